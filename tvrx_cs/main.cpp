@@ -1,7 +1,42 @@
-// Placeholder until the start-up module is back.
+// tvrx_cs: the client program of the trade and warehouse accounting suite.
+
+#include "platform/base/CommandLine.h"
+#include "platform/base/Errors.h"
+#include "tvrx_cs/core/Routines.h"
+#include "tvrx_cs/core/RunFormats.h"
+#include "tvrx_cs/shell/Form512.h"
+#include "tvrx_cs/shell/StartupModule.h"
+
 #include <QApplication>
+
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    return 0;
+    QStringList params = QCoreApplication::arguments();
+    if (!params.isEmpty())
+        params.removeFirst();
+    mrl::CommandLine::set(params);
+    tvrx::FixRunFormats();
+    QCoreApplication::setApplicationVersion(QStringLiteral(MAREL_VERSION));
+
+    // Another copy runs already: end at once, showing nothing.
+    if (!tvrx::IsFirstInstance())
+        return 0;
+
+    int result = 1;
+    try {
+        tvrx::StartupModule();
+        tvrx::ApplicationInitialize();
+        tvrx::TForm512 form;
+        form.showMaximized();
+        result = QApplication::exec();
+    } catch (const mrl::Abort &) {
+        result = 1;
+    } catch (const mrl::Error &e) {
+        tvrx::ShowErrorMessage(e.message());
+    } catch (const std::exception &e) {
+        tvrx::ShowErrorMessage(QString::fromLocal8Bit(e.what()));
+    }
+    tvrx::FinalizeModule();
+    return result;
 }

@@ -1,0 +1,413 @@
+// Creating tables from a schema source on both engines.
+
+#include "Schema/DbMultiFile.h"
+#include "Schema/DbStore.h"
+#include "Schema/SchemaCreate.h"
+#include "Schema/ScmFile.h"
+#include "platform/db/Catalogue.h"
+#include "platform/db/Query.h"
+#include "platform/db/SqlError.h"
+#include "platform/db/testing/TestDatabases.h"
+#include "testing/CompanyDb.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+
+#include <functional>
+
+namespace schema::test {
+namespace {
+
+using mrl::db::Engine;
+using mrl::db::SqlError;
+
+// Schema file text as it is on disk: CR LF, Windows-1251.
+QByteArray scm(const QString &text)
+{
+    QString crlf = text;
+    crlf.replace(QLatin1String("\n"), QLatin1String("\r\n"));
+    QStringEncoder encoder("windows-1251");
+    return encoder(crlf);
+}
+
+// The message of the mrl::Error that F raises; a test failure when it
+// raises none.
+QString errorOf(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const mrl::Error &e) {
+        return e.message();
+    }
+    ADD_FAILURE() << "no error raised";
+    return {};
+}
+
+// Schema file text pieces.
+struct Col {
+    const char *name;
+    const char *type;
+    int length;
+    bool allowNull;
+    bool identity;
+    const char *def; // DefValue as written in the file, or nullptr
+};
+
+QString columnsText(std::initializer_list<Col> cols)
+{
+    QStringList items;
+    for (const Col &c : cols) {
+        QString item = QStringLiteral("        item\n"
+                                      "          DisplayName = '%1'\n"
+                                      "          PhisicalType = '%2'\n"
+                                      "          DataLength = %3\n"
+                                      "          AllowNull = %4\n"
+                                      "          Identity = %5\n")
+                           .arg(QString::fromUtf8(c.name), QString::fromUtf8(c.type))
+                           .arg(c.length)
+                           .arg(c.allowNull ? QStringLiteral("True") : QStringLiteral("False"),
+                                c.identity ? QStringLiteral("True") : QStringLiteral("False"));
+        if (c.def)
+            item += QStringLiteral("          DefValue = %1\n").arg(QString::fromUtf8(c.def));
+        item += QStringLiteral("          State = suUnmodified\n        end");
+        items << item;
+    }
+    return QStringLiteral("<\n") + items.join(QLatin1Char('\n')) + QLatin1Char('>');
+}
+
+struct Key {
+    const char *name;
+    const char *fields;
+    const char *options;
+};
+
+QString keysText(std::initializer_list<Key> keys)
+{
+    if (keys.size() == 0)
+        return QStringLiteral("<>");
+    QStringList items;
+    for (const Key &k : keys)
+        items << QStringLiteral("        item\n"
+                                "          DisplayName = '%1'\n"
+                                "          Fields = '%2'\n"
+                                "          Options = %3\n"
+                                "        end")
+                     .arg(QLatin1String(k.name), QLatin1String(k.fields), QLatin1String(k.options));
+    return QStringLiteral("<\n") + items.join(QLatin1Char('\n')) + QLatin1Char('>');
+}
+
+struct FKey {
+    const char *name;
+    const char *master;
+    const char *masterFields;
+    const char *detailFields;
+};
+
+QString fkeysText(std::initializer_list<FKey> keys)
+{
+    if (keys.size() == 0)
+        return QStringLiteral("<>");
+    QStringList items;
+    for (const FKey &k : keys)
+        items << QStringLiteral("        item\n"
+                                "          DisplayName = '%1'\n"
+                                "          MasterTable = '%2'\n"
+                                "          MasterFields = '%3'\n"
+                                "          DetailFields = '%4'\n"
+                                "        end")
+                     .arg(QLatin1String(k.name), QLatin1String(k.master), QLatin1String(k.masterFields),
+                          QLatin1String(k.detailFields));
+    return QStringLiteral("<\n") + items.join(QLatin1Char('\n')) + QLatin1Char('>');
+}
+
+QString tableText(const char *name, const QString &columns, const char *pkFields, const QString &skeys = QStringLiteral("<>"),
+                  const QString &fkeys = QStringLiteral("<>"))
+{
+    QString t = QStringLiteral("    item\n      DisplayName = '%1'\n      Columns = %2\n")
+                    .arg(QString::fromUtf8(name), columns);
+    if (pkFields)
+        t += QStringLiteral("      PrimaryKeyName = 'PK_%1'\n      PrimaryKeyFields = '%2'\n")
+                 .arg(QLatin1String(name), QLatin1String(pkFields));
+    t += QStringLiteral("      SKeys = %1\n      FKeys = %2\n      Hide = False\n      MaxColNum = 0\n    end")
+             .arg(skeys, fkeys);
+    return t;
+}
+
+QByteArray schemaText(const QStringList &tables)
+{
+    return scm(QStringLiteral("object TDataBaseInfo\n  Tables = <\n") + tables.join(QLatin1Char('\n'))
+               + QStringLiteral(">\n  Procedures = <>\n  Triggers = <>\n  Commands = <>\n  MaxOUType = 0\nend\n"));
+}
+
+// A source of one file per list of tables.
+std::shared_ptr<TMutiFileDBInfo> sourceOf(std::initializer_list<QStringList> files)
+{
+    TMutiFileDBInfo::Roots roots;
+    for (const QStringList &tables : files)
+        roots.push_back(ReadScmText(schemaText(tables), QStringLiteral("test%1.scm").arg(roots.size() + 1)));
+    return TMutiFileDBInfo::Create(std::move(roots));
+}
+
+// The small schema: a group table and an item table that refers to it.
+QString groupTable()
+{
+    return tableText("SC_GROUP",
+                     columnsText({{"ID", "int", 4, false, true, nullptr},
+                                  {"NAME", "varchar", 40, false, false, "#39#39"},
+                                  {"KIND", "smallint", 2, false, false, "'(1)'"}}),
+                     "ID", keysText({{"SC_GROUP_NAME", "NAME", "[io_Unique]"}, {"IX_KIND", "KIND", "[]"}}));
+}
+
+QString itemTable()
+{
+    return tableText("SC_ITEM",
+                     columnsText({{"ID", "int", 4, false, true, nullptr},
+                                  {"GROUP_ID", "int", 4, false, false, nullptr},
+                                  {"CODE", "varchar", 20, false, false, nullptr},
+                                  {"QTY", "float", 8, false, false, "'0'"},
+                                  {"PRICE", "float", 8, true, false, "'((-1.5))'"},
+                                  {"ACTIVE", "bit", 1, false, false, "'1'"},
+                                  {"TAG", "varchar", 10, false, false, "'N'#39'it'#39#39's'#39"},
+                                  {"NOTE", "text", 16, true, false, nullptr},
+                                  {"CREATED", "datetime", 8, true, false, "'getdate()'"},
+                                  {"AUTHOR", "varchar", 128, true, false, "'suser_sname()'"},
+                                  {"SINCE", "datetime", 8, true, false, "#39'20000101'#39"}}),
+                     "ID",
+                     keysText({{"IX_ITEM_CODE", "CODE", "[io_Unique]"}, {"IX_KIND", "GROUP_ID", "[]"}}),
+                     fkeysText({{"FK_ITEM_GROUP", "SC_GROUP", "ID", "GROUP_ID"}}));
+}
+
+class SchemaCreateTest : public mrl::dbtest::EngineTest {
+protected:
+    QString login()
+    {
+        return db().engine() == Engine::SQLite ? db().params().user
+                                               : db().scalar(QStringLiteral("SELECT session_user")).toString();
+    }
+    bool exists(const QString &table) { return mrl::db::Catalogue(db()).tableExists(table); }
+    // Whether the database has an index (or a key's index on PostgreSQL) of this name.
+    bool indexExists(const QString &name)
+    {
+        const QString sql = db().engine() == Engine::SQLite
+            ? QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND lower(name) = :n")
+            : QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE schemaname = current_schema() AND indexname = :n");
+        return db().scalar(sql, {{QStringLiteral("n"), name.toLower()}}).toInt() > 0;
+    }
+};
+
+TEST_P(SchemaCreateTest, CreatesTablesWithTheirDefaults)
+{
+    auto source = sourceOf({{groupTable(), itemTable()}});
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-2);
+    const CreateReport report = CreateMissingObjects(*source, db());
+    EXPECT_EQ(report.createdTables, (QStringList{"SC_GROUP", "SC_ITEM"}));
+    EXPECT_EQ(report.createdIndexes, 4);
+    EXPECT_EQ(report.createdForeignKeys, 1);
+
+    // Defaults fill what an insert leaves out; identities count up. The
+    // names are used in another letter case than the schema's.
+    mrl::db::Query g(db(), QStringLiteral("INSERT INTO sc_group (name) VALUES (:name)"));
+    g.returnId(QStringLiteral("id"));
+    g.bind(QStringLiteral("name"), QStringLiteral("Первая"));
+    g.exec();
+    const qint64 first = g.lastInsertId().toLongLong();
+    db().exec(QStringLiteral("INSERT INTO SC_GROUP (KIND) VALUES (2)"));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT MAX(ID) FROM SC_GROUP")).toLongLong(), first + 1);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT NAME FROM SC_GROUP WHERE KIND = 2")).toString(), QString(""));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT KIND FROM SC_GROUP WHERE ID = :id"), {{"id", first}}).toInt(), 1);
+
+    db().exec(QStringLiteral("INSERT INTO Sc_Item (Group_Id, Code) VALUES (:g, 'A-1')"), {{"g", first}});
+    mrl::db::Query q(db(), QStringLiteral("SELECT QTY, PRICE, ACTIVE, TAG, NOTE, CREATED, AUTHOR, SINCE FROM SC_ITEM"));
+    q.exec();
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value("QTY").toDouble(), 0.0);
+    EXPECT_EQ(q.value("PRICE").toDouble(), -1.5);
+    EXPECT_EQ(q.value("ACTIVE").toBool(), true);
+    EXPECT_EQ(q.value("TAG").toString(), QString("it's"));
+    EXPECT_TRUE(q.isNull("NOTE"));
+    const QDateTime created = q.value("CREATED").toDateTime();
+    EXPECT_GE(created, before);
+    EXPECT_LE(created, QDateTime::currentDateTime().addSecs(2));
+    EXPECT_EQ(q.value("AUTHOR").toString(), login());
+    EXPECT_EQ(q.value("SINCE").toDateTime(), QDateTime(QDate(2000, 1, 1), QTime(0, 0)));
+    EXPECT_FALSE(q.next());
+
+    // A long text goes into the text column whole.
+    const QString longText(100000, QLatin1Char('x'));
+    db().exec(QStringLiteral("UPDATE SC_ITEM SET NOTE = :t"), {{"t", longText}});
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT NOTE FROM SC_ITEM")).toString(), longText);
+}
+
+TEST_P(SchemaCreateTest, KeysRaiseTheirKindOfError)
+{
+    // A table whose identity is not its primary key (on SQLite the identity
+    // takes the row id key, the primary key becomes a unique one); a key
+    // column that the schema lets be NULL still is NOT NULL.
+    const QString tagTable = tableText("SC_TAG",
+                                       columnsText({{"ID", "int", 4, false, true, nullptr},
+                                                    {"ITEM", "varchar", 20, false, false, nullptr},
+                                                    {"TAG", "varchar", 10, true, false, nullptr}}),
+                                       "ITEM,TAG");
+    auto source = sourceOf({{groupTable(), itemTable(), tagTable}});
+    CreateMissingObjects(*source, db());
+    db().exec(QStringLiteral("INSERT INTO SC_GROUP (NAME) VALUES ('one')"));
+    const qint64 group = db().scalar(QStringLiteral("SELECT ID FROM SC_GROUP")).toLongLong();
+    db().exec(QStringLiteral("INSERT INTO SC_ITEM (GROUP_ID, CODE) VALUES (:g, 'A')"), {{"g", group}});
+    db().exec(QStringLiteral("INSERT INTO SC_TAG (ITEM, TAG) VALUES ('A', 'red')"));
+    db().exec(QStringLiteral("INSERT INTO SC_TAG (ITEM, TAG) VALUES ('A', 'blue')"));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(DISTINCT ID) FROM SC_TAG WHERE ID IS NOT NULL")).toInt(), 2);
+
+    const struct {
+        const char *sql;
+        SqlError::Kind kind;
+    } cases[] = {
+        {"INSERT INTO SC_ITEM (GROUP_ID, CODE) VALUES (:g, 'A')", SqlError::Kind::UniqueKey},
+        {"INSERT INTO SC_GROUP (NAME) VALUES ('one')", SqlError::Kind::UniqueKey},
+        {"INSERT INTO SC_ITEM (GROUP_ID, CODE) VALUES (:g + 100, 'B')", SqlError::Kind::ForeignKey},
+        {"DELETE FROM SC_GROUP WHERE ID = :g", SqlError::Kind::ForeignKey},
+        {"INSERT INTO SC_ITEM (GROUP_ID, CODE) VALUES (:g, NULL)", SqlError::Kind::RequiredValue},
+        {"INSERT INTO SC_TAG (ITEM, TAG) VALUES ('A', 'red')", SqlError::Kind::UniqueKey},
+        {"INSERT INTO SC_TAG (ITEM, TAG) VALUES ('A', NULL)", SqlError::Kind::RequiredValue},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sql);
+        try {
+            db().exec(QString::fromLatin1(c.sql), {{"g", group}});
+            ADD_FAILURE() << "no error";
+        } catch (const SqlError &e) {
+            EXPECT_EQ(e.kind(), c.kind) << e.message().toStdString();
+        }
+    }
+}
+
+TEST_P(SchemaCreateTest, CreatesOnlyWhatIsMissing)
+{
+    // A database that has the group table already gets the item table only;
+    // the next run finds nothing to do.
+    auto groups = sourceOf({{groupTable()}});
+    EXPECT_EQ(CreateMissingObjects(*groups, db()).createdTables, QStringList{"SC_GROUP"});
+    db().exec(QStringLiteral("INSERT INTO SC_GROUP (NAME) VALUES ('kept')"));
+
+    auto both = sourceOf({{groupTable(), itemTable()}});
+    EXPECT_EQ(CreateMissingObjects(*both, db()).createdTables, QStringList{"SC_ITEM"});
+    const CreateReport again = CreateMissingObjects(*both, db());
+    EXPECT_TRUE(again.createdTables.isEmpty());
+    EXPECT_TRUE(again.statements.isEmpty());
+
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT NAME FROM SC_GROUP")).toString(), QString("kept"));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM MRL_SCHEMA_LOG")).toInt(), 2);
+    // IX_KIND of the second table could not keep its name.
+    EXPECT_TRUE(indexExists(QStringLiteral("IX_KIND")));
+    EXPECT_TRUE(indexExists(IndexNameCandidates(QStringLiteral("SC_ITEM"), QStringLiteral("IX_KIND")).at(1)));
+}
+
+TEST_P(SchemaCreateTest, AFailureLeavesNothingBehind)
+{
+    const QString goodFirst = tableText("SC_FIRST", columnsText({{"ID", "int", 4, false, false, nullptr}}), "ID");
+    const struct {
+        const char *what;
+        QString second;
+        QStringList named; // what the message must name
+    } cases[] = {
+        {"unknown type",
+         tableText("SC_SECOND", columnsText({{"ID", "int", 4, false, false, nullptr}, {"SHAPE", "geometry", 0, true, false, nullptr}}), "ID"),
+         {"SC_SECOND", "SHAPE", "geometry"}},
+        {"unknown default",
+         tableText("SC_SECOND", columnsText({{"ID", "int", 4, false, false, nullptr}, {"WHEN_", "datetime", 8, true, false, "'dbo.today()'"}}), "ID"),
+         {"SC_SECOND", "WHEN_", "dbo.today()"}},
+        {"default that does not fit the type",
+         tableText("SC_SECOND", columnsText({{"ID", "int", 4, false, false, nullptr}, {"N", "int", 4, true, false, "'getdate()'"}}), "ID"),
+         {"SC_SECOND", "N"}},
+        {"name with a blank",
+         tableText("SC SECOND", columnsText({{"ID", "int", 4, false, false, nullptr}}), "ID"),
+         {"SC SECOND"}},
+        {"column name not plain",
+         tableText("SC_SECOND", columnsText({{"ID", "int", 4, false, false, nullptr}, {"ЦЕНА", "float", 8, true, false, nullptr}}), "ID"),
+         {"SC_SECOND", "ЦЕНА"}},
+        {"primary key on a missing column",
+         tableText("SC_SECOND", columnsText({{"ID", "int", 4, false, false, nullptr}}), "NOPE"),
+         {"SC_SECOND", "NOPE"}},
+        {"foreign key to a missing table",
+         tableText("SC_SECOND", columnsText({{"ID", "int", 4, false, false, nullptr}, {"REF", "int", 4, true, false, nullptr}}), "ID",
+                   QStringLiteral("<>"), fkeysText({{"FK_SECOND_NONE", "SC_NONE", "ID", "REF"}})),
+         {"SC_SECOND", "FK_SECOND_NONE", "SC_NONE"}},
+        {"foreign key to columns that are no key",
+         tableText("SC_SECOND", columnsText({{"ID", "int", 4, false, false, nullptr}, {"REF", "int", 4, true, false, nullptr}}), "ID",
+                   QStringLiteral("<>"), fkeysText({{"FK_SECOND_SELF", "SC_SECOND", "REF", "REF"}})),
+         {"SC_SECOND"}},
+        {"two tables of one name",
+         tableText("sc_first", columnsText({{"ID", "int", 4, false, false, nullptr}}), "ID"),
+         {"sc_first"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        // Two files, so that the second may repeat the first one's table.
+        auto source = sourceOf({{goodFirst}, {c.second}});
+        const QString message = errorOf([&] { CreateMissingObjects(*source, db()); });
+        for (const QString &n : c.named)
+            EXPECT_TRUE(message.contains(n)) << message.toStdString();
+        EXPECT_FALSE(exists(QStringLiteral("SC_FIRST")));
+        EXPECT_FALSE(exists(QStringLiteral("SC_SECOND")));
+        EXPECT_FALSE(exists(QLatin1String(kSchemaLogTable)));
+        EXPECT_FALSE(db().inTransaction());
+    }
+}
+
+TEST_P(SchemaCreateTest, CompanyDatabaseFromAFolder)
+{
+    QTemporaryDir dir(qEnvironmentVariable("MAREL_TEMP_DIR") + QStringLiteral("/schema-XXXXXX"));
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.path();
+    auto write = [&](const QString &name, const QByteArray &bytes) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    // No schema files: said so, with the folder.
+    EXPECT_TRUE(errorOf([&] { CreateCompanyDatabase(db(), folder); }).contains(folder));
+
+    write(QStringLiteral("a_groups.scm"), schemaText({groupTable()}));
+    write(QStringLiteral("b_items.scm"), schemaText({itemTable()}));
+    write(QStringLiteral("c_broken.scm"), scm(QStringLiteral("object TDataBaseInfo\n  Tables = <\n    item\n")));
+    const QString message = errorOf([&] { CreateCompanyDatabase(db(), folder); });
+    EXPECT_TRUE(message.contains(QStringLiteral("c_broken.scm"))) << message.toStdString();
+    EXPECT_FALSE(exists(QStringLiteral("SC_GROUP")));
+
+    // The files of one folder are one schema: a key may refer to a table of
+    // another file.
+    ASSERT_TRUE(QFile::remove(dir.filePath(QStringLiteral("c_broken.scm"))));
+    const CreateReport report = CreateCompanyDatabase(db(), folder);
+    EXPECT_EQ(report.createdTables, (QStringList{"SC_GROUP", "SC_ITEM"}));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT SL_SOURCE FROM MRL_SCHEMA_LOG")).toString(),
+              QString("a_groups.scm, b_items.scm"));
+}
+
+MAREL_DB_ENGINES(SchemaCreateTest);
+
+// The company schema of server/schema, on the fixture the other folders use.
+class CompanySchemaTest : public marel::testing::CompanyDbTest {};
+
+TEST_P(CompanySchemaTest, HasEveryTableOfTheSchemaFiles)
+{
+    auto source = LoadScmFiles(CompanySchemaFiles(marel::testing::CompanySchemaDir()).join(QLatin1Char('\n')));
+    ASSERT_GT(source->TableCount(), 0);
+    mrl::db::Catalogue catalogue(db());
+    for (int i = 0; i < source->TableCount(); ++i) {
+        const ITableInfoPtr t = source->GetTable(i);
+        EXPECT_TRUE(catalogue.tableExists(t->GetName())) << t->GetName().toStdString();
+        for (int c = 0; c < t->ColumnCount(); ++c)
+            EXPECT_TRUE(catalogue.columnExists(t->GetName(), t->GetColumn(c)->GetName()))
+                << t->GetName().toStdString() << "." << t->GetColumn(c)->GetName().toStdString();
+    }
+    // Nothing is left to create, and a test's rows are its own.
+    EXPECT_TRUE(CreateMissingObjects(*source, db()).createdTables.isEmpty());
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM MRL_SCHEMA_LOG")).toInt(), 1);
+}
+
+MAREL_DB_ENGINES(CompanySchemaTest);
+
+} // namespace
+} // namespace schema::test

@@ -1,0 +1,770 @@
+#include "Fixtures.h"
+
+#include "platform/base/Errors.h"
+#include "platform/data/DataSet.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace mrl::data;
+using mrl::data::testing::attach;
+using mrl::data::testing::CountingProvider;
+using mrl::data::testing::goodsTable;
+
+namespace {
+
+class GoodsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        table = goodsTable();
+        attach(ds, table);
+        ds.open();
+    }
+    int id() const { return ds.fieldByName("ID").asInteger(); }
+    QString name() const { return ds.fieldByName("NAME").asString(); }
+
+    std::shared_ptr<MemoryProvider> table;
+    DataSet ds;
+};
+
+// --- state machine ----------------------------------------------------------
+
+enum Start { FromInactive, FromBrowse, FromEdit, FromInsert };
+
+void enter(DataSet &ds, Start start)
+{
+    ds.open();
+    if (start == FromInactive)
+        ds.close();
+    if (start == FromEdit) {
+        ds.edit();
+        ds.fieldByName("NAME").setValue("изменено");
+    }
+    if (start == FromInsert) {
+        ds.insert();
+        ds.fieldByName("NAME").setValue("новый");
+    }
+}
+
+struct Operation {
+    const char *name;
+    std::function<void(DataSet &)> run;
+    // Per start state: the state afterwards (nullopt: the operation raises)
+    // and the record count afterwards.
+    std::optional<DataSetState> after[4];
+    int count[4];
+};
+
+TEST(DataSetStates, EveryOperationInEveryState)
+{
+    using S = DataSetState;
+    const std::optional<S> raises;
+    const Operation ops[] = {
+        {"open", [](DataSet &d) { d.open(); }, {S::Browse, S::Browse, S::Edit, S::Insert}, {5, 5, 5, 5}},
+        {"close", [](DataSet &d) { d.close(); }, {S::Inactive, S::Inactive, S::Inactive, S::Inactive}, {0, 0, 0, 0}},
+        {"next", [](DataSet &d) { d.next(); }, {raises, S::Browse, S::Browse, S::Browse}, {0, 5, 5, 6}},
+        {"append", [](DataSet &d) { d.append(); }, {raises, S::Insert, S::Insert, S::Insert}, {0, 5, 5, 6}},
+        {"edit", [](DataSet &d) { d.edit(); }, {raises, S::Edit, S::Edit, S::Insert}, {0, 5, 5, 5}},
+        {"post", [](DataSet &d) { d.post(); }, {raises, raises, S::Browse, S::Browse}, {0, 5, 5, 6}},
+        {"cancel", [](DataSet &d) { d.cancel(); }, {S::Inactive, S::Browse, S::Browse, S::Browse}, {0, 5, 5, 5}},
+        {"delete", [](DataSet &d) { d.deleteRecord(); }, {raises, S::Browse, S::Browse, S::Browse}, {0, 4, 4, 5}},
+        {"refresh", [](DataSet &d) { d.refresh(); }, {raises, S::Browse, S::Browse, S::Browse}, {0, 5, 5, 6}},
+        {"locate", [](DataSet &d) { d.locate("ID", 3); }, {raises, S::Browse, S::Browse, S::Browse}, {0, 5, 5, 6}},
+    };
+    const char *starts[] = {"Inactive", "Browse", "Edit", "Insert"};
+    for (const Operation &op : ops) {
+        for (int s = FromInactive; s <= FromInsert; ++s) {
+            SCOPED_TRACE(std::string(op.name) + " from " + starts[s]);
+            DataSet ds;
+            auto table = goodsTable();
+            attach(ds, table);
+            enter(ds, Start(s));
+            const DataSetState before = ds.state();
+            const int countBefore = ds.recordCount();
+            if (!op.after[s]) {
+                EXPECT_THROW(op.run(ds), mrl::Error);
+                EXPECT_EQ(ds.state(), before);
+                EXPECT_EQ(ds.recordCount(), countBefore);
+                continue;
+            }
+            op.run(ds);
+            EXPECT_EQ(ds.state(), *op.after[s]);
+            EXPECT_EQ(ds.recordCount(), op.count[s]);
+        }
+    }
+}
+
+TEST_F(GoodsTest, ReadOnlyRefusesChanges)
+{
+    ds.setReadOnly(true);
+    EXPECT_THROW(ds.edit(), mrl::Error);
+    EXPECT_THROW(ds.append(), mrl::Error);
+    EXPECT_THROW(ds.deleteRecord(), mrl::Error);
+    EXPECT_EQ(ds.state(), DataSetState::Browse);
+    EXPECT_EQ(ds.recordCount(), 5);
+}
+
+TEST_F(GoodsTest, EditOnEmptyStartsInsertAndUntouchedInsertIsDropped)
+{
+    DataSet empty;
+    empty.addField("NAME", FieldType::String, 20);
+    empty.open();
+    empty.edit();
+    EXPECT_EQ(empty.state(), DataSetState::Insert);
+
+    // A new record nobody changed is dropped when the cursor moves on.
+    ds.insert();
+    ds.next();
+    EXPECT_EQ(ds.recordCount(), 5);
+    EXPECT_EQ(table->rowCount(), 5);
+}
+
+TEST_F(GoodsTest, FieldsAccessByNameAndIndexWithoutRegardToCase)
+{
+    EXPECT_EQ(&ds.fieldByName("name"), &ds.field(1));
+    EXPECT_EQ(ds.findField("Нет такого"), nullptr);
+    EXPECT_THROW(ds.fieldByName("Нет такого"), mrl::Error);
+    EXPECT_EQ(ds.fieldByName("price").type(), FieldType::Float);
+    EXPECT_DOUBLE_EQ(ds.fieldByName("PRICE").asFloat(), 55.5);
+    EXPECT_EQ(ds.fieldByName("DATE_IN").asDate(), QDate(2024, 1, 10));
+    EXPECT_EQ(ds.fieldByName("DATE_IN").asString(), "10.01.2024");
+    EXPECT_TRUE(ds.fieldByName("ACTIVE").asBoolean());
+    ds.setRecNo(4);
+    EXPECT_TRUE(ds.fieldByName("PRICE").isNull());
+    EXPECT_EQ(ds.fieldByName("PRICE").asFloat(), 0.0);
+    EXPECT_EQ(ds.fieldByName("ID").index(), 0);
+    EXPECT_TRUE(ds.fieldByName("ID").isKey());
+}
+
+// --- post and cancel --------------------------------------------------------
+
+TEST_F(GoodsTest, CancelRestoresAndPostStores)
+{
+    ds.setRecNo(2);
+    ds.edit();
+    ds.fieldByName("NAME").setValue("Батон");
+    ds.fieldByName("PRICE").setValue("31.5");
+    EXPECT_TRUE(ds.isModified());
+    EXPECT_EQ(name(), "Батон");
+    ds.cancel();
+    EXPECT_EQ(name(), "хлеб");
+    EXPECT_DOUBLE_EQ(ds.fieldByName("PRICE").asFloat(), 30.0);
+    EXPECT_EQ(table->value(1, "NAME").toString(), "хлеб");
+
+    ds.edit();
+    ds.fieldByName("PRICE").setValue(32);
+    ds.post();
+    EXPECT_EQ(ds.state(), DataSetState::Browse);
+    EXPECT_DOUBLE_EQ(ds.fieldByName("PRICE").asFloat(), 32.0);
+    EXPECT_DOUBLE_EQ(table->value(1, "PRICE").toDouble(), 32.0);
+
+    // A cancelled insert leaves the cursor where it was.
+    ds.setRecNo(3);
+    ds.insert();
+    EXPECT_EQ(ds.recNo(), 3);
+    EXPECT_TRUE(ds.fieldByName("NAME").isNull());
+    ds.fieldByName("NAME").setValue("Творог");
+    ds.cancel();
+    EXPECT_EQ(id(), 3);
+    EXPECT_EQ(ds.recordCount(), 5);
+
+    // A posted insert stays where it was entered.
+    ds.insert();
+    ds.fieldByName("ID").setValue(6);
+    ds.fieldByName("NAME").setValue("Творог");
+    ds.post();
+    EXPECT_EQ(ds.recNo(), 3);
+    EXPECT_EQ(id(), 6);
+    EXPECT_EQ(ds.recordCount(), 6);
+    EXPECT_EQ(table->rowCount(), 6);
+}
+
+TEST_F(GoodsTest, ValueConversionErrorsKeepTheRecord)
+{
+    ds.edit();
+    EXPECT_THROW(ds.fieldByName("PRICE").setValue("дорого"), mrl::Error);
+    EXPECT_THROW(ds.fieldByName("DATE_IN").setValue("31.02.2024"), mrl::Error);
+    EXPECT_THROW(ds.fieldByName("ID").setValue(5e12), mrl::Error);
+    EXPECT_DOUBLE_EQ(ds.fieldByName("PRICE").asFloat(), 55.5);
+    ds.fieldByName("DATE_IN").setValue("");
+    EXPECT_TRUE(ds.fieldByName("DATE_IN").isNull());
+    ds.fieldByName("DATE_IN").setValue("05.03.24");
+    EXPECT_EQ(ds.fieldByName("DATE_IN").asDate(), QDate(2024, 3, 5));
+    ds.fieldByName("NAME").setReadOnly(true);
+    EXPECT_THROW(ds.fieldByName("NAME").setValue("x"), mrl::Error);
+    ds.cancel();
+    EXPECT_THROW(ds.fieldByName("PRICE").setValue(1), mrl::Error); // not editing
+}
+
+TEST_F(GoodsTest, RequiredFieldStopsThePost)
+{
+    ds.fieldByName("NAME").setRequired(true);
+    ds.fieldByName("NAME").setDisplayLabel("Наименование");
+    ds.append();
+    ds.fieldByName("ID").setValue(9);
+    try {
+        ds.post();
+        FAIL() << "post without a required value";
+    } catch (const mrl::Error &e) {
+        EXPECT_EQ(e.message(), "Поле «Наименование» должно иметь значение");
+    }
+    EXPECT_EQ(ds.state(), DataSetState::Insert);
+    EXPECT_EQ(ds.fieldByName("ID").asInteger(), 9);
+}
+
+TEST_F(GoodsTest, FailingPostKeepsTheUserValues)
+{
+    bool refuse = true;
+    auto hooks = std::make_shared<PostHooks>();
+    std::vector<std::pair<QVariant, QVariant>> seen;
+    hooks->onModify = [&](RowUpdate &u) {
+        seen.emplace_back(u.oldValue("NAME"), u.newValue("NAME"));
+        if (refuse)
+            throw mrl::Error("Склад закрыт");
+    };
+    ds.setPostStrategy(hooks);
+    ds.setRecNo(3);
+    ds.edit();
+    ds.fieldByName("NAME").setValue("Сыр твёрдый");
+    EXPECT_THROW(ds.post(), mrl::Error);
+    EXPECT_EQ(ds.state(), DataSetState::Edit);
+    EXPECT_EQ(name(), "Сыр твёрдый");
+    // Moving away posts first, so it fails the same way and stays.
+    EXPECT_THROW(ds.next(), mrl::Error);
+    EXPECT_EQ(ds.recNo(), 3);
+    EXPECT_EQ(name(), "Сыр твёрдый");
+
+    refuse = false;
+    ds.post();
+    EXPECT_EQ(name(), "Сыр твёрдый");
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen.back().first.toString(), "Сыр");
+    EXPECT_EQ(seen.back().second.toString(), "Сыр твёрдый");
+}
+
+TEST_F(GoodsTest, PostStrategyMayFillGeneratedValues)
+{
+    auto hooks = std::make_shared<PostHooks>();
+    hooks->onInsert = [](RowUpdate &u) {
+        EXPECT_TRUE(u.oldValue("ID").isNull());
+        EXPECT_TRUE(u.isChanged(u.dataSet().fieldByName("NAME")));
+        u.setNewValue("ID", 100);
+    };
+    ds.setPostStrategy(hooks);
+    ds.append();
+    ds.fieldByName("NAME").setValue("Кефир");
+    ds.post();
+    EXPECT_EQ(id(), 100);
+    EXPECT_EQ(ds.recNo(), 6);
+}
+
+// --- hooks ----------------------------------------------------------------------
+
+TEST(DataSetHooks, OrderOfTheEvents)
+{
+    DataSet ds;
+    attach(ds, goodsTable());
+    std::vector<std::string> log;
+    auto note = [&log](const char *what) { return [&log, what](DataSet &) { log.push_back(what); }; };
+    ds.hooks.beforeOpen = note("beforeOpen");
+    ds.hooks.afterOpen = note("afterOpen");
+    ds.hooks.beforeInsert = note("beforeInsert");
+    ds.hooks.afterInsert = note("afterInsert");
+    ds.hooks.beforeEdit = note("beforeEdit");
+    ds.hooks.beforePost = note("beforePost");
+    ds.hooks.afterPost = note("afterPost");
+    ds.hooks.beforeDelete = note("beforeDelete");
+    ds.hooks.afterDelete = note("afterDelete");
+    ds.hooks.beforeScroll = note("beforeScroll");
+    ds.hooks.afterScroll = note("afterScroll");
+    ds.hooks.onNewRecord = note("onNewRecord");
+
+    using V = std::vector<std::string>;
+    ds.open();
+    EXPECT_EQ(log, (V{"beforeOpen", "afterOpen", "afterScroll"}));
+    log.clear();
+    ds.insert();
+    EXPECT_EQ(log, (V{"beforeInsert", "beforeScroll", "onNewRecord", "afterInsert", "afterScroll"}));
+    log.clear();
+    ds.fieldByName("ID").setValue(7);
+    ds.post();
+    EXPECT_EQ(log, (V{"beforePost", "afterPost"}));
+    log.clear();
+    ds.edit();
+    ds.fieldByName("NAME").setValue("x");
+    ds.next(); // posts, then moves
+    EXPECT_EQ(log, (V{"beforeEdit", "beforePost", "afterPost", "beforeScroll", "afterScroll"}));
+    log.clear();
+    ds.deleteRecord();
+    EXPECT_EQ(log, (V{"beforeDelete", "beforeScroll", "afterDelete", "afterScroll"}));
+    log.clear();
+    ds.first();
+    ds.first(); // already there: nothing moves
+    EXPECT_EQ(log, (V{"beforeScroll", "afterScroll"}));
+}
+
+TEST(DataSetHooks, ErrorInBeforeHookCancelsAndLeavesTheDataSetAsItWas)
+{
+    struct Case {
+        const char *name;
+        DataSet::Hook DataSet::Hooks::*hook;
+        std::function<void(DataSet &)> prepare;
+        std::function<void(DataSet &)> run;
+    };
+    auto nothing = [](DataSet &) {};
+    auto editName = [](DataSet &d) {
+        d.edit();
+        d.fieldByName("NAME").setValue("изменено");
+    };
+    const Case cases[] = {
+        {"beforeOpen", &DataSet::Hooks::beforeOpen, [](DataSet &d) { d.close(); }, [](DataSet &d) { d.open(); }},
+        {"beforeInsert", &DataSet::Hooks::beforeInsert, nothing, [](DataSet &d) { d.insert(); }},
+        {"beforeEdit", &DataSet::Hooks::beforeEdit, nothing, [](DataSet &d) { d.edit(); }},
+        {"beforePost", &DataSet::Hooks::beforePost, editName, [](DataSet &d) { d.post(); }},
+        {"beforeDelete", &DataSet::Hooks::beforeDelete, nothing, [](DataSet &d) { d.deleteRecord(); }},
+        {"beforeScroll", &DataSet::Hooks::beforeScroll, nothing, [](DataSet &d) { d.last(); }},
+        {"onNewRecord", &DataSet::Hooks::onNewRecord, nothing, [](DataSet &d) { d.append(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DataSet ds;
+        auto table = goodsTable();
+        attach(ds, table);
+        ds.open();
+        ds.setRecNo(2);
+        c.prepare(ds);
+        const DataSetState state = ds.state();
+        const int recNo = ds.recNo();
+        const int count = ds.recordCount();
+        const QString value = ds.isActive() ? ds.fieldByName("NAME").asString() : QString();
+        ds.hooks.*c.hook = [](DataSet &) { throw mrl::Error("нельзя"); };
+        EXPECT_THROW(c.run(ds), mrl::Error);
+        EXPECT_EQ(ds.state(), state);
+        EXPECT_EQ(ds.recNo(), recNo);
+        EXPECT_EQ(ds.recordCount(), count);
+        EXPECT_EQ(table->rowCount(), 5);
+        if (ds.isActive()) {
+            EXPECT_EQ(ds.fieldByName("NAME").asString(), value);
+        }
+    }
+}
+
+TEST(DataSetHooks, CalculatedFieldsFollowTheRecord)
+{
+    DataSet ds;
+    attach(ds, goodsTable());
+    ds.addField("ID", FieldType::Integer);
+    ds.addField("PRICE", FieldType::Float);
+    ds.addField("QTY", FieldType::Float);
+    ds.addCalculatedField("TOTAL", FieldType::Currency);
+    int calls = 0;
+    ds.hooks.onCalcFields = [&calls](DataSet &d) {
+        ++calls;
+        d.fieldByName("TOTAL").setValue(d.fieldByName("PRICE").asFloat() * d.fieldByName("QTY").asFloat());
+    };
+    ds.open();
+    EXPECT_EQ(calls, 5);
+    EXPECT_EQ(ds.fieldCount(), 4); // the persistent fields only
+    EXPECT_DOUBLE_EQ(ds.fieldByName("TOTAL").asFloat(), 555.0);
+    ds.edit();
+    ds.fieldByName("QTY").setValue(2);
+    EXPECT_DOUBLE_EQ(ds.fieldByName("TOTAL").asFloat(), 111.0);
+    EXPECT_THROW(ds.fieldByName("TOTAL").setValue(1), mrl::Error);
+    ds.post();
+    EXPECT_DOUBLE_EQ(ds.fieldByName("TOTAL").asFloat(), 111.0);
+    ds.last();
+    EXPECT_DOUBLE_EQ(ds.fieldByName("TOTAL").asFloat(), 99.9);
+}
+
+TEST(DataSetHooks, PersistentFieldWithoutColumnFailsTheOpen)
+{
+    DataSet ds;
+    attach(ds, goodsTable());
+    ds.addField("ID", FieldType::Integer);
+    ds.addField("WEIGHT", FieldType::Float);
+    EXPECT_THROW(ds.open(), mrl::Error);
+    EXPECT_FALSE(ds.isActive());
+}
+
+TEST_F(GoodsTest, FieldChangeHandlersMayChangeEachOther)
+{
+    Field &price = ds.fieldByName("PRICE");
+    Field &qty = ds.fieldByName("QTY");
+    // PRICE -> QTY (keeps the amount 100), QTY -> PRICE: a cycle.
+    int priceCalls = 0;
+    int qtyCalls = 0;
+    price.setOnChange([&](Field &f) {
+        ++priceCalls;
+        if (f.asFloat() != 0)
+            qty.setValue(100 / f.asFloat());
+    });
+    qty.setOnChange([&](Field &f) {
+        ++qtyCalls;
+        if (f.asFloat() != 0)
+            price.setValue(100 / f.asFloat());
+    });
+    QSignalSpy changed(&ds, &DataSet::rowsChanged);
+    ds.edit();
+    price.setValue(25);
+    EXPECT_EQ(priceCalls, 1);
+    EXPECT_EQ(qtyCalls, 1);
+    EXPECT_DOUBLE_EQ(price.asFloat(), 25.0);
+    EXPECT_DOUBLE_EQ(qty.asFloat(), 4.0);
+    EXPECT_EQ(changed.count(), 1); // one notice for the whole chain
+
+    qty.setValue(5);
+    EXPECT_EQ(qtyCalls, 2);
+    EXPECT_EQ(priceCalls, 2);
+    EXPECT_DOUBLE_EQ(price.asFloat(), 20.0);
+
+    // A handler that raises leaves the guard clear for the next change.
+    price.setOnChange([](Field &) { throw mrl::Error("нет"); });
+    EXPECT_THROW(price.setValue(1), mrl::Error);
+    EXPECT_THROW(price.setValue(2), mrl::Error);
+}
+
+// --- filter, bookmarks, locate, sort -------------------------------------------
+
+TEST_F(GoodsTest, BookmarksSurviveFilterAndSortAndDieWithTheRow)
+{
+    ds.setRecNo(3);
+    const Bookmark cheese = ds.bookmark();
+    ds.setFilter([](const RowView &r) { return r.value("ACTIVE").toBool(); });
+    ds.setFiltered(true);
+    EXPECT_EQ(ds.recordCount(), 3);
+    EXPECT_TRUE(ds.bookmarkValid(cheese));
+    EXPECT_FALSE(ds.gotoBookmark(cheese)); // hidden by the filter
+    EXPECT_FALSE(ds.locate("NAME", "Сыр"));
+
+    ds.setFiltered(false);
+    ds.setSort({{"NAME", true}});
+    ds.first();
+    EXPECT_EQ(name(), "Хлебцы");
+    ASSERT_TRUE(ds.gotoBookmark(cheese));
+    EXPECT_EQ(id(), 3);
+
+    ds.deleteRecord();
+    EXPECT_FALSE(ds.bookmarkValid(cheese));
+    EXPECT_FALSE(ds.gotoBookmark(cheese));
+    EXPECT_EQ(ds.recordCount(), 4);
+}
+
+TEST_F(GoodsTest, FilterKeepsTheCurrentRowWhenVisible)
+{
+    ds.setRecNo(5);
+    ds.setFilter([](const RowView &r) { return r.value("NAME").toString().contains("леб", Qt::CaseInsensitive); });
+    ds.setFiltered(true);
+    EXPECT_EQ(ds.recordCount(), 2);
+    EXPECT_EQ(id(), 5);
+    // A posted record the filter no longer accepts leaves the rows.
+    ds.edit();
+    ds.fieldByName("NAME").setValue("Сухари");
+    ds.post();
+    EXPECT_EQ(ds.recordCount(), 1);
+    EXPECT_EQ(id(), 2);
+    // A raising filter leaves the previous rows.
+    ds.setFiltered(false);
+    ds.setFilter([](const RowView &) -> bool { throw mrl::Error("сбой фильтра"); });
+    EXPECT_THROW(ds.setFiltered(true), mrl::Error);
+    EXPECT_FALSE(ds.isFiltered());
+    EXPECT_EQ(ds.recordCount(), 5);
+}
+
+TEST_F(GoodsTest, Locate)
+{
+    struct Case {
+        const char *fields;
+        QVariant values;
+        LocateOptions options;
+        int expectedId; // 0: not found
+    };
+    const Case cases[] = {
+        {"NAME", "Сыр", {}, 3},
+        {"name", "сыр", {}, 0},
+        {"NAME", "сыр", LocateOption::CaseInsensitive, 3},
+        {"NAME", "Хлеб", LocateOption::PartialKey, 5},
+        {"NAME", "хлеб", LocateOption::PartialKey | LocateOption::CaseInsensitive, 2},
+        {"NAME", "Хлеб", LocateOption::CaseInsensitive, 2},
+        {"PRICE", QVariant(), {}, 4},
+        {"PRICE", "420", {}, 3},
+        {"ACTIVE;DATE_IN", QVariantList{false, QDate(2024, 3, 5)}, {}, 5},
+        {"ACTIVE;DATE_IN", QVariantList{true, QDate(2024, 3, 5)}, {}, 0},
+        {"ID", 4LL, {}, 4},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.fields) + " = " + c.values.toString().toStdString());
+        ds.setRecNo(1);
+        const bool found = ds.locate(c.fields, c.values, c.options);
+        EXPECT_EQ(found, c.expectedId != 0);
+        EXPECT_EQ(id(), c.expectedId ? c.expectedId : 1); // not found: stays
+    }
+    EXPECT_THROW(ds.locate("NOPE", 1), mrl::Error);
+    EXPECT_THROW(ds.locate("ID;NAME", 1), mrl::InternalError);
+}
+
+TEST_F(GoodsTest, SortOrdersNullsFirstAndKeepsLoadOrderOfEquals)
+{
+    ds.setSort({{"PRICE", false}});
+    std::vector<int> ids;
+    for (ds.first(); !ds.eof(); ds.next())
+        ids.push_back(id());
+    EXPECT_EQ(ids, (std::vector<int>{4, 2, 1, 5, 3}));
+
+    ds.setSort({{"ACTIVE", true}, {"DATE_IN", false}});
+    ids.clear();
+    for (ds.first(); !ds.eof(); ds.next())
+        ids.push_back(id());
+    EXPECT_EQ(ids, (std::vector<int>{4, 1, 2, 3, 5}));
+    EXPECT_THROW(ds.setSort({{"NOPE", false}}), mrl::Error);
+}
+
+TEST_F(GoodsTest, NavigationFlags)
+{
+    EXPECT_TRUE(ds.bof());
+    EXPECT_FALSE(ds.eof());
+    int seen = 0;
+    while (!ds.eof()) {
+        ++seen;
+        ds.next();
+    }
+    EXPECT_EQ(seen, 5);
+    EXPECT_EQ(ds.recNo(), 5);
+    EXPECT_EQ(ds.moveBy(-10), -4);
+    EXPECT_TRUE(ds.bof());
+    EXPECT_EQ(ds.moveBy(2), 2);
+    EXPECT_FALSE(ds.bof());
+    EXPECT_EQ(ds.recNo(), 3);
+    ds.last();
+    EXPECT_TRUE(ds.eof());
+
+    DataSet empty;
+    empty.addField("A", FieldType::Integer);
+    empty.open();
+    EXPECT_TRUE(empty.isEmpty());
+    EXPECT_TRUE(empty.bof() && empty.eof());
+    empty.next();
+    EXPECT_EQ(empty.recNo(), 0);
+    EXPECT_THROW(empty.deleteRecord(), mrl::Error);
+}
+
+TEST_F(GoodsTest, RefreshFindsTheCurrentRowByItsKey)
+{
+    ds.setRecNo(3);
+    table->addRow({0, "Первый", 1.0});
+    // Without the sort the new row comes last; with it, first.
+    ds.setSort({{"ID", false}});
+    ds.locate("ID", 3);
+    EXPECT_EQ(ds.recNo(), 3);
+    ds.refresh();
+    EXPECT_EQ(ds.recordCount(), 6);
+    EXPECT_EQ(id(), 3);
+    EXPECT_EQ(ds.recNo(), 4);
+}
+
+// --- master–detail ----------------------------------------------------------------
+
+class MasterDetailTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        docs = std::make_shared<MemoryProvider>(QList<ColumnInfo>{
+            {"ID", FieldType::Integer, 0, {}, {}, true}, {"NUM", FieldType::String, 10}});
+        docs->addRow({1, "A-1"});
+        docs->addRow({2, "A-2"});
+        docs->addRow({3, "A-3"});
+        lines = std::make_shared<MemoryProvider>(QList<ColumnInfo>{
+            {"LINE_ID", FieldType::Integer, 0, {}, {}, true},
+            {"DOC_ID", FieldType::Integer},
+            {"GOODS", FieldType::String, 20}});
+        lines->addRow({10, 1, "Молоко"});
+        lines->addRow({11, 1, "Хлеб"});
+        lines->addRow({20, 2, "Сыр"});
+        counting = std::make_shared<CountingProvider>(lines);
+        attach(master, docs);
+        detail.setProvider(counting);
+        detail.setPostStrategy(lines);
+        detail.setMaster(&master, {"ID"}, {"DOC_ID"});
+        master.open();
+        detail.open();
+    }
+    QStringList detailGoods()
+    {
+        QStringList out;
+        for (detail.first(); !detail.eof(); detail.next())
+            out << detail.fieldByName("GOODS").asString();
+        return out;
+    }
+
+    std::shared_ptr<MemoryProvider> docs, lines;
+    std::shared_ptr<CountingProvider> counting;
+    DataSet master, detail;
+};
+
+TEST_F(MasterDetailTest, DetailFollowsTheMaster)
+{
+    EXPECT_EQ(detailGoods(), (QStringList{"Молоко", "Хлеб"}));
+    EXPECT_EQ(counting->lastParams.value("DOC_ID").toInt(), 1);
+    master.next();
+    EXPECT_EQ(detailGoods(), QStringList{"Сыр"});
+    master.next();
+    EXPECT_TRUE(detail.isEmpty());
+    const int loads = counting->loads;
+    master.edit();
+    master.fieldByName("NUM").setValue("B-3");
+    master.post(); // the key did not change: no reload
+    EXPECT_EQ(counting->loads, loads);
+    master.append(); // a new master has no key yet
+    EXPECT_TRUE(detail.isEmpty());
+    master.cancel();
+    EXPECT_EQ(master.fieldByName("ID").asInteger(), 3);
+    master.refresh(); // always reloads
+    EXPECT_EQ(counting->loads, loads + 3);
+}
+
+TEST_F(MasterDetailTest, DisabledMasterControlsDebounceTheDetail)
+{
+    const int loads = counting->loads;
+    master.disableControls();
+    master.next();
+    master.next();
+    master.prior();
+    EXPECT_EQ(counting->loads, loads);
+    master.enableControls();
+    EXPECT_EQ(counting->loads, loads + 1);
+    EXPECT_EQ(detailGoods(), QStringList{"Сыр"});
+}
+
+TEST_F(MasterDetailTest, PendingDetailEditIsPostedBeforeTheMasterMoves)
+{
+    detail.first();
+    detail.edit();
+    detail.fieldByName("GOODS").setValue("Молоко 3,2%");
+    master.next();
+    EXPECT_EQ(lines->value(0, "GOODS").toString(), "Молоко 3,2%");
+    EXPECT_EQ(detailGoods(), QStringList{"Сыр"});
+
+    // A detail post that fails keeps the master where it is.
+    auto refusing = std::make_shared<PostHooks>();
+    refusing->onModify = [](RowUpdate &) { throw mrl::Error("отказ"); };
+    detail.setPostStrategy(refusing);
+    detail.edit();
+    detail.fieldByName("GOODS").setValue("Сыр плавленый");
+    EXPECT_THROW(master.next(), mrl::Error);
+    EXPECT_EQ(master.fieldByName("ID").asInteger(), 2);
+    EXPECT_EQ(detail.state(), DataSetState::Edit);
+    EXPECT_EQ(detail.fieldByName("GOODS").asString(), "Сыр плавленый");
+}
+
+// --- controls ---------------------------------------------------------------------
+
+TEST_F(GoodsTest, DisableControlsIsCountedAndTellsOnce)
+{
+    QSignalSpy resets(&ds, &DataSet::reset);
+    QSignalSpy inserted(&ds, &DataSet::rowsInserted);
+    QSignalSpy changed(&ds, &DataSet::rowsChanged);
+    QSignalSpy current(&ds, &DataSet::currentRowChanged);
+    QSignalSpy states(&ds, &DataSet::stateChanged);
+
+    ds.disableControls();
+    ds.disableControls();
+    EXPECT_TRUE(ds.controlsDisabled());
+    ds.append();
+    ds.fieldByName("ID").setValue(8);
+    ds.post();
+    ds.first();
+    ds.edit();
+    ds.fieldByName("NAME").setValue("x");
+    ds.post();
+    ds.enableControls();
+    EXPECT_TRUE(ds.controlsDisabled());
+    EXPECT_EQ(resets.count() + inserted.count() + changed.count() + current.count() + states.count(), 0);
+    ds.enableControls();
+    EXPECT_FALSE(ds.controlsDisabled());
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(inserted.count(), 0);
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(states.count(), 0); // Browse before and after
+
+    // Only moving while disabled: no reset, one current-row notice.
+    resets.clear();
+    current.clear();
+    ds.disableControls();
+    ds.next();
+    ds.next();
+    ds.enableControls();
+    EXPECT_EQ(resets.count(), 0);
+    ASSERT_EQ(current.count(), 1);
+    EXPECT_EQ(current.at(0).at(0).toInt(), 2);
+}
+
+TEST(DataSetMemory, InMemoryTableWithoutProvider)
+{
+    DataSet ds;
+    ds.addField("CODE", FieldType::String, 10);
+    ds.addField("SUMMA", FieldType::Currency);
+    ds.open();
+    ds.append();
+    ds.fieldByName("CODE").setValue("A");
+    ds.fieldByName("SUMMA").setValue("12.5");
+    ds.post();
+    ds.append();
+    ds.fieldByName("CODE").setValue("B");
+    ds.post();
+    EXPECT_EQ(ds.recordCount(), 2);
+    ds.first();
+    EXPECT_DOUBLE_EQ(ds.fieldByName("SUMMA").asFloat(), 12.5);
+    EXPECT_THROW(ds.addField("X", FieldType::Integer), mrl::InternalError);
+    // Closing an in-memory table empties it.
+    ds.close();
+    ds.open();
+    EXPECT_TRUE(ds.isEmpty());
+}
+
+TEST(DataSetMemory, ManyRowsCrossStorageBlocks)
+{
+    DataSet ds;
+    ds.addField("N", FieldType::Integer);
+    ds.open();
+    for (int i = 0; i < 2500; ++i) {
+        ds.append();
+        ds.fieldByName("N").setValue(i);
+        ds.post();
+    }
+    ds.setRecNo(1025);
+    EXPECT_EQ(ds.fieldByName("N").asInteger(), 1024);
+    ds.setSort({{"N", true}});
+    ds.first();
+    EXPECT_EQ(ds.fieldByName("N").asInteger(), 2499);
+    ds.last();
+    EXPECT_EQ(ds.fieldByName("N").asInteger(), 0);
+}
+
+TEST(DataSetMemory, ColumnsMakeFieldsThatSurviveReopen)
+{
+    DataSet ds;
+    auto table = goodsTable();
+    attach(ds, table);
+    ds.open();
+    EXPECT_EQ(ds.fieldCount(), 6);
+    ds.fieldByName("NAME").setDisplayLabel("Товар");
+    ds.fieldByName("PRICE").setTag(FieldTag::RoubleSum);
+    ds.close();
+    ds.open();
+    EXPECT_EQ(ds.fieldByName("NAME").displayLabel(), "Товар");
+    EXPECT_EQ(ds.fieldByName("PRICE").tag(), FieldTag::RoubleSum);
+
+    // Other columns: new fields.
+    auto other = std::make_shared<MemoryProvider>(QList<ColumnInfo>{{"CODE", FieldType::String, 5}});
+    ds.close();
+    ds.setProvider(other);
+    ds.open();
+    EXPECT_EQ(ds.fieldCount(), 1);
+    EXPECT_EQ(ds.findField("NAME"), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,133 @@
+#include "platform/db/Catalogue.h"
+
+#include "platform/db/DbInternal.h"
+#include "platform/db/Query.h"
+
+namespace mrl::db {
+
+Catalogue::Catalogue(Database db) : m_db(std::move(db)) {}
+
+bool Catalogue::tableExists(const QString &table) const
+{
+    if (m_db.engine() == Engine::SQLite)
+        return m_db
+                   .scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT name FROM sqlite_master WHERE type IN ('table', 'view')"
+                                          " UNION ALL SELECT name FROM sqlite_temp_master WHERE type IN ('table', 'view'))"
+                                          " WHERE name = :t COLLATE NOCASE"),
+                           {{QStringLiteral("t"), table}})
+                   .toInt()
+               > 0;
+    return m_db
+               .scalar(QStringLiteral("SELECT COUNT(*) FROM pg_catalog.pg_class c"
+                                      " JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace"
+                                      " WHERE c.relkind IN ('r', 'v', 'p', 'm', 'f')"
+                                      " AND lower(c.relname) = lower(:t)"
+                                      " AND (n.nspname = current_schema() OR n.oid = pg_my_temp_schema())"),
+                       {{QStringLiteral("t"), table}})
+               .toInt()
+           > 0;
+}
+
+bool Catalogue::columnExists(const QString &table, const QString &column) const
+{
+    for (const ColumnInfo &c : columns(table))
+        if (c.name.compare(column, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+QList<ColumnInfo> Catalogue::columns(const QString &table) const
+{
+    QList<ColumnInfo> out;
+    if (m_db.engine() == Engine::SQLite) {
+        // The temporary schema first, as name resolution does.
+        for (const char *schema : {"temp", "main"}) {
+            Query q(m_db, QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk"
+                                         " FROM pragma_table_info(:t, :s) ORDER BY cid"));
+            q.bind(QStringLiteral("t"), table);
+            q.bind(QStringLiteral("s"), QString::fromLatin1(schema));
+            q.exec();
+            while (q.next()) {
+                ColumnInfo c;
+                c.name = q.value(0).toString();
+                c.declaredType = q.value(1).toString().toUpper();
+                c.type = detail::typeOfDeclaration(c.declaredType, &c.length, &c.precision, &c.scale);
+                c.notNull = q.value(2).toInt() != 0;
+                c.defaultValue = q.value(3).toString();
+                c.primaryKey = q.value(4).toInt() != 0;
+                out << c;
+            }
+            if (!out.isEmpty())
+                break;
+        }
+        return out;
+    }
+    Query q(m_db, QStringLiteral(
+                      "SELECT a.attname, format_type(a.atttypid, a.atttypmod), a.attnotnull,"
+                      " pg_get_expr(d.adbin, d.adrelid),"
+                      " EXISTS (SELECT 1 FROM pg_catalog.pg_index i WHERE i.indrelid = c.oid AND i.indisprimary"
+                      "         AND a.attnum = ANY (i.indkey)),"
+                      " a.attidentity"
+                      " FROM pg_catalog.pg_class c"
+                      " JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace"
+                      " JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped"
+                      " LEFT JOIN pg_catalog.pg_attrdef d ON d.adrelid = c.oid AND d.adnum = a.attnum"
+                      " WHERE lower(c.relname) = lower(:t) AND c.relkind IN ('r', 'v', 'p', 'm', 'f')"
+                      " AND (n.nspname = current_schema() OR n.oid = pg_my_temp_schema())"
+                      " ORDER BY CASE WHEN n.oid = pg_my_temp_schema() THEN 0 ELSE 1 END, a.attnum"));
+    q.bind(QStringLiteral("t"), table);
+    q.exec();
+    QString firstType;
+    while (q.next()) {
+        ColumnInfo c;
+        c.name = q.value(0).toString();
+        // If a temporary and a real table share the name, the temporary one hides the other.
+        if (std::any_of(out.cbegin(), out.cend(), [&](const ColumnInfo &o) { return o.name == c.name; }))
+            break;
+        c.declaredType = q.value(1).toString().toUpper();
+        QString t = c.declaredType;
+        t.replace(QLatin1String("CHARACTER VARYING"), QLatin1String("VARCHAR"));
+        t.replace(QLatin1String("TIMESTAMP WITHOUT TIME ZONE"), QLatin1String("TIMESTAMP"));
+        t.replace(QLatin1String("TIMESTAMP(3) WITHOUT TIME ZONE"), QLatin1String("TIMESTAMP(3)"));
+        t.replace(QLatin1String("DOUBLE PRECISION"), QLatin1String("DOUBLE"));
+        if (t == QLatin1String("CHARACTER") || t.startsWith(QLatin1String("CHARACTER(")))
+            t.replace(QLatin1String("CHARACTER"), QLatin1String("CHAR"));
+        c.type = detail::typeOfDeclaration(t, &c.length, &c.precision, &c.scale);
+        c.notNull = q.value(2).toBool();
+        c.defaultValue = q.value(3).toString();
+        c.primaryKey = q.value(4).toBool();
+        out << c;
+    }
+    return out;
+}
+
+int Catalogue::columnMaxLength(const QString &table, const QString &column) const
+{
+    for (const ColumnInfo &c : columns(table))
+        if (c.name.compare(column, Qt::CaseInsensitive) == 0)
+            return c.type == QMetaType::QString ? c.length : -1;
+    return -1;
+}
+
+QString Catalogue::currentDatabase() const
+{
+    if (m_db.engine() == Engine::SQLite)
+        return m_db.params().path;
+    return m_db.scalar(QStringLiteral("SELECT current_database()")).toString();
+}
+
+QString Catalogue::currentUser() const
+{
+    if (m_db.engine() == Engine::SQLite)
+        return m_db.params().user;
+    return m_db.scalar(QStringLiteral("SELECT CAST(current_user AS TEXT)")).toString();
+}
+
+QString Catalogue::serverVersion() const
+{
+    if (m_db.engine() == Engine::SQLite)
+        return m_db.scalar(QStringLiteral("SELECT sqlite_version()")).toString();
+    return m_db.scalar(QStringLiteral("SELECT current_setting('server_version')")).toString();
+}
+
+} // namespace mrl::db

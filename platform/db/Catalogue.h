@@ -1,0 +1,52 @@
+#pragma once
+// Questions about the schema of a connection: which tables and columns
+// exist, their types and lengths, who and where we are. Names compare
+// without regard to case on both engines (PostgreSQL keeps the unquoted
+// names in lower case).
+//
+//   if (!db.catalogue().columnExists("SCL_CONFIG", "CF_USERNAME")) ...
+
+#include "platform/db/Database.h"
+
+#include <QList>
+#include <QMetaType>
+#include <QString>
+
+namespace mrl::db {
+
+struct ColumnInfo {
+    QString name;         // as the engine keeps it (lower case on PostgreSQL)
+    QString declaredType; // upper case: "VARCHAR(40)", "INTEGER", "CHARACTER VARYING", ...
+    QMetaType::Type type = QMetaType::QString; // what Query reads it as
+    int length = -1;      // characters of VARCHAR(n); -1 unknown or unlimited
+    int precision = -1;
+    int scale = -1;
+    bool notNull = false;
+    bool primaryKey = false;
+    QString defaultValue; // the default's SQL text, empty when none
+};
+
+class Catalogue {
+public:
+    explicit Catalogue(Database db);
+
+    // Tables and views of the connection's schema (temporary tables too).
+    bool tableExists(const QString &table) const;
+    bool columnExists(const QString &table, const QString &column) const;
+    // In the table's order; empty when the table does not exist.
+    QList<ColumnInfo> columns(const QString &table) const;
+    // The declared length of a character column; -1 for another type or an
+    // unknown column.
+    int columnMaxLength(const QString &table, const QString &column) const;
+
+    // PostgreSQL: the database name; SQLite: the file.
+    QString currentDatabase() const;
+    // PostgreSQL: the login of the session; SQLite: the login of the params.
+    QString currentUser() const;
+    QString serverVersion() const;
+
+private:
+    mutable Database m_db;
+};
+
+} // namespace mrl::db

@@ -1,0 +1,46 @@
+#pragma once
+// Where a connection goes: the embedded engine (one SQLite file) or a
+// PostgreSQL server. The login builds these from the server name, database,
+// login and password of marel.ini; the pool copies them into its clones.
+
+#include <QString>
+
+namespace mrl::db {
+
+enum class Engine { SQLite, PostgreSQL };
+
+// "SQLite" or "PostgreSQL" (also usable as a test name).
+QString engineName(Engine engine);
+
+struct ConnectionParams {
+    static constexpr int DefaultPostgresPort = 5432;
+
+    Engine engine = Engine::SQLite;
+    QString path;     // SQLite: the database file
+    QString host;     // PostgreSQL
+    int port = DefaultPostgresPort;
+    QString database; // PostgreSQL: the database on the server
+    QString user;
+    QString password;
+    // SQLite: create the file when it does not exist; otherwise opening a
+    // missing file fails.
+    bool createIfMissing = false;
+
+    // Parses the server name of marel.ini: "sqlite:" + path opens the file
+    // (a relative path is taken inside BaseFolder, "\\" read as "/"); anything
+    // else names a PostgreSQL server as "host" or "host:port". Raises
+    // mrl::Error for an empty or malformed name.
+    static ConnectionParams fromServerName(const QString &server, const QString &database,
+                                           const QString &user, const QString &password,
+                                           const QString &baseFolder = QString());
+
+    // The server name as marel.ini writes it ("sqlite:/path" or "host[:port]").
+    QString serverName() const;
+
+    // For messages and logs; never contains the password.
+    QString describe() const;
+
+    bool operator==(const ConnectionParams &) const = default;
+};
+
+} // namespace mrl::db

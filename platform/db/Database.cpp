@@ -1,0 +1,392 @@
+#include "platform/db/Database.h"
+
+#include "platform/db/Catalogue.h"
+#include "platform/db/DbInternal.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Query.h"
+
+#include "platform/base/Errors.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <atomic>
+
+namespace mrl::db {
+
+namespace {
+
+struct Registry {
+    QMutex mutex;
+    QHash<QString, std::shared_ptr<Database::State>> byName;
+};
+
+// Never destroyed: connections may still be referenced while the program
+// ends, after Qt's own globals are gone.
+Registry &registry()
+{
+    static Registry *r = new Registry;
+    return *r;
+}
+
+QString newQtName()
+{
+    static std::atomic<int> counter{0};
+    return QStringLiteral("mrl_db_%1").arg(++counter);
+}
+
+std::shared_ptr<Database::State> makeState(const ConnectionParams &params, const QString &name)
+{
+    if (name.isEmpty())
+        throw InternalError(QStringLiteral("Соединению с базой данных не задано имя"));
+    auto s = std::make_shared<Database::State>();
+    s->name = name;
+    s->params = params;
+    s->qtName = newQtName();
+    s->dialect = &Dialect::forEngine(params.engine);
+    return s;
+}
+
+void registerState(const std::shared_ptr<Database::State> &s)
+{
+    Registry &r = registry();
+    QMutexLocker lock(&r.mutex);
+    if (r.byName.contains(s->name))
+        throw InternalError(QStringLiteral("Соединение с базой данных «%1» уже существует").arg(s->name));
+    r.byName.insert(s->name, s);
+}
+
+void unregisterState(Database::State &s)
+{
+    Registry &r = registry();
+    QMutexLocker lock(&r.mutex);
+    auto it = r.byName.find(s.name);
+    if (it != r.byName.end() && it->get() == &s)
+        r.byName.erase(it);
+}
+
+} // namespace
+
+// --- State ---------------------------------------------------------------------------
+
+void Database::State::ensureOpen()
+{
+    if (removed)
+        throw InternalError(QStringLiteral("Соединение с базой данных «%1» уже удалено").arg(name));
+    if (connected && pg && depth == 0) {
+        // A server that went away is reconnected between transactions.
+        if (detail::postgresConnectionBad(pg))
+            disconnect();
+    }
+    if (!connected)
+        connect();
+}
+
+void Database::State::disconnect()
+{
+    if (!connected)
+        return;
+    if (depth > 0) {
+        try {
+            detail::execDirect(*this, QStringLiteral("ROLLBACK"));
+        } catch (const std::exception &e) {
+            qWarning("mrl::db: rollback on close of %s failed: %s", qPrintable(name), e.what());
+        }
+    }
+    depth = 0;
+    doomed = false;
+    sqlite = nullptr;
+    pg = nullptr;
+    connected = false;
+    qt.close();
+}
+
+// --- Database ------------------------------------------------------------------------
+
+Database Database::add(const ConnectionParams &params, const QString &name)
+{
+    auto s = makeState(params, name);
+    registerState(s);
+    return Database(s);
+}
+
+Database Database::open(const ConnectionParams &params, const QString &name)
+{
+    Database db = add(params, name);
+    try {
+        db.open();
+    } catch (...) {
+        db.remove();
+        throw;
+    }
+    return db;
+}
+
+Database Database::find(const QString &name)
+{
+    Registry &r = registry();
+    QMutexLocker lock(&r.mutex);
+    return Database(r.byName.value(name));
+}
+
+bool Database::contains(const QString &name)
+{
+    Registry &r = registry();
+    QMutexLocker lock(&r.mutex);
+    return r.byName.contains(name);
+}
+
+Database::State &Database::state() const
+{
+    if (!m_state)
+        throw InternalError(QStringLiteral("Не задано соединение с базой данных"));
+    if (m_state->removed)
+        throw InternalError(QStringLiteral("Соединение с базой данных «%1» уже удалено").arg(m_state->name));
+    return *m_state;
+}
+
+bool Database::isNull() const
+{
+    return !m_state || m_state->removed;
+}
+
+QString Database::name() const
+{
+    return m_state ? m_state->name : QString();
+}
+
+const ConnectionParams &Database::params() const
+{
+    if (!m_state)
+        throw InternalError(QStringLiteral("Не задано соединение с базой данных"));
+    return m_state->params;
+}
+
+Engine Database::engine() const
+{
+    return params().engine;
+}
+
+const Dialect &Database::dialect() const
+{
+    return Dialect::forEngine(engine());
+}
+
+void Database::open()
+{
+    state().ensureOpen();
+}
+
+bool Database::isOpen() const
+{
+    return m_state && !m_state->removed && m_state->connected;
+}
+
+void Database::close()
+{
+    if (m_state && !m_state->removed)
+        m_state->disconnect();
+}
+
+void Database::remove()
+{
+    if (!m_state || m_state->removed)
+        return;
+    State &s = *m_state;
+    s.disconnect();
+    s.removed = true;
+    unregisterState(s);
+    s.qt = QSqlDatabase();
+    if (QSqlDatabase::contains(s.qtName))
+        QSqlDatabase::removeDatabase(s.qtName);
+}
+
+Database Database::clone(const QString &newName) const
+{
+    return add(state().params, newName);
+}
+
+void Database::begin(TxMode mode)
+{
+    State &s = state();
+    s.ensureOpen();
+    if (s.depth > 0) {
+        ++s.depth;
+        return;
+    }
+    QString sql;
+    if (s.params.engine == Engine::SQLite)
+        sql = mode == TxMode::Write ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");
+    else
+        sql = QStringLiteral("BEGIN ISOLATION LEVEL READ COMMITTED");
+    detail::execDirect(s, sql);
+    s.depth = 1;
+    s.doomed = false;
+}
+
+void Database::commit()
+{
+    State &s = state();
+    if (s.depth == 0)
+        throw InternalError(QStringLiteral("Подтверждение транзакции без её начала (%1)").arg(s.name));
+    if (s.depth > 1) {
+        --s.depth;
+        return;
+    }
+    s.depth = 0;
+    const bool doomed = s.doomed;
+    s.doomed = false;
+    if (!s.connected)
+        throw SqlError(SqlError::Kind::LostConnection, QStringLiteral("the connection was closed inside the transaction"));
+
+    const bool aborted = detail::engineTransactionAborted(s);
+    if (doomed || aborted) {
+        try {
+            detail::execDirect(s, QStringLiteral("ROLLBACK"));
+        } catch (const SqlError &) {
+            // The engine ended the transaction already.
+        }
+        SqlError::Details d;
+        d.message = doomed ? QStringLiteral("Изменения не сохранены: часть операции была отменена.")
+                           : QStringLiteral("Изменения не сохранены: транзакция прервана ошибкой.");
+        throw SqlError(SqlError::Kind::Other,
+                       doomed ? QStringLiteral("commit of a transaction an inner rollback had doomed")
+                              : QStringLiteral("commit of an aborted transaction"),
+                       d);
+    }
+    detail::RawResult r;
+    try {
+        r = detail::execDirect(s, QStringLiteral("COMMIT"));
+    } catch (const SqlError &) {
+        // SQLite keeps the transaction open when COMMIT fails; end it.
+        if (s.sqlite && !detail::engineTransactionAborted(s)) {
+            try {
+                detail::execDirect(s, QStringLiteral("ROLLBACK"));
+            } catch (const SqlError &) {
+            }
+        }
+        throw;
+    }
+    if (r.commandTag.compare(QLatin1String("ROLLBACK"), Qt::CaseInsensitive) == 0) {
+        SqlError::Details d;
+        d.message = QStringLiteral("Изменения не сохранены: транзакция прервана ошибкой.");
+        throw SqlError(SqlError::Kind::Other, QStringLiteral("the server rolled the transaction back at COMMIT"), d);
+    }
+}
+
+void Database::rollback()
+{
+    State &s = state();
+    if (s.depth == 0)
+        throw InternalError(QStringLiteral("Откат транзакции без её начала (%1)").arg(s.name));
+    if (s.depth > 1) {
+        --s.depth;
+        s.doomed = true;
+        return;
+    }
+    s.depth = 0;
+    s.doomed = false;
+    if (!s.connected)
+        return;
+    try {
+        detail::execDirect(s, QStringLiteral("ROLLBACK"));
+    } catch (const SqlError &e) {
+        // Nothing to undo when the engine ended the transaction itself
+        // (an SQLite error that rolls back, a lost server).
+        if (e.kind() != SqlError::Kind::LostConnection)
+            qWarning("mrl::db: rollback on %s: %s", qPrintable(s.name), qPrintable(e.engineMessage()));
+    }
+}
+
+bool Database::inTransaction() const
+{
+    return m_state && !m_state->removed && m_state->depth > 0;
+}
+
+int Database::transactionDepth() const
+{
+    return m_state && !m_state->removed ? m_state->depth : 0;
+}
+
+int Database::openResultSets() const
+{
+    return m_state ? m_state->openResults : 0;
+}
+
+bool Database::isBusy() const
+{
+    return openResultSets() > 0 || inTransaction();
+}
+
+int Database::lastRowsAffected() const
+{
+    return m_state ? m_state->lastRowsAffected : 0;
+}
+
+int Database::exec(const QString &sql, const Params &params)
+{
+    Query q(*this, sql);
+    q.bindAll(params);
+    q.exec();
+    return qMax(0, q.numRowsAffected());
+}
+
+QVariant Database::scalar(const QString &sql, const Params &params)
+{
+    Query q(*this, sql);
+    q.bindAll(params);
+    q.exec();
+    return q.scalar();
+}
+
+Catalogue Database::catalogue() const
+{
+    state();
+    return Catalogue(*this);
+}
+
+QSqlDatabase Database::qtDatabase() const
+{
+    State &s = state();
+    s.ensureOpen();
+    return s.qt;
+}
+
+// --- Transaction ---------------------------------------------------------------------
+
+Transaction::Transaction(Database db, TxMode mode) : m_db(std::move(db))
+{
+    m_db.begin(mode);
+    m_active = true;
+}
+
+Transaction::~Transaction()
+{
+    if (!m_active)
+        return;
+    try {
+        rollback();
+    } catch (const std::exception &e) {
+        qWarning("mrl::db: rollback of %s failed: %s", qPrintable(m_db.name()), e.what());
+    }
+}
+
+void Transaction::commit()
+{
+    if (!m_active)
+        throw InternalError(QStringLiteral("Транзакция уже завершена"));
+    m_active = false;
+    m_db.commit();
+}
+
+void Transaction::rollback()
+{
+    if (!m_active)
+        return;
+    m_active = false;
+    if (!m_db.isNull())
+        m_db.rollback();
+}
+
+} // namespace mrl::db

@@ -1,0 +1,131 @@
+#pragma once
+// A named connection to the company database (or to a local SQLite file).
+//
+// Database is a small copyable handle: every handle of one name shares the
+// same connection and state, as the aliases MARELMAIN, MARELSCLAD, An0 ...
+// did. A default-constructed handle is null; a handle whose connection was
+// removed becomes null too (isNull()), and using it raises InternalError.
+//
+// Connections belong to the thread that uses them (the user-interface
+// thread); the registry of names is safe to read from any thread.
+
+#include "platform/db/ConnectionParams.h"
+
+#include <QMetaType>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <memory>
+
+class QSqlDatabase;
+
+namespace mrl::db {
+
+class Catalogue;
+class Dialect;
+
+// Parameter values by name: {{"id", id}, {"name", name}}. Names compare
+// without regard to case; a leading ':' or '@' is ignored.
+using Params = QVariantMap;
+
+enum class TxMode {
+    Read, // SQLite: BEGIN (deferred); PostgreSQL: READ COMMITTED
+    Write // SQLite: BEGIN IMMEDIATE (the write lock at once); PostgreSQL: READ COMMITTED
+};
+
+class Database {
+public:
+    Database() = default;
+
+    // Registers a connection under Name without connecting; it connects on
+    // first use. Raises InternalError when the name is taken.
+    static Database add(const ConnectionParams &params, const QString &name);
+    // Registers and connects; on failure nothing stays registered and
+    // SqlError is raised (a missing SQLite file: "Файл базы данных не найден").
+    static Database open(const ConnectionParams &params, const QString &name);
+    // The connection registered under Name (case-sensitive), or a null handle.
+    static Database find(const QString &name);
+    static bool contains(const QString &name);
+
+    bool isNull() const;
+    QString name() const;
+    const ConnectionParams &params() const;
+    Engine engine() const;
+    const Dialect &dialect() const;
+
+    // Connects when not connected (no-op otherwise); SqlError on failure.
+    void open();
+    bool isOpen() const;
+    // Disconnects; an open transaction is rolled back. The name stays
+    // registered and the next use connects again.
+    void close();
+    // Disconnects and unregisters the name; every handle becomes null.
+    void remove();
+
+    // A new connection registered as NewName with the same parameters; it
+    // connects on first use.
+    Database clone(const QString &newName) const;
+
+    // --- transactions -------------------------------------------------------
+    // A begin inside a transaction joins it (depth + 1). The outermost commit
+    // commits; an inner rollback dooms the whole transaction: the outermost
+    // commit then rolls back and raises SqlError.
+    void begin(TxMode mode = TxMode::Read);
+    void commit();
+    void rollback();
+    bool inTransaction() const;
+    int transactionDepth() const;
+
+    // Queries of this connection holding rows not yet read to the end.
+    int openResultSets() const;
+    // An open result set or an open transaction: the pool hands the
+    // connection to nobody else meanwhile.
+    bool isBusy() const;
+    // Rows changed by the last statement run on this connection.
+    int lastRowsAffected() const;
+
+    // Runs one statement; returns the rows it changed.
+    int exec(const QString &sql, const Params &params = {});
+    // The first value of the first row; an invalid QVariant when no row.
+    QVariant scalar(const QString &sql, const Params &params = {});
+
+    // Questions about tables and columns (include Catalogue.h).
+    Catalogue catalogue() const;
+
+    // The Qt connection underneath (connected first). For the engine handle
+    // only (driver()->handle()); statements go through Query.
+    QSqlDatabase qtDatabase() const;
+
+    bool operator==(const Database &other) const { return m_state == other.m_state; }
+    bool operator!=(const Database &other) const { return m_state != other.m_state; }
+
+    struct State;
+
+private:
+    friend class Query;
+    explicit Database(std::shared_ptr<State> state) : m_state(std::move(state)) {}
+    State &state() const; // raises InternalError for a null or removed handle
+
+    std::shared_ptr<State> m_state;
+};
+
+// A transaction for the life of a scope: rolls back unless committed.
+//   Transaction tx(db, TxMode::Write); ...; tx.commit();
+class Transaction {
+public:
+    explicit Transaction(Database db, TxMode mode = TxMode::Read);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+    void commit();
+    void rollback();
+    bool isActive() const { return m_active; }
+
+private:
+    Database m_db;
+    bool m_active = false;
+};
+
+} // namespace mrl::db

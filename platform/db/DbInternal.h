@@ -1,0 +1,106 @@
+#pragma once
+// Internal to platform/db: the shared state of a connection and the two
+// engines' statement runners. Not for use outside this folder.
+
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/db/SqlError.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+
+#include <vector>
+
+struct sqlite3;
+struct pg_conn;
+
+namespace mrl::db {
+
+class Dialect;
+
+struct Database::State {
+    QString name;
+    ConnectionParams params;
+    QString qtName; // the QSqlDatabase connection name, unique for the run
+    QSqlDatabase qt;
+    const Dialect *dialect = nullptr;
+
+    bool connected = false;
+    bool removed = false;
+    sqlite3 *sqlite = nullptr; // the engine handle of Qt's driver
+    pg_conn *pg = nullptr;
+
+    int depth = 0;       // transaction nesting
+    bool doomed = false; // an inner rollback happened
+    int openResults = 0;
+    int lastRowsAffected = 0;
+
+    void connect();
+    void disconnect();
+    void ensureOpen();
+};
+
+namespace detail {
+
+// A statement's text split at its parameters.
+struct ParsedSql {
+    // Text pieces around the parameters: pieces[i] precedes the parameter
+    // marks[i]; the last piece follows the last parameter.
+    QStringList pieces;
+    std::vector<int> marks; // index into names for each occurrence
+    QStringList names;      // distinct, lower case, order of first use
+    QStringList spelled;    // as written, for messages
+};
+
+// Raises InternalError for a '?' outside string constants, identifiers and comments.
+ParsedSql parseSql(const QString &sql);
+// The text with the parameter slots as ?N (SQLite) or $N (PostgreSQL).
+QString renderSql(const ParsedSql &parsed, Engine engine);
+
+struct RawResult {
+    QList<FieldInfo> fields;
+    int columns = 0;
+    std::vector<QVariant> cells; // rows * columns, row by row
+    bool isSelect = false;
+    int rowsAffected = -1;
+    QVariant insertId;
+    QString commandTag; // PostgreSQL: the command status ("COMMIT", "ROLLBACK", ...)
+};
+
+RawResult execSqlite(Database::State &s, const QString &sql, const std::vector<QVariant> &values,
+                     const QString &originalSql);
+RawResult execPostgres(Database::State &s, const QString &sql, const std::vector<QVariant> &values,
+                       const QString &originalSql);
+void connectSqlite(Database::State &s);
+void connectPostgres(Database::State &s);
+bool postgresConnectionBad(pg_conn *conn);
+// The engine ended or aborted the open transaction (SQLite after some
+// errors, PostgreSQL after any failed statement).
+bool engineTransactionAborted(Database::State &s);
+
+// Runs a statement without parameters on the engine (transaction control).
+RawResult execDirect(Database::State &s, const QString &sql);
+
+// Raw engine value converted to the column type.
+QVariant convertValue(const QVariant &raw, QMetaType::Type type);
+
+// Type of a declared column type (SQLite declared types, PostgreSQL names).
+QMetaType::Type typeOfDeclaration(const QString &declared, int *length, int *precision, int *scale);
+
+// Text form of dates for SQLite.
+QString sqliteDateTimeText(const QDateTime &dt);
+QString timeText(const QTime &t);
+QDate parseIsoDate(const QString &text);
+QDateTime parseIsoDateTime(const QString &text);
+
+// Classification of errors.
+SqlError sqliteError(sqlite3 *h, int rc, const QString &sql);
+SqlError postgresError(const void *pgResult, pg_conn *conn, const QString &sql);
+SqlError connectError(const ConnectionParams &p, const QString &qtText);
+
+// The table a DML statement writes (INSERT INTO x, UPDATE x, DELETE FROM x); empty otherwise.
+QString targetTable(const QString &sql);
+
+} // namespace detail
+} // namespace mrl::db

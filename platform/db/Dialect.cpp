@@ -1,0 +1,370 @@
+#include "platform/db/Dialect.h"
+
+#include "platform/base/Errors.h"
+
+#include <QRegularExpression>
+
+namespace mrl::db {
+
+namespace {
+
+void checkIdentifier(const QString &name)
+{
+    if (!Dialect::isValidIdentifier(name))
+        throw InternalError(QStringLiteral("Недопустимое имя объекта базы данных: «%1»").arg(name));
+}
+
+QString bareTempName(const QString &name)
+{
+    QString n = name.trimmed();
+    while (n.startsWith(u'#'))
+        n.remove(0, 1);
+    checkIdentifier(n);
+    return n;
+}
+
+QString varchar(int length)
+{
+    return QStringLiteral("VARCHAR(%1)").arg(length > 0 ? length : 1);
+}
+
+} // namespace
+
+const Dialect &Dialect::forEngine(Engine engine)
+{
+    static const SqliteDialect sqlite;
+    static const PostgresDialect postgres;
+    if (engine == Engine::SQLite)
+        return sqlite;
+    return postgres;
+}
+
+bool Dialect::isValidIdentifier(const QString &name)
+{
+    if (name.isEmpty() || name.size() > 63)
+        return false;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name.at(i).unicode();
+        const bool letter = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_';
+        const bool digit = c >= u'0' && c <= u'9';
+        if (!letter && !(digit && i > 0))
+            return false;
+    }
+    return true;
+}
+
+QString Dialect::quoteAllowed(const QString &name, const QStringList &allowed) const
+{
+    if (!isValidIdentifier(name) || !allowed.contains(name, Qt::CaseInsensitive))
+        throw Error(QStringLiteral("Недопустимое имя поля «%1»").arg(name));
+    return quoteIdentifier(name);
+}
+
+QString Dialect::limit(int rows) const
+{
+    return QStringLiteral("LIMIT %1").arg(qMax(0, rows));
+}
+
+QString Dialect::returning(const QString &column) const
+{
+    checkIdentifier(column);
+    return QStringLiteral(" RETURNING ") + column;
+}
+
+QString Dialect::upsert(const QString &table, const QStringList &keys, const QStringList &values) const
+{
+    checkIdentifier(table);
+    if (keys.isEmpty())
+        throw InternalError(QStringLiteral("Для вставки или замены в %1 не заданы ключевые поля").arg(table));
+    QStringList columns, params, sets;
+    for (const QString &c : keys + values) {
+        checkIdentifier(c);
+        columns << c;
+        params << u':' + c;
+    }
+    for (const QString &c : values)
+        sets << QStringLiteral("%1 = excluded.%1").arg(c);
+    QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT (%4) ")
+                      .arg(table, columns.join(QStringLiteral(", ")), params.join(QStringLiteral(", ")),
+                           keys.join(QStringLiteral(", ")));
+    sql += sets.isEmpty() ? QStringLiteral("DO NOTHING") : QStringLiteral("DO UPDATE SET ") + sets.join(QStringLiteral(", "));
+    return sql;
+}
+
+QString Dialect::upper(const QString &expr) const
+{
+    return QStringLiteral("upper(%1)").arg(expr);
+}
+
+QString Dialect::trim(const QString &expr) const
+{
+    return QStringLiteral("trim(%1)").arg(expr);
+}
+
+QString Dialect::tempTableName(const QString &name) const
+{
+    return bareTempName(name);
+}
+
+QString Dialect::createTempTable(const QString &name, const QString &columnsDdl) const
+{
+    return QStringLiteral("CREATE TEMPORARY TABLE %1 (%2)").arg(bareTempName(name), columnsDdl);
+}
+
+Dialect::TypeSpec Dialect::parseType(const QString &sqlServerType, int length, int precision, int scale)
+{
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*([A-Za-z_][A-Za-z0-9_ ]*?)\\s*(?:\\(\\s*([0-9]+|max)\\s*(?:,\\s*([0-9]+)\\s*)?\\))?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = re.match(sqlServerType);
+    if (!m.hasMatch())
+        throw InternalError(QStringLiteral("Неизвестный тип столбца «%1»").arg(sqlServerType));
+    TypeSpec t;
+    t.name = m.captured(1).toLower().simplified();
+    t.length = length;
+    t.precision = precision;
+    t.scale = scale;
+    const QString a = m.captured(2).toLower();
+    const QString b = m.captured(3);
+    if (!a.isEmpty()) {
+        const int n = a == QLatin1String("max") ? 0 : a.toInt();
+        if (t.name == QLatin1String("numeric") || t.name == QLatin1String("decimal")) {
+            t.precision = n;
+            t.scale = b.isEmpty() ? 0 : b.toInt();
+        } else {
+            t.length = n;
+        }
+    }
+    return t;
+}
+
+namespace {
+
+// The common part of both engines' type mapping; Blob, Real, Double, Date
+// and DateTime differ.
+struct EngineTypes {
+    const char *boolean;
+    const char *real;
+    const char *doublePrecision;
+    const char *blob;
+    const char *dateTime;
+    const char *uuid;
+};
+
+QString mapType(const QString &sqlServerType, int length, int precision, int scale, const EngineTypes &e,
+                const Dialect::TypeSpec &t)
+{
+    const QString &n = t.name;
+    if (n == QLatin1String("int") || n == QLatin1String("integer"))
+        return QStringLiteral("INTEGER");
+    if (n == QLatin1String("smallint") || n == QLatin1String("tinyint"))
+        return QStringLiteral("SMALLINT");
+    if (n == QLatin1String("bigint"))
+        return QStringLiteral("BIGINT");
+    if (n == QLatin1String("bit") || n == QLatin1String("boolean"))
+        return QString::fromLatin1(e.boolean);
+    if (n == QLatin1String("float") || n == QLatin1String("double precision"))
+        return QString::fromLatin1(e.doublePrecision);
+    if (n == QLatin1String("real"))
+        return QString::fromLatin1(e.real);
+    if (n == QLatin1String("money"))
+        return QStringLiteral("NUMERIC(19,4)");
+    if (n == QLatin1String("smallmoney"))
+        return QStringLiteral("NUMERIC(10,4)");
+    if (n == QLatin1String("numeric") || n == QLatin1String("decimal")) {
+        const int p = t.precision > 0 ? qMin(t.precision, 38) : 18;
+        const int s = t.scale >= 0 ? qMin(t.scale, p) : 0;
+        return QStringLiteral("NUMERIC(%1,%2)").arg(p).arg(s);
+    }
+    if (n == QLatin1String("char") || n == QLatin1String("varchar") || n == QLatin1String("nchar")
+        || n == QLatin1String("nvarchar") || n == QLatin1String("character varying")) {
+        // (max) is a text of any length.
+        if (t.length == 0)
+            return QStringLiteral("TEXT");
+        return varchar(t.length);
+    }
+    if (n == QLatin1String("sysname"))
+        return varchar(128);
+    if (n == QLatin1String("text") || n == QLatin1String("ntext"))
+        return QStringLiteral("TEXT");
+    if (n == QLatin1String("datetime") || n == QLatin1String("smalldatetime") || n == QLatin1String("datetime2")
+        || n == QLatin1String("timestamp without time zone"))
+        return QString::fromLatin1(e.dateTime);
+    if (n == QLatin1String("date"))
+        return QStringLiteral("DATE");
+    if (n == QLatin1String("time"))
+        return QStringLiteral("TIME");
+    if (n == QLatin1String("image") || n == QLatin1String("varbinary") || n == QLatin1String("binary")
+        || n == QLatin1String("blob") || n == QLatin1String("bytea"))
+        return QString::fromLatin1(e.blob);
+    if (n == QLatin1String("uniqueidentifier"))
+        return QString::fromLatin1(e.uuid);
+    Q_UNUSED(length)
+    Q_UNUSED(precision)
+    Q_UNUSED(scale)
+    throw InternalError(QStringLiteral("Неизвестный тип столбца «%1»").arg(sqlServerType));
+}
+
+} // namespace
+
+// --- SQLite --------------------------------------------------------------------------
+
+QString SqliteDialect::quoteIdentifier(const QString &name) const
+{
+    checkIdentifier(name);
+    return u'"' + name + u'"';
+}
+
+QString SqliteDialect::currentDate() const
+{
+    return QStringLiteral("date('now', 'localtime')");
+}
+
+QString SqliteDialect::currentDateTime() const
+{
+    return QStringLiteral("datetime('now', 'localtime')");
+}
+
+QString SqliteDialect::addDays(const QString &expr, const QString &days, bool dateOnly) const
+{
+    const QString modifier = QStringLiteral("(%1) || ' days'").arg(days);
+    return dateOnly ? QStringLiteral("date(%1, %2)").arg(expr, modifier)
+                    : QStringLiteral("datetime(%1, %2)").arg(expr, modifier);
+}
+
+QString SqliteDialect::dateOnly(const QString &expr) const
+{
+    return QStringLiteral("date(%1)").arg(expr);
+}
+
+QString SqliteDialect::daysBetween(const QString &a, const QString &b) const
+{
+    return QStringLiteral("CAST(julianday(date(%2)) - julianday(date(%1)) AS INTEGER)").arg(a, b);
+}
+
+QString SqliteDialect::concat(const QStringList &parts) const
+{
+    if (parts.isEmpty())
+        return QStringLiteral("''");
+    return u'(' + parts.join(QStringLiteral(" || ")) + u')';
+}
+
+QString SqliteDialect::substring(const QString &expr, const QString &start, const QString &length) const
+{
+    return QStringLiteral("substr(%1, %2, %3)").arg(expr, start, length);
+}
+
+QString SqliteDialect::ilike(const QString &expr, const QString &pattern) const
+{
+    // upper() is the connection's Unicode-aware one.
+    return QStringLiteral("upper(%1) LIKE upper(%2)").arg(expr, pattern);
+}
+
+QString SqliteDialect::boolLiteral(bool value) const
+{
+    return value ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+QString SqliteDialect::dropTempTable(const QString &name) const
+{
+    return QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(bareTempName(name));
+}
+
+QString SqliteDialect::columnType(const QString &sqlServerType, int length, int precision, int scale) const
+{
+    static const EngineTypes types{"BOOLEAN", "REAL", "DOUBLE PRECISION", "BLOB", "DATETIME", "VARCHAR(36)"};
+    return mapType(sqlServerType, length, precision, scale, types, parseType(sqlServerType, length, precision, scale));
+}
+
+QString SqliteDialect::identityColumn(const QString &sqlServerType) const
+{
+    const QString t = parseType(sqlServerType, -1, -1, -1).name;
+    if (t != QLatin1String("int") && t != QLatin1String("integer") && t != QLatin1String("bigint")
+        && t != QLatin1String("smallint"))
+        throw InternalError(QStringLiteral("Тип «%1» не может быть счётчиком").arg(sqlServerType));
+    // Only INTEGER PRIMARY KEY is the rowid; 64 bits whatever the declared type.
+    return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+}
+
+// --- PostgreSQL ----------------------------------------------------------------------
+
+QString PostgresDialect::quoteIdentifier(const QString &name) const
+{
+    checkIdentifier(name);
+    return u'"' + name.toLower() + u'"';
+}
+
+QString PostgresDialect::currentDate() const
+{
+    return QStringLiteral("CURRENT_DATE");
+}
+
+QString PostgresDialect::currentDateTime() const
+{
+    return QStringLiteral("LOCALTIMESTAMP(0)");
+}
+
+QString PostgresDialect::addDays(const QString &expr, const QString &days, bool dateOnly) const
+{
+    if (dateOnly)
+        return QStringLiteral("(CAST(%1 AS DATE) + CAST(%2 AS INTEGER))").arg(expr, days);
+    return QStringLiteral("(CAST(%1 AS TIMESTAMP) + CAST(%2 AS INTEGER) * INTERVAL '1 day')").arg(expr, days);
+}
+
+QString PostgresDialect::dateOnly(const QString &expr) const
+{
+    return QStringLiteral("CAST(%1 AS DATE)").arg(expr);
+}
+
+QString PostgresDialect::daysBetween(const QString &a, const QString &b) const
+{
+    return QStringLiteral("(CAST(%2 AS DATE) - CAST(%1 AS DATE))").arg(a, b);
+}
+
+QString PostgresDialect::concat(const QStringList &parts) const
+{
+    if (parts.isEmpty())
+        return QStringLiteral("''");
+    QStringList cast;
+    for (const QString &p : parts)
+        cast << QStringLiteral("CAST(%1 AS TEXT)").arg(p);
+    return u'(' + cast.join(QStringLiteral(" || ")) + u')';
+}
+
+QString PostgresDialect::substring(const QString &expr, const QString &start, const QString &length) const
+{
+    return QStringLiteral("substr(CAST(%1 AS TEXT), CAST(%2 AS INTEGER), CAST(%3 AS INTEGER))").arg(expr, start, length);
+}
+
+QString PostgresDialect::ilike(const QString &expr, const QString &pattern) const
+{
+    return QStringLiteral("CAST(%1 AS TEXT) ILIKE CAST(%2 AS TEXT)").arg(expr, pattern);
+}
+
+QString PostgresDialect::boolLiteral(bool value) const
+{
+    return value ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+}
+
+QString PostgresDialect::dropTempTable(const QString &name) const
+{
+    return QStringLiteral("DROP TABLE IF EXISTS pg_temp.%1").arg(bareTempName(name));
+}
+
+QString PostgresDialect::columnType(const QString &sqlServerType, int length, int precision, int scale) const
+{
+    static const EngineTypes types{"BOOLEAN", "REAL", "DOUBLE PRECISION", "BYTEA", "TIMESTAMP(3)", "UUID"};
+    return mapType(sqlServerType, length, precision, scale, types, parseType(sqlServerType, length, precision, scale));
+}
+
+QString PostgresDialect::identityColumn(const QString &sqlServerType) const
+{
+    const QString t = parseType(sqlServerType, -1, -1, -1).name;
+    if (t == QLatin1String("bigint"))
+        return QStringLiteral("BIGINT GENERATED BY DEFAULT AS IDENTITY");
+    if (t == QLatin1String("int") || t == QLatin1String("integer") || t == QLatin1String("smallint"))
+        return QStringLiteral("INTEGER GENERATED BY DEFAULT AS IDENTITY");
+    throw InternalError(QStringLiteral("Тип «%1» не может быть счётчиком").arg(sqlServerType));
+}
+
+} // namespace mrl::db

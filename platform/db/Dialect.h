@@ -1,0 +1,143 @@
+#pragma once
+// What differs between the engines, rendered as SQL text. Queries are
+// written once in portable SQL and ask the dialect only where the engines
+// part:
+//
+//   const Dialect &d = db.dialect();
+//   "WHERE G.DATE_IN >= " + d.addDays(":today", "-30", true) + " AND " + d.ilike("G.NAME", ":mask")
+//
+// Arguments named Expr are SQL expressions (a column, a ":param", another
+// rendering); values never go into the text, they stay bound parameters.
+
+#include "platform/db/ConnectionParams.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace mrl::db {
+
+class Dialect {
+public:
+    virtual ~Dialect() = default;
+
+    static const Dialect &forEngine(Engine engine);
+
+    // A name usable unquoted on both engines: an ASCII letter or '_', then
+    // letters, digits or '_', at most 63 characters.
+    static bool isValidIdentifier(const QString &name);
+
+    virtual Engine engine() const = 0;
+
+    // "NAME" quoted; PostgreSQL lower-cases it so that it is the same object
+    // as the unquoted name. Raises InternalError for an invalid identifier.
+    virtual QString quoteIdentifier(const QString &name) const = 0;
+    // Name quoted when it is one of Allowed (without regard to case), e.g.
+    // a column named in a settings file checked against the table's
+    // columns; mrl::Error otherwise.
+    QString quoteAllowed(const QString &name, const QStringList &allowed) const;
+
+    // "LIMIT n", written at the end of a select.
+    QString limit(int rows) const;
+    // " RETURNING column" for the end of an INSERT.
+    QString returning(const QString &column) const;
+    // INSERT of Keys and Values (parameters ":" + column) that updates
+    // Values when a row with the same Keys exists (Keys must be a primary or
+    // unique key). Without Values an existing row stays as it is.
+    QString upsert(const QString &table, const QStringList &keys, const QStringList &values) const;
+
+    // Today and now on the workstation's clock (local time).
+    virtual QString currentDate() const = 0;
+    virtual QString currentDateTime() const = 0;
+    // Expr moved by Days (an expression: "-30", ":days"); DateOnly gives a
+    // date, else a date and time.
+    virtual QString addDays(const QString &expr, const QString &days, bool dateOnly) const = 0;
+    // The date part of a date and time.
+    virtual QString dateOnly(const QString &expr) const = 0;
+    // Whole days from A to B (B - A), as DATEDIFF(day, A, B).
+    virtual QString daysBetween(const QString &a, const QString &b) const = 0;
+
+    // Text functions (NULL in any part makes the whole NULL, as on the old server).
+    virtual QString concat(const QStringList &parts) const = 0;
+    // Start counts from 1.
+    virtual QString substring(const QString &expr, const QString &start, const QString &length) const = 0;
+    QString upper(const QString &expr) const;
+    QString trim(const QString &expr) const;
+    // Expr LIKE Pattern without regard to case (Cyrillic included).
+    virtual QString ilike(const QString &expr, const QString &pattern) const = 0;
+    virtual QString boolLiteral(bool value) const = 0;
+
+    // Temporary tables ("#TMP" of the old server). The name to use in
+    // queries ('#' dropped, checked), its creation, and its removal (schema-
+    // qualified, so that it never drops a real table of the same name).
+    QString tempTableName(const QString &name) const;
+    QString createTempTable(const QString &name, const QString &columnsDdl) const;
+    virtual QString dropTempTable(const QString &name) const = 0;
+
+    // The column type for a type of the schema files (the old server's
+    // names): "int", "varchar(20)" or "varchar" with Length, "numeric(15,2)"
+    // or "numeric" with Precision and Scale. Raises InternalError for a
+    // type it does not know.
+    virtual QString columnType(const QString &sqlServerType, int length = -1, int precision = -1,
+                               int scale = -1) const = 0;
+    // The declaration (type and generation) of an identity column of
+    // SqlServerType ("int" or "bigint").
+    virtual QString identityColumn(const QString &sqlServerType = QStringLiteral("int")) const = 0;
+    // True when identityColumn() already makes the column the primary key
+    // (SQLite: INTEGER PRIMARY KEY AUTOINCREMENT); the table then must not
+    // declare another primary key.
+    virtual bool identityIsPrimaryKey() const = 0;
+
+    // Normalised type name and its arguments parsed from "numeric(15,2)".
+    struct TypeSpec {
+        QString name;
+        int length = -1;
+        int precision = -1;
+        int scale = -1;
+    };
+    static TypeSpec parseType(const QString &sqlServerType, int length, int precision, int scale);
+
+protected:
+    Dialect() = default;
+};
+
+class SqliteDialect final : public Dialect {
+public:
+    Engine engine() const override { return Engine::SQLite; }
+    QString quoteIdentifier(const QString &name) const override;
+    QString currentDate() const override;
+    QString currentDateTime() const override;
+    QString addDays(const QString &expr, const QString &days, bool dateOnly) const override;
+    QString dateOnly(const QString &expr) const override;
+    QString daysBetween(const QString &a, const QString &b) const override;
+    QString concat(const QStringList &parts) const override;
+    QString substring(const QString &expr, const QString &start, const QString &length) const override;
+    QString ilike(const QString &expr, const QString &pattern) const override;
+    QString boolLiteral(bool value) const override;
+    QString dropTempTable(const QString &name) const override;
+    QString columnType(const QString &sqlServerType, int length = -1, int precision = -1,
+                       int scale = -1) const override;
+    QString identityColumn(const QString &sqlServerType = QStringLiteral("int")) const override;
+    bool identityIsPrimaryKey() const override { return true; }
+};
+
+class PostgresDialect final : public Dialect {
+public:
+    Engine engine() const override { return Engine::PostgreSQL; }
+    QString quoteIdentifier(const QString &name) const override;
+    QString currentDate() const override;
+    QString currentDateTime() const override;
+    QString addDays(const QString &expr, const QString &days, bool dateOnly) const override;
+    QString dateOnly(const QString &expr) const override;
+    QString daysBetween(const QString &a, const QString &b) const override;
+    QString concat(const QStringList &parts) const override;
+    QString substring(const QString &expr, const QString &start, const QString &length) const override;
+    QString ilike(const QString &expr, const QString &pattern) const override;
+    QString boolLiteral(bool value) const override;
+    QString dropTempTable(const QString &name) const override;
+    QString columnType(const QString &sqlServerType, int length = -1, int precision = -1,
+                       int scale = -1) const override;
+    QString identityColumn(const QString &sqlServerType = QStringLiteral("int")) const override;
+    bool identityIsPrimaryKey() const override { return false; }
+};
+
+} // namespace mrl::db

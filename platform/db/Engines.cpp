@@ -1,0 +1,46 @@
+// Dispatch between the two engines.
+
+#include "platform/db/DbInternal.h"
+
+#include "platform/base/Errors.h"
+
+namespace mrl::db {
+
+namespace detail {
+bool sqliteInTransaction(sqlite3 *h);
+bool postgresTransactionAborted(pg_conn *conn);
+} // namespace detail
+
+void Database::State::connect()
+{
+    if (connected)
+        return;
+    if (params.engine == Engine::SQLite)
+        detail::connectSqlite(*this);
+    else
+        detail::connectPostgres(*this);
+    depth = 0;
+    doomed = false;
+}
+
+namespace detail {
+
+RawResult execDirect(Database::State &s, const QString &sql)
+{
+    s.ensureOpen();
+    if (s.sqlite)
+        return execSqlite(s, sql, {}, sql);
+    return execPostgres(s, sql, {}, sql);
+}
+
+bool engineTransactionAborted(Database::State &s)
+{
+    if (s.sqlite)
+        return !sqliteInTransaction(s.sqlite);
+    if (s.pg)
+        return postgresTransactionAborted(s.pg);
+    return true;
+}
+
+} // namespace detail
+} // namespace mrl::db

@@ -1,0 +1,566 @@
+// Statements on PostgreSQL, run with libpq on the connection of Qt's QPSQL
+// driver: the parameters travel separately from the text ($1, $2, ...), and
+// every result arrives whole, so that another statement on the connection
+// never cuts a result short.
+
+#include "platform/db/DbInternal.h"
+
+#include "platform/base/Errors.h"
+
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QTimeZone>
+#include <QUuid>
+
+#include <libpq-fe.h>
+
+#include <cmath>
+
+namespace mrl::db::detail {
+
+namespace {
+
+// Type oids of the built-in types we read and send.
+enum : Oid {
+    BoolOid = 16,
+    ByteaOid = 17,
+    CharOid = 18,
+    NameOid = 19,
+    Int8Oid = 20,
+    Int2Oid = 21,
+    Int4Oid = 23,
+    TextOid = 25,
+    OidOid = 26,
+    Float4Oid = 700,
+    Float8Oid = 701,
+    MoneyOid = 790,
+    BpcharOid = 1042,
+    VarcharOid = 1043,
+    DateOid = 1082,
+    TimeOid = 1083,
+    TimestampOid = 1114,
+    TimestamptzOid = 1184,
+    NumericOid = 1700,
+    UuidOid = 2950,
+};
+
+constexpr int VarHeader = 4;
+
+class Result {
+public:
+    explicit Result(PGresult *r) : m_r(r) {}
+    ~Result() { PQclear(m_r); }
+    Result(const Result &) = delete;
+    Result &operator=(const Result &) = delete;
+    PGresult *get() const { return m_r; }
+
+private:
+    PGresult *m_r;
+};
+
+void silentNotices(void *, const char *) {}
+
+QString field(const PGresult *r, int code)
+{
+    const char *v = r ? PQresultErrorField(r, code) : nullptr;
+    return v ? QString::fromUtf8(v) : QString();
+}
+
+// One parameter in the text form (binary for blobs) with its type: dates,
+// times, Booleans and blobs are typed, so that they mean the same wherever
+// they stand; numbers and texts take the type of their place.
+struct Param {
+    QByteArray data;
+    bool null = false;
+    bool binary = false;
+    Oid type = 0;
+};
+
+Param toParam(const QVariant &v)
+{
+    Param p;
+    if (!v.isValid()) {
+        p.null = true;
+        return p;
+    }
+    switch (v.typeId()) {
+    case QMetaType::QDate: {
+        const QDate d = v.toDate();
+        p.type = DateOid;
+        if (!d.isValid())
+            p.null = true;
+        else
+            p.data = d.toString(Qt::ISODate).toLatin1();
+        return p;
+    }
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        p.type = TimestampOid;
+        if (!dt.isValid())
+            p.null = true;
+        else
+            p.data = dt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
+        return p;
+    }
+    case QMetaType::QTime: {
+        const QTime t = v.toTime();
+        p.type = TimeOid;
+        if (!t.isValid())
+            p.null = true;
+        else
+            p.data = t.toString(QStringLiteral("HH:mm:ss.zzz")).toLatin1();
+        return p;
+    }
+    case QMetaType::Bool:
+        p.type = BoolOid;
+        p.data = v.toBool() ? "true" : "false";
+        return p;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        p.data = v.typeId() == QMetaType::ULongLong ? QByteArray::number(v.toULongLong())
+                                                    : QByteArray::number(v.toLongLong());
+        return p;
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = v.toDouble();
+        if (std::isnan(d))
+            p.data = "NaN";
+        else if (std::isinf(d))
+            p.data = d > 0 ? "Infinity" : "-Infinity";
+        else
+            p.data = QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
+        return p;
+    }
+    case QMetaType::QByteArray:
+        p.type = ByteaOid;
+        p.binary = true;
+        p.data = v.toByteArray();
+        if (p.data.isNull())
+            p.data = QByteArray("");
+        return p;
+    case QMetaType::QUuid:
+        p.data = v.toUuid().toString(QUuid::WithoutBraces).toLatin1();
+        return p;
+    default:
+        p.data = v.toString().toUtf8();
+        if (p.data.isNull())
+            p.data = QByteArray(""); // a null string is an empty one, never NULL
+        return p;
+    }
+}
+
+FieldInfo fieldOf(const PGresult *r, int c)
+{
+    FieldInfo f;
+    f.name = QString::fromUtf8(PQfname(r, c));
+    const Oid type = PQftype(r, c);
+    const int mod = PQfmod(r, c);
+    switch (type) {
+    case BoolOid:
+        f.type = QMetaType::Bool;
+        f.declaredType = QStringLiteral("BOOLEAN");
+        break;
+    case ByteaOid:
+        f.type = QMetaType::QByteArray;
+        f.declaredType = QStringLiteral("BYTEA");
+        break;
+    case Int2Oid:
+        f.type = QMetaType::Int;
+        f.declaredType = QStringLiteral("SMALLINT");
+        break;
+    case Int4Oid:
+        f.type = QMetaType::Int;
+        f.declaredType = QStringLiteral("INTEGER");
+        break;
+    case OidOid:
+    case Int8Oid:
+        f.type = QMetaType::LongLong;
+        f.declaredType = QStringLiteral("BIGINT");
+        break;
+    case Float4Oid:
+        f.type = QMetaType::Double;
+        f.declaredType = QStringLiteral("REAL");
+        break;
+    case Float8Oid:
+        f.type = QMetaType::Double;
+        f.declaredType = QStringLiteral("DOUBLE PRECISION");
+        break;
+    case MoneyOid:
+        f.type = QMetaType::Double;
+        f.declaredType = QStringLiteral("MONEY");
+        break;
+    case NumericOid:
+        f.type = QMetaType::Double;
+        if (mod >= VarHeader) {
+            f.precision = ((mod - VarHeader) >> 16) & 0xffff;
+            f.scale = (mod - VarHeader) & 0xffff;
+            f.declaredType = QStringLiteral("NUMERIC(%1,%2)").arg(f.precision).arg(f.scale);
+        } else {
+            f.declaredType = QStringLiteral("NUMERIC");
+        }
+        break;
+    case BpcharOid:
+    case VarcharOid:
+        f.type = QMetaType::QString;
+        if (mod >= VarHeader) {
+            f.length = mod - VarHeader;
+            f.declaredType = QStringLiteral("VARCHAR(%1)").arg(f.length);
+        } else {
+            f.declaredType = QStringLiteral("VARCHAR");
+        }
+        break;
+    case TextOid:
+        f.type = QMetaType::QString;
+        f.declaredType = QStringLiteral("TEXT");
+        break;
+    case DateOid:
+        f.type = QMetaType::QDate;
+        f.declaredType = QStringLiteral("DATE");
+        break;
+    case TimeOid:
+        f.type = QMetaType::QTime;
+        f.declaredType = QStringLiteral("TIME");
+        break;
+    case TimestampOid:
+        f.type = QMetaType::QDateTime;
+        f.declaredType = QStringLiteral("TIMESTAMP");
+        break;
+    case TimestamptzOid:
+        f.type = QMetaType::QDateTime;
+        f.declaredType = QStringLiteral("TIMESTAMPTZ");
+        break;
+    case UuidOid:
+        f.type = QMetaType::QString;
+        f.declaredType = QStringLiteral("UUID");
+        break;
+    default:
+        f.type = QMetaType::QString;
+        break;
+    }
+    return f;
+}
+
+QVariant valueOf(const PGresult *r, int row, int c, Oid type)
+{
+    if (PQgetisnull(r, row, c))
+        return QVariant();
+    const char *v = PQgetvalue(r, row, c);
+    const int n = PQgetlength(r, row, c);
+    switch (type) {
+    case BoolOid:
+        return QVariant(v[0] == 't');
+    case Int2Oid:
+    case Int4Oid:
+        return QVariant(QByteArray::fromRawData(v, n).toInt());
+    case Int8Oid:
+    case OidOid:
+        return QVariant(QByteArray::fromRawData(v, n).toLongLong());
+    case Float4Oid:
+    case Float8Oid:
+    case NumericOid: {
+        const QByteArray t = QByteArray::fromRawData(v, n);
+        if (t == "NaN")
+            return QVariant(std::nan(""));
+        if (t == "Infinity")
+            return QVariant(HUGE_VAL);
+        if (t == "-Infinity")
+            return QVariant(-HUGE_VAL);
+        return QVariant(t.toDouble());
+    }
+    case MoneyOid: {
+        QByteArray t(v, n);
+        t.replace(",", "");
+        t.replace("$", "");
+        return QVariant(t.toDouble());
+    }
+    case ByteaOid: {
+        size_t length = 0;
+        unsigned char *bytes = PQunescapeBytea(reinterpret_cast<const unsigned char *>(v), &length);
+        const QByteArray b(reinterpret_cast<const char *>(bytes), qsizetype(length));
+        PQfreemem(bytes);
+        return QVariant(b.isNull() ? QByteArray("") : b);
+    }
+    case DateOid: {
+        const QDate d = parseIsoDate(QString::fromLatin1(v, n));
+        return d.isValid() ? QVariant(d) : QVariant(QString::fromLatin1(v, n));
+    }
+    case TimestampOid:
+    case TimestamptzOid: {
+        const QString t = QString::fromLatin1(v, n);
+        const QDateTime dt = parseIsoDateTime(t);
+        return dt.isValid() ? QVariant(dt) : QVariant(t);
+    }
+    case TimeOid:
+        return convertValue(QVariant(QString::fromLatin1(v, n)), QMetaType::QTime);
+    default:
+        return QVariant(QString::fromUtf8(v, n));
+    }
+}
+
+// Column names from "Key (a, b)=(...)": the names only, never the values.
+QString keyColumn(const QString &detail)
+{
+    static const QRegularExpression re(QStringLiteral("^Key \\(([A-Za-z0-9_, \"]+)\\)=\\("));
+    const QRegularExpressionMatch m = re.match(detail);
+    if (!m.hasMatch())
+        return QString();
+    QString first = m.captured(1).section(u',', 0, 0).trimmed();
+    first.remove(u'"');
+    return first;
+}
+
+void setTimeZone(PGconn *conn)
+{
+    const QByteArray id = QTimeZone::systemTimeZoneId();
+    static const QRegularExpression safe(QStringLiteral("^[A-Za-z0-9_+\\-/]+$"));
+    if (!id.isEmpty() && safe.match(QString::fromLatin1(id)).hasMatch()) {
+        const char *values[] = {id.constData()};
+        Result r(PQexecParams(conn, "SELECT set_config('TimeZone', $1, false)", 1, nullptr, values, nullptr,
+                              nullptr, 0));
+        if (PQresultStatus(r.get()) == PGRES_TUPLES_OK)
+            return;
+    }
+    // A zone the server does not know: the present offset.
+    const int offset = QDateTime::currentDateTime().offsetFromUtc();
+    const int minutes = std::abs(offset) / 60;
+    const QByteArray sql = QStringLiteral("SET TIME ZONE INTERVAL '%1%2:%3' HOUR TO MINUTE")
+                               .arg(offset < 0 ? u'-' : u'+')
+                               .arg(minutes / 60, 2, 10, QChar(u'0'))
+                               .arg(minutes % 60, 2, 10, QChar(u'0'))
+                               .toLatin1();
+    Result r(PQexec(conn, sql.constData()));
+    if (PQresultStatus(r.get()) != PGRES_COMMAND_OK)
+        throw postgresError(r.get(), conn, QString::fromLatin1(sql));
+}
+
+} // namespace
+
+bool postgresConnectionBad(pg_conn *conn)
+{
+    return !conn || PQstatus(conn) == CONNECTION_BAD;
+}
+
+void connectPostgres(Database::State &s)
+{
+    const ConnectionParams &p = s.params;
+    if (!QSqlDatabase::contains(s.qtName))
+        s.qt = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), s.qtName);
+    else
+        s.qt = QSqlDatabase::database(s.qtName, false);
+    if (!s.qt.isValid())
+        throw InternalError(QStringLiteral("Нет драйвера QPSQL библиотеки Qt"));
+    s.qt.setHostName(p.host);
+    s.qt.setPort(p.port > 0 ? p.port : ConnectionParams::DefaultPostgresPort);
+    s.qt.setDatabaseName(p.database);
+    s.qt.setUserName(p.user);
+    s.qt.setPassword(p.password);
+    s.qt.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=marel"));
+    if (!s.qt.open()) {
+        const QSqlError e = s.qt.lastError();
+        s.qt.close();
+        throw connectError(p, e.databaseText().isEmpty() ? e.text() : e.databaseText());
+    }
+    const QVariant handle = s.qt.driver()->handle();
+    PGconn *conn = nullptr;
+    if (handle.isValid() && (qstrcmp(handle.typeName(), "PGconn*") == 0 || qstrcmp(handle.typeName(), "pg_conn*") == 0))
+        conn = *static_cast<PGconn *const *>(handle.constData());
+    if (!conn || PQstatus(conn) != CONNECTION_OK) {
+        s.qt.close();
+        throw InternalError(QStringLiteral("Драйвер QPSQL не дал описатель соединения (%1)").arg(QString::fromLatin1(handle.typeName())));
+    }
+    try {
+        PQsetNoticeProcessor(conn, silentNotices, nullptr);
+        if (PQsetClientEncoding(conn, "UTF8") != 0)
+            throw SqlError(SqlError::Kind::Other, QStringLiteral("the server refused client_encoding UTF8"));
+        Result r(PQexec(conn, "SET DateStyle = ISO, DMY; SET bytea_output = hex; SET IntervalStyle = postgres"));
+        if (PQresultStatus(r.get()) != PGRES_COMMAND_OK)
+            throw postgresError(r.get(), conn, QStringLiteral("SET DateStyle"));
+        setTimeZone(conn);
+    } catch (...) {
+        s.qt.close();
+        throw;
+    }
+    s.pg = conn;
+    s.connected = true;
+}
+
+RawResult execPostgres(Database::State &s, const QString &sql, const std::vector<QVariant> &values,
+                       const QString &originalSql)
+{
+    PGconn *conn = s.pg;
+    const QByteArray text = sql.toUtf8();
+    PGresult *raw = nullptr;
+    if (values.empty()) {
+        raw = PQexec(conn, text.constData());
+    } else {
+        std::vector<Param> params;
+        params.reserve(values.size());
+        for (const QVariant &v : values)
+            params.push_back(toParam(v));
+        std::vector<Oid> types;
+        std::vector<const char *> data;
+        std::vector<int> lengths, formats;
+        for (const Param &p : params) {
+            types.push_back(p.type);
+            data.push_back(p.null ? nullptr : p.data.constData());
+            lengths.push_back(int(p.data.size()));
+            formats.push_back(p.binary ? 1 : 0);
+        }
+        raw = PQexecParams(conn, text.constData(), int(params.size()), types.data(), data.data(), lengths.data(),
+                           formats.data(), 0);
+    }
+    Result r(raw);
+    RawResult result;
+    switch (PQresultStatus(r.get())) {
+    case PGRES_EMPTY_QUERY:
+        result.rowsAffected = 0;
+        break;
+    case PGRES_COMMAND_OK:
+    case PGRES_TUPLES_OK: {
+        result.commandTag = QString::fromLatin1(PQcmdStatus(r.get()));
+        const int columns = PQnfields(r.get());
+        const QByteArray tuples = PQcmdTuples(r.get());
+        const bool dml = result.commandTag.startsWith(QLatin1String("INSERT"))
+                         || result.commandTag.startsWith(QLatin1String("UPDATE"))
+                         || result.commandTag.startsWith(QLatin1String("DELETE"))
+                         || result.commandTag.startsWith(QLatin1String("MERGE"));
+        result.rowsAffected = dml ? tuples.toInt() : (columns > 0 ? -1 : 0);
+        result.columns = columns;
+        result.isSelect = columns > 0;
+        if (columns > 0) {
+            std::vector<Oid> types;
+            for (int c = 0; c < columns; ++c) {
+                result.fields << fieldOf(r.get(), c);
+                types.push_back(PQftype(r.get(), c));
+            }
+            const int rows = PQntuples(r.get());
+            result.cells.reserve(std::size_t(rows) * std::size_t(columns));
+            for (int row = 0; row < rows; ++row)
+                for (int c = 0; c < columns; ++c)
+                    result.cells.push_back(valueOf(r.get(), row, c, types[std::size_t(c)]));
+        }
+        break;
+    }
+    case PGRES_COPY_IN:
+    case PGRES_COPY_OUT:
+    case PGRES_COPY_BOTH:
+        throw InternalError(QStringLiteral("COPY через запрос не поддерживается\n%1").arg(originalSql));
+    default:
+        throw postgresError(r.get(), conn, originalSql);
+    }
+    s.lastRowsAffected = qMax(0, result.rowsAffected);
+    return result;
+}
+
+bool postgresTransactionAborted(pg_conn *conn)
+{
+    const PGTransactionStatusType t = PQtransactionStatus(conn);
+    return t == PQTRANS_INERROR || t == PQTRANS_IDLE || t == PQTRANS_UNKNOWN;
+}
+
+SqlError postgresError(const void *pgResult, pg_conn *conn, const QString &sql)
+{
+    const auto *r = static_cast<const PGresult *>(pgResult);
+    using K = SqlError::Kind;
+    SqlError::Details d;
+    d.sql = sql;
+    d.nativeCode = field(r, PG_DIAG_SQLSTATE);
+    d.table = field(r, PG_DIAG_TABLE_NAME);
+    d.column = field(r, PG_DIAG_COLUMN_NAME);
+    d.constraint = field(r, PG_DIAG_CONSTRAINT_NAME);
+    QString message = field(r, PG_DIAG_MESSAGE_PRIMARY);
+    if (message.isEmpty())
+        message = QString::fromUtf8(conn ? PQerrorMessage(conn) : "").trimmed();
+    const QString &state = d.nativeCode;
+    // Data errors quote the offending value after a colon: leave it out.
+    if (state.startsWith(QLatin1String("22")) && message.contains(u':'))
+        message = message.section(u':', 0, 0);
+
+    K kind = K::Other;
+    if (state.isEmpty()) {
+        kind = postgresConnectionBad(conn) ? K::LostConnection : K::Other;
+    } else if (state == QLatin1String("23505")) {
+        kind = K::UniqueKey;
+        if (d.column.isEmpty())
+            d.column = keyColumn(field(r, PG_DIAG_MESSAGE_DETAIL));
+    } else if (state == QLatin1String("23503")) {
+        kind = K::ForeignKey;
+        if (d.column.isEmpty())
+            d.column = keyColumn(field(r, PG_DIAG_MESSAGE_DETAIL));
+    } else if (state == QLatin1String("23502")) {
+        kind = K::RequiredValue;
+    } else if (state.startsWith(QLatin1String("23"))) {
+        kind = K::CheckViolation;
+    } else if (state == QLatin1String("40P01")) {
+        kind = K::Deadlock;
+    } else if (state == QLatin1String("40001")) {
+        kind = K::Serialization;
+    } else if (state == QLatin1String("55P03") || state == QLatin1String("55006")) {
+        kind = K::Busy;
+    } else if (state.startsWith(QLatin1String("08")) || state.startsWith(QLatin1String("57P"))) {
+        kind = K::LostConnection;
+    } else if (state.startsWith(QLatin1String("28"))) {
+        kind = K::LoginFailed;
+    } else if (state == QLatin1String("42501")) {
+        kind = K::AccessDenied;
+    } else if (state == QLatin1String("25006")) {
+        kind = K::ReadOnly;
+    } else if (state == QLatin1String("42601")) {
+        kind = K::Syntax;
+    } else if (state == QLatin1String("42P01") || state == QLatin1String("42703") || state == QLatin1String("42883")
+               || state == QLatin1String("42704") || state == QLatin1String("3D000")
+               || state == QLatin1String("3F000")) {
+        kind = K::UnknownObject;
+        static const QRegularExpression quoted(QStringLiteral("\"([A-Za-z0-9_.]+)\""));
+        const QString name = quoted.match(message).captured(1);
+        if (state == QLatin1String("42P01"))
+            d.table = name.section(u'.', -1);
+        else if (state == QLatin1String("42703")) {
+            d.column = name.section(u'.', -1);
+            if (name.contains(u'.'))
+                d.table = name.section(u'.', -2, -2);
+            static const QRegularExpression ofRelation(QStringLiteral("of relation \"([A-Za-z0-9_]+)\""));
+            const QString rel = ofRelation.match(message).captured(1);
+            if (!rel.isEmpty())
+                d.table = rel;
+        }
+    }
+    if (kind == K::ForeignKey || kind == K::UniqueKey || kind == K::RequiredValue || kind == K::CheckViolation)
+        if (d.table.isEmpty())
+            d.table = targetTable(sql);
+    return SqlError(kind, message, d);
+}
+
+SqlError connectError(const ConnectionParams &p, const QString &qtText)
+{
+    using K = SqlError::Kind;
+    SqlError::Details d;
+    QString text = qtText.trimmed();
+    // libpq's messages never carry the password; the text stays as it is.
+    K kind = K::LostConnection;
+    // The server's texts, in English or in Russian (its lc_messages).
+    const bool missing = text.contains(QLatin1String("does not exist")) || text.contains(QStringLiteral("не существует"));
+    if (text.contains(QLatin1String("authentication failed")) || text.contains(QLatin1String("no password supplied"))
+        || text.contains(QStringLiteral("проверку подлинности")) || text.contains(QStringLiteral("пароль не указан"))
+        || (missing && (text.contains(QLatin1String("role \"")) || text.contains(QStringLiteral("роль \""))))) {
+        kind = K::LoginFailed;
+    } else if (missing && (text.contains(QLatin1String("database \"")) || text.contains(QStringLiteral("база данных \"")))) {
+        kind = K::UnknownObject;
+        d.message = QStringLiteral("На сервере %1 нет базы данных %2").arg(p.serverName(), p.database);
+    } else {
+        d.message = QStringLiteral("Не удалось соединиться с сервером базы данных %1: %2").arg(p.serverName(), text);
+    }
+    return SqlError(kind, text, d);
+}
+
+} // namespace mrl::db::detail

@@ -1,0 +1,171 @@
+#include "platform/db/Procedure.h"
+
+#include "platform/db/Query.h"
+#include "platform/db/SqlError.h"
+
+#include "platform/base/Errors.h"
+
+#include <atomic>
+
+namespace mrl::db {
+
+namespace {
+
+std::atomic<const ProcedureLibrary *> g_library{nullptr};
+
+QString bareName(const QString &name)
+{
+    QString n = name.trimmed();
+    if (n.startsWith(u'@') || n.startsWith(u':'))
+        n.remove(0, 1);
+    return n;
+}
+
+const QVariant *findIn(const QVariantMap &map, const QString &name)
+{
+    const QString key = bareName(name);
+    auto it = map.constFind(key);
+    if (it != map.constEnd())
+        return &it.value();
+    for (it = map.constBegin(); it != map.constEnd(); ++it)
+        if (bareName(it.key()).compare(key, Qt::CaseInsensitive) == 0)
+            return &it.value();
+    return nullptr;
+}
+
+bool retryable(const SqlError &e)
+{
+    return e.kind() == SqlError::Kind::Serialization || e.kind() == SqlError::Kind::Deadlock;
+}
+
+} // namespace
+
+// --- ResultTable ---------------------------------------------------------------------
+
+int ResultTable::indexOf(const QString &name) const
+{
+    for (int i = 0; i < fields.size(); ++i)
+        if (fields.at(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QVariant ResultTable::value(int row, const QString &name) const
+{
+    const int c = indexOf(name);
+    if (row < 0 || row >= rowCount() || c < 0)
+        return QVariant();
+    return rows[std::size_t(row)].value(c);
+}
+
+ResultTable ResultTable::fromQuery(Query &query)
+{
+    ResultTable t;
+    for (const FieldInfo &f : query.fields())
+        t.fields << f.name;
+    while (query.next()) {
+        QVariantList row;
+        row.reserve(t.fields.size());
+        for (int c = 0; c < t.fields.size(); ++c)
+            row << query.value(c);
+        t.rows.push_back(std::move(row));
+    }
+    return t;
+}
+
+// --- ProcResult ----------------------------------------------------------------------
+
+QVariant ProcResult::output(const QString &name) const
+{
+    const QVariant *v = findIn(outputs, name);
+    return v ? *v : QVariant();
+}
+
+void ProcResult::setOutput(const QString &name, const QVariant &value)
+{
+    const QString key = bareName(name);
+    for (auto it = outputs.begin(); it != outputs.end(); ++it)
+        if (it.key().compare(key, Qt::CaseInsensitive) == 0) {
+            it.value() = value;
+            return;
+        }
+    outputs.insert(key, value);
+}
+
+const ResultTable &ProcResult::resultSet(int index) const
+{
+    if (index < 0 || index >= int(resultSets.size()))
+        throw InternalError(QStringLiteral("Процедура не вернула набор строк номер %1").arg(index + 1));
+    return resultSets[std::size_t(index)];
+}
+
+// --- ProcContext ---------------------------------------------------------------------
+
+ProcContext::ProcContext(Database db, QString name, Params params)
+    : m_db(std::move(db)), m_name(std::move(name)), m_params(std::move(params))
+{
+}
+
+QVariant ProcContext::param(const QString &name) const
+{
+    const QVariant *v = findIn(m_params, name);
+    return v ? *v : QVariant();
+}
+
+bool ProcContext::hasParam(const QString &name) const
+{
+    return findIn(m_params, name) != nullptr;
+}
+
+// --- calls ---------------------------------------------------------------------------
+
+void installProcedureLibrary(const ProcedureLibrary *library)
+{
+    g_library.store(library);
+}
+
+const ProcedureLibrary *installedProcedureLibrary()
+{
+    return g_library.load();
+}
+
+ProcResult runProcedure(const ProcedureFn &fn, Database db, const QString &name, const Params &params)
+{
+    if (!fn)
+        throw InternalError(QStringLiteral("Процедуре %1 не задана функция").arg(name));
+    if (db.isNull())
+        throw InternalError(QStringLiteral("Процедуре %1 не задано соединение с базой данных").arg(name));
+    ProcContext context(db, name, params);
+    // Inside the caller's transaction: join it; a retry would lose the caller's work.
+    const bool joined = db.inTransaction();
+    for (int attempt = 1;; ++attempt) {
+        context.setAttempt(attempt);
+        try {
+            Transaction tx(db, TxMode::Write);
+            ProcResult result = fn(context);
+            tx.commit();
+            return result;
+        } catch (const SqlError &e) {
+            if (joined || !retryable(e) || attempt >= MaxProcedureAttempts)
+                throw;
+            qWarning("mrl::db: procedure %s, attempt %d: %s; retrying", qPrintable(name), attempt,
+                     qPrintable(e.engineMessage()));
+        }
+    }
+}
+
+ProcResult callProcedure(Database db, const QString &name, const Params &params)
+{
+    const ProcedureLibrary *library = installedProcedureLibrary();
+    if (!library)
+        throw InternalError(QStringLiteral("Не установлена библиотека процедур базы данных (вызов %1)").arg(name));
+    const ProcedureFn *fn = library->find(name);
+    if (!fn) {
+        SqlError::Details d;
+        d.message = QStringLiteral("В базе данных нет процедуры %1").arg(name);
+        throw SqlError(SqlError::Kind::UnknownObject, QStringLiteral("procedure %1 does not exist").arg(name), d);
+    }
+    return runProcedure(*fn, std::move(db), name, params);
+}
+
+} // namespace mrl::db

@@ -1,0 +1,101 @@
+#pragma once
+// Stored procedures of the company database. They are C++ functions of
+// server/ (srv::ProcedureRegistry) behind one call:
+//
+//   ProcResult r = callProcedure(db, "B_PARENT", {{"cod", code}, {"group", group}});
+//   if (r.returnValue != 0) ...; r.output("USERNAME"); r.resultSet().rows ...
+//
+// Each call is one transaction on the caller's connection: BEGIN IMMEDIATE on
+// SQLite, READ COMMITTED on PostgreSQL, where a serialization failure or a
+// deadlock runs the procedure again, MaxProcedureAttempts times in all.
+// Called inside the caller's transaction the procedure joins it and is not
+// retried (the caller's earlier work would be lost with the attempt).
+// A failure rolls the call's transaction back and propagates.
+
+#include "platform/db/Database.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <functional>
+#include <vector>
+
+namespace mrl::db {
+
+class Query;
+
+constexpr int MaxProcedureAttempts = 3;
+
+// The rows a procedure returns (a SELECT at its end on the old server).
+struct ResultTable {
+    QStringList fields;
+    std::vector<QVariantList> rows;
+
+    // Column index without regard to case; -1 when none.
+    int indexOf(const QString &name) const;
+    // Invalid QVariant for a row or column that is not there.
+    QVariant value(int row, const QString &name) const;
+    int rowCount() const { return int(rows.size()); }
+    // Reads the remaining rows of an executed query.
+    static ResultTable fromQuery(Query &query);
+};
+
+struct ProcResult {
+    int returnValue = 0;          // the RETURN of the old procedure
+    QVariantMap outputs;          // OUTPUT parameters by name
+    std::vector<ResultTable> resultSets;
+
+    // Without regard to case, leading '@' ignored; invalid when not set.
+    QVariant output(const QString &name) const;
+    void setOutput(const QString &name, const QVariant &value);
+    // Raises InternalError when the procedure returned fewer sets.
+    const ResultTable &resultSet(int index = 0) const;
+};
+
+// What a procedure receives: the connection (inside the call's transaction),
+// its name and parameters, and the attempt number (1, 2, ...).
+class ProcContext {
+public:
+    ProcContext(Database db, QString name, Params params);
+
+    Database &db() { return m_db; }
+    const QString &name() const { return m_name; }
+    // Without regard to case, a leading '@' or ':' ignored; invalid when absent.
+    QVariant param(const QString &name) const;
+    bool hasParam(const QString &name) const;
+    const Params &params() const { return m_params; }
+    int attempt() const { return m_attempt; }
+    void setAttempt(int attempt) { m_attempt = attempt; }
+
+private:
+    Database m_db;
+    QString m_name;
+    Params m_params;
+    int m_attempt = 1;
+};
+
+using ProcedureFn = std::function<ProcResult(ProcContext &)>;
+
+class ProcedureLibrary {
+public:
+    virtual ~ProcedureLibrary() = default;
+    // The procedure named Name (without regard to case, "dbo." ignored), or nullptr.
+    virtual const ProcedureFn *find(const QString &name) const = 0;
+};
+
+// The library callProcedure() uses (not owned; nullptr uninstalls).
+void installProcedureLibrary(const ProcedureLibrary *library);
+const ProcedureLibrary *installedProcedureLibrary();
+
+// Runs the procedure Name of the installed library. Raises SqlError
+// (UnknownObject) for an unknown procedure, InternalError when no library
+// is installed, and whatever the procedure raises.
+ProcResult callProcedure(Database db, const QString &name, const Params &params = {});
+
+// Runs Fn as a procedure call (transaction and retries as above).
+ProcResult runProcedure(const ProcedureFn &fn, Database db, const QString &name, const Params &params = {});
+
+} // namespace mrl::db

@@ -1,0 +1,295 @@
+#include "platform/db/Query.h"
+
+#include "platform/db/DbInternal.h"
+#include "platform/db/Dialect.h"
+
+#include "platform/base/Errors.h"
+
+#include <QHash>
+
+namespace mrl::db {
+
+namespace {
+
+QString normalName(const QString &name)
+{
+    QString n = name.trimmed();
+    if (n.startsWith(u':') || n.startsWith(u'@'))
+        n.remove(0, 1);
+    return n.toLower();
+}
+
+} // namespace
+
+struct Query::Impl {
+    QString sql;
+    detail::ParsedSql parsed;
+    std::vector<QVariant> values;
+    std::vector<bool> bound;
+    QString returnColumn;
+    QHash<QString, QMetaType::Type> typeByName; // lower-case column name
+
+    detail::RawResult result;
+    bool executed = false;
+    int current = -1;
+    int rowCount = 0;
+    // Counted as an open result set of this state.
+    std::shared_ptr<Database::State> openOn;
+
+    void release()
+    {
+        if (openOn) {
+            --openOn->openResults;
+            openOn.reset();
+        }
+    }
+    void clearResult()
+    {
+        release();
+        result = detail::RawResult();
+        executed = false;
+        current = -1;
+        rowCount = 0;
+    }
+};
+
+Query::Query(Database db) : m_db(std::move(db)), d(std::make_unique<Impl>()) {}
+
+Query::Query(Database db, const QString &sql) : Query(std::move(db))
+{
+    prepare(sql);
+}
+
+Query::~Query()
+{
+    if (d)
+        d->release();
+}
+
+Query::Query(Query &&other) noexcept : m_db(std::move(other.m_db)), d(std::move(other.d)) {}
+
+Query &Query::operator=(Query &&other) noexcept
+{
+    if (this != &other) {
+        if (d)
+            d->release();
+        m_db = std::move(other.m_db);
+        d = std::move(other.d);
+    }
+    return *this;
+}
+
+void Query::prepare(const QString &sql)
+{
+    d->clearResult();
+    d->parsed = detail::parseSql(sql);
+    d->sql = sql;
+    d->values.assign(std::size_t(d->parsed.names.size()), QVariant());
+    d->bound.assign(std::size_t(d->parsed.names.size()), false);
+    d->returnColumn.clear();
+}
+
+const QString &Query::sql() const
+{
+    return d->sql;
+}
+
+QStringList Query::parameterNames() const
+{
+    return d->parsed.spelled;
+}
+
+bool Query::hasParameter(const QString &name) const
+{
+    return d->parsed.names.contains(normalName(name));
+}
+
+void Query::bind(const QString &name, const QVariant &value)
+{
+    const qsizetype i = d->parsed.names.indexOf(normalName(name));
+    if (i < 0)
+        throw InternalError(QStringLiteral("В запросе нет параметра :%1\n%2").arg(name, d->sql));
+    d->values[std::size_t(i)] = value;
+    d->bound[std::size_t(i)] = true;
+}
+
+void Query::bindAll(const Params &params)
+{
+    for (auto it = params.cbegin(); it != params.cend(); ++it) {
+        const qsizetype i = d->parsed.names.indexOf(normalName(it.key()));
+        if (i >= 0) {
+            d->values[std::size_t(i)] = it.value();
+            d->bound[std::size_t(i)] = true;
+        }
+    }
+}
+
+void Query::clearBindings()
+{
+    std::fill(d->values.begin(), d->values.end(), QVariant());
+    std::fill(d->bound.begin(), d->bound.end(), false);
+}
+
+void Query::returnId(const QString &column)
+{
+    if (!Dialect::isValidIdentifier(column))
+        throw InternalError(QStringLiteral("Недопустимое имя поля «%1»").arg(column));
+    d->returnColumn = column;
+}
+
+void Query::exec()
+{
+    d->clearResult();
+    Database::State &s = m_db.state();
+    for (std::size_t i = 0; i < d->bound.size(); ++i)
+        if (!d->bound[i])
+            throw InternalError(QStringLiteral("Не задано значение параметра :%1\n%2")
+                                    .arg(d->parsed.spelled.at(qsizetype(i)), d->sql));
+    s.ensureOpen();
+
+    QString text = detail::renderSql(d->parsed, s.params.engine);
+    const bool wantsId = !d->returnColumn.isEmpty()
+                         && d->sql.trimmed().startsWith(QLatin1String("INSERT"), Qt::CaseInsensitive);
+    if (wantsId) {
+        while (text.endsWith(u';') || (!text.isEmpty() && text.back().isSpace()))
+            text.chop(1);
+        text += Dialect::forEngine(s.params.engine).returning(d->returnColumn);
+    }
+    d->result = s.params.engine == Engine::SQLite ? detail::execSqlite(s, text, d->values, d->sql)
+                                                  : detail::execPostgres(s, text, d->values, d->sql);
+    d->executed = true;
+    if (wantsId) {
+        // The RETURNING row is the id, not a result for the caller.
+        if (d->result.columns > 0 && !d->result.cells.empty())
+            d->result.insertId = d->result.cells.front();
+        else
+            d->result.insertId = QVariant();
+        d->result.cells.clear();
+        d->result.fields.clear();
+        d->result.columns = 0;
+        d->result.isSelect = false;
+        if (d->result.rowsAffected < 0)
+            d->result.rowsAffected = 0;
+    }
+    d->rowCount = d->result.columns > 0 ? int(d->result.cells.size() / std::size_t(d->result.columns)) : 0;
+    for (auto it = d->typeByName.cbegin(); it != d->typeByName.cend(); ++it) {
+        const int c = indexOf(it.key());
+        if (c >= 0)
+            d->result.fields[c].type = it.value();
+    }
+    if (d->rowCount > 0) {
+        d->openOn = m_db.m_state;
+        ++s.openResults;
+    }
+}
+
+void Query::exec(const QString &sql, const Params &params)
+{
+    prepare(sql);
+    bindAll(params);
+    exec();
+}
+
+bool Query::isSelect() const
+{
+    return d->executed && d->result.isSelect;
+}
+
+bool Query::next()
+{
+    if (!d->executed || d->current >= d->rowCount)
+        return false;
+    ++d->current;
+    if (d->current >= d->rowCount) {
+        d->release();
+        return false;
+    }
+    return true;
+}
+
+QVariant Query::scalar() const
+{
+    if (!d->executed || d->rowCount == 0 || d->result.columns == 0)
+        return QVariant();
+    return detail::convertValue(d->result.cells.front(), d->result.fields.front().type);
+}
+
+QVariant Query::value(int column) const
+{
+    if (!d->executed || d->current < 0 || d->current >= d->rowCount)
+        throw InternalError(QStringLiteral("Запрос не стоит на строке результата\n%1").arg(d->sql));
+    if (column < 0 || column >= d->result.columns)
+        throw InternalError(QStringLiteral("В результате запроса нет столбца %1\n%2").arg(column).arg(d->sql));
+    const QVariant &raw = d->result.cells[std::size_t(d->current) * std::size_t(d->result.columns) + std::size_t(column)];
+    return detail::convertValue(raw, d->result.fields.at(column).type);
+}
+
+QVariant Query::value(const QString &column) const
+{
+    const int i = indexOf(column);
+    if (i < 0)
+        throw InternalError(QStringLiteral("В результате запроса нет поля %1\n%2").arg(column, d->sql));
+    return value(i);
+}
+
+bool Query::isNull(int column) const
+{
+    return !value(column).isValid();
+}
+
+bool Query::isNull(const QString &column) const
+{
+    return !value(column).isValid();
+}
+
+const QList<FieldInfo> &Query::fields() const
+{
+    return d->result.fields;
+}
+
+int Query::fieldCount() const
+{
+    return int(d->result.fields.size());
+}
+
+int Query::indexOf(const QString &name) const
+{
+    for (int i = 0; i < d->result.fields.size(); ++i)
+        if (d->result.fields.at(i).name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+void Query::setColumnType(int column, QMetaType::Type type)
+{
+    if (column < 0 || column >= d->result.fields.size())
+        throw InternalError(QStringLiteral("В результате запроса нет столбца %1\n%2").arg(column).arg(d->sql));
+    d->result.fields[column].type = type;
+}
+
+void Query::setColumnType(const QString &column, QMetaType::Type type)
+{
+    d->typeByName.insert(column.toLower(), type);
+    const int i = indexOf(column);
+    if (i >= 0)
+        d->result.fields[i].type = type;
+}
+
+int Query::numRowsAffected() const
+{
+    if (!d->executed)
+        return -1;
+    return d->result.isSelect ? -1 : d->result.rowsAffected;
+}
+
+QVariant Query::lastInsertId() const
+{
+    return d->executed ? d->result.insertId : QVariant();
+}
+
+void Query::finish()
+{
+    d->clearResult();
+}
+
+} // namespace mrl::db

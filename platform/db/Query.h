@@ -1,0 +1,118 @@
+#pragma once
+// One SQL statement with :name parameters.
+//
+//   Query q(db, "SELECT ID, NAME FROM GOODS WHERE ID_GROUP = :grp");
+//   q.bind("grp", group);
+//   q.exec();
+//   while (q.next()) use(q.value("ID").toInt(), q.value(1).toString());
+//
+// Parameters: ":name" (letters, digits, '_'); a name used twice is one
+// parameter. Every parameter of the text must be bound before exec()
+// (InternalError otherwise); a '?' outside string constants raises
+// InternalError as well. Binding: QVariant() or an invalid date/time gives
+// NULL, every other value is sent as itself (a null QString is '', a null
+// QByteArray an empty blob). Dates on SQLite are ISO text
+// ("yyyy-MM-dd", "yyyy-MM-dd HH:mm:ss[.zzz]"), Booleans 0/1.
+//
+// The rows of a select are fetched whole at exec(); the query counts as an
+// open result set of its connection (Database::isBusy()) until next() has
+// passed the last row, finish() is called or the query is destroyed.
+// Column values come back typed by the column's declared type (DATE as
+// QDate, DATETIME/TIMESTAMP as QDateTime, BOOLEAN as bool, ...); a computed
+// column without a declared type takes the type of its values, or the one
+// given with setColumnType().
+
+#include "platform/db/Database.h"
+
+#include <QList>
+#include <QMetaType>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+
+namespace mrl::db {
+
+struct FieldInfo {
+    QString name;
+    QMetaType::Type type = QMetaType::QString;
+    int length = -1;      // characters of VARCHAR(n) / CHAR(n); -1 unknown
+    QString declaredType; // upper case as declared ("VARCHAR(40)", "NUMERIC(19,4)"), or empty
+    int precision = -1;   // NUMERIC(p,s); -1 unknown
+    int scale = -1;
+};
+
+class Query {
+public:
+    explicit Query(Database db);
+    Query(Database db, const QString &sql);
+    ~Query();
+    Query(Query &&other) noexcept;
+    Query &operator=(Query &&other) noexcept;
+    Query(const Query &) = delete;
+    Query &operator=(const Query &) = delete;
+
+    const Database &database() const { return m_db; }
+
+    // Sets the text (finishes a previous result, keeps no bindings).
+    void prepare(const QString &sql);
+    const QString &sql() const;
+    // Parameter names as written in the text, in order of first use.
+    QStringList parameterNames() const;
+    bool hasParameter(const QString &name) const;
+
+    // Binds by name (case-insensitive, leading ':' or '@' ignored). Raises
+    // InternalError for a name the text does not use.
+    void bind(const QString &name, const QVariant &value);
+    // Binds every entry of Params whose name the text uses; others are ignored.
+    void bindAll(const Params &params);
+    void clearBindings();
+
+    // An INSERT returns the value of Column of the new row (lastInsertId()).
+    void returnId(const QString &column);
+
+    // Runs the statement; SqlError on failure, InternalError for an unbound
+    // parameter or a stray '?'.
+    void exec();
+    // prepare(Sql), bindAll(Params), exec().
+    void exec(const QString &sql, const Params &params = {});
+
+    // The statement returned columns (a select).
+    bool isSelect() const;
+    // Moves to the next row; false after the last one (the result is closed).
+    bool next();
+    // The first value of the first row (an invalid QVariant when none).
+    QVariant scalar() const;
+
+    QVariant value(int column) const;
+    QVariant value(const QString &column) const; // InternalError for an unknown column
+    bool isNull(int column) const;
+    bool isNull(const QString &column) const;
+
+    const QList<FieldInfo> &fields() const;
+    int fieldCount() const;
+    // Index of the column named Name, without regard to case; -1 when none.
+    int indexOf(const QString &name) const;
+    // The type the column's values are read as; may be called before exec()
+    // (by name) or after it.
+    void setColumnType(int column, QMetaType::Type type);
+    void setColumnType(const QString &column, QMetaType::Type type);
+
+    // Rows changed by the statement (-1 for a select).
+    int numRowsAffected() const;
+    // The id of the row just inserted: the column named by returnId(), or on
+    // SQLite the rowid when none was named. Invalid when unknown.
+    QVariant lastInsertId() const;
+
+    // Drops the rows of the result; the text and bindings stay.
+    void finish();
+
+    struct Impl;
+
+private:
+    Database m_db;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace mrl::db

@@ -1,0 +1,447 @@
+// Statements on SQLite, run on the engine handle of Qt's QSQLITE driver.
+
+#include "platform/db/DbInternal.h"
+
+#include "platform/base/Errors.h"
+
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+#include <sqlite3.h>
+
+#include <atomic>
+
+namespace mrl::db::detail {
+
+namespace {
+
+constexpr int BusyTimeoutMs = 10000;
+
+// upper() and lower() that know more than ASCII, so that Cyrillic names
+// compare and search without regard to case.
+void caseFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv, bool toUpper)
+{
+    if (argc != 1 || sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+    const int bytes = sqlite3_value_bytes(argv[0]);
+    const QString s = QString::fromUtf8(text, bytes);
+    const QByteArray out = (toUpper ? s.toUpper() : s.toLower()).toUtf8();
+    sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
+}
+
+void upperFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    caseFunction(ctx, argc, argv, true);
+}
+
+void lowerFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    caseFunction(ctx, argc, argv, false);
+}
+
+class Statement {
+public:
+    Statement() = default;
+    ~Statement() { sqlite3_finalize(m_st); }
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+    sqlite3_stmt **out() { return &m_st; }
+    sqlite3_stmt *get() const { return m_st; }
+    void reset()
+    {
+        sqlite3_finalize(m_st);
+        m_st = nullptr;
+    }
+
+private:
+    sqlite3_stmt *m_st = nullptr;
+};
+
+void bindText(sqlite3_stmt *st, int i, const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    sqlite3_bind_text(st, i, utf8.isNull() ? "" : utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+int bindValue(sqlite3_stmt *st, int i, const QVariant &v)
+{
+    if (!v.isValid())
+        return sqlite3_bind_null(st, i);
+    switch (v.typeId()) {
+    case QMetaType::QDate: {
+        const QDate d = v.toDate();
+        if (!d.isValid())
+            return sqlite3_bind_null(st, i);
+        bindText(st, i, d.toString(Qt::ISODate));
+        return SQLITE_OK;
+    }
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        if (!dt.isValid())
+            return sqlite3_bind_null(st, i);
+        bindText(st, i, sqliteDateTimeText(dt.toLocalTime()));
+        return SQLITE_OK;
+    }
+    case QMetaType::QTime: {
+        const QTime t = v.toTime();
+        if (!t.isValid())
+            return sqlite3_bind_null(st, i);
+        bindText(st, i, timeText(t));
+        return SQLITE_OK;
+    }
+    case QMetaType::Bool:
+        return sqlite3_bind_int(st, i, v.toBool() ? 1 : 0);
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return sqlite3_bind_int64(st, i, v.toLongLong());
+    case QMetaType::ULongLong:
+        return sqlite3_bind_int64(st, i, qint64(v.toULongLong()));
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return sqlite3_bind_double(st, i, v.toDouble());
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        return sqlite3_bind_blob(st, i, b.isNull() ? "" : b.constData(), int(b.size()), SQLITE_TRANSIENT);
+    }
+    case QMetaType::QUuid:
+        bindText(st, i, v.toUuid().toString(QUuid::WithoutBraces));
+        return SQLITE_OK;
+    default:
+        bindText(st, i, v.toString());
+        return SQLITE_OK;
+    }
+}
+
+QVariant rawValue(sqlite3_stmt *st, int c)
+{
+    switch (sqlite3_column_type(st, c)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(st, c)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(st, c));
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, c)),
+                                          sqlite3_column_bytes(st, c)));
+    case SQLITE_BLOB: {
+        const int n = sqlite3_column_bytes(st, c);
+        const void *p = sqlite3_column_blob(st, c);
+        return QVariant(p ? QByteArray(static_cast<const char *>(p), n) : QByteArray(""));
+    }
+    default:
+        return QVariant();
+    }
+}
+
+QMetaType::Type typeOfStorage(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::LongLong: return QMetaType::LongLong;
+    case QMetaType::Double: return QMetaType::Double;
+    case QMetaType::QByteArray: return QMetaType::QByteArray;
+    default: return QMetaType::QString;
+    }
+}
+
+// Qt's driver and this layer must use one SQLite library: the handle is
+// handed from one to the other. Asked through Qt first (the version), then
+// through the handle (a function registered on it answers Qt's query).
+QString askThroughQt(QSqlDatabase &qt, const QString &sql)
+{
+    QSqlQuery q(qt);
+    if (!q.exec(sql) || !q.next())
+        return QString();
+    return q.value(0).toString();
+}
+
+void checkVersion(QSqlDatabase &qt)
+{
+    static std::atomic<bool> checked{false};
+    if (checked.load())
+        return;
+    const QString ours = QString::fromLatin1(sqlite3_libversion());
+    const QString theirs = askThroughQt(qt, QStringLiteral("SELECT sqlite_version()"));
+    if (theirs != ours)
+        throw InternalError(QStringLiteral("Драйвер QSQLITE использует другую библиотеку SQLite (%1), чем программа (%2)")
+                                .arg(theirs, ours));
+    checked.store(true);
+}
+
+void checkFunctions(QSqlDatabase &qt)
+{
+    static std::atomic<bool> checked{false};
+    if (checked.load())
+        return;
+    if (askThroughQt(qt, QStringLiteral("SELECT upper('\u0451')")) != QStringLiteral("\u0401"))
+        throw InternalError(QStringLiteral("Драйвер QSQLITE не видит функций, заданных программой: другая библиотека SQLite"));
+    checked.store(true);
+}
+
+void execOn(sqlite3 *h, const char *sql)
+{
+    const int rc = sqlite3_exec(h, sql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        throw sqliteError(h, rc, QString::fromUtf8(sql));
+}
+
+} // namespace
+
+void connectSqlite(Database::State &s)
+{
+    const ConnectionParams &p = s.params;
+    if (p.path.isEmpty())
+        throw SqlError(SqlError::Kind::Other, QStringLiteral("no database file given"),
+                       SqlError::Details{{}, {}, {}, {}, {}, QStringLiteral("Не задан файл базы данных")});
+    const QFileInfo file(p.path);
+    if (!file.exists() && !p.createIfMissing) {
+        SqlError::Details d;
+        d.message = QStringLiteral("Файл базы данных не найден: %1").arg(p.path);
+        throw SqlError(SqlError::Kind::Other, QStringLiteral("database file not found: %1").arg(p.path), d);
+    }
+    if (file.exists() && !file.isFile()) {
+        SqlError::Details d;
+        d.message = QStringLiteral("Не удалось открыть файл базы данных: %1").arg(p.path);
+        throw SqlError(SqlError::Kind::Other, QStringLiteral("not a file: %1").arg(p.path), d);
+    }
+
+    if (!QSqlDatabase::contains(s.qtName))
+        s.qt = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), s.qtName);
+    else
+        s.qt = QSqlDatabase::database(s.qtName, false);
+    if (!s.qt.isValid())
+        throw InternalError(QStringLiteral("Нет драйвера QSQLITE библиотеки Qt"));
+    s.qt.setDatabaseName(p.path);
+    s.qt.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
+    if (!s.qt.open()) {
+        SqlError::Details d;
+        d.message = QStringLiteral("Не удалось открыть файл базы данных %1: %2").arg(p.path, s.qt.lastError().databaseText());
+        throw SqlError(SqlError::Kind::Other, s.qt.lastError().text(), d);
+    }
+    const QVariant handle = s.qt.driver()->handle();
+    sqlite3 *h = nullptr;
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+        h = *static_cast<sqlite3 *const *>(handle.constData());
+    if (!h) {
+        s.qt.close();
+        throw InternalError(QStringLiteral("Драйвер QSQLITE не дал описатель соединения"));
+    }
+    try {
+        checkVersion(s.qt);
+        sqlite3_extended_result_codes(h, 1);
+        sqlite3_busy_timeout(h, BusyTimeoutMs);
+        // A string constant in double quotes is an error, not a silent identifier fallback.
+        sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DML, 0, static_cast<int *>(nullptr));
+        sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DDL, 0, static_cast<int *>(nullptr));
+        sqlite3_db_config(h, SQLITE_DBCONFIG_ENABLE_FKEY, 1, static_cast<int *>(nullptr));
+        for (int n = 0; n < 2; ++n) {
+            const bool up = n == 0;
+            const int rc = sqlite3_create_function_v2(h, up ? "upper" : "lower", 1,
+                                                      SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                                      up ? upperFunction : lowerFunction, nullptr, nullptr, nullptr);
+            if (rc != SQLITE_OK)
+                throw sqliteError(h, rc, QStringLiteral("sqlite3_create_function_v2"));
+        }
+        checkFunctions(s.qt);
+        execOn(h, "PRAGMA foreign_keys = ON");
+        // WAL lets readers of other programs go on while one writes. A file
+        // that cannot change its journal (read-only) is still read.
+        if (sqlite3_exec(h, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr) != SQLITE_OK)
+            qWarning("mrl::db: %s stays without WAL: %s", qPrintable(p.path), sqlite3_errmsg(h));
+        execOn(h, "PRAGMA synchronous = NORMAL");
+    } catch (...) {
+        s.qt.close();
+        throw;
+    }
+    s.sqlite = h;
+    s.connected = true;
+}
+
+RawResult execSqlite(Database::State &s, const QString &sql, const std::vector<QVariant> &values,
+                     const QString &originalSql)
+{
+    sqlite3 *h = s.sqlite;
+    RawResult result;
+    const QByteArray text = sql.toUtf8();
+    const char *tail = text.constData();
+    const char *end = text.constData() + text.size();
+    bool any = false;
+    while (tail < end) {
+        Statement st;
+        const char *next = nullptr;
+        int rc = sqlite3_prepare_v2(h, tail, int(end - tail), st.out(), &next);
+        if (rc != SQLITE_OK)
+            throw sqliteError(h, rc, originalSql);
+        tail = next;
+        if (!st.get())
+            continue; // only blanks or a comment
+        any = true;
+        result = RawResult();
+        const int parameters = sqlite3_bind_parameter_count(st.get());
+        for (int i = 1; i <= parameters; ++i) {
+            const char *name = sqlite3_bind_parameter_name(st.get(), i);
+            const int index = name && name[0] == '?' ? atoi(name + 1) - 1 : -1;
+            if (index < 0 || index >= int(values.size()))
+                throw InternalError(QStringLiteral("Неизвестный параметр %1 в запросе\n%2")
+                                        .arg(QString::fromUtf8(name ? name : "?"), originalSql));
+            rc = bindValue(st.get(), i, values[std::size_t(index)]);
+            if (rc != SQLITE_OK)
+                throw sqliteError(h, rc, originalSql);
+        }
+        const int columns = sqlite3_column_count(st.get());
+        const bool readOnly = sqlite3_stmt_readonly(st.get()) != 0;
+        result.columns = columns;
+        result.isSelect = columns > 0;
+        const sqlite3_int64 changesBefore = sqlite3_total_changes64(h);
+        while ((rc = sqlite3_step(st.get())) == SQLITE_ROW)
+            for (int c = 0; c < columns; ++c)
+                result.cells.push_back(rawValue(st.get(), c));
+        if (rc != SQLITE_DONE)
+            throw sqliteError(h, rc, originalSql);
+
+        const int rowCount = columns > 0 ? int(result.cells.size() / std::size_t(columns)) : 0;
+        for (int c = 0; c < columns; ++c) {
+            FieldInfo f;
+            f.name = QString::fromUtf8(sqlite3_column_name(st.get(), c));
+            const char *declared = sqlite3_column_decltype(st.get(), c);
+            if (declared && *declared) {
+                f.declaredType = QString::fromUtf8(declared).toUpper();
+                f.type = typeOfDeclaration(f.declaredType, &f.length, &f.precision, &f.scale);
+            } else {
+                // A computed column: the type of its first value.
+                f.type = QMetaType::QString;
+                for (int r = 0; r < rowCount; ++r) {
+                    const QVariant &v = result.cells[std::size_t(r) * std::size_t(columns) + std::size_t(c)];
+                    if (v.isValid()) {
+                        f.type = typeOfStorage(v);
+                        break;
+                    }
+                }
+            }
+            result.fields << f;
+        }
+        if (!readOnly) {
+            // sqlite3_changes() keeps the count of the last INSERT, UPDATE
+            // or DELETE; a statement that changed nothing changed no rows.
+            result.rowsAffected = sqlite3_total_changes64(h) == changesBefore ? 0 : sqlite3_changes(h);
+            const QString start = QString::fromUtf8(sqlite3_sql(st.get())).trimmed().left(7).toUpper();
+            if ((start.startsWith(QLatin1String("INSERT")) || start.startsWith(QLatin1String("REPLACE")))
+                && result.rowsAffected > 0)
+                result.insertId = QVariant(qlonglong(sqlite3_last_insert_rowid(h)));
+        }
+        s.lastRowsAffected = qMax(0, result.rowsAffected);
+    }
+    if (!any)
+        result.rowsAffected = 0;
+    return result;
+}
+
+bool sqliteInTransaction(sqlite3 *h)
+{
+    return sqlite3_get_autocommit(h) == 0;
+}
+
+SqlError sqliteError(sqlite3 *h, int rc, const QString &sql)
+{
+    const int code = h ? sqlite3_extended_errcode(h) : rc;
+    const int primary = code & 0xff;
+    const QString message = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString::fromUtf8(sqlite3_errstr(rc));
+    SqlError::Details d;
+    d.nativeCode = QString::number(code);
+    d.sql = sql;
+    using K = SqlError::Kind;
+    K kind = K::Other;
+
+    // "UNIQUE constraint failed: GOODS.NAME, GOODS.CODE" and the like.
+    auto tableColumn = [&](const QString &prefix) {
+        const qsizetype at = message.indexOf(prefix);
+        if (at < 0)
+            return false;
+        const QString first = message.mid(at + prefix.size()).section(u',', 0, 0).trimmed();
+        const qsizetype dot = first.indexOf(u'.');
+        if (dot > 0) {
+            d.table = first.left(dot);
+            d.column = first.mid(dot + 1);
+        } else {
+            d.constraint = first;
+        }
+        return true;
+    };
+
+    switch (primary) {
+    case SQLITE_CONSTRAINT:
+        switch (code) {
+        case SQLITE_CONSTRAINT_UNIQUE:
+        case SQLITE_CONSTRAINT_PRIMARYKEY:
+            kind = K::UniqueKey;
+            tableColumn(QStringLiteral("constraint failed: "));
+            break;
+        case SQLITE_CONSTRAINT_NOTNULL:
+            kind = K::RequiredValue;
+            tableColumn(QStringLiteral("constraint failed: "));
+            break;
+        case SQLITE_CONSTRAINT_FOREIGNKEY:
+            kind = K::ForeignKey;
+            d.table = targetTable(sql);
+            break;
+        default:
+            kind = K::CheckViolation;
+            tableColumn(QStringLiteral("constraint failed: "));
+            if (d.table.isEmpty())
+                d.table = targetTable(sql);
+            break;
+        }
+        break;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        kind = K::Busy;
+        break;
+    case SQLITE_READONLY:
+        kind = K::ReadOnly;
+        break;
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        kind = K::AccessDenied;
+        break;
+    case SQLITE_ERROR:
+        if (message.startsWith(QLatin1String("no such table: "))) {
+            kind = K::UnknownObject;
+            d.table = message.mid(15).section(u'.', -1).trimmed();
+        } else if (message.startsWith(QLatin1String("no such column: "))) {
+            kind = K::UnknownObject;
+            const QString c = message.mid(16).trimmed();
+            d.column = c.section(u'.', -1);
+            if (c.contains(u'.'))
+                d.table = c.section(u'.', -2, -2);
+        } else if (message.startsWith(QLatin1String("no such "))
+                   || message.startsWith(QLatin1String("unknown database"))) {
+            kind = K::UnknownObject;
+        } else if (message.contains(QLatin1String("syntax error")) || message.startsWith(QLatin1String("incomplete input"))
+                   || message.startsWith(QLatin1String("unrecognized token"))) {
+            kind = K::Syntax;
+        } else if (message.startsWith(QLatin1String("table ")) && message.endsWith(QLatin1String(" has no column named ")
+                                                                                    + message.section(u' ', -1))) {
+            kind = K::UnknownObject;
+            d.table = message.section(u' ', 1, 1);
+            d.column = message.section(u' ', -1);
+        }
+        break;
+    default:
+        break;
+    }
+    return SqlError(kind, message, d);
+}
+
+} // namespace mrl::db::detail

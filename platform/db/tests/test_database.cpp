@@ -1,0 +1,375 @@
+// Connections, transactions and questions about the schema.
+
+#include "platform/db/Catalogue.h"
+#include "platform/db/ConnectionParams.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Query.h"
+#include "platform/db/SqlError.h"
+#include "platform/db/testing/TestDatabases.h"
+
+#include "platform/base/Errors.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTimeZone>
+
+using namespace mrl::db;
+using mrl::dbtest::uniqueSuffix;
+
+namespace {
+
+QString tempFile(const QString &name)
+{
+    return QDir(qEnvironmentVariable("MAREL_TEMP_DIR")).filePath(name + "_" + uniqueSuffix() + ".db");
+}
+
+TEST(ConnectionParams, ServerNamesOfTheIniFile)
+{
+    const ConnectionParams file = ConnectionParams::fromServerName("sqlite:data\\company.db", "MAREL", "ivanov",
+                                                                    "secret", "/home/u/client/");
+    EXPECT_EQ(file.engine, Engine::SQLite);
+    EXPECT_EQ(file.path, "/home/u/client/data/company.db");
+    EXPECT_EQ(file.serverName(), "sqlite:/home/u/client/data/company.db");
+    EXPECT_EQ(ConnectionParams::fromServerName("SQLITE:/srv/c.db", "", "", "").path, "/srv/c.db");
+
+    const struct {
+        const char *server;
+        const char *host;
+        int port;
+        const char *serverName;
+    } servers[] = {
+        {"db.office", "db.office", 5432, "db.office"},
+        {" db.office:5433 ", "db.office", 5433, "db.office:5433"},
+        {"[::1]:6000", "::1", 6000, "[::1]:6000"},
+        {"127.0.0.1", "127.0.0.1", 5432, "127.0.0.1"},
+    };
+    for (const auto &s : servers) {
+        const ConnectionParams p = ConnectionParams::fromServerName(s.server, "marel", "ivanov", "secret");
+        EXPECT_EQ(p.engine, Engine::PostgreSQL) << s.server;
+        EXPECT_EQ(p.host, s.host);
+        EXPECT_EQ(p.port, s.port);
+        EXPECT_EQ(p.database, "marel");
+        EXPECT_EQ(p.serverName(), s.serverName);
+        EXPECT_FALSE(p.describe().contains("secret"));
+        EXPECT_TRUE(p.describe().contains("ivanov"));
+    }
+    for (const char *bad : {"", "  ", "sqlite:", "host:abc", "host:70000", "a b", "[::1"})
+        EXPECT_THROW(ConnectionParams::fromServerName(bad, "marel", "u", "p"), mrl::Error) << bad;
+}
+
+TEST(DatabaseRegistry, NamesShareOneConnection)
+{
+    ConnectionParams p;
+    p.path = tempFile("registry");
+    p.createIfMissing = true;
+    const QString name = "REG_" + uniqueSuffix();
+    Database added = Database::add(p, name);
+    EXPECT_FALSE(added.isOpen()); // connects on first use
+    EXPECT_TRUE(Database::contains(name));
+    EXPECT_THROW(Database::add(p, name), mrl::InternalError);
+
+    Database found = Database::find(name);
+    EXPECT_EQ(found, added);
+    found.exec("CREATE TABLE T (V INTEGER)");
+    EXPECT_TRUE(added.isOpen());
+    added.begin();
+    EXPECT_TRUE(found.inTransaction());
+    found.commit();
+
+    Database clone = added.clone(name + "_clone");
+    EXPECT_NE(clone, added);
+    EXPECT_FALSE(clone.isOpen());
+    EXPECT_EQ(clone.params(), added.params());
+    EXPECT_EQ(clone.scalar("SELECT COUNT(*) FROM T").toInt(), 0);
+
+    added.close();
+    EXPECT_FALSE(found.isOpen());
+    EXPECT_EQ(found.scalar("SELECT COUNT(*) FROM T").toInt(), 0); // reconnects
+
+    clone.remove();
+    added.remove();
+    EXPECT_TRUE(found.isNull());
+    EXPECT_FALSE(Database::contains(name));
+    EXPECT_TRUE(Database::find(name).isNull());
+    EXPECT_THROW(found.exec("SELECT 1"), mrl::InternalError);
+    EXPECT_TRUE(Database().isNull());
+    for (const char *suffix : {"", "-wal", "-shm"})
+        QFile::remove(p.path + suffix);
+}
+
+TEST(DatabaseRegistry, AMissingFileIsNotCreatedUnlessAsked)
+{
+    ConnectionParams p;
+    p.path = tempFile("missing");
+    const QString name = "MISSING_" + uniqueSuffix();
+    try {
+        Database::open(p, name);
+        FAIL() << "opened a missing file";
+    } catch (const SqlError &e) {
+        EXPECT_TRUE(e.message().startsWith("Файл базы данных не найден")) << e.message().toStdString();
+    }
+    EXPECT_FALSE(Database::contains(name)); // a failed open leaves nothing registered
+    EXPECT_FALSE(QFile::exists(p.path));
+    p.createIfMissing = true;
+    Database db = Database::open(p, name);
+    EXPECT_TRUE(QFile::exists(p.path));
+    // The connection runs as documented.
+    EXPECT_EQ(db.scalar("PRAGMA journal_mode").toString().toLower(), "wal");
+    EXPECT_EQ(db.scalar("PRAGMA foreign_keys").toInt(), 1);
+    EXPECT_EQ(db.scalar("PRAGMA busy_timeout").toInt(), 10000);
+    db.remove();
+    for (const char *suffix : {"", "-wal", "-shm"})
+        QFile::remove(p.path + suffix);
+}
+
+TEST(DatabaseRegistry, AWrongPasswordIsALoginFailure)
+{
+    auto server = mrl::dbtest::postgresTestServer();
+    if (!server)
+        GTEST_SKIP() << "no PostgreSQL test server";
+    server->password += "-wrong";
+    try {
+        Database::open(*server, "WRONG_" + uniqueSuffix());
+        FAIL() << "logged in with a wrong password";
+    } catch (const SqlError &e) {
+        EXPECT_EQ(e.kind(), SqlError::Kind::LoginFailed) << e.engineMessage().toStdString();
+        EXPECT_FALSE(e.message().contains(server->password));
+        EXPECT_FALSE(e.engineMessage().contains(server->password));
+    }
+    server->password.chop(6);
+    server->database = "no_such_database_" + uniqueSuffix();
+    try {
+        Database::open(*server, "NODB_" + uniqueSuffix());
+        FAIL() << "opened a missing database";
+    } catch (const SqlError &e) {
+        EXPECT_EQ(e.kind(), SqlError::Kind::UnknownObject) << e.engineMessage().toStdString();
+    }
+}
+
+class TransactionTest : public mrl::dbtest::EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (IsSkipped())
+            return;
+        db().exec("CREATE TABLE T (ID " + db().dialect().columnType("int") + " PRIMARY KEY)");
+    }
+    int rows() { return otherConnection().scalar("SELECT COUNT(*) FROM T").toInt(); }
+    void insert(int id) { db().exec("INSERT INTO T (ID) VALUES (:id)", {{"id", id}}); }
+};
+
+TEST_P(TransactionTest, NestedTransactionsJoinTheOuterOne)
+{
+    {
+        Transaction outer(db(), TxMode::Write);
+        insert(1);
+        {
+            Transaction inner(db(), TxMode::Write);
+            EXPECT_EQ(db().transactionDepth(), 2);
+            insert(2);
+            inner.commit();
+        }
+        EXPECT_EQ(rows(), 0); // nothing visible before the outer commit
+        EXPECT_TRUE(db().isBusy());
+        outer.commit();
+    }
+    EXPECT_EQ(rows(), 2);
+    EXPECT_FALSE(db().inTransaction());
+
+    // An inner rollback dooms the whole transaction.
+    Transaction outer(db(), TxMode::Write);
+    insert(3);
+    {
+        Transaction inner(db());
+        insert(4);
+    } // not committed
+    EXPECT_TRUE(db().inTransaction());
+    try {
+        outer.commit();
+        FAIL() << "a doomed transaction committed";
+    } catch (const SqlError &e) {
+        EXPECT_FALSE(e.message().isEmpty());
+    }
+    EXPECT_FALSE(db().inTransaction());
+    EXPECT_EQ(rows(), 2);
+    EXPECT_THROW(db().commit(), mrl::InternalError);
+
+    // The guard rolls back what it did not commit.
+    {
+        Transaction tx(db(), TxMode::Write);
+        insert(5);
+    }
+    EXPECT_EQ(rows(), 2);
+}
+
+TEST_P(TransactionTest, ACommitAfterAFailedStatement)
+{
+    Transaction tx(db(), TxMode::Write);
+    insert(1);
+    EXPECT_THROW(insert(1), SqlError);
+    if (isPostgres()) {
+        // The server aborted the transaction: the commit says so and saves nothing.
+        EXPECT_THROW(tx.commit(), SqlError);
+        EXPECT_EQ(rows(), 0);
+    } else {
+        // SQLite undoes the failed statement only.
+        tx.commit();
+        EXPECT_EQ(rows(), 1);
+    }
+    EXPECT_FALSE(db().inTransaction());
+    insert(7); // the connection goes on
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM T WHERE ID = 7").toInt(), 1);
+}
+
+TEST_P(TransactionTest, TheSessionRunsOnTheWorkstationsClock)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "SQLite has no session time zone";
+    const QString zone = db().scalar("SELECT current_setting('TimeZone')").toString();
+    const QString system = QString::fromLatin1(QTimeZone::systemTimeZoneId());
+    if (db().scalar("SELECT COUNT(*) FROM pg_timezone_names WHERE name = :z", {{"z", system}}).toInt() > 0) {
+        EXPECT_EQ(zone, system);
+    }
+    // A local wall-clock time is stored and read back as it is.
+    const QDateTime local(QDate(2024, 7, 1), QTime(23, 30, 0));
+    EXPECT_EQ(db().scalar("SELECT CAST(:t AS TIMESTAMP)", {{"t", local}}).toDateTime(), local);
+    EXPECT_EQ(db().scalar("SELECT CAST(CAST(:t AS TIMESTAMPTZ) AS TIMESTAMP)", {{"t", local}}).toDateTime(), local);
+}
+
+TEST_P(TransactionTest, CloseRollsBackAndTheNextUseReconnects)
+{
+    db().begin(TxMode::Write);
+    insert(1);
+    db().close();
+    EXPECT_FALSE(db().inTransaction());
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM T").toInt(), 0);
+    EXPECT_TRUE(db().isOpen());
+}
+
+class CatalogueTest : public mrl::dbtest::EngineTest {};
+
+TEST_P(CatalogueTest, AnswersWithoutRegardToCase)
+{
+    const Dialect &d = db().dialect();
+    db().exec("CREATE TABLE SCL_CONFIG (CF_TYPE " + d.columnType("int") + " NOT NULL PRIMARY KEY, CF_DESCR "
+              + d.columnType("varchar(100)") + " NOT NULL, CF_UST " + d.columnType("text") + ", CF_DATE "
+              + d.columnType("datetime") + ", CF_SUM " + d.columnType("money") + " DEFAULT 0)");
+    const Catalogue c = db().catalogue();
+    EXPECT_TRUE(c.tableExists("SCL_CONFIG"));
+    EXPECT_TRUE(c.tableExists("scl_config"));
+    EXPECT_FALSE(c.tableExists("SCL_NONE"));
+    EXPECT_TRUE(c.columnExists("scl_config", "Cf_Descr"));
+    EXPECT_FALSE(c.columnExists("SCL_CONFIG", "CF_NONE"));
+    EXPECT_EQ(c.columnMaxLength("SCL_CONFIG", "CF_DESCR"), 100);
+    EXPECT_EQ(c.columnMaxLength("SCL_CONFIG", "CF_TYPE"), -1);
+    EXPECT_EQ(c.columnMaxLength("SCL_CONFIG", "CF_NONE"), -1);
+
+    const QList<ColumnInfo> columns = c.columns("Scl_Config");
+    ASSERT_EQ(columns.size(), 5);
+    EXPECT_EQ(columns[0].name.toUpper(), "CF_TYPE");
+    EXPECT_TRUE(columns[0].primaryKey);
+    EXPECT_TRUE(columns[1].notNull);
+    EXPECT_FALSE(columns[2].notNull);
+    EXPECT_EQ(columns[0].type, QMetaType::Int);
+    EXPECT_EQ(columns[1].type, QMetaType::QString);
+    EXPECT_EQ(columns[3].type, QMetaType::QDateTime);
+    EXPECT_EQ(columns[4].type, QMetaType::Double);
+    EXPECT_EQ(columns[4].precision, 19);
+    EXPECT_EQ(columns[4].scale, 4);
+    EXPECT_FALSE(columns[4].defaultValue.isEmpty());
+    EXPECT_TRUE(c.columns("SCL_NONE").isEmpty());
+
+    EXPECT_FALSE(c.serverVersion().isEmpty());
+    EXPECT_EQ(c.currentUser(), params().user);
+    EXPECT_EQ(c.currentDatabase(), isPostgres() ? params().database : params().path);
+}
+
+TEST_P(CatalogueTest, TemporaryTablesNeverTouchRealOnes)
+{
+    const Dialect &d = db().dialect();
+    db().exec("CREATE TABLE TMP_GOODS (ID " + d.columnType("int") + ")");
+    db().exec("INSERT INTO TMP_GOODS (ID) VALUES (1)");
+    const QString name = d.tempTableName("#TMP_GOODS");
+    EXPECT_EQ(name, "TMP_GOODS");
+    db().exec(d.createTempTable("#TMP_GOODS", "ID " + d.columnType("int") + ", NAME " + d.columnType("varchar(10)")));
+    EXPECT_TRUE(db().catalogue().columnExists(name, "NAME")); // the temporary one hides the real one
+    db().exec("INSERT INTO " + name + " (ID, NAME) VALUES (2, :n)", {{"n", "x"}});
+    db().exec(d.dropTempTable("#TMP_GOODS"));
+    db().exec(d.dropTempTable("#TMP_GOODS")); // absent: nothing happens, the real table stays
+    EXPECT_EQ(db().scalar("SELECT ID FROM TMP_GOODS").toInt(), 1);
+    EXPECT_THROW(d.tempTableName("#X; DROP TABLE T"), mrl::InternalError);
+}
+
+TEST_P(CatalogueTest, UpsertInsertsThenUpdates)
+{
+    const Dialect &d = db().dialect();
+    db().exec("CREATE TABLE SETTINGS (NAME " + d.columnType("varchar(20)") + " PRIMARY KEY, VAL "
+              + d.columnType("varchar(20)") + ")");
+    const QString sql = d.upsert("SETTINGS", {"NAME"}, {"VAL"});
+    db().exec(sql, {{"NAME", "a"}, {"VAL", "1"}});
+    db().exec(sql, {{"NAME", "a"}, {"VAL", "2"}});
+    db().exec(d.upsert("SETTINGS", {"NAME"}, {}), {{"NAME", "a"}});
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SETTINGS").toInt(), 1);
+    EXPECT_EQ(db().scalar("SELECT VAL FROM SETTINGS").toString(), "2");
+    EXPECT_EQ(db().scalar("SELECT VAL FROM SETTINGS WHERE NAME = :n " + d.limit(1), {{"n", "a"}}).toString(), "2");
+    EXPECT_EQ(d.quoteAllowed("val", {"NAME", "VAL"}), d.quoteIdentifier("val"));
+    EXPECT_THROW(d.quoteAllowed("PRICE", {"NAME", "VAL"}), mrl::Error);
+    EXPECT_EQ(db().scalar("SELECT " + d.quoteIdentifier("VAL") + " FROM SETTINGS").toString(), "2");
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SETTINGS WHERE (VAL = '2') = " + d.boolLiteral(true)).toInt(), 1);
+}
+
+MAREL_DB_ENGINES(TransactionTest);
+MAREL_DB_ENGINES(CatalogueTest);
+
+TEST(Dialect, ColumnTypesOfTheSchemaFiles)
+{
+    const Dialect &sqlite = Dialect::forEngine(Engine::SQLite);
+    const Dialect &pg = Dialect::forEngine(Engine::PostgreSQL);
+    const struct {
+        QString type;
+        int length, precision, scale;
+        const char *sqlite;
+        const char *pg;
+    } cases[] = {
+        {"int", -1, -1, -1, "INTEGER", "INTEGER"},
+        {"smallint", -1, -1, -1, "SMALLINT", "SMALLINT"},
+        {"tinyint", -1, -1, -1, "SMALLINT", "SMALLINT"},
+        {"bit", -1, -1, -1, "BOOLEAN", "BOOLEAN"},
+        {"float", -1, -1, -1, "DOUBLE PRECISION", "DOUBLE PRECISION"},
+        {"real", -1, -1, -1, "REAL", "REAL"},
+        {"money", -1, -1, -1, "NUMERIC(19,4)", "NUMERIC(19,4)"},
+        {"smallmoney", -1, -1, -1, "NUMERIC(10,4)", "NUMERIC(10,4)"},
+        {"numeric(15,2)", -1, -1, -1, "NUMERIC(15,2)", "NUMERIC(15,2)"},
+        {"decimal", -1, 12, 3, "NUMERIC(12,3)", "NUMERIC(12,3)"},
+        {"char(10)", -1, -1, -1, "VARCHAR(10)", "VARCHAR(10)"},
+        {"varchar", 40, -1, -1, "VARCHAR(40)", "VARCHAR(40)"},
+        {"NVARCHAR(20)", -1, -1, -1, "VARCHAR(20)", "VARCHAR(20)"},
+        {"nchar", 3, -1, -1, "VARCHAR(3)", "VARCHAR(3)"},
+        {"text", -1, -1, -1, "TEXT", "TEXT"},
+        {"ntext", -1, -1, -1, "TEXT", "TEXT"},
+        {"datetime", -1, -1, -1, "DATETIME", "TIMESTAMP(3)"},
+        {"smalldatetime", -1, -1, -1, "DATETIME", "TIMESTAMP(3)"},
+        {"image", -1, -1, -1, "BLOB", "BYTEA"},
+        {"varbinary(100)", -1, -1, -1, "BLOB", "BYTEA"},
+        {"uniqueidentifier", -1, -1, -1, "VARCHAR(36)", "UUID"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(sqlite.columnType(c.type, c.length, c.precision, c.scale), c.sqlite) << c.type.toStdString();
+        EXPECT_EQ(pg.columnType(c.type, c.length, c.precision, c.scale), c.pg) << c.type.toStdString();
+    }
+    EXPECT_THROW(sqlite.columnType("geography"), mrl::InternalError);
+    EXPECT_THROW(pg.columnType("int; DROP TABLE X"), mrl::InternalError);
+    EXPECT_TRUE(sqlite.identityIsPrimaryKey());
+    EXPECT_FALSE(pg.identityIsPrimaryKey());
+    EXPECT_EQ(pg.quoteIdentifier("SCL_CONFIG"), "\"scl_config\"");
+    for (const char *bad : {"", "1A", "A-B", "A B", "\"A\"", "Имя"})
+        EXPECT_FALSE(Dialect::isValidIdentifier(bad)) << bad;
+    for (const char *good : {"A", "_PARTNER", "scl_config2"})
+        EXPECT_TRUE(Dialect::isValidIdentifier(good)) << good;
+}
+
+} // namespace

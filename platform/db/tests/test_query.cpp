@@ -1,0 +1,384 @@
+// Statements, parameters, values and errors on both engines.
+
+#include "platform/db/Catalogue.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Query.h"
+#include "platform/db/SqlError.h"
+#include "platform/db/testing/TestDatabases.h"
+
+#include "platform/base/Errors.h"
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QDateTime>
+
+#include <limits>
+
+using namespace mrl::db;
+
+namespace {
+
+class QueryTest : public mrl::dbtest::EngineTest {
+protected:
+    const Dialect &d() const { return db().dialect(); }
+    QString type(const QString &t) const { return d().columnType(t); }
+};
+
+// Every kind of value goes in as a bound parameter and comes back typed by
+// the column it was stored in.
+TEST_P(QueryTest, BoundValuesRoundTripThroughTypedColumns)
+{
+    db().exec("CREATE TABLE VALS (ID " + type("int") + " PRIMARY KEY, S " + type("varchar(60)") + ", T "
+              + type("text") + ", I " + type("int") + ", B8 " + type("bigint") + ", F " + type("float") + ", M "
+              + type("money") + ", FLAG " + type("bit") + ", D " + type("date") + ", DT " + type("datetime")
+              + ", BLOB_V " + type("image") + ")");
+    const QByteArray blob("\x00\x01\xff'\"\\x", 7);
+    const struct Case {
+        const char *column;
+        QVariant in;
+        QVariant out; // invalid: NULL expected
+    } cases[] = {
+        {"S", QString("It's \"quoted\" ; -- not a comment :x ?"), QString("It's \"quoted\" ; -- not a comment :x ?")},
+        {"S", QString("Ёжик в тумане, ЩУКА"), QString("Ёжик в тумане, ЩУКА")},
+        {"S", QString(), QString("")}, // a null string is an empty one
+        {"S", QVariant(), QVariant()},
+        {"T", QString(5000, QChar(u'Ж')), QString(5000, QChar(u'Ж'))},
+        {"I", -2147483647, -2147483647},
+        {"B8", qlonglong(9007199254740993LL), qlonglong(9007199254740993LL)},
+        {"F", 1234.5678, 1234.5678},
+        {"F", -0.1, -0.1},
+        {"M", 19.99, 19.99},
+        {"FLAG", true, true},
+        {"FLAG", false, false},
+        {"D", QDate(2024, 2, 29), QDate(2024, 2, 29)},
+        {"D", QDate(), QVariant()}, // an invalid date is NULL
+        {"DT", QDateTime(QDate(2023, 12, 31), QTime(23, 59, 58, 125)), QDateTime(QDate(2023, 12, 31), QTime(23, 59, 58, 125))},
+        {"DT", QDateTime(QDate(2024, 1, 1), QTime(0, 0)), QDateTime(QDate(2024, 1, 1), QTime(0, 0))},
+        {"BLOB_V", blob, blob},
+    };
+    int id = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.column) + " " + c.in.toString().left(40).toStdString());
+        ++id;
+        db().exec(QString("INSERT INTO VALS (ID, %1) VALUES (:id, :v)").arg(c.column), {{"id", id}, {"v", c.in}});
+        Query q(db(), QString("SELECT %1 FROM VALS WHERE ID = :id").arg(c.column));
+        q.bind("id", id);
+        q.exec();
+        ASSERT_TRUE(q.next());
+        const QVariant v = q.value(0);
+        if (!c.out.isValid()) {
+            EXPECT_FALSE(v.isValid());
+            EXPECT_TRUE(q.isNull(0));
+            continue;
+        }
+        EXPECT_EQ(v.typeId(), c.out.typeId()) << v.typeName();
+        if (c.out.typeId() == QMetaType::Double) {
+            EXPECT_DOUBLE_EQ(v.toDouble(), c.out.toDouble());
+        } else {
+            EXPECT_EQ(v, c.out);
+        }
+        // The stored value also finds itself as a parameter.
+        if (c.out.typeId() != QMetaType::Double && c.out.typeId() != QMetaType::QByteArray
+            && std::string(c.column) != "T") {
+            EXPECT_EQ(db().scalar(QString("SELECT COUNT(*) FROM VALS WHERE %1 = :v AND ID = :id").arg(c.column),
+                                  {{"v", c.in}, {"id", id}})
+                          .toInt(),
+                      1);
+        }
+    }
+    // Column descriptions.
+    Query all(db(), "SELECT S, I, B8, F, FLAG, D, DT, BLOB_V FROM VALS");
+    all.exec();
+    const QList<FieldInfo> &f = all.fields();
+    ASSERT_EQ(f.size(), 8);
+    EXPECT_EQ(f[0].type, QMetaType::QString);
+    EXPECT_EQ(f[0].length, 60);
+    EXPECT_EQ(f[1].type, QMetaType::Int);
+    EXPECT_EQ(f[2].type, QMetaType::LongLong);
+    EXPECT_EQ(f[3].type, QMetaType::Double);
+    EXPECT_EQ(f[4].type, QMetaType::Bool);
+    EXPECT_EQ(f[5].type, QMetaType::QDate);
+    EXPECT_EQ(f[6].type, QMetaType::QDateTime);
+    EXPECT_EQ(f[7].type, QMetaType::QByteArray);
+    EXPECT_EQ(all.indexOf("flag"), 4);
+}
+
+TEST_P(QueryTest, ParametersAreNamedOnceAndCheckedBeforeRunning)
+{
+    db().exec("CREATE TABLE P (A " + type("int") + ", B " + type("varchar(10)") + ")");
+    // One name used twice is one parameter; names ignore case.
+    Query ins(db(), "INSERT INTO P (A, B) SELECT :Val, 'x:y' UNION ALL SELECT :val + 1, ':val'");
+    EXPECT_EQ(ins.parameterNames(), QStringList{"Val"});
+    EXPECT_TRUE(ins.hasParameter(":VAL"));
+    ins.bind("VAL", 5);
+    ins.exec();
+    EXPECT_EQ(ins.numRowsAffected(), 2);
+    EXPECT_EQ(db().scalar("SELECT SUM(A) FROM P").toInt(), 11);
+    EXPECT_EQ(db().exec("CREATE INDEX P_A ON P (A)"), 0); // not the count of the insert before
+    EXPECT_EQ(db().exec("DELETE FROM P WHERE A < 0"), 0);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM P WHERE B = ':val'").toInt(), 1);
+
+    Query unbound(db(), "SELECT A FROM P WHERE A = :a AND B = :b");
+    unbound.bind("a", 5);
+    EXPECT_THROW(unbound.exec(), mrl::InternalError);
+    EXPECT_THROW(unbound.bind("nope", 1), mrl::InternalError);
+    unbound.bindAll({{"b", "x:y"}, {"unused", 1}});
+    unbound.exec();
+    EXPECT_TRUE(unbound.next());
+    // A '?' is never a parameter.
+    EXPECT_THROW(Query(db(), "SELECT A FROM P WHERE A = ?"), mrl::InternalError);
+    EXPECT_NO_THROW(Query(db(), "SELECT A FROM P WHERE B = '?' -- why?\n"));
+}
+
+TEST_P(QueryTest, DatesAreDatesForComputedColumnsToo)
+{
+    db().exec("CREATE TABLE DOCS (ID " + d().identityColumn() + ", DATE_DOC " + type("date") + ", STAMP "
+              + type("datetime") + ", NUM " + type("varchar(10)") + ")");
+    const QDate day(2024, 3, 15);
+    for (int i = 0; i < 3; ++i)
+        db().exec("INSERT INTO DOCS (DATE_DOC, STAMP, NUM) VALUES (:d, :s, :n)",
+                  {{"d", day.addDays(-i * 10)}, {"s", QDateTime(day, QTime(10, i))}, {"n", QString::number(i)}});
+
+    Query q(db(), "SELECT MAX(DATE_DOC) AS LAST_DATE, COUNT(*) AS N FROM DOCS WHERE DATE_DOC >= "
+                      + d().addDays(":today", "-15", true));
+    q.setColumnType("LAST_DATE", QMetaType::QDate);
+    q.bind("today", day);
+    q.exec();
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value("last_date"), QVariant(day));
+    EXPECT_EQ(q.value("N").toInt(), 2);
+
+    EXPECT_EQ(db().scalar("SELECT " + d().daysBetween(":a", ":b"), {{"a", QDate(2024, 2, 20)}, {"b", QDate(2024, 3, 1)}})
+                  .toInt(),
+              10);
+    Query shifted(db(), "SELECT " + d().addDays("STAMP", ":n", false) + " AS S FROM DOCS WHERE NUM = '0'");
+    shifted.bind("n", 2);
+    shifted.exec();
+    shifted.setColumnType(0, QMetaType::QDateTime);
+    ASSERT_TRUE(shifted.next());
+    EXPECT_EQ(shifted.value(0), QVariant(QDateTime(QDate(2024, 3, 17), QTime(10, 0))));
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM DOCS WHERE " + d().dateOnly("STAMP") + " = :d", {{"d", day}}).toInt(), 3);
+    EXPECT_EQ(db().scalar("SELECT " + d().dateOnly(d().currentDateTime())).toDate(), QDate::currentDate());
+}
+
+TEST_P(QueryTest, TextFunctionsFoldCyrillic)
+{
+    db().exec("CREATE TABLE GOODS (NAME " + type("varchar(40)") + ")");
+    for (const char *n : {"Молоко «Домик»", "МОЛОКО топлёное", "Кефир", "ёлка"})
+        db().exec("INSERT INTO GOODS (NAME) VALUES (:n)", {{"n", QString::fromUtf8(n)}});
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM GOODS WHERE " + d().ilike("NAME", ":m"), {{"m", "%молоко%"}}).toInt(), 2);
+    EXPECT_EQ(db().scalar("SELECT upper(NAME) FROM GOODS WHERE NAME = :n", {{"n", "ёлка"}}).toString(), "ЁЛКА");
+    EXPECT_EQ(db().scalar("SELECT lower(:s)", {{"s", "ЩУКА Ё"}}).toString(), "щука ё");
+    EXPECT_EQ(db().scalar("SELECT " + d().concat({"NAME", ":sep", d().substring("NAME", "1", ":len")}) + " FROM GOODS"
+                          " WHERE NAME = 'Кефир'",
+                          {{"sep", " / "}, {"len", 3}})
+                  .toString(),
+              "Кефир / Кеф");
+    EXPECT_EQ(db().scalar("SELECT " + d().trim(":s"), {{"s", "  а б  "}}).toString(), "а б");
+}
+
+TEST_P(QueryTest, InsertReportsTheNewId)
+{
+    db().exec("CREATE TABLE DOCS (ID_DOC " + d().identityColumn() + ", NUM_DOC " + type("varchar(10)") + ")");
+    qint64 previous = 0;
+    for (const char *num : {"A-1", "A-2"}) {
+        Query ins(db(), "INSERT INTO DOCS (NUM_DOC) VALUES (:num)");
+        ins.returnId("ID_DOC");
+        ins.bind("num", num);
+        ins.exec();
+        const qint64 id = ins.lastInsertId().toLongLong();
+        EXPECT_GT(id, previous);
+        EXPECT_EQ(ins.numRowsAffected(), 1);
+        EXPECT_FALSE(ins.isSelect());
+        EXPECT_EQ(db().scalar("SELECT NUM_DOC FROM DOCS WHERE ID_DOC = :id", {{"id", id}}).toString(), num);
+        previous = id;
+    }
+    if (engine() == Engine::SQLite) {
+        Query plain(db(), "INSERT INTO DOCS (NUM_DOC) VALUES ('A-3')");
+        plain.exec();
+        EXPECT_EQ(plain.lastInsertId().toLongLong(), previous + 1); // the rowid
+    }
+    EXPECT_EQ(db().exec("UPDATE DOCS SET NUM_DOC = NUM_DOC WHERE ID_DOC >= :id", {{"id", 1}}), db().scalar("SELECT COUNT(*) FROM DOCS").toInt());
+}
+
+// Rows are fetched whole: other statements on the same connection while a
+// result is being read neither lose rows nor wait.
+TEST_P(QueryTest, OpenResultsCountAndSurviveOtherStatements)
+{
+    db().exec("CREATE TABLE N (V " + type("int") + ")");
+    for (int i = 0; i < 50; ++i)
+        db().exec("INSERT INTO N (V) VALUES (:v)", {{"v", i}});
+    EXPECT_FALSE(db().isBusy());
+    Query q(db(), "SELECT V FROM N ORDER BY V");
+    q.exec();
+    EXPECT_EQ(db().openResultSets(), 1);
+    EXPECT_TRUE(db().isBusy());
+    int seen = 0;
+    while (q.next()) {
+        db().exec("UPDATE N SET V = V + 1000 WHERE V = :v", {{"v", q.value(0)}});
+        ++seen;
+    }
+    EXPECT_EQ(seen, 50);
+    EXPECT_EQ(db().openResultSets(), 0);
+    {
+        Query other(db(), "SELECT V FROM N");
+        other.exec();
+        Query moved = std::move(other);
+        EXPECT_EQ(db().openResultSets(), 1);
+    }
+    EXPECT_EQ(db().openResultSets(), 0);
+    Query empty(db(), "SELECT V FROM N WHERE V < 0");
+    empty.exec();
+    EXPECT_TRUE(empty.isSelect());
+    EXPECT_FALSE(db().isBusy());
+    EXPECT_FALSE(empty.next());
+    EXPECT_FALSE(empty.scalar().isValid());
+}
+
+struct ErrorCase {
+    const char *name;
+    const char *sql;
+    SqlError::Kind kind;
+    const char *table;
+    const char *column;
+};
+
+class ErrorTest : public mrl::dbtest::EngineTest {};
+
+// The engines' failures arrive classified, with the table and the field
+// where the engine names them, and never quote a bound value.
+TEST_P(ErrorTest, FailuresAreClassified)
+{
+    const Dialect &d = db().dialect();
+    db().exec("CREATE TABLE GRP (ID " + d.columnType("int") + " PRIMARY KEY, NAME " + d.columnType("varchar(20)") + " UNIQUE)");
+    db().exec("CREATE TABLE GOODS (ID " + d.columnType("int") + " PRIMARY KEY, NAME " + d.columnType("varchar(20)")
+              + " NOT NULL, PRICE " + d.columnType("float") + " CHECK (PRICE >= 0), ID_GROUP " + d.columnType("int")
+              + " REFERENCES GRP (ID))");
+    db().exec("INSERT INTO GRP (ID, NAME) VALUES (1, :n)", {{"n", "Секрет-42"}});
+    db().exec("INSERT INTO GOODS (ID, NAME, PRICE, ID_GROUP) VALUES (1, :n, 1, 1)", {{"n", "Секрет-42"}});
+
+    const ErrorCase cases[] = {
+        {"unique", "INSERT INTO GRP (ID, NAME) VALUES (2, :secret)", SqlError::Kind::UniqueKey, "GRP", "NAME"},
+        {"primary", "INSERT INTO GRP (ID, NAME) VALUES (1, 'x')", SqlError::Kind::UniqueKey, "GRP", "ID"},
+        {"required", "INSERT INTO GOODS (ID, NAME) VALUES (2, NULL)", SqlError::Kind::RequiredValue, "GOODS", "NAME"},
+        {"check", "UPDATE GOODS SET PRICE = -1 WHERE NAME = :secret", SqlError::Kind::CheckViolation, "GOODS", ""},
+        {"reference", "INSERT INTO GOODS (ID, NAME, ID_GROUP) VALUES (3, :secret, 9)", SqlError::Kind::ForeignKey, "GOODS", ""},
+        {"referenced", "DELETE FROM GRP WHERE NAME = :secret", SqlError::Kind::ForeignKey, "", ""},
+        {"no table", "SELECT * FROM NO_SUCH_TABLE", SqlError::Kind::UnknownObject, "NO_SUCH_TABLE", ""},
+        {"no column", "SELECT NO_SUCH_COLUMN FROM GOODS", SqlError::Kind::UnknownObject, "", "NO_SUCH_COLUMN"},
+        {"string in double quotes", "SELECT ID FROM GOODS WHERE NAME = \"Секрет-42\"", SqlError::Kind::UnknownObject, "", ""},
+        {"syntax", "SELEC ID FROM GOODS", SqlError::Kind::Syntax, "", ""},
+    };
+    for (const ErrorCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        Query q(db(), QString::fromUtf8(c.sql));
+        if (q.hasParameter("secret"))
+            q.bind("secret", "Секрет-42");
+        try {
+            q.exec();
+            ADD_FAILURE() << "no error";
+        } catch (const SqlError &e) {
+            EXPECT_EQ(e.kind(), c.kind) << kindName(e.kind()) << ": " << e.engineMessage().toStdString();
+            if (*c.table) {
+                EXPECT_EQ(e.table(), c.table);
+            }
+            if (*c.column) {
+                EXPECT_EQ(e.column(), c.column);
+            }
+            EXPECT_FALSE(e.message().isEmpty());
+            EXPECT_EQ(e.sql(), QString::fromUtf8(c.sql));
+            if (q.hasParameter("secret")) {
+                EXPECT_FALSE(e.message().contains("Секрет")) << e.message().toStdString();
+                EXPECT_FALSE(e.engineMessage().contains("Секрет")) << e.engineMessage().toStdString();
+            }
+            if (*c.table && *c.column && c.kind != SqlError::Kind::UnknownObject) {
+                EXPECT_TRUE(e.message().contains(c.table)) << e.message().toStdString();
+                EXPECT_TRUE(e.message().contains(c.column)) << e.message().toStdString();
+            }
+        }
+    }
+    // A value of the wrong type is refused without quoting it.
+    if (isPostgres()) {
+        try {
+            db().exec("UPDATE GOODS SET ID_GROUP = :v", {{"v", "Секрет-42"}});
+            ADD_FAILURE() << "no error";
+        } catch (const SqlError &e) {
+            EXPECT_FALSE(e.message().contains("Секрет")) << e.message().toStdString();
+        }
+    }
+    // The first connection keeps working after all of this.
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM GOODS").toInt(), 1);
+}
+
+TEST_P(ErrorTest, AWriterWaitsThenReportsBusy)
+{
+    if (isPostgres())
+        GTEST_SKIP() << "PostgreSQL writers wait on rows, not on the database";
+    db().exec("CREATE TABLE T (V INTEGER)");
+    Database other = otherConnection();
+    other.exec("PRAGMA busy_timeout = 50"); // the test must not wait ten seconds
+    Transaction tx(db(), TxMode::Write);
+    db().exec("INSERT INTO T (V) VALUES (1)");
+    try {
+        other.begin(TxMode::Write);
+        ADD_FAILURE() << "two writers at once";
+    } catch (const SqlError &e) {
+        EXPECT_EQ(e.kind(), SqlError::Kind::Busy);
+        EXPECT_TRUE(e.isRetryable());
+    }
+    EXPECT_FALSE(other.inTransaction());
+    tx.commit();
+    EXPECT_EQ(other.scalar("SELECT COUNT(*) FROM T").toInt(), 1);
+}
+
+// Concurrency failures of the server arrive as their kinds, and a session
+// the server dropped reconnects on the next use.
+TEST_P(ErrorTest, ConcurrentChangesOnTheServer)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "the server's concurrency failures";
+    db().exec("CREATE TABLE T (ID INTEGER PRIMARY KEY, V INTEGER)");
+    db().exec("INSERT INTO T (ID, V) VALUES (1, 0)");
+    Database other = otherConnection();
+
+    db().begin(TxMode::Write);
+    db().exec("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ");
+    EXPECT_EQ(db().scalar("SELECT V FROM T WHERE ID = 1").toInt(), 0);
+    other.exec("UPDATE T SET V = 1 WHERE ID = 1");
+    try {
+        db().exec("UPDATE T SET V = 2 WHERE ID = 1");
+        ADD_FAILURE() << "no serialization failure";
+    } catch (const SqlError &e) {
+        EXPECT_EQ(e.kind(), SqlError::Kind::Serialization) << e.engineMessage().toStdString();
+        EXPECT_TRUE(e.isRetryable());
+    }
+    db().rollback();
+
+    db().begin(TxMode::Write);
+    db().exec("UPDATE T SET V = 3 WHERE ID = 1");
+    other.exec("SET lock_timeout = '50ms'");
+    try {
+        other.exec("UPDATE T SET V = 4 WHERE ID = 1");
+        ADD_FAILURE() << "no lock conflict";
+    } catch (const SqlError &e) {
+        EXPECT_EQ(e.kind(), SqlError::Kind::Busy) << e.engineMessage().toStdString();
+    }
+    db().commit();
+
+    const QVariant pid = other.scalar("SELECT pg_backend_pid()");
+    db().scalar("SELECT pg_terminate_backend(:pid)", {{"pid", pid}});
+    try {
+        other.scalar("SELECT 1");
+        ADD_FAILURE() << "a dropped session answered";
+    } catch (const SqlError &e) {
+        EXPECT_EQ(e.kind(), SqlError::Kind::LostConnection) << e.engineMessage().toStdString();
+    }
+    EXPECT_EQ(other.scalar("SELECT V FROM T WHERE ID = 1").toInt(), 3);
+}
+
+MAREL_DB_ENGINES(QueryTest);
+MAREL_DB_ENGINES(ErrorTest);
+
+} // namespace

@@ -1,0 +1,26 @@
+#pragma once
+// The demo company: a small but complete trading firm that a fresh company
+// database can be filled with, so that a newcomer sees warehouses, goods,
+// counterparties and currency rates at once. The database must have been
+// created from the schema files of server/schema; only their columns are
+// written.
+
+class QDate;
+
+namespace mrl::db {
+class Database;
+}
+
+namespace srv {
+
+// Fills the database with the demo company, currency rates dated up to
+// today. Everything is written in one transaction. A database that already
+// holds warehouses, counterparties or currencies is refused with mrl::Error
+// and left as it was.
+void FillDemoCompany(mrl::db::Database &db);
+
+// The same with the rates of the last five days up to Today (tests pass a
+// fixed date).
+void FillDemoCompany(mrl::db::Database &db, const QDate &today);
+
+} // namespace srv

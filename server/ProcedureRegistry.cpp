@@ -1,0 +1,73 @@
+#include "server/ProcedureRegistry.h"
+
+#include "platform/db/Dialect.h"
+#include "platform/db/SqlError.h"
+
+#include "platform/base/Errors.h"
+
+#include <algorithm>
+
+namespace srv {
+
+namespace {
+
+QString keyOf(const QString &name)
+{
+    QString n = name.trimmed();
+    if (n.startsWith(QLatin1String("dbo."), Qt::CaseInsensitive))
+        n.remove(0, 4);
+    return n.toUpper();
+}
+
+} // namespace
+
+ProcedureRegistry &ProcedureRegistry::instance()
+{
+    static ProcedureRegistry registry;
+    return registry;
+}
+
+void ProcedureRegistry::registerProcedure(const QString &name, mrl::db::ProcedureFn fn)
+{
+    const QString key = keyOf(name);
+    if (!mrl::db::Dialect::isValidIdentifier(key))
+        throw mrl::InternalError(QStringLiteral("Недопустимое имя процедуры «%1»").arg(name));
+    if (!fn)
+        throw mrl::InternalError(QStringLiteral("Процедуре %1 не задана функция").arg(name));
+    if (m_procedures.contains(key))
+        throw mrl::InternalError(QStringLiteral("Процедура %1 уже зарегистрирована").arg(name));
+    m_procedures.insert(key, std::move(fn));
+}
+
+const mrl::db::ProcedureFn *ProcedureRegistry::find(const QString &name) const
+{
+    auto it = m_procedures.constFind(keyOf(name));
+    return it == m_procedures.constEnd() ? nullptr : &it.value();
+}
+
+QStringList ProcedureRegistry::names() const
+{
+    QStringList list = m_procedures.keys();
+    std::sort(list.begin(), list.end());
+    return list;
+}
+
+mrl::db::ProcResult ProcedureRegistry::call(mrl::db::Database db, const QString &name,
+                                            const mrl::db::Params &params) const
+{
+    const mrl::db::ProcedureFn *fn = find(name);
+    if (!fn) {
+        mrl::db::SqlError::Details d;
+        d.message = QStringLiteral("В базе данных нет процедуры %1").arg(name);
+        throw mrl::db::SqlError(mrl::db::SqlError::Kind::UnknownObject,
+                                QStringLiteral("procedure %1 does not exist").arg(name), d);
+    }
+    return mrl::db::runProcedure(*fn, std::move(db), name, params);
+}
+
+void installProcedures()
+{
+    mrl::db::installProcedureLibrary(&ProcedureRegistry::instance());
+}
+
+} // namespace srv

@@ -1,0 +1,399 @@
+// The schema files of the company database (server/schema) and the demo
+// company built on them.
+
+#include "Schema/DbStore.h"
+#include "Schema/ScmFile.h"
+#include "server/DemoCompany.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Query.h"
+#include "platform/db/testing/TestDatabases.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStringEncoder>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#if __has_include("Schema/SchemaCreate.h")
+#include "Schema/SchemaCreate.h"
+#define MAREL_HAVE_SCHEMA_CREATE 1
+#endif
+
+using namespace schema;
+
+namespace {
+
+// The folder of the schema files, found from this source file: the tests
+// run from the build tree, the files stay in the source tree.
+QString schemaFolder()
+{
+    const QFileInfo self(QString::fromUtf8(__FILE__));
+    return QDir::cleanPath(self.absolutePath() + QLatin1String("/../schema"));
+}
+
+struct SchemaFile {
+    QString name;
+    QByteArray bytes;
+    std::unique_ptr<TDataBaseInfo> root;
+};
+
+// Every file of the folder, read once for all tests.
+const std::vector<SchemaFile> &schemaFiles()
+{
+    static const std::vector<SchemaFile> files = [] {
+        std::vector<SchemaFile> result;
+        const QDir dir(schemaFolder());
+        for (const QString &name : dir.entryList({QStringLiteral("*.scm")}, QDir::Files, QDir::Name)) {
+            SchemaFile file;
+            file.name = name;
+            QFile f(dir.filePath(name));
+            if (f.open(QIODevice::ReadOnly))
+                file.bytes = f.readAll();
+            file.root = ReadScmFile(dir.filePath(name));
+            result.push_back(std::move(file));
+        }
+        return result;
+    }();
+    return files;
+}
+
+struct TableRef {
+    const SchemaFile *file;
+    const TTableInfo *table;
+};
+
+// All tables of all files by upper-case name.
+QHash<QString, TableRef> allTables()
+{
+    QHash<QString, TableRef> tables;
+    for (const SchemaFile &file : schemaFiles())
+        for (const TTableInfo *table : file.root->Tables())
+            tables.insert(table->DisplayName().toUpper(), {&file, table});
+    return tables;
+}
+
+const TColumnInfo *findColumn(const TTableInfo &table, const QString &name)
+{
+    for (const TColumnInfo *column : table.Columns())
+        if (column->DisplayName().compare(name, Qt::CaseInsensitive) == 0)
+            return column;
+    return nullptr;
+}
+
+QStringList upper(const QStringList &names)
+{
+    QStringList result;
+    for (const QString &name : names)
+        result << name.toUpper();
+    return result;
+}
+
+std::string where(const SchemaFile &file, const TTableInfo &table)
+{
+    return (file.name + QLatin1Char(':') + table.DisplayName()).toStdString();
+}
+
+TEST(SchemaFiles, EveryFileReadsAndWritesBackByteForByte)
+{
+    ASSERT_FALSE(schemaFiles().empty()) << "no schema files in " << schemaFolder().toStdString();
+    for (const SchemaFile &file : schemaFiles()) {
+        SCOPED_TRACE(file.name.toStdString());
+        EXPECT_FALSE(file.root->Tables().count() == 0);
+        EXPECT_EQ(WriteScmText(*file.root), file.bytes);
+        for (const TTableInfo *table : file.root->Tables())
+            EXPECT_FALSE(table->IsOUTable()) << table->DisplayName().toStdString();
+    }
+}
+
+TEST(SchemaFiles, NoTwoTablesShareAName)
+{
+    QHash<QString, QString> seen; // upper-case table name -> file
+    for (const SchemaFile &file : schemaFiles())
+        for (const TTableInfo *table : file.root->Tables()) {
+            const QString key = table->DisplayName().toUpper();
+            EXPECT_FALSE(key.isEmpty()) << file.name.toStdString();
+            EXPECT_FALSE(seen.contains(key)) << table->DisplayName().toStdString() << " in "
+                                             << file.name.toStdString() << " and " << seen.value(key).toStdString();
+            seen.insert(key, file.name);
+        }
+}
+
+TEST(SchemaFiles, KeyNamesAreUniqueInTheDatabase)
+{
+    QHash<QString, std::string> seen; // upper-case key name -> where it was seen
+    auto check = [&](const QString &name, const std::string &place) {
+        EXPECT_FALSE(name.isEmpty()) << "unnamed key in " << place;
+        EXPECT_FALSE(seen.contains(name.toUpper()))
+            << name.toStdString() << " in " << place << " and " << seen.value(name.toUpper());
+        seen.insert(name.toUpper(), place);
+    };
+    for (const SchemaFile &file : schemaFiles())
+        for (const TTableInfo *table : file.root->Tables()) {
+            if (!table->PrimaryKeyFields().isEmpty())
+                check(table->PrimaryKeyName(), where(file, *table));
+            for (const TKeyInfo *key : table->SKeys())
+                check(key->DisplayName(), where(file, *table));
+            for (const TFKeyInfo *key : table->FKeys())
+                check(key->DisplayName(), where(file, *table));
+        }
+}
+
+TEST(SchemaFiles, KeysNameColumnsOfTheirTable)
+{
+    for (const SchemaFile &file : schemaFiles())
+        for (const TTableInfo *table : file.root->Tables()) {
+            SCOPED_TRACE(where(file, *table));
+            const QStringList primary = SplitCommaList(table->PrimaryKeyFields());
+            for (const QString &field : primary) {
+                const TColumnInfo *column = findColumn(*table, field);
+                ASSERT_NE(column, nullptr) << "primary key column " << field.toStdString();
+                EXPECT_FALSE(column->AllowNull()) << "primary key column " << field.toStdString();
+            }
+            for (const TKeyInfo *key : table->SKeys()) {
+                EXPECT_FALSE(key->Options() & io_Primary) << key->DisplayName().toStdString();
+                const QStringList fields = SplitCommaList(key->Fields());
+                EXPECT_FALSE(fields.isEmpty()) << key->DisplayName().toStdString();
+                for (const QString &field : fields)
+                    EXPECT_NE(findColumn(*table, field), nullptr)
+                        << key->DisplayName().toStdString() << ": " << field.toStdString();
+            }
+            // The embedded engine makes an identity the table's row id, so
+            // an identity column must be the whole primary key.
+            int identities = 0;
+            for (const TColumnInfo *column : table->Columns())
+                if (column->Identity()) {
+                    ++identities;
+                    EXPECT_EQ(column->PhisicalType(), QLatin1String("int")) << column->DisplayName().toStdString();
+                    EXPECT_EQ(upper(primary), QStringList{column->DisplayName().toUpper()})
+                        << "identity " << column->DisplayName().toStdString() << " is not the primary key";
+                }
+            EXPECT_LE(identities, 1);
+        }
+}
+
+TEST(SchemaFiles, ForeignKeysReferToAKeyOfAnExistingTable)
+{
+    const QHash<QString, TableRef> tables = allTables();
+    for (const SchemaFile &file : schemaFiles())
+        for (const TTableInfo *table : file.root->Tables())
+            for (const TFKeyInfo *key : table->FKeys()) {
+                SCOPED_TRACE(where(file, *table) + " " + key->DisplayName().toStdString());
+                ASSERT_TRUE(tables.contains(key->MasterTable().toUpper())) << key->MasterTable().toStdString();
+                const TTableInfo &master = *tables.value(key->MasterTable().toUpper()).table;
+                const QStringList masterFields = SplitCommaList(key->MasterFields());
+                const QStringList detailFields = SplitCommaList(key->DetailFields());
+                ASSERT_FALSE(masterFields.isEmpty());
+                ASSERT_EQ(masterFields.size(), detailFields.size());
+                for (qsizetype i = 0; i < masterFields.size(); ++i) {
+                    const TColumnInfo *m = findColumn(master, masterFields[i]);
+                    const TColumnInfo *d = findColumn(*table, detailFields[i]);
+                    ASSERT_NE(m, nullptr) << masterFields[i].toStdString();
+                    ASSERT_NE(d, nullptr) << detailFields[i].toStdString();
+                    EXPECT_EQ(m->PhisicalType(), d->PhisicalType()) << detailFields[i].toStdString();
+                    EXPECT_EQ(m->DataLength(), d->DataLength()) << detailFields[i].toStdString();
+                }
+                // The referenced columns must be the master's primary key or
+                // one of its unique keys.
+                bool isKey = upper(SplitCommaList(master.PrimaryKeyFields())) == upper(masterFields);
+                for (const TKeyInfo *unique : master.SKeys())
+                    if (unique->Options() & io_Unique)
+                        isKey = isKey || upper(SplitCommaList(unique->Fields())) == upper(masterFields);
+                EXPECT_TRUE(isKey) << key->MasterFields().toStdString() << " is no key of "
+                                   << master.DisplayName().toStdString();
+            }
+}
+
+TEST(SchemaFiles, NamesTypesAndDefaultsSuitBothEngines)
+{
+    const mrl::db::Dialect &sqlite = mrl::db::Dialect::forEngine(mrl::db::Engine::SQLite);
+    const mrl::db::Dialect &postgres = mrl::db::Dialect::forEngine(mrl::db::Engine::PostgreSQL);
+    // The defaults the creation step knows how to translate.
+    const QRegularExpression number(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?$"));
+    const QSet<QString> functions{QStringLiteral("''"), QStringLiteral("getdate()"), QStringLiteral("suser_sname()")};
+    for (const SchemaFile &file : schemaFiles())
+        for (const TTableInfo *table : file.root->Tables()) {
+            SCOPED_TRACE(where(file, *table));
+            EXPECT_TRUE(mrl::db::Dialect::isValidIdentifier(table->DisplayName()));
+            for (const TKeyInfo *key : table->SKeys())
+                EXPECT_TRUE(mrl::db::Dialect::isValidIdentifier(key->DisplayName())) << key->DisplayName().toStdString();
+            for (const TFKeyInfo *key : table->FKeys())
+                EXPECT_TRUE(mrl::db::Dialect::isValidIdentifier(key->DisplayName())) << key->DisplayName().toStdString();
+            for (const TColumnInfo *column : table->Columns()) {
+                const std::string name = column->DisplayName().toStdString();
+                EXPECT_TRUE(mrl::db::Dialect::isValidIdentifier(column->DisplayName())) << name;
+                const QString type = column->PhisicalType();
+                int length = -1;
+                if (type == QLatin1String("varchar") || type == QLatin1String("char")) {
+                    EXPECT_GT(column->DataLength(), 0) << name;
+                    length = column->DataLength();
+                }
+                EXPECT_NO_THROW(sqlite.columnType(type, length)) << name << " " << type.toStdString();
+                EXPECT_NO_THROW(postgres.columnType(type, length)) << name << " " << type.toStdString();
+                const QString def = column->DefValue();
+                if (!def.isEmpty()) {
+                    EXPECT_TRUE(number.match(def).hasMatch() || functions.contains(def)) << name << " " << def.toStdString();
+                }
+                EXPECT_FALSE(column->Identity() && !def.isEmpty()) << name;
+            }
+        }
+}
+
+// ------------------------------------------------------------ demo company
+
+// A valid taxpayer number: 10 digits for a firm, 12 for a person, with the
+// check digits of the tax service.
+bool isValidInn(const QString &inn)
+{
+    static const QRegularExpression digits(QStringLiteral("^([0-9]{10}|[0-9]{12})$"));
+    if (!digits.match(inn).hasMatch())
+        return false;
+    auto check = [&](std::initializer_list<int> weights) {
+        int sum = 0;
+        int i = 0;
+        for (int w : weights)
+            sum += w * inn[i++].digitValue();
+        return sum % 11 % 10;
+    };
+    if (inn.size() == 10)
+        return check({2, 4, 10, 3, 5, 9, 4, 6, 8}) == inn[9].digitValue();
+    return check({7, 2, 4, 10, 3, 5, 9, 4, 6, 8}) == inn[10].digitValue()
+        && check({3, 7, 2, 4, 10, 3, 5, 9, 4, 6, 8}) == inn[11].digitValue();
+}
+
+TEST(DemoCompanyInn, CheckDigitsAreTested)
+{
+    EXPECT_TRUE(isValidInn(QStringLiteral("7714529610")));
+    EXPECT_FALSE(isValidInn(QStringLiteral("7714529611")));
+    EXPECT_TRUE(isValidInn(QStringLiteral("402711380932")));
+    EXPECT_FALSE(isValidInn(QStringLiteral("402711380933")));
+    EXPECT_FALSE(isValidInn(QStringLiteral("77145296")));
+}
+
+class DemoCompanyTest : public mrl::dbtest::EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (IsSkipped())
+            return;
+#ifdef MAREL_HAVE_SCHEMA_CREATE
+        createCompanyDatabase();
+#else
+        GTEST_SKIP() << "the company database cannot be created from the schema files yet";
+#endif
+    }
+
+#ifdef MAREL_HAVE_SCHEMA_CREATE
+    void createCompanyDatabase();
+#endif
+
+    qint64 count(const QString &sql, const mrl::db::Params &params = {})
+    {
+        return db().scalar(sql, params).toLongLong();
+    }
+};
+
+#ifdef MAREL_HAVE_SCHEMA_CREATE
+void DemoCompanyTest::createCompanyDatabase()
+{
+    schema::CreateCompanyDatabase(db(), schemaFolder());
+    schema::RegisterSqlFunctions(db());
+}
+#endif
+
+TEST_P(DemoCompanyTest, FillsAnEmptyDatabaseConsistently)
+{
+    const QDate today(2024, 3, 15);
+    mrl::db::Database database = db();
+    srv::FillDemoCompany(database, today);
+
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SCLAD_R"), 3);
+    EXPECT_GE(count("SELECT COUNT(DISTINCT COD_ARTIC) FROM SCL_ARTC"), 25);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SCLAD_R r WHERE NOT EXISTS"
+                    " (SELECT 1 FROM SCL_ARTC a WHERE a.ID_SCLAD = r.ID_SCLAD)"),
+              0);
+    // No documents yet: the balances are the opening balances, so a
+    // recomputation from the lines changes nothing.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SCL_ARTC WHERE KON_KOLCH <> NACH_KOLCH OR REZ_KOLCH <> NACH_KOLCH"
+                    " OR NACH_KOLCH <= 0 OR CENA_ARTIC <= 0 OR UCHET_CENA <= 0 OR UCHET_CENA >= CENA_ARTIC"),
+              0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SCL_ARTC WHERE NGROUP_TVR IS NULL OR NAME_ARTIC IS NULL OR EDIN_IZMER IS NULL"), 0);
+    // Every group path of the goods is in the group book.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SCL_ARTC a WHERE NOT EXISTS (SELECT 1 FROM msc_groupTvr g"
+                    " JOIN msc_groupTvr s ON s.gr_parent_id = g.gr_id"
+                    " WHERE g.gr_descr = a.NGROUP_TVR AND s.gr_descr = a.NGROUP_TV2)"),
+              0);
+
+    // Goods priced in a currency carry today's rate of that currency.
+    mrl::db::Query priced(db(), "SELECT a.CENA_ARTIC, a.CENA_VALT, c.VALCOTIR FROM SCL_ARTC a"
+                                " JOIN COTIRVAL c ON c.CODVALUT = a.COD_VALT AND c.DATECOTIR = :today"
+                                " WHERE a.PRIZN_VALT = :yes");
+    priced.bind("today", today);
+    priced.bind("yes", true);
+    priced.exec();
+    int currencyGoods = 0;
+    while (priced.next()) {
+        ++currencyGoods;
+        EXPECT_NEAR(priced.value(0).toDouble(), priced.value(1).toDouble() * priced.value(2).toDouble(), 0.005);
+    }
+    EXPECT_GT(currencyGoods, 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SCL_ARTC WHERE PRIZN_VALT = :yes", {{"yes", true}}), currencyGoods);
+    for (const char *code : {"RUB", "USD", "EUR"})
+        EXPECT_EQ(count("SELECT COUNT(*) FROM COTIRVAL WHERE CODVALUT = :c AND DATECOTIR <= :today",
+                        {{"c", QString::fromLatin1(code)}, {"today", today}}),
+                  5)
+            << code;
+
+    // One own firm; every counterparty has a valid taxpayer number and a
+    // code no longer than the documents can hold.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM _PARTNER WHERE MY_ORGANIZ = :me", {{"me", QString::fromUtf8("Я")}}), 1);
+    mrl::db::Query partners(db(), "SELECT N_USER, PST_B_USER FROM _PARTNER");
+    partners.exec();
+    int partnerCount = 0;
+    while (partners.next()) {
+        ++partnerCount;
+        const QString code = partners.value(0).toString();
+        EXPECT_EQ(code, code.toUpper());
+        EXPECT_TRUE(isValidInn(partners.value(1).toString())) << code.toStdString();
+    }
+    EXPECT_GE(partnerCount, 10);
+
+    // The texts go to Windows-1251 files and print forms unchanged.
+    const char *texts[] = {"SELECT NAME_ARTIC, EDIN_IZMER, NGROUP_TVR, NGROUP_TV2 FROM SCL_ARTC",
+                           "SELECT NAME_USER, NAMEP_USER, ADRES_USER, BANK_USER, TOWNB_USER FROM _PARTNER",
+                           "SELECT NAME_SCLAD, C_1, '' FROM SCLAD_R", "SELECT NAMEVALUT, '', '' FROM VALUTCOD"};
+    for (const char *sql : texts) {
+        mrl::db::Query q(db(), QString::fromLatin1(sql));
+        q.exec();
+        while (q.next())
+            for (int i = 0; i < q.fieldCount(); ++i) {
+                QStringEncoder cp1251("windows-1251");
+                const QByteArray bytes = cp1251(q.value(i).toString());
+                EXPECT_FALSE(cp1251.hasError()) << q.value(i).toString().toStdString();
+            }
+    }
+}
+
+TEST_P(DemoCompanyTest, RefusesADatabaseThatHoldsData)
+{
+    mrl::db::Database database = db();
+    srv::FillDemoCompany(database, QDate(2024, 3, 15));
+    const qint64 goods = count("SELECT COUNT(*) FROM SCL_ARTC");
+    EXPECT_THROW(srv::FillDemoCompany(database, QDate(2024, 3, 16)), mrl::Error);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SCL_ARTC"), goods);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM COTIRVAL WHERE DATECOTIR = :d", {{"d", QDate(2024, 3, 16)}}), 0);
+}
+
+MAREL_DB_ENGINES(DemoCompanyTest);
+
+} // namespace

@@ -1,0 +1,357 @@
+#include "testing/CompanyDb.h"
+
+#include "Schema/SchemaCreate.h"
+#include "platform/base/Errors.h"
+#include "platform/db/Query.h"
+#include "platform/db/SqlError.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+
+#include <optional>
+
+namespace marel::testing {
+
+using mrl::db::ConnectionParams;
+using mrl::db::Database;
+using mrl::db::Engine;
+
+namespace {
+
+QString sandboxTempFolder()
+{
+    QString dir = qEnvironmentVariable("MAREL_TEMP_DIR");
+    if (dir.isEmpty())
+        dir = QDir::tempPath();
+    QDir().mkpath(dir);
+    return dir;
+}
+
+// Removes a database file this fixture made, with its journal files; only
+// ever an absolute path of a file, never a folder.
+void removeSqliteFile(const QString &path)
+{
+    if (path.isEmpty() || !QDir::isAbsolutePath(path))
+        return;
+    for (const char *suffix : {"", "-wal", "-shm"})
+        QFile::remove(path + QLatin1String(suffix));
+}
+
+QString hashHex(const QByteArray &bytes, int digits)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex().left(digits));
+}
+
+// ctest runs every test in a process of its own, so a template made once
+// per process would be made once per test. The templates are shared by the
+// processes of one test executable instead: their names carry a key of the
+// executable (its path) and of its build and schema files (modification
+// time, file names and contents), so a rebuild or a changed schema file
+// makes a new one, and the older ones of the same executable are removed.
+struct TemplateKey {
+    QString program; // 8 hex digits: which executable
+    QString content; // 12 hex digits: which build and schema
+
+    static TemplateKey make(const QString &schemaDir)
+    {
+        const QString exe = QCoreApplication::applicationFilePath();
+        QCryptographicHash h(QCryptographicHash::Sha1);
+        h.addData(QByteArray::number(QFileInfo(exe).lastModified().toMSecsSinceEpoch()));
+        for (const QString &file : schema::CompanySchemaFiles(schemaDir)) {
+            QFile f(file);
+            if (!f.open(QIODevice::ReadOnly))
+                throw mrl::Error(QStringLiteral("Не удалось прочитать файл схемы %1").arg(file));
+            h.addData(QFileInfo(file).fileName().toUtf8());
+            h.addData(f.readAll());
+        }
+        return {hashHex(exe.toUtf8(), 8), QString::fromLatin1(h.result().toHex().left(12))};
+    }
+};
+
+// Made with the login "tester"; the fixture's connections use it too.
+Database openSqlite(const QString &path, bool create)
+{
+    ConnectionParams p;
+    p.engine = Engine::SQLite;
+    p.path = path;
+    p.createIfMissing = create;
+    p.user = QStringLiteral("tester");
+    return Database::open(p, QStringLiteral("marel_company_") + mrl::dbtest::uniqueSuffix());
+}
+
+// Fills Db with the company schema; the connection is removed either way.
+void fillAndRemove(Database db, bool sqlite)
+{
+    try {
+        schema::CreateCompanyDatabase(db, CompanySchemaDir());
+        // One self-contained file to copy: no WAL beside it.
+        if (sqlite)
+            db.scalar(QStringLiteral("PRAGMA journal_mode = DELETE"));
+    } catch (...) {
+        db.remove();
+        throw;
+    }
+    db.remove();
+}
+
+// The templates this process uses, found or made on first use. A gtest
+// environment, so that its connection goes while the application and the
+// database drivers still exist.
+class Templates final : public ::testing::Environment {
+public:
+    static Templates &instance()
+    {
+        static Templates *templates = [] {
+            auto *t = new Templates;
+            ::testing::AddGlobalTestEnvironment(t); // gtest owns it
+            return t;
+        }();
+        return *templates;
+    }
+
+    // The SQLite template file.
+    QString sqliteTemplate()
+    {
+        if (!m_sqliteError.isEmpty())
+            throw mrl::Error(m_sqliteError);
+        if (m_sqlitePath.isEmpty()) {
+            try {
+                m_sqlitePath = findOrMakeSqliteTemplate();
+            } catch (const mrl::Error &e) {
+                m_sqliteError = e.message();
+                throw;
+            }
+        }
+        return m_sqlitePath;
+    }
+
+    // The name of the PostgreSQL template database on Server.
+    QString postgresTemplate(const ConnectionParams &server)
+    {
+        if (!m_postgresError.isEmpty())
+            throw mrl::Error(m_postgresError);
+        if (m_postgresName.isEmpty()) {
+            try {
+                m_postgresName = findOrMakePostgresTemplate(server);
+            } catch (const mrl::Error &e) {
+                m_postgresError = e.message();
+                throw;
+            }
+        }
+        return m_postgresName;
+    }
+
+    // A connection to the server's maintenance database for CREATE and DROP
+    // DATABASE, kept for the whole run.
+    Database admin(const ConnectionParams &server)
+    {
+        if (m_admin.isNull()) {
+            ConnectionParams p = server;
+            p.database = QStringLiteral("postgres");
+            m_admin = Database::open(p, QStringLiteral("marel_company_admin_") + mrl::dbtest::uniqueSuffix());
+        }
+        return m_admin;
+    }
+
+    void TearDown() override
+    {
+        if (!m_admin.isNull())
+            m_admin.remove();
+        m_admin = Database();
+    }
+
+private:
+    Templates() = default;
+
+    QString findOrMakeSqliteTemplate()
+    {
+        const TemplateKey key = TemplateKey::make(CompanySchemaDir());
+        const QString folder = QDir(QDir::tempPath()).absoluteFilePath(QStringLiteral("marel-company-templates"));
+        if (!QDir().mkpath(folder))
+            throw mrl::Error(QStringLiteral("Не удалось создать папку %1").arg(folder));
+        const QString path = QDir(folder).filePath(key.program + u'-' + key.content + QStringLiteral(".db"));
+
+        QLockFile lock(QDir(folder).filePath(key.program + QStringLiteral(".lock")));
+        lock.setStaleLockTime(5 * 60 * 1000);
+        if (!lock.lock())
+            throw mrl::Error(QStringLiteral("Не удалось занять %1").arg(folder));
+        if (QFile::exists(path))
+            return path;
+
+        // Made under another name and renamed when complete, so that a
+        // process that dies halfway never leaves a template that looks whole.
+        const QString building = path + QStringLiteral(".build");
+        removeSqliteFile(building);
+        try {
+            fillAndRemove(openSqlite(building, true), true);
+        } catch (...) {
+            removeSqliteFile(building);
+            throw;
+        }
+        if (!QFile::rename(building, path)) {
+            removeSqliteFile(building);
+            throw mrl::Error(QStringLiteral("Не удалось сохранить шаблон базы данных %1").arg(path));
+        }
+        // Templates of this executable's earlier builds.
+        const QStringList stale = QDir(folder).entryList({key.program + QStringLiteral("-*.db")}, QDir::Files);
+        for (const QString &name : stale)
+            if (name != QFileInfo(path).fileName())
+                removeSqliteFile(QDir(folder).filePath(name));
+        return path;
+    }
+
+    QString findOrMakePostgresTemplate(const ConnectionParams &server)
+    {
+        const TemplateKey key = TemplateKey::make(CompanySchemaDir());
+        const QString prefix = QStringLiteral("marel_tmpl_") + key.program;
+        const QString name = prefix + u'_' + key.content;
+        Database a = admin(server);
+
+        // One builder at a time among the processes; the lock is the
+        // session's and goes with it at the latest.
+        const qint64 lockKey = hashHex(name.toUtf8(), 15).toLongLong(nullptr, 16);
+        a.scalar(QStringLiteral("SELECT 1 FROM (SELECT pg_advisory_lock(CAST(:k AS BIGINT))) l"), {{"k", lockKey}});
+        struct Unlock {
+            Database db;
+            qint64 key;
+            ~Unlock()
+            {
+                try {
+                    db.scalar(QStringLiteral("SELECT pg_advisory_unlock(CAST(:k AS BIGINT))"), {{"k", key}});
+                } catch (const std::exception &) {
+                    // The lock goes with the session.
+                }
+            }
+        } unlock{a, lockKey};
+
+        const auto exists = [&](const QString &db) {
+            return a.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_database WHERE datname = :n"), {{"n", db}}).toInt()
+                > 0;
+        };
+        if (exists(name))
+            return name;
+
+        // Made under another name and renamed when complete (see SQLite).
+        const QString building = name + QStringLiteral("_build");
+        a.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(building));
+        // UTF-8 with a Unicode-aware character class (upper() and ILIKE must
+        // know Cyrillic), as the other test databases.
+        try {
+            a.exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' LC_COLLATE 'C.UTF-8' LC_CTYPE 'C.UTF-8'"
+                                  " TEMPLATE template0")
+                       .arg(building));
+        } catch (const mrl::db::SqlError &) {
+            a.exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0").arg(building));
+        }
+        try {
+            ConnectionParams p = server;
+            p.database = building;
+            fillAndRemove(Database::open(p, QStringLiteral("marel_company_") + mrl::dbtest::uniqueSuffix()), false);
+            a.exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(building, name));
+        } catch (...) {
+            try {
+                a.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(building));
+            } catch (const std::exception &) {
+            }
+            throw;
+        }
+        // Templates of this executable's earlier builds.
+        mrl::db::Query q(a, QStringLiteral("SELECT datname FROM pg_database WHERE datname LIKE :p"));
+        q.bind(QStringLiteral("p"), prefix + QStringLiteral("\\_%"));
+        q.exec();
+        QStringList stale;
+        while (q.next())
+            if (q.value(0).toString() != name)
+                stale << q.value(0).toString();
+        for (const QString &db : stale) {
+            try {
+                a.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(db));
+            } catch (const mrl::db::SqlError &) {
+                // Still being copied by a test of the older build.
+            }
+        }
+        return name;
+    }
+
+    QString m_sqlitePath, m_sqliteError;
+    QString m_postgresName, m_postgresError;
+    Database m_admin;
+};
+
+} // namespace
+
+QString CompanySchemaDir()
+{
+    const QString env = qEnvironmentVariable("MAREL_SCHEMA_DIR");
+    if (!env.isEmpty())
+        return env;
+    return QStringLiteral(MAREL_SOURCE_SCHEMA_DIR);
+}
+
+void CompanyDbTest::SetUp()
+{
+    Templates &templates = Templates::instance();
+    try {
+        if (engine() == Engine::SQLite) {
+            const QString source = templates.sqliteTemplate();
+            const QString path =
+                QDir(sandboxTempFolder()).filePath(QStringLiteral("company_%1.db").arg(mrl::dbtest::uniqueSuffix()));
+            if (!QFile::copy(source, path))
+                FAIL() << "cannot copy the company database template to " << path.toStdString();
+            m_createdFile = path;
+            m_params = ConnectionParams();
+            m_params.engine = Engine::SQLite;
+            m_params.path = path;
+            m_params.user = QStringLiteral("tester");
+        } else {
+            const std::optional<ConnectionParams> server = mrl::dbtest::postgresTestServer();
+            if (!server)
+                GTEST_SKIP() << "PostgreSQL tests need MAREL_TEST_PG_HOST, MAREL_TEST_PG_PORT, "
+                                "MAREL_TEST_PG_USER and MAREL_TEST_PG_PASSWORD";
+            const QString source = templates.postgresTemplate(*server);
+            const QString name = QStringLiteral("marel_company_") + mrl::dbtest::uniqueSuffix();
+            templates.admin(*server).exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name, source));
+            m_createdDatabase = name;
+            m_params = *server;
+            m_params.database = name;
+        }
+        m_db = otherConnection();
+    } catch (const mrl::Error &e) {
+        FAIL() << "no company database: " << e.message().toStdString();
+    }
+}
+
+void CompanyDbTest::TearDown()
+{
+    m_db = Database();
+    for (Database &c : m_connections)
+        c.remove();
+    m_connections.clear();
+    try {
+        if (!m_createdFile.isEmpty())
+            removeSqliteFile(m_createdFile);
+        if (!m_createdDatabase.isEmpty())
+            if (const auto server = mrl::dbtest::postgresTestServer())
+                Templates::instance().admin(*server).exec(
+                    QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_createdDatabase));
+    } catch (const std::exception &e) {
+        ADD_FAILURE() << "test database not dropped: " << e.what();
+    }
+    m_createdFile.clear();
+    m_createdDatabase.clear();
+}
+
+Database CompanyDbTest::otherConnection()
+{
+    Database db = Database::open(m_params, QStringLiteral("marel_company_") + mrl::dbtest::uniqueSuffix());
+    m_connections << db;
+    schema::RegisterSqlFunctions(db);
+    return db;
+}
+
+} // namespace marel::testing

@@ -1,0 +1,59 @@
+#pragma once
+// A fresh company database for every test, on SQLite and on PostgreSQL.
+//
+//   class DocsTest : public marel::testing::CompanyDbTest {};
+//   TEST_P(DocsTest, Saves) { db().exec("INSERT INTO SCL_CONFIG ..."); ... }
+//   MAREL_DB_ENGINES(DocsTest);
+//
+// The company schema (the schema files of server/schema, or of the folder
+// MAREL_SCHEMA_DIR names) is created once per test executable and engine in
+// a template: a SQLite file (in the system's temporary folder), copied for
+// each test, and a PostgreSQL template database, from which each test's
+// database is made with CREATE DATABASE ... TEMPLATE. As ctest runs each
+// test in a process of its own, the processes of one executable share the
+// templates; a rebuild of the executable or a changed schema file makes new
+// ones and removes the old.
+//
+// PostgreSQL runs when MAREL_TEST_PG_HOST, MAREL_TEST_PG_PORT,
+// MAREL_TEST_PG_USER and MAREL_TEST_PG_PASSWORD name a test server and a
+// superuser (scripts/test.sh starts one); otherwise its tests are skipped.
+// Each test's PostgreSQL database has a random name and is dropped after it.
+
+#include "platform/db/ConnectionParams.h"
+#include "platform/db/Database.h"
+#include "platform/db/testing/TestDatabases.h"
+
+#include <gtest/gtest.h>
+
+#include <QList>
+#include <QString>
+
+namespace marel::testing {
+
+// The folder of the company schema files the fixture uses: MAREL_SCHEMA_DIR
+// when set, else server/schema of the source tree.
+QString CompanySchemaDir();
+
+class CompanyDbTest : public ::testing::TestWithParam<mrl::db::Engine> {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    mrl::db::Engine engine() const { return GetParam(); }
+    bool isPostgres() const { return GetParam() == mrl::db::Engine::PostgreSQL; }
+    // The test's connection to its company database (open).
+    mrl::db::Database db() const { return m_db; }
+    // Another open connection to the same database (another "user").
+    mrl::db::Database otherConnection();
+    // How to reach the test's database (the SQLite login is "tester").
+    const mrl::db::ConnectionParams &params() const { return m_params; }
+
+private:
+    mrl::db::ConnectionParams m_params;
+    mrl::db::Database m_db;
+    QList<mrl::db::Database> m_connections;
+    QString m_createdFile;     // the test's SQLite file, removed after it
+    QString m_createdDatabase; // the test's PostgreSQL database, dropped after it
+};
+
+} // namespace marel::testing

@@ -1,0 +1,34 @@
+#pragma once
+// The number and date formats of the whole run: decimal ".", thousands ",",
+// dates day.month.year. Fixed once at start-up; every conversion of the
+// program goes through QLocale::c() underneath, so the machine's locale
+// never leaks in.
+
+#include <QChar>
+#include <QDate>
+#include <QString>
+
+namespace tvrx {
+
+extern const QChar ProgramDateSeparator;   // '.'
+// "dd.MM.yyyy": the program's "dd.mm.yyyy" written the way Qt reads it
+// (in Qt "mm" would be minutes).
+extern const QString ProgramDateFormat;
+// The edit mask "99.99.9999;1; " of date fields: two digits, separator, two
+// digits, separator, four digits; separators kept in the text; blanks shown
+// for unfilled positions.
+extern const QString ProgramDateMask;
+
+// Sets the run's formats; called once at start-up before any window exists.
+void FixRunFormats();
+
+// A number with Decimals decimals, "." as decimal point, no thousands
+// separator; -1 decimals: the shortest exact form (up to 15 digits).
+QString FormatFloat(double value, int decimals = -1);
+// Reads "12.5", "-3", "1e3"; no thousands separators, no infinity or NaN.
+double StrToFloat(const QString &text, bool *ok = nullptr);
+QString FormatDate(const QDate &date);
+// "dd.mm.yyyy" with one- or two-digit day and month; invalid QDate otherwise.
+QDate ParseDate(const QString &text);
+
+} // namespace tvrx

@@ -1,0 +1,285 @@
+#include "tvrx_cs/core/SqlCondition.h"
+
+#include "platform/base/Errors.h"
+#include "platform/db/Dialect.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+namespace tvrx {
+
+struct SqlCondition::Node {
+    enum class Kind { Equals, Prefix, Contains, In, Not, And, Or };
+    Kind kind = Kind::And;
+    QString expr;
+    QVariant value;       // Equals; the text of Prefix and Contains
+    QVariantList values;  // In
+    QString param;        // preferred parameter name
+    std::vector<SqlCondition> children; // Not: one; And, Or: any
+};
+
+namespace {
+
+const QChar EscapeChar = QLatin1Char('!');
+
+void checkParamName(const QString &name)
+{
+    // What the query layer recognises as a :name placeholder.
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
+    if (!re.match(name).hasMatch())
+        throw mrl::InternalError(QStringLiteral("Недопустимое имя параметра условия: %1").arg(name));
+}
+
+void checkExpr(const QString &expr)
+{
+    if (expr.trimmed().isEmpty())
+        throw mrl::InternalError(QStringLiteral("Условию не задано выражение поля"));
+}
+
+} // namespace
+
+struct SqlCondition::Renderer {
+    const mrl::db::Dialect &dialect;
+    QVariantMap &params;
+    QSet<QString> used; // lower case
+
+    Renderer(const mrl::db::Dialect &d, QVariantMap &p) : dialect(d), params(p)
+    {
+        for (auto it = params.cbegin(); it != params.cend(); ++it) {
+            QString key = it.key();
+            if (key.startsWith(QLatin1Char(':')))
+                key.remove(0, 1);
+            used.insert(key.toLower());
+        }
+    }
+
+    // A new parameter holding Value; returns its placeholder.
+    QString bind(const QString &base, const QVariant &value)
+    {
+        QString name = base;
+        for (int n = 2; used.contains(name.toLower()); ++n)
+            name = base + QLatin1Char('_') + QString::number(n);
+        used.insert(name.toLower());
+        params.insert(name, value);
+        return QLatin1Char(':') + name;
+    }
+
+    // Join: how the text's top level is joined (several parts by AND or OR).
+    enum class Join { None, And, Or };
+
+    QString render(const SqlCondition &c, Join &join)
+    {
+        join = Join::None;
+        if (!c.m_node)
+            return {};
+        const Node &n = *c.m_node;
+        switch (n.kind) {
+        case Node::Kind::Equals:
+            return n.expr + QStringLiteral(" = ") + bind(n.param, n.value);
+        case Node::Kind::Prefix: {
+            const QString text = n.value.toString();
+            const QString length = QString::number(text.toUcs4().size());
+            return dialect.substring(n.expr, QStringLiteral("1"), length) + QStringLiteral(" = ")
+                + bind(n.param, text);
+        }
+        case Node::Kind::Contains: {
+            const QString pattern = QLatin1Char('%') + escapeLike(n.value.toString()) + QLatin1Char('%');
+            return dialect.ilike(n.expr, bind(n.param, pattern)) + likeEscape();
+        }
+        case Node::Kind::In: {
+            if (n.values.isEmpty())
+                return QStringLiteral("1 = 0");
+            QStringList names;
+            for (const QVariant &v : n.values)
+                names << bind(n.param, v);
+            return n.expr + QStringLiteral(" IN (") + names.join(QStringLiteral(", ")) + QLatin1Char(')');
+        }
+        case Node::Kind::Not: {
+            Join inner = Join::None;
+            const QString text = n.children.empty() ? QString() : render(n.children.front(), inner);
+            if (text.isEmpty())
+                return {};
+            return QStringLiteral("NOT (") + text + QLatin1Char(')');
+        }
+        case Node::Kind::And:
+        case Node::Kind::Or: {
+            const Join own = n.kind == Node::Kind::And ? Join::And : Join::Or;
+            std::vector<std::pair<QString, Join>> parts;
+            for (const SqlCondition &child : n.children) {
+                Join inner = Join::None;
+                QString text = render(child, inner);
+                if (!text.isEmpty())
+                    parts.emplace_back(std::move(text), inner);
+            }
+            if (parts.empty())
+                return {};
+            if (parts.size() == 1) {
+                join = parts.front().second;
+                return parts.front().first;
+            }
+            QStringList texts;
+            for (const auto &[text, inner] : parts)
+                texts << (inner != Join::None && inner != own ? QLatin1Char('(') + text + QLatin1Char(')') : text);
+            join = own;
+            return texts.join(own == Join::And ? QStringLiteral(" AND ") : QStringLiteral(" OR "));
+        }
+        }
+        return {};
+    }
+};
+
+QString SqlCondition::nullAsEmpty(const QString &expr)
+{
+    checkExpr(expr);
+    return QStringLiteral("COALESCE(") + expr + QStringLiteral(", '')");
+}
+
+SqlCondition::SqlCondition(std::shared_ptr<const Node> node) : m_node(std::move(node)) {}
+
+SqlCondition SqlCondition::equals(const QString &expr, const QVariant &value, const QString &param)
+{
+    checkExpr(expr);
+    checkParamName(param);
+    auto n = std::make_shared<Node>();
+    n->kind = Node::Kind::Equals;
+    n->expr = expr;
+    n->value = value;
+    n->param = param;
+    return SqlCondition(std::move(n));
+}
+
+SqlCondition SqlCondition::prefix(const QString &expr, const QString &value, const QString &param)
+{
+    checkExpr(expr);
+    checkParamName(param);
+    auto n = std::make_shared<Node>();
+    n->kind = Node::Kind::Prefix;
+    n->expr = expr;
+    n->value = value;
+    n->param = param;
+    return SqlCondition(std::move(n));
+}
+
+SqlCondition SqlCondition::contains(const QString &expr, const QString &value, const QString &param)
+{
+    checkExpr(expr);
+    checkParamName(param);
+    auto n = std::make_shared<Node>();
+    n->kind = Node::Kind::Contains;
+    n->expr = expr;
+    n->value = value;
+    n->param = param;
+    return SqlCondition(std::move(n));
+}
+
+SqlCondition SqlCondition::in(const QString &expr, const QVariantList &values, const QString &param)
+{
+    checkExpr(expr);
+    checkParamName(param);
+    auto n = std::make_shared<Node>();
+    n->kind = Node::Kind::In;
+    n->expr = expr;
+    n->values = values;
+    n->param = param;
+    return SqlCondition(std::move(n));
+}
+
+SqlCondition SqlCondition::negate(const SqlCondition &condition)
+{
+    if (condition.isEmpty())
+        return {};
+    auto n = std::make_shared<Node>();
+    n->kind = Node::Kind::Not;
+    n->children.push_back(condition);
+    return SqlCondition(std::move(n));
+}
+
+SqlCondition SqlCondition::allOf(const std::vector<SqlCondition> &conditions)
+{
+    auto n = std::make_shared<Node>();
+    n->kind = Node::Kind::And;
+    n->children = conditions;
+    return SqlCondition(std::move(n));
+}
+
+SqlCondition SqlCondition::anyOf(const std::vector<SqlCondition> &conditions)
+{
+    auto n = std::make_shared<Node>();
+    n->kind = Node::Kind::Or;
+    n->children = conditions;
+    return SqlCondition(std::move(n));
+}
+
+SqlCondition &SqlCondition::add(const SqlCondition &condition)
+{
+    if (condition.isEmpty())
+        return *this;
+    if (isEmpty()) {
+        *this = condition;
+        return *this;
+    }
+    auto n = std::make_shared<Node>();
+    n->kind = Node::Kind::And;
+    if (m_node->kind == Node::Kind::And)
+        n->children = m_node->children;
+    else
+        n->children.push_back(*this);
+    n->children.push_back(condition);
+    m_node = std::move(n);
+    return *this;
+}
+
+bool SqlCondition::isEmpty() const
+{
+    if (!m_node)
+        return true;
+    switch (m_node->kind) {
+    case Node::Kind::Not:
+    case Node::Kind::And:
+    case Node::Kind::Or:
+        for (const SqlCondition &c : m_node->children)
+            if (!c.isEmpty())
+                return false;
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString SqlCondition::render(const mrl::db::Dialect &dialect, QVariantMap &params) const
+{
+    Renderer r(dialect, params);
+    Renderer::Join join = Renderer::Join::None;
+    return r.render(*this, join);
+}
+
+QString SqlCondition::andClause(const mrl::db::Dialect &dialect, QVariantMap &params) const
+{
+    if (isEmpty())
+        return {};
+    Renderer r(dialect, params);
+    Renderer::Join join = Renderer::Join::None;
+    const QString text = r.render(*this, join);
+    // An OR must not bind looser than the AND before it.
+    return QStringLiteral("\r\n and ")
+        + (join == Renderer::Join::Or ? QLatin1Char('(') + text + QLatin1Char(')') : text);
+}
+
+QString SqlCondition::escapeLike(const QString &value)
+{
+    QString out;
+    out.reserve(value.size() + 4);
+    for (const QChar c : value) {
+        if (c == EscapeChar || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            out += EscapeChar;
+        out += c;
+    }
+    return out;
+}
+
+QString SqlCondition::likeEscape()
+{
+    return QStringLiteral(" ESCAPE '!'");
+}
+
+} // namespace tvrx
