@@ -1,7 +1,22 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts tvrx_cs.
+# Installs what is missing, builds, and starts tvrx_cs. On the first run it
+# creates the demo company database (SQLite) and a marel.ini that points at it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh
-exec "${MAREL_BUILD_DIR:-build}/tvrx_cs/tvrx_cs" "$@"
+BUILD=${MAREL_BUILD_DIR:-build}
+
+conf=${MAREL_WINDOWS_DIR:-${XDG_CONFIG_HOME:-$HOME/.config}/marel}
+data=${XDG_DATA_HOME:-$HOME/.local/share}/marel
+if [ ! -f "$conf/marel.ini" ]; then
+  mkdir -p "$conf" "$data/client" "$data/reports"
+  if [ ! -f "$data/demo-company.db" ]; then
+    MAREL_SCHEMA_DIR="$PWD/server/schema" "$BUILD/tools/marel_demo_company" "$data/demo-company.db"
+  fi
+  printf '[SERVER]\r\nSERVER NAME=sqlite:%s\r\nDATABASE MAIN=demo\r\n[CLIENT]\r\nMARELDIR=%s\r\nREPORTDIR=%s\r\n' \
+    "$data/demo-company.db" "$data/client" "$data/reports" | iconv -f UTF-8 -t CP1251 > "$conf/marel.ini"
+  chmod 600 "$conf/marel.ini"
+  echo "marel.ini written: $conf/marel.ini"
+fi
+exec "$BUILD/tvrx_cs/tvrx_cs" "$@"

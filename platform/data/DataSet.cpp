@@ -6,6 +6,7 @@
 #include <QtDebug>
 
 #include <algorithm>
+#include <exception>
 
 namespace mrl::data {
 
@@ -604,7 +605,14 @@ void DataSet::post()
                          inserting ? nullptr : &old, &values);
         m_poster->apply(update);
     }
-    calculate(values.data());
+    // The row is stored now; a failing calculation must not leave it in the
+    // edit buffer, where a second post would store it twice.
+    std::exception_ptr calcError;
+    try {
+        calculate(values.data());
+    } catch (...) {
+        calcError = std::current_exception();
+    }
 
     if (inserting) {
         m_rows.cells.appendRow();
@@ -631,6 +639,8 @@ void DataSet::post()
     }
     if (!controlsDisabled())
         emit stateChanged(m_state);
+    if (calcError)
+        std::rethrow_exception(calcError);
     callHook(hooks.afterPost);
     notifyDetails(false);
 }

@@ -35,6 +35,17 @@ void caseFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv, bool toU
     sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
 }
 
+// suser_sname(): the login the connection was opened with, as the server's
+// function of that name answers; columns default to it (the owner of a
+// per-user settings row).
+void loginFunction(sqlite3_context *ctx, int, sqlite3_value **)
+{
+    const auto *login = static_cast<const QByteArray *>(sqlite3_user_data(ctx));
+    sqlite3_result_text(ctx, login->constData(), int(login->size()), SQLITE_TRANSIENT);
+}
+
+void deleteLogin(void *p) { delete static_cast<QByteArray *>(p); }
+
 void upperFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     caseFunction(ctx, argc, argv, true);
@@ -251,6 +262,13 @@ void connectSqlite(Database::State &s)
             const int rc = sqlite3_create_function_v2(h, up ? "upper" : "lower", 1,
                                                       SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                                       up ? upperFunction : lowerFunction, nullptr, nullptr, nullptr);
+            if (rc != SQLITE_OK)
+                throw sqliteError(h, rc, QStringLiteral("sqlite3_create_function_v2"));
+        }
+        {
+            auto *login = new QByteArray(p.user.toUtf8());
+            const int rc = sqlite3_create_function_v2(h, "suser_sname", 0, SQLITE_UTF8 | SQLITE_INNOCUOUS, login,
+                                                      loginFunction, nullptr, nullptr, deleteLogin);
             if (rc != SQLITE_OK)
                 throw sqliteError(h, rc, QStringLiteral("sqlite3_create_function_v2"));
         }

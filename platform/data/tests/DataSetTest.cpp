@@ -381,6 +381,31 @@ TEST(DataSetHooks, CalculatedFieldsFollowTheRecord)
     EXPECT_DOUBLE_EQ(ds.fieldByName("TOTAL").asFloat(), 99.9);
 }
 
+TEST(DataSetHooks, FailingCalculationAfterAPostDoesNotPostTwice)
+{
+    DataSet ds;
+    auto table = goodsTable();
+    attach(ds, table);
+    ds.addField("ID", FieldType::Integer);
+    ds.addField("NAME", FieldType::String, 40);
+    ds.addCalculatedField("CODE", FieldType::String, 50);
+    bool fail = false;
+    ds.hooks.onCalcFields = [&fail](DataSet &d) {
+        if (fail && d.state() == DataSetState::Insert)
+            throw mrl::Error("сбой расчёта");
+        d.fieldByName("CODE").setValue(d.fieldByName("NAME").asString().toUpper());
+    };
+    ds.open();
+    ds.append();
+    ds.fieldByName("ID").setValue(6);
+    ds.fieldByName("NAME").setValue("Кефир");
+    fail = true;
+    EXPECT_THROW(ds.post(), mrl::Error);
+    EXPECT_EQ(ds.state(), DataSetState::Browse); // stored once, not left for a second post
+    EXPECT_EQ(table->rowCount(), 6);
+    EXPECT_EQ(ds.recordCount(), 6);
+}
+
 TEST(DataSetHooks, PersistentFieldWithoutColumnFailsTheOpen)
 {
     DataSet ds;
