@@ -1,5 +1,7 @@
 #include "server/ProcedureRegistry.h"
 
+#include "server/MainProcedures.h"
+
 #include "platform/db/Dialect.h"
 #include "platform/db/SqlError.h"
 
@@ -67,7 +69,11 @@ mrl::db::ProcResult ProcedureRegistry::call(mrl::db::Database db, const QString 
 
 void installProcedures()
 {
-    mrl::db::installProcedureLibrary(&ProcedureRegistry::instance());
+    ProcedureRegistry &registry = ProcedureRegistry::instance();
+    // Installing twice (a test, a second login) must not register twice.
+    if (!registry.find(QStringLiteral("B_CHECK_SCLAD")))
+        RegisterMainProcedures(registry);
+    mrl::db::installProcedureLibrary(&registry);
 }
 
 } // namespace srv

@@ -1,0 +1,153 @@
+#include "server/MainProcedures.h"
+
+#include "server/ProcedureRegistry.h"
+
+#include "platform/base/Errors.h"
+#include "platform/db/Database.h"
+#include "platform/db/Procedure.h"
+
+namespace srv {
+
+using mrl::db::ProcContext;
+using mrl::db::ProcResult;
+
+namespace {
+
+// Kinds of document lines (SCL_MOVE.TYPDOCM_PR).
+const QString LineIncoming = QStringLiteral("П");
+const QString LineOutgoing = QStringLiteral("Р");
+const QString LineBill = QStringLiteral("С");
+
+QList<int> warehouseIdsOf(const ProcContext &c)
+{
+    return ParseWarehouseIds(c.param(QStringLiteral("SID_SCLAD")).toString());
+}
+
+// dbo.B_CHECK_SCLAD (@NAME_SCLAD, @BNEW): the company database can be
+// worked with when its warehouse table answers; with @BNEW a warehouse of
+// that name is added when there is none. Returns 0; a database without
+// SCLAD_R fails the call, and with it the opening of the database.
+ProcResult bCheckSclad(ProcContext &c)
+{
+    const QString name = c.param(QStringLiteral("NAME_SCLAD")).toString();
+    const bool bNew = c.param(QStringLiteral("BNEW")).toBool();
+    const qint64 count =
+        c.db().scalar(QStringLiteral("SELECT COUNT(*) FROM SCLAD_R WHERE NAME_SCLAD = :name"), {{"name", name}})
+            .toLongLong();
+    if (bNew && count == 0) {
+        if (name.trimmed().isEmpty())
+            throw mrl::Error(QStringLiteral("Не задано название склада"));
+        c.db().exec(QStringLiteral("INSERT INTO SCLAD_R (NAME_SCLAD) VALUES (:name)"), {{"name", name}});
+    }
+    return {};
+}
+
+// dbo.B_ALL_CALC_ARTIC (@sID_SCLAD): the stock of every article of the
+// warehouses from the opening balance and the document lines:
+//   KON_KOLCH = NACH_KOLCH + incoming - outgoing,
+//   REZ_KOLCH = KON_KOLCH - bills held in the accounting (STND_UCHET).
+ProcResult bAllCalcArtic(ProcContext &c)
+{
+    const QString sumOf = QStringLiteral(
+        "COALESCE((SELECT SUM(M.KOLC_PREDM) FROM SCL_MOVE M WHERE M.NAME_PREDM = SCL_ARTC.COD_ARTIC"
+        " AND M.ID_SCLAD = SCL_ARTC.ID_SCLAD AND M.TYPDOCM_PR = %1%2), 0)");
+    const QString in = sumOf.arg(QStringLiteral(":incoming"), QString());
+    const QString out = sumOf.arg(QStringLiteral(":outgoing"), QString());
+    const QString held = sumOf.arg(QStringLiteral(":bill"), QStringLiteral(" AND M.STND_UCHET = :held"));
+    const QString sql = QStringLiteral("UPDATE SCL_ARTC SET KON_KOLCH = NACH_KOLCH + %1 - %2,"
+                                       " REZ_KOLCH = NACH_KOLCH + %1 - (%2 + %3) WHERE ID_SCLAD = :id")
+                            .arg(in, out, held);
+    for (int id : warehouseIdsOf(c))
+        c.db().exec(sql, {{"incoming", LineIncoming},
+                          {"outgoing", LineOutgoing},
+                          {"bill", LineBill},
+                          {"held", true},
+                          {"id", id}});
+    return {};
+}
+
+// dbo.B_RECALC_PARTIA (@SID_SCLAD): the balance of every lot of the
+// warehouses from its opening balance and the lines of the same article,
+// warehouse, lot and expiry date: OSTATOK = OSTATOK_NEWPERIOD + incoming - outgoing.
+ProcResult bRecalcPartia(ProcContext &c)
+{
+    const QString sumOf = QStringLiteral(
+        "COALESCE((SELECT SUM(M.KOLC_PREDM) FROM SCL_MOVE M WHERE M.NAME_PREDM = SCL_SROK.ARTICUL"
+        " AND M.ID_SCLAD = SCL_SROK.ID_SCLAD AND M.TYPDOCM_PR = %1"
+        " AND (M.PARTIA = SCL_SROK.PARTIA OR (M.PARTIA IS NULL AND SCL_SROK.PARTIA IS NULL))"
+        " AND (M.SROK = SCL_SROK.SROK OR (M.SROK IS NULL AND SCL_SROK.SROK IS NULL))), 0)");
+    const QString sql =
+        QStringLiteral("UPDATE SCL_SROK SET OSTATOK = COALESCE(OSTATOK_NEWPERIOD, 0) + %1 - %2 WHERE ID_SCLAD = :id")
+            .arg(sumOf.arg(QStringLiteral(":incoming")), sumOf.arg(QStringLiteral(":outgoing")));
+    for (int id : warehouseIdsOf(c))
+        c.db().exec(sql, {{"incoming", LineIncoming}, {"outgoing", LineOutgoing}, {"id", id}});
+    return {};
+}
+
+// dbo.B_ROZN (@sID_SCLAD): the retail price of lots from their incoming
+// invoice lines. The lots table holds no retail price yet and the lines no
+// retail sum, so after checking the list there is nothing to restore; the
+// goods subsystem fills the body in when it adds those columns.
+ProcResult bRozn(ProcContext &c)
+{
+    warehouseIdsOf(c);
+    return {};
+}
+
+// dbo.B_LoginToUser (@Loginname): the user of a login. Until the rights
+// model keeps users of its own, the user is the login itself, with no
+// database ids (-1) and no group.
+ProcResult bLoginToUser(ProcContext &c)
+{
+    ProcResult r;
+    r.setOutput(QStringLiteral("USERNAME"), c.param(QStringLiteral("Loginname")).toString());
+    r.setOutput(QStringLiteral("UId"), -1);
+    r.setOutput(QStringLiteral("SUId"), -1);
+    r.setOutput(QStringLiteral("GROUP"), QStringLiteral(""));
+    return r;
+}
+
+// dbo.A_UPDATE_STAT: both engines keep their statistics themselves
+// (SQLite's planner, PostgreSQL's autovacuum), so there is nothing to do.
+ProcResult aUpdateStat(ProcContext &)
+{
+    return {};
+}
+
+// dbo.B_PARENT (@cod, @group): 0 lets the group use the function Cod. Every
+// function is allowed until the rights model decides it.
+ProcResult bParent(ProcContext &)
+{
+    return {};
+}
+
+} // namespace
+
+QList<int> ParseWarehouseIds(const QString &list)
+{
+    QList<int> ids;
+    if (list.trimmed().isEmpty())
+        return ids;
+    for (const QString &item : list.split(QLatin1Char(','))) {
+        bool ok = false;
+        const int id = item.trimmed().toInt(&ok);
+        if (!ok)
+            throw mrl::Error(QStringLiteral("Неверный список складов «%1»").arg(list));
+        if (!ids.contains(id))
+            ids.append(id);
+    }
+    return ids;
+}
+
+void RegisterMainProcedures(ProcedureRegistry &registry)
+{
+    registry.registerProcedure(QStringLiteral("B_CHECK_SCLAD"), &bCheckSclad);
+    registry.registerProcedure(QStringLiteral("B_ALL_CALC_ARTIC"), &bAllCalcArtic);
+    registry.registerProcedure(QStringLiteral("B_RECALC_PARTIA"), &bRecalcPartia);
+    registry.registerProcedure(QStringLiteral("B_ROZN"), &bRozn);
+    registry.registerProcedure(QStringLiteral("B_LoginToUser"), &bLoginToUser);
+    registry.registerProcedure(QStringLiteral("A_UPDATE_STAT"), &aUpdateStat);
+    registry.registerProcedure(QStringLiteral("B_PARENT"), &bParent);
+}
+
+} // namespace srv

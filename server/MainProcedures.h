@@ -1,0 +1,24 @@
+#pragma once
+// The procedures of the client's main data module: the warehouse check run
+// at every opening of the company database, the recounts of goods and lots,
+// the restoration of lots' retail prices, the login lookup, the statistics
+// update and the rights check of a function.
+//
+//   srv::RegisterMainProcedures(srv::ProcedureRegistry::instance());
+
+#include <QList>
+#include <QString>
+
+namespace srv {
+
+class ProcedureRegistry;
+
+// Registers B_CHECK_SCLAD, B_ALL_CALC_ARTIC, B_RECALC_PARTIA, B_ROZN,
+// B_LoginToUser, A_UPDATE_STAT and B_PARENT into Registry.
+void RegisterMainProcedures(ProcedureRegistry &registry);
+
+// The warehouse ids of a list such as "1,3, 7": each item must be an
+// integer; an empty or blank list gives none. Raises mrl::Error otherwise.
+QList<int> ParseWarehouseIds(const QString &list);
+
+} // namespace srv
