@@ -1,5 +1,7 @@
 #include "tvrx_cs/core/RunFormats.h"
 
+#include "platform/base/TimeZone.h"
+
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -16,6 +18,7 @@ void FixRunFormats()
     QLocale c = QLocale::c();
     c.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
     QLocale::setDefault(c);
+    mrl::FixTimeZoneLookup();
 }
 
 QString FormatFloat(double value, int decimals)
