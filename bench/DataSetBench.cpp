@@ -16,6 +16,7 @@
 // their ratio. The aim is a data set within 3x of the bare loop.
 
 #include "platform/base/TimeZone.h"
+#include "platform/db/testing/TestDatabases.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/data/SqlDataSet.h"
 #include "platform/db/Db.h"
@@ -363,24 +364,6 @@ private:
     sqlite3 *m_handle = nullptr;
 };
 
-std::optional<ConnectionParams> postgresServer()
-{
-    const QString host = qEnvironmentVariable("MAREL_TEST_PG_HOST");
-    const QString user = qEnvironmentVariable("MAREL_TEST_PG_USER");
-    if (host.isEmpty() || user.isEmpty())
-        return std::nullopt;
-    ConnectionParams p;
-    p.engine = Engine::PostgreSQL;
-    p.host = host;
-    p.port = qEnvironmentVariableIntValue("MAREL_TEST_PG_PORT");
-    if (p.port <= 0)
-        p.port = ConnectionParams::DefaultPostgresPort;
-    p.user = user;
-    p.password = qEnvironmentVariable("MAREL_TEST_PG_PASSWORD");
-    p.database = QStringLiteral("postgres");
-    return p;
-}
-
 class PostgresBench : public BenchDatabase {
 public:
     PostgresBench(const ConnectionParams &server, int rows)
@@ -541,7 +524,7 @@ int main(int argc, char **argv)
         std::vector<std::unique_ptr<BenchDatabase>> benches;
         std::fprintf(stderr, "filling SQLite with %d rows...\n", rows);
         benches.push_back(std::make_unique<SqliteBench>(rows));
-        if (const auto server = postgresServer()) {
+        if (const auto server = mrl::dbtest::postgresTestServer()) {
             std::fprintf(stderr, "filling PostgreSQL with %d rows...\n", rows);
             benches.push_back(std::make_unique<PostgresBench>(*server, rows));
         } else {
