@@ -1,5 +1,6 @@
 #include "platform/data/SqlDataSet.h"
 
+#include "platform/data/PostgresReader.h"
 #include "platform/data/SqliteReader.h"
 
 #include "platform/base/Errors.h"
@@ -62,7 +63,7 @@ void SqlProvider::load(const QVariantMap &params, RowLoader &loader)
 {
     if (m_db.isNull())
         throw InternalError(QStringLiteral("Набору данных не задано соединение с базой данных"));
-    if (sqlite::load(m_db, m_sql, params, loader))
+    if (sqlite::load(m_db, m_sql, params, loader) || postgres::load(m_db, m_sql, params, loader))
         return;
     db::Query q(m_db, m_sql);
     q.bindAll(params);

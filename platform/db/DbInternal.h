@@ -58,6 +58,18 @@ ParsedSql parseSql(const QString &sql);
 // The text with the parameter slots as ?N (SQLite) or $N (PostgreSQL).
 QString renderSql(const ParsedSql &parsed, Engine engine);
 
+// One PostgreSQL parameter in the text form (binary for blobs) with its type:
+// dates, times, Booleans and blobs are typed, so that they mean the same
+// wherever they stand; numbers and texts take the type of their place.
+// Shared by the engine and the data sets' direct reader.
+struct PgParam {
+    QByteArray data;
+    bool null = false;
+    bool binary = false;
+    unsigned int type = 0; // Oid
+};
+PgParam toPgParam(const QVariant &v);
+
 struct RawResult {
     QList<FieldInfo> fields;
     int columns = 0;

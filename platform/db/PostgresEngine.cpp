@@ -67,15 +67,7 @@ QString field(const PGresult *r, int code)
     return v ? QString::fromUtf8(v) : QString();
 }
 
-// One parameter in the text form (binary for blobs) with its type: dates,
-// times, Booleans and blobs are typed, so that they mean the same wherever
-// they stand; numbers and texts take the type of their place.
-struct Param {
-    QByteArray data;
-    bool null = false;
-    bool binary = false;
-    Oid type = 0;
-};
+using Param = PgParam;
 
 Param toParam(const QVariant &v)
 {
@@ -344,6 +336,8 @@ void setTimeZone(PGconn *conn)
 }
 
 } // namespace
+
+PgParam toPgParam(const QVariant &v) { return toParam(v); }
 
 bool postgresConnectionBad(pg_conn *conn)
 {

@@ -3,11 +3,15 @@
 #include "platform/data/SqlDataSet.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/Query.h"
 #include "platform/db/SqlError.h"
 #include "platform/db/testing/TestDatabases.h"
 
 #include <QAbstractItemModelTester>
 #include <gtest/gtest.h>
+
+#include <limits>
+#include <optional>
 
 using namespace mrl::data;
 using mrl::db::SqlError;
@@ -280,6 +284,92 @@ TEST_P(SqlDataSetTest, DetailFollowsTheMasterAndRefreshKeepsTheRow)
     EXPECT_EQ(items.recordCount(), 3);
     EXPECT_EQ(items.fieldByName("NAME").asString(), "Сыр");
     EXPECT_EQ(items.recNo(), 3);
+}
+
+// The fast read of each engine against the values written and against the
+// general query layer: types, values and nulls must all come back the same.
+TEST_P(SqlDataSetTest, EveryTypeComesBackAsWrittenAndAsTheQueryLayerReadsIt)
+{
+    const mrl::db::Dialect &d = db().dialect();
+    db().exec("CREATE TABLE ALLTYPES (ID " + d.columnType("int") + " PRIMARY KEY, NAME "
+              + d.columnType("varchar(40)") + ", NOTE " + d.columnType("text") + ", QTY " + d.columnType("smallint")
+              + ", BIG " + d.columnType("bigint") + ", PRICE " + d.columnType("float") + ", ACTIVE "
+              + d.columnType("bit") + ", DATE_IN " + d.columnType("date") + ", STAMP " + d.columnType("datetime")
+              + ", DATA " + d.columnType("image") + ")");
+    const QList<QVariant> rows[] = {
+        {1, "Сыр «Российский» 'О''Нил' \"50%\"", "Строка 1\nстрока 2 — ёЁ", 7,
+         qlonglong(std::numeric_limits<qint64>::max()), 1234.5678,
+         true, QDate(2024, 2, 29), QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58, 7)), QByteArray("\0\x01\xffА", 5)},
+        {2, "", "", -32768, qlonglong(std::numeric_limits<qint64>::min()), -0.1, false, QDate(1900, 1, 1),
+         QDateTime(QDate(1999, 12, 31), QTime(0, 0, 0, 999)), QByteArray("")},
+        {3, QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()},
+    };
+    const QStringList names{"ID", "NAME", "NOTE", "QTY", "BIG", "PRICE", "ACTIVE", "DATE_IN", "STAMP", "DATA"};
+    for (const QList<QVariant> &row : rows) {
+        QVariantMap p;
+        for (int c = 0; c < names.size(); ++c)
+            p.insert(names[c], row[c]);
+        db().exec("INSERT INTO ALLTYPES (ID, NAME, NOTE, QTY, BIG, PRICE, ACTIVE, DATE_IN, STAMP, DATA)"
+                  " VALUES (:ID, :NAME, :NOTE, :QTY, :BIG, :PRICE, :ACTIVE, :DATE_IN, :STAMP, :DATA)",
+                  p);
+    }
+    const FieldType types[] = {FieldType::Integer, FieldType::String, FieldType::Memo,  FieldType::Integer,
+                               FieldType::Int64,   FieldType::Float,  FieldType::Bool,  FieldType::Date,
+                               FieldType::DateTime, FieldType::Blob};
+    const QString select = "SELECT " + names.join(", ") + " FROM ALLTYPES WHERE ID >= :from ORDER BY ID";
+
+    // Outside and inside a transaction (where the read must not disturb it).
+    for (const bool inTransaction : {false, true}) {
+        SCOPED_TRACE(inTransaction ? "in a transaction" : "on its own");
+        std::optional<mrl::db::Transaction> tx;
+        if (inTransaction)
+            tx.emplace(db());
+        SqlDataSet ds(db(), select);
+        ds.setParam("from", 1);
+        ds.open();
+        ASSERT_EQ(ds.recordCount(), 3);
+        for (int c = 0; c < names.size(); ++c) {
+            EXPECT_EQ(ds.fieldByName(names[c]).type(), types[c]) << names[c].toStdString();
+        }
+        EXPECT_EQ(ds.fieldByName("NAME").size(), 40);
+
+        mrl::db::Query q(db(), select);
+        q.bind("from", 1);
+        q.exec();
+        for (int r = 0; r < 3; ++r) {
+            ASSERT_TRUE(q.next());
+            ds.setRecNo(r + 1);
+            for (int c = 0; c < names.size(); ++c) {
+                SCOPED_TRACE(QString("row %1, %2").arg(r + 1).arg(names[c]).toStdString());
+                const Field &f = ds.fieldByName(names[c]);
+                const QVariant &written = rows[r][c];
+                EXPECT_EQ(f.isNull(), written.isNull());
+                if (!written.isNull()) {
+                    if (types[c] == FieldType::Float)
+                        EXPECT_DOUBLE_EQ(f.value().toDouble(), written.toDouble());
+                    else if (types[c] == FieldType::Integer || types[c] == FieldType::Int64)
+                        EXPECT_EQ(f.value().toLongLong(), written.toLongLong());
+                    else
+                        EXPECT_EQ(f.value(), written);
+                }
+                QVariant general = q.value(c);
+                if (!general.isNull())
+                    general = storageValue(types[c], std::move(general));
+                EXPECT_EQ(f.value(), general);
+            }
+        }
+        if (inTransaction) {
+            // A select the server refuses raises its own classified error.
+            SqlDataSet bad(db(), "SELECT NO_SUCH_COLUMN FROM ALLTYPES");
+            try {
+                bad.open();
+                ADD_FAILURE() << "the select ran";
+            } catch (const SqlError &e) {
+                EXPECT_EQ(e.kind(), SqlError::Kind::UnknownObject) << e.what();
+            }
+            tx->rollback();
+        }
+    }
 }
 
 MAREL_DB_ENGINES(SqlDataSetTest);

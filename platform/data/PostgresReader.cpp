@@ -1,0 +1,456 @@
+#include "platform/data/PostgresReader.h"
+
+#include "platform/db/DbInternal.h"
+
+#include "platform/base/Errors.h"
+#include "platform/data/DataProvider.h"
+#include "platform/db/Database.h"
+
+#include <QHash>
+#include <QLocale>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QUuid>
+
+#include <libpq-fe.h>
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+
+namespace mrl::data::postgres {
+
+namespace {
+
+// Type oids of the built-in types read here.
+enum : Oid {
+    BoolOid = 16,
+    ByteaOid = 17,
+    Int8Oid = 20,
+    Int2Oid = 21,
+    Int4Oid = 23,
+    TextOid = 25,
+    OidOid = 26,
+    Float4Oid = 700,
+    Float8Oid = 701,
+    MoneyOid = 790,
+    BpcharOid = 1042,
+    VarcharOid = 1043,
+    DateOid = 1082,
+    TimeOid = 1083,
+    TimestampOid = 1114,
+    TimestamptzOid = 1184,
+    NumericOid = 1700,
+};
+
+constexpr int VarHeader = 4;
+
+class Result {
+public:
+    explicit Result(PGresult *r = nullptr) : m_r(r) {}
+    ~Result() { PQclear(m_r); }
+    Result(const Result &) = delete;
+    Result &operator=(const Result &) = delete;
+    void reset(PGresult *r)
+    {
+        PQclear(m_r);
+        m_r = r;
+    }
+    PGresult *get() const { return m_r; }
+
+private:
+    PGresult *m_r;
+};
+
+bool run(PGconn *conn, const char *sql)
+{
+    const Result r(PQexec(conn, sql));
+    return PQresultStatus(r.get()) == PGRES_COMMAND_OK;
+}
+
+// Parameters are read and encoded by the query layer's own routines, so that
+// a statement means the same here as there.
+using db::detail::PgParam;
+
+// --- columns ------------------------------------------------------------------
+
+// The column as the query layer describes it to the data set; false for a
+// type whose values are read here differently from there (money, time,
+// time stamps with a zone): those go the general way.
+bool columnOf(const PGresult *r, int c, ColumnInfo *info)
+{
+    info->name = QString::fromUtf8(PQfname(r, c));
+    info->column = info->name;
+    info->size = 0;
+    const int mod = PQfmod(r, c);
+    switch (PQftype(r, c)) {
+    case BoolOid:
+        info->type = FieldType::Bool;
+        return true;
+    case ByteaOid:
+        info->type = FieldType::Blob;
+        return true;
+    case Int2Oid:
+    case Int4Oid:
+        info->type = FieldType::Integer;
+        return true;
+    case Int8Oid:
+    case OidOid:
+        info->type = FieldType::Int64;
+        return true;
+    case Float4Oid:
+    case Float8Oid:
+    case NumericOid:
+        info->type = FieldType::Float;
+        return true;
+    case BpcharOid:
+    case VarcharOid:
+        info->type = FieldType::String;
+        info->size = mod > VarHeader ? mod - VarHeader : 0;
+        return true;
+    case TextOid:
+        info->type = FieldType::Memo;
+        return true;
+    case DateOid:
+        info->type = FieldType::Date;
+        return true;
+    case TimestampOid:
+        info->type = FieldType::DateTime;
+        return true;
+    case MoneyOid:
+    case TimeOid:
+    case TimestamptzOid:
+        return false;
+    default:
+        info->type = FieldType::String; // uuid, name, json, ...: their text
+        return true;
+    }
+}
+
+// --- values -------------------------------------------------------------------
+
+int digits(const char *p, int n)
+{
+    int v = 0;
+    for (int i = 0; i < n; ++i) {
+        if (p[i] < '0' || p[i] > '9')
+            return -1;
+        v = v * 10 + (p[i] - '0');
+    }
+    return v;
+}
+
+// "yyyy-MM-dd" at the start of the text (what follows is the caller's).
+QDate isoDate(const char *p, int n)
+{
+    if (n < 10 || p[4] != '-' || p[7] != '-')
+        return QDate();
+    const int y = digits(p, 4), m = digits(p + 5, 2), d = digits(p + 8, 2);
+    if (y < 0 || m < 0 || d < 0)
+        return QDate();
+    return QDate(y, m, d);
+}
+
+// Making a local date-time costs a time-zone lookup each time; accounting
+// data repeats its stamps, so the stamps of one read are kept by value.
+class DateTimes {
+public:
+    QDateTime get(const QDate &date, int h, int mi, int s, int ms)
+    {
+        const qint64 key = date.toJulianDay() * 86400000LL + ((h * 60 + mi) * 60 + s) * 1000LL + ms;
+        const auto it = m_known.constFind(key);
+        if (it != m_known.constEnd())
+            return *it;
+        const QDateTime dt(date, QTime(h, mi, s, ms));
+        if (m_known.size() >= 8192)
+            m_known.clear();
+        m_known.insert(key, dt);
+        return dt;
+    }
+
+private:
+    QHash<qint64, QDateTime> m_known;
+};
+
+// The server's form of a time stamp without zone: "yyyy-MM-dd HH:mm:ss"
+// with up to six digits of fractions (cut to milliseconds, as the query
+// layer does). Anything else ("infinity", "... BC") is not a date-time.
+QDateTime isoDateTime(const char *p, int n, DateTimes &cache)
+{
+    const QDate date = isoDate(p, n);
+    if (!date.isValid() || n < 19 || p[10] != ' ' || p[13] != ':' || p[16] != ':')
+        return QDateTime();
+    const int h = digits(p + 11, 2), mi = digits(p + 14, 2), s = digits(p + 17, 2);
+    int ms = 0;
+    if (n > 19) {
+        if (p[19] != '.' || n == 20 || n > 26)
+            return QDateTime();
+        const int fraction = n - 20;
+        ms = digits(p + 20, fraction < 3 ? fraction : 3);
+        if (fraction > 3 && digits(p + 23, fraction - 3) < 0)
+            return QDateTime();
+        for (int k = fraction; k < 3; ++k)
+            ms *= 10;
+    }
+    if (h < 0 || mi < 0 || s < 0 || ms < 0 || !QTime::isValid(h, mi, s, ms))
+        return QDateTime();
+    return cache.get(date, h, mi, s, ms);
+}
+
+std::optional<qint64> integer(const char *p, int n)
+{
+    qint64 v = 0;
+    const auto [end, ec] = std::from_chars(p, p + n, v);
+    if (ec != std::errc() || end != p + n)
+        return std::nullopt;
+    return v;
+}
+
+// The server writes NaN, Infinity and -Infinity, all of which from_chars reads.
+std::optional<double> real(const char *p, int n)
+{
+    double v = 0;
+    const auto [end, ec] = std::from_chars(p, p + n, v);
+    if (ec != std::errc() || end != p + n)
+        return std::nullopt;
+    return v;
+}
+
+// The value as the query layer gives it, for a field of another type than
+// the column's (the data set converts it as for that layer).
+QVariant variantOf(Oid type, const char *v, int n, DateTimes &cache)
+{
+    switch (type) {
+    case BoolOid:
+        return QVariant(v[0] == 't');
+    case Int2Oid:
+    case Int4Oid:
+        return QVariant(QByteArray::fromRawData(v, n).toInt());
+    case Int8Oid:
+    case OidOid:
+        return QVariant(QByteArray::fromRawData(v, n).toLongLong());
+    case Float4Oid:
+    case Float8Oid:
+    case NumericOid: {
+        if (const auto d = real(v, n))
+            return QVariant(*d);
+        return QVariant(QByteArray::fromRawData(v, n).toDouble());
+    }
+    case ByteaOid: {
+        size_t length = 0;
+        unsigned char *bytes = PQunescapeBytea(reinterpret_cast<const unsigned char *>(v), &length);
+        const QByteArray b(reinterpret_cast<const char *>(bytes), qsizetype(length));
+        PQfreemem(bytes);
+        return QVariant(b.isNull() ? QByteArray("") : b);
+    }
+    case DateOid: {
+        const QDate d = isoDate(v, n);
+        return d.isValid() ? QVariant(d) : QVariant(QString::fromLatin1(v, n));
+    }
+    case TimestampOid: {
+        const QDateTime dt = isoDateTime(v, n, cache);
+        return dt.isValid() ? QVariant(dt) : QVariant(QString::fromLatin1(v, n));
+    }
+    default:
+        return QVariant(QString::fromUtf8(v, n));
+    }
+}
+
+struct Read {
+    int column;
+    int slot;
+    Oid oid;
+    FieldType type; // of the field
+};
+
+// Column R.column of Row into its slot of the loader's new row.
+void readInto(const PGresult *r, int row, const Read &read, RowLoader &loader, DateTimes &cache)
+{
+    if (PQgetisnull(r, row, read.column))
+        return; // a new row is all nulls
+    const char *v = PQgetvalue(r, row, read.column);
+    const int n = PQgetlength(r, row, read.column);
+    switch (read.oid) {
+    case Int2Oid:
+    case Int4Oid:
+    case Int8Oid:
+    case OidOid:
+        if (read.type == FieldType::Integer || read.type == FieldType::Int64) {
+            if (const auto i = integer(v, n)) {
+                loader.putInteger(read.slot, *i);
+                return;
+            }
+        }
+        break;
+    case Float4Oid:
+    case Float8Oid:
+    case NumericOid:
+        if (read.type == FieldType::Float || read.type == FieldType::Currency) {
+            if (const auto d = real(v, n)) {
+                loader.putReal(read.slot, *d);
+                return;
+            }
+        }
+        break;
+    case BoolOid:
+        if (read.type == FieldType::Bool) {
+            loader.putInteger(read.slot, v[0] == 't' ? 1 : 0);
+            return;
+        }
+        break;
+    case DateOid:
+        if (read.type == FieldType::Date) {
+            const QDate d = isoDate(v, n);
+            if (d.isValid()) {
+                loader.putDate(read.slot, d);
+                return;
+            }
+        }
+        break;
+    case TimestampOid:
+        if (read.type == FieldType::DateTime) {
+            QDateTime dt = isoDateTime(v, n, cache);
+            if (dt.isValid()) {
+                loader.putDateTime(read.slot, std::move(dt));
+                return;
+            }
+        }
+        break;
+    case ByteaOid:
+        break;
+    default:
+        if (read.type == FieldType::String || read.type == FieldType::Memo) {
+            loader.putUtf8(read.slot, v, n);
+            return;
+        }
+        break;
+    }
+    loader.set(read.slot, variantOf(read.oid, v, n, cache));
+}
+
+PGconn *handleOf(const db::Database &db)
+{
+    const QVariant handle = db.qtDatabase().driver()->handle();
+    if (!handle.isValid()
+        || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn *const *>(handle.constData());
+}
+
+} // namespace
+
+bool load(const db::Database &db, const QString &sql, const QVariantMap &params, RowLoader &loader)
+{
+    if (db.isNull() || db.engine() != db::Engine::PostgreSQL)
+        return false;
+    // The query layer's own reading of the text: a stray '?' raises as it does there.
+    const db::detail::ParsedSql parsed = db::detail::parseSql(sql);
+
+    QHash<QString, QVariant> byName;
+    for (auto it = params.cbegin(); it != params.cend(); ++it) {
+        QString key = it.key().trimmed();
+        if (key.startsWith(u':') || key.startsWith(u'@'))
+            key.remove(0, 1);
+        byName.insert(key.toLower(), it.value());
+    }
+    std::vector<PgParam> values;
+    values.reserve(std::size_t(parsed.names.size()));
+    for (qsizetype i = 0; i < parsed.names.size(); ++i) {
+        const auto it = byName.constFind(parsed.names.at(i));
+        if (it == byName.constEnd())
+            throw InternalError(QStringLiteral("Не задано значение параметра :%1\n%2").arg(parsed.spelled.at(i), sql));
+        values.push_back(db::detail::toPgParam(*it));
+    }
+
+    db::Database conn = db;
+    conn.open();
+    PGconn *pg = handleOf(conn);
+    if (!pg || PQstatus(pg) != CONNECTION_OK)
+        return false;
+    // In an open transaction a refused statement would abort it, and the
+    // general path could only report that; under a savepoint it reports the
+    // refusal itself.
+    const PGTransactionStatusType tx = PQtransactionStatus(pg);
+    if (tx != PQTRANS_IDLE && tx != PQTRANS_INTRANS)
+        return false;
+    const bool inTransaction = tx == PQTRANS_INTRANS;
+    if (inTransaction && !run(pg, "SAVEPOINT mrl_data_read"))
+        return false;
+    auto undo = [&]() {
+        if (inTransaction)
+            run(pg, "ROLLBACK TO SAVEPOINT mrl_data_read; RELEASE SAVEPOINT mrl_data_read");
+    };
+
+    const QByteArray text = db::detail::renderSql(parsed, db::Engine::PostgreSQL).toUtf8();
+    Result r;
+    if (values.empty()) {
+        r.reset(PQexec(pg, text.constData()));
+    } else {
+        std::vector<Oid> types;
+        std::vector<const char *> data;
+        std::vector<int> lengths, formats;
+        for (const PgParam &p : values) {
+            types.push_back(p.type);
+            data.push_back(p.null ? nullptr : p.data.constData());
+            lengths.push_back(int(p.data.size()));
+            formats.push_back(p.binary ? 1 : 0);
+        }
+        r.reset(PQexecParams(pg, text.constData(), int(values.size()), types.data(), data.data(), lengths.data(),
+                             formats.data(), 0));
+    }
+
+    switch (PQresultStatus(r.get())) {
+    case PGRES_TUPLES_OK:
+        if (PQnfields(r.get()) > 0)
+            break;
+        [[fallthrough]];
+    case PGRES_COMMAND_OK:
+    case PGRES_EMPTY_QUERY:
+        // It ran: running it again the general way would repeat what it did.
+        if (inTransaction)
+            run(pg, "RELEASE SAVEPOINT mrl_data_read");
+        throw InternalError(QStringLiteral("Запрос набора данных не возвращает строк\n%1").arg(sql));
+    case PGRES_COPY_IN:
+    case PGRES_COPY_OUT:
+    case PGRES_COPY_BOTH:
+        throw InternalError(QStringLiteral("COPY через запрос не поддерживается\n%1").arg(sql));
+    default:
+        r.reset(nullptr);
+        undo();
+        return false;
+    }
+    if (inTransaction && !run(pg, "RELEASE SAVEPOINT mrl_data_read")) {
+        undo();
+        return false;
+    }
+
+    const PGresult *res = r.get();
+    const int columnCount = PQnfields(res);
+    QList<ColumnInfo> columns;
+    columns.reserve(columnCount);
+    for (int c = 0; c < columnCount; ++c) {
+        ColumnInfo info;
+        if (!columnOf(res, c, &info))
+            return false; // read the general way (a select runs twice, harmlessly)
+        columns << info;
+    }
+    const std::vector<int> &slotOf = loader.bind(columns);
+    std::vector<Read> reads;
+    for (int c = 0; c < columnCount; ++c) {
+        const int slot = slotOf[std::size_t(c)];
+        if (slot >= 0)
+            reads.push_back({c, slot, PQftype(res, c), loader.typeOf(slot)});
+    }
+
+    const int rows = PQntuples(res);
+    loader.reserve(rows);
+    DateTimes cache;
+    for (int row = 0; row < rows; ++row) {
+        loader.addRow();
+        for (const Read &read : reads)
+            readInto(res, row, read, loader, cache);
+    }
+    return true;
+}
+
+} // namespace mrl::data::postgres
