@@ -165,6 +165,13 @@ QVariant storageValue(FieldType type, QVariant &&value)
     return std::move(value);
 }
 
+void Field::setSize(int size)
+{
+    if (m_dataSet && m_dataSet->isActive())
+        throw mrl::InternalError(QStringLiteral("Размер поля %1 меняют только у закрытого набора данных").arg(m_name));
+    m_size = size;
+}
+
 Field::Field(DataSet *dataSet, const QString &name, FieldType type, int size, bool calculated)
     : m_dataSet(dataSet), m_name(name), m_type(type), m_size(size), m_calculated(calculated)
 {

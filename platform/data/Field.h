@@ -59,6 +59,9 @@ public:
     FieldType type() const { return m_type; }
     // Characters for strings, 0 when unknown or not applicable.
     int size() const { return m_size; }
+    // Set-up only: the size of a closed data set's field (for instance the
+    // length of its column on the server).
+    void setSize(int size);
     bool isCalculated() const { return m_calculated; }
 
     // Position among the data set's fields; setting it moves the field

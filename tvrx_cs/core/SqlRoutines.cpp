@@ -116,17 +116,6 @@ QString flag(bool value)
     return value ? QStringLiteral("1") : QStringLiteral("0");
 }
 
-// Sets a field's size where the data layer lets a program do so.
-template <typename F>
-void setFieldSize(F &field, int size)
-{
-    if constexpr (requires { field.setSize(size); })
-        field.setSize(size);
-    else
-        throw mrl::InternalError(
-            QStringLiteral("Размер поля «%1» нельзя изменить программно").arg(field.name()));
-}
-
 // Sets the value of a data set's field from a query's column.
 void copyValue(Field &target, const QVariant &value)
 {
@@ -448,7 +437,7 @@ int ApplyColumnLength(DataSet &dataSet, const QString &table, const QString &col
         return 0;
     for (Field *f : dataSet.fields())
         if (f->name().compare(column, Qt::CaseInsensitive) == 0)
-            setFieldSize(*f, length);
+            f->setSize(length);
     return length;
 }
 

@@ -52,9 +52,6 @@ QStringList column(Database db, const QString &sql, const QVariantMap &params = 
     return out;
 }
 
-// Whether the data layer lets a program change a field's size.
-template <typename F>
-constexpr bool canSetSize = requires(F &f) { f.setSize(1); };
 
 // A connection pool over the test's connection, as after login.
 class PooledTest : public mrl::dbtest::EngineTest {
@@ -355,12 +352,8 @@ TEST_P(QueryRoutinesTest, SchemaQuestions)
     ds.addField(QStringLiteral("NAME"), FieldType::String, 10);
     ds.addField(QStringLiteral("A"), FieldType::Integer);
     EXPECT_EQ(ApplyColumnLength(ds, QStringLiteral("T"), QStringLiteral("A")), 0);
-    if constexpr (canSetSize<mrl::data::Field>) {
-        EXPECT_EQ(ApplyColumnLength(ds, QStringLiteral("T"), QStringLiteral("name")), 40);
-        EXPECT_EQ(ds.fieldByName(QStringLiteral("NAME")).size(), 40);
-    } else {
-        EXPECT_THROW(ApplyColumnLength(ds, QStringLiteral("T"), QStringLiteral("name")), mrl::InternalError);
-    }
+    EXPECT_EQ(ApplyColumnLength(ds, QStringLiteral("T"), QStringLiteral("name")), 40);
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("NAME")).size(), 40);
 }
 
 MAREL_DB_ENGINES(QueryRoutinesTest);
