@@ -113,6 +113,14 @@ void Query::bind(const QString &name, const QVariant &value)
     d->bound[std::size_t(i)] = true;
 }
 
+std::optional<QVariant> Query::boundValue(const QString &name) const
+{
+    const qsizetype i = d->parsed.names.indexOf(normalName(name));
+    if (i < 0 || !d->bound[std::size_t(i)])
+        return std::nullopt;
+    return d->values[std::size_t(i)];
+}
+
 void Query::bindAll(const Params &params)
 {
     for (auto it = params.cbegin(); it != params.cend(); ++it) {

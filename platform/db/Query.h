@@ -30,6 +30,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <optional>
+
 #include <memory>
 
 namespace mrl::db {
@@ -66,6 +68,9 @@ public:
     // InternalError for a name the text does not use.
     void bind(const QString &name, const QVariant &value);
     // Binds every entry of Params whose name the text uses; others are ignored.
+    // The value bound to Name; empty when the text has no such parameter or
+    // nothing is bound to it yet.
+    std::optional<QVariant> boundValue(const QString &name) const;
     void bindAll(const Params &params);
     void clearBindings();
 

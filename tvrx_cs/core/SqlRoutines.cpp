@@ -276,6 +276,13 @@ void CopyQueryParams(const DataSet &source, DataSet &target)
             }
 }
 
+void CopyQueryParams(const Query &source, Query &target)
+{
+    for (const QString &name : target.parameterNames())
+        if (const std::optional<QVariant> value = source.boundValue(name))
+            target.bind(name, *value);
+}
+
 // ---- Parameter values as lists -------------------------------------------------
 
 void VarArrayAppend(QVariantList &values, const QVariant &value)

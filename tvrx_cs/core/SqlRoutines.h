@@ -71,6 +71,8 @@ QString FindQueryParam(const mrl::db::Query &query, const QString &name);
 // in Target. A data set's parameters are those its text uses (SqlDataSet) or
 // else those it was given.
 void CopyQueryParams(const mrl::data::DataSet &source, mrl::data::DataSet &target);
+// The same between two queries: every parameter of Target that Source has bound.
+void CopyQueryParams(const mrl::db::Query &source, mrl::db::Query &target);
 
 // ---- Parameter values as lists -----------------------------------------------
 // An invalid QVariant is an "empty" element; a null one of a type is NULL.

@@ -322,6 +322,15 @@ TEST_P(QueryRoutinesTest, ParametersAreCopiedBetweenDataSets)
     EXPECT_EQ(target.param(QStringLiteral("B")).toInt(), 2);
     EXPECT_FALSE(target.param(QStringLiteral("c")).isValid());
     EXPECT_FALSE(target.param(QStringLiteral("a")).isValid());
+
+    // Between queries: what the source has bound, by name, letter case aside.
+    mrl::db::Query from(db(), QStringLiteral("SELECT A FROM T WHERE A = :a OR B = :b"));
+    from.bind(QStringLiteral("b"), 2);
+    mrl::db::Query to(db(), QStringLiteral("SELECT A FROM T WHERE B = :B OR A = :a"));
+    to.bind(QStringLiteral("a"), 7);
+    CopyQueryParams(from, to);
+    EXPECT_EQ(to.boundValue(QStringLiteral("b")), QVariant(2));
+    EXPECT_EQ(to.boundValue(QStringLiteral("A")), QVariant(7));   // unbound in the source: left as it was
 }
 
 TEST_P(QueryRoutinesTest, SchemaQuestions)
