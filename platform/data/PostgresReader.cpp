@@ -12,7 +12,7 @@
 #include <QSqlDriver>
 #include <QUuid>
 
-#include <libpq-fe.h>
+#include "platform/db/PgInternal.h"
 
 #include <charconv>
 #include <cmath>
@@ -22,45 +22,7 @@ namespace mrl::data::postgres {
 
 namespace {
 
-// Type oids of the built-in types read here.
-enum : Oid {
-    BoolOid = 16,
-    ByteaOid = 17,
-    Int8Oid = 20,
-    Int2Oid = 21,
-    Int4Oid = 23,
-    TextOid = 25,
-    OidOid = 26,
-    Float4Oid = 700,
-    Float8Oid = 701,
-    MoneyOid = 790,
-    BpcharOid = 1042,
-    VarcharOid = 1043,
-    DateOid = 1082,
-    TimeOid = 1083,
-    TimestampOid = 1114,
-    TimestamptzOid = 1184,
-    NumericOid = 1700,
-};
-
-constexpr int VarHeader = 4;
-
-class Result {
-public:
-    explicit Result(PGresult *r = nullptr) : m_r(r) {}
-    ~Result() { PQclear(m_r); }
-    Result(const Result &) = delete;
-    Result &operator=(const Result &) = delete;
-    void reset(PGresult *r)
-    {
-        PQclear(m_r);
-        m_r = r;
-    }
-    PGresult *get() const { return m_r; }
-
-private:
-    PGresult *m_r;
-};
+using namespace db::pg;
 
 bool run(PGconn *conn, const char *sql)
 {

@@ -13,7 +13,7 @@
 #include <QTimeZone>
 #include <QUuid>
 
-#include <libpq-fe.h>
+#include "platform/db/PgInternal.h"
 
 #include <cmath>
 
@@ -21,43 +21,7 @@ namespace mrl::db::detail {
 
 namespace {
 
-// Type oids of the built-in types we read and send.
-enum : Oid {
-    BoolOid = 16,
-    ByteaOid = 17,
-    CharOid = 18,
-    NameOid = 19,
-    Int8Oid = 20,
-    Int2Oid = 21,
-    Int4Oid = 23,
-    TextOid = 25,
-    OidOid = 26,
-    Float4Oid = 700,
-    Float8Oid = 701,
-    MoneyOid = 790,
-    BpcharOid = 1042,
-    VarcharOid = 1043,
-    DateOid = 1082,
-    TimeOid = 1083,
-    TimestampOid = 1114,
-    TimestamptzOid = 1184,
-    NumericOid = 1700,
-    UuidOid = 2950,
-};
-
-constexpr int VarHeader = 4;
-
-class Result {
-public:
-    explicit Result(PGresult *r) : m_r(r) {}
-    ~Result() { PQclear(m_r); }
-    Result(const Result &) = delete;
-    Result &operator=(const Result &) = delete;
-    PGresult *get() const { return m_r; }
-
-private:
-    PGresult *m_r;
-};
+using namespace pg;
 
 void silentNotices(void *, const char *) {}
 
