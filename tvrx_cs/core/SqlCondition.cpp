@@ -136,51 +136,42 @@ QString SqlCondition::nullAsEmpty(const QString &expr)
 
 SqlCondition::SqlCondition(std::shared_ptr<const Node> node) : m_node(std::move(node)) {}
 
-SqlCondition SqlCondition::equals(const QString &expr, const QVariant &value, const QString &param)
+std::shared_ptr<SqlCondition::Node> SqlCondition::leaf(int kind, const QString &expr, const QString &param)
 {
     checkExpr(expr);
     checkParamName(param);
     auto n = std::make_shared<Node>();
-    n->kind = Node::Kind::Equals;
+    n->kind = Node::Kind(kind);
     n->expr = expr;
-    n->value = value;
     n->param = param;
+    return n;
+}
+
+SqlCondition SqlCondition::equals(const QString &expr, const QVariant &value, const QString &param)
+{
+    auto n = leaf(int(Node::Kind::Equals), expr, param);
+    n->value = value;
     return SqlCondition(std::move(n));
 }
 
 SqlCondition SqlCondition::prefix(const QString &expr, const QString &value, const QString &param)
 {
-    checkExpr(expr);
-    checkParamName(param);
-    auto n = std::make_shared<Node>();
-    n->kind = Node::Kind::Prefix;
-    n->expr = expr;
+    auto n = leaf(int(Node::Kind::Prefix), expr, param);
     n->value = value;
-    n->param = param;
     return SqlCondition(std::move(n));
 }
 
 SqlCondition SqlCondition::contains(const QString &expr, const QString &value, const QString &param)
 {
-    checkExpr(expr);
-    checkParamName(param);
-    auto n = std::make_shared<Node>();
-    n->kind = Node::Kind::Contains;
-    n->expr = expr;
+    auto n = leaf(int(Node::Kind::Contains), expr, param);
     n->value = value;
-    n->param = param;
     return SqlCondition(std::move(n));
 }
 
 SqlCondition SqlCondition::in(const QString &expr, const QVariantList &values, const QString &param)
 {
-    checkExpr(expr);
-    checkParamName(param);
-    auto n = std::make_shared<Node>();
-    n->kind = Node::Kind::In;
-    n->expr = expr;
+    auto n = leaf(int(Node::Kind::In), expr, param);
     n->values = values;
-    n->param = param;
     return SqlCondition(std::move(n));
 }
 

@@ -98,6 +98,8 @@ public:
 
 private:
     struct Node;
+    // A test of one field expression against one bound value or list.
+    static std::shared_ptr<Node> leaf(int kind, const QString &expr, const QString &param);
     explicit SqlCondition(std::shared_ptr<const Node> node);
     struct Renderer;
 
