@@ -1,6 +1,7 @@
 #include "server/ProcedureRegistry.h"
 
 #include "server/MainProcedures.h"
+#include "server/WarehouseProcedures.h"
 
 #include "platform/db/Dialect.h"
 #include "platform/db/SqlError.h"
@@ -71,8 +72,10 @@ void installProcedures()
 {
     ProcedureRegistry &registry = ProcedureRegistry::instance();
     // Installing twice (a test, a second login) must not register twice.
-    if (!registry.find(QStringLiteral("B_CHECK_SCLAD")))
+    if (!registry.find(QStringLiteral("B_CHECK_SCLAD"))) {
         RegisterMainProcedures(registry);
+        RegisterWarehouseProcedures(registry);
+    }
     mrl::db::installProcedureLibrary(&registry);
 }
 

@@ -4,7 +4,9 @@
 #include "platform/base/Errors.h"
 #include "tvrx_cs/core/Routines.h"
 #include "tvrx_cs/core/RunFormats.h"
+#include "server/ProcedureRegistry.h"
 #include "tvrx_cs/shell/Form512.h"
+#include "tvrx_cs/shell/SessionSteps.h"
 #include "tvrx_cs/shell/StartupModule.h"
 
 #include <QApplication>
@@ -25,6 +27,9 @@ int main(int argc, char **argv)
 
     int result = 1;
     try {
+        srv::installProcedures();
+        tvrx::SetStartupSteps(std::make_unique<tvrx::TSessionSteps>());
+        tvrx::RegisterShellWindows();
         tvrx::StartupModule();
         tvrx::ApplicationInitialize();
         tvrx::TForm512 form;

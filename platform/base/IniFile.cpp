@@ -414,6 +414,23 @@ QStringList IniFile::readSection(const QString &section) const
     return keys;
 }
 
+QStringList IniFile::readSectionLines(const QString &section) const
+{
+    QStringList result;
+    bool inside = false;
+    for (const QString &text : m_content.lines) {
+        const Line line = parse(text);
+        if (line.kind == Line::Section) {
+            inside = line.name.compare(section, Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        const QString trimmed = text.trimmed();
+        if (inside && !trimmed.isEmpty() && !trimmed.startsWith(u';'))
+            result << trimmed;
+    }
+    return result;
+}
+
 QStringList IniFile::readSections() const
 {
     QStringList sections;

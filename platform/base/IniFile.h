@@ -102,6 +102,9 @@ public:
     QStringList readSections() const;
     // "key=value" for every key of the section; values through readString.
     QStringList readSectionValues(const QString &section) const;
+    // Every line of the section as written (trimmed), lines without '='
+    // included; blank lines and comments left out. Every copy of the section.
+    QStringList readSectionLines(const QString &section) const;
 
     // Removes the section with all its lines (every copy of it).
     void eraseSection(const QString &section);

@@ -6,20 +6,39 @@
 #include "tvrx_cs/core/ConfigType.h"
 #include "tvrx_cs/core/MarelIni.h"
 #include "tvrx_cs/core/Routines.h"
+#include "tvrx_cs/core/MessageDlg.h"
+#include "tvrx_cs/core/SaveConfig.h"
+#include "platform/db/SqlError.h"
 #include "tvrx_cs/shell/AddInTypes.h"
+#include "tvrx_cs/shell/ConnectModule.h"
+#include "tvrx_cs/shell/MarelChild.h"
+#include "tvrx_cs/shell/Plugins.h"
+#include "tvrx_cs/shell/WindowFactory.h"
 #include "tvrx_cs/shell/MenuNames.h"
 #include "tvrx_cs/shell/ProgramFlags.h"
 #include "tvrx_cs/shell/StartupModule.h"
 #include "tvrx_cs/shell/StartupSteps.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QGroupBox>
+#include <QKeyEvent>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QSet>
+#include <QSplitter>
 #include <QStatusBar>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTimer>
+#include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <optional>
 
@@ -29,6 +48,9 @@ namespace {
 
 // Milliseconds between two runs of the permanent idle work.
 constexpr int kIdleIntervalMs = 100;
+
+TForm512 *g_mainForm = nullptr;
+bool g_commandGuard = false;
 
 // The text to show for an exception; none for the silent cancel.
 std::optional<QString> exceptionText(const std::exception_ptr &error)
@@ -53,11 +75,27 @@ QString GetTempFolder()
     return IncludeBackslash(mrl::folders::tempFolder());
 }
 
+TForm512 *MainForm()
+{
+    return g_mainForm;
+}
+
+void SetCommandGuard(bool on)
+{
+    g_commandGuard = on;
+}
+
+bool CommandGuard()
+{
+    return g_commandGuard;
+}
+
 // ---- construction ------------------------------------------------------------------
 
 TForm512::TForm512(QWidget *parent)
     : QMainWindow(parent)
 {
+    g_mainForm = this;
     Config().LoadClientSettings();
     SessionStartup();
 
@@ -76,16 +114,28 @@ TForm512::TForm512(QWidget *parent)
     InitServices();
 }
 
-TForm512::~TForm512() = default;
+TForm512::~TForm512()
+{
+    qApp->removeEventFilter(this);
+    FreePlugins();
+    // Child windows save their placements while the main window still answers.
+    for (QMdiSubWindow *sub : m_mdiArea->subWindowList())
+        delete sub;
+    g_mainForm = nullptr;
+}
 
 void TForm512::buildForm()
 {
     setObjectName(QStringLiteral("Form512"));
     setWindowTitle(kApplicationTitle);
 
-    m_mdiArea = new QMdiArea(this);
+    m_splitter = new QSplitter(Qt::Vertical, this);
+    m_splitter->setObjectName(QStringLiteral("SplitterMain"));
+    m_mdiArea = new QMdiArea(m_splitter);
     m_mdiArea->setObjectName(QStringLiteral("MDIClient"));
-    setCentralWidget(m_mdiArea);
+    m_splitter->addWidget(m_mdiArea);
+    buildDebugWindow();
+    setCentralWidget(m_splitter);
 
     m_statusBar = new QStatusBar(this);
     m_statusBar->setObjectName(QStringLiteral("StatusBarMain"));
@@ -97,6 +147,56 @@ void TForm512::buildForm()
     m_mainMenu = m_detachedMenu.get();
     m_mainMenu->setObjectName(QStringLiteral("MainMenu1"));
     m_menus.Build(m_mainMenu, this);
+
+    if (QMenu *windows = menu(QStringLiteral("N64")))
+        connect(windows, &QMenu::aboutToShow, this, &TForm512::fillWindowMenu);
+    // The command guard and the mouse wheel are handled for the whole run.
+    qApp->installEventFilter(this);
+}
+
+void TForm512::buildDebugWindow()
+{
+    m_debugBox = new QGroupBox(QStringLiteral("Окно сообщений"), m_splitter);
+    m_debugBox->setObjectName(QStringLiteral("GBDebug"));
+    auto *layout = new QVBoxLayout(m_debugBox);
+    m_debugPages = new QTabWidget(m_debugBox);
+    m_debugPages->setObjectName(QStringLiteral("PgCtrlDebug"));
+    m_memoDebug = new QPlainTextEdit;
+    m_memoDebug->setObjectName(QStringLiteral("MemoDebug"));
+    m_memoDebug->setReadOnly(true);
+    m_debugPages->addTab(m_memoDebug, QStringLiteral("Сообщения"));
+    auto *analysis = new QWidget;
+    auto *analysisLayout = new QVBoxLayout(analysis);
+    m_sqlText = new QPlainTextEdit(analysis);
+    m_sqlText->setObjectName(QStringLiteral("mSqlText"));
+    m_gridSql = new QTableView(analysis);
+    m_gridSql->setObjectName(QStringLiteral("GridSql"));
+    analysisLayout->addWidget(m_sqlText);
+    analysisLayout->addWidget(m_gridSql);
+    m_debugPages->addTab(analysis, QStringLiteral("Анализ"));
+    layout->addWidget(m_debugPages);
+    m_splitter->addWidget(m_debugBox);
+    m_debugBox->hide();
+}
+
+void TForm512::fillWindowMenu()
+{
+    QMenu *windows = menu(QStringLiteral("N64"));
+    for (QAction *action : windows->actions())
+        if (action->property("openWindowItem").toBool())
+            windows->removeAction(action), action->deleteLater();
+    const QList<QMdiSubWindow *> subs = m_mdiArea->subWindowList();
+    if (!subs.isEmpty()) {
+        QAction *separator = windows->addSeparator();
+        separator->setProperty("openWindowItem", true);
+    }
+    for (QMdiSubWindow *sub : subs) {
+        QAction *action = windows->addAction(sub->windowTitle());
+        action->setProperty("openWindowItem", true);
+        action->setCheckable(true);
+        action->setChecked(sub == m_mdiArea->activeSubWindow());
+        connect(action, &QAction::triggered, sub, [this, sub] { m_mdiArea->setActiveSubWindow(sub); });
+    }
 }
 
 void TForm512::SessionStartup()
@@ -133,7 +233,10 @@ void TForm512::InitServices()
 {
     m_desktopClasses.clear();
     m_exchangeStartTime = QDateTime::currentMSecsSinceEpoch();
+    // The notification transport, its poll object and the global filter
+    // belong to the installed steps.
     StartupSteps().InitServices(*this);
+    LoadPlugins();
 }
 
 // ---- menus ---------------------------------------------------------------------------
@@ -408,9 +511,401 @@ void TForm512::finishStartup()
 void TForm512::appIdle()
 {
     try {
-        StartupSteps().AppIdle(*this);
+        AppIdle();
     } catch (...) {
         HandleException(std::current_exception());
+    }
+}
+
+// ---- window factory --------------------------------------------------------------------
+
+QList<TMarelChild *> TForm512::childWindows() const
+{
+    QList<TMarelChild *> windows;
+    for (QMdiSubWindow *sub : m_mdiArea->subWindowList(QMdiArea::CreationOrder))
+        if (auto *child = qobject_cast<TMarelChild *>(sub))
+            windows << child;
+    return windows;
+}
+
+TMarelChild *TForm512::ShowChildForm(const QString &className)
+{
+    const QMetaObject *meta = RegisteredChildClass(className);
+    for (TMarelChild *child : childWindows()) {
+        const bool matches = meta ? child->metaObject()->inherits(meta) : WindowClassName(child) == className;
+        if (!matches)
+            continue;
+        if (child->isMinimized())
+            child->showNormal();
+        else
+            child->show();
+        m_mdiArea->setActiveSubWindow(child);
+        child->raise();
+        return child;
+    }
+    TMarelChild *child = CreateChildWindow(className);
+    child->setAttribute(Qt::WA_DeleteOnClose);
+    m_mdiArea->addSubWindow(child);
+    if (auto *save = qobject_cast<TMarelSave *>(child))
+        save->Loaded();
+    const Qt::WindowStates state = child->windowState();
+    if (state & Qt::WindowMaximized)
+        child->showMaximized();
+    else if (state & Qt::WindowMinimized)
+        child->showMinimized();
+    else
+        child->show();
+    m_mdiArea->setActiveSubWindow(child);
+    return child;
+}
+
+TMarelChild *ShowStdChildForm(int index)
+{
+    static const char *const classes[] = {"TForm100", "TForm101", "TForm102", "TForm103",
+                                          "TForm201", "TForm202", "TForm203"};
+    if (index < 1 || index > 7 || !MainForm())
+        throw mrl::InternalError(QStringLiteral("Нет окна с номером %1").arg(index));
+    return MainForm()->ShowChildForm(QString::fromLatin1(classes[index - 1]));
+}
+
+// ---- desktop list ---------------------------------------------------------------------
+
+TMarelChild *TForm512::OpenDesktopWindow(int index)
+{
+    if (index < 0 || index >= m_desktopClasses.size())
+        return nullptr;
+    const QString className = m_desktopClasses.at(index);
+    for (TMarelChild *child : childWindows())
+        if (WindowClassName(child) == className)
+            return child;
+    return ShowChildForm(className);
+}
+
+void TForm512::SaveDesktop()
+{
+    QString text;
+    const QList<TMarelChild *> windows = childWindows();
+    // Last first, as the screen's list of forms runs from the newest.
+    for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
+        const int index = IndexOfDesktopClass(WindowClassName(*it));
+        if (index < 0)
+            continue;
+        text += QStringLiteral(" %1").arg(index);
+        if (auto *save = qobject_cast<TMarelSave *>(*it))
+            save->SaveSettings();
+    }
+    TSaveConfig::Create(1, QStringLiteral("DESKTOP")).WriteString(QStringLiteral("WINDOWS"), text);
+}
+
+void TForm512::RestoreDesktop()
+{
+    if (m_desktopClasses.isEmpty())
+        return;
+    const QString text = TSaveConfig::Create(1, QStringLiteral("DESKTOP")).ReadString(QStringLiteral("WINDOWS"), QString());
+    std::vector<int> indexes;
+    const int count = ParseIntList(text, indexes, int(m_desktopClasses.size()));
+    try {
+        for (int i = 0; i < count; ++i)
+            OpenDesktopWindow(indexes[size_t(i)]);
+    } catch (...) {
+        HandleException(std::current_exception());
+    }
+}
+
+// ---- session information ----------------------------------------------------------------
+
+QString TForm512::GetConnectionText()
+{
+    TConfigType &config = Config();
+    const TDbLoginParams main = MainDatabaseParams();
+    config.loginName = main.user.left(255);
+    return QStringLiteral("Cерв-%1\\Ид-%2\\Имя-%3\\База-%4\\Скл.%5")
+        .arg(main.server, main.user, DbUserNameOrEmpty(), main.database, config.GetWarehouseIdList());
+}
+
+void TForm512::UpdateSessionInfo()
+{
+    const TDbLoginParams main = MainDatabaseParams();
+    Config().serverName = main.server;
+    Config().databaseName = main.database;
+    if (ReadMainIniBool(QStringLiteral("CLIENT"), QStringLiteral("STATUS"))) {
+        m_statusBar->show();
+        m_statusBar->showMessage(GetConnectionText());
+    }
+    StartupSteps().FillTemplateMenus(*this);
+    if (ReadMainIniBool(QStringLiteral("CLIENT"), QStringLiteral("RshOnlySbl"))) {
+        if (QAction *n7 = menuItem(QStringLiteral("N7")))
+            n7->setSeparator(true);
+    }
+    m_debugMode = ReadMainIniBool(QStringLiteral("Server"), QStringLiteral("prof"));
+    for (const char *name : {"NLog", "NDebug"})
+        if (QAction *item = menuItem(QString::fromLatin1(name)))
+            item->setVisible(m_debugMode);
+}
+
+// ---- message window -----------------------------------------------------------------------
+
+void TForm512::ShowDebugWindow(bool show)
+{
+    if (!m_debugMode)
+        return;
+    if (show) {
+        m_debugBox->show();
+        m_debugPages->setCurrentIndex(0);
+    } else {
+        m_debugBox->hide();
+        m_gridSql->setModel(nullptr);
+    }
+    if (QAction *item = menuItem(QStringLiteral("NLog")))
+        item->setChecked(show);
+}
+
+bool TForm512::isDebugWindowVisible() const
+{
+    return !m_debugBox->isHidden();
+}
+
+void TForm512::LogDebug(const QString &text)
+{
+    const QAction *trace = menuItem(QStringLiteral("NDebug"));
+    if (!m_debugMode || !trace || !trace->isChecked())
+        return;
+    ShowDebugWindow(true);
+    m_memoDebug->appendPlainText(
+        QStringLiteral("%1\t%2").arg(QDateTime::currentDateTime().toString(QStringLiteral("dd HH:mm:ss")), text));
+}
+
+QString TForm512::debugLogText() const
+{
+    return m_memoDebug->toPlainText();
+}
+
+bool TForm512::AppException(const std::exception_ptr &error)
+{
+    if (!m_debugMode || !error)
+        return false;
+    QString message;
+    try {
+        std::rethrow_exception(error);
+    } catch (const mrl::db::SqlError &e) {
+        message = e.message();
+    } catch (const mrl::InternalError &e) {
+        message = e.message();
+    } catch (...) {
+        return false;
+    }
+    if (QAction *trace = menuItem(QStringLiteral("NDebug")))
+        trace->setChecked(true);
+    LogDebug(GetConnectionText() + QStringLiteral("\r\n") + message);
+    return true;
+}
+
+// ---- menus ------------------------------------------------------------------------------------
+
+bool TForm512::IsMenuItemUnder(const QAction *item, const QMenu *ancestor)
+{
+    if (!item || !ancestor)
+        return false;
+    // A menu's item lives in the widgets it is added to; walk up through the
+    // menus that hold it.
+    QList<const QWidget *> pending;
+    for (const QObject *w : item->associatedObjects())
+        if (auto *widget = qobject_cast<const QWidget *>(w))
+            pending << widget;
+    QSet<const QWidget *> seen;
+    while (!pending.isEmpty()) {
+        const QWidget *holder = pending.takeFirst();
+        if (holder == ancestor)
+            return true;
+        if (seen.contains(holder))
+            continue;
+        seen.insert(holder);
+        if (auto *m = qobject_cast<const QMenu *>(holder))
+            for (const QObject *w : m->menuAction()->associatedObjects())
+                if (auto *widget = qobject_cast<const QWidget *>(w))
+                    pending << widget;
+    }
+    return false;
+}
+
+void TForm512::SetMenuItemChecked(QAction *item, bool checked)
+{
+    if (!item)
+        return;
+    item->setChecked(checked);
+    bool underMain = false;
+    for (const QObject *w : item->associatedObjects())
+        if (w == m_mainMenu)
+            underMain = true;
+    if (!underMain)
+        for (QMenu *top : m_mainMenu->findChildren<QMenu *>())
+            if (IsMenuItemUnder(item, top) && top->menuAction()->associatedObjects().contains(m_mainMenu))
+                underMain = true;
+    if (underMain)
+        StartupSteps().UpdateSpeedButton(*this, item->objectName(), item->isEnabled());
+}
+
+void TForm512::SetMenuCaption(const QString &name, const QString &caption)
+{
+    QAction *item = menuItem(name);
+    if (!item)
+        throw mrl::InternalError(QStringLiteral("Нет пункта меню %1").arg(name));
+    item->setText(caption);
+}
+
+// ---- plug-ins ---------------------------------------------------------------------------------
+
+void TForm512::LoadPlugins()
+{
+    std::vector<std::unique_ptr<TAPluginEntry>> loaded =
+        LoadPluginList([](const QString &message) { StartupSteps().ShowError(message); });
+    for (auto &plugin : loaded)
+        m_plugins.push_back(std::move(plugin));
+}
+
+void TForm512::FreePlugins()
+{
+    m_plugins.clear();
+}
+
+// ---- idle work ----------------------------------------------------------------------------------
+
+void TForm512::SetAutoExchange(bool on, int minutes)
+{
+    m_autoExchange = on;
+    m_exchangeMinutes = minutes;
+}
+
+void TForm512::AppIdle()
+{
+    StartupSteps().AppIdle(*this);
+    if (!m_autoExchange)
+        return;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (now - m_exchangeStartTime <= qint64(m_exchangeMinutes) * 60000)
+        return;
+    try {
+        StartupSteps().RunOfflineCashExchange(*this);
+        m_exchangeStartTime = QDateTime::currentMSecsSinceEpoch();
+    } catch (...) {
+        // A failing exchange is not retried every idle moment.
+        m_autoExchange = false;
+        throw;
+    }
+}
+
+// ---- closing --------------------------------------------------------------------------------------
+
+bool TForm512::CloseQueryGuard()
+{
+    if (m_designerMode) {
+        m_designerMode = false;
+        return false;
+    }
+    return FormCloseQuery();
+}
+
+bool TForm512::FormCloseQuery()
+{
+    try {
+        StartupSteps().CloseFiscalSessionAtExit(*this);
+    } catch (...) {
+        // The program closes even when the printer does not answer.
+    }
+    if (!m_sessionStarted)
+        return true;
+    const bool shortQuestion = StartupSteps().ReadWorkstationBool(QStringLiteral("common"),
+                                                                  QStringLiteral("EXIT_NO_WARNING"), false);
+    const QString text = shortQuestion
+        ? QStringLiteral("Вы хотите завершить работу?")
+        : QString(25, u' ')
+              + QStringLiteral("ВЫ ХОТИТЕ ЗАВЕРШИТЬ РАБОТУ?\r\n\r\nВНИМАНИЕ! Не забудьте СЕГОДНЯ, после окончания всех "
+                               "работ сделать страховочную копию. При отсутствии страховочной копии все Ваши "
+                               "данные могут быть утеряны без возможности восстановления. Как сделать копию - "
+                               "см.Помощь");
+    const int help = StartupSteps().ServerNewerThan6x() ? 100030 : 100020;
+    return MessageDlg(text, TMsgKind::Confirmation, QMessageBox::Yes | QMessageBox::No | QMessageBox::Help, help)
+        == QMessageBox::Yes;
+}
+
+void TForm512::AutoSaveSettings()
+{
+    const QAction *autoSave = menuItem(QStringLiteral("NAutoSave"));
+    if (!autoSave || !autoSave->isChecked())
+        return;
+    StartupSteps().SaveDateFilter(*this);
+    StartupSteps().SaveProgramSettings(*this);
+}
+
+void TForm512::FormClose()
+{
+    if (!m_sessionStarted)
+        return;
+    AutoSaveSettings();
+    const QAction *autoSave = menuItem(QStringLiteral("NAutoSave"));
+    if (autoSave && autoSave->isChecked())
+        SaveDesktop();
+    StartupSteps().SaveSpeedPanel(*this);
+}
+
+void TForm512::closeEvent(QCloseEvent *event)
+{
+    if (m_closing) {
+        event->accept();
+        return;
+    }
+    if (!CloseQueryGuard()) {
+        event->ignore();
+        return;
+    }
+    m_closing = true;
+    try {
+        FormClose();
+    } catch (...) {
+        HandleException(std::current_exception());
+    }
+    event->accept();
+}
+
+bool TForm512::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Wheel: {
+        // The wheel moves the current row of a grid as the arrow keys do.
+        auto *wheel = static_cast<QWheelEvent *>(event);
+        QWidget *target = QApplication::focusWidget();
+        if (!target || !qobject_cast<QWidget *>(watched) || target->window() != this)
+            return false;
+        const int key = wheel->angleDelta().y() > 0 ? Qt::Key_Up : Qt::Key_Down;
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(target, &press);
+        return true;
+    }
+    case QEvent::Shortcut:
+    case QEvent::MouseButtonRelease:
+    case QEvent::KeyPress: {
+        if (!g_commandGuard)
+            return false;
+        QAction *action = nullptr;
+        if (event->type() == QEvent::Shortcut) {
+            action = qobject_cast<QAction *>(watched);
+        } else if (auto *m = qobject_cast<QMenu *>(watched)) {
+            if (event->type() == QEvent::KeyPress) {
+                const int key = static_cast<QKeyEvent *>(event)->key();
+                if (key == Qt::Key_Return || key == Qt::Key_Enter)
+                    action = m->activeAction();
+            } else {
+                action = m->actionAt(static_cast<QMouseEvent *>(event)->position().toPoint());
+            }
+        }
+        if (!action || action->menu() || !m_menus.item(action->objectName()))
+            return false;
+        BeepAlarm();
+        ShowInfo(QStringLiteral("Сначала закончите работу с документом"));
+        return true;
+    }
+    default:
+        return false;
     }
 }
 

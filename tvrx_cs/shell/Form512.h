@@ -18,9 +18,16 @@
 
 #include <exception>
 #include <memory>
+#include <vector>
 
 class QAction;
+class QGroupBox;
 class QMdiArea;
+class QMdiSubWindow;
+class QPlainTextEdit;
+class QSplitter;
+class QTabWidget;
+class QTableView;
 class QMenu;
 class QMenuBar;
 class QStatusBar;
@@ -28,8 +35,25 @@ class QTimer;
 
 namespace tvrx {
 
+class TAPluginEntry;
+class TMarelChild;
+
 // The temporary folder with a trailing separator.
 QString GetTempFolder();
+
+class TForm512;
+// The main window of the run; null before it is made and after it is gone.
+TForm512 *MainForm();
+
+// While set, menu commands of the main window are refused ("Сначала
+// закончите работу с документом"); cleared at every menu set-up.
+void SetCommandGuard(bool on);
+bool CommandGuard();
+
+// The windows of the fixed table 1..7: goods-document registers, payment
+// registers, movement journal, goods report, document entry, goods list,
+// payment entry.
+TMarelChild *ShowStdChildForm(int index);
 
 class TForm512 : public QMainWindow {
     Q_OBJECT
@@ -93,13 +117,86 @@ public:
     QMdiArea *mdiArea() const { return m_mdiArea; }
     QStatusBar *StatusBarMain() const { return m_statusBar; }
 
+    // --- window factory --------------------------------------------------------
+    // The first child window of that class (or of a class derived from it)
+    // brought forward, restored when minimised; else a new one of the class
+    // (WindowFactory.h), loaded and shown. Raises mrl::Error when the class
+    // cannot be opened.
+    TMarelChild *ShowChildForm(const QString &className);
+    // The MDI children in the frame's order.
+    QList<TMarelChild *> childWindows() const;
+
+    // --- desktop list ----------------------------------------------------------
+    // The window of desktop index Index: an open one of its class or a new
+    // one; null when Index is not below the number of desktop classes.
+    TMarelChild *OpenDesktopWindow(int index);
+    // Key WINDOWS of section DESKTOP of variraze.ini: " i j ..." for the
+    // open windows of desktop classes, the placements saved with it.
+    void SaveDesktop();
+    // Reopens the windows of key WINDOWS; a failure ends the restoring.
+    void RestoreDesktop();
+
+    // --- session information ------------------------------------------------------
+    // "Cерв-%s\Ид-%s\Имя-%s\База-%s\Скл.%s"; keeps the login in TConfigType.
+    QString GetConnectionText();
+    // After login and after a change of database or user.
+    void UpdateSessionInfo();
+
+    // --- message window and debug log ------------------------------------------
+    void ShowDebugWindow(bool show);
+    bool isDebugWindowVisible() const;
+    // In debug mode with "Включить трассировку" on: appends "dd hh:nn:ss<TAB>Text".
+    void LogDebug(const QString &text);
+    QString debugLogText() const;
+    // The debug-mode exception handler: database and assertion errors go to
+    // the log; true when it took the exception.
+    bool AppException(const std::exception_ptr &error);
+
+    // --- menus ------------------------------------------------------------------
+    // Sets the check mark; an item of the main menu also passes its enabled
+    // state to the quick-access button of the same name.
+    void SetMenuItemChecked(QAction *item, bool checked);
+    // True when Ancestor is one of Item's parent menus, at any depth.
+    static bool IsMenuItemUnder(const QAction *item, const QMenu *ancestor);
+    // The menu item Name takes Caption; raises mrl::InternalError when
+    // there is no such item.
+    void SetMenuCaption(const QString &name, const QString &caption);
+
+    // --- plug-ins ------------------------------------------------------------------
+    void LoadPlugins();
+    void FreePlugins();
+    int pluginCount() const { return int(m_plugins.size()); }
+
+    // --- idle work --------------------------------------------------------------
+    // One pass of the permanent idle work: notifications, then the periodic
+    // offline cash exchange when it is due.
+    void AppIdle();
+    // The periodic offline cash exchange: on/off and its period in minutes.
+    void SetAutoExchange(bool on, int minutes);
+    bool autoExchange() const { return m_autoExchange; }
+
+    // --- closing ------------------------------------------------------------------
+    // The print-form designer's mode: while on, closing only leaves it.
+    void SetDesignerMode(bool on) { m_designerMode = on; }
+    bool designerMode() const { return m_designerMode; }
+    bool CloseQueryGuard();
+    bool FormCloseQuery();
+    void FormClose();
+    void AutoSaveSettings();
+
     // The application's exception handler: the silent cancel shows nothing;
     // in debug mode the debug handler may take the exception; otherwise its
     // message is shown in an error box. Never raises.
     void HandleException(const std::exception_ptr &error) noexcept;
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void buildForm();
+    void buildDebugWindow();
+    void fillWindowMenu();
     void attachMainMenu();
     void runStartupSteps();
     void readProgramFlags();
@@ -128,6 +225,19 @@ private:
     QStringList m_hiddenItems;
     QStringList *m_menuNames = nullptr; // only while "***SAVEMENU" is handled
     QStringList m_desktopClasses;
+
+    QSplitter *m_splitter = nullptr;
+    QGroupBox *m_debugBox = nullptr;
+    QTabWidget *m_debugPages = nullptr;
+    QPlainTextEdit *m_memoDebug = nullptr;
+    QPlainTextEdit *m_sqlText = nullptr;
+    QTableView *m_gridSql = nullptr;
+
+    std::vector<std::unique_ptr<TAPluginEntry>> m_plugins;
+    bool m_autoExchange = false;
+    int m_exchangeMinutes = 0;
+    bool m_designerMode = false;
+    bool m_closing = false;
 };
 
 } // namespace tvrx

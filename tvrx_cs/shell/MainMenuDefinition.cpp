@@ -81,6 +81,9 @@ constexpr TMenuItemDef kMainMenu[] = {
     {.name = "NaddIn", .caption = "Настройка модулей расширения", .parent = "Menu2000", .visible = false},
     {.name = "NAddInSimple", .caption = "Выполнение простых модулей расширения", .parent = "Menu2000", .kind = Sub},
     {.name = "MClientBank", .caption = "Клиент-Банк", .parent = "Menu2000", .kind = Sub},
+    {.name = "NNastroika", .caption = "Настройка", .parent = "Menu2000", .kind = Sub},
+    {.name = "N111", .caption = "Сохранение установок", .parent = "NNastroika", .kind = Sub},
+    {.name = "NAutoSave", .caption = "Автосохранение установок", .parent = "N111", .checkable = true, .checked = true},
     {.name = "NCalcFields", .caption = "Расчётные поля реестра", .parent = "Menu2000", .visible = false},
     {.name = "pb1", .caption = "&Дополнительно", .visible = false, .kind = Sub},
 

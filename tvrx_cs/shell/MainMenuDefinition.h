@@ -26,6 +26,7 @@ struct TMenuItemDef {
     bool visible = true;
     bool enabled = true;
     bool checkable = false;
+    bool checked = false;
     int group = 0; // radio group index; 0 none
     TMenuKind kind = TMenuKind::Command;
 };

@@ -46,6 +46,7 @@ void applyProperties(QAction *action, const TMenuItemDef &def)
     if (*def.shortcut)
         action->setShortcut(QKeySequence(QString::fromUtf8(def.shortcut), QKeySequence::PortableText));
     action->setCheckable(def.checkable);
+    action->setChecked(def.checkable && def.checked);
     action->setEnabled(def.enabled);
     action->setVisible(def.visible);
     // Qt has no group index of its own; the menu set-up reads it from here.

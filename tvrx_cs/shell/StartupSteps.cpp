@@ -30,6 +30,14 @@ int IStartupSteps::AddInCount(const QUuid &) { return 0; }
 void IStartupSteps::ApplyMenuRights(TForm512 &, QMenuBar *, const QStringList &) {}
 void IStartupSteps::RebuildMyReportsMenu(TForm512 &) {}
 void IStartupSteps::AppIdle(TForm512 &) {}
+void IStartupSteps::RunOfflineCashExchange(TForm512 &) {}
+void IStartupSteps::FillTemplateMenus(TForm512 &) {}
+void IStartupSteps::UpdateSpeedButton(TForm512 &, const QString &, bool) {}
+void IStartupSteps::CloseFiscalSessionAtExit(TForm512 &) {}
+void IStartupSteps::SaveDateFilter(TForm512 &) {}
+void IStartupSteps::SaveProgramSettings(TForm512 &) {}
+void IStartupSteps::SaveSpeedPanel(TForm512 &) {}
+bool IStartupSteps::ServerNewerThan6x() { return true; }
 bool IStartupSteps::AppException(TForm512 &, const std::exception_ptr &) { return false; }
 
 bool IStartupSteps::TableExists(const QString &) { return false; }

@@ -62,8 +62,26 @@ public:
     virtual void ApplyMenuRights(TForm512 &form, QMenuBar *mainMenu, const QStringList &hiddenItems);
     // The menu "Мои отчеты".
     virtual void RebuildMyReportsMenu(TForm512 &form);
-    // The permanent idle work after start-up (notifications, offline exchange).
+    // The permanent idle work after start-up: the poll of change
+    // notifications (the offline cash exchange is the frame's own).
     virtual void AppIdle(TForm512 &form);
+    // One pass of the offline cash-register exchange.
+    virtual void RunOfflineCashExchange(TForm512 &form);
+    // The new-document and payment template menus rebuilt for the session.
+    virtual void FillTemplateMenus(TForm512 &form);
+    // The quick-access button of Name takes Enabled.
+    virtual void UpdateSpeedButton(TForm512 &form, const QString &name, bool enabled);
+
+    // At exit: the fiscal printer's shift closing (exceptions are ignored by
+    // the caller), the saving of the date filter, of the program settings
+    // and of the quick-access panel.
+    virtual void CloseFiscalSessionAtExit(TForm512 &form);
+    virtual void SaveDateFilter(TForm512 &form);
+    virtual void SaveProgramSettings(TForm512 &form);
+    virtual void SaveSpeedPanel(TForm512 &form);
+    // Whether the server is newer than SQL Server 6.x (help context of the
+    // exit question).
+    virtual bool ServerNewerThan6x();
     // The debug-mode exception handler; true when it dealt with the
     // exception, false to show it as usual.
     virtual bool AppException(TForm512 &form, const std::exception_ptr &error);

@@ -1,0 +1,14 @@
+#pragma once
+// The procedures of the warehouse choice: the list of warehouses a user may
+// see and the deletion of a warehouse with all its data.
+//
+//   srv::RegisterWarehouseProcedures(srv::ProcedureRegistry::instance());
+
+namespace srv {
+
+class ProcedureRegistry;
+
+// Registers B_VIEW_SCLAD_GRP1 and B_DELETE_SCLAD into Registry.
+void RegisterWarehouseProcedures(ProcedureRegistry &registry);
+
+} // namespace srv

@@ -1,0 +1,70 @@
+#include "tvrx_cs/shell/SessionSteps.h"
+
+#include "tvrx_cs/core/ConfigType.h"
+#include "tvrx_cs/core/MessageDlg.h"
+#include "tvrx_cs/core/SaveConfig.h"
+#include "tvrx_cs/core/SqlRoutines.h"
+#include "tvrx_cs/shell/DatabaseSettings.h"
+#include "tvrx_cs/shell/Form512.h"
+#include "tvrx_cs/shell/SessionWarehouses.h"
+#include "tvrx_cs/shell/WarehouseChoice.h"
+#include "tvrx_cs/shell/WindowFactory.h"
+
+namespace tvrx {
+
+bool TSessionSteps::OpenSession(TForm512 &form)
+{
+    return tvrx::OpenSession(form);
+}
+
+void TSessionSteps::ApplyDatabaseSettings(TForm512 &)
+{
+    tvrx::ApplyDatabaseSettings();
+}
+
+void TSessionSteps::RestoreDesktop(TForm512 &form)
+{
+    form.RestoreDesktop();
+}
+
+bool TSessionSteps::TableExists(const QString &table)
+{
+    return TableExistsInCurrentDb(table);
+}
+
+bool TSessionSteps::ReadDbConfigBool(const QString &section, const QString &key, bool defaultValue)
+{
+    return TSaveConfig::CreateStorage(DestShared, StorageTable, section).ReadBool(key, defaultValue);
+}
+
+bool TSessionSteps::ReadWorkstationBool(const QString &section, const QString &key, bool defaultValue)
+{
+    return TSaveConfig::Create(DestWorkstation, section).ReadBool(key, defaultValue);
+}
+
+QString TSessionSteps::ReadWorkstationString(const QString &section, const QString &key, const QString &defaultValue)
+{
+    return TSaveConfig::Create(DestWorkstation, section).ReadString(key, defaultValue);
+}
+
+bool TSessionSteps::ServerNewerThan6x()
+{
+    return Config().serverKind != ServerKindSql6;
+}
+
+void TSessionSteps::ShowMessage(const QString &text)
+{
+    ShowInfo(text);
+}
+
+void TSessionSteps::ShowError(const QString &text)
+{
+    tvrx::ShowError(text);
+}
+
+void RegisterShellWindows()
+{
+    RegisterChildClass(TFrmSessionWarehouses::staticMetaObject, [] { return new TFrmSessionWarehouses; });
+}
+
+} // namespace tvrx

@@ -1,0 +1,29 @@
+#pragma once
+// The start-up steps of a real run: the session over the company database,
+// the settings from the database, the desktop and the settings files.
+// main() installs them with SetStartupSteps(); each subsystem that comes
+// later adds its step here.
+
+#include "tvrx_cs/shell/StartupSteps.h"
+
+namespace tvrx {
+
+class TSessionSteps : public IStartupSteps {
+public:
+    bool OpenSession(TForm512 &form) override;
+    void ApplyDatabaseSettings(TForm512 &form) override;
+    void RestoreDesktop(TForm512 &form) override;
+
+    bool TableExists(const QString &table) override;
+    bool ReadDbConfigBool(const QString &section, const QString &key, bool defaultValue) override;
+    bool ReadWorkstationBool(const QString &section, const QString &key, bool defaultValue) override;
+    QString ReadWorkstationString(const QString &section, const QString &key, const QString &defaultValue) override;
+    bool ServerNewerThan6x() override;
+    void ShowMessage(const QString &text) override;
+    void ShowError(const QString &text) override;
+};
+
+// Registers the child windows of the shell with the window factory.
+void RegisterShellWindows();
+
+} // namespace tvrx

@@ -1,0 +1,65 @@
+#include "tvrx_cs/shell/SessionWarehouses.h"
+
+#include "platform/data/DataSetModel.h"
+#include "platform/data/Field.h"
+#include "platform/data/SqlDataSet.h"
+#include "tvrx_cs/core/ConfigType.h"
+#include "tvrx_cs/core/DBPool.h"
+
+#include <QHeaderView>
+#include <QTableView>
+
+namespace tvrx {
+
+TFrmSessionWarehouses::TFrmSessionWarehouses(QWidget *parent)
+    : TMarelSave(parent), m_list(std::make_unique<mrl::data::SqlDataSet>(this))
+{
+    setObjectName(QStringLiteral("FrmSessionWarehouses"));
+    setWindowTitle(QStringLiteral("Склады сеанса"));
+    Grid = new QTableView(this);
+    Grid->setObjectName(QStringLiteral("DBGrid1"));
+    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Grid->verticalHeader()->hide();
+    Grid->horizontalHeader()->setStretchLastSection(true);
+    setWidget(Grid);
+    resize(520, 300);
+
+    m_list->addField(QStringLiteral("ID_SCLAD"), mrl::data::FieldType::Integer).setDisplayLabel(QStringLiteral("№"));
+    m_list->addField(QStringLiteral("NAME_SCLAD"), mrl::data::FieldType::String, 60)
+        .setDisplayLabel(QStringLiteral("Название склада"));
+    m_list->addField(QStringLiteral("C_1"), mrl::data::FieldType::String, 60)
+        .setDisplayLabel(QStringLiteral("Материально ответственный"));
+    m_list->setReadOnly(true);
+    m_model = std::make_unique<mrl::data::DataSetModel>(m_list.get());
+    Grid->setModel(m_model.get());
+    reload();
+}
+
+TFrmSessionWarehouses::~TFrmSessionWarehouses() = default;
+
+void TFrmSessionWarehouses::AfterChangedSclad()
+{
+    reload();
+}
+
+void TFrmSessionWarehouses::reload()
+{
+    m_list->close();
+    QStringList marks;
+    mrl::data::DataSet &list = *m_list;
+    list.clearParams();
+    const TConfigType &config = Config();
+    for (int i = 0; i < config.WarehouseCount(); ++i) {
+        const QString name = QStringLiteral("id%1").arg(i);
+        marks << QLatin1Char(':') + name;
+        list.setParam(name, config.GetWarehouseId(i));
+    }
+    if (marks.isEmpty())
+        marks << QStringLiteral("NULL");
+    m_list->setDatabase(mrl::db::Database::find(ReserveDatabaseName()));
+    m_list->setSql(QStringLiteral("SELECT ID_SCLAD, NAME_SCLAD, C_1 FROM SCLAD_R WHERE ID_SCLAD IN (%1) ORDER BY ID_SCLAD")
+                       .arg(marks.join(u',')));
+    m_list->open();
+}
+
+} // namespace tvrx

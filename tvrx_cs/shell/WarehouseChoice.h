@@ -1,0 +1,154 @@
+#pragma once
+// The warehouse choice: every session works on a set of warehouses of the
+// company database (table SCLAD_R). OpenSession opens the session after
+// start-up (login, local tables, main data module, choice); the same window
+// serves the main-menu command "Склады" during a session. The choice goes
+// into TConfigType, which registers and reports read as ID_SCLAD IN (...).
+
+#include "tvrx_cs/shell/MarelChild.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTableView;
+
+namespace mrl::data {
+class DataSet;
+class DataSetModel;
+class RowUpdate;
+} // namespace mrl::data
+
+namespace tvrx {
+
+class TForm512;
+
+// The warehouse data module: the list of warehouses the user may see and
+// the server checks. Every query runs on a free pooled connection.
+class Tdm_Sclad : public QObject {
+    Q_OBJECT
+public:
+    explicit Tdm_Sclad(QObject *parent = nullptr);
+    ~Tdm_Sclad() override;
+
+    // The list (B_VIEW_SCLAD_GRP1): ptrScladGroup (hidden), NAME_SCLAD
+    // "Название склада", N_8 "Вид Склада" (calculated), ID_SCLAD "№".
+    // Posting inserts or renames the warehouse at once.
+    mrl::data::DataSet &sp_ListSclad1() { return *m_list; }
+
+    // Reads the user's identity, opens the list, counts all warehouses.
+    bool LoadWarehouseList();
+    int TotalWarehouses() const { return m_total; }
+    void GetServerVersionText(QString &text);
+    // N_8 of the current row's warehouse: "%5.2f", empty when null.
+    void GetScladKind(bool &isNull, QString &text);
+    void SetScladKind(double value);
+    void ClearScladKind();
+    // Reopens the list on the same row; errors are swallowed.
+    void RefreshList();
+    void ClearGroupFilter();
+
+    // The server checks before the first choice (the silent abort when the
+    // user does not go on).
+    void RunServerChecks();
+    void CheckForeignKeys();
+    // The database keeps Cyrillic text only in a UTF-8 encoding.
+    void CheckEncoding();
+    // Case folding of Cyrillic needs a UTF-8 character type.
+    void CheckCollation();
+
+    QStringList GroupIds;
+    QStringList GroupNames;
+
+private:
+    void applyRow(mrl::data::RowUpdate &update);
+    std::unique_ptr<mrl::data::DataSet> m_list;
+    int m_total = 0;
+};
+
+class TFormSclad : public TMarelSaveDialog {
+    Q_OBJECT
+public:
+    explicit TFormSclad(Tdm_Sclad &module, QWidget *parent = nullptr);
+    ~TFormSclad() override;
+
+    QTableView *Grid = nullptr;
+    QPushButton *BtnOk = nullptr;     // "OK"
+    QPushButton *BtnAll = nullptr;    // "&Все"
+    QPushButton *BtnCancel = nullptr; // "Отказ"
+    QPushButton *BtnNew = nullptr;    // "&Новый"
+    QPushButton *BtnEdit = nullptr;   // "Редакт"
+    QPushButton *BtnDelete = nullptr; // "Удаление"
+    QPushButton *BtnMatOtv = nullptr; // "МатОтвет"
+    QPushButton *BtnFind = nullptr;   // "Поиск"
+    QComboBox *SearchBox = nullptr;
+    QLabel *StatusLabel = nullptr;
+
+    // The choice: ids (decimal texts) and names in list order, and whether
+    // every warehouse of the database was taken.
+    QStringList ChosenIds;
+    QStringList ChosenNames;
+    bool AllChosen = false;
+
+    bool IsAdministrator() const { return m_administrator; }
+    bool IsPublic() const { return m_public; }
+
+    void SetEditButtons(bool enabled);
+    void BtnOkClick();
+    void BtnAllClick();
+    void BtnNewClick();
+    void BtnEditClick();
+    void BtnDeleteClick();
+    void BtnMatOtvClick();
+    void BtnFindClick();
+    // Typing in the grid feeds the search box.
+    void GridKeyPress(const QString &text);
+    // Marks rows as the grid's multi-selection does.
+    void MarkRows(const QList<int> &rows);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool CollectSelectedWarehouses();
+    bool BeforePost();
+    void updateStatus();
+
+    Tdm_Sclad &m_module;
+    std::unique_ptr<mrl::data::DataSetModel> m_model;
+    bool m_administrator = false;
+    bool m_public = false;
+};
+
+// What the session's opening calls of other parts of the program; each may
+// stay empty until that part is there.
+struct TSessionHooks {
+    // The way denied menu items are shown (the rights model).
+    std::function<void(int mode)> loadSecurVisibleMode;
+    // After the choice: the own firm's requisites and the document menu captions.
+    std::function<void()> afterWarehouseChoice;
+    // The window of the documents shared with other warehouses; true when shown.
+    std::function<bool(int idSclad)> showMultiWarehouseDocs;
+};
+TSessionHooks &SessionHooks();
+
+// The checks that warehouse renames and deletions pass; the rights model
+// installs its own. The default allows them.
+using TWarehouseRightCheck = std::function<bool(const QString &function)>;
+void SetWarehouseRightCheck(TWarehouseRightCheck check);
+
+// True once a choice was confirmed with "OK" or "&Все" in this run.
+bool WarehouseChoiceConfirmed();
+
+bool ChooseWarehousesAtLogin();
+bool ChooseWarehouses(QStringList &ids, QStringList &names, bool &allChosen);
+// Login, local tables, main data module, rights mode, choice, status.
+bool OpenSession(TForm512 &form);
+
+} // namespace tvrx
