@@ -1,6 +1,7 @@
 #include "server/ProcedureRegistry.h"
 
 #include "server/MainProcedures.h"
+#include "server/ReservationProcedures.h"
 
 #include "platform/db/Dialect.h"
 #include "platform/db/SqlError.h"
@@ -73,6 +74,8 @@ void installProcedures()
     // Installing twice (a test, a second login) must not register twice.
     if (!registry.find(QStringLiteral("B_CHECK_SCLAD")))
         RegisterMainProcedures(registry);
+    if (!registry.find(QStringLiteral("A_TR_GET_NR")))
+        RegisterReservationProcedures(registry);
     mrl::db::installProcedureLibrary(&registry);
 }
 
