@@ -245,17 +245,19 @@ TEST_P(ReservationProceduresTest, ACheckWaitsForAnotherConnectionsReservation)
     double nr = -1;
     const mrl::db::ConnectionParams where = params();
     std::thread second([&] {
-        Database conn = Database::open(where, "second-" + mrl::dbtest::uniqueSuffix());
+        Database conn;
         Params theirs = last;
         theirs.insert("@UserID", 2);
         try {
+            conn = Database::open(where, "second-" + mrl::dbtest::uniqueSuffix());
             const ProcResult r = mrl::db::callProcedure(conn, "A_TR_GET_NR", theirs);
             status = r.resultSet().rows[0].value(0).toInt();
             nr = r.resultSet().rows[0].value(1).toDouble();
         } catch (const std::exception &e) {
             ADD_FAILURE() << e.what();
         }
-        conn.remove();
+        if (!conn.isNull())
+            conn.remove();
         done = true;
     });
     // Until the second connection waits for the goods row, or is done.

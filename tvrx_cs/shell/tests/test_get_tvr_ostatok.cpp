@@ -184,8 +184,9 @@ TEST_P(GetTvrOstatokTest, TwoWorkstationsRacingForTheLastUnitsGetOnePass)
     std::barrier meet(2);
     const mrl::db::ConnectionParams where = params();
     auto workstation = [&](int i) {
-        Database conn = Database::open(where, "ws-" + mrl::dbtest::uniqueSuffix());
+        Database conn;
         try {
+            conn = Database::open(where, "ws-" + mrl::dbtest::uniqueSuffix());
             TDBGetTvrOstatok ws(QStringLiteral("KASSA-%1").arg(i), [conn] { return conn; });
             ws.SetActive(true);
             meet.arrive_and_wait();
@@ -195,8 +196,10 @@ TEST_P(GetTvrOstatokTest, TwoWorkstationsRacingForTheLastUnitsGetOnePass)
             ws.CheckStock(w, "A1", "", QDate(), seen[i].others, 0, ModeSums, Invoice, nullptr);
         } catch (const std::exception &e) {
             ADD_FAILURE() << e.what();
+            meet.arrive_and_drop(); // the other workstation does not wait for this one
         }
-        conn.remove();
+        if (!conn.isNull())
+            conn.remove();
     };
     std::thread first(workstation, 0);
     std::thread second(workstation, 1);
