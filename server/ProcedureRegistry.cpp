@@ -1,6 +1,7 @@
 #include "server/ProcedureRegistry.h"
 
 #include "server/MainProcedures.h"
+#include "server/ReservationProcedures.h"
 #include "server/WarehouseProcedures.h"
 
 #include "platform/db/Dialect.h"
@@ -71,11 +72,19 @@ mrl::db::ProcResult ProcedureRegistry::call(mrl::db::Database db, const QString 
 void installProcedures()
 {
     ProcedureRegistry &registry = ProcedureRegistry::instance();
-    // Installing twice (a test, a second login) must not register twice.
-    if (!registry.find(QStringLiteral("B_CHECK_SCLAD"))) {
-        RegisterMainProcedures(registry);
-        RegisterWarehouseProcedures(registry);
-    }
+    // Installing twice (a test, a second login) must not register twice:
+    // each group is known by one of its procedures.
+    const struct {
+        const char *marker;
+        void (*add)(ProcedureRegistry &);
+    } groups[] = {
+        {"B_CHECK_SCLAD", &RegisterMainProcedures},
+        {"B_VIEW_SCLAD_GRP1", &RegisterWarehouseProcedures},
+        {"A_TR_GET_NR", &RegisterReservationProcedures},
+    };
+    for (const auto &group : groups)
+        if (!registry.find(QString::fromLatin1(group.marker)))
+            group.add(registry);
     mrl::db::installProcedureLibrary(&registry);
 }
 

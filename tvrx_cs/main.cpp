@@ -6,6 +6,7 @@
 #include "tvrx_cs/core/RunFormats.h"
 #include "server/ProcedureRegistry.h"
 #include "tvrx_cs/shell/Form512.h"
+#include "tvrx_cs/shell/GetTvrOstatok.h"
 #include "tvrx_cs/shell/SessionSteps.h"
 #include "tvrx_cs/shell/StartupModule.h"
 
@@ -30,7 +31,9 @@ int main(int argc, char **argv)
         srv::installProcedures();
         tvrx::SetStartupSteps(std::make_unique<tvrx::TSessionSteps>());
         tvrx::RegisterShellWindows();
-        tvrx::StartupModule();
+        tvrx::ModuleServices services;
+        services.reservation = tvrx::NewDBGetTvrOstatok();
+        tvrx::StartupModule(std::move(services));
         tvrx::ApplicationInitialize();
         tvrx::TForm512 form;
         form.showMaximized();

@@ -115,6 +115,37 @@ object TDataBaseInfo
       FKeys = <>
       Hide = False
       MaxColNum = 0
+    end
+    item
+      DisplayName = 'SCL_NRUSER'
+      Columns = <
+        item
+          DisplayName = 'UserID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = True
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'COMP_NAME'
+          PhisicalType = 'varchar'
+          DataLength = 64
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_SCL_NRUSER'
+      PrimaryKeyFields = 'UserID'
+      SKeys = <
+        item
+          DisplayName = 'SCL_NRUSER_COMP_NAME'
+          Fields = 'COMP_NAME'
+          Options = [io_Unique]
+        end>
+      FKeys = <>
+      Hide = False
+      MaxColNum = 0
     end>
   Procedures = <>
   Triggers = <>

@@ -63,29 +63,27 @@ TDM_ViewScl::TDM_ViewScl()
 
 TDM_ViewScl::~TDM_ViewScl() = default;
 
-int TDM_ViewScl::InManyNakl(int idSclad)
+namespace {
+// 1 when the query of shared rows finds any for the warehouse, else 0.
+int anyShared(const QString &sharedRows, int idSclad)
 {
     SetScreenCursorMode(0);
     const auto restore = qScopeGuard([] { SetScreenCursorMode(1); });
-    return GetFreeDatabase().scalar(QStringLiteral("SELECT COUNT(*) FROM (") + kSharedDocs + QStringLiteral(") S"),
-                                    {{"ID_SCLAD", idSclad}})
-                   .toInt()
-               > 0
-        ? 1
-        : 0;
+    const QVariant count = GetFreeDatabase().scalar(QStringLiteral("SELECT COUNT(*) FROM (") + sharedRows
+                                                        + QStringLiteral(") S"),
+                                                    {{"ID_SCLAD", idSclad}});
+    return count.toInt() > 0 ? 1 : 0;
+}
+} // namespace
+
+int TDM_ViewScl::InManyNakl(int idSclad)
+{
+    return anyShared(kSharedDocs, idSclad);
 }
 
 int TDM_ViewScl::InManyPlat(int idSclad)
 {
-    SetScreenCursorMode(0);
-    const auto restore = qScopeGuard([] { SetScreenCursorMode(1); });
-    return GetFreeDatabase()
-                   .scalar(QStringLiteral("SELECT COUNT(*) FROM (") + kSharedPayments + QStringLiteral(") S"),
-                           {{"ID_SCLAD", idSclad}})
-                   .toInt()
-               > 0
-        ? 1
-        : 0;
+    return anyShared(kSharedPayments, idSclad);
 }
 
 TDM_ViewScl *GetViewScl()
