@@ -62,12 +62,14 @@ void BroadcastChange(TMailSlot &slot, quint8 kind, const QList<int> &ids, qint16
     slot.Write(PackChangeRecord(record));
 }
 
-TMailSlotThread::TMailSlotThread(TMailSlot &slot, TRefresh refreshChildWindows, QByteArray sender, TClock clock)
+TMailSlotThread::TMailSlotThread(TMailSlot &slot, TRefresh refreshChildWindows, QByteArray sender, TClock clock,
+                                 IPendingChangeTable *table)
     : m_slot(slot), m_refresh(std::move(refreshChildWindows)), m_sender(std::move(sender)),
       m_clock(clock ? std::move(clock) : TClock([] {
           using namespace std::chrono;
           return qint64(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-      }))
+      })),
+      m_table(table)
 {
 }
 
@@ -105,7 +107,7 @@ bool TMailSlotThread::Accept(const QByteArray &message)
     }
     if (record->sender == m_sender || !forChosenWarehouse(*record))
         return false;
-    PendingChangeTable().MergePendingChange(record->kind, record->subKind, record->flags, record->lowDate,
+    table().MergePendingChange(record->kind, record->subKind, record->flags, record->lowDate,
                                             record->highDate);
     return true;
 }
@@ -116,13 +118,13 @@ void TMailSlotThread::Poll()
         for (int i = 0; i < kMaxMessagesPerPoll && m_slot.HasMessage(); ++i)
             Accept(m_slot.Read());
 
-    IPendingChangeTable &table = PendingChangeTable();
+    IPendingChangeTable &changes = table();
     const qint64 now = m_clock();
-    if (now - m_lastRefresh <= m_intervalMs || !table.AnyChangePending()
-        || table.MergeCount() == m_refreshedMerges)
+    if (now - m_lastRefresh <= m_intervalMs || !changes.AnyChangePending()
+        || changes.MergeCount() == m_refreshedMerges)
         return;
     m_lastRefresh = now;
-    const quint64 merges = table.MergeCount();
+    const quint64 merges = changes.MergeCount();
     if (m_refresh)
         m_refresh(); // may raise: this pass then counts as not done
     m_refreshedMerges = merges;

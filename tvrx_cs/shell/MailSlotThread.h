@@ -8,6 +8,7 @@
 
 #include "tvrx_cs/shell/ChangeRecord.h"
 #include "tvrx_cs/shell/MailSlot.h"
+#include "tvrx_cs/shell/ModuleServices.h"
 #include "tvrx_cs/shell/TcpSlot.h"
 
 #include <functional>
@@ -41,9 +42,10 @@ public:
 
     // Last refresh 0, interval one second. Sender is the name of this
     // process's own records, which it drops; Clock defaults to the
-    // system's monotonic clock.
+    // system's monotonic clock; Table to the run's (PendingChangeTable()).
     explicit TMailSlotThread(TMailSlot &slot, TRefresh refreshChildWindows = {},
-                             QByteArray sender = ChangeSenderName(), TClock clock = {});
+                             QByteArray sender = ChangeSenderName(), TClock clock = {},
+                             IPendingChangeTable *table = nullptr);
 
     void SetRefresh(TRefresh refreshChildWindows) { m_refresh = std::move(refreshChildWindows); }
     // The interval in whole seconds.
@@ -64,11 +66,13 @@ public:
 
 private:
     bool forChosenWarehouse(const TChangeRecord &record) const;
+    IPendingChangeTable &table() const { return m_table ? *m_table : PendingChangeTable(); }
 
     TMailSlot &m_slot;
     TRefresh m_refresh;
     QByteArray m_sender;
     TClock m_clock;
+    IPendingChangeTable *m_table;
     qint64 m_lastRefresh = 0;
     qint64 m_intervalMs = 1000;
     quint64 m_refreshedMerges = 0; // the table's merge count at the last refresh
