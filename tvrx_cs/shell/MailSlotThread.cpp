@@ -115,8 +115,12 @@ bool TMailSlotThread::Accept(const QByteArray &message)
 void TMailSlotThread::Poll()
 {
     if (m_slot.Active())
-        for (int i = 0; i < kMaxMessagesPerPoll && m_slot.HasMessage(); ++i)
-            Accept(m_slot.Read());
+        for (int i = 0; i < kMaxMessagesPerPoll && m_slot.HasMessage(); ++i) {
+            const QByteArray message = m_slot.Read();
+            if (message.isEmpty())
+                break; // a failed read (logged): the next idle moment tries again
+            Accept(message);
+        }
 
     IPendingChangeTable &changes = table();
     const qint64 now = m_clock();

@@ -5,6 +5,7 @@
 
 #include "platform/net/Datagram.h"
 #include "tvrx_cs/core/ConfigType.h"
+#include "tvrx_cs/core/SaveConfig.h"
 #include "tvrx_cs/shell/MailSlotThread.h"
 #include "tvrx_cs/shell/PendingChanges.h"
 
@@ -120,9 +121,20 @@ TEST(DatagramSlot, SendsNothingLongerThanAMessage)
 
 TEST(DatagramSlot, SettingsChooseTheTransport)
 {
-    TNotifySettings settings;
-    settings.udpPort = 4999;
-    settings.udpHosts = "sklad2 10.0.0.7:5001 bad:port";
+    TSaveConfig cfg = TSaveConfig::Create(DestWorkstation, "NotifySrv");
+    EXPECT_EQ(ReadNotifySettings().remotePort, 4567);
+    EXPECT_EQ(ReadNotifySettings().udpPort, 4568);
+    cfg.WriteString("remotehost", " relay1 ");
+    cfg.WriteString("remoteport", "70000"); // no port: the default stays
+    cfg.WriteInteger("udpport", 4999);
+    cfg.WriteString("udphosts", "sklad2 10.0.0.7:5001 bad:port");
+    TNotifySettings settings = ReadNotifySettings();
+    cfg.EraseSection();
+    EXPECT_EQ(settings.remoteHost, "relay1");
+    EXPECT_EQ(settings.remotePort, 4567);
+    EXPECT_EQ(settings.udpPort, 4999);
+
+    settings.remoteHost.clear();
     const auto udp = CreateNotifyImplementation(settings);
     const auto *datagrams = dynamic_cast<const TMailSlotImpl *>(udp.get());
     ASSERT_TRUE(datagrams);
