@@ -11,7 +11,9 @@
 #include "platform/db/SqlError.h"
 #include "tvrx_cs/shell/AddInTypes.h"
 #include "tvrx_cs/shell/ConnectModule.h"
+#include "tvrx_cs/shell/MailSlotThread.h"
 #include "tvrx_cs/shell/MarelChild.h"
+#include "tvrx_cs/shell/PendingChanges.h"
 #include "tvrx_cs/shell/Plugins.h"
 #include "tvrx_cs/shell/WindowFactory.h"
 #include "tvrx_cs/shell/MenuNames.h"
@@ -118,6 +120,8 @@ TForm512::~TForm512()
 {
     qApp->removeEventFilter(this);
     FreePlugins();
+    SetBroadcastChangeHandler({});
+    m_poll.reset();
     // Child windows save their placements while the main window still answers.
     for (QMdiSubWindow *sub : m_mdiArea->subWindowList())
         delete sub;
@@ -231,10 +235,19 @@ void TForm512::FormCreate()
 
 void TForm512::InitServices()
 {
+    // The slot stays off until the program settings switch it on.
+    m_mailSlot = std::make_unique<TMailSlot>();
+    try {
+        m_mailSlot->SetImplementation(CreateNotifyImplementation(ReadNotifySettings()));
+    } catch (const mrl::Error &e) {
+        StartupSteps().ShowError(e.message());
+    }
+    m_poll = std::make_unique<TMailSlotThread>(*m_mailSlot, [this] { RefreshChildWindows(); });
+    SetBroadcastChangeHandler([this](quint8 kind, const QList<int> &ids, qint16 subKind, double low, double high,
+                                     quint32 flags) { BroadcastChange(kind, ids, subKind, low, high, flags); });
     m_desktopClasses.clear();
     m_exchangeStartTime = QDateTime::currentMSecsSinceEpoch();
-    // The notification transport, its poll object and the global filter
-    // belong to the installed steps.
+    // The global filter and what later parts add belong to the installed steps.
     StartupSteps().InitServices(*this);
     LoadPlugins();
 }
@@ -776,8 +789,21 @@ void TForm512::SetAutoExchange(bool on, int minutes)
     m_exchangeMinutes = minutes;
 }
 
+void TForm512::BroadcastChange(quint8 kind, const QList<int> &ids, qint16 subKind, double lowDate, double highDate,
+                               quint32 flags)
+{
+    tvrx::BroadcastChange(*m_mailSlot, kind, ids, subKind, lowDate, highDate, flags);
+}
+
+void TForm512::RefreshChildWindows()
+{
+    for (TMarelChild *child : childWindows())
+        child->RefreshChanges();
+}
+
 void TForm512::AppIdle()
 {
+    m_poll->Poll();
     StartupSteps().AppIdle(*this);
     if (!m_autoExchange)
         return;

@@ -36,6 +36,8 @@ class QTimer;
 namespace tvrx {
 
 class TAPluginEntry;
+class TMailSlot;
+class TMailSlotThread;
 class TMarelChild;
 
 // The temporary folder with a trailing separator.
@@ -167,6 +169,17 @@ public:
     void FreePlugins();
     int pluginCount() const { return int(m_plugins.size()); }
 
+    // --- change notifications ---------------------------------------------------
+    // The carrier of change records: datagrams, or the relay when section
+    // NotifySrv of variraze.ini names one.
+    TMailSlot &MailSlot() const { return *m_mailSlot; }
+    TMailSlotThread &PollObject() const { return *m_poll; }
+    // Sends a change of this workstation (nothing while the slot is off).
+    void BroadcastChange(quint8 kind, const QList<int> &ids, qint16 subKind, double lowDate, double highDate,
+                         quint32 flags);
+    // RefreshChanges of every child window, in the frame's order.
+    void RefreshChildWindows();
+
     // --- idle work --------------------------------------------------------------
     // One pass of the permanent idle work: notifications, then the periodic
     // offline cash exchange when it is due.
@@ -234,6 +247,8 @@ private:
     QTableView *m_gridSql = nullptr;
 
     std::vector<std::unique_ptr<TAPluginEntry>> m_plugins;
+    std::unique_ptr<TMailSlot> m_mailSlot;
+    std::unique_ptr<TMailSlotThread> m_poll;
     bool m_autoExchange = false;
     int m_exchangeMinutes = 0;
     bool m_designerMode = false;

@@ -16,7 +16,10 @@
 namespace tvrx {
 
 // The local table of changes waiting to be taken by the open windows, one
-// entry per change kind.
+// entry per change kind (0 to KindCount - 1). Each entry holds whether it is
+// pending, the range of dates of its changes, a mask of the sub-kinds that
+// are waiting and the flags of its changes ORed. A kind out of range is a
+// broken rule of the caller: mrl::InternalError.
 class IPendingChangeTable {
 public:
     static constexpr int KindCount = 25;
@@ -24,6 +27,31 @@ public:
     virtual ~IPendingChangeTable() = default;
     // Zeroes every entry (module start-up; the table lives for the run).
     virtual void Reset() {}
+
+    // Merges one change into the entry of Kind: a pending entry's date range
+    // only widens, a fresh one takes the dates; bit (SubKind mod 32) of the
+    // mask is set and Flags are ORed in.
+    virtual void MergePendingChange(quint8 kind, qint16 subKind, quint32 flags, double lowDate, double highDate)
+    {
+        Q_UNUSED(kind); Q_UNUSED(subKind); Q_UNUSED(flags); Q_UNUSED(lowDate); Q_UNUSED(highDate);
+    }
+    // When bit SubKind of a pending entry is set: clears it, gives the
+    // entry's dates and flags and returns true; the entry stops being
+    // pending (its flags cleared, its dates kept) when no bit is left.
+    // Otherwise false and the outputs are not touched.
+    virtual bool TakePendingChange(quint8 kind, qint16 subKind, double &lowDate, double &highDate, quint32 &flags)
+    {
+        Q_UNUSED(kind); Q_UNUSED(subKind); Q_UNUSED(lowDate); Q_UNUSED(highDate); Q_UNUSED(flags);
+        return false;
+    }
+    virtual bool IsChangePending(quint8 kind) const { Q_UNUSED(kind); return false; }
+    // Clears the entry's pending flag, mask and flags.
+    virtual void ClearPendingChange(quint8 kind) { Q_UNUSED(kind); }
+    virtual bool AnyChangePending() const { return false; }
+    // How many changes were merged since the table was made or reset: the
+    // poll asks the windows to refresh only when this moved, so an entry
+    // that no window takes does not make them refresh again and again.
+    virtual quint64 MergeCount() const { return 0; }
 };
 
 // The run's pending-change table (a do-nothing one until start-up installs

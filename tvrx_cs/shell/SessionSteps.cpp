@@ -5,10 +5,14 @@
 #include "tvrx_cs/core/SaveConfig.h"
 #include "tvrx_cs/core/SqlRoutines.h"
 #include "tvrx_cs/shell/DatabaseSettings.h"
+#include "platform/base/Errors.h"
 #include "tvrx_cs/shell/Form512.h"
+#include "tvrx_cs/shell/MailSlotThread.h"
 #include "tvrx_cs/shell/SessionWarehouses.h"
 #include "tvrx_cs/shell/WarehouseChoice.h"
 #include "tvrx_cs/shell/WindowFactory.h"
+
+#include <algorithm>
 
 namespace tvrx {
 
@@ -25,6 +29,18 @@ void TSessionSteps::ApplyDatabaseSettings(TForm512 &)
 void TSessionSteps::RestoreDesktop(TForm512 &form)
 {
     form.RestoreDesktop();
+}
+
+void TSessionSteps::LoadSettingsAndMenus(TForm512 &form)
+{
+    // One switch governs sending and receiving of change notifications.
+    TSaveConfig common = TSaveConfig::Create(DestWorkstation, QStringLiteral("Common"));
+    try {
+        form.MailSlot().SetActive(common.ReadBool(QStringLiteral("Send_Auto"), true));
+    } catch (const mrl::Error &e) {
+        tvrx::ShowError(e.message());
+    }
+    form.PollObject().SetInterval(quint16(std::clamp(common.ReadInteger(QStringLiteral("IntervalChange_Auto"), 15), 0, 65535)));
 }
 
 bool TSessionSteps::TableExists(const QString &table)

@@ -4,6 +4,7 @@
 #include "platform/base/SingleInstance.h"
 #include "tvrx_cs/shell/AddInTypes.h"
 #include "tvrx_cs/shell/GetVarNameDlg.h"
+#include "tvrx_cs/shell/PendingChanges.h"
 
 #include <QApplication>
 
@@ -83,7 +84,7 @@ void StartupModule(ModuleServices services)
     ModuleState &s = state();
 
     s.pendingChanges = services.pendingChanges ? std::move(services.pendingChanges)
-                                               : std::make_unique<IPendingChangeTable>();
+                                               : std::make_unique<TPendingChangeTable>();
     s.pendingChanges->Reset();
 
     RegisterProgramAddInTypes();
