@@ -61,9 +61,7 @@ void exportToExcel(QTableView *grid, const QString &title, const QStringList &he
     const auto &exportToExcel = GridPrintServices().exportDataSetToExcel;
     if (!exportToExcel)
         throw mrl::InternalError(QStringLiteral("Экспорт в MS Excel не установлен"));
-    TPreviewForm form; // finds the grid's data set the same way printing does
-    form.SetGrid(grid);
-    if (mrl::data::DataSet *dataSet = form.DataSet())
+    if (mrl::data::DataSet *dataSet = GridDataSet(grid))
         exportToExcel(title, headerLines, *dataSet);
 }
 

@@ -86,6 +86,8 @@ void writeFont(TSaveConfig &config, const QString &prefix, const TReportFont &fo
 QFont TReportFont::toFont() const
 {
     QFont font(name);
+    // The faces the settings name are often missing here; a serif stands in.
+    font.setStyleHint(QFont::Serif);
     // Windows heights: negative is the character height, positive the cell
     // height, which Qt has no setter for; both are close enough to a pixel
     // size for a report.
@@ -130,13 +132,18 @@ void TPreviewForm::SetDataSet(mrl::data::DataSet *dataSet)
     m_dataSet = dataSet;
 }
 
-void TPreviewForm::SetGrid(QTableView *grid)
+mrl::data::DataSet *GridDataSet(const QTableView *grid)
 {
     const DataSetModel *model = dataSetModel(grid);
     if (!model)
         throw mrl::InternalError(QStringLiteral("Таблица для печати не связана с набором данных"));
+    return model->dataSet();
+}
+
+void TPreviewForm::SetGrid(QTableView *grid)
+{
+    m_dataSet = GridDataSet(grid);
     m_grid = grid;
-    m_dataSet = model->dataSet();
 }
 
 mrl::data::DataSet *TPreviewForm::DataSet() const

@@ -56,6 +56,10 @@ struct TReportFont {
     bool operator==(const TReportFont &) const = default;
 };
 
+// The data set behind a grid whose model is a mrl::data::DataSetModel;
+// raises mrl::InternalError for any other grid.
+mrl::data::DataSet *GridDataSet(const QTableView *grid);
+
 class TPreviewForm {
 public:
     // Becomes the current grid report form; the program's page settings
@@ -70,8 +74,7 @@ public:
 
     // --- what is printed --------------------------------------------------------
     void SetDataSet(mrl::data::DataSet *dataSet);
-    // The grid's model must be a mrl::data::DataSetModel; raises
-    // mrl::InternalError otherwise.
+    // The grid's model must be a mrl::data::DataSetModel (GridDataSet).
     void SetGrid(QTableView *grid);
     mrl::data::DataSet *DataSet() const;
     QTableView *Grid() const;

@@ -1,5 +1,11 @@
 #include "tvrx_cs/shell/CustomPreviewForm.h"
 
+#include "tvrx_cs/core/PreviewForm.h"
+
+#include "platform/data/DataSet.h"
+#include "platform/data/DataSetModel.h"
+#include "platform/data/Field.h"
+#include "platform/data/MemoryProvider.h"
 #include "platform/print/ReportPrinter.h"
 #include "platform/print/TableReport.h"
 #include "platform/print/tests/PdfText.h"
@@ -9,6 +15,7 @@
 #include <QLabel>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -192,15 +199,39 @@ TEST_F(PreviewWindowTest, InstalledPreviewOpensMaximisedAndCloses)
     EXPECT_TRUE(seen);
 }
 
-// Writes the picture of the documentation: run with
-// --gtest_also_run_disabled_tests and MAREL_PREVIEW_PNG set to its path.
+// Writes the picture of the documentation, a small goods grid as the grid
+// print menu previews it: run with --gtest_also_run_disabled_tests and
+// MAREL_PREVIEW_PNG set to its path.
 TEST_F(PreviewWindowTest, DISABLED_WritesPreviewPicture)
 {
+    using mrl::data::FieldType;
     const QString path = qEnvironmentVariable("MAREL_PREVIEW_PNG");
     ASSERT_FALSE(path.isEmpty());
-    TableReport report;
-    fillReport(report, 24, false);
-    TCustomPreviewForm form(report);
+    auto goods = std::make_shared<mrl::data::MemoryProvider>(QList<mrl::data::ColumnInfo>{
+        {"CODE", FieldType::String, 6}, {"NAME", FieldType::String, 30},
+        {"QTY", FieldType::Float}, {"PRICE", FieldType::Currency}});
+    const char *names[] = {"Молоко 3,2% 1 л", "Хлеб «Бородинский»", "Сыр «Российский» весовой",
+                           "Масло сливочное 82%", "Чай чёрный листовой", "Сахар-песок 1 кг"};
+    for (int i = 0; i < 18; ++i)
+        goods->addRow({QString::number(1001 + i), QString::fromUtf8(names[i % 6]), (i * 7) % 40 + 0.5 * (i % 2),
+                       35.5 + i * 12.25});
+    mrl::data::DataSet dataSet;
+    dataSet.setProvider(goods);
+    dataSet.open();
+    const char *labels[] = {"Код", "Наименование", "Количество", "Цена, руб."};
+    for (int i = 0; i < 4; ++i)
+        dataSet.field(i).setDisplayLabel(QString::fromUtf8(labels[i]));
+    mrl::data::DataSetModel model(&dataSet);
+    QTableView grid;
+    grid.setModel(&model);
+
+    TPreviewForm source;
+    source.SetGrid(&grid);
+    source.SetTitle(QStringLiteral("Остатки товаров на складе"));
+    source.SetHeaderLines({QStringLiteral("ООО «Ромашка», склад «Главный»")});
+    source.SetFooterLines({QStringLiteral("Итого позиций: 18")});
+    source.SetHorizontalLines(true);
+    TCustomPreviewForm form(source.PrintGridReport());
     form.resize(1000, 760);
     form.show();
     QApplication::processEvents();
