@@ -6,6 +6,7 @@
 #include "tvrx_cs/core/SqlRoutines.h"
 #include "tvrx_cs/shell/DatabaseSettings.h"
 #include "platform/base/Errors.h"
+#include "tvrx_cs/shell/CustomPreviewForm.h"
 #include "tvrx_cs/shell/Form512.h"
 #include "tvrx_cs/shell/MailSlotThread.h"
 #include "tvrx_cs/shell/SessionWarehouses.h"
@@ -41,6 +42,11 @@ void TSessionSteps::LoadSettingsAndMenus(TForm512 &form)
         tvrx::ShowError(e.message());
     }
     form.PollObject().SetInterval(quint16(std::clamp(common.ReadInteger(QStringLiteral("IntervalChange_Auto"), 15), 0, 65535)));
+}
+
+void TSessionSteps::InstallReportPreview(TForm512 &)
+{
+    InstallCustomPreview();
 }
 
 bool TSessionSteps::TableExists(const QString &table)
