@@ -42,6 +42,7 @@ bool IStartupSteps::AppException(TForm512 &, const std::exception_ptr &) { retur
 
 bool IStartupSteps::TableExists(const QString &) { return false; }
 bool IStartupSteps::IsFunctionAllowed(const QString &) { return true; }
+bool IStartupSteps::IsAdministrator() { return false; }
 
 bool IStartupSteps::ReadDbConfigBool(const QString &, const QString &, bool defaultValue)
 {

@@ -90,6 +90,9 @@ public:
     virtual bool TableExists(const QString &table);
     // Whether the current user may use Function.
     virtual bool IsFunctionAllowed(const QString &function);
+    // Whether the current user administers the database (owner, superuser
+    // or member of the administrators' role).
+    virtual bool IsAdministrator();
     // A Boolean of the common settings kept in the database (table SCL_CONFIG).
     virtual bool ReadDbConfigBool(const QString &section, const QString &key, bool defaultValue);
     // Settings of variraze.ini, the workstation's own file.
