@@ -1,0 +1,316 @@
+// Opening a session on a company database: the login, the warehouse
+// choice and its editing, and the settings pushed from the database.
+
+#include "platform/base/CommandLine.h"
+#include "platform/base/Errors.h"
+#include "platform/base/IniFile.h"
+#include "platform/data/DataSet.h"
+#include "platform/db/Db.h"
+#include "server/ProcedureRegistry.h"
+#include "server/UserIdentity.h"
+#include "testing/CompanyDb.h"
+#include "tvrx_cs/core/ConfigType.h"
+#include "tvrx_cs/core/DBPool.h"
+#include "tvrx_cs/core/MarelIni.h"
+#include "tvrx_cs/core/MessageDlg.h"
+#include "tvrx_cs/core/SaveConfig.h"
+#include "tvrx_cs/shell/ConnectModule.h"
+#include "tvrx_cs/shell/DatabaseSettings.h"
+#include "tvrx_cs/shell/LoginDialogs.h"
+#include "tvrx_cs/shell/WarehouseChoice.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QTableView>
+#include <QPushButton>
+
+namespace tvrx::test {
+namespace {
+
+using mrl::db::Database;
+
+class SessionTest : public marel::testing::CompanyDbTest {
+protected:
+    void SetUp() override
+    {
+        CompanyDbTest::SetUp();
+        if (IsSkipped())
+            return;
+        srv::installProcedures();
+        Config() = TConfigType();
+        InitDatabasePool(0, db());
+        for (const char *name : {"Основной", "Розница", "Опт"})
+            db().exec("INSERT INTO SCLAD_R (NAME_SCLAD) VALUES (:n)", {{"n", QString::fromUtf8(name)}});
+        m_oldResponder = SetMessageResponder([this](const TMessageRequest &r) {
+            messages << r.text;
+            return answers.isEmpty() ? QMessageBox::Yes : answers.takeFirst();
+        });
+    }
+    void TearDown() override
+    {
+        SetMessageResponder(m_oldResponder);
+        SetModalRunner({});
+        SetInputResponder({});
+        SetWarehouseRightCheck({});
+        FreeConnectModule();
+        FreeDatabasePool();
+        Config() = TConfigType();
+        CompanyDbTest::TearDown();
+    }
+
+    int warehouse(const char *name)
+    {
+        return db().scalar("SELECT ID_SCLAD FROM SCLAD_R WHERE NAME_SCLAD = :n", {{"n", QString::fromUtf8(name)}}).toInt();
+    }
+    QString nameOf(int id)
+    {
+        return db().scalar("SELECT NAME_SCLAD FROM SCLAD_R WHERE ID_SCLAD = :id", {{"id", id}}).toString();
+    }
+    // A goods document with one line in each of Warehouses.
+    void addDocument(int number, std::initializer_list<int> warehouses)
+    {
+        db().exec("INSERT INTO SCL_NAKL (UNICUM_NUM, N_PLAT_POR, TYPE_DOC, ID_SCLAD) VALUES (:u, :n, :t, :w)",
+                  {{"u", number}, {"n", number}, {"t", QStringLiteral("Р")}, {"w", *warehouses.begin()}});
+        int line = 0;
+        for (int w : warehouses)
+            db().exec("INSERT INTO SCL_MOVE (RECNO, UNICUM_NUM, NAME_PREDM, ID_SCLAD) VALUES (:r, :u, :a, :w)",
+                      {{"r", number * 100 + ++line}, {"u", number}, {"a", QStringLiteral("A1")}, {"w", w}});
+    }
+    std::unique_ptr<Tdm_Sclad> loadedModule()
+    {
+        auto module = std::make_unique<Tdm_Sclad>();
+        module->LoadWarehouseList();
+        m_module = module.get();
+        return module;
+    }
+
+    QStringList messages;
+    QList<QMessageBox::StandardButton> answers;
+    Tdm_Sclad *m_module = nullptr;
+
+private:
+    TMessageResponder m_oldResponder;
+};
+
+TEST_P(SessionTest, TheChoiceFollowsTheListAndAllNeedsEveryWarehouse)
+{
+    auto module = loadedModule();
+    EXPECT_EQ(module->TotalWarehouses(), 3);
+    {
+        TFormSclad form(*module);
+        // Marked in another order than the list's: the list's order counts.
+        form.MarkRows({2, 0});
+        form.BtnOkClick();
+        EXPECT_EQ(form.result(), QDialog::Accepted);
+        // The list is ordered by name: Опт, Основной, Розница.
+        EXPECT_EQ(form.ChosenNames, (QStringList{"Опт", "Розница"}));
+        EXPECT_EQ(form.ChosenIds, (QStringList{QString::number(warehouse("Опт")), QString::number(warehouse("Розница"))}));
+        EXPECT_FALSE(form.AllChosen);
+    }
+    {
+        TFormSclad form(*module);
+        form.BtnAllClick();
+        EXPECT_TRUE(form.AllChosen);
+        EXPECT_EQ(form.ChosenIds.size(), 3);
+    }
+    // A group filter that hides a warehouse never counts as all.
+    db().exec("INSERT INTO ScladGroup (grpDescr) VALUES (:d)", {{"d", QStringLiteral("Магазины")}});
+    const int group = db().scalar("SELECT grpID FROM ScladGroup").toInt();
+    db().exec("UPDATE SCLAD_R SET ptrScladGroup = :g WHERE ID_SCLAD <> :w", {{"g", group}, {"w", warehouse("Опт")}});
+    module->GroupIds = {QString::number(group)};
+    module->LoadWarehouseList();
+    TFormSclad form(*module);
+    form.BtnAllClick();
+    EXPECT_FALSE(form.AllChosen);
+    EXPECT_EQ(form.ChosenNames, (QStringList{"Основной", "Розница"}));
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_P(SessionTest, AnEmptyListRefusesBothChoices)
+{
+    db().exec("DELETE FROM SCLAD_R");
+    auto module = loadedModule();
+    TFormSclad form(*module);
+    form.BtnOkClick();
+    form.BtnAllClick();
+    EXPECT_NE(form.result(), QDialog::Accepted);
+    EXPECT_EQ(messages, (QStringList{"Нет доступных для Вас складов !", "Нет доступных для Вас складов !"}));
+    EXPECT_FALSE(form.AllChosen);
+}
+
+TEST_P(SessionTest, TheLoginChoiceFillsTheSessionConfiguration)
+{
+    SetModalRunner([](QDialog &dialog) {
+        auto &form = static_cast<TFormSclad &>(dialog);
+        // At login nothing can be edited, not even by the administrator.
+        EXPECT_FALSE(form.BtnNew->isEnabled());
+        EXPECT_FALSE(form.BtnEdit->isEnabled());
+        EXPECT_FALSE(form.BtnDelete->isEnabled());
+        form.BtnAllClick();
+        return dialog.result();
+    });
+    ASSERT_TRUE(ChooseWarehousesAtLogin());
+    EXPECT_TRUE(WarehouseChoiceConfirmed());
+    EXPECT_TRUE(Config().allWarehouses);
+    EXPECT_EQ(Config().GetWarehouseNames(), " ВСЕ СКЛАДЫ");
+    EXPECT_EQ(Config().WarehouseCount(), 3);
+
+    SetModalRunner([](QDialog &dialog) {
+        static_cast<TFormSclad &>(dialog).BtnCancel->click();
+        return dialog.result();
+    });
+    Config() = TConfigType();
+    EXPECT_FALSE(ChooseWarehousesAtLogin());
+    EXPECT_EQ(Config().WarehouseCount(), 0);
+}
+
+TEST_P(SessionTest, RenamingAsksFirstAndObeysTheRight)
+{
+    struct Case {
+        QMessageBox::StandardButton answer;
+        bool allowed;
+        bool renamed;
+    } cases[] = {
+        {QMessageBox::Yes, true, true},
+        {QMessageBox::No, true, false},
+        {QMessageBox::Yes, false, false},
+    };
+    const int id = warehouse("Опт");
+    for (const Case &c : cases) {
+        db().exec("UPDATE SCLAD_R SET NAME_SCLAD = :n WHERE ID_SCLAD = :id", {{"n", QStringLiteral("Опт")}, {"id", id}});
+        SetWarehouseRightCheck([&c](const QString &function) {
+            EXPECT_EQ(function, "FormSclad-BtnEdit");
+            return c.allowed;
+        });
+        auto module = loadedModule();
+        TFormSclad form(*module);
+        ASSERT_TRUE(module->sp_ListSclad1().locate("ID_SCLAD", id));
+        form.BtnEditClick(); // into editing
+        module->sp_ListSclad1().fieldByName("NAME_SCLAD").setValue(QStringLiteral("Оптовый"));
+        answers = {c.answer};
+        messages.clear();
+        form.BtnEditClick(); // post
+        EXPECT_EQ(nameOf(id), c.renamed ? "Оптовый" : "Опт") << c.allowed << int(c.answer);
+        EXPECT_FALSE(module->sp_ListSclad1().isEditing());
+    }
+}
+
+TEST_P(SessionTest, AWarehouseSharingDocumentsIsNotDeleted)
+{
+    const int shared = warehouse("Основной");
+    const int alone = warehouse("Розница");
+    addDocument(1, {shared, warehouse("Опт")});
+    addDocument(2, {alone});
+
+    auto module = loadedModule();
+    TFormSclad form(*module);
+    ASSERT_TRUE(module->sp_ListSclad1().locate("ID_SCLAD", shared));
+    answers = {QMessageBox::Ok, QMessageBox::No};
+    form.BtnDeleteClick();
+    EXPECT_FALSE(nameOf(shared).isEmpty());
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages.at(1).startsWith(QString("СКЛАД  N%1  \"Основной\" УДАЛИТЬ НЕЛЬЗЯ!").arg(shared)));
+
+    // The procedure refuses it too, whoever calls it.
+    EXPECT_THROW(mrl::db::callProcedure(db(), "B_DELETE_SCLAD", {{"ID_SCLAD", shared}}), mrl::Error);
+
+    messages.clear();
+    ASSERT_TRUE(module->sp_ListSclad1().locate("ID_SCLAD", alone));
+    answers = {QMessageBox::Ok, QMessageBox::Ok};
+    form.BtnDeleteClick();
+    EXPECT_EQ(messages.last(), "СКЛАД  УДАЛЕН ");
+    EXPECT_TRUE(nameOf(alone).isEmpty());
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_MOVE WHERE ID_SCLAD = :w", {{"w", alone}}).toInt(), 0);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_NAKL WHERE UNICUM_NUM = 2").toInt(), 0);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_MOVE").toInt(), 2);
+    EXPECT_FALSE(module->sp_ListSclad1().locate("ID_SCLAD", alone));
+}
+
+TEST_P(SessionTest, TheKeeperChangesOnlyForANewAnswer)
+{
+    const int id = warehouse("Опт");
+    db().exec("UPDATE SCLAD_R SET C_1 = :k WHERE ID_SCLAD = :id", {{"k", QStringLiteral("Иванов")}, {"id", id}});
+    auto module = loadedModule();
+    TFormSclad form(*module);
+    ASSERT_TRUE(module->sp_ListSclad1().locate("ID_SCLAD", id));
+    for (const char *answer : {"иванов", "", "Петров"}) {
+        SetInputResponder([answer](const QString &caption, const QString &prompt, QString &value) {
+            EXPECT_EQ(caption, "Материально ответственный ");
+            EXPECT_TRUE(prompt.startsWith("Материально ответственный за склад N"));
+            value = QString::fromUtf8(answer);
+            return true;
+        });
+        form.BtnMatOtvClick();
+    }
+    EXPECT_EQ(db().scalar("SELECT C_1 FROM SCLAD_R WHERE ID_SCLAD = :id", {{"id", id}}).toString(), "Петров");
+}
+
+TEST_P(SessionTest, SettingsFromTheDatabaseReachOnlyManagedKeys)
+{
+    const QString user = db().catalogue().currentUser();
+    Database dbHandle = db();
+    const int uid = std::max(srv::UserIdOf(dbHandle, user), 0);
+    const QString mine = QString::number(uid) + ",";
+    const QString other = QString::number(uid + 10) + ","; // holds the uid's digits, not the uid
+
+    struct Case {
+        const char *name;
+        QString defaults;  // empty: no default row
+        QString listuid;   // empty: no user row
+        QString userText;
+        QString expectKey1; // "<absent>" when removed or never written
+        QString expectKey2;
+        QString expectFree;
+    } cases[] = {
+        {"nothing", "", "", "", "old1", "old2", "old"},
+        {"defaults only", "[A]\r\nkey1=d1\r\nkey2=(NULL)\r\nfree=x\r\n", "", "", "d1", "<absent>", "old"},
+        {"user only", "", mine, "[A]\r\nkey2=u2\r\n", "old1", "u2", "old"},
+        {"user over default", "[A]\r\nkey1=d1\r\nkey2=d2\r\n", mine, "[A]\r\nKEY1=(пусто)\r\n", "<absent>", "d2", "old"},
+        {"another user's row", "", other, "[A]\r\nkey1=u1\r\n", "old1", "old2", "old"},
+    };
+    const QString iniPath = TDestIni::DestPath(DestWorkstation, WorkstationIniFileName);
+    for (const Case &c : cases) {
+        db().exec("DELETE FROM nastr_values");
+        db().exec("DELETE FROM nastr_item");
+        for (const char *key : {"key1", "key2"})
+            db().exec("INSERT INTO nastr_item (sect, keyini) VALUES (:s, :k)",
+                      {{"s", QStringLiteral("A")}, {"k", QString::fromLatin1(key)}});
+        if (!c.defaults.isEmpty())
+            db().exec("INSERT INTO nastr_values (defaultconf, listuid, INFO) VALUES (1, '', :t)", {{"t", c.defaults}});
+        if (!c.listuid.isEmpty())
+            db().exec("INSERT INTO nastr_values (defaultconf, listuid, INFO) VALUES (0, :l, :t)",
+                      {{"l", c.listuid}, {"t", c.userText}});
+        QFile::remove(iniPath);
+        {
+            mrl::IniFile ini(iniPath);
+            ini.writeString("A", "key1", "old1");
+            ini.writeString("A", "key2", "old2");
+            ini.writeString("A", "free", "old");
+        }
+        ApplyDatabaseSettingsOn(db(), user);
+        const mrl::IniFile ini(iniPath);
+        const auto read = [&ini](const char *key) { return ini.value("A", key).value_or(QStringLiteral("<absent>")); };
+        EXPECT_EQ(read("key1"), c.expectKey1) << c.name;
+        EXPECT_EQ(read("key2"), c.expectKey2) << c.name;
+        EXPECT_EQ(read("free"), c.expectFree) << c.name;
+    }
+    QFile::remove(iniPath);
+}
+
+TEST(ListUidTest, OnlyWholeItemsMatch)
+{
+    struct Case {
+        const char *list;
+        int uid;
+        bool matches;
+    } cases[] = {
+        {"5,12,", 5, true}, {"5,12,", 12, true}, {"15,", 5, false}, {"x,5,", 5, true}, {"5", 5, true}, {"", 0, false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ListUidContains(QString::fromLatin1(c.list), c.uid), c.matches) << c.list << " " << c.uid;
+}
+
+MAREL_DB_ENGINES(SessionTest);
+
+} // namespace
+} // namespace tvrx::test
