@@ -107,6 +107,8 @@ DataGrid::DataGrid(QWidget *parent) : QTableView(parent)
     verticalHeader()->hide();
     horizontalHeader()->setSectionsMovable(true);
     horizontalHeader()->setHighlightSections(false);
+    // A column one character wide is as narrow as its field says.
+    horizontalHeader()->setMinimumSectionSize(CellPadding + 1);
     applyRowHeight();
 
     m_widthTimer.setSingleShot(true);
