@@ -35,7 +35,7 @@ void TLogRecorder::SetLogFile(const QString &name)
     m_logFile = name;
 }
 
-QString TLogRecorder::Stamp() const { return QDateTime::currentDateTime().toString(TimeFormat); }
+QString TLogRecorder::Stamp() const { return Clock().toString(TimeFormat); }
 
 void TLogRecorder::Start()
 {

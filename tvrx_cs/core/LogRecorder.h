@@ -13,6 +13,7 @@
 
 #include "platform/db/Database.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -37,6 +38,9 @@ public:
     // Month, colon, day, blank, hours, colon, minutes, colon, seconds
     // ("MM:dd hh:mm:ss" as QDateTime writes it).
     QString TimeFormat = QStringLiteral("MM:dd hh:mm:ss");
+
+    // Where the time of a line comes from (the workstation's clock).
+    std::function<QDateTime()> Clock = [] { return QDateTime::currentDateTime(); };
 
     const QStringList &Lines() const { return m_lines; }
 
