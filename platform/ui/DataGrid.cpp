@@ -72,6 +72,15 @@ public:
         }
     }
 
+    // Check boxes of Boolean fields toggle here, whatever the edit triggers.
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override
+    {
+        if (m_grid->isReadOnly())
+            return false;
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
+    }
+
 private:
     DataGrid *m_grid;
 };
@@ -183,6 +192,8 @@ const TXColumn *DataGrid::optionsAt(int column) const
         return nullptr;
     return &m_columnOptions[std::size_t(column)];
 }
+
+void DataGrid::setTitleFont(const QFont &font) { horizontalHeader()->setFont(font); }
 
 int DataGrid::characterWidth() const
 {

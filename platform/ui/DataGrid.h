@@ -89,6 +89,8 @@ public:
     // --- columns -----------------------------------------------------------
     void setColumnOptions(const QString &fieldName, const TXColumn &options);
     TXColumn columnOptions(const QString &fieldName) const;
+    // The font of the column titles (the cells use the grid's own font).
+    void setTitleFont(const QFont &font);
     // Pixels of one character of the grid's font (display widths).
     int characterWidth() const;
     // Writes the current column widths into the fields' display widths now.

@@ -5,6 +5,7 @@
 #include "platform/ui/tests/Fixtures.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
@@ -209,6 +210,45 @@ TEST_F(DataGridTest, ContextMenuHasTheGridActionsThenTheHooks)
     for (const QAction *a : menu->actions())
         texts << a->text();
     EXPECT_EQ(texts, QStringList({"Своё", "Печать", "Экспорт"}));
+}
+
+TEST_F(DataGridTest, ReadOnlyGridRefusesBooleanCheckBoxesToo)
+{
+    mrl::data::DataSet flags;
+    flags.addField("ON", mrl::data::FieldType::Bool);
+    flags.open();
+    flags.append();
+    flags.fieldByName("ON").setValue(false);
+    flags.post();
+    DataGrid g;
+    g.resize(200, 100);
+    g.setDataSet(&flags);
+    g.show();
+    const QModelIndex on = g.model()->index(0, 0);
+    // The check indicator stands at the left of the cell.
+    const QPoint at(g.visualRect(on).left() + 8, g.visualRect(on).center().y());
+    g.setReadOnly(true);
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, at);
+    EXPECT_FALSE(flags.fieldByName("ON").asBoolean());
+    g.setReadOnly(false);
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, at);
+    EXPECT_TRUE(flags.fieldByName("ON").asBoolean());
+}
+
+TEST_F(DataGridTest, SaveOnExitPostsWhenTheGridLosesTheFocus)
+{
+    for (bool save : {false, true}) {
+        SCOPED_TRACE(save);
+        grid.setSaveOnExit(save);
+        ds.edit();
+        ds.fieldByName("NAME").setValue(save ? "Saved" : "Kept");
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(&grid, &out);
+        EXPECT_EQ(ds.isEditing(), !save);
+        if (!save)
+            ds.cancel();
+    }
+    EXPECT_EQ(ds.fieldByName("NAME").asString(), "Saved");
 }
 
 TEST(FitProportionalWidths, DistributesByProportionWithAFloorOfFive)

@@ -3,6 +3,8 @@
 #include "platform/data/Field.h"
 #include "platform/ui/tests/Fixtures.h"
 
+#include <QListWidget>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 using namespace mrl::ui;
@@ -105,6 +107,25 @@ TEST_F(DualListTest, SortModeOffersTableColumnsAndMarksDescending)
     EXPECT_EQ(captions(sort.Right()), QStringList({"-Название", "-Отметка"}));
     sort.Exclude({0});
     EXPECT_EQ(captions(sort.Left()), QStringList({"Название"}));
+}
+
+TEST_F(DualListTest, DialogMovesTheSelectedItemsAndAppliesOnOk)
+{
+    TDualListDlg dlg;
+    dlg.SetColumnMode(ds);
+    QPushButton *include = nullptr;
+    for (QPushButton *b : dlg.findChildren<QPushButton *>())
+        if (b->text() == ">")
+            include = b;
+    ASSERT_NE(include, nullptr);
+    dlg.SrcList()->item(0)->setSelected(true);
+    include->click();
+    EXPECT_EQ(dlg.DstList()->count(), 3);
+    EXPECT_EQ(dlg.SrcList()->count(), 0);
+    EXPECT_FALSE(include->isEnabled());
+    dlg.accept();
+    EXPECT_EQ(fieldOrder(ds, true), QStringList({"NAME", "PRICE", "FLAG"}));
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
 }
 
 } // namespace
