@@ -133,8 +133,11 @@ DataGrid::~DataGrid() = default;
 void DataGrid::setDataSet(DataSet *dataSet)
 {
     data::DataSetModel *old = m_model;
+    QItemSelectionModel *oldSelection = selectionModel();
     m_model = dataSet ? new data::DataSetModel(dataSet, this) : nullptr;
     setModel(m_model);
+    // The view leaves the old model's selection model to its owner.
+    delete oldSelection;
     delete old;
     if (!m_model)
         return;
