@@ -922,9 +922,11 @@ qsizetype DataSet::viewPosition(qsizetype storageRow) const
     return it == m_view.end() ? -1 : it - m_view.begin();
 }
 
-Bookmark DataSet::bookmark() const
+Bookmark DataSet::bookmark() const { return rowBookmark(int(m_cur)); }
+
+Bookmark DataSet::rowBookmark(int viewRow) const
 {
-    const qsizetype row = storageRow(m_cur);
+    const qsizetype row = storageRow(viewRow);
     if (row < 0)
         return Bookmark();
     return Bookmark(m_rows.ids[std::size_t(row)]);

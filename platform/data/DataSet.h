@@ -211,6 +211,9 @@ public:
     const QList<SortField> &sort() const { return m_sort; }
 
     Bookmark bookmark() const;
+    // The bookmark of a visible row without moving to it (grids' marks);
+    // null for the record being inserted and outside the rows.
+    Bookmark rowBookmark(int row) const;
     bool bookmarkValid(const Bookmark &bookmark) const;
     // False when the row was deleted or the filter hides it.
     bool gotoBookmark(const Bookmark &bookmark);

@@ -1,0 +1,134 @@
+#include "platform/ui/WidgetServices.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMetaProperty>
+#include <QStackedWidget>
+
+namespace mrl::ui {
+
+QAction *FindMenuItemByCaption(const QWidget *parent, const QAction *item)
+{
+    if (!parent || !item)
+        return nullptr;
+    for (QAction *a : parent->actions())
+        if (a->text() == item->text())
+            return a;
+    return nullptr;
+}
+
+void MergeMenuItems(QWidget *target, QWidget *source)
+{
+    if (!target || !source)
+        return;
+    while (!source->actions().isEmpty()) {
+        QAction *item = source->actions().first();
+        QAction *match = FindMenuItemByCaption(target, item);
+        source->removeAction(item);
+        QMenu *sub = item->menu();
+        if (match) {
+            if (sub && match->menu())
+                MergeMenuItems(match->menu(), sub);
+            // The item is empty now (or a leaf of a caption Target has).
+            if (sub)
+                sub->deleteLater();
+            else if (item->parent() == source)
+                item->deleteLater();
+            continue;
+        }
+        // The sub-menu must not go with the menu it came from.
+        if (sub && sub->parent() == source)
+            sub->setParent(target, sub->windowFlags());
+        else if (!sub && item->parent() == source)
+            item->setParent(target);
+        target->addAction(item);
+    }
+}
+
+void MergeIntoMainMenu(QWidget *root)
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *main = qobject_cast<QMainWindow *>(w)) {
+            if (QMenuBar *bar = main->menuWidget() ? qobject_cast<QMenuBar *>(main->menuWidget()) : nullptr)
+                MergeMenuItems(bar, root);
+            return;
+        }
+}
+
+namespace {
+
+QMetaProperty ordinalProperty(const QObject *object, const char *name)
+{
+    if (!object)
+        return {};
+    const QMetaObject *meta = object->metaObject();
+    const int i = meta->indexOfProperty(name);
+    if (i < 0)
+        return {};
+    const QMetaProperty p = meta->property(i);
+    const QMetaType t = p.metaType();
+    const bool ordinal = p.isEnumType() || (t.flags() & QMetaType::PointerToQObject)
+        || t.id() == QMetaType::Int || t.id() == QMetaType::UInt || t.id() == QMetaType::LongLong
+        || t.id() == QMetaType::ULongLong || t.id() == QMetaType::Short || t.id() == QMetaType::UShort
+        || t.id() == QMetaType::Bool || t.id() == QMetaType::Char || t.id() == QMetaType::UChar
+        || t.id() == QMetaType::QChar;
+    return ordinal ? p : QMetaProperty();
+}
+
+} // namespace
+
+bool GetOrdPropByName(const QObject *object, const char *name, qint64 &value)
+{
+    value = -1;
+    const QMetaProperty p = ordinalProperty(object, name);
+    if (!p.isValid())
+        return false;
+    const QVariant v = p.read(object);
+    if (p.metaType().flags() & QMetaType::PointerToQObject)
+        value = qint64(reinterpret_cast<quintptr>(v.value<QObject *>()));
+    else if (p.metaType().id() == QMetaType::QChar)
+        value = v.toChar().unicode();
+    else
+        value = v.toLongLong();
+    return true;
+}
+
+bool SetOrdPropByName(QObject *object, const char *name, qint64 value)
+{
+    const QMetaProperty p = ordinalProperty(object, name);
+    if (!p.isValid() || !p.isWritable() || (p.metaType().flags() & QMetaType::PointerToQObject))
+        return false;
+    QVariant v = p.metaType().id() == QMetaType::QChar ? QVariant(QChar(char16_t(value))) : QVariant(value);
+    if (!p.isEnumType())
+        v.convert(p.metaType());
+    else
+        v = QVariant(int(value));
+    return p.write(object, v);
+}
+
+void GetLastMousePos(int &x, int &y)
+{
+    const QPoint p = QCursor::pos();
+    x = p.x();
+    y = p.y();
+}
+
+void THandleSlimer::SwitchPage(QStackedWidget *notebook, const QString &pageName)
+{
+    if (!notebook)
+        return;
+    for (int i = 0; i < notebook->count(); ++i) {
+        QWidget *page = notebook->widget(i);
+        if (page->objectName() == pageName) {
+            if (page != notebook->currentWidget())
+                notebook->setCurrentWidget(page);
+            return;
+        }
+    }
+}
+
+} // namespace mrl::ui

@@ -1,0 +1,62 @@
+#pragma once
+// Small services of the windows: merging menu trees by caption, ordinal
+// properties by name, the last mouse position, and the page switch of a
+// notebook.
+
+#include <QPoint>
+#include <QString>
+
+class QAction;
+class QMenu;
+class QObject;
+class QStackedWidget;
+class QWidget;
+
+namespace mrl::ui {
+
+// --- menus ----------------------------------------------------------------------
+// A menu level is a QMenuBar or a QMenu; its items are its actions, and an
+// item's children are the actions of its sub-menu.
+
+// The first item of Parent whose caption equals Item's exactly (accelerator
+// marks and letter case included); null when none.
+QAction *FindMenuItemByCaption(const QWidget *parent, const QAction *item);
+// Moves the items of Source into Target: an item whose caption Target has
+// already merges its children into that item (at every level) and is
+// dropped; any other item is appended to Target in its order.
+void MergeMenuItems(QWidget *target, QWidget *source);
+// MergeMenuItems into the menu bar of the application's main window, when
+// it has one.
+void MergeIntoMainMenu(QWidget *root);
+
+// --- properties -----------------------------------------------------------------
+
+// The ordinal value (integers, enumerations, flags, Booleans, characters,
+// object references as numbers) of property Name of Object's class; false
+// and -1 when the class has no such property or it is not ordinal.
+bool GetOrdPropByName(const QObject *object, const char *name, qint64 &value);
+// Sets it; true when the property exists (and is ordinal and writable).
+bool SetOrdPropByName(QObject *object, const char *name, qint64 value);
+
+// --- mouse ----------------------------------------------------------------------
+
+// The last mouse position in screen coordinates. The window system always
+// knows it, so no hook has to remember it.
+void GetLastMousePos(int &x, int &y);
+
+// --- notebook pages ---------------------------------------------------------------
+
+// Qt gives a widget a native window only when it needs one, so the controls
+// of hidden pages hold nothing to release: taking and returning controls
+// do nothing, and only the page switch remains.
+class THandleSlimer {
+public:
+    void TakeControls(QWidget *) {}
+    void ReturnControls(QWidget *) {}
+    void Release() {}
+    // Shows the page whose object name is PageName when it is not the
+    // current one; nothing for a name that is no page.
+    void SwitchPage(QStackedWidget *notebook, const QString &pageName);
+};
+
+} // namespace mrl::ui

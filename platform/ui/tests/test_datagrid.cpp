@@ -1,0 +1,280 @@
+#include "platform/ui/DataGrid.h"
+
+#include "platform/data/DataSetModel.h"
+#include "platform/data/Field.h"
+#include "platform/ui/tests/Fixtures.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace mrl::ui;
+using mrl::data::DataSet;
+using mrl::data::Field;
+
+namespace {
+
+class DataGridTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fixtures::openOver(ds, fixtures::fiveRows());
+        grid.resize(600, 300);
+        grid.setDataSet(&ds);
+        grid.show();
+    }
+    QStringList headers() const
+    {
+        QStringList h;
+        for (int c = 0; c < grid.model()->columnCount(); ++c)
+            h << grid.model()->headerData(c, Qt::Horizontal).toString();
+        return h;
+    }
+    bool editorOpen() const { return grid.viewport()->findChild<QLineEdit *>() != nullptr; }
+    QModelIndex cell(int row, const char *field) const
+    {
+        return grid.model()->index(row, grid.dataModel()->columnOf(ds.findField(field)));
+    }
+
+    DataSet ds;
+    DataGrid grid;
+};
+
+TEST_F(DataGridTest, ColumnsAreTheVisibleFieldsInFieldOrderWithTheirLabelsAndWidths)
+{
+    ds.fieldByName("ID").setVisible(false);
+    ds.fieldByName("PRICE").setIndex(0);
+    ds.fieldByName("PRICE").setDisplayLabel("Цена");
+    ds.fieldByName("NAME").setDisplayWidth(30);
+    EXPECT_EQ(headers(), QStringList({"Цена", "NAME", "FLAG"}));
+    const int cw = grid.characterWidth();
+    EXPECT_EQ(grid.columnWidth(1), 30 * cw + 8);
+    EXPECT_EQ(grid.columnWidth(2), 1 * cw + 8);
+}
+
+TEST_F(DataGridTest, UserColumnChangesGoBackIntoTheFields)
+{
+    // Dragging NAME (visual 1) to the end puts it behind PRICE among the fields.
+    grid.horizontalHeader()->moveSection(1, 3);
+    EXPECT_EQ(headers(), QStringList({"ID", "FLAG", "PRICE", "NAME"}));
+    EXPECT_EQ(ds.fieldByName("NAME").index(), 3);
+    EXPECT_EQ(grid.horizontalHeader()->visualIndex(3), 3);
+    // ... and back to the front.
+    grid.horizontalHeader()->moveSection(3, 0);
+    EXPECT_EQ(headers(), QStringList({"NAME", "ID", "FLAG", "PRICE"}));
+
+    const int cw = grid.characterWidth();
+    grid.setColumnWidth(0, 12 * cw + 8);
+    grid.storeColumnWidths();
+    EXPECT_EQ(ds.fieldByName("NAME").displayWidth(), 12);
+    EXPECT_EQ(grid.columnWidth(0), 12 * cw + 8);
+}
+
+TEST_F(DataGridTest, CurrentRowFollowsTheDataSetBothWays)
+{
+    ds.setCurrentRow(3);
+    EXPECT_EQ(grid.currentIndex().row(), 3);
+    grid.setCurrentIndex(grid.model()->index(1, 2));
+    EXPECT_EQ(ds.currentRow(), 1);
+    EXPECT_EQ(grid.selectedField()->name(), "FLAG");
+    ds.setSort({{"ID", true}});
+    EXPECT_EQ(ds.fieldByName("ID").asInteger(), 2);
+    EXPECT_EQ(grid.currentIndex().row(), ds.currentRow());
+}
+
+TEST_F(DataGridTest, MarksComeInListOrderAsBookmarks)
+{
+    grid.setMultiSelect(true);
+    auto mark = [&](int row) {
+        grid.selectionModel()->select(grid.model()->index(row, 0),
+                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    };
+    mark(4);
+    mark(0);
+    mark(2);
+    EXPECT_EQ(grid.selectedRowNumbers(), QList<int>({0, 2, 4}));
+    QList<int> ids;
+    for (const mrl::data::Bookmark &b : grid.selectedBookmarks()) {
+        ASSERT_TRUE(ds.gotoBookmark(b));
+        ids << ds.fieldByName("ID").asInteger();
+    }
+    EXPECT_EQ(ids, QList<int>({1, 3, 5}));
+    grid.clearMarks();
+    EXPECT_TRUE(grid.selectedBookmarks().isEmpty());
+}
+
+TEST_F(DataGridTest, CheckBoxColumnToggles)
+{
+    grid.setColumnOptions("FLAG", {.CheckBox = true, .ValueChecked = "Y", .ValueUnchecked = "N"});
+    // The comparison is exact: "y" and "" are unchecked and become "Y".
+    struct Case {
+        int row;
+        const char *after;
+    } cases[] = {{0, "N"}, {1, "Y"}, {2, "Y"}, {3, "Y"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.row);
+        grid.setCurrentIndex(cell(c.row, "FLAG"));
+        QTest::keyClick(&grid, Qt::Key_Space);
+        EXPECT_EQ(ds.fieldByName("FLAG").asString(), c.after);
+        EXPECT_EQ(ds.state(), mrl::data::DataSetState::Browse);
+    }
+    // Typed characters and F2 never open an editor on a check-box column.
+    QTest::keyClick(&grid, Qt::Key_A);
+    QTest::keyClick(&grid, Qt::Key_F2);
+    EXPECT_FALSE(editorOpen());
+    EXPECT_EQ(ds.fieldByName("FLAG").asString(), "Y");
+}
+
+TEST_F(DataGridTest, CheckBoxRefusesWhereChangesAreNotAllowed)
+{
+    struct Case {
+        const char *what;
+        std::function<void()> lock;
+    } cases[] = {
+        {"field", [&] { ds.fieldByName("FLAG").setReadOnly(true); }},
+        {"column", [&] { grid.setColumnOptions("FLAG", {.CheckBox = true, .ValueChecked = "Y", .ValueUnchecked = "N", .ReadOnly = true}); }},
+        {"grid", [&] { grid.setReadOnly(true); }},
+        {"data set", [&] { ds.setReadOnly(true); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        grid.setReadOnly(false);
+        ds.setReadOnly(false);
+        ds.fieldByName("FLAG").setReadOnly(false);
+        grid.setColumnOptions("FLAG", {.CheckBox = true, .ValueChecked = "Y", .ValueUnchecked = "N"});
+        c.lock();
+        EXPECT_FALSE(grid.toggleCheckBox(cell(0, "FLAG")));
+        EXPECT_EQ(ds.fieldByName("FLAG").asString(), "Y");
+    }
+}
+
+TEST_F(DataGridTest, ClickOrDoubleClickTogglesAsTheColumnSays)
+{
+    for (TCheckMode mode : {TCheckMode::cmClick, TCheckMode::cmDblClick}) {
+        const bool click = mode == TCheckMode::cmClick;
+        SCOPED_TRACE(click ? "click" : "double click");
+        grid.setColumnOptions("FLAG", {.CheckBox = true, .ValueChecked = "Y", .ValueUnchecked = "N", .CheckMode = mode});
+        const QPoint at = grid.visualRect(cell(1, "FLAG")).center();
+        ds.setCurrentRow(1);
+        const QString before = ds.fieldByName("FLAG").asString();
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, at);
+        EXPECT_EQ(ds.fieldByName("FLAG").asString() != before, click);
+        const QString afterClick = ds.fieldByName("FLAG").asString();
+        QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, at);
+        EXPECT_EQ(ds.fieldByName("FLAG").asString() != afterClick, !click);
+        EXPECT_FALSE(editorOpen());
+    }
+}
+
+TEST_F(DataGridTest, CtrlDClearsOnlyWhereTheColumnAllowsIt)
+{
+    grid.setCurrentIndex(cell(0, "NAME"));
+    QTest::keyClick(&grid, Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(ds.fieldByName("NAME").asString(), "ABC");
+    grid.setColumnOptions("NAME", {.AllowClear = true});
+    QTest::keyClick(&grid, Qt::Key_D, Qt::ControlModifier);
+    EXPECT_TRUE(ds.fieldByName("NAME").isNull());
+}
+
+TEST_F(DataGridTest, TitleClickSortsOnlyWhenAsked)
+{
+    const int name = grid.dataModel()->columnOf(ds.findField("NAME"));
+    emit grid.horizontalHeader()->sectionClicked(name);
+    EXPECT_TRUE(ds.sort().isEmpty());
+    grid.setSortOnTitleClick(true);
+    emit grid.horizontalHeader()->sectionClicked(name);
+    ASSERT_EQ(ds.sort().size(), 1);
+    EXPECT_FALSE(ds.sort()[0].descending);
+    EXPECT_EQ(grid.model()->index(0, name).data().toString(), "AB");
+    emit grid.horizontalHeader()->sectionClicked(name);
+    EXPECT_TRUE(ds.sort()[0].descending);
+    EXPECT_EQ(grid.model()->index(0, name).data().toString(), "Б");
+}
+
+TEST_F(DataGridTest, ContextMenuHasTheGridActionsThenTheHooks)
+{
+    auto *own = new QAction("Своё", &grid);
+    grid.addAction(own);
+    DataGrid::addGlobalContextMenuHook([](DataGrid &g, QMenu &menu) {
+        if (g.dataSet())
+            menu.addAction("Печать");
+    });
+    grid.addContextMenuHook([](DataGrid &, QMenu &menu) { menu.addAction("Экспорт"); });
+    std::unique_ptr<QMenu> menu(grid.buildContextMenu());
+    QStringList texts;
+    for (const QAction *a : menu->actions())
+        texts << a->text();
+    EXPECT_EQ(texts, QStringList({"Своё", "Печать", "Экспорт"}));
+}
+
+TEST_F(DataGridTest, ReadOnlyGridRefusesBooleanCheckBoxesToo)
+{
+    mrl::data::DataSet flags;
+    flags.addField("ON", mrl::data::FieldType::Bool);
+    flags.open();
+    flags.append();
+    flags.fieldByName("ON").setValue(false);
+    flags.post();
+    DataGrid g;
+    g.resize(200, 100);
+    g.setDataSet(&flags);
+    g.show();
+    const QModelIndex on = g.model()->index(0, 0);
+    // The check indicator stands at the left of the cell.
+    const QPoint at(g.visualRect(on).left() + 8, g.visualRect(on).center().y());
+    g.setReadOnly(true);
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, at);
+    EXPECT_FALSE(flags.fieldByName("ON").asBoolean());
+    g.setReadOnly(false);
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, at);
+    EXPECT_TRUE(flags.fieldByName("ON").asBoolean());
+}
+
+TEST_F(DataGridTest, SaveOnExitPostsWhenTheGridLosesTheFocus)
+{
+    for (bool save : {false, true}) {
+        SCOPED_TRACE(save);
+        grid.setSaveOnExit(save);
+        ds.edit();
+        ds.fieldByName("NAME").setValue(save ? "Saved" : "Kept");
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(&grid, &out);
+        EXPECT_EQ(ds.isEditing(), !save);
+        if (!save)
+            ds.cancel();
+    }
+    EXPECT_EQ(ds.fieldByName("NAME").asString(), "Saved");
+}
+
+TEST(FitProportionalWidths, DistributesByProportionWithAFloorOfFive)
+{
+    struct Case {
+        std::vector<int> proportional;
+        int available;
+        std::vector<int> widths;
+    } cases[] = {
+        {{100, 300}, 400, {100, 300}},
+        {{100, 300}, 8, {5, 6}},
+        {{100, 300}, 800, {200, 600}},
+        {{0, 0}, 500, {0, 0}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(FitProportionalWidths(c.proportional, c.available), c.widths) << c.available;
+}
+
+TEST_F(DataGridTest, AutoSizeFitsTheColumnsToTheViewport)
+{
+    grid.setAutoSize(true);
+    int total = 0;
+    for (int c = 0; c < grid.model()->columnCount(); ++c)
+        total += grid.columnWidth(c);
+    EXPECT_LE(total, grid.viewport()->width());
+    EXPECT_GE(total, grid.viewport()->width() - grid.model()->columnCount());
+}
+
+} // namespace

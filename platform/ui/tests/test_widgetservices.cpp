@@ -1,0 +1,96 @@
+#include "platform/ui/WidgetServices.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStackedWidget>
+#include <gtest/gtest.h>
+
+using namespace mrl::ui;
+
+namespace {
+
+QStringList texts(const QWidget *level)
+{
+    QStringList t;
+    for (const QAction *a : level->actions())
+        t << a->text();
+    return t;
+}
+
+TEST(MergeMenuItems, MergesEqualCaptionsAtEveryLevelAndAppendsTheRest)
+{
+    QMenuBar bar;
+    QMenu *reports = bar.addMenu("&Отчеты");
+    reports->addAction("Остатки");
+    QMenu *sales = reports->addMenu("Продажи");
+    sales->addAction("По дням");
+
+    QMenu root;
+    QMenu *newReports = root.addMenu("&Отчеты");
+    newReports->addAction("Касса");
+    newReports->addMenu("Продажи")->addAction("По месяцам");
+    root.addMenu("Отчеты")->addAction("Без метки"); // differs by the accelerator mark
+
+    MergeMenuItems(&bar, &root);
+    EXPECT_TRUE(root.actions().isEmpty());
+    EXPECT_EQ(texts(&bar), QStringList({"&Отчеты", "Отчеты"}));
+    EXPECT_EQ(texts(reports), QStringList({"Остатки", "Продажи", "Касса"}));
+    EXPECT_EQ(texts(sales), QStringList({"По дням", "По месяцам"}));
+    EXPECT_EQ(FindMenuItemByCaption(&bar, reports->menuAction()), reports->menuAction());
+}
+
+class Props : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(int count MEMBER count)
+    Q_PROPERTY(bool flag MEMBER flag)
+    Q_PROPERTY(Qt::Alignment align MEMBER align)
+    Q_PROPERTY(QString text MEMBER text)
+
+public:
+    int count = 7;
+    bool flag = true;
+    Qt::Alignment align = Qt::AlignRight;
+    QString text;
+};
+
+TEST(OrdinalProperties, ReadAndWriteOrdinalPropertiesOnly)
+{
+    Props p;
+    qint64 v = 0;
+    EXPECT_TRUE(GetOrdPropByName(&p, "count", v));
+    EXPECT_EQ(v, 7);
+    EXPECT_TRUE(GetOrdPropByName(&p, "flag", v));
+    EXPECT_EQ(v, 1);
+    EXPECT_TRUE(GetOrdPropByName(&p, "align", v));
+    EXPECT_EQ(v, qint64(Qt::AlignRight));
+    for (const char *missing : {"text", "nosuch"}) {
+        EXPECT_FALSE(GetOrdPropByName(&p, missing, v)) << missing;
+        EXPECT_EQ(v, -1);
+        EXPECT_FALSE(SetOrdPropByName(&p, missing, 1)) << missing;
+    }
+    EXPECT_TRUE(SetOrdPropByName(&p, "count", 42));
+    EXPECT_EQ(p.count, 42);
+    EXPECT_TRUE(SetOrdPropByName(&p, "align", qint64(Qt::AlignLeft)));
+    EXPECT_EQ(p.align, Qt::AlignLeft);
+}
+
+TEST(HandleSlimer, SwitchesToANamedPageOnly)
+{
+    QStackedWidget book;
+    for (const char *name : {"first", "second"}) {
+        auto *page = new QWidget;
+        page->setObjectName(name);
+        book.addWidget(page);
+    }
+    THandleSlimer slimmer;
+    slimmer.SwitchPage(&book, "second");
+    EXPECT_EQ(book.currentIndex(), 1);
+    slimmer.SwitchPage(&book, "third");
+    slimmer.SwitchPage(&book, "second");
+    EXPECT_EQ(book.currentIndex(), 1);
+}
+
+} // namespace
+
+#include "test_widgetservices.moc"
