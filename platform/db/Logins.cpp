@@ -203,11 +203,13 @@ bool pgTablesExist(Database db)
 void grantTables(Database db, const QString &login)
 {
     const QString q = quoted(login);
-    db.exec(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE, TRUNCATE, REFERENCES ON ALL TABLES IN SCHEMA public TO %1").arg(q));
+    db.exec(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO %1").arg(q));
     db.exec(QStringLiteral("GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA public TO %1").arg(q));
-    db.exec(QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT SELECT, INSERT, UPDATE, DELETE, TRUNCATE,"
-                           " REFERENCES ON TABLES TO %1").arg(q));
+    db.exec(QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT SELECT, INSERT, UPDATE, DELETE"
+                           " ON TABLES TO %1").arg(q));
     db.exec(QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT USAGE, SELECT, UPDATE ON SEQUENCES TO %1").arg(q));
+    // The lists of users and groups change only through this service.
+    db.exec(QStringLiteral("REVOKE INSERT, UPDATE, DELETE ON MRL_USERS, MRL_ROLES FROM %1").arg(q));
 }
 
 bool pgRoleExists(Database db, const QString &name)

@@ -224,7 +224,7 @@ void TFormSec::guarded(const std::function<void()> &action)
         action();
     } catch (const mrl::Abort &) {
     } catch (const mrl::Error &e) {
-        ShowErrorMessage(e.message());
+        ShowRightsError(e.message());
     }
 }
 

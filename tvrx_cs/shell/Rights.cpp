@@ -295,4 +295,13 @@ void ShowRightsMessage(const QString &text)
     box.exec();
 }
 
+void ShowRightsError(const QString &text)
+{
+    if (messageHook()) {
+        messageHook()(text);
+        return;
+    }
+    ShowErrorMessage(text);
+}
+
 } // namespace tvrx

@@ -109,8 +109,10 @@ bool ShowRightsEditor(QWidget *parent = nullptr);
 
 // How the rights show their information texts (a message box until set;
 // an empty hook restores it). Tests capture the texts.
+// The hook receives the error texts of the rights editor too.
 using TRightsMessageHook = std::function<void(const QString &text)>;
 void SetRightsMessageHook(TRightsMessageHook hook);
 void ShowRightsMessage(const QString &text);
+void ShowRightsError(const QString &text);
 
 } // namespace tvrx

@@ -13,7 +13,9 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTabWidget>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -202,6 +204,26 @@ TEST_P(RightsTest, OnlyAnAdministratorOpensTheEditor)
         if (!administrator && !messages.isEmpty()) {
             EXPECT_EQ(messages.first(), QStringLiteral(" Только системный администратор имеет права на настройку уровней доступа !!!"));
         }
+    }
+    tvrx::SetRightsMessageHook({});
+}
+
+TEST_P(RightsTest, EditorPagesShowTheRights)
+{
+    QStringList messages;
+    tvrx::SetRightsMessageHook([&](const QString &text) { messages << text; });
+    {
+        tvrx::TFormSec form(db());
+        ASSERT_TRUE(form.Prepare());
+        for (int page = 0; page < form.PageControlSec()->count(); ++page)
+            form.PageControlSec()->setCurrentIndex(page);
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+
+        // The role tree of the first role shows the three top entries under the root.
+        QTreeWidgetItem *root = form.TreeViewRasr()->topLevelItem(0);
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(root->text(0), QStringLiteral("Все права на функции"));
+        EXPECT_EQ(root->childCount(), 3);
     }
     tvrx::SetRightsMessageHook({});
 }
