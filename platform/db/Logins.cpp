@@ -40,6 +40,12 @@ QString quoted(const QString &name)
     return u'"' + name + u'"';
 }
 
+// A name the server gave (a database, an owner), quoted whatever it holds.
+QString quotedServerName(QString name)
+{
+    return u'"' + name.replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
 QStringList column(Database db, const QString &sql, const Params &params = {})
 {
     Query q(db, sql);
@@ -268,7 +274,7 @@ void LoginCatalogue::initialize(Database db, const QString &ownerLogin, const QS
         if (!pgRoleExists(db, ownerLogin))
             db.exec(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'").arg(q, scramVerifier(db, ownerLogin, password)));
         db.exec(QStringLiteral("ALTER DATABASE %1 OWNER TO %2")
-                    .arg(u'"' + db.scalar(QStringLiteral("SELECT current_database()")).toString().replace(u'"', QStringLiteral("\"\"")) + u'"', q));
+                    .arg(quotedServerName(db.scalar(QStringLiteral("SELECT current_database()")).toString()), q));
         grantTables(db, ownerLogin);
     }
     tx.commit();
@@ -486,6 +492,8 @@ void LoginCatalogue::dropLogin(const QString &login)
         m_db.exec(QStringLiteral("DELETE FROM MRL_USERS WHERE NAME = :n"), {{"n", login}});
     if (!pgRoleExists(m_db, login))
         refuse(NoLogin.arg(login));
+    // What the login made stays, owned by the database owner; only its rights go.
+    m_db.exec(QStringLiteral("REASSIGN OWNED BY %1 TO %2").arg(quoted(login), quotedServerName(ownerLogin())));
     m_db.exec(QStringLiteral("DROP OWNED BY %1").arg(quoted(login)));
     m_db.exec(QStringLiteral("DROP ROLE %1").arg(quoted(login)));
     tx.commit();
