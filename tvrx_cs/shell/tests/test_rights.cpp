@@ -208,6 +208,19 @@ TEST_P(RightsTest, OnlyAnAdministratorOpensTheEditor)
     tvrx::SetRightsMessageHook({});
 }
 
+TEST_P(RightsTest, HideDeniedModeIsKeptInTheDatabase)
+{
+    Database main = Database::open(params(), QStringLiteral("MARELMAIN"));
+    for (const bool mode : {true, false}) {
+        tvrx::ModeSecurVisible() = mode;
+        tvrx::LoadSecurVisibleMode(true);
+        tvrx::ModeSecurVisible() = !mode;
+        tvrx::LoadSecurVisibleMode(false);
+        EXPECT_EQ(tvrx::ModeSecurVisible(), mode);
+    }
+    main.remove();
+}
+
 TEST_P(RightsTest, EditorPagesShowTheRights)
 {
     QStringList messages;
