@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and starts tvrx_cs. On the first run it
 # creates the demo company database (SQLite) and a marel.ini that points at it.
+# The demo company's first login, its owner, is MAREL_DEMO_LOGIN (default
+# "admin"); its password is asked on the terminal, or made at random and
+# shown once when there is no terminal. marel.ini gets the login, never the password.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -9,13 +12,14 @@ BUILD=${MAREL_BUILD_DIR:-build}
 
 conf=${MAREL_WINDOWS_DIR:-${XDG_CONFIG_HOME:-$HOME/.config}/marel}
 data=${XDG_DATA_HOME:-$HOME/.local/share}/marel
+login=${MAREL_DEMO_LOGIN:-admin}
 if [ ! -f "$conf/marel.ini" ]; then
   mkdir -p "$conf" "$data/client" "$data/reports"
   if [ ! -f "$data/demo-company.db" ]; then
-    MAREL_SCHEMA_DIR="$PWD/server/schema" "$BUILD/tools/marel_demo_company" "$data/demo-company.db"
+    MAREL_SCHEMA_DIR="$PWD/server/schema" "$BUILD/tools/marel_demo_company" --login "$login" "$data/demo-company.db"
   fi
-  printf '[SERVER]\r\nSERVER NAME=sqlite:%s\r\nDATABASE MAIN=demo\r\n[CLIENT]\r\nMARELDIR=%s\r\nREPORTDIR=%s\r\n' \
-    "$data/demo-company.db" "$data/client" "$data/reports" | iconv -f UTF-8 -t CP1251 > "$conf/marel.ini"
+  printf '[SERVER]\r\nSERVER NAME=sqlite:%s\r\nDATABASE MAIN=demo\r\nUSER NAME=%s\r\n[CLIENT]\r\nMARELDIR=%s\r\nREPORTDIR=%s\r\n' \
+    "$data/demo-company.db" "$login" "$data/client" "$data/reports" | iconv -f UTF-8 -t CP1251 > "$conf/marel.ini"
   chmod 600 "$conf/marel.ini"
   echo "marel.ini written: $conf/marel.ini"
 fi

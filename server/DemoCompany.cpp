@@ -2,6 +2,7 @@
 
 #include "platform/base/Errors.h"
 #include "platform/db/Database.h"
+#include "platform/db/Logins.h"
 #include "platform/db/Query.h"
 
 #include <QDate>
@@ -410,6 +411,13 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     fillGoods(db, ids);
     fillPartners(db);
     tx.commit();
+}
+
+void FillDemoCompany(mrl::db::Database &db, const QString &ownerLogin, const QString &password)
+{
+    mrl::db::LoginCatalogue::checkName(ownerLogin);
+    FillDemoCompany(db);
+    mrl::db::LoginCatalogue::initialize(db, ownerLogin, password);
 }
 
 } // namespace srv

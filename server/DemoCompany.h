@@ -6,6 +6,7 @@
 // written.
 
 class QDate;
+class QString;
 
 namespace mrl::db {
 class Database;
@@ -22,5 +23,10 @@ void FillDemoCompany(mrl::db::Database &db);
 // The same with the rates of the last five days up to Today (tests pass a
 // fixed date).
 void FillDemoCompany(mrl::db::Database &db, const QDate &today);
+
+// The demo company with its first login, the database owner, whose password
+// the caller chose (there is no built-in one): the demo data, then the login
+// catalogue (platform/db/Logins.h) with OwnerLogin.
+void FillDemoCompany(mrl::db::Database &db, const QString &ownerLogin, const QString &password);
 
 } // namespace srv

@@ -1,4 +1,5 @@
 #include "server/MainProcedures.h"
+#include "server/SecurityProcedures.h"
 
 #include "server/ProcedureRegistry.h"
 
@@ -94,29 +95,9 @@ ProcResult bRozn(ProcContext &c)
     return {};
 }
 
-// dbo.B_LoginToUser (@Loginname): the user of a login. Until the rights
-// model keeps users of its own, the user is the login itself, with no
-// database ids (-1) and no group.
-ProcResult bLoginToUser(ProcContext &c)
-{
-    ProcResult r;
-    r.setOutput(QStringLiteral("USERNAME"), c.param(QStringLiteral("Loginname")).toString());
-    r.setOutput(QStringLiteral("UId"), -1);
-    r.setOutput(QStringLiteral("SUId"), -1);
-    r.setOutput(QStringLiteral("GROUP"), QStringLiteral(""));
-    return r;
-}
-
 // dbo.A_UPDATE_STAT: both engines keep their statistics themselves
 // (SQLite's planner, PostgreSQL's autovacuum), so there is nothing to do.
 ProcResult aUpdateStat(ProcContext &)
-{
-    return {};
-}
-
-// dbo.B_PARENT (@cod, @group): 0 lets the group use the function Cod. Every
-// function is allowed until the rights model decides it.
-ProcResult bParent(ProcContext &)
 {
     return {};
 }
@@ -145,9 +126,8 @@ void RegisterMainProcedures(ProcedureRegistry &registry)
     registry.registerProcedure(QStringLiteral("B_ALL_CALC_ARTIC"), &bAllCalcArtic);
     registry.registerProcedure(QStringLiteral("B_RECALC_PARTIA"), &bRecalcPartia);
     registry.registerProcedure(QStringLiteral("B_ROZN"), &bRozn);
-    registry.registerProcedure(QStringLiteral("B_LoginToUser"), &bLoginToUser);
     registry.registerProcedure(QStringLiteral("A_UPDATE_STAT"), &aUpdateStat);
-    registry.registerProcedure(QStringLiteral("B_PARENT"), &bParent);
+    RegisterSecurityProcedures(registry);
 }
 
 } // namespace srv

@@ -14,7 +14,7 @@ namespace srv {
 class ProcedureRegistry;
 
 // Registers B_CHECK_SCLAD, B_ALL_CALC_ARTIC, B_RECALC_PARTIA, B_ROZN,
-// B_LoginToUser, A_UPDATE_STAT and B_PARENT into Registry.
+// A_UPDATE_STAT and the rights procedures (SecurityProcedures.h) into Registry.
 void RegisterMainProcedures(ProcedureRegistry &registry);
 
 // The warehouse ids of a list such as "1,3, 7": each item must be an

@@ -2,6 +2,7 @@
 
 #include "Schema/SchemaCreate.h"
 #include "platform/base/Errors.h"
+#include "platform/db/Logins.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlError.h"
 
@@ -339,11 +340,68 @@ void CompanyDbTest::TearDown()
             if (const auto server = mrl::dbtest::postgresTestServer())
                 Templates::instance().admin(*server).exec(
                     QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_createdDatabase));
+        // Roles are the server's: they go once the database that granted them rights is gone.
+        if (!m_createdRoles.isEmpty())
+            if (const auto server = mrl::dbtest::postgresTestServer())
+                for (const QString &role : std::as_const(m_createdRoles))
+                    Templates::instance().admin(*server).exec(QStringLiteral("DROP ROLE IF EXISTS \"%1\"").arg(role));
     } catch (const std::exception &e) {
         ADD_FAILURE() << "test database not dropped: " << e.what();
     }
     m_createdFile.clear();
     m_createdDatabase.clear();
+    m_createdRoles.clear();
+}
+
+void CompanyDbTest::installLogins()
+{
+    if (engine() == Engine::SQLite) {
+        mrl::db::LoginCatalogue::initialize(m_db, m_params.user, ownerPassword());
+        m_params.password = ownerPassword();
+    } else {
+        mrl::db::LoginCatalogue::initialize(m_db, QString(), QString());
+    }
+}
+
+QString CompanyDbTest::newRoleName(const QString &base)
+{
+    const QString name = base + u'_' + mrl::dbtest::uniqueSuffix().left(12);
+    if (isPostgres())
+        m_createdRoles << name;
+    return name;
+}
+
+QString CompanyDbTest::addLogin(const QString &base, const QString &password)
+{
+    const QString name = newRoleName(base);
+    mrl::db::LoginCatalogue(m_db).createLogin(name, password);
+    return name;
+}
+
+QString CompanyDbTest::addRole(const QString &base, const QStringList &members)
+{
+    const QString name = newRoleName(base);
+    mrl::db::LoginCatalogue logins(m_db);
+    logins.createRole(name);
+    for (const QString &login : members)
+        logins.addMember(name, login);
+    return name;
+}
+
+ConnectionParams CompanyDbTest::paramsAs(const QString &login, const QString &password) const
+{
+    ConnectionParams p = m_params;
+    p.user = login;
+    p.password = password;
+    return p;
+}
+
+Database CompanyDbTest::connectAs(const QString &login, const QString &password)
+{
+    Database db = Database::open(paramsAs(login, password), QStringLiteral("marel_company_") + mrl::dbtest::uniqueSuffix());
+    m_connections << db;
+    schema::RegisterSqlFunctions(db);
+    return db;
 }
 
 Database CompanyDbTest::otherConnection()

@@ -48,12 +48,33 @@ protected:
     // How to reach the test's database (the SQLite login is "tester").
     const mrl::db::ConnectionParams &params() const { return m_params; }
 
+    // --- logins and roles ---------------------------------------------------
+    // Installs the login catalogue (platform/db/Logins.h). SQLite: "tester"
+    // becomes the database owner with ownerPassword(), and params() carry
+    // it; PostgreSQL: the owner stays the test server's superuser.
+    void installLogins();
+    static QString ownerPassword() { return QStringLiteral("Владелец-1"); }
+    // A new login with Password, named Base plus a suffix unique on the
+    // server (roles of PostgreSQL are shared by the tests running at once);
+    // it is dropped after the test.
+    QString addLogin(const QString &base, const QString &password);
+    // A name for a login or role made by the test otherwise, unique as
+    // addLogin's; a PostgreSQL role of that name is dropped after the test.
+    QString newRoleName(const QString &base);
+    // A new role, named as addLogin names, with Members.
+    QString addRole(const QString &base, const QStringList &members = {});
+    // params() with another login and password.
+    mrl::db::ConnectionParams paramsAs(const QString &login, const QString &password) const;
+    // An open connection as Login, removed after the test (SqlError LoginFailed when refused).
+    mrl::db::Database connectAs(const QString &login, const QString &password);
+
 private:
     mrl::db::ConnectionParams m_params;
     mrl::db::Database m_db;
     QList<mrl::db::Database> m_connections;
     QString m_createdFile;     // the test's SQLite file, removed after it
     QString m_createdDatabase; // the test's PostgreSQL database, dropped after it
+    QStringList m_createdRoles; // PostgreSQL roles made by the test, dropped after it
 };
 
 } // namespace marel::testing

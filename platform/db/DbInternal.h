@@ -86,6 +86,9 @@ RawResult execPostgres(Database::State &s, const QString &sql, const std::vector
                        const QString &originalSql);
 void connectSqlite(Database::State &s);
 void connectPostgres(Database::State &s);
+// A file with the login catalogue (Logins.h) admits only a known login with
+// its password: SqlError LoginFailed otherwise. Files without it open as they are.
+void checkSqliteLogin(sqlite3 *h, const ConnectionParams &p);
 bool postgresConnectionBad(pg_conn *conn);
 // The engine ended or aborted the open transaction (SQLite after some
 // errors, PostgreSQL after any failed statement).

@@ -279,6 +279,7 @@ void connectSqlite(Database::State &s)
         if (sqlite3_exec(h, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr) != SQLITE_OK)
             qWarning("mrl::db: %s stays without WAL: %s", qPrintable(p.path), sqlite3_errmsg(h));
         execOn(h, "PRAGMA synchronous = NORMAL");
+        checkSqliteLogin(h, p);
     } catch (...) {
         s.qt.close();
         throw;

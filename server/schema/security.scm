@@ -74,6 +74,15 @@ object TDataBaseInfo
           AllowNull = True
           Identity = False
           State = suUnmodified
+        end
+        item
+          DisplayName = 'IS_ADMIN'
+          PhisicalType = 'bit'
+          DataLength = 1
+          AllowNull = False
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
         end>
       PrimaryKeyName = 'PK_SEC_GROUP'
       PrimaryKeyFields = 'GROUP_ID'

@@ -51,7 +51,8 @@ TEST(MainProcedures, RegistersTheModulesProcedures)
     srv::ProcedureRegistry registry;
     srv::RegisterMainProcedures(registry);
     EXPECT_EQ(registry.names(), QStringList({"A_UPDATE_STAT", "B_ALL_CALC_ARTIC", "B_CHECK_SCLAD", "B_LOGINTOUSER",
-                                             "B_PARENT", "B_RECALC_PARTIA", "B_ROZN"}));
+                                             "B_PARENT", "B_RECALC_PARTIA", "B_ROZN", "B_SEC_GROUP",
+                                             "B_VIEW_SCLAD_USER", "COPYFUNCGROUP"}));
 }
 
 TEST(MainProcedures, CheckWithoutWarehouseTableFails)
@@ -201,15 +202,6 @@ TEST_P(MainProceduresTest, TrivialProceduresAnswerWhatCallersRelyOn)
     EXPECT_EQ(registry.call(db(), "dbo.B_ROZN", {{"sID_SCLAD", QString::number(w1)}}).returnValue, 0);
     EXPECT_DOUBLE_EQ(lotBalance("ID_SCLAD = :w AND PARTIA = :p", {{"w", w1}, {"p", "P1"}}), 50);
     EXPECT_EQ(registry.call(db(), "dbo.A_UPDATE_STAT").returnValue, 0);
-    EXPECT_EQ(registry.call(db(), "dbo.B_PARENT", {{"cod", "F1"}, {"group", "KASSA"}}).returnValue, 0);
-
-    const mrl::db::ProcResult user = registry.call(db(), "dbo.B_LoginToUser", {{"Loginname", "ivanov"}});
-    EXPECT_EQ(user.returnValue, 0);
-    EXPECT_EQ(user.output("@USERNAME").toString(), "ivanov");
-    EXPECT_EQ(user.output("UId").toInt(), -1);
-    EXPECT_EQ(user.output("SUId").toInt(), -1);
-    EXPECT_TRUE(user.output("GROUP").isValid());
-    EXPECT_EQ(user.output("GROUP").toString(), "");
 }
 
 MAREL_DB_ENGINES(MainProceduresTest);

@@ -1,0 +1,104 @@
+#pragma once
+// Logins, database users and roles (groups) of the company database, on
+// either engine:
+//
+//   LoginCatalogue logins(db);
+//   logins.currentLogin(); logins.isOwner(); logins.rolesOf(logins.currentLogin());
+//   logins.createLogin("ivanov", password); logins.createRole("sklad"); logins.addMember("sklad", "ivanov");
+//
+// PostgreSQL: a login is a real LOGIN role with a SCRAM password (hashed by
+// libpq on this side, so the password never travels or lands in a server
+// log in clear); a group is a NOLOGIN role. Roles are cluster-wide, so the
+// company database keeps its own lists: MRL_USERS (the logins that are users
+// of this database, with their user ids) and MRL_ROLES (its groups). The
+// database owner is the owner of the database; superusers are rolsuper.
+//
+// SQLite: the same lists are tables of the company file, MRL_USERS with a
+// salted PBKDF2-SHA-256 hash of each password, MRL_ROLES and
+// MRL_ROLE_MEMBERS. The user with id 1 is the database owner; SQLite has no
+// superuser. When a file has these tables, connecting checks the login and
+// password against them (SqlError LoginFailed otherwise). Whoever can read
+// the file can bypass this: it keeps honest users apart, it is no
+// protection of the data. A file without them (scratch databases of the
+// tests) opens for anyone, and every connection to it counts as the owner.
+//
+// On both engines the login is the database user (the same name); the
+// owner's user id is 1. Names follow one pattern (isValidName) and are never
+// spliced into SQL unchecked; passwords are never logged or shown.
+
+#include "platform/db/Database.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace mrl::db {
+
+class LoginCatalogue {
+public:
+    static constexpr int MaxNameLength = 30;
+    static constexpr int OwnerUserId = 1;
+    // PBKDF2 rounds of a new SQLite password hash.
+    static constexpr int HashIterations = 310000;
+
+    explicit LoginCatalogue(Database db);
+
+    // Latin letters, digits and '_', a letter or '_' first, at most 30
+    // characters; not "public", "none", "current_user", "session_user",
+    // "current_role" nor beginning with "pg_" (any case).
+    static bool isValidName(const QString &name);
+    // Raises mrl::Error with the Russian text when the name is not valid.
+    static void checkName(const QString &name);
+
+    // Creates the catalogue's tables when missing. SQLite: with OwnerLogin as
+    // the database owner (user id 1) and its password; a file that has the
+    // catalogue already is refused. PostgreSQL: OwnerLogin, when not empty,
+    // is created when missing and becomes the owner of the database (this
+    // needs a superuser connection).
+    static void initialize(Database db, const QString &ownerLogin, const QString &password);
+    // SQLite: the file has the catalogue. PostgreSQL: its tables exist.
+    bool isInstalled() const;
+
+    // --- the connection's own identity -------------------------------------
+    QString currentLogin() const;
+    QString currentUser() const;
+    bool isOwner() const;     // the connection's user owns the database
+    bool isSuperuser() const; // PostgreSQL rolsuper; never on SQLite
+    // The login of the database owner.
+    QString ownerLogin() const;
+
+    // --- questions about any login or user ---------------------------------
+    // Stand-in of USER_ID(): 1 for the owner (and, on PostgreSQL, for a
+    // superuser, who acts as the owner), the user's id for a user of this
+    // database, -1 otherwise.
+    int userId(const QString &user) const;
+    // Stand-in of SUSER_SID(): an integer fixed for the login's life
+    // (PostgreSQL: the role's oid; SQLite: the user id); -1 for none.
+    int loginId(const QString &login) const;
+    // The database user of a login; empty when the login is no user here.
+    QString userOfLogin(const QString &login) const;
+    // The roles of this database the login belongs to, by name.
+    QStringList rolesOf(const QString &login) const;
+    // The logins that are users of this database (the owner included), by name.
+    QStringList logins() const;
+    // The roles of this database, by name.
+    QStringList roles() const;
+    // The logins that belong to Role, by name.
+    QStringList members(const QString &role) const;
+
+    // --- administration (the owner or a superuser; on PostgreSQL a login
+    // with CREATEROLE will do, as the server decides) ------------------------
+    void createLogin(const QString &login, const QString &password);
+    // The owner cannot be dropped.
+    void dropLogin(const QString &login);
+    // The owner, a superuser, or the login itself.
+    void setPassword(const QString &login, const QString &password);
+    void createRole(const QString &role);
+    void dropRole(const QString &role);
+    void addMember(const QString &role, const QString &login);
+    void removeMember(const QString &role, const QString &login);
+
+private:
+    mutable Database m_db; // a handle: questions run statements on it
+};
+
+} // namespace mrl::db
