@@ -1,6 +1,6 @@
 #include "platform/office/BiffBook.h"
 
-#include "platform/base/CodePage.h"
+#include "platform/office/ByteEncoder.h"
 #include "platform/base/Errors.h"
 
 #include <QDir>
@@ -132,7 +132,7 @@ void BiffBook::cell(quint16 opcode, int row, int column, int format, int bodyLen
 
 void BiffBook::label(int row, int column, int format, const QString &text)
 {
-    const QByteArray bytes = codepage::toCp1251(text).left(MaxTextBytes);
+    const QByteArray bytes = ByteEncoder::cp1251().encode(QStringView(text).left(MaxTextBytes));
     cell(LABEL, row, column, format, 8 + int(bytes.size()));
     put16(m_cells, int(bytes.size()));
     m_cells.append(bytes);
@@ -213,7 +213,7 @@ QByteArray BiffBook::globals(int sheetOffset) const
     QByteArray bs;
     put32(bs, quint32(sheetOffset));
     put16(bs, 0);
-    bs.append(shortText(codepage::toCp1251(m_sheetName)));
+    bs.append(shortText(ByteEncoder::cp1251().encode(m_sheetName)));
     record(g, BOUNDSHEET, bs);
     record(g, EOF_, {});
     return g;

@@ -1,6 +1,6 @@
 #include "platform/office/TabText.h"
 
-#include "platform/base/CodePage.h"
+#include "platform/office/ByteEncoder.h"
 #include "platform/base/Errors.h"
 
 #include <QDir>
@@ -30,7 +30,7 @@ OemTextFile::~OemTextFile()
 
 void OemTextFile::writeLine(const QString &text)
 {
-    m_buffer.append(codepage::toCp866(text));
+    ByteEncoder::cp866().append(m_buffer, text);
     m_buffer.append("\r\n", 2);
     if (m_buffer.size() >= FlushSize)
         flush();

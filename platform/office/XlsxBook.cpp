@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringEncoder>
 
 #include <xlsxwriter.h>
 
@@ -19,6 +20,10 @@ struct XlsxBook::Impl {
     std::vector<std::pair<CellStyle, lxw_format *>> styles; // index - 1
     lxw_doc_properties properties{};
     QByteArray title;
+    // Texts go to the library through one reused buffer: no allocation
+    // per cell.
+    QStringEncoder utf8{QStringEncoder::Utf8};
+    QByteArray buffer;
 
     lxw_format *format(int index) const
     {
@@ -92,7 +97,12 @@ void XlsxBook::setTitle(const QString &title)
 
 void XlsxBook::writeText(int row, int column, const QString &text, int style)
 {
-    writeText(row, column, text.toUtf8().constData(), style);
+    const qsizetype room = text.size() * 3 + 1;
+    if (d->buffer.size() < room)
+        d->buffer.resize(room);
+    char *end = d->utf8.appendToBuffer(d->buffer.data(), text);
+    *end = '\0';
+    writeText(row, column, d->buffer.constData(), style);
 }
 
 void XlsxBook::writeText(int row, int column, const char *utf8, int style)

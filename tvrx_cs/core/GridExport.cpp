@@ -17,12 +17,14 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTableView>
 #include <QUrl>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tvrx {
 
@@ -305,22 +307,33 @@ public:
         for (int c = 0; c < columns.size(); ++c) {
             const Field &f = *columns[c].field;
             const QVariant v = source.value(sourceRow, c);
-            const QString text = f.formatValue(v);
             const HAlign align = alignOf(f);
-            if (v.isNull() && text.isEmpty()) {
-                if (border || grey)
-                    m_book.writeBlank(row, c, m_book.style({.align = align, .border = border, .grey = grey}));
+            const bool numeric = mrl::data::isNumericType(f.type());
+            // Whole numbers and floats shown in their shortest form read
+            // back as the value itself: no text to make and parse.
+            if (numeric && !allText && !v.isNull() && f.displayFormat().isEmpty()
+                && f.type() != mrl::data::FieldType::Currency) {
+                m_book.writeNumber(row, c, v.toDouble(), style({.align = align, .border = border, .grey = grey}));
                 continue;
             }
-            const bool numeric = mrl::data::isNumericType(f.type());
+            const QString text = f.formatValue(v);
+            if (v.isNull() && text.isEmpty()) {
+                if (border || grey)
+                    m_book.writeBlank(row, c, style({.align = align, .border = border, .grey = grey}));
+                continue;
+            }
             if (allText || !numeric) {
                 m_book.writeText(row, c, text,
                                  style({.align = align, .text = true, .border = border, .grey = grey}));
                 continue;
             }
             const CellStyle s{.align = align, .border = border, .grey = grey};
-            if (const auto number = mrl::data::format::parseNumber(text))
-                m_book.writeNumber(row, c, *number, style(s));
+            bool isNumber = false;
+            const double number = QLocale::c().toDouble(text, &isNumber);
+            if (isNumber && std::isfinite(number))
+                m_book.writeNumber(row, c, number, style(s));
+            else if (const auto typed = mrl::data::format::parseNumber(text))
+                m_book.writeNumber(row, c, *typed, style(s));
             else
                 m_book.writeText(row, c, text, style(s));
         }
