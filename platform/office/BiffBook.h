@@ -22,7 +22,8 @@ class BiffBook {
 public:
     static constexpr int FirstFreeFormat = 22;
     static constexpr int MaxColumns = 256;
-    static constexpr int MaxRows = 65536;
+    // The row count of the sheet's dimensions is a 16-bit number.
+    static constexpr int MaxRows = 65535;
     static constexpr int MaxTextBytes = 255;
 
     explicit BiffBook(const QString &sheetName = QStringLiteral("Лист1"));
@@ -43,7 +44,7 @@ public:
 
     void setColumnWidth(int column, int characters);
 
-    // The whole file. Cells outside the sheet's 65536 rows or 256 columns
+    // The whole file. Cells outside the sheet's MaxRows rows or 256 columns
     // raise mrl::Error when written, so a file is never cut short silently.
     QByteArray fileBytes() const;
     // Writes fileBytes() to Path, replacing a file of that name; raises

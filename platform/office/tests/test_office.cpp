@@ -176,41 +176,4 @@ TEST_F(OfficeTest, OemTextCreatesAndAppends)
     EXPECT_THROW(OemTextFile(path("no/such/folder/x.txt"), OemTextFile::Append), mrl::Error);
 }
 
-// What other office programs see: LibreOffice converts both kinds of file
-// to the same table.
-TEST_F(OfficeTest, LibreOfficeOpensBothKinds)
-{
-    const QString office = officeProgram();
-    if (office.isEmpty())
-        GTEST_SKIP() << "LibreOffice (soffice) is not installed";
-    BiffBook xls;
-    XlsxBook xlsx(path("b.xlsx"));
-    const QStringList texts{QStringLiteral("Товар"), QStringLiteral("Цена"), QStringLiteral("Сыр «Российский»")};
-    xls.label(0, 0, 0, texts[0]);
-    xls.label(0, 1, 0, texts[1]);
-    xls.label(1, 0, 0, texts[2]);
-    xls.number(1, 1, 0, 420.5);
-    xls.integer(2, 1, 0, 17);
-    xls.save(path("a.xls"));
-    xlsx.writeText(0, 0, texts[0]);
-    xlsx.writeText(0, 1, texts[1]);
-    xlsx.writeText(1, 0, texts[2]);
-    xlsx.writeNumber(1, 1, 420.5);
-    xlsx.writeNumber(2, 1, 17);
-    xlsx.close();
-
-    QDir(path("csv")).mkpath(".");
-    QProcess p;
-    p.start(office, {"-env:UserInstallation=file://" + path("profile"), "--headless", "--convert-to",
-                     "csv:Text - txt - csv (StarCalc):44,34,76", "--outdir", path("csv"), path("a.xls"),
-                     path("b.xlsx")});
-    ASSERT_TRUE(p.waitForFinished(120000)) << "soffice did not finish";
-    const QByteArray expected = QStringLiteral("Товар,Цена\nСыр «Российский»,420.5\n,17\n").toUtf8();
-    for (const char *name : {"csv/a.csv", "csv/b.csv"}) {
-        QByteArray csv = readAll(path(name));
-        csv.replace("\r\n", "\n");
-        EXPECT_EQ(csv, expected) << p.readAllStandardError().toStdString();
-    }
-}
-
 } // namespace

@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QMap>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -187,6 +188,44 @@ TEST_F(GroupingGridTest, ArrowKeysOnGroupRows)
     grid.setCurrentIndex(m.index(0, 1));
     QTest::keyClick(&grid, Qt::Key_Left); // the tree's own meaning: collapse
     EXPECT_FALSE(grid.isExpanded(m.index(0, 0)));
+}
+
+// What another office program makes of both kinds of export file.
+TEST_F(GroupingGridTest, LibreOfficeReadsBothExports)
+{
+    const QString office = mrl::officetest::officeProgram();
+    if (office.isEmpty())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    WriteDataSetWorkbook(dir.filePath("goods.xlsx"), "Товары", {"Склад №1"}, ExportSource(goods), false);
+    grid.groupingModel()->setShowFooter(true);
+    grid.groupingModel()->setFooterSummary("SUMMA", SummaryKind::Sum);
+    ExportDxGridToXls(&grid, dir.filePath("sales.xls"), {"Продажи"}, true);
+
+    const QString csv = dir.filePath("csv");
+    QProcess p;
+    p.start(office, {"-env:UserInstallation=file://" + dir.filePath("profile"), "--headless", "--convert-to",
+                     "csv:Text - txt - csv (StarCalc):44,34,76", "--outdir", csv, dir.filePath("goods.xlsx"),
+                     dir.filePath("sales.xls")});
+    ASSERT_TRUE(p.waitForFinished(120000)) << "soffice did not finish";
+    auto lines = [&](const char *name) {
+        std::vector<std::string> out;
+        for (const QString &line : QString::fromUtf8(readBytes(csv + "/" + name)).remove('\r').split('\n'))
+            out.push_back(line.toStdString());
+        return out;
+    };
+    const std::vector<std::string> goodsCsv = lines("goods.csv");
+    ASSERT_GE(goodsCsv.size(), 5) << p.readAllStandardError().toStdString();
+    EXPECT_EQ(goodsCsv[0], "Склад №1,,,,");
+    EXPECT_EQ(goodsCsv[1], "Код,Наименование,Цена,Кол-во,Дата");
+    EXPECT_EQ(goodsCsv[2], "1,\"Сыр \"\"Российский\"\"\",1234.5,3,10.01.2024");
+    EXPECT_EQ(goodsCsv[3], "2,00123,,,");
+    const std::vector<std::string> salesCsv = lines("sales.csv");
+    ASSERT_GE(salesCsv.size(), 13);
+    EXPECT_EQ(salesCsv[0], "Продажи,,,");
+    EXPECT_EQ(salesCsv[1], ",,Кол-во,Сумма");
+    EXPECT_EQ(salesCsv[2], "Альфа,,,150.00");
+    EXPECT_EQ(salesCsv[4], ",,5,100");
+    EXPECT_EQ(salesCsv[11], ",,,200.50");
 }
 
 } // namespace
