@@ -365,8 +365,6 @@ private:
     }();
 };
 
-bool isEmptyDataSet(const DataSet &ds) { return ds.bof() && ds.eof(); }
-
 QString workbookPath(const DataSet &ds, const QString &title)
 {
     return ReportFilePath(MakeExportFileName(ExportBaseName(ds, title) + ".xlsx"));
@@ -446,7 +444,7 @@ QString ExportDataSetToExcel(const QString &title, const QStringList &headerLine
         return {};
     DataSet &ds = source.dataSet();
     openDataSet(ds);
-    if (isEmptyDataSet(ds))
+    if (ds.isEmpty())
         throw mrl::Error(QStringLiteral("Печатать нечего!"));
     const bool numberFormat = TSaveConfig::Create(DestWorkstation, QStringLiteral("ExcelNumber"))
                                   .ReadBool(QStringLiteral("NumberFormat"), true);
@@ -467,7 +465,7 @@ QString ExportMasterDetailToExcel(const QString &title, const QStringList &heade
         return {};
     DataSet &ms = master.dataSet();
     openDataSet(ms);
-    if (isEmptyDataSet(ms))
+    if (ms.isEmpty())
         throw mrl::Error(QStringLiteral("Печатать нечего!"));
     const QString path = workbookPath(ms, title);
     {

@@ -53,7 +53,16 @@ GridGroupingModel::~GridGroupingModel() = default;
 
 void GridGroupingModel::setSource(const ExportSource &source)
 {
+    if (m_source)
+        disconnect(&m_source->dataSet(), nullptr, this, nullptr);
     m_source.emplace(source);
+    // Node rows are positions in the data set: any change of its rows
+    // builds the groups again, so no node outlives its row.
+    DataSet *ds = &source.dataSet();
+    connect(ds, &DataSet::reset, this, &GridGroupingModel::rebuild);
+    connect(ds, &DataSet::rowsInserted, this, &GridGroupingModel::rebuild);
+    connect(ds, &DataSet::rowsRemoved, this, &GridGroupingModel::rebuild);
+    connect(ds, &DataSet::rowsChanged, this, &GridGroupingModel::rebuild);
     rebuild();
 }
 
@@ -382,7 +391,7 @@ std::vector<const GridGroupingModel::Node *> TdxDBGridExportAsVisible::ExportNod
 
 void TdxDBGridExportAsVisible::ExportTo(BiffBook &book)
 {
-    if (!m_columns)
+    if (!m_columns || (m_tree && !m_tree->groupingModel()->source()))
         throw mrl::InternalError(QStringLiteral("Не задана таблица для экспорта"));
     if (book.formatCount() != BiffBook::FirstFreeFormat)
         throw mrl::InternalError(QStringLiteral("Книга для экспорта уже содержит форматы"));

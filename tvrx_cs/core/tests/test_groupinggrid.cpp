@@ -81,6 +81,18 @@ TEST_F(GroupingGridTest, GroupRowsLookLikeDataRows)
     EXPECT_EQ(wholesale.data().toString(), "опт");
     EXPECT_EQ(m.index(1, 1, wholesale).data().toString(), "40");
     EXPECT_EQ(m.headerData(1, Qt::Horizontal).toString(), "Сумма");
+
+    // New rows of the data set regroup the grid.
+    sales.append();
+    sales.fieldByName("ORG").setValue("Альфа");
+    sales.fieldByName("KIND").setValue("бонус");
+    sales.fieldByName("SUMMA").setValue(1.0);
+    sales.post();
+    ASSERT_EQ(m.rowCount(), 2);
+    EXPECT_EQ(m.index(0, 1).data().toString(), "151.00");
+    EXPECT_EQ(m.index(0, 0, m.index(0, 0)).data().toString(), "бонус");
+    sales.close();
+    EXPECT_EQ(m.rowCount(), 0);
 }
 
 TEST_F(GroupingGridTest, ExportAsDisplayed)
