@@ -70,7 +70,7 @@ protected:
         goods.fieldByName("NOTE").setVisible(false);
 
         fill(orgs, {{"ID", FieldType::Integer}, {"NAME", FieldType::String, 20}, {"INN", FieldType::String, 12}},
-             {{1, "Альфа", "7701"}, {2, QVariant(), ""}, {3, "Гамма", ""}});
+             {{1, "Альфа", "7701"}, {QVariant(), "Бета", ""}, {3, "Гамма", ""}});
         label(orgs, {{"ID", "Код"}, {"NAME", "Наименование"}});
         orgs.fieldByName("INN").setVisible(false);
         fill(docs, {{"ORG_ID", FieldType::Integer}, {"NUM", FieldType::String, 10}, {"SUMMA", FieldType::Float}},

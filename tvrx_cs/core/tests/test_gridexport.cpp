@@ -232,11 +232,11 @@ TEST_F(ExportTest, MasterDetailBlocks)
     EXPECT_EQ(cell("B6")["v"].toDouble(), 20.5);
     EXPECT_TRUE(cell("B6")["border"].toBool());
     EXPECT_TRUE(cell("A6")["fill"].toString().isEmpty());
-    // Row 7: a master without a name keeps its code under its own caption;
+    // Row 7: a master without a code keeps its name under its own caption;
     // it has no details, so row 8 is the next master.
-    EXPECT_EQ(cell("A7")["v"].toDouble(), 2);
-    EXPECT_TRUE(cell("B7")["v"].isNull());
-    EXPECT_EQ(cell("B7")["fill"].toString(), "C0C0C0");
+    EXPECT_TRUE(cell("A7")["v"].isNull());
+    EXPECT_EQ(cell("A7")["fill"].toString(), "C0C0C0");
+    EXPECT_EQ(cell("B7")["v"].toString(), "Бета");
     EXPECT_EQ(cell("B8")["v"].toString(), "Гамма");
     EXPECT_EQ(cell("A9")["v"].toString(), "Номер");
     EXPECT_EQ(cell("A10")["v"].toString(), "Г-7");

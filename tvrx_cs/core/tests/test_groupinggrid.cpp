@@ -1,3 +1,4 @@
+#include "platform/data/DataSetModel.h"
 #include "platform/office/BiffBook.h"
 #include "platform/office/testing/OutsideReader.h"
 #include "tvrx_cs/core/GroupingGrid.h"
@@ -8,6 +9,7 @@
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -174,6 +176,18 @@ TEST_F(GroupingGridTest, PlainGridAndDataSetFile)
     // Numbers typed, texts as shown, nulls as empty texts.
     EXPECT_EQ(lines[2], "#1:29|Сыр \"Российский\":30|#1234.5:31|#3:32|10.01.2024:33");
     EXPECT_EQ(lines[3], "#2:29|00123:30|:31|:32|:33");
+
+    // Only the selected rows of a table, when asked.
+    mrl::data::DataSetModel model(&goods);
+    QTableView table;
+    table.setModel(&model);
+    table.selectRow(2);
+    TdxDBGridExportAsVisible selected;
+    selected.SetGrid(ExportSource(&table));
+    selected.AllRows = false;
+    const QStringList one = sheet(selected);
+    ASSERT_EQ(one.size(), 3);
+    EXPECT_TRUE(one[2].startsWith("#3:29|Масло:30|")) << one[2].toStdString();
 
     // The data set's own file in the report folder, opened.
     setIni("ExcelPrint", "InternalPrint", "1");
