@@ -31,8 +31,12 @@ struct XlsxBook::Impl {
     }
     void check(lxw_error error) const
     {
-        // Out-of-range cells and similar caller slips; the file itself is
-        // only written by close().
+        // A table too large for a sheet is the user's data; anything else
+        // is a slip of the caller. The file itself is only written by close().
+        if (error == LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE)
+            throw mrl::Error(QStringLiteral("Таблица не помещается на лист: строк не более %1, колонок не более %2")
+                                 .arg(LXW_ROW_MAX)
+                                 .arg(LXW_COL_MAX));
         if (error != LXW_NO_ERROR)
             throw mrl::InternalError(QStringLiteral("Ошибка записи книги %1: %2")
                                          .arg(QDir::toNativeSeparators(path), QString::fromUtf8(lxw_strerror(error))));

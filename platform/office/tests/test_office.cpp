@@ -146,10 +146,17 @@ TEST_F(OfficeTest, XlsxStylesReadBackByOpenpyxl)
     EXPECT_TRUE(out["B4"].toObject()["v"].isNull());
 }
 
-TEST_F(OfficeTest, XlsxUnwritableFileIsAnError)
+TEST_F(OfficeTest, XlsxOversizeAndUnwritableAreErrors)
 {
     XlsxBook book(path("no/such/folder/a.xlsx"));
     book.writeText(0, 0, "x");
+    try {
+        book.writeNumber(0, 16384, 1);
+        ADD_FAILURE() << "a cell beyond the sheet was accepted";
+    } catch (const mrl::InternalError &) {
+        ADD_FAILURE() << "a table too large is not a slip of the code";
+    } catch (const mrl::Error &) {
+    }
     EXPECT_THROW(book.close(), mrl::Error);
 }
 
