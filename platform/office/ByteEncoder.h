@@ -1,0 +1,30 @@
+#pragma once
+// Fast conversion of text to a single-byte code page for files written cell
+// by cell or line by line: a table from every UTF-16 unit to its byte, built
+// once per code page from the code page's own decoding of the 256 bytes.
+// Characters the code page lacks become '?', as mrl::codepage does.
+
+#include <QByteArray>
+#include <QStringView>
+
+namespace mrl::office {
+
+class ByteEncoder {
+public:
+    static const ByteEncoder &cp866();
+    static const ByteEncoder &cp1251();
+
+    void append(QByteArray &out, QStringView text) const;
+    QByteArray encode(QStringView text) const
+    {
+        QByteArray out;
+        append(out, text);
+        return out;
+    }
+
+private:
+    explicit ByteEncoder(const char *codePage);
+    QByteArray m_table; // 65536 bytes
+};
+
+} // namespace mrl::office
