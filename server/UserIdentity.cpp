@@ -1,18 +1,19 @@
 #include "server/UserIdentity.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/Logins.h"
 
 namespace srv {
 
-int CurrentUserId(mrl::db::Database &)
+int CurrentUserId(mrl::db::Database &db)
 {
-    // Answered by the logins catalogue once the database keeps one.
-    return -1;
+    const mrl::db::LoginCatalogue logins(db);
+    return logins.userId(logins.currentUser());
 }
 
-int UserIdOf(mrl::db::Database &, const QString &)
+int UserIdOf(mrl::db::Database &db, const QString &name)
 {
-    return -1;
+    return mrl::db::LoginCatalogue(db).userId(name);
 }
 
 } // namespace srv

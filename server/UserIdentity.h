@@ -11,8 +11,8 @@ class Database;
 
 namespace srv {
 
-// The id of the connection's database user; -1 when the database keeps no
-// users of its own.
+// The id of the connection's database user (the logins catalogue); -1 for
+// someone who is no user of this database.
 int CurrentUserId(mrl::db::Database &db);
 // The id of the database user Name; -1 when there is no such user.
 int UserIdOf(mrl::db::Database &db, const QString &name);

@@ -31,6 +31,7 @@ int main(int argc, char **argv)
         srv::installProcedures();
         tvrx::SetStartupSteps(std::make_unique<tvrx::TSessionSteps>());
         tvrx::RegisterShellWindows();
+        tvrx::InstallSessionServices();
         tvrx::ModuleServices services;
         services.reservation = tvrx::NewDBGetTvrOstatok();
         tvrx::StartupModule(std::move(services));

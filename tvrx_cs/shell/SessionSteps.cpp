@@ -1,6 +1,10 @@
 #include "tvrx_cs/shell/SessionSteps.h"
 
+#include "platform/ui/DataGrid.h"
 #include "tvrx_cs/core/ConfigType.h"
+#include "tvrx_cs/core/GridColumns.h"
+#include "tvrx_cs/core/GridExport.h"
+#include "tvrx_cs/core/GridPrint.h"
 #include "tvrx_cs/core/MessageDlg.h"
 #include "tvrx_cs/core/SaveConfig.h"
 #include "tvrx_cs/core/SqlRoutines.h"
@@ -8,10 +12,14 @@
 #include "platform/base/Errors.h"
 #include "tvrx_cs/shell/CustomPreviewForm.h"
 #include "tvrx_cs/shell/Form512.h"
+#include "tvrx_cs/shell/Rights.h"
 #include "tvrx_cs/shell/MailSlotThread.h"
 #include "tvrx_cs/shell/SessionWarehouses.h"
 #include "tvrx_cs/shell/WarehouseChoice.h"
 #include "tvrx_cs/shell/WindowFactory.h"
+
+#include <QFileDialog>
+#include <QMenu>
 
 #include <algorithm>
 
@@ -49,6 +57,21 @@ void TSessionSteps::InstallReportPreview(TForm512 &)
     InstallCustomPreview();
 }
 
+void TSessionSteps::ApplyMenuRights(TForm512 &, QMenuBar *mainMenu, const QStringList &hiddenItems)
+{
+    tvrx::ApplyMenuRights(mainMenu, hiddenItems);
+}
+
+bool TSessionSteps::IsFunctionAllowed(const QString &function)
+{
+    return tvrx::IsFunctionAllowed(function);
+}
+
+bool TSessionSteps::IsAdministrator()
+{
+    return IsSystemAdministrator();
+}
+
 bool TSessionSteps::TableExists(const QString &table)
 {
     return TableExistsInCurrentDb(table);
@@ -82,6 +105,34 @@ void TSessionSteps::ShowMessage(const QString &text)
 void TSessionSteps::ShowError(const QString &text)
 {
     tvrx::ShowError(text);
+}
+
+void InstallSessionServices()
+{
+    SetWarehouseRightCheck([](const QString &function) { return tvrx::IsFunctionAllowed(function); });
+    SessionHooks().loadSecurVisibleMode = [](int mode) {
+        ReadCurrentUserIds();
+        LoadSecurVisibleMode(mode != 0);
+    };
+    const auto allowed = [](const QString &function) { return tvrx::IsFunctionAllowed(function); };
+    SetFunctionRightCheck(allowed);
+    SetExportRightCheck(allowed);
+
+    // Printing offers the two exports among its entries.
+    TGridPrintServices &print = GridPrintServices();
+    print.exportDataSetToTabFile = [](QFileDialog &dialog, mrl::data::DataSet &dataSet, const QStringList &header,
+                                      const QString &title) {
+        if (ExecModal(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            ExportDataSetToTabFile(dialog.selectedFiles().constFirst(), ExportSource(dataSet), header, title);
+    };
+    print.exportDataSetToExcel = [](const QString &title, const QStringList &header, mrl::data::DataSet &dataSet) {
+        ExportDataSetToExcel(title, header, ExportSource(dataSet));
+    };
+    // Every grid of the program prints, previews and exports from its context menu.
+    mrl::ui::DataGrid::addGlobalContextMenuHook([](mrl::ui::DataGrid &grid, QMenu &menu) {
+        QWidget *window = grid.window();
+        AddGridPrintItems(&menu, &grid, WindowClassName(window), window->windowTitle());
+    });
 }
 
 void RegisterShellWindows()

@@ -16,6 +16,9 @@ public:
     void LoadSettingsAndMenus(TForm512 &form) override;
     void InstallReportPreview(TForm512 &form) override;
 
+    void ApplyMenuRights(TForm512 &form, QMenuBar *mainMenu, const QStringList &hiddenItems) override;
+    bool IsFunctionAllowed(const QString &function) override;
+    bool IsAdministrator() override;
     bool TableExists(const QString &table) override;
     bool ReadDbConfigBool(const QString &section, const QString &key, bool defaultValue) override;
     bool ReadWorkstationBool(const QString &section, const QString &key, bool defaultValue) override;
@@ -27,5 +30,9 @@ public:
 
 // Registers the child windows of the shell with the window factory.
 void RegisterShellWindows();
+// Connects the session's parts that answer each other: the rights behind
+// the warehouse window, the grids and the exports, the rights mode after
+// login, the print and export entries of every grid.
+void InstallSessionServices();
 
 } // namespace tvrx

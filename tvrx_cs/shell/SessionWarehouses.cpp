@@ -1,13 +1,12 @@
 #include "tvrx_cs/shell/SessionWarehouses.h"
 
-#include "platform/data/DataSetModel.h"
+#include "platform/ui/DataGrid.h"
 #include "platform/data/Field.h"
 #include "platform/data/SqlDataSet.h"
 #include "tvrx_cs/core/ConfigType.h"
 #include "tvrx_cs/core/DBPool.h"
 
 #include <QHeaderView>
-#include <QTableView>
 
 namespace tvrx {
 
@@ -16,9 +15,9 @@ TFrmSessionWarehouses::TFrmSessionWarehouses(QWidget *parent)
 {
     setObjectName(QStringLiteral("FrmSessionWarehouses"));
     setWindowTitle(QStringLiteral("Склады сеанса"));
-    Grid = new QTableView(this);
+    Grid = new mrl::ui::DataGrid(this);
     Grid->setObjectName(QStringLiteral("DBGrid1"));
-    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Grid->setReadOnly(true);
     Grid->verticalHeader()->hide();
     Grid->horizontalHeader()->setStretchLastSection(true);
     setWidget(Grid);
@@ -30,8 +29,7 @@ TFrmSessionWarehouses::TFrmSessionWarehouses(QWidget *parent)
     m_list->addField(QStringLiteral("C_1"), mrl::data::FieldType::String, 60)
         .setDisplayLabel(QStringLiteral("Материально ответственный"));
     m_list->setReadOnly(true);
-    m_model = std::make_unique<mrl::data::DataSetModel>(m_list.get());
-    Grid->setModel(m_model.get());
+    Grid->setDataSet(m_list.get());
     reload();
 }
 

@@ -8,12 +8,13 @@
 
 #include <memory>
 
-class QTableView;
 
 namespace mrl::data {
-class DataSetModel;
 class SqlDataSet;
-} // namespace mrl::data
+}
+namespace mrl::ui {
+class DataGrid;
+}
 
 namespace tvrx {
 
@@ -25,14 +26,13 @@ public:
 
     void AfterChangedSclad() override;
 
-    QTableView *Grid = nullptr;
+    mrl::ui::DataGrid *Grid = nullptr;
     mrl::data::SqlDataSet &List() { return *m_list; }
 
 private:
     void reload();
 
     std::unique_ptr<mrl::data::SqlDataSet> m_list;
-    std::unique_ptr<mrl::data::DataSetModel> m_model;
 };
 
 } // namespace tvrx

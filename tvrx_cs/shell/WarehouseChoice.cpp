@@ -5,9 +5,9 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/db/Catalogue.h"
+#include "platform/ui/DataGrid.h"
 #include "platform/db/Procedure.h"
 #include "platform/db/Query.h"
-#include "server/UserIdentity.h"
 #include "tvrx_cs/core/ConfigType.h"
 #include "tvrx_cs/core/DBPool.h"
 #include "tvrx_cs/core/DataModuleMain.h"
@@ -19,6 +19,7 @@
 #include "tvrx_cs/core/SaveConfig.h"
 #include "tvrx_cs/shell/ConnectModule.h"
 #include "tvrx_cs/shell/Form512.h"
+#include "tvrx_cs/shell/Rights.h"
 #include "tvrx_cs/shell/ViewScl.h"
 
 #include <QComboBox>
@@ -166,14 +167,7 @@ void Tdm_Sclad::applyRow(mrl::data::RowUpdate &update)
 bool Tdm_Sclad::LoadWarehouseList()
 {
     m_total = 0;
-    mrl::db::Database db = pooled();
-    TCurrentUser &user = CurrentUser();
-    user.userId = srv::CurrentUserId(db);
-    user.loginSid = user.userId;
-    user.loginName = db.catalogue().currentUser();
-    user.dbUserName = user.loginName;
-    // Every ordinary user of a current server belongs to the group "public".
-    user.groupName = QStringLiteral("public");
+    CurrentUser() = TRightsModel(pooled()).ReadIdentity();
 
     m_list->close();
     auto *rows = static_cast<TProcedureRows *>(m_list->provider());
@@ -318,16 +312,15 @@ TFormSclad::TFormSclad(Tdm_Sclad &module, QWidget *parent)
     setWindowTitle(kCaption);
     resize(560, 420);
 
-    Grid = new QTableView(this);
+    Grid = new mrl::ui::DataGrid(this);
     Grid->setObjectName(QStringLiteral("DBGrid1"));
-    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    Grid->setDataSet(&module.sp_ListSclad1());
+    Grid->setMultiSelect(true);
     Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid->verticalHeader()->hide();
     Grid->horizontalHeader()->setStretchLastSection(true);
-    m_model = std::make_unique<mrl::data::DataSetModel>(&module.sp_ListSclad1());
+    m_model = Grid->dataModel();
     m_model->setPostOnEdit(false);
-    Grid->setModel(m_model.get());
     Grid->installEventFilter(this);
 
     const auto button = [this](const char *name, const QString &caption) {
@@ -380,18 +373,13 @@ TFormSclad::TFormSclad(Tdm_Sclad &module, QWidget *parent)
         if (!m_module.sp_ListSclad1().isEditing())
             BtnOkClick();
     });
-    connect(m_model.get(), &mrl::data::DataSetModel::currentRowChanged, this, [this](int row) {
-        Grid->setCurrentIndex(m_model->index(row, std::max(Grid->currentIndex().column(), 0)));
-        updateStatus();
-    });
-    connect(Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &current) { m_model->setCurrentRow(current.row()); });
+    connect(m_model, &mrl::data::DataSetModel::currentRowChanged, this, [this] { updateStatus(); });
 
     // An error while the window is made is shown; the window opens anyway.
     try {
-        const TCurrentUser &user = CurrentUser();
-        m_administrator = user.userId == 1 && user.loginSid == 1;
-        m_public = user.groupName == QLatin1String("public");
+        // The owner, a superuser or a member of the administrators' role.
+        m_administrator = TRightsModel(pooled()).IsAdministrator();
+        m_public = CurrentUser().groupName == QLatin1String("public");
         if (!m_administrator)
             for (QPushButton *b : {BtnNew, BtnDelete, BtnMatOtv})
                 b->setEnabled(false);
@@ -465,11 +453,8 @@ bool TFormSclad::CollectSelectedWarehouses()
     ChosenIds.clear();
     ChosenNames.clear();
     DataSet &list = m_module.sp_ListSclad1();
-    QList<int> rows;
-    for (const QModelIndex &index : Grid->selectionModel()->selectedRows())
-        rows << index.row();
     // Marked rows count in the order of the list, whatever the order of marking.
-    std::sort(rows.begin(), rows.end());
+    QList<int> rows = Grid->selectedRowNumbers();
     if (rows.isEmpty() && list.currentRow() >= 0)
         rows << list.currentRow();
     const int idSlot = list.fieldByName(QStringLiteral("ID_SCLAD")).slot();
@@ -561,7 +546,7 @@ void TFormSclad::BtnNewClick()
         Grid->setFocus();
         const int column = m_model->columnOf(list.findField(QStringLiteral("NAME_SCLAD")));
         Grid->setCurrentIndex(m_model->index(list.currentRow(), column));
-        Grid->edit(Grid->currentIndex());
+        Grid->QAbstractItemView::edit(Grid->currentIndex());
     } catch (const mrl::Abort &) {
         SetGridRowSelect(Grid);
     }
@@ -577,7 +562,7 @@ void TFormSclad::BtnEditClick()
         list.edit();
         const int column = m_model->columnOf(list.findField(QStringLiteral("NAME_SCLAD")));
         Grid->setCurrentIndex(m_model->index(list.currentRow(), column));
-        Grid->edit(Grid->currentIndex());
+        Grid->QAbstractItemView::edit(Grid->currentIndex());
         return;
     }
     // The text being typed reaches the record before it is posted.

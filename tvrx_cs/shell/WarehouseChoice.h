@@ -17,12 +17,14 @@
 class QComboBox;
 class QLabel;
 class QPushButton;
-class QTableView;
 
 namespace mrl::data {
 class DataSet;
 class DataSetModel;
 class RowUpdate;
+}
+namespace mrl::ui {
+class DataGrid;
 } // namespace mrl::data
 
 namespace tvrx {
@@ -78,7 +80,7 @@ public:
     explicit TFormSclad(Tdm_Sclad &module, QWidget *parent = nullptr);
     ~TFormSclad() override;
 
-    QTableView *Grid = nullptr;
+    mrl::ui::DataGrid *Grid = nullptr;
     QPushButton *BtnOk = nullptr;     // "OK"
     QPushButton *BtnAll = nullptr;    // "&Все"
     QPushButton *BtnCancel = nullptr; // "Отказ"
@@ -121,7 +123,7 @@ private:
     void updateStatus();
 
     Tdm_Sclad &m_module;
-    std::unique_ptr<mrl::data::DataSetModel> m_model;
+    mrl::data::DataSetModel *m_model = nullptr;
     bool m_administrator = false;
     bool m_public = false;
 };
