@@ -3,9 +3,11 @@
 
 #include "platform/base/CommandLine.h"
 #include "platform/base/Errors.h"
+#include "platform/base/Folders.h"
 #include "platform/base/IniFile.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Db.h"
+#include "platform/db/Logins.h"
 #include "server/ProcedureRegistry.h"
 #include "server/UserIdentity.h"
 #include "testing/CompanyDb.h"
@@ -295,6 +297,78 @@ TEST_P(SessionTest, SettingsFromTheDatabaseReachOnlyManagedKeys)
         EXPECT_EQ(read("free"), c.expectFree) << c.name;
     }
     QFile::remove(iniPath);
+}
+
+TEST_P(SessionTest, AWrongPasswordLetsTheUserTryAgain)
+{
+    installLogins();
+    // Blanks belong to the password: it is used as typed.
+    const QString password = QStringLiteral(" Кладовщик 7 ");
+    const QString login = addLogin("clerk", password);
+    {
+        mrl::IniFile ini(QStringLiteral("marel.ini"));
+        ini.writeString("SERVER", "SERVER NAME", params().serverName());
+        ini.writeString("SERVER", "DATABASE MAIN", isPostgres() ? params().database : QStringLiteral("demo"));
+        ini.writeString("SERVER", "USER NAME", login);
+    }
+    ResetMainIniStateForTests();
+
+    QStringList typed = {QStringLiteral("wrong"), password};
+    SetModalRunner([&typed, &login](QDialog &dialog) {
+        auto &form = static_cast<TForm_in &>(dialog);
+        if (typed.isEmpty()) {
+            form.BitBtn2Click();
+        } else {
+            // The user name comes from marel.ini, then stays as typed.
+            EXPECT_EQ(form.EditUserName->text(), login);
+            form.EditUserId->setText(typed.takeFirst());
+            form.BitBtn1Click();
+        }
+        return dialog.result();
+    });
+    ASSERT_TRUE(LoginUser(false));
+    EXPECT_EQ(messages, QStringList{"Ошибка ввода пароля !!!"});
+    ASSERT_TRUE(ConnectModule()->DatabaseMain.Connected());
+    EXPECT_TRUE(ConnectModule()->DatabaseSclad.Connected());
+    EXPECT_EQ(mrl::db::LoginCatalogue(ConnectModule()->DatabaseMain.Handle()).currentLogin(), login);
+    EXPECT_EQ(Config().loginName, login);
+    EXPECT_EQ(CurrentUser().userId, -1); // read again with the warehouse list
+
+    // Cancel ends the login with no connection made.
+    messages.clear();
+    EXPECT_FALSE(LoginUser(false));
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_FALSE(ConnectModule()->DatabaseMain.Connected());
+    QFile::remove(mrl::folders::windowsFolder() + "/marel.ini");
+    ResetMainIniStateForTests();
+}
+
+TEST_P(SessionTest, MissingServerSettingsStopBeforeAnyConnection)
+{
+    struct Case {
+        const char *server;
+        const char *database;
+        const char *message;
+    } cases[] = {
+        {"", "demo", "Имя сервера не задано"},
+        {"sqlite:/nowhere.db", " ", "Имя базы не задано"},
+    };
+    for (const Case &c : cases) {
+        {
+            mrl::IniFile ini(QStringLiteral("marel.ini"));
+            ini.writeString("SERVER", "SERVER NAME", QString::fromLatin1(c.server));
+            ini.writeString("SERVER", "DATABASE MAIN", QString::fromLatin1(c.database));
+        }
+        ResetMainIniStateForTests();
+        try {
+            CheckServerSettings();
+            ADD_FAILURE() << c.message;
+        } catch (const mrl::Error &e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(c.message));
+        }
+    }
+    QFile::remove(mrl::folders::windowsFolder() + "/marel.ini");
+    ResetMainIniStateForTests();
 }
 
 TEST(ListUidTest, OnlyWholeItemsMatch)
