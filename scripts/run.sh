@@ -18,7 +18,7 @@ if [ ! -f "$conf/marel.ini" ]; then
   if [ ! -f "$data/demo-company.db" ]; then
     MAREL_SCHEMA_DIR="$PWD/server/schema" "$BUILD/tools/marel_demo_company" --login "$login" "$data/demo-company.db"
   fi
-  printf '[SERVER]\r\nSERVER NAME=sqlite:%s\r\nDATABASE MAIN=demo\r\nUSER NAME=%s\r\n[CLIENT]\r\nMARELDIR=%s\r\nREPORTDIR=%s\r\n' \
+  printf '[SERVER]\r\nSERVER NAME=sqlite:%s\r\nDATABASE MAIN=demo\r\nUSER NAME=%s\r\n[CLIENT]\r\nSTATUS=1\r\nMARELDIR=%s\r\nREPORTDIR=%s\r\n' \
     "$data/demo-company.db" "$login" "$data/client" "$data/reports" | iconv -f UTF-8 -t CP1251 > "$conf/marel.ini"
   chmod 600 "$conf/marel.ini"
   echo "marel.ini written: $conf/marel.ini"

@@ -28,6 +28,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -144,6 +145,10 @@ void TForm512::buildForm()
     m_statusBar = new QStatusBar(this);
     m_statusBar->setObjectName(QStringLiteral("StatusBarMain"));
     setStatusBar(m_statusBar);
+    // The session text is a permanent part of the bar: menu hints do not wipe it.
+    m_statusText = new QLabel(m_statusBar);
+    m_statusText->setObjectName(QStringLiteral("StatusText"));
+    m_statusBar->addWidget(m_statusText, 1);
     m_statusBar->hide();
 
     // A menu bar of its own, not yet the window's (see the header).
@@ -643,7 +648,7 @@ void TForm512::UpdateSessionInfo()
     Config().databaseName = main.database;
     if (ReadMainIniBool(QStringLiteral("CLIENT"), QStringLiteral("STATUS"))) {
         m_statusBar->show();
-        m_statusBar->showMessage(GetConnectionText());
+        m_statusText->setText(GetConnectionText());
     }
     StartupSteps().FillTemplateMenus(*this);
     if (ReadMainIniBool(QStringLiteral("CLIENT"), QStringLiteral("RshOnlySbl"))) {
@@ -671,6 +676,11 @@ void TForm512::ShowDebugWindow(bool show)
     }
     if (QAction *item = menuItem(QStringLiteral("NLog")))
         item->setChecked(show);
+}
+
+QString TForm512::statusText() const
+{
+    return m_statusText->text();
 }
 
 bool TForm512::isDebugWindowVisible() const

@@ -22,6 +22,7 @@
 
 class QAction;
 class QGroupBox;
+class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QPlainTextEdit;
@@ -118,6 +119,8 @@ public:
 
     QMdiArea *mdiArea() const { return m_mdiArea; }
     QStatusBar *StatusBarMain() const { return m_statusBar; }
+    // The session's text in the status bar.
+    QString statusText() const;
 
     // --- window factory --------------------------------------------------------
     // The first child window of that class (or of a class derived from it)
@@ -225,6 +228,7 @@ private:
     std::unique_ptr<QMenuBar> m_detachedMenu; // owned here until attached
     QMdiArea *m_mdiArea = nullptr;
     QStatusBar *m_statusBar = nullptr;
+    QLabel *m_statusText = nullptr;
     QTimer *m_startTimer = nullptr;
     QTimer *m_idleTimer = nullptr;
 
