@@ -109,6 +109,11 @@ void TSessionSteps::ShowError(const QString &text)
 
 void InstallSessionServices()
 {
+    // Once per run: the grid hook would otherwise add its entries twice.
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
     SetWarehouseRightCheck([](const QString &function) { return tvrx::IsFunctionAllowed(function); });
     SessionHooks().loadSecurVisibleMode = [](int mode) {
         ReadCurrentUserIds();

@@ -32,7 +32,7 @@ public:
 void RegisterShellWindows();
 // Connects the session's parts that answer each other: the rights behind
 // the warehouse window, the grids and the exports, the rights mode after
-// login, the print and export entries of every grid.
+// login, the print and export entries of every grid. Once per run.
 void InstallSessionServices();
 
 } // namespace tvrx

@@ -24,10 +24,12 @@ TFrmSessionWarehouses::TFrmSessionWarehouses(QWidget *parent)
     resize(520, 300);
 
     m_list->addField(QStringLiteral("ID_SCLAD"), mrl::data::FieldType::Integer).setDisplayLabel(QStringLiteral("№"));
-    m_list->addField(QStringLiteral("NAME_SCLAD"), mrl::data::FieldType::String, 60)
-        .setDisplayLabel(QStringLiteral("Название склада"));
-    m_list->addField(QStringLiteral("C_1"), mrl::data::FieldType::String, 60)
-        .setDisplayLabel(QStringLiteral("Материально ответственный"));
+    mrl::data::Field &name = m_list->addField(QStringLiteral("NAME_SCLAD"), mrl::data::FieldType::String, 60);
+    name.setDisplayLabel(QStringLiteral("Название склада"));
+    name.setDisplayWidth(30);
+    mrl::data::Field &keeper = m_list->addField(QStringLiteral("C_1"), mrl::data::FieldType::String, 60);
+    keeper.setDisplayLabel(QStringLiteral("Материально ответственный"));
+    keeper.setDisplayWidth(30);
     m_list->setReadOnly(true);
     Grid->setDataSet(m_list.get());
     reload();

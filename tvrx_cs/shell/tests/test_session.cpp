@@ -19,9 +19,19 @@
 #include "tvrx_cs/shell/ConnectModule.h"
 #include "tvrx_cs/shell/DatabaseSettings.h"
 #include "tvrx_cs/shell/LoginDialogs.h"
+#include "tvrx_cs/core/PreviewForm.h"
+#include "tvrx_cs/shell/CustomPreviewForm.h"
+#include "tvrx_cs/shell/SessionSteps.h"
+#include "tvrx_cs/shell/SessionWarehouses.h"
 #include "tvrx_cs/shell/WarehouseChoice.h"
+#include "platform/data/SqlDataSet.h"
+#include "platform/print/TableReport.h"
+#include "platform/ui/DataGrid.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QMenu>
+#include <QToolButton>
 #include <QLineEdit>
 #include <QTableView>
 #include <QPushButton>
@@ -369,6 +379,50 @@ TEST_P(SessionTest, MissingServerSettingsStopBeforeAnyConnection)
     }
     QFile::remove(mrl::folders::windowsFolder() + "/marel.ini");
     ResetMainIniStateForTests();
+}
+
+TEST_P(SessionTest, TheSessionWindowListsTheChosenWarehousesAndPrintsItsGrid)
+{
+    InstallSessionServices();
+    Config().warehouseIds = {QString::number(warehouse("Опт")), QString::number(warehouse("Розница"))};
+    TFrmSessionWarehouses window;
+    window.Loaded();
+    EXPECT_EQ(window.List().recordCount(), 2);
+    std::unique_ptr<QMenu> menu(window.Grid->buildContextMenu());
+    QStringList captions;
+    for (const QAction *action : menu->actions())
+        captions << action->text();
+    EXPECT_TRUE(captions.contains("Просмотр")) << captions.join(", ").toStdString();
+    EXPECT_TRUE(captions.contains("Печать"));
+
+    // The picture of the documentation: run with --gtest_also_run_disabled_tests
+    // and MAREL_PREVIEW_PNG set to its path.
+    const QString picture = qEnvironmentVariable("MAREL_PREVIEW_PNG");
+    if (picture.isEmpty() || isPostgres())
+        return;
+    db().exec("UPDATE SCLAD_R SET C_1 = :k", {{"k", QStringLiteral("Петрова А. С.")}});
+    Config().warehouseIds.clear();
+    for (int i = 0; i < 24; ++i) {
+        db().exec("INSERT INTO SCLAD_R (NAME_SCLAD, C_1) VALUES (:n, :k)",
+                  {{"n", QStringLiteral("Магазин №%1").arg(i + 1)}, {"k", QStringLiteral("Сидоров И. П.")}});
+    }
+    mrl::db::Query ids(db(), "SELECT ID_SCLAD FROM SCLAD_R ORDER BY ID_SCLAD");
+    ids.exec();
+    while (ids.next())
+        Config().warehouseIds << ids.value(0).toString();
+    window.AfterChangedSclad();
+    TPreviewForm source;
+    source.SetGrid(window.Grid);
+    source.SetTitle(window.windowTitle());
+    source.SetHeaderLines({QStringLiteral("ООО «Ромашка»")});
+    source.SetHorizontalLines(true);
+    TCustomPreviewForm preview(source.PrintGridReport());
+    preview.resize(1000, 760);
+    preview.show();
+    QApplication::processEvents();
+    preview.ZoomFit->click();
+    QApplication::processEvents();
+    ASSERT_TRUE(preview.grab().save(picture));
 }
 
 TEST(ListUidTest, OnlyWholeItemsMatch)
