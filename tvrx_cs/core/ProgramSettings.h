@@ -179,6 +179,14 @@ struct TProgramSettings {
     int sharedDialogMode = 0; // mode of the shared date and sum dialogs
     // The list the partner-debt routine fills and the print forms read.
     QStringList partnerDebtValues;
+    // The warehouse chooser: confirm the switch to another database (off in
+    // every run until the settings dialog's OK), and its extended dialog.
+    bool fixnewbase = false;
+    bool fProfMode = false;
+    // The closed-period date of the run, and whether a changed closing date
+    // of a warehouse is confirmed first.
+    QDate closedPeriodDate;
+    bool confirmClosedPeriod = true;
 };
 
 // The run's settings.

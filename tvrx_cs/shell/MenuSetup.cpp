@@ -49,10 +49,8 @@ void setEnabled(const TMenuTree &menus, const char *name, bool enabled)
 
 void setChecked(const TMenuTree &menus, const QString &name, bool checked)
 {
-    if (QAction *item = menus.item(name)) {
-        item->setCheckable(true);
-        item->setChecked(checked);
-    }
+    if (QAction *item = menus.item(name))
+        CheckMenuItem(item, checked);
 }
 
 bool isChecked(const TMenuTree &menus, const char *name)
@@ -154,8 +152,7 @@ void restoreFilter(const TMenuTree &menus, TProgramSettings &settings, const QDa
         const QStringList items = SwitchItems(key);
         const int value = settings.filter.switches.value(key);
         for (int i = 0; i < items.size(); ++i)
-            if (QAction *item = menus.item(items.at(i)))
-                item->setChecked(i == value);
+            setChecked(menus, items.at(i), i == value);
     }
     settings.orgTypeCode = settings.filter.value(QStringLiteral("SelTypeOrg"));
     CheckOrgTypeItem(menus);
@@ -410,6 +407,20 @@ QAction *AddRadioMenuItem(QMenu *menu, const QString &name, const QString &capti
     item->setCheckable(true);
     item->setProperty("groupIndex", groupIndex);
     return item;
+}
+
+void CheckMenuItem(QAction *item, bool checked)
+{
+    item->setCheckable(true);
+    item->setChecked(checked);
+    const int group = item->property("groupIndex").toInt();
+    if (!checked || group == 0)
+        return;
+    for (QObject *holder : item->associatedObjects())
+        if (auto *menu = qobject_cast<QMenu *>(holder))
+            for (QAction *other : menu->actions())
+                if (other != item && other->property("groupIndex").toInt() == group)
+                    other->setChecked(false);
 }
 
 bool AnyItemCheckedAfter(const QMenu *menu, const QString &after)

@@ -85,6 +85,9 @@ bool CountFiscalDrivers(int &count);
 void DeleteMenuItemsAfter(QMenu *menu, const QString &after);
 // Appends a checkable radio item Name with Caption in group GroupIndex.
 QAction *AddRadioMenuItem(QMenu *menu, const QString &name, const QString &caption, int groupIndex);
+// Sets the check mark of Item; checking a radio item (one with a group
+// index) unchecks the other items of its group in the same menu.
+void CheckMenuItem(QAction *item, bool checked);
 // Whether an item of Menu after the item named After is checked.
 bool AnyItemCheckedAfter(const QMenu *menu, const QString &after);
 
