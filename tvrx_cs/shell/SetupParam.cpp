@@ -464,6 +464,7 @@ void TSetupParam::buildPrintingPage()
     m_portrait = new QRadioButton(QStringLiteral("Книжная"));
     m_portrait->setObjectName(QStringLiteral("Printer_Portret"));
     m_landscape = new QRadioButton(QStringLiteral("Альбомная"));
+    m_landscape->setObjectName(QStringLiteral("PrinterLandscape"));
     orientationLayout->addWidget(m_portrait);
     orientationLayout->addWidget(m_landscape);
     layout->addWidget(orientation);
