@@ -3,6 +3,7 @@
 #include "platform/base/Errors.h"
 #include "tvrx_cs/core/ConfigType.h"
 #include "tvrx_cs/core/DBPool.h"
+#include "tvrx_cs/core/GridPrint.h"
 #include "tvrx_cs/core/MessageDlg.h"
 #include "tvrx_cs/core/ProgramSettings.h"
 #include "tvrx_cs/core/SaveConfig.h"
@@ -14,6 +15,7 @@
 #include "tvrx_cs/shell/StartupSteps.h"
 
 #include "platform/db/Db.h"
+#include "platform/print/Report.h"
 
 #include <QAction>
 #include <QMenu>
@@ -184,6 +186,20 @@ void LoadSettingsAndMenus(TForm512 &form)
     if (HasReservationService() && settings.common.CheckBoxOtpuskNet)
         ReservationService().SetActive(true);
     form.SetAutoExchange(settings.salesHall.CheckBoxAuto, settings.salesHall.SpinEditInterval);
+    GridPrintServices().applyReportPageSettings = ApplyProgramPageSettings;
+}
+
+void ApplyProgramPageSettings(mrl::print::PageSetup &setup)
+{
+    const TProgramSettings &settings = ProgramSettings();
+    static const QPageSize::PageSizeId sizes[] = {QPageSize::Letter, QPageSize::Legal, QPageSize::A3, QPageSize::A4,
+                                                  QPageSize::A5};
+    const int size = settings.printer.Printer_SIZE;
+    if (size >= 1 && size <= 5)
+        setup.paper = sizes[size - 1];
+    setup.orientation = settings.printer.Printer_Portret ? QPageLayout::Portrait : QPageLayout::Landscape;
+    const TCommonSettings &c = settings.common;
+    setup.marginsMm = QMarginsF(c.LeftMargin, c.TopMargin, c.RightMargin, c.BottomMargin);
 }
 
 void LoadSettingsIntoMenus(const TMenuTree &menus, const QDate &today)
@@ -214,6 +230,7 @@ void LoadSettingsIntoMenus(const TMenuTree &menus, const QDate &today)
     settings.partnerDebtValues.clear();
 
     loadCommon(menus, settings, today);
+    GridPrintMethod = settings.common.Tools_printing;
 
     LoadSalesHallSettings(TSaveConfig::Create(DestShared, QStringLiteral("TORGZAL")), settings.salesHall);
     LoadPrinterSettings(TSaveConfig::Create(DestWorkstation, QStringLiteral("Printer")), settings.printer);

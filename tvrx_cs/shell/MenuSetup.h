@@ -22,6 +22,10 @@
 class QAction;
 class QMenu;
 
+namespace mrl::print {
+struct PageSetup;
+}
+
 namespace tvrx {
 
 class TForm512;
@@ -49,8 +53,9 @@ TMenuSetupServices &MenuSetupServices();
 
 // The whole set-up on the main window: the menu "Мои отчеты", the menus and
 // settings (LoadSettingsIntoMenus), then the change notifications (sending
-// switch and refresh interval), the reservation service and the periodic
-// offline exchange. A failing test for a table propagates.
+// switch and refresh interval), the reservation service, the periodic
+// offline exchange and the page settings of grid printing. A failing test
+// for a table propagates.
 void LoadSettingsAndMenus(TForm512 &form);
 // The menu part of the set-up: every step that reads settings and changes
 // menu items or ProgramSettings(). Items the menu lacks are skipped.
@@ -61,6 +66,10 @@ void LoadSettingsIntoMenus(const TMenuTree &menus, const QDate &today = QDate::c
 void SaveProgramSettings(TForm512 &form);
 // The same from Menus with the refresh interval given.
 void SaveProgramSettingsFrom(const TMenuTree &menus, int refreshIntervalSeconds);
+
+// The page of a new report from the printer settings: the paper size
+// unless it is the system's, the orientation and the margins.
+void ApplyProgramPageSettings(mrl::print::PageSetup &setup);
 
 // ---- organisation types ------------------------------------------------------------
 // The standard names from Text; the items of the parts given take them.

@@ -161,6 +161,7 @@ void TSetupParamValues::Store(const QStringList &printers) const
     TProgramSettings &settings = ProgramSettings();
     settings.common = common;
     settings.printer = printer;
+    GridPrintMethod = common.Tools_printing;
     if (TForm512 *form = MainForm())
         form->PollObject().SetInterval(quint16(std::clamp(common.IntervalChange_Auto, 1, 6000)));
 

@@ -7,6 +7,7 @@
 
 #include "platform/base/IniFile.h"
 #include "platform/db/testing/TestDatabases.h"
+#include "tvrx_cs/core/GridPrint.h"
 #include "tvrx_cs/core/MessageDlg.h"
 #include "tvrx_cs/core/ProgramSettings.h"
 #include "tvrx_cs/core/SaveConfig.h"
@@ -44,6 +45,8 @@ protected:
         SetInputResponder({});
         SetModalRunner({});
         SetCommandGuard(false);
+        GridPrintMethod = 0;
+        GridPrintServices().applyReportPageSettings = {};
         ProgramSettings() = TProgramSettings();
         MenuSetupServices() = TMenuSetupServices();
         SetupParamServices() = TSetupParamServices();

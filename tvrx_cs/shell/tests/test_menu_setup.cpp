@@ -4,12 +4,29 @@
 
 #include "SettingsTestSupport.h"
 
+#include "platform/print/Report.h"
+#include "tvrx_cs/shell/ModuleServices.h"
+
 #include <QMenu>
 
 namespace tvrx::test {
 namespace {
 
 using MenuSetup = SettingsTest;
+
+// Records the switching of the reservation service.
+class SwitchRecorder : public IGetTvrOstatok {
+public:
+    explicit SwitchRecorder(QList<bool> &switches) : m_switches(switches) {}
+    bool SetActive(bool value) override
+    {
+        m_switches << value;
+        return value;
+    }
+
+private:
+    QList<bool> &m_switches;
+};
 
 TEST_F(MenuSetup, TablesAndFiscalDriversShapeTheMenu)
 {
@@ -56,14 +73,29 @@ TEST_F(MenuSetup, SettingsSetCheckMarksCaptionsAndTheWindowsServices)
     put("Common", "Send_Auto", "0");
     put("Common", "IntervalChange_Auto", "30");
     put("Common", "Lang", "1");
+    put("Common", "Tools_printing", "1");
+    put("Common", "LeftMargin", "12");
+    put("Printer", "Printer_SIZE", "5");
+    put("Printer", "Printer_Portret", "0");
+    put("Common", "SLCTSPRKTK", "1");
+    put("Common", "CheckBoxOtpuskNet", "1");
     put("TORGZAL", "CheckBoxAuto", "1", DestShared);
     put("TORGZAL", "SpinEditInterval", "7", DestShared);
     QList<int> languages;
     MenuSetupServices().setMenuLanguage = [&languages](int language) { languages << language; };
     item("NPartia")->setEnabled(false);
     SetCommandGuard(true);
+    Config().userName = "кассир";
+    QStringList askedUsers;
+    MenuSetupServices().hasOwnContactType = [&askedUsers](const QString &user) {
+        askedUsers << user;
+        return true;
+    };
+    QList<bool> switches;
+    SetReservationService(std::make_unique<SwitchRecorder>(switches));
 
     LoadSettingsAndMenus(*form);
+    SetReservationService(nullptr);
 
     EXPECT_TRUE(steps().calls.contains("RebuildMyReportsMenu"));
     EXPECT_EQ(item("NDOPINF")->text(), "Тип оборудования");
@@ -76,8 +108,19 @@ TEST_F(MenuSetup, SettingsSetCheckMarksCaptionsAndTheWindowsServices)
     EXPECT_FALSE(form->MailSlot().Active());
     EXPECT_EQ(form->PollObject().GetInterval(), 30);
     EXPECT_TRUE(form->autoExchange());
+    EXPECT_EQ(switches, QList<bool>{true});
+    EXPECT_EQ(askedUsers, QStringList{"кассир"});
+    EXPECT_EQ(ProgramSettings().ownContactType, "кассир");
     EXPECT_FALSE(CommandGuard());
     EXPECT_FALSE(visible(*form, "NPartia"));
+    // Grid printing takes its method and page from the settings.
+    EXPECT_EQ(GridPrintMethod, 1);
+    ASSERT_TRUE(GridPrintServices().applyReportPageSettings);
+    mrl::print::PageSetup page;
+    GridPrintServices().applyReportPageSettings(page);
+    EXPECT_EQ(page.paper, QPageSize::A5);
+    EXPECT_EQ(page.orientation, QPageLayout::Landscape);
+    EXPECT_EQ(page.marginsMm, QMarginsF(12, 0, 0, 0));
     for (const char *section : {"SetMoveotchet", "SetOrgOtchet"})
         EXPECT_EQ(raw(section, "FirstIni"), "1") << section;
 
@@ -87,6 +130,7 @@ TEST_F(MenuSetup, SettingsSetCheckMarksCaptionsAndTheWindowsServices)
     languages.clear();
     MenuSetupServices().setMenuLanguage = [&languages](int language) { languages << language; };
     LoadSettingsIntoMenus(form->menuTree());
+    EXPECT_TRUE(ProgramSettings().ownContactType.isEmpty());
     EXPECT_TRUE(languages.isEmpty());
     EXPECT_TRUE(checked("NAutoSave"));
     EXPECT_FALSE(checked("NXpMenu"));
