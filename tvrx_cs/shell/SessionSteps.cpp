@@ -12,16 +12,14 @@
 #include "platform/base/Errors.h"
 #include "tvrx_cs/shell/CustomPreviewForm.h"
 #include "tvrx_cs/shell/Form512.h"
+#include "tvrx_cs/shell/MenuSetup.h"
 #include "tvrx_cs/shell/Rights.h"
-#include "tvrx_cs/shell/MailSlotThread.h"
 #include "tvrx_cs/shell/SessionWarehouses.h"
 #include "tvrx_cs/shell/WarehouseChoice.h"
 #include "tvrx_cs/shell/WindowFactory.h"
 
 #include <QFileDialog>
 #include <QMenu>
-
-#include <algorithm>
 
 namespace tvrx {
 
@@ -42,14 +40,12 @@ void TSessionSteps::RestoreDesktop(TForm512 &form)
 
 void TSessionSteps::LoadSettingsAndMenus(TForm512 &form)
 {
-    // One switch governs sending and receiving of change notifications.
-    TSaveConfig common = TSaveConfig::Create(DestWorkstation, QStringLiteral("Common"));
-    try {
-        form.MailSlot().SetActive(common.ReadBool(QStringLiteral("Send_Auto"), true));
-    } catch (const mrl::Error &e) {
-        tvrx::ShowError(e.message());
-    }
-    form.PollObject().SetInterval(quint16(std::clamp(common.ReadInteger(QStringLiteral("IntervalChange_Auto"), 15), 0, 65535)));
+    tvrx::LoadSettingsAndMenus(form);
+}
+
+void TSessionSteps::SaveProgramSettings(TForm512 &form)
+{
+    tvrx::SaveProgramSettings(form);
 }
 
 void TSessionSteps::InstallReportPreview(TForm512 &)

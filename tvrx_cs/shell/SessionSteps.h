@@ -14,6 +14,7 @@ public:
     void ApplyDatabaseSettings(TForm512 &form) override;
     void RestoreDesktop(TForm512 &form) override;
     void LoadSettingsAndMenus(TForm512 &form) override;
+    void SaveProgramSettings(TForm512 &form) override;
     void InstallReportPreview(TForm512 &form) override;
 
     void ApplyMenuRights(TForm512 &form, QMenuBar *mainMenu, const QStringList &hiddenItems) override;
