@@ -12,7 +12,6 @@ namespace tvrx {
 void TFieldInfo::Capture(mrl::data::Field &field)
 {
     m_dataSet = &field.dataSet();
-    m_field = &field;
     m_fieldName = field.name();
     m_index = field.index();
     m_displayLabel = field.displayLabel();
@@ -22,16 +21,17 @@ void TFieldInfo::Capture(mrl::data::Field &field)
 
 void TFieldInfo::Restore() const
 {
-    if (!m_dataSet || !m_field)
+    if (!m_dataSet)
         return;
-    // The data set may have made its fields again since: only a field that
-    // is still one of its fields is touched.
-    if (!m_dataSet->fields().contains(m_field))
+    // Found again by name: the data set may have made its fields anew since,
+    // and a freed field's address can belong to another field by now.
+    mrl::data::Field *field = m_dataSet->findField(m_fieldName);
+    if (!field)
         return;
-    m_field->setDisplayWidth(m_displayWidth);
-    m_field->setIndex(std::min(m_index, m_dataSet->fieldCount() - 1));
-    m_field->setDisplayLabel(m_displayLabel);
-    m_field->setVisible(m_visible);
+    field->setDisplayWidth(m_displayWidth);
+    field->setIndex(std::min(m_index, m_dataSet->fieldCount() - 1));
+    field->setDisplayLabel(m_displayLabel);
+    field->setVisible(m_visible);
 }
 
 void TDefaultFields::Remember(QObject *form)

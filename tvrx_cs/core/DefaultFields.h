@@ -28,8 +28,9 @@ namespace tvrx {
 class TFieldInfo {
 public:
     void Capture(mrl::data::Field &field);
-    // Writes back width, position, label and visibility, in that order.
-    // Nothing happens when the field's data set is gone.
+    // Writes back width, position, label and visibility, in that order, to
+    // the field of that name. Nothing happens when the data set is gone or
+    // has no such field any more.
     void Restore() const;
 
     const QString &FieldName() const { return m_fieldName; }
@@ -39,8 +40,7 @@ public:
     bool Visible() const { return m_visible; }
 
 private:
-    QPointer<mrl::data::DataSet> m_dataSet; // fields live as long as their data set
-    mrl::data::Field *m_field = nullptr;
+    QPointer<mrl::data::DataSet> m_dataSet;
     QString m_fieldName;
     QString m_displayLabel;
     int m_displayWidth = 0;

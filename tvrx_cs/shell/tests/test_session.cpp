@@ -32,6 +32,8 @@
 #include <QFile>
 #include <QMenu>
 #include <QToolButton>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTableView>
 #include <QPushButton>
@@ -423,6 +425,51 @@ TEST_P(SessionTest, TheSessionWindowListsTheChosenWarehousesAndPrintsItsGrid)
     preview.ZoomFit->click();
     QApplication::processEvents();
     ASSERT_TRUE(preview.grab().save(picture));
+}
+
+TEST(ConnectDialogTest, StartsFromTheSettingsUnlessAskedToRemember)
+{
+    {
+        mrl::IniFile ini(QStringLiteral("marel.ini"));
+        ini.writeString("SERVER", "SERVER NAME", "sqlite:/srv/a.db");
+        ini.writeString("SERVER", "DATABASE MAIN", "main");
+        ini.writeString("SERVER", "USER NAME", "kassir");
+    }
+    ResetMainIniStateForTests();
+    for (const bool remember : {false, true}) {
+        {
+            mrl::IniFile registry(RegistryIniPath());
+            registry.writeString(kSetConnectKey, "SERVER NAME", "pg.local");
+            registry.writeString(kSetConnectKey, "DATABASE NAME", "other");
+            registry.writeString(kSetConnectKey, "USER NAME", "buh");
+            registry.writeBool(kSetConnectKey, "SaveLogOn", remember);
+        }
+        TAliasDatabase database(QStringLiteral("TEST_CONNECT"));
+        database.Params.password = QStringLiteral("old secret");
+        TFrmLog dialog(database);
+        dialog.FillDialog(true);
+        const TDbLoginParams expected = remember ? TDbLoginParams{"pg.local", "other", "buh", ""}
+                                                 : TDbLoginParams{"sqlite:/srv/a.db", "main", "kassir", ""};
+        EXPECT_EQ(database.Params.server, expected.server) << remember;
+        EXPECT_EQ(database.Params.database, expected.database) << remember;
+        EXPECT_EQ(database.Params.user, expected.user) << remember;
+        EXPECT_TRUE(database.Params.password.isEmpty());
+        EXPECT_EQ(dialog.CB_Save->isChecked(), remember);
+
+        // Remembering keeps trimmed names and never the password.
+        dialog.CBServer->setEditText("  pg2  ");
+        dialog.EdPassw->setText("секрет");
+        dialog.RememberLogon();
+        const mrl::IniFile registry(RegistryIniPath());
+        EXPECT_EQ(registry.readString(kSetConnectKey, "SERVER NAME"), "pg2");
+        EXPECT_TRUE(registry.valueExists(kSetConnectServersKey, "pg2"));
+        QFile file(RegistryIniPath());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(QString::fromUtf8(file.readAll()).contains("секрет"));
+    }
+    QFile::remove(RegistryIniPath());
+    QFile::remove(mrl::folders::windowsFolder() + "/marel.ini");
+    ResetMainIniStateForTests();
 }
 
 TEST(ListUidTest, OnlyWholeItemsMatch)
