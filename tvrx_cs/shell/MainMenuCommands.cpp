@@ -15,11 +15,13 @@
 #include "tvrx_cs/shell/MarelChild.h"
 #include "tvrx_cs/shell/ReportMenus.h"
 #include "tvrx_cs/shell/StartupSteps.h"
+#include "tvrx_cs/shell/WarehouseChoice.h"
 #include "tvrx_cs/shell/WindowFactory.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDate>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHash>
@@ -28,6 +30,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QSaveFile>
 #include <QTableView>
 
 namespace tvrx {
@@ -364,13 +367,21 @@ void runDebugSql(TForm512 &form, QAction *)
     const mrl::db::Database db = mrl::db::Database::find(TDataModuleMain::MainDatabaseName);
     if (db.isNull())
         return;
-    // One query for the page, made on first use and kept with the grid.
-    auto *query = grid->findChild<mrl::data::SqlDataSet *>(QStringLiteral("DebugQuery"));
-    if (!query) {
-        query = new mrl::data::SqlDataSet(grid);
-        query->setObjectName(QStringLiteral("DebugQuery"));
-        grid->setModel(new mrl::data::DataSetModel(query, grid));
+    // One query for the page, made on first use; hiding the message window
+    // lets go of it.
+    auto *model = grid->findChild<mrl::data::DataSetModel *>(QStringLiteral("DebugQuery"));
+    if (model && grid->model() != model) {
+        delete model;
+        model = nullptr;
     }
+    if (!model) {
+        auto *dataSet = new mrl::data::SqlDataSet;
+        model = new mrl::data::DataSetModel(dataSet, grid);
+        dataSet->setParent(model);
+        model->setObjectName(QStringLiteral("DebugQuery"));
+        grid->setModel(model);
+    }
+    auto *query = static_cast<mrl::data::SqlDataSet *>(model->dataSet());
     query->close();
     query->setDatabase(db);
     query->setSql(sql);
@@ -386,15 +397,58 @@ void clearDebugMemo(TForm512 &form, QAction *)
         memo->clear();
 }
 
-void warehouses(TForm512 &form, QAction *item)
+void warehouses(TForm512 &form, QAction *)
 {
     try {
-        RunMenuOperation(QStringLiteral("ChooseWarehouses"), {&form, item, {}});
+        QStringList ids, names;
+        bool all = false;
+        if (ChooseWarehouses(ids, names, all)) {
+            TWaitCursor cursor;
+            NotifyWarehouseChange(form, true);
+            Config().warehouseIds = ids;
+            Config().warehouseNames = names;
+            Config().allWarehouses = all;
+            NotifyWarehouseChange(form, false);
+            if (SessionHooks().afterWarehouseChoice)
+                SessionHooks().afterWarehouseChoice();
+            StartupSteps().ApplyInfoSourceLock(form);
+            StartupSteps().UpdateFilterCaption(form);
+        }
     } catch (...) {
         form.UpdateSessionInfo();
         throw;
     }
     form.UpdateSessionInfo();
+}
+
+void saveDebugMessages(TForm512 &form, QAction *)
+{
+    auto *memo = form.findChild<QPlainTextEdit *>(QStringLiteral("MemoDebug"));
+    if (!memo)
+        return;
+    QFileDialog dialog(&form, QStringLiteral("Сохранение сообщения об ошибках"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("txt"));
+    if (ExecModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString path = dialog.selectedFiles().constFirst();
+    QSaveFile file(path);
+    const QByteArray bytes = memo->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n")).toUtf8() + "\r\n";
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw mrl::Error(QStringLiteral("Не удалось записать файл %1: %2").arg(path, file.errorString()));
+}
+
+// New-document items after N120 and the template filter items under
+// NDocOtbor, for the entry kinds 1 to 3 that are visible.
+void addTemplateItems(TForm512 &form, QAction *item)
+{
+    QVariantList args{QVariant::fromValue<QObject *>(form.menuItem(QStringLiteral("N120"))),
+                      QVariant::fromValue<QObject *>(form.menuItem(QStringLiteral("NDocOtbor"))), 1, 3};
+    for (const char *name : {"N7", "N8", "N9", "N120"}) {
+        const QAction *entry = form.menuItem(QString::fromLatin1(name));
+        args << (entry && entry->isVisible());
+    }
+    RunMenuOperation(QStringLiteral("FillMainTemplateMenus"), {&form, item, args});
 }
 
 const QHash<QString, TCommand> &commands()
@@ -535,7 +589,7 @@ const QHash<QString, TCommand> &commands()
         t.insert("NPartiaRecalc", recount("Сделать пересчет  партий товаров  ? ", "B_RECALC_PARTIA"));
         t.insert("N103", op("RestoreRetailPrices"));
         t.insert("NTmpConstruct", op("ShowDocTemplates"));
-        t.insert("NTmpUse", op("FillMainTemplateMenus"));
+        t.insert("NTmpUse", addTemplateItems);
         t.insert("NLog", messageWindow);
         t.insert("NDebug", tracing);
         t.insert("N158", op("ShowElementSettings"));
@@ -545,7 +599,7 @@ const QHash<QString, TCommand> &commands()
         t.insert("NFastRepSet", op("TFastReportForm"));
 
         // The debug popup.
-        t.insert("n1533", op("SaveDebugMessages"));
+        t.insert("n1533", saveDebugMessages);
         t.insert("N155", clearDebugMemo);
         t.insert("N154", [](TForm512 &f, QAction *) { f.ShowDebugWindow(false); });
         t.insert("N157", runDebugSql);
@@ -608,6 +662,28 @@ void CloseAllChildWindows(TForm512 &form)
     }
 }
 
+void NotifyWarehouseChange(TForm512 &form, bool before)
+{
+    if (IsMenuOperationRegistered(QStringLiteral("LoadClosedPeriod")))
+        RunMenuOperation(QStringLiteral("LoadClosedPeriod"), {&form, nullptr, {}});
+    // A window may close itself meanwhile: then the same place is visited
+    // again.
+    qsizetype i = 0;
+    for (;;) {
+        const QList<TMarelChild *> windows = form.childWindows();
+        if (i >= windows.size())
+            break;
+        if (before)
+            windows[i]->BeforeChangedSclad();
+        else
+            windows[i]->AfterChangedSclad();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (form.childWindows().size() >= windows.size())
+            ++i;
+    }
+}
+
 void InstallMainMenuCommands(TForm512 &form)
 {
     const QHash<QString, TCommand> &table = commands();
@@ -628,6 +704,23 @@ void InstallMainMenuCommands(TForm512 &form)
     if (QMenu *print = form.menu(QStringLiteral("m_SetupMenu")))
         for (QAction *item : print->actions())
             QObject::connect(item, &QAction::triggered, &form, [item] { PickGridPrintAction(item); });
+
+    // The message window's menu on its memo and on the SQL text, whose
+    // "выполнить" answers Ctrl+E there.
+    QMenu *debugMenu = form.menu(QStringLiteral("PpDebug"));
+    for (const char *name : {"MemoDebug", "mSqlText"}) {
+        auto *editor = form.findChild<QPlainTextEdit *>(QString::fromLatin1(name));
+        if (!editor || !debugMenu)
+            continue;
+        editor->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(editor, &QWidget::customContextMenuRequested, debugMenu,
+                         [editor, debugMenu](const QPoint &at) { debugMenu->popup(editor->mapToGlobal(at)); });
+    }
+    if (auto *sqlText = form.findChild<QPlainTextEdit *>(QStringLiteral("mSqlText")))
+        if (QAction *run = form.menuItem(QStringLiteral("N157"))) {
+            run->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+            sqlText->addAction(run);
+        }
 }
 
 } // namespace tvrx

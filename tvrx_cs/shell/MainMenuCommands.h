@@ -61,6 +61,10 @@ void RunTemplateFilter(TForm512 &form, QAction *item);
 // left or their number stops falling (a window refused to close).
 void CloseAllChildWindows(TForm512 &form);
 
+// Before (or after) a change of the chosen warehouses: every child window
+// hears of it, in the frame's order.
+void NotifyWarehouseChange(TForm512 &form, bool before);
+
 // The message of a refused right.
 inline constexpr char kFunctionDeniedText[] = "Вам эта функция недоступна ";
 

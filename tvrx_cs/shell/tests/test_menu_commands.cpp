@@ -10,9 +10,11 @@
 #include "tvrx_cs/core/SaveConfig.h"
 #include "tvrx_cs/shell/FiscalCommands.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
+#include "tvrx_cs/shell/MarelChild.h"
 #include "tvrx_cs/shell/WindowFactory.h"
 
 #include <QAbstractItemModel>
+#include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QTableView>
 
@@ -385,6 +387,41 @@ TEST_F(MenuCommands, TaxInvoicesOfMyOrganisationOnlyWhileItsFilterIsOn)
     form->menuItem("nmyorg")->setChecked(true);
     click("NS_F");
     EXPECT_EQ(args, (QVariantList{"ООО Ромашка", true, true}));
+}
+
+// A window that records the warehouse change and may close itself on it.
+class TWarehouseListener : public TMarelChild {
+public:
+    TWarehouseListener(QStringList &log, const QString &name, bool closesItself)
+        : m_log(log), m_name(name), m_closes(closesItself)
+    {
+        setAttribute(Qt::WA_DeleteOnClose);
+    }
+    void BeforeChangedSclad() override
+    {
+        m_log << "before " + m_name;
+        if (m_closes)
+            close();
+    }
+    void AfterChangedSclad() override { m_log << "after " + m_name; }
+
+private:
+    QStringList &m_log;
+    QString m_name;
+    bool m_closes;
+};
+
+TEST_F(MenuCommands, WarehouseChangeReachesEveryWindowEvenWhenOneClosesItself)
+{
+    QStringList log;
+    for (const auto &[name, closes] : {std::pair{"A", false}, std::pair{"B", true}, std::pair{"C", false}}) {
+        auto *window = new TWarehouseListener(log, QString::fromLatin1(name), closes);
+        form->mdiArea()->addSubWindow(window);
+        window->show();
+    }
+    NotifyWarehouseChange(*form, true);
+    NotifyWarehouseChange(*form, false);
+    EXPECT_EQ(log, (QStringList{"before A", "before B", "before C", "after A", "after C"}));
 }
 
 } // namespace
