@@ -145,23 +145,21 @@ TCommand needsControlDate(const char *className)
 void recalcByRate(TForm512 &form, QAction *item)
 {
     const QString today = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
-    TWaitCursor cursor;
-    switch (item->data().toInt()) {
-    case 2:
-        if (!askYes(QStringLiteral("Сделать пересчет валютных цен из рублевых (только для рублёвых товаров) ? ")))
-            return;
-        RunMenuOperation(QStringLiteral("RecalcCurrencyPrices"), {&form, item, {today}});
-        break;
-    case 1:
-        if (!askYes(QStringLiteral("Сделать пересчет рублевых цен справочника доп. цен по курсу ? ")))
-            return;
-        RunMenuOperation(QStringLiteral("RecalcExtraPrices"), {&form, item, {today}});
-        break;
-    default:
-        if (!askYes(QStringLiteral("Сделать пересчет рублевых цен справочника товаров по курсу ? "), TMsgKind::Warning))
-            return;
-        RunMenuOperation(QStringLiteral("TDm_vArtc"), {&form, item, {QString(), today}});
-        break;
+    const int tag = item->data().toInt();
+    const QString question =
+        tag == 2   ? QStringLiteral("Сделать пересчет валютных цен из рублевых (только для рублёвых товаров) ? ")
+        : tag == 1 ? QStringLiteral("Сделать пересчет рублевых цен справочника доп. цен по курсу ? ")
+                   : QStringLiteral("Сделать пересчет рублевых цен справочника товаров по курсу ? ");
+    if (!askYes(question, tag == 0 ? TMsgKind::Warning : TMsgKind::Confirmation))
+        return;
+    {
+        TWaitCursor cursor;
+        if (tag == 2)
+            RunMenuOperation(QStringLiteral("RecalcCurrencyPrices"), {&form, item, {today}});
+        else if (tag == 1)
+            RunMenuOperation(QStringLiteral("RecalcExtraPrices"), {&form, item, {today}});
+        else // no extra condition
+            RunMenuOperation(QStringLiteral("TDm_vArtc"), {&form, item, {QString(), today}});
     }
     ShowInfo(QStringLiteral("Пересчет успешно завершен !"));
 }
@@ -199,33 +197,38 @@ void RunTemplateFilter(TForm512 &form, QAction *item)
 
 namespace {
 
+// Qt has toggled the check mark of Item already; these commands set it
+// from their outcome, so it goes back until they know it.
+void undoToggle(QAction *item)
+{
+    item->setChecked(!item->isChecked());
+}
+
 void groupFilter(TForm512 &form, QAction *item)
 {
+    undoToggle(item);
     // -1 cancelled, -2 the condition switched off, else the chosen group;
     // the chooser keeps its values in the filter.
     const int group = RunMenuOperation(QStringLiteral("ChooseGroupFilter"), {&form, item, {}}).toInt();
-    if (group == -1) {
-        item->setChecked(!item->isChecked()); // Qt toggled it already
+    if (group == -1)
         return;
-    }
     form.SetMenuItemChecked(item, group != -2);
     refreshFilter(form);
 }
 
 void operationKinds(TForm512 &form, QAction *item)
 {
+    undoToggle(item);
     const int result = RunMenuOperation(QStringLiteral("ChooseVidOpers"), {&form, item, {}}).toInt();
-    if (result == 0) {
-        item->setChecked(!item->isChecked());
+    if (result == 0)
         return;
-    }
     form.SetMenuItemChecked(item, result == 1);
     refreshFilter(form);
 }
 
 void seller(TForm512 &form, QAction *item)
 {
-    item->setChecked(!item->isChecked()); // the dialog sets the mark
+    undoToggle(item); // the dialog sets the mark
     RunMenuOperation(QStringLiteral("TSelContrInform"), {&form, item, {14}});
 }
 
@@ -287,7 +290,7 @@ void remoteReceipt(TForm512 &, QAction *)
 void menuLook(TForm512 &form, QAction *item)
 {
     if (!askYes(QStringLiteral("Сменить стиль интерфейса? При смене будут закрыты все окна!"))) {
-        item->setChecked(!item->isChecked());
+        undoToggle(item);
         return;
     }
     CloseAllChildWindows(form);
@@ -325,7 +328,7 @@ void calcFields(TForm512 &form, QAction *item)
 void messageWindow(TForm512 &form, QAction *item)
 {
     if (!form.debugMode()) {
-        item->setChecked(!item->isChecked());
+        undoToggle(item);
         return;
     }
     form.ShowDebugWindow(item->isChecked());
@@ -334,7 +337,7 @@ void messageWindow(TForm512 &form, QAction *item)
 void tracing(TForm512 &form, QAction *item)
 {
     if (!form.debugMode()) {
-        item->setChecked(!item->isChecked());
+        undoToggle(item);
         return;
     }
     form.ShowDebugWindow(item->isChecked());
