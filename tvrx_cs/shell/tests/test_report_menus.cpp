@@ -6,7 +6,9 @@
 #include "platform/db/Db.h"
 #include "platform/db/testing/TestDatabases.h"
 #include "testing/CompanyDb.h"
+#include "tvrx_cs/core/LocalTables.h"
 #include "tvrx_cs/core/MessageDlg.h"
+#include "tvrx_cs/core/SaveConfig.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
 #include "tvrx_cs/shell/ReportMenus.h"
 
@@ -127,7 +129,7 @@ TEST(MyReportsMenu, OnlyStandaloneLocalReportsInIndexOrder)
     EXPECT_EQ(list[1].description, "Второй");
 }
 
-class MenuLanguage : public ShellTest {
+class FormMenus : public ShellTest {
 protected:
     void SetUp() override
     {
@@ -151,7 +153,7 @@ private:
     TMessageResponder m_old;
 };
 
-TEST_F(MenuLanguage, FileAppliedLineByLineAndRussianRestored)
+TEST_F(FormMenus, FileAppliedLineByLineAndRussianRestored)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("lang_1.mnu");
@@ -177,7 +179,7 @@ TEST_F(MenuLanguage, FileAppliedLineByLineAndRussianRestored)
     EXPECT_TRUE(messages.isEmpty());
 }
 
-TEST_F(MenuLanguage, MissingLanguageFallsBackToRussian)
+TEST_F(FormMenus, MissingLanguageFallsBackToRussian)
 {
     removeAtEnd(MenuLanguageFilePath(97));
     QFile::remove(MenuLanguageFilePath(97));
@@ -186,6 +188,42 @@ TEST_F(MenuLanguage, MissingLanguageFallsBackToRussian)
     EXPECT_EQ(caption("N24"), "&Товары");
     EXPECT_EQ(messages, QStringList{"Требуемый язык меню не поддерживается. Будет установлен русский"});
     EXPECT_FALSE(LoadMenuCaptions(form, MenuLanguageFilePath(97)));
+}
+
+TEST_F(FormMenus, MyReportsRebuiltFromTheLocalListAndTheSetting)
+{
+    QTemporaryDir client;
+    Config().clientFolder = client.path();
+    Config().reportFolder = client.filePath("reps");
+    mrl::db::Database local = OpenLocalDatabase(client.path(), QString::fromLatin1(ClientLocalAlias));
+    local.exec("CREATE TABLE REP_TBL (RECNO INTEGER PRIMARY KEY AUTOINCREMENT, REPORTTYPE INTEGER,"
+               " USERNAME CHAR(32), DESCRIPTION CHAR(30), PATH CHAR(144))");
+    local.exec("INSERT INTO REP_TBL (REPORTTYPE, DESCRIPTION, PATH) VALUES (0, 'Остатки', 'ost.frf')");
+    QAction *item = form.menuItem("MyReports");
+    const auto setShowLocal = [](bool on) {
+        TSaveConfig common = TSaveConfig::Create(DestWorkstation, "common");
+        common.WriteBool("mmrpts", on);
+        common.Flush();
+    };
+
+    setShowLocal(true);
+    RebuildMyReportsMenu(form);
+    EXPECT_TRUE(item->isVisible());
+    ASSERT_EQ(texts(item->menu()), QStringList{"Остатки"});
+    QVariantList printed;
+    RegisterMenuOperation("PrintCurrentDocument", [&printed](const TMenuCall &call) {
+        printed = call.args;
+        return QVariant();
+    });
+    item->menu()->actions().first()->trigger();
+    UnregisterMenuOperation("PrintCurrentDocument");
+    EXPECT_EQ(printed, (QVariantList{0, QDir(Config().reportFolder).filePath("ost.frf")}));
+
+    setShowLocal(false);
+    RebuildMyReportsMenu(form);
+    EXPECT_FALSE(item->isVisible());
+    EXPECT_TRUE(item->menu()->isEmpty());
+    local.remove();
 }
 
 } // namespace
