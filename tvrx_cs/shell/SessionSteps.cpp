@@ -12,6 +12,7 @@
 #include "platform/base/Errors.h"
 #include "tvrx_cs/shell/CustomPreviewForm.h"
 #include "tvrx_cs/shell/Form512.h"
+#include "tvrx_cs/shell/MainMenuCommands.h"
 #include "tvrx_cs/shell/MenuSetup.h"
 #include "tvrx_cs/shell/Rights.h"
 #include "tvrx_cs/shell/SessionWarehouses.h"
@@ -22,6 +23,11 @@
 #include <QMenu>
 
 namespace tvrx {
+
+void TSessionSteps::InitServices(TForm512 &form)
+{
+    InstallMainMenuCommands(form);
+}
 
 bool TSessionSteps::OpenSession(TForm512 &form)
 {

@@ -10,6 +10,7 @@ namespace tvrx {
 
 class TSessionSteps : public IStartupSteps {
 public:
+    void InitServices(TForm512 &form) override;
     bool OpenSession(TForm512 &form) override;
     void ApplyDatabaseSettings(TForm512 &form) override;
     void RestoreDesktop(TForm512 &form) override;
