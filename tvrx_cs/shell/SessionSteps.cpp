@@ -12,7 +12,12 @@
 #include "platform/base/Errors.h"
 #include "tvrx_cs/shell/CustomPreviewForm.h"
 #include "tvrx_cs/shell/Form512.h"
+#include "tvrx_cs/core/DataModuleMain.h"
+#include "tvrx_cs/core/ProgramSettings.h"
+#include "tvrx_cs/shell/FiscalCommands.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
+#include "tvrx_cs/shell/ReportMenus.h"
+#include "tvrx_cs/shell/SetupParam.h"
 #include "tvrx_cs/shell/MenuSetup.h"
 #include "tvrx_cs/shell/Rights.h"
 #include "tvrx_cs/shell/SessionWarehouses.h"
@@ -52,6 +57,16 @@ void TSessionSteps::LoadSettingsAndMenus(TForm512 &form)
 void TSessionSteps::SaveProgramSettings(TForm512 &form)
 {
     tvrx::SaveProgramSettings(form);
+}
+
+void TSessionSteps::RebuildMyReportsMenu(TForm512 &form)
+{
+    tvrx::RebuildMyReportsMenu(form);
+}
+
+void TSessionSteps::CloseFiscalSessionAtExit(TForm512 &form)
+{
+    tvrx::CloseFiscalSessionAtExit(form);
 }
 
 void TSessionSteps::InstallReportPreview(TForm512 &)
@@ -135,6 +150,27 @@ void InstallSessionServices()
     print.exportDataSetToExcel = [](const QString &title, const QStringList &header, mrl::data::DataSet &dataSet) {
         ExportDataSetToExcel(title, header, ExportSource(dataSet));
     };
+    // Menu commands served by parts of the shell.
+    RegisterMenuOperation(QStringLiteral("ShowRightsEditor"), [](const TMenuCall &call) {
+        return QVariant(ShowRightsEditor(call.form));
+    });
+    RegisterMenuOperation(QStringLiteral("TSetupParam"), [](const TMenuCall &call) {
+        TSetupParam dialog(call.form);
+        return QVariant(ExecModal(dialog) == QDialog::Accepted);
+    });
+    RegisterMenuOperation(QStringLiteral("ApplyMenuLook"), [](const TMenuCall &call) {
+        ProgramSettings().common.Xpmenu1_Active = call.args.value(0).toBool();
+        ApplyMenuLook(call.form->menuTree());
+        return QVariant();
+    });
+    RegisterMenuOperation(QStringLiteral("RestoreRetailPrices"), [](const TMenuCall &) {
+        return QVariant(DataModuleMain() && DataModuleMain()->RestoreRetailPrices(Config().GetWarehouseIdList()));
+    });
+    MenuSetupServices().setMenuLanguage = [](int language) {
+        if (MainForm())
+            SetMenuLanguage(*MainForm(), language);
+    };
+
     // Every grid of the program prints, previews and exports from its context menu.
     mrl::ui::DataGrid::addGlobalContextMenuHook([](mrl::ui::DataGrid &grid, QMenu &menu) {
         QWidget *window = grid.window();

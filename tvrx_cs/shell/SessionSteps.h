@@ -17,6 +17,8 @@ public:
     void LoadSettingsAndMenus(TForm512 &form) override;
     void SaveProgramSettings(TForm512 &form) override;
     void InstallReportPreview(TForm512 &form) override;
+    void RebuildMyReportsMenu(TForm512 &form) override;
+    void CloseFiscalSessionAtExit(TForm512 &form) override;
 
     void ApplyMenuRights(TForm512 &form, QMenuBar *mainMenu, const QStringList &hiddenItems) override;
     bool IsFunctionAllowed(const QString &function) override;
