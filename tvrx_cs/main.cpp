@@ -11,10 +11,16 @@
 #include "tvrx_cs/shell/StartupModule.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    // Qt's own buttons and dialogs speak Russian as the rest of the program.
+    QTranslator qtRussian;
+    if (qtRussian.load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtRussian);
     QStringList params = QCoreApplication::arguments();
     if (!params.isEmpty())
         params.removeFirst();

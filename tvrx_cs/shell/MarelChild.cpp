@@ -156,6 +156,7 @@ TMarelSave::~TMarelSave()
 
 void TMarelSave::Loaded()
 {
+    m_className = WindowClassName(this);
     try {
         RestoreSettings();
     } catch (...) {
@@ -193,7 +194,7 @@ void TMarelSave::RestoreSettings()
 void TMarelSave::SaveSettings()
 {
     trackNormalRect();
-    WriteWindowPlacement(WindowClassName(this), m_normalRect, WindowStateNow());
+    WriteWindowPlacement(m_className.isEmpty() ? WindowClassName(this) : m_className, m_normalRect, WindowStateNow());
 }
 
 void TMarelSave::trackNormalRect()
@@ -232,14 +233,23 @@ TMarelSaveDialog::TMarelSaveDialog(QWidget *parent)
 {
 }
 
-TMarelSaveDialog::~TMarelSaveDialog()
+TMarelSaveDialog::~TMarelSaveDialog() = default;
+
+void TMarelSaveDialog::done(int result)
 {
-    if (IsAutoSaveOn())
-        TMarelSaveDialog::SaveSettings();
+    if (IsAutoSaveOn()) {
+        try {
+            SaveSettings();
+        } catch (...) {
+            // A placement that cannot be written must not keep the dialog open.
+        }
+    }
+    QDialog::done(result);
 }
 
 void TMarelSaveDialog::Loaded()
 {
+    m_className = WindowClassName(this);
     try {
         QRect rect;
         int state = WindowNormal;
@@ -257,8 +267,8 @@ void TMarelSaveDialog::Loaded()
 
 void TMarelSaveDialog::SaveSettings()
 {
-    WriteWindowPlacement(WindowClassName(this), normalGeometry().isValid() ? normalGeometry() : geometry(),
-                         WindowNormal);
+    WriteWindowPlacement(m_className.isEmpty() ? WindowClassName(this) : m_className,
+                         normalGeometry().isValid() ? normalGeometry() : geometry(), WindowNormal);
 }
 
 } // namespace tvrx

@@ -115,6 +115,8 @@ private:
     TDefaultFields m_defaultFields;
     QRect m_normalRect;
     bool m_settingsSaved = false;
+    // Taken while the whole object exists: a destructor sees only the base.
+    QString m_className;
 };
 
 // A modal dialog that keeps its placement like TMarelSave windows.
@@ -128,6 +130,12 @@ public:
     // Once the widgets exist: placement and grid fonts.
     void Loaded();
     virtual void SaveSettings();
+
+    // Closing with auto-save on saves the placement.
+    void done(int result) override;
+
+private:
+    QString m_className; // taken while the whole object exists
 };
 
 } // namespace tvrx

@@ -42,6 +42,12 @@ public:
     TTestFixedChild() { setFixedSize(200, 150); }
 };
 
+class TTestDialog : public TMarelSaveDialog {
+    Q_OBJECT
+public:
+    TTestDialog() { Loaded(); }
+};
+
 namespace {
 
 QString placement(const QString &className)
@@ -239,6 +245,22 @@ TEST_F(FrameTest, ExitWithAutoSaveOffSavesNothing)
         EXPECT_EQ(TSaveConfig::Create(1, "DESKTOP").ReadString("WINDOWS", "none"), autoSave ? expectedIndex : QString("none"));
         EXPECT_EQ(placement("TTestChild"), autoSave ? QString("5 6 410 290 0") : QString());
     }
+}
+
+TEST_F(FrameTest, WindowsGoneWithTheMainWindowSaveUnderTheirOwnNames)
+{
+    {
+        auto form = startedForm();
+        setAutoSave(*form, true);
+        form->ShowChildForm("TTestFixedChild")->move(21, 22);
+        TTestDialog dialog;
+        dialog.setGeometry(40, 50, 300, 200);
+        dialog.accept();
+    }
+    EXPECT_TRUE(placement("TTestFixedChild").startsWith("21 22 200 150")) << placement("TTestFixedChild").toStdString();
+    EXPECT_EQ(placement("TTestDialog"), "40 50 300 200 0");
+    EXPECT_TRUE(placement("TMarelSave").isEmpty());
+    EXPECT_TRUE(placement("TMarelSaveDialog").isEmpty());
 }
 
 TEST_F(FrameTest, ChildHooksAnswerAsTheBaseDoes)
