@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QMenu>
+#include <QPointer>
 #include <QTableView>
 
 namespace tvrx {
@@ -21,6 +22,7 @@ namespace {
 
 int g_chosenAction = GridPrintNone;
 QMenu *g_menu = nullptr;
+QPointer<QMenu> g_installedMenu;
 
 struct ItemDef {
     const char *caption;
@@ -174,8 +176,15 @@ QList<QAction *> AddGridPrintItems(QMenu *menu, QTableView *grid, const QString 
     });
 }
 
+void SetGridPrintMenu(QMenu *menu)
+{
+    g_installedMenu = menu;
+}
+
 QMenu &GridPrintMenu()
 {
+    if (g_installedMenu)
+        return *g_installedMenu;
     if (!g_menu) {
         g_menu = new QMenu;
         g_menu->setObjectName(QStringLiteral("m_SetupMenu"));

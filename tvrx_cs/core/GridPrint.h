@@ -98,8 +98,12 @@ QList<QAction *> AddGridPrintItems(QMenu *menu, std::function<void(QAction *item
 // The same items running their action for Grid at once (errors shown).
 QList<QAction *> AddGridPrintItems(QMenu *menu, QTableView *grid, const QString &section,
                                    const QString &title);
-// The program's grid print menu (made on first use).
+// The program's grid print menu: the one installed (the main window's
+// "m_SetupMenu", whose items the rights shape), else one made on first use.
 QMenu &GridPrintMenu();
+// Menu's items carry their action as data and hand it to
+// PickGridPrintAction when clicked. Null goes back to the program's own.
+void SetGridPrintMenu(QMenu *menu);
 
 // Shows TSetupPrnGrid for Form and returns the action to run: 0 (cancel
 // or "Сохранить", which saves the settings), 5 or 6.

@@ -32,6 +32,8 @@ namespace tvrx {
 void TSessionSteps::InitServices(TForm512 &form)
 {
     InstallMainMenuCommands(form);
+    // Grids print through the window's own print menu, shaped by the rights.
+    SetGridPrintMenu(form.menu(QStringLiteral("m_SetupMenu")));
 }
 
 bool TSessionSteps::OpenSession(TForm512 &form)
