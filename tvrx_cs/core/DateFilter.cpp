@@ -11,7 +11,7 @@
 
 namespace tvrx {
 
-const char *const DateFilterItems[] = {"N52", "N53", "N54", "N55", "N56", "N94", "N66", "N17",
+const char *const DateFilterItems[23] = {"N52", "N53", "N54", "N55", "N56", "N94", "N66", "N17",
                                        "N210", "N310", "N410", "N67", "N68", "N69", "N70", "N71",
                                        "N72", "N73", "N74", "N75", "N76", "N77", "N78"};
 const int DateFilterItemCount = int(std::size(DateFilterItems));

@@ -21,7 +21,7 @@ class TSectionIni;
 struct TOtborValues;
 
 // The 23 date items: the six kinds, N66, the four quarters and the twelve months.
-extern const char *const DateFilterItems[];
+extern const char *const DateFilterItems[23];
 extern const int DateFilterItemCount;
 
 // Bounds "dd.mm" of a quarter or month item for a DateFrom in Year;

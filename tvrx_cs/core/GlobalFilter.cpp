@@ -42,7 +42,7 @@ const char *const kFixedOrgTypes[][2] = {
 
 } // namespace
 
-const char *const OrgTypeItems[] = {"NNotTypeorg", "NTIP_PARTNER", "NTIP_diler", "NTip_Postav", "NTIP_POKUP",
+const char *const OrgTypeItems[26] = {"NNotTypeorg", "NTIP_PARTNER", "NTIP_diler", "NTip_Postav", "NTIP_POKUP",
                                     "NTIP_MOI",    "s0",  "s1",  "s2",  "s3",  "s4",  "s5",  "s6",  "s7",
                                     "s8",          "s9",  "s10", "s11", "s12", "s13", "s14", "s15", "s16",
                                     "s17",         "s18", "s19"};

@@ -33,7 +33,7 @@ void UncheckIfAvailable(IFilterMenu &menu, const QString &item);
 bool ClickSwitchItem(IFilterMenu &menu, const QString &item);
 
 // The fixed organisation-type items with their letters, then s0 .. s19.
-extern const char *const OrgTypeItems[];
+extern const char *const OrgTypeItems[26];
 extern const int OrgTypeItemCount;
 // A click of an organisation-type item; UserLetters are the letters of the
 // user items s0, s1, ... in order. False when nothing changed.

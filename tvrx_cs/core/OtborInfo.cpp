@@ -6,7 +6,7 @@
 
 namespace tvrx {
 
-const char *const DateKindItems[] = {"N52", "N17", "N210", "N310", "N410", "N67", "N68", "N69", "N70", "N71",
+const char *const DateKindItems[20] = {"N52", "N17", "N210", "N310", "N410", "N67", "N68", "N69", "N70", "N71",
                                      "N72", "N73", "N74",  "N75",  "N76",  "N77", "N78", "N55", "N56", "N94"};
 const int DateKindItemCount = int(std::size(DateKindItems));
 

@@ -68,7 +68,7 @@ public:
 TOtborInfo &MainOtborInfo();
 
 // The date items whose check puts the document dates on, for the snapshot.
-extern const char *const DateKindItems[];
+extern const char *const DateKindItems[20];
 extern const int DateKindItemCount;
 
 void FillOtborInfo(TOtborInfo &info, const IFilterMenu &menu, const TOtborValues &values);

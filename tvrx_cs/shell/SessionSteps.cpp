@@ -4,7 +4,9 @@
 #include "tvrx_cs/core/MessageDlg.h"
 #include "tvrx_cs/core/SaveConfig.h"
 #include "tvrx_cs/core/SqlRoutines.h"
+#include "tvrx_cs/core/DBPool.h"
 #include "tvrx_cs/shell/DatabaseSettings.h"
+#include "tvrx_cs/shell/FilterCommands.h"
 #include "platform/base/Errors.h"
 #include "tvrx_cs/shell/CustomPreviewForm.h"
 #include "tvrx_cs/shell/Form512.h"
@@ -16,6 +18,11 @@
 #include <algorithm>
 
 namespace tvrx {
+
+void TSessionSteps::InitServices(TForm512 &form)
+{
+    InstallFilterCommands(form);
+}
 
 bool TSessionSteps::OpenSession(TForm512 &form)
 {
@@ -42,6 +49,25 @@ void TSessionSteps::LoadSettingsAndMenus(TForm512 &form)
         tvrx::ShowError(e.message());
     }
     form.PollObject().SetInterval(quint16(std::clamp(common.ReadInteger(QStringLiteral("IntervalChange_Auto"), 15), 0, 65535)));
+
+    RestoreDateFilter(form);
+    if (DatabasePool())
+        LoadClosedPeriod(form);
+}
+
+void TSessionSteps::ApplyInfoSourceLock(TForm512 &form)
+{
+    tvrx::ApplyInfoSourceLock(form);
+}
+
+void TSessionSteps::UpdateFilterCaption(TForm512 &form)
+{
+    tvrx::UpdateFilterCaption(form);
+}
+
+void TSessionSteps::SaveDateFilter(TForm512 &form)
+{
+    tvrx::SaveDateFilter(form);
 }
 
 void TSessionSteps::InstallReportPreview(TForm512 &)

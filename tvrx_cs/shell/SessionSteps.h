@@ -10,11 +10,15 @@ namespace tvrx {
 
 class TSessionSteps : public IStartupSteps {
 public:
+    void InitServices(TForm512 &form) override;
     bool OpenSession(TForm512 &form) override;
     void ApplyDatabaseSettings(TForm512 &form) override;
     void RestoreDesktop(TForm512 &form) override;
     void LoadSettingsAndMenus(TForm512 &form) override;
     void InstallReportPreview(TForm512 &form) override;
+    void ApplyInfoSourceLock(TForm512 &form) override;
+    void UpdateFilterCaption(TForm512 &form) override;
+    void SaveDateFilter(TForm512 &form) override;
 
     bool TableExists(const QString &table) override;
     bool ReadDbConfigBool(const QString &section, const QString &key, bool defaultValue) override;
