@@ -29,6 +29,7 @@ struct TMenuItemDef {
     bool checked = false;
     int group = 0; // radio group index; 0 none
     TMenuKind kind = TMenuKind::Command;
+    const char *hint = ""; // shown in the status bar
 };
 
 // The table of the main window's menus.

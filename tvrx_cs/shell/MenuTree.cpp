@@ -49,6 +49,8 @@ void applyProperties(QAction *action, const TMenuItemDef &def)
     action->setChecked(def.checkable && def.checked);
     action->setEnabled(def.enabled);
     action->setVisible(def.visible);
+    if (*def.hint)
+        action->setStatusTip(QString::fromUtf8(def.hint));
     // Qt has no group index of its own; the menu set-up reads it from here.
     if (def.group != 0)
         action->setProperty("groupIndex", def.group);
