@@ -235,9 +235,11 @@ void LoadClosedPeriod(const mrl::db::Database &database, IFilterMenu &menu, cons
     }
     mrl::db::Database db = database;
     QVariantMap params;
-    const QString sql = QStringLiteral("select max(D_1) from SCLAD_R where 1 = 1")
+    // The latest date read as a column, so both engines give it as a date.
+    const QString sql = QStringLiteral("select D_1 from SCLAD_R where D_1 is not null")
                         + warehouseClause(QStringLiteral("ID_SCLAD"), context.allWarehouses, context.warehouseIds,
-                                          db.dialect(), params);
+                                          db.dialect(), params)
+                        + QStringLiteral(" order by D_1 desc ") + db.dialect().limit(1);
     const QVariant max = db.scalar(sql, params);
     ClosedPeriodDate() = max.isNull() ? QDate() : max.toDate();
 

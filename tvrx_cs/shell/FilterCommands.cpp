@@ -48,7 +48,8 @@ bool TFormFilterMenu::IsVisible(const QString &name) const
 void TFormFilterMenu::SetChecked(const QString &name, bool checked)
 {
     if (QAction *item = m_form.menuItem(name)) {
-        item->setCheckable(true);
+        if (checked)
+            item->setCheckable(true);
         m_form.SetMenuItemChecked(item, checked);
     }
 }
