@@ -208,10 +208,16 @@ bool MatchesMainFilter(const IFilterMenu &menu, const TOtborValues &values, quin
     static const Rule rules[] = {{1, "N79", "N80"},   {2, "N79", "N81"},   {16, "N85", "N86"}, {32, "N85", "N87"},
                                  {512, "N91", "N93"}, {256, "N91", "N92"}, {4, "N82", "N83"},  {8, "N82", "N84"},
                                  {64, "N88", "N89"},  {128, "N88", "N90"}};
-    for (const Rule &r : rules)
+    // With a finer paid item (partly paid ...) the paid bits cannot decide:
+    // the document is let through and the register's own query judges it.
+    const bool finerPaid = CheckedSwitchIndex(menu, PaidGroup) >= 3;
+    for (const Rule &r : rules) {
+        if (finerPaid && (r.bit == 1 || r.bit == 2))
+            continue;
         if ((flags & r.bit) && !menu.IsChecked(QString::fromLatin1(r.both))
             && !menu.IsChecked(QString::fromLatin1(r.needed)))
             return false;
+    }
     return true;
 }
 

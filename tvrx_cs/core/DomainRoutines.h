@@ -78,6 +78,7 @@ void FillCurrencyCombo(const mrl::db::Database &db, QComboBox &combo);
 // ---- the filter test of a changed document -------------------------------------
 // Flags: 1 paid, 2 unpaid, 4 returned, 8 not returned, 16 accounted, 32 not
 // accounted, 64 cash, 128 non-cash, 256 paid in roubles, 512 paid in currency.
+// While a paid item finer than paid/unpaid is chosen the paid bits pass.
 bool MatchesMainFilter(const IFilterMenu &menu, const TOtborValues &values, quint32 flags, const QDate &lowDate,
                        const QDate &highDate);
 

@@ -223,6 +223,13 @@ bool ChooseGoodsGroups(IFilterMenu &menu, TOtborValues &values, const QString &i
     return true;
 }
 
+QString OrgTypeListEntry(const IFilterMenu &menu, const TOtborValues &values)
+{
+    if (!menu.IsChecked(QStringLiteral("N38")))
+        return QStringLiteral("Все");
+    return (QStringLiteral("Орг.") + values.OrgCode).left(12);
+}
+
 void DeleteUnusedArticles(const mrl::db::Database &database, bool allWarehouses, const QStringList &warehouseIds)
 {
     mrl::db::Database db = database;

@@ -63,6 +63,11 @@ struct TGroupChoiceIO {
 // True when the filter changed (the caller refreshes).
 bool ChooseGoodsGroups(IFilterMenu &menu, TOtborValues &values, const QString &item, const TGroupChoiceIO &io);
 
+// The first entry of the organisation-type list of the report on settlements
+// by documents: "Орг." and the code (12 characters in all) while the
+// organisation condition is on, else "Все".
+QString OrgTypeListEntry(const IFilterMenu &menu, const TOtborValues &values);
+
 // Deletes, in one transaction, the articles of the chosen warehouses with a
 // start quantity 0 that no kit, document line, archived line or lot names,
 // together with their prices. Ids empty with All false deletes nothing.

@@ -11,6 +11,7 @@
 #include "tvrx_cs/core/OtborValues.h"
 #include "tvrx_cs/core/Routines.h"
 #include "tvrx_cs/core/SaveConfig.h"
+#include "tvrx_cs/core/SqlRoutines.h"
 #include "tvrx_cs/shell/Form512.h"
 #include "tvrx_cs/shell/MarelChild.h"
 #include "tvrx_cs/shell/StartupSteps.h"
@@ -195,7 +196,10 @@ QString UpdateFilterCaption(TForm512 &form)
 void ApplyInfoSourceLock(TForm512 &form)
 {
     TFormFilterMenu menu(form);
-    ApplyInfoSourceLock(menu, OtborValues(), allowed, CurrentUser().dbUserName);
+    QString user = CurrentUser().dbUserName;
+    if (user.isEmpty() && DatabasePool())
+        user = GetDbUserName();
+    ApplyInfoSourceLock(menu, OtborValues(), allowed, user);
 }
 
 void SaveDateFilter(TForm512 &form)

@@ -67,8 +67,10 @@ struct TFilterServices {
 };
 TFilterServices &FilterServices();
 
-// A window that obeys the filter: it reloads or recalculates on request.
-// Report frames say so and are refreshed after the named windows.
+// A window that obeys the filter: it reloads or recalculates on request
+// (the report on settlements by documents also rewrites the first entry of
+// its organisation types, OrgTypeListEntry). Report frames say so and are
+// refreshed after the named windows.
 class IFilteredWindow {
 public:
     virtual ~IFilteredWindow();

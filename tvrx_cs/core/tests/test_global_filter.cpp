@@ -591,6 +591,18 @@ TEST(FilterSwitches, InfoSourceLockByDepartment)
     }
 }
 
+TEST(FilterSwitches, OrganisationTypeEntryOfTheSettlementsReport)
+{
+    TFilterMenuState menu;
+    TOtborValues values;
+    values.OrgCode = QStringLiteral("12345678");
+    EXPECT_EQ(s(OrgTypeListEntry(menu, values)), "Все");
+    menu.SetChecked(QStringLiteral("N38"), true);
+    EXPECT_EQ(s(OrgTypeListEntry(menu, values)), "Орг.12345678");
+    values.OrgCode = QStringLiteral("123456789");
+    EXPECT_EQ(s(OrgTypeListEntry(menu, values)), "Орг.12345678");
+}
+
 TEST(FilterSwitches, OrganisationType)
 {
     TFilterMenuState menu = freshMenu();
@@ -670,6 +682,8 @@ TEST(MatchesMainFilter, DatesAndSwitches)
         {"endsInTheRange", {}, true, 0, QDate(2009, 1, 1), QDate(2009, 3, 5), true},
         {"beforeTheRange", {}, true, 0, QDate(2009, 1, 1), QDate(2009, 3, 4), false},
         {"rangeOffTakesAnyDate", {}, false, 0, QDate(1990, 1, 1), QDate(1990, 1, 1), true},
+        {"partlyPaidLetsPaidAndUnpaidThrough", {"Nchastopl"}, false, 1 | 2, {}, {}, true},
+        {"partlyPaidStillTestsTheOtherSwitches", {"Nchastopl", "N86"}, false, 1 | 32, {}, {}, false},
     };
     for (const Row &r : rows) {
         TFilterMenuState menu = freshMenu();
