@@ -6,6 +6,7 @@
 #include "platform/db/Db.h"
 #include "tvrx_cs/core/DBPool.h"
 #include "tvrx_cs/core/FilterMenu.h"
+#include "tvrx_cs/core/MarelIni.h"
 #include "tvrx_cs/core/MessageDlg.h"
 #include "tvrx_cs/core/OtborValues.h"
 #include "tvrx_cs/core/Routines.h"
@@ -13,8 +14,10 @@
 #include "tvrx_cs/core/SqlCondition.h"
 #include "tvrx_cs/core/SqlRoutines.h"
 
+#include <QCollator>
 #include <QComboBox>
 #include <QHash>
+#include <QStringEncoder>
 
 #include <cmath>
 
@@ -388,6 +391,126 @@ QString GetPartnerDebtText(const mrl::db::Database &database, const QString &org
     } catch (const std::exception &) {
         return {};
     }
+}
+
+// ---- codes and dates --------------------------------------------------------------------------
+
+namespace {
+
+// The characters that the order of codes treats apart, in the order they decide.
+const QString kSpecialChars = QStringLiteral("№™@?>=<;:-*'\"");
+
+int cp1251Code(QChar c)
+{
+    QStringEncoder encoder("windows-1251");
+    const QByteArray bytes = encoder.encode(QString(c));
+    return bytes.isEmpty() ? c.unicode() : quint8(bytes.at(0));
+}
+
+int localeCompare(const QString &a, const QString &b)
+{
+    static const QCollator collator = [] {
+        QCollator c{QLocale(QLocale::Russian, QLocale::Russia)};
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        return c;
+    }();
+    return collator.compare(a, b);
+}
+
+// The order of X against C around the letters Before and After it sits between.
+int betweenLetters(QChar c, QChar x, QChar mark, QChar before, QChar after, int &result)
+{
+    if (c == mark) {
+        result = x == before ? -1 : x == after ? 1 : (x.unicode() > before.unicode() ? 1 : -1);
+        return true;
+    }
+    if (x == mark) {
+        result = c == before ? 1 : c == after ? -1 : (c.unicode() > before.unicode() ? -1 : 1);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+int CompareSpecialChar(QChar c, QChar x)
+{
+    for (QChar first : {QLatin1Char('\''), QLatin1Char('-'), QLatin1Char(' ')}) {
+        if (c == first)
+            return 1;
+        if (x == first)
+            return -1;
+    }
+    int result = 0;
+    if (betweenLetters(c, x, QChar(0x2116), QLatin1Char('N'), QLatin1Char('O'), result)
+        || betweenLetters(c, x, QChar(0x2122), QLatin1Char('T'), QLatin1Char('U'), result))
+        return result;
+    return cp1251Code(c) < cp1251Code(x) ? 1 : -1;
+}
+
+int CompareCodes(const QString &first, const QString &second)
+{
+    const QString a = first.toUpper(), b = second.toUpper();
+    const auto special = [](const QString &t) {
+        return std::any_of(t.begin(), t.end(), [](QChar c) { return kSpecialChars.contains(c); });
+    };
+    if (!special(a) && !special(b))
+        return localeCompare(a, b);
+    if (a == b)
+        return 0;
+    const int common = int(std::min(a.size(), b.size()));
+    int i = 0;
+    while (i < common && a.at(i) == b.at(i))
+        ++i;
+    const auto hyphenOrApostrophe = [](QChar c) { return c == QLatin1Char('-') || c == QLatin1Char('\''); };
+    if (i == common) {
+        if (a.size() > b.size())
+            return !ServerVersion7() ? 1 : hyphenOrApostrophe(a.at(i)) ? -1 : 1;
+        return !ServerVersion7() ? -1 : hyphenOrApostrophe(b.at(i)) ? 1 : -1;
+    }
+    const QChar ca = a.at(i), cb = b.at(i);
+    for (QChar x : kSpecialChars) {
+        if (ca == x)
+            return CompareSpecialChar(cb, x);
+        if (cb == x)
+            return -CompareSpecialChar(ca, x);
+    }
+    return localeCompare(QString(ca), QString(cb)) > 0 ? 1 : -1;
+}
+
+int DaysInMonthOf(int month, int year)
+{
+    if (month < 1 || month > 12)
+        return 0;
+    if (month == 2)
+        return QDate::isLeapYear(year) ? 29 : 28;
+    return QDate(2001, month, 1).daysInMonth();
+}
+
+QDate StrToDateChecked(const QString &text)
+{
+    const auto number = [&text](int from, int count) {
+        bool ok = false;
+        const int n = text.mid(from, count).remove(QLatin1Char(' ')).toInt(&ok);
+        if (!ok)
+            throw mrl::Error(QStringLiteral("'%1' - неверная дата").arg(text));
+        return n;
+    };
+    int year = number(6, 4);
+    if (year <= 93)
+        year += 2000;
+    else if (year <= 99)
+        year += 1900;
+    else if (year <= 999)
+        year += 1000;
+    if (year < 1700 || year > 2093) {
+        BeepAlarm();
+        MessageDlg(QStringLiteral("Вероятно год введен неправильно,исправьте дату!"), TMsgKind::Warning, QMessageBox::Ok);
+    }
+    const QDate date(year, number(3, 2), number(0, 2));
+    if (!date.isValid())
+        throw mrl::Error(QStringLiteral("'%1' - неверная дата").arg(text));
+    return date;
 }
 
 // ---- texts and messages -----------------------------------------------------------------------

@@ -120,6 +120,23 @@ struct TPartnerDebtContext {
 QString GetPartnerDebtText(const mrl::db::Database &db, const QString &orgCode, const QString &currency,
                            const TPartnerDebtContext &context);
 
+// ---- codes and dates --------------------------------------------------------------------
+// Negative, 0 or positive as A sorts before, with or after B in the
+// program's order of codes: the apostrophe first, then the hyphen, then
+// the blank; № between N and O, ™ between T and U; other special
+// characters by their Windows-1251 codes; the rest by the locale without
+// regard to case. A code that begins with the other sorts by ServerVersion7
+// (MarelIni.h).
+int CompareCodes(const QString &a, const QString &b);
+// 1 when the special character X sorts after C, -1 before.
+int CompareSpecialChar(QChar c, QChar x);
+// 0 for a month outside 1..12.
+int DaysInMonthOf(int month, int year);
+// "dd.mm.yy" or "dd.mm.yyyy": two-digit years up to 93 are 20xx, 94..99
+// 19xx, three-digit ones gain 1000. A year outside 1700..2093 is warned
+// about, not refused. Raises mrl::Error for a text that is no date.
+QDate StrToDateChecked(const QString &text);
+
 // ---- texts and messages ------------------------------------------------------------
 QString GetTaxOperationText(int code);
 QString QuotesToUnderscores(const QString &text, bool &hadQuotes);

@@ -7,6 +7,8 @@
 #include "tvrx_cs/core/FilterCaption.h"
 #include "tvrx_cs/core/FilterMenu.h"
 #include "tvrx_cs/core/GlobalFilter.h"
+#include "tvrx_cs/core/MarelIni.h"
+#include "tvrx_cs/core/MessageDlg.h"
 #include "tvrx_cs/core/OtborInfo.h"
 #include "tvrx_cs/core/OtborValues.h"
 
@@ -764,4 +766,56 @@ TEST(DomainRoutines, NumbersByTheDecimalsSettings)
     SetFloatDisplayFormats(dataSet);
     EXPECT_EQ(s(sum.displayFormat()), "0.00");
     DecimalsSettings() = saved;
+}
+
+TEST(DomainRoutines, OrderOfCodes)
+{
+    const bool saved = ServerVersion7();
+    struct Row {
+        const char *a, *b;
+        bool version7;
+        int sign;
+    } rows[] = {{"AB'C", "AB-C", true, -1},  {"AB-C", "AB C", true, -1}, {"AB C", "ABXC", true, -1},
+                {"ABC-1", "ABC", true, -1},  {"ABC-1", "ABC", false, 1}, {"ABC", "ABC1", true, -1},
+                {"abc", "ABC", true, 0},     {"A№", "AN", true, 1},      {"A№", "AO", true, -1},
+                {"A*", "A:", true, -1},      {"б", "А", true, 1},        {"яблоко", "Яблоко", true, 0}};
+    for (const Row &r : rows) {
+        SetServerVersion7(r.version7);
+        const int got = CompareCodes(QString::fromUtf8(r.a), QString::fromUtf8(r.b));
+        EXPECT_EQ((got > 0) - (got < 0), r.sign) << r.a << " / " << r.b << " v7=" << r.version7;
+        const int back = CompareCodes(QString::fromUtf8(r.b), QString::fromUtf8(r.a));
+        EXPECT_EQ((back > 0) - (back < 0), -r.sign) << r.b << " / " << r.a << " v7=" << r.version7;
+    }
+    SetServerVersion7(saved);
+}
+
+TEST(DomainRoutines, DatesReadWithTheCenturyRule)
+{
+    QStringList warnings;
+    const TMessageResponder previous = SetMessageResponder([&](const TMessageRequest &r) {
+        warnings << r.text;
+        return QMessageBox::Ok;
+    });
+    struct Row {
+        const char *text;
+        QDate expected;
+        bool warned;
+    } rows[] = {{"01.02.93", QDate(2093, 2, 1), false}, {"01.02.94", QDate(1994, 2, 1), false},
+                {"15.07.2009", QDate(2009, 7, 15), false}, {"01.02.0600", QDate(1600, 2, 1), true}};
+    for (const Row &r : rows) {
+        warnings.clear();
+        EXPECT_EQ(StrToDateChecked(QString::fromLatin1(r.text)), r.expected) << r.text;
+        EXPECT_EQ(warnings, r.warned ? QStringList{QStringLiteral("Вероятно год введен неправильно,исправьте дату!")}
+                                     : QStringList())
+            << r.text;
+    }
+    EXPECT_THROW(StrToDateChecked(QStringLiteral("xx.02.2009")), mrl::Error);
+    EXPECT_THROW(StrToDateChecked(QStringLiteral("30.02.2009")), mrl::Error);
+    SetMessageResponder(previous);
+
+    EXPECT_EQ(DaysInMonthOf(2, 1900), 28);
+    EXPECT_EQ(DaysInMonthOf(2, 2000), 29);
+    EXPECT_EQ(DaysInMonthOf(2, 2004), 29);
+    EXPECT_EQ(DaysInMonthOf(13, 2004), 0);
+    EXPECT_EQ(DaysInMonthOf(0, 2004), 0);
 }
