@@ -248,6 +248,56 @@ void DeleteUnusedArticlesCommand(TForm512 &)
     ShowInfo(QStringLiteral("Удаление 0-х товаров успешно завершено"));
 }
 
+void ShowArticleStockCard(TForm512 &form, const QString &articleCode)
+{
+    TFormFilterMenu menu(form);
+    OtborValues().Article = CutToCapacity(articleCode, 20);
+    OtborValues().ArticleExact = true;
+    menu.SetChecked(QStringLiteral("N43"), true);
+    menu.SetChecked(QStringLiteral("N44"), false);
+    if (QAction *card = form.menuItem(QStringLiteral("N26")))
+        card->trigger();
+}
+
+void ShowLotMovementJournal(TForm512 &form, const QString &articleCode, const QString &lot, const QDate &expiry)
+{
+    TFormFilterMenu menu(form);
+    TOtborValues &v = OtborValues();
+    menu.SetChecked(QStringLiteral("N43"), true);
+    v.ArticleExact = true;
+    v.Article = CutToCapacity(articleCode, 20);
+    if (expiry.isValid()) {
+        menu.SetChecked(QStringLiteral("NSelSrokGodn"), true);
+        v.ExpiryFrom = v.ExpiryTo = expiry;
+    }
+    menu.SetChecked(QStringLiteral("NSelPartia"), true);
+    v.LotExact = true;
+    v.Lot = CutToCapacity(lot, 20);
+    if (QAction *journal = form.menuItem(QStringLiteral("N113")))
+        journal->trigger();
+}
+
+void SetDocumentMenuCaptions(TForm512 &form, int interfaceMode)
+{
+    const auto caption = [&form](const char *name, const char *text) {
+        if (QAction *item = form.menuItem(QString::fromLatin1(name)))
+            item->setText(QString::fromUtf8(text));
+    };
+    if (QAction *request = form.menuItem(QStringLiteral("NZapros")))
+        request->setVisible(false);
+    const QAction *n7 = form.menuItem(QStringLiteral("N7"));
+    const bool n7Separator = n7 && n7->text() == QLatin1String("-");
+    const bool shipping = interfaceMode == -2;
+    if (!n7Separator)
+        caption("N7", shipping ? "&Лист отгрузки" : "&Расходная накладная");
+    caption("N14", shipping ? "&Листы отгрузки" : "&Расходные накладные");
+    caption("N9", shipping ? "&Заказ поставщику" : "&Приходная накладная");
+    caption("N18", shipping ? "&Заказы поставщику" : "&Приходные накладные");
+    const bool orderForms = interfaceMode == -3;
+    caption("N8", orderForms ? "&Бланк заказов" : "&Счет");
+    caption("N22", orderForms ? "&Бланки заказов " : "&Счета ");
+}
+
 // ---- the menu's commands --------------------------------------------------------------------
 
 namespace {

@@ -98,4 +98,14 @@ void LoadClosedPeriod(TForm512 &form);
 // "Удаление 0-х товаров из справочника" (confirmation, deletion, message).
 void DeleteUnusedArticlesCommand(TForm512 &form);
 
+// The goods filter set to one article (exact, the goods-group condition
+// off), then "Карточка складского учета товара" (N26).
+void ShowArticleStockCard(TForm512 &form, const QString &articleCode);
+// The goods filter set to one article and one lot (and its expiry date
+// when it has one), then "Журнал движения товаров" (N113).
+void ShowLotMovementJournal(TForm512 &form, const QString &articleCode, const QString &lot, const QDate &expiry);
+// The captions of the document items by the interface mode of document
+// entry: -2 shipping lists and supplier orders, -3 order forms.
+void SetDocumentMenuCaptions(TForm512 &form, int interfaceMode);
+
 } // namespace tvrx

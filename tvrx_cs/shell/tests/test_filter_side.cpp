@@ -180,6 +180,36 @@ TEST_F(FilterSideTest, TheDeletionAskedNoChangesNothing)
     EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Вы действительно хотите удалить")));
 }
 
+TEST_F(FilterSideTest, ALotsJournalPresetsTheGoodsFilter)
+{
+    int opened = 0;
+    QObject::connect(item("N113"), &QAction::triggered, [&opened] { ++opened; });
+    item("N44")->setChecked(true);
+    ShowLotMovementJournal(*form, QStringLiteral("ART-1"), QStringLiteral("П7"), QDate(2009, 5, 1));
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(item("N43")->isChecked());
+    EXPECT_TRUE(item("NSelPartia")->isChecked());
+    EXPECT_TRUE(item("NSelSrokGodn")->isChecked());
+    EXPECT_EQ(OtborValues().Lot, QStringLiteral("П7"));
+    EXPECT_EQ(OtborValues().ExpiryTo, QDate(2009, 5, 1));
+    EXPECT_TRUE(OtborValues().LotExact && OtborValues().ArticleExact);
+
+    ShowArticleStockCard(*form, QStringLiteral("ARTICLE-CODE-LONGER-THAN-20"));
+    EXPECT_EQ(OtborValues().Article, QStringLiteral("ARTICLE-CODE-LONGER-"));
+    EXPECT_FALSE(item("N44")->isChecked());
+}
+
+TEST_F(FilterSideTest, DocumentCaptionsByInterfaceMode)
+{
+    SetDocumentMenuCaptions(*form, -2);
+    EXPECT_EQ(item("N14")->text(), QStringLiteral("&Листы отгрузки"));
+    EXPECT_EQ(item("N8")->text(), QStringLiteral("&Счет"));
+    SetDocumentMenuCaptions(*form, -3);
+    EXPECT_EQ(item("N7")->text(), QStringLiteral("&Расходная накладная"));
+    EXPECT_EQ(item("N22")->text(), QStringLiteral("&Бланки заказов "));
+    EXPECT_FALSE(item("NZapros")->isVisible());
+}
+
 // ---- the company database --------------------------------------------------------------
 
 class FilterDbTest : public marel::testing::CompanyDbTest {
