@@ -13,6 +13,7 @@
 #include "tvrx_cs/core/SaveConfig.h"
 #include "tvrx_cs/core/SqlRoutines.h"
 #include "tvrx_cs/shell/Form512.h"
+#include "tvrx_cs/shell/MainMenuCommands.h"
 #include "tvrx_cs/shell/MarelChild.h"
 #include "tvrx_cs/shell/StartupSteps.h"
 #include "tvrx_cs/shell/WindowFactory.h"
@@ -460,7 +461,21 @@ void InstallFilterCommands(TForm512 &form)
 
     for (const DialogItem &d : kDialogItems)
         connectItem(form, QString::fromLatin1(d.item), [f, &d] { runDialogItem(*f, d); });
-    connectItem(form, QStringLiteral("ndelete0_artc"), [f] { DeleteUnusedArticlesCommand(*f); });
+    // Commands the main menu runs by name.
+    RegisterMenuOperation(QStringLiteral("RefreshFilteredWindows"), [](const TMenuCall &call) {
+        RefreshFilteredWindows(*call.form);
+        return QVariant();
+    });
+    RegisterMenuOperation(QStringLiteral("ndelete0_artc"), [](const TMenuCall &call) {
+        DeleteUnusedArticlesCommand(*call.form);
+        return QVariant();
+    });
+    RegisterMenuOperation(QStringLiteral("NSaveNow"), [](const TMenuCall &call) {
+        SaveDateFilter(*call.form);
+        StartupSteps().SaveProgramSettings(*call.form);
+        call.form->SaveDesktop();
+        return QVariant();
+    });
 
     GlobalFilterHook() = [](mrl::data::DataSet &dataSet, TProcParams &params) {
         TForm512 *main = MainForm();

@@ -81,8 +81,9 @@ public:
 // The date range of Form's filter.
 TDateFilter MainDateFilter(TForm512 &form, IFilterMenu &menu);
 
-// Connects the items of the filter menu (and "Удаление 0-х товаров из
-// справочника") to their commands; installs the print forms' filter hook.
+// Connects the items of the filter menu to their commands, registers the
+// menu operations "RefreshFilteredWindows", "ndelete0_artc" and "NSaveNow"
+// (MainMenuCommands.h) and installs the print forms' filter hook.
 void InstallFilterCommands(TForm512 &form);
 
 void RefreshFilteredWindows(TForm512 &form);

@@ -11,6 +11,7 @@
 #include "tvrx_cs/shell/CustomPreviewForm.h"
 #include "tvrx_cs/shell/Form512.h"
 #include "tvrx_cs/shell/MailSlotThread.h"
+#include "tvrx_cs/shell/MainMenuCommands.h"
 #include "tvrx_cs/shell/SessionWarehouses.h"
 #include "tvrx_cs/shell/WarehouseChoice.h"
 #include "tvrx_cs/shell/WindowFactory.h"
@@ -21,6 +22,7 @@ namespace tvrx {
 
 void TSessionSteps::InitServices(TForm512 &form)
 {
+    InstallMainMenuCommands(form);
     InstallFilterCommands(form);
 }
 

@@ -55,6 +55,7 @@ public:
     QHash<QString, QString> workstationStrings;
     QHash<QString, int> addInCounts; // by type name
     bool appExceptionHandles = false;
+    bool administrator = false;
 
     void InitServices(TForm512 &) override { step(QStringLiteral("InitServices")); }
     bool OpenSession(TForm512 &form) override
@@ -100,6 +101,7 @@ public:
 
     bool TableExists(const QString &table) override { return tables.contains(table.toUpper()); }
     bool IsFunctionAllowed(const QString &function) override { return !deniedFunctions.contains(function); }
+    bool IsAdministrator() override { return administrator; }
     bool ReadDbConfigBool(const QString &section, const QString &key, bool defaultValue) override
     {
         return dbBools.value(section + u'/' + key, defaultValue);

@@ -14,6 +14,7 @@
 #include "tvrx_cs/core/OtborValues.h"
 #include "tvrx_cs/core/SaveConfig.h"
 #include "tvrx_cs/shell/FilterCommands.h"
+#include "tvrx_cs/shell/MainMenuCommands.h"
 #include "tvrx_cs/shell/MarelChild.h"
 
 #include <QMdiArea>
@@ -175,7 +176,7 @@ TEST_F(FilterSideTest, TheDeletionAskedNoChangesNothing)
         messages << r.text;
         return QMessageBox::No;
     });
-    item("ndelete0_artc")->trigger(); // no pool: a Yes would fail
+    RunMenuOperation(QStringLiteral("ndelete0_artc"), {form.get(), item("ndelete0_artc"), {}}); // no pool: a Yes would fail
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Вы действительно хотите удалить")));
 }

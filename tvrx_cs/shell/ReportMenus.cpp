@@ -1,0 +1,243 @@
+#include "tvrx_cs/shell/ReportMenus.h"
+
+#include "platform/base/Errors.h"
+#include "platform/base/Folders.h"
+#include "platform/db/Db.h"
+#include "tvrx_cs/core/ConfigType.h"
+#include "tvrx_cs/core/DataModuleMain.h"
+#include "tvrx_cs/core/LocalTables.h"
+#include "tvrx_cs/core/MessageDlg.h"
+#include "tvrx_cs/core/SaveConfig.h"
+#include "tvrx_cs/shell/Form512.h"
+#include "tvrx_cs/shell/MainMenuCommands.h"
+#include "tvrx_cs/shell/MainMenuDefinition.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QMenu>
+#include <QStringDecoder>
+
+namespace tvrx {
+
+namespace {
+
+const char kReportPath[] = "reportPath";
+const char kReportId[] = "reportId";
+
+void addCatalogueEntries(QMenu *menu, const QList<TCatalogueMenuEntry> &entries)
+{
+    for (const TCatalogueMenuEntry &entry : entries) {
+        if (!entry.entries.isEmpty()) {
+            addCatalogueEntries(menu->addMenu(entry.caption), entry.entries);
+            continue;
+        }
+        QAction *action = menu->addAction(entry.caption);
+        action->setProperty(kReportId, entry.reportId);
+        QObject::connect(action, &QAction::triggered, action, [action] {
+            try {
+                RunMenuOperation(QStringLiteral("RunCatalogueReport"),
+                                 {MainForm(), action, {action->property(kReportId)}});
+            } catch (...) {
+                if (MainForm())
+                    MainForm()->HandleException(std::current_exception());
+            }
+        });
+    }
+}
+
+void printLocalReport(QAction *action)
+{
+    try {
+        const QString path = GetReportFilePath(action->property(kReportPath).toString());
+        RunMenuOperation(QStringLiteral("PrintCurrentDocument"), {MainForm(), action, {0, path}});
+    } catch (...) {
+        if (MainForm())
+            MainForm()->HandleException(std::current_exception());
+    }
+}
+
+} // namespace
+
+QList<TLocalReportEntry> ReadLocalReports(const mrl::db::Database &local)
+{
+    QList<TLocalReportEntry> list;
+    mrl::db::Query q(local, QStringLiteral("SELECT DESCRIPTION, PATH FROM REP_TBL WHERE REPORTTYPE = :type"
+                                           " ORDER BY REPORTTYPE, RECNO"));
+    q.bind(QStringLiteral("type"), 0);
+    q.exec();
+    while (q.next())
+        list.append({q.value(QStringLiteral("DESCRIPTION")).toString().trimmed(),
+                     q.value(QStringLiteral("PATH")).toString().trimmed()});
+    return list;
+}
+
+QList<TCatalogueMenuEntry> ReadCatalogueMenu(const mrl::db::Database &db, int place)
+{
+    if (!db.catalogue().tableExists(QStringLiteral("FR_MENU")))
+        return {};
+    struct Row {
+        TCatalogueMenuEntry entry;
+        int parent = 0;
+    };
+    QList<Row> rows;
+    mrl::db::Query q(db, QStringLiteral("SELECT IDITEM, NMITEM, IDREPORT, IDUPITEM FROM FR_MENU"
+                                        " WHERE IDPLACE = :place ORDER BY COALESCE(NUMORD, 0), IDITEM"));
+    q.bind(QStringLiteral("place"), place);
+    q.exec();
+    while (q.next()) {
+        Row row;
+        row.entry.id = q.value(QStringLiteral("IDITEM")).toInt();
+        row.entry.caption = q.value(QStringLiteral("NMITEM")).toString().trimmed();
+        row.entry.reportId = q.value(QStringLiteral("IDREPORT")).toInt();
+        row.parent = q.value(QStringLiteral("IDUPITEM")).toInt();
+        rows.append(row);
+    }
+
+    // Children first, so a parent takes its entries whole; an entry whose
+    // parent is not of this place stands at the top.
+    QHash<int, qsizetype> indexById;
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        indexById.insert(rows[i].entry.id, i);
+    std::function<TCatalogueMenuEntry(qsizetype, int)> build = [&](qsizetype i, int depth) {
+        TCatalogueMenuEntry entry = rows[i].entry;
+        if (depth < 32) // a cycle in the table must not recurse for ever
+            for (qsizetype j = 0; j < rows.size(); ++j)
+                if (j != i && rows[j].parent == entry.id)
+                    entry.entries.append(build(j, depth + 1));
+        return entry;
+    };
+    QList<TCatalogueMenuEntry> top;
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        if (rows[i].parent == 0 || !indexById.contains(rows[i].parent) || rows[i].parent == rows[i].entry.id)
+            top.append(build(i, 0));
+    return top;
+}
+
+bool FillMyReportsMenu(QMenu *menu, bool showLocal, const QList<TLocalReportEntry> &local,
+                       const QList<TCatalogueMenuEntry> &catalogue)
+{
+    for (QAction *action : menu->actions()) {
+        menu->removeAction(action);
+        if (action->parent() == menu)
+            delete action;
+    }
+    if (showLocal) {
+        for (const TLocalReportEntry &entry : local) {
+            QAction *action = menu->addAction(entry.description);
+            action->setProperty(kReportPath, entry.path);
+            QObject::connect(action, &QAction::triggered, action, [action] { printLocalReport(action); });
+        }
+    }
+    if (!menu->isEmpty() && !catalogue.isEmpty())
+        menu->addSeparator();
+    addCatalogueEntries(menu, catalogue);
+    return !menu->isEmpty();
+}
+
+void RebuildMyReportsMenu(TForm512 &form)
+{
+    QMenu *menu = form.menu(QStringLiteral("MyReports"));
+    if (!menu)
+        return;
+    const bool showLocal =
+        TSaveConfig::Create(DestWorkstation, QStringLiteral("common")).ReadBool(QStringLiteral("mmrpts"), true);
+    QList<TLocalReportEntry> local;
+    if (showLocal)
+        local = ReadLocalReports(OpenLocalDatabase(Config().clientFolder, QString::fromLatin1(ClientLocalAlias)));
+    QList<TCatalogueMenuEntry> catalogue;
+    const mrl::db::Database main = mrl::db::Database::find(TDataModuleMain::MainDatabaseName);
+    if (!main.isNull())
+        catalogue = ReadCatalogueMenu(main, 1);
+    menu->menuAction()->setVisible(FillMyReportsMenu(menu, showLocal, local, catalogue));
+}
+
+QString GetReportFilePath(const QString &path)
+{
+    if (path.isEmpty() || path.contains(QLatin1Char('/')) || path.contains(QLatin1Char('\\')))
+        return path;
+    return QDir(Config().reportFolder).filePath(path);
+}
+
+void RunGeneratedReports(TForm512 &form)
+{
+    if (form.designerMode())
+        return;
+    // The chooser answers {tab, file name}; a tab of -1 when cancelled.
+    const QVariantList chosen =
+        RunMenuOperation(QStringLiteral("SelectGeneratedReport"), {&form, form.menuItem(QStringLiteral("execsmith")), {}})
+            .toList();
+    try {
+        const int tab = chosen.value(0, -1).toInt();
+        if (tab >= 0)
+            RunMenuOperation(QStringLiteral("PrintCurrentDocument"),
+                             {&form, nullptr, {tab, GetReportFilePath(chosen.value(1).toString())}});
+    } catch (...) {
+        RebuildMyReportsMenu(form);
+        throw;
+    }
+    RebuildMyReportsMenu(form);
+}
+
+QString MenuLanguageFilePath(int n)
+{
+    return mrl::folders::programFolder() + QStringLiteral("lang_%1.mnu").arg(n);
+}
+
+namespace {
+
+void restoreDesignedCaptions(TForm512 &form)
+{
+    WalkFormResourceCaptions([&form](const QString &name, const QString &caption) {
+        if (QAction *item = form.menuItem(name))
+            item->setText(caption);
+    });
+}
+
+} // namespace
+
+void SetMenuLanguage(TForm512 &form, int n)
+{
+    if (n <= 0) {
+        restoreDesignedCaptions(form);
+        return;
+    }
+    if (!LoadMenuCaptions(form, MenuLanguageFilePath(n))) {
+        restoreDesignedCaptions(form);
+        MessageDlg(QStringLiteral("Требуемый язык меню не поддерживается. Будет установлен русский"),
+                   TMsgKind::Information, QMessageBox::Ok);
+    }
+}
+
+bool LoadMenuCaptions(TForm512 &form, const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QStringDecoder decoder("windows-1251");
+    const QString text = decoder.decode(file.readAll());
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq <= 0)
+            continue;
+        QString caption = line.mid(eq + 1);
+        if (caption.endsWith(QLatin1Char('\r')))
+            caption.chop(1);
+        // Only the items of the window's own menus; items made at run time
+        // keep their captions.
+        const QString name = line.left(eq).trimmed();
+        bool designed = false;
+        for (const TMenuItemDef &def : MainMenuDefinition())
+            if (def.kind != TMenuKind::Popup && name.compare(QString::fromUtf8(def.name), Qt::CaseInsensitive) == 0)
+                designed = true;
+        if (!designed)
+            continue;
+        if (QAction *item = form.menuItem(name))
+            item->setText(caption);
+    }
+    return true;
+}
+
+} // namespace tvrx

@@ -1,0 +1,73 @@
+#pragma once
+// The menu "Мои отчеты" (the user's generated reports of the local report
+// list, then the reports of the database catalogue) and the language of the
+// main menu's captions.
+
+#include <QList>
+#include <QString>
+
+class QMenu;
+
+namespace mrl::db {
+class Database;
+}
+
+namespace tvrx {
+
+class TForm512;
+
+// A standalone report of the local list REP_TBL.
+struct TLocalReportEntry {
+    QString description;
+    QString path;
+};
+
+// An entry of the report catalogue FR_MENU; an entry with entries under it
+// is a submenu.
+struct TCatalogueMenuEntry {
+    int id = 0;
+    QString caption;
+    int reportId = 0;
+    QList<TCatalogueMenuEntry> entries;
+};
+
+// The records of REPORTTYPE 0 of REP_TBL in the local database, in index
+// order.
+QList<TLocalReportEntry> ReadLocalReports(const mrl::db::Database &local);
+// The catalogue entries of Place as a tree, each level in NUMORD order;
+// none when the database has no FR_MENU.
+QList<TCatalogueMenuEntry> ReadCatalogueMenu(const mrl::db::Database &db, int place);
+
+// Empties Menu and fills it: the local reports when ShowLocal, then the
+// catalogue entries, a separator between the two when both are present.
+// The local entries carry their path (property "reportPath"), the catalogue
+// entries their report id (property "reportId"). Returns whether Menu has
+// any entry.
+bool FillMyReportsMenu(QMenu *menu, bool showLocal, const QList<TLocalReportEntry> &local,
+                       const QList<TCatalogueMenuEntry> &catalogue);
+
+// Rebuilds "Мои отчеты" of Form from setting mmrpts of section common of
+// variraze.ini, the local list of the database "MarelPdx" and the catalogue
+// of the main database; the item is visible exactly when it has entries.
+// A local list that cannot be read raises its error.
+void RebuildMyReportsMenu(TForm512 &form);
+
+// A report path without a folder is taken in the reports folder.
+QString GetReportFilePath(const QString &path);
+
+// "Генерируемые отчеты": the chooser over the local list, the chosen
+// report printed, the menu rebuilt in any case.
+void RunGeneratedReports(TForm512 &form);
+
+// "lang_" + N + ".mnu" in the program's folder.
+QString MenuLanguageFilePath(int n);
+// 0: the captions of the menus as designed; above 0: the language file of
+// N, or, when it cannot be read, the captions as designed and the message
+// that the language is not supported.
+void SetMenuLanguage(TForm512 &form, int n);
+// Applies the Name=Caption lines of FileName (Windows-1251) to the menu
+// items of Form; lines naming no menu item are skipped. False when the file
+// cannot be read.
+bool LoadMenuCaptions(TForm512 &form, const QString &fileName);
+
+} // namespace tvrx
