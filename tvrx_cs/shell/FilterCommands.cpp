@@ -175,6 +175,17 @@ void RefreshFilteredWindows(TForm512 &form)
         invoices->RefreshForFilter();
 }
 
+void ReapplyGlobalFilter(mrl::data::DataSet &dataSet, TProcParams &params)
+{
+    TForm512 *main = MainForm();
+    if (!main)
+        return;
+    TFormFilterMenu menu(*main);
+    ReapplyFilterTo(dataSet, params, [&menu](TProcParams &p) {
+        ApplyOtborParams(MainOtborInfo(), menu, OtborValues(), Config().GetWarehouseIdList(), p);
+    });
+}
+
 QString UpdateFilterCaption(TForm512 &form)
 {
     TFormFilterMenu menu(form);
@@ -461,7 +472,7 @@ void InstallFilterCommands(TForm512 &form)
 
     for (const DialogItem &d : kDialogItems)
         connectItem(form, QString::fromLatin1(d.item), [f, &d] { runDialogItem(*f, d); });
-    // Commands the main menu runs by name.
+    // Operations the main menu runs by name.
     RegisterMenuOperation(QStringLiteral("RefreshFilteredWindows"), [](const TMenuCall &call) {
         RefreshFilteredWindows(*call.form);
         return QVariant();
@@ -477,15 +488,11 @@ void InstallFilterCommands(TForm512 &form)
         return QVariant();
     });
 
-    GlobalFilterHook() = [](mrl::data::DataSet &dataSet, TProcParams &params) {
-        TForm512 *main = MainForm();
-        if (!main)
-            return;
-        TFormFilterMenu menu(*main);
-        ReapplyFilterTo(dataSet, params, [&menu](TProcParams &p) {
-            ApplyOtborParams(MainOtborInfo(), menu, OtborValues(), Config().GetWarehouseIdList(), p);
-        });
-    };
+    RegisterMenuOperation(QStringLiteral("MyOrgFilterName"), [](const TMenuCall &) {
+        return QVariant(OtborValues().MyOrgName);
+    });
+
+    GlobalFilterHook() = ReapplyGlobalFilter;
 }
 
 } // namespace tvrx

@@ -22,9 +22,14 @@
 #include <functional>
 #include <optional>
 
+namespace mrl::data {
+class DataSet;
+}
+
 namespace tvrx {
 
 class TForm512;
+class TProcParams;
 
 // The filter menu of a main window: its items by name (a missing item reads
 // unchecked, disabled and hidden); checks go through SetMenuItemChecked so
@@ -87,6 +92,10 @@ TDateFilter MainDateFilter(TForm512 &form, IFilterMenu &menu);
 void InstallFilterCommands(TForm512 &form);
 
 void RefreshFilteredWindows(TForm512 &form);
+// The main window's filter applied to a procedure's data set and its
+// declared parameters (ReapplyFilterTo with ApplyOtborParams); nothing
+// without a main window. The print forms reach it through GlobalFilterHook.
+void ReapplyGlobalFilter(mrl::data::DataSet &dataSet, TProcParams &params);
 // Builds the filter text, makes it the window's caption and returns it.
 QString UpdateFilterCaption(TForm512 &form);
 // The information source imposed by the rights (start-up, change of warehouses).

@@ -11,7 +11,10 @@
 #include "tvrx_cs/core/FilterMenu.h"
 #include "tvrx_cs/core/GlobalFilter.h"
 #include "tvrx_cs/core/MessageDlg.h"
+#include "tvrx_cs/core/OtborInfo.h"
 #include "tvrx_cs/core/OtborValues.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/Field.h"
 #include "tvrx_cs/core/SaveConfig.h"
 #include "tvrx_cs/shell/FilterCommands.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
@@ -168,6 +171,28 @@ TEST_F(FilterSideTest, ClearingAllButDatesAndTheSavedRange)
     const TSaveConfig saved = TSaveConfig::Create(DestWorkstation, QStringLiteral("Select"));
     EXPECT_TRUE(saved.ReadBool(QStringLiteral("Квартал"), false));
     EXPECT_TRUE(saved.ReadBool(QStringLiteral("Отбор по дате"), false));
+}
+
+TEST_F(FilterSideTest, APrintFormsProcedureGetsTheMenusFilter)
+{
+    item("N87")->trigger();
+    item("N38")->setChecked(true);
+    OtborValues().OrgCode = QStringLiteral("ОРГ");
+    OtborValues().OrgExact = true;
+    mrl::data::DataSet procedure;
+    procedure.addField(QStringLiteral("A"), mrl::data::FieldType::Integer);
+    procedure.open();
+    TProcParams params{{QStringLiteral("@UCHET"), TParamType::Boolean},
+                       {QStringLiteral("@ORG_STR"), TParamType::String},
+                       {QStringLiteral("@ORG_PARM"), TParamType::Integer},
+                       {QStringLiteral("@SID_SCLAD"), TParamType::String}};
+    ASSERT_TRUE(GlobalFilterHook());
+    GlobalFilterHook()(procedure, params);
+    EXPECT_TRUE(procedure.isActive());
+    EXPECT_EQ(procedure.param(QStringLiteral("UCHET")), false);
+    EXPECT_EQ(procedure.param(QStringLiteral("ORG_STR")), QStringLiteral("ОРГ"));
+    EXPECT_EQ(procedure.param(QStringLiteral("ORG_PARM")), 1);
+    EXPECT_EQ(procedure.param(QStringLiteral("SID_SCLAD")), QStringLiteral("1"));
 }
 
 TEST_F(FilterSideTest, TheDeletionAskedNoChangesNothing)
