@@ -14,6 +14,7 @@
 // negates the condition.
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -155,5 +156,12 @@ TOtborSelectors &OtborSelectors();
 
 // Text cut to Capacity characters.
 QString CutToCapacity(const QString &text, int capacity);
+
+// The kept values under their keys of section Select of variraze.ini: texts
+// (the sums as text too) and Boolean options. Reading takes only the keys
+// present and cuts texts to their capacities; writing sets every key.
+void OtborValuesFromKeys(const QHash<QString, QString> &texts, const QHash<QString, bool> &options,
+                         TOtborValues &values);
+void OtborValuesToKeys(const TOtborValues &values, QHash<QString, QString> &texts, QHash<QString, bool> &options);
 
 } // namespace tvrx

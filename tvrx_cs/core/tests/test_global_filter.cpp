@@ -819,3 +819,30 @@ TEST(DomainRoutines, DatesReadWithTheCenturyRule)
     EXPECT_EQ(DaysInMonthOf(13, 2004), 0);
     EXPECT_EQ(DaysInMonthOf(0, 2004), 0);
 }
+
+TEST(OtborValuesKeys, ThroughTheSettingsAndBack)
+{
+    TOtborValues values;
+    values.OrgCode = QStringLiteral("ОРГ1");
+    values.Contract = QStringLiteral("К-7");
+    values.ContractExcept = true;
+    values.GoodsKindPrefix = true;
+    values.SumTo = 1234.5;
+    QHash<QString, QString> texts;
+    QHash<QString, bool> options;
+    OtborValuesToKeys(values, texts, options);
+    EXPECT_EQ(texts.value(QStringLiteral("Sl_Contr")), QStringLiteral("К-7"));
+    EXPECT_TRUE(options.value(QStringLiteral("BesideSel_Contr")));
+    EXPECT_TRUE(options.value(QStringLiteral("AccuranceSel_VidTovN")));
+    EXPECT_EQ(texts.value(QStringLiteral("Sl_Sum2")), QStringLiteral("1234.5"));
+
+    TOtborValues back;
+    back.Seller = QStringLiteral("kept");
+    texts.remove(QStringLiteral("Sl_prod"));
+    texts.insert(QStringLiteral("Sl_Org"), QStringLiteral("ДЛИННЫЙКОД"));
+    OtborValuesFromKeys(texts, options, back);
+    EXPECT_EQ(back.OrgCode, QStringLiteral("ДЛИННЫЙК")); // cut to 8
+    EXPECT_EQ(back.Seller, QStringLiteral("kept"));      // absent key: value kept
+    EXPECT_TRUE(back.ContractExcept && back.GoodsKindPrefix);
+    EXPECT_DOUBLE_EQ(back.SumTo, 1234.5);
+}
