@@ -83,6 +83,19 @@ QVariant null()
 
 const QDate kFrom(2009, 3, 5), kTo(2009, 4, 20);
 
+// Values with an organisation, a contract, dates and sums.
+TOtborValues sampleValues()
+{
+    TOtborValues values;
+    values.OrgCode = QStringLiteral("ОРГ1");
+    values.Contract = QStringLiteral("К-7");
+    values.DateFrom = kFrom;
+    values.DateTo = kTo;
+    values.SumFrom = 10;
+    values.SumTo = 99.5;
+    return values;
+}
+
 } // namespace
 
 class FilterParams : public ::testing::TestWithParam<ParamCase> {};
@@ -91,13 +104,7 @@ TEST_P(FilterParams, ReachTheProcedure)
 {
     const ParamCase &c = GetParam();
     TFilterMenuState menu = freshMenu();
-    TOtborValues values;
-    values.OrgCode = QStringLiteral("ОРГ1");
-    values.Contract = QStringLiteral("К-7");
-    values.DateFrom = kFrom;
-    values.DateTo = kTo;
-    values.SumFrom = 10;
-    values.SumTo = 99.5;
+    TOtborValues values = sampleValues();
     c.setUp(menu, values);
     TOtborInfo info;
     TProcParams params = allParams(c.flagType, c.dateType);
@@ -822,9 +829,7 @@ TEST(DomainRoutines, DatesReadWithTheCenturyRule)
 
 TEST(OtborValuesKeys, ThroughTheSettingsAndBack)
 {
-    TOtborValues values;
-    values.OrgCode = QStringLiteral("ОРГ1");
-    values.Contract = QStringLiteral("К-7");
+    TOtborValues values = sampleValues();
     values.ContractExcept = true;
     values.GoodsKindPrefix = true;
     values.SumTo = 1234.5;
