@@ -488,6 +488,11 @@ void InstallFilterCommands(TForm512 &form)
         return QVariant();
     });
 
+    RegisterMenuOperation(QStringLiteral("LoadClosedPeriod"), [](const TMenuCall &call) {
+        if (DatabasePool())
+            LoadClosedPeriod(*call.form);
+        return QVariant();
+    });
     RegisterMenuOperation(QStringLiteral("MyOrgFilterName"), [](const TMenuCall &) {
         return QVariant(OtborValues().MyOrgName);
     });

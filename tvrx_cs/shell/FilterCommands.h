@@ -87,8 +87,9 @@ public:
 TDateFilter MainDateFilter(TForm512 &form, IFilterMenu &menu);
 
 // Connects the items of the filter menu to their commands, registers the
-// menu operations "RefreshFilteredWindows", "ndelete0_artc" and "NSaveNow"
-// (MainMenuCommands.h) and installs the print forms' filter hook.
+// menu operations "RefreshFilteredWindows", "ndelete0_artc", "NSaveNow",
+// "LoadClosedPeriod" and "MyOrgFilterName" (MainMenuCommands.h) and
+// installs the print forms' filter hook.
 void InstallFilterCommands(TForm512 &form);
 
 void RefreshFilteredWindows(TForm512 &form);
