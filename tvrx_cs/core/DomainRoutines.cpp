@@ -84,11 +84,13 @@ double RoundQty(double value)
     return FormatQty(0, 255, value).toDouble();
 }
 
-void SetFloatDisplayFormats(mrl::data::DataSet &dataSet)
+void SetTableFloatFormats(mrl::data::DataSet &table, int count)
 {
     const TDecimalsSettings &s = DecimalsSettings();
     const QString base = s.razdtriad ? QStringLiteral("##,###,###,###,###,##0") : QStringLiteral("0");
-    for (mrl::data::Field *field : dataSet.fields()) {
+    const QList<mrl::data::Field *> fields = table.fields();
+    for (int i = 0; i < std::min<int>(count, int(fields.size())); ++i) {
+        mrl::data::Field *field = fields.at(i);
         if (field->type() != mrl::data::FieldType::Float && field->type() != mrl::data::FieldType::Currency)
             continue;
         int digits = -1;
@@ -100,6 +102,16 @@ void SetFloatDisplayFormats(mrl::data::DataSet &dataSet)
         }
         field->setDisplayFormat(digits > 0 ? base + QLatin1Char('.') + QString(digits, QLatin1Char('0')) : base);
     }
+}
+
+void SetFloatDisplayFormats(mrl::data::DataSet &dataSet)
+{
+    SetTableFloatFormats(dataSet, dataSet.fieldCount());
+}
+
+QVariant FieldValueOrDefault(const mrl::data::Field &field, const QVariant &defaultValue)
+{
+    return field.isNull() ? defaultValue : field.value();
 }
 
 void TagHiddenFields(mrl::data::DataSet &dataSet)

@@ -12,6 +12,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QVariantMap>
 
 #include <functional>
@@ -27,7 +28,8 @@ class Query;
 
 namespace mrl::data {
 class DataSet;
-}
+class Field;
+} // namespace mrl::data
 
 namespace tvrx {
 
@@ -49,8 +51,10 @@ QString FormatSum(int width, int digits, double value);
 QString FormatQty(int width, int digits, double value);
 double RoundSum(double value);
 double RoundQty(double value);
-// Floating-point fields tagged 10, 11, 12 get their display format.
+// Floating-point fields tagged 10, 11, 12 get their display format: of all
+// fields, or of the first Count.
 void SetFloatDisplayFormats(mrl::data::DataSet &dataSet);
+void SetTableFloatFormats(mrl::data::DataSet &table, int count);
 // Tag -1 for every hidden field, 0 for every visible one.
 void TagHiddenFields(mrl::data::DataSet &dataSet);
 
@@ -64,6 +68,9 @@ QString BuildCrmGroupFilter(const QString &fieldName, const TOtborValues &values
 void AppendAndCondition(const QString &condition, QString &where, bool &hasAny);
 // The FROM list of the movement journal for the checked filter items.
 QString BuildJournalFromList(const IFilterMenu &menu);
+
+// Default when the field is null, else its value.
+QVariant FieldValueOrDefault(const mrl::data::Field &field, const QVariant &defaultValue);
 
 // A free connection of the pool; Kind is not looked at (callers pass 1).
 QString GetDatabaseName(int kind);

@@ -770,6 +770,9 @@ TEST(DomainRoutines, NumbersByTheDecimalsSettings)
     EXPECT_EQ(s(cur.displayFormat()), "##,###,###,###,###,##0.000");
     EXPECT_TRUE(other.displayFormat().isEmpty());
     DecimalsSettings().razdtriad = false;
+    SetTableFloatFormats(dataSet, 1); // the first field only
+    EXPECT_EQ(s(qty.displayFormat()), "0");
+    EXPECT_EQ(s(sum.displayFormat()), "##,###,###,###,###,##0.00");
     SetFloatDisplayFormats(dataSet);
     EXPECT_EQ(s(sum.displayFormat()), "0.00");
     DecimalsSettings() = saved;

@@ -437,6 +437,34 @@ TEST_P(PartnerDebt, OverdueCurrentAndCredit)
 
 MAREL_DB_ENGINES(PartnerDebt);
 
+class OwnFirmDb : public FilterDbTest {};
+
+TEST_P(OwnFirmDb, RequisitesCutToTheirCapacitiesAndKeepers)
+{
+    db().exec(QStringLiteral("INSERT INTO _PARTNER (N_USER, REALIZ, MY_ORGANIZ, NAME_USER, KPP, COD_B_USER) "
+                             "VALUES ('МОЯ', :f, :mine, :name, :kpp, :bic)"),
+              {{"f", false}, {"mine", QStringLiteral("Я")}, {"name", QString(50, QChar(0x041D))},
+               {"kpp", QStringLiteral("770101001")}, {"bic", QStringLiteral("044525225999999")}});
+    db().exec(QStringLiteral("INSERT INTO _PARTNER (N_USER, REALIZ, MY_ORGANIZ, NAME_USER) VALUES ('ЧУЖАЯ', :f, '', 'x')"),
+              {{"f", false}});
+    LoadOwnFirmRequisites(db(), QStringLiteral("МОЯ"));
+    EXPECT_EQ(OwnFirm().Name_User, QString(50, QChar(0x041D)));
+    EXPECT_EQ(OwnFirm().COD_B_USER, QStringLiteral("0445252259")); // cut to 10
+    EXPECT_EQ(OwnFirm().KPP, QStringLiteral("770101001"));
+    LoadOwnFirmRequisites(db(), QStringLiteral("ЧУЖАЯ")); // not an own firm
+    EXPECT_TRUE(OwnFirm().Name_User.isEmpty());
+    EXPECT_EQ(OwnFirm().OwnFirmCode, QStringLiteral("ЧУЖАЯ"));
+    OwnFirm() = TOwnFirm();
+
+    db().exec(QStringLiteral("UPDATE SCLAD_R SET C_1 = 'Иванов' WHERE ID_SCLAD = :w"), {{"w", ids[0]}});
+    db().exec(QStringLiteral("UPDATE SCLAD_R SET C_1 = 'Петров' WHERE ID_SCLAD = :w"), {{"w", ids[1]}});
+    EXPECT_EQ(GetWarehouseKeepers(db(), {id(1)}), QStringLiteral("Петров"));
+    const QStringList both = GetWarehouseKeepers(db(), {id(0), id(1)}).split(QLatin1Char(','));
+    EXPECT_EQ(QSet<QString>(both.begin(), both.end()), (QSet<QString>{"Иванов", "Петров"}));
+}
+
+MAREL_DB_ENGINES(OwnFirmDb);
+
 } // namespace
 } // namespace tvrx::test
 
