@@ -177,15 +177,12 @@ struct TProgramSettings {
     QDate searchDate; // the document search
     double searchSum = 0;
     int sharedDialogMode = 0; // mode of the shared date and sum dialogs
-    // The list the partner-debt routine fills and the print forms read.
-    QStringList partnerDebtValues;
     // The warehouse chooser: confirm the switch to another database (off in
     // every run until the settings dialog's OK), and its extended dialog.
     bool fixnewbase = false;
     bool fProfMode = false;
-    // The closed-period date of the run, and whether a changed closing date
-    // of a warehouse is confirmed first.
-    QDate closedPeriodDate;
+    // Whether a changed closing date of a warehouse is confirmed first (the
+    // closed-period date itself is ClosedPeriodDate() of DomainRoutines.h).
     bool confirmClosedPeriod = true;
 };
 

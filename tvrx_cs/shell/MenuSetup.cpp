@@ -1,5 +1,7 @@
 #include "tvrx_cs/shell/MenuSetup.h"
 
+#include "tvrx_cs/core/DomainRoutines.h"
+
 #include "platform/base/Errors.h"
 #include "tvrx_cs/core/ConfigType.h"
 #include "tvrx_cs/core/DBPool.h"
@@ -227,7 +229,7 @@ void LoadSettingsIntoMenus(const TMenuTree &menus, const QDate &today)
                              settings.organization);
     BuildUserOrgTypeItems(menus, settings.organization.Pages, settings.organization.codPages);
     SetStandardOrgTypeNames(menus, settings.organization.standartPages);
-    settings.partnerDebtValues.clear();
+    PartnerDebtValues().clear();
 
     loadCommon(menus, settings, today);
     GridPrintMethod = settings.common.Tools_printing;

@@ -8,7 +8,9 @@
 #include "tvrx_cs/core/MessageDlg.h"
 #include "tvrx_cs/core/SaveConfig.h"
 #include "tvrx_cs/core/SqlRoutines.h"
+#include "tvrx_cs/core/DBPool.h"
 #include "tvrx_cs/shell/DatabaseSettings.h"
+#include "tvrx_cs/shell/FilterCommands.h"
 #include "platform/base/Errors.h"
 #include "tvrx_cs/shell/CustomPreviewForm.h"
 #include "tvrx_cs/shell/Form512.h"
@@ -32,6 +34,7 @@ namespace tvrx {
 void TSessionSteps::InitServices(TForm512 &form)
 {
     InstallMainMenuCommands(form);
+    InstallFilterCommands(form);
     // Grids print through the window's own print menu, shaped by the rights.
     SetGridPrintMenu(form.menu(QStringLiteral("m_SetupMenu")));
 }
@@ -54,6 +57,8 @@ void TSessionSteps::RestoreDesktop(TForm512 &form)
 void TSessionSteps::LoadSettingsAndMenus(TForm512 &form)
 {
     tvrx::LoadSettingsAndMenus(form);
+    // The global filter's own dates, which the registers and procedures read.
+    RestoreDateFilter(form);
 }
 
 void TSessionSteps::SaveProgramSettings(TForm512 &form)
@@ -69,6 +74,21 @@ void TSessionSteps::RebuildMyReportsMenu(TForm512 &form)
 void TSessionSteps::CloseFiscalSessionAtExit(TForm512 &form)
 {
     tvrx::CloseFiscalSessionAtExit(form);
+}
+
+void TSessionSteps::ApplyInfoSourceLock(TForm512 &form)
+{
+    tvrx::ApplyInfoSourceLock(form);
+}
+
+void TSessionSteps::UpdateFilterCaption(TForm512 &form)
+{
+    tvrx::UpdateFilterCaption(form);
+}
+
+void TSessionSteps::SaveDateFilter(TForm512 &form)
+{
+    tvrx::SaveDateFilter(form);
 }
 
 void TSessionSteps::InstallReportPreview(TForm512 &)
@@ -168,6 +188,10 @@ void InstallSessionServices()
     RegisterMenuOperation(QStringLiteral("RestoreRetailPrices"), [](const TMenuCall &) {
         return QVariant(DataModuleMain() && DataModuleMain()->RestoreRetailPrices(Config().GetWarehouseIdList()));
     });
+    MenuSetupServices().loadClosedPeriod = [] {
+        if (MainForm() && DatabasePool())
+            LoadClosedPeriod(*MainForm());
+    };
     MenuSetupServices().setMenuLanguage = [](int language) {
         if (MainForm())
             SetMenuLanguage(*MainForm(), language);

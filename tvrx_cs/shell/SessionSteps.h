@@ -19,6 +19,9 @@ public:
     void InstallReportPreview(TForm512 &form) override;
     void RebuildMyReportsMenu(TForm512 &form) override;
     void CloseFiscalSessionAtExit(TForm512 &form) override;
+    void ApplyInfoSourceLock(TForm512 &form) override;
+    void UpdateFilterCaption(TForm512 &form) override;
+    void SaveDateFilter(TForm512 &form) override;
 
     void ApplyMenuRights(TForm512 &form, QMenuBar *mainMenu, const QStringList &hiddenItems) override;
     bool IsFunctionAllowed(const QString &function) override;

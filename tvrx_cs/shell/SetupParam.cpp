@@ -1,5 +1,7 @@
 #include "tvrx_cs/shell/SetupParam.h"
 
+#include "tvrx_cs/core/DomainRoutines.h"
+
 #include "platform/base/Errors.h"
 #include "platform/base/Folders.h"
 #include "platform/db/Db.h"
@@ -298,9 +300,9 @@ void TClosedPeriodList::SetClosingDate(int row, const QDate &date)
             {{QStringLiteral("d"), date.isValid() ? QVariant(date.startOfDay()) : QVariant()},
              {QStringLiteral("id"), m_rows.at(row).id}});
     m_rows[row].closed = date;
-    if (date.isValid() && date > settings.closedPeriodDate
+    if (date.isValid() && date > ClosedPeriodDate()
         && !StartupSteps().IsFunctionAllowed(QStringLiteral("ClosePeriod")))
-        settings.closedPeriodDate = date;
+        ClosedPeriodDate() = date;
 }
 
 bool TClosedPeriodList::CloseEverywhere(const QDate &date)

@@ -4,6 +4,7 @@
 #include "SettingsTestSupport.h"
 
 #include "testing/CompanyDb.h"
+#include "tvrx_cs/core/DomainRoutines.h"
 #include "tvrx_cs/shell/ProgramFlags.h"
 
 #include <QCheckBox>
@@ -247,11 +248,11 @@ TEST_P(ClosedPeriodTest, ListsTheChosenWarehousesAndWritesConfirmedDates)
 
     answer = QMessageBox::Ok;
     m_steps->deniedFunctions = {"ClosePeriod"};
-    ProgramSettings().closedPeriodDate = QDate(2024, 1, 31);
+    ClosedPeriodDate() = QDate(2024, 1, 31);
     list.SetClosingDate(0, QDate(2024, 3, 31));
     EXPECT_EQ(closed(ids[2]), QDate(2024, 3, 31));
     EXPECT_EQ(list.rows()[0].closed, QDate(2024, 3, 31));
-    EXPECT_EQ(ProgramSettings().closedPeriodDate, QDate(2024, 3, 31));
+    EXPECT_EQ(ClosedPeriodDate(), QDate(2024, 3, 31));
 
     list.OpenPeriod(0);
     EXPECT_FALSE(closed(ids[2]).isValid());
@@ -274,7 +275,7 @@ TEST_P(ClosedPeriodTest, CloseEverywhereAsksOnceAndClosesEveryRow)
     for (const int id : ids)
         EXPECT_EQ(closed(id), QDate(2024, 4, 5)) << id;
     // With the right, the run's date stays as it was.
-    EXPECT_FALSE(ProgramSettings().closedPeriodDate.isValid());
+    EXPECT_FALSE(ClosedPeriodDate().isValid());
     EXPECT_TRUE(ProgramSettings().confirmClosedPeriod);
 }
 
