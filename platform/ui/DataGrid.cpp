@@ -427,6 +427,19 @@ bool DataGrid::canChange(const Field &field, const TXColumn *options) const
         && !(options && options->ReadOnly);
 }
 
+bool DataGrid::changeField(Field &field, const std::function<void()> &change)
+{
+    try {
+        change();
+        if (m_model->postOnEdit())
+            field.dataSet().post();
+        return true;
+    } catch (...) {
+        reportCurrentError();
+        return false;
+    }
+}
+
 bool DataGrid::toggleCheckBox(const QModelIndex &index)
 {
     if (!isCheckBoxCell(index))
@@ -435,20 +448,14 @@ bool DataGrid::toggleCheckBox(const QModelIndex &index)
     Field &field = *fieldAt(index.column());
     if (!canChange(field, &options))
         return false;
-    DataSet &ds = field.dataSet();
-    try {
+    return changeField(field, [&] {
+        DataSet &ds = field.dataSet();
         if (ds.currentRow() != index.row())
             ds.setCurrentRow(index.row());
         ds.edit();
         field.setAsString(field.asString() == options.ValueChecked ? options.ValueUnchecked
                                                                    : options.ValueChecked);
-        if (m_model->postOnEdit())
-            ds.post();
-        return true;
-    } catch (...) {
-        reportCurrentError();
-        return false;
-    }
+    });
 }
 
 bool DataGrid::clearField(int column)
@@ -457,19 +464,12 @@ bool DataGrid::clearField(int column)
     Field *field = fieldAt(column);
     if (!options || !options->AllowClear || !field || !canChange(*field, options))
         return false;
-    DataSet &ds = field->dataSet();
-    if (ds.currentRow() < 0)
+    if (field->dataSet().currentRow() < 0)
         return false;
-    try {
-        ds.edit();
+    return changeField(*field, [&] {
+        field->dataSet().edit();
         field->clear();
-        if (m_model->postOnEdit())
-            ds.post();
-        return true;
-    } catch (...) {
-        reportCurrentError();
-        return false;
-    }
+    });
 }
 
 void DataGrid::setReadOnly(bool on)

@@ -169,6 +169,9 @@ private:
     void rememberProportions();
     const TXColumn *optionsAt(int column) const;
     bool canChange(const mrl::data::Field &field, const TXColumn *options) const;
+    // Runs Change (which puts the field's data set into Edit and sets the
+    // value), posts when the grid posts on edit; a failure is reported.
+    bool changeField(mrl::data::Field &field, const std::function<void()> &change);
     void report(const QString &message);
     void reportCurrentError();
 
