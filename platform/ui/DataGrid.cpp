@@ -52,10 +52,9 @@ public:
         style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, m_grid);
 
         const Field *field = m_grid->fieldAt(index.column());
-        const TXColumn options = m_grid->columnOptions(field->name());
         QStyleOptionButton box;
         box.state = QStyle::State_Enabled;
-        box.state |= field->toString(index.data(Qt::EditRole)) == options.ValueChecked
+        box.state |= field->toString(index.data(Qt::EditRole)) == m_grid->optionsAt(index.column())->ValueChecked
             ? QStyle::State_On
             : QStyle::State_Off;
         const QRect inner = option.rect.adjusted(1, 2, -1, -2);
