@@ -52,6 +52,21 @@ struct ControlsOff {
     DataSet &ds;
 };
 
+// Takes the selected rows out of From, the last first, and hands each to
+// Put; the row From selects afterwards (none when it is empty).
+template <typename Put>
+QList<int> moveSelected(QList<TDualListItem> &from, QList<int> selected, Put put)
+{
+    std::sort(selected.begin(), selected.end());
+    const int first = selected.isEmpty() ? 0 : selected.first();
+    for (auto it = selected.rbegin(); it != selected.rend(); ++it)
+        if (*it >= 0 && *it < from.size())
+            put(from.takeAt(*it));
+    if (from.isEmpty())
+        return {};
+    return {std::min<int>(first, int(from.size()) - 1)};
+}
+
 } // namespace
 
 // --- the lists ------------------------------------------------------------------
@@ -102,37 +117,21 @@ void TDualListState::FillSort(DataSet &dataSet, const QList<TDualListItem> &sort
 
 QList<int> TDualListState::Include(QList<int> selected, bool descending)
 {
-    std::sort(selected.begin(), selected.end());
-    const int first = selected.isEmpty() ? 0 : selected.first();
-    for (auto it = selected.rbegin(); it != selected.rend(); ++it) {
-        if (*it < 0 || *it >= m_left.size())
-            continue;
-        TDualListItem item = m_left.takeAt(*it);
+    return moveSelected(m_left, std::move(selected), [&](TDualListItem item) {
         if (descending)
             item.caption.prepend(u'-');
         m_right << item;
         m_added = true;
-    }
-    if (m_left.isEmpty())
-        return {};
-    return {std::min<int>(first, int(m_left.size()) - 1)};
+    });
 }
 
 QList<int> TDualListState::Exclude(QList<int> selected)
 {
-    std::sort(selected.begin(), selected.end());
-    const int first = selected.isEmpty() ? 0 : selected.first();
-    for (auto it = selected.rbegin(); it != selected.rend(); ++it) {
-        if (*it < 0 || *it >= m_right.size())
-            continue;
-        TDualListItem item = m_right.takeAt(*it);
+    return moveSelected(m_right, std::move(selected), [&](TDualListItem item) {
         if (m_sortMode)
             item.caption = withoutMinus(item.caption);
         InsertLeft(item);
-    }
-    if (m_right.isEmpty())
-        return {};
-    return {std::min<int>(first, int(m_right.size()) - 1)};
+    });
 }
 
 void TDualListState::IncludeAll()
