@@ -370,6 +370,26 @@ QString workbookPath(const DataSet &ds, const QString &title)
     return ReportFilePath(MakeExportFileName(ExportBaseName(ds, title) + ".xlsx"));
 }
 
+// Opens the data set; an empty one has nothing to show in a workbook.
+void openWithRows(DataSet &ds)
+{
+    openDataSet(ds);
+    if (ds.isEmpty())
+        throw mrl::Error(QStringLiteral("Печатать нечего!"));
+}
+
+// Writes the file afresh under the hourglass, then has it opened.
+QString writeAndOpen(const QString &path, const std::function<void(const QString &)> &write)
+{
+    {
+        BusyCursor busy;
+        QFile::remove(path);
+        write(path);
+    }
+    openOrComplain(path);
+    return path;
+}
+
 } // namespace
 
 void WriteDataSetWorkbook(const QString &path, const QString &title, const QStringList &headerLines,
@@ -443,19 +463,12 @@ QString ExportDataSetToExcel(const QString &title, const QStringList &headerLine
     if (!exportAllowed())
         return {};
     DataSet &ds = source.dataSet();
-    openDataSet(ds);
-    if (ds.isEmpty())
-        throw mrl::Error(QStringLiteral("Печатать нечего!"));
+    openWithRows(ds);
     const bool numberFormat = TSaveConfig::Create(DestWorkstation, QStringLiteral("ExcelNumber"))
                                   .ReadBool(QStringLiteral("NumberFormat"), true);
-    const QString path = workbookPath(ds, title);
-    {
-        BusyCursor busy;
-        QFile::remove(path);
+    return writeAndOpen(workbookPath(ds, title), [&](const QString &path) {
         WriteDataSetWorkbook(path, title, headerLines, source, numberFormat);
-    }
-    openOrComplain(path);
-    return path;
+    });
 }
 
 QString ExportMasterDetailToExcel(const QString &title, const QStringList &headerLines, const ExportSource &master,
@@ -464,31 +477,18 @@ QString ExportMasterDetailToExcel(const QString &title, const QStringList &heade
     if (!exportAllowed())
         return {};
     DataSet &ms = master.dataSet();
-    openDataSet(ms);
-    if (ms.isEmpty())
-        throw mrl::Error(QStringLiteral("Печатать нечего!"));
-    const QString path = workbookPath(ms, title);
-    {
-        BusyCursor busy;
-        QFile::remove(path);
+    openWithRows(ms);
+    return writeAndOpen(workbookPath(ms, title), [&](const QString &path) {
         WriteMasterDetailWorkbook(path, title, headerLines, master, detail, currentOnly);
-    }
-    openOrComplain(path);
-    return path;
+    });
 }
 
 QString ExportDataSetToXlsFile(const ExportSource &source, const QString &title, const QStringList &headerLines)
 {
     DataSet &ds = source.dataSet();
     openDataSet(ds);
-    const QString path = ReportFilePath(MakeExportFileName(ExportBaseName(ds, title) + ".xls"));
-    {
-        BusyCursor busy;
-        QFile::remove(path);
-        ExportDxGridToXls(source, path, headerLines, false);
-    }
-    openOrComplain(path);
-    return path;
+    return writeAndOpen(ReportFilePath(MakeExportFileName(ExportBaseName(ds, title) + ".xls")),
+                        [&](const QString &path) { ExportDxGridToXls(source, path, headerLines, false); });
 }
 
 QString OpenXlsFile(const QString &fileName)
