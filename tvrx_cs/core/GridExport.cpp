@@ -6,6 +6,7 @@
 #include "platform/data/DisplayFormat.h"
 #include "platform/office/TabText.h"
 #include "platform/office/XlsxBook.h"
+#include "platform/ui/WaitCursor.h"
 #include "tvrx_cs/core/ConfigType.h"
 #include "tvrx_cs/core/GroupingGrid.h"
 #include "tvrx_cs/core/RunFormats.h"
@@ -173,15 +174,6 @@ void openOrComplain(const QString &path)
         OpenWithDialog(QFileInfo(path).absoluteFilePath());
 }
 
-// Shows the hourglass for the life of the object.
-class BusyCursor {
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor &) = delete;
-    BusyCursor &operator=(const BusyCursor &) = delete;
-};
-
 void openDataSet(DataSet &ds)
 {
     if (!ds.isActive())
@@ -220,7 +212,7 @@ void AppendExportCatalogLine(const QString &fileName, const QString &title)
 void ExportDataSetToTabFile(const QString &fileName, const ExportSource &source, const QStringList &headerLines,
                             const QString &title)
 {
-    BusyCursor busy;
+    mrl::ui::WaitCursor busy;
     mrl::office::OemTextFile file(fileName, mrl::office::OemTextFile::Create);
     AppendExportCatalogLine(fileName, title);
     DataSet &ds = source.dataSet();
@@ -382,7 +374,7 @@ void openWithRows(DataSet &ds)
 QString writeAndOpen(const QString &path, const std::function<void(const QString &)> &write)
 {
     {
-        BusyCursor busy;
+        mrl::ui::WaitCursor busy;
         QFile::remove(path);
         write(path);
     }
