@@ -239,9 +239,10 @@ void DataGrid::storeColumnWidths()
         return;
     const int h = horizontalScrollBar()->value();
     const int v = verticalScrollBar()->value();
-    ds->disableControls();
-    writeWidthsToFields();
-    ds->enableControls();
+    {
+        const data::DisabledControls off(*ds);
+        writeWidthsToFields();
+    }
     horizontalScrollBar()->setValue(h);
     verticalScrollBar()->setValue(v);
 }
@@ -309,14 +310,12 @@ void DataGrid::onSectionMoved(int logical, int oldVisual, int newVisual)
     m_applying = true;
     header->moveSection(newVisual, oldVisual);
     m_applying = false;
-    DataSet *ds = dataSet();
-    ds->disableControls();
+    const data::DisabledControls off(*dataSet());
     writeWidthsToFields();
     if (next)
         moved->setIndex(moved->index() < next->index() ? next->index() - 1 : next->index());
     else if (prev)
         moved->setIndex(moved->index() > prev->index() ? prev->index() + 1 : prev->index());
-    ds->enableControls();
 }
 
 void DataGrid::onSectionResized(int, int, int)

@@ -45,13 +45,6 @@ QString &lastSearchText()
     return text;
 }
 
-// Enables the data set's controls again however the block is left.
-struct ControlsOff {
-    explicit ControlsOff(DataSet &ds) : ds(ds) { ds.disableControls(); }
-    ~ControlsOff() { ds.enableControls(); }
-    DataSet &ds;
-};
-
 // Takes the selected rows out of From, the last first, and hands each to
 // Put; the row From selects afterwards (none when it is empty).
 template <typename Put>
@@ -203,7 +196,7 @@ int TDualListState::Find(bool rightList, const QString &text, bool byName) const
 
 void TDualListState::ApplyColumns(DataSet &dataSet) const
 {
-    ControlsOff off(dataSet);
+    const data::DisabledControls off(dataSet);
     for (Field *f : dataSet.fields())
         f->setVisible(false);
     TDualListState hidden = *this;

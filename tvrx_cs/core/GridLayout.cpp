@@ -64,13 +64,6 @@ std::optional<bool> &storeChoice()
     return useSqlTable;
 }
 
-// Enables the data set's controls again however the block is left.
-struct ControlsOff {
-    explicit ControlsOff(DataSet &ds) : ds(ds) { ds.disableControls(); }
-    ~ControlsOff() { ds.enableControls(); }
-    DataSet &ds;
-};
-
 } // namespace
 
 TRestoreTableEngine::~TRestoreTableEngine() = default;
@@ -230,7 +223,7 @@ void RestoreGridLayout(DataSet *dataSet, const QString &layoutName)
     if (!dataSet)
         return;
     std::unique_ptr<TRestoreTableEngine> store = NewLayoutStore();
-    ControlsOff off(*dataSet);
+    const mrl::data::DisabledControls off(*dataSet);
     const QList<Field *> fields = dataSet->fields();
     QVector<int> positions;
     positions.reserve(fields.size());

@@ -570,9 +570,8 @@ void TFormSclad::BtnEditClick()
     Grid->setCurrentIndex(Grid->currentIndex());
     try {
         list.post();
-        list.disableControls();
+        const mrl::data::DisabledControls off(list);
         m_module.RefreshList();
-        list.enableControls();
     } catch (const mrl::Abort &) {
     } catch (const mrl::Error &e) {
         ShowError(e.message());
