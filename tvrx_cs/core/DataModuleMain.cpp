@@ -8,7 +8,6 @@
 #include "platform/ui/WaitCursor.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QMessageBox>
 
 namespace tvrx {

@@ -12,7 +12,6 @@
 #include "tvrx_cs/core/RunFormats.h"
 #include "tvrx_cs/core/SaveConfig.h"
 
-#include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>

@@ -11,7 +11,6 @@
 
 #include <QFileDialog>
 #include <QFont>
-#include <QHeaderView>
 #include <QTableView>
 
 #include <cmath>
