@@ -16,6 +16,7 @@
 //
 // The aim: the workbook export within 1.5x of the bare library.
 
+#include "bench/BenchArgs.h"
 #include "platform/base/TimeZone.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/DisplayFormat.h"
@@ -33,7 +34,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -197,12 +197,8 @@ void writeBare(const BareSheet &s, const std::string &path)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    int rows = DefaultRows;
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], "--rows=", 7) == 0)
-            rows = std::max(1, std::atoi(argv[i] + 7));
+    bench::UseOffscreenUnlessChosen();
+    const int rows = bench::RowsArgument(argc, argv, DefaultRows);
     QApplication app(argc, argv);
     mrl::FixTimeZoneLookup();
     try {

@@ -12,6 +12,7 @@
 //
 // The summary gives Open against Load; the aim is at most 1.5 times.
 
+#include "bench/BenchArgs.h"
 #include "platform/base/TimeZone.h"
 #include "platform/data/SqlDataSet.h"
 #include "platform/db/Db.h"
@@ -27,7 +28,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <functional>
 #include <string>
 
@@ -102,12 +102,8 @@ void paint(mrl::ui::DataGrid &grid)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    int rows = DefaultRows;
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], "--rows=", 7) == 0)
-            rows = std::max(1, std::atoi(argv[i] + 7));
+    bench::UseOffscreenUnlessChosen();
+    const int rows = bench::RowsArgument(argc, argv, DefaultRows);
     QApplication app(argc, argv);
     mrl::FixTimeZoneLookup();
 

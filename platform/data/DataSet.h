@@ -360,6 +360,19 @@ private:
     qsizetype m_curAtDisable = -1;
 };
 
+// The data set's controls off for the life of a scope, on again however the
+// scope is left.
+class DisabledControls {
+public:
+    explicit DisabledControls(DataSet &ds) : m_ds(ds) { m_ds.disableControls(); }
+    ~DisabledControls() { m_ds.enableControls(); }
+    DisabledControls(const DisabledControls &) = delete;
+    DisabledControls &operator=(const DisabledControls &) = delete;
+
+private:
+    DataSet &m_ds;
+};
+
 } // namespace mrl::data
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(mrl::data::LocateOptions)

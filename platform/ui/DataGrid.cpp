@@ -52,10 +52,9 @@ public:
         style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, m_grid);
 
         const Field *field = m_grid->fieldAt(index.column());
-        const TXColumn options = m_grid->columnOptions(field->name());
         QStyleOptionButton box;
         box.state = QStyle::State_Enabled;
-        box.state |= field->toString(index.data(Qt::EditRole)) == options.ValueChecked
+        box.state |= field->toString(index.data(Qt::EditRole)) == m_grid->optionsAt(index.column())->ValueChecked
             ? QStyle::State_On
             : QStyle::State_Off;
         const QRect inner = option.rect.adjusted(1, 2, -1, -2);
@@ -240,9 +239,10 @@ void DataGrid::storeColumnWidths()
         return;
     const int h = horizontalScrollBar()->value();
     const int v = verticalScrollBar()->value();
-    ds->disableControls();
-    writeWidthsToFields();
-    ds->enableControls();
+    {
+        const data::DisabledControls off(*ds);
+        writeWidthsToFields();
+    }
     horizontalScrollBar()->setValue(h);
     verticalScrollBar()->setValue(v);
 }
@@ -310,14 +310,12 @@ void DataGrid::onSectionMoved(int logical, int oldVisual, int newVisual)
     m_applying = true;
     header->moveSection(newVisual, oldVisual);
     m_applying = false;
-    DataSet *ds = dataSet();
-    ds->disableControls();
+    const data::DisabledControls off(*dataSet());
     writeWidthsToFields();
     if (next)
         moved->setIndex(moved->index() < next->index() ? next->index() - 1 : next->index());
     else if (prev)
         moved->setIndex(moved->index() > prev->index() ? prev->index() + 1 : prev->index());
-    ds->enableControls();
 }
 
 void DataGrid::onSectionResized(int, int, int)
@@ -427,6 +425,19 @@ bool DataGrid::canChange(const Field &field, const TXColumn *options) const
         && !(options && options->ReadOnly);
 }
 
+bool DataGrid::changeField(Field &field, const std::function<void()> &change)
+{
+    try {
+        change();
+        if (m_model->postOnEdit())
+            field.dataSet().post();
+        return true;
+    } catch (...) {
+        reportCurrentError();
+        return false;
+    }
+}
+
 bool DataGrid::toggleCheckBox(const QModelIndex &index)
 {
     if (!isCheckBoxCell(index))
@@ -435,20 +446,14 @@ bool DataGrid::toggleCheckBox(const QModelIndex &index)
     Field &field = *fieldAt(index.column());
     if (!canChange(field, &options))
         return false;
-    DataSet &ds = field.dataSet();
-    try {
+    return changeField(field, [&] {
+        DataSet &ds = field.dataSet();
         if (ds.currentRow() != index.row())
             ds.setCurrentRow(index.row());
         ds.edit();
         field.setAsString(field.asString() == options.ValueChecked ? options.ValueUnchecked
                                                                    : options.ValueChecked);
-        if (m_model->postOnEdit())
-            ds.post();
-        return true;
-    } catch (...) {
-        reportCurrentError();
-        return false;
-    }
+    });
 }
 
 bool DataGrid::clearField(int column)
@@ -457,19 +462,12 @@ bool DataGrid::clearField(int column)
     Field *field = fieldAt(column);
     if (!options || !options->AllowClear || !field || !canChange(*field, options))
         return false;
-    DataSet &ds = field->dataSet();
-    if (ds.currentRow() < 0)
+    if (field->dataSet().currentRow() < 0)
         return false;
-    try {
-        ds.edit();
+    return changeField(*field, [&] {
+        field->dataSet().edit();
         field->clear();
-        if (m_model->postOnEdit())
-            ds.post();
-        return true;
-    } catch (...) {
-        reportCurrentError();
-        return false;
-    }
+    });
 }
 
 void DataGrid::setReadOnly(bool on)

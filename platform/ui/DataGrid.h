@@ -89,6 +89,9 @@ public:
     // --- columns -----------------------------------------------------------
     void setColumnOptions(const QString &fieldName, const TXColumn &options);
     TXColumn columnOptions(const QString &fieldName) const;
+    // The options of a column, kept with the columns (for painting); null
+    // outside them.
+    const TXColumn *optionsAt(int column) const;
     // The font of the column titles (the cells use the grid's own font).
     void setTitleFont(const QFont &font);
     // Pixels of one character of the grid's font (display widths).
@@ -167,8 +170,10 @@ private:
     void rebuildColumnOptions();
     void fitColumns();
     void rememberProportions();
-    const TXColumn *optionsAt(int column) const;
     bool canChange(const mrl::data::Field &field, const TXColumn *options) const;
+    // Runs Change (which puts the field's data set into Edit and sets the
+    // value), posts when the grid posts on edit; a failure is reported.
+    bool changeField(mrl::data::Field &field, const std::function<void()> &change);
     void report(const QString &message);
     void reportCurrentError();
 

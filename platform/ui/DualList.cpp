@@ -45,12 +45,20 @@ QString &lastSearchText()
     return text;
 }
 
-// Enables the data set's controls again however the block is left.
-struct ControlsOff {
-    explicit ControlsOff(DataSet &ds) : ds(ds) { ds.disableControls(); }
-    ~ControlsOff() { ds.enableControls(); }
-    DataSet &ds;
-};
+// Takes the selected rows out of From, the last first, and hands each to
+// Put; the row From selects afterwards (none when it is empty).
+template <typename Put>
+QList<int> moveSelected(QList<TDualListItem> &from, QList<int> selected, Put put)
+{
+    std::sort(selected.begin(), selected.end());
+    const int first = selected.isEmpty() ? 0 : selected.first();
+    for (auto it = selected.rbegin(); it != selected.rend(); ++it)
+        if (*it >= 0 && *it < from.size())
+            put(from.takeAt(*it));
+    if (from.isEmpty())
+        return {};
+    return {std::min<int>(first, int(from.size()) - 1)};
+}
 
 } // namespace
 
@@ -102,37 +110,21 @@ void TDualListState::FillSort(DataSet &dataSet, const QList<TDualListItem> &sort
 
 QList<int> TDualListState::Include(QList<int> selected, bool descending)
 {
-    std::sort(selected.begin(), selected.end());
-    const int first = selected.isEmpty() ? 0 : selected.first();
-    for (auto it = selected.rbegin(); it != selected.rend(); ++it) {
-        if (*it < 0 || *it >= m_left.size())
-            continue;
-        TDualListItem item = m_left.takeAt(*it);
+    return moveSelected(m_left, std::move(selected), [&](TDualListItem item) {
         if (descending)
             item.caption.prepend(u'-');
         m_right << item;
         m_added = true;
-    }
-    if (m_left.isEmpty())
-        return {};
-    return {std::min<int>(first, int(m_left.size()) - 1)};
+    });
 }
 
 QList<int> TDualListState::Exclude(QList<int> selected)
 {
-    std::sort(selected.begin(), selected.end());
-    const int first = selected.isEmpty() ? 0 : selected.first();
-    for (auto it = selected.rbegin(); it != selected.rend(); ++it) {
-        if (*it < 0 || *it >= m_right.size())
-            continue;
-        TDualListItem item = m_right.takeAt(*it);
+    return moveSelected(m_right, std::move(selected), [&](TDualListItem item) {
         if (m_sortMode)
             item.caption = withoutMinus(item.caption);
         InsertLeft(item);
-    }
-    if (m_right.isEmpty())
-        return {};
-    return {std::min<int>(first, int(m_right.size()) - 1)};
+    });
 }
 
 void TDualListState::IncludeAll()
@@ -204,7 +196,7 @@ int TDualListState::Find(bool rightList, const QString &text, bool byName) const
 
 void TDualListState::ApplyColumns(DataSet &dataSet) const
 {
-    ControlsOff off(dataSet);
+    const data::DisabledControls off(dataSet);
     for (Field *f : dataSet.fields())
         f->setVisible(false);
     TDualListState hidden = *this;

@@ -3,6 +3,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/WaitCursor.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -146,17 +147,19 @@ bool TI_SearchFrm::Search()
 {
     if (!m_dataSet || !m_field || !m_dataSet->isActive())
         return false;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    m_found->hide();
-    const int from = m_search->text() == SearchCaption ? 0 : m_dataSet->currentRow() + 1;
-    const int row = FindGridRow(*m_dataSet, *m_field, m_edit->text(), Mode(), from);
-    if (row >= 0) {
-        m_dataSet->setCurrentRow(row);
-        m_found->setText(m_field->displayText());
-        m_found->show();
-        m_search->setText(NextCaption);
+    int row;
+    {
+        const WaitCursor busy;
+        m_found->hide();
+        const int from = m_search->text() == SearchCaption ? 0 : m_dataSet->currentRow() + 1;
+        row = FindGridRow(*m_dataSet, *m_field, m_edit->text(), Mode(), from);
+        if (row >= 0) {
+            m_dataSet->setCurrentRow(row);
+            m_found->setText(m_field->displayText());
+            m_found->show();
+            m_search->setText(NextCaption);
+        }
     }
-    QApplication::restoreOverrideCursor();
     m_lastFound = row >= 0;
     if (!m_lastFound) {
         if (OnNotFound)

@@ -5,9 +5,9 @@
 #include "platform/base/Errors.h"
 #include "platform/db/Procedure.h"
 #include "platform/db/Query.h"
+#include "platform/ui/WaitCursor.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QMessageBox>
 
 namespace tvrx {
@@ -15,28 +15,6 @@ namespace tvrx {
 namespace {
 
 TDataModuleMain *g_module = nullptr;
-
-// The busy cursor for the life of a scope, restored also when the call raises.
-class BusyCursor {
-public:
-    BusyCursor()
-    {
-        if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-            m_set = true;
-        }
-    }
-    ~BusyCursor()
-    {
-        if (m_set)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    BusyCursor(const BusyCursor &) = delete;
-    BusyCursor &operator=(const BusyCursor &) = delete;
-
-private:
-    bool m_set = false;
-};
 
 bool askYesNo(const QString &text)
 {
@@ -181,7 +159,7 @@ bool TDataModuleMain::RestoreRetailPrices(const QString &warehouseIds)
     const bool yes = m_question ? m_question(text) : askYesNo(text);
     if (!yes)
         return false;
-    BusyCursor busy;
+    mrl::ui::WaitCursor busy;
     SpRozn(warehouseIds);
     return true;
 }

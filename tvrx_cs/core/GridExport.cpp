@@ -6,12 +6,12 @@
 #include "platform/data/DisplayFormat.h"
 #include "platform/office/TabText.h"
 #include "platform/office/XlsxBook.h"
+#include "platform/ui/WaitCursor.h"
 #include "tvrx_cs/core/ConfigType.h"
 #include "tvrx_cs/core/GroupingGrid.h"
 #include "tvrx_cs/core/RunFormats.h"
 #include "tvrx_cs/core/SaveConfig.h"
 
-#include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -173,15 +173,6 @@ void openOrComplain(const QString &path)
         OpenWithDialog(QFileInfo(path).absoluteFilePath());
 }
 
-// Shows the hourglass for the life of the object.
-class BusyCursor {
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor &) = delete;
-    BusyCursor &operator=(const BusyCursor &) = delete;
-};
-
 void openDataSet(DataSet &ds)
 {
     if (!ds.isActive())
@@ -220,7 +211,7 @@ void AppendExportCatalogLine(const QString &fileName, const QString &title)
 void ExportDataSetToTabFile(const QString &fileName, const ExportSource &source, const QStringList &headerLines,
                             const QString &title)
 {
-    BusyCursor busy;
+    mrl::ui::WaitCursor busy;
     mrl::office::OemTextFile file(fileName, mrl::office::OemTextFile::Create);
     AppendExportCatalogLine(fileName, title);
     DataSet &ds = source.dataSet();
@@ -370,6 +361,26 @@ QString workbookPath(const DataSet &ds, const QString &title)
     return ReportFilePath(MakeExportFileName(ExportBaseName(ds, title) + ".xlsx"));
 }
 
+// Opens the data set; an empty one has nothing to show in a workbook.
+void openWithRows(DataSet &ds)
+{
+    openDataSet(ds);
+    if (ds.isEmpty())
+        throw mrl::Error(QStringLiteral("Печатать нечего!"));
+}
+
+// Writes the file afresh under the hourglass, then has it opened.
+QString writeAndOpen(const QString &path, const std::function<void(const QString &)> &write)
+{
+    {
+        mrl::ui::WaitCursor busy;
+        QFile::remove(path);
+        write(path);
+    }
+    openOrComplain(path);
+    return path;
+}
+
 } // namespace
 
 void WriteDataSetWorkbook(const QString &path, const QString &title, const QStringList &headerLines,
@@ -443,19 +454,12 @@ QString ExportDataSetToExcel(const QString &title, const QStringList &headerLine
     if (!exportAllowed())
         return {};
     DataSet &ds = source.dataSet();
-    openDataSet(ds);
-    if (ds.isEmpty())
-        throw mrl::Error(QStringLiteral("Печатать нечего!"));
+    openWithRows(ds);
     const bool numberFormat = TSaveConfig::Create(DestWorkstation, QStringLiteral("ExcelNumber"))
                                   .ReadBool(QStringLiteral("NumberFormat"), true);
-    const QString path = workbookPath(ds, title);
-    {
-        BusyCursor busy;
-        QFile::remove(path);
+    return writeAndOpen(workbookPath(ds, title), [&](const QString &path) {
         WriteDataSetWorkbook(path, title, headerLines, source, numberFormat);
-    }
-    openOrComplain(path);
-    return path;
+    });
 }
 
 QString ExportMasterDetailToExcel(const QString &title, const QStringList &headerLines, const ExportSource &master,
@@ -464,31 +468,18 @@ QString ExportMasterDetailToExcel(const QString &title, const QStringList &heade
     if (!exportAllowed())
         return {};
     DataSet &ms = master.dataSet();
-    openDataSet(ms);
-    if (ms.isEmpty())
-        throw mrl::Error(QStringLiteral("Печатать нечего!"));
-    const QString path = workbookPath(ms, title);
-    {
-        BusyCursor busy;
-        QFile::remove(path);
+    openWithRows(ms);
+    return writeAndOpen(workbookPath(ms, title), [&](const QString &path) {
         WriteMasterDetailWorkbook(path, title, headerLines, master, detail, currentOnly);
-    }
-    openOrComplain(path);
-    return path;
+    });
 }
 
 QString ExportDataSetToXlsFile(const ExportSource &source, const QString &title, const QStringList &headerLines)
 {
     DataSet &ds = source.dataSet();
     openDataSet(ds);
-    const QString path = ReportFilePath(MakeExportFileName(ExportBaseName(ds, title) + ".xls"));
-    {
-        BusyCursor busy;
-        QFile::remove(path);
-        ExportDxGridToXls(source, path, headerLines, false);
-    }
-    openOrComplain(path);
-    return path;
+    return writeAndOpen(ReportFilePath(MakeExportFileName(ExportBaseName(ds, title) + ".xls")),
+                        [&](const QString &path) { ExportDxGridToXls(source, path, headerLines, false); });
 }
 
 QString OpenXlsFile(const QString &fileName)

@@ -38,10 +38,14 @@ const QString kDeleteLocal = QStringLiteral("DELETE FROM TABSCL WHERE TABLE_NAME
 // chooser's caption edit takes them.
 constexpr int MaxLabelLength = 64;
 
-// Width, position, visibility and caption from the four columns of a row;
-// a NULL column leaves its value as it was.
-void readRow(const Query &q, int &width, int &index, bool &visible, QString &label)
+// Runs the bound select of one field; width, position, visibility and
+// caption from the four columns of its row, a NULL column leaving its value
+// as it was. False when there is no row.
+bool readRow(Query &q, int &width, int &index, bool &visible, QString &label)
 {
+    q.exec();
+    if (!q.next())
+        return false;
     if (!q.isNull(0))
         width = q.value(0).toInt();
     if (!q.isNull(1))
@@ -50,6 +54,8 @@ void readRow(const Query &q, int &width, int &index, bool &visible, QString &lab
         visible = q.value(2).toBool();
     if (!q.isNull(3))
         label = q.value(3).toString();
+    q.finish();
+    return true;
 }
 
 std::optional<bool> &storeChoice()
@@ -57,13 +63,6 @@ std::optional<bool> &storeChoice()
     static std::optional<bool> useSqlTable;
     return useSqlTable;
 }
-
-// Enables the data set's controls again however the block is left.
-struct ControlsOff {
-    explicit ControlsOff(DataSet &ds) : ds(ds) { ds.disableControls(); }
-    ~ControlsOff() { ds.enableControls(); }
-    DataSet &ds;
-};
 
 } // namespace
 
@@ -82,12 +81,7 @@ bool TSQLStore::ReadField(const QString &layoutName, const QString &fieldName, Q
     q.bind(QStringLiteral("username"), UserName());
     q.bind(QStringLiteral("tablename"), layoutName);
     q.bind(QStringLiteral("fieldname"), fieldName);
-    q.exec();
-    if (!q.next())
-        return false;
-    readRow(q, width, index, visible, label);
-    q.finish();
-    return true;
+    return readRow(q, width, index, visible, label);
 }
 
 void TSQLStore::WriteField(const QString &layoutName, const QString &fieldName, const QString &label,
@@ -133,12 +127,7 @@ bool TRestoreTableInfo::ReadField(const QString &layoutName, const QString &fiel
     Query q(m_db, kSelectLocal);
     q.bind(QStringLiteral("table_name"), layoutName);
     q.bind(QStringLiteral("field_name"), fieldName);
-    q.exec();
-    if (!q.next())
-        return false;
-    readRow(q, width, index, visible, label);
-    q.finish();
-    return true;
+    return readRow(q, width, index, visible, label);
 }
 
 void TRestoreTableInfo::WriteField(const QString &layoutName, const QString &fieldName, const QString &label,
@@ -234,7 +223,7 @@ void RestoreGridLayout(DataSet *dataSet, const QString &layoutName)
     if (!dataSet)
         return;
     std::unique_ptr<TRestoreTableEngine> store = NewLayoutStore();
-    ControlsOff off(*dataSet);
+    const mrl::data::DisabledControls off(*dataSet);
     const QList<Field *> fields = dataSet->fields();
     QVector<int> positions;
     positions.reserve(fields.size());

@@ -74,7 +74,11 @@ void GridGroupingModel::setGroupFields(const QStringList &names)
 
 const ExportColumn &GridGroupingModel::groupColumn(int level) const { return m_groupColumns.at(level); }
 
-void GridGroupingModel::addGroupSummary(const SummaryItem &item) { m_groupSummaries.append(item); }
+void GridGroupingModel::addGroupSummary(const SummaryItem &item)
+{
+    m_groupSummaries.append(item);
+    m_summaryCache.clear();
+}
 
 void GridGroupingModel::setFooterSummary(const QString &fieldName, SummaryKind kind, const QString &summaryField,
                                          const QString &displayFormat)
@@ -87,6 +91,7 @@ void GridGroupingModel::rebuild()
     beginResetModel();
     m_groupColumns.clear();
     m_columns.clear();
+    m_summaryCache.clear();
     m_root = std::make_unique<Node>();
     if (m_source) {
         DataSet &ds = m_source->dataSet();
@@ -202,7 +207,11 @@ QString GridGroupingModel::groupSummaryText(const Node &group, int column, const
             item = &s;
     if (!item)
         return {};
-    const std::optional<double> value = summarize(group.rows, item->fieldName, item->kind);
+    const auto key = std::make_pair(&group, column);
+    auto cached = m_summaryCache.constFind(key);
+    if (cached == m_summaryCache.constEnd())
+        cached = m_summaryCache.insert(key, summarize(group.rows, item->fieldName, item->kind));
+    const std::optional<double> value = *cached;
     if (!value)
         return {};
     const QString format = !displayFormat.isEmpty()      ? displayFormat

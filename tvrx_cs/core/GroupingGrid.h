@@ -16,10 +16,12 @@
 #include "tvrx_cs/core/GridExport.h"
 
 #include <QAbstractItemModel>
+#include <QHash>
 #include <QTreeView>
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace mrl::office {
@@ -120,6 +122,9 @@ private:
     bool m_showFooter = false;
     bool m_showGroupFooters = false;
     std::unique_ptr<Node> m_root;
+    // Group summaries by group and column, as painting asks for them again
+    // and again; emptied whenever the groups or the summaries change.
+    mutable QHash<std::pair<const Node *, int>, std::optional<double>> m_summaryCache;
 };
 
 // The grid. Left and Right on a group row move the current column (unless

@@ -5,6 +5,7 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlError.h"
+#include "platform/ui/WaitCursor.h"
 #include "tvrx_cs/core/Routines.h"
 
 #include <QApplication>
@@ -99,15 +100,6 @@ void showCheckMessage(int textId, const QString &text)
     box.exec();
     QApplication::restoreOverrideCursor();
 }
-
-// The hourglass for as long as it lives, the cursor before it afterwards.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
 
 struct ExistingIndex {
     QString name;
@@ -523,7 +515,7 @@ TLocalTableOutcome TCheckDataBase::CheckTable(int definitionId)
 bool CheckLocalTableSet(const QString &databaseName, int key, int setId, bool allIndexes)
 {
     RegisterLocalTableStrings();
-    WaitCursor hourglass;
+    mrl::ui::WaitCursor hourglass;
     TCH_FileTable set;
     try {
         if (!set.LoadSet(setId))

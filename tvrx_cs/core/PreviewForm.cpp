@@ -5,12 +5,12 @@
 #include "platform/data/DataSetModel.h"
 #include "platform/data/Field.h"
 #include "platform/print/TableReport.h"
+#include "tvrx_cs/core/GridExport.h"
 #include "tvrx_cs/core/GridPrint.h"
 #include "tvrx_cs/core/SaveConfig.h"
 
 #include <QFileDialog>
 #include <QFont>
-#include <QHeaderView>
 #include <QTableView>
 
 #include <cmath>
@@ -27,39 +27,9 @@ TPreviewForm *g_current = nullptr;
 constexpr double PixelsPerPoint = 96.0 / 72.0;
 
 // One column of the report: the field and the caption it prints under.
-struct PrintedColumn {
-    Field *field;
-    QString caption;
-};
-
 DataSetModel *dataSetModel(const QTableView *grid)
 {
     return grid ? qobject_cast<DataSetModel *>(grid->model()) : nullptr;
-}
-
-std::vector<PrintedColumn> gridColumns(const QTableView &grid)
-{
-    std::vector<PrintedColumn> columns;
-    const DataSetModel *model = dataSetModel(&grid);
-    const QHeaderView *header = grid.horizontalHeader();
-    for (int visual = 0; visual < header->count(); ++visual) {
-        const int logical = header->logicalIndex(visual);
-        Field *field = model->fieldAt(logical);
-        if (!field || header->isSectionHidden(logical) || grid.isColumnHidden(logical) || !field->isVisible())
-            continue;
-        columns.push_back({field, model->headerData(logical, Qt::Horizontal).toString()});
-    }
-    return columns;
-}
-
-std::vector<PrintedColumn> dataSetColumns(const mrl::data::DataSet &dataSet)
-{
-    std::vector<PrintedColumn> columns;
-    for (Field *field : dataSet.fields()) {
-        if (field->isVisible())
-            columns.push_back({field, field->displayLabel()});
-    }
-    return columns;
 }
 
 TReportFont readFont(const TSaveConfig &config, const QString &prefix, const TReportFont &current)
@@ -218,10 +188,14 @@ mrl::print::TableReport &TPreviewForm::PrintGridReport()
     mrl::data::DataSet *dataSet = m_dataSet.data();
     if (!dataSet || !dataSet->isActive())
         return report;
-    const std::vector<PrintedColumn> printed = m_grid ? gridColumns(*m_grid) : dataSetColumns(*dataSet);
+    // The grid's columns as the exports take them, in its order with its
+    // captions; a field hidden since the grid last read its columns is left out.
+    const ExportSource printed = m_grid ? ExportSource(m_grid.data()) : ExportSource(*dataSet);
     std::vector<mrl::print::TableColumn> columns;
     std::vector<const Field *> fields;
-    for (const PrintedColumn &c : printed) {
+    for (const ExportColumn &c : printed.columns()) {
+        if (!c.field->isVisible())
+            continue;
         const Qt::Alignment alignment =
             mrl::data::isNumericType(c.field->type()) ? Qt::AlignRight : Qt::AlignLeft;
         columns.push_back({c.caption, c.field->displayWidth(), alignment});

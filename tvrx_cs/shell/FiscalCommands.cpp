@@ -78,8 +78,7 @@ bool RunFiscalCommand(const QString &name)
     if (!fr)
         return true;
     if (name == QLatin1String("NFrInit")) {
-        if (!fr->ShiftOpen())
-            fr->OpenNewShift();
+        ensureShift(*fr);
     } else if (name == QLatin1String("NFrCloseSession")) {
         if (!confirmed(QStringLiteral("Вы действительно хотите закрыть смену на фискальном регистраторе\rс генерацией Z-отчета?")))
             return true;

@@ -5,6 +5,7 @@
 #include "platform/data/DataSetModel.h"
 #include "platform/data/SqlDataSet.h"
 #include "platform/db/Db.h"
+#include "platform/ui/WaitCursor.h"
 #include "tvrx_cs/core/ConfigType.h"
 #include "tvrx_cs/core/DataModuleMain.h"
 #include "tvrx_cs/core/GridPrint.h"
@@ -23,7 +24,6 @@
 #include <QDate>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QHash>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -44,15 +44,6 @@ QHash<QString, TMenuOperation> &operations()
 }
 
 using TCommand = std::function<void(TForm512 &form, QAction *item)>;
-
-// The restored cursor also when the command raises.
-class TWaitCursor {
-public:
-    TWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    TWaitCursor(const TWaitCursor &) = delete;
-    TWaitCursor &operator=(const TWaitCursor &) = delete;
-};
 
 bool askYes(const QString &text, TMsgKind kind = TMsgKind::Confirmation, int helpContext = 0)
 {
@@ -153,7 +144,7 @@ void recalcByRate(TForm512 &form, QAction *item)
     if (!askYes(question, tag == 0 ? TMsgKind::Warning : TMsgKind::Confirmation))
         return;
     {
-        TWaitCursor cursor;
+        mrl::ui::WaitCursor cursor;
         if (tag == 2)
             RunMenuOperation(QStringLiteral("RecalcCurrencyPrices"), {&form, item, {today}});
         else if (tag == 1)
@@ -237,7 +228,7 @@ void storedProcedure(const QString &name, const mrl::db::Params &params)
     const mrl::db::Database db = mrl::db::Database::find(TDataModuleMain::MainDatabaseName);
     if (db.isNull())
         throw mrl::Error(FunctionNotAvailableText());
-    TWaitCursor cursor;
+    mrl::ui::WaitCursor cursor;
     mrl::db::callProcedure(db, name, params);
 }
 
@@ -406,7 +397,7 @@ void warehouses(TForm512 &form, QAction *)
         QStringList ids, names;
         bool all = false;
         if (ChooseWarehouses(ids, names, all)) {
-            TWaitCursor cursor;
+            mrl::ui::WaitCursor cursor;
             NotifyWarehouseChange(form, true);
             Config().warehouseIds = ids;
             Config().warehouseNames = names;

@@ -6,6 +6,8 @@
 // do-nothing defaults, so a run works before the subsystem that implements
 // it is there; StartupModule() installs the implementations it is given.
 
+#include "tvrx_cs/shell/ChangeRecord.h"
+
 #include <QDate>
 #include <QString>
 
@@ -22,7 +24,8 @@ namespace tvrx {
 // broken rule of the caller: mrl::InternalError.
 class IPendingChangeTable {
 public:
-    static constexpr int KindCount = 25;
+    // The kinds a change record can carry.
+    static constexpr int KindCount = kChangeKindCount;
 
     virtual ~IPendingChangeTable() = default;
     // Zeroes every entry (module start-up; the table lives for the run).

@@ -121,6 +121,17 @@ public:
     ConfirmationOff &operator=(const ConfirmationOff &) = delete;
 };
 
+// Runs a step of the dialog; its error is shown and the dialog goes on.
+void showingErrors(const std::function<void()> &step)
+{
+    try {
+        step();
+    } catch (const mrl::Abort &) {
+    } catch (const mrl::Error &e) {
+        ShowError(e.message());
+    }
+}
+
 } // namespace
 
 TSetupParamServices &SetupParamServices()
@@ -346,14 +357,7 @@ TSetupParam::TSetupParam(QWidget *parent)
     QPushButton *cancel = buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("CancelBtn"));
     QPushButton *version = buttons->addButton(QStringLiteral("Версия"), QDialogButtonBox::ActionRole);
-    connect(ok, &QPushButton::clicked, this, [this] {
-        try {
-            OKBtnClick();
-        } catch (const mrl::Abort &) {
-        } catch (const mrl::Error &e) {
-            ShowError(e.message());
-        }
-    });
+    connect(ok, &QPushButton::clicked, this, [this] { showingErrors([this] { OKBtnClick(); }); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(version, &QPushButton::clicked, this, [] { ShowInfo(Config().GetServerVersion()); });
     layout->addWidget(buttons);
@@ -636,12 +640,7 @@ void TSetupParam::buildClosedPeriodPage()
         const int row = m_closedGrid->currentRow();
         if (row < 0)
             return;
-        try {
-            m_closedPeriod.OpenPeriod(row);
-        } catch (const mrl::Abort &) {
-        } catch (const mrl::Error &e) {
-            ShowError(e.message());
-        }
+        showingErrors([&] { m_closedPeriod.OpenPeriod(row); });
         fillClosedPeriodGrid();
     });
     m_closeDate = new QDateEdit(QDate::currentDate());
@@ -651,12 +650,7 @@ void TSetupParam::buildClosedPeriodPage()
     auto *everywhere = new QPushButton(QStringLiteral("Закрыть везде"));
     everywhere->setToolTip(QStringLiteral("Закрыть период на всех складах"));
     connect(everywhere, &QPushButton::clicked, this, [this] {
-        try {
-            m_closedPeriod.CloseEverywhere(m_closeDate->date());
-        } catch (const mrl::Abort &) {
-        } catch (const mrl::Error &e) {
-            ShowError(e.message());
-        }
+        showingErrors([this] { m_closedPeriod.CloseEverywhere(m_closeDate->date()); });
         fillClosedPeriodGrid();
     });
     buttons->addWidget(open);
@@ -886,13 +880,10 @@ void TSetupParam::editClosingDate(int row, int column)
     QString text = dateText(m_closedPeriod.rows().at(row).closed);
     if (!InputQuery(QStringLiteral("Дата закрытия периода"), m_closedPeriod.rows().at(row).name, text))
         return;
-    try {
+    showingErrors([&] {
         const QDate date = text.trimmed().isEmpty() ? QDate() : StrToDateStrict(text);
         m_closedPeriod.SetClosingDate(row, date);
-    } catch (const mrl::Abort &) {
-    } catch (const mrl::Error &e) {
-        ShowError(e.message());
-    }
+    });
     fillClosedPeriodGrid();
 }
 

@@ -91,6 +91,13 @@ private:
     QList<mrl::data::ColumnInfo> m_columns;
 };
 
+// A server check found a fault: the user decides whether the program goes on.
+void continueOrStop(const QString &warning)
+{
+    if (MessageDlg(warning, TMsgKind::Error, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        throw mrl::Abort();
+}
+
 const QString kCaption = QStringLiteral("Выбор складов ");
 const QString kNoWarehouses = QStringLiteral("Нет доступных для Вас складов !");
 
@@ -239,12 +246,9 @@ void Tdm_Sclad::CheckForeignKeys()
         params.insert(QStringLiteral("kind"), QStringLiteral("FOREIGN KEY"));
     if (db.scalar(sql, params).toInt() > 0)
         return;
-    if (MessageDlg(QStringLiteral("Обнаружено нарушение данных (foreign key), вероятно в результате неудачного "
+    continueOrStop(QStringLiteral("Обнаружено нарушение данных (foreign key), вероятно в результате неудачного "
                                   "применения  программы REBUILD.EXE. Попробуйте запустить программу REBUILD.EXE "
-                                  "предыдущей версии ! Продолжить выполнение программы ?"),
-                   TMsgKind::Error, QMessageBox::Yes | QMessageBox::No)
-        != QMessageBox::Yes)
-        throw mrl::Abort();
+                                  "предыдущей версии ! Продолжить выполнение программы ?"));
 }
 
 void Tdm_Sclad::CheckEncoding()
@@ -257,13 +261,10 @@ void Tdm_Sclad::CheckEncoding()
                                  .toString();
     if (encoding.compare(QLatin1String("UTF8"), Qt::CaseInsensitive) == 0)
         return;
-    if (MessageDlg(QStringLiteral("Внимание ! На вашем сервевре MS SQL Server отсутствует поддержка русского "
+    continueOrStop(QStringLiteral("Внимание ! На вашем сервевре MS SQL Server отсутствует поддержка русского "
                                   "языка(Сharacter set) выставляемый при инсталяции сервера. Дальнейшее выполнение  "
                                   "программы Марел Tavrix при такой установке приведет к полной потере вводтмой "
-                                  "информации ! Продолжить выполнение программы ?"),
-                   TMsgKind::Error, QMessageBox::Yes | QMessageBox::No)
-        != QMessageBox::Yes)
-        throw mrl::Abort();
+                                  "информации ! Продолжить выполнение программы ?"));
 }
 
 void Tdm_Sclad::CheckCollation()
@@ -569,9 +570,8 @@ void TFormSclad::BtnEditClick()
     Grid->setCurrentIndex(Grid->currentIndex());
     try {
         list.post();
-        list.disableControls();
+        const mrl::data::DisabledControls off(list);
         m_module.RefreshList();
-        list.enableControls();
     } catch (const mrl::Abort &) {
     } catch (const mrl::Error &e) {
         ShowError(e.message());

@@ -93,6 +93,16 @@ TEST_F(GroupingGridTest, GroupRowsLookLikeDataRows)
     ASSERT_EQ(m.rowCount(), 2);
     EXPECT_EQ(m.index(0, 1).data().toString(), "151.00");
     EXPECT_EQ(m.index(0, 0, m.index(0, 0)).data().toString(), "бонус");
+
+    // A changed amount, and a summary added while the groups are shown,
+    // count at once.
+    sales.setCurrentRow(0);
+    sales.edit();
+    sales.fieldByName("SUMMA").setValue(200.0);
+    sales.post();
+    EXPECT_EQ(m.index(0, 1).data().toString(), "251.00");
+    grid.groupingModel()->addGroupSummary({"SUMMA", SummaryKind::Max, "0"});
+    EXPECT_EQ(m.index(0, 1).data().toString(), "200");
     sales.close();
     EXPECT_EQ(m.rowCount(), 0);
 }

@@ -1,0 +1,31 @@
+#pragma once
+// The start of the window benchmarks: offscreen windows unless the caller
+// chose a platform, and the row count of --rows=N.
+
+#include <QByteArray>
+#include <QtGlobal>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace bench {
+
+// Before the application object exists.
+inline void UseOffscreenUnlessChosen()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// The last --rows=N of the arguments (at least 1); Fallback without one.
+inline int RowsArgument(int argc, char **argv, int fallback)
+{
+    int rows = fallback;
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--rows=", 7) == 0)
+            rows = std::max(1, std::atoi(argv[i] + 7));
+    return rows;
+}
+
+} // namespace bench
