@@ -136,18 +136,6 @@ void copyValue(Field &target, const QVariant &value)
     }
 }
 
-// DisableControls for the life of a scope.
-class ControlsOff {
-public:
-    explicit ControlsOff(DataSet &ds) : m_ds(ds) { m_ds.disableControls(); }
-    ~ControlsOff() { m_ds.enableControls(); }
-    ControlsOff(const ControlsOff &) = delete;
-    ControlsOff &operator=(const ControlsOff &) = delete;
-
-private:
-    DataSet &m_ds;
-};
-
 // The reference-book filter items: component name, parameter name and
 // where the item's value and flags are in the filter values.
 struct MenuFilterSpec {
@@ -701,7 +689,7 @@ int CopyQueryToTable(Query &query, DataSet &table)
         throw;
     }
     int count = 0;
-    ControlsOff off(table);
+    mrl::data::DisabledControls off(table);
     while (query.next()) {
         try {
             AppendRecordFromQuery(query, table);
@@ -830,7 +818,7 @@ void InsertCurrentRecord(const QString &table, Query &query, const DataSet &data
 
 void InsertAllRecords(Query &query, DataSet &dataSet, const QString &table)
 {
-    ControlsOff off(dataSet);
+    mrl::data::DisabledControls off(dataSet);
     dataSet.first();
     while (!dataSet.eof()) {
         InsertCurrentRecord(table, query, dataSet);
@@ -916,7 +904,7 @@ void GroupTableInto(Query &query, DataSet &dataSet, const QString &table, const 
     }
     query.exec();
 
-    ControlsOff off(dataSet);
+    mrl::data::DisabledControls off(dataSet);
     dataSet.close();
     dataSet.open();
     while (query.next()) {
