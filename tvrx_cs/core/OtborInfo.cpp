@@ -35,10 +35,12 @@ void takeSwitch(const IFilterMenu &menu, const TSwitchGroup &group, quint8 &valu
         value = 1;
 }
 
-void takeText(const IFilterMenu &menu, const char *item, const QString &text, bool exact, TTextFilter &filter)
+void takeText(const IFilterMenu &menu, const char *item, const QString &text, bool exact, TTextFilter &filter,
+              bool except = false)
 {
     filter.Mode = !checked(menu, item) ? 2 : exact ? 0 : 1;
     filter.Text = text;
+    filter.Except = except;
 }
 
 } // namespace
@@ -67,8 +69,10 @@ void FillOtborInfo(TOtborInfo &info, const IFilterMenu &menu, const TOtborValues
         info.OplatMode = paid;
 
     takeText(menu, "N38", values.OrgCode, values.OrgExact, info.OrgFilter);
-    takeText(menu, "N39", values.Contract, values.ContractExact, info.ContractFilter);
-    takeText(menu, "Nvidoper", values.OpKind, values.OpKindExact, info.OpKindFilter);
+    // The except flag travels too: without it a procedure would filter for
+    // the very contract or operation kind the user excluded.
+    takeText(menu, "N39", values.Contract, values.ContractExact, info.ContractFilter, values.ContractExcept);
+    takeText(menu, "Nvidoper", values.OpKind, values.OpKindExact, info.OpKindFilter, values.OpKindExcept);
     takeText(menu, "N41", values.InfoSource, values.InfoSourceExact, info.InfoFilter);
     takeText(menu, "N43", values.Article, values.ArticleExact, info.GoodsFilter);
     takeText(menu, "NSelPartia", values.Lot, values.LotExact, info.LotFilter);
@@ -142,12 +146,14 @@ void SetTriStateParam(TProcParams &params, const QString &name, int switchValue)
 }
 
 void SetTextFilterParams(TProcParams &params, const QString &textName, const QString &modeName,
-                         const TTextFilter &filter)
+                         const TTextFilter &filter, const QString &exceptName)
 {
     TProcParam *text = FindParamOfType(params, textName, TParamType::String);
     TProcParam *mode = params.Find(modeName);
     if (!text || !mode)
         return;
+    if (TProcParam *except = exceptName.isEmpty() ? nullptr : params.Find(exceptName))
+        except->Value = filter.Mode != 2 && filter.Except;
     if (filter.Mode == 2) {
         mode->Value = 0;
         return;
@@ -181,8 +187,10 @@ void ApplyOtborParams(TOtborInfo &info, const IFilterMenu &menu, const TOtborVal
     SetTriStateParam(params, QStringLiteral("@VOZVR"), info.VozvrSwitch);
     SetTriStateParam(params, QStringLiteral("@NAL"), info.NalSwitch);
     SetTextFilterParams(params, QStringLiteral("@ORG_STR"), QStringLiteral("@ORG_PARM"), info.OrgFilter);
-    SetTextFilterParams(params, QStringLiteral("@KNTR_STR"), QStringLiteral("@KNTR_PARM"), info.ContractFilter);
-    SetTextFilterParams(params, QStringLiteral("@VOP_STR"), QStringLiteral("@VOP_PARM"), info.OpKindFilter);
+    SetTextFilterParams(params, QStringLiteral("@KNTR_STR"), QStringLiteral("@KNTR_PARM"), info.ContractFilter,
+                        QStringLiteral("@KNTR_NOT"));
+    SetTextFilterParams(params, QStringLiteral("@VOP_STR"), QStringLiteral("@VOP_PARM"), info.OpKindFilter,
+                        QStringLiteral("@VOP_NOT"));
     SetTextFilterParams(params, QStringLiteral("@INF_STR"), QStringLiteral("@INF_PARM"), info.InfoFilter);
     setRange(params, "@DATE_ST", "@DATE_EN", TParamType::Date, info.DateOn, info.DateFrom, info.DateTo);
     setRange(params, "@SUM_ST", "@SUM_EN", TParamType::Float, info.SumOn, info.SumFrom, info.SumTo);

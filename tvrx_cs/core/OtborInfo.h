@@ -36,6 +36,7 @@ struct TOtborValues;
 struct TTextFilter {
     QString Text;
     quint8 Mode = 2; // 0 on and exact, 1 on and not exact, 2 off
+    bool Except = false; // the condition is negated: everything but Text
 };
 
 // OplatSwitch beyond the three-way values.
@@ -110,8 +111,10 @@ void SetParamFlag(TProcParam &param, bool value);
 void SetTriStateParam(TProcParams &params, const QString &name, int switchValue);
 // Needs the string parameter TextName and ModeName (any type): Mode 2 writes
 // 0 into ModeName; otherwise Text into TextName and 1 (exact) or 2 into ModeName.
+// ExceptName, when the procedure declares it, gets whether the condition
+// is negated (false while it is off).
 void SetTextFilterParams(TProcParams &params, const QString &textName, const QString &modeName,
-                         const TTextFilter &filter);
+                         const TTextFilter &filter, const QString &exceptName = QString());
 
 // Refills Info, then sets the parameters. WarehouseIds: the chosen ids
 // joined by ",".

@@ -59,6 +59,8 @@ TProcParams allParams(TParamType flagType, TParamType dateType = TParamType::Dat
         p.Add(QStringLiteral("@%1_STR").arg(QLatin1String(pair)), TParamType::String, QStringLiteral("old"));
         p.Add(QStringLiteral("@%1_PARM").arg(QLatin1String(pair)), TParamType::SmallInt, -1);
     }
+    for (const char *name : {"@KNTR_NOT", "@VOP_NOT"})
+        p.Add(QString::fromLatin1(name), TParamType::Boolean, QStringLiteral("untouched"));
     p.Add(QStringLiteral("@DATE_ST"), dateType, QStringLiteral("untouched"));
     p.Add(QStringLiteral("@DATE_EN"), dateType, QStringLiteral("untouched"));
     p.Add(QStringLiteral("@SUM_ST"), TParamType::Float, QStringLiteral("untouched"));
@@ -154,7 +156,17 @@ INSTANTIATE_TEST_SUITE_P(
                       m.SetChecked(QStringLiteral("N39"), true);
                       v.ContractExact = true;
                   },
-                  TParamType::Integer, TParamType::Date, {{"@KNTR_STR", QStringLiteral("К-7")}, {"@KNTR_PARM", 1}}},
+                  TParamType::Integer, TParamType::Date,
+                  {{"@KNTR_STR", QStringLiteral("К-7")}, {"@KNTR_PARM", 1}, {"@KNTR_NOT", false}}},
+        ParamCase{"ExcludedContractAndOperationKind",
+                  [](TFilterMenuState &m, TOtborValues &v) {
+                      m.SetChecked(QStringLiteral("N39"), true);
+                      v.ContractExcept = true;
+                      v.OpKindExcept = true; // its item is off: nothing is negated
+                  },
+                  TParamType::Integer, TParamType::Date,
+                  {{"@KNTR_STR", QStringLiteral("К-7")}, {"@KNTR_PARM", 2}, {"@KNTR_NOT", true}, {"@VOP_PARM", 0},
+                   {"@VOP_NOT", false}}},
         ParamCase{"DatesAndSumsWhenOn",
                   [](TFilterMenuState &m, TOtborValues &) {
                       m.SetChecked(QStringLiteral("N94"), true);
