@@ -1,6 +1,7 @@
 #include "tvrx_cs/shell/MenuSetup.h"
 
 #include "tvrx_cs/core/DomainRoutines.h"
+#include "tvrx_cs/core/OtborValues.h"
 
 #include "platform/base/Errors.h"
 #include "tvrx_cs/core/ConfigType.h"
@@ -149,6 +150,8 @@ void restoreFilter(const TMenuTree &menus, TProgramSettings &settings, const QDa
         MenuSetupServices().loadClosedPeriod();
 
     LoadSavedFilter(select, settings.filter);
+    // The global filter works on these values from now on.
+    OtborValuesFromKeys(settings.filter.values, settings.filter.options, OtborValues());
     for (auto it = settings.filter.checks.cbegin(); it != settings.filter.checks.cend(); ++it)
         if (QAction *item = menus.item(it.key()))
             item->setChecked(it.value());
@@ -296,6 +299,8 @@ void SaveProgramSettingsFrom(const TMenuTree &menus, int refreshIntervalSeconds)
     }
 
     TSavedFilter &filter = settings.filter;
+    // The values the user chose during the run live in the global filter.
+    OtborValuesToKeys(OtborValues(), filter.values, filter.options);
     for (const auto &[key, name] : FilterCheckKeys())
         if (const QAction *item = menus.item(name))
             filter.checks.insert(name, item->isChecked());

@@ -3,6 +3,7 @@
 // the accounting link and the saved filter, and the saving at exit.
 
 #include "SettingsTestSupport.h"
+#include "tvrx_cs/core/OtborValues.h"
 
 #include "platform/print/Report.h"
 #include "tvrx_cs/shell/ModuleServices.h"
@@ -282,6 +283,25 @@ TEST_F(MenuSetup, SavedSettingsAndFilterSurviveARestart)
     EXPECT_EQ(ProgramSettings().common.Znak_drb, 3);
     EXPECT_EQ(ProgramSettings().common.IntervalChange_Auto, 45);
     EXPECT_EQ(ProgramSettings().printer.Copier, 4);
+}
+
+TEST_F(MenuSetup, FilterValuesChosenDuringTheRunAreSavedAtExit)
+{
+    OtborValues() = TOtborValues();
+    put("Select", "Sl_Org", "ОРГ1");
+    put("Select", "Sl_Contr", "К-1");
+    LoadSettingsAndMenus(*form);
+    EXPECT_EQ(OtborValues().OrgCode, "ОРГ1");
+    EXPECT_EQ(OtborValues().Contract, "К-1");
+
+    // A filter dialog changes the values of the global filter.
+    OtborValues().OrgCode = "ОРГ2";
+    OtborValues().ContractExcept = true;
+    SaveProgramSettings(*form);
+    EXPECT_EQ(raw("Select", "Sl_Org"), "ОРГ2");
+    EXPECT_EQ(raw("Select", "Sl_Contr"), "К-1");
+    EXPECT_EQ(raw("Select", "BesideSel_Contr"), "1");
+    OtborValues() = TOtborValues();
 }
 
 } // namespace
