@@ -1,0 +1,135 @@
+// Every command of the main menu, chosen once in a running session on a
+// company database, comes back without crashing or hanging the program:
+// questions are answered "no", dialogs are cancelled, and whatever a
+// command cannot do yet is a message, not a fault.
+
+#include "platform/base/Folders.h"
+#include "platform/base/IniFile.h"
+#include "platform/db/Logins.h"
+#include "server/DemoCompany.h"
+#include "server/ProcedureRegistry.h"
+#include "testing/CompanyDb.h"
+#include "tvrx_cs/core/ConfigType.h"
+#include "tvrx_cs/core/MarelIni.h"
+#include "tvrx_cs/core/MessageDlg.h"
+#include "tvrx_cs/shell/ConnectModule.h"
+#include "tvrx_cs/shell/Form512.h"
+#include "tvrx_cs/shell/LoginDialogs.h"
+#include "tvrx_cs/shell/SessionSteps.h"
+#include "tvrx_cs/shell/StartupModule.h"
+#include "tvrx_cs/shell/WarehouseChoice.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QTimer>
+
+namespace tvrx::test {
+namespace {
+
+class MenuSmokeTest : public marel::testing::CompanyDbTest {
+protected:
+    void SetUp() override
+    {
+        CompanyDbTest::SetUp();
+        QDir(m_folders.path()).mkpath("client");
+        QDir(m_folders.path()).mkpath("reports");
+    }
+    QTemporaryDir m_folders{mrl::folders::tempFolder() + "smoke-XXXXXX"};
+};
+
+TEST_P(MenuSmokeTest, EveryCommandComesBack)
+{
+    if (isPostgres())
+        GTEST_SKIP() << "one engine is enough to walk the menu";
+    installLogins();
+    srv::installProcedures();
+    mrl::db::Database company = db();
+    srv::FillDemoCompany(company);
+    {
+        mrl::IniFile ini(QStringLiteral("marel.ini"));
+        ini.writeString("SERVER", "SERVER NAME", params().serverName());
+        ini.writeString("SERVER", "DATABASE MAIN", "demo");
+        ini.writeString("SERVER", "USER NAME", params().user);
+        ini.writeString("CLIENT", "STATUS", "1");
+        ini.writeString("CLIENT", "MARELDIR", m_folders.path() + "/client");
+        ini.writeString("CLIENT", "REPORTDIR", m_folders.path() + "/reports");
+    }
+    ResetMainIniStateForTests();
+
+    QStringList shown;
+    SetMessageResponder([&shown](const TMessageRequest &r) {
+        shown << r.text.left(60);
+        for (const auto no : {QMessageBox::No, QMessageBox::Cancel, QMessageBox::Ok})
+            if (r.buttons & no)
+                return no;
+        return QMessageBox::NoButton;
+    });
+    SetInputResponder([](const QString &, const QString &, QString &) { return false; });
+    const QString password = ownerPassword();
+    SetModalRunner([&password](QDialog &dialog) {
+        if (auto *login = qobject_cast<TForm_in *>(&dialog)) {
+            login->EditUserId->setText(password);
+            login->BitBtn1Click();
+        } else if (auto *choice = qobject_cast<TFormSclad *>(&dialog)) {
+            choice->BtnAllClick();
+        } else {
+            dialog.reject();
+        }
+        return dialog.result();
+    });
+    // A dialog a command runs by itself is closed at once.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QWidget *modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    closer.start(50);
+
+    SetStartupSteps(std::make_unique<TSessionSteps>());
+    RegisterShellWindows();
+    InstallSessionServices();
+    {
+        TForm512 form;
+        form.show();
+        form.StartSession();
+        ASSERT_TRUE(form.sessionStarted()) << shown.join(" | ").toStdString();
+        form.menuItem("NAutoSave")->setChecked(false);
+
+        QList<QAction *> commands;
+        for (QMenu *menu : form.MainMenu1()->findChildren<QMenu *>())
+            for (QAction *action : menu->actions())
+                if (!action->isSeparator() && !action->menu() && !action->objectName().isEmpty())
+                    commands << action;
+        ASSERT_GT(commands.size(), 100);
+        for (QAction *action : commands) {
+            if (action->objectName() == "Menu1001")
+                continue; // leaving the program is the closing tests' work
+            SCOPED_TRACE(action->objectName().toStdString());
+            if (!action->isEnabled())
+                continue;
+            action->trigger();
+            QApplication::processEvents();
+            for (QMdiSubWindow *sub : form.mdiArea()->subWindowList())
+                sub->close();
+            QApplication::processEvents();
+        }
+        EXPECT_TRUE(form.isVisible());
+    }
+    closer.stop();
+    SetStartupSteps(nullptr);
+    SetMessageResponder({});
+    SetInputResponder({});
+    SetModalRunner({});
+    FreeConnectModule();
+}
+
+MAREL_DB_ENGINES(MenuSmokeTest);
+
+} // namespace
+} // namespace tvrx::test
