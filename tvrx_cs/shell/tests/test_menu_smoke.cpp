@@ -62,14 +62,13 @@ TEST_P(MenuSmokeTest, EveryCommandComesBack)
     }
     ResetMainIniStateForTests();
 
-    QStringList shown;
-    SetMessageResponder([&shown](const TMessageRequest &r) {
-        shown << r.text.left(60);
-        for (const auto no : {QMessageBox::No, QMessageBox::Cancel, QMessageBox::Ok})
-            if (r.buttons & no)
-                return no;
-        return QMessageBox::NoButton;
+    // A dialog a command runs by itself is closed at once.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QWidget *modal = QApplication::activeModalWidget())
+            modal->close();
     });
+    closer.start(50);
     SetInputResponder([](const QString &, const QString &, QString &) { return false; });
     const QString password = ownerPassword();
     SetModalRunner([&password](QDialog &dialog) {
@@ -83,18 +82,22 @@ TEST_P(MenuSmokeTest, EveryCommandComesBack)
         }
         return dialog.result();
     });
-    // A dialog a command runs by itself is closed at once.
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [] {
-        if (QWidget *modal = QApplication::activeModalWidget())
-            modal->close();
-    });
-    closer.start(50);
-
     SetStartupSteps(std::make_unique<TSessionSteps>());
     RegisterShellWindows();
     InstallSessionServices();
-    {
+
+    // First every question is declined, then every one accepted (the
+    // recounts and the deletion of unused goods then really run).
+    for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+        SCOPED_TRACE(answer == QMessageBox::Yes ? "yes to every question" : "no to every question");
+        QStringList shown;
+        SetMessageResponder([&shown, answer](const TMessageRequest &r) {
+            shown << r.text.left(60);
+            for (const auto button : {answer, QMessageBox::Cancel, QMessageBox::Ok})
+                if (r.buttons & button)
+                    return button;
+            return QMessageBox::NoButton;
+        });
         TForm512 form;
         form.show();
         form.StartSession();
@@ -120,6 +123,9 @@ TEST_P(MenuSmokeTest, EveryCommandComesBack)
             QApplication::processEvents();
         }
         EXPECT_TRUE(form.isVisible());
+        for (const QString &text : shown)
+            EXPECT_FALSE(text.contains("Ошибка") || text.contains("error", Qt::CaseInsensitive))
+                << text.toStdString();
     }
     closer.stop();
     SetStartupSteps(nullptr);
