@@ -1,5 +1,7 @@
 #include "tvrx_cs/core/DomainRoutines.h"
 
+#include "tvrx_cs/core/ProgramSettings.h"
+
 #include "platform/base/Errors.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
@@ -25,10 +27,19 @@ namespace tvrx {
 
 // ---- decimals -------------------------------------------------------------------
 
-TDecimalsSettings &DecimalsSettings()
+TDecimalsSettings DecimalsSettings()
 {
-    static TDecimalsSettings settings;
-    return settings;
+    const TCommonSettings &common = ProgramSettings().common;
+    return TDecimalsSettings{common.Znak_drb, common.Colc_drb, common.Valt_drb, common.razdtriad};
+}
+
+void SetDecimalsSettings(const TDecimalsSettings &settings)
+{
+    TCommonSettings &common = ProgramSettings().common;
+    common.Znak_drb = settings.Znak_drb;
+    common.Colc_drb = settings.Colc_drb;
+    common.Valt_drb = settings.Valt_drb;
+    common.razdtriad = settings.razdtriad;
 }
 
 namespace {

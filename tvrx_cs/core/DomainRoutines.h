@@ -43,7 +43,10 @@ struct TDecimalsSettings {
     int Valt_drb = 2;  // currency sums
     bool razdtriad = false; // thousands separators in displayed numbers
 };
-TDecimalsSettings &DecimalsSettings();
+// The run's decimals: those of the program settings (section Common), so
+// the number formats follow what the user set.
+TDecimalsSettings DecimalsSettings();
+void SetDecimalsSettings(const TDecimalsSettings &settings);
 
 // Digits of 128 or more mean the setting. Width 0: trimmed text; another
 // Width right-aligns in that many characters (a longer text is not cut).

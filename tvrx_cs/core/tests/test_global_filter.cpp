@@ -760,7 +760,7 @@ TEST(DomainRoutines, JournalFromList)
 TEST(DomainRoutines, NumbersByTheDecimalsSettings)
 {
     const TDecimalsSettings saved = DecimalsSettings();
-    DecimalsSettings() = TDecimalsSettings{2, 0, 3, true};
+    SetDecimalsSettings(TDecimalsSettings{2, 0, 3, true});
     EXPECT_EQ(s(FormatSum(0, 255, 12.5)), "12.50");
     EXPECT_EQ(s(FormatSum(0, 255, -3)), "-3.00");
     EXPECT_EQ(s(FormatSum(8, 1, 12.5)), "    12.5");
@@ -781,13 +781,15 @@ TEST(DomainRoutines, NumbersByTheDecimalsSettings)
     EXPECT_EQ(s(sum.displayFormat()), "##,###,###,###,###,##0.00");
     EXPECT_EQ(s(cur.displayFormat()), "##,###,###,###,###,##0.000");
     EXPECT_TRUE(other.displayFormat().isEmpty());
-    DecimalsSettings().razdtriad = false;
+    TDecimalsSettings plain = DecimalsSettings();
+    plain.razdtriad = false;
+    SetDecimalsSettings(plain);
     SetTableFloatFormats(dataSet, 1); // the first field only
     EXPECT_EQ(s(qty.displayFormat()), "0");
     EXPECT_EQ(s(sum.displayFormat()), "##,###,###,###,###,##0.00");
     SetFloatDisplayFormats(dataSet);
     EXPECT_EQ(s(sum.displayFormat()), "0.00");
-    DecimalsSettings() = saved;
+    SetDecimalsSettings(saved);
 }
 
 TEST(DomainRoutines, OrderOfCodes)

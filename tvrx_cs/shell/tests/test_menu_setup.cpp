@@ -3,6 +3,7 @@
 // the accounting link and the saved filter, and the saving at exit.
 
 #include "SettingsTestSupport.h"
+#include "tvrx_cs/core/DomainRoutines.h"
 #include "tvrx_cs/core/OtborValues.h"
 
 #include "platform/print/Report.h"
@@ -283,6 +284,16 @@ TEST_F(MenuSetup, SavedSettingsAndFilterSurviveARestart)
     EXPECT_EQ(ProgramSettings().common.Znak_drb, 3);
     EXPECT_EQ(ProgramSettings().common.IntervalChange_Auto, 45);
     EXPECT_EQ(ProgramSettings().printer.Copier, 4);
+}
+
+TEST_F(MenuSetup, NumbersFollowTheDecimalsOfTheSettings)
+{
+    put("Common", "Znak_drb", "4");
+    put("Common", "Colc_drb", "1");
+    LoadSettingsAndMenus(*form);
+    EXPECT_EQ(FormatSum(0, 255, 12.5), "12.5000");
+    EXPECT_EQ(FormatQty(0, 255, 3.25), "3.3");
+    ProgramSettings() = TProgramSettings();
 }
 
 TEST_F(MenuSetup, FilterValuesChosenDuringTheRunAreSavedAtExit)
