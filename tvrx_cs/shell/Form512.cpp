@@ -314,7 +314,8 @@ void TForm512::HandleException(const std::exception_ptr &error) noexcept
         const std::optional<QString> text = exceptionText(error);
         if (!text)
             return;
-        if (m_debugMode && StartupSteps().AppException(*this, error))
+        // In debug mode database and assertion errors go to the message window.
+        if (m_debugMode && (AppException(error) || StartupSteps().AppException(*this, error)))
             return;
         StartupSteps().ShowError(*text);
     } catch (...) {
@@ -676,6 +677,15 @@ void TForm512::ShowDebugWindow(bool show)
     }
     if (QAction *item = menuItem(QStringLiteral("NLog")))
         item->setChecked(show);
+}
+
+void TForm512::EndDebugMode()
+{
+    ShowDebugWindow(false);
+    m_debugMode = false;
+    for (const char *name : {"NLog", "NDebug"})
+        if (QAction *item = menuItem(QString::fromLatin1(name)))
+            item->setVisible(false);
 }
 
 QString TForm512::statusText() const

@@ -83,6 +83,9 @@ public:
 
     bool sessionStarted() const { return m_sessionStarted; }
     bool debugMode() const { return m_debugMode; }
+    // Ends debug mode for the rest of the run: errors are shown again as
+    // usual and the message window's items are hidden.
+    void EndDebugMode();
     // True once the permanent idle handler runs (the end of the start-up).
     bool idleHandlerInstalled() const { return m_idleTimer != nullptr; }
     const QString &versionText() const { return m_versionText; }

@@ -336,11 +336,8 @@ void tracing(TForm512 &form, QAction *item)
         form.LogDebug(form.GetConnectionText());
         return;
     }
-    if (askYes(QStringLiteral("Отключить трассировку?"))) {
-        for (const char *name : {"NLog", "NDebug"})
-            if (QAction *a = form.menuItem(QString::fromLatin1(name)))
-                a->setVisible(false);
-    }
+    if (askYes(QStringLiteral("Отключить трассировку?")))
+        form.EndDebugMode();
 }
 
 // "выполнить" of the page "Анализ": the text of mSqlText shown in GridSql.

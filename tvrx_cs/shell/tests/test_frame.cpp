@@ -7,6 +7,7 @@
 #include "platform/data/DataSet.h"
 #include "tvrx_cs/core/MessageDlg.h"
 #include "tvrx_cs/core/SaveConfig.h"
+#include "tvrx_cs/shell/MainMenuCommands.h"
 #include "tvrx_cs/shell/MarelChild.h"
 #include "tvrx_cs/shell/Plugins.h"
 #include "tvrx_cs/shell/WindowFactory.h"
@@ -261,6 +262,32 @@ TEST_F(FrameTest, WindowsGoneWithTheMainWindowSaveUnderTheirOwnNames)
     EXPECT_EQ(placement("TTestDialog"), "40 50 300 200 0");
     EXPECT_TRUE(placement("TMarelSave").isEmpty());
     EXPECT_TRUE(placement("TMarelSaveDialog").isEmpty());
+}
+
+TEST_F(FrameTest, TracingLogsAndEndsDebugModeForTheRun)
+{
+    writeMarelIni("Server", "PROF", "1");
+    auto form = startedForm();
+    InstallMainMenuCommands(*form);
+    ASSERT_TRUE(form->debugMode());
+    QAction *trace = form->menuItem("NDebug");
+    ASSERT_TRUE(trace->isVisible());
+
+    trace->trigger(); // on
+    EXPECT_TRUE(form->isDebugWindowVisible());
+    form->LogDebug("SELECT 1");
+    EXPECT_TRUE(form->debugLogText().contains("\tSELECT 1"));
+    form->HandleException(std::make_exception_ptr(mrl::InternalError("сбой утверждения")));
+    EXPECT_TRUE(steps().errors.isEmpty()); // logged, not shown
+
+    answer = QMessageBox::Yes;
+    trace->trigger(); // off, and debug mode ends
+    EXPECT_EQ(questions.last(), "Отключить трассировку?");
+    EXPECT_FALSE(form->debugMode());
+    EXPECT_FALSE(form->menuItem("NLog")->isVisible());
+    EXPECT_FALSE(trace->isVisible());
+    form->HandleException(std::make_exception_ptr(mrl::Error("ошибка")));
+    EXPECT_EQ(steps().errors, QStringList{"ошибка"});
 }
 
 TEST_F(FrameTest, ChildHooksAnswerAsTheBaseDoes)
