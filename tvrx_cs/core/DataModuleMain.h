@@ -71,7 +71,7 @@ public:
     mrl::db::Query &QueryTmp();
 
     // --- the module's procedures ------------------------------------------
-    // dbo.B_PARENT (sp_secur): 0 when the group may use the function Cod.
+    // dbo.B_PARENT (sp_secur): 1 when the group may use the function Cod, 0 when it is denied.
     int SpSecur(const QString &cod, const QString &group);
     // dbo.B_SEC_GROUP (SP_ALL_menu): the column "item" of the items the group may use.
     QStringList SpAllMenu(const QString &group);
