@@ -45,8 +45,6 @@ protected:
 
 TEST_P(MenuSmokeTest, EveryCommandComesBack)
 {
-    if (isPostgres())
-        GTEST_SKIP() << "one engine is enough to walk the menu";
     installLogins();
     srv::installProcedures();
     mrl::db::Database company = db();
@@ -54,7 +52,7 @@ TEST_P(MenuSmokeTest, EveryCommandComesBack)
     {
         mrl::IniFile ini(QStringLiteral("marel.ini"));
         ini.writeString("SERVER", "SERVER NAME", params().serverName());
-        ini.writeString("SERVER", "DATABASE MAIN", "demo");
+        ini.writeString("SERVER", "DATABASE MAIN", isPostgres() ? params().database : QStringLiteral("demo"));
         ini.writeString("SERVER", "USER NAME", params().user);
         ini.writeString("CLIENT", "STATUS", "1");
         ini.writeString("CLIENT", "MARELDIR", m_folders.path() + "/client");
@@ -70,7 +68,7 @@ TEST_P(MenuSmokeTest, EveryCommandComesBack)
     });
     closer.start(50);
     SetInputResponder([](const QString &, const QString &, QString &) { return false; });
-    const QString password = ownerPassword();
+    const QString password = params().password;
     SetModalRunner([&password](QDialog &dialog) {
         if (auto *login = qobject_cast<TForm_in *>(&dialog)) {
             login->EditUserId->setText(password);
