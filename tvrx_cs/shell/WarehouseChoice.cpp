@@ -449,15 +449,11 @@ void TFormSclad::MarkRows(const QList<int> &rows)
     Grid->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
 }
 
-bool TFormSclad::CollectSelectedWarehouses()
+void TFormSclad::TakeRows(const QList<int> &rows)
 {
     ChosenIds.clear();
     ChosenNames.clear();
-    DataSet &list = m_module.sp_ListSclad1();
-    // Marked rows count in the order of the list, whatever the order of marking.
-    QList<int> rows = Grid->selectedRowNumbers();
-    if (rows.isEmpty() && list.currentRow() >= 0)
-        rows << list.currentRow();
+    const DataSet &list = m_module.sp_ListSclad1();
     const int idSlot = list.fieldByName(QStringLiteral("ID_SCLAD")).slot();
     const int nameSlot = list.fieldByName(QStringLiteral("NAME_SCLAD")).slot();
     for (int row : rows) {
@@ -467,7 +463,28 @@ bool TFormSclad::CollectSelectedWarehouses()
         ChosenIds << QString::number(id.toInt());
         ChosenNames << list.rowValue(row, nameSlot).toString();
     }
+}
+
+bool TFormSclad::CollectSelectedWarehouses()
+{
+    const DataSet &list = m_module.sp_ListSclad1();
+    // Marked rows count in the order of the list, whatever the order of marking.
+    QList<int> rows = Grid->selectedRowNumbers();
+    if (rows.isEmpty() && list.currentRow() >= 0)
+        rows << list.currentRow();
+    TakeRows(rows);
     return !ChosenIds.isEmpty();
+}
+
+bool TFormSclad::ConfirmChoice()
+{
+    if (ChosenIds.isEmpty()) {
+        ShowError(kNoWarehouses);
+        return false;
+    }
+    g_choiceConfirmed = true;
+    accept();
+    return true;
 }
 
 void TFormSclad::BtnOkClick()
@@ -483,12 +500,8 @@ void TFormSclad::BtnOkClick()
         return;
     }
     AllChosen = false;
-    if (CollectSelectedWarehouses()) {
-        g_choiceConfirmed = true;
-        accept();
-    } else {
-        ShowError(kNoWarehouses);
-    }
+    CollectSelectedWarehouses();
+    ConfirmChoice();
 }
 
 void TFormSclad::BtnAllClick()
@@ -496,31 +509,18 @@ void TFormSclad::BtnAllClick()
     DataSet &list = m_module.sp_ListSclad1();
     if (list.isEditing())
         list.cancel();
-    ChosenIds.clear();
-    ChosenNames.clear();
-    const int idSlot = list.fieldByName(QStringLiteral("ID_SCLAD")).slot();
-    const int nameSlot = list.fieldByName(QStringLiteral("NAME_SCLAD")).slot();
     const int groupSlot = list.fieldByName(QStringLiteral("ptrScladGroup")).slot();
-    int walked = 0;
+    QList<int> rows;
     for (int row = 0; row < list.rowCount(); ++row) {
         const QVariant group = list.rowValue(row, groupSlot);
         if (!m_module.GroupIds.isEmpty() && (group.isNull() || !m_module.GroupIds.contains(QString::number(group.toInt()))))
             continue;
-        ++walked;
-        const QVariant id = list.rowValue(row, idSlot);
-        if (id.isNull())
-            continue;
-        ChosenIds << QString::number(id.toInt());
-        ChosenNames << list.rowValue(row, nameSlot).toString();
+        rows << row;
     }
-    AllChosen = walked == m_module.TotalWarehouses();
-    if (!ChosenIds.isEmpty()) {
-        g_choiceConfirmed = true;
-        accept();
-    } else {
+    TakeRows(rows);
+    AllChosen = rows.size() == m_module.TotalWarehouses();
+    if (!ConfirmChoice())
         AllChosen = false;
-        ShowError(kNoWarehouses);
-    }
 }
 
 bool TFormSclad::BeforePost()

@@ -118,7 +118,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The chosen ids and names of Rows (rows without an id are skipped).
+    void TakeRows(const QList<int> &rows);
     bool CollectSelectedWarehouses();
+    // Closes with OK when something was chosen, else says there is nothing.
+    bool ConfirmChoice();
     bool BeforePost();
     void updateStatus();
 
