@@ -1,10 +1,27 @@
 #!/usr/bin/env bash
-# Configures and builds the whole suite into build/ (Ninja, ccache when present).
+# Configures and builds the whole suite (Ninja, ccache when present).
+# Developers build into build/ with debug information. MAREL_CI=1 selects the
+# CI profile: build-ci/, no debug information, unity batches of 8 files; it
+# compiles in about a third of the time and is what .ci/run uses.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-BUILD_DIR=${MAREL_BUILD_DIR:-build}
 JOBS=${MAREL_JOBS:-$(nproc)}
-if [ ! -f "$BUILD_DIR/build.ninja" ]; then
-  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+if [ "${MAREL_CI:-0}" = 1 ]; then
+  BUILD_DIR=${MAREL_BUILD_DIR:-build-ci}
+  CONFIG=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG"
+          "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG"
+          -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=8)
+else
+  BUILD_DIR=${MAREL_BUILD_DIR:-build}
+  CONFIG=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 fi
+# MAREL_PHASE_LOG names a file that gets "phase seconds" lines.
+log_phase() { [ -n "${MAREL_PHASE_LOG:-}" ] && echo "$1 $2" >>"$MAREL_PHASE_LOG"; return 0; }
+t0=$SECONDS
+if [ ! -f "$BUILD_DIR/build.ninja" ]; then
+  cmake -S . -B "$BUILD_DIR" -G Ninja "${CONFIG[@]}" >/dev/null
+fi
+log_phase configure $((SECONDS - t0))
+t0=$SECONDS
 cmake --build "$BUILD_DIR" -j "$JOBS"
+log_phase build $((SECONDS - t0))

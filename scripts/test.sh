@@ -1,15 +1,51 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, starts a PostgreSQL server of its own on
-# loopback, runs every test with ctest, and stops the server again.
+# loopback, runs every test with ctest, and stops the server again. At the end
+# it prints how long each phase took and how often the compiler cache hit.
 # Extra arguments go to ctest (for example: -R IniFile).
+# MAREL_CI=1 builds and tests the CI profile (see scripts/build.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+export MAREL_PHASE_LOG
+MAREL_PHASE_LOG=$(mktemp /tmp/marel-phases-XXXXXX)
+pgdir=""
+finish() {
+  local rc=$?
+  [ -n "$pgdir" ] && bash scripts/pg-test-server.sh stop "$pgdir" || true
+  echo "== time per phase (s) =="
+  column -t "$MAREL_PHASE_LOG" 2>/dev/null || cat "$MAREL_PHASE_LOG"
+  if command -v ccache >/dev/null; then
+    echo "== compiler cache =="
+    ccache --print-stats 2>/dev/null | awk -F'\t' '
+      $1=="direct_cache_hit"||$1=="preprocessed_cache_hit"{h+=$2}
+      $1=="cache_miss"{m+=$2}
+      END{t=h+m; printf "hits %d of %d compilations (%.0f %%)\n", h, t, t?100*h/t:0}'
+  fi
+  rm -f "$MAREL_PHASE_LOG"
+  exit $rc
+}
+trap finish EXIT
+
+t0=$SECONDS
 bash scripts/install-deps.sh
+echo "install $((SECONDS - t0))" >>"$MAREL_PHASE_LOG"
+
+command -v ccache >/dev/null && ccache --zero-stats >/dev/null
 bash scripts/build.sh
+
+if [ "${MAREL_CI:-0}" = 1 ]; then
+  BUILD_DIR=${MAREL_BUILD_DIR:-build-ci}
+else
+  BUILD_DIR=${MAREL_BUILD_DIR:-build}
+fi
 
 export QT_QPA_PLATFORM=offscreen
 pgdir=$(mktemp -d /tmp/marel-pg-XXXXXX)
-trap 'bash scripts/pg-test-server.sh stop "$pgdir"' EXIT
 eval "$(bash scripts/pg-test-server.sh start "$pgdir")"
 
-ctest --test-dir "${MAREL_BUILD_DIR:-build}" --output-on-failure -j "$(nproc)" "$@"
+t0=$SECONDS
+ctest_rc=0
+ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)" "$@" || ctest_rc=$?
+echo "test $((SECONDS - t0))" >>"$MAREL_PHASE_LOG"
+exit $ctest_rc

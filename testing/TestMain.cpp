@@ -3,6 +3,8 @@
 // window tests run under the offscreen platform and no test reads or writes
 // the user's real settings.
 
+#include "platform/db/Logins.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QLocale>
@@ -37,6 +39,10 @@ int main(int argc, char **argv)
     // Tests run inside the sandbox, so that a path that comes out empty by
     // mistake can never point at the source tree.
     QDir::setCurrent(root);
+
+    // A test login needs no protection against guessing: a thousand rounds
+    // keep the login and rights tests from spending seconds in PBKDF2.
+    mrl::db::LoginCatalogue::setNewHashIterations(1000);
 
     QLocale::setDefault(QLocale::c());
     QApplication app(argc, argv);

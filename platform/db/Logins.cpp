@@ -18,6 +18,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <mutex>
 
 namespace mrl::db {
@@ -158,11 +159,14 @@ const char *const PostgresTables[] = {
     "GRANT SELECT ON MRL_USERS, MRL_ROLES TO PUBLIC",
 };
 
+int g_newHashIterations = LoginCatalogue::HashIterations;
+
 void storePassword(Database db, const QString &login, const QString &password, bool insert)
 {
     const QByteArray salt = newSalt();
-    const QByteArray hash = pbkdf2(password, salt, LoginCatalogue::HashIterations);
-    const Params p{{"name", login}, {"salt", salt}, {"hash", hash}, {"it", LoginCatalogue::HashIterations}};
+    const int rounds = g_newHashIterations;
+    const QByteArray hash = pbkdf2(password, salt, rounds);
+    const Params p{{"name", login}, {"salt", salt}, {"hash", hash}, {"it", rounds}};
     if (insert)
         db.exec(QStringLiteral("INSERT INTO MRL_USERS (NAME, SALT, HASH, ITERATIONS) VALUES (:name, :salt, :hash, :it)"), p);
     else if (db.exec(QStringLiteral("UPDATE MRL_USERS SET SALT = :salt, HASH = :hash, ITERATIONS = :it WHERE NAME = :name"), p) != 1)
@@ -251,6 +255,10 @@ void LoginCatalogue::checkName(const QString &name)
 // --- set-up --------------------------------------------------------------------
 
 LoginCatalogue::LoginCatalogue(Database db) : m_db(std::move(db)) {}
+
+int LoginCatalogue::newHashIterations() { return g_newHashIterations; }
+
+void LoginCatalogue::setNewHashIterations(int rounds) { g_newHashIterations = std::max(1, rounds); }
 
 void LoginCatalogue::initialize(Database db, const QString &ownerLogin, const QString &password)
 {

@@ -39,6 +39,11 @@ public:
     static constexpr int OwnerUserId = 1;
     // PBKDF2 rounds of a new SQLite password hash.
     static constexpr int HashIterations = 310000;
+    // Rounds given to hashes made from now on. Only test fixtures lower it,
+    // so that each test login does not cost a third of a second; a stored
+    // hash keeps the count it was made with.
+    static int newHashIterations();
+    static void setNewHashIterations(int rounds);
 
     explicit LoginCatalogue(Database db);
 

@@ -1,5 +1,7 @@
 #include "tvrx_cs/core/DateFilter.h"
 
+#include "platform/data/DisplayFormat.h"
+
 #include "platform/base/Errors.h"
 #include "tvrx_cs/core/FilterMenu.h"
 #include "tvrx_cs/core/OtborValues.h"
@@ -37,11 +39,6 @@ int indexIn(const char *const (&list)[N], const QString &item)
 QString dayMonth(int day, int month)
 {
     return QStringLiteral("%1.%2").arg(day, 2, 10, QLatin1Char('0')).arg(month, 2, 10, QLatin1Char('0'));
-}
-
-QString dmy(const QDate &date)
-{
-    return date.toString(QStringLiteral("dd.MM.yyyy"));
 }
 
 // The month's range in Year.
@@ -155,7 +152,7 @@ bool TDateFilter::ChooseKind(const QString &item)
         SetDateRangeFilter(bounds.first, bounds.second);
     } else {
         const QDate now = QDate::currentDate();
-        SetDateRangeFilter(dmy(today ? now : now.addDays(-1)), dmy(now));
+        SetDateRangeFilter(mrl::data::format::dateText(today ? now : now.addDays(-1)), mrl::data::format::dateText(now));
     }
     return true;
 }
@@ -210,9 +207,9 @@ QString TDateFilter::DateFilterText() const
         if (m_menu.IsChecked(QString::fromLatin1(kMonths[m])))
             return QString::fromUtf8(kMonthNames[m]) + yearText + QStringLiteral("а");
     if (m_menu.IsChecked(QStringLiteral("N55")))
-        return QStringLiteral("Сегодня, ") + dmy(m_values.DateFrom);
+        return QStringLiteral("Сегодня, ") + mrl::data::format::dateText(m_values.DateFrom);
     if (m_menu.IsChecked(QStringLiteral("N56")) || m_menu.IsChecked(QStringLiteral("N94")))
-        return QStringLiteral("с ") + dmy(m_values.DateFrom) + QStringLiteral(" по ") + dmy(m_values.DateTo);
+        return QStringLiteral("с ") + mrl::data::format::dateText(m_values.DateFrom) + QStringLiteral(" по ") + mrl::data::format::dateText(m_values.DateTo);
     return {};
 }
 

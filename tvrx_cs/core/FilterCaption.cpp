@@ -1,5 +1,7 @@
 #include "tvrx_cs/core/FilterCaption.h"
 
+#include "platform/data/DisplayFormat.h"
+
 #include "tvrx_cs/core/FilterMenu.h"
 #include "tvrx_cs/core/OtborValues.h"
 
@@ -12,11 +14,6 @@ namespace {
 QString quoted(const QString &text)
 {
     return QLatin1Char('"') + text + QLatin1Char('"');
-}
-
-QString dmy(const QDate &date)
-{
-    return date.toString(QStringLiteral("dd.MM.yyyy"));
 }
 
 class Builder {
@@ -34,7 +31,7 @@ public:
     void rangePart(const char *item, const QDate &from, const QString &label, const QDate &to)
     {
         if (on(item))
-            add(QStringLiteral(", ") + dmy(from) + label + dmy(to));
+            add(QStringLiteral(", ") + mrl::data::format::dateText(from) + label + mrl::data::format::dateText(to));
     }
 
     QString text;

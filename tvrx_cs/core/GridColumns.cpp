@@ -16,7 +16,7 @@ using mrl::ui::TDualListItem;
 
 namespace {
 
-TFunctionRightCheck &rightCheck()
+TFunctionRightCheck &columnsRightCheck()
 {
     static TFunctionRightCheck check;
     return check;
@@ -66,12 +66,12 @@ int showDualList(DataSet &dataSet, QWidget *parent, QList<TDualListItem> *sortLi
 
 TFunctionRightCheck SetFunctionRightCheck(TFunctionRightCheck check)
 {
-    return std::exchange(rightCheck(), std::move(check));
+    return std::exchange(columnsRightCheck(), std::move(check));
 }
 
 bool IsFunctionAllowedHere(const QString &function)
 {
-    return !rightCheck() || rightCheck()(function);
+    return !columnsRightCheck() || columnsRightCheck()(function);
 }
 
 void CheckDesignerRight(bool switchingOn)

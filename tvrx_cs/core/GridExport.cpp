@@ -148,7 +148,7 @@ OpenDocumentHook &openHook()
     return hook;
 }
 
-FunctionRightCheck &rightCheck()
+FunctionRightCheck &exportRightCheck()
 {
     static FunctionRightCheck check;
     return check;
@@ -163,7 +163,7 @@ bool openDocument(const QString &path)
 
 bool exportAllowed()
 {
-    const FunctionRightCheck &check = rightCheck();
+    const FunctionRightCheck &check = exportRightCheck();
     return !check || check(QStringLiteral("EXCEL_ZAGRUZ"));
 }
 
@@ -185,7 +185,7 @@ OpenDocumentHook SetOpenDocumentHook(OpenDocumentHook hook) { return std::exchan
 
 FunctionRightCheck SetExportRightCheck(FunctionRightCheck check)
 {
-    return std::exchange(rightCheck(), std::move(check));
+    return std::exchange(exportRightCheck(), std::move(check));
 }
 
 // --- text export ----------------------------------------------------------------

@@ -14,7 +14,7 @@
 namespace tvrx::test {
 namespace {
 
-quint16 freeUdpPort()
+quint16 freeSlotPort()
 {
     mrl::net::DatagramSocket probe;
     return probe.bind(0, QHostAddress::LocalHost) ? probe.localPort() : 0;
@@ -47,7 +47,7 @@ struct Workstation {
 
 TEST(DatagramSlot, SwitchesAndSizes)
 {
-    TMailSlot slot(std::make_unique<TMailSlotImpl>(freeUdpPort()));
+    TMailSlot slot(std::make_unique<TMailSlotImpl>(freeSlotPort()));
     EXPECT_EQ(slot.ComputerName(), "*");
     EXPECT_EQ(slot.MailSlotName(), "slot1");
     EXPECT_EQ(slot.MailSlotSize(), 400);
@@ -77,7 +77,7 @@ TEST(DatagramSlot, SwitchesAndSizes)
 
 TEST(DatagramSlot, TwoWorkstationsExchangeRecords)
 {
-    const quint16 portA = freeUdpPort(), portB = freeUdpPort();
+    const quint16 portA = freeSlotPort(), portB = freeSlotPort();
     ASSERT_TRUE(portA && portB);
     QStringList savedIds = Config().warehouseIds;
     Config().warehouseIds = {"3"};
@@ -111,7 +111,7 @@ TEST(DatagramSlot, SendsNothingLongerThanAMessage)
 {
     mrl::net::DatagramSocket listener;
     ASSERT_TRUE(listener.bind(0, QHostAddress::LocalHost));
-    TMailSlot slot(std::make_unique<TMailSlotImpl>(freeUdpPort(), QStringLiteral("127.0.0.1:%1").arg(listener.localPort())));
+    TMailSlot slot(std::make_unique<TMailSlotImpl>(freeSlotPort(), QStringLiteral("127.0.0.1:%1").arg(listener.localPort())));
     slot.SetComputerName(QString());
     slot.Write(QByteArray(401, 'x')); // dropped without a word
     slot.Write(QByteArray(400, 'y'));
@@ -142,7 +142,7 @@ TEST(DatagramSlot, SettingsChooseTheTransport)
     EXPECT_EQ(datagrams->Hosts(), (QList<mrl::net::HostPort>{{"sklad2", 4999}, {"10.0.0.7", 5001}}));
 
     settings.remoteHost = "127.0.0.1";
-    settings.remotePort = freeUdpPort();
+    settings.remotePort = freeSlotPort();
     const auto tcp = CreateNotifyImplementation(settings);
     EXPECT_TRUE(dynamic_cast<const TCPSlotImpl *>(tcp.get()));
 }
