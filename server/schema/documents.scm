@@ -134,6 +134,14 @@ object TDataBaseInfo
           AllowNull = True
           Identity = False
           State = suUnmodified
+        end
+        item
+          DisplayName = 'FAMILY'
+          PhisicalType = 'varchar'
+          DataLength = 20
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
         end>
       PrimaryKeyName = 'PK_SCL_NAKL'
       PrimaryKeyFields = 'UNICUM_NUM'
