@@ -1,5 +1,7 @@
 #include "server/DemoCompany.h"
 
+#include "server/DemoBooks.h"
+
 #include "platform/base/Errors.h"
 #include "platform/db/Database.h"
 #include "platform/db/Logins.h"
@@ -410,6 +412,7 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     const WarehouseIds ids = fillWarehouses(db);
     fillGoods(db, ids);
     fillPartners(db);
+    FillDemoBooks(db);
     tx.commit();
 }
 

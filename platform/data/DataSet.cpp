@@ -488,7 +488,9 @@ void DataSet::setRecNo(int recNo)
 {
     checkActive();
     const qsizetype row = recNo - 1;
-    if (row == m_cur || m_view.empty())
+    // A grid that follows the removal of a cancelled new record must not
+    // post that record by moving off it.
+    if (row == m_cur || m_view.empty() || m_cancelling)
         return;
     if (row < 0 || row >= qsizetype(m_view.size()))
         throw InternalError(QStringLiteral("Нет записи с номером %1").arg(recNo));
@@ -656,7 +658,9 @@ void DataSet::cancel()
         signalRowChanged(m_cur);
     } else {
         const qsizetype pos = m_cur;
+        m_cancelling = true;
         signalRowsRemoved(pos, true);
+        m_cancelling = false;
         m_view.erase(m_view.begin() + pos);
         m_cur = m_insertFrom;
         m_state = DataSetState::Browse;

@@ -337,6 +337,7 @@ private:
 
     std::vector<QVariant> m_buffer; // the record in Edit/Insert
     bool m_modified = false;
+    bool m_cancelling = false; // a new record is being dropped
     int m_changeDepth = 0;
     QVariant *m_calcRow = nullptr;
 

@@ -87,6 +87,24 @@ TEST_F(DataGridTest, CurrentRowFollowsTheDataSetBothWays)
     EXPECT_EQ(grid.currentIndex().row(), ds.currentRow());
 }
 
+// Dropping a new record makes the grid move its current cell off the row
+// that goes away; that move must not post the record being dropped.
+TEST_F(DataGridTest, CancellingANewRecordDoesNotPostIt)
+{
+    int posted = 0;
+    ds.hooks.beforePost = [&](DataSet &) { ++posted; };
+    ds.setCurrentRow(2);
+    grid.setCurrentIndex(cell(2, "ID"));
+    ds.insert();
+    ds.fieldByName("ID").setValue(99);
+    ASSERT_EQ(grid.currentIndex().row(), 2);
+    ds.cancel();
+    EXPECT_EQ(posted, 0);
+    EXPECT_EQ(ds.rowCount(), 5);
+    EXPECT_FALSE(ds.locate("ID", 99));
+    EXPECT_EQ(grid.currentIndex().row(), ds.currentRow());
+}
+
 TEST_F(DataGridTest, MarksComeInListOrderAsBookmarks)
 {
     grid.setMultiSelect(true);

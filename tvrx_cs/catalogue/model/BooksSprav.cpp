@@ -6,6 +6,8 @@
 #include "platform/db/Query.h"
 #include "platform/db/SqlError.h"
 
+#include <algorithm>
+
 namespace tvrx {
 
 namespace {
@@ -247,12 +249,12 @@ void TSpravBook::open()
 
     mrl::data::Field &value = m_ds->fieldByName(m_def.valueColumn);
     value.setDisplayLabel(m_def.valueCaption);
-    value.setDisplayWidth(m_def.valueDisplayWidth);
+    // A column is never narrower than its caption.
+    value.setDisplayWidth(std::max<int>(m_def.valueDisplayWidth, m_def.titles ? m_def.valueCaption.size() : 0));
     for (const SpravColumn &c : m_def.columns) {
         mrl::data::Field &f = m_ds->fieldByName(c.column);
         f.setDisplayLabel(c.caption);
-        if (c.width > 0)
-            f.setDisplayWidth(c.width);
+        f.setDisplayWidth(std::max<int>(c.width > 0 ? c.width : f.displayWidth(), c.caption.size()));
         if (c.flag)
             f.setDisplayFormat(QStringLiteral("да;нет"));
     }

@@ -1,0 +1,24 @@
+#include "tvrx_cs/catalogue/BooksRegistration.h"
+
+#include "tvrx_cs/catalogue/Spravoch.h"
+#include "tvrx_cs/catalogue/model/BooksVidTovr.h"
+
+#include "tvrx_cs/core/DBPool.h"
+#include "tvrx_cs/shell/MainMenuCommands.h"
+
+namespace tvrx {
+
+void RegisterCatalogueBooks()
+{
+    SetVidTovrConnection([] { return GetFreeDatabase(); });
+    // Args: kind, whether "Выбор" is enabled, the caption of the cancel button.
+    RegisterMenuOperation(QStringLiteral("TSpravochnik"), [](const TMenuCall &call) {
+        QString value = call.args.value(3).toString();
+        if (!LookSpravochnik(call.args.value(0).toInt(), value, call.args.value(1).toBool(),
+                             call.args.value(2).toString()))
+            return QVariant();
+        return QVariant(value);
+    });
+}
+
+} // namespace tvrx
