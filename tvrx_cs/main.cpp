@@ -2,6 +2,7 @@
 
 #include "platform/base/CommandLine.h"
 #include "platform/base/Errors.h"
+#include "tvrx_cs/catalogue/GoodsList.h"
 #include "tvrx_cs/core/Routines.h"
 #include "tvrx_cs/core/RunFormats.h"
 #include "server/ProcedureRegistry.h"
@@ -37,6 +38,7 @@ int main(int argc, char **argv)
         srv::installProcedures();
         tvrx::SetStartupSteps(std::make_unique<tvrx::TSessionSteps>());
         tvrx::RegisterShellWindows();
+        tvrx::RegisterGoodsListWindow();
         tvrx::InstallSessionServices();
         tvrx::ModuleServices services;
         services.reservation = tvrx::NewDBGetTvrOstatok();
