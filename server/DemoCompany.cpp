@@ -1,4 +1,5 @@
 #include "server/DemoCompany.h"
+#include "server/goods/DemoCatalogue.h"
 
 #include "platform/base/Errors.h"
 #include "platform/db/Database.h"
@@ -409,6 +410,7 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     fillCurrencies(db, today);
     const WarehouseIds ids = fillWarehouses(db);
     fillGoods(db, ids);
+    FillDemoCatalogue(db, {ids.main, ids.retail, ids.second}, todaysRate("USD"), todaysRate("EUR"), DemoCatalogueSettings());
     fillPartners(db);
     tx.commit();
 }
