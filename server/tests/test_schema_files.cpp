@@ -33,12 +33,11 @@ using namespace schema;
 
 namespace {
 
-// The folder of the schema files, found from this source file: the tests
-// run from the build tree, the files stay in the source tree.
+// The folder of the schema files in the source tree, named by the build
+// (a relative __FILE__ would be taken from the tests' sandbox folder).
 QString schemaFolder()
 {
-    const QFileInfo self(QString::fromUtf8(__FILE__));
-    return QDir::cleanPath(self.absolutePath() + QLatin1String("/../schema"));
+    return QDir::cleanPath(QStringLiteral(MAREL_SERVER_SCHEMA_DIR));
 }
 
 struct SchemaFile {
