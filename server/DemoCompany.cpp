@@ -1,4 +1,5 @@
 #include "server/DemoCompany.h"
+#include "server/goods/DemoCatalogue.h"
 
 #include "server/DemoBooks.h"
 
@@ -411,6 +412,7 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     fillCurrencies(db, today);
     const WarehouseIds ids = fillWarehouses(db);
     fillGoods(db, ids);
+    FillDemoCatalogue(db, {ids.main, ids.retail, ids.second}, todaysRate("USD"), todaysRate("EUR"), DemoCatalogueSettings());
     fillPartners(db);
     FillDemoBooks(db);
     tx.commit();

@@ -1,15 +1,17 @@
-// marel_demo_company [--login NAME] FILE: creates an SQLite company database
+// marel_demo_company [--goods N] [--login NAME] FILE: creates an SQLite company database
 // in FILE from the schema files (MAREL_SCHEMA_DIR, else "schema" beside the
 // program) and fills it with the demo company. Its first login, the
 // database owner (NAME, default "admin"), gets a password chosen now: typed
 // twice on the terminal when standard input is one, otherwise made at
 // random and printed once on standard output. An existing file is never
-// touched.
+// touched. --goods N makes N generated goods instead of some hundreds (a
+// benchmark catalogue).
 
 #include "Schema/SchemaCreate.h"
 #include "platform/db/Db.h"
 #include "platform/db/Logins.h"
 #include "server/DemoCompany.h"
+#include "server/goods/DemoCatalogue.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -85,7 +87,7 @@ QString randomPassword()
 
 int usage()
 {
-    std::fprintf(stderr, "usage: marel_demo_company [--login NAME] FILE\n");
+    std::fprintf(stderr, "usage: marel_demo_company [--goods N] [--login NAME] FILE\n");
     return 2;
 }
 
@@ -97,6 +99,14 @@ int main(int argc, char **argv)
     QStringList args = app.arguments();
     args.removeFirst();
     QString login = QStringLiteral("admin");
+    if (args.size() >= 3 && args.at(0) == QLatin1String("--goods")) {
+        bool ok = false;
+        const int goods = args.at(1).toInt(&ok);
+        if (!ok || goods < 0 || goods > 1000000)
+            return usage();
+        srv::DemoCatalogueSettings().goods = goods;
+        args = args.mid(2);
+    }
     if (args.size() == 3 && args.at(0) == QLatin1String("--login")) {
         login = args.at(1);
         args = args.mid(2);

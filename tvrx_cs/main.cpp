@@ -3,6 +3,7 @@
 #include "platform/base/CommandLine.h"
 #include "platform/base/Errors.h"
 #include "tvrx_cs/catalogue/BooksRegistration.h"
+#include "tvrx_cs/catalogue/GoodsList.h"
 #include "tvrx_cs/core/Routines.h"
 #include "tvrx_cs/core/RunFormats.h"
 #include "server/ProcedureRegistry.h"
@@ -39,6 +40,7 @@ int main(int argc, char **argv)
         tvrx::SetStartupSteps(std::make_unique<tvrx::TSessionSteps>());
         tvrx::RegisterShellWindows();
         tvrx::RegisterCatalogueBooks();
+        tvrx::RegisterGoodsListWindow();
         tvrx::InstallSessionServices();
         tvrx::ModuleServices services;
         services.reservation = tvrx::NewDBGetTvrOstatok();

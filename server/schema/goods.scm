@@ -189,6 +189,304 @@ object TDataBaseInfo
           Identity = False
           DefValue = '0'
           State = suUnmodified
+        end
+        item
+          DisplayName = 'NDS_ARTIC'
+          PhisicalType = 'float'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'NDS_TORGN'
+          PhisicalType = 'bit'
+          DataLength = 1
+          AllowNull = False
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'VES_EDINIC'
+          PhisicalType = 'float'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'EDN_V_UPAK'
+          PhisicalType = 'float'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'MIN_PARTIA'
+          PhisicalType = 'float'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'DLINA_ART'
+          PhisicalType = 'float'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'SHIRIN_ART'
+          PhisicalType = 'float'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'VYSOTA_ART'
+          PhisicalType = 'float'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'RAZM_IZMER'
+          PhisicalType = 'varchar'
+          DataLength = 5
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'SCHET_ART'
+          PhisicalType = 'varchar'
+          DataLength = 6
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'DOP1_ARTIC'
+          PhisicalType = 'varchar'
+          DataLength = 60
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'DOP2_ARTIC'
+          PhisicalType = 'varchar'
+          DataLength = 50
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'UCHET_SUM'
+          PhisicalType = 'float'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'UCHET_SMVL'
+          PhisicalType = 'float'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'KOL_SUM'
+          PhisicalType = 'float'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'UCHET_0_C'
+          PhisicalType = 'float'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'UCHET_0_VL'
+          PhisicalType = 'float'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'NAL1_ART'
+          PhisicalType = 'float'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'NAL2_ART'
+          PhisicalType = 'float'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'FIX_NACEN'
+          PhisicalType = 'bit'
+          DataLength = 1
+          AllowNull = False
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'COEF_BZNAL'
+          PhisicalType = 'float'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'DOP3_ARTIC'
+          PhisicalType = 'varchar'
+          DataLength = 255
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'OKDP_ARTIC'
+          PhisicalType = 'varchar'
+          DataLength = 20
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'MIN_TVRZAP'
+          PhisicalType = 'float'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'MAX_TVRZAP'
+          PhisicalType = 'float'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'BALL1'
+          PhisicalType = 'float'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'BALL2'
+          PhisicalType = 'float'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'BALL3'
+          PhisicalType = 'float'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'BALL4'
+          PhisicalType = 'float'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'BALL5'
+          PhisicalType = 'float'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'DEPARTAM'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'NAL_PROD'
+          PhisicalType = 'float'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'TIP_TOVR'
+          PhisicalType = 'varchar'
+          DataLength = 10
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'CHECK_SAVE'
+          PhisicalType = 'bit'
+          DataLength = 1
+          AllowNull = False
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
         end>
       PrimaryKeyName = 'PK_SCL_ARTC'
       PrimaryKeyFields = 'COD_ARTIC,ID_SCLAD'
@@ -206,6 +504,11 @@ object TDataBaseInfo
         item
           DisplayName = 'SCL_ARTC_ID_SCLAD'
           Fields = 'ID_SCLAD'
+          Options = []
+        end
+        item
+          DisplayName = 'SCL_ARTC_DOP2_ARTIC'
+          Fields = 'DOP2_ARTIC'
           Options = []
         end>
       FKeys = <
@@ -478,6 +781,226 @@ object TDataBaseInfo
           Fields = 'gr_parent_id'
           Options = []
         end>
+      FKeys = <>
+      Hide = False
+      MaxColNum = 0
+    end
+    item
+      DisplayName = 'ALL_ARTC'
+      Columns = <
+        item
+          DisplayName = 'COD_ARTIC'
+          PhisicalType = 'varchar'
+          DataLength = 20
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'COUNTRY'
+          PhisicalType = 'varchar'
+          DataLength = 50
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'S25'
+          PhisicalType = 'varchar'
+          DataLength = 25
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'S50'
+          PhisicalType = 'varchar'
+          DataLength = 50
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'S100'
+          PhisicalType = 'varchar'
+          DataLength = 100
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'S200'
+          PhisicalType = 'varchar'
+          DataLength = 200
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'S250'
+          PhisicalType = 'varchar'
+          DataLength = 250
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'S255'
+          PhisicalType = 'varchar'
+          DataLength = 255
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'DATE1'
+          PhisicalType = 'datetime'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'DATE2'
+          PhisicalType = 'datetime'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_ALL_ARTC'
+      PrimaryKeyFields = 'COD_ARTIC'
+      SKeys = <>
+      FKeys = <>
+      Hide = False
+      MaxColNum = 0
+    end
+    item
+      DisplayName = 'SCL_CODE'
+      Columns = <
+        item
+          DisplayName = 'ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = True
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'ARTIC'
+          PhisicalType = 'varchar'
+          DataLength = 20
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'PARTIA'
+          PhisicalType = 'varchar'
+          DataLength = 20
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'SROK'
+          PhisicalType = 'datetime'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'BAR_KIND'
+          PhisicalType = 'smallint'
+          DataLength = 2
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'BARCODE'
+          PhisicalType = 'varchar'
+          DataLength = 20
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'CODE'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'KOLC'
+          PhisicalType = 'float'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          DefValue = '1'
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_SCL_CODE'
+      PrimaryKeyFields = 'ID'
+      SKeys = <
+        item
+          DisplayName = 'SCL_CODE_ARTIC'
+          Fields = 'ARTIC'
+          Options = []
+        end
+        item
+          DisplayName = 'SCL_CODE_BARCODE'
+          Fields = 'BARCODE'
+          Options = []
+        end>
+      FKeys = <>
+      Hide = False
+      MaxColNum = 0
+    end
+    item
+      DisplayName = 'TIP_TOVR'
+      Columns = <
+        item
+          DisplayName = 'SIGNIFIC'
+          PhisicalType = 'varchar'
+          DataLength = 10
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'TIP_TOVAR'
+          PhisicalType = 'varchar'
+          DataLength = 50
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'CHECK_SAVE'
+          PhisicalType = 'bit'
+          DataLength = 1
+          AllowNull = False
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'SHOW_OSTATOK'
+          PhisicalType = 'bit'
+          DataLength = 1
+          AllowNull = False
+          Identity = False
+          DefValue = '1'
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_TIP_TOVR'
+      PrimaryKeyFields = 'SIGNIFIC'
+      SKeys = <>
       FKeys = <>
       Hide = False
       MaxColNum = 0

@@ -33,12 +33,11 @@ using namespace schema;
 
 namespace {
 
-// The folder of the schema files, found from this source file: the tests
-// run from the build tree, the files stay in the source tree.
+// The folder of the schema files in the source tree, named by the build
+// (a relative __FILE__ would be taken from the tests' sandbox folder).
 QString schemaFolder()
 {
-    const QFileInfo self(QString::fromUtf8(__FILE__));
-    return QDir::cleanPath(self.absolutePath() + QLatin1String("/../schema"));
+    return QDir::cleanPath(QStringLiteral(MAREL_SERVER_SCHEMA_DIR));
 }
 
 struct SchemaFile {
@@ -324,8 +323,14 @@ TEST_P(DemoCompanyTest, FillsAnEmptyDatabaseConsistently)
               0);
     // No documents yet: the balances are the opening balances, so a
     // recomputation from the lines changes nothing.
+    // Services (a goods kind that keeps no stock) have none.
     EXPECT_EQ(count("SELECT COUNT(*) FROM SCL_ARTC WHERE KON_KOLCH <> NACH_KOLCH OR REZ_KOLCH <> NACH_KOLCH"
-                    " OR NACH_KOLCH <= 0 OR CENA_ARTIC <= 0 OR UCHET_CENA <= 0 OR UCHET_CENA >= CENA_ARTIC"),
+                    " OR (NACH_KOLCH <= 0 AND COALESCE(TIP_TOVR, '') <> :service) OR CENA_ARTIC <= 0"
+                    " OR UCHET_CENA <= 0 OR UCHET_CENA >= CENA_ARTIC",
+                    {{"service", QString::fromUtf8("УСЛУГА")}}),
+              0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SCL_ARTC a JOIN TIP_TOVR t ON t.SIGNIFIC = a.TIP_TOVR"
+                    " WHERE t.SHOW_OSTATOK = :no AND a.NACH_KOLCH <> 0", {{"no", false}}),
               0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM SCL_ARTC WHERE NGROUP_TVR IS NULL OR NAME_ARTIC IS NULL OR EDIN_IZMER IS NULL"), 0);
     // Every group path of the goods is in the group book.

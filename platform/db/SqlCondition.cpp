@@ -1,4 +1,4 @@
-#include "tvrx_cs/core/SqlCondition.h"
+#include "platform/db/SqlCondition.h"
 
 #include "platform/base/Errors.h"
 #include "platform/db/Dialect.h"
@@ -6,7 +6,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
-namespace tvrx {
+namespace mrl::db {
 
 struct SqlCondition::Node {
     enum class Kind { Equals, Prefix, Contains, In, Not, And, Or };
@@ -273,4 +273,4 @@ QString SqlCondition::likeEscape()
     return QStringLiteral(" ESCAPE '!'");
 }
 
-} // namespace tvrx
+} // namespace mrl::db

@@ -1,0 +1,140 @@
+// bench_goods_list: the goods list TForm202 on a large catalogue.
+//
+// A demo company with N generated goods (50,000 unless --rows=N) on its three
+// warehouses is made in a SQLite file of a temporary folder. Timed, best of
+// five runs, each beside the bare load of the same query text and
+// parameters into a data set on the same connection:
+//
+//   Open:    the window created and shown with its first screen painted;
+//   Filter:  a balance filter (actual balance above 100) set and the list
+//            rebuilt and painted;
+//   Re-sort: the order by name chosen and the list rebuilt and painted.
+//
+// The aim for each is at most 1.5 times the bare load.
+
+#include "bench/BenchArgs.h"
+#include "Schema/SchemaCreate.h"
+#include "platform/base/TimeZone.h"
+#include "platform/data/SqlDataSet.h"
+#include "platform/db/Db.h"
+#include "platform/ui/DataGrid.h"
+#include "server/DemoCompany.h"
+#include "server/goods/DemoCatalogue.h"
+#include "tvrx_cs/catalogue/GoodsList.h"
+#include "tvrx_cs/core/ConfigType.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+constexpr int DefaultGoods = 50000;
+constexpr int Repetitions = 5;
+constexpr double Aim = 1.5;
+
+double seconds(const std::function<void()> &step)
+{
+    double best = 1e30;
+    for (int i = 0; i < Repetitions; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        step();
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return best;
+}
+
+void paintGoods(tvrx::TForm202 &form)
+{
+    QApplication::processEvents();
+    form.grid()->viewport()->grab();
+}
+
+// The same text and parameters the window ran, loaded into a bare data set.
+double bareLoad(mrl::db::Database db, const tvrx::GoodsQuery &query, int *rows)
+{
+    return seconds([&] {
+        mrl::data::SqlDataSet ds(db, query.sql);
+        for (auto it = query.params.cbegin(); it != query.params.cend(); ++it)
+            ds.setParam(it.key(), it.value());
+        ds.open();
+        *rows = ds.rowCount();
+    });
+}
+
+void report(const char *step, double window, double bare, int rows)
+{
+    std::printf("%-10s %8d rows  window %8.1f ms  bare %8.1f ms  ratio %.2f%s\n", step, rows, window * 1000,
+                bare * 1000, window / bare, window / bare <= Aim ? "" : "  (above the aim)");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    bench::UseOffscreenUnlessChosen();
+    const int goods = bench::RowsArgument(argc, argv, DefaultGoods);
+    QTemporaryDir dir;
+    for (const char *name : {"MAREL_WINDOWS_DIR", "MAREL_APPDATA_DIR", "MAREL_TEMP_DIR", "MAREL_RUNTIME_DIR"})
+        qputenv(name, dir.path().toUtf8());
+    QApplication app(argc, argv);
+    mrl::FixTimeZoneLookup();
+
+    mrl::db::ConnectionParams p;
+    p.engine = mrl::db::Engine::SQLite;
+    p.path = dir.filePath(QStringLiteral("company.db"));
+    p.createIfMissing = true;
+    mrl::db::Database db = mrl::db::Database::open(p, QStringLiteral("MARELMAIN"));
+    schema::CreateCompanyDatabase(db, schema::CompanySchemaFolder());
+    srv::DemoCatalogueSettings().goods = goods;
+    srv::FillDemoCompany(db);
+    tvrx::Config().warehouseIds.clear();
+    mrl::db::Query ids(db, QStringLiteral("SELECT ID_SCLAD FROM SCLAD_R ORDER BY ID_SCLAD"));
+    ids.exec();
+    while (ids.next())
+        tvrx::Config().warehouseIds << ids.value(0).toString();
+    std::printf("%d generated goods, %s rows of SCL_ARTC on %lld warehouses\n", goods,
+                qPrintable(db.scalar(QStringLiteral("SELECT COUNT(*) FROM SCL_ARTC")).toString()),
+                static_cast<long long>(tvrx::Config().warehouseIds.size()));
+
+    int rows = 0;
+    tvrx::GoodsQuery query;
+    const double open = seconds([&] {
+        tvrx::TForm202 form(db);
+        form.resize(1000, 700);
+        form.show();
+        paintGoods(form);
+        query = form.table().query();
+        rows = form.table().dataSet().rowCount();
+    });
+    int bareRows = 0;
+    report("Open", open, bareLoad(db, query, &bareRows), rows);
+
+    tvrx::TForm202 form(db);
+    form.resize(1000, 700);
+    form.show();
+    paintGoods(form);
+    const double filter = seconds([&] {
+        form.state().filter.OtborFact = 0;
+        form.state().filter.OtborZnak = 0;
+        form.state().filter.OtborVal = QStringLiteral("100");
+        form.BuildGoodsQuery();
+        paintGoods(form);
+    });
+    report("Filter", filter, bareLoad(db, form.table().query(), &bareRows), form.table().dataSet().rowCount());
+
+    form.state().filter.clear();
+    const double sort = seconds([&] {
+        form.state().sortIndex = 1;
+        form.BuildGoodsQuery();
+        paintGoods(form);
+    });
+    report("Re-sort", sort, bareLoad(db, form.table().query(), &bareRows), form.table().dataSet().rowCount());
+    form.close();
+    db.remove();
+    return 0;
+}

@@ -1,0 +1,525 @@
+#include "tvrx_cs/catalogue/GoodsList.h"
+
+#include "tvrx_cs/catalogue/GoodsFilterDialog.h"
+#include "tvrx_cs/catalogue/model/CasioExport.h"
+#include "tvrx_cs/catalogue/model/GoodsColumns.h"
+#include "tvrx_cs/core/ConfigType.h"
+#include "tvrx_cs/core/DBPool.h"
+#include "tvrx_cs/core/DomainRoutines.h"
+#include "tvrx_cs/core/GridLayout.h"
+#include "tvrx_cs/core/GridPrint.h"
+#include "tvrx_cs/core/MessageDlg.h"
+#include "tvrx_cs/core/ProgramSettings.h"
+#include "tvrx_cs/core/SaveConfig.h"
+#include "tvrx_cs/shell/StartupSteps.h"
+#include "tvrx_cs/shell/WindowFactory.h"
+
+#include "platform/base/Errors.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/GridSearch.h"
+#include "platform/ui/WaitCursor.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tvrx {
+
+using mrl::data::Field;
+
+namespace {
+
+TForm202 *g_goodsList = nullptr;
+
+// A settings section of the workstation, read and written by key.
+class GoodsSectionStore : public GoodsSettingsStore {
+public:
+    explicit GoodsSectionStore(const QString &section) : m_cfg(TSaveConfig::Create(DestWorkstation, section)) {}
+    QString readText(const QString &key, const QString &def) const override { return m_cfg.ReadString(key, def); }
+    void writeText(const QString &key, const QString &value) override { m_cfg.WriteString(key, value); }
+
+private:
+    TSaveConfig m_cfg;
+};
+
+bool goodsRight(const char *code)
+{
+    return StartupSteps().IsFunctionAllowed(QString::fromLatin1(code));
+}
+
+// The query sort of a goods column clicked in the title row.
+int goodsSortOfColumn(const QString &name)
+{
+    static const char *const columns[] = {"COD_ARTIC", "NAME_ARTIC", "NGROUP_TVR", "OKDP_ARTIC",
+                                          nullptr,     "DOP3_ARTIC", "CENA_VALT",  "REZ_KOLCH"};
+    for (int i = 0; i < 8; ++i)
+        if (columns[i] && name.compare(QLatin1String(columns[i]), Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+const char *const kGoodsLayout = "SpravTovar0";
+
+} // namespace
+
+TForm202 *GoodsListInstance()
+{
+    return g_goodsList;
+}
+
+void RegisterGoodsListWindow()
+{
+    RegisterChildClass(TForm202::staticMetaObject, [] { return new TForm202; });
+}
+
+TForm202::TForm202(mrl::db::Database db, QWidget *parent) : TMarelSave(parent), m_db(std::move(db))
+{
+    g_goodsList = this;
+    setWindowTitle(QStringLiteral("Товары"));
+    buildWidgets();
+    buildCommands();
+    ResetDefaultColumns();
+}
+
+TForm202::~TForm202()
+{
+    if (g_goodsList == this)
+        g_goodsList = nullptr;
+}
+
+void TForm202::buildWidgets()
+{
+    auto *body = new QWidget(this);
+    auto *layout = new QVBoxLayout(body);
+    layout->setContentsMargins(2, 2, 2, 2);
+    m_prompt = new QLabel(
+        QStringLiteral("Выберите товар и нажмите кнопку \"Выбрать\" или клавишу Enter (Ctrl+Enter-выбрать все)"), body);
+    m_prompt->setVisible(false);
+    layout->addWidget(m_prompt);
+    m_search = new QLineEdit(body);
+    m_search->setObjectName(QStringLiteral("EditSearch"));
+    m_search->setPlaceholderText(QStringLiteral("Поиск"));
+    connect(m_search, &QLineEdit::returnPressed, this, [this] { SearchGoods(m_search->text()); });
+    layout->addWidget(m_search);
+    m_grid = new mrl::ui::DataGrid(body);
+    m_grid->setObjectName(QStringLiteral("DBGrid1"));
+    m_grid->setDataSet(&m_table.dataSet());
+    m_grid->setReadOnly(true);
+    m_grid->installEventFilter(this);
+    connect(m_grid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
+        const Field *f = m_grid->fieldAt(index.column());
+        TakeGoods(false, f ? f->name() : QString());
+    });
+    connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+        const Field *f = m_grid->fieldAt(section);
+        const int sort = f ? goodsSortOfColumn(f->name()) : -1;
+        if (sort >= 0 && sort != m_state.sortIndex) {
+            m_state.sortIndex = sort;
+            BuildGoodsQuery();
+        }
+    });
+    layout->addWidget(m_grid, 1);
+    m_buttons = new QWidget(body);
+    auto *bar = new QHBoxLayout(m_buttons);
+    bar->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_buttons);
+    setWidget(body);
+    resize(900, 520);
+}
+
+QAction *TForm202::command(const QString &objectName) const
+{
+    for (QAction *a : m_commands)
+        if (a->objectName() == objectName)
+            return a;
+    return nullptr;
+}
+
+void TForm202::buildCommands()
+{
+    struct Command {
+        const char *name;
+        const char *caption;
+        const char *shortcut;
+        const char *button; // caption on the button bar, or null
+        std::function<void()> run;
+    };
+    const Command commands[] = {
+        {"NTake", "Добавление товара в документ  Enter", nullptr, "Выбрать", [this] { TakeGoods(false, m_grid->selectedField() ? m_grid->selectedField()->name() : QString()); }},
+        {"NTakeAll", "Добавление всех товаров в документ", "Ctrl+Return", nullptr, [this] { TakeGoods(true); }},
+        {"NPrint", "Печать справочника товаров", "F5", "Печать", [this] { PrintGoods(); }},
+        {"NFilter", "Отбор  товаров ... ", "F6", "Отбор", [this] { ShowFilterDialog(); }},
+        {"NReread", "Перепрочитать данные", "Alt+F10", nullptr, [this] {
+             const auto &ds = m_table.dataSet();
+             LocateGoods(ds.isEmpty() ? QString() : ds.fieldByName(QStringLiteral("COD_ARTIC")).asString(),
+                         ds.isEmpty() ? 0 : ds.fieldByName(QStringLiteral("ID_SCLAD")).asInteger());
+         }},
+        {"NMark", "Отметка", "Ctrl+0", nullptr, [this] { ToggleMark(); }},
+        {"NMarkAll", "Отметить все товары отбора", nullptr, nullptr, [this] { MarkAll(false); }},
+        {"NMarkAgain", "Снять отметки и отметить товары отбора", nullptr, nullptr, [this] { MarkAll(true); }},
+        {"NUnmarkAll", "Снять отметку со всех товаров", "Alt+Backspace", nullptr, [this] { ClearMarks(); }},
+        {"NCasio", "Выгрузка в Casio-930 (\"GOODS\")", nullptr, nullptr, [this] {
+             const QString file = QFileDialog::getSaveFileName(this, QString(), QStringLiteral("GOODS.txt"),
+                                                               QStringLiteral("Text files (*.txt)"));
+             if (!file.isEmpty())
+                 ExportToCasio(file);
+         }},
+        {"NHideColumn", "Сделать колонку невидимой", "Ctrl+I", nullptr, [this] {
+             if (Field *f = m_grid->selectedField())
+                 f->setVisible(false);
+         }},
+        {"NExit", "Выход из справочника товаров", nullptr, "Выход", [this] { close(); }},
+    };
+    auto *bar = static_cast<QHBoxLayout *>(m_buttons->layout());
+    for (const Command &c : commands) {
+        auto *a = new QAction(QString::fromUtf8(c.caption), this);
+        a->setObjectName(QString::fromLatin1(c.name));
+        if (c.shortcut)
+            a->setShortcut(QKeySequence(QString::fromLatin1(c.shortcut)));
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        const std::function<void()> run = c.run;
+        connect(a, &QAction::triggered, this, [this, run] {
+            try {
+                run();
+            } catch (const mrl::Abort &) {
+            } catch (const mrl::Error &e) {
+                showError(e.message());
+            }
+        });
+        m_grid->addAction(a);
+        addAction(a);
+        m_commands << a;
+        if (c.button) {
+            auto *b = new QPushButton(QString::fromUtf8(c.button), m_buttons);
+            b->setObjectName(QStringLiteral("Button") + a->objectName());
+            connect(b, &QPushButton::clicked, a, &QAction::trigger);
+            bar->addWidget(b);
+        }
+    }
+    bar->addStretch(1);
+}
+
+void TForm202::showError(const QString &message)
+{
+    ShowError(message);
+}
+
+mrl::db::Database TForm202::database()
+{
+    if (m_db.isNull())
+        m_db = mrl::db::Database::find(ReserveDatabaseName());
+    return m_db;
+}
+
+void TForm202::readSettings()
+{
+    GoodsSectionStore store(GoodsSettingsSection);
+    QStringList problems;
+    m_state.filter.SelByArtPart = -1; // no table of kit parts
+    LoadGoodsFilter(store, m_state.filter, &problems);
+    LoadUserGoodsFilters(store, m_state.userFilters);
+    bool ok = false;
+    const int sort = store.readText(QStringLiteral("CurrIndex"), QStringLiteral("0")).toInt(&ok);
+    m_state.sortIndex = ok && ((sort >= 0 && sort <= 12) || sort == GoodsSortByBarCode) ? sort : 0;
+    if (!ok)
+        problems << QStringLiteral("CurrIndex");
+    for (int i = 0; i < 5; ++i)
+        m_state.complexSorts[std::size_t(i)] = store.readText(QStringLiteral("STNewOrder%1").arg(i + 8), QString());
+    for (int i = 0; i < 6; ++i)
+        m_state.groupFilter[std::size_t(i)] = store.readText(QStringLiteral("GrFil%1").arg(i), QString()).left(30);
+    m_search->setVisible(store.readText(QStringLiteral("SrchVisible"), QStringLiteral("1")) != QLatin1String("0"));
+    if (!problems.isEmpty())
+        showError(QStringLiteral("Неверные значения в настройках справочника товаров (раздел %1): %2. "
+                                 "Они заменены значениями по умолчанию.")
+                      .arg(GoodsSettingsSection, problems.join(QStringLiteral(", "))));
+}
+
+void TForm202::RestoreSettings()
+{
+    TMarelSave::RestoreSettings();
+    readSettings();
+    RestoreGridLayout(&m_table.dataSet(), QString::fromLatin1(kGoodsLayout));
+    // Columns a stored layout names that no longer exist are ignored there;
+    // the order of the rest is kept.
+    m_settingsRead = true;
+}
+
+void TForm202::SaveSettings()
+{
+    TMarelSave::SaveSettings();
+    GoodsSectionStore store(GoodsSettingsSection);
+    SaveGoodsFilter(store, m_state.filter);
+    SaveUserGoodsFilters(store, m_state.userFilters);
+    store.writeText(QStringLiteral("CurrIndex"), QString::number(m_state.sortIndex < 0 ? 0 : m_state.sortIndex));
+    for (int i = 0; i < 6; ++i)
+        store.writeText(QStringLiteral("GrFil%1").arg(i), m_state.groupFilter[std::size_t(i)]);
+    SaveGridLayout(&m_table.dataSet(), QString::fromLatin1(kGoodsLayout));
+}
+
+void TForm202::ResetDefaultColumns()
+{
+    m_table.resetDefaultColumns();
+}
+
+void TForm202::BuildGoodsQuery()
+{
+    mrl::ui::WaitCursor wait;
+    GoodsRequestState &request = GoodsRequest();
+    if (!request.PresetGroupPath[0].isEmpty()) {
+        for (int i = 0; i < 6; ++i)
+            m_state.groupFilter[std::size_t(i)] = request.PresetGroupPath[std::size_t(i)].left(30);
+        request.PresetGroupPath[0].clear();
+    }
+    const TConfigType &config = Config();
+    m_state.allWarehouses = config.allWarehouses;
+    m_state.warehouses.clear();
+    for (int i = 0; i < config.WarehouseCount(); ++i)
+        m_state.warehouses << config.GetWarehouseId(i);
+    m_state.showBarCode = goodsRight("ShowBarCode");
+    m_state.showAllArtc = goodsRight("ShowAllArtc");
+    for (const char *name : {"BARCODE", "CODE"})
+        if (!m_state.showBarCode)
+            m_table.dataSet().fieldByName(QString::fromLatin1(name)).setVisible(false);
+    m_state.visibleColumns = m_table.visibleColumns();
+    QString caption = QStringLiteral("Товары");
+    try {
+        const GoodsQuery query = tvrx::BuildGoodsQuery(database().dialect(), m_state);
+        caption += query.stockCaption + query.filterCaption;
+        m_table.open(database(), query);
+        for (Field *f : m_table.dataSet().fields())
+            if (f->tag() < 10 && f->tag() >= 0)
+                if (const GoodsColumn *c = FindGoodsColumn(f->name()); c && c->numberKind)
+                    f->setTag(c->numberKind);
+        SetFloatDisplayFormats(m_table.dataSet());
+    } catch (const mrl::Error &e) {
+        setWindowTitle(caption);
+        showError(e.message());
+        return;
+    }
+    setWindowTitle(caption);
+}
+
+void TForm202::LocateGoods(const QString &article, int warehouseId)
+{
+    BuildGoodsQuery();
+    auto &ds = m_table.dataSet();
+    if (ProgramSettings().common.Change_vozvrat && ds.isActive() && !article.isEmpty())
+        ds.locate(QStringLiteral("COD_ARTIC;ID_SCLAD"), QVariantList{article, warehouseId});
+}
+
+void TForm202::AfterChangedSclad()
+{
+    BuildGoodsQuery();
+}
+
+void TForm202::showEvent(QShowEvent *event)
+{
+    TMarelSave::showEvent(event);
+    if (!m_settingsRead) {
+        readSettings();
+        m_settingsRead = true;
+    }
+    if (!m_table.dataSet().isActive() || !GoodsRequest().PresetGroupPath[0].isEmpty())
+        BuildGoodsQuery();
+    activateForRequest();
+}
+
+void TForm202::activateForRequest()
+{
+    const GoodsRequestState &request = GoodsRequest();
+    const bool picker = IsGoodsPicker(request.GoodsRequestMode);
+    m_prompt->setVisible(picker);
+    command(QStringLiteral("NTake"))->setEnabled(picker);
+    command(QStringLiteral("NTakeAll"))->setEnabled(picker && request.SinglePickRequest != 1);
+    if (auto *b = findChild<QPushButton *>(QStringLiteral("ButtonNTake")))
+        b->setEnabled(picker);
+}
+
+void TForm202::closeEvent(QCloseEvent *event)
+{
+    TMarelSave::closeEvent(event);
+    if (event->isAccepted())
+        if (IGoodsTaker *taker = GoodsTaker(); taker && IsGoodsPicker(GoodsRequest().GoodsRequestMode))
+            taker->GoodsListClosed();
+}
+
+bool TForm202::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_grid && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier &&
+            GoodsRequest().GoodsRequestMode == 1) {
+            TakeGoods(false);
+            return true;
+        }
+    }
+    return TMarelSave::eventFilter(watched, event);
+}
+
+// ---- commands -------------------------------------------------------------------------
+
+void TForm202::TakeGoods(bool all, const QString &column)
+{
+    const bool picker = IsGoodsPicker(GoodsRequest().GoodsRequestMode);
+    if (!picker)
+        return; // the goods card opens here once it exists
+    activateForRequest();
+    HandOverGoods(m_table.dataSet(), {all, column, false});
+    m_grid->viewport()->update();
+}
+
+void TForm202::ToggleMark()
+{
+    auto &ds = m_table.dataSet();
+    if (ds.isEmpty())
+        return;
+    m_marks.toggle(ds.fieldByName(QStringLiteral("COD_ARTIC")).asString());
+    m_grid->viewport()->update();
+}
+
+void TForm202::MarkAll(bool clearFirst)
+{
+    mrl::ui::WaitCursor wait;
+    if (clearFirst)
+        m_marks.clear();
+    auto &ds = m_table.dataSet();
+    const Field &article = ds.fieldByName(QStringLiteral("COD_ARTIC"));
+    for (int row = 0; row < ds.rowCount(); ++row)
+        if (!m_marks.add(ds.rowValue(row, article.slot()).toString())) {
+            showError(QStringLiteral("Отмечено слишком много товаров"));
+            break;
+        }
+    m_grid->viewport()->update();
+}
+
+void TForm202::ClearMarks()
+{
+    m_marks.clear();
+    m_grid->viewport()->update();
+}
+
+QString TForm202::printFooter() const
+{
+    const auto &ds = m_table.dataSet();
+    auto visible = [&ds](const char *name) {
+        const Field *f = ds.findField(QString::fromLatin1(name));
+        return f && f->isVisible();
+    };
+    struct Sum {
+        const char *column;
+        double total = 0;
+    };
+    Sum sums[] = {{"KON_KOLCH"}, {"REZ_KOLCH"}, {"SUMMA"}, {"SUMMA_VAL"}, {"KON_KOLC_FAS"}, {"REZ_KOLCH_FAS"}};
+    const Field *keeps = ds.findField(QStringLiteral("SHOW_OSTATOK"));
+    for (int row = 0; row < ds.rowCount(); ++row) {
+        if (keeps && !ds.rowValue(row, keeps->slot()).isNull() && !ds.rowValue(row, keeps->slot()).toBool())
+            continue;
+        for (Sum &s : sums)
+            if (const Field *f = ds.findField(QString::fromLatin1(s.column)))
+                s.total += ds.rowValue(row, f->slot()).toDouble();
+    }
+    auto qty = [](double v) { return FormatQty(20, 255, v).trimmed(); };
+    auto sum = [](double v) { return FormatSum(20, 255, v).trimmed(); };
+    QString text = QStringLiteral("Наименований: %1").arg(ds.rowCount());
+    if (visible("KON_KOLCH"))
+        text += QStringLiteral(", Факт.ост.: ") + qty(sums[0].total);
+    if (visible("REZ_KOLCH"))
+        text += QStringLiteral(", Своб.ост.: ") + qty(sums[1].total);
+    if (visible("KOLCH_REZERV"))
+        text += QStringLiteral(", Резерв: ") + qty(sums[0].total - sums[1].total);
+    if (visible("KON_KOLC_FAS"))
+        text += QStringLiteral(", Факт.ост.фас.: ") + qty(sums[4].total);
+    if (visible("REZ_KOLCH_FAS"))
+        text += QStringLiteral(", Своб.ост.фас.: ") + qty(sums[5].total);
+    if (visible("KOLCH_REZERV_FAS"))
+        text += QStringLiteral(", Резерв фас.: ") + qty(sums[4].total - sums[5].total);
+    if (visible("SUMMA"))
+        text += QStringLiteral(", Сумма: ") + sum(sums[2].total);
+    if (visible("SUMMA_VAL"))
+        text += QStringLiteral(", Вал.сумма: ") + FormatSum(20, DecimalsSettings().Valt_drb, sums[3].total).trimmed();
+    return text;
+}
+
+void TForm202::PrintGoods()
+{
+    QStringList header;
+    if (QWidget *main = window(); main && main != this)
+        header << main->windowTitle();
+    header << windowTitle();
+    PrintDBGridByMenu(m_grid, QStringLiteral("Print:SpravTovar"), windowTitle(), header, {printFooter()});
+}
+
+void TForm202::ExportToCasio(const QString &fileName)
+{
+    GoodsSectionStore store(CasioSettingsSection);
+    const CasioExportOptions options = ReadCasioOptions(store);
+    WriteCasioOptions(store, options);
+    auto &ds = m_table.dataSet();
+    const QString priceColumn = CasioPriceColumn(options.PriceKind);
+    const QStringList shown = {QStringLiteral("BARCODE"), QStringLiteral("NAME_ARTIC"), priceColumn};
+    QList<bool> before;
+    for (const QString &name : shown)
+        before << ds.fieldByName(name).isVisible();
+    const int sort = m_state.sortIndex;
+    const bool rebuild = options.SortBC || before.contains(false);
+    auto restore = [&] {
+        for (int i = 0; i < shown.size(); ++i)
+            ds.fieldByName(shown.at(i)).setVisible(before.at(i));
+        m_state.sortIndex = sort;
+        if (rebuild)
+            BuildGoodsQuery();
+    };
+    try {
+        if (rebuild) {
+            for (const QString &name : shown)
+                ds.fieldByName(name).setVisible(true);
+            if (options.SortBC)
+                m_state.sortIndex = GoodsSortByBarCode;
+            BuildGoodsQuery();
+        }
+        WriteCasio930File(fileName, ds, options.PriceKind, options.NeedEmpty, DecimalsSettings().Znak_drb);
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+    if (options.NeedEmpty)
+        ShowInfo(QStringLiteral("Не забудьте удалить из файла записи без штрих-кода!"));
+}
+
+bool TForm202::ShowFilterDialog()
+{
+    if (!goodsRight("ChngOtborST"))
+        return false;
+    TFormOtborST dialog(m_state.filter, m_state.userFilters, this);
+    if (!dialog.runModal())
+        return false;
+    m_state.filter = dialog.filter();
+    BuildGoodsQuery();
+    return true;
+}
+
+void TForm202::SearchGoods(const QString &text)
+{
+    auto &ds = m_table.dataSet();
+    if (text.trimmed().isEmpty() || ds.isEmpty())
+        return;
+    const Field &name = ds.fieldByName(QStringLiteral("NAME_ARTIC"));
+    int row = mrl::ui::FindGridRow(ds, name, text.trimmed().toUpper(), mrl::ui::smContains, ds.currentRow() + 1);
+    if (row < 0)
+        row = mrl::ui::FindGridRow(ds, name, text.trimmed().toUpper(), mrl::ui::smContains, 0);
+    if (row < 0) {
+        ShowInfo(QStringLiteral("Товар \"%1\" не найден").arg(text.trimmed()));
+        return;
+    }
+    ds.setCurrentRow(row);
+}
+
+} // namespace tvrx

@@ -1,0 +1,92 @@
+#pragma once
+// TForm202 "Товары": the goods of the chosen warehouses with their stock,
+// a register of the catalogue and, when document entry or payment entry
+// asks (GoodsRequest()), the picker that hands goods over to it.
+// At most one exists (GoodsListInstance()).
+
+#include "tvrx_cs/catalogue/model/GoodsFilter.h"
+#include "tvrx_cs/catalogue/model/GoodsHandOver.h"
+#include "tvrx_cs/catalogue/model/GoodsQuery.h"
+#include "tvrx_cs/catalogue/model/GoodsTable.h"
+#include "tvrx_cs/shell/MarelChild.h"
+
+#include "platform/db/Database.h"
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QWidget;
+
+namespace mrl::ui {
+class DataGrid;
+}
+
+namespace tvrx {
+
+class TForm202 : public TMarelSave {
+    Q_OBJECT
+
+public:
+    // Db: the connection of the goods query; null takes a reserved pooled one.
+    explicit TForm202(mrl::db::Database db = {}, QWidget *parent = nullptr);
+    ~TForm202() override;
+
+    void RestoreSettings() override;
+    void SaveSettings() override;
+    void AfterChangedSclad() override;
+
+    // Rebuilds the goods query from the state and reopens it. A refused
+    // filter is shown; the list stays open with no rows.
+    void BuildGoodsQuery();
+    void ResetDefaultColumns();
+    // Reopens the same query and, with "Change_vozvrat", returns to the row.
+    void LocateGoods(const QString &article, int warehouseId);
+
+    // Commands (the grid menu's items call these).
+    void TakeGoods(bool all, const QString &column = {});
+    void ToggleMark();
+    void MarkAll(bool clearFirst);
+    void ClearMarks();
+    void PrintGoods();
+    void ExportToCasio(const QString &fileName);
+    bool ShowFilterDialog();
+    void SearchGoods(const QString &text);
+
+    GoodsTable &table() { return m_table; }
+    mrl::ui::DataGrid *grid() const { return m_grid; }
+    GoodsQueryState &state() { return m_state; }
+    GoodsMarks &marks() { return m_marks; }
+    QAction *command(const QString &objectName) const;
+    QString printFooter() const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildWidgets();
+    void buildCommands();
+    void activateForRequest();
+    void readSettings();
+    mrl::db::Database database();
+    void showError(const QString &message);
+
+    mrl::db::Database m_db;
+    GoodsTable m_table;
+    GoodsQueryState m_state;
+    GoodsMarks m_marks;
+    mrl::ui::DataGrid *m_grid = nullptr;
+    QLineEdit *m_search = nullptr;
+    QLabel *m_prompt = nullptr;
+    QWidget *m_buttons = nullptr;
+    QList<QAction *> m_commands;
+    bool m_settingsRead = false;
+};
+
+// The open goods list; null when there is none.
+TForm202 *GoodsListInstance();
+// Makes "TForm202" known to the main window (ShowStdChildForm kind 6).
+void RegisterGoodsListWindow();
+
+} // namespace tvrx

@@ -1,0 +1,69 @@
+#pragma once
+// The text of the goods list's query, built from the window's state: the
+// columns it fetches, the joins they need, the conditions of GoodsFilter,
+// the group path, the user filter in force and the sort.
+//
+// Every value goes in as a bound parameter (platform/db/SqlCondition.h).
+// Two texts are SQL written by a user: the condition of a user filter and
+// the complex sorts. A complex sort is a list of goods columns, each
+// checked against the list's columns and qualified here; a user condition
+// is accepted as one condition (no ";", no comments, balanced brackets) and
+// the query that carries it runs read-only (GoodsTable).
+
+#include "tvrx_cs/catalogue/model/GoodsFilter.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <array>
+
+namespace mrl::db {
+class Dialect;
+}
+
+namespace tvrx {
+
+constexpr int GoodsSortByBarCode = -2; // only while the list is exported
+
+struct GoodsQueryState {
+    QList<int> warehouses;      // the chosen warehouse ids
+    bool allWarehouses = false; // every warehouse chosen: no warehouse condition
+    std::array<QString, 6> groupFilter;
+    int sortIndex = 0;
+    std::array<QString, 5> complexSorts; // sort indexes 8 to 12
+    GoodsFilter filter;
+    UserGoodsFilters userFilters;
+    QStringList visibleColumns; // in data-set order
+    bool showBarCode = true;    // right "ShowBarCode"
+    bool showAllArtc = true;    // right "ShowAllArtc"
+};
+
+struct GoodsQuery {
+    QString sql;
+    QVariantMap params;
+    QStringList fetched;   // columns read from the database, in data-set order
+    QString stockCaption;  // ",Факт.ост.>0"
+    QString filterCaption; // ",группа ...,пост. ..."
+    bool userSql = false;  // carries a condition written by a user
+    QString userFilterName;
+};
+
+// Raises mrl::Error with a message for the user for a complex sort naming
+// something that is not a column of the list, or a user condition that is
+// not one condition.
+GoodsQuery BuildGoodsQuery(const mrl::db::Dialect &dialect, const GoodsQueryState &state);
+
+// "a." before the first COD_ARTIC not preceded by "."; the first SUMMA
+// becomes KON_KOLCH*CENA_ARTIC.
+QString QualifyGoodsExpression(QString text);
+// Name occurs in Text as a whole word (case-insensitive).
+bool FieldIsNeeded(const QString &name, const QString &text);
+// The ORDER BY list of a complex sort ("NAME_ARTIC,CENA_ARTIC DESC") with
+// every column checked and qualified; empty for an empty sort.
+QString CheckedComplexSort(const QString &sort);
+// Refuses (mrl::Error) a user condition that is more than one condition.
+void CheckUserCondition(const QString &name, const QString &condition);
+
+} // namespace tvrx
