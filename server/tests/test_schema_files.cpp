@@ -9,6 +9,7 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "platform/db/testing/TestDatabases.h"
+#include "testing/CompanyDb.h"
 
 #include <QDate>
 #include <QDir>
@@ -33,12 +34,11 @@ using namespace schema;
 
 namespace {
 
-// The folder of the schema files, found from this source file: the tests
-// run from the build tree, the files stay in the source tree.
+// The folder of the schema files in the source tree. Not found from
+// __FILE__: the compiler cache makes that path relative to the build.
 QString schemaFolder()
 {
-    const QFileInfo self(QString::fromUtf8(__FILE__));
-    return QDir::cleanPath(self.absolutePath() + QLatin1String("/../schema"));
+    return marel::testing::CompanySchemaDir();
 }
 
 struct SchemaFile {
