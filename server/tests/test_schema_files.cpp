@@ -9,6 +9,7 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "platform/db/testing/TestDatabases.h"
+#include "testing/CompanyDb.h"
 
 #include <QDate>
 #include <QDir>
@@ -33,11 +34,11 @@ using namespace schema;
 
 namespace {
 
-// The folder of the schema files in the source tree, named by the build
-// (a relative __FILE__ would be taken from the tests' sandbox folder).
+// The folder of the schema files in the source tree. Not found from
+// __FILE__: the compiler cache makes that path relative to the build.
 QString schemaFolder()
 {
-    return QDir::cleanPath(QStringLiteral(MAREL_SERVER_SCHEMA_DIR));
+    return marel::testing::CompanySchemaDir();
 }
 
 struct SchemaFile {

@@ -11,7 +11,7 @@ namespace tvrx {
 
 namespace {
 
-QString quoted(const QString &text)
+QString inQuotes(const QString &text)
 {
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
@@ -26,7 +26,7 @@ public:
     void exactPart(const char *item, const QString &label, bool exact, const QString &value)
     {
         if (on(item))
-            add(label + (exact ? QStringLiteral("=") : QString()) + quoted(value));
+            add(label + (exact ? QStringLiteral("=") : QString()) + inQuotes(value));
     }
     void rangePart(const char *item, const QDate &from, const QString &label, const QDate &to)
     {
@@ -57,17 +57,17 @@ QString BuildFilterCaption(const IFilterMenu &menu, const TOtborValues &v, const
         else if (v.OrgPrefix)
             b.add(QStringLiteral("=нач"));
         if (v.OrgFullOnly)
-            b.add(quoted(v.OrgName));
+            b.add(inQuotes(v.OrgName));
         else
-            b.add(quoted(v.OrgCode) + (v.OrgShortName ? QString() : QLatin1Char('(') + v.OrgName + QLatin1Char(')')));
+            b.add(inQuotes(v.OrgCode) + (v.OrgShortName ? QString() : QLatin1Char('(') + v.OrgName + QLatin1Char(')')));
     }
     if (b.on("nmyorg"))
-        b.add(QStringLiteral(", моя орг=") + quoted(v.MyOrgName));
+        b.add(QStringLiteral(", моя орг=") + inQuotes(v.MyOrgName));
     if (b.on("NVidOperLst"))
         b.add(QStringLiteral(", тип опер.") + v.OpKindListText);
     if (b.on("Nvidoper"))
         b.add(QStringLiteral(", тип опер.") + (v.OpKindExact ? QStringLiteral("=") : QString())
-              + (v.OpKindExcept ? QStringLiteral("кроме") : QString()) + quoted(v.OpKind));
+              + (v.OpKindExcept ? QStringLiteral("кроме") : QString()) + inQuotes(v.OpKind));
     if (b.on("N39")) {
         b.add(QStringLiteral(", контракт "));
         if (v.ContractExcept)
@@ -78,14 +78,14 @@ QString BuildFilterCaption(const IFilterMenu &menu, const TOtborValues &v, const
             b.add(QStringLiteral("=нач"));
         else if (v.ContractExcept)
             b.add(QStringLiteral(" "));
-        b.add(quoted(v.Contract));
+        b.add(inQuotes(v.Contract));
     }
     b.exactPart("NTipPart", QStringLiteral(", тип контакт.орг."), v.ContactTypeExact, v.ContactType);
     b.exactPart("NDOPINF", QStringLiteral(", Доп.инф."), v.ExtraInfoExact, v.ExtraInfo);
     b.exactPart("NVidDeat", QStringLiteral(", вид деят.орг."), v.ActivityExact, v.Activity);
     b.exactPart("NGORODBANK", QStringLiteral(", город банка орг."), v.BankCityExact, v.BankCity);
     if (b.on("NTipOrg"))
-        b.add(QStringLiteral(",тип орг.") + quoted(context.orgTypeCaption ? context.orgTypeCaption(v.OrgType) : v.OrgType));
+        b.add(QStringLiteral(",тип орг.") + inQuotes(context.orgTypeCaption ? context.orgTypeCaption(v.OrgType) : v.OrgType));
     if (b.on("N40")) {
         const auto sum = [&context](double value) {
             return QStringLiteral("%1").arg(value, 15, 'f', context.sumDecimals).trimmed();
@@ -107,15 +107,15 @@ QString BuildFilterCaption(const IFilterMenu &menu, const TOtborValues &v, const
     if (b.on("N43"))
         b.add(QStringLiteral(", артикул ")
               + (v.ArticleExact ? QStringLiteral("=") : v.ArticlePrefix ? QStringLiteral("=нач") : QString())
-              + quoted(v.Article));
+              + inQuotes(v.Article));
     b.exactPart("NPostav", QStringLiteral(", товары поставщика "), v.SupplierExact, v.Supplier);
     if (b.on("notbnazntov"))
         b.add(QStringLiteral(", назначение товара ") + (v.PurposeExact ? QStringLiteral("=") : QString())
-              + (v.PurposeExcept ? QStringLiteral("кроме") : QString()) + quoted(v.Purpose));
+              + (v.PurposeExcept ? QStringLiteral("кроме") : QString()) + inQuotes(v.Purpose));
     if (b.on("notbvidtov"))
         b.add(QStringLiteral(", Вид товара ") + (v.GoodsKindExcept ? QStringLiteral("кроме ") : QString())
               + (v.GoodsKindExact ? QStringLiteral("=") : v.GoodsKindPrefix ? QStringLiteral("=нач") : QString())
-              + quoted(v.GoodsKind));
+              + inQuotes(v.GoodsKind));
     b.exactPart("NSelPartia", QStringLiteral(", партия "), v.LotExact, v.Lot);
     b.rangePart("NSelSrokGodn", v.ExpiryFrom, QStringLiteral("<Срок годн.<="), v.ExpiryTo);
     b.rangePart("Nkontrdate", v.ControlDateFrom, QStringLiteral("<Контр.дата<="), v.ControlDateTo);
@@ -155,7 +155,7 @@ QString BuildFilterCaption(const IFilterMenu &menu, const TOtborValues &v, const
     if (b.on("NFolderOrg"))
         b.add(QStringLiteral(",группы-%1").arg(v.OrgGroupsText));
 
-    const QString warehouses = QStringLiteral("Склад ") + quoted(context.warehouseNames);
+    const QString warehouses = QStringLiteral("Склад ") + inQuotes(context.warehouseNames);
     if (context.allWarehouses || context.warehouseCount < 2)
         return warehouses + b.text;
     QString text = b.text;

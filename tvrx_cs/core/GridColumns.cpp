@@ -22,7 +22,7 @@ TFunctionRightCheck &columnsRightCheck()
     return check;
 }
 
-TColumnsMessageSink &messageSink()
+TColumnsMessageSink &columnsSink()
 {
     static TColumnsMessageSink sink;
     return sink;
@@ -30,8 +30,8 @@ TColumnsMessageSink &messageSink()
 
 void warn(QWidget *parent, const QString &text)
 {
-    if (messageSink())
-        messageSink()(text);
+    if (columnsSink())
+        columnsSink()(text);
     else
         QMessageBox::warning(parent, QStringLiteral("Внимание"), text);
 }
@@ -94,7 +94,7 @@ bool &ColumnsAdded()
 
 TColumnsMessageSink SetColumnsMessageSink(TColumnsMessageSink sink)
 {
-    return std::exchange(messageSink(), std::move(sink));
+    return std::exchange(columnsSink(), std::move(sink));
 }
 
 int ChooseDataSetColumns(DataSet &dataSet, QWidget *parent)

@@ -50,7 +50,7 @@ bool isCorrupt(const SqlError &e)
     return primaryCode(e) == SqliteCorrupt;
 }
 
-QString quoted(const QString &name)
+QString quotedName(const QString &name)
 {
     if (!mrl::db::Dialect::isValidIdentifier(name))
         throw mrl::Error(QStringLiteral("Недопустимое имя «%1» в описании локальной таблицы").arg(name));
@@ -77,7 +77,7 @@ QString formatted(int textId, const QString &arg)
     return text;
 }
 
-TLocalTableMessageSink &messageSink()
+TLocalTableMessageSink &localTableSink()
 {
     static TLocalTableMessageSink sink;
     return sink;
@@ -86,8 +86,8 @@ TLocalTableMessageSink &messageSink()
 // An error box with an OK button under the default cursor.
 void showCheckMessage(int textId, const QString &text)
 {
-    if (messageSink()) {
-        messageSink()(textId, text);
+    if (localTableSink()) {
+        localTableSink()(textId, text);
         return;
     }
     if (text == LoadResourceString(textId)) {
@@ -183,8 +183,8 @@ void RegisterLocalTableStrings()
 
 TLocalTableMessageSink SetLocalTableMessageSink(TLocalTableMessageSink sink)
 {
-    TLocalTableMessageSink previous = std::move(messageSink());
-    messageSink() = std::move(sink);
+    TLocalTableMessageSink previous = std::move(localTableSink());
+    localTableSink() = std::move(sink);
     return previous;
 }
 
@@ -194,9 +194,9 @@ TLocalTableRepair::TLocalTableRepair(Database database, const QString &table, co
                                      bool allIndexes)
     : m_db(std::move(database)), m_table(table), m_definition(definition)
 {
-    quoted(m_table);
+    quotedName(m_table);
     for (const TLocalFieldDef &f : m_definition.fields)
-        quoted(f.name);
+        quotedName(f.name);
 
     bool havePrimary = false;
     QSet<QString> names;
@@ -206,12 +206,12 @@ TLocalTableRepair::TLocalTableRepair(Database database, const QString &table, co
         if (ix.primary ? havePrimary : !allIndexes)
             continue;
         ix.name = IndexName(m_table, def);
-        quoted(ix.name);
+        quotedName(ix.name);
         if (names.contains(ix.name.toUpper()))
             continue;
         for (const QString &raw : def.fields.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
             const QString field = raw.trimmed();
-            quoted(field);
+            quotedName(field);
             ix.fields.append(field);
         }
         if (ix.fields.isEmpty())
@@ -235,7 +235,7 @@ QString TLocalTableRepair::IndexName(const QString &table, const TLocalIndexDef 
 
 QString TLocalTableRepair::quotedTable() const
 {
-    return quoted(m_table);
+    return quotedName(m_table);
 }
 
 TLocalTableOutcome TLocalTableRepair::Check(const std::function<void()> &advance)
@@ -421,10 +421,10 @@ void TLocalTableRepair::RebuildIndexes()
     for (const TExpectedIndex &ix : std::as_const(m_indexes)) {
         QStringList columns;
         for (const QString &field : ix.fields)
-            columns << quoted(field) + (ix.caseSensitive ? QString() : QStringLiteral(" COLLATE NOCASE"))
+            columns << quotedName(field) + (ix.caseSensitive ? QString() : QStringLiteral(" COLLATE NOCASE"))
                            + (ix.descending ? QStringLiteral(" DESC") : QString());
         m_db.exec(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-                      .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), quoted(ix.name), quotedTable(),
+                      .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), quotedName(ix.name), quotedTable(),
                            columns.join(QStringLiteral(", "))));
     }
     tx.commit();
@@ -628,7 +628,7 @@ void UpgradeAndCopyTable(Database &database, const QString &table, const QString
         target.CreateTable();
         target.RebuildIndexes();
     }
-    const QString name = quoted(table);
+    const QString name = quotedName(table);
     if (database.scalar(QStringLiteral("SELECT COUNT(*) FROM main.%1").arg(name)).toInt() > 0) {
         tx.commit();
         return;
@@ -637,7 +637,7 @@ void UpgradeAndCopyTable(Database &database, const QString &table, const QString
     QStringList common;
     for (const QString &column : columnsOf(database, QStringLiteral("main"), table))
         if (sourceColumns.contains(column, Qt::CaseInsensitive) && mrl::db::Dialect::isValidIdentifier(column))
-            common << quoted(column);
+            common << quotedName(column);
     if (!common.isEmpty()) {
         const QString list = common.join(QStringLiteral(", "));
         database.exec(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM src.%1").arg(name, list));
