@@ -304,6 +304,55 @@ TEST(ScmFileTest, DamagedFilesGiveAnErrorNamingFileAndLine)
     }
 }
 
+// The message of reading Bytes as FileName; empty when it reads.
+QString scmReadFailure(const QByteArray &bytes, const QString &fileName)
+{
+    try {
+        ReadScmText(bytes, fileName);
+    } catch (const mrl::Error &e) {
+        return e.message();
+    }
+    return QString();
+}
+
+TEST(ScmFileTest, DeeplyNestedCollectionsAreRefusedAtTheLineTheyGoTooDeep)
+{
+    // One collection in another on every line, far deeper than any stack.
+    QByteArray bytes = "object TDataBaseInfo\r\n";
+    for (int level = 0; level < 100000; ++level)
+        bytes += "  Tables = < item\r\n";
+    const QString message = scmReadFailure(bytes, QStringLiteral("deep.scm"));
+    EXPECT_TRUE(message.contains(QStringLiteral("deep.scm"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("строка 34: коллекции вложены глубже 32 уровней")))
+        << message.toStdString();
+
+    // Nesting within the bound reads up to the first property the class lacks.
+    QByteArray within = "object TDataBaseInfo\r\n";
+    for (int level = 0; level < 32; ++level)
+        within += "  Tables = < item\r\n";
+    for (int level = 0; level < 32; ++level)
+        within += "  end>\r\n";
+    within += "end\r\n";
+    EXPECT_TRUE(scmReadFailure(within, QStringLiteral("ok.scm")).contains(QStringLiteral("нет свойства «Tables»")));
+}
+
+TEST(ScmFileTest, AnObjectOfManyPropertiesIsCheckedInOnePass)
+{
+    // 100,000 distinct properties, then either one more or the first again in other letters.
+    QByteArray many = "object TDataBaseInfo\r\n";
+    for (int i = 0; i < 100000; ++i)
+        many += "  P" + QByteArray::number(i) + " = 1\r\n";
+    struct Case { QByteArray tail; QString expected; };
+    const Case cases[] = {
+        {"  DispName = 'x'\r\nend\r\n", QStringLiteral("строка 2: у класса TDataBaseInfo нет свойства «P0»")},
+        {"  p0 = 2\r\nend\r\n", QStringLiteral("строка 100002: свойство «p0» задано дважды")},
+    };
+    for (const Case &c : cases) {
+        const QString message = scmReadFailure(many + c.tail, QStringLiteral("many.scm"));
+        EXPECT_TRUE(message.contains(c.expected)) << message.toStdString();
+    }
+}
+
 TEST(ScmFileTest, TextOutsideTheCodePageIsRefusedOnWriting)
 {
     TDataBaseInfo root;
