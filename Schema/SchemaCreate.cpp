@@ -868,7 +868,7 @@ CompanySchema LoadCompanySchema(const QString &schemaFolder)
 {
     const QStringList files = CompanySchemaFiles(schemaFolder);
     CompanySchema schema;
-    schema.source = LoadScmFiles(files.join(QLatin1Char('\n')));
+    schema.source = LoadScmFileList(files);
     QStringList names;
     for (const QString &f : files)
         names << QFileInfo(f).fileName();

@@ -336,6 +336,25 @@ TEST(ScmFileTest, DeeplyNestedCollectionsAreRefusedAtTheLineTheyGoTooDeep)
     EXPECT_TRUE(scmReadFailure(within, QStringLiteral("ok.scm")).contains(QStringLiteral("нет свойства «Tables»")));
 }
 
+TEST(ScmFileTest, MessagesShowWhatTheyRepeatOfTheFileInOneVisibleLine)
+{
+    struct Case { QByteArray bytes; QString file; QString shown; };
+    const Case cases[] = {
+        // 0x98 is no character of Windows-1251.
+        {"object TDataBaseInfo\r\n  \x98 = 1\r\nend\r\n", QStringLiteral("a.scm"),
+         QStringLiteral("«a.scm», строка 2: недопустимый знак «\\u0098»")},
+        {"object TDataBaseInfo\r\n  Colour = 1\r\nend\r\n", QStringLiteral("dir\nname.scm"),
+         QStringLiteral("«dir\\nname.scm», строка 2: у класса TDataBaseInfo нет свойства «Colour»")},
+        {"object TDataBaseInfo\r\n  " + QByteArray(100000, 'P') + " = 1\r\nend\r\n", QStringLiteral("b.scm"),
+         QStringLiteral("нет свойства «") + QString(100, QLatin1Char('P')) + QStringLiteral("…» (длина 100000)")},
+    };
+    for (const Case &c : cases) {
+        const QString message = scmReadFailure(c.bytes, c.file);
+        EXPECT_TRUE(message.contains(c.shown)) << message.left(500).toStdString();
+        EXPECT_LT(message.size(), 500);
+    }
+}
+
 TEST(ScmFileTest, AnObjectOfManyPropertiesIsCheckedInOnePass)
 {
     // 100,000 distinct properties, then either one more or the first again in other letters.

@@ -403,9 +403,15 @@ TEST_P(SchemaCreateTest, CompanyDatabaseFromAFolder)
     EXPECT_TRUE(message.contains(QStringLiteral("c_broken.scm"))) << message.toStdString();
     EXPECT_FALSE(exists(QStringLiteral("SC_GROUP")));
 
+    // A name with a line break is one file, and the message shows it on one line.
+    ASSERT_TRUE(QFile::rename(dir.filePath(QStringLiteral("c_broken.scm")), dir.filePath(QStringLiteral("c\nbroken.scm"))));
+    const QString odd = errorOf([&] { CreateCompanyDatabase(db(), folder); });
+    EXPECT_TRUE(odd.contains(QStringLiteral("/c\\nbroken.scm», строка 4"))) << odd.toStdString();
+    EXPECT_FALSE(odd.contains(QLatin1Char('\n'))) << odd.toStdString();
+
     // The files of one folder are one schema: a key may refer to a table of
     // another file.
-    ASSERT_TRUE(QFile::remove(dir.filePath(QStringLiteral("c_broken.scm"))));
+    ASSERT_TRUE(QFile::remove(dir.filePath(QStringLiteral("c\nbroken.scm"))));
     const CreateReport report = CreateCompanyDatabase(db(), folder);
     EXPECT_EQ(report.createdTables, (QStringList{"SC_GROUP", "SC_ITEM"}));
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT SL_SOURCE FROM MRL_SCHEMA_LOG")).toString(),
