@@ -1,5 +1,7 @@
 #include "Schema/ComponentText.h"
 
+#include "platform/base/InputText.h"
+
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -8,6 +10,9 @@ namespace schema {
 namespace {
 
 constexpr int kLineLength = 64;
+// Collections within collections: schema files need two levels; the bound
+// keeps a damaged or hostile file from running the reader out of stack.
+constexpr int kMaxCollectionDepth = 32;
 const char *const kCrLf = "\r\n";
 
 QString indent(int level) { return QString(level * 2, QLatin1Char(' ')); }
@@ -246,13 +251,17 @@ private:
                 return v;
             }
             if (isSymbol('<')) {
+                if (m_depth >= kMaxCollectionDepth)
+                    fail(m_tok.line, QStringLiteral("коллекции вложены глубже %1 уровней").arg(kMaxCollectionDepth));
                 v.kind = CtValue::Collection;
+                ++m_depth;
                 advance();
                 while (!isSymbol('>')) {
                     expectWord(QStringLiteral("item"));
                     v.items.push_back(properties());
                     expectWord(QStringLiteral("end"));
                 }
+                --m_depth;
                 advance();
                 return v;
             }
@@ -295,7 +304,7 @@ private:
             ++m_pos;
             return;
         }
-        fail(m_line, QStringLiteral("недопустимый знак \"%1\"").arg(c));
+        fail(m_line, QStringLiteral("недопустимый знак %1").arg(mrl::quoteInput(m_s.mid(m_pos, c.isHighSurrogate() ? 2 : 1))));
     }
 
     void skipBlanks()
@@ -392,13 +401,14 @@ private:
     QString m_file;
     qsizetype m_pos = 0;
     int m_line = 1;
+    int m_depth = 0; // collections open at the read position
     Token m_tok;
 };
 
 } // namespace
 
 ComponentTextError::ComponentTextError(const QString &file, int line, const QString &what)
-    : mrl::Error(QStringLiteral("Ошибка в файле схемы %1, строка %2: %3").arg(file).arg(line).arg(what)),
+    : mrl::Error(QStringLiteral("Ошибка в файле схемы %1, строка %2: %3").arg(mrl::quoteInput(file)).arg(line).arg(what)),
       m_file(file), m_line(line)
 {
 }

@@ -30,12 +30,13 @@ struct CtValue {
     std::vector<std::vector<CtProperty>> items;    // Collection: the items' properties
     int line = 0;                                  // where it was read
 
-    static CtValue ofInteger(qint64 v) { CtValue x; x.kind = Integer; x.integer = v; return x; }
-    static CtValue ofIdent(const QString &v) { CtValue x; x.kind = Identifier; x.text = v; return x; }
-    static CtValue ofBool(bool v) { return ofIdent(v ? QStringLiteral("True") : QStringLiteral("False")); }
-    static CtValue ofText(const QString &v) { CtValue x; x.kind = Text; x.text = v; return x; }
-    static CtValue ofSet(const QStringList &v) { CtValue x; x.kind = Set; x.members = v; return x; }
-    static CtValue ofCollection() { CtValue x; x.kind = Collection; return x; }
+    // Defined below CtProperty: a value made here would need it complete.
+    static CtValue ofInteger(qint64 v);
+    static CtValue ofIdent(const QString &v);
+    static CtValue ofBool(bool v);
+    static CtValue ofText(const QString &v);
+    static CtValue ofSet(const QStringList &v);
+    static CtValue ofCollection();
 };
 
 struct CtProperty {
@@ -43,6 +44,13 @@ struct CtProperty {
     CtValue value;
     int line = 0;
 };
+
+inline CtValue CtValue::ofInteger(qint64 v) { CtValue x; x.kind = Integer; x.integer = v; return x; }
+inline CtValue CtValue::ofIdent(const QString &v) { CtValue x; x.kind = Identifier; x.text = v; return x; }
+inline CtValue CtValue::ofBool(bool v) { return ofIdent(v ? QStringLiteral("True") : QStringLiteral("False")); }
+inline CtValue CtValue::ofText(const QString &v) { CtValue x; x.kind = Text; x.text = v; return x; }
+inline CtValue CtValue::ofSet(const QStringList &v) { CtValue x; x.kind = Set; x.members = v; return x; }
+inline CtValue CtValue::ofCollection() { CtValue x; x.kind = Collection; return x; }
 
 struct CtObject {
     QString name;       // empty for the root of a schema file

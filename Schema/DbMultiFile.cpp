@@ -257,13 +257,18 @@ ICommandInfoPtr TMutiFileDBInfo::GetCommand(int index) const
 
 std::shared_ptr<TMutiFileDBInfo> LoadScmFiles(const QString &text)
 {
-    TMutiFileDBInfo::Roots roots;
     QString t = text;
     t.remove(QLatin1Char('\r'));
     QStringList names = t.split(QLatin1Char('\n'));
     if (t.endsWith(QLatin1Char('\n')))
         names.removeLast();   // a final line break ends the last line, it adds none
-    for (const QString &name : names) {
+    return LoadScmFileList(names);
+}
+
+std::shared_ptr<TMutiFileDBInfo> LoadScmFileList(const QStringList &files)
+{
+    TMutiFileDBInfo::Roots roots;
+    for (const QString &name : files) {
         if (name.isEmpty())
             throw mrl::Error(QStringLiteral("Пустое имя файла схемы в списке файлов"));
         roots.push_back(ReadScmFile(name));

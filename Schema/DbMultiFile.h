@@ -70,5 +70,8 @@ private:
 // new multi-file schema. If any file fails (an empty line included), nothing
 // is returned and the error propagates.
 std::shared_ptr<TMutiFileDBInfo> LoadScmFiles(const QString &text);
+// The same for a list of names, which may hold any character (the files of
+// a folder are loaded so: a name with a line break stays one name).
+std::shared_ptr<TMutiFileDBInfo> LoadScmFileList(const QStringList &files);
 
 } // namespace schema

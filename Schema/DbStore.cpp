@@ -62,25 +62,42 @@ void TCollectionItem::Changed()
 
 void TNamedItem::SetDisplayName(const QString &name)
 {
-    if (!name.isEmpty() && Collection() && Collection()->findNamed(name, this))
+    TCollectionBase *collection = Collection();
+    if (!name.isEmpty() && collection && collection->findNamed(name, this))
         throw mrl::Error(QStringLiteral("A component named %1 already exists").arg(name));
+    if (collection)
+        collection->unindexName(this);
     m_name = name;
+    if (collection)
+        collection->indexName(this);
     Changed();
 }
 
 TNamedItem *TCollectionBase::findNamed(const QString &name, const TNamedItem *except) const
 {
-    for (const auto &item : m_items) {
-        auto *named = dynamic_cast<TNamedItem *>(item.get());
-        if (named && named != except && named->StoredName().compare(name, Qt::CaseInsensitive) == 0)
-            return named;
-    }
+    for (auto it = m_byName.constFind(name.toCaseFolded()); it != m_byName.cend() && it.key() == name.toCaseFolded(); ++it)
+        if (it.value() != except)
+            return it.value();
     return nullptr;
+}
+
+void TCollectionBase::indexName(TNamedItem *item)
+{
+    if (!item->StoredName().isEmpty())
+        m_byName.insert(item->StoredName().toCaseFolded(), item);
+}
+
+void TCollectionBase::unindexName(TNamedItem *item)
+{
+    if (!item->StoredName().isEmpty())
+        m_byName.remove(item->StoredName().toCaseFolded(), item);
 }
 
 TCollectionItem *TCollectionBase::addItem(std::unique_ptr<TCollectionItem> item)
 {
     item->m_collection = this;
+    if (auto *named = dynamic_cast<TNamedItem *>(item.get()))
+        indexName(named);
     m_items.push_back(std::move(item));
     notify(nullptr);
     return m_items.back().get();
@@ -88,13 +105,21 @@ TCollectionItem *TCollectionBase::addItem(std::unique_ptr<TCollectionItem> item)
 
 void TCollectionBase::remove(int index)
 {
+    if (auto *named = dynamic_cast<TNamedItem *>(m_items.at(size_t(index)).get()))
+        unindexName(named);
     m_items.erase(m_items.begin() + index);
     notify(nullptr);
 }
 
+void TCollectionBase::removeAllItems()
+{
+    m_byName.clear();
+    m_items.clear();
+}
+
 void TCollectionBase::clear()
 {
-    m_items.clear();
+    removeAllItems();
     notify(nullptr);
 }
 

@@ -10,6 +10,7 @@
 
 #include "platform/base/Errors.h"
 
+#include <QMultiHash>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
@@ -84,6 +85,7 @@ public:
 
 protected:
     TCollectionItem *addItem(std::unique_ptr<TCollectionItem> item);
+    void removeAllItems();
     TCollectionItem *itemAt(int i) const { return m_items.at(size_t(i)).get(); }
     void notify(TCollectionItem *item) const
     {
@@ -91,9 +93,17 @@ protected:
             m_onUpdate(item);
     }
     friend class TCollectionItem;
+    friend class TNamedItem;
     std::vector<std::unique_ptr<TCollectionItem>> m_items;
 
 private:
+    // The named items by their case-folded stored name, so that naming an
+    // item checks the others in one look-up (a schema file may hold tens
+    // of thousands of them). Empty names are not kept.
+    QMultiHash<QString, TNamedItem *> m_byName;
+    void indexName(TNamedItem *item);
+    void unindexName(TNamedItem *item);
+
     UpdateHandler m_onUpdate;
     void *m_owner = nullptr;
 };
@@ -131,9 +141,7 @@ public:
         std::vector<std::unique_ptr<TCollectionItem>> copies;
         for (T *item : other)
             copies.push_back(std::make_unique<T>(*item));
-        for (auto &c : m_items)
-            c.reset();
-        m_items.clear();
+        removeAllItems();
         for (auto &c : copies)
             addItem(std::move(c));
         notify(nullptr);

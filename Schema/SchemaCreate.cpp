@@ -3,6 +3,7 @@
 #include "Schema/DbMultiFile.h"
 #include "Schema/Idb.h"
 #include "platform/base/Errors.h"
+#include "platform/base/InputText.h"
 #include "platform/db/Catalogue.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
@@ -309,14 +310,21 @@ QString renderDefault(const Dialect &d, Kind kind, const DefaultValue &v)
 
 // --- messages -------------------------------------------------------------------
 
+// A name of the schema as a message repeats it: a plain name as it is, any
+// other quoted and cut (it may hold line breaks or be megabytes long).
+QString schemaNameShown(const QString &name)
+{
+    return IsPlainName(name) ? name : mrl::quoteInput(name);
+}
+
 [[noreturn]] void tableError(const QString &table, const QString &what)
 {
-    throw mrl::Error(QStringLiteral("Таблица %1: %2").arg(table, what));
+    throw mrl::Error(QStringLiteral("Таблица %1: %2").arg(schemaNameShown(table), what));
 }
 
 [[noreturn]] void columnError(const QString &table, const QString &column, const QString &what)
 {
-    throw mrl::Error(QStringLiteral("Таблица %1, поле %2: %3").arg(table, column, what));
+    throw mrl::Error(QStringLiteral("Таблица %1, поле %2: %3").arg(schemaNameShown(table), schemaNameShown(column), what));
 }
 
 QString plainNameRule()
@@ -327,7 +335,7 @@ QString plainNameRule()
 void checkTableName(const QString &table)
 {
     if (!IsPlainName(table))
-        throw mrl::Error(QStringLiteral("Недопустимое имя таблицы «%1»: %2").arg(table, plainNameRule()));
+        throw mrl::Error(QStringLiteral("Недопустимое имя таблицы %1: %2").arg(schemaNameShown(table), plainNameRule()));
 }
 
 // Every name of Fields must be a column of the table (Columns); returns them
@@ -344,9 +352,9 @@ QStringList checkFields(const QString &table, const QStringList &columns, const 
             if (sameName(c, f))
                 found = c;
         if (found.isEmpty())
-            tableError(table, QStringLiteral("%1 называет поле %2, которого нет в таблице").arg(what, f));
+            tableError(table, QStringLiteral("%1 называет поле %2, которого нет в таблице").arg(what, schemaNameShown(f)));
         if (containsName(result, found))
-            tableError(table, QStringLiteral("%1 называет поле %2 дважды").arg(what, f));
+            tableError(table, QStringLiteral("%1 называет поле %2 дважды").arg(what, schemaNameShown(f)));
         result << found;
     }
     return result;
@@ -368,7 +376,8 @@ QString identityColumnOf(const ITableInfo &table)
         if (!c->GetIdentity())
             continue;
         if (!identity.isEmpty())
-            tableError(table.GetName(), QStringLiteral("больше одного поля-счётчика (%1, %2)").arg(identity, c->GetName()));
+            tableError(table.GetName(), QStringLiteral("больше одного поля-счётчика (%1, %2)")
+                                              .arg(schemaNameShown(identity), schemaNameShown(c->GetName())));
         identity = c->GetName();
     }
     return identity;
@@ -506,7 +515,9 @@ QString DdlWriter::columnType(const QString &table, const IColumnInfo &column) c
     const QString type = sqlServerType(column);
     if (type.isEmpty())
         columnError(table, column.GetName(),
-                    QStringLiteral("неверная длина %1 для типа %2").arg(column.GetDataLength()).arg(column.GetPhysicalType()));
+                    QStringLiteral("неверная длина %1 для типа %2")
+                        .arg(column.GetDataLength())
+                        .arg(schemaNameShown(column.GetPhysicalType())));
     try {
         return m_dialect->columnType(type);
     } catch (const mrl::Error &e) {
@@ -523,8 +534,8 @@ QString DdlWriter::defaultClause(const QString &table, const IColumnInfo &column
     const QString sql = renderDefault(*m_dialect, kindOf(column.GetPhysicalType()), value);
     if (sql.isEmpty())
         columnError(table, column.GetName(),
-                    QStringLiteral("значение по умолчанию «%1» не поддерживается для типа %2")
-                        .arg(raw, column.GetPhysicalType()));
+                    QStringLiteral("значение по умолчанию %1 не поддерживается для типа %2")
+                        .arg(mrl::quoteInput(raw), schemaNameShown(column.GetPhysicalType())));
     return QStringLiteral("DEFAULT ") + sql;
 }
 
@@ -574,17 +585,17 @@ QString DdlWriter::freeName(const QString &table, const QString &name)
         m_reserved.insert(candidate.toLower());
         return candidate;
     }
-    tableError(table, QStringLiteral("не найдено свободного имени для индекса %1").arg(name));
+    tableError(table, QStringLiteral("не найдено свободного имени для индекса %1").arg(schemaNameShown(name)));
 }
 
 QString DdlWriter::foreignKeyClause(const QString &table, const IFKeyInfo &key) const
 {
     const QString name = key.GetName();
     if (!IsPlainName(name))
-        tableError(table, QStringLiteral("недопустимое имя внешнего ключа «%1»: %2").arg(name, plainNameRule()));
+        tableError(table, QStringLiteral("недопустимое имя внешнего ключа %1: %2").arg(schemaNameShown(name), plainNameRule()));
     const QString master = key.GetMasterTable();
     if (!IsPlainName(master))
-        tableError(table, QStringLiteral("внешний ключ %1 ссылается на недопустимое имя таблицы «%2»").arg(name, master));
+        tableError(table, QStringLiteral("внешний ключ %1 ссылается на недопустимое имя таблицы %2").arg(name, schemaNameShown(master)));
     const QStringList fields = key.GetFields();
     const QStringList masterFields = key.GetMasterFields();
     if (fields.isEmpty())
@@ -599,7 +610,7 @@ QString DdlWriter::foreignKeyClause(const QString &table, const IFKeyInfo &key) 
         QStringList q;
         for (const QString &n : names) {
             if (!IsPlainName(n))
-                tableError(table, QStringLiteral("внешний ключ %1 называет недопустимое имя поля «%2»").arg(name, n));
+                tableError(table, QStringLiteral("внешний ключ %1 называет недопустимое имя поля %2").arg(name, schemaNameShown(n)));
             q << m_dialect->quoteIdentifier(n);
         }
         return q.join(QStringLiteral(", "));
@@ -634,7 +645,7 @@ QString DdlWriter::createTableStatement(const ITableInfo &table)
         pk ? checkFields(name, columns, pk->GetFields(), QStringLiteral("первичный ключ")) : QStringList();
     for (int i = 0; i < table.FKeyCount(); ++i) {
         const IFKeyInfoPtr fk = table.GetFKey(i);
-        checkFields(name, columns, fk->GetFields(), QStringLiteral("внешний ключ %1").arg(fk->GetName()));
+        checkFields(name, columns, fk->GetFields(), QStringLiteral("внешний ключ %1").arg(schemaNameShown(fk->GetName())));
     }
 
     QStringList parts;
@@ -649,7 +660,7 @@ QString DdlWriter::createTableStatement(const ITableInfo &table)
     if (!pkFields.isEmpty() && !(rowIdKey && keyIsIdentity)) {
         const QString pkName = pk->GetName().isEmpty() ? QStringLiteral("PK_") + name : pk->GetName();
         if (!IsPlainName(pkName))
-            tableError(name, QStringLiteral("недопустимое имя первичного ключа «%1»: %2").arg(pkName, plainNameRule()));
+            tableError(name, QStringLiteral("недопустимое имя первичного ключа %1: %2").arg(schemaNameShown(pkName), plainNameRule()));
         QStringList quoted;
         for (const QString &f : pkFields)
             quoted << m_dialect->quoteIdentifier(f);
@@ -669,13 +680,14 @@ QString DdlWriter::createIndex(const QString &table, const IIndexInfo &index)
 {
     const QString name = index.GetName();
     if (name.isEmpty())
-        tableError(table, QStringLiteral("у индекса по полям %1 нет имени").arg(index.GetFields().join(QLatin1Char(','))));
+        tableError(table, QStringLiteral("у индекса по полям %1 нет имени")
+                              .arg(schemaNameShown(index.GetFields().join(QLatin1Char(',')))));
     if (!IsPlainName(name))
-        tableError(table, QStringLiteral("недопустимое имя индекса «%1»: %2").arg(name, plainNameRule()));
+        tableError(table, QStringLiteral("недопустимое имя индекса %1: %2").arg(schemaNameShown(name), plainNameRule()));
     QStringList quoted;
     for (const QString &f : index.GetFields()) {
         if (!IsPlainName(f))
-            tableError(table, QStringLiteral("индекс %1 называет недопустимое имя поля «%2»").arg(name, f));
+            tableError(table, QStringLiteral("индекс %1 называет недопустимое имя поля %2").arg(name, schemaNameShown(f)));
         quoted << m_dialect->quoteIdentifier(f);
     }
     if (quoted.isEmpty())
@@ -696,7 +708,7 @@ QStringList DdlWriter::createIndexStatements(const ITableInfo &table)
     for (int i = 0; i < table.IndexCount(); ++i) {
         const IIndexInfoPtr index = table.GetIndex(i);
         const QStringList fields = index->GetFields();
-        checkFields(name, columns, fields, QStringLiteral("индекс %1").arg(index->GetName()));
+        checkFields(name, columns, fields, QStringLiteral("индекс %1").arg(schemaNameShown(index->GetName())));
         // A key listed among the indexes that is the primary key itself.
         if ((index->GetOptions() & kIndexPrimary) && fields.size() == pkFields.size()
             && std::equal(fields.begin(), fields.end(), pkFields.begin(), sameName))
@@ -789,11 +801,12 @@ CreateReport CreateMissingObjects(const IDatabaseInfo &source, Database db, cons
             const IFKeyInfoPtr fk = t->GetFKey(i);
             const QString master = fk->GetMasterTable();
             if (!IsPlainName(master) || !catalogue.tableExists(master))
-                tableError(name, QStringLiteral("внешний ключ %1 ссылается на таблицу %2, которой нет").arg(fk->GetName(), master));
+                tableError(name, QStringLiteral("внешний ключ %1 ссылается на таблицу %2, которой нет")
+                                         .arg(schemaNameShown(fk->GetName()), schemaNameShown(master)));
             for (const QString &f : fk->GetMasterFields())
                 if (!IsPlainName(f) || !catalogue.columnExists(master, f))
                     tableError(name, QStringLiteral("внешний ключ %1 ссылается на поле %2, которого нет в таблице %3")
-                                         .arg(fk->GetName(), f, master));
+                                         .arg(schemaNameShown(fk->GetName()), schemaNameShown(f), schemaNameShown(master)));
             if (!writer.foreignKeysInline())
                 runner.run(writer.addForeignKey(name, *fk), [&] {
                     return QStringLiteral("Не удалось создать внешний ключ %1 таблицы %2").arg(fk->GetName(), name);
@@ -851,16 +864,28 @@ QString CompanySchemaFolder()
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("schema"));
 }
 
-CreateReport CreateCompanyDatabase(Database db, const QString &schemaFolder)
+CompanySchema LoadCompanySchema(const QString &schemaFolder)
 {
     const QStringList files = CompanySchemaFiles(schemaFolder);
-    const std::shared_ptr<TMutiFileDBInfo> source = LoadScmFiles(files.join(QLatin1Char('\n')));
+    CompanySchema schema;
+    schema.source = LoadScmFileList(files);
     QStringList names;
     for (const QString &f : files)
         names << QFileInfo(f).fileName();
+    schema.sourceName = names.join(QStringLiteral(", "));
+    return schema;
+}
+
+CreateReport CreateCompanyDatabase(Database db, const CompanySchema &schema)
+{
     CreateOptions options;
-    options.sourceName = names.join(QStringLiteral(", "));
-    return CreateMissingObjects(*source, db, options);
+    options.sourceName = schema.sourceName;
+    return CreateMissingObjects(*schema.source, db, options);
+}
+
+CreateReport CreateCompanyDatabase(Database db, const QString &schemaFolder)
+{
+    return CreateCompanyDatabase(db, LoadCompanySchema(schemaFolder));
 }
 
 void RegisterSqlFunctions(Database db)

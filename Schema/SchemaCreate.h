@@ -67,6 +67,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <set>
 
 namespace schema {
@@ -116,8 +117,19 @@ QStringList CompanySchemaFiles(const QString &folder);
 // executable.
 QString CompanySchemaFolder();
 
-// Loads the schema files of SchemaFolder and creates what Db lacks. A file
-// that cannot be read raises mrl::Error naming it, before anything is created.
+// The company schema read from its files, and their names for the log row.
+struct CompanySchema {
+    std::shared_ptr<const IDatabaseInfo> source;
+    QString sourceName;   // "config.scm, goods.scm"
+};
+
+// Reads the schema files of SchemaFolder. A file that cannot be read raises
+// mrl::Error naming it.
+CompanySchema LoadCompanySchema(const QString &schemaFolder);
+
+// Creates what Db lacks of a loaded company schema.
+CreateReport CreateCompanyDatabase(mrl::db::Database db, const CompanySchema &schema);
+// Both at once: a file that cannot be read fails before anything is created.
 CreateReport CreateCompanyDatabase(mrl::db::Database db, const QString &schemaFolder);
 
 // SQLite: installs on Db's connection (opening it) the functions that the

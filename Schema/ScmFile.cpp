@@ -1,8 +1,10 @@
 #include "Schema/ScmFile.h"
 
 #include "Schema/ComponentText.h"
+#include "platform/base/InputText.h"
+#include "platform/base/RegularFile.h"
 
-#include <QFile>
+#include <QHash>
 #include <QSaveFile>
 
 #include <set>
@@ -108,23 +110,23 @@ class PropReader {
 public:
     PropReader(const Props &props, const QString &file, const QString &cls) : m_file(file), m_class(cls)
     {
+        m_props.reserve(props.size());
+        m_byName.reserve(qsizetype(props.size()));
         for (const CtProperty &p : props) {
-            for (const CtProperty *seen : m_props)
-                if (seen->name.compare(p.name, Qt::CaseInsensitive) == 0)
-                    throw ComponentTextError(m_file, p.line, QStringLiteral("свойство %1 задано дважды").arg(p.name));
+            const QString key = p.name.toCaseFolded();
+            if (m_byName.contains(key))
+                throw ComponentTextError(m_file, p.line, QStringLiteral("свойство %1 задано дважды").arg(mrl::quoteInput(p.name)));
+            m_byName.insert(key, m_props.size());
             m_props.push_back(&p);
         }
     }
 
     const CtProperty *take(const char *name)
     {
-        for (auto it = m_props.begin(); it != m_props.end(); ++it)
-            if ((*it)->name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) {
-                const CtProperty *p = *it;
-                m_props.erase(it);
-                return p;
-            }
-        return nullptr;
+        const auto it = m_byName.constFind(QString::fromLatin1(name).toCaseFolded());
+        if (it == m_byName.cend())
+            return nullptr;
+        return std::exchange(m_props[*it], nullptr);
     }
 
     QString text(const char *name)
@@ -165,7 +167,7 @@ public:
             return 0;
         const int i = p->value.kind == CtValue::Identifier ? indexOf(idents, p->value.text) : -1;
         if (i < 0)
-            bad(*p, QStringLiteral("неизвестное значение %1").arg(p->value.text));
+            bad(*p, QStringLiteral("неизвестное значение %1").arg(mrl::quoteInput(p->value.text)));
         return i;
     }
     int set(const char *name, const QStringList &idents)
@@ -179,7 +181,7 @@ public:
         for (const QString &m : p->value.members) {
             const int i = indexOf(idents, m);
             if (i < 0)
-                bad(*p, QStringLiteral("неизвестный элемент множества %1").arg(m));
+                bad(*p, QStringLiteral("неизвестный элемент множества %1").arg(mrl::quoteInput(m)));
             bits |= 1 << i;
         }
         return bits;
@@ -196,14 +198,14 @@ public:
 
     void finish() const
     {
-        if (!m_props.empty())
-            throw ComponentTextError(m_file, m_props.front()->line,
-                                     QStringLiteral("у класса %1 нет свойства %2").arg(m_class, m_props.front()->name));
+        for (const CtProperty *p : m_props)
+            if (p)
+                throw ComponentTextError(m_file, p->line, QStringLiteral("у класса %1 нет свойства %2").arg(m_class, mrl::quoteInput(p->name)));
     }
 
     [[noreturn]] void bad(const CtProperty &p, const QString &what) const
     {
-        throw ComponentTextError(m_file, p.line, QStringLiteral("свойство %1: %2").arg(p.name, what));
+        throw ComponentTextError(m_file, p.line, QStringLiteral("свойство %1: %2").arg(mrl::quoteInput(p.name), what));
     }
 
     const QString &file() const { return m_file; }
@@ -217,7 +219,8 @@ private:
         return -1;
     }
 
-    std::vector<const CtProperty *> m_props;
+    std::vector<const CtProperty *> m_props;   // in file order; null once taken
+    QHash<QString, size_t> m_byName;           // case-folded name -> index in m_props
     QString m_file, m_class;
 };
 
@@ -355,10 +358,8 @@ std::unique_ptr<TDataBaseInfo> ReadScmText(const QByteArray &bytes, const QStrin
 
 std::unique_ptr<TDataBaseInfo> ReadScmFile(const QString &fileName)
 {
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly))
-        throw mrl::Error(QStringLiteral("Не удалось открыть файл схемы %1: %2").arg(fileName, f.errorString()));
-    return ReadScmText(f.readAll(), fileName);
+    return ReadScmText(mrl::readRegularFile(fileName, kMaxScmFileSize, QStringLiteral("Не удалось прочитать файл схемы")),
+                       fileName);
 }
 
 void WriteScmFile(const TDataBaseInfo &root, const QString &fileName)

@@ -18,7 +18,12 @@ namespace schema {
 // the file and line; no partial schema is returned. The loaded step runs.
 std::unique_ptr<TDataBaseInfo> ReadScmText(const QByteArray &bytes, const QString &fileName);
 
-// Reads a file; a missing or unreadable file raises an error naming it.
+// The largest schema file read; the company's files are a few dozen kilobytes.
+inline constexpr qint64 kMaxScmFileSize = 16 * 1024 * 1024;
+
+// Reads a regular file of at most kMaxScmFileSize bytes; a missing or
+// unreadable file, a device, a pipe or a folder (also behind a link), or a
+// larger file raises an error naming it.
 std::unique_ptr<TDataBaseInfo> ReadScmFile(const QString &fileName);
 
 QByteArray WriteScmText(const TDataBaseInfo &root);

@@ -4,20 +4,28 @@
 // database owner (NAME, default "admin"), gets a password chosen now: typed
 // twice on the terminal when standard input is one, otherwise made at
 // random and printed once on standard output. An existing file is never
-// touched. --goods N makes N generated goods instead of some hundreds (a
-// benchmark catalogue).
+// touched. The schema files are read before anything is made, and the
+// database is built under a passing name beside FILE and renamed to FILE
+// only when it is complete, so a run that fails leaves no FILE behind.
+// --goods N makes N generated goods instead of some hundreds (a benchmark
+// catalogue).
 
 #include "Schema/SchemaCreate.h"
+#include "platform/base/InputText.h"
 #include "platform/db/Db.h"
 #include "platform/db/Logins.h"
 #include "server/DemoCompany.h"
 #include "server/goods/DemoCatalogue.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -85,6 +93,18 @@ QString randomPassword()
     return out;
 }
 
+// A name beside Path that no file holds, for the database while it is built.
+QString buildingName(const QString &path)
+{
+    const QFileInfo target(path);
+    for (;;) {
+        const QString name = target.dir().filePath(
+            QStringLiteral(".%1.building-%2").arg(target.fileName()).arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0')));
+        if (!QFileInfo::exists(name) && !QFileInfo(name).isSymLink())
+            return name;
+    }
+}
+
 int usage()
 {
     std::fprintf(stderr, "usage: marel_demo_company [--goods N] [--login NAME] FILE\n");
@@ -134,19 +154,34 @@ int main(int argc, char **argv)
         password = randomPassword();
     }
 
+    const QString building = buildingName(path);
+    QString failure;
     try {
+        const schema::CompanySchema source = schema::LoadCompanySchema(schema::CompanySchemaFolder());
         mrl::db::ConnectionParams p;
         p.engine = mrl::db::Engine::SQLite;
-        p.path = path;
+        p.path = building;
         p.createIfMissing = true;
         mrl::db::Database db = mrl::db::Database::open(p, QStringLiteral("DEMO"));
-        schema::CreateCompanyDatabase(db, schema::CompanySchemaFolder());
+        schema::CreateCompanyDatabase(db, source);
         srv::FillDemoCompany(db, login, password);
         db.remove();
+        // link() refuses to replace a FILE made meanwhile by someone else.
+        if (::link(QFile::encodeName(building).constData(), QFile::encodeName(path).constData()) != 0)
+            failure = QStringLiteral("Не удалось создать файл %1: %2")
+                          .arg(mrl::quoteInput(path), QString::fromLocal8Bit(std::strerror(errno)));
     } catch (const mrl::Error &e) {
-        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
-        for (const char *suffix : {"", "-wal", "-shm"})
-            QFile::remove(path + QLatin1String(suffix)); // a half-made file must not pass for a company database
+        failure = e.message();
+    } catch (const std::exception &e) {
+        failure = QStringLiteral("Внутренняя ошибка: %1").arg(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        failure = QStringLiteral("Внутренняя ошибка");
+    }
+    // The half-made file must not pass for a company database.
+    for (const char *suffix : {"", "-wal", "-shm", "-journal"})
+        QFile::remove(building + QLatin1String(suffix));
+    if (!failure.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(failure));
         return 1;
     }
     std::printf("demo company database created: %s\n", qPrintable(path));

@@ -304,6 +304,74 @@ TEST(ScmFileTest, DamagedFilesGiveAnErrorNamingFileAndLine)
     }
 }
 
+// The message of reading Bytes as FileName; empty when it reads.
+QString scmReadFailure(const QByteArray &bytes, const QString &fileName)
+{
+    try {
+        ReadScmText(bytes, fileName);
+    } catch (const mrl::Error &e) {
+        return e.message();
+    }
+    return QString();
+}
+
+TEST(ScmFileTest, DeeplyNestedCollectionsAreRefusedAtTheLineTheyGoTooDeep)
+{
+    // One collection in another on every line, far deeper than any stack.
+    QByteArray bytes = "object TDataBaseInfo\r\n";
+    for (int level = 0; level < 100000; ++level)
+        bytes += "  Tables = < item\r\n";
+    const QString message = scmReadFailure(bytes, QStringLiteral("deep.scm"));
+    EXPECT_TRUE(message.contains(QStringLiteral("deep.scm"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("строка 34: коллекции вложены глубже 32 уровней")))
+        << message.toStdString();
+
+    // Nesting within the bound reads up to the first property the class lacks.
+    QByteArray within = "object TDataBaseInfo\r\n";
+    for (int level = 0; level < 32; ++level)
+        within += "  Tables = < item\r\n";
+    for (int level = 0; level < 32; ++level)
+        within += "  end>\r\n";
+    within += "end\r\n";
+    EXPECT_TRUE(scmReadFailure(within, QStringLiteral("ok.scm")).contains(QStringLiteral("нет свойства «Tables»")));
+}
+
+TEST(ScmFileTest, MessagesShowWhatTheyRepeatOfTheFileInOneVisibleLine)
+{
+    struct Case { QByteArray bytes; QString file; QString shown; };
+    const Case cases[] = {
+        // 0x98 is no character of Windows-1251.
+        {"object TDataBaseInfo\r\n  \x98 = 1\r\nend\r\n", QStringLiteral("a.scm"),
+         QStringLiteral("«a.scm», строка 2: недопустимый знак «\\u0098»")},
+        {"object TDataBaseInfo\r\n  Colour = 1\r\nend\r\n", QStringLiteral("dir\nname.scm"),
+         QStringLiteral("«dir\\nname.scm», строка 2: у класса TDataBaseInfo нет свойства «Colour»")},
+        {"object TDataBaseInfo\r\n  " + QByteArray(100000, 'P') + " = 1\r\nend\r\n", QStringLiteral("b.scm"),
+         QStringLiteral("нет свойства «") + QString(100, QLatin1Char('P')) + QStringLiteral("…» (длина 100000)")},
+    };
+    for (const Case &c : cases) {
+        const QString message = scmReadFailure(c.bytes, c.file);
+        EXPECT_TRUE(message.contains(c.shown)) << message.left(500).toStdString();
+        EXPECT_LT(message.size(), 500);
+    }
+}
+
+TEST(ScmFileTest, AnObjectOfManyPropertiesIsCheckedInOnePass)
+{
+    // 100,000 distinct properties, then either one more or the first again in other letters.
+    QByteArray many = "object TDataBaseInfo\r\n";
+    for (int i = 0; i < 100000; ++i)
+        many += "  P" + QByteArray::number(i) + " = 1\r\n";
+    struct Case { QByteArray tail; QString expected; };
+    const Case cases[] = {
+        {"  DispName = 'x'\r\nend\r\n", QStringLiteral("строка 2: у класса TDataBaseInfo нет свойства «P0»")},
+        {"  p0 = 2\r\nend\r\n", QStringLiteral("строка 100002: свойство «p0» задано дважды")},
+    };
+    for (const Case &c : cases) {
+        const QString message = scmReadFailure(many + c.tail, QStringLiteral("many.scm"));
+        EXPECT_TRUE(message.contains(c.expected)) << message.toStdString();
+    }
+}
+
 TEST(ScmFileTest, TextOutsideTheCodePageIsRefusedOnWriting)
 {
     TDataBaseInfo root;

@@ -356,6 +356,33 @@ TEST_P(SchemaCreateTest, AFailureLeavesNothingBehind)
     }
 }
 
+TEST_P(SchemaCreateTest, MessagesQuoteAndCutTheNamesTheyRepeat)
+{
+    const QByteArray huge(10 * 1024 * 1024, 'T');
+    const struct {
+        const char *what;
+        QString table;
+        QString shown;
+    } cases[] = {
+        {"a table name of ten megabytes",
+         tableText(huge.constData(), columnsText({{"ID", "int", 4, false, false, nullptr}}), "ID"),
+         QStringLiteral("Недопустимое имя таблицы «") + QString(100, QLatin1Char('T')) + QStringLiteral("…» (длина 10485760)")},
+        {"a column name with a line break",
+         tableText("SC_SECOND", columnsText({{"ID", "int", 4, false, false, nullptr}, {"A'#13#10'B", "int", 4, true, false, nullptr}}), "ID"),
+         QStringLiteral("Таблица SC_SECOND, поле «A\\r\\nB»: недопустимое имя поля")},
+        {"a default with a character that does not print",
+         tableText("SC_SECOND", columnsText({{"ID", "int", 4, false, false, nullptr}, {"N", "int", 4, true, false, "'x'#27'y'"}}), "ID"),
+         QStringLiteral("значение по умолчанию «x\\u001By» не поддерживается для типа int")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString message = errorOf([&] { CreateMissingObjects(*sourceOf({{c.table}}), db()); });
+        EXPECT_TRUE(message.contains(c.shown)) << message.left(1000).toStdString();
+        EXPECT_FALSE(message.contains(QLatin1Char('\n'))) << message.left(1000).toStdString();
+        EXPECT_LT(message.size(), 1000);
+    }
+}
+
 TEST_P(SchemaCreateTest, CompanyDatabaseFromAFolder)
 {
     QTemporaryDir dir(qEnvironmentVariable("MAREL_TEMP_DIR") + QStringLiteral("/schema-XXXXXX"));
@@ -376,9 +403,15 @@ TEST_P(SchemaCreateTest, CompanyDatabaseFromAFolder)
     EXPECT_TRUE(message.contains(QStringLiteral("c_broken.scm"))) << message.toStdString();
     EXPECT_FALSE(exists(QStringLiteral("SC_GROUP")));
 
+    // A name with a line break is one file, and the message shows it on one line.
+    ASSERT_TRUE(QFile::rename(dir.filePath(QStringLiteral("c_broken.scm")), dir.filePath(QStringLiteral("c\nbroken.scm"))));
+    const QString odd = errorOf([&] { CreateCompanyDatabase(db(), folder); });
+    EXPECT_TRUE(odd.contains(QStringLiteral("/c\\nbroken.scm», строка 4"))) << odd.toStdString();
+    EXPECT_FALSE(odd.contains(QLatin1Char('\n'))) << odd.toStdString();
+
     // The files of one folder are one schema: a key may refer to a table of
     // another file.
-    ASSERT_TRUE(QFile::remove(dir.filePath(QStringLiteral("c_broken.scm"))));
+    ASSERT_TRUE(QFile::remove(dir.filePath(QStringLiteral("c\nbroken.scm"))));
     const CreateReport report = CreateCompanyDatabase(db(), folder);
     EXPECT_EQ(report.createdTables, (QStringList{"SC_GROUP", "SC_ITEM"}));
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT SL_SOURCE FROM MRL_SCHEMA_LOG")).toString(),

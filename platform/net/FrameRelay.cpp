@@ -45,6 +45,17 @@ QString FrameRelay::errorString() const
 void FrameRelay::acceptClients()
 {
     while (QTcpSocket *socket = m_server->nextPendingConnection()) {
+        if (m_clients.size() >= m_maxClients) {
+            // One line now and then: a storm of connections must not become a storm of log lines.
+            if (m_refused++ % 100 == 0)
+                qWarning("relay: %s refused: %d clients are connected (%llu refused so far)",
+                         qPrintable(socket->peerAddress().toString()), m_maxClients, qulonglong(m_refused));
+            socket->abort();
+            delete socket;
+            continue;
+        }
+        socket->setReadBufferSize(kReadChunk);
+        socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, kSendBufferSize);
         auto *client = new FramedSocket(socket, this);
         m_clients << client;
         connect(client, &FramedSocket::frameReceived, this,
@@ -59,17 +70,36 @@ void FrameRelay::acceptClients()
 
 void FrameRelay::forward(FramedSocket *from, const QByteArray &payload)
 {
+    const qint64 frameSize = kFrameHeaderSize + payload.size();
+    qint64 total = 0;
     const QList<FramedSocket *> clients = m_clients;
     for (FramedSocket *client : clients) {
-        if (client == from || !client->isConnected())
-            continue;
-        if (client->bytesToWrite() > kMaxBacklog) {
-            qWarning("relay: %s does not read its frames; dropped", qPrintable(client->peerName()));
-            client->abort(); // closed() removes it
-            continue;
+        if (client != from && client->isConnected()) {
+            if (client->bytesToWrite() + frameSize > kMaxBacklog) {
+                dropSlowReader(client);
+                continue;
+            }
+            client->sendFrame(payload);
         }
-        client->sendFrame(payload);
+        total += client->bytesToWrite();
     }
+    while (total > kMaxTotalBacklog) {
+        FramedSocket *furthestBehind = nullptr;
+        for (FramedSocket *client : std::as_const(m_clients))
+            if (!furthestBehind || client->bytesToWrite() > furthestBehind->bytesToWrite())
+                furthestBehind = client;
+        if (!furthestBehind || furthestBehind->bytesToWrite() == 0)
+            break;
+        total -= furthestBehind->bytesToWrite();
+        dropSlowReader(furthestBehind);
+    }
+}
+
+void FrameRelay::dropSlowReader(FramedSocket *client)
+{
+    qWarning("relay: %s does not read its frames (%lld bytes waiting); dropped", qPrintable(client->peerName()),
+             qlonglong(client->bytesToWrite()));
+    client->abort(); // closed() removes it
 }
 
 void FrameRelay::drop(FramedSocket *client)

@@ -128,7 +128,9 @@ std::optional<TChangeRecord> UnpackChangeRecord(QByteArrayView bytes, TRecordFau
     if (!std::isfinite(record.lowDate) || !std::isfinite(record.highDate))
         return fail(TRecordFault::BadDate);
     const char *name = d + kOffSender;
-    record.sender = QByteArray(name, qsizetype(qstrnlen(name, kSenderField)));
+    // The last byte of the field is the terminator: a name that fills it reads as its first 40 bytes,
+    // as it would have been sent.
+    record.sender = QByteArray(name, qsizetype(qstrnlen(name, kChangeSenderLength)));
     for (int i = 0; i < kChangeRecordIds; ++i)
         record.ids[size_t(i)] = qFromLittleEndian<quint16>(d + kOffIds + 2 * i);
     record.subKind = qFromLittleEndian<qint16>(d + kOffSubKind);

@@ -19,11 +19,11 @@ TCPSlotImpl::TCPSlotImpl(const QString &host, quint16 port)
     });
     QObject::connect(m_socket.get(), &mrl::net::FramedSocket::closed, m_socket.get(), [this] { connectionClosed(); });
     QObject::connect(m_socket.get(), &mrl::net::FramedSocket::frameReceived, m_socket.get(),
-                     [this](const QByteArray &payload) { m_inbox.enqueue(payload); });
+                     [this](const QByteArray &payload) { received(payload); });
     QObject::connect(m_socket.get(), &mrl::net::FramedSocket::frameRefused, m_socket.get(), [this](quint32 size) {
         qWarning("notifications: frame of %u bytes from the relay %s:%u refused", size, qPrintable(m_host), m_port);
     });
-    SetActive(true);
+    m_socket->setMaxPayload(MessageSize);
 }
 
 TCPSlotImpl::~TCPSlotImpl()
@@ -78,9 +78,30 @@ void TCPSlotImpl::Write(const QByteArray &message)
                  qPrintable(m_socket->errorString()));
 }
 
+void TCPSlotImpl::received(const QByteArray &payload)
+{
+    if (m_inbox.size() >= MaxQueued) {
+        m_inbox.dequeue();
+        ++m_droppedTotal;
+        if (m_dropped++ == 0)
+            qWarning("notifications: frames from the relay %s:%u come faster than they are read; the oldest are "
+                     "dropped",
+                     qPrintable(m_host), m_port);
+    }
+    m_inbox.enqueue(payload);
+}
+
 QByteArray TCPSlotImpl::Read()
 {
-    return m_inbox.isEmpty() ? QByteArray() : m_inbox.dequeue();
+    if (m_inbox.isEmpty())
+        return QByteArray();
+    const QByteArray message = m_inbox.dequeue();
+    if (m_inbox.isEmpty() && m_dropped > 0) {
+        qWarning("notifications: %llu frames from the relay %s:%u were dropped unread", qulonglong(m_dropped),
+                 qPrintable(m_host), m_port);
+        m_dropped = 0;
+    }
+    return message;
 }
 
 bool TCPSlotImpl::HasMessage()

@@ -137,6 +137,30 @@ TEST_F(Relay, RefusesAnOversizedFrameAndStillReadsTheNext)
     EXPECT_FALSE(b.socket.sendFrame(big));
 }
 
+TEST_F(Relay, ClosesConnectionsBeyondItsLimitAndTakesNewOnesWhenOneLeaves)
+{
+    relay.setMaxClients(2);
+    Client a(relay.port()), b(relay.port());
+    ASSERT_TRUE(waitForClients(2));
+
+    bool extraClosed = false;
+    Client extra(relay.port());
+    QObject::connect(&extra.socket, &FramedSocket::closed, [&] { extraClosed = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return extraClosed; }, 5000));
+    EXPECT_EQ(relay.clientCount(), 2);
+    ASSERT_TRUE(a.socket.sendFrame("to b only"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return b.received.size() == 1; }, 5000));
+    EXPECT_TRUE(extra.received.isEmpty());
+
+    a.socket.abort();
+    ASSERT_TRUE(waitForClients(1));
+    Client late(relay.port());
+    ASSERT_TRUE(waitForClients(2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return late.socket.isConnected(); }, 5000));
+    ASSERT_TRUE(b.socket.sendFrame("welcome"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return late.received.size() == 1; }, 5000));
+}
+
 TEST(FramedSocketState, ReportsARefusedConnectionAsClosed)
 {
     FrameRelay probe;

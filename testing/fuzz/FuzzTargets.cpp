@@ -1,0 +1,174 @@
+#include "testing/fuzz/FuzzTargets.h"
+
+#include "Schema/ScmFile.h"
+#include "platform/base/Errors.h"
+#include "platform/base/IniFile.h"
+#include "platform/net/Frames.h"
+#include "tvrx_cs/core/LocalTables.h"
+#include "tvrx_cs/shell/ChangeRecord.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QTime>
+
+namespace marel::fuzz {
+
+namespace {
+
+void fuzzExpect(bool holds, const char *what)
+{
+    if (!holds)
+        throw FuzzFinding(what);
+}
+
+// Runs F; an mrl::Error is a refusal and ends the input, an internal error
+// is a fault of the code.
+template <class F>
+void fuzzRefusalAllowed(F f)
+{
+    try {
+        f();
+    } catch (const mrl::InternalError &e) {
+        throw FuzzFinding("internal error: " + e.message().toStdString());
+    } catch (const mrl::Error &) {
+    }
+}
+
+} // namespace
+
+void FuzzSchemaFile(QByteArrayView data)
+{
+    fuzzRefusalAllowed([&] {
+        const QByteArray bytes = data.toByteArray();
+        const std::unique_ptr<schema::TDataBaseInfo> root = schema::ReadScmText(bytes, QStringLiteral("fuzz.scm"));
+        QByteArray written;
+        try {
+            written = schema::WriteScmText(*root);
+        } catch (const mrl::InternalError &) {
+            throw;
+        } catch (const mrl::Error &) {
+            return; // a text Windows-1251 cannot hold (the file was UTF-8)
+        }
+        // What we write reads back and writes again byte for byte.
+        const std::unique_ptr<schema::TDataBaseInfo> again = schema::ReadScmText(written, QStringLiteral("again.scm"));
+        fuzzExpect(schema::WriteScmText(*again) == written, "schema file: a written file does not write back alike");
+    });
+}
+
+void FuzzIniFile(QByteArrayView data)
+{
+    // In memory where the system has a folder for it: a file is written for every input.
+    static const QString path = QDir(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath())
+                                    .filePath(QStringLiteral("marel-fuzz-%1.ini").arg(QCoreApplication::applicationPid()));
+    {
+        QFile f(path);
+        fuzzExpect(f.open(QIODevice::WriteOnly | QIODevice::Truncate), "ini file: cannot write the input file");
+        f.write(data.data(), data.size());
+    }
+    fuzzRefusalAllowed([&] {
+        mrl::IniFile ini(path);
+        for (const QString &section : ini.readSections()) {
+            ini.readSectionValues(section);
+            ini.readSectionLines(section);
+            for (const QString &key : ini.readSection(section)) {
+                ini.readInteger(section, key, 0);
+                ini.readFloat(section, key, 0);
+                ini.readDateTime(section, key, QDateTime());
+                ini.readTime(section, key, QTime());
+            }
+        }
+        // A value written reads back as written, whatever the file held.
+        const QString section = QStringLiteral("FUZZ"), key = QStringLiteral("KEY");
+        const QString value = QStringLiteral("значение 1");
+        ini.writeString(section, key, value);
+        fuzzExpect(ini.readString(section, key) == value, "ini file: a written value does not read back");
+        mrl::IniFile reread(path);
+        fuzzExpect(reread.readString(section, key) == value, "ini file: a written value is not in the file");
+    });
+}
+
+void FuzzChangeRecord(QByteArrayView data)
+{
+    const std::optional<tvrx::TChangeRecord> record = tvrx::UnpackChangeRecord(data);
+    if (!record)
+        return;
+    record->warehouseIds();
+    // A record packed again reads back the same.
+    const QByteArray packed = tvrx::PackChangeRecord(*record);
+    fuzzExpect(packed.size() == tvrx::kChangeRecordSize, "change record: packed to the wrong size");
+    const std::optional<tvrx::TChangeRecord> again = tvrx::UnpackChangeRecord(packed);
+    fuzzExpect(again.has_value(), "change record: a packed record does not read back");
+    fuzzExpect(again->sender == record->sender && again->ids == record->ids && again->kind == record->kind
+                   && again->lowDate == record->lowDate && again->highDate == record->highDate
+                   && again->subKind == record->subKind && again->flags == record->flags,
+               "change record: a packed record reads back different");
+}
+
+void FuzzRelayFrames(QByteArrayView data)
+{
+    if (data.size() < 2)
+        return;
+    // The first byte chooses the receiver's limit, the second the size of the pieces.
+    const quint32 limit = data[0] & 1 ? mrl::net::kMaxFramePayload : quint32(quint8(data[0]));
+    const qsizetype piece = qsizetype(quint8(data[1])) + 1;
+    const QByteArrayView stream = data.sliced(2);
+
+    mrl::net::FrameDecoder whole(limit), pieces(limit);
+    mrl::net::FrameDecoder::Output a, b;
+    whole.feed(stream, a);
+    for (qsizetype at = 0; at < stream.size(); at += piece)
+        pieces.feed(stream.sliced(at, std::min(piece, stream.size() - at)), b);
+    fuzzExpect(a.frames == b.frames && a.refusedSizes == b.refusedSizes,
+               "relay frames: the frames depend on the pieces the bytes came in");
+    for (const QByteArray &frame : a.frames)
+        fuzzExpect(quint32(frame.size()) <= limit, "relay frames: a frame over the limit was taken");
+    fuzzExpect(whole.inFrame() == pieces.inFrame(), "relay frames: the decoders end in different states");
+}
+
+static bool sameLocalTable(const tvrx::TLocalTableDef &a, const tvrx::TLocalTableDef &b)
+{
+    if (a.fields.size() != b.fields.size() || a.indexes.size() != b.indexes.size())
+        return false;
+    for (qsizetype i = 0; i < a.fields.size(); ++i) {
+        const tvrx::TLocalFieldDef &x = a.fields.at(i), &y = b.fields.at(i);
+        if (x.name != y.name || x.type != y.type || x.subtype != y.subtype || x.size != y.size || x.decimals != y.decimals)
+            return false;
+    }
+    for (qsizetype i = 0; i < a.indexes.size(); ++i) {
+        const tvrx::TLocalIndexDef &x = a.indexes.at(i), &y = b.indexes.at(i);
+        if (x.name != y.name || x.fields != y.fields || x.flags != y.flags)
+            return false;
+    }
+    return true;
+}
+
+void FuzzLocalTable(QByteArrayView data)
+{
+    const QByteArray bytes = data.toByteArray();
+    const tvrx::TLocalTableDef def = tvrx::ReadTableDefinition(bytes);
+    for (const tvrx::TLocalFieldDef &field : def.fields)
+        tvrx::ExpectedColumnType(field);
+    // A definition built from what was read reads back the same.
+    fuzzRefusalAllowed([&] {
+        fuzzExpect(sameLocalTable(tvrx::ReadTableDefinition(tvrx::BuildTableDefinition(def)), def),
+                   "local table: a built definition reads back different");
+    });
+    // The declared type of a column, as the local database file gives it.
+    tvrx::DeclaredColumnType(QString::fromUtf8(bytes), !bytes.isEmpty() && bytes.back() & 1);
+
+    tvrx::TCH_FileTable set;
+    set.SetBytes(bytes);
+    const int key = bytes.isEmpty() ? 0 : quint8(bytes.front());
+    const QList<tvrx::TCH_FileRecord> withKey = set.RecordsWithKey(key);
+    set.First();
+    int found = 0;
+    while (set.FindNext(key)) {
+        fuzzExpect(set.Record().key == key, "local table: a record found under another key");
+        fuzzExpect(++found <= withKey.size(), "local table: more records found than listed");
+    }
+    fuzzExpect(found == withKey.size(), "local table: the records listed and found differ");
+}
+
+} // namespace marel::fuzz
