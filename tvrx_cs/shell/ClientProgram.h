@@ -1,0 +1,23 @@
+#pragma once
+// The whole run of tvrx_cs, from the application object to its end:
+//
+//   int main(int argc, char **argv) { return tvrx::RunClientProgram(argc, argv, version); }
+//
+// Whatever ends the run (the main window closed, an error at start-up), the
+// session's connections are closed before the application object and Qt
+// SQL go: first the main data module, then the pool's clones, MARELSCLAD,
+// MARELMAIN and the local store.
+
+#include <QString>
+
+namespace tvrx {
+
+// The program's exit code: 0 after a normal end, 1 when the start was
+// cancelled or failed.
+int RunClientProgram(int &argc, char **argv, const QString &version);
+
+// Frees the main data module and the connection module with its
+// connections, in that order. Called by RunClientProgram at the end.
+void CloseSessionConnections();
+
+} // namespace tvrx
