@@ -1,6 +1,7 @@
 // The program's whole run in a process of its own (the probe: tvrx_cs's run
 // with a scripted user), on a company database of either engine: a login
-// and the exit end with code 0.
+// and the exit end with code 0, and the settings are checked before the
+// password is asked.
 
 #include "platform/base/IniFile.h"
 #include "platform/db/Db.h"
@@ -94,6 +95,39 @@ TEST_P(ProgramRunTest, LoginAndExitEndWithCodeZero)
     EXPECT_EQ(m_process.exitCode(), 0) << m_output.toStdString();
     EXPECT_TRUE(m_output.contains("PROBE SESSION")) << m_output.toStdString();
     EXPECT_TRUE(QFileInfo::exists(m_root + "/client/marelpdx.db"));
+}
+
+// Settings that cannot make a session stop the start before the password is
+// asked, and no file is made in a folder nobody chose.
+TEST_P(ProgramRunTest, BrokenSettingsStopTheStartBeforeThePassword)
+{
+    const QString clientText = QStringLiteral("Одна из папок указанных в секции [CLIENT]");
+    const struct {
+        const char *what;
+        QStringList server; // [SERVER] keys written over the test's
+        QStringList client;
+        QString message;
+    } cases[] = {
+        {"no client folder", {}, {"REPORTDIR=" + m_root + "/reports"}, clientText},
+        {"empty client folder", {}, {"MARELDIR=", "REPORTDIR=" + m_root + "/reports"}, clientText},
+        {"missing client folder", {}, {"MARELDIR=" + m_root + "/nowhere", "REPORTDIR=" + m_root + "/reports"}, clientText},
+        {"no server", {"SERVER NAME="}, {"MARELDIR=" + m_root + "/client", "REPORTDIR=" + m_root + "/reports"},
+         QStringLiteral("Имя сервера не задано")},
+        {"no database", {"DATABASE MAIN="}, {"MARELDIR=" + m_root + "/client", "REPORTDIR=" + m_root + "/reports"},
+         QStringLiteral("Имя базы не задано")},
+    };
+    for (const auto &c : cases) {
+        QFile::remove(m_root + "/windows/marel.ini");
+        writeMarelIni(c.client);
+        mrl::IniFile ini(m_root + QStringLiteral("/windows/marel.ini"));
+        for (const QString &pair : c.server)
+            ini.writeString(QStringLiteral("SERVER"), pair.section(u'=', 0, 0), pair.section(u'=', 1));
+        ASSERT_TRUE(run()) << c.what << m_output.toStdString();
+        EXPECT_EQ(m_process.exitStatus(), QProcess::NormalExit) << c.what << m_output.toStdString();
+        EXPECT_TRUE(m_output.contains(c.message)) << c.what << m_output.toStdString();
+        EXPECT_FALSE(m_output.contains("PROBE LOGIN")) << c.what << m_output.toStdString();
+        EXPECT_EQ(QDir(m_root + "/work").entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList()) << c.what;
+    }
 }
 
 MAREL_DB_ENGINES(ProgramRunTest);
