@@ -31,8 +31,11 @@ std::unique_ptr<TDataModuleConnect> &connectModule()
 
 mrl::db::ConnectionParams toConnectionParams(const TDbLoginParams &p)
 {
-    return mrl::db::ConnectionParams::fromServerName(p.server, p.database, p.user, p.password,
-                                                     Config().clientFolder);
+    mrl::db::ConnectionParams params = mrl::db::ConnectionParams::fromServerName(
+        p.server, p.database, p.user, p.password, Config().clientFolder);
+    // Any other file is refused as it is, not made into an empty database.
+    params.requiredTable = QStringLiteral("SCLAD_R");
+    return params;
 }
 
 bool isLoginRefused(const mrl::db::SqlError &e)
