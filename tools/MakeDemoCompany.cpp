@@ -8,6 +8,7 @@
 
 #include "Schema/SchemaCreate.h"
 #include "platform/db/Db.h"
+#include "platform/base/Errors.h"
 #include "platform/db/Logins.h"
 #include "server/DemoCompany.h"
 
@@ -60,8 +61,10 @@ std::optional<QString> askPassword()
         const auto first = readHidden("Пароль владельца базы данных: ");
         if (!first)
             return std::nullopt;
-        if (first->isEmpty()) {
-            std::fputs("Пароль не может быть пустым.\n", stderr);
+        try {
+            mrl::db::LoginCatalogue::checkPassword(*first);
+        } catch (const mrl::Error &e) {
+            std::fprintf(stderr, "%s\n", qPrintable(e.message()));
             continue;
         }
         const auto second = readHidden("Повторите пароль: ");

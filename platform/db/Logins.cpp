@@ -69,14 +69,6 @@ SqlError denied(const QString &engineText)
     throw Error(text);
 }
 
-void checkPassword(const QString &password)
-{
-    if (password.isEmpty())
-        refuse(QStringLiteral("Пароль не может быть пустым."));
-    if (password.contains(QChar(0)))
-        refuse(QStringLiteral("Пароль содержит недопустимый знак."));
-}
-
 // --- SQLite password hashes --------------------------------------------------
 
 QByteArray pbkdf2(const QString &password, const QByteArray &salt, int iterations)
@@ -183,7 +175,7 @@ pg_conn *pgHandle(Database db)
 // verifier goes into the statement, checked to be nothing but it.
 QString scramVerifier(Database db, const QString &login, const QString &password)
 {
-    checkPassword(password);
+    LoginCatalogue::checkPassword(password);
     char *v = PQencryptPasswordConn(pgHandle(db), password.toUtf8().constData(), login.toUtf8().constData(),
                                     "scram-sha-256");
     if (!v)
@@ -246,6 +238,16 @@ void LoginCatalogue::checkName(const QString &name)
                               "current_user, session_user, current_role и начинающиеся с pg_ заняты.")
                    .arg(name)
                    .arg(MaxNameLength));
+}
+
+void LoginCatalogue::checkPassword(const QString &password)
+{
+    if (password.isEmpty())
+        refuse(QStringLiteral("Пароль не может быть пустым."));
+    if (password.size() > MaxPasswordLength)
+        refuse(QStringLiteral("Пароль не может быть длиннее %1 знаков.").arg(MaxPasswordLength));
+    if (password.contains(QChar(0)))
+        refuse(QStringLiteral("Пароль содержит недопустимый знак."));
 }
 
 // --- set-up --------------------------------------------------------------------

@@ -36,6 +36,8 @@ namespace mrl::db {
 class LoginCatalogue {
 public:
     static constexpr int MaxNameLength = 30;
+    // The login dialog takes no more, so no longer password is ever set.
+    static constexpr int MaxPasswordLength = 30;
     static constexpr int OwnerUserId = 1;
     // PBKDF2 rounds of a new SQLite password hash.
     static constexpr int HashIterations = 310000;
@@ -48,6 +50,9 @@ public:
     static bool isValidName(const QString &name);
     // Raises mrl::Error with the Russian text when the name is not valid.
     static void checkName(const QString &name);
+    // Raises mrl::Error with the Russian text for an empty password, one
+    // longer than MaxPasswordLength or one with a NUL character.
+    static void checkPassword(const QString &password);
 
     // Creates the catalogue's tables when missing. SQLite: with OwnerLogin as
     // the database owner (user id 1) and its password; a file that has the
