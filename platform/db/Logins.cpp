@@ -622,8 +622,14 @@ void checkSqliteLogin(sqlite3 *h, const ConnectionParams &p)
         throw sqliteError(h, rc, QString::fromLatin1(sql));
 
     const QString engineText = QStringLiteral("login failed for %1").arg(p.user);
-    if (rc != SQLITE_ROW || hash.size() != HashBytes || iterations < 1 || p.password.isEmpty())
+    if (p.password.isEmpty())
         throw SqlError(SqlError::Kind::LoginFailed, engineText);
+    if (rc != SQLITE_ROW || hash.size() != HashBytes || iterations < 1) {
+        // An unknown name costs what a wrong password costs, so the time
+        // taken does not tell which names exist.
+        pbkdf2(p.password, QByteArray(SaltBytes, '\0'), LoginCatalogue::HashIterations);
+        throw SqlError(SqlError::Kind::LoginFailed, engineText);
+    }
     const QByteArray key = QFileInfo(p.path).canonicalFilePath().toUtf8() + '\0' + login + '\0' + hash;
     VerifiedLogins &verified = VerifiedLogins::instance();
     if (verified.contains(key, p.password))
