@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -96,6 +97,8 @@ int usage()
 
 int main(int argc, char **argv)
 {
+    // The company file and its -wal and -shm files are the owner's alone, as marel.ini is.
+    ::umask(077);
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments();
     args.removeFirst();
