@@ -1,4 +1,5 @@
 #include "server/DemoCompany.h"
+#include "server/SecurityProcedures.h"
 
 #include "platform/base/Errors.h"
 #include "platform/db/Database.h"
@@ -418,6 +419,7 @@ void FillDemoCompany(mrl::db::Database &db, const QString &ownerLogin, const QSt
     mrl::db::LoginCatalogue::checkName(ownerLogin);
     FillDemoCompany(db);
     mrl::db::LoginCatalogue::initialize(db, ownerLogin, password);
+    SecureRightsTables(db);
 }
 
 } // namespace srv

@@ -71,6 +71,25 @@ public:
     // The login of the database owner.
     QString ownerLogin() const;
 
+    // --- administrators (PostgreSQL) ---------------------------------------
+    // The NOLOGIN role of this database whose members administer it (made
+    // by initialize, createLogin and restrictToAdministrators; the owner
+    // holds it with the admin option). Empty on SQLite.
+    QString administratorsRole() const;
+    // The owner, a superuser, or a member of the administrators' role.
+    bool isAdministrator() const;
+    // Role is the administrators' role or a member of it.
+    bool isAdministratorsRole(const QString &role) const;
+    // Tables (names of the schema files) that only the owner and the
+    // administrators write; every login reads them. Kept in MRL_ADMIN_TABLES
+    // and applied to the logins made later too; tables named here that do
+    // not exist yet are protected by the next call after they are made.
+    // The owner or a superuser; nothing on SQLite.
+    void restrictToAdministrators(const QStringList &tables);
+    // Makes Role a member of the administrators' role (or no longer one).
+    // Only who holds that role with the admin option (the owner) may.
+    void setRoleAdministrators(const QString &role, bool administrators);
+
     // --- questions about any login or user ---------------------------------
     // Stand-in of USER_ID(): 1 for the owner (and, on PostgreSQL, for a
     // superuser, who acts as the owner), the user's id for a user of this
