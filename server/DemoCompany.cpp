@@ -2,6 +2,7 @@
 #include "server/goods/DemoCatalogue.h"
 
 #include "server/DemoBooks.h"
+#include "server/SecurityProcedures.h"
 
 #include "platform/base/Errors.h"
 #include "platform/db/Database.h"
@@ -423,6 +424,7 @@ void FillDemoCompany(mrl::db::Database &db, const QString &ownerLogin, const QSt
     mrl::db::LoginCatalogue::checkName(ownerLogin);
     FillDemoCompany(db);
     mrl::db::LoginCatalogue::initialize(db, ownerLogin, password);
+    SecureRightsTables(db);
 }
 
 } // namespace srv

@@ -120,6 +120,16 @@ ProcResult bLoginToUser(ProcContext &c)
 
 } // namespace
 
+QStringList RightsTables()
+{
+    return {QStringLiteral("SECURITY"), QStringLiteral("SEC_GROUP"), QStringLiteral("SEC_ITEMS"), QStringLiteral("SEC_SCLAD")};
+}
+
+void SecureRightsTables(mrl::db::Database db)
+{
+    mrl::db::LoginCatalogue(std::move(db)).restrictToAdministrators(RightsTables());
+}
+
 void RegisterSecurityProcedures(ProcedureRegistry &registry)
 {
     registry.registerProcedure(QStringLiteral("B_PARENT"), &bParent);

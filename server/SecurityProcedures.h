@@ -6,9 +6,23 @@
 // tables SECURITY, SEC_GROUP, SEC_ITEMS, SEC_SCLAD and the login catalogue
 // (platform/db/Logins.h).
 
+#include <QStringList>
+
+namespace mrl::db {
+class Database;
+}
+
 namespace srv {
 
 class ProcedureRegistry;
+
+// The rights tables: SECURITY, SEC_GROUP, SEC_ITEMS, SEC_SCLAD.
+QStringList RightsTables();
+// On PostgreSQL makes the rights tables writable only by the owner and the
+// members of the database's administrators' role, readable by every login
+// (mrl::db::LoginCatalogue::restrictToAdministrators). Run by the owner or
+// a superuser after the schema is made; nothing on SQLite.
+void SecureRightsTables(mrl::db::Database db);
 
 // Registers B_PARENT, B_SEC_GROUP, B_VIEW_SCLAD_USER, COPYFUNCGROUP and
 // B_LoginToUser into Registry.

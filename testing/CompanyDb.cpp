@@ -329,6 +329,16 @@ void CompanyDbTest::SetUp()
 
 void CompanyDbTest::TearDown()
 {
+    // The database's administrators' role, made with its login catalogue, goes with it.
+    if (isPostgres() && !m_db.isNull()) {
+        try {
+            const QString admins = mrl::db::LoginCatalogue(m_db).administratorsRole();
+            if (!admins.isEmpty())
+                m_createdRoles << admins;
+        } catch (const std::exception &) {
+            // A database without the catalogue has no such role.
+        }
+    }
     m_db = Database();
     for (Database &c : m_connections)
         c.remove();

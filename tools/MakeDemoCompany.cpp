@@ -13,6 +13,7 @@
 #include "Schema/SchemaCreate.h"
 #include "platform/base/InputText.h"
 #include "platform/db/Db.h"
+#include "platform/base/Errors.h"
 #include "platform/db/Logins.h"
 #include "server/DemoCompany.h"
 #include "server/goods/DemoCatalogue.h"
@@ -29,6 +30,7 @@
 #include <optional>
 #include <string>
 
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -70,8 +72,10 @@ std::optional<QString> askPassword()
         const auto first = readHidden("Пароль владельца базы данных: ");
         if (!first)
             return std::nullopt;
-        if (first->isEmpty()) {
-            std::fputs("Пароль не может быть пустым.\n", stderr);
+        try {
+            mrl::db::LoginCatalogue::checkPassword(*first);
+        } catch (const mrl::Error &e) {
+            std::fprintf(stderr, "%s\n", qPrintable(e.message()));
             continue;
         }
         const auto second = readHidden("Повторите пароль: ");
@@ -115,6 +119,8 @@ int usage()
 
 int main(int argc, char **argv)
 {
+    // The company file and its -wal and -shm files are the owner's alone, as marel.ini is.
+    ::umask(077);
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments();
     args.removeFirst();

@@ -252,25 +252,30 @@ void IniFile::reload()
     m_content = readFile(m_fileName, nullptr);
 }
 
-IniFile::Content IniFile::readFile(const QString &path, bool *readFailed)
+IniFile::Content IniFile::readFile(const QString &path, QString *failure)
 {
-    if (readFailed)
-        *readFailed = false;
     Content content;
+    const QFileInfo info(path);
+    if (!info.exists())
+        return content;
+    const auto fail = [&](const QString &reason) {
+        if (failure)
+            *failure = reason;
+        return Content();
+    };
+    // A pipe or a device would block the start or never end: only regular files are read.
+    if (!info.isFile())
+        return fail(QStringLiteral("это не обычный файл"));
+    if (info.size() > MaxFileSize)
+        return fail(QStringLiteral("файл длиннее %1 байт").arg(MaxFileSize));
     QFile file(path);
-    if (!file.exists())
-        return content;
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (readFailed)
-            *readFailed = true;
-        return content;
-    }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        if (readFailed)
-            *readFailed = true;
-        return content;
-    }
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(file.errorString());
+    QByteArray bytes = file.read(MaxFileSize + 1);
+    if (file.error() != QFileDevice::NoError)
+        return fail(file.errorString());
+    if (bytes.size() > MaxFileSize)
+        return fail(QStringLiteral("файл длиннее %1 байт").arg(MaxFileSize));
     QString text;
     if (bytes.startsWith(Utf8Bom)) {
         content.utf8 = true;
@@ -289,14 +294,11 @@ IniFile::Content IniFile::readFile(const QString &path, bool *readFailed)
 
 void IniFile::loadForWrite()
 {
-    bool failed = false;
-    Content fresh = readFile(m_fileName, &failed);
-    if (failed) {
-        QFile probe(m_fileName);
-        probe.open(QIODevice::ReadOnly);
+    QString failure;
+    Content fresh = readFile(m_fileName, &failure);
+    if (!failure.isEmpty())
         throw Error(QStringLiteral("Не удалось записать файл настроек %1: не удалось прочитать его (%2)")
-                        .arg(QDir::toNativeSeparators(m_fileName), probe.errorString()));
-    }
+                        .arg(QDir::toNativeSeparators(m_fileName), failure));
     m_content = std::move(fresh);
 }
 

@@ -32,7 +32,9 @@
 // virtual writeString, so a derived class that overrides them changes every
 // typed access too. A failed write raises mrl::Error ("Не удалось записать
 // файл настроек …"); a file that exists but cannot be read raises on write
-// instead of being overwritten. Section or key names with a line break, '='
+// instead of being overwritten. Only regular files of at most MaxFileSize
+// bytes are read: a pipe, a device or a bigger file reads as empty and
+// raises on write. Section or key names with a line break, '='
 // or ']' raise mrl::InternalError.
 
 #include <QString>
@@ -48,6 +50,8 @@ namespace mrl {
 
 class IniFile {
 public:
+    static constexpr qint64 MaxFileSize = 16 * 1024 * 1024;
+
     explicit IniFile(const QString &path);
     virtual ~IniFile();
 
@@ -116,7 +120,8 @@ private:
         bool utf8 = false;
     };
 
-    static Content readFile(const QString &path, bool *readFailed);
+    // Failure, when given, receives why an existing file could not be read.
+    static Content readFile(const QString &path, QString *failure);
     void loadForWrite();
     void save();
 

@@ -25,6 +25,9 @@ struct ConnectionParams {
     // SQLite: create the file when it does not exist; otherwise opening a
     // missing file fails.
     bool createIfMissing = false;
+    // SQLite: the file must hold this table, or the connection is refused
+    // before anything is written to it (empty: any database file).
+    QString requiredTable;
 
     // Parses the server name of marel.ini: "sqlite:" + path opens the file
     // (a relative path is taken inside BaseFolder, "\\" read as "/"); anything

@@ -36,6 +36,8 @@ namespace mrl::db {
 class LoginCatalogue {
 public:
     static constexpr int MaxNameLength = 30;
+    // The login dialog takes no more, so no longer password is ever set.
+    static constexpr int MaxPasswordLength = 30;
     static constexpr int OwnerUserId = 1;
     // PBKDF2 rounds of a new SQLite password hash.
     static constexpr int HashIterations = 310000;
@@ -53,6 +55,9 @@ public:
     static bool isValidName(const QString &name);
     // Raises mrl::Error with the Russian text when the name is not valid.
     static void checkName(const QString &name);
+    // Raises mrl::Error with the Russian text for an empty password, one
+    // longer than MaxPasswordLength or one with a NUL character.
+    static void checkPassword(const QString &password);
 
     // Creates the catalogue's tables when missing. SQLite: with OwnerLogin as
     // the database owner (user id 1) and its password; a file that has the
@@ -70,6 +75,25 @@ public:
     bool isSuperuser() const; // PostgreSQL rolsuper; never on SQLite
     // The login of the database owner.
     QString ownerLogin() const;
+
+    // --- administrators (PostgreSQL) ---------------------------------------
+    // The NOLOGIN role of this database whose members administer it (made
+    // by initialize, createLogin and restrictToAdministrators; the owner
+    // holds it with the admin option). Empty on SQLite.
+    QString administratorsRole() const;
+    // The owner, a superuser, or a member of the administrators' role.
+    bool isAdministrator() const;
+    // Role is the administrators' role or a member of it.
+    bool isAdministratorsRole(const QString &role) const;
+    // Tables (names of the schema files) that only the owner and the
+    // administrators write; every login reads them. Kept in MRL_ADMIN_TABLES
+    // and applied to the logins made later too; tables named here that do
+    // not exist yet are protected by the next call after they are made.
+    // The owner or a superuser; nothing on SQLite.
+    void restrictToAdministrators(const QStringList &tables);
+    // Makes Role a member of the administrators' role (or no longer one).
+    // Only who holds that role with the admin option (the owner) may.
+    void setRoleAdministrators(const QString &role, bool administrators);
 
     // --- questions about any login or user ---------------------------------
     // Stand-in of USER_ID(): 1 for the owner (and, on PostgreSQL, for a

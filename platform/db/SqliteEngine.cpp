@@ -4,6 +4,7 @@
 
 #include "platform/base/Errors.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -201,6 +202,30 @@ void checkFunctions(QSqlDatabase &qt)
     checked.store(true);
 }
 
+bool hasSqliteHeader(const QString &path)
+{
+    QFile f(path);
+    static const QByteArray magic("SQLite format 3", 16); // with its NUL
+    return f.open(QIODevice::ReadOnly) && f.read(magic.size()) == magic;
+}
+
+bool sqliteHasTable(sqlite3 *h, const QString &table)
+{
+    sqlite3_stmt *st = nullptr;
+    const char *sql = "SELECT 1 FROM sqlite_master WHERE type = 'table' AND lower(name) = lower(?1)";
+    if (sqlite3_prepare_v2(h, sql, -1, &st, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        throw sqliteError(h, sqlite3_errcode(h), QString::fromLatin1(sql));
+    }
+    const QByteArray name = table.toUtf8();
+    sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+    const int rc = sqlite3_step(st);
+    sqlite3_finalize(st);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        throw sqliteError(h, rc, QString::fromLatin1(sql));
+    return rc == SQLITE_ROW;
+}
+
 void execOn(sqlite3 *h, const char *sql)
 {
     const int rc = sqlite3_exec(h, sql, nullptr, nullptr, nullptr);
@@ -226,6 +251,12 @@ void connectSqlite(Database::State &s)
         SqlError::Details d;
         d.message = QStringLiteral("Не удалось открыть файл базы данных: %1").arg(p.path);
         throw SqlError(SqlError::Kind::Other, QStringLiteral("not a file: %1").arg(p.path), d);
+    }
+    // SQLite would take an empty file for an empty database and make it one.
+    if (file.exists() && !p.createIfMissing && !hasSqliteHeader(p.path)) {
+        SqlError::Details d;
+        d.message = QStringLiteral("Файл %1 не является базой данных").arg(p.path);
+        throw SqlError(SqlError::Kind::Other, QStringLiteral("not a database file: %1").arg(p.path), d);
     }
 
     if (!QSqlDatabase::contains(s.qtName))
@@ -274,6 +305,12 @@ void connectSqlite(Database::State &s)
         }
         checkFunctions(s.qt);
         execOn(h, "PRAGMA foreign_keys = ON");
+        if (!p.requiredTable.isEmpty() && !sqliteHasTable(h, p.requiredTable)) {
+            SqlError::Details d;
+            d.message = QStringLiteral("Файл %1 не является базой данных программы: в нём нет таблицы %2")
+                            .arg(p.path, p.requiredTable);
+            throw SqlError(SqlError::Kind::Other, QStringLiteral("no table %1 in %2").arg(p.requiredTable, p.path), d);
+        }
         // WAL lets readers of other programs go on while one writes. A file
         // that cannot change its journal (read-only) is still read.
         if (sqlite3_exec(h, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr) != SQLITE_OK)

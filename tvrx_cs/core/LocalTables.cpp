@@ -621,6 +621,11 @@ bool samePath(const QString &a, const QString &b)
 mrl::db::Database OpenLocalDatabase(const QString &folder, const QString &aliasName, const QString &fileName)
 {
     using mrl::db::Database;
+    // Never in the current folder nor in one the settings do not name.
+    if (folder.trimmed().isEmpty())
+        throw mrl::Error(QStringLiteral("Папка локальных таблиц не задана"));
+    if (!QFileInfo(folder).isDir())
+        throw mrl::Error(QStringLiteral("Папка локальных таблиц не существует: %1").arg(folder));
     const QString path = LocalDatabasePath(folder, fileName);
     Database db = Database::find(aliasName);
     if (!db.isNull()) {

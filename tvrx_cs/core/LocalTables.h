@@ -318,7 +318,8 @@ QString LocalDatabasePath(const QString &folder, const QString &fileName = QStri
 // The local database of Folder registered as AliasName and connected; the
 // file is created when missing. A connection of that name on the same file
 // is reused; one on another file is replaced. A file that is not a
-// database raises mrl::Error and is left as it is.
+// database raises mrl::Error and is left as it is; so does an empty or
+// missing Folder (no file is made in the current folder).
 mrl::db::Database OpenLocalDatabase(const QString &folder, const QString &aliasName,
                                     const QString &fileName = QString::fromLatin1(ClientLocalFileName));
 

@@ -31,8 +31,11 @@ std::unique_ptr<TDataModuleConnect> &connectModule()
 
 mrl::db::ConnectionParams toConnectionParams(const TDbLoginParams &p)
 {
-    return mrl::db::ConnectionParams::fromServerName(p.server, p.database, p.user, p.password,
-                                                     Config().clientFolder);
+    mrl::db::ConnectionParams params = mrl::db::ConnectionParams::fromServerName(
+        p.server, p.database, p.user, p.password, Config().clientFolder);
+    // Any other file is refused as it is, not made into an empty database.
+    params.requiredTable = QStringLiteral("SCLAD_R");
+    return params;
 }
 
 bool isLoginRefused(const mrl::db::SqlError &e)
@@ -146,6 +149,10 @@ void ReconnectScladDatabase(TDataModuleConnect &module)
 
 bool LoginUser(bool profileMode)
 {
+    // Settings that cannot make a session are reported before the password is asked.
+    CheckClientFolders();
+    if (!profileMode)
+        CheckServerSettings();
     CreateConnectModule();
     TDataModuleConnect &module = *ConnectModule();
     QString userName;
@@ -201,13 +208,18 @@ bool FolderExists(const QString &folder)
     return QFileInfo(folder.isEmpty() ? QDir::currentPath() : folder).isDir();
 }
 
-bool OpenLocalPdx(TDataModuleConnect &module, const QString &folder)
+void CheckClientFolders()
 {
     const TConfigType &config = Config();
     if (config.reportFolder.isEmpty() || config.clientFolder.isEmpty() || !FolderExists(config.clientFolder))
         throw mrl::Error(QStringLiteral("Одна из папок указанных в секции [CLIENT] файла MAREL'.INI или не указана "
                                         "или не существует MarelDir= %1, ReportDir=%2")
                              .arg(config.clientFolder, config.reportFolder));
+}
+
+bool OpenLocalPdx(TDataModuleConnect &module, const QString &folder)
+{
+    CheckClientFolders();
     OpenLocalDatabase(folder, QString::fromLatin1(ClientLocalAlias));
     module.MarelPdxPath = folder;
     return true;

@@ -76,7 +76,9 @@ TDbLoginParams MainDatabaseParams();
 QString DbUserNameOrEmpty();
 
 // The login: profile mode asks server, database and user in the connection
-// dialog; otherwise the login dialog asks user and password. A refused
+// dialog; otherwise the login dialog asks user and password. The client
+// folders (and, outside profile mode, the server settings) are checked
+// first, so their messages come before the password is asked. A refused
 // password ("Ошибка ввода пароля !!!") or an unreachable server (its
 // message) lets the user try again; Cancel gives false.
 bool LoginUser(bool profileMode);
@@ -87,8 +89,10 @@ bool ConnectDatabases(TDataModuleConnect &module, const QString &userName, const
 void ReconnectScladDatabase(TDataModuleConnect &module);
 // Raises "Имя сервера не задано" / "Имя базы не задано".
 bool CheckServerSettings();
-// Opens the local store in Folder; raises the [CLIENT] message when the
-// client or report folder is not set or the client folder is missing.
+// Raises the [CLIENT] message when the client or report folder is not set
+// or the client folder is missing.
+void CheckClientFolders();
+// Opens the local store in Folder; raises the [CLIENT] message as above.
 bool OpenLocalPdx(TDataModuleConnect &module, const QString &folder);
 bool FolderExists(const QString &folder);
 

@@ -84,6 +84,9 @@ public:
     // --- groups and users -----------------------------------------------------
     QList<TSecGroup> Groups() const;
     void SetGroupDescription(int groupId, const QString &description);
+    // The administrators' mark of a group. PostgreSQL: the group's role joins
+    // (or leaves) the administrators' role, which only the owner may grant;
+    // the mark then shows the membership.
     void SetGroupAdmin(int groupId, bool admin);
     // Users of the database but the owner, by user and login name.
     QList<TSecUser> Users() const;

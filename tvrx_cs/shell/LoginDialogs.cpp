@@ -3,6 +3,7 @@
 #include "platform/base/Errors.h"
 #include "platform/base/IniFile.h"
 #include "platform/db/Catalogue.h"
+#include "platform/db/Logins.h"
 #include "platform/db/Query.h"
 #include "tvrx_cs/core/MarelIni.h"
 #include "tvrx_cs/core/MessageDlg.h"
@@ -19,6 +20,9 @@
 #include <QVBoxLayout>
 
 namespace tvrx {
+
+// One limit for the passwords that can be set and the one that can be typed.
+static_assert(TForm_in::MaxLength == mrl::db::LoginCatalogue::MaxPasswordLength);
 
 namespace {
 // A combo box that tells before its list opens, so the list can be refilled.

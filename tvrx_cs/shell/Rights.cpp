@@ -143,9 +143,13 @@ bool TRightsModel::UserRolesAllowFunction(const QString &userName, const QString
 
 bool TRightsModel::IsAdministrator() const
 {
+    const LoginCatalogue logins(m_db);
+    // On the server it is the role membership, which no user can grant himself.
+    if (m_db.engine() == mrl::db::Engine::PostgreSQL)
+        return logins.isAdministrator();
     if (IsOwnerOrSuperuser())
         return true;
-    const QStringList roles = GetUserRoles(LoginCatalogue(m_db).currentUser());
+    const QStringList roles = GetUserRoles(logins.currentUser());
     for (const QString &role : roles)
         if (m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM SEC_GROUP WHERE COD_GROUP = :g AND IS_ADMIN = :t"),
                         {{"g", role}, {"t", true}})

@@ -14,7 +14,9 @@
 //   TRightsModel(db).IsFunctionAllowed("ExpExcel");          // any connection (tests)
 //
 // Administrators (who may open the rights editor) are the owner, superusers
-// and the members of a role whose SEC_GROUP row has IS_ADMIN set.
+// and, on PostgreSQL, the members of the database's administrators' role
+// (platform/db/Logins.h), who alone with the owner write the rights tables;
+// on SQLite, the members of a role whose SEC_GROUP row has IS_ADMIN set.
 
 #include "tvrx_cs/core/ConfigType.h"
 

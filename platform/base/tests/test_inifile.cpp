@@ -10,6 +10,7 @@
 #include <QTime>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using mrl::IniFile;
@@ -250,6 +251,28 @@ TEST_F(IniFileTest, AFileThatCannotBeReadIsNotOverwritten)
     EXPECT_THROW(ini.writeString("Other", "b", "2"), mrl::Error);
     QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     EXPECT_EQ(bytes(), FixtureBytes);
+}
+
+// A pipe nobody writes to would block the start, a device would be read
+// without end: both read as empty at once and are not replaced by a write.
+TEST_F(IniFileTest, OnlyRegularFilesAreRead)
+{
+    const QString pipe = m_dir.path() + "/pipe.ini";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString device = m_dir.path() + "/device.ini";
+    ASSERT_TRUE(QFile::link("/dev/zero", device));
+    for (const QString &path : {pipe, device}) {
+        IniFile ini(path);
+        EXPECT_FALSE(ini.sectionExists("S")) << path.toStdString();
+        try {
+            ini.writeString("S", "K", "v");
+            ADD_FAILURE() << "no error for " << path.toStdString();
+        } catch (const mrl::Error &e) {
+            EXPECT_TRUE(e.message().contains("это не обычный файл")) << e.message().toStdString();
+        }
+    }
+    EXPECT_FALSE(QFileInfo(pipe).isFile());
+    EXPECT_TRUE(QFileInfo(device).isSymLink());
 }
 
 TEST_F(IniFileTest, AFailedWriteRaisesTheUsersMessage)

@@ -125,6 +125,60 @@ TEST(DatabaseRegistry, AMissingFileIsNotCreatedUnlessAsked)
         QFile::remove(p.path + suffix);
 }
 
+// A file that is not a database of the program is refused as it is: not
+// made into an empty database, not switched to WAL.
+TEST(DatabaseRegistry, AFileThatIsNoDatabaseOfTheProgramIsRefusedUnchanged)
+{
+    // A database of another program: one table, journal as SQLite leaves it.
+    const QString foreign = tempFile("foreign");
+    {
+        ConnectionParams make;
+        make.path = foreign;
+        make.createIfMissing = true;
+        Database db = Database::open(make, "FOREIGN_" + uniqueSuffix());
+        db.exec("PRAGMA journal_mode = DELETE");
+        db.exec("CREATE TABLE OTHER_DATA (A INTEGER)");
+        db.remove();
+    }
+    const QString empty = tempFile("empty");
+    const QString text = tempFile("text");
+    for (const auto &[path, bytes] : {std::pair{empty, QByteArray()}, std::pair{text, QByteArray("[SERVER]\r\n")}}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    const struct {
+        QString path;
+        const char *message;
+    } cases[] = {
+        {empty, "не является базой данных"},
+        {text, "не является базой данных"},
+        {foreign, "не является базой данных программы: в нём нет таблицы SCLAD_R"},
+    };
+    for (const auto &c : cases) {
+        QFile before(c.path);
+        ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+        const QByteArray bytes = before.readAll();
+        before.close();
+        ConnectionParams p;
+        p.path = c.path;
+        p.requiredTable = "SCLAD_R";
+        const QString name = "NOT_OURS_" + uniqueSuffix();
+        try {
+            Database::open(p, name);
+            ADD_FAILURE() << "opened " << c.path.toStdString();
+        } catch (const SqlError &e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.message))) << e.message().toStdString();
+        }
+        EXPECT_FALSE(Database::contains(name));
+        QFile after(c.path);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_EQ(after.readAll(), bytes) << c.path.toStdString();
+        EXPECT_FALSE(QFile::exists(c.path + "-wal")) << c.path.toStdString();
+        QFile::remove(c.path);
+    }
+}
+
 TEST(DatabaseRegistry, AWrongPasswordIsALoginFailure)
 {
     auto server = mrl::dbtest::postgresTestServer();

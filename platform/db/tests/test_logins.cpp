@@ -176,6 +176,33 @@ TEST_P(LoginsTest, PlainUsersCannotAdminister)
     EXPECT_TRUE(LoginCatalogue(db()).rolesOf(clerk).isEmpty());
 }
 
+// The login dialog takes 30 characters: no longer password may be set, or
+// its owner could never type it.
+TEST_P(LoginsTest, PasswordsLongerThanTheLoginDialogTakesAreRefused)
+{
+    const QString longest(LoginCatalogue::MaxPasswordLength, QChar(u'п'));
+    const QString tooLong = longest + u'x';
+    const QString clerk = addLogin(QStringLiteral("clerk"), longest);
+    EXPECT_NO_THROW(connectAs(clerk, longest));
+
+    const QString other = newRoleName(QStringLiteral("other"));
+    const std::function<void()> attempts[] = {
+        [&] { LoginCatalogue(db()).createLogin(other, tooLong); },
+        [&] { LoginCatalogue(db()).setPassword(clerk, tooLong); },
+        [&] { LoginCatalogue::checkPassword(tooLong); },
+    };
+    for (const auto &attempt : attempts) {
+        try {
+            attempt();
+            ADD_FAILURE() << "a 31-character password was taken";
+        } catch (const mrl::Error &e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Пароль не может быть длиннее 30 знаков."));
+        }
+    }
+    EXPECT_NO_THROW(connectAs(clerk, longest));
+    EXPECT_EQ(LoginCatalogue(db()).userId(other), -1);
+}
+
 MAREL_DB_ENGINES(LoginsTest);
 
 // Scratch files of other tests have no catalogue: any login opens them.

@@ -3,6 +3,7 @@
 #include "tvrx_cs/shell/Rights.h"
 
 #include "server/ProcedureRegistry.h"
+#include "server/SecurityProcedures.h"
 #include "testing/CompanyDb.h"
 
 #include "platform/base/Errors.h"
@@ -46,6 +47,7 @@ protected:
             return;
         srv::installProcedures();
         installLogins();
+        srv::SecureRightsTables(db());
         for (const char *name : {"admin", "seller", "keeper", "plain"})
             logins[QLatin1String(name)] = addLogin(QLatin1String(name), password);
         roles["admins"] = addRole(QStringLiteral("admins"), {logins["admin"]});
@@ -206,6 +208,60 @@ TEST_P(RightsTest, OnlyAnAdministratorOpensTheEditor)
         }
     }
     tvrx::SetRightsMessageHook({});
+}
+
+// What a login can do with psql, bypassing the program: on the server only
+// the owner and the administrators write the rights tables; everyone reads
+// them, and nobody makes himself administrator. (On SQLite whoever reads the
+// file bypasses all rights, as the README says.)
+TEST_P(RightsTest, OnlyAdministratorsWriteTheRightsTables)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "SQLite keeps no rights of its own";
+    const mrl::db::LoginCatalogue owner(db());
+    const QString admins = owner.administratorsRole();
+    ASSERT_FALSE(admins.isEmpty());
+    const struct {
+        const char *what;
+        QString sql;
+    } writes[] = {
+        {"denials", QStringLiteral("DELETE FROM SEC_ITEMS")},
+        {"administrators' mark", QStringLiteral("UPDATE SEC_GROUP SET IS_ADMIN = TRUE")},
+        {"function tree", QStringLiteral("DELETE FROM SECURITY WHERE COD_ID = 'N11'")},
+        {"warehouses of users", QStringLiteral("INSERT INTO SEC_SCLAD (ptrUSER_ID, ptrID_SCLAD) VALUES (99, NULL)")},
+        {"groups of the catalogue", QStringLiteral("UPDATE MRL_ROLES SET ADMINS = TRUE")},
+        {"protected tables", QStringLiteral("DELETE FROM MRL_ADMIN_TABLES")},
+        {"membership", QStringLiteral("GRANT \"%1\" TO \"%2\"").arg(admins, logins["seller"])},
+    };
+    Database seller = as(QStringLiteral("seller"));
+    for (const auto &w : writes) {
+        try {
+            seller.exec(w.sql);
+            ADD_FAILURE() << "a plain login wrote the " << w.what;
+        } catch (const mrl::db::SqlError &e) {
+            EXPECT_EQ(e.kind(), mrl::db::SqlError::Kind::AccessDenied) << w.what << ": " << e.engineMessage().toStdString();
+        }
+    }
+    EXPECT_GT(seller.scalar(QStringLiteral("SELECT COUNT(*) FROM SEC_ITEMS")).toInt(), 0);
+    EXPECT_FALSE(TRightsModel(seller).IsAdministrator());
+    EXPECT_FALSE(TRightsModel(seller).IsFunctionAllowed(QStringLiteral("N11")));
+
+    // A login made after the protection is just as plain.
+    const QString late = addLogin(QStringLiteral("late"), password);
+    EXPECT_THROW(connectAs(late, password).exec(QStringLiteral("DELETE FROM SEC_ITEMS")), mrl::db::SqlError);
+
+    // The administrator (his group is a member of the administrators' role)
+    // edits the rights; the mark of SEC_GROUP does not decide it.
+    Database admin = as(QStringLiteral("admin"));
+    EXPECT_TRUE(TRightsModel(admin).IsAdministrator());
+    TDM_SEC editor(admin);
+    EXPECT_NO_THROW(editor.AddDeny(QStringLiteral("ExpExcel"), groupId("sales"), false));
+    EXPECT_FALSE(TRightsModel(seller).IsFunctionAllowed(QStringLiteral("ExpExcel")));
+    db().exec(QStringLiteral("UPDATE SEC_GROUP SET IS_ADMIN = TRUE"));
+    EXPECT_FALSE(TRightsModel(seller).IsAdministrator());
+    // He may not hand his powers on: only the owner grants the role.
+    EXPECT_THROW(editor.SetGroupAdmin(groupId("sales"), true), mrl::db::SqlError);
+    EXPECT_FALSE(TRightsModel(seller).IsAdministrator());
 }
 
 TEST_P(RightsTest, HideDeniedModeIsKeptInTheDatabase)

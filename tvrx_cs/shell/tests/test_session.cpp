@@ -29,6 +29,7 @@
 #include "platform/ui/DataGrid.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QToolButton>
@@ -324,6 +325,8 @@ TEST_P(SessionTest, AWrongPasswordLetsTheUserTryAgain)
         ini.writeString("SERVER", "USER NAME", login);
     }
     ResetMainIniStateForTests();
+    Config().clientFolder = QDir::currentPath();
+    Config().reportFolder = QDir::currentPath();
 
     QStringList typed = {QStringLiteral("wrong"), password};
     SetModalRunner([&typed, &login](QDialog &dialog) {

@@ -1,0 +1,82 @@
+#include "tvrx_cs/shell/ClientProgram.h"
+
+#include "platform/base/CommandLine.h"
+#include "platform/base/Errors.h"
+#include "server/ProcedureRegistry.h"
+#include "tvrx_cs/core/DBPool.h"
+#include "tvrx_cs/core/DataModuleMain.h"
+#include "tvrx_cs/core/Routines.h"
+#include "tvrx_cs/core/RunFormats.h"
+#include "tvrx_cs/shell/ConnectModule.h"
+#include "tvrx_cs/shell/Form512.h"
+#include "tvrx_cs/shell/GetTvrOstatok.h"
+#include "tvrx_cs/shell/SessionSteps.h"
+#include "tvrx_cs/shell/StartupModule.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+namespace tvrx {
+
+void CloseSessionConnections()
+{
+    FreeDataModuleMain();
+    FreeConnectModule();
+    FreeDatabasePool();
+}
+
+int RunClientProgram(int &argc, char **argv, const QString &version,
+                     const std::function<void()> &registerWindows)
+{
+    QApplication app(argc, argv);
+    // Qt's own buttons and dialogs speak Russian as the rest of the program.
+    QTranslator qtRussian;
+    if (qtRussian.load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtRussian);
+    QStringList params = QCoreApplication::arguments();
+    if (!params.isEmpty())
+        params.removeFirst();
+    mrl::CommandLine::set(params);
+    FixRunFormats();
+    QCoreApplication::setApplicationVersion(version);
+
+    // Another copy runs already: end at once, showing nothing.
+    if (!IsFirstInstance())
+        return 0;
+
+    int result = 1;
+    try {
+        srv::installProcedures();
+        SetStartupSteps(std::make_unique<TSessionSteps>());
+        RegisterShellWindows();
+        if (registerWindows)
+            registerWindows();
+        InstallSessionServices();
+        ModuleServices services;
+        services.reservation = NewDBGetTvrOstatok();
+        StartupModule(std::move(services));
+        ApplicationInitialize();
+        // The main window and its children go first: they save their
+        // placements and settings through the open connections.
+        TForm512 form;
+        form.showMaximized();
+        result = QApplication::exec();
+    } catch (const mrl::Abort &) {
+        result = 1;
+    } catch (const mrl::Error &e) {
+        ShowErrorMessage(e.message());
+    } catch (const std::exception &e) {
+        ShowErrorMessage(QString::fromLocal8Bit(e.what()));
+    }
+    // Before Qt SQL and the application object end, not by the exit handlers.
+    try {
+        CloseSessionConnections();
+    } catch (const std::exception &e) {
+        ShowErrorMessage(QString::fromLocal8Bit(e.what()));
+    }
+    FinalizeModule();
+    return result;
+}
+
+} // namespace tvrx
