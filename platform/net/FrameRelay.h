@@ -27,8 +27,8 @@ class FrameRelay : public QObject {
     Q_OBJECT
 public:
     // A client whose unsent output would grow beyond this is dropped: some
-    // 60,000 change records, or a pause of 0.4 s in a flood of 20 MB/s.
-    static constexpr qint64 kMaxBacklog = 8 * 1024 * 1024;
+    // 120,000 change records, or a pause of 0.8 s in a flood of 20 MB/s.
+    static constexpr qint64 kMaxBacklog = 16 * 1024 * 1024;
     static constexpr qint64 kMaxTotalBacklog = 64 * 1024 * 1024;
     // What the system may hold of a client's output besides kMaxBacklog.
     // Well above kReadChunk: what one read of a sender adds to a client

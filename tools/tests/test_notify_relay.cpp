@@ -342,6 +342,7 @@ TEST(NotifyRelay, ASlowReaderFloodNeitherStarvesAGoodClientNorGrowsTheRelay)
         }
     }
     const qint64 peakKb = relay.peakMemoryKb();
+    RecordProperty("relay_peak_kb", int(peakKb));
     EXPECT_GT(peakKb, 0);
     EXPECT_LT(peakKb, 256 * 1024) << "the relay held " << peakKb / 1024 << " MB";
     // The readers that never read were dropped.
