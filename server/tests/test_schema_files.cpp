@@ -9,6 +9,7 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "platform/db/testing/TestDatabases.h"
+#include "testing/CompanyDb.h"
 
 #include <QDate>
 #include <QDir>
@@ -35,10 +36,11 @@ namespace {
 
 // The folder of the schema files, found from this source file: the tests
 // run from the build tree, the files stay in the source tree.
+// Not through __FILE__: the compiler (or ccache) may make it relative to the
+// build folder, and the tests run in a sandbox.
 QString schemaFolder()
 {
-    const QFileInfo self(QString::fromUtf8(__FILE__));
-    return QDir::cleanPath(self.absolutePath() + QLatin1String("/../schema"));
+    return marel::testing::CompanySchemaDir();
 }
 
 struct SchemaFile {
