@@ -1,4 +1,5 @@
 #include "testing/CompanyDb.h"
+#include "testing/BuildTree.h"
 
 #include "Schema/SchemaCreate.h"
 #include "platform/base/Errors.h"
@@ -291,7 +292,7 @@ QString CompanySchemaDir()
     const QString env = qEnvironmentVariable("MAREL_SCHEMA_DIR");
     if (!env.isEmpty())
         return env;
-    return QStringLiteral(MAREL_SOURCE_SCHEMA_DIR);
+    return BuildTreePath(QStringLiteral(MAREL_SOURCE_SCHEMA_DIR));
 }
 
 void CompanyDbTest::SetUp()

@@ -6,6 +6,7 @@
 #include "platform/db/Logins.h"
 #include "platform/db/testing/TestDatabases.h"
 #include "testing/CompanyDb.h"
+#include "testing/BuildTree.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -27,7 +28,7 @@ TEST(DemoCompanyTool, MakesAFileOnlyItsOwnerReadsThatOpensWithThePrintedPassword
     env.insert(QStringLiteral("MAREL_SCHEMA_DIR"), marel::testing::CompanySchemaDir());
     tool.setProcessEnvironment(env);
     tool.setStandardInputFile(QProcess::nullDevice());
-    tool.start(QStringLiteral(MAREL_DEMO_COMPANY), {QStringLiteral("--login"), QStringLiteral("owner"), path});
+    tool.start(marel::testing::BuildTreePath(QStringLiteral(MAREL_DEMO_COMPANY)), {QStringLiteral("--login"), QStringLiteral("owner"), path});
     ASSERT_TRUE(tool.waitForFinished(120000));
     const QString out = QString::fromUtf8(tool.readAllStandardOutput());
     ASSERT_EQ(tool.exitCode(), 0) << out.toStdString() << tool.readAllStandardError().toStdString();

@@ -3,6 +3,7 @@
 // database is built leaves nothing behind, and the next run then works.
 
 #include "testing/CompanyDb.h"
+#include "testing/BuildTree.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,7 +42,7 @@ protected:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("MAREL_SCHEMA_DIR"), m_dir.filePath(QStringLiteral("schema")));
         p.setProcessEnvironment(env);
-        p.start(QStringLiteral(MAREL_DEMO_COMPANY), {target()});
+        p.start(marel::testing::BuildTreePath(QStringLiteral(MAREL_DEMO_COMPANY)), {target()});
         p.closeWriteChannel();
         if (!p.waitForFinished(60000)) {
             p.kill();

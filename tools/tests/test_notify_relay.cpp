@@ -3,6 +3,7 @@
 // find the relay again after it restarts.
 
 #include "tvrx_cs/shell/MailSlotThread.h"
+#include "testing/BuildTree.h"
 #include "tvrx_cs/shell/PendingChanges.h"
 #include "tvrx_cs/shell/TcpSlot.h"
 #include "tvrx_cs/shell/tests/NotifyTestSupport.h"
@@ -41,7 +42,7 @@ public:
     // Port 0: a free one. False when it did not come up.
     bool start(quint16 port)
     {
-        m_process.setProgram(QStringLiteral(MAREL_NOTIFY_RELAY));
+        m_process.setProgram(marel::testing::BuildTreePath(QStringLiteral(MAREL_NOTIFY_RELAY)));
         m_process.setArguments({"--listen", "127.0.0.1", "--port", QString::number(port)});
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start();

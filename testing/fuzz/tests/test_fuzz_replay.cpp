@@ -2,6 +2,7 @@
 // ever made one fail) goes through its target again.
 
 #include "testing/fuzz/FuzzTargets.h"
+#include "testing/BuildTree.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -19,7 +20,7 @@ class FuzzReplay : public ::testing::TestWithParam<FuzzTarget> {};
 
 TEST_P(FuzzReplay, EveryKeptInputPasses)
 {
-    const QString folder = QStringLiteral(MAREL_FUZZ_INPUTS) + QLatin1Char('/') + QLatin1String(GetParam().name);
+    const QString folder = marel::testing::BuildTreePath(QStringLiteral(MAREL_FUZZ_INPUTS)) + QLatin1Char('/') + QLatin1String(GetParam().name);
     QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
     int inputs = 0;
     while (it.hasNext()) {

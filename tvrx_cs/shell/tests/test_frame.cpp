@@ -2,6 +2,7 @@
 // placements, the closing question, plug-ins and the child-window hooks.
 
 #include "ShellTestSupport.h"
+#include "testing/BuildTree.h"
 
 #include "platform/base/Folders.h"
 #include "platform/data/DataSet.h"
@@ -329,7 +330,7 @@ protected:
         QDir().mkpath(PluginFolder());
         const QString target = PluginFolder() + name;
         QFile::remove(target);
-        ASSERT_TRUE(QFile::copy(source, target));
+        ASSERT_TRUE(QFile::copy(marel::testing::BuildTreePath(source), target));
         removeAtEnd(target);
     }
 };

@@ -4,6 +4,7 @@
 // in peer mode.
 
 #include "ShellTestSupport.h"
+#include "testing/BuildTree.h"
 
 #include "platform/base/Folders.h"
 #include "tvrx_cs/core/SaveConfig.h"
@@ -168,7 +169,7 @@ TEST_F(NotifyPeerTest, AChangeReachesTheOtherProgramOverDatagrams)
 TEST_F(NotifyPeerTest, AChangeReachesTheOtherProgramOverTheRelay)
 {
     QProcess relay;
-    relay.setProgram(QStringLiteral(MAREL_NOTIFY_RELAY));
+    relay.setProgram(marel::testing::BuildTreePath(QStringLiteral(MAREL_NOTIFY_RELAY)));
     relay.setArguments({"--listen", "127.0.0.1", "--port", "0"});
     relay.start();
     ASSERT_TRUE(relay.waitForStarted(10000));

@@ -7,6 +7,7 @@
 #include "platform/db/Db.h"
 #include "platform/db/testing/TestDatabases.h"
 #include "testing/CompanyDb.h"
+#include "testing/BuildTree.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -70,7 +71,7 @@ protected:
             env.insert(QStringLiteral("MAREL_%1_DIR").arg(QLatin1String(dir)), m_root + u'/' + QString::fromLatin1(dir).toLower());
         m_process.setProcessEnvironment(env);
         m_process.setWorkingDirectory(m_root + QStringLiteral("/work"));
-        m_process.start(QStringLiteral(TVRX_EXIT_PROBE), {});
+        m_process.start(marel::testing::BuildTreePath(QStringLiteral(TVRX_EXIT_PROBE)), {});
         const bool ended = m_process.waitForFinished(120000);
         if (!ended) {
             m_process.kill();

@@ -2,6 +2,7 @@
 // once while the first keeps running.
 
 #include "platform/base/Folders.h"
+#include "testing/BuildTree.h"
 #include "platform/base/SingleInstance.h"
 #include "tvrx_cs/shell/StartupModule.h"
 
@@ -21,7 +22,7 @@ void prepare(QProcess &process)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     process.setProcessEnvironment(env);
-    process.setProgram(QStringLiteral(TVRX_CS_BINARY));
+    process.setProgram(marel::testing::BuildTreePath(QStringLiteral(TVRX_CS_BINARY)));
     process.setWorkingDirectory(qEnvironmentVariable("MAREL_TEST_SANDBOX"));
 }
 
@@ -43,7 +44,7 @@ bool waitForLock(const QProcess &process)
 
 TEST(SingleInstance, SecondCopyEndsAtOnceWhileTheFirstRuns)
 {
-    ASSERT_TRUE(QFileInfo::exists(QStringLiteral(TVRX_CS_BINARY)));
+    ASSERT_TRUE(QFileInfo::exists(marel::testing::BuildTreePath(QStringLiteral(TVRX_CS_BINARY))));
 
     QProcess first;
     prepare(first);

@@ -4,6 +4,7 @@
 #include "tvrx_cs/catalogue/model/tests/GoodsFixture.h"
 
 #include "platform/data/DataSet.h"
+#include "testing/BuildTree.h"
 
 #include <gtest/gtest.h>
 
@@ -214,7 +215,7 @@ TEST(CasioExportTest, WritesTheRegisterFileByteForByte)
         goods.fieldByName("CENA_ARTIC").setValue(r.price);
         goods.post();
     }
-    QFile golden(QStringLiteral(MAREL_GOLDEN_DIR "/casio930/GOODS.txt"));
+    QFile golden(marel::testing::BuildTreePath(QStringLiteral(MAREL_GOLDEN_DIR "/casio930/GOODS.txt")));
     ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
     const QByteArray expected = golden.readAll();
     QTemporaryDir dir;
