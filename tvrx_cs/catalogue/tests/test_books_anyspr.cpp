@@ -4,6 +4,7 @@
 // the book of goods kinds with properties built on it.
 
 #include "tvrx_cs/catalogue/AnySpr.h"
+#include "tvrx_cs/catalogue/BooksRegistration.h"
 #include "tvrx_cs/catalogue/IOtbor.h"
 #include "tvrx_cs/catalogue/VidTovrBook.h"
 
@@ -15,6 +16,7 @@
 #include "tvrx_cs/core/DBPool.h"
 #include "tvrx_cs/core/MessageDlg.h"
 #include "tvrx_cs/core/SaveConfig.h"
+#include "tvrx_cs/shell/MainMenuCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +38,9 @@ QString anyRow(const QString &name, const QString &sign, const QString &value, b
     return name + kSep + sign + kSep + value + kSep + (active ? "1" : "0") + kSep;
 }
 
-class BooksAnySprTest : public marel::testing::CompanyDbTest {
+// A client folder of its own, the pool, and the questions and dialogs
+// answered by the test.
+class BooksWindowTest : public marel::testing::CompanyDbTest {
 protected:
     void SetUp() override
     {
@@ -45,6 +49,37 @@ protected:
         m_clientFolder = tvrx::Config().clientFolder;
         tvrx::Config().clientFolder = m_folder.path();
         tvrx::InitDatabasePool(2, db());
+        m_messages = tvrx::SetMessageResponder([this](const tvrx::TMessageRequest &r) {
+            shown << r.text;
+            return answer;
+        });
+        m_runner = tvrx::SetModalRunner([this](QDialog &d) { return onDialog ? onDialog(d) : int(QDialog::Rejected); });
+    }
+    void TearDown() override
+    {
+        tvrx::SetModalRunner(m_runner);
+        tvrx::SetMessageResponder(m_messages);
+        tvrx::FreeDatabasePool();
+        tvrx::Config().clientFolder = m_clientFolder;
+        CompanyDbTest::TearDown();
+    }
+
+    QStringList shown;
+    QMessageBox::StandardButton answer = QMessageBox::Ok;
+    std::function<int(QDialog &)> onDialog;
+
+private:
+    QTemporaryDir m_folder;
+    QString m_clientFolder;
+    tvrx::TMessageResponder m_messages;
+    tvrx::TModalRunner m_runner;
+};
+
+class BooksAnySprTest : public BooksWindowTest {
+protected:
+    void SetUp() override
+    {
+        BooksWindowTest::SetUp();
         db().exec("CREATE TABLE T_SPR (ID int NOT NULL PRIMARY KEY, NAME varchar(40), D date)");
         const struct {
             int id;
@@ -61,21 +96,12 @@ protected:
         list->addField("D", mrl::data::FieldType::Date).setDisplayLabel("Дата");
         for (mrl::data::Field *f : list->fields())
             f->setOrigin("T_SPR", f->name());
-        m_messages = tvrx::SetMessageResponder([this](const tvrx::TMessageRequest &r) {
-            shown << r.text;
-            return answer;
-        });
-        m_runner = tvrx::SetModalRunner([this](QDialog &d) { return onDialog ? onDialog(d) : int(QDialog::Rejected); });
     }
     void TearDown() override
     {
         window.reset();
         list.reset();
-        tvrx::SetModalRunner(m_runner);
-        tvrx::SetMessageResponder(m_messages);
-        tvrx::FreeDatabasePool();
-        tvrx::Config().clientFolder = m_clientFolder;
-        CompanyDbTest::TearDown();
+        BooksWindowTest::TearDown();
     }
 
     static void write(const QString &section, const QString &key, const QString &value)
@@ -111,15 +137,6 @@ protected:
 
     std::unique_ptr<mrl::data::SqlDataSet> list;
     std::unique_ptr<TAnySprFrm> window;
-    QStringList shown;
-    QMessageBox::StandardButton answer = QMessageBox::Ok;
-    std::function<int(QDialog &)> onDialog;
-
-private:
-    QTemporaryDir m_folder;
-    QString m_clientFolder;
-    tvrx::TMessageResponder m_messages;
-    tvrx::TModalRunner m_runner;
 };
 
 TEST_P(BooksAnySprTest, SavedSchemeFiltersTheListWithItsValuesAsValues)
@@ -309,34 +326,18 @@ TEST_P(BooksAnySprTest, ARetryEndsOneShowingWithoutSaving)
 
 MAREL_DB_ENGINES(BooksAnySprTest);
 
-class BooksVidTovrBookTest : public marel::testing::CompanyDbTest {
+class BooksVidTovrBookTest : public BooksWindowTest {
 protected:
     void SetUp() override
     {
-        CompanyDbTest::SetUp();
-        ASSERT_TRUE(m_folder.isValid());
-        m_clientFolder = tvrx::Config().clientFolder;
-        tvrx::Config().clientFolder = m_folder.path();
-        tvrx::InitDatabasePool(2, db());
+        BooksWindowTest::SetUp();
+        answer = QMessageBox::Yes;
         db().exec("INSERT INTO VID_TOVR (SIGNIFIC) VALUES ('ОБУВЬ'), ('ОДЕЖДА'), ('НАПИТКИ')");
         db().exec("INSERT INTO VID_TOVR_PROP (VIN, T_NAME) VALUES ('ОБУВЬ', 'Размер')");
         db().exec("CREATE TABLE VID_TOVR_PR (VID_TOVR varchar(20) NOT NULL PRIMARY KEY, Артикул varchar(20),"
                   " ОПИСАНИЕ varchar(60))");
         db().exec("INSERT INTO VID_TOVR_PR (VID_TOVR, Артикул, ОПИСАНИЕ) VALUES ('ОДЕЖДА', NULL, 'Верхняя'),"
                   " ('ОБУВЬ', 'A-1', 'Кожаная')");
-        m_messages = tvrx::SetMessageResponder([this](const tvrx::TMessageRequest &r) {
-            shown << r.text;
-            return answer;
-        });
-        m_runner = tvrx::SetModalRunner([this](QDialog &d) { return onDialog ? onDialog(d) : int(QDialog::Rejected); });
-    }
-    void TearDown() override
-    {
-        tvrx::SetModalRunner(m_runner);
-        tvrx::SetMessageResponder(m_messages);
-        tvrx::FreeDatabasePool();
-        tvrx::Config().clientFolder = m_clientFolder;
-        CompanyDbTest::TearDown();
     }
     QStringList kinds()
     {
@@ -348,15 +349,6 @@ protected:
         return out;
     }
 
-    QStringList shown;
-    QMessageBox::StandardButton answer = QMessageBox::Yes;
-    std::function<int(QDialog &)> onDialog;
-
-private:
-    QTemporaryDir m_folder;
-    QString m_clientFolder;
-    tvrx::TMessageResponder m_messages;
-    tvrx::TModalRunner m_runner;
 };
 
 TEST_P(BooksVidTovrBookTest, TheBookListsTheKindsWithPropertiesAndHandsOneBack)
@@ -391,6 +383,16 @@ TEST_P(BooksVidTovrBookTest, TheBookListsTheKindsWithPropertiesAndHandsOneBack)
     };
     EXPECT_EQ(tvrx::ChooseVidTovr(false), "");
     EXPECT_FALSE(chooseShown);
+
+    // Other windows reach the book through the menu's operations.
+    tvrx::RegisterCatalogueBooks();
+    onDialog = [&](QDialog &d) {
+        auto &w = static_cast<TAnySprFrm &>(d);
+        w.MasterDataSet()->locate("VID_TOVR", "ОБУВЬ");
+        w.ButtonS(4)->click();
+        return w.result();
+    };
+    EXPECT_EQ(tvrx::RunMenuOperation("ChooseVidTovr", {nullptr, nullptr, {true}}).toString(), "ОБУВЬ");
 }
 
 TEST_P(BooksVidTovrBookTest, DeletingAKindAsksAndLeavesItsPropertyRow)
