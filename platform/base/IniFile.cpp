@@ -70,9 +70,21 @@ Line parse(const QString &text)
     return line;
 }
 
+// Profile values lose the blanks and tabs around them, nothing else: the
+// character 160 of Windows-1251 is data (it ends the parts of saved filters).
+QStringView iniTrimBlanks(QStringView v)
+{
+    auto blank = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
+    while (!v.isEmpty() && blank(v.front()))
+        v = v.mid(1);
+    while (!v.isEmpty() && blank(v.back()))
+        v.chop(1);
+    return v;
+}
+
 QString unquoted(QStringView raw)
 {
-    QStringView v = raw.trimmed();
+    QStringView v = iniTrimBlanks(raw);
     if (v.size() >= 2 && (v.front() == u'"' || v.front() == u'\'') && v.back() == v.front())
         v = v.mid(1, v.size() - 2);
     return v.toString();

@@ -1,6 +1,7 @@
 #include "tvrx_cs/catalogue/BooksRegistration.h"
 
 #include "tvrx_cs/catalogue/Spravoch.h"
+#include "tvrx_cs/catalogue/VidTovrBook.h"
 #include "tvrx_cs/catalogue/model/BooksVidTovr.h"
 
 #include "tvrx_cs/core/DBPool.h"
@@ -18,6 +19,13 @@ void RegisterCatalogueBooks()
                              call.args.value(2).toString()))
             return QVariant();
         return QVariant(value);
+    });
+    // The goods kinds with properties, for the windows that pick a kind when
+    // VID_TOVR_PR exists. Args: whether "Выбор" is offered. The chosen kind,
+    // or nothing.
+    RegisterMenuOperation(QStringLiteral("ChooseVidTovr"), [](const TMenuCall &call) {
+        const QString kind = ChooseVidTovr(call.args.value(0).toBool());
+        return kind.isEmpty() ? QVariant() : QVariant(kind);
     });
 }
 

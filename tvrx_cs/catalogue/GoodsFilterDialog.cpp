@@ -102,7 +102,19 @@ TFormOtborST::TFormOtborST(const GoodsFilter &filter, const UserGoodsFilters &us
     for (const UserGoodsFilter &u : userFilters)
         m_userFilter->addItem(u.name);
     m_userFilter->setCurrentIndex(filter.CurSTDopFilt >= 0 && filter.CurSTDopFilt <= 5 ? filter.CurSTDopFilt : 0);
-    form->addRow(QStringLiteral("Отборы пользователя"), m_userFilter);
+    auto *setup = new QPushButton(QStringLiteral("Настройка"), texts);
+    setup->setObjectName(QStringLiteral("UserFilterSetup"));
+    setup->setAutoDefault(false);
+    auto *userRow = new QHBoxLayout;
+    userRow->addWidget(m_userFilter, 1);
+    userRow->addWidget(setup);
+    form->addRow(QStringLiteral("Отборы пользователя"), userRow);
+    connect(setup, &QPushButton::clicked, this, &TFormOtborST::configureUserFilter);
+    // A user filter without a condition is set up as soon as it is chosen.
+    connect(m_userFilter, &QComboBox::activated, this, [this](int index) {
+        if (index > 0 && UserFilterIsEmpty && UserFilterIsEmpty(index))
+            configureUserFilter();
+    });
     layout->addWidget(texts);
 
     auto *buttons = new QDialogButtonBox(this);
@@ -115,6 +127,14 @@ TFormOtborST::TFormOtborST(const GoodsFilter &filter, const UserGoodsFilters &us
     connect(clear, &QPushButton::clicked, this, [this] { clearFilter(); accept(); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     layout->addWidget(buttons);
+}
+
+void TFormOtborST::configureUserFilter()
+{
+    const int index = m_userFilter->currentIndex();
+    QString name;
+    if (index > 0 && ConfigureUserFilter && ConfigureUserFilter(index, name))
+        m_userFilter->setItemText(index, name);
 }
 
 bool TFormOtborST::runModal()

@@ -7,6 +7,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -27,6 +29,14 @@ public:
     // "Отобрать": every control into the filter.
     void takeControls();
     void clearFilter();
+
+    // The user filter editor of the goods list: Index 1 to 5; true when the
+    // filter was changed, Name then holding its name.
+    std::function<bool(int index, QString &name)> ConfigureUserFilter;
+    std::function<bool(int index)> UserFilterIsEmpty;
+    // "Настройка" for the user filter chosen in the list.
+    void configureUserFilter();
+    QComboBox *UserFilterList() const { return m_userFilter; }
 
 private:
     GoodsFilter m_filter;

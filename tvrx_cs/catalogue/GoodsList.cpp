@@ -1,6 +1,8 @@
 #include "tvrx_cs/catalogue/GoodsList.h"
 
 #include "tvrx_cs/catalogue/GoodsFilterDialog.h"
+#include "tvrx_cs/catalogue/IOtbor.h"
+#include "tvrx_cs/catalogue/model/BooksAnySprScheme.h"
 #include "tvrx_cs/catalogue/model/CasioExport.h"
 #include "tvrx_cs/catalogue/model/GoodsColumns.h"
 #include "tvrx_cs/core/ConfigType.h"
@@ -499,10 +501,57 @@ bool TForm202::ShowFilterDialog()
     if (!goodsRight("ChngOtborST"))
         return false;
     TFormOtborST dialog(m_state.filter, m_state.userFilters, this);
+    dialog.ConfigureUserFilter = [this](int index, QString &name) { return ConfigureUserFilter(index, name); };
+    dialog.UserFilterIsEmpty = [this](int index) {
+        return m_state.userFilters[std::size_t(index - 1)].condition.trimmed().isEmpty();
+    };
     if (!dialog.runModal())
         return false;
     m_state.filter = dialog.filter();
     BuildGoodsQuery();
+    return true;
+}
+
+bool TForm202::ConfigureUserFilter(int index, QString &name)
+{
+    if (index < 1 || index > 5)
+        return false;
+    UserGoodsFilter &u = m_state.userFilters[std::size_t(index - 1)];
+    if (u.loadState == -1) {
+        GoodsSectionStore store(GoodsSettingsSection);
+        LoadUserGoodsFilterDetails(store, index, u);
+    }
+    mrl::data::SqlDataSet &ds = m_table.dataSet();
+    TAnySprScheme scheme;
+    scheme.Rows = ParseFilterRows(u.rows);
+    for (TFilterRow &r : scheme.Rows)
+        if (const Field *f = ds.findField(r.name.trimmed()))
+            r.label = f->displayLabel();
+    scheme.ExtraFilter = u.extraCondition;
+    scheme.ExtraFilterOn = u.extraOn;
+    QString edited = u.name, sort;
+    const Field *selected = m_grid->selectedField();
+    try {
+        if (!EditFilterScheme(ds, scheme.Rows, false, edited, sort, scheme.ExtraFilterOn, scheme.ExtraFilter,
+                              selected ? selected->name() : QString(), this))
+            return false;
+        // The goods query takes the condition as text (the user filter's
+        // settings hold no parameters): values go in as checked literals.
+        u.condition = scheme.LiteralWhereText(ds, ds.database().dialect());
+    } catch (const mrl::Abort &) {
+        return false;
+    } catch (const mrl::Error &e) {
+        ShowError(e.message());
+        return false;
+    }
+    u.extraCondition = scheme.ExtraFilter;
+    u.extraOn = scheme.ExtraFilterOn && !scheme.ExtraFilter.trimmed().isEmpty();
+    u.rows = FilterRowsText(scheme.Rows);
+    u.name = edited;
+    u.loadState = 1;
+    name = edited;
+    if (m_state.filter.CurSTDopFilt == index)
+        BuildGoodsQuery();
     return true;
 }
 

@@ -50,6 +50,10 @@ public:
     void PrintGoods();
     void ExportToCasio(const QString &fileName);
     bool ShowFilterDialog();
+    // Edits user filter Index (1 to 5) over the goods query in "Установки";
+    // true when it was changed (its condition rebuilt, kept at the next
+    // save), Name then holding its name.
+    bool ConfigureUserFilter(int index, QString &name);
     void SearchGoods(const QString &text);
 
     GoodsTable &table() { return m_table; }

@@ -1,8 +1,11 @@
 # The reference-book windows, the record card and the choosers (tests
 # test_books_*).
 set(CATALOGUE_BOOKS_SOURCES
+    AnySpr.cpp AnySpr.h
     BooksRegistration.cpp BooksRegistration.h
+    IOtbor.cpp IOtbor.h
     Spravoch.cpp Spravoch.h
+    VidTovrBook.cpp VidTovrBook.h
     VidTovrEdit.cpp VidTovrEdit.h)
 list(TRANSFORM CATALOGUE_BOOKS_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
 marel_library(catalogue_books SOURCES ${CATALOGUE_BOOKS_SOURCES}

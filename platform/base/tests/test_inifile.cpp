@@ -97,6 +97,21 @@ TEST_F(IniFileTest, KeysKeepTheirTrailingBlanks)
     EXPECT_EQ(bytes(), "[SERVER]\r\nPASSWORD =y\r\n");
 }
 
+TEST_F(IniFileTest, OnlyBlanksAndTabsAroundAValueAreDropped)
+{
+    // Byte 160 of Windows-1251 (U+00A0) separates the parts of saved filter
+    // rows and ends the last one: it is part of the value.
+    writeBytes("[F]\r\nFilt= ID\xA0<\xA0" "9\xA0" "1\xA0 \t\r\nLead=\xA0x\r\nTab=\tv\t\r\n");
+    IniFile ini(m_path);
+    const QChar nbsp(0x00A0);
+    EXPECT_EQ(ini.readString("F", "Filt"), QString("ID") + nbsp + "<" + nbsp + "9" + nbsp + "1" + nbsp);
+    EXPECT_EQ(ini.readString("F", "Lead"), QString(nbsp) + "x");
+    EXPECT_EQ(ini.readString("F", "Tab"), "v");
+    const QString written = QString("a") + nbsp;
+    ini.writeString("F", "New", written);
+    EXPECT_EQ(IniFile(m_path).readString("F", "New"), written);
+}
+
 TEST_F(IniFileTest, TypedReadsFollowTheProfileRules)
 {
     writeBytes(FixtureBytes);

@@ -222,11 +222,53 @@ void TAnySprScheme::LoadScheme(const ISchemeStore &store, const mrl::data::DataS
     Rows = rows;
 }
 
+// The value of a row as SQL text: a bound parameter added to Params, or
+// (Params null) a literal the engine reads as that value and nothing else.
+static QString schemeValueText(const QVariant &value, const QString &param, QVariantMap *params,
+                        const mrl::db::Dialect &dialect)
+{
+    if (params) {
+        params->insert(param, value);
+        return u':' + param;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return dialect.boolLiteral(value.toBool());
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+        return QString::number(value.toLongLong());
+    case QMetaType::Double:
+        return QString::number(value.toDouble(), 'g', 17);
+    case QMetaType::QDate:
+        return u'\'' + value.toDate().toString(QStringLiteral("yyyy-MM-dd")) + u'\'';
+    case QMetaType::QDateTime:
+        return u'\'' + value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + u'\'';
+    default:
+        return u'\'' + value.toString().replace(u'\'', QStringLiteral("''")) + u'\'';
+    }
+}
+
 void TAnySprScheme::ApplyScheme(const QString &schemeName, const mrl::data::DataSet &master,
                                 const mrl::db::Dialect &dialect)
 {
-    QStringList conditions, lines;
     QVariantMap params;
+    QString hint;
+    const QString where = build(schemeName, master, dialect, &params, &hint);
+    WhereText = where;
+    WhereParams = params;
+    Hint = hint;
+}
+
+QString TAnySprScheme::LiteralWhereText(const mrl::data::DataSet &master, const mrl::db::Dialect &dialect) const
+{
+    return build(QString(), master, dialect, nullptr, nullptr);
+}
+
+QString TAnySprScheme::build(const QString &schemeName, const mrl::data::DataSet &master,
+                             const mrl::db::Dialect &dialect, QVariantMap *params, QString *hint) const
+{
+    QStringList conditions, lines;
+    int count = 0;
     for (const TFilterRow &r : Rows) {
         const QString name = r.name.trimmed();
         const QString sign = r.sign.trimmed();
@@ -239,31 +281,34 @@ void TAnySprScheme::ApplyScheme(const QString &schemeName, const mrl::data::Data
             throw mrl::Error(QStringLiteral("Поле \"%1\" не найдено").arg(name));
         lines << r.label + r.sign + r.value;
 
-        const QString column = SqlColumnName(dialect, field->name());
-        const QString param = QStringLiteral("anyspr_f%1").arg(params.size() + 1);
+        // Bound: the dialect's quoted name; literal (text for a user
+        // filter of the goods list): the plain name as the list's SQL writes it.
+        const QString column = params ? SqlColumnName(dialect, field->name())
+                                      : (IsPlainIdentifier(field->name()) ? field->name()
+                                                                          : SqlColumnName(dialect, field->name()));
+        const QString param = QStringLiteral("anyspr_f%1").arg(++count);
         const bool like = sign.endsWith(QLatin1String("LIKE"), Qt::CaseInsensitive);
         const bool notLike = like && sign.startsWith(QLatin1String("NOT"), Qt::CaseInsensitive);
         QString test;
         if (schemeIsText(field->type())) {
             const QString left = QStringLiteral("COALESCE(%1, '')").arg(column);
-            params.insert(param, r.value);
-            test = like ? (notLike ? QStringLiteral("NOT ") : QString()) + dialect.ilike(left, u':' + param)
-                        : left + sign + u':' + param;
+            const QString value = schemeValueText(r.value, param, params, dialect);
+            test = like ? (notLike ? QStringLiteral("NOT ") : QString()) + dialect.ilike(left, value)
+                        : left + sign + value;
         } else {
             const QVariant value = schemeValue(*field, r.value);
             if (like || !value.isValid()) {
                 // A value this field cannot hold matches no row.
                 test = QStringLiteral("1=0");
             } else if (schemeIsDate(field->type())) {
-                const QString floor = param + QStringLiteral("_min");
-                params.insert(param, value);
-                params.insert(floor, field->type() == mrl::data::FieldType::Date
-                                         ? QVariant(QDate(1753, 1, 1))
-                                         : QVariant(QDateTime(QDate(1753, 1, 1), QTime(0, 0))));
-                test = QStringLiteral("COALESCE(%1, :%2)%3:%4").arg(column, floor, sign, param);
+                const QVariant oldest = field->type() == mrl::data::FieldType::Date
+                                            ? QVariant(QDate(1753, 1, 1))
+                                            : QVariant(QDateTime(QDate(1753, 1, 1), QTime(0, 0)));
+                const QString floor = schemeValueText(oldest, param + QStringLiteral("_min"), params, dialect);
+                test = QStringLiteral("COALESCE(%1, %2)%3%4")
+                           .arg(column, floor, sign, schemeValueText(value, param, params, dialect));
             } else {
-                params.insert(param, value);
-                test = column + sign + u':' + param;
+                test = column + sign + schemeValueText(value, param, params, dialect);
             }
         }
         conditions << u'(' + test + u')';
@@ -274,11 +319,10 @@ void TAnySprScheme::ApplyScheme(const QString &schemeName, const mrl::data::Data
         lines << ExtraFilter;
     }
     const QString sortDescription = SortDescription(CheckedSortText(SortText, master), master);
-
-    WhereText = conditions.join(QStringLiteral(" AND "));
-    WhereParams = params;
-    Hint = schemeName + QStringLiteral("\nОтбор: ") + (lines.isEmpty() ? QStringLiteral("нет") : lines.join(u'\n'))
-           + QStringLiteral("\nСортировка: ") + sortDescription;
+    if (hint)
+        *hint = schemeName + QStringLiteral("\nОтбор: ") + (lines.isEmpty() ? QStringLiteral("нет") : lines.join(u'\n'))
+                + QStringLiteral("\nСортировка: ") + sortDescription;
+    return conditions.join(QStringLiteral(" AND "));
 }
 
 void TAnySprScheme::Save(ISchemeStore &store, int tag) const

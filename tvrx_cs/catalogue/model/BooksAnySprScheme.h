@@ -95,6 +95,11 @@ public:
     // condition. Raises mrl::Error for a sign or a sort the checks refuse;
     // the previous condition then stays.
     void ApplyScheme(const QString &schemeName, const mrl::data::DataSet &master, const mrl::db::Dialect &dialect);
+    // The same condition with every value written as a literal the engine
+    // reads as that value (quotes doubled, numbers and dates checked): the
+    // text a goods user filter keeps in its settings, where no parameters
+    // can go. Raises as ApplyScheme.
+    QString LiteralWhereText(const mrl::data::DataSet &master, const mrl::db::Dialect &dialect) const;
     // Tag 0 all, 1 nothing of the scheme's texts (the grid layouts are the
     // window's), 2 the filter, 3 the sort; only 0 writes the base section.
     void Save(ISchemeStore &store, int tag) const;
@@ -116,6 +121,10 @@ public:
     QString WhereText;
     QVariantMap WhereParams;
     QString Hint;
+
+private:
+    QString build(const QString &schemeName, const mrl::data::DataSet &master, const mrl::db::Dialect &dialect,
+                  QVariantMap *params, QString *hint) const;
 };
 
 } // namespace tvrx

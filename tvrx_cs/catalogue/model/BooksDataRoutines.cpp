@@ -6,6 +6,7 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 
+#include <QAbstractItemModel>
 #include <QCryptographicHash>
 
 namespace tvrx {
@@ -122,6 +123,35 @@ QString BuildForbiddenDocsFilter(const QString &column, bool withLeadingAnd, con
         return {};
     return (withLeadingAnd ? QStringLiteral(" and") : QString()) + QStringLiteral(" (") + column
            + QStringLiteral(" is NULL or ") + tests.join(QStringLiteral(" and ")) + QStringLiteral(") ");
+}
+
+namespace {
+
+QModelIndex booksFindNodeBelow(const QAbstractItemModel &tree, const QModelIndex &parent, const QString &text)
+{
+    for (int row = 0; row < tree.rowCount(parent); ++row) {
+        const QModelIndex node = tree.index(row, 0, parent);
+        if (tree.data(node, Qt::DisplayRole).toString() == text)
+            return node;
+        const QModelIndex below = booksFindNodeBelow(tree, node, text);
+        if (below.isValid())
+            return below;
+    }
+    return {};
+}
+
+} // namespace
+
+QModelIndex FindTreeNodeByText(const QAbstractItemModel &tree, const QModelIndex &parent, const QString &text)
+{
+    if (!parent.isValid())
+        return booksFindNodeBelow(tree, QModelIndex(), text);
+    for (int row = 0; row < tree.rowCount(parent); ++row) {
+        const QModelIndex node = tree.index(row, 0, parent);
+        if (tree.data(node, Qt::DisplayRole).toString() == text)
+            return node;
+    }
+    return {};
 }
 
 } // namespace tvrx

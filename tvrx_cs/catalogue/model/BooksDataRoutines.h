@@ -20,6 +20,9 @@ namespace mrl::data {
 class Field;
 }
 
+class QAbstractItemModel;
+class QModelIndex;
+
 namespace tvrx {
 
 // A plain identifier: a letter (Latin or Cyrillic) or "_", then letters,
@@ -57,5 +60,11 @@ void SetNextIdIfNull(mrl::data::Field &field, mrl::db::Database db, const QStrin
 // Column<>:fd_1 and Column<>:fd_2 ...) ", the values going into Params.
 QString BuildForbiddenDocsFilter(const QString &column, bool withLeadingAnd, const QStringList &lines,
                                  QVariantMap &params);
+
+// The node of a tree whose caption (display text of column 0) equals Text
+// exactly, letter case counting. Without a Parent (an invalid index) the
+// first in the depth-first order of the whole tree; with one, the first of
+// its direct children. An invalid index when there is none.
+QModelIndex FindTreeNodeByText(const QAbstractItemModel &tree, const QModelIndex &parent, const QString &text);
 
 } // namespace tvrx

@@ -16,5 +16,5 @@ file(GLOB CATALOGUE_BOOKS_MODEL_TESTS CONFIGURE_DEPENDS
      ${CMAKE_CURRENT_SOURCE_DIR}/tests/test_books_*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tests/Books*.h)
 if(CATALOGUE_BOOKS_MODEL_TESTS)
   marel_test(catalogue_books_model_tests SOURCES ${CATALOGUE_BOOKS_MODEL_TESTS}
-             LIBS catalogue_books_model marel_testing platform_db_testing)
+             LIBS catalogue_books_model marel_testing platform_db_testing Qt6::Gui)
 endif()

@@ -1,4 +1,6 @@
+#include "tvrx_cs/catalogue/GoodsFilterDialog.h"
 #include "tvrx_cs/catalogue/GoodsList.h"
+#include "tvrx_cs/catalogue/IOtbor.h"
 #include "tvrx_cs/catalogue/model/tests/GoodsFixture.h"
 #include "tvrx_cs/core/ConfigType.h"
 #include "tvrx_cs/core/MessageDlg.h"
@@ -8,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
 
@@ -123,6 +126,72 @@ TEST_P(GoodsListWindowTest, RegisterModeTakesNothing)
     form.TakeGoods(true);
     EXPECT_TRUE(caller.taken.isEmpty());
     EXPECT_EQ(form.printFooter(), "Наименований: 6, Факт.ост.: 118, Своб.ост.: 106");
+}
+
+TEST_P(GoodsListWindowTest, UserFilterIsSetUpInTheSchemeDialogWithItsValuesAsValues)
+{
+    TForm202 form(db());
+    form.show();
+    auto &ds = form.table().dataSet();
+    struct Case {
+        const char *field, *sign, *value;
+        QStringList goods;
+    } cases[] = {
+        {"NAME_ARTIC", " LIKE ", "%'синяя'%", {"C1"}},
+        {"CENA_ARTIC", ">", "40", {"A1", "A1", "B1"}},
+        {"CENA_ARTIC", ">", "1) or (1=1", {}}, // not a number: nothing, never everything
+    };
+    bool offersSort = true;
+    const TModalRunner previous = SetModalRunner([](QDialog &) { return int(QDialog::Rejected); });
+    for (const Case &c : cases) {
+        SetModalRunner([&](QDialog &d) {
+            auto &f = static_cast<TIOtborFrm &>(d);
+            offersSort = !f.ComboBoxSort()->isHidden();
+            while (f.RowCount() > 0)
+                f.DeleteRow(0);
+            f.AddRow();
+            f.SetRow(0, c.field, c.sign, c.value, true);
+            f.Memo1()->setText("Мой отбор");
+            return int(QDialog::Accepted);
+        });
+        QString name;
+        ASSERT_TRUE(form.ConfigureUserFilter(2, name)) << c.value;
+        EXPECT_EQ(name, "Мой отбор");
+        EXPECT_EQ(form.state().userFilters[1].loadState, 1);
+        EXPECT_FALSE(offersSort);
+        form.state().filter.CurSTDopFilt = 2;
+        form.BuildGoodsQuery();
+        ASSERT_TRUE(ds.isActive()) << messages.join("|").toStdString();
+        QStringList got;
+        for (int r = 0; r < ds.rowCount(); ++r)
+            got << ds.rowView(r).value("COD_ARTIC").toString();
+        got.sort();
+        EXPECT_EQ(got, c.goods) << c.value << " " << form.state().userFilters[1].condition.toStdString();
+    }
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
+
+    // Choosing a filter without a condition opens its editor at once; a
+    // cancelled editor leaves it chosen and empty.
+    int asked = 0;
+    SetModalRunner([&](QDialog &) {
+        ++asked;
+        return int(QDialog::Rejected);
+    });
+    TFormOtborST dialog(form.state().filter, form.state().userFilters);
+    dialog.ConfigureUserFilter = [&](int index, QString &n) { return form.ConfigureUserFilter(index, n); };
+    dialog.UserFilterIsEmpty = [&](int index) {
+        return form.state().userFilters[std::size_t(index - 1)].condition.trimmed().isEmpty();
+    };
+    dialog.UserFilterList()->setCurrentIndex(2);
+    emit dialog.UserFilterList()->activated(2);
+    EXPECT_EQ(asked, 0) << "filter 2 has its condition";
+    dialog.UserFilterList()->setCurrentIndex(3);
+    emit dialog.UserFilterList()->activated(3);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(dialog.UserFilterList()->currentIndex(), 3);
+    EXPECT_TRUE(form.state().userFilters[2].condition.isEmpty());
+    EXPECT_EQ(dialog.UserFilterList()->itemText(2), "Мой отбор");
+    SetModalRunner(previous);
 }
 
 MAREL_DB_ENGINES(GoodsListWindowTest);

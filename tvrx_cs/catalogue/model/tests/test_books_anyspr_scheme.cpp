@@ -159,6 +159,19 @@ protected:
         return ids;
     }
 
+    // The same with the condition's values written into its text.
+    QList<int> idsWithLiteral(const TAnySprScheme &s)
+    {
+        const QString where = s.LiteralWhereText(*master, db().dialect());
+        mrl::data::SqlDataSet plain(db(), "SELECT * FROM T_BOOK t WHERE 0=0"
+                                              + (where.isEmpty() ? QString() : " AND " + where) + " ORDER BY ID");
+        plain.open();
+        QList<int> ids;
+        for (plain.first(); !plain.eof(); plain.next())
+            ids << plain.fieldByName("ID").asInteger();
+        return ids;
+    }
+
     std::unique_ptr<mrl::data::SqlDataSet> master;
 };
 
@@ -188,6 +201,7 @@ TEST_P(BooksSchemeDbTest, FilterRowsBindTheirValuesByTheFieldsType)
         TAnySprScheme s;
         s.Rows = c.rows;
         EXPECT_EQ(idsWith(s), c.ids) << tvrx::FilterRowsText(c.rows).toStdString();
+        EXPECT_EQ(idsWithLiteral(s), c.ids) << "literal: " << s.LiteralWhereText(*master, db().dialect()).toStdString();
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QStandardItemModel>
 #include <QThread>
 
 #include <atomic>
@@ -200,5 +201,61 @@ TEST(BooksIdentifiers, PlainIdentifiersAreLettersDigitsAndUnderscore)
 }
 
 MAREL_DB_ENGINES(BooksDataRoutinesTest);
+
+} // namespace
+
+namespace {
+
+// A group tree: "Крепёж" with "Болты" (with "М6") and "Гайки" (with "М6"),
+// then "М6" at the top level after them, and "Инструмент".
+QStandardItemModel *booksGroupTree(QObject *owner)
+{
+    auto *tree = new QStandardItemModel(owner);
+    auto *fix = new QStandardItem("Крепёж");
+    auto *bolts = new QStandardItem("Болты");
+    bolts->appendRow(new QStandardItem("М6"));
+    auto *nuts = new QStandardItem("Гайки");
+    nuts->appendRow(new QStandardItem("М6"));
+    fix->appendRow(bolts);
+    fix->appendRow(nuts);
+    tree->appendRow(fix);
+    tree->appendRow(new QStandardItem("М6"));
+    tree->appendRow(new QStandardItem("Инструмент"));
+    return tree;
+}
+
+QString booksNodePath(const QModelIndex &node)
+{
+    QStringList path;
+    for (QModelIndex i = node; i.isValid(); i = i.parent())
+        path.prepend(i.data().toString());
+    return path.join('/');
+}
+
+TEST(BooksTreeSearch, WithoutAParentTheWholeTreeDepthFirstWithAParentOnlyItsChildren)
+{
+    QObject owner;
+    const QStandardItemModel *tree = booksGroupTree(&owner);
+    const QModelIndex fix = tree->index(0, 0);
+    const QModelIndex nuts = tree->index(1, 0, fix);
+    struct Case {
+        QModelIndex parent;
+        const char *text, *found;
+    } cases[] = {
+        {{}, "М6", "Крепёж/Болты/М6"}, // depth first: before the top-level "М6"
+        {{}, "Гайки", "Крепёж/Гайки"},
+        {{}, "Инструмент", "Инструмент"},
+        {{}, "гайки", ""}, // letter case counts
+        {{}, "Гайк", ""},  // the whole caption
+        {fix, "М6", ""},   // only direct children
+        {fix, "Гайки", "Крепёж/Гайки"},
+        {nuts, "М6", "Крепёж/Гайки/М6"},
+        {nuts, "Крепёж", ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(booksNodePath(tvrx::FindTreeNodeByText(*tree, c.parent, QString::fromUtf8(c.text))),
+                  QString::fromUtf8(c.found))
+            << c.text << " under " << booksNodePath(c.parent).toStdString();
+}
 
 } // namespace
