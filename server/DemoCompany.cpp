@@ -1,5 +1,6 @@
 #include "server/DemoCompany.h"
 #include "server/goods/DemoCatalogue.h"
+#include "server/partners/DemoPartners.h"
 
 #include "server/DemoBooks.h"
 #include "server/SecurityProcedures.h"
@@ -415,6 +416,7 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     fillGoods(db, ids);
     FillDemoCatalogue(db, {ids.main, ids.retail, ids.second}, todaysRate("USD"), todaysRate("EUR"), DemoCatalogueSettings());
     fillPartners(db);
+    FillDemoPartners(db);
     FillDemoBooks(db);
     tx.commit();
 }

@@ -1,6 +1,7 @@
 #include "server/ProcedureRegistry.h"
 
 #include "server/MainProcedures.h"
+#include "server/partners/PartnerProcedures.h"
 #include "server/ReservationProcedures.h"
 #include "server/WarehouseProcedures.h"
 
@@ -81,6 +82,7 @@ void installProcedures()
         {"B_CHECK_SCLAD", &RegisterMainProcedures},
         {"B_VIEW_SCLAD_GRP1", &RegisterWarehouseProcedures},
         {"A_TR_GET_NR", &RegisterReservationProcedures},
+        {"MRL_PARTNER_SAVE", &RegisterPartnerProcedures},
     };
     for (const auto &group : groups)
         if (!registry.find(QString::fromLatin1(group.marker)))

@@ -627,6 +627,14 @@ object TDataBaseInfo
           State = suUnmodified
         end
         item
+          DisplayName = 'MY_ORG'
+          PhisicalType = 'varchar'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
           DisplayName = 'OSNOVANIE'
           PhisicalType = 'varchar'
           DataLength = 136

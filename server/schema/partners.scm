@@ -417,6 +417,525 @@ object TDataBaseInfo
           MasterTable = 'CRM_GROUPS'
           MasterFields = 'GR_ID'
           DetailFields = 'GL_GR_ID'
+        end
+        item
+          DisplayName = 'FK_CRM_GROUP_LINKS_CRM_PARTNER_LINKS'
+          MasterTable = 'CRM_PARTNER_LINKS'
+          MasterFields = 'PL_N_USER'
+          DetailFields = 'GL_PL_N_USER'
+        end>
+      Hide = False
+      MaxColNum = 0
+    end
+    item
+      DisplayName = '_PARTNER_TYPES'
+      Columns = <
+        item
+          DisplayName = '_TYPES'
+          PhisicalType = 'varchar'
+          DataLength = 1
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = '_DESCR'
+          PhisicalType = 'varchar'
+          DataLength = 50
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK__PARTNER_TYPES'
+      PrimaryKeyFields = '_TYPES'
+      SKeys = <>
+      FKeys = <>
+      Hide = False
+      MaxColNum = 0
+    end
+    item
+      DisplayName = '_PARTNER_PL'
+      Columns = <
+        item
+          DisplayName = 'RECNO_PARTPLAT'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = True
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'N_USER'
+          PhisicalType = 'varchar'
+          DataLength = 8
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'N_USERPLAT'
+          PhisicalType = 'varchar'
+          DataLength = 50
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'NAMEP_USER'
+          PhisicalType = 'varchar'
+          DataLength = 110
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'BANK_USER'
+          PhisicalType = 'varchar'
+          DataLength = 100
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'SCT_B_USER'
+          PhisicalType = 'varchar'
+          DataLength = 40
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'COD_B_USER'
+          PhisicalType = 'varchar'
+          DataLength = 20
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'TOWNB_USER'
+          PhisicalType = 'varchar'
+          DataLength = 28
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'PST_B_USER'
+          PhisicalType = 'varchar'
+          DataLength = 12
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'SCT_2_USER'
+          PhisicalType = 'varchar'
+          DataLength = 40
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'OKONH_USER'
+          PhisicalType = 'varchar'
+          DataLength = 20
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'OKPO_USER'
+          PhisicalType = 'varchar'
+          DataLength = 20
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'KPP'
+          PhisicalType = 'varchar'
+          DataLength = 12
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'UR_ADRESS'
+          PhisicalType = 'varchar'
+          DataLength = 110
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'DOST_ADRESS'
+          PhisicalType = 'varchar'
+          DataLength = 110
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'TELEFON'
+          PhisicalType = 'varchar'
+          DataLength = 60
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'MAIL'
+          PhisicalType = 'varchar'
+          DataLength = 60
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'IND_DOSTAV'
+          PhisicalType = 'varchar'
+          DataLength = 20
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'GOROD'
+          PhisicalType = 'varchar'
+          DataLength = 40
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'KONTRAKT'
+          PhisicalType = 'varchar'
+          DataLength = 30
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'DOP1'
+          PhisicalType = 'varchar'
+          DataLength = 50
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'DOP2'
+          PhisicalType = 'varchar'
+          DataLength = 50
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'DOP3'
+          PhisicalType = 'varchar'
+          DataLength = 50
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'UNIC_CODE'
+          PhisicalType = 'varchar'
+          DataLength = 30
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'REG_NUM'
+          PhisicalType = 'float'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'KNTRS_USER'
+          PhisicalType = 'datetime'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK__PARTNER_PL'
+      PrimaryKeyFields = 'RECNO_PARTPLAT'
+      SKeys = <
+        item
+          DisplayName = '_PARTNER_PL_N_USER'
+          Fields = 'N_USER'
+          Options = []
+        end
+        item
+          DisplayName = '_PARTNER_PL_PST_B_USER'
+          Fields = 'PST_B_USER'
+          Options = []
+        end>
+      FKeys = <
+        item
+          DisplayName = 'FK__PARTNER_PL__PARTNER'
+          MasterTable = '_PARTNER'
+          MasterFields = 'N_USER'
+          DetailFields = 'N_USER'
+        end>
+      Hide = False
+      MaxColNum = 0
+    end
+    item
+      DisplayName = '_ADDRESS'
+      Columns = <
+        item
+          DisplayName = 'ADDRTYPE'
+          PhisicalType = 'char'
+          DataLength = 3
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'ADDRKEY'
+          PhisicalType = 'char'
+          DataLength = 10
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'CODE_COUNTRY'
+          PhisicalType = 'char'
+          DataLength = 3
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'POST_INDEX'
+          PhisicalType = 'char'
+          DataLength = 6
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'CODE_REGION'
+          PhisicalType = 'char'
+          DataLength = 13
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'CODE_DISTRICT'
+          PhisicalType = 'char'
+          DataLength = 13
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'CODE_CITY'
+          PhisicalType = 'char'
+          DataLength = 13
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'CODE_SETTLE'
+          PhisicalType = 'char'
+          DataLength = 13
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'CODE_STREET'
+          PhisicalType = 'char'
+          DataLength = 17
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'NMCOUNTRY'
+          PhisicalType = 'char'
+          DataLength = 100
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'NMREGION'
+          PhisicalType = 'char'
+          DataLength = 50
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'NMDISTRICT'
+          PhisicalType = 'char'
+          DataLength = 50
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'NMCITY'
+          PhisicalType = 'char'
+          DataLength = 50
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'NMSETTLE'
+          PhisicalType = 'char'
+          DataLength = 50
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'NMSTREET'
+          PhisicalType = 'char'
+          DataLength = 50
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'NUM_HOUSE'
+          PhisicalType = 'char'
+          DataLength = 10
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'NUM_BLD'
+          PhisicalType = 'char'
+          DataLength = 10
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'NUM_FLAT'
+          PhisicalType = 'char'
+          DataLength = 10
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK__ADDRESS'
+      PrimaryKeyFields = 'ADDRTYPE,ADDRKEY'
+      SKeys = <>
+      FKeys = <>
+      Hide = False
+      MaxColNum = 0
+    end
+    item
+      DisplayName = 'CRM_PARTNER_LINKS'
+      Columns = <
+        item
+          DisplayName = 'PL_N_USER'
+          PhisicalType = 'varchar'
+          DataLength = 8
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_CRM_PARTNER_LINKS'
+      PrimaryKeyFields = 'PL_N_USER'
+      SKeys = <>
+      FKeys = <
+        item
+          DisplayName = 'FK_CRM_PARTNER_LINKS__PARTNER'
+          MasterTable = '_PARTNER'
+          MasterFields = 'N_USER'
+          DetailFields = 'PL_N_USER'
+        end>
+      Hide = False
+      MaxColNum = 0
+    end
+    item
+      DisplayName = 'CRM_DOGOVOR_LINKS'
+      Columns = <
+        item
+          DisplayName = 'DL_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = True
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'DL_PL_N_USER'
+          PhisicalType = 'varchar'
+          DataLength = 8
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_CRM_DOGOVOR_LINKS'
+      PrimaryKeyFields = 'DL_ID'
+      SKeys = <
+        item
+          DisplayName = 'CRM_DOGOVOR_LINKS_N_USER'
+          Fields = 'DL_PL_N_USER'
+          Options = []
+        end>
+      FKeys = <
+        item
+          DisplayName = 'FK_CRM_DOGOVOR_LINKS_CRM_PARTNER_LINKS'
+          MasterTable = 'CRM_PARTNER_LINKS'
+          MasterFields = 'PL_N_USER'
+          DetailFields = 'DL_PL_N_USER'
+        end>
+      Hide = False
+      MaxColNum = 0
+    end
+    item
+      DisplayName = 'scm_partner'
+      Columns = <
+        item
+          DisplayName = 'par_id'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = True
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'par_nuser'
+          PhisicalType = 'varchar'
+          DataLength = 8
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_scm_partner'
+      PrimaryKeyFields = 'par_id'
+      SKeys = <
+        item
+          DisplayName = 'scm_partner_par_nuser'
+          Fields = 'par_nuser'
+          Options = []
+        end>
+      FKeys = <
+        item
+          DisplayName = 'FK_scm_partner__PARTNER'
+          MasterTable = '_PARTNER'
+          MasterFields = 'N_USER'
+          DetailFields = 'par_nuser'
         end>
       Hide = False
       MaxColNum = 0

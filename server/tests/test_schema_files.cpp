@@ -4,6 +4,7 @@
 #include "Schema/DbStore.h"
 #include "Schema/ScmFile.h"
 #include "server/DemoCompany.h"
+#include "server/partners/DemoPartners.h"
 
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
@@ -360,9 +361,11 @@ TEST_P(DemoCompanyTest, FillsAnEmptyDatabaseConsistently)
                   5)
             << code;
 
-    // One own firm; every counterparty has a valid taxpayer number and a
-    // code no longer than the documents can hold.
-    EXPECT_EQ(count("SELECT COUNT(*) FROM _PARTNER WHERE MY_ORGANIZ = :me", {{"me", QString::fromUtf8("Я")}}), 1);
+    // About fifty organisations of every type; every counterparty has a
+    // valid taxpayer number and a code no longer than the documents can hold.
+    for (const char *letter : {"П", "Д", "Т", "К", "Я"})
+        EXPECT_GE(count("SELECT COUNT(*) FROM _PARTNER WHERE MY_ORGANIZ = :t", {{"t", QString::fromUtf8(letter)}}), 50)
+            << letter;
     mrl::db::Query partners(db(), "SELECT N_USER, PST_B_USER FROM _PARTNER");
     partners.exec();
     int partnerCount = 0;
@@ -388,6 +391,70 @@ TEST_P(DemoCompanyTest, FillsAnEmptyDatabaseConsistently)
                 EXPECT_FALSE(cp1251.hasError()) << q.value(i).toString().toStdString();
             }
     }
+}
+
+// The control key of a Russian bank account: the last three digits of the
+// БИК followed by the account, weighted 7, 1, 3, sum to a multiple of ten.
+bool isValidAccount(const QString &account, const QString &bik)
+{
+    const QString digits = bik.right(3) + account;
+    if (account.size() != 20 || bik.size() != 9)
+        return false;
+    static const int weights[] = {7, 1, 3};
+    int sum = 0;
+    for (int i = 0; i < digits.size(); ++i)
+        sum += digits[i].digitValue() * weights[i % 3];
+    return sum % 10 == 0;
+}
+
+TEST(DemoRequisites, AccountKeyMatchesAKnownBankAccount)
+{
+    const QString bik = QStringLiteral("044525225");
+    const QString keyed = srv::DemoAccountWithKey(QStringLiteral("40702810000000001234"), bik);
+    EXPECT_TRUE(isValidAccount(keyed, bik)) << keyed.toStdString();
+    EXPECT_EQ(keyed.left(8) + keyed.mid(9), QStringLiteral("4070281000000001234"));
+    for (int d = 0; d < 10; ++d) {
+        QString other = keyed;
+        other[8] = QChar(QLatin1Char(char('0' + d)));
+        EXPECT_EQ(isValidAccount(other, bik), other == keyed) << d;
+    }
+    EXPECT_TRUE(isValidInn(srv::DemoInnWithCheckDigit(QStringLiteral("771452961"))));
+}
+
+TEST_P(DemoCompanyTest, OrganisationsHaveFullRequisitesAndLinks)
+{
+    mrl::db::Database database = db();
+    srv::FillDemoCompany(database, QDate(2024, 3, 15));
+    mrl::db::Query q(db(), "SELECT N_USER, PST_B_USER, KPP, OKPO_USER, BANK_USER, COD_B_USER, SCT_B_USER, SCT_2_USER"
+                           " FROM _PARTNER WHERE MY_ORGANIZ IN (:t, :k, :me)");
+    q.bind("t", QString::fromUtf8("Т"));
+    q.bind("k", QString::fromUtf8("К"));
+    q.bind("me", QString::fromUtf8("Я"));
+    q.exec();
+    int rows = 0;
+    while (q.next()) {
+        ++rows;
+        const std::string code = q.value(0).toString().toStdString();
+        const QString inn = q.value(1).toString();
+        EXPECT_TRUE(isValidInn(inn)) << code;
+        // A legal entity's КПП starts with its tax office, like its ИНН.
+        if (inn.size() == 10) {
+            EXPECT_EQ(q.value(2).toString().left(4), inn.left(4)) << code;
+        }
+        EXPECT_GE(q.value(3).toString().size(), 8) << code;
+        EXPECT_FALSE(q.value(4).toString().isEmpty()) << code;
+        EXPECT_TRUE(isValidAccount(q.value(6).toString(), q.value(5).toString())) << code;
+        EXPECT_TRUE(q.value(7).toString().startsWith(QStringLiteral("301"))) << code;
+    }
+    EXPECT_GE(rows, 150);
+    // Types for the print forms, payers of existing organisations, groups
+    // whose members the CRM side knows.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM _PARTNER_TYPES"), 6);
+    EXPECT_GT(count("SELECT COUNT(*) FROM _PARTNER_PL"), 0);
+    EXPECT_GT(count("SELECT COUNT(*) FROM CRM_GROUP_LINKS"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CRM_GROUP_LINKS l WHERE NOT EXISTS"
+                    " (SELECT 1 FROM CRM_PARTNER_LINKS p WHERE p.PL_N_USER = l.GL_PL_N_USER)"),
+              0);
 }
 
 TEST_P(DemoCompanyTest, RefusesADatabaseThatHoldsData)

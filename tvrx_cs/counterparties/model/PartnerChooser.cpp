@@ -1,0 +1,25 @@
+#include "tvrx_cs/counterparties/model/PartnerChooser.h"
+
+namespace tvrx {
+
+bool PartnerCallerKeepsRegisterOpen(int callerCode)
+{
+    switch (callerCode) {
+    case 1:
+    case 11:
+    case 12:
+    case 201:
+    case 203:
+        return true;
+    default:
+        return false;
+    }
+}
+
+TPartnerChooserContext &PartnerChooserContext()
+{
+    static TPartnerChooserContext context;
+    return context;
+}
+
+} // namespace tvrx

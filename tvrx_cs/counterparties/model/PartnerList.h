@@ -1,0 +1,95 @@
+#pragma once
+// The counterparty register's list: its columns, the filter criteria of the
+// window, the row visibility that the rights and the database user decide,
+// and the statement that loads one tab (text plus bound parameters).
+
+#include "tvrx_cs/counterparties/model/PartnerTypes.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <array>
+
+namespace mrl::db {
+class Dialect;
+}
+
+namespace tvrx {
+
+struct TPartnerColumn {
+    const char *name;
+    const char *label; // empty: not offered in the column chooser
+    bool text;
+};
+// The data columns of the list in their order (INFORM_PAR, the memo, is
+// loaded apart).
+const QList<TPartnerColumn> &PartnerListColumns();
+bool IsPartnerListColumn(const QString &name);
+// The columns shown when no grid layout is stored.
+QStringList DefaultVisiblePartnerColumns();
+
+struct TPartnerCriterion {
+    bool active = false;
+    QString text;
+    int match = 0; // 0 full, 1 partial
+};
+
+// The window's nine criteria in the order of the filter dialog, and the
+// control date.
+struct TPartnerCriteria {
+    enum Index { Name, Address, DopIndex, DopRegNum, DebtCurrency, Inn, BankTown, ContactType, Activity, Count };
+    std::array<TPartnerCriterion, Count> items{};
+    bool controlDateActive = false;
+    QDate firstDate;
+    QDate lastDate;
+
+    bool anyActive() const;
+    static const char *columnOf(int index);
+};
+
+// Who sees which rows, from the rights NSpect_org_view and
+// NSpect_org_otd_view and the database user name.
+struct TPartnerVisibility {
+    enum Kind { All, OwnContactType, Department };
+    Kind kind = All;
+    QString value; // the user name or the department tag
+
+    static TPartnerVisibility decide(const QString &dbUserName, const TRightCheck &allowed);
+};
+
+// The contact type every user sees.
+QString PartnerSeenByAll();
+
+// Group of the tree: -1 all, -2 in no group, 0 in any group, else the id of
+// the group whose direct members are shown.
+constexpr int kAllPartnerGroups = -1;
+constexpr int kPartnersWithoutGroup = -2;
+constexpr int kPartnersInAnyGroup = 0;
+
+struct TPartnerListRequest {
+    int tab = TPartnerTypes::kAllTab;
+    TPartnerCriteria criteria;
+    QString sortColumn = QStringLiteral("N_USER");
+    TPartnerVisibility visibility;
+    int group = kAllPartnerGroups;
+};
+
+struct TPartnerListQuery {
+    QString sql;
+    QVariantMap params;
+};
+
+// The statement of one tab. Criteria values, the tab letter, the user name
+// and the group are bound parameters; a sort column that is not a column of
+// the list becomes N_USER. Partial criteria match anywhere, without regard
+// to case, with "%" and "_" of the text taken as themselves.
+TPartnerListQuery BuildPartnerListQuery(const TPartnerTypes &types, const TPartnerListRequest &request,
+                                        const TRightCheck &allowed, const mrl::db::Dialect &dialect);
+
+// "Справочник организаций", or "Организации " with the active criteria.
+QString PartnerListCaption(const TPartnerCriteria &criteria);
+
+} // namespace tvrx
