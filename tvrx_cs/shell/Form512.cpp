@@ -43,6 +43,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <optional>
 
 namespace tvrx {
@@ -574,6 +575,10 @@ TMarelChild *TForm512::ShowChildForm(const QString &className)
         child->showMinimized();
     else
         child->show();
+    // A window larger than the desktop would be placed off its left or top
+    // edge, its title bar out of reach: keep its corner on the desktop.
+    if (child->x() < 0 || child->y() < 0)
+        child->move(std::max(0, child->x()), std::max(0, child->y()));
     m_mdiArea->setActiveSubWindow(child);
     return child;
 }

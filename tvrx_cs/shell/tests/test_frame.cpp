@@ -94,6 +94,17 @@ private:
     TMessageResponder m_oldResponder;
 };
 
+TEST_F(FrameTest, AWindowLargerThanTheDesktopKeepsItsCornerOnIt)
+{
+    auto form = startedForm();
+    form->resize(320, 240); // a desktop smaller than the 400 x 300 window
+    QCoreApplication::processEvents();
+    TMarelChild *child = form->ShowChildForm("TTestChild");
+    ASSERT_NE(child, nullptr);
+    EXPECT_GE(child->x(), 0);
+    EXPECT_GE(child->y(), 0);
+}
+
 TEST_F(FrameTest, TheFactoryGivesTheOpenWindowOfAClassBack)
 {
     auto form = startedForm();
