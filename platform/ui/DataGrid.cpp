@@ -197,9 +197,11 @@ const TXColumn *DataGrid::optionsAt(int column) const
 
 void DataGrid::setTitleFont(const QFont &font) { horizontalHeader()->setFont(font); }
 
+// A field's display width counts characters of the width of "0", so that a
+// code of as many digits as the field holds fits without being cut.
 int DataGrid::characterWidth() const
 {
-    return std::max(1, fontMetrics().averageCharWidth());
+    return std::max(1, fontMetrics().horizontalAdvance(QLatin1Char('0')));
 }
 
 void DataGrid::applyRowHeight()

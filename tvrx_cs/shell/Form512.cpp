@@ -575,9 +575,11 @@ TMarelChild *TForm512::ShowChildForm(const QString &className)
         child->showMinimized();
     else
         child->show();
-    // A window larger than the desktop would be placed off its left or top
-    // edge, its title bar out of reach: keep its corner on the desktop.
-    if (child->x() < 0 || child->y() < 0)
+    // A window larger than the desktop is centred off its left or top edge,
+    // its title bar out of reach: keep its corner on the desktop. (A smaller
+    // window the user moved partly off the edge keeps its place.)
+    const QSize desktop = m_mdiArea->viewport()->size();
+    if ((child->width() > desktop.width() || child->height() > desktop.height()) && (child->x() < 0 || child->y() < 0))
         child->move(std::max(0, child->x()), std::max(0, child->y()));
     m_mdiArea->setActiveSubWindow(child);
     return child;
