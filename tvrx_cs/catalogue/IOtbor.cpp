@@ -68,7 +68,7 @@ TIOtborFrm::TIOtborFrm(mrl::data::DataSet &dataSet, const QList<TFilterRow> &row
     setObjectName(QStringLiteral("IOtborFrm"));
     setWindowTitle(QStringLiteral("Установки"));
     for (mrl::data::Field *f : dataSet.fields())
-        if (f->tag() >= 0 && !f->originColumn().isEmpty())
+        if (f->tag() >= 0 && !f->isCalculated() && !f->originColumn().isEmpty())
             m_fields << f;
     std::stable_sort(m_fields.begin(), m_fields.end(), [](const mrl::data::Field *a, const mrl::data::Field *b) {
         return a->displayLabel().localeAwareCompare(b->displayLabel()) < 0;
@@ -143,6 +143,8 @@ TIOtborFrm::TIOtborFrm(mrl::data::DataSet &dataSet, const QList<TFilterRow> &row
     sortLayout->addWidget(sortLabel);
     sortLayout->addWidget(m_sort, 1);
     sortLayout->addWidget(m_sortButton);
+    if (!showSort)
+        sortLayout->addStretch(1);
     sortLayout->addWidget(columns);
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(m_name, 1);
