@@ -2,6 +2,7 @@
 
 #include "tvrx_cs/catalogue/BooksRegistration.h"
 #include "tvrx_cs/catalogue/GoodsList.h"
+#include "tvrx_cs/counterparties/Organiz.h"
 #include "tvrx_cs/shell/ClientProgram.h"
 
 int main(int argc, char **argv)
@@ -9,5 +10,6 @@ int main(int argc, char **argv)
     return tvrx::RunClientProgram(argc, argv, QStringLiteral(MAREL_VERSION), [] {
         tvrx::RegisterCatalogueBooks();
         tvrx::RegisterGoodsListWindow();
+        tvrx::RegisterCounterpartyRegister();
     });
 }

@@ -2,6 +2,7 @@
 // database answers for a tab, the criteria, the rights and the user.
 
 #include "tvrx_cs/counterparties/model/PartnerChooser.h"
+#include "tvrx_cs/counterparties/model/PartnerCodes.h"
 #include "tvrx_cs/counterparties/model/PartnerList.h"
 #include "tvrx_cs/counterparties/model/PartnerTypes.h"
 
@@ -231,5 +232,28 @@ TEST_P(PartnerListTest, CriteriaAreBoundAndMatchTheirTextLiterally)
 }
 
 MAREL_DB_ENGINES(PartnerListTest);
+
+} // namespace
+
+namespace {
+
+TEST(PartnerCodes, ProposalsFromTheName)
+{
+    const struct {
+        const char *name;
+        const char *first;
+        const char *retry; // at 10:20:07
+    } cases[] = {
+        {"\"Ромашка\" и партнеры", "РОМАШКА ", "РОМАШК07"},
+        {"ООО Альфа", "ООО АЛЬФ", "ООО АЛ07"},
+        {"  ип", "ИП", "ИП07"},
+        {"\"\"", "", "07"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(DefaultPartnerCode(QString::fromUtf8(c.name)), QString::fromUtf8(c.first).trimmed()) << c.name;
+        EXPECT_EQ(RetryPartnerCode(QString::fromUtf8(c.name), QTime(10, 20, 7)), QString::fromUtf8(c.retry)) << c.name;
+    }
+    EXPECT_EQ(NormalizePartnerCode(QStringLiteral(" o\"neil ")), QStringLiteral("ONEIL"));
+}
 
 } // namespace

@@ -1,0 +1,554 @@
+#include "tvrx_cs/counterparties/Organiz.h"
+
+#include "tvrx_cs/counterparties/OrganizEdit.h"
+#include "tvrx_cs/counterparties/model/PartnerChooser.h"
+#include "tvrx_cs/counterparties/model/PartnerCodes.h"
+#include "tvrx_cs/core/CorrectDlg.h"
+#include "tvrx_cs/core/DBPool.h"
+#include "tvrx_cs/core/DomainRoutines.h"
+#include "tvrx_cs/core/MessageDlg.h"
+#include "tvrx_cs/core/ProgramSettings.h"
+#include "tvrx_cs/shell/ChangeRecord.h"
+#include "tvrx_cs/shell/PendingChanges.h"
+#include "tvrx_cs/shell/StartupSteps.h"
+#include "tvrx_cs/shell/WindowFactory.h"
+
+#include "server/partners/PartnerProcedures.h"
+
+#include "platform/base/Errors.h"
+#include "platform/db/Catalogue.h"
+#include "platform/db/Procedure.h"
+#include "platform/db/Query.h"
+#include "platform/db/SqlError.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/WaitCursor.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTime>
+#include <QVBoxLayout>
+
+namespace tvrx {
+
+using mrl::data::Field;
+
+void RegisterCounterpartyRegister()
+{
+    RegisterChildClass(TOrganization::staticMetaObject, [] { return new TOrganization; });
+}
+
+TOrganization::TOrganization(mrl::db::Database db, QWidget *parent)
+    : TMarelSave(parent), m_db(std::move(db)),
+      m_types(TPartnerTypes::fromSettings(ProgramSettings().organization.standartPages, ProgramSettings().organization.Pages,
+                                          ProgramSettings().organization.codPages))
+{
+    setObjectName(QStringLiteral("Organization"));
+    PartnerChooserContext().currentRegister = this;
+    setWindowTitle(QStringLiteral("Справочник организаций"));
+    buildWidgets();
+    buildCommands();
+}
+
+TOrganization::~TOrganization()
+{
+    if (PartnerChooserContext().currentRegister == this)
+        PartnerChooserContext().currentRegister = nullptr;
+}
+
+mrl::db::Database TOrganization::database()
+{
+    if (m_db.isNull())
+        m_db = mrl::db::Database::find(ReserveDatabaseName());
+    return m_db;
+}
+
+bool TOrganization::allowed(const QString &code) const
+{
+    return StartupSteps().IsFunctionAllowed(code);
+}
+
+void TOrganization::buildWidgets()
+{
+    auto *body = new QWidget(this);
+    auto *layout = new QVBoxLayout(body);
+    layout->setContentsMargins(2, 2, 2, 2);
+    m_banner = new QLabel(QStringLiteral("Были изменения в таблице, обновление Alt+F10"), body);
+    m_banner->setStyleSheet(QStringLiteral("color: white; background: red;"));
+    m_banner->setVisible(false);
+    layout->addWidget(m_banner);
+    m_tabs = new QTabBar(body);
+    m_tabs->setObjectName(QStringLiteral("TabbedNotebook1"));
+    m_filling = true;
+    for (int i = 0; i < m_types.count(); ++i)
+        m_tabs->addTab(m_types.tab(i).caption);
+    m_filling = false;
+    connect(m_tabs, &QTabBar::tabBarClicked, this, [this](int index) {
+        if (index >= 0 && index != m_tab)
+            SelectTab(index);
+    });
+    // The strip follows the register, never the other way round.
+    connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
+        if (!m_filling && index != m_tab && m_tab >= 0) {
+            const QSignalBlocker block(m_tabs);
+            m_tabs->setCurrentIndex(m_tab);
+        }
+    });
+    layout->addWidget(m_tabs);
+    m_grid = new mrl::ui::DataGrid(body);
+    m_grid->setObjectName(QStringLiteral("DBGrid1"));
+    m_grid->setDataSet(&m_list);
+    m_grid->setReadOnly(true);
+    connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] {
+        if (PartnerChooserContext().callerCode > 0)
+            ChoosePartner();
+        else
+            EditPartner();
+    });
+    layout->addWidget(m_grid, 1);
+    m_count = new QLabel(body);
+    m_count->setObjectName(QStringLiteral("LabelCount"));
+    layout->addWidget(m_count);
+    m_list.hooks.afterScroll = [this](mrl::data::DataSet &) { updateCount(); };
+    setWidget(body);
+    resize(900, 520);
+}
+
+void TOrganization::buildCommands()
+{
+    auto *buttons = new QHBoxLayout;
+    const struct {
+        const char *name;
+        const char *caption;
+        const char *shortcut;
+        const char *hint;
+        void (TOrganization::*run)();
+        bool button;
+    } commands[] = {
+        {"NSelect", "Выбор", "Return", "Выбор организации", &TOrganization::ChoosePartner, true},
+        {"NNew", "Новая организация", "Ctrl+F3", "", nullptr, false},
+        {"NCorr", "Коррекция", "F4", "Добавление,коррекция и удаление данных об организации", &TOrganization::EditPartner,
+         true},
+        {"NCopy", "Копировать в новую", "", "", nullptr, false},
+        {"NDelete", "Удаление организации", "Ctrl+Del", "", &TOrganization::DeletePartner, false},
+        {"NRefresh", "Обновление", "Alt+F10", "", nullptr, false},
+        {"NExit", "Выход", "", "Окончание работы с организациями", &TOrganization::ExitRegister, true},
+    };
+    for (const auto &c : commands) {
+        auto *action = new QAction(QString::fromUtf8(c.caption), this);
+        action->setObjectName(QLatin1String(c.name));
+        if (*c.shortcut)
+            action->setShortcut(QKeySequence(QLatin1String(c.shortcut)));
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(action);
+        if (c.run)
+            connect(action, &QAction::triggered, this, c.run);
+        if (c.button) {
+            auto *b = new QPushButton(action->text(), widget());
+            b->setObjectName(QStringLiteral("Btn") + action->objectName());
+            b->setToolTip(QString::fromUtf8(c.hint));
+            connect(b, &QPushButton::clicked, action, &QAction::trigger);
+            buttons->addWidget(b);
+        }
+    }
+    connect(command(QStringLiteral("NNew")), &QAction::triggered, this, [this] { NewPartner(false); });
+    connect(command(QStringLiteral("NCopy")), &QAction::triggered, this, [this] { NewPartner(true); });
+    connect(command(QStringLiteral("NRefresh")), &QAction::triggered, this, [this] { ReopenList(true); });
+    buttons->addStretch(1);
+    static_cast<QVBoxLayout *>(widget()->layout())->addLayout(buttons);
+    m_grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    for (QAction *a : actions())
+        m_grid->addAction(a);
+    // Grid correction needs all three rights; "Коррекция" and its siblings need Organiz_Cor.
+    if (!allowed(QStringLiteral("Organiz_Cor")))
+        for (const char *name : {"NNew", "NCorr", "NDelete"})
+            command(QLatin1String(name))->setEnabled(false);
+}
+
+QAction *TOrganization::command(const QString &objectName) const
+{
+    return findChild<QAction *>(objectName, Qt::FindDirectChildrenOnly);
+}
+
+void TOrganization::showEvent(QShowEvent *event)
+{
+    TMarelSave::showEvent(event);
+    if (m_tab >= 0)
+        return;
+    TPartnerChooserContext &context = PartnerChooserContext();
+    command(QStringLiteral("NSelect"))->setEnabled(context.callerCode > 0);
+    if (m_returnTo.isEmpty())
+        m_returnTo = context.rememberedCode;
+    const int start = m_types.startTab(context.rememberedTab, [this](const QString &c) { return allowed(c); });
+    if (start >= 0)
+        SelectTab(start);
+}
+
+bool TOrganization::SelectTab(int index)
+{
+    if (m_filling || index < 0 || index >= m_types.count())
+        return false;
+    if (!m_types.mayOpen(index, [this](const QString &c) { return allowed(c); })) {
+        ShowAccessDenied();
+        return false;
+    }
+    if (m_edit) // the open card would lose its row
+        return false;
+    const int shown = m_tab;
+    if (m_list.isActive() && !m_list.isEmpty())
+        PartnerChooserContext().rememberedCode = m_list.fieldByName(QStringLiteral("N_USER")).asString();
+    m_tab = index;
+    {
+        const QSignalBlocker block(m_tabs);
+        m_tabs->setCurrentIndex(index);
+    }
+    try {
+        ReopenList(false);
+    } catch (const mrl::Error &e) {
+        ShowError(e.message());
+        m_tab = shown;
+        const QSignalBlocker block(m_tabs);
+        m_tabs->setCurrentIndex(qMax(shown, 0));
+        return false;
+    }
+    return true;
+}
+
+void TOrganization::ReopenList(bool keepRow)
+{
+    if (m_tab < 0)
+        return;
+    if (keepRow && m_list.isActive() && !m_list.isEmpty())
+        m_returnTo = m_list.fieldByName(QStringLiteral("N_USER")).asString();
+    mrl::ui::WaitCursor wait;
+    mrl::db::Database db = database();
+    TPartnerListRequest request;
+    request.tab = m_tab;
+    request.criteria = m_criteria;
+    auto rights = [this](const QString &c) { return allowed(c); };
+    request.visibility = TPartnerVisibility::decide(db.catalogue().currentUser(), rights);
+    const TPartnerListQuery query = BuildPartnerListQuery(m_types, request, rights, db.dialect());
+    m_list.close();
+    m_list.setDatabase(db);
+    m_list.setSql(query.sql);
+    m_list.clearParams();
+    for (auto it = query.params.cbegin(); it != query.params.cend(); ++it)
+        m_list.setParam(it.key(), it.value());
+    m_list.open();
+    applyColumns();
+    m_list.first();
+    if (!m_returnTo.isEmpty() && (keepRow || ProgramSettings().common.Change_vozvrat))
+        LocateCode(m_returnTo);
+    m_returnTo.clear();
+    setWindowTitle(PartnerListCaption(m_criteria));
+    m_banner->setVisible(false);
+    updateCount();
+}
+
+void TOrganization::applyColumns()
+{
+    const QStringList shown = DefaultVisiblePartnerColumns();
+    for (const TPartnerColumn &c : PartnerListColumns())
+        if (Field *f = m_list.findField(QLatin1String(c.name))) {
+            f->setDisplayLabel(QString::fromUtf8(c.label));
+            f->setVisible(shown.contains(QLatin1String(c.name)));
+        }
+}
+
+bool TOrganization::LocateCode(const QString &code)
+{
+    return m_list.isActive() &&
+           m_list.locate(QStringLiteral("N_USER"), code, mrl::data::LocateOption::CaseInsensitive);
+}
+
+void TOrganization::updateCount()
+{
+    m_count->setText(QStringLiteral("Организаций : %1").arg(m_list.isActive() ? m_list.rowCount() : 0));
+}
+
+void TOrganization::RefreshChanges()
+{
+    double low = 0;
+    double high = 0;
+    quint32 flags = 0;
+    if (!TakePendingChange(kChangeCounterparties, 0, low, high, flags))
+        return;
+    if (!m_edit && ProgramSettings().common.Change_Auto && ProgramSettings().common.bEventSpr)
+        ReopenList(true);
+    else
+        m_banner->setVisible(true);
+}
+
+QVariantMap TOrganization::currentRow() const
+{
+    QVariantMap row;
+    if (!m_list.isActive() || m_list.isEmpty())
+        return row;
+    for (Field *f : m_list.fields())
+        row.insert(f->name().toUpper(), f->value());
+    return row;
+}
+
+void TOrganization::setCommandsEnabled(bool on)
+{
+    const bool correct = allowed(QStringLiteral("Organiz_Cor"));
+    for (const char *name : {"NNew", "NCorr", "NDelete"})
+        command(QLatin1String(name))->setEnabled(on && correct);
+    for (const char *name : {"NCopy", "NRefresh"})
+        command(QLatin1String(name))->setEnabled(on);
+    m_tabs->setEnabled(on);
+}
+
+bool TOrganization::confirm(const QString &caption, const QString &question, const QString &name, const QString &yes,
+                            const QString &no)
+{
+    TCorrectDlg dlg(this);
+    dlg.setWindowTitle(caption);
+    dlg.Label1()->setText(question);
+    dlg.Label2()->setText(name);
+    dlg.Label2()->setVisible(!name.isEmpty());
+    dlg.OKBtn()->setText(yes);
+    dlg.CancelBtn()->setText(no);
+    return ExecModal(dlg) == QDialog::Accepted;
+}
+
+void TOrganization::openEditForm(const QVariantMap &values, const QString &oldCode, const QString &caption)
+{
+    if (m_edit)
+        return;
+    m_edit = new TfOrganiz_Edit(m_types, values, this);
+    m_edit->setWindowTitle(caption);
+    if (!oldCode.isEmpty()) {
+        if (!allowed(QStringLiteral("CORR_BRIEFNAMEORG")))
+            m_edit->setReadOnlyColumn(QStringLiteral("N_USER"));
+        if (!allowed(QStringLiteral("OrgEditDopRegNum")))
+            m_edit->setReadOnlyColumn(QStringLiteral("DOPRG_USER"));
+        if (!allowed(QStringLiteral("OrgEditKredit")))
+            m_edit->setReadOnlyColumn(QStringLiteral("KREDIT"));
+        if (!allowed(QStringLiteral("OrgEditCityBank")))
+            m_edit->setReadOnlyColumn(QStringLiteral("TOWNB_USER"));
+    }
+    connect(m_edit, &TfOrganiz_Edit::saveRequested, this, [this, oldCode] {
+        if (SavePartner(m_edit->values(), oldCode))
+            m_edit->accept();
+    });
+    // The card is gone for the register as soon as it is finished.
+    connect(m_edit, &QDialog::finished, this, [this] {
+        if (m_edit)
+            m_edit->deleteLater();
+        m_edit = nullptr;
+        setCommandsEnabled(true);
+    });
+    setCommandsEnabled(false);
+    m_edit->show();
+}
+
+void TOrganization::NewPartner(bool copyCurrent)
+{
+    if (!allowed(QStringLiteral("NEWORG"))) {
+        ShowAccessDenied();
+        return;
+    }
+    QVariantMap values;
+    if (copyCurrent) {
+        values = currentRow();
+        for (const char *skipped : {"N_USER", "DOST_ADRESS", "DATE1PRT", "DATE2PRT", "SALDDEB", "SALDCRED"})
+            values.remove(QLatin1String(skipped));
+    } else {
+        values.insert(QStringLiteral("MY_ORGANIZ"), m_types.letterOfTab(m_tab));
+    }
+    openEditForm(values, QString(),
+                 copyCurrent ? QStringLiteral("Ввод новой организации") : QStringLiteral("Добавление новой организации"));
+}
+
+void TOrganization::EditPartner()
+{
+    if (!allowed(QStringLiteral("ORGANIZ_COR")) || !allowed(QStringLiteral("Organiz_CorKart"))) {
+        ShowAccessDenied();
+        return;
+    }
+    const QVariantMap row = currentRow();
+    if (row.isEmpty())
+        return;
+    openEditForm(row, row.value(QStringLiteral("N_USER")).toString(), QStringLiteral("Коррекция данных об организации"));
+}
+
+bool TOrganization::codeTaken(const QString &code)
+{
+    return database().scalar(QStringLiteral("SELECT COUNT(*) FROM _PARTNER WHERE N_USER = :code"), {{"code", code}}).toInt() > 0;
+}
+
+bool TOrganization::SavePartner(QVariantMap values, const QString &oldCode)
+{
+    const bool inserting = oldCode.isEmpty();
+    QString code = NormalizePartnerCode(values.value(QStringLiteral("N_USER")).toString());
+    const QString name = values.value(QStringLiteral("NAME_USER")).toString();
+    // A typed code that another organisation has.
+    if (!code.isEmpty() && code.compare(oldCode, Qt::CaseInsensitive) != 0 && codeTaken(code)) {
+        QApplication::beep();
+        ShowInfo(QStringLiteral("Уже существует другая организация с таким же кратким именем, измените имя!"));
+        return false;
+    }
+    if (m_options.NTIPCONT && values.value(QStringLiteral("CP_2")).toString().isEmpty()) {
+        QApplication::beep();
+        ShowInfo(QStringLiteral("Не введен тип контактов, сохранение невозможно."));
+        return false;
+    }
+    if (name.isEmpty() && MessageDlg(QStringLiteral("Не введено имя организации, продолжать сохранение данных о ней?"),
+                                     TMsgKind::Confirmation, QMessageBox::Ok | QMessageBox::No) != QMessageBox::Ok)
+        return false;
+    bool numeric = false;
+    if (code.isEmpty()) {
+        if (m_options.nNameAsMax) {
+            numeric = true;
+        } else if (!name.isEmpty()) {
+            if (MessageDlg(QStringLiteral("Не введено краткое имя организации, ввести значение по умолчанию?"),
+                           TMsgKind::Confirmation, QMessageBox::Ok | QMessageBox::No) != QMessageBox::Ok)
+                return false;
+            code = DefaultPartnerCode(name);
+            while (!code.isEmpty() && codeTaken(code)) {
+                if (MessageDlg(QStringLiteral("Пока не удается найти близкое к имени организации краткое имя,которого еще "
+                                              "нет! Продолжать подбирать краткое имя организации?"),
+                               TMsgKind::Confirmation, QMessageBox::Ok | QMessageBox::No) != QMessageBox::Ok)
+                    return false;
+                code = RetryPartnerCode(name, QTime::currentTime());
+            }
+            if (code.isEmpty())
+                return false;
+        } else {
+            ShowInfo(QStringLiteral("Не введено имя организации!"));
+            return false;
+        }
+    }
+    if (!numeric) {
+        const QString shortName = name.left(40).trimmed() + QLatin1Char('?');
+        const bool ok = inserting ? confirm(QStringLiteral("Добавление"), QStringLiteral("Добавить новую организацию:"), shortName,
+                                            QStringLiteral("Добавить"), QStringLiteral("Не добавлять"))
+                                  : confirm(QStringLiteral("Коррекция"), QStringLiteral("Cохранить изменения ?"), QString(),
+                                            QStringLiteral("Сохранить"), QStringLiteral("Не изменять"));
+        if (!ok)
+            return false;
+    }
+    mrl::db::Params params;
+    for (const QString &column : srv::PartnerSavedColumns())
+        if (values.contains(column))
+            params.insert(QLatin1Char('@') + column, values.value(column));
+    params.insert(QStringLiteral("@N_USER"), code);
+    params.insert(QStringLiteral("@OLD_N_USER"), oldCode);
+    params.insert(QStringLiteral("@NUMERIC_CODE"), numeric);
+    bool repoint = false;
+    if (!inserting && code != oldCode && srv::PartnerHasDocuments(database(), oldCode))
+        repoint = MessageDlg(QStringLiteral("Изменено краткое имя организации. В одном из складов существуют документы по этой "
+                                            "организации, изменить краткое имя в документах?"),
+                             TMsgKind::Confirmation, QMessageBox::Ok | QMessageBox::No) == QMessageBox::Ok;
+    params.insert(QStringLiteral("@REPOINT_DOCS"), repoint);
+    try {
+        const mrl::db::ProcResult result = mrl::db::callProcedure(database(), QStringLiteral("MRL_PARTNER_SAVE"), params);
+        code = result.output(QStringLiteral("N_USER")).toString();
+    } catch (const mrl::db::SqlError &e) {
+        QApplication::beep();
+        if (e.kind() == mrl::db::SqlError::Kind::UniqueKey)
+            ShowInfo(QStringLiteral("Уже существует такое краткое имя организации:") + code + QStringLiteral(", измените имя!"));
+        else
+            ShowError(e.message());
+        return false;
+    } catch (const mrl::Error &e) {
+        QApplication::beep();
+        MessageDlg(e.message(), TMsgKind::Warning, QMessageBox::Ok);
+        return false;
+    }
+    ShowInfo(QStringLiteral("Организация сохранена"));
+    NotifyDataChanged(kChangeCounterparties, {}, 0, 0, 0, 0);
+    m_returnTo = code;
+    ReopenList(false);
+    LocateCode(code);
+    return true;
+}
+
+void TOrganization::DeletePartner()
+{
+    if (!allowed(QStringLiteral("Organiz_CorKart"))) {
+        ShowAccessDenied();
+        return;
+    }
+    const QVariantMap row = currentRow();
+    if (row.isEmpty())
+        return;
+    const QString code = row.value(QStringLiteral("N_USER")).toString();
+    if (srv::PartnerHasDocuments(database(), code)) {
+        if (MessageDlg(QStringLiteral("В одном из складов существуют документы по этой организации, удалять данные о ней из "
+                                      "справочника организаций?"),
+                       TMsgKind::Confirmation, QMessageBox::Ok | QMessageBox::No) != QMessageBox::Ok)
+            return;
+        if (!allowed(QStringLiteral("DEL_ORGDOC"))) {
+            ShowAccessDenied();
+            return;
+        }
+    }
+    if (!allowed(QStringLiteral("Delete_Org"))) {
+        ShowAccessDenied();
+        return;
+    }
+    if (!confirm(QStringLiteral("Удаление"), QStringLiteral("Вы хотите удалить организацию:"),
+                 row.value(QStringLiteral("NAME_USER")).toString().left(40).trimmed() + QLatin1Char('?'), QStringLiteral("Удалить"),
+                 QStringLiteral("Не удалять")))
+        return;
+    try {
+        mrl::db::callProcedure(database(), QStringLiteral("MRL_PARTNER_DELETE"), {{"@N_USER", code}});
+    } catch (const mrl::db::SqlError &e) {
+        if (e.message().contains(QStringLiteral("CRM_PARTNER_LINKS")) || e.message().contains(QStringLiteral("FK_scm_partner__PARTNER")))
+            ShowError(QStringLiteral("Нельзя удалить организацию. Она используется в CRM модуле."));
+        else
+            ShowError(QStringLiteral("Ошибка удаления организации\n\r") + e.message());
+        return;
+    } catch (const mrl::Error &e) {
+        MessageDlg(e.message(), TMsgKind::Warning, QMessageBox::Ok);
+        return;
+    }
+    // The list comes back on the row after the deleted one.
+    m_list.next();
+    if (m_list.eof())
+        m_list.prior();
+    ReopenList(true);
+    NotifyDataChanged(kChangeCounterparties, {}, 0, 0, 0, 0);
+}
+
+void TOrganization::ChoosePartner()
+{
+    if (m_edit || !m_list.isActive() || m_list.isEmpty())
+        return;
+    TPartnerChooserContext &context = PartnerChooserContext();
+    context.chosenRow = currentRow();
+    context.rememberedCode = context.chosenRow.value(QStringLiteral("N_USER")).toString();
+    context.chosen = true;
+}
+
+void TOrganization::ExitRegister()
+{
+    if (!PartnerCallerKeepsRegisterOpen(PartnerChooserContext().callerCode))
+        close();
+}
+
+void TOrganization::closeEvent(QCloseEvent *event)
+{
+    // Without the right the register stays open (the program's own end excepted).
+    if (!QCoreApplication::closingDown() && !allowed(QStringLiteral("NOTZAKRORG"))) {
+        QApplication::beep();
+        event->ignore();
+        return;
+    }
+    if (m_edit)
+        m_edit->reject();
+    TPartnerChooserContext &context = PartnerChooserContext();
+    if (m_list.isActive() && !m_list.isEmpty())
+        context.rememberedCode = m_list.fieldByName(QStringLiteral("N_USER")).asString();
+    context.rememberedTab = qMax(m_tab, 0);
+    TMarelSave::closeEvent(event);
+}
+
+} // namespace tvrx

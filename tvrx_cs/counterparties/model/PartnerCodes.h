@@ -1,0 +1,18 @@
+#pragma once
+// Short codes of counterparties as the register proposes and checks them.
+
+#include <QString>
+#include <QTime>
+
+namespace tvrx {
+
+// A typed code as stored: without double quotes and outer blanks, upper case.
+QString NormalizePartnerCode(const QString &typed);
+// The first proposal for a new row without a code: the first eight
+// characters of the name, treated as a typed code.
+QString DefaultPartnerCode(const QString &name);
+// The next proposal while the first is taken: the first six characters of
+// the name, treated the same way, and the two digits of the seconds of Now.
+QString RetryPartnerCode(const QString &name, const QTime &now);
+
+} // namespace tvrx

@@ -1,0 +1,197 @@
+// The counterparty register window offscreen: tabs and their rights, the
+// card that adds, re-codes and the deletion, the choice for a caller and the
+// change records.
+
+#include "tvrx_cs/counterparties/Organiz.h"
+#include "tvrx_cs/counterparties/OrganizEdit.h"
+#include "tvrx_cs/counterparties/model/PartnerChooser.h"
+#include "tvrx_cs/core/MessageDlg.h"
+#include "tvrx_cs/shell/ChangeRecord.h"
+#include "tvrx_cs/shell/PendingChanges.h"
+#include "tvrx_cs/shell/StartupSteps.h"
+
+#include "server/ProcedureRegistry.h"
+
+#include "platform/db/Db.h"
+#include "platform/ui/DataGrid.h"
+#include "testing/CompanyDb.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+
+using namespace tvrx;
+
+namespace {
+
+class DenyingSteps : public IStartupSteps {
+public:
+    explicit DenyingSteps(QStringList denied) : m_denied(std::move(denied)) {}
+    bool IsFunctionAllowed(const QString &code) override { return !m_denied.contains(code, Qt::CaseInsensitive); }
+
+private:
+    QStringList m_denied;
+};
+
+class OrganizWindowTest : public marel::testing::CompanyDbTest {
+protected:
+    void SetUp() override
+    {
+        CompanyDbTest::SetUp();
+        if (IsSkipped())
+            return;
+        srv::installProcedures();
+        const char *rows[][3] = {{"АЛЬФА", "Т", "ООО Альфа"}, {"БЕТА", "Т", "ООО Бета"}, {"ГАММА", "К", "ООО Гамма"},
+                                 {"ДЕЛЬТА", "Я", "ООО Дельта"}};
+        for (const auto &r : rows)
+            db().exec("INSERT INTO _PARTNER (N_USER, MY_ORGANIZ, NAME_USER, REALIZ) VALUES (:c, :t, :n, :r)",
+                      {{"c", QString::fromUtf8(r[0])}, {"t", QString::fromUtf8(r[1])}, {"n", QString::fromUtf8(r[2])}, {"r", false}});
+        SetMessageResponder([this](const TMessageRequest &r) {
+            messages << r.text;
+            return answer;
+        });
+        SetModalRunner([this](QDialog &) { return dialogAnswer; });
+        SetBroadcastChangeHandler([this](quint8 kind, const QList<int> &ids, qint16, double, double, quint32) {
+            broadcasts << QStringLiteral("%1/%2").arg(kind).arg(ids.size());
+        });
+        PartnerChooserContext() = {};
+    }
+    void TearDown() override
+    {
+        SetBroadcastChangeHandler({});
+        SetModalRunner({});
+        SetMessageResponder({});
+        SetStartupSteps(nullptr);
+        PartnerChooserContext() = {};
+        CompanyDbTest::TearDown();
+    }
+    QStringList listed(TOrganization &form)
+    {
+        QStringList codes;
+        auto &ds = form.list();
+        for (int row = 0; row < ds.rowCount(); ++row) {
+            ds.setCurrentRow(row);
+            codes << ds.fieldByName("N_USER").asString();
+        }
+        return codes;
+    }
+
+    QStringList messages;
+    QStringList broadcasts;
+    QMessageBox::StandardButton answer = QMessageBox::Ok;
+    int dialogAnswer = QDialog::Accepted;
+};
+
+TEST_P(OrganizWindowTest, OpensOnTabsAndRefusesATabWithoutItsRight)
+{
+    SetStartupSteps(std::make_unique<DenyingSteps>(QStringList{"OrgMoi", "OrgPokup", "NOTZAKRORG"}));
+    PartnerChooserContext().rememberedTab = 4; // refused now: the window starts on "Все"
+    TOrganization form(db());
+    form.show();
+    EXPECT_EQ(PartnerChooserContext().currentRegister, &form);
+    EXPECT_EQ(form.currentTab(), 0);
+    EXPECT_EQ(form.tabs()->tabText(3), "Поставщики");
+    EXPECT_EQ(listed(form), (QStringList{"АЛЬФА", "БЕТА"})) << "own firms and buyers are left out of \"Все\"";
+    EXPECT_EQ(form.windowTitle(), "Справочник организаций");
+    EXPECT_TRUE(form.SelectTab(3));
+    EXPECT_EQ(listed(form), (QStringList{"АЛЬФА", "БЕТА"}));
+    EXPECT_FALSE(form.SelectTab(5));
+    EXPECT_EQ(form.currentTab(), 3);
+    EXPECT_EQ(form.tabs()->currentIndex(), 3);
+    ASSERT_FALSE(messages.isEmpty());
+    // Without NOTZAKRORG the register stays open.
+    EXPECT_FALSE(form.close());
+    EXPECT_TRUE(form.isVisible());
+}
+
+TEST_P(OrganizWindowTest, AddsRecodesAndDeletesThroughTheCard)
+{
+    TOrganization form(db());
+    form.show();
+    ASSERT_TRUE(form.SelectTab(3));
+    form.command("NNew")->trigger();
+    ASSERT_NE(form.editForm(), nullptr);
+    EXPECT_FALSE(form.command("NDelete")->isEnabled()) << "list commands wait for the card";
+    EXPECT_EQ(form.editForm()->typeChoice()->currentData().toString(), "Т");
+    form.editForm()->entry("NAME_USER")->setText("Новый поставщик");
+    form.editForm()->findChild<QPushButton *>("BtnSave")->click();
+    // No code: after OK the name proposes one.
+    EXPECT_EQ(form.editForm(), nullptr);
+    EXPECT_TRUE(messages.contains("Организация сохранена"));
+    EXPECT_EQ(form.list().fieldByName("N_USER").asString(), "НОВЫЙ ПО");
+    EXPECT_EQ(broadcasts, QStringList{"1/0"});
+    EXPECT_TRUE(form.command("NDelete")->isEnabled());
+
+    // Re-coding a row with a document: the document follows after OK.
+    db().exec("INSERT INTO SCL_NAKL (UNICUM_NUM, BRIEFORG) VALUES (1, :c)", {{"c", QStringLiteral("АЛЬФА")}});
+    ASSERT_TRUE(form.LocateCode("альфа"));
+    form.command("NCorr")->trigger();
+    ASSERT_NE(form.editForm(), nullptr);
+    form.editForm()->entry("N_USER")->setText("бета");
+    messages.clear();
+    form.editForm()->findChild<QPushButton *>("BtnSave")->click();
+    ASSERT_NE(form.editForm(), nullptr) << "a taken code keeps the card open";
+    EXPECT_EQ(messages, QStringList{"Уже существует другая организация с таким же кратким именем, измените имя!"});
+    form.editForm()->entry("N_USER")->setText("альфа2");
+    form.editForm()->findChild<QPushButton *>("BtnSave")->click();
+    EXPECT_EQ(form.editForm(), nullptr);
+    EXPECT_EQ(db().scalar("SELECT BRIEFORG FROM SCL_NAKL").toString(), "АЛЬФА2");
+
+    // Deleting: the documents question, then the confirmation; "Не удалять" keeps the row.
+    ASSERT_TRUE(form.LocateCode("АЛЬФА2"));
+    dialogAnswer = QDialog::Rejected;
+    form.command("NDelete")->trigger();
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM _PARTNER WHERE N_USER = 'АЛЬФА2'").toInt(), 1);
+    dialogAnswer = QDialog::Accepted;
+    broadcasts.clear();
+    form.command("NDelete")->trigger();
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM _PARTNER WHERE N_USER = 'АЛЬФА2'").toInt(), 0);
+    EXPECT_EQ(broadcasts, QStringList{"1/0"});
+    EXPECT_EQ(listed(form), (QStringList{"БЕТА", "НОВЫЙ ПО"}));
+}
+
+TEST_P(OrganizWindowTest, AGroupGuardRefusesTheDeletionAndKeepsTheRow)
+{
+    db().exec("INSERT INTO CRM_GROUPS (GR_PARENT_ID, GR_DESCR) VALUES (-1, 'Опт')");
+    db().exec("INSERT INTO CRM_PARTNER_LINKS (PL_N_USER) VALUES ('БЕТА')");
+    db().exec("INSERT INTO CRM_GROUP_LINKS (GL_GR_ID, GL_PL_N_USER) SELECT MAX(GR_ID), 'БЕТА' FROM CRM_GROUPS");
+    TOrganization form(db());
+    form.show();
+    ASSERT_TRUE(form.LocateCode("БЕТА"));
+    form.command("NDelete")->trigger();
+    EXPECT_TRUE(messages.contains("Данная организация прикреплена к группам.\rУдаление организации невозможно"));
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM _PARTNER WHERE N_USER = 'БЕТА'").toInt(), 1);
+    EXPECT_TRUE(broadcasts.isEmpty());
+}
+
+TEST_P(OrganizWindowTest, ChoosingHandsTheRowToTheCaller)
+{
+    PartnerChooserContext().callerCode = int(TPartnerCaller::DocumentEntry);
+    auto *form = new TOrganization(db());
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    form->show();
+    EXPECT_TRUE(form->command("NSelect")->isEnabled());
+    ASSERT_TRUE(form->LocateCode("гамма"));
+    form->command("NSelect")->trigger();
+    EXPECT_TRUE(PartnerChooserContext().chosen);
+    EXPECT_EQ(PartnerChooserContext().chosenRow.value("NAME_USER").toString(), "ООО Гамма");
+    // "Выход" leaves the register open for a waiting caller; from the menu it closes.
+    form->command("NExit")->trigger();
+    EXPECT_TRUE(form->isVisible());
+    PartnerChooserContext().callerCode = 0;
+    form->command("NExit")->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(PartnerChooserContext().currentRegister, nullptr);
+    EXPECT_EQ(PartnerChooserContext().rememberedCode, "ГАММА");
+}
+
+MAREL_DB_ENGINES(OrganizWindowTest);
+
+} // namespace
