@@ -21,6 +21,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace schema {
 
 using mrl::db::Database;
@@ -848,8 +850,15 @@ QStringList CompanySchemaFiles(const QString &folder)
     const QDir dir(folder);
     if (folder.isEmpty() || !dir.exists())
         throw mrl::Error(QStringLiteral("Папка файлов схемы базы данных не найдена: %1").arg(folder));
+    // The source tree keeps each family's files in a folder of its own
+    // (server/goods/goods.scm ...); an installed program has them side by side.
+    QList<QFileInfo> found = dir.entryInfoList({QStringLiteral("*.scm")}, QDir::Files, QDir::Name);
+    for (const QFileInfo &sub : dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+        found += QDir(sub.absoluteFilePath()).entryInfoList({QStringLiteral("*.scm")}, QDir::Files, QDir::Name);
+    std::stable_sort(found.begin(), found.end(),
+                     [](const QFileInfo &a, const QFileInfo &b) { return a.fileName() < b.fileName(); });
     QStringList files;
-    for (const QFileInfo &f : dir.entryInfoList({QStringLiteral("*.scm")}, QDir::Files, QDir::Name))
+    for (const QFileInfo &f : found)
         files << f.absoluteFilePath();
     if (files.isEmpty())
         throw mrl::Error(QStringLiteral("В папке %1 нет файлов схемы базы данных (*.scm)").arg(folder));

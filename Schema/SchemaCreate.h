@@ -108,8 +108,8 @@ struct CreateReport {
 CreateReport CreateMissingObjects(const IDatabaseInfo &source, mrl::db::Database db,
                                   const CreateOptions &options = {});
 
-// The company schema files: the ".scm" files of Folder, by name. Raises
-// mrl::Error when the folder holds none.
+// The company schema files: the ".scm" files of Folder and of its
+// subfolders, by file name. Raises mrl::Error when there are none.
 QStringList CompanySchemaFiles(const QString &folder);
 
 // The folder of the company schema files of the installed program: the

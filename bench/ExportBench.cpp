@@ -21,9 +21,9 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/DisplayFormat.h"
 #include "platform/data/MemoryProvider.h"
-#include "tvrx_cs/core/ConfigType.h"
-#include "tvrx_cs/core/GridExport.h"
-#include "tvrx_cs/core/GroupingGrid.h"
+#include "client/ConfigType.h"
+#include "clientui/GridExport.h"
+#include "clientui/GroupingGrid.h"
 
 #include <QApplication>
 #include <QDate>

@@ -21,7 +21,7 @@
 #include "server/DemoCompany.h"
 #include "server/goods/DemoCatalogue.h"
 #include "tvrx_cs/catalogue/GoodsList.h"
-#include "tvrx_cs/core/ConfigType.h"
+#include "client/ConfigType.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -16,7 +16,7 @@ login=${MAREL_DEMO_LOGIN:-admin}
 if [ ! -f "$conf/marel.ini" ]; then
   mkdir -p "$conf" "$data/client" "$data/reports"
   if [ ! -f "$data/demo-company.db" ]; then
-    MAREL_SCHEMA_DIR="$PWD/server/schema" "$BUILD/tools/marel_demo_company" --login "$login" "$data/demo-company.db"
+    MAREL_SCHEMA_DIR="$PWD/server" "$BUILD/tools/marel_demo_company" --login "$login" "$data/demo-company.db"
   fi
   printf '[SERVER]\r\nSERVER NAME=sqlite:%s\r\nDATABASE MAIN=demo\r\nUSER NAME=%s\r\n[CLIENT]\r\nSTATUS=1\r\nMARELDIR=%s\r\nREPORTDIR=%s\r\n' \
     "$data/demo-company.db" "$login" "$data/client" "$data/reports" | iconv -f UTF-8 -t CP1251 > "$conf/marel.ini"

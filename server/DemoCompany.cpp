@@ -3,7 +3,7 @@
 #include "server/partners/DemoPartners.h"
 
 #include "server/DemoBooks.h"
-#include "server/SecurityProcedures.h"
+#include "server/security/SecurityProcedures.h"
 
 #include "platform/base/Errors.h"
 #include "platform/db/Database.h"

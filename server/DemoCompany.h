@@ -2,7 +2,7 @@
 // The demo company: a small but complete trading firm that a fresh company
 // database can be filled with, so that a newcomer sees warehouses, goods,
 // counterparties and currency rates at once. The database must have been
-// created from the schema files of server/schema; only their columns are
+// created from the schema files of server/<family>; only their columns are
 // written.
 
 class QDate;

@@ -1,5 +1,5 @@
 #include "server/MainProcedures.h"
-#include "server/SecurityProcedures.h"
+#include "server/security/SecurityProcedures.h"
 
 #include "server/ProcedureRegistry.h"
 

@@ -2,8 +2,8 @@
 
 #include "server/MainProcedures.h"
 #include "server/partners/PartnerProcedures.h"
-#include "server/ReservationProcedures.h"
-#include "server/WarehouseProcedures.h"
+#include "server/reservation/ReservationProcedures.h"
+#include "server/warehouses/WarehouseProcedures.h"
 
 #include "platform/db/Dialect.h"
 #include "platform/db/SqlError.h"

@@ -5,7 +5,7 @@
 //   TEST_P(DocsTest, Saves) { db().exec("INSERT INTO SCL_CONFIG ..."); ... }
 //   MAREL_DB_ENGINES(DocsTest);
 //
-// The company schema (the schema files of server/schema, or of the folder
+// The company schema (the schema files of server/<family>, or of the folder
 // MAREL_SCHEMA_DIR names) is created once per test executable and engine in
 // a template: a SQLite file (in the system's temporary folder), copied for
 // each test, and a PostgreSQL template database, from which each test's
@@ -31,7 +31,7 @@
 namespace marel::testing {
 
 // The folder of the company schema files the fixture uses: MAREL_SCHEMA_DIR
-// when set, else server/schema of the source tree.
+// when set, else server/<family> of the source tree.
 QString CompanySchemaDir();
 
 class CompanyDbTest : public ::testing::TestWithParam<mrl::db::Engine> {

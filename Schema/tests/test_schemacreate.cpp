@@ -420,7 +420,7 @@ TEST_P(SchemaCreateTest, CompanyDatabaseFromAFolder)
 
 MAREL_DB_ENGINES(SchemaCreateTest);
 
-// The company schema of server/schema, on the fixture the other folders use.
+// The company schema of server/<family>, on the fixture the other folders use.
 class CompanySchemaTest : public marel::testing::CompanyDbTest {};
 
 TEST_P(CompanySchemaTest, HasEveryTableOfTheSchemaFiles)

@@ -1,4 +1,4 @@
-// The schema files of the company database (server/schema) and the demo
+// The schema files of the company database (server/<family>) and the demo
 // company built on them.
 
 #include "Schema/DbStore.h"
@@ -53,14 +53,13 @@ const std::vector<SchemaFile> &schemaFiles()
 {
     static const std::vector<SchemaFile> files = [] {
         std::vector<SchemaFile> result;
-        const QDir dir(schemaFolder());
-        for (const QString &name : dir.entryList({QStringLiteral("*.scm")}, QDir::Files, QDir::Name)) {
+        for (const QString &path : CompanySchemaFiles(schemaFolder())) {
             SchemaFile file;
-            file.name = name;
-            QFile f(dir.filePath(name));
+            file.name = QFileInfo(path).fileName();
+            QFile f(path);
             if (f.open(QIODevice::ReadOnly))
                 file.bytes = f.readAll();
-            file.root = ReadScmFile(dir.filePath(name));
+            file.root = ReadScmFile(path);
             result.push_back(std::move(file));
         }
         return result;

@@ -4,8 +4,8 @@
 #include "platform/base/Errors.h"
 #include "platform/base/IniFile.h"
 #include "platform/net/Frames.h"
-#include "tvrx_cs/core/LocalTables.h"
-#include "tvrx_cs/shell/ChangeRecord.h"
+#include "client/LocalTables.h"
+#include "client/ChangeRecord.h"
 
 #include <QCoreApplication>
 #include <QDate>

@@ -2,8 +2,11 @@
 // read stop it with a message before anything is made, a failure while the
 // database is built leaves nothing behind, and the next run then works.
 
-#include "testing/CompanyDb.h"
+#include "Schema/SchemaCreate.h"
 #include "testing/BuildTree.h"
+#include "testing/CompanyDb.h"
+
+#include <QFileInfo>
 
 #include <QDir>
 #include <QFile>
@@ -20,11 +23,11 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         QDir root(m_dir.path());
         ASSERT_TRUE(root.mkdir(QStringLiteral("schema")) && root.mkdir(QStringLiteral("out")));
-        const QDir source(marel::testing::CompanySchemaDir());
-        const QStringList files = source.entryList({QStringLiteral("*.scm")}, QDir::Files);
+        // The company's files, gathered flat as an installed program has them.
+        const QStringList files = schema::CompanySchemaFiles(marel::testing::CompanySchemaDir());
         ASSERT_FALSE(files.isEmpty());
         for (const QString &f : files)
-            ASSERT_TRUE(QFile::copy(source.filePath(f), schemaFile(f)));
+            ASSERT_TRUE(QFile::copy(f, schemaFile(QFileInfo(f).fileName())));
     }
 
     QString schemaFile(const QString &name) const { return m_dir.filePath(QStringLiteral("schema/") + name); }

@@ -5,7 +5,7 @@
 #include "tvrx_cs/shell/MailSlotThread.h"
 #include "testing/BuildTree.h"
 #include "tvrx_cs/shell/PendingChanges.h"
-#include "tvrx_cs/shell/TcpSlot.h"
+#include "client/TcpSlot.h"
 #include "tvrx_cs/shell/tests/NotifyTestSupport.h"
 
 #include "platform/net/Frames.h"

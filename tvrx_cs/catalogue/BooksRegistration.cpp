@@ -4,7 +4,7 @@
 #include "tvrx_cs/catalogue/VidTovrBook.h"
 #include "tvrx_cs/catalogue/model/BooksVidTovr.h"
 
-#include "tvrx_cs/core/DBPool.h"
+#include "client/DBPool.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
 
 namespace tvrx {

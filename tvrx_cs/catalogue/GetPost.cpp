@@ -6,8 +6,8 @@
 #include "platform/data/SqlDataSet.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/GridSearch.h"
-#include "tvrx_cs/core/DBPool.h"
-#include "tvrx_cs/core/MessageDlg.h"
+#include "client/DBPool.h"
+#include "clientui/MessageDlg.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

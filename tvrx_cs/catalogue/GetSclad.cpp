@@ -2,9 +2,9 @@
 
 #include "tvrx_cs/catalogue/model/ChoosersQueries.h"
 
-#include "tvrx_cs/core/ConfigType.h"
-#include "tvrx_cs/core/DBPool.h"
-#include "tvrx_cs/core/MessageDlg.h"
+#include "client/ConfigType.h"
+#include "client/DBPool.h"
+#include "clientui/MessageDlg.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>

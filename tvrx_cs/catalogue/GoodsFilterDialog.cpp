@@ -1,6 +1,6 @@
 #include "tvrx_cs/catalogue/GoodsFilterDialog.h"
 
-#include "tvrx_cs/core/MessageDlg.h"
+#include "clientui/MessageDlg.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -3,8 +3,8 @@
 #include "platform/base/Errors.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
-#include "tvrx_cs/core/GridColumns.h"
-#include "tvrx_cs/core/MessageDlg.h"
+#include "clientui/GridColumns.h"
+#include "clientui/MessageDlg.h"
 
 #include <QCheckBox>
 #include <QComboBox>

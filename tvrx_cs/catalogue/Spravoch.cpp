@@ -8,14 +8,14 @@
 #include "platform/base/Errors.h"
 #include "platform/data/SqlDataSet.h"
 #include "platform/ui/DataGrid.h"
-#include "tvrx_cs/core/ConfigType.h"
+#include "client/ConfigType.h"
 #include "tvrx_cs/core/CorrectDlg.h"
-#include "tvrx_cs/core/DBPool.h"
-#include "tvrx_cs/core/GridColumns.h"
-#include "tvrx_cs/core/GridPrint.h"
-#include "tvrx_cs/core/MessageDlg.h"
-#include "tvrx_cs/core/ProgramSettings.h"
-#include "tvrx_cs/core/SaveConfig.h"
+#include "client/DBPool.h"
+#include "clientui/GridColumns.h"
+#include "clientui/GridPrint.h"
+#include "clientui/MessageDlg.h"
+#include "client/ProgramSettings.h"
+#include "client/SaveConfig.h"
 
 #include <QApplication>
 #include <QGroupBox>

@@ -6,8 +6,8 @@
 #include "platform/base/Errors.h"
 #include "platform/data/Field.h"
 #include "platform/data/SqlDataSet.h"
-#include "tvrx_cs/core/DBPool.h"
-#include "tvrx_cs/core/MessageDlg.h"
+#include "client/DBPool.h"
+#include "clientui/MessageDlg.h"
 
 #include <QAction>
 #include <QGroupBox>

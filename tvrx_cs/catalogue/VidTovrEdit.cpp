@@ -6,9 +6,9 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/SqlDataSet.h"
 #include "platform/ui/WaitCursor.h"
-#include "tvrx_cs/core/DBPool.h"
-#include "tvrx_cs/core/GridColumns.h"
-#include "tvrx_cs/core/MessageDlg.h"
+#include "client/DBPool.h"
+#include "clientui/GridColumns.h"
+#include "clientui/MessageDlg.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,19 +1,19 @@
 #include "tvrx_cs/core/DomainRoutines.h"
 
-#include "tvrx_cs/core/ProgramSettings.h"
+#include "client/ProgramSettings.h"
 
 #include "platform/base/Errors.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 #include "platform/db/Db.h"
-#include "tvrx_cs/core/DBPool.h"
-#include "tvrx_cs/core/FilterMenu.h"
-#include "tvrx_cs/core/MarelIni.h"
-#include "tvrx_cs/core/MessageDlg.h"
-#include "tvrx_cs/core/OtborValues.h"
-#include "tvrx_cs/core/Routines.h"
-#include "tvrx_cs/core/SaveConfig.h"
-#include "tvrx_cs/core/SqlCondition.h"
+#include "client/DBPool.h"
+#include "tvrx_cs/core/model/FilterMenu.h"
+#include "client/MarelIni.h"
+#include "clientui/MessageDlg.h"
+#include "tvrx_cs/core/model/OtborValues.h"
+#include "clientui/Routines.h"
+#include "client/SaveConfig.h"
+#include "client/SqlCondition.h"
 #include "tvrx_cs/core/SqlRoutines.h"
 
 #include <QCollator>

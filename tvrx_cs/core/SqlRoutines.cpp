@@ -1,6 +1,6 @@
 #include "tvrx_cs/core/SqlRoutines.h"
 
-#include "tvrx_cs/core/DBPool.h"
+#include "client/DBPool.h"
 
 #include "platform/base/Errors.h"
 #include "platform/data/DataSet.h"

@@ -11,8 +11,8 @@
 // where the table is a permanent one, as plain identifiers where it is a
 // temporary table the program made itself ("#T", see Dialect::tempTableName).
 
-#include "tvrx_cs/core/OtborValues.h"
-#include "tvrx_cs/core/SqlCondition.h"
+#include "tvrx_cs/core/model/OtborValues.h"
+#include "client/SqlCondition.h"
 
 #include <QList>
 #include <QString>

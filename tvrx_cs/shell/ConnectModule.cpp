@@ -5,11 +5,11 @@
 #include "platform/base/IniFile.h"
 #include "platform/db/Catalogue.h"
 #include "platform/db/SqlError.h"
-#include "tvrx_cs/core/ConfigType.h"
-#include "tvrx_cs/core/DBPool.h"
-#include "tvrx_cs/core/LocalTables.h"
-#include "tvrx_cs/core/MarelIni.h"
-#include "tvrx_cs/core/MessageDlg.h"
+#include "client/ConfigType.h"
+#include "client/DBPool.h"
+#include "client/LocalTables.h"
+#include "client/MarelIni.h"
+#include "clientui/MessageDlg.h"
 #include "tvrx_cs/shell/LoginDialogs.h"
 
 #include <QDir>

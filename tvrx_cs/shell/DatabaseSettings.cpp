@@ -6,10 +6,10 @@
 #include "platform/base/IniFile.h"
 #include "platform/db/Catalogue.h"
 #include "platform/db/Query.h"
-#include "server/UserIdentity.h"
-#include "tvrx_cs/core/ConfigType.h"
-#include "tvrx_cs/core/MessageDlg.h"
-#include "tvrx_cs/core/SaveConfig.h"
+#include "server/security/UserIdentity.h"
+#include "client/ConfigType.h"
+#include "clientui/MessageDlg.h"
+#include "client/SaveConfig.h"
 
 #include <QFile>
 #include <QTemporaryFile>

@@ -11,8 +11,8 @@
 // they register here (FilterServices) and, on confirmation, write the
 // values, check their item and call RefreshFilteredWindows.
 
-#include "tvrx_cs/core/DateFilter.h"
-#include "tvrx_cs/core/FilterMenu.h"
+#include "tvrx_cs/core/model/DateFilter.h"
+#include "tvrx_cs/core/model/FilterMenu.h"
 
 #include <QDate>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "tvrx_cs/shell/FiscalCommands.h"
 
-#include "tvrx_cs/core/MessageDlg.h"
+#include "clientui/MessageDlg.h"
 
 #include <QLocale>
 

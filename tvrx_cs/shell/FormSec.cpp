@@ -1,7 +1,7 @@
 #include "tvrx_cs/shell/FormSec.h"
 
-#include "tvrx_cs/core/Routines.h"
-#include "tvrx_cs/core/SaveConfig.h"
+#include "clientui/Routines.h"
+#include "client/SaveConfig.h"
 #include "tvrx_cs/shell/FrmCbBox.h"
 #include "tvrx_cs/shell/Rights.h"
 

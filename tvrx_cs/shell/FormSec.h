@@ -5,7 +5,7 @@
 // lets administrators in only. Every change is written at once; "OK" saves
 // only the hide-denied mode.
 
-#include "tvrx_cs/shell/DM_SEC.h"
+#include "client/DM_SEC.h"
 
 #include <QDialog>
 

@@ -5,9 +5,9 @@
 #include "platform/db/Catalogue.h"
 #include "platform/db/Logins.h"
 #include "platform/db/Query.h"
-#include "tvrx_cs/core/MarelIni.h"
-#include "tvrx_cs/core/MessageDlg.h"
-#include "tvrx_cs/core/Routines.h"
+#include "client/MarelIni.h"
+#include "clientui/MessageDlg.h"
+#include "clientui/Routines.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #include "tvrx_cs/shell/MailSlotThread.h"
 
 #include "platform/base/Errors.h"
-#include "tvrx_cs/core/ConfigType.h"
-#include "tvrx_cs/core/SaveConfig.h"
+#include "client/ConfigType.h"
+#include "client/SaveConfig.h"
 #include "tvrx_cs/shell/PendingChanges.h"
 
 #include <chrono>

@@ -6,10 +6,10 @@
 // merged since their last refresh. Also: the sending of a change and the
 // notification settings of variraze.ini.
 
-#include "tvrx_cs/shell/ChangeRecord.h"
-#include "tvrx_cs/shell/MailSlot.h"
-#include "tvrx_cs/shell/ModuleServices.h"
-#include "tvrx_cs/shell/TcpSlot.h"
+#include "client/ChangeRecord.h"
+#include "client/MailSlot.h"
+#include "tvrx_cs/shell/model/ModuleServices.h"
+#include "client/TcpSlot.h"
 
 #include <functional>
 #include <memory>

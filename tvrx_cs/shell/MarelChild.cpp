@@ -1,7 +1,7 @@
 #include "tvrx_cs/shell/MarelChild.h"
 
-#include "tvrx_cs/core/FontSettings.h"
-#include "tvrx_cs/core/SaveConfig.h"
+#include "client/FontSettings.h"
+#include "client/SaveConfig.h"
 #include "tvrx_cs/shell/Form512.h"
 
 #include <QAction>

@@ -14,7 +14,7 @@
 // Dialogs that keep their placement the same way derive from
 // TMarelSaveDialog.
 
-#include "tvrx_cs/core/DefaultFields.h"
+#include "clientui/DefaultFields.h"
 
 #include <QDialog>
 #include <QMdiSubWindow>

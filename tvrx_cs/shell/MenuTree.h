@@ -5,7 +5,7 @@
 // Qt reports a hidden QAction as disabled: read the enabled state of an item
 // only while it is visible.
 
-#include "tvrx_cs/shell/MainMenuDefinition.h"
+#include "tvrx_cs/shell/model/MainMenuDefinition.h"
 
 #include <QList>
 #include <QMenu>

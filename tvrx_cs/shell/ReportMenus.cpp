@@ -3,14 +3,14 @@
 #include "platform/base/Errors.h"
 #include "platform/base/Folders.h"
 #include "platform/db/Db.h"
-#include "tvrx_cs/core/ConfigType.h"
+#include "client/ConfigType.h"
 #include "tvrx_cs/core/DataModuleMain.h"
-#include "tvrx_cs/core/LocalTables.h"
-#include "tvrx_cs/core/MessageDlg.h"
-#include "tvrx_cs/core/SaveConfig.h"
+#include "client/LocalTables.h"
+#include "clientui/MessageDlg.h"
+#include "client/SaveConfig.h"
 #include "tvrx_cs/shell/Form512.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
-#include "tvrx_cs/shell/MainMenuDefinition.h"
+#include "tvrx_cs/shell/model/MainMenuDefinition.h"
 
 #include <QAction>
 #include <QDir>

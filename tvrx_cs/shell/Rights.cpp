@@ -1,8 +1,8 @@
 #include "tvrx_cs/shell/Rights.h"
 
 #include "tvrx_cs/core/DataModuleMain.h"
-#include "tvrx_cs/core/Routines.h"
-#include "tvrx_cs/core/SaveConfig.h"
+#include "clientui/Routines.h"
+#include "client/SaveConfig.h"
 #include "tvrx_cs/shell/FormSec.h"
 
 #include "platform/base/Errors.h"

@@ -18,7 +18,7 @@
 // (platform/db/Logins.h), who alone with the owner write the rights tables;
 // on SQLite, the members of a role whose SEC_GROUP row has IS_ADMIN set.
 
-#include "tvrx_cs/core/ConfigType.h"
+#include "client/ConfigType.h"
 
 #include "platform/db/Database.h"
 

@@ -3,8 +3,8 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/data/Field.h"
 #include "platform/data/SqlDataSet.h"
-#include "tvrx_cs/core/ConfigType.h"
-#include "tvrx_cs/core/DBPool.h"
+#include "client/ConfigType.h"
+#include "client/DBPool.h"
 
 #include <QHeaderView>
 

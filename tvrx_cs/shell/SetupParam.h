@@ -12,7 +12,7 @@
 // The values and their writes live in TSetupParamValues, the closed period
 // of the warehouses in TClosedPeriodList, so both work without the window.
 
-#include "tvrx_cs/core/ProgramSettings.h"
+#include "client/ProgramSettings.h"
 #include "tvrx_cs/shell/MarelChild.h"
 
 #include "platform/db/Database.h"

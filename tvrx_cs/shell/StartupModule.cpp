@@ -2,7 +2,7 @@
 
 #include "platform/base/Errors.h"
 #include "platform/base/SingleInstance.h"
-#include "tvrx_cs/shell/AddInTypes.h"
+#include "client/AddInTypes.h"
 #include "tvrx_cs/shell/GetVarNameDlg.h"
 #include "tvrx_cs/shell/PendingChanges.h"
 

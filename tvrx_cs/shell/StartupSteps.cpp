@@ -1,6 +1,6 @@
 #include "tvrx_cs/shell/StartupSteps.h"
 
-#include "tvrx_cs/core/Routines.h"
+#include "clientui/Routines.h"
 
 #include <QMenu>
 

@@ -2,8 +2,8 @@
 
 #include "platform/data/Field.h"
 #include "platform/data/SqlDataSet.h"
-#include "tvrx_cs/core/DBPool.h"
-#include "tvrx_cs/core/Routines.h"
+#include "client/DBPool.h"
+#include "clientui/Routines.h"
 
 #include <QScopeGuard>
 

@@ -12,10 +12,10 @@
 #include "platform/data/SqlDataSet.h"
 #include "platform/db/Db.h"
 #include "testing/CompanyDb.h"
-#include "tvrx_cs/core/ConfigType.h"
-#include "tvrx_cs/core/DBPool.h"
-#include "tvrx_cs/core/MessageDlg.h"
-#include "tvrx_cs/core/SaveConfig.h"
+#include "client/ConfigType.h"
+#include "client/DBPool.h"
+#include "clientui/MessageDlg.h"
+#include "client/SaveConfig.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
 
 #include <gtest/gtest.h>

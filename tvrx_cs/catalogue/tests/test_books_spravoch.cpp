@@ -10,9 +10,9 @@
 #include "platform/ui/DataGrid.h"
 #include "testing/CompanyDb.h"
 #include "tvrx_cs/core/CorrectDlg.h"
-#include "tvrx_cs/core/DBPool.h"
-#include "tvrx_cs/core/GridColumns.h"
-#include "tvrx_cs/core/MessageDlg.h"
+#include "client/DBPool.h"
+#include "clientui/GridColumns.h"
+#include "clientui/MessageDlg.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
 
 #include <gtest/gtest.h>

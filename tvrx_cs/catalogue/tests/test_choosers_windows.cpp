@@ -9,9 +9,9 @@
 #include "platform/db/Db.h"
 #include "platform/ui/DataGrid.h"
 #include "testing/CompanyDb.h"
-#include "tvrx_cs/core/ConfigType.h"
-#include "tvrx_cs/core/DBPool.h"
-#include "tvrx_cs/core/MessageDlg.h"
+#include "client/ConfigType.h"
+#include "client/DBPool.h"
+#include "clientui/MessageDlg.h"
 
 #include <gtest/gtest.h>
 

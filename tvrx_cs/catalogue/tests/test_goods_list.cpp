@@ -2,8 +2,8 @@
 #include "tvrx_cs/catalogue/GoodsList.h"
 #include "tvrx_cs/catalogue/IOtbor.h"
 #include "tvrx_cs/catalogue/model/tests/GoodsFixture.h"
-#include "tvrx_cs/core/ConfigType.h"
-#include "tvrx_cs/core/MessageDlg.h"
+#include "client/ConfigType.h"
+#include "clientui/MessageDlg.h"
 
 #include "platform/ui/DataGrid.h"
 

@@ -1,5 +1,5 @@
 #include "tvrx_cs/core/DataModuleMain.h"
-#include "tvrx_cs/core/SpecialTables.h"
+#include "client/SpecialTables.h"
 
 #include "platform/base/Errors.h"
 #include "platform/data/MemoryProvider.h"

@@ -2,21 +2,21 @@
 // procedure parameters, the caption, the date range, the switches and the
 // filter test of a changed document.
 
-#include "tvrx_cs/core/DateFilter.h"
+#include "tvrx_cs/core/model/DateFilter.h"
 #include "tvrx_cs/core/DomainRoutines.h"
-#include "tvrx_cs/core/FilterCaption.h"
-#include "tvrx_cs/core/FilterMenu.h"
-#include "tvrx_cs/core/GlobalFilter.h"
-#include "tvrx_cs/core/MarelIni.h"
-#include "tvrx_cs/core/MessageDlg.h"
-#include "tvrx_cs/core/OtborInfo.h"
-#include "tvrx_cs/core/OtborValues.h"
+#include "tvrx_cs/core/model/FilterCaption.h"
+#include "tvrx_cs/core/model/FilterMenu.h"
+#include "tvrx_cs/core/model/GlobalFilter.h"
+#include "client/MarelIni.h"
+#include "clientui/MessageDlg.h"
+#include "tvrx_cs/core/model/OtborInfo.h"
+#include "tvrx_cs/core/model/OtborValues.h"
 
 #include "platform/base/Errors.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 #include "platform/db/Dialect.h"
-#include "tvrx_cs/core/SaveConfig.h"
+#include "client/SaveConfig.h"
 
 #include <QDate>
 

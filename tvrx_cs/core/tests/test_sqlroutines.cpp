@@ -1,7 +1,7 @@
 #include "tvrx_cs/core/SqlRoutines.h"
 
-#include "tvrx_cs/core/DBPool.h"
-#include "tvrx_cs/core/SqlCondition.h"
+#include "client/DBPool.h"
+#include "client/SqlCondition.h"
 
 #include "platform/base/Errors.h"
 #include "platform/data/DataSet.h"
@@ -28,7 +28,7 @@ using mrl::db::Query;
 
 namespace {
 
-std::string s(const QString &text)
+std::string sqlStd(const QString &text)
 {
     return text.toStdString();
 }
@@ -131,14 +131,14 @@ TEST_P(MenuFilterTest, TestsAreBoundAndMatchTheRightRows)
         AddMenuFilterCondition({QString::fromUtf8(c.item), true}, values, where, QStringLiteral("O.N_USER"));
         QVariantMap params;
         const QString clause = where.andClause(db().dialect(), params);
-        EXPECT_TRUE(clause.startsWith(QStringLiteral("\r\n and "))) << s(clause);
-        EXPECT_TRUE(clause.contains(QString::fromUtf8(c.inText))) << s(clause);
-        ASSERT_EQ(params.size(), 1) << s(clause);
-        EXPECT_EQ(s(params.firstKey()), c.param);
-        EXPECT_EQ(s(params.first().toString()), c.bound);
+        EXPECT_TRUE(clause.startsWith(QStringLiteral("\r\n and "))) << sqlStd(clause);
+        EXPECT_TRUE(clause.contains(QString::fromUtf8(c.inText))) << sqlStd(clause);
+        ASSERT_EQ(params.size(), 1) << sqlStd(clause);
+        EXPECT_EQ(sqlStd(params.firstKey()), c.param);
+        EXPECT_EQ(sqlStd(params.first().toString()), c.bound);
         // The value itself never reaches the text.
         const QString value = params.first().toString().remove(QLatin1Char('%')).remove(QLatin1Char('!'));
-        EXPECT_FALSE(clause.contains(value)) << s(clause);
+        EXPECT_FALSE(clause.contains(value)) << sqlStd(clause);
         EXPECT_EQ(j(column(db(), QStringLiteral("SELECT O.N_USER FROM ORG O WHERE 1 = 1") + clause, params)),
                   j(c.rows));
     }
@@ -163,7 +163,7 @@ TEST_P(MenuFilterTest, UncheckedItemsAddNothingAndOtherItemsAreRefused)
     action.setCheckable(true);
     action.setChecked(true);
     const TMenuFilterItem item = MenuFilterItem(&action);
-    EXPECT_EQ(s(item.Name), "NTipOrg");
+    EXPECT_EQ(sqlStd(item.Name), "NTipOrg");
     EXPECT_TRUE(item.Checked);
 }
 
@@ -180,10 +180,10 @@ TEST_P(MenuFilterTest, GroupsNamesAndLists)
     where.add(SqlCondition::negate(SqlCondition()));    // still none
     QVariantMap params{{QStringLiteral("p"), QStringLiteral("unused")}};
     const QString text = where.render(db().dialect(), params);
-    EXPECT_EQ(params.size(), 5) << s(text);
+    EXPECT_EQ(params.size(), 5) << sqlStd(text);
     for (const char *name : {"p_2", "p_3", "p_4", "P_5"})
-        EXPECT_TRUE(text.contains(QLatin1Char(':') + QLatin1String(name))) << name << " in " << s(text);
-    EXPECT_TRUE(text.startsWith(QLatin1Char('('))) << s(text);
+        EXPECT_TRUE(text.contains(QLatin1Char(':') + QLatin1String(name))) << name << " in " << sqlStd(text);
+    EXPECT_TRUE(text.startsWith(QLatin1Char('('))) << sqlStd(text);
     params.remove(QStringLiteral("p"));
     EXPECT_EQ(j(column(db(), QStringLiteral("SELECT N_USER FROM ORG WHERE ") + text, params)),
               j(QStringList({"50%", "ABX"})));
@@ -195,7 +195,7 @@ TEST_P(MenuFilterTest, GroupsNamesAndLists)
          SqlCondition::equals(QStringLiteral("N_USER"), QStringLiteral("axb"))});
     const QString clause = either.andClause(db().dialect(), more);
     EXPECT_TRUE(column(db(), QStringLiteral("SELECT N_USER FROM ORG WHERE 1 = 0") + clause, more).isEmpty())
-        << s(clause);
+        << sqlStd(clause);
 
     // An empty list matches nothing, and its negation everything.
     QVariantMap none;
@@ -222,7 +222,7 @@ TEST(MenuFilters, DescriptionLines)
     const QString text = DescribeMenuFilters(
         v, {{QStringLiteral("N38"), true}, {QStringLiteral("NGorodBank"), true}, {QStringLiteral("nvidoper"), false}},
         QStringLiteral("Период: 01.01.2024 - 31.01.2024"));
-    EXPECT_EQ(s(text), s(QStringLiteral("Период: 01.01.2024 - 31.01.2024\r\n"
+    EXPECT_EQ(sqlStd(text), sqlStd(QStringLiteral("Период: 01.01.2024 - 31.01.2024\r\n"
                                         "Город бюанка (NGorodBank)\tselgorbank=Тула;accurancesel_gorbank=1\r\n"
                                         "организации (n38)\tsl_org=A%s1,Sl_Completeorg=ООО \"Ромашка\","
                                         "AccuranceSel_Org=0,AccuranceSel_Orgn=1,Shortfullsel_Org=0, "
@@ -269,10 +269,10 @@ TEST_P(QueryRoutinesTest, InsertWritesOnlyGivenValues)
     Query q(db());
     ExecInsert(QStringLiteral("T"), q, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")},
                {QVariant(), 2, 3});
-    EXPECT_TRUE(q.sql().contains(QStringLiteral("( \"") )) << s(q.sql());
-    EXPECT_TRUE(q.sql().contains(QStringLiteral(" , \""))) << s(q.sql());
-    EXPECT_TRUE(q.sql().contains(QStringLiteral("values ( :B , :C) "))) << s(q.sql());
-    EXPECT_FALSE(q.sql().contains(QStringLiteral("\"A\""), Qt::CaseInsensitive)) << s(q.sql());
+    EXPECT_TRUE(q.sql().contains(QStringLiteral("( \"") )) << sqlStd(q.sql());
+    EXPECT_TRUE(q.sql().contains(QStringLiteral(" , \""))) << sqlStd(q.sql());
+    EXPECT_TRUE(q.sql().contains(QStringLiteral("values ( :B , :C) "))) << sqlStd(q.sql());
+    EXPECT_FALSE(q.sql().contains(QStringLiteral("\"A\""), Qt::CaseInsensitive)) << sqlStd(q.sql());
     EXPECT_EQ(j(column(db(), QStringLiteral("SELECT COALESCE(CAST(A AS VARCHAR(10)), 'null')"
                                             " || '/' || B || '/' || C FROM T"))),
               j(QStringList({"null/2/3"})));
@@ -302,14 +302,14 @@ TEST_P(QueryRoutinesTest, PooledQueriesAndFirstInteger)
     EXPECT_EQ(QueryFirstInteger(*q, {9}, QStringLiteral("SELECT A FROM T WHERE A >= :a")), 0);   // no row
     EXPECT_EQ(QueryFirstInteger(*q, {}, QStringLiteral("SELECT B FROM T WHERE A = 1")), 0);       // NULL
 
-    EXPECT_EQ(s(FindParamByName(q->parameterNames(), QStringLiteral("X"))), "");
+    EXPECT_EQ(sqlStd(FindParamByName(q->parameterNames(), QStringLiteral("X"))), "");
     q->prepare(QStringLiteral("SELECT A FROM T WHERE A = :OrgCode OR B = :Sum"));
-    EXPECT_EQ(s(FindParamByName(q->parameterNames(), QStringLiteral("orgcode"))), "OrgCode");
+    EXPECT_EQ(sqlStd(FindParamByName(q->parameterNames(), QStringLiteral("orgcode"))), "OrgCode");
     QString found;
     EXPECT_TRUE(FindParamRef(q->parameterNames(), found, QStringLiteral("SUM")));
-    EXPECT_EQ(s(found), "Sum");
-    EXPECT_EQ(s(FindQueryParam(*q, QStringLiteral("SUM"))), "Sum");
-    EXPECT_EQ(s(FindQueryParam(*q, QStringLiteral("Su"))), "");
+    EXPECT_EQ(sqlStd(found), "Sum");
+    EXPECT_EQ(sqlStd(FindQueryParam(*q, QStringLiteral("SUM"))), "Sum");
+    EXPECT_EQ(sqlStd(FindQueryParam(*q, QStringLiteral("Su"))), "");
 }
 
 TEST_P(QueryRoutinesTest, ParametersAreCopiedBetweenDataSets)
@@ -376,7 +376,7 @@ TEST(SqlRoutines, DatabasePrefix)
         {"", ""}, {"   ", ""}, {"MAREL", "MAREL."}, {"MAREL.dbo", "MAREL."}, {"MAREL.dbo.x", "MAREL."},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(s(DatabasePrefix(QString::fromUtf8(c.name))), c.prefix) << c.name;
+        EXPECT_EQ(sqlStd(DatabasePrefix(QString::fromUtf8(c.name))), c.prefix) << c.name;
 }
 
 // ---- Field set-ups -----------------------------------------------------------
@@ -399,16 +399,16 @@ TEST(SqlRoutines, TypeTexts)
         {"B", "(ftBoolean)"},     {"D", "(ftDateTime)"}, {"M", "(ftMemo)"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(s(FieldTypeText(ds.fieldByName(QLatin1String(c.field)))), c.text) << c.field;
+        EXPECT_EQ(sqlStd(FieldTypeText(ds.fieldByName(QLatin1String(c.field)))), c.text) << c.field;
 
-    EXPECT_EQ(s(ParamTypeName(QVariant(QDate(2024, 1, 1)))), "ftDate");
-    EXPECT_EQ(s(ParamTypeName(QVariant(QStringLiteral("x")))), "ftString");
-    EXPECT_EQ(s(ParamTypeName(QVariant())), "ftUnknown");
-    EXPECT_EQ(s(PlatformTypeName(18)), "ftFmtMemo");
-    EXPECT_EQ(s(PlatformTypeName(19)), "");
-    EXPECT_EQ(s(PlatformTypeName(20)), "ftDBaseOle");
-    EXPECT_EQ(s(PlatformTypeName(22)), "ftCursor");
-    EXPECT_EQ(s(PlatformTypeName(23)), "");
+    EXPECT_EQ(sqlStd(ParamTypeName(QVariant(QDate(2024, 1, 1)))), "ftDate");
+    EXPECT_EQ(sqlStd(ParamTypeName(QVariant(QStringLiteral("x")))), "ftString");
+    EXPECT_EQ(sqlStd(ParamTypeName(QVariant())), "ftUnknown");
+    EXPECT_EQ(sqlStd(PlatformTypeName(18)), "ftFmtMemo");
+    EXPECT_EQ(sqlStd(PlatformTypeName(19)), "");
+    EXPECT_EQ(sqlStd(PlatformTypeName(20)), "ftDBaseOle");
+    EXPECT_EQ(sqlStd(PlatformTypeName(22)), "ftCursor");
+    EXPECT_EQ(sqlStd(PlatformTypeName(23)), "");
 }
 
 TEST(SqlRoutines, FieldInfosShowAndTag)
@@ -426,7 +426,7 @@ TEST(SqlRoutines, FieldInfosShowAndTag)
     EXPECT_FALSE(ds.fieldByName(QStringLiteral("A")).isVisible());
     EXPECT_EQ(ds.fieldByName(QStringLiteral("A")).tag(), HiddenFieldTag);
     EXPECT_TRUE(ds.fieldByName(QStringLiteral("B")).isVisible());
-    EXPECT_EQ(s(ds.fieldByName(QStringLiteral("B")).displayLabel()), s(QStringLiteral("Код")));
+    EXPECT_EQ(sqlStd(ds.fieldByName(QStringLiteral("B")).displayLabel()), sqlStd(QStringLiteral("Код")));
     EXPECT_EQ(ds.fieldByName(QStringLiteral("B")).displayWidth(), 7);
     EXPECT_EQ(ds.fieldByName(QStringLiteral("D")).tag(), KeepFieldTag);
 
@@ -443,7 +443,7 @@ TEST(SqlRoutines, FieldInfosShowAndTag)
 
     ds.addField(QStringLiteral("FLAG"), FieldType::Bool);
     SetBooleanDisplayValues(ds);
-    EXPECT_EQ(s(ds.fieldByName(QStringLiteral("FLAG")).displayFormat()), s(QStringLiteral("Да;Нет")));
+    EXPECT_EQ(sqlStd(ds.fieldByName(QStringLiteral("FLAG")).displayFormat()), sqlStd(QStringLiteral("Да;Нет")));
     EXPECT_TRUE(ds.fieldByName(QStringLiteral("A")).displayFormat().isEmpty());
 }
 
@@ -464,17 +464,17 @@ TEST(SqlRoutines, SortColumnToggles)
     ToggleSortOrder(b, column, desc, suffix);
     EXPECT_EQ(column, 2);
     EXPECT_FALSE(desc);
-    EXPECT_EQ(s(suffix), "");
+    EXPECT_EQ(sqlStd(suffix), "");
     ToggleSortOrder(b, column, desc, suffix);
     EXPECT_TRUE(desc);
-    EXPECT_EQ(s(suffix), " desc ");
+    EXPECT_EQ(sqlStd(suffix), " desc ");
     ToggleSortOrder(b, column, desc, suffix);
     EXPECT_FALSE(desc);
     desc = true;
     ToggleSortOrder(a, column, desc, suffix); // another column keeps the direction
     EXPECT_EQ(column, 1);
     EXPECT_TRUE(desc);
-    EXPECT_EQ(s(suffix), " desc ");
+    EXPECT_EQ(sqlStd(suffix), " desc ");
 }
 
 // ---- Grouping through a temporary table ----------------------------------------
@@ -543,7 +543,7 @@ TEST_P(GroupingTest, DebtAndOverpaymentAreNetted)
     ds.first();
     for (const Expected &e : expected) {
         SCOPED_TRACE(e.org);
-        EXPECT_EQ(s(ds.fieldByName(QStringLiteral("Org_Indic")).asString()), e.org);
+        EXPECT_EQ(sqlStd(ds.fieldByName(QStringLiteral("Org_Indic")).asString()), e.org);
         EXPECT_DOUBLE_EQ(ds.fieldByName(QStringLiteral("KonDolg")).asFloat(), e.debt);
         EXPECT_DOUBLE_EQ(ds.fieldByName(QStringLiteral("KonPereplata")).asFloat(), e.over);
         EXPECT_DOUBLE_EQ(ds.fieldByName(QStringLiteral("KonDolgEdin")).asFloat(), e.debtUnits);
@@ -602,6 +602,6 @@ TEST(CopyQueryToTable, DuplicatesAreSkippedAndCountersLeftToTheTable)
     EXPECT_EQ(CopyQueryToTable(all, memory), 4);
     ASSERT_EQ(memory.recordCount(), 4);
     memory.first();
-    EXPECT_EQ(s(memory.fieldByName(QStringLiteral("CODE")).asString()), "A");
+    EXPECT_EQ(sqlStd(memory.fieldByName(QStringLiteral("CODE")).asString()), "A");
     EXPECT_TRUE(memory.fieldByName(QStringLiteral("QTY")).isNull()); // "x" is no integer
 }

@@ -5,8 +5,8 @@
 #include "tvrx_cs/counterparties/Organiz.h"
 #include "tvrx_cs/counterparties/OrganizEdit.h"
 #include "tvrx_cs/counterparties/model/PartnerChooser.h"
-#include "tvrx_cs/core/MessageDlg.h"
-#include "tvrx_cs/shell/ChangeRecord.h"
+#include "clientui/MessageDlg.h"
+#include "client/ChangeRecord.h"
 #include "tvrx_cs/shell/PendingChanges.h"
 #include "tvrx_cs/shell/StartupSteps.h"
 

@@ -2,8 +2,8 @@
 // Shared by the tests of the change notifications: a slot that keeps its
 // messages in memory and a builder of change records.
 
-#include "tvrx_cs/shell/ChangeRecord.h"
-#include "tvrx_cs/shell/MailSlot.h"
+#include "client/ChangeRecord.h"
+#include "client/MailSlot.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

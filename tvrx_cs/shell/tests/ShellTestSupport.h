@@ -6,10 +6,10 @@
 #include "platform/base/CommandLine.h"
 #include "platform/base/Errors.h"
 #include "platform/base/IniFile.h"
-#include "tvrx_cs/core/ConfigType.h"
-#include "tvrx_cs/shell/AddInTypes.h"
+#include "client/ConfigType.h"
+#include "client/AddInTypes.h"
 #include "tvrx_cs/shell/Form512.h"
-#include "tvrx_cs/shell/ProgramFlags.h"
+#include "tvrx_cs/shell/model/ProgramFlags.h"
 #include "tvrx_cs/shell/StartupSteps.h"
 
 #include <QAction>

@@ -6,11 +6,11 @@
 
 #include "platform/base/Folders.h"
 #include "platform/data/DataSet.h"
-#include "tvrx_cs/core/MessageDlg.h"
-#include "tvrx_cs/core/SaveConfig.h"
+#include "clientui/MessageDlg.h"
+#include "client/SaveConfig.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
 #include "tvrx_cs/shell/MarelChild.h"
-#include "tvrx_cs/shell/Plugins.h"
+#include "client/Plugins.h"
 #include "tvrx_cs/shell/WindowFactory.h"
 
 #include <QCloseEvent>

@@ -4,8 +4,8 @@
 #include "NotifyTestSupport.h"
 
 #include "platform/net/Datagram.h"
-#include "tvrx_cs/core/ConfigType.h"
-#include "tvrx_cs/core/SaveConfig.h"
+#include "client/ConfigType.h"
+#include "client/SaveConfig.h"
 #include "tvrx_cs/shell/MailSlotThread.h"
 #include "tvrx_cs/shell/PendingChanges.h"
 

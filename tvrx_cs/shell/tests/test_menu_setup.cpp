@@ -4,10 +4,10 @@
 
 #include "SettingsTestSupport.h"
 #include "tvrx_cs/core/DomainRoutines.h"
-#include "tvrx_cs/core/OtborValues.h"
+#include "tvrx_cs/core/model/OtborValues.h"
 
 #include "platform/print/Report.h"
-#include "tvrx_cs/shell/ModuleServices.h"
+#include "tvrx_cs/shell/model/ModuleServices.h"
 
 #include <QMenu>
 

@@ -2,7 +2,7 @@
 // that finalisation frees it again.
 
 #include "platform/base/Errors.h"
-#include "tvrx_cs/shell/AddInTypes.h"
+#include "client/AddInTypes.h"
 #include "tvrx_cs/shell/StartupModule.h"
 
 #include <QGuiApplication>

@@ -7,8 +7,8 @@
 #include "testing/BuildTree.h"
 
 #include "platform/base/Folders.h"
-#include "tvrx_cs/core/SaveConfig.h"
-#include "tvrx_cs/shell/MailSlot.h"
+#include "client/SaveConfig.h"
+#include "client/MailSlot.h"
 #include "tvrx_cs/shell/MailSlotThread.h"
 #include "tvrx_cs/shell/MarelChild.h"
 #include "tvrx_cs/shell/PendingChanges.h"

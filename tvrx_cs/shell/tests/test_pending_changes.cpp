@@ -4,7 +4,7 @@
 #include "NotifyTestSupport.h"
 
 #include "platform/base/Errors.h"
-#include "tvrx_cs/core/ConfigType.h"
+#include "client/ConfigType.h"
 #include "tvrx_cs/shell/MailSlotThread.h"
 #include "tvrx_cs/shell/PendingChanges.h"
 #include "tvrx_cs/shell/StartupModule.h"

@@ -6,9 +6,9 @@
 #include "platform/db/Db.h"
 #include "platform/db/testing/TestDatabases.h"
 #include "testing/CompanyDb.h"
-#include "tvrx_cs/core/LocalTables.h"
-#include "tvrx_cs/core/MessageDlg.h"
-#include "tvrx_cs/core/SaveConfig.h"
+#include "client/LocalTables.h"
+#include "clientui/MessageDlg.h"
+#include "client/SaveConfig.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
 #include "tvrx_cs/shell/ReportMenus.h"
 

@@ -1,9 +1,9 @@
-#include "tvrx_cs/shell/DM_SEC.h"
+#include "client/DM_SEC.h"
 #include "tvrx_cs/shell/FormSec.h"
 #include "tvrx_cs/shell/Rights.h"
 
 #include "server/ProcedureRegistry.h"
-#include "server/SecurityProcedures.h"
+#include "server/security/SecurityProcedures.h"
 #include "testing/CompanyDb.h"
 
 #include "platform/base/Errors.h"

@@ -2,8 +2,8 @@
 
 #include "ShellTestSupport.h"
 
-#include "tvrx_cs/shell/MainMenuDefinition.h"
-#include "tvrx_cs/shell/MenuNames.h"
+#include "tvrx_cs/shell/model/MainMenuDefinition.h"
+#include "tvrx_cs/shell/model/MenuNames.h"
 
 #include <QFileInfo>
 #include <QStringDecoder>

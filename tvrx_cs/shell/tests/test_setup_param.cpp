@@ -5,7 +5,7 @@
 
 #include "testing/CompanyDb.h"
 #include "tvrx_cs/core/DomainRoutines.h"
-#include "tvrx_cs/shell/ProgramFlags.h"
+#include "tvrx_cs/shell/model/ProgramFlags.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,7 +2,7 @@
 // is off (nothing would read what comes), and a flood it cannot read in
 // time costs a bounded queue that keeps the newest records.
 
-#include "tvrx_cs/shell/TcpSlot.h"
+#include "client/TcpSlot.h"
 #include "tvrx_cs/shell/tests/NotifyTestSupport.h"
 
 #include "platform/net/Frames.h"

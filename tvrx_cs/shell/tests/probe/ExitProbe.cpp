@@ -4,7 +4,7 @@
 // yes. What the program shows is written to the standard error; the exit
 // code is the program's.
 
-#include "tvrx_cs/core/MessageDlg.h"
+#include "clientui/MessageDlg.h"
 #include "tvrx_cs/shell/ClientProgram.h"
 #include "tvrx_cs/shell/Form512.h"
 #include "tvrx_cs/shell/LoginDialogs.h"

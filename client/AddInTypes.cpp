@@ -1,0 +1,61 @@
+#include "client/AddInTypes.h"
+
+namespace tvrx {
+
+const QString kSimpleAddInTypeName = QStringLiteral("Простой модуль");
+const QString kDocumentAddInTypeName = QStringLiteral("Обработка документов");
+const QString kPaymentAddInTypeName = QStringLiteral("Обработка платежных документов");
+const QString kClientBankAddInTypeName = QStringLiteral("Импорт из системы \"Клиент-Банк\"");
+
+void TAddInTypeRegistry::Register(const QUuid &id, const QString &name)
+{
+    for (TAddInType &type : m_types) {
+        if (type.id == id) {
+            type.name = name;
+            return;
+        }
+    }
+    m_types.append({id, name});
+}
+
+QString TAddInTypeRegistry::NameOf(const QUuid &id) const
+{
+    for (const TAddInType &type : m_types)
+        if (type.id == id)
+            return type.name;
+    return {};
+}
+
+bool TAddInTypeRegistry::IsRegistered(const QUuid &id) const
+{
+    for (const TAddInType &type : m_types)
+        if (type.id == id)
+            return true;
+    return false;
+}
+
+TAddInTypeRegistry &AddInTypeRegistry()
+{
+    static TAddInTypeRegistry registry;
+    return registry;
+}
+
+void RegisterAddInType(const QUuid &id, const QString &name)
+{
+    AddInTypeRegistry().Register(id, name);
+}
+
+QString GetAddInTypeName(const QUuid &id)
+{
+    return AddInTypeRegistry().NameOf(id);
+}
+
+void RegisterProgramAddInTypes()
+{
+    RegisterAddInType(kSimpleAddInType, kSimpleAddInTypeName);
+    RegisterAddInType(kDocumentAddInType, kDocumentAddInTypeName);
+    RegisterAddInType(kPaymentAddInType, kPaymentAddInTypeName);
+    RegisterAddInType(kClientBankAddInType, kClientBankAddInTypeName);
+}
+
+} // namespace tvrx

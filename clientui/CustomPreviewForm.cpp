@@ -1,0 +1,338 @@
+#include "clientui/CustomPreviewForm.h"
+
+#include "platform/print/Report.h"
+#include "platform/print/ReportPrinter.h"
+#include "clientui/GridPrint.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QScreen>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace tvrx {
+
+using mrl::print::reportPrinter;
+using mrl::print::ReportPrinter;
+
+// ---- TCustomPrintDialog --------------------------------------------------------------
+
+namespace {
+
+// Qt's print dialog, placed centred across and a third down the screen.
+class PlacedPrintDialog : public QPrintDialog {
+public:
+    using QPrintDialog::QPrintDialog;
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QPrintDialog::showEvent(event);
+        if (const QScreen *screen = this->screen()) {
+            const QRect free = screen->availableGeometry();
+            const QSize size = frameGeometry().size();
+            move(free.left() + (free.width() - size.width()) / 2,
+                 free.top() + std::max(0, free.height() - size.height()) / 3);
+        }
+    }
+};
+
+} // namespace
+
+bool TCustomPrintDialog::Execute(QWidget *parent)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPrinterName(reportPrinter().printer().printerName());
+    printer.setCopyCount(std::max(1, Copies));
+    printer.setCollateCopies(Collate);
+
+    PlacedPrintDialog dialog(&printer, parent);
+    QAbstractPrintDialog::PrintDialogOptions options = QAbstractPrintDialog::PrintCollateCopies |
+                                                       QAbstractPrintDialog::PrintShowPageSize;
+    if ((Options & PrintToFileOption) && !(Options & DisablePrintToFileOption))
+        options |= QAbstractPrintDialog::PrintToFile;
+    if (Options & PageNumsOption)
+        options |= QAbstractPrintDialog::PrintPageRange;
+    if (Options & SelectionOption)
+        options |= QAbstractPrintDialog::PrintSelection;
+    dialog.setOptions(options);
+    dialog.setMinMax(MinPage, MaxPage);
+    dialog.setFromTo(FromPage, ToPage);
+    dialog.setPrintRange(PrintRange == PageNums    ? QAbstractPrintDialog::PageRange
+                         : PrintRange == Selection ? QAbstractPrintDialog::Selection
+                                                   : QAbstractPrintDialog::AllPages);
+    if (PrintToFile)
+        printer.setOutputFormat(QPrinter::PdfFormat);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+
+    Collate = printer.collateCopies();
+    PrintToFile = printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
+    switch (dialog.printRange()) {
+    case QAbstractPrintDialog::Selection:
+        PrintRange = Selection;
+        break;
+    case QAbstractPrintDialog::PageRange:
+        PrintRange = PageNums;
+        break;
+    default:
+        PrintRange = AllPages;
+        break;
+    }
+    FromPage = dialog.fromPage();
+    ToPage = dialog.toPage();
+    Copies = printer.copyCount();
+    return true;
+}
+
+// ---- TCustomPreviewForm ---------------------------------------------------------------
+
+namespace {
+
+QToolButton *toolButton(QWidget *parent, const QString &hint, const QString &text = {},
+                        QStyle::StandardPixmap icon = QStyle::SP_CustomBase)
+{
+    auto *button = new QToolButton(parent);
+    button->setToolTip(hint);
+    if (icon != QStyle::SP_CustomBase)
+        button->setIcon(parent->style()->standardIcon(icon));
+    else
+        button->setText(text.isEmpty() ? hint : text);
+    button->setAutoRaise(true);
+    return button;
+}
+
+} // namespace
+
+TCustomPreviewForm::TCustomPreviewForm(mrl::print::Report &report, QWidget *parent)
+    : QDialog(parent), m_report(report), m_previewPrinter(new QPrinter(QPrinter::ScreenResolution))
+{
+    setWindowTitle(QStringLiteral("Просмотр отчета"));
+    setObjectName(QStringLiteral("CustomPreviewForm"));
+    setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
+    m_previewPrinter->setPageLayout(report.pageSetup().pageLayout());
+
+    ZoomPage = toolButton(this, QStringLiteral("Видна вся страница"));
+    Zoom100 = toolButton(this, QStringLiteral("100 %"));
+    ZoomFit = toolButton(this, QStringLiteral("В ширину листа"));
+    FirstBtn = toolButton(this, QStringLiteral("Первая страница"), {}, QStyle::SP_MediaSkipBackward);
+    PrevBtn = toolButton(this, QStringLiteral("Предыдущая страница"), {}, QStyle::SP_ArrowLeft);
+    NextBtn = toolButton(this, QStringLiteral("Следующая страница"), {}, QStyle::SP_ArrowRight);
+    LastBtn = toolButton(this, QStringLiteral("Последняя страница"), {}, QStyle::SP_MediaSkipForward);
+    PrintBtn = toolButton(this, QStringLiteral("Печать"));
+    PrintSetupBtn = toolButton(this, QStringLiteral("Настройка параметров\nпечати"),
+                               QStringLiteral("Настройка параметров печати"));
+    SpeedButton10 = toolButton(this, {}, QStringLiteral("Выход"));
+    PageLabel = new QLabel(QStringLiteral("Стр 9999 из 9999"), this);
+
+    auto *zoomGroup = new QButtonGroup(this);
+    zoomGroup->setExclusive(true);
+    for (QToolButton *button : {ZoomPage, Zoom100, ZoomFit}) {
+        button->setCheckable(true);
+        zoomGroup->addButton(button);
+    }
+
+    QRPreview = new QPrintPreviewWidget(m_previewPrinter, this);
+    connect(QRPreview, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter *printer) {
+        try {
+            mrl::print::renderReport(m_report, *printer);
+        } catch (const std::exception &e) {
+            qWarning("tvrx_cs: the preview could not paint the report: %s", e.what());
+        }
+    });
+    connect(QRPreview, &QPrintPreviewWidget::previewChanged, this, &TCustomPreviewForm::UpdateInfo);
+
+    auto *tools = new QHBoxLayout;
+    for (QWidget *w : std::initializer_list<QWidget *>{ZoomPage, Zoom100, ZoomFit, FirstBtn, PrevBtn, NextBtn,
+                                                      LastBtn, PrintBtn, PrintSetupBtn, SpeedButton10})
+        tools->addWidget(w);
+    tools->addSpacing(12);
+    tools->addWidget(PageLabel);
+    tools->addStretch(1);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addLayout(tools);
+    layout->addWidget(QRPreview, 1);
+
+    connect(ZoomPage, &QToolButton::clicked, this, [this] { ZoomClick(ZoomPageTag); });
+    connect(Zoom100, &QToolButton::clicked, this, [this] { ZoomClick(Zoom100Tag); });
+    connect(ZoomFit, &QToolButton::clicked, this, [this] { ZoomClick(ZoomFitTag); });
+    connect(FirstBtn, &QToolButton::clicked, this, [this] { PageClick(FirstPageTag); });
+    connect(PrevBtn, &QToolButton::clicked, this, [this] { PageClick(PrevPageTag); });
+    connect(NextBtn, &QToolButton::clicked, this, [this] { PageClick(NextPageTag); });
+    connect(LastBtn, &QToolButton::clicked, this, [this] { PageClick(LastPageTag); });
+    connect(PrintBtn, &QToolButton::clicked, this, &TCustomPreviewForm::PrintClick);
+    connect(PrintSetupBtn, &QToolButton::clicked, this, &TCustomPreviewForm::PrintSetupClick);
+    connect(SpeedButton10, &QToolButton::clicked, this, &TCustomPreviewForm::reject);
+
+    QRPreview->updatePreview();
+    QRPreview->setCurrentPage(1);
+    Zoom100->setChecked(true);
+    ZoomClick(Zoom100Tag);
+}
+
+TCustomPreviewForm::~TCustomPreviewForm()
+{
+    // The preview widget paints through the printer until it goes.
+    delete QRPreview;
+    delete m_previewPrinter;
+}
+
+int TCustomPreviewForm::CurrentPage() const
+{
+    return QRPreview->currentPage();
+}
+
+int TCustomPreviewForm::PageCount() const
+{
+    return QRPreview->pageCount();
+}
+
+void TCustomPreviewForm::UpdateInfo()
+{
+    const int page = CurrentPage();
+    const int count = PageCount();
+    PageLabel->setText(QStringLiteral("Стр %1 из %2").arg(page).arg(count));
+    FirstBtn->setEnabled(page > 1);
+    PrevBtn->setEnabled(page > 1);
+    NextBtn->setEnabled(page < count);
+    LastBtn->setEnabled(page < count);
+    const bool allowed = reportPrinter().printAllowed() && !reportPrinter().isPrinting();
+    PrintBtn->setEnabled(allowed);
+    PrintSetupBtn->setEnabled(allowed);
+}
+
+int TCustomPreviewForm::zoomTag() const
+{
+    if (ZoomPage->isChecked())
+        return ZoomPageTag;
+    return ZoomFit->isChecked() ? ZoomFitTag : Zoom100Tag;
+}
+
+void TCustomPreviewForm::ZoomClick(int tag)
+{
+    switch (tag) {
+    case ZoomPageTag:
+        ZoomPage->setChecked(true);
+        QRPreview->fitInView();
+        break;
+    case ZoomFitTag:
+        ZoomFit->setChecked(true);
+        QRPreview->fitToWidth();
+        break;
+    default:
+        Zoom100->setChecked(true);
+        QRPreview->setZoomMode(QPrintPreviewWidget::CustomZoom);
+        QRPreview->setZoomFactor(1.0);
+        break;
+    }
+}
+
+void TCustomPreviewForm::PageClick(int tag)
+{
+    const int count = PageCount();
+    int page = CurrentPage();
+    switch (tag) {
+    case FirstPageTag:
+        page = 1;
+        break;
+    case PrevPageTag:
+        --page;
+        break;
+    case NextPageTag:
+        ++page;
+        break;
+    case LastPageTag:
+        page = count;
+        break;
+    default:
+        break;
+    }
+    QRPreview->setCurrentPage(std::clamp(page, 1, std::max(1, count)));
+    UpdateInfo();
+}
+
+void TCustomPreviewForm::PrintClick()
+{
+    PrintBtn->setEnabled(false);
+    RunReporting([this] { reportPrinter().print(m_report); });
+    UpdateInfo();
+}
+
+void TCustomPreviewForm::PreparePrintDialog(TCustomPrintDialog &dialog, const ReportPrinter &printer, int pageCount)
+{
+    dialog.Copies = printer.copies();
+    dialog.Options = TCustomPrintDialog::PrintToFileOption | TCustomPrintDialog::PageNumsOption |
+                     TCustomPrintDialog::WarningOption;
+    dialog.MinPage = 1;
+    dialog.MaxPage = pageCount;
+    if (printer.hasPageRange()) {
+        dialog.PrintRange = TCustomPrintDialog::PageNums;
+        dialog.FromPage = printer.firstPage();
+        dialog.ToPage = printer.lastPage();
+    } else {
+        dialog.PrintRange = TCustomPrintDialog::AllPages;
+        dialog.FromPage = 1;
+        dialog.ToPage = pageCount;
+    }
+}
+
+void TCustomPreviewForm::ApplyPrintDialog(const TCustomPrintDialog &dialog, ReportPrinter &printer)
+{
+    if (dialog.PrintRange == TCustomPrintDialog::AllPages)
+        printer.setPageRange(0, 0);
+    else if (dialog.PrintRange == TCustomPrintDialog::PageNums)
+        printer.setPageRange(dialog.FromPage, dialog.ToPage);
+    printer.setCopies(dialog.Copies);
+}
+
+void TCustomPreviewForm::PrintSetupClick()
+{
+    TCustomPrintDialog dialog;
+    PreparePrintDialog(dialog, reportPrinter(), PageCount());
+    if (dialog.Execute(this))
+        ApplyPrintDialog(dialog, reportPrinter());
+}
+
+void TCustomPreviewForm::reject()
+{
+    if (!reportPrinter().isPrinting())
+        QDialog::reject();
+}
+
+void TCustomPreviewForm::closeEvent(QCloseEvent *event)
+{
+    if (reportPrinter().isPrinting())
+        event->ignore();
+    else
+        QDialog::closeEvent(event);
+}
+
+void TCustomPreviewForm::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    ZoomClick(zoomTag());
+}
+
+void ShowCustomPreview(mrl::print::Report &report)
+{
+    TCustomPreviewForm form(report);
+    form.setWindowState(form.windowState() | Qt::WindowMaximized);
+    form.exec();
+}
+
+void InstallCustomPreview()
+{
+    reportPrinter().setPreviewHandler(ShowCustomPreview);
+}
+
+} // namespace tvrx

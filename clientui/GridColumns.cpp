@@ -1,0 +1,153 @@
+#include "clientui/GridColumns.h"
+
+#include "platform/base/Errors.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/Field.h"
+#include "platform/ui/DualList.h"
+
+#include <QMessageBox>
+
+namespace tvrx {
+
+using mrl::data::DataSet;
+using mrl::data::Field;
+using mrl::ui::TDualListDlg;
+using mrl::ui::TDualListItem;
+
+namespace {
+
+TFunctionRightCheck &columnsRightCheck()
+{
+    static TFunctionRightCheck check;
+    return check;
+}
+
+TColumnsMessageSink &columnsSink()
+{
+    static TColumnsMessageSink sink;
+    return sink;
+}
+
+void warn(QWidget *parent, const QString &text)
+{
+    if (columnsSink())
+        columnsSink()(text);
+    else
+        QMessageBox::warning(parent, QStringLiteral("Внимание"), text);
+}
+
+// The dialog of both modes; SortList and SortName are used in sort mode.
+int showDualList(DataSet &dataSet, QWidget *parent, QList<TDualListItem> *sortList, QString *sortName)
+{
+    if (ColumnsLocked() == TColumnsLock::Undecided)
+        ColumnsLocked() = IsFunctionAllowedHere(QStringLiteral("SetColumns")) ? TColumnsLock::Unlocked
+                                                                               : TColumnsLock::Locked;
+    if (ColumnsLocked() == TColumnsLock::Locked) {
+        warn(parent, QStringLiteral("Настройка колонок запрещена администратором"));
+        return 2;
+    }
+    ColumnsAdded() = false;
+    TDualListDlg dlg(parent);
+    if (sortList)
+        dlg.SetSortMode(dataSet, *sortList, *sortName);
+    else
+        dlg.SetColumnMode(dataSet);
+    const int result = dlg.exec() == QDialog::Accepted ? 1 : 2;
+    ColumnsAdded() = dlg.State().ColumnsAdded();
+    if (sortList) {
+        *sortName = dlg.SortName();
+        if (result == 1)
+            *sortList = dlg.State().Right();
+    }
+    return result;
+}
+
+} // namespace
+
+TFunctionRightCheck SetFunctionRightCheck(TFunctionRightCheck check)
+{
+    return std::exchange(columnsRightCheck(), std::move(check));
+}
+
+bool IsFunctionAllowedHere(const QString &function)
+{
+    return !columnsRightCheck() || columnsRightCheck()(function);
+}
+
+void CheckDesignerRight(bool switchingOn)
+{
+    if (switchingOn && !IsFunctionAllowedHere(QStringLiteral("use_designer")))
+        throw mrl::Abort();
+}
+
+TColumnsLock &ColumnsLocked()
+{
+    static TColumnsLock lock = TColumnsLock::Undecided;
+    return lock;
+}
+
+bool &ColumnsAdded()
+{
+    static bool added = false;
+    return added;
+}
+
+TColumnsMessageSink SetColumnsMessageSink(TColumnsMessageSink sink)
+{
+    return std::exchange(columnsSink(), std::move(sink));
+}
+
+int ChooseDataSetColumns(DataSet &dataSet, QWidget *parent)
+{
+    return showDualList(dataSet, parent, nullptr, nullptr);
+}
+
+std::array<int, MaxSortFields> &SortFieldIndexes()
+{
+    static std::array<int, MaxSortFields> indexes = [] {
+        std::array<int, MaxSortFields> a;
+        a.fill(1);
+        return a;
+    }();
+    return indexes;
+}
+
+std::array<bool, MaxSortFields> &SortDescending()
+{
+    static std::array<bool, MaxSortFields> flags{};
+    return flags;
+}
+
+int ChooseSortOrder(DataSet &dataSet, QString &orderBy, QString &sortName, bool showDialog, QWidget *parent)
+{
+    static const QString Desc = QStringLiteral(" DESC");
+    QList<TDualListItem> list;
+    for (QString item : orderBy.split(u',', Qt::SkipEmptyParts)) {
+        const qsizetype at = item.indexOf(Desc, 0, Qt::CaseInsensitive);
+        const bool descending = at >= 0;
+        if (descending)
+            item.remove(at, Desc.size());
+        Field &field = dataSet.fieldByName(item.trimmed());
+        list << TDualListItem{(descending ? QStringLiteral("-") : QString()) + field.displayLabel(), &field};
+    }
+    QString name = sortName;
+    const int result = showDialog ? showDualList(dataSet, parent, &list, &name) : 1;
+    if (result != 1)
+        return result;
+    sortName = name;
+    SortFieldIndexes().fill(1);
+    SortDescending().fill(false);
+    QStringList parts;
+    for (int i = 0; i < list.size(); ++i) {
+        const bool descending = list[i].caption.startsWith(u'-');
+        parts << list[i].field->name() + (descending ? Desc : QString());
+        if (i < MaxSortFields) {
+            SortFieldIndexes()[std::size_t(i)] = list[i].field->index() + 1;
+            SortDescending()[std::size_t(i)] = descending;
+        }
+    }
+    orderBy = parts.join(u',');
+    return 1;
+}
+
+} // namespace tvrx

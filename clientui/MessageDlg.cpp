@@ -1,0 +1,102 @@
+#include "clientui/MessageDlg.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QInputDialog>
+
+namespace tvrx {
+
+namespace {
+TMessageResponder &messageResponder()
+{
+    static TMessageResponder responder;
+    return responder;
+}
+TInputResponder &inputResponder()
+{
+    static TInputResponder responder;
+    return responder;
+}
+TModalRunner &modalRunner()
+{
+    static TModalRunner runner;
+    return runner;
+}
+
+QString captionOf(TMsgKind kind)
+{
+    switch (kind) {
+    case TMsgKind::Warning: return QStringLiteral("Предупреждение");
+    case TMsgKind::Error: return QStringLiteral("Ошибка");
+    case TMsgKind::Confirmation: return QStringLiteral("Подтверждение");
+    case TMsgKind::Information: break;
+    }
+    return QStringLiteral("Информация");
+}
+
+QMessageBox::Icon iconOf(TMsgKind kind)
+{
+    switch (kind) {
+    case TMsgKind::Warning: return QMessageBox::Warning;
+    case TMsgKind::Error: return QMessageBox::Critical;
+    case TMsgKind::Confirmation: return QMessageBox::Question;
+    case TMsgKind::Information: break;
+    }
+    return QMessageBox::Information;
+}
+} // namespace
+
+TMessageResponder SetMessageResponder(TMessageResponder responder)
+{
+    return std::exchange(messageResponder(), std::move(responder));
+}
+
+TInputResponder SetInputResponder(TInputResponder responder)
+{
+    return std::exchange(inputResponder(), std::move(responder));
+}
+
+TModalRunner SetModalRunner(TModalRunner runner)
+{
+    return std::exchange(modalRunner(), std::move(runner));
+}
+
+QMessageBox::StandardButton MessageDlg(const QString &text, TMsgKind kind, QMessageBox::StandardButtons buttons,
+                                       int helpContext)
+{
+    if (messageResponder())
+        return messageResponder()(TMessageRequest{text, kind, buttons, helpContext});
+    QMessageBox box(iconOf(kind), captionOf(kind), text, buttons, QApplication::activeWindow());
+    return QMessageBox::StandardButton(box.exec());
+}
+
+void ShowInfo(const QString &text)
+{
+    MessageDlg(text, TMsgKind::Information, QMessageBox::Ok);
+}
+
+void ShowError(const QString &text)
+{
+    MessageDlg(text, TMsgKind::Error, QMessageBox::Ok);
+}
+
+bool InputQuery(const QString &caption, const QString &prompt, QString &value)
+{
+    if (inputResponder())
+        return inputResponder()(caption, prompt, value);
+    bool ok = false;
+    const QString answer =
+        QInputDialog::getText(QApplication::activeWindow(), caption, prompt, QLineEdit::Normal, value, &ok);
+    if (ok)
+        value = answer;
+    return ok;
+}
+
+int ExecModal(QDialog &dialog)
+{
+    if (modalRunner())
+        return modalRunner()(dialog);
+    return dialog.exec();
+}
+
+} // namespace tvrx

@@ -1,0 +1,243 @@
+#include "clientui/CustomPreviewForm.h"
+
+#include "clientui/PreviewForm.h"
+
+#include "platform/data/DataSet.h"
+#include "platform/data/DataSetModel.h"
+#include "platform/data/Field.h"
+#include "platform/data/MemoryProvider.h"
+#include "platform/print/ReportPrinter.h"
+#include "platform/print/TableReport.h"
+#include "platform/print/tests/PdfText.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace tvrx;
+using mrl::print::reportPrinter;
+using mrl::print::ReportPrinter;
+using mrl::print::TableReport;
+
+namespace {
+
+// A goods list of Rows records; three wide columns beside the code print
+// every page row on three pages.
+void fillReport(TableReport &report, int rows, bool wide)
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(13);
+    report.globalFont = report.pageHeaderFont = report.columnHeaderFont = report.detailFont = font;
+    report.setTitle(QStringLiteral("Остатки товаров на складе"));
+    report.setPageWord(QStringLiteral("Стр"));
+    report.setHeaderLines({QStringLiteral("ООО «Ромашка», склад «Главный»")});
+    report.setFooterLines({QStringLiteral("Итого позиций: %1").arg(rows)});
+    const int width = wide ? 70 : 0;
+    report.setColumns({{QStringLiteral("Код"), 6, Qt::AlignLeft},
+                       {QStringLiteral("Наименование"), std::max(width, 28), Qt::AlignLeft},
+                       {QStringLiteral("Количество"), std::max(width, 10), Qt::AlignRight},
+                       {QStringLiteral("Цена, руб."), std::max(width, 10), Qt::AlignRight}});
+    static const QStringList names{QStringLiteral("Молоко 3,2% 1 л"), QStringLiteral("Хлеб «Бородинский»"),
+                                   QStringLiteral("Сыр «Российский» весовой"), QStringLiteral("Масло сливочное 82%"),
+                                   QStringLiteral("Чай чёрный листовой")};
+    report.setRows(rows, [](int row, int column) {
+        switch (column) {
+        case 0: return QStringLiteral("%1").arg(1001 + row);
+        case 1: return names[row % names.size()];
+        case 2: return QString::number((row * 7) % 40 + 1);
+        default: return QString::number(35.5 + row * 12.25, 'f', 2);
+        }
+    });
+}
+
+// The preview window on the offscreen platform.
+class PreviewWindowTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        reportPrinter().setPageRange(0, 0);
+        reportPrinter().setCopies(1);
+        reportPrinter().setPrintAllowed(true);
+        reportPrinter().setPreviewHandler({});
+    }
+    static QString label(const TCustomPreviewForm &form) { return form.PageLabel->text(); }
+    static std::vector<bool> pageButtons(const TCustomPreviewForm &form)
+    {
+        return {form.FirstBtn->isEnabled(), form.PrevBtn->isEnabled(), form.NextBtn->isEnabled(),
+                form.LastBtn->isEnabled()};
+    }
+};
+
+TEST_F(PreviewWindowTest, PagesThroughTheReport)
+{
+    TableReport report;
+    fillReport(report, 5, true);
+    TCustomPreviewForm form(report);
+    form.resize(900, 700);
+    form.show();
+    QApplication::processEvents();
+
+    ASSERT_EQ(form.PageCount(), 3);
+    EXPECT_EQ(label(form), "Стр 1 из 3");
+    EXPECT_EQ(pageButtons(form), (std::vector<bool>{false, false, true, true}));
+    EXPECT_TRUE(form.Zoom100->isChecked());
+
+    struct Step {
+        QToolButton *TCustomPreviewForm::*button;
+        const char *label;
+        std::vector<bool> enabled;
+    };
+    const Step steps[] = {
+        {&TCustomPreviewForm::NextBtn, "Стр 2 из 3", {true, true, true, true}},
+        {&TCustomPreviewForm::LastBtn, "Стр 3 из 3", {true, true, false, false}},
+        {&TCustomPreviewForm::NextBtn, "Стр 3 из 3", {true, true, false, false}},
+        {&TCustomPreviewForm::PrevBtn, "Стр 2 из 3", {true, true, true, true}},
+        {&TCustomPreviewForm::FirstBtn, "Стр 1 из 3", {false, false, true, true}},
+    };
+    for (const Step &step : steps) {
+        (form.*step.button)->click();
+        EXPECT_EQ(label(form), step.label);
+        EXPECT_EQ(pageButtons(form), step.enabled) << step.label;
+        EXPECT_EQ(form.QRPreview->currentPage(), QString(step.label).section(' ', 1, 1).toInt());
+    }
+
+    // One zoom button is down; the page-width mode survives a resize.
+    form.ZoomFit->click();
+    EXPECT_FALSE(form.Zoom100->isChecked());
+    EXPECT_EQ(form.QRPreview->zoomMode(), QPrintPreviewWidget::FitToWidth);
+    form.resize(600, 500);
+    QApplication::processEvents();
+    EXPECT_EQ(form.QRPreview->zoomMode(), QPrintPreviewWidget::FitToWidth);
+    form.ZoomPage->click();
+    EXPECT_EQ(form.QRPreview->zoomMode(), QPrintPreviewWidget::FitInView);
+}
+
+TEST_F(PreviewWindowTest, OnePageAndPrintAllowed)
+{
+    TableReport report;
+    fillReport(report, 3, false);
+    reportPrinter().setPrintAllowed(false);
+    TCustomPreviewForm form(report);
+    form.show();
+    QApplication::processEvents();
+    EXPECT_EQ(label(form), "Стр 1 из 1");
+    EXPECT_EQ(pageButtons(form), (std::vector<bool>{false, false, false, false}));
+    EXPECT_FALSE(form.PrintBtn->isEnabled());
+    EXPECT_FALSE(form.PrintSetupBtn->isEnabled());
+}
+
+TEST_F(PreviewWindowTest, PrintSetupSetsTheRangeAndCopiesOfTheNextPrint)
+{
+    QTemporaryDir dir;
+    TableReport report;
+    fillReport(report, 5, true);
+    ReportPrinter &printer = reportPrinter();
+    printer.setCopies(1);
+    const QString printerName = printer.printer().printerName();
+
+    TCustomPrintDialog dialog;
+    TCustomPreviewForm::PreparePrintDialog(dialog, printer, 3);
+    EXPECT_EQ(dialog.PrintRange, TCustomPrintDialog::AllPages);
+    EXPECT_EQ(dialog.FromPage, 1);
+    EXPECT_EQ(dialog.ToPage, 3);
+    EXPECT_EQ(dialog.MaxPage, 3);
+    EXPECT_EQ(dialog.Copies, 1);
+    // The user asks for pages 2 to 3, twice.
+    dialog.PrintRange = TCustomPrintDialog::PageNums;
+    dialog.FromPage = 2;
+    dialog.ToPage = 3;
+    dialog.Copies = 2;
+    TCustomPreviewForm::ApplyPrintDialog(dialog, printer);
+    EXPECT_EQ(printer.printer().printerName(), printerName);
+
+    printer.printer().setOutputFormat(QPrinter::PdfFormat);
+    printer.printer().setOutputFileName(dir.filePath("range.pdf"));
+    TCustomPreviewForm form(report);
+    form.PrintBtn->click();
+    EXPECT_TRUE(form.PrintBtn->isEnabled());
+    const QStringList pages = mrl::printtest::pdfPages(dir.filePath("range.pdf"));
+    ASSERT_EQ(pages.size(), 4);
+    const int expected[] = {2, 3, 2, 3};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(pages[i].contains(QStringLiteral("Стр %1").arg(expected[i]))) << i;
+
+    // The next setup starts from that range; all pages clear it.
+    TCustomPrintDialog again;
+    TCustomPreviewForm::PreparePrintDialog(again, printer, 3);
+    EXPECT_EQ(again.PrintRange, TCustomPrintDialog::PageNums);
+    EXPECT_EQ(again.FromPage, 2);
+    EXPECT_EQ(again.ToPage, 3);
+    EXPECT_EQ(again.Copies, 2);
+    again.PrintRange = TCustomPrintDialog::AllPages;
+    TCustomPreviewForm::ApplyPrintDialog(again, printer);
+    EXPECT_FALSE(printer.hasPageRange());
+}
+
+TEST_F(PreviewWindowTest, InstalledPreviewOpensMaximisedAndCloses)
+{
+    TableReport report;
+    fillReport(report, 3, false);
+    InstallCustomPreview();
+    bool seen = false;
+    QTimer::singleShot(0, [&seen] {
+        auto *form = qobject_cast<TCustomPreviewForm *>(QApplication::activeModalWidget());
+        if (!form)
+            return;
+        seen = true;
+        EXPECT_EQ(form->windowTitle(), "Просмотр отчета");
+        EXPECT_TRUE(form->windowState() & Qt::WindowMaximized);
+        form->SpeedButton10->click();
+    });
+    reportPrinter().preview(report);
+    EXPECT_TRUE(seen);
+}
+
+// Writes the picture of the documentation, a small goods grid as the grid
+// print menu previews it: run with --gtest_also_run_disabled_tests and
+// MAREL_PREVIEW_PNG set to its path.
+TEST_F(PreviewWindowTest, DISABLED_WritesPreviewPicture)
+{
+    using mrl::data::FieldType;
+    const QString path = qEnvironmentVariable("MAREL_PREVIEW_PNG");
+    ASSERT_FALSE(path.isEmpty());
+    auto goods = std::make_shared<mrl::data::MemoryProvider>(QList<mrl::data::ColumnInfo>{
+        {"CODE", FieldType::String, 6}, {"NAME", FieldType::String, 30},
+        {"QTY", FieldType::Float}, {"PRICE", FieldType::Currency}});
+    const char *names[] = {"Молоко 3,2% 1 л", "Хлеб «Бородинский»", "Сыр «Российский» весовой",
+                           "Масло сливочное 82%", "Чай чёрный листовой", "Сахар-песок 1 кг"};
+    for (int i = 0; i < 18; ++i)
+        goods->addRow({QString::number(1001 + i), QString::fromUtf8(names[i % 6]), (i * 7) % 40 + 0.5 * (i % 2),
+                       35.5 + i * 12.25});
+    mrl::data::DataSet dataSet;
+    dataSet.setProvider(goods);
+    dataSet.open();
+    const char *labels[] = {"Код", "Наименование", "Количество", "Цена, руб."};
+    for (int i = 0; i < 4; ++i)
+        dataSet.field(i).setDisplayLabel(QString::fromUtf8(labels[i]));
+    mrl::data::DataSetModel model(&dataSet);
+    QTableView grid;
+    grid.setModel(&model);
+
+    TPreviewForm source;
+    source.SetGrid(&grid);
+    source.SetTitle(QStringLiteral("Остатки товаров на складе"));
+    source.SetHeaderLines({QStringLiteral("ООО «Ромашка», склад «Главный»")});
+    source.SetFooterLines({QStringLiteral("Итого позиций: 18")});
+    source.SetHorizontalLines(true);
+    TCustomPreviewForm form(source.PrintGridReport());
+    form.resize(1000, 760);
+    form.show();
+    QApplication::processEvents();
+    form.ZoomFit->click();
+    QApplication::processEvents();
+    ASSERT_TRUE(form.grab().save(path));
+}
+
+} // namespace

@@ -1,0 +1,142 @@
+#include "server/security/SecurityProcedures.h"
+
+#include "server/ProcedureRegistry.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/Logins.h"
+#include "platform/db/Procedure.h"
+#include "platform/db/Query.h"
+
+#include <QSet>
+
+namespace srv {
+
+namespace {
+
+using mrl::db::Database;
+using mrl::db::ProcContext;
+using mrl::db::ProcResult;
+using mrl::db::Query;
+using mrl::db::ResultTable;
+
+// The deepest function tree has a few levels; a longer chain is a cycle of
+// PARENT_ID that must not hang the check.
+constexpr int MaxTreeDepth = 64;
+
+// dbo.B_PARENT (@cod, @group): Result 1 when the role may use the function,
+// 0 when a deny row of the role names the function or one of its ancestors
+// (a denied menu item takes everything under it along).
+ProcResult bParent(ProcContext &c)
+{
+    ProcResult r;
+    r.returnValue = 1;
+    const QString role = c.param(QStringLiteral("group")).toString().trimmed();
+    const QVariant groupId = c.db().scalar(QStringLiteral("SELECT GROUP_ID FROM SEC_GROUP WHERE COD_GROUP = :g"), {{"g", role}});
+    if (!groupId.isValid())
+        return r;
+    QString code = c.param(QStringLiteral("cod")).toString().trimmed();
+    QSet<QString> seen;
+    for (int depth = 0; !code.isEmpty() && depth < MaxTreeDepth && !seen.contains(code); ++depth) {
+        seen.insert(code);
+        if (c.db().scalar(QStringLiteral("SELECT COUNT(*) FROM SEC_ITEMS WHERE ptrCOD = :c AND ptrGROUP = :g"),
+                          {{"c", code}, {"g", groupId}})
+                .toInt()
+            > 0) {
+            r.returnValue = 0;
+            return r;
+        }
+        code = c.db().scalar(QStringLiteral("SELECT PARENT_ID FROM SECURITY WHERE COD_ID = :c"), {{"c", code}}).toString().trimmed();
+    }
+    return r;
+}
+
+// dbo.B_SEC_GROUP (@GROUP): Result 0 and the codes denied to the role, in
+// column item.
+ProcResult bSecGroup(ProcContext &c)
+{
+    ProcResult r;
+    Query q(c.db(), QStringLiteral("SELECT I.ptrCOD AS item FROM SEC_ITEMS I JOIN SEC_GROUP G ON G.GROUP_ID = I.ptrGROUP"
+                                   " WHERE G.COD_GROUP = :g ORDER BY I.ID"));
+    q.bind(QStringLiteral("g"), c.param(QStringLiteral("GROUP")).toString().trimmed());
+    q.exec();
+    r.resultSets.push_back(ResultTable::fromQuery(q));
+    return r;
+}
+
+// dbo.B_VIEW_SCLAD_USER (@IDUSER, @RECORDCOUNT OUTPUT): the warehouses that
+// the user does not have yet (all of them for a null user), and their count.
+ProcResult bViewScladUser(ProcContext &c)
+{
+    ProcResult r;
+    const QVariant user = c.param(QStringLiteral("IDUSER"));
+    Query q(c.db());
+    if (user.isNull())
+        q.prepare(QStringLiteral("SELECT ID_SCLAD, NAME_SCLAD FROM SCLAD_R ORDER BY NAME_SCLAD, ID_SCLAD"));
+    else {
+        q.prepare(QStringLiteral("SELECT ID_SCLAD, NAME_SCLAD FROM SCLAD_R WHERE ID_SCLAD NOT IN"
+                                 " (SELECT ptrID_SCLAD FROM SEC_SCLAD WHERE ptrUSER_ID = :u AND ptrID_SCLAD IS NOT NULL)"
+                                 " ORDER BY NAME_SCLAD, ID_SCLAD"));
+        q.bind(QStringLiteral("u"), user.toInt());
+    }
+    q.exec();
+    r.resultSets.push_back(ResultTable::fromQuery(q));
+    r.setOutput(QStringLiteral("RECORDCOUNT"), r.resultSets.front().rowCount());
+    return r;
+}
+
+// dbo.COPYFUNCGROUP (@sourgroup, @destgroup, @flagdel): the source group's
+// denials given to the destination, with @flagdel = 1 in place of the
+// destination's own. A group copied onto itself keeps its rows.
+ProcResult copyFuncGroup(ProcContext &c)
+{
+    const int source = c.param(QStringLiteral("sourgroup")).toInt();
+    const int dest = c.param(QStringLiteral("destgroup")).toInt();
+    if (source == dest)
+        return {};
+    if (c.param(QStringLiteral("flagdel")).toInt() == 1)
+        c.db().exec(QStringLiteral("DELETE FROM SEC_ITEMS WHERE ptrGROUP = :d"), {{"d", dest}});
+    c.db().exec(QStringLiteral("INSERT INTO SEC_ITEMS (ptrCOD, ptrGROUP) SELECT DISTINCT S.ptrCOD, CAST(:d AS INTEGER)"
+                               " FROM SEC_ITEMS S WHERE S.ptrGROUP = :s AND NOT EXISTS (SELECT 1 FROM SEC_ITEMS D"
+                               " WHERE D.ptrGROUP = :dest AND D.ptrCOD = S.ptrCOD)"),
+                {{"s", source}, {"d", dest}, {"dest", dest}});
+    return {};
+}
+
+// dbo.B_LoginToUser (@Loginname): the database user of a login with its
+// user id and login id (-1 and an empty name for a login that is no user
+// here). Our engines know no legacy groups: every user's is "public".
+ProcResult bLoginToUser(ProcContext &c)
+{
+    const QString login = c.param(QStringLiteral("Loginname")).toString().trimmed();
+    const mrl::db::LoginCatalogue logins(c.db());
+    const QString user = logins.userOfLogin(login);
+    ProcResult r;
+    r.setOutput(QStringLiteral("USERNAME"), user);
+    r.setOutput(QStringLiteral("UId"), user.isEmpty() ? -1 : logins.userId(user));
+    r.setOutput(QStringLiteral("SUId"), logins.loginId(login));
+    r.setOutput(QStringLiteral("GROUP"), QStringLiteral("public"));
+    return r;
+}
+
+} // namespace
+
+QStringList RightsTables()
+{
+    return {QStringLiteral("SECURITY"), QStringLiteral("SEC_GROUP"), QStringLiteral("SEC_ITEMS"), QStringLiteral("SEC_SCLAD")};
+}
+
+void SecureRightsTables(mrl::db::Database db)
+{
+    mrl::db::LoginCatalogue(std::move(db)).restrictToAdministrators(RightsTables());
+}
+
+void RegisterSecurityProcedures(ProcedureRegistry &registry)
+{
+    registry.registerProcedure(QStringLiteral("B_PARENT"), &bParent);
+    registry.registerProcedure(QStringLiteral("B_SEC_GROUP"), &bSecGroup);
+    registry.registerProcedure(QStringLiteral("B_VIEW_SCLAD_USER"), &bViewScladUser);
+    registry.registerProcedure(QStringLiteral("COPYFUNCGROUP"), &copyFuncGroup);
+    registry.registerProcedure(QStringLiteral("B_LoginToUser"), &bLoginToUser);
+}
+
+} // namespace srv

@@ -1,0 +1,231 @@
+#include "tvrx_cs/core/model/OtborInfo.h"
+
+#include "platform/data/DataSet.h"
+#include "tvrx_cs/core/model/FilterMenu.h"
+#include "tvrx_cs/core/model/OtborValues.h"
+
+namespace tvrx {
+
+const char *const DateKindItems[20] = {"N52", "N17", "N210", "N310", "N410", "N67", "N68", "N69", "N70", "N71",
+                                     "N72", "N73", "N74",  "N75",  "N76",  "N77", "N78", "N55", "N56", "N94"};
+const int DateKindItemCount = int(std::size(DateKindItems));
+
+TOtborInfo &MainOtborInfo()
+{
+    static TOtborInfo info;
+    return info;
+}
+
+namespace {
+
+bool checked(const IFilterMenu &menu, const char *name)
+{
+    return menu.IsChecked(QString::fromLatin1(name));
+}
+
+// First item (both) 2, second 0, third 1; unchanged when none is checked.
+void takeSwitch(const IFilterMenu &menu, const TSwitchGroup &group, quint8 &value)
+{
+    const int index = CheckedSwitchIndex(menu, group);
+    if (index == 0)
+        value = 2;
+    else if (index == 1)
+        value = 0;
+    else if (index == 2)
+        value = 1;
+}
+
+void takeText(const IFilterMenu &menu, const char *item, const QString &text, bool exact, TTextFilter &filter,
+              bool except = false)
+{
+    filter.Mode = !checked(menu, item) ? 2 : exact ? 0 : 1;
+    filter.Text = text;
+    filter.Except = except;
+}
+
+} // namespace
+
+void FillOtborInfo(TOtborInfo &info, const IFilterMenu &menu, const TOtborValues &values)
+{
+    info.ExpiryOn = checked(menu, "NSelSrokGodn");
+    info.ExpiryFrom = values.ExpiryFrom;
+    info.ExpiryTo = values.ExpiryTo;
+
+    info.DateOn = false;
+    for (const char *item : DateKindItems)
+        info.DateOn = info.DateOn || checked(menu, item);
+    info.DateFrom = values.DateFrom;
+    info.DateTo = values.DateTo;
+
+    takeSwitch(menu, AccountedGroup, info.UchetSwitch);
+    takeSwitch(menu, CurrencyGroup, info.RublSwitch);
+    takeSwitch(menu, ReturnedGroup, info.VozvrSwitch);
+    takeSwitch(menu, CashGroup, info.NalSwitch);
+    const int paid = CheckedSwitchIndex(menu, PaidGroup);
+    takeSwitch(menu, PaidGroup, info.OplatSwitch);
+    if (paid >= 3)
+        info.OplatSwitch = quint8(paid); // 3, 4, 5 in the group's order
+    if (paid >= 0)
+        info.OplatMode = paid;
+
+    takeText(menu, "N38", values.OrgCode, values.OrgExact, info.OrgFilter);
+    // The except flag travels too: without it a procedure would filter for
+    // the very contract or operation kind the user excluded.
+    takeText(menu, "N39", values.Contract, values.ContractExact, info.ContractFilter, values.ContractExcept);
+    takeText(menu, "Nvidoper", values.OpKind, values.OpKindExact, info.OpKindFilter, values.OpKindExcept);
+    takeText(menu, "N41", values.InfoSource, values.InfoSourceExact, info.InfoFilter);
+    takeText(menu, "N43", values.Article, values.ArticleExact, info.GoodsFilter);
+    takeText(menu, "NSelPartia", values.Lot, values.LotExact, info.LotFilter);
+
+    info.SumFrom = values.SumFrom;
+    info.SumTo = values.SumTo;
+    info.SumOn = checked(menu, "N40");
+}
+
+// ---- procedure parameters -------------------------------------------------------
+
+void TProcParams::Add(const QString &name, TParamType type, const QVariant &value)
+{
+    m_params.append({name, type, value});
+}
+
+TProcParam *TProcParams::Find(const QString &name)
+{
+    for (TProcParam &p : m_params)
+        if (p.Name.compare(name, Qt::CaseInsensitive) == 0)
+            return &p;
+    return nullptr;
+}
+
+const TProcParam *TProcParams::Find(const QString &name) const
+{
+    return const_cast<TProcParams *>(this)->Find(name);
+}
+
+QVariant TProcParams::Value(const QString &name) const
+{
+    const TProcParam *p = Find(name);
+    return p ? p->Value : QVariant();
+}
+
+TProcParam *FindDataSetParam(TProcParams &params, const QString &name)
+{
+    return params.Find(name);
+}
+
+TProcParam *FindParamOfType(TProcParams &params, const QString &name, TParamType type)
+{
+    TProcParam *p = params.Find(name);
+    return p && p->Type == type ? p : nullptr;
+}
+
+void SetParamFlag(TProcParam &param, bool value)
+{
+    switch (param.Type) {
+    case TParamType::SmallInt:
+    case TParamType::Integer:
+        param.Value = value ? 1 : 0;
+        break;
+    case TParamType::Boolean:
+        param.Value = value;
+        break;
+    default:
+        break;
+    }
+}
+
+void SetTriStateParam(TProcParams &params, const QString &name, int switchValue)
+{
+    TProcParam *p = params.Find(name);
+    if (!p)
+        return;
+    if (switchValue == 0 || switchValue == 1)
+        SetParamFlag(*p, switchValue == 0);
+    else
+        p->Value = QVariant();
+}
+
+void SetTextFilterParams(TProcParams &params, const QString &textName, const QString &modeName,
+                         const TTextFilter &filter, const QString &exceptName)
+{
+    TProcParam *text = FindParamOfType(params, textName, TParamType::String);
+    TProcParam *mode = params.Find(modeName);
+    if (!text || !mode)
+        return;
+    if (TProcParam *except = exceptName.isEmpty() ? nullptr : params.Find(exceptName))
+        except->Value = filter.Mode != 2 && filter.Except;
+    if (filter.Mode == 2) {
+        mode->Value = 0;
+        return;
+    }
+    text->Value = filter.Text;
+    mode->Value = filter.Mode == 0 ? 1 : 2;
+}
+
+namespace {
+
+void setRange(TProcParams &params, const char *from, const char *to, TParamType type, bool on,
+              const QVariant &low, const QVariant &high)
+{
+    if (TProcParam *p = FindParamOfType(params, QString::fromLatin1(from), type))
+        p->Value = on ? low : QVariant();
+    if (TProcParam *p = FindParamOfType(params, QString::fromLatin1(to), type))
+        p->Value = on ? high : QVariant();
+}
+
+} // namespace
+
+void ApplyOtborParams(TOtborInfo &info, const IFilterMenu &menu, const TOtborValues &values,
+                      const QString &warehouseIds, TProcParams &params)
+{
+    FillOtborInfo(info, menu, values);
+    SetTriStateParam(params, QStringLiteral("@UCHET"), info.UchetSwitch);
+    SetTriStateParam(params, QStringLiteral("@RUBL"), info.RublSwitch);
+    SetTriStateParam(params, QStringLiteral("@OPLAT"), info.OplatSwitch);
+    if (TProcParam *p = params.Find(QStringLiteral("@OPLAT_MODE")))
+        p->Value = info.OplatMode;
+    SetTriStateParam(params, QStringLiteral("@VOZVR"), info.VozvrSwitch);
+    SetTriStateParam(params, QStringLiteral("@NAL"), info.NalSwitch);
+    SetTextFilterParams(params, QStringLiteral("@ORG_STR"), QStringLiteral("@ORG_PARM"), info.OrgFilter);
+    SetTextFilterParams(params, QStringLiteral("@KNTR_STR"), QStringLiteral("@KNTR_PARM"), info.ContractFilter,
+                        QStringLiteral("@KNTR_NOT"));
+    SetTextFilterParams(params, QStringLiteral("@VOP_STR"), QStringLiteral("@VOP_PARM"), info.OpKindFilter,
+                        QStringLiteral("@VOP_NOT"));
+    SetTextFilterParams(params, QStringLiteral("@INF_STR"), QStringLiteral("@INF_PARM"), info.InfoFilter);
+    setRange(params, "@DATE_ST", "@DATE_EN", TParamType::Date, info.DateOn, info.DateFrom, info.DateTo);
+    setRange(params, "@SUM_ST", "@SUM_EN", TParamType::Float, info.SumOn, info.SumFrom, info.SumTo);
+    if (TProcParam *p = FindParamOfType(params, QStringLiteral("@SID_SCLAD"), TParamType::String))
+        p->Value = warehouseIds;
+}
+
+void ReapplyFilterTo(mrl::data::DataSet &dataSet, TProcParams &params,
+                     const std::function<void(TProcParams &)> &apply)
+{
+    const bool wasOpen = dataSet.isActive();
+    try {
+        dataSet.close();
+        apply(params);
+        for (const TProcParam &p : params.Items()) {
+            QString name = p.Name;
+            if (name.startsWith(QLatin1Char('@')))
+                name.remove(0, 1);
+            dataSet.setParam(name, p.Value);
+        }
+    } catch (...) {
+        try {
+            dataSet.setActive(wasOpen);
+        } catch (...) {
+            // the first error is the one that travels on
+        }
+        throw;
+    }
+    dataSet.setActive(wasOpen);
+}
+
+TGlobalFilterHook &GlobalFilterHook()
+{
+    static TGlobalFilterHook hook;
+    return hook;
+}
+
+} // namespace tvrx
