@@ -316,6 +316,41 @@ TEST_P(BooksAnySprTest, SettingsDialogEditsTheSchemeAndOkAppliesIt)
     EXPECT_EQ(got, (QList<int>{3, 4}));
 }
 
+TEST_P(BooksAnySprTest, WithTheDetailEnteredLastNewAndDeleteActOnTheDetail)
+{
+    mrl::data::DataSet detail;
+    detail.addField("LINE", mrl::data::FieldType::Integer);
+    window = std::make_unique<TAnySprFrm>();
+    window->ModalMode = true;
+    window->SetMasterDataSet(list.get());
+    window->SetDetailDataSet(&detail);
+    window->SectionName = "TSPR";
+    window->Setup();
+    detail.open();
+    window->PanelButEdit()->show();
+
+    window->SetDetailActive(true);
+    window->ButtonAdd()->click();
+    EXPECT_EQ(detail.state(), mrl::data::DataSetState::Insert);
+    EXPECT_EQ(list->state(), mrl::data::DataSetState::Browse);
+    detail.fieldByName("LINE").setValue(7);
+    detail.post();
+    window->Item("N11")->trigger();
+    EXPECT_TRUE(detail.isEmpty());
+    EXPECT_EQ(list->rowCount(), 4);
+
+    // The master's rows are the database's: the list posts nothing itself.
+    window->SetDetailActive(false);
+    window->ButtonDel()->click();
+    EXPECT_EQ(list->rowCount(), 4);
+    EXPECT_EQ(shown.size(), 1) << "the refusal is told";
+
+    // Closing closes the detail.
+    window->done(QDialog::Rejected);
+    EXPECT_FALSE(detail.isActive());
+    window.reset();
+}
+
 TEST_P(BooksAnySprTest, ARetryEndsOneShowingWithoutSaving)
 {
     TAnySprFrm &w = openWindow();
