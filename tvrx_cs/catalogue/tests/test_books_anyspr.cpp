@@ -459,6 +459,39 @@ TEST_P(BooksVidTovrBookTest, DeletingAKindAsksAndLeavesItsPropertyRow)
     EXPECT_EQ(pr.value(0).toInt(), 1);
 }
 
+TEST_P(BooksVidTovrBookTest, ANewKindIsAskedForAndARepeatedOneRefused)
+{
+    QStringList typed{"  сумки ", "обувь"};
+    QStringList prompts;
+    const tvrx::TInputResponder previous = tvrx::SetInputResponder([&](const QString &caption, const QString &prompt,
+                                                                       QString &value) {
+        prompts << caption + "|" + prompt;
+        value = typed.takeFirst();
+        return true;
+    });
+    QStringList cards;
+    onDialog = [&](QDialog &d) {
+        if (auto *w = qobject_cast<TAnySprFrm *>(&d)) {
+            w->ButtonAdd()->click(); // a new kind: its card is shown and closed
+            shown.clear();
+            w->Item("N10")->trigger(); // one that exists: the database's refusal
+            return int(QDialog::Rejected);
+        }
+        cards << d.windowTitle();
+        return int(QDialog::Rejected);
+    };
+    tvrx::ChooseVidTovr(false);
+    tvrx::SetInputResponder(previous);
+    EXPECT_EQ(prompts, (QStringList{"Ввод доп.свойств|Вид товара:", "Ввод доп.свойств|Вид товара:"}));
+    EXPECT_EQ(kinds(), (QStringList{"НАПИТКИ", "ОБУВЬ", "ОДЕЖДА", "СУМКИ"}));
+    EXPECT_EQ(cards, QStringList{"Доп.свойства Вида товара"});
+    EXPECT_EQ(shown.size(), 1) << "the repeated kind is refused with the database's message";
+    mrl::db::Query pr(db(), "SELECT COUNT(*) FROM VID_TOVR_PR");
+    pr.exec();
+    ASSERT_TRUE(pr.next());
+    EXPECT_EQ(pr.value(0).toInt(), 2) << "a cancelled card inserts no property row";
+}
+
 MAREL_DB_ENGINES(BooksVidTovrBookTest);
 
 } // namespace
