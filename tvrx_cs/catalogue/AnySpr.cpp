@@ -488,6 +488,13 @@ void TAnySprFrm::ReplaceClick(QPushButton *button, const std::function<void()> &
     connect(button, &QPushButton::clicked, this, handler);
 }
 
+void TAnySprFrm::setVisible(bool visible)
+{
+    QDialog::setVisible(visible);
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()); sub && visible && !sub->isVisible())
+        sub->show();
+}
+
 void TAnySprFrm::done(int result)
 {
     if (ModalMode && result == RetryResult) {

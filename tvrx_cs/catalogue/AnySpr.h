@@ -11,7 +11,8 @@
 //   list.hooks.beforeOpen = ...;               // composes its select from
 //                                              // Scheme() (ComposeSchemeSelect)
 //   w->Setup();                                // opens the list
-//   ExecModal(*w);                             // or, not modal, it shows itself
+//   ExecModal(*w);                             // or, not modal (made with new):
+//                                              // w->show(); it frees itself on closing
 //
 // Filter values reach the select as parameters (Scheme().WhereParams); a
 // master whose select carries the free condition is opened read-only.
@@ -119,6 +120,8 @@ public:
     QMenu *PopupMenuUst() const { return m_menuUst; }
 
     void done(int result) override;
+    // A window in the main window's MDI area shows and hides with its frame.
+    void setVisible(bool visible) override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -316,6 +316,41 @@ TEST_P(BooksAnySprTest, SettingsDialogEditsTheSchemeAndOkAppliesIt)
     EXPECT_EQ(got, (QList<int>{3, 4}));
 }
 
+TEST_P(BooksAnySprTest, WithTheDetailEnteredLastNewAndDeleteActOnTheDetail)
+{
+    mrl::data::DataSet detail;
+    detail.addField("LINE", mrl::data::FieldType::Integer);
+    window = std::make_unique<TAnySprFrm>();
+    window->ModalMode = true;
+    window->SetMasterDataSet(list.get());
+    window->SetDetailDataSet(&detail);
+    window->SectionName = "TSPR";
+    window->Setup();
+    detail.open();
+    window->PanelButEdit()->show();
+
+    window->SetDetailActive(true);
+    window->ButtonAdd()->click();
+    EXPECT_EQ(detail.state(), mrl::data::DataSetState::Insert);
+    EXPECT_EQ(list->state(), mrl::data::DataSetState::Browse);
+    detail.fieldByName("LINE").setValue(7);
+    detail.post();
+    window->Item("N11")->trigger();
+    EXPECT_TRUE(detail.isEmpty());
+    EXPECT_EQ(list->rowCount(), 4);
+
+    // The master's rows are the database's: the list posts nothing itself.
+    window->SetDetailActive(false);
+    window->ButtonDel()->click();
+    EXPECT_EQ(list->rowCount(), 4);
+    EXPECT_EQ(shown.size(), 1) << "the refusal is told";
+
+    // Closing closes the detail.
+    window->done(QDialog::Rejected);
+    EXPECT_FALSE(detail.isActive());
+    window.reset();
+}
+
 TEST_P(BooksAnySprTest, ARetryEndsOneShowingWithoutSaving)
 {
     TAnySprFrm &w = openWindow();
@@ -422,6 +457,39 @@ TEST_P(BooksVidTovrBookTest, DeletingAKindAsksAndLeavesItsPropertyRow)
     pr.exec();
     ASSERT_TRUE(pr.next());
     EXPECT_EQ(pr.value(0).toInt(), 1);
+}
+
+TEST_P(BooksVidTovrBookTest, ANewKindIsAskedForAndARepeatedOneRefused)
+{
+    QStringList typed{"  сумки ", "обувь"};
+    QStringList prompts;
+    const tvrx::TInputResponder previous = tvrx::SetInputResponder([&](const QString &caption, const QString &prompt,
+                                                                       QString &value) {
+        prompts << caption + "|" + prompt;
+        value = typed.takeFirst();
+        return true;
+    });
+    QStringList cards;
+    onDialog = [&](QDialog &d) {
+        if (auto *w = qobject_cast<TAnySprFrm *>(&d)) {
+            w->ButtonAdd()->click(); // a new kind: its card is shown and closed
+            shown.clear();
+            w->Item("N10")->trigger(); // one that exists: the database's refusal
+            return int(QDialog::Rejected);
+        }
+        cards << d.windowTitle();
+        return int(QDialog::Rejected);
+    };
+    tvrx::ChooseVidTovr(false);
+    tvrx::SetInputResponder(previous);
+    EXPECT_EQ(prompts, (QStringList{"Ввод доп.свойств|Вид товара:", "Ввод доп.свойств|Вид товара:"}));
+    EXPECT_EQ(kinds(), (QStringList{"НАПИТКИ", "ОБУВЬ", "ОДЕЖДА", "СУМКИ"}));
+    EXPECT_EQ(cards, QStringList{"Доп.свойства Вида товара"});
+    EXPECT_EQ(shown.size(), 1) << "the repeated kind is refused with the database's message";
+    mrl::db::Query pr(db(), "SELECT COUNT(*) FROM VID_TOVR_PR");
+    pr.exec();
+    ASSERT_TRUE(pr.next());
+    EXPECT_EQ(pr.value(0).toInt(), 2) << "a cancelled card inserts no property row";
 }
 
 MAREL_DB_ENGINES(BooksVidTovrBookTest);
