@@ -84,11 +84,6 @@ double roundKopecks(double value)
     return std::round(value * 100.0) / 100.0;
 }
 
-QString u8(const char *text)
-{
-    return QString::fromUtf8(text);
-}
-
 // One prepared insert, run once per row.
 class CatalogueInsert {
 public:
@@ -121,13 +116,13 @@ void fillCatalogueGroups(Database &db)
         QString key;
         QVariant parent;
         for (int level = 0; level < 6 && b.path[level]; ++level) {
-            key += QLatin1Char('/') + u8(b.path[level]);
+            key += QLatin1Char('/') + QString::fromUtf8(b.path[level]);
             if (!ids.contains(key)) {
                 Query q(db, QStringLiteral("INSERT INTO msc_groupTvr (gr_parent_id, gr_descr, gr_code, gr_active)"
                                            " VALUES (:p, :d, :c, :a)"));
                 q.returnId(QStringLiteral("gr_id"));
                 q.bind(QStringLiteral("p"), parent);
-                q.bind(QStringLiteral("d"), u8(b.path[level]));
+                q.bind(QStringLiteral("d"), QString::fromUtf8(b.path[level]));
                 q.bind(QStringLiteral("c"), QStringLiteral("D%1").arg(ids.size() + 1, 3, 10, QLatin1Char('0')));
                 q.bind(QStringLiteral("a"), true);
                 q.exec();
@@ -150,9 +145,9 @@ void FillDemoCatalogue(Database &db, const QList<int> &warehouses, double usdRat
                        const DemoCatalogueOptions &options)
 {
     CatalogueInsert kinds(db, "TIP_TOVR", {"SIGNIFIC", "TIP_TOVAR", "CHECK_SAVE", "SHOW_OSTATOK"});
-    kinds.row({u8(kGoodsKind), u8("Товар"), false, true});
-    kinds.row({u8(kServiceKind), u8("Услуга"), false, false});
-    kinds.row({u8("ТАРА"), u8("Возвратная тара"), false, true});
+    kinds.row({QString::fromUtf8(kGoodsKind), QString::fromUtf8("Товар"), false, true});
+    kinds.row({QString::fromUtf8(kServiceKind), QString::fromUtf8("Услуга"), false, false});
+    kinds.row({QString::fromUtf8("ТАРА"), QString::fromUtf8("Возвратная тара"), false, true});
     fillCatalogueGroups(db);
 
     const QStringList artcColumns = {"COD_ARTIC", "ID_SCLAD", "NAME_ARTIC", "EDIN_IZMER", "NGROUP_TVR", "NGROUP_TV2",
@@ -170,7 +165,7 @@ void FillDemoCatalogue(Database &db, const QList<int> &warehouses, double usdRat
             ++baseCount;
         const int k = n / branches;
         const int variant = k % 5;
-        const QString name = u8(b.bases[(k / 5) % baseCount]) + QStringLiteral(", ") + u8(b.variants[variant]) +
+        const QString name = QString::fromUtf8(b.bases[(k / 5) % baseCount]) + QStringLiteral(", ") + QString::fromUtf8(b.variants[variant]) +
                              (k >= 5 * baseCount ? QStringLiteral(", серия %1").arg(k / (5 * baseCount) + 1) : QString());
         const QString code = QStringLiteral("D%1").arg(n + 1, 6, 10, QLatin1Char('0'));
         const bool currency = b.currency != nullptr;
@@ -184,16 +179,16 @@ void FillDemoCatalogue(Database &db, const QList<int> &warehouses, double usdRat
             if (w > 0 && (n + w) % 3 == 0)
                 continue;
             const double stock = service ? 0.0 : double(1 + (n * 37 + w * 11) % (w == 0 ? 400 : 60));
-            QVariantList v = {code, warehouses.at(w), service ? u8("Установка: ") + name : name, u8(b.unit)};
+            QVariantList v = {code, warehouses.at(w), service ? QString::fromUtf8("Установка: ") + name : name, QString::fromUtf8(b.unit)};
             for (int level = 0; level < 6; ++level)
-                v << (b.path[level] ? QVariant(u8(b.path[level])) : QVariant());
+                v << (b.path[level] ? QVariant(QString::fromUtf8(b.path[level])) : QVariant());
             v << stock << stock << stock << rublePrice << rublePrice << currency
               << (currency ? price : 0.0) << (currency ? price : 0.0)
               << (currency ? QVariant(QLatin1String(b.currency)) : QVariant()) << roundKopecks(cost * rate)
               << (currency ? cost : 0.0) << true << 28.0 << b.pack << 20.0 << (n % 11 == 0 ? 3.0 : 0.0)
-              << double((n % 5) * 10) << double(200 + (n % 5) * 100) << (n % 13 == 0 ? u8("Новинка") : QVariant())
-              << u8(b.supplier) << roundKopecks(0.1 + (n % 17) * 0.25)
-              << QStringLiteral("%1.%2").arg(26 + n % 4).arg(10 + n % 90) << u8(service ? kServiceKind : kGoodsKind)
+              << double((n % 5) * 10) << double(200 + (n % 5) * 100) << (n % 13 == 0 ? QString::fromUtf8("Новинка") : QVariant())
+              << QString::fromUtf8(b.supplier) << roundKopecks(0.1 + (n % 17) * 0.25)
+              << QStringLiteral("%1.%2").arg(26 + n % 4).arg(10 + n % 90) << QString::fromUtf8(service ? kServiceKind : kGoodsKind)
               << QStringLiteral("41.01") << roundKopecks(cost * rate) << 1.0;
             artc.row(v);
         }
@@ -214,8 +209,8 @@ void FillDemoCatalogue(Database &db, const QList<int> &warehouses, double usdRat
         if (i % 4 == 0)
             codes.row({article, 1, demoEan13(500000 + i), QVariant(), 10.0});
         const CatalogueBranch &b = kBranches[i % int(std::size(kBranches))];
-        common.row({article, u8(b.country), i % 6 == 0 ? u8("Хит продаж") : QVariant(),
-                    i % 3 == 0 ? u8("Сертификат соответствия ТР ТС") : QVariant(), since.addDays(i % 400)});
+        common.row({article, QString::fromUtf8(b.country), i % 6 == 0 ? QString::fromUtf8("Хит продаж") : QVariant(),
+                    i % 3 == 0 ? QString::fromUtf8("Сертификат соответствия ТР ТС") : QVariant(), since.addDays(i % 400)});
     }
 }
 

@@ -14,11 +14,6 @@ namespace demo_partners {
 
 using mrl::db::Database;
 
-QString u8(const char *text)
-{
-    return QString::fromUtf8(text);
-}
-
 struct Region {
     const char *word; // part of the organisation names
     const char *tag;  // three letters of the codes
@@ -88,18 +83,18 @@ QString correspondentAccount(const QString &bik)
 
 void insertPartner(Database &db, const PartnerType &type, const Kind &kind, const Region &region, int number)
 {
-    const QString code = u8(kind.tag) + u8(region.tag);
-    const QString brand = QStringLiteral("%1-%2").arg(u8(kind.word), u8(region.word));
-    const QString inn = DemoInnWithCheckDigit(u8(region.innPrefix) + digits(10000 + number * 37, 5));
+    const QString code = QString::fromUtf8(kind.tag) + QString::fromUtf8(region.tag);
+    const QString brand = QStringLiteral("%1-%2").arg(QString::fromUtf8(kind.word), QString::fromUtf8(region.word));
+    const QString inn = DemoInnWithCheckDigit(QString::fromUtf8(region.innPrefix) + digits(10000 + number * 37, 5));
     const QString bik = QString::fromLatin1(region.bik);
     const int house = 3 + number % 97;
     mrl::db::Params row{
         {"N_USER", code},
         {"NAME_USER", QStringLiteral("ООО «%1»").arg(brand)},
         {"NAMEP_USER", QStringLiteral("Общество с ограниченной ответственностью «%1»").arg(brand)},
-        {"MY_ORGANIZ", u8(type.letter)},
-        {"ADRES_USER", QStringLiteral("%1, г. %2, %3, д. %4").arg(QLatin1String(region.postcode), u8(region.town),
-                                                                   u8(region.street))
+        {"MY_ORGANIZ", QString::fromUtf8(type.letter)},
+        {"ADRES_USER", QStringLiteral("%1, г. %2, %3, д. %4").arg(QLatin1String(region.postcode), QString::fromUtf8(region.town),
+                                                                   QString::fromUtf8(region.street))
                            .arg(house)},
         {"TEL1_USER", QStringLiteral("(%1) %2-%3-%4")
                           .arg(QLatin1String(region.phoneCode), digits(200 + number * 7 % 700, 3),
@@ -109,17 +104,17 @@ void insertPartner(Database &db, const PartnerType &type, const Kind &kind, cons
         {"KPP", inn.left(4) + QStringLiteral("01001")},
         {"OKPO_USER", DemoOkpoWithCheckDigit(digits(3100000 + number * 4111, 7))},
         {"OKONH_USER", QLatin1String(type.okved)},
-        {"CP_1", u8(type.activity)},
-        {"CP_2", u8(type.contact)},
-        {"BANK_USER", u8(region.bank)},
-        {"TOWNB_USER", u8(region.town)},
+        {"CP_1", QString::fromUtf8(type.activity)},
+        {"CP_2", QString::fromUtf8(type.contact)},
+        {"BANK_USER", QString::fromUtf8(region.bank)},
+        {"TOWNB_USER", QString::fromUtf8(region.town)},
         {"COD_B_USER", bik},
         {"SCT_B_USER", DemoAccountWithKey(QStringLiteral("40702810") + digits(number * 7919, 12), bik)},
         {"SCT_2_USER", correspondentAccount(bik)},
         {"REALIZ", false},
         {"DOLG", 0.0},
     };
-    if (u8(type.letter) == QStringLiteral("К"))
+    if (QString::fromUtf8(type.letter) == QStringLiteral("К"))
         row.insert(QStringLiteral("KREDIT"), 50000.0 * (1 + number % 5));
     const QStringList columns = row.keys();
     QStringList params;
@@ -129,18 +124,18 @@ void insertPartner(Database &db, const PartnerType &type, const Kind &kind, cons
             row);
 
     // Buyers of the first regions take goods at a second warehouse of theirs.
-    if (u8(type.letter) == QStringLiteral("К") && number % 4 == 0)
+    if (QString::fromUtf8(type.letter) == QStringLiteral("К") && number % 4 == 0)
         db.exec(QStringLiteral("INSERT INTO _PARTNER_PL (N_USER, N_USERPLAT, NAMEP_USER, PST_B_USER, KPP, DOST_ADRESS, "
                                "IND_DOSTAV, GOROD, TELEFON, UNIC_CODE, REG_NUM) "
                                "VALUES (:code, :name, :namep, :inn, :kpp, :addr, :post, :town, :tel, :unic, 0)"),
                 {{"code", code},
-                 {"name", QStringLiteral("Склад %1").arg(u8(region.town))},
+                 {"name", QStringLiteral("Склад %1").arg(QString::fromUtf8(region.town))},
                  {"namep", row.value(QStringLiteral("NAMEP_USER"))},
                  {"inn", inn},
                  {"kpp", inn.left(4) + QStringLiteral("02001")},
-                 {"addr", QStringLiteral("г. %1, промзона, стр. %2").arg(u8(region.town)).arg(house)},
+                 {"addr", QStringLiteral("г. %1, промзона, стр. %2").arg(QString::fromUtf8(region.town)).arg(house)},
                  {"post", QLatin1String(region.postcode)},
-                 {"town", u8(region.town)},
+                 {"town", QString::fromUtf8(region.town)},
                  {"tel", row.value(QStringLiteral("TEL1_USER"))},
                  {"unic", QStringLiteral("1")}});
 }
@@ -150,7 +145,7 @@ int insertGroup(Database &db, const char *name, int parent)
     mrl::db::Query q(db, QStringLiteral("INSERT INTO CRM_GROUPS (GR_PARENT_ID, GR_DESCR) VALUES (:p, :d)"));
     q.returnId(QStringLiteral("GR_ID"));
     q.bind(QStringLiteral("p"), parent);
-    q.bind(QStringLiteral("d"), u8(name));
+    q.bind(QStringLiteral("d"), QString::fromUtf8(name));
     q.exec();
     return q.lastInsertId().toInt();
 }
@@ -204,7 +199,7 @@ void FillDemoPartners(mrl::db::Database &db)
 {
     using namespace demo_partners;
     for (const auto &t : kTypeNames)
-        db.exec(QStringLiteral("INSERT INTO _PARTNER_TYPES (_TYPES, _DESCR) VALUES (:t, :d)"), {{"t", u8(t[0])}, {"d", u8(t[1])}});
+        db.exec(QStringLiteral("INSERT INTO _PARTNER_TYPES (_TYPES, _DESCR) VALUES (:t, :d)"), {{"t", QString::fromUtf8(t[0])}, {"d", QString::fromUtf8(t[1])}});
     int number = 0;
     for (const PartnerType &type : kTypes)
         for (const Kind &kind : type.kinds)
@@ -215,11 +210,11 @@ void FillDemoPartners(mrl::db::Database &db)
     const int large = insertGroup(db, "Крупные", wholesale);
     const int retail = insertGroup(db, "Розничные сети", -1);
     for (const Region &region : kRegions) {
-        linkToGroup(db, u8("ТДМ") + u8(region.tag), wholesale);
-        linkToGroup(db, u8("УНИ") + u8(region.tag), retail);
+        linkToGroup(db, QString::fromUtf8("ТДМ") + QString::fromUtf8(region.tag), wholesale);
+        linkToGroup(db, QString::fromUtf8("УНИ") + QString::fromUtf8(region.tag), retail);
     }
     for (const char *tag : {"СЕВ", "ВОЛ", "НЕВ"})
-        linkToGroup(db, u8("ГАС") + u8(tag), large);
+        linkToGroup(db, QString::fromUtf8("ГАС") + QString::fromUtf8(tag), large);
 }
 
 } // namespace srv
