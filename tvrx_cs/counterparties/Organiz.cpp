@@ -241,6 +241,10 @@ void TOrganization::ReopenList(bool keepRow)
         m_list.setParam(it.key(), it.value());
     m_list.open();
     applyColumns();
+    // Codes are short: the code column takes the width of its texts.
+    for (int column = 0; column < m_list.fieldCount(); ++column)
+        if (const Field *f = m_grid->fieldAt(column); f && f->name().compare(QLatin1String("N_USER"), Qt::CaseInsensitive) == 0)
+            m_grid->resizeColumnToContents(column);
     m_list.first();
     if (!m_returnTo.isEmpty() && (keepRow || ProgramSettings().common.Change_vozvrat))
         LocateCode(m_returnTo);
