@@ -8,6 +8,7 @@
 #include "tvrx_cs/core/DomainRoutines.h"
 #include "tvrx_cs/core/MessageDlg.h"
 #include "tvrx_cs/core/ProgramSettings.h"
+#include "tvrx_cs/core/SaveConfig.h"
 #include "tvrx_cs/shell/ChangeRecord.h"
 #include "tvrx_cs/shell/PendingChanges.h"
 #include "tvrx_cs/shell/StartupSteps.h"
@@ -180,6 +181,9 @@ void TOrganization::showEvent(QShowEvent *event)
     TMarelSave::showEvent(event);
     if (m_tab >= 0)
         return;
+    const TSaveConfig common = TSaveConfig::Create(DestWorkstation, QStringLiteral("Common"));
+    m_options.NTIPCONT = common.ReadBool(QStringLiteral("NTIPCONT"), false);
+    m_options.nNameAsMax = common.ReadBool(QStringLiteral("nNameAsMax"), false);
     TPartnerChooserContext &context = PartnerChooserContext();
     command(QStringLiteral("NSelect"))->setEnabled(context.callerCode > 0);
     if (m_returnTo.isEmpty())
@@ -241,10 +245,10 @@ void TOrganization::ReopenList(bool keepRow)
         m_list.setParam(it.key(), it.value());
     m_list.open();
     applyColumns();
-    // Codes are short: the code column takes the width of its texts.
+    // Codes are at most eight wide letters; measuring the rows would cost a pass over them.
     for (int column = 0; column < m_list.fieldCount(); ++column)
         if (const Field *f = m_grid->fieldAt(column); f && f->name().compare(QLatin1String("N_USER"), Qt::CaseInsensitive) == 0)
-            m_grid->resizeColumnToContents(column);
+            m_grid->setColumnWidth(column, m_grid->fontMetrics().horizontalAdvance(QStringLiteral("ШШШШШШШШ")) * 4 / 5 + 8);
     m_list.first();
     if (!m_returnTo.isEmpty() && (keepRow || ProgramSettings().common.Change_vozvrat))
         LocateCode(m_returnTo);
