@@ -184,6 +184,7 @@ void TOrganization::showEvent(QShowEvent *event)
     const TSaveConfig common = TSaveConfig::Create(DestWorkstation, QStringLiteral("Common"));
     m_options.NTIPCONT = common.ReadBool(QStringLiteral("NTIPCONT"), false);
     m_options.nNameAsMax = common.ReadBool(QStringLiteral("nNameAsMax"), false);
+    m_options.INN_UNIC = TSaveConfig::Create(DestWorkstation, QStringLiteral("Organization")).ReadBool(QStringLiteral("INN_UNIC"), false);
     TPartnerChooserContext &context = PartnerChooserContext();
     command(QStringLiteral("NSelect"))->setEnabled(context.callerCode > 0);
     if (m_returnTo.isEmpty())
@@ -406,6 +407,15 @@ bool TOrganization::SavePartner(QVariantMap values, const QString &oldCode)
         QApplication::beep();
         ShowInfo(QStringLiteral("Не введен тип контактов, сохранение невозможно."));
         return false;
+    }
+    const QString inn = values.value(QStringLiteral("PST_B_USER")).toString();
+    if (m_options.INN_UNIC) {
+        const QString other = srv::FindOrgWithSameInn(database(), inn, inserting ? code : oldCode);
+        if (!other.isEmpty()) {
+            QApplication::beep();
+            ShowInfo(QStringLiteral("Такой ИНН-\"%1\" уже введён для организации \"%2\".").arg(inn, other));
+            return false;
+        }
     }
     if (name.isEmpty() && MessageDlg(QStringLiteral("Не введено имя организации, продолжать сохранение данных о ней?"),
                                      TMsgKind::Confirmation, QMessageBox::Ok | QMessageBox::No) != QMessageBox::Ok)
