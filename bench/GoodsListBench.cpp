@@ -13,6 +13,7 @@
 // The aim for each is at most 1.5 times the bare load.
 
 #include "bench/BenchArgs.h"
+#include "bench/BenchCompany.h"
 #include "Schema/SchemaCreate.h"
 #include "platform/base/TimeZone.h"
 #include "platform/data/SqlDataSet.h"
@@ -34,19 +35,6 @@
 namespace {
 
 constexpr int DefaultGoods = 50000;
-constexpr int Repetitions = 5;
-constexpr double Aim = 1.5;
-
-double seconds(const std::function<void()> &step)
-{
-    double best = 1e30;
-    for (int i = 0; i < Repetitions; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        step();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return best;
-}
 
 void paintGoods(tvrx::TForm202 &form)
 {
@@ -57,19 +45,13 @@ void paintGoods(tvrx::TForm202 &form)
 // The same text and parameters the window ran, loaded into a bare data set.
 double bareLoad(mrl::db::Database db, const tvrx::GoodsQuery &query, int *rows)
 {
-    return seconds([&] {
+    return bench::BestSeconds([&] {
         mrl::data::SqlDataSet ds(db, query.sql);
         for (auto it = query.params.cbegin(); it != query.params.cend(); ++it)
             ds.setParam(it.key(), it.value());
         ds.open();
         *rows = ds.rowCount();
     });
-}
-
-void report(const char *step, double window, double bare, int rows)
-{
-    std::printf("%-10s %8d rows  window %8.1f ms  bare %8.1f ms  ratio %.2f%s\n", step, rows, window * 1000,
-                bare * 1000, window / bare, window / bare <= Aim ? "" : "  (above the aim)");
 }
 
 } // namespace
@@ -79,17 +61,11 @@ int main(int argc, char **argv)
     bench::UseOffscreenUnlessChosen();
     const int goods = bench::RowsArgument(argc, argv, DefaultGoods);
     QTemporaryDir dir;
-    for (const char *name : {"MAREL_WINDOWS_DIR", "MAREL_APPDATA_DIR", "MAREL_TEMP_DIR", "MAREL_RUNTIME_DIR"})
-        qputenv(name, dir.path().toUtf8());
+    bench::UseTemporaryFolders(dir);
     QApplication app(argc, argv);
     mrl::FixTimeZoneLookup();
 
-    mrl::db::ConnectionParams p;
-    p.engine = mrl::db::Engine::SQLite;
-    p.path = dir.filePath(QStringLiteral("company.db"));
-    p.createIfMissing = true;
-    mrl::db::Database db = mrl::db::Database::open(p, QStringLiteral("MARELMAIN"));
-    schema::CreateCompanyDatabase(db, schema::CompanySchemaFolder());
+    mrl::db::Database db = bench::CreateCompanyFile(dir);
     srv::DemoCatalogueSettings().goods = goods;
     srv::FillDemoCompany(db);
     tvrx::Config().warehouseIds.clear();
@@ -103,7 +79,7 @@ int main(int argc, char **argv)
 
     int rows = 0;
     tvrx::GoodsQuery query;
-    const double open = seconds([&] {
+    const double open = bench::BestSeconds([&] {
         tvrx::TForm202 form(db);
         form.resize(1000, 700);
         form.show();
@@ -112,28 +88,28 @@ int main(int argc, char **argv)
         rows = form.table().dataSet().rowCount();
     });
     int bareRows = 0;
-    report("Open", open, bareLoad(db, query, &bareRows), rows);
+    bench::ReportAgainstBare("Open", open, bareLoad(db, query, &bareRows), rows);
 
     tvrx::TForm202 form(db);
     form.resize(1000, 700);
     form.show();
     paintGoods(form);
-    const double filter = seconds([&] {
+    const double filter = bench::BestSeconds([&] {
         form.state().filter.OtborFact = 0;
         form.state().filter.OtborZnak = 0;
         form.state().filter.OtborVal = QStringLiteral("100");
         form.BuildGoodsQuery();
         paintGoods(form);
     });
-    report("Filter", filter, bareLoad(db, form.table().query(), &bareRows), form.table().dataSet().rowCount());
+    bench::ReportAgainstBare("Filter", filter, bareLoad(db, form.table().query(), &bareRows), form.table().dataSet().rowCount());
 
     form.state().filter.clear();
-    const double sort = seconds([&] {
+    const double sort = bench::BestSeconds([&] {
         form.state().sortIndex = 1;
         form.BuildGoodsQuery();
         paintGoods(form);
     });
-    report("Re-sort", sort, bareLoad(db, form.table().query(), &bareRows), form.table().dataSet().rowCount());
+    bench::ReportAgainstBare("Re-sort", sort, bareLoad(db, form.table().query(), &bareRows), form.table().dataSet().rowCount());
     form.close();
     db.remove();
     return 0;

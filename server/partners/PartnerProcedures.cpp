@@ -211,6 +211,23 @@ QStringList PartnerCodeReferences(mrl::db::Database db, bool documents)
     return references;
 }
 
+QString FindOrgWithSameInn(mrl::db::Database db, const QString &inn, const QString &code)
+{
+    if (inn.trimmed().isEmpty())
+        return {};
+    for (const char *table : {"_PARTNER", "_PARTNER_PL"}) {
+        mrl::db::Query q(db, QStringLiteral("SELECT N_USER FROM %1 WHERE PST_B_USER = :inn AND N_USER <> :code ")
+                                 .arg(QLatin1String(table)) +
+                             db.dialect().limit(1));
+        q.bind(QStringLiteral("inn"), inn);
+        q.bind(QStringLiteral("code"), code);
+        q.exec();
+        if (q.next())
+            return q.value(0).toString();
+    }
+    return {};
+}
+
 bool PartnerHasDocuments(mrl::db::Database db, const QString &code)
 {
     return partnerRowExists(db, QStringLiteral("SCL_NAKL"), QStringLiteral("BRIEFORG"), code) ||

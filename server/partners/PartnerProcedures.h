@@ -36,6 +36,11 @@ const QStringList &PartnerSavedColumns();
 // discounts. Tables or columns the database does not have are left out.
 QStringList PartnerCodeReferences(mrl::db::Database db, bool documents);
 
+// Another organisation that has the ИНН, in _PARTNER or among the payer rows
+// of _PARTNER_PL (the row of Code itself does not count); empty when none or
+// when the ИНН is blank.
+QString FindOrgWithSameInn(mrl::db::Database db, const QString &inn, const QString &code);
+
 // Whether a goods document or a payment names the code (read only).
 bool PartnerHasDocuments(mrl::db::Database db, const QString &code);
 

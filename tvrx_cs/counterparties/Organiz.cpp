@@ -8,6 +8,7 @@
 #include "tvrx_cs/core/DomainRoutines.h"
 #include "clientui/MessageDlg.h"
 #include "client/ProgramSettings.h"
+#include "client/SaveConfig.h"
 #include "client/ChangeRecord.h"
 #include "tvrx_cs/shell/PendingChanges.h"
 #include "tvrx_cs/shell/StartupSteps.h"
@@ -180,6 +181,10 @@ void TOrganization::showEvent(QShowEvent *event)
     TMarelSave::showEvent(event);
     if (m_tab >= 0)
         return;
+    const TSaveConfig common = TSaveConfig::Create(DestWorkstation, QStringLiteral("Common"));
+    m_options.NTIPCONT = common.ReadBool(QStringLiteral("NTIPCONT"), false);
+    m_options.nNameAsMax = common.ReadBool(QStringLiteral("nNameAsMax"), false);
+    m_options.INN_UNIC = TSaveConfig::Create(DestWorkstation, QStringLiteral("Organization")).ReadBool(QStringLiteral("INN_UNIC"), false);
     TPartnerChooserContext &context = PartnerChooserContext();
     command(QStringLiteral("NSelect"))->setEnabled(context.callerCode > 0);
     if (m_returnTo.isEmpty())
@@ -241,6 +246,10 @@ void TOrganization::ReopenList(bool keepRow)
         m_list.setParam(it.key(), it.value());
     m_list.open();
     applyColumns();
+    // Codes are at most eight wide letters; measuring the rows would cost a pass over them.
+    for (int column = 0; column < m_list.fieldCount(); ++column)
+        if (const Field *f = m_grid->fieldAt(column); f && f->name().compare(QLatin1String("N_USER"), Qt::CaseInsensitive) == 0)
+            m_grid->setColumnWidth(column, m_grid->fontMetrics().horizontalAdvance(QStringLiteral("ШШШШШШШШ")) * 4 / 5 + 8);
     m_list.first();
     if (!m_returnTo.isEmpty() && (keepRow || ProgramSettings().common.Change_vozvrat))
         LocateCode(m_returnTo);
@@ -398,6 +407,15 @@ bool TOrganization::SavePartner(QVariantMap values, const QString &oldCode)
         QApplication::beep();
         ShowInfo(QStringLiteral("Не введен тип контактов, сохранение невозможно."));
         return false;
+    }
+    const QString inn = values.value(QStringLiteral("PST_B_USER")).toString();
+    if (m_options.INN_UNIC) {
+        const QString other = srv::FindOrgWithSameInn(database(), inn, inserting ? code : oldCode);
+        if (!other.isEmpty()) {
+            QApplication::beep();
+            ShowInfo(QStringLiteral("Такой ИНН-\"%1\" уже введён для организации \"%2\".").arg(inn, other));
+            return false;
+        }
     }
     if (name.isEmpty() && MessageDlg(QStringLiteral("Не введено имя организации, продолжать сохранение данных о ней?"),
                                      TMsgKind::Confirmation, QMessageBox::Ok | QMessageBox::No) != QMessageBox::Ok)

@@ -28,6 +28,7 @@ class TfOrganiz_Edit;
 struct TOrganizationOptions {
     bool NTIPCONT = false;   // saving needs the contact type
     bool nNameAsMax = false; // a new row without a code gets the largest numeric code plus one
+    bool INN_UNIC = false;   // section Organization: an ИНН belongs to one organisation
 };
 
 class TOrganization : public TMarelSave {

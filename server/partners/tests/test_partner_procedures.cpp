@@ -199,6 +199,28 @@ TEST_P(PartnerProceduresTest, NumericCodesAndNewRows)
     EXPECT_THROW(save({{"@OLD_N_USER", QStringLiteral("НЕТТАКОЙ")}, {"@N_USER", QStringLiteral("НЕТТАКОЙ")}}), mrl::Error);
 }
 
+TEST_P(PartnerProceduresTest, AnInnIsFoundOnOtherOrganisationsAndTheirPayers)
+{
+    for (const char *code : {"ПЕРВАЯ", "ВТОРАЯ", "ТРЕТЬЯ"})
+        insertPartner(QString::fromUtf8(code));
+    db().exec("UPDATE _PARTNER SET PST_B_USER = '7714529610' WHERE N_USER = 'ПЕРВАЯ'");
+    db().exec("INSERT INTO _PARTNER_PL (N_USER, PST_B_USER) VALUES ('ВТОРАЯ', '5260018432')");
+    const struct {
+        const char *inn;
+        const char *code;
+        const char *found;
+    } cases[] = {
+        {"7714529610", "ТРЕТЬЯ", "ПЕРВАЯ"},
+        {"7714529610", "ПЕРВАЯ", ""}, // its own number
+        {"5260018432", "ТРЕТЬЯ", "ВТОРАЯ"}, // only on another's payer row
+        {"   ", "ТРЕТЬЯ", ""},             // a blank number is never tested
+        {"' OR ''='", "ТРЕТЬЯ", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(srv::FindOrgWithSameInn(db(), QString::fromUtf8(c.inn), QString::fromUtf8(c.code)), QString::fromUtf8(c.found))
+            << c.inn << " " << c.code;
+}
+
 MAREL_DB_ENGINES(PartnerProceduresTest);
 
 } // namespace

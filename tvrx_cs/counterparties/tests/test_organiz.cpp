@@ -157,6 +157,28 @@ TEST_P(OrganizWindowTest, AddsRecodesAndDeletesThroughTheCard)
     EXPECT_EQ(listed(form), (QStringList{"БЕТА", "НОВЫЙ ПО"}));
 }
 
+TEST_P(OrganizWindowTest, AnInnOfAnotherOrganisationRefusesTheSaveWhenUnique)
+{
+    db().exec("UPDATE _PARTNER SET PST_B_USER = '7714529610' WHERE N_USER = 'ГАММА'");
+    TOrganization form(db());
+    form.show();
+    form.options().INN_UNIC = true;
+    form.command("NNew")->trigger();
+    ASSERT_NE(form.editForm(), nullptr);
+    form.editForm()->entry("N_USER")->setText("НОВАЯ");
+    form.editForm()->entry("NAME_USER")->setText("ООО Новая");
+    form.editForm()->entry("PST_B_USER")->setText("7714529610");
+    form.editForm()->findChild<QPushButton *>("BtnSave")->click();
+    EXPECT_EQ(messages, QStringList{"Такой ИНН-\"7714529610\" уже введён для организации \"ГАММА\"."});
+    ASSERT_NE(form.editForm(), nullptr) << "the card keeps the typed values";
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM _PARTNER WHERE N_USER = 'НОВАЯ'").toInt(), 0);
+    // Unique numbers are not asked for unless the option is on.
+    form.options().INN_UNIC = false;
+    form.editForm()->findChild<QPushButton *>("BtnSave")->click();
+    EXPECT_EQ(form.editForm(), nullptr);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM _PARTNER WHERE N_USER = 'НОВАЯ'").toInt(), 1);
+}
+
 TEST_P(OrganizWindowTest, AGroupGuardRefusesTheDeletionAndKeepsTheRow)
 {
     db().exec("INSERT INTO CRM_GROUPS (GR_PARENT_ID, GR_DESCR) VALUES (-1, 'Опт')");
