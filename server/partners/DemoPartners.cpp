@@ -199,7 +199,7 @@ void FillDemoPartners(mrl::db::Database &db)
 {
     namespace dp = demo_partners;
     for (const auto &t : dp::kTypeNames)
-        db.exec(QStringLiteral("INSERT INTO _PARTNER_TYPES (_TYPES, _DESCR) VALUES (:t, :d)"), {{"t", dp::u8(t[0])}, {"d", dp::u8(t[1])}});
+        db.exec(QStringLiteral("INSERT INTO _PARTNER_TYPES (_TYPES, _DESCR) VALUES (:t, :d)"), {{"t", QString::fromUtf8(t[0])}, {"d", QString::fromUtf8(t[1])}});
     int number = 0;
     for (const dp::PartnerType &type : dp::kTypes)
         for (const dp::Kind &kind : type.kinds)
@@ -210,11 +210,11 @@ void FillDemoPartners(mrl::db::Database &db)
     const int large = dp::insertGroup(db, "Крупные", wholesale);
     const int retail = dp::insertGroup(db, "Розничные сети", -1);
     for (const dp::Region &region : dp::kRegions) {
-        dp::linkToGroup(db, dp::u8("ТДМ") + dp::u8(region.tag), wholesale);
-        dp::linkToGroup(db, dp::u8("УНИ") + dp::u8(region.tag), retail);
+        dp::linkToGroup(db, QString::fromUtf8("ТДМ") + QString::fromUtf8(region.tag), wholesale);
+        dp::linkToGroup(db, QString::fromUtf8("УНИ") + QString::fromUtf8(region.tag), retail);
     }
     for (const char *tag : {"СЕВ", "ВОЛ", "НЕВ"})
-        dp::linkToGroup(db, dp::u8("ГАС") + dp::u8(tag), large);
+        dp::linkToGroup(db, QString::fromUtf8("ГАС") + QString::fromUtf8(tag), large);
 }
 
 } // namespace srv
