@@ -4,7 +4,7 @@
 #include "tvrx_cs/catalogue/model/tests/GoodsFixture.h"
 
 #include "platform/data/DataSet.h"
-#include "testing/BuildTree.h"
+#include "testing/Golden.h"
 
 #include <gtest/gtest.h>
 
@@ -215,15 +215,14 @@ TEST(CasioExportTest, WritesTheRegisterFileByteForByte)
         goods.fieldByName("CENA_ARTIC").setValue(r.price);
         goods.post();
     }
-    QFile golden(marel::testing::BuildTreePath(QStringLiteral(MAREL_GOLDEN_DIR "/casio930/GOODS.txt")));
-    ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
-    const QByteArray expected = golden.readAll();
+    const QByteArray expected = marel::testing::ReadGolden("casio930", "GOODS.txt");
+    ASSERT_FALSE(expected.isEmpty());
     QTemporaryDir dir;
     const QString path = dir.filePath("GOODS.txt");
     EXPECT_TRUE(WriteCasio930File(path, goods, 0, true, 2));
     QFile written(path);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    EXPECT_EQ(written.readAll(), expected);
+    EXPECT_TRUE(marel::testing::MatchesGolden("casio930", "GOODS.txt", written.readAll()));
     written.close();
     // Without the goods that have no bar code: the same file less that line.
     EXPECT_FALSE(WriteCasio930File(path, goods, 0, false, 2));
