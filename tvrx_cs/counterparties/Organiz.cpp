@@ -238,14 +238,19 @@ void TOrganization::ReopenList(bool keepRow)
     auto rights = [this](const QString &c) { return allowed(c); };
     request.visibility = TPartnerVisibility::decide(db.catalogue().currentUser(), rights);
     const TPartnerListQuery query = BuildPartnerListQuery(m_types, request, rights, db.dialect());
-    m_list.close();
-    m_list.setDatabase(db);
-    m_list.setSql(query.sql);
-    m_list.clearParams();
-    for (auto it = query.params.cbegin(); it != query.params.cend(); ++it)
-        m_list.setParam(it.key(), it.value());
-    m_list.open();
-    applyColumns();
+    {
+        // One reset of the grid for the whole reload: each label or visibility
+        // change would otherwise reset the view over all the rows again.
+        const mrl::data::DisabledControls quiet(m_list);
+        m_list.close();
+        m_list.setDatabase(db);
+        m_list.setSql(query.sql);
+        m_list.clearParams();
+        for (auto it = query.params.cbegin(); it != query.params.cend(); ++it)
+            m_list.setParam(it.key(), it.value());
+        m_list.open();
+        applyColumns();
+    }
     // Codes are at most eight wide letters; measuring the rows would cost a pass over them.
     for (int column = 0; column < m_list.fieldCount(); ++column)
         if (const Field *f = m_grid->fieldAt(column); f && f->name().compare(QLatin1String("N_USER"), Qt::CaseInsensitive) == 0)
