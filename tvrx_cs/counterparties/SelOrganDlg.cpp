@@ -130,7 +130,7 @@ TSelOrganDlg::TSelOrganDlg(mrl::db::Database db, QWidget *parent) : TMarelChild(
     connect(m_previous, &QPushButton::clicked, this, &TSelOrganDlg::ShowEarlier);
     connect(partners, &QPushButton::clicked, this, &TSelOrganDlg::OpenRegister);
     connect(this, &QMdiSubWindow::aboutToActivate, this, &TSelOrganDlg::Activated);
-    resize(560, 420);
+    resize(600, 580);
 }
 
 TSelOrganDlg::~TSelOrganDlg()
@@ -172,7 +172,12 @@ TSelOrganForm TSelOrganDlg::form() const
 
 void TSelOrganDlg::setEntry(const QString &code)
 {
-    m_entry->setText(SelOrganEntryText(code));
+    // Shown without the padding, which would fill the entry and refuse typing;
+    // form() pads it again.
+    QString text = SelOrganEntryText(code);
+    while (text.endsWith(QLatin1Char(' ')))
+        text.chop(1);
+    m_entry->setText(text);
 }
 
 void TSelOrganDlg::lookUp()

@@ -75,7 +75,8 @@ TEST_P(SelOrganDlgTest, PresetsTypesAndApplies)
     OtborValues().OrgExact = true;
     QPointer<TSelOrganDlg> dialog = open();
     EXPECT_EQ(dialog->windowTitle(), "Отбор по организации");
-    EXPECT_EQ(entry(dialog)->text(), "ГАММА     ");
+    EXPECT_EQ(entry(dialog)->text(), "ГАММА");
+    EXPECT_EQ(dialog->form().entry, "ГАММА     ");
     EXPECT_EQ(dialog->form().nameMode, SelOrgShortOrFull);
     EXPECT_TRUE(dialog->form().exact);
     EXPECT_EQ(name(dialog), "Гамма как в документе") << "the kept full name wins over the lookup";
@@ -94,8 +95,12 @@ TEST_P(SelOrganDlgTest, PresetsTypesAndApplies)
 
     // The next opening presets the code just applied.
     dialog = open();
-    EXPECT_EQ(entry(dialog)->text(), "АЛЬФА     ");
+    EXPECT_EQ(entry(dialog)->text(), "АЛЬФА");
     EXPECT_EQ(name(dialog), "ООО Альфа");
+    // A preset code leaves room to type on.
+    type(entry(dialog), QStringLiteral("1"));
+    EXPECT_EQ(entry(dialog)->text(), "АЛЬФА1");
+    EXPECT_EQ(name(dialog), "");
     dialog->close();
 }
 
@@ -126,7 +131,7 @@ TEST_P(SelOrganDlgTest, TakesOverTheRegistersChoice)
         organization.show();
         ASSERT_TRUE(organization.LocateCode(QStringLiteral("ГАММА")));
         organization.ChoosePartner();
-        EXPECT_EQ(entry(dialog)->text(), "ГАММА     ");
+        EXPECT_EQ(entry(dialog)->text(), "ГАММА");
         EXPECT_EQ(name(dialog), "ООО Гамма");
 
         // With the payer rows focused the payer's name goes into the name box.
