@@ -30,6 +30,8 @@ static QString g_selOrganNameAtShowing;
 static QButtonGroup *selOrganRadioGroup(QGroupBox *box, const QStringList &items, int checked)
 {
     auto *layout = new QVBoxLayout(box);
+    layout->setSpacing(0);
+    layout->setContentsMargins(6, 2, 6, 2);
     auto *group = new QButtonGroup(box);
     for (int i = 0; i < items.size(); ++i) {
         auto *button = new QRadioButton(items.at(i), box);
@@ -69,6 +71,7 @@ TSelOrganDlg::TSelOrganDlg(mrl::db::Database db, QWidget *parent) : TMarelChild(
     m_name = new QPlainTextEdit(m_nameGroup);
     m_name->setObjectName(QStringLiteral("Memo1"));
     m_name->setToolTip(QStringLiteral("Имя автоматически ищется  в справочнике организаций"));
+    m_name->setMaximumHeight(m_name->fontMetrics().lineSpacing() * 4);
     nameLayout->addWidget(m_name);
     m_earlier = new QListWidget(m_nameGroup);
     m_earlier->setObjectName(QStringLiteral("ListBox1"));
@@ -100,6 +103,7 @@ TSelOrganDlg::TSelOrganDlg(mrl::db::Database db, QWidget *parent) : TMarelChild(
         return b;
     };
     m_apply = button("BitBtn1", QStringLiteral("Отобрать"));
+    m_apply->installEventFilter(this); // Enter presses it, as the entry's Enter leads here
     QPushButton *keep = button("BitBtn2", QStringLiteral("Не изменять"));
     m_clear = button("BitBtn3", QStringLiteral("Снять отбор"));
     m_clear->setEnabled(false);
@@ -130,7 +134,7 @@ TSelOrganDlg::TSelOrganDlg(mrl::db::Database db, QWidget *parent) : TMarelChild(
     connect(m_previous, &QPushButton::clicked, this, &TSelOrganDlg::ShowEarlier);
     connect(partners, &QPushButton::clicked, this, &TSelOrganDlg::OpenRegister);
     connect(this, &QMdiSubWindow::aboutToActivate, this, &TSelOrganDlg::Activated);
-    resize(600, 580);
+    resize(600, 490);
 }
 
 TSelOrganDlg::~TSelOrganDlg()
@@ -308,6 +312,13 @@ void TSelOrganDlg::hideEarlier()
 
 bool TSelOrganDlg::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_apply && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            m_apply->click();
+            return true;
+        }
+    }
     if (watched == m_earlier) {
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent *>(event)->key();

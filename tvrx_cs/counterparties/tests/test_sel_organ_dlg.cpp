@@ -86,7 +86,12 @@ TEST_P(SelOrganDlgTest, PresetsTypesAndApplies)
     type(entry(dialog), QStringLiteral("альфа"));
     EXPECT_EQ(entry(dialog)->text(), "АЛЬФА");
     EXPECT_EQ(name(dialog), "ООО Альфа");
-    dialog->Apply();
+    // Enter in the entry leads to "Отобрать", Enter there applies.
+    dialog->activateWindow();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(entry(dialog), &enter);
+    QKeyEvent enterAgain(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(dialog->findChild<QPushButton *>("BitBtn1"), &enterAgain);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(dialog.isNull());
     EXPECT_EQ(OtborValues().OrgCode, "АЛЬФА");
