@@ -3,6 +3,7 @@
 #include "tvrx_cs/catalogue/BooksRegistration.h"
 #include "tvrx_cs/catalogue/GoodsList.h"
 #include "tvrx_cs/counterparties/Organiz.h"
+#include "tvrx_cs/counterparties/SelOrganDlg.h"
 #include "tvrx_cs/shell/ClientProgram.h"
 
 int main(int argc, char **argv)
@@ -11,5 +12,6 @@ int main(int argc, char **argv)
         tvrx::RegisterCatalogueBooks();
         tvrx::RegisterGoodsListWindow();
         tvrx::RegisterCounterpartyRegister();
+        tvrx::RegisterCounterpartyFilterDialog();
     });
 }

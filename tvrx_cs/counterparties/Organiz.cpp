@@ -1,6 +1,7 @@
 #include "tvrx_cs/counterparties/Organiz.h"
 
 #include "tvrx_cs/counterparties/OrganizEdit.h"
+#include "tvrx_cs/counterparties/SelOrganDlg.h"
 #include "tvrx_cs/counterparties/model/PartnerChooser.h"
 #include "tvrx_cs/counterparties/model/PartnerCodes.h"
 #include "tvrx_cs/core/CorrectDlg.h"
@@ -30,6 +31,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTime>
@@ -549,6 +551,15 @@ void TOrganization::ChoosePartner()
     context.chosenRow = currentRow();
     context.rememberedCode = context.chosenRow.value(QStringLiteral("N_USER")).toString();
     context.chosen = true;
+    // The filter dialog waits for the choice: bring it forward, it reads the row.
+    if (context.callerCode == int(TPartnerCaller::FilterDialog)) {
+        if (TSelOrganDlg *dialog = TSelOrganDlg::instance()) {
+            if (QMdiArea *area = dialog->mdiArea())
+                area->setActiveSubWindow(dialog);
+            else
+                dialog->Activated();
+        }
+    }
 }
 
 void TOrganization::ExitRegister()
