@@ -3,6 +3,7 @@
 #include "platform/base/CodePage.h"
 #include "platform/base/Errors.h"
 #include "platform/base/Folders.h"
+#include "platform/base/InputText.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -146,7 +147,7 @@ QList<qsizetype> findKeys(const QStringList &lines, const Range &r, const QStrin
 void checkSectionName(const QString &section)
 {
     if (section.contains(u'\n') || section.contains(u'\r') || section.contains(u']'))
-        throw InternalError(QStringLiteral("Недопустимое имя раздела файла настроек: «%1»").arg(section));
+        throw InternalError(QStringLiteral("Недопустимое имя раздела файла настроек: %1").arg(quoteInput(section)));
 }
 
 void checkKeyName(const QString &key)
@@ -154,7 +155,7 @@ void checkKeyName(const QString &key)
     const QStringView s = dropLeadingBlanks(key);
     if (key.contains(u'\n') || key.contains(u'\r') || key.contains(u'=')
         || (!s.isEmpty() && (s.at(0) == u'[' || s.at(0) == u';')))
-        throw InternalError(QStringLiteral("Недопустимое имя ключа файла настроек: «%1»").arg(key));
+        throw InternalError(QStringLiteral("Недопустимое имя ключа файла настроек: %1").arg(quoteInput(key)));
 }
 
 QString flattened(const QString &value)

@@ -233,7 +233,13 @@ TEST_F(IniFileTest, ValuesAndNamesAreChecked)
     for (const auto &[section, key] : {std::pair{"S]", "K"}, std::pair{"S\n", "K"}, std::pair{"S", "K=1"},
                                        std::pair{"S", "K\r"}, std::pair{"S", "[K"}}) {
         SCOPED_TRACE(QString(section + QString("|") + key).toStdString());
-        EXPECT_THROW(ini.writeString(section, key, "v"), mrl::InternalError);
+        try {
+            ini.writeString(section, key, "v");
+            ADD_FAILURE() << "the name was taken";
+        } catch (const mrl::InternalError &e) {
+            // The message shows the refused name on one line, its breaks escaped.
+            EXPECT_FALSE(e.message().contains(u'\n') || e.message().contains(u'\r')) << e.message().toStdString();
+        }
     }
 }
 
