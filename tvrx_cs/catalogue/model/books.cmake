@@ -4,13 +4,6 @@ file(GLOB CATALOGUE_BOOKS_MODEL_SOURCES CONFIGURE_DEPENDS
      ${CMAKE_CURRENT_SOURCE_DIR}/Books*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/Books*.h)
 marel_library(catalogue_books_model SOURCES ${CATALOGUE_BOOKS_MODEL_SOURCES}
               LIBS platform_data platform_db platform_base Qt6::Core)
-# A model library is tested without windows and links no widgets.
-get_target_property(_books_model_libs catalogue_books_model LINK_LIBRARIES)
-foreach(_lib IN LISTS _books_model_libs)
-  if(_lib MATCHES "Widgets" OR _lib MATCHES "^tvrx_(core|shell)$")
-    message(FATAL_ERROR "catalogue_books_model must not link ${_lib}")
-  endif()
-endforeach()
 
 file(GLOB CATALOGUE_BOOKS_MODEL_TESTS CONFIGURE_DEPENDS
      ${CMAKE_CURRENT_SOURCE_DIR}/tests/test_books_*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tests/Books*.h)

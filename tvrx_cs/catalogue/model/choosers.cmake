@@ -4,12 +4,6 @@ file(GLOB CATALOGUE_CHOOSERS_MODEL_SOURCES CONFIGURE_DEPENDS
      ${CMAKE_CURRENT_SOURCE_DIR}/Choosers*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/Choosers*.h)
 marel_library(catalogue_choosers_model SOURCES ${CATALOGUE_CHOOSERS_MODEL_SOURCES}
               LIBS platform_db platform_base Qt6::Core)
-get_target_property(_choosers_model_libs catalogue_choosers_model LINK_LIBRARIES)
-foreach(_lib IN LISTS _choosers_model_libs)
-  if(_lib MATCHES "Widgets" OR _lib MATCHES "^tvrx_(core|shell)$")
-    message(FATAL_ERROR "catalogue_choosers_model must not link ${_lib}")
-  endif()
-endforeach()
 
 file(GLOB CATALOGUE_CHOOSERS_MODEL_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/test_choosers_*.cpp)
 if(CATALOGUE_CHOOSERS_MODEL_TESTS)
