@@ -4,6 +4,7 @@
 #include "platform/data/SqlDataSet.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
+#include "platform/db/SqlCondition.h"
 #include "platform/db/SqlError.h"
 
 #include <algorithm>
@@ -32,9 +33,7 @@ SpravColumn spravColumn(const char *column, const char *caption, int width = 0, 
 // "%text%" for LIKE with the text's own wildcards matching only themselves.
 QString spravContainsPattern(const QString &text)
 {
-    QString p = text;
-    p.replace(u'!', QStringLiteral("!!")).replace(u'%', QStringLiteral("!%")).replace(u'_', QStringLiteral("!_"));
-    return u'%' + p + u'%';
+    return u'%' + mrl::db::SqlCondition::escapeLike(text) + u'%';
 }
 
 } // namespace
@@ -228,7 +227,7 @@ QString TSpravBook::selectSql() const
     if (m_def.fixedRow)
         sql += QStringLiteral(" WHERE SIGNIFIC = :fixed");
     else if (!m_def.rowFilter.isEmpty())
-        sql += QStringLiteral(" WHERE SIGNIFIC LIKE :flt ESCAPE '!'");
+        sql += QStringLiteral(" WHERE SIGNIFIC LIKE :flt") + mrl::db::SqlCondition::likeEscape();
     sql += m_def.orderByOrganiz ? QStringLiteral(" ORDER BY ORGANIZ_KT, SIGNIFIC") : QStringLiteral(" ORDER BY SIGNIFIC");
     return sql;
 }
