@@ -8,7 +8,7 @@
 #include "clientui/Routines.h"
 #include "client/RunFormats.h"
 #include "tvrx_cs/shell/ConnectModule.h"
-#include "tvrx_cs/shell/Form512.h"
+#include "tvrx_cs/shell/MainWindow.h"
 #include "tvrx_cs/shell/model/GetTvrOstatok.h"
 #include "tvrx_cs/shell/SessionSteps.h"
 #include "tvrx_cs/shell/StartupModule.h"

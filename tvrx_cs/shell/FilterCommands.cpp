@@ -12,7 +12,7 @@
 #include "clientui/Routines.h"
 #include "client/SaveConfig.h"
 #include "tvrx_cs/core/SqlRoutines.h"
-#include "tvrx_cs/shell/Form512.h"
+#include "tvrx_cs/shell/MainWindow.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
 #include "tvrx_cs/shell/MarelChild.h"
 #include "tvrx_cs/shell/StartupSteps.h"

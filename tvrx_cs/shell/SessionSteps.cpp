@@ -13,7 +13,7 @@
 #include "tvrx_cs/shell/FilterCommands.h"
 #include "platform/base/Errors.h"
 #include "clientui/CustomPreviewForm.h"
-#include "tvrx_cs/shell/Form512.h"
+#include "tvrx_cs/shell/MainWindow.h"
 #include "tvrx_cs/core/DataModuleMain.h"
 #include "client/ProgramSettings.h"
 #include "tvrx_cs/shell/FiscalCommands.h"
