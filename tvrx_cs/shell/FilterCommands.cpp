@@ -11,7 +11,7 @@
 #include "tvrx_cs/core/model/OtborValues.h"
 #include "clientui/Routines.h"
 #include "client/SaveConfig.h"
-#include "tvrx_cs/core/SqlRoutines.h"
+#include "tvrx_cs/core/model/SchemaInfo.h"
 #include "tvrx_cs/shell/MainWindow.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
 #include "tvrx_cs/shell/MarelChild.h"

@@ -7,7 +7,7 @@
 #include "clientui/GridPrint.h"
 #include "clientui/MessageDlg.h"
 #include "client/SaveConfig.h"
-#include "tvrx_cs/core/SqlRoutines.h"
+#include "tvrx_cs/core/model/SchemaInfo.h"
 #include "client/DBPool.h"
 #include "tvrx_cs/shell/DatabaseSettings.h"
 #include "tvrx_cs/shell/FilterCommands.h"
