@@ -96,6 +96,7 @@ private:
     int m_tab = -1;
     bool m_filling = false;
     QString m_returnTo;
+    QString m_savedCode; // the code SavePartner wrote last
     mrl::ui::DataGrid *m_grid = nullptr;
     QTabBar *m_tabs = nullptr;
     QLabel *m_count = nullptr;
