@@ -1,5 +1,6 @@
 #include "server/DemoCompany.h"
 #include "server/goods/DemoCatalogue.h"
+#include "server/partners/Classifier.h"
 #include "server/partners/DemoPartners.h"
 
 #include "server/DemoBooks.h"
@@ -429,6 +430,8 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     FillDemoCatalogue(db, {ids.main, ids.retail, ids.second}, todaysRate("USD"), todaysRate("EUR"), DemoCatalogueSettings());
     fillPartners(db);
     FillDemoPartners(db);
+    FillDemoClassifier(db);
+    FillDemoAddresses(db);
     FillDemoBooks(db);
     tx.commit();
 }
