@@ -1,4 +1,5 @@
 #include "server/DemoCompany.h"
+#include "server/discounts/DemoDiscounts.h"
 #include "server/goods/DemoCatalogue.h"
 #include "server/partners/DemoPartners.h"
 
@@ -418,6 +419,7 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     fillPartners(db);
     FillDemoPartners(db);
     FillDemoBooks(db);
+    FillDemoDiscounts(db);
     tx.commit();
 }
 
