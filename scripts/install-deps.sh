@@ -12,7 +12,7 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   postgresql postgresql-client
   python3 python3-openpyxl python3-xlrd python3-dbf python3-dbfread poppler-utils libreoffice-calc-nogui
-  xvfb xauth fonts-dejavu-core
+  xvfb xauth fonts-dejavu-core fonts-liberation2 fp-compiler
 )
 
 missing=()
