@@ -3,6 +3,7 @@
 
 #include "tvrx_cs/counterparties/model/DiscountExchange.h"
 #include "tvrx_cs/counterparties/model/DiscountStore.h"
+#include "tvrx_cs/counterparties/model/testing/DiscountRows.h"
 
 #include "platform/base/Errors.h"
 #include "platform/db/Db.h"
@@ -15,24 +16,11 @@
 #include <gtest/gtest.h>
 
 using namespace tvrx;
+using tvrx::discounttest::DiscountPairRow;
 
 namespace {
 
 const QString kContract = ContractSystemCode(QStringLiteral("K-1"));
-
-TDiscountRow pairRow(const QString &saler, const QString &postav, const QString &group, double summa, double skidka,
-                     int kind = VolumeSum, int rubVal = 0)
-{
-    TDiscountRow r;
-    r.saler = saler;
-    r.pair.postav = postav;
-    r.pair.groups[0] = group;
-    r.summa = summa;
-    r.skidka = skidka;
-    r.srok = VolumeKindToSrok(kind);
-    r.rubVal = rubVal;
-    return r;
-}
 
 TDiscountRow articleRow(const QString &saler, const QString &article, double summa, double skidka)
 {
@@ -78,12 +66,12 @@ protected:
         if (HasFatalFailure() || IsSkipped())
             return;
         TDiscountStore store(db());
-        store.saveSkidRow(pairRow("", "", "", 0, -1, VolumePaidTurnover));
-        store.saveSkidRow(pairRow("", "Завод «Гвоздь»", "Крепёж", 0, -2));
-        store.saveSkidRow(pairRow("", "Завод «Гвоздь»", "Крепёж", 1000, -4));
-        store.saveSkidRow(pairRow("", "Завод «Гвоздь»", "", 0, -15, VolumeSum, kSupplierLimitBit));
-        store.saveSkidRow(pairRow(kContract, "", "Инструмент", 10, +3, VolumeQuantity));
-        store.saveSkidRow(pairRow("ИВАНОВ", "", "", 0, -6, VolumeSum, 8 | 32));
+        store.saveSkidRow(DiscountPairRow("", "", "", 0, -1, VolumePaidTurnover));
+        store.saveSkidRow(DiscountPairRow("", "Завод «Гвоздь»", "Крепёж", 0, -2));
+        store.saveSkidRow(DiscountPairRow("", "Завод «Гвоздь»", "Крепёж", 1000, -4));
+        store.saveSkidRow(DiscountPairRow("", "Завод «Гвоздь»", "", 0, -15, VolumeSum, kSupplierLimitBit));
+        store.saveSkidRow(DiscountPairRow(kContract, "", "Инструмент", 10, +3, VolumeQuantity));
+        store.saveSkidRow(DiscountPairRow("ИВАНОВ", "", "", 0, -6, VolumeSum, 8 | 32));
         store.saveSkartRow(articleRow("", "A-100", 5, -8));
         store.saveSkartRow(articleRow("ИВАНОВ", "A-200", 1, -9));
         store.addLot("", "П-17");
@@ -156,7 +144,7 @@ TEST_P(DiscountStoreTest, FullImportRestoresEverySystemAndOneSystemReplacesOrAdd
     ExportDiscountsToDbf(db(), all, nullptr);
     TDiscountStore store(db());
     store.deleteArticle("", "A-100");
-    store.saveSkidRow(pairRow("ПЕТРОВ", "", "", 0, -1));
+    store.saveSkidRow(DiscountPairRow("ПЕТРОВ", "", "", 0, -1));
     const TDiscountFile file = ReadDiscountDbf(all);
     EXPECT_TRUE(file.allSystems);
     ImportDiscounts(db(), file, "ПЕТРОВ", true);
@@ -168,7 +156,7 @@ TEST_P(DiscountStoreTest, FullImportRestoresEverySystemAndOneSystemReplacesOrAdd
     ExportDiscountsToDbf(db(), one, &saler);
     const TDiscountFile oneFile = ReadDiscountDbf(one);
     EXPECT_FALSE(oneFile.allSystems);
-    store.saveSkidRow(pairRow("ПЕТРОВ", "Завод «Гвоздь»", "", 0, -1));
+    store.saveSkidRow(DiscountPairRow("ПЕТРОВ", "Завод «Гвоздь»", "", 0, -1));
     ImportDiscounts(db(), oneFile, "ПЕТРОВ", false);
     EXPECT_EQ(store.pairs("ПЕТРОВ", true).size(), 2);
     EXPECT_EQ(store.articleScale("ПЕТРОВ", "A-200", "").size(), 1);
@@ -306,7 +294,7 @@ TEST_P(DiscountStoreTest, WindowStatementsKeepOneSourceOfTruth)
     row.skidka = -4.5;
     store.saveSkidRow(row, &old);
     EXPECT_EQ(store.pairScale("", factory).value(1).rubVal, 4);
-    EXPECT_THROW(store.saveSkidRow(pairRow("", factory.postav, "Крепёж", 0, -9)), mrl::Error); // threshold taken
+    EXPECT_THROW(store.saveSkidRow(DiscountPairRow("", factory.postav, "Крепёж", 0, -9)), mrl::Error); // threshold taken
 
     // Removing an article removes its scale; lots take thresholds above every system's.
     store.saveSkartRow(articleRow("", "A-100", 50, -12));
