@@ -1,6 +1,6 @@
 #include "tvrx_cs/shell/MenuSetup.h"
 
-#include "tvrx_cs/core/DomainRoutines.h"
+#include "tvrx_cs/core/model/PartnerDebt.h"
 #include "tvrx_cs/core/model/OtborValues.h"
 
 #include "platform/base/Errors.h"

@@ -1,6 +1,6 @@
 #include "tvrx_cs/shell/SetupParam.h"
 
-#include "tvrx_cs/core/DomainRoutines.h"
+#include "tvrx_cs/core/model/ClosedPeriod.h"
 
 #include "platform/base/Errors.h"
 #include "platform/base/Folders.h"
