@@ -8,7 +8,7 @@
 #include "client/SaveConfig.h"
 #include "clientui/GridLayout.h"
 #include "clientui/MessageDlg.h"
-#include "tvrx_cs/core/DomainRoutines.h"
+#include "tvrx_cs/core/model/NumberFormats.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -11,7 +11,7 @@
 #include "tvrx_cs/counterparties/model/PartnerCodes.h"
 #include "tvrx_cs/core/CorrectDlg.h"
 #include "client/DBPool.h"
-#include "tvrx_cs/core/DomainRoutines.h"
+#include "tvrx_cs/core/AccessMessages.h"
 #include "clientui/MessageDlg.h"
 #include "client/MarelIni.h"
 #include "client/ProgramSettings.h"
