@@ -8,11 +8,11 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libqt6sql6-sqlite libqt6sql6-psql
   libgl-dev libxkbcommon-dev
   libsqlite3-dev libpq-dev sqlite3
-  libxlsxwriter-dev libzip-dev libzint-dev zlib1g-dev
+  libxlsxwriter-dev libshp-dev libzip-dev libzint-dev zlib1g-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   postgresql postgresql-client
-  python3 python3-openpyxl python3-xlrd python3-aiosmtpd poppler-utils libreoffice-calc-nogui
-  xvfb xauth fonts-dejavu-core
+  python3 python3-openpyxl python3-xlrd python3-dbf python3-dbfread python3-aiosmtpd poppler-utils libreoffice-calc-nogui
+  xvfb xauth fonts-dejavu-core fonts-liberation2 fp-compiler
 )
 
 missing=()

@@ -1,5 +1,6 @@
 #include "server/DemoCompany.h"
 #include "server/goods/DemoCatalogue.h"
+#include "server/partners/Classifier.h"
 #include "server/partners/DemoPartners.h"
 
 #include "server/DemoBooks.h"
@@ -64,21 +65,34 @@ QString text(const char *utf8)
 struct Currency {
     const char *code;
     const char *name;
-    double rates[5]; // the last five days, oldest first; the last one is today's
+    const char *related; // quoted through this currency, or nullptr
+    double today;        // today's rate (roubles, or units of the related currency)
+    double swing;        // how far the rate has moved over the year, a share of it
 };
 
 const Currency kCurrencies[] = {
-    {"RUB", "Российский рубль", {1.0, 1.0, 1.0, 1.0, 1.0}},
-    {"USD", "Доллар США", {91.8512, 92.1437, 92.4020, 92.2695, 92.5318}},
-    {"EUR", "Евро", {99.6204, 99.9051, 100.3127, 100.0843, 100.4619}},
+    {"RUB", "Российский рубль", nullptr, 1.0, 0.0},
+    {"USD", "Доллар США", nullptr, 92.5318, 0.06},
+    {"EUR", "Евро", nullptr, 100.4619, 0.05},
+    {"BYN", "Белорусский рубль", "USD", 0.3127, 0.03},
 };
+constexpr int kDemoRateDays = 366; // a year of daily rates up to today
 
 double todaysRate(const char *code)
 {
     for (const Currency &c : kCurrencies)
         if (qstrcmp(c.code, code) == 0)
-            return c.rates[std::size(c.rates) - 1];
+            return c.today;
     throw mrl::InternalError(QStringLiteral("Валюта %1 не входит в демонстрационные данные").arg(QLatin1String(code)));
+}
+
+// The rate DaysBack days before today: a slow wave around a drift towards
+// today's rate, four decimals, the same on every run.
+double demoRateDaysBack(const Currency &c, int daysBack)
+{
+    const double share = double(daysBack) / kDemoRateDays;
+    const double wave = std::sin(daysBack / 9.0) * 0.3 + std::sin(daysBack / 41.0) * 0.7;
+    return std::round(c.today * (1.0 - c.swing * share + c.swing * 0.25 * wave * share) * 10000.0) / 10000.0;
 }
 
 void fillCurrencies(Database &db, const QDate &today)
@@ -86,13 +100,12 @@ void fillCurrencies(Database &db, const QDate &today)
     for (const Currency &c : kCurrencies)
         insertRow(db, QStringLiteral("VALUTCOD"), {{"CODVALUT", QLatin1String(c.code)},
                                                    {"NAMEVALUT", text(c.name)},
-                                                   {"RELCOD", QVariant()}});
-    const int days = int(std::size(kCurrencies[0].rates));
+                                                   {"RELCOD", c.related ? QVariant(QLatin1String(c.related)) : QVariant()}});
     for (const Currency &c : kCurrencies)
-        for (int i = 0; i < days; ++i)
-            insertRow(db, QStringLiteral("COTIRVAL"), {{"DATECOTIR", today.addDays(i - days + 1)},
+        for (int back = kDemoRateDays - 1; back >= 0; --back)
+            insertRow(db, QStringLiteral("COTIRVAL"), {{"DATECOTIR", today.addDays(-back)},
                                                        {"CODVALUT", QLatin1String(c.code)},
-                                                       {"VALCOTIR", c.rates[i]}});
+                                                       {"VALCOTIR", demoRateDaysBack(c, back)}});
 }
 
 // ------------------------------------------------------------- warehouses
@@ -417,6 +430,8 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     FillDemoCatalogue(db, {ids.main, ids.retail, ids.second}, todaysRate("USD"), todaysRate("EUR"), DemoCatalogueSettings());
     fillPartners(db);
     FillDemoPartners(db);
+    FillDemoClassifier(db);
+    FillDemoAddresses(db);
     FillDemoBooks(db);
     tx.commit();
 }

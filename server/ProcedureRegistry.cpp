@@ -1,6 +1,7 @@
 #include "server/ProcedureRegistry.h"
 
 #include "server/MainProcedures.h"
+#include "server/currency/CurrencyProcedures.h"
 #include "server/partners/PartnerProcedures.h"
 #include "server/reservation/ReservationProcedures.h"
 #include "server/warehouses/WarehouseProcedures.h"
@@ -83,6 +84,7 @@ void installProcedures()
         {"B_VIEW_SCLAD_GRP1", &RegisterWarehouseProcedures},
         {"A_TR_GET_NR", &RegisterReservationProcedures},
         {"MRL_PARTNER_SAVE", &RegisterPartnerProcedures},
+        {"VALUTCOD_CHECK", &RegisterCurrencyProcedures},
     };
     for (const auto &group : groups)
         if (!registry.find(QString::fromLatin1(group.marker)))

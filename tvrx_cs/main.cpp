@@ -1,6 +1,8 @@
 // tvrx_cs: the client program of the trade and warehouse accounting suite.
 
 #include "tvrx_cs/catalogue/BooksRegistration.h"
+#include "tvrx_cs/catalogue/Codval.h"
+#include "tvrx_cs/catalogue/FiltersRegistration.h"
 #include "tvrx_cs/catalogue/GoodsList.h"
 #include "tvrx_cs/counterparties/Organiz.h"
 #include "tvrx_cs/counterparties/SelOrganDlg.h"
@@ -10,6 +12,8 @@ int main(int argc, char **argv)
 {
     return tvrx::RunClientProgram(argc, argv, QStringLiteral(MAREL_VERSION), [] {
         tvrx::RegisterCatalogueBooks();
+        tvrx::RegisterCurrencyBook();
+        tvrx::RegisterCatalogueFilters();
         tvrx::RegisterGoodsListWindow();
         tvrx::RegisterCounterpartyRegister();
         tvrx::RegisterCounterpartyFilterDialog();

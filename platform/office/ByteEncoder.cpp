@@ -45,4 +45,16 @@ void ByteEncoder::append(QByteArray &out, QStringView text) const
     out.resize(start + n);
 }
 
+qsizetype ByteEncoder::encodeInto(char *to, qsizetype capacity, QStringView text) const
+{
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < text.size() && n < capacity; ++i) {
+        const char16_t u = text[i].unicode();
+        if (QChar::isHighSurrogate(u) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode()))
+            ++i;
+        to[n++] = m_table[u];
+    }
+    return n;
+}
+
 } // namespace mrl::office

@@ -21,6 +21,8 @@ public:
         append(out, text);
         return out;
     }
+    // Writes at most Capacity bytes of Text to To; the number written.
+    qsizetype encodeInto(char *to, qsizetype capacity, QStringView text) const;
 
 private:
     explicit ByteEncoder(const char *codePage);

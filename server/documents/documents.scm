@@ -516,6 +516,70 @@ object TDataBaseInfo
           AllowNull = True
           Identity = False
           State = suUnmodified
+        end
+        item
+          DisplayName = 'L_BANK_POR'
+          PhisicalType = 'varchar'
+          DataLength = 100
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'L_COD_POR'
+          PhisicalType = 'varchar'
+          DataLength = 20
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'L_TOWN_POR'
+          PhisicalType = 'varchar'
+          DataLength = 28
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'L_DEB2_POR'
+          PhisicalType = 'varchar'
+          DataLength = 40
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'C_BANK_POR'
+          PhisicalType = 'varchar'
+          DataLength = 100
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'C_COD_POR'
+          PhisicalType = 'varchar'
+          DataLength = 20
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'C_TOWN_POR'
+          PhisicalType = 'varchar'
+          DataLength = 28
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'C_CR2_POR'
+          PhisicalType = 'varchar'
+          DataLength = 40
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
         end>
       PrimaryKeyName = 'PK_SCL_ADDN'
       PrimaryKeyFields = 'UNICUM_NUM'
@@ -1016,6 +1080,22 @@ object TDataBaseInfo
           DisplayName = 'KPP_Polc'
           PhisicalType = 'varchar'
           DataLength = 20
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'L_TOWN_POR'
+          PhisicalType = 'varchar'
+          DataLength = 28
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'C_TOWN_POR'
+          PhisicalType = 'varchar'
+          DataLength = 28
           AllowNull = True
           Identity = False
           State = suUnmodified

@@ -354,10 +354,11 @@ TEST_P(DemoCompanyTest, FillsAnEmptyDatabaseConsistently)
     }
     EXPECT_GT(currencyGoods, 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM SCL_ARTC WHERE PRIZN_VALT = :yes", {{"yes", true}}), currencyGoods);
-    for (const char *code : {"RUB", "USD", "EUR"})
-        EXPECT_EQ(count("SELECT COUNT(*) FROM COTIRVAL WHERE CODVALUT = :c AND DATECOTIR <= :today",
-                        {{"c", QString::fromLatin1(code)}, {"today", today}}),
-                  5)
+    for (const char *code : {"RUB", "USD", "EUR", "BYN"})
+        EXPECT_EQ(count("SELECT COUNT(*) FROM COTIRVAL WHERE CODVALUT = :c AND DATECOTIR <= :today"
+                        " AND DATECOTIR > :yearAgo AND VALCOTIR >= 0.0009",
+                        {{"c", QString::fromLatin1(code)}, {"today", today}, {"yearAgo", today.addDays(-366)}}),
+                  366)
             << code;
 
     // About fifty organisations of every type; every counterparty has a

@@ -4,6 +4,7 @@
 #include "platform/base/Errors.h"
 #include "platform/base/IniFile.h"
 #include "platform/net/Frames.h"
+#include "platform/print/FormStream.h"
 #include "client/LocalTables.h"
 #include "client/ChangeRecord.h"
 
@@ -169,6 +170,26 @@ void FuzzLocalTable(QByteArrayView data)
         fuzzExpect(++found <= withKey.size(), "local table: more records found than listed");
     }
     fuzzExpect(found == withKey.size(), "local table: the records listed and found differ");
+}
+
+void FuzzFormStream(QByteArrayView data)
+{
+    namespace pr = mrl::print;
+    fuzzRefusalAllowed([&] {
+        const QByteArray bytes = data.toByteArray();
+        const pr::FormObject root = bytes.startsWith('\xFF')    ? pr::readFormResource(bytes)
+                                    : bytes.startsWith("TPF0") ? pr::readFormStream(bytes)
+                                                               : pr::formFromText(bytes);
+        // The binary form of what was read reads back the same.
+        const QByteArray binary = pr::writeFormStream(root);
+        fuzzExpect(pr::readFormStream(binary) == root, "form stream: a written stream reads back different");
+        fuzzExpect(pr::writeFormStream(pr::readFormStream(binary)) == binary,
+                   "form stream: a written stream writes back different");
+        // Text we write reads back into the same text.
+        const QByteArray text = pr::formToText(root);
+        const QByteArray again = pr::formToText(pr::formFromText(text));
+        fuzzExpect(again == text, "form stream: a written text reads back different");
+    });
 }
 
 } // namespace marel::fuzz

@@ -30,10 +30,11 @@ void FuzzIniFile(QByteArrayView data);
 void FuzzChangeRecord(QByteArrayView data);
 void FuzzRelayFrames(QByteArrayView data);
 void FuzzLocalTable(QByteArrayView data);
+void FuzzFormStream(QByteArrayView data);
 
 inline constexpr FuzzTarget kFuzzTargets[] = {
     {"schema_file", FuzzSchemaFile},   {"ini_file", FuzzIniFile},       {"change_record", FuzzChangeRecord},
-    {"relay_frames", FuzzRelayFrames}, {"local_table", FuzzLocalTable},
+    {"relay_frames", FuzzRelayFrames}, {"local_table", FuzzLocalTable},  {"form_stream", FuzzFormStream},
 };
 
 } // namespace marel::fuzz

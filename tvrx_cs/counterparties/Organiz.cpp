@@ -1,8 +1,10 @@
 #include "tvrx_cs/counterparties/Organiz.h"
 
+#include "tvrx_cs/counterparties/EditAdr.h"
 #include "tvrx_cs/counterparties/OrganizEdit.h"
 #include "tvrx_cs/counterparties/OrganizGroups.h"
 #include "tvrx_cs/counterparties/OrganizPayers.h"
+#include "tvrx_cs/counterparties/model/OrganizEditRules.h"
 #include "tvrx_cs/counterparties/SelOrganDlg.h"
 #include "tvrx_cs/counterparties/model/PartnerChooser.h"
 #include "tvrx_cs/counterparties/model/CustomerGroups.h"
@@ -166,6 +168,7 @@ void TOrganization::buildCommands()
         {"NCopy", "Копировать в новую", "", "", nullptr, false},
         {"NDelete", "Удаление организации", "Ctrl+Del", "", &TOrganization::DeletePartner, false},
         {"NRefresh", "Обновление", "Alt+F10", "", nullptr, false},
+        {"NAddress", "Адрес", "", "Адрес организации по классификатору", &TOrganization::EditPartnerAddress, false},
         {"NExit", "Выход", "", "Окончание работы с организациями", &TOrganization::ExitRegister, true},
     };
     for (const auto &c : commands) {
@@ -211,6 +214,8 @@ void TOrganization::buildCommands()
     connect(command(QStringLiteral("NNew")), &QAction::triggered, this, [this] { NewPartner(false); });
     connect(command(QStringLiteral("NCopy")), &QAction::triggered, this, [this] { NewPartner(true); });
     connect(command(QStringLiteral("NRefresh")), &QAction::triggered, this, [this] { ReopenList(true); });
+    // Addresses after the classifier only where the database keeps them.
+    command(QStringLiteral("NAddress"))->setVisible(database().catalogue().tableExists(QStringLiteral("_ADDRESS")));
     buttons->addStretch(1);
     static_cast<QVBoxLayout *>(widget()->layout())->addLayout(buttons);
     buildRegisterCommands();
@@ -339,6 +344,8 @@ void TOrganization::ReopenList(bool keepRow)
         LocateCode(m_returnTo);
     m_returnTo.clear();
     setWindowTitle(PartnerListCaption(m_criteria));
+    if (m_payers->isVisibleTo(this))
+        m_payers->Reload(m_list.isEmpty() ? QString() : m_list.fieldByName(QStringLiteral("N_USER")).asString(), true);
     m_banner->setVisible(false);
     updateCount();
 }
@@ -365,7 +372,8 @@ void TOrganization::ShowPayers(bool on)
     m_payers->setVisible(on);
     if (on)
         m_payers->Reload(m_list.isActive() && !m_list.isEmpty() ? m_list.fieldByName(QStringLiteral("N_USER")).asString()
-                                                                : QString());
+                                                                : QString(),
+                         true);
 }
 
 bool TOrganization::mayLinkGroups() const
@@ -517,9 +525,24 @@ void TOrganization::openEditForm(const QVariantMap &values, const QString &oldCo
         if (!allowed(QStringLiteral("OrgEditCityBank")))
             m_edit->setReadOnlyColumn(QStringLiteral("TOWNB_USER"));
     }
+    m_edit->setDatabase(database());
+    m_edit->FillLists(database());
+    m_edit->setDopRegValue(TSaveConfig::Create(1, QStringLiteral("Common")).ReadString(QStringLiteral("DblDopRegN"), QString()));
+    if (!oldCode.isEmpty())
+        m_edit->setInform(ReadPartnerInform(database(), oldCode));
+    else if (values.contains(QStringLiteral("INFORM_PAR")))
+        m_edit->setInform(values.value(QStringLiteral("INFORM_PAR")).toString());
     connect(m_edit, &TfOrganiz_Edit::saveRequested, this, [this, oldCode] {
-        if (SavePartner(m_edit->values(), oldCode))
-            m_edit->accept();
+        if (!SavePartner(m_edit->values(), oldCode))
+            return;
+        // The row is saved; the additional information and the group follow.
+        try {
+            m_edit->SaveAdditional(m_returnTo);
+        } catch (const mrl::Error &e) {
+            ShowError(e.message());
+        } catch (const std::exception &) {
+        }
+        m_edit->accept();
     });
     // The card is gone for the register as soon as it is finished.
     connect(m_edit, &QDialog::finished, this, [this] {
@@ -672,6 +695,22 @@ bool TOrganization::SavePartner(QVariantMap values, const QString &oldCode)
     ReopenList(false);
     LocateCode(code);
     return true;
+}
+
+void TOrganization::EditPartnerAddress()
+{
+    const QString code = currentRow().value(QStringLiteral("N_USER")).toString().trimmed();
+    if (code.isEmpty() || m_edit)
+        return;
+    QString line;
+    if (!EditAddress(QLatin1String(kAddressOfPartner), code, line, this, database()))
+        return;
+    database().exec(QStringLiteral("UPDATE _PARTNER SET ADRES_USER = :line WHERE N_USER = :code"),
+                    {{"line", line.left(100)}, {"code", code}});
+    NotifyDataChanged(kChangeCounterparties, {}, 0, 0, 0, 0);
+    m_returnTo = code;
+    ReopenList(false);
+    LocateCode(code);
 }
 
 void TOrganization::DeletePartner()

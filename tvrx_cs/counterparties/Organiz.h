@@ -63,6 +63,8 @@ public:
     void NewPartner(bool copyCurrent = false);
     void EditPartner();
     void DeletePartner();
+    // "Адрес": the current counterparty's address after the classifier.
+    void EditPartnerAddress();
     void ChoosePartner();
     void ExitRegister();
     // Writes the edit form's values (insert when OldCode is empty); false

@@ -1,4 +1,5 @@
 #include "tvrx_cs/shell/ClientProgram.h"
+#include "platform/base/Allocator.h"
 
 #include "platform/base/CommandLine.h"
 #include "platform/base/Errors.h"
@@ -29,6 +30,7 @@ void CloseSessionConnections()
 int RunClientProgram(int &argc, char **argv, const QString &version,
                      const std::function<void()> &registerWindows)
 {
+    mrl::base::KeepLargeBlocksInTheHeap();
     QApplication app(argc, argv);
     // Qt's own buttons and dialogs speak Russian as the rest of the program.
     QTranslator qtRussian;

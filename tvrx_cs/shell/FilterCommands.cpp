@@ -320,6 +320,10 @@ void openDialog(TForm512 &form, const QString &className)
         open(className);
         return;
     }
+    if (const auto dialog = FilterServices().dialogs.value(className)) {
+        dialog();
+        return;
+    }
     if (IsChildClassRegistered(className))
         form.ShowChildForm(className);
     else

@@ -15,6 +15,7 @@
 #include "tvrx_cs/core/model/FilterMenu.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -58,8 +59,10 @@ struct TFilterServices {
     std::function<bool(QDate &from, QDate &to)> rangeDialog;
     // Opens a filter dialog by class name (TSelOrganDlg, TSelContrInform,
     // TSelTovarDlg, Tselectsum, TSelectDiap); the selectors are set before.
-    // Without it a registered child window of that class is shown.
+    // Without it a dialog of Dialogs, else a registered child window of that
+    // class is shown.
     std::function<void(const QString &className)> openDialog;
+    QHash<QString, std::function<void()>> dialogs;
     // The caption of an organisation type letter and the letters of the user
     // type items s0, s1, ... (the menu set-up fills them).
     std::function<QString(const QString &letter)> orgTypeCaption;

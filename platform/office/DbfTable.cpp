@@ -1,0 +1,602 @@
+#include "platform/office/DbfTable.h"
+
+#include "platform/base/Errors.h"
+#include "platform/office/ByteEncoder.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+#include <fcntl.h>
+
+namespace mrl::office {
+
+namespace {
+
+constexpr int DbfHeaderSize = 32;
+constexpr int DbfDescriptorSize = 32;
+constexpr char DbfHeaderEnd = 0x0D;
+constexpr char DbfFileEnd = 0x1A;
+constexpr qsizetype DbfFlushBytes = 1 << 18;
+
+QString dbfQuoted(const QString &path)
+{
+    return QStringLiteral("\"%1\"").arg(path);
+}
+
+// Open-file-description locks: they conflict between two opens of the same
+// process as well, and with the record locks other programs take.
+bool dbfLock(QFile &file, short type)
+{
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    return ::fcntl(file.handle(), F_OFD_SETLK, &lock) == 0;
+}
+
+const char *dbfCodecName(DbfCodePage cp)
+{
+    switch (cp) {
+    case DbfCodePage::Cp437: return "IBM437";
+    case DbfCodePage::Cp850: return "IBM850";
+    case DbfCodePage::Cp1252: return "windows-1252";
+    case DbfCodePage::Cp866:
+    case DbfCodePage::Cp866Fox: return "IBM866";
+    case DbfCodePage::Cp852: return "IBM852";
+    case DbfCodePage::Cp865: return "IBM865";
+    case DbfCodePage::Cp1250: return "windows-1250";
+    case DbfCodePage::Cp1251: return "windows-1251";
+    case DbfCodePage::Unset: break;
+    }
+    return nullptr;
+}
+
+bool dbfKnownCodePage(quint8 byte)
+{
+    return byte == 0 || dbfCodecName(DbfCodePage(byte)) != nullptr;
+}
+
+// Byte to UTF-16 unit of one code page, built once from the code page's own
+// decoding.
+const std::array<char16_t, 256> &dbfDecodeTable(DbfCodePage cp)
+{
+    static std::array<std::array<char16_t, 256>, 256> tables;
+    static std::array<bool, 256> built{};
+    const quint8 key = quint8(cp);
+    if (!built[key]) {
+        QStringDecoder decoder(dbfCodecName(cp));
+        for (int b = 0; b < 256; ++b) {
+            const char byte = char(b);
+            const QString unit = decoder.decode(QByteArrayView(&byte, 1));
+            tables[key][b] = unit.size() == 1 ? unit[0].unicode() : u'?';
+        }
+        built[key] = true;
+    }
+    return tables[key];
+}
+
+bool dbfValidName(const QString &name)
+{
+    if (name.isEmpty() || name.size() > 10)
+        return false;
+    for (QChar c : name)
+        if (!(c.isDigit() || c == u'_' || (c.unicode() < 128 && c.isLetter())))
+            return false;
+    return !name[0].isDigit();
+}
+
+void dbfPutLe(char *to, quint32 value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        to[i] = char((value >> (8 * i)) & 0xFF);
+}
+
+quint32 dbfGetLe(const uchar *from, int bytes)
+{
+    quint32 v = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        v = (v << 8) | from[i];
+    return v;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+struct DbfWriter::Impl {
+    QString path;
+    QList<DbfField> fields;
+    QList<int> offsets;
+    DbfCodePage codePage;
+    const ByteEncoder *encoder = nullptr;
+    QFile file;
+    int recordLength = 1;
+    int headerLength = 0;
+    QByteArray record;
+    QByteArray buffer;
+    qint64 rows = 0;
+    bool open = false;
+
+    [[noreturn]] void failValue(int field, const QString &what) const
+    {
+        throw Error(QStringLiteral("Файл %1, строка %2, поле %3: %4")
+                        .arg(dbfQuoted(path))
+                        .arg(rows + 1)
+                        .arg(fields[field].name, what));
+    }
+    [[noreturn]] void failWrite() const
+    {
+        throw Error(QStringLiteral("Не удалось записать файл %1: %2").arg(dbfQuoted(path), file.errorString()));
+    }
+    char *slot(int field, DbfType expected)
+    {
+        if (field < 0 || field >= fields.size())
+            throw InternalError(QStringLiteral("DBF: нет поля %1").arg(field));
+        if (fields[field].type != expected)
+            throw InternalError(QStringLiteral("DBF: поле %1 другого типа").arg(fields[field].name));
+        return record.data() + offsets[field];
+    }
+    void flush()
+    {
+        if (!buffer.isEmpty() && file.write(buffer) != buffer.size())
+            failWrite();
+        buffer.resize(0);
+    }
+    QByteArray header() const
+    {
+        QByteArray h(headerLength, '\0');
+        const QDate today = QDate::currentDate();
+        h[0] = 0x03;
+        h[1] = char(today.year() - 1900);
+        h[2] = char(today.month());
+        h[3] = char(today.day());
+        dbfPutLe(h.data() + 4, quint32(rows), 4);
+        dbfPutLe(h.data() + 8, quint32(headerLength), 2);
+        dbfPutLe(h.data() + 10, quint32(recordLength), 2);
+        h[29] = char(quint8(codePage));
+        for (int i = 0; i < fields.size(); ++i) {
+            char *fd = h.data() + DbfHeaderSize + i * DbfDescriptorSize;
+            const QByteArray name = fields[i].name.toLatin1();
+            std::memcpy(fd, name.constData(), size_t(name.size()));
+            fd[11] = char(fields[i].type);
+            dbfPutLe(fd + 12, quint32(offsets[i]), 4);
+            fd[16] = char(fields[i].length);
+            fd[17] = char(fields[i].decimals);
+        }
+        h[headerLength - 1] = DbfHeaderEnd;
+        return h;
+    }
+    void finish()
+    {
+        open = false;
+        flush();
+        buffer.append(DbfFileEnd);
+        flush();
+        if (!file.seek(0) || file.write(header()) != headerLength || !file.flush())
+            failWrite();
+        file.close();
+    }
+};
+
+DbfWriter::DbfWriter(const QString &path, QList<DbfField> fields, DbfCodePage codePage) : d(std::make_unique<Impl>())
+{
+    d->path = path;
+    d->codePage = codePage;
+    if (codePage == DbfCodePage::Cp1251)
+        d->encoder = &ByteEncoder::cp1251();
+    else if (codePage == DbfCodePage::Cp866 || codePage == DbfCodePage::Cp866Fox)
+        d->encoder = &ByteEncoder::cp866();
+    else
+        throw InternalError(QStringLiteral("DBF: запись в кодовой странице %1 не поддерживается").arg(int(codePage)));
+    if (fields.isEmpty() || fields.size() > 255)
+        throw InternalError(QStringLiteral("DBF: число полей %1").arg(fields.size()));
+    for (DbfField &f : fields) {
+        f.name = f.name.toUpper();
+        if (f.type == DbfType::Logical)
+            f.length = 1, f.decimals = 0;
+        else if (f.type == DbfType::Date)
+            f.length = 8, f.decimals = 0;
+        const bool sizeOk = f.type == DbfType::Character ? (f.length >= 1 && f.length <= 254 && f.decimals == 0)
+                          : f.type == DbfType::Numeric   ? (f.length >= 1 && f.length <= 20 && f.decimals >= 0
+                                                          && (f.decimals == 0 || f.decimals < f.length - 1))
+                                                         : true;
+        if (!dbfValidName(f.name) || !sizeOk)
+            throw InternalError(QStringLiteral("DBF: неверное описание поля %1").arg(f.name));
+        d->offsets.append(d->recordLength);
+        d->recordLength += f.length;
+    }
+    for (int i = 0; i < fields.size(); ++i)
+        for (int j = 0; j < i; ++j)
+            if (fields[i].name == fields[j].name)
+                throw InternalError(QStringLiteral("DBF: поле %1 повторяется").arg(fields[i].name));
+    if (d->recordLength > 65535)
+        throw InternalError(QStringLiteral("DBF: запись длиннее 65535"));
+    d->fields = std::move(fields);
+    d->headerLength = DbfHeaderSize + DbfDescriptorSize * int(d->fields.size()) + 1;
+    d->record = QByteArray(d->recordLength, ' ');
+
+    d->file.setFileName(path);
+    if (!d->file.open(QIODevice::ReadWrite))
+        throw Error(QStringLiteral("Не удалось создать файл %1: %2").arg(dbfQuoted(path), d->file.errorString()));
+    if (!dbfLock(d->file, F_WRLCK))
+        throw Error(QStringLiteral("Файл %1 занят другой программой").arg(dbfQuoted(path)));
+    if (!d->file.resize(0) || d->file.write(d->header()) != d->headerLength)
+        d->failWrite();
+    d->buffer.reserve(DbfFlushBytes + d->recordLength);
+    d->open = true;
+}
+
+DbfWriter::~DbfWriter()
+{
+    if (d->open) {
+        try {
+            d->finish();
+        } catch (const Error &) {
+        }
+    }
+}
+
+const QList<DbfField> &DbfWriter::fields() const { return d->fields; }
+
+void DbfWriter::setText(int field, QStringView text)
+{
+    char *to = d->slot(field, DbfType::Character);
+    const int length = d->fields[field].length;
+    const qsizetype n = d->encoder->encodeInto(to, length, text);
+    std::memset(to + n, ' ', size_t(length - n));
+}
+
+void DbfWriter::setNumber(int field, double value)
+{
+    char *to = d->slot(field, DbfType::Numeric);
+    const DbfField &f = d->fields[field];
+    if (!std::isfinite(value))
+        d->failValue(field, QStringLiteral("недопустимое число"));
+    // No "-0.00" for a value that rounds to zero.
+    if (std::fabs(value) < 0.5 * std::pow(10.0, -f.decimals))
+        value = 0.0;
+    char text[64];
+    const auto r = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, f.decimals);
+    const int n = int(r.ptr - text);
+    if (r.ec != std::errc() || n > f.length)
+        d->failValue(field, QStringLiteral("число %1 не помещается в %2 знаков")
+                                .arg(QString::fromLatin1(text, r.ec == std::errc() ? n : 0))
+                                .arg(f.length));
+    std::memset(to, ' ', size_t(f.length - n));
+    std::memcpy(to + f.length - n, text, size_t(n));
+}
+
+void DbfWriter::setInteger(int field, qint64 value)
+{
+    const DbfField &f = d->fields.value(field);
+    if (f.decimals > 0) {
+        setNumber(field, double(value));
+        return;
+    }
+    char *to = d->slot(field, DbfType::Numeric);
+    char text[32];
+    const auto r = std::to_chars(text, text + sizeof text, value);
+    const int n = int(r.ptr - text);
+    if (n > f.length)
+        d->failValue(field, QStringLiteral("число %1 не помещается в %2 знаков")
+                                .arg(QString::fromLatin1(text, n))
+                                .arg(f.length));
+    std::memset(to, ' ', size_t(f.length - n));
+    std::memcpy(to + f.length - n, text, size_t(n));
+}
+
+void DbfWriter::setLogical(int field, bool value)
+{
+    *d->slot(field, DbfType::Logical) = value ? 'T' : 'F';
+}
+
+void DbfWriter::setDate(int field, QDate value)
+{
+    char *to = d->slot(field, DbfType::Date);
+    if (!value.isValid()) {
+        std::memset(to, ' ', 8);
+        return;
+    }
+    if (value.year() < 1 || value.year() > 9999)
+        d->failValue(field, QStringLiteral("дата вне 0001-9999"));
+    char text[9];
+    std::snprintf(text, sizeof text, "%04d%02d%02d", value.year(), value.month(), value.day());
+    std::memcpy(to, text, 8);
+}
+
+void DbfWriter::setNull(int field)
+{
+    if (field < 0 || field >= d->fields.size())
+        throw InternalError(QStringLiteral("DBF: нет поля %1").arg(field));
+    std::memset(d->record.data() + d->offsets[field], ' ', size_t(d->fields[field].length));
+}
+
+void DbfWriter::setDeleted(bool deleted) { d->record[0] = deleted ? '*' : ' '; }
+
+void DbfWriter::appendRow()
+{
+    if (!d->open)
+        throw InternalError(QStringLiteral("DBF: таблица %1 уже закрыта").arg(d->path));
+    if (d->rows >= 0xFFFFFFFFLL)
+        throw Error(QStringLiteral("Файл %1: больше строк, чем вмещает таблица dBASE").arg(dbfQuoted(d->path)));
+    d->buffer.append(d->record);
+    std::memset(d->record.data(), ' ', size_t(d->recordLength));
+    ++d->rows;
+    if (d->buffer.size() >= DbfFlushBytes)
+        d->flush();
+}
+
+qint64 DbfWriter::rowCount() const { return d->rows; }
+
+void DbfWriter::close()
+{
+    if (d->open)
+        d->finish();
+}
+
+// ---------------------------------------------------------------------------
+
+struct DbfReader::Impl {
+    QString path;
+    QList<DbfField> fields;
+    QList<int> offsets;
+    DbfCodePage codePage = DbfCodePage::Unset;
+    const std::array<char16_t, 256> *decode = nullptr;
+    QFile file;
+    QByteArray copy; // when the file cannot be mapped
+    const uchar *data = nullptr;
+    qint64 size = 0;
+    qint64 rows = 0;
+    int headerLength = 0;
+    int recordLength = 0;
+    qint64 current = -1;
+
+    const char *cell(int field) const
+    {
+        if (current < 0 || current >= rows)
+            throw InternalError(QStringLiteral("DBF: нет текущей строки"));
+        if (field < 0 || field >= fields.size())
+            throw InternalError(QStringLiteral("DBF: нет поля %1").arg(field));
+        return reinterpret_cast<const char *>(data) + headerLength + current * recordLength + offsets[field];
+    }
+    [[noreturn]] void failHeader(const QString &what) const
+    {
+        throw Error(QStringLiteral("Файл %1 не является таблицей dBASE: %2").arg(dbfQuoted(path), what));
+    }
+};
+
+DbfReader::DbfReader(const QString &path, DbfCodePage fallback) : d(std::make_unique<Impl>())
+{
+    d->path = path;
+    const QFileInfo info(path);
+    if (!info.exists())
+        throw Error(QStringLiteral("Файл %1 не найден").arg(dbfQuoted(path)));
+    if (!info.isFile())
+        throw Error(QStringLiteral("%1 не является файлом").arg(dbfQuoted(path)));
+    d->file.setFileName(path);
+    if (!d->file.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("Не удалось открыть файл %1: %2").arg(dbfQuoted(path), d->file.errorString()));
+    if (!dbfLock(d->file, F_RDLCK))
+        throw Error(QStringLiteral("Файл %1 занят другой программой").arg(dbfQuoted(path)));
+    d->size = d->file.size();
+    if (d->size < DbfHeaderSize + 1)
+        d->failHeader(QStringLiteral("файл короче заголовка (%1 байт)").arg(d->size));
+    d->data = d->file.map(0, d->size);
+    if (!d->data) {
+        d->copy = d->file.readAll();
+        if (d->copy.size() != d->size)
+            throw Error(QStringLiteral("Не удалось прочитать файл %1").arg(dbfQuoted(path)));
+        d->data = reinterpret_cast<const uchar *>(d->copy.constData());
+    }
+    const uchar *h = d->data;
+    const quint8 version = h[0];
+    if (!((version & 0x07) == 3 || version == 0x30 || version == 0x31 || version == 0x32))
+        d->failHeader(QStringLiteral("неизвестный формат %1").arg(version, 2, 16, QLatin1Char('0')));
+    d->rows = dbfGetLe(h + 4, 4);
+    d->headerLength = int(dbfGetLe(h + 8, 2));
+    d->recordLength = int(dbfGetLe(h + 10, 2));
+    if (d->headerLength < DbfHeaderSize + DbfDescriptorSize + 1 || d->headerLength > d->size)
+        d->failHeader(QStringLiteral("неверная длина заголовка %1").arg(d->headerLength));
+    const quint8 cp = h[29];
+    if (!dbfKnownCodePage(cp))
+        d->failHeader(QStringLiteral("неизвестная кодовая страница %1").arg(cp, 2, 16, QLatin1Char('0')));
+    d->codePage = DbfCodePage(cp);
+    d->decode = &dbfDecodeTable(cp == 0 ? fallback : d->codePage);
+
+    int pos = DbfHeaderSize;
+    int sum = 1;
+    while (true) {
+        if (pos >= d->headerLength)
+            d->failHeader(QStringLiteral("длина заголовка %1 не сходится с описанием полей").arg(d->headerLength));
+        if (char(h[pos]) == DbfHeaderEnd)
+            break;
+        if (pos + DbfDescriptorSize > d->headerLength)
+            d->failHeader(QStringLiteral("длина заголовка %1 не сходится с описанием полей").arg(d->headerLength));
+        const uchar *fd = h + pos;
+        DbfField f;
+        const char *name = reinterpret_cast<const char *>(fd);
+        f.name = QString::fromLatin1(name, qsizetype(strnlen(name, 11))).trimmed().toUpper();
+        const char type = char(fd[11]);
+        f.length = fd[16];
+        f.decimals = fd[17];
+        switch (type) {
+        case 'C':
+            f.type = DbfType::Character;
+            f.length += f.decimals << 8; // FoxPro's long text fields
+            f.decimals = 0;
+            break;
+        case 'N':
+        case 'F': f.type = DbfType::Numeric; break;
+        case 'L': f.type = DbfType::Logical; break;
+        case 'D': f.type = DbfType::Date; break;
+        default:
+            d->failHeader(QStringLiteral("поле %1 неподдерживаемого типа \"%2\"")
+                              .arg(f.name, QString::fromLatin1(&type, 1)));
+        }
+        if (f.length == 0)
+            d->failHeader(QStringLiteral("поле %1 нулевой длины").arg(f.name));
+        d->offsets.append(sum);
+        sum += f.length;
+        d->fields.append(f);
+        pos += DbfDescriptorSize;
+    }
+    // dBASE III and FoxPro end the header at its terminator (some writers
+    // add one pad byte); Visual FoxPro adds its 263-byte back link.
+    const bool visualFox = version >= 0x30 && version <= 0x32;
+    if (!visualFox && d->headerLength > pos + 2)
+        d->failHeader(QStringLiteral("длина заголовка %1 не сходится с описанием полей").arg(d->headerLength));
+    if (sum != d->recordLength)
+        d->failHeader(QStringLiteral("длина записи %1 не сходится с полями (%2 полей, %3 байт)")
+                          .arg(d->recordLength)
+                          .arg(d->fields.size())
+                          .arg(sum));
+    const qint64 whole = (d->size - d->headerLength) / d->recordLength;
+    if (whole < d->rows)
+        throw Error(QStringLiteral("Файл %1 обрезан: строка %2 из %3 неполная")
+                        .arg(dbfQuoted(path))
+                        .arg(whole + 1)
+                        .arg(d->rows));
+}
+
+DbfReader::~DbfReader() = default;
+
+const QString &DbfReader::path() const { return d->path; }
+const QList<DbfField> &DbfReader::fields() const { return d->fields; }
+DbfCodePage DbfReader::codePage() const { return d->codePage; }
+qint64 DbfReader::rowCount() const { return d->rows; }
+
+int DbfReader::fieldIndex(QStringView name) const
+{
+    for (int i = 0; i < d->fields.size(); ++i)
+        if (d->fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+int DbfReader::requireField(QStringView name) const
+{
+    const int i = fieldIndex(name);
+    if (i < 0)
+        throw Error(QStringLiteral("В файле %1 нет поля %2").arg(dbfQuoted(d->path), name.toString()));
+    return i;
+}
+
+bool DbfReader::next(bool includeDeleted)
+{
+    while (d->current + 1 < d->rows) {
+        ++d->current;
+        if (includeDeleted || !deleted())
+            return true;
+    }
+    d->current = d->rows;
+    return false;
+}
+
+qint64 DbfReader::rowNumber() const { return d->current + 1; }
+
+bool DbfReader::deleted() const
+{
+    if (d->current < 0 || d->current >= d->rows)
+        return false;
+    return d->data[d->headerLength + d->current * d->recordLength] == '*';
+}
+
+void DbfReader::fail(int field, const QString &what) const
+{
+    throw Error(QStringLiteral("Файл %1, строка %2, поле %3: %4")
+                    .arg(dbfQuoted(d->path))
+                    .arg(rowNumber())
+                    .arg(d->fields.value(field).name, what));
+}
+
+QString DbfReader::text(int field) const
+{
+    const char *c = d->cell(field);
+    qsizetype n = d->fields[field].length;
+    while (n > 0 && (c[n - 1] == ' ' || c[n - 1] == '\0'))
+        --n;
+    QString out(n, Qt::Uninitialized);
+    QChar *to = out.data();
+    const auto &table = *d->decode;
+    for (qsizetype i = 0; i < n; ++i)
+        to[i] = QChar(table[uchar(c[i])]);
+    return out;
+}
+
+bool DbfReader::isBlank(int field) const
+{
+    const char *c = d->cell(field);
+    for (int i = 0; i < d->fields[field].length; ++i)
+        if (c[i] != ' ' && c[i] != '\0')
+            return false;
+    return true;
+}
+
+std::optional<double> DbfReader::number(int field) const
+{
+    const char *c = d->cell(field);
+    const char *end = c + d->fields[field].length;
+    while (c < end && (*c == ' ' || *c == '\0'))
+        ++c;
+    while (end > c && (end[-1] == ' ' || end[-1] == '\0'))
+        --end;
+    if (c == end)
+        return std::nullopt;
+    if (*c == '+' && c + 1 < end)
+        ++c;
+    double value = 0;
+    const auto r = std::from_chars(c, end, value);
+    if (r.ec != std::errc() || r.ptr != end || !std::isfinite(value))
+        fail(field, QStringLiteral("не число \"%1\"").arg(text(field).trimmed()));
+    return value;
+}
+
+std::optional<qint64> DbfReader::integer(int field) const
+{
+    const std::optional<double> v = number(field);
+    if (!v)
+        return std::nullopt;
+    if (*v != std::floor(*v) || std::fabs(*v) > 9.0e15)
+        fail(field, QStringLiteral("не целое число \"%1\"").arg(text(field).trimmed()));
+    return qint64(*v);
+}
+
+std::optional<bool> DbfReader::logical(int field) const
+{
+    switch (*d->cell(field)) {
+    case 'T': case 't': case 'Y': case 'y': return true;
+    case 'F': case 'f': case 'N': case 'n': return false;
+    case '?': case ' ': case '\0': return std::nullopt;
+    default: fail(field, QStringLiteral("не логическое значение \"%1\"").arg(text(field)));
+    }
+}
+
+QDate DbfReader::date(int field) const
+{
+    if (isBlank(field))
+        return {};
+    const char *c = d->cell(field);
+    if (d->fields[field].length == 8 && std::memcmp(c, "00000000", 8) == 0)
+        return {};
+    int parts[3] = {0, 0, 0};
+    const int widths[3] = {4, 2, 2};
+    const char *p = c;
+    bool ok = d->fields[field].length >= 8;
+    for (int i = 0; ok && i < 3; ++i) {
+        const auto r = std::from_chars(p, p + widths[i], parts[i]);
+        ok = r.ec == std::errc() && r.ptr == p + widths[i];
+        p += widths[i];
+    }
+    const QDate date = ok ? QDate(parts[0], parts[1], parts[2]) : QDate();
+    if (!date.isValid())
+        fail(field, QStringLiteral("неверная дата \"%1\"").arg(text(field)));
+    return date;
+}
+
+} // namespace mrl::office

@@ -1,0 +1,136 @@
+#pragma once
+// dBASE III / FoxPro tables (.dbf) with the field types C, N, L and D, as
+// other programs of the trade exchange them.
+//
+//   mrl::office::DbfWriter out(path, {{"NAME", DbfType::Character, 30},
+//                                     {"SUMMA", DbfType::Numeric, 15, 2}});
+//   out.setText(0, "Гвозди"); out.setNumber(1, 12.5); out.appendRow();
+//   out.close();
+//
+//   mrl::office::DbfReader in(path);
+//   const int name = in.requireField("NAME");
+//   while (in.next()) use(in.text(name), in.number(1));
+//
+// Text is stored in the table's code page (the language-driver byte of the
+// header). The writer holds an exclusive lock on the file until close(); the
+// reader a shared one while it is open, so neither reads a half-written
+// table. Every fault of a file raises mrl::Error naming the file, and the
+// row and field where there is one.
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+#include <memory>
+#include <optional>
+
+namespace mrl::office {
+
+enum class DbfType : char { Character = 'C', Numeric = 'N', Logical = 'L', Date = 'D' };
+
+struct DbfField {
+    QString name; // up to 10 Latin letters, digits and '_'; stored upper-cased
+    DbfType type = DbfType::Character;
+    int length = 0;   // C 1..254, N 1..20; L and D take their fixed 1 and 8
+    int decimals = 0; // N only, below length - 1
+};
+
+// The code pages the header byte names. Unset (byte 0) reads in the reader's
+// fallback.
+enum class DbfCodePage : quint8 {
+    Unset = 0x00,
+    Cp437 = 0x01,
+    Cp850 = 0x02,
+    Cp1252 = 0x03,
+    Cp866 = 0x26,
+    Cp852 = 0x64,
+    Cp866Fox = 0x65,
+    Cp865 = 0x66,
+    Cp1250 = 0xC8,
+    Cp1251 = 0xC9,
+};
+
+class DbfWriter {
+public:
+    // Creates Path (replacing a file there) once its exclusive lock is held.
+    // A bad field list raises mrl::InternalError; a file that cannot be
+    // created or is locked by another program, mrl::Error.
+    DbfWriter(const QString &path, QList<DbfField> fields, DbfCodePage codePage = DbfCodePage::Cp1251);
+    ~DbfWriter(); // closes when close() was not called, errors swallowed
+
+    DbfWriter(const DbfWriter &) = delete;
+    DbfWriter &operator=(const DbfWriter &) = delete;
+
+    const QList<DbfField> &fields() const;
+
+    // Values of the row being built; a field not set stays blank (null).
+    // Text longer than its field is cut; a number that does not fit its
+    // width raises mrl::Error naming the file, row and field.
+    void setText(int field, QStringView text);
+    void setNumber(int field, double value);
+    void setInteger(int field, qint64 value);
+    void setLogical(int field, bool value);
+    void setDate(int field, QDate value); // a null date stays blank
+    void setNull(int field);
+    void setDeleted(bool deleted); // the row's deleted flag
+
+    // Writes the row and starts a blank one.
+    void appendRow();
+    qint64 rowCount() const;
+
+    // Writes the header with the row count and the end mark, and unlocks.
+    void close();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+class DbfReader {
+public:
+    // Opens Path and checks its header against its size. A missing file,
+    // one locked for writing, a truncated file, a header length or record
+    // length that does not match the fields, an unsupported field type or
+    // an unknown code page raise mrl::Error naming the file.
+    explicit DbfReader(const QString &path, DbfCodePage fallback = DbfCodePage::Cp1251);
+    ~DbfReader();
+
+    DbfReader(const DbfReader &) = delete;
+    DbfReader &operator=(const DbfReader &) = delete;
+
+    const QString &path() const;
+    const QList<DbfField> &fields() const;
+    DbfCodePage codePage() const; // as the header names it
+    qint64 rowCount() const;      // deleted rows included
+
+    // Index of the field, names compared without case; -1 when absent.
+    int fieldIndex(QStringView name) const;
+    // The same, raising mrl::Error naming the file when it is absent.
+    int requireField(QStringView name) const;
+
+    // Moves to the next row; deleted rows are passed over unless asked for.
+    bool next(bool includeDeleted = false);
+    qint64 rowNumber() const; // 1-based number of the current row in the file
+    bool deleted() const;
+
+    // Values of the current row. A blank field is null (empty text for
+    // text); a value that does not parse as its type raises mrl::Error
+    // naming the file, row and field. Any type reads as text.
+    QString text(int field) const;
+    bool isBlank(int field) const;
+    std::optional<double> number(int field) const;
+    std::optional<qint64> integer(int field) const; // a number with a fraction is an error
+    std::optional<bool> logical(int field) const;
+    QDate date(int field) const;
+
+    // mrl::Error "<file>, строка <row>, поле <name>: <what>" for callers
+    // that check values of their own.
+    [[noreturn]] void fail(int field, const QString &what) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace mrl::office

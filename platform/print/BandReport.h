@@ -1,0 +1,96 @@
+#pragma once
+// The banded report engine: lays a print-form document's report out into a
+// display list of pages, then paints that list. Preview, printer and PDF
+// paint the same list; nothing is worked out while painting.
+//
+//   BandReport report(*doc);                 // doc->FindReport() is the report
+//   exportPdf(report, "/tmp/form.pdf");
+//
+// Positions count from the paper's edge: an element is placed at the
+// report's offsets (millimetres) plus its band's and its own place in form
+// pixels, one pixel being 1/PixelsPerInch inch (96 on the forms we have).
+//
+// The data: the report's data source walks its rows once, printing the
+// detail band per row, the group headers and footers where the group field
+// changes, detail links per master row, and the summary at the end. The walk
+// leaves the data set on the row it was on.
+
+#include "platform/print/Report.h"
+
+#include <QColor>
+#include <QDateTime>
+#include <QFont>
+#include <QImage>
+#include <QLineF>
+#include <QList>
+#include <QRectF>
+#include <QString>
+
+#include <functional>
+
+namespace mrl::print {
+
+class TIDesignForm;
+class TQuickReport;
+class TQRBand;
+class FormProgElement;
+enum class PrintEvent;
+
+struct PageItem {
+    enum Kind { Text, Line, Rect, Ellipse, Image };
+    Kind kind = Text;
+    QRectF rect; // report units from the paper's edge
+    QLineF line;
+    QString text;
+    QFont font;
+    int flags = 0; // Qt alignment and word-wrap flags
+    QColor color = Qt::black;
+    qreal penWidth = 1;
+    QColor fill; // invalid: not filled
+    QImage image;
+};
+
+struct LaidPage {
+    QList<PageItem> items;
+};
+
+class BandReport : public Report {
+public:
+    // Raises "Нет элемента "Отчет" на форме" when the document has no report.
+    explicit BandReport(TIDesignForm &document);
+    ~BandReport() override;
+
+    // The moments a program element's text is worked out: the engine calls
+    // the hook (when set) with the element, the moment and the band being
+    // printed (null before the report), then fills the element's lines.
+    using CalcHook = std::function<void(FormProgElement &, PrintEvent, TQRBand *)>;
+    void setCalcHook(CalcHook hook) { m_calcHook = std::move(hook); }
+    // "Now" for the date and time elements (tests fix it).
+    void setNow(const QDateTime &now) { m_now = now; }
+
+    int layout(const QSizeF &printable) override;
+    int pageCount() const override { return int(m_pages.size()); }
+    void paintPage(QPainter &painter, int index) const override;
+    const QList<LaidPage> &pages() const { return m_pages; }
+
+    // The template's font family as the one drawn ("Arial" -> "Liberation Sans").
+    static QString fontFamilyFor(const QString &templateFamily);
+
+private:
+    friend class BandLayouter;
+    TIDesignForm &m_document;
+    TQuickReport *m_report;
+    QList<LaidPage> m_pages;
+    CalcHook m_calcHook;
+    QDateTime m_now;
+};
+
+// The program element's text worked out at its moment: markers stay as
+// written until the expression evaluator comes.
+void CalcElementLine(FormProgElement &element);
+void CalcElementLines(FormProgElement &element);
+
+// A number as a print mask shows it ("#,##0.00": grouped, two decimals).
+QString FormatPrintMask(double value, const QString &mask);
+
+} // namespace mrl::print

@@ -1,0 +1,580 @@
+#include "platform/print/FormDocument.h"
+
+#include "platform/base/CodePage.h"
+#include "platform/base/Errors.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QMetaProperty>
+
+namespace mrl::print {
+
+// ---------------------------------------------------------------- class registry
+
+namespace {
+
+struct FormClassRegistry {
+    QMap<QByteArray, std::pair<QByteArray, FormElementFactory>> classes; // upper name -> (name, factory)
+    DocumentFactory factory;
+};
+
+FormClassRegistry &formRegistry()
+{
+    static FormClassRegistry registry;
+    return registry;
+}
+
+template <class T>
+FormElementFactory formFactoryOf()
+{
+    return [] { return new T; };
+}
+
+} // namespace
+
+void RegisterFormClass(const QByteArray &name, FormElementFactory factory)
+{
+    formRegistry().classes.insert(name.toUpper(), {name, std::move(factory)});
+}
+
+void UnregisterFormClass(const QByteArray &name) { formRegistry().classes.remove(name.toUpper()); }
+
+bool IsFormClassRegistered(const QByteArray &name) { return formRegistry().classes.contains(name.toUpper()); }
+
+void RegisterElementClasses()
+{
+    RegisterFormClass("TQuickReport", formFactoryOf<TQuickReport>());
+    RegisterFormClass("TQRBand", formFactoryOf<TQRBand>());
+    RegisterFormClass("TQRGroup", formFactoryOf<TQRGroup>());
+    RegisterFormClass("TQRDetailLink", formFactoryOf<TQRDetailLink>());
+    RegisterFormClass("TQRDBText", formFactoryOf<TQRDBText>());
+    RegisterFormClass("TQRDBCalc", formFactoryOf<TQRDBCalc>());
+    RegisterFormClass("TQRSysData", formFactoryOf<TQRSysData>());
+    RegisterFormClass("TQRShape", formFactoryOf<TQRShape>());
+    RegisterFormClass("TTable", formFactoryOf<TTable>());
+    RegisterFormClass("TQuery", formFactoryOf<TQuery>());
+    RegisterFormClass("TDataSource", formFactoryOf<TDataSource>());
+    RegisterFormClass("TStoredProc", formFactoryOf<TStoredProc>());
+    RegisterFormClass("TImage", formFactoryOf<TImage>());
+    for (const char *field : {"TStringField", "TNumericField", "TIntegerField", "TSmallintField", "TWordField",
+                              "TFloatField", "TCurrencyField", "TBCDField", "TBooleanField", "TDateTimeField",
+                              "TDateField", "TTimeField", "TBytesField", "TVarBytesField", "TBlobField",
+                              "TMemoField", "TGraphicField"})
+        RegisterFormClass(field, formFactoryOf<TField>());
+    RegisterFormClass("TQRScripter", formFactoryOf<TQRScripter>());
+    RegisterFormClass("TProgLabel", formFactoryOf<TProgLabel>());
+    RegisterFormClass("TProgMemo", formFactoryOf<TProgMemo>());
+    UnregisterFormClass("TQRLabel");
+    UnregisterFormClass("TStretchMemo");
+}
+
+QByteArray MappedFormClass(const QByteArray &name)
+{
+    static const std::pair<const char *, const char *> mapping[] = {
+        {"TStretchDBText", "TQRDBText"},
+        {"TQRLabel", "TProgLabel"},
+        {"TStretchMemo", "TProgMemo"},
+        {"TQRMemo", "TProgMemo"},
+    };
+    for (const auto &[from, to] : mapping)
+        if (name.compare(from, Qt::CaseInsensitive) == 0)
+            return to;
+    return name;
+}
+
+bool IsDesignComponent(const FormElement &element) { return IsFormClassRegistered(element.className()); }
+
+// ---------------------------------------------------------------- properties
+
+namespace {
+
+struct FormPropertyRef {
+    QObject *target = nullptr;
+    QMetaProperty property;
+    bool known() const { return target && property.isValid(); }
+};
+
+QMetaProperty formFindProperty(const QObject *object, const QByteArray &name)
+{
+    const QMetaObject *meta = object->metaObject();
+    for (int i = 0; i < meta->propertyCount(); ++i) {
+        const QMetaProperty p = meta->property(i);
+        if (name.compare(p.name(), Qt::CaseInsensitive) == 0 && qstrcmp(p.name(), "objectName") != 0)
+            return p;
+    }
+    return {};
+}
+
+// The object and property a path names: "Font.Style" is Style of Font.
+FormPropertyRef formResolvePath(QObject *element, const QByteArray &path)
+{
+    const QList<QByteArray> parts = path.split('.');
+    QObject *target = element;
+    for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
+        const QMetaProperty p = formFindProperty(target, parts[i]);
+        if (!p.isValid() || !(p.metaType().flags() & QMetaType::PointerToQObject) || p.isWritable())
+            return {};
+        target = p.read(target).value<QObject *>();
+        if (!qobject_cast<FormPart *>(target))
+            return {};
+    }
+    const QMetaProperty p = formFindProperty(target, parts.last());
+    if (!p.isValid() || !p.isWritable())
+        return {};
+    return {target, p};
+}
+
+bool formIsReference(const QMetaProperty &p) { return (p.metaType().flags() & QMetaType::PointerToQObject) != 0; }
+
+QString formIdentText(const FormValue &v) { return QString::fromLatin1(v.bytes); }
+
+// The stream value as the property's type; an invalid QVariant when it
+// does not fit.
+QVariant formToVariant(const FormValue &v, QMetaType type)
+{
+    const bool number = v.isInteger();
+    switch (type.id()) {
+    case QMetaType::Int:
+        if (number && v.integer >= INT32_MIN && v.integer <= INT32_MAX)
+            return int(v.integer);
+        return {};
+    case QMetaType::Bool:
+        if (v.type == FormValueType::True || v.type == FormValueType::False)
+            return v.type == FormValueType::True;
+        return {};
+    case QMetaType::Double:
+        if (number)
+            return double(v.integer);
+        if (v.type == FormValueType::Extended)
+            return double(v.extended());
+        if (v.type == FormValueType::Single || v.type == FormValueType::Date)
+            return v.real;
+        if (v.type == FormValueType::Currency)
+            return double(v.integer) / 10000.0;
+        return {};
+    case QMetaType::QString:
+        if (v.isString())
+            return v.text();
+        if (v.type == FormValueType::Ident)
+            return formIdentText(v);
+        return {};
+    case QMetaType::QStringList: {
+        QStringList out;
+        if (v.type == FormValueType::Set) {
+            for (const QByteArray &s : v.set)
+                out.append(QString::fromLatin1(s));
+            return out;
+        }
+        if (v.type != FormValueType::List)
+            return {};
+        for (const FormValue &item : v.list) {
+            if (!item.isString())
+                return {};
+            out.append(item.text());
+        }
+        return out;
+    }
+    case QMetaType::QByteArray:
+        if (v.type == FormValueType::Binary || v.isString())
+            return v.bytes;
+        return {};
+    case QMetaType::QVariant:
+        if (number)
+            return QVariant::fromValue(qlonglong(v.integer));
+        if (v.type == FormValueType::Ident)
+            return formIdentText(v);
+        if (v.isString())
+            return v.text();
+        if (v.type == FormValueType::Extended)
+            return double(v.extended());
+        return {};
+    default:
+        return {};
+    }
+}
+
+// A changed value back into the stream, in the type it was read with where
+// that type holds it.
+FormValue formFromVariant(const QVariant &value, const FormValue &was)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::Bool:
+        return FormValue::ofBool(value.toBool());
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return FormValue::ofInteger(value.toLongLong());
+    case QMetaType::Double: {
+        FormValue v;
+        if (was.type == FormValueType::Single || was.type == FormValueType::Date) {
+            v.type = was.type;
+            v.real = value.toDouble();
+            if (was.type == FormValueType::Single) {
+                const float f = float(v.real);
+                v.bytes = QByteArray(reinterpret_cast<const char *>(&f), 4);
+            } else {
+                v.bytes = QByteArray(reinterpret_cast<const char *>(&v.real), 8);
+            }
+            return v;
+        }
+        if (was.type == FormValueType::Currency) {
+            v.type = FormValueType::Currency;
+            v.integer = std::llround(value.toDouble() * 10000.0);
+            return v;
+        }
+        return FormValue::ofExtended(value.toDouble());
+    }
+    case QMetaType::QStringList: {
+        FormValue v;
+        if (was.type == FormValueType::Set) {
+            v.type = FormValueType::Set;
+            for (const QString &s : value.toStringList())
+                v.set.append(s.toLatin1());
+            return v;
+        }
+        v.type = FormValueType::List;
+        for (const QString &s : value.toStringList())
+            v.list.append(FormValue::ofString(codepage::toCp1251(s)));
+        return v;
+    }
+    case QMetaType::QByteArray:
+        return FormValue::ofBinary(value.toByteArray());
+    default:
+        if (was.type == FormValueType::Ident)
+            return FormValue::ofIdent(value.toString().toLatin1());
+        return FormValue::ofString(codepage::toCp1251(value.toString()));
+    }
+}
+
+QString formElementLabel(const FormElement &e)
+{
+    return e.objectName().isEmpty() ? QString::fromLatin1(e.className()) : e.objectName();
+}
+
+struct FormPendingReference {
+    FormElement *element;
+    QByteArray path;
+    QObject *target;
+    QMetaProperty property;
+    QString name;
+};
+
+class FormLoader {
+public:
+    explicit FormLoader(TIDesignForm &doc) : m_doc(doc) {}
+
+    void read(const FormObject &root)
+    {
+        apply(m_doc, root);
+        for (const FormObject &child : root.children)
+            create(m_doc, child);
+        resolve();
+    }
+
+private:
+    void apply(FormElement &e, const FormObject &record)
+    {
+        e.stored = record;
+        e.stored.children.clear();
+        for (const FormProperty &p : record.properties) {
+            const FormPropertyRef ref = formResolvePath(&e, p.name);
+            if (!ref.known())
+                continue; // kept in stored, written back as read
+            if (formIsReference(ref.property)) {
+                if (p.value.type == FormValueType::Nil) {
+                    ref.property.write(ref.target, QVariant::fromValue<FormElement *>(nullptr));
+                    e.loaded.insert(p.name.toUpper(), QString());
+                    continue;
+                }
+                if (p.value.type != FormValueType::Ident)
+                    badValue(e, p);
+                m_pending.append({&e, p.name, ref.target, ref.property, formIdentText(p.value)});
+                e.loaded.insert(p.name.toUpper(), formIdentText(p.value));
+                continue;
+            }
+            QVariant v = formToVariant(p.value, ref.property.metaType());
+            if (!v.isValid() || !ref.property.write(ref.target, v))
+                badValue(e, p);
+            e.loaded.insert(p.name.toUpper(), ref.property.read(ref.target));
+        }
+    }
+
+    [[noreturn]] void badValue(const FormElement &e, const FormProperty &p)
+    {
+        throw Error(QStringLiteral("Элемент \"%1\": неверное значение свойства %2")
+                        .arg(formElementLabel(e), QString::fromLatin1(p.name)));
+    }
+
+    void create(FormElement &parent, const FormObject &record)
+    {
+        const QByteArray cls = MappedFormClass(record.className);
+        const auto it = formRegistry().classes.constFind(cls.toUpper());
+        const QString name = codepage::fromCp1251(record.name);
+        if (it == formRegistry().classes.cend())
+            throw Error(QStringLiteral("Класс %1 не зарегистрирован (элемент \"%2\")")
+                            .arg(QString::fromLatin1(record.className), name));
+        FormElement *e = it->second();
+        e->setClassName(it->first);
+        e->setObjectName(name);
+        e->setParent(&parent);
+        apply(*e, record);
+        for (const FormObject &child : record.children)
+            create(*e, child);
+    }
+
+    void resolve()
+    {
+        for (const FormPendingReference &r : m_pending) {
+            FormElement *target = m_doc.findElement(r.name);
+            if (!target)
+                target = m_outside(r.name);
+            if (!target)
+                throw Error(QStringLiteral("Элемент \"%1\": нет элемента \"%2\" на форме (свойство %3)")
+                                .arg(formElementLabel(*r.element), r.name, QString::fromLatin1(r.path)));
+            r.property.write(r.target, QVariant::fromValue(target));
+        }
+    }
+
+public:
+    std::function<FormElement *(const QString &)> m_outside;
+
+private:
+    TIDesignForm &m_doc;
+    QList<FormPendingReference> m_pending;
+};
+
+FormObject formRecordOf(const FormElement &e)
+{
+    FormObject record = e.stored;
+    record.className = e.className();
+    record.name = codepage::toCp1251(e.objectName());
+    for (FormProperty &p : record.properties) {
+        const FormPropertyRef ref = formResolvePath(const_cast<FormElement *>(&e), p.name);
+        if (!ref.known())
+            continue;
+        const QVariant was = e.loaded.value(p.name.toUpper());
+        if (formIsReference(ref.property)) {
+            const auto *target = qobject_cast<FormElement *>(ref.property.read(ref.target).value<QObject *>());
+            const QString name = target ? target->objectName() : QString();
+            if (name == was.toString())
+                continue;
+            if (target)
+                p.value = FormValue::ofIdent(name.toLatin1());
+            else
+                p.value = FormValue{};
+            if (!target)
+                p.value.type = FormValueType::Nil;
+            continue;
+        }
+        const QVariant now = ref.property.read(ref.target);
+        if (now != was)
+            p.value = formFromVariant(now, p.value);
+    }
+    for (const FormElement *child : e.elements())
+        if (!qobject_cast<const TDummDataSource *>(child))
+            record.children.append(formRecordOf(*child));
+    return record;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- document
+
+TIDesignForm::TIDesignForm(QObject *parent) : FormControl(parent)
+{
+    Tag = DocumentTag;
+    ParentFont = false;
+    setClassName("TIDesignForm");
+}
+
+TIDesignForm::~TIDesignForm() = default;
+
+void TIDesignForm::CreateWithDesigner()
+{
+    m_designing = true;
+    SetDocumentPath({});
+}
+
+TQuickReport *TIDesignForm::FindReport() const
+{
+    for (FormElement *e : allElements())
+        if (auto *report = qobject_cast<TQuickReport *>(e))
+            return report;
+    throw Error(QStringLiteral("Нет элемента \"Отчет\" на форме"));
+}
+
+QList<FormElement *> TIDesignForm::allElements() const
+{
+    QList<FormElement *> out;
+    QList<FormElement *> stack = elements();
+    std::reverse(stack.begin(), stack.end());
+    while (!stack.isEmpty()) {
+        FormElement *e = stack.takeLast();
+        out.append(e);
+        QList<FormElement *> inner = e->elements();
+        std::reverse(inner.begin(), inner.end());
+        stack.append(inner);
+    }
+    return out;
+}
+
+QList<FormElement *> TIDesignForm::GetDesignComponents() const
+{
+    QList<FormElement *> out;
+    for (FormElement *e : allElements())
+        if (!e->objectName().isEmpty() && IsDesignComponent(*e))
+            out.append(e);
+    return out;
+}
+
+FormElement *TIDesignForm::findElement(const QString &name) const
+{
+    if (name.isEmpty())
+        return nullptr;
+    for (FormElement *e : allElements())
+        if (e->objectName().compare(name, Qt::CaseInsensitive) == 0)
+            return e;
+    return nullptr;
+}
+
+QString TIDesignForm::UniqueElementName(const QByteArray &className) const
+{
+    const QString base = QString::fromLatin1(className.mid(1));
+    for (int n = 1;; ++n) {
+        const QString name = base + QString::number(n);
+        if (!findElement(name))
+            return name;
+    }
+}
+
+FormElement *TIDesignForm::outsideElement(const QString &) const { return nullptr; }
+
+void TIDesignForm::load(const QByteArray &bytes, bool binary)
+{
+    const FormObject root = binary ? readFormResource(bytes) : readFormResource(formTextToResource(bytes));
+    const QByteArray own = className();
+    FormLoader loader(*this);
+    loader.m_outside = [this](const QString &name) { return outsideElement(name); };
+    loader.read(root);
+    // the document keeps its own class; the stream's is what it was saved as
+    setClassName(own);
+    Tag = DocumentTag;
+    if (OnLoaded)
+        OnLoaded(*this);
+}
+
+QByteArray TIDesignForm::save(bool binary, const QByteArray &resName) const
+{
+    FormObject root = formRecordOf(*this);
+    const QByteArray stream = writeFormResource(root, resName);
+    return binary ? stream : formToText(root);
+}
+
+void TIDesignForm::SaveToFile(const QString &path) const
+{
+    const bool binary = !IsTextTemplatePath(path);
+    const QByteArray bytes = save(binary, formResourceNameForPath(path));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush())
+        throw Error(QStringLiteral("Не удалось записать шаблон \"%1\": %2").arg(path, f.errorString()));
+    const_cast<TIDesignForm *>(this)->SetDocumentPath(path);
+}
+
+void TIDesignForm::SetDocumentPath(const QString &path)
+{
+    if (!m_designing)
+        return;
+    m_path = path;
+    m_windowCaption = path.isEmpty() ? QStringLiteral("Без имени") : path;
+}
+
+// ---------------------------------------------------------------- factory and loaders
+
+std::unique_ptr<TIDesignForm> CreateIDesignDocument(int mode)
+{
+    if (mode != 0 && mode != 1)
+        return nullptr;
+    auto doc = std::make_unique<TIDesignForm>();
+    if (mode == 0)
+        doc->CreateWithDesigner();
+    return doc;
+}
+
+void SetDocumentFactory(DocumentFactory factory) { formRegistry().factory = std::move(factory); }
+
+std::unique_ptr<TIDesignForm> CreateDesignDocument(int mode)
+{
+    const DocumentFactory &f = formRegistry().factory;
+    return f ? f(mode) : CreateIDesignDocument(mode);
+}
+
+static std::unique_ptr<TIDesignForm> formLoadDocument(int mode, const QByteArray &bytes, bool binary,
+                                                      const QString &source)
+{
+    std::unique_ptr<TIDesignForm> doc = CreateDesignDocument(mode);
+    if (!doc)
+        throw InternalError(QStringLiteral("Фабрика документов не создала документ"));
+    try {
+        doc->load(bytes, binary);
+    } catch (const InternalError &) {
+        throw;
+    } catch (const Error &e) {
+        if (source.isEmpty())
+            throw;
+        throw Error(QStringLiteral("Шаблон \"%1\": %2").arg(source, e.message()));
+    }
+    return doc;
+}
+
+std::unique_ptr<TIDesignForm> LoadRunDocument(const QByteArray &bytes, bool binary, const QString &source)
+{
+    return formLoadDocument(1, bytes, binary, source);
+}
+
+std::unique_ptr<TIDesignForm> LoadDesignDocument(const QByteArray &bytes, bool binary, const QString &source)
+{
+    return formLoadDocument(0, bytes, binary, source);
+}
+
+bool IsTextTemplatePath(const QString &path)
+{
+    return QFileInfo(path).suffix().compare(QLatin1String("txt"), Qt::CaseInsensitive) == 0;
+}
+
+static QByteArray formReadFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("Не удалось открыть шаблон \"%1\": %2").arg(path, f.errorString()));
+    return f.readAll();
+}
+
+std::unique_ptr<TIDesignForm> OpenRunDocumentFile(const QString &path)
+{
+    std::unique_ptr<TIDesignForm> doc = LoadRunDocument(formReadFile(path), !IsTextTemplatePath(path), path);
+    doc->SetDocumentPath(path);
+    return doc;
+}
+
+std::unique_ptr<TIDesignForm> OpenDesignDocumentFile(const QString &path)
+{
+    std::unique_ptr<TIDesignForm> doc = LoadDesignDocument(formReadFile(path), !IsTextTemplatePath(path), path);
+    doc->SetDocumentPath(path);
+    return doc;
+}
+
+QByteArray ReadTemplateResource(const QString &name, bool *binary)
+{
+    const QDir dir(QStringLiteral(":/forms"));
+    for (const QString &file : dir.entryList(QDir::Files)) {
+        if (QFileInfo(file).completeBaseName().compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        if (binary)
+            *binary = !IsTextTemplatePath(file);
+        return formReadFile(dir.filePath(file));
+    }
+    throw Error(QStringLiteral("Нет встроенного шаблона \"%1\"").arg(name));
+}
+
+} // namespace mrl::print

@@ -1,0 +1,147 @@
+#include "platform/print/FormElements.h"
+
+#include "platform/data/DataSet.h"
+#include "platform/print/FormDocument.h"
+
+#include <QImage>
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace mrl::print {
+
+int TFont::size() const
+{
+    const TIDesignForm *doc = nullptr;
+    for (QObject *o = parent(); o && !doc; o = o->parent())
+        doc = qobject_cast<TIDesignForm *>(o);
+    const int ppi = doc && doc->PixelsPerInch > 0 ? doc->PixelsPerInch : 96;
+    return int(std::lround(std::abs(Height) * 72.0 / ppi));
+}
+
+void TFont::setSize(int points)
+{
+    Height = -int(std::lround(points * 96.0 / 72.0));
+}
+
+QList<FormElement *> FormElement::elements() const
+{
+    QList<FormElement *> out;
+    for (QObject *child : children())
+        if (auto *e = qobject_cast<FormElement *>(child))
+            out.append(e);
+    return out;
+}
+
+TIDesignForm *FormElement::document() const
+{
+    for (QObject *o = const_cast<FormElement *>(this); o; o = o->parent())
+        if (auto *doc = qobject_cast<TIDesignForm *>(o))
+            return doc;
+    return nullptr;
+}
+
+FormControl::FormControl(QObject *parent) : FormElement(parent), m_font(new TFont(this)) {}
+
+const TFont *FormControl::effectiveFont() const
+{
+    const FormControl *c = this;
+    while (c->ParentFont) {
+        const FormControl *up = qobject_cast<const FormControl *>(c->parent());
+        if (!up)
+            break;
+        c = up;
+    }
+    return c->font();
+}
+
+mrl::data::DataSet *TDataSource::rows() const
+{
+    if (m_rows)
+        return m_rows;
+    if (auto *set = qobject_cast<FormDataSet *>(DataSet.data()))
+        return set->rows();
+    return nullptr;
+}
+
+TQuery::TQuery(QObject *parent) : FormDataSet(parent), m_sql(new TStrings(this)) {}
+
+QStringList TQuery::paramNames() const
+{
+    // Markers outside quoted literals; "::" is a cast, not a marker.
+    QStringList names;
+    const QString sqlText = m_sql->Strings.join(QLatin1Char('\n'));
+    bool quoted = false;
+    for (qsizetype i = 0; i < sqlText.size(); ++i) {
+        const QChar c = sqlText[i];
+        if (c == u'\'') {
+            quoted = !quoted;
+            continue;
+        }
+        if (quoted || c != u':')
+            continue;
+        if (i + 1 < sqlText.size() && sqlText[i + 1] == u':') {
+            ++i;
+            continue;
+        }
+        qsizetype j = i + 1;
+        while (j < sqlText.size() && (sqlText[j].isLetterOrNumber() || sqlText[j] == u'_'))
+            ++j;
+        if (j > i + 1) {
+            const QString name = sqlText.mid(i + 1, j - i - 1);
+            if (!names.contains(name, Qt::CaseInsensitive))
+                names.append(name);
+        }
+        i = j - 1;
+    }
+    return names;
+}
+
+TQuickReport::TQuickReport(QObject *parent) : FormControl(parent), m_pageFrame(new TQRFrame(this)) {}
+
+TQRScripter::TQRScripter(QObject *parent) : TQuickReport(parent), m_script(new TStrings(this)) {}
+
+TQRBand::TQRBand(QObject *parent) : FormControl(parent), m_frame(new TQRFrame(this)) {}
+
+TQRShape::TQRShape(QObject *parent) : FormControl(parent), m_pen(new TPen(this)), m_brush(new TBrush(this)) {}
+
+mrl::print::PrintEvent FormProgElement::printEvent() const
+{
+    static const char *const names[] = {"peBeforeReport", "peBeforeBand", "peBeforePrint", "peAfterBand"};
+    for (int i = 0; i < 4; ++i)
+        if (PrintEvent.compare(QLatin1String(names[i]), Qt::CaseInsensitive) == 0)
+            return mrl::print::PrintEvent(i);
+    return mrl::print::PrintEvent::BeforePrint;
+}
+
+TProgMemo::TProgMemo(QObject *parent) : FormProgElement(parent), m_lines(new TStrings(this)) {}
+
+TImage::TImage(QObject *parent) : FormControl(parent), m_picture(new TPicture(this)) {}
+
+QImage TImage::image() const
+{
+    // The stored picture: its class name as a short string, then the data
+    // of that graphic class.
+    const QByteArray &data = m_picture->Data;
+    if (data.isEmpty())
+        return {};
+    const int n = std::uint8_t(data[0]);
+    if (data.size() < 1 + n)
+        return {};
+    const QByteArray cls = data.mid(1, n);
+    QByteArray body = data.mid(1 + n);
+    if (cls.compare("TBitmap", Qt::CaseInsensitive) == 0) {
+        // a 32-bit length in front of the BMP file
+        if (body.size() >= 4 && !body.startsWith("BM"))
+            body = body.mid(4);
+        return QImage::fromData(body, "BMP");
+    }
+    if (cls.compare("TJPEGImage", Qt::CaseInsensitive) == 0) {
+        if (body.size() >= 4 && !body.startsWith("\xFF\xD8"))
+            body = body.mid(4);
+        return QImage::fromData(body, "JPEG");
+    }
+    return {};
+}
+
+} // namespace mrl::print

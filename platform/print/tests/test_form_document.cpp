@@ -1,0 +1,244 @@
+// Print-form documents: elements created by class name with the old
+// classes mapped, references resolved after the whole stream, unknown
+// values kept, and a template written back as it was read.
+
+#include "platform/base/CodePage.h"
+#include "platform/base/Errors.h"
+#include "platform/print/FormDocument.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace pr = mrl::print;
+
+class FormDocumentTest : public ::testing::Test {
+protected:
+    void SetUp() override { pr::RegisterElementClasses(); }
+
+    static std::unique_ptr<pr::TIDesignForm> fromText(const QByteArray &text)
+    {
+        return pr::LoadRunDocument(text, false, QStringLiteral("test.txt"));
+    }
+    static QString loadError(const QByteArray &text)
+    {
+        try {
+            fromText(text);
+        } catch (const mrl::Error &e) {
+            return e.message();
+        }
+        return QStringLiteral("<loaded>");
+    }
+};
+
+// A report over a data source declared after the elements that use it,
+// in the old classes, with a value the element model does not know.
+const QByteArray oldClassesForm = mrl::codepage::toCp1251(QStringLiteral("object TIDesignForm\n"
+                                  "  Left = 10\n"
+                                  "  Caption = 'Form'\n"
+                                  "  Unknown.Thing = 2.5\n"
+                                  "  object Band1: TQRBand\n"
+                                  "    Height = 40\n"
+                                  "    BandType = rbDetail\n"
+                                  "    Frame.DrawTop = True\n"
+                                  "    object L1: TQRLabel\n"
+                                  "      Caption = 'No <<НОМЕР>>'\n"
+                                  "      NotOurs = 'kept'\n"
+                                  "    end\n"
+                                  "    object M1: TQRMemo\n"
+                                  "      Lines.Strings = (\n"
+                                  "        'one'\n"
+                                  "        'two')\n"
+                                  "    end\n"
+                                  "    object M2: TStretchMemo\n"
+                                  "    end\n"
+                                  "    object T1: TStretchDBText\n"
+                                  "      DataSource = Source1\n"
+                                  "      DataField = 'NAME'\n"
+                                  "    end\n"
+                                  "  end\n"
+                                  "  object QuickReport1: TQuickReport\n"
+                                  "    DataSource = Source1\n"
+                                  "  end\n"
+                                  "  object Source1: TDataSource\n"
+                                  "  end\n"
+                                  "end\n"));
+
+TEST_F(FormDocumentTest, OldClassesLoadAsProgramElementsAndAreWrittenUnderTheirNewNames)
+{
+    const auto doc = fromText(oldClassesForm);
+    EXPECT_EQ(doc->Tag, pr::TIDesignForm::DocumentTag);
+    auto *label = qobject_cast<pr::TProgLabel *>(doc->findElement(QStringLiteral("l1")));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->Caption, QStringLiteral("No <<НОМЕР>>"));
+    auto *memo = qobject_cast<pr::TProgMemo *>(doc->findElement(QStringLiteral("M1")));
+    ASSERT_NE(memo, nullptr);
+    EXPECT_EQ(memo->lines()->Strings, QStringList({QStringLiteral("one"), QStringLiteral("two")}));
+    EXPECT_NE(qobject_cast<pr::TProgMemo *>(doc->findElement(QStringLiteral("M2"))), nullptr);
+    auto *text = qobject_cast<pr::TQRDBText *>(doc->findElement(QStringLiteral("T1")));
+    ASSERT_NE(text, nullptr);
+    auto *band = qobject_cast<pr::TQRBand *>(doc->findElement(QStringLiteral("Band1")));
+    EXPECT_TRUE(band->frame()->DrawTop);
+    EXPECT_EQ(band->BandType, QStringLiteral("rbDetail"));
+
+    // a reference to an element read later is bound once the stream ends
+    EXPECT_EQ(text->DataSource, doc->findElement(QStringLiteral("Source1")));
+    EXPECT_EQ(doc->FindReport()->DataSource, doc->findElement(QStringLiteral("Source1")));
+
+    const QByteArray saved = doc->save(false, {});
+    QByteArray expected = oldClassesForm;
+    expected.replace("TQRLabel", "TProgLabel").replace("TQRMemo", "TProgMemo").replace("TStretchMemo", "TProgMemo");
+    expected.replace("TStretchDBText", "TQRDBText");
+    EXPECT_EQ(saved, expected) << saved.toStdString();
+}
+
+TEST_F(FormDocumentTest, TemplatesWriteBackAsTheyWereRead)
+{
+    // our own text: the same text again
+    const auto ours = fromText(oldClassesForm);
+    const QByteArray text = ours->save(false, {});
+    EXPECT_EQ(fromText(text)->save(false, {}), text);
+
+    // a foreign text (Windows-1251 letters as they are, joined strings):
+    // the binary it converts to
+    const QByteArray foreign = mrl::codepage::toCp1251(QStringLiteral("object TIDesignForm\r\n"
+                                                                      "  Caption = 'Счет' + 'а'\r\n"
+                                                                      "  Height = $7F\r\n"
+                                                                      "  object QuickReport1: TQuickReport\r\n"
+                                                                      "    Orientation = poLandscape\r\n"
+                                                                      "  end\r\n"
+                                                                      "end\r\n"));
+    EXPECT_EQ(fromText(foreign)->save(true, "TIDESIGNFORM"), pr::formTextToResource(foreign));
+
+    // a binary template: byte for byte
+    QByteArray current = oldClassesForm;
+    const QByteArray binary = pr::formTextToResource(current.replace("TQRLabel", "TProgLabel")
+                                                         .replace("TQRMemo", "TProgMemo")
+                                                         .replace("TStretchMemo", "TProgMemo")
+                                                         .replace("TStretchDBText", "TQRDBText"));
+    EXPECT_EQ(pr::LoadRunDocument(binary, true)->save(true, "TIDESIGNFORM"), binary);
+}
+
+TEST_F(FormDocumentTest, ChangedValueKeepsItsPlaceAndTakesTheTypeItNeeds)
+{
+    const auto doc = fromText(oldClassesForm);
+    auto *band = qobject_cast<pr::TQRBand *>(doc->findElement(QStringLiteral("Band1")));
+    band->Height = 300;
+    band->frame()->DrawTop = false;
+    const pr::FormObject root = pr::formFromText(doc->save(false, {}));
+    const pr::FormObject &saved = root.children.at(0);
+    ASSERT_EQ(saved.properties.size(), 3);
+    EXPECT_EQ(saved.properties[0].name, "Height");
+    EXPECT_EQ(saved.properties[0].value.type, pr::FormValueType::Int16);
+    EXPECT_EQ(saved.properties[0].value.integer, 300);
+    EXPECT_EQ(saved.properties[2].value.type, pr::FormValueType::False);
+    // the unknown value stays where it was, with its type
+    EXPECT_EQ(root.properties.at(2).name, "Unknown.Thing");
+    EXPECT_EQ(root.properties.at(2).value.type, pr::FormValueType::Extended);
+}
+
+TEST_F(FormDocumentTest, BadTemplatesNameFileAndElement)
+{
+    struct Case {
+        const char *what;
+        QByteArray text;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"unregistered class",
+         "object TIDesignForm\n  object Chart1: TDBChart\n  end\nend\n",
+         "Шаблон \"test.txt\": Класс TDBChart не зарегистрирован (элемент \"Chart1\")"},
+        {"unregistered old class by its own name",
+         "object TIDesignForm\n  object X: TQRPrinter\n  end\nend\n", "Класс TQRPrinter не зарегистрирован"},
+        {"reference to nothing",
+         "object TIDesignForm\n  object T1: TQRDBText\n    DataSource = DataSource1\n  end\nend\n",
+         "Элемент \"T1\": нет элемента \"DataSource1\" на форме (свойство DataSource)"},
+        {"value of the wrong type",
+         "object TIDesignForm\n  object B: TQRBand\n    Visible = 5\n  end\nend\n",
+         "Элемент \"B\": неверное значение свойства Visible"},
+        {"reference given as a number",
+         "object TIDesignForm\n  object Q: TQuickReport\n    DataSource = 1\n  end\nend\n",
+         "Элемент \"Q\": неверное значение свойства DataSource"},
+        {"damaged text", "object TIDesignForm\n  Caption = 'x\nend\n", "Шаблон \"test.txt\": Ошибка в тексте шаблона"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(loadError(c.text).contains(QString::fromUtf8(c.message))) << loadError(c.text).toStdString();
+    }
+}
+
+TEST_F(FormDocumentTest, ReportAndNames)
+{
+    const auto empty = fromText("object TIDesignForm\n  object QRBand1: TQRBand\n  end\n"
+                                "  object QRBand3: TQRBand\n  end\nend\n");
+    try {
+        empty->FindReport();
+        ADD_FAILURE() << "found a report";
+    } catch (const mrl::Error &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Нет элемента \"Отчет\" на форме"));
+    }
+    EXPECT_EQ(empty->UniqueElementName("TQRBand"), QStringLiteral("QRBand2"));
+    EXPECT_EQ(empty->UniqueElementName("TProgLabel"), QStringLiteral("ProgLabel1"));
+
+    // a scripted report counts as the report
+    const auto scripted = fromText("object TIDesignForm\n  object S: TQRScripter\n  end\nend\n");
+    EXPECT_NE(qobject_cast<pr::TQRScripter *>(scripted->FindReport()), nullptr);
+}
+
+TEST_F(FormDocumentTest, FactoryScopePutsTheDefaultBackOnEveryWayOut)
+{
+    struct Marked : pr::TIDesignForm {};
+    const auto marked = [](int) -> std::unique_ptr<pr::TIDesignForm> { return std::make_unique<Marked>(); };
+    const auto isDefault = [] { return dynamic_cast<Marked *>(pr::CreateDesignDocument(1).get()) == nullptr; };
+    try {
+        pr::DocumentFactoryScope scope(marked);
+        EXPECT_FALSE(isDefault());
+        throw mrl::Abort();
+    } catch (const mrl::Abort &) {
+    }
+    EXPECT_TRUE(isDefault());
+    try {
+        pr::DocumentFactoryScope scope(marked);
+        pr::LoadRunDocument("object TIDesignForm\n  object X: TNoSuch\n  end\nend\n", false);
+    } catch (const mrl::Error &) {
+    }
+    EXPECT_TRUE(isDefault());
+    EXPECT_EQ(pr::CreateDesignDocument(2), nullptr);
+    EXPECT_TRUE(pr::CreateDesignDocument(0)->designing());
+}
+
+TEST_F(FormDocumentTest, SaveToFileChoosesTheFormByExtension)
+{
+    QTemporaryDir dir;
+    const auto doc = pr::LoadDesignDocument(oldClassesForm, false);
+    struct Case {
+        const char *file;
+        bool text;
+        QByteArray header;
+    };
+    for (const Case &c : {Case{"a.txt", true, {}}, Case{"b.TXT", true, {}}, Case{"a.rpt", false, "A.RPT"},
+                          Case{"a.dat", false, "A.DAT"}}) {
+        SCOPED_TRACE(c.file);
+        const QString path = dir.filePath(QString::fromLatin1(c.file));
+        doc->SaveToFile(path);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        if (c.text)
+            EXPECT_TRUE(bytes.startsWith("object TIDesignForm"));
+        else
+            EXPECT_EQ(pr::formResourceName(bytes), c.header);
+        EXPECT_EQ(doc->documentPath(), path);
+        EXPECT_EQ(pr::OpenRunDocumentFile(path)->save(false, {}), doc->save(false, {}));
+    }
+    try {
+        pr::OpenRunDocumentFile(dir.filePath(QStringLiteral("missing.rpt")));
+        ADD_FAILURE() << "opened";
+    } catch (const mrl::Error &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("missing.rpt"))) << e.message().toStdString();
+    }
+}
+
+} // namespace

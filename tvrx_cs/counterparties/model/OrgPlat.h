@@ -1,0 +1,55 @@
+#pragma once
+// Payer rows and delivery points of a counterparty (_PARTNER_PL): the
+// columns the dialog edits, the rules of a row and its writing. A new row's
+// key is the one its own insert produced, and a generated unique code is
+// made unique among the counterparty's rows in the inserting transaction.
+
+#include <QDateTime>
+#include <QString>
+#include <QVariantMap>
+
+#include <vector>
+
+namespace mrl::db {
+class Database;
+}
+
+namespace tvrx {
+
+struct TPayerColumn {
+    const char *name;
+    const char *label; // the dialog's label
+    int length;        // characters; 0 for a number or a date
+};
+
+// The dialog's editors in their order.
+const std::vector<TPayerColumn> &PayerColumns();
+
+// A typed unique code: no double quotes, upper case, trimmed.
+QString NormalizeUnicCode(const QString &code);
+// The code of a row saved at At: the blank and the time of "dd.mm.yyyy
+// h:mm:ss" (at most 9 characters), the first 8 characters of the date,
+// then the counterparty code.
+QString GenerateUnicCode(const QDateTime &at, const QString &partnerCode);
+
+// The message that refuses the names of a row, or empty. SaveOrgNoFields
+// lifts both checks.
+QString CheckPayerNames(const QVariantMap &row, bool saveOrgNoFields);
+// Another row of the table (not Recno; 0 for a new row) with that
+// additional name.
+bool PayerNameTaken(mrl::db::Database db, const QString &name, qint64 recno);
+
+inline const QString kUnicCodeTaken = QStringLiteral("Такое значение поля <Уникальный код> уже есть.\n\rИзмените его.");
+
+// Writes Row (columns of _PARTNER_PL; N_USER names the counterparty) in one
+// transaction: an update of Recno, or an insert when Recno is 0. A blank
+// UNIC_CODE is generated from At, moved on by a second while another row
+// of the counterparty has it; a typed one another row has refuses the row
+// (mrl::Error kUnicCodeTaken). Returns the row's key; Row receives the
+// written UNIC_CODE.
+qint64 SavePayerRow(mrl::db::Database db, QVariantMap &row, qint64 recno, const QDateTime &at);
+
+// The row of a key (columns upper case), empty when there is none.
+QVariantMap ReadPayerRow(mrl::db::Database db, qint64 recno);
+
+} // namespace tvrx
