@@ -4,6 +4,7 @@
 #include "tvrx_cs/catalogue/Codval.h"
 #include "tvrx_cs/catalogue/FiltersRegistration.h"
 #include "tvrx_cs/catalogue/GoodsList.h"
+#include "tvrx_cs/counterparties/EditGroups.h"
 #include "tvrx_cs/counterparties/Organiz.h"
 #include "tvrx_cs/counterparties/SelOrganDlg.h"
 #include "tvrx_cs/shell/ClientProgram.h"
@@ -17,5 +18,6 @@ int main(int argc, char **argv)
         tvrx::RegisterGoodsListWindow();
         tvrx::RegisterCounterpartyRegister();
         tvrx::RegisterCounterpartyFilterDialog();
+        tvrx::RegisterCounterpartyGroupFilter();
     });
 }
