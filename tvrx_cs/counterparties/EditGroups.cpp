@@ -1,5 +1,10 @@
 #include "tvrx_cs/counterparties/EditGroups.h"
 
+#include "tvrx_cs/core/DataModuleMain.h"
+#include "tvrx_cs/core/model/OtborValues.h"
+#include "tvrx_cs/shell/Form512.h"
+#include "tvrx_cs/shell/MainMenuCommands.h"
+#include "tvrx_cs/shell/WindowFactory.h"
 #include "clientui/MessageDlg.h"
 
 #include "platform/base/Errors.h"
@@ -342,6 +347,27 @@ int ChooseGroupFilter(mrl::db::Database db, int &groupId, QString &names, QStrin
     ids = answer.ids;
     names = answer.names;
     return answer.resultCode;
+}
+
+void RegisterCounterpartyGroupFilter()
+{
+    // The menu reads -1 as cancelled, -2 as switched off, anything else as chosen.
+    RegisterMenuOperation(QStringLiteral("ChooseGroupFilter"), [](const TMenuCall &call) -> QVariant {
+        const mrl::db::Database db = mrl::db::Database::find(TDataModuleMain::MainDatabaseName);
+        if (db.isNull())
+            throw mrl::Error(FunctionNotAvailableText());
+        TOtborValues &values = OtborValues();
+        int group = values.OrgGroupChoice;
+        QString names;
+        QString ids;
+        const int result = ChooseGroupFilter(db, group, names, ids, call.form);
+        if (result != 0)
+            return result;
+        values.OrgGroupChoice = group;
+        values.OrgGroupIds = ids;
+        values.OrgGroupsText = names;
+        return 0;
+    });
 }
 
 } // namespace tvrx

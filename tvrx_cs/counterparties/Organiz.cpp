@@ -350,6 +350,8 @@ void TOrganization::ReopenList(bool keepRow)
         LocateCode(m_returnTo);
     m_returnTo.clear();
     setWindowTitle(PartnerListCaption(m_criteria));
+    if (m_payers->isVisibleTo(this))
+        m_payers->Reload(m_list.isEmpty() ? QString() : m_list.fieldByName(QStringLiteral("N_USER")).asString(), true);
     m_banner->setVisible(false);
     updateCount();
 }
@@ -376,7 +378,8 @@ void TOrganization::ShowPayers(bool on)
     m_payers->setVisible(on);
     if (on)
         m_payers->Reload(m_list.isActive() && !m_list.isEmpty() ? m_list.fieldByName(QStringLiteral("N_USER")).asString()
-                                                                : QString());
+                                                                : QString(),
+                         true);
 }
 
 bool TOrganization::mayLinkGroups() const

@@ -5,6 +5,7 @@
 
 #include "tvrx_cs/counterparties/OrganizDialogs.h"
 #include "tvrx_cs/counterparties/OrganizOtbor.h"
+#include "tvrx_cs/counterparties/OrgPlatDlg.h"
 #include "tvrx_cs/counterparties/OrganizPayers.h"
 #include "tvrx_cs/counterparties/OrganizPeople.h"
 #include "tvrx_cs/counterparties/model/CrmLaunch.h"
@@ -217,7 +218,7 @@ void TOrganization::CopyCardToPayers()
     if (!m_list.isActive() || m_list.isEmpty())
         return;
     ShowPayers(true);
-    m_payers->CopyCard(currentRow());
+    m_payers->OpenEditor(int(TOrgPlatOpening::CopyCard));
 }
 
 void TOrganization::PrintList()

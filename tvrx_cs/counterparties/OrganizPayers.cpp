@@ -1,5 +1,6 @@
 #include "tvrx_cs/counterparties/OrganizPayers.h"
 
+#include "tvrx_cs/counterparties/OrgPlatDlg.h"
 #include "tvrx_cs/counterparties/Organiz.h"
 #include "tvrx_cs/counterparties/model/PartnerChooser.h"
 #include "tvrx_cs/core/AccessMessages.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -28,27 +30,24 @@ TOrganizPayers::TOrganizPayers(TOrganization &owner, QWidget *parent) : QGroupBo
     const struct {
         const char *name;
         const char *hint;
-        const char *text;
+        QStyle::StandardPixmap icon;
         std::function<void()> run;
     } tools[] = {
-        {"TBAddPl", "Добавить", "+", [this] { AddPayer(); }},
-        {"TBEditPl", "Редактировать", "✎", [this] {
-             if (!m_payers.isEmpty())
-                 m_grid->setFocus();
-         }},
-        {"TBCopyPl", "Копировать доп. плат. реквизиты в новые", "⧉", [this] { CopyPayer(); }},
-        {"TBDeletePl", "Удалить", "−", [this] { DeletePayer(); }},
-        {"TBPrintPl", "Печатать все доп. реквизиты", "⎙", [this] {
+        {"TBAddPl", "Добавить", QStyle::SP_FileIcon, [this] { OpenEditor(int(TOrgPlatOpening::New)); }},
+        {"TBEditPl", "Редактировать", QStyle::SP_FileDialogDetailedView, [this] { OpenEditor(int(TOrgPlatOpening::Correct)); }},
+        {"TBCopyPl", "Копировать доп. плат. реквизиты в новые", QStyle::SP_FileLinkIcon, [this] { OpenEditor(int(TOrgPlatOpening::CopyRow)); }},
+        {"TBDeletePl", "Удалить", QStyle::SP_TrashIcon, [this] { DeletePayer(); }},
+        {"TBPrintPl", "Печатать все доп. реквизиты", QStyle::SP_FileDialogListView, [this] {
              PrintDBGrid(m_grid, QStringLiteral("Print:OrgDopPlat"), QString(),
                          {QStringLiteral("Дополнительные реквизиты организации : ") + m_owner.codeName(m_code)});
          }},
-        {"TBCardPl", "Печатать карточку доп. реквизитов", "▤", [] { ShowInfo(FunctionNotAvailableText()); }},
-        {"TBReportPl", "Печатать отчет", "▦", [] { ShowInfo(FunctionNotAvailableText()); }},
+        {"TBCardPl", "Печатать карточку доп. реквизитов", QStyle::SP_FileDialogInfoView, [] { ShowInfo(FunctionNotAvailableText()); }},
+        {"TBReportPl", "Печатать отчет", QStyle::SP_FileDialogContentsView, [] { ShowInfo(FunctionNotAvailableText()); }},
     };
     for (const auto &t : tools) {
         auto *b = new QToolButton(this);
         b->setObjectName(QLatin1String(t.name));
-        b->setText(QString::fromUtf8(t.text));
+        b->setIcon(style()->standardIcon(t.icon));
         b->setToolTip(QString::fromUtf8(t.hint));
         connect(b, &QToolButton::clicked, this, t.run);
         bar->addWidget(b);
@@ -108,9 +107,9 @@ bool TOrganizPayers::eventFilter(QObject *watched, QEvent *event)
     return QGroupBox::eventFilter(watched, event);
 }
 
-void TOrganizPayers::Reload(const QString &code)
+void TOrganizPayers::Reload(const QString &code, bool force)
 {
-    if (m_payers.isActive() && m_payers.state() != mrl::data::DataSetState::Browse && code == m_code)
+    if (!force && m_payers.isActive() && code == m_code)
         return;
     m_code = code;
     const mrl::data::DisabledControls quiet(m_payers);
@@ -125,8 +124,10 @@ void TOrganizPayers::Reload(const QString &code)
             f->setDisplayLabel(QString::fromUtf8(c.label));
             f->setVisible(*c.label != 0);
         }
-    if (mrl::data::Field *key = m_payers.findField(QStringLiteral("RECNO_PARTPLAT")))
+    if (mrl::data::Field *key = m_payers.findField(QStringLiteral("RECNO_PARTPLAT"))) {
         key->setReadOnly(true);
+        key->setDisplayWidth(6);
+    }
     updateButtons();
 }
 
@@ -148,38 +149,18 @@ QVariantMap TOrganizPayers::currentPayer() const
     return row;
 }
 
-void TOrganizPayers::insertWith(const QVariantMap &values)
+void TOrganizPayers::OpenEditor(int how)
 {
-    if (m_code.isEmpty())
+    const QVariantMap partner = m_owner.currentRow();
+    const auto opening = TOrgPlatOpening(how);
+    const bool onRow = opening == TOrgPlatOpening::Correct || opening == TOrgPlatOpening::View || opening == TOrgPlatOpening::CopyRow;
+    if (partner.isEmpty() || (onRow && m_payers.isEmpty()))
         return;
-    try {
-        m_payers.append();
-        for (auto it = values.cbegin(); it != values.cend(); ++it)
-            if (mrl::data::Field *f = m_payers.findField(it.key()); f && !f->isReadOnly() && it.key() != QLatin1String("N_USER"))
-                f->setValue(it.value());
-    } catch (const mrl::Abort &) {
+    qint64 recno = onRow ? m_payers.fieldByName(QStringLiteral("RECNO_PARTPLAT")).value().toLongLong() : 0;
+    if (!OpenOrgPlat(opening, partner, recno, this))
         return;
-    }
-    m_grid->setFocus();
-}
-
-void TOrganizPayers::AddPayer()
-{
-    insertWith({});
-}
-
-void TOrganizPayers::CopyPayer()
-{
-    if (m_payers.isEmpty())
-        return;
-    insertWith(CopyPayerValues(currentPayer()));
-}
-
-void TOrganizPayers::CopyCard(const QVariantMap &card)
-{
-    if (card.isEmpty())
-        return;
-    insertWith(PayerValuesFromCard(card));
+    Reload(m_code, true);
+    m_payers.locate(QStringLiteral("RECNO_PARTPLAT"), recno);
 }
 
 bool TOrganizPayers::SavePayer()

@@ -21,13 +21,13 @@ class TOrganizPayers : public QGroupBox {
 public:
     explicit TOrganizPayers(TOrganization &owner, QWidget *parent = nullptr);
 
-    // Shows the payers of Code (none for an empty code).
-    void Reload(const QString &code);
-    // "Добавить": a new row of the current counterparty, typed in the grid.
-    void AddPayer();
-    // "Копировать доп. плат. реквизиты в новые" and "Копировать карточку в доп. реквизиты ...".
-    void CopyPayer();
-    void CopyCard(const QVariantMap &card);
+    // Shows the payers of Code (none for an empty code); the shown code's
+    // rows are read again only when Force.
+    void Reload(const QString &code, bool force = false);
+    // The payer editor TOrgPlat on the current counterparty: "Добавить",
+    // "Редактировать", "Просмотр доп.реквизитов", "Копировать доп. плат.
+    // реквизиты в новые" and "Копировать карточку в доп. реквизиты ...".
+    void OpenEditor(int how);
     // "Удалить" with its question and the right Delete_Org.
     void DeletePayer();
     // Writes the row being edited: false when a check or the database refused
@@ -43,7 +43,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void insertWith(const QVariantMap &values);
     void updateButtons();
 
     TOrganization &m_owner;

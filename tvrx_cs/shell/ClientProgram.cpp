@@ -1,4 +1,5 @@
 #include "tvrx_cs/shell/ClientProgram.h"
+#include "platform/base/Allocator.h"
 
 #include "platform/base/CommandLine.h"
 #include "platform/base/Errors.h"
@@ -30,6 +31,7 @@ void CloseSessionConnections()
 int RunClientProgram(int &argc, char **argv, const QString &version,
                      const std::function<void()> &registerWindows)
 {
+    mrl::base::KeepLargeBlocksInTheHeap();
     QApplication app(argc, argv);
     // The run's state: the windows and models of this run reach it.
     TTvrxSession session;

@@ -1,5 +1,7 @@
 #include "tvrx_cs/counterparties/model/PayerPanel.h"
 
+#include "tvrx_cs/counterparties/model/OrgPlat.h"
+
 #include "server/partners/PartnerChecks.h"
 #include "server/partners/PartnerProcedures.h"
 
@@ -35,15 +37,6 @@ const QList<TPartnerColumn> kPayerPanelColumns = {
     {"KNTRS_USER", "Контрольная дата", false},
 };
 
-// Card column to payer column for "Копировать карточку в доп. реквизиты ...".
-const char *const kPayerFromCard[][2] = {
-    {"N_USER", "N_USER"},         {"NAMEP_USER", "NAMEP_USER"}, {"BANK_USER", "BANK_USER"},
-    {"SCT_B_USER", "SCT_B_USER"}, {"COD_B_USER", "COD_B_USER"}, {"TOWNB_USER", "TOWNB_USER"},
-    {"PST_B_USER", "PST_B_USER"}, {"SCT_2_USER", "SCT_2_USER"}, {"OKONH_USER", "OKONH_USER"},
-    {"OKPO_USER", "OKPO_USER"},   {"KPP", "KPP"},               {"ADRES_USER", "UR_ADRESS"},
-    {"DOST_ADRESS", "DOST_ADRESS"}, {"TEL1_USER", "TELEFON"},   {"EMAIL_USER", "MAIL"},
-    {"INDEX_USER", "IND_DOSTAV"}, {"REGIS_USER", "REG_NUM"},
-};
 } // namespace
 
 const QList<TPartnerColumn> &PayerPanelColumns()
@@ -64,40 +57,18 @@ QString PayerPanelSql(const QString &orderColumn)
         .arg(columns.join(QLatin1Char(',')), order);
 }
 
-QVariantMap CopyPayerValues(const QVariantMap &payer)
-{
-    QVariantMap values = payer;
-    values.remove(QStringLiteral("RECNO_PARTPLAT"));
-    values.remove(QStringLiteral("UNIC_CODE"));
-    if (values.value(QStringLiteral("KNTRS_USER")).isNull())
-        values.remove(QStringLiteral("KNTRS_USER"));
-    return values;
-}
-
-QVariantMap PayerValuesFromCard(const QVariantMap &card)
-{
-    QVariantMap values;
-    for (const auto &m : kPayerFromCard)
-        if (card.contains(QLatin1String(m[0])))
-            values.insert(QLatin1String(m[1]), card.value(QLatin1String(m[0])));
-    const QVariant control = card.value(QStringLiteral("KNTRS_USER"));
-    if (!control.isNull() && control.isValid())
-        values.insert(QStringLiteral("KNTRS_USER"), control);
-    return values;
-}
-
 TPayerUnicCode CheckPayerUnicCode(mrl::db::Database db, const QString &code, const QString &typed, bool inserting,
                                   const QString &oldUnicCode)
 {
     TPayerUnicCode answer;
-    answer.value = QString(typed).remove(QLatin1Char('"')).toUpper().trimmed();
+    answer.value = NormalizeUnicCode(typed);
     if (answer.value.isEmpty())
         return answer;
     const int count = srv::CountPayerUnicCode(db, code, answer.value);
     const bool taken = inserting ? count != 0
                                  : count > 0 && answer.value.compare(oldUnicCode.trimmed(), Qt::CaseInsensitive) != 0;
     if (taken)
-        answer.refusal = QStringLiteral("Такое значение поля <Уникальный код> уже есть.\n\rИзмените его.");
+        answer.refusal = kUnicCodeTaken;
     return answer;
 }
 
@@ -116,13 +87,7 @@ QString CheckPayerSave(mrl::db::Database db, const QVariantMap &row, const TPaye
         if (!other.isEmpty())
             return QStringLiteral("Один из введенных телефонов уже используется в организации \"%1\".").arg(other);
     }
-    if (options.saveNoFields)
-        return {};
-    if (row.value(QStringLiteral("NAMEP_USER")).toString().trimmed().isEmpty())
-        return QStringLiteral("Не введено имя для платежей, сохранение невозможно.");
-    if (row.value(QStringLiteral("N_USERPLAT")).toString().trimmed().isEmpty())
-        return QStringLiteral("Не введено дополнительное имя, сохранение невозможно.");
-    return {};
+    return CheckPayerNames(row, options.saveNoFields);
 }
 
 bool IsControlDateOverdue(const QVariant &value, const QDateTime &now)

@@ -1,7 +1,7 @@
 #pragma once
 // The payer panel "Доп. реквизиты" of the counterparty register: the payer
-// rows (_PARTNER_PL) of the current counterparty, their columns, the values
-// a copy takes, the unique code and the checks before a row is written.
+// rows (_PARTNER_PL) of the current counterparty, their columns, the unique
+// code and the checks before a row typed in the panel is written.
 
 #include "tvrx_cs/counterparties/model/PartnerList.h"
 #include "platform/db/Database.h"
@@ -15,12 +15,6 @@ namespace tvrx {
 const QList<TPartnerColumn> &PayerPanelColumns();
 // The panel's statement; :n_user is the current counterparty.
 QString PayerPanelSql(const QString &orderColumn = QStringLiteral("N_USERPLAT"));
-
-// A copy of the current payer: every column but RECNO_PARTPLAT and
-// UNIC_CODE (KNTRS_USER only when set).
-QVariantMap CopyPayerValues(const QVariantMap &payer);
-// A new payer filled from the counterparty's card.
-QVariantMap PayerValuesFromCard(const QVariantMap &card);
 
 // A typed unique code: without double quotes, upper case, trimmed; refused
 // (Refusal holds the message) when another payer of the same counterparty

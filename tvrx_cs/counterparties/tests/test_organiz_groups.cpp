@@ -8,11 +8,14 @@
 #include "tvrx_cs/counterparties/OrganizPeople.h"
 #include "tvrx_cs/counterparties/model/PartnerChooser.h"
 #include "clientui/MessageDlg.h"
+#include "tvrx_cs/core/DataModuleMain.h"
+#include "tvrx_cs/core/model/OtborValues.h"
+#include "tvrx_cs/shell/MainMenuCommands.h"
 #include "tvrx_cs/shell/StartupSteps.h"
 #include "OrganizTestSupport.h"
 
 #include "server/ProcedureRegistry.h"
-#include "server/partners/CrmLinks.h"
+#include "tvrx_cs/counterparties/model/CrmLinks.h"
 
 #include "platform/db/Db.h"
 #include "platform/ui/DataGrid.h"
@@ -45,10 +48,10 @@ protected:
         south = group("Юг", wholesale);
         retail = group("Розница", -1);
         group("Сирота", 9999);
-        srv::AddPartnerToCrmGroup(db(), QStringLiteral("АЛЬФА"), wholesale);
-        srv::AddPartnerToCrmGroup(db(), QStringLiteral("БЕТА"), south);
-        srv::AddPartnerToCrmGroup(db(), QStringLiteral("ГАММА"), wholesale);
-        srv::AddPartnerToCrmGroup(db(), QStringLiteral("ГАММА"), retail);
+        AddPartnerToCrmGroup(db(), QStringLiteral("АЛЬФА"), wholesale);
+        AddPartnerToCrmGroup(db(), QStringLiteral("БЕТА"), south);
+        AddPartnerToCrmGroup(db(), QStringLiteral("ГАММА"), wholesale);
+        AddPartnerToCrmGroup(db(), QStringLiteral("ГАММА"), retail);
         SetMessageResponder([this](const TMessageRequest &r) {
             messages << r.text;
             return answers.isEmpty() ? QMessageBox::Yes : answers.takeFirst();
@@ -310,6 +313,32 @@ TEST_P(OrganizGroupsTest, ContactPersonsWindowAsksBeforeDroppingAnEdit)
     EXPECT_EQ(messages.value(1), "Такое сочетание кода и падежа уже есть для выбранной организации");
     EXPECT_EQ(rows.state(), mrl::data::DataSetState::Insert);
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM CRM_PARTNER_PEOPLE").toInt(), 1);
+}
+
+TEST_P(OrganizGroupsTest, TheMainWindowsGroupFilterKeepsTheChoiceInTheFilter)
+{
+    mrl::db::Database main = mrl::db::Database::open(params(), TDataModuleMain::MainDatabaseName);
+    RegisterCounterpartyGroupFilter();
+    OtborValues() = {};
+    SetModalRunner([this](QDialog &dialog) {
+        auto &chooser = static_cast<TfEditGroups &>(dialog);
+        chooser.selectFolder(chooser.groups().find(wholesale));
+        chooser.SelectGroup();
+        return int(QDialog::Accepted);
+    });
+    EXPECT_EQ(RunMenuOperation("ChooseGroupFilter", {}).toInt(), 0);
+    EXPECT_EQ(OtborValues().OrgGroupChoice, wholesale);
+    EXPECT_EQ(OtborValues().OrgGroupIds, QStringLiteral("%1,%2").arg(wholesale).arg(south));
+    EXPECT_EQ(OtborValues().OrgGroupsText, "Опт,Юг");
+    // "Снять отбор" keeps the values; the menu switches the condition off.
+    SetModalRunner([](QDialog &dialog) {
+        static_cast<QPushButton *>(dialog.findChild<QPushButton *>("BtnStopSel"))->click();
+        return dialog.result();
+    });
+    EXPECT_EQ(RunMenuOperation("ChooseGroupFilter", {}).toInt(), -2);
+    EXPECT_EQ(OtborValues().OrgGroupChoice, wholesale);
+    OtborValues() = {};
+    main.remove();
 }
 
 MAREL_DB_ENGINES(OrganizGroupsTest);

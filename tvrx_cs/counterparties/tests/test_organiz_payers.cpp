@@ -1,6 +1,6 @@
 // The payer panel of the counterparty register offscreen: it follows the
 // list, hands the payer row to the caller only when it had the focus, and
-// writes, copies and deletes payer rows with their checks and rights.
+// writes and deletes payer rows with their checks and rights.
 
 #include "tvrx_cs/counterparties/Organiz.h"
 #include "tvrx_cs/counterparties/OrganizPayers.h"
@@ -86,7 +86,7 @@ TEST_P(OrganizPayersTest, ThePanelFollowsTheListAndHandsThePayerOnlyWhenFocused)
     EXPECT_TRUE(PartnerChooserContext().chosenPayerRow.isEmpty());
 }
 
-TEST_P(OrganizPayersTest, CopiesChecksAndDeletion)
+TEST_P(OrganizPayersTest, RowsTypedInThePanelAreCheckedAndDeletedWithTheRight)
 {
     // With SaveOrgNoFields the name checks would be skipped.
     SetStartupSteps(std::make_unique<test::TDenyingSteps>(QStringList{"SaveOrgNoFields"}));
@@ -96,16 +96,14 @@ TEST_P(OrganizPayersTest, CopiesChecksAndDeletion)
     ASSERT_TRUE(form.LocateCode("АЛЬФА"));
     TOrganizPayers &panel = *form.payers();
 
-    // A copy leaves the unique code empty; a blank additional name is refused and the row stays.
-    panel.CopyPayer();
+    // A row typed in the panel: a blank additional name is refused and the row stays.
     auto &rows = panel.payers();
-    EXPECT_EQ(rows.fieldByName("NAMEP_USER").asString(), "ООО Альфа");
-    EXPECT_EQ(rows.fieldByName("UNIC_CODE").asString(), "");
-    rows.fieldByName("N_USERPLAT").setValue(QString());
+    rows.append();
+    rows.fieldByName("NAMEP_USER").setValue("ООО Альфа");
     EXPECT_FALSE(panel.SavePayer());
     EXPECT_EQ(messages.value(0), "Не введено дополнительное имя, сохранение невозможно.");
     EXPECT_EQ(rows.state(), mrl::data::DataSetState::Insert);
-    // The unique code of another payer of the same counterparty, in another case.
+    // The unique code of another payer of the same counterparty.
     rows.fieldByName("N_USERPLAT").setValue("Офис");
     rows.fieldByName("UNIC_CODE").setValue("1");
     EXPECT_FALSE(panel.SavePayer());
@@ -114,10 +112,9 @@ TEST_P(OrganizPayersTest, CopiesChecksAndDeletion)
     EXPECT_TRUE(panel.SavePayer());
     EXPECT_EQ(payers("АЛЬФА"), 2);
     EXPECT_EQ(db().scalar("SELECT UNIC_CODE FROM _PARTNER_PL WHERE N_USERPLAT = 'Офис'").toString(), "Ю2");
-
-    // The card's values into a new payer.
-    panel.CopyCard({{"N_USER", "АЛЬФА"}, {"NAMEP_USER", "ООО «Альфа»"}, {"ADRES_USER", "г. Пермь"}});
-    EXPECT_EQ(rows.fieldByName("UR_ADRESS").asString(), "г. Пермь");
+    EXPECT_EQ(db().scalar("SELECT N_USER FROM _PARTNER_PL WHERE N_USERPLAT = 'Офис'").toString(), "АЛЬФА");
+    rows.append();
+    rows.fieldByName("NAMEP_USER").setValue("ООО Альфа");
     rows.fieldByName("N_USERPLAT").setValue("Юр.");
     EXPECT_TRUE(panel.SavePayer());
     EXPECT_EQ(payers("АЛЬФА"), 3);

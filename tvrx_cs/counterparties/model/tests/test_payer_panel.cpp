@@ -1,5 +1,4 @@
-// The payer panel: what copies take, the unique code within one
-// counterparty, the checks before a payer row is written and overdue
+// The payer panel: the unique code within one counterparty, the checks before a payer row is written and overdue
 // control dates.
 
 #include "tvrx_cs/counterparties/model/PayerPanel.h"
@@ -12,32 +11,6 @@
 using namespace tvrx;
 
 namespace {
-
-TEST(PayerPanel, CopiesLeaveTheKeyTheUniqueCodeAndAnEmptyControlDateOut)
-{
-    const QVariantMap payer{{"RECNO_PARTPLAT", 7}, {"N_USER", "АЛЬФА"}, {"N_USERPLAT", "Склад"}, {"UNIC_CODE", "1"},
-                            {"TELEFON", "123"}, {"KNTRS_USER", QVariant()}};
-    const QVariantMap copy = CopyPayerValues(payer);
-    EXPECT_FALSE(copy.contains("RECNO_PARTPLAT"));
-    EXPECT_FALSE(copy.contains("UNIC_CODE"));
-    EXPECT_FALSE(copy.contains("KNTRS_USER"));
-    EXPECT_EQ(copy.value("N_USERPLAT"), "Склад");
-
-    const QDateTime control(QDate(2025, 1, 31), QTime(0, 0));
-    const QVariantMap card{{"N_USER", "АЛЬФА"}, {"NAME_USER", "ООО Альфа"}, {"ADRES_USER", "г. Самара"}, {"TEL1_USER", "846"},
-                           {"EMAIL_USER", "a@b.ru"}, {"INDEX_USER", "443000"}, {"REGIS_USER", 12.0}, {"KPP", "631601001"}};
-    QVariantMap fromCard = PayerValuesFromCard(card);
-    EXPECT_EQ(fromCard.value("UR_ADRESS"), "г. Самара");
-    EXPECT_EQ(fromCard.value("TELEFON"), "846");
-    EXPECT_EQ(fromCard.value("MAIL"), "a@b.ru");
-    EXPECT_EQ(fromCard.value("IND_DOSTAV"), "443000");
-    EXPECT_EQ(fromCard.value("REG_NUM"), 12.0);
-    EXPECT_FALSE(fromCard.contains("NAME_USER"));
-    EXPECT_FALSE(fromCard.contains("KNTRS_USER")) << "a card without a control date leaves the payer's empty";
-    QVariantMap dated = card;
-    dated.insert("KNTRS_USER", control);
-    EXPECT_EQ(PayerValuesFromCard(dated).value("KNTRS_USER"), control);
-}
 
 TEST(PayerPanel, OverdueControlDates)
 {
