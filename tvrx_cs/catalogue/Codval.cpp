@@ -13,7 +13,7 @@
 #include "clientui/MessageDlg.h"
 #include "tvrx_cs/core/model/OtborValues.h"
 #include "tvrx_cs/shell/FilterCommands.h"
-#include "tvrx_cs/shell/Form512.h"
+#include "tvrx_cs/shell/MainWindow.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
 #include "clientui/GridColumns.h"
 
