@@ -128,8 +128,6 @@ public:
             if (p->printEvent() == PrintEvent::BeforeReport)
                 calc(*p, PrintEvent::BeforeReport, nullptr);
         newPage();
-        if (TQRBand *title = bandOfType("rbTitle"))
-            place(*title);
         walkReport();
         endGroups(0);
         if (TQRBand *summary = bandOfType("rbSummary"))
@@ -327,8 +325,16 @@ private:
             m_limit = m_bottom;
         if (TQRBand *header = bandOfType("rbPageHeader"))
             place(*header, false);
-        if (TQRBand *columns = bandOfType("rbColumnHeader"))
+        m_pageTop = m_y;
+        // the title once, under the first page's header and above the column
+        // heads; a title running past the page has had its heads already
+        const int page = m_pageNo;
+        if (TQRBand *title = bandOfType("rbTitle"); title && page == 1)
+            place(*title);
+        if (TQRBand *columns = bandOfType("rbColumnHeader"); columns && page == m_pageNo)
             place(*columns, false);
+        if (page != m_pageNo)
+            return;
         m_pageTop = m_y;
         m_columnTop = m_y;
         if (r.m_report->pageFrame()->any())
