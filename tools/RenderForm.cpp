@@ -5,17 +5,20 @@
 //   marel_render_form form.rpt --data rows.txt --png page.png --page 1 --dpi 100
 //
 // --now "dd.MM.yyyy hh:mm" fixes the date the form prints (golden files);
-// --save OUT.rpt (or .txt) writes the template back in that form.
+// --save OUT.rpt (or .txt) writes the template back in that form;
+// --preview shows the program's report preview instead.
 // The fixture format is FormFixture's (platform/print/FormFixture.h).
 
 #include "platform/base/Errors.h"
 #include "platform/print/BandReport.h"
 #include "platform/print/FormDocument.h"
 #include "platform/print/FormFixture.h"
+#include "platform/print/ReportPrinter.h"
+#include "clientui/CustomPreviewForm.h"
 
 #include <QCommandLineParser>
 #include <QFile>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -52,9 +55,12 @@ void renderPng(mrl::print::BandReport &report, const QString &path, int page, in
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    bool previewing = false;
+    for (int i = 1; i < argc; ++i)
+        previewing = previewing || qstrcmp(argv[i], "--preview") == 0;
+    if (!previewing && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Renders a print-form template to PDF or PNG."));
     parser.addHelpOption();
@@ -70,9 +76,10 @@ int main(int argc, char **argv)
                                  QStringLiteral("dd.MM.yyyy hh:mm"));
     const QCommandLineOption save(QStringLiteral("save"), QStringLiteral("template to write (.rpt binary, .txt text)"),
                                   QStringLiteral("file"));
-    parser.addOptions({data, pdf, png, page, dpi, now, save});
+    const QCommandLineOption preview(QStringLiteral("preview"), QStringLiteral("show the report preview"));
+    parser.addOptions({data, pdf, png, page, dpi, now, save, preview});
     parser.process(app);
-    if (parser.positionalArguments().size() != 1 || (!parser.isSet(pdf) && !parser.isSet(png) && !parser.isSet(save))) {
+    if (parser.positionalArguments().size() != 1 || (!parser.isSet(pdf) && !parser.isSet(png) && !parser.isSet(save) && !parser.isSet(preview))) {
         std::fputs(qPrintable(parser.helpText()), stderr);
         return 2;
     }
@@ -94,6 +101,10 @@ int main(int argc, char **argv)
             mrl::print::exportPdf(report, parser.value(pdf));
         if (parser.isSet(png))
             renderPng(report, parser.value(png), parser.value(page).toInt(), parser.value(dpi).toInt());
+        if (parser.isSet(preview)) {
+            tvrx::InstallCustomPreview();
+            mrl::print::reportPrinter().preview(report);
+        }
     } catch (const mrl::Error &e) {
         std::fprintf(stderr, "%s\n", e.message().toLocal8Bit().constData());
         return 1;
