@@ -714,6 +714,10 @@ static QPageSize::PageSizeId bandPaperOf(const QVariant &paper)
 
 BandReport::BandReport(TIDesignForm &document) : m_document(document), m_report(document.FindReport())
 {
+    // data sets nobody bound read their rows from the database, read only
+    for (FormElement *e : document.allElements())
+        if (auto *set = qobject_cast<FormDataSet *>(e); set && !set->rows() && !set->DatabaseName.isEmpty())
+            set->openRows();
     PageSetup setup;
     setup.paper = bandPaperOf(m_report->PaperSize);
     setup.orientation = m_report->Orientation.compare(QLatin1String("poLandscape"), Qt::CaseInsensitive) == 0
