@@ -4,7 +4,7 @@
 #include "platform/base/Errors.h"
 #include "server/ProcedureRegistry.h"
 #include "client/DBPool.h"
-#include "tvrx_cs/core/DataModuleMain.h"
+#include "tvrx_cs/core/model/DataModuleMain.h"
 #include "clientui/Routines.h"
 #include "client/RunFormats.h"
 #include "tvrx_cs/shell/ConnectModule.h"
