@@ -5,7 +5,7 @@
 #include "platform/base/Errors.h"
 #include "server/ProcedureRegistry.h"
 #include "client/DBPool.h"
-#include "tvrx_cs/core/DataModuleMain.h"
+#include "tvrx_cs/core/model/DataModuleMain.h"
 #include "tvrx_cs/core/model/TvrxSession.h"
 #include "clientui/Routines.h"
 #include "client/RunFormats.h"

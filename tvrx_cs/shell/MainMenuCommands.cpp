@@ -7,7 +7,7 @@
 #include "platform/db/Db.h"
 #include "platform/ui/WaitCursor.h"
 #include "client/ConfigType.h"
-#include "tvrx_cs/core/DataModuleMain.h"
+#include "tvrx_cs/core/model/DataModuleMain.h"
 #include "clientui/GridPrint.h"
 #include "clientui/MessageDlg.h"
 #include "client/SaveConfig.h"

@@ -1,7 +1,7 @@
 #include "tvrx_cs/shell/ProgramRights.h"
 
 #include "tvrx_cs/shell/MenuRights.h"
-#include "tvrx_cs/core/DataModuleMain.h"
+#include "tvrx_cs/core/model/DataModuleMain.h"
 #include "clientui/Routines.h"
 #include "client/SaveConfig.h"
 #include "tvrx_cs/shell/FormSec.h"

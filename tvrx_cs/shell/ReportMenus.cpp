@@ -4,7 +4,7 @@
 #include "platform/base/Folders.h"
 #include "platform/db/Db.h"
 #include "client/ConfigType.h"
-#include "tvrx_cs/core/DataModuleMain.h"
+#include "tvrx_cs/core/model/DataModuleMain.h"
 #include "client/LocalTables.h"
 #include "clientui/MessageDlg.h"
 #include "client/SaveConfig.h"

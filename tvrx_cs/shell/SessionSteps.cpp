@@ -14,7 +14,7 @@
 #include "platform/base/Errors.h"
 #include "clientui/CustomPreviewForm.h"
 #include "tvrx_cs/shell/MainWindow.h"
-#include "tvrx_cs/core/DataModuleMain.h"
+#include "tvrx_cs/core/model/DataModuleMain.h"
 #include "client/ProgramSettings.h"
 #include "tvrx_cs/shell/FiscalCommands.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"

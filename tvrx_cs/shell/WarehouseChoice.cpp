@@ -12,7 +12,7 @@
 #include "platform/db/Query.h"
 #include "client/ConfigType.h"
 #include "client/DBPool.h"
-#include "tvrx_cs/core/DataModuleMain.h"
+#include "tvrx_cs/core/model/DataModuleMain.h"
 #include "clientui/LocalTableCheck.h"
 #include "client/LocalTables.h"
 #include "client/MarelIni.h"

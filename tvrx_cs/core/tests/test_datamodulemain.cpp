@@ -1,4 +1,4 @@
-#include "tvrx_cs/core/DataModuleMain.h"
+#include "tvrx_cs/core/model/DataModuleMain.h"
 #include "client/SpecialTables.h"
 
 #include "platform/base/Errors.h"

@@ -5,7 +5,7 @@
 
 #include "platform/db/Db.h"
 #include "platform/db/testing/TestDatabases.h"
-#include "tvrx_cs/core/DataModuleMain.h"
+#include "tvrx_cs/core/model/DataModuleMain.h"
 #include "clientui/MessageDlg.h"
 #include "client/SaveConfig.h"
 #include "tvrx_cs/shell/FiscalCommands.h"

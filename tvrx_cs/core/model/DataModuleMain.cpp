@@ -1,27 +1,16 @@
-#include "tvrx_cs/core/DataModuleMain.h"
+#include "tvrx_cs/core/model/DataModuleMain.h"
 
 #include "client/DBPool.h"
 
 #include "platform/base/Errors.h"
 #include "platform/db/Procedure.h"
 #include "platform/db/Query.h"
-#include "platform/ui/WaitCursor.h"
-
-#include <QApplication>
-#include <QMessageBox>
 
 namespace tvrx {
 
 namespace {
 
 TDataModuleMain *g_module = nullptr;
-
-bool askYesNo(const QString &text)
-{
-    return QMessageBox::question(QApplication::activeWindow(), QApplication::applicationDisplayName(), text,
-                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-        == QMessageBox::Yes;
-}
 
 } // namespace
 
@@ -149,19 +138,6 @@ int TDataModuleMain::SpRozn(const QString &sidSclad)
 void TDataModuleMain::CheckWarehouse()
 {
     StoredProcCheck(CheckWarehouseName, false);
-}
-
-bool TDataModuleMain::RestoreRetailPrices(const QString &warehouseIds)
-{
-    const QString text =
-        QStringLiteral("Восстановить розничные цены партий из приходных накладных для склада/складов %1")
-            .arg(warehouseIds);
-    const bool yes = m_question ? m_question(text) : askYesNo(text);
-    if (!yes)
-        return false;
-    mrl::ui::WaitCursor busy;
-    SpRozn(warehouseIds);
-    return true;
 }
 
 bool GetDataModuleMain()

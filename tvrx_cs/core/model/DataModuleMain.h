@@ -94,6 +94,8 @@ public:
     void CheckWarehouse();
     // After the user's Yes, B_ROZN for WarehouseIds (the ids joined by
     // commas) under the busy cursor; on No nothing is executed. True when it ran.
+    // Defined beside the windows (core/RetailPriceRestore.cpp), as it asks and
+    // shows the busy cursor.
     bool RestoreRetailPrices(const QString &warehouseIds);
 
 private:
