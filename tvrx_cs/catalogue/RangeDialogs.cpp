@@ -5,10 +5,11 @@
 #include "platform/base/Errors.h"
 #include "clientui/GridColumns.h"
 #include "clientui/MessageDlg.h"
-#include "tvrx_cs/core/DomainRoutines.h"
+#include "tvrx_cs/core/model/NumberFormats.h"
+#include "tvrx_cs/core/model/ClosedPeriod.h"
 #include "tvrx_cs/core/model/OtborValues.h"
 #include "tvrx_cs/shell/FilterCommands.h"
-#include "tvrx_cs/shell/Form512.h"
+#include "tvrx_cs/shell/MainWindow.h"
 #include "tvrx_cs/shell/WindowFactory.h"
 
 #include <QDateEdit>

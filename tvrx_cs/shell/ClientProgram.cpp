@@ -1,4 +1,5 @@
 #include "tvrx_cs/shell/ClientProgram.h"
+#include "platform/base/Allocator.h"
 
 #include "platform/base/CommandLine.h"
 #include "platform/base/Errors.h"
@@ -9,7 +10,7 @@
 #include "clientui/Routines.h"
 #include "client/RunFormats.h"
 #include "tvrx_cs/shell/ConnectModule.h"
-#include "tvrx_cs/shell/Form512.h"
+#include "tvrx_cs/shell/MainWindow.h"
 #include "tvrx_cs/shell/model/GetTvrOstatok.h"
 #include "tvrx_cs/shell/SessionSteps.h"
 #include "tvrx_cs/shell/StartupModule.h"
@@ -30,6 +31,7 @@ void CloseSessionConnections()
 int RunClientProgram(int &argc, char **argv, const QString &version,
                      const std::function<void()> &registerWindows)
 {
+    mrl::base::KeepLargeBlocksInTheHeap();
     QApplication app(argc, argv);
     // The run's state: the windows and models of this run reach it.
     TTvrxSession session;

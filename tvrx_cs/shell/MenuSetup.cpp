@@ -2,7 +2,7 @@
 
 #include "client/ClientSession.h"
 
-#include "tvrx_cs/core/DomainRoutines.h"
+#include "tvrx_cs/core/model/PartnerDebt.h"
 #include "tvrx_cs/core/model/OtborValues.h"
 
 #include "platform/base/Errors.h"
@@ -12,7 +12,7 @@
 #include "clientui/MessageDlg.h"
 #include "client/ProgramSettings.h"
 #include "client/SaveConfig.h"
-#include "tvrx_cs/shell/Form512.h"
+#include "tvrx_cs/shell/MainWindow.h"
 #include "client/MailSlot.h"
 #include "tvrx_cs/shell/MailSlotThread.h"
 #include "tvrx_cs/shell/MenuTree.h"

@@ -2,7 +2,7 @@
 
 #include "client/ClientSession.h"
 
-#include "tvrx_cs/core/DomainRoutines.h"
+#include "tvrx_cs/core/model/ClosedPeriod.h"
 
 #include "platform/base/Errors.h"
 #include "platform/base/Folders.h"
@@ -15,7 +15,7 @@
 #include "clientui/MessageDlg.h"
 #include "clientui/Routines.h"
 #include "client/SaveConfig.h"
-#include "tvrx_cs/shell/Form512.h"
+#include "tvrx_cs/shell/MainWindow.h"
 #include "client/MailSlot.h"
 #include "tvrx_cs/shell/MailSlotThread.h"
 #include "tvrx_cs/shell/MenuSetup.h"

@@ -20,8 +20,8 @@
 #include "clientui/Routines.h"
 #include "client/SaveConfig.h"
 #include "tvrx_cs/shell/ConnectModule.h"
-#include "tvrx_cs/shell/Form512.h"
-#include "tvrx_cs/shell/Rights.h"
+#include "tvrx_cs/shell/MainWindow.h"
+#include "client/RightsModel.h"
 #include "tvrx_cs/shell/ViewScl.h"
 
 #include <QComboBox>

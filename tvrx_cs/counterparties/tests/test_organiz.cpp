@@ -10,6 +10,7 @@
 #include "client/ChangeRecord.h"
 #include "tvrx_cs/shell/PendingChanges.h"
 #include "tvrx_cs/shell/StartupSteps.h"
+#include "OrganizTestSupport.h"
 
 #include "server/ProcedureRegistry.h"
 
@@ -31,15 +32,6 @@
 using namespace tvrx;
 
 namespace {
-
-class DenyingSteps : public IStartupSteps {
-public:
-    explicit DenyingSteps(QStringList denied) : m_denied(std::move(denied)) {}
-    bool IsFunctionAllowed(const QString &code) override { return !m_denied.contains(code, Qt::CaseInsensitive); }
-
-private:
-    QStringList m_denied;
-};
 
 class OrganizWindowTest : public marel::testing::CompanyDbTest {
 protected:
@@ -91,7 +83,7 @@ protected:
 
 TEST_P(OrganizWindowTest, OpensOnTabsAndRefusesATabWithoutItsRight)
 {
-    SetStartupSteps(std::make_unique<DenyingSteps>(QStringList{"OrgMoi", "OrgPokup", "NOTZAKRORG"}));
+    SetStartupSteps(std::make_unique<test::TDenyingSteps>(QStringList{"OrgMoi", "OrgPokup", "NOTZAKRORG"}));
     PartnerChooserContext().rememberedTab = 4; // refused now: the window starts on "Все"
     TOrganization form(db());
     form.show();

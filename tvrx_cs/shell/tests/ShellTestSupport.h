@@ -8,7 +8,7 @@
 #include "platform/base/IniFile.h"
 #include "client/ConfigType.h"
 #include "client/AddInTypes.h"
-#include "tvrx_cs/shell/Form512.h"
+#include "tvrx_cs/shell/MainWindow.h"
 #include "tvrx_cs/core/model/ProgramFlags.h"
 #include "tvrx_cs/core/model/TvrxSession.h"
 #include "tvrx_cs/shell/StartupSteps.h"
