@@ -38,7 +38,8 @@ public:
 
     // The session's own object of type T (a table of services or hooks
     // that a layer above installs), made with T() on the first use and
-    // kept until the session ends.
+    // kept until the session ends. T is a struct of the layer's own, never
+    // a bare std::function or container another layer might name too.
     template <class T>
     T &Part()
     {

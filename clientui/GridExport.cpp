@@ -1,5 +1,6 @@
 #include "clientui/GridExport.h"
 
+#include "client/ClientSession.h"
 #include "platform/base/Errors.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/DataSetModel.h"
@@ -142,16 +143,19 @@ bool UseInternalExcelExport()
 
 namespace {
 
+struct TGridExportHooks {
+    OpenDocumentHook open;
+    FunctionRightCheck rightCheck;
+};
+
 OpenDocumentHook &openHook()
 {
-    static OpenDocumentHook hook;
-    return hook;
+    return TClientSession::Current().Part<TGridExportHooks>().open;
 }
 
 FunctionRightCheck &exportRightCheck()
 {
-    static FunctionRightCheck check;
-    return check;
+    return TClientSession::Current().Part<TGridExportHooks>().rightCheck;
 }
 
 bool openDocument(const QString &path)

@@ -1,5 +1,6 @@
 #include "clientui/GridLayout.h"
 
+#include "client/ClientSession.h"
 #include "platform/base/Errors.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
@@ -58,10 +59,14 @@ bool readRow(Query &q, int &width, int &index, bool &visible, QString &label)
     return true;
 }
 
+// Read once per session from its workstation settings.
+struct TLayoutStoreChoice {
+    std::optional<bool> useSqlTable;
+};
+
 std::optional<bool> &storeChoice()
 {
-    static std::optional<bool> useSqlTable;
-    return useSqlTable;
+    return TClientSession::Current().Part<TLayoutStoreChoice>().useSqlTable;
 }
 
 } // namespace
@@ -177,8 +182,6 @@ std::unique_ptr<TRestoreTableEngine> NewLayoutStore()
         return std::make_unique<TSQLStore>();
     return std::make_unique<TPXStore>();
 }
-
-void ForgetLayoutStoreChoice() { storeChoice().reset(); }
 
 // --- saving and restoring -------------------------------------------------------------
 

@@ -104,11 +104,9 @@ private:
     TRestoreTableInfo m_info;
 };
 
-// A new store of the class chosen at the first call of the run.
+// A new store of the class chosen at the first call of the session
+// (variraze.ini, section tblcfg).
 std::unique_ptr<TRestoreTableEngine> NewLayoutStore();
-// Forgets that choice, so that the next call reads variraze.ini again (a
-// new session, and tests).
-void ForgetLayoutStoreChoice();
 
 // Writes every field of DataSet, in field order, under LayoutName, in one
 // transaction. Nothing without a data set.

@@ -5,6 +5,7 @@
 #include "platform/db/Catalogue.h"
 #include "platform/db/testing/TestDatabases.h"
 #include "testing/CompanyDb.h"
+#include "client/ClientSession.h"
 #include "client/ConfigType.h"
 #include "client/DBPool.h"
 #include "clientui/LocalTableCheck.h"
@@ -55,29 +56,24 @@ QString layoutOf(const DataSet &ds)
     return parts.join(' ');
 }
 
-// Per workstation and per login share the fixture: a client folder of its
-// own, variraze.ini choosing the store, and the pool over Db.
+// Per workstation and per login share the fixture: a session and a client
+// folder of its own, variraze.ini choosing the store, and the pool over Db.
 class LayoutFixture {
 protected:
     void setUpClient(bool useSqlTable)
     {
-        m_savedFolder = Config().clientFolder;
         m_folder = qEnvironmentVariable("MAREL_TEST_SANDBOX") + "/client-" + mrl::dbtest::uniqueSuffix();
         QDir().mkpath(m_folder);
         Config().clientFolder = m_folder;
         TSaveConfig::Create(DestWorkstation, "tblcfg").WriteBool("usesqltable", useSqlTable);
-        ForgetLayoutStoreChoice();
     }
     void tearDownClient()
     {
-        ForgetLayoutStoreChoice();
         FreeDatabasePool();
         if (Database::contains(ClientLocalAlias))
             Database::find(ClientLocalAlias).remove();
-        if (!m_folder.isEmpty()) {
+        if (!m_folder.isEmpty())
             QDir(m_folder).removeRecursively();
-            Config().clientFolder = m_savedFolder;
-        }
     }
 
     // A layout saved from one data set comes back into a fresh one.
@@ -119,7 +115,8 @@ protected:
     }
 
 private:
-    QString m_savedFolder;
+    TClientSession m_session;
+    TCurrentSessionScope m_currentSession{m_session};
     QString m_folder;
 };
 

@@ -1,5 +1,6 @@
 #include "tvrx_cs/shell/FiscalCommands.h"
 
+#include "client/ClientSession.h"
 #include "clientui/MessageDlg.h"
 
 #include <QLocale>
@@ -10,10 +11,13 @@ IFiscalRegistr::~IFiscalRegistr() = default;
 
 namespace {
 
+struct TFiscalSourceHook {
+    TFiscalSource source;
+};
+
 TFiscalSource &source()
 {
-    static TFiscalSource s;
-    return s;
+    return TClientSession::Current().Part<TFiscalSourceHook>().source;
 }
 
 bool confirmed(const QString &text)

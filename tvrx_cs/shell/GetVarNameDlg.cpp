@@ -1,5 +1,7 @@
 #include "tvrx_cs/shell/GetVarNameDlg.h"
 
+#include "client/ClientSession.h"
+
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
@@ -16,10 +18,13 @@ public:
     QStringList VariableNames() const override { return DocumentVariableNames(); }
 };
 
+struct TReportVariableSourceSlot {
+    std::unique_ptr<IReportVariableSource> source;
+};
+
 std::unique_ptr<IReportVariableSource> &installedSource()
 {
-    static std::unique_ptr<IReportVariableSource> source;
-    return source;
+    return TClientSession::Current().Part<TReportVariableSourceSlot>().source;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "tvrx_cs/shell/PendingChanges.h"
 
+#include "client/ClientSession.h"
 #include "platform/base/Errors.h"
 
 namespace tvrx {
@@ -11,10 +12,13 @@ quint32 subKindBit(qint16 subKind)
     return quint32(1) << (quint16(subKind) & 31);
 }
 
+struct TBroadcastChangeHook {
+    TBroadcastChangeHandler handler;
+};
+
 TBroadcastChangeHandler &broadcastHandler()
 {
-    static TBroadcastChangeHandler handler;
-    return handler;
+    return TClientSession::Current().Part<TBroadcastChangeHook>().handler;
 }
 
 } // namespace

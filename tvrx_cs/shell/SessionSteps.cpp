@@ -1,6 +1,7 @@
 #include "tvrx_cs/shell/SessionSteps.h"
 
 #include "platform/ui/DataGrid.h"
+#include "client/ClientSession.h"
 #include "client/ConfigType.h"
 #include "clientui/GridColumns.h"
 #include "clientui/GridExport.h"
@@ -146,10 +147,51 @@ void TSessionSteps::ShowError(const QString &text)
     tvrx::ShowError(text);
 }
 
-void InstallSessionServices()
+namespace {
+
+struct TSessionServicesInstalled {
+    bool installed = false;
+};
+
+// What the whole process shares: the menu operations and the grids'
+// context menu.
+void installProcessServices()
 {
     // Once per run: the grid hook would otherwise add its entries twice.
     static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    // Menu commands served by parts of the shell.
+    RegisterMenuOperation(QStringLiteral("ShowRightsEditor"), [](const TMenuCall &call) {
+        return QVariant(ShowRightsEditor(call.form));
+    });
+    RegisterMenuOperation(QStringLiteral("TSetupParam"), [](const TMenuCall &call) {
+        TSetupParam dialog(call.form);
+        return QVariant(ExecModal(dialog) == QDialog::Accepted);
+    });
+    RegisterMenuOperation(QStringLiteral("ApplyMenuLook"), [](const TMenuCall &call) {
+        ProgramSettings().common.Xpmenu1_Active = call.args.value(0).toBool();
+        ApplyMenuLook(call.form->menuTree());
+        return QVariant();
+    });
+    RegisterMenuOperation(QStringLiteral("RestoreRetailPrices"), [](const TMenuCall &) {
+        return QVariant(DataModuleMain() && DataModuleMain()->RestoreRetailPrices(Config().GetWarehouseIdList()));
+    });
+    // Every grid of the program prints, previews and exports from its context menu.
+    mrl::ui::DataGrid::addGlobalContextMenuHook([](mrl::ui::DataGrid &grid, QMenu &menu) {
+        QWidget *window = grid.window();
+        AddGridPrintItems(&menu, &grid, WindowClassName(window), window->windowTitle());
+    });
+}
+
+} // namespace
+
+void InstallSessionServices()
+{
+    installProcessServices();
+    // Once per session.
+    bool &installed = TClientSession::Current().Part<TSessionServicesInstalled>().installed;
     if (installed)
         return;
     installed = true;
@@ -172,22 +214,6 @@ void InstallSessionServices()
     print.exportDataSetToExcel = [](const QString &title, const QStringList &header, mrl::data::DataSet &dataSet) {
         ExportDataSetToExcel(title, header, ExportSource(dataSet));
     };
-    // Menu commands served by parts of the shell.
-    RegisterMenuOperation(QStringLiteral("ShowRightsEditor"), [](const TMenuCall &call) {
-        return QVariant(ShowRightsEditor(call.form));
-    });
-    RegisterMenuOperation(QStringLiteral("TSetupParam"), [](const TMenuCall &call) {
-        TSetupParam dialog(call.form);
-        return QVariant(ExecModal(dialog) == QDialog::Accepted);
-    });
-    RegisterMenuOperation(QStringLiteral("ApplyMenuLook"), [](const TMenuCall &call) {
-        ProgramSettings().common.Xpmenu1_Active = call.args.value(0).toBool();
-        ApplyMenuLook(call.form->menuTree());
-        return QVariant();
-    });
-    RegisterMenuOperation(QStringLiteral("RestoreRetailPrices"), [](const TMenuCall &) {
-        return QVariant(DataModuleMain() && DataModuleMain()->RestoreRetailPrices(Config().GetWarehouseIdList()));
-    });
     MenuSetupServices().loadClosedPeriod = [] {
         if (MainForm() && DatabasePool())
             LoadClosedPeriod(*MainForm());
@@ -196,12 +222,6 @@ void InstallSessionServices()
         if (MainForm())
             SetMenuLanguage(*MainForm(), language);
     };
-
-    // Every grid of the program prints, previews and exports from its context menu.
-    mrl::ui::DataGrid::addGlobalContextMenuHook([](mrl::ui::DataGrid &grid, QMenu &menu) {
-        QWidget *window = grid.window();
-        AddGridPrintItems(&menu, &grid, WindowClassName(window), window->windowTitle());
-    });
 }
 
 void RegisterShellWindows()

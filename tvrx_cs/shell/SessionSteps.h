@@ -39,7 +39,8 @@ public:
 void RegisterShellWindows();
 // Connects the session's parts that answer each other: the rights behind
 // the warehouse window, the grids and the exports, the rights mode after
-// login, the print and export entries of every grid. Once per run.
+// login, the print and export entries of every grid. Once per session (the
+// menu operations and the grids' entries once per process).
 void InstallSessionServices();
 
 } // namespace tvrx

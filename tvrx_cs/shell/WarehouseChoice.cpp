@@ -44,12 +44,20 @@ using mrl::data::FieldType;
 
 namespace {
 
-bool g_choiceConfirmed = false;
+// What the warehouse choice keeps for the session.
+struct TWarehouseChoiceState {
+    bool confirmed = false;
+    TWarehouseRightCheck rightCheck;
+};
+
+TWarehouseChoiceState &warehouseChoiceState()
+{
+    return TClientSession::Current().Part<TWarehouseChoiceState>();
+}
 
 TWarehouseRightCheck &rightCheck()
 {
-    static TWarehouseRightCheck check;
-    return check;
+    return warehouseChoiceState().rightCheck;
 }
 
 bool rightAllowed(const QString &function)
@@ -117,7 +125,7 @@ void SetWarehouseRightCheck(TWarehouseRightCheck check)
 
 bool WarehouseChoiceConfirmed()
 {
-    return g_choiceConfirmed;
+    return warehouseChoiceState().confirmed;
 }
 
 // ---- Tdm_Sclad --------------------------------------------------------------------
@@ -483,7 +491,7 @@ bool TFormSclad::ConfirmChoice()
         ShowError(kNoWarehouses);
         return false;
     }
-    g_choiceConfirmed = true;
+    warehouseChoiceState().confirmed = true;
     accept();
     return true;
 }

@@ -150,7 +150,7 @@ TSessionHooks &SessionHooks();
 using TWarehouseRightCheck = std::function<bool(const QString &function)>;
 void SetWarehouseRightCheck(TWarehouseRightCheck check);
 
-// True once a choice was confirmed with "OK" or "&Все" in this run.
+// True once a choice was confirmed with "OK" or "&Все" in this session.
 bool WarehouseChoiceConfirmed();
 
 bool ChooseWarehousesAtLogin();

@@ -2,6 +2,7 @@
 
 #include "tvrx_cs/catalogue/model/BooksDataRoutines.h"
 
+#include "client/ClientSession.h"
 #include "platform/base/Errors.h"
 #include "platform/data/DataProvider.h"
 #include "platform/data/SqlDataSet.h"
@@ -15,26 +16,37 @@ const QString VidTovrArticleColumn = QStringLiteral("Артикул");
 
 namespace {
 
-int &vidTovrPrState() // -1 undecided, 0 no, 1 yes
+std::function<mrl::db::Database()> &vidTovrConnect();
+
+// What the session keeps of the goods kinds' properties.
+struct TVidTovrSessionState {
+    int prState = -1; // -1 undecided, 0 no, 1 yes
+    std::function<mrl::db::Database()> connect;
+    TVidTovrPropNames names{[](const QString &kind) -> std::optional<QString> {
+        if (!vidTovrConnect())
+            return std::nullopt;
+        return ReadVidTovrPropName(vidTovrConnect()(), kind);
+    }};
+};
+
+TVidTovrSessionState &vidTovrState()
 {
-    static int state = -1;
-    return state;
+    return TClientSession::Current().Part<TVidTovrSessionState>();
+}
+
+int &vidTovrPrState()
+{
+    return vidTovrState().prState;
 }
 
 std::function<mrl::db::Database()> &vidTovrConnect()
 {
-    static std::function<mrl::db::Database()> connect;
-    return connect;
+    return vidTovrState().connect;
 }
 
 TVidTovrPropNames &vidTovrNames()
 {
-    static TVidTovrPropNames names([](const QString &kind) -> std::optional<QString> {
-        if (!vidTovrConnect())
-            return std::nullopt;
-        return ReadVidTovrPropName(vidTovrConnect()(), kind);
-    });
-    return names;
+    return vidTovrState().names;
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 file(GLOB CATALOGUE_BOOKS_MODEL_SOURCES CONFIGURE_DEPENDS
      ${CMAKE_CURRENT_SOURCE_DIR}/Books*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/Books*.h)
 marel_library(catalogue_books_model SOURCES ${CATALOGUE_BOOKS_MODEL_SOURCES}
-              LIBS platform_data platform_db platform_base Qt6::Core)
+              LIBS marel_client platform_data platform_db platform_base Qt6::Core)
 
 file(GLOB CATALOGUE_BOOKS_MODEL_TESTS CONFIGURE_DEPENDS
      ${CMAKE_CURRENT_SOURCE_DIR}/tests/test_books_*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tests/Books*.h)

@@ -3,6 +3,7 @@
 #include "platform/data/DisplayFormat.h"
 
 #include "platform/base/Errors.h"
+#include "tvrx_cs/core/model/FilterItems.h"
 #include "tvrx_cs/core/model/FilterMenu.h"
 #include "tvrx_cs/core/model/OtborValues.h"
 #include "client/SaveConfig.h"
@@ -13,18 +14,41 @@
 
 namespace tvrx {
 
-const char *const DateFilterItems[23] = {"N52", "N53", "N54", "N55", "N56", "N94", "N66", "N17",
-                                       "N210", "N310", "N410", "N67", "N68", "N69", "N70", "N71",
-                                       "N72", "N73", "N74", "N75", "N76", "N77", "N78"};
+const char *const DateFilterItems[23] = {filter_item::Year,
+                                         filter_item::QuarterMenu,
+                                         filter_item::MonthMenu,
+                                         filter_item::Today,
+                                         filter_item::FromPreviousDay,
+                                         filter_item::ArbitraryRange,
+                                         filter_item::DatesOff,
+                                         filter_item::Quarter1,
+                                         filter_item::Quarter2,
+                                         filter_item::Quarter3,
+                                         filter_item::Quarter4,
+                                         filter_item::January,
+                                         filter_item::February,
+                                         filter_item::March,
+                                         filter_item::April,
+                                         filter_item::May,
+                                         filter_item::June,
+                                         filter_item::July,
+                                         filter_item::August,
+                                         filter_item::September,
+                                         filter_item::October,
+                                         filter_item::November,
+                                         filter_item::December};
 const int DateFilterItemCount = int(std::size(DateFilterItems));
 
 namespace {
 
-const char *const kQuarters[] = {"N17", "N210", "N310", "N410"};
-const char *const kMonths[] = {"N67", "N68", "N69", "N70", "N71", "N72",
-                               "N73", "N74", "N75", "N76", "N77", "N78"};
-const char *const kMonthNames[] = {"Январь ", "Февраль ", "Март ", "Апрель ", "Май ", "Июнь ",
-                                   "Июль ", "Август ", "Сентябрь ", "Октябрь ", "Ноябрь ", "Декабрь "};
+const char *const kQuarters[] = {filter_item::Quarter1, filter_item::Quarter2, filter_item::Quarter3,
+                                 filter_item::Quarter4};
+const char *const kMonths[] = {filter_item::January, filter_item::February, filter_item::March,
+                               filter_item::April,   filter_item::May,      filter_item::June,
+                               filter_item::July,    filter_item::August,   filter_item::September,
+                               filter_item::October, filter_item::November, filter_item::December};
+const char *const kMonthNames[] = {"Январь ", "Февраль ", "Март ",     "Апрель ",  "Май ",    "Июнь ",
+                                   "Июль ",   "Август ",  "Сентябрь ", "Октябрь ", "Ноябрь ", "Декабрь "};
 
 // 1-based index of Item in List; 0 when absent.
 template <std::size_t N>
@@ -87,7 +111,7 @@ TDateFilter::TDateFilter(IFilterMenu &menu, TOtborValues &values, Hooks hooks)
 
 bool TDateFilter::IsOn() const
 {
-    return m_menu.IsEnabled(QStringLiteral("N66"));
+    return m_menu.IsEnabled(QString::fromLatin1(filter_item::DatesOff));
 }
 
 void TDateFilter::check(const char *item, bool on)
@@ -106,7 +130,7 @@ void TDateFilter::ClearDateFilterChecks()
 {
     for (const char *item : DateFilterItems)
         m_menu.SetChecked(QString::fromLatin1(item), false);
-    m_menu.SetEnabled(QStringLiteral("N66"), true);
+    m_menu.SetEnabled(QString::fromLatin1(filter_item::DatesOff), true);
     for (const char *item : DateFilterItems)
         m_menu.UpdateButton(QString::fromLatin1(item));
 }
@@ -135,8 +159,8 @@ bool TDateFilter::ChooseKind(const QString &item)
 {
     const bool quarter = indexIn(kQuarters, item) != 0;
     const bool month = indexIn(kMonths, item) != 0;
-    const bool today = item.compare(QLatin1String("N55"), Qt::CaseInsensitive) == 0;
-    const bool fromYesterday = item.compare(QLatin1String("N56"), Qt::CaseInsensitive) == 0;
+    const bool today = item.compare(QLatin1String(filter_item::Today), Qt::CaseInsensitive) == 0;
+    const bool fromYesterday = item.compare(QLatin1String(filter_item::FromPreviousDay), Qt::CaseInsensitive) == 0;
     if (!quarter && !month && !today && !fromYesterday)
         return false;
     if (m_menu.IsChecked(item))
@@ -146,24 +170,26 @@ bool TDateFilter::ChooseKind(const QString &item)
     m_menu.SetChecked(item, true);
     m_menu.UpdateButton(item);
     if (quarter || month) {
-        check(quarter ? "N53" : "N54", true);
+        check(quarter ? filter_item::QuarterMenu : filter_item::MonthMenu, true);
         const int year = m_values.DateFrom.isValid() ? m_values.DateFrom.year() : QDate::currentDate().year();
         const auto bounds = *DateItemBounds(item, year);
         SetDateRangeFilter(bounds.first, bounds.second);
     } else {
         const QDate now = QDate::currentDate();
-        SetDateRangeFilter(mrl::data::format::dateText(today ? now : now.addDays(-1)), mrl::data::format::dateText(now));
+        SetDateRangeFilter(mrl::data::format::dateText(today ? now : now.addDays(-1)),
+                           mrl::data::format::dateText(now));
     }
     return true;
 }
 
 void TDateFilter::ChooseYear(int year)
 {
-    if (m_menu.IsChecked(QStringLiteral("N52")) && m_values.DateFrom.isValid() && m_values.DateFrom.year() == year)
+    if (m_menu.IsChecked(QString::fromLatin1(filter_item::Year)) && m_values.DateFrom.isValid() &&
+        m_values.DateFrom.year() == year)
         return;
     ClearDateFilterChecks();
-    check("N52", true);
-    m_menu.SetCaption(QStringLiteral("N52"), QStringLiteral("Год ") + QString::number(year));
+    check(filter_item::Year, true);
+    m_menu.SetCaption(QString::fromLatin1(filter_item::Year), QStringLiteral("Год ") + QString::number(year));
     SetDateRangeFilter(QStringLiteral("01.01.") + QString::number(year),
                        QStringLiteral("31.12.") + QString::number(year));
 }
@@ -171,7 +197,7 @@ void TDateFilter::ChooseYear(int year)
 void TDateFilter::ChooseRange(const QDate &from, const QDate &to)
 {
     ClearDateFilterChecks();
-    check("N94", true);
+    check(filter_item::ArbitraryRange, true);
     SetFilterDates(from, to);
 }
 
@@ -181,14 +207,14 @@ bool TDateFilter::RemoveDateFilter()
         return !m_hooks.allowed || m_hooks.allowed(QString::fromLatin1(right));
     };
     const QDate closed = m_hooks.closedPeriod ? m_hooks.closedPeriod() : QDate();
-    if ((closed.isValid() && !allowed("ClosePeriod")) || !allowed("N66")) {
+    if ((closed.isValid() && !allowed("ClosePeriod")) || !allowed(filter_item::DatesOff)) {
         if (m_hooks.inform)
             m_hooks.inform(QStringLiteral("Снятие отбора с диапазонов дат Вам не доступно"));
         return false;
     }
     ClearDateFilterChecks();
-    m_menu.SetEnabled(QStringLiteral("N66"), false);
-    m_menu.UpdateButton(QStringLiteral("N66"));
+    m_menu.SetEnabled(QString::fromLatin1(filter_item::DatesOff), false);
+    m_menu.UpdateButton(QString::fromLatin1(filter_item::DatesOff));
     refresh();
     return true;
 }
@@ -198,7 +224,7 @@ QString TDateFilter::DateFilterText() const
     if (!IsOn())
         return {};
     const QString yearText = QString::number(m_values.DateTo.year()) + QStringLiteral(" год");
-    if (m_menu.IsChecked(QStringLiteral("N52")))
+    if (m_menu.IsChecked(QString::fromLatin1(filter_item::Year)))
         return yearText;
     for (int q = 1; q <= 4; ++q)
         if (m_menu.IsChecked(QString::fromLatin1(kQuarters[q - 1])))
@@ -206,10 +232,12 @@ QString TDateFilter::DateFilterText() const
     for (int m = 0; m < 12; ++m)
         if (m_menu.IsChecked(QString::fromLatin1(kMonths[m])))
             return QString::fromUtf8(kMonthNames[m]) + yearText + QStringLiteral("а");
-    if (m_menu.IsChecked(QStringLiteral("N55")))
+    if (m_menu.IsChecked(QString::fromLatin1(filter_item::Today)))
         return QStringLiteral("Сегодня, ") + mrl::data::format::dateText(m_values.DateFrom);
-    if (m_menu.IsChecked(QStringLiteral("N56")) || m_menu.IsChecked(QStringLiteral("N94")))
-        return QStringLiteral("с ") + mrl::data::format::dateText(m_values.DateFrom) + QStringLiteral(" по ") + mrl::data::format::dateText(m_values.DateTo);
+    if (m_menu.IsChecked(QString::fromLatin1(filter_item::FromPreviousDay)) ||
+        m_menu.IsChecked(QString::fromLatin1(filter_item::ArbitraryRange)))
+        return QStringLiteral("с ") + mrl::data::format::dateText(m_values.DateFrom) + QStringLiteral(" по ") +
+               mrl::data::format::dateText(m_values.DateTo);
     return {};
 }
 
@@ -225,18 +253,20 @@ void TDateFilter::Save(TSectionIni &section) const
     if (m_values.DateTo.isValid())
         writeDate(QStringLiteral("Конец"), m_values.DateTo);
     section.WriteBool(QStringLiteral("Отбор по дате"), IsOn());
-    section.WriteBool(QStringLiteral("Произвольный диапазон"), m_menu.IsChecked(QStringLiteral("N94")));
-    section.WriteBool(QStringLiteral("Сегодняшний день"), m_menu.IsChecked(QStringLiteral("N55")));
-    section.WriteBool(QStringLiteral("Начиная с предыдущего дня"), m_menu.IsChecked(QStringLiteral("N56")));
-    section.WriteBool(QStringLiteral("Отбор за год"), m_menu.IsChecked(QStringLiteral("N52")));
-    section.WriteBool(QStringLiteral("Квартал"), m_menu.IsChecked(QStringLiteral("N53")));
-    section.WriteBool(QStringLiteral("Месяц"), m_menu.IsChecked(QStringLiteral("N54")));
+    section.WriteBool(QStringLiteral("Произвольный диапазон"),
+                      m_menu.IsChecked(QString::fromLatin1(filter_item::ArbitraryRange)));
+    section.WriteBool(QStringLiteral("Сегодняшний день"), m_menu.IsChecked(QString::fromLatin1(filter_item::Today)));
+    section.WriteBool(QStringLiteral("Начиная с предыдущего дня"),
+                      m_menu.IsChecked(QString::fromLatin1(filter_item::FromPreviousDay)));
+    section.WriteBool(QStringLiteral("Отбор за год"), m_menu.IsChecked(QString::fromLatin1(filter_item::Year)));
+    section.WriteBool(QStringLiteral("Квартал"), m_menu.IsChecked(QString::fromLatin1(filter_item::QuarterMenu)));
+    section.WriteBool(QStringLiteral("Месяц"), m_menu.IsChecked(QString::fromLatin1(filter_item::MonthMenu)));
 }
 
 void TDateFilter::Restore(const TSectionIni &section, const QDate &today)
 {
     for (const char *item : DateFilterItems)
-        if (qstrcmp(item, "N66") != 0)
+        if (qstrcmp(item, filter_item::DatesOff) != 0)
             m_menu.SetChecked(QString::fromLatin1(item), false);
 
     const auto year = [&](const QString &key) {
@@ -249,7 +279,7 @@ void TDateFilter::Restore(const TSectionIni &section, const QDate &today)
     if (startMonth < 1 || startMonth > 12)
         startMonth = 1;
     const bool range = section.ReadBool(QStringLiteral("Произвольный диапазон"), false);
-    m_menu.SetChecked(QStringLiteral("N94"), range);
+    m_menu.SetChecked(QString::fromLatin1(filter_item::ArbitraryRange), range);
 
     if (range || !IsOn()) {
         // A saved day beyond the month's end is taken as its last day.
@@ -266,24 +296,24 @@ void TDateFilter::Restore(const TSectionIni &section, const QDate &today)
         return;
     }
     if (section.ReadBool(QStringLiteral("Сегодняшний день"), false)) {
-        m_menu.SetChecked(QStringLiteral("N55"), true);
+        m_menu.SetChecked(QString::fromLatin1(filter_item::Today), true);
         m_values.DateFrom = m_values.DateTo = today;
     } else if (section.ReadBool(QStringLiteral("Начиная с предыдущего дня"), false)) {
-        m_menu.SetChecked(QStringLiteral("N56"), true);
+        m_menu.SetChecked(QString::fromLatin1(filter_item::FromPreviousDay), true);
         m_values.DateFrom = today.addDays(-1);
         m_values.DateTo = today;
     } else if (section.ReadBool(QStringLiteral("Отбор за год"), false)) {
-        m_menu.SetChecked(QStringLiteral("N52"), true);
+        m_menu.SetChecked(QString::fromLatin1(filter_item::Year), true);
         m_values.DateFrom = QDate(startYear, 1, 1);
         m_values.DateTo = QDate(startYear, 12, 31);
     } else if (section.ReadBool(QStringLiteral("Квартал"), false)) {
         const int q = (startMonth - 1) / 3;
-        m_menu.SetChecked(QStringLiteral("N53"), true);
+        m_menu.SetChecked(QString::fromLatin1(filter_item::QuarterMenu), true);
         m_menu.SetChecked(QString::fromLatin1(kQuarters[q]), true);
         m_values.DateFrom = QDate(startYear, q * 3 + 1, 1);
         m_values.DateTo = monthRange(q * 3 + 3, startYear).second;
     } else {
-        m_menu.SetChecked(QStringLiteral("N54"), true);
+        m_menu.SetChecked(QString::fromLatin1(filter_item::MonthMenu), true);
         m_menu.SetChecked(QString::fromLatin1(kMonths[startMonth - 1]), true);
         std::tie(m_values.DateFrom, m_values.DateTo) = monthRange(startMonth, startYear);
     }

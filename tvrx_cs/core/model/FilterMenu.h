@@ -5,6 +5,8 @@
 // disabled and hidden, and changes to it are dropped); tests and other
 // callers use TFilterMenuState.
 
+#include "tvrx_cs/core/model/FilterItems.h"
+
 #include <QHash>
 #include <QString>
 
@@ -47,22 +49,6 @@ private:
     Item find(const QString &name) const;
     QHash<QString, Item> m_items; // by lower-case name
 };
-
-// The three-way switch groups of the filter menu.
-struct TSwitchGroup {
-    const char *submenu;
-    const char *items[6]; // in order; unused places null
-    int count;
-};
-// Paid, returned, marked, accounted, cash, currency.
-inline constexpr TSwitchGroup PaidGroup{"N45", {"N79", "N80", "N81", "Nchastopl", "nFullNeopl", "nOplPart"}, 6};
-inline constexpr TSwitchGroup ReturnedGroup{"N46", {"N82", "N83", "N84"}, 3};
-inline constexpr TSwitchGroup MarkedGroup{"NOtmet", {"Notmvse", "NOtm", "NotOtm"}, 3};
-inline constexpr TSwitchGroup AccountedGroup{"N47", {"N85", "N86", "N87"}, 3};
-inline constexpr TSwitchGroup CashGroup{"N48", {"N88", "N89", "N90"}, 3};
-inline constexpr TSwitchGroup CurrencyGroup{"N49", {"N91", "N92", "N93"}, 3};
-inline constexpr const TSwitchGroup *SwitchGroups[] = {&PaidGroup,      &ReturnedGroup, &MarkedGroup,
-                                                        &AccountedGroup, &CashGroup,     &CurrencyGroup};
 
 // The index of the checked item of Group; -1 when none is.
 int CheckedSwitchIndex(const IFilterMenu &menu, const TSwitchGroup &group);

@@ -2,6 +2,7 @@
 
 #include "platform/db/Db.h"
 #include "tvrx_cs/core/model/FilterCaption.h"
+#include "tvrx_cs/core/model/FilterItems.h"
 #include "tvrx_cs/core/model/FilterMenu.h"
 #include "tvrx_cs/core/model/OtborValues.h"
 #include "client/SqlCondition.h"
@@ -42,7 +43,7 @@ const char *const kFixedOrgTypes[][2] = {
 
 } // namespace
 
-const char *const OrgTypeItems[26] = {"NNotTypeorg", "NTIP_PARTNER", "NTIP_diler", "NTip_Postav", "NTIP_POKUP",
+const char *const OrgTypeItems[26] = {filter_item::NoOrgType, "NTIP_PARTNER", "NTIP_diler", "NTip_Postav", "NTIP_POKUP",
                                     "NTIP_MOI",    "s0",  "s1",  "s2",  "s3",  "s4",  "s5",  "s6",  "s7",
                                     "s8",          "s9",  "s10", "s11", "s12", "s13", "s14", "s15", "s16",
                                     "s17",         "s18", "s19"};
@@ -70,7 +71,7 @@ bool ClickSwitchItem(IFilterMenu &menu, const QString &item)
 
 bool ClickOrgTypeItem(IFilterMenu &menu, TOtborValues &values, const QString &item, const QStringList &userLetters)
 {
-    const bool clear = same(item, "NNotTypeorg");
+    const bool clear = same(item, filter_item::NoOrgType);
     if (clear && values.OrgType.isEmpty())
         return false;
     const bool nowChecked = !menu.IsChecked(item);
@@ -92,28 +93,32 @@ bool ClickOrgTypeItem(IFilterMenu &menu, TOtborValues &values, const QString &it
                 values.OrgType = userLetters.at(n).left(1);
         }
     }
-    if (menu.IsChecked(QStringLiteral("NNotTypeorg"))) {
-        menu.SetChecked(QStringLiteral("NTipOrg"), false);
+    if (menu.IsChecked(QString::fromLatin1(filter_item::NoOrgType))) {
+        menu.SetChecked(QString::fromLatin1(filter_item::OrgType), false);
         values.OrgType.clear();
     } else {
-        menu.SetChecked(QStringLiteral("NTipOrg"), true);
+        menu.SetChecked(QString::fromLatin1(filter_item::OrgType), true);
     }
     return true;
 }
 
 void ClearAllButDates(IFilterMenu &menu, TOtborValues &values, const TRightCheck &allowed)
 {
-    uncheckAll(menu, {"NFolderOrg", "N38", "nmyorg", "N39", "N40"});
-    if (menu.IsEnabled(QStringLiteral("N41")))
-        menu.SetChecked(QStringLiteral("N41"), false);
-    uncheckAll(menu, {"NDOPINF", "NSaler", "N43", "NPostav", "N44", "Npgr"});
+    uncheckAll(menu, {filter_item::OrgGroups, filter_item::Organization, filter_item::MyOrganization,
+                      filter_item::Contract, filter_item::Sum});
+    if (menu.IsEnabled(QString::fromLatin1(filter_item::InfoSource)))
+        menu.SetChecked(QString::fromLatin1(filter_item::InfoSource), false);
+    uncheckAll(menu, {filter_item::ExtraInfo, filter_item::Seller, filter_item::Article, filter_item::Supplier,
+                      filter_item::GoodsGroup, filter_item::Groups});
     for (const TSwitchGroup *group : {&PaidGroup, &ReturnedGroup, &AccountedGroup, &CashGroup, &CurrencyGroup})
         resetGroup(menu, *group);
-    uncheckAll(menu, {"NPartPost", "NSelPartia", "NSelSrokGodn", "Nkontrdate", "NDATOTGR", "NCorrdate", "NCorCrDate",
-                      "NcreateDate", "notbnazntov", "notbvidtov"});
+    uncheckAll(menu, {filter_item::SupplierLots, filter_item::Lot, filter_item::Expiry, filter_item::ControlDate,
+                      filter_item::ShipmentDate, filter_item::CorrectionDate, filter_item::CorrectionOrCreation,
+                      filter_item::CreationDate, filter_item::Purpose, filter_item::GoodsKind});
     resetGroup(menu, MarkedGroup);
-    uncheckAll(menu, {"Nvidoper", "NVidOperLst"});
-    const QString tipOrg = QStringLiteral("NTipOrg"), notType = QStringLiteral("NNotTypeorg");
+    uncheckAll(menu, {filter_item::OpKind, filter_item::OpKindList});
+    const QString tipOrg = QString::fromLatin1(filter_item::OrgType),
+                  notType = QString::fromLatin1(filter_item::NoOrgType);
     if (menu.IsVisible(tipOrg) && menu.IsEnabled(tipOrg) && menu.IsVisible(notType) && menu.IsEnabled(notType)) {
         values.OrgType.clear();
         for (const char *item : OrgTypeItems)
@@ -121,18 +126,24 @@ void ClearAllButDates(IFilterMenu &menu, TOtborValues &values, const TRightCheck
         menu.SetChecked(notType, true);
         menu.SetChecked(tipOrg, false);
     }
-    uncheckAll(menu, {"NVidDeat", "NGORODBANK", "NDatOTDEL"});
+    uncheckAll(menu, {filter_item::Activity, filter_item::BankCity, filter_item::DepartmentDate});
     if (!allowed || allowed(QStringLiteral("NTipPart_add")))
-        menu.SetChecked(QStringLiteral("NTipPart"), false);
-    for (const char *item : {"N38", "N39", "N40", "N41", "NSaler", "N43", "NPostav", "N44", "N79", "N80", "N81",
-                             "Nchastopl", "nFullNeopl", "nOplPart", "N82", "N83", "N84", "N85", "N86", "N87", "N88",
-                             "N89", "N90", "N91", "N92", "N93", "NSelPartia", "NSelSrokGodn", "Nkontrdate", "nmyorg"})
+        menu.SetChecked(QString::fromLatin1(filter_item::ContactType), false);
+    for (const char *item :
+         {filter_item::Organization, filter_item::Contract,      filter_item::Sum,          filter_item::InfoSource,
+          filter_item::Seller,       filter_item::Article,       filter_item::Supplier,     filter_item::GoodsGroup,
+          filter_item::PaidBoth,     filter_item::Paid,          filter_item::Unpaid,       filter_item::PartlyPaid,
+          filter_item::FullyUnpaid,  filter_item::PaidOrPartly,  filter_item::ReturnedBoth, filter_item::Returned,
+          filter_item::NotReturned,  filter_item::AccountedBoth, filter_item::Accounted,    filter_item::NotAccounted,
+          filter_item::CashBoth,     filter_item::Cash,          filter_item::NonCash,      filter_item::CurrencyBoth,
+          filter_item::Roubles,      filter_item::Currency,      filter_item::Lot,          filter_item::Expiry,
+          filter_item::ControlDate,  filter_item::MyOrganization})
         menu.UpdateButton(name(item));
 }
 
 void ApplyInfoSourceLock(IFilterMenu &menu, TOtborValues &values, const TRightCheck &allowed, const QString &dbUserName)
 {
-    const QString item = QStringLiteral("N41");
+    const QString item = QString::fromLatin1(filter_item::InfoSource);
     menu.SetEnabled(item, true);
     const auto denied = [&allowed](const char *right) { return allowed && !allowed(name(right)); };
     QString suffix;
@@ -153,7 +164,7 @@ bool ChooseGoodsGroups(IFilterMenu &menu, TOtborValues &values, const QString &i
 {
     static const QString noGroup = QStringLiteral(
         "Для задания этого отбора необходимо: 1)ОТКРЫТЬ СПРАВОЧНИК ТОВАРОВ; 2)ВЫБРАТЬ НУЖНУЮ ГРУППУ ИЛИ ПОДГРУППУ!");
-    const bool path = same(item, "NGRPGR");
+    const bool path = same(item, filter_item::GroupPath);
     const auto oldList = values.GroupList;
     const int oldLevel = values.GroupLevel;
     const auto refuse = [&io](const QString &text) {
@@ -171,7 +182,7 @@ bool ChooseGoodsGroups(IFilterMenu &menu, TOtborValues &values, const QString &i
             for (int i = 0; i < 6; ++i)
                 values.GroupList[i] = levels[i];
             values.GroupLevel = GroupPathLevel;
-        } else if (menu.IsChecked(QStringLiteral("Npgr")) && values.GroupLevel != GroupPathLevel) {
+        } else if (menu.IsChecked(QString::fromLatin1(filter_item::Groups)) && values.GroupLevel != GroupPathLevel) {
             auto free = std::find_if(values.GroupList.begin(), values.GroupList.end(),
                                      [](const QString &g) { return g.isEmpty(); });
             if (free == values.GroupList.end())
@@ -206,9 +217,9 @@ bool ChooseGoodsGroups(IFilterMenu &menu, TOtborValues &values, const QString &i
         question = QStringLiteral("Вы хотите сделать отбор по ");
         if (values.GroupListText.contains(QLatin1Char(',')))
             question += QStringLiteral("нескольким ");
-        question += values.GroupLevel > 0
-                        ? QStringLiteral("подгруппам товара ") + QString::number(values.GroupLevel) + QStringLiteral("-го уровня")
-                        : QStringLiteral("группам товара ");
+        question += values.GroupLevel > 0 ? QStringLiteral("подгруппам товара ") + QString::number(values.GroupLevel) +
+                                                QStringLiteral("-го уровня")
+                                          : QStringLiteral("группам товара ");
         question += QLatin1Char(':');
     }
     question += QLatin1Char('"') + values.GroupListText + QStringLiteral("\" ?");
@@ -219,13 +230,13 @@ bool ChooseGoodsGroups(IFilterMenu &menu, TOtborValues &values, const QString &i
         values.GroupLevel = oldLevel;
         return false;
     }
-    menu.SetChecked(QStringLiteral("Npgr"), answer == 0);
+    menu.SetChecked(QString::fromLatin1(filter_item::Groups), answer == 0);
     return true;
 }
 
 QString OrgTypeListEntry(const IFilterMenu &menu, const TOtborValues &values)
 {
-    if (!menu.IsChecked(QStringLiteral("N38")))
+    if (!menu.IsChecked(QString::fromLatin1(filter_item::Organization)))
         return QStringLiteral("Все");
     return (QStringLiteral("Орг.") + values.OrgCode).left(12);
 }
@@ -268,8 +279,8 @@ void DeleteUnusedArticles(const mrl::db::Database &database, bool allWarehouses,
         + unused(QStringLiteral("SCL_PRIC.COD_ARTIC"));
     const QVariantMap priceParams = params;
     params.clear();
-    const QString articles = QStringLiteral("delete from SCL_ARTC where NACH_KOLCH = 0") + w(QStringLiteral("SCL_ARTC.ID_SCLAD"))
-                             + unused(QStringLiteral("SCL_ARTC.COD_ARTIC"));
+    const QString articles = QStringLiteral("delete from SCL_ARTC where NACH_KOLCH = 0") +
+                             w(QStringLiteral("SCL_ARTC.ID_SCLAD")) + unused(QStringLiteral("SCL_ARTC.COD_ARTIC"));
 
     // Both statements or neither: a failure must not leave the prices deleted and the articles kept.
     mrl::db::Transaction tx(db, mrl::db::TxMode::Write);

@@ -2,14 +2,11 @@
 
 #include "platform/data/DataSet.h"
 #include "tvrx_cs/core/model/FilterMenu.h"
+#include "tvrx_cs/core/model/GlobalFilterValue.h"
 #include "tvrx_cs/core/model/OtborValues.h"
 #include "tvrx_cs/core/model/TvrxSession.h"
 
 namespace tvrx {
-
-const char *const DateKindItems[20] = {"N52", "N17", "N210", "N310", "N410", "N67", "N68", "N69", "N70", "N71",
-                                     "N72", "N73", "N74",  "N75",  "N76",  "N77", "N78", "N55", "N56", "N94"};
-const int DateKindItemCount = int(std::size(DateKindItems));
 
 TOtborInfo &MainOtborInfo()
 {
@@ -18,68 +15,66 @@ TOtborInfo &MainOtborInfo()
 
 namespace {
 
-bool checked(const IFilterMenu &menu, const char *name)
+// Both 2, only 0, not 1; unchanged when no item of the group is checked.
+void takeSwitchChoice(TSwitchChoice choice, quint8 &value)
 {
-    return menu.IsChecked(QString::fromLatin1(name));
+    switch (choice) {
+    case TSwitchChoice::Both: value = 2; break;
+    case TSwitchChoice::Only: value = 0; break;
+    case TSwitchChoice::Not: value = 1; break;
+    case TSwitchChoice::None: break;
+    }
 }
 
-// First item (both) 2, second 0, third 1; unchanged when none is checked.
-void takeSwitch(const IFilterMenu &menu, const TSwitchGroup &group, quint8 &value)
+void takeTextCondition(bool on, const QString &text, bool exact, TTextFilter &filter, bool except = false)
 {
-    const int index = CheckedSwitchIndex(menu, group);
-    if (index == 0)
-        value = 2;
-    else if (index == 1)
-        value = 0;
-    else if (index == 2)
-        value = 1;
-}
-
-void takeText(const IFilterMenu &menu, const char *item, const QString &text, bool exact, TTextFilter &filter,
-              bool except = false)
-{
-    filter.Mode = !checked(menu, item) ? 2 : exact ? 0 : 1;
+    filter.Mode = !on ? 2 : exact ? 0 : 1;
     filter.Text = text;
     filter.Except = except;
 }
 
 } // namespace
 
-void FillOtborInfo(TOtborInfo &info, const IFilterMenu &menu, const TOtborValues &values)
+void FillOtborInfo(TOtborInfo &info, const TGlobalFilter &filter, const TOtborValues &values)
 {
-    info.ExpiryOn = checked(menu, "NSelSrokGodn");
+    info.ExpiryOn = filter.expiry;
     info.ExpiryFrom = values.ExpiryFrom;
     info.ExpiryTo = values.ExpiryTo;
 
-    info.DateOn = false;
-    for (const char *item : DateKindItems)
-        info.DateOn = info.DateOn || checked(menu, item);
+    info.DateOn = filter.dates;
     info.DateFrom = values.DateFrom;
     info.DateTo = values.DateTo;
 
-    takeSwitch(menu, AccountedGroup, info.UchetSwitch);
-    takeSwitch(menu, CurrencyGroup, info.RublSwitch);
-    takeSwitch(menu, ReturnedGroup, info.VozvrSwitch);
-    takeSwitch(menu, CashGroup, info.NalSwitch);
-    const int paid = CheckedSwitchIndex(menu, PaidGroup);
-    takeSwitch(menu, PaidGroup, info.OplatSwitch);
+    takeSwitchChoice(filter.accounted, info.UchetSwitch);
+    takeSwitchChoice(filter.currency, info.RublSwitch);
+    takeSwitchChoice(filter.returned, info.VozvrSwitch);
+    takeSwitchChoice(filter.cash, info.NalSwitch);
+    const int paid = int(filter.paid);
     if (paid >= 3)
         info.OplatSwitch = quint8(paid); // 3, 4, 5 in the group's order
+    else
+        takeSwitchChoice(TSwitchChoice(paid), info.OplatSwitch);
     if (paid >= 0)
         info.OplatMode = paid;
 
-    takeText(menu, "N38", values.OrgCode, values.OrgExact, info.OrgFilter);
+    takeTextCondition(filter.organization, values.OrgCode, values.OrgExact, info.OrgFilter);
     // The except flag travels too: without it a procedure would filter for
     // the very contract or operation kind the user excluded.
-    takeText(menu, "N39", values.Contract, values.ContractExact, info.ContractFilter, values.ContractExcept);
-    takeText(menu, "Nvidoper", values.OpKind, values.OpKindExact, info.OpKindFilter, values.OpKindExcept);
-    takeText(menu, "N41", values.InfoSource, values.InfoSourceExact, info.InfoFilter);
-    takeText(menu, "N43", values.Article, values.ArticleExact, info.GoodsFilter);
-    takeText(menu, "NSelPartia", values.Lot, values.LotExact, info.LotFilter);
+    takeTextCondition(filter.contract, values.Contract, values.ContractExact, info.ContractFilter,
+                      values.ContractExcept);
+    takeTextCondition(filter.opKind, values.OpKind, values.OpKindExact, info.OpKindFilter, values.OpKindExcept);
+    takeTextCondition(filter.infoSource, values.InfoSource, values.InfoSourceExact, info.InfoFilter);
+    takeTextCondition(filter.article, values.Article, values.ArticleExact, info.GoodsFilter);
+    takeTextCondition(filter.lot, values.Lot, values.LotExact, info.LotFilter);
 
     info.SumFrom = values.SumFrom;
     info.SumTo = values.SumTo;
-    info.SumOn = checked(menu, "N40");
+    info.SumOn = filter.sum;
+}
+
+void FillOtborInfo(TOtborInfo &info, const IFilterMenu &menu, const TOtborValues &values)
+{
+    FillOtborInfo(info, ReadGlobalFilter(menu), values);
 }
 
 // ---- procedure parameters -------------------------------------------------------
@@ -178,7 +173,13 @@ void setRange(TProcParams &params, const char *from, const char *to, TParamType 
 void ApplyOtborParams(TOtborInfo &info, const IFilterMenu &menu, const TOtborValues &values,
                       const QString &warehouseIds, TProcParams &params)
 {
-    FillOtborInfo(info, menu, values);
+    ApplyOtborParams(info, ReadGlobalFilter(menu), values, warehouseIds, params);
+}
+
+void ApplyOtborParams(TOtborInfo &info, const TGlobalFilter &filter, const TOtborValues &values,
+                      const QString &warehouseIds, TProcParams &params)
+{
+    FillOtborInfo(info, filter, values);
     SetTriStateParam(params, QStringLiteral("@UCHET"), info.UchetSwitch);
     SetTriStateParam(params, QStringLiteral("@RUBL"), info.RublSwitch);
     SetTriStateParam(params, QStringLiteral("@OPLAT"), info.OplatSwitch);

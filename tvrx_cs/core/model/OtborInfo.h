@@ -2,8 +2,8 @@
 // The snapshot of the global filter handed to stored procedures.
 //
 // FillOtborInfo copies the switches, six text conditions, the sum, the
-// document dates and the expiry dates out of the filter menu and the values
-// into plain fields; ApplyOtborParams gives them to the procedure's declared
+// document dates and the expiry dates out of the filter (GlobalFilterValue.h,
+// or the filter menu it is read from) and the values into plain fields; ApplyOtborParams gives them to the procedure's declared
 // parameters "@UCHET" .. "@SID_SCLAD" (those the procedure lacks are skipped):
 // 1 for only accounted, only roubles, only paid, only returned or only cash,
 // 0 for the opposite, NULL for both; for each text condition 0 (off), 1
@@ -31,6 +31,7 @@ class DataSet;
 namespace tvrx {
 
 class IFilterMenu;
+struct TGlobalFilter;
 struct TOtborValues;
 
 struct TTextFilter {
@@ -68,10 +69,8 @@ public:
 // The snapshot of the current session (TvrxSession.h).
 TOtborInfo &MainOtborInfo();
 
-// The date items whose check puts the document dates on, for the snapshot.
-extern const char *const DateKindItems[20];
-extern const int DateKindItemCount;
-
+void FillOtborInfo(TOtborInfo &info, const TGlobalFilter &filter, const TOtborValues &values);
+// The same with the value read from Menu (ReadGlobalFilter).
 void FillOtborInfo(TOtborInfo &info, const IFilterMenu &menu, const TOtborValues &values);
 
 // ---- procedure parameters -------------------------------------------------------
@@ -118,6 +117,8 @@ void SetTextFilterParams(TProcParams &params, const QString &textName, const QSt
 
 // Refills Info, then sets the parameters. WarehouseIds: the chosen ids
 // joined by ",".
+void ApplyOtborParams(TOtborInfo &info, const TGlobalFilter &filter, const TOtborValues &values,
+                      const QString &warehouseIds, TProcParams &params);
 void ApplyOtborParams(TOtborInfo &info, const IFilterMenu &menu, const TOtborValues &values,
                       const QString &warehouseIds, TProcParams &params);
 

@@ -10,6 +10,7 @@
 #include "tvrx_cs/core/model/FilterCaption.h"
 #include "tvrx_cs/core/model/FilterMenu.h"
 #include "tvrx_cs/core/model/GlobalFilter.h"
+#include "tvrx_cs/core/model/GlobalFilterValue.h"
 #include "client/MarelIni.h"
 #include "clientui/MessageDlg.h"
 #include "tvrx_cs/core/model/OtborInfo.h"
@@ -181,6 +182,75 @@ INSTANTIATE_TEST_SUITE_P(
                   [](TFilterMenuState &m, TOtborValues &) { m.SetChecked(QStringLiteral("N67"), true); },
                   TParamType::Integer, TParamType::DateTime, {{"@DATE_ST", QStringLiteral("untouched")}}}),
     [](const auto &info) { return std::string(info.param.name); });
+
+struct ReadFilterCase {
+    const char *name;
+    bool fresh; // the menu of a new installation, else one with nothing checked
+    std::vector<const char *> clicked; // switch items clicked
+    std::vector<const char *> checked; // condition items checked
+    TGlobalFilter expected;
+};
+
+class ReadGlobalFilterCases : public ::testing::TestWithParam<ReadFilterCase> {};
+
+TEST_P(ReadGlobalFilterCases, TakesTheValueFromTheMenu)
+{
+    const ReadFilterCase &c = GetParam();
+    TFilterMenuState menu = c.fresh ? freshMenu() : TFilterMenuState();
+    for (const char *item : c.clicked)
+        choose(menu, item);
+    for (const char *item : c.checked)
+        menu.SetChecked(QString::fromLatin1(item), true);
+    const TGlobalFilter got = ReadGlobalFilter(menu);
+    EXPECT_TRUE(got == c.expected);
+    EXPECT_EQ(int(got.paid), int(c.expected.paid));
+    EXPECT_EQ(int(got.accounted), int(c.expected.accounted));
+    EXPECT_EQ(got.dates, c.expected.dates);
+}
+
+constexpr TSwitchChoice kNone = TSwitchChoice::None;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadGlobalFilterCases,
+    ::testing::Values(
+        ReadFilterCase{"NewInstallation", true, {}, {}, TGlobalFilter{}},
+        ReadFilterCase{"NothingChecked", false, {}, {},
+                       TGlobalFilter{.paid = TPaidChoice::None, .returned = kNone, .marked = kNone,
+                                     .accounted = kNone, .cash = kNone, .currency = kNone}},
+        ReadFilterCase{"OneSideOfEachSwitch", true, {"N81", "N84", "NOtm", "N86", "N89", "N93"}, {},
+                       TGlobalFilter{.paid = TPaidChoice::Unpaid, .returned = TSwitchChoice::Not,
+                                     .marked = TSwitchChoice::Only, .accounted = TSwitchChoice::Only,
+                                     .cash = TSwitchChoice::Only, .currency = TSwitchChoice::Not}},
+        ReadFilterCase{"FinerPaidItem", true, {"nFullNeopl"}, {}, TGlobalFilter{.paid = TPaidChoice::FullyUnpaid}},
+        ReadFilterCase{"EveryCondition", true, {},
+                       {"N38", "N39", "Nvidoper", "N41", "N43", "NSelPartia", "N40", "NSelSrokGodn"},
+                       TGlobalFilter{.organization = true, .contract = true, .opKind = true, .infoSource = true,
+                                     .article = true, .lot = true, .sum = true, .expiry = true}},
+        ReadFilterCase{"AMonthPutsTheDatesOn", true, {}, {"N73"}, TGlobalFilter{.dates = true}},
+        ReadFilterCase{"TheDateOffItemAloneDoesNot", true, {}, {"N66"}, TGlobalFilter{}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// The procedures' parameters come from a value as well as from a menu.
+TEST(FilterSnapshot, ParamsFromAValueWithoutAMenu)
+{
+    const TGlobalFilter filter{.paid = TPaidChoice::PartlyPaid, .accounted = TSwitchChoice::Not, .contract = true,
+                               .dates = true};
+    TOtborValues values = sampleValues();
+    values.ContractExcept = true;
+    TOtborInfo info;
+    TProcParams params = allParams(TParamType::Integer);
+    ApplyOtborParams(info, filter, values, QStringLiteral("5"), params);
+    EXPECT_TRUE(params.Value(QStringLiteral("@OPLAT")).isNull());
+    EXPECT_EQ(params.Value(QStringLiteral("@OPLAT_MODE")), 3);
+    EXPECT_EQ(params.Value(QStringLiteral("@UCHET")), 0);
+    EXPECT_TRUE(params.Value(QStringLiteral("@RUBL")).isNull());
+    EXPECT_EQ(params.Value(QStringLiteral("@KNTR_STR")), QStringLiteral("К-7"));
+    EXPECT_EQ(params.Value(QStringLiteral("@KNTR_NOT")), true);
+    EXPECT_EQ(params.Value(QStringLiteral("@ORG_PARM")), 0);
+    EXPECT_EQ(params.Value(QStringLiteral("@DATE_ST")), kFrom);
+    EXPECT_TRUE(params.Value(QStringLiteral("@SUM_ST")).isNull());
+    EXPECT_EQ(params.Value(QStringLiteral("@SID_SCLAD")), QStringLiteral("5"));
+}
 
 TEST(FilterSnapshot, KeepsASwitchWhenNoItemOfItsGroupIsChecked)
 {

@@ -4,7 +4,8 @@
 
 #include "client/ProgramSettings.h"
 #include "client/SaveConfig.h"
-#include "tvrx_cs/core/model/FilterMenu.h"
+#include "tvrx_cs/core/model/GlobalFilterValue.h"
+#include "tvrx_cs/core/model/OtborInfo.h"
 #include "tvrx_cs/core/model/TvrxSession.h"
 #include "client/RightsModel.h"
 
@@ -40,15 +41,14 @@ protected:
     // organisation and contract conditions on.
     static TProcParams filterParams(TTvrxSession &session)
     {
-        TFilterMenuState menu;
-        menu.SetChecked(QStringLiteral("N38"), true);
-        menu.SetChecked(QStringLiteral("N39"), true);
+        const TGlobalFilter filter{.organization = true, .contract = true};
         TProcParams params{{QStringLiteral("@ORG_STR"), TParamType::String, {}},
                            {QStringLiteral("@ORG_PARM"), TParamType::SmallInt, {}},
                            {QStringLiteral("@KNTR_STR"), TParamType::String, {}},
                            {QStringLiteral("@KNTR_PARM"), TParamType::SmallInt, {}},
                            {QStringLiteral("@SID_SCLAD"), TParamType::String, {}}};
-        ApplyOtborParams(session.otborInfo, menu, session.otborValues, session.config().GetWarehouseIdList(), params);
+        ApplyOtborParams(session.otborInfo, filter, session.otborValues, session.config().GetWarehouseIdList(),
+                         params);
         return params;
     }
 };
