@@ -240,8 +240,7 @@ void TOrgPlat::Save()
                    != QMessageBox::Ok)
             return;
         QVariantMap row = values();
-        if (const QString refused = CheckPayerNames(row, StartupSteps().IsFunctionAllowed(QStringLiteral("SaveOrgNoFields")));
-            !refused.isEmpty()) {
+        if (const QString refused = CheckPayerSave(db, row, m_options); !refused.isEmpty()) {
             ShowInfo(refused);
             return;
         }
@@ -280,8 +279,9 @@ void TOrgPlat::ChooseRowBank()
     m_modified = true;
 }
 
-bool OpenOrgPlat(TOrgPlatOpening how, const QVariantMap &partner, qint64 &recno, QWidget *parent)
+bool OpenOrgPlat(TOrgPlatOpening how, const QVariantMap &partner, qint64 &recno, QWidget *parent, TPayerSaveOptions options)
 {
+    options.saveNoFields = options.saveNoFields || StartupSteps().IsFunctionAllowed(QStringLiteral("SaveOrgNoFields"));
     const QString code = partner.value(QStringLiteral("N_USER")).toString().trimmed();
     if (code.isEmpty())
         return false;
@@ -316,6 +316,7 @@ bool OpenOrgPlat(TOrgPlatOpening how, const QVariantMap &partner, qint64 &recno,
     TOrgPlat dialog(partner, row, key, how == TOrgPlatOpening::View, parent);
     const char *prefixes[] = {"Ввод новых", "Коррекция ", "Просмотр", "Ввод новых", "Ввод новых"};
     dialog.setWindowTitle(QString::fromUtf8(prefixes[int(how)]) + dialog.windowTitle());
+    dialog.setSaveOptions(options);
     dialog.setLists(orgPlatBookValues(QStringLiteral("GOROD")), orgPlatBookValues(QStringLiteral("_KONTRCT")));
     if (ExecModal(dialog) != QDialog::Accepted || how == TOrgPlatOpening::View)
         return false;
