@@ -243,13 +243,7 @@ void TOrgPlat::Save()
                    != QMessageBox::Ok)
             return;
         QVariantMap row = values();
-        row.insert(QStringLiteral("N_USER"), m_partner.value(QStringLiteral("N_USER")));
-        // The checks of the payer panel, whoever writes the row.
-        const TSaveConfig organization = TSaveConfig::Create(DestWorkstation, QStringLiteral("Organization"));
-        const TPayerSaveOptions options{organization.ReadBool(QStringLiteral("INN_UNIC"), false),
-                                        organization.ReadBool(QStringLiteral("PHONE_UNIC"), false),
-                                        StartupSteps().IsFunctionAllowed(QStringLiteral("SaveOrgNoFields"))};
-        if (const QString refused = CheckPayerSave(db, row, options); !refused.isEmpty()) {
+        if (const QString refused = CheckPayerSave(db, row, m_options); !refused.isEmpty()) {
             QApplication::beep();
             ShowInfo(refused);
             return;
@@ -289,8 +283,9 @@ void TOrgPlat::ChooseRowBank()
     m_modified = true;
 }
 
-bool OpenOrgPlat(TOrgPlatOpening how, const QVariantMap &partner, qint64 &recno, QWidget *parent)
+bool OpenOrgPlat(TOrgPlatOpening how, const QVariantMap &partner, qint64 &recno, QWidget *parent, TPayerSaveOptions options)
 {
+    options.saveNoFields = options.saveNoFields || StartupSteps().IsFunctionAllowed(QStringLiteral("SaveOrgNoFields"));
     const QString code = partner.value(QStringLiteral("N_USER")).toString().trimmed();
     if (code.isEmpty())
         return false;
@@ -326,6 +321,7 @@ bool OpenOrgPlat(TOrgPlatOpening how, const QVariantMap &partner, qint64 &recno,
     TOrgPlat dialog(partner, row, key, how == TOrgPlatOpening::View, parent);
     const char *prefixes[] = {"Ввод новых", "Коррекция ", "Просмотр", "Ввод новых", "Ввод новых"};
     dialog.setWindowTitle(QString::fromUtf8(prefixes[int(how)]) + dialog.windowTitle());
+    dialog.setSaveOptions(options);
     dialog.setLists(orgPlatBookValues(QStringLiteral("GOROD")), orgPlatBookValues(QStringLiteral("_KONTRCT")));
     if (ExecModal(dialog) != QDialog::Accepted || how == TOrgPlatOpening::View)
         return false;

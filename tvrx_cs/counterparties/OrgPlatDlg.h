@@ -2,6 +2,8 @@
 // TOrgPlat " дополнительных реквизитов организации": one payer row or
 // delivery point of a counterparty, added, corrected or viewed.
 
+#include "tvrx_cs/counterparties/model/PayerPanel.h"
+
 #include <QDialog>
 #include <QHash>
 #include <QVariantMap>
@@ -29,6 +31,9 @@ public:
     // row to start from; Recno: its key, 0 for a new row.
     TOrgPlat(const QVariantMap &partner, const QVariantMap &row, qint64 recno, bool viewOnly, QWidget *parent = nullptr);
 
+    // The checks of the register's options (INN_UNIC, PHONE_UNIC, SaveOrgNoFields).
+    void setSaveOptions(const TPayerSaveOptions &options) { m_options = options; }
+
     void setLists(const QStringList &towns, const QStringList &contracts);
     // Labels of the columns as the register names them.
     void setColumnLabels(const QHash<QString, QString> &labels);
@@ -54,6 +59,7 @@ private:
     void setText(const QString &column, const QString &text);
     QString text(const QString &column) const;
 
+    TPayerSaveOptions m_options;
     QVariantMap m_partner;
     QVariantMap m_row;
     qint64 m_recno;
@@ -73,6 +79,7 @@ private:
 // Opens the dialog the register's way How for the counterparty Partner
 // (its row of _PARTNER) and, for corrections, views and row copies, the
 // payer row Recno. True when a row was saved; Recno then holds its key.
-bool OpenOrgPlat(TOrgPlatOpening how, const QVariantMap &partner, qint64 &recno, QWidget *parent = nullptr);
+bool OpenOrgPlat(TOrgPlatOpening how, const QVariantMap &partner, qint64 &recno, QWidget *parent = nullptr,
+                 TPayerSaveOptions options = {});
 
 } // namespace tvrx

@@ -21,8 +21,8 @@
 #include "tvrx_cs/shell/StartupSteps.h"
 #include "tvrx_cs/shell/WindowFactory.h"
 
-#include "server/partners/PartnerChecks.h"
 #include "server/partners/Classifier.h"
+#include "server/partners/PartnerChecks.h"
 #include "server/partners/PartnerProcedures.h"
 
 #include "platform/base/Errors.h"
@@ -37,11 +37,11 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDrag>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QSplitter>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>

@@ -1,5 +1,6 @@
 #include "tvrx_cs/counterparties/OrganizPayers.h"
 
+#include "tvrx_cs/counterparties/EditAdr.h"
 #include "tvrx_cs/counterparties/OrgPlatDlg.h"
 #include "tvrx_cs/counterparties/Organiz.h"
 #include "tvrx_cs/counterparties/model/PartnerChooser.h"
@@ -15,6 +16,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QStyle>
+#include <QMenu>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -58,6 +60,17 @@ TOrganizPayers::TOrganizPayers(TOrganization &owner, QWidget *parent) : QGroupBo
     m_grid->setObjectName(QStringLiteral("DBGridPl"));
     m_grid->setDataSet(&m_payers);
     m_grid->installEventFilter(this);
+    m_grid->addContextMenuHook([this](mrl::ui::DataGrid &, QMenu &menu) {
+        const bool rows = m_payers.isActive() && !m_payers.isEmpty() && m_payers.state() == mrl::data::DataSetState::Browse;
+        menu.addSeparator();
+        menu.addAction(QStringLiteral("Новые доп.реквизиты"), this, [this] { OpenPayerDialog(int(TOrgPlatOpening::New)); })
+            ->setEnabled(!m_code.isEmpty());
+        menu.addAction(QStringLiteral("Коррекция доп.реквизитов"), this, [this] { OpenPayerDialog(int(TOrgPlatOpening::Correct)); })
+            ->setEnabled(rows);
+        menu.addAction(QStringLiteral("Просмотр доп.реквизитов"), this, [this] { OpenPayerDialog(int(TOrgPlatOpening::View)); })
+            ->setEnabled(rows);
+        menu.addAction(QStringLiteral("Адрес"), this, [this] { EditPayerAddressLine(); })->setEnabled(rows);
+    });
     layout->addWidget(m_grid, 1);
     connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] {
         PartnerChooserContext().payerChosen = true;
@@ -194,6 +207,34 @@ void TOrganizPayers::DeletePayer()
     } catch (const mrl::Error &e) {
         ShowError(e.message());
     }
+}
+
+void TOrganizPayers::OpenPayerDialog(int how)
+{
+    const QVariantMap partner = m_owner.currentRow();
+    if (partner.isEmpty() || m_payers.state() != mrl::data::DataSetState::Browse)
+        return;
+    qint64 recno = how == int(TOrgPlatOpening::New) || m_payers.isEmpty()
+                       ? 0
+                       : m_payers.fieldByName(QStringLiteral("RECNO_PARTPLAT")).value().toLongLong();
+    if (!OpenOrgPlat(TOrgPlatOpening(how), partner, recno, this, m_options))
+        return;
+    Reload(QString());
+    Reload(partner.value(QStringLiteral("N_USER")).toString());
+    m_payers.locate(QStringLiteral("RECNO_PARTPLAT"), recno);
+}
+
+void TOrganizPayers::EditPayerAddressLine()
+{
+    if (!m_payers.isActive() || m_payers.isEmpty() || m_payers.state() != mrl::data::DataSetState::Browse)
+        return;
+    const qint64 recno = m_payers.fieldByName(QStringLiteral("RECNO_PARTPLAT")).value().toLongLong();
+    if (!EditPayerAddress(recno, this, m_owner.listDatabase()))
+        return;
+    const QString code = m_code;
+    Reload(QString());
+    Reload(code);
+    m_payers.locate(QStringLiteral("RECNO_PARTPLAT"), recno);
 }
 
 } // namespace tvrx

@@ -33,6 +33,10 @@ public:
     // Writes the row being edited: false when a check or the database refused
     // (the message was shown and the row stays in editing).
     bool SavePayer();
+    // The row in the dialog TOrgPlat ("Новые доп.реквизиты", "Коррекция
+    // доп.реквизитов", "Просмотр доп.реквизитов"), and the row's "Адрес".
+    void OpenPayerDialog(int how);
+    void EditPayerAddressLine();
     QVariantMap currentPayer() const;
 
     mrl::data::SqlDataSet &payers() { return m_payers; }

@@ -7,6 +7,7 @@
 #include "tvrx_cs/counterparties/OrgPlatDlg.h"
 #include "tvrx_cs/counterparties/Organiz.h"
 #include "tvrx_cs/counterparties/OrganizEdit.h"
+#include "tvrx_cs/counterparties/OrganizPayers.h"
 #include "tvrx_cs/counterparties/SelectMini.h"
 #include "tvrx_cs/counterparties/model/OrgPlat.h"
 #include "tvrx_cs/counterparties/model/PartnerChooser.h"
@@ -349,6 +350,36 @@ TEST_P(CounterpartyDialogsTest, PayerDialogSavesViewsAndTakesABank)
     ASSERT_TRUE(OpenOrgPlat(TOrgPlatOpening::Correct, partner, recno));
     EXPECT_EQ(db().scalar("SELECT BANK_USER FROM _PARTNER_PL WHERE RECNO_PARTPLAT = :r", {{"r", recno}}).toString(),
               QStringLiteral("Северо-Западный банк"));
+}
+
+TEST_P(CounterpartyDialogsTest, ThePayerPanelOpensTheDialogAndShowsTheSavedRow)
+{
+    TOrganization reg(db());
+    reg.show();
+    ASSERT_TRUE(reg.LocateCode(QStringLiteral("БЕТА")));
+    ASSERT_NE(reg.payers(), nullptr);
+    reg.payers()->Reload(QStringLiteral("БЕТА"));
+    onDialog["OrgPlat"] = [](QDialog &d) {
+        auto &dlg = static_cast<TOrgPlat &>(d);
+        static_cast<QLineEdit *>(dlg.editor("N_USERPLAT"))->setText(QStringLiteral("Склад на Литейном"));
+        static_cast<QLineEdit *>(dlg.editor("NAMEP_USER"))->setText(QStringLiteral("ООО Бета"));
+        dlg.Save();
+        return d.result();
+    };
+    reg.payers()->OpenPayerDialog(int(TOrgPlatOpening::New));
+    mrl::data::SqlDataSet &rows = reg.payers()->payers();
+    ASSERT_EQ(rows.rowCount(), 1);
+    EXPECT_EQ(rows.fieldByName(QStringLiteral("N_USERPLAT")).asString(), QStringLiteral("Склад на Литейном"));
+    EXPECT_TRUE(rows.fieldByName(QStringLiteral("UNIC_CODE")).asString().trimmed().endsWith(QStringLiteral("БЕТА")));
+    // The row's address goes into its legal address.
+    onDialog["EditAddrForm"] = [](QDialog &d) {
+        auto &form = static_cast<TEditAddrForm &>(d);
+        form.findChild<QLineEdit *>(QStringLiteral("EdHouse"))->setText(QStringLiteral("12"));
+        form.findChild<QPushButton *>(QStringLiteral("BtnOk"))->click();
+        return d.result();
+    };
+    reg.payers()->EditPayerAddressLine();
+    EXPECT_EQ(reg.payers()->payers().fieldByName(QStringLiteral("UR_ADRESS")).asString(), QStringLiteral("д.12"));
 }
 
 TEST_P(CounterpartyDialogsTest, PayerDialogCompactLayoutShowsOnlyTheGivenColumns)
