@@ -7,6 +7,7 @@
 #include "tvrx_cs/counterparties/EditGroups.h"
 #include "tvrx_cs/counterparties/Organiz.h"
 #include "tvrx_cs/counterparties/SelOrganDlg.h"
+#include "tvrx_cs/counterparties/SkidkiS.h"
 #include "tvrx_cs/shell/ClientProgram.h"
 
 int main(int argc, char **argv)
@@ -19,5 +20,6 @@ int main(int argc, char **argv)
         tvrx::RegisterCounterpartyRegister();
         tvrx::RegisterCounterpartyFilterDialog();
         tvrx::RegisterCounterpartyGroupFilter();
+        tvrx::RegisterDiscountWindow();
     });
 }

@@ -2,7 +2,7 @@
 
 #include "tvrx_cs/core/DataModuleMain.h"
 #include "tvrx_cs/core/model/OtborValues.h"
-#include "tvrx_cs/shell/Form512.h"
+#include "tvrx_cs/shell/MainWindow.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
 #include "tvrx_cs/shell/WindowFactory.h"
 #include "clientui/MessageDlg.h"

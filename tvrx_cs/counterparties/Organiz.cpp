@@ -537,7 +537,7 @@ void TOrganization::openEditForm(const QVariantMap &values, const QString &oldCo
             return;
         // The row is saved; the additional information and the group follow.
         try {
-            m_edit->SaveAdditional(m_returnTo);
+            m_edit->SaveAdditional(m_savedCode);
         } catch (const mrl::Error &e) {
             ShowError(e.message());
         } catch (const std::exception &) {
@@ -689,6 +689,7 @@ bool TOrganization::SavePartner(QVariantMap values, const QString &oldCode)
         MessageDlg(e.message(), TMsgKind::Warning, QMessageBox::Ok);
         return false;
     }
+    m_savedCode = code;
     ShowInfo(QStringLiteral("Организация сохранена"));
     NotifyDataChanged(kChangeCounterparties, {}, 0, 0, 0, 0);
     m_returnTo = code;

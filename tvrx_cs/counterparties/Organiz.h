@@ -100,6 +100,7 @@ public:
     void PrintList();
     void EditCriteria();
     void CopyCardToPayers();
+    void OpenDiscounts();
     TMailParams &mailParams() { return m_mail; }
 
     mrl::data::SqlDataSet &list() { return m_list; }
@@ -143,6 +144,7 @@ private:
     int m_tab = -1;
     bool m_filling = false;
     QString m_returnTo;
+    QString m_savedCode; // the code SavePartner wrote last
     mrl::ui::DataGrid *m_grid = nullptr;
     QTabBar *m_tabs = nullptr;
     QLabel *m_count = nullptr;

@@ -5,6 +5,7 @@
 #include "tvrx_cs/counterparties/Organiz.h"
 #include "tvrx_cs/counterparties/OrganizEdit.h"
 #include "tvrx_cs/counterparties/model/PartnerChooser.h"
+#include "tvrx_cs/core/model/TvrxSession.h"
 #include "clientui/MessageDlg.h"
 #include "client/ChangeRecord.h"
 #include "tvrx_cs/shell/PendingChanges.h"
@@ -53,15 +54,12 @@ protected:
         SetBroadcastChangeHandler([this](quint8 kind, const QList<int> &ids, qint16, double, double, quint32) {
             broadcasts << QStringLiteral("%1/%2").arg(kind).arg(ids.size());
         });
-        PartnerChooserContext() = {};
     }
     void TearDown() override
     {
         SetBroadcastChangeHandler({});
         SetModalRunner({});
         SetMessageResponder({});
-        SetStartupSteps(nullptr);
-        PartnerChooserContext() = {};
         CompanyDbTest::TearDown();
     }
     QStringList listed(TOrganization &form)
@@ -75,6 +73,8 @@ protected:
         return codes;
     }
 
+    TTvrxSession session;
+    TTvrxSessionScope currentSession{session};
     QStringList messages;
     QStringList broadcasts;
     QMessageBox::StandardButton answer = QMessageBox::Ok;
