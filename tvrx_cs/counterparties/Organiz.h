@@ -104,6 +104,7 @@ public:
     void PrintList();
     void EditCriteria();
     void CopyCardToPayers();
+    void OpenDiscounts();
     TMailParams &mailParams() { return m_mail; }
 
     mrl::data::SqlDataSet &list() { return m_list; }

@@ -7,6 +7,7 @@
 #include "tvrx_cs/counterparties/OrganizOtbor.h"
 #include "tvrx_cs/counterparties/OrgPlatDlg.h"
 #include "tvrx_cs/counterparties/OrganizPayers.h"
+#include "tvrx_cs/counterparties/SkidkiS.h"
 #include "tvrx_cs/counterparties/OrganizPeople.h"
 #include "tvrx_cs/counterparties/model/CrmLaunch.h"
 #include "tvrx_cs/shell/WindowFactory.h"
@@ -50,6 +51,7 @@ void TOrganization::buildRegisterCommands()
         {"NPrint", "Печать списка организаций", &TOrganization::PrintList, false},
         {"NOtbor", "Отбор организаций", &TOrganization::EditCriteria, false},
         {"NCopyCardPl", "Копировать карточку в доп. реквизиты ...", &TOrganization::CopyCardToPayers, false},
+        {"NDiscounts", "Скидки", &TOrganization::OpenDiscounts, false},
     };
     auto *mail = new QMenu(QStringLiteral("Почта"), this);
     for (const auto &c : commands) {
@@ -67,6 +69,7 @@ void TOrganization::buildRegisterCommands()
     command(QStringLiteral("NPrint"))->setShortcut(QKeySequence(Qt::Key_F5));
     command(QStringLiteral("NPrint"))->setEnabled(allowed(QStringLiteral("OrgPrintAll")));
     command(QStringLiteral("NOtbor"))->setShortcut(QKeySequence(Qt::Key_F6));
+    command(QStringLiteral("NDiscounts"))->setShortcut(QKeySequence(QStringLiteral("Ctrl+D")));
     command(QStringLiteral("NOtbor"))->setEnabled(allowed(QStringLiteral("Organiz_SetupOtbor")));
     connect(command(QStringLiteral("NManyMail")), &QAction::toggled, this, [this](bool on) { m_options.nmanymail = on; });
     connect(command(QStringLiteral("NSendNow")), &QAction::toggled, this, [this](bool on) { m_options.nSendNow = on; });
@@ -211,6 +214,16 @@ void TOrganization::EditCriteria()
         return;
     m_criteria = dialog.criteria();
     ReopenList(true);
+}
+
+void TOrganization::OpenDiscounts()
+{
+    if (!m_list.isActive() || m_list.isEmpty())
+        return;
+    const QString code = m_list.fieldByName(QStringLiteral("N_USER")).asString().trimmed();
+    // Refused once, the item stays off for this window.
+    if (!code.isEmpty() && !ShowOrgDiscounts(code))
+        command(QStringLiteral("NDiscounts"))->setEnabled(false);
 }
 
 void TOrganization::CopyCardToPayers()
