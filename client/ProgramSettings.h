@@ -186,7 +186,7 @@ struct TProgramSettings {
     bool confirmClosedPeriod = true;
 };
 
-// The run's settings.
+// The settings of the current session (ClientSession.h).
 TProgramSettings &ProgramSettings();
 
 // The names of the secondary date ranges of the filter.

@@ -184,8 +184,9 @@ private:
                 place(*detail);
             return;
         }
+        // Controls stay enabled: detail data sets follow their master only
+        // while they are.
         const int keep = rows->currentRow();
-        rows->disableControls();
         try {
             m_groupValues.fill(QVariant(), m_groups.size());
             bool firstRow = true;
@@ -209,7 +210,6 @@ private:
     {
         if (keep >= 0 && keep < rows.rowCount())
             rows.setCurrentRow(keep);
-        rows.enableControls();
     }
 
     void startGroups(mrl::data::DataSet &rows, bool firstRow)
@@ -254,7 +254,6 @@ private:
             if (!rows || !rows->isActive() || !band)
                 continue;
             const int keep = rows->currentRow();
-            rows->disableControls();
             try {
                 if (auto *header = qobject_cast<TQRBand *>(link->HeaderBand.data()))
                     place(*header);

@@ -14,7 +14,7 @@
 #include "clientui/GridPrint.h"
 #include "clientui/MessageDlg.h"
 #include "client/SaveConfig.h"
-#include "tvrx_cs/shell/Form512.h"
+#include "tvrx_cs/shell/MainWindow.h"
 #include "tvrx_cs/shell/MarelChild.h"
 
 #include <QAction>

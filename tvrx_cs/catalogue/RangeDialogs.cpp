@@ -8,7 +8,7 @@
 #include "tvrx_cs/core/DomainRoutines.h"
 #include "tvrx_cs/core/model/OtborValues.h"
 #include "tvrx_cs/shell/FilterCommands.h"
-#include "tvrx_cs/shell/Form512.h"
+#include "tvrx_cs/shell/MainWindow.h"
 #include "tvrx_cs/shell/WindowFactory.h"
 
 #include <QDateEdit>

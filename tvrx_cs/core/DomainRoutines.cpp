@@ -14,7 +14,7 @@
 #include "clientui/Routines.h"
 #include "client/SaveConfig.h"
 #include "client/SqlCondition.h"
-#include "tvrx_cs/core/SqlRoutines.h"
+#include "tvrx_cs/core/model/SqlQueries.h"
 
 #include <QCollator>
 #include <QComboBox>

@@ -4,7 +4,7 @@
 #include "tvrx_cs/core/model/OtborValues.h"
 #include "client/DBPool.h"
 #include "tvrx_cs/shell/FilterCommands.h"
-#include "tvrx_cs/shell/Form512.h"
+#include "tvrx_cs/shell/MainWindow.h"
 #include "tvrx_cs/shell/WindowFactory.h"
 
 #include <QButtonGroup>

@@ -5,10 +5,11 @@
 #include "server/ProcedureRegistry.h"
 #include "client/DBPool.h"
 #include "tvrx_cs/core/DataModuleMain.h"
+#include "tvrx_cs/core/model/TvrxSession.h"
 #include "clientui/Routines.h"
 #include "client/RunFormats.h"
 #include "tvrx_cs/shell/ConnectModule.h"
-#include "tvrx_cs/shell/Form512.h"
+#include "tvrx_cs/shell/MainWindow.h"
 #include "tvrx_cs/shell/model/GetTvrOstatok.h"
 #include "tvrx_cs/shell/SessionSteps.h"
 #include "tvrx_cs/shell/StartupModule.h"
@@ -30,6 +31,9 @@ int RunClientProgram(int &argc, char **argv, const QString &version,
                      const std::function<void()> &registerWindows)
 {
     QApplication app(argc, argv);
+    // The run's state: the windows and models of this run reach it.
+    TTvrxSession session;
+    TTvrxSessionScope currentSession(session);
     // Qt's own buttons and dialogs speak Russian as the rest of the program.
     QTranslator qtRussian;
     if (qtRussian.load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))

@@ -1,5 +1,7 @@
 #include "tvrx_cs/shell/FilterCommands.h"
 
+#include "client/ClientSession.h"
+
 #include "platform/db/Db.h"
 #include "client/ConfigType.h"
 #include "client/DBPool.h"
@@ -11,8 +13,8 @@
 #include "tvrx_cs/core/model/OtborValues.h"
 #include "clientui/Routines.h"
 #include "client/SaveConfig.h"
-#include "tvrx_cs/core/SqlRoutines.h"
-#include "tvrx_cs/shell/Form512.h"
+#include "tvrx_cs/core/model/SchemaInfo.h"
+#include "tvrx_cs/shell/MainWindow.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
 #include "tvrx_cs/shell/MarelChild.h"
 #include "tvrx_cs/shell/StartupSteps.h"
@@ -78,8 +80,7 @@ void TFormFilterMenu::UpdateButton(const QString &name)
 
 TFilterServices &FilterServices()
 {
-    static TFilterServices services;
-    return services;
+    return TClientSession::Current().Part<TFilterServices>();
 }
 
 IFilteredWindow::~IFilteredWindow() = default;

@@ -1,6 +1,6 @@
 #include "tvrx_cs/shell/FrmProp.h"
 
-#include "tvrx_cs/core/SqlRoutines.h"
+#include "tvrx_cs/core/model/FieldSetup.h"
 
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"

@@ -12,7 +12,7 @@
 #include "clientui/MessageDlg.h"
 #include "client/SaveConfig.h"
 #include "tvrx_cs/shell/FiscalCommands.h"
-#include "tvrx_cs/shell/Form512.h"
+#include "tvrx_cs/shell/MainWindow.h"
 #include "tvrx_cs/shell/MarelChild.h"
 #include "tvrx_cs/shell/ReportMenus.h"
 #include "tvrx_cs/shell/StartupSteps.h"

@@ -2,7 +2,7 @@
 
 #include "client/FontSettings.h"
 #include "client/SaveConfig.h"
-#include "tvrx_cs/shell/Form512.h"
+#include "tvrx_cs/shell/MainWindow.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -1,5 +1,7 @@
 #include "tvrx_cs/shell/MenuSetup.h"
 
+#include "client/ClientSession.h"
+
 #include "tvrx_cs/core/DomainRoutines.h"
 #include "tvrx_cs/core/model/OtborValues.h"
 
@@ -10,7 +12,7 @@
 #include "clientui/MessageDlg.h"
 #include "client/ProgramSettings.h"
 #include "client/SaveConfig.h"
-#include "tvrx_cs/shell/Form512.h"
+#include "tvrx_cs/shell/MainWindow.h"
 #include "client/MailSlot.h"
 #include "tvrx_cs/shell/MailSlotThread.h"
 #include "tvrx_cs/shell/MenuTree.h"
@@ -169,8 +171,7 @@ void restoreFilter(const TMenuTree &menus, TProgramSettings &settings, const QDa
 
 TMenuSetupServices &MenuSetupServices()
 {
-    static TMenuSetupServices services;
-    return services;
+    return TClientSession::Current().Part<TMenuSetupServices>();
 }
 
 // ---- the set-up ----------------------------------------------------------------------

@@ -8,7 +8,7 @@
 #include "client/LocalTables.h"
 #include "clientui/MessageDlg.h"
 #include "client/SaveConfig.h"
-#include "tvrx_cs/shell/Form512.h"
+#include "tvrx_cs/shell/MainWindow.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
 #include "tvrx_cs/shell/model/MainMenuDefinition.h"
 

@@ -1,4 +1,9 @@
-#include "tvrx_cs/core/SqlRoutines.h"
+#include "tvrx_cs/core/model/SqlQueries.h"
+#include "tvrx_cs/core/model/MenuFilterItems.h"
+#include "tvrx_cs/core/model/SchemaInfo.h"
+#include "tvrx_cs/core/model/FieldSetup.h"
+#include "tvrx_cs/core/model/LocalTableCopy.h"
+#include "tvrx_cs/core/model/TempTableGrouping.h"
 
 #include "client/DBPool.h"
 #include "client/SqlCondition.h"

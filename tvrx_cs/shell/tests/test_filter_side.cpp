@@ -51,7 +51,6 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        OtborValues() = TOtborValues();
         Config().warehouseIds = QStringList{QStringLiteral("1")};
         Config().warehouseNames = QStringList{QStringLiteral("Основной")};
         m_previous = SetMessageResponder([this](const TMessageRequest &r) {
@@ -65,7 +64,6 @@ protected:
     {
         form.reset();
         SetMessageResponder(m_previous);
-        OtborValues() = TOtborValues();
         ShellTest::TearDown();
     }
 

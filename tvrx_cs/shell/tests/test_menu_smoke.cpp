@@ -13,7 +13,7 @@
 #include "client/MarelIni.h"
 #include "clientui/MessageDlg.h"
 #include "tvrx_cs/shell/ConnectModule.h"
-#include "tvrx_cs/shell/Form512.h"
+#include "tvrx_cs/shell/MainWindow.h"
 #include "tvrx_cs/shell/LoginDialogs.h"
 #include "tvrx_cs/shell/SessionSteps.h"
 #include "tvrx_cs/shell/StartupModule.h"

@@ -6,7 +6,7 @@
 
 #include "clientui/MessageDlg.h"
 #include "tvrx_cs/shell/ClientProgram.h"
-#include "tvrx_cs/shell/Form512.h"
+#include "tvrx_cs/shell/MainWindow.h"
 #include "tvrx_cs/shell/LoginDialogs.h"
 #include "tvrx_cs/shell/WarehouseChoice.h"
 

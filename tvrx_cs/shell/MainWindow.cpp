@@ -1,4 +1,4 @@
-#include "tvrx_cs/shell/Form512.h"
+#include "tvrx_cs/shell/MainWindow.h"
 
 #include "platform/base/CommandLine.h"
 #include "platform/base/Errors.h"
@@ -8,16 +8,16 @@
 #include "clientui/Routines.h"
 #include "clientui/MessageDlg.h"
 #include "client/SaveConfig.h"
-#include "platform/db/SqlError.h"
 #include "client/AddInTypes.h"
 #include "tvrx_cs/shell/ConnectModule.h"
+#include "tvrx_cs/shell/ExceptionText.h"
 #include "tvrx_cs/shell/MailSlotThread.h"
 #include "tvrx_cs/shell/MarelChild.h"
 #include "tvrx_cs/shell/PendingChanges.h"
 #include "client/Plugins.h"
 #include "tvrx_cs/shell/WindowFactory.h"
 #include "tvrx_cs/shell/model/MenuNames.h"
-#include "tvrx_cs/shell/model/ProgramFlags.h"
+#include "tvrx_cs/core/model/ProgramFlags.h"
 #include "tvrx_cs/shell/StartupModule.h"
 #include "tvrx_cs/shell/StartupSteps.h"
 
@@ -25,22 +25,16 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
-#include <QFileInfo>
-#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QSet>
 #include <QSplitter>
 #include <QStatusBar>
-#include <QTabWidget>
-#include <QTableView>
 #include <QTimer>
-#include <QVBoxLayout>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -50,27 +44,8 @@ namespace tvrx {
 
 namespace {
 
-// Milliseconds between two runs of the permanent idle work.
-constexpr int kIdleIntervalMs = 100;
-
 TForm512 *g_mainForm = nullptr;
 bool g_commandGuard = false;
-
-// The text to show for an exception; none for the silent cancel.
-std::optional<QString> exceptionText(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const mrl::Abort &) {
-        return std::nullopt;
-    } catch (const mrl::Error &e) {
-        return e.message();
-    } catch (const std::exception &e) {
-        return QString::fromLocal8Bit(e.what());
-    } catch (...) {
-        return QStringLiteral("Непредвиденная ошибка");
-    }
-}
 
 } // namespace
 
@@ -162,31 +137,6 @@ void TForm512::buildForm()
         connect(windows, &QMenu::aboutToShow, this, &TForm512::fillWindowMenu);
     // The command guard and the mouse wheel are handled for the whole run.
     qApp->installEventFilter(this);
-}
-
-void TForm512::buildDebugWindow()
-{
-    m_debugBox = new QGroupBox(QStringLiteral("Окно сообщений"), m_splitter);
-    m_debugBox->setObjectName(QStringLiteral("GBDebug"));
-    auto *layout = new QVBoxLayout(m_debugBox);
-    m_debugPages = new QTabWidget(m_debugBox);
-    m_debugPages->setObjectName(QStringLiteral("PgCtrlDebug"));
-    m_memoDebug = new QPlainTextEdit;
-    m_memoDebug->setObjectName(QStringLiteral("MemoDebug"));
-    m_memoDebug->setReadOnly(true);
-    m_debugPages->addTab(m_memoDebug, QStringLiteral("Сообщения"));
-    auto *analysis = new QWidget;
-    auto *analysisLayout = new QVBoxLayout(analysis);
-    m_sqlText = new QPlainTextEdit(analysis);
-    m_sqlText->setObjectName(QStringLiteral("mSqlText"));
-    m_gridSql = new QTableView(analysis);
-    m_gridSql->setObjectName(QStringLiteral("GridSql"));
-    analysisLayout->addWidget(m_sqlText);
-    analysisLayout->addWidget(m_gridSql);
-    m_debugPages->addTab(analysis, QStringLiteral("Анализ"));
-    layout->addWidget(m_debugPages);
-    m_splitter->addWidget(m_debugBox);
-    m_debugBox->hide();
 }
 
 void TForm512::fillWindowMenu()
@@ -324,219 +274,6 @@ void TForm512::HandleException(const std::exception_ptr &error) noexcept
     }
 }
 
-// ---- start-up sequence ---------------------------------------------------------------
-
-namespace {
-
-QAction *requireItem(const TForm512 &form, const char *name)
-{
-    QAction *item = form.menuItem(QString::fromLatin1(name));
-    if (!item)
-        throw mrl::InternalError(QStringLiteral("Нет пункта меню %1").arg(QString::fromLatin1(name)));
-    return item;
-}
-
-} // namespace
-
-void TForm512::StartSession()
-{
-    if (m_startupRan)
-        return;
-    m_startupRan = true;
-    m_startTimer->stop();
-    runStartupSteps();
-}
-
-void TForm512::runStartupSteps()
-{
-    IStartupSteps &steps = StartupSteps();
-    m_debugMode = ReadMainIniBool(QStringLiteral("Server"), QStringLiteral("PROF"));
-
-    try {
-        if (!steps.OpenSession(*this)) {
-            steps.ShowError(QStringLiteral("Ошибка входа в склад "));
-            close();
-            return;
-        }
-        if (ReadMainIniBool(QStringLiteral("CLIENT"), QStringLiteral("KASSA")))
-            steps.ChooseDeskKassa(*this);
-
-        requireItem(*this, "NLog")->setVisible(m_debugMode);
-        requireItem(*this, "NDebug")->setVisible(m_debugMode);
-
-        readProgramFlags();
-
-        // Without a chosen warehouse the caption keeps the title and version.
-        const QString warehouses = Config().GetWarehouseNames();
-        if (!warehouses.trimmed().isEmpty())
-            setWindowTitle(warehouses);
-        m_statusBar->setVisible(Config().statusLine);
-
-        steps.ApplyDatabaseSettings(*this);
-        addDesktopClasses();
-
-        steps.LoadSettingsAndMenus(*this);
-        steps.ApplyInfoSourceLock(*this);
-        steps.ShowSpeedPanelAtStart(*this);
-        steps.ApplyInfoSourceLock(*this);
-        steps.UpdateFilterCaption(*this);
-        steps.RestoreDesktop(*this);
-        steps.InstallReportPreview(*this);
-
-        m_sessionStarted = true;
-
-        applyStartupVisibility();
-        attachMainMenu();
-        applyAddInMenus();
-        CollectHiddenMenuItems(m_hiddenItems);
-    } catch (...) {
-        // Shown once, here; the window closes, which ends the program.
-        if (const std::optional<QString> text = exceptionText(std::current_exception()))
-            steps.ShowMessage(*text);
-        close();
-        finishStartup();
-        return;
-    }
-
-    applyRightsAndDateItem();
-    finishStartup();
-}
-
-void TForm512::readProgramFlags()
-{
-    IStartupSteps &steps = StartupSteps();
-    TProgramFlags &flags = ProgramFlags();
-    if (steps.TableExists(QStringLiteral("scl_link")))
-        flags.additionalCosts = steps.ReadDbConfigBool(QStringLiteral("DOP_RASH"), QStringLiteral("DOP_RASH_NEW"), true);
-    if (steps.TableExists(QStringLiteral("scl_config"))) {
-        const QString section = QStringLiteral("ModifDateReest");
-        flags.modifyDateRegister = steps.ReadDbConfigBool(section, QStringLiteral("ModifDateReest"), flags.modifyDateRegister);
-        flags.modifyDateAdditional = steps.ReadDbConfigBool(section, QStringLiteral("ModifDateDop"), flags.modifyDateAdditional);
-    }
-}
-
-void TForm512::addDesktopClasses()
-{
-    const auto enabled = [this](const char *name) { return requireItem(*this, name)->isEnabled(); };
-    const auto anyEnabled = [&enabled](std::initializer_list<const char *> names) {
-        for (const char *name : names)
-            if (enabled(name))
-                return true;
-        return false;
-    };
-
-    if (enabled("N24"))
-        AddDesktopClass(QStringLiteral("TForm202"));
-    if (enabled("N1")) {
-        if (enabled("Nplat") && anyEnabled({"N20", "N21", "N97"}))
-            AddDesktopClass(QStringLiteral("TForm101"));
-        if (enabled("Nreestr") && anyEnabled({"N14", "N18", "N22", "N104"}))
-            AddDesktopClass(QStringLiteral("TForm100"));
-    }
-    if (enabled("N4") && StartupSteps().IsFunctionAllowed(QStringLiteral("N4"))) {
-        if (enabled("Nvvod") && anyEnabled({"N7", "N8", "N9", "N120"}))
-            AddDesktopClass(QStringLiteral("TForm201"));
-        if (enabled("N116") && anyEnabled({"N11", "N115", "N12", "N102"}))
-            AddDesktopClass(QStringLiteral("TForm203"));
-    }
-}
-
-void TForm512::applyStartupVisibility()
-{
-    IStartupSteps &steps = StartupSteps();
-
-    requireItem(*this, "NCalcFields")
-        ->setVisible(steps.ReadWorkstationBool(QStringLiteral("CalcDesigner"), QStringLiteral("visible"), false));
-    if (steps.ReadWorkstationBool(QStringLiteral("PB"), QStringLiteral("NeedDopMenu"), false)) {
-        QAction *pb1 = requireItem(*this, "pb1");
-        pb1->setVisible(true);
-        pb1->setStatusTip(steps.ReadWorkstationString(QStringLiteral("PB"), QStringLiteral("DopMenu"),
-                                                      QStringLiteral("W:\\test.ini")));
-        steps.BuildAdditionalMenu(*this, menu(QStringLiteral("pb1")));
-    }
-}
-
-void TForm512::applyAddInMenus()
-{
-    IStartupSteps &steps = StartupSteps();
-
-    for (const char *name : {"NVeronda_All", "NVrd_otch", "N151", "NTmpConstruct"})
-        requireItem(*this, name)->setVisible(false);
-    requireItem(*this, "NTmpConstruct")->setVisible(HasDocumentTemplates());
-
-    const bool scripts = QFileInfo(mrl::folders::programFolder() + QStringLiteral("scripts")).isDir();
-    for (const char *name : {"NaddIn", "NAddInSimple", "MClientBank"})
-        requireItem(*this, name)->setVisible(scripts);
-    if (scripts) {
-        steps.FillAddInMenu(*this, menu(QStringLiteral("NAddInSimple")), kSimpleAddInType);
-        QAction *clientBank = requireItem(*this, "MClientBank");
-        if (steps.AddInCount(kClientBankAddInType) == 0) {
-            clientBank->setVisible(false);
-        } else {
-            clientBank->setVisible(true);
-            steps.FillAddInMenu(*this, menu(QStringLiteral("MClientBank")), kClientBankAddInType);
-        }
-    }
-
-    requireItem(*this, "NRazm")->setVisible(false);
-    QAction *attributes = requireItem(*this, "NTovAttrib");
-    QAction *groups = requireItem(*this, "NGroup");
-    QAction *separator = requireItem(*this, "N131");
-    attributes->setVisible(steps.TableExists(QStringLiteral("ART_ATTRLIST")));
-    if (!groups->isVisible() && steps.TableExists(QStringLiteral("msc_grouptvr")))
-        groups->setVisible(true);
-    if (!separator->isVisible() && (attributes->isVisible() || groups->isVisible()))
-        separator->setVisible(true);
-}
-
-void TForm512::applyRightsAndDateItem()
-{
-    IStartupSteps &steps = StartupSteps();
-    // Each part on its own: a failure is shown and the next part still runs.
-    const auto guarded = [this](auto &&part) {
-        try {
-            part();
-        } catch (...) {
-            HandleException(std::current_exception());
-        }
-    };
-
-    guarded([&] { steps.ApplyMenuRights(*this, MainMenu1(), m_hiddenItems); });
-    guarded([&] { steps.ApplyInfoSourceLock(*this); });
-    guarded([&] { requireItem(*this, "SaveItem")->setEnabled(steps.IsFunctionAllowed(QStringLiteral("ExpExcel"))); });
-    guarded([&] {
-        const auto item = [this](const char *name) { return requireItem(*this, name); };
-        EnableIfAnyChecked(item("N66"),
-                           {item("N17"), item("N210"), item("N310"), item("N410"), item("N67"), item("N55"),
-                            item("N56"), item("N68"), item("N69"), item("N70"), item("N71"), item("N72"),
-                            item("N73"), item("N74"), item("N75"), item("N76"), item("N77"), item("N78")});
-    });
-}
-
-void TForm512::finishStartup()
-{
-    if (!m_idleTimer) {
-        m_idleTimer = new QTimer(this);
-        m_idleTimer->setInterval(kIdleIntervalMs);
-        connect(m_idleTimer, &QTimer::timeout, this, &TForm512::appIdle);
-        m_idleTimer->start();
-    }
-    try {
-        StartupSteps().RebuildMyReportsMenu(*this);
-    } catch (...) {
-        HandleException(std::current_exception());
-    }
-}
-
-void TForm512::appIdle()
-{
-    try {
-        AppIdle();
-    } catch (...) {
-        HandleException(std::current_exception());
-    }
-}
-
 // ---- window factory --------------------------------------------------------------------
 
 QList<TMarelChild *> TForm512::childWindows() const
@@ -669,77 +406,6 @@ void TForm512::UpdateSessionInfo()
             item->setVisible(m_debugMode);
 }
 
-// ---- message window -----------------------------------------------------------------------
-
-void TForm512::ShowDebugWindow(bool show)
-{
-    if (!m_debugMode)
-        return;
-    if (show) {
-        m_debugBox->show();
-        m_debugPages->setCurrentIndex(0);
-    } else {
-        m_debugBox->hide();
-        m_gridSql->setModel(nullptr);
-    }
-    if (QAction *item = menuItem(QStringLiteral("NLog")))
-        item->setChecked(show);
-}
-
-void TForm512::EndDebugMode()
-{
-    ShowDebugWindow(false);
-    m_debugMode = false;
-    for (const char *name : {"NLog", "NDebug"})
-        if (QAction *item = menuItem(QString::fromLatin1(name)))
-            item->setVisible(false);
-}
-
-QString TForm512::statusText() const
-{
-    return m_statusText->text();
-}
-
-bool TForm512::isDebugWindowVisible() const
-{
-    return !m_debugBox->isHidden();
-}
-
-void TForm512::LogDebug(const QString &text)
-{
-    const QAction *trace = menuItem(QStringLiteral("NDebug"));
-    if (!m_debugMode || !trace || !trace->isChecked())
-        return;
-    ShowDebugWindow(true);
-    m_memoDebug->appendPlainText(
-        QStringLiteral("%1\t%2").arg(QDateTime::currentDateTime().toString(QStringLiteral("dd HH:mm:ss")), text));
-}
-
-QString TForm512::debugLogText() const
-{
-    return m_memoDebug->toPlainText();
-}
-
-bool TForm512::AppException(const std::exception_ptr &error)
-{
-    if (!m_debugMode || !error)
-        return false;
-    QString message;
-    try {
-        std::rethrow_exception(error);
-    } catch (const mrl::db::SqlError &e) {
-        message = e.message();
-    } catch (const mrl::InternalError &e) {
-        message = e.message();
-    } catch (...) {
-        return false;
-    }
-    if (QAction *trace = menuItem(QStringLiteral("NDebug")))
-        trace->setChecked(true);
-    LogDebug(GetConnectionText() + QStringLiteral("\r\n") + message);
-    return true;
-}
-
 // ---- menus ------------------------------------------------------------------------------------
 
 bool TForm512::IsMenuItemUnder(const QAction *item, const QMenu *ancestor)
@@ -806,45 +472,6 @@ void TForm512::LoadPlugins()
 void TForm512::FreePlugins()
 {
     m_plugins.clear();
-}
-
-// ---- idle work ----------------------------------------------------------------------------------
-
-void TForm512::SetAutoExchange(bool on, int minutes)
-{
-    m_autoExchange = on;
-    m_exchangeMinutes = minutes;
-}
-
-void TForm512::BroadcastChange(quint8 kind, const QList<int> &ids, qint16 subKind, double lowDate, double highDate,
-                               quint32 flags)
-{
-    tvrx::BroadcastChange(*m_mailSlot, kind, ids, subKind, lowDate, highDate, flags);
-}
-
-void TForm512::RefreshChildWindows()
-{
-    for (TMarelChild *child : childWindows())
-        child->RefreshChanges();
-}
-
-void TForm512::AppIdle()
-{
-    m_poll->Poll();
-    StartupSteps().AppIdle(*this);
-    if (!m_autoExchange)
-        return;
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    if (now - m_exchangeStartTime <= qint64(m_exchangeMinutes) * 60000)
-        return;
-    try {
-        StartupSteps().RunOfflineCashExchange(*this);
-        m_exchangeStartTime = QDateTime::currentMSecsSinceEpoch();
-    } catch (...) {
-        // A failing exchange is not retried every idle moment.
-        m_autoExchange = false;
-        throw;
-    }
 }
 
 // ---- closing --------------------------------------------------------------------------------------

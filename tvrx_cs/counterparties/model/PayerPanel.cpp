@@ -1,0 +1,134 @@
+#include "tvrx_cs/counterparties/model/PayerPanel.h"
+
+#include "server/partners/PartnerChecks.h"
+#include "server/partners/PartnerProcedures.h"
+
+namespace tvrx {
+
+namespace {
+const QList<TPartnerColumn> kPayerPanelColumns = {
+    {"RECNO_PARTPLAT", "Номер", false},
+    {"N_USERPLAT", "Доп.имя плат.реквизитов", true},
+    {"NAMEP_USER", "Имя организации для платежей", true},
+    {"BANK_USER", "Банк", true},
+    {"SCT_B_USER", "Расчетный счет", true},
+    {"COD_B_USER", "БИК", true},
+    {"TOWNB_USER", "Город банка", true},
+    {"PST_B_USER", "ИНН", true},
+    {"SCT_2_USER", "Кор.счет", true},
+    {"OKONH_USER", "ОКВЭД", true},
+    {"OKPO_USER", "ОКПО", true},
+    {"N_USER", "", true},
+    {"UR_ADRESS", "Юр.адрес", true},
+    {"DOST_ADRESS", "Адрес доставки", true},
+    {"TELEFON", "Телефоны", true},
+    {"MAIL", "Электронная почта", true},
+    {"IND_DOSTAV", "Индекс доставки", true},
+    {"GOROD", "Город", true},
+    {"KONTRAKT", "Контракт", true},
+    {"DOP1", "Дополнительно 1", true},
+    {"DOP2", "Дополнительно 2", true},
+    {"DOP3", "Дополнительно 3", true},
+    {"UNIC_CODE", "Уникальный код", true},
+    {"KPP", "КПП", true},
+    {"REG_NUM", "Рег. номер", false},
+    {"KNTRS_USER", "Контрольная дата", false},
+};
+
+// Card column to payer column for "Копировать карточку в доп. реквизиты ...".
+const char *const kPayerFromCard[][2] = {
+    {"N_USER", "N_USER"},         {"NAMEP_USER", "NAMEP_USER"}, {"BANK_USER", "BANK_USER"},
+    {"SCT_B_USER", "SCT_B_USER"}, {"COD_B_USER", "COD_B_USER"}, {"TOWNB_USER", "TOWNB_USER"},
+    {"PST_B_USER", "PST_B_USER"}, {"SCT_2_USER", "SCT_2_USER"}, {"OKONH_USER", "OKONH_USER"},
+    {"OKPO_USER", "OKPO_USER"},   {"KPP", "KPP"},               {"ADRES_USER", "UR_ADRESS"},
+    {"DOST_ADRESS", "DOST_ADRESS"}, {"TEL1_USER", "TELEFON"},   {"EMAIL_USER", "MAIL"},
+    {"INDEX_USER", "IND_DOSTAV"}, {"REGIS_USER", "REG_NUM"},
+};
+} // namespace
+
+const QList<TPartnerColumn> &PayerPanelColumns()
+{
+    return kPayerPanelColumns;
+}
+
+QString PayerPanelSql(const QString &orderColumn)
+{
+    QStringList columns;
+    QString order = QStringLiteral("N_USERPLAT");
+    for (const TPartnerColumn &c : kPayerPanelColumns) {
+        columns << QLatin1String(c.name);
+        if (orderColumn.compare(QLatin1String(c.name), Qt::CaseInsensitive) == 0)
+            order = QLatin1String(c.name);
+    }
+    return QStringLiteral("SELECT %1 FROM _PARTNER_PL WHERE N_USER = :n_user ORDER BY %2, RECNO_PARTPLAT")
+        .arg(columns.join(QLatin1Char(',')), order);
+}
+
+QVariantMap CopyPayerValues(const QVariantMap &payer)
+{
+    QVariantMap values = payer;
+    values.remove(QStringLiteral("RECNO_PARTPLAT"));
+    values.remove(QStringLiteral("UNIC_CODE"));
+    if (values.value(QStringLiteral("KNTRS_USER")).isNull())
+        values.remove(QStringLiteral("KNTRS_USER"));
+    return values;
+}
+
+QVariantMap PayerValuesFromCard(const QVariantMap &card)
+{
+    QVariantMap values;
+    for (const auto &m : kPayerFromCard)
+        if (card.contains(QLatin1String(m[0])))
+            values.insert(QLatin1String(m[1]), card.value(QLatin1String(m[0])));
+    const QVariant control = card.value(QStringLiteral("KNTRS_USER"));
+    if (!control.isNull() && control.isValid())
+        values.insert(QStringLiteral("KNTRS_USER"), control);
+    return values;
+}
+
+TPayerUnicCode CheckPayerUnicCode(mrl::db::Database db, const QString &code, const QString &typed, bool inserting,
+                                  const QString &oldUnicCode)
+{
+    TPayerUnicCode answer;
+    answer.value = QString(typed).remove(QLatin1Char('"')).toUpper().trimmed();
+    if (answer.value.isEmpty())
+        return answer;
+    const int count = srv::CountPayerUnicCode(db, code, answer.value);
+    const bool taken = inserting ? count != 0
+                                 : count > 0 && answer.value.compare(oldUnicCode.trimmed(), Qt::CaseInsensitive) != 0;
+    if (taken)
+        answer.refusal = QStringLiteral("Такое значение поля <Уникальный код> уже есть.\n\rИзмените его.");
+    return answer;
+}
+
+QString CheckPayerSave(mrl::db::Database db, const QVariantMap &row, const TPayerSaveOptions &options)
+{
+    const QString code = row.value(QStringLiteral("N_USER")).toString();
+    const QString inn = row.value(QStringLiteral("PST_B_USER")).toString();
+    if (options.innUnique && !inn.trimmed().isEmpty()) {
+        const QString other = srv::FindOrgWithSameInn(db, inn, code);
+        if (!other.isEmpty())
+            return QStringLiteral("Такой ИНН-\"%1\" уже введён для организации \"%2\".").arg(inn, other);
+    }
+    const QString phone = row.value(QStringLiteral("TELEFON")).toString();
+    if (options.phoneUnique && !phone.trimmed().isEmpty()) {
+        const QString other = srv::FindOrgWithSamePhone(db, {phone}, code);
+        if (!other.isEmpty())
+            return QStringLiteral("Один из введенных телефонов уже используется в организации \"%1\".").arg(other);
+    }
+    if (options.saveNoFields)
+        return {};
+    if (row.value(QStringLiteral("NAMEP_USER")).toString().trimmed().isEmpty())
+        return QStringLiteral("Не введено имя для платежей, сохранение невозможно.");
+    if (row.value(QStringLiteral("N_USERPLAT")).toString().trimmed().isEmpty())
+        return QStringLiteral("Не введено дополнительное имя, сохранение невозможно.");
+    return {};
+}
+
+bool IsControlDateOverdue(const QVariant &value, const QDateTime &now)
+{
+    const QDateTime when = value.toDateTime();
+    return !value.isNull() && when.isValid() && when.date().year() != 0 && when < now;
+}
+
+} // namespace tvrx
