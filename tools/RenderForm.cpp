@@ -94,6 +94,8 @@ int main(int argc, char **argv)
             rows = std::make_unique<mrl::print::FormFixture>(renderReadFile(parser.value(data)));
             rows->bind(*doc);
         }
+        if (!parser.isSet(pdf) && !parser.isSet(png) && !parser.isSet(preview))
+            return 0;
         mrl::print::BandReport report(*doc);
         if (parser.isSet(now))
             report.setNow(QDateTime::fromString(parser.value(now), QStringLiteral("dd.MM.yyyy hh:mm")));

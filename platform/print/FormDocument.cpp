@@ -357,7 +357,8 @@ FormObject formRecordOf(const FormElement &e)
         if (formIsReference(ref.property)) {
             const auto *target = qobject_cast<FormElement *>(ref.property.read(ref.target).value<QObject *>());
             const QString name = target ? target->objectName() : QString();
-            if (name == was.toString())
+            // the stream's spelling stays while the reference is the same
+            if (name.compare(was.toString(), Qt::CaseInsensitive) == 0)
                 continue;
             if (target)
                 p.value = FormValue::ofIdent(name.toLatin1());

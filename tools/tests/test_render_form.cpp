@@ -122,3 +122,27 @@ TEST(RenderFormToolInput, BadTemplateIsAMessageAndNoFile)
 }
 
 } // namespace
+
+namespace {
+
+// The sample's two forms are the same template: converting either gives the other.
+TEST(RenderFormToolInput, SampleTemplateRptAndTxtAgree)
+{
+    QTemporaryDir dir;
+    const QString demo = BuildTreePath(QStringLiteral(MAREL_DEMO_REPORTS)) + QStringLiteral("/GOODS_BY_GROUP");
+    const QString txt = dir.filePath(QStringLiteral("GOODS_BY_GROUP.txt"));
+    const QString rpt = dir.filePath(QStringLiteral("GOODS_BY_GROUP.rpt"));
+    int code = -1;
+    renderFormRun(BuildTreePath(QStringLiteral(MAREL_RENDER_FORM)), {demo + QStringLiteral(".rpt"), QStringLiteral("--save"), txt}, &code);
+    ASSERT_EQ(code, 0);
+    renderFormRun(BuildTreePath(QStringLiteral(MAREL_RENDER_FORM)), {demo + QStringLiteral(".txt"), QStringLiteral("--save"), rpt}, &code);
+    ASSERT_EQ(code, 0);
+    const auto bytes = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    EXPECT_EQ(bytes(txt), bytes(demo + QStringLiteral(".txt")));
+    EXPECT_EQ(bytes(rpt), bytes(demo + QStringLiteral(".rpt")));
+}
+
+} // namespace

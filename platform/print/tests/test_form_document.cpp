@@ -112,6 +112,11 @@ TEST_F(FormDocumentTest, TemplatesWriteBackAsTheyWereRead)
                                                                       "end\r\n"));
     EXPECT_EQ(fromText(foreign)->save(true, "TIDESIGNFORM"), pr::formTextToResource(foreign));
 
+    // a reference spelt in another case than its element keeps its spelling
+    const QByteArray lower = "object TIDesignForm\n  object QuickReport1: TQuickReport\n    DataSource = source1\n"
+                             "  end\n  object Source1: TDataSource\n  end\nend\n";
+    EXPECT_EQ(fromText(lower)->save(false, {}), lower);
+
     // a binary template: byte for byte
     QByteArray current = oldClassesForm;
     const QByteArray binary = pr::formTextToResource(current.replace("TQRLabel", "TProgLabel")
