@@ -1,6 +1,6 @@
 #pragma once
 // The start of the window benchmarks: offscreen windows unless the caller
-// chose a platform, and the row count of --rows=N.
+// chose a platform, the row count of --rows=N and flags.
 
 #include <QByteArray>
 #include <QtGlobal>
@@ -26,6 +26,15 @@ inline int RowsArgument(int argc, char **argv, int fallback)
         if (std::strncmp(argv[i], "--rows=", 7) == 0)
             rows = std::max(1, std::atoi(argv[i] + 7));
     return rows;
+}
+
+// Whether Flag ("--system-heap") is among the arguments.
+inline bool FlagArgument(int argc, char **argv, const char *flag)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], flag) == 0)
+            return true;
+    return false;
 }
 
 } // namespace bench

@@ -11,11 +11,13 @@
 //   Look-up: a typed code located in the open list (without regard to case),
 //            against the bare query of that row by its code.
 //
-// The aim for each is at most 1.5 times the bare work.
+// The aim for each is at most 1.5 times the bare work. The heap is set up as
+// tvrx_cs sets it at its start (--system-heap: glibc's defaults).
 
 #include "bench/BenchArgs.h"
 #include "bench/BenchCompany.h"
 #include "Schema/SchemaCreate.h"
+#include "platform/base/Allocator.h"
 #include "platform/base/TimeZone.h"
 #include "platform/data/SqlDataSet.h"
 #include "platform/db/Db.h"
@@ -58,6 +60,9 @@ void addBuyers(mrl::db::Database &db, int count)
 int main(int argc, char **argv)
 {
     bench::UseOffscreenUnlessChosen();
+    // The heap as tvrx_cs sets it at its start; --system-heap leaves glibc's defaults.
+    if (!bench::FlagArgument(argc, argv, "--system-heap"))
+        mrl::base::KeepLargeBlocksInTheHeap();
     const int partners = bench::RowsArgument(argc, argv, DefaultPartners);
     QTemporaryDir dir;
     bench::UseTemporaryFolders(dir);

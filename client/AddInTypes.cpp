@@ -1,5 +1,7 @@
 #include "client/AddInTypes.h"
 
+#include "client/ClientSession.h"
+
 namespace tvrx {
 
 const QString kSimpleAddInTypeName = QStringLiteral("Простой модуль");
@@ -36,8 +38,7 @@ bool TAddInTypeRegistry::IsRegistered(const QUuid &id) const
 
 TAddInTypeRegistry &AddInTypeRegistry()
 {
-    static TAddInTypeRegistry registry;
-    return registry;
+    return TClientSession::Current().addInTypes;
 }
 
 void RegisterAddInType(const QUuid &id, const QString &name)

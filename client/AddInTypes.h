@@ -39,7 +39,7 @@ private:
     QList<TAddInType> m_types;
 };
 
-// The run's registry.
+// The registry of the current session (ClientSession.h).
 TAddInTypeRegistry &AddInTypeRegistry();
 void RegisterAddInType(const QUuid &id, const QString &name);
 QString GetAddInTypeName(const QUuid &id);

@@ -1,5 +1,7 @@
 #include "client/ConfigType.h"
 
+#include "client/ClientSession.h"
+
 #include "platform/base/Errors.h"
 #include "client/MarelIni.h"
 
@@ -114,14 +116,12 @@ QString TConfigType::GetWarehouseName(int id) const
 
 TConfigType &Config()
 {
-    static TConfigType config;
-    return config;
+    return TClientSession::Current().config;
 }
 
 TCurrentUser &CurrentUser()
 {
-    static TCurrentUser user;
-    return user;
+    return TClientSession::Current().user;
 }
 
 } // namespace tvrx

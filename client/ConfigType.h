@@ -73,9 +73,8 @@ struct TCurrentUser {
     int loginSid = -1;
 };
 
-// The run's configuration, created at the first use.
+// The configuration and user of the current session (ClientSession.h).
 TConfigType &Config();
-// The run's current user, created at the first use.
 TCurrentUser &CurrentUser();
 
 } // namespace tvrx

@@ -1,5 +1,6 @@
 #include "client/ProgramSettings.h"
 
+#include "client/ClientSession.h"
 #include "client/ConfigType.h"
 #include "client/SaveConfig.h"
 
@@ -289,8 +290,7 @@ QString TOrgTypes::CaptionOf(const QString &code) const
 
 TProgramSettings &ProgramSettings()
 {
-    static TProgramSettings settings;
-    return settings;
+    return TClientSession::Current().settings;
 }
 
 const QStringList &SecondaryDateRangeNames()

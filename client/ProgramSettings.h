@@ -182,11 +182,11 @@ struct TProgramSettings {
     bool fixnewbase = false;
     bool fProfMode = false;
     // Whether a changed closing date of a warehouse is confirmed first (the
-    // closed-period date itself is ClosedPeriodDate() of DomainRoutines.h).
+    // closed-period date itself is the closed-period date of core/model/ClosedPeriod.h).
     bool confirmClosedPeriod = true;
 };
 
-// The run's settings.
+// The settings of the current session (ClientSession.h).
 TProgramSettings &ProgramSettings();
 
 // The names of the secondary date ranges of the filter.

@@ -1,5 +1,6 @@
 #include "clientui/DefaultFields.h"
 
+#include "client/ClientSession.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 
@@ -111,8 +112,7 @@ void TServerManager::RemoveMatchingLinks(const QWidget *window, int key1, int ke
 
 TServerManager &GetServerManager()
 {
-    static TServerManager manager;
-    return manager;
+    return TClientSession::Current().Part<TServerManager>();
 }
 
 } // namespace tvrx

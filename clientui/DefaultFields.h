@@ -4,7 +4,7 @@
 // TDefaultFields remembers how the fields of a window's data sets are shown
 // (label, width, position, visibility) once the window's settings have been
 // restored, so that a register can later put its columns back to that
-// state. TServerManager is the process-wide list of links between a child
+// state. TServerManager is the session's list of links between a child
 // window and two integer keys; a window's links go when the window does.
 
 #include <QList>
@@ -95,7 +95,7 @@ private:
     std::vector<std::unique_ptr<TServerLink>> m_links;
 };
 
-// The process-wide manager, made on the first call.
+// The manager of the current session (client/ClientSession.h).
 TServerManager &GetServerManager();
 
 } // namespace tvrx

@@ -1,5 +1,6 @@
 #include "clientui/GridColumns.h"
 
+#include "client/ClientSession.h"
 #include "platform/base/Errors.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
@@ -16,16 +17,33 @@ using mrl::ui::TDualListItem;
 
 namespace {
 
+// What the grids of a session remember between their dialogs.
+struct TGridColumnsState {
+    TFunctionRightCheck rightCheck;
+    TColumnsMessageSink sink;
+    TColumnsLock lock = TColumnsLock::Undecided;
+    bool added = false;
+    std::array<int, MaxSortFields> sortIndexes = [] {
+        std::array<int, MaxSortFields> a;
+        a.fill(1);
+        return a;
+    }();
+    std::array<bool, MaxSortFields> sortDescending{};
+};
+
+TGridColumnsState &gridColumnsState()
+{
+    return TClientSession::Current().Part<TGridColumnsState>();
+}
+
 TFunctionRightCheck &columnsRightCheck()
 {
-    static TFunctionRightCheck check;
-    return check;
+    return gridColumnsState().rightCheck;
 }
 
 TColumnsMessageSink &columnsSink()
 {
-    static TColumnsMessageSink sink;
-    return sink;
+    return gridColumnsState().sink;
 }
 
 void warn(QWidget *parent, const QString &text)
@@ -82,14 +100,12 @@ void CheckDesignerRight(bool switchingOn)
 
 TColumnsLock &ColumnsLocked()
 {
-    static TColumnsLock lock = TColumnsLock::Undecided;
-    return lock;
+    return gridColumnsState().lock;
 }
 
 bool &ColumnsAdded()
 {
-    static bool added = false;
-    return added;
+    return gridColumnsState().added;
 }
 
 TColumnsMessageSink SetColumnsMessageSink(TColumnsMessageSink sink)
@@ -104,18 +120,12 @@ int ChooseDataSetColumns(DataSet &dataSet, QWidget *parent)
 
 std::array<int, MaxSortFields> &SortFieldIndexes()
 {
-    static std::array<int, MaxSortFields> indexes = [] {
-        std::array<int, MaxSortFields> a;
-        a.fill(1);
-        return a;
-    }();
-    return indexes;
+    return gridColumnsState().sortIndexes;
 }
 
 std::array<bool, MaxSortFields> &SortDescending()
 {
-    static std::array<bool, MaxSortFields> flags{};
-    return flags;
+    return gridColumnsState().sortDescending;
 }
 
 int ChooseSortOrder(DataSet &dataSet, QString &orderBy, QString &sortName, bool showDialog, QWidget *parent)

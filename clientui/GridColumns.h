@@ -37,8 +37,9 @@ void CheckDesignerRight(bool switchingOn);
 // --- columns ------------------------------------------------------------------------
 
 enum class TColumnsLock { Undecided, Locked, Unlocked };
-// Decided at the first ChooseDataSetColumns of the run from the right
-// "SetColumns".
+// Decided at the first ChooseDataSetColumns of the session from the right
+// "SetColumns". This state, the checks and the last sort order belong to
+// the current session (client/ClientSession.h).
 TColumnsLock &ColumnsLocked();
 // Columns moved from the hidden to the visible list in the last dialog.
 bool &ColumnsAdded();

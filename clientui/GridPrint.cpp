@@ -1,5 +1,7 @@
 #include "clientui/GridPrint.h"
 
+#include "client/ClientSession.h"
+
 #include "platform/base/Errors.h"
 #include "platform/print/ReportPrinter.h"
 #include "platform/print/TableReport.h"
@@ -71,8 +73,7 @@ void exportToExcel(QTableView *grid, const QString &title, const QStringList &he
 
 TGridPrintServices &GridPrintServices()
 {
-    static TGridPrintServices services;
-    return services;
+    return TClientSession::Current().Part<TGridPrintServices>();
 }
 
 void RunReporting(const std::function<void()> &action)

@@ -70,6 +70,7 @@ struct TGridPrintServices {
     std::function<void(const QString &title, const QStringList &headerLines, mrl::data::DataSet &dataSet)>
         exportDataSetToExcel;
 };
+// Those of the current session (client/ClientSession.h).
 TGridPrintServices &GridPrintServices();
 
 // Prints or exports the grid's data set. Section names the print settings

@@ -1,4 +1,5 @@
 #include "server/DemoCompany.h"
+#include "server/discounts/DemoDiscounts.h"
 #include "server/goods/DemoCatalogue.h"
 #include "server/partners/Classifier.h"
 #include "server/partners/DemoPartners.h"
@@ -433,6 +434,7 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     FillDemoClassifier(db);
     FillDemoAddresses(db);
     FillDemoBooks(db);
+    FillDemoDiscounts(db);
     tx.commit();
 }
 

@@ -4,8 +4,10 @@
 #include "tvrx_cs/catalogue/Codval.h"
 #include "tvrx_cs/catalogue/FiltersRegistration.h"
 #include "tvrx_cs/catalogue/GoodsList.h"
+#include "tvrx_cs/counterparties/EditGroups.h"
 #include "tvrx_cs/counterparties/Organiz.h"
 #include "tvrx_cs/counterparties/SelOrganDlg.h"
+#include "tvrx_cs/counterparties/SkidkiS.h"
 #include "tvrx_cs/shell/ClientProgram.h"
 
 int main(int argc, char **argv)
@@ -17,5 +19,7 @@ int main(int argc, char **argv)
         tvrx::RegisterGoodsListWindow();
         tvrx::RegisterCounterpartyRegister();
         tvrx::RegisterCounterpartyFilterDialog();
+        tvrx::RegisterDiscountWindow();
+        tvrx::RegisterCounterpartyGroupFilter();
     });
 }

@@ -5,6 +5,7 @@
 
 #include "platform/base/IniFile.h"
 #include "platform/db/testing/TestDatabases.h"
+#include "client/ClientSession.h"
 #include "client/ConfigType.h"
 #include "client/SaveConfig.h"
 
@@ -19,7 +20,6 @@ class ProgramSettingsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_saved = Config();
         const QString folder =
             qEnvironmentVariable("MAREL_TEST_SANDBOX") + "/settings-" + mrl::dbtest::uniqueSuffix();
         ASSERT_TRUE(QDir().mkpath(folder));
@@ -30,7 +30,6 @@ protected:
     {
         if (!m_folder.isEmpty())
             QDir(m_folder).removeRecursively();
-        Config() = m_saved;
     }
 
     static TSaveConfig section(const QString &name) { return TSaveConfig::Create(DestWorkstation, name); }
@@ -48,7 +47,8 @@ protected:
     const QDate today{2024, 3, 15};
 
 private:
-    TConfigType m_saved;
+    TClientSession m_session;
+    TCurrentSessionScope m_currentSession{m_session};
     QString m_folder;
 };
 

@@ -1,6 +1,7 @@
 #include "clientui/GridPrint.h"
 #include "clientui/PreviewForm.h"
 #include "clientui/SetupPrnGrid.h"
+#include "client/ClientSession.h"
 
 #include "platform/base/Errors.h"
 #include "platform/base/IniFile.h"
@@ -40,13 +41,12 @@ using mrl::printtest::pdfPages;
 
 namespace {
 
-// A goods list in a grid, an empty client folder for the settings, and the
-// grid print services reset around every test.
+// A goods list in a grid, an empty client folder for the settings, and a
+// session of its own (so no grid print services) for every test.
 class GridPrintTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_savedFolder = Config().clientFolder;
         m_folder = qEnvironmentVariable("MAREL_TEST_SANDBOX") + "/print-" + mrl::dbtest::uniqueSuffix();
         ASSERT_TRUE(QDir().mkpath(m_folder));
         Config().clientFolder = m_folder;
@@ -68,8 +68,6 @@ protected:
         m_model = std::make_unique<DataSetModel>(&m_ds);
         m_grid.setModel(m_model.get());
 
-        m_savedServices = GridPrintServices();
-        GridPrintServices() = {};
         m_savedMethod = GridPrintMethod;
         mrl::print::reportPrinter().setPreviewHandler([this](mrl::print::Report &report) {
             auto &table = dynamic_cast<TableReport &>(report);
@@ -79,11 +77,9 @@ protected:
     void TearDown() override
     {
         mrl::print::reportPrinter().setPreviewHandler({});
-        GridPrintServices() = m_savedServices;
         GridPrintMethod = m_savedMethod;
         if (!m_folder.isEmpty())
             QDir(m_folder).removeRecursively();
-        Config().clientFolder = m_savedFolder;
     }
 
     QString file(const QString &name) const { return m_folder + "/" + name; }
@@ -104,9 +100,9 @@ protected:
     QTableView m_grid;
 
 private:
-    QString m_savedFolder;
+    TClientSession m_session;
+    TCurrentSessionScope m_currentSession{m_session};
     QString m_folder;
-    TGridPrintServices m_savedServices;
     int m_savedMethod = 0;
 };
 

@@ -532,14 +532,24 @@ QString DbfReader::text(int field) const
 bool DbfReader::isBlank(int field) const
 {
     const char *c = d->cell(field);
-    for (int i = 0; i < d->fields[field].length; ++i)
-        if (c[i] != ' ' && c[i] != '\0')
-            return false;
-    return true;
+    const int length = d->fields[field].length;
+    int i = 0;
+    while (i < length && (c[i] == ' ' || c[i] == '\0'))
+        ++i;
+    if (i == length)
+        return true;
+    // shapelib and GDAL write a null number as asterisks.
+    if (d->fields[field].type != DbfType::Numeric || c[i] != '*')
+        return false;
+    while (i < length && c[i] == '*')
+        ++i;
+    return i == length;
 }
 
 std::optional<double> DbfReader::number(int field) const
 {
+    if (isBlank(field))
+        return std::nullopt;
     const char *c = d->cell(field);
     const char *end = c + d->fields[field].length;
     while (c < end && (*c == ' ' || *c == '\0'))

@@ -114,8 +114,8 @@ public:
     qint64 rowNumber() const; // 1-based number of the current row in the file
     bool deleted() const;
 
-    // Values of the current row. A blank field is null (empty text for
-    // text); a value that does not parse as its type raises mrl::Error
+    // Values of the current row. A blank field (a number of asterisks too,
+    // as shapelib writes a null) is null (empty text for text); a value that does not parse as its type raises mrl::Error
     // naming the file, row and field. Any type reads as text.
     QString text(int field) const;
     bool isBlank(int field) const;

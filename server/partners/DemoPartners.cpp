@@ -157,6 +157,25 @@ void linkToGroup(Database &db, const QString &code, int group)
     db.exec(QStringLiteral("INSERT INTO CRM_GROUP_LINKS (GL_GR_ID, GL_PL_N_USER) VALUES (:g, :c)"), {{"g", group}, {"c", code}});
 }
 
+// The director in two cases and the chief accountant of an organisation.
+void insertPeople(Database &db, const QString &code, const char *director, const char *directorGenitive,
+                  const char *accountant)
+{
+    const char *const rows[][4] = {{"ДИР", "И", "Генеральный директор", director},
+                                   {"ДИР", "Р", "Генерального директора", directorGenitive},
+                                   {"БУХ", "И", "Главный бухгалтер", accountant}};
+    if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM CRM_PARTNER_LINKS WHERE PL_N_USER = :c"), {{"c", code}}).toInt() == 0)
+        db.exec(QStringLiteral("INSERT INTO CRM_PARTNER_LINKS (PL_N_USER) VALUES (:c)"), {{"c", code}});
+    for (const auto &r : rows)
+        db.exec(QStringLiteral("INSERT INTO CRM_PARTNER_PEOPLE (PP_PL_N_USER, PP_CODE, PP_TYPE, PP_POSITION, PP_NAME)"
+                               " VALUES (:c, :k, :t, :p, :n)"),
+                {{"c", code},
+                 {"k", QString::fromUtf8(r[0])},
+                 {"t", QString::fromUtf8(r[1])},
+                 {"p", QString::fromUtf8(r[2])},
+                 {"n", QString::fromUtf8(r[3])}});
+}
+
 } // namespace demo_partners
 
 QString DemoInnWithCheckDigit(const QString &firstNine)
@@ -215,6 +234,14 @@ void FillDemoPartners(mrl::db::Database &db)
     }
     for (const char *tag : {"СЕВ", "ВОЛ", "НЕВ"})
         dp::linkToGroup(db, QString::fromUtf8("ГАС") + QString::fromUtf8(tag), large);
+    const char *const people[][4] = {
+        {"ТАЛСЕВ", "Орлов Павел Сергеевич", "Орлова Павла Сергеевича", "Зуева Марина Олеговна"},
+        {"ТАЛЮГО", "Кравченко Ирина Викторовна", "Кравченко Ирины Викторовны", "Лебедев Артём Ильич"},
+        {"ТДМСЕВ", "Белов Николай Андреевич", "Белова Николая Андреевича", "Соколова Елена Петровна"},
+        {"ГАСВОЛ", "Мельников Игорь Юрьевич", "Мельникова Игоря Юрьевича", "Фомина Ольга Николаевна"},
+    };
+    for (const auto &p : people)
+        dp::insertPeople(db, QString::fromUtf8(p[0]), p[1], p[2], p[3]);
 }
 
 } // namespace srv

@@ -38,6 +38,8 @@ const struct {
     {"SCL_NAKL", "BRIEFORG", true},  {"SCL_MOVE", "ORG_PREDM", true}, {"SCL_PLAT", "ORG_PREDM", true},
     {"SCL_PLAT", "MY_ORG", true},    {"SCL_PMOV", "ORG_PREDM", true}, {"SCL_ADDP", "SOKR_ORG", true},
     {"SCL_PRIC", "N_USER", false},   {"SCL_SKID", "SALER", false},
+    // The individual system's article scales and lot exclusions go with it.
+    {"SCL_SKART", "SALER", false},
 };
 
 enum class PartnerGuardMode { CodeChange, Deletion };

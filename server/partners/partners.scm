@@ -867,6 +867,62 @@ object TDataBaseInfo
       MaxColNum = 0
     end
     item
+      DisplayName = 'CRM_PARTNER_PEOPLE'
+      Columns = <
+        item
+          DisplayName = 'PP_PL_N_USER'
+          PhisicalType = 'varchar'
+          DataLength = 8
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'PP_CODE'
+          PhisicalType = 'varchar'
+          DataLength = 20
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'PP_TYPE'
+          PhisicalType = 'varchar'
+          DataLength = 1
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'PP_POSITION'
+          PhisicalType = 'varchar'
+          DataLength = 60
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'PP_NAME'
+          PhisicalType = 'varchar'
+          DataLength = 60
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_CRM_PARTNER_PEOPLE'
+      PrimaryKeyFields = 'PP_PL_N_USER,PP_CODE,PP_TYPE'
+      SKeys = <>
+      FKeys = <
+        item
+          DisplayName = 'FK_CRM_PARTNER_PEOPLE_CRM_PARTNER_LINKS'
+          MasterTable = 'CRM_PARTNER_LINKS'
+          MasterFields = 'PL_N_USER'
+          DetailFields = 'PP_PL_N_USER'
+        end>
+      Hide = False
+      MaxColNum = 0
+    end
+    item
       DisplayName = 'CRM_DOGOVOR_LINKS'
       Columns = <
         item

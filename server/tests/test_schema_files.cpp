@@ -455,6 +455,11 @@ TEST_P(DemoCompanyTest, OrganisationsHaveFullRequisitesAndLinks)
     EXPECT_EQ(count("SELECT COUNT(*) FROM CRM_GROUP_LINKS l WHERE NOT EXISTS"
                     " (SELECT 1 FROM CRM_PARTNER_LINKS p WHERE p.PL_N_USER = l.GL_PL_N_USER)"),
               0);
+    // A subgroup, and the director and chief accountant documents take from the nominative entries.
+    EXPECT_GT(count("SELECT COUNT(*) FROM CRM_GROUPS WHERE GR_PARENT_ID <> -1"), 0);
+    EXPECT_GT(count("SELECT COUNT(*) FROM CRM_PARTNER_PEOPLE p JOIN _PARTNER o ON o.N_USER = p.PP_PL_N_USER"
+                    " WHERE p.PP_CODE = 'ДИР' AND p.PP_TYPE = 'И' AND o.MY_ORGANIZ = 'Я'"),
+              0);
 }
 
 TEST_P(DemoCompanyTest, RefusesADatabaseThatHoldsData)

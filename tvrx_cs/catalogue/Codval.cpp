@@ -190,6 +190,8 @@ TFormCodValut::TFormCodValut(QWidget *parent)
     PgCntrVAl->widget(1)->setProperty("sheet", QStringLiteral("TabSheetCotir"));
     m_dm->Codes().fieldByName(QStringLiteral("CODVALUT")).setDisplayLabel(QStringLiteral("КОД"));
     m_dm->Codes().fieldByName(QStringLiteral("RELCOD")).setDisplayLabel(QStringLiteral("Конверт"));
+    m_dm->Codes().fieldByName(QStringLiteral("NAMEVALUT")).setDisplayWidth(32);
+    m_dm->Rates().fieldByName(QStringLiteral("VALCOTIR")).setDisplayWidth(18);
     DBGridCodVal->setDataSet(&m_dm->Codes());
     DBGridCotir->setDataSet(&m_dm->Rates());
     DBGridCodVal->setItemDelegateForColumn(2, new CodValPickDelegate(DBGridCodVal));

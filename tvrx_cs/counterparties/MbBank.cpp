@@ -39,6 +39,15 @@ QAction *bankShortcut(QWidget *owner, const QString &caption, const QString &key
     return a;
 }
 
+// A stored layout that cannot be read leaves the columns as they are.
+void bankRestoreLayout(mrl::data::DataSet &dataSet, const QString &name)
+{
+    try {
+        RestoreGridLayout(&dataSet, name);
+    } catch (const std::exception &) {
+    }
+}
+
 } // namespace
 
 TFrmBank::TFrmBank(QWidget *parent) : QDialog(parent), m_query(GetFreeDatabase(), QString())
@@ -89,16 +98,19 @@ TFrmBank::TFrmBank(QWidget *parent) : QDialog(parent), m_query(GetFreeDatabase()
     m_source = BankSourceOf(ndoc);
     m_grid->setDataSet(&m_query);
     reopen();
-    RestoreGridLayout(&m_query, objectName());
-    resize(640, 420);
+    bankRestoreLayout(m_query, objectName());
+    resize(780, 420);
 }
 
 TFrmBank::~TFrmBank()
 {
     // A layout or setting that cannot be written must not stop the closing.
     try {
-        SaveGridLayout(*m_grid, objectName());
         TSaveConfig::Create(1, QStringLiteral("bank_recv")).WriteInteger(QStringLiteral("NDoc"), int(m_source));
+    } catch (const std::exception &) {
+    }
+    try {
+        SaveGridLayout(*m_grid, objectName());
     } catch (const std::exception &) {
     }
 }
@@ -138,6 +150,7 @@ void TFrmBank::sortBySelectedColumn()
     const TBankValue at = m_query.isEmpty() ? TBankValue() : currentBank();
     reopen();
     locateBank(at);
+    m_grid->setSelectedField(&m_query.field(column - 1));
 }
 
 bool TFrmBank::locateBank(const TBankValue &bank)
@@ -207,7 +220,7 @@ TFrmDoc::TFrmDoc(const TBankValue &bank, QWidget *parent) : QDialog(parent), m_q
     m_query.field(6).setTag(mrl::data::FieldTag::RoubleSum);
     SetFloatDisplayFormats(m_query);
     m_grid->setDataSet(&m_query);
-    RestoreGridLayout(&m_query, objectName());
+    bankRestoreLayout(m_query, objectName());
     resize(900, 420);
 }
 

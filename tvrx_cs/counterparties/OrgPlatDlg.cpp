@@ -1,5 +1,7 @@
 #include "tvrx_cs/counterparties/OrgPlatDlg.h"
 
+#include "tvrx_cs/counterparties/model/PayerPanel.h"
+
 #include "tvrx_cs/counterparties/MbBank.h"
 #include "tvrx_cs/counterparties/model/OrgPlat.h"
 #include "tvrx_cs/counterparties/model/OrganizEditRules.h"
@@ -13,6 +15,7 @@
 #include "client/SaveConfig.h"
 #include "clientui/MessageDlg.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -240,8 +243,14 @@ void TOrgPlat::Save()
                    != QMessageBox::Ok)
             return;
         QVariantMap row = values();
-        if (const QString refused = CheckPayerNames(row, StartupSteps().IsFunctionAllowed(QStringLiteral("SaveOrgNoFields")));
-            !refused.isEmpty()) {
+        row.insert(QStringLiteral("N_USER"), m_partner.value(QStringLiteral("N_USER")));
+        // The checks of the payer panel, whoever writes the row.
+        const TSaveConfig organization = TSaveConfig::Create(DestWorkstation, QStringLiteral("Organization"));
+        const TPayerSaveOptions options{organization.ReadBool(QStringLiteral("INN_UNIC"), false),
+                                        organization.ReadBool(QStringLiteral("PHONE_UNIC"), false),
+                                        StartupSteps().IsFunctionAllowed(QStringLiteral("SaveOrgNoFields"))};
+        if (const QString refused = CheckPayerSave(db, row, options); !refused.isEmpty()) {
+            QApplication::beep();
             ShowInfo(refused);
             return;
         }
@@ -303,7 +312,8 @@ bool OpenOrgPlat(TOrgPlatOpening how, const QVariantMap &partner, qint64 &recno,
                                  {"COD_B_USER", "COD_B_USER"}, {"TOWNB_USER", "TOWNB_USER"}, {"PST_B_USER", "PST_B_USER"},
                                  {"SCT_2_USER", "SCT_2_USER"}, {"OKONH_USER", "OKONH_USER"}, {"OKPO_USER", "OKPO_USER"},
                                  {"KPP", "KPP"},               {"UR_ADRESS", "ADRES_USER"},  {"DOST_ADRESS", "DOST_ADRESS"},
-                                 {"TELEFON", "TEL1_USER"},     {"MAIL", "EMAIL_USER"},       {"KNTRS_USER", "KNTRS_USER"}};
+                                 {"TELEFON", "TEL1_USER"},     {"MAIL", "EMAIL_USER"},       {"KNTRS_USER", "KNTRS_USER"},
+                                 {"IND_DOSTAV", "INDEX_USER"}, {"REG_NUM", "REGIS_USER"}};
         for (const auto &s : same)
             row.insert(QLatin1String(s[0]), partner.value(QLatin1String(s[1])));
     }

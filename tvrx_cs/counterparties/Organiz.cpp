@@ -3,13 +3,17 @@
 #include "tvrx_cs/counterparties/EditAdr.h"
 #include "tvrx_cs/counterparties/OrganizEdit.h"
 #include "tvrx_cs/counterparties/model/OrganizEditRules.h"
+#include "tvrx_cs/counterparties/OrganizGroups.h"
+#include "tvrx_cs/counterparties/OrganizPayers.h"
 #include "tvrx_cs/counterparties/SelOrganDlg.h"
 #include "tvrx_cs/counterparties/model/PartnerChooser.h"
+#include "tvrx_cs/counterparties/model/CustomerGroups.h"
 #include "tvrx_cs/counterparties/model/PartnerCodes.h"
 #include "tvrx_cs/core/CorrectDlg.h"
 #include "client/DBPool.h"
 #include "tvrx_cs/core/AccessMessages.h"
 #include "clientui/MessageDlg.h"
+#include "client/MarelIni.h"
 #include "client/ProgramSettings.h"
 #include "client/SaveConfig.h"
 #include "client/ChangeRecord.h"
@@ -17,6 +21,8 @@
 #include "tvrx_cs/shell/StartupSteps.h"
 #include "tvrx_cs/shell/WindowFactory.h"
 
+#include "server/partners/PartnerChecks.h"
+#include "server/partners/Classifier.h"
 #include "server/partners/PartnerProcedures.h"
 
 #include "platform/base/Errors.h"
@@ -30,10 +36,17 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDrag>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QSplitter>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTime>
@@ -105,8 +118,18 @@ void TOrganization::buildWidgets()
         }
     });
     layout->addWidget(m_tabs);
-    m_grid = new mrl::ui::DataGrid(body);
+    auto *split = new QSplitter(Qt::Horizontal, body);
+    split->setObjectName(QStringLiteral("SplitterList"));
+    m_groups = new TOrganizGroups(*this, split);
+    m_groups->setVisible(false);
+    m_linkRight = allowed(QStringLiteral("ORGGRPLINK"));
+    m_grid = new mrl::ui::DataGrid(split);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
+    m_grid->setMultiSelect(true);
+    m_grid->viewport()->installEventFilter(this);
+    m_payers = new TOrganizPayers(*this, split);
+    m_grid->installEventFilter(this);
+    split->setStretchFactor(1, 1);
     m_grid->setDataSet(&m_list);
     m_grid->setReadOnly(true);
     connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] {
@@ -115,11 +138,17 @@ void TOrganization::buildWidgets()
         else
             EditPartner();
     });
-    layout->addWidget(m_grid, 1);
+    layout->addWidget(split, 1);
     m_count = new QLabel(body);
     m_count->setObjectName(QStringLiteral("LabelCount"));
     layout->addWidget(m_count);
-    m_list.hooks.afterScroll = [this](mrl::data::DataSet &) { updateCount(); };
+    m_list.hooks.afterScroll = [this](mrl::data::DataSet &) {
+        updateCount();
+        // The panel follows the list.
+        if (m_payers->isVisibleTo(this))
+            m_payers->Reload(m_list.isActive() && !m_list.isEmpty() ? m_list.fieldByName(QStringLiteral("N_USER")).asString()
+                                                                    : QString());
+    };
     setWidget(body);
     resize(900, 520);
 }
@@ -143,6 +172,7 @@ void TOrganization::buildCommands()
         {"NDelete", "Удаление организации", "Ctrl+Del", "", &TOrganization::DeletePartner, false},
         {"NRefresh", "Обновление", "Alt+F10", "", nullptr, false},
         {"NAddress", "Адрес", "", "Адрес организации по классификатору", &TOrganization::EditPartnerAddress, false},
+        {"NLoadKladr", "Загрузить классификатор адресов...", "", "", &TOrganization::ChooseClassifierFiles, false},
         {"NExit", "Выход", "", "Окончание работы с организациями", &TOrganization::ExitRegister, true},
     };
     for (const auto &c : commands) {
@@ -162,13 +192,39 @@ void TOrganization::buildCommands()
             buttons->addWidget(b);
         }
     }
+    const struct {
+        const char *name;
+        const char *caption;
+    } options[] = {
+        {"NShowFolder", "Показывать группы организаций"},
+        {"NShowSubFolder", "Показывать группы включая их подгруппы"},
+        {"NUnLinkOrg", "При прикреплении организации к группе, откреплять ее от старой группы"},
+        {"NShowPl", "Показывать доп.платежные реквизиты"},
+    };
+    for (const auto &o : options) {
+        auto *action = new QAction(QString::fromUtf8(o.caption), this);
+        action->setObjectName(QLatin1String(o.name));
+        action->setCheckable(true);
+        addAction(action);
+    }
+    connect(command(QStringLiteral("NShowFolder")), &QAction::triggered, this, [this](bool on) { ShowGroups(on); });
+    connect(command(QStringLiteral("NShowSubFolder")), &QAction::triggered, this, [this](bool on) {
+        m_options.isShowSubFolder = on;
+        if (m_groups->isVisible())
+            m_groups->ApplySelectedNode();
+    });
+    connect(command(QStringLiteral("NUnLinkOrg")), &QAction::triggered, this, [this](bool on) { m_options.nUnLinkOrg = on; });
+    connect(command(QStringLiteral("NShowPl")), &QAction::triggered, this, [this](bool on) { ShowPayers(on); });
     connect(command(QStringLiteral("NNew")), &QAction::triggered, this, [this] { NewPartner(false); });
     connect(command(QStringLiteral("NCopy")), &QAction::triggered, this, [this] { NewPartner(true); });
     connect(command(QStringLiteral("NRefresh")), &QAction::triggered, this, [this] { ReopenList(true); });
     // Addresses after the classifier only where the database keeps them.
     command(QStringLiteral("NAddress"))->setVisible(database().catalogue().tableExists(QStringLiteral("_ADDRESS")));
+    command(QStringLiteral("NLoadKladr"))->setVisible(database().catalogue().tableExists(QStringLiteral("KLADR_KLADR")));
+    command(QStringLiteral("NLoadKladr"))->setEnabled(allowed(QStringLiteral("Organiz_Cor")));
     buttons->addStretch(1);
     static_cast<QVBoxLayout *>(widget()->layout())->addLayout(buttons);
+    buildRegisterCommands();
     m_grid->setContextMenuPolicy(Qt::ActionsContextMenu);
     for (QAction *a : actions())
         m_grid->addAction(a);
@@ -192,6 +248,28 @@ void TOrganization::showEvent(QShowEvent *event)
     m_options.NTIPCONT = common.ReadBool(QStringLiteral("NTIPCONT"), false);
     m_options.nNameAsMax = common.ReadBool(QStringLiteral("nNameAsMax"), false);
     m_options.INN_UNIC = TSaveConfig::Create(DestWorkstation, QStringLiteral("Organization")).ReadBool(QStringLiteral("INN_UNIC"), false);
+    m_options.PHONE_UNIC = TSaveConfig::Create(DestWorkstation, QStringLiteral("Organization")).ReadBool(QStringLiteral("PHONE_UNIC"), false);
+    m_payers->saveOptions() = {m_options.INN_UNIC, m_options.PHONE_UNIC, allowed(QStringLiteral("SaveOrgNoFields"))};
+    {
+        const QSignalBlocker block(command(QStringLiteral("NShowPl")));
+        command(QStringLiteral("NShowPl"))->setChecked(common.ReadBool(QStringLiteral("GroupBoxPl"), true));
+    }
+    m_payers->setVisible(command(QStringLiteral("NShowPl"))->isChecked());
+    if (auto *split = findChild<QSplitter *>(QStringLiteral("SplitterList")))
+        split->setSizes({200, qMax(300, width() - 200 - common.ReadInteger(QStringLiteral("GroupBoxPlWidth"), 221)),
+                         common.ReadInteger(QStringLiteral("GroupBoxPlWidth"), 221)});
+    m_options.isShowSubFolder = common.ReadBool(QStringLiteral("isShowSubFolder"), false);
+    m_options.nUnLinkOrg = common.ReadBool(QStringLiteral("nUnLinkOrg"), false);
+    command(QStringLiteral("NShowSubFolder"))->setChecked(m_options.isShowSubFolder);
+    command(QStringLiteral("NUnLinkOrg"))->setChecked(m_options.nUnLinkOrg);
+    if (common.ReadBool(QStringLiteral("isShowFolder"), false))
+        ShowGroups(true);
+    m_options.nmanymail = common.ReadBool(QStringLiteral("nmanymail"), false);
+    m_options.nSendNow = common.ReadBool(QStringLiteral("nSendNow"), false);
+    command(QStringLiteral("NManyMail"))->setChecked(m_options.nmanymail);
+    command(QStringLiteral("NSendNow"))->setChecked(m_options.nSendNow);
+    m_mail = LoadMailParams(GetClientDataFolder(), common.ReadString(QStringLiteral("sSub"), QString()));
+    command(QStringLiteral("NPeople"))->setVisible(database().catalogue().tableExists(QStringLiteral("CRM_PARTNER_PEOPLE")));
     TPartnerChooserContext &context = PartnerChooserContext();
     command(QStringLiteral("NSelect"))->setEnabled(context.callerCode > 0);
     if (m_returnTo.isEmpty())
@@ -242,6 +320,11 @@ void TOrganization::ReopenList(bool keepRow)
     TPartnerListRequest request;
     request.tab = m_tab;
     request.criteria = m_criteria;
+    // While the tree is hidden no group condition applies.
+    if (m_groups->isVisibleTo(this)) {
+        request.group = m_group;
+        request.groupIds = m_groupIds;
+    }
     auto rights = [this](const QString &c) { return allowed(c); };
     request.visibility = TPartnerVisibility::decide(db.catalogue().currentUser(), rights);
     const TPartnerListQuery query = BuildPartnerListQuery(m_types, request, rights, db.dialect());
@@ -267,8 +350,102 @@ void TOrganization::ReopenList(bool keepRow)
         LocateCode(m_returnTo);
     m_returnTo.clear();
     setWindowTitle(PartnerListCaption(m_criteria));
+    if (m_payers->isVisibleTo(this))
+        m_payers->Reload(m_list.isEmpty() ? QString() : m_list.fieldByName(QStringLiteral("N_USER")).asString(), true);
     m_banner->setVisible(false);
     updateCount();
+}
+
+void TOrganization::ShowGroups(bool on)
+{
+    m_options.isShowFolder = on;
+    command(QStringLiteral("NShowFolder"))->setChecked(on);
+    m_groups->setVisible(on);
+    if (on) {
+        m_groups->BuildTree();
+        m_groups->selectNode(m_group);
+        const int group = m_groups->selectedGroup();
+        m_group = group;
+        m_groupIds = group > 0 && m_options.isShowSubFolder ? GroupWithSubgroups(database(), group) : QList<int>();
+    }
+    if (m_tab >= 0)
+        ReopenList(true);
+}
+
+void TOrganization::ShowPayers(bool on)
+{
+    command(QStringLiteral("NShowPl"))->setChecked(on);
+    m_payers->setVisible(on);
+    if (on)
+        m_payers->Reload(m_list.isActive() && !m_list.isEmpty() ? m_list.fieldByName(QStringLiteral("N_USER")).asString()
+                                                                : QString(),
+                         true);
+}
+
+bool TOrganization::mayLinkGroups() const
+{
+    return m_groups && m_groups->isVisibleTo(this) && m_linkRight;
+}
+
+void TOrganization::setGroupFilter(int group, const QList<int> &ids)
+{
+    m_group = group;
+    m_groupIds = ids;
+}
+
+QStringList TOrganization::listedCodes(const QList<int> &rows)
+{
+    QStringList codes;
+    if (!m_list.isActive() || m_list.isEmpty())
+        return codes;
+    const mrl::data::DisabledControls quiet(m_list);
+    const mrl::data::Bookmark here = m_list.bookmark();
+    if (rows.isEmpty()) {
+        for (m_list.first(); !m_list.eof(); m_list.next())
+            codes << m_list.fieldByName(QStringLiteral("N_USER")).asString();
+    } else {
+        for (int row : rows) {
+            m_list.setRecNo(row + 1);
+            codes << m_list.fieldByName(QStringLiteral("N_USER")).asString();
+        }
+    }
+    m_list.gotoBookmark(here);
+    return codes;
+}
+
+QString TOrganization::codeName(const QString &code)
+{
+    if (m_list.isActive() && !m_list.isEmpty() && m_list.fieldByName(QStringLiteral("N_USER")).asString() == code)
+        return m_list.fieldByName(QStringLiteral("NAME_USER")).asString();
+    return database().scalar(QStringLiteral("SELECT NAME_USER FROM _PARTNER WHERE N_USER = :code"), {{"code", code}}).toString();
+}
+
+bool TOrganization::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_grid && event->type() == QEvent::FocusIn)
+        PartnerChooserContext().payerChosen = false;
+    // Rows are dragged onto the group tree (the title row never).
+    if (watched == m_grid->viewport() && mayLinkGroups()) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            auto *e = static_cast<QMouseEvent *>(event);
+            m_dragFrom = e->button() == Qt::LeftButton ? e->position().toPoint() : QPoint(-1, -1);
+        } else if (event->type() == QEvent::MouseMove) {
+            auto *e = static_cast<QMouseEvent *>(event);
+            if ((e->buttons() & Qt::LeftButton) && m_dragFrom.x() >= 0 &&
+                (e->position().toPoint() - m_dragFrom).manhattanLength() >= QApplication::startDragDistance() &&
+                m_grid->indexAt(m_dragFrom).isValid() && m_list.state() == mrl::data::DataSetState::Browse &&
+                !m_list.isEmpty()) {
+                m_dragFrom = QPoint(-1, -1);
+                auto *drag = new QDrag(m_grid);
+                auto *data = new QMimeData;
+                data->setData(QLatin1String(kPartnerCodeMime), m_list.fieldByName(QStringLiteral("N_USER")).asString().toUtf8());
+                drag->setMimeData(data);
+                drag->exec(Qt::LinkAction | Qt::CopyAction);
+                return true;
+            }
+        }
+    }
+    return TMarelSave::eventFilter(watched, event);
 }
 
 void TOrganization::applyColumns()
@@ -361,12 +538,18 @@ void TOrganization::openEditForm(const QVariantMap &values, const QString &oldCo
         m_edit->setInform(ReadPartnerInform(database(), oldCode));
     else if (values.contains(QStringLiteral("INFORM_PAR")))
         m_edit->setInform(values.value(QStringLiteral("INFORM_PAR")).toString());
+    // The additional information saved alone changes the row for the others too.
+    connect(m_edit, &TfOrganiz_Edit::informSaved, this, [this](const QString &code) {
+        NotifyDataChanged(kChangeCounterparties, {}, 0, 0, 0, 0);
+        m_returnTo = code;
+        ReopenList(false);
+    });
     connect(m_edit, &TfOrganiz_Edit::saveRequested, this, [this, oldCode] {
         if (!SavePartner(m_edit->values(), oldCode))
             return;
         // The row is saved; the additional information and the group follow.
         try {
-            m_edit->SaveAdditional(m_returnTo);
+            m_edit->SaveAdditional(m_savedCode);
         } catch (const mrl::Error &e) {
             ShowError(e.message());
         } catch (const std::exception &) {
@@ -444,6 +627,17 @@ bool TOrganization::SavePartner(QVariantMap values, const QString &oldCode)
             return false;
         }
     }
+    if (m_options.PHONE_UNIC) {
+        QStringList phones;
+        for (const char *column : {"TEL1_USER", "TEL2_USER", "FAX_USER"})
+            phones << values.value(QLatin1String(column)).toString();
+        const QString other = srv::FindOrgWithSamePhone(database(), phones, inserting ? code : oldCode);
+        if (!other.isEmpty()) {
+            QApplication::beep();
+            ShowInfo(QStringLiteral("Один из введенных телефонов уже используется в организации \"%1\".").arg(other));
+            return false;
+        }
+    }
     if (name.isEmpty() && MessageDlg(QStringLiteral("Не введено имя организации, продолжать сохранение данных о ней?"),
                                      TMsgKind::Confirmation, QMessageBox::Ok | QMessageBox::No) != QMessageBox::Ok)
         return false;
@@ -507,6 +701,7 @@ bool TOrganization::SavePartner(QVariantMap values, const QString &oldCode)
         MessageDlg(e.message(), TMsgKind::Warning, QMessageBox::Ok);
         return false;
     }
+    m_savedCode = code;
     ShowInfo(QStringLiteral("Организация сохранена"));
     NotifyDataChanged(kChangeCounterparties, {}, 0, 0, 0, 0);
     m_returnTo = code;
@@ -523,12 +718,40 @@ void TOrganization::EditPartnerAddress()
     QString line;
     if (!EditAddress(QLatin1String(kAddressOfPartner), code, line, this, database()))
         return;
+    mrl::db::Transaction tx(database(), mrl::db::TxMode::Write);
     database().exec(QStringLiteral("UPDATE _PARTNER SET ADRES_USER = :line WHERE N_USER = :code"),
                     {{"line", line.left(100)}, {"code", code}});
+    tx.commit();
     NotifyDataChanged(kChangeCounterparties, {}, 0, 0, 0, 0);
     m_returnTo = code;
     ReopenList(false);
     LocateCode(code);
+}
+
+void TOrganization::ChooseClassifierFiles()
+{
+    const QStringList paths = QFileDialog::getOpenFileNames(this, QStringLiteral("Файлы классификатора адресов"), QString(),
+                                                            QStringLiteral("Таблицы dBASE (*.dbf *.DBF)"));
+    if (!paths.isEmpty())
+        LoadClassifierFiles(paths);
+}
+
+void TOrganization::LoadClassifierFiles(const QStringList &paths)
+{
+    QStringList done;
+    for (const QString &path : paths) {
+        try {
+            mrl::ui::WaitCursor wait;
+            const int rows = srv::LoadClassifierFile(database(), path);
+            done << QStringLiteral("%1: %2").arg(QFileInfo(path).fileName()).arg(rows);
+        } catch (const mrl::Error &e) {
+            // The files before it stay loaded; this one changed nothing.
+            MessageDlg(e.message(), TMsgKind::Error, QMessageBox::Ok);
+            break;
+        }
+    }
+    if (!done.isEmpty())
+        ShowInfo(QStringLiteral("Загружено записей классификатора\n") + done.join(QLatin1Char('\n')));
 }
 
 void TOrganization::DeletePartner()
@@ -585,6 +808,8 @@ void TOrganization::ChoosePartner()
         return;
     TPartnerChooserContext &context = PartnerChooserContext();
     context.chosenRow = currentRow();
+    context.chosenPayerRow = context.payerChosen && m_payers->isVisibleTo(this) ? m_payers->currentPayer() : QVariantMap();
+    context.payerChosen = !context.chosenPayerRow.isEmpty();
     context.rememberedCode = context.chosenRow.value(QStringLiteral("N_USER")).toString();
     context.chosen = true;
     // The filter dialog waits for the choice: bring it forward, it reads the row.
@@ -618,6 +843,16 @@ void TOrganization::closeEvent(QCloseEvent *event)
     if (m_list.isActive() && !m_list.isEmpty())
         context.rememberedCode = m_list.fieldByName(QStringLiteral("N_USER")).asString();
     context.rememberedTab = qMax(m_tab, 0);
+    TSaveConfig common = TSaveConfig::Create(DestWorkstation, QStringLiteral("Common"));
+    common.WriteBool(QStringLiteral("isShowFolder"), m_options.isShowFolder);
+    common.WriteBool(QStringLiteral("isShowSubFolder"), m_options.isShowSubFolder);
+    common.WriteBool(QStringLiteral("nUnLinkOrg"), m_options.nUnLinkOrg);
+    common.WriteBool(QStringLiteral("GroupBoxPl"), m_payers->isVisibleTo(this));
+    if (m_payers->isVisibleTo(this))
+        common.WriteInteger(QStringLiteral("GroupBoxPlWidth"), m_payers->width());
+    common.WriteBool(QStringLiteral("nmanymail"), m_options.nmanymail);
+    common.WriteBool(QStringLiteral("nSendNow"), m_options.nSendNow);
+    common.WriteString(QStringLiteral("sSub"), m_mail.subject);
     TMarelSave::closeEvent(event);
 }
 

@@ -4,12 +4,14 @@
 // exists; it records itself in the run's chooser context.
 
 #include "tvrx_cs/counterparties/model/PartnerList.h"
+#include "tvrx_cs/counterparties/model/PartnerMail.h"
 #include "tvrx_cs/counterparties/model/PartnerTypes.h"
 #include "tvrx_cs/shell/MarelChild.h"
 
 #include "platform/data/SqlDataSet.h"
 #include "platform/db/Database.h"
 
+#include <QPoint>
 #include <QVariantMap>
 
 class QAction;
@@ -23,12 +25,20 @@ class DataGrid;
 namespace tvrx {
 
 class TfOrganiz_Edit;
+class TOrganizGroups;
+class TOrganizPayers;
 
 // Options of the register kept in section Common.
 struct TOrganizationOptions {
     bool NTIPCONT = false;   // saving needs the contact type
     bool nNameAsMax = false; // a new row without a code gets the largest numeric code plus one
     bool INN_UNIC = false;   // section Organization: an ИНН belongs to one organisation
+    bool PHONE_UNIC = false; // section Organization: a phone belongs to one organisation
+    bool isShowFolder = false;    // the customer group tree is shown
+    bool isShowSubFolder = false; // a group lists the members of its subgroups too
+    bool nUnLinkOrg = false;      // attaching moves the counterparty out of the viewed group
+    bool nmanymail = false;       // a mailing sends one message per address
+    bool nSendNow = false;        // mail goes at once (through the SMTP server of section Mail)
 };
 
 class TOrganization : public TMarelSave {
@@ -55,11 +65,46 @@ public:
     void DeletePartner();
     // "Адрес": the current counterparty's address after the classifier.
     void EditPartnerAddress();
+    // "Загрузить классификатор адресов...": the published DBF files of the
+    // address and country classifiers, each replacing its table.
+    void ChooseClassifierFiles();
+    void LoadClassifierFiles(const QStringList &paths);
     void ChoosePartner();
     void ExitRegister();
     // Writes the edit form's values (insert when OldCode is empty); false
     // when a check refused or the database failed (the message was shown).
     bool SavePartner(QVariantMap values, const QString &oldCode);
+
+    // What a row dragged from the list carries: its code.
+    static constexpr char kPartnerCodeMime[] = "application/x-marel-partner-code";
+
+    // Customer groups: the tree beside the list and the list's group filter
+    // (a group value of the tree and, with subgroups, their ids).
+    void ShowGroups(bool on);
+    TOrganizGroups *groups() const { return m_groups; }
+    // The payer panel "Доп. реквизиты" (Common/GroupBoxPl).
+    void ShowPayers(bool on);
+    TOrganizPayers *payers() const { return m_payers; }
+    void setGroupFilter(int group, const QList<int> &ids);
+    int groupFilter() const { return m_group; }
+    bool mayLinkGroups() const;
+    // Codes of the given list rows (0-based), or of every row; the current row stays.
+    QStringList listedCodes(const QList<int> &rows = {});
+    QString codeName(const QString &code);
+    mrl::db::Database listDatabase() { return database(); }
+    bool allowedRight(const QString &code) const { return allowed(code); }
+
+    // Commands around the current counterparty.
+    void OpenPeople();
+    void EditMailParams();
+    void MailCurrent();
+    void MailAll();
+    void OpenCrmProgram();
+    void RunPlaceReport();
+    void PrintList();
+    void EditCriteria();
+    void CopyCardToPayers();
+    TMailParams &mailParams() { return m_mail; }
 
     mrl::data::SqlDataSet &list() { return m_list; }
     mrl::ui::DataGrid *grid() const { return m_grid; }
@@ -71,17 +116,23 @@ public:
     TOrganizationOptions &options() { return m_options; }
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void buildWidgets();
     void buildCommands();
+    void buildRegisterCommands();
+    void sendMailing(const QStringList &addresses, bool many);
     void applyColumns();
     void updateCount();
     void setCommandsEnabled(bool on);
     void openEditForm(const QVariantMap &values, const QString &oldCode, const QString &caption);
+public:
     QVariantMap currentRow() const;
+
+private:
     bool allowed(const QString &code) const;
     bool confirm(const QString &caption, const QString &question, const QString &name, const QString &yes,
                  const QString &no);
@@ -96,11 +147,19 @@ private:
     int m_tab = -1;
     bool m_filling = false;
     QString m_returnTo;
+    QString m_savedCode; // the code SavePartner wrote last
     mrl::ui::DataGrid *m_grid = nullptr;
     QTabBar *m_tabs = nullptr;
     QLabel *m_count = nullptr;
     QLabel *m_banner = nullptr;
     TfOrganiz_Edit *m_edit = nullptr;
+    TOrganizGroups *m_groups = nullptr;
+    TOrganizPayers *m_payers = nullptr;
+    int m_group = -1;
+    QList<int> m_groupIds;
+    bool m_linkRight = false;
+    QPoint m_dragFrom;
+    TMailParams m_mail;
 };
 
 // Registers TOrganization with the window factory (the menu item

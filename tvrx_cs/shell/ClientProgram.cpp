@@ -1,10 +1,12 @@
 #include "tvrx_cs/shell/ClientProgram.h"
+#include "platform/base/Allocator.h"
 
 #include "platform/base/CommandLine.h"
 #include "platform/base/Errors.h"
 #include "server/ProcedureRegistry.h"
 #include "client/DBPool.h"
 #include "tvrx_cs/core/model/DataModuleMain.h"
+#include "tvrx_cs/core/model/TvrxSession.h"
 #include "clientui/Routines.h"
 #include "client/RunFormats.h"
 #include "tvrx_cs/shell/ConnectModule.h"
@@ -29,7 +31,11 @@ void CloseSessionConnections()
 int RunClientProgram(int &argc, char **argv, const QString &version,
                      const std::function<void()> &registerWindows)
 {
+    mrl::base::KeepLargeBlocksInTheHeap();
     QApplication app(argc, argv);
+    // The run's state: the windows and models of this run reach it.
+    TTvrxSession session;
+    TTvrxSessionScope currentSession(session);
     // Qt's own buttons and dialogs speak Russian as the rest of the program.
     QTranslator qtRussian;
     if (qtRussian.load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))

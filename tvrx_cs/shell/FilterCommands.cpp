@@ -1,5 +1,7 @@
 #include "tvrx_cs/shell/FilterCommands.h"
 
+#include "client/ClientSession.h"
+
 #include "platform/db/Db.h"
 #include "client/ConfigType.h"
 #include "client/DBPool.h"
@@ -80,8 +82,7 @@ void TFormFilterMenu::UpdateButton(const QString &name)
 
 TFilterServices &FilterServices()
 {
-    static TFilterServices services;
-    return services;
+    return TClientSession::Current().Part<TFilterServices>();
 }
 
 IFilteredWindow::~IFilteredWindow() = default;

@@ -73,6 +73,7 @@ struct TFilterServices {
     // The path of the group selected in the goods list (six levels).
     std::function<std::optional<std::array<QString, 6>>()> selectedGoodsGroupPath;
 };
+// Those of the current session (client/ClientSession.h).
 TFilterServices &FilterServices();
 
 // A window that obeys the filter: it reloads or recalculates on request

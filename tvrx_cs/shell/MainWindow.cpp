@@ -17,7 +17,7 @@
 #include "client/Plugins.h"
 #include "tvrx_cs/shell/WindowFactory.h"
 #include "tvrx_cs/shell/model/MenuNames.h"
-#include "tvrx_cs/shell/model/ProgramFlags.h"
+#include "tvrx_cs/core/model/ProgramFlags.h"
 #include "tvrx_cs/shell/StartupModule.h"
 #include "tvrx_cs/shell/StartupSteps.h"
 

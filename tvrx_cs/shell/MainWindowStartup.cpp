@@ -7,7 +7,7 @@
 #include "client/AddInTypes.h"
 #include "clientui/Routines.h"
 #include "tvrx_cs/shell/ExceptionText.h"
-#include "tvrx_cs/shell/model/ProgramFlags.h"
+#include "tvrx_cs/core/model/ProgramFlags.h"
 #include "tvrx_cs/shell/StartupModule.h"
 #include "tvrx_cs/shell/StartupSteps.h"
 

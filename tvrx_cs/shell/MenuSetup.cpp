@@ -1,5 +1,7 @@
 #include "tvrx_cs/shell/MenuSetup.h"
 
+#include "client/ClientSession.h"
+
 #include "tvrx_cs/core/model/PartnerDebt.h"
 #include "tvrx_cs/core/model/OtborValues.h"
 
@@ -169,8 +171,7 @@ void restoreFilter(const TMenuTree &menus, TProgramSettings &settings, const QDa
 
 TMenuSetupServices &MenuSetupServices()
 {
-    static TMenuSetupServices services;
-    return services;
+    return TClientSession::Current().Part<TMenuSetupServices>();
 }
 
 // ---- the set-up ----------------------------------------------------------------------

@@ -49,6 +49,7 @@ struct TMenuSetupServices {
     // the company database on a free connection.
     std::function<bool(const QString &user)> hasOwnContactType;
 };
+// Those of the current session (client/ClientSession.h).
 TMenuSetupServices &MenuSetupServices();
 
 // The whole set-up on the main window: the menu "Мои отчеты", the menus and

@@ -1,5 +1,7 @@
 #include "tvrx_cs/shell/SetupParam.h"
 
+#include "client/ClientSession.h"
+
 #include "tvrx_cs/core/model/ClosedPeriod.h"
 
 #include "platform/base/Errors.h"
@@ -18,7 +20,7 @@
 #include "tvrx_cs/shell/MailSlotThread.h"
 #include "tvrx_cs/shell/MenuSetup.h"
 #include "tvrx_cs/shell/model/ModuleServices.h"
-#include "tvrx_cs/shell/model/ProgramFlags.h"
+#include "tvrx_cs/core/model/ProgramFlags.h"
 #include "tvrx_cs/shell/StartupSteps.h"
 
 #include <QCheckBox>
@@ -136,8 +138,7 @@ void showingErrors(const std::function<void()> &step)
 
 TSetupParamServices &SetupParamServices()
 {
-    static TSetupParamServices services;
-    return services;
+    return TClientSession::Current().Part<TSetupParamServices>();
 }
 
 // ---- values ----------------------------------------------------------------------------

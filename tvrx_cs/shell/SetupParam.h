@@ -50,6 +50,7 @@ struct TSetupParamServices {
     // The printers of the system. Unset: those Qt knows.
     std::function<QStringList()> printers;
 };
+// Those of the current session (client/ClientSession.h).
 TSetupParamServices &SetupParamServices();
 
 // The values of the dialog's controls.

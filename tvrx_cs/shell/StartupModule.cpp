@@ -3,6 +3,7 @@
 #include "platform/base/Errors.h"
 #include "platform/base/SingleInstance.h"
 #include "client/AddInTypes.h"
+#include "client/ClientSession.h"
 #include "tvrx_cs/shell/GetVarNameDlg.h"
 #include "tvrx_cs/shell/PendingChanges.h"
 
@@ -16,8 +17,9 @@ const QString kHelpFileName = QStringLiteral("tvrx.hlp");
 
 namespace {
 
+// The services of the current session; only the lock of the first copy
+// belongs to the process.
 struct ModuleState {
-    std::unique_ptr<mrl::SingleInstanceLock> instanceLock;
     std::unique_ptr<IPendingChangeTable> pendingChanges;
     std::unique_ptr<IGetTvrOstatok> reservation;
     std::unique_ptr<IDataTerminalAutomation> dataTerminal;
@@ -27,8 +29,13 @@ struct ModuleState {
 
 ModuleState &state()
 {
-    static ModuleState s;
-    return s;
+    return TClientSession::Current().Part<ModuleState>();
+}
+
+std::unique_ptr<mrl::SingleInstanceLock> &firstInstanceLock()
+{
+    static std::unique_ptr<mrl::SingleInstanceLock> lock;
+    return lock;
 }
 
 } // namespace
@@ -73,10 +80,10 @@ const TDesignerVariableHook &DesignerVariableHook()
 
 bool IsFirstInstance()
 {
-    ModuleState &s = state();
-    if (!s.instanceLock)
-        s.instanceLock = std::make_unique<mrl::SingleInstanceLock>(kFirstInstanceMutex);
-    return s.instanceLock->tryAcquire();
+    std::unique_ptr<mrl::SingleInstanceLock> &lock = firstInstanceLock();
+    if (!lock)
+        lock = std::make_unique<mrl::SingleInstanceLock>(kFirstInstanceMutex);
+    return lock->tryAcquire();
 }
 
 void StartupModule(ModuleServices services)
@@ -129,7 +136,7 @@ void FinalizeModule()
     s.reservation.reset();
     s.pendingChanges.reset();
     AddInTypeRegistry().Clear();
-    s.instanceLock.reset(); // releases the lock
+    firstInstanceLock().reset(); // releases the lock
 }
 
 } // namespace tvrx

@@ -1,5 +1,7 @@
 #include "tvrx_cs/shell/StartupSteps.h"
 
+#include "client/ClientSession.h"
+
 #include "clientui/Routines.h"
 
 #include <QMenu>
@@ -71,10 +73,13 @@ void IStartupSteps::ShowError(const QString &text)
 
 namespace {
 
+struct TInstalledStartupSteps {
+    std::unique_ptr<IStartupSteps> steps;
+};
+
 std::unique_ptr<IStartupSteps> &installed()
 {
-    static std::unique_ptr<IStartupSteps> steps;
-    return steps;
+    return TClientSession::Current().Part<TInstalledStartupSteps>().steps;
 }
 
 } // namespace

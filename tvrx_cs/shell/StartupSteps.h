@@ -105,7 +105,8 @@ public:
     virtual void ShowError(const QString &text);
 };
 
-// The installed steps (the defaults until SetStartupSteps()).
+// The steps installed in the current session (the defaults until
+// SetStartupSteps()).
 IStartupSteps &StartupSteps();
 // Installs Steps for the run; null restores the defaults.
 void SetStartupSteps(std::unique_ptr<IStartupSteps> steps);

@@ -1,5 +1,7 @@
 #include "tvrx_cs/shell/WarehouseChoice.h"
 
+#include "client/ClientSession.h"
+
 #include "platform/base/Errors.h"
 #include "platform/data/DataProvider.h"
 #include "platform/data/DataSet.h"
@@ -105,8 +107,7 @@ const QString kNoWarehouses = QStringLiteral("Нет доступных для �
 
 TSessionHooks &SessionHooks()
 {
-    static TSessionHooks hooks;
-    return hooks;
+    return TClientSession::Current().Part<TSessionHooks>();
 }
 
 void SetWarehouseRightCheck(TWarehouseRightCheck check)

@@ -142,6 +142,7 @@ struct TSessionHooks {
     // The window of the documents shared with other warehouses; true when shown.
     std::function<bool(int idSclad)> showMultiWarehouseDocs;
 };
+// Those of the current session (client/ClientSession.h).
 TSessionHooks &SessionHooks();
 
 // The checks that warehouse renames and deletions pass; the rights model

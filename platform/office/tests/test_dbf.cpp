@@ -239,6 +239,18 @@ TEST_F(DbfTest, BadValuesNameTheRow)
         {39, "X", [](DbfReader &in) { (void)in.logical(3); }, "поле UCH_ALL: не логическое"},
         {40, "20261301", [](DbfReader &in) { (void)in.date(4); }, "поле DT: неверная дата"},
     };
+    {
+        // Asterisks are shapelib's null number, not a bad one.
+        QByteArray b = good;
+        b.replace(header + 2 * record + 21, 12, QByteArray(12, '*'));
+        const QString file = path(QStringLiteral("stars.dbf"));
+        save(file, b);
+        DbfReader in(file);
+        ASSERT_TRUE(in.next());
+        ASSERT_TRUE(in.next());
+        EXPECT_TRUE(in.isBlank(1));
+        EXPECT_EQ(in.number(1), std::nullopt);
+    }
     for (const Case &c : cases) {
         SCOPED_TRACE(c.message);
         QByteArray b = good;

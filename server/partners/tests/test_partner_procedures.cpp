@@ -46,6 +46,11 @@ protected:
         db().exec("INSERT INTO SCL_PMOV (UNICUM_PLT, ORG_PREDM) VALUES (20, :c)", {{"c", code}});
         db().exec("INSERT INTO SCL_ADDP (UNICUM_PLT, SOKR_ORG) VALUES (20, :c)", {{"c", code}});
         db().exec("INSERT INTO SCL_PRIC (COD_ARTIC, ID_SCLAD, N_USER) VALUES ('A1', 1, :c)", {{"c", code}});
+        db().exec("INSERT INTO SCL_SKID (POSTAV, NGROUP, NGROUP2, NGROUP3, NGROUP4, NGROUP5, NGROUP6, SUMMA, SKIDKA, SALER)"
+                  " VALUES ('', '', '', '', '', '', '', 0, -5, :c)",
+                  {{"c", code}});
+        db().exec("INSERT INTO SCL_SKART (COD_ARTIC, PARTIA, SUMMA, SKIDKA, SALER) VALUES ('A1', '', 0, -7, :c)",
+                  {{"c", code}});
     }
     // How many rows of the re-pointed columns hold Code.
     qint64 references(const QString &code, bool documents = true)
@@ -75,13 +80,13 @@ TEST_P(PartnerProceduresTest, ACodeChangeReachesEveryReferenceInOneTransaction)
     insertPartner(QStringLiteral("СТАРЫЙ"));
     referEverywhere(QStringLiteral("СТАРЫЙ"));
     // The statement list skips what the database lacks, the test does not.
-    EXPECT_EQ(srv::PartnerCodeReferences(db(), true).size(), 7) << "every table but SCL_SKID exists";
-    ASSERT_EQ(references(QStringLiteral("СТАРЫЙ")), 7);
+    EXPECT_EQ(srv::PartnerCodeReferences(db(), true).size(), 9);
+    ASSERT_EQ(references(QStringLiteral("СТАРЫЙ")), 9);
 
     EXPECT_EQ(save({{"@OLD_N_USER", QStringLiteral("СТАРЫЙ")}, {"@N_USER", QStringLiteral("новый")}, {"@REPOINT_DOCS", true}}),
               QStringLiteral("НОВЫЙ"));
     EXPECT_EQ(references(QStringLiteral("СТАРЫЙ")), 0);
-    EXPECT_EQ(references(QStringLiteral("НОВЫЙ")), 7);
+    EXPECT_EQ(references(QStringLiteral("НОВЫЙ")), 9);
     EXPECT_EQ(count("SELECT COUNT(*) FROM _PARTNER WHERE N_USER = :c", {{"c", QStringLiteral("НОВЫЙ")}}), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM _PARTNER WHERE N_USER = :c", {{"c", QStringLiteral("СТАРЫЙ")}}), 0);
 }
@@ -115,7 +120,7 @@ TEST_P(PartnerProceduresTest, AFailureWhileRepointingLeavesTheOldCodeEverywhere)
         EXPECT_EQ(count("SELECT COUNT(*) FROM _PARTNER WHERE N_USER = :c", {{"c", oldCode}}), 1);
         EXPECT_EQ(count("SELECT COUNT(*) FROM _PARTNER WHERE N_USER = :c", {{"c", QStringLiteral("НОВЫЙ")}}), 0);
         EXPECT_EQ(references(QStringLiteral("НОВЫЙ")), 0);
-        EXPECT_EQ(references(oldCode), 7);
+        EXPECT_EQ(references(oldCode), 9);
     }
 }
 

@@ -1,33 +1,43 @@
 #include "tvrx_cs/catalogue/model/GoodsHandOver.h"
 
+#include "client/ClientSession.h"
 #include "platform/data/DataSet.h"
 
 namespace tvrx {
 
 namespace {
-IGoodsTaker *g_goodsTaker = nullptr;
+
+struct TGoodsHandOverState {
+    GoodsRequestState request;
+    GoodsTakeRecord take;
+    IGoodsTaker *taker = nullptr;
+};
+
+TGoodsHandOverState &goodsHandOverState()
+{
+    return TClientSession::Current().Part<TGoodsHandOverState>();
 }
+
+} // namespace
 
 GoodsRequestState &GoodsRequest()
 {
-    static GoodsRequestState state;
-    return state;
+    return goodsHandOverState().request;
 }
 
 GoodsTakeRecord &GoodsTake()
 {
-    static GoodsTakeRecord record;
-    return record;
+    return goodsHandOverState().take;
 }
 
 IGoodsTaker *GoodsTaker()
 {
-    return g_goodsTaker;
+    return goodsHandOverState().taker;
 }
 
 void SetGoodsTaker(IGoodsTaker *taker)
 {
-    g_goodsTaker = taker;
+    goodsHandOverState().taker = taker;
 }
 
 bool IsGoodsPicker(int requestMode)

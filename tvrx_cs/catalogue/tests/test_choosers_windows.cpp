@@ -9,6 +9,7 @@
 #include "platform/db/Db.h"
 #include "platform/ui/DataGrid.h"
 #include "testing/CompanyDb.h"
+#include "client/ClientSession.h"
 #include "client/ConfigType.h"
 #include "client/DBPool.h"
 #include "clientui/MessageDlg.h"
@@ -39,7 +40,6 @@ protected:
         for (const auto &p : parties)
             db().exec("INSERT INTO _PARTNER (N_USER, MY_ORGANIZ, NAME_USER) VALUES (:c, :k, :n)",
                       {{"c", p[0]}, {"k", QString::fromUtf8(p[1])}, {"n", QString::fromUtf8(p[2])}});
-        m_config = tvrx::Config();
         tvrx::Config().warehouseIds = QStringList{"3", "7", "9"};
         tvrx::Config().warehouseNames = QStringList{"Основной ", "Розница", "Опт"};
         m_runner = tvrx::SetModalRunner([this](QDialog &dialog) {
@@ -51,7 +51,6 @@ protected:
     void TearDown() override
     {
         tvrx::SetModalRunner(m_runner);
-        tvrx::Config() = m_config;
         tvrx::FreeDatabasePool();
         CompanyDbTest::TearDown();
     }
@@ -81,7 +80,8 @@ protected:
 
 private:
     tvrx::TModalRunner m_runner;
-    tvrx::TConfigType m_config;
+    tvrx::TClientSession m_session;
+    tvrx::TCurrentSessionScope m_currentSession{m_session};
 };
 
 TEST_P(ChoosersWindowsTest, GridChooserStandsOnTheNameAndHandsBackTheChosenRow)

@@ -2,6 +2,7 @@
 #include "tvrx_cs/catalogue/GoodsList.h"
 #include "tvrx_cs/catalogue/IOtbor.h"
 #include "tvrx_cs/catalogue/model/tests/GoodsFixture.h"
+#include "client/ClientSession.h"
 #include "client/ConfigType.h"
 #include "clientui/MessageDlg.h"
 
@@ -49,13 +50,12 @@ protected:
     }
     void TearDown() override
     {
-        SetGoodsTaker(nullptr);
         SetMessageResponder({});
-        GoodsRequest() = {};
-        Config().warehouseIds.clear();
         CompanyDbTest::TearDown();
     }
 
+    TClientSession session;
+    TCurrentSessionScope currentSession{session};
     goodstest::GoodsFixtureIds ids;
     RecordingCaller caller;
     QStringList messages;

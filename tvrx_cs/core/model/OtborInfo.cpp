@@ -3,6 +3,7 @@
 #include "platform/data/DataSet.h"
 #include "tvrx_cs/core/model/FilterMenu.h"
 #include "tvrx_cs/core/model/OtborValues.h"
+#include "tvrx_cs/core/model/TvrxSession.h"
 
 namespace tvrx {
 
@@ -12,8 +13,7 @@ const int DateKindItemCount = int(std::size(DateKindItems));
 
 TOtborInfo &MainOtborInfo()
 {
-    static TOtborInfo info;
-    return info;
+    return TTvrxSession::Current().otborInfo;
 }
 
 namespace {
@@ -224,8 +224,7 @@ void ReapplyFilterTo(mrl::data::DataSet &dataSet, TProcParams &params,
 
 TGlobalFilterHook &GlobalFilterHook()
 {
-    static TGlobalFilterHook hook;
-    return hook;
+    return TTvrxSession::Current().globalFilterHook;
 }
 
 } // namespace tvrx

@@ -65,7 +65,7 @@ public:
     int OplatMode = 0;
 };
 
-// The snapshot of the run (the main window's).
+// The snapshot of the current session (TvrxSession.h).
 TOtborInfo &MainOtborInfo();
 
 // The date items whose check puts the document dates on, for the snapshot.

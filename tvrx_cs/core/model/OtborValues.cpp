@@ -1,17 +1,17 @@
 #include "tvrx_cs/core/model/OtborValues.h"
 
+#include "tvrx_cs/core/model/TvrxSession.h"
+
 namespace tvrx {
 
 TOtborValues &OtborValues()
 {
-    static TOtborValues values;
-    return values;
+    return TTvrxSession::Current().otborValues;
 }
 
 TOtborSelectors &OtborSelectors()
 {
-    static TOtborSelectors selectors;
-    return selectors;
+    return TTvrxSession::Current().otborSelectors;
 }
 
 QString CutToCapacity(const QString &text, int capacity)

@@ -150,7 +150,7 @@ struct TOtborSelectors {
     quint8 MiniReportKind = 0; // 0 chosen from the journal's menu, 1..11 a mini-report
 };
 
-// The filter of the run (one main window per run).
+// The filter of the current session (TvrxSession.h).
 TOtborValues &OtborValues();
 TOtborSelectors &OtborSelectors();
 

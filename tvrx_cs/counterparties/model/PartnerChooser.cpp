@@ -1,5 +1,7 @@
 #include "tvrx_cs/counterparties/model/PartnerChooser.h"
 
+#include "client/ClientSession.h"
+
 namespace tvrx {
 
 bool PartnerCallerKeepsRegisterOpen(int callerCode)
@@ -18,8 +20,7 @@ bool PartnerCallerKeepsRegisterOpen(int callerCode)
 
 TPartnerChooserContext &PartnerChooserContext()
 {
-    static TPartnerChooserContext context;
-    return context;
+    return TClientSession::Current().Part<TPartnerChooserContext>();
 }
 
 } // namespace tvrx

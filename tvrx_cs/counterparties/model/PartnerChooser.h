@@ -39,7 +39,7 @@ struct TPartnerChooserContext {
     QVariantMap chosenPayerRow;
 };
 
-// The run's context.
+// The context of the current session (client/ClientSession.h).
 TPartnerChooserContext &PartnerChooserContext();
 
 } // namespace tvrx

@@ -127,8 +127,18 @@ TPartnerListQuery BuildPartnerListQuery(const TPartnerTypes &types, const TPartn
         parts << QStringLiteral("N_USER IN (SELECT GL_PL_N_USER FROM CRM_GROUP_LINKS)");
         break;
     default:
-        parts << QStringLiteral("N_USER IN (SELECT GL_PL_N_USER FROM CRM_GROUP_LINKS WHERE GL_GR_ID = :pGROUP)");
-        query.params.insert(QStringLiteral("pGROUP"), request.group);
+        if (request.groupIds.isEmpty()) {
+            parts << QStringLiteral("N_USER IN (SELECT GL_PL_N_USER FROM CRM_GROUP_LINKS WHERE GL_GR_ID = :pGROUP)");
+            query.params.insert(QStringLiteral("pGROUP"), request.group);
+        } else {
+            QStringList names;
+            for (qsizetype i = 0; i < request.groupIds.size(); ++i) {
+                names << QStringLiteral(":pGROUP%1").arg(i);
+                query.params.insert(names.last().mid(1), request.groupIds.at(i));
+            }
+            parts << QStringLiteral("N_USER IN (SELECT GL_PL_N_USER FROM CRM_GROUP_LINKS WHERE GL_GR_ID IN (%1))")
+                         .arg(names.join(QLatin1Char(',')));
+        }
     }
 
     SqlCondition where;

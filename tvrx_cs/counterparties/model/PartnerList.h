@@ -75,6 +75,8 @@ struct TPartnerListRequest {
     QString sortColumn = QStringLiteral("N_USER");
     TPartnerVisibility visibility;
     int group = kAllPartnerGroups;
+    // A group with its subgroups: their ids (empty: the direct members of Group).
+    QList<int> groupIds;
 };
 
 struct TPartnerListQuery {

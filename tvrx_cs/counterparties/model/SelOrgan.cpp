@@ -1,5 +1,6 @@
 #include "tvrx_cs/counterparties/model/SelOrgan.h"
 
+#include "client/ClientSession.h"
 #include "platform/db/Db.h"
 #include "tvrx_cs/core/model/OtborValues.h"
 
@@ -88,10 +89,17 @@ QString LookupPartnerName(mrl::db::Database db, const QString &entry)
         .toString();
 }
 
+namespace {
+
+struct TSelOrganChoices {
+    QStringList earlier;
+};
+
+} // namespace
+
 QStringList &SelOrganEarlierChoices()
 {
-    static QStringList list;
-    return list;
+    return TClientSession::Current().Part<TSelOrganChoices>().earlier;
 }
 
 } // namespace tvrx

@@ -56,7 +56,8 @@ bool ApplySelOrgan(const TSelOrganForm &form, const TSelOrganSnapshot &snapshot,
 // count); empty when there is none.
 QString LookupPartnerName(mrl::db::Database db, const QString &entry);
 
-// The run's earlier choices, in the order of their first application.
+// The earlier choices of the current session, in the order of their first
+// application.
 QStringList &SelOrganEarlierChoices();
 
 } // namespace tvrx

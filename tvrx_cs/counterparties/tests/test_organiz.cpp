@@ -5,10 +5,12 @@
 #include "tvrx_cs/counterparties/Organiz.h"
 #include "tvrx_cs/counterparties/OrganizEdit.h"
 #include "tvrx_cs/counterparties/model/PartnerChooser.h"
+#include "tvrx_cs/core/model/TvrxSession.h"
 #include "clientui/MessageDlg.h"
 #include "client/ChangeRecord.h"
 #include "tvrx_cs/shell/PendingChanges.h"
 #include "tvrx_cs/shell/StartupSteps.h"
+#include "OrganizTestSupport.h"
 
 #include "server/ProcedureRegistry.h"
 
@@ -31,15 +33,6 @@ using namespace tvrx;
 
 namespace {
 
-class DenyingSteps : public IStartupSteps {
-public:
-    explicit DenyingSteps(QStringList denied) : m_denied(std::move(denied)) {}
-    bool IsFunctionAllowed(const QString &code) override { return !m_denied.contains(code, Qt::CaseInsensitive); }
-
-private:
-    QStringList m_denied;
-};
-
 class OrganizWindowTest : public marel::testing::CompanyDbTest {
 protected:
     void SetUp() override
@@ -61,15 +54,12 @@ protected:
         SetBroadcastChangeHandler([this](quint8 kind, const QList<int> &ids, qint16, double, double, quint32) {
             broadcasts << QStringLiteral("%1/%2").arg(kind).arg(ids.size());
         });
-        PartnerChooserContext() = {};
     }
     void TearDown() override
     {
         SetBroadcastChangeHandler({});
         SetModalRunner({});
         SetMessageResponder({});
-        SetStartupSteps(nullptr);
-        PartnerChooserContext() = {};
         CompanyDbTest::TearDown();
     }
     QStringList listed(TOrganization &form)
@@ -83,6 +73,8 @@ protected:
         return codes;
     }
 
+    TTvrxSession session;
+    TTvrxSessionScope currentSession{session};
     QStringList messages;
     QStringList broadcasts;
     QMessageBox::StandardButton answer = QMessageBox::Ok;
@@ -91,7 +83,7 @@ protected:
 
 TEST_P(OrganizWindowTest, OpensOnTabsAndRefusesATabWithoutItsRight)
 {
-    SetStartupSteps(std::make_unique<DenyingSteps>(QStringList{"OrgMoi", "OrgPokup", "NOTZAKRORG"}));
+    SetStartupSteps(std::make_unique<test::TDenyingSteps>(QStringList{"OrgMoi", "OrgPokup", "NOTZAKRORG"}));
     PartnerChooserContext().rememberedTab = 4; // refused now: the window starts on "Все"
     TOrganization form(db());
     form.show();

@@ -6,6 +6,7 @@
 #include "tvrx_cs/counterparties/SelOrganDlg.h"
 #include "tvrx_cs/counterparties/model/PartnerChooser.h"
 #include "tvrx_cs/core/model/OtborValues.h"
+#include "tvrx_cs/core/model/TvrxSession.h"
 
 #include "platform/db/Db.h"
 #include "testing/CompanyDb.h"
@@ -35,19 +36,6 @@ protected:
         for (const auto &r : rows)
             db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER, REALIZ) VALUES (:c, :n, :r)",
                       {{"c", QString::fromUtf8(r[0])}, {"n", QString::fromUtf8(r[1])}, {"r", false}});
-        reset();
-    }
-    void TearDown() override
-    {
-        reset();
-        CompanyDbTest::TearDown();
-    }
-    static void reset()
-    {
-        OtborValues() = {};
-        OtborSelectors() = {};
-        PartnerChooserContext() = {};
-        SelOrganEarlierChoices().clear();
     }
     QPointer<TSelOrganDlg> open()
     {
@@ -66,6 +54,9 @@ protected:
     }
     static QLineEdit *entry(TSelOrganDlg *d) { return d->findChild<QLineEdit *>("MaskEdit1"); }
     static QString name(TSelOrganDlg *d) { return d->findChild<QPlainTextEdit *>("Memo1")->toPlainText(); }
+
+    TTvrxSession session;
+    TTvrxSessionScope currentSession{session};
 };
 
 TEST_P(SelOrganDlgTest, PresetsTypesAndApplies)

@@ -57,8 +57,8 @@ public:
     virtual quint64 MergeCount() const { return 0; }
 };
 
-// The run's pending-change table (a do-nothing one until start-up installs
-// another).
+// The pending-change table of the current session (a do-nothing one until
+// start-up installs another).
 IPendingChangeTable &PendingChangeTable();
 
 // The stock-reservation service that document entry asks before taking a
@@ -100,10 +100,10 @@ public:
     virtual void Reserved(int a, int b) { Q_UNUSED(a); Q_UNUSED(b); }
 };
 
-// The program's reservation service; a do-nothing one until start-up
-// installs the real one.
+// The reservation service of the current session; a do-nothing one until
+// start-up installs the real one.
 IGetTvrOstatok &ReservationService();
-// Installs the one reservation service of the run. A second one is a broken
+// Installs the one reservation service of the session. A second one is a broken
 // rule of the start-up: mrl::InternalError. Null removes the installed one
 // (module finalisation).
 void SetReservationService(std::unique_ptr<IGetTvrOstatok> service);

@@ -1,7 +1,7 @@
 #pragma once
 // Shared by the tests of the menu set-up and of the settings dialog: the
-// shell fixture with a client folder of its own, fresh program settings and
-// services, and a main window.
+// shell fixture (a session of its own for every test) with a client folder
+// of its own and a main window.
 
 #include "ShellTestSupport.h"
 
@@ -27,9 +27,6 @@ protected:
             qEnvironmentVariable("MAREL_TEST_SANDBOX") + "/client-" + mrl::dbtest::uniqueSuffix();
         ASSERT_TRUE(QDir().mkpath(folder));
         m_folder = folder;
-        ProgramSettings() = TProgramSettings();
-        MenuSetupServices() = TMenuSetupServices();
-        SetupParamServices() = TSetupParamServices();
         removeAtEnd(mrl::IniFile(QStringLiteral("marel.ini")).fileName());
         // The window reads the client settings of marel.ini; the test's
         // folder comes after.
@@ -46,10 +43,6 @@ protected:
         SetModalRunner({});
         SetCommandGuard(false);
         GridPrintMethod = 0;
-        GridPrintServices().applyReportPageSettings = {};
-        ProgramSettings() = TProgramSettings();
-        MenuSetupServices() = TMenuSetupServices();
-        SetupParamServices() = TSetupParamServices();
         if (!m_folder.isEmpty())
             QDir(m_folder).removeRecursively();
         m_folder.clear();

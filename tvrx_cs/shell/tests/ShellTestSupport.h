@@ -9,7 +9,8 @@
 #include "client/ConfigType.h"
 #include "client/AddInTypes.h"
 #include "tvrx_cs/shell/MainWindow.h"
-#include "tvrx_cs/shell/model/ProgramFlags.h"
+#include "tvrx_cs/core/model/ProgramFlags.h"
+#include "tvrx_cs/core/model/TvrxSession.h"
 #include "tvrx_cs/shell/StartupSteps.h"
 
 #include <QAction>
@@ -127,9 +128,9 @@ private:
     }
 };
 
-// Installs a fresh TRecordingSteps for every test and puts back what the
-// tests change: the command line, the configuration, the program flags,
-// the version and the files made through the helpers below.
+// Gives every test a session of its own and a fresh TRecordingSteps, and
+// puts back what the tests change beyond the session: the command line, the
+// version and the files made through the helpers below.
 class ShellTest : public ::testing::Test {
 protected:
     static constexpr const char *kVersion = "7.1.2-test";
@@ -137,14 +138,14 @@ protected:
     void SetUp() override
     {
         mrl::CommandLine::set({});
+        m_session = std::make_unique<TTvrxSession>();
+        m_sessionScope = std::make_unique<TTvrxSessionScope>(*m_session);
         auto steps = std::make_unique<TRecordingSteps>();
         m_steps = steps.get();
         SetStartupSteps(std::move(steps));
         m_oldVersion = QCoreApplication::applicationVersion();
         QCoreApplication::setApplicationVersion(QString::fromLatin1(kVersion));
         QApplication::setQuitOnLastWindowClosed(false);
-        ProgramFlags() = TProgramFlags();
-        Config() = TConfigType();
         RegisterProgramAddInTypes(); // the fake names add-in types by their names
     }
 
@@ -159,9 +160,8 @@ protected:
         SetStartupSteps(nullptr);
         mrl::CommandLine::set({});
         QCoreApplication::setApplicationVersion(m_oldVersion);
-        ProgramFlags() = TProgramFlags();
-        Config() = TConfigType();
-        AddInTypeRegistry().Clear();
+        m_sessionScope.reset();
+        m_session.reset();
     }
 
     // Starts over inside one test, for the rows of a table of cases.
@@ -212,6 +212,8 @@ protected:
     }
 
 private:
+    std::unique_ptr<TTvrxSession> m_session;
+    std::unique_ptr<TTvrxSessionScope> m_sessionScope;
     TRecordingSteps *m_steps = nullptr;
     QString m_oldVersion;
     QStringList m_files;

@@ -54,7 +54,6 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        OtborValues() = TOtborValues();
         Config().warehouseIds = QStringList{QStringLiteral("1")};
         Config().warehouseNames = QStringList{QStringLiteral("Основной")};
         m_previous = SetMessageResponder([this](const TMessageRequest &r) {
@@ -68,7 +67,6 @@ protected:
     {
         form.reset();
         SetMessageResponder(m_previous);
-        OtborValues() = TOtborValues();
         ShellTest::TearDown();
     }
 

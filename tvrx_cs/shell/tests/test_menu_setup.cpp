@@ -293,12 +293,10 @@ TEST_F(MenuSetup, NumbersFollowTheDecimalsOfTheSettings)
     LoadSettingsAndMenus(*form);
     EXPECT_EQ(FormatSum(0, 255, 12.5), "12.5000");
     EXPECT_EQ(FormatQty(0, 255, 3.25), "3.3");
-    ProgramSettings() = TProgramSettings();
 }
 
 TEST_F(MenuSetup, FilterValuesChosenDuringTheRunAreSavedAtExit)
 {
-    OtborValues() = TOtborValues();
     put("Select", "Sl_Org", "ОРГ1");
     put("Select", "Sl_Contr", "К-1");
     LoadSettingsAndMenus(*form);
@@ -312,7 +310,6 @@ TEST_F(MenuSetup, FilterValuesChosenDuringTheRunAreSavedAtExit)
     EXPECT_EQ(raw("Select", "Sl_Org"), "ОРГ2");
     EXPECT_EQ(raw("Select", "Sl_Contr"), "К-1");
     EXPECT_EQ(raw("Select", "BesideSel_Contr"), "1");
-    OtborValues() = TOtborValues();
 }
 
 } // namespace

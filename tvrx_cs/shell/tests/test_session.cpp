@@ -12,6 +12,7 @@
 #include "server/security/UserIdentity.h"
 #include "testing/CompanyDb.h"
 #include "client/ConfigType.h"
+#include "tvrx_cs/core/model/TvrxSession.h"
 #include "client/DBPool.h"
 #include "client/MarelIni.h"
 #include "clientui/MessageDlg.h"
@@ -52,7 +53,6 @@ protected:
         if (IsSkipped())
             return;
         srv::installProcedures();
-        Config() = TConfigType();
         InitDatabasePool(0, db());
         for (const char *name : {"Основной", "Розница", "Опт"})
             db().exec("INSERT INTO SCLAD_R (NAME_SCLAD) VALUES (:n)", {{"n", QString::fromUtf8(name)}});
@@ -69,7 +69,6 @@ protected:
         SetWarehouseRightCheck({});
         FreeConnectModule();
         FreeDatabasePool();
-        Config() = TConfigType();
         CompanyDbTest::TearDown();
     }
 
@@ -104,6 +103,8 @@ protected:
     Tdm_Sclad *m_module = nullptr;
 
 private:
+    TTvrxSession m_session;
+    TTvrxSessionScope m_currentSession{m_session};
     TMessageResponder m_oldResponder;
 };
 

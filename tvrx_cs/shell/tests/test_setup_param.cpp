@@ -5,7 +5,7 @@
 
 #include "testing/CompanyDb.h"
 #include "tvrx_cs/core/model/ClosedPeriod.h"
-#include "tvrx_cs/shell/model/ProgramFlags.h"
+#include "tvrx_cs/core/model/ProgramFlags.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -207,8 +207,6 @@ protected:
         auto steps = std::make_unique<TRecordingSteps>();
         m_steps = steps.get();
         SetStartupSteps(std::move(steps));
-        Config() = TConfigType();
-        ProgramSettings() = TProgramSettings();
         SetMessageResponder([this](const TMessageRequest &request) {
             questions << request.text;
             return answer;
@@ -217,9 +215,6 @@ protected:
     void TearDown() override
     {
         SetMessageResponder({});
-        SetStartupSteps(nullptr);
-        Config() = TConfigType();
-        ProgramSettings() = TProgramSettings();
         CompanyDbTest::TearDown();
     }
     QDate closed(int id)
@@ -230,6 +225,8 @@ protected:
     QList<int> ids; // В, А, Б
     QStringList questions;
     QMessageBox::StandardButton answer = QMessageBox::Ok;
+    TTvrxSession m_session;
+    TTvrxSessionScope m_currentSession{m_session};
     TRecordingSteps *m_steps = nullptr;
 };
 

@@ -3,6 +3,7 @@
 #include "tvrx_cs/catalogue/model/GoodsTable.h"
 #include "tvrx_cs/catalogue/model/tests/GoodsFixture.h"
 
+#include "client/ClientSession.h"
 #include "platform/data/DataSet.h"
 #include "testing/Golden.h"
 
@@ -70,14 +71,7 @@ protected:
         s.visibleColumns = table.visibleColumns();
         table.open(db(), BuildGoodsQuery(db().dialect(), s));
         GoodsRequest() = {1, 0, {}};
-        GoodsTake() = {};
         SetGoodsTaker(&caller);
-    }
-    void TearDown() override
-    {
-        SetGoodsTaker(nullptr);
-        GoodsRequest() = {};
-        CompanyDbTest::TearDown();
     }
     void typeQuantity(const char *article, double quantity)
     {
@@ -88,6 +82,8 @@ protected:
         ds.post();
     }
 
+    TClientSession session;
+    TCurrentSessionScope currentSession{session};
     goodstest::GoodsFixtureIds ids;
     GoodsTable table;
     FakeDocumentEntry caller;

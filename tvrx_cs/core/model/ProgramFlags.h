@@ -15,6 +15,7 @@ struct TProgramFlags {
     bool modifyDateAdditional = false;
 };
 
+// The flags of the current session (TvrxSession.h).
 TProgramFlags &ProgramFlags();
 
 } // namespace tvrx

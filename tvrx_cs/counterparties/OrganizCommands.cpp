@@ -1,0 +1,234 @@
+// The counterparty register's commands around the current counterparty:
+// contact persons, mail, the CRM program, reports and the list print.
+
+#include "tvrx_cs/counterparties/Organiz.h"
+
+#include "tvrx_cs/counterparties/OrganizDialogs.h"
+#include "tvrx_cs/counterparties/OrganizOtbor.h"
+#include "tvrx_cs/counterparties/OrgPlatDlg.h"
+#include "tvrx_cs/counterparties/OrganizPayers.h"
+#include "tvrx_cs/counterparties/OrganizPeople.h"
+#include "tvrx_cs/counterparties/model/CrmLaunch.h"
+#include "tvrx_cs/shell/WindowFactory.h"
+#include "tvrx_cs/core/AccessMessages.h"
+#include "client/DBPool.h"
+#include "client/MarelIni.h"
+#include "client/SaveConfig.h"
+#include "clientui/GridPrint.h"
+#include "clientui/MessageDlg.h"
+
+#include "platform/base/Errors.h"
+#include "platform/net/Mail.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/WaitCursor.h"
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QMenu>
+#include <QProcess>
+#include <QPushButton>
+#include <QTabBar>
+
+namespace tvrx {
+
+void TOrganization::buildRegisterCommands()
+{
+    const struct {
+        const char *name;
+        const char *caption;
+        void (TOrganization::*run)();
+        bool checkable;
+    } commands[] = {
+        {"NPeople", "Контактные лица организации", &TOrganization::OpenPeople, false},
+        {"NMailParams", "Текущий текст для рассылки ...", &TOrganization::EditMailParams, false},
+        {"NMailCurrent", "Отправить письмо текущей", &TOrganization::MailCurrent, false},
+        {"NMailAll", "Отправить всем в текущем отборе", &TOrganization::MailAll, false},
+        {"NManyMail", "При рассылке посылать в разных письмах", nullptr, true},
+        {"NSendNow", "Отправлять сразу, без открытия окна", nullptr, true},
+        {"NOpenCrm", "Открыть CRM", &TOrganization::OpenCrmProgram, false},
+        {"NReport", "Печать отчета", &TOrganization::RunPlaceReport, false},
+        {"NPrint", "Печать списка организаций", &TOrganization::PrintList, false},
+        {"NOtbor", "Отбор организаций", &TOrganization::EditCriteria, false},
+        {"NCopyCardPl", "Копировать карточку в доп. реквизиты ...", &TOrganization::CopyCardToPayers, false},
+    };
+    auto *mail = new QMenu(QStringLiteral("Почта"), this);
+    for (const auto &c : commands) {
+        auto *action = new QAction(QString::fromUtf8(c.caption), this);
+        action->setObjectName(QLatin1String(c.name));
+        action->setCheckable(c.checkable);
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        if (c.run)
+            connect(action, &QAction::triggered, this, c.run);
+        if (QByteArray(c.name).startsWith("NMail") || c.checkable)
+            mail->addAction(action);
+        else
+            addAction(action);
+    }
+    command(QStringLiteral("NPrint"))->setShortcut(QKeySequence(Qt::Key_F5));
+    command(QStringLiteral("NPrint"))->setEnabled(allowed(QStringLiteral("OrgPrintAll")));
+    command(QStringLiteral("NOtbor"))->setShortcut(QKeySequence(Qt::Key_F6));
+    command(QStringLiteral("NOtbor"))->setEnabled(allowed(QStringLiteral("Organiz_SetupOtbor")));
+    connect(command(QStringLiteral("NManyMail")), &QAction::toggled, this, [this](bool on) { m_options.nmanymail = on; });
+    connect(command(QStringLiteral("NSendNow")), &QAction::toggled, this, [this](bool on) { m_options.nSendNow = on; });
+    auto *mailItem = new QAction(QStringLiteral("Почта"), this);
+    mailItem->setObjectName(QStringLiteral("NMail"));
+    mailItem->setMenu(mail);
+    addAction(mailItem);
+    auto *mailButton = new QPushButton(QStringLiteral("Почта"), widget());
+    mailButton->setObjectName(QStringLiteral("BtnMail"));
+    mailButton->setMenu(mail);
+    auto *crmButton = new QPushButton(QStringLiteral("Открыть CRM"), widget());
+    crmButton->setObjectName(QStringLiteral("BtnOpenCrm"));
+    connect(crmButton, &QPushButton::clicked, command(QStringLiteral("NOpenCrm")), &QAction::trigger);
+    auto *buttons = static_cast<QBoxLayout *>(widget()->layout()->itemAt(widget()->layout()->count() - 1)->layout());
+    buttons->insertWidget(buttons->count() - 2, mailButton);
+    buttons->insertWidget(buttons->count() - 2, crmButton);
+    // The captions that name the current code.
+    m_list.hooks.afterScroll = [this, previous = m_list.hooks.afterScroll](mrl::data::DataSet &ds) {
+        if (previous)
+            previous(ds);
+        const QString code = m_list.isActive() && !m_list.isEmpty() ? m_list.fieldByName(QStringLiteral("N_USER")).asString().trimmed()
+                                                                    : QString();
+        command(QStringLiteral("NPeople"))->setText(QStringLiteral("Контактные лица организации -%1").arg(code));
+    };
+    // Without a configured path the button is hidden.
+    crmButton->setVisible(!TMarelIni().readString(QStringLiteral("server"), QStringLiteral("CRM PATH")).trimmed().isEmpty());
+}
+
+void TOrganization::OpenPeople()
+{
+    if (!m_list.isActive() || m_list.isEmpty())
+        return;
+    TfOrganizPeople people(this);
+    try {
+        people.OpenPeople(m_list.fieldByName(QStringLiteral("N_USER")).asString(),
+                          m_list.fieldByName(QStringLiteral("NAME_USER")).asString(), database());
+    } catch (const mrl::Error &e) {
+        ShowError(e.message());
+        return;
+    }
+    ExecModal(people);
+}
+
+void TOrganization::EditMailParams()
+{
+    TfMailParams dialog(this);
+    dialog.setParams(m_mail);
+    if (ExecModal(dialog) != QDialog::Accepted)
+        return;
+    const TMailParams taken = dialog.params();
+    try {
+        SaveMailParams(GetClientDataFolder(), taken);
+    } catch (const mrl::Error &e) {
+        ShowError(e.message());
+    }
+    // A blank body or list keeps what the files hold.
+    m_mail.subject = taken.subject;
+    if (!taken.body.trimmed().isEmpty())
+        m_mail.body = taken.body;
+    if (!taken.attachments.join(QString()).trimmed().isEmpty())
+        m_mail.attachments = taken.attachments;
+}
+
+void TOrganization::sendMailing(const QStringList &addresses, bool many)
+{
+    if (addresses.isEmpty())
+        return;
+    const TSaveConfig settings = TSaveConfig::Create(DestWorkstation, QStringLiteral("Mail"));
+    const QString host = settings.ReadString(QStringLiteral("SmtpHost"), QString()).trimmed();
+    const QString from = settings.ReadString(QStringLiteral("SmtpFrom"), QString()).trimmed();
+    const QList<mrl::net::MailMessage> messages = PlanMailing(m_mail, addresses, many, from);
+    try {
+        if (m_options.nSendNow && !host.isEmpty()) {
+            mrl::ui::WaitCursor wait;
+            const mrl::net::SmtpSettings server{host, quint16(settings.ReadInteger(QStringLiteral("SmtpPort"), 25))};
+            for (const mrl::net::MailMessage &m : messages)
+                mrl::net::SendSmtp(server, m);
+        } else {
+            // The desktop mail client opens each message for editing.
+            for (const mrl::net::MailMessage &m : messages)
+                if (!QProcess::startDetached(QStringLiteral("xdg-email"), mrl::net::XdgEmailArguments(m)))
+                    throw mrl::Error(QStringLiteral("Не удалось открыть почтовую программу (xdg-email)"));
+        }
+    } catch (const mrl::Error &e) {
+        ShowError(e.message());
+    }
+}
+
+void TOrganization::MailCurrent()
+{
+    if (!m_list.isActive() || m_list.isEmpty())
+        return;
+    const QString email = m_list.fieldByName(QStringLiteral("EMAIL_USER")).asString();
+    // A row without a valid address sends nothing and says nothing.
+    if (IsValidEmailList(email))
+        sendMailing(QStringList{email.trimmed()}, false);
+}
+
+void TOrganization::MailAll()
+{
+    if (!m_list.isActive() || m_list.isEmpty())
+        return;
+    QStringList addresses;
+    {
+        const mrl::data::DisabledControls quiet(m_list);
+        const QString here = m_list.fieldByName(QStringLiteral("N_USER")).asString();
+        for (m_list.first(); !m_list.eof(); m_list.next()) {
+            const QString email = m_list.fieldByName(QStringLiteral("EMAIL_USER")).asString();
+            if (IsValidEmailList(email))
+                addresses << SplitEmailList(email);
+        }
+        LocateCode(here);
+    }
+    updateCount();
+    sendMailing(addresses, m_options.nmanymail);
+}
+
+void TOrganization::OpenCrmProgram()
+{
+    const QString path = TMarelIni().readString(QStringLiteral("server"), QStringLiteral("CRM PATH")).trimmed();
+    const QString code = m_list.isActive() && !m_list.isEmpty() ? m_list.fieldByName(QStringLiteral("N_USER")).asString() : QString();
+    const TCrmLogin login{GetServerName(), GetMainDatabaseName(), GetLoginUserName(), GetLoginPassword()};
+    const QString failed = OpenCrm(path, login, qMax(m_tab, 0), code);
+    if (!failed.isEmpty())
+        ShowError(failed);
+}
+
+void TOrganization::RunPlaceReport()
+{
+    // Reports of places 27 and 28 run through the report catalogue, which this program does not have yet.
+    ShowInfo(FunctionNotAvailableText());
+}
+
+void TOrganization::EditCriteria()
+{
+    if (!allowed(QStringLiteral("Organiz_SetupOtbor"))) {
+        ShowAccessDenied();
+        return;
+    }
+    TfOrganiz_otbor dialog(m_criteria, allowed(QStringLiteral("NTipPart_add")), this);
+    if (ExecModal(dialog) != QDialog::Accepted)
+        return;
+    m_criteria = dialog.criteria();
+    ReopenList(true);
+}
+
+void TOrganization::CopyCardToPayers()
+{
+    if (!m_list.isActive() || m_list.isEmpty())
+        return;
+    ShowPayers(true);
+    m_payers->OpenEditor(int(TOrgPlatOpening::CopyCard));
+}
+
+void TOrganization::PrintList()
+{
+    if (!allowed(QStringLiteral("OrgPrintAll"))) {
+        ShowAccessDenied();
+        return;
+    }
+    PrintDBGrid(m_grid, QStringLiteral("Print:Organization"), windowTitle(),
+                QStringList{m_tab >= 0 ? m_tabs->tabText(m_tab) : QString()});
+}
+
+} // namespace tvrx

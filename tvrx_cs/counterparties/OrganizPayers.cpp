@@ -1,0 +1,199 @@
+#include "tvrx_cs/counterparties/OrganizPayers.h"
+
+#include "tvrx_cs/counterparties/OrgPlatDlg.h"
+#include "tvrx_cs/counterparties/Organiz.h"
+#include "tvrx_cs/counterparties/model/PartnerChooser.h"
+#include "tvrx_cs/core/AccessMessages.h"
+#include "tvrx_cs/shell/WindowFactory.h"
+#include "clientui/GridPrint.h"
+#include "clientui/MessageDlg.h"
+
+#include "platform/base/Errors.h"
+#include "platform/ui/DataGrid.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tvrx {
+
+TOrganizPayers::TOrganizPayers(TOrganization &owner, QWidget *parent) : QGroupBox(parent), m_owner(owner)
+{
+    setObjectName(QStringLiteral("GroupBoxPl"));
+    setTitle(QStringLiteral("Доп. реквизиты"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    auto *bar = new QHBoxLayout;
+    const struct {
+        const char *name;
+        const char *hint;
+        QStyle::StandardPixmap icon;
+        std::function<void()> run;
+    } tools[] = {
+        {"TBAddPl", "Добавить", QStyle::SP_FileIcon, [this] { OpenEditor(int(TOrgPlatOpening::New)); }},
+        {"TBEditPl", "Редактировать", QStyle::SP_FileDialogDetailedView, [this] { OpenEditor(int(TOrgPlatOpening::Correct)); }},
+        {"TBCopyPl", "Копировать доп. плат. реквизиты в новые", QStyle::SP_FileLinkIcon, [this] { OpenEditor(int(TOrgPlatOpening::CopyRow)); }},
+        {"TBDeletePl", "Удалить", QStyle::SP_TrashIcon, [this] { DeletePayer(); }},
+        {"TBPrintPl", "Печатать все доп. реквизиты", QStyle::SP_FileDialogListView, [this] {
+             PrintDBGrid(m_grid, QStringLiteral("Print:OrgDopPlat"), QString(),
+                         {QStringLiteral("Дополнительные реквизиты организации : ") + m_owner.codeName(m_code)});
+         }},
+        {"TBCardPl", "Печатать карточку доп. реквизитов", QStyle::SP_FileDialogInfoView, [] { ShowInfo(FunctionNotAvailableText()); }},
+        {"TBReportPl", "Печатать отчет", QStyle::SP_FileDialogContentsView, [] { ShowInfo(FunctionNotAvailableText()); }},
+    };
+    for (const auto &t : tools) {
+        auto *b = new QToolButton(this);
+        b->setObjectName(QLatin1String(t.name));
+        b->setIcon(style()->standardIcon(t.icon));
+        b->setToolTip(QString::fromUtf8(t.hint));
+        connect(b, &QToolButton::clicked, this, t.run);
+        bar->addWidget(b);
+    }
+    bar->addStretch(1);
+    layout->addLayout(bar);
+    m_grid = new mrl::ui::DataGrid(this);
+    m_grid->setObjectName(QStringLiteral("DBGridPl"));
+    m_grid->setDataSet(&m_payers);
+    m_grid->installEventFilter(this);
+    layout->addWidget(m_grid, 1);
+    connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] {
+        PartnerChooserContext().payerChosen = true;
+        m_owner.ChoosePartner();
+    });
+
+    auto denied = [this](const char *right) {
+        if (m_owner.allowedRight(QLatin1String(right)))
+            return;
+        ShowAccessDenied();
+        throw mrl::Abort();
+    };
+    m_payers.hooks.beforeInsert = [denied](mrl::data::DataSet &) { denied("NEWORG"); };
+    m_payers.hooks.beforeEdit = [this, denied](mrl::data::DataSet &ds) {
+        denied("ORGANIZ_COR");
+        m_oldUnicCode = ds.fieldByName(QStringLiteral("UNIC_CODE")).asString();
+    };
+    m_payers.hooks.beforeDelete = [denied](mrl::data::DataSet &) { denied("Delete_Org"); };
+    m_payers.hooks.onNewRecord = [this](mrl::data::DataSet &ds) {
+        ds.fieldByName(QStringLiteral("N_USER")).setValue(m_code);
+        m_oldUnicCode.clear();
+    };
+    m_payers.hooks.beforePost = [this](mrl::data::DataSet &ds) {
+        const bool inserting = ds.state() == mrl::data::DataSetState::Insert;
+        mrl::data::Field &unic = ds.fieldByName(QStringLiteral("UNIC_CODE"));
+        const TPayerUnicCode checked = CheckPayerUnicCode(m_owner.listDatabase(), m_code, unic.asString(), inserting, m_oldUnicCode);
+        QString refusal = checked.refusal;
+        if (refusal.isEmpty())
+            refusal = CheckPayerSave(m_owner.listDatabase(), currentPayer(), m_options);
+        if (!refusal.isEmpty()) {
+            QApplication::beep();
+            ShowInfo(refusal);
+            throw mrl::Abort();
+        }
+        if (unic.asString() != checked.value)
+            unic.setValue(checked.value);
+    };
+    m_payers.hooks.afterPost = [this](mrl::data::DataSet &) { updateButtons(); };
+    m_payers.hooks.afterDelete = [this](mrl::data::DataSet &) { updateButtons(); };
+}
+
+bool TOrganizPayers::eventFilter(QObject *watched, QEvent *event)
+{
+    // Entering the panel makes a choice hand over the payer row; entering the list clears that.
+    if (watched == m_grid && event->type() == QEvent::FocusIn)
+        PartnerChooserContext().payerChosen = true;
+    return QGroupBox::eventFilter(watched, event);
+}
+
+void TOrganizPayers::Reload(const QString &code, bool force)
+{
+    if (!force && m_payers.isActive() && code == m_code)
+        return;
+    m_code = code;
+    const mrl::data::DisabledControls quiet(m_payers);
+    m_payers.close();
+    m_payers.setDatabase(m_owner.listDatabase());
+    m_payers.setSql(PayerPanelSql());
+    m_payers.setUpdateTable(QStringLiteral("_PARTNER_PL"), {QStringLiteral("RECNO_PARTPLAT")});
+    m_payers.setParam(QStringLiteral("n_user"), code);
+    m_payers.open();
+    for (const TPartnerColumn &c : PayerPanelColumns())
+        if (mrl::data::Field *f = m_payers.findField(QLatin1String(c.name))) {
+            f->setDisplayLabel(QString::fromUtf8(c.label));
+            f->setVisible(*c.label != 0);
+        }
+    if (mrl::data::Field *key = m_payers.findField(QStringLiteral("RECNO_PARTPLAT"))) {
+        key->setReadOnly(true);
+        key->setDisplayWidth(6);
+    }
+    updateButtons();
+}
+
+void TOrganizPayers::updateButtons()
+{
+    const bool rows = m_payers.isActive() && !m_payers.isEmpty();
+    for (const char *name : {"TBEditPl", "TBDeletePl", "TBCopyPl"})
+        if (auto *b = findChild<QToolButton *>(QLatin1String(name)))
+            b->setEnabled(rows);
+}
+
+QVariantMap TOrganizPayers::currentPayer() const
+{
+    QVariantMap row;
+    if (!m_payers.isActive() || (m_payers.isEmpty() && m_payers.state() != mrl::data::DataSetState::Insert))
+        return row;
+    for (mrl::data::Field *f : m_payers.fields())
+        row.insert(f->name().toUpper(), f->value());
+    return row;
+}
+
+void TOrganizPayers::OpenEditor(int how)
+{
+    const QVariantMap partner = m_owner.currentRow();
+    const auto opening = TOrgPlatOpening(how);
+    const bool onRow = opening == TOrgPlatOpening::Correct || opening == TOrgPlatOpening::View || opening == TOrgPlatOpening::CopyRow;
+    if (partner.isEmpty() || (onRow && m_payers.isEmpty()))
+        return;
+    qint64 recno = onRow ? m_payers.fieldByName(QStringLiteral("RECNO_PARTPLAT")).value().toLongLong() : 0;
+    if (!OpenOrgPlat(opening, partner, recno, this))
+        return;
+    Reload(m_code, true);
+    m_payers.locate(QStringLiteral("RECNO_PARTPLAT"), recno);
+}
+
+bool TOrganizPayers::SavePayer()
+{
+    if (m_payers.state() == mrl::data::DataSetState::Browse)
+        return true;
+    try {
+        m_payers.post();
+    } catch (const mrl::Abort &) {
+        return false;
+    } catch (const mrl::Error &e) {
+        // The row stays as typed, for another try.
+        ShowError(e.message());
+        return false;
+    }
+    return true;
+}
+
+void TOrganizPayers::DeletePayer()
+{
+    if (!m_payers.isActive() || m_payers.isEmpty())
+        return;
+    QApplication::beep();
+    if (MessageDlg(QStringLiteral("Вы хотите удалить дополнительные реквизиты \"%1\" организации %2?")
+                       .arg(m_payers.fieldByName(QStringLiteral("N_USERPLAT")).asString(), m_owner.codeName(m_code)),
+                   TMsgKind::Confirmation, QMessageBox::Ok | QMessageBox::No) != QMessageBox::Ok)
+        return;
+    try {
+        m_payers.deleteRecord();
+    } catch (const mrl::Abort &) {
+    } catch (const mrl::Error &e) {
+        ShowError(e.message());
+    }
+}
+
+} // namespace tvrx
