@@ -182,7 +182,7 @@ struct TProgramSettings {
     bool fixnewbase = false;
     bool fProfMode = false;
     // Whether a changed closing date of a warehouse is confirmed first (the
-    // closed-period date itself is ClosedPeriodDate() of DomainRoutines.h).
+    // closed-period date itself is the closed-period date of core/model/ClosedPeriod.h).
     bool confirmClosedPeriod = true;
 };
 

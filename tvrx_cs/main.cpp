@@ -19,7 +19,7 @@ int main(int argc, char **argv)
         tvrx::RegisterGoodsListWindow();
         tvrx::RegisterCounterpartyRegister();
         tvrx::RegisterCounterpartyFilterDialog();
-        tvrx::RegisterCounterpartyGroupFilter();
         tvrx::RegisterDiscountWindow();
+        tvrx::RegisterCounterpartyGroupFilter();
     });
 }

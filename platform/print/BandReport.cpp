@@ -128,8 +128,6 @@ public:
             if (p->printEvent() == PrintEvent::BeforeReport)
                 calc(*p, PrintEvent::BeforeReport, nullptr);
         newPage();
-        if (TQRBand *title = bandOfType("rbTitle"))
-            place(*title);
         walkReport();
         endGroups(0);
         if (TQRBand *summary = bandOfType("rbSummary"))
@@ -327,8 +325,16 @@ private:
             m_limit = m_bottom;
         if (TQRBand *header = bandOfType("rbPageHeader"))
             place(*header, false);
-        if (TQRBand *columns = bandOfType("rbColumnHeader"))
+        m_pageTop = m_y;
+        // the title once, under the first page's header and above the column
+        // heads; a title running past the page has had its heads already
+        const int page = m_pageNo;
+        if (TQRBand *title = bandOfType("rbTitle"); title && page == 1)
+            place(*title);
+        if (TQRBand *columns = bandOfType("rbColumnHeader"); columns && page == m_pageNo)
             place(*columns, false);
+        if (page != m_pageNo)
+            return;
         m_pageTop = m_y;
         m_columnTop = m_y;
         if (r.m_report->pageFrame()->any())
@@ -708,6 +714,10 @@ static QPageSize::PageSizeId bandPaperOf(const QVariant &paper)
 
 BandReport::BandReport(TIDesignForm &document) : m_document(document), m_report(document.FindReport())
 {
+    // data sets nobody bound read their rows from the database, read only
+    for (FormElement *e : document.allElements())
+        if (auto *set = qobject_cast<FormDataSet *>(e); set && !set->rows() && !set->DatabaseName.isEmpty())
+            set->openRows();
     PageSetup setup;
     setup.paper = bandPaperOf(m_report->PaperSize);
     setup.orientation = m_report->Orientation.compare(QLatin1String("poLandscape"), Qt::CaseInsensitive) == 0

@@ -1,6 +1,9 @@
 #include "platform/print/FormElements.h"
 
+#include "platform/base/Errors.h"
 #include "platform/data/DataSet.h"
+#include "platform/data/MemoryProvider.h"
+#include "platform/db/ReportData.h"
 #include "platform/print/FormDocument.h"
 
 #include <QImage>
@@ -62,6 +65,72 @@ mrl::data::DataSet *TDataSource::rows() const
     if (auto *set = qobject_cast<FormDataSet *>(DataSet.data()))
         return set->rows();
     return nullptr;
+}
+
+void FormDataSet::openRows()
+{
+    mrl::db::ResultTable table;
+    try {
+        table = readRows();
+    } catch (const InternalError &) {
+        throw;
+    } catch (const Error &e) {
+        throw Error(QStringLiteral("Элемент \"%1\": %2").arg(objectName(), e.message()));
+    }
+    // column types from the first value that is not null
+    QList<mrl::data::ColumnInfo> columns;
+    for (int c = 0; c < table.fields.size(); ++c) {
+        mrl::data::FieldType type = mrl::data::FieldType::String;
+        for (const QVariantList &row : table.rows) {
+            const QVariant &v = row.value(c);
+            if (v.isNull())
+                continue;
+            switch (v.metaType().id()) {
+            case QMetaType::Int:
+            case QMetaType::LongLong:
+            case QMetaType::UInt:
+            case QMetaType::ULongLong:
+                type = mrl::data::FieldType::Int64;
+                break;
+            case QMetaType::Double:
+                type = mrl::data::FieldType::Float;
+                break;
+            case QMetaType::QDate:
+                type = mrl::data::FieldType::Date;
+                break;
+            case QMetaType::QDateTime:
+                type = mrl::data::FieldType::DateTime;
+                break;
+            default:
+                break;
+            }
+            break;
+        }
+        columns.append({table.fields[c], type, type == mrl::data::FieldType::String ? 4000 : 0});
+    }
+    auto provider = std::make_shared<mrl::data::MemoryProvider>(columns);
+    for (const QVariantList &row : table.rows)
+        provider->addRow(row);
+    m_own = std::make_unique<mrl::data::DataSet>();
+    m_own->setProvider(provider);
+    m_own->setReadOnly(true);
+    m_own->open();
+    bindRows(m_own.get());
+}
+
+mrl::db::ResultTable TTable::readRows() const { return mrl::db::ReportData::openTable(DatabaseName, TableName); }
+
+mrl::db::ResultTable TQuery::readRows() const
+{
+    mrl::db::Params params;
+    for (const QString &name : paramNames())
+        params.insert(name, ParamValues.value(name));
+    return mrl::db::ReportData::openQuery(DatabaseName, m_sql->Strings.join(u'\n'), params);
+}
+
+mrl::db::ResultTable TStoredProc::readRows() const
+{
+    return mrl::db::ReportData::openProcedure(DatabaseName, StoredProcName, ParamValues);
 }
 
 TQuery::TQuery(QObject *parent) : FormDataSet(parent), m_sql(new TStrings(this)) {}

@@ -9,6 +9,7 @@
 // program did not change is written back with the bytes it was read with.
 
 #include "platform/data/DataSet.h"
+#include "platform/db/Procedure.h"
 #include "platform/print/FormStream.h"
 
 #include <QHash>
@@ -16,6 +17,8 @@
 #include <QPointer>
 #include <QStringList>
 #include <QVariant>
+
+#include <memory>
 
 class QImage;
 
@@ -194,11 +197,21 @@ public:
     QString DatabaseName;
     bool Active = false;
     QByteArray ParamData; // the stored parameter block, kept as read
+    // Values of the parameters (":name" markers of a query), by name.
+    QVariantMap ParamValues;
     mrl::data::DataSet *rows() const { return m_rows; }
     void bindRows(mrl::data::DataSet *rows) { m_rows = rows; }
+    // Reads the rows through the read-only gate of the database
+    // (mrl::db::ReportData) into a data set of its own. Raises mrl::Error
+    // naming the element.
+    void openRows();
+
+protected:
+    virtual mrl::db::ResultTable readRows() const = 0;
 
 private:
     QPointer<mrl::data::DataSet> m_rows;
+    std::unique_ptr<mrl::data::DataSet> m_own;
 };
 
 class TTable : public FormDataSet {
@@ -212,6 +225,9 @@ public:
     using FormDataSet::FormDataSet;
     QString TableName, IndexName, IndexFieldNames, MasterFields;
     QPointer<FormElement> MasterSource;
+
+protected:
+    mrl::db::ResultTable readRows() const override;
 };
 
 class TQuery : public FormDataSet {
@@ -225,6 +241,9 @@ public:
     // The ":name" markers of the SQL, in order, each once.
     QStringList paramNames() const;
 
+protected:
+    mrl::db::ResultTable readRows() const override;
+
 private:
     TStrings *m_sql;
 };
@@ -235,6 +254,9 @@ class TStoredProc : public FormDataSet {
 public:
     using FormDataSet::FormDataSet;
     QString StoredProcName;
+
+protected:
+    mrl::db::ResultTable readRows() const override;
 };
 
 class TField : public FormElement {

@@ -142,6 +142,14 @@ object TDataBaseInfo
           AllowNull = True
           Identity = False
           State = suUnmodified
+        end
+        item
+          DisplayName = 'BUHSCHETPL'
+          PhisicalType = 'varchar'
+          DataLength = 20
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
         end>
       PrimaryKeyName = 'PK_SCL_NAKL'
       PrimaryKeyFields = 'UNICUM_NUM'
@@ -476,6 +484,77 @@ object TDataBaseInfo
         item
           DisplayName = 'SCL_ARCM_ARTIC'
           Fields = 'NAME_PREDM,ID_SCLAD'
+          Options = []
+        end>
+      FKeys = <>
+      Hide = False
+      MaxColNum = 0
+    end
+    item
+      DisplayName = 'SCL_ARCN'
+      Columns = <
+        item
+          DisplayName = 'UNICUM_NUM'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'N_PLAT_POR'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'DATE_P_POR'
+          PhisicalType = 'datetime'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'TYPE_DOC'
+          PhisicalType = 'varchar'
+          DataLength = 1
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'ORGANIZNKL'
+          PhisicalType = 'varchar'
+          DataLength = 50
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'STND_UCHET'
+          PhisicalType = 'bit'
+          DataLength = 1
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'BUHSCHETPL'
+          PhisicalType = 'varchar'
+          DataLength = 20
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_SCL_ARCN'
+      PrimaryKeyFields = 'UNICUM_NUM'
+      SKeys = <
+        item
+          DisplayName = 'SCL_ARCN_DATE'
+          Fields = 'DATE_P_POR'
           Options = []
         end>
       FKeys = <>

@@ -7,7 +7,7 @@
 #include "tvrx_cs/catalogue/model/GoodsColumns.h"
 #include "client/ConfigType.h"
 #include "client/DBPool.h"
-#include "tvrx_cs/core/DomainRoutines.h"
+#include "tvrx_cs/core/model/NumberFormats.h"
 #include "clientui/GridLayout.h"
 #include "clientui/GridPrint.h"
 #include "clientui/MessageDlg.h"

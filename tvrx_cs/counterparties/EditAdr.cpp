@@ -45,14 +45,18 @@ bool pickAddressRow(const TKladrQuery &q, int codeWidth, QString &code, QString 
     const char *labels[] = {"Наименование", "сокр.", "Код", "Индекс"};
     for (int i = 0; i < 4 && i < ds.fieldCount(); ++i)
         ds.field(i).setDisplayLabel(QString::fromUtf8(labels[i]));
+    ds.field(0).setDisplayWidth(40);
+    ds.field(1).setDisplayWidth(8);
     ds.field(2).setDisplayWidth(codeWidth);
     ds.field(2).setVisible(false);
+    ds.field(3).setDisplayWidth(8);
+    // The grid first: it follows the row the data set moves to afterwards.
+    form.grid()->setDataSet(&ds);
     ds.first();
     if (!code.isEmpty())
         ds.locate(ds.field(2).name(), code);
     else if (!name.trimmed().isEmpty())
         ds.locate(ds.field(0).name(), name);
-    form.grid()->setDataSet(&ds);
     form.updateCurrent();
     if (ExecModal(form) != QDialog::Accepted || ds.isEmpty())
         return false;
@@ -366,8 +370,10 @@ bool EditPayerAddress(qint64 recno, QWidget *parent, mrl::db::Database db)
     QString line;
     if (!EditAddress(QLatin1String(kAddressOfPayer), QString::number(recno), line, parent, db))
         return false;
+    mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
     db.exec(QStringLiteral("UPDATE _PARTNER_PL SET UR_ADRESS = :line WHERE RECNO_PARTPLAT = :recno"),
             {{"line", line.left(110)}, {"recno", recno}});
+    tx.commit();
     return true;
 }
 

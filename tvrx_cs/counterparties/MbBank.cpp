@@ -8,7 +8,7 @@
 #include "client/SaveConfig.h"
 #include "clientui/GridLayout.h"
 #include "clientui/MessageDlg.h"
-#include "tvrx_cs/core/DomainRoutines.h"
+#include "tvrx_cs/core/model/NumberFormats.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -99,7 +99,7 @@ TFrmBank::TFrmBank(QWidget *parent) : QDialog(parent), m_query(GetFreeDatabase()
     m_grid->setDataSet(&m_query);
     reopen();
     bankRestoreLayout(m_query, objectName());
-    resize(640, 420);
+    resize(780, 420);
 }
 
 TFrmBank::~TFrmBank()

@@ -5,7 +5,7 @@
 #include "tvrx_cs/counterparties/MbBank.h"
 #include "tvrx_cs/counterparties/model/OrgPlat.h"
 #include "tvrx_cs/counterparties/model/OrganizEditRules.h"
-#include "tvrx_cs/core/DomainRoutines.h"
+#include "tvrx_cs/core/AccessMessages.h"
 #include "tvrx_cs/shell/StartupSteps.h"
 
 #include "platform/base/Errors.h"

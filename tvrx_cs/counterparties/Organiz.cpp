@@ -2,16 +2,16 @@
 
 #include "tvrx_cs/counterparties/EditAdr.h"
 #include "tvrx_cs/counterparties/OrganizEdit.h"
+#include "tvrx_cs/counterparties/model/OrganizEditRules.h"
 #include "tvrx_cs/counterparties/OrganizGroups.h"
 #include "tvrx_cs/counterparties/OrganizPayers.h"
-#include "tvrx_cs/counterparties/model/OrganizEditRules.h"
 #include "tvrx_cs/counterparties/SelOrganDlg.h"
 #include "tvrx_cs/counterparties/model/PartnerChooser.h"
 #include "tvrx_cs/counterparties/model/CustomerGroups.h"
 #include "tvrx_cs/counterparties/model/PartnerCodes.h"
 #include "tvrx_cs/core/CorrectDlg.h"
 #include "client/DBPool.h"
-#include "tvrx_cs/core/DomainRoutines.h"
+#include "tvrx_cs/core/AccessMessages.h"
 #include "clientui/MessageDlg.h"
 #include "client/MarelIni.h"
 #include "client/ProgramSettings.h"
@@ -22,6 +22,7 @@
 #include "tvrx_cs/shell/WindowFactory.h"
 
 #include "server/partners/PartnerChecks.h"
+#include "server/partners/Classifier.h"
 #include "server/partners/PartnerProcedures.h"
 
 #include "platform/base/Errors.h"
@@ -39,6 +40,8 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QSplitter>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -169,6 +172,7 @@ void TOrganization::buildCommands()
         {"NDelete", "Удаление организации", "Ctrl+Del", "", &TOrganization::DeletePartner, false},
         {"NRefresh", "Обновление", "Alt+F10", "", nullptr, false},
         {"NAddress", "Адрес", "", "Адрес организации по классификатору", &TOrganization::EditPartnerAddress, false},
+        {"NLoadKladr", "Загрузить классификатор адресов...", "", "", &TOrganization::ChooseClassifierFiles, false},
         {"NExit", "Выход", "", "Окончание работы с организациями", &TOrganization::ExitRegister, true},
     };
     for (const auto &c : commands) {
@@ -216,6 +220,8 @@ void TOrganization::buildCommands()
     connect(command(QStringLiteral("NRefresh")), &QAction::triggered, this, [this] { ReopenList(true); });
     // Addresses after the classifier only where the database keeps them.
     command(QStringLiteral("NAddress"))->setVisible(database().catalogue().tableExists(QStringLiteral("_ADDRESS")));
+    command(QStringLiteral("NLoadKladr"))->setVisible(database().catalogue().tableExists(QStringLiteral("KLADR_KLADR")));
+    command(QStringLiteral("NLoadKladr"))->setEnabled(allowed(QStringLiteral("Organiz_Cor")));
     buttons->addStretch(1);
     static_cast<QVBoxLayout *>(widget()->layout())->addLayout(buttons);
     buildRegisterCommands();
@@ -532,6 +538,12 @@ void TOrganization::openEditForm(const QVariantMap &values, const QString &oldCo
         m_edit->setInform(ReadPartnerInform(database(), oldCode));
     else if (values.contains(QStringLiteral("INFORM_PAR")))
         m_edit->setInform(values.value(QStringLiteral("INFORM_PAR")).toString());
+    // The additional information saved alone changes the row for the others too.
+    connect(m_edit, &TfOrganiz_Edit::informSaved, this, [this](const QString &code) {
+        NotifyDataChanged(kChangeCounterparties, {}, 0, 0, 0, 0);
+        m_returnTo = code;
+        ReopenList(false);
+    });
     connect(m_edit, &TfOrganiz_Edit::saveRequested, this, [this, oldCode] {
         if (!SavePartner(m_edit->values(), oldCode))
             return;
@@ -706,12 +718,40 @@ void TOrganization::EditPartnerAddress()
     QString line;
     if (!EditAddress(QLatin1String(kAddressOfPartner), code, line, this, database()))
         return;
+    mrl::db::Transaction tx(database(), mrl::db::TxMode::Write);
     database().exec(QStringLiteral("UPDATE _PARTNER SET ADRES_USER = :line WHERE N_USER = :code"),
                     {{"line", line.left(100)}, {"code", code}});
+    tx.commit();
     NotifyDataChanged(kChangeCounterparties, {}, 0, 0, 0, 0);
     m_returnTo = code;
     ReopenList(false);
     LocateCode(code);
+}
+
+void TOrganization::ChooseClassifierFiles()
+{
+    const QStringList paths = QFileDialog::getOpenFileNames(this, QStringLiteral("Файлы классификатора адресов"), QString(),
+                                                            QStringLiteral("Таблицы dBASE (*.dbf *.DBF)"));
+    if (!paths.isEmpty())
+        LoadClassifierFiles(paths);
+}
+
+void TOrganization::LoadClassifierFiles(const QStringList &paths)
+{
+    QStringList done;
+    for (const QString &path : paths) {
+        try {
+            mrl::ui::WaitCursor wait;
+            const int rows = srv::LoadClassifierFile(database(), path);
+            done << QStringLiteral("%1: %2").arg(QFileInfo(path).fileName()).arg(rows);
+        } catch (const mrl::Error &e) {
+            // The files before it stay loaded; this one changed nothing.
+            MessageDlg(e.message(), TMsgKind::Error, QMessageBox::Ok);
+            break;
+        }
+    }
+    if (!done.isEmpty())
+        ShowInfo(QStringLiteral("Загружено записей классификатора\n") + done.join(QLatin1Char('\n')));
 }
 
 void TOrganization::DeletePartner()

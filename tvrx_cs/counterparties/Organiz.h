@@ -65,6 +65,10 @@ public:
     void DeletePartner();
     // "Адрес": the current counterparty's address after the classifier.
     void EditPartnerAddress();
+    // "Загрузить классификатор адресов...": the published DBF files of the
+    // address and country classifiers, each replacing its table.
+    void ChooseClassifierFiles();
+    void LoadClassifierFiles(const QStringList &paths);
     void ChoosePartner();
     void ExitRegister();
     // Writes the edit form's values (insert when OldCode is empty); false

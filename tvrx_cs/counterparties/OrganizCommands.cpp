@@ -11,7 +11,7 @@
 #include "tvrx_cs/counterparties/OrganizPeople.h"
 #include "tvrx_cs/counterparties/model/CrmLaunch.h"
 #include "tvrx_cs/shell/WindowFactory.h"
-#include "tvrx_cs/core/DomainRoutines.h"
+#include "tvrx_cs/core/AccessMessages.h"
 #include "client/DBPool.h"
 #include "client/MarelIni.h"
 #include "client/SaveConfig.h"

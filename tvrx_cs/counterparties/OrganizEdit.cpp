@@ -105,7 +105,7 @@ TfOrganiz_Edit::TfOrganiz_Edit(const TPartnerTypes &types, const QVariantMap &va
         editor->setObjectName(column);
         if (column == QLatin1String("KREDIT")) {
             auto *line = new QHBoxLayout;
-            line->addWidget(editor);
+            line->addWidget(editor, 1);
             m_credit = new QCheckBox(QStringLiteral("Проверять кредит при отпуске товара"), this);
             m_credit->setObjectName(QStringLiteral("CbKredit"));
             m_credit->setChecked(!text.isEmpty());
@@ -140,6 +140,8 @@ TfOrganiz_Edit::TfOrganiz_Edit(const TPartnerTypes &types, const QVariantMap &va
     rightColumn->addWidget(informGroup, 1);
     columns->addLayout(left, 0, 0);
     columns->addLayout(rightColumn, 0, 1);
+    columns->setColumnStretch(0, 1);
+    columns->setColumnStretch(1, 1);
     layout->addLayout(columns);
     auto *buttons = new QDialogButtonBox(this);
     QPushButton *save = buttons->addButton(QStringLiteral("Сохранить"), QDialogButtonBox::AcceptRole);
@@ -162,6 +164,7 @@ TfOrganiz_Edit::TfOrganiz_Edit(const TPartnerTypes &types, const QVariantMap &va
     layout->addWidget(buttons);
     m_lists.value(QStringLiteral("DOPRG_USER"))->lineEdit()->installEventFilter(this);
     updateInvoiceNamesButton();
+    resize(1000, sizeHint().height());
     m_entries.value(QStringLiteral("NAME_USER"))->setFocus();
 }
 
@@ -293,7 +296,9 @@ void TfOrganiz_Edit::Save()
         dlg.CancelBtn()->setText(QStringLiteral("Не изменять"));
         if (ExecModal(dlg) == QDialog::Accepted) {
             try {
-                SaveAdditional(m_values.value(QStringLiteral("N_USER")).toString());
+                const QString code = m_values.value(QStringLiteral("N_USER")).toString();
+                SaveAdditional(code);
+                emit informSaved(code);
             } catch (const mrl::Error &e) {
                 MessageDlg(e.message(), TMsgKind::Error, QMessageBox::Ok);
                 m_closingByButton = false;

@@ -74,6 +74,8 @@ public:
 signals:
     // The row was changed: the register checks and writes it.
     void saveRequested();
+    // The row was unchanged and its additional information alone written.
+    void informSaved(const QString &code);
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -3,7 +3,7 @@
 #include "tvrx_cs/counterparties/OrgPlatDlg.h"
 #include "tvrx_cs/counterparties/Organiz.h"
 #include "tvrx_cs/counterparties/model/PartnerChooser.h"
-#include "tvrx_cs/core/DomainRoutines.h"
+#include "tvrx_cs/core/AccessMessages.h"
 #include "tvrx_cs/shell/WindowFactory.h"
 #include "clientui/GridPrint.h"
 #include "clientui/MessageDlg.h"

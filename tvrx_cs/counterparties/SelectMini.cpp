@@ -82,10 +82,10 @@ bool SelectFromQuery(const QString &caption, const QString &sql, const QString &
         if (i < widths.size())
             q.field(i).setDisplayWidth(widths.at(i));
     }
+    form.grid()->setDataSet(&q);
     q.first();
     if (!keyColumn.isEmpty() && !value.isEmpty() && q.findField(keyColumn))
         q.locate(keyColumn, value);
-    form.grid()->setDataSet(&q);
     if (ExecModal(form) != QDialog::Accepted || q.isEmpty())
         return false;
     if (mrl::data::Field *key = keyColumn.isEmpty() ? nullptr : q.findField(keyColumn))

@@ -260,6 +260,10 @@ void TFormSkidki::buildWidgets()
     right->addWidget(m_lotsBox, 1);
     lowerLay->addLayout(right, 1);
     root->addWidget(split, 1);
+    split->setStretchFactor(0, 2);
+    split->setStretchFactor(1, 3);
+    m_scaleBox->setMinimumWidth(330);
+    m_pairsGrid->setMinimumHeight(170);
 
     auto *bottom = new QHBoxLayout;
     m_print = new QPushButton(QStringLiteral("Печать"), this);
@@ -290,7 +294,7 @@ void TFormSkidki::buildWidgets()
     bottom->addStretch(1);
     bottom->addWidget(exit);
     root->addLayout(bottom);
-    resize(980, 700);
+    resize(1000, 780);
 
     connect(exit, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_sysKind, &QComboBox::activated, this, [this](int kind) { guarded([&] { RadioGroupSysOnChange(kind); }); });
@@ -559,6 +563,9 @@ void TFormSkidki::fillPairs(const TDiscountPair *select)
         labels << QStringLiteral("Подгруппа%1").arg(g - 1);
     }
     skidkiFillList(m_pairsData, cols, labels, rows, current);
+    m_pairsData.field(0).setDisplayWidth(26);
+    for (int g = 1; g < 7; ++g)
+        m_pairsData.field(g).setDisplayWidth(g == 1 ? 20 : 14);
     m_filling = false;
 }
 
@@ -580,6 +587,8 @@ void TFormSkidki::fillArticles(const QString &select)
     }
     skidkiFillList(m_articlesData, {{"COD_ARTIC", FieldType::String, 20}, {"NAME_ART", FieldType::String, 60}},
                    {QStringLiteral("Артикул"), QStringLiteral("Наименование")}, rows, current);
+    m_articlesData.field(0).setDisplayWidth(12);
+    m_articlesData.field(1).setDisplayWidth(40);
     m_filling = false;
 }
 
@@ -650,6 +659,8 @@ void TFormSkidki::reloadScale()
     skidkiFillList(m_scaleData, {{"SUMMA", FieldType::Float}, {"SKIDKA", FieldType::Float}},
                    {QStringLiteral("Объем закупки"), QStringLiteral("Скидка/Наценка,%%")}, rows,
                    std::clamp(keep, 0, int(m_scale.size()) - 1));
+    m_scaleData.field(0).setDisplayWidth(14);
+    m_scaleData.field(1).setDisplayWidth(16);
     showScaleState();
 }
 

@@ -1,6 +1,7 @@
 #include "tvrx_cs/printforms/PrintForms.h"
 
 #include "platform/base/Errors.h"
+#include "platform/db/ReportData.h"
 #include "platform/print/BandReport.h"
 #include "platform/print/ReportPrinter.h"
 #include "tvrx_cs/printforms/GetNumOfCopies.h"
@@ -100,8 +101,16 @@ void ApplyReportPageSettings(mrl::print::TIDesignForm &document, const QPrinter 
     q->BottomOffsetMM = page.bottomMm;
 }
 
+void InstallPrintFormDatabases()
+{
+    // the session's three connections under the names templates give them
+    for (const char *name : {"MARELMAIN", "MARELSCLAD", "MarelPdx"})
+        mrl::db::ReportData::mapDatabaseName(QString::fromLatin1(name), QString::fromLatin1(name));
+}
+
 void PrintDocumentForm(PrintSource source, const QString &name, bool sclad, bool preview)
 {
+    InstallPrintFormDatabases();
     std::unique_ptr<mrl::print::TIDesignForm> document;
     {
         mrl::print::DocumentFactoryScope factory(SelectDocumentFactory(sclad));

@@ -41,6 +41,10 @@ public:
 // TNacladnay.Print: the form of Kind and Index (Index -1: the template Path).
 void PrintNacladnay(TNacladnay &document, int kind, int index, const QString &path, bool preview);
 
+// The session's connections as the templates name them ("MarelMain" in any
+// case, MARELSCLAD, MarelPdx); PrintDocumentForm installs them.
+void InstallPrintFormDatabases();
+
 enum class PrintSource { Resource = 0, File = 1 };
 void PrintDocumentForm(PrintSource source, const QString &name, bool sclad, bool preview);
 void PrintResourceForm(const QString &name, bool preview);

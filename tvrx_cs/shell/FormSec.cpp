@@ -3,7 +3,7 @@
 #include "clientui/Routines.h"
 #include "client/SaveConfig.h"
 #include "tvrx_cs/shell/FrmCbBox.h"
-#include "tvrx_cs/shell/Rights.h"
+#include "tvrx_cs/shell/ProgramRights.h"
 
 #include "platform/base/Errors.h"
 #include "platform/base/Folders.h"

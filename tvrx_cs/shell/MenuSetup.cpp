@@ -2,7 +2,7 @@
 
 #include "client/ClientSession.h"
 
-#include "tvrx_cs/core/DomainRoutines.h"
+#include "tvrx_cs/core/model/PartnerDebt.h"
 #include "tvrx_cs/core/model/OtborValues.h"
 
 #include "platform/base/Errors.h"

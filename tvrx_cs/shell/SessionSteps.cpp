@@ -21,7 +21,7 @@
 #include "tvrx_cs/shell/ReportMenus.h"
 #include "tvrx_cs/shell/SetupParam.h"
 #include "tvrx_cs/shell/MenuSetup.h"
-#include "tvrx_cs/shell/Rights.h"
+#include "tvrx_cs/shell/ProgramRights.h"
 #include "tvrx_cs/shell/SessionWarehouses.h"
 #include "tvrx_cs/shell/WarehouseChoice.h"
 #include "tvrx_cs/shell/WindowFactory.h"

@@ -2,7 +2,7 @@
 
 #include "client/ClientSession.h"
 
-#include "tvrx_cs/core/DomainRoutines.h"
+#include "tvrx_cs/core/model/ClosedPeriod.h"
 
 #include "platform/base/Errors.h"
 #include "platform/base/Folders.h"

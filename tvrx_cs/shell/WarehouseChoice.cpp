@@ -21,7 +21,7 @@
 #include "client/SaveConfig.h"
 #include "tvrx_cs/shell/ConnectModule.h"
 #include "tvrx_cs/shell/MainWindow.h"
-#include "tvrx_cs/shell/Rights.h"
+#include "client/RightsModel.h"
 #include "tvrx_cs/shell/ViewScl.h"
 
 #include <QComboBox>

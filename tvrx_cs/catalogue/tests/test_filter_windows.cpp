@@ -10,7 +10,7 @@
 #include "client/DBPool.h"
 #include "clientui/GridColumns.h"
 #include "clientui/MessageDlg.h"
-#include "tvrx_cs/core/DomainRoutines.h"
+#include "tvrx_cs/core/model/ClosedPeriod.h"
 #include "tvrx_cs/core/model/OtborValues.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
 

@@ -167,4 +167,15 @@ void ToggleSortOrder(const Field &field, int &sortColumn, bool &desc, QString &o
     orderSuffix = DescText(desc);
 }
 
+QVariant FieldValueOrDefault(const mrl::data::Field &field, const QVariant &defaultValue)
+{
+    return field.isNull() ? defaultValue : field.value();
+}
+
+void TagHiddenFields(mrl::data::DataSet &dataSet)
+{
+    for (mrl::data::Field *field : dataSet.fields())
+        field->setTag(field->isVisible() ? 0 : mrl::data::FieldTag::Hidden);
+}
+
 } // namespace tvrx

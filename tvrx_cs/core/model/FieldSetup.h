@@ -63,4 +63,9 @@ QString DescText(bool desc);
 // same direction. OrderSuffix becomes DescText(Desc).
 void ToggleSortOrder(const mrl::data::Field &field, int &sortColumn, bool &desc, QString &orderSuffix);
 
+// Tag -1 for every hidden field, 0 for every visible one.
+void TagHiddenFields(mrl::data::DataSet &dataSet);
+// Default when the field is null, else its value.
+QVariant FieldValueOrDefault(const mrl::data::Field &field, const QVariant &defaultValue);
+
 } // namespace tvrx

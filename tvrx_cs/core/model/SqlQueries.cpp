@@ -205,4 +205,14 @@ void ExecInsert(const QString &table, Query &query, const QStringList &names, co
     query.exec();
 }
 
+QString GetDatabaseName(int)
+{
+    return GetFreeDatabaseName();
+}
+
+std::unique_ptr<mrl::db::Query> NewQueryForKind(int kind, const QString &text)
+{
+    return NewQueryOn(GetDatabaseName(kind), text);
+}
+
 } // namespace tvrx

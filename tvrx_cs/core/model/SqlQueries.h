@@ -85,4 +85,9 @@ QString ListSeparator(bool first);
 void ExecInsert(const QString &table, mrl::db::Query &query, const QStringList &names,
                 const QVariantList &values);
 
+// A free connection of the pool; Kind is not looked at (callers pass 1).
+QString GetDatabaseName(int kind);
+// A query holding Text on the connection GetDatabaseName(Kind) gives.
+std::unique_ptr<mrl::db::Query> NewQueryForKind(int kind, const QString &text);
+
 } // namespace tvrx

@@ -3,7 +3,10 @@
 // filter test of a changed document.
 
 #include "tvrx_cs/core/model/DateFilter.h"
-#include "tvrx_cs/core/DomainRoutines.h"
+#include "tvrx_cs/core/model/NumberFormats.h"
+#include "tvrx_cs/core/model/FilterSql.h"
+#include "tvrx_cs/core/model/CodeOrder.h"
+#include "tvrx_cs/core/DateEntry.h"
 #include "tvrx_cs/core/model/FilterCaption.h"
 #include "tvrx_cs/core/model/FilterMenu.h"
 #include "tvrx_cs/core/model/GlobalFilter.h"

@@ -282,6 +282,9 @@ void SaveAddress(mrl::db::Database db, const TAddressRow &row, bool exists)
         values << QLatin1Char(':') + it.key();
         sets << QStringLiteral("%1 = :%1").arg(it.key());
     }
+    // Explicit, so that an unfinished statement of the connection cannot
+    // hold the write back (SQLite).
+    mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
     if (exists) {
         if (db.exec(QStringLiteral("UPDATE _ADDRESS SET %1 WHERE ADDRTYPE = :ADDRTYPE AND ADDRKEY = :ADDRKEY").arg(sets.join(u',')),
                     params) == 0)
@@ -289,6 +292,7 @@ void SaveAddress(mrl::db::Database db, const TAddressRow &row, bool exists)
     } else {
         db.exec(QStringLiteral("INSERT INTO _ADDRESS (%1) VALUES (%2)").arg(names.join(u','), values.join(u',')), params);
     }
+    tx.commit();
 }
 
 } // namespace tvrx

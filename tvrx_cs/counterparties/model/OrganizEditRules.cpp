@@ -76,10 +76,14 @@ QString ReadPartnerInform(mrl::db::Database db, const QString &code)
 
 void SavePartnerInform(mrl::db::Database db, const QString &code, const QString &text)
 {
+    // An explicit transaction: on SQLite an implicit one stays open while
+    // another statement of the connection (a window's list) is unfinished.
+    mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
     if (db.exec(QStringLiteral("UPDATE _PARTNER SET INFORM_PAR = :text WHERE N_USER = :code"),
                 {{"text", text.isEmpty() ? QVariant() : QVariant(text)}, {"code", code}})
         == 0)
         throw mrl::Error(QStringLiteral("Дополнительная информация не сохранена: организация \"%1\" не найдена.").arg(code));
+    tx.commit();
 }
 
 } // namespace tvrx

@@ -30,6 +30,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -205,8 +207,12 @@ TEST_P(CounterpartyDialogsTest, AddressEditorChoosesCompletesAndSaves)
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM _ADDRESS").toInt(), 0);
 
     QStringList captions;
+    QStringList stoodOn;
     onDialog["SelAddrForm"] = [&](QDialog &d) {
         captions << d.windowTitle();
+        stoodOn << gridRows(d).field(2).asString();
+        if (captions.size() > 2)
+            return int(QDialog::Rejected);
         const QString want = captions.size() == 1 ? QStringLiteral("5000001800000") : QStringLiteral("50000018000001000");
         if (!gridRows(d).locate(gridRows(d).field(2).name(), want))
             return int(QDialog::Rejected);
@@ -226,13 +232,16 @@ TEST_P(CounterpartyDialogsTest, AddressEditorChoosesCompletesAndSaves)
         EXPECT_EQ(form.postIndexEdit()->text(), QStringLiteral("142100"));
         form.choose(TAddressRow::Street);
         EXPECT_EQ(form.postIndexEdit()->text(), QStringLiteral("142110")) << "the street's postcode replaces the city's";
+        // A choice again starts on the chosen street.
+        form.choose(TAddressRow::Street);
+        EXPECT_EQ(stoodOn.value(2), QStringLiteral("50000018000001000"));
         form.findChild<QLineEdit *>(QStringLiteral("EdHouse"))->setText(QStringLiteral("5"));
         form.findChild<QLineEdit *>(QStringLiteral("EdFlat"))->setText(QStringLiteral("7"));
         form.findChild<QPushButton *>(QStringLiteral("BtnOk"))->click();
         return d.result();
     };
     ASSERT_TRUE(EditAddress(QLatin1String(kAddressOfPartner), QStringLiteral("АЛЬФА"), line));
-    EXPECT_EQ(captions, (QStringList{"Выбор города", "Выбор улицы"}));
+    EXPECT_EQ(captions, (QStringList{"Выбор города", "Выбор улицы", "Выбор улицы"}));
     EXPECT_EQ(line, QStringLiteral("Московская обл,Подольск г,Ленина ул,д.5,кв.7"));
     std::optional<TAddressRow> saved = ReadAddress(db(), QLatin1String(kAddressOfPartner), QStringLiteral("АЛЬФА"));
     ASSERT_TRUE(saved.has_value());
@@ -254,6 +263,30 @@ TEST_P(CounterpartyDialogsTest, AddressEditorChoosesCompletesAndSaves)
     reg.command(QStringLiteral("NAddress"))->trigger();
     EXPECT_EQ(db().scalar("SELECT ADRES_USER FROM _PARTNER WHERE N_USER = 'АЛЬФА'").toString(), QStringLiteral("д.5,кв.7"));
     EXPECT_EQ(TSaveConfig::Create(1, QStringLiteral("KLADR.Options")).ReadInteger(QStringLiteral("UseAddressFields"), -1), 0);
+}
+
+TEST_P(CounterpartyDialogsTest, TheRegisterLoadsClassifierFilesUntilABadOne)
+{
+    auto write = [](const QString &name, QByteArray bytes) {
+        QFile f(QDir::current().filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    };
+    db().exec("DELETE FROM OKSM_COUNTRY");
+    QByteArray windows = srv::ClassifierExtractDbf(srv::ClassifierKind::Streets);
+    windows[29] = char(0xC9);
+    const QStringList paths = {write("OKSM.DBF", srv::ClassifierExtractDbf(srv::ClassifierKind::Countries)),
+                               write("STREET.DBF", windows), write("KLADR.DBF", QByteArray())};
+    TOrganization reg(db());
+    reg.show();
+    EXPECT_TRUE(reg.command(QStringLiteral("NLoadKladr"))->isVisible());
+    reg.LoadClassifierFiles(paths);
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages.at(0).contains(QStringLiteral("STREET.DBF"))) << messages.at(0).toStdString();
+    EXPECT_EQ(messages.at(1), QStringLiteral("Загружено записей классификатора\nOKSM.DBF: 5"));
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM OKSM_COUNTRY").toInt(), 5);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM KLADR_STREET").toInt(), 13) << "the refused file changed nothing";
 }
 
 TEST_P(CounterpartyDialogsTest, PayerDialogSavesViewsAndTakesABank)
@@ -382,11 +415,13 @@ TEST_P(CounterpartyDialogsTest, EditCardCreditInvoiceNamesAndGroup)
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->informEdit()->toPlainText(), QStringLiteral("звонить до 17<Гамма>{ООО «Гамма»}"));
     card->informEdit()->setPlainText(QStringLiteral("звонить после 10"));
+    card->EditNamesForInvoices();
     shown.clear();
     card->findChild<QPushButton *>(QStringLiteral("BtnSave"))->click();
     EXPECT_EQ(shown, QStringList{"TCorrectDlg"});
     EXPECT_EQ(reg.editForm(), nullptr);
-    EXPECT_EQ(db().scalar("SELECT INFORM_PAR FROM _PARTNER WHERE N_USER = 'ГАММА'").toString(), QStringLiteral("звонить после 10"));
+    EXPECT_EQ(db().scalar("SELECT INFORM_PAR FROM _PARTNER WHERE N_USER = 'ГАММА'").toString(),
+              QStringLiteral("звонить после 10<Гамма>{ООО «Гамма»}"));
 }
 
 MAREL_DB_ENGINES(CounterpartyDialogsTest);

@@ -226,9 +226,17 @@ TEST_F(PrintFormsTest, BuiltInSampleIsFoundWithoutRegardToCase)
     bool binary = true;
     EXPECT_FALSE(pr::ReadTemplateResource(QStringLiteral("goods_by_group"), &binary).isEmpty());
     EXPECT_FALSE(binary);
-    pr::reportPrinter().setPreviewHandler([](pr::Report &) {});
-    EXPECT_NO_THROW(tvrx::PrintResourceFormPlain(QStringLiteral("Goods_By_Group"), true));
+    // it reads the company database, and without one says so naming its query
+    bool previewed = false;
+    pr::reportPrinter().setPreviewHandler([&](pr::Report &) { previewed = true; });
+    try {
+        tvrx::PrintResourceFormPlain(QStringLiteral("Goods_By_Group"), true);
+        ADD_FAILURE() << "printed without a database";
+    } catch (const mrl::Error &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Элемент \"Query1\": Нет соединения с базой данных \"MarelMain\""));
+    }
     pr::reportPrinter().setPreviewHandler({});
+    EXPECT_FALSE(previewed);
 }
 
 } // namespace

@@ -7,7 +7,10 @@
 
 #include "platform/db/Db.h"
 #include "testing/CompanyDb.h"
-#include "tvrx_cs/core/DomainRoutines.h"
+#include "tvrx_cs/core/model/FilterSql.h"
+#include "tvrx_cs/core/model/ClosedPeriod.h"
+#include "tvrx_cs/core/model/OwnFirm.h"
+#include "tvrx_cs/core/model/PartnerDebt.h"
 #include "tvrx_cs/core/model/FilterMenu.h"
 #include "tvrx_cs/core/model/GlobalFilter.h"
 #include "clientui/MessageDlg.h"

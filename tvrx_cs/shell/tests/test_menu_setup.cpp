@@ -3,7 +3,7 @@
 // the accounting link and the saved filter, and the saving at exit.
 
 #include "SettingsTestSupport.h"
-#include "tvrx_cs/core/DomainRoutines.h"
+#include "tvrx_cs/core/model/NumberFormats.h"
 #include "tvrx_cs/core/model/OtborValues.h"
 
 #include "platform/print/Report.h"

@@ -1,6 +1,8 @@
 #include "client/DM_SEC.h"
 #include "tvrx_cs/shell/FormSec.h"
-#include "tvrx_cs/shell/Rights.h"
+#include "client/RightsModel.h"
+#include "tvrx_cs/shell/MenuRights.h"
+#include "tvrx_cs/shell/ProgramRights.h"
 
 #include "server/ProcedureRegistry.h"
 #include "server/security/SecurityProcedures.h"

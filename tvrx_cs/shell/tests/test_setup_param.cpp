@@ -4,7 +4,7 @@
 #include "SettingsTestSupport.h"
 
 #include "testing/CompanyDb.h"
-#include "tvrx_cs/core/DomainRoutines.h"
+#include "tvrx_cs/core/model/ClosedPeriod.h"
 #include "tvrx_cs/core/model/ProgramFlags.h"
 
 #include <QCheckBox>

@@ -6,7 +6,7 @@
 #include "client/SaveConfig.h"
 #include "tvrx_cs/core/model/FilterMenu.h"
 #include "tvrx_cs/core/model/TvrxSession.h"
-#include "tvrx_cs/shell/Rights.h"
+#include "client/RightsModel.h"
 
 #include "platform/db/Logins.h"
 #include "testing/CompanyDb.h"

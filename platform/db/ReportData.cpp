@@ -1,0 +1,218 @@
+#include "platform/db/ReportData.h"
+
+#include "platform/base/Errors.h"
+#include "platform/db/Catalogue.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Query.h"
+#include "platform/db/SqlError.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+
+namespace mrl::db {
+
+namespace {
+
+struct ReportDataState {
+    QHash<QString, QString> databases; // upper template name -> connection
+    QSet<QString> procedures;          // upper names
+};
+
+ReportDataState &reportDataState()
+{
+    static ReportDataState state;
+    return state;
+}
+
+QString reportProcKey(QString name)
+{
+    name = name.trimmed();
+    if (name.startsWith(QLatin1String("dbo."), Qt::CaseInsensitive))
+        name = name.mid(4);
+    return name.toUpper();
+}
+
+// The connection reports read on: a clone of the mapped one, so that a
+// read-only transaction never meets a caller's open one.
+Database reportConnection(const Database &db)
+{
+    const QString name = db.name() + QStringLiteral(".report");
+    Database ro = Database::find(name);
+    if (ro.isNull())
+        ro = db.clone(name);
+    ro.open();
+    return ro;
+}
+
+// Runs F in a read-only transaction of Db; always rolled back.
+template <class F>
+ResultTable reportReadOnly(Database db, F f)
+{
+    const bool sqlite = db.engine() == Engine::SQLite;
+    if (sqlite)
+        db.exec(QStringLiteral("PRAGMA query_only = ON"));
+    struct Restore {
+        Database db;
+        bool sqlite;
+        ~Restore()
+        {
+            try {
+                if (db.inTransaction())
+                    db.rollback();
+                if (sqlite)
+                    db.exec(QStringLiteral("PRAGMA query_only = OFF"));
+            } catch (...) {
+            }
+        }
+    } restore{db, sqlite};
+    db.begin(TxMode::Read);
+    if (!sqlite)
+        db.exec(QStringLiteral("SET TRANSACTION READ ONLY"));
+    try {
+        return f(db);
+    } catch (const SqlError &e) {
+        throw Error(QStringLiteral("Запрос шаблона не выполнен: %1").arg(e.message()));
+    }
+}
+
+// The text without comments, string literals kept, for the statement checks.
+QString reportSqlWithoutComments(const QString &sql)
+{
+    QString out;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (c == u'\'') {
+            const qsizetype end = sql.indexOf(u'\'', i + 1);
+            const qsizetype stop = end < 0 ? sql.size() : end + 1;
+            out += QStringLiteral("''");
+            i = stop - 1;
+        } else if (c == u'-' && i + 1 < sql.size() && sql[i + 1] == u'-') {
+            const qsizetype end = sql.indexOf(u'\n', i);
+            i = end < 0 ? sql.size() : end;
+            out += u' ';
+        } else if (c == u'/' && i + 1 < sql.size() && sql[i + 1] == u'*') {
+            const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
+            i = end < 0 ? sql.size() : end + 1;
+            out += u' ';
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+void ReportData::mapDatabaseName(const QString &templateName, const QString &connectionName)
+{
+    reportDataState().databases.insert(templateName.toUpper(), connectionName);
+}
+
+void ReportData::clearDatabaseNames() { reportDataState().databases.clear(); }
+
+Database ReportData::connectionFor(const QString &databaseName)
+{
+    const QString name = databaseName.trimmed();
+    if (name.contains(u'/') || name.contains(u'\\') || name.contains(u':'))
+        throw Error(QStringLiteral("Папка \"%1\" не может быть базой данных шаблона").arg(name));
+    const auto it = reportDataState().databases.constFind(name.toUpper());
+    if (it == reportDataState().databases.cend())
+        throw Error(QStringLiteral("Неизвестная база данных шаблона \"%1\"").arg(name));
+    const Database db = Database::find(*it);
+    if (db.isNull())
+        throw Error(QStringLiteral("Нет соединения с базой данных \"%1\"").arg(name));
+    return db;
+}
+
+void ReportData::allowProcedure(const QString &name) { reportDataState().procedures.insert(reportProcKey(name)); }
+void ReportData::clearProcedures() { reportDataState().procedures.clear(); }
+bool ReportData::isProcedureAllowed(const QString &name)
+{
+    return reportDataState().procedures.contains(reportProcKey(name));
+}
+
+ResultTable ReportData::openTable(const QString &databaseName, const QString &tableName)
+{
+    const Database db = connectionFor(databaseName);
+    if (!db.catalogue().tableExists(tableName))
+        throw Error(QStringLiteral("Нет таблицы \"%1\" в базе данных \"%2\"").arg(tableName, databaseName));
+    return reportReadOnly(reportConnection(db), [&](Database ro) {
+        Query q(ro, QStringLiteral("SELECT * FROM ") + ro.dialect().quoteIdentifier(tableName));
+        q.exec();
+        return ResultTable::fromQuery(q);
+    });
+}
+
+bool ReportData::parseExec(const QString &sql, const Params &params, QString *name, Params *arguments)
+{
+    static const QRegularExpression head(QStringLiteral("^\\s*exec(?:ute)?\\s+([\\w.]+)\\s*(.*?)\\s*;?\\s*$"),
+                                         QRegularExpression::CaseInsensitiveOption
+                                             | QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = head.match(sql);
+    if (!m.hasMatch())
+        return false;
+    *name = m.captured(1);
+    arguments->clear();
+    const QString rest = m.captured(2);
+    if (rest.isEmpty())
+        return true;
+    static const QRegularExpression arg(
+        QStringLiteral("^\\s*@(\\w+)\\s*=\\s*(:\\w+|-?\\d+(?:\\.\\d+)?|'(?:[^']|'')*')\\s*(?:,|$)"));
+    qsizetype at = 0;
+    while (at < rest.size()) {
+        const QRegularExpressionMatch a = arg.match(QStringView(rest).mid(at));
+        if (!a.hasMatch())
+            throw Error(QStringLiteral("Не удалось разобрать вызов процедуры \"%1\": %2").arg(*name, rest.mid(at)));
+        const QString value = a.captured(2);
+        QVariant v;
+        if (value.startsWith(u':'))
+            v = params.value(value.mid(1));
+        else if (value.startsWith(u'\''))
+            v = value.mid(1, value.size() - 2).replace(QLatin1String("''"), QLatin1String("'"));
+        else
+            v = value.contains(u'.') ? QVariant(value.toDouble()) : QVariant(value.toLongLong());
+        arguments->insert(a.captured(1), v);
+        at += a.capturedLength(0);
+    }
+    return true;
+}
+
+ResultTable ReportData::openProcedure(const QString &databaseName, const QString &name, const Params &params)
+{
+    const Database db = connectionFor(databaseName);
+    if (!isProcedureAllowed(name))
+        throw Error(QStringLiteral("Процедура \"%1\" недоступна печатным формам").arg(name));
+    return reportReadOnly(reportConnection(db), [&](Database ro) {
+        QString bare = name.trimmed();
+        if (bare.startsWith(QLatin1String("dbo."), Qt::CaseInsensitive))
+            bare = bare.mid(4);
+        ProcResult result = callProcedure(ro, bare, params);
+        return result.resultSets.empty() ? ResultTable() : result.resultSets.front();
+    });
+}
+
+ResultTable ReportData::openQuery(const QString &databaseName, const QString &sql, const Params &params)
+{
+    QString procedure;
+    Params arguments;
+    if (parseExec(sql, params, &procedure, &arguments))
+        return openProcedure(databaseName, procedure, arguments);
+    QString text = reportSqlWithoutComments(sql).trimmed();
+    while (text.endsWith(u';'))
+        text.chop(1);
+    static const QRegularExpression select(QStringLiteral("^select\\b"), QRegularExpression::CaseInsensitiveOption);
+    if (text.contains(u';') || !select.match(text).hasMatch())
+        throw Error(QStringLiteral("Запрос шаблона должен быть одним SELECT: %1").arg(sql.simplified().left(80)));
+    const Database db = connectionFor(databaseName);
+    return reportReadOnly(reportConnection(db), [&](Database ro) {
+        Query q(ro);
+        q.prepare(sql.trimmed().endsWith(u';') ? sql.trimmed().chopped(1) : sql);
+        for (const QString &p : q.parameterNames())
+            q.bind(p, params.value(p));
+        q.exec();
+        return ResultTable::fromQuery(q);
+    });
+}
+
+} // namespace mrl::db

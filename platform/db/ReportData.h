@@ -1,0 +1,44 @@
+#pragma once
+// The one way from a print-form template to the database, and it only
+// reads. A template names its database ("MarelMain", MARELSCLAD, MarelPdx,
+// in any case) and holds tables, queries and stored procedures whose text
+// the program did not write:
+//  - a table must be a table of the schema; a folder as the database name
+//    (the old desktop tables) is refused;
+//  - a query "exec NAME @P = :p, ..." calls a registered C++ procedure the
+//    program marked read-only, nothing else;
+//  - any other query must be one SELECT, run in a read-only transaction
+//    (PostgreSQL READ ONLY, SQLite query_only) on a connection of its own.
+//
+//   ReportData::mapDatabaseName("MarelMain", "MARELMAIN");
+//   ResultTable rows = ReportData::openQuery("marelmain", sql, {{"ID_SCLAD", 1}});
+//
+// Every refusal and failure is an mrl::Error with a Russian message.
+
+#include "platform/db/Database.h"
+#include "platform/db/Procedure.h"
+
+namespace mrl::db {
+
+class ReportData {
+public:
+    static void mapDatabaseName(const QString &templateName, const QString &connectionName);
+    static void clearDatabaseNames();
+    // The connection a template's database name stands for.
+    static Database connectionFor(const QString &databaseName);
+
+    static void allowProcedure(const QString &name);
+    static void clearProcedures();
+    static bool isProcedureAllowed(const QString &name);
+
+    static ResultTable openTable(const QString &databaseName, const QString &tableName);
+    static ResultTable openQuery(const QString &databaseName, const QString &sql, const Params &params);
+    static ResultTable openProcedure(const QString &databaseName, const QString &name, const Params &params);
+
+    // The procedure and arguments of "exec NAME @A = :a, @B = 1" (arguments
+    // by name; values a marker, a number or a quoted string); false for any
+    // other text. Raises mrl::Error for an exec it cannot read.
+    static bool parseExec(const QString &sql, const Params &params, QString *name, Params *arguments);
+};
+
+} // namespace mrl::db

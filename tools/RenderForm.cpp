@@ -1,0 +1,113 @@
+// Renders a print-form template with rows from a small text fixture, to
+// PDF or to PNG pages, without a database:
+//
+//   marel_render_form demo/reports/GOODS_BY_GROUP.txt --data goods.txt --pdf out.pdf
+//   marel_render_form form.rpt --data rows.txt --png page.png --page 1 --dpi 100
+//
+// --now "dd.MM.yyyy hh:mm" fixes the date the form prints (golden files);
+// --save OUT.rpt (or .txt) writes the template back in that form;
+// --preview shows the program's report preview instead.
+// The fixture format is FormFixture's (platform/print/FormFixture.h).
+
+#include "platform/base/Errors.h"
+#include "platform/print/BandReport.h"
+#include "platform/print/FormDocument.h"
+#include "platform/print/FormFixture.h"
+#include "platform/print/ReportPrinter.h"
+#include "clientui/CustomPreviewForm.h"
+
+#include <QCommandLineParser>
+#include <QFile>
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <cstdio>
+
+namespace {
+
+QByteArray renderReadFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw mrl::Error(QStringLiteral("Не удалось открыть файл \"%1\": %2").arg(path, f.errorString()));
+    return f.readAll();
+}
+
+void renderPng(mrl::print::BandReport &report, const QString &path, int page, int dpi)
+{
+    const QSizeF units = report.pageSetup().printableSize();
+    report.layout(units);
+    if (page < 1 || page > report.pageCount())
+        throw mrl::Error(QStringLiteral("В отчете %1 страниц, страницы %2 нет").arg(report.pageCount()).arg(page));
+    const double scale = dpi / mrl::print::UnitsPerInch;
+    QImage image(QSize(int(units.width() * scale + 0.5), int(units.height() * scale + 0.5)), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.scale(scale, scale);
+    report.paintPage(painter, page - 1);
+    painter.end();
+    if (!image.save(path, "PNG"))
+        throw mrl::Error(QStringLiteral("Не удалось записать файл \"%1\"").arg(path));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    bool previewing = false;
+    for (int i = 1; i < argc; ++i)
+        previewing = previewing || qstrcmp(argv[i], "--preview") == 0;
+    if (!previewing && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Renders a print-form template to PDF or PNG."));
+    parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("template"), QStringLiteral(".rpt or .txt template"));
+    const QCommandLineOption data(QStringLiteral("data"), QStringLiteral("rows fixture"), QStringLiteral("file"));
+    const QCommandLineOption pdf(QStringLiteral("pdf"), QStringLiteral("PDF to write"), QStringLiteral("file"));
+    const QCommandLineOption png(QStringLiteral("png"), QStringLiteral("PNG of one page"), QStringLiteral("file"));
+    const QCommandLineOption page(QStringLiteral("page"), QStringLiteral("page of the PNG"), QStringLiteral("n"),
+                                  QStringLiteral("1"));
+    const QCommandLineOption dpi(QStringLiteral("dpi"), QStringLiteral("PNG resolution"), QStringLiteral("dpi"),
+                                 QStringLiteral("100"));
+    const QCommandLineOption now(QStringLiteral("now"), QStringLiteral("date and time printed"),
+                                 QStringLiteral("dd.MM.yyyy hh:mm"));
+    const QCommandLineOption save(QStringLiteral("save"), QStringLiteral("template to write (.rpt binary, .txt text)"),
+                                  QStringLiteral("file"));
+    const QCommandLineOption preview(QStringLiteral("preview"), QStringLiteral("show the report preview"));
+    parser.addOptions({data, pdf, png, page, dpi, now, save, preview});
+    parser.process(app);
+    if (parser.positionalArguments().size() != 1 || (!parser.isSet(pdf) && !parser.isSet(png) && !parser.isSet(save) && !parser.isSet(preview))) {
+        std::fputs(qPrintable(parser.helpText()), stderr);
+        return 2;
+    }
+    try {
+        mrl::print::RegisterElementClasses();
+        const std::unique_ptr<mrl::print::TIDesignForm> doc =
+            mrl::print::OpenRunDocumentFile(parser.positionalArguments().first());
+        if (parser.isSet(save))
+            doc->SaveToFile(parser.value(save));
+        std::unique_ptr<mrl::print::FormFixture> rows;
+        if (parser.isSet(data)) {
+            rows = std::make_unique<mrl::print::FormFixture>(renderReadFile(parser.value(data)));
+            rows->bind(*doc);
+        }
+        mrl::print::BandReport report(*doc);
+        if (parser.isSet(now))
+            report.setNow(QDateTime::fromString(parser.value(now), QStringLiteral("dd.MM.yyyy hh:mm")));
+        if (parser.isSet(pdf))
+            mrl::print::exportPdf(report, parser.value(pdf));
+        if (parser.isSet(png))
+            renderPng(report, parser.value(png), parser.value(page).toInt(), parser.value(dpi).toInt());
+        if (parser.isSet(preview)) {
+            tvrx::InstallCustomPreview();
+            mrl::print::reportPrinter().preview(report);
+        }
+    } catch (const mrl::Error &e) {
+        std::fprintf(stderr, "%s\n", e.message().toLocal8Bit().constData());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,124 @@
+// The render tool as an outside reader sees its output: the sample template
+// with rows in memory, checked with poppler (text, page image, fonts, page
+// size) against the golden files of testing/golden/goods_by_group.
+
+#include "testing/BuildTree.h"
+#include "testing/Golden.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using marel::testing::BuildTreePath;
+using marel::testing::GoldenPath;
+using marel::testing::MatchesGolden;
+
+QByteArray renderFormRun(const QString &program, const QStringList &args, int *exitCode = nullptr)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(120000))
+        return {};
+    if (exitCode)
+        *exitCode = p.exitCode();
+    return p.readAllStandardOutput() + p.readAllStandardError();
+}
+
+class RenderFormTool : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char *tool : {"pdftotext", "pdftoppm", "pdffonts", "pdfinfo"})
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+                GTEST_SKIP() << tool << " (poppler-utils) is not installed";
+        ASSERT_TRUE(m_dir.isValid());
+        m_pdf = m_dir.filePath(QStringLiteral("goods.pdf"));
+        int code = -1;
+        const QByteArray out = renderFormRun(
+            BuildTreePath(QStringLiteral(MAREL_RENDER_FORM)),
+            {BuildTreePath(QStringLiteral(MAREL_DEMO_REPORTS)) + QStringLiteral("/GOODS_BY_GROUP.txt"),
+             QStringLiteral("--data"), GoldenPath(QStringLiteral("goods_by_group"), QStringLiteral("data.txt")),
+             QStringLiteral("--now"), QStringLiteral("17.12.2026 10:00"), QStringLiteral("--pdf"), m_pdf},
+            &code);
+        ASSERT_EQ(code, 0) << out.toStdString();
+    }
+
+    QTemporaryDir m_dir;
+    QString m_pdf;
+};
+
+TEST_F(RenderFormTool, TextOfTheSampleIsTheGoldenText)
+{
+    const QByteArray text = renderFormRun(QStringLiteral("pdftotext"),
+                                          {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"),
+                                           m_pdf, QStringLiteral("-")});
+    EXPECT_TRUE(MatchesGolden(QStringLiteral("goods_by_group"), QStringLiteral("goods.txt"), text));
+    // group sums reset per group, and the grand total
+    EXPECT_TRUE(text.contains("2 799,500")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Страница 2"));
+}
+
+TEST_F(RenderFormTool, FirstPageLooksLikeTheGoldenImage)
+{
+    const QString prefix = m_dir.filePath(QStringLiteral("page"));
+    renderFormRun(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-f"),
+                                               QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                                               QStringLiteral("-png"), QStringLiteral("-singlefile"), m_pdf, prefix});
+    const QImage page(prefix + QStringLiteral(".png"));
+    ASSERT_FALSE(page.isNull());
+    const QString golden = GoldenPath(QStringLiteral("goods_by_group"), QStringLiteral("page1.png"));
+    if (qEnvironmentVariableIntValue("MAREL_UPDATE_GOLDEN") == 1) {
+        ASSERT_TRUE(page.save(golden));
+    }
+    const QImage expected(golden);
+    ASSERT_EQ(page.size(), expected.size());
+    // anti-aliasing and font hinting move single pixels, not lines
+    qint64 differ = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (std::abs(qGray(page.pixel(x, y)) - qGray(expected.pixel(x, y))) > 96)
+                ++differ;
+    EXPECT_LT(differ, qint64(page.width()) * page.height() / 200) << differ << " pixels differ";
+}
+
+TEST_F(RenderFormTool, FontsAreEmbeddedAndThePageIsA4Portrait)
+{
+    const QStringList fonts = QString::fromUtf8(renderFormRun(QStringLiteral("pdffonts"), {m_pdf})).split(u'\n');
+    int listed = 0;
+    for (const QString &line : fonts.mid(2)) {
+        if (line.trimmed().isEmpty())
+            continue;
+        ++listed;
+        EXPECT_TRUE(line.contains(QLatin1String("Liberation"))) << line.toStdString();
+        // name, type, encoding, then the flags emb, sub, uni
+        const QRegularExpressionMatch flags =
+            QRegularExpression(QStringLiteral("\\s(yes|no)\\s+(yes|no)\\s+(yes|no)\\s+\\d+\\s+\\d+\\s*$")).match(line);
+        EXPECT_EQ(flags.captured(1), QStringLiteral("yes")) << "not embedded: " << line.toStdString();
+    }
+    EXPECT_GT(listed, 0);
+    const QString info = QString::fromUtf8(renderFormRun(QStringLiteral("pdfinfo"), {m_pdf}));
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+595(\\.\\d+)? x 84[12](\\.\\d+)? pts \\(A4\\)"))))
+        << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n")))) << info.toStdString();
+}
+
+TEST(RenderFormToolInput, BadTemplateIsAMessageAndNoFile)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("x.pdf"));
+    int code = 0;
+    const QByteArray out = renderFormRun(BuildTreePath(QStringLiteral(MAREL_RENDER_FORM)),
+                                         {dir.filePath(QStringLiteral("none.rpt")), QStringLiteral("--pdf"), pdf}, &code);
+    EXPECT_EQ(code, 1);
+    EXPECT_TRUE(QString::fromLocal8Bit(out).contains(QStringLiteral("none.rpt"))) << out.toStdString();
+    EXPECT_FALSE(QFile::exists(pdf));
+}
+
+} // namespace
