@@ -1,6 +1,6 @@
 #include "tvrx_cs/counterparties/EditGroups.h"
 
-#include "tvrx_cs/core/DataModuleMain.h"
+#include "tvrx_cs/core/model/DataModuleMain.h"
 #include "tvrx_cs/core/model/OtborValues.h"
 #include "tvrx_cs/shell/MainWindow.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"

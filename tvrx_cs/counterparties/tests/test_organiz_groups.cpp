@@ -8,7 +8,7 @@
 #include "tvrx_cs/counterparties/OrganizPeople.h"
 #include "tvrx_cs/counterparties/model/PartnerChooser.h"
 #include "clientui/MessageDlg.h"
-#include "tvrx_cs/core/DataModuleMain.h"
+#include "tvrx_cs/core/model/DataModuleMain.h"
 #include "tvrx_cs/core/model/OtborValues.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
 #include "tvrx_cs/shell/StartupSteps.h"
