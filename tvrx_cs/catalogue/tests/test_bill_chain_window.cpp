@@ -7,6 +7,7 @@
 #include "platform/data/Field.h"
 #include "platform/data/SqlDataSet.h"
 #include "testing/CompanyDb.h"
+#include "client/ClientSession.h"
 #include "client/ConfigType.h"
 #include "client/DBPool.h"
 #include "client/SaveConfig.h"
@@ -25,12 +26,10 @@ protected:
         CompanyDbTest::SetUp();
         tvrx::InitDatabasePool(2, db());
         // Grid layouts kept in the company database, in a client folder of the test's own.
-        m_savedFolder = tvrx::Config().clientFolder;
         m_folder = qEnvironmentVariable("MAREL_TEST_SANDBOX") + "/client-bill-chain";
         QDir().mkpath(m_folder);
         tvrx::Config().clientFolder = m_folder;
         tvrx::TSaveConfig::Create(tvrx::DestWorkstation, "tblcfg").WriteBool("usesqltable", true);
-        tvrx::ForgetLayoutStoreChoice();
         db().exec("INSERT INTO SCLAD_R (ID_SCLAD, NAME_SCLAD) VALUES (1, 'Основной')");
         db().exec("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NAME_ARTIC) VALUES ('A-1', 1, 'Товар 1')");
         for (const auto &[id, accounted] : {std::pair{10, false}, std::pair{11, true}})
@@ -43,13 +42,14 @@ protected:
     }
     void TearDown() override
     {
-        tvrx::ForgetLayoutStoreChoice();
         tvrx::FreeDatabasePool();
         QDir(m_folder).removeRecursively();
-        tvrx::Config().clientFolder = m_savedFolder;
         CompanyDbTest::TearDown();
     }
-    QString m_folder, m_savedFolder;
+    // A session of the test's own: its client folder and layout store choice go with it.
+    tvrx::TClientSession m_session;
+    tvrx::TCurrentSessionScope m_currentSession{m_session};
+    QString m_folder;
 };
 
 TEST_P(BillChainWindowTest, TheNoteOrTheTabsOfTheBill)
