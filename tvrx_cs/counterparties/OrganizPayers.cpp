@@ -15,8 +15,8 @@
 #include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QStyle>
 #include <QMenu>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -61,15 +61,9 @@ TOrganizPayers::TOrganizPayers(TOrganization &owner, QWidget *parent) : QGroupBo
     m_grid->setDataSet(&m_payers);
     m_grid->installEventFilter(this);
     m_grid->addContextMenuHook([this](mrl::ui::DataGrid &, QMenu &menu) {
-        const bool rows = m_payers.isActive() && !m_payers.isEmpty() && m_payers.state() == mrl::data::DataSetState::Browse;
         menu.addSeparator();
-        menu.addAction(QStringLiteral("Новые доп.реквизиты"), this, [this] { OpenPayerDialog(int(TOrgPlatOpening::New)); })
-            ->setEnabled(!m_code.isEmpty());
-        menu.addAction(QStringLiteral("Коррекция доп.реквизитов"), this, [this] { OpenPayerDialog(int(TOrgPlatOpening::Correct)); })
-            ->setEnabled(rows);
-        menu.addAction(QStringLiteral("Просмотр доп.реквизитов"), this, [this] { OpenPayerDialog(int(TOrgPlatOpening::View)); })
-            ->setEnabled(rows);
-        menu.addAction(QStringLiteral("Адрес"), this, [this] { EditPayerAddressLine(); })->setEnabled(rows);
+        menu.addAction(QStringLiteral("Адрес"), this, [this] { EditPayerAddressLine(); })
+            ->setEnabled(m_payers.isActive() && !m_payers.isEmpty() && m_payers.state() == mrl::data::DataSetState::Browse);
     });
     layout->addWidget(m_grid, 1);
     connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] {
@@ -209,21 +203,6 @@ void TOrganizPayers::DeletePayer()
     }
 }
 
-void TOrganizPayers::OpenPayerDialog(int how)
-{
-    const QVariantMap partner = m_owner.currentRow();
-    if (partner.isEmpty() || m_payers.state() != mrl::data::DataSetState::Browse)
-        return;
-    qint64 recno = how == int(TOrgPlatOpening::New) || m_payers.isEmpty()
-                       ? 0
-                       : m_payers.fieldByName(QStringLiteral("RECNO_PARTPLAT")).value().toLongLong();
-    if (!OpenOrgPlat(TOrgPlatOpening(how), partner, recno, this, m_options))
-        return;
-    Reload(QString());
-    Reload(partner.value(QStringLiteral("N_USER")).toString());
-    m_payers.locate(QStringLiteral("RECNO_PARTPLAT"), recno);
-}
-
 void TOrganizPayers::EditPayerAddressLine()
 {
     if (!m_payers.isActive() || m_payers.isEmpty() || m_payers.state() != mrl::data::DataSetState::Browse)
@@ -231,9 +210,7 @@ void TOrganizPayers::EditPayerAddressLine()
     const qint64 recno = m_payers.fieldByName(QStringLiteral("RECNO_PARTPLAT")).value().toLongLong();
     if (!EditPayerAddress(recno, this, m_owner.listDatabase()))
         return;
-    const QString code = m_code;
-    Reload(QString());
-    Reload(code);
+    Reload(m_code, true);
     m_payers.locate(QStringLiteral("RECNO_PARTPLAT"), recno);
 }
 

@@ -28,15 +28,13 @@ public:
     // "Редактировать", "Просмотр доп.реквизитов", "Копировать доп. плат.
     // реквизиты в новые" and "Копировать карточку в доп. реквизиты ...".
     void OpenEditor(int how);
+    // "Адрес" of the current payer row: its legal address after the classifier.
+    void EditPayerAddressLine();
     // "Удалить" with its question and the right Delete_Org.
     void DeletePayer();
     // Writes the row being edited: false when a check or the database refused
     // (the message was shown and the row stays in editing).
     bool SavePayer();
-    // The row in the dialog TOrgPlat ("Новые доп.реквизиты", "Коррекция
-    // доп.реквизитов", "Просмотр доп.реквизитов"), and the row's "Адрес".
-    void OpenPayerDialog(int how);
-    void EditPayerAddressLine();
     QVariantMap currentPayer() const;
 
     mrl::data::SqlDataSet &payers() { return m_payers; }

@@ -358,7 +358,7 @@ TEST_P(CounterpartyDialogsTest, ThePayerPanelOpensTheDialogAndShowsTheSavedRow)
     reg.show();
     ASSERT_TRUE(reg.LocateCode(QStringLiteral("БЕТА")));
     ASSERT_NE(reg.payers(), nullptr);
-    reg.payers()->Reload(QStringLiteral("БЕТА"));
+    reg.payers()->Reload(QStringLiteral("БЕТА"), true);
     onDialog["OrgPlat"] = [](QDialog &d) {
         auto &dlg = static_cast<TOrgPlat &>(d);
         static_cast<QLineEdit *>(dlg.editor("N_USERPLAT"))->setText(QStringLiteral("Склад на Литейном"));
@@ -366,7 +366,7 @@ TEST_P(CounterpartyDialogsTest, ThePayerPanelOpensTheDialogAndShowsTheSavedRow)
         dlg.Save();
         return d.result();
     };
-    reg.payers()->OpenPayerDialog(int(TOrgPlatOpening::New));
+    reg.payers()->OpenEditor(int(TOrgPlatOpening::New));
     mrl::data::SqlDataSet &rows = reg.payers()->payers();
     ASSERT_EQ(rows.rowCount(), 1);
     EXPECT_EQ(rows.fieldByName(QStringLiteral("N_USERPLAT")).asString(), QStringLiteral("Склад на Литейном"));
