@@ -6,7 +6,7 @@
 #include "tvrx_cs/counterparties/model/CustomerGroups.h"
 #include "clientui/MessageDlg.h"
 
-#include "server/partners/CrmLinks.h"
+#include "tvrx_cs/counterparties/model/CrmLinks.h"
 
 #include "platform/base/Errors.h"
 #include "platform/ui/DataGrid.h"
@@ -218,7 +218,7 @@ void TOrganizGroups::attachCodes(const QStringList &codes, int group)
     mrl::ui::WaitCursor wait;
     mrl::db::Database db = m_owner.listDatabase();
     for (const QString &code : codes) {
-        srv::AddPartnerToCrmGroup(db, code, group);
+        AddPartnerToCrmGroup(db, code, group);
         // The counterparty moves from the viewed group to the drop group.
         if (m_owner.options().nUnLinkOrg && viewed > 0)
             DetachPartnerFromGroup(db, code, viewed);

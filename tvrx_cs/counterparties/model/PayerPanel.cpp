@@ -87,13 +87,7 @@ QString CheckPayerSave(mrl::db::Database db, const QVariantMap &row, const TPaye
         if (!other.isEmpty())
             return QStringLiteral("Один из введенных телефонов уже используется в организации \"%1\".").arg(other);
     }
-    if (options.saveNoFields)
-        return {};
-    if (row.value(QStringLiteral("NAMEP_USER")).toString().trimmed().isEmpty())
-        return QStringLiteral("Не введено имя для платежей, сохранение невозможно.");
-    if (row.value(QStringLiteral("N_USERPLAT")).toString().trimmed().isEmpty())
-        return QStringLiteral("Не введено дополнительное имя, сохранение невозможно.");
-    return {};
+    return CheckPayerNames(row, options.saveNoFields);
 }
 
 bool IsControlDateOverdue(const QVariant &value, const QDateTime &now)
