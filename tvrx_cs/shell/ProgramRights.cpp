@@ -3,6 +3,7 @@
 #include "tvrx_cs/shell/MenuRights.h"
 #include "tvrx_cs/core/model/DataModuleMain.h"
 #include "clientui/Routines.h"
+#include "client/ClientSession.h"
 #include "client/SaveConfig.h"
 #include "tvrx_cs/shell/FormSec.h"
 
@@ -34,10 +35,17 @@ TRightsMessageHook &messageHook()
 
 // --- on the main connection ---------------------------------------------------
 
+namespace {
+
+struct TSecurVisibleMode {
+    bool on = false;
+};
+
+} // namespace
+
 bool &ModeSecurVisible()
 {
-    static bool mode = false;
-    return mode;
+    return TClientSession::Current().Part<TSecurVisibleMode>().on;
 }
 
 void LoadSecurVisibleMode(bool save)

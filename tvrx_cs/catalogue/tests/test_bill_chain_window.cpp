@@ -3,6 +3,7 @@
 // orders.
 
 #include "tvrx_cs/catalogue/ViewSchetDetails.h"
+#include "tvrx_cs/core/model/TvrxSession.h"
 
 #include "platform/data/Field.h"
 #include "platform/data/SqlDataSet.h"
@@ -46,9 +47,9 @@ protected:
         QDir(m_folder).removeRecursively();
         CompanyDbTest::TearDown();
     }
-    // A session of the test's own: its client folder and layout store choice go with it.
-    tvrx::TClientSession m_session;
-    tvrx::TCurrentSessionScope m_currentSession{m_session};
+    // A session of the test's own: its client folder and layout store choice.
+    tvrx::TTvrxSession m_session;
+    tvrx::TTvrxSessionScope m_currentSession{m_session};
     QString m_folder;
 };
 

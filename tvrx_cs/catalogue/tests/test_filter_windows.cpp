@@ -2,6 +2,7 @@
 // operation-kind list with its limit, and the two range dialogs.
 
 #include "tvrx_cs/catalogue/FiltersRegistration.h"
+#include "tvrx_cs/core/model/TvrxSession.h"
 #include "tvrx_cs/catalogue/FrmSpr.h"
 #include "tvrx_cs/catalogue/RangeDialogs.h"
 #include "tvrx_cs/catalogue/VidOperFrm.h"
@@ -40,8 +41,6 @@ protected:
     {
         tvrx::SetModalRunner(m_runner);
         tvrx::SetMessageResponder(m_messages);
-        tvrx::SetFunctionRightCheck({});
-        tvrx::ClosedPeriodDate() = QDate();
         tvrx::LotsExpiryMode() = false;
         tvrx::SetLotsExpiryTarget({});
     }
@@ -50,6 +49,8 @@ protected:
     QMessageBox::StandardButton answer = QMessageBox::Ok;
 
 private:
+    tvrx::TTvrxSession m_session;
+    tvrx::TTvrxSessionScope m_currentSession{m_session};
     tvrx::TModalRunner m_runner;
     tvrx::TMessageResponder m_messages;
 };

@@ -1,6 +1,7 @@
 #include "tvrx_cs/core/model/ClosedPeriod.h"
 
 #include "tvrx_cs/core/model/FilterMenu.h"
+#include "tvrx_cs/core/model/TvrxSession.h"
 #include "tvrx_cs/core/model/WarehouseCondition.h"
 
 #include "platform/db/Db.h"
@@ -11,8 +12,7 @@ namespace tvrx {
 
 QDate &ClosedPeriodDate()
 {
-    static QDate date;
-    return date;
+    return TTvrxSession::Current().closedPeriodDate;
 }
 
 void LoadClosedPeriod(const mrl::db::Database &database, IFilterMenu &menu, const TClosedPeriodContext &context)

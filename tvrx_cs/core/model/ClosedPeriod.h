@@ -17,7 +17,8 @@ namespace tvrx {
 class IFilterMenu;
 
 // ---- closed period, own firm, debts -----------------------------------------------
-// Invalid: no closed period, or not applied to this user.
+// The current session's (TvrxSession.h). Invalid: no closed period, or not
+// applied to this user.
 QDate &ClosedPeriodDate();
 
 struct TClosedPeriodContext {

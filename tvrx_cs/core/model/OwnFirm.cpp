@@ -2,6 +2,7 @@
 
 #include "client/SaveConfig.h"
 #include "tvrx_cs/core/model/OtborValues.h"
+#include "tvrx_cs/core/model/TvrxSession.h"
 
 #include "platform/db/Db.h"
 
@@ -11,8 +12,7 @@ namespace tvrx {
 
 TOwnFirm &OwnFirm()
 {
-    static TOwnFirm firm;
-    return firm;
+    return TTvrxSession::Current().ownFirm;
 }
 
 QString OwnFirmCodeSetting(bool allWarehouses, const QString &warehouseIdList)

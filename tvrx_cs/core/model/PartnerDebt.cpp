@@ -1,6 +1,7 @@
 #include "tvrx_cs/core/model/PartnerDebt.h"
 
 #include "tvrx_cs/core/model/NumberFormats.h"
+#include "tvrx_cs/core/model/TvrxSession.h"
 #include "tvrx_cs/core/model/WarehouseCondition.h"
 
 #include "platform/db/Db.h"
@@ -13,8 +14,7 @@ namespace tvrx {
 
 QStringList &PartnerDebtValues()
 {
-    static QStringList values;
-    return values;
+    return TTvrxSession::Current().partnerDebtValues;
 }
 
 QString GetPartnerDebtText(const mrl::db::Database &database, const QString &orgCode, const QString &currency,

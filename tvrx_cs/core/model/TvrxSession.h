@@ -1,20 +1,26 @@
 #pragma once
 // The session of tvrx_cs: the client session (ClientSession.h) and what
 // only this program keeps for a login: the global document filter, the
-// snapshot handed to the procedures, the program flags. main owns one;
-// a test makes its own.
+// snapshot handed to the procedures, the program flags, the closed period,
+// the own firm and the last debt figures. main owns one; a test makes its
+// own.
 //
 //   TTvrxSession session;                 // with a client session of its own
 //   TTvrxSessionScope current(session);   // the free accessors answer for it
 //
 // The free accessors (OtborValues(), OtborSelectors(), MainOtborInfo(),
-// GlobalFilterHook(), ProgramFlags()) answer for the current session; with
-// none made current, for a default one over the client's default session.
+// GlobalFilterHook(), ProgramFlags(), ClosedPeriodDate(), OwnFirm(),
+// PartnerDebtValues()) answer for the current session; with none made
+// current, for a default one over the client's default session.
 
 #include "client/ClientSession.h"
 #include "tvrx_cs/core/model/OtborInfo.h"
 #include "tvrx_cs/core/model/OtborValues.h"
+#include "tvrx_cs/core/model/OwnFirm.h"
 #include "tvrx_cs/core/model/ProgramFlags.h"
+
+#include <QDate>
+#include <QStringList>
 
 #include <memory>
 
@@ -40,6 +46,9 @@ public:
     TOtborInfo otborInfo;
     TGlobalFilterHook globalFilterHook;
     TProgramFlags programFlags;
+    QDate closedPeriodDate; // invalid: none, or not applied to this user
+    TOwnFirm ownFirm;
+    QStringList partnerDebtValues; // overdue, current, credit limit of the last debt text
 
     static TTvrxSession &Current();
 

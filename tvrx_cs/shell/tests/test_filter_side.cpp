@@ -293,6 +293,10 @@ protected:
     }
 
     QList<int> ids;
+
+private:
+    TTvrxSession m_session;
+    TTvrxSessionScope m_currentSession{m_session};
 };
 
 class UnusedArticles : public FilterDbTest {
@@ -394,7 +398,6 @@ TEST_P(ClosedPeriodDb, LatestDateOfTheChosenWarehouses)
         EXPECT_EQ(reapplied, r.reapplied) << r.name;
         EXPECT_EQ(menu.IsEnabled(QStringLiteral("N66")), r.expected.isValid() && !r.reapplied) << r.name;
     }
-    ClosedPeriodDate() = QDate();
 }
 
 MAREL_DB_ENGINES(ClosedPeriodDb);
@@ -419,7 +422,6 @@ TEST_P(PartnerDebt, OverdueCurrentAndCredit)
                              "VALUES (1, :t, :f, :f, :t, :t, :f, 'ORG', :d, 120, :w)"),
               {{"t", true}, {"f", false}, {"d", today}, {"w", ids[0]}});
 
-    const QStringList saved = PartnerDebtValues();
     TPartnerDebtContext context;
     context.allWarehouses = false;
     context.warehouseIds = QStringList{id(0)};
@@ -433,7 +435,6 @@ TEST_P(PartnerDebt, OverdueCurrentAndCredit)
     EXPECT_TRUE(GetPartnerDebtText(db(), QStringLiteral("ORG"), {}, context).startsWith(QStringLiteral("Просрочено 1280.00 ")));
     EXPECT_EQ(GetPartnerDebtText(db(), QStringLiteral("NOBODY"), {}, context),
               QStringLiteral("Просрочено 0.00 \rТекущий долг 0.00 \nМакс.кредит 0.00 "));
-    PartnerDebtValues() = saved;
 }
 
 MAREL_DB_ENGINES(PartnerDebt);
@@ -455,7 +456,6 @@ TEST_P(OwnFirmDb, RequisitesCutToTheirCapacitiesAndKeepers)
     LoadOwnFirmRequisites(db(), QStringLiteral("ЧУЖАЯ")); // not an own firm
     EXPECT_TRUE(OwnFirm().Name_User.isEmpty());
     EXPECT_EQ(OwnFirm().OwnFirmCode, QStringLiteral("ЧУЖАЯ"));
-    OwnFirm() = TOwnFirm();
 
     db().exec(QStringLiteral("UPDATE SCLAD_R SET C_1 = 'Иванов' WHERE ID_SCLAD = :w"), {{"w", ids[0]}});
     db().exec(QStringLiteral("UPDATE SCLAD_R SET C_1 = 'Петров' WHERE ID_SCLAD = :w"), {{"w", ids[1]}});
