@@ -1,11 +1,10 @@
 #include "tvrx_cs/counterparties/OrganizEdit.h"
 
 #include "tvrx_cs/counterparties/MbBank.h"
+#include "tvrx_cs/counterparties/model/CrmLinks.h"
 #include "tvrx_cs/counterparties/model/OrganizEditRules.h"
 #include "tvrx_cs/counterparties/model/PartnerTypes.h"
 #include "tvrx_cs/core/CorrectDlg.h"
-
-#include "server/partners/CrmLinks.h"
 
 #include "platform/base/Errors.h"
 #include "platform/db/Database.h"
@@ -267,7 +266,7 @@ void TfOrganiz_Edit::SaveAdditional(const QString &code)
     }
     if (m_group > 0) {
         try {
-            srv::AddPartnerToCrmGroup(*m_db, code, m_group);
+            AddPartnerToCrmGroup(*m_db, code, m_group);
         } catch (const std::exception &) {
             ShowInfo(QStringLiteral("Ошибка прикрепления организации к группе <%1>").arg(m_group));
             throw;

@@ -66,6 +66,17 @@ QString GenerateUnicCode(const QDateTime &at, const QString &partnerCode)
     return text.mid(10, 9) + text.left(8) + partnerCode;
 }
 
+QString CheckPayerNames(const QVariantMap &row, bool saveOrgNoFields)
+{
+    if (saveOrgNoFields)
+        return {};
+    if (row.value(QStringLiteral("NAMEP_USER")).toString().trimmed().isEmpty())
+        return QStringLiteral("Не введено имя для платежей, сохранение невозможно.");
+    if (row.value(QStringLiteral("N_USERPLAT")).toString().trimmed().isEmpty())
+        return QStringLiteral("Не введено дополнительное имя, сохранение невозможно.");
+    return {};
+}
+
 bool PayerNameTaken(mrl::db::Database db, const QString &name, qint64 recno)
 {
     return db.scalar(QStringLiteral("SELECT COUNT(*) FROM _PARTNER_PL WHERE N_USERPLAT = :name AND RECNO_PARTPLAT <> :recno"),

@@ -32,6 +32,9 @@ QString NormalizeUnicCode(const QString &code);
 // then the counterparty code.
 QString GenerateUnicCode(const QDateTime &at, const QString &partnerCode);
 
+// The message that refuses the names of a row, or empty. SaveOrgNoFields
+// lifts both checks.
+QString CheckPayerNames(const QVariantMap &row, bool saveOrgNoFields);
 // Another row of the table (not Recno; 0 for a new row) with that
 // additional name.
 bool PayerNameTaken(mrl::db::Database db, const QString &name, qint64 recno);

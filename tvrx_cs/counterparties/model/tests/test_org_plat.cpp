@@ -3,7 +3,6 @@
 // stays unique among the counterparty's rows.
 
 #include "tvrx_cs/counterparties/model/OrgPlat.h"
-#include "tvrx_cs/counterparties/model/PayerPanel.h"
 
 #include "platform/base/Errors.h"
 #include "platform/db/Db.h"
@@ -28,6 +27,26 @@ TEST(PayerRows, GeneratedAndTypedUniqueCodes)
     for (const auto &c : generated)
         EXPECT_EQ(GenerateUnicCode(c.at, QString::fromUtf8(c.partner)), QString::fromUtf8(c.code));
     EXPECT_EQ(NormalizeUnicCode(QStringLiteral("  \"склад\" 2 ")), QStringLiteral("СКЛАД 2"));
+}
+
+TEST(PayerRows, NamesAreNeededUnlessTheRightLiftsTheCheck)
+{
+    const struct {
+        const char *namep;
+        const char *name;
+        bool right;
+        const char *message;
+    } cases[] = {
+        {"", "Склад", false, "Не введено имя для платежей, сохранение невозможно."},
+        {"ООО Склад", " ", false, "Не введено дополнительное имя, сохранение невозможно."},
+        {"", "", true, ""},
+        {"ООО Склад", "Склад", false, ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(CheckPayerNames({{"NAMEP_USER", QString::fromUtf8(c.namep)}, {"N_USERPLAT", QString::fromUtf8(c.name)}},
+                                  c.right),
+                  QString::fromUtf8(c.message))
+            << c.name;
 }
 
 class PayerRowsTest : public marel::testing::CompanyDbTest {
@@ -96,29 +115,6 @@ TEST_P(PayerRowsTest, ATypedCodeOfAnotherRowIsRefusedAndNothingIsWritten)
     // A row deleted elsewhere is not reported as saved.
     db().exec(QStringLiteral("DELETE FROM _PARTNER_PL WHERE RECNO_PARTPLAT = :r"), {{"r", a}});
     EXPECT_THROW(SavePayerRow(db(), first, a, m_at), mrl::Error);
-}
-
-TEST_P(PayerRowsTest, NamesAreNeededUnlessTheRightLiftsTheCheck)
-{
-    const struct {
-        const char *namep;
-        const char *name;
-        bool right;
-        const char *message;
-    } cases[] = {
-        {"", "Склад", false, "Не введено имя для платежей, сохранение невозможно."},
-        {"ООО Склад", " ", false, "Не введено дополнительное имя, сохранение невозможно."},
-        {"", "", true, ""},
-        {"ООО Склад", "Склад", false, ""},
-    };
-    for (const auto &c : cases) {
-        TPayerSaveOptions options;
-        options.saveNoFields = c.right;
-        EXPECT_EQ(CheckPayerSave(db(), {{"N_USER", "ABC"}, {"NAMEP_USER", QString::fromUtf8(c.namep)}, {"N_USERPLAT", QString::fromUtf8(c.name)}},
-                                 options),
-                  QString::fromUtf8(c.message))
-            << c.name;
-    }
 }
 
 TEST_P(PayerRowsTest, TheAdditionalNameIsLookedUpInTheWholeTable)

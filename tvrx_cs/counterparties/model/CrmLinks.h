@@ -1,0 +1,20 @@
+#pragma once
+// The links of a counterparty to the customer-relations tables: its row of
+// CRM_PARTNER_LINKS, which contact persons and group memberships refer to,
+// and its memberships of customer groups (CRM_GROUP_LINKS).
+
+#include <QString>
+
+namespace mrl::db {
+class Database;
+}
+
+namespace tvrx {
+
+// Makes sure CRM_PARTNER_LINKS has the code's row.
+void EnsureCrmPartnerLink(mrl::db::Database db, const QString &code);
+// EnsureCrmPartnerLink, then the membership of the group unless the
+// counterparty already has it; one transaction. Returns GL_ID.
+qint64 AddPartnerToCrmGroup(mrl::db::Database db, const QString &code, int group);
+
+} // namespace tvrx
