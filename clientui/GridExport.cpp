@@ -5,6 +5,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/data/DisplayFormat.h"
+#include "platform/base/TextStream.h"
 #include "platform/office/TabText.h"
 #include "platform/office/XlsxBook.h"
 #include "platform/ui/WaitCursor.h"
@@ -216,18 +217,19 @@ void ExportDataSetToTabFile(const QString &fileName, const ExportSource &source,
                             const QString &title)
 {
     mrl::ui::WaitCursor busy;
-    mrl::office::OemTextFile file(fileName, mrl::office::OemTextFile::Create);
+    // Through the text stream, as every OEM text export of the program.
+    mrl::TTextStream file(fileName, mrl::TTextStream::fmCreate);
     AppendExportCatalogLine(fileName, title);
     DataSet &ds = source.dataSet();
     openDataSet(ds);
     for (const QString &line : headerLines)
-        file.writeLine(line);
-    file.writeLine(title);
+        file.WriteLine(line);
+    file.WriteLine(title);
     const QList<ExportColumn> &columns = source.columns();
     QStringList values;
     for (const ExportColumn &c : columns)
         values.append(c.caption);
-    file.writeFields(values);
+    file.WriteLine(values.join(QLatin1Char('\t')));
     const int rows = ds.rowCount();
     QString line;
     for (int row = 0; row < rows; ++row) {
@@ -237,9 +239,9 @@ void ExportDataSetToTabFile(const QString &fileName, const ExportSource &source,
                 line += QLatin1Char('\t');
             line += columns[c].field->toString(source.value(row, c));
         }
-        file.writeLine(line);
+        file.WriteLine(line);
     }
-    file.close();
+    file.Close();
 }
 
 QString ChooseTabExportFile(QWidget *parent)

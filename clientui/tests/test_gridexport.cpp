@@ -112,6 +112,20 @@ TEST_F(ExportTest, TabFileHasHeaderTitleCaptionsAndPlainValues)
     EXPECT_TRUE(catalogue[1].startsWith(dir.filePath("again.txt") + "\tВторой\t"));
 }
 
+TEST_F(ExportTest, ARepeatedExportOverALongerFileLeavesNoOldTail)
+{
+    const QString file = dir.filePath("shorter.txt");
+    {
+        QFile old(file);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write(QByteArray(4096, 'x'));
+    }
+    ExportDataSetToTabFile(file, ExportSource(goods), {}, "Остатки");
+    const QByteArray bytes = readBytes(file);
+    EXPECT_FALSE(bytes.contains('x'));
+    EXPECT_TRUE(bytes.endsWith("\r\n"));
+}
+
 TEST_F(ExportTest, GridColumnsInTheUsersOrder)
 {
     mrl::data::DataSetModel model(&goods);
