@@ -58,9 +58,8 @@ QString FormatPrintMask(double value, const QString &mask)
         if (intEnd < 0)
             intEnd = text.size();
         for (qsizetype i = intEnd - 3; i > 0; i -= 3)
-            text.insert(i, u' ');
+            text.insert(i, u',');
     }
-    text.replace(u'.', u',');
     const bool negative = value < 0 && text.contains(QRegularExpression(QStringLiteral("[1-9]")));
     return negative ? u'-' + text : text;
 }

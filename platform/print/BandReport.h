@@ -90,7 +90,8 @@ private:
 void CalcElementLine(FormProgElement &element);
 void CalcElementLines(FormProgElement &element);
 
-// A number as a print mask shows it ("#,##0.00": grouped, two decimals).
+// A number as a print mask shows it ("#,##0.00": grouped, two decimals), in
+// the run's formats: "." decimal point, "," between thousands.
 QString FormatPrintMask(double value, const QString &mask);
 
 } // namespace mrl::print

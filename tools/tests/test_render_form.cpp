@@ -61,7 +61,7 @@ TEST_F(RenderFormTool, TextOfTheSampleIsTheGoldenText)
                                            m_pdf, QStringLiteral("-")});
     EXPECT_TRUE(MatchesGolden(QStringLiteral("goods_by_group"), QStringLiteral("goods.txt"), text));
     // group sums reset per group, and the grand total
-    EXPECT_TRUE(text.contains("2 799,500")) << text.toStdString();
+    EXPECT_TRUE(text.contains("2,799.500")) << text.toStdString();
     EXPECT_TRUE(text.contains("Страница 2"));
 }
 

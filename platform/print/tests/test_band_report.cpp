@@ -152,8 +152,8 @@ TEST(BandReport, GroupSumsResetPerGroupAndTheSummaryTotals)
     const Rendered r = render(groupedReport(), goodsRows);
     ASSERT_EQ(r.report->pageCount(), 1);
     EXPECT_EQ(joinedLines(pageLines(r.report->pages()[0])),
-              joinedLines({"Стр. 1", "Молочное", "Молоко|2", "Кефир|3", "Итого|5,00", "Хлеб", "Батон|5", "Ржаной|1.5",
-                           "Итого|6,50", "Чай", "Зеленый|10", "Итого|10,00", "Всего|21,50"}));
+              joinedLines({"Стр. 1", "Молочное", "Молоко|2", "Кефир|3", "Итого|5.00", "Хлеб", "Батон|5", "Ржаной|1.5",
+                           "Итого|6.50", "Чай", "Зеленый|10", "Итого|10.00", "Всего|21.50"}));
 }
 
 TEST(BandReport, PagesBreakAndNumberThemselves)
@@ -163,7 +163,7 @@ TEST(BandReport, PagesBreakAndNumberThemselves)
     ASSERT_GE(r.report->pageCount(), 3);
     for (int i = 0; i < r.report->pageCount(); ++i)
         EXPECT_EQ(pageLines(r.report->pages()[i]).value(0), QStringLiteral("Стр. %1").arg(i + 1));
-    EXPECT_TRUE(pageLines(r.report->pages().last()).contains(QStringLiteral("Всего|21,50")));
+    EXPECT_TRUE(pageLines(r.report->pages().last()).contains(QStringLiteral("Всего|21.50")));
 }
 
 TEST(BandReport, BandTallerThanThePagePrintsOnceCut)
@@ -281,7 +281,7 @@ TEST(BandReport, PdfShowsThePagesOfTheLayout)
         GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
     ASSERT_EQ(pages.size(), 1);
     EXPECT_TRUE(pages[0].contains(QStringLiteral("Ржаной"))) << pages[0].toStdString();
-    EXPECT_TRUE(pages[0].contains(QStringLiteral("21,50")));
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("21.50")));
 }
 
 TEST(BandReport, FormWithoutReportIsRefused)
@@ -306,8 +306,8 @@ TEST(BandReport, FontsAndMasks)
         const char *mask;
         const char *text;
     };
-    for (const Case &c : {Case{1234567.891, "#,##0.00", "1 234 567,89"}, Case{-5, "0.0", "-5,0"},
-                          Case{-0.001, "0.00", "0,00"}, Case{21.5, "", "21.5"}, Case{999.5, "#,##0", "1 000"}})
+    for (const Case &c : {Case{1234567.891, "#,##0.00", "1,234,567.89"}, Case{-5, "0.0", "-5.0"},
+                          Case{-0.001, "0.00", "0.00"}, Case{21.5, "", "21.5"}, Case{999.5, "#,##0", "1,000"}})
         EXPECT_EQ(pr::FormatPrintMask(c.value, QString::fromLatin1(c.mask)), QString::fromUtf8(c.text)) << c.mask;
 }
 
