@@ -4,8 +4,6 @@
 
 #include "platform/base/Errors.h"
 
-#include <QAction>
-
 namespace tvrx {
 
 namespace {
@@ -80,13 +78,6 @@ bool isChecked(const QList<TMenuFilterItem> &items, const char *name)
 } // namespace
 
 // ---- Reference-book filters --------------------------------------------------
-
-TMenuFilterItem MenuFilterItem(const QAction *action)
-{
-    if (!action)
-        return {};
-    return {action->objectName(), action->isChecked()};
-}
 
 TOtborMenuParams::TOtborMenuParams(const QString &itemName, const TOtborValues &values)
 {

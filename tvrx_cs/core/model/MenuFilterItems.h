@@ -8,8 +8,6 @@
 #include <QList>
 #include <QString>
 
-class QAction;
-
 namespace tvrx {
 
 // ---- Reference-book filters of the main window -------------------------------
@@ -19,8 +17,6 @@ struct TMenuFilterItem {
     QString Name;
     bool Checked = false;
 };
-// The item of a menu action: its objectName() and isChecked().
-TMenuFilterItem MenuFilterItem(const QAction *action);
 
 // The SQL view of one reference-book filter item: which parameter, value
 // and kind of test its condition uses. Items are recognised by component

@@ -1,4 +1,5 @@
 #include "tvrx_cs/core/model/SqlQueries.h"
+#include "tvrx_cs/core/MenuFilterAction.h"
 #include "tvrx_cs/core/model/MenuFilterItems.h"
 #include "tvrx_cs/core/model/SchemaInfo.h"
 #include "tvrx_cs/core/model/FieldSetup.h"
