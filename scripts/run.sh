@@ -23,4 +23,6 @@ if [ ! -f "$conf/marel.ini" ]; then
   chmod 600 "$conf/marel.ini"
   echo "marel.ini written: $conf/marel.ini"
 fi
+# The demo's print-form templates, without overwriting one the user changed.
+[ -d "$data/reports" ] && cp -n demo/reports/* "$data/reports/" 2>/dev/null || true
 exec "$BUILD/tvrx_cs/tvrx_cs" "$@"

@@ -176,8 +176,6 @@ void CheckRateDate(const QDate &day)
 {
     if (!day.isValid())
         throw mrl::Error(QStringLiteral("Введите дату котировку !"));
-    if (day.year() < 1980 || day.year() > 2099)
-        throw mrl::Error(QStringLiteral("Введите правильную дату котировки   !"));
 }
 
 void CheckRateValue(const QVariant &rate)

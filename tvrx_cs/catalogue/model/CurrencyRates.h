@@ -100,7 +100,7 @@ void CheckQueryCurrencyRates(const mrl::db::Database &db, mrl::data::DataSet &qu
 // --- writing ---------------------------------------------------------------
 // Checks of what a user typed; each raises mrl::Error with the message.
 void CheckCurrencyName(const QString &name);              // "Введите название валюты !"
-void CheckRateDate(const QDate &day);                      // 1980..2099
+void CheckRateDate(const QDate &day);                      // any valid day
 void CheckRateValue(const QVariant &rate);                 // missing, not a number, below the minimum
 
 // VALUTCOD_CHECK: whether the code is in VALUTCOD.
