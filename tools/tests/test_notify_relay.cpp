@@ -2,9 +2,9 @@
 // it to the other workstations, never back to their sender, and the slots
 // find the relay again after it restarts.
 
-#include "tvrx_cs/shell/MailSlotThread.h"
+#include "client/MailSlotThread.h"
 #include "testing/BuildTree.h"
-#include "tvrx_cs/shell/PendingChanges.h"
+#include "client/PendingChanges.h"
 #include "client/TcpSlot.h"
 #include "tvrx_cs/shell/tests/NotifyTestSupport.h"
 

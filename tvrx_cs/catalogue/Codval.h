@@ -4,7 +4,7 @@
 // other; shown modally by ShowCurrencyBook, for browsing from the main menu
 // or for picking a code or a rate. TFormDiap chooses the range.
 
-#include "tvrx_cs/shell/MarelChild.h"
+#include "clientui/MarelChild.h"
 
 #include <QDate>
 #include <QDialog>

@@ -14,7 +14,7 @@
 #include "client/ProgramSettings.h"
 #include "client/SaveConfig.h"
 #include "tvrx_cs/shell/StartupSteps.h"
-#include "tvrx_cs/shell/WindowFactory.h"
+#include "clientui/WindowFactory.h"
 
 #include "platform/base/Errors.h"
 #include "platform/ui/DataGrid.h"

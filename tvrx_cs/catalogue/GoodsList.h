@@ -8,7 +8,7 @@
 #include "tvrx_cs/catalogue/model/GoodsHandOver.h"
 #include "tvrx_cs/catalogue/model/GoodsQuery.h"
 #include "tvrx_cs/catalogue/model/GoodsTable.h"
-#include "tvrx_cs/shell/MarelChild.h"
+#include "clientui/MarelChild.h"
 
 #include "platform/db/Database.h"
 

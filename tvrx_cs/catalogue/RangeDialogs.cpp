@@ -10,7 +10,7 @@
 #include "tvrx_cs/core/model/OtborValues.h"
 #include "tvrx_cs/shell/FilterCommands.h"
 #include "tvrx_cs/shell/MainWindow.h"
-#include "tvrx_cs/shell/WindowFactory.h"
+#include "clientui/WindowFactory.h"
 
 #include <QDateEdit>
 #include <QFormLayout>

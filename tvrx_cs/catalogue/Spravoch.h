@@ -3,7 +3,7 @@
 // chosen by kind code; browses, edits (each change written at once after a
 // confirmation) and lets the user pick a value.
 
-#include "tvrx_cs/shell/MarelChild.h"
+#include "clientui/MarelChild.h"
 
 #include <memory>
 

@@ -2,7 +2,7 @@
 // Goods-kind properties: the record card TFormAnyEdit for the current
 // record of any data set, and the editor of one kind's VID_TOVR_PR row.
 
-#include "tvrx_cs/shell/MarelChild.h"
+#include "clientui/MarelChild.h"
 
 #include <QList>
 

@@ -4,7 +4,7 @@
 #include "tvrx_cs/core/model/OtborValues.h"
 #include "tvrx_cs/shell/MainWindow.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
-#include "tvrx_cs/shell/WindowFactory.h"
+#include "clientui/WindowFactory.h"
 #include "clientui/MessageDlg.h"
 
 #include "platform/base/Errors.h"

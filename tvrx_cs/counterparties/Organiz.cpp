@@ -17,9 +17,9 @@
 #include "client/ProgramSettings.h"
 #include "client/SaveConfig.h"
 #include "client/ChangeRecord.h"
-#include "tvrx_cs/shell/PendingChanges.h"
+#include "client/PendingChanges.h"
 #include "tvrx_cs/shell/StartupSteps.h"
-#include "tvrx_cs/shell/WindowFactory.h"
+#include "clientui/WindowFactory.h"
 
 #include "server/partners/Classifier.h"
 #include "server/partners/PartnerChecks.h"

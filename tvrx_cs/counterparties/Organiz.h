@@ -6,7 +6,7 @@
 #include "tvrx_cs/counterparties/model/PartnerList.h"
 #include "tvrx_cs/counterparties/model/PartnerMail.h"
 #include "tvrx_cs/counterparties/model/PartnerTypes.h"
-#include "tvrx_cs/shell/MarelChild.h"
+#include "clientui/MarelChild.h"
 
 #include "platform/data/SqlDataSet.h"
 #include "platform/db/Database.h"

@@ -10,7 +10,7 @@
 #include "tvrx_cs/counterparties/SkidkiS.h"
 #include "tvrx_cs/counterparties/OrganizPeople.h"
 #include "tvrx_cs/counterparties/model/CrmLaunch.h"
-#include "tvrx_cs/shell/WindowFactory.h"
+#include "clientui/WindowFactory.h"
 #include "tvrx_cs/core/AccessMessages.h"
 #include "client/DBPool.h"
 #include "client/MarelIni.h"

@@ -5,7 +5,7 @@
 #include "tvrx_cs/counterparties/Organiz.h"
 #include "tvrx_cs/counterparties/model/PartnerChooser.h"
 #include "tvrx_cs/core/AccessMessages.h"
-#include "tvrx_cs/shell/WindowFactory.h"
+#include "clientui/WindowFactory.h"
 #include "clientui/GridPrint.h"
 #include "clientui/MessageDlg.h"
 

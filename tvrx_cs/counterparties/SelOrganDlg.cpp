@@ -5,7 +5,7 @@
 #include "client/DBPool.h"
 #include "tvrx_cs/shell/FilterCommands.h"
 #include "tvrx_cs/shell/MainWindow.h"
-#include "tvrx_cs/shell/WindowFactory.h"
+#include "clientui/WindowFactory.h"
 
 #include <QButtonGroup>
 #include <QEvent>

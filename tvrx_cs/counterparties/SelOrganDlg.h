@@ -5,7 +5,7 @@
 // bringing it up.
 
 #include "tvrx_cs/counterparties/model/SelOrgan.h"
-#include "tvrx_cs/shell/MarelChild.h"
+#include "clientui/MarelChild.h"
 
 #include "platform/db/Database.h"
 

@@ -8,7 +8,7 @@
 // database.
 
 #include "tvrx_cs/counterparties/model/DiscountStore.h"
-#include "tvrx_cs/shell/MarelChild.h"
+#include "clientui/MarelChild.h"
 
 #include "platform/data/DataSet.h"
 

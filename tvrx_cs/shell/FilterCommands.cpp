@@ -18,9 +18,9 @@
 #include "tvrx_cs/core/model/SchemaInfo.h"
 #include "tvrx_cs/shell/MainWindow.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
-#include "tvrx_cs/shell/MarelChild.h"
+#include "clientui/MarelChild.h"
 #include "tvrx_cs/shell/StartupSteps.h"
-#include "tvrx_cs/shell/WindowFactory.h"
+#include "clientui/WindowFactory.h"
 
 #include <QAction>
 

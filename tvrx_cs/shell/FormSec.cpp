@@ -1,6 +1,5 @@
 #include "tvrx_cs/shell/FormSec.h"
 
-#include "clientui/Routines.h"
 #include "client/SaveConfig.h"
 #include "tvrx_cs/shell/FrmCbBox.h"
 #include "tvrx_cs/shell/ProgramRights.h"

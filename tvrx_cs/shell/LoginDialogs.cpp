@@ -7,7 +7,6 @@
 #include "platform/db/Query.h"
 #include "client/MarelIni.h"
 #include "clientui/MessageDlg.h"
-#include "clientui/Routines.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -4,7 +4,7 @@
 // database and remembers the logon (never the password).
 
 #include "tvrx_cs/shell/ConnectModule.h"
-#include "tvrx_cs/shell/MarelChild.h"
+#include "clientui/MarelChild.h"
 
 #include <QDialog>
 

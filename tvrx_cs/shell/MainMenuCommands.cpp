@@ -13,11 +13,11 @@
 #include "client/SaveConfig.h"
 #include "tvrx_cs/shell/FiscalCommands.h"
 #include "tvrx_cs/shell/MainWindow.h"
-#include "tvrx_cs/shell/MarelChild.h"
+#include "clientui/MarelChild.h"
 #include "tvrx_cs/shell/ReportMenus.h"
 #include "tvrx_cs/shell/StartupSteps.h"
 #include "tvrx_cs/shell/WarehouseChoice.h"
-#include "tvrx_cs/shell/WindowFactory.h"
+#include "clientui/WindowFactory.h"
 
 #include <QAction>
 #include <QApplication>

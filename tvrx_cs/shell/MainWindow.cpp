@@ -11,11 +11,11 @@
 #include "client/AddInTypes.h"
 #include "tvrx_cs/shell/ConnectModule.h"
 #include "tvrx_cs/shell/ExceptionText.h"
-#include "tvrx_cs/shell/MailSlotThread.h"
-#include "tvrx_cs/shell/MarelChild.h"
-#include "tvrx_cs/shell/PendingChanges.h"
+#include "client/MailSlotThread.h"
+#include "clientui/MarelChild.h"
+#include "client/PendingChanges.h"
 #include "client/Plugins.h"
-#include "tvrx_cs/shell/WindowFactory.h"
+#include "clientui/WindowFactory.h"
 #include "tvrx_cs/shell/model/MenuNames.h"
 #include "tvrx_cs/core/model/ProgramFlags.h"
 #include "tvrx_cs/shell/StartupModule.h"
@@ -102,6 +102,7 @@ TForm512::~TForm512()
     // Child windows save their placements while the main window still answers.
     for (QMdiSubWindow *sub : m_mdiArea->subWindowList())
         delete sub;
+    SetAutoSaveOn(false);
     g_mainForm = nullptr;
 }
 
@@ -132,6 +133,10 @@ void TForm512::buildForm()
     m_mainMenu = m_detachedMenu.get();
     m_mainMenu->setObjectName(QStringLiteral("MainMenu1"));
     m_menus.Build(m_mainMenu, this);
+    if (QAction *autoSave = menuItem(QStringLiteral("NAutoSave"))) {
+        SetAutoSaveOn(autoSave->isChecked());
+        connect(autoSave, &QAction::toggled, this, [](bool on) { SetAutoSaveOn(on); });
+    }
 
     if (QMenu *windows = menu(QStringLiteral("N64")))
         connect(windows, &QMenu::aboutToShow, this, &TForm512::fillWindowMenu);

@@ -1,8 +1,8 @@
 #include "tvrx_cs/shell/MainWindow.h"
 
 #include "client/MailSlot.h"
-#include "tvrx_cs/shell/MailSlotThread.h"
-#include "tvrx_cs/shell/MarelChild.h"
+#include "client/MailSlotThread.h"
+#include "clientui/MarelChild.h"
 #include "tvrx_cs/shell/StartupSteps.h"
 
 #include <QDateTime>

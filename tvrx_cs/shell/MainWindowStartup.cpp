@@ -5,7 +5,6 @@
 #include "client/ConfigType.h"
 #include "client/MarelIni.h"
 #include "client/AddInTypes.h"
-#include "clientui/Routines.h"
 #include "tvrx_cs/shell/ExceptionText.h"
 #include "tvrx_cs/core/model/ProgramFlags.h"
 #include "tvrx_cs/shell/StartupModule.h"

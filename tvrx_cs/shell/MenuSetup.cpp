@@ -14,9 +14,9 @@
 #include "client/SaveConfig.h"
 #include "tvrx_cs/shell/MainWindow.h"
 #include "client/MailSlot.h"
-#include "tvrx_cs/shell/MailSlotThread.h"
+#include "client/MailSlotThread.h"
 #include "tvrx_cs/shell/MenuTree.h"
-#include "tvrx_cs/shell/model/ModuleServices.h"
+#include "client/ModuleServices.h"
 #include "tvrx_cs/shell/StartupSteps.h"
 
 #include "platform/db/Db.h"

@@ -25,7 +25,7 @@
 #include "tvrx_cs/shell/ProgramRights.h"
 #include "tvrx_cs/shell/SessionWarehouses.h"
 #include "tvrx_cs/shell/WarehouseChoice.h"
-#include "tvrx_cs/shell/WindowFactory.h"
+#include "clientui/WindowFactory.h"
 
 #include <QFileDialog>
 #include <QMenu>

@@ -4,7 +4,7 @@
 // child-window bases: it keeps its placement and grid fonts and follows a
 // change of the chosen warehouses.
 
-#include "tvrx_cs/shell/MarelChild.h"
+#include "clientui/MarelChild.h"
 
 #include <memory>
 

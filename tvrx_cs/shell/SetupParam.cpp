@@ -17,9 +17,9 @@
 #include "client/SaveConfig.h"
 #include "tvrx_cs/shell/MainWindow.h"
 #include "client/MailSlot.h"
-#include "tvrx_cs/shell/MailSlotThread.h"
+#include "client/MailSlotThread.h"
 #include "tvrx_cs/shell/MenuSetup.h"
-#include "tvrx_cs/shell/model/ModuleServices.h"
+#include "client/ModuleServices.h"
 #include "tvrx_cs/core/model/ProgramFlags.h"
 #include "tvrx_cs/shell/StartupSteps.h"
 

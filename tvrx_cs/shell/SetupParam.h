@@ -13,7 +13,7 @@
 // of the warehouses in TClosedPeriodList, so both work without the window.
 
 #include "client/ProgramSettings.h"
-#include "tvrx_cs/shell/MarelChild.h"
+#include "clientui/MarelChild.h"
 
 #include "platform/db/Database.h"
 

@@ -5,7 +5,7 @@
 #include "client/AddInTypes.h"
 #include "client/ClientSession.h"
 #include "tvrx_cs/shell/GetVarNameDlg.h"
-#include "tvrx_cs/shell/PendingChanges.h"
+#include "client/PendingChanges.h"
 
 #include <QApplication>
 
@@ -17,21 +17,6 @@ const QString kHelpFileName = QStringLiteral("tvrx.hlp");
 
 namespace {
 
-// The services of the current session; only the lock of the first copy
-// belongs to the process.
-struct ModuleState {
-    std::unique_ptr<IPendingChangeTable> pendingChanges;
-    std::unique_ptr<IGetTvrOstatok> reservation;
-    std::unique_ptr<IDataTerminalAutomation> dataTerminal;
-    bool dataTerminalRegistered = false;
-    TDesignerVariableHook designerHook;
-};
-
-ModuleState &state()
-{
-    return TClientSession::Current().Part<ModuleState>();
-}
-
 std::unique_ptr<mrl::SingleInstanceLock> &firstInstanceLock()
 {
     static std::unique_ptr<mrl::SingleInstanceLock> lock;
@@ -39,42 +24,6 @@ std::unique_ptr<mrl::SingleInstanceLock> &firstInstanceLock()
 }
 
 } // namespace
-
-// ---- module services ----------------------------------------------------------
-
-IPendingChangeTable &PendingChangeTable()
-{
-    static IPendingChangeTable none;
-    return state().pendingChanges ? *state().pendingChanges : none;
-}
-
-IGetTvrOstatok &ReservationService()
-{
-    static IGetTvrOstatok none;
-    return state().reservation ? *state().reservation : none;
-}
-
-void SetReservationService(std::unique_ptr<IGetTvrOstatok> service)
-{
-    if (service && state().reservation)
-        throw mrl::InternalError(QStringLiteral("I_ostdb: служба резервирования товара уже создана"));
-    state().reservation = std::move(service);
-}
-
-bool HasReservationService()
-{
-    return state().reservation != nullptr;
-}
-
-void SetDesignerVariableHook(TDesignerVariableHook hook)
-{
-    state().designerHook = std::move(hook);
-}
-
-const TDesignerVariableHook &DesignerVariableHook()
-{
-    return state().designerHook;
-}
 
 // ---- start-up ---------------------------------------------------------------------
 
@@ -88,34 +37,16 @@ bool IsFirstInstance()
 
 void StartupModule(ModuleServices services)
 {
-    ModuleState &s = state();
-
-    s.pendingChanges = services.pendingChanges ? std::move(services.pendingChanges)
-                                               : std::make_unique<TPendingChangeTable>();
-    s.pendingChanges->Reset();
-
+    // The data-terminal object is registered by ApplicationInitialize(), as
+    // part of the application's set-up.
+    InstallModuleServices(std::move(services));
     RegisterProgramAddInTypes();
-
-    SetReservationService(services.reservation ? std::move(services.reservation)
-                                               : std::make_unique<IGetTvrOstatok>());
-
-    // Registered by ApplicationInitialize(), as part of the application's set-up.
-    s.dataTerminal = services.dataTerminal ? std::move(services.dataTerminal)
-                                           : std::make_unique<IDataTerminalAutomation>();
-    s.dataTerminalRegistered = false;
-
     SetDesignerVariableHook(&ChooseReportVariable);
 }
 
 void ApplicationInitialize()
 {
-    ModuleState &s = state();
-    if (s.dataTerminal && !s.dataTerminalRegistered) {
-        if (s.dataTerminal->Register())
-            s.dataTerminalRegistered = true;
-        else
-            s.dataTerminal.reset();
-    }
+    RegisterDataTerminal();
 
     // The run's formats were fixed before start-up and Qt never changes
     // them on its own when the desktop's locale changes, so nothing more is
@@ -127,14 +58,7 @@ void ApplicationInitialize()
 
 void FinalizeModule()
 {
-    ModuleState &s = state();
-    if (s.dataTerminal && s.dataTerminalRegistered)
-        s.dataTerminal->Revoke();
-    s.dataTerminal.reset();
-    s.dataTerminalRegistered = false;
-    s.designerHook = nullptr;
-    s.reservation.reset();
-    s.pendingChanges.reset();
+    ReleaseModuleServices();
     AddInTypeRegistry().Clear();
     firstInstanceLock().reset(); // releases the lock
 }

@@ -10,7 +10,7 @@
 //   TForm512 form; ... app.exec();
 //   FinalizeModule();
 
-#include "tvrx_cs/shell/model/ModuleServices.h"
+#include "client/ModuleServices.h"
 
 #include <QString>
 

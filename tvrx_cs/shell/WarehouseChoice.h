@@ -5,7 +5,7 @@
 // serves the main-menu command "Склады" during a session. The choice goes
 // into TConfigType, which registers and reports read as ID_SCLAD IN (...).
 
-#include "tvrx_cs/shell/MarelChild.h"
+#include "clientui/MarelChild.h"
 
 #include <QObject>
 #include <QString>

@@ -12,7 +12,7 @@
 #include "tvrx_cs/counterparties/model/OrgPlat.h"
 #include "tvrx_cs/counterparties/model/PartnerChooser.h"
 #include "tvrx_cs/counterparties/model/PartnerTypes.h"
-#include "tvrx_cs/shell/PendingChanges.h"
+#include "client/PendingChanges.h"
 #include "client/DBPool.h"
 #include "client/SaveConfig.h"
 #include "clientui/MessageDlg.h"

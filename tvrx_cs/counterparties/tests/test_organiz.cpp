@@ -8,7 +8,7 @@
 #include "tvrx_cs/core/model/TvrxSession.h"
 #include "clientui/MessageDlg.h"
 #include "client/ChangeRecord.h"
-#include "tvrx_cs/shell/PendingChanges.h"
+#include "client/PendingChanges.h"
 #include "tvrx_cs/shell/StartupSteps.h"
 #include "OrganizTestSupport.h"
 

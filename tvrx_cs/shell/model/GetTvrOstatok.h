@@ -16,7 +16,7 @@
 //   ...
 //   ReservationService().SetActive(true);   // clears this workstation's rows
 
-#include "tvrx_cs/shell/model/ModuleServices.h"
+#include "client/ModuleServices.h"
 
 #include "platform/db/Database.h"
 

@@ -12,7 +12,7 @@
 #include "client/ProgramSettings.h"
 #include "client/SaveConfig.h"
 #include "client/MailSlot.h"
-#include "tvrx_cs/shell/MailSlotThread.h"
+#include "client/MailSlotThread.h"
 #include "tvrx_cs/shell/MenuSetup.h"
 #include "tvrx_cs/shell/SetupParam.h"
 

@@ -21,7 +21,7 @@
 #include "client/SaveConfig.h"
 #include "tvrx_cs/shell/FilterCommands.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
-#include "tvrx_cs/shell/MarelChild.h"
+#include "clientui/MarelChild.h"
 
 #include <QMdiArea>
 #include <QSet>

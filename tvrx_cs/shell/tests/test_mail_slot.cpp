@@ -6,8 +6,8 @@
 #include "platform/net/Datagram.h"
 #include "client/ConfigType.h"
 #include "client/SaveConfig.h"
-#include "tvrx_cs/shell/MailSlotThread.h"
-#include "tvrx_cs/shell/PendingChanges.h"
+#include "client/MailSlotThread.h"
+#include "client/PendingChanges.h"
 
 #include <gtest/gtest.h>
 

@@ -10,8 +10,8 @@
 #include "client/SaveConfig.h"
 #include "tvrx_cs/shell/FiscalCommands.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
-#include "tvrx_cs/shell/MarelChild.h"
-#include "tvrx_cs/shell/WindowFactory.h"
+#include "clientui/MarelChild.h"
+#include "clientui/WindowFactory.h"
 
 #include <QAbstractItemModel>
 #include <QMdiArea>

@@ -7,7 +7,7 @@
 #include "tvrx_cs/core/model/OtborValues.h"
 
 #include "platform/print/Report.h"
-#include "tvrx_cs/shell/model/ModuleServices.h"
+#include "client/ModuleServices.h"
 
 #include <QMenu>
 

@@ -9,11 +9,11 @@
 #include "platform/base/Folders.h"
 #include "client/SaveConfig.h"
 #include "client/MailSlot.h"
-#include "tvrx_cs/shell/MailSlotThread.h"
-#include "tvrx_cs/shell/MarelChild.h"
-#include "tvrx_cs/shell/PendingChanges.h"
+#include "client/MailSlotThread.h"
+#include "clientui/MarelChild.h"
+#include "client/PendingChanges.h"
 #include "tvrx_cs/shell/StartupModule.h"
-#include "tvrx_cs/shell/WindowFactory.h"
+#include "clientui/WindowFactory.h"
 
 #include <QDeadlineTimer>
 #include <QProcess>

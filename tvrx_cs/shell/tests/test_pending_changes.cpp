@@ -5,8 +5,8 @@
 
 #include "platform/base/Errors.h"
 #include "client/ConfigType.h"
-#include "tvrx_cs/shell/MailSlotThread.h"
-#include "tvrx_cs/shell/PendingChanges.h"
+#include "client/MailSlotThread.h"
+#include "client/PendingChanges.h"
 #include "tvrx_cs/shell/StartupModule.h"
 
 #include <gtest/gtest.h>

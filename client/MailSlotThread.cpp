@@ -1,9 +1,9 @@
-#include "tvrx_cs/shell/MailSlotThread.h"
+#include "client/MailSlotThread.h"
 
 #include "platform/base/Errors.h"
 #include "client/ConfigType.h"
 #include "client/SaveConfig.h"
-#include "tvrx_cs/shell/PendingChanges.h"
+#include "client/PendingChanges.h"
 
 #include <chrono>
 

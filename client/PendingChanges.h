@@ -5,7 +5,7 @@
 // and when they are created, so a window opened after a change does not
 // refresh for it again.
 
-#include "tvrx_cs/shell/model/ModuleServices.h"
+#include "client/ModuleServices.h"
 
 #include <QList>
 

@@ -8,7 +8,7 @@
 
 #include "client/ChangeRecord.h"
 #include "client/MailSlot.h"
-#include "tvrx_cs/shell/model/ModuleServices.h"
+#include "client/ModuleServices.h"
 #include "client/TcpSlot.h"
 
 #include <functional>

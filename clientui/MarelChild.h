@@ -51,8 +51,11 @@ void WriteWindowPlacement(const QString &className, const QRect &rect, int state
 // "common:FONT-TITLE") to every grid inside Window.
 void ApplyGridFonts(QWidget *window);
 
-// True while the main window exists and its "Автосохранение установок" is on.
+// Whether windows save their settings as they close: the main window's
+// "Автосохранение установок", which it keeps here while it exists; false
+// when there is no main window.
 bool IsAutoSaveOn();
+void SetAutoSaveOn(bool on);
 
 class TMarelChild : public QMdiSubWindow {
     Q_OBJECT

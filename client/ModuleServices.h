@@ -1,10 +1,11 @@
 #pragma once
-// The services that module start-up creates once per run and that the rest
-// of the client reaches through the accessors below: the pending-change
-// table, the stock-reservation service, the data-terminal automation object
-// and the print-form designer's variable hook. Each interface has
-// do-nothing defaults, so a run works before the subsystem that implements
-// it is there; StartupModule() installs the implementations it is given.
+// The services that a client program's start-up creates once per session and
+// that the rest of the client reaches through the accessors below: the
+// pending-change table, the stock-reservation service, the data-terminal
+// automation object and the print-form designer's variable hook. Each
+// interface has do-nothing defaults, so a run works before the subsystem that
+// implements it is there; InstallModuleServices() puts in the implementations
+// a program is given. They live in the current session (TClientSession).
 
 #include "client/ChangeRecord.h"
 
@@ -135,5 +136,16 @@ struct ModuleServices {
     std::unique_ptr<IGetTvrOstatok> reservation;
     std::unique_ptr<IDataTerminalAutomation> dataTerminal;
 };
+
+// Installs the services of the current session: an empty pending-change table
+// (TPendingChangeTable unless given), the reservation service (a second one is
+// an mrl::InternalError) and the data-terminal object, kept unregistered.
+void InstallModuleServices(ModuleServices services);
+// Makes the kept data-terminal object reachable from outside programs, once;
+// the object is dropped when that fails.
+void RegisterDataTerminal();
+// Revokes the data-terminal object and frees the session's services and the
+// designer hook.
+void ReleaseModuleServices();
 
 } // namespace tvrx

@@ -1,4 +1,4 @@
-#include "tvrx_cs/shell/PendingChanges.h"
+#include "client/PendingChanges.h"
 
 #include "client/ClientSession.h"
 #include "platform/base/Errors.h"

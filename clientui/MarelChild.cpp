@@ -1,10 +1,9 @@
-#include "tvrx_cs/shell/MarelChild.h"
+#include "clientui/MarelChild.h"
 
+#include "client/ClientSession.h"
 #include "client/FontSettings.h"
 #include "client/SaveConfig.h"
-#include "tvrx_cs/shell/MainWindow.h"
 
-#include <QAction>
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QMetaObject>
@@ -96,13 +95,20 @@ void ApplyGridFonts(QWidget *window)
     }
 }
 
+namespace {
+struct AutoSaveState {
+    bool on = false;
+};
+} // namespace
+
 bool IsAutoSaveOn()
 {
-    TForm512 *main = MainForm();
-    if (!main)
-        return false;
-    const QAction *item = main->menuItem(QStringLiteral("NAutoSave"));
-    return item && item->isChecked();
+    return TClientSession::Current().Part<AutoSaveState>().on;
+}
+
+void SetAutoSaveOn(bool on)
+{
+    TClientSession::Current().Part<AutoSaveState>().on = on;
 }
 
 // ---- TMarelChild -----------------------------------------------------------
