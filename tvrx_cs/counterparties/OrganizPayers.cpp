@@ -6,6 +6,8 @@
 #include "tvrx_cs/counterparties/model/PartnerChooser.h"
 #include "tvrx_cs/core/AccessMessages.h"
 #include "tvrx_cs/shell/WindowFactory.h"
+#include "clientui/GridColumns.h"
+#include "tvrx_cs/counterparties/StoredLayout.h"
 #include "clientui/GridPrint.h"
 #include "clientui/MessageDlg.h"
 
@@ -126,16 +128,37 @@ void TOrganizPayers::Reload(const QString &code, bool force)
     m_payers.setUpdateTable(QStringLiteral("_PARTNER_PL"), {QStringLiteral("RECNO_PARTPLAT")});
     m_payers.setParam(QStringLiteral("n_user"), code);
     m_payers.open();
-    for (const TPartnerColumn &c : PayerPanelColumns())
-        if (mrl::data::Field *f = m_payers.findField(QLatin1String(c.name))) {
-            f->setDisplayLabel(QString::fromUtf8(c.label));
-            f->setVisible(*c.label != 0);
+    // The fields stay across reloads: the defaults and the stored layout go on them once.
+    if (!m_columnsSet) {
+        m_columnsSet = true;
+        for (const TPartnerColumn &c : PayerPanelColumns())
+            if (mrl::data::Field *f = m_payers.findField(QLatin1String(c.name))) {
+                f->setDisplayLabel(QString::fromUtf8(c.label));
+                f->setVisible(*c.label != 0);
+                if (!*c.label)
+                    f->setTag(-1);
+            }
+        if (mrl::data::Field *key = m_payers.findField(QStringLiteral("RECNO_PARTPLAT"))) {
+            key->setReadOnly(true);
+            key->setDisplayWidth(6);
         }
-    if (mrl::data::Field *key = m_payers.findField(QStringLiteral("RECNO_PARTPLAT"))) {
-        key->setReadOnly(true);
-        key->setDisplayWidth(6);
+        RestoreStoredLayout(m_payers, QLatin1String(TOrganization::kPayersLayout));
     }
     updateButtons();
+}
+
+void TOrganizPayers::SaveLayout()
+{
+    if (!m_columnsSet)
+        return;
+    m_grid->storeColumnWidths();
+    SaveGridLayout(&m_payers, QLatin1String(TOrganization::kPayersLayout));
+}
+
+void TOrganizPayers::ChooseColumns()
+{
+    if (m_payers.isActive())
+        ChooseDataSetColumns(m_payers, this);
 }
 
 void TOrganizPayers::updateButtons()

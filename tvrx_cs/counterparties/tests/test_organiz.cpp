@@ -149,6 +149,48 @@ TEST_P(OrganizWindowTest, AddsRecodesAndDeletesThroughTheCard)
     EXPECT_EQ(listed(form), (QStringList{"БЕТА", "НОВЫЙ ПО"}));
 }
 
+TEST_P(OrganizWindowTest, AuditColumnsAreOfferedOnlyWhereTheDatabaseKeepsThem)
+{
+    {
+        TOrganization form(db());
+        form.show();
+        const mrl::data::Field &created = form.list().fieldByName("tt_createDate");
+        EXPECT_LT(created.tag(), 0) << "without ds_orgn the column chooser never offers them";
+        EXPECT_FALSE(created.isVisible());
+    }
+    db().exec("CREATE TABLE ds_orgn (pt_n_user VARCHAR(8), pt_create_date TIMESTAMP, pt_corr_date TIMESTAMP,"
+              " pt_who_create VARCHAR(30), pt_who_corr VARCHAR(30))");
+    const QDateTime made(QDate(2026, 3, 2), QTime(9, 15, 30, 125));
+    const QDateTime fixed(QDate(2026, 4, 1), QTime(17, 0));
+    const struct {
+        const char *code;
+        QDateTime corrected;
+        QStringList texts; // created, corrected, who created, who corrected
+    } cases[] = {
+        {"АЛЬФА", made, {"02.03.2026 09:15:30.125", "", "ivanova", ""}},
+        {"БЕТА", fixed, {"02.03.2026 09:15:30.125", "01.04.2026 17:00:00.000", "ivanova", "petrov"}},
+    };
+    for (const auto &c : cases)
+        db().exec("INSERT INTO ds_orgn VALUES (:c, :made, :fixed, 'ivanova', 'petrov')",
+                  {{"c", QString::fromUtf8(c.code)}, {"made", made}, {"fixed", c.corrected}});
+    TOrganization form(db());
+    form.show();
+    EXPECT_GE(form.list().fieldByName("tt_createDate").tag(), 0);
+    for (const char *name : {"tt_createDate", "tt_CorrDate", "tt_who_create", "tt_who_corr"})
+        form.list().fieldByName(name).setVisible(true);
+    form.ReopenList(true);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.code);
+        ASSERT_TRUE(form.LocateCode(QString::fromUtf8(c.code)));
+        QStringList texts;
+        for (const char *name : {"tt_createDate", "tt_CorrDate", "tt_who_create", "tt_who_corr"})
+            texts << form.list().fieldByName(name).asString();
+        EXPECT_EQ(texts, c.texts);
+    }
+    ASSERT_TRUE(form.LocateCode("ГАММА"));
+    EXPECT_EQ(form.list().fieldByName("tt_createDate").asString(), "") << "a row ds_orgn does not know";
+}
+
 TEST_P(OrganizWindowTest, AnInnOfAnotherOrganisationRefusesTheSaveWhenUnique)
 {
     db().exec("UPDATE _PARTNER SET PST_B_USER = '7714529610' WHERE N_USER = 'ГАММА'");
