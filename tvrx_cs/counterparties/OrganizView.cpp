@@ -480,6 +480,11 @@ void TOrganization::ShowDetails(bool on)
         fillDetails();
 }
 
+bool TOrganization::detailsShown() const
+{
+    return m_details->isVisibleTo(this);
+}
+
 void TOrganization::fillDetails()
 {
     if (!m_details || !m_details->isVisibleTo(this))
