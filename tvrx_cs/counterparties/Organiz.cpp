@@ -1,5 +1,6 @@
 #include "tvrx_cs/counterparties/Organiz.h"
 
+#include "tvrx_cs/counterparties/ControlDateDelegate.h"
 #include "tvrx_cs/counterparties/EditAdr.h"
 #include "tvrx_cs/counterparties/OrganizEdit.h"
 #include "tvrx_cs/counterparties/model/OrganizEditRules.h"
@@ -135,6 +136,7 @@ void TOrganization::buildWidgets()
     m_grid = new mrl::ui::DataGrid(split);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     m_grid->setMultiSelect(true);
+    TControlDateDelegate::Install(m_grid);
     m_grid->viewport()->installEventFilter(this);
     m_payers = new TOrganizPayers(*this, split);
     m_grid->installEventFilter(this);
@@ -176,8 +178,7 @@ void TOrganization::buildCommands()
     } commands[] = {
         {"NSelect", "Выбор", "Return", "Выбор организации", &TOrganization::ChoosePartner, true},
         {"NNew", "Новая организация", "Ctrl+F3", "", nullptr, false},
-        {"NCorr", "Коррекция", "F4", "Добавление,коррекция и удаление данных об организации", &TOrganization::EditPartner,
-         true},
+        {"NCorr", "Коррекция", "F4", "", &TOrganization::EditPartner, false},
         {"NCopy", "Копировать в новую", "", "", nullptr, false},
         {"NDelete", "Удаление организации", "Ctrl+Del", "", &TOrganization::DeletePartner, false},
         {"NRefresh", "Обновление", "Alt+F10", "", nullptr, false},
@@ -239,6 +240,7 @@ void TOrganization::buildCommands()
     m_grid->setContextMenuPolicy(Qt::ActionsContextMenu);
     for (QAction *a : actions())
         m_grid->addAction(a);
+    buildEditMenu();
     // Grid correction needs all three rights; "Коррекция" and its siblings need Organiz_Cor.
     if (!allowed(QStringLiteral("Organiz_Cor")))
         for (const char *name : {"NNew", "NCorr", "NDelete"})

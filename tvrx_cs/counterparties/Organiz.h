@@ -125,6 +125,10 @@ public:
     // whose Column matches; the list goes to its counterparty.
     bool SearchByPayers(const QString &column);
     QMenu *searchMenu() const { return m_searchMenu; }
+    // The edit menu ("Коррекц", the payer panel's context menu) as it is
+    // about to be shown.
+    QMenu *editMenu() const { return m_editMenu; }
+    void UpdateEditMenu();
     QMenu *optionsMenu() const { return m_optionsMenu; }
     QComboBox *findColumn() const { return m_findColumn; }
     QLineEdit *findEdit() const { return m_findEdit; }
@@ -151,6 +155,7 @@ private:
     void buildCommands();
     void buildRegisterCommands();
     void buildViewCommands();
+    void buildEditMenu();
     void buildOptionsMenu();
     void applyViewOptions();
     void saveViewOptions(TSaveConfig &common);
@@ -212,6 +217,7 @@ private:
     int m_findRow = 0;
     QMenu *m_searchMenu = nullptr;
     QMenu *m_optionsMenu = nullptr;
+    QMenu *m_editMenu = nullptr;
     bool m_hasAudit = false; // ds_orgn exists
     bool m_columnsSet = false; // defaults and the stored layout applied once
     QHash<QString, QString> m_folders;

@@ -1,5 +1,6 @@
 #include "tvrx_cs/counterparties/OrganizPayers.h"
 
+#include "tvrx_cs/counterparties/ControlDateDelegate.h"
 #include "tvrx_cs/counterparties/EditAdr.h"
 #include "tvrx_cs/counterparties/OrgPlatDlg.h"
 #include "tvrx_cs/counterparties/Organiz.h"
@@ -61,12 +62,12 @@ TOrganizPayers::TOrganizPayers(TOrganization &owner, QWidget *parent) : QGroupBo
     m_grid = new mrl::ui::DataGrid(this);
     m_grid->setObjectName(QStringLiteral("DBGridPl"));
     m_grid->setDataSet(&m_payers);
+    TControlDateDelegate::Install(m_grid);
     m_grid->installEventFilter(this);
-    m_grid->addContextMenuHook([this](mrl::ui::DataGrid &, QMenu &menu) {
-        menu.addSeparator();
-        menu.addAction(QStringLiteral("Адрес"), this, [this] { EditPayerAddressLine(); })
-            ->setEnabled(m_payers.isActive() && !m_payers.isEmpty() && m_payers.state() == mrl::data::DataSetState::Browse);
-    });
+    // The panel's context menu is the register's edit menu.
+    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_grid, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { m_owner.editMenu()->popup(m_grid->viewport()->mapToGlobal(at)); });
     layout->addWidget(m_grid, 1);
     connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] {
         PartnerChooserContext().payerChosen = true;
