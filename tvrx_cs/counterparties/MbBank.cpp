@@ -6,7 +6,7 @@
 #include "platform/ui/GridSearch.h"
 #include "client/DBPool.h"
 #include "client/SaveConfig.h"
-#include "clientui/GridLayout.h"
+#include "tvrx_cs/counterparties/StoredLayout.h"
 #include "clientui/MessageDlg.h"
 #include "tvrx_cs/core/model/NumberFormats.h"
 
@@ -37,15 +37,6 @@ QAction *bankShortcut(QWidget *owner, const QString &caption, const QString &key
     a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     owner->addAction(a);
     return a;
-}
-
-// A stored layout that cannot be read leaves the columns as they are.
-void bankRestoreLayout(mrl::data::DataSet &dataSet, const QString &name)
-{
-    try {
-        RestoreGridLayout(&dataSet, name);
-    } catch (const std::exception &) {
-    }
 }
 
 } // namespace
@@ -98,7 +89,7 @@ TFrmBank::TFrmBank(QWidget *parent) : QDialog(parent), m_query(GetFreeDatabase()
     m_source = BankSourceOf(ndoc);
     m_grid->setDataSet(&m_query);
     reopen();
-    bankRestoreLayout(m_query, objectName());
+    RestoreStoredLayout(m_query, objectName());
     resize(780, 420);
 }
 
@@ -220,7 +211,7 @@ TFrmDoc::TFrmDoc(const TBankValue &bank, QWidget *parent) : QDialog(parent), m_q
     m_query.field(6).setTag(mrl::data::FieldTag::RoubleSum);
     SetFloatDisplayFormats(m_query);
     m_grid->setDataSet(&m_query);
-    bankRestoreLayout(m_query, objectName());
+    RestoreStoredLayout(m_query, objectName());
     resize(900, 420);
 }
 

@@ -1,5 +1,6 @@
 #include "tvrx_cs/counterparties/Organiz.h"
 
+#include "tvrx_cs/counterparties/ControlDateDelegate.h"
 #include "tvrx_cs/counterparties/EditAdr.h"
 #include "tvrx_cs/counterparties/OrganizEdit.h"
 #include "tvrx_cs/counterparties/model/OrganizEditRules.h"
@@ -11,6 +12,8 @@
 #include "tvrx_cs/counterparties/model/PartnerCodes.h"
 #include "tvrx_cs/core/CorrectDlg.h"
 #include "client/DBPool.h"
+#include "tvrx_cs/counterparties/StoredLayout.h"
+#include "tvrx_cs/core/model/OwnFirm.h"
 #include "tvrx_cs/core/AccessMessages.h"
 #include "clientui/MessageDlg.h"
 #include "client/MarelIni.h"
@@ -71,6 +74,13 @@ TOrganization::TOrganization(mrl::db::Database db, QWidget *parent)
     setWindowTitle(QStringLiteral("Справочник организаций"));
     buildWidgets();
     buildCommands();
+    for (const TPartnerCalcColumn &c : PartnerCalculatedColumns()) {
+        Field &f = m_list.addCalculatedField(QLatin1String(c.name), mrl::data::FieldType::String, c.width);
+        f.setDisplayLabel(QString::fromUtf8(c.label));
+        f.setDisplayWidth(c.width);
+        f.setVisible(false);
+    }
+    m_list.hooks.onCalcFields = [this](mrl::data::DataSet &) { fillCalculated(); };
 }
 
 TOrganization::~TOrganization()
@@ -126,6 +136,7 @@ void TOrganization::buildWidgets()
     m_grid = new mrl::ui::DataGrid(split);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     m_grid->setMultiSelect(true);
+    TControlDateDelegate::Install(m_grid);
     m_grid->viewport()->installEventFilter(this);
     m_payers = new TOrganizPayers(*this, split);
     m_grid->installEventFilter(this);
@@ -144,6 +155,7 @@ void TOrganization::buildWidgets()
     layout->addWidget(m_count);
     m_list.hooks.afterScroll = [this](mrl::data::DataSet &) {
         updateCount();
+        fillDetails();
         // The panel follows the list.
         if (m_payers->isVisibleTo(this))
             m_payers->Reload(m_list.isActive() && !m_list.isEmpty() ? m_list.fieldByName(QStringLiteral("N_USER")).asString()
@@ -166,8 +178,7 @@ void TOrganization::buildCommands()
     } commands[] = {
         {"NSelect", "Выбор", "Return", "Выбор организации", &TOrganization::ChoosePartner, true},
         {"NNew", "Новая организация", "Ctrl+F3", "", nullptr, false},
-        {"NCorr", "Коррекция", "F4", "Добавление,коррекция и удаление данных об организации", &TOrganization::EditPartner,
-         true},
+        {"NCorr", "Коррекция", "F4", "", &TOrganization::EditPartner, false},
         {"NCopy", "Копировать в новую", "", "", nullptr, false},
         {"NDelete", "Удаление организации", "Ctrl+Del", "", &TOrganization::DeletePartner, false},
         {"NRefresh", "Обновление", "Alt+F10", "", nullptr, false},
@@ -225,9 +236,11 @@ void TOrganization::buildCommands()
     buttons->addStretch(1);
     static_cast<QVBoxLayout *>(widget()->layout())->addLayout(buttons);
     buildRegisterCommands();
+    buildViewCommands();
     m_grid->setContextMenuPolicy(Qt::ActionsContextMenu);
     for (QAction *a : actions())
         m_grid->addAction(a);
+    buildEditMenu();
     // Grid correction needs all three rights; "Коррекция" and its siblings need Organiz_Cor.
     if (!allowed(QStringLiteral("Organiz_Cor")))
         for (const char *name : {"NNew", "NCorr", "NDelete"})
@@ -268,6 +281,7 @@ void TOrganization::showEvent(QShowEvent *event)
     m_options.nSendNow = common.ReadBool(QStringLiteral("nSendNow"), false);
     command(QStringLiteral("NManyMail"))->setChecked(m_options.nmanymail);
     command(QStringLiteral("NSendNow"))->setChecked(m_options.nSendNow);
+    applyViewOptions();
     m_mail = LoadMailParams(GetClientDataFolder(), common.ReadString(QStringLiteral("sSub"), QString()));
     command(QStringLiteral("NPeople"))->setVisible(database().catalogue().tableExists(QStringLiteral("CRM_PARTNER_PEOPLE")));
     TPartnerChooserContext &context = PartnerChooserContext();
@@ -333,6 +347,11 @@ void TOrganization::ReopenList(bool keepRow)
         // change would otherwise reset the view over all the rows again.
         const mrl::data::DisabledControls quiet(m_list);
         m_list.close();
+        // The computed columns cost a read each; only those shown are read.
+        m_hasAudit = db.catalogue().tableExists(QStringLiteral("ds_orgn"));
+        m_audit = m_hasAudit && (fieldShown("tt_createDate") || fieldShown("tt_CorrDate")) ? ReadPartnerAudit(db)
+                                                                                           : QHash<QString, TPartnerAudit>();
+        m_folders = fieldShown(kPartnerFoldersColumn) ? AllPartnerGroupNames(db) : QHash<QString, QString>();
         m_list.setDatabase(db);
         m_list.setSql(query.sql);
         m_list.clearParams();
@@ -340,6 +359,7 @@ void TOrganization::ReopenList(bool keepRow)
             m_list.setParam(it.key(), it.value());
         m_list.open();
         applyColumns();
+        fillFindColumns();
     }
     // Codes are at most eight wide letters; measuring the rows would cost a pass over them.
     for (int column = 0; column < m_list.fieldCount(); ++column)
@@ -450,12 +470,59 @@ bool TOrganization::eventFilter(QObject *watched, QEvent *event)
 
 void TOrganization::applyColumns()
 {
-    const QStringList shown = DefaultVisiblePartnerColumns();
-    for (const TPartnerColumn &c : PartnerListColumns())
-        if (Field *f = m_list.findField(QLatin1String(c.name))) {
-            f->setDisplayLabel(QString::fromUtf8(c.label));
-            f->setVisible(shown.contains(QLatin1String(c.name)));
+    if (!m_columnsSet) {
+        m_columnsSet = true;
+        const QStringList shown = DefaultVisiblePartnerColumns();
+        for (const TPartnerColumn &c : PartnerListColumns())
+            if (Field *f = m_list.findField(QLatin1String(c.name))) {
+                f->setDisplayLabel(QString::fromUtf8(c.label));
+                f->setVisible(shown.contains(QLatin1String(c.name)));
+                // Columns without a label are kept from the column chooser.
+                if (!*c.label)
+                    f->setTag(-1);
+            }
+        // Computed columns stand after the table's.
+        for (const TPartnerCalcColumn &c : PartnerCalculatedColumns())
+            m_list.fieldByName(QLatin1String(c.name)).setIndex(m_list.fieldCount() - 1);
+        RestoreStoredLayout(m_list, QLatin1String(kListLayout));
+    }
+    for (const TPartnerCalcColumn &c : PartnerCalculatedColumns())
+        if (IsPartnerAuditColumn(QLatin1String(c.name)) && !m_hasAudit) {
+            Field &f = m_list.fieldByName(QLatin1String(c.name));
+            f.setVisible(false);
+            f.setTag(-1);
         }
+    m_list.fieldByName(QStringLiteral("Currentorg")).setVisible(m_tab == TPartnerTypes::kOwnFirmsTab);
+}
+
+bool TOrganization::fieldShown(const char *name) const
+{
+    const Field *f = m_list.findField(QLatin1String(name));
+    return f && f->isVisible();
+}
+
+void TOrganization::fillCalculated()
+{
+    const QString code = m_list.fieldByName(QStringLiteral("N_USER")).asString().trimmed().toUpper();
+    if (m_tab == TPartnerTypes::kOwnFirmsTab && !code.isEmpty() &&
+        code == OwnFirm().OwnFirmCode.trimmed().toUpper())
+        m_list.fieldByName(QStringLiteral("Currentorg")).setValue(QStringLiteral("Текущий"));
+    if (const auto audit = m_audit.constFind(code); audit != m_audit.cend()) {
+        const QStringList texts = audit->texts();
+        const char *names[] = {"tt_createDate", "tt_CorrDate", "tt_who_create", "tt_who_corr"};
+        for (int i = 0; i < 4; ++i)
+            m_list.fieldByName(QLatin1String(names[i])).setValue(texts.at(i));
+    }
+    if (const auto folders = m_folders.constFind(code); folders != m_folders.cend())
+        m_list.fieldByName(QLatin1String(kPartnerFoldersColumn)).setValue(*folders);
+}
+
+void TOrganization::SaveForm()
+{
+    saveOptions();
+    m_grid->storeColumnWidths();
+    SaveGridLayout(&m_list, QLatin1String(kListLayout));
+    m_payers->SaveLayout();
 }
 
 bool TOrganization::LocateCode(const QString &code)
@@ -581,8 +648,14 @@ void TOrganization::NewPartner(bool copyCurrent)
     } else {
         values.insert(QStringLiteral("MY_ORGANIZ"), m_types.letterOfTab(m_tab));
     }
-    openEditForm(values, QString(),
-                 copyCurrent ? QStringLiteral("Ввод новой организации") : QStringLiteral("Добавление новой организации"));
+    // A group chosen in the tree takes the new counterparty in.
+    const int group = !copyCurrent && m_groups->isVisibleTo(this) && m_group > 0 ? m_group : -1;
+    QString caption = copyCurrent ? QStringLiteral("Ввод новой организации") : QStringLiteral("Добавление новой организации");
+    if (group > 0)
+        caption += QStringLiteral(" -Группа ") + m_groups->groupPath(group);
+    openEditForm(values, QString(), caption);
+    if (m_edit)
+        m_edit->setNewGroup(group);
 }
 
 void TOrganization::EditPartner()
@@ -812,6 +885,9 @@ void TOrganization::ChoosePartner()
     context.payerChosen = !context.chosenPayerRow.isEmpty();
     context.rememberedCode = context.chosenRow.value(QStringLiteral("N_USER")).toString();
     context.chosen = true;
+    // The caller reads the copies above, so the window may go once the event is done.
+    if (m_options.miCloseIfSelect)
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
     // The filter dialog waits for the choice: bring it forward, it reads the row.
     if (context.callerCode == int(TPartnerCaller::FilterDialog)) {
         if (TSelOrganDlg *dialog = TSelOrganDlg::instance()) {
@@ -843,6 +919,19 @@ void TOrganization::closeEvent(QCloseEvent *event)
     if (m_list.isActive() && !m_list.isEmpty())
         context.rememberedCode = m_list.fieldByName(QStringLiteral("N_USER")).asString();
     context.rememberedTab = qMax(m_tab, 0);
+    try {
+        if (IsAutoSaveOn())
+            SaveForm();
+        else
+            saveOptions();
+    } catch (const mrl::Error &e) {
+        ShowError(e.message()); // the window closes all the same
+    }
+    TMarelSave::closeEvent(event);
+}
+
+void TOrganization::saveOptions()
+{
     TSaveConfig common = TSaveConfig::Create(DestWorkstation, QStringLiteral("Common"));
     common.WriteBool(QStringLiteral("isShowFolder"), m_options.isShowFolder);
     common.WriteBool(QStringLiteral("isShowSubFolder"), m_options.isShowSubFolder);
@@ -853,7 +942,7 @@ void TOrganization::closeEvent(QCloseEvent *event)
     common.WriteBool(QStringLiteral("nmanymail"), m_options.nmanymail);
     common.WriteBool(QStringLiteral("nSendNow"), m_options.nSendNow);
     common.WriteString(QStringLiteral("sSub"), m_mail.subject);
-    TMarelSave::closeEvent(event);
+    saveViewOptions(common);
 }
 
 } // namespace tvrx

@@ -15,7 +15,12 @@
 #include <QVariantMap>
 
 class QAction;
+class QComboBox;
+class QGroupBox;
 class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
 class QTabBar;
 
 namespace mrl::ui {
@@ -24,12 +29,17 @@ class DataGrid;
 
 namespace tvrx {
 
+class TSaveConfig;
 class TfOrganiz_Edit;
 class TOrganizGroups;
 class TOrganizPayers;
 
 // Options of the register kept in section Common.
 struct TOrganizationOptions {
+    bool miCloseIfSelect = false; // choosing closes the register
+    bool FocusFind = false;       // the quick-search entry takes the focus
+    bool FStart = true;           // quick search from the start of the text, else anywhere
+    bool FByButton = false;       // quick search on "Искать", else while typing
     bool NTIPCONT = false;   // saving needs the contact type
     bool nNameAsMax = false; // a new row without a code gets the largest numeric code plus one
     bool INN_UNIC = false;   // section Organization: an ИНН belongs to one organisation
@@ -103,6 +113,25 @@ public:
     void RunPlaceReport();
     void PrintList();
     void EditCriteria();
+    // The detailed view ("Смотр", F3).
+    void ShowDetails(bool on);
+    bool detailsShown() const;
+    // Quick search over the chosen column with the typed text.
+    void QuickSearch();
+    // Asks for a text and moves to the next row of DataSet whose one of
+    // Fields matches it; false when cancelled or none does (said).
+    bool SearchList(mrl::data::DataSet &dataSet, const QStringList &fields, int mode);
+    // "Поиск организации по доп. реквизитам": a payer of any counterparty
+    // whose Column matches; the list goes to its counterparty.
+    bool SearchByPayers(const QString &column);
+    QMenu *searchMenu() const { return m_searchMenu; }
+    // The edit menu ("Коррекц", the payer panel's context menu) as it is
+    // about to be shown.
+    QMenu *editMenu() const { return m_editMenu; }
+    void UpdateEditMenu();
+    QMenu *optionsMenu() const { return m_optionsMenu; }
+    QComboBox *findColumn() const { return m_findColumn; }
+    QLineEdit *findEdit() const { return m_findEdit; }
     void CopyCardToPayers();
     void OpenDiscounts();
     TMailParams &mailParams() { return m_mail; }
@@ -125,8 +154,25 @@ private:
     void buildWidgets();
     void buildCommands();
     void buildRegisterCommands();
+    void buildViewCommands();
+    void buildEditMenu();
+    void buildOptionsMenu();
+    void applyViewOptions();
+    void saveViewOptions(TSaveConfig &common);
+    void fillFindColumns();
+    void fillDetails();
+    bool askSearchText(mrl::data::DataSet &dataSet, const QString &fieldName, QString &text, int &mode);
     void sendMailing(const QStringList &addresses, bool many);
     void applyColumns();
+    void fillCalculated();
+    void saveOptions();
+    bool fieldShown(const char *name) const;
+public:
+    // "Сохранение текущей формы показа": both grid layouts and the options.
+    void SaveForm();
+    static constexpr char kListLayout[] = "Organizations";
+    static constexpr char kPayersLayout[] = "Organizations:Plat";
+private:
     void updateCount();
     void setCommandsEnabled(bool on);
     void openEditForm(const QVariantMap &values, const QString &oldCode, const QString &caption);
@@ -161,6 +207,21 @@ private:
     bool m_linkRight = false;
     QPoint m_dragFrom;
     TMailParams m_mail;
+    QGroupBox *m_details = nullptr;
+    QHash<QString, QLabel *> m_detailValues;
+    QPlainTextEdit *m_memo = nullptr;
+    QLabel *m_typeLabel = nullptr;
+    QLabel *m_creditLabel = nullptr;
+    QComboBox *m_findColumn = nullptr;
+    QLineEdit *m_findEdit = nullptr;
+    int m_findRow = 0;
+    QMenu *m_searchMenu = nullptr;
+    QMenu *m_optionsMenu = nullptr;
+    QMenu *m_editMenu = nullptr;
+    bool m_hasAudit = false; // ds_orgn exists
+    bool m_columnsSet = false; // defaults and the stored layout applied once
+    QHash<QString, QString> m_folders;
+    QHash<QString, TPartnerAudit> m_audit;
 };
 
 // Registers TOrganization with the window factory (the menu item

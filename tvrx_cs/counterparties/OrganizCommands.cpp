@@ -9,6 +9,7 @@
 #include "tvrx_cs/counterparties/OrganizPayers.h"
 #include "tvrx_cs/counterparties/SkidkiS.h"
 #include "tvrx_cs/counterparties/OrganizPeople.h"
+#include "tvrx_cs/counterparties/model/PartnerChooser.h"
 #include "tvrx_cs/counterparties/model/CrmLaunch.h"
 #include "clientui/WindowFactory.h"
 #include "tvrx_cs/core/AccessMessages.h"
@@ -25,6 +26,7 @@
 
 #include <QAction>
 #include <QBoxLayout>
+#include <QCursor>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
@@ -96,6 +98,74 @@ void TOrganization::buildRegisterCommands()
     };
     // Without a configured path the button is hidden.
     crmButton->setVisible(!TMarelIni().readString(QStringLiteral("server"), QStringLiteral("CRM PATH")).trimmed().isEmpty());
+}
+
+void TOrganization::buildEditMenu()
+{
+    m_editMenu = new QMenu(this);
+    m_editMenu->setObjectName(QStringLiteral("PopupMenuEdit"));
+    const struct {
+        const char *name;
+        const char *caption;
+        const char *shortcut;
+        std::function<void()> run;
+    } payerItems[] = {
+        {"NPlView", "Просмотр доп.реквизитов", "Shift+F3", [this] { m_payers->OpenEditor(int(TOrgPlatOpening::View)); }},
+        {"NPlNew", "Новые доп.реквизиты", "Shift+Ctrl+2", [this] { m_payers->OpenEditor(int(TOrgPlatOpening::New)); }},
+        {"NPlCorr", "Коррекция доп.реквизитов", "Shift+Ctrl+4", [this] { m_payers->OpenEditor(int(TOrgPlatOpening::Correct)); }},
+        {"NPlDelete", "Удаление доп.реквизитов", "Shift+Ctrl+6", [this] { m_payers->DeletePayer(); }},
+        {"NPlAddress", "Адрес", "", [this] { m_payers->EditPayerAddressLine(); }},
+    };
+    for (const auto &item : payerItems) {
+        auto *action = new QAction(QString::fromUtf8(item.caption), this);
+        action->setObjectName(QLatin1String(item.name));
+        if (*item.shortcut)
+            action->setShortcut(QKeySequence(QLatin1String(item.shortcut)));
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        connect(action, &QAction::triggered, this, item.run);
+        addAction(action);
+    }
+    connect(m_editMenu, &QMenu::aboutToShow, this, &TOrganization::UpdateEditMenu);
+    auto *button = new QPushButton(QStringLiteral("Коррекц"), widget());
+    button->setObjectName(QStringLiteral("BtnEdit"));
+    button->setToolTip(QStringLiteral("Добавление,коррекция и удаление данных об организации"));
+    connect(button, &QPushButton::clicked, this, [this] { m_editMenu->popup(QCursor::pos()); });
+    auto *buttons = static_cast<QBoxLayout *>(widget()->layout()->itemAt(widget()->layout()->count() - 1)->layout());
+    buttons->insertWidget(1, button);
+}
+
+void TOrganization::UpdateEditMenu()
+{
+    // The counterparty items give way while the payer panel has the focus;
+    // the payer items are there while the panel is shown.
+    m_editMenu->clear();
+    const bool shown = m_payers->isVisibleTo(this);
+    if (!PartnerChooserContext().payerChosen) {
+        for (const char *name : {"NNew", "NCorr", "NDelete"})
+            m_editMenu->addAction(command(QLatin1String(name)));
+        if (shown)
+            m_editMenu->addSeparator();
+    }
+    mrl::data::DataSet &payers = m_payers->payers();
+    const bool rows = shown && payers.isActive() && !payers.isEmpty();
+    const bool numbered = rows && payers.state() == mrl::data::DataSetState::Browse &&
+                          !payers.fieldByName(QStringLiteral("RECNO_PARTPLAT")).value().isNull();
+    const struct {
+        const char *name;
+        bool enabled;
+        bool listed;
+    } items[] = {{"NPlView", rows, true},
+                 {"NPlNew", shown, true},
+                 {"NPlCorr", rows, true},
+                 {"NPlDelete", rows, true},
+                 // Addresses after the classifier only where the database keeps them.
+                 {"NPlAddress", numbered, command(QStringLiteral("NAddress"))->isVisible()}};
+    for (const auto &item : items) {
+        QAction *a = command(QLatin1String(item.name));
+        a->setEnabled(item.enabled && !m_edit);
+        if (shown && item.listed)
+            m_editMenu->addAction(a);
+    }
 }
 
 void TOrganization::OpenPeople()

@@ -163,6 +163,15 @@ int TOrganizGroups::selectedGroup() const
     return item ? item->data(0, kOrgGroupNodeRole).toInt() : kNodeAll;
 }
 
+QString TOrganizGroups::groupPath(int group) const
+{
+    QStringList names;
+    if (group > 0)
+        for (const QTreeWidgetItem *item = node(group); item && isGroupNode(item); item = item->parent())
+            names.prepend(item->text(0));
+    return names.isEmpty() ? QString() : QLatin1Char('\\') + names.join(QLatin1Char('\\'));
+}
+
 void TOrganizGroups::selectNode(int group)
 {
     QTreeWidgetItem *item = node(group);

@@ -31,6 +31,8 @@ public:
     // The node of a group value (one of the fixed values or a GR_ID); null when not in the tree.
     QTreeWidgetItem *node(int group) const;
     int selectedGroup() const;
+    // "\\Top\\...\\Group" of a group node; empty for the fixed nodes.
+    QString groupPath(int group) const;
     void selectNode(int group);
     // A counterparty code dropped on a node (attaching or detaching, with the questions).
     void DropCode(const QString &code, QTreeWidgetItem *target);

@@ -1,11 +1,14 @@
 #include "tvrx_cs/counterparties/OrganizPayers.h"
 
+#include "tvrx_cs/counterparties/ControlDateDelegate.h"
 #include "tvrx_cs/counterparties/EditAdr.h"
 #include "tvrx_cs/counterparties/OrgPlatDlg.h"
 #include "tvrx_cs/counterparties/Organiz.h"
 #include "tvrx_cs/counterparties/model/PartnerChooser.h"
 #include "tvrx_cs/core/AccessMessages.h"
 #include "clientui/WindowFactory.h"
+#include "clientui/GridColumns.h"
+#include "tvrx_cs/counterparties/StoredLayout.h"
 #include "clientui/GridPrint.h"
 #include "clientui/MessageDlg.h"
 
@@ -59,12 +62,12 @@ TOrganizPayers::TOrganizPayers(TOrganization &owner, QWidget *parent) : QGroupBo
     m_grid = new mrl::ui::DataGrid(this);
     m_grid->setObjectName(QStringLiteral("DBGridPl"));
     m_grid->setDataSet(&m_payers);
+    TControlDateDelegate::Install(m_grid);
     m_grid->installEventFilter(this);
-    m_grid->addContextMenuHook([this](mrl::ui::DataGrid &, QMenu &menu) {
-        menu.addSeparator();
-        menu.addAction(QStringLiteral("Адрес"), this, [this] { EditPayerAddressLine(); })
-            ->setEnabled(m_payers.isActive() && !m_payers.isEmpty() && m_payers.state() == mrl::data::DataSetState::Browse);
-    });
+    // The panel's context menu is the register's edit menu.
+    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_grid, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { m_owner.editMenu()->popup(m_grid->viewport()->mapToGlobal(at)); });
     layout->addWidget(m_grid, 1);
     connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] {
         PartnerChooserContext().payerChosen = true;
@@ -126,16 +129,37 @@ void TOrganizPayers::Reload(const QString &code, bool force)
     m_payers.setUpdateTable(QStringLiteral("_PARTNER_PL"), {QStringLiteral("RECNO_PARTPLAT")});
     m_payers.setParam(QStringLiteral("n_user"), code);
     m_payers.open();
-    for (const TPartnerColumn &c : PayerPanelColumns())
-        if (mrl::data::Field *f = m_payers.findField(QLatin1String(c.name))) {
-            f->setDisplayLabel(QString::fromUtf8(c.label));
-            f->setVisible(*c.label != 0);
+    // The fields stay across reloads: the defaults and the stored layout go on them once.
+    if (!m_columnsSet) {
+        m_columnsSet = true;
+        for (const TPartnerColumn &c : PayerPanelColumns())
+            if (mrl::data::Field *f = m_payers.findField(QLatin1String(c.name))) {
+                f->setDisplayLabel(QString::fromUtf8(c.label));
+                f->setVisible(*c.label != 0);
+                if (!*c.label)
+                    f->setTag(-1);
+            }
+        if (mrl::data::Field *key = m_payers.findField(QStringLiteral("RECNO_PARTPLAT"))) {
+            key->setReadOnly(true);
+            key->setDisplayWidth(6);
         }
-    if (mrl::data::Field *key = m_payers.findField(QStringLiteral("RECNO_PARTPLAT"))) {
-        key->setReadOnly(true);
-        key->setDisplayWidth(6);
+        RestoreStoredLayout(m_payers, QLatin1String(TOrganization::kPayersLayout));
     }
     updateButtons();
+}
+
+void TOrganizPayers::SaveLayout()
+{
+    if (!m_columnsSet)
+        return;
+    m_grid->storeColumnWidths();
+    SaveGridLayout(&m_payers, QLatin1String(TOrganization::kPayersLayout));
+}
+
+void TOrganizPayers::ChooseColumns()
+{
+    if (m_payers.isActive())
+        ChooseDataSetColumns(m_payers, this);
 }
 
 void TOrganizPayers::updateButtons()

@@ -36,6 +36,10 @@ public:
     // (the message was shown and the row stays in editing).
     bool SavePayer();
     QVariantMap currentPayer() const;
+    // The panel's grid layout "Organizations:Plat".
+    void SaveLayout();
+    // "Настройка видимых колонок": "Доп.платежных реквизитов".
+    void ChooseColumns();
 
     mrl::data::SqlDataSet &payers() { return m_payers; }
     mrl::ui::DataGrid *grid() const { return m_grid; }
@@ -53,6 +57,7 @@ private:
     TPayerSaveOptions m_options;
     QString m_code;
     QString m_oldUnicCode;
+    bool m_columnsSet = false;
 };
 
 } // namespace tvrx

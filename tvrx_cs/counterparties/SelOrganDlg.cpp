@@ -6,6 +6,7 @@
 #include "tvrx_cs/shell/FilterCommands.h"
 #include "tvrx_cs/shell/MainWindow.h"
 #include "clientui/WindowFactory.h"
+#include "tvrx_cs/shell/StartupSteps.h"
 
 #include <QButtonGroup>
 #include <QEvent>
@@ -134,6 +135,9 @@ TSelOrganDlg::TSelOrganDlg(mrl::db::Database db, QWidget *parent) : TMarelChild(
     connect(m_previous, &QPushButton::clicked, this, &TSelOrganDlg::ShowEarlier);
     connect(partners, &QPushButton::clicked, this, &TSelOrganDlg::OpenRegister);
     connect(this, &QMdiSubWindow::aboutToActivate, this, &TSelOrganDlg::Activated);
+    // Read once; every later state of the entry keeps it.
+    m_mayType = StartupSteps().IsFunctionAllowed(QStringLiteral("VyborSprav"));
+    updateGroups();
     resize(600, 490);
 }
 
@@ -195,7 +199,7 @@ void TSelOrganDlg::updateGroups()
     m_partialGroup->setVisible(m_match->checkedId() == 1);
     const bool byShort = m_mode->checkedId() != SelOrgFullOnly;
     m_entryGroup->setVisible(byShort);
-    m_entry->setEnabled(byShort);
+    m_entry->setEnabled(byShort && m_mayType);
     m_previous->setEnabled(byShort);
 }
 

@@ -55,6 +55,7 @@ private:
     mrl::db::Database m_db;
     bool m_firstPending = true;
     bool m_suspended = false;
+    bool m_mayType = true; // right VyborSprav: the short code may be typed, else only chosen in the register
     TSelOrganSnapshot m_snapshot;
     QLineEdit *m_entry = nullptr;
     QGroupBox *m_entryGroup = nullptr;

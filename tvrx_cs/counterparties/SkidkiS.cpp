@@ -1,5 +1,7 @@
 #include "tvrx_cs/counterparties/SkidkiS.h"
 
+#include "tvrx_cs/counterparties/GoodsGroupChooser.h"
+
 #include "tvrx_cs/catalogue/GetPost.h"
 #include "tvrx_cs/counterparties/model/DiscountExchange.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
@@ -881,39 +883,11 @@ void TFormSkidki::newPostClicked()
         pair.groups = current.groups;
     } else {
         // A group path for the current pair's supplier.
-        QList<QVariantList> rows;
-        QList<std::array<QString, 6>> paths;
-        mrl::db::Query q(m_store.db(), QStringLiteral("SELECT DISTINCT NGROUP_TVR, NGROUP_TV2, NGROUP_TV3, NGROUP_TV4,"
-                                                      " NGROUP_TV5, NGROUP_TV6 FROM SCL_ARTC WHERE NGROUP_TVR <> ''"
-                                                      " ORDER BY 1, 2, 3, 4, 5, 6"));
-        q.exec();
-        while (q.next()) {
-            std::array<QString, 6> path;
-            QStringList shown;
-            for (int level = 0; level < 6; ++level) {
-                path[level] = q.value(level).toString();
-                if (!path[level].isEmpty())
-                    shown << path[level];
-            }
-            // Every level of the path can carry its own scale.
-            for (int depth = 1; depth <= shown.size(); ++depth) {
-                std::array<QString, 6> prefix;
-                for (int l = 0; l < depth; ++l)
-                    prefix[l] = path[l];
-                if (!paths.contains(prefix)) {
-                    paths << prefix;
-                    rows << QVariantList{QString::number(paths.size()), QStringList(shown.mid(0, depth)).join(u'/')};
-                }
-            }
-        }
-        mrl::data::DataSet list;
-        skidkiFillList(list, {{"N", FieldType::String, 6}, {"PATH", FieldType::String, 200}},
-                       {QStringLiteral("№"), QStringLiteral("Группа")}, rows, 0);
-        QString name, code;
-        if (!ChooseFromQuery(QStringLiteral("Выберите группу товаров"), 0, list, name, code, this) || code.isEmpty())
+        TGoodsGroupPath path;
+        if (!ChooseGoodsGroupPath(m_store.db(), path))
             return;
         pair.postav = current.postav;
-        pair.groups = paths.value(code.toInt() - 1);
+        pair.groups = path;
     }
     NewPair(pair);
 }
@@ -1118,6 +1092,8 @@ void ShowDiscounts(const QString &postav, const QString &ngroup, const QString &
                                              !StartupSteps().IsFunctionAllowed(QStringLiteral("CorrSkidki")));
     }
     ExecModal(*form);
+    // The group chooser keeps its tree while the window is open, no longer.
+    TFormGetGroup::freeInstance();
 }
 
 bool ShowOrgDiscounts(const QString &org)

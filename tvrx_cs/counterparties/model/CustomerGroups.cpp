@@ -309,4 +309,19 @@ QString PartnerGroupNames(mrl::db::Database db, const QString &code)
     return names.join(QLatin1Char(','));
 }
 
+QHash<QString, QString> AllPartnerGroupNames(mrl::db::Database db)
+{
+    mrl::db::Query q(db, QStringLiteral("SELECT L.GL_PL_N_USER, G.GR_DESCR FROM CRM_GROUP_LINKS L"
+                                        " JOIN CRM_GROUPS G ON G.GR_ID = L.GL_GR_ID ORDER BY L.GL_PL_N_USER, G.GR_ID DESC"));
+    q.exec();
+    QHash<QString, QString> names;
+    while (q.next()) {
+        QString &joined = names[q.value(0).toString().trimmed().toUpper()];
+        if (!joined.isEmpty())
+            joined += QLatin1Char(',');
+        joined += q.value(1).toString();
+    }
+    return names;
+}
+
 } // namespace tvrx

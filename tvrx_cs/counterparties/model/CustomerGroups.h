@@ -6,6 +6,7 @@
 
 #include "platform/db/Database.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -107,5 +108,7 @@ int CountPartnerGroupLinks(mrl::db::Database db, const QString &code);
 void DetachPartnerFromGroup(mrl::db::Database db, const QString &code, int group = -1);
 // The names of the code's groups, newest group first, joined by ",".
 QString PartnerGroupNames(mrl::db::Database db, const QString &code);
+// The same for every code that has a group, in one pass (the list's "Папка").
+QHash<QString, QString> AllPartnerGroupNames(mrl::db::Database db);
 
 } // namespace tvrx

@@ -1,5 +1,6 @@
 #include "tvrx_cs/counterparties/model/PartnerList.h"
 
+#include "platform/db/Query.h"
 #include "platform/db/SqlCondition.h"
 
 #include <vector>
@@ -50,6 +51,15 @@ const QList<TPartnerColumn> kPartnerListColumns = {
     {"DOST_ADRESS", "Адрес доставки", true},
 };
 
+const QList<TPartnerCalcColumn> kPartnerCalcColumns = {
+    {"Currentorg", "Склад", 7},
+    {"tt_createDate", "Дата созд.", 40},
+    {"tt_CorrDate", "Дата Корр.", 40},
+    {"tt_who_create", "Кто Создал", 30},
+    {"tt_who_corr", "Кто коррек.", 30},
+    {kPartnerFoldersColumn, "Папка", 100},
+};
+
 const char *const kPartnerCriterionColumns[] = {"NAME_USER", "ADRES_USER", "INDEX_USER", "DOPRG_USER", "VALUTA",
                                                 "PST_B_USER", "TOWNB_USER", "CP_2", "CP_1"};
 const char *const kPartnerCriterionParams[] = {"pNAMEORGANIZ", "pADRES", "pDOPINDEX", "pDOPREGNUM", "pVALUTDOLGA",
@@ -70,6 +80,36 @@ bool IsPartnerListColumn(const QString &name)
         if (name.compare(QLatin1String(c.name), Qt::CaseInsensitive) == 0)
             return true;
     return false;
+}
+
+const QList<TPartnerCalcColumn> &PartnerCalculatedColumns()
+{
+    return kPartnerCalcColumns;
+}
+
+bool IsPartnerAuditColumn(const QString &name)
+{
+    return name.startsWith(QLatin1String("tt_"), Qt::CaseInsensitive);
+}
+
+QStringList TPartnerAudit::texts() const
+{
+    const QString format = QStringLiteral("dd.MM.yyyy hh:mm:ss.zzz");
+    const bool same = corrected == created;
+    return {created.isValid() ? created.toString(format) : QString(),
+            same || !corrected.isValid() ? QString() : corrected.toString(format), whoCreated,
+            same ? QString() : whoCorrected};
+}
+
+QHash<QString, TPartnerAudit> ReadPartnerAudit(mrl::db::Database db)
+{
+    mrl::db::Query q(db, QStringLiteral("SELECT pt_n_user, pt_create_date, pt_corr_date, pt_who_create, pt_who_corr FROM ds_orgn"));
+    q.exec();
+    QHash<QString, TPartnerAudit> rows;
+    while (q.next())
+        rows.insert(q.value(0).toString().trimmed().toUpper(),
+                    {q.value(1).toDateTime(), q.value(2).toDateTime(), q.value(3).toString(), q.value(4).toString()});
+    return rows;
 }
 
 QStringList DefaultVisiblePartnerColumns()

@@ -6,12 +6,17 @@
 #include "tvrx_cs/counterparties/model/PartnerTypes.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
 
 #include <array>
+
+#include "platform/db/Database.h"
+
+#include <QHash>
 
 namespace mrl::db {
 class Dialect;
@@ -28,6 +33,27 @@ struct TPartnerColumn {
 // loaded apart).
 const QList<TPartnerColumn> &PartnerListColumns();
 bool IsPartnerListColumn(const QString &name);
+// Columns computed for each row: the current own firm, the audit times of
+// ds_orgn and the customer groups ("Папка").
+struct TPartnerCalcColumn {
+    const char *name;
+    const char *label;
+    int width;
+};
+const QList<TPartnerCalcColumn> &PartnerCalculatedColumns();
+inline constexpr char kPartnerFoldersColumn[] = "Table_PartnerFolders";
+bool IsPartnerAuditColumn(const QString &name);
+
+// One row of ds_orgn and the four list texts made of it: the correction
+// time and its author stay empty while the row was never corrected.
+struct TPartnerAudit {
+    QDateTime created, corrected;
+    QString whoCreated, whoCorrected;
+    QStringList texts() const; // tt_createDate, tt_CorrDate, tt_who_create, tt_who_corr
+};
+// Every row of ds_orgn by upper-case code (the table must exist).
+QHash<QString, TPartnerAudit> ReadPartnerAudit(mrl::db::Database db);
+
 // The columns shown when no grid layout is stored.
 QStringList DefaultVisiblePartnerColumns();
 

@@ -9,6 +9,7 @@
 #include "clientui/MessageDlg.h"
 #include "client/ChangeRecord.h"
 #include "client/PendingChanges.h"
+#include "client/SaveConfig.h"
 #include "tvrx_cs/shell/StartupSteps.h"
 #include "OrganizTestSupport.h"
 
@@ -16,6 +17,7 @@
 
 #include "platform/db/Db.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/GridSearch.h"
 #include "testing/CompanyDb.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +27,10 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QDialog>
+#include <QLabel>
+#include <QMenu>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
 
@@ -149,6 +154,48 @@ TEST_P(OrganizWindowTest, AddsRecodesAndDeletesThroughTheCard)
     EXPECT_EQ(listed(form), (QStringList{"БЕТА", "НОВЫЙ ПО"}));
 }
 
+TEST_P(OrganizWindowTest, AuditColumnsAreOfferedOnlyWhereTheDatabaseKeepsThem)
+{
+    {
+        TOrganization form(db());
+        form.show();
+        const mrl::data::Field &created = form.list().fieldByName("tt_createDate");
+        EXPECT_LT(created.tag(), 0) << "without ds_orgn the column chooser never offers them";
+        EXPECT_FALSE(created.isVisible());
+    }
+    db().exec("CREATE TABLE ds_orgn (pt_n_user VARCHAR(8), pt_create_date TIMESTAMP, pt_corr_date TIMESTAMP,"
+              " pt_who_create VARCHAR(30), pt_who_corr VARCHAR(30))");
+    const QDateTime made(QDate(2026, 3, 2), QTime(9, 15, 30, 125));
+    const QDateTime fixed(QDate(2026, 4, 1), QTime(17, 0));
+    const struct {
+        const char *code;
+        QDateTime corrected;
+        QStringList texts; // created, corrected, who created, who corrected
+    } cases[] = {
+        {"АЛЬФА", made, {"02.03.2026 09:15:30.125", "", "ivanova", ""}},
+        {"БЕТА", fixed, {"02.03.2026 09:15:30.125", "01.04.2026 17:00:00.000", "ivanova", "petrov"}},
+    };
+    for (const auto &c : cases)
+        db().exec("INSERT INTO ds_orgn VALUES (:c, :made, :fixed, 'ivanova', 'petrov')",
+                  {{"c", QString::fromUtf8(c.code)}, {"made", made}, {"fixed", c.corrected}});
+    TOrganization form(db());
+    form.show();
+    EXPECT_GE(form.list().fieldByName("tt_createDate").tag(), 0);
+    for (const char *name : {"tt_createDate", "tt_CorrDate", "tt_who_create", "tt_who_corr"})
+        form.list().fieldByName(name).setVisible(true);
+    form.ReopenList(true);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.code);
+        ASSERT_TRUE(form.LocateCode(QString::fromUtf8(c.code)));
+        QStringList texts;
+        for (const char *name : {"tt_createDate", "tt_CorrDate", "tt_who_create", "tt_who_corr"})
+            texts << form.list().fieldByName(name).asString();
+        EXPECT_EQ(texts, c.texts);
+    }
+    ASSERT_TRUE(form.LocateCode("ГАММА"));
+    EXPECT_EQ(form.list().fieldByName("tt_createDate").asString(), "") << "a row ds_orgn does not know";
+}
+
 TEST_P(OrganizWindowTest, AnInnOfAnotherOrganisationRefusesTheSaveWhenUnique)
 {
     db().exec("UPDATE _PARTNER SET PST_B_USER = '7714529610' WHERE N_USER = 'ГАММА'");
@@ -204,6 +251,126 @@ TEST_P(OrganizWindowTest, ChoosingHandsTheRowToTheCaller)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(PartnerChooserContext().currentRegister, nullptr);
     EXPECT_EQ(PartnerChooserContext().rememberedCode, "ГАММА");
+}
+
+TEST_P(OrganizWindowTest, QuickSearchFromTheStartOrAnywhereWhileTypingOrOnTheButton)
+{
+    TOrganization form(db());
+    form.show();
+    const struct {
+        const char *what;
+        bool fromStart, byButton;
+        const char *column, *text, *found;
+    } cases[] = {
+        {"a code's beginning", true, false, "Кратко", "гам", "ГАММА"},
+        {"a name's beginning", true, false, "Имя организации", "ооо б", "БЕТА"},
+        {"only the beginning counts", true, false, "Имя организации", "гамма", "АЛЬФА"},
+        {"anywhere in the name", false, false, "Имя организации", "гамм", "ГАММА"},
+        {"no row has it: the last row", false, false, "Имя организации", "омега", "ДЕЛЬТА"},
+        {"typing alone waits for the button", true, true, "Кратко", "бет", "АЛЬФА"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        form.command(c.fromStart ? "NFindStart" : "NFindContains")->setChecked(true);
+        form.command(c.byButton ? "NFindByButton" : "NFindTyping")->setChecked(true);
+        form.findColumn()->setCurrentText(QString::fromUtf8(c.column));
+        form.findEdit()->clear();
+        form.list().first();
+        form.findEdit()->setText(QString::fromUtf8(c.text));
+        EXPECT_EQ(form.list().fieldByName("N_USER").asString(), QString::fromUtf8(c.found));
+    }
+    form.findChild<QPushButton *>("BtnFind")->click();
+    EXPECT_EQ(form.list().fieldByName("N_USER").asString(), "БЕТА");
+    // Only the shown text columns are offered.
+    QStringList offered;
+    for (int i = 0; i < form.findColumn()->count(); ++i)
+        offered << form.findColumn()->itemText(i);
+    EXPECT_EQ(offered, (QStringList{"Кратко", "Имя организации", "Телефон 1", "Телефон 2", "Факс", "Примечание"}));
+}
+
+TEST_P(OrganizWindowTest, TheSearchMenuGoesToTheNextMatchOfItsFields)
+{
+    db().exec("UPDATE _PARTNER SET TEL2_USER = '495 123-45-67', REGIS_USER = 120, PST_B_USER = '7714529610'"
+              " WHERE N_USER = 'ГАММА'");
+    db().exec("UPDATE _PARTNER SET REGIS_USER = 12 WHERE N_USER = 'ДЕЛЬТА'");
+    db().exec("INSERT INTO _PARTNER_PL (N_USER, N_USERPLAT, BANK_USER) VALUES ('БЕТА', 'Филиал', 'Банк Север')");
+    QString typed;
+    SetModalRunner([&typed](QDialog &dialog) {
+        auto *form = qobject_cast<mrl::ui::TI_SearchFrm *>(&dialog);
+        if (!form)
+            return int(QDialog::Rejected);
+        form->MaskEdit1()->setText(typed);
+        return int(QDialog::Accepted);
+    });
+    TOrganization form(db());
+    form.show();
+    const struct {
+        const char *item, *text, *found;
+    } cases[] = {
+        {"NFindName", "ооо", "БЕТА"},      // the row after the current one
+        {"NFindName", "ооо", "ГАММА"},     // asked again: the next one
+        {"NFindCode", "аль", "АЛЬФА"},     // round from the end to the start
+        {"NFindRegNum", "12", "ДЕЛЬТА"},   // the number itself: ГАММА's 120 is passed by
+        {"NFindPhone", "123-45", "ГАММА"}, // the second phone counts
+        {"NFindInn", "771452", "ГАММА"},   // the current row comes last
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.item);
+        typed = QString::fromUtf8(c.text);
+        form.searchMenu()->findChild<QAction *>(c.item)->trigger();
+        EXPECT_EQ(form.list().fieldByName("N_USER").asString(), QString::fromUtf8(c.found));
+    }
+    typed = "омега";
+    messages.clear();
+    form.searchMenu()->findChild<QAction *>("NFindName")->trigger();
+    EXPECT_EQ(messages, QStringList{"Не найдено"});
+    EXPECT_EQ(form.list().fieldByName("N_USER").asString(), "ГАММА");
+
+    // Over the payers of every counterparty, the list goes to the owner.
+    typed = "север";
+    mrl::ui::SearchModeMemory() = mrl::ui::smContains;
+    EXPECT_TRUE(form.SearchByPayers("BANK_USER"));
+    EXPECT_EQ(form.list().fieldByName("N_USER").asString(), "БЕТА");
+    EXPECT_FALSE(form.SearchByPayers("N_USER); DROP TABLE _PARTNER_PL; --")) << "only the panel's columns";
+    mrl::ui::SearchModeMemory() = mrl::ui::smStart;
+}
+
+TEST_P(OrganizWindowTest, TheDetailedViewFollowsTheRowAndIsKeptForTheNextOpening)
+{
+    db().exec("UPDATE _PARTNER SET INFORM_PAR = 'Склад на Лесной', KREDIT = 50000, PST_B_USER = '7714529610'"
+              " WHERE N_USER = 'ГАММА'");
+    {
+        TOrganization form(db());
+        form.show();
+        form.command("NView")->trigger();
+        EXPECT_TRUE(form.detailsShown());
+        const struct {
+            const char *code, *inn, *memo, *type, *credit;
+        } cases[] = {
+            {"ГАММА", "7714529610", "Склад на Лесной", "Покупатели", "Проверять кредит при отпуске"},
+            {"АЛЬФА", "", "", "Поставщики", "Не проверять кредит при отпуске"},
+        };
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.code);
+            ASSERT_TRUE(form.LocateCode(QString::fromUtf8(c.code)));
+            EXPECT_EQ(form.findChild<QLabel *>("Detail_PST_B_USER")->text(), QString::fromUtf8(c.inn));
+            EXPECT_EQ(form.findChild<QPlainTextEdit *>("DBMemoInform")->toPlainText(), QString::fromUtf8(c.memo));
+            EXPECT_EQ(form.findChild<QLabel *>("LabelType")->text(), QString::fromUtf8(c.type));
+            EXPECT_EQ(form.findChild<QLabel *>("LabelCredit")->text(), QString::fromUtf8(c.credit));
+        }
+        form.command("NTipCont")->trigger(); // an option of the menu, kept with the others
+        SetStartupSteps(nullptr);
+        form.close();
+    }
+    TOrganization again(db());
+    again.show();
+    EXPECT_TRUE(again.detailsShown());
+    EXPECT_TRUE(again.command("NTipCont")->isChecked());
+    EXPECT_TRUE(again.options().NTIPCONT);
+    // The settings file outlives the test.
+    TSaveConfig common = TSaveConfig::Create(DestWorkstation, "Common");
+    common.WriteBool("NTIPCONT", false);
+    common.WriteBool("OrgViewAll", false);
 }
 
 MAREL_DB_ENGINES(OrganizWindowTest);

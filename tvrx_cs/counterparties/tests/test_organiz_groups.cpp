@@ -4,6 +4,7 @@
 #include "tvrx_cs/counterparties/EditGroups.h"
 #include "tvrx_cs/counterparties/Organiz.h"
 #include "tvrx_cs/counterparties/OrganizDialogs.h"
+#include "tvrx_cs/counterparties/OrganizEdit.h"
 #include "tvrx_cs/counterparties/OrganizGroups.h"
 #include "tvrx_cs/counterparties/OrganizPeople.h"
 #include "tvrx_cs/counterparties/model/PartnerChooser.h"
@@ -25,6 +26,7 @@
 
 #include <QAction>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
@@ -147,6 +149,41 @@ TEST_P(OrganizGroupsTest, TheTreeRestrictsTheList)
     select(form, retail);
     form.command("NShowFolder")->trigger();
     EXPECT_EQ(listed(form).size(), 4);
+}
+
+TEST_P(OrganizGroupsTest, ANewCounterpartyJoinsTheChosenGroupAndTheFolderColumnNamesIt)
+{
+    TOrganization form(db());
+    form.show();
+    ASSERT_TRUE(form.SelectTab(3));
+    form.list().fieldByName("Table_PartnerFolders").setVisible(true);
+    form.command("NShowFolder")->trigger();
+    select(form, south);
+    form.command("NNew")->trigger();
+    ASSERT_NE(form.editForm(), nullptr);
+    EXPECT_EQ(form.editForm()->windowTitle(), "Добавление новой организации -Группа \\Опт\\Юг");
+    form.editForm()->entry("N_USER")->setText("ЭПСИЛОН");
+    form.editForm()->entry("NAME_USER")->setText("ООО Эпсилон");
+    form.editForm()->findChild<QPushButton *>("BtnSave")->click();
+    EXPECT_EQ(form.editForm(), nullptr);
+    EXPECT_EQ(groupsOf("ЭПСИЛОН"), QStringList{"Юг"});
+
+    // "Папка": the newest group first; empty without groups.
+    select(form, TOrganizGroups::kNodeAll);
+    const struct {
+        const char *code;
+        const char *folders;
+    } cases[] = {{"АЛЬФА", "Опт"}, {"ГАММА", "Розница,Опт"}, {"ДЕЛЬТА", ""}, {"ЭПСИЛОН", "Юг"}};
+    for (const auto &c : cases) {
+        ASSERT_TRUE(form.LocateCode(QString::fromUtf8(c.code)));
+        EXPECT_EQ(form.list().fieldByName("Table_PartnerFolders").asString(), QString::fromUtf8(c.folders)) << c.code;
+    }
+    // Outside the tree no group is handed to a new card.
+    form.command("NShowFolder")->trigger();
+    form.command("NNew")->trigger();
+    ASSERT_NE(form.editForm(), nullptr);
+    EXPECT_EQ(form.editForm()->windowTitle(), "Добавление новой организации");
+    form.editForm()->reject();
 }
 
 TEST_P(OrganizGroupsTest, DroppingOnAGroupAttaches)

@@ -17,7 +17,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QImage>
+#include <QMenu>
+#include <QPainter>
+#include <QStyleOptionViewItem>
 #include <QFocusEvent>
 
 using namespace tvrx;
@@ -128,6 +133,90 @@ TEST_P(OrganizPayersTest, RowsTypedInThePanelAreCheckedAndDeletedWithTheRight)
     SetStartupSteps(nullptr);
     panel.DeletePayer();
     EXPECT_EQ(payers("АЛЬФА"), 2);
+}
+
+TEST_P(OrganizPayersTest, TheEditMenuOffersWhatTheFocusAndThePanelAllow)
+{
+    TOrganization form(db());
+    form.show();
+    ASSERT_TRUE(form.SelectTab(3));
+    auto items = [&form] {
+        form.UpdateEditMenu();
+        QStringList shown;
+        for (QAction *a : form.editMenu()->actions())
+            if (!a->isSeparator())
+                shown << a->text() + (a->isEnabled() ? "" : " (off)");
+        return shown;
+    };
+    const struct {
+        const char *what;
+        const char *code;
+        bool panelFocused, panelShown;
+        QStringList items;
+    } cases[] = {
+        {"the list focused, a payer row", "АЛЬФА", false, true,
+         {"Новая организация", "Коррекция", "Удаление организации", "Просмотр доп.реквизитов", "Новые доп.реквизиты",
+          "Коррекция доп.реквизитов", "Удаление доп.реквизитов", "Адрес"}},
+        {"the panel focused, no payer rows", "БЕТА", true, true,
+         {"Просмотр доп.реквизитов (off)", "Новые доп.реквизиты", "Коррекция доп.реквизитов (off)",
+          "Удаление доп.реквизитов (off)", "Адрес (off)"}},
+        {"the panel hidden", "АЛЬФА", false, false, {"Новая организация", "Коррекция", "Удаление организации"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        form.ShowPayers(c.panelShown);
+        ASSERT_TRUE(form.LocateCode(QString::fromUtf8(c.code)));
+        focusIn(c.panelFocused ? form.payers()->grid() : form.grid());
+        EXPECT_EQ(items(), c.items);
+    }
+}
+
+TEST_P(OrganizPayersTest, PassedControlDatesArePaintedWhiteOnRed)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    db().exec("UPDATE _PARTNER SET KNTRS_USER = :d WHERE N_USER = 'АЛЬФА'", {{"d", now.addDays(-3)}});
+    db().exec("UPDATE _PARTNER SET KNTRS_USER = :d WHERE N_USER = 'БЕТА'", {{"d", now.addDays(3)}});
+    db().exec("UPDATE _PARTNER_PL SET KNTRS_USER = :d", {{"d", now.addDays(-1)}});
+    TOrganization form(db());
+    form.resize(1000, 600);
+    form.show();
+    ASSERT_TRUE(form.SelectTab(3));
+    ASSERT_TRUE(form.LocateCode("АЛЬФА"));
+    form.payers()->payers().fieldByName("KNTRS_USER").setVisible(true);
+    // The colour in a corner of the cell, away from its text.
+    auto background = [](mrl::ui::DataGrid *grid, int row) {
+        int column = -1;
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            if (grid->fieldAt(c)->name().compare("KNTRS_USER", Qt::CaseInsensitive) == 0)
+                column = c;
+        if (column < 0)
+            return QColor();
+        const QModelIndex index = grid->model()->index(row, column);
+        QStyleOptionViewItem option;
+        option.initFrom(grid->viewport());
+        option.rect = QRect(0, 0, 80, 20);
+        option.state &= ~QStyle::State_Selected;
+        QImage image(80, 20, QImage::Format_ARGB32);
+        image.fill(Qt::green);
+        QPainter painter(&image);
+        grid->itemDelegate()->paint(&painter, option, index);
+        painter.end();
+        return image.pixelColor(1, 1);
+    };
+    const struct {
+        const char *what;
+        mrl::ui::DataGrid *grid;
+        int row;
+        QColor colour;
+    } cases[] = {
+        {"a passed date of the list", form.grid(), 0, Qt::red},
+        {"a date to come", form.grid(), 1, QColor(Qt::green)},
+        {"a passed date of a payer", form.payers()->grid(), 0, Qt::red},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(background(c.grid, c.row), c.colour);
+    }
 }
 
 MAREL_DB_ENGINES(OrganizPayersTest);

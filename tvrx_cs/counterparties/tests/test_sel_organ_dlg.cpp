@@ -7,6 +7,7 @@
 #include "tvrx_cs/counterparties/model/PartnerChooser.h"
 #include "tvrx_cs/core/model/OtborValues.h"
 #include "tvrx_cs/core/model/TvrxSession.h"
+#include "OrganizTestSupport.h"
 
 #include "platform/db/Db.h"
 #include "testing/CompanyDb.h"
@@ -18,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QCoreApplication>
 #include <QKeyEvent>
 
@@ -98,6 +100,24 @@ TEST_P(SelOrganDlgTest, PresetsTypesAndApplies)
     EXPECT_EQ(entry(dialog)->text(), "АЛЬФА1");
     EXPECT_EQ(name(dialog), "");
     dialog->close();
+}
+
+TEST_P(SelOrganDlgTest, WithoutVyborSpravTheCodeIsOnlyChosenNeverTyped)
+{
+    SetStartupSteps(std::make_unique<test::TDenyingSteps>(QStringList{"VyborSprav"}));
+    QPointer<TSelOrganDlg> dialog = open();
+    EXPECT_FALSE(entry(dialog)->isEnabled());
+    // Neither a later activation nor another name mode gives the entry back.
+    dialog->Activated();
+    EXPECT_FALSE(entry(dialog)->isEnabled());
+    for (QRadioButton *mode : dialog->findChildren<QRadioButton *>())
+        mode->click();
+    EXPECT_FALSE(entry(dialog)->isEnabled());
+    delete dialog;
+    SetStartupSteps(nullptr);
+    dialog = open();
+    EXPECT_TRUE(entry(dialog)->isEnabled());
+    delete dialog;
 }
 
 TEST_P(SelOrganDlgTest, OwnFirmModeWritesOnlyTheOwnFirm)

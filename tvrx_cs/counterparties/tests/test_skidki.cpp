@@ -3,6 +3,7 @@
 // duplicate pair, the confirmation modes and the read-only user.
 
 #include "tvrx_cs/counterparties/SkidkiS.h"
+#include "tvrx_cs/counterparties/GoodsGroupChooser.h"
 #include "tvrx_cs/counterparties/model/testing/DiscountRows.h"
 
 #include "clientui/MessageDlg.h"
@@ -18,6 +19,8 @@
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 using namespace tvrx;
 using tvrx::discounttest::DiscountPairRow;
@@ -191,6 +194,58 @@ TEST_P(SkidkiWindowTest, ExistingPairIsOfferedInsteadOfAdded)
     form.ComboBoxSort()->setCurrentIndex(1);
     form.ComboBoxSortChange();
     EXPECT_EQ(form.ButtonNewPost()->text(), "Нов.производитель");
+}
+
+TEST_P(SkidkiWindowTest, ANewPairTakesTheGroupPathChosenInTheTree)
+{
+    db().exec("INSERT INTO SCLAD_R (NAME_SCLAD) VALUES ('Основной')");
+    const int store = db().scalar("SELECT MAX(ID_SCLAD) FROM SCLAD_R").toInt();
+    const char *goods[][3] = {{"Б6", "Крепёж", "Болты"}, {"Г6", "Крепёж", "Гайки"}, {"К1", "Краски", ""}, {"Л1", "Лаки", ""}};
+    auto addGoods = [&](const char *const(&g)[3]) {
+        db().exec("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NGROUP_TVR, NGROUP_TV2) VALUES (:a, :w, :g, :s)",
+                  {{"a", QString::fromUtf8(g[0])}, {"w", store}, {"g", QString::fromUtf8(g[1])}, {"s", QString::fromUtf8(g[2])}});
+    };
+    for (int i = 0; i < 3; ++i)
+        addGoods(goods[i]);
+    QString pick; // the node's text, empty: cancel
+    QStringList shown;
+    SetModalRunner([&](QDialog &dialog) {
+        auto *chooser = qobject_cast<TFormGetGroup *>(&dialog);
+        if (!chooser || pick.isEmpty())
+            return int(QDialog::Rejected);
+        shown.clear();
+        for (QTreeWidgetItemIterator it(chooser->tree()); *it; ++it)
+            shown << (*it)->text(0);
+        const auto found = chooser->tree()->findItems(pick, Qt::MatchExactly | Qt::MatchRecursive);
+        chooser->tree()->setCurrentItem(found.value(0));
+        return int(QDialog::Accepted);
+    });
+    {
+        TFormSkidki form(db(), {}, {}, false);
+        form.RadioGroupSysOnChange(int(TDiscountSystemKind::General));
+        form.pairsList().setCurrentRow(0); // the supplier "Завод" alone
+        const struct {
+            const char *pick;
+            int pairs;
+        } cases[] = {{"", 2}, {"Болты", 3}, {"Краски", 4}};
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.pick);
+            pick = QString::fromUtf8(c.pick);
+            form.pairsList().setCurrentRow(0);
+            form.ButtonNewPost()->click();
+            EXPECT_EQ(form.pairsList().rowCount(), c.pairs);
+        }
+        EXPECT_EQ(shown, (QStringList{"Товары всех групп", "Краски", "Крепёж", "Болты", "Гайки"}));
+        EXPECT_EQ(form.currentPair().postav, "Завод");
+        EXPECT_EQ(form.currentPair().groups[0], "Краски");
+        EXPECT_EQ(form.currentPair().groups[1], "");
+    }
+    // The tree is read once while the window lives.
+    addGoods(goods[3]);
+    EXPECT_EQ(TFormGetGroup::instance(db())->tree()->topLevelItem(0)->childCount(), 2);
+    TFormGetGroup::freeInstance();
+    EXPECT_EQ(TFormGetGroup::instance(db())->tree()->topLevelItem(0)->childCount(), 3);
+    TFormGetGroup::freeInstance();
 }
 
 TEST_P(SkidkiWindowTest, ConfirmationModesAndTheReadOnlyUser)

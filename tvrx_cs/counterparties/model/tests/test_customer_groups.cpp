@@ -237,6 +237,7 @@ TEST_P(CustomerGroupsTest, AttachingAndDetachingCounterparties)
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM CRM_PARTNER_LINKS").toInt(), 2);
     EXPECT_EQ(CountPartnerGroupLinks(db(), QStringLiteral("АЛЬФА")), 2);
     EXPECT_EQ(PartnerGroupNames(db(), QStringLiteral("АЛЬФА")), QStringLiteral("Розница,Опт"));
+    EXPECT_EQ(AllPartnerGroupNames(db()), (QHash<QString, QString>{{"АЛЬФА", "Розница,Опт"}, {"БЕТА", "Юг"}}));
 
     // The list of a group with its subgroups, and of the group alone.
     const TPartnerTypes types = TPartnerTypes::fromSettings({}, {}, {});
