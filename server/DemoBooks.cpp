@@ -36,7 +36,8 @@ void FillDemoBooks(mrl::db::Database &db)
     const struct {
         const char *code, *name, *org;
     } contracts[] = {{"К-2024/01", "Поставка бакалеи", "ООО \"Зерно\""}, {"К-2024/02", "Поставка напитков", "АО \"Родник\""},
-                     {"К-2024/03", "Дилерский договор", "ИП Смирнов"}};
+                     {"К-2024/03", "Дилерский договор", "ИП Смирнов"},
+                     {"К-2025/01", "Поставка бытовой химии", "ООО \"Чистый дом\""}, {"К-2025/02", "Комиссия", "ИП Смирнов"}};
     for (const auto &c : contracts)
         db.exec("INSERT INTO _KONTRCT (SIGNIFIC, NAME_KONTR, ORGANIZ_KT) VALUES (:s, :n, :o)",
                 {{"s", QString::fromUtf8(c.code)}, {"n", QString::fromUtf8(c.name)}, {"o", QString::fromUtf8(c.org)}});
@@ -51,7 +52,10 @@ void FillDemoBooks(mrl::db::Database &db)
     const struct {
         const char *code, *doc;
         int forbidden;
-    } operations[] = {{"ПРОДАЖА", "Р", 0}, {"ВОЗВРАТ ПОСТАВЩИКУ", "Р", 0}, {"ЗАКУПКА", "П", 0}, {"СПИСАНИЕ", "Р", 1}};
+    } operations[] = {{"ПРОДАЖА", "Р", 0}, {"ВОЗВРАТ ПОСТАВЩИКУ", "Р", 0}, {"ЗАКУПКА", "П", 0}, {"СПИСАНИЕ", "Р", 1},
+                      // Kinds of every page, of the bill page and of assemblies.
+                      {"ОПТ", "", 0}, {"РОЗНИЦА", "", 0}, {"ПРЕДОПЛАТА", "С", 0}, {"БЗ", "С", 0},
+                      {"ПЕРЕМЕЩЕНИЕ", "Р", 0}, {"ВОЗВРАТ ОТ ПОКУПАТЕЛЯ", "П", 0}, {"СБОРКА", "Б", 0}};
     for (const auto &o : operations)
         db.exec("INSERT INTO VID_OPER (SIGNIFIC, CHAR10, INT1) VALUES (:s, :d, :i)",
                 {{"s", QString::fromUtf8(o.code)}, {"d", QString::fromUtf8(o.doc)}, {"i", o.forbidden}});

@@ -564,7 +564,14 @@ void DataSet::beginInsert(bool append)
     if (!controlsDisabled())
         emit stateChanged(m_state);
     signalCurrent();
-    callHook(hooks.afterInsert);
+    try {
+        callHook(hooks.afterInsert);
+    } catch (...) {
+        // The new-record handler refused the record: it goes, as if cancelled.
+        if (m_state == DataSetState::Insert)
+            cancel();
+        throw;
+    }
     callHook(hooks.afterScroll);
     notifyDetails(false);
 }

@@ -17,6 +17,8 @@
 //  - a Before* hook that raises cancels the operation and leaves the data
 //    set as it was; a failing post leaves the record in Edit or Insert with
 //    the user's values, and the error goes on to the caller;
+//  - an AfterInsert hook that raises drops the new record, as Cancel does,
+//    and the error goes on (a new-line handler that finds nothing to add);
 //  - DisableControls/EnableControls are counted; while disabled, grids are
 //    not told of changes, and when the count returns to 0 they are told once
 //    (and detail data sets follow the master once).

@@ -110,6 +110,8 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
         return f->formatValue(m_dataSet->rowValue(row, f->slot()));
     }
     case Qt::EditRole:
+        if (f->hasGetText())
+            return f->editText(m_dataSet->rowValue(row, f->slot()));
         return m_dataSet->rowValue(row, f->slot());
     case Qt::CheckStateRole:
         if (f->type() != FieldType::Bool)
@@ -169,7 +171,10 @@ bool DataSetModel::setData(const QModelIndex &index, const QVariant &value, int 
         if (ds.currentRow() != index.row())
             ds.setCurrentRow(index.row());
         ds.edit();
-        f->setValue(v);
+        if (f->hasSetText() && role == Qt::EditRole)
+            f->setText(v.toString());
+        else
+            f->setValue(v);
         if (m_postOnEdit)
             ds.post();
         return true;

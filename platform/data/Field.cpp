@@ -402,8 +402,23 @@ QString Field::toString(const QVariant &v) const
     return v.toString();
 }
 
+QString Field::editText(const QVariant &v) const
+{
+    return m_onGetText ? m_onGetText(*this, v, false) : toString(v);
+}
+
+void Field::setText(const QString &text)
+{
+    if (m_onSetText)
+        m_onSetText(*this, text);
+    else
+        setAsString(text);
+}
+
 QString Field::formatValue(const QVariant &v) const
 {
+    if (m_onGetText)
+        return m_onGetText(*this, v, true);
     if (v.isNull())
         return QString();
     const int id = v.metaType().id();

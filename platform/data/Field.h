@@ -48,6 +48,11 @@ QString fieldTypeName(FieldType type);
 class Field {
 public:
     using ChangeHandler = std::function<void(Field &)>;
+    // The text of a value as a grid shows it (Display) or offers it for
+    // editing, in place of the field's own forms.
+    using GetTextHandler = std::function<QString(const Field &field, const QVariant &value, bool display)>;
+    // Takes a text the user typed, in place of the plain conversion.
+    using SetTextHandler = std::function<void(Field &field, const QString &text)>;
 
     Field(const Field &) = delete;
     Field &operator=(const Field &) = delete;
@@ -110,6 +115,10 @@ public:
     // handler may set other fields; setting this field again from inside its
     // own handler stores the value without calling the handler once more.
     void setOnChange(ChangeHandler handler) { m_onChange = std::move(handler); }
+    void setOnGetText(GetTextHandler handler) { m_onGetText = std::move(handler); }
+    void setOnSetText(SetTextHandler handler) { m_onSetText = std::move(handler); }
+    bool hasGetText() const { return bool(m_onGetText); }
+    bool hasSetText() const { return bool(m_onSetText); }
 
     // --- value of the current record --------------------------------------
     QVariant value() const;
@@ -123,8 +132,14 @@ public:
     QDate asDate() const;
     QDateTime asDateTime() const;
 
-    // Text as a grid shows it (display format, the run's formats).
+    // Text as a grid shows it (display format, the run's formats, or the
+    // get-text handler).
     QString displayText() const { return formatValue(value()); }
+    // Text offered for editing: the get-text handler's, else the plain text.
+    QString editText(const QVariant &value) const;
+    // A text the user typed: through the set-text handler when there is
+    // one, else stored as setAsString stores it.
+    void setText(const QString &text);
 
     // Stores Value, converted to the field's type, into the edit buffer (or
     // into the row being calculated, for calculated fields). An empty text
@@ -171,6 +186,8 @@ private:
 
     ChangeHandler m_onChange;
     bool m_inChange = false;
+    GetTextHandler m_onGetText;
+    SetTextHandler m_onSetText;
 };
 
 // Converts Value to the storage type of a field of Type without checks that

@@ -71,6 +71,30 @@ TEST_F(ModelTest, DisplayTextsEditValuesAndCheckBoxes)
     EXPECT_FALSE(model->flags(model->index(0, price)) & Qt::ItemIsEditable);
 }
 
+// A quantity shown in packs: the text handlers stand between the grid and
+// the stored value, in both directions.
+TEST_F(ModelTest, TextHandlersShowAndTakeTheirOwnTexts)
+{
+    mrl::data::Field &qty = ds.fieldByName("QTY");
+    qty.setOnGetText([](const mrl::data::Field &, const QVariant &v, bool display) {
+        if (v.isNull())
+            return QString();
+        return display ? QStringLiteral("%1 уп.").arg(v.toDouble() / 2) : QString::number(v.toDouble() / 2);
+    });
+    qty.setOnSetText([](mrl::data::Field &f, const QString &t) { f.setValue(t.toDouble() * 2); });
+    const int column = model->columnOf(&qty);
+    EXPECT_EQ(text(1, "QTY"), "10 уп.");
+    EXPECT_EQ(model->index(1, column).data(Qt::EditRole).toString(), "10");
+    ASSERT_TRUE(model->setData(model->index(1, column), "4"));
+    EXPECT_EQ(table->value(1, "QTY").toDouble(), 8.0);
+    // Code that stores a value directly passes the handler by.
+    ds.edit();
+    qty.setValue(3.0);
+    ds.post();
+    EXPECT_EQ(table->value(1, "QTY").toDouble(), 3.0);
+    EXPECT_EQ(text(3, "PRICE"), "") << "fields without handlers keep their forms";
+}
+
 TEST_F(ModelTest, SetDataPostsThroughTheDataSet)
 {
     const int name = model->columnOf(ds.findField("NAME"));

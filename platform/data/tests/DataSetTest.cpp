@@ -354,6 +354,39 @@ TEST(DataSetHooks, ErrorInBeforeHookCancelsAndLeavesTheDataSetAsItWas)
     }
 }
 
+// The new-line handler of a goods document refuses a line it cannot fill:
+// the new record goes, the rows stay as they were, the error goes on.
+TEST(DataSetHooks, RaisingAfterInsertDropsTheNewRecord)
+{
+    for (bool append : {false, true}) {
+        SCOPED_TRACE(append ? "append" : "insert");
+        DataSet ds;
+        auto table = goodsTable();
+        attach(ds, table);
+        ds.open();
+        ds.setRecNo(3);
+        int inserted = 0;
+        ds.hooks.afterInsert = [&inserted](DataSet &d) {
+            ++inserted;
+            d.fieldByName("NAME").setValue("не найден");
+            throw mrl::Error("Товар не найден");
+        };
+        EXPECT_THROW(append ? ds.append() : ds.insert(), mrl::Error);
+        EXPECT_EQ(inserted, 1);
+        EXPECT_EQ(ds.state(), DataSetState::Browse);
+        EXPECT_EQ(ds.recordCount(), 5);
+        EXPECT_EQ(ds.recNo(), 3);
+        EXPECT_EQ(table->rowCount(), 5);
+        // A handler that cancels by itself is not cancelled twice.
+        ds.hooks.afterInsert = [](DataSet &d) {
+            d.cancel();
+            throw mrl::Abort();
+        };
+        EXPECT_THROW(ds.append(), mrl::Abort);
+        EXPECT_EQ(ds.recordCount(), 5);
+    }
+}
+
 TEST(DataSetHooks, CalculatedFieldsFollowTheRecord)
 {
     DataSet ds;

@@ -1,0 +1,139 @@
+#pragma once
+// The entry window without its widgets: the pages' documents and header
+// texts, the current page and what is bound to it, page activation, the
+// new document, the unsaved-changes question and the closing order. The
+// window TForm201 shows this state and passes the user's actions in.
+
+#include "tvrx_cs/documents/model/EntrySettings.h"
+#include "tvrx_cs/documents/model/GoodsDocument.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <array>
+#include <functional>
+
+namespace tvrx {
+
+class TSectionIni;
+
+// The texts and choices of a page's header controls.
+struct TPageHeader {
+    QString number, suffix, date, byBill, recipient, sender, throughWhom, basis, info;
+    QString controlTerm = QStringLiteral("00.00.0000"), controlDays, account, note;
+    QString director, accountant; // the bill page
+    bool cash = true;             // "Форма оплаты": "наличная "
+    bool accounted = true;        // "Документ": "учитыв"
+    bool inRoubles = true;        // " Расчет в ": "рублях "
+    bool accountedEnabled = true, contractEnabled = true, basisEditable = true;
+};
+
+// What page activation sets on the page's controls.
+struct TPageControls {
+    bool operationKindListOnly = false, contractListOnly = false, whereLearnedListOnly = false;
+    bool calculationEnabled = true;  // " Расчет в "
+    bool whereLearnedEnabled = true;
+    bool batchesEnabled = true;      // "Партии"
+    bool controlDaysVisible = false;
+    bool lineButtonsEnabled = false;
+    QString saveCaption = QStringLiteral("Сохрн");
+    QString newDocCaption = QStringLiteral("НовДок");
+};
+
+// What the entry needs of the session besides settings and rights.
+struct TEntryEnvironment {
+    QString ownFirmName, ownFirmCode;
+    std::function<QDate()> serverDate = [] { return QDate::currentDate(); };
+    std::function<QDate()> workstationDate = [] { return QDate::currentDate(); };
+    bool specialMode = false; // the SLCTSPRKTK mode
+    bool pricesOn = true;     // the common setting PricesOn
+    bool roublesOff = false;  // the common setting OplArc: new documents in currency
+    int tmpInterface = 0;     // GetTmpInterface
+    QString billCaption;      // the caption kept for non-accounted bills
+};
+
+class TDocEntryModel {
+public:
+    TDocEntryModel();
+
+    TGoodsDocument doc;
+    TInpDocSettings settings;
+    TEntryEnvironment env;
+
+    int RequestedKind = -1; // the kind asked by the last opening, -1 consumed
+    bool RequestBillMode = false;
+    int ReturnAction = 0;
+    QList<int> SavedIds;
+    bool noteEditorOpen = false;
+
+    // FormCreate without widgets: settings read, tables opened, PricesOn
+    // applied. False when no page may be opened ("Эти документы Вам
+    // недоступны" has been shown: the window closes).
+    bool Create(TSectionIni &section, const TEntrySettingsContext &context);
+    // The page a requested kind opens: 5 and more the receipt page, 4 the bill page.
+    static int PageForKind(int kind);
+
+    int currentPage() const { return m_current; }
+    TPageHeader &header(int page) { return m_headers.at(std::size_t(page)); }
+    const TPageHeader &header(int page) const { return m_headers.at(std::size_t(page)); }
+    mrl::data::DataSet &currentLines() const { return doc.lines(m_current < 0 ? 0 : m_current); }
+    int RubDigits() const { return m_rubDigits; }
+    int ValDigits() const { return m_valDigits; }
+    QString ExtraCosts() const { return m_extraCosts; }
+    void setExtraCosts(const QString &text) { m_extraCosts = text; }
+
+    // SelectPage: the page becomes current (above 3: the receipt page); its
+    // first visit starts a new document.
+    TPageControls SelectPage(int page);
+    // The page change of the notebook: refused (false) when the page's
+    // documents are not allowed ("Эти документы Вам недоступны") or, silently,
+    // while the note editor is open.
+    bool ChangePage(int page);
+    // Whether an operation kind (VID_OPER row: CHAR10, INT1) is offered on Page.
+    bool OperationKindOffered(int page, const QVariant &char10, const QVariant &int1) const;
+
+    // "НовДок" on the current page; false when the question was cancelled.
+    bool NewDocument();
+    // The unsaved-changes question: 6 saved, 7 discarded, 2 stop.
+    int ConfirmSaveChanges(QChar reason);
+    // The question's text for Reason ('E' exit, 'N' new, other: loading).
+    static QString SaveQuestionText(QChar reason, bool compare);
+    // The close query: asks for the current page, then for every other
+    // unsaved page shown (ShowPage switches the notebook to it). False keeps
+    // the window open.
+    bool CloseQuery(const std::function<void(int page)> &showPage);
+    // Pressing "Сохрн" on the current page.
+    bool SaveCurrent();
+
+    // "Полная": the middle header panel; the state is kept as the page's
+    // FormOnNewDoc while the page has no lines.
+    bool ToggleFullForm();
+    // The note editor's "Со&хранить": the note as the page's default.
+    void SaveNoteAsDefault();
+
+private:
+    std::array<TPageHeader, DocPageCount> m_headers;
+    std::array<int, DocPageCount> m_pageRub{}, m_pageVal{};
+    std::array<QString, DocPageCount> m_pageCosts;
+    int m_current = -1;
+    int m_rubDigits = 2, m_valDigits = 2;
+    QString m_extraCosts;
+    bool m_billAccountedEnabled = true;
+};
+
+// The note form of a page (r_prim.sbl ...): a line "Caption [list]" whose
+// list file exists becomes a caption with a choice of the list's lines;
+// other lines are text.
+struct TNoteFormItem {
+    QString caption;    // empty for a text line
+    QStringList choices;
+    QString text;
+};
+QList<TNoteFormItem> ReadNoteForm(int page);
+// The note made of the form: each choice as caption + value, each text line.
+// An empty choice in interface variant -3 stops with the caption in Missing.
+QString NoteFromForm(const QList<TNoteFormItem> &items, const QStringList &values, int tmpInterface,
+                     QString *missing);
+
+} // namespace tvrx

@@ -1,0 +1,44 @@
+#include "tvrx_cs/documents/model/EntryPrompts.h"
+
+#include <utility>
+
+namespace tvrx {
+
+namespace {
+
+TPromptHandler &promptHandler()
+{
+    static TPromptHandler handler;
+    return handler;
+}
+
+} // namespace
+
+TPromptHandler SetEntryPromptHandler(TPromptHandler handler)
+{
+    return std::exchange(promptHandler(), std::move(handler));
+}
+
+int AskEntry(const TPrompt &prompt)
+{
+    if (promptHandler())
+        return promptHandler()(prompt);
+    return prompt.buttons.isEmpty() ? int(AnswerOk) : prompt.buttons.first();
+}
+
+void WarnEntry(const QString &text)
+{
+    AskEntry({text, TPromptKind::Warning, {AnswerOk}});
+}
+
+void InformEntry(const QString &text)
+{
+    AskEntry({text, TPromptKind::Information, {AnswerOk}});
+}
+
+void ErrorEntry(const QString &text)
+{
+    AskEntry({text, TPromptKind::Error, {AnswerOk}});
+}
+
+} // namespace tvrx

@@ -1,0 +1,32 @@
+#pragma once
+// The questions and messages of document entry, asked without a widget:
+// the entry window installs the handler that shows them (tests install one
+// that answers from a script). Answers are the box results the entry
+// routines compare with (6 Yes, 7 No, 2 Cancel).
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+namespace tvrx {
+
+enum class TPromptKind { Warning, Information, Error, Confirmation };
+enum TPromptAnswer : int { AnswerOk = 1, AnswerCancel = 2, AnswerYes = 6, AnswerNo = 7, AnswerAll = 8 };
+
+struct TPrompt {
+    QString text;
+    TPromptKind kind = TPromptKind::Warning;
+    QList<int> buttons{AnswerOk};
+};
+using TPromptHandler = std::function<int(const TPrompt &)>;
+
+// Installs the handler; returns the one it replaces. Without a handler
+// every prompt answers with its first button.
+TPromptHandler SetEntryPromptHandler(TPromptHandler handler);
+int AskEntry(const TPrompt &prompt);
+void WarnEntry(const QString &text);
+void InformEntry(const QString &text);
+void ErrorEntry(const QString &text);
+
+} // namespace tvrx
