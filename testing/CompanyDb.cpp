@@ -415,6 +415,21 @@ Database CompanyDbTest::connectAs(const QString &login, const QString &password)
     return db;
 }
 
+QString CompanyDbTest::rowsOf(const QString &sql, const mrl::db::Params &params)
+{
+    mrl::db::Query q(m_db, sql);
+    q.bindAll(params);
+    q.exec();
+    QStringList rows;
+    while (q.next()) {
+        QStringList cells;
+        for (int i = 0; i < q.fieldCount(); ++i)
+            cells << q.value(i).toString();
+        rows << cells.join(QLatin1Char(' '));
+    }
+    return rows.join(QStringLiteral(" | "));
+}
+
 std::thread CompanyDbTest::startConcurrentWork(std::function<void(mrl::db::Database &)> work, std::atomic<bool> &done)
 {
     done = false;

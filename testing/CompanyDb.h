@@ -56,6 +56,9 @@ protected:
     // returned. Release the lock, then join the thread. An exception of
     // Work fails the test.
     std::thread startConcurrentWork(std::function<void(mrl::db::Database &)> work, std::atomic<bool> &done);
+    // The rows of Sql on the test's connection as text: cells joined by a
+    // blank, rows by " | " (compact expectations of what a table holds).
+    QString rowsOf(const QString &sql, const mrl::db::Params &params = {});
     // How to reach the test's database (the SQLite login is "tester").
     const mrl::db::ConnectionParams &params() const { return m_params; }
 

@@ -85,20 +85,6 @@ protected:
 
     ProcResult call(const QString &name, const Params &params) { return mrl::db::callProcedure(db(), name, params); }
 
-    QString rowsOf(const QString &sql)
-    {
-        mrl::db::Query q(db(), sql);
-        q.exec();
-        QStringList rows;
-        while (q.next()) {
-            QStringList cells;
-            for (int i = 0; i < q.fieldCount(); ++i)
-                cells << q.value(i).toString();
-            rows << cells.join(' ');
-        }
-        return rows.join(" | ");
-    }
-
     QString articles() { return rowsOf("SELECT COD_ARTIC, ID_SCLAD, NAME_ARTIC FROM SCL_ARTC ORDER BY COD_ARTIC, ID_SCLAD"); }
 
     int w1 = 0, w2 = 0, w3 = 0;
