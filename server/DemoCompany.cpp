@@ -1,6 +1,7 @@
 #include "server/DemoCompany.h"
 #include "server/discounts/DemoDiscounts.h"
 #include "server/goods/DemoCatalogue.h"
+#include "server/goods/DemoGoodsCard.h"
 #include "server/partners/Classifier.h"
 #include "server/partners/DemoPartners.h"
 
@@ -429,6 +430,7 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     const WarehouseIds ids = fillWarehouses(db);
     fillGoods(db, ids);
     FillDemoCatalogue(db, {ids.main, ids.retail, ids.second}, todaysRate("USD"), todaysRate("EUR"), DemoCatalogueSettings());
+    FillDemoGoodsCard(db, {ids.main, ids.retail, ids.second});
     fillPartners(db);
     FillDemoPartners(db);
     FillDemoClassifier(db);

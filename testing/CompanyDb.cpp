@@ -415,6 +415,49 @@ Database CompanyDbTest::connectAs(const QString &login, const QString &password)
     return db;
 }
 
+QString CompanyDbTest::rowsOf(const QString &sql, const mrl::db::Params &params)
+{
+    mrl::db::Query q(m_db, sql);
+    q.bindAll(params);
+    q.exec();
+    QStringList rows;
+    while (q.next()) {
+        QStringList cells;
+        for (int i = 0; i < q.fieldCount(); ++i)
+            cells << q.value(i).toString();
+        rows << cells.join(QLatin1Char(' '));
+    }
+    return rows.join(QStringLiteral(" | "));
+}
+
+std::thread CompanyDbTest::startConcurrentWork(std::function<void(mrl::db::Database &)> work, std::atomic<bool> &done)
+{
+    done = false;
+    const mrl::db::ConnectionParams where = m_params;
+    std::thread thread([where, work = std::move(work), &done] {
+        Database conn;
+        try {
+            conn = Database::open(where, QStringLiteral("marel_concurrent_") + mrl::dbtest::uniqueSuffix());
+            work(conn);
+        } catch (const std::exception &e) {
+            ADD_FAILURE() << e.what();
+        }
+        if (!conn.isNull())
+            conn.remove();
+        done = true;
+    });
+    if (isPostgres()) {
+        Database watcher = otherConnection();
+        while (!done && watcher.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname ="
+                                                      " current_database() AND wait_event_type = 'Lock'"))
+                                .toInt() == 0)
+            QThread::msleep(5);
+    } else {
+        QThread::msleep(200);
+    }
+    return thread;
+}
+
 Database CompanyDbTest::otherConnection()
 {
     Database db = Database::open(m_params, QStringLiteral("marel_company_") + mrl::dbtest::uniqueSuffix());

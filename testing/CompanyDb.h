@@ -25,7 +25,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
+#include <thread>
+
 #include <QList>
+#include <QThread>
 #include <QString>
 
 namespace marel::testing {
@@ -45,6 +50,15 @@ protected:
     mrl::db::Database db() const { return m_db; }
     // Another open connection to the same database (another "user").
     mrl::db::Database otherConnection();
+    // Runs Work on a connection of its own in another thread and returns
+    // once that thread waits for a lock (PostgreSQL) or after a moment
+    // (SQLite, whose busy wait shows no lock); Done is set when Work has
+    // returned. Release the lock, then join the thread. An exception of
+    // Work fails the test.
+    std::thread startConcurrentWork(std::function<void(mrl::db::Database &)> work, std::atomic<bool> &done);
+    // The rows of Sql on the test's connection as text: cells joined by a
+    // blank, rows by " | " (compact expectations of what a table holds).
+    QString rowsOf(const QString &sql, const mrl::db::Params &params = {});
     // How to reach the test's database (the SQLite login is "tester").
     const mrl::db::ConnectionParams &params() const { return m_params; }
 

@@ -1004,6 +1004,297 @@ object TDataBaseInfo
       FKeys = <>
       Hide = False
       MaxColNum = 0
+    end
+    item
+      DisplayName = 'PRIZ_PRC'
+      Columns = <
+        item
+          DisplayName = 'SIGNIFIC'
+          PhisicalType = 'varchar'
+          DataLength = 30
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_PRIZ_PRC'
+      PrimaryKeyFields = 'SIGNIFIC'
+      SKeys = <>
+      FKeys = <>
+      Hide = False
+      MaxColNum = 0
+    end
+    item
+      DisplayName = 'SCL_AMEM'
+      Columns = <
+        item
+          DisplayName = 'ARTICUL'
+          PhisicalType = 'varchar'
+          DataLength = 20
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'ID_SCLAD'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'STR1'
+          PhisicalType = 'varchar'
+          DataLength = 255
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'STR2'
+          PhisicalType = 'varchar'
+          DataLength = 255
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'STR3'
+          PhisicalType = 'varchar'
+          DataLength = 255
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'STR4'
+          PhisicalType = 'varchar'
+          DataLength = 255
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'STR5'
+          PhisicalType = 'varchar'
+          DataLength = 255
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'STR6'
+          PhisicalType = 'varchar'
+          DataLength = 255
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'STR7'
+          PhisicalType = 'varchar'
+          DataLength = 255
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_SCL_AMEM'
+      PrimaryKeyFields = 'ARTICUL,ID_SCLAD'
+      SKeys = <>
+      FKeys = <>
+      Hide = False
+      MaxColNum = 0
+    end
+    item
+      DisplayName = 'ART_ATTRLIST'
+      Columns = <
+        item
+          DisplayName = 'IDATTR'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = True
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'NMATTR'
+          PhisicalType = 'varchar'
+          DataLength = 100
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'gr_id'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'NUMATTR'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_ART_ATTRLIST'
+      PrimaryKeyFields = 'IDATTR'
+      SKeys = <
+        item
+          DisplayName = 'ART_ATTRLIST_gr_id'
+          Fields = 'gr_id'
+          Options = []
+        end>
+      FKeys = <>
+      Hide = False
+      MaxColNum = 0
+    end
+    item
+      DisplayName = 'ART_ATTRVALUES'
+      Columns = <
+        item
+          DisplayName = 'IDATTR'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'VALUE'
+          PhisicalType = 'varchar'
+          DataLength = 200
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_ART_ATTRVALUES'
+      PrimaryKeyFields = 'IDATTR,VALUE'
+      SKeys = <>
+      FKeys = <
+        item
+          DisplayName = 'FK_ART_ATTRVALUES_ART_ATTRLIST'
+          MasterTable = 'ART_ATTRLIST'
+          MasterFields = 'IDATTR'
+          DetailFields = 'IDATTR'
+        end>
+      Hide = False
+      MaxColNum = 0
+    end
+    item
+      DisplayName = 'ArtcPropTypes'
+      Columns = <
+        item
+          DisplayName = 'CODE'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'Description'
+          PhisicalType = 'varchar'
+          DataLength = 64
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'ValueType'
+          PhisicalType = 'char'
+          DataLength = 1
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_ArtcPropTypes'
+      PrimaryKeyFields = 'CODE'
+      SKeys = <>
+      FKeys = <>
+      Hide = False
+      MaxColNum = 0
+    end
+    item
+      DisplayName = 'ArtcPropValues'
+      Columns = <
+        item
+          DisplayName = 'ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = True
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'COD_ARTIC'
+          PhisicalType = 'varchar'
+          DataLength = 20
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'PropCode'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'ValueInt'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'ValueFloat'
+          PhisicalType = 'float'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'ValueChar'
+          PhisicalType = 'varchar'
+          DataLength = 64
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'ValueDate'
+          PhisicalType = 'datetime'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_ArtcPropValues'
+      PrimaryKeyFields = 'ID'
+      SKeys = <
+        item
+          DisplayName = 'ArtcPropValues_COD_ARTIC_PropCode'
+          Fields = 'COD_ARTIC,PropCode'
+          Options = [io_Unique]
+        end>
+      FKeys = <
+        item
+          DisplayName = 'FK_ArtcPropValues_ArtcPropTypes'
+          MasterTable = 'ArtcPropTypes'
+          MasterFields = 'CODE'
+          DetailFields = 'PropCode'
+        end>
+      Hide = False
+      MaxColNum = 0
     end>
   Procedures = <>
   Triggers = <>

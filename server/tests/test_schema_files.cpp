@@ -4,10 +4,13 @@
 #include "Schema/DbStore.h"
 #include "Schema/ScmFile.h"
 #include "server/DemoCompany.h"
+#include "server/ProcedureRegistry.h"
+#include "server/goods/DemoGoodsCard.h"
 #include "server/partners/DemoPartners.h"
 
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/Procedure.h"
 #include "platform/db/Query.h"
 #include "platform/db/testing/TestDatabases.h"
 #include "testing/CompanyDb.h"
@@ -460,6 +463,23 @@ TEST_P(DemoCompanyTest, OrganisationsHaveFullRequisitesAndLinks)
     EXPECT_GT(count("SELECT COUNT(*) FROM CRM_PARTNER_PEOPLE p JOIN _PARTNER o ON o.N_USER = p.PP_PL_N_USER"
                     " WHERE p.PP_CODE = 'ДИР' AND p.PP_TYPE = 'И' AND o.MY_ORGANIZ = 'Я'"),
               0);
+}
+
+// The card's demo article comes back through the card's procedures with
+// its extra prices, property values and text.
+TEST_P(DemoCompanyTest, TheCardArticleReadsBackWithItsExtras)
+{
+    mrl::db::Database database = db();
+    srv::FillDemoCompany(database, QDate(2024, 3, 15));
+    srv::installProcedures();
+    const int main = db().scalar("SELECT MIN(ID_SCLAD) FROM SCLAD_R").toInt();
+    const mrl::db::Params key{{"artic", srv::DemoCardArticle}, {"sclad", main}};
+    EXPECT_EQ(mrl::db::callProcedure(db(), "I_GET_TOVAR_INFO", key).resultSet().rowCount(), 1);
+    EXPECT_EQ(mrl::db::callProcedure(db(), "I_SHOW_DOP_PRICES", key).resultSet().rowCount(), 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ArtcPropValues WHERE COD_ARTIC = :a", {{"a", srv::DemoCardArticle}}), 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SCL_AMEM WHERE ARTICUL = :a AND STR1 <> ''", {{"a", srv::DemoCardArticle}}), 1);
+    EXPECT_GT(count("SELECT COUNT(*) FROM ART_ATTRVALUES"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SCLAD_R WHERE N_2 IN (1104, 1105)"), 2);
 }
 
 TEST_P(DemoCompanyTest, RefusesADatabaseThatHoldsData)

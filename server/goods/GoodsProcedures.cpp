@@ -1,0 +1,504 @@
+#include "server/goods/GoodsProcedures.h"
+
+#include "server/ProcedureRegistry.h"
+
+#include "platform/base/Errors.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Procedure.h"
+#include "platform/db/Query.h"
+#include "platform/db/SqlError.h"
+
+#include <QDate>
+
+#include <cmath>
+
+namespace srv {
+
+using mrl::db::Database;
+using mrl::db::Params;
+using mrl::db::ProcContext;
+using mrl::db::ProcResult;
+
+namespace {
+
+constexpr double QtyEps = 1e-9;
+
+// The columns of SCL_ARTC the card sends, by the name of their parameter
+// (the same but for letter case). Own: kept per warehouse, so a save over
+// several warehouses writes them in the card's warehouse only.
+struct ArticleColumn {
+    const char *name;
+    bool own;
+};
+const ArticleColumn ArticleColumns[] = {
+    {"NAME_ARTIC", false}, {"EDIN_IZMER", false}, {"NGROUP_TVR", false}, {"NGROUP_TV2", false},
+    {"NGROUP_TV3", false}, {"NGROUP_TV4", false}, {"NGROUP_TV5", false}, {"NGROUP_TV6", false},
+    {"NACH_KOLCH", true},  {"CENA_ARTIC", false}, {"CENA_BZNAL", false}, {"PRIZN_VALT", false},
+    {"CENA_VALT", false},  {"CENA_V_BZN", false}, {"COD_VALT", false},   {"UCHET_CENA", true},
+    {"UCHET_VALT", true},  {"PRICE_LIST", false}, {"NDS_ARTIC", false},  {"NDS_TORGN", false},
+    {"VES_EDINIC", false}, {"EDN_V_UPAK", false}, {"MIN_PARTIA", false}, {"DLINA_ART", false},
+    {"SHIRIN_ART", false}, {"VYSOTA_ART", false}, {"RAZM_IZMER", false}, {"SCHET_ART", false},
+    {"DOP1_ARTIC", false}, {"DOP2_ARTIC", false}, {"UCHET_0_C", true},   {"UCHET_0_VL", true},
+    {"NAL1_ART", false},   {"NAL2_ART", false},   {"FIX_NACEN", false},  {"COEF_BZNAL", false},
+    {"DOP3_ARTIC", false}, {"OKDP_ARTIC", false}, {"MIN_TVRZAP", false}, {"MAX_TVRZAP", false},
+    {"BALL1", false},      {"BALL2", false},      {"BALL3", false},      {"BALL4", false},
+    {"BALL5", false},      {"DEPARTAM", false},   {"NAL_PROD", false},   {"TIP_TOVR", false},
+};
+const char *const CommonColumns[] = {"COUNTRY", "S25", "S50", "S100", "S200", "S250", "S255", "DATE1", "DATE2"};
+
+// Tables whose rows carry an article code per warehouse: a code change
+// renames them warehouse by warehouse.
+struct CodeColumn {
+    const char *table;
+    const char *column;
+};
+const CodeColumn WarehouseCodeColumns[] = {
+    {"SCL_ARTC", "COD_ARTIC"},  {"SCL_MOVE", "NAME_PREDM"}, {"SCL_ARCM", "NAME_PREDM"}, {"SCL_PMOV", "NAME_PREDM"},
+    {"SCL_SROK", "ARTICUL"},    {"SCL_PRIC", "COD_ARTIC"},  {"SCL_AMEM", "ARTICUL"},    {"SCL_NR", "RN_Artic"},
+    {"SCL_NS", "SC_Artic"},
+};
+// Rows of the code whatever the warehouse: they follow the last warehouse.
+const CodeColumn SharedCodeColumns[] = {{"ALL_ARTC", "COD_ARTIC"}, {"SCL_CODE", "ARTIC"}, {"ArtcPropValues", "COD_ARTIC"}};
+
+QString text(const ProcContext &c, const char *name)
+{
+    return c.param(QLatin1String(name)).toString();
+}
+
+int integer(const ProcContext &c, const char *name)
+{
+    return c.param(QLatin1String(name)).toInt();
+}
+
+bool exists(Database &db, const QString &sql, const Params &params)
+{
+    return db.scalar(sql, params).isValid();
+}
+
+QString forUpdate(const Database &db)
+{
+    return db.engine() == mrl::db::Engine::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString();
+}
+
+QList<int> intsOf(Database &db, const QString &sql, const Params &params)
+{
+    mrl::db::Query q(db, sql);
+    q.bindAll(params);
+    q.exec();
+    QList<int> ids;
+    while (q.next())
+        ids << q.value(0).toInt();
+    return ids;
+}
+
+// The warehouses of @all_scl around Sclad, Sclad first.
+QList<int> scopeOf(Database &db, int sclad, int allScl)
+{
+    if (allScl < 0 || allScl > 5)
+        throw mrl::Error(QStringLiteral("Неизвестная область складов %1").arg(allScl));
+    QList<int> ids{sclad};
+    if (allScl == 0)
+        return ids;
+    const QString sql =
+        allScl <= 3 ? QStringLiteral("SELECT ID_SCLAD FROM SCLAD_R ORDER BY ID_SCLAD")
+                    : QStringLiteral("SELECT S.ID_SCLAD FROM SCLAD_R S JOIN SCLAD_R C ON C.ptrScladGroup = S.ptrScladGroup"
+                                     " WHERE C.ID_SCLAD = :sclad ORDER BY S.ID_SCLAD");
+    for (int id : intsOf(db, sql, {{"sclad", sclad}}))
+        if (!ids.contains(id))
+            ids << id;
+    return ids;
+}
+
+// The warehouses of Ids that carry Code.
+QList<int> holdingCode(Database &db, const QList<int> &ids, const QString &code)
+{
+    QList<int> out;
+    for (int id : ids)
+        if (exists(db, QStringLiteral("SELECT 1 FROM SCL_ARTC WHERE COD_ARTIC = :code AND ID_SCLAD = :id"),
+                   {{"code", code}, {"id", id}}))
+            out << id;
+    return out;
+}
+
+bool codeTakenIn(Database &db, const QList<int> &ids, const QString &code)
+{
+    return !holdingCode(db, ids, code).isEmpty();
+}
+
+// Column = :Column for every card column the call passes (own ones only
+// when Own), and the parameters to bind.
+struct Assignments {
+    QStringList columns;
+    Params params;
+};
+
+Assignments articleValues(const ProcContext &c, bool own)
+{
+    Assignments a;
+    for (const ArticleColumn &col : ArticleColumns) {
+        const QString name = QLatin1String(col.name);
+        if ((col.own && !own) || !c.hasParam(name))
+            continue;
+        a.columns << name;
+        a.params.insert(name, c.param(name));
+    }
+    return a;
+}
+
+void upsertCommonFields(ProcContext &c, const QString &code)
+{
+    QStringList columns;
+    Params params{{QStringLiteral("COD_ARTIC"), code}};
+    for (const char *name : CommonColumns) {
+        const QString column = QLatin1String(name);
+        if (!c.hasParam(column))
+            continue;
+        columns << column;
+        params.insert(column, c.param(column));
+    }
+    c.db().exec(c.db().dialect().upsert(QStringLiteral("ALL_ARTC"), {QStringLiteral("COD_ARTIC")}, columns), params);
+}
+
+void insertArticle(Database &db, const Assignments &values, const QString &code, int sclad, double opening)
+{
+    QStringList columns = values.columns;
+    Params params = values.params;
+    columns << QStringLiteral("COD_ARTIC") << QStringLiteral("ID_SCLAD") << QStringLiteral("KON_KOLCH")
+            << QStringLiteral("REZ_KOLCH");
+    params.insert(QStringLiteral("COD_ARTIC"), code);
+    params.insert(QStringLiteral("ID_SCLAD"), sclad);
+    params.insert(QStringLiteral("KON_KOLCH"), opening);
+    params.insert(QStringLiteral("REZ_KOLCH"), opening);
+    QStringList binds;
+    for (const QString &col : columns)
+        binds << QLatin1Char(':') + col;
+    db.exec(QStringLiteral("INSERT INTO SCL_ARTC (%1) VALUES (%2)").arg(columns.join(QStringLiteral(", ")),
+                                                                         binds.join(QStringLiteral(", "))),
+            params);
+}
+
+void updateArticle(Database &db, const Assignments &values, const QString &code, int sclad, const QString &extra = {})
+{
+    QStringList sets;
+    for (const QString &col : values.columns)
+        sets << col + QStringLiteral(" = :") + col;
+    if (!extra.isEmpty())
+        sets << extra;
+    if (sets.isEmpty())
+        return;
+    Params params = values.params;
+    params.insert(QStringLiteral("key_code"), code);
+    params.insert(QStringLiteral("key_sclad"), sclad);
+    db.exec(QStringLiteral("UPDATE SCL_ARTC SET %1 WHERE COD_ARTIC = :key_code AND ID_SCLAD = :key_sclad")
+                .arg(sets.join(QStringLiteral(", "))),
+            params);
+}
+
+// Renames the code in the rows of warehouse Sclad, then, once no
+// warehouse keeps the old code, in the rows of the code itself (where the
+// new code has rows of its own already, the old ones go).
+void renameInWarehouse(Database &db, const QString &from, const QString &to, int sclad)
+{
+    for (const CodeColumn &t : WarehouseCodeColumns)
+        db.exec(QStringLiteral("UPDATE %1 SET %2 = :to WHERE %2 = :from AND ID_SCLAD = :sclad")
+                    .arg(QLatin1String(t.table), QLatin1String(t.column)),
+                {{"to", to}, {"from", from}, {"sclad", sclad}});
+}
+
+void renameShared(Database &db, const QString &from, const QString &to)
+{
+    if (exists(db, QStringLiteral("SELECT 1 FROM SCL_ARTC WHERE COD_ARTIC = :from"), {{"from", from}}))
+        return;
+    for (const CodeColumn &t : SharedCodeColumns) {
+        const QString table = QLatin1String(t.table);
+        const QString column = QLatin1String(t.column);
+        const Params p{{"to", to}, {"from", from}};
+        if (exists(db, QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :to").arg(table, column), p))
+            db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = :from").arg(table, column), p);
+        else
+            db.exec(QStringLiteral("UPDATE %1 SET %2 = :to WHERE %2 = :from").arg(table, column), p);
+    }
+}
+
+void deleteSharedIfUnused(Database &db, const QString &code)
+{
+    if (exists(db, QStringLiteral("SELECT 1 FROM SCL_ARTC WHERE COD_ARTIC = :code"), {{"code", code}}))
+        return;
+    for (const CodeColumn &t : SharedCodeColumns)
+        db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = :code").arg(QLatin1String(t.table), QLatin1String(t.column)),
+                {{"code", code}});
+}
+
+ProcResult withResult(int value)
+{
+    ProcResult r;
+    r.returnValue = value;
+    return r;
+}
+
+// Another article of the warehouse carries the name.
+bool nameTaken(Database &db, const QString &name, int sclad, const QString &ownCode)
+{
+    return exists(db,
+                  QStringLiteral("SELECT 1 FROM SCL_ARTC WHERE ID_SCLAD = :sclad AND NAME_ARTIC = :name"
+                                 " AND COD_ARTIC <> :own"),
+                  {{"sclad", sclad}, {"name", name}, {"own", ownCode}});
+}
+
+// A row of Code outside the warehouse Sclad (within Ids when given) with a
+// supplier other than Supplier.
+bool otherSupplier(Database &db, const QString &code, int sclad, const QString &supplier, const QList<int> &ids = {})
+{
+    mrl::db::Query q(db, QStringLiteral("SELECT ID_SCLAD FROM SCL_ARTC WHERE COD_ARTIC = :code AND ID_SCLAD <> :sclad"
+                                        " AND COALESCE(DOP2_ARTIC, :none) <> :supplier"));
+    q.bindAll({{"code", code}, {"sclad", sclad}, {"none", QStringLiteral("")}, {"supplier", supplier}});
+    q.exec();
+    while (q.next())
+        if (ids.isEmpty() || ids.contains(q.value(0).toInt()))
+            return true;
+    return false;
+}
+
+// dbo.I_GET_TOVAR_INFO
+ProcResult iGetTovarInfo(ProcContext &c)
+{
+    Database &db = c.db();
+    mrl::db::Query q(
+        db, QStringLiteral(
+                "SELECT A.*, L.COUNTRY, L.S25, L.S50, L.S100, L.S200, L.S250, L.S255, L.DATE1, L.DATE2,"
+                " COALESCE(T.SHOW_OSTATOK, :yes) AS SHOW_OSTATOK, S.N_2,"
+                " COALESCE((SELECT R.VALCOTIR FROM COTIRVAL R WHERE R.CODVALUT = A.COD_VALT AND R.DATECOTIR ="
+                " (SELECT MAX(R2.DATECOTIR) FROM COTIRVAL R2 WHERE R2.CODVALUT = A.COD_VALT AND R2.DATECOTIR <= :today)),"
+                " 0) AS VALCOTIR"
+                " FROM SCL_ARTC A JOIN SCLAD_R S ON S.ID_SCLAD = A.ID_SCLAD"
+                " LEFT JOIN ALL_ARTC L ON L.COD_ARTIC = A.COD_ARTIC"
+                " LEFT JOIN TIP_TOVR T ON T.SIGNIFIC = A.TIP_TOVR"
+                " WHERE A.COD_ARTIC = :artic AND A.ID_SCLAD = :sclad"));
+    q.bindAll({{"yes", true},
+               {"today", QDate::currentDate().startOfDay()},
+               {"artic", text(c, "artic")},
+               {"sclad", integer(c, "sclad")}});
+    q.exec();
+    ProcResult r;
+    r.resultSets.push_back(mrl::db::ResultTable::fromQuery(q));
+    return r;
+}
+
+// dbo.INSERT_TOVAR
+ProcResult insertTovar(ProcContext &c)
+{
+    Database &db = c.db();
+    const QString code = text(c, "COD_ARTIC").trimmed();
+    const int sclad = integer(c, "ID_SCLAD");
+    if (code.isEmpty())
+        throw mrl::Error(QStringLiteral("Не указан артикул товара"));
+    const QList<int> scope = scopeOf(db, sclad, integer(c, "all_scl"));
+    if (codeTakenIn(db, {sclad}, code))
+        return withResult(2);
+    if (!c.param(QStringLiteral("skip_test")).toBool() && nameTaken(db, text(c, "NAME_ARTIC"), sclad, code))
+        return withResult(1);
+    if (!c.param(QStringLiteral("skip_post")).toBool() && otherSupplier(db, code, sclad, text(c, "DOP2_ARTIC")))
+        return withResult(4);
+
+    const double opening = c.param(QStringLiteral("NACH_KOLCH")).toDouble();
+    // Two workstations saving one new code: the second waits for the
+    // first's row and is answered by the key.
+    db.exec(QStringLiteral("SAVEPOINT insert_tovar"));
+    try {
+        insertArticle(db, articleValues(c, true), code, sclad, opening);
+    } catch (const mrl::db::SqlError &e) {
+        if (e.kind() != mrl::db::SqlError::Kind::UniqueKey)
+            throw;
+        db.exec(QStringLiteral("ROLLBACK TO SAVEPOINT insert_tovar"));
+        return withResult(2);
+    }
+    db.exec(QStringLiteral("RELEASE SAVEPOINT insert_tovar"));
+    const Assignments shared = articleValues(c, false);
+    for (int id : scope)
+        if (id != sclad && !codeTakenIn(db, {id}, code))
+            insertArticle(db, shared, code, id, 0);
+    upsertCommonFields(c, code);
+    return withResult(0);
+}
+
+// dbo.I_UPDATE_TOVAR
+ProcResult iUpdateTovar(ProcContext &c)
+{
+    Database &db = c.db();
+    const QString oldCode = text(c, "old_artic");
+    const int oldSclad = integer(c, "old_sclad");
+    const QString code = text(c, "COD_ARTIC").trimmed();
+    const int skipPost = integer(c, "skip_post");
+    if (code.isEmpty())
+        throw mrl::Error(QStringLiteral("Не указан артикул товара"));
+
+    const QVariant stored =
+        db.scalar(QStringLiteral("SELECT NACH_KOLCH FROM SCL_ARTC WHERE COD_ARTIC = :code AND ID_SCLAD = :sclad") +
+                      forUpdate(db),
+                  {{"code", oldCode}, {"sclad", oldSclad}});
+    if (!stored.isValid())
+        return withResult(-1);
+
+    const bool renamed = code != oldCode;
+    QList<int> scope = holdingCode(db, scopeOf(db, oldSclad, integer(c, "all_scl")), oldCode);
+    if (renamed && codeTakenIn(db, scope, code))
+        return withResult(2);
+    if (!c.param(QStringLiteral("skip_test")).toBool() && nameTaken(db, text(c, "NAME_ARTIC"), oldSclad, oldCode))
+        return withResult(1);
+    const QString supplier = text(c, "DOP2_ARTIC");
+    if (skipPost == 0 && otherSupplier(db, oldCode, oldSclad, supplier, scope))
+        return withResult(4);
+
+    double delta = 0;
+    if (c.hasParam(QStringLiteral("NACH_KOLCH")))
+        delta = c.param(QStringLiteral("NACH_KOLCH")).toDouble() - stored.toDouble();
+    Assignments own = articleValues(c, true);
+    own.params.insert(QStringLiteral("delta"), std::abs(delta) < QtyEps ? 0.0 : delta);
+    updateArticle(db, own, oldCode, oldSclad,
+                  QStringLiteral("KON_KOLCH = KON_KOLCH + :delta, REZ_KOLCH = REZ_KOLCH + :delta"));
+
+    const Assignments shared = articleValues(c, false);
+    for (int id : scope) {
+        if (id == oldSclad)
+            continue;
+        if (skipPost == 1 && otherSupplier(db, oldCode, oldSclad, supplier, {id})) {
+            scope.removeOne(id);
+            continue;
+        }
+        updateArticle(db, shared, oldCode, id);
+    }
+    if (renamed) {
+        for (int id : scope)
+            renameInWarehouse(db, oldCode, code, id);
+        renameShared(db, oldCode, code);
+    }
+    upsertCommonFields(c, code);
+
+    // Warehouses outside the scope keep their own copy of the article: the
+    // card may offer to spread the change to them.
+    const QList<int> all = intsOf(db, QStringLiteral("SELECT ID_SCLAD FROM SCL_ARTC WHERE COD_ARTIC = :code"),
+                                  {{"code", code}});
+    for (int id : all)
+        if (!scope.contains(id))
+            return withResult(3);
+    return withResult(0);
+}
+
+// dbo.I_UG_PRICES
+ProcResult iUgPrices(ProcContext &c)
+{
+    Database &db = c.db();
+    const QString code = text(c, "cod_artic").trimmed();
+    const int sclad = integer(c, "id_sclad");
+    QStringList columns;
+    if (c.param(QStringLiteral("upd_prices")).toBool())
+        columns << QStringLiteral("CENA_ARTIC") << QStringLiteral("CENA_BZNAL") << QStringLiteral("CENA_VALT")
+                << QStringLiteral("CENA_V_BZN") << QStringLiteral("UCHET_CENA") << QStringLiteral("UCHET_VALT")
+                << QStringLiteral("PRIZN_VALT") << QStringLiteral("COD_VALT") << QStringLiteral("NDS_ARTIC")
+                << QStringLiteral("COEF_BZNAL") << QStringLiteral("FIX_NACEN");
+    if (c.param(QStringLiteral("upd_names")).toBool())
+        columns << QStringLiteral("NAME_ARTIC") << QStringLiteral("DOP2_ARTIC");
+    if (columns.isEmpty())
+        return {};
+    mrl::db::Query src(db, QStringLiteral("SELECT %1 FROM SCL_ARTC WHERE COD_ARTIC = :code AND ID_SCLAD = :sclad")
+                               .arg(columns.join(QStringLiteral(", "))));
+    src.bindAll({{"code", code}, {"sclad", sclad}});
+    src.exec();
+    if (!src.next())
+        return {};
+    Assignments values;
+    values.columns = columns;
+    for (int i = 0; i < columns.size(); ++i)
+        values.params.insert(columns[i], src.value(i));
+    src.finish();
+    const QString group = QStringLiteral(
+        "SELECT S.ID_SCLAD FROM SCLAD_R S, SCLAD_R C WHERE C.ID_SCLAD = :sclad"
+        " AND (C.ptrScladGroup IS NULL OR S.ptrScladGroup = C.ptrScladGroup)");
+    for (int id : holdingCode(db, intsOf(db, group, {{"sclad", sclad}}), code))
+        if (id != sclad)
+            updateArticle(db, values, code, id);
+    return {};
+}
+
+// dbo.I_SHOW_DOP_PRICES
+ProcResult iShowDopPrices(ProcContext &c)
+{
+    mrl::db::Query q(c.db(), QStringLiteral("SELECT COD_ARTIC, NAME_PRICE, N_USER, CONTRACT, COEF_PRICE, RUB_PRICE,"
+                                            " VALT_PRICE, DATE_PRICE, ID_SCLAD, ID FROM SCL_PRIC"
+                                            " WHERE COD_ARTIC = :artic AND ID_SCLAD = :sclad ORDER BY NAME_PRICE, ID"));
+    q.bindAll({{"artic", text(c, "artic")}, {"sclad", integer(c, "sclad")}});
+    q.exec();
+    ProcResult r;
+    r.resultSets.push_back(mrl::db::ResultTable::fromQuery(q));
+    return r;
+}
+
+// dbo.I_APPEND_PRICENAME
+ProcResult iAppendPriceName(ProcContext &c)
+{
+    const QString name = text(c, "new_name").trimmed();
+    if (!name.isEmpty())
+        c.db().exec(c.db().dialect().upsert(QStringLiteral("PRIZ_PRC"), {QStringLiteral("SIGNIFIC")}, {}),
+                    {{"SIGNIFIC", name}});
+    return {};
+}
+
+// dbo.I_DELETE_TOVAR
+ProcResult iDeleteTovar(ProcContext &c)
+{
+    Database &db = c.db();
+    const Params key{{"code", text(c, "artic").trimmed()}, {"sclad", integer(c, "sclad")}};
+    const QVariant opening = db.scalar(
+        QStringLiteral("SELECT NACH_KOLCH FROM SCL_ARTC WHERE COD_ARTIC = :code AND ID_SCLAD = :sclad") + forUpdate(db),
+        key);
+    if (!opening.isValid())
+        return withResult(-1);
+    if (std::abs(opening.toDouble()) > QtyEps)
+        return withResult(1);
+    for (const char *lines : {"SCL_MOVE", "SCL_ARCM", "SCL_PMOV"})
+        if (exists(db,
+                   QStringLiteral("SELECT 1 FROM %1 WHERE NAME_PREDM = :code AND ID_SCLAD = :sclad")
+                       .arg(QLatin1String(lines)),
+                   key))
+            return withResult(1);
+    for (const CodeColumn &t : WarehouseCodeColumns)
+        db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = :code AND ID_SCLAD = :sclad")
+                    .arg(QLatin1String(t.table), QLatin1String(t.column)),
+                key);
+    deleteSharedIfUnused(db, key.value(QStringLiteral("code")).toString());
+    return withResult(0);
+}
+
+// dbo.I_UPD_ARTICUL
+ProcResult iUpdArticul(ProcContext &c)
+{
+    Database &db = c.db();
+    const QString to = text(c, "a").trimmed();
+    const QString from = text(c, "o");
+    if (to.isEmpty() || to == from)
+        return {};
+    if (exists(db, QStringLiteral("SELECT 1 FROM SCL_ARTC WHERE COD_ARTIC = :to"), {{"to", to}}))
+        return withResult(2);
+    for (int id : intsOf(db, QStringLiteral("SELECT ID_SCLAD FROM SCL_ARTC WHERE COD_ARTIC = :from") + forUpdate(db),
+                         {{"from", from}}))
+        renameInWarehouse(db, from, to, id);
+    renameShared(db, from, to);
+    return {};
+}
+
+} // namespace
+
+void RegisterGoodsProcedures(ProcedureRegistry &registry)
+{
+    registry.registerProcedure(QStringLiteral("I_GET_TOVAR_INFO"), &iGetTovarInfo);
+    registry.registerProcedure(QStringLiteral("INSERT_TOVAR"), &insertTovar);
+    registry.registerProcedure(QStringLiteral("I_UPDATE_TOVAR"), &iUpdateTovar);
+    registry.registerProcedure(QStringLiteral("I_UG_PRICES"), &iUgPrices);
+    registry.registerProcedure(QStringLiteral("I_SHOW_DOP_PRICES"), &iShowDopPrices);
+    registry.registerProcedure(QStringLiteral("I_APPEND_PRICENAME"), &iAppendPriceName);
+    registry.registerProcedure(QStringLiteral("I_DELETE_TOVAR"), &iDeleteTovar);
+    registry.registerProcedure(QStringLiteral("I_UPD_ARTICUL"), &iUpdArticul);
+}
+
+} // namespace srv

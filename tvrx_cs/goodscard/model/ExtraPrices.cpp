@@ -1,0 +1,200 @@
+#include "tvrx_cs/goodscard/model/ExtraPrices.h"
+
+#include "platform/base/Errors.h"
+#include "platform/db/Procedure.h"
+#include "platform/db/Query.h"
+
+#include <cmath>
+
+namespace tvrx::card {
+
+namespace {
+
+double roundTo(int decimals, double value)
+{
+    const double scale = std::pow(10.0, decimals);
+    return std::round(value * scale) / scale;
+}
+
+bool sameRow(const ExtraPrice &a, const ExtraPrice &b)
+{
+    return a.kind == b.kind && a.user == b.user && a.contract == b.contract && a.coef == b.coef && a.rub == b.rub &&
+           a.valt == b.valt && a.date == b.date;
+}
+
+} // namespace
+
+bool ExtraPrice::isEmpty() const
+{
+    return coef == 0 && rub == 0 && valt == 0 && kind.trimmed().isEmpty() && user.trimmed().isEmpty() &&
+           contract.trimmed().isEmpty();
+}
+
+QString ExtraPriceList::open(mrl::db::Database db, const QString &code, int warehouse)
+{
+    close();
+    m_code = code;
+    m_warehouse = warehouse;
+    try {
+        const mrl::db::ProcResult r =
+            mrl::db::callProcedure(db, QStringLiteral("I_SHOW_DOP_PRICES"), {{"artic", code}, {"sclad", warehouse}});
+        const mrl::db::ResultTable &t = r.resultSet();
+        for (int i = 0; i < t.rowCount(); ++i) {
+            ExtraPrice p;
+            p.id = t.value(i, QStringLiteral("ID")).toInt();
+            p.code = t.value(i, QStringLiteral("COD_ARTIC")).toString();
+            p.warehouse = t.value(i, QStringLiteral("ID_SCLAD")).toInt();
+            p.kind = t.value(i, QStringLiteral("NAME_PRICE")).toString();
+            p.user = t.value(i, QStringLiteral("N_USER")).toString();
+            p.contract = t.value(i, QStringLiteral("CONTRACT")).toString();
+            p.coef = t.value(i, QStringLiteral("COEF_PRICE")).toDouble();
+            p.rub = t.value(i, QStringLiteral("RUB_PRICE")).toDouble();
+            p.valt = t.value(i, QStringLiteral("VALT_PRICE")).toDouble();
+            p.date = t.value(i, QStringLiteral("DATE_PRICE")).toDate();
+            m_rows << p;
+        }
+    } catch (const mrl::Error &e) {
+        close();
+        return e.message();
+    }
+    m_loaded = m_rows;
+    m_open = true;
+    return {};
+}
+
+void ExtraPriceList::close()
+{
+    m_open = false;
+    m_rows.clear();
+    m_loaded.clear();
+    m_deleted.clear();
+}
+
+ExtraPrice ExtraPriceList::newRow() const
+{
+    ExtraPrice p;
+    p.code = m_code;
+    p.warehouse = m_warehouse;
+    p.date = QDate::currentDate();
+    return p;
+}
+
+ExtraPrice ExtraPriceList::copyOf(int i) const
+{
+    ExtraPrice p = newRow();
+    const ExtraPrice &src = m_rows.at(i);
+    p.kind = src.kind;
+    p.rub = src.rub;
+    p.valt = src.valt;
+    p.user = src.user;
+    p.coef = src.coef;
+    return p;
+}
+
+bool ExtraPriceList::post(int i, ExtraPrice row)
+{
+    if (!m_open)
+        throw mrl::Error(QStringLiteral("Список дополнительных цен закрыт"));
+    if (row.isEmpty())
+        return false;
+    row.code = m_code;
+    row.warehouse = m_warehouse;
+    if (i < 0)
+        m_rows << row;
+    else
+        m_rows[i] = row;
+    return true;
+}
+
+void ExtraPriceList::remove(int i)
+{
+    if (m_rows.at(i).id != 0)
+        m_deleted << m_rows.at(i).id;
+    m_rows.removeAt(i);
+}
+
+void ExtraPriceList::setCoefficient(ExtraPrice &row, double coef) const
+{
+    row.coef = coef;
+    if (coef <= 0)
+        return;
+    if (m_basis.currency)
+        row.valt = roundTo(m_basis.valtDecimals, coef * m_basis.valt);
+    else
+        row.rub = roundTo(m_basis.rubDecimals, coef * m_basis.rub);
+}
+
+void ExtraPriceList::setRubPrice(ExtraPrice &row, double price) const
+{
+    row.rub = price;
+    if (!m_basis.currency)
+        row.coef = 0;
+}
+
+void ExtraPriceList::setValtPrice(ExtraPrice &row, double price) const
+{
+    row.valt = price;
+    if (m_basis.currency)
+        row.coef = 0;
+}
+
+void ExtraPriceList::recalcCoefPrices()
+{
+    if (!m_open)
+        return;
+    for (ExtraPrice &p : m_rows)
+        if (p.coef > 0)
+            setCoefficient(p, p.coef);
+}
+
+bool ExtraPriceList::hasPending() const
+{
+    if (!m_open)
+        return false;
+    if (!m_deleted.isEmpty() || m_rows.size() != m_loaded.size())
+        return true;
+    for (int i = 0; i < m_rows.size(); ++i)
+        if (m_rows[i].id != m_loaded[i].id || !sameRow(m_rows[i], m_loaded[i]))
+            return true;
+    return false;
+}
+
+void ExtraPriceList::apply(mrl::db::Database db)
+{
+    if (!hasPending())
+        return;
+    for (int id : m_deleted)
+        db.exec(QStringLiteral("DELETE FROM SCL_PRIC WHERE ID = :id"), {{"id", id}});
+    for (int i = 0; i < m_rows.size(); ++i) {
+        const ExtraPrice &p = m_rows[i];
+        const ExtraPrice *old = nullptr;
+        for (const ExtraPrice &l : m_loaded)
+            if (p.id != 0 && l.id == p.id)
+                old = &l;
+        if (old && sameRow(*old, p))
+            continue;
+        mrl::db::callProcedure(db, QStringLiteral("I_APPEND_PRICENAME"), {{"new_name", p.kind}});
+        const mrl::db::Params values{{"code", p.code},   {"sclad", p.warehouse}, {"kind", p.kind},
+                                     {"user", p.user},   {"contract", p.contract}, {"coef", p.coef},
+                                     {"rub", p.rub},     {"valt", p.valt},       {"date", p.date},
+                                     {"id", p.id}};
+        if (p.id == 0)
+            db.exec(QStringLiteral("INSERT INTO SCL_PRIC (COD_ARTIC, NAME_PRICE, N_USER, COEF_PRICE, RUB_PRICE,"
+                                   " VALT_PRICE, CONTRACT, DATE_PRICE, ID_SCLAD) VALUES (:code, :kind, :user, :coef,"
+                                   " :rub, :valt, :contract, :date, :sclad)"),
+                    values);
+        else
+            db.exec(QStringLiteral("UPDATE SCL_PRIC SET COD_ARTIC = :code, NAME_PRICE = :kind, N_USER = :user,"
+                                   " COEF_PRICE = :coef, RUB_PRICE = :rub, VALT_PRICE = :valt, CONTRACT = :contract,"
+                                   " DATE_PRICE = :date, ID_SCLAD = :sclad WHERE ID = :id"),
+                    values);
+    }
+}
+
+void ExtraPriceList::discard()
+{
+    m_rows = m_loaded;
+    m_deleted.clear();
+}
+
+} // namespace tvrx::card
