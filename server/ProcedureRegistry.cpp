@@ -2,6 +2,7 @@
 
 #include "server/MainProcedures.h"
 #include "server/currency/CurrencyProcedures.h"
+#include "server/payments/BankImportProcedures.h"
 #include "server/partners/PartnerProcedures.h"
 #include "server/reservation/ReservationProcedures.h"
 #include "server/warehouses/WarehouseProcedures.h"
@@ -85,6 +86,7 @@ void installProcedures()
         {"A_TR_GET_NR", &RegisterReservationProcedures},
         {"MRL_PARTNER_SAVE", &RegisterPartnerProcedures},
         {"VALUTCOD_CHECK", &RegisterCurrencyProcedures},
+        {"MRL_BANK_PAYMENT_INSERT", &RegisterBankImportProcedures},
     };
     for (const auto &group : groups)
         if (!registry.find(QString::fromLatin1(group.marker)))
