@@ -2,6 +2,7 @@
 
 #include "tvrx_cs/shell/model/AddInHost.h"
 
+#include "client/AddInTypes.h"
 #include "client/ConfigType.h"
 #include "platform/base/Errors.h"
 #include "platform/db/Procedure.h"
@@ -91,6 +92,15 @@ std::vector<TMyRow> ReadClientBankRows(IMrlUnknown *addIn, intptr_t parentWindow
     }
     CheckAddInCall(b->vtbl->Close(b), addIn);
     return rows;
+}
+
+std::vector<TMyRow> ReadClientBankStatement(const TAddInCollectionItem &item, const TAddInFolders &folders,
+                                            intptr_t parentWindow)
+{
+    TAddInCollection unused(AddInTypeRegistry());
+    TAddInRef<IMrlAddInHostInfo> host((new TAddInInfo(unused, item.dllName))->Interface());
+    TaddInWrapper wrapper(item.dllName, item.initData, folders, host.get());
+    return ReadClientBankRows(wrapper.AddIn(), parentWindow);
 }
 
 TOrgFound FindOrgByAccount(mrl::db::Database db, const QString &account, QStringList &log)

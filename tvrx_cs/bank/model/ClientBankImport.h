@@ -21,6 +21,7 @@
 namespace tvrx {
 
 struct TAddInCollectionItem;
+class TAddInFolders;
 
 // One payment order; texts are trimmed when set.
 struct TMyRow {
@@ -53,6 +54,10 @@ private:
 // raises its own text; mrl::Error when the add-in has no client-bank
 // interface.
 std::vector<TMyRow> ReadClientBankRows(IMrlUnknown *addIn, intptr_t parentWindow);
+
+// Starts the configured add-in Item from Folders and reads its statement.
+std::vector<TMyRow> ReadClientBankStatement(const TAddInCollectionItem &item, const TAddInFolders &folders,
+                                            intptr_t parentWindow);
 
 struct TOrgFound {
     bool found = false;

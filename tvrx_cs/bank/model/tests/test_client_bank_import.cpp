@@ -58,18 +58,9 @@ protected:
     // The orders of Statement as the example add-in reads them.
     std::vector<TMyRow> read(const QString &statement)
     {
-        TAddInCollection unused(AddInTypeRegistry());
-        auto *host = new TAddInInfo(unused, "libexample.so");
-        std::vector<TMyRow> rows;
-        try {
-            TaddInWrapper wrapper("libexample.so", statement.toUtf8(), TAddInFolders(), host->Interface());
-            rows = ReadClientBankRows(wrapper.AddIn(), 0);
-        } catch (...) {
-            host->Release();
-            throw;
-        }
-        host->Release();
-        return rows;
+        return ReadClientBankStatement(
+            TAddInCollectionItem::Create(statement.toUtf8(), kClientBankAddInType, "Выписка", "libexample.so"),
+            TAddInFolders(), 0);
     }
 
     TBankImportResult import(const std::vector<TMyRow> &rows, const QVariant &warehouse = {})
