@@ -3,6 +3,7 @@
 #include "server/MainProcedures.h"
 #include "server/currency/CurrencyProcedures.h"
 #include "server/goods/GoodsProcedures.h"
+#include "server/payments/BankImportProcedures.h"
 #include "server/partners/PartnerProcedures.h"
 #include "server/reservation/ReservationProcedures.h"
 #include "server/warehouses/WarehouseProcedures.h"
@@ -86,7 +87,11 @@ void installProcedures()
         {"A_TR_GET_NR", &RegisterReservationProcedures},
         {"MRL_PARTNER_SAVE", &RegisterPartnerProcedures},
         {"VALUTCOD_CHECK", &RegisterCurrencyProcedures},
+<<<<<<< HEAD
         {"I_GET_TOVAR_INFO", &RegisterGoodsProcedures},
+=======
+        {"MRL_BANK_PAYMENT_INSERT", &RegisterBankImportProcedures},
+>>>>>>> i17a
     };
     for (const auto &group : groups)
         if (!registry.find(QString::fromLatin1(group.marker)))

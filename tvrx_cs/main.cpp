@@ -1,5 +1,6 @@
 // tvrx_cs: the client program of the trade and warehouse accounting suite.
 
+#include "tvrx_cs/bank/ClientBankWindow.h"
 #include "tvrx_cs/catalogue/BooksRegistration.h"
 #include "tvrx_cs/catalogue/Codval.h"
 #include "tvrx_cs/catalogue/FiltersRegistration.h"
@@ -21,5 +22,6 @@ int main(int argc, char **argv)
         tvrx::RegisterCounterpartyFilterDialog();
         tvrx::RegisterDiscountWindow();
         tvrx::RegisterCounterpartyGroupFilter();
+        tvrx::RegisterClientBankImport();
     });
 }

@@ -10,6 +10,8 @@
 #include "client/SaveConfig.h"
 #include "tvrx_cs/core/model/SchemaInfo.h"
 #include "client/DBPool.h"
+#include "tvrx_cs/shell/AddInConfig.h"
+#include "tvrx_cs/shell/AdditionalMenuItems.h"
 #include "tvrx_cs/shell/DatabaseSettings.h"
 #include "tvrx_cs/shell/FilterCommands.h"
 #include "platform/base/Errors.h"
@@ -102,6 +104,22 @@ void TSessionSteps::ApplyMenuRights(TForm512 &, QMenuBar *mainMenu, const QStrin
     tvrx::ApplyMenuRights(mainMenu, hiddenItems);
 }
 
+void TSessionSteps::FillAddInMenu(TForm512 &form, QMenu *menu, const QUuid &type)
+{
+    tvrx::FillAddInMenu(&form, menu, type);
+}
+
+void TSessionSteps::BuildAdditionalMenu(TForm512 &, QMenu *menu)
+{
+    if (menu)
+        tvrx::BuildAdditionalMenu(menu, menu->menuAction()->statusTip(), [](const QString &m) { tvrx::ShowError(m); });
+}
+
+int TSessionSteps::AddInCount(const QUuid &type)
+{
+    return tvrx::AddInCount(type);
+}
+
 bool TSessionSteps::IsFunctionAllowed(const QString &function)
 {
     return tvrx::IsFunctionAllowed(function);
@@ -163,6 +181,7 @@ void installProcessServices()
         return;
     installed = true;
     // Menu commands served by parts of the shell.
+    InstallAddInHost();
     RegisterMenuOperation(QStringLiteral("ShowRightsEditor"), [](const TMenuCall &call) {
         return QVariant(ShowRightsEditor(call.form));
     });

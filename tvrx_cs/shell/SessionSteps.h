@@ -24,6 +24,9 @@ public:
     void SaveDateFilter(TForm512 &form) override;
 
     void ApplyMenuRights(TForm512 &form, QMenuBar *mainMenu, const QStringList &hiddenItems) override;
+    void FillAddInMenu(TForm512 &form, QMenu *menu, const QUuid &type) override;
+    void BuildAdditionalMenu(TForm512 &form, QMenu *menu) override;
+    int AddInCount(const QUuid &type) override;
     bool IsFunctionAllowed(const QString &function) override;
     bool IsAdministrator() override;
     bool TableExists(const QString &table) override;

@@ -1,0 +1,193 @@
+/*
+ * MarelAddIn.h: what an add-in library of the Marel programs sees.
+ *
+ * An add-in library is a shared library placed in the program's add-in folder
+ * (<program folder>/scripts/) or in the folder named by key Folder of section
+ * AddIns of variraze.ini. The host loads it by absolute path and calls:
+ *
+ *   MRL_HRESULT DllGetClassObject(const MrlGuid *clsid, const MrlGuid *iid, void **out);
+ *       clsid is MRL_CLSID_ADDIN_LIBRARY, iid MRL_IID_ADDIN_LIBRARY; the
+ *       library returns a new object of IMrlAddInLibrary with one reference.
+ *   void SetAppDir(const char *folder);            (optional)
+ *       the add-in folder, before the first DllGetClassObject.
+ *
+ * Every interface is a pointer to a struct whose first member points to a
+ * table of functions; the first three are QueryInterface, AddRef and Release,
+ * the others follow in the order given here, which never changes. Texts are
+ * zero-terminated UTF-8. Results are HRESULT codes: 0 success, bit 31 set for
+ * a failure. An add-in that fails answers MRL_IID_ADDIN_ERROR with its text.
+ *
+ * Add-ins get no password and no connection string: they reach the host's
+ * company database through IMrlAddInHostInfo (slots 5 and 6).
+ */
+#ifndef MAREL_ADDIN_H
+#define MAREL_ADDIN_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef int32_t MRL_HRESULT;
+
+#define MRL_S_OK ((MRL_HRESULT)0)
+#define MRL_S_FALSE ((MRL_HRESULT)1)
+#define MRL_E_NOTIMPL ((MRL_HRESULT)0x80004001)
+#define MRL_E_NOINTERFACE ((MRL_HRESULT)0x80004002)
+#define MRL_E_POINTER ((MRL_HRESULT)0x80004003)
+#define MRL_E_FAIL ((MRL_HRESULT)0x80004005)
+#define MRL_FAILED(hr) (((MRL_HRESULT)(hr)) < 0)
+
+typedef struct MrlGuid {
+    uint32_t data1;
+    uint16_t data2;
+    uint16_t data3;
+    uint8_t data4[8];
+} MrlGuid;
+
+#define MRL_DEFINE_GUID(name, l, w1, w2, b1, b2, b3, b4, b5, b6, b7, b8) \
+    static const MrlGuid name = {l, w1, w2, {b1, b2, b3, b4, b5, b6, b7, b8}}
+
+/* {00000000-0000-0000-C000-000000000046} */
+MRL_DEFINE_GUID(MRL_IID_UNKNOWN, 0x00000000, 0x0000, 0x0000, 0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46);
+/* {33CAA45F-E980-4EA3-B84C-68682F80DE49} the class of every add-in library */
+MRL_DEFINE_GUID(MRL_CLSID_ADDIN_LIBRARY, 0x33CAA45F, 0xE980, 0x4EA3, 0xB8, 0x4C, 0x68, 0x68, 0x2F, 0x80, 0xDE, 0x49);
+/* {D87235D3-9BD6-4F75-983F-EB79D8A2FE00} */
+MRL_DEFINE_GUID(MRL_IID_ADDIN_LIBRARY, 0xD87235D3, 0x9BD6, 0x4F75, 0x98, 0x3F, 0xEB, 0x79, 0xD8, 0xA2, 0xFE, 0x00);
+/* {2B09C9EF-C6DD-40C6-A53A-C2405E55B4DD} */
+MRL_DEFINE_GUID(MRL_IID_ADDIN_HOST_INFO, 0x2B09C9EF, 0xC6DD, 0x40C6, 0xA5, 0x3A, 0xC2, 0x40, 0x5E, 0x55, 0xB4, 0xDD);
+/* {D9BC25DA-C87A-475C-AFC7-4BD43C839F0A} */
+MRL_DEFINE_GUID(MRL_IID_ADDIN_ERROR, 0xD9BC25DA, 0xC87A, 0x475C, 0xAF, 0xC7, 0x4B, 0xD4, 0x3C, 0x83, 0x9F, 0x0A);
+/* {70B4AA66-5B71-4002-9B70-AD4A40107FFF} */
+MRL_DEFINE_GUID(MRL_IID_CLIENT_BANK_ROW, 0x70B4AA66, 0x5B71, 0x4002, 0x9B, 0x70, 0xAD, 0x4A, 0x40, 0x10, 0x7F, 0xFF);
+/* {0922CAE7-EC38-46A9-988D-94FBA49E0D65} */
+MRL_DEFINE_GUID(MRL_IID_CLIENT_BANK_IMPORT, 0x0922CAE7, 0xEC38, 0x46A9, 0x98, 0x8D, 0x94, 0xFB, 0xA4, 0x9E, 0x0D, 0x65);
+
+/* Add-in types of tvrx_cs. */
+/* {84E0EE7D-C9B7-4647-AD59-CE501C077D23} "Простой модуль" */
+MRL_DEFINE_GUID(MRL_TYPE_SIMPLE, 0x84E0EE7D, 0xC9B7, 0x4647, 0xAD, 0x59, 0xCE, 0x50, 0x1C, 0x07, 0x7D, 0x23);
+/* {F302A2BC-7C72-450A-9752-E380A76E003E} "Обработка документов" */
+MRL_DEFINE_GUID(MRL_TYPE_DOCUMENTS, 0xF302A2BC, 0x7C72, 0x450A, 0x97, 0x52, 0xE3, 0x80, 0xA7, 0x6E, 0x00, 0x3E);
+/* {3D87411F-A8FE-4D78-A994-791F20FC8B81} "Обработка платежных документов" */
+MRL_DEFINE_GUID(MRL_TYPE_PAYMENTS, 0x3D87411F, 0xA8FE, 0x4D78, 0xA9, 0x94, 0x79, 0x1F, 0x20, 0xFC, 0x8B, 0x81);
+/* {CFA8D0EF-FF27-4485-B85C-A3E69B85B860} "Импорт из системы "Клиент-Банк"" */
+MRL_DEFINE_GUID(MRL_TYPE_CLIENT_BANK, 0xCFA8D0EF, 0xFF27, 0x4485, 0xB8, 0x5C, 0xA3, 0xE6, 0x9B, 0x85, 0xB8, 0x60);
+
+#define MRL_UNKNOWN_SLOTS(T)                                                        \
+    MRL_HRESULT (*QueryInterface)(T * self, const MrlGuid *iid, void **out);        \
+    uint32_t (*AddRef)(T * self);                                                  \
+    uint32_t (*Release)(T * self)
+
+typedef struct IMrlUnknown IMrlUnknown;
+typedef struct IMrlUnknownVtbl {
+    MRL_UNKNOWN_SLOTS(IMrlUnknown);
+} IMrlUnknownVtbl;
+struct IMrlUnknown {
+    const IMrlUnknownVtbl *vtbl;
+};
+
+/* The host: given to the library while it announces its add-ins and to
+ * every add-in it starts. */
+typedef struct IMrlAddInHostInfo IMrlAddInHostInfo;
+typedef struct IMrlAddInHostInfoVtbl {
+    MRL_UNKNOWN_SLOTS(IMrlAddInHostInfo);
+    /* 4: announces one add-in; S_OK when taken, S_FALSE when the program
+     * does not know its type. The data is copied. */
+    MRL_HRESULT (*Announce)(IMrlAddInHostInfo *self, const char *description, int32_t reserved,
+                            const MrlGuid *type, const void *initData, int32_t initDataSize);
+    /* 5: "server<TAB>database<TAB>login" of the host's connection, cut to
+     * Size bytes with its zero; never a password. */
+    MRL_HRESULT (*GetConnectionInfo)(IMrlAddInHostInfo *self, char *buffer, int32_t size);
+    /* 6: runs Sql on the host's connection with the named parameters bound
+     * as texts (":name" in Sql) and copies the first value of the first row
+     * as text into Buffer (empty without rows). The database's message is
+     * the error text of a failure. */
+    MRL_HRESULT (*QueryValue)(IMrlAddInHostInfo *self, const char *sql, int32_t paramCount,
+                              const char *const *paramNames, const char *const *paramValues, char *buffer,
+                              int32_t size);
+} IMrlAddInHostInfoVtbl;
+struct IMrlAddInHostInfo {
+    const IMrlAddInHostInfoVtbl *vtbl;
+};
+
+/* The library's object. */
+typedef struct IMrlAddInLibrary IMrlAddInLibrary;
+typedef struct IMrlAddInLibraryVtbl {
+    MRL_UNKNOWN_SLOTS(IMrlAddInLibrary);
+    /* 4: calls Host->Announce once per add-in the library offers. */
+    MRL_HRESULT (*Enumerate)(IMrlAddInLibrary *self, IMrlAddInHostInfo *host);
+    /* 5: makes this object the add-in announced with InitData; the host
+     * then asks it for the interface of the add-in's type. */
+    MRL_HRESULT (*Initialize)(IMrlAddInLibrary *self, IMrlAddInHostInfo *host, const void *initData,
+                              int32_t initDataSize);
+} IMrlAddInLibraryVtbl;
+struct IMrlAddInLibrary {
+    const IMrlAddInLibraryVtbl *vtbl;
+};
+
+/* The text of the add-in's last failure. */
+typedef struct IMrlAddInError IMrlAddInError;
+typedef struct IMrlAddInErrorVtbl {
+    MRL_UNKNOWN_SLOTS(IMrlAddInError);
+    /* 4: not called by the hosts. */
+    MRL_HRESULT (*Reserved)(IMrlAddInError *self);
+    /* 5: copies the text, with its zero, into Buffer of Size bytes. */
+    MRL_HRESULT (*GetErrorText)(IMrlAddInError *self, char *buffer, int32_t size);
+} IMrlAddInErrorVtbl;
+struct IMrlAddInError {
+    const IMrlAddInErrorVtbl *vtbl;
+};
+
+/* One payment order, filled by a client-bank add-in. Texts are copied. */
+typedef struct IMrlClientBankRow IMrlClientBankRow;
+typedef struct IMrlClientBankRowVtbl {
+    MRL_UNKNOWN_SLOTS(IMrlClientBankRow);
+    void (*SetNumber)(IMrlClientBankRow *self, const char *value);             /* 4 */
+    void (*SetDate)(IMrlClientBankRow *self, double value);                    /* 5: days since 30.12.1899 */
+    void (*SetSum)(IMrlClientBankRow *self, int64_t value);                    /* 6: roubles x 10000 */
+    void (*SetPayerInn)(IMrlClientBankRow *self, const char *value);           /* 7 */
+    void (*SetPayerName)(IMrlClientBankRow *self, const char *value);          /* 8 */
+    void (*SetPayerAccount)(IMrlClientBankRow *self, const char *value);       /* 9 */
+    void (*SetPayerBank)(IMrlClientBankRow *self, const char *value);          /* 10 */
+    void (*SetPayerBik)(IMrlClientBankRow *self, const char *value);           /* 11 */
+    void (*SetPayerCorrAccount)(IMrlClientBankRow *self, const char *value);   /* 12 */
+    void (*SetPayerKpp)(IMrlClientBankRow *self, const char *value);           /* 13 */
+    void (*SetReceiverKpp)(IMrlClientBankRow *self, const char *value);        /* 14 */
+    void (*SetReceiverBank)(IMrlClientBankRow *self, const char *value);       /* 15 */
+    void (*SetReceiverBik)(IMrlClientBankRow *self, const char *value);        /* 16 */
+    void (*SetReceiverCorrAccount)(IMrlClientBankRow *self, const char *value);/* 17 */
+    void (*SetReceiverInn)(IMrlClientBankRow *self, const char *value);        /* 18 */
+    void (*SetReceiverName)(IMrlClientBankRow *self, const char *value);       /* 19 */
+    void (*SetReceiverAccount)(IMrlClientBankRow *self, const char *value);    /* 20 */
+    void (*SetPurpose)(IMrlClientBankRow *self, const char *value);            /* 21 */
+    void (*SetPriority)(IMrlClientBankRow *self, const char *value);           /* 22 */
+    void (*SetTerm)(IMrlClientBankRow *self, const char *value);               /* 23 */
+    void (*SetKind)(IMrlClientBankRow *self, int32_t value);                   /* 24 */
+} IMrlClientBankRowVtbl;
+struct IMrlClientBankRow {
+    const IMrlClientBankRowVtbl *vtbl;
+};
+
+/* A client-bank add-in: reads the bank's statement order by order. */
+typedef struct IMrlClientBankImport IMrlClientBankImport;
+typedef struct IMrlClientBankImportVtbl {
+    MRL_UNKNOWN_SLOTS(IMrlClientBankImport);
+    MRL_HRESULT (*ReadRow)(IMrlClientBankImport *self, IMrlClientBankRow *row); /* 4 */
+    MRL_HRESULT (*Open)(IMrlClientBankImport *self, intptr_t parentWindow);     /* 5 */
+    MRL_HRESULT (*Eof)(IMrlClientBankImport *self, int32_t *eof);               /* 6 */
+    MRL_HRESULT (*Reserved)(IMrlClientBankImport *self);                        /* 7: not called */
+    MRL_HRESULT (*Close)(IMrlClientBankImport *self);                           /* 8 */
+} IMrlClientBankImportVtbl;
+struct IMrlClientBankImport {
+    const IMrlClientBankImportVtbl *vtbl;
+};
+
+typedef MRL_HRESULT (*MrlDllGetClassObjectFn)(const MrlGuid *clsid, const MrlGuid *iid, void **out);
+typedef void (*MrlSetAppDirFn)(const char *folder);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* MAREL_ADDIN_H */

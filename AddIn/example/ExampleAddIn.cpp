@@ -1,0 +1,404 @@
+// An example add-in library: it offers one client-bank import that reads a
+// statement in the 1C exchange text format ("1CClientBankExchange"), in
+// Windows-1251 or UTF-8, and hands the host one payment order at a time.
+// It uses nothing but the add-in header and the C++ standard library.
+//
+// The import's data is the statement's file name: absolute, or relative to
+// the add-in folder the host gives through SetAppDir.
+
+#include "AddIn/MarelAddIn.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string g_appDir;
+
+// A type no Marel program registers: hosts must not list it.
+MRL_DEFINE_GUID(kForeignType, 0x5A1E0001, 0x0000, 0x4000, 0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01);
+
+bool sameGuid(const MrlGuid *a, const MrlGuid &b)
+{
+    return a && std::memcmp(a, &b, sizeof b) == 0;
+}
+
+std::string cp1251ToUtf8(const std::string &in)
+{
+    std::string out;
+    for (unsigned char c : in) {
+        unsigned code = c;
+        if (c >= 0xC0)
+            code = 0x410 + (c - 0xC0);
+        else if (c == 0xA8)
+            code = 0x401;
+        else if (c == 0xB8)
+            code = 0x451;
+        else if (c == 0xB9)
+            code = 0x2116;
+        else if (c >= 0x80)
+            code = '?';
+        if (code < 0x80) {
+            out += char(code);
+        } else {
+            out += char(0xC0 | (code >> 6));
+            out += char(0x80 | (code & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::string trim(const std::string &s)
+{
+    const auto b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos)
+        return {};
+    return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
+}
+
+// Days since 30.12.1899 of dd.mm.yyyy; false for another text.
+bool parseDate(const std::string &text, double &value)
+{
+    int d = 0, m = 0, y = 0;
+    char tail = 0;
+    if (std::sscanf(text.c_str(), "%2d.%2d.%4d%c", &d, &m, &y, &tail) != 3 || m < 1 || m > 12 || d < 1 || d > 31
+        || y < 1900)
+        return false;
+    // Days from the civil date (proleptic Gregorian).
+    const int yy = y - (m <= 2);
+    const int era = yy / 400;
+    const int yoe = yy - era * 400;
+    const int doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    const long days = long(era) * 146097 + doe - 719468; // since 01.01.1970
+    value = double(days + 25569);
+    return true;
+}
+
+// Roubles with up to four decimals, "." or "," before them.
+bool parseSum(const std::string &text, int64_t &value)
+{
+    const std::string s = trim(text);
+    if (s.empty())
+        return false;
+    int64_t whole = 0, fraction = 0;
+    int decimals = -1;
+    for (char c : s) {
+        if (c == '.' || c == ',') {
+            if (decimals >= 0)
+                return false;
+            decimals = 0;
+        } else if (c >= '0' && c <= '9') {
+            if (decimals < 0) {
+                if (whole > 99999999999LL)
+                    return false;
+                whole = whole * 10 + (c - '0');
+            } else if (++decimals <= 4) {
+                fraction = fraction * 10 + (c - '0');
+            } else {
+                return false;
+            }
+        } else {
+            return false;
+        }
+    }
+    for (int i = decimals < 0 ? 0 : decimals; i < 4; ++i)
+        fraction *= 10;
+    value = whole * 10000 + fraction;
+    return true;
+}
+
+struct Order {
+    std::map<std::string, std::string> fields;
+    double date = 0;
+    int64_t sum = 0;
+    std::string get(const char *key) const
+    {
+        const auto it = fields.find(key);
+        return it == fields.end() ? std::string() : it->second;
+    }
+    std::string firstOf(const char *a, const char *b) const
+    {
+        const std::string v = get(a);
+        return v.empty() ? get(b) : v;
+    }
+};
+
+struct Import;
+
+// The three interfaces of one object, each a struct whose first member is
+// its table, followed by a pointer back to the object.
+template <class I>
+struct Face {
+    I iface;
+    Import *owner;
+};
+
+struct Import {
+    Face<IMrlAddInLibrary> library;
+    Face<IMrlClientBankImport> bank;
+    Face<IMrlAddInError> error;
+    std::atomic<int> refs{1};
+    std::string fileName;
+    std::string lastError;
+    std::vector<Order> orders;
+    size_t next = 0;
+    bool open = false;
+
+    Import();
+
+    void *face(const MrlGuid *iid)
+    {
+        if (sameGuid(iid, MRL_IID_UNKNOWN) || sameGuid(iid, MRL_IID_ADDIN_LIBRARY))
+            return &library;
+        if (sameGuid(iid, MRL_IID_CLIENT_BANK_IMPORT))
+            return &bank;
+        if (sameGuid(iid, MRL_IID_ADDIN_ERROR))
+            return &error;
+        return nullptr;
+    }
+
+    MRL_HRESULT fail(const std::string &text)
+    {
+        lastError = text;
+        return MRL_E_FAIL;
+    }
+
+    MRL_HRESULT read();
+};
+
+template <class I>
+Import *ownerOf(I *p)
+{
+    return reinterpret_cast<Face<I> *>(p)->owner;
+}
+
+template <class I>
+MRL_HRESULT queryInterface(I *p, const MrlGuid *iid, void **out)
+{
+    if (!out)
+        return MRL_E_POINTER;
+    *out = ownerOf(p)->face(iid);
+    if (!*out)
+        return MRL_E_NOINTERFACE;
+    ++ownerOf(p)->refs;
+    return MRL_S_OK;
+}
+
+template <class I>
+uint32_t addRef(I *p)
+{
+    return uint32_t(++ownerOf(p)->refs);
+}
+
+template <class I>
+uint32_t release(I *p)
+{
+    Import *o = ownerOf(p);
+    const int left = --o->refs;
+    if (left == 0)
+        delete o;
+    return uint32_t(left);
+}
+
+MRL_HRESULT enumerate(IMrlAddInLibrary *, IMrlAddInHostInfo *host)
+{
+    if (!host)
+        return MRL_E_POINTER;
+    const char statement[] = "statement.txt";
+    host->vtbl->Announce(host, "Пример: выписка \"Клиент-Банк\"", 0, &MRL_TYPE_CLIENT_BANK, statement,
+                         int32_t(sizeof statement - 1));
+    host->vtbl->Announce(host, "Пример: модуль чужой программы", 0, &kForeignType, nullptr, 0);
+    return MRL_S_OK;
+}
+
+MRL_HRESULT initialize(IMrlAddInLibrary *p, IMrlAddInHostInfo *, const void *data, int32_t size)
+{
+    Import *o = ownerOf(p);
+    if (size <= 0 || !data)
+        return o->fail("Не указан файл выписки");
+    o->fileName.assign(static_cast<const char *>(data), size_t(size));
+    if (o->fileName[0] != '/' && !g_appDir.empty())
+        o->fileName = g_appDir + (g_appDir.back() == '/' ? "" : "/") + o->fileName;
+    return MRL_S_OK;
+}
+
+MRL_HRESULT Import::read()
+{
+    std::ifstream in(fileName, std::ios::binary);
+    if (!in)
+        return fail("Не удалось открыть файл выписки " + fileName);
+    std::stringstream all;
+    all << in.rdbuf();
+    std::string text = all.str();
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        text.erase(0, 3);
+    else if (text.find("Кодировка=UTF-8") == std::string::npos)
+        text = cp1251ToUtf8(text);
+    std::istringstream lines(text);
+    std::string line;
+    if (!std::getline(lines, line) || trim(line) != "1CClientBankExchange")
+        return fail("Файл " + fileName + " не является выпиской в формате 1CClientBankExchange");
+    Order *current = nullptr;
+    while (std::getline(lines, line)) {
+        line = trim(line);
+        const auto eq = line.find('=');
+        const std::string key = trim(line.substr(0, eq));
+        const std::string value = eq == std::string::npos ? std::string() : trim(line.substr(eq + 1));
+        if (key == "СекцияДокумент") {
+            orders.emplace_back();
+            current = &orders.back();
+        } else if (key == "КонецДокумента") {
+            current = nullptr;
+        } else if (current && eq != std::string::npos) {
+            current->fields[key] = value;
+        }
+    }
+    int index = 0;
+    for (Order &o : orders) {
+        ++index;
+        const std::string where = "документе " + std::to_string(index);
+        for (const char *key : {"Номер", "Дата", "Сумма", "ПлательщикСчет", "ПолучательСчет"})
+            if (o.get(key).empty())
+                return fail(std::string("В ") + where + " нет поля " + key);
+        if (!parseDate(o.get("Дата"), o.date))
+            return fail("Неверная дата \"" + o.get("Дата") + "\" в " + where);
+        if (!parseSum(o.get("Сумма"), o.sum))
+            return fail("Неверная сумма \"" + o.get("Сумма") + "\" в " + where);
+    }
+    return MRL_S_OK;
+}
+
+MRL_HRESULT bankOpen(IMrlClientBankImport *p, intptr_t)
+{
+    Import *o = ownerOf(p);
+    o->orders.clear();
+    o->next = 0;
+    const MRL_HRESULT hr = o->read();
+    if (MRL_FAILED(hr))
+        o->orders.clear();
+    o->open = !MRL_FAILED(hr);
+    return hr;
+}
+
+MRL_HRESULT bankEof(IMrlClientBankImport *p, int32_t *eof)
+{
+    Import *o = ownerOf(p);
+    if (!eof)
+        return MRL_E_POINTER;
+    if (!o->open)
+        return o->fail("Выписка не открыта");
+    *eof = o->next >= o->orders.size() ? 1 : 0;
+    return MRL_S_OK;
+}
+
+MRL_HRESULT bankReadRow(IMrlClientBankImport *p, IMrlClientBankRow *row)
+{
+    Import *o = ownerOf(p);
+    if (!row)
+        return MRL_E_POINTER;
+    if (!o->open || o->next >= o->orders.size())
+        return o->fail("В выписке больше нет документов");
+    const Order &d = o->orders[o->next++];
+    const IMrlClientBankRowVtbl *v = row->vtbl;
+    v->SetNumber(row, d.get("Номер").c_str());
+    v->SetDate(row, d.date);
+    v->SetSum(row, d.sum);
+    v->SetPayerInn(row, d.get("ПлательщикИНН").c_str());
+    v->SetPayerName(row, d.firstOf("Плательщик1", "Плательщик").c_str());
+    v->SetPayerAccount(row, d.get("ПлательщикСчет").c_str());
+    v->SetPayerBank(row, d.get("ПлательщикБанк1").c_str());
+    v->SetPayerBik(row, d.get("ПлательщикБИК").c_str());
+    v->SetPayerCorrAccount(row, d.get("ПлательщикКорсчет").c_str());
+    v->SetPayerKpp(row, d.get("ПлательщикКПП").c_str());
+    v->SetReceiverKpp(row, d.get("ПолучательКПП").c_str());
+    v->SetReceiverBank(row, d.get("ПолучательБанк1").c_str());
+    v->SetReceiverBik(row, d.get("ПолучательБИК").c_str());
+    v->SetReceiverCorrAccount(row, d.get("ПолучательКорсчет").c_str());
+    v->SetReceiverInn(row, d.get("ПолучательИНН").c_str());
+    v->SetReceiverName(row, d.firstOf("Получатель1", "Получатель").c_str());
+    v->SetReceiverAccount(row, d.get("ПолучательСчет").c_str());
+    v->SetPurpose(row, d.get("НазначениеПлатежа").c_str());
+    v->SetPriority(row, d.get("Очередность").c_str());
+    v->SetTerm(row, d.get("СрокПлатежа").c_str());
+    v->SetKind(row, std::atoi(d.get("ВидОплаты").c_str()) == 1 ? 1 : 0);
+    return MRL_S_OK;
+}
+
+MRL_HRESULT bankReserved(IMrlClientBankImport *)
+{
+    return MRL_E_NOTIMPL;
+}
+
+MRL_HRESULT bankClose(IMrlClientBankImport *p)
+{
+    ownerOf(p)->open = false;
+    return MRL_S_OK;
+}
+
+MRL_HRESULT errorReserved(IMrlAddInError *)
+{
+    return MRL_E_NOTIMPL;
+}
+
+MRL_HRESULT errorText(IMrlAddInError *p, char *buffer, int32_t size)
+{
+    if (!buffer || size <= 0)
+        return MRL_E_POINTER;
+    const std::string &text = ownerOf(p)->lastError;
+    const size_t n = std::min(text.size(), size_t(size - 1));
+    std::memcpy(buffer, text.data(), n);
+    buffer[n] = 0;
+    return MRL_S_OK;
+}
+
+const IMrlAddInLibraryVtbl kLibraryVtbl = {&queryInterface<IMrlAddInLibrary>, &addRef<IMrlAddInLibrary>,
+                                           &release<IMrlAddInLibrary>, &enumerate, &initialize};
+const IMrlClientBankImportVtbl kBankVtbl = {&queryInterface<IMrlClientBankImport>,
+                                            &addRef<IMrlClientBankImport>,
+                                            &release<IMrlClientBankImport>,
+                                            &bankReadRow,
+                                            &bankOpen,
+                                            &bankEof,
+                                            &bankReserved,
+                                            &bankClose};
+const IMrlAddInErrorVtbl kErrorVtbl = {&queryInterface<IMrlAddInError>, &addRef<IMrlAddInError>,
+                                       &release<IMrlAddInError>, &errorReserved, &errorText};
+
+Import::Import() : library{{&kLibraryVtbl}, this}, bank{{&kBankVtbl}, this}, error{{&kErrorVtbl}, this} {}
+
+} // namespace
+
+extern "C" {
+
+__attribute__((visibility("default"))) void SetAppDir(const char *folder)
+{
+    g_appDir = folder ? folder : "";
+}
+
+__attribute__((visibility("default"))) MRL_HRESULT DllGetClassObject(const MrlGuid *clsid, const MrlGuid *iid,
+                                                                      void **out)
+{
+    if (!out)
+        return MRL_E_POINTER;
+    *out = nullptr;
+    if (!sameGuid(clsid, MRL_CLSID_ADDIN_LIBRARY))
+        return MRL_E_NOINTERFACE;
+    Import *object = new Import;
+    void *face = object->face(iid);
+    if (!face) {
+        delete object;
+        return MRL_E_NOINTERFACE;
+    }
+    *out = face;
+    return MRL_S_OK;
+}
+}

@@ -1,0 +1,282 @@
+#include "tvrx_cs/bank/model/ClientBankImport.h"
+
+#include "tvrx_cs/shell/model/AddInHost.h"
+
+#include "client/AddInTypes.h"
+#include "client/ConfigType.h"
+#include "platform/base/Errors.h"
+#include "platform/db/Procedure.h"
+#include "platform/db/Query.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <cmath>
+
+namespace tvrx {
+
+QDateTime DateFromAddInValue(double value)
+{
+    const double days = std::floor(value);
+    const qint64 ms = qint64(std::llround((value - days) * 86400000.0));
+    return QDateTime(QDate(1899, 12, 30).addDays(qint64(days)), QTime(0, 0)).addMSecs(ms);
+}
+
+struct TRowClientBankThunks {
+    static TMyRow &row(IMrlClientBankRow *p) { return static_cast<TRowClientBank *>(TRowClientBank::Of(p))->Row(); }
+    static QString text(const char *value) { return QString::fromUtf8(value ? value : "").trimmed(); }
+
+
+    template <QString TMyRow::*Field>
+    static void setText(IMrlClientBankRow *p, const char *value)
+    {
+        row(p).*Field = text(value);
+    }
+    static void setDate(IMrlClientBankRow *p, double value) { row(p).date = DateFromAddInValue(value); }
+    static void setSum(IMrlClientBankRow *p, int64_t value) { row(p).sum = value; }
+    static void setKind(IMrlClientBankRow *p, int32_t value) { row(p).kind = value; }
+
+    static constexpr IMrlClientBankRowVtbl vtbl{
+        &TRowClientBank::QueryInterfaceSlot,
+        &TRowClientBank::AddRefSlot,
+        &TRowClientBank::ReleaseSlot,
+        &setText<&TMyRow::number>,
+        &setDate,
+        &setSum,
+        &setText<&TMyRow::payerInn>,
+        &setText<&TMyRow::payerName>,
+        &setText<&TMyRow::payerAccount>,
+        &setText<&TMyRow::payerBank>,
+        &setText<&TMyRow::payerBik>,
+        &setText<&TMyRow::payerCorrAccount>,
+        &setText<&TMyRow::payerKpp>,
+        &setText<&TMyRow::receiverKpp>,
+        &setText<&TMyRow::receiverBank>,
+        &setText<&TMyRow::receiverBik>,
+        &setText<&TMyRow::receiverCorrAccount>,
+        &setText<&TMyRow::receiverInn>,
+        &setText<&TMyRow::receiverName>,
+        &setText<&TMyRow::receiverAccount>,
+        &setText<&TMyRow::purpose>,
+        &setText<&TMyRow::priority>,
+        &setText<&TMyRow::term>,
+        &setKind,
+    };
+};
+
+TRowClientBank::TRowClientBank(TMyRow &row)
+    : TAddInObject(&TRowClientBankThunks::vtbl, MRL_IID_CLIENT_BANK_ROW), m_row(row)
+{
+}
+
+std::vector<TMyRow> ReadClientBankRows(IMrlUnknown *addIn, intptr_t parentWindow)
+{
+    if (!addIn)
+        return {};
+    TAddInRef<IMrlClientBankImport> bank = TAddInRef<IMrlUnknown>::Borrow(addIn).As<IMrlClientBankImport>(MRL_IID_CLIENT_BANK_IMPORT);
+    if (!bank)
+        throw mrl::Error(QStringLiteral("Модуль расширения не поддерживает импорт из системы \"Клиент-Банк\""));
+    IMrlClientBankImport *b = bank.get();
+    CheckAddInCall(b->vtbl->Open(b, parentWindow), addIn);
+    std::vector<TMyRow> rows;
+    for (;;) {
+        int32_t eof = 0;
+        CheckAddInCall(b->vtbl->Eof(b, &eof), addIn);
+        if (eof)
+            break;
+        TMyRow &row = rows.emplace_back();
+        auto *face = new TRowClientBank(row);
+        const MRL_HRESULT hr = b->vtbl->ReadRow(b, face);
+        face->Release();
+        CheckAddInCall(hr, addIn);
+    }
+    CheckAddInCall(b->vtbl->Close(b), addIn);
+    return rows;
+}
+
+std::vector<TMyRow> ReadClientBankStatement(const TAddInCollectionItem &item, const TAddInFolders &folders,
+                                            intptr_t parentWindow)
+{
+    TAddInCollection unused(AddInTypeRegistry());
+    TAddInRef<IMrlAddInHostInfo> host((new TAddInInfo(unused, item.dllName))->Interface());
+    TaddInWrapper wrapper(item.dllName, item.initData, folders, host.get());
+    return ReadClientBankRows(wrapper.AddIn(), parentWindow);
+}
+
+TOrgFound FindOrgByAccount(mrl::db::Database db, const QString &account, QStringList &log)
+{
+    const QString sql = QStringLiteral("SELECT N_USER, MY_ORGANIZ, NAME_USER FROM _PARTNER WHERE SCT_B_USER = :acc"
+                                       " ORDER BY N_USER");
+    log << QString(sql).replace(QStringLiteral(":acc"), u'\'' + account + u'\'') << QStringLiteral("Это был запрос поиска");
+    mrl::db::Query q(db, sql);
+    q.bind(QStringLiteral("acc"), account);
+    q.exec();
+    TOrgFound found;
+    QString mark;
+    while (q.next()) {
+        const QString rowMark = q.value(1).toString().trimmed();
+        // The first own organisation wins; without one, the last row.
+        if (found.found && mark == QStringLiteral("Я"))
+            continue;
+        found.found = true;
+        found.code = q.value(0).toString().trimmed();
+        found.name = q.value(2).toString().trimmed();
+        mark = rowMark;
+    }
+    found.own = mark == QStringLiteral("Я");
+    log << QStringLiteral("То что нашли") << QStringLiteral("n_user=") + found.code
+        << QStringLiteral("my_organiz=") + mark << QStringLiteral("name_user=") + found.name
+        << QStringLiteral("==============================");
+    return found;
+}
+
+namespace {
+
+bool orgCodeExists(mrl::db::Database db, const QString &code)
+{
+    mrl::db::Query q(db, QStringLiteral("SELECT MY_ORGANIZ FROM _PARTNER WHERE N_USER = :OID"));
+    q.bind(QStringLiteral("OID"), code);
+    q.exec();
+    return q.next();
+}
+
+// A side of an order as it is written: its code and name.
+struct Side {
+    QString code;
+    QString name;
+};
+
+Side resolveSide(mrl::db::Database db, const TOrgFound &found, const QString &name, const QString &inn,
+                 const QString &bank, const QString &bik, const QString &account, const QString &corr,
+                 TBankImportResult &result)
+{
+    if (found.found)
+        return {found.code, name.isEmpty() ? found.name : name};
+    if (name.isEmpty())
+        return {account.left(8).toUpper(), account};
+    const QString code = MakeOrgCode(db, name);
+    mrl::db::callProcedure(db, QStringLiteral("MRL_PARTNER_SAVE"),
+                           {{"N_USER", code},
+                            {"NAME_USER", name.left(50)},
+                            {"NAMEP_USER", name.left(110)},
+                            {"PST_B_USER", inn.left(12)},
+                            {"BANK_USER", bank.left(100)},
+                            {"COD_B_USER", bik.left(20)},
+                            {"SCT_B_USER", account.left(40)},
+                            {"SCT_2_USER", corr.left(40)}});
+    ++result.added;
+    return {code, name};
+}
+
+// The number as stored: a whole number, or 1 when it is none.
+int storedNumber(const QString &number, bool &numeric)
+{
+    const int value = number.toInt(&numeric);
+    return numeric ? value : 1;
+}
+
+} // namespace
+
+QString MakeOrgCode(mrl::db::Database db, const QString &name)
+{
+    QString candidate = name.left(8).toUpper();
+    for (int counter = 0; orgCodeExists(db, candidate); ++counter) {
+        if (counter > 99)
+            throw mrl::Error(QStringLiteral("Нет возможности создать код для \"%1\"").arg(name));
+        candidate = candidate.left(6) + QString::asprintf("%02d", counter);
+    }
+    return candidate;
+}
+
+TBankImportResult ImportClientBankRows(mrl::db::Database db, const std::vector<TMyRow> &rows,
+                                       const QVariant &warehouse, const QString &logPath)
+{
+    TBankImportResult result;
+    if (rows.empty()) {
+        result.summary << QStringLiteral("Список пуст");
+        return result;
+    }
+    QStringList log;
+    try {
+        mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
+        int index = 0;
+        for (const TMyRow &r : rows) {
+            ++index;
+            const TOrgFound payer = FindOrgByAccount(db, r.payerAccount, log);
+            const TOrgFound receiver = FindOrgByAccount(db, r.receiverAccount, log);
+            if (!payer.own && !receiver.own) {
+                result.summary << QStringLiteral("Строка %1 игнорируется - нет \"моих организаций\"").arg(index);
+                ++result.ignored;
+                continue;
+            }
+            const Side p = resolveSide(db, payer, r.payerName, r.payerInn, r.payerBank, r.payerBik, r.payerAccount,
+                                       r.payerCorrAccount, result);
+            const Side c = resolveSide(db, receiver, r.receiverName, r.receiverInn, r.receiverBank, r.receiverBik,
+                                       r.receiverAccount, r.receiverCorrAccount, result);
+            // An order between two own organisations is counted, and so
+            // stored, as outgoing.
+            const bool outgoing = payer.own;
+            const Side &counterparty = outgoing ? c : p;
+            bool numeric = false;
+            const int number = storedNumber(r.number, numeric);
+            const QString purpose =
+                numeric ? r.purpose : QStringLiteral("Правильный номер документа ") + r.number + u' ' + r.purpose;
+            const mrl::db::ProcResult written = mrl::db::callProcedure(
+                db, QStringLiteral("MRL_BANK_PAYMENT_INSERT"),
+                {{"N_PLAT_POR", number},         {"TYPE_POR", !outgoing},
+                 {"DATE_P_POR", r.date},         {"SUM_POR", double(r.sum) / 10000.0},
+                 {"L_NAME_POR", counterparty.name}, {"OSNOVANIE", purpose},
+                 {"ORG_PREDM", counterparty.code}, {"ID_SCLAD", warehouse},
+                 {"PSTEL_POR", r.kind == 1},      {"PLATEL_POR", p.name},
+                 {"L_POST_POR", r.payerInn},      {"L_BANK_POR", r.payerBank},
+                 {"L_COD_POR", r.payerBik},       {"L_DEB_POR", r.payerAccount},
+                 {"L_DEB2_POR", r.payerCorrAccount}, {"POLCH_POR", c.name},
+                 {"C_POST_POR", r.receiverInn},   {"C_BANK_POR", r.receiverBank},
+                 {"C_COD_POR", r.receiverBik},    {"C_CR1_POR", r.receiverAccount},
+                 {"C_CR2_POR", r.receiverCorrAccount}, {"KPP_PLAT", r.payerKpp},
+                 {"KPP_POLC", r.receiverKpp},     {"MATCH_PURPOSE", !numeric}});
+            if (written.output(QStringLiteral("DUPLICATE")).toBool()) {
+                result.summary << QStringLiteral("Строка %1 уже импортирована ранее - пропущена").arg(index);
+                ++result.repeated;
+                continue;
+            }
+            ++(outgoing ? result.outgoing : result.incoming);
+        }
+        tx.commit();
+    } catch (const mrl::Error &e) {
+        throw mrl::Error(e.message() + QStringLiteral("\nИзменения в базе отменены"));
+    } catch (const std::exception &e) {
+        throw mrl::Error(QString::fromUtf8(e.what()) + QStringLiteral("\nИзменения в базе отменены"));
+    }
+
+    // The payments are committed: a log that cannot be written is only told.
+    QSaveFile file(logPath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(log.join(QStringLiteral("\r\n")).toUtf8() + "\r\n") < 0
+        || !file.commit())
+        result.summary << QStringLiteral("Не удалось записать протокол поиска в файл %1: %2")
+                              .arg(logPath, file.errorString());
+
+    const QString br = QStringLiteral("\r\n");
+    result.summary << QString::asprintf("Проигнорировано записей         - %7d", result.ignored) + br
+                          + QString::asprintf("Добавлено организаций           - %7d", result.added);
+    if (result.repeated)
+        result.summary << QString::asprintf("Импортировано ранее, пропущено  - %7d", result.repeated);
+    result.summary << QStringLiteral("Успешно импортировано:")
+                   << QString::asprintf("  приходных платежных поручений - %7d", result.incoming) + br
+                          + QString::asprintf("  расходных платежных поручений - %7d", result.outgoing);
+    return result;
+}
+
+QVariant ImportWarehouse()
+{
+    if (Config().allWarehouses || Config().WarehouseCount() == 0)
+        return QVariant(QMetaType::fromType<int>());
+    return Config().GetWarehouseId(0);
+}
+
+QString ImportLogPath()
+{
+    return Config().clientFolder + QStringLiteral("/myorgan.txt");
+}
+
+} // namespace tvrx
