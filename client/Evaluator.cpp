@@ -294,6 +294,12 @@ EvalInputDialog SetEvalInputDialog(EvalInputDialog dialog)
 
 void SetEvalReportPeriodSource(EvalReportPeriodSource source) { reportPeriodSource() = std::move(source); }
 
+EvalDocumentSums &DocumentSums()
+{
+    static EvalDocumentSums sums;
+    return sums;
+}
+
 void EvalFnInput(TEvalArgs &a)
 {
     QString prompt;
@@ -896,11 +902,13 @@ bool SplitTemplateText(const QString &text, QString &before, QString &after, QSt
     return !expression.isEmpty();
 }
 
-void ExpandTemplateText(QString &text, const EvalVariableResolver &resolver)
+void ExpandTemplateText(QString &text, const EvalVariableResolver &resolver, const std::function<void()> &onMarker)
 {
     QString before, after, expression;
     int expansions = 0;
     while (SplitTemplateText(text, before, after, expression)) {
+        if (onMarker)
+            onMarker();
         const QString value = GetEvalString(EvaluateExpression(expression, resolver));
         QString expanded = before + value + after;
         // A value that brings its own marker back would never end.

@@ -165,7 +165,9 @@ TEvalValue EvaluateExpression(const QString &text, const EvalVariableResolver &r
 bool SplitTemplateText(const QString &text, QString &before, QString &after, QString &expression);
 // Replaces every marker by its value's text, from the start again after each.
 // A value that yields a marker again and again stops with an error.
-void ExpandTemplateText(QString &text, const EvalVariableResolver &resolver = {});
+// OnMarker runs before each marker is evaluated.
+void ExpandTemplateText(QString &text, const EvalVariableResolver &resolver = {},
+                        const std::function<void()> &onMarker = {});
 // How many markers one text may expand (markers a value brings count too).
 constexpr int MaxTemplateExpansions = 10000;
 
@@ -182,6 +184,14 @@ struct EvalReportPeriod {
 };
 using EvalReportPeriodSource = std::function<EvalReportPeriod()>;
 void SetEvalReportPeriodSource(EvalReportPeriodSource source);
+
+// The document sums SUM_PLAT, SUM_NAL, SUM_VLUT and PERCENT_PL, kept for
+// the whole run (0 at start). The document routines install the hooks that
+// hand them to every evaluation and take them back.
+struct EvalDocumentSums {
+    long double sumPlat = 0, sumNal = 0, sumVlut = 0, percentPl = 0;
+};
+EvalDocumentSums &DocumentSums();
 
 // Error messages by code ("Недокументированная ошибка" for others).
 QString EvalErrorText(int code);

@@ -9,6 +9,7 @@
 #include "clientui/MessageDlg.h"
 #include "client/SaveConfig.h"
 #include "tvrx_cs/core/model/SchemaInfo.h"
+#include "tvrx_cs/printforms/PrintFormServices.h"
 #include "client/DBPool.h"
 #include "tvrx_cs/shell/DatabaseSettings.h"
 #include "tvrx_cs/shell/FilterCommands.h"
@@ -162,6 +163,7 @@ void installProcessServices()
     if (installed)
         return;
     installed = true;
+    InstallPrintFormServices();
     // Menu commands served by parts of the shell.
     RegisterMenuOperation(QStringLiteral("ShowRightsEditor"), [](const TMenuCall &call) {
         return QVariant(ShowRightsEditor(call.form));
