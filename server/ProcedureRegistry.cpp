@@ -87,11 +87,8 @@ void installProcedures()
         {"A_TR_GET_NR", &RegisterReservationProcedures},
         {"MRL_PARTNER_SAVE", &RegisterPartnerProcedures},
         {"VALUTCOD_CHECK", &RegisterCurrencyProcedures},
-<<<<<<< HEAD
         {"I_GET_TOVAR_INFO", &RegisterGoodsProcedures},
-=======
         {"MRL_BANK_PAYMENT_INSERT", &RegisterBankImportProcedures},
->>>>>>> i17a
     };
     for (const auto &group : groups)
         if (!registry.find(QString::fromLatin1(group.marker)))

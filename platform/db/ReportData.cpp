@@ -6,9 +6,14 @@
 #include "platform/db/Query.h"
 #include "platform/db/SqlError.h"
 
+#include <QDeadlineTimer>
 #include <QHash>
+#include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QRegularExpression>
 #include <QSet>
+
+#include <sqlite3.h>
 
 namespace mrl::db {
 
@@ -17,6 +22,7 @@ namespace {
 struct ReportDataState {
     QHash<QString, QString> databases; // upper template name -> connection
     QSet<QString> procedures;          // upper names
+    int timeLimitMs = 30000;
 };
 
 ReportDataState &reportDataState()
@@ -45,19 +51,36 @@ Database reportConnection(const Database &db)
     return ro;
 }
 
-// Runs F in a read-only transaction of Db; always rolled back.
+sqlite3 *sqliteHandle(const Database &db)
+{
+    const QVariant handle = db.qtDatabase().driver()->handle();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+        return *static_cast<sqlite3 *const *>(handle.constData());
+    return nullptr;
+}
+
+int reportDeadlinePassed(void *deadline) { return static_cast<QDeadlineTimer *>(deadline)->hasExpired() ? 1 : 0; }
+
+// Runs F in a read-only transaction of Db under the time limit; always
+// rolled back.
 template <class F>
 ResultTable reportReadOnly(Database db, F f)
 {
     const bool sqlite = db.engine() == Engine::SQLite;
+    const int limit = reportDataState().timeLimitMs;
+    QDeadlineTimer deadline = limit > 0 ? QDeadlineTimer(limit) : QDeadlineTimer(QDeadlineTimer::Forever);
+    sqlite3 *handle = sqlite ? sqliteHandle(db) : nullptr;
     if (sqlite)
         db.exec(QStringLiteral("PRAGMA query_only = ON"));
     struct Restore {
         Database db;
         bool sqlite;
+        sqlite3 *handle;
         ~Restore()
         {
             try {
+                if (handle)
+                    sqlite3_progress_handler(handle, 0, nullptr, nullptr);
                 if (db.inTransaction())
                     db.rollback();
                 if (sqlite)
@@ -65,13 +88,19 @@ ResultTable reportReadOnly(Database db, F f)
             } catch (...) {
             }
         }
-    } restore{db, sqlite};
+    } restore{db, sqlite, handle};
     db.begin(TxMode::Read);
-    if (!sqlite)
+    if (!sqlite) {
         db.exec(QStringLiteral("SET TRANSACTION READ ONLY"));
+        db.exec(QStringLiteral("SET LOCAL statement_timeout = %1").arg(limit));
+    } else if (handle && limit > 0) {
+        sqlite3_progress_handler(handle, 1000, reportDeadlinePassed, &deadline);
+    }
     try {
         return f(db);
     } catch (const SqlError &e) {
+        if (limit > 0 && (deadline.hasExpired() || e.message().contains(QLatin1String("statement timeout"))))
+            throw Error(QStringLiteral("Запрос шаблона прерван: он шел дольше %1 с").arg(limit / 1000.0));
         throw Error(QStringLiteral("Запрос шаблона не выполнен: %1").arg(e.message()));
     }
 }
@@ -124,6 +153,9 @@ Database ReportData::connectionFor(const QString &databaseName)
         throw Error(QStringLiteral("Нет соединения с базой данных \"%1\"").arg(name));
     return db;
 }
+
+void ReportData::setTimeLimit(int ms) { reportDataState().timeLimitMs = ms < 0 ? 0 : ms; }
+int ReportData::timeLimit() { return reportDataState().timeLimitMs; }
 
 void ReportData::allowProcedure(const QString &name) { reportDataState().procedures.insert(reportProcKey(name)); }
 void ReportData::clearProcedures() { reportDataState().procedures.clear(); }

@@ -8,7 +8,8 @@
 //  - a query "exec NAME @P = :p, ..." calls a registered C++ procedure the
 //    program marked read-only, nothing else;
 //  - any other query must be one SELECT, run in a read-only transaction
-//    (PostgreSQL READ ONLY, SQLite query_only) on a connection of its own.
+//    (PostgreSQL READ ONLY, SQLite query_only) on a connection of its own;
+//  - every read stops with an error after the time limit (30 s).
 //
 //   ReportData::mapDatabaseName("MarelMain", "MARELMAIN");
 //   ResultTable rows = ReportData::openQuery("marelmain", sql, {{"ID_SCLAD", 1}});
@@ -26,6 +27,10 @@ public:
     static void clearDatabaseNames();
     // The connection a template's database name stands for.
     static Database connectionFor(const QString &databaseName);
+
+    // Milliseconds a read may take; 0: no limit.
+    static void setTimeLimit(int ms);
+    static int timeLimit();
 
     static void allowProcedure(const QString &name);
     static void clearProcedures();

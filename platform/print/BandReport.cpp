@@ -28,18 +28,57 @@ QString BandReport::fontFamilyFor(const QString &templateFamily)
     return templateFamily;
 }
 
+namespace {
+
+ElementLineHook &elementLineHook()
+{
+    static ElementLineHook hook;
+    return hook;
+}
+ElementLinesHook &elementLinesHook()
+{
+    static ElementLinesHook hook;
+    return hook;
+}
+
+} // namespace
+
+void SetElementTextHooks(ElementLineHook line, ElementLinesHook lines)
+{
+    elementLineHook() = std::move(line);
+    elementLinesHook() = std::move(lines);
+}
+
 void CalcElementLine(FormProgElement &element)
 {
-    if (auto *label = qobject_cast<TProgLabel *>(&element))
+    auto *label = qobject_cast<TProgLabel *>(&element);
+    if (!label)
+        return;
+    element.printIt = true;
+    if (!elementLineHook()) {
         element.printLines = {label->Caption};
+        return;
+    }
+    QString out;
+    elementLineHook()(element, label->Caption, out, element.printIt);
+    element.printLines = {out};
 }
 
 void CalcElementLines(FormProgElement &element)
 {
-    if (auto *memo = qobject_cast<TProgMemo *>(&element))
-        element.printLines = memo->lines()->Strings;
-    else
+    auto *memo = qobject_cast<TProgMemo *>(&element);
+    if (!memo) {
         CalcElementLine(element);
+        return;
+    }
+    element.printIt = true;
+    if (!elementLinesHook()) {
+        element.printLines = memo->lines()->Strings;
+        return;
+    }
+    QStringList out;
+    elementLinesHook()(element, memo->lines()->Strings, out, element.printIt);
+    element.printLines = out;
 }
 
 QString FormatPrintMask(double value, const QString &mask)
@@ -109,8 +148,10 @@ public:
                 m_groups.append(group);
             if (auto *link = qobject_cast<TQRDetailLink *>(e))
                 m_links.append(link);
-            if (auto *calc = qobject_cast<TQRDBCalc *>(e))
+            if (auto *calc = qobject_cast<TQRDBCalc *>(e)) {
                 m_calcs.append({calc, 0, 0, -HUGE_VAL, HUGE_VAL});
+                updateValue(m_calcs.last());
+            }
             if (auto *prog = qobject_cast<FormProgElement *>(e))
                 m_progs.append(prog);
         }
@@ -274,40 +315,48 @@ private:
             mrl::data::DataSet *rows = rowsOf(c.element->DataSource);
             const mrl::data::Field *field = rows ? rows->findField(c.element->DataField) : nullptr;
             ++c.count;
-            if (!field || field->isNull())
-                continue;
-            const double v = field->asFloat();
-            c.sum += v;
-            c.max = std::max(c.max, v);
-            c.min = std::min(c.min, v);
+            if (field && !field->isNull()) {
+                const double v = field->asFloat();
+                c.sum += v;
+                c.max = std::max(c.max, v);
+                c.min = std::min(c.min, v);
+            }
+            updateValue(c);
         }
     }
 
     QString calcText(const TQRDBCalc &element) const
     {
-        for (const CalcState &c : m_calcs) {
-            if (c.element != &element)
-                continue;
-            double v = c.sum;
-            const QString &op = element.Operation;
-            if (op.compare(QLatin1String("qrcCount"), Qt::CaseInsensitive) == 0)
-                v = c.count;
-            else if (op.compare(QLatin1String("qrcMax"), Qt::CaseInsensitive) == 0)
-                v = c.count ? c.max : 0;
-            else if (op.compare(QLatin1String("qrcMin"), Qt::CaseInsensitive) == 0)
-                v = c.count ? c.min : 0;
-            else if (op.compare(QLatin1String("qrcAverage"), Qt::CaseInsensitive) == 0)
-                v = c.count ? c.sum / c.count : 0;
-            return FormatPrintMask(v, element.PrintMask);
-        }
+        for (const CalcState &c : m_calcs)
+            if (c.element == &element)
+                return FormatPrintMask(element.Value, element.PrintMask);
         return {};
+    }
+
+    // The value the element shows, kept on it for the markers that read it.
+    static void updateValue(const CalcState &c)
+    {
+        TQRDBCalc &element = *c.element;
+        double v = c.sum;
+        const QString &op = element.Operation;
+        if (op.compare(QLatin1String("qrcCount"), Qt::CaseInsensitive) == 0)
+            v = c.count;
+        else if (op.compare(QLatin1String("qrcMax"), Qt::CaseInsensitive) == 0)
+            v = c.count ? c.max : 0;
+        else if (op.compare(QLatin1String("qrcMin"), Qt::CaseInsensitive) == 0)
+            v = c.count ? c.min : 0;
+        else if (op.compare(QLatin1String("qrcAverage"), Qt::CaseInsensitive) == 0)
+            v = c.count ? c.sum / c.count : 0;
+        element.Value = v;
     }
 
     void resetCalcs(const TQRBand &band)
     {
         for (CalcState &c : m_calcs)
-            if (c.element->ResetBand == &band)
+            if (c.element->ResetBand == &band) {
                 c = {c.element, 0, 0, -HUGE_VAL, HUGE_VAL};
+                updateValue(c);
+            }
     }
 
     // ---- pages
@@ -582,6 +631,8 @@ private:
         for (FormElement *e : band.elements()) {
             auto *c = qobject_cast<FormControl *>(e);
             if (!c || !c->Visible)
+                continue;
+            if (auto *prog = qobject_cast<FormProgElement *>(c); prog && !prog->printIt)
                 continue;
             const Stretch *part = nullptr;
             for (const Stretch &s : parts)

@@ -85,8 +85,16 @@ private:
     QDateTime m_now;
 };
 
-// The program element's text worked out at its moment: markers stay as
-// written until the expression evaluator comes.
+// The program's two callbacks that work out a program element's text: a
+// label's caption into one line, a memo's lines into the lines it prints;
+// clearing PrintIt keeps the element off the page. The program installs
+// them at start; without them markers print as written.
+using ElementLineHook = std::function<void(FormProgElement &element, const QString &text, QString &out, bool &printIt)>;
+using ElementLinesHook =
+    std::function<void(FormProgElement &element, const QStringList &lines, QStringList &out, bool &printIt)>;
+void SetElementTextHooks(ElementLineHook line, ElementLinesHook lines);
+
+// The program element's text worked out at its moment, through the hooks.
 void CalcElementLine(FormProgElement &element);
 void CalcElementLines(FormProgElement &element);
 

@@ -398,6 +398,8 @@ public:
     QString Operation = QStringLiteral("qrcSum");
     QString PrintMask;
     QPointer<FormElement> ResetBand;
+    // What it shows at the moment of printing (sum, count, ...).
+    double Value = 0;
 };
 
 class TQRSysData : public FormPrintable {
@@ -439,8 +441,10 @@ public:
     QString PrintEvent = QStringLiteral("peBeforePrint");
     QPointer<FormElement> TargetBand;
     mrl::print::PrintEvent printEvent() const;
-    // The text as it prints (the markers worked out); set by CalcElementLine(s).
+    // The text as it prints (the markers worked out) and whether it prints;
+    // set by CalcElementLine(s).
     QStringList printLines;
+    bool printIt = true;
 };
 
 class TProgLabel : public FormProgElement {

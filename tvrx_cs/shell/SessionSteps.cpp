@@ -9,6 +9,7 @@
 #include "clientui/MessageDlg.h"
 #include "client/SaveConfig.h"
 #include "tvrx_cs/core/model/SchemaInfo.h"
+#include "tvrx_cs/printforms/PrintFormServices.h"
 #include "client/DBPool.h"
 #include "tvrx_cs/shell/AddInConfig.h"
 #include "tvrx_cs/shell/AdditionalMenuItems.h"
@@ -180,6 +181,7 @@ void installProcessServices()
     if (installed)
         return;
     installed = true;
+    InstallPrintFormServices();
     // Menu commands served by parts of the shell.
     InstallAddInHost();
     RegisterMenuOperation(QStringLiteral("ShowRightsEditor"), [](const TMenuCall &call) {

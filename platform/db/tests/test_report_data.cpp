@@ -155,6 +155,25 @@ TEST_P(ReportDataTest, EverythingButReadingIsRefused)
     EXPECT_EQ(ReportData::openTable(QStringLiteral("MarelMain"), QStringLiteral("GOODS")).rowCount(), 2);
 }
 
+TEST_P(ReportDataTest, AReadThatRunsTooLongIsStopped)
+{
+    ReportData::setTimeLimit(300);
+    const QString endless = isPostgres() ? QStringLiteral("select pg_sleep(20)")
+                                         : QStringLiteral("select count(*) from (with recursive c(x) as (select 1 "
+                                                          "union all select x + 1 from c) select x from c)");
+    try {
+        ReportData::openQuery(QStringLiteral("MarelMain"), endless, {});
+        ADD_FAILURE() << "no limit";
+    } catch (const mrl::Error &e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Запрос шаблона прерван"))) << e.message().toStdString();
+    }
+    ReportData::setTimeLimit(30000);
+    // The connection reads again, without the old deadline.
+    EXPECT_EQ(names(ReportData::openQuery(QStringLiteral("MarelMain"), QStringLiteral("select NAME from GOODS where ID = 1"),
+                                          {})),
+              QStringList{QStringLiteral("Молоко")});
+}
+
 TEST(ReportDataExec, ArgumentsByName)
 {
     QString name;

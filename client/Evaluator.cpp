@@ -1,0 +1,921 @@
+#include "client/Evaluator.h"
+
+#include "client/NumberWords.h"
+#include "platform/data/DisplayFormat.h"
+
+#include <QRegularExpression>
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+
+namespace mrl::eval {
+
+// ---------------------------------------------------------------- values
+
+QString GetEvalString(const TEvalValue &value)
+{
+    switch (value.kind) {
+    case ekDate:
+        return mrl::data::format::dateText(EvalQDate(value.date));
+    case ekString:
+        return value.text;
+    case ekBoolean:
+        return value.flag ? QStringLiteral(".T.") : QStringLiteral(".F.");
+    case ekNumber: {
+        char buffer[128];
+        std::snprintf(buffer, sizeof buffer, "%.2Lf", value.number);
+        return QString::fromLatin1(buffer);
+    }
+    case ekNone:
+        break;
+    }
+    return QStringLiteral("ошибка");
+}
+
+long double GetEvalNumber(const TEvalValue &value)
+{
+    switch (value.kind) {
+    case ekString:
+        return mrl::data::format::parseNumber(value.text.trimmed()).value_or(0);
+    case ekBoolean:
+        return value.flag ? 1 : 0;
+    case ekNumber:
+        return value.number;
+    case ekDate:
+    case ekNone:
+        break;
+    }
+    return 0;
+}
+
+bool GetEvalBoolean(const TEvalValue &value)
+{
+    switch (value.kind) {
+    case ekDate:
+        return value.date != 0;
+    case ekString:
+        return !value.text.isEmpty();
+    case ekBoolean:
+        return value.flag;
+    case ekNumber:
+        return value.number != 0;
+    case ekNone:
+        break;
+    }
+    return false;
+}
+
+double GetEvalDate(const TEvalValue &value) { return value.kind == ekDate ? value.date : 0; }
+
+void SetEvalDate(TEvalValue &value, double date)
+{
+    value.kind = ekDate;
+    value.date = date;
+}
+void SetEvalString(TEvalValue &value, const QString &text)
+{
+    value.kind = ekString;
+    value.text = text.left(MaxEvalText);
+}
+void SetEvalBoolean(TEvalValue &value, bool flag)
+{
+    value.kind = ekBoolean;
+    value.flag = flag;
+}
+void SetEvalNumber(TEvalValue &value, long double number)
+{
+    value.kind = ekNumber;
+    value.number = number;
+}
+TEvalValue EvalNumber(long double number)
+{
+    TEvalValue v;
+    SetEvalNumber(v, number);
+    return v;
+}
+TEvalValue EvalString(const QString &text)
+{
+    TEvalValue v;
+    SetEvalString(v, text);
+    return v;
+}
+TEvalValue EvalBoolean(bool flag)
+{
+    TEvalValue v;
+    SetEvalBoolean(v, flag);
+    return v;
+}
+TEvalValue EvalDate(double date)
+{
+    TEvalValue v;
+    SetEvalDate(v, date);
+    return v;
+}
+
+namespace {
+const QDate OleEpoch(1899, 12, 30);
+}
+
+double EvalDateOf(const QDate &date) { return date.isValid() ? double(OleEpoch.daysTo(date)) : 0; }
+
+QDate EvalQDate(double date) { return OleEpoch.addDays(qint64(std::floor(date))); }
+
+std::optional<double> ParseShortDate(const QString &text)
+{
+    static const QRegularExpression dayMonth(QStringLiteral("^\\s*(\\d{1,2})\\.(\\d{1,2})\\s*$"));
+    const QRegularExpressionMatch m = dayMonth.match(text);
+    if (m.hasMatch()) {
+        const QDate d(QDate::currentDate().year(), m.captured(2).toInt(), m.captured(1).toInt());
+        if (d.isValid())
+            return EvalDateOf(d);
+        return std::nullopt;
+    }
+    if (!text.contains(u'.'))
+        return std::nullopt;
+    const std::optional<QDate> d = mrl::data::format::parseDate(text.trimmed());
+    if (!d || !d->isValid())
+        return std::nullopt;
+    return EvalDateOf(*d);
+}
+
+// ---------------------------------------------------------------- errors
+
+QString EvalErrorText(int code)
+{
+    switch (code) {
+    case 0: return QStringLiteral("Требуется переменная в позиции %d");
+    case 1: return QStringLiteral("Требуется запятая в позиции %d");
+    case 2: return QStringLiteral("Требуется закрывающая скобка ')' в позиции %d");
+    case 3: return QStringLiteral("Неожиданный символ в позиции %d");
+    case 5: return QStringLiteral("Несовместимые типы переменных");
+    case 6: return QStringLiteral("Невозможно выполнить эту операцию");
+    case 7: return QStringLiteral("Неверный формат числа с плавающей точкой");
+    case 8: return QStringLiteral("Незакрытая строка");
+    case 9: return QStringLiteral("Длина строки превышает максимальную");
+    case 10: return QStringLiteral("Функция не найдена");
+    case 11: return QStringLiteral("Пропущен параметр при вызове функции");
+    case 12: return QStringLiteral("Несовместимый тип параметра при вызове функции");
+    case 13: return QStringLiteral("Неожиданный конец выражения");
+    case 14: return QStringLiteral("Деление на ноль в позиции %d");
+    default: break;
+    }
+    return QStringLiteral("Недокументированная ошибка");
+}
+
+namespace {
+
+// The evaluation running on this thread (the innermost one), for the
+// position of errors that routines raise.
+thread_local const int *runningPosition = nullptr;
+
+[[noreturn]] void raiseAt(int code, int position)
+{
+    QString text = EvalErrorText(code);
+    text.replace(QLatin1String("%d"), QString::number(position));
+    throw CSyntaxError(code, text);
+}
+
+} // namespace
+
+void RaiseEvalError(int code) { raiseAt(code, runningPosition ? *runningPosition : 0); }
+
+// ---------------------------------------------------------------- variables
+
+QString EvalName(const QString &name) { return name.left(MaxEvalName).toUpper(); }
+
+TEvalValue *CLocalVars::Find(const QString &name)
+{
+    if (m_resolver) {
+        m_scratch = TEvalValue();
+        if (m_resolver(name, m_scratch))
+            return &m_scratch;
+    }
+    for (Variable &v : m_vars)
+        if (v.name == name)
+            return &v.value;
+    return nullptr;
+}
+
+TEvalValue &CLocalVars::Get(const QString &name)
+{
+    if (TEvalValue *v = Find(name))
+        return *v;
+    throw CSyntaxError(-1, QStringLiteral("Переменная \"%1\" не найдена").arg(name));
+}
+
+TEvalValue &CLocalVars::GetOrAdd(const QString &name)
+{
+    if (TEvalValue *v = Find(name))
+        return *v;
+    m_vars.push_back({name, TEvalValue()});
+    return m_vars.back().value;
+}
+
+TEvalValue &GetEvalVariable(CLocalVars &vars, const QString &name) { return vars.GetOrAdd(EvalName(name)); }
+
+void TEvalArgs::need(int n) const
+{
+    if (count() < n)
+        RaiseEvalError(11);
+}
+
+void TEvalArgs::needKind(int i, TEvalKind kind) const
+{
+    if (i >= count() || args[i].kind != kind)
+        RaiseEvalError(12);
+}
+
+// ---------------------------------------------------------------- hooks
+
+namespace {
+
+EvalHooks &programHooks()
+{
+    static EvalHooks hooks;
+    return hooks;
+}
+const EvalHooks *scopedHooks = nullptr;
+
+} // namespace
+
+EvalHooks ProgramEvalHooks() { return programHooks(); }
+void SetProgramEvalHooks(const EvalHooks &hooks) { programHooks() = hooks; }
+EvalHooks EvalHooksInForce() { return scopedHooks ? *scopedHooks : programHooks(); }
+
+EvalHookScope::EvalHookScope(EvalHooks hooks) : m_hooks(std::move(hooks)), m_previous(scopedHooks)
+{
+    scopedHooks = &m_hooks;
+}
+
+EvalHookScope::~EvalHookScope() { scopedHooks = m_previous; }
+
+namespace {
+
+// While INPUT's dialog waits, evaluations that start see the program's hooks.
+class ProgramHooksOnly {
+public:
+    ProgramHooksOnly() : m_previous(scopedHooks), m_position(runningPosition)
+    {
+        scopedHooks = nullptr;
+        runningPosition = nullptr;
+    }
+    ~ProgramHooksOnly()
+    {
+        scopedHooks = m_previous;
+        runningPosition = m_position;
+    }
+
+private:
+    const EvalHooks *m_previous;
+    const int *m_position;
+};
+
+EvalInputDialog &inputDialog()
+{
+    static EvalInputDialog dialog;
+    return dialog;
+}
+
+EvalReportPeriodSource &reportPeriodSource()
+{
+    static EvalReportPeriodSource source;
+    return source;
+}
+
+} // namespace
+
+EvalInputDialog SetEvalInputDialog(EvalInputDialog dialog)
+{
+    EvalInputDialog previous = std::move(inputDialog());
+    inputDialog() = std::move(dialog);
+    return previous;
+}
+
+void SetEvalReportPeriodSource(EvalReportPeriodSource source) { reportPeriodSource() = std::move(source); }
+
+EvalDocumentSums &DocumentSums()
+{
+    static EvalDocumentSums sums;
+    return sums;
+}
+
+void EvalFnInput(TEvalArgs &a)
+{
+    QString prompt;
+    if (a.count() >= 1) {
+        a.needKind(0, ekString);
+        prompt = a[0].text;
+    }
+    int typeCode = 0;
+    if (a.count() >= 2) {
+        a.needKind(1, ekNumber);
+        typeCode = int(std::nearbyintl(a[1].number));
+    }
+    static const TEvalKind kinds[] = {ekString, ekNumber, ekDate, ekBoolean};
+    const TEvalKind kind = typeCode >= 0 && typeCode <= 3 ? kinds[typeCode] : ekNone;
+    TEvalValue initial;
+    if (a.count() >= 3) {
+        if (a[2].kind != kind)
+            RaiseEvalError(12);
+        initial = a[2];
+    }
+    const EvalInputDialog dialog = inputDialog();
+    if (!dialog)
+        return;
+    std::optional<TEvalValue> typed;
+    {
+        ProgramHooksOnly waiting;
+        typed = dialog(prompt, typeCode, initial);
+    }
+    if (typed)
+        a.result = *typed;
+}
+
+void EvalFnDtStr(TEvalArgs &a)
+{
+    a.need(1);
+    a.needKind(0, ekNumber);
+    const EvalReportPeriod period = reportPeriodSource() ? reportPeriodSource()() : EvalReportPeriod();
+    const bool end = a[0].number != 0;
+    const QDate date = end ? period.to : period.from;
+    if (date.isValid())
+        SetEvalString(a.result, mrl::words::FormatDateInWords(date));
+    else
+        SetEvalString(a.result, end ? QStringLiteral("конец отчетного периода")
+                                    : QStringLiteral("начала отчетного периода"));
+}
+
+// ---------------------------------------------------------------- function table
+
+namespace {
+
+struct FunctionEntry {
+    const char *name;
+    EvalFunction routine;
+};
+
+std::array<FunctionEntry, EvalFunctionCount> &functionTable()
+{
+    static std::array<FunctionEntry, EvalFunctionCount> table = {{
+        {"IF", {}},          {"DAY", {}},          {"MONTH", {}},       {"YEAR", {}},
+        {"ABS", {}},         {"DATE", {}},         {"FFORMAT", {}},     {"STRLEN", {}},
+        {"UPCASE", {}},      {"COPY", {}},         {"POS", {}},         {"INPUT", {}},
+        {"STR2FLOAT", {}},   {"DATEDIFFDAYS", {}}, {"DATEADDDAYS", {}}, {"SUM_SCH", {}},
+        {"TRG_NACEN", {}},   {"TRGNACTIME", {}},   {"UCH_DOC", {}},     {"NUMSPELL", {}},
+        {"NUMSPELLEX", {}},  {"RUSDATE", {}},      {"NUMSPELLV", {}},   {"RDN", {}},
+        {"RDU", {}},         {"KRDU", {}},         {"VRDU", {}},        {"KRDN", {}},
+        {"ДАТА_НАЧАЛА", {}}, {"ДАТА_КОНЦА", {}},   {"ДАТАОТГ_НАЧ", {}}, {"ДАТАОТГ_КОН", {}},
+        {"INT", {}},         {"INTSPELL", {}},     {"TEKCURS", {}},     {"REG_PRICE", {}},
+        {"REG_DATE", {}},    {"DOLG_ORG", {}},     {"ОТБТВР", {}},      {"ОТБОРГ", {}},
+        {"ОТБСУМН", {}},     {"ОТБСУМК", {}},      {"ОТБКНТР", {}},     {"ОТБРЕКЛ", {}},
+        {"ОТБГРТВР", {}},    {"ОТБПОСТАВ", {}},    {"ОТБВИДОПР", {}},   {"ОТБТИПКОН", {}},
+        {"ОТБПОЛНОРГ", {}},  {"ОТБТИПОРГ", {}},    {"ОТБМОЯОРГ", {}},   {"ОТБВИДДЕАТ", {}},
+        {"ОТБВИДОПРСП", {}}, {"IDSCL", {}},        {"P_GOS", {}},       {"P_PARAM", {}},
+        {"DT_STR", {}},      {"ОТБПАРТТВР", {}},   {"ОТБГРПОРГ", {}},
+    }};
+    return table;
+}
+
+} // namespace
+
+namespace detail {
+void RegisterBuiltInEvalFunctions(); // EvalFunctions.cpp
+}
+
+namespace {
+
+// The table with the routines of this module in place.
+std::array<FunctionEntry, EvalFunctionCount> &builtTable()
+{
+    static const bool registered = (detail::RegisterBuiltInEvalFunctions(), true);
+    (void)registered;
+    return functionTable();
+}
+
+} // namespace
+
+QString EvalFunctionName(int place)
+{
+    if (place < 0 || place >= EvalFunctionCount)
+        return {};
+    return QString::fromUtf8(functionTable()[place].name);
+}
+
+int FindEvalFunction(const QString &name)
+{
+    static const QHash<QString, int> places = [] {
+        QHash<QString, int> h;
+        for (int i = 0; i < EvalFunctionCount; ++i)
+            h.insert(EvalFunctionName(i), i);
+        return h;
+    }();
+    return places.value(name, -1);
+}
+
+void RegisterEvalFunction(int place, EvalFunction routine)
+{
+    if (place < 0 || place >= EvalFunctionCount)
+        throw mrl::InternalError(QStringLiteral("Нет места %1 в таблице функций").arg(place));
+    functionTable()[place].routine = std::move(routine);
+}
+
+bool IsEvalFunctionRegistered(int place)
+{
+    return place >= 0 && place < EvalFunctionCount && bool(builtTable()[place].routine);
+}
+
+namespace {
+
+void callWith(const EvalHooks &hooks, const QString &name, TEvalArgs &args)
+{
+    if (hooks.functionResolver && hooks.functionResolver(name, args))
+        return;
+    const int place = FindEvalFunction(name);
+    if (place < 0 || !builtTable()[place].routine)
+        RaiseEvalError(10);
+    builtTable()[place].routine(args);
+}
+
+} // namespace
+
+void CallEvalFunction(const QString &name, TEvalArgs &args) { callWith(EvalHooksInForce(), name, args); }
+
+// ---------------------------------------------------------------- parser
+
+namespace {
+
+enum class Tok { End, Name, Call, IfForm, Number, Text, Op, Unexpected };
+
+struct Token {
+    Tok type = Tok::End;
+    QString text; // name, or operator
+    TEvalValue value;
+};
+
+class Evaluation {
+public:
+    Evaluation(const QString &text, const EvalVariableResolver &resolver)
+        : m_text(text), m_vars(resolver), m_hooks(EvalHooksInForce()), m_outer(runningPosition)
+    {
+        runningPosition = &m_pos;
+    }
+    ~Evaluation() { runningPosition = m_outer; }
+    Evaluation(const Evaluation &) = delete;
+    Evaluation &operator=(const Evaluation &) = delete;
+
+    TEvalValue run()
+    {
+        if (m_hooks.varsCreated)
+            m_hooks.varsCreated(m_vars);
+        TEvalValue result = list();
+        if (m_hooks.done)
+            m_hooks.done(m_vars);
+        return result;
+    }
+
+private:
+    const QString m_text;
+    int m_at = 0;  // next character
+    int m_pos = 0; // reported position
+    bool m_skip = false;
+    CLocalVars m_vars;
+    const EvalHooks m_hooks;
+    const int *m_outer;
+
+    [[noreturn]] void fail(int code) { raiseAt(code, m_pos); }
+
+    // ---- scanner
+
+    static bool isNameStart(QChar c) { return c.isLetter() || c == u'_' || c == u'@'; }
+    static bool isNamePart(QChar c) { return isNameStart(c) || c.isDigit(); }
+
+    void skipBlanks()
+    {
+        while (m_at < m_text.size() && (m_text[m_at] == u' ' || m_text[m_at] == u'\t'))
+            ++m_at;
+    }
+
+    Token next()
+    {
+        skipBlanks();
+        Token t;
+        if (m_at >= m_text.size()) {
+            m_pos = int(m_text.size());
+            return t;
+        }
+        const QChar c = m_text[m_at];
+        if (isNameStart(c)) {
+            const int start = m_at;
+            while (m_at < m_text.size() && isNamePart(m_text[m_at]))
+                ++m_at;
+            t.text = EvalName(m_text.mid(start, m_at - start));
+            m_pos = m_at;
+            const int after = m_at;
+            skipBlanks();
+            if (m_at < m_text.size() && m_text[m_at] == u'(') {
+                ++m_at;
+                m_pos = m_at;
+                t.type = t.text == QLatin1String("IF") ? Tok::IfForm : Tok::Call;
+            } else {
+                m_at = after;
+                t.type = Tok::Name;
+            }
+            return t;
+        }
+        if (c.isDigit())
+            return number();
+        if (c == u'\'' || c == u'"')
+            return quoted(c);
+        ++m_at;
+        m_pos = m_at;
+        t.type = Tok::Op;
+        const QChar n = m_at < m_text.size() ? m_text[m_at] : QChar();
+        auto two = [&](const char *op) {
+            ++m_at;
+            m_pos = m_at;
+            t.text = QLatin1String(op);
+        };
+        switch (c.unicode()) {
+        case '+': case '-': case '*': case '/': case ',': case '(': case ')': case '=': case '#':
+            t.text = c;
+            return t;
+        case ':':
+            if (n == u'=') {
+                two(":=");
+                return t;
+            }
+            break;
+        case '<':
+            if (n == u'=')
+                two("<=");
+            else if (n == u'>')
+                two("<>");
+            else
+                t.text = c;
+            return t;
+        case '>':
+            if (n == u'=')
+                two(">=");
+            else
+                t.text = c;
+            return t;
+        default:
+            break;
+        }
+        t.type = Tok::Unexpected;
+        t.text = c;
+        return t;
+    }
+
+    Token number()
+    {
+        const int start = m_at;
+        bool point = false;
+        while (m_at < m_text.size() && (m_text[m_at].isDigit() || m_text[m_at] == u'.')) {
+            if (m_text[m_at] == u'.') {
+                if (point) {
+                    m_pos = m_at + 1;
+                    fail(7);
+                }
+                point = true;
+            }
+            ++m_at;
+        }
+        m_pos = m_at;
+        const QByteArray digits = m_text.mid(start, m_at - start).toLatin1();
+        Token t;
+        t.type = Tok::Number;
+        SetEvalNumber(t.value, std::strtold(digits.constData(), nullptr));
+        return t;
+    }
+
+    Token quoted(QChar quote)
+    {
+        const int start = m_at + 1;
+        const qsizetype end = m_text.indexOf(quote, start);
+        if (end < 0) {
+            m_at = int(m_text.size());
+            m_pos = m_at;
+            fail(8);
+        }
+        m_at = int(end) + 1;
+        m_pos = m_at;
+        if (end - start > MaxEvalText)
+            fail(9);
+        const QString body = m_text.mid(start, end - start);
+        Token t;
+        t.type = Tok::Text;
+        if (const std::optional<double> date = ParseShortDate(body))
+            SetEvalDate(t.value, *date);
+        else
+            SetEvalString(t.value, body);
+        return t;
+    }
+
+    Token peek()
+    {
+        const int at = m_at, pos = m_pos;
+        Token t = next();
+        m_at = at;
+        m_pos = pos;
+        return t;
+    }
+
+    static bool isOp(const Token &t, const char *op) { return t.type == Tok::Op && t.text == QLatin1String(op); }
+
+    // ---- grammar
+
+    TEvalValue list()
+    {
+        TEvalValue result;
+        while (peek().type != Tok::End) {
+            TEvalValue v = item();
+            if (v.kind != ekNone)
+                result = v;
+            const Token t = next();
+            if (t.type == Tok::End)
+                break;
+            if (!isOp(t, ","))
+                fail(1);
+        }
+        return result;
+    }
+
+    TEvalValue item()
+    {
+        const int at = m_at, pos = m_pos;
+        const Token t = next();
+        if (t.type == Tok::Name && isOp(peek(), ":=")) {
+            next();
+            TEvalValue v = comparison();
+            if (!m_skip)
+                m_vars.GetOrAdd(t.text) = v;
+            return v;
+        }
+        m_at = at;
+        m_pos = pos;
+        return comparison();
+    }
+
+    TEvalValue comparison()
+    {
+        TEvalValue left = sum();
+        for (;;) {
+            const Token t = peek();
+            if (t.type != Tok::Op)
+                return left;
+            const QString &op = t.text;
+            if (op != u'=' && op != QLatin1String("<>") && op != u'#' && op != u'<' && op != QLatin1String("<=")
+                && op != u'>' && op != QLatin1String(">="))
+                return left;
+            next();
+            const TEvalValue right = sum();
+            if (!m_skip)
+                left = EvalBoolean(compare(left, op, right));
+        }
+    }
+
+    bool compare(const TEvalValue &l, const QString &op, const TEvalValue &r)
+    {
+        const bool equality = op == u'=' || op == QLatin1String("<>") || op == u'#';
+        const bool negate = op == QLatin1String("<>") || op == u'#';
+        auto ordered = [&](long double a, long double b) {
+            if (op == u'=')
+                return a == b;
+            if (negate)
+                return a != b;
+            if (op == u'<')
+                return a < b;
+            if (op == QLatin1String("<="))
+                return a <= b;
+            if (op == u'>')
+                return a > b;
+            return a >= b;
+        };
+        if (l.kind == ekNumber && r.kind == ekNumber)
+            return ordered(l.number, r.number);
+        if (l.kind == ekDate && r.kind == ekDate)
+            return ordered(l.date, r.date);
+        if (l.kind == ekBoolean) {
+            if (!equality)
+                fail(6);
+            return (l.flag == GetEvalBoolean(r)) != negate;
+        }
+        if (l.kind != r.kind)
+            fail(5);
+        if (l.kind == ekString) {
+            if (!equality)
+                fail(6);
+            return (l.text == r.text) != negate;
+        }
+        fail(6);
+    }
+
+    TEvalValue sum()
+    {
+        const Token sign = peek();
+        const bool minus = isOp(sign, "-");
+        if (minus || isOp(sign, "+"))
+            next();
+        TEvalValue left = product();
+        if (minus && !m_skip) {
+            if (left.kind != ekNumber)
+                fail(6);
+            left.number = -left.number;
+        }
+        for (;;) {
+            const Token t = peek();
+            if (!isOp(t, "+") && !isOp(t, "-"))
+                return left;
+            next();
+            const TEvalValue right = product();
+            if (!m_skip)
+                left = arithmetic(left, t.text[0], right);
+        }
+    }
+
+    TEvalValue product()
+    {
+        TEvalValue left = operand();
+        for (;;) {
+            const Token t = peek();
+            if (!isOp(t, "*") && !isOp(t, "/"))
+                return left;
+            next();
+            const TEvalValue right = operand();
+            if (!m_skip)
+                left = arithmetic(left, t.text[0], right);
+        }
+    }
+
+    TEvalValue arithmetic(const TEvalValue &l, QChar op, const TEvalValue &r)
+    {
+        if (l.kind != r.kind)
+            fail(5);
+        switch (l.kind) {
+        case ekNumber:
+            if (op == u'+')
+                return EvalNumber(l.number + r.number);
+            if (op == u'-')
+                return EvalNumber(l.number - r.number);
+            if (op == u'*')
+                return EvalNumber(l.number * r.number);
+            if (r.number == 0)
+                fail(14);
+            return EvalNumber(l.number / r.number);
+        case ekString:
+            if (op == u'+')
+                return EvalString(l.text + r.text);
+            break;
+        case ekBoolean:
+            if (op == u'+')
+                return EvalBoolean(l.flag || r.flag);
+            if (op == u'*')
+                return EvalBoolean(l.flag && r.flag);
+            break;
+        case ekDate:
+        case ekNone:
+            break;
+        }
+        fail(6);
+    }
+
+    TEvalValue operand()
+    {
+        Token t = next();
+        switch (t.type) {
+        case Tok::End:
+            fail(0);
+        case Tok::Name:
+            return m_vars.Get(t.text);
+        case Tok::Number:
+        case Tok::Text:
+            return t.value;
+        case Tok::Call:
+            return call(t.text);
+        case Tok::IfForm:
+            return ifForm();
+        case Tok::Op:
+            if (t.text == u'(') {
+                TEvalValue v = item();
+                if (!isOp(next(), ")"))
+                    fail(2);
+                return v;
+            }
+            break;
+        case Tok::Unexpected:
+            break;
+        }
+        fail(3);
+    }
+
+    TEvalValue call(const QString &name)
+    {
+        TEvalArgs args;
+        if (isOp(peek(), ")")) {
+            next();
+        } else {
+            for (;;) {
+                if (peek().type == Tok::End)
+                    fail(13);
+                args.args.append(item());
+                const Token t = next();
+                if (isOp(t, ")"))
+                    break;
+                if (t.type == Tok::End)
+                    fail(13);
+                if (!isOp(t, ","))
+                    fail(1);
+                if (isOp(peek(), ")")) {
+                    next();
+                    break;
+                }
+            }
+        }
+        if (m_skip)
+            return {};
+        callWith(m_hooks, name, args);
+        return args.result;
+    }
+
+    TEvalValue ifForm()
+    {
+        struct RestoreSkip {
+            bool &skip;
+            bool saved;
+            ~RestoreSkip() { skip = saved; }
+        } restore{m_skip, m_skip};
+        const bool skipping = m_skip;
+        if (peek().type == Tok::End)
+            fail(13);
+        const TEvalValue condition = item();
+        bool take = true;
+        if (!skipping) {
+            if (condition.kind != ekBoolean)
+                fail(12);
+            take = condition.flag;
+        }
+        TEvalValue result;
+        for (int part = 0; part < 2; ++part) {
+            if (!isOp(next(), ","))
+                fail(1);
+            const bool chosen = part == 0 ? take : !take;
+            m_skip = skipping || !chosen;
+            TEvalValue v = item();
+            if (!m_skip)
+                result = v;
+            m_skip = skipping;
+        }
+        const Token t = next();
+        if (t.type == Tok::End)
+            fail(13);
+        if (!isOp(t, ")"))
+            fail(2);
+        return result;
+    }
+};
+
+} // namespace
+
+TEvalValue EvaluateExpression(const QString &text, const EvalVariableResolver &resolver)
+{
+    Evaluation evaluation(text, resolver);
+    return evaluation.run();
+}
+
+// ---------------------------------------------------------------- templates
+
+bool SplitTemplateText(const QString &text, QString &before, QString &after, QString &expression)
+{
+    const qsizetype open = text.indexOf(QLatin1String("<<"));
+    const qsizetype close = text.indexOf(QLatin1String(">>"));
+    if (open < 0 || close < open + 2) {
+        before.clear();
+        after.clear();
+        expression.clear();
+        return false;
+    }
+    before = text.left(open);
+    expression = text.mid(open + 2, close - open - 2);
+    after = text.mid(close + 2);
+    return !expression.isEmpty();
+}
+
+void ExpandTemplateText(QString &text, const EvalVariableResolver &resolver, const std::function<void()> &onMarker)
+{
+    QString before, after, expression;
+    int expansions = 0;
+    while (SplitTemplateText(text, before, after, expression)) {
+        if (onMarker)
+            onMarker();
+        const QString value = GetEvalString(EvaluateExpression(expression, resolver));
+        QString expanded = before + value + after;
+        // A value that brings its own marker back would never end.
+        if (expanded == text || ++expansions > MaxTemplateExpansions)
+            throw CSyntaxError(15, QStringLiteral("Выражение <<%1>> раскрывается бесконечно").arg(expression));
+        text = std::move(expanded);
+    }
+}
+
+} // namespace mrl::eval

@@ -1,0 +1,336 @@
+#include "tvrx_cs/printforms/PrintTexts.h"
+
+#include "clientui/MessageDlg.h"
+#include "platform/data/DataSet.h"
+#include "platform/print/BandReport.h"
+#include "platform/print/FormDocument.h"
+#include "tvrx_cs/printforms/PrintForms.h"
+#include "tvrx_cs/printforms/model/DocVariables.h"
+
+#include <cmath>
+
+namespace tvrx {
+
+namespace pr = mrl::print;
+using namespace mrl::eval;
+
+namespace {
+
+struct CalcState {
+    QPointer<pr::TIDesignForm> form;
+    QPointer<pr::FormProgElement> element;
+    bool multiLineFlag = false;
+    std::optional<QStringList> multiLineList;
+};
+
+CalcState &calcState()
+{
+    static CalcState state;
+    return state;
+}
+
+AllOtborHook &allOtborHook()
+{
+    static AllOtborHook hook;
+    return hook;
+}
+
+void startElement(pr::FormProgElement &element, bool printIt)
+{
+    calcState().form = element.document();
+    calcState().element = &element;
+    PrintItRegister().flag = printIt;
+}
+
+} // namespace
+
+pr::TIDesignForm *CurrentPrintForm() { return calcState().form; }
+pr::FormProgElement *CurrentPrintElement() { return calcState().element; }
+void SetAllOtborHook(AllOtborHook hook) { allOtborHook() = std::move(hook); }
+
+void CalcElementLine(pr::FormProgElement &element, const QString &text, QString &out, bool &printIt)
+{
+    out = text;
+    startElement(element, printIt);
+    ExpandElementText(out);
+    printIt = PrintItRegister().flag;
+}
+
+void CalcElementLines(pr::FormProgElement &element, const QStringList &lines, QStringList &out, bool &printIt)
+{
+    startElement(element, printIt);
+    out.clear();
+    for (const QString &line : lines) {
+        QString expanded = line;
+        ExpandElementText(expanded);
+        if (!expanded.isEmpty())
+            out << expanded;
+        if (calcState().multiLineFlag && calcState().multiLineList)
+            out << *calcState().multiLineList;
+    }
+    printIt = PrintItRegister().flag;
+}
+
+void InstallPrintTextHooks()
+{
+    InitPrintRegisters();
+    pr::SetElementTextHooks(
+        [](pr::FormProgElement &e, const QString &text, QString &out, bool &printIt) {
+            CalcElementLine(e, text, out, printIt);
+        },
+        [](pr::FormProgElement &e, const QStringList &lines, QStringList &out, bool &printIt) {
+            CalcElementLines(e, lines, out, printIt);
+        });
+}
+
+void ExpandElementText(QString &text)
+{
+    calcState().multiLineFlag = false;
+    // The form's hooks for this text only; the ones in force come back on
+    // every way out. The function resolver is not chained: no SQL here.
+    const EvalHooks kept = EvalHooksInForce();
+    EvalHooks hooks;
+    hooks.varsCreated = [kept](CLocalVars &vars) {
+        LoadPrintRegisters(vars);
+        if (kept.varsCreated)
+            kept.varsCreated(vars);
+    };
+    hooks.done = [kept](CLocalVars &vars) {
+        StorePrintRegisters(vars);
+        if (kept.done)
+            kept.done(vars);
+    };
+    hooks.functionResolver = CallComponentMethod;
+    EvalHookScope scope(hooks);
+    try {
+        ExpandTemplateText(text, ResolvePrintName, [] { calcState().multiLineFlag = false; });
+    } catch (const CSyntaxError &e) {
+        const pr::FormProgElement *element = calcState().element;
+        ShowInfo(QStringLiteral("Элемент ") + (element ? element->objectName() : QString()) + QStringLiteral("\r\n")
+                 + e.message());
+        throw mrl::Abort();
+    }
+}
+
+bool ResolveMultiLineName(const QString &name)
+{
+    const int index = FindNameInList(name, MultiLineNames());
+    if (index < 0)
+        return false;
+    CalcState &s = calcState();
+    s.multiLineFlag = true;
+    const TPrintProgramValues &program = PrintProgramValues();
+    switch (index) {
+    case 0:
+    case 1:
+        s.multiLineList = CurrentPrintDocument() ? std::optional<QStringList>(CurrentPrintDocument()->Notes)
+                                                 : std::nullopt;
+        break;
+    case 2:
+        s.multiLineList = program.priceHeader;
+        break;
+    case 3:
+        s.multiLineList = program.priceFooter;
+        break;
+    default:
+        s.multiLineList = program.debtLines;
+        break;
+    }
+    return true;
+}
+
+QString BuildDocBarcode(int kind)
+{
+    const TNacladnay *document = CurrentPrintDocument();
+    if (!document)
+        return {};
+    const CheckDigitResult r = WithCheckDigit(DocBarcodeDigits(*document, kind, DocumentSums().sumPlat));
+    if (!r.badChar.isNull())
+        ShowError(r.badChar + QStringLiteral(" не является числом"));
+    return r.text;
+}
+
+bool ResolvePrintName(const QString &name, TEvalValue &value)
+{
+    if (ResolveMultiLineName(name)) {
+        SetEvalString(value, QString());
+        return true;
+    }
+    if (name.compare(QLatin1String("DOC_BAR1"), Qt::CaseInsensitive) == 0
+        || name.compare(QLatin1String("DOC_BAR2"), Qt::CaseInsensitive) == 0) {
+        if (!CurrentPrintDocument())
+            return false;
+        SetEvalString(value, BuildDocBarcode(name.endsWith(u'1') ? 0 : 1));
+        return true;
+    }
+    if (ResolveDocVariable(CurrentPrintDocument(), name, value))
+        return true;
+    if (ResolveElementCode(name, value))
+        return true;
+    pr::TIDesignForm *form = CurrentPrintForm();
+    if (!form)
+        return false;
+    const auto [component, member] = SplitComponentName(name);
+    return GetComponentValue(form->findElement(component), member, value);
+}
+
+std::pair<QString, QString> SplitComponentName(const QString &name)
+{
+    const qsizetype at = name.indexOf(u'@');
+    if (at < 0)
+        return {name.left(32), QString()};
+    return {name.left(at).left(32), name.mid(at + 1).left(32)};
+}
+
+namespace {
+
+mrl::data::DataSet *rowsOf(pr::FormElement *component)
+{
+    // A data source stands for its data set.
+    if (auto *source = qobject_cast<pr::TDataSource *>(component))
+        return source->rows();
+    if (auto *set = qobject_cast<pr::FormDataSet *>(component))
+        return set->rows();
+    return nullptr;
+}
+
+} // namespace
+
+bool GetComponentValue(pr::FormElement *component, const QString &member, TEvalValue &value)
+{
+    if (!component)
+        return false;
+    if (auto *label = qobject_cast<pr::TProgLabel *>(component)) {
+        SetEvalString(value, label->Caption);
+        return true;
+    }
+    if (auto *calc = qobject_cast<pr::TQRDBCalc *>(component)) {
+        SetEvalNumber(value, calc->Value);
+        return true;
+    }
+    const bool dataSet = qobject_cast<pr::TDataSource *>(component) || qobject_cast<pr::FormDataSet *>(component);
+    if (!dataSet)
+        return false;
+    mrl::data::DataSet *rows = rowsOf(component);
+    const mrl::data::Field *field = rows ? rows->findField(member) : nullptr;
+    if (!field) {
+        ShowError(QStringLiteral("Поле - ") + member + QStringLiteral(" не найдено !"));
+        return false;
+    }
+    using mrl::data::FieldType;
+    const bool empty = !rows->isActive() || rows->isEmpty() || field->isNull();
+    switch (field->type()) {
+    case FieldType::String:
+    case FieldType::Memo:
+        SetEvalString(value, empty ? QString() : field->asString());
+        break;
+    case FieldType::Bool:
+        SetEvalBoolean(value, !empty && field->asBoolean());
+        break;
+    case FieldType::Date:
+    case FieldType::DateTime: {
+        const QDateTime dt = field->asDateTime();
+        SetEvalDate(value, empty || !dt.isValid()
+                               ? 0
+                               : EvalDateOf(dt.date()) + dt.time().msecsSinceStartOfDay() / 86400000.0);
+        break;
+    }
+    case FieldType::Integer:
+    case FieldType::Int64:
+    case FieldType::Float:
+    case FieldType::Currency:
+        // NUMERIC columns and identity ids are numbers too.
+        SetEvalNumber(value, empty ? 0 : field->asFloat());
+        break;
+    case FieldType::Blob:
+        value = TEvalValue();
+        break;
+    }
+    return true;
+}
+
+bool CallComponentMethod(const QString &name, TEvalArgs &args)
+{
+    pr::TIDesignForm *form = CurrentPrintForm();
+    if (!form)
+        return false;
+    const auto [componentName, member] = SplitComponentName(name);
+    if (member.isEmpty())
+        return false;
+    pr::FormElement *component = form->findElement(componentName);
+    // Both leave the marker's text empty.
+    if (auto *query = qobject_cast<pr::TQuery *>(component); query && member == QLatin1String("PARAMSBYNAME")) {
+        SetQueryParamsByName(*query, args);
+        SetEvalString(args.result, QString());
+        return true;
+    }
+    if (auto *proc = qobject_cast<pr::TStoredProc *>(component); proc && member == QLatin1String("ALLOTBOR")) {
+        if (allOtborHook())
+            allOtborHook()(*proc);
+        SetEvalString(args.result, QString());
+        return true;
+    }
+    return false;
+}
+
+namespace {
+
+void setQueryParams(pr::TQuery &query, const TEvalArgs &args)
+{
+    const QStringList names = query.paramNames();
+    for (int i = 0; i < args.count(); i += 2) {
+        args.needKind(i, ekString);
+        const TEvalValue &v = args[i + 1];
+        QString param;
+        for (const QString &n : names)
+            if (n.compare(args[i].text, Qt::CaseInsensitive) == 0)
+                param = n;
+        if (param.isEmpty())
+            throw mrl::Error(QStringLiteral("Запрос %1: нет параметра \"%2\"").arg(query.objectName(), args[i].text));
+        QVariant bound;
+        switch (v.kind) {
+        case ekString:
+            bound = v.text;
+            break;
+        case ekBoolean:
+            bound = v.flag;
+            break;
+        case ekDate:
+            bound = EvalQDate(v.date);
+            break;
+        case ekNumber:
+            // Our templates keep no parameter types: a number binds as a float.
+            bound = double(v.number);
+            break;
+        case ekNone:
+            break;
+        }
+        query.ParamValues.insert(param, bound);
+    }
+}
+
+} // namespace
+
+void SetQueryParamsByName(pr::TQuery &query, const TEvalArgs &args)
+{
+    if (args.count() == 0 || args.count() % 2 != 0)
+        RaiseEvalError(11);
+    const bool wasOpen = query.rows() != nullptr;
+    query.bindRows(nullptr);
+    try {
+        setQueryParams(query, args);
+    } catch (...) {
+        if (wasOpen) {
+            try {
+                query.openRows();
+            } catch (...) {
+                // the first error is the one to report
+            }
+        }
+        throw;
+    }
+    if (wasOpen)
+        query.openRows();
+}
+
+} // namespace tvrx
