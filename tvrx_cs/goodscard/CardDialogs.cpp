@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -217,6 +218,7 @@ TArtMemoForm::TArtMemoForm(mrl::db::Database db, int warehouseId, const QString 
     m_memo = new QPlainTextEdit(this);
     m_memo->setObjectName(QStringLiteral("Memo1"));
     m_memo->setPlainText(card::LoadArticleText(m_db, m_warehouse, m_article));
+    m_memo->installEventFilter(this);
     layout->addWidget(m_memo, 1);
     auto *buttons = new QDialogButtonBox(this);
     buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
@@ -225,6 +227,17 @@ TArtMemoForm::TArtMemoForm(mrl::db::Database db, int warehouseId, const QString 
     connect(buttons, &QDialogButtonBox::rejected, this, &TArtMemoForm::reject);
     layout->addWidget(buttons);
     resize(480, 300);
+}
+
+bool TArtMemoForm::eventFilter(QObject *watched, QEvent *event)
+{
+    // Enter starts no new line: the text is one line.
+    if (watched == m_memo && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TArtMemoForm::accept()

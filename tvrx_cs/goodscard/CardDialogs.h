@@ -65,6 +65,9 @@ public:
     QPlainTextEdit *memo() const { return m_memo; }
     void accept() override;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     mrl::db::Database m_db;
     int m_warehouse;

@@ -6,6 +6,7 @@
 #include "tvrx_cs/catalogue/Codval.h"
 #include "tvrx_cs/catalogue/GetSclad.h"
 #include "tvrx_cs/catalogue/GoodsList.h"
+#include "tvrx_cs/catalogue/model/CurrencyRates.h"
 #include "tvrx_cs/catalogue/model/GoodsFilter.h"
 #include "tvrx_cs/core/model/NumberFormats.h"
 #include "tvrx_cs/shell/ProgramRights.h"
@@ -29,6 +30,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -258,6 +260,28 @@ bool TFormViewTovar::eventFilter(QObject *watched, QEvent *event)
         nameDoubleClicked();
         return true;
     }
+    if (event->type() == QEvent::MouseButtonDblClick && m_card.editing()) {
+        for (auto it = m_edits.begin(); it != m_edits.end(); ++it) {
+            if (it.value() != watched || it.value()->isReadOnly())
+                continue;
+            const QString col = it.key();
+            const QString spr = m_card.settings().enSprAllVal;
+            if (col == QLatin1String("DATE1") || col == QLatin1String("DATE2")) {
+                fieldLeft(col, QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+            } else if ((col == QLatin1String("DOP1_ARTIC") && spr.contains(QLatin1Char('1'))) ||
+                       (col == QLatin1String("DOP3_ARTIC") && spr.contains(QLatin1Char('3')))) {
+                bool ok = false;
+                const QString v = QInputDialog::getItem(
+                    this, QStringLiteral("Выберите значение"), QString(),
+                    card::CardListValues(m_db, col == QLatin1String("DOP1_ARTIC") ? card::CardList::Notes
+                                                                                  : card::CardList::Descriptions),
+                    0, false, &ok);
+                if (ok && !v.isEmpty())
+                    fieldLeft(col, v);
+            }
+            return true;
+        }
+    }
     if (event->type() == QEvent::FocusIn)
         for (auto it = m_edits.begin(); it != m_edits.end(); ++it)
             if (it.value() == watched)
@@ -315,6 +339,7 @@ void TFormViewTovar::buildPages()
     connect(m_tabs, &QTabWidget::currentChanged, this, [this](int) {
         const bool prices = m_tabs->currentIndex() == 1;
         m_warehouses->setText(prices ? QStringLiteral("Валюта") : QStringLiteral("Склады"));
+        m_warehouses->setEnabled(prices ? m_card.editing() : Config().WarehouseCount() > 1);
         if (m_propsPage && m_tabs->currentWidget() == m_propsPage && !m_embeddedProps && m_card.loaded() &&
             !m_card.loadedCode().isEmpty() && m_card.mode() != CardMode::New) {
             m_embeddedProps = CreateArticlePropList(m_propsPage, m_db, m_card.loadedCode(), m_card.loadedWarehouse());
@@ -342,6 +367,7 @@ void TFormViewTovar::buildPages()
     connect(m_edit, &QPushButton::clicked, this, &TFormViewTovar::editClicked);
     connect(m_delete, &QPushButton::clicked, this, &TFormViewTovar::deleteClicked);
     connect(m_warehouses, &QPushButton::clicked, this, &TFormViewTovar::warehouseClicked);
+    m_warehouses->setEnabled(Config().WarehouseCount() > 1);
     layout->addLayout(bar);
 }
 
@@ -576,7 +602,10 @@ void TFormViewTovar::refresh()
     m_copyPrices->setVisible(m_card.createdAsCopy());
     m_copyPrices->setChecked(m_card.copyExtraPrices());
     if (m_card.settings().svn && m_tabs->currentIndex() == 1) {
-        m_markup->setText(m_card.currencyMarkup({}));
+        m_markup->setText(m_card.currencyMarkup([this] {
+            double rate = 0;
+            return RateExistsOnDate(m_db, QStringLiteral("USD"), rate, QDate::currentDate()) ? rate : 0.0;
+        }));
         m_markup->setVisible(true);
     }
     if (const auto packs = m_card.packs())
@@ -744,9 +773,14 @@ bool ShowGoodsCard(CardMode mode, QString &code, int &warehouse, QWidget *parent
 {
     card::CurrentCardMode() = mode;
     const int newWarehouse = Config().WarehouseCount() == 1 ? Config().GetWarehouseId(0) : 0;
+    // The card names the fields as the goods list's columns do.
+    QHash<QString, QString> labels;
+    if (TForm202 *list = GoodsListInstance())
+        for (const mrl::data::Field *f : list->table().dataSet().fields())
+            labels.insert(f->name().toUpper(), f->displayLabel());
     TFormViewTovar window(mrl::db::Database::find(GetFreeDatabaseName()), readCardSettings(), mode, code,
                           mode == CardMode::New ? newWarehouse : warehouse,
-                          [](const QString &f) { return !IsFunctionAllowed(f); }, {}, parent);
+                          [](const QString &f) { return !IsFunctionAllowed(f); }, labels, parent);
     const bool saved = ExecModal(window) == QDialog::Accepted;
     if (saved) {
         code = window.card().text(QStringLiteral("COD_ARTIC")).trimmed();
