@@ -56,6 +56,7 @@ TfrmArtcPVList::TfrmArtcPVList(mrl::db::Database db, const QString &article, int
     } items[] = {{"Добавить", "Ins", &TfrmArtcPVList::addRow},
                  {"Удалить", "Ctrl+Del", &TfrmArtcPVList::deleteRow},
                  {"Копировать из...", "Ctrl+C", &TfrmArtcPVList::copyFrom},
+                 {"Список значений", "F8", &TfrmArtcPVList::chooseValue},
                  {"Обновить", "Alt+F10", &TfrmArtcPVList::fill}};
     for (const auto &item : items) {
         auto *a = new QAction(QString::fromUtf8(item.caption), m_grid);
@@ -175,6 +176,31 @@ void TfrmArtcPVList::deleteRow()
     if (!m_list.remove(m_list.values()[r].id, error))
         MessageDlg(error, TMsgKind::Error, QMessageBox::Ok);
     fill();
+}
+
+void TfrmArtcPVList::chooseValue()
+{
+    const int r = m_grid->currentRow();
+    if (r < 0)
+        return;
+    card::PropValue value = r < m_list.values().size() ? m_list.values()[r] : (m_pending ? *m_pending : card::PropValue());
+    if (value.code == 0)
+        return;
+    bool ok = false;
+    const QString chosen = QInputDialog::getItem(this, QStringLiteral("Выберите значение"), QString(),
+                                                 m_list.distinctValues(value.code), 0, false, &ok);
+    if (!ok || chosen.isEmpty())
+        return;
+    if (!m_pending && MessageDlg(QStringLiteral("Изменить текущее значение?"), TMsgKind::Confirmation,
+                                 QMessageBox::Yes | QMessageBox::Cancel) != QMessageBox::Yes)
+        return;
+    QString error;
+    if (!m_list.enterText(value, chosen, error)) {
+        MessageDlg(error, TMsgKind::Warning, QMessageBox::Ok);
+        return;
+    }
+    m_pending = std::make_unique<card::PropValue>(value);
+    PostPendingEdit();
 }
 
 void TfrmArtcPVList::copyFrom()

@@ -38,6 +38,7 @@ public:
     void addRow();
     void deleteRow();
     void copyFrom();
+    void chooseValue();
 
 private:
     void fill();

@@ -388,6 +388,55 @@ TEST_P(CardSaveTest, DefaultAnswersAskOnlyAboutAllWarehouses)
     EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM SCL_ARTC WHERE NAME_ARTIC = 'Кофе'"), "2");
 }
 
+// Other company databases of "UpdArtBases": the test's own database under
+// the name "filial" (so its code check and rename act on the rows here).
+class OneOtherDatabase : public CodeDatabases {
+public:
+    explicit OneOtherDatabase(mrl::db::Database db) : m_db(std::move(db)) {}
+    QStringList names() override { return {"filial"}; }
+    mrl::db::Database open(const QString &) override { return m_db; }
+
+private:
+    mrl::db::Database m_db;
+};
+
+TEST_P(CardSaveTest, CodeChangeCheckedInTheOtherDatabases)
+{
+    struct Case {
+        const char *what;
+        const char *bases;
+        const char *newCode;
+        SaveOutcome outcome;
+        const char *message; // start of the error or warning shown
+    } cases[] = {
+        {"an unknown database refuses the save", "filial,nowhere", "A9", SaveOutcome::Failed,
+         "База данных \"nowhere\""},
+        {"the new code is there already", "FILIAL", "B1", SaveOutcome::Failed, "Такой артикул имеется в базе filial"},
+        // Saved here, then the rename there finds the code taken: said as such.
+        {"a rename that fails after the save", "filial", "A9", SaveOutcome::Closed,
+         "Товар сохранен, но артикул не изменен в базе filial"},
+    };
+    GoodsCardSettings s;
+    s.corrAllScl = true;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        db().begin(mrl::db::TxMode::Write);
+        s.updArtBases = c.bases;
+        GoodsCard g = card(CardMode::Correct, s);
+        g.load("A1", w1);
+        g.setText("COD_ARTIC", c.newCode);
+        ScriptedUi ui;
+        ui.answers = {Answer::Yes};
+        OneOtherDatabase others(db());
+        EXPECT_EQ(g.save(ui, &others), c.outcome);
+        const QStringList shown = ui.errors + ui.warnings;
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown[0].startsWith(QString::fromUtf8(c.message))) << shown[0].toStdString();
+        EXPECT_EQ(g.text("COD_ARTIC"), c.newCode);
+        db().rollback();
+    }
+}
+
 MAREL_DB_ENGINES(CardSaveTest);
 
 } // namespace
