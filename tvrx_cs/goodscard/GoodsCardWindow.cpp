@@ -282,6 +282,19 @@ bool TFormViewTovar::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
+    for (const bool s255 : {false, true}) {
+        QComboBox *c = m_combos.value(s255 ? QStringLiteral("S255") : QStringLiteral("S250"));
+        if (event->type() != QEvent::MouseButtonDblClick || !c || watched != c->lineEdit())
+            continue;
+        QString letter = s255 ? m_card.settings().letter255 : m_card.settings().letter250;
+        if (InputQuery(QStringLiteral("Подключение справочника"), QStringLiteral("Укажите букву, соответствующую виду орг-ции"),
+                       letter)) {
+            m_card.setCounterpartyLetter(s255, letter.trimmed());
+            TSaveConfig::Create(DestWorkstation, GoodsSettingsSection)
+                .WriteString(s255 ? QStringLiteral("letter255") : QStringLiteral("letter250"), letter.trimmed());
+        }
+        return true;
+    }
     if (event->type() == QEvent::FocusIn)
         for (auto it = m_edits.begin(); it != m_edits.end(); ++it)
             if (it.value() == watched)
@@ -295,10 +308,11 @@ void TFormViewTovar::fieldLeft(const QString &column, const QString &text)
         return;
     m_card.setText(column, text);
     m_card.leaveField(column);
-    if (column == QLatin1String("TIP_TOVR") && m_edits.contains(QStringLiteral("NACH_KOLCH"))) {
+    if (column == QLatin1String("TIP_TOVR")) {
         try {
-            m_edits.value(QStringLiteral("NACH_KOLCH"))->parentWidget()->setEnabled(card::PurposeShowsStock(m_db, text));
-        } catch (const mrl::Error &) {
+            m_card.setStockKept(card::PurposeShowsStock(m_db, text));
+        } catch (const mrl::Error &e) {
+            ShowError(e.message());
         }
     }
     refresh();
