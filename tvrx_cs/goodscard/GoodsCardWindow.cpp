@@ -609,7 +609,7 @@ void TFormViewTovar::refresh()
     const bool editing = m_card.editing();
     m_edit->setText(editing ? QStringLiteral("Отмена") : QStringLiteral("Коррекция"));
     m_edit->setEnabled(editing || m_card.canCorrect());
-    m_delete->setEnabled(!editing && m_card.canDelete() && m_card.loaded());
+    m_delete->setEnabled(m_card.mode() != CardMode::New && m_card.canDelete() && m_card.loaded());
     const bool isNew = m_card.mode() == CardMode::New;
     m_props->setEnabled(!isNew && m_card.loaded());
     m_text->setEnabled(!isNew && m_card.loaded());
