@@ -5,6 +5,7 @@
 #include "tvrx_cs/catalogue/Codval.h"
 #include "tvrx_cs/catalogue/FiltersRegistration.h"
 #include "tvrx_cs/catalogue/GoodsList.h"
+#include "tvrx_cs/goodscard/GoodsCardWindow.h"
 #include "tvrx_cs/counterparties/EditGroups.h"
 #include "tvrx_cs/counterparties/Organiz.h"
 #include "tvrx_cs/counterparties/SelOrganDlg.h"
@@ -18,6 +19,7 @@ int main(int argc, char **argv)
         tvrx::RegisterCurrencyBook();
         tvrx::RegisterCatalogueFilters();
         tvrx::RegisterGoodsListWindow();
+        tvrx::RegisterGoodsCard();
         tvrx::RegisterCounterpartyRegister();
         tvrx::RegisterCounterpartyFilterDialog();
         tvrx::RegisterDiscountWindow();

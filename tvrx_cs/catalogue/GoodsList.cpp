@@ -39,6 +39,7 @@ using mrl::data::Field;
 namespace {
 
 TForm202 *g_goodsList = nullptr;
+GoodsCardOpener g_cardOpener;
 
 // A settings section of the workstation, read and written by key.
 class GoodsSectionStore : public GoodsSettingsStore {
@@ -70,6 +71,11 @@ int goodsSortOfColumn(const QString &name)
 const char *const kGoodsLayout = "SpravTovar0";
 
 } // namespace
+
+void SetGoodsCardOpener(GoodsCardOpener opener)
+{
+    g_cardOpener = std::move(opener);
+}
 
 TForm202 *GoodsListInstance()
 {
@@ -156,6 +162,10 @@ void TForm202::buildCommands()
     const Command commands[] = {
         {"NTake", "Добавление товара в документ  Enter", nullptr, "Выбрать", [this] { TakeGoods(false, m_grid->selectedField() ? m_grid->selectedField()->name() : QString()); }},
         {"NTakeAll", "Добавление всех товаров в документ", "Ctrl+Return", nullptr, [this] { TakeGoods(true); }},
+        {"NView", "Просмотр данных о товаре", "F3", "Просмотр", [this] { OpenGoodsCard(3); }},
+        {"NNew", "Ввод нового товара", "Ins", "Новый", [this] { OpenGoodsCard(1); }},
+        {"NCorr", "Коррекция данных о товаре", "F4", "Коррекция", [this] { OpenGoodsCard(4); }},
+        {"NCopy", "Копирование товара в новый", "F9", "Копия", [this] { OpenGoodsCard(9); }},
         {"NPrint", "Печать справочника товаров", "F5", "Печать", [this] { PrintGoods(); }},
         {"NFilter", "Отбор  товаров ... ", "F6", "Отбор", [this] { ShowFilterDialog(); }},
         {"NReread", "Перепрочитать данные", "Alt+F10", nullptr, [this] {
@@ -206,6 +216,32 @@ void TForm202::buildCommands()
         }
     }
     bar->addStretch(1);
+}
+
+void TForm202::OpenGoodsCard(int tag)
+{
+    if (!goodsRight("TvrView")) {
+        showError(QStringLiteral("Просмотр данных о товаре запрещен"));
+        return;
+    }
+    if (tag == 4 && !goodsRight("CorrTovar")) {
+        MessageDlg(QStringLiteral("Коррекция запрещена"), TMsgKind::Warning, QMessageBox::Ok);
+        return;
+    }
+    if (tag == 9 && !goodsRight("CopyTovar"))
+        return;
+    if (!g_cardOpener) {
+        showError(QStringLiteral("Эта функция программы пока недоступна"));
+        return;
+    }
+    const auto &ds = m_table.dataSet();
+    if (tag != 1 && ds.isEmpty())
+        return;
+    QString code = tag == 1 ? QString() : ds.fieldByName(QStringLiteral("COD_ARTIC")).asString();
+    int warehouse = tag == 1 ? 0 : ds.fieldByName(QStringLiteral("ID_SCLAD")).asInteger();
+    const int mode = tag == 3 ? 0 : tag == 4 ? 1 : tag == 1 ? 2 : 3;
+    if (g_cardOpener(mode, code, warehouse, this))
+        LocateGoods(code, warehouse);
 }
 
 void TForm202::showError(const QString &message)

@@ -12,6 +12,8 @@
 
 #include "platform/db/Database.h"
 
+#include <functional>
+
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -55,6 +57,8 @@ public:
     // save), Name then holding its name.
     bool ConfigureUserFilter(int index, QString &name);
     void SearchGoods(const QString &text);
+    // The card buttons: view (tag 3), new (1), correction (4), copy (9).
+    void OpenGoodsCard(int tag);
 
     GoodsTable &table() { return m_table; }
     mrl::ui::DataGrid *grid() const { return m_grid; }
@@ -87,6 +91,13 @@ private:
     QList<QAction *> m_commands;
     bool m_settingsRead = false;
 };
+
+// The goods card as the goods list opens it (the card registers itself):
+// Mode 0 view, 1 correction, 2 new, 3 copy, for the article Code of
+// Warehouse; after a save Code and Warehouse name the saved article.
+// Returns true when the article was saved or deleted.
+using GoodsCardOpener = std::function<bool(int mode, QString &code, int &warehouse, QWidget *parent)>;
+void SetGoodsCardOpener(GoodsCardOpener opener);
 
 // The open goods list; null when there is none.
 TForm202 *GoodsListInstance();

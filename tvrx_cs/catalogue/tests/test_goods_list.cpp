@@ -128,6 +128,28 @@ TEST_P(GoodsListWindowTest, RegisterModeTakesNothing)
     EXPECT_EQ(form.printFooter(), "Наименований: 6, Факт.ост.: 118, Своб.ост.: 106");
 }
 
+// The card commands hand the card the row's article in their mode and
+// find the saved article again.
+TEST_P(GoodsListWindowTest, CardCommandsOpenTheCardInTheirModes)
+{
+    TForm202 form(db());
+    form.show();
+    form.command("NCorr")->trigger();
+    ASSERT_EQ(messages, QStringList{"Эта функция программы пока недоступна"});
+
+    QStringList opened;
+    SetGoodsCardOpener([&](int mode, QString &code, int &warehouse, QWidget *) {
+        opened << QStringLiteral("%1 %2").arg(mode).arg(code);
+        warehouse = ids.main;
+        return false;
+    });
+    const QString current = form.table().dataSet().fieldByName("COD_ARTIC").asString();
+    for (const char *command : {"NView", "NNew", "NCorr", "NCopy"})
+        form.command(command)->trigger();
+    SetGoodsCardOpener({});
+    EXPECT_EQ(opened, QStringList({"0 " + current, "2 ", "1 " + current, "3 " + current}));
+}
+
 TEST_P(GoodsListWindowTest, UserFilterIsSetUpInTheSchemeDialogWithItsValuesAsValues)
 {
     TForm202 form(db());

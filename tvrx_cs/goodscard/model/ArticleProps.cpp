@@ -249,6 +249,23 @@ bool ArticlePropList::remove(int id, QString &error)
     return true;
 }
 
+QStringList ArticlePropList::distinctValues(int code) const
+{
+    const PropKind *k = kind(code);
+    if (!k)
+        return {};
+    const QString column = QLatin1String(valueColumn(k->type));
+    mrl::db::Query q(m_db, QStringLiteral("SELECT DISTINCT %1 FROM ArtcPropValues WHERE PropCode = :c AND %1 IS NOT NULL"
+                                          " ORDER BY %1")
+                               .arg(column));
+    q.bind(QStringLiteral("c"), code);
+    q.exec();
+    QStringList values;
+    while (q.next())
+        values << PropValueText(k->type, q.value(0));
+    return values;
+}
+
 void ArticlePropList::copyFrom(const QString &source)
 {
     {

@@ -62,6 +62,9 @@ public:
     // Writes Row (insert or update); false with the message of its error.
     bool post(PropValue &row, QString &error);
     bool remove(int id, QString &error);
+    // The values every article has of kind Code, as text, in order
+    // ("Список значений").
+    QStringList distinctValues(int code) const;
     // The article's values become those of Source, in one transaction.
     void copyFrom(const QString &source);
 

@@ -93,6 +93,13 @@ public:
     // Fourth digit of N_2 (of 1103 for 999 or less).
     int accountingMethod() const { return m_method; }
     bool stockKept() const { return m_stockKept; }
+    // The purpose chosen on the card decides whether the stock is kept.
+    void setStockKept(bool kept) { m_stockKept = kept; }
+    // The counterparty kind letter whose names S250 (or S255) offers.
+    void setCounterpartyLetter(bool s255, const QString &letter)
+    {
+        (s255 ? m_settings.letter255 : m_settings.letter250) = letter;
+    }
     const QString &loadedCode() const { return m_loadedCode; }
     int loadedWarehouse() const { return m_loadedWarehouse; }
 

@@ -108,6 +108,8 @@ TEST_P(PropsTest, ADuplicateKindGivesItsMessageAndKeepsTheRow)
     EXPECT_FALSE(list.post(missing, error));
     EXPECT_EQ(error, "Свойство с этим кодом отсутствует!");
 
+    EXPECT_EQ(list.distinctValues(1), QStringList{"красный"});
+
     // The values belong to the code, whatever the warehouse.
     PropValue term = list.newValue(2);
     ASSERT_TRUE(list.post(term, error)) << error.toStdString();

@@ -303,6 +303,140 @@ TEST_P(CardSaveTest, ExtraPriceRules)
     EXPECT_DOUBLE_EQ(typed.coef, 0.0);
 }
 
+// What correction may change by the warehouse's accounting method and the
+// user's rights.
+TEST_P(CardSaveTest, CorrectionLocksByMethodAndRights)
+{
+    struct Case {
+        const char *what;
+        int n2;
+        QStringList denied;
+        QStringList editable;
+        QStringList locked;
+        bool hint;
+    } cases[] = {
+        {"by lots: the opening is locked", 1105, {}, {"CENA_ARTIC", "NAME_ARTIC"}, {"NACH_KOLCH", "UCHET_CENA"}, true},
+        {"by catalogue: accounting prices typed", 1104, {}, {"UCHET_CENA", "UCHET_VALT", "NACH_KOLCH"}, {}, false},
+        {"average: computed accounting prices", 1100, {}, {"NACH_KOLCH"}, {"UCHET_CENA", "UCHET_VALT"}, true},
+        {"999 or less counts as 1103", 999, {}, {"UCHET_CENA"}, {}, false},
+        {"selling prices only", 1104, {"CorrKTOnlyOtpP"}, {"CENA_ARTIC", "NDS_ARTIC", "COD_VALT"},
+         {"NAME_ARTIC", "UCHET_CENA", "EDIN_IZMER", "NACH_KOLCH"}, false},
+        {"no price corrections", 1104, {"CorrPriceSpr"}, {"NAME_ARTIC"}, {"CENA_ARTIC", "NDS_ARTIC", "UCHET_CENA"}, false},
+        {"the name kept, and so the code", 1100, {"CorrArtName"}, {"DOP3_ARTIC"}, {"NAME_ARTIC", "COD_ARTIC"}, true},
+        {"the code kept", 1100, {"CorrArticul"}, {"NAME_ARTIC"}, {"COD_ARTIC"}, true},
+        {"the opening kept", 1104, {"CorrNachTov"}, {"UCHET_CENA"}, {"NACH_KOLCH", "UCHET_0_C"}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        db().exec("UPDATE SCLAD_R SET N_2 = :n WHERE ID_SCLAD = :w", {{"n", c.n2}, {"w", w1}});
+        const QStringList denied = c.denied;
+        GoodsCard g = card(CardMode::Correct, {}, [denied](const QString &f) { return denied.contains(f); });
+        g.load("A1", w1);
+        ASSERT_EQ(g.mode(), CardMode::Correct);
+        for (const QString &col : c.editable)
+            EXPECT_FALSE(g.readOnly(col)) << col.toStdString();
+        for (const QString &col : c.locked)
+            EXPECT_TRUE(g.readOnly(col)) << col.toStdString();
+        EXPECT_EQ(g.accountingPriceHint().isEmpty(), !c.hint);
+    }
+}
+
+TEST_P(CardSaveTest, GroupLevelsShownAndOffered)
+{
+    db().exec("UPDATE SCL_ARTC SET NGROUP_TV2 = 'Чай' WHERE COD_ARTIC = 'A1'");
+    GoodsCard g = card(CardMode::View);
+    g.load("A1", w1);
+    EXPECT_EQ(g.visibleGroupLevels(), 2);
+    EXPECT_TRUE(g.readOnly("NGROUP_TV2"));
+    g.startCorrection();
+    EXPECT_EQ(g.visibleGroupLevels(), 3); // one empty level offered
+    EXPECT_FALSE(g.readOnly("NGROUP_TV3"));
+    EXPECT_TRUE(g.readOnly("NGROUP_TV4"));
+    g.setText("NGROUP_TV3", " Листовой ");
+    g.leaveField("NGROUP_TV3");
+    EXPECT_EQ(g.text("NGROUP_TV3"), "Листовой");
+    EXPECT_EQ(g.visibleGroupLevels(), 4);
+    g.setText("NGROUP_TVR", "");
+    g.leaveField("NGROUP_TVR");
+    EXPECT_EQ(g.text("NGROUP_TVR"), "Без названия");
+
+    // A gap in the path is refused before the server is asked.
+    g.setText("NGROUP_TV2", "");
+    ScriptedUi ui;
+    EXPECT_EQ(g.save(ui), SaveOutcome::StayOpen);
+    EXPECT_EQ(ui.warnings, QStringList{"Пропущена (под)группа!"});
+    EXPECT_EQ(ui.focused, QStringList{"NGROUP_TV2"});
+}
+
+// With "AS_Kolvy" 2 only "Добавить на всех складах" is asked.
+TEST_P(CardSaveTest, DefaultAnswersAskOnlyAboutAllWarehouses)
+{
+    GoodsCardSettings s;
+    s.asKolvy = 2;
+    s.corrAllSclNew = true;
+    GoodsCard g = card(CardMode::New, s);
+    g.startNew(w1);
+    g.setText("NAME_ARTIC", "Кофе"); // taken: saved anyway
+    g.setText("COUNTRY", "россия");
+    ScriptedUi ui;
+    ui.answers = {Answer::No};
+    EXPECT_EQ(g.save(ui, nullptr, Now), SaveOutcome::Closed);
+    EXPECT_EQ(ui.asked, QStringList{"Добавить на всех складах?"});
+    EXPECT_EQ(g.text("COD_ARTIC"), "КОФЕ20240305090702");
+    EXPECT_EQ(g.lastSaveParams().value("country").toString(), "россия");
+    EXPECT_EQ(g.lastSaveParams().value("skip_post").toBool(), true);
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM SCL_ARTC WHERE NAME_ARTIC = 'Кофе'"), "2");
+}
+
+// Other company databases of "UpdArtBases": the test's own database under
+// the name "filial" (so its code check and rename act on the rows here).
+class OneOtherDatabase : public CodeDatabases {
+public:
+    explicit OneOtherDatabase(mrl::db::Database db) : m_db(std::move(db)) {}
+    QStringList names() override { return {"filial"}; }
+    mrl::db::Database open(const QString &) override { return m_db; }
+
+private:
+    mrl::db::Database m_db;
+};
+
+TEST_P(CardSaveTest, CodeChangeCheckedInTheOtherDatabases)
+{
+    struct Case {
+        const char *what;
+        const char *bases;
+        const char *newCode;
+        SaveOutcome outcome;
+        const char *message; // start of the error or warning shown
+    } cases[] = {
+        {"an unknown database refuses the save", "filial,nowhere", "A9", SaveOutcome::Failed,
+         "База данных \"nowhere\""},
+        {"the new code is there already", "FILIAL", "B1", SaveOutcome::Failed, "Такой артикул имеется в базе filial"},
+        // Saved here, then the rename there finds the code taken: said as such.
+        {"a rename that fails after the save", "filial", "A9", SaveOutcome::Closed,
+         "Товар сохранен, но артикул не изменен в базе filial"},
+    };
+    GoodsCardSettings s;
+    s.corrAllScl = true;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        db().begin(mrl::db::TxMode::Write);
+        s.updArtBases = c.bases;
+        GoodsCard g = card(CardMode::Correct, s);
+        g.load("A1", w1);
+        g.setText("COD_ARTIC", c.newCode);
+        ScriptedUi ui;
+        ui.answers = {Answer::Yes};
+        OneOtherDatabase others(db());
+        EXPECT_EQ(g.save(ui, &others), c.outcome);
+        const QStringList shown = ui.errors + ui.warnings;
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown[0].startsWith(QString::fromUtf8(c.message))) << shown[0].toStdString();
+        EXPECT_EQ(g.text("COD_ARTIC"), c.newCode);
+        db().rollback();
+    }
+}
+
 MAREL_DB_ENGINES(CardSaveTest);
 
 } // namespace
