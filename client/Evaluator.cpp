@@ -123,6 +123,10 @@ QDate EvalQDate(double date) { return OleEpoch.addDays(qint64(std::floor(date)))
 
 std::optional<double> ParseShortDate(const QString &text)
 {
+    // Most quoted texts are no dates: a cheap look first.
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty() || !trimmed[0].isDigit() || !trimmed.contains(u'.'))
+        return std::nullopt;
     static const QRegularExpression dayMonth(QStringLiteral("^\\s*(\\d{1,2})\\.(\\d{1,2})\\s*$"));
     const QRegularExpressionMatch m = dayMonth.match(text);
     if (m.hasMatch()) {
@@ -191,11 +195,26 @@ TEvalValue *CLocalVars::Find(const QString &name)
         if (m_resolver(name, m_scratch))
             return &m_scratch;
     }
-    for (Variable &v : m_vars)
-        if (v.name == name)
-            return &v.value;
+    return findLocal(name);
+}
+
+TEvalValue *CLocalVars::Existing(const QString &name) { return m_byName.value(name, nullptr); }
+
+TEvalValue *CLocalVars::findLocal(const QString &name)
+{
+    if (TEvalValue *v = Existing(name))
+        return v;
+    for (const Supplier &supplier : m_suppliers) {
+        TEvalValue start;
+        if (supplier(name, start)) {
+            m_vars.push_back({name, start});
+            m_byName.insert(name, &m_vars.back().value);
+            return &m_vars.back().value;
+        }
+    }
     return nullptr;
 }
+
 
 TEvalValue &CLocalVars::Get(const QString &name)
 {
@@ -208,11 +227,19 @@ TEvalValue &CLocalVars::GetOrAdd(const QString &name)
 {
     if (TEvalValue *v = Find(name))
         return *v;
+    return Local(name);
+}
+
+TEvalValue &CLocalVars::Local(const QString &name)
+{
+    if (TEvalValue *v = findLocal(name))
+        return *v;
     m_vars.push_back({name, TEvalValue()});
+    m_byName.insert(name, &m_vars.back().value);
     return m_vars.back().value;
 }
 
-TEvalValue &GetEvalVariable(CLocalVars &vars, const QString &name) { return vars.GetOrAdd(EvalName(name)); }
+TEvalValue &GetEvalVariable(CLocalVars &vars, const QString &name) { return vars.Local(EvalName(name)); }
 
 void TEvalArgs::need(int n) const
 {
@@ -230,20 +257,23 @@ void TEvalArgs::needKind(int i, TEvalKind kind) const
 
 namespace {
 
-EvalHooks &programHooks()
+std::shared_ptr<const EvalHooks> &programHooks()
 {
-    static EvalHooks hooks;
+    static std::shared_ptr<const EvalHooks> hooks = std::make_shared<const EvalHooks>();
     return hooks;
 }
-const EvalHooks *scopedHooks = nullptr;
+const std::shared_ptr<const EvalHooks> *scopedHooks = nullptr;
 
 } // namespace
 
-EvalHooks ProgramEvalHooks() { return programHooks(); }
-void SetProgramEvalHooks(const EvalHooks &hooks) { programHooks() = hooks; }
-EvalHooks EvalHooksInForce() { return scopedHooks ? *scopedHooks : programHooks(); }
+EvalHooks ProgramEvalHooks() { return *programHooks(); }
+void SetProgramEvalHooks(const EvalHooks &hooks) { programHooks() = std::make_shared<const EvalHooks>(hooks); }
+std::shared_ptr<const EvalHooks> EvalHooksInForce() { return scopedHooks ? *scopedHooks : programHooks(); }
 
-EvalHookScope::EvalHookScope(EvalHooks hooks) : m_hooks(std::move(hooks)), m_previous(scopedHooks)
+EvalHookScope::EvalHookScope(EvalHooks hooks) : EvalHookScope(std::make_shared<const EvalHooks>(std::move(hooks))) {}
+
+EvalHookScope::EvalHookScope(std::shared_ptr<const EvalHooks> hooks)
+    : m_hooks(std::move(hooks)), m_previous(scopedHooks)
 {
     scopedHooks = &m_hooks;
 }
@@ -267,7 +297,7 @@ public:
     }
 
 private:
-    const EvalHooks *m_previous;
+    const std::shared_ptr<const EvalHooks> *m_previous;
     const int *m_position;
 };
 
@@ -439,7 +469,7 @@ void callWith(const EvalHooks &hooks, const QString &name, TEvalArgs &args)
 
 } // namespace
 
-void CallEvalFunction(const QString &name, TEvalArgs &args) { callWith(EvalHooksInForce(), name, args); }
+void CallEvalFunction(const QString &name, TEvalArgs &args) { callWith(*EvalHooksInForce(), name, args); }
 
 // ---------------------------------------------------------------- parser
 
@@ -466,11 +496,11 @@ public:
 
     TEvalValue run()
     {
-        if (m_hooks.varsCreated)
-            m_hooks.varsCreated(m_vars);
+        if (m_hooks->varsCreated)
+            m_hooks->varsCreated(m_vars);
         TEvalValue result = list();
-        if (m_hooks.done)
-            m_hooks.done(m_vars);
+        if (m_hooks->done)
+            m_hooks->done(m_vars);
         return result;
     }
 
@@ -480,7 +510,7 @@ private:
     int m_pos = 0; // reported position
     bool m_skip = false;
     CLocalVars m_vars;
-    const EvalHooks m_hooks;
+    const std::shared_ptr<const EvalHooks> m_hooks;
     const int *m_outer;
 
     [[noreturn]] void fail(int code) { raiseAt(code, m_pos); }
@@ -498,6 +528,11 @@ private:
 
     Token next()
     {
+        if (m_ahead.from == m_at) {
+            m_at = m_ahead.at;
+            m_pos = m_ahead.pos;
+            return m_ahead.token;
+        }
         skipBlanks();
         Token t;
         if (m_at >= m_text.size()) {
@@ -613,10 +648,19 @@ private:
         return t;
     }
 
+    // The token at a place, kept: the parser looks ahead at most tokens.
+    struct Ahead {
+        int from = -1, at = 0, pos = 0;
+        Token token;
+    } m_ahead;
+
     Token peek()
     {
+        if (m_ahead.from == m_at)
+            return m_ahead.token;
         const int at = m_at, pos = m_pos;
         Token t = next();
+        m_ahead = {at, m_at, m_pos, t};
         m_at = at;
         m_pos = pos;
         return t;
@@ -835,7 +879,7 @@ private:
         }
         if (m_skip)
             return {};
-        callWith(m_hooks, name, args);
+        callWith(*m_hooks, name, args);
         return args.result;
     }
 

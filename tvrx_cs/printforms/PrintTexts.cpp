@@ -7,6 +7,8 @@
 #include "tvrx_cs/printforms/PrintForms.h"
 #include "tvrx_cs/printforms/model/DocVariables.h"
 
+#include <QHash>
+
 #include <cmath>
 
 namespace tvrx {
@@ -21,6 +23,9 @@ struct CalcState {
     QPointer<pr::FormProgElement> element;
     bool multiLineFlag = false;
     std::optional<QStringList> multiLineList;
+    // The components of Form by upper-case name, built at its first lookup.
+    QPointer<pr::TIDesignForm> indexed;
+    QHash<QString, QPointer<pr::FormElement>> components;
 };
 
 CalcState &calcState()
@@ -40,6 +45,47 @@ void startElement(pr::FormProgElement &element, bool printIt)
     calcState().form = element.document();
     calcState().element = &element;
     PrintItRegister().flag = printIt;
+}
+
+// The hooks of print-form texts over the ones in force: the registers in
+// every evaluation, chained to the created and done hooks they replace.
+// The function resolver is not chained: no SQL in print forms. Made once
+// for the hooks they chain to.
+std::shared_ptr<const EvalHooks> printFormHooks()
+{
+    static std::weak_ptr<const EvalHooks> over;
+    static std::shared_ptr<const EvalHooks> made;
+    const std::shared_ptr<const EvalHooks> kept = EvalHooksInForce();
+    if (made && over.lock() == kept)
+        return made;
+    EvalHooks hooks;
+    hooks.varsCreated = [kept](CLocalVars &vars) {
+        LoadPrintRegisters(vars);
+        if (kept->varsCreated)
+            kept->varsCreated(vars);
+    };
+    hooks.done = [kept](CLocalVars &vars) {
+        StorePrintRegisters(vars);
+        if (kept->done)
+            kept->done(vars);
+    };
+    hooks.functionResolver = CallComponentMethod;
+    over = kept;
+    made = std::make_shared<const EvalHooks>(std::move(hooks));
+    return made;
+}
+
+pr::FormElement *findComponent(pr::TIDesignForm &form, const QString &name)
+{
+    CalcState &s = calcState();
+    if (s.indexed != &form) {
+        s.components.clear();
+        for (pr::FormElement *e : form.allElements())
+            if (!e->objectName().isEmpty() && !s.components.contains(e->objectName().toUpper()))
+                s.components.insert(e->objectName().toUpper(), e);
+        s.indexed = &form;
+    }
+    return s.components.value(name.toUpper());
 }
 
 } // namespace
@@ -86,22 +132,7 @@ void InstallPrintTextHooks()
 void ExpandElementText(QString &text)
 {
     calcState().multiLineFlag = false;
-    // The form's hooks for this text only; the ones in force come back on
-    // every way out. The function resolver is not chained: no SQL here.
-    const EvalHooks kept = EvalHooksInForce();
-    EvalHooks hooks;
-    hooks.varsCreated = [kept](CLocalVars &vars) {
-        LoadPrintRegisters(vars);
-        if (kept.varsCreated)
-            kept.varsCreated(vars);
-    };
-    hooks.done = [kept](CLocalVars &vars) {
-        StorePrintRegisters(vars);
-        if (kept.done)
-            kept.done(vars);
-    };
-    hooks.functionResolver = CallComponentMethod;
-    EvalHookScope scope(hooks);
+    EvalHookScope scope(printFormHooks());
     try {
         ExpandTemplateText(text, ResolvePrintName, [] { calcState().multiLineFlag = false; });
     } catch (const CSyntaxError &e) {
@@ -171,7 +202,7 @@ bool ResolvePrintName(const QString &name, TEvalValue &value)
     if (!form)
         return false;
     const auto [component, member] = SplitComponentName(name);
-    return GetComponentValue(form->findElement(component), member, value);
+    return GetComponentValue(findComponent(*form, component), member, value);
 }
 
 std::pair<QString, QString> SplitComponentName(const QString &name)
@@ -257,7 +288,7 @@ bool CallComponentMethod(const QString &name, TEvalArgs &args)
     const auto [componentName, member] = SplitComponentName(name);
     if (member.isEmpty())
         return false;
-    pr::FormElement *component = form->findElement(componentName);
+    pr::FormElement *component = findComponent(*form, componentName);
     // Both leave the marker's text empty.
     if (auto *query = qobject_cast<pr::TQuery *>(component); query && member == QLatin1String("PARAMSBYNAME")) {
         SetQueryParamsByName(*query, args);

@@ -191,10 +191,17 @@ bool resolveProgramValue(const QString &name, TEvalValue &value)
 
 bool ResolveDocVariable(const TNacladnay *document, const QString &name, TEvalValue &value)
 {
-    const int index = FindNameInList(name, DocVariableNames());
+    // Every marker's every name comes here: a hash, not a walk of the list.
+    static const QHash<QString, int> places = [] {
+        QHash<QString, int> h;
+        for (int i = 0; i < DocVariableNames().size(); ++i)
+            h.insert(DocVariableNames()[i], i);
+        return h;
+    }();
+    const int index = places.value(name.toUpper(), -1);
     if (index < 0)
         return false;
-    const QString upper = DocVariableNames()[index];
+    const QString &upper = DocVariableNames()[index];
     if (resolveProgramValue(upper, value))
         return true;
     if (!document)
@@ -263,18 +270,48 @@ void InitPrintRegisters()
     }
 }
 
-void LoadPrintRegisters(CLocalVars &vars)
+namespace {
+
+// The registers by their names as variables know them.
+const QHash<QString, int> &registerVariables()
 {
-    for (int i = 0; i < PrintRegisterCount - 1; ++i)
-        SetEvalNumber(GetEvalVariable(vars, registers()[i].name), registers()[i].number);
-    SetEvalBoolean(GetEvalVariable(vars, PrintItRegister().name), PrintItRegister().flag);
+    static const QHash<QString, int> names = [] {
+        QHash<QString, int> n;
+        for (int i = 0; i < PrintRegisterCount; ++i)
+            n.insert(EvalName(registers()[std::size_t(i)].name), i);
+        return n;
+    }();
+    return names;
 }
 
+} // namespace
+
+// Every evaluation sees the registers as local variables; each is made when
+// an expression first names it, with the kept value.
+void LoadPrintRegisters(CLocalVars &vars)
+{
+    vars.AddSupplier([](const QString &name, TEvalValue &value) {
+        const int i = registerVariables().value(name, -1);
+        if (i < 0)
+            return false;
+        if (i == PrintRegisterCount - 1)
+            SetEvalBoolean(value, PrintItRegister().flag);
+        else
+            SetEvalNumber(value, registers()[std::size_t(i)].number);
+        return true;
+    });
+}
+
+// Only registers the evaluation made can have changed.
 void StorePrintRegisters(CLocalVars &vars)
 {
-    for (int i = 0; i < PrintRegisterCount - 1; ++i)
-        registers()[i].number = GetEvalNumber(GetEvalVariable(vars, registers()[i].name));
-    PrintItRegister().flag = GetEvalBoolean(GetEvalVariable(vars, PrintItRegister().name));
+    for (const TEvalVariable &v : vars.Variables()) {
+        const int i = registerVariables().value(v.name, -1);
+        if (i == PrintRegisterCount - 1)
+            PrintItRegister().flag = GetEvalBoolean(v.value);
+        else if (i >= 0)
+            registers()[std::size_t(i)].number = GetEvalNumber(v.value);
+    }
 }
 
 // ---- bar codes
