@@ -65,18 +65,6 @@ QByteArray benchRows(int rows)
     return text;
 }
 
-double bestOfThree(const std::function<void()> &run)
-{
-    double best = 1e30;
-    for (int i = 0; i < 3; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        run();
-        best = std::min(best, timer.nsecsElapsed() / 1e9);
-    }
-    return best;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -96,7 +84,7 @@ int main(int argc, char **argv)
     auto *total = qobject_cast<mrl::print::TProgLabel *>(doc->findElement(QStringLiteral("T")));
 
     QStringList markerTexts, plainTexts;
-    const double markers = bestOfThree([&] {
+    const double markers = bench::BestOfThree([&] {
         markerTexts.clear();
         tvrx::PrintRegister(0).number = 0;
         for (lines.first(); !lines.eof(); lines.next())
@@ -112,7 +100,7 @@ int main(int argc, char **argv)
         markerTexts << out;
     });
 
-    const double plain = bestOfThree([&] {
+    const double plain = bench::BestOfThree([&] {
         plainTexts.clear();
         const mrl::data::Field *name = lines.findField(QStringLiteral("NAME"));
         const mrl::data::Field *qty = lines.findField(QStringLiteral("QTY"));
