@@ -198,7 +198,19 @@ TEvalValue *CLocalVars::Find(const QString &name)
     return findLocal(name);
 }
 
-TEvalValue *CLocalVars::Existing(const QString &name) { return m_byName.value(name, nullptr); }
+TEvalValue *CLocalVars::Existing(const QString &name)
+{
+    for (const std::unique_ptr<TEvalVariable> &v : m_vars)
+        if (v->name == name)
+            return &v->value;
+    return nullptr;
+}
+
+TEvalValue &CLocalVars::add(const QString &name, const TEvalValue &value)
+{
+    m_vars.push_back(std::make_unique<TEvalVariable>(TEvalVariable{name, value}));
+    return m_vars.back()->value;
+}
 
 TEvalValue *CLocalVars::findLocal(const QString &name)
 {
@@ -206,11 +218,8 @@ TEvalValue *CLocalVars::findLocal(const QString &name)
         return v;
     for (const Supplier &supplier : m_suppliers) {
         TEvalValue start;
-        if (supplier(name, start)) {
-            m_vars.push_back({name, start});
-            m_byName.insert(name, &m_vars.back().value);
-            return &m_vars.back().value;
-        }
+        if (supplier(name, start))
+            return &add(name, start);
     }
     return nullptr;
 }
@@ -234,9 +243,7 @@ TEvalValue &CLocalVars::Local(const QString &name)
 {
     if (TEvalValue *v = findLocal(name))
         return *v;
-    m_vars.push_back({name, TEvalValue()});
-    m_byName.insert(name, &m_vars.back().value);
-    return m_vars.back().value;
+    return add(name, TEvalValue());
 }
 
 TEvalValue &GetEvalVariable(CLocalVars &vars, const QString &name) { return vars.Local(EvalName(name)); }

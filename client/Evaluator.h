@@ -26,7 +26,6 @@
 #include <QList>
 #include <QString>
 
-#include <deque>
 #include <vector>
 #include <functional>
 #include <memory>
@@ -107,16 +106,17 @@ public:
     using Supplier = std::function<bool(const QString &name, TEvalValue &value)>;
     void AddSupplier(Supplier supplier) { m_suppliers.push_back(std::move(supplier)); }
     // In the order they were made.
-    const std::deque<TEvalVariable> &Variables() const { return m_vars; }
+    const std::vector<std::unique_ptr<TEvalVariable>> &Variables() const { return m_vars; }
 
     using Resolver = std::function<bool(const QString &name, TEvalValue &value)>;
     explicit CLocalVars(Resolver resolver) : m_resolver(std::move(resolver)) {}
 
 private:
     TEvalValue *findLocal(const QString &name);
+    TEvalValue &add(const QString &name, const TEvalValue &value);
     Resolver m_resolver;
-    std::deque<TEvalVariable> m_vars; // stable addresses
-    QHash<QString, TEvalValue *> m_byName;
+    // An evaluation has few: a list, made only when the first one is.
+    std::vector<std::unique_ptr<TEvalVariable>> m_vars;
     std::vector<Supplier> m_suppliers;
     TEvalValue m_scratch;
 };

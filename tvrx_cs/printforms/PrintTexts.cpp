@@ -85,7 +85,7 @@ pr::FormElement *findComponent(pr::TIDesignForm &form, const QString &name)
                 s.components.insert(e->objectName().toUpper(), e);
         s.indexed = &form;
     }
-    return s.components.value(name.toUpper());
+    return s.components.value(name.isUpper() ? name : name.toUpper());
 }
 
 } // namespace

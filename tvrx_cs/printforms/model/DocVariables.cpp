@@ -7,6 +7,7 @@
 #include "tvrx_cs/printforms/model/PrintFormChoice.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <array>
 
@@ -198,7 +199,7 @@ bool ResolveDocVariable(const TNacladnay *document, const QString &name, TEvalVa
             h.insert(DocVariableNames()[i], i);
         return h;
     }();
-    const int index = places.value(name.toUpper(), -1);
+    const int index = places.value(name.isUpper() ? name : name.toUpper(), -1);
     if (index < 0)
         return false;
     const QString &upper = DocVariableNames()[index];
@@ -227,14 +228,20 @@ bool ResolveDocVariable(const TNacladnay *document, const QString &name, TEvalVa
 
 bool ResolveElementCode(const QString &name, TEvalValue &value)
 {
-    static const QStringList numbers = {"КодЭлСтрукт", "КодНаклЗаказа", "КодНаклЗаказаУпак", "КодНаклЗаявкиПров",
-                                        "КодАктаИнвентаризации", "КодСкладаЭлСтрукт", "КодРезИнвентаризации",
-                                        "КодЗаданияИнвентаризации", "КодЗаданияПеремещения"};
-    if (FindNameInList(name, numbers) >= 0) {
+    static const QSet<QString> numbers = [] {
+        QSet<QString> s;
+        for (const char *n : {"КодЭлСтрукт", "КодНаклЗаказа", "КодНаклЗаказаУпак", "КодНаклЗаявкиПров",
+                              "КодАктаИнвентаризации", "КодСкладаЭлСтрукт", "КодРезИнвентаризации",
+                              "КодЗаданияИнвентаризации", "КодЗаданияПеремещения"})
+            s.insert(QString::fromUtf8(n).toUpper());
+        return s;
+    }();
+    const QString key = name.isUpper() ? name : name.toUpper();
+    if (numbers.contains(key)) {
         SetEvalNumber(value, 0); // no part of the program writes them
         return true;
     }
-    if (name.compare(QStringLiteral("АртикулЭлСтрукт"), Qt::CaseInsensitive) == 0) {
+    if (key == QStringLiteral("АРТИКУЛЭЛСТРУКТ")) {
         SetEvalString(value, QString());
         return true;
     }
@@ -305,12 +312,12 @@ void LoadPrintRegisters(CLocalVars &vars)
 // Only registers the evaluation made can have changed.
 void StorePrintRegisters(CLocalVars &vars)
 {
-    for (const TEvalVariable &v : vars.Variables()) {
-        const int i = registerVariables().value(v.name, -1);
+    for (const std::unique_ptr<TEvalVariable> &v : vars.Variables()) {
+        const int i = registerVariables().value(v->name, -1);
         if (i == PrintRegisterCount - 1)
-            PrintItRegister().flag = GetEvalBoolean(v.value);
+            PrintItRegister().flag = GetEvalBoolean(v->value);
         else if (i >= 0)
-            registers()[std::size_t(i)].number = GetEvalNumber(v.value);
+            registers()[std::size_t(i)].number = GetEvalNumber(v->value);
     }
 }
 
