@@ -137,6 +137,28 @@ TEST_F(PrintTextsTest, DocumentVariablesWithAndWithoutADocument)
     OwnFirm() = TOwnFirm();
 }
 
+// The program's function resolver (SQL among them) is not callable from a
+// print form, and after a marker's error the program's hooks are in force
+// again.
+TEST_F(PrintTextsTest, AMarkerErrorPutsTheProgramHooksBack)
+{
+    const mrl::eval::EvalHooks before = mrl::eval::ProgramEvalHooks();
+    mrl::eval::EvalHooks program = before;
+    program.functionResolver = [](const QString &name, mrl::eval::TEvalArgs &a) {
+        if (name != QLatin1String("SQL"))
+            return false;
+        mrl::eval::SetEvalString(a.result, QStringLiteral("из базы"));
+        return true;
+    };
+    mrl::eval::SetProgramEvalHooks(program);
+    EXPECT_THROW(print({"rbTitle|<<SQL('SELECT 1')>>"}), mrl::Abort);
+    EXPECT_EQ(boxes, QStringList{"Элемент Label0_1\r\nФункция не найдена"});
+    EXPECT_EQ(mrl::eval::EvaluateExpression(QStringLiteral("SQL('SELECT 1')")).text, QStringLiteral("из базы"));
+    EXPECT_THROW(mrl::eval::EvaluateExpression(QStringLiteral("Reserv0")), mrl::eval::CSyntaxError)
+        << "the registers belong to print forms";
+    mrl::eval::SetProgramEvalHooks(before);
+}
+
 TEST_F(PrintTextsTest, MemoLinesTakeTheNotesOfTheDocument)
 {
     TNacladnay doc;
