@@ -4,6 +4,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/print/BandReport.h"
 #include "platform/print/FormDocument.h"
+#include "tvrx_cs/core/model/OtborInfo.h"
 #include "tvrx_cs/printforms/PrintForms.h"
 #include "tvrx_cs/printforms/model/DocVariables.h"
 
@@ -32,12 +33,6 @@ CalcState &calcState()
 {
     static CalcState state;
     return state;
-}
-
-AllOtborHook &allOtborHook()
-{
-    static AllOtborHook hook;
-    return hook;
 }
 
 void startElement(pr::FormProgElement &element, bool printIt)
@@ -92,7 +87,6 @@ pr::FormElement *findComponent(pr::TIDesignForm &form, const QString &name)
 
 pr::TIDesignForm *CurrentPrintForm() { return calcState().form; }
 pr::FormProgElement *CurrentPrintElement() { return calcState().element; }
-void SetAllOtborHook(AllOtborHook hook) { allOtborHook() = std::move(hook); }
 
 void CalcElementLine(pr::FormProgElement &element, const QString &text, QString &out, bool &printIt)
 {
@@ -296,8 +290,7 @@ bool CallComponentMethod(const QString &name, TEvalArgs &args)
         return true;
     }
     if (auto *proc = qobject_cast<pr::TStoredProc *>(component); proc && member == QLatin1String("ALLOTBOR")) {
-        if (allOtborHook())
-            allOtborHook()(*proc);
+        ApplyGlobalFilterTo(*proc);
         SetEvalString(args.result, QString());
         return true;
     }
@@ -341,6 +334,23 @@ void setQueryParams(pr::TQuery &query, const TEvalArgs &args)
 }
 
 } // namespace
+
+void ApplyGlobalFilterTo(pr::TStoredProc &procedure)
+{
+    const TGlobalFilterHook &hook = GlobalFilterHook();
+    if (!hook)
+        return;
+    TProcParams params;
+    for (auto it = procedure.ParamValues.cbegin(); it != procedure.ParamValues.cend(); ++it)
+        params.Add(u'@' + it.key(), TParamType::Unknown, it.value());
+    const bool wasOpen = procedure.rows() != nullptr;
+    mrl::data::DataSet none;
+    hook(wasOpen ? *procedure.rows() : none, params);
+    for (const TProcParam &p : params.Items())
+        procedure.ParamValues.insert(p.Name.startsWith(u'@') ? p.Name.mid(1) : p.Name, p.Value);
+    if (wasOpen)
+        procedure.openRows();
+}
 
 void SetQueryParamsByName(pr::TQuery &query, const TEvalArgs &args)
 {

@@ -12,6 +12,7 @@
 #include "platform/print/BandReport.h"
 #include "platform/print/FormDocument.h"
 #include "platform/print/FormFixture.h"
+#include "tvrx_cs/core/model/OtborInfo.h"
 #include "tvrx_cs/core/model/OwnFirm.h"
 #include "tvrx_cs/printforms/PrintForms.h"
 #include "tvrx_cs/printforms/PrintTexts.h"
@@ -201,6 +202,21 @@ TEST_F(PrintTextsTest, ComponentValuesAndTheirErrors)
     boxes.clear();
     EXPECT_EQ(print({"rbDetail|<<label0_2>>|постоянный|<<DS@NAME + '!'>>"}).mid(0, 3),
               QStringList({"постоянный", "постоянный", "Молоко!"}));
+    EXPECT_TRUE(boxes.isEmpty());
+}
+
+TEST_F(PrintTextsTest, AllOtborHandsTheProcedureToTheGlobalFilter)
+{
+    const QString proc = QStringLiteral("  object Proc1: TStoredProc\n    StoredProcName = 'I_OTCHET'\n  end\n");
+    std::unique_ptr<pr::TIDesignForm> doc = pr::LoadRunDocument(formOf({"rbTitle|<<Proc1@AllOtbor()>>x"}, proc), false);
+    EXPECT_EQ(printed(*doc), QStringList{"x"}) << "without the main window nothing happens";
+    GlobalFilterHook() = [](mrl::data::DataSet &, TProcParams &params) {
+        params.Add(QStringLiteral("@ID_SCLAD"), TParamType::String, QStringLiteral(",1,2,"));
+    };
+    EXPECT_EQ(printed(*doc), QStringList{"x"});
+    GlobalFilterHook() = {};
+    auto *p = qobject_cast<pr::TStoredProc *>(doc->findElement(QStringLiteral("Proc1")));
+    EXPECT_EQ(p->ParamValues.value(QStringLiteral("ID_SCLAD")).toString(), QStringLiteral(",1,2,"));
     EXPECT_TRUE(boxes.isEmpty());
 }
 
