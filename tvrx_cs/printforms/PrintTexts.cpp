@@ -299,6 +299,63 @@ bool CallComponentMethod(const QString &name, TEvalArgs &args)
 
 namespace {
 
+// The declared type of a parameter in the query's stored parameter list
+// ("ftCurrency"); empty when the template declares none.
+QByteArray declaredParamType(const pr::TQuery &query, const QString &name)
+{
+    const pr::FormProperty *data = query.stored.property("ParamData");
+    if (!data || data->value.type != pr::FormValueType::Collection)
+        return {};
+    for (const pr::FormCollectionItem &item : data->value.items) {
+        QByteArray type;
+        bool named = false;
+        for (const pr::FormProperty &p : item.properties) {
+            if (p.name == "DataType")
+                type = p.value.bytes;
+            else if (p.name == "Name")
+                named = p.value.text().compare(name, Qt::CaseInsensitive) == 0;
+        }
+        if (named)
+            return type;
+    }
+    return {};
+}
+
+// The value by the parameter's declared type; without one, by its own kind.
+QVariant paramValue(const QByteArray &type, const TEvalValue &v)
+{
+    const auto is = [&](const char *t) { return type.compare(t, Qt::CaseInsensitive) == 0; };
+    if (is("ftString") || is("ftFixedChar") || is("ftWideString") || is("ftMemo"))
+        return GetEvalString(v);
+    if (is("ftSmallint") || is("ftInteger") || is("ftWord") || is("ftLargeint"))
+        return qint64(std::nearbyintl(GetEvalNumber(v)));
+    if (is("ftBoolean"))
+        return GetEvalBoolean(v);
+    if (is("ftFloat"))
+        return double(GetEvalNumber(v));
+    if (is("ftCurrency") || is("ftBCD") || is("ftFMTBcd")) // kept to 4 decimals
+        return double(std::nearbyintl(GetEvalNumber(v) * 10000) / 10000);
+    if (is("ftDate"))
+        return EvalQDate(GetEvalDate(v));
+    if (is("ftTime") || is("ftDateTime")) {
+        const double d = GetEvalDate(v);
+        return QDateTime(EvalQDate(d), QTime::fromMSecsSinceStartOfDay(int(std::llround((d - std::floor(d)) * 86400000)) % 86400000));
+    }
+    switch (v.kind) {
+    case ekString:
+        return v.text;
+    case ekBoolean:
+        return v.flag;
+    case ekDate:
+        return EvalQDate(v.date);
+    case ekNumber:
+        return double(v.number);
+    case ekNone:
+        break;
+    }
+    return {};
+}
+
 void setQueryParams(pr::TQuery &query, const TEvalArgs &args)
 {
     const QStringList names = query.paramNames();
@@ -311,24 +368,7 @@ void setQueryParams(pr::TQuery &query, const TEvalArgs &args)
                 param = n;
         if (param.isEmpty())
             throw mrl::Error(QStringLiteral("Запрос %1: нет параметра \"%2\"").arg(query.objectName(), args[i].text));
-        QVariant bound;
-        switch (v.kind) {
-        case ekString:
-            bound = v.text;
-            break;
-        case ekBoolean:
-            bound = v.flag;
-            break;
-        case ekDate:
-            bound = EvalQDate(v.date);
-            break;
-        case ekNumber:
-            // Our templates keep no parameter types: a number binds as a float.
-            bound = double(v.number);
-            break;
-        case ekNone:
-            break;
-        }
+        const QVariant bound = paramValue(declaredParamType(query, param), v);
         query.ParamValues.insert(param, bound);
     }
 }

@@ -220,6 +220,38 @@ TEST_F(PrintTextsTest, AllOtborHandsTheProcedureToTheGlobalFilter)
     EXPECT_TRUE(boxes.isEmpty());
 }
 
+// Parameters the template declares take the value by their type: money and
+// BCD to 4 decimals, whole numbers to the nearest (halves to even).
+TEST_F(PrintTextsTest, ParamsByNameBindsByTheDeclaredType)
+{
+    QString items;
+    for (const char *p : {"S:ftCurrency", "B:ftBCD", "N:ftInteger", "F:ftFloat", "T:ftString", "D:ftDate", "X:ftUnknown"}) {
+        const QStringList nt = QString::fromLatin1(p).split(u':');
+        items += QStringLiteral("      item\n        DataType = %1\n        Name = '%2'\n        ParamType = ptUnknown\n"
+                                "      end")
+                     .arg(nt[1], nt[0]);
+    }
+    const QString query =
+        QStringLiteral("  object Query1: TQuery\n    SQL.Strings = ('SELECT :S, :B, :N, :F, :T, :D, :X')\n"
+                       "    ParamData = <\n%1>\n  end\n")
+            .arg(items);
+    std::unique_ptr<pr::TIDesignForm> doc = pr::LoadRunDocument(
+        formOf({"rbTitle|<<Query1@ParamsByName('s', 1.23456, 'B', 2.00005, 'N', 2.5, 'F', 0.123456, 'T', 5, "
+                "'D', '31.12.2009', 'X', 'как есть')>>"},
+               query),
+        false);
+    EXPECT_TRUE(printed(*doc).isEmpty());
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.value(0).toStdString();
+    const QVariantMap v = qobject_cast<pr::TQuery *>(doc->findElement(QStringLiteral("Query1")))->ParamValues;
+    EXPECT_DOUBLE_EQ(v.value("S").toDouble(), 1.2346);
+    EXPECT_DOUBLE_EQ(v.value("B").toDouble(), 2.0);
+    EXPECT_EQ(v.value("N"), QVariant(qint64(2)));
+    EXPECT_DOUBLE_EQ(v.value("F").toDouble(), 0.123456);
+    EXPECT_EQ(v.value("T"), QVariant(QStringLiteral("5.00")));
+    EXPECT_EQ(v.value("D"), QVariant(QDate(2009, 12, 31)));
+    EXPECT_EQ(v.value("X"), QVariant(QStringLiteral("как есть")));
+}
+
 TEST_F(PrintTextsTest, BarcodeOfAPaymentAndAnInnWithALetter)
 {
     TNacladnay doc;
