@@ -482,47 +482,52 @@ void CallEvalFunction(const QString &name, TEvalArgs &args) { callWith(*EvalHook
 
 namespace {
 
-enum class Tok { End, Name, Call, IfForm, Number, Text, Op, Unexpected };
+enum class Tok { End, Name, Call, IfForm, Number, Text, Op, Unexpected, Error };
 
 struct Token {
     Tok type = Tok::End;
-    QString text; // name, or operator
+    QString text; // name, operator, or an error's message
     TEvalValue value;
+    int pos = 0;    // the position once it is read
+    int error = 0;  // Error: the code
 };
 
-class Evaluation {
+// Reads a text into its tokens, each with the position an error at it
+// reports. A scanning error becomes the last token, raised when the parser
+// reaches it, so errors come in the order the text is read.
+class Scanner {
 public:
-    Evaluation(const QString &text, const EvalVariableResolver &resolver)
-        : m_text(text), m_vars(resolver), m_hooks(EvalHooksInForce()), m_outer(runningPosition)
-    {
-        runningPosition = &m_pos;
-    }
-    ~Evaluation() { runningPosition = m_outer; }
-    Evaluation(const Evaluation &) = delete;
-    Evaluation &operator=(const Evaluation &) = delete;
+    explicit Scanner(const QString &text) : m_text(text) {}
 
-    TEvalValue run()
+    std::vector<Token> tokens()
     {
-        if (m_hooks->varsCreated)
-            m_hooks->varsCreated(m_vars);
-        TEvalValue result = list();
-        if (m_hooks->done)
-            m_hooks->done(m_vars);
-        return result;
+        std::vector<Token> out;
+        try {
+            for (;;) {
+                Token t = next();
+                t.pos = m_pos;
+                out.push_back(t);
+                if (t.type == Tok::End)
+                    break;
+            }
+        } catch (const CSyntaxError &e) {
+            Token t;
+            t.type = Tok::Error;
+            t.pos = m_pos;
+            t.error = e.code();
+            t.text = e.message();
+            out.push_back(t);
+        }
+        return out;
     }
 
 private:
-    const QString m_text;
+    const QString &m_text;
     int m_at = 0;  // next character
     int m_pos = 0; // reported position
-    bool m_skip = false;
-    CLocalVars m_vars;
-    const std::shared_ptr<const EvalHooks> m_hooks;
-    const int *m_outer;
 
     [[noreturn]] void fail(int code) { raiseAt(code, m_pos); }
 
-    // ---- scanner
 
     static bool isNameStart(QChar c) { return c.isLetter() || c == u'_' || c == u'@'; }
     static bool isNamePart(QChar c) { return isNameStart(c) || c.isDigit(); }
@@ -535,11 +540,6 @@ private:
 
     Token next()
     {
-        if (m_ahead.from == m_at) {
-            m_at = m_ahead.at;
-            m_pos = m_ahead.pos;
-            return m_ahead.token;
-        }
         skipBlanks();
         Token t;
         if (m_at >= m_text.size()) {
@@ -655,23 +655,68 @@ private:
         return t;
     }
 
-    // The token at a place, kept: the parser looks ahead at most tokens.
-    struct Ahead {
-        int from = -1, at = 0, pos = 0;
-        Token token;
-    } m_ahead;
+};
 
-    Token peek()
+// The tokens of a text, kept for the texts evaluated again and again (the
+// markers of every line of a form).
+std::shared_ptr<const std::vector<Token>> tokensOf(const QString &text)
+{
+    thread_local QHash<QString, std::shared_ptr<const std::vector<Token>>> kept;
+    if (const auto it = kept.constFind(text); it != kept.cend())
+        return *it;
+    auto tokens = std::make_shared<const std::vector<Token>>(Scanner(text).tokens());
+    if (kept.size() >= 1024)
+        kept.clear();
+    kept.insert(text, tokens);
+    return tokens;
+}
+
+class Evaluation {
+public:
+    Evaluation(const QString &text, const EvalVariableResolver &resolver)
+        : m_tokens(tokensOf(text)), m_vars(resolver), m_hooks(EvalHooksInForce()), m_outer(runningPosition)
     {
-        if (m_ahead.from == m_at)
-            return m_ahead.token;
-        const int at = m_at, pos = m_pos;
-        Token t = next();
-        m_ahead = {at, m_at, m_pos, t};
-        m_at = at;
-        m_pos = pos;
+        runningPosition = &m_pos;
+    }
+    ~Evaluation() { runningPosition = m_outer; }
+    Evaluation(const Evaluation &) = delete;
+    Evaluation &operator=(const Evaluation &) = delete;
+
+    TEvalValue run()
+    {
+        if (m_hooks->varsCreated)
+            m_hooks->varsCreated(m_vars);
+        TEvalValue result = list();
+        if (m_hooks->done)
+            m_hooks->done(m_vars);
+        return result;
+    }
+
+private:
+    const std::shared_ptr<const std::vector<Token>> m_tokens;
+    std::size_t m_index = 0; // next token
+    int m_pos = 0;           // reported position
+    bool m_skip = false;
+    CLocalVars m_vars;
+    const std::shared_ptr<const EvalHooks> m_hooks;
+    const int *m_outer;
+
+    [[noreturn]] void fail(int code) { raiseAt(code, m_pos); }
+
+    const Token &next()
+    {
+        const Token &t = (*m_tokens)[m_index];
+        if (t.type == Tok::Error) {
+            m_pos = t.pos;
+            throw CSyntaxError(t.error, t.text);
+        }
+        if (t.type != Tok::End)
+            ++m_index;
+        m_pos = t.pos;
         return t;
     }
+
+    const Token &peek() const { return (*m_tokens)[m_index]; }
 
     static bool isOp(const Token &t, const char *op) { return t.type == Tok::Op && t.text == QLatin1String(op); }
 
@@ -695,17 +740,15 @@ private:
 
     TEvalValue item()
     {
-        const int at = m_at, pos = m_pos;
-        const Token t = next();
-        if (t.type == Tok::Name && isOp(peek(), ":=")) {
+        const Token &t = peek();
+        if (t.type == Tok::Name && m_index + 1 < m_tokens->size() && isOp((*m_tokens)[m_index + 1], ":=")) {
+            next();
             next();
             TEvalValue v = comparison();
             if (!m_skip)
                 m_vars.GetOrAdd(t.text) = v;
             return v;
         }
-        m_at = at;
-        m_pos = pos;
         return comparison();
     }
 
@@ -856,6 +899,7 @@ private:
             }
             break;
         case Tok::Unexpected:
+        case Tok::Error: // raised by next()
             break;
         }
         fail(3);
