@@ -206,6 +206,13 @@ TEvalValue *CLocalVars::Existing(const QString &name)
     return nullptr;
 }
 
+void CLocalVars::AddSupplier(Supplier supplier)
+{
+    if (m_supplierCount == MaxSuppliers)
+        throw mrl::InternalError(QStringLiteral("Слишком много источников переменных выражения"));
+    m_suppliers[m_supplierCount++] = std::move(supplier);
+}
+
 TEvalValue &CLocalVars::add(const QString &name, const TEvalValue &value)
 {
     m_vars.push_back(std::make_unique<TEvalVariable>(TEvalVariable{name, value}));
@@ -216,7 +223,8 @@ TEvalValue *CLocalVars::findLocal(const QString &name)
 {
     if (TEvalValue *v = Existing(name))
         return v;
-    for (const Supplier &supplier : m_suppliers) {
+    for (int i = 0; i < m_supplierCount; ++i) {
+        const Supplier &supplier = m_suppliers[i];
         TEvalValue start;
         if (supplier(name, start))
             return &add(name, start);

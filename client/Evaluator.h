@@ -104,20 +104,24 @@ public:
     // is added with it. Hooks with many kept values use this instead of
     // defining them all in every evaluation.
     using Supplier = std::function<bool(const QString &name, TEvalValue &value)>;
-    void AddSupplier(Supplier supplier) { m_suppliers.push_back(std::move(supplier)); }
+    void AddSupplier(Supplier supplier);
     // In the order they were made.
     const std::vector<std::unique_ptr<TEvalVariable>> &Variables() const { return m_vars; }
 
     using Resolver = std::function<bool(const QString &name, TEvalValue &value)>;
-    explicit CLocalVars(Resolver resolver) : m_resolver(std::move(resolver)) {}
+    // Resolver (may be empty) must outlive the variables.
+    explicit CLocalVars(const Resolver &resolver) : m_resolver(resolver) {}
 
 private:
     TEvalValue *findLocal(const QString &name);
     TEvalValue &add(const QString &name, const TEvalValue &value);
-    Resolver m_resolver;
+    const Resolver &m_resolver;
     // An evaluation has few: a list, made only when the first one is.
     std::vector<std::unique_ptr<TEvalVariable>> m_vars;
-    std::vector<Supplier> m_suppliers;
+    // Few hooks supply variables: kept in place, no allocation.
+    static constexpr int MaxSuppliers = 4;
+    Supplier m_suppliers[MaxSuppliers];
+    int m_supplierCount = 0;
     TEvalValue m_scratch;
 };
 
