@@ -536,9 +536,9 @@ private:
 
     [[noreturn]] void fail(int code) { raiseAt(code, m_pos); }
 
-
+    static bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
     static bool isNameStart(QChar c) { return c.isLetter() || c == u'_' || c == u'@'; }
-    static bool isNamePart(QChar c) { return isNameStart(c) || c.isDigit(); }
+    static bool isNamePart(QChar c) { return isNameStart(c) || isDigit(c); }
 
     void skipBlanks()
     {
@@ -573,7 +573,7 @@ private:
             }
             return t;
         }
-        if (c.isDigit())
+        if (isDigit(c))
             return number();
         if (c == u'\'' || c == u'"')
             return quoted(c);
@@ -622,7 +622,7 @@ private:
     {
         const int start = m_at;
         bool point = false;
-        while (m_at < m_text.size() && (m_text[m_at].isDigit() || m_text[m_at] == u'.')) {
+        while (m_at < m_text.size() && (isDigit(m_text[m_at]) || m_text[m_at] == u'.')) {
             if (m_text[m_at] == u'.') {
                 if (point) {
                     m_pos = m_at + 1;
