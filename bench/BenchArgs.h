@@ -3,11 +3,13 @@
 // chose a platform, the row count of --rows=N and flags.
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QtGlobal>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 namespace bench {
 
@@ -35,6 +37,19 @@ inline bool FlagArgument(int argc, char **argv, const char *flag)
         if (std::strcmp(argv[i], flag) == 0)
             return true;
     return false;
+}
+
+// The shortest of three runs of Run, in seconds.
+inline double BestOfThree(const std::function<void()> &run)
+{
+    double best = 1e30;
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        run();
+        best = std::min(best, timer.nsecsElapsed() / 1e9);
+    }
+    return best;
 }
 
 } // namespace bench

@@ -73,18 +73,6 @@ QByteArray benchRows(int rows)
     return text;
 }
 
-double bestOfThree(const std::function<void()> &run)
-{
-    double best = 1e30;
-    for (int i = 0; i < 3; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        run();
-        best = std::min(best, timer.nsecsElapsed() / 1e9);
-    }
-    return best;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -97,7 +85,7 @@ int main(int argc, char **argv)
     const QByteArray form = benchTemplate();
     const QByteArray data = benchRows(rows);
 
-    const double engine = bestOfThree([&] {
+    const double engine = bench::BestOfThree([&] {
         const auto doc = mrl::print::LoadRunDocument(form, false);
         mrl::print::FormFixture fixture(data);
         fixture.bind(*doc);
@@ -110,7 +98,7 @@ int main(int argc, char **argv)
     for (const QByteArray &line : data.split('\n').mid(2))
         if (!line.isEmpty())
             cells.append(QString::fromUtf8(line).split(u'\t'));
-    const double bare = bestOfThree([&] {
+    const double bare = bench::BestOfThree([&] {
         QPdfWriter writer(dir.filePath(QStringLiteral("bare.pdf")));
         writer.setResolution(600);
         writer.setPageSize(QPageSize(QPageSize::A4));

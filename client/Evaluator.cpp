@@ -123,6 +123,10 @@ QDate EvalQDate(double date) { return OleEpoch.addDays(qint64(std::floor(date)))
 
 std::optional<double> ParseShortDate(const QString &text)
 {
+    // Most quoted texts are no dates: a cheap look first.
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty() || !trimmed[0].isDigit() || !trimmed.contains(u'.'))
+        return std::nullopt;
     static const QRegularExpression dayMonth(QStringLiteral("^\\s*(\\d{1,2})\\.(\\d{1,2})\\s*$"));
     const QRegularExpressionMatch m = dayMonth.match(text);
     if (m.hasMatch()) {
@@ -191,11 +195,43 @@ TEvalValue *CLocalVars::Find(const QString &name)
         if (m_resolver(name, m_scratch))
             return &m_scratch;
     }
-    for (Variable &v : m_vars)
-        if (v.name == name)
-            return &v.value;
+    return findLocal(name);
+}
+
+TEvalValue *CLocalVars::Existing(const QString &name)
+{
+    for (const std::unique_ptr<TEvalVariable> &v : m_vars)
+        if (v->name == name)
+            return &v->value;
     return nullptr;
 }
+
+void CLocalVars::AddSupplier(Supplier supplier)
+{
+    if (m_supplierCount == MaxSuppliers)
+        throw mrl::InternalError(QStringLiteral("Слишком много источников переменных выражения"));
+    m_suppliers[m_supplierCount++] = std::move(supplier);
+}
+
+TEvalValue &CLocalVars::add(const QString &name, const TEvalValue &value)
+{
+    m_vars.push_back(std::make_unique<TEvalVariable>(TEvalVariable{name, value}));
+    return m_vars.back()->value;
+}
+
+TEvalValue *CLocalVars::findLocal(const QString &name)
+{
+    if (TEvalValue *v = Existing(name))
+        return v;
+    for (int i = 0; i < m_supplierCount; ++i) {
+        const Supplier &supplier = m_suppliers[i];
+        TEvalValue start;
+        if (supplier(name, start))
+            return &add(name, start);
+    }
+    return nullptr;
+}
+
 
 TEvalValue &CLocalVars::Get(const QString &name)
 {
@@ -208,11 +244,17 @@ TEvalValue &CLocalVars::GetOrAdd(const QString &name)
 {
     if (TEvalValue *v = Find(name))
         return *v;
-    m_vars.push_back({name, TEvalValue()});
-    return m_vars.back().value;
+    return Local(name);
 }
 
-TEvalValue &GetEvalVariable(CLocalVars &vars, const QString &name) { return vars.GetOrAdd(EvalName(name)); }
+TEvalValue &CLocalVars::Local(const QString &name)
+{
+    if (TEvalValue *v = findLocal(name))
+        return *v;
+    return add(name, TEvalValue());
+}
+
+TEvalValue &GetEvalVariable(CLocalVars &vars, const QString &name) { return vars.Local(EvalName(name)); }
 
 void TEvalArgs::need(int n) const
 {
@@ -230,20 +272,23 @@ void TEvalArgs::needKind(int i, TEvalKind kind) const
 
 namespace {
 
-EvalHooks &programHooks()
+std::shared_ptr<const EvalHooks> &programHooks()
 {
-    static EvalHooks hooks;
+    static std::shared_ptr<const EvalHooks> hooks = std::make_shared<const EvalHooks>();
     return hooks;
 }
-const EvalHooks *scopedHooks = nullptr;
+const std::shared_ptr<const EvalHooks> *scopedHooks = nullptr;
 
 } // namespace
 
-EvalHooks ProgramEvalHooks() { return programHooks(); }
-void SetProgramEvalHooks(const EvalHooks &hooks) { programHooks() = hooks; }
-EvalHooks EvalHooksInForce() { return scopedHooks ? *scopedHooks : programHooks(); }
+EvalHooks ProgramEvalHooks() { return *programHooks(); }
+void SetProgramEvalHooks(const EvalHooks &hooks) { programHooks() = std::make_shared<const EvalHooks>(hooks); }
+std::shared_ptr<const EvalHooks> EvalHooksInForce() { return scopedHooks ? *scopedHooks : programHooks(); }
 
-EvalHookScope::EvalHookScope(EvalHooks hooks) : m_hooks(std::move(hooks)), m_previous(scopedHooks)
+EvalHookScope::EvalHookScope(EvalHooks hooks) : EvalHookScope(std::make_shared<const EvalHooks>(std::move(hooks))) {}
+
+EvalHookScope::EvalHookScope(std::shared_ptr<const EvalHooks> hooks)
+    : m_hooks(std::move(hooks)), m_previous(scopedHooks)
 {
     scopedHooks = &m_hooks;
 }
@@ -267,7 +312,7 @@ public:
     }
 
 private:
-    const EvalHooks *m_previous;
+    const std::shared_ptr<const EvalHooks> *m_previous;
     const int *m_position;
 };
 
@@ -439,56 +484,61 @@ void callWith(const EvalHooks &hooks, const QString &name, TEvalArgs &args)
 
 } // namespace
 
-void CallEvalFunction(const QString &name, TEvalArgs &args) { callWith(EvalHooksInForce(), name, args); }
+void CallEvalFunction(const QString &name, TEvalArgs &args) { callWith(*EvalHooksInForce(), name, args); }
 
 // ---------------------------------------------------------------- parser
 
 namespace {
 
-enum class Tok { End, Name, Call, IfForm, Number, Text, Op, Unexpected };
+enum class Tok { End, Name, Call, IfForm, Number, Text, Op, Unexpected, Error };
 
 struct Token {
     Tok type = Tok::End;
-    QString text; // name, or operator
+    QString text; // name, operator, or an error's message
     TEvalValue value;
+    int pos = 0;    // the position once it is read
+    int error = 0;  // Error: the code
 };
 
-class Evaluation {
+// Reads a text into its tokens, each with the position an error at it
+// reports. A scanning error becomes the last token, raised when the parser
+// reaches it, so errors come in the order the text is read.
+class Scanner {
 public:
-    Evaluation(const QString &text, const EvalVariableResolver &resolver)
-        : m_text(text), m_vars(resolver), m_hooks(EvalHooksInForce()), m_outer(runningPosition)
-    {
-        runningPosition = &m_pos;
-    }
-    ~Evaluation() { runningPosition = m_outer; }
-    Evaluation(const Evaluation &) = delete;
-    Evaluation &operator=(const Evaluation &) = delete;
+    explicit Scanner(const QString &text) : m_text(text) {}
 
-    TEvalValue run()
+    std::vector<Token> tokens()
     {
-        if (m_hooks.varsCreated)
-            m_hooks.varsCreated(m_vars);
-        TEvalValue result = list();
-        if (m_hooks.done)
-            m_hooks.done(m_vars);
-        return result;
+        std::vector<Token> out;
+        try {
+            for (;;) {
+                Token t = next();
+                t.pos = m_pos;
+                out.push_back(t);
+                if (t.type == Tok::End)
+                    break;
+            }
+        } catch (const CSyntaxError &e) {
+            Token t;
+            t.type = Tok::Error;
+            t.pos = m_pos;
+            t.error = e.code();
+            t.text = e.message();
+            out.push_back(t);
+        }
+        return out;
     }
 
 private:
-    const QString m_text;
+    const QString &m_text;
     int m_at = 0;  // next character
     int m_pos = 0; // reported position
-    bool m_skip = false;
-    CLocalVars m_vars;
-    const EvalHooks m_hooks;
-    const int *m_outer;
 
     [[noreturn]] void fail(int code) { raiseAt(code, m_pos); }
 
-    // ---- scanner
-
+    static bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
     static bool isNameStart(QChar c) { return c.isLetter() || c == u'_' || c == u'@'; }
-    static bool isNamePart(QChar c) { return isNameStart(c) || c.isDigit(); }
+    static bool isNamePart(QChar c) { return isNameStart(c) || isDigit(c); }
 
     void skipBlanks()
     {
@@ -523,7 +573,7 @@ private:
             }
             return t;
         }
-        if (c.isDigit())
+        if (isDigit(c))
             return number();
         if (c == u'\'' || c == u'"')
             return quoted(c);
@@ -572,7 +622,7 @@ private:
     {
         const int start = m_at;
         bool point = false;
-        while (m_at < m_text.size() && (m_text[m_at].isDigit() || m_text[m_at] == u'.')) {
+        while (m_at < m_text.size() && (isDigit(m_text[m_at]) || m_text[m_at] == u'.')) {
             if (m_text[m_at] == u'.') {
                 if (point) {
                     m_pos = m_at + 1;
@@ -613,14 +663,68 @@ private:
         return t;
     }
 
-    Token peek()
+};
+
+// The tokens of a text, kept for the texts evaluated again and again (the
+// markers of every line of a form).
+std::shared_ptr<const std::vector<Token>> tokensOf(const QString &text)
+{
+    thread_local QHash<QString, std::shared_ptr<const std::vector<Token>>> kept;
+    if (const auto it = kept.constFind(text); it != kept.cend())
+        return *it;
+    auto tokens = std::make_shared<const std::vector<Token>>(Scanner(text).tokens());
+    if (kept.size() >= 1024)
+        kept.clear();
+    kept.insert(text, tokens);
+    return tokens;
+}
+
+class Evaluation {
+public:
+    Evaluation(const QString &text, const EvalVariableResolver &resolver)
+        : m_tokens(tokensOf(text)), m_vars(resolver), m_hooks(EvalHooksInForce()), m_outer(runningPosition)
     {
-        const int at = m_at, pos = m_pos;
-        Token t = next();
-        m_at = at;
-        m_pos = pos;
+        runningPosition = &m_pos;
+    }
+    ~Evaluation() { runningPosition = m_outer; }
+    Evaluation(const Evaluation &) = delete;
+    Evaluation &operator=(const Evaluation &) = delete;
+
+    TEvalValue run()
+    {
+        if (m_hooks->varsCreated)
+            m_hooks->varsCreated(m_vars);
+        TEvalValue result = list();
+        if (m_hooks->done)
+            m_hooks->done(m_vars);
+        return result;
+    }
+
+private:
+    const std::shared_ptr<const std::vector<Token>> m_tokens;
+    std::size_t m_index = 0; // next token
+    int m_pos = 0;           // reported position
+    bool m_skip = false;
+    CLocalVars m_vars;
+    const std::shared_ptr<const EvalHooks> m_hooks;
+    const int *m_outer;
+
+    [[noreturn]] void fail(int code) { raiseAt(code, m_pos); }
+
+    const Token &next()
+    {
+        const Token &t = (*m_tokens)[m_index];
+        if (t.type == Tok::Error) {
+            m_pos = t.pos;
+            throw CSyntaxError(t.error, t.text);
+        }
+        if (t.type != Tok::End)
+            ++m_index;
+        m_pos = t.pos;
         return t;
     }
+
+    const Token &peek() const { return (*m_tokens)[m_index]; }
 
     static bool isOp(const Token &t, const char *op) { return t.type == Tok::Op && t.text == QLatin1String(op); }
 
@@ -644,17 +748,15 @@ private:
 
     TEvalValue item()
     {
-        const int at = m_at, pos = m_pos;
-        const Token t = next();
-        if (t.type == Tok::Name && isOp(peek(), ":=")) {
+        const Token &t = peek();
+        if (t.type == Tok::Name && m_index + 1 < m_tokens->size() && isOp((*m_tokens)[m_index + 1], ":=")) {
+            next();
             next();
             TEvalValue v = comparison();
             if (!m_skip)
                 m_vars.GetOrAdd(t.text) = v;
             return v;
         }
-        m_at = at;
-        m_pos = pos;
         return comparison();
     }
 
@@ -805,6 +907,7 @@ private:
             }
             break;
         case Tok::Unexpected:
+        case Tok::Error: // raised by next()
             break;
         }
         fail(3);
@@ -835,7 +938,7 @@ private:
         }
         if (m_skip)
             return {};
-        callWith(m_hooks, name, args);
+        callWith(*m_hooks, name, args);
         return args.result;
     }
 

@@ -22,11 +22,13 @@
 #include "platform/base/Errors.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 
-#include <deque>
+#include <vector>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace mrl::eval {
@@ -77,6 +79,12 @@ QDate EvalQDate(double date);
 // A text in the run's short-date form ("01.02.2005", "1.5" of this year).
 std::optional<double> ParseShortDate(const QString &text);
 
+// A local variable: its upper-case name and value.
+struct TEvalVariable {
+    QString name;
+    TEvalValue value;
+};
+
 // The local variables of one evaluation.
 class CLocalVars {
 public:
@@ -86,23 +94,40 @@ public:
     TEvalValue &Get(const QString &name);
     // An undefined name becomes a new local variable.
     TEvalValue &GetOrAdd(const QString &name);
+    // The local variable Name, added when there is none; the resolver is
+    // not asked (hooks keep their values in local variables).
+    TEvalValue &Local(const QString &name);
+    // The local variable Name when the evaluation has made it; null otherwise.
+    TEvalValue *Existing(const QString &name);
+    // A source of local variables made on first use: when a local name is
+    // missing, Supplier may give its starting value (true), and the variable
+    // is added with it. Hooks with many kept values use this instead of
+    // defining them all in every evaluation.
+    using Supplier = std::function<bool(const QString &name, TEvalValue &value)>;
+    void AddSupplier(Supplier supplier);
+    // In the order they were made.
+    const std::vector<std::unique_ptr<TEvalVariable>> &Variables() const { return m_vars; }
 
     using Resolver = std::function<bool(const QString &name, TEvalValue &value)>;
-    explicit CLocalVars(Resolver resolver) : m_resolver(std::move(resolver)) {}
+    // Resolver (may be empty) must outlive the variables.
+    explicit CLocalVars(const Resolver &resolver) : m_resolver(resolver) {}
 
 private:
-    struct Variable {
-        QString name;
-        TEvalValue value;
-    };
-    Resolver m_resolver;
-    std::deque<Variable> m_vars; // stable addresses
+    TEvalValue *findLocal(const QString &name);
+    TEvalValue &add(const QString &name, const TEvalValue &value);
+    const Resolver &m_resolver;
+    // An evaluation has few: a list, made only when the first one is.
+    std::vector<std::unique_ptr<TEvalVariable>> m_vars;
+    // Few hooks supply variables: kept in place, no allocation.
+    static constexpr int MaxSuppliers = 4;
+    Supplier m_suppliers[MaxSuppliers];
+    int m_supplierCount = 0;
     TEvalValue m_scratch;
 };
 
 // A name as variables know it: upper case, 30 characters.
 QString EvalName(const QString &name);
-// What hooks use to define and read variables.
+// What hooks use to define and read their local variables.
 TEvalValue &GetEvalVariable(CLocalVars &vars, const QString &name);
 
 // The block a function routine receives; result starts as ekNone.
@@ -131,21 +156,22 @@ struct EvalHooks {
 // The program-wide hooks. Installers read, chain and write them back.
 EvalHooks ProgramEvalHooks();
 void SetProgramEvalHooks(const EvalHooks &hooks);
-// The hooks an evaluation starting now uses.
-EvalHooks EvalHooksInForce();
+// The hooks an evaluation starting now uses (shared, not copied, by each).
+std::shared_ptr<const EvalHooks> EvalHooksInForce();
 
 // Replaces the hooks in force for its lifetime; on every way out the
 // ones before come back.
 class EvalHookScope {
 public:
     explicit EvalHookScope(EvalHooks hooks);
+    explicit EvalHookScope(std::shared_ptr<const EvalHooks> hooks);
     ~EvalHookScope();
     EvalHookScope(const EvalHookScope &) = delete;
     EvalHookScope &operator=(const EvalHookScope &) = delete;
 
 private:
-    EvalHooks m_hooks;
-    const EvalHooks *m_previous;
+    std::shared_ptr<const EvalHooks> m_hooks;
+    const std::shared_ptr<const EvalHooks> *m_previous;
 };
 
 // The function table: 59 places, names fixed. A place without a routine

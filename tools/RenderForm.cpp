@@ -15,6 +15,7 @@
 #include "platform/print/FormFixture.h"
 #include "platform/print/ReportPrinter.h"
 #include "clientui/CustomPreviewForm.h"
+#include "tvrx_cs/printforms/PrintTexts.h"
 
 #include <QCommandLineParser>
 #include <QFile>
@@ -85,6 +86,7 @@ int main(int argc, char **argv)
     }
     try {
         mrl::print::RegisterElementClasses();
+        tvrx::InstallPrintTextHooks(); // markers are worked out as in the program
         const std::unique_ptr<mrl::print::TIDesignForm> doc =
             mrl::print::OpenRunDocumentFile(parser.positionalArguments().first());
         if (parser.isSet(save))

@@ -103,6 +103,8 @@ const EvalCase Cases[] = {
     {"SUM_SCH()", ekNone, "Функция не найдена", 10},
     {"STR2FLOAT('abc')", ekNone, "\"abc\" не является числом"},
     {"1\n+ 2", ekNone, "", 1},
+    {"2 * -3 5..1", ekNone, "", 3}, // errors in reading order
+    {"1, 5..1", ekNone, "", 7},
 };
 
 // The rows that belong to the program: a stand-in for the one the table
@@ -119,21 +121,24 @@ void RegisterStandIns()
 TEST(Evaluator, ExpressionTable)
 {
     RegisterStandIns();
-    for (const EvalCase &c : Cases) {
-        const QString expression = QString::fromUtf8(c.expression);
-        SCOPED_TRACE(c.expression);
-        const QString text = QString::fromUtf8(c.text);
-        try {
-            const TEvalValue v = EvaluateExpression(expression);
-            EXPECT_EQ(c.error, -2) << "no error";
-            EXPECT_EQ(v.kind, c.kind);
-            EXPECT_EQ(GetEvalString(v), text);
-        } catch (const CSyntaxError &e) {
-            EXPECT_EQ(e.code(), c.error) << e.message().toStdString();
-            EXPECT_TRUE(e.message().startsWith(text)) << e.message().toStdString();
-        } catch (const mrl::Error &e) {
-            EXPECT_EQ(c.error, -2) << e.message().toStdString();
-            EXPECT_TRUE(e.message().startsWith(text)) << e.message().toStdString();
+    // The second round reads the tokens kept from the first.
+    for (int round = 0; round < 2; ++round) {
+        for (const EvalCase &c : Cases) {
+            const QString expression = QString::fromUtf8(c.expression);
+            SCOPED_TRACE(c.expression);
+            const QString text = QString::fromUtf8(c.text);
+            try {
+                const TEvalValue v = EvaluateExpression(expression);
+                EXPECT_EQ(c.error, -2) << "no error";
+                EXPECT_EQ(v.kind, c.kind);
+                EXPECT_EQ(GetEvalString(v), text);
+            } catch (const CSyntaxError &e) {
+                EXPECT_EQ(e.code(), c.error) << e.message().toStdString();
+                EXPECT_TRUE(e.message().startsWith(text)) << e.message().toStdString();
+            } catch (const mrl::Error &e) {
+                EXPECT_EQ(c.error, -2) << e.message().toStdString();
+                EXPECT_TRUE(e.message().startsWith(text)) << e.message().toStdString();
+            }
         }
     }
     RegisterEvalFunction(place::DateDiffDays, {});

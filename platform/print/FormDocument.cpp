@@ -293,6 +293,13 @@ private:
                 e.loaded.insert(p.name.toUpper(), formIdentText(p.value));
                 continue;
             }
+            if (p.value.type == FormValueType::Collection
+                && ref.property.metaType().id() == QMetaType::QByteArray) {
+                // a parameter list (ParamData) as its writer streams it:
+                // read from stored, written back as read
+                e.loaded.insert(p.name.toUpper(), ref.property.read(ref.target));
+                continue;
+            }
             QVariant v = formToVariant(p.value, ref.property.metaType());
             if (!v.isValid() || !ref.property.write(ref.target, v))
                 badValue(e, p);

@@ -4,8 +4,11 @@
 #include "platform/data/DataSet.h"
 #include "platform/print/BandReport.h"
 #include "platform/print/FormDocument.h"
+#include "tvrx_cs/core/model/OtborInfo.h"
 #include "tvrx_cs/printforms/PrintForms.h"
 #include "tvrx_cs/printforms/model/DocVariables.h"
+
+#include <QHash>
 
 #include <cmath>
 
@@ -21,18 +24,15 @@ struct CalcState {
     QPointer<pr::FormProgElement> element;
     bool multiLineFlag = false;
     std::optional<QStringList> multiLineList;
+    // The components of Form by upper-case name, built at its first lookup.
+    QPointer<pr::TIDesignForm> indexed;
+    QHash<QString, QPointer<pr::FormElement>> components;
 };
 
 CalcState &calcState()
 {
     static CalcState state;
     return state;
-}
-
-AllOtborHook &allOtborHook()
-{
-    static AllOtborHook hook;
-    return hook;
 }
 
 void startElement(pr::FormProgElement &element, bool printIt)
@@ -42,11 +42,51 @@ void startElement(pr::FormProgElement &element, bool printIt)
     PrintItRegister().flag = printIt;
 }
 
+// The hooks of print-form texts over the ones in force: the registers in
+// every evaluation, chained to the created and done hooks they replace.
+// The function resolver is not chained: no SQL in print forms. Made once
+// for the hooks they chain to.
+std::shared_ptr<const EvalHooks> printFormHooks()
+{
+    static std::weak_ptr<const EvalHooks> over;
+    static std::shared_ptr<const EvalHooks> made;
+    const std::shared_ptr<const EvalHooks> kept = EvalHooksInForce();
+    if (made && over.lock() == kept)
+        return made;
+    EvalHooks hooks;
+    hooks.varsCreated = [kept](CLocalVars &vars) {
+        LoadPrintRegisters(vars);
+        if (kept->varsCreated)
+            kept->varsCreated(vars);
+    };
+    hooks.done = [kept](CLocalVars &vars) {
+        StorePrintRegisters(vars);
+        if (kept->done)
+            kept->done(vars);
+    };
+    hooks.functionResolver = CallComponentMethod;
+    over = kept;
+    made = std::make_shared<const EvalHooks>(std::move(hooks));
+    return made;
+}
+
+pr::FormElement *findComponent(pr::TIDesignForm &form, const QString &name)
+{
+    CalcState &s = calcState();
+    if (s.indexed != &form) {
+        s.components.clear();
+        for (pr::FormElement *e : form.allElements())
+            if (!e->objectName().isEmpty() && !s.components.contains(e->objectName().toUpper()))
+                s.components.insert(e->objectName().toUpper(), e);
+        s.indexed = &form;
+    }
+    return s.components.value(name.isUpper() ? name : name.toUpper());
+}
+
 } // namespace
 
 pr::TIDesignForm *CurrentPrintForm() { return calcState().form; }
 pr::FormProgElement *CurrentPrintElement() { return calcState().element; }
-void SetAllOtborHook(AllOtborHook hook) { allOtborHook() = std::move(hook); }
 
 void CalcElementLine(pr::FormProgElement &element, const QString &text, QString &out, bool &printIt)
 {
@@ -86,22 +126,7 @@ void InstallPrintTextHooks()
 void ExpandElementText(QString &text)
 {
     calcState().multiLineFlag = false;
-    // The form's hooks for this text only; the ones in force come back on
-    // every way out. The function resolver is not chained: no SQL here.
-    const EvalHooks kept = EvalHooksInForce();
-    EvalHooks hooks;
-    hooks.varsCreated = [kept](CLocalVars &vars) {
-        LoadPrintRegisters(vars);
-        if (kept.varsCreated)
-            kept.varsCreated(vars);
-    };
-    hooks.done = [kept](CLocalVars &vars) {
-        StorePrintRegisters(vars);
-        if (kept.done)
-            kept.done(vars);
-    };
-    hooks.functionResolver = CallComponentMethod;
-    EvalHookScope scope(hooks);
+    EvalHookScope scope(printFormHooks());
     try {
         ExpandTemplateText(text, ResolvePrintName, [] { calcState().multiLineFlag = false; });
     } catch (const CSyntaxError &e) {
@@ -171,7 +196,7 @@ bool ResolvePrintName(const QString &name, TEvalValue &value)
     if (!form)
         return false;
     const auto [component, member] = SplitComponentName(name);
-    return GetComponentValue(form->findElement(component), member, value);
+    return GetComponentValue(findComponent(*form, component), member, value);
 }
 
 std::pair<QString, QString> SplitComponentName(const QString &name)
@@ -257,7 +282,7 @@ bool CallComponentMethod(const QString &name, TEvalArgs &args)
     const auto [componentName, member] = SplitComponentName(name);
     if (member.isEmpty())
         return false;
-    pr::FormElement *component = form->findElement(componentName);
+    pr::FormElement *component = findComponent(*form, componentName);
     // Both leave the marker's text empty.
     if (auto *query = qobject_cast<pr::TQuery *>(component); query && member == QLatin1String("PARAMSBYNAME")) {
         SetQueryParamsByName(*query, args);
@@ -265,8 +290,7 @@ bool CallComponentMethod(const QString &name, TEvalArgs &args)
         return true;
     }
     if (auto *proc = qobject_cast<pr::TStoredProc *>(component); proc && member == QLatin1String("ALLOTBOR")) {
-        if (allOtborHook())
-            allOtborHook()(*proc);
+        ApplyGlobalFilterTo(*proc);
         SetEvalString(args.result, QString());
         return true;
     }
@@ -274,6 +298,63 @@ bool CallComponentMethod(const QString &name, TEvalArgs &args)
 }
 
 namespace {
+
+// The declared type of a parameter in the query's stored parameter list
+// ("ftCurrency"); empty when the template declares none.
+QByteArray declaredParamType(const pr::TQuery &query, const QString &name)
+{
+    const pr::FormProperty *data = query.stored.property("ParamData");
+    if (!data || data->value.type != pr::FormValueType::Collection)
+        return {};
+    for (const pr::FormCollectionItem &item : data->value.items) {
+        QByteArray type;
+        bool named = false;
+        for (const pr::FormProperty &p : item.properties) {
+            if (p.name == "DataType")
+                type = p.value.bytes;
+            else if (p.name == "Name")
+                named = p.value.text().compare(name, Qt::CaseInsensitive) == 0;
+        }
+        if (named)
+            return type;
+    }
+    return {};
+}
+
+// The value by the parameter's declared type; without one, by its own kind.
+QVariant paramValue(const QByteArray &type, const TEvalValue &v)
+{
+    const auto is = [&](const char *t) { return type.compare(t, Qt::CaseInsensitive) == 0; };
+    if (is("ftString") || is("ftFixedChar") || is("ftWideString") || is("ftMemo"))
+        return GetEvalString(v);
+    if (is("ftSmallint") || is("ftInteger") || is("ftWord") || is("ftLargeint"))
+        return qint64(std::nearbyintl(GetEvalNumber(v)));
+    if (is("ftBoolean"))
+        return GetEvalBoolean(v);
+    if (is("ftFloat"))
+        return double(GetEvalNumber(v));
+    if (is("ftCurrency") || is("ftBCD") || is("ftFMTBcd")) // kept to 4 decimals
+        return double(std::nearbyintl(GetEvalNumber(v) * 10000) / 10000);
+    if (is("ftDate"))
+        return EvalQDate(GetEvalDate(v));
+    if (is("ftTime") || is("ftDateTime")) {
+        const double d = GetEvalDate(v);
+        return QDateTime(EvalQDate(d), QTime::fromMSecsSinceStartOfDay(int(std::llround((d - std::floor(d)) * 86400000)) % 86400000));
+    }
+    switch (v.kind) {
+    case ekString:
+        return v.text;
+    case ekBoolean:
+        return v.flag;
+    case ekDate:
+        return EvalQDate(v.date);
+    case ekNumber:
+        return double(v.number);
+    case ekNone:
+        break;
+    }
+    return {};
+}
 
 void setQueryParams(pr::TQuery &query, const TEvalArgs &args)
 {
@@ -287,29 +368,29 @@ void setQueryParams(pr::TQuery &query, const TEvalArgs &args)
                 param = n;
         if (param.isEmpty())
             throw mrl::Error(QStringLiteral("Запрос %1: нет параметра \"%2\"").arg(query.objectName(), args[i].text));
-        QVariant bound;
-        switch (v.kind) {
-        case ekString:
-            bound = v.text;
-            break;
-        case ekBoolean:
-            bound = v.flag;
-            break;
-        case ekDate:
-            bound = EvalQDate(v.date);
-            break;
-        case ekNumber:
-            // Our templates keep no parameter types: a number binds as a float.
-            bound = double(v.number);
-            break;
-        case ekNone:
-            break;
-        }
+        const QVariant bound = paramValue(declaredParamType(query, param), v);
         query.ParamValues.insert(param, bound);
     }
 }
 
 } // namespace
+
+void ApplyGlobalFilterTo(pr::TStoredProc &procedure)
+{
+    const TGlobalFilterHook &hook = GlobalFilterHook();
+    if (!hook)
+        return;
+    TProcParams params;
+    for (auto it = procedure.ParamValues.cbegin(); it != procedure.ParamValues.cend(); ++it)
+        params.Add(u'@' + it.key(), TParamType::Unknown, it.value());
+    const bool wasOpen = procedure.rows() != nullptr;
+    mrl::data::DataSet none;
+    hook(wasOpen ? *procedure.rows() : none, params);
+    for (const TProcParam &p : params.Items())
+        procedure.ParamValues.insert(p.Name.startsWith(u'@') ? p.Name.mid(1) : p.Name, p.Value);
+    if (wasOpen)
+        procedure.openRows();
+}
 
 void SetQueryParamsByName(pr::TQuery &query, const TEvalArgs &args)
 {

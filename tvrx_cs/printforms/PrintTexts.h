@@ -18,7 +18,6 @@
 
 #include <QStringList>
 
-#include <functional>
 #include <utility>
 
 namespace mrl::print {
@@ -27,6 +26,7 @@ class FormProgElement;
 class FormDataSet;
 class TIDesignForm;
 class TQuery;
+class TStoredProc;
 }
 
 namespace tvrx {
@@ -52,9 +52,10 @@ void SetQueryParamsByName(mrl::print::TQuery &query, const mrl::eval::TEvalArgs 
 // check digit; empty without a document.
 QString BuildDocBarcode(int kind);
 
-// StoredProc@ALLOTBOR hands its data set to the global filter.
-using AllOtborHook = std::function<void(mrl::print::FormDataSet &)>;
-void SetAllOtborHook(AllOtborHook hook);
+// StoredProc@ALLOTBOR: the global filter's values go into the procedure's
+// parameters (through the main window's GlobalFilterHook, when installed)
+// and the procedure reads again when it was open.
+void ApplyGlobalFilterTo(mrl::print::TStoredProc &procedure);
 
 // The element being calculated and its form (kept after it, as the engine
 // leaves them).

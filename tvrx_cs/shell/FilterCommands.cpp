@@ -1,6 +1,7 @@
 #include "tvrx_cs/shell/FilterCommands.h"
 
 #include "client/ClientSession.h"
+#include "client/Evaluator.h"
 
 #include "platform/db/Db.h"
 #include "client/ConfigType.h"
@@ -505,6 +506,15 @@ void InstallFilterCommands(TForm512 &form)
     });
 
     GlobalFilterHook() = ReapplyGlobalFilter;
+    // DT_STR reads the filter's period as the menu has it at that moment.
+    mrl::eval::SetEvalReportPeriodSource([window = QPointer<TForm512>(f)] {
+        if (window) {
+            TFormFilterMenu menu(*window);
+            FillOtborInfo(MainOtborInfo(), menu, OtborValues());
+        }
+        const TOtborInfo &info = MainOtborInfo();
+        return info.DateOn ? mrl::eval::EvalReportPeriod{info.DateFrom, info.DateTo} : mrl::eval::EvalReportPeriod();
+    });
 }
 
 } // namespace tvrx

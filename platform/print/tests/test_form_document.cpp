@@ -117,6 +117,13 @@ TEST_F(FormDocumentTest, TemplatesWriteBackAsTheyWereRead)
                              "  end\n  object Source1: TDataSource\n  end\nend\n";
     EXPECT_EQ(fromText(lower)->save(false, {}), lower);
 
+    // a query's parameter list, streamed as a collection: kept as it was
+    const QByteArray params = pr::formTextToResource(
+        "object TIDesignForm\n  object Query1: TQuery\n    SQL.Strings = ('select :ID')\n"
+        "    ParamData = <\n      item\n        DataType = ftInteger\n        Name = 'ID'\n"
+        "        ParamType = ptUnknown\n      end>\n  end\nend\n");
+    EXPECT_EQ(pr::LoadRunDocument(params, true)->save(true, "TIDESIGNFORM"), params);
+
     // a binary template: byte for byte
     QByteArray current = oldClassesForm;
     const QByteArray binary = pr::formTextToResource(current.replace("TQRLabel", "TProgLabel")

@@ -7,6 +7,7 @@
 #include "tvrx_cs/printforms/model/PrintFormChoice.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <array>
 
@@ -191,10 +192,17 @@ bool resolveProgramValue(const QString &name, TEvalValue &value)
 
 bool ResolveDocVariable(const TNacladnay *document, const QString &name, TEvalValue &value)
 {
-    const int index = FindNameInList(name, DocVariableNames());
+    // Every marker's every name comes here: a hash, not a walk of the list.
+    static const QHash<QString, int> places = [] {
+        QHash<QString, int> h;
+        for (int i = 0; i < DocVariableNames().size(); ++i)
+            h.insert(DocVariableNames()[i], i);
+        return h;
+    }();
+    const int index = places.value(name.isUpper() ? name : name.toUpper(), -1);
     if (index < 0)
         return false;
-    const QString upper = DocVariableNames()[index];
+    const QString &upper = DocVariableNames()[index];
     if (resolveProgramValue(upper, value))
         return true;
     if (!document)
@@ -220,14 +228,20 @@ bool ResolveDocVariable(const TNacladnay *document, const QString &name, TEvalVa
 
 bool ResolveElementCode(const QString &name, TEvalValue &value)
 {
-    static const QStringList numbers = {"КодЭлСтрукт", "КодНаклЗаказа", "КодНаклЗаказаУпак", "КодНаклЗаявкиПров",
-                                        "КодАктаИнвентаризации", "КодСкладаЭлСтрукт", "КодРезИнвентаризации",
-                                        "КодЗаданияИнвентаризации", "КодЗаданияПеремещения"};
-    if (FindNameInList(name, numbers) >= 0) {
+    static const QSet<QString> numbers = [] {
+        QSet<QString> s;
+        for (const char *n : {"КодЭлСтрукт", "КодНаклЗаказа", "КодНаклЗаказаУпак", "КодНаклЗаявкиПров",
+                              "КодАктаИнвентаризации", "КодСкладаЭлСтрукт", "КодРезИнвентаризации",
+                              "КодЗаданияИнвентаризации", "КодЗаданияПеремещения"})
+            s.insert(QString::fromUtf8(n).toUpper());
+        return s;
+    }();
+    const QString key = name.isUpper() ? name : name.toUpper();
+    if (numbers.contains(key)) {
         SetEvalNumber(value, 0); // no part of the program writes them
         return true;
     }
-    if (name.compare(QStringLiteral("АртикулЭлСтрукт"), Qt::CaseInsensitive) == 0) {
+    if (key == QStringLiteral("АРТИКУЛЭЛСТРУКТ")) {
         SetEvalString(value, QString());
         return true;
     }
@@ -263,18 +277,48 @@ void InitPrintRegisters()
     }
 }
 
-void LoadPrintRegisters(CLocalVars &vars)
+namespace {
+
+// The registers by their names as variables know them.
+const QHash<QString, int> &registerVariables()
 {
-    for (int i = 0; i < PrintRegisterCount - 1; ++i)
-        SetEvalNumber(GetEvalVariable(vars, registers()[i].name), registers()[i].number);
-    SetEvalBoolean(GetEvalVariable(vars, PrintItRegister().name), PrintItRegister().flag);
+    static const QHash<QString, int> names = [] {
+        QHash<QString, int> n;
+        for (int i = 0; i < PrintRegisterCount; ++i)
+            n.insert(EvalName(registers()[std::size_t(i)].name), i);
+        return n;
+    }();
+    return names;
 }
 
+} // namespace
+
+// Every evaluation sees the registers as local variables; each is made when
+// an expression first names it, with the kept value.
+void LoadPrintRegisters(CLocalVars &vars)
+{
+    vars.AddSupplier([](const QString &name, TEvalValue &value) {
+        const int i = registerVariables().value(name, -1);
+        if (i < 0)
+            return false;
+        if (i == PrintRegisterCount - 1)
+            SetEvalBoolean(value, PrintItRegister().flag);
+        else
+            SetEvalNumber(value, registers()[std::size_t(i)].number);
+        return true;
+    });
+}
+
+// Only registers the evaluation made can have changed.
 void StorePrintRegisters(CLocalVars &vars)
 {
-    for (int i = 0; i < PrintRegisterCount - 1; ++i)
-        registers()[i].number = GetEvalNumber(GetEvalVariable(vars, registers()[i].name));
-    PrintItRegister().flag = GetEvalBoolean(GetEvalVariable(vars, PrintItRegister().name));
+    for (const std::unique_ptr<TEvalVariable> &v : vars.Variables()) {
+        const int i = registerVariables().value(v->name, -1);
+        if (i == PrintRegisterCount - 1)
+            PrintItRegister().flag = GetEvalBoolean(v->value);
+        else if (i >= 0)
+            registers()[std::size_t(i)].number = GetEvalNumber(v->value);
+    }
 }
 
 // ---- bar codes

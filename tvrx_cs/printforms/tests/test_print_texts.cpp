@@ -12,6 +12,7 @@
 #include "platform/print/BandReport.h"
 #include "platform/print/FormDocument.h"
 #include "platform/print/FormFixture.h"
+#include "tvrx_cs/core/model/OtborInfo.h"
 #include "tvrx_cs/core/model/OwnFirm.h"
 #include "tvrx_cs/printforms/PrintForms.h"
 #include "tvrx_cs/printforms/PrintTexts.h"
@@ -137,6 +138,28 @@ TEST_F(PrintTextsTest, DocumentVariablesWithAndWithoutADocument)
     OwnFirm() = TOwnFirm();
 }
 
+// The program's function resolver (SQL among them) is not callable from a
+// print form, and after a marker's error the program's hooks are in force
+// again.
+TEST_F(PrintTextsTest, AMarkerErrorPutsTheProgramHooksBack)
+{
+    const mrl::eval::EvalHooks before = mrl::eval::ProgramEvalHooks();
+    mrl::eval::EvalHooks program = before;
+    program.functionResolver = [](const QString &name, mrl::eval::TEvalArgs &a) {
+        if (name != QLatin1String("SQL"))
+            return false;
+        mrl::eval::SetEvalString(a.result, QStringLiteral("из базы"));
+        return true;
+    };
+    mrl::eval::SetProgramEvalHooks(program);
+    EXPECT_THROW(print({"rbTitle|<<SQL('SELECT 1')>>"}), mrl::Abort);
+    EXPECT_EQ(boxes, QStringList{"Элемент Label0_1\r\nФункция не найдена"});
+    EXPECT_EQ(mrl::eval::EvaluateExpression(QStringLiteral("SQL('SELECT 1')")).text, QStringLiteral("из базы"));
+    EXPECT_THROW(mrl::eval::EvaluateExpression(QStringLiteral("Reserv0")), mrl::eval::CSyntaxError)
+        << "the registers belong to print forms";
+    mrl::eval::SetProgramEvalHooks(before);
+}
+
 TEST_F(PrintTextsTest, MemoLinesTakeTheNotesOfTheDocument)
 {
     TNacladnay doc;
@@ -180,6 +203,53 @@ TEST_F(PrintTextsTest, ComponentValuesAndTheirErrors)
     EXPECT_EQ(print({"rbDetail|<<label0_2>>|постоянный|<<DS@NAME + '!'>>"}).mid(0, 3),
               QStringList({"постоянный", "постоянный", "Молоко!"}));
     EXPECT_TRUE(boxes.isEmpty());
+}
+
+TEST_F(PrintTextsTest, AllOtborHandsTheProcedureToTheGlobalFilter)
+{
+    const QString proc = QStringLiteral("  object Proc1: TStoredProc\n    StoredProcName = 'I_OTCHET'\n  end\n");
+    std::unique_ptr<pr::TIDesignForm> doc = pr::LoadRunDocument(formOf({"rbTitle|<<Proc1@AllOtbor()>>x"}, proc), false);
+    EXPECT_EQ(printed(*doc), QStringList{"x"}) << "without the main window nothing happens";
+    GlobalFilterHook() = [](mrl::data::DataSet &, TProcParams &params) {
+        params.Add(QStringLiteral("@ID_SCLAD"), TParamType::String, QStringLiteral(",1,2,"));
+    };
+    EXPECT_EQ(printed(*doc), QStringList{"x"});
+    GlobalFilterHook() = {};
+    auto *p = qobject_cast<pr::TStoredProc *>(doc->findElement(QStringLiteral("Proc1")));
+    EXPECT_EQ(p->ParamValues.value(QStringLiteral("ID_SCLAD")).toString(), QStringLiteral(",1,2,"));
+    EXPECT_TRUE(boxes.isEmpty());
+}
+
+// Parameters the template declares take the value by their type: money and
+// BCD to 4 decimals, whole numbers to the nearest (halves to even).
+TEST_F(PrintTextsTest, ParamsByNameBindsByTheDeclaredType)
+{
+    QString items;
+    for (const char *p : {"S:ftCurrency", "B:ftBCD", "N:ftInteger", "F:ftFloat", "T:ftString", "D:ftDate", "X:ftUnknown"}) {
+        const QStringList nt = QString::fromLatin1(p).split(u':');
+        items += QStringLiteral("      item\n        DataType = %1\n        Name = '%2'\n        ParamType = ptUnknown\n"
+                                "      end")
+                     .arg(nt[1], nt[0]);
+    }
+    const QString query =
+        QStringLiteral("  object Query1: TQuery\n    SQL.Strings = ('SELECT :S, :B, :N, :F, :T, :D, :X')\n"
+                       "    ParamData = <\n%1>\n  end\n")
+            .arg(items);
+    std::unique_ptr<pr::TIDesignForm> doc = pr::LoadRunDocument(
+        formOf({"rbTitle|<<Query1@ParamsByName('s', 1.23456, 'B', 2.00005, 'N', 2.5, 'F', 0.123456, 'T', 5, "
+                "'D', '31.12.2009', 'X', 'как есть')>>"},
+               query),
+        false);
+    EXPECT_TRUE(printed(*doc).isEmpty());
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.value(0).toStdString();
+    const QVariantMap v = qobject_cast<pr::TQuery *>(doc->findElement(QStringLiteral("Query1")))->ParamValues;
+    EXPECT_DOUBLE_EQ(v.value("S").toDouble(), 1.2346);
+    EXPECT_DOUBLE_EQ(v.value("B").toDouble(), 2.0);
+    EXPECT_EQ(v.value("N"), QVariant(qint64(2)));
+    EXPECT_DOUBLE_EQ(v.value("F").toDouble(), 0.123456);
+    EXPECT_EQ(v.value("T"), QVariant(QStringLiteral("5.00")));
+    EXPECT_EQ(v.value("D"), QVariant(QDate(2009, 12, 31)));
+    EXPECT_EQ(v.value("X"), QVariant(QStringLiteral("как есть")));
 }
 
 TEST_F(PrintTextsTest, BarcodeOfAPaymentAndAnInnWithALetter)
