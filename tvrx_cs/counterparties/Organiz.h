@@ -112,6 +112,9 @@ public:
     void OpenCrmProgram();
     void RunPlaceReport();
     void PrintList();
+    // "Печать карточки организации" and the payer card of the panel.
+    void PrintCard();
+    void PrintCardForm(bool payerCard);
     void EditCriteria();
     // The detailed view ("Смотр", F3).
     void ShowDetails(bool on);

@@ -12,6 +12,12 @@
 #include "tvrx_cs/counterparties/model/PartnerChooser.h"
 #include "tvrx_cs/counterparties/model/CrmLaunch.h"
 #include "tvrx_cs/shell/WindowFactory.h"
+#include "tvrx_cs/shell/FilterCommands.h"
+#include "tvrx_cs/shell/MainWindow.h"
+#include "tvrx_cs/core/model/OtborValues.h"
+#include "tvrx_cs/counterparties/model/OrganizEditRules.h"
+#include "tvrx_cs/printforms/PrintForms.h"
+#include "platform/base/Folders.h"
 #include "tvrx_cs/core/AccessMessages.h"
 #include "client/DBPool.h"
 #include "client/MarelIni.h"
@@ -54,6 +60,7 @@ void TOrganization::buildRegisterCommands()
         {"NOtbor", "Отбор организаций", &TOrganization::EditCriteria, false},
         {"NCopyCardPl", "Копировать карточку в доп. реквизиты ...", &TOrganization::CopyCardToPayers, false},
         {"NDiscounts", "Скидки", &TOrganization::OpenDiscounts, false},
+        {"NPrintCard", "Печать карточки организации", &TOrganization::PrintCard, false},
     };
     auto *mail = new QMenu(QStringLiteral("Почта"), this);
     for (const auto &c : commands) {
@@ -302,6 +309,53 @@ void TOrganization::CopyCardToPayers()
         return;
     ShowPayers(true);
     m_payers->OpenEditor(int(TOrgPlatOpening::CopyCard));
+}
+
+void TOrganization::PrintCard()
+{
+    PrintCardForm(false);
+}
+
+void TOrganization::PrintCardForm(bool payerCard)
+{
+    if (!m_list.isActive() || m_list.isEmpty())
+        return;
+    const QString code = m_list.fieldByName(QStringLiteral("N_USER")).asString().trimmed();
+    const QVariantMap payer = m_payers->currentPayer();
+    if (payerCard && payer.isEmpty())
+        return;
+    // The form finds its counterparty (and payer) in the global filter; the
+    // filter is the user's again afterwards, whatever happens.
+    struct FilterRestore {
+        TOtborValues &values = OtborValues();
+        QString code = values.OrgCode, name = values.OrgName;
+        TForm512 *main = MainForm();
+        bool checked = main && TFormFilterMenu(*main).IsChecked(QStringLiteral("N38"));
+        ~FilterRestore()
+        {
+            values.OrgCode = code;
+            values.OrgName = name;
+            if (main)
+                TFormFilterMenu(*main).SetChecked(QStringLiteral("N38"), checked);
+        }
+    } restore;
+    if (restore.main)
+        TFormFilterMenu(*restore.main).SetChecked(QStringLiteral("N38"), true);
+    restore.values.OrgCode = code;
+    if (payerCard)
+        restore.values.OrgName = payer.value(QStringLiteral("RECNO_PARTPLAT")).toString();
+    const QString path = FindPartnerCardForm(GetClientDataFolder(), mrl::folders::programFolder(), payerCard);
+    if (path.isEmpty()) {
+        ShowError(QStringLiteral("Нет файла отчёта \"%1\"").arg(PartnerCardFormName(payerCard)));
+        return;
+    }
+    try {
+        ResetPartnerTypes(database(), m_types);
+        PrintFileFormPlain(path, true);
+    } catch (const mrl::Abort &) {
+    } catch (const mrl::Error &e) {
+        ShowError(e.message());
+    }
 }
 
 void TOrganization::PrintList()

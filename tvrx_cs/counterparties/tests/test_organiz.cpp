@@ -9,6 +9,11 @@
 #include "clientui/MessageDlg.h"
 #include "client/ChangeRecord.h"
 #include "client/SaveConfig.h"
+#include "client/MarelIni.h"
+#include "tvrx_cs/core/model/OtborValues.h"
+#include "platform/print/ReportPrinter.h"
+#include "platform/print/FormDocument.h"
+#include "platform/print/FormStream.h"
 #include "tvrx_cs/shell/PendingChanges.h"
 #include "tvrx_cs/shell/StartupSteps.h"
 #include "OrganizTestSupport.h"
@@ -27,6 +32,8 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QLineEdit>
@@ -371,6 +378,41 @@ TEST_P(OrganizWindowTest, TheDetailedViewFollowsTheRowAndIsKeptForTheNextOpening
     TSaveConfig common = TSaveConfig::Create(DestWorkstation, "Common");
     common.WriteBool("NTIPCONT", false);
     common.WriteBool("OrgViewAll", false);
+}
+
+TEST_P(OrganizWindowTest, TheCardFormFindsTheCounterpartyInTheFilterWhileItPrints)
+{
+    mrl::print::RegisterElementClasses();
+    const QString client = GetClientDataFolder();
+    QDir().mkpath(client);
+    const QString form = QDir(client).filePath("ОргКарточка.rpt");
+    QFile::remove(form);
+    OtborValues().OrgCode = "ПРЕЖНИЙ";
+    db().exec("DELETE FROM _PARTNER_TYPES");
+    QStringList printed; // the filter's code at the moment of the preview
+    mrl::print::reportPrinter().setPreviewHandler([&printed](mrl::print::Report &) { printed << OtborValues().OrgCode; });
+
+    TOrganization register_(db());
+    register_.show();
+    ASSERT_TRUE(register_.LocateCode("БЕТА"));
+    register_.command("NPrintCard")->trigger();
+    EXPECT_EQ(messages, QStringList{"Нет файла отчёта \"ОргКарточка.rpt\""});
+    EXPECT_TRUE(printed.isEmpty());
+
+    QFile file(form);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(mrl::print::formTextToResource("object TIDesignForm\n  object QuickReport1: TQuickReport\n  end\nend\n"));
+    file.close();
+    messages.clear();
+    register_.command("NPrintCard")->trigger();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+    EXPECT_EQ(printed, QStringList{"БЕТА"});
+    EXPECT_EQ(OtborValues().OrgCode, "ПРЕЖНИЙ") << "the user's filter comes back";
+    EXPECT_EQ(db().scalar("SELECT _DESCR FROM _PARTNER_TYPES WHERE _TYPES = 'Т'").toString(), "Поставщик");
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM _PARTNER_TYPES").toInt(), 6);
+    mrl::print::reportPrinter().setPreviewHandler({});
+    QFile::remove(form);
+    OtborValues() = {};
 }
 
 MAREL_DB_ENGINES(OrganizWindowTest);
