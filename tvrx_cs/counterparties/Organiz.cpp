@@ -8,6 +8,7 @@
 #include "tvrx_cs/counterparties/OrganizPayers.h"
 #include "tvrx_cs/counterparties/SelOrganDlg.h"
 #include "tvrx_cs/counterparties/model/PartnerChooser.h"
+#include "tvrx_cs/counterparties/model/ClassifierFiles.h"
 #include "tvrx_cs/counterparties/model/CustomerGroups.h"
 #include "tvrx_cs/counterparties/model/PartnerCodes.h"
 #include "tvrx_cs/core/CorrectDlg.h"
@@ -24,7 +25,6 @@
 #include "tvrx_cs/shell/StartupSteps.h"
 #include "tvrx_cs/shell/WindowFactory.h"
 
-#include "server/partners/Classifier.h"
 #include "server/partners/PartnerChecks.h"
 #include "server/partners/PartnerProcedures.h"
 
@@ -815,7 +815,7 @@ void TOrganization::LoadClassifierFiles(const QStringList &paths)
     for (const QString &path : paths) {
         try {
             mrl::ui::WaitCursor wait;
-            const int rows = srv::LoadClassifierFile(database(), path);
+            const int rows = LoadClassifierFile(database(), path);
             done << QStringLiteral("%1: %2").arg(QFileInfo(path).fileName()).arg(rows);
         } catch (const mrl::Error &e) {
             // The files before it stay loaded; this one changed nothing.
