@@ -112,6 +112,8 @@ public:
     void OpenCrmProgram();
     void RunPlaceReport();
     void PrintList();
+    // "Договор", "Договора текущей организации".
+    void OpenContracts();
     // "Печать карточки организации" and the payer card of the panel.
     void PrintCard();
     void PrintCardForm(bool payerCard);

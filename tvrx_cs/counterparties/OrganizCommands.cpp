@@ -3,6 +3,7 @@
 
 #include "tvrx_cs/counterparties/Organiz.h"
 
+#include "tvrx_cs/counterparties/OrganizContracts.h"
 #include "tvrx_cs/counterparties/OrganizDialogs.h"
 #include "tvrx_cs/counterparties/OrganizOtbor.h"
 #include "tvrx_cs/counterparties/OrgPlatDlg.h"
@@ -61,6 +62,7 @@ void TOrganization::buildRegisterCommands()
         {"NCopyCardPl", "Копировать карточку в доп. реквизиты ...", &TOrganization::CopyCardToPayers, false},
         {"NDiscounts", "Скидки", &TOrganization::OpenDiscounts, false},
         {"NPrintCard", "Печать карточки организации", &TOrganization::PrintCard, false},
+        {"NContracts", "Договора текущей организации", &TOrganization::OpenContracts, false},
     };
     auto *mail = new QMenu(QStringLiteral("Почта"), this);
     for (const auto &c : commands) {
@@ -89,11 +91,15 @@ void TOrganization::buildRegisterCommands()
     auto *mailButton = new QPushButton(QStringLiteral("Почта"), widget());
     mailButton->setObjectName(QStringLiteral("BtnMail"));
     mailButton->setMenu(mail);
+    auto *contractsButton = new QPushButton(QStringLiteral("Договор"), widget());
+    contractsButton->setObjectName(QStringLiteral("BtnContracts"));
+    connect(contractsButton, &QPushButton::clicked, command(QStringLiteral("NContracts")), &QAction::trigger);
     auto *crmButton = new QPushButton(QStringLiteral("Открыть CRM"), widget());
     crmButton->setObjectName(QStringLiteral("BtnOpenCrm"));
     connect(crmButton, &QPushButton::clicked, command(QStringLiteral("NOpenCrm")), &QAction::trigger);
     auto *buttons = static_cast<QBoxLayout *>(widget()->layout()->itemAt(widget()->layout()->count() - 1)->layout());
     buttons->insertWidget(buttons->count() - 2, mailButton);
+    buttons->insertWidget(buttons->count() - 2, contractsButton);
     buttons->insertWidget(buttons->count() - 2, crmButton);
     // The captions that name the current code.
     m_list.hooks.afterScroll = [this, previous = m_list.hooks.afterScroll](mrl::data::DataSet &ds) {
@@ -102,6 +108,7 @@ void TOrganization::buildRegisterCommands()
         const QString code = m_list.isActive() && !m_list.isEmpty() ? m_list.fieldByName(QStringLiteral("N_USER")).asString().trimmed()
                                                                     : QString();
         command(QStringLiteral("NPeople"))->setText(QStringLiteral("Контактные лица организации -%1").arg(code));
+        command(QStringLiteral("NContracts"))->setText(QStringLiteral("Договора организации -%1").arg(code));
     };
     // Without a configured path the button is hidden.
     crmButton->setVisible(!TMarelIni().readString(QStringLiteral("server"), QStringLiteral("CRM PATH")).trimmed().isEmpty());
@@ -309,6 +316,12 @@ void TOrganization::CopyCardToPayers()
         return;
     ShowPayers(true);
     m_payers->OpenEditor(int(TOrgPlatOpening::CopyCard));
+}
+
+void TOrganization::OpenContracts()
+{
+    if (m_list.isActive() && !m_list.isEmpty())
+        EditOrgCrmContracts(database(), m_list.fieldByName(QStringLiteral("N_USER")).asString(), this);
 }
 
 void TOrganization::PrintCard()

@@ -16,6 +16,7 @@
 #include "platform/print/FormStream.h"
 #include "tvrx_cs/shell/PendingChanges.h"
 #include "tvrx_cs/shell/StartupSteps.h"
+#include "tvrx_cs/shell/WindowFactory.h"
 #include "OrganizTestSupport.h"
 
 #include "server/ProcedureRegistry.h"
@@ -413,6 +414,49 @@ TEST_P(OrganizWindowTest, TheCardFormFindsTheCounterpartyInTheFilterWhileItPrint
     mrl::print::reportPrinter().setPreviewHandler({});
     QFile::remove(form);
     OtborValues() = {};
+}
+
+TEST_P(OrganizWindowTest, TheContractsWindowListsTheCounterpartysCrmContractsByDate)
+{
+    TOrganization form(db());
+    form.show();
+    ASSERT_TRUE(form.LocateCode("БЕТА"));
+    // Without the CRM contract tables the command says it is not there yet.
+    form.command("NContracts")->trigger();
+    EXPECT_EQ(messages, QStringList{FunctionNotAvailableText()});
+
+    db().exec("ALTER TABLE CRM_DOGOVOR_LINKS ADD DL_DG_ID INTEGER");
+    db().exec("CREATE TABLE CRM_DOGOVORS (DG_ID INTEGER, DG_NUMBER INTEGER, DG_DOPNUMBER VARCHAR(20), DG_DATE TIMESTAMP,"
+              " DG_SD_VALUE VARCHAR(40), DG_TD_VALUE VARCHAR(40), DG_DATE_BEGIN TIMESTAMP, DG_DATE_END TIMESTAMP,"
+              " DG_DESCR VARCHAR(255), DG_NOTE VARCHAR(255), DG_SPECIAL_MARKS VARCHAR(255), DG_SUM_RUB FLOAT,"
+              " DG_SUM_VALUT FLOAT, DG_CODVALUT VARCHAR(8))");
+    for (const char *code : {"БЕТА", "ГАММА"})
+        db().exec("INSERT INTO CRM_PARTNER_LINKS (PL_N_USER) VALUES (:c)", {{"c", QString::fromUtf8(code)}});
+    const struct {
+        int id, number;
+        QDate date;
+        const char *code;
+    } contracts[] = {{1, 17, QDate(2026, 5, 1), "БЕТА"}, {2, 9, QDate(2026, 2, 1), "БЕТА"}, {3, 4, QDate(2026, 1, 1), "ГАММА"}};
+    for (const auto &c : contracts) {
+        db().exec("INSERT INTO CRM_DOGOVORS (DG_ID, DG_NUMBER, DG_DATE) VALUES (:id, :n, :d)",
+                  {{"id", c.id}, {"n", c.number}, {"d", QDateTime(c.date, QTime(0, 0))}});
+        db().exec("INSERT INTO CRM_DOGOVOR_LINKS (DL_PL_N_USER, DL_DG_ID) VALUES (:c, :id)",
+                  {{"c", QString::fromUtf8(c.code)}, {"id", c.id}});
+    }
+    QString title;
+    QStringList numbers;
+    SetModalRunner([&](QDialog &dialog) {
+        title = dialog.windowTitle();
+        auto &rows = *dialog.findChild<mrl::ui::DataGrid *>("DBGrid1")->dataSet();
+        for (int row = 0; row < rows.rowCount(); ++row) {
+            rows.setCurrentRow(row);
+            numbers << rows.field(0).asString();
+        }
+        return int(QDialog::Rejected);
+    });
+    form.command("NContracts")->trigger();
+    EXPECT_EQ(title, "Договора организации -БЕТА");
+    EXPECT_EQ(numbers, (QStringList{"9", "17"}));
 }
 
 MAREL_DB_ENGINES(OrganizWindowTest);
