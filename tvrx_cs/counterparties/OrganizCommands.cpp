@@ -146,6 +146,28 @@ void TOrganization::buildEditMenu()
     connect(button, &QPushButton::clicked, this, [this] { m_editMenu->popup(QCursor::pos()); });
     auto *buttons = static_cast<QBoxLayout *>(widget()->layout()->itemAt(widget()->layout()->count() - 1)->layout());
     buttons->insertWidget(1, button);
+    const struct {
+        const char *name, *caption, *command, *hint;
+    } more[] = {{"BtnPrint", "Печать", "NPrint", "Печать списка организаций "}, {"BtnOtbor", "Отборы", "NOtbor", ""}};
+    for (const auto &m : more) {
+        auto *b = new QPushButton(QString::fromUtf8(m.caption), widget());
+        b->setObjectName(QLatin1String(m.name));
+        b->setToolTip(QString::fromUtf8(m.hint));
+        QAction *action = command(QLatin1String(m.command));
+        b->setEnabled(action->isEnabled());
+        connect(action, &QAction::changed, b, [b, action] { b->setEnabled(action->isEnabled()); });
+        connect(b, &QPushButton::clicked, action, &QAction::trigger);
+        buttons->addWidget(b);
+    }
+    // The panel's order, whatever built each button.
+    const char *order[] = {"BtnPrint", "BtnNSearch", "BtnNView", "BtnNForm", "BtnEdit",  "BtnNExit",
+                           "BtnNSelect", "BtnOtbor", "BtnMail", "BtnContracts", "BtnOpenCrm"};
+    int at = 0;
+    for (const char *name : order)
+        if (auto *b = widget()->findChild<QPushButton *>(QLatin1String(name))) {
+            buttons->removeWidget(b);
+            buttons->insertWidget(at++, b);
+        }
 }
 
 void TOrganization::UpdateEditMenu()

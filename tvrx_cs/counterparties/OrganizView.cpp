@@ -158,6 +158,9 @@ void TOrganization::buildViewCommands()
     m_creditLabel->setObjectName(QStringLiteral("LabelCredit"));
     grid->addWidget(m_typeLabel, 7, 0);
     grid->addWidget(m_creditLabel, 7, 1, 1, 3);
+    // The value columns share the width; the memo keeps a column of its own.
+    for (const auto &[column, stretch] : {std::pair{1, 2}, {3, 3}, {5, 3}, {7, 2}})
+        grid->setColumnStretch(column, stretch);
     m_details->setVisible(false);
     body->insertWidget(body->count() - 1, m_details);
 
