@@ -160,11 +160,11 @@ void TOrganization::buildEditMenu()
         buttons->addWidget(b);
     }
     // The panel's order, whatever built each button.
-    const char *order[] = {"BtnPrint", "BtnNSearch", "BtnNView", "BtnNForm", "BtnEdit",  "BtnNExit",
-                           "BtnNSelect", "BtnOtbor", "BtnMail", "BtnContracts", "BtnOpenCrm"};
+    const char *order[] = {"BtnPrint", "BtnNSearch", "BtnNView", "BtnNForm", "BtnEdit", "BtnNExit",
+                           "BtnNSelect", "cbSort", "BtnOtbor", "BtnMail", "BtnContracts", "BtnOpenCrm"};
     int at = 0;
     for (const char *name : order)
-        if (auto *b = widget()->findChild<QPushButton *>(QLatin1String(name))) {
+        if (auto *b = widget()->findChild<QWidget *>(QLatin1String(name))) {
             buttons->removeWidget(b);
             buttons->insertWidget(at++, b);
         }

@@ -296,6 +296,44 @@ TEST_P(OrganizWindowTest, QuickSearchFromTheStartOrAnywhereWhileTypingOrOnTheBut
     EXPECT_EQ(offered, (QStringList{"Кратко", "Имя организации", "Телефон 1", "Телефон 2", "Факс", "Примечание"}));
 }
 
+TEST_P(OrganizWindowTest, TheSortListOrdersTheTabAndIsKeptForTheNextOpening)
+{
+    const char *phones[][2] = {{"АЛЬФА", "3"}, {"БЕТА", "1"}, {"ГАММА", "4"}, {"ДЕЛЬТА", "2"}};
+    for (const auto &p : phones)
+        db().exec("UPDATE _PARTNER SET TEL1_USER = :t, PST_B_USER = :t WHERE N_USER = :c",
+                  {{"t", QString::fromUtf8(p[1])}, {"c", QString::fromUtf8(p[0])}});
+    TSaveConfig common = TSaveConfig::Create(DestWorkstation, "Common");
+    const struct {
+        const char *stored;    // Common/fsOrder at the opening
+        const char *chosen;    // the item then chosen, none: nothing chosen
+        const char *shown;     // the item the list shows
+        QStringList codes;
+    } cases[] = {
+        {"N_USER", "Телефон 1", "Телефон 1", {"БЕТА", "ДЕЛЬТА", "АЛЬФА", "ГАММА"}},
+        {"TEL1_USER", nullptr, "Телефон 1", {"БЕТА", "ДЕЛЬТА", "АЛЬФА", "ГАММА"}}, // kept from the last window
+        {"TEL1_USER", "Кратко", "Кратко", {"АЛЬФА", "БЕТА", "ГАММА", "ДЕЛЬТА"}},
+        {"PST_B_USER", nullptr, "Кратко", {}}, // a column not shown gives way to the first one
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored);
+        common.WriteString("fsOrder", c.stored);
+        TOrganization form(db());
+        form.show();
+        if (c.chosen) {
+            const int item = form.sortBox()->findText(QString::fromUtf8(c.chosen));
+            ASSERT_GE(item, 0);
+            form.sortBox()->setCurrentIndex(item);
+            emit form.sortBox()->activated(item);
+        }
+        EXPECT_EQ(form.sortBox()->currentText(), QString::fromUtf8(c.shown));
+        if (!c.codes.isEmpty()) {
+            EXPECT_EQ(listed(form), c.codes);
+        }
+        form.close();
+    }
+    EXPECT_EQ(TSaveConfig::Create(DestWorkstation, "Common").ReadString("fsOrder", ""), "N_USER");
+}
+
 TEST_P(OrganizWindowTest, TheSearchMenuGoesToTheNextMatchOfItsFields)
 {
     db().exec("UPDATE _PARTNER SET TEL2_USER = '495 123-45-67', REGIS_USER = 120, PST_B_USER = '7714529610'"
