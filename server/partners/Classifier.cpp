@@ -1,90 +1,15 @@
 #include "server/partners/Classifier.h"
 
-#include "platform/base/CodePage.h"
 #include "platform/base/Errors.h"
-#include "platform/base/RegularFile.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 
-#include <QFileInfo>
 #include <QVariant>
-
-#include <vector>
 
 namespace srv {
 
 namespace {
-
-// One character field of a DBF file.
-struct ClassifierDbfField {
-    QString name;
-    int offset = 0; // in the record, after the deletion flag
-    int length = 0;
-};
-
-// A minimal dBASE III reader: the header, the character fields and the
-// records, checked against each other so that a cut or damaged file is
-// refused rather than half read.
-struct ClassifierDbf {
-    std::vector<ClassifierDbfField> fields;
-    int headerLength = 0;
-    int recordLength = 0;
-    quint32 records = 0;
-    quint8 languageDriver = 0;
-
-    const ClassifierDbfField *field(const QString &name) const
-    {
-        for (const ClassifierDbfField &f : fields)
-            if (f.name.compare(name, Qt::CaseInsensitive) == 0)
-                return &f;
-        return nullptr;
-    }
-};
-
-quint32 classifierLe(const QByteArray &bytes, int at, int size)
-{
-    quint32 v = 0;
-    for (int i = size - 1; i >= 0; --i)
-        v = (v << 8) | quint8(bytes.at(at + i));
-    return v;
-}
-
-mrl::Error classifierDamaged(const QString &fileName, const QString &why)
-{
-    return mrl::Error(QStringLiteral("Файл классификатора \"%1\" повреждён: %2. Загрузка отменена, таблица не изменена.")
-                          .arg(fileName, why));
-}
-
-ClassifierDbf readClassifierHeader(const QByteArray &bytes, const QString &fileName)
-{
-    if (bytes.size() < 33 || (quint8(bytes.at(0)) & 0x07) != 0x03)
-        throw mrl::Error(QStringLiteral("Файл \"%1\" не является таблицей dBASE (DBF). Загрузка отменена, таблица не изменена.")
-                             .arg(fileName));
-    ClassifierDbf dbf;
-    dbf.records = classifierLe(bytes, 4, 4);
-    dbf.headerLength = int(classifierLe(bytes, 8, 2));
-    dbf.recordLength = int(classifierLe(bytes, 10, 2));
-    dbf.languageDriver = quint8(bytes.at(29));
-    if (dbf.headerLength < 33 || dbf.headerLength > bytes.size() || dbf.recordLength < 2)
-        throw classifierDamaged(fileName, QStringLiteral("неверный заголовок"));
-    int offset = 0;
-    for (int at = 32; at + 32 <= dbf.headerLength && bytes.at(at) != '\r'; at += 32) {
-        const QByteArray raw = bytes.mid(at, 11);
-        ClassifierDbfField f;
-        f.name = QString::fromLatin1(raw.left(raw.indexOf('\0') < 0 ? 11 : raw.indexOf('\0'))).trimmed();
-        f.length = quint8(bytes.at(at + 16));
-        f.offset = offset;
-        offset += f.length;
-        if (bytes.at(at + 11) == 'C')
-            dbf.fields.push_back(f);
-    }
-    if (offset + 1 != dbf.recordLength)
-        throw classifierDamaged(fileName, QStringLiteral("длина записи не совпадает с описанием полей"));
-    if (qint64(dbf.headerLength) + qint64(dbf.records) * dbf.recordLength > bytes.size())
-        throw classifierDamaged(fileName, QStringLiteral("записей в файле меньше, чем указано в заголовке"));
-    return dbf;
-}
 
 // Columns of each table and the fields that give them.
 struct ClassifierTarget {
@@ -109,46 +34,6 @@ const ClassifierTarget &classifierTarget(ClassifierKind kind)
     throw mrl::InternalError(QStringLiteral("unknown classifier kind"));
 }
 
-const ClassifierTarget &classifierTargetOf(const ClassifierDbf &dbf, const QString &fileName)
-{
-    if (const ClassifierDbfField *code = dbf.field(QStringLiteral("CODE"))) {
-        if (code->length == 13)
-            return classifierTarget(ClassifierKind::Places);
-        if (code->length == 17)
-            return classifierTarget(ClassifierKind::Streets);
-    }
-    if (dbf.field(QStringLiteral("DIGIT3")))
-        return classifierTarget(ClassifierKind::Countries);
-    throw mrl::Error(QStringLiteral("Файл \"%1\" не является файлом классификатора адресов (KLADR, STREET) или стран (OKSM): "
-                                    "в нём нет поля CODE длиной 13 или 17 символов или поля DIGIT3. Загрузка отменена.")
-                         .arg(fileName));
-}
-
-// The published files are in cp866, whose letters are 0x80-0xAF and
-// 0xE0-0xF1; 0xB0-0xDF are box-drawing signs that no name holds, while
-// Windows-1251 writes its capitals there.
-bool classifierLooksCp866(const QByteArray &text)
-{
-    for (const char c : text) {
-        const quint8 b = quint8(c);
-        if (b >= 0xB0 && b <= 0xDF)
-            return false;
-        if (b > 0xF1)
-            return false;
-    }
-    return true;
-}
-
-bool classifierCodeValid(const QString &code, int length)
-{
-    if (code.size() != length)
-        return false;
-    for (const QChar c : code)
-        if (!c.isDigit() || c.unicode() > 127)
-            return false;
-    return true;
-}
-
 } // namespace
 
 QString ClassifierTable(ClassifierKind kind)
@@ -156,22 +41,31 @@ QString ClassifierTable(ClassifierKind kind)
     return QString::fromLatin1(classifierTarget(kind).table);
 }
 
-int LoadClassifierDbf(mrl::db::Database db, const QByteArray &bytes, const QString &fileName)
+QStringList ClassifierColumns(ClassifierKind kind)
 {
-    const ClassifierDbf dbf = readClassifierHeader(bytes, fileName);
-    const ClassifierTarget &target = classifierTargetOf(dbf, fileName);
-    // Windows-1251 by the language driver byte (0x57 ANSI, 0xC9 Russian Windows).
-    if (dbf.languageDriver == 0x57 || dbf.languageDriver == 0xC9)
-        throw mrl::Error(QStringLiteral("Файл \"%1\" записан в кодировке Windows-1251, а классификатор публикуется в кодировке "
-                                        "DOS (cp866). Загрузка отменена, таблица не изменена.")
-                             .arg(fileName));
-    const ClassifierDbfField *sources[4] = {};
-    for (int i = 0; i < 4; ++i) {
-        sources[i] = dbf.field(QLatin1String(target.columns[i]));
-        if (!sources[i])
-            throw mrl::Error(QStringLiteral("В файле \"%1\" нет поля %2. Загрузка отменена, таблица не изменена.")
-                                 .arg(fileName, QLatin1String(target.columns[i])));
-    }
+    QStringList columns;
+    for (const char *c : classifierTarget(kind).columns)
+        columns << QLatin1String(c);
+    return columns;
+}
+
+int ClassifierKeyColumn(ClassifierKind kind)
+{
+    const ClassifierTarget &t = classifierTarget(kind);
+    for (int i = 0; i < 4; ++i)
+        if (qstrcmp(t.columns[i], t.key) == 0)
+            return i;
+    return 0;
+}
+
+int ClassifierKeyLength(ClassifierKind kind)
+{
+    return classifierTarget(kind).codeLength;
+}
+
+int ReplaceClassifierRows(mrl::db::Database db, ClassifierKind kind, const QList<ClassifierRow> &rows)
+{
+    const ClassifierTarget &target = classifierTarget(kind);
     const mrl::db::Dialect &d = db.dialect();
     QStringList columns;
     QStringList values;
@@ -183,37 +77,15 @@ int LoadClassifierDbf(mrl::db::Database db, const QByteArray &bytes, const QStri
     mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
     db.exec(QStringLiteral("DELETE FROM %1").arg(table));
     mrl::db::Query insert(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(u','), values.join(u',')));
-    int written = 0;
-    for (quint32 r = 0; r < dbf.records; ++r) {
-        const int at = dbf.headerLength + int(r) * dbf.recordLength;
-        const char flag = bytes.at(at);
-        if (flag == '*')
-            continue;
-        if (flag != ' ')
-            throw classifierDamaged(fileName, QStringLiteral("запись %1 испорчена").arg(r + 1));
+    for (const ClassifierRow &row : rows) {
         for (int i = 0; i < 4; ++i) {
-            const QByteArray raw = bytes.mid(at + 1 + sources[i]->offset, sources[i]->length);
-            if (!classifierLooksCp866(raw))
-                throw mrl::Error(QStringLiteral("Файл \"%1\" записан не в кодировке DOS (cp866), в которой публикуется классификатор "
-                                                "(запись %2). Загрузка отменена, таблица не изменена.")
-                                     .arg(fileName)
-                                     .arg(r + 1));
-            QString text = mrl::codepage::fromCp866(raw).trimmed();
-            if (qstrcmp(target.columns[i], target.key) == 0 && !classifierCodeValid(text, target.codeLength))
-                throw classifierDamaged(fileName, QStringLiteral("в записи %1 неверный код \"%2\"").arg(r + 1).arg(text));
+            const QString text = row.at(std::size_t(i)).trimmed();
             insert.bind(QStringLiteral("c%1").arg(i), text.isEmpty() ? QVariant() : QVariant(text));
         }
         insert.exec();
-        ++written;
     }
     tx.commit();
-    return written;
-}
-
-int LoadClassifierFile(mrl::db::Database db, const QString &path)
-{
-    const QByteArray bytes = mrl::readRegularFile(path, qint64(512) * 1024 * 1024, QStringLiteral("Файл классификатора"));
-    return LoadClassifierDbf(db, bytes, QFileInfo(path).fileName());
+    return int(rows.size());
 }
 
 namespace {
@@ -264,82 +136,37 @@ const ClassifierExtractRow kClassifierCountries[] = {
     {{"276", "DE", "DEU", "Федеративная Республика Германия"}},
 };
 
-void classifierPutLe(QByteArray &bytes, int at, quint32 value, int size)
-{
-    for (int i = 0; i < size; ++i)
-        bytes[at + i] = char((value >> (8 * i)) & 0xFF);
-}
-
 } // namespace
 
-QByteArray ClassifierExtractDbf(ClassifierKind kind)
+QList<ClassifierRow> ClassifierExtractRows(ClassifierKind kind)
 {
-    const ClassifierTarget &target = classifierTarget(kind);
-    struct Column {
-        const char *name;
-        int length;
+    QList<ClassifierRow> rows;
+    auto add = [&rows](const auto &table) {
+        for (const ClassifierExtractRow &r : table) {
+            ClassifierRow row;
+            for (int i = 0; i < 4; ++i)
+                row[std::size_t(i)] = QString::fromUtf8(r.values[i]);
+            rows << row;
+        }
     };
-    std::vector<Column> columns;
-    std::vector<const ClassifierExtractRow *> rows;
     switch (kind) {
     case ClassifierKind::Places:
-        columns = {{"NAME", 40}, {"SOCR", 10}, {"CODE", 13}, {"INDEX", 6}, {"GNINMB", 4}, {"UNO", 4}, {"OCATD", 11}, {"STATUS", 1}};
-        for (const auto &r : kClassifierPlaces)
-            rows.push_back(&r);
+        add(kClassifierPlaces);
         break;
     case ClassifierKind::Streets:
-        columns = {{"NAME", 40}, {"SOCR", 10}, {"CODE", 17}, {"INDEX", 6}, {"GNINMB", 4}, {"UNO", 4}, {"OCATD", 11}};
-        for (const auto &r : kClassifierStreets)
-            rows.push_back(&r);
+        add(kClassifierStreets);
         break;
     case ClassifierKind::Countries:
-        columns = {{"DIGIT3", 3}, {"ALPHA2", 2}, {"ALPHA3", 3}, {"NMCOUNTRY", 100}};
-        for (const auto &r : kClassifierCountries)
-            rows.push_back(&r);
+        add(kClassifierCountries);
         break;
     }
-    const int headerLength = 32 + 32 * int(columns.size()) + 1;
-    int recordLength = 1;
-    for (const Column &c : columns)
-        recordLength += c.length;
-    QByteArray bytes(headerLength, '\0');
-    bytes[0] = 0x03;
-    bytes[1] = char(126); // 2026-01-15
-    bytes[2] = 1;
-    bytes[3] = 15;
-    classifierPutLe(bytes, 4, quint32(rows.size()), 4);
-    classifierPutLe(bytes, 8, quint32(headerLength), 2);
-    classifierPutLe(bytes, 10, quint32(recordLength), 2);
-    bytes[29] = char(0x26); // DOS Russian
-    for (size_t i = 0; i < columns.size(); ++i) {
-        const int at = 32 + 32 * int(i);
-        const QByteArray name(columns[i].name);
-        bytes.replace(at, name.size(), name);
-        bytes[at + 11] = 'C';
-        bytes[at + 16] = char(columns[i].length);
-    }
-    bytes[headerLength - 1] = '\r';
-    for (const ClassifierExtractRow *row : rows) {
-        QByteArray record(recordLength, ' ');
-        int at = 1;
-        for (const Column &c : columns) {
-            for (int k = 0; k < 4; ++k)
-                if (qstrcmp(target.columns[k], c.name) == 0) {
-                    const QByteArray text = mrl::codepage::toCp866(QString::fromUtf8(row->values[k])).left(c.length);
-                    record.replace(at, text.size(), text);
-                }
-            at += c.length;
-        }
-        bytes += record;
-    }
-    bytes += char(0x1A);
-    return bytes;
+    return rows;
 }
 
 void FillDemoClassifier(mrl::db::Database db)
 {
     for (const ClassifierKind kind : {ClassifierKind::Places, ClassifierKind::Streets, ClassifierKind::Countries})
-        LoadClassifierDbf(db, ClassifierExtractDbf(kind), ClassifierTable(kind) + QStringLiteral(".DBF"));
+        ReplaceClassifierRows(db, kind, ClassifierExtractRows(kind));
 }
 
 namespace {

@@ -1,16 +1,15 @@
 #pragma once
 // The address classifier (KLADR places and streets) and the country
-// classifier OKSM in the company database, loaded from their published DBF
-// files (dBASE III, texts in cp866). A file fills the table its columns
-// name: CODE of 13 characters the places (KLADR_KLADR), CODE of 17 the
-// streets (KLADR_STREET), DIGIT3 the countries (OKSM_COUNTRY).
-//
-// Loading replaces the whole table in one transaction: a damaged file, a
-// file in another code page or a failing database leaves the table as it
-// was (mrl::Error with the message for the user).
+// classifier OKSM in the company database: KLADR_KLADR and KLADR_STREET
+// (NAME, SOCR, CODE, INDEX) and OKSM_COUNTRY (DIGIT3, ALPHA2, ALPHA3,
+// NMCOUNTRY). The client reads the published files; here the rows are
+// written.
 
-#include <QByteArray>
+#include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <array>
 
 namespace mrl::db {
 class Database;
@@ -20,20 +19,24 @@ namespace srv {
 
 enum class ClassifierKind { Places, Streets, Countries };
 
-// The table a kind fills.
+// The table a kind fills, its four columns in their order, the column of
+// its key and the key's exact length in digits.
 QString ClassifierTable(ClassifierKind kind);
+QStringList ClassifierColumns(ClassifierKind kind);
+int ClassifierKeyColumn(ClassifierKind kind);
+int ClassifierKeyLength(ClassifierKind kind);
 
-// Loads the bytes of one DBF file (FileName only names it in messages);
-// returns the rows written.
-int LoadClassifierDbf(mrl::db::Database db, const QByteArray &bytes, const QString &fileName);
-// The same from a file on disk (a regular file of at most 512 MB).
-int LoadClassifierFile(mrl::db::Database db, const QString &path);
+// One row: the values of the four columns (blank ones are stored as none).
+using ClassifierRow = std::array<QString, 4>;
+
+// Replaces the whole table of Kind with Rows in one transaction: a failing
+// database leaves the table as it was. Returns the rows written.
+int ReplaceClassifierRows(mrl::db::Database db, ClassifierKind kind, const QList<ClassifierRow> &rows);
 
 // The small extract the tests and the demo company use: a few regions,
-// districts, cities, settlements, streets and countries, as the published
-// DBF files write them.
-QByteArray ClassifierExtractDbf(ClassifierKind kind);
-// Loads the three files of the extract.
+// districts, cities, settlements, streets and countries.
+QList<ClassifierRow> ClassifierExtractRows(ClassifierKind kind);
+// Fills the three tables with the extract.
 void FillDemoClassifier(mrl::db::Database db);
 // Structured addresses of some demo firms from the extract.
 void FillDemoAddresses(mrl::db::Database &db);

@@ -8,6 +8,7 @@
 #include "tvrx_cs/counterparties/OrganizPayers.h"
 #include "tvrx_cs/counterparties/SelOrganDlg.h"
 #include "tvrx_cs/counterparties/model/PartnerChooser.h"
+#include "tvrx_cs/counterparties/model/ClassifierFiles.h"
 #include "tvrx_cs/counterparties/model/CustomerGroups.h"
 #include "tvrx_cs/counterparties/model/PartnerCodes.h"
 #include "tvrx_cs/core/CorrectDlg.h"
@@ -24,7 +25,6 @@
 #include "tvrx_cs/shell/StartupSteps.h"
 #include "clientui/WindowFactory.h"
 
-#include "server/partners/Classifier.h"
 #include "server/partners/PartnerChecks.h"
 #include "server/partners/PartnerProcedures.h"
 
@@ -39,6 +39,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDrag>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -334,6 +335,7 @@ void TOrganization::ReopenList(bool keepRow)
     TPartnerListRequest request;
     request.tab = m_tab;
     request.criteria = m_criteria;
+    request.sortColumn = m_sortColumn;
     // While the tree is hidden no group condition applies.
     if (m_groups->isVisibleTo(this)) {
         request.group = m_group;
@@ -358,8 +360,11 @@ void TOrganization::ReopenList(bool keepRow)
         for (auto it = query.params.cbegin(); it != query.params.cend(); ++it)
             m_list.setParam(it.key(), it.value());
         m_list.open();
+        const bool first = !m_columnsSet;
         applyColumns();
         fillFindColumns();
+        if (first)
+            fillSortItems();
     }
     // Codes are at most eight wide letters; measuring the rows would cost a pass over them.
     for (int column = 0; column < m_list.fieldCount(); ++column)
@@ -567,6 +572,7 @@ void TOrganization::setCommandsEnabled(bool on)
     for (const char *name : {"NCopy", "NRefresh"})
         command(QLatin1String(name))->setEnabled(on);
     m_tabs->setEnabled(on);
+    m_sortBox->setEnabled(on);
 }
 
 bool TOrganization::confirm(const QString &caption, const QString &question, const QString &name, const QString &yes,
@@ -815,7 +821,7 @@ void TOrganization::LoadClassifierFiles(const QStringList &paths)
     for (const QString &path : paths) {
         try {
             mrl::ui::WaitCursor wait;
-            const int rows = srv::LoadClassifierFile(database(), path);
+            const int rows = LoadClassifierFile(database(), path);
             done << QStringLiteral("%1: %2").arg(QFileInfo(path).fileName()).arg(rows);
         } catch (const mrl::Error &e) {
             // The files before it stay loaded; this one changed nothing.
@@ -919,6 +925,7 @@ void TOrganization::closeEvent(QCloseEvent *event)
     if (m_list.isActive() && !m_list.isEmpty())
         context.rememberedCode = m_list.fieldByName(QStringLiteral("N_USER")).asString();
     context.rememberedTab = qMax(m_tab, 0);
+    context.rememberedSortItem = qMax(0, m_sortBox->currentIndex());
     try {
         if (IsAutoSaveOn())
             SaveForm();

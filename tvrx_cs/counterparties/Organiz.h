@@ -112,6 +112,11 @@ public:
     void OpenCrmProgram();
     void RunPlaceReport();
     void PrintList();
+    // "Договор", "Договора текущей организации".
+    void OpenContracts();
+    // "Печать карточки организации" and the payer card of the panel.
+    void PrintCard();
+    void PrintCardForm(bool payerCard);
     void EditCriteria();
     // The detailed view ("Смотр", F3).
     void ShowDetails(bool on);
@@ -131,6 +136,10 @@ public:
     void UpdateEditMenu();
     QMenu *optionsMenu() const { return m_optionsMenu; }
     QComboBox *findColumn() const { return m_findColumn; }
+    // The sort drop-down: the shown data columns; choosing one sorts the tab by it.
+    QComboBox *sortBox() const { return m_sortBox; }
+    void SortBy(const QString &column);
+    const QString &sortColumn() const { return m_sortColumn; }
     QLineEdit *findEdit() const { return m_findEdit; }
     void CopyCardToPayers();
     void OpenDiscounts();
@@ -160,6 +169,7 @@ private:
     void applyViewOptions();
     void saveViewOptions(TSaveConfig &common);
     void fillFindColumns();
+    void fillSortItems();
     void fillDetails();
     bool askSearchText(mrl::data::DataSet &dataSet, const QString &fieldName, QString &text, int &mode);
     void sendMailing(const QStringList &addresses, bool many);
@@ -213,6 +223,8 @@ private:
     QLabel *m_typeLabel = nullptr;
     QLabel *m_creditLabel = nullptr;
     QComboBox *m_findColumn = nullptr;
+    QComboBox *m_sortBox = nullptr;
+    QString m_sortColumn = QStringLiteral("N_USER");
     QLineEdit *m_findEdit = nullptr;
     int m_findRow = 0;
     QMenu *m_searchMenu = nullptr;

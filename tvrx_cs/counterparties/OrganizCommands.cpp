@@ -3,6 +3,7 @@
 
 #include "tvrx_cs/counterparties/Organiz.h"
 
+#include "tvrx_cs/counterparties/OrganizContracts.h"
 #include "tvrx_cs/counterparties/OrganizDialogs.h"
 #include "tvrx_cs/counterparties/OrganizOtbor.h"
 #include "tvrx_cs/counterparties/OrgPlatDlg.h"
@@ -12,6 +13,12 @@
 #include "tvrx_cs/counterparties/model/PartnerChooser.h"
 #include "tvrx_cs/counterparties/model/CrmLaunch.h"
 #include "clientui/WindowFactory.h"
+#include "tvrx_cs/shell/FilterCommands.h"
+#include "tvrx_cs/shell/MainWindow.h"
+#include "tvrx_cs/core/model/OtborValues.h"
+#include "tvrx_cs/counterparties/model/OrganizEditRules.h"
+#include "tvrx_cs/printforms/PrintForms.h"
+#include "platform/base/Folders.h"
 #include "tvrx_cs/core/AccessMessages.h"
 #include "client/DBPool.h"
 #include "client/MarelIni.h"
@@ -54,6 +61,8 @@ void TOrganization::buildRegisterCommands()
         {"NOtbor", "Отбор организаций", &TOrganization::EditCriteria, false},
         {"NCopyCardPl", "Копировать карточку в доп. реквизиты ...", &TOrganization::CopyCardToPayers, false},
         {"NDiscounts", "Скидки", &TOrganization::OpenDiscounts, false},
+        {"NPrintCard", "Печать карточки организации", &TOrganization::PrintCard, false},
+        {"NContracts", "Договора текущей организации", &TOrganization::OpenContracts, false},
     };
     auto *mail = new QMenu(QStringLiteral("Почта"), this);
     for (const auto &c : commands) {
@@ -82,11 +91,15 @@ void TOrganization::buildRegisterCommands()
     auto *mailButton = new QPushButton(QStringLiteral("Почта"), widget());
     mailButton->setObjectName(QStringLiteral("BtnMail"));
     mailButton->setMenu(mail);
+    auto *contractsButton = new QPushButton(QStringLiteral("Договор"), widget());
+    contractsButton->setObjectName(QStringLiteral("BtnContracts"));
+    connect(contractsButton, &QPushButton::clicked, command(QStringLiteral("NContracts")), &QAction::trigger);
     auto *crmButton = new QPushButton(QStringLiteral("Открыть CRM"), widget());
     crmButton->setObjectName(QStringLiteral("BtnOpenCrm"));
     connect(crmButton, &QPushButton::clicked, command(QStringLiteral("NOpenCrm")), &QAction::trigger);
     auto *buttons = static_cast<QBoxLayout *>(widget()->layout()->itemAt(widget()->layout()->count() - 1)->layout());
     buttons->insertWidget(buttons->count() - 2, mailButton);
+    buttons->insertWidget(buttons->count() - 2, contractsButton);
     buttons->insertWidget(buttons->count() - 2, crmButton);
     // The captions that name the current code.
     m_list.hooks.afterScroll = [this, previous = m_list.hooks.afterScroll](mrl::data::DataSet &ds) {
@@ -95,6 +108,7 @@ void TOrganization::buildRegisterCommands()
         const QString code = m_list.isActive() && !m_list.isEmpty() ? m_list.fieldByName(QStringLiteral("N_USER")).asString().trimmed()
                                                                     : QString();
         command(QStringLiteral("NPeople"))->setText(QStringLiteral("Контактные лица организации -%1").arg(code));
+        command(QStringLiteral("NContracts"))->setText(QStringLiteral("Договора организации -%1").arg(code));
     };
     // Without a configured path the button is hidden.
     crmButton->setVisible(!TMarelIni().readString(QStringLiteral("server"), QStringLiteral("CRM PATH")).trimmed().isEmpty());
@@ -132,6 +146,28 @@ void TOrganization::buildEditMenu()
     connect(button, &QPushButton::clicked, this, [this] { m_editMenu->popup(QCursor::pos()); });
     auto *buttons = static_cast<QBoxLayout *>(widget()->layout()->itemAt(widget()->layout()->count() - 1)->layout());
     buttons->insertWidget(1, button);
+    const struct {
+        const char *name, *caption, *command, *hint;
+    } more[] = {{"BtnPrint", "Печать", "NPrint", "Печать списка организаций "}, {"BtnOtbor", "Отборы", "NOtbor", ""}};
+    for (const auto &m : more) {
+        auto *b = new QPushButton(QString::fromUtf8(m.caption), widget());
+        b->setObjectName(QLatin1String(m.name));
+        b->setToolTip(QString::fromUtf8(m.hint));
+        QAction *action = command(QLatin1String(m.command));
+        b->setEnabled(action->isEnabled());
+        connect(action, &QAction::changed, b, [b, action] { b->setEnabled(action->isEnabled()); });
+        connect(b, &QPushButton::clicked, action, &QAction::trigger);
+        buttons->addWidget(b);
+    }
+    // The panel's order, whatever built each button.
+    const char *order[] = {"BtnPrint", "BtnNSearch", "BtnNView", "BtnNForm", "BtnEdit", "BtnNExit",
+                           "BtnNSelect", "cbSort", "BtnOtbor", "BtnMail", "BtnContracts", "BtnOpenCrm"};
+    int at = 0;
+    for (const char *name : order)
+        if (auto *b = widget()->findChild<QWidget *>(QLatin1String(name))) {
+            buttons->removeWidget(b);
+            buttons->insertWidget(at++, b);
+        }
 }
 
 void TOrganization::UpdateEditMenu()
@@ -302,6 +338,59 @@ void TOrganization::CopyCardToPayers()
         return;
     ShowPayers(true);
     m_payers->OpenEditor(int(TOrgPlatOpening::CopyCard));
+}
+
+void TOrganization::OpenContracts()
+{
+    if (m_list.isActive() && !m_list.isEmpty())
+        EditOrgCrmContracts(database(), m_list.fieldByName(QStringLiteral("N_USER")).asString(), this);
+}
+
+void TOrganization::PrintCard()
+{
+    PrintCardForm(false);
+}
+
+void TOrganization::PrintCardForm(bool payerCard)
+{
+    if (!m_list.isActive() || m_list.isEmpty())
+        return;
+    const QString code = m_list.fieldByName(QStringLiteral("N_USER")).asString().trimmed();
+    const QVariantMap payer = m_payers->currentPayer();
+    if (payerCard && payer.isEmpty())
+        return;
+    // The form finds its counterparty (and payer) in the global filter; the
+    // filter is the user's again afterwards, whatever happens.
+    struct FilterRestore {
+        TOtborValues &values = OtborValues();
+        QString code = values.OrgCode, name = values.OrgName;
+        TForm512 *main = MainForm();
+        bool checked = main && TFormFilterMenu(*main).IsChecked(QStringLiteral("N38"));
+        ~FilterRestore()
+        {
+            values.OrgCode = code;
+            values.OrgName = name;
+            if (main)
+                TFormFilterMenu(*main).SetChecked(QStringLiteral("N38"), checked);
+        }
+    } restore;
+    if (restore.main)
+        TFormFilterMenu(*restore.main).SetChecked(QStringLiteral("N38"), true);
+    restore.values.OrgCode = code;
+    if (payerCard)
+        restore.values.OrgName = payer.value(QStringLiteral("RECNO_PARTPLAT")).toString();
+    const QString path = FindPartnerCardForm(GetClientDataFolder(), mrl::folders::programFolder(), payerCard);
+    if (path.isEmpty()) {
+        ShowError(QStringLiteral("Нет файла отчёта \"%1\"").arg(PartnerCardFormName(payerCard)));
+        return;
+    }
+    try {
+        ResetPartnerTypes(database(), m_types);
+        PrintFileFormPlain(path, true);
+    } catch (const mrl::Abort &) {
+    } catch (const mrl::Error &e) {
+        ShowError(e.message());
+    }
 }
 
 void TOrganization::PrintList()

@@ -46,7 +46,7 @@ TOrganizPayers::TOrganizPayers(TOrganization &owner, QWidget *parent) : QGroupBo
              PrintDBGrid(m_grid, QStringLiteral("Print:OrgDopPlat"), QString(),
                          {QStringLiteral("Дополнительные реквизиты организации : ") + m_owner.codeName(m_code)});
          }},
-        {"TBCardPl", "Печатать карточку доп. реквизитов", QStyle::SP_FileDialogInfoView, [] { ShowInfo(FunctionNotAvailableText()); }},
+        {"TBCardPl", "Печатать карточку доп. реквизитов", QStyle::SP_FileDialogInfoView, [this] { m_owner.PrintCardForm(true); }},
         {"TBReportPl", "Печатать отчет", QStyle::SP_FileDialogContentsView, [] { ShowInfo(FunctionNotAvailableText()); }},
     };
     for (const auto &t : tools) {

@@ -5,6 +5,7 @@
 
 #include "tvrx_cs/counterparties/OrganizPayers.h"
 #include "tvrx_cs/counterparties/model/OrganizEditRules.h"
+#include "tvrx_cs/counterparties/model/PartnerChooser.h"
 #include "tvrx_cs/counterparties/model/PayerPanel.h"
 #include "client/SaveConfig.h"
 #include "clientui/GridColumns.h"
@@ -158,6 +159,9 @@ void TOrganization::buildViewCommands()
     m_creditLabel->setObjectName(QStringLiteral("LabelCredit"));
     grid->addWidget(m_typeLabel, 7, 0);
     grid->addWidget(m_creditLabel, 7, 1, 1, 3);
+    // The value columns share the width; the memo keeps a column of its own.
+    for (const auto &[column, stretch] : {std::pair{1, 2}, {3, 3}, {5, 3}, {7, 2}})
+        grid->setColumnStretch(column, stretch);
     m_details->setVisible(false);
     body->insertWidget(body->count() - 1, m_details);
 
@@ -182,6 +186,12 @@ void TOrganization::buildViewCommands()
         if (m_options.FByButton && !m_findEdit->text().isEmpty())
             QuickSearch();
     });
+
+    m_sortBox = new QComboBox(widget());
+    m_sortBox->setObjectName(QStringLiteral("cbSort"));
+    m_sortBox->setToolTip(QStringLiteral("Настройка сортировки списка организаций"));
+    buttons->addWidget(m_sortBox);
+    connect(m_sortBox, &QComboBox::activated, this, [this](int index) { SortBy(m_sortBox->itemData(index).toString()); });
 
     // Commands with their keys and buttons.
     const struct {
@@ -327,8 +337,10 @@ void TOrganization::buildOptionsMenu()
     QAction *listColumns = columns->addAction(QStringLiteral("Организаций"));
     listColumns->setObjectName(QStringLiteral("NColumns"));
     connect(listColumns, &QAction::triggered, this, [this] {
-        if (m_list.isActive() && ChooseDataSetColumns(m_list, this) == 1)
+        if (m_list.isActive() && ChooseDataSetColumns(m_list, this) == 1) {
             ReopenList(true); // a computed column just shown needs its values
+            fillSortItems();
+        }
     });
     QAction *payerColumns = columns->addAction(QStringLiteral("Доп.платежных реквизитов"));
     payerColumns->setObjectName(QStringLiteral("NPayerColumns"));
@@ -358,6 +370,7 @@ void TOrganization::applyViewOptions()
     for (const auto &c : checks)
         command(QLatin1String(c.name))->setChecked(c.on);
     m_findRow = common.ReadInteger(QStringLiteral("OrgcbFindII"), 0);
+    m_sortColumn = common.ReadString(QStringLiteral("fsOrder"), QStringLiteral("N_USER"));
     if (common.ReadBool(QStringLiteral("OrgViewAll"), false))
         command(QStringLiteral("NView"))->setChecked(true);
     if (m_options.FocusFind)
@@ -374,6 +387,7 @@ void TOrganization::saveViewOptions(TSaveConfig &common)
     common.WriteBool(QStringLiteral("FByButton"), m_options.FByButton);
     common.WriteBool(QStringLiteral("OrgViewAll"), m_details->isVisibleTo(this));
     common.WriteInteger(QStringLiteral("OrgcbFindII"), qMax(0, m_findColumn->currentIndex()));
+    common.WriteString(QStringLiteral("fsOrder"), m_sortColumn);
 }
 
 void TOrganization::fillFindColumns()
@@ -385,6 +399,35 @@ void TOrganization::fillFindColumns()
         if (f->isVisible() && !f->isCalculated() && f->type() == mrl::data::FieldType::String)
             m_findColumn->addItem(f->displayLabel(), f->name());
     m_findColumn->setCurrentIndex(keep >= 0 && keep < m_findColumn->count() ? keep : 0);
+}
+
+void TOrganization::fillSortItems()
+{
+    const QSignalBlocker block(m_sortBox);
+    m_sortBox->clear();
+    for (Field *f : m_list.fields())
+        if (f->isVisible() && !f->isCalculated())
+            m_sortBox->addItem(f->displayLabel(), f->name().toUpper()); // the engines differ in the case of names
+    int at = -1;
+    for (int i = 0; i < m_sortBox->count() && at < 0; ++i)
+        if (m_sortBox->itemData(i).toString().compare(m_sortColumn, Qt::CaseInsensitive) == 0)
+            at = i;
+    // A column no longer shown gives way to the first one shown.
+    if (at < 0 && m_sortBox->count() > 0) {
+        at = 0;
+        m_sortColumn = m_sortBox->itemData(0).toString();
+    }
+    m_sortBox->setCurrentIndex(at);
+}
+
+void TOrganization::SortBy(const QString &column)
+{
+    if (column.isEmpty() || column.compare(m_sortColumn, Qt::CaseInsensitive) == 0)
+        return;
+    if (m_list.isActive() && !m_list.isEmpty())
+        PartnerChooserContext().rememberedCode = m_list.fieldByName(QStringLiteral("N_USER")).asString();
+    m_sortColumn = column;
+    ReopenList(false);
 }
 
 void TOrganization::QuickSearch()

@@ -1,20 +1,14 @@
-// Loading the address and country classifiers from their DBF files: the
-// extract fills its tables, and a damaged file or one in another code page
-// is refused with its message while the table keeps what it had.
+// The address and country classifier tables: the extract fills them, and
+// a load replaces a table whole or, failing, leaves it as it was.
 
 #include "server/partners/Classifier.h"
 
-#include "platform/base/CodePage.h"
 #include "platform/base/Errors.h"
 #include "platform/db/Db.h"
 #include "testing/CompanyDb.h"
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
-
-#include <functional>
 
 namespace {
 
@@ -44,74 +38,17 @@ TEST_P(ClassifierTest, ExtractFillsTheThreeTablesWithTheirTexts)
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT NMCOUNTRY FROM OKSM_COUNTRY WHERE DIGIT3 = '643'")).toString(),
               QStringLiteral("Российская Федерация"));
     // Loading again replaces the rows instead of adding to them.
-    EXPECT_EQ(srv::LoadClassifierDbf(db(), srv::ClassifierExtractDbf(ClassifierKind::Places), QStringLiteral("KLADR.DBF")), 13);
+    EXPECT_EQ(srv::ReplaceClassifierRows(db(), ClassifierKind::Places, srv::ClassifierExtractRows(ClassifierKind::Places)), 13);
     EXPECT_EQ(count(QStringLiteral("KLADR_KLADR")), 13);
 }
 
-TEST_P(ClassifierTest, DeletedRecordsAreSkippedAndFilesAreReadFromDisk)
-{
-    QByteArray bytes = srv::ClassifierExtractDbf(ClassifierKind::Countries);
-    const int header = quint8(bytes.at(8)) | (quint8(bytes.at(9)) << 8);
-    bytes[header] = '*';
-    const QString path = QDir::current().filePath(QStringLiteral("OKSM.DBF"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    file.close();
-    EXPECT_EQ(srv::LoadClassifierFile(db(), path), 4);
-    EXPECT_EQ(count(QStringLiteral("OKSM_COUNTRY")), 4);
-}
-
-TEST_P(ClassifierTest, BadFilesAreRefusedAndTheTableKeepsItsRows)
+TEST_P(ClassifierTest, AFailingLoadLeavesTheTableAsItWas)
 {
     srv::FillDemoClassifier(db());
-    const QByteArray good = srv::ClassifierExtractDbf(ClassifierKind::Places);
-    const int header = quint8(good.at(8)) | (quint8(good.at(9)) << 8);
-    const int record = quint8(good.at(10)) | (quint8(good.at(11)) << 8);
-    // The first record's NAME starts after its deletion flag.
-    const int firstName = header + 1;
-    const struct {
-        const char *what;
-        std::function<QByteArray(QByteArray)> spoil;
-        const char *message;
-    } cases[] = {
-        {"not a DBF", [](QByteArray) { return QByteArray("NAME;SOCR;CODE\n"); }, "не является таблицей dBASE"},
-        {"cut", [&](QByteArray b) { return b.left(header + record * 3); }, "записей в файле меньше, чем указано в заголовке"},
-        {"record length", [](QByteArray b) { b[10] = char(quint8(b.at(10)) + 1); return b; },
-         "длина записи не совпадает с описанием полей"},
-        {"Windows code page mark", [](QByteArray b) { b[29] = char(0xC9); return b; }, "в кодировке Windows-1251"},
-        {"Windows-1251 text",
-         [&](QByteArray b) {
-             const QByteArray name = mrl::codepage::toCp1251(QStringLiteral("Москва"));
-             b.replace(firstName, name.size(), name);
-             return b;
-         },
-         "не в кодировке DOS (cp866)"},
-        {"spoilt flag", [&](QByteArray b) { b[header + record] = 'X'; return b; }, "запись 2 испорчена"},
-        {"spoilt code",
-         [&](QByteArray b) {
-             b[firstName + 40 + 10 + 3] = 'A';
-             return b;
-         },
-         "неверный код"},
-        {"other table",
-         [](QByteArray b) {
-             b.replace(32 * 3, 4, "KODE");
-             return b;
-         },
-         "не является файлом классификатора"},
-    };
-    for (const auto &c : cases) {
-        try {
-            srv::LoadClassifierDbf(db(), c.spoil(good), QStringLiteral("KLADR.DBF"));
-            ADD_FAILURE() << c.what << ": loaded";
-        } catch (const mrl::Error &e) {
-            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.message))) << c.what << ": " << e.message().toStdString();
-            EXPECT_TRUE(e.message().contains(QStringLiteral("KLADR.DBF"))) << c.what;
-        }
-        EXPECT_EQ(count(QStringLiteral("KLADR_KLADR")), 13) << c.what;
-        EXPECT_EQ(placeName(QStringLiteral("7700000000000")), QStringLiteral("Москва")) << c.what;
-    }
+    QList<srv::ClassifierRow> rows = srv::ClassifierExtractRows(ClassifierKind::Countries);
+    rows << rows.first(); // the same key twice: the database refuses the second
+    EXPECT_THROW(srv::ReplaceClassifierRows(db(), ClassifierKind::Countries, rows), mrl::Error);
+    EXPECT_EQ(count(QStringLiteral("OKSM_COUNTRY")), 5);
 }
 
 MAREL_DB_ENGINES(ClassifierTest);

@@ -1,9 +1,13 @@
 #include "tvrx_cs/counterparties/model/OrganizEditRules.h"
 
+#include "tvrx_cs/counterparties/model/PartnerTypes.h"
+
 #include "platform/base/Errors.h"
+#include "platform/base/Folders.h"
 #include "platform/db/Database.h"
 
 #include <QDate>
+#include <QFileInfo>
 
 namespace tvrx {
 
@@ -84,6 +88,37 @@ void SavePartnerInform(mrl::db::Database db, const QString &code, const QString 
         == 0)
         throw mrl::Error(QStringLiteral("Дополнительная информация не сохранена: организация \"%1\" не найдена.").arg(code));
     tx.commit();
+}
+
+void ResetPartnerTypes(mrl::db::Database db, const TPartnerTypes &types)
+{
+    mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
+    db.exec(QStringLiteral("DELETE FROM _PARTNER_TYPES"));
+    for (const auto &[letter, name] : types.typeTableRows())
+        db.exec(QStringLiteral("INSERT INTO _PARTNER_TYPES (_TYPES, _DESCR) VALUES (:t, :d)"),
+                {{"t", letter.isEmpty() ? QStringLiteral("") : letter}, {"d", name}});
+    tx.commit();
+}
+
+QString PartnerCardFormName(bool payerCard)
+{
+    return payerCard ? QStringLiteral("ОргДопРеквизиты.rpt") : QStringLiteral("ОргКарточка.rpt");
+}
+
+QString FindPartnerCardForm(const QString &clientFolder, const QString &programFolder, bool payerCard)
+{
+    for (const QString &folder : {clientFolder, programFolder}) {
+        // A folder written the Windows way ends in a backslash: never doubled, never kept.
+        QString base = folder.trimmed();
+        while (base.size() > 1 && (base.endsWith(QLatin1Char('\\')) || base.endsWith(QLatin1Char('/'))))
+            base.chop(1);
+        if (base.isEmpty())
+            continue;
+        const QString path = mrl::folders::withSlash(base) + PartnerCardFormName(payerCard);
+        if (QFileInfo(path).isFile())
+            return path;
+    }
+    return {};
 }
 
 } // namespace tvrx

@@ -12,6 +12,8 @@ class Database;
 
 namespace tvrx {
 
+class TPartnerTypes;
+
 // The short name between the first "<" and the first ">" and the full name
 // between the first "{" and the first "}" of the text; empty where the pair
 // is missing or closes before it opens.
@@ -38,5 +40,15 @@ QString PartnerFieldText(const QVariant &value);
 // The additional information of a counterparty (INFORM_PAR).
 QString ReadPartnerInform(mrl::db::Database db, const QString &code);
 void SavePartnerInform(mrl::db::Database db, const QString &code, const QString &text);
+
+// Rewrites _PARTNER_TYPES with the types in use, for the print forms that
+// name a counterparty's type (one transaction).
+void ResetPartnerTypes(mrl::db::Database db, const TPartnerTypes &types);
+
+// The card forms: "ОргКарточка.rpt", "ОргДопРеквизиты.rpt".
+QString PartnerCardFormName(bool payerCard);
+// The form file in the client folder, else in the program's folder; empty
+// when neither has it.
+QString FindPartnerCardForm(const QString &clientFolder, const QString &programFolder, bool payerCard);
 
 } // namespace tvrx

@@ -18,7 +18,7 @@
 #include "clientui/MessageDlg.h"
 
 #include "server/ProcedureRegistry.h"
-#include "server/partners/Classifier.h"
+#include "tvrx_cs/counterparties/model/ClassifierFiles.h"
 
 #include "platform/data/Field.h"
 #include "platform/db/Db.h"
@@ -268,17 +268,23 @@ TEST_P(CounterpartyDialogsTest, AddressEditorChoosesCompletesAndSaves)
 
 TEST_P(CounterpartyDialogsTest, TheRegisterLoadsClassifierFilesUntilABadOne)
 {
-    auto write = [](const QString &name, QByteArray bytes) {
-        QFile f(QDir::current().filePath(name));
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        return f.fileName();
+    auto write = [](const QString &name, srv::ClassifierKind kind, bool windows) {
+        const QString path = QDir::current().filePath(name);
+        WriteClassifierExtractFile(kind, path);
+        if (windows) { // the code page mark of Windows-1251
+            QFile f(path);
+            EXPECT_TRUE(f.open(QIODevice::ReadWrite));
+            f.seek(29);
+            f.write("\xC9", 1);
+        }
+        return path;
     };
     db().exec("DELETE FROM OKSM_COUNTRY");
-    QByteArray windows = srv::ClassifierExtractDbf(srv::ClassifierKind::Streets);
-    windows[29] = char(0xC9);
-    const QStringList paths = {write("OKSM.DBF", srv::ClassifierExtractDbf(srv::ClassifierKind::Countries)),
-                               write("STREET.DBF", windows), write("KLADR.DBF", QByteArray())};
+    QFile empty(QDir::current().filePath("KLADR.DBF"));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    const QStringList paths = {write("OKSM.DBF", srv::ClassifierKind::Countries, false),
+                               write("STREET.DBF", srv::ClassifierKind::Streets, true), empty.fileName()};
     TOrganization reg(db());
     reg.show();
     EXPECT_TRUE(reg.command(QStringLiteral("NLoadKladr"))->isVisible());

@@ -10,7 +10,14 @@
 #include "client/ChangeRecord.h"
 #include "client/PendingChanges.h"
 #include "client/SaveConfig.h"
+#include "client/MarelIni.h"
+#include "tvrx_cs/core/model/OtborValues.h"
+#include "platform/print/ReportPrinter.h"
+#include "platform/print/FormDocument.h"
+#include "platform/print/FormStream.h"
+#include "client/PendingChanges.h"
 #include "tvrx_cs/shell/StartupSteps.h"
+#include "clientui/WindowFactory.h"
 #include "OrganizTestSupport.h"
 
 #include "server/ProcedureRegistry.h"
@@ -27,6 +34,8 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QLineEdit>
@@ -288,6 +297,44 @@ TEST_P(OrganizWindowTest, QuickSearchFromTheStartOrAnywhereWhileTypingOrOnTheBut
     EXPECT_EQ(offered, (QStringList{"Кратко", "Имя организации", "Телефон 1", "Телефон 2", "Факс", "Примечание"}));
 }
 
+TEST_P(OrganizWindowTest, TheSortListOrdersTheTabAndIsKeptForTheNextOpening)
+{
+    const char *phones[][2] = {{"АЛЬФА", "3"}, {"БЕТА", "1"}, {"ГАММА", "4"}, {"ДЕЛЬТА", "2"}};
+    for (const auto &p : phones)
+        db().exec("UPDATE _PARTNER SET TEL1_USER = :t, PST_B_USER = :t WHERE N_USER = :c",
+                  {{"t", QString::fromUtf8(p[1])}, {"c", QString::fromUtf8(p[0])}});
+    TSaveConfig common = TSaveConfig::Create(DestWorkstation, "Common");
+    const struct {
+        const char *stored;    // Common/fsOrder at the opening
+        const char *chosen;    // the item then chosen, none: nothing chosen
+        const char *shown;     // the item the list shows
+        QStringList codes;
+    } cases[] = {
+        {"N_USER", "Телефон 1", "Телефон 1", {"БЕТА", "ДЕЛЬТА", "АЛЬФА", "ГАММА"}},
+        {"TEL1_USER", nullptr, "Телефон 1", {"БЕТА", "ДЕЛЬТА", "АЛЬФА", "ГАММА"}}, // kept from the last window
+        {"TEL1_USER", "Кратко", "Кратко", {"АЛЬФА", "БЕТА", "ГАММА", "ДЕЛЬТА"}},
+        {"PST_B_USER", nullptr, "Кратко", {}}, // a column not shown gives way to the first one
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored);
+        common.WriteString("fsOrder", c.stored);
+        TOrganization form(db());
+        form.show();
+        if (c.chosen) {
+            const int item = form.sortBox()->findText(QString::fromUtf8(c.chosen));
+            ASSERT_GE(item, 0);
+            form.sortBox()->setCurrentIndex(item);
+            emit form.sortBox()->activated(item);
+        }
+        EXPECT_EQ(form.sortBox()->currentText(), QString::fromUtf8(c.shown));
+        if (!c.codes.isEmpty()) {
+            EXPECT_EQ(listed(form), c.codes);
+        }
+        form.close();
+    }
+    EXPECT_EQ(TSaveConfig::Create(DestWorkstation, "Common").ReadString("fsOrder", ""), "N_USER");
+}
+
 TEST_P(OrganizWindowTest, TheSearchMenuGoesToTheNextMatchOfItsFields)
 {
     db().exec("UPDATE _PARTNER SET TEL2_USER = '495 123-45-67', REGIS_USER = 120, PST_B_USER = '7714529610'"
@@ -371,6 +418,84 @@ TEST_P(OrganizWindowTest, TheDetailedViewFollowsTheRowAndIsKeptForTheNextOpening
     TSaveConfig common = TSaveConfig::Create(DestWorkstation, "Common");
     common.WriteBool("NTIPCONT", false);
     common.WriteBool("OrgViewAll", false);
+}
+
+TEST_P(OrganizWindowTest, TheCardFormFindsTheCounterpartyInTheFilterWhileItPrints)
+{
+    mrl::print::RegisterElementClasses();
+    const QString client = GetClientDataFolder();
+    QDir().mkpath(client);
+    const QString form = QDir(client).filePath("ОргКарточка.rpt");
+    QFile::remove(form);
+    OtborValues().OrgCode = "ПРЕЖНИЙ";
+    db().exec("DELETE FROM _PARTNER_TYPES");
+    QStringList printed; // the filter's code at the moment of the preview
+    mrl::print::reportPrinter().setPreviewHandler([&printed](mrl::print::Report &) { printed << OtborValues().OrgCode; });
+
+    TOrganization register_(db());
+    register_.show();
+    ASSERT_TRUE(register_.LocateCode("БЕТА"));
+    register_.command("NPrintCard")->trigger();
+    EXPECT_EQ(messages, QStringList{"Нет файла отчёта \"ОргКарточка.rpt\""});
+    EXPECT_TRUE(printed.isEmpty());
+
+    QFile file(form);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(mrl::print::formTextToResource("object TIDesignForm\n  object QuickReport1: TQuickReport\n  end\nend\n"));
+    file.close();
+    messages.clear();
+    register_.command("NPrintCard")->trigger();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+    EXPECT_EQ(printed, QStringList{"БЕТА"});
+    EXPECT_EQ(OtborValues().OrgCode, "ПРЕЖНИЙ") << "the user's filter comes back";
+    EXPECT_EQ(db().scalar("SELECT _DESCR FROM _PARTNER_TYPES WHERE _TYPES = 'Т'").toString(), "Поставщик");
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM _PARTNER_TYPES").toInt(), 6);
+    mrl::print::reportPrinter().setPreviewHandler({});
+    QFile::remove(form);
+    OtborValues() = {};
+}
+
+TEST_P(OrganizWindowTest, TheContractsWindowListsTheCounterpartysCrmContractsByDate)
+{
+    TOrganization form(db());
+    form.show();
+    ASSERT_TRUE(form.LocateCode("БЕТА"));
+    // Without the CRM contract tables the command says it is not there yet.
+    form.command("NContracts")->trigger();
+    EXPECT_EQ(messages, QStringList{FunctionNotAvailableText()});
+
+    db().exec("ALTER TABLE CRM_DOGOVOR_LINKS ADD DL_DG_ID INTEGER");
+    db().exec("CREATE TABLE CRM_DOGOVORS (DG_ID INTEGER, DG_NUMBER INTEGER, DG_DOPNUMBER VARCHAR(20), DG_DATE TIMESTAMP,"
+              " DG_SD_VALUE VARCHAR(40), DG_TD_VALUE VARCHAR(40), DG_DATE_BEGIN TIMESTAMP, DG_DATE_END TIMESTAMP,"
+              " DG_DESCR VARCHAR(255), DG_NOTE VARCHAR(255), DG_SPECIAL_MARKS VARCHAR(255), DG_SUM_RUB FLOAT,"
+              " DG_SUM_VALUT FLOAT, DG_CODVALUT VARCHAR(8))");
+    for (const char *code : {"БЕТА", "ГАММА"})
+        db().exec("INSERT INTO CRM_PARTNER_LINKS (PL_N_USER) VALUES (:c)", {{"c", QString::fromUtf8(code)}});
+    const struct {
+        int id, number;
+        QDate date;
+        const char *code;
+    } contracts[] = {{1, 17, QDate(2026, 5, 1), "БЕТА"}, {2, 9, QDate(2026, 2, 1), "БЕТА"}, {3, 4, QDate(2026, 1, 1), "ГАММА"}};
+    for (const auto &c : contracts) {
+        db().exec("INSERT INTO CRM_DOGOVORS (DG_ID, DG_NUMBER, DG_DATE) VALUES (:id, :n, :d)",
+                  {{"id", c.id}, {"n", c.number}, {"d", QDateTime(c.date, QTime(0, 0))}});
+        db().exec("INSERT INTO CRM_DOGOVOR_LINKS (DL_PL_N_USER, DL_DG_ID) VALUES (:c, :id)",
+                  {{"c", QString::fromUtf8(c.code)}, {"id", c.id}});
+    }
+    QString title;
+    QStringList numbers;
+    SetModalRunner([&](QDialog &dialog) {
+        title = dialog.windowTitle();
+        auto &rows = *dialog.findChild<mrl::ui::DataGrid *>("DBGrid1")->dataSet();
+        for (int row = 0; row < rows.rowCount(); ++row) {
+            rows.setCurrentRow(row);
+            numbers << rows.field(0).asString();
+        }
+        return int(QDialog::Rejected);
+    });
+    form.command("NContracts")->trigger();
+    EXPECT_EQ(title, "Договора организации -БЕТА");
+    EXPECT_EQ(numbers, (QStringList{"9", "17"}));
 }
 
 MAREL_DB_ENGINES(OrganizWindowTest);

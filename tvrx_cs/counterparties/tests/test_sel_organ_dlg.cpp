@@ -39,9 +39,20 @@ protected:
             db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER, REALIZ) VALUES (:c, :n, :r)",
                       {{"c", QString::fromUtf8(r[0])}, {"n", QString::fromUtf8(r[1])}, {"r", false}});
     }
+    void TearDown() override
+    {
+        // A dialog left behind would stay the filter dialog that the
+        // register hands its choice to in the tests after this one.
+        for (const QPointer<TSelOrganDlg> &dialog : m_opened)
+            delete dialog.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(TSelOrganDlg::instance(), nullptr);
+        CompanyDbTest::TearDown();
+    }
     QPointer<TSelOrganDlg> open()
     {
         auto *dialog = new TSelOrganDlg(db());
+        m_opened << dialog;
         dialog->show();
         dialog->Activated();
         return dialog;
@@ -59,6 +70,7 @@ protected:
 
     TTvrxSession session;
     TTvrxSessionScope currentSession{session};
+    QList<QPointer<TSelOrganDlg>> m_opened;
 };
 
 TEST_P(SelOrganDlgTest, PresetsTypesAndApplies)

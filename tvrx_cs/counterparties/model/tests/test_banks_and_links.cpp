@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 using namespace tvrx;
 
 namespace {
@@ -141,6 +145,39 @@ TEST(InvoiceNames, TakenFromAndPutBetweenTheirMarkers)
                   QString::fromUtf8(c.after))
             << c.inform;
     }
+}
+
+TEST(OrganizEditRules, TheCardFormIsLookedForInTheClientFolderThenTheProgramFolder)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString client = root.filePath("client"), program = root.filePath("program");
+    QDir().mkpath(client);
+    QDir().mkpath(program);
+    auto put = [](const QString &folder, bool payer) {
+        QFile f(QDir(folder).filePath(PartnerCardFormName(payer)));
+        return f.open(QIODevice::WriteOnly);
+    };
+    ASSERT_TRUE(put(program, false));
+    ASSERT_TRUE(put(program, true));
+    ASSERT_TRUE(put(client, true));
+    const struct {
+        const char *what;
+        QString clientFolder;
+        bool payer;
+        QString found;
+    } cases[] = {
+        {"only the program folder has the card", client, false, program + "/ОргКарточка.rpt"},
+        {"the client folder comes first", client, true, client + "/ОргДопРеквизиты.rpt"},
+        {"a trailing backslash is not doubled", client + "\\", true, client + "/ОргДопРеквизиты.rpt"},
+        {"no client folder configured", "", true, program + "/ОргДопРеквизиты.rpt"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(FindPartnerCardForm(c.clientFolder, program, c.payer), c.found);
+    }
+    QFile::remove(program + "/ОргКарточка.rpt");
+    EXPECT_EQ(FindPartnerCardForm(client, program, false), QString()) << "neither has it";
 }
 
 TEST(OrganizEditRules, CreditSwitchAndDoubleClick)
