@@ -6,6 +6,7 @@
 #include "tvrx_cs/catalogue/FiltersRegistration.h"
 #include "tvrx_cs/catalogue/GoodsList.h"
 #include "tvrx_cs/counterparties/EditGroups.h"
+#include "tvrx_cs/dialogs/SmallDialogs.h"
 #include "tvrx_cs/counterparties/Organiz.h"
 #include "tvrx_cs/counterparties/SelOrganDlg.h"
 #include "tvrx_cs/counterparties/SkidkiS.h"
@@ -23,5 +24,6 @@ int main(int argc, char **argv)
         tvrx::RegisterDiscountWindow();
         tvrx::RegisterCounterpartyGroupFilter();
         tvrx::RegisterClientBankImport();
+        tvrx::RegisterSmallDialogs();
     });
 }
