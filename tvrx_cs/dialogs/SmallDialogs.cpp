@@ -286,7 +286,7 @@ void TfDocStdFunction::ComboChange(QComboBox *combo)
 void TfDocStdFunction::bbOkClick()
 {
     ResultText.clear();
-    const bool second = pc && pc->currentIndex() == 1;
+    const bool second = !pc.isNull() && pc->currentIndex() == 1;
     if (second)
         ResultText = eFunc->text();
     else if (lbFunc->currentItem() && lbFunc->currentItem()->isSelected())

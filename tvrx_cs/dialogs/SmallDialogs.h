@@ -6,6 +6,8 @@
 #include "tvrx_cs/shell/MarelChild.h"
 
 #include <QDialog>
+#include <QPointer>
+#include <QTabWidget>
 #include <QStringList>
 
 class QCalendarWidget;
@@ -17,7 +19,6 @@ class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
 class QStackedWidget;
-class QTabWidget;
 class QToolButton;
 
 namespace tvrx {
@@ -78,7 +79,7 @@ public:
     explicit TfDocStdFunction(QWidget *parent = nullptr);
     void SetWideLayout();
 
-    QTabWidget *pc = nullptr;
+    QPointer<QTabWidget> pc; // a caller may remove it
     QListWidget *lbFunc = nullptr;
     QPlainTextEdit *mComment = nullptr;
     QListWidget *lbFuncP = nullptr;

@@ -1,5 +1,7 @@
 #include "tvrx_cs/shell/ControlRoutines.h"
 
+#include "tvrx_cs/shell/model/DocControlTable.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
@@ -119,6 +121,24 @@ void SetControlValue(QWidget *control, const QVariant &value, int mode)
         edit->setText(text);
     }
     control->update();
+}
+
+void ApplyDocTemplate(QWidget *entryForm, quint8 kind, const QList<TTemplateField> &fields, const QString &code)
+{
+    for (const TTemplateField &field : fields) {
+        if (!field.value.isValid() || field.value.toString().isEmpty())
+            continue;
+        QString name;
+        int mode = 0;
+        bool isLabel = false;
+        if (!FindContlDoc(field.name, kind, name, mode, isLabel))
+            continue;
+        if (QWidget *control = FindControlByName(entryForm, name)) {
+            SetControlValue(control, field.value, mode);
+            control->setEnabled(isLabel);
+        }
+    }
+    SetNotebookTabCaption(entryForm, kind, code);
 }
 
 } // namespace tvrx

@@ -33,4 +33,14 @@ void SetNotebookTabCaption(QWidget *parent, int index, const QString &text);
 // index Value in mode 0. Other kinds are left as they are.
 void SetControlValue(QWidget *control, const QVariant &value, int mode);
 
+struct TTemplateField {
+    QString name;   // tm_Inf, tm_LblInf, ...
+    QVariant value; // empty: the field is not applied
+};
+// Fills the document entry form from a template of document Kind: each
+// field with a value goes into its control, which is then locked (value
+// controls) or left enabled (labels); the page of the kind gets the
+// template's code as its caption.
+void ApplyDocTemplate(QWidget *entryForm, quint8 kind, const QList<TTemplateField> &fields, const QString &code);
+
 } // namespace tvrx

@@ -42,23 +42,25 @@ bool TIUnitechImpl::NewIncomingInvoice(const QString &filePath)
 
 bool TIUnitechImpl::FixRealPlacement(const QString &, const QString &)
 {
+    mainForm();
     return true;
 }
 
 bool TIUnitechImpl::FixInternalMove(const QString &)
 {
+    mainForm();
     return true;
 }
 
 void TIUnitechImpl::PrintDocument(int unicumNum, bool isInvoice)
 {
+    TForm512 &form = mainForm();
     mrl::db::Query q(GetFreeDatabase(), QStringLiteral("SELECT BRIEFORG, ORGANIZNKL FROM SCL_NAKL WHERE UNICUM_NUM = :u"));
     q.bind(QStringLiteral("u"), unicumNum);
     q.exec();
     if (!q.next())
         return;
     const TCommonSettings &common = ProgramSettings().common;
-    TForm512 &form = mainForm();
     RunMenuOperation(QStringLiteral("AutoPrintDocument"),
                      {&form, nullptr,
                       {unicumNum, isInvoice ? 1 : 2, isInvoice ? common.Fileprintr_p : common.Fileprintsch,

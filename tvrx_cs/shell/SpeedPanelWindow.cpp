@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -253,6 +254,7 @@ TListspeed::TListspeed(TForm512 &form, const Thotpanel *panel) : QDialog(&form)
     BitBtn4 = new QPushButton(QStringLiteral("Поиск"));
     EditSearch = new QLineEdit;
     EditSearch->hide();
+    EditSearch->installEventFilter(this);
     auto *grid = new QHBoxLayout(list);
     auto *left = new QVBoxLayout;
     left->addWidget(new QLabel(QStringLiteral("Главное меню")));
@@ -428,6 +430,17 @@ void TListspeed::BitBtn4Click()
     BitBtn4->setText(QStringLiteral("Поиск "));
     m_search = false;
     EditSearch->hide();
+}
+
+bool TListspeed::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == EditSearch && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        EditSearch->clear();
+        BitBtn4Click();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TListspeed::EditWidthExit()

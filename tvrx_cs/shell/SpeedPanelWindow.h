@@ -96,6 +96,10 @@ public:
     void OKBtnClick();
     bool SearchMode() const { return m_search; }
 
+protected:
+    // Escape in the search field clears it and ends the search.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void MoveSelected(QListWidget *from, QListWidget *to);
     void MoveAll(QListWidget *from, QListWidget *to);

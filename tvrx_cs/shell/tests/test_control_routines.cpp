@@ -97,6 +97,18 @@ TEST(ControlRoutinesTest, ATemplateFillsControlsFoundAnywhereInTheForm)
     EXPECT_EQ(tabs->tabText(0), "Шаблон 1");
     SetNotebookTabCaption(&form, 1, "ШАБЛ");
     EXPECT_EQ(tabs->tabText(1), "ШАБЛ");
+
+    // A template of kind 0: values lock their controls, labels stay enabled.
+    ApplyDocTemplate(&form, 0,
+                     {{"TM_INF", QString("Из шаблона")}, {"tm_LblInf", QString("Инфо")}, {"tm_Oplat", QVariant()},
+                      {"tm_Unknown", QString("x")}},
+                     "ШБ1");
+    EXPECT_EQ(edit->text(), "Из шаблона");
+    EXPECT_FALSE(edit->isEnabled());
+    EXPECT_EQ(label->text(), "Инфо");
+    EXPECT_TRUE(label->isEnabled());
+    EXPECT_TRUE(group->isEnabled()); // no value: left alone
+    EXPECT_EQ(tabs->tabText(0), "ШБ1");
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include "client/SaveConfig.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -130,6 +131,16 @@ TEST_F(SpeedPanelWindowTest, TheDialogMovesSearchesAndBuildsTheChosenPanel)
     dialog.BitBtn4Click();
     EXPECT_FALSE(dialog.SearchMode());
     EXPECT_EQ(dialog.SrcList->currentRow(), 0);
+
+    // Escape ends a search without a match.
+    dialog.SrcList->setCurrentRow(5);
+    dialog.BitBtn4Click();
+    dialog.EditSearch->setText(dialog.SrcList->item(0)->text());
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(dialog.EditSearch, &escape);
+    EXPECT_FALSE(dialog.SearchMode());
+    EXPECT_TRUE(dialog.EditSearch->text().isEmpty());
+    EXPECT_EQ(dialog.SrcList->currentRow(), 5);
 
     dialog.ExcAllBtnClick();
     EXPECT_EQ(dialog.DstList->count(), 0);
