@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
+#include <QProcess>
 
 namespace tvrx {
 
@@ -88,11 +89,33 @@ QString AddInErrorText(IMrlUnknown *addIn, bool *found)
     return QString::fromUtf8(buffer);
 }
 
+QString AddInProbePath()
+{
+    return mrl::folders::programFolder() + QStringLiteral("marel_addin_probe");
+}
+
+void ProbeAddInLibrary(const QString &path)
+{
+    const QString probe = AddInProbePath();
+    if (!QFileInfo(probe).isExecutable())
+        return;
+    QProcess process;
+    process.start(probe, {path});
+    if (!process.waitForFinished(kAddInProbeMilliseconds)) {
+        process.kill();
+        process.waitForFinished(1000);
+        throw mrl::Error(QStringLiteral("Модуль расширения %1 не загрузился за %2 с").arg(path).arg(kAddInProbeMilliseconds / 1000));
+    }
+    if (process.exitStatus() == QProcess::CrashExit)
+        throw mrl::Error(QStringLiteral("Модуль расширения %1 аварийно завершается при загрузке").arg(path));
+}
+
 TAddInLibrary::TAddInLibrary(const QString &path, const TAddInFolders &folders)
     : m_path(path)
 {
     folders.Check(m_path);
     m_path = QFileInfo(path).absoluteFilePath();
+    ProbeAddInLibrary(m_path);
     m_library = std::make_unique<QLibrary>(m_path);
     if (!m_library->load())
         throw mrl::Error(QStringLiteral("Не удалось загрузить модуль расширения %1: %2")

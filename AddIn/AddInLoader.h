@@ -82,10 +82,17 @@ private:
 // first zero of 1025 bytes); Found is false when it has no error interface.
 QString AddInErrorText(IMrlUnknown *addIn, bool *found = nullptr);
 
+// The probe beside the program that loads a library in a process of its
+// own; without it libraries are not probed.
+QString AddInProbePath();
+inline constexpr int kAddInProbeMilliseconds = 10000;
+// Raises mrl::Error when the library brings the probe down or hangs in it.
+void ProbeAddInLibrary(const QString &path);
+
 // An opened add-in library with its object.
 class TAddInLibrary {
 public:
-    // Loads Path (which Folders must hold), gives it AppDir through its
+    // Probes Path (which Folders must hold), loads it, gives it AppDir through its
     // optional SetAppDir and creates its object. Raises mrl::Error with a
     // message naming the library when it cannot be loaded, lacks
     // DllGetClassObject or gives no object.

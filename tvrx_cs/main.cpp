@@ -7,6 +7,7 @@
 #include "tvrx_cs/catalogue/GoodsList.h"
 #include "tvrx_cs/goodscard/GoodsCardWindow.h"
 #include "tvrx_cs/counterparties/EditGroups.h"
+#include "tvrx_cs/dialogs/SmallDialogs.h"
 #include "tvrx_cs/counterparties/Organiz.h"
 #include "tvrx_cs/counterparties/SelOrganDlg.h"
 #include "tvrx_cs/counterparties/SkidkiS.h"
@@ -25,5 +26,6 @@ int main(int argc, char **argv)
         tvrx::RegisterDiscountWindow();
         tvrx::RegisterCounterpartyGroupFilter();
         tvrx::RegisterClientBankImport();
+        tvrx::RegisterSmallDialogs();
     });
 }

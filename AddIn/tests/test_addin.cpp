@@ -7,6 +7,7 @@
 
 #include "client/AddInTypes.h"
 #include "platform/base/Errors.h"
+#include "platform/base/Folders.h"
 #include "testing/BuildTree.h"
 
 #include <gtest/gtest.h>
@@ -217,6 +218,28 @@ TEST(AddInLoaderTest, TheExampleAnnouncesStartsAndReportsItsOwnError)
     }
     EXPECT_THROW(TaddInWrapper("libnoexport.so", "x", folders, host->Interface()), mrl::Error);
     host->Release();
+}
+
+TEST(AddInLoaderTest, ALibraryThatCrashesWhenLoadedIsReportedAndTheProgramGoesOn)
+{
+    const TAddInTypeRegistry types = programTypes();
+    const TAddInFolders folders;
+    QDir(ProgramAddInFolder()).removeRecursively();
+    install(CRASH_ADDIN, ProgramAddInFolder(), "libcrash.so");
+    install(EXAMPLE_ADDIN, ProgramAddInFolder(), "libexample.so");
+    install(ADDIN_PROBE, mrl::folders::programFolder(), "marel_addin_probe");
+    QFile::setPermissions(AddInProbePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+    TAddInCollection offered(types);
+    QStringList reports;
+    auto *host = new RecordingHost(offered, types, "libexample.so");
+    ScanAddInFolders(folders, host->Interface(), [&](const QString &m) { reports << m; });
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_EQ(reports[0], "Модуль расширения " + ProgramAddInFolder() + "libcrash.so аварийно завершается при загрузке");
+    EXPECT_EQ(offered.AddIns.size(), 1); // the example still offers its add-in
+    EXPECT_THROW(TaddInWrapper("libcrash.so", "x", folders, host->Interface()), mrl::Error);
+    host->Release();
+    QFile::remove(AddInProbePath());
 }
 
 TEST(AddInHostTest, TheHostTellsItsConnectionWithoutAPasswordAndCutsLongTexts)

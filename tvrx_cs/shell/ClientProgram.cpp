@@ -1,4 +1,5 @@
 #include "tvrx_cs/shell/ClientProgram.h"
+#include "tvrx_cs/shell/DataTerminalImpl.h"
 #include "platform/base/Allocator.h"
 
 #include "platform/base/CommandLine.h"
@@ -61,6 +62,7 @@ int RunClientProgram(int &argc, char **argv, const QString &version,
         InstallSessionServices();
         ModuleServices services;
         services.reservation = NewDBGetTvrOstatok();
+        services.dataTerminal = NewDataTerminalObject();
         StartupModule(std::move(services));
         ApplicationInitialize();
         // The main window and its children go first: they save their

@@ -13,6 +13,7 @@
 #include "client/DBPool.h"
 #include "tvrx_cs/shell/AddInConfig.h"
 #include "tvrx_cs/shell/AdditionalMenuItems.h"
+#include "tvrx_cs/shell/SpeedPanelWindow.h"
 #include "tvrx_cs/shell/DatabaseSettings.h"
 #include "tvrx_cs/shell/FilterCommands.h"
 #include "platform/base/Errors.h"
@@ -116,6 +117,21 @@ void TSessionSteps::BuildAdditionalMenu(TForm512 &, QMenu *menu)
         tvrx::BuildAdditionalMenu(menu, menu->menuAction()->statusTip(), [](const QString &m) { tvrx::ShowError(m); });
 }
 
+void TSessionSteps::ShowSpeedPanelAtStart(TForm512 &form)
+{
+    tvrx::ShowSpeedPanelAtStart(form);
+}
+
+void TSessionSteps::SaveSpeedPanel(TForm512 &form)
+{
+    tvrx::SaveSpeedPanel(form);
+}
+
+void TSessionSteps::UpdateSpeedButton(TForm512 &form, const QString &name, bool enabled)
+{
+    tvrx::UpdateSpeedButton(form, name, enabled);
+}
+
 int TSessionSteps::AddInCount(const QUuid &type)
 {
     return tvrx::AddInCount(type);
@@ -184,6 +200,7 @@ void installProcessServices()
     InstallPrintFormServices();
     // Menu commands served by parts of the shell.
     InstallAddInHost();
+    InstallSpeedPanelCommands();
     RegisterMenuOperation(QStringLiteral("ShowRightsEditor"), [](const TMenuCall &call) {
         return QVariant(ShowRightsEditor(call.form));
     });

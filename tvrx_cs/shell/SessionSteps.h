@@ -26,6 +26,9 @@ public:
     void ApplyMenuRights(TForm512 &form, QMenuBar *mainMenu, const QStringList &hiddenItems) override;
     void FillAddInMenu(TForm512 &form, QMenu *menu, const QUuid &type) override;
     void BuildAdditionalMenu(TForm512 &form, QMenu *menu) override;
+    void ShowSpeedPanelAtStart(TForm512 &form) override;
+    void SaveSpeedPanel(TForm512 &form) override;
+    void UpdateSpeedButton(TForm512 &form, const QString &name, bool enabled) override;
     int AddInCount(const QUuid &type) override;
     bool IsFunctionAllowed(const QString &function) override;
     bool IsAdministrator() override;

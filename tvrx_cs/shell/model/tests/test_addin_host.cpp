@@ -5,11 +5,14 @@
 
 #include "client/AddInTypes.h"
 #include "client/ClientSession.h"
+#include "client/DBPool.h"
 #include "platform/base/Errors.h"
 #include "platform/db/SqlError.h"
 #include "testing/CompanyDb.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace tvrx::test {
 namespace {
@@ -91,6 +94,28 @@ TEST_P(AddInConfigTest, TheManagerTakesTheStoredItemsOfKnownTypesByFilter)
     TAddInCollection(AddInTypeRegistry()).SaveToConfig(store(), kAddInConfigDescription);
     EXPECT_EQ(rows(), 1);
     EXPECT_EQ(TaddInsManager(store()).Count(), 0);
+}
+
+TEST_P(AddInConfigTest, AnAddInQueriesTheHostsConnectionWithBoundParameters)
+{
+    InitDatabasePool(2, db());
+    db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER) VALUES ('ОРГ1', 'Ромашка'), ('ОРГ2', 'Лютик')");
+    TAddInCollection unused(AddInTypeRegistry());
+    TAddInRef<IMrlAddInHostInfo> host((new TAddInInfo(unused, "lib.so"))->Interface());
+    IMrlAddInHostInfo *h = host.get();
+    const char *names[] = {"code"};
+    const char *values[] = {"ОРГ2' OR '1'='1"};
+    char buffer[64];
+    EXPECT_EQ(h->vtbl->QueryValue(h, "SELECT NAME_USER FROM _PARTNER WHERE N_USER = :code", 1, names, values, buffer,
+                                  sizeof buffer),
+              MRL_S_OK);
+    EXPECT_STREQ(buffer, ""); // the value is bound, never part of the text
+    values[0] = "ОРГ2";
+    h->vtbl->QueryValue(h, "SELECT NAME_USER FROM _PARTNER WHERE N_USER = :code", 1, names, values, buffer, sizeof buffer);
+    EXPECT_EQ(QString::fromUtf8(buffer), "Лютик");
+    EXPECT_TRUE(MRL_FAILED(h->vtbl->QueryValue(h, "SELECT * FROM NO_SUCH_TABLE", 0, nullptr, nullptr, buffer, sizeof buffer)));
+    EXPECT_GT(std::strlen(buffer), 0u); // the database's message
+    FreeDatabasePool();
 }
 
 MAREL_DB_ENGINES(AddInConfigTest);
