@@ -643,11 +643,20 @@ void LookSprav(TForm512 &form, int kind)
 void CloseAllChildWindows(TForm512 &form)
 {
     QMdiArea *area = form.mdiArea();
-    qsizetype count = area->subWindowList().size();
+    // A closed window may wait for the event loop to go: it is gone once hidden.
+    const auto open = [area] {
+        QList<QMdiSubWindow *> windows;
+        for (QMdiSubWindow *w : area->subWindowList())
+            if (!w->isHidden())
+                windows << w;
+        return windows;
+    };
+    qsizetype count = open().size();
     while (count > 0) {
-        area->subWindowList().first()->close();
+        open().first()->close();
         QApplication::processEvents();
-        const qsizetype now = area->subWindowList().size();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const qsizetype now = open().size();
         if (now >= count)
             break;
         count = now;

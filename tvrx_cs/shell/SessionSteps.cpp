@@ -24,6 +24,7 @@
 #include "tvrx_cs/shell/MenuSetup.h"
 #include "tvrx_cs/shell/ProgramRights.h"
 #include "tvrx_cs/shell/NumberingSettings.h"
+#include "tvrx_cs/shell/PurgeNonAccounted.h"
 #include "tvrx_cs/shell/WarehouseGroups.h"
 #include "tvrx_cs/shell/WarehousePurposeDialog.h"
 #include "tvrx_cs/shell/SessionWarehouses.h"
@@ -177,6 +178,9 @@ void installProcessServices()
         ProgramSettings().common.Xpmenu1_Active = call.args.value(0).toBool();
         ApplyMenuLook(call.form->menuTree());
         return QVariant();
+    });
+    RegisterMenuOperation(QStringLiteral("PurgeNonAccounted"), [](const TMenuCall &) {
+        return QVariant(PurgeNonAccounted());
     });
     RegisterMenuOperation(QStringLiteral("ShowAllUchet"), [](const TMenuCall &call) {
         ShowAllUchet(call.args.value(0).toInt());

@@ -24,6 +24,11 @@
 #include "tvrx_cs/shell/MainWindow.h"
 #include "client/RightsModel.h"
 #include "tvrx_cs/shell/ViewScl.h"
+#include "tvrx_cs/shell/LoginDialogs.h"
+#include "tvrx_cs/shell/ServerDatabaseList.h"
+#include "tvrx_cs/shell/SessionSwitch.h"
+#include "client/ProgramSettings.h"
+#include "platform/base/IniFile.h"
 #include "tvrx_cs/shell/model/FunctionTree.h"
 
 #include <QComboBox>
@@ -320,6 +325,10 @@ TFormSclad::TFormSclad(Tdm_Sclad &module, QWidget *parent)
     BtnGroups = button("BtnGroup", QStringLiteral("Группы"));
     BtnNoFilter = button("BtnNoFilter", QStringLiteral("Снять отбор"));
     BtnVid = button("BtnVid", QStringLiteral("Вид склада"));
+    BtnServer = button("BtnServer", QStringLiteral("Другие базы "));
+    BtnServer->setToolTip(QStringLiteral("Перейти в другую базу"));
+    BtnUser = button("BtnUser", QStringLiteral("Войти "));
+    BtnUser->setToolTip(QStringLiteral("Войти как другой пользователь"));
     SearchBox = new QComboBox(this);
     SearchBox->setObjectName(QStringLiteral("CBFind"));
     SearchBox->setEditable(true);
@@ -334,7 +343,7 @@ TFormSclad::TFormSclad(Tdm_Sclad &module, QWidget *parent)
         edits->addWidget(b);
     edits->addStretch();
     auto *choice = new QHBoxLayout;
-    for (QPushButton *b : {BtnGroups, BtnNoFilter})
+    for (QPushButton *b : {BtnGroups, BtnNoFilter, BtnServer, BtnUser})
         choice->addWidget(b);
     choice->addStretch();
     for (QPushButton *b : {BtnOk, BtnAll, BtnCancel})
@@ -357,6 +366,9 @@ TFormSclad::TFormSclad(Tdm_Sclad &module, QWidget *parent)
     connect(BtnGroups, &QPushButton::clicked, this, &TFormSclad::BtnGroupsClick);
     connect(BtnNoFilter, &QPushButton::clicked, this, &TFormSclad::BtnNoFilterClick);
     connect(BtnVid, &QPushButton::clicked, this, &TFormSclad::BtnVidClick);
+    connect(BtnServer, &QPushButton::clicked, this, &TFormSclad::BtnServerClick);
+    connect(BtnUser, &QPushButton::clicked, this, &TFormSclad::BtnUserClick);
+    BtnServer->setEnabled(CanChooseOtherDatabase());
     connect(SearchBox->lineEdit(), &QLineEdit::returnPressed, this, &TFormSclad::BtnFindClick);
     connect(Grid, &QAbstractItemView::doubleClicked, this, [this] {
         if (!m_module.sp_ListSclad1().isEditing())
@@ -709,6 +721,53 @@ void TFormSclad::BtnVidClick()
         m_module.SetScladKind(kind);
     m_module.RefreshList();
     Grid->setFocus();
+}
+
+void TFormSclad::finishSwitch()
+{
+    setWindowTitle(SwitchedCaption());
+    QString version;
+    m_module.GetServerVersionText(version);
+    Config().SetServerVersion(version);
+    Grid->setFocus();
+}
+
+void TFormSclad::BtnServerClick()
+{
+    TDbLoginParams chosen;
+    try {
+        if (!ChooseServerDatabase(MainDatabaseParams(), chosen)) {
+            finishSwitch();
+            return;
+        }
+    } catch (const mrl::Abort &) {
+        return;
+    } catch (const mrl::Error &e) {
+        ShowError(e.message());
+        return;
+    }
+    if (IsProfileMode() && ProgramSettings().fixnewbase
+        && MessageDlg(QStringLiteral("Зафиксировать переход?"), TMsgKind::Confirmation, QMessageBox::Yes | QMessageBox::No)
+            == QMessageBox::Yes) {
+        try {
+            mrl::IniFile ini(GetMainIniPath());
+            ini.writeString(QStringLiteral("server"), QStringLiteral("server name"), chosen.server);
+            ini.writeString(QStringLiteral("server"), QStringLiteral("database main"), chosen.database);
+        } catch (const mrl::Error &) {
+            // Not kept for the next start; this run goes on all the same.
+        }
+    }
+    SwitchSession(m_module, chosen, TSwitchKind::Database);
+    finishSwitch();
+}
+
+void TFormSclad::BtnUserClick()
+{
+    TDbLoginParams login = MainDatabaseParams();
+    if (!ShowLoginDialog(login.user, login.password, false))
+        return;
+    SwitchSession(m_module, login, TSwitchKind::User);
+    finishSwitch();
 }
 
 void TFormSclad::GridKeyPress(const QString &text)

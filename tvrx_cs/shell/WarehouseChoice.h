@@ -92,6 +92,8 @@ public:
     QPushButton *BtnGroups = nullptr;   // "Группы"
     QPushButton *BtnNoFilter = nullptr; // "Снять отбор"
     QPushButton *BtnVid = nullptr;      // "Вид склада"
+    QPushButton *BtnServer = nullptr;   // "Другие базы "
+    QPushButton *BtnUser = nullptr;     // "Войти "
     QComboBox *SearchBox = nullptr;
     QLabel *StatusLabel = nullptr;
 
@@ -122,6 +124,9 @@ public:
     void BtnGroupsClick();
     void BtnNoFilterClick();
     void BtnVidClick();
+    // Another database of the server, another login: the whole program moves.
+    void BtnServerClick();
+    void BtnUserClick();
     // Typing in the grid feeds the search box.
     void GridKeyPress(const QString &text);
     // Marks rows as the grid's multi-selection does.
@@ -140,6 +145,8 @@ private:
     void updateStatus();
     // The caption and the list for the group filter as it now stands.
     void applyGroupFilter();
+    // After a switch, made or not: the caption names the database in use.
+    void finishSwitch();
 
     Tdm_Sclad &m_module;
     mrl::data::DataSetModel *m_model = nullptr;

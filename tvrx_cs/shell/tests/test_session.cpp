@@ -26,6 +26,12 @@
 #include "tvrx_cs/shell/SessionWarehouses.h"
 #include "tvrx_cs/shell/WarehouseChoice.h"
 #include "tvrx_cs/shell/WarehouseGroups.h"
+#include "tvrx_cs/shell/SessionSwitch.h"
+#include "tvrx_cs/shell/MainWindow.h"
+#include "tvrx_cs/shell/StartupSteps.h"
+#include "tvrx_cs/core/model/DataModuleMain.h"
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include "tvrx_cs/shell/NumberingSettings.h"
 #include <QSpinBox>
 #include <QListWidget>
@@ -250,8 +256,9 @@ TEST_P(SessionTest, TheKindIsSetOrClearedThroughThePurposeDialog)
         form.BtnVidClick();
         const QVariant kind = db().scalar("SELECT N_8 FROM SCLAD_R WHERE ID_SCLAD = :id", {{"id", id}});
         EXPECT_EQ(kind.isNull(), c.expected.isNull()) << c.allowed << c.chosen << c.remove;
-        if (!c.expected.isNull())
+        if (!c.expected.isNull()) {
             EXPECT_DOUBLE_EQ(kind.toDouble(), c.expected.toDouble());
+        }
     }
     EXPECT_DOUBLE_EQ(offered, 1.75); // the stored kind is what the dialog opens on
 }
@@ -319,6 +326,98 @@ TEST_P(SessionTest, TheCounterOfCommonNumberingIsWarehouseZero)
     EXPECT_EQ(counter.Number->value(), 40);
     EXPECT_EQ(db().scalar("SELECT ID_SCLAD FROM SCL_NUMCOUNTER WHERE NEUCH = :n", {{"n", "N"}}).toInt(), 0);
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCLAD_R WHERE N_5 = :f", {{"f", 2048}}).toInt(), 3);
+}
+
+// Steps that open no session of their own: the test has opened it.
+class TOpenedSessionSteps : public IStartupSteps {
+public:
+    bool OpenSession(TForm512 &) override { return true; }
+    bool TableExists(const QString &table) override
+    {
+        return mrl::db::Database::find(TDataModuleMain::MainDatabaseName).catalogue().tableExists(table);
+    }
+};
+
+// The login of the session's connections to the database of Params.
+TDbLoginParams loginOf(const mrl::db::ConnectionParams &p)
+{
+    if (p.engine == mrl::db::Engine::SQLite)
+        return {QStringLiteral("sqlite:") + p.path, QString(), p.user, p.password};
+    return {QStringLiteral("%1:%2").arg(p.host).arg(p.port), p.database, p.user, p.password};
+}
+
+QStringList listNames(Tdm_Sclad &module)
+{
+    QStringList names;
+    mrl::data::DataSet &list = module.sp_ListSclad1();
+    for (int row = 0; row < list.rowCount(); ++row)
+        names << list.rowValue(row, list.fieldByName("NAME_SCLAD").slot()).toString();
+    return names;
+}
+
+// "Другие базы ": the program moves to another database and back; the child
+// windows close; a target that cannot be reached changes nothing at all.
+TEST_P(SessionTest, SwitchingToAnotherDatabaseAndBackClosesTheWindowsAndAFailureKeepsTheSession)
+{
+    const mrl::db::ConnectionParams branch = anotherCompanyDatabase();
+    {
+        mrl::db::Database other = mrl::db::Database::open(branch, "branch_fill");
+        other.exec("INSERT INTO SCLAD_R (NAME_SCLAD) VALUES (:n)", {{"n", QStringLiteral("Филиал")}});
+        other.remove();
+    }
+    CreateConnectModule();
+    TDataModuleConnect &connect = *ConnectModule();
+    connect.DatabaseMain.Params = loginOf(params());
+    connect.DatabaseMain.Open();
+    ReconnectScladDatabase(connect);
+    SetStartupSteps(std::make_unique<TOpenedSessionSteps>());
+    {
+        TForm512 form;
+        form.StartSession();
+        const auto openWindow = [&form] {
+            auto *window = new TFrmSessionWarehouses;
+            form.mdiArea()->addSubWindow(window);
+            window->show();
+        };
+        auto module = loadedModule();
+        TFormSclad chooser(*module);
+        struct Case {
+            TDbLoginParams target;
+            bool switched;
+            QStringList names;
+        } cases[] = {
+            {loginOf(branch), true, {"Филиал"}},
+            {loginOf(params()), true, {"Опт", "Основной", "Розница"}},
+            // A database that is not there, and a file without the warehouse table.
+            {branch.engine == mrl::db::Engine::SQLite
+                 ? TDbLoginParams{QStringLiteral("sqlite:") + branch.path + ".none", QString(), branch.user, QString()}
+                 : TDbLoginParams{loginOf(branch).server, "marel_no_such_base", branch.user, branch.password},
+             false, {"Опт", "Основной", "Розница"}},
+        };
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.target.server.toStdString() + " " + c.target.database.toStdString());
+            openWindow();
+            messages.clear();
+            EXPECT_EQ(SwitchSession(*module, c.target, TSwitchKind::Database), c.switched);
+            EXPECT_EQ(messages.size(), c.switched ? 0 : 1);
+            qsizetype open = 0;
+            for (const QMdiSubWindow *w : form.mdiArea()->subWindowList())
+                open += w->isHidden() ? 0 : 1;
+            EXPECT_EQ(open, c.switched ? 0 : 1);
+            EXPECT_EQ(listNames(*module), c.names);
+            // Every connection of the session is on the database in use.
+            EXPECT_EQ(GetFreeDatabase().scalar("SELECT COUNT(*) FROM SCLAD_R").toInt(), c.names.size());
+            EXPECT_EQ(ConnectModule()->DatabaseSclad.Params.server, ConnectModule()->DatabaseMain.Params.server);
+            const TDbLoginParams inUse = c.switched ? c.target : loginOf(params());
+            EXPECT_EQ(MainDatabaseParams().server, inUse.server);
+            EXPECT_EQ(MainDatabaseParams().database, inUse.database);
+            if (!c.switched)
+                form.mdiArea()->closeAllSubWindows();
+        }
+        EXPECT_EQ(SwitchedCaption(), QStringLiteral("Выбор складов базы %1 сервер %2")
+                                         .arg(loginOf(params()).database, loginOf(params()).server));
+    }
+    SetStartupSteps(nullptr);
 }
 
 TEST_P(SessionTest, AnEmptyListRefusesBothChoices)
