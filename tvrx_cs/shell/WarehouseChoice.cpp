@@ -112,7 +112,9 @@ Tdm_Sclad::Tdm_Sclad(QObject *parent)
     DataSet &list = *m_list;
     list.setObjectName(QStringLiteral("sp_ListSclad1"));
     list.addField(QStringLiteral("ptrScladGroup"), FieldType::Integer).setVisible(false);
-    list.addField(QStringLiteral("NAME_SCLAD"), FieldType::String, 60).setDisplayLabel(QStringLiteral("Название склада"));
+    mrl::data::Field &name = list.addField(QStringLiteral("NAME_SCLAD"), FieldType::String, 60);
+    name.setDisplayLabel(QStringLiteral("Название склада"));
+    name.setDisplayWidth(30);
     list.addCalculatedField(QStringLiteral("N_8"), FieldType::String, 20).setDisplayLabel(QStringLiteral("Вид Склада"));
     mrl::data::Field &id = list.addField(QStringLiteral("ID_SCLAD"), FieldType::Integer);
     id.setDisplayLabel(QStringLiteral("№"));

@@ -27,6 +27,8 @@
 #include "tvrx_cs/shell/WarehouseChoice.h"
 #include "tvrx_cs/shell/WarehouseGroups.h"
 #include "tvrx_cs/shell/SessionSwitch.h"
+#include "tvrx_cs/shell/PurgeNonAccounted.h"
+#include "tvrx_cs/shell/PendingChanges.h"
 #include "tvrx_cs/shell/MainWindow.h"
 #include "tvrx_cs/shell/StartupSteps.h"
 #include "tvrx_cs/core/model/DataModuleMain.h"
@@ -418,6 +420,59 @@ TEST_P(SessionTest, SwitchingToAnotherDatabaseAndBackClosesTheWindowsAndAFailure
                                          .arg(loginOf(params()).database, loginOf(params()).server));
     }
     SetStartupSteps(nullptr);
+}
+
+// The hidden purge asks the administrator's password of the login in use;
+// anyone else, a cancelled prompt or a wrong password end it silently.
+TEST_P(SessionTest, ThePurgeNeedsTheAdministratorAndHisPassword)
+{
+    installLogins();
+    const QString password = QStringLiteral("Кладовщик-1");
+    const QString clerk = addLogin(QStringLiteral("clerk"), password);
+    QList<quint8> sent;
+    SetBroadcastChangeHandler([&sent](quint8 kind, const QList<int> &, qint16, double, double, quint32) { sent << kind; });
+    const QString ownerPassword = params().password; // the owner's, once the logins are installed
+    struct Case {
+        bool owner;
+        const char *typed; // null: the prompt is cancelled
+        bool prompted, purged;
+    } cases[] = {
+        {false, "", false, false},
+        {true, nullptr, true, false},
+        {true, "не тот", true, false},
+        {true, "", true, true}, // "" stands for the owner's own password
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.owner ? "owner " : "clerk ") + (c.typed ? c.typed : "(cancel)"));
+        db().exec("DELETE FROM SCL_NAKL");
+        db().exec("INSERT INTO SCL_NAKL (UNICUM_NUM, STND_UCHET) VALUES (1, :a), (2, :b)", {{"a", false}, {"b", true}});
+        CreateConnectModule();
+        TDataModuleConnect &connect = *ConnectModule();
+        connect.DatabaseMain.Params = loginOf(c.owner ? params() : paramsAs(clerk, password));
+        connect.DatabaseMain.Open();
+        ReconnectScladDatabase(connect);
+        bool prompted = false;
+        SetModalRunner([&](QDialog &dialog) {
+            prompted = true;
+            auto &prompt = dynamic_cast<TPurgePasswordDialog &>(dialog);
+            EXPECT_EQ(prompt.windowTitle(), "Пароль");
+            EXPECT_EQ(prompt.Password->echoMode(), QLineEdit::Password);
+            if (!c.typed)
+                return int(QDialog::Rejected);
+            prompt.Password->setText(*c.typed ? QString::fromUtf8(c.typed) : ownerPassword);
+            return int(QDialog::Accepted);
+        });
+        sent.clear();
+        messages.clear();
+        EXPECT_EQ(PurgeNonAccounted(), c.purged);
+        EXPECT_EQ(prompted, c.prompted);
+        EXPECT_TRUE(messages.isEmpty());
+        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_NAKL").toInt(), c.purged ? 1 : 2);
+        EXPECT_EQ(sent, c.purged ? QList<quint8>({13, 17, 18, 19, 21}) : QList<quint8>());
+        FreeConnectModule();
+        InitDatabasePool(0, db());
+    }
+    SetBroadcastChangeHandler({});
 }
 
 TEST_P(SessionTest, AnEmptyListRefusesBothChoices)
