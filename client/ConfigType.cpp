@@ -124,4 +124,15 @@ TCurrentUser &CurrentUser()
     return TClientSession::Current().user;
 }
 
+QString SettingFilePath(const QString &setting, const QString &clientFolder)
+{
+    static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:"));
+    const QDir folder(clientFolder);
+    if (setting.contains(u'\\') || drive.match(setting).hasMatch()) {
+        const QString name = setting.section(u'\\', -1).section(u'/', -1).section(u':', -1);
+        return folder.filePath(name);
+    }
+    return QDir::cleanPath(folder.filePath(setting));
+}
+
 } // namespace tvrx

@@ -75,6 +75,12 @@ struct TCurrentUser {
 
 // The configuration and user of the current session (ClientSession.h).
 TConfigType &Config();
+
+// A file path read from a setting. Settings made for the Windows program
+// name files by a Windows path ("C:\MARELWIN\CATALOG.FLK"): such a path
+// means that file name in ClientFolder. Any other path is taken as it is,
+// a relative one inside ClientFolder.
+QString SettingFilePath(const QString &setting, const QString &clientFolder);
 TCurrentUser &CurrentUser();
 
 } // namespace tvrx

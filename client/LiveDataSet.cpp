@@ -2,6 +2,7 @@
 
 #include "platform/base/Errors.h"
 #include "platform/data/Field.h"
+#include "platform/data/SqlDataSet.h"
 #include "platform/db/Query.h"
 
 namespace tvrx {
@@ -132,5 +133,34 @@ void TLiveDataSet::ApplyUpdateSql(const Change &change)
 void TLiveDataSet::ExecInsertSql(Query &query) { query.exec(); }
 void TLiveDataSet::ExecModifySql(Query &query) { query.exec(); }
 void TLiveDataSet::ExecDeleteSql(Query &query) { query.exec(); }
+
+TLiveDataSet *ConvertToLiveDataSet(mrl::data::SqlDataSet *&query)
+{
+    if (!query)
+        throw mrl::InternalError(QStringLiteral("ConvertToLiveDataSet: нет набора данных"));
+    if (query->isActive())
+        throw mrl::InternalError(QStringLiteral("ConvertToLiveDataSet: набор %1 открыт").arg(query->objectName()));
+    auto *live = new TLiveDataSet(query->database(), query->sql(), query->parent());
+    for (const mrl::data::Field *old : query->fields()) {
+        mrl::data::Field &f = old->isCalculated() ? live->addCalculatedField(old->name(), old->type(), old->size())
+                                                  : live->addField(old->name(), old->type(), old->size());
+        f.setDisplayLabel(old->displayLabel());
+        f.setDisplayWidth(old->displayWidth());
+        f.setVisible(old->isVisible());
+        f.setReadOnly(old->isReadOnly());
+        f.setRequired(old->isRequired());
+        f.setTag(old->tag());
+        f.setDisplayFormat(old->displayFormat());
+        f.setKey(old->isKey());
+        f.setOrigin(old->originTable(), old->originColumn());
+    }
+    if (query->master())
+        live->setMaster(query->master(), query->masterFields(), query->masterParams());
+    const QString name = query->objectName();
+    delete query;
+    live->setObjectName(name);
+    query = live;
+    return live;
+}
 
 } // namespace tvrx

@@ -80,4 +80,12 @@ private:
     std::vector<Change> m_pending;
 };
 
+// Replaces Query, a query data set made with its window, by a TLiveDataSet
+// under the same parent and name, with its SQL text, connection, master link
+// and its persistent fields in order (with their labels, widths, kinds and
+// formats); Query is freed and then names the new data set, which is also
+// returned. Hooks are not carried over: the caller sets them afterwards.
+// Only while Query is closed (mrl::InternalError otherwise).
+TLiveDataSet *ConvertToLiveDataSet(mrl::data::SqlDataSet *&query);
+
 } // namespace tvrx

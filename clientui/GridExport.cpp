@@ -198,8 +198,8 @@ FunctionRightCheck SetExportRightCheck(FunctionRightCheck check)
 void AppendExportCatalogLine(const QString &fileName, const QString &title)
 {
     const QString setting = TSaveConfig::Create(DestWorkstation, QStringLiteral("Export"))
-                                .ReadString(QStringLiteral("MSExPath"), Config().clientFolder + "/msexport.txt");
-    const QFileInfo catalogue(QDir::fromNativeSeparators(setting));
+                                .ReadString(QStringLiteral("MSExPath"), QStringLiteral("msexport.txt"));
+    const QFileInfo catalogue(SettingFilePath(setting, Config().clientFolder));
     const QString folder = catalogue.absolutePath();
     const QFileInfo folderInfo(folder);
     // A file where the folder should be: the line cannot be kept, and the

@@ -119,14 +119,15 @@ struct WarehouseRow {
     const char *name;
     const char *keeper;
     int group; // index into kWarehouseGroups
+    double purpose; // N_8: finished goods 1.51..2.49, raw materials -0.49..0.49
 };
 
 const char *const kWarehouseGroups[] = {"Оптовые склады", "Розничная сеть"};
 
 const WarehouseRow kWarehouses[] = {
-    {Main, "Основной склад", "Кузнецов Алексей Петрович", 0},
-    {Retail, "Розничный магазин", "Смирнова Ольга Викторовна", 1},
-    {Second, "Склад №2", "Волков Дмитрий Сергеевич", 0},
+    {Main, "Основной склад", "Кузнецов Алексей Петрович", 0, 2.0},
+    {Retail, "Розничный магазин", "Смирнова Ольга Викторовна", 1, 1.75},
+    {Second, "Склад №2", "Волков Дмитрий Сергеевич", 0, 0.0},
 };
 
 // Average accounting prices with taxes included (the four-digit code of N_2).
@@ -152,6 +153,7 @@ WarehouseIds fillWarehouses(Database &db)
                                   {"C_1", text(w.keeper)},
                                   {"N_2", kAccountingCode},
                                   {"N_5", 0.0},
+                                  {"N_8", w.purpose},
                                   {"ptrScladGroup", groupIds[w.group]}},
                                  QStringLiteral("ID_SCLAD"))
                            .toInt();

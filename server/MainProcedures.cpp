@@ -43,27 +43,10 @@ ProcResult bCheckSclad(ProcContext &c)
     return {};
 }
 
-// dbo.B_ALL_CALC_ARTIC (@sID_SCLAD): the stock of every article of the
-// warehouses from the opening balance and the document lines:
-//   KON_KOLCH = NACH_KOLCH + incoming - outgoing,
-//   REZ_KOLCH = KON_KOLCH - bills held in the accounting (STND_UCHET).
+// dbo.B_ALL_CALC_ARTIC (@sID_SCLAD): the stock of the warehouses (RecountStock).
 ProcResult bAllCalcArtic(ProcContext &c)
 {
-    const QString sumOf = QStringLiteral(
-        "COALESCE((SELECT SUM(M.KOLC_PREDM) FROM SCL_MOVE M WHERE M.NAME_PREDM = SCL_ARTC.COD_ARTIC"
-        " AND M.ID_SCLAD = SCL_ARTC.ID_SCLAD AND M.TYPDOCM_PR = %1%2), 0)");
-    const QString in = sumOf.arg(QStringLiteral(":incoming"), QString());
-    const QString out = sumOf.arg(QStringLiteral(":outgoing"), QString());
-    const QString held = sumOf.arg(QStringLiteral(":bill"), QStringLiteral(" AND M.STND_UCHET = :held"));
-    const QString sql = QStringLiteral("UPDATE SCL_ARTC SET KON_KOLCH = NACH_KOLCH + %1 - %2,"
-                                       " REZ_KOLCH = NACH_KOLCH + %1 - (%2 + %3) WHERE ID_SCLAD = :id")
-                            .arg(in, out, held);
-    for (int id : warehouseIdsOf(c))
-        c.db().exec(sql, {{"incoming", LineIncoming},
-                          {"outgoing", LineOutgoing},
-                          {"bill", LineBill},
-                          {"held", true},
-                          {"id", id}});
+    RecountStock(c.db(), warehouseIdsOf(c));
     return {};
 }
 
@@ -103,6 +86,29 @@ ProcResult aUpdateStat(ProcContext &)
 }
 
 } // namespace
+
+void RecountStock(mrl::db::Database &db, const QList<int> &warehouses)
+{
+    const QString sumOf = QStringLiteral(
+        "COALESCE((SELECT SUM(M.KOLC_PREDM) FROM SCL_MOVE M WHERE M.NAME_PREDM = SCL_ARTC.COD_ARTIC"
+        " AND M.ID_SCLAD = SCL_ARTC.ID_SCLAD AND M.TYPDOCM_PR = %1%2), 0)");
+    const QString in = sumOf.arg(QStringLiteral(":incoming"), QString());
+    const QString out = sumOf.arg(QStringLiteral(":outgoing"), QString());
+    const QString held = sumOf.arg(QStringLiteral(":bill"), QStringLiteral(" AND M.STND_UCHET = :held"));
+    QString sql = QStringLiteral("UPDATE SCL_ARTC SET KON_KOLCH = NACH_KOLCH + %1 - %2,"
+                                 " REZ_KOLCH = NACH_KOLCH + %1 - (%2 + %3)")
+                      .arg(in, out, held);
+    mrl::db::Params params{{"incoming", LineIncoming}, {"outgoing", LineOutgoing}, {"bill", LineBill}, {"held", true}};
+    if (warehouses.isEmpty()) {
+        db.exec(sql, params);
+        return;
+    }
+    sql += QStringLiteral(" WHERE ID_SCLAD = :id");
+    for (int id : warehouses) {
+        params.insert(QStringLiteral("id"), id);
+        db.exec(sql, params);
+    }
+}
 
 QList<int> ParseWarehouseIds(const QString &list)
 {

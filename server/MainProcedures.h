@@ -9,6 +9,10 @@
 #include <QList>
 #include <QString>
 
+namespace mrl::db {
+class Database;
+}
+
 namespace srv {
 
 class ProcedureRegistry;
@@ -16,6 +20,12 @@ class ProcedureRegistry;
 // Registers B_CHECK_SCLAD, B_ALL_CALC_ARTIC, B_RECALC_PARTIA, B_ROZN,
 // A_UPDATE_STAT and the rights procedures (SecurityProcedures.h) into Registry.
 void RegisterMainProcedures(ProcedureRegistry &registry);
+
+// The stock of every article of Warehouses (of all when empty) from the
+// opening balance and the document lines:
+//   KON_KOLCH = NACH_KOLCH + incoming - outgoing,
+//   REZ_KOLCH = KON_KOLCH - bills held in the accounting (STND_UCHET).
+void RecountStock(mrl::db::Database &db, const QList<int> &warehouses);
 
 // The warehouse ids of a list such as "1,3, 7": each item must be an
 // integer; an empty or blank list gives none. Raises mrl::Error otherwise.

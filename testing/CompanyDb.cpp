@@ -295,37 +295,55 @@ QString CompanySchemaDir()
     return BuildTreePath(QStringLiteral(MAREL_SOURCE_SCHEMA_DIR));
 }
 
-void CompanyDbTest::SetUp()
+ConnectionParams CompanyDbTest::createDatabase(QString &file, QString &database)
 {
     Templates &templates = Templates::instance();
+    ConnectionParams params;
+    if (engine() == Engine::SQLite) {
+        const QString source = templates.sqliteTemplate();
+        const QString path =
+            QDir(sandboxTempFolder()).filePath(QStringLiteral("company_%1.db").arg(mrl::dbtest::uniqueSuffix()));
+        if (!QFile::copy(source, path))
+            throw mrl::Error(QStringLiteral("cannot copy the company database template to %1").arg(path));
+        file = path;
+        params.engine = Engine::SQLite;
+        params.path = path;
+        params.user = QStringLiteral("tester");
+    } else {
+        const std::optional<ConnectionParams> server = mrl::dbtest::postgresTestServer();
+        const QString source = templates.postgresTemplate(*server);
+        const QString name = QStringLiteral("marel_company_") + mrl::dbtest::uniqueSuffix();
+        templates.admin(*server).exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name, source));
+        database = name;
+        params = *server;
+        params.database = name;
+    }
+    return params;
+}
+
+void CompanyDbTest::SetUp()
+{
+    if (engine() == Engine::PostgreSQL && !mrl::dbtest::postgresTestServer())
+        GTEST_SKIP() << "PostgreSQL tests need MAREL_TEST_PG_HOST, MAREL_TEST_PG_PORT, "
+                        "MAREL_TEST_PG_USER and MAREL_TEST_PG_PASSWORD";
     try {
-        if (engine() == Engine::SQLite) {
-            const QString source = templates.sqliteTemplate();
-            const QString path =
-                QDir(sandboxTempFolder()).filePath(QStringLiteral("company_%1.db").arg(mrl::dbtest::uniqueSuffix()));
-            if (!QFile::copy(source, path))
-                FAIL() << "cannot copy the company database template to " << path.toStdString();
-            m_createdFile = path;
-            m_params = ConnectionParams();
-            m_params.engine = Engine::SQLite;
-            m_params.path = path;
-            m_params.user = QStringLiteral("tester");
-        } else {
-            const std::optional<ConnectionParams> server = mrl::dbtest::postgresTestServer();
-            if (!server)
-                GTEST_SKIP() << "PostgreSQL tests need MAREL_TEST_PG_HOST, MAREL_TEST_PG_PORT, "
-                                "MAREL_TEST_PG_USER and MAREL_TEST_PG_PASSWORD";
-            const QString source = templates.postgresTemplate(*server);
-            const QString name = QStringLiteral("marel_company_") + mrl::dbtest::uniqueSuffix();
-            templates.admin(*server).exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name, source));
-            m_createdDatabase = name;
-            m_params = *server;
-            m_params.database = name;
-        }
+        m_params = createDatabase(m_createdFile, m_createdDatabase);
         m_db = otherConnection();
     } catch (const mrl::Error &e) {
         FAIL() << "no company database: " << e.message().toStdString();
     }
+}
+
+ConnectionParams CompanyDbTest::anotherCompanyDatabase()
+{
+    QString file;
+    QString database;
+    ConnectionParams params = createDatabase(file, database);
+    if (!file.isEmpty())
+        m_extraFiles << file;
+    if (!database.isEmpty())
+        m_extraDatabases << database;
+    return params;
 }
 
 void CompanyDbTest::TearDown()
@@ -346,11 +364,16 @@ void CompanyDbTest::TearDown()
     m_connections.clear();
     try {
         if (!m_createdFile.isEmpty())
-            removeSqliteFile(m_createdFile);
+            m_extraFiles << m_createdFile;
+        for (const QString &file : std::as_const(m_extraFiles))
+            removeSqliteFile(file);
         if (!m_createdDatabase.isEmpty())
+            m_extraDatabases << m_createdDatabase;
+        if (!m_extraDatabases.isEmpty())
             if (const auto server = mrl::dbtest::postgresTestServer())
-                Templates::instance().admin(*server).exec(
-                    QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_createdDatabase));
+                for (const QString &name : std::as_const(m_extraDatabases))
+                    Templates::instance().admin(*server).exec(
+                        QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
         // Roles are the server's: they go once the database that granted them rights is gone.
         if (!m_createdRoles.isEmpty())
             if (const auto server = mrl::dbtest::postgresTestServer())
@@ -361,6 +384,8 @@ void CompanyDbTest::TearDown()
     }
     m_createdFile.clear();
     m_createdDatabase.clear();
+    m_extraFiles.clear();
+    m_extraDatabases.clear();
     m_createdRoles.clear();
 }
 

@@ -61,6 +61,9 @@ protected:
     QString rowsOf(const QString &sql, const mrl::db::Params &params = {});
     // How to reach the test's database (the SQLite login is "tester").
     const mrl::db::ConnectionParams &params() const { return m_params; }
+    // A second fresh company database beside the first (a SQLite file in
+    // the same folder), removed after the test.
+    mrl::db::ConnectionParams anotherCompanyDatabase();
 
     // --- logins and roles ---------------------------------------------------
     // Installs the login catalogue (platform/db/Logins.h). SQLite: "tester"
@@ -83,12 +86,16 @@ protected:
     mrl::db::Database connectAs(const QString &login, const QString &password);
 
 private:
+    mrl::db::ConnectionParams createDatabase(QString &file, QString &database);
+
     mrl::db::ConnectionParams m_params;
     mrl::db::Database m_db;
     QList<mrl::db::Database> m_connections;
     QString m_createdFile;     // the test's SQLite file, removed after it
     QString m_createdDatabase; // the test's PostgreSQL database, dropped after it
     QStringList m_createdRoles; // PostgreSQL roles made by the test, dropped after it
+    QStringList m_extraFiles;     // of anotherCompanyDatabase()
+    QStringList m_extraDatabases;
 };
 
 } // namespace marel::testing

@@ -17,6 +17,7 @@
 #include "platform/db/Logins.h"
 #include "server/DemoCompany.h"
 #include "server/goods/DemoCatalogue.h"
+#include "tvrx_cs/shell/model/FunctionTree.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -171,6 +172,7 @@ int main(int argc, char **argv)
         mrl::db::Database db = mrl::db::Database::open(p, QStringLiteral("DEMO"));
         schema::CreateCompanyDatabase(db, source);
         srv::FillDemoCompany(db, login, password);
+        tvrx::FillProgramFunctionTree(db);
         db.remove();
         // link() refuses to replace a FILE made meanwhile by someone else.
         if (::link(QFile::encodeName(building).constData(), QFile::encodeName(path).constData()) != 0)

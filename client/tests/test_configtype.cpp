@@ -149,3 +149,25 @@ TEST(ConfigType, RunWideObjects)
 }
 
 } // namespace
+
+namespace {
+
+// Settings written for the Windows program name files of the client folder.
+TEST(SettingFilePathTest, WindowsPathsMeanTheClientFolder)
+{
+    const struct {
+        const char *setting;
+        const char *path;
+    } cases[] = {
+        {"C:\\MARELWIN\\CATALOG.FLK", "/srv/client/CATALOG.FLK"},
+        {"d:catalog.flk", "/srv/client/catalog.flk"},
+        {"\\\\server\\share\\cat.txt", "/srv/client/cat.txt"},
+        {"..\\..\\etc\\passwd", "/srv/client/passwd"},
+        {"/var/lib/marel/cat.txt", "/var/lib/marel/cat.txt"},
+        {"export/cat.txt", "/srv/client/export/cat.txt"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(SettingFilePath(QString::fromLatin1(c.setting), "/srv/client").toStdString(), c.path) << c.setting;
+}
+
+} // namespace

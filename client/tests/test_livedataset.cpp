@@ -2,6 +2,7 @@
 
 #include "platform/base/Errors.h"
 #include "platform/data/Field.h"
+#include "platform/data/SqlDataSet.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlError.h"
 #include "platform/db/testing/TestDatabases.h"
@@ -128,6 +129,53 @@ TEST_P(LiveDataSetTest, AKindWithoutStatementIsRefused)
     ds->SetUpdateSql(UpdateKind::Delete, QString());
     EXPECT_THROW(ds->deleteRecord(), mrl::InternalError);
     EXPECT_EQ(committed(), QStringList({"Молоко"}));
+}
+
+// A query made with its window becomes a live data set that its window
+// finds under the same name and that writes each post at once.
+TEST_P(LiveDataSetTest, AConvertedQueryKeepsItsPlaceFieldsAndMaster)
+{
+    QObject window;
+    mrl::data::DataSet master;
+    master.addField("MASTER_ID", mrl::data::FieldType::Integer);
+    auto *query = new mrl::data::SqlDataSet(db(), "SELECT ID, NAME FROM LIVE_T WHERE ID >= :MASTER_ID ORDER BY ID",
+                                            &window);
+    query->setObjectName("Q_List");
+    query->addField("NAME", mrl::data::FieldType::String, 20).setDisplayLabel("Название");
+    mrl::data::Field &id = query->addField("ID", mrl::data::FieldType::Integer);
+    id.setVisible(false);
+    id.setTag(mrl::data::FieldTag::Quantity);
+    query->setMaster(&master, {"MASTER_ID"});
+
+    mrl::data::SqlDataSet *handle = query;
+    TLiveDataSet *live = ConvertToLiveDataSet(handle);
+    EXPECT_EQ(handle, live);
+    EXPECT_EQ(window.findChild<TLiveDataSet *>("Q_List"), live);
+    EXPECT_EQ(window.findChildren<mrl::data::DataSet *>().size(), 1);
+    ASSERT_EQ(live->fieldCount(), 2);
+    EXPECT_EQ(live->field(0).displayLabel(), "Название");
+    EXPECT_FALSE(live->field(1).isVisible());
+    EXPECT_EQ(live->field(1).tag(), mrl::data::FieldTag::Quantity);
+    EXPECT_EQ(live->master(), &master);
+
+    live->SetUpdateSql(UpdateKind::Modify, "UPDATE LIVE_T SET NAME = :NAME WHERE ID = :OLD_ID");
+    master.open();
+    master.append();
+    master.fieldByName("MASTER_ID").setValue(1);
+    master.post();
+    live->open();
+    ASSERT_EQ(live->recordCount(), 1);
+    live->edit();
+    live->fieldByName("NAME").setValue(QStringLiteral("Сливки"));
+    live->post();
+    EXPECT_EQ(committed(), QStringList({"Сливки"}));
+
+    // An open query is refused: its rows and state cannot move.
+    auto *open = new mrl::data::SqlDataSet(db(), "SELECT ID FROM LIVE_T", &window);
+    open->open();
+    mrl::data::SqlDataSet *openHandle = open;
+    EXPECT_THROW(ConvertToLiveDataSet(openHandle), mrl::InternalError);
+    EXPECT_EQ(openHandle, open);
 }
 
 MAREL_DB_ENGINES(LiveDataSetTest);

@@ -228,6 +228,8 @@ public:
     void setMaster(DataSet *master, const QStringList &masterFields,
                    const QStringList &paramNames = {});
     DataSet *master() const { return m_master.data(); }
+    const QStringList &masterFields() const { return m_masterFields; }
+    const QStringList &masterParams() const { return m_masterParams; }
 
     // --- controls -----------------------------------------------------------
     void disableControls();

@@ -15,9 +15,22 @@ ReportPrinter::~ReportPrinter() = default;
 
 QPrinter &ReportPrinter::printer()
 {
-    if (!m_printer)
+    if (!m_printer) {
         m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        if (!m_printerName.isEmpty())
+            m_printer->setPrinterName(m_printerName);
+    }
     return *m_printer;
+}
+
+bool ReportPrinter::selectPrinter(const QString &name)
+{
+    if (name == m_printerName)
+        return false;
+    m_printerName = name;
+    if (m_printer)
+        m_printer->setPrinterName(name);
+    return true;
 }
 
 void ReportPrinter::setCopies(int copies)

@@ -11,6 +11,8 @@
 // The program installs its own preview window with setPreviewHandler();
 // without one, Qt's preview dialog is shown.
 
+#include <QString>
+
 #include <functional>
 #include <memory>
 
@@ -31,6 +33,11 @@ public:
 
     // The printer pages go to; made on first use (the system's default).
     QPrinter &printer();
+
+    // Chooses the printer by name (empty: the system's default); the copies,
+    // the range and the page settings stay. False when it is already the one.
+    bool selectPrinter(const QString &name);
+    const QString &printerName() const { return m_printerName; }
 
     int copies() const { return m_copies; }
     void setCopies(int copies);
@@ -57,6 +64,7 @@ public:
 
 private:
     std::unique_ptr<QPrinter> m_printer;
+    QString m_printerName;
     int m_copies = 1;
     int m_firstPage = 0;
     int m_lastPage = 0;

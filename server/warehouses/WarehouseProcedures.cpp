@@ -5,6 +5,8 @@
 #include "platform/db/Query.h"
 #include "server/MainProcedures.h"
 #include "server/ProcedureRegistry.h"
+#include "server/warehouses/NumberingProcedures.h"
+#include "server/warehouses/PurgeProcedures.h"
 #include "server/security/UserIdentity.h"
 
 #include <QStringList>
@@ -107,6 +109,8 @@ void RegisterWarehouseProcedures(ProcedureRegistry &registry)
 {
     registry.registerProcedure(QStringLiteral("B_VIEW_SCLAD_GRP1"), &bViewScladGrp1);
     registry.registerProcedure(QStringLiteral("B_DELETE_SCLAD"), &bDeleteSclad);
+    RegisterNumberingProcedures(registry);
+    RegisterPurgeProcedures(registry);
 }
 
 } // namespace srv

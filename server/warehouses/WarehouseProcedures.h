@@ -8,7 +8,8 @@ namespace srv {
 
 class ProcedureRegistry;
 
-// Registers B_VIEW_SCLAD_GRP1 and B_DELETE_SCLAD into Registry.
+// Registers B_VIEW_SCLAD_GRP1, B_DELETE_SCLAD, the numbering procedures
+// (NumberingProcedures.h) and the purge (PurgeProcedures.h) into Registry.
 void RegisterWarehouseProcedures(ProcedureRegistry &registry);
 
 } // namespace srv

@@ -248,6 +248,56 @@ object TDataBaseInfo
       FKeys = <>
       Hide = False
       MaxColNum = 0
+    end
+    item
+      DisplayName = 'SCL_NUMCOUNTER'
+      Columns = <
+        item
+          DisplayName = 'TYPE_DOC'
+          PhisicalType = 'varchar'
+          DataLength = 1
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'NEUCH'
+          PhisicalType = 'varchar'
+          DataLength = 1
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'MY_ORG'
+          PhisicalType = 'varchar'
+          DataLength = 50
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'ID_SCLAD'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'NEXT_NUMBER'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_SCL_NUMCOUNTER'
+      PrimaryKeyFields = 'TYPE_DOC,NEUCH,MY_ORG,ID_SCLAD'
+      SKeys = <>
+      FKeys = <>
+      Hide = False
+      MaxColNum = 0
     end>
   Procedures = <>
   Triggers = <>

@@ -458,6 +458,7 @@ const QHash<QString, TCommand> &commands()
         t.insert("NJournal", stdChild(3));
         t.insert("N60", [](TForm512 &f, QAction *) { f.mdiArea()->cascadeSubWindows(); });
         t.insert("N61", [](TForm512 &f, QAction *) { f.mdiArea()->tileSubWindows(); });
+        t.insert("N59", [](TForm512 &f, QAction *) { ArrangeMinimizedWindows(f); });
         t.insert("NCloseWinChild", [](TForm512 &f, QAction *) { CloseAllChildWindows(f); });
         t.insert("NRestore", restoreSizes);
         t.insert("Menu1002", op("TAboutBox"));
@@ -596,7 +597,7 @@ const QHash<QString, TCommand> &commands()
         t.insert("N157", runDebugSql);
 
         // Commands of other subsystems without a routine name.
-        for (const char *name : {"N113", "N26", "N59", "PnlSpeed", "setspeedpnl", "NFKEYVISIBLE", "N32", "N6",
+        for (const char *name : {"N113", "N26", "PnlSpeed", "setspeedpnl", "NFKEYVISIBLE", "N32", "N6",
                                  "MenuItem1", "MenuItem2", "MenuItem3", "MenuItem4", "hidespeed", "setspeed",
                                  "ndelete0_artc", "NSaveNow"})
             t.insert(QString::fromLatin1(name), byName());
@@ -642,14 +643,47 @@ void LookSprav(TForm512 &form, int kind)
 void CloseAllChildWindows(TForm512 &form)
 {
     QMdiArea *area = form.mdiArea();
-    qsizetype count = area->subWindowList().size();
+    // A closed window may wait for the event loop to go: it is gone once hidden.
+    const auto open = [area] {
+        QList<QMdiSubWindow *> windows;
+        for (QMdiSubWindow *w : area->subWindowList())
+            if (!w->isHidden())
+                windows << w;
+        return windows;
+    };
+    qsizetype count = open().size();
     while (count > 0) {
-        area->subWindowList().first()->close();
+        open().first()->close();
         QApplication::processEvents();
-        const qsizetype now = area->subWindowList().size();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const qsizetype now = open().size();
         if (now >= count)
             break;
         count = now;
+    }
+}
+
+void ArrangeMinimizedWindows(TForm512 &form)
+{
+    QMdiArea *area = form.mdiArea();
+    const int width = area->viewport()->width();
+    const int bottom = area->viewport()->height();
+    int x = 0;
+    int y = bottom;
+    int rowHeight = 0;
+    for (QMdiSubWindow *window : area->subWindowList(QMdiArea::CreationOrder)) {
+        if (!window->isMinimized() || window->isHidden())
+            continue;
+        const QSize size = window->size();
+        if (x > 0 && x + size.width() > width) {
+            x = 0;
+            y -= rowHeight;
+            rowHeight = 0;
+        }
+        if (rowHeight == 0)
+            rowHeight = size.height();
+        window->move(x, y - rowHeight);
+        x += size.width();
     }
 }
 

@@ -61,6 +61,10 @@ void RunTemplateFilter(TForm512 &form, QAction *item);
 // left or their number stops falling (a window refused to close).
 void CloseAllChildWindows(TForm512 &form);
 
+// Lines the minimised child windows up along the bottom of the frame, left
+// to right, a new row above when one is full.
+void ArrangeMinimizedWindows(TForm512 &form);
+
 // Before (or after) a change of the chosen warehouses: every child window
 // hears of it, in the frame's order.
 void NotifyWarehouseChange(TForm512 &form, bool before);

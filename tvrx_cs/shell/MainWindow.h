@@ -208,6 +208,12 @@ public:
     // message is shown in an error box. Never raises.
     void HandleException(const std::exception_ptr &error) noexcept;
 
+    // The rights applied to the main menu, with the items that follow them
+    // (the date filter's "Снять отбор по дате" among them); each part's
+    // failure is shown and the next part still runs. At start-up and after
+    // a switch of database or user.
+    void ApplyRightsAndDateItem() { applyRightsAndDateItem(); }
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

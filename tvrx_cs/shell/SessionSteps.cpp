@@ -27,6 +27,10 @@
 #include "tvrx_cs/shell/SetupParam.h"
 #include "tvrx_cs/shell/MenuSetup.h"
 #include "tvrx_cs/shell/ProgramRights.h"
+#include "tvrx_cs/shell/NumberingSettings.h"
+#include "tvrx_cs/shell/PurgeNonAccounted.h"
+#include "tvrx_cs/shell/WarehouseGroups.h"
+#include "tvrx_cs/shell/WarehousePurposeDialog.h"
 #include "tvrx_cs/shell/SessionWarehouses.h"
 #include "tvrx_cs/shell/WarehouseChoice.h"
 #include "clientui/WindowFactory.h"
@@ -213,6 +217,13 @@ void installProcessServices()
         ApplyMenuLook(call.form->menuTree());
         return QVariant();
     });
+    RegisterMenuOperation(QStringLiteral("PurgeNonAccounted"), [](const TMenuCall &) {
+        return QVariant(PurgeNonAccounted());
+    });
+    RegisterMenuOperation(QStringLiteral("ShowAllUchet"), [](const TMenuCall &call) {
+        ShowAllUchet(call.args.value(0).toInt());
+        return QVariant();
+    });
     RegisterMenuOperation(QStringLiteral("RestoreRetailPrices"), [](const TMenuCall &) {
         return QVariant(DataModuleMain() && DataModuleMain()->RestoreRetailPrices(Config().GetWarehouseIdList()));
     });
@@ -234,13 +245,17 @@ void InstallSessionServices()
         return;
     installed = true;
     SetWarehouseRightCheck([](const QString &function) { return tvrx::IsFunctionAllowed(function); });
+    SessionHooks().checkFunctionAllowed = [](const QString &function) { return tvrx::CheckFunctionAllowed(function); };
+    SessionHooks().chooseGroups = &ChooseWarehouseGroups;
+    SessionHooks().chooseKind = &ChooseScladPurpose;
     SessionHooks().loadSecurVisibleMode = [](int mode) {
         ReadCurrentUserIds();
         LoadSecurVisibleMode(mode != 0);
     };
     const auto allowed = [](const QString &function) { return tvrx::IsFunctionAllowed(function); };
     SetFunctionRightCheck(allowed);
-    SetExportRightCheck(allowed);
+    // A refused export says so: the check shows the refusal.
+    SetExportRightCheck([](const QString &function) { return tvrx::CheckFunctionAllowed(function); });
 
     // Printing offers the two exports among its entries.
     TGridPrintServices &print = GridPrintServices();

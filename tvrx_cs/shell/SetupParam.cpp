@@ -7,6 +7,7 @@
 #include "platform/base/Errors.h"
 #include "platform/base/Folders.h"
 #include "platform/db/Db.h"
+#include "platform/print/ReportPrinter.h"
 #include "client/ConfigType.h"
 #include "client/DBPool.h"
 #include "client/FontSettings.h"
@@ -246,6 +247,8 @@ void TSetupParamValues::Store(const QStringList &printers) const
             : QPrinterInfo::defaultPrinterName();
         if (SetupParamServices().setReportPrinter)
             SetupParamServices().setReportPrinter(chosen);
+        else
+            mrl::print::reportPrinter().selectPrinter(chosen);
         workstation(QStringLiteral("Mar_DefPriner")).WriteInteger(QStringLiteral("DefPrinterIndex"), DefPrinterIndex);
     }
     writeDbConfigBool(QStringLiteral("DOP_RASH"), QStringLiteral("DOP_RASH_NEW"), DOP_RASH_NEW);

@@ -42,7 +42,7 @@ struct TSetupParamServices {
     // A Boolean of a shared section of SCL_CONFIG. Unset: written through a
     // table-storage section on a free connection.
     std::function<void(const QString &section, const QString &key, bool value)> writeDbConfigBool;
-    // The printer reports print on. Unset: nothing.
+    // The printer reports print on. Unset: the report printer of the run.
     std::function<void(const QString &printer)> setReportPrinter;
     // Whether spreadsheets can be written. Unset: when the grid export to
     // spreadsheets is installed.

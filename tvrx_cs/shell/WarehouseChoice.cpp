@@ -1,6 +1,7 @@
 #include "tvrx_cs/shell/WarehouseChoice.h"
 
 #include "client/ClientSession.h"
+#include "client/ProcedureRows.h"
 
 #include "platform/base/Errors.h"
 #include "platform/data/DataProvider.h"
@@ -23,6 +24,12 @@
 #include "tvrx_cs/shell/MainWindow.h"
 #include "client/RightsModel.h"
 #include "tvrx_cs/shell/ViewScl.h"
+#include "tvrx_cs/shell/LoginDialogs.h"
+#include "tvrx_cs/shell/ServerDatabaseList.h"
+#include "tvrx_cs/shell/SessionSwitch.h"
+#include "client/ProgramSettings.h"
+#include "platform/base/IniFile.h"
+#include "tvrx_cs/shell/model/FunctionTree.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -70,37 +77,6 @@ mrl::db::Database pooled()
     return GetFreeDatabase();
 }
 
-// The rows of a procedure's first result set, as a data set loads them.
-class TProcedureRows : public mrl::data::DataProvider {
-public:
-    TProcedureRows(QString name, QList<mrl::data::ColumnInfo> columns)
-        : m_name(std::move(name)), m_columns(std::move(columns))
-    {
-    }
-    mrl::db::Params params;
-
-    void load(const QVariantMap &, mrl::data::RowLoader &loader) override
-    {
-        const mrl::db::ProcResult result = mrl::db::callProcedure(pooled(), m_name, params);
-        const mrl::db::ResultTable &rows = result.resultSet();
-        const std::vector<int> &columnSlots = loader.bind(m_columns);
-        std::vector<int> source;
-        for (const mrl::data::ColumnInfo &column : m_columns)
-            source.push_back(rows.indexOf(column.name));
-        loader.reserve(rows.rowCount());
-        for (const QVariantList &row : rows.rows) {
-            loader.addRow();
-            for (size_t i = 0; i < columnSlots.size(); ++i)
-                if (columnSlots[i] >= 0 && source[i] >= 0)
-                    loader.set(columnSlots[i], row.value(source[i]));
-        }
-    }
-
-private:
-    QString m_name;
-    QList<mrl::data::ColumnInfo> m_columns;
-};
-
 // A server check found a fault: the user decides whether the program goes on.
 void continueOrStop(const QString &warning)
 {
@@ -136,7 +112,9 @@ Tdm_Sclad::Tdm_Sclad(QObject *parent)
     DataSet &list = *m_list;
     list.setObjectName(QStringLiteral("sp_ListSclad1"));
     list.addField(QStringLiteral("ptrScladGroup"), FieldType::Integer).setVisible(false);
-    list.addField(QStringLiteral("NAME_SCLAD"), FieldType::String, 60).setDisplayLabel(QStringLiteral("Название склада"));
+    mrl::data::Field &name = list.addField(QStringLiteral("NAME_SCLAD"), FieldType::String, 60);
+    name.setDisplayLabel(QStringLiteral("Название склада"));
+    name.setDisplayWidth(30);
     list.addCalculatedField(QStringLiteral("N_8"), FieldType::String, 20).setDisplayLabel(QStringLiteral("Вид Склада"));
     mrl::data::Field &id = list.addField(QStringLiteral("ID_SCLAD"), FieldType::Integer);
     id.setDisplayLabel(QStringLiteral("№"));
@@ -346,6 +324,13 @@ TFormSclad::TFormSclad(Tdm_Sclad &module, QWidget *parent)
     BtnDelete = button("BtnDel", QStringLiteral("Удаление"));
     BtnMatOtv = button("BtnMatOtv", QStringLiteral("МатОтвет"));
     BtnFind = button("BtnFind", QStringLiteral("Поиск"));
+    BtnGroups = button("BtnGroup", QStringLiteral("Группы"));
+    BtnNoFilter = button("BtnNoFilter", QStringLiteral("Снять отбор"));
+    BtnVid = button("BtnVid", QStringLiteral("Вид склада"));
+    BtnServer = button("BtnServer", QStringLiteral("Другие базы "));
+    BtnServer->setToolTip(QStringLiteral("Перейти в другую базу"));
+    BtnUser = button("BtnUser", QStringLiteral("Войти "));
+    BtnUser->setToolTip(QStringLiteral("Войти как другой пользователь"));
     SearchBox = new QComboBox(this);
     SearchBox->setObjectName(QStringLiteral("CBFind"));
     SearchBox->setEditable(true);
@@ -356,10 +341,12 @@ TFormSclad::TFormSclad(Tdm_Sclad &module, QWidget *parent)
     search->addWidget(SearchBox, 1);
     search->addWidget(BtnFind);
     auto *edits = new QHBoxLayout;
-    for (QPushButton *b : {BtnNew, BtnEdit, BtnDelete, BtnMatOtv})
+    for (QPushButton *b : {BtnNew, BtnEdit, BtnDelete, BtnMatOtv, BtnVid})
         edits->addWidget(b);
     edits->addStretch();
     auto *choice = new QHBoxLayout;
+    for (QPushButton *b : {BtnGroups, BtnNoFilter, BtnServer, BtnUser})
+        choice->addWidget(b);
     choice->addStretch();
     for (QPushButton *b : {BtnOk, BtnAll, BtnCancel})
         choice->addWidget(b);
@@ -378,6 +365,12 @@ TFormSclad::TFormSclad(Tdm_Sclad &module, QWidget *parent)
     connect(BtnDelete, &QPushButton::clicked, this, &TFormSclad::BtnDeleteClick);
     connect(BtnMatOtv, &QPushButton::clicked, this, &TFormSclad::BtnMatOtvClick);
     connect(BtnFind, &QPushButton::clicked, this, &TFormSclad::BtnFindClick);
+    connect(BtnGroups, &QPushButton::clicked, this, &TFormSclad::BtnGroupsClick);
+    connect(BtnNoFilter, &QPushButton::clicked, this, &TFormSclad::BtnNoFilterClick);
+    connect(BtnVid, &QPushButton::clicked, this, &TFormSclad::BtnVidClick);
+    connect(BtnServer, &QPushButton::clicked, this, &TFormSclad::BtnServerClick);
+    connect(BtnUser, &QPushButton::clicked, this, &TFormSclad::BtnUserClick);
+    BtnServer->setEnabled(CanChooseOtherDatabase());
     connect(SearchBox->lineEdit(), &QLineEdit::returnPressed, this, &TFormSclad::BtnFindClick);
     connect(Grid, &QAbstractItemView::doubleClicked, this, [this] {
         if (!m_module.sp_ListSclad1().isEditing())
@@ -681,6 +674,104 @@ void TFormSclad::BtnFindClick()
     }
 }
 
+void TFormSclad::applyGroupFilter()
+{
+    setWindowTitle(GroupFilterOn && !GroupNames.isEmpty()
+                       ? QStringLiteral("Выбор складов,Группа -") + GroupNames.join(u',')
+                       : kCaption);
+    m_module.GroupIds = GroupFilterOn ? GroupIds : QStringList();
+    m_module.GroupNames = GroupFilterOn ? GroupNames : QStringList();
+    const mrl::data::DisabledControls off(m_module.sp_ListSclad1());
+    m_module.LoadWarehouseList();
+}
+
+void TFormSclad::BtnGroupsClick()
+{
+    GroupFilterOn = false;
+    GroupId = -1;
+    GroupIds.clear();
+    GroupNames.clear();
+    m_module.ClearGroupFilter();
+    if (SessionHooks().chooseGroups && SessionHooks().chooseGroups(GroupId, GroupIds, GroupNames))
+        GroupFilterOn = true;
+    applyGroupFilter();
+}
+
+void TFormSclad::BtnNoFilterClick()
+{
+    GroupFilterOn = false;
+    applyGroupFilter();
+}
+
+void TFormSclad::BtnVidClick()
+{
+    if (SessionHooks().checkFunctionAllowed && !SessionHooks().checkFunctionAllowed(QStringLiteral("FormSclad-BtnVid")))
+        return;
+    DataSet &list = m_module.sp_ListSclad1();
+    if (list.isEmpty() || list.fieldByName(QStringLiteral("ID_SCLAD")).isNull() || !SessionHooks().chooseKind)
+        return;
+    bool isNull = true;
+    QString text;
+    m_module.GetScladKind(isNull, text);
+    double kind = isNull ? 0.0 : text.trimmed().toDouble();
+    bool remove = false;
+    if (!SessionHooks().chooseKind(kind, remove))
+        return;
+    if (remove)
+        m_module.ClearScladKind();
+    else
+        m_module.SetScladKind(kind);
+    m_module.RefreshList();
+    Grid->setFocus();
+}
+
+void TFormSclad::finishSwitch()
+{
+    setWindowTitle(SwitchedCaption());
+    QString version;
+    m_module.GetServerVersionText(version);
+    Config().SetServerVersion(version);
+    Grid->setFocus();
+}
+
+void TFormSclad::BtnServerClick()
+{
+    TDbLoginParams chosen;
+    try {
+        if (!ChooseServerDatabase(MainDatabaseParams(), chosen)) {
+            finishSwitch();
+            return;
+        }
+    } catch (const mrl::Abort &) {
+        return;
+    } catch (const mrl::Error &e) {
+        ShowError(e.message());
+        return;
+    }
+    if (IsProfileMode() && ProgramSettings().fixnewbase
+        && MessageDlg(QStringLiteral("Зафиксировать переход?"), TMsgKind::Confirmation, QMessageBox::Yes | QMessageBox::No)
+            == QMessageBox::Yes) {
+        try {
+            mrl::IniFile ini(GetMainIniPath());
+            ini.writeString(QStringLiteral("server"), QStringLiteral("server name"), chosen.server);
+            ini.writeString(QStringLiteral("server"), QStringLiteral("database main"), chosen.database);
+        } catch (const mrl::Error &) {
+            // Not kept for the next start; this run goes on all the same.
+        }
+    }
+    SwitchSession(m_module, chosen, TSwitchKind::Database);
+    finishSwitch();
+}
+
+void TFormSclad::BtnUserClick()
+{
+    TDbLoginParams login = MainDatabaseParams();
+    if (!ShowLoginDialog(login.user, login.password, false))
+        return;
+    SwitchSession(m_module, login, TSwitchKind::User);
+    finishSwitch();
+}
+
 void TFormSclad::GridKeyPress(const QString &text)
 {
     QString typed;
@@ -752,6 +843,19 @@ bool ChooseWarehouses(QStringList &ids, QStringList &names, bool &allChosen)
     return true;
 }
 
+void UpdateFunctionTree()
+{
+    try {
+        mrl::db::Database db = pooled();
+        // Only an administrator may write the rights tables.
+        if (TRightsModel(db).IsAdministrator())
+            FillProgramFunctionTree(db);
+    } catch (const mrl::Error &e) {
+        // The session opens anyway; the rights editor lacks the new functions.
+        ShowError(e.message());
+    }
+}
+
 bool OpenSession(TForm512 &form)
 {
     if (!LoginUser(IsProfileMode()))
@@ -761,6 +865,7 @@ bool OpenSession(TForm512 &form)
         return false;
     CheckLocalTables(QString::fromLatin1(ClientLocalAlias), 2);
     GetDataModuleMain();
+    UpdateFunctionTree();
     if (SessionHooks().loadSecurVisibleMode)
         SessionHooks().loadSecurVisibleMode(0);
     if (!ChooseWarehousesAtLogin())

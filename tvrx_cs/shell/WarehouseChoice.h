@@ -89,6 +89,11 @@ public:
     QPushButton *BtnDelete = nullptr; // "Удаление"
     QPushButton *BtnMatOtv = nullptr; // "МатОтвет"
     QPushButton *BtnFind = nullptr;   // "Поиск"
+    QPushButton *BtnGroups = nullptr;   // "Группы"
+    QPushButton *BtnNoFilter = nullptr; // "Снять отбор"
+    QPushButton *BtnVid = nullptr;      // "Вид склада"
+    QPushButton *BtnServer = nullptr;   // "Другие базы "
+    QPushButton *BtnUser = nullptr;     // "Войти "
     QComboBox *SearchBox = nullptr;
     QLabel *StatusLabel = nullptr;
 
@@ -97,6 +102,13 @@ public:
     QStringList ChosenIds;
     QStringList ChosenNames;
     bool AllChosen = false;
+
+    // The group filter: on while groups are chosen; the chosen group (-1
+    // none) and the ids and names of the groups whose warehouses are listed.
+    bool GroupFilterOn = false;
+    int GroupId = -1;
+    QStringList GroupIds;
+    QStringList GroupNames;
 
     bool IsAdministrator() const { return m_administrator; }
     bool IsPublic() const { return m_public; }
@@ -109,6 +121,12 @@ public:
     void BtnDeleteClick();
     void BtnMatOtvClick();
     void BtnFindClick();
+    void BtnGroupsClick();
+    void BtnNoFilterClick();
+    void BtnVidClick();
+    // Another database of the server, another login: the whole program moves.
+    void BtnServerClick();
+    void BtnUserClick();
     // Typing in the grid feeds the search box.
     void GridKeyPress(const QString &text);
     // Marks rows as the grid's multi-selection does.
@@ -125,6 +143,10 @@ private:
     bool ConfirmChoice();
     bool BeforePost();
     void updateStatus();
+    // The caption and the list for the group filter as it now stands.
+    void applyGroupFilter();
+    // After a switch, made or not: the caption names the database in use.
+    void finishSwitch();
 
     Tdm_Sclad &m_module;
     mrl::data::DataSetModel *m_model = nullptr;
@@ -141,6 +163,12 @@ struct TSessionHooks {
     std::function<void()> afterWarehouseChoice;
     // The window of the documents shared with other warehouses; true when shown.
     std::function<bool(int idSclad)> showMultiWarehouseDocs;
+    // A right checked with its refusal shown to the user. Unset: allowed.
+    std::function<bool(const QString &function)> checkFunctionAllowed;
+    // The warehouse groups list: true with the chosen group, ids and names.
+    std::function<bool(int &groupId, QStringList &ids, QStringList &names)> chooseGroups;
+    // The purpose dialog for a kind: true for OK or "Удалить" (Remove).
+    std::function<bool(double &kind, bool &remove)> chooseKind;
 };
 // Those of the current session (client/ClientSession.h).
 TSessionHooks &SessionHooks();
@@ -155,7 +183,10 @@ bool WarehouseChoiceConfirmed();
 
 bool ChooseWarehousesAtLogin();
 bool ChooseWarehouses(QStringList &ids, QStringList &names, bool &allChosen);
-// Login, local tables, main data module, rights mode, choice, status.
+// A database made by an older program gets the rows of SECURITY for the
+// functions added since; the administrator's login writes them.
+void UpdateFunctionTree();
+// Login, local tables, main data module, function tree, rights mode, choice, status.
 bool OpenSession(TForm512 &form);
 
 } // namespace tvrx

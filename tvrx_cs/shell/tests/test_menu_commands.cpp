@@ -15,6 +15,7 @@
 
 #include <QAbstractItemModel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QTableView>
 
@@ -428,6 +429,39 @@ TEST_F(MenuCommands, WarehouseChangeReachesEveryWindowEvenWhenOneClosesItself)
     NotifyWarehouseChange(*form, true);
     NotifyWarehouseChange(*form, false);
     EXPECT_EQ(log, (QStringList{"before A", "before B", "before C", "after A", "after C"}));
+}
+
+} // namespace
+} // namespace tvrx::test
+
+namespace tvrx::test {
+namespace {
+
+TEST_F(MenuCommands, MinimisedWindowsLineUpAlongTheBottom)
+{
+    form->resize(900, 700);
+    form->show();
+    QList<QMdiSubWindow *> windows;
+    for (int i = 0; i < 3; ++i) {
+        QMdiSubWindow *window = form->mdiArea()->addSubWindow(new QWidget);
+        window->resize(300, 200);
+        window->show();
+        windows << window;
+    }
+    windows[1]->move(40, 40);
+    windows[0]->showMinimized();
+    windows[2]->showMinimized();
+    for (QMdiSubWindow *w : {windows[0], windows[2]})
+        w->move(123, 45); // anywhere
+    steps().errors.clear();
+    click("N59");
+    EXPECT_TRUE(steps().errors.isEmpty()) << steps().errors.join(", ").toStdString();
+    const int bottom = form->mdiArea()->viewport()->height();
+    EXPECT_EQ(windows[0]->geometry().bottom() + 1, bottom);
+    EXPECT_EQ(windows[0]->x(), 0);
+    EXPECT_EQ(windows[2]->x(), windows[0]->width());
+    EXPECT_EQ(windows[2]->y(), windows[0]->y());
+    EXPECT_EQ(windows[1]->pos(), QPoint(40, 40)); // an open window stays where it is
 }
 
 } // namespace

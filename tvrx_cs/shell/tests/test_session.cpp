@@ -25,6 +25,18 @@
 #include "tvrx_cs/shell/SessionSteps.h"
 #include "tvrx_cs/shell/SessionWarehouses.h"
 #include "tvrx_cs/shell/WarehouseChoice.h"
+#include "tvrx_cs/shell/WarehouseGroups.h"
+#include "tvrx_cs/shell/SessionSwitch.h"
+#include "tvrx_cs/shell/PurgeNonAccounted.h"
+#include "client/PendingChanges.h"
+#include "tvrx_cs/shell/MainWindow.h"
+#include "tvrx_cs/shell/StartupSteps.h"
+#include "tvrx_cs/core/model/DataModuleMain.h"
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include "tvrx_cs/shell/NumberingSettings.h"
+#include <QSpinBox>
+#include <QListWidget>
 #include "platform/data/SqlDataSet.h"
 #include "platform/print/TableReport.h"
 #include "platform/ui/DataGrid.h"
@@ -140,6 +152,327 @@ TEST_P(SessionTest, TheChoiceFollowsTheListAndAllNeedsEveryWarehouse)
     EXPECT_FALSE(form.AllChosen);
     EXPECT_EQ(form.ChosenNames, (QStringList{"Основной", "Розница"}));
     EXPECT_TRUE(messages.isEmpty());
+}
+
+// The chooser lists the warehouses of the chosen groups (and of the groups
+// they include) and says which in its caption.
+TEST_P(SessionTest, GroupsNarrowTheListAndTheCaptionNamesThem)
+{
+    TDM_grpcorr corr(db());
+    const int shops = corr.AddGroup("Магазины", {warehouse("Розница"), warehouse("Опт")}, {});
+    corr.AddGroup("Основные", {warehouse("Основной")}, {shops});
+    SessionHooks().chooseGroups = &ChooseWarehouseGroups;
+    QString pick; // the group to choose; empty: the list is cancelled
+    SetModalRunner([&pick](QDialog &dialog) {
+        auto &list = dynamic_cast<TFrm_group &>(dialog);
+        if (pick.isEmpty())
+            return int(QDialog::Rejected);
+        mrl::data::DataSet &groups = *list.Grid->dataSet();
+        EXPECT_TRUE(groups.locate("grpDescr", pick));
+        list.BtnChooseClick();
+        return list.result();
+    });
+    auto module = loadedModule();
+    TFormSclad form(*module);
+    struct Case {
+        const char *group;
+        const char *caption;
+        QStringList names; // the list after the choice
+    } cases[] = {
+        {"Основные", "Выбор складов,Группа -Основные", {"Опт", "Основной", "Розница"}},
+        {"Магазины", "Выбор складов,Группа -Магазины", {"Опт", "Розница"}},
+        {"", "Выбор складов ", {"Опт", "Основной", "Розница"}},
+    };
+    for (const Case &c : cases) {
+        pick = QString::fromUtf8(c.group);
+        form.BtnGroupsClick();
+        EXPECT_EQ(form.windowTitle(), c.caption) << c.group;
+        QStringList names;
+        for (int row = 0; row < module->sp_ListSclad1().rowCount(); ++row)
+            names << module->sp_ListSclad1().rowValue(row, module->sp_ListSclad1().fieldByName("NAME_SCLAD").slot()).toString();
+        EXPECT_EQ(names, c.names) << c.group;
+    }
+    pick = QStringLiteral("Магазины");
+    form.BtnGroupsClick();
+    form.BtnAllClick();
+    EXPECT_FALSE(form.AllChosen);
+    EXPECT_EQ(form.ChosenNames, (QStringList{"Опт", "Розница"}));
+    form.BtnNoFilterClick();
+    EXPECT_EQ(form.windowTitle(), "Выбор складов ");
+    EXPECT_EQ(module->sp_ListSclad1().rowCount(), 3);
+}
+
+TEST_P(SessionTest, TheGroupEditorNeedsANameAndSomethingToStore)
+{
+    TDM_grpcorr corr(db());
+    TFrm_Corr editor(corr);
+    editor.Load(-1);
+    EXPECT_FALSE(editor.BtnOk->isEnabled());
+    editor.NameBox->setText(QStringLiteral("Опт и розница"));
+    EXPECT_TRUE(editor.BtnOk->isEnabled());
+    editor.BtnOkClick();
+    EXPECT_EQ(messages, QStringList{"Не заданы склады или группы "});
+    EXPECT_NE(editor.result(), QDialog::Accepted);
+
+    ASSERT_EQ(editor.Warehouses->count(), 3);
+    editor.Warehouses->item(0)->setSelected(true); // Опт
+    editor.Warehouses->item(2)->setSelected(true); // Розница
+    TFrm_Corr::MoveItems(editor.Warehouses, editor.GroupWarehouses, false);
+    EXPECT_EQ(editor.Warehouses->count(), 1);
+    editor.BtnOkClick();
+    EXPECT_EQ(editor.result(), QDialog::Accepted);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCLAD_R R JOIN SCLADGROUP G ON G.grpID = R.ptrScladGroup"
+                          " WHERE G.grpDescr = :n", {{"n", QStringLiteral("Опт и розница")}}).toInt(), 2);
+}
+
+// "Вид склада": the right first, then the purpose dialog sets or clears N_8.
+TEST_P(SessionTest, TheKindIsSetOrClearedThroughThePurposeDialog)
+{
+    const int id = warehouse("Опт");
+    struct Case {
+        bool allowed;
+        bool chosen;
+        bool remove;
+        QVariant expected;
+    } cases[] = {
+        {true, true, false, 1.75},
+        {false, true, false, 1.75}, // refused: unchanged (was 1.75)
+        {true, false, true, 1.75},  // cancelled
+        {true, true, true, QVariant()},
+    };
+    double offered = -1;
+    for (const Case &c : cases) {
+        SessionHooks().checkFunctionAllowed = [&c](const QString &function) {
+            EXPECT_EQ(function, "FormSclad-BtnVid");
+            return c.allowed;
+        };
+        SessionHooks().chooseKind = [&](double &kind, bool &remove) {
+            offered = kind;
+            kind = 1.75;
+            remove = c.remove;
+            return c.chosen;
+        };
+        auto module = loadedModule();
+        TFormSclad form(*module);
+        ASSERT_TRUE(module->sp_ListSclad1().locate("ID_SCLAD", id));
+        form.BtnVidClick();
+        const QVariant kind = db().scalar("SELECT N_8 FROM SCLAD_R WHERE ID_SCLAD = :id", {{"id", id}});
+        EXPECT_EQ(kind.isNull(), c.expected.isNull()) << c.allowed << c.chosen << c.remove;
+        if (!c.expected.isNull()) {
+            EXPECT_DOUBLE_EQ(kind.toDouble(), c.expected.toDouble());
+        }
+    }
+    EXPECT_DOUBLE_EQ(offered, 1.75); // the stored kind is what the dialog opens on
+}
+
+// The numbering list: the dialog's flags go to the marked rows and to those
+// still numbered in common, and every row keeps its counter flag.
+TEST_P(SessionTest, NumberingFlagsReachTheMarkedRowsAndKeepTheCounterFlag)
+{
+    db().exec("UPDATE SCLAD_R SET N_5 = :f WHERE ID_SCLAD = :id", {{"f", 3 + 2048}, {"id", warehouse("Опт")}});
+    db().exec("UPDATE SCLAD_R SET N_5 = :f WHERE ID_SCLAD = :id", {{"f", 16}, {"id", warehouse("Розница")}});
+    bool common = false;
+    QStringList shown;
+    SetModalRunner([&](QDialog &dialog) {
+        auto &flags = dynamic_cast<TFormSetNum &>(dialog);
+        shown << QStringLiteral("%1%2%3").arg(int(flags.Assembly->isChecked())).arg(int(flags.Bills->isChecked()))
+                     .arg(int(flags.Common->isChecked()));
+        flags.Incoming->setChecked(true);
+        flags.Common->setChecked(common);
+        return int(QDialog::Accepted);
+    });
+    const auto n5 = [&](const char *name) {
+        return db().scalar("SELECT N_5 FROM SCLAD_R WHERE ID_SCLAD = :id", {{"id", warehouse(name)}}).toInt();
+    };
+    TFormAllUchet list(1);
+    EXPECT_EQ(list.windowTitle(), "Установки нумерации складских документов");
+    ASSERT_TRUE(list.List().locate("ID_SCLAD", warehouse("Опт")));
+    EXPECT_EQ(list.List().fieldByName("NEUCH").asString(), "СБ");
+    EXPECT_EQ(list.List().fieldByName("BY_COUNT").asString(), "!");
+    EXPECT_FALSE(list.ChangeNumbering()); // nothing marked, not in common: nothing happens
+    EXPECT_TRUE(shown.isEmpty());
+    list.MarkRows({list.List().currentRow()});
+    EXPECT_FALSE(list.ChangeNumbering());
+    EXPECT_EQ(shown, QStringList{"110"});
+    EXPECT_EQ(n5("Опт"), 8 + 3 + 2048);
+    EXPECT_EQ(n5("Розница"), 16);
+
+    common = true;
+    ASSERT_TRUE(list.List().locate("ID_SCLAD", warehouse("Опт")));
+    list.MarkRows({list.List().currentRow()});
+    EXPECT_TRUE(list.ChangeNumbering()); // common numbering closes the list
+    const int value = (8 + 3) * 32 + 1024;
+    EXPECT_EQ(n5("Опт"), 11 + value + 2048);
+    EXPECT_EQ(n5("Розница"), 16 + value);
+    EXPECT_EQ(n5("Основной"), value);
+}
+
+// The counter dialog of common numbering sets the counter of warehouse 0.
+TEST_P(SessionTest, TheCounterOfCommonNumberingIsWarehouseZero)
+{
+    const bool separate[4] = {true, false, false, false};
+    TFormNumCounter counter(0, false, separate);
+    counter.Kind->setCurrentIndex(0);
+    EXPECT_TRUE(counter.Series->isEnabled());
+    counter.Number->setValue(40);
+    counter.Run(1); // no series chosen: nothing
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_NUMCOUNTER").toInt(), 0);
+    counter.Series->setCurrentIndex(1);
+    counter.Number->setValue(0);
+    counter.Run(1); // 0: nothing
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_NUMCOUNTER").toInt(), 0);
+    counter.Number->setValue(40);
+    counter.Run(1);
+    counter.Number->setValue(0);
+    counter.Run(0);
+    EXPECT_EQ(counter.Number->value(), 40);
+    EXPECT_EQ(db().scalar("SELECT ID_SCLAD FROM SCL_NUMCOUNTER WHERE NEUCH = :n", {{"n", "N"}}).toInt(), 0);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCLAD_R WHERE N_5 = :f", {{"f", 2048}}).toInt(), 3);
+}
+
+// Steps that open no session of their own: the test has opened it.
+class TOpenedSessionSteps : public IStartupSteps {
+public:
+    bool OpenSession(TForm512 &) override { return true; }
+    bool TableExists(const QString &table) override
+    {
+        return mrl::db::Database::find(TDataModuleMain::MainDatabaseName).catalogue().tableExists(table);
+    }
+};
+
+// The login of the session's connections to the database of Params.
+TDbLoginParams loginOf(const mrl::db::ConnectionParams &p)
+{
+    if (p.engine == mrl::db::Engine::SQLite)
+        return {QStringLiteral("sqlite:") + p.path, QString(), p.user, p.password};
+    return {QStringLiteral("%1:%2").arg(p.host).arg(p.port), p.database, p.user, p.password};
+}
+
+QStringList listNames(Tdm_Sclad &module)
+{
+    QStringList names;
+    mrl::data::DataSet &list = module.sp_ListSclad1();
+    for (int row = 0; row < list.rowCount(); ++row)
+        names << list.rowValue(row, list.fieldByName("NAME_SCLAD").slot()).toString();
+    return names;
+}
+
+// "Другие базы ": the program moves to another database and back; the child
+// windows close; a target that cannot be reached changes nothing at all.
+TEST_P(SessionTest, SwitchingToAnotherDatabaseAndBackClosesTheWindowsAndAFailureKeepsTheSession)
+{
+    const mrl::db::ConnectionParams branch = anotherCompanyDatabase();
+    {
+        mrl::db::Database other = mrl::db::Database::open(branch, "branch_fill");
+        other.exec("INSERT INTO SCLAD_R (NAME_SCLAD) VALUES (:n)", {{"n", QStringLiteral("Филиал")}});
+        other.remove();
+    }
+    CreateConnectModule();
+    TDataModuleConnect &connect = *ConnectModule();
+    connect.DatabaseMain.Params = loginOf(params());
+    connect.DatabaseMain.Open();
+    ReconnectScladDatabase(connect);
+    SetStartupSteps(std::make_unique<TOpenedSessionSteps>());
+    {
+        TForm512 form;
+        form.StartSession();
+        const auto openWindow = [&form] {
+            auto *window = new TFrmSessionWarehouses;
+            form.mdiArea()->addSubWindow(window);
+            window->show();
+        };
+        auto module = loadedModule();
+        TFormSclad chooser(*module);
+        struct Case {
+            TDbLoginParams target;
+            bool switched;
+            QStringList names;
+        } cases[] = {
+            {loginOf(branch), true, {"Филиал"}},
+            {loginOf(params()), true, {"Опт", "Основной", "Розница"}},
+            // A database that is not there, and a file without the warehouse table.
+            {branch.engine == mrl::db::Engine::SQLite
+                 ? TDbLoginParams{QStringLiteral("sqlite:") + branch.path + ".none", QString(), branch.user, QString()}
+                 : TDbLoginParams{loginOf(branch).server, "marel_no_such_base", branch.user, branch.password},
+             false, {"Опт", "Основной", "Розница"}},
+        };
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.target.server.toStdString() + " " + c.target.database.toStdString());
+            openWindow();
+            messages.clear();
+            EXPECT_EQ(SwitchSession(*module, c.target, TSwitchKind::Database), c.switched);
+            EXPECT_EQ(messages.size(), c.switched ? 0 : 1);
+            qsizetype open = 0;
+            for (const QMdiSubWindow *w : form.mdiArea()->subWindowList())
+                open += w->isHidden() ? 0 : 1;
+            EXPECT_EQ(open, c.switched ? 0 : 1);
+            EXPECT_EQ(listNames(*module), c.names);
+            // Every connection of the session is on the database in use.
+            EXPECT_EQ(GetFreeDatabase().scalar("SELECT COUNT(*) FROM SCLAD_R").toInt(), c.names.size());
+            EXPECT_EQ(ConnectModule()->DatabaseSclad.Params.server, ConnectModule()->DatabaseMain.Params.server);
+            const TDbLoginParams inUse = c.switched ? c.target : loginOf(params());
+            EXPECT_EQ(MainDatabaseParams().server, inUse.server);
+            EXPECT_EQ(MainDatabaseParams().database, inUse.database);
+            if (!c.switched)
+                form.mdiArea()->closeAllSubWindows();
+        }
+        EXPECT_EQ(SwitchedCaption(), QStringLiteral("Выбор складов базы %1 сервер %2")
+                                         .arg(loginOf(params()).database, loginOf(params()).server));
+    }
+    SetStartupSteps(nullptr);
+}
+
+// The hidden purge asks the administrator's password of the login in use;
+// anyone else, a cancelled prompt or a wrong password end it silently.
+TEST_P(SessionTest, ThePurgeNeedsTheAdministratorAndHisPassword)
+{
+    installLogins();
+    const QString password = QStringLiteral("Кладовщик-1");
+    const QString clerk = addLogin(QStringLiteral("clerk"), password);
+    QList<quint8> sent;
+    SetBroadcastChangeHandler([&sent](quint8 kind, const QList<int> &, qint16, double, double, quint32) { sent << kind; });
+    const QString ownerPassword = params().password; // the owner's, once the logins are installed
+    struct Case {
+        bool owner;
+        const char *typed; // null: the prompt is cancelled
+        bool prompted, purged;
+    } cases[] = {
+        {false, "", false, false},
+        {true, nullptr, true, false},
+        {true, "не тот", true, false},
+        {true, "", true, true}, // "" stands for the owner's own password
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.owner ? "owner " : "clerk ") + (c.typed ? c.typed : "(cancel)"));
+        db().exec("DELETE FROM SCL_NAKL");
+        db().exec("INSERT INTO SCL_NAKL (UNICUM_NUM, STND_UCHET) VALUES (1, :a), (2, :b)", {{"a", false}, {"b", true}});
+        CreateConnectModule();
+        TDataModuleConnect &connect = *ConnectModule();
+        connect.DatabaseMain.Params = loginOf(c.owner ? params() : paramsAs(clerk, password));
+        connect.DatabaseMain.Open();
+        ReconnectScladDatabase(connect);
+        bool prompted = false;
+        SetModalRunner([&](QDialog &dialog) {
+            prompted = true;
+            auto &prompt = dynamic_cast<TPurgePasswordDialog &>(dialog);
+            EXPECT_EQ(prompt.windowTitle(), "Пароль");
+            EXPECT_EQ(prompt.Password->echoMode(), QLineEdit::Password);
+            if (!c.typed)
+                return int(QDialog::Rejected);
+            prompt.Password->setText(*c.typed ? QString::fromUtf8(c.typed) : ownerPassword);
+            return int(QDialog::Accepted);
+        });
+        sent.clear();
+        messages.clear();
+        EXPECT_EQ(PurgeNonAccounted(), c.purged);
+        EXPECT_EQ(prompted, c.prompted);
+        EXPECT_TRUE(messages.isEmpty());
+        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_NAKL").toInt(), c.purged ? 1 : 2);
+        EXPECT_EQ(sent, c.purged ? QList<quint8>({13, 17, 18, 19, 21}) : QList<quint8>());
+        FreeConnectModule();
+        InitDatabasePool(0, db());
+    }
+    SetBroadcastChangeHandler({});
 }
 
 TEST_P(SessionTest, AnEmptyListRefusesBothChoices)

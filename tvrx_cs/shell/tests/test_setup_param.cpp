@@ -3,6 +3,8 @@
 
 #include "SettingsTestSupport.h"
 
+#include "platform/print/ReportPrinter.h"
+
 #include "testing/CompanyDb.h"
 #include "tvrx_cs/core/model/ClosedPeriod.h"
 #include "tvrx_cs/core/model/ProgramFlags.h"
@@ -109,6 +111,19 @@ TEST_F(SetupParamTest, OkWritesEachKeyWhereItBelongs)
     EXPECT_EQ(settings.printer.Copier, 3);
     EXPECT_TRUE(settings.fixnewbase);
     EXPECT_EQ(form->PollObject().GetInterval(), 60);
+}
+
+// Without a hook of its own the run's report printer takes the choice.
+TEST_F(SetupParamTest, TheChosenPrinterBecomesTheReportPrinter)
+{
+    SetupParamServices().setReportPrinter = {};
+    for (int index : {0, 1}) {
+        TSetupParam dialog;
+        control<QComboBox>(dialog, "DefPrinterIndex")->setCurrentIndex(index);
+        dialog.OKBtnClick();
+        EXPECT_EQ(mrl::print::reportPrinter().printerName(), index == 0 ? "Первый" : "Второй");
+    }
+    mrl::print::reportPrinter().selectPrinter({});
 }
 
 TEST_F(SetupParamTest, AllowedOnceStaysRecorded)

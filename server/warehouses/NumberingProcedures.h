@@ -1,0 +1,47 @@
+#pragma once
+// Document numbering by warehouse: the counters from which numbering goes
+// on (table SCL_NUMCOUNTER) and the list of accounting and numbering
+// settings of the warehouses.
+//
+//   I_SET_LAST_NUMBER (@type_doc, @neuch, @my_org, @number, @id_sclad, @mode)
+//     mode 1: numbering goes on from @number (the counter's next number);
+//     2: the counter goes, numbering by the largest number again; 0: the
+//     counter's next number as the first column of one row (no row when
+//     there is none). Bit 11 of N_5 (2048) of the warehouse (every warehouse
+//     for @id_sclad 0) tells whether it has a counter.
+//   I_GET_UCHET (@order): one row per warehouse (0) or per accounting group
+//     (1, a warehouse without a group on its own row): ID_SCLAD, NAME_SCLAD,
+//     N_4, N_2, N_5, N_5_ALL.
+//
+// A counter is named by the document kind letter ("Р", "С", "П", "Б"), the
+// series ("U" accounted, "N" non-accounted, " " none), the own organisation
+// ("" when numbering is not separate by organisation) and the warehouse (0
+// for the common numbering of all warehouses).
+
+#include <QString>
+
+#include <optional>
+
+namespace mrl::db {
+class Database;
+}
+
+namespace srv {
+
+class ProcedureRegistry;
+
+struct NumberCounterKey {
+    QString typeDoc;
+    QString neuch;
+    QString myOrg;
+    int warehouse = 0;
+};
+
+// The next number of the counter, taken inside the caller's transaction
+// (the document save): the counter goes up by one and its row stays locked
+// until that transaction ends. None when the kind is not numbered by counter.
+std::optional<int> TakeCounterNumber(mrl::db::Database db, const NumberCounterKey &key);
+
+void RegisterNumberingProcedures(ProcedureRegistry &registry);
+
+} // namespace srv
