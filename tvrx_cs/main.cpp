@@ -8,6 +8,7 @@
 #include "tvrx_cs/counterparties/Organiz.h"
 #include "tvrx_cs/counterparties/SelOrganDlg.h"
 #include "tvrx_cs/counterparties/SkidkiS.h"
+#include "tvrx_cs/documents/DocumentEntry.h"
 #include "tvrx_cs/shell/ClientProgram.h"
 
 int main(int argc, char **argv)
@@ -21,5 +22,6 @@ int main(int argc, char **argv)
         tvrx::RegisterCounterpartyFilterDialog();
         tvrx::RegisterDiscountWindow();
         tvrx::RegisterCounterpartyGroupFilter();
+        tvrx::RegisterDocumentEntry();
     });
 }

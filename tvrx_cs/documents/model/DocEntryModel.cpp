@@ -349,7 +349,7 @@ QString NoteFromForm(const QList<TNoteFormItem> &items, const QStringList &value
     for (qsizetype i = 0; i < items.size(); ++i) {
         const TNoteFormItem &item = items.at(i);
         if (item.caption.isEmpty() && item.choices.isEmpty()) {
-            note << item.text;
+            note << values.value(i, item.text);
             continue;
         }
         const QString value = values.value(i);

@@ -131,7 +131,8 @@ struct TNoteFormItem {
     QString text;
 };
 QList<TNoteFormItem> ReadNoteForm(int page);
-// The note made of the form: each choice as caption + value, each text line.
+// The note made of the form: each choice as caption + value, each text line
+// (as edited, when Values has it).
 // An empty choice in interface variant -3 stops with the caption in Missing.
 QString NoteFromForm(const QList<TNoteFormItem> &items, const QStringList &values, int tmpInterface,
                      QString *missing);
