@@ -13,6 +13,7 @@
 #include "tvrx_cs/shell/model/GetTvrOstatok.h"
 #include "tvrx_cs/shell/model/ModuleServices.h"
 
+#include "client/ConfigType.h"
 #include "client/DBPool.h"
 #include "client/ProgramSettings.h"
 #include "client/SaveConfig.h"
@@ -153,6 +154,11 @@ TForm201::TForm201(mrl::db::Database db, QWidget *parent) : TMarelSave(parent), 
     setWindowTitle(QStringLiteral("Ввод накладных и счетов"));
     const TCommonSettings &common = ProgramSettings().common;
     TEntryEnvironment &env = m_entry.env;
+    if (OwnFirm().OwnFirmCode.isEmpty()) {
+        const QString code = OwnFirmCodeSetting(Config().allWarehouses, Config().GetWarehouseIdList());
+        if (!code.isEmpty())
+            LoadOwnFirmRequisites(database(), code);
+    }
     env.ownFirmName = OwnFirm().Name_User;
     env.ownFirmCode = OwnFirm().OwnFirmCode;
     env.specialMode = common.SLCTSPRKTK;
@@ -198,6 +204,8 @@ TForm201::TForm201(mrl::db::Database db, QWidget *parent) : TMarelSave(parent), 
         const QStringList shown = DefaultLineColumns();
         for (mrl::data::Field *f : lines.fields())
             f->setVisible(shown.contains(f->name()));
+        // The name is wide in the table, not on the screen.
+        lines.fieldByName(QStringLiteral("nametovar")).setDisplayWidth(40);
         SetLineFloatFormats(lines, false, m_entry.settings.pageInt(QStringLiteral("RubZnaks"), page),
                             m_entry.settings.pageInt(QStringLiteral("ValZnaks"), page));
         w.grid->setDataSet(&lines);
@@ -281,31 +289,40 @@ void TForm201::buildPage(int page)
         connect(e, &QLineEdit::textEdited, this, [this, field, p](const QString &t) { m_entry.header(p).*field = t; });
     };
 
-    // The top header: number, date, the two sides.
-    auto *top = new QGridLayout;
+    // The top header: number, date, the two sides, the kind and the choices.
     w.number = edit(w.page, name(THeaderItem::Number), 9);
     w.number->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,9}")), w.number));
+    w.number->setFixedWidth(100);
     w.suffix = edit(w.page, name(THeaderItem::NumberSuffix), 5);
+    w.suffix->setFixedWidth(60);
     w.date = edit(w.page, name(THeaderItem::Date), 10);
     w.date->setInputMask(QStringLiteral("99.99.9999;_"));
+    w.date->setFixedWidth(100);
     w.byBill = edit(w.page, page == PageBill ? QStringLiteral("EditSchSch") : name(THeaderItem::ByBill), 13);
+    w.byBill->setFixedWidth(130);
     w.recipient = edit(w.page, name(THeaderItem::Recipient), 50);
     w.sender = edit(w.page, name(THeaderItem::Sender), 50);
     w.operationKind = combo(w.page, name(THeaderItem::OperationKind));
-    int col = 0;
-    top->addWidget(new QLabel(label(THeaderItem::Number), w.page), 0, col++);
-    top->addWidget(w.number, 0, col++);
-    top->addWidget(w.suffix, 0, col++);
-    top->addWidget(new QLabel(label(THeaderItem::Date), w.page), 0, col++);
-    top->addWidget(w.date, 0, col++);
-    top->addWidget(new QLabel(page == PageBill ? QString() : label(THeaderItem::ByBill), w.page), 0, col++);
-    top->addWidget(w.byBill, 0, col++);
-    top->addWidget(new QLabel(label(THeaderItem::Recipient), w.page), 1, 0);
-    top->addWidget(w.recipient, 1, 1, 1, 3);
-    top->addWidget(new QLabel(label(THeaderItem::Sender), w.page), 1, 4);
-    top->addWidget(w.sender, 1, 5, 1, 2);
-    top->addWidget(new QLabel(label(THeaderItem::OperationKind), w.page), 2, 0);
-    top->addWidget(w.operationKind, 2, 1, 1, 3);
+    w.operationKind->setMinimumWidth(220);
+    auto *first = new QHBoxLayout;
+    first->addWidget(new QLabel(label(THeaderItem::Number), w.page));
+    first->addWidget(w.number);
+    first->addWidget(w.suffix);
+    first->addSpacing(12);
+    first->addWidget(new QLabel(label(THeaderItem::Date), w.page));
+    first->addWidget(w.date);
+    first->addSpacing(12);
+    first->addWidget(new QLabel(page == PageBill ? QString() : label(THeaderItem::ByBill), w.page));
+    first->addWidget(w.byBill);
+    first->addStretch(1);
+    v->addLayout(first);
+    auto *sides = new QHBoxLayout;
+    sides->addWidget(new QLabel(label(THeaderItem::Recipient), w.page));
+    sides->addWidget(w.recipient, 1);
+    sides->addSpacing(12);
+    sides->addWidget(new QLabel(label(THeaderItem::Sender), w.page));
+    sides->addWidget(w.sender, 1);
+    v->addLayout(sides);
     w.payment = radioGroup(w.page, name(THeaderItem::PaymentForm), label(THeaderItem::PaymentForm), kPayCash,
                            kPayNonCash, w.cash, w.nonCash);
     w.accounted = radioGroup(w.page, name(THeaderItem::Accounted), label(THeaderItem::Accounted),
@@ -315,12 +332,14 @@ void TForm201::buildPage(int page)
                                              : QStringLiteral("Неучитываемые документы не участвуют в расчете учетных цен"));
     w.calculation = radioGroup(w.page, name(THeaderItem::Calculation), label(THeaderItem::Calculation), kInRoubles,
                                kInCurrency, w.roubles, w.currency);
-    auto *groups = new QHBoxLayout;
-    groups->addWidget(w.payment);
-    groups->addWidget(w.accounted);
-    groups->addWidget(w.calculation);
-    top->addLayout(groups, 2, 4, 1, 3);
-    v->addLayout(top);
+    auto *choices = new QHBoxLayout;
+    choices->addWidget(new QLabel(label(THeaderItem::OperationKind), w.page));
+    choices->addWidget(w.operationKind);
+    choices->addWidget(w.payment);
+    choices->addWidget(w.accounted);
+    choices->addWidget(w.calculation);
+    choices->addStretch(1);
+    v->addLayout(choices);
 
     // The middle panel of the full form.
     w.middle = new QWidget(w.page);
