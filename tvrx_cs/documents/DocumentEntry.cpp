@@ -20,6 +20,8 @@
 #include "clientui/MessageDlg.h"
 
 #include "platform/base/Errors.h"
+#include "platform/data/FilterText.h"
+#include "platform/data/MemoryProvider.h"
 #include "platform/ui/DataGrid.h"
 
 #include <QCloseEvent>
@@ -479,8 +481,15 @@ void TForm201::loadLists()
         m_contracts = SQLColumnValues(QStringLiteral("SELECT SIGNIFIC FROM _KONTRCT ORDER BY SIGNIFIC"), {}, db);
         m_reclama = SQLColumnValues(QStringLiteral("SELECT SIGNIFIC FROM _RECLAMA ORDER BY SIGNIFIC"), {}, db);
         auto kinds = OpenSQLQuery(QStringLiteral("SELECT SIGNIFIC, CHAR10, INT1 FROM VID_OPER ORDER BY SIGNIFIC"), {}, db);
+        auto rows = std::make_shared<mrl::data::MemoryProvider>(
+            QList<mrl::data::ColumnInfo>{{QStringLiteral("SIGNIFIC"), mrl::data::FieldType::String, 30},
+                                         {QStringLiteral("CHAR10"), mrl::data::FieldType::String, 10},
+                                         {QStringLiteral("INT1"), mrl::data::FieldType::Integer}});
         while (kinds->next())
-            m_operationKinds << OperationKind{kinds->value(0).toString(), kinds->value(1), kinds->value(2)};
+            rows->addRow({kinds->value(0), kinds->value(1), kinds->value(2)});
+        m_operationKinds.close();
+        m_operationKinds.setProvider(rows);
+        m_operationKinds.open();
     } catch (const mrl::Error &) {
         // Without the reference lists the combos take free text only.
     }
@@ -531,9 +540,12 @@ void TForm201::applyControls(int page, const TPageControls &c)
     m_filling = true;
     const QString kind = m_entry.doc.comboText(page, TGoodsDocument::ComboText::OperationKind);
     w.operationKind->clear();
-    for (const OperationKind &k : m_operationKinds)
-        if (m_entry.OperationKindOffered(page, k.char10, k.int1))
-            w.operationKind->addItem(k.name);
+    if (m_operationKinds.isActive()) {
+        m_operationKinds.setFilter(mrl::data::FilterText(m_entry.OperationKindFilterText(page), m_operationKinds));
+        m_operationKinds.setFiltered(true);
+        for (m_operationKinds.first(); !m_operationKinds.eof(); m_operationKinds.next())
+            w.operationKind->addItem(m_operationKinds.fieldByName(QStringLiteral("SIGNIFIC")).asString());
+    }
     w.operationKind->setCurrentText(kind);
     const QString contract = m_entry.doc.comboText(page, TGoodsDocument::ComboText::Contract);
     w.contract->clear();

@@ -8,6 +8,7 @@
 #include "tvrx_cs/documents/model/DocEntryModel.h"
 #include "tvrx_cs/shell/MarelChild.h"
 
+#include "platform/data/DataSet.h"
 #include "platform/db/Database.h"
 
 #include <array>
@@ -99,11 +100,7 @@ private:
     bool m_refused = false;
     bool m_filling = false;
     QStringList m_contracts, m_reclama;
-    struct OperationKind {
-        QString name;
-        QVariant char10, int1;
-    };
-    QList<OperationKind> m_operationKinds;
+    mrl::data::DataSet m_operationKinds; // VID_OPER, filtered for the page
     QList<TNoteFormItem> m_noteItems;
     QList<QComboBox *> m_noteChoices;
 };
