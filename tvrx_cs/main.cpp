@@ -11,6 +11,7 @@
 #include "tvrx_cs/counterparties/Organiz.h"
 #include "tvrx_cs/counterparties/SelOrganDlg.h"
 #include "tvrx_cs/counterparties/SkidkiS.h"
+#include "tvrx_cs/documents/DocumentEntry.h"
 #include "tvrx_cs/shell/ClientProgram.h"
 
 int main(int argc, char **argv)
@@ -27,5 +28,6 @@ int main(int argc, char **argv)
         tvrx::RegisterCounterpartyGroupFilter();
         tvrx::RegisterClientBankImport();
         tvrx::RegisterSmallDialogs();
+        tvrx::RegisterDocumentEntry();
     });
 }
