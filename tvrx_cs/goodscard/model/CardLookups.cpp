@@ -1,5 +1,6 @@
 #include "tvrx_cs/goodscard/model/CardLookups.h"
 
+#include "tvrx_cs/goodscard/model/GoodsCard.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 
@@ -19,20 +20,19 @@ QStringList column(mrl::db::Database db, const QString &sql, const mrl::db::Para
     return values;
 }
 
-const char *const GroupColumns[] = {"NGROUP_TVR", "NGROUP_TV2", "NGROUP_TV3", "NGROUP_TV4", "NGROUP_TV5", "NGROUP_TV6"};
 
 } // namespace
 
 QStringList GroupLevelValues(mrl::db::Database db, int level, const std::array<QString, 6> &higher)
 {
     const mrl::db::Dialect &d = db.dialect();
-    const QString col = QLatin1String(GroupColumns[qBound(1, level, 6) - 1]);
+    const QString col = QLatin1String(kGroupColumns[qBound(1, level, 6) - 1]);
     QString sql = QStringLiteral("SELECT DISTINCT %1 FROM SCL_ARTC WHERE %1 IS NOT NULL").arg(col);
     mrl::db::Params params;
     for (int k = 0; k < level - 1; ++k) {
         const QString p = QStringLiteral("g%1").arg(k);
         // Typed in any case on the card: "Без названия" lists its sub-groups too.
-        sql += QStringLiteral(" AND %1 = %2").arg(d.upper(QLatin1String(GroupColumns[k])), d.upper(QLatin1Char(':') + p));
+        sql += QStringLiteral(" AND %1 = %2").arg(d.upper(QLatin1String(kGroupColumns[k])), d.upper(QLatin1Char(':') + p));
         params.insert(p, higher[std::size_t(k)].trimmed());
     }
     return column(db, sql + QStringLiteral(" ORDER BY %1").arg(col), params);

@@ -21,7 +21,6 @@ const char *const NumberParams[] = {"CENA_VALT",  "NDS_ARTIC",  "VES_EDINIC", "E
                                     "DLINA_ART",  "SHIRIN_ART", "VYSOTA_ART", "UCHET_CENA", "UCHET_VALT",
                                     "CENA_BZNAL", "CENA_V_BZN", "COEF_BZNAL", "NAL_PROD"};
 const char *const FlagParams[] = {"PRIZN_VALT", "NDS_TORGN", "FIX_NACEN", "PRICE_LIST"};
-const char *const GroupColumns[] = {"NGROUP_TVR", "NGROUP_TV2", "NGROUP_TV3", "NGROUP_TV4", "NGROUP_TV5", "NGROUP_TV6"};
 const char *const PriceColumns[] = {"UCHET_CENA", "UCHET_VALT", "CENA_ARTIC", "CENA_VALT", "CENA_BZNAL", "CENA_V_BZN"};
 
 QVariant dateOrNull(const QString &s)
@@ -46,7 +45,7 @@ mrl::db::Params GoodsCard::saveParams(int allScl) const
     p.insert(QStringLiteral("COD_ARTIC"), code);
     p.insert(QStringLiteral("ID_SCLAD"), m_warehouse);
     for (int i = 0; i < 6; ++i)
-        p.insert(QLatin1String(GroupColumns[i]), text(QLatin1String(GroupColumns[i])).replace(QLatin1Char('"'), QLatin1Char('\'')));
+        p.insert(QLatin1String(kGroupColumns[i]), text(QLatin1String(kGroupColumns[i])).replace(QLatin1Char('"'), QLatin1Char('\'')));
     for (const char *c : TextParams)
         p.insert(QLatin1String(c), text(QLatin1String(c)));
     for (const char *c : NumberParams)
@@ -119,12 +118,12 @@ bool GoodsCard::groupsComplete(CardUi &ui)
 {
     int lastEmpty = -1;
     for (int i = 0; i < 6; ++i) {
-        const bool empty = text(QLatin1String(GroupColumns[i])).trimmed().isEmpty();
+        const bool empty = text(QLatin1String(kGroupColumns[i])).trimmed().isEmpty();
         if (empty) {
             lastEmpty = i;
         } else if (lastEmpty >= 0) {
             ui.warn(QStringLiteral("Пропущена (под)группа!"));
-            ui.focus(QLatin1String(GroupColumns[lastEmpty]));
+            ui.focus(QLatin1String(kGroupColumns[lastEmpty]));
             return false;
         }
     }

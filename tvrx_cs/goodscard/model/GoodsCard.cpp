@@ -11,11 +11,12 @@
 
 namespace tvrx::card {
 
+const char *const kGroupColumns[6] = {"NGROUP_TVR", "NGROUP_TV2", "NGROUP_TV3", "NGROUP_TV4", "NGROUP_TV5", "NGROUP_TV6"};
+
 namespace {
 
 const QString NoGroup = QStringLiteral("Без названия");
 
-const char *const GroupColumns[] = {"NGROUP_TVR", "NGROUP_TV2", "NGROUP_TV3", "NGROUP_TV4", "NGROUP_TV5", "NGROUP_TV6"};
 
 // Texts shown as stored.
 const char *const PlainColumns[] = {"COD_ARTIC",  "NAME_ARTIC", "TIP_TOVR",   "EDIN_IZMER", "RAZM_IZMER",
@@ -223,7 +224,7 @@ void GoodsCard::fillFromRecord(const mrl::db::ResultTable &record)
 void GoodsCard::refreshGroupLevels()
 {
     int levels = 1;
-    while (levels < 6 && !m_text.value(QLatin1String(GroupColumns[levels])).isEmpty())
+    while (levels < 6 && !m_text.value(QLatin1String(kGroupColumns[levels])).isEmpty())
         ++levels;
     m_groupLevels = levels;
 }
@@ -280,7 +281,7 @@ void GoodsCard::enableEditing()
         else if (m_mode == CardMode::Correct)
             m_priceHint = QStringLiteral("Коррекция запрещена: включен авторасчет учетных цен");
     }
-    if (!m_onlySelling && m_groupLevels < 6 && !m_text.value(QLatin1String(GroupColumns[m_groupLevels - 1])).isEmpty())
+    if (!m_onlySelling && m_groupLevels < 6 && !m_text.value(QLatin1String(kGroupColumns[m_groupLevels - 1])).isEmpty())
         ++m_groupLevels; // one empty level is offered
 }
 
@@ -312,7 +313,7 @@ bool GoodsCard::readOnly(const QString &column) const
     if (column == QLatin1String("DOP1_ARTIC"))
         return m_denied(QStringLiteral("CorrDOP1_ART"));
     for (int i = 0; i < 6; ++i)
-        if (column == QLatin1String(GroupColumns[i]))
+        if (column == QLatin1String(kGroupColumns[i]))
             return i >= m_groupLevels;
     static const QStringList never = {QStringLiteral("KON_KOLCH"), QStringLiteral("REZ_KOLCH"),
                                       QStringLiteral("RESERVE")};
@@ -323,7 +324,7 @@ void GoodsCard::leaveField(const QString &column)
 {
     const QString value = m_text.value(column);
     for (int i = 0; i < 6; ++i) {
-        if (column != QLatin1String(GroupColumns[i]))
+        if (column != QLatin1String(kGroupColumns[i]))
             continue;
         m_text.insert(column, value.trimmed().left(30));
         if (i == 0 && m_text.value(column).isEmpty())

@@ -29,6 +29,9 @@
 
 namespace tvrx::card {
 
+// The six group-level columns of an article, top level first.
+extern const char *const kGroupColumns[6];
+
 enum class CardMode : quint8 { View = 0, Correct = 1, New = 2, Copy = 3 };
 
 // The mode the goods list sets before it creates a card; it keeps the last
