@@ -10,6 +10,7 @@
 #include "client/ClientSession.h"
 #include "client/ConfigType.h"
 #include "clientui/MessageDlg.h"
+#include "testing/QStringPrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -21,11 +22,6 @@
 #include <QTableWidget>
 
 #include <ostream>
-
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 using namespace tvrx;
 

@@ -12,6 +12,7 @@
 #include "tvrx_cs/core/model/ProgramFlags.h"
 #include "tvrx_cs/core/model/TvrxSession.h"
 #include "tvrx_cs/shell/StartupSteps.h"
+#include "testing/QStringPrinter.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,11 +29,6 @@
 #include <stdexcept>
 
 // Readable failure messages for Qt's strings.
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace tvrx::test {
 
 // Records every step it is asked to run, in order; answers the start-up's

@@ -8,17 +8,13 @@
 #include "testing/CompanyDb.h"
 
 #include "platform/db/Query.h"
+#include "testing/QStringPrinter.h"
 
 #include <gtest/gtest.h>
 
 #include <QStringList>
 
 #include <ostream>
-
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace tvrx::card::testing {
 

@@ -3,6 +3,7 @@
 
 #include "tvrx_cs/goodscard/model/ArticleCodes.h"
 #include "tvrx_cs/goodscard/model/GoodsCard.h"
+#include "testing/QStringPrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +11,6 @@
 #include <QMap>
 
 #include <ostream>
-
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 
