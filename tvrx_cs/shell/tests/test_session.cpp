@@ -28,6 +28,8 @@
 #include "tvrx_cs/shell/WarehouseGroups.h"
 #include "tvrx_cs/shell/SessionSwitch.h"
 #include "tvrx_cs/shell/PurgeNonAccounted.h"
+#include "tvrx_cs/shell/MultiWarehouseDocs.h"
+#include <QTabWidget>
 #include "tvrx_cs/shell/PendingChanges.h"
 #include "tvrx_cs/shell/MainWindow.h"
 #include "tvrx_cs/shell/StartupSteps.h"
@@ -473,6 +475,28 @@ TEST_P(SessionTest, ThePurgeNeedsTheAdministratorAndHisPassword)
         InitDatabasePool(0, db());
     }
     SetBroadcastChangeHandler({});
+}
+
+// The multi-warehouse documents window opens on what there is and refuses
+// the pages with nothing to show.
+TEST_P(SessionTest, TheMultiWarehouseWindowShowsOnlyPagesWithSomething)
+{
+    addDocument(7, {warehouse("Опт"), warehouse("Розница")});
+    TFrm_view window;
+    window.Start(warehouse("Опт"), true, false);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("МногоСкладские Докуметы  (МСД) с товарами из склада %1").arg(warehouse("Опт")));
+    EXPECT_EQ(window.Pages->currentIndex(), 0);
+    EXPECT_EQ(window.Documents->dataSet()->recordCount(), 1);
+    messages.clear();
+    window.Pages->setCurrentIndex(1); // no payments
+    window.Pages->setCurrentIndex(2); // the list is not worked out yet
+    EXPECT_EQ(window.Pages->currentIndex(), 0);
+    EXPECT_EQ(messages, (QStringList{"Нет МногоСкладских платежей с товарами из данного склада ",
+                                     "Для вычисления складов с товарами из МногоСкладских Документов  (МСД) нажмите "
+                                     "кнопку \"Склады с МДС\""}));
+    window.BtnWarehousesClick();
+    EXPECT_EQ(window.Pages->currentIndex(), 2);
+    EXPECT_EQ(window.Warehouses->dataSet()->recordCount(), 2);
 }
 
 TEST_P(SessionTest, AnEmptyListRefusesBothChoices)
