@@ -499,6 +499,39 @@ TEST_P(SessionTest, TheMultiWarehouseWindowShowsOnlyPagesWithSomething)
     EXPECT_EQ(window.Warehouses->dataSet()->recordCount(), 2);
 }
 
+// "Войти ": another login takes the session; a wrong password leaves the old one.
+TEST_P(SessionTest, AnotherLoginTakesTheSessionAndAWrongPasswordKeepsTheOld)
+{
+    installLogins();
+    const QString password = QStringLiteral("Кассир-1");
+    const QString cashier = addLogin(QStringLiteral("cashier"), password);
+    CreateConnectModule();
+    TDataModuleConnect &connect = *ConnectModule();
+    connect.DatabaseMain.Params = loginOf(params());
+    connect.DatabaseMain.Open();
+    ReconnectScladDatabase(connect);
+    auto module = loadedModule();
+    const QString owner = CurrentUser().dbUserName;
+    struct Case {
+        QString password;
+        bool switched;
+        QString user;
+    } cases[] = {{QStringLiteral("неверный"), false, owner}, {password, true, cashier}};
+    for (const Case &c : cases) {
+        TDbLoginParams login = MainDatabaseParams();
+        login.user = cashier;
+        login.password = c.password;
+        messages.clear();
+        EXPECT_EQ(SwitchSession(*module, login, TSwitchKind::User), c.switched);
+        EXPECT_EQ(messages.size(), c.switched ? 0 : 1);
+        EXPECT_EQ(MainDatabaseParams().user, c.switched ? cashier : params().user);
+        EXPECT_EQ(CurrentUser().dbUserName, c.user);
+        EXPECT_EQ(Config().userName, c.switched ? cashier : QString());
+        EXPECT_EQ(Config().loginName, c.switched ? cashier : QString());
+        EXPECT_EQ(mrl::db::LoginCatalogue(GetFreeDatabase()).currentLogin(), c.switched ? cashier : params().user);
+    }
+}
+
 TEST_P(SessionTest, AnEmptyListRefusesBothChoices)
 {
     db().exec("DELETE FROM SCLAD_R");
