@@ -26,6 +26,7 @@
 #include "tvrx_cs/shell/NumberingSettings.h"
 #include "tvrx_cs/shell/PurgeNonAccounted.h"
 #include "tvrx_cs/shell/MultiWarehouseDocs.h"
+#include "tvrx_cs/shell/PriceListDialog.h"
 #include "tvrx_cs/shell/WarehouseGroups.h"
 #include "tvrx_cs/shell/WarehousePurposeDialog.h"
 #include "tvrx_cs/shell/SessionWarehouses.h"
@@ -178,6 +179,11 @@ void installProcessServices()
     RegisterMenuOperation(QStringLiteral("ApplyMenuLook"), [](const TMenuCall &call) {
         ProgramSettings().common.Xpmenu1_Active = call.args.value(0).toBool();
         ApplyMenuLook(call.form->menuTree());
+        return QVariant();
+    });
+    RegisterMenuOperation(QStringLiteral("TFormPrs"), [](const TMenuCall &call) {
+        TFormPrs dialog(call.form);
+        ExecModal(dialog);
         return QVariant();
     });
     RegisterMenuOperation(QStringLiteral("ShowMultiScladDocs"), [](const TMenuCall &) {

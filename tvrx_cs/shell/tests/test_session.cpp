@@ -29,6 +29,10 @@
 #include "tvrx_cs/shell/SessionSwitch.h"
 #include "tvrx_cs/shell/PurgeNonAccounted.h"
 #include "tvrx_cs/shell/MultiWarehouseDocs.h"
+#include "tvrx_cs/shell/PriceListDialog.h"
+#include "tvrx_cs/shell/MainMenuCommands.h"
+#include <QRadioButton>
+#include <QDate>
 #include <QTabWidget>
 #include "tvrx_cs/shell/PendingChanges.h"
 #include "tvrx_cs/shell/MainWindow.h"
@@ -530,6 +534,46 @@ TEST_P(SessionTest, AnotherLoginTakesTheSessionAndAWrongPasswordKeepsTheOld)
         EXPECT_EQ(Config().loginName, c.switched ? cashier : QString());
         EXPECT_EQ(mrl::db::LoginCatalogue(GetFreeDatabase()).currentLogin(), c.switched ? cashier : params().user);
     }
+}
+
+// The price-list dialog keeps its choices for the run, recalculates from
+// currency prices first and prints nothing when a rate is missing.
+TEST_P(SessionTest, ThePriceListRecalculatesFirstAndKeepsItsChoices)
+{
+    Config().warehouseIds = {QString::number(warehouse("Опт"))};
+    db().exec("INSERT INTO VALUTCOD (CODVALUT, NAMEVALUT) VALUES (:c, :c)", {{"c", "USD"}});
+    db().exec("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, COD_VALT, CENA_VALT, PRIZN_VALT, PRICE_LIST, KON_KOLCH, CENA_ARTIC)"
+              " VALUES (:a, :w, :c, 2, :t, :t, 5, 1)",
+              {{"a", "A1"}, {"w", warehouse("Опт")}, {"c", "USD"}, {"t", true}});
+    QStringList printed;
+    RegisterMenuOperation("PrintPriceList", [&printed](const TMenuCall &call) {
+        printed << call.args.value(0).toString();
+        return QVariant();
+    });
+    {
+        TFormPrs dialog;
+        EXPECT_TRUE(dialog.Selection[2]->isChecked()); // the first showing: "Независимо от остатка"
+        dialog.Content->setCurrentIndex(10);
+        dialog.Selection[0]->setChecked(true);
+        dialog.Date->setText("05.03.2024");
+        EXPECT_FALSE(dialog.BtnCreateClick()); // no rate of USD yet
+        EXPECT_TRUE(printed.isEmpty());
+        db().exec("INSERT INTO COTIRVAL (DATECOTIR, CODVALUT, VALCOTIR) VALUES (:d, :c, 90)",
+                  {{"d", QDate(2024, 3, 1).startOfDay()}, {"c", "USD"}});
+        EXPECT_TRUE(dialog.BtnCreateClick());
+        EXPECT_EQ(printed, QStringList{"SENIC4"});
+        EXPECT_DOUBLE_EQ(db().scalar("SELECT CENA_ARTIC FROM SCL_ARTC").toDouble(), 180);
+        dialog.MoveDate(1);
+        EXPECT_EQ(dialog.Date->text(), "06.03.2024");
+        dialog.Date->setText("31.02.2024");
+        messages.clear();
+        dialog.MoveDate(-1);
+        EXPECT_EQ(messages, QStringList{"Ошибка в записи даты !"});
+    }
+    TFormPrs again;
+    EXPECT_EQ(again.Content->currentIndex(), 10);
+    EXPECT_TRUE(again.Selection[0]->isChecked());
+    UnregisterMenuOperation("PrintPriceList");
 }
 
 TEST_P(SessionTest, AnEmptyListRefusesBothChoices)
