@@ -27,6 +27,8 @@
 #include "tvrx_cs/shell/WarehouseChoice.h"
 #include "tvrx_cs/shell/WarehouseGroups.h"
 #include "tvrx_cs/shell/SessionSwitch.h"
+#include "tvrx_cs/shell/ServerDatabaseList.h"
+#include <QFileInfo>
 #include "tvrx_cs/shell/PurgeNonAccounted.h"
 #include "tvrx_cs/shell/MultiWarehouseDocs.h"
 #include "tvrx_cs/shell/PriceListDialog.h"
@@ -501,6 +503,45 @@ TEST_P(SessionTest, TheMultiWarehouseWindowShowsOnlyPagesWithSomething)
     window.BtnWarehousesClick();
     EXPECT_EQ(window.Pages->currentIndex(), 2);
     EXPECT_EQ(window.Warehouses->dataSet()->recordCount(), 2);
+}
+
+// "Другие базы " through the database list: the chosen one is where the
+// whole program goes, and the caption says so.
+TEST_P(SessionTest, OtherDatabasesListsTheServersCompanyDatabasesAndMovesThere)
+{
+    const mrl::db::ConnectionParams branch = anotherCompanyDatabase();
+    {
+        mrl::db::Database other = mrl::db::Database::open(branch, "branch_fill");
+        other.exec("INSERT INTO SCLAD_R (NAME_SCLAD) VALUES (:n)", {{"n", QStringLiteral("Филиал")}});
+        other.remove();
+    }
+    CreateConnectModule();
+    TDataModuleConnect &connect = *ConnectModule();
+    connect.DatabaseMain.Params = loginOf(params());
+    connect.DatabaseMain.Open();
+    ReconnectScladDatabase(connect);
+    const QString target = branch.engine == mrl::db::Engine::SQLite ? QFileInfo(branch.path).fileName() : branch.database;
+    QString caption;
+    SetModalRunner([&](QDialog &dialog) {
+        auto &list = dynamic_cast<TFrmServ &>(dialog);
+        caption = list.windowTitle();
+        const QList<QListWidgetItem *> found = list.List->findItems(target, Qt::MatchExactly);
+        EXPECT_EQ(found.size(), 1);
+        if (found.isEmpty())
+            return int(QDialog::Rejected);
+        list.List->setCurrentItem(found.first());
+        list.BtnOkClick();
+        return list.result();
+    });
+    auto module = loadedModule();
+    TFormSclad chooser(*module);
+    EXPECT_TRUE(chooser.BtnServer->isEnabled());
+    chooser.BtnServerClick();
+    EXPECT_TRUE(caption.startsWith("Список Баз Сервера (текущая ")) << caption.toStdString();
+    EXPECT_EQ(listNames(*module), QStringList{"Филиал"});
+    EXPECT_EQ(chooser.windowTitle(), SwitchedCaption());
+    EXPECT_EQ(chooser.windowTitle(), QStringLiteral("Выбор складов базы %1 сервер %2")
+                                         .arg(loginOf(branch).database, loginOf(branch).server));
 }
 
 // "Войти ": another login takes the session; a wrong password leaves the old one.
