@@ -356,6 +356,24 @@ TDbLoginParams loginOf(const mrl::db::ConnectionParams &p)
     return {QStringLiteral("%1:%2").arg(p.host).arg(p.port), p.database, p.user, p.password};
 }
 
+// The session's connections (main, warehouse, pool) opened with Login.
+void connectSession(const TDbLoginParams &login)
+{
+    CreateConnectModule();
+    TDataModuleConnect &connect = *ConnectModule();
+    connect.DatabaseMain.Params = login;
+    connect.DatabaseMain.Open();
+    ReconnectScladDatabase(connect);
+}
+
+// The one warehouse of the second company database, "Филиал".
+void addBranchWarehouse(const mrl::db::ConnectionParams &branch)
+{
+    mrl::db::Database other = mrl::db::Database::open(branch, "branch_fill");
+    other.exec("INSERT INTO SCLAD_R (NAME_SCLAD) VALUES (:n)", {{"n", QStringLiteral("Филиал")}});
+    other.remove();
+}
+
 QStringList listNames(Tdm_Sclad &module)
 {
     QStringList names;
@@ -370,16 +388,8 @@ QStringList listNames(Tdm_Sclad &module)
 TEST_P(SessionTest, SwitchingToAnotherDatabaseAndBackClosesTheWindowsAndAFailureKeepsTheSession)
 {
     const mrl::db::ConnectionParams branch = anotherCompanyDatabase();
-    {
-        mrl::db::Database other = mrl::db::Database::open(branch, "branch_fill");
-        other.exec("INSERT INTO SCLAD_R (NAME_SCLAD) VALUES (:n)", {{"n", QStringLiteral("Филиал")}});
-        other.remove();
-    }
-    CreateConnectModule();
-    TDataModuleConnect &connect = *ConnectModule();
-    connect.DatabaseMain.Params = loginOf(params());
-    connect.DatabaseMain.Open();
-    ReconnectScladDatabase(connect);
+    addBranchWarehouse(branch);
+    connectSession(loginOf(params()));
     SetStartupSteps(std::make_unique<TOpenedSessionSteps>());
     {
         TForm512 form;
@@ -454,11 +464,7 @@ TEST_P(SessionTest, ThePurgeNeedsTheAdministratorAndHisPassword)
         SCOPED_TRACE(std::string(c.owner ? "owner " : "clerk ") + (c.typed ? c.typed : "(cancel)"));
         db().exec("DELETE FROM SCL_NAKL");
         db().exec("INSERT INTO SCL_NAKL (UNICUM_NUM, STND_UCHET) VALUES (1, :a), (2, :b)", {{"a", false}, {"b", true}});
-        CreateConnectModule();
-        TDataModuleConnect &connect = *ConnectModule();
-        connect.DatabaseMain.Params = loginOf(c.owner ? params() : paramsAs(clerk, password));
-        connect.DatabaseMain.Open();
-        ReconnectScladDatabase(connect);
+        connectSession(loginOf(c.owner ? params() : paramsAs(clerk, password)));
         bool prompted = false;
         SetModalRunner([&](QDialog &dialog) {
             prompted = true;
@@ -510,16 +516,8 @@ TEST_P(SessionTest, TheMultiWarehouseWindowShowsOnlyPagesWithSomething)
 TEST_P(SessionTest, OtherDatabasesListsTheServersCompanyDatabasesAndMovesThere)
 {
     const mrl::db::ConnectionParams branch = anotherCompanyDatabase();
-    {
-        mrl::db::Database other = mrl::db::Database::open(branch, "branch_fill");
-        other.exec("INSERT INTO SCLAD_R (NAME_SCLAD) VALUES (:n)", {{"n", QStringLiteral("Филиал")}});
-        other.remove();
-    }
-    CreateConnectModule();
-    TDataModuleConnect &connect = *ConnectModule();
-    connect.DatabaseMain.Params = loginOf(params());
-    connect.DatabaseMain.Open();
-    ReconnectScladDatabase(connect);
+    addBranchWarehouse(branch);
+    connectSession(loginOf(params()));
     const QString target = branch.engine == mrl::db::Engine::SQLite ? QFileInfo(branch.path).fileName() : branch.database;
     QString caption;
     SetModalRunner([&](QDialog &dialog) {
@@ -550,11 +548,7 @@ TEST_P(SessionTest, AnotherLoginTakesTheSessionAndAWrongPasswordKeepsTheOld)
     installLogins();
     const QString password = QStringLiteral("Кассир-1");
     const QString cashier = addLogin(QStringLiteral("cashier"), password);
-    CreateConnectModule();
-    TDataModuleConnect &connect = *ConnectModule();
-    connect.DatabaseMain.Params = loginOf(params());
-    connect.DatabaseMain.Open();
-    ReconnectScladDatabase(connect);
+    connectSession(loginOf(params()));
     auto module = loadedModule();
     const QString owner = CurrentUser().dbUserName;
     struct Case {
