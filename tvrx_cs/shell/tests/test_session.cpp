@@ -431,6 +431,7 @@ TEST_P(SessionTest, SwitchingToAnotherDatabaseAndBackClosesTheWindowsAndAFailure
             const TDbLoginParams inUse = c.switched ? c.target : loginOf(params());
             EXPECT_EQ(MainDatabaseParams().server, inUse.server);
             EXPECT_EQ(MainDatabaseParams().database, inUse.database);
+            EXPECT_EQ(Config().serverName, inUse.server); // the status line's
             if (!c.switched)
                 form.mdiArea()->closeAllSubWindows();
         }
