@@ -9,8 +9,9 @@
 namespace mrl::db {
 
 struct SqlCondition::Node {
-    enum class Kind { Equals, Prefix, Contains, In, Not, And, Or };
+    enum class Kind { Equals, Prefix, Contains, In, Not, And, Or, Compare };
     Kind kind = Kind::And;
+    Comparison op = Comparison::Equal; // Compare
     QString expr;
     QVariant value;       // Equals; the text of Prefix and Contains
     QVariantList values;  // In
@@ -21,6 +22,9 @@ struct SqlCondition::Node {
 namespace {
 
 const QChar EscapeChar = QLatin1Char('!');
+
+// By SqlCondition::Comparison.
+const char *const kComparisonTexts[] = {"<", "<=", "=", ">=", ">", "<>"};
 
 void checkParamName(const QString &name)
 {
@@ -76,6 +80,9 @@ struct SqlCondition::Renderer {
         switch (n.kind) {
         case Node::Kind::Equals:
             return n.expr + QStringLiteral(" = ") + bind(n.param, n.value);
+        case Node::Kind::Compare:
+            return n.expr + QLatin1Char(' ') + QLatin1String(kComparisonTexts[int(n.op)]) + QLatin1Char(' ')
+                + bind(n.param, n.value);
         case Node::Kind::Prefix: {
             const QString text = n.value.toString();
             const QString length = QString::number(text.toUcs4().size());
@@ -152,6 +159,22 @@ SqlCondition SqlCondition::equals(const QString &expr, const QVariant &value, co
     auto n = leaf(int(Node::Kind::Equals), expr, param);
     n->value = value;
     return SqlCondition(std::move(n));
+}
+
+SqlCondition SqlCondition::compare(const QString &expr, Comparison op, const QVariant &value, const QString &param)
+{
+    auto n = leaf(int(Node::Kind::Compare), expr, param);
+    n->op = op;
+    n->value = value;
+    return SqlCondition(std::move(n));
+}
+
+SqlCondition::Comparison SqlCondition::comparisonOf(const QString &text)
+{
+    for (int i = 0; i < int(std::size(kComparisonTexts)); ++i)
+        if (text.trimmed() == QLatin1String(kComparisonTexts[i]))
+            return Comparison(i);
+    throw mrl::Error(QStringLiteral("Недопустимая операция сравнения: %1").arg(text));
 }
 
 SqlCondition SqlCondition::prefix(const QString &expr, const QString &value, const QString &param)

@@ -72,6 +72,13 @@ public:
     static SqlCondition in(const QString &expr, const QVariantList &values,
                            const QString &param = QStringLiteral("p"));
 
+    // expr <op> :param, the operator from a fixed set.
+    enum class Comparison { Less, LessOrEqual, Equal, GreaterOrEqual, Greater, NotEqual };
+    static SqlCondition compare(const QString &expr, Comparison op, const QVariant &value,
+                                const QString &param = QStringLiteral("p"));
+    // The comparison written "<", "<=", "=", ">=", ">" or "<>"; mrl::Error for any other text.
+    static Comparison comparisonOf(const QString &text);
+
     // --- combinations -----------------------------------------------------
     static SqlCondition negate(const SqlCondition &condition);
     static SqlCondition allOf(const std::vector<SqlCondition> &conditions); // AND

@@ -37,8 +37,10 @@ int FillFunctionTree(mrl::db::Database db, const QList<FunctionTreeRow> &rows)
         ++added;
     }
     // Comparing trimmed upper-case codes, as the rights editor builds its tree.
-    db.exec(QStringLiteral("UPDATE SECURITY SET LEAF = CASE WHEN EXISTS (SELECT 1 FROM SECURITY C"
-                           " WHERE UPPER(TRIM(C.PARENT_ID)) = UPPER(TRIM(SECURITY.COD_ID))) THEN 1 ELSE 0 END"));
+    const QString hasChildren = QStringLiteral("CASE WHEN EXISTS (SELECT 1 FROM SECURITY C WHERE UPPER(TRIM(C.PARENT_ID))"
+                                               " = UPPER(TRIM(SECURITY.COD_ID))) THEN 1 ELSE 0 END");
+    // Only the rows that differ: an administrator's every login passes here.
+    db.exec(QStringLiteral("UPDATE SECURITY SET LEAF = %1 WHERE LEAF <> %1").arg(hasChildren));
     tx.commit();
     return added;
 }

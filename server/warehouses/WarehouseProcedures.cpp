@@ -7,6 +7,7 @@
 #include "server/ProcedureRegistry.h"
 #include "server/warehouses/NumberingProcedures.h"
 #include "server/warehouses/PurgeProcedures.h"
+#include "server/warehouses/CurrencyPriceProcedures.h"
 #include "server/security/UserIdentity.h"
 
 #include <QStringList>
@@ -111,6 +112,7 @@ void RegisterWarehouseProcedures(ProcedureRegistry &registry)
     registry.registerProcedure(QStringLiteral("B_DELETE_SCLAD"), &bDeleteSclad);
     RegisterNumberingProcedures(registry);
     RegisterPurgeProcedures(registry);
+    RegisterCurrencyPriceProcedures(registry);
 }
 
 } // namespace srv

@@ -9,7 +9,8 @@ namespace srv {
 class ProcedureRegistry;
 
 // Registers B_VIEW_SCLAD_GRP1, B_DELETE_SCLAD, the numbering procedures
-// (NumberingProcedures.h) and the purge (PurgeProcedures.h) into Registry.
+// (NumberingProcedures.h), the purge (PurgeProcedures.h) and the currency price
+// recalculation (CurrencyPriceProcedures.h) into Registry.
 void RegisterWarehouseProcedures(ProcedureRegistry &registry);
 
 } // namespace srv

@@ -29,6 +29,8 @@
 #include "tvrx_cs/shell/ProgramRights.h"
 #include "tvrx_cs/shell/NumberingSettings.h"
 #include "tvrx_cs/shell/PurgeNonAccounted.h"
+#include "tvrx_cs/shell/MultiWarehouseDocs.h"
+#include "tvrx_cs/shell/PriceListDialog.h"
 #include "tvrx_cs/shell/WarehouseGroups.h"
 #include "tvrx_cs/shell/WarehousePurposeDialog.h"
 #include "tvrx_cs/shell/SessionWarehouses.h"
@@ -217,6 +219,15 @@ void installProcessServices()
         ApplyMenuLook(call.form->menuTree());
         return QVariant();
     });
+    RegisterMenuOperation(QStringLiteral("TFormPrs"), [](const TMenuCall &call) {
+        TFormPrs dialog(call.form);
+        ExecModal(dialog);
+        return QVariant();
+    });
+    RegisterMenuOperation(QStringLiteral("ShowMultiScladDocs"), [](const TMenuCall &) {
+        ShowMultiScladDocs(Config().GetWarehouseId(0));
+        return QVariant();
+    });
     RegisterMenuOperation(QStringLiteral("PurgeNonAccounted"), [](const TMenuCall &) {
         return QVariant(PurgeNonAccounted());
     });
@@ -248,6 +259,10 @@ void InstallSessionServices()
     SessionHooks().checkFunctionAllowed = [](const QString &function) { return tvrx::CheckFunctionAllowed(function); };
     SessionHooks().chooseGroups = &ChooseWarehouseGroups;
     SessionHooks().chooseKind = &ChooseScladPurpose;
+    SessionHooks().showMultiWarehouseDocs = [](int warehouse) {
+        ShowMultiScladDocs(warehouse);
+        return MainForm() != nullptr;
+    };
     SessionHooks().loadSecurVisibleMode = [](int mode) {
         ReadCurrentUserIds();
         LoadSecurVisibleMode(mode != 0);
@@ -280,6 +295,7 @@ void InstallSessionServices()
 void RegisterShellWindows()
 {
     RegisterChildClass(TFrmSessionWarehouses::staticMetaObject, [] { return new TFrmSessionWarehouses; });
+    RegisterChildClass(TFrm_view::staticMetaObject, [] { return new TFrm_view; });
 }
 
 } // namespace tvrx

@@ -58,6 +58,8 @@ void refreshMainMenu(TSwitchKind kind)
         form->ApplyRightsAndDateItem();
         ReadCurrentUserIds();
         StartupSteps().LoadSettingsAndMenus(*form);
+        // The status line names the server, database and login now in use.
+        form->UpdateSessionInfo();
     } catch (...) {
         form->HandleException(std::current_exception());
     }

@@ -31,8 +31,9 @@ TDM_grp::TDM_grp(Database db)
     q.addField(QStringLiteral("grpID"), mrl::data::FieldType::Integer).setVisible(false);
     q.addField(QStringLiteral("grpParentId"), mrl::data::FieldType::Integer).setVisible(false);
     q.addField(QStringLiteral("IsFolder"), mrl::data::FieldType::Integer).setVisible(false);
-    q.addField(QStringLiteral("grpDescr"), mrl::data::FieldType::String, 255)
-        .setDisplayLabel(QStringLiteral("Название группы"));
+    mrl::data::Field &name = q.addField(QStringLiteral("grpDescr"), mrl::data::FieldType::String, 255);
+    name.setDisplayLabel(QStringLiteral("Название группы"));
+    name.setDisplayWidth(40);
 }
 
 TDM_grp::~TDM_grp() = default;

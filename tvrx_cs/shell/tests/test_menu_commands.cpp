@@ -84,7 +84,7 @@ TEST_F(MenuCommands, CommandsOfSubsystemsNotBuiltYetSayTheFunctionIsNotAvailable
     // Operations, child windows by class, the fixed window table, OLAP
     // views, modal dialogs, commands with a right of their own.
     for (const char *name : {"N7", "N116", "N14", "NComplect", "NPartia", "N24", "Nopltovar", "NTovarOtchet",
-                             "N136", "pricelist", "N34", "N113", "NFrSetup", "N58", "N122"}) {
+                             "N136", "N34", "N113", "NFrSetup", "N58", "N122"}) {
         SCOPED_TRACE(name);
         steps().errors.clear();
         click(name);

@@ -27,8 +27,16 @@
 #include "tvrx_cs/shell/WarehouseChoice.h"
 #include "tvrx_cs/shell/WarehouseGroups.h"
 #include "tvrx_cs/shell/SessionSwitch.h"
+#include "tvrx_cs/shell/ServerDatabaseList.h"
+#include <QFileInfo>
 #include "tvrx_cs/shell/PurgeNonAccounted.h"
 #include "client/PendingChanges.h"
+#include "tvrx_cs/shell/MultiWarehouseDocs.h"
+#include "tvrx_cs/shell/PriceListDialog.h"
+#include "tvrx_cs/shell/MainMenuCommands.h"
+#include <QRadioButton>
+#include <QDate>
+#include <QTabWidget>
 #include "tvrx_cs/shell/MainWindow.h"
 #include "tvrx_cs/shell/StartupSteps.h"
 #include "tvrx_cs/core/model/DataModuleMain.h"
@@ -348,6 +356,24 @@ TDbLoginParams loginOf(const mrl::db::ConnectionParams &p)
     return {QStringLiteral("%1:%2").arg(p.host).arg(p.port), p.database, p.user, p.password};
 }
 
+// The session's connections (main, warehouse, pool) opened with Login.
+void connectSession(const TDbLoginParams &login)
+{
+    CreateConnectModule();
+    TDataModuleConnect &connect = *ConnectModule();
+    connect.DatabaseMain.Params = login;
+    connect.DatabaseMain.Open();
+    ReconnectScladDatabase(connect);
+}
+
+// The one warehouse of the second company database, "Филиал".
+void addBranchWarehouse(const mrl::db::ConnectionParams &branch)
+{
+    mrl::db::Database other = mrl::db::Database::open(branch, "branch_fill");
+    other.exec("INSERT INTO SCLAD_R (NAME_SCLAD) VALUES (:n)", {{"n", QStringLiteral("Филиал")}});
+    other.remove();
+}
+
 QStringList listNames(Tdm_Sclad &module)
 {
     QStringList names;
@@ -362,16 +388,8 @@ QStringList listNames(Tdm_Sclad &module)
 TEST_P(SessionTest, SwitchingToAnotherDatabaseAndBackClosesTheWindowsAndAFailureKeepsTheSession)
 {
     const mrl::db::ConnectionParams branch = anotherCompanyDatabase();
-    {
-        mrl::db::Database other = mrl::db::Database::open(branch, "branch_fill");
-        other.exec("INSERT INTO SCLAD_R (NAME_SCLAD) VALUES (:n)", {{"n", QStringLiteral("Филиал")}});
-        other.remove();
-    }
-    CreateConnectModule();
-    TDataModuleConnect &connect = *ConnectModule();
-    connect.DatabaseMain.Params = loginOf(params());
-    connect.DatabaseMain.Open();
-    ReconnectScladDatabase(connect);
+    addBranchWarehouse(branch);
+    connectSession(loginOf(params()));
     SetStartupSteps(std::make_unique<TOpenedSessionSteps>());
     {
         TForm512 form;
@@ -413,6 +431,7 @@ TEST_P(SessionTest, SwitchingToAnotherDatabaseAndBackClosesTheWindowsAndAFailure
             const TDbLoginParams inUse = c.switched ? c.target : loginOf(params());
             EXPECT_EQ(MainDatabaseParams().server, inUse.server);
             EXPECT_EQ(MainDatabaseParams().database, inUse.database);
+            EXPECT_EQ(Config().serverName, inUse.server); // the status line's
             if (!c.switched)
                 form.mdiArea()->closeAllSubWindows();
         }
@@ -446,11 +465,7 @@ TEST_P(SessionTest, ThePurgeNeedsTheAdministratorAndHisPassword)
         SCOPED_TRACE(std::string(c.owner ? "owner " : "clerk ") + (c.typed ? c.typed : "(cancel)"));
         db().exec("DELETE FROM SCL_NAKL");
         db().exec("INSERT INTO SCL_NAKL (UNICUM_NUM, STND_UCHET) VALUES (1, :a), (2, :b)", {{"a", false}, {"b", true}});
-        CreateConnectModule();
-        TDataModuleConnect &connect = *ConnectModule();
-        connect.DatabaseMain.Params = loginOf(c.owner ? params() : paramsAs(clerk, password));
-        connect.DatabaseMain.Open();
-        ReconnectScladDatabase(connect);
+        connectSession(loginOf(c.owner ? params() : paramsAs(clerk, password)));
         bool prompted = false;
         SetModalRunner([&](QDialog &dialog) {
             prompted = true;
@@ -473,6 +488,128 @@ TEST_P(SessionTest, ThePurgeNeedsTheAdministratorAndHisPassword)
         InitDatabasePool(0, db());
     }
     SetBroadcastChangeHandler({});
+}
+
+// The multi-warehouse documents window opens on what there is and refuses
+// the pages with nothing to show.
+TEST_P(SessionTest, TheMultiWarehouseWindowShowsOnlyPagesWithSomething)
+{
+    addDocument(7, {warehouse("Опт"), warehouse("Розница")});
+    TFrm_view window;
+    window.Start(warehouse("Опт"), true, false);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("МногоСкладские Докуметы  (МСД) с товарами из склада %1").arg(warehouse("Опт")));
+    EXPECT_EQ(window.Pages->currentIndex(), 0);
+    EXPECT_EQ(window.Documents->dataSet()->recordCount(), 1);
+    messages.clear();
+    window.Pages->setCurrentIndex(1); // no payments
+    window.Pages->setCurrentIndex(2); // the list is not worked out yet
+    EXPECT_EQ(window.Pages->currentIndex(), 0);
+    EXPECT_EQ(messages, (QStringList{"Нет МногоСкладских платежей с товарами из данного склада ",
+                                     "Для вычисления складов с товарами из МногоСкладских Документов  (МСД) нажмите "
+                                     "кнопку \"Склады с МДС\""}));
+    window.BtnWarehousesClick();
+    EXPECT_EQ(window.Pages->currentIndex(), 2);
+    EXPECT_EQ(window.Warehouses->dataSet()->recordCount(), 2);
+}
+
+// "Другие базы " through the database list: the chosen one is where the
+// whole program goes, and the caption says so.
+TEST_P(SessionTest, OtherDatabasesListsTheServersCompanyDatabasesAndMovesThere)
+{
+    const mrl::db::ConnectionParams branch = anotherCompanyDatabase();
+    addBranchWarehouse(branch);
+    connectSession(loginOf(params()));
+    const QString target = branch.engine == mrl::db::Engine::SQLite ? QFileInfo(branch.path).fileName() : branch.database;
+    QString caption;
+    SetModalRunner([&](QDialog &dialog) {
+        auto &list = dynamic_cast<TFrmServ &>(dialog);
+        caption = list.windowTitle();
+        const QList<QListWidgetItem *> found = list.List->findItems(target, Qt::MatchExactly);
+        EXPECT_EQ(found.size(), 1);
+        if (found.isEmpty())
+            return int(QDialog::Rejected);
+        list.List->setCurrentItem(found.first());
+        list.BtnOkClick();
+        return list.result();
+    });
+    auto module = loadedModule();
+    TFormSclad chooser(*module);
+    EXPECT_TRUE(chooser.BtnServer->isEnabled());
+    chooser.BtnServerClick();
+    EXPECT_TRUE(caption.startsWith("Список Баз Сервера (текущая ")) << caption.toStdString();
+    EXPECT_EQ(listNames(*module), QStringList{"Филиал"});
+    EXPECT_EQ(chooser.windowTitle(), SwitchedCaption());
+    EXPECT_EQ(chooser.windowTitle(), QStringLiteral("Выбор складов базы %1 сервер %2")
+                                         .arg(loginOf(branch).database, loginOf(branch).server));
+}
+
+// "Войти ": another login takes the session; a wrong password leaves the old one.
+TEST_P(SessionTest, AnotherLoginTakesTheSessionAndAWrongPasswordKeepsTheOld)
+{
+    installLogins();
+    const QString password = QStringLiteral("Кассир-1");
+    const QString cashier = addLogin(QStringLiteral("cashier"), password);
+    connectSession(loginOf(params()));
+    auto module = loadedModule();
+    const QString owner = CurrentUser().dbUserName;
+    struct Case {
+        QString password;
+        bool switched;
+        QString user;
+    } cases[] = {{QStringLiteral("неверный"), false, owner}, {password, true, cashier}};
+    for (const Case &c : cases) {
+        TDbLoginParams login = MainDatabaseParams();
+        login.user = cashier;
+        login.password = c.password;
+        messages.clear();
+        EXPECT_EQ(SwitchSession(*module, login, TSwitchKind::User), c.switched);
+        EXPECT_EQ(messages.size(), c.switched ? 0 : 1);
+        EXPECT_EQ(MainDatabaseParams().user, c.switched ? cashier : params().user);
+        EXPECT_EQ(CurrentUser().dbUserName, c.user);
+        EXPECT_EQ(Config().userName, c.switched ? cashier : QString());
+        EXPECT_EQ(Config().loginName, c.switched ? cashier : QString());
+        EXPECT_EQ(mrl::db::LoginCatalogue(GetFreeDatabase()).currentLogin(), c.switched ? cashier : params().user);
+    }
+}
+
+// The price-list dialog keeps its choices for the run, recalculates from
+// currency prices first and prints nothing when a rate is missing.
+TEST_P(SessionTest, ThePriceListRecalculatesFirstAndKeepsItsChoices)
+{
+    Config().warehouseIds = {QString::number(warehouse("Опт"))};
+    db().exec("INSERT INTO VALUTCOD (CODVALUT, NAMEVALUT) VALUES (:c, :c)", {{"c", "USD"}});
+    db().exec("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, COD_VALT, CENA_VALT, PRIZN_VALT, PRICE_LIST, KON_KOLCH, CENA_ARTIC)"
+              " VALUES (:a, :w, :c, 2, :t, :t, 5, 1)",
+              {{"a", "A1"}, {"w", warehouse("Опт")}, {"c", "USD"}, {"t", true}});
+    QStringList printed;
+    RegisterMenuOperation("PrintPriceList", [&printed](const TMenuCall &call) {
+        printed << call.args.value(0).toString();
+        return QVariant();
+    });
+    {
+        TFormPrs dialog;
+        EXPECT_TRUE(dialog.Selection[2]->isChecked()); // the first showing: "Независимо от остатка"
+        dialog.Content->setCurrentIndex(10);
+        dialog.Selection[0]->setChecked(true);
+        dialog.Date->setText("05.03.2024");
+        EXPECT_FALSE(dialog.BtnCreateClick()); // no rate of USD yet
+        EXPECT_TRUE(printed.isEmpty());
+        db().exec("INSERT INTO COTIRVAL (DATECOTIR, CODVALUT, VALCOTIR) VALUES (:d, :c, 90)",
+                  {{"d", QDate(2024, 3, 1).startOfDay()}, {"c", "USD"}});
+        EXPECT_TRUE(dialog.BtnCreateClick());
+        EXPECT_EQ(printed, QStringList{"SENIC4"});
+        EXPECT_DOUBLE_EQ(db().scalar("SELECT CENA_ARTIC FROM SCL_ARTC").toDouble(), 180);
+        dialog.MoveDate(1);
+        EXPECT_EQ(dialog.Date->text(), "06.03.2024");
+        dialog.Date->setText("31.02.2024");
+        messages.clear();
+        dialog.MoveDate(-1);
+        EXPECT_EQ(messages, QStringList{"Ошибка в записи даты !"});
+    }
+    TFormPrs again;
+    EXPECT_EQ(again.Content->currentIndex(), 10);
+    EXPECT_TRUE(again.Selection[0]->isChecked());
+    UnregisterMenuOperation("PrintPriceList");
 }
 
 TEST_P(SessionTest, AnEmptyListRefusesBothChoices)

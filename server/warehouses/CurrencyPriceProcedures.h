@@ -1,0 +1,20 @@
+#pragma once
+// B_ARTC_VRECALC: the prices of the goods of a warehouse that are priced in
+// a currency, recalculated from their currency prices at the rates of a day
+// (the price list's "Пересчет из валютной цены"):
+//   CENA_ARTIC = CENA_VALT x rate, CENA_BZNAL = CENA_V_BZN x rate (when set).
+// Parameters: @date_rc, @ID_SCLAD, and the price list's goods selection as
+// values, never as SQL text: @price_list_only (the goods marked for the
+// price list), @group and @group2 .. @group6 (the group and its five
+// sub-groups, empty for any), @balance (0 none, 1 actual KON_KOLCH, 2 free
+// REZ_KOLCH) with @op ("<", "<=", "=", ">=", ">", "<>") and @value.
+// Result 0; 1 when a currency of the selection has no rate on or before the
+// day (then nothing changes).
+
+namespace srv {
+
+class ProcedureRegistry;
+
+void RegisterCurrencyPriceProcedures(ProcedureRegistry &registry);
+
+} // namespace srv

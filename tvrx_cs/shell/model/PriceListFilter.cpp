@@ -1,0 +1,51 @@
+#include "tvrx_cs/shell/model/PriceListFilter.h"
+
+#include "client/ClientSession.h"
+
+namespace tvrx {
+
+namespace {
+
+const char *const kComparisons[] = {"<", "<=", "=", ">=", ">", "<>"};
+
+} // namespace
+
+void TPriceOtborInfo::ClearGroups()
+{
+    group.clear();
+    for (QString &s : subGroups)
+        s.clear();
+}
+
+QString TPriceOtborInfo::ComparisonText() const
+{
+    return QString::fromLatin1(kComparisons[comparison >= 0 && comparison < 6 ? comparison : 4]);
+}
+
+mrl::db::Params TPriceOtborInfo::RecalcParams(int warehouse) const
+{
+    mrl::db::Params p{{"date_rc", date}, {"ID_SCLAD", warehouse}, {"price_list_only", priceListOnly},
+                      {"balance", balanceKind}, {"op", ComparisonText()}, {"value", comparisonValue}};
+    if (useGoodsFilter && !group.isEmpty()) {
+        p.insert(QStringLiteral("group"), group);
+        for (int i = 0; i < 5 && !subGroups[i].isEmpty(); ++i)
+            p.insert(QStringLiteral("group%1").arg(i + 2), subGroups[i]);
+    }
+    return p;
+}
+
+QString TPriceOtborInfo::FormName() const
+{
+    if (contentVariant < 0 || contentVariant > 10)
+        return {};
+    if (contentVariant >= 7)
+        return QStringLiteral("SENIC%1").arg(contentVariant - 6);
+    return QStringLiteral("PRIC%1%2").arg(contentVariant + 1).arg(order == 2 ? QStringLiteral("_G") : QString());
+}
+
+TPriceOtborInfo &PriceOtborInfo()
+{
+    return TClientSession::Current().Part<TPriceOtborInfo>();
+}
+
+} // namespace tvrx

@@ -1,0 +1,45 @@
+#pragma once
+// The price list's goods selection and layout, one object for the run (the
+// price-list dialog keeps its values between showings):
+//
+//   TPriceOtborInfo &f = PriceOtborInfo();
+//   mrl::db::Params p = f.RecalcParams(warehouse);   // B_ARTC_VRECALC's selection, as values
+//   QString form = f.FormName();                     // "PRIC3_G", "SENIC1" ...
+
+#include "platform/db/Database.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+namespace tvrx {
+
+class TPriceOtborInfo {
+public:
+    int contentVariant = 0; // 0..10
+    int balanceKind = 0;    // 0 none, 1 actual KON_KOLCH, 2 free REZ_KOLCH
+    int comparison = 4;     // 0 "<", 1 "<=", 2 "=", 3 ">=", 4 ">", 5 "<>"
+    double comparisonValue = 0;
+    int order = 0; // 0 by names, 1 by articles, 2 by goods groups and names
+    QDate date = QDate::currentDate();
+    bool priceListOnly = true;
+    bool recalcFromCurrency = true;
+    QStringList headerLines{QStringLiteral("Прайс-Лист")};
+    QStringList footerLines;
+    bool useGoodsFilter = false;
+    QString group;
+    QString subGroups[5]; // groups 2 to 6
+
+    void ClearGroups();
+    // The operator text of Comparison ("<" ... "<>").
+    QString ComparisonText() const;
+    // The selection for B_ARTC_VRECALC: sub-groups up to the first empty one.
+    mrl::db::Params RecalcParams(int warehouse) const;
+    // The built-in form of the content variant; empty outside 0..10.
+    QString FormName() const;
+};
+
+// The object of the current session.
+TPriceOtborInfo &PriceOtborInfo();
+
+} // namespace tvrx

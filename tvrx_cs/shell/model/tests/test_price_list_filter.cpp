@@ -1,0 +1,45 @@
+// The price list's forms and the selection its recalculation receives.
+
+#include "tvrx_cs/shell/model/PriceListFilter.h"
+
+#include <gtest/gtest.h>
+
+namespace tvrx::test {
+namespace {
+
+TEST(PriceListFilter, TheContentAndOrderNameTheForm)
+{
+    struct Case {
+        int variant, order;
+        const char *form;
+    } cases[] = {{0, 0, "PRIC1"}, {2, 2, "PRIC3_G"}, {6, 1, "PRIC7"}, {7, 2, "SENIC1"}, {10, 0, "SENIC4"}, {11, 0, ""}, {-1, 0, ""}};
+    for (const Case &c : cases) {
+        TPriceOtborInfo f;
+        f.contentVariant = c.variant;
+        f.order = c.order;
+        EXPECT_EQ(f.FormName(), c.form) << c.variant << " " << c.order;
+    }
+}
+
+TEST(PriceListFilter, GroupsGoOnlyWithTheGoodsFilterAndUpToTheFirstEmptySubGroup)
+{
+    TPriceOtborInfo f;
+    f.group = QStringLiteral("Чай");
+    f.subGroups[0] = QStringLiteral("Зеленый");
+    f.subGroups[2] = QStringLiteral("Китай"); // behind an empty one: not used
+    f.balanceKind = 2;
+    f.comparison = 1;
+    EXPECT_FALSE(f.RecalcParams(3).contains("group"));
+    f.useGoodsFilter = true;
+    const mrl::db::Params p = f.RecalcParams(3);
+    EXPECT_EQ(p.value("group").toString(), "Чай");
+    EXPECT_EQ(p.value("group2").toString(), "Зеленый");
+    EXPECT_FALSE(p.contains("group3"));
+    EXPECT_FALSE(p.contains("group4"));
+    EXPECT_EQ(p.value("op").toString(), "<=");
+    EXPECT_EQ(p.value("balance").toInt(), 2);
+    EXPECT_EQ(p.value("ID_SCLAD").toInt(), 3);
+}
+
+} // namespace
+} // namespace tvrx::test
