@@ -47,6 +47,11 @@ void RunClientBankImport(const TAddInCollectionItem &item, QWidget *parent)
 {
     const std::vector<TMyRow> rows =
         ReadClientBankStatement(item, ProgramAddInFolders(), parent ? intptr_t(parent->winId()) : 0);
+    if (rows.empty()) {
+        ShowInfo(QStringLiteral("Список пуст"));
+        ShowImportInfo({}, parent);
+        return;
+    }
     const TBankImportResult result = ImportClientBankRows(GetFreeDatabase(), rows, ImportWarehouse(), ImportLogPath());
     ShowImportInfo(result.summary, parent);
 }

@@ -103,6 +103,26 @@ TEST_P(ClientBankWindowTest, AFailingAddInShowsNoSummaryAndWritesNothing)
     EXPECT_EQ(payments(), 0);
 }
 
+TEST_P(ClientBankWindowTest, AnEmptyStatementSaysSoAndShowsAnEmptySummary)
+{
+    QTemporaryDir dir;
+    QFile empty(dir.path() + "/empty.txt");
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.write("1CClientBankExchange\r\nКонецФайла\r\n");
+    empty.close();
+    configure(empty.fileName().toUtf8());
+    QStringList messages;
+    const TMessageResponder previous = SetMessageResponder([&](const TMessageRequest &r) {
+        messages << r.text;
+        return QMessageBox::Ok;
+    });
+    RunMenuOperation("RunClientBankImport", {nullptr, nullptr, {0}});
+    SetMessageResponder(previous);
+    EXPECT_EQ(messages, QStringList{"Список пуст"});
+    EXPECT_EQ(m_shown, QStringList{""});
+    EXPECT_EQ(payments(), 0);
+}
+
 MAREL_DB_ENGINES(ClientBankWindowTest);
 
 } // namespace
