@@ -24,6 +24,7 @@
 #include "platform/data/MemoryProvider.h"
 #include "platform/ui/DataGrid.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFontDatabase>
@@ -41,11 +42,15 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace tvrx {
 
 namespace {
 
 TForm201 *g_instance = nullptr;
+// The designed width of the operation-kind boxes, in pixels.
+constexpr int kOperationKindWidth = 220;
 int g_pendingKind = -1;
 
 QString utf8(const char *text)
@@ -214,6 +219,19 @@ TForm201::TForm201(mrl::db::Database db, QWidget *parent) : TMarelSave(parent), 
         w.grid->setFont(usableFont(m_entry.settings.gridFont(page), w.grid->font()));
     }
     m_full->setEnabled(m_entry.settings.fullFormAllowed());
+    // The operation-kind boxes in percent of their designed width; a
+    // negative value leaves a box as it is.
+    for (int page = 0; page < DocPageCount; ++page) {
+        const int percent = m_entry.settings.windowInt(QStringLiteral("VidOperWidth") +
+                                                       QString::fromLatin1(DocPageInfo(page).suffix));
+        if (percent >= 0)
+            m_pages[std::size_t(page)].operationKind->setFixedWidth(int(std::lround(percent * kOperationKindWidth / 100.0)));
+    }
+    if (MainForm())
+        if (QAction *item = MainForm()->menuItem(QStringLiteral("Nvvod"))) {
+            item->setCheckable(true);
+            item->setChecked(true);
+        }
     loadLists();
 }
 
@@ -305,7 +323,7 @@ void TForm201::buildPage(int page)
     w.recipient = edit(w.page, name(THeaderItem::Recipient), 50);
     w.sender = edit(w.page, name(THeaderItem::Sender), 50);
     w.operationKind = combo(w.page, name(THeaderItem::OperationKind));
-    w.operationKind->setMinimumWidth(220);
+    w.operationKind->setMinimumWidth(kOperationKindWidth);
     auto *first = new QHBoxLayout;
     first->addWidget(new QLabel(label(THeaderItem::Number), w.page));
     first->addWidget(w.number);
@@ -777,6 +795,9 @@ void TForm201::closeEvent(QCloseEvent *event)
         }
     }
     TMarelSave::closeEvent(event);
+    if (event->isAccepted() && MainForm())
+        if (QAction *item = MainForm()->menuItem(QStringLiteral("Nvvod")))
+            item->setChecked(false);
 }
 
 void ShowDocEntry(int kind)

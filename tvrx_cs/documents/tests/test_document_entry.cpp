@@ -257,6 +257,8 @@ TEST_P(DocumentEntryWindowTest, BadSettingsAndFilesStillOpenTheWindow)
     ini.writeString("InpDoc", "FormaPrint2", "много");
     ini.writeString("InpDoc", "FName2", "Шрифт, которого нет");
     ini.writeString("InpDoc", "PageInput", "девять");
+    ini.writeString("InpDoc", "VidOperWidth", "50");
+    ini.writeString("InpDoc", "VidOperWidthS", "-1");
     QFile prm(dir.path() + "/prihod.prm");
     ASSERT_TRUE(prm.open(QIODevice::WriteOnly));
     prm.write(QByteArray("\x00\x01\x02PK", 5));
@@ -271,6 +273,9 @@ TEST_P(DocumentEntryWindowTest, BadSettingsAndFilesStillOpenTheWindow)
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains("prihod.prm")) << messages[0].toStdString();
     EXPECT_EQ(form()->entry().header(2).note, "");
+    // The operation-kind boxes follow their width percent; a negative one leaves the box.
+    EXPECT_EQ(control<QComboBox>("DBLookupComboPrhVidOper")->width(), 110);
+    EXPECT_EQ(control<QComboBox>("DBLookupComboSchVidOper")->maximumWidth(), QWIDGETSIZE_MAX);
 }
 
 TEST_P(DocumentEntryWindowTest, RefusedKindsOpenNothing)
