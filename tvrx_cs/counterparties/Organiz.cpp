@@ -18,10 +18,12 @@
 #include "tvrx_cs/core/AccessMessages.h"
 #include "clientui/MessageDlg.h"
 #include "client/MarelIni.h"
+#include "client/ConfigType.h"
 #include "client/ProgramSettings.h"
 #include "client/SaveConfig.h"
 #include "client/ChangeRecord.h"
 #include "tvrx_cs/shell/PendingChanges.h"
+#include "tvrx_cs/shell/MainWindow.h"
 #include "tvrx_cs/shell/StartupSteps.h"
 #include "tvrx_cs/shell/WindowFactory.h"
 
@@ -186,6 +188,8 @@ void TOrganization::buildCommands()
         {"NAddress", "Адрес", "", "Адрес организации по классификатору", &TOrganization::EditPartnerAddress, false},
         {"NLoadKladr", "Загрузить классификатор адресов...", "", "", &TOrganization::ChooseClassifierFiles, false},
         {"NExit", "Выход", "", "Окончание работы с организациями", &TOrganization::ExitRegister, true},
+        {"NCurrent", "Установка организации текущего склада", "F9", "Установка реквизитов организации для данного склада",
+         &TOrganization::SetCurrentOwnFirm, false},
     };
     for (const auto &c : commands) {
         auto *action = new QAction(QString::fromUtf8(c.caption), this);
@@ -227,6 +231,7 @@ void TOrganization::buildCommands()
     });
     connect(command(QStringLiteral("NUnLinkOrg")), &QAction::triggered, this, [this](bool on) { m_options.nUnLinkOrg = on; });
     connect(command(QStringLiteral("NShowPl")), &QAction::triggered, this, [this](bool on) { ShowPayers(on); });
+    command(QStringLiteral("NCurrent"))->setVisible(false); // until the own firms' tab is shown
     connect(command(QStringLiteral("NNew")), &QAction::triggered, this, [this] { NewPartner(false); });
     connect(command(QStringLiteral("NCopy")), &QAction::triggered, this, [this] { NewPartner(true); });
     connect(command(QStringLiteral("NRefresh")), &QAction::triggered, this, [this] { ReopenList(true); });
@@ -375,6 +380,9 @@ void TOrganization::ReopenList(bool keepRow)
         LocateCode(m_returnTo);
     m_returnTo.clear();
     setWindowTitle(PartnerListCaption(m_criteria));
+    // The current own firm is chosen among the own firms only.
+    command(QStringLiteral("NCurrent"))->setVisible(m_tab == TPartnerTypes::kOwnFirmsTab);
+    command(QStringLiteral("NCurrent"))->setEnabled(m_tab == TPartnerTypes::kOwnFirmsTab && !m_edit);
     if (m_payers->isVisibleTo(this))
         m_payers->Reload(m_list.isEmpty() ? QString() : m_list.fieldByName(QStringLiteral("N_USER")).asString(), true);
     m_banner->setVisible(false);
@@ -573,6 +581,7 @@ void TOrganization::setCommandsEnabled(bool on)
         command(QLatin1String(name))->setEnabled(on);
     m_tabs->setEnabled(on);
     m_sortBox->setEnabled(on);
+    command(QStringLiteral("NCurrent"))->setEnabled(on && m_tab == TPartnerTypes::kOwnFirmsTab);
 }
 
 bool TOrganization::confirm(const QString &caption, const QString &question, const QString &name, const QString &yes,
@@ -787,6 +796,31 @@ bool TOrganization::SavePartner(QVariantMap values, const QString &oldCode)
     ReopenList(false);
     LocateCode(code);
     return true;
+}
+
+void TOrganization::SetCurrentOwnFirm()
+{
+    const QVariantMap row = currentRow();
+    if (m_tab != TPartnerTypes::kOwnFirmsTab || row.isEmpty() || m_edit)
+        return;
+    const QString code = row.value(QStringLiteral("N_USER")).toString().trimmed();
+    const bool current = code.compare(OwnFirm().OwnFirmCode.trimmed(), Qt::CaseInsensitive) == 0;
+    if (!confirm(QStringLiteral("Смена текущей организации"),
+                 current ? QStringLiteral("Снять признак текущей организации:") : QStringLiteral("Сделать текущей организацию:"),
+                 row.value(QStringLiteral("NAME_USER")).toString().left(32).trimmed() + QLatin1Char('?'), QStringLiteral("Ok"),
+                 QStringLiteral("Отмена")))
+        return;
+    // The own firm belongs to the warehouses chosen for this run.
+    const TConfigType &config = Config();
+    const QString key = QStringLiteral("Small_Name_sclad") + (config.allWarehouses ? QString() : config.GetWarehouseIdList());
+    TSaveConfig::Create(DestWorkstation, QStringLiteral("Common")).WriteString(key, current ? QString() : code);
+    if (current)
+        OwnFirm() = TOwnFirm();
+    else
+        LoadOwnFirmRequisites(database(), code);
+    if (TForm512 *main = MainForm())
+        StartupSteps().UpdateFilterCaption(*main);
+    ReopenList(true);
 }
 
 void TOrganization::EditPartnerAddress()

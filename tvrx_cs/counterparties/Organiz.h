@@ -80,6 +80,9 @@ public:
     void ChooseClassifierFiles();
     void LoadClassifierFiles(const QStringList &paths);
     void ChoosePartner();
+    // "Текущая", F9 (tab 5 only): makes the row the workstation's own firm
+    // for the chosen warehouses, or, asked on that firm, takes the mark off.
+    void SetCurrentOwnFirm();
     void ExitRegister();
     // Writes the edit form's values (insert when OldCode is empty); false
     // when a check refused or the database failed (the message was shown).

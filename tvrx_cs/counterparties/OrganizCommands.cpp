@@ -148,20 +148,26 @@ void TOrganization::buildEditMenu()
     buttons->insertWidget(1, button);
     const struct {
         const char *name, *caption, *command, *hint;
-    } more[] = {{"BtnPrint", "Печать", "NPrint", "Печать списка организаций "}, {"BtnOtbor", "Отборы", "NOtbor", ""}};
+    } more[] = {{"BtnPrint", "Печать", "NPrint", "Печать списка организаций "},
+                {"BtnOtbor", "Отборы", "NOtbor", ""},
+                {"BtnCurrent", "Текущая", "NCurrent", "Установка реквизитов организации для данного склада"}};
     for (const auto &m : more) {
         auto *b = new QPushButton(QString::fromUtf8(m.caption), widget());
         b->setObjectName(QLatin1String(m.name));
         b->setToolTip(QString::fromUtf8(m.hint));
         QAction *action = command(QLatin1String(m.command));
         b->setEnabled(action->isEnabled());
-        connect(action, &QAction::changed, b, [b, action] { b->setEnabled(action->isEnabled()); });
+        b->setVisible(action->isVisible());
+        connect(action, &QAction::changed, b, [b, action] {
+            b->setEnabled(action->isEnabled());
+            b->setVisible(action->isVisible());
+        });
         connect(b, &QPushButton::clicked, action, &QAction::trigger);
         buttons->addWidget(b);
     }
     // The panel's order, whatever built each button.
     const char *order[] = {"BtnPrint", "BtnNSearch", "BtnNView", "BtnNForm", "BtnEdit", "BtnNExit",
-                           "BtnNSelect", "cbSort", "BtnOtbor", "BtnMail", "BtnContracts", "BtnOpenCrm"};
+                           "BtnNSelect", "cbSort", "BtnOtbor", "BtnCurrent", "BtnMail", "BtnContracts", "BtnOpenCrm"};
     int at = 0;
     for (const char *name : order)
         if (auto *b = widget()->findChild<QWidget *>(QLatin1String(name))) {

@@ -9,6 +9,8 @@
 #include "clientui/MessageDlg.h"
 #include "client/ChangeRecord.h"
 #include "client/SaveConfig.h"
+#include "client/ConfigType.h"
+#include "tvrx_cs/core/model/OwnFirm.h"
 #include "client/MarelIni.h"
 #include "tvrx_cs/core/model/OtborValues.h"
 #include "platform/print/ReportPrinter.h"
@@ -294,6 +296,44 @@ TEST_P(OrganizWindowTest, QuickSearchFromTheStartOrAnywhereWhileTypingOrOnTheBut
     for (int i = 0; i < form.findColumn()->count(); ++i)
         offered << form.findColumn()->itemText(i);
     EXPECT_EQ(offered, (QStringList{"Кратко", "Имя организации", "Телефон 1", "Телефон 2", "Факс", "Примечание"}));
+}
+
+TEST_P(OrganizWindowTest, TheCurrentOwnFirmIsSetAndTakenOffOnTheOwnFirmsTab)
+{
+    db().exec("UPDATE _PARTNER SET BANK_USER = 'АО Банк', PST_B_USER = '7701000001' WHERE N_USER = 'ДЕЛЬТА'");
+    OwnFirm() = {};
+    TOrganization form(db());
+    form.show();
+    ASSERT_TRUE(form.SelectTab(3));
+    EXPECT_FALSE(form.command("NCurrent")->isVisible()) << "only among the own firms";
+    ASSERT_TRUE(form.SelectTab(5));
+    EXPECT_TRUE(form.command("NCurrent")->isEnabled());
+    form.list().fieldByName("Currentorg").setVisible(true);
+    ASSERT_TRUE(form.LocateCode("ДЕЛЬТА"));
+    const QString key = QStringLiteral("Small_Name_sclad") + Config().GetWarehouseIdList();
+    const struct {
+        int answer;
+        const char *firm, *mark;
+    } cases[] = {
+        {QDialog::Rejected, "", ""},           // "Отмена" changes nothing
+        {QDialog::Accepted, "ДЕЛЬТА", "Текущий"}, // the row becomes the own firm
+        {QDialog::Accepted, "", ""},           // asked again on it: the mark comes off
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.firm);
+        dialogAnswer = c.answer;
+        form.command("NCurrent")->trigger();
+        EXPECT_EQ(OwnFirm().OwnFirmCode, QString::fromUtf8(c.firm));
+        EXPECT_EQ(TSaveConfig::Create(DestWorkstation, "Common").ReadString(key, ""), QString::fromUtf8(c.firm));
+        EXPECT_EQ(form.list().fieldByName("N_USER").asString(), "ДЕЛЬТА") << "the list stays on the row";
+        EXPECT_EQ(form.list().fieldByName("Currentorg").asString(), QString::fromUtf8(c.mark));
+    }
+    dialogAnswer = QDialog::Accepted;
+    form.command("NCurrent")->trigger();
+    EXPECT_EQ(OwnFirm().Bank_User, "АО Банк") << "the requisites are copied for printing";
+    EXPECT_EQ(OwnFirm().PST_B_USER, "7701000001");
+    TSaveConfig::Create(DestWorkstation, "Common").WriteString(key, "");
+    OwnFirm() = {};
 }
 
 TEST_P(OrganizWindowTest, TheSortListOrdersTheTabAndIsKeptForTheNextOpening)
