@@ -117,6 +117,8 @@ public:
     void PrintList();
     // "Договор", "Договора текущей организации".
     void OpenContracts();
+    // "Реестр накладных ": the organisation's goods documents.
+    void OpenDocuments();
     // "Печать карточки организации" and the payer card of the panel.
     void PrintCard();
     void PrintCardForm(bool payerCard);
@@ -222,6 +224,7 @@ private:
     TMailParams m_mail;
     QGroupBox *m_details = nullptr;
     QHash<QString, QLabel *> m_detailValues;
+    QHash<QString, QLabel *> m_shortValues;
     QPlainTextEdit *m_memo = nullptr;
     QLabel *m_typeLabel = nullptr;
     QLabel *m_creditLabel = nullptr;

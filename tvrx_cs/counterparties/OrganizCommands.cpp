@@ -63,6 +63,7 @@ void TOrganization::buildRegisterCommands()
         {"NDiscounts", "Скидки", &TOrganization::OpenDiscounts, false},
         {"NPrintCard", "Печать карточки организации", &TOrganization::PrintCard, false},
         {"NContracts", "Договора текущей организации", &TOrganization::OpenContracts, false},
+        {"NDocs", "Реестр накладных ", &TOrganization::OpenDocuments, false},
     };
     auto *mail = new QMenu(QStringLiteral("Почта"), this);
     for (const auto &c : commands) {
@@ -109,6 +110,7 @@ void TOrganization::buildRegisterCommands()
                                                                     : QString();
         command(QStringLiteral("NPeople"))->setText(QStringLiteral("Контактные лица организации -%1").arg(code));
         command(QStringLiteral("NContracts"))->setText(QStringLiteral("Договора организации -%1").arg(code));
+        command(QStringLiteral("NDocs"))->setText(QStringLiteral("Реестр накладных организации -%1").arg(code));
     };
     // Without a configured path the button is hidden.
     crmButton->setVisible(!TMarelIni().readString(QStringLiteral("server"), QStringLiteral("CRM PATH")).trimmed().isEmpty());
@@ -350,6 +352,12 @@ void TOrganization::OpenContracts()
 {
     if (m_list.isActive() && !m_list.isEmpty())
         EditOrgCrmContracts(database(), m_list.fieldByName(QStringLiteral("N_USER")).asString(), this);
+}
+
+void TOrganization::OpenDocuments()
+{
+    // The goods-document register that would open on the organisation is not there yet.
+    ShowInfo(FunctionNotAvailableText());
 }
 
 void TOrganization::PrintCard()

@@ -129,6 +129,39 @@ void TOrganization::buildViewCommands()
     auto *body = static_cast<QVBoxLayout *>(widget()->layout());
     auto *buttons = static_cast<QBoxLayout *>(body->itemAt(body->count() - 1)->layout());
 
+    // Short view under the list: the row's code, name, phones and address.
+    auto *shortView = new QWidget(widget());
+    shortView->setObjectName(QStringLiteral("PanelShort"));
+    auto *shortRows = new QVBoxLayout(shortView);
+    shortRows->setContentsMargins(0, 0, 0, 0);
+    const struct {
+        int line;
+        const char *caption;
+        const char *columns[2];
+        int stretch;
+    } shortValues[] = {
+        {0, "Кратко", {"N_USER", nullptr}, 1},       {0, "Имя", {"NAME_USER", nullptr}, 4},
+        {1, "Тел.", {"TEL1_USER", "TEL2_USER"}, 1},  {1, "Факс", {"FAX_USER", nullptr}, 1},
+        {1, "Эл.почта", {"EMAIL_USER", nullptr}, 2}, {2, "Доп. Индекс", {"INDEX_USER", nullptr}, 1},
+        {2, "Инд., Адрес", {"ADRES_USER", nullptr}, 4},
+    };
+    QHBoxLayout *lines[3] = {};
+    for (QHBoxLayout *&line : lines)
+        shortRows->addLayout(line = new QHBoxLayout);
+    for (const auto &v : shortValues) {
+        lines[v.line]->addWidget(new QLabel(QString::fromUtf8(v.caption), shortView));
+        for (const char *column : v.columns)
+            if (column) {
+                auto *value = new QLabel(shortView);
+                value->setObjectName(QStringLiteral("Short_") + QLatin1String(column));
+                value->setFrameShape(QFrame::StyledPanel);
+                value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+                lines[v.line]->addWidget(value, v.stretch);
+                m_shortValues.insert(QLatin1String(column), value);
+            }
+    }
+    body->insertWidget(body->count() - 1, shortView);
+
     // Detailed view, hidden until asked for.
     m_details = new QGroupBox(widget());
     m_details->setObjectName(QStringLiteral("PanelDetails"));
@@ -530,9 +563,13 @@ bool TOrganization::detailsShown() const
 
 void TOrganization::fillDetails()
 {
+    const QVariantMap row = currentRow();
+    for (auto it = m_shortValues.cbegin(); it != m_shortValues.cend(); ++it) {
+        const Field *f = m_list.findField(it.key());
+        it.value()->setText(f && !row.isEmpty() ? f->displayText() : QString());
+    }
     if (!m_details || !m_details->isVisibleTo(this))
         return;
-    const QVariantMap row = currentRow();
     for (auto it = m_detailValues.cbegin(); it != m_detailValues.cend(); ++it) {
         const Field *f = m_list.findField(it.key());
         it.value()->setText(f && !row.isEmpty() ? f->displayText() : QString());

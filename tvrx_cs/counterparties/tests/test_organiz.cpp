@@ -443,6 +443,7 @@ TEST_P(OrganizWindowTest, TheDetailedViewFollowsTheRowAndIsKeptForTheNextOpening
             EXPECT_EQ(form.findChild<QPlainTextEdit *>("DBMemoInform")->toPlainText(), QString::fromUtf8(c.memo));
             EXPECT_EQ(form.findChild<QLabel *>("LabelType")->text(), QString::fromUtf8(c.type));
             EXPECT_EQ(form.findChild<QLabel *>("LabelCredit")->text(), QString::fromUtf8(c.credit));
+            EXPECT_EQ(form.findChild<QLabel *>("Short_N_USER")->text(), QString::fromUtf8(c.code)) << "the short view follows too";
         }
         form.command("NTipCont")->trigger(); // an option of the menu, kept with the others
         SetStartupSteps(nullptr);
