@@ -349,6 +349,7 @@ void TOrganization::ReopenList(bool keepRow)
     auto rights = [this](const QString &c) { return allowed(c); };
     request.visibility = TPartnerVisibility::decide(db.catalogue().currentUser(), rights);
     const TPartnerListQuery query = BuildPartnerListQuery(m_types, request, rights, db.dialect());
+    const bool first = !m_columnsSet;
     {
         // One reset of the grid for the whole reload: each label or visibility
         // change would otherwise reset the view over all the rows again.
@@ -365,7 +366,6 @@ void TOrganization::ReopenList(bool keepRow)
         for (auto it = query.params.cbegin(); it != query.params.cend(); ++it)
             m_list.setParam(it.key(), it.value());
         m_list.open();
-        const bool first = !m_columnsSet;
         applyColumns();
         fillFindColumns();
         if (first)
@@ -379,7 +379,9 @@ void TOrganization::ReopenList(bool keepRow)
     if (!m_returnTo.isEmpty() && (keepRow || ProgramSettings().common.Change_vozvrat))
         LocateCode(m_returnTo);
     m_returnTo.clear();
-    setWindowTitle(PartnerListCaption(m_criteria));
+    setWindowTitle(PartnerListCaption(m_criteria, criteriaLabels()));
+    if (first)
+        ApplyFieldLabels();
     // The current own firm is chosen among the own firms only.
     command(QStringLiteral("NCurrent"))->setVisible(m_tab == TPartnerTypes::kOwnFirmsTab);
     command(QStringLiteral("NCurrent"))->setEnabled(m_tab == TPartnerTypes::kOwnFirmsTab && !m_edit);

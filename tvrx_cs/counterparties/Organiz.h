@@ -40,6 +40,7 @@ struct TOrganizationOptions {
     bool FocusFind = false;       // the quick-search entry takes the focus
     bool FStart = true;           // quick search from the start of the text, else anywhere
     bool FByButton = false;       // quick search on "Искать", else while typing
+    bool nassignlabel = false;    // the captions of the views follow the columns' display labels
     bool NTIPCONT = false;   // saving needs the contact type
     bool nNameAsMax = false; // a new row without a code gets the largest numeric code plus one
     bool INN_UNIC = false;   // section Organization: an ИНН belongs to one organisation
@@ -175,6 +176,14 @@ private:
     void saveViewOptions(TSaveConfig &common);
     void fillFindColumns();
     void fillSortItems();
+public:
+    // Option nassignlabel: the captions of the short and detailed views, the
+    // search items and the window caption take the columns' display labels.
+    void ApplyFieldLabels();
+    // The display labels of the criteria's columns and of the control date,
+    // while the option is on; else empty.
+    QStringList criteriaLabels() const;
+private:
     void fillDetails();
     bool askSearchText(mrl::data::DataSet &dataSet, const QString &fieldName, QString &text, int &mode);
     void sendMailing(const QStringList &addresses, bool many);
@@ -225,6 +234,8 @@ private:
     QGroupBox *m_details = nullptr;
     QHash<QString, QLabel *> m_detailValues;
     QHash<QString, QLabel *> m_shortValues;
+    // Captions of both views by column, with their own texts.
+    QList<std::pair<QString, QLabel *>> m_captions;
     QPlainTextEdit *m_memo = nullptr;
     QLabel *m_typeLabel = nullptr;
     QLabel *m_creditLabel = nullptr;

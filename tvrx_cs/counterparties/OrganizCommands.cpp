@@ -36,6 +36,7 @@
 #include <QCursor>
 #include <QMenu>
 #include <QProcess>
+#include <QGroupBox>
 #include <QPushButton>
 #include <QTabBar>
 
@@ -324,6 +325,10 @@ void TOrganization::EditCriteria()
         return;
     }
     TfOrganiz_otbor dialog(m_criteria, allowed(QStringLiteral("NTipPart_add")), this);
+    const QStringList labels = criteriaLabels();
+    for (int i = 0; i < TPartnerCriteria::Count && i < labels.size(); ++i)
+        if (!labels.at(i).isEmpty())
+            dialog.criterionBox(i)->setTitle(labels.at(i));
     if (ExecModal(dialog) != QDialog::Accepted)
         return;
     m_criteria = dialog.criteria();

@@ -149,7 +149,11 @@ void TOrganization::buildViewCommands()
     for (QHBoxLayout *&line : lines)
         shortRows->addLayout(line = new QHBoxLayout);
     for (const auto &v : shortValues) {
-        lines[v.line]->addWidget(new QLabel(QString::fromUtf8(v.caption), shortView));
+        auto *caption = new QLabel(QString::fromUtf8(v.caption), shortView);
+        caption->setObjectName(QStringLiteral("ShortCaption_") + QLatin1String(v.columns[0]));
+        caption->setProperty("ownText", caption->text());
+        m_captions.append({QLatin1String(v.columns[0]), caption});
+        lines[v.line]->addWidget(caption);
         for (const char *column : v.columns)
             if (column) {
                 auto *value = new QLabel(shortView);
@@ -177,7 +181,11 @@ void TOrganization::buildViewCommands()
     for (const auto &v : kDetailValues) {
         const int row = at % 7;
         const int column = 2 + 2 * (at / 7);
-        grid->addWidget(new QLabel(QString::fromUtf8(v.caption), m_details), row, column);
+        auto *caption = new QLabel(QString::fromUtf8(v.caption), m_details);
+        caption->setObjectName(QStringLiteral("Caption_") + QLatin1String(v.column));
+        caption->setProperty("ownText", caption->text());
+        m_captions.append({QLatin1String(v.column), caption});
+        grid->addWidget(caption, row, column);
         auto *value = new QLabel(m_details);
         value->setObjectName(QStringLiteral("Detail_") + QLatin1String(v.column));
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -258,6 +266,8 @@ void TOrganization::buildViewCommands()
     for (const auto &item : kSearchItems) {
         QAction *a = m_searchMenu->addAction(QString::fromUtf8(item.caption));
         a->setObjectName(QLatin1String(item.name));
+        a->setProperty("ownText", a->text());
+        a->setProperty("column", QLatin1String(item.fields[0]));
         QStringList fields;
         for (const char *f : item.fields)
             if (f)
@@ -295,6 +305,7 @@ void TOrganization::buildViewCommands()
     });
 
     buildOptionsMenu();
+    connect(command(QStringLiteral("NAssignLabel")), &QAction::triggered, this, [this] { ApplyFieldLabels(); });
     connect(command(QStringLiteral("NForm")), &QAction::triggered, this,
             [this] { m_optionsMenu->popup(QCursor::pos()); });
 }
@@ -323,6 +334,7 @@ void TOrganization::buildOptionsMenu()
         {"NCloseIfSelect", "Закрывать справочник при выборе организации", &TOrganizationOptions::miCloseIfSelect},
         {"NNameAsMax", "Автоматическая генерация краткого имени как максимального номера", &TOrganizationOptions::nNameAsMax},
         {"NFocusFind", "Фокус в поле поиска", &TOrganizationOptions::FocusFind},
+        {"NAssignLabel", "Имена полей при вводе в соответствии с настройкой имен в таблице", &TOrganizationOptions::nassignlabel},
         {"NShowFolder", nullptr, nullptr},
         {"NShowSubFolder", nullptr, nullptr},
         {"NUnLinkOrg", nullptr, nullptr},
@@ -385,6 +397,7 @@ void TOrganization::applyViewOptions()
     const TSaveConfig common = TSaveConfig::Create(DestWorkstation, QStringLiteral("Common"));
     m_options.miCloseIfSelect = common.ReadBool(QStringLiteral("miCloseIfSelect"), false);
     m_options.FocusFind = common.ReadBool(QStringLiteral("FocusFind"), false);
+    m_options.nassignlabel = common.ReadBool(QStringLiteral("nassignlabel"), false);
     m_options.FStart = common.ReadBool(QStringLiteral("FStart"), true);
     m_options.FByButton = common.ReadBool(QStringLiteral("FByButton"), false);
     const struct {
@@ -395,6 +408,7 @@ void TOrganization::applyViewOptions()
         {"NCloseIfSelect", m_options.miCloseIfSelect},
         {"NNameAsMax", m_options.nNameAsMax},
         {"NFocusFind", m_options.FocusFind},
+        {"NAssignLabel", m_options.nassignlabel},
         {"NFindStart", m_options.FStart},
         {"NFindContains", !m_options.FStart},
         {"NFindByButton", m_options.FByButton},
@@ -416,6 +430,7 @@ void TOrganization::saveViewOptions(TSaveConfig &common)
     common.WriteBool(QStringLiteral("nNameAsMax"), m_options.nNameAsMax);
     common.WriteBool(QStringLiteral("miCloseIfSelect"), m_options.miCloseIfSelect);
     common.WriteBool(QStringLiteral("FocusFind"), m_options.FocusFind);
+    common.WriteBool(QStringLiteral("nassignlabel"), m_options.nassignlabel);
     common.WriteBool(QStringLiteral("FStart"), m_options.FStart);
     common.WriteBool(QStringLiteral("FByButton"), m_options.FByButton);
     common.WriteBool(QStringLiteral("OrgViewAll"), m_details->isVisibleTo(this));
@@ -432,6 +447,38 @@ void TOrganization::fillFindColumns()
         if (f->isVisible() && !f->isCalculated() && f->type() == mrl::data::FieldType::String)
             m_findColumn->addItem(f->displayLabel(), f->name());
     m_findColumn->setCurrentIndex(keep >= 0 && keep < m_findColumn->count() ? keep : 0);
+}
+
+QStringList TOrganization::criteriaLabels() const
+{
+    QStringList labels;
+    if (!m_options.nassignlabel || !m_list.isActive())
+        return labels;
+    for (int i = 0; i <= TPartnerCriteria::Count; ++i) {
+        const Field *f = m_list.findField(i < TPartnerCriteria::Count ? QLatin1String(TPartnerCriteria::columnOf(i))
+                                                                      : QStringLiteral("KNTRS_USER"));
+        labels << (f ? f->displayLabel() : QString());
+    }
+    return labels;
+}
+
+void TOrganization::ApplyFieldLabels()
+{
+    const bool on = m_options.nassignlabel && m_list.isActive();
+    auto labelOf = [this](const QString &column) {
+        const Field *f = m_list.findField(column);
+        return f ? f->displayLabel() : QString();
+    };
+    for (const auto &[column, caption] : m_captions)
+        caption->setText(on && !labelOf(column).isEmpty() ? labelOf(column) : caption->property("ownText").toString());
+    // The six single-column searches; the phones stay as they are.
+    for (QAction *a : m_searchMenu->actions()) {
+        const QString column = a->property("column").toString();
+        if (column.isEmpty() || a->objectName() == QLatin1String("NFindPhone"))
+            continue;
+        a->setText(on ? QStringLiteral("Поиск по \"%1\"").arg(labelOf(column)) : a->property("ownText").toString());
+    }
+    setWindowTitle(PartnerListCaption(m_criteria, criteriaLabels()));
 }
 
 void TOrganization::fillSortItems()

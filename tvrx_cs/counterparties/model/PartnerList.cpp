@@ -230,7 +230,7 @@ TPartnerListQuery BuildPartnerListQuery(const TPartnerTypes &types, const TPartn
     return query;
 }
 
-QString PartnerListCaption(const TPartnerCriteria &criteria)
+QString PartnerListCaption(const TPartnerCriteria &criteria, const QStringList &labels)
 {
     if (!criteria.anyActive())
         return QStringLiteral("Справочник организаций");
@@ -239,12 +239,13 @@ QString PartnerListCaption(const TPartnerCriteria &criteria)
         const TPartnerCriterion &c = criteria.items[i];
         if (!c.active)
             continue;
-        const QString label = QString::fromUtf8(kPartnerCriterionLabels[i]);
+        const QString label = labels.size() > i ? labels.at(i) : QString::fromUtf8(kPartnerCriterionLabels[i]);
         parts << (c.match == 1 ? QStringLiteral(" %1 =%%2%").arg(label, c.text) : QStringLiteral(" %1 =%2").arg(label, c.text));
     }
     if (criteria.controlDateActive)
-        parts << QStringLiteral(" Контр. срок <%1-%2>")
-                     .arg(criteria.firstDate.toString(QStringLiteral("dd.MM.yyyy")),
+        parts << QStringLiteral(" %1 <%2-%3>")
+                     .arg(labels.size() > TPartnerCriteria::Count ? labels.at(TPartnerCriteria::Count) : QStringLiteral("Контр. срок"),
+                          criteria.firstDate.toString(QStringLiteral("dd.MM.yyyy")),
                           criteria.lastDate.toString(QStringLiteral("dd.MM.yyyy")));
     return QStringLiteral("Организации ") + parts.join(QLatin1Char(','));
 }

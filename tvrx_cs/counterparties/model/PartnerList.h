@@ -118,6 +118,8 @@ TPartnerListQuery BuildPartnerListQuery(const TPartnerTypes &types, const TPartn
                                         const TRightCheck &allowed, const mrl::db::Dialect &dialect);
 
 // "Справочник организаций", or "Организации " with the active criteria.
-QString PartnerListCaption(const TPartnerCriteria &criteria);
+// Labels, when given, name the nine criteria and the control date in their
+// order (the columns' display labels) instead of the short names.
+QString PartnerListCaption(const TPartnerCriteria &criteria, const QStringList &labels = {});
 
 } // namespace tvrx

@@ -336,6 +336,30 @@ TEST_P(OrganizWindowTest, TheCurrentOwnFirmIsSetAndTakenOffOnTheOwnFirmsTab)
     OwnFirm() = {};
 }
 
+TEST_P(OrganizWindowTest, WithFieldLabelsTheViewsAndSearchesTakeTheColumnsLabels)
+{
+    TOrganization form(db());
+    form.show();
+    // As a stored layout names them.
+    form.list().fieldByName("NAME_USER").setDisplayLabel("Наименование");
+    form.list().fieldByName("PST_B_USER").setDisplayLabel("ИНН/КПП");
+    form.criteria().items[TPartnerCriteria::Name] = {true, "ООО", 1};
+    form.ReopenList(true);
+    auto texts = [&form] {
+        return QStringList{form.findChild<QLabel *>("ShortCaption_NAME_USER")->text(),
+                           form.findChild<QLabel *>("Caption_PST_B_USER")->text(),
+                           form.searchMenu()->findChild<QAction *>("NFindName")->text(),
+                           form.searchMenu()->findChild<QAction *>("NFindPhone")->text(), form.windowTitle()};
+    };
+    const QStringList own{"Имя", "ИНН", "Поиск по имени", "Поиск по № телефона", "Организации  Имя орг. =%ООО%"};
+    EXPECT_EQ(texts(), own);
+    form.command("NAssignLabel")->trigger();
+    EXPECT_EQ(texts(), (QStringList{"Наименование", "ИНН/КПП", "Поиск по \"Наименование\"", "Поиск по № телефона",
+                                    "Организации  Наименование =%ООО%"}));
+    form.command("NAssignLabel")->trigger();
+    EXPECT_EQ(texts(), own) << "switched off, the own captions come back";
+}
+
 TEST_P(OrganizWindowTest, TheSortListOrdersTheTabAndIsKeptForTheNextOpening)
 {
     const char *phones[][2] = {{"АЛЬФА", "3"}, {"БЕТА", "1"}, {"ГАММА", "4"}, {"ДЕЛЬТА", "2"}};
