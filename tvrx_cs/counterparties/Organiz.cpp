@@ -75,6 +75,16 @@ TOrganization::TOrganization(mrl::db::Database db, QWidget *parent)
     setObjectName(QStringLiteral("Organization"));
     PartnerChooserContext().currentRegister = this;
     setWindowTitle(QStringLiteral("Справочник организаций"));
+    // The customer-relations program's own types replace those of the settings.
+    m_pageCrm = TSaveConfig::Create(DestWorkstation, QStringLiteral("CRM_PART")).ReadBool(QStringLiteral("page_crm"), false);
+    QStringList crmNames;
+    QString crmLetters;
+    try {
+        if (m_pageCrm && ReadCrmPartnerTypes(database(), crmNames, crmLetters))
+            m_types = TPartnerTypes(ProgramSettings().organization.standartPages, crmNames, crmLetters);
+    } catch (const mrl::Error &e) {
+        ShowError(e.message()); // the settings' types stay
+    }
     buildWidgets();
     buildCommands();
     for (const TPartnerCalcColumn &c : PartnerCalculatedColumns()) {
@@ -963,6 +973,8 @@ void TOrganization::closeEvent(QCloseEvent *event)
     context.rememberedTab = qMax(m_tab, 0);
     context.rememberedSortItem = qMax(0, m_sortBox->currentIndex());
     try {
+        TSaveConfig::Create(DestWorkstation, QStringLiteral("CRM_PART"))
+            .WriteBool(QStringLiteral("page_crm"), command(QStringLiteral("NPageCrm"))->isChecked());
         if (IsAutoSaveOn())
             SaveForm();
         else

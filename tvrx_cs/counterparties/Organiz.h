@@ -248,6 +248,7 @@ private:
     QMenu *m_optionsMenu = nullptr;
     QMenu *m_editMenu = nullptr;
     bool m_hasAudit = false; // ds_orgn exists
+    bool m_pageCrm = false;  // CRM_PART/page_crm at creation
     bool m_columnsSet = false; // defaults and the stored layout applied once
     QHash<QString, QString> m_folders;
     QHash<QString, TPartnerAudit> m_audit;

@@ -350,6 +350,14 @@ void TOrganization::buildOptionsMenu()
         }
         m_optionsMenu->addAction(action);
     }
+    auto *pageCrm = new QAction(QStringLiteral("Показать закладки из CRM"), this);
+    m_optionsMenu->addAction(pageCrm);
+    pageCrm->setObjectName(QStringLiteral("NPageCrm"));
+    pageCrm->setCheckable(true);
+    pageCrm->setChecked(m_pageCrm);
+    // The tabs are built with the window; the choice counts from the next opening.
+    connect(pageCrm, &QAction::triggered, this,
+            [] { ShowInfo(QStringLiteral("Для отображения закладок CRM переоткройте справочник организаций")); });
     auto *searchSetup = m_optionsMenu->addMenu(QStringLiteral("Настройка поиска"));
     const struct {
         const char *name;

@@ -1,5 +1,6 @@
 #include "tvrx_cs/counterparties/model/PartnerList.h"
 
+#include "platform/db/Catalogue.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlCondition.h"
 
@@ -110,6 +111,30 @@ QHash<QString, TPartnerAudit> ReadPartnerAudit(mrl::db::Database db)
         rows.insert(q.value(0).toString().trimmed().toUpper(),
                     {q.value(1).toDateTime(), q.value(2).toDateTime(), q.value(3).toString(), q.value(4).toString()});
     return rows;
+}
+
+bool ReadCrmPartnerTypes(mrl::db::Database db, QStringList &names, QString &letters)
+{
+    if (!db.catalogue().tableExists(QStringLiteral("CRM_CONFIG")))
+        return false;
+    auto lines = [&db](const char *id) {
+        QStringList out;
+        const QString text = db.scalar(QStringLiteral("SELECT CG_VALUE FROM CRM_CONFIG WHERE CG_ID = :id"), {{"id", QLatin1String(id)}})
+                                 .toString();
+        for (const QString &line : text.split(QLatin1Char('\n'))) {
+            const QString value = QString(line).remove(QLatin1Char('\r')).trimmed();
+            if (!value.isEmpty())
+                out << value;
+        }
+        return out;
+    };
+    names = lines("PagesLabels");
+    letters.clear();
+    // One letter a type; a line without one ends the list.
+    for (const QString &value : lines("PagesValues"))
+        letters += value.left(1);
+    names = names.mid(0, letters.size());
+    return true;
 }
 
 QStringList DefaultVisiblePartnerColumns()

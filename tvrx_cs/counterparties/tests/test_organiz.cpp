@@ -360,6 +360,31 @@ TEST_P(OrganizWindowTest, WithFieldLabelsTheViewsAndSearchesTakeTheColumnsLabels
     EXPECT_EQ(texts(), own) << "switched off, the own captions come back";
 }
 
+TEST_P(OrganizWindowTest, TheCrmProgramsTypesGiveTheExtraTabsFromTheNextOpening)
+{
+    db().exec("CREATE TABLE CRM_CONFIG (CG_ID VARCHAR(50), CG_VALUE TEXT)");
+    db().exec("INSERT INTO CRM_CONFIG VALUES ('PagesLabels', :v)", {{"v", QStringLiteral("Клиенты CRM\r\nЛиды\r\n")}});
+    db().exec("INSERT INTO CRM_CONFIG VALUES ('PagesValues', :v)", {{"v", QStringLiteral("Ц\r\nЛ\r\n")}});
+    db().exec("INSERT INTO _PARTNER (N_USER, MY_ORGANIZ, NAME_USER, REALIZ) VALUES ('ЛИД1', 'Л', 'Лид', :r)", {{"r", false}});
+    {
+        TOrganization form(db());
+        form.show();
+        EXPECT_EQ(form.tabs()->count(), 6);
+        form.command("NPageCrm")->trigger();
+        EXPECT_EQ(messages, QStringList{"Для отображения закладок CRM переоткройте справочник организаций"});
+        EXPECT_EQ(form.tabs()->count(), 6) << "the tabs stay until the register is opened again";
+        form.close();
+    }
+    TOrganization form(db());
+    form.show();
+    ASSERT_EQ(form.tabs()->count(), 8);
+    EXPECT_EQ(form.tabs()->tabText(7), "Лиды");
+    ASSERT_TRUE(form.SelectTab(7));
+    EXPECT_EQ(listed(form), QStringList{"ЛИД1"});
+    form.command("NPageCrm")->trigger();
+    form.close();
+}
+
 TEST_P(OrganizWindowTest, TheSortListOrdersTheTabAndIsKeptForTheNextOpening)
 {
     const char *phones[][2] = {{"АЛЬФА", "3"}, {"БЕТА", "1"}, {"ГАММА", "4"}, {"ДЕЛЬТА", "2"}};
