@@ -93,7 +93,6 @@ TOrganization::TOrganization(mrl::db::Database db, QWidget *parent)
         f.setDisplayWidth(c.width);
         f.setVisible(false);
     }
-    m_list.hooks.onCalcFields = [this](mrl::data::DataSet &) { fillCalculated(); };
 }
 
 TOrganization::~TOrganization()
@@ -370,6 +369,12 @@ void TOrganization::ReopenList(bool keepRow)
         m_audit = m_hasAudit && (fieldShown("tt_createDate") || fieldShown("tt_CorrDate")) ? ReadPartnerAudit(db)
                                                                                            : QHash<QString, TPartnerAudit>();
         m_folders = fieldShown(kPartnerFoldersColumn) ? AllPartnerGroupNames(db) : QHash<QString, QString>();
+        m_calcCode = nullptr;
+        // Without a computed column to fill the rows load as they come.
+        if (m_tab == TPartnerTypes::kOwnFirmsTab || !m_audit.isEmpty() || !m_folders.isEmpty())
+            m_list.hooks.onCalcFields = [this](mrl::data::DataSet &) { fillCalculated(); };
+        else
+            m_list.hooks.onCalcFields = nullptr;
         m_list.setDatabase(db);
         m_list.setSql(query.sql);
         m_list.clearParams();
@@ -528,18 +533,25 @@ bool TOrganization::fieldShown(const char *name) const
 
 void TOrganization::fillCalculated()
 {
-    const QString code = m_list.fieldByName(QStringLiteral("N_USER")).asString().trimmed().toUpper();
-    if (m_tab == TPartnerTypes::kOwnFirmsTab && !code.isEmpty() &&
-        code == OwnFirm().OwnFirmCode.trimmed().toUpper())
-        m_list.fieldByName(QStringLiteral("Currentorg")).setValue(QStringLiteral("Текущий"));
+    // Looked up once per load: the hook runs for every row.
+    if (!m_calcCode) {
+        m_calcCode = &m_list.fieldByName(QStringLiteral("N_USER"));
+        m_calcOwn = &m_list.fieldByName(QStringLiteral("Currentorg"));
+        const char *audit[] = {"tt_createDate", "tt_CorrDate", "tt_who_create", "tt_who_corr"};
+        for (int i = 0; i < 4; ++i)
+            m_calcAudit[i] = &m_list.fieldByName(QLatin1String(audit[i]));
+        m_calcFolders = &m_list.fieldByName(QLatin1String(kPartnerFoldersColumn));
+    }
+    const QString code = m_calcCode->asString().trimmed().toUpper();
+    if (m_tab == TPartnerTypes::kOwnFirmsTab && !code.isEmpty() && code == OwnFirm().OwnFirmCode.trimmed().toUpper())
+        m_calcOwn->setValue(QStringLiteral("Текущий"));
     if (const auto audit = m_audit.constFind(code); audit != m_audit.cend()) {
         const QStringList texts = audit->texts();
-        const char *names[] = {"tt_createDate", "tt_CorrDate", "tt_who_create", "tt_who_corr"};
         for (int i = 0; i < 4; ++i)
-            m_list.fieldByName(QLatin1String(names[i])).setValue(texts.at(i));
+            m_calcAudit[i]->setValue(texts.at(i));
     }
     if (const auto folders = m_folders.constFind(code); folders != m_folders.cend())
-        m_list.fieldByName(QLatin1String(kPartnerFoldersColumn)).setValue(*folders);
+        m_calcFolders->setValue(*folders);
 }
 
 void TOrganization::SaveForm()

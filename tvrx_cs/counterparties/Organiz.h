@@ -252,6 +252,11 @@ private:
     bool m_columnsSet = false; // defaults and the stored layout applied once
     QHash<QString, QString> m_folders;
     QHash<QString, TPartnerAudit> m_audit;
+    // The fields the computed columns read and fill, found at the first row of a load.
+    mrl::data::Field *m_calcCode = nullptr;
+    mrl::data::Field *m_calcOwn = nullptr;
+    mrl::data::Field *m_calcAudit[4] = {};
+    mrl::data::Field *m_calcFolders = nullptr;
 };
 
 // Registers TOrganization with the window factory (the menu item
