@@ -638,7 +638,7 @@ void TOrganization::openEditForm(const QVariantMap &values, const QString &oldCo
             m_edit->setReadOnlyColumn(QStringLiteral("TOWNB_USER"));
     }
     m_edit->setDatabase(database());
-    m_edit->FillLists(database());
+    m_edit->FillLists(database(), m_options.DRGKTR);
     m_edit->setDopRegValue(TSaveConfig::Create(1, QStringLiteral("Common")).ReadString(QStringLiteral("DblDopRegN"), QString()));
     if (!oldCode.isEmpty())
         m_edit->setInform(ReadPartnerInform(database(), oldCode));

@@ -41,6 +41,8 @@ struct TOrganizationOptions {
     bool FStart = true;           // quick search from the start of the text, else anywhere
     bool FByButton = false;       // quick search on "Искать", else while typing
     bool nassignlabel = false;    // the captions of the views follow the columns' display labels
+    bool DRGKTR = false;          // "Доп. рег. номер" offers the contracts' book, else the numbers in use
+    bool nKorrDopPlat = false;    // the payer editor shows only the panel's visible columns
     bool NTIPCONT = false;   // saving needs the contact type
     bool nNameAsMax = false; // a new row without a code gets the largest numeric code plus one
     bool INN_UNIC = false;   // section Organization: an ИНН belongs to one organisation

@@ -333,6 +333,8 @@ void TOrganization::buildOptionsMenu()
         {"NShowPl", nullptr, nullptr},
         {"NCloseIfSelect", "Закрывать справочник при выборе организации", &TOrganizationOptions::miCloseIfSelect},
         {"NNameAsMax", "Автоматическая генерация краткого имени как максимального номера", &TOrganizationOptions::nNameAsMax},
+        {"NKorrDopPlat", "При коррекции доп. реквизитов показывать только видимые поля", &TOrganizationOptions::nKorrDopPlat},
+        {"NDrgKtr", "Для поля ДопРегНомер использовать справочник контрактов", &TOrganizationOptions::DRGKTR},
         {"NFocusFind", "Фокус в поле поиска", &TOrganizationOptions::FocusFind},
         {"NAssignLabel", "Имена полей при вводе в соответствии с настройкой имен в таблице", &TOrganizationOptions::nassignlabel},
         {"NShowFolder", nullptr, nullptr},
@@ -350,14 +352,6 @@ void TOrganization::buildOptionsMenu()
         }
         m_optionsMenu->addAction(action);
     }
-    auto *pageCrm = new QAction(QStringLiteral("Показать закладки из CRM"), this);
-    m_optionsMenu->addAction(pageCrm);
-    pageCrm->setObjectName(QStringLiteral("NPageCrm"));
-    pageCrm->setCheckable(true);
-    pageCrm->setChecked(m_pageCrm);
-    // The tabs are built with the window; the choice counts from the next opening.
-    connect(pageCrm, &QAction::triggered, this,
-            [] { ShowInfo(QStringLiteral("Для отображения закладок CRM переоткройте справочник организаций")); });
     auto *searchSetup = m_optionsMenu->addMenu(QStringLiteral("Настройка поиска"));
     const struct {
         const char *name;
@@ -398,6 +392,14 @@ void TOrganization::buildOptionsMenu()
     QAction *payerColumns = columns->addAction(QStringLiteral("Доп.платежных реквизитов"));
     payerColumns->setObjectName(QStringLiteral("NPayerColumns"));
     connect(payerColumns, &QAction::triggered, this, [this] { m_payers->ChooseColumns(); });
+    auto *pageCrm = new QAction(QStringLiteral("Показать закладки из CRM"), this);
+    m_optionsMenu->addAction(pageCrm);
+    pageCrm->setObjectName(QStringLiteral("NPageCrm"));
+    pageCrm->setCheckable(true);
+    pageCrm->setChecked(m_pageCrm);
+    // The tabs are built with the window; the choice counts from the next opening.
+    connect(pageCrm, &QAction::triggered, this,
+            [] { ShowInfo(QStringLiteral("Для отображения закладок CRM переоткройте справочник организаций")); });
 }
 
 void TOrganization::applyViewOptions()
@@ -405,6 +407,8 @@ void TOrganization::applyViewOptions()
     const TSaveConfig common = TSaveConfig::Create(DestWorkstation, QStringLiteral("Common"));
     m_options.miCloseIfSelect = common.ReadBool(QStringLiteral("miCloseIfSelect"), false);
     m_options.FocusFind = common.ReadBool(QStringLiteral("FocusFind"), false);
+    m_options.nKorrDopPlat = common.ReadBool(QStringLiteral("nKorrDopPlat"), false);
+    m_options.DRGKTR = common.ReadBool(QStringLiteral("DRGKTR"), false);
     m_options.nassignlabel = common.ReadBool(QStringLiteral("nassignlabel"), false);
     m_options.FStart = common.ReadBool(QStringLiteral("FStart"), true);
     m_options.FByButton = common.ReadBool(QStringLiteral("FByButton"), false);
@@ -416,6 +420,8 @@ void TOrganization::applyViewOptions()
         {"NCloseIfSelect", m_options.miCloseIfSelect},
         {"NNameAsMax", m_options.nNameAsMax},
         {"NFocusFind", m_options.FocusFind},
+        {"NKorrDopPlat", m_options.nKorrDopPlat},
+        {"NDrgKtr", m_options.DRGKTR},
         {"NAssignLabel", m_options.nassignlabel},
         {"NFindStart", m_options.FStart},
         {"NFindContains", !m_options.FStart},
@@ -438,6 +444,8 @@ void TOrganization::saveViewOptions(TSaveConfig &common)
     common.WriteBool(QStringLiteral("nNameAsMax"), m_options.nNameAsMax);
     common.WriteBool(QStringLiteral("miCloseIfSelect"), m_options.miCloseIfSelect);
     common.WriteBool(QStringLiteral("FocusFind"), m_options.FocusFind);
+    common.WriteBool(QStringLiteral("nKorrDopPlat"), m_options.nKorrDopPlat);
+    common.WriteBool(QStringLiteral("DRGKTR"), m_options.DRGKTR);
     common.WriteBool(QStringLiteral("nassignlabel"), m_options.nassignlabel);
     common.WriteBool(QStringLiteral("FStart"), m_options.FStart);
     common.WriteBool(QStringLiteral("FByButton"), m_options.FByButton);

@@ -385,6 +385,29 @@ TEST_P(OrganizWindowTest, TheCrmProgramsTypesGiveTheExtraTabsFromTheNextOpening)
     form.close();
 }
 
+TEST_P(OrganizWindowTest, TheAdditionalNumberOffersTheContractsBookOnlyWhenAsked)
+{
+    db().exec("INSERT INTO _KONTRCT (SIGNIFIC) VALUES ('Д-17')");
+    db().exec("UPDATE _PARTNER SET DOPRG_USER = 'РН-5' WHERE N_USER = 'БЕТА'");
+    TOrganization form(db());
+    form.show();
+    const struct {
+        bool contracts;
+        const char *offered;
+    } cases[] = {{false, "РН-5"}, {true, "Д-17"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.contracts);
+        if (form.command("NDrgKtr")->isChecked() != c.contracts)
+            form.command("NDrgKtr")->trigger();
+        form.command("NNew")->trigger();
+        ASSERT_NE(form.editForm(), nullptr);
+        QComboBox *list = form.editForm()->list("DOPRG_USER");
+        EXPECT_GE(list->findText(QString::fromUtf8(c.offered)), 0);
+        EXPECT_EQ(list->findText(c.contracts ? "РН-5" : "Д-17"), -1);
+        form.editForm()->reject();
+    }
+}
+
 TEST_P(OrganizWindowTest, TheSortListOrdersTheTabAndIsKeptForTheNextOpening)
 {
     const char *phones[][2] = {{"АЛЬФА", "3"}, {"БЕТА", "1"}, {"ГАММА", "4"}, {"ДЕЛЬТА", "2"}};
