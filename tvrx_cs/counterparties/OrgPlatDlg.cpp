@@ -283,7 +283,8 @@ void TOrgPlat::ChooseRowBank()
     m_modified = true;
 }
 
-bool OpenOrgPlat(TOrgPlatOpening how, const QVariantMap &partner, qint64 &recno, QWidget *parent, TPayerSaveOptions options)
+bool OpenOrgPlat(TOrgPlatOpening how, const QVariantMap &partner, qint64 &recno, QWidget *parent, TPayerSaveOptions options,
+                 const QList<std::pair<QString, QString>> &compact)
 {
     options.saveNoFields = options.saveNoFields || StartupSteps().IsFunctionAllowed(QStringLiteral("SaveOrgNoFields"));
     const QString code = partner.value(QStringLiteral("N_USER")).toString().trimmed();
@@ -323,6 +324,16 @@ bool OpenOrgPlat(TOrgPlatOpening how, const QVariantMap &partner, qint64 &recno,
     dialog.setWindowTitle(QString::fromUtf8(prefixes[int(how)]) + dialog.windowTitle());
     dialog.setSaveOptions(options);
     dialog.setLists(orgPlatBookValues(QStringLiteral("GOROD")), orgPlatBookValues(QStringLiteral("_KONTRCT")));
+    if (!compact.isEmpty()) {
+        QHash<QString, QString> labels;
+        QStringList columns;
+        for (const auto &[column, label] : compact) {
+            columns << column;
+            labels.insert(column, label);
+        }
+        dialog.setColumnLabels(labels);
+        dialog.applyCompactLayout(columns);
+    }
     if (ExecModal(dialog) != QDialog::Accepted || how == TOrgPlatOpening::View)
         return false;
     recno = dialog.recno();

@@ -79,7 +79,9 @@ private:
 // Opens the dialog the register's way How for the counterparty Partner
 // (its row of _PARTNER) and, for corrections, views and row copies, the
 // payer row Recno. True when a row was saved; Recno then holds its key.
+// Compact: the panel's visible columns with their labels, in the panel's
+// order, when the editor is to show only them.
 bool OpenOrgPlat(TOrgPlatOpening how, const QVariantMap &partner, qint64 &recno, QWidget *parent = nullptr,
-                 TPayerSaveOptions options = {});
+                 TPayerSaveOptions options = {}, const QList<std::pair<QString, QString>> &compact = {});
 
 } // namespace tvrx

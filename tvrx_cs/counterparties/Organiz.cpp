@@ -18,10 +18,12 @@
 #include "tvrx_cs/core/AccessMessages.h"
 #include "clientui/MessageDlg.h"
 #include "client/MarelIni.h"
+#include "client/ConfigType.h"
 #include "client/ProgramSettings.h"
 #include "client/SaveConfig.h"
 #include "client/ChangeRecord.h"
 #include "client/PendingChanges.h"
+#include "tvrx_cs/shell/MainWindow.h"
 #include "tvrx_cs/shell/StartupSteps.h"
 #include "clientui/WindowFactory.h"
 
@@ -73,6 +75,16 @@ TOrganization::TOrganization(mrl::db::Database db, QWidget *parent)
     setObjectName(QStringLiteral("Organization"));
     PartnerChooserContext().currentRegister = this;
     setWindowTitle(QStringLiteral("Справочник организаций"));
+    // The customer-relations program's own types replace those of the settings.
+    m_pageCrm = TSaveConfig::Create(DestWorkstation, QStringLiteral("CRM_PART")).ReadBool(QStringLiteral("page_crm"), false);
+    QStringList crmNames;
+    QString crmLetters;
+    try {
+        if (m_pageCrm && ReadCrmPartnerTypes(database(), crmNames, crmLetters))
+            m_types = TPartnerTypes(ProgramSettings().organization.standartPages, crmNames, crmLetters);
+    } catch (const mrl::Error &e) {
+        ShowError(e.message()); // the settings' types stay
+    }
     buildWidgets();
     buildCommands();
     for (const TPartnerCalcColumn &c : PartnerCalculatedColumns()) {
@@ -81,7 +93,6 @@ TOrganization::TOrganization(mrl::db::Database db, QWidget *parent)
         f.setDisplayWidth(c.width);
         f.setVisible(false);
     }
-    m_list.hooks.onCalcFields = [this](mrl::data::DataSet &) { fillCalculated(); };
 }
 
 TOrganization::~TOrganization()
@@ -186,6 +197,8 @@ void TOrganization::buildCommands()
         {"NAddress", "Адрес", "", "Адрес организации по классификатору", &TOrganization::EditPartnerAddress, false},
         {"NLoadKladr", "Загрузить классификатор адресов...", "", "", &TOrganization::ChooseClassifierFiles, false},
         {"NExit", "Выход", "", "Окончание работы с организациями", &TOrganization::ExitRegister, true},
+        {"NCurrent", "Установка организации текущего склада", "F9", "Установка реквизитов организации для данного склада",
+         &TOrganization::SetCurrentOwnFirm, false},
     };
     for (const auto &c : commands) {
         auto *action = new QAction(QString::fromUtf8(c.caption), this);
@@ -227,6 +240,7 @@ void TOrganization::buildCommands()
     });
     connect(command(QStringLiteral("NUnLinkOrg")), &QAction::triggered, this, [this](bool on) { m_options.nUnLinkOrg = on; });
     connect(command(QStringLiteral("NShowPl")), &QAction::triggered, this, [this](bool on) { ShowPayers(on); });
+    command(QStringLiteral("NCurrent"))->setVisible(false); // until the own firms' tab is shown
     connect(command(QStringLiteral("NNew")), &QAction::triggered, this, [this] { NewPartner(false); });
     connect(command(QStringLiteral("NCopy")), &QAction::triggered, this, [this] { NewPartner(true); });
     connect(command(QStringLiteral("NRefresh")), &QAction::triggered, this, [this] { ReopenList(true); });
@@ -344,6 +358,7 @@ void TOrganization::ReopenList(bool keepRow)
     auto rights = [this](const QString &c) { return allowed(c); };
     request.visibility = TPartnerVisibility::decide(db.catalogue().currentUser(), rights);
     const TPartnerListQuery query = BuildPartnerListQuery(m_types, request, rights, db.dialect());
+    const bool first = !m_columnsSet;
     {
         // One reset of the grid for the whole reload: each label or visibility
         // change would otherwise reset the view over all the rows again.
@@ -354,13 +369,18 @@ void TOrganization::ReopenList(bool keepRow)
         m_audit = m_hasAudit && (fieldShown("tt_createDate") || fieldShown("tt_CorrDate")) ? ReadPartnerAudit(db)
                                                                                            : QHash<QString, TPartnerAudit>();
         m_folders = fieldShown(kPartnerFoldersColumn) ? AllPartnerGroupNames(db) : QHash<QString, QString>();
+        m_calcCode = nullptr;
+        // Without a computed column to fill the rows load as they come.
+        if (m_tab == TPartnerTypes::kOwnFirmsTab || !m_audit.isEmpty() || !m_folders.isEmpty())
+            m_list.hooks.onCalcFields = [this](mrl::data::DataSet &) { fillCalculated(); };
+        else
+            m_list.hooks.onCalcFields = nullptr;
         m_list.setDatabase(db);
         m_list.setSql(query.sql);
         m_list.clearParams();
         for (auto it = query.params.cbegin(); it != query.params.cend(); ++it)
             m_list.setParam(it.key(), it.value());
         m_list.open();
-        const bool first = !m_columnsSet;
         applyColumns();
         fillFindColumns();
         if (first)
@@ -374,7 +394,12 @@ void TOrganization::ReopenList(bool keepRow)
     if (!m_returnTo.isEmpty() && (keepRow || ProgramSettings().common.Change_vozvrat))
         LocateCode(m_returnTo);
     m_returnTo.clear();
-    setWindowTitle(PartnerListCaption(m_criteria));
+    setWindowTitle(PartnerListCaption(m_criteria, criteriaLabels()));
+    if (first)
+        ApplyFieldLabels();
+    // The current own firm is chosen among the own firms only.
+    command(QStringLiteral("NCurrent"))->setVisible(m_tab == TPartnerTypes::kOwnFirmsTab);
+    command(QStringLiteral("NCurrent"))->setEnabled(m_tab == TPartnerTypes::kOwnFirmsTab && !m_edit);
     if (m_payers->isVisibleTo(this))
         m_payers->Reload(m_list.isEmpty() ? QString() : m_list.fieldByName(QStringLiteral("N_USER")).asString(), true);
     m_banner->setVisible(false);
@@ -508,18 +533,25 @@ bool TOrganization::fieldShown(const char *name) const
 
 void TOrganization::fillCalculated()
 {
-    const QString code = m_list.fieldByName(QStringLiteral("N_USER")).asString().trimmed().toUpper();
-    if (m_tab == TPartnerTypes::kOwnFirmsTab && !code.isEmpty() &&
-        code == OwnFirm().OwnFirmCode.trimmed().toUpper())
-        m_list.fieldByName(QStringLiteral("Currentorg")).setValue(QStringLiteral("Текущий"));
+    // Looked up once per load: the hook runs for every row.
+    if (!m_calcCode) {
+        m_calcCode = &m_list.fieldByName(QStringLiteral("N_USER"));
+        m_calcOwn = &m_list.fieldByName(QStringLiteral("Currentorg"));
+        const char *audit[] = {"tt_createDate", "tt_CorrDate", "tt_who_create", "tt_who_corr"};
+        for (int i = 0; i < 4; ++i)
+            m_calcAudit[i] = &m_list.fieldByName(QLatin1String(audit[i]));
+        m_calcFolders = &m_list.fieldByName(QLatin1String(kPartnerFoldersColumn));
+    }
+    const QString code = m_calcCode->asString().trimmed().toUpper();
+    if (m_tab == TPartnerTypes::kOwnFirmsTab && !code.isEmpty() && code == OwnFirm().OwnFirmCode.trimmed().toUpper())
+        m_calcOwn->setValue(QStringLiteral("Текущий"));
     if (const auto audit = m_audit.constFind(code); audit != m_audit.cend()) {
         const QStringList texts = audit->texts();
-        const char *names[] = {"tt_createDate", "tt_CorrDate", "tt_who_create", "tt_who_corr"};
         for (int i = 0; i < 4; ++i)
-            m_list.fieldByName(QLatin1String(names[i])).setValue(texts.at(i));
+            m_calcAudit[i]->setValue(texts.at(i));
     }
     if (const auto folders = m_folders.constFind(code); folders != m_folders.cend())
-        m_list.fieldByName(QLatin1String(kPartnerFoldersColumn)).setValue(*folders);
+        m_calcFolders->setValue(*folders);
 }
 
 void TOrganization::SaveForm()
@@ -573,6 +605,7 @@ void TOrganization::setCommandsEnabled(bool on)
         command(QLatin1String(name))->setEnabled(on);
     m_tabs->setEnabled(on);
     m_sortBox->setEnabled(on);
+    command(QStringLiteral("NCurrent"))->setEnabled(on && m_tab == TPartnerTypes::kOwnFirmsTab);
 }
 
 bool TOrganization::confirm(const QString &caption, const QString &question, const QString &name, const QString &yes,
@@ -605,7 +638,7 @@ void TOrganization::openEditForm(const QVariantMap &values, const QString &oldCo
             m_edit->setReadOnlyColumn(QStringLiteral("TOWNB_USER"));
     }
     m_edit->setDatabase(database());
-    m_edit->FillLists(database());
+    m_edit->FillLists(database(), m_options.DRGKTR);
     m_edit->setDopRegValue(TSaveConfig::Create(1, QStringLiteral("Common")).ReadString(QStringLiteral("DblDopRegN"), QString()));
     if (!oldCode.isEmpty())
         m_edit->setInform(ReadPartnerInform(database(), oldCode));
@@ -789,6 +822,31 @@ bool TOrganization::SavePartner(QVariantMap values, const QString &oldCode)
     return true;
 }
 
+void TOrganization::SetCurrentOwnFirm()
+{
+    const QVariantMap row = currentRow();
+    if (m_tab != TPartnerTypes::kOwnFirmsTab || row.isEmpty() || m_edit)
+        return;
+    const QString code = row.value(QStringLiteral("N_USER")).toString().trimmed();
+    const bool current = code.compare(OwnFirm().OwnFirmCode.trimmed(), Qt::CaseInsensitive) == 0;
+    if (!confirm(QStringLiteral("Смена текущей организации"),
+                 current ? QStringLiteral("Снять признак текущей организации:") : QStringLiteral("Сделать текущей организацию:"),
+                 row.value(QStringLiteral("NAME_USER")).toString().left(32).trimmed() + QLatin1Char('?'), QStringLiteral("Ok"),
+                 QStringLiteral("Отмена")))
+        return;
+    // The own firm belongs to the warehouses chosen for this run.
+    const TConfigType &config = Config();
+    const QString key = QStringLiteral("Small_Name_sclad") + (config.allWarehouses ? QString() : config.GetWarehouseIdList());
+    TSaveConfig::Create(DestWorkstation, QStringLiteral("Common")).WriteString(key, current ? QString() : code);
+    if (current)
+        OwnFirm() = TOwnFirm();
+    else
+        LoadOwnFirmRequisites(database(), code);
+    if (TForm512 *main = MainForm())
+        StartupSteps().UpdateFilterCaption(*main);
+    ReopenList(true);
+}
+
 void TOrganization::EditPartnerAddress()
 {
     const QString code = currentRow().value(QStringLiteral("N_USER")).toString().trimmed();
@@ -927,6 +985,8 @@ void TOrganization::closeEvent(QCloseEvent *event)
     context.rememberedTab = qMax(m_tab, 0);
     context.rememberedSortItem = qMax(0, m_sortBox->currentIndex());
     try {
+        TSaveConfig::Create(DestWorkstation, QStringLiteral("CRM_PART"))
+            .WriteBool(QStringLiteral("page_crm"), command(QStringLiteral("NPageCrm"))->isChecked());
         if (IsAutoSaveOn())
             SaveForm();
         else

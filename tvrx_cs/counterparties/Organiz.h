@@ -40,6 +40,9 @@ struct TOrganizationOptions {
     bool FocusFind = false;       // the quick-search entry takes the focus
     bool FStart = true;           // quick search from the start of the text, else anywhere
     bool FByButton = false;       // quick search on "Искать", else while typing
+    bool nassignlabel = false;    // the captions of the views follow the columns' display labels
+    bool DRGKTR = false;          // "Доп. рег. номер" offers the contracts' book, else the numbers in use
+    bool nKorrDopPlat = false;    // the payer editor shows only the panel's visible columns
     bool NTIPCONT = false;   // saving needs the contact type
     bool nNameAsMax = false; // a new row without a code gets the largest numeric code plus one
     bool INN_UNIC = false;   // section Organization: an ИНН belongs to one organisation
@@ -80,6 +83,9 @@ public:
     void ChooseClassifierFiles();
     void LoadClassifierFiles(const QStringList &paths);
     void ChoosePartner();
+    // "Текущая", F9 (tab 5 only): makes the row the workstation's own firm
+    // for the chosen warehouses, or, asked on that firm, takes the mark off.
+    void SetCurrentOwnFirm();
     void ExitRegister();
     // Writes the edit form's values (insert when OldCode is empty); false
     // when a check refused or the database failed (the message was shown).
@@ -114,6 +120,8 @@ public:
     void PrintList();
     // "Договор", "Договора текущей организации".
     void OpenContracts();
+    // "Реестр накладных ": the organisation's goods documents.
+    void OpenDocuments();
     // "Печать карточки организации" and the payer card of the panel.
     void PrintCard();
     void PrintCardForm(bool payerCard);
@@ -170,6 +178,14 @@ private:
     void saveViewOptions(TSaveConfig &common);
     void fillFindColumns();
     void fillSortItems();
+public:
+    // Option nassignlabel: the captions of the short and detailed views, the
+    // search items and the window caption take the columns' display labels.
+    void ApplyFieldLabels();
+    // The display labels of the criteria's columns and of the control date,
+    // while the option is on; else empty.
+    QStringList criteriaLabels() const;
+private:
     void fillDetails();
     bool askSearchText(mrl::data::DataSet &dataSet, const QString &fieldName, QString &text, int &mode);
     void sendMailing(const QStringList &addresses, bool many);
@@ -219,6 +235,9 @@ private:
     TMailParams m_mail;
     QGroupBox *m_details = nullptr;
     QHash<QString, QLabel *> m_detailValues;
+    QHash<QString, QLabel *> m_shortValues;
+    // Captions of both views by column, with their own texts.
+    QList<std::pair<QString, QLabel *>> m_captions;
     QPlainTextEdit *m_memo = nullptr;
     QLabel *m_typeLabel = nullptr;
     QLabel *m_creditLabel = nullptr;
@@ -231,9 +250,15 @@ private:
     QMenu *m_optionsMenu = nullptr;
     QMenu *m_editMenu = nullptr;
     bool m_hasAudit = false; // ds_orgn exists
+    bool m_pageCrm = false;  // CRM_PART/page_crm at creation
     bool m_columnsSet = false; // defaults and the stored layout applied once
     QHash<QString, QString> m_folders;
     QHash<QString, TPartnerAudit> m_audit;
+    // The fields the computed columns read and fill, found at the first row of a load.
+    mrl::data::Field *m_calcCode = nullptr;
+    mrl::data::Field *m_calcOwn = nullptr;
+    mrl::data::Field *m_calcAudit[4] = {};
+    mrl::data::Field *m_calcFolders = nullptr;
 };
 
 // Registers TOrganization with the window factory (the menu item

@@ -36,6 +36,7 @@
 #include <QCursor>
 #include <QMenu>
 #include <QProcess>
+#include <QGroupBox>
 #include <QPushButton>
 #include <QTabBar>
 
@@ -63,6 +64,7 @@ void TOrganization::buildRegisterCommands()
         {"NDiscounts", "Скидки", &TOrganization::OpenDiscounts, false},
         {"NPrintCard", "Печать карточки организации", &TOrganization::PrintCard, false},
         {"NContracts", "Договора текущей организации", &TOrganization::OpenContracts, false},
+        {"NDocs", "Реестр накладных ", &TOrganization::OpenDocuments, false},
     };
     auto *mail = new QMenu(QStringLiteral("Почта"), this);
     for (const auto &c : commands) {
@@ -109,6 +111,7 @@ void TOrganization::buildRegisterCommands()
                                                                     : QString();
         command(QStringLiteral("NPeople"))->setText(QStringLiteral("Контактные лица организации -%1").arg(code));
         command(QStringLiteral("NContracts"))->setText(QStringLiteral("Договора организации -%1").arg(code));
+        command(QStringLiteral("NDocs"))->setText(QStringLiteral("Реестр накладных организации -%1").arg(code));
     };
     // Without a configured path the button is hidden.
     crmButton->setVisible(!TMarelIni().readString(QStringLiteral("server"), QStringLiteral("CRM PATH")).trimmed().isEmpty());
@@ -148,20 +151,26 @@ void TOrganization::buildEditMenu()
     buttons->insertWidget(1, button);
     const struct {
         const char *name, *caption, *command, *hint;
-    } more[] = {{"BtnPrint", "Печать", "NPrint", "Печать списка организаций "}, {"BtnOtbor", "Отборы", "NOtbor", ""}};
+    } more[] = {{"BtnPrint", "Печать", "NPrint", "Печать списка организаций "},
+                {"BtnOtbor", "Отборы", "NOtbor", ""},
+                {"BtnCurrent", "Текущая", "NCurrent", "Установка реквизитов организации для данного склада"}};
     for (const auto &m : more) {
         auto *b = new QPushButton(QString::fromUtf8(m.caption), widget());
         b->setObjectName(QLatin1String(m.name));
         b->setToolTip(QString::fromUtf8(m.hint));
         QAction *action = command(QLatin1String(m.command));
         b->setEnabled(action->isEnabled());
-        connect(action, &QAction::changed, b, [b, action] { b->setEnabled(action->isEnabled()); });
+        b->setVisible(action->isVisible());
+        connect(action, &QAction::changed, b, [b, action] {
+            b->setEnabled(action->isEnabled());
+            b->setVisible(action->isVisible());
+        });
         connect(b, &QPushButton::clicked, action, &QAction::trigger);
         buttons->addWidget(b);
     }
     // The panel's order, whatever built each button.
     const char *order[] = {"BtnPrint", "BtnNSearch", "BtnNView", "BtnNForm", "BtnEdit", "BtnNExit",
-                           "BtnNSelect", "cbSort", "BtnOtbor", "BtnMail", "BtnContracts", "BtnOpenCrm"};
+                           "BtnNSelect", "cbSort", "BtnOtbor", "BtnCurrent", "BtnMail", "BtnContracts", "BtnOpenCrm"};
     int at = 0;
     for (const char *name : order)
         if (auto *b = widget()->findChild<QWidget *>(QLatin1String(name))) {
@@ -316,6 +325,10 @@ void TOrganization::EditCriteria()
         return;
     }
     TfOrganiz_otbor dialog(m_criteria, allowed(QStringLiteral("NTipPart_add")), this);
+    const QStringList labels = criteriaLabels();
+    for (int i = 0; i < TPartnerCriteria::Count && i < labels.size(); ++i)
+        if (!labels.at(i).isEmpty())
+            dialog.criterionBox(i)->setTitle(labels.at(i));
     if (ExecModal(dialog) != QDialog::Accepted)
         return;
     m_criteria = dialog.criteria();
@@ -344,6 +357,12 @@ void TOrganization::OpenContracts()
 {
     if (m_list.isActive() && !m_list.isEmpty())
         EditOrgCrmContracts(database(), m_list.fieldByName(QStringLiteral("N_USER")).asString(), this);
+}
+
+void TOrganization::OpenDocuments()
+{
+    // The goods-document register that would open on the organisation is not there yet.
+    ShowInfo(FunctionNotAvailableText());
 }
 
 void TOrganization::PrintCard()

@@ -222,11 +222,11 @@ void TfOrganiz_Edit::setReadOnlyColumn(const QString &column)
         m_credit->setEnabled(false);
 }
 
-void TfOrganiz_Edit::FillLists(mrl::db::Database db)
+void TfOrganiz_Edit::FillLists(mrl::db::Database db, bool contracts)
 {
-    QStringList dopReg = organizEditValues(db, QStringLiteral("SELECT SIGNIFIC FROM _KONTRCT ORDER BY SIGNIFIC"));
-    if (dopReg.isEmpty())
-        dopReg = organizEditValues(db, QStringLiteral("SELECT DISTINCT DOPRG_USER FROM _PARTNER ORDER BY DOPRG_USER"));
+    const QStringList dopReg =
+        contracts ? organizEditValues(db, QStringLiteral("SELECT DISTINCT SIGNIFIC FROM _KONTRCT ORDER BY SIGNIFIC"))
+                  : organizEditValues(db, QStringLiteral("SELECT DISTINCT DOPRG_USER FROM _PARTNER ORDER BY DOPRG_USER"));
     const struct {
         const char *column;
         QStringList values;

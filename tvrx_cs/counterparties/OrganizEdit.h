@@ -43,9 +43,9 @@ public:
     // Entries the user's rights close for correction.
     void setReadOnlyColumn(const QString &column);
 
-    // The lists: "Доп. рег. номер", "Город банка", "Вид деятельности",
-    // "Тип контактов".
-    void FillLists(mrl::db::Database db);
+    // The lists: "Доп. рег. номер" (the contracts' book with Contracts, else
+    // the numbers in use), "Город банка", "Вид деятельности", "Тип контактов".
+    void FillLists(mrl::db::Database db, bool contracts = false);
     // The connection the card writes the additional information on.
     void setDatabase(mrl::db::Database db);
     // The additional information as stored.

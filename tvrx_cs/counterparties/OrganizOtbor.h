@@ -28,6 +28,7 @@ public:
     void ClearAll(); // "Снять все отборы", then "Применить"
     QLineEdit *edit(int index) const { return m_rows[size_t(index)].edit; }
     QCheckBox *enabledBox(int index) const { return m_rows[size_t(index)].on; }
+    QGroupBox *criterionBox(int index) const { return m_rows[size_t(index)].box; }
 
 private:
     struct Row {

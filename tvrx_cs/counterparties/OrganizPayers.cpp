@@ -188,7 +188,13 @@ void TOrganizPayers::OpenEditor(int how)
     if (partner.isEmpty() || (onRow && m_payers.isEmpty()))
         return;
     qint64 recno = onRow ? m_payers.fieldByName(QStringLiteral("RECNO_PARTPLAT")).value().toLongLong() : 0;
-    if (!OpenOrgPlat(opening, partner, recno, this))
+    // With nKorrDopPlat the editor shows the columns the panel shows, as it shows them.
+    QList<std::pair<QString, QString>> compact;
+    if (m_owner.options().nKorrDopPlat)
+        for (mrl::data::Field *f : m_payers.fields())
+            if (f->isVisible())
+                compact.append({f->name().toUpper(), f->displayLabel()});
+    if (!OpenOrgPlat(opening, partner, recno, this, m_options, compact))
         return;
     Reload(m_code, true);
     m_payers.locate(QStringLiteral("RECNO_PARTPLAT"), recno);

@@ -129,6 +129,43 @@ void TOrganization::buildViewCommands()
     auto *body = static_cast<QVBoxLayout *>(widget()->layout());
     auto *buttons = static_cast<QBoxLayout *>(body->itemAt(body->count() - 1)->layout());
 
+    // Short view under the list: the row's code, name, phones and address.
+    auto *shortView = new QWidget(widget());
+    shortView->setObjectName(QStringLiteral("PanelShort"));
+    auto *shortRows = new QVBoxLayout(shortView);
+    shortRows->setContentsMargins(0, 0, 0, 0);
+    const struct {
+        int line;
+        const char *caption;
+        const char *columns[2];
+        int stretch;
+    } shortValues[] = {
+        {0, "Кратко", {"N_USER", nullptr}, 1},       {0, "Имя", {"NAME_USER", nullptr}, 4},
+        {1, "Тел.", {"TEL1_USER", "TEL2_USER"}, 1},  {1, "Факс", {"FAX_USER", nullptr}, 1},
+        {1, "Эл.почта", {"EMAIL_USER", nullptr}, 2}, {2, "Доп. Индекс", {"INDEX_USER", nullptr}, 1},
+        {2, "Инд., Адрес", {"ADRES_USER", nullptr}, 4},
+    };
+    QHBoxLayout *lines[3] = {};
+    for (QHBoxLayout *&line : lines)
+        shortRows->addLayout(line = new QHBoxLayout);
+    for (const auto &v : shortValues) {
+        auto *caption = new QLabel(QString::fromUtf8(v.caption), shortView);
+        caption->setObjectName(QStringLiteral("ShortCaption_") + QLatin1String(v.columns[0]));
+        caption->setProperty("ownText", caption->text());
+        m_captions.append({QLatin1String(v.columns[0]), caption});
+        lines[v.line]->addWidget(caption);
+        for (const char *column : v.columns)
+            if (column) {
+                auto *value = new QLabel(shortView);
+                value->setObjectName(QStringLiteral("Short_") + QLatin1String(column));
+                value->setFrameShape(QFrame::StyledPanel);
+                value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+                lines[v.line]->addWidget(value, v.stretch);
+                m_shortValues.insert(QLatin1String(column), value);
+            }
+    }
+    body->insertWidget(body->count() - 1, shortView);
+
     // Detailed view, hidden until asked for.
     m_details = new QGroupBox(widget());
     m_details->setObjectName(QStringLiteral("PanelDetails"));
@@ -144,7 +181,11 @@ void TOrganization::buildViewCommands()
     for (const auto &v : kDetailValues) {
         const int row = at % 7;
         const int column = 2 + 2 * (at / 7);
-        grid->addWidget(new QLabel(QString::fromUtf8(v.caption), m_details), row, column);
+        auto *caption = new QLabel(QString::fromUtf8(v.caption), m_details);
+        caption->setObjectName(QStringLiteral("Caption_") + QLatin1String(v.column));
+        caption->setProperty("ownText", caption->text());
+        m_captions.append({QLatin1String(v.column), caption});
+        grid->addWidget(caption, row, column);
         auto *value = new QLabel(m_details);
         value->setObjectName(QStringLiteral("Detail_") + QLatin1String(v.column));
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -225,6 +266,8 @@ void TOrganization::buildViewCommands()
     for (const auto &item : kSearchItems) {
         QAction *a = m_searchMenu->addAction(QString::fromUtf8(item.caption));
         a->setObjectName(QLatin1String(item.name));
+        a->setProperty("ownText", a->text());
+        a->setProperty("column", QLatin1String(item.fields[0]));
         QStringList fields;
         for (const char *f : item.fields)
             if (f)
@@ -262,6 +305,7 @@ void TOrganization::buildViewCommands()
     });
 
     buildOptionsMenu();
+    connect(command(QStringLiteral("NAssignLabel")), &QAction::triggered, this, [this] { ApplyFieldLabels(); });
     connect(command(QStringLiteral("NForm")), &QAction::triggered, this,
             [this] { m_optionsMenu->popup(QCursor::pos()); });
 }
@@ -289,7 +333,10 @@ void TOrganization::buildOptionsMenu()
         {"NShowPl", nullptr, nullptr},
         {"NCloseIfSelect", "Закрывать справочник при выборе организации", &TOrganizationOptions::miCloseIfSelect},
         {"NNameAsMax", "Автоматическая генерация краткого имени как максимального номера", &TOrganizationOptions::nNameAsMax},
+        {"NKorrDopPlat", "При коррекции доп. реквизитов показывать только видимые поля", &TOrganizationOptions::nKorrDopPlat},
+        {"NDrgKtr", "Для поля ДопРегНомер использовать справочник контрактов", &TOrganizationOptions::DRGKTR},
         {"NFocusFind", "Фокус в поле поиска", &TOrganizationOptions::FocusFind},
+        {"NAssignLabel", "Имена полей при вводе в соответствии с настройкой имен в таблице", &TOrganizationOptions::nassignlabel},
         {"NShowFolder", nullptr, nullptr},
         {"NShowSubFolder", nullptr, nullptr},
         {"NUnLinkOrg", nullptr, nullptr},
@@ -345,6 +392,14 @@ void TOrganization::buildOptionsMenu()
     QAction *payerColumns = columns->addAction(QStringLiteral("Доп.платежных реквизитов"));
     payerColumns->setObjectName(QStringLiteral("NPayerColumns"));
     connect(payerColumns, &QAction::triggered, this, [this] { m_payers->ChooseColumns(); });
+    auto *pageCrm = new QAction(QStringLiteral("Показать закладки из CRM"), this);
+    m_optionsMenu->addAction(pageCrm);
+    pageCrm->setObjectName(QStringLiteral("NPageCrm"));
+    pageCrm->setCheckable(true);
+    pageCrm->setChecked(m_pageCrm);
+    // The tabs are built with the window; the choice counts from the next opening.
+    connect(pageCrm, &QAction::triggered, this,
+            [] { ShowInfo(QStringLiteral("Для отображения закладок CRM переоткройте справочник организаций")); });
 }
 
 void TOrganization::applyViewOptions()
@@ -352,6 +407,9 @@ void TOrganization::applyViewOptions()
     const TSaveConfig common = TSaveConfig::Create(DestWorkstation, QStringLiteral("Common"));
     m_options.miCloseIfSelect = common.ReadBool(QStringLiteral("miCloseIfSelect"), false);
     m_options.FocusFind = common.ReadBool(QStringLiteral("FocusFind"), false);
+    m_options.nKorrDopPlat = common.ReadBool(QStringLiteral("nKorrDopPlat"), false);
+    m_options.DRGKTR = common.ReadBool(QStringLiteral("DRGKTR"), false);
+    m_options.nassignlabel = common.ReadBool(QStringLiteral("nassignlabel"), false);
     m_options.FStart = common.ReadBool(QStringLiteral("FStart"), true);
     m_options.FByButton = common.ReadBool(QStringLiteral("FByButton"), false);
     const struct {
@@ -362,6 +420,9 @@ void TOrganization::applyViewOptions()
         {"NCloseIfSelect", m_options.miCloseIfSelect},
         {"NNameAsMax", m_options.nNameAsMax},
         {"NFocusFind", m_options.FocusFind},
+        {"NKorrDopPlat", m_options.nKorrDopPlat},
+        {"NDrgKtr", m_options.DRGKTR},
+        {"NAssignLabel", m_options.nassignlabel},
         {"NFindStart", m_options.FStart},
         {"NFindContains", !m_options.FStart},
         {"NFindByButton", m_options.FByButton},
@@ -383,6 +444,9 @@ void TOrganization::saveViewOptions(TSaveConfig &common)
     common.WriteBool(QStringLiteral("nNameAsMax"), m_options.nNameAsMax);
     common.WriteBool(QStringLiteral("miCloseIfSelect"), m_options.miCloseIfSelect);
     common.WriteBool(QStringLiteral("FocusFind"), m_options.FocusFind);
+    common.WriteBool(QStringLiteral("nKorrDopPlat"), m_options.nKorrDopPlat);
+    common.WriteBool(QStringLiteral("DRGKTR"), m_options.DRGKTR);
+    common.WriteBool(QStringLiteral("nassignlabel"), m_options.nassignlabel);
     common.WriteBool(QStringLiteral("FStart"), m_options.FStart);
     common.WriteBool(QStringLiteral("FByButton"), m_options.FByButton);
     common.WriteBool(QStringLiteral("OrgViewAll"), m_details->isVisibleTo(this));
@@ -399,6 +463,38 @@ void TOrganization::fillFindColumns()
         if (f->isVisible() && !f->isCalculated() && f->type() == mrl::data::FieldType::String)
             m_findColumn->addItem(f->displayLabel(), f->name());
     m_findColumn->setCurrentIndex(keep >= 0 && keep < m_findColumn->count() ? keep : 0);
+}
+
+QStringList TOrganization::criteriaLabels() const
+{
+    QStringList labels;
+    if (!m_options.nassignlabel || !m_list.isActive())
+        return labels;
+    for (int i = 0; i <= TPartnerCriteria::Count; ++i) {
+        const Field *f = m_list.findField(i < TPartnerCriteria::Count ? QLatin1String(TPartnerCriteria::columnOf(i))
+                                                                      : QStringLiteral("KNTRS_USER"));
+        labels << (f ? f->displayLabel() : QString());
+    }
+    return labels;
+}
+
+void TOrganization::ApplyFieldLabels()
+{
+    const bool on = m_options.nassignlabel && m_list.isActive();
+    auto labelOf = [this](const QString &column) {
+        const Field *f = m_list.findField(column);
+        return f ? f->displayLabel() : QString();
+    };
+    for (const auto &[column, caption] : m_captions)
+        caption->setText(on && !labelOf(column).isEmpty() ? labelOf(column) : caption->property("ownText").toString());
+    // The six single-column searches; the phones stay as they are.
+    for (QAction *a : m_searchMenu->actions()) {
+        const QString column = a->property("column").toString();
+        if (column.isEmpty() || a->objectName() == QLatin1String("NFindPhone"))
+            continue;
+        a->setText(on ? QStringLiteral("Поиск по \"%1\"").arg(labelOf(column)) : a->property("ownText").toString());
+    }
+    setWindowTitle(PartnerListCaption(m_criteria, criteriaLabels()));
 }
 
 void TOrganization::fillSortItems()
@@ -530,9 +626,13 @@ bool TOrganization::detailsShown() const
 
 void TOrganization::fillDetails()
 {
+    const QVariantMap row = currentRow();
+    for (auto it = m_shortValues.cbegin(); it != m_shortValues.cend(); ++it) {
+        const Field *f = m_list.findField(it.key());
+        it.value()->setText(f && !row.isEmpty() ? f->displayText() : QString());
+    }
     if (!m_details || !m_details->isVisibleTo(this))
         return;
-    const QVariantMap row = currentRow();
     for (auto it = m_detailValues.cbegin(); it != m_detailValues.cend(); ++it) {
         const Field *f = m_list.findField(it.key());
         it.value()->setText(f && !row.isEmpty() ? f->displayText() : QString());

@@ -1,5 +1,6 @@
 #include "tvrx_cs/counterparties/model/PartnerList.h"
 
+#include "platform/db/Catalogue.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlCondition.h"
 
@@ -110,6 +111,30 @@ QHash<QString, TPartnerAudit> ReadPartnerAudit(mrl::db::Database db)
         rows.insert(q.value(0).toString().trimmed().toUpper(),
                     {q.value(1).toDateTime(), q.value(2).toDateTime(), q.value(3).toString(), q.value(4).toString()});
     return rows;
+}
+
+bool ReadCrmPartnerTypes(mrl::db::Database db, QStringList &names, QString &letters)
+{
+    if (!db.catalogue().tableExists(QStringLiteral("CRM_CONFIG")))
+        return false;
+    auto lines = [&db](const char *id) {
+        QStringList out;
+        const QString text = db.scalar(QStringLiteral("SELECT CG_VALUE FROM CRM_CONFIG WHERE CG_ID = :id"), {{"id", QLatin1String(id)}})
+                                 .toString();
+        for (const QString &line : text.split(QLatin1Char('\n'))) {
+            const QString value = QString(line).remove(QLatin1Char('\r')).trimmed();
+            if (!value.isEmpty())
+                out << value;
+        }
+        return out;
+    };
+    names = lines("PagesLabels");
+    letters.clear();
+    // One letter a type; a line without one ends the list.
+    for (const QString &value : lines("PagesValues"))
+        letters += value.left(1);
+    names = names.mid(0, letters.size());
+    return true;
 }
 
 QStringList DefaultVisiblePartnerColumns()
@@ -230,7 +255,7 @@ TPartnerListQuery BuildPartnerListQuery(const TPartnerTypes &types, const TPartn
     return query;
 }
 
-QString PartnerListCaption(const TPartnerCriteria &criteria)
+QString PartnerListCaption(const TPartnerCriteria &criteria, const QStringList &labels)
 {
     if (!criteria.anyActive())
         return QStringLiteral("Справочник организаций");
@@ -239,12 +264,13 @@ QString PartnerListCaption(const TPartnerCriteria &criteria)
         const TPartnerCriterion &c = criteria.items[i];
         if (!c.active)
             continue;
-        const QString label = QString::fromUtf8(kPartnerCriterionLabels[i]);
+        const QString label = labels.size() > i ? labels.at(i) : QString::fromUtf8(kPartnerCriterionLabels[i]);
         parts << (c.match == 1 ? QStringLiteral(" %1 =%%2%").arg(label, c.text) : QStringLiteral(" %1 =%2").arg(label, c.text));
     }
     if (criteria.controlDateActive)
-        parts << QStringLiteral(" Контр. срок <%1-%2>")
-                     .arg(criteria.firstDate.toString(QStringLiteral("dd.MM.yyyy")),
+        parts << QStringLiteral(" %1 <%2-%3>")
+                     .arg(labels.size() > TPartnerCriteria::Count ? labels.at(TPartnerCriteria::Count) : QStringLiteral("Контр. срок"),
+                          criteria.firstDate.toString(QStringLiteral("dd.MM.yyyy")),
                           criteria.lastDate.toString(QStringLiteral("dd.MM.yyyy")));
     return QStringLiteral("Организации ") + parts.join(QLatin1Char(','));
 }

@@ -44,6 +44,11 @@ const QList<TPartnerCalcColumn> &PartnerCalculatedColumns();
 inline constexpr char kPartnerFoldersColumn[] = "Table_PartnerFolders";
 bool IsPartnerAuditColumn(const QString &name);
 
+// The extra types the customer-relations program keeps in CRM_CONFIG: the
+// names (CG_ID 'PagesLabels') and the letters ('PagesValues'), one a line;
+// false when the table is not there.
+bool ReadCrmPartnerTypes(mrl::db::Database db, QStringList &names, QString &letters);
+
 // One row of ds_orgn and the four list texts made of it: the correction
 // time and its author stay empty while the row was never corrected.
 struct TPartnerAudit {
@@ -118,6 +123,8 @@ TPartnerListQuery BuildPartnerListQuery(const TPartnerTypes &types, const TPartn
                                         const TRightCheck &allowed, const mrl::db::Dialect &dialect);
 
 // "Справочник организаций", or "Организации " with the active criteria.
-QString PartnerListCaption(const TPartnerCriteria &criteria);
+// Labels, when given, name the nine criteria and the control date in their
+// order (the columns' display labels) instead of the short names.
+QString PartnerListCaption(const TPartnerCriteria &criteria, const QStringList &labels = {});
 
 } // namespace tvrx

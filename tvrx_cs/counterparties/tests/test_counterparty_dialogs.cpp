@@ -386,6 +386,28 @@ TEST_P(CounterpartyDialogsTest, ThePayerPanelOpensTheDialogAndShowsTheSavedRow)
     };
     reg.payers()->EditPayerAddressLine();
     EXPECT_EQ(reg.payers()->payers().fieldByName(QStringLiteral("UR_ADRESS")).asString(), QStringLiteral("д.12"));
+
+    // With "only the visible fields" the editor shows the panel's columns, labelled as there.
+    for (mrl::data::Field *f : rows.fields())
+        f->setVisible(false);
+    rows.fieldByName(QStringLiteral("TELEFON")).setVisible(true);
+    rows.fieldByName(QStringLiteral("N_USERPLAT")).setVisible(true);
+    rows.fieldByName(QStringLiteral("N_USERPLAT")).setDisplayLabel(QStringLiteral("Склад"));
+    reg.command(QStringLiteral("NKorrDopPlat"))->trigger();
+    QStringList shownEditors;
+    QString label;
+    onDialog["OrgPlat"] = [&](QDialog &d) {
+        auto &dlg = static_cast<TOrgPlat &>(d);
+        for (const TPayerColumn &c : PayerColumns())
+            if (dlg.editor(QLatin1String(c.name))->isVisibleTo(&dlg))
+                shownEditors << QLatin1String(c.name);
+        label = dlg.label(QStringLiteral("N_USERPLAT"))->text();
+        return int(QDialog::Rejected);
+    };
+    reg.payers()->OpenEditor(int(TOrgPlatOpening::Correct));
+    shownEditors.sort();
+    EXPECT_EQ(shownEditors, (QStringList{"N_USERPLAT", "TELEFON"}));
+    EXPECT_EQ(label, QStringLiteral("Склад"));
 }
 
 TEST_P(CounterpartyDialogsTest, PayerDialogCompactLayoutShowsOnlyTheGivenColumns)

@@ -10,6 +10,8 @@
 #include "client/ChangeRecord.h"
 #include "client/PendingChanges.h"
 #include "client/SaveConfig.h"
+#include "client/ConfigType.h"
+#include "tvrx_cs/core/model/OwnFirm.h"
 #include "client/MarelIni.h"
 #include "tvrx_cs/core/model/OtborValues.h"
 #include "platform/print/ReportPrinter.h"
@@ -297,6 +299,116 @@ TEST_P(OrganizWindowTest, QuickSearchFromTheStartOrAnywhereWhileTypingOrOnTheBut
     EXPECT_EQ(offered, (QStringList{"Кратко", "Имя организации", "Телефон 1", "Телефон 2", "Факс", "Примечание"}));
 }
 
+TEST_P(OrganizWindowTest, TheCurrentOwnFirmIsSetAndTakenOffOnTheOwnFirmsTab)
+{
+    db().exec("UPDATE _PARTNER SET BANK_USER = 'АО Банк', PST_B_USER = '7701000001' WHERE N_USER = 'ДЕЛЬТА'");
+    OwnFirm() = {};
+    TOrganization form(db());
+    form.show();
+    ASSERT_TRUE(form.SelectTab(3));
+    EXPECT_FALSE(form.command("NCurrent")->isVisible()) << "only among the own firms";
+    ASSERT_TRUE(form.SelectTab(5));
+    EXPECT_TRUE(form.command("NCurrent")->isEnabled());
+    form.list().fieldByName("Currentorg").setVisible(true);
+    ASSERT_TRUE(form.LocateCode("ДЕЛЬТА"));
+    const QString key = QStringLiteral("Small_Name_sclad") + Config().GetWarehouseIdList();
+    const struct {
+        int answer;
+        const char *firm, *mark;
+    } cases[] = {
+        {QDialog::Rejected, "", ""},           // "Отмена" changes nothing
+        {QDialog::Accepted, "ДЕЛЬТА", "Текущий"}, // the row becomes the own firm
+        {QDialog::Accepted, "", ""},           // asked again on it: the mark comes off
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.firm);
+        dialogAnswer = c.answer;
+        form.command("NCurrent")->trigger();
+        EXPECT_EQ(OwnFirm().OwnFirmCode, QString::fromUtf8(c.firm));
+        EXPECT_EQ(TSaveConfig::Create(DestWorkstation, "Common").ReadString(key, ""), QString::fromUtf8(c.firm));
+        EXPECT_EQ(form.list().fieldByName("N_USER").asString(), "ДЕЛЬТА") << "the list stays on the row";
+        EXPECT_EQ(form.list().fieldByName("Currentorg").asString(), QString::fromUtf8(c.mark));
+    }
+    dialogAnswer = QDialog::Accepted;
+    form.command("NCurrent")->trigger();
+    EXPECT_EQ(OwnFirm().Bank_User, "АО Банк") << "the requisites are copied for printing";
+    EXPECT_EQ(OwnFirm().PST_B_USER, "7701000001");
+    TSaveConfig::Create(DestWorkstation, "Common").WriteString(key, "");
+    OwnFirm() = {};
+}
+
+TEST_P(OrganizWindowTest, WithFieldLabelsTheViewsAndSearchesTakeTheColumnsLabels)
+{
+    TOrganization form(db());
+    form.show();
+    // As a stored layout names them.
+    form.list().fieldByName("NAME_USER").setDisplayLabel("Наименование");
+    form.list().fieldByName("PST_B_USER").setDisplayLabel("ИНН/КПП");
+    form.criteria().items[TPartnerCriteria::Name] = {true, "ООО", 1};
+    form.ReopenList(true);
+    auto texts = [&form] {
+        return QStringList{form.findChild<QLabel *>("ShortCaption_NAME_USER")->text(),
+                           form.findChild<QLabel *>("Caption_PST_B_USER")->text(),
+                           form.searchMenu()->findChild<QAction *>("NFindName")->text(),
+                           form.searchMenu()->findChild<QAction *>("NFindPhone")->text(), form.windowTitle()};
+    };
+    const QStringList own{"Имя", "ИНН", "Поиск по имени", "Поиск по № телефона", "Организации  Имя орг. =%ООО%"};
+    EXPECT_EQ(texts(), own);
+    form.command("NAssignLabel")->trigger();
+    EXPECT_EQ(texts(), (QStringList{"Наименование", "ИНН/КПП", "Поиск по \"Наименование\"", "Поиск по № телефона",
+                                    "Организации  Наименование =%ООО%"}));
+    form.command("NAssignLabel")->trigger();
+    EXPECT_EQ(texts(), own) << "switched off, the own captions come back";
+}
+
+TEST_P(OrganizWindowTest, TheCrmProgramsTypesGiveTheExtraTabsFromTheNextOpening)
+{
+    db().exec("CREATE TABLE CRM_CONFIG (CG_ID VARCHAR(50), CG_VALUE TEXT)");
+    db().exec("INSERT INTO CRM_CONFIG VALUES ('PagesLabels', :v)", {{"v", QStringLiteral("Клиенты CRM\r\nЛиды\r\n")}});
+    db().exec("INSERT INTO CRM_CONFIG VALUES ('PagesValues', :v)", {{"v", QStringLiteral("Ц\r\nЛ\r\n")}});
+    db().exec("INSERT INTO _PARTNER (N_USER, MY_ORGANIZ, NAME_USER, REALIZ) VALUES ('ЛИД1', 'Л', 'Лид', :r)", {{"r", false}});
+    {
+        TOrganization form(db());
+        form.show();
+        EXPECT_EQ(form.tabs()->count(), 6);
+        form.command("NPageCrm")->trigger();
+        EXPECT_EQ(messages, QStringList{"Для отображения закладок CRM переоткройте справочник организаций"});
+        EXPECT_EQ(form.tabs()->count(), 6) << "the tabs stay until the register is opened again";
+        form.close();
+    }
+    TOrganization form(db());
+    form.show();
+    ASSERT_EQ(form.tabs()->count(), 8);
+    EXPECT_EQ(form.tabs()->tabText(7), "Лиды");
+    ASSERT_TRUE(form.SelectTab(7));
+    EXPECT_EQ(listed(form), QStringList{"ЛИД1"});
+    form.command("NPageCrm")->trigger();
+    form.close();
+}
+
+TEST_P(OrganizWindowTest, TheAdditionalNumberOffersTheContractsBookOnlyWhenAsked)
+{
+    db().exec("INSERT INTO _KONTRCT (SIGNIFIC) VALUES ('Д-17')");
+    db().exec("UPDATE _PARTNER SET DOPRG_USER = 'РН-5' WHERE N_USER = 'БЕТА'");
+    TOrganization form(db());
+    form.show();
+    const struct {
+        bool contracts;
+        const char *offered;
+    } cases[] = {{false, "РН-5"}, {true, "Д-17"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.contracts);
+        if (form.command("NDrgKtr")->isChecked() != c.contracts)
+            form.command("NDrgKtr")->trigger();
+        form.command("NNew")->trigger();
+        ASSERT_NE(form.editForm(), nullptr);
+        QComboBox *list = form.editForm()->list("DOPRG_USER");
+        EXPECT_GE(list->findText(QString::fromUtf8(c.offered)), 0);
+        EXPECT_EQ(list->findText(c.contracts ? "РН-5" : "Д-17"), -1);
+        form.editForm()->reject();
+    }
+}
+
 TEST_P(OrganizWindowTest, TheSortListOrdersTheTabAndIsKeptForTheNextOpening)
 {
     const char *phones[][2] = {{"АЛЬФА", "3"}, {"БЕТА", "1"}, {"ГАММА", "4"}, {"ДЕЛЬТА", "2"}};
@@ -404,6 +516,7 @@ TEST_P(OrganizWindowTest, TheDetailedViewFollowsTheRowAndIsKeptForTheNextOpening
             EXPECT_EQ(form.findChild<QPlainTextEdit *>("DBMemoInform")->toPlainText(), QString::fromUtf8(c.memo));
             EXPECT_EQ(form.findChild<QLabel *>("LabelType")->text(), QString::fromUtf8(c.type));
             EXPECT_EQ(form.findChild<QLabel *>("LabelCredit")->text(), QString::fromUtf8(c.credit));
+            EXPECT_EQ(form.findChild<QLabel *>("Short_N_USER")->text(), QString::fromUtf8(c.code)) << "the short view follows too";
         }
         form.command("NTipCont")->trigger(); // an option of the menu, kept with the others
         SetStartupSteps(nullptr);

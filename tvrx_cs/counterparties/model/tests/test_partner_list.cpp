@@ -91,6 +91,10 @@ TEST(PartnerListCaption, ShowsTheActiveCriteria)
     criteria.lastDate = QDate(2024, 2, 1);
     EXPECT_EQ(PartnerListCaption(criteria),
               QStringLiteral("Организации  Имя орг. =%Рога%, ИНН =7714, Контр. срок <01.01.2024-01.02.2024>"));
+    // With the columns' own labels.
+    const QStringList labels{"Наименование", "Адрес", "Индекс", "Рег.N", "Валюта", "ИНН/КПП", "Город", "Тип", "Вид", "Срок"};
+    EXPECT_EQ(PartnerListCaption(criteria, labels),
+              QStringLiteral("Организации  Наименование =%Рога%, ИНН/КПП =7714, Срок <01.01.2024-01.02.2024>"));
 }
 
 TEST(PartnerChooser, ExitKeepsTheRegisterOpenOnlyForWaitingCallers)
