@@ -25,6 +25,8 @@ protected:
     void SetUp() override
     {
         CompanyDbTest::SetUp();
+        if (IsSkipped())
+            return;
         tvrx::InitDatabasePool(2, db());
         // Grid layouts kept in the company database, in a client folder of the test's own.
         m_folder = qEnvironmentVariable("MAREL_TEST_SANDBOX") + "/client-bill-chain";

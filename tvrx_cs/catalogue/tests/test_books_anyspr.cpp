@@ -45,6 +45,8 @@ protected:
     void SetUp() override
     {
         CompanyDbTest::SetUp();
+        if (IsSkipped())
+            return;
         ASSERT_TRUE(m_folder.isValid());
         m_clientFolder = tvrx::Config().clientFolder;
         tvrx::Config().clientFolder = m_folder.path();

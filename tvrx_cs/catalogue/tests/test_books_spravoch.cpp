@@ -32,6 +32,8 @@ protected:
     void SetUp() override
     {
         CompanyDbTest::SetUp();
+        if (IsSkipped())
+            return;
         tvrx::InitDatabasePool(2, db());
         db().exec("INSERT INTO EDIN_IZM (SIGNIFIC) VALUES ('КГ'), ('УПАКОВКА'), ('ШТ')");
         m_runner = tvrx::SetModalRunner([this](QDialog &dialog) {

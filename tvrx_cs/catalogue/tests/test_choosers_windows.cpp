@@ -28,6 +28,8 @@ protected:
     void SetUp() override
     {
         CompanyDbTest::SetUp();
+        if (IsSkipped())
+            return;
         for (const char *store : {"Основной", "Розница"})
             db().exec("INSERT INTO SCLAD_R (NAME_SCLAD) VALUES (:n)", {{"n", QString::fromUtf8(store)}});
         tvrx::InitDatabasePool(2, db());

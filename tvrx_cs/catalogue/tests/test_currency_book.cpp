@@ -35,6 +35,8 @@ protected:
     void SetUp() override
     {
         CompanyDbTest::SetUp();
+        if (IsSkipped())
+            return;
         srv::installProcedures();
         tvrx::InitDatabasePool(2, db());
         tvrx::RegisterCurrencyBook();

@@ -37,6 +37,8 @@ protected:
     void SetUp() override
     {
         CompanyDbTest::SetUp();
+        if (IsSkipped())
+            return;
         QDir(m_folders.path()).mkpath("client");
         QDir(m_folders.path()).mkpath("reports");
     }

@@ -16,6 +16,8 @@ protected:
     void SetUp() override
     {
         CompanyDbTest::SetUp();
+        if (IsSkipped())
+            return;
         db().exec("INSERT INTO SCLAD_R (ID_SCLAD, NAME_SCLAD) VALUES (1, 'Основной')");
         db().exec("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NAME_ARTIC) VALUES ('A-1', 1, 'Товар 1'),"
                   " ('A-2', 1, 'Товар 2'), ('A-3', 1, 'Товар 3')");

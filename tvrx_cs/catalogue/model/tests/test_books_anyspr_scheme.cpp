@@ -120,6 +120,8 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
+        if (IsSkipped())
+            return;
         db().exec("CREATE TABLE T_BOOK (ID int NOT NULL PRIMARY KEY, NAME varchar(40), PRICE float, D_IN date)");
         const struct {
             int id;

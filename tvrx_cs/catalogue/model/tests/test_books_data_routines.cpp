@@ -27,6 +27,8 @@ protected:
     void SetUp() override
     {
         CompanyDbTest::SetUp();
+        if (IsSkipped())
+            return;
         db().exec("CREATE TABLE T_KEYS (ID int NOT NULL PRIMARY KEY, GRP int NOT NULL, WHO varchar(20))");
     }
 

@@ -52,6 +52,8 @@ protected:
     void SetUp() override
     {
         CompanyDbTest::SetUp();
+        if (IsSkipped())
+            return;
         tvrx::ForgetHasVidTovrPr();
         db().exec("INSERT INTO SCLAD_R (ID_SCLAD, NAME_SCLAD) VALUES (1, 'Основной')");
         db().exec("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD) VALUES ('A-1', 1)");

@@ -33,6 +33,8 @@ protected:
     void SetUp() override
     {
         CompanyDbTest::SetUp();
+        if (IsSkipped())
+            return;
         for (const char *store : {"Основной", "Розница"})
             db().exec("INSERT INTO SCLAD_R (NAME_SCLAD) VALUES (:n)", {{"n", QString::fromUtf8(store)}});
         const char *goods[][3] = {{"A-2", "1", "Болт М6"}, {"A-1", "1", "Гайка"}, {"A-1", "2", "Гайка М8"},

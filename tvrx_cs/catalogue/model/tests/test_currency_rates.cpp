@@ -30,6 +30,8 @@ protected:
     void SetUp() override
     {
         CompanyDbTest::SetUp();
+        if (IsSkipped())
+            return;
         srv::installProcedures();
         CurrencyPrompts() = {};
         CurrencyPrompts().askRate = [this](const QString &code, QDate &date, double &rate) {

@@ -69,6 +69,8 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
+        if (IsSkipped())
+            return;
         db().exec("CREATE TABLE scl_nakl_t (ID INTEGER PRIMARY KEY, VID_DOC VARCHAR(30))");
         db().exec("INSERT INTO scl_nakl_t (ID, VID_DOC) VALUES (1, 'ПРОДАЖА'), (2, 'ПРОДАЖА ОПТ'), (3, 'ВОЗВРАТ'),"
                   " (4, NULL), (5, 'СКИДКА 5%'), (6, 'СКИДКА 50')");

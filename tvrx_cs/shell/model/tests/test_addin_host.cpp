@@ -24,6 +24,8 @@ protected:
     void SetUp() override
     {
         CompanyDbTest::SetUp();
+        if (IsSkipped())
+            return;
         RegisterProgramAddInTypes();
     }
     TAddInConfigStore store()
