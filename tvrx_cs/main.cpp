@@ -9,6 +9,7 @@
 #include "tvrx_cs/counterparties/Organiz.h"
 #include "tvrx_cs/counterparties/SelOrganDlg.h"
 #include "tvrx_cs/counterparties/SkidkiS.h"
+#include "tvrx_cs/documents/DocumentEntry.h"
 #include "tvrx_cs/shell/ClientProgram.h"
 
 int main(int argc, char **argv)
@@ -23,5 +24,6 @@ int main(int argc, char **argv)
         tvrx::RegisterDiscountWindow();
         tvrx::RegisterCounterpartyGroupFilter();
         tvrx::RegisterClientBankImport();
+        tvrx::RegisterDocumentEntry();
     });
 }

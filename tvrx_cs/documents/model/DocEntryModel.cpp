@@ -67,12 +67,12 @@ bool TDocEntryModel::Create(TSectionIni &section, const TEntrySettingsContext &c
     return true;
 }
 
-bool TDocEntryModel::OperationKindOffered(int page, const QVariant &char10, const QVariant &int1) const
+QString TDocEntryModel::OperationKindFilterText(int page) const
 {
-    const QString kind = char10.toString();
-    if (!char10.isNull() && !kind.isEmpty() && kind != PageLetter(page))
-        return false;
-    return !denied("ZaprVidOper") || int1.isNull() || int1.toInt() != 1;
+    QString text = QStringLiteral("(CHAR10=NULL OR CHAR10='' OR CHAR10='%1')").arg(PageLetter(NormalizePage(page)));
+    if (denied("ZaprVidOper"))
+        text += QStringLiteral(" AND (INT1=NULL OR INT1<>1)");
+    return text;
 }
 
 TPageControls TDocEntryModel::SelectPage(int page)
@@ -349,7 +349,7 @@ QString NoteFromForm(const QList<TNoteFormItem> &items, const QStringList &value
     for (qsizetype i = 0; i < items.size(); ++i) {
         const TNoteFormItem &item = items.at(i);
         if (item.caption.isEmpty() && item.choices.isEmpty()) {
-            note << item.text;
+            note << values.value(i, item.text);
             continue;
         }
         const QString value = values.value(i);

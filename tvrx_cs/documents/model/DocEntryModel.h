@@ -90,8 +90,10 @@ public:
     // documents are not allowed ("Эти документы Вам недоступны") or, silently,
     // while the note editor is open.
     bool ChangePage(int page);
-    // Whether an operation kind (VID_OPER row: CHAR10, INT1) is offered on Page.
-    bool OperationKindOffered(int page, const QVariant &char10, const QVariant &int1) const;
+    // The filter of the operation kinds (VID_OPER) offered on Page: those of
+    // every page and of its letter; with ZaprVidOper denied not those whose
+    // INT1 is 1 (FilterText.h).
+    QString OperationKindFilterText(int page) const;
 
     // "НовДок" on the current page; false when the question was cancelled.
     bool NewDocument();
@@ -131,7 +133,8 @@ struct TNoteFormItem {
     QString text;
 };
 QList<TNoteFormItem> ReadNoteForm(int page);
-// The note made of the form: each choice as caption + value, each text line.
+// The note made of the form: each choice as caption + value, each text line
+// (as edited, when Values has it).
 // An empty choice in interface variant -3 stops with the caption in Missing.
 QString NoteFromForm(const QList<TNoteFormItem> &items, const QStringList &values, int tmpInterface,
                      QString *missing);

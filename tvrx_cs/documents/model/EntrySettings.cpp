@@ -217,8 +217,10 @@ void TInpDocSettings::readPage(TSectionIni &section, int page, const TEntrySetti
         if (name == QLatin1String("Nalog1Name") || name == QLatin1String("Nalog2Name"))
             value = value.toString().left(30);
         values.insert(name, value);
-        if (name == QLatin1String("ShowObr"))
-            m_fonts[std::size_t(page)] = LoadFontFromIni(section, context.gridFont, digit);
+        if (name == QLatin1String("ShowObr")) {
+            m_fonts[std::size_t(page)] = context.gridFont;
+            LoadFontFromIni(section, m_fonts[std::size_t(page)], digit);
+        }
     }
 }
 
@@ -446,28 +448,6 @@ QHash<QString, QVariant> &ProgramEntryValues()
 {
     static QHash<QString, QVariant> values;
     return values;
-}
-
-// ---- fonts ---------------------------------------------------------------------
-
-TFontSpec LoadFontFromIni(const TSectionIni &section, const TFontSpec &font, const QString &suffix)
-{
-    TFontSpec f;
-    f.name = section.ReadString(QStringLiteral("FName") + suffix, font.name);
-    f.size = section.ReadInteger(QStringLiteral("FSize") + suffix, font.size);
-    f.color = section.ReadInteger(QStringLiteral("FColor") + suffix, font.color);
-    f.bold = section.ReadBool(QStringLiteral("FBold") + suffix, false);
-    f.italic = section.ReadBool(QStringLiteral("FItalic") + suffix, false);
-    return f;
-}
-
-void SaveFontToIni(TSectionIni &section, const TFontSpec &font, const QString &suffix)
-{
-    IniWriteStrIfChanged(section, QStringLiteral("FName") + suffix, font.name, QString());
-    IniWriteIntIfChanged(section, QStringLiteral("FSize") + suffix, font.size, 0);
-    section.WriteBool(QStringLiteral("FBold") + suffix, font.bold);
-    section.WriteBool(QStringLiteral("FItalic") + suffix, font.italic);
-    section.WriteInteger(QStringLiteral("FColor") + suffix, font.color);
 }
 
 // ---- writes on change ----------------------------------------------------------

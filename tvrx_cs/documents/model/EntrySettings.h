@@ -12,6 +12,8 @@
 
 #include "tvrx_cs/documents/model/DocumentKinds.h"
 
+#include "client/FontSettings.h"
+
 #include "platform/db/Database.h"
 
 #include <QHash>
@@ -28,26 +30,11 @@ class TSectionIni;
 
 enum class TKeyType { Int, Bool, Text };
 
-// A font kept by its keys FName, FSize, FColor, FBold, FItalic.
-struct TFontSpec {
-    QString name;
-    int size = 0;
-    int color = 0;
-    bool bold = false;
-    bool italic = false;
-    bool operator==(const TFontSpec &) const = default;
-};
-// The keys with Suffix appended; the font's own values are the defaults.
-// Reading empties the style: bold and italic only as the keys say.
-TFontSpec LoadFontFromIni(const TSectionIni &section, const TFontSpec &font, const QString &suffix);
-// FName and FSize only when changed, FBold, FItalic and FColor always.
-void SaveFontToIni(TSectionIni &section, const TFontSpec &font, const QString &suffix);
-
 // What the settings read depends on besides the file.
 struct TEntrySettingsContext {
     bool specialMode = false;        // the SLCTSPRKTK mode of the program settings
     QString defCountry = QStringLiteral("Россия");
-    TFontSpec gridFont;              // the grids' own font
+    TFontSpec gridFont;              // the grids' own font (FontSettings.h)
     // Rights (true: denied).
     std::function<bool(const QString &code)> denied = [](const QString &) { return false; };
     // Whether the user may open the page's documents.

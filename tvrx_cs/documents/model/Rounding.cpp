@@ -167,3 +167,149 @@ qint32 GetDocFlagsMask(const mrl::data::DataSet &header)
 }
 
 } // namespace tvrx
+
+#include "tvrx_cs/documents/model/EntryPrompts.h"
+
+namespace tvrx {
+
+namespace {
+
+// A warning with OK and All; All turns the load's switch off.
+void warnOnce(bool *warn, const QString &text)
+{
+    if (warn && !*warn)
+        return;
+    if (AskEntry({text, TPromptKind::Warning, {AnswerOk, AnswerAll}}) == AnswerAll && warn)
+        *warn = false;
+}
+
+void setFloat(mrl::data::DataSet &lines, const char *name, long double value)
+{
+    if (!lines.isEditing())
+        lines.edit();
+    lines.fieldByName(QString::fromLatin1(name)).setValue(double(value));
+}
+
+long double fieldValue(const mrl::data::DataSet &lines, const char *name)
+{
+    return lines.fieldByName(QString::fromLatin1(name)).asFloat();
+}
+
+} // namespace
+
+void FixSumRoundingDiff(const TSumCheck &c)
+{
+    const int n = c.tenDecimals ? 10 : c.digits;
+    const char *priceName = c.currency ? "CENA_VALUT" : "CENA_PREDM";
+    const char *netName = c.currency ? "SUMVAL_NO_TAX" : "SUM_NO_TAX";
+    const QString warning = QStringLiteral("Расхождение в%1 сумме. Проверьте установку точности")
+                                .arg(c.currency ? QStringLiteral(" валютной") : QString());
+    if (c.lines.fieldByName(QString::fromLatin1(netName)).isNull()) {
+        if (!c.warn || *c.warn)
+            WarnEntry(QStringLiteral("Проверка точности невозможна"));
+        return;
+    }
+    const long double v = c.storedSum;
+    if (std::fabs(double(v - RoundDecimals(n, v))) > 1e-10) {
+        warnOnce(c.warn, warning);
+        return;
+    }
+    long double a = std::fabs(v);
+    const long double s = c.storedSalesTax, t = c.storedTax;
+    if (s > 0)
+        a -= s;
+    if (t > 0) {
+        if (s < 0)
+            a += t * s / (std::fabs(v) + s);
+        a -= t;
+    }
+    if (v < 0 || fieldValue(c.lines, netName) < 0)
+        a = -a;
+    const long double d = fieldValue(c.lines, netName) - a;
+    const long double p = fieldValue(c.lines, priceName);
+    if (RoundDecimals(n, d) == 0)
+        return;
+    long double u = 1;
+    for (int i = 0; i < n; ++i)
+        u /= 10;
+    if (d > 0)
+        u = -u;
+    setFloat(c.lines, priceName, p + u);
+    if (c.recompute)
+        c.recompute();
+    if (RoundDecimals(n, fieldValue(c.lines, netName) - a) != 0) {
+        setFloat(c.lines, priceName, p);
+        if (c.recompute)
+            c.recompute();
+        warnOnce(c.warn, warning);
+    }
+}
+
+void FixTaxRoundingDiff(const TTaxCheck &c)
+{
+    auto taxesDiffer = [&c] {
+        const long double rub = std::fabs(std::fabs(fieldValue(c.lines, "NALOGMONEY")) - std::fabs(c.storedRubTax));
+        const long double val = std::fabs(std::fabs(fieldValue(c.lines, "NALOGVALUT")) - std::fabs(c.storedValTax));
+        return RoundDecimals(c.rubDigits, rub) > 1e-10L || RoundDecimals(c.valDigits, val) > 1e-10L;
+    };
+    auto setRates = [&c](long double r1, long double r2) {
+        setFloat(c.lines, "NALOG1_PROC", r1);
+        setFloat(c.lines, "NALOG2_PROC", r2);
+        if (c.recompute)
+            c.recompute();
+    };
+    auto setPrimary = [&c](bool on) {
+        c.lines.fieldByName(QStringLiteral("primaryNal1")).setValue(on);
+        c.lines.fieldByName(QStringLiteral("primaryNal2")).setValue(on);
+    };
+    auto implied = [](long double sum, long double tax, long double salesTax, int n) -> long double {
+        const long double s = RoundDecimals(n, std::fabs(salesTax));
+        const long double b = std::fabs(sum) - s;
+        if (b == std::fabs(tax))
+            return -1;
+        return 100 * std::fabs(tax) / (b - std::fabs(tax));
+    };
+
+    if (!c.force && (c.storedRubTax != 0 || c.storedValTax != 0))
+        return;
+    if (!taxesDiffer())
+        return;
+    const long double r1 = fieldValue(c.lines, "NALOG1_PROC"), r2 = fieldValue(c.lines, "NALOG2_PROC");
+    setRates(c.tax1Rate, c.tax2Rate);
+    if (!taxesDiffer()) {
+        setPrimary(true);
+        return;
+    }
+    setRates(-r1, -r2);
+    if (!taxesDiffer()) {
+        setPrimary(false);
+        return;
+    }
+    long double p1 = implied(c.storedSumRub, c.storedRubTax, c.storedSalesRub, c.rubDigits);
+    const long double p2 = implied(c.storedSumVal, c.storedValTax, c.storedSalesVal, c.valDigits);
+    if (p1 < 0) {
+        p1 = p2;
+    } else if (p2 >= 0 && (c.storedRubTax != 0 || c.storedValTax != 0)) {
+        long double m1 = 1, m2 = 1;
+        for (int i = 0; i < c.rubDigits; ++i)
+            m1 *= 10;
+        for (int i = 0; i < c.valDigits; ++i)
+            m2 *= 10;
+        const long double wr = std::fabs(c.storedRubTax) * m1, wv = std::fabs(c.storedValTax) * m2;
+        p1 = (wr * p1 + wv * p2) / (wr + wv);
+    }
+    if (c.storedRubTax < 0 || (c.storedRubTax >= 0 && c.storedValTax < 0))
+        p1 = -p1;
+    for (int k = -1; k <= 9; ++k) {
+        const long double r = k < 0 ? RoundDecimals(0, p1 / 10) * 10 : RoundDecimals(k, p1);
+        setRates(r, 0);
+        if (!taxesDiffer()) {
+            setPrimary(false);
+            return;
+        }
+    }
+    setRates(r1, r2);
+    warnOnce(c.warn, QStringLiteral("Расхождение в сумме налогов. Проверьте установки точности!"));
+}
+
+} // namespace tvrx

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 namespace mrl::data {
 class DataSet;
 }
@@ -54,5 +56,42 @@ qint32 DocFlagsMask(const QString &typeDoc, bool paid, bool isReturn, bool accou
                     bool inRoubles);
 // The mask of the SCL_NAKL row the data set stands on.
 qint32 GetDocFlagsMask(const mrl::data::DataSet &header);
+
+} // namespace tvrx
+
+namespace tvrx {
+
+// The check of a loaded line's sum against the sum stored with the
+// document (roubles, or currency): a price one unit of the last decimal off
+// is moved so that the sums agree; otherwise the user is warned. The line
+// table stands on the line, being edited; Recompute makes the line compute
+// its sums from its price.
+struct TSumCheck {
+    mrl::data::DataSet &lines;
+    bool currency = false;
+    int digits = 2;     // RubDigits or ValDigits
+    bool tenDecimals = false; // the DRS setting
+    double storedSum = 0, storedSalesTax = 0, storedTax = 0;
+    bool *warn = nullptr; // the load's warning switch (All turns it off)
+    std::function<void()> recompute;
+};
+void FixSumRoundingDiff(const TSumCheck &check);
+
+// The check of a loaded line's taxes: the rates that reproduce the stored
+// taxes are looked for (the page's, the line's as included, or a rate
+// implied by the stored sums, rounded ever finer); none: the rates come
+// back and the user is warned. Recompute makes the line compute its taxes
+// from its rates.
+struct TTaxCheck {
+    mrl::data::DataSet &lines;
+    bool force = true; // CNDS on and not a trade-VAT line
+    double storedRubTax = 0, storedValTax = 0;
+    double storedSumRub = 0, storedSalesRub = 0, storedSumVal = 0, storedSalesVal = 0;
+    long double tax1Rate = 0, tax2Rate = 0; // the page's
+    int rubDigits = 2, valDigits = 2;
+    bool *warn = nullptr;
+    std::function<void()> recompute;
+};
+void FixTaxRoundingDiff(const TTaxCheck &check);
 
 } // namespace tvrx

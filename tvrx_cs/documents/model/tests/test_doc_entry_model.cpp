@@ -10,6 +10,8 @@
 #include "client/SaveConfig.h"
 
 #include "platform/base/IniFile.h"
+#include "platform/data/FilterText.h"
+#include "platform/data/MemoryProvider.h"
 
 #include <gtest/gtest.h>
 
@@ -246,23 +248,34 @@ TEST_F(DocEntryModelTest, FullFormAndOperationKinds)
     EXPECT_FALSE(entry.ToggleFullForm());
     EXPECT_TRUE(entry.settings.pageBool("FormOnNewDoc", 0));
 
-    struct Case {
-        int page;
-        QVariant char10, int1;
-        bool offered, offeredWhenForbidden;
+    // The operation kinds each page offers, through the text filter.
+    auto kinds = std::make_shared<mrl::data::MemoryProvider>(QList<mrl::data::ColumnInfo>{
+        {"SIGNIFIC", mrl::data::FieldType::String, 30},
+        {"CHAR10", mrl::data::FieldType::String, 10},
+        {"INT1", mrl::data::FieldType::Integer}});
+    kinds->addRow({"ОПТ", QVariant(), QVariant()});
+    kinds->addRow({"РОЗНИЦА", "", 1});
+    kinds->addRow({"ПРОДАЖА", "Р", 0});
+    kinds->addRow({"ПРЕДОПЛАТА", "С", 1});
+    kinds->addRow({"СБОРКА", "Б", QVariant()});
+    mrl::data::DataSet vidOper;
+    vidOper.setProvider(kinds);
+    vidOper.open();
+    auto offered = [&](int page) {
+        vidOper.setFilter(mrl::data::FilterText(entry.OperationKindFilterText(page), vidOper));
+        vidOper.setFiltered(true);
+        QStringList names;
+        for (vidOper.first(); !vidOper.eof(); vidOper.next())
+            names << vidOper.fieldByName("SIGNIFIC").asString();
+        return names;
     };
-    const Case cases[] = {
-        {0, QVariant(), QVariant(), true, true}, {0, "", 1, true, false}, {0, "Р", 0, true, true},
-        {1, "Р", 0, false, false},               {3, "Б", QVariant(), true, true}, {2, "П", 1, true, false},
-    };
-    for (const Case &c : cases) {
-        denied.clear();
-        Config().userName += "+";
-        EXPECT_EQ(entry.OperationKindOffered(c.page, c.char10, c.int1), c.offered) << c.page;
-        denied = {"ZaprVidOper"};
-        Config().userName += "+";
-        EXPECT_EQ(entry.OperationKindOffered(c.page, c.char10, c.int1), c.offeredWhenForbidden) << c.page;
-    }
+    EXPECT_EQ(offered(0), (QStringList{"ОПТ", "РОЗНИЦА", "ПРОДАЖА"}));
+    EXPECT_EQ(offered(1), (QStringList{"ОПТ", "РОЗНИЦА", "ПРЕДОПЛАТА"}));
+    EXPECT_EQ(offered(3), (QStringList{"ОПТ", "РОЗНИЦА", "СБОРКА"}));
+    denied = {"ZaprVidOper"};
+    Config().userName += "+";
+    EXPECT_EQ(offered(1), QStringList{"ОПТ"}) << "kinds whose INT1 is 1 are never offered";
+    EXPECT_EQ(offered(3), (QStringList{"ОПТ", "СБОРКА"}));
 }
 
 TEST_F(DocEntryModelTest, NoteFormsAndTheirLists)

@@ -28,7 +28,7 @@ protected:
         Config().clientFolder = dir.path();
         SetDecimalsSettings({3, 0, 4, false});
         ResetDocumentCaches();
-        context.gridFont = {"DejaVu Sans", 9, 0, false, false};
+        context.gridFont = {QFont("DejaVu Sans", 9), Qt::black};
     }
     TSaveConfig section() { return TSaveConfig::Create(DestWorkstation, QStringLiteral("InpDoc")); }
     mrl::IniFile file() const { return mrl::IniFile(dir.path() + WorkstationIniFileName); }
@@ -79,7 +79,8 @@ TEST_F(EntrySettingsTest, EveryPageKeyHasItsDefaultInAnEmptyFile)
     EXPECT_EQ(s.pageText("Nalog1Proc", 0), "0");
     EXPECT_TRUE(s.pageBool("PrnPreview", 0));
     EXPECT_EQ(s.pageInt("NPrnCopies", 0), 1);
-    EXPECT_EQ(s.gridFont(1), context.gridFont);
+    EXPECT_EQ(s.gridFont(1).font.family(), "DejaVu Sans");
+    EXPECT_EQ(s.gridFont(1).font.pointSize(), 9);
     EXPECT_EQ(s.windowText("Podbor8"), ",,") << "no operation kind can match";
     EXPECT_EQ(s.windowText("NameArtDate1"), "Дата1");
     EXPECT_EQ(s.windowText("Delim5F"), "\t");
@@ -171,9 +172,9 @@ TEST_F(EntrySettingsTest, RightsAndBadValuesWhileReading)
     EXPECT_EQ(s.windowText("SpisTovVPuti"), "В ПУТИ");
     EXPECT_EQ(s.windowText("PriceByFasov"), ",ОПТ,РОЗНИЦА,");
     // The font keeps the name as written; the window falls back to its own font.
-    EXPECT_EQ(s.gridFont(0).name, "Нет такого шрифта");
-    EXPECT_TRUE(s.gridFont(0).bold);
-    EXPECT_FALSE(s.gridFont(0).italic);
+    EXPECT_EQ(s.gridFont(0).font.family(), "Нет такого шрифта");
+    EXPECT_TRUE(s.gridFont(0).font.bold());
+    EXPECT_FALSE(s.gridFont(0).font.italic());
 }
 
 TEST_F(EntrySettingsTest, RequestedPageFollowsPageInputAndTheRights)
@@ -263,17 +264,12 @@ TEST_F(EntrySettingsTest, KeptPaymentKindAndReplacementLevel)
     EXPECT_EQ(file().readString("InpDoc", "AutoZamena"), "0");
 }
 
-TEST_F(EntrySettingsTest, FontsAndSignatories)
+TEST_F(EntrySettingsTest, SignatoriesAreWrittenAlways)
 {
     TSaveConfig sec = section();
-    const TFontSpec font{"DejaVu Serif", 11, 255, true, false};
-    SaveFontToIni(sec, font, "2");
-    EXPECT_EQ(LoadFontFromIni(sec, context.gridFont, "2"), font);
-    SaveFontToIni(sec, TFontSpec{}, "1");
-    EXPECT_EQ(keys(), (QSet<QString>{"FName2", "FSize2", "FColor2", "FBold2", "FItalic2", "FBold1", "FItalic1", "FColor1"}));
     SaveSignatories(sec, {"Иванов И.И.", ""});
     EXPECT_EQ(ReadSignatories(sec).director, "Иванов И.И.");
-    EXPECT_TRUE(file().valueExists("InpDoc", "BuhgalterSch")) << "both are written, always";
+    EXPECT_TRUE(file().valueExists("InpDoc", "BuhgalterSch")) << "both keys, even the empty one";
 }
 
 TEST_F(EntrySettingsTest, PageNotesInEveryFormOrNone)

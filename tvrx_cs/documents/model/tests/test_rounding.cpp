@@ -1,3 +1,4 @@
+#include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/IniCache.h"
 #include "tvrx_cs/documents/model/Rounding.h"
 #include "tvrx_cs/core/model/NumberFormats.h"
@@ -140,6 +141,145 @@ TEST(DocFlagsMaskTest, PairsOfBitsAndKindLetters)
         EXPECT_EQ(DocFlagsMask(QString::fromUtf8(c.type), c.paid, c.isReturn, c.accounted, c.cash, c.roubles),
                   c.expected)
             << c.type;
+}
+
+} // namespace
+
+namespace {
+
+// A loaded line that computes its sums and taxes as the line steps do:
+// sums from price and quantity, taxes added (positive rates) or included.
+class LoadRepairTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char *name : {"CENA_PREDM", "CENA_VALUT", "KOLC_PREDM", "SUM_NO_TAX", "SUMVAL_NO_TAX",
+                                 "NALOGMONEY", "NALOGVALUT", "NALOG1_PROC", "NALOG2_PROC"})
+            lines.addField(QString::fromLatin1(name), mrl::data::FieldType::Float);
+        lines.addField("primaryNal1", mrl::data::FieldType::Bool);
+        lines.addField("primaryNal2", mrl::data::FieldType::Bool);
+        lines.open();
+        previous = SetEntryPromptHandler([this](const TPrompt &p) {
+            warnings << p.text;
+            return answer;
+        });
+    }
+    void TearDown() override { SetEntryPromptHandler(previous); }
+    void line(double price, double qty, double r1 = 0)
+    {
+        lines.append();
+        set("CENA_PREDM", price);
+        set("KOLC_PREDM", qty);
+        set("NALOG1_PROC", r1);
+        set("NALOG2_PROC", 0);
+        recompute();
+    }
+    void set(const char *name, QVariant v) { lines.fieldByName(name).setValue(v); }
+    double get(const char *name) const { return lines.fieldByName(name).asFloat(); }
+    void recompute()
+    {
+        const long double net = RoundDecimals(2, get("CENA_PREDM") * get("KOLC_PREDM"));
+        set("SUM_NO_TAX", double(net));
+        const long double r = get("NALOG1_PROC") + get("NALOG2_PROC");
+        const long double tax = r > 0 ? net * r / 100 : net * -r / (100 - r);
+        set("NALOGMONEY", double(RoundDecimals(2, tax)));
+        set("NALOGVALUT", 0.0);
+    }
+    TSumCheck sumCheck(double stored, double tax = 0)
+    {
+        return TSumCheck{lines, false, 2, false, stored, 0, tax, &warn, [this] { recompute(); }};
+    }
+    TTaxCheck taxCheck(double storedTax, double storedSum, long double pageRate)
+    {
+        return TTaxCheck{lines, true, storedTax, 0, storedSum, 0, 0, 0, pageRate, 0, 2, 2, &warn,
+                         [this] { recompute(); }};
+    }
+
+    mrl::data::DataSet lines;
+    QStringList warnings;
+    int answer = AnswerOk;
+    bool warn = true;
+    TPromptHandler previous;
+};
+
+TEST_F(LoadRepairTest, APriceOneUnitOffIsMovedWhenThatMakesTheSumsAgree)
+{
+    const QString warning = "Расхождение в сумме. Проверьте установку точности";
+    line(10.0, 3);
+    FixSumRoundingDiff(sumCheck(36.0, 6.0));
+    EXPECT_EQ(get("CENA_PREDM"), 10.0) << "the line agrees: stored sum less its tax";
+    line(9.99, 1);
+    FixSumRoundingDiff(sumCheck(10.0));
+    EXPECT_EQ(get("CENA_PREDM"), 10.0);
+    EXPECT_EQ(get("SUM_NO_TAX"), 10.0);
+    line(-4.01, 1);
+    FixSumRoundingDiff(sumCheck(-4.0));
+    EXPECT_EQ(get("CENA_PREDM"), -4.0) << "a return's negative sum";
+    EXPECT_TRUE(warnings.isEmpty());
+
+    // Three units of 3.33 never make 10.00: the price comes back, a warning.
+    line(3.33, 3);
+    answer = AnswerAll;
+    FixSumRoundingDiff(sumCheck(10.0));
+    EXPECT_EQ(get("CENA_PREDM"), 3.33);
+    EXPECT_EQ(warnings, QStringList{warning});
+    // All: no more sum warnings in this load.
+    line(3.33, 3);
+    FixSumRoundingDiff(sumCheck(10.0));
+    EXPECT_EQ(warnings.size(), 1);
+
+    warn = true;
+    answer = AnswerOk;
+    line(5.0, 2);
+    FixSumRoundingDiff(sumCheck(100.005));
+    EXPECT_EQ(get("CENA_PREDM"), 5.0) << "a stored sum with more decimals is not repaired";
+    set("SUM_NO_TAX", QVariant());
+    FixSumRoundingDiff(sumCheck(10.0));
+    EXPECT_EQ(warnings, (QStringList{warning, warning, "Проверка точности невозможна"}));
+    TSumCheck currency = sumCheck(10.0);
+    currency.currency = true;
+    set("CENA_VALUT", 1.0);
+    set("SUMVAL_NO_TAX", 9.0);
+    FixSumRoundingDiff(currency);
+    EXPECT_EQ(warnings.last(), "Расхождение в валютной сумме. Проверьте установку точности");
+}
+
+TEST_F(LoadRepairTest, TaxRatesThatReproduceTheStoredTaxes)
+{
+    struct Case {
+        double storedTax, storedSum;
+        long double pageRate;
+        double rate;
+        bool primary;
+    };
+    const Case cases[] = {
+        {20.0, 120.0, 20, 20, true},     // the page's rate
+        {15.25, 100.0, 20, -18, false},  // the line's own rate, included
+        {10.0, 110.0, 20, 10, false},    // implied, in tens
+        {7.77, 107.77, 20, 7.77, false}, // implied, to hundredths
+        {18.0, 118.0, 18, 18, false},    // agrees as it is: untouched
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.storedTax);
+        line(100.0, 1, 18);
+        FixTaxRoundingDiff(taxCheck(c.storedTax, c.storedSum, c.pageRate));
+        EXPECT_DOUBLE_EQ(get("NALOG1_PROC"), c.rate);
+        EXPECT_EQ(lines.fieldByName("primaryNal1").asBoolean(), c.primary);
+        EXPECT_EQ(get("NALOGMONEY"), c.storedTax);
+    }
+    EXPECT_TRUE(warnings.isEmpty());
+
+    // A line stored with a tax when the check is not forced stays as it is.
+    line(100.0, 1, 18);
+    TTaxCheck unforced = taxCheck(10.0, 110.0, 20);
+    unforced.force = false;
+    FixTaxRoundingDiff(unforced);
+    EXPECT_EQ(get("NALOG1_PROC"), 18.0);
+    // No rate gives a tax on a zero sum: the rates come back, a warning.
+    line(0.0, 1, 18);
+    FixTaxRoundingDiff(taxCheck(5.0, 5.0, 20));
+    EXPECT_EQ(get("NALOG1_PROC"), 18.0);
+    EXPECT_EQ(warnings, QStringList{"Расхождение в сумме налогов. Проверьте установки точности!"});
 }
 
 } // namespace

@@ -1,0 +1,824 @@
+#include "tvrx_cs/documents/DocumentEntry.h"
+
+#include "tvrx_cs/documents/model/DocRoutines.h"
+#include "tvrx_cs/documents/model/EntryPrompts.h"
+#include "tvrx_cs/documents/model/EntryRights.h"
+#include "tvrx_cs/documents/model/EntryServices.h"
+#include "tvrx_cs/documents/model/Rounding.h"
+#include "tvrx_cs/core/model/OwnFirm.h"
+#include "tvrx_cs/shell/MainMenuCommands.h"
+#include "tvrx_cs/shell/MainWindow.h"
+#include "tvrx_cs/shell/ProgramRights.h"
+#include "clientui/WindowFactory.h"
+#include "tvrx_cs/shell/model/GetTvrOstatok.h"
+#include "client/ModuleServices.h"
+
+#include "client/ConfigType.h"
+#include "client/DBPool.h"
+#include "client/ProgramSettings.h"
+#include "client/SaveConfig.h"
+#include "clientui/MessageDlg.h"
+
+#include "platform/base/Errors.h"
+#include "platform/data/FilterText.h"
+#include "platform/data/MemoryProvider.h"
+#include "platform/ui/DataGrid.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace tvrx {
+
+namespace {
+
+TForm201 *g_instance = nullptr;
+int g_pendingKind = -1;
+
+QString utf8(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+QMessageBox::StandardButton toButton(int answer)
+{
+    switch (answer) {
+    case AnswerYes:
+        return QMessageBox::Yes;
+    case AnswerNo:
+        return QMessageBox::No;
+    case AnswerCancel:
+        return QMessageBox::Cancel;
+    case AnswerAll:
+        return QMessageBox::YesToAll;
+    default:
+        return QMessageBox::Ok;
+    }
+}
+
+int fromButton(QMessageBox::StandardButton button)
+{
+    switch (button) {
+    case QMessageBox::Yes:
+        return AnswerYes;
+    case QMessageBox::No:
+        return AnswerNo;
+    case QMessageBox::YesToAll:
+        return AnswerAll;
+    case QMessageBox::Ok:
+        return AnswerOk;
+    default:
+        return AnswerCancel;
+    }
+}
+
+// The prompts of document entry in the program's message boxes.
+int showPrompt(const TPrompt &prompt)
+{
+    QMessageBox::StandardButtons buttons;
+    for (int answer : prompt.buttons)
+        buttons |= toButton(answer);
+    const TMsgKind kinds[] = {TMsgKind::Warning, TMsgKind::Information, TMsgKind::Error, TMsgKind::Confirmation};
+    return fromButton(MessageDlg(prompt.text, kinds[int(prompt.kind)], buttons));
+}
+
+// A font the system does not have keeps the grid's own family.
+QFont usableFont(const TFontSpec &spec, const QFont &fallback)
+{
+    QFont font = spec.font;
+    if (!QFontDatabase::hasFamily(font.family()))
+        font.setFamily(fallback.family());
+    return font;
+}
+
+QLineEdit *edit(QWidget *parent, const QString &name, int maxLength)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(name);
+    if (maxLength > 0)
+        e->setMaxLength(maxLength);
+    return e;
+}
+
+QComboBox *combo(QWidget *parent, const QString &name)
+{
+    auto *c = new QComboBox(parent);
+    c->setObjectName(name);
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    c->setMinimumContentsLength(14);
+    return c;
+}
+
+QGroupBox *radioGroup(QWidget *parent, const QString &name, const QString &title, const char *first,
+                      const char *second, QRadioButton *&a, QRadioButton *&b)
+{
+    auto *box = new QGroupBox(title, parent);
+    box->setObjectName(name);
+    auto *layout = new QHBoxLayout(box);
+    layout->setContentsMargins(4, 0, 4, 0);
+    a = new QRadioButton(utf8(first), box);
+    b = new QRadioButton(utf8(second), box);
+    layout->addWidget(a);
+    layout->addWidget(b);
+    return box;
+}
+
+} // namespace
+
+mrl::db::Database &DocumentEntryDatabase()
+{
+    static mrl::db::Database db;
+    return db;
+}
+
+TForm201 *DocEntryInstance()
+{
+    return g_instance;
+}
+
+TForm201::TForm201(mrl::db::Database db, QWidget *parent) : TMarelSave(parent), m_db(std::move(db))
+{
+    g_instance = this;
+    setWindowTitle(QStringLiteral("Ввод накладных и счетов"));
+    const TCommonSettings &common = ProgramSettings().common;
+    TEntryEnvironment &env = m_entry.env;
+    if (OwnFirm().OwnFirmCode.isEmpty()) {
+        const QString code = OwnFirmCodeSetting(Config().allWarehouses, Config().GetWarehouseIdList());
+        if (!code.isEmpty())
+            LoadOwnFirmRequisites(database(), code);
+    }
+    env.ownFirmName = OwnFirm().Name_User;
+    env.ownFirmCode = OwnFirm().OwnFirmCode;
+    env.specialMode = common.SLCTSPRKTK;
+    env.pricesOn = common.PricesOn;
+    env.roublesOff = ProgramSettings().registers.OplArc;
+    env.serverDate = [this] {
+        try {
+            const QDate date = database().scalar(QStringLiteral("SELECT CURRENT_DATE")).toDate();
+            if (date.isValid())
+                return date;
+        } catch (const mrl::Error &) {
+            // Without the server the workstation's date has to do.
+        }
+        return QDate::currentDate();
+    };
+    try {
+        env.tmpInterface = GetTmpInterface(database());
+    } catch (const mrl::Error &) {
+        env.tmpInterface = 0;
+    }
+    m_entry.doc.events.dropReservations = [](int kind) {
+        if (HasReservationService())
+            ReservationService().ClearReservations(quint8(kind));
+    };
+
+    buildWidgets();
+    m_entry.RequestedKind = std::exchange(g_pendingKind, -1);
+    TEntrySettingsContext context;
+    context.specialMode = common.SLCTSPRKTK;
+    context.defCountry = common.DefCountry;
+    context.gridFont = TFontSpec{m_pages[0].grid->font(), Qt::black};
+    context.denied = [](const QString &code) { return !AskFunctionAllowed(code); };
+    context.canOpenPage = [](int page) { return CanOpenDocKind(page); };
+    TSaveConfig section = TSaveConfig::Create(DestWorkstation, QStringLiteral("InpDoc"));
+    if (!m_entry.Create(section, context)) {
+        m_refused = true;
+        QTimer::singleShot(0, this, &QWidget::close);
+        return;
+    }
+    for (int page = 0; page < DocPageCount; ++page) {
+        PageWidgets &w = m_pages[std::size_t(page)];
+        mrl::data::DataSet &lines = m_entry.doc.lines(page);
+        const QStringList shown = DefaultLineColumns();
+        for (mrl::data::Field *f : lines.fields())
+            f->setVisible(shown.contains(f->name()));
+        // The name is wide in the table, not on the screen.
+        lines.fieldByName(QStringLiteral("nametovar")).setDisplayWidth(40);
+        SetLineFloatFormats(lines, false, m_entry.settings.pageInt(QStringLiteral("RubZnaks"), page),
+                            m_entry.settings.pageInt(QStringLiteral("ValZnaks"), page));
+        w.grid->setDataSet(&lines);
+        w.grid->setFont(usableFont(m_entry.settings.gridFont(page), w.grid->font()));
+    }
+    m_full->setEnabled(m_entry.settings.fullFormAllowed());
+    loadLists();
+}
+
+TForm201::~TForm201()
+{
+    if (g_instance == this)
+        g_instance = nullptr;
+    for (int kind : {1, 2})
+        if (m_entry.doc.events.dropReservations) {
+            try {
+                m_entry.doc.events.dropReservations(kind);
+            } catch (...) {
+                // A window going away cannot report; the rows expire with the workstation.
+            }
+        }
+}
+
+mrl::db::Database TForm201::database()
+{
+    if (m_db.isNull())
+        m_db = mrl::db::Database::find(ReserveDatabaseName());
+    return m_db;
+}
+
+void TForm201::buildWidgets()
+{
+    auto *body = new QWidget(this);
+    auto *layout = new QVBoxLayout(body);
+    layout->setContentsMargins(2, 2, 2, 2);
+    m_tabs = new QTabWidget(body);
+    m_tabs->setObjectName(QStringLiteral("TabbedNotebook1"));
+    layout->addWidget(m_tabs, 1);
+    for (int page = 0; page < DocPageCount; ++page)
+        buildPage(page);
+
+    m_buttons = new QWidget(body);
+    m_buttons->setObjectName(QStringLiteral("PanelButtons"));
+    auto *buttons = new QHBoxLayout(m_buttons);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    auto button = [this, buttons](const char *name, const char *caption, auto slot) {
+        auto *b = new QPushButton(utf8(caption), m_buttons);
+        b->setObjectName(QString::fromLatin1(name));
+        connect(b, &QPushButton::clicked, this, slot);
+        buttons->addWidget(b);
+        return b;
+    };
+    m_newDoc = button("BitBtnNewDoc", "НовДок", [this] { NewDocument(); });
+    m_note = button("BitBtnPrim", "Прим", [this] { OpenNoteEditor(); });
+    m_full = button("BitBtnFull", "Полная", [this] { ToggleFullForm(); });
+    m_save = button("BitBtnSave", "Сохрн", [this] {
+        if (m_entry.SaveCurrent())
+            showHeader(m_entry.currentPage());
+    });
+    button("BitBtn2", "Орг-ции", [this] { EntryServices().sideDialogs->EditRequisites(m_entry, m_entry.currentPage(), 1); });
+    button("BitBtnPrint", "Печать", [this] { EntryServices().printing->PrintDocument(m_entry, m_entry.currentPage(), true); });
+    buttons->addStretch(1);
+    button("BitBtnExit", "Выход", [this] { close(); });
+    layout->addWidget(m_buttons);
+    setWidget(body);
+    connect(m_tabs, &QTabWidget::currentChanged, this, &TForm201::onTabChanged);
+}
+
+void TForm201::buildPage(int page)
+{
+    const TDocPageInfo &info = DocPageInfo(page);
+    PageWidgets &w = m_pages[std::size_t(page)];
+    TPageHeader &h = m_entry.header(page);
+    w.page = new QWidget(m_tabs);
+    w.page->setObjectName(QStringLiteral("Page") + QString::fromLatin1(info.infix));
+    auto *v = new QVBoxLayout(w.page);
+    v->setContentsMargins(2, 2, 2, 2);
+    auto name = [page](THeaderItem item) { return HeaderControlName(item, page); };
+    auto label = [page](THeaderItem item) { return utf8(HeaderItemInfo(item).labels[page]); };
+    auto bindText = [this](QLineEdit *e, QString TPageHeader::*field, int p) {
+        connect(e, &QLineEdit::textEdited, this, [this, field, p](const QString &t) { m_entry.header(p).*field = t; });
+    };
+
+    // The top header: number, date, the two sides, the kind and the choices.
+    w.number = edit(w.page, name(THeaderItem::Number), 9);
+    w.number->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,9}")), w.number));
+    w.number->setFixedWidth(100);
+    w.suffix = edit(w.page, name(THeaderItem::NumberSuffix), 5);
+    w.suffix->setFixedWidth(60);
+    w.date = edit(w.page, name(THeaderItem::Date), 10);
+    w.date->setInputMask(QStringLiteral("99.99.9999;_"));
+    w.date->setFixedWidth(100);
+    w.byBill = edit(w.page, page == PageBill ? QStringLiteral("EditSchSch") : name(THeaderItem::ByBill), 13);
+    w.byBill->setFixedWidth(130);
+    w.recipient = edit(w.page, name(THeaderItem::Recipient), 50);
+    w.sender = edit(w.page, name(THeaderItem::Sender), 50);
+    w.operationKind = combo(w.page, name(THeaderItem::OperationKind));
+    w.operationKind->setMinimumWidth(220);
+    auto *first = new QHBoxLayout;
+    first->addWidget(new QLabel(label(THeaderItem::Number), w.page));
+    first->addWidget(w.number);
+    first->addWidget(w.suffix);
+    first->addSpacing(12);
+    first->addWidget(new QLabel(label(THeaderItem::Date), w.page));
+    first->addWidget(w.date);
+    first->addSpacing(12);
+    first->addWidget(new QLabel(page == PageBill ? QString() : label(THeaderItem::ByBill), w.page));
+    first->addWidget(w.byBill);
+    first->addStretch(1);
+    v->addLayout(first);
+    auto *sides = new QHBoxLayout;
+    sides->addWidget(new QLabel(label(THeaderItem::Recipient), w.page));
+    sides->addWidget(w.recipient, 1);
+    sides->addSpacing(12);
+    sides->addWidget(new QLabel(label(THeaderItem::Sender), w.page));
+    sides->addWidget(w.sender, 1);
+    v->addLayout(sides);
+    w.payment = radioGroup(w.page, name(THeaderItem::PaymentForm), label(THeaderItem::PaymentForm), kPayCash,
+                           kPayNonCash, w.cash, w.nonCash);
+    w.accounted = radioGroup(w.page, name(THeaderItem::Accounted), label(THeaderItem::Accounted),
+                             m_entry.env.specialMode ? kReserved : kAccounted,
+                             m_entry.env.specialMode ? kNotReserved : kNotAccounted, w.isAccounted, w.notAccounted);
+    w.accounted->setToolTip(page == PageBill ? QStringLiteral("Неучитываемый счет не резервирует товар")
+                                             : QStringLiteral("Неучитываемые документы не участвуют в расчете учетных цен"));
+    w.calculation = radioGroup(w.page, name(THeaderItem::Calculation), label(THeaderItem::Calculation), kInRoubles,
+                               kInCurrency, w.roubles, w.currency);
+    auto *choices = new QHBoxLayout;
+    choices->addWidget(new QLabel(label(THeaderItem::OperationKind), w.page));
+    choices->addWidget(w.operationKind);
+    choices->addWidget(w.payment);
+    choices->addWidget(w.accounted);
+    choices->addWidget(w.calculation);
+    choices->addStretch(1);
+    v->addLayout(choices);
+
+    // The middle panel of the full form.
+    w.middle = new QWidget(w.page);
+    w.middle->setObjectName(QStringLiteral("PanelMid") + QString::fromLatin1(info.infix));
+    auto *mid = new QGridLayout(w.middle);
+    mid->setContentsMargins(0, 0, 0, 0);
+    w.info = edit(w.middle, name(THeaderItem::Info), 30);
+    w.info->setStyleSheet(QStringLiteral("color: red"));
+    w.contract = combo(w.middle, name(THeaderItem::Contract));
+    w.whereLearned = combo(w.middle, name(THeaderItem::WhereLearned));
+    w.controlTerm = edit(w.middle, name(THeaderItem::ControlTerm), 10);
+    w.controlTerm->setInputMask(QStringLiteral("99.99.9999;_"));
+    w.controlDays = edit(w.middle, name(THeaderItem::ControlDays), 3);
+    w.account = edit(w.middle, name(THeaderItem::Account), page == PageBill ? 20 : 6);
+    int row = 0;
+    auto addRow = [&](const QString &caption, QWidget *widget, int column) {
+        mid->addWidget(new QLabel(caption, w.middle), row, column * 2);
+        mid->addWidget(widget, row, column * 2 + 1);
+    };
+    if (page != PageBill) {
+        w.throughWhom = edit(w.middle, name(THeaderItem::ThroughWhom), 50);
+        w.basis = edit(w.middle, name(THeaderItem::Basis), 100);
+        addRow(label(THeaderItem::ThroughWhom), w.throughWhom, 0);
+        addRow(label(THeaderItem::Basis), w.basis, 1);
+        ++row;
+        addRow(label(THeaderItem::Account), w.account, 2);
+    } else {
+        w.director = edit(w.middle, QStringLiteral("EditSchDir"), 75);
+        w.accountant = edit(w.middle, QStringLiteral("EditSchBuhg"), 75);
+        addRow(QStringLiteral("Директор"), w.director, 0);
+        addRow(QStringLiteral("Гл.бухгалтер"), w.accountant, 1);
+        ++row;
+        w.account->setToolTip(QStringLiteral("Бух.счет"));
+        w.account->setVisible(false);
+    }
+    addRow(label(THeaderItem::Info), w.info, 0);
+    addRow(label(THeaderItem::Contract), w.contract, 1);
+    ++row;
+    addRow(label(THeaderItem::WhereLearned), w.whereLearned, 0);
+    addRow(label(THeaderItem::ControlTerm), w.controlTerm, 1);
+    mid->addWidget(w.controlDays, row, 4);
+    w.controlDays->setVisible(false);
+    v->addWidget(w.middle);
+
+    // The lines, or the note while it is edited.
+    w.grid = new mrl::ui::DataGrid(w.page);
+    w.grid->setObjectName(QString::fromLatin1(info.gridName));
+    v->addWidget(w.grid, 1);
+    w.memo = new QPlainTextEdit(w.page);
+    w.memo->setObjectName(QString::fromLatin1(info.memoName));
+    w.memo->setVisible(false);
+    v->addWidget(w.memo, 1);
+    w.noteForm = new QScrollArea(w.page);
+    w.noteForm->setObjectName(QStringLiteral("ScrollBoxPrim") + QString::fromLatin1(info.infix));
+    w.noteForm->setWidgetResizable(true);
+    w.noteForm->setVisible(false);
+    v->addWidget(w.noteForm, 1);
+    w.noteButtons = new QWidget(w.page);
+    auto *nb = new QHBoxLayout(w.noteButtons);
+    nb->setContentsMargins(0, 0, 0, 0);
+    const std::pair<const char *, void (TForm201::*)()> noteButtons[] = {
+        {"&OK", &TForm201::NoteOk}, {"&Стереть", &TForm201::NoteClear}, {"Со&хранить", &TForm201::NoteSaveDefault}};
+    for (const auto &[caption, slot] : noteButtons) {
+        auto *b = new QPushButton(utf8(caption), w.noteButtons);
+        connect(b, &QPushButton::clicked, this, slot);
+        nb->addWidget(b);
+    }
+    nb->addStretch(1);
+    w.noteButtons->setVisible(false);
+    v->addWidget(w.noteButtons);
+
+    // The three status panels.
+    auto *status = new QHBoxLayout;
+    const char *const statusNames[DocPageCount][3] = {{"PanelRshStatL", "PanelRshStatM", "PanelRshStatR"},
+                                                      {"PanelSchStatL", "PanelSchStatM", "PanelSchStatR"},
+                                                      {"PanelPrhStatl", "PanelPrhStatM", "PanelPrhStatr"},
+                                                      {"PanelSbrVal", "PanelSbrNal", "PanelSbrSum"}};
+    for (int i = 0; i < 3; ++i) {
+        auto *panel = new QLabel(w.page);
+        panel->setObjectName(QString::fromLatin1(statusNames[page][i]));
+        panel->setFrameShape(QFrame::StyledPanel);
+        panel->setMinimumHeight(20);
+        w.status[std::size_t(i)] = panel;
+        status->addWidget(panel, 1);
+    }
+    v->addLayout(status);
+
+    QString caption = utf8(info.tabCaption);
+    if (page == PageBill && m_entry.env.tmpInterface == -3)
+        caption = QStringLiteral("Заказ");
+    m_tabs->addTab(w.page, caption);
+
+    // What the user types goes straight into the page's header.
+    bindText(w.number, &TPageHeader::number, page);
+    bindText(w.suffix, &TPageHeader::suffix, page);
+    bindText(w.date, &TPageHeader::date, page);
+    bindText(w.byBill, &TPageHeader::byBill, page);
+    bindText(w.recipient, &TPageHeader::recipient, page);
+    bindText(w.sender, &TPageHeader::sender, page);
+    bindText(w.info, &TPageHeader::info, page);
+    bindText(w.controlTerm, &TPageHeader::controlTerm, page);
+    bindText(w.controlDays, &TPageHeader::controlDays, page);
+    bindText(w.account, &TPageHeader::account, page);
+    if (w.throughWhom) {
+        bindText(w.throughWhom, &TPageHeader::throughWhom, page);
+        bindText(w.basis, &TPageHeader::basis, page);
+    } else {
+        bindText(w.director, &TPageHeader::director, page);
+        bindText(w.accountant, &TPageHeader::accountant, page);
+    }
+    using CT = TGoodsDocument::ComboText;
+    const std::pair<QComboBox *, CT> combos[] = {
+        {w.operationKind, CT::OperationKind}, {w.contract, CT::Contract}, {w.whereLearned, CT::WhereLearned}};
+    for (const auto &[c, which] : combos)
+        connect(c, &QComboBox::currentTextChanged, this, [this, page, which](const QString &t) {
+            if (!m_filling)
+                m_entry.doc.setComboText(page, which, t);
+        });
+    const std::pair<QRadioButton *, bool TPageHeader::*> radios[] = {
+        {w.cash, &TPageHeader::cash}, {w.isAccounted, &TPageHeader::accounted}, {w.roubles, &TPageHeader::inRoubles}};
+    for (const auto &[r, field] : radios)
+        connect(r, &QRadioButton::toggled, this, [this, page, field](bool on) {
+            if (!m_filling)
+                m_entry.header(page).*field = on;
+        });
+    connect(w.memo, &QPlainTextEdit::textChanged, this, [this, page] {
+        if (!m_filling)
+            m_entry.header(page).note = m_pages[std::size_t(page)].memo->toPlainText();
+    });
+    Q_UNUSED(h);
+}
+
+void TForm201::loadLists()
+{
+    try {
+        mrl::db::Database db = database();
+        m_contracts = SQLColumnValues(QStringLiteral("SELECT SIGNIFIC FROM _KONTRCT ORDER BY SIGNIFIC"), {}, db);
+        m_reclama = SQLColumnValues(QStringLiteral("SELECT SIGNIFIC FROM _RECLAMA ORDER BY SIGNIFIC"), {}, db);
+        auto kinds = OpenSQLQuery(QStringLiteral("SELECT SIGNIFIC, CHAR10, INT1 FROM VID_OPER ORDER BY SIGNIFIC"), {}, db);
+        auto rows = std::make_shared<mrl::data::MemoryProvider>(
+            QList<mrl::data::ColumnInfo>{{QStringLiteral("SIGNIFIC"), mrl::data::FieldType::String, 30},
+                                         {QStringLiteral("CHAR10"), mrl::data::FieldType::String, 10},
+                                         {QStringLiteral("INT1"), mrl::data::FieldType::Integer}});
+        while (kinds->next())
+            rows->addRow({kinds->value(0), kinds->value(1), kinds->value(2)});
+        m_operationKinds.close();
+        m_operationKinds.setProvider(rows);
+        m_operationKinds.open();
+    } catch (const mrl::Error &) {
+        // Without the reference lists the combos take free text only.
+    }
+}
+
+void TForm201::showHeader(int page)
+{
+    if (page < 0)
+        return;
+    PageWidgets &w = m_pages[std::size_t(page)];
+    const TPageHeader &h = m_entry.header(page);
+    m_filling = true;
+    w.number->setText(h.number);
+    w.suffix->setText(h.suffix);
+    w.date->setText(h.date);
+    w.byBill->setText(h.byBill);
+    w.recipient->setText(h.recipient);
+    w.sender->setText(h.sender);
+    w.info->setText(h.info);
+    w.controlTerm->setText(h.controlTerm);
+    w.controlDays->setText(h.controlDays);
+    w.account->setText(h.account);
+    if (w.throughWhom) {
+        w.throughWhom->setText(h.throughWhom);
+        w.basis->setText(h.basis);
+        w.basis->setReadOnly(!h.basisEditable);
+    } else {
+        w.director->setText(h.director);
+        w.accountant->setText(h.accountant);
+    }
+    (h.cash ? w.cash : w.nonCash)->setChecked(true);
+    (h.accounted ? w.isAccounted : w.notAccounted)->setChecked(true);
+    (h.inRoubles ? w.roubles : w.currency)->setChecked(true);
+    w.accounted->setEnabled(h.accountedEnabled);
+    w.contract->setEnabled(h.contractEnabled);
+    using CT = TGoodsDocument::ComboText;
+    w.operationKind->setCurrentText(m_entry.doc.comboText(page, CT::OperationKind));
+    w.contract->setCurrentText(m_entry.doc.comboText(page, CT::Contract));
+    w.whereLearned->setCurrentText(m_entry.doc.comboText(page, CT::WhereLearned));
+    w.memo->setPlainText(h.note);
+    w.middle->setVisible(m_entry.doc.state(page).FullForm);
+    m_filling = false;
+}
+
+void TForm201::applyControls(int page, const TPageControls &c)
+{
+    PageWidgets &w = m_pages[std::size_t(page)];
+    m_filling = true;
+    const QString kind = m_entry.doc.comboText(page, TGoodsDocument::ComboText::OperationKind);
+    w.operationKind->clear();
+    if (m_operationKinds.isActive()) {
+        m_operationKinds.setFilter(mrl::data::FilterText(m_entry.OperationKindFilterText(page), m_operationKinds));
+        m_operationKinds.setFiltered(true);
+        for (m_operationKinds.first(); !m_operationKinds.eof(); m_operationKinds.next())
+            w.operationKind->addItem(m_operationKinds.fieldByName(QStringLiteral("SIGNIFIC")).asString());
+    }
+    w.operationKind->setCurrentText(kind);
+    const QString contract = m_entry.doc.comboText(page, TGoodsDocument::ComboText::Contract);
+    w.contract->clear();
+    w.contract->addItems(m_contracts);
+    w.contract->setCurrentText(contract);
+    const QString learned = m_entry.doc.comboText(page, TGoodsDocument::ComboText::WhereLearned);
+    w.whereLearned->clear();
+    w.whereLearned->addItems(m_reclama);
+    w.whereLearned->setCurrentText(learned);
+    m_filling = false;
+    // Restricted styles are only ever switched on here.
+    if (c.operationKindListOnly)
+        w.operationKind->setEditable(false);
+    if (c.contractListOnly)
+        w.contract->setEditable(false);
+    if (c.whereLearnedListOnly)
+        w.whereLearned->setEditable(false);
+    if (!c.calculationEnabled)
+        w.calculation->setEnabled(false);
+    if (!c.whereLearnedEnabled)
+        w.whereLearned->setEnabled(false);
+    if (c.controlDaysVisible)
+        w.controlDays->setVisible(true);
+    m_save->setText(c.saveCaption);
+    m_newDoc->setText(c.newDocCaption);
+    for (QLabel *panel : w.status)
+        panel->clear();
+}
+
+void TForm201::activatePage(int page)
+{
+    const TPageControls controls = m_entry.SelectPage(page);
+    m_shownTab = m_entry.currentPage();
+    showHeader(m_shownTab);
+    applyControls(m_shownTab, controls);
+}
+
+void TForm201::onTabChanged(int index)
+{
+    if (m_switching || index < 0)
+        return;
+    if (!m_entry.ChangePage(index)) {
+        m_switching = true;
+        m_tabs->setCurrentIndex(m_shownTab);
+        m_switching = false;
+        return;
+    }
+    activatePage(index);
+}
+
+void TForm201::ActivateRequested()
+{
+    if (m_refused || m_entry.RequestedKind < 0)
+        return;
+    const int page = TDocEntryModel::PageForKind(m_entry.RequestedKind);
+    if (!m_entry.env.billCaption.isEmpty())
+        m_tabs->setTabText(PageBill, m_entry.RequestBillMode ? m_entry.env.billCaption : QStringLiteral("Счет"));
+    m_entry.RequestedKind = -1;
+    if (m_tabs->currentIndex() == page && m_shownTab == page) {
+        activatePage(page);
+        return;
+    }
+    m_switching = true;
+    m_tabs->setCurrentIndex(page);
+    m_switching = false;
+    activatePage(page);
+}
+
+void TForm201::NewDocument()
+{
+    if (m_entry.NewDocument()) {
+        showHeader(m_entry.currentPage());
+        PageWidgets &w = m_pages[std::size_t(m_entry.currentPage())];
+        SetLineFloatFormats(m_entry.currentLines(), false, m_entry.RubDigits(), m_entry.ValDigits());
+        for (QLabel *panel : w.status)
+            panel->clear();
+        if (!m_entry.doc.state(m_entry.currentPage()).FullForm)
+            w.recipient->setFocus();
+    }
+}
+
+void TForm201::ToggleFullForm()
+{
+    const bool full = m_entry.ToggleFullForm();
+    m_pages[std::size_t(m_entry.currentPage())].middle->setVisible(full);
+}
+
+void TForm201::OpenNoteEditor()
+{
+    const int page = m_entry.currentPage();
+    if (page < 0)
+        return;
+    PageWidgets &w = m_pages[std::size_t(page)];
+    m_entry.noteEditorOpen = true;
+    w.grid->setVisible(false);
+    for (QLabel *panel : w.status)
+        panel->setVisible(false);
+    m_buttons->setVisible(false);
+    w.noteButtons->setVisible(true);
+    m_noteItems.clear();
+    m_noteChoices.clear();
+    if (m_entry.header(page).note.isEmpty()) {
+        try {
+            m_noteItems = ReadNoteForm(page);
+        } catch (const mrl::Error &e) {
+            WarnEntry(e.message());
+        }
+    }
+    if (m_noteItems.isEmpty()) {
+        w.memo->setVisible(true);
+        w.memo->setFocus();
+        return;
+    }
+    auto *form = new QWidget;
+    auto *layout = new QFormLayout(form);
+    for (const TNoteFormItem &item : m_noteItems) {
+        if (item.choices.isEmpty() && item.caption.isEmpty()) {
+            auto *text = new QLineEdit(item.text, form);
+            layout->addRow(text);
+            m_noteChoices << nullptr;
+            continue;
+        }
+        auto *choice = new QComboBox(form);
+        choice->addItems(item.choices);
+        layout->addRow(item.caption, choice);
+        m_noteChoices << choice;
+    }
+    w.noteForm->setWidget(form);
+    w.noteForm->setVisible(true);
+}
+
+void TForm201::NoteOk()
+{
+    const int page = m_entry.currentPage();
+    PageWidgets &w = m_pages[std::size_t(page)];
+    if (!m_noteItems.isEmpty()) {
+        QStringList values;
+        const auto texts = w.noteForm->widget()->findChildren<QLineEdit *>(Qt::FindDirectChildrenOnly);
+        int text = 0;
+        for (QComboBox *choice : m_noteChoices)
+            values << (choice ? choice->currentText() : texts.value(text++)->text());
+        QString missing;
+        const QString note = NoteFromForm(m_noteItems, values, m_entry.env.tmpInterface, &missing);
+        if (!missing.isEmpty()) {
+            WarnEntry(QStringLiteral("Не заполнено поле ") + missing);
+            m_entry.header(page).note.clear();
+            return;
+        }
+        m_entry.header(page).note = note;
+        m_filling = true;
+        w.memo->setPlainText(note);
+        m_filling = false;
+    }
+    closeNoteEditor();
+}
+
+void TForm201::NoteClear()
+{
+    if (AskEntry({QStringLiteral("Стереть текст примечания?"), TPromptKind::Confirmation, {AnswerYes, AnswerNo}}) !=
+        AnswerYes)
+        return;
+    m_entry.header(m_entry.currentPage()).note.clear();
+    m_pages[std::size_t(m_entry.currentPage())].memo->clear();
+}
+
+void TForm201::NoteSaveDefault()
+{
+    try {
+        m_entry.SaveNoteAsDefault();
+    } catch (const mrl::Error &e) {
+        ErrorEntry(e.message());
+    }
+}
+
+void TForm201::closeNoteEditor()
+{
+    PageWidgets &w = m_pages[std::size_t(m_entry.currentPage())];
+    m_entry.noteEditorOpen = false;
+    m_noteItems.clear();
+    m_noteChoices.clear();
+    w.noteForm->setVisible(false);
+    w.noteButtons->setVisible(false);
+    w.memo->setVisible(false);
+    w.grid->setVisible(true);
+    for (QLabel *panel : w.status)
+        panel->setVisible(true);
+    m_buttons->setVisible(true);
+}
+
+void TForm201::SaveSettings()
+{
+    TMarelSave::SaveSettings();
+    if (m_refused)
+        return;
+    for (int page = 0; page < DocPageCount; ++page) {
+        TFontSpec font = m_entry.settings.gridFont(page);
+        font.font = m_pages[std::size_t(page)].grid->font();
+        m_entry.settings.setGridFont(page, font);
+    }
+    TSaveConfig section = TSaveConfig::Create(DestWorkstation, QStringLiteral("InpDoc"));
+    m_entry.settings.Save(section, std::max(0, m_entry.currentPage()));
+}
+
+void TForm201::AddContentsByNumber(const mrl::data::DataSet &goods)
+{
+    EntryServices().goods->TakeGoodsListChoice(m_entry, goods);
+}
+
+void TForm201::BringForward()
+{
+    show();
+    raise();
+}
+
+void TForm201::closeEvent(QCloseEvent *event)
+{
+    if (!m_refused) {
+        const bool close = m_entry.CloseQuery([this](int page) {
+            m_switching = true;
+            m_tabs->setCurrentIndex(page);
+            m_switching = false;
+            m_shownTab = page;
+            showHeader(page);
+        });
+        if (!close) {
+            showHeader(m_entry.currentPage());
+            event->ignore();
+            return;
+        }
+    }
+    TMarelSave::closeEvent(event);
+}
+
+void ShowDocEntry(int kind)
+{
+    const int rightsPage = kind > 3 ? int(PageBill) : kind;
+    if (!AskFunctionAllowed(QStringLiteral("Nvvod")) || !CanOpenDocKind(rightsPage)) {
+        InformEntry(QString::fromUtf8(kDocsNotAllowedText));
+        return;
+    }
+    g_pendingKind = kind;
+    TForm201 *form = g_instance;
+    if (MainForm()) {
+        form = qobject_cast<TForm201 *>(ShowStdChildForm(5));
+    } else if (!form) {
+        form = new TForm201(DocumentEntryDatabase());
+        form->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    g_pendingKind = -1;
+    if (!form || form->refused())
+        return;
+    form->entry().RequestedKind = kind;
+    form->entry().RequestBillMode = kind == 4;
+    form->show();
+    form->ActivateRequested();
+}
+
+void RegisterDocumentEntry()
+{
+    RegisterChildClass(TForm201::staticMetaObject, [] { return new TForm201(DocumentEntryDatabase()); });
+    RegisterMenuOperation(QStringLiteral("ShowDocEntry"), [](const TMenuCall &call) {
+        ShowDocEntry(call.args.value(0).toInt());
+        return QVariant();
+    });
+    SetRightsQuestion([](const QString &code) { return IsFunctionAllowed(code); });
+    SetScOpersSource([] {
+        try {
+            return ReadUserConfig(GetFreeDatabase(), QStringLiteral("ScOpers"));
+        } catch (const mrl::Error &) {
+            return QString();
+        }
+    });
+    SetEntryPromptHandler(showPrompt);
+}
+
+} // namespace tvrx

@@ -1,0 +1,120 @@
+#pragma once
+// TForm201 "Ввод накладных и счетов": the one window in which goods
+// documents are entered, a page per kind (outgoing invoice, bill, incoming
+// invoice, assembly). It shows the state of TDocEntryModel and passes the
+// user's actions to it; at most one exists (DocEntryInstance()).
+
+#include "tvrx_cs/catalogue/model/GoodsHandOver.h"
+#include "tvrx_cs/documents/model/DocEntryModel.h"
+#include "clientui/MarelChild.h"
+
+#include "platform/data/DataSet.h"
+#include "platform/db/Database.h"
+
+#include <array>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QScrollArea;
+class QTabWidget;
+
+namespace mrl::ui {
+class DataGrid;
+}
+
+namespace tvrx {
+
+class TForm201 : public TMarelSave, public IGoodsTaker {
+    Q_OBJECT
+
+public:
+    // Db: the connection of the reference lists and the server's date; null
+    // takes a reserved pooled one.
+    explicit TForm201(mrl::db::Database db = {}, QWidget *parent = nullptr);
+    ~TForm201() override;
+
+    TDocEntryModel &entry() { return m_entry; }
+    QTabWidget *notebook() const { return m_tabs; }
+    // The window could not open a page (all refused): it closes at once.
+    bool refused() const { return m_refused; }
+
+    // FormActivate: the requested page is shown and activated.
+    void ActivateRequested();
+    // "НовДок", "Прим", "Полная".
+    void NewDocument();
+    void OpenNoteEditor();
+    void NoteOk();
+    void NoteClear();
+    void NoteSaveDefault();
+    void ToggleFullForm();
+
+    void SaveSettings() override;
+
+    // The goods list hands goods over.
+    void AddContentsByNumber(const mrl::data::DataSet &goods) override;
+    void BringForward() override;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    struct PageWidgets {
+        QWidget *page = nullptr, *middle = nullptr, *noteButtons = nullptr;
+        QLineEdit *number = nullptr, *suffix = nullptr, *date = nullptr, *byBill = nullptr, *recipient = nullptr,
+                  *sender = nullptr, *throughWhom = nullptr, *basis = nullptr, *info = nullptr,
+                  *controlTerm = nullptr, *controlDays = nullptr, *account = nullptr, *director = nullptr,
+                  *accountant = nullptr;
+        QComboBox *operationKind = nullptr, *contract = nullptr, *whereLearned = nullptr;
+        QGroupBox *payment = nullptr, *accounted = nullptr, *calculation = nullptr;
+        QRadioButton *cash = nullptr, *nonCash = nullptr, *isAccounted = nullptr, *notAccounted = nullptr,
+                     *roubles = nullptr, *currency = nullptr;
+        mrl::ui::DataGrid *grid = nullptr;
+        std::array<QLabel *, 3> status{};
+        QPlainTextEdit *memo = nullptr;
+        QScrollArea *noteForm = nullptr;
+    };
+
+    void buildWidgets();
+    void buildPage(int page);
+    void loadLists();
+    void showHeader(int page);
+    void applyControls(int page, const TPageControls &controls);
+    void onTabChanged(int index);
+    void activatePage(int page);
+    void closeNoteEditor();
+    mrl::db::Database database();
+
+    mrl::db::Database m_db;
+    TDocEntryModel m_entry;
+    QTabWidget *m_tabs = nullptr;
+    std::array<PageWidgets, DocPageCount> m_pages;
+    QWidget *m_buttons = nullptr;
+    QPushButton *m_newDoc = nullptr, *m_save = nullptr, *m_note = nullptr, *m_full = nullptr;
+    int m_shownTab = -1;
+    bool m_switching = false;
+    bool m_refused = false;
+    bool m_filling = false;
+    QStringList m_contracts, m_reclama;
+    mrl::data::DataSet m_operationKinds; // VID_OPER, filtered for the page
+    QList<TNoteFormItem> m_noteItems;
+    QList<QComboBox *> m_noteChoices;
+};
+
+// The connection a new entry window works on; null (the default) takes a
+// reserved pooled one.
+mrl::db::Database &DocumentEntryDatabase();
+// The entry window, null when none is open.
+TForm201 *DocEntryInstance();
+// Opens the entry window on a kind: 0..3 the page, 4 a request on the bill
+// page, a larger kind the receipt page.
+void ShowDocEntry(int kind);
+// The window class for the main window's table, the menu operation
+// "ShowDocEntry", the rights and the prompts of document entry.
+void RegisterDocumentEntry();
+
+} // namespace tvrx

@@ -1,0 +1,290 @@
+#include "tvrx_cs/documents/DocumentEntry.h"
+#include "tvrx_cs/documents/model/EntryCaches.h"
+#include "tvrx_cs/documents/model/EntryRights.h"
+#include "tvrx_cs/documents/model/EntryServices.h"
+#include "tvrx_cs/core/model/OwnFirm.h"
+#include "tvrx_cs/shell/MainMenuCommands.h"
+
+#include "client/ClientSession.h"
+#include "client/ConfigType.h"
+#include "client/SaveConfig.h"
+#include "clientui/MessageDlg.h"
+#include "testing/CompanyDb.h"
+
+#include "platform/base/IniFile.h"
+#include "platform/ui/DataGrid.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSet>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tvrx;
+
+namespace {
+
+struct CountingSaver final : IDocumentSaver {
+    int saves = 0;
+    bool SaveDocument(TDocEntryModel &, int) override
+    {
+        ++saves;
+        return true;
+    }
+};
+
+class DocumentEntryWindowTest : public marel::testing::CompanyDbTest {
+protected:
+    void SetUp() override
+    {
+        CompanyDbTest::SetUp();
+        if (IsSkipped())
+            return;
+        Config().clientFolder = dir.path();
+        Config().userName = QStringLiteral("w%1").arg(++s_run);
+        ResetDocumentCaches();
+        OwnFirm().Name_User = "ООО \"Ромашка\"";
+        OwnFirm().OwnFirmCode = "РОМ";
+        db().exec("INSERT INTO VID_OPER (SIGNIFIC, CHAR10, INT1) VALUES ('ПРОДАЖА', :r, 0), ('ЗАКУПКА', :p, 0),"
+                  " ('ОПТ', '', 0), ('СПИСАНИЕ', :r, 1)",
+                  {{"r", "Р"}, {"p", "П"}});
+        db().exec("INSERT INTO _KONTRCT (SIGNIFIC) VALUES ('К-1'), ('К-2')");
+        RegisterDocumentEntry();
+        SetRightsQuestion([this](const QString &code) { return !denied.contains(code); });
+        SetMessageResponder([this](const TMessageRequest &r) {
+            messages << r.text;
+            return answers.isEmpty() ? QMessageBox::Ok : answers.takeFirst();
+        });
+        previousSaver = std::exchange(EntryServices().saver, saver);
+        DocumentEntryDatabase() = db();
+    }
+    void TearDown() override
+    {
+        if (TForm201 *form = DocEntryInstance()) {
+            answers = {QMessageBox::No, QMessageBox::No, QMessageBox::No, QMessageBox::No};
+            form->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        SetMessageResponder({});
+        if (previousSaver)
+            EntryServices().saver = previousSaver;
+        CompanyDbTest::TearDown();
+    }
+    // Typing, as a user types: one key event per character.
+    static void type(QWidget *widget, const QString &text)
+    {
+        for (const QChar ch : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QCoreApplication::sendEvent(widget, &press);
+        }
+    }
+    static void open(int kind) { RunMenuOperation("ShowDocEntry", {nullptr, nullptr, {kind}}); }
+    TForm201 *form() const { return DocEntryInstance(); }
+    int page() const { return form()->notebook()->currentIndex(); }
+    void addLine(int p)
+    {
+        auto &lines = form()->entry().doc.lines(p);
+        lines.append();
+        lines.fieldByName("NAME_PREDM").setValue("A1");
+        lines.fieldByName("nametovar").setValue("Сахар");
+        lines.post();
+    }
+    template <class W>
+    W *control(const QString &name) const
+    {
+        return form()->findChild<W *>(name);
+    }
+
+    static inline int s_run = 0;
+    TClientSession session;
+    TCurrentSessionScope scope{session};
+    QTemporaryDir dir;
+    QSet<QString> denied;
+    QStringList messages;
+    QList<QMessageBox::StandardButton> answers;
+    std::shared_ptr<CountingSaver> saver = std::make_shared<CountingSaver>();
+    std::shared_ptr<IDocumentSaver> previousSaver;
+};
+
+TEST_P(DocumentEntryWindowTest, TheMenuItemsOpenTheOneWindowOnTheirPages)
+{
+    const std::pair<int, int> kinds[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 1}, {255, 2}};
+    TForm201 *first = nullptr;
+    for (const auto &[kind, expected] : kinds) {
+        SCOPED_TRACE(kind);
+        open(kind);
+        ASSERT_NE(form(), nullptr);
+        if (!first)
+            first = form();
+        EXPECT_EQ(form(), first) << "one window for every kind";
+        EXPECT_EQ(page(), expected);
+        EXPECT_EQ(form()->entry().currentPage(), expected);
+        EXPECT_EQ(form()->entry().RequestBillMode, kind == 4);
+        EXPECT_EQ(form()->entry().doc.state(expected).DocId, 0) << "a new document on the first visit";
+    }
+    EXPECT_EQ(form()->windowTitle(), "Ввод накладных и счетов");
+    EXPECT_EQ(form()->notebook()->tabText(0), "Расх.Накл.");
+    EXPECT_EQ(form()->notebook()->tabText(3), "Сборка");
+    // The outgoing page offers its own operation kinds and those of every page.
+    auto *kindsBox = control<QComboBox>("DBLookupComboRshVidOper");
+    ASSERT_NE(kindsBox, nullptr);
+    open(0);
+    QStringList offered;
+    for (int i = 0; i < kindsBox->count(); ++i)
+        offered << kindsBox->itemText(i);
+    EXPECT_EQ(offered, (QStringList{"ОПТ", "ПРОДАЖА", "СПИСАНИЕ"}));
+    EXPECT_EQ(control<QLineEdit>("EditRshOtkogo")->text(), "ООО \"Ромашка\"");
+    EXPECT_EQ(control<QLineEdit>("EditSbrKomy")->text(), "ООО \"Ромашка\"");
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+}
+
+TEST_P(DocumentEntryWindowTest, PagesKeepTheirLinesAndHeadersWhileSwitching)
+{
+    open(0);
+    addLine(0);
+    auto *recipient = control<QLineEdit>("EditRshKOmy");
+    type(recipient, "ИП Смирнов");
+    form()->notebook()->setCurrentIndex(2);
+    EXPECT_EQ(form()->entry().currentPage(), 2);
+    addLine(2);
+    addLine(2);
+    type(control<QLineEdit>("EditPrhOtKogo"), "ООО Зерно");
+    form()->notebook()->setCurrentIndex(0);
+    EXPECT_EQ(form()->entry().doc.lines(0).recordCount(), 1);
+    EXPECT_EQ(form()->entry().doc.lines(2).recordCount(), 2);
+    EXPECT_EQ(recipient->text(), "ИП Смирнов");
+    EXPECT_FALSE(form()->entry().doc.state(0).Saved);
+    EXPECT_EQ(form()->entry().header(2).sender, "ООО Зерно");
+    // A typed header alone is no unsaved document.
+    form()->notebook()->setCurrentIndex(3);
+    type(control<QLineEdit>("EditSbrCherzKogo"), "Петров");
+    EXPECT_TRUE(form()->entry().doc.state(3).Saved);
+
+    // A page the user may not open is refused and the notebook stays.
+    denied = {"N8"};
+    Config().userName += "+";
+    form()->notebook()->setCurrentIndex(1);
+    EXPECT_EQ(page(), 3);
+    EXPECT_EQ(messages, QStringList{"Эти документы Вам недоступны"});
+}
+
+TEST_P(DocumentEntryWindowTest, TheUnsavedChangesQuestionEachWay)
+{
+    open(2);
+    auto *newDoc = control<QPushButton>("BitBtnNewDoc");
+    ASSERT_NE(newDoc, nullptr);
+    const QString question = "Сохранить  заполненный документ перед вводом нового?";
+
+    addLine(2);
+    answers = {QMessageBox::Cancel};
+    newDoc->click();
+    EXPECT_EQ(form()->entry().doc.lines(2).recordCount(), 1) << "Cancel keeps the document";
+
+    answers = {QMessageBox::No};
+    newDoc->click();
+    EXPECT_EQ(form()->entry().doc.lines(2).recordCount(), 0) << "No discards it";
+
+    addLine(2);
+    answers = {QMessageBox::Yes};
+    newDoc->click();
+    EXPECT_EQ(saver->saves, 1) << "Yes saves first";
+    EXPECT_EQ(form()->entry().doc.lines(2).recordCount(), 0);
+    EXPECT_EQ(messages, (QStringList{question, question, question}));
+    EXPECT_EQ(form()->entry().doc.state(2).DocId, 0);
+}
+
+TEST_P(DocumentEntryWindowTest, ClosingAsksForEveryUnsavedPage)
+{
+    open(0);
+    addLine(0);
+    form()->notebook()->setCurrentIndex(2);
+    addLine(2);
+    form()->notebook()->setCurrentIndex(0);
+    const QString question = "Сохранить  перед выходом заполненный документ?";
+
+    answers = {QMessageBox::No, QMessageBox::Cancel};
+    EXPECT_FALSE(form()->close());
+    ASSERT_NE(form(), nullptr);
+    EXPECT_EQ(page(), 2) << "the window stays on the page asked about";
+    EXPECT_EQ(messages, (QStringList{question, question}));
+
+    messages.clear();
+    answers = {QMessageBox::No, QMessageBox::No};
+    EXPECT_TRUE(form()->close());
+    EXPECT_EQ(messages.size(), 2) << "page 2, then page 0; the pages never shown are not asked";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(form(), nullptr);
+}
+
+TEST_P(DocumentEntryWindowTest, TheNoteEditorWithItsDefaults)
+{
+    QFile prm(dir.path() + "/rashod.prm");
+    ASSERT_TRUE(prm.open(QIODevice::WriteOnly));
+    prm.write("Доставка до 18:00");
+    prm.close();
+    open(0);
+    auto *memo = control<QPlainTextEdit>("MemoRsh");
+    auto *grid = control<mrl::ui::DataGrid>("DBGridRsh");
+    EXPECT_EQ(form()->entry().header(0).note, "Доставка до 18:00");
+    form()->OpenNoteEditor();
+    EXPECT_TRUE(memo->isVisibleTo(form()));
+    EXPECT_FALSE(grid->isVisibleTo(form()));
+    memo->setPlainText("Самовывоз");
+    form()->NoteSaveDefault();
+    form()->NoteOk();
+    EXPECT_FALSE(memo->isVisibleTo(form()));
+    EXPECT_TRUE(grid->isVisibleTo(form()));
+    EXPECT_EQ(form()->entry().header(0).note, "Самовывоз");
+    answers = {QMessageBox::No};
+    form()->NewDocument();
+    EXPECT_EQ(form()->entry().header(0).note, "Самовывоз") << "the saved note is the new default";
+    answers = {QMessageBox::Yes};
+    form()->NoteClear();
+    EXPECT_EQ(form()->entry().header(0).note, "");
+    EXPECT_EQ(messages, QStringList{"Стереть текст примечания?"});
+}
+
+TEST_P(DocumentEntryWindowTest, BadSettingsAndFilesStillOpenTheWindow)
+{
+    mrl::IniFile ini(dir.path() + WorkstationIniFileName);
+    ini.writeString("InpDoc", "FormaPrint2", "много");
+    ini.writeString("InpDoc", "FName2", "Шрифт, которого нет");
+    ini.writeString("InpDoc", "PageInput", "девять");
+    QFile prm(dir.path() + "/prihod.prm");
+    ASSERT_TRUE(prm.open(QIODevice::WriteOnly));
+    prm.write(QByteArray("\x00\x01\x02PK", 5));
+    prm.close();
+    // A rights row of a function code the program no longer has changes nothing.
+    denied = {"NO_LONGER_A_CODE"};
+    open(255);
+    ASSERT_NE(form(), nullptr);
+    EXPECT_EQ(page(), 2);
+    EXPECT_EQ(form()->entry().settings.pageInt("FormaPrint", 2), 1);
+    EXPECT_NE(control<mrl::ui::DataGrid>("DBGridPrh")->font().family(), "Шрифт, которого нет");
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains("prihod.prm")) << messages[0].toStdString();
+    EXPECT_EQ(form()->entry().header(2).note, "");
+}
+
+TEST_P(DocumentEntryWindowTest, RefusedKindsOpenNothing)
+{
+    denied = {"N7"};
+    open(0);
+    EXPECT_EQ(form(), nullptr);
+    EXPECT_EQ(messages, QStringList{"Эти документы Вам недоступны"});
+    denied = {"Nvvod"};
+    Config().userName += "+";
+    open(2);
+    EXPECT_EQ(form(), nullptr);
+}
+
+MAREL_DB_ENGINES(DocumentEntryWindowTest);
+
+} // namespace
