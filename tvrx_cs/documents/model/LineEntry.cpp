@@ -24,26 +24,6 @@ const QString kNotFoundText = QStringLiteral("Товар не найден");
 const QString kHiddenText = QStringLiteral("Товар \"скрыт\"!");
 const QString kHiddenMark = QStringLiteral("СКРЫТЫЙ");
 
-// Writes a field of the current line, read-only or not.
-void put(DataSet &lines, const char *name, const QVariant &value)
-{
-    mrl::data::Field &f = lines.fieldByName(QLatin1String(name));
-    const bool ro = f.isReadOnly();
-    f.setReadOnly(false);
-    try {
-        f.setValue(value);
-    } catch (...) {
-        f.setReadOnly(ro);
-        throw;
-    }
-    f.setReadOnly(ro);
-}
-
-double num(const DataSet &lines, const char *name)
-{
-    return lines.fieldByName(QLatin1String(name)).asFloat();
-}
-
 QString str(const DataSet &lines, const char *name)
 {
     return lines.fieldByName(QLatin1String(name)).asString();
@@ -60,6 +40,25 @@ QString sortKey(const DataSet &lines, int order)
 }
 
 } // namespace
+
+void WriteLineField(DataSet &lines, const char *name, const QVariant &value)
+{
+    mrl::data::Field &f = lines.fieldByName(QLatin1String(name));
+    const bool readOnly = f.isReadOnly();
+    f.setReadOnly(false);
+    try {
+        f.setValue(value);
+    } catch (...) {
+        f.setReadOnly(readOnly);
+        throw;
+    }
+    f.setReadOnly(readOnly);
+}
+
+double LineNumber(const DataSet &lines, const char *name)
+{
+    return lines.fieldByName(QLatin1String(name)).asFloat();
+}
 
 TGoodsInputValues &GoodsInputValues()
 {
@@ -174,7 +173,14 @@ bool TLineEntry::AddGoodsLine(const TAddLineFlags &flags, const TGoodsRef &ref)
     {
         TScopedFlag updating(doc.UpdatingLine, true);
         InsertLineInSortOrder(row);
-        fillLine(lines, row, ref, extraPrice);
+        if (!fillLine(lines, row, ref, extraPrice)) {
+            if (lines.state() == mrl::data::DataSetState::Insert)
+                lines.cancel();
+            else
+                lines.deleteRecord();
+            RenumberLines(lines);
+            return false;
+        }
     }
     initialQuantity(lines, flags, ref);
     GoodsInputValues().DefaultLineQty = 1;
@@ -216,9 +222,9 @@ void TLineEntry::InsertLineInSortOrder(const TGoodsRow &row)
         lines.setCurrentRow(after + 1);
         lines.insert();
     }
-    put(lines, "NAME_PREDM", row.text(QStringLiteral("COD_ARTIC")));
-    put(lines, "nametovar", row.text(QStringLiteral("NAME_ARTIC")));
-    put(lines, "NUM_PREDM", number);
+    WriteLineField(lines, "NAME_PREDM", row.text(QStringLiteral("COD_ARTIC")));
+    WriteLineField(lines, "nametovar", row.text(QStringLiteral("NAME_ARTIC")));
+    WriteLineField(lines, "NUM_PREDM", number);
     if (after < lines.rowCount() - 1) {
         // Numbers after the new line move up by one; the table is walked
         // after the post so the edit buffer is not lost.
@@ -230,48 +236,51 @@ void TLineEntry::InsertLineInSortOrder(const TGoodsRow &row)
     }
 }
 
-void TLineEntry::fillLine(DataSet &lines, const TGoodsRow &row, const TGoodsRef &ref, bool &extraPrice)
+bool TLineEntry::fillLine(DataSet &lines, const TGoodsRow &row, const TGoodsRef &ref, bool &extraPrice)
 {
     const int page = m_entry.currentPage();
     const TPageState &st = m_entry.doc.state(page);
     const TDocValues &values = m_entry.doc.values(page);
     SetMemoName(lines, row.text(QStringLiteral("NAME_ARTIC")));
-    put(lines, "EDIN_IZMER", row.text(QStringLiteral("EDIN_IZMER")));
-    put(lines, "NDS_TORGN", row.flag(QStringLiteral("NDS_TORGN")));
+    WriteLineField(lines, "EDIN_IZMER", row.text(QStringLiteral("EDIN_IZMER")));
+    WriteLineField(lines, "NDS_TORGN", row.flag(QStringLiteral("NDS_TORGN")));
     int bits = 0;
     if (row.flag(QStringLiteral("CHECK_SAVE")))
         bits |= TvrActTested;
     if (row.isNull(QStringLiteral("SHOW_OSTATOK")) || row.flag(QStringLiteral("SHOW_OSTATOK")))
         bits |= TvrActBalances;
-    put(lines, "TVR_ACT", bits);
-    put(lines, "TIP_TOVR", row.text(QStringLiteral("TIP_TOVR")));
+    WriteLineField(lines, "TVR_ACT", bits);
+    WriteLineField(lines, "TIP_TOVR", row.text(QStringLiteral("TIP_TOVR")));
     const bool podbor = m_entry.settings.windowBool(QStringLiteral("PodborNakl"));
-    put(lines, "TEST_FACT", (st.TestFact || podbor) && (bits & TvrActTested));
-    put(lines, "TEST_SVOB", (st.TestFree || podbor) && (bits & TvrActTested));
-    put(lines, "ID_SCLAD", ref.idSclad);
-    put(lines, "codvalut", row.text(QStringLiteral("COD_VALT")).left(4));
-    extraPrice = hooks.applyPrice ? hooks.applyPrice(lines, row) : false;
+    WriteLineField(lines, "TEST_FACT", (st.TestFact || podbor) && (bits & TvrActTested));
+    WriteLineField(lines, "TEST_SVOB", (st.TestFree || podbor) && (bits & TvrActTested));
+    WriteLineField(lines, "ID_SCLAD", ref.idSclad);
+    WriteLineField(lines, "codvalut", row.text(QStringLiteral("COD_VALT")).left(4));
+    const int priced = hooks.applyPrice ? hooks.applyPrice(lines, row) : 0;
+    if (priced < 0)
+        return false;
+    extraPrice = priced > 0;
     if (!hooks.applyPrice) {
-        put(lines, "Cena_PREDM", row.number(QStringLiteral("CENA_ARTIC")));
-        put(lines, "CENA_VALUT", row.number(QStringLiteral("CENA_VALT")));
+        WriteLineField(lines, "Cena_PREDM", row.number(QStringLiteral("CENA_ARTIC")));
+        WriteLineField(lines, "CENA_VALUT", row.number(QStringLiteral("CENA_VALT")));
     }
 
     // Mark-up and its reason.
     const long double m = st.LineMarkup, d = st.CounterpartyDiscount;
     if (m == d && row.flag(QStringLiteral("BY_ORG"))) {
-        put(lines, "Nacenka", 0.0);
-        put(lines, "SKID_TXT", QStringLiteral("Доп.цена по организации"));
+        WriteLineField(lines, "Nacenka", 0.0);
+        WriteLineField(lines, "SKID_TXT", QStringLiteral("Доп.цена по организации"));
     } else {
-        put(lines, "Nacenka", double(m));
+        WriteLineField(lines, "Nacenka", double(m));
         if (m != 0) {
             if (m != d)
-                put(lines, "SKID_TXT", QStringLiteral("Предыдущий ввод"));
+                WriteLineField(lines, "SKID_TXT", QStringLiteral("Предыдущий ввод"));
             else if ((m_entry.settings.windowInt(QStringLiteral("KeepNacOrg")) & 2) && page <= PageBill &&
                      row.text(QStringLiteral("TIP_TOVR")) == QLatin1String("*") && hooks.denied(QStringLiteral("CorrMarkedPrNkl"))) {
-                put(lines, "Nacenka", 0.0);
-                put(lines, "SKID_TXT", QStringLiteral("Особый товар"));
+                WriteLineField(lines, "Nacenka", 0.0);
+                WriteLineField(lines, "SKID_TXT", QStringLiteral("Особый товар"));
             } else {
-                put(lines, "SKID_TXT", QStringLiteral("Скидка по организации"));
+                WriteLineField(lines, "SKID_TXT", QStringLiteral("Скидка по организации"));
             }
         }
     }
@@ -285,10 +294,10 @@ void TLineEntry::fillLine(DataSet &lines, const TGoodsRow &row, const TGoodsRef 
     for (const auto &t : taxes) {
         const QString col = QLatin1String(t.goods);
         const bool primary = row.has(col) && !row.isNull(col) && row.number(col) == 0;
-        put(lines, t.primary, primary);
-        put(lines, t.rate, primary ? double(t.docRate) : row.number(col));
+        WriteLineField(lines, t.primary, primary);
+        WriteLineField(lines, t.rate, primary ? double(t.docRate) : row.number(col));
     }
-    put(lines, "BUH_SCHET", row.text(QStringLiteral("SCHET_ART")).left(6));
+    WriteLineField(lines, "BUH_SCHET", row.text(QStringLiteral("SCHET_ART")).left(6));
 
     if (bits) {
         const double minStock = row.number(QStringLiteral("MIN_TVRZAP"));
@@ -298,40 +307,41 @@ void TLineEntry::fillLine(DataSet &lines, const TGoodsRow &row, const TGoodsRef 
             fact -= minStock;
         if (page == PageBill && hooks.denied(QStringLiteral("TST_ZAP_SCH")))
             free -= minStock;
-        put(lines, "FactOstatok", fact);
-        put(lines, "SvobOstatok", free);
+        WriteLineField(lines, "FactOstatok", fact);
+        WriteLineField(lines, "SvobOstatok", free);
     }
 
     const double pack = PackFactor(row.number(QStringLiteral("EDN_V_UPAK")));
-    put(lines, "MIN_PARTIA", row.number(QStringLiteral("MIN_PARTIA")));
-    put(lines, "FASOVKA", row.number(QStringLiteral("EDN_V_UPAK")));
+    WriteLineField(lines, "MIN_PARTIA", row.number(QStringLiteral("MIN_PARTIA")));
+    WriteLineField(lines, "FASOVKA", row.number(QStringLiteral("EDN_V_UPAK")));
     for (const char *ball : {"BALL1", "BALL2", "BALL3", "BALL4", "BALL5"})
-        put(lines, ball, row.number(QLatin1String(ball)));
-    put(lines, "CENA_PREDM_FAS", double(RoundDecimals(m_entry.doc.values(page).RubDigits, num(lines, "Cena_PREDM") * pack)));
-    put(lines, "CENA_VALUT_FAS", double(RoundDecimals(m_entry.doc.values(page).ValDigits, num(lines, "CENA_VALUT") * pack)));
-    put(lines, "UCH_CENA", row.number(QStringLiteral("UCHET_CENA")));
-    put(lines, "UCH_VALT", row.number(QStringLiteral("UCHET_VALT")));
-    put(lines, "DLINA_ARTIC", row.number(QStringLiteral("DLINA_ART")));
+        WriteLineField(lines, ball, row.number(QLatin1String(ball)));
+    WriteLineField(lines, "CENA_PREDM_FAS", double(RoundDecimals(m_entry.doc.values(page).RubDigits, LineNumber(lines, "Cena_PREDM") * pack)));
+    WriteLineField(lines, "CENA_VALUT_FAS", double(RoundDecimals(m_entry.doc.values(page).ValDigits, LineNumber(lines, "CENA_VALUT") * pack)));
+    WriteLineField(lines, "UCH_CENA", row.number(QStringLiteral("UCHET_CENA")));
+    WriteLineField(lines, "UCH_VALT", row.number(QStringLiteral("UCHET_VALT")));
+    WriteLineField(lines, "DLINA_ARTIC", row.number(QStringLiteral("DLINA_ART")));
     for (const char *c : {"SHIRIN_ART", "VYSOTA_ART", "VES_EDINIC"})
-        put(lines, c, row.number(QLatin1String(c)));
-    put(lines, "EDIN_RZM", row.text(QStringLiteral("RAZM_IZMER")).left(5));
-    put(lines, "DOP2_ARTIC", row.text(QStringLiteral("DOP1_ARTIC")).left(60));
-    put(lines, "DOP3_ARTIC", row.text(QStringLiteral("DOP3_ARTIC")));
-    put(lines, "OKDP_ARTIC", row.text(QStringLiteral("OKDP_ARTIC")).left(20));
-    put(lines, "NAL_PROD", row.number(QStringLiteral("NAL_PROD")));
-    put(lines, "NAME_SCLAD", row.text(QStringLiteral("NAME_SCLAD")).left(60));
-    put(lines, "POSTAV", row.text(QStringLiteral("DOP2_ARTIC")).left(50));
+        WriteLineField(lines, c, row.number(QLatin1String(c)));
+    WriteLineField(lines, "EDIN_RZM", row.text(QStringLiteral("RAZM_IZMER")).left(5));
+    WriteLineField(lines, "DOP2_ARTIC", row.text(QStringLiteral("DOP1_ARTIC")).left(60));
+    WriteLineField(lines, "DOP3_ARTIC", row.text(QStringLiteral("DOP3_ARTIC")));
+    WriteLineField(lines, "OKDP_ARTIC", row.text(QStringLiteral("OKDP_ARTIC")).left(20));
+    WriteLineField(lines, "NAL_PROD", row.number(QStringLiteral("NAL_PROD")));
+    WriteLineField(lines, "NAME_SCLAD", row.text(QStringLiteral("NAME_SCLAD")).left(60));
+    WriteLineField(lines, "POSTAV", row.text(QStringLiteral("DOP2_ARTIC")).left(50));
     for (const char *g : {"NGROUP_TVR", "NGROUP_TV2", "NGROUP_TV3", "NGROUP_TV4", "NGROUP_TV5", "NGROUP_TV6"})
-        put(lines, g, row.text(QLatin1String(g)).left(30));
-    put(lines, "PRIZN_SK", QVariant());
-    put(lines, "S50P", ref.s50);
-    put(lines, "S75P", ref.s75);
-    put(lines, "S100P", ref.s100);
+        WriteLineField(lines, g, row.text(QLatin1String(g)).left(30));
+    WriteLineField(lines, "PRIZN_SK", QVariant());
+    WriteLineField(lines, "S50P", ref.s50);
+    WriteLineField(lines, "S75P", ref.s75);
+    WriteLineField(lines, "S100P", ref.s100);
     if (!row.isNull(QStringLiteral("PARTIA")) || !row.isNull(QStringLiteral("SROK"))) {
-        put(lines, "PARTIA", row.text(QStringLiteral("PARTIA")).left(20));
-        put(lines, "SROK_GODN", row.value(QStringLiteral("SROK")).toDate());
-        put(lines, "PART_OST", row.number(QStringLiteral("OSTATOK")));
+        WriteLineField(lines, "PARTIA", row.text(QStringLiteral("PARTIA")).left(20));
+        WriteLineField(lines, "SROK_GODN", row.value(QStringLiteral("SROK")).toDate());
+        WriteLineField(lines, "PART_OST", row.number(QStringLiteral("OSTATOK")));
     }
+    return true;
 }
 
 void TLineEntry::initialQuantity(DataSet &lines, const TAddLineFlags &flags, const TGoodsRef &ref)
@@ -341,7 +351,7 @@ void TLineEntry::initialQuantity(DataSet &lines, const TAddLineFlags &flags, con
     const bool minPart = m_entry.settings.pageBool(QStringLiteral("Min_Part"), page);
     const bool defKolc = m_entry.settings.pageBool(QStringLiteral("DefKolc1"), page);
     const bool otrSvOst = m_entry.settings.windowBool(QStringLiteral("OtrSvOst"));
-    const double fact = num(lines, "FactOstatok"), free = num(lines, "SvobOstatok");
+    const double fact = LineNumber(lines, "FactOstatok"), free = LineNumber(lines, "SvobOstatok");
     const bool runs = minPart || defKolc ||
                       (flags.usePresetQty && (input.PresetLineQty != 0 ||
                                               (page == PageIncoming && flags.silent && fact < 0) ||
@@ -354,7 +364,7 @@ void TLineEntry::initialQuantity(DataSet &lines, const TAddLineFlags &flags, con
         input.PresetLineQty = 0;
     }
     if (q == 0 && minPart)
-        q = num(lines, "MIN_PARTIA");
+        q = LineNumber(lines, "MIN_PARTIA");
     if (q == 0 && defKolc) {
         const bool byBatch = (!ref.batch.isEmpty() && ref.batch != kNoBatchArgument) || !ref.expiry.isEmpty();
         const QStringList indivisible =
@@ -371,7 +381,7 @@ void TLineEntry::initialQuantity(DataSet &lines, const TAddLineFlags &flags, con
         return;
     const int pick = input.GoodsPickMode;
     input.GoodsPickMode = 0;
-    put(lines, "KOLC_PREDM", q);
+    WriteLineField(lines, "KOLC_PREDM", q);
     input.GoodsPickMode = pick;
     if (hooks.quantityWritten)
         hooks.quantityWritten(lines);
@@ -400,7 +410,7 @@ void TLineEntry::RenumberLines(DataSet &lines)
         lines.setCurrentRow(row);
         if (lines.fieldByName("NUM_PREDM").asInteger() != row + 1) {
             lines.edit();
-            put(lines, "NUM_PREDM", row + 1);
+            WriteLineField(lines, "NUM_PREDM", row + 1);
             lines.post();
         }
     }
@@ -412,9 +422,9 @@ bool TLineEntry::removes(DataSet &lines, int mode, int currentWarehouse) const
 {
     switch (mode) {
     case RemoveWithoutQty:
-        return num(lines, "KOLC_PREDM") == 0;
+        return LineNumber(lines, "KOLC_PREDM") == 0;
     case RemoveWithoutPrice:
-        return num(lines, m_entry.header(m_entry.currentPage()).inRoubles ? "Cena_PREDM" : "CENA_VALUT") == 0;
+        return LineNumber(lines, m_entry.header(m_entry.currentPage()).inRoubles ? "Cena_PREDM" : "CENA_VALUT") == 0;
     case RemoveContainers:
         return str(lines, "OKDP_ARTIC").contains(QChar(0xA0));
     case RemoveBonus:
@@ -422,7 +432,7 @@ bool TLineEntry::removes(DataSet &lines, int mode, int currentWarehouse) const
     case RemoveOtherWarehouses:
         return lines.fieldByName("ID_SCLAD").asInteger() != currentWarehouse;
     case RemoveWithoutFree:
-        return (lines.fieldByName("TVR_ACT").asInteger() & 3) == 3 && num(lines, "SvobOstatok") < 1e-11;
+        return (lines.fieldByName("TVR_ACT").asInteger() & 3) == 3 && LineNumber(lines, "SvobOstatok") < 1e-11;
     default:
         return false;
     }
@@ -511,11 +521,11 @@ bool TLineEntry::MergeDuplicateLines(int a, int b)
             if (!sameGoods(row, other))
                 continue;
             lines.setCurrentRow(other);
-            const double qty = num(lines, "KOLC_PREDM");
+            const double qty = LineNumber(lines, "KOLC_PREDM");
             lines.deleteRecord();
             lines.setCurrentRow(row);
             lines.edit();
-            put(lines, "KOLC_PREDM", num(lines, "KOLC_PREDM") + qty);
+            WriteLineField(lines, "KOLC_PREDM", LineNumber(lines, "KOLC_PREDM") + qty);
             lines.post();
             if (hooks.quantityWritten)
                 hooks.quantityWritten(lines);

@@ -82,8 +82,9 @@ struct TLineHooks {
     std::function<bool(const QString &code)> denied = [](const QString &) { return false; };
     // A key of the Specials section (read once per run).
     std::function<QString(const QString &key)> specials = SpecialsText;
-    // Prices of the current line from the goods row; true: an extra price.
-    std::function<bool(mrl::data::DataSet &lines, const TGoodsRow &row)> applyPrice;
+    // Prices of the current line from the goods row: 1 an extra price, 0
+    // base prices, -1 the line is refused (the message has been shown).
+    std::function<int(mrl::data::DataSet &lines, const TGoodsRow &row)> applyPrice;
     // The quantity of the current line was written (stock tests, sums).
     std::function<void(mrl::data::DataSet &lines)> quantityWritten;
     // The add-quantity dialog on a line that already holds the goods.
@@ -136,7 +137,8 @@ public:
     mrl::db::Database &db() { return m_db; }
 
 private:
-    void fillLine(mrl::data::DataSet &lines, const TGoodsRow &row, const TGoodsRef &ref, bool &extraPrice);
+    // False when the prices refused the line.
+    bool fillLine(mrl::data::DataSet &lines, const TGoodsRow &row, const TGoodsRef &ref, bool &extraPrice);
     void initialQuantity(mrl::data::DataSet &lines, const TAddLineFlags &flags, const TGoodsRef &ref);
     bool removes(mrl::data::DataSet &lines, int mode, int currentWarehouse) const;
     void afterRemoval(mrl::data::DataSet &lines);
@@ -144,6 +146,10 @@ private:
     TDocEntryModel &m_entry;
     mrl::db::Database m_db;
 };
+
+// Writes a field of the current line, read-only or not.
+void WriteLineField(mrl::data::DataSet &lines, const char *name, const QVariant &value);
+double LineNumber(const mrl::data::DataSet &lines, const char *name);
 
 // The batch text of a line compared as the lines compare it.
 QString BlankBatchAsEmpty(const QString &batch);
