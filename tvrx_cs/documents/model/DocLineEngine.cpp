@@ -38,6 +38,13 @@ TDocLineEngine::TDocLineEngine(TDocEntryModel &entry, mrl::db::Database db)
         return o == TPriceOutcome::ExtraPrice ? 1 : 0;
     };
     lines.hooks.recalcTotals = [this](int page) { RecalcTotals(page); };
+    // A field's handler does not run again for its own write: the test's
+    // new quantity is handled here.
+    stock.writeQuantity = [this](DataSet &t, double q) {
+        WriteLineField(t, "KOLC_PREDM", q);
+        if (m_quantityDepth > 0)
+            QuantityChanged(t);
+    };
     lines.hooks.releaseLine = [this](int page, DataSet &t) { stock.ReleaseLine(page, t); };
     stock.options.allowMinus = ProgramSettings().common.AllowMinus;
     stock.options.allowSchetMinus = ProgramSettings().common.AllowSchetMinus;
@@ -78,7 +85,10 @@ void TDocLineEngine::QuantityChanged(DataSet &t)
 {
     const int page = m_entry.currentPage();
     const double q = LineNumber(t, "KOLC_PREDM");
-    if (q != 0 && !m_writingPacks && stock.TestLineStock(t))
+    ++m_quantityDepth;
+    const bool replaced = q != 0 && !m_writingPacks && stock.TestLineStock(t);
+    --m_quantityDepth;
+    if (replaced)
         return;
     if (LineNumber(t, "TREB_PREDM") == 0)
         WriteLineField(t, "TREB_PREDM", q);

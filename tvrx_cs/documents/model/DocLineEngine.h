@@ -57,6 +57,7 @@ private:
     std::array<TDocTotals, DocPageCount> m_totals{};
     TDocVariables m_variables;
     bool m_writingPacks = false;
+    int m_quantityDepth = 0; // quantity handlers running
 };
 
 } // namespace tvrx

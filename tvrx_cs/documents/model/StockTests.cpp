@@ -152,12 +152,13 @@ bool TStockTests::shortage(DataSet &lines, int kind, double limit, double q, con
         if (factAndFree)
             st.TestFact = false;
         st.TestFree = false;
-        break;
+        // The quantity stays: it is registered as it is.
+        return false;
     case ShortKeep:
         if (factAndFree)
             WriteLineField(lines, "TEST_FACT", false);
         WriteLineField(lines, "TEST_SVOB", false);
-        break;
+        return false;
     case ShortFact:
         if (pendingOnFact)
             PendingShortageAnswer = 1;

@@ -60,7 +60,7 @@ protected:
         TGoodsRef ref;
         ref.article = code;
         ref.idSclad = w;
-        return lines->AddGoodsLine(flags, ref);
+        return (adder ? adder : lines.get())->AddGoodsLine(flags, ref);
     }
     mrl::data::DataSet &table() { return entry.currentLines(); }
     // The lines as "number article quantity" joined by " | ".
@@ -80,6 +80,7 @@ protected:
 
     TDocEntryModel entry;
     std::unique_ptr<TLineEntry> lines;
+    TLineEntry *adder = nullptr; // the lines that add(), when not Lines
     QSet<QString> denied;
     QHash<QString, QString> specials;
     QStringList asked;
