@@ -1,4 +1,6 @@
 #include "tvrx_cs/documents/DocumentEntry.h"
+#include "tvrx_cs/documents/model/CounterpartyRequisites.h"
+#include "tvrx_cs/documents/model/DocLineEngine.h"
 
 #include "tvrx_cs/documents/model/DocRoutines.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
@@ -215,6 +217,7 @@ TForm201::TForm201(mrl::db::Database db, QWidget *parent) : TMarelSave(parent), 
     }
     m_full->setEnabled(m_entry.settings.fullFormAllowed());
     loadLists();
+    attachLines();
 }
 
 TForm201::~TForm201()

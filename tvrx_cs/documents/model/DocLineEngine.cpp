@@ -145,6 +145,8 @@ void TDocLineEngine::RecalcTotals(int page)
     m_totals.at(std::size_t(page)) = SumLines(m_entry.doc.lines(page), double(v.Tax1Rate), double(v.Tax2Rate), v.RubDigits);
     const TDocTotals &t = m_totals.at(std::size_t(page));
     m_variables = {t.sum, t.tax, t.valSum, t.taxPercent};
+    if (totalsChanged)
+        totalsChanged(page);
 }
 
 QStringList TDocLineEngine::StatusTexts(int page) const

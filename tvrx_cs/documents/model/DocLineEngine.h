@@ -28,6 +28,8 @@ public:
     TLineEntry lines;
     TLinePricing pricing;
     TStockTests stock;
+    // The totals of a page were recomputed (the window shows them).
+    std::function<void(int page)> totalsChanged;
 
     // Binds the handlers to the four line tables (after the tables opened).
     void Bind();
