@@ -3,10 +3,12 @@
 // balances of a line with and without a lot.
 
 #include "server/ProcedureRegistry.h"
+#include "server/DemoCompany.h"
 #include "server/documents/DocumentProcedures.h"
 
 #include "platform/db/Database.h"
 #include "platform/db/Procedure.h"
+#include "platform/db/Query.h"
 #include "testing/CompanyDb.h"
 
 #include <gtest/gtest.h>
@@ -136,6 +138,36 @@ TEST_P(DocumentProceduresTest, LineBalances)
     const ProcResult missing = balances("NOPE", QVariant());
     EXPECT_EQ(missing.returnValue, 1);
     EXPECT_FALSE(missing.output("fact").isValid());
+}
+
+// The demo company offers each price branch and lots to the entry window.
+TEST_P(DocumentProceduresTest, DemoGoodsHaveLotsAndExtraPrices)
+{
+    db().exec("DELETE FROM SCL_PRIC");
+    db().exec("DELETE FROM SCL_SROK");
+    db().exec("DELETE FROM SCL_ARTC");
+    db().exec("DELETE FROM SCLAD_R");
+    mrl::db::Database company = db();
+    srv::FillDemoCompany(company);
+    const QString buyer = db().scalar("SELECT N_USER FROM SCL_PRIC WHERE NAME_PRICE = 'Цена покупателя'").toString();
+    const QString contract = db().scalar("SELECT CONTRACT FROM SCL_PRIC WHERE NAME_PRICE = 'Цена по договору'").toString();
+    ASSERT_FALSE(buyer.isEmpty());
+    mrl::db::Query q(db(), "SELECT COD_ARTIC, ID_SCLAD FROM SCL_ARTC WHERE CHECK_SAVE = :yes ORDER BY COD_ARTIC");
+    q.bind("yes", true);
+    q.exec();
+    QStringList names;
+    int lots = 0;
+    while (q.next()) {
+        const mrl::db::ProcResult r = mrl::db::callProcedure(
+            db(), "I_GET_FROM_ARTC_TO_NAKL",
+            {{"@cod_artic", q.value(0)}, {"@id_sclad", q.value(1)}, {"@org", buyer}, {"@contr", contract},
+             {"@partia", QVariant()}, {"@srok", QVariant()}});
+        ASSERT_EQ(r.resultSet().rowCount(), 1);
+        names << r.resultSet().value(0, "DOP_PR_NAME").toString();
+        lots += db().scalar("SELECT COUNT(*) FROM SCL_SROK WHERE ARTICUL = :a", {{"a", q.value(0)}}).toInt();
+    }
+    EXPECT_EQ(names, QStringList({"", "", "Цена покупателя", "Цена покупателя", contract.isEmpty() ? "" : "Цена по договору", ""}));
+    EXPECT_EQ(lots, 4);
 }
 
 MAREL_DB_ENGINES(DocumentProceduresTest);
