@@ -137,12 +137,35 @@ bool TDocLineEngine::TypeQuantity(const QString &text)
     return true;
 }
 
+QList<int> TDocLineEngine::statusCodes(int page) const
+{
+    const char letter[] = {'R', 'S', 'P', 'B'};
+    const int defaults[] = {2, 1, 0};
+    QList<int> codes;
+    int i = 0;
+    for (const char side : {'L', 'M', 'R'}) {
+        const QString key = QStringLiteral("Stat") + QLatin1Char(letter[page]) + QLatin1Char(side);
+        int code = defaults[i++];
+        try {
+            code = m_entry.settings.windowInt(key);
+        } catch (const mrl::Error &) {
+            // A key the settings do not know keeps its default panel.
+        }
+        codes << code;
+    }
+    return codes;
+}
+
 void TDocLineEngine::RecalcTotals(int page)
 {
     if (!m_entry.doc.TotalsEnabled)
         return;
     const TDocValues &v = m_entry.doc.values(page);
-    m_totals.at(std::size_t(page)) = SumLines(m_entry.doc.lines(page), double(v.Tax1Rate), double(v.Tax2Rate), v.RubDigits);
+    // Only what the panels show is added up: the totals run after every
+    // line change of a long document.
+    const unsigned parts = TotalsPartsFor(statusCodes(page)) | TotalsCurrencies;
+    m_totals.at(std::size_t(page)) =
+        SumLines(m_entry.doc.lines(page), double(v.Tax1Rate), double(v.Tax2Rate), v.RubDigits, parts);
     const TDocTotals &t = m_totals.at(std::size_t(page));
     m_variables = {t.sum, t.tax, t.valSum, t.taxPercent};
     if (totalsChanged)
@@ -151,20 +174,10 @@ void TDocLineEngine::RecalcTotals(int page)
 
 QStringList TDocLineEngine::StatusTexts(int page) const
 {
-    const char letter[] = {'R', 'S', 'P', 'B'};
     QStringList texts;
     const TTaxContext c = taxContext(page);
-    const int defaults[] = {2, 1, 0};
-    int i = 0;
-    for (const char side : {'L', 'M', 'R'}) {
-        const QString key = QStringLiteral("Stat") + QLatin1Char(letter[page]) + QLatin1Char(side);
-        int code = defaults[i++];
-        try {
-            code = m_entry.settings.windowInt(key);
-        } catch (const mrl::Error &) {
-        }
+    for (int code : statusCodes(page))
         texts << StatusPanelText(code, totals(page), c, ProgramSettings().common.Colc_drb);
-    }
     return texts;
 }
 

@@ -54,6 +54,8 @@ public:
     bool InputGoodsByCode(const QString &article, int idSclad);
 
 private:
+    QList<int> statusCodes(int page) const;
+
     TDocEntryModel &m_entry;
     mrl::db::Database m_db;
     std::array<TDocTotals, DocPageCount> m_totals{};

@@ -172,7 +172,25 @@ QString FormatTaxTotalsText(const TTaxSlots &taxSlots, bool currency, int digits
     return prefix + text;
 }
 
-TDocTotals SumLines(const DataSet &lines, double tax1Rate, double tax2Rate, int rubDigits)
+unsigned TotalsPartsFor(const QList<int> &statusCodes)
+{
+    unsigned parts = 0;
+    for (int code : statusCodes) {
+        if (code == 2 || code == 3 || code == 7 || code == 19)
+            parts |= TotalsCurrencies;
+        if (code == 8)
+            parts |= TotalsWarehouses;
+        if (code == 16 || code == 17)
+            parts |= TotalsAccounting;
+        if (code == 5 || (code >= 9 && code <= 15) || code == 22)
+            parts |= TotalsMeasures;
+        if (code == 18 || code == 19)
+            parts |= TotalsByRate;
+    }
+    return parts;
+}
+
+TDocTotals SumLines(const DataSet &lines, double tax1Rate, double tax2Rate, int rubDigits, unsigned parts)
 {
     TDocTotals t;
     t.taxPercent = tax1Rate + tax2Rate;
@@ -188,9 +206,10 @@ TDocTotals SumLines(const DataSet &lines, double tax1Rate, double tax2Rate, int 
     const int balls[4] = {slot("BALL1"), slot("BALL2"), slot("BALL3"), slot("BALL4")};
     const int ballSums[4] = {slot("BALLS1"), slot("BALLS2"), slot("BALLS3"), slot("BALLS4")};
     const double retailFactor = t.taxPercent > 0 ? t.taxPercent / 100 + 1 : 1;
-    const QVariant firstCode = lines.rowValue(0, code);
-    const QVariant currentWarehouse = lines.rowValue(std::max(0, lines.currentRow()), warehouse);
-    t.warehouseName = lines.rowValue(std::max(0, lines.currentRow()), warehouseName).toString();
+    const QString firstCode = lines.rowValue(0, code).toString();
+    const int current = std::max(0, lines.currentRow());
+    const QVariant currentWarehouse = lines.rowValue(current, warehouse);
+    t.warehouseName = lines.rowValue(current, warehouseName).toString();
     for (int row = 0; row < lines.rowCount(); ++row) {
         auto v = [&](int s) { return lines.rowValue(row, s).toDouble(); };
         const double q = v(qty);
@@ -201,22 +220,29 @@ TDocTotals SumLines(const DataSet &lines, double tax1Rate, double tax2Rate, int 
         t.salesTax += v(sales);
         t.valSalesTax += v(valSales);
         t.quantity += q;
-        t.packs += v(packs);
-        t.accountingSum += v(uch) * q;
-        t.valAccountingSum += v(uchVal) * q;
-        t.retailSum += v(retail);
-        t.retailWithTaxes += t.taxPercent > 0 ? double(RoundDecimals(rubDigits, v(retail) * retailFactor)) : v(retail);
-        t.weight += v(weight) * q;
-        t.packWeight += v(packs) * v(weight);
-        t.packLength += v(packs) * v(length);
-        for (int i = 0; i < 4; ++i)
-            t.points[std::size_t(i)] += lines.rowValue(row, ballSums[i]).isNull() ? v(balls[i]) * q : v(ballSums[i]);
-        if (lines.rowValue(row, code).toString() != firstCode.toString())
+        const double r = v(retail);
+        t.retailSum += r;
+        t.retailWithTaxes += t.taxPercent > 0 ? double(RoundDecimals(rubDigits, r * retailFactor)) : r;
+        if (parts & TotalsAccounting) {
+            t.accountingSum += v(uch) * q;
+            t.valAccountingSum += v(uchVal) * q;
+        }
+        if (parts & TotalsMeasures) {
+            t.packs += v(packs);
+            t.weight += v(weight) * q;
+            t.packWeight += v(packs) * v(weight);
+            t.packLength += v(packs) * v(length);
+            for (int i = 0; i < 4; ++i)
+                t.points[std::size_t(i)] += lines.rowValue(row, ballSums[i]).isNull() ? v(balls[i]) * q : v(ballSums[i]);
+        }
+        if ((parts & TotalsCurrencies) && lines.rowValue(row, code).toString() != firstCode)
             t.differentCurrencies = true;
-        if (lines.rowValue(row, warehouse) != currentWarehouse)
+        if ((parts & TotalsWarehouses) && lines.rowValue(row, warehouse) != currentWarehouse)
             t.differentWarehouses = true;
-        AddTaxRateTotal(t.taxSlots, v(r1), v(s1), v(v1));
-        AddTaxRateTotal(t.taxSlots, v(r2), v(s2), v(v2));
+        if (parts & TotalsByRate) {
+            AddTaxRateTotal(t.taxSlots, v(r1), v(s1), v(v1));
+            AddTaxRateTotal(t.taxSlots, v(r2), v(s2), v(v2));
+        }
     }
     return t;
 }

@@ -56,8 +56,21 @@ struct TDocTotals {
     TTaxSlots taxSlots{};
     double taxPercent = 0; // the document's two rates together
 };
+// What a totalling walk adds up beyond the sums, taxes, sales taxes,
+// quantity and retail sum that are always kept.
+enum TTotalsPart : unsigned {
+    TotalsCurrencies = 1,  // whether the lines differ in currency
+    TotalsWarehouses = 2,  // whether they differ in warehouse
+    TotalsAccounting = 4,  // accounting sums
+    TotalsMeasures = 8,    // packs, weights, lengths, points
+    TotalsByRate = 16,     // taxes by rate
+    TotalsAll = 31,
+};
+// The parts the status codes show.
+unsigned TotalsPartsFor(const QList<int> &statusCodes);
 // The totals over all lines, walked without moving the table.
-TDocTotals SumLines(const mrl::data::DataSet &lines, double tax1Rate, double tax2Rate, int rubDigits);
+TDocTotals SumLines(const mrl::data::DataSet &lines, double tax1Rate, double tax2Rate, int rubDigits,
+                    unsigned parts = TotalsAll);
 
 // The text of a status panel for its code (0..8, 15, 18..21).
 QString StatusPanelText(int code, const TDocTotals &t, const TTaxContext &c, int qtyDigits);

@@ -122,23 +122,24 @@ bool TLineEntry::FindGoodsLine(const TGoodsRef &ref, bool compareBatch)
     PostIfEditing(lines);
     const QDate expiry = expiryDate(ref.expiry);
     const QString batch = ref.batch == kNoBatchArgument ? QString() : BlankBatchAsEmpty(ref.batch);
+    auto slot = [&](const char *name) { return lines.fieldByName(QLatin1String(name)).slot(); };
+    const int article = slot("NAME_PREDM"), warehouse = slot("ID_SCLAD"), lot = slot("PARTIA"), srok = slot("SROK_GODN");
+    const std::pair<int, const QString *> extras[] = {{slot("S50P"), &ref.s50}, {slot("S75P"), &ref.s75}, {slot("S100P"), &ref.s100}};
+    // Walked by stored values: adding to a long document stays cheap.
     for (int row = 0; row < lines.rowCount(); ++row) {
-        lines.setCurrentRow(row);
-        if (str(lines, "NAME_PREDM") != ref.article || lines.fieldByName("ID_SCLAD").asInteger() != ref.idSclad)
+        if (lines.rowValue(row, article).toString() != ref.article || lines.rowValue(row, warehouse).toInt() != ref.idSclad)
             continue;
-        if (compareBatch) {
-            if (BlankBatchAsEmpty(str(lines, "PARTIA")) != batch)
-                continue;
-            if (lines.fieldByName("SROK_GODN").asDate() != expiry)
-                continue;
-        }
-        const std::pair<const char *, const QString *> extras[] = {{"S50P", &ref.s50}, {"S75P", &ref.s75}, {"S100P", &ref.s100}};
+        if (compareBatch && (BlankBatchAsEmpty(lines.rowValue(row, lot).toString()) != batch ||
+                             lines.rowValue(row, srok).toDate() != expiry))
+            continue;
         bool same = true;
         for (const auto &[field, value] : extras)
-            if (!value->isEmpty() && str(lines, field) != *value)
+            if (!value->isEmpty() && lines.rowValue(row, field).toString() != *value)
                 same = false;
-        if (same)
+        if (same) {
+            lines.setCurrentRow(row);
             return true;
+        }
     }
     return false;
 }
@@ -182,11 +183,16 @@ bool TLineEntry::AddGoodsLine(const TAddLineFlags &flags, const TGoodsRef &ref)
             return false;
         }
     }
-    initialQuantity(lines, flags, ref);
+    const bool totals = doc.TotalsEnabled;
+    {
+        // The line's own handlers run; the page is totalled once below.
+        TScopedFlag noTotals(doc.TotalsEnabled, false);
+        initialQuantity(lines, flags, ref);
+    }
     GoodsInputValues().DefaultLineQty = 1;
     PostIfEditing(lines);
     doc.state(page).Saved = false;
-    if (doc.TotalsEnabled && hooks.recalcTotals)
+    if (totals && hooks.recalcTotals)
         hooks.recalcTotals(page);
     return extraPrice;
 }
