@@ -4,6 +4,7 @@
 
 #include "LineFixture.h"
 
+#include "tvrx_cs/catalogue/model/CurrencyRates.h"
 #include "tvrx_cs/documents/model/DocRates.h"
 #include "tvrx_cs/documents/model/LinePricing.h"
 
@@ -153,6 +154,34 @@ TEST_P(LinePricingTest, OperationKindsListedAreNotRounded)
         entry.doc.setComboText(PageOutgoing, TGoodsDocument::ComboText::OperationKind, QString::fromUtf8(c.kind));
         EXPECT_DOUBLE_EQ(pricing->RoundLinePrice(2, 1.23456), c.rounded) << c.list << "/" << c.kind;
     }
+}
+
+// Goods priced in a currency quoted through another one, at the rates of
+// the company database; a date without a rate refuses the line.
+TEST_P(LinePricingTest, CurrencyGoodsAtACrossRate)
+{
+    db().exec("INSERT INTO VALUTCOD (CODVALUT, NAMEVALUT, RELCOD) VALUES ('USD', 'Доллар', NULL), ('TST', 'Через доллар', 'USD')");
+    db().exec("INSERT INTO COTIRVAL (DATECOTIR, CODVALUT, VALCOTIR) VALUES (:d, 'USD', 90), (:d, 'TST', 0.5)",
+              {{"d", QDate(2026, 12, 17).startOfDay()}});
+    db().exec("UPDATE SCL_ARTC SET COD_VALT = 'TST' WHERE COD_ARTIC = 'V1'");
+    CurrencyPrompts().allowed = [](const QString &) { return true; };
+    CurrencyPrompts().askRate = [](const QString &, QDate &, double &) { return false; };
+    RateCache() = {};
+    const TRateBook previous = SetRateBook(DatabaseRateBook(db()));
+    pricing->rate = [](const QString &code, const QString &date) { return GetCurrencyRate(code, date); };
+    entry.doc.values(PageOutgoing).Tax1Rate = -20;
+    add("V1");
+    EXPECT_DOUBLE_EQ(price(), 90) << "2 at 0.5 x 90";
+    entry.header(PageOutgoing).date = "18.12.2026";
+    entry.settings.setPageValue("AutoAddKol", PageOutgoing, false);
+    add("A1");
+    asked.clear();
+    EXPECT_FALSE(add("V1"));
+    EXPECT_EQ(asked, QStringList{"Не задана котировка!"});
+    EXPECT_EQ(content(), "1 V1 0 | 2 A1 0");
+    SetRateBook(previous);
+    CurrencyPrompts() = {};
+    RateCache() = {};
 }
 
 MAREL_DB_ENGINES(LinePricingTest);
