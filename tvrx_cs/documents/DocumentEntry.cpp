@@ -1,4 +1,6 @@
 #include "tvrx_cs/documents/DocumentEntry.h"
+#include "tvrx_cs/documents/model/CounterpartyRequisites.h"
+#include "tvrx_cs/documents/model/DocLineEngine.h"
 
 #include "tvrx_cs/documents/model/DocRoutines.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
@@ -233,6 +235,7 @@ TForm201::TForm201(mrl::db::Database db, QWidget *parent) : TMarelSave(parent), 
             item->setChecked(true);
         }
     loadLists();
+    attachLines();
 }
 
 TForm201::~TForm201()

@@ -11,6 +11,8 @@
 #include "platform/data/DataSet.h"
 #include "platform/db/Database.h"
 
+#include <memory>
+
 #include <array>
 
 class QComboBox;
@@ -28,6 +30,9 @@ class DataGrid;
 }
 
 namespace tvrx {
+
+class TCounterparty;
+class TDocLineEngine;
 
 class TForm201 : public TMarelSave, public IGoodsTaker {
     Q_OBJECT
@@ -54,6 +59,14 @@ public:
     void ToggleFullForm();
 
     void SaveSettings() override;
+
+    // The goods lines of the pages, their prices, taxes, stock tests and
+    // totals; the counterparty of the current page.
+    TDocLineEngine &lineEngine() { return *m_lineEngine; }
+    TCounterparty &counterparty() { return *m_counterparty; }
+    // The article input ("EditArticle"): adds the goods of the code.
+    QLineEdit *articleInput() const { return m_article; }
+    bool InputArticle(const QString &article);
 
     // The goods list hands goods over.
     void AddContentsByNumber(const mrl::data::DataSet &goods) override;
@@ -88,8 +101,14 @@ private:
     void activatePage(int page);
     void closeNoteEditor();
     mrl::db::Database database();
+    void attachLines();
+    void showTotals(int page);
+    void chooseCounterparty(int page);
 
     mrl::db::Database m_db;
+    std::unique_ptr<TDocLineEngine> m_lineEngine;
+    std::unique_ptr<TCounterparty> m_counterparty;
+    QLineEdit *m_article = nullptr;
     TDocEntryModel m_entry;
     QTabWidget *m_tabs = nullptr;
     std::array<PageWidgets, DocPageCount> m_pages;

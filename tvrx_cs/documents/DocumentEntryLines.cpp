@@ -1,0 +1,85 @@
+// The entry window's goods lines: the article input, the counterparty typed
+// into the "Кому" field and the status panels under each page's grid.
+
+#include "tvrx_cs/documents/DocumentEntry.h"
+#include "tvrx_cs/documents/model/CounterpartyRequisites.h"
+#include "tvrx_cs/documents/model/DocLineEngine.h"
+#include "tvrx_cs/documents/model/DocRates.h"
+#include "tvrx_cs/documents/model/EntryPrompts.h"
+#include "tvrx_cs/documents/model/EntryRights.h"
+
+#include "platform/base/Errors.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace tvrx {
+
+void TForm201::attachLines()
+{
+    auto denied = [](const QString &code) { return !AskFunctionAllowed(code); };
+    m_lineEngine = std::make_unique<TDocLineEngine>(m_entry, database());
+    m_lineEngine->setDenied(denied);
+    m_lineEngine->totalsChanged = [this](int page) { showTotals(page); };
+    m_lineEngine->Bind();
+    m_counterparty = std::make_unique<TCounterparty>(m_entry, database());
+    m_counterparty->denied = denied;
+    SetRateBook(DatabaseRateBook(database()));
+
+    m_article = new QLineEdit(m_buttons);
+    m_article->setObjectName(QStringLiteral("EditArticle"));
+    m_article->setPlaceholderText(QStringLiteral("Артикул"));
+    m_article->setMaxLength(20);
+    if (auto *box = qobject_cast<QBoxLayout *>(m_buttons->layout()))
+        box->insertWidget(0, m_article);
+    connect(m_article, &QLineEdit::returnPressed, this, [this] {
+        if (InputArticle(m_article->text()))
+            m_article->clear();
+    });
+    for (int page = 0; page < DocPageCount; ++page) {
+        QLineEdit *edit = page <= PageBill ? m_pages[std::size_t(page)].recipient : m_pages[std::size_t(page)].sender;
+        if (edit)
+            connect(edit, &QLineEdit::returnPressed, this, [this, page] { chooseCounterparty(page); });
+    }
+}
+
+bool TForm201::InputArticle(const QString &article)
+{
+    const int page = m_entry.currentPage();
+    if (page < 0 || article.trimmed().isEmpty())
+        return false;
+    m_entry.header(page).date = m_pages[std::size_t(page)].date ? m_pages[std::size_t(page)].date->text() : m_entry.header(page).date;
+    const int before = m_entry.doc.lines(page).rowCount();
+    try {
+        m_lineEngine->InputGoodsByCode(article, 0);
+    } catch (const mrl::Error &e) {
+        // A bad value stops this line only; the document keeps the others.
+        ErrorEntry(e.message());
+        return false;
+    }
+    return m_entry.doc.lines(page).rowCount() > before;
+}
+
+void TForm201::chooseCounterparty(int page)
+{
+    PageWidgets &w = m_pages[std::size_t(page)];
+    QLineEdit *edit = page <= PageBill ? w.recipient : w.sender;
+    const QString text = edit->text().trimmed();
+    if (m_entry.settings.windowInt(QStringLiteral("SearchOrgBy")) == 2)
+        m_counterparty->LookupOrgByValue(QStringLiteral("REGIS_USER"), text, page <= PageBill ? 5 : 0);
+    else if (text.size() <= 8)
+        m_counterparty->LookupOrgByValue(QStringLiteral("N_USER"), text, page <= PageBill ? 5 : 0);
+    showHeader(page);
+}
+
+void TForm201::showTotals(int page)
+{
+    const QStringList texts = m_lineEngine->StatusTexts(page);
+    PageWidgets &w = m_pages[std::size_t(page)];
+    for (int i = 0; i < 3 && i < texts.size(); ++i)
+        if (w.status[std::size_t(i)])
+            w.status[std::size_t(i)]->setText(texts[i]);
+}
+
+} // namespace tvrx

@@ -1,0 +1,213 @@
+#include "tvrx_cs/documents/model/CounterpartyRequisites.h"
+
+#include "tvrx_cs/documents/model/EntryPrompts.h"
+
+#include "platform/db/Query.h"
+
+namespace tvrx {
+
+namespace {
+
+// The columns of _PARTNER a typed look-up reads.
+const char *const kOrgColumns =
+    "N_USER, SKIDKAPRCNT, ADRES_USER, DOPRG_USER, REGIS_USER, NAME_USER, NAMEP_USER, BANK_USER, SCT_B_USER,"
+    " SCT_2_USER, COD_B_USER, TOWNB_USER, PST_B_USER, OKONH_USER, OKPO_USER, TEL1_USER, TEL2_USER, FAX_USER,"
+    " KREDIT, CP_1, CP_2, PRIMECH, KPP, DOST_ADRESS, VALUTA";
+
+} // namespace
+
+int ExtractGkNumber(const QString &text)
+{
+    const int at = text.indexOf(QStringLiteral("гк-"));
+    if (at < 0)
+        return -9999;
+    int i = at + 3, n = 0;
+    bool any = false;
+    while (i < text.size() && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9')) {
+        n = n * 10 + (text[i].unicode() - '0');
+        any = true;
+        ++i;
+    }
+    return any ? n : -9999;
+}
+
+bool TCounterparty::LookupOrgByValue(const QString &column, const QString &value, int tag)
+{
+    // The column comes from a fixed pair, never from input.
+    const QString col = column.compare(QLatin1String("REGIS_USER"), Qt::CaseInsensitive) == 0 ? QStringLiteral("REGIS_USER")
+                                                                                              : QStringLiteral("N_USER");
+    mrl::db::Query q(m_db, QStringLiteral("SELECT %1 FROM _PARTNER WHERE %2 = :v ORDER BY N_USER")
+                               .arg(QLatin1String(kOrgColumns), col));
+    if (col == QLatin1String("REGIS_USER")) {
+        bool ok = false;
+        const double number = value.trimmed().toDouble(&ok);
+        if (!ok) {
+            WarnEntry(QStringLiteral("Организация не найдена"));
+            return false;
+        }
+        q.bind(QStringLiteral("v"), number);
+    } else {
+        q.bind(QStringLiteral("v"), value.trimmed());
+    }
+    q.exec();
+    QList<QVariantMap> rows;
+    while (q.next() && rows.size() < 2) {
+        QVariantMap row;
+        for (int i = 0; i < q.fieldCount(); ++i)
+            row.insert(q.fields().at(i).name.toUpper(), q.value(i));
+        rows << row;
+    }
+    if (rows.isEmpty()) {
+        WarnEntry(QStringLiteral("Организация не найдена"));
+        return false;
+    }
+    if (rows.size() > 1 &&
+        AskEntry({QStringLiteral("Найдено несколько таких организаций. Подставить любую?"), TPromptKind::Warning,
+                  {AnswerNo, AnswerOk}}) != AnswerOk)
+        return false;
+    const QVariantMap &r = rows.size() > 1 ? rows[1] : rows[0];
+    TChosenOrg &o = ChosenOrg;
+    auto text = [&](const char *name, int capacity) { return r.value(QLatin1String(name)).toString().left(capacity); };
+    o.N_USER = text("N_USER", 8);
+    o.SKIDKAPRCNT = r.value(QStringLiteral("SKIDKAPRCNT")).toDouble();
+    o.ADRES_USER = text("ADRES_USER", 100);
+    o.DOPRG_USER = r.value(QStringLiteral("DOPRG_USER")).toString();
+    o.REGIS_USER = r.value(QStringLiteral("REGIS_USER")).toDouble();
+    o.NAME_USER = text("NAME_USER", 50);
+    o.NAMEP_USER = text("NAMEP_USER", 110);
+    o.BANK_USER = text("BANK_USER", 100);
+    o.SCT_B_USER = text("SCT_B_USER", 40);
+    o.SCT_2_USER = text("SCT_2_USER", 40);
+    o.COD_B_USER = text("COD_B_USER", 20);
+    o.TOWNB_USER = text("TOWNB_USER", 28);
+    o.PST_B_USER = text("PST_B_USER", 12);
+    o.OKONH_USER = text("OKONH_USER", 20);
+    o.OKPO_USER = text("OKPO_USER", 20);
+    o.TEL1_USER = text("TEL1_USER", 20);
+    o.TEL2_USER = text("TEL2_USER", 20);
+    o.FAX_USER = text("FAX_USER", 20);
+    o.KreditSet = !r.value(QStringLiteral("KREDIT")).isNull();
+    o.KREDIT = r.value(QStringLiteral("KREDIT")).toDouble();
+    o.Contacts = (text("CP_1", 255) + QLatin1Char(' ') + text("CP_2", 255)).trimmed().left(30);
+    o.PRIMECH = r.value(QStringLiteral("PRIMECH")).toString();
+    o.CP_2 = r.value(QStringLiteral("CP_2")).toString();
+    o.KPP = text("KPP", 20);
+    o.DOST_ADRESS = text("DOST_ADRESS", 255);
+    ApplyOrgChoice(tag + 2);
+    return true;
+}
+
+bool TCounterparty::isCounterpartySide(int side) const
+{
+    const int page = m_entry.currentPage();
+    return page <= PageBill ? side > 0 : side <= 0;
+}
+
+void TCounterparty::ApplyOrgChoice(int field)
+{
+    const int side = field - 2;
+    CopyOrgToDocSide(side);
+    if (isCounterpartySide(side))
+        ApplyCounterparty();
+}
+
+bool TCounterparty::CopyOrgToDocSide(int side)
+{
+    const int page = m_entry.currentPage();
+    const TChosenOrg &o = ChosenOrg;
+    if (!o.PayerChosen && isCounterpartySide(side) && denied(QStringLiteral("OuterOrgMainRekv"))) {
+        WarnEntry(QStringLiteral("Должны быть доп.реквизиты!"));
+        return false;
+    }
+    TRequisites &r = m_entry.doc.values(page).requisites;
+    TPageHeader &h = m_entry.header(page);
+    if (side > 0) {
+        h.recipient = o.NAME_USER.isEmpty() ? o.NAMEP_USER : o.NAME_USER;
+        const std::pair<const char *, const QString *> to[] = {
+            {"PLATEL_POR", &o.NAMEP_USER}, {"L_ADRESS_P", &o.ADRES_USER}, {"L_BANK_POR", &o.BANK_USER},
+            {"L_TOWN_POR", &o.TOWNB_USER}, {"L_COD_POR", &o.COD_B_USER},  {"L_DEB_POR", &o.SCT_B_USER},
+            {"L_DEB2_POR", &o.SCT_2_USER}, {"L_TEL1_PLA", &o.TEL1_USER},  {"L_TEL2_PLA", &o.TEL2_USER},
+            {"L_FAX_PLAT", &o.FAX_USER},   {"L_INN_POR", &o.PST_B_USER},  {"L_OKONH", &o.OKONH_USER},
+            {"L_OKPO_POR", &o.OKPO_USER},  {"L_KPP", &o.KPP}};
+        for (const auto &[column, value] : to)
+            r.setText(QLatin1String(column), *value);
+        r.setText(QStringLiteral("G_POL_POR"), o.DOST_ADRESS.left(150));
+    } else {
+        h.sender = o.NAME_USER;
+        const std::pair<const char *, const QString *> from[] = {
+            {"C_ADRESS_P", &o.ADRES_USER}, {"C_BANK_POR", &o.BANK_USER}, {"C_TOWN_POR", &o.TOWNB_USER},
+            {"C_COD_POR", &o.COD_B_USER},  {"C_CR1_POR", &o.SCT_B_USER}, {"C_CR2_POR", &o.SCT_2_USER},
+            {"C_TEL1_POR", &o.TEL1_USER},  {"C_TEL2_POR", &o.TEL2_USER}, {"C_FAX_POR", &o.FAX_USER},
+            {"C_INN_POR", &o.PST_B_USER},  {"C_OKONH", &o.OKONH_USER},   {"C_OKPO_POR", &o.OKPO_USER},
+            {"C_KPP", &o.KPP}};
+        r.setText(QStringLiteral("POLCH_POR"), o.NAMEP_USER.isEmpty() ? o.NAME_USER : o.NAMEP_USER);
+        for (const auto &[column, value] : from)
+            r.setText(QLatin1String(column), *value);
+    }
+    return true;
+}
+
+bool TCounterparty::ApplyCounterparty()
+{
+    const int page = m_entry.currentPage();
+    const TChosenOrg &o = ChosenOrg;
+    TPageHeader &h = m_entry.header(page);
+    if (o.DOPRG_USER == QString::fromUtf8(kStopMark)) {
+        bool warn = false;
+        if (page == PageBill)
+            warn = true;
+        else if (page == PageOutgoing)
+            warn = denied(QStringLiteral("CORR_StopListOrg")) || denied(QStringLiteral("RshStopOrg"));
+        else
+            warn = denied(QStringLiteral("CORR_StopListOrg"));
+        if (warn) {
+            WarnEntry(QStringLiteral("Организация имеет признак \"СТОП\""));
+            if (page == PageOutgoing || denied(QStringLiteral("SchStopOrg"))) {
+                h.recipient.clear();
+                return false;
+            }
+        }
+    }
+    TDocValues &v = m_entry.doc.values(page);
+    TPageState &st = m_entry.doc.state(page);
+    v.OrgCode = o.N_USER;
+    st.LineMarkup = -o.SKIDKAPRCNT;
+    if (page <= PageBill)
+        st.CounterpartyDiscount = -o.SKIDKAPRCNT;
+    if (m_entry.settings.windowBool(QStringLiteral("ZagrInf")))
+        h.info = o.Contacts;
+    if (m_entry.settings.windowBool(QStringLiteral("RubValOrg")))
+        h.inRoubles = o.VALUTA.trimmed().isEmpty();
+    const int contrFromDopRg = m_entry.settings.windowInt(QStringLiteral("ContrFromDopRg"));
+    if (contrFromDopRg == 2 || (contrFromDopRg > 0 && page == PageBill))
+        m_entry.doc.setComboText(page, TGoodsDocument::ComboText::Contract, o.DOPRG_USER);
+    v.ContractLink.clear();
+    const int gk = ExtractGkNumber(o.PRIMECH);
+    if (gk != -9999)
+        v.GkNumber = QString::number(gk);
+    st.Saved = false;
+    if (afterChoice)
+        afterChoice(page);
+    return true;
+}
+
+void TCounterparty::PartyFieldEdited(int tag)
+{
+    if (tag == 5)
+        m_entry.doc.values(m_entry.currentPage()).OrgCode.clear();
+    m_entry.doc.state(m_entry.currentPage()).Saved = false;
+}
+
+bool TCounterparty::ContractMissing() const
+{
+    const int page = m_entry.currentPage();
+    if (!m_entry.doc.comboText(page, TGoodsDocument::ComboText::Contract).trimmed().isEmpty())
+        return false;
+    const bool missing = (page == PageOutgoing && denied(QStringLiteral("InpWithoutContrR"))) ||
+                         (page == PageBill && denied(QStringLiteral("InpWithoutContrS")));
+    if (missing)
+        WarnEntry(QStringLiteral("Не задан контракт!"));
+    return missing;
+}
+
+} // namespace tvrx

@@ -1,0 +1,66 @@
+#pragma once
+// The counterparty of a document: found by its code or registration
+// number, its requisites copied into one side of the document, and what
+// the choice sets off on the page (stop list, the organisation code, the
+// discount as the line mark-up, contract, settlement currency, info text).
+// The document's organisation code is always a code of the register:
+// typing a name over the field clears it, and nothing puts a name there.
+
+#include "tvrx_cs/documents/model/DocEntryModel.h"
+
+#include "platform/db/Database.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace tvrx {
+
+struct TChosenOrg {
+    QString N_USER, NAME_USER, NAMEP_USER, ADRES_USER, BANK_USER, TOWNB_USER, COD_B_USER, SCT_B_USER, SCT_2_USER;
+    QString PST_B_USER, VALUTA, TEL1_USER, TEL2_USER, FAX_USER, OKONH_USER, OKPO_USER, KPP, DOST_ADRESS, DOPRG_USER;
+    QString Contacts, PRIMECH, CP_2, DOP1;
+    double SKIDKAPRCNT = 0, REGIS_USER = 0, KREDIT = 0;
+    bool KreditSet = false;
+    int PayerRecNo = 0;
+    bool PayerChosen = false;
+};
+
+inline constexpr const char *kStopMark = "СТОП";
+
+class TCounterparty {
+public:
+    TCounterparty(TDocEntryModel &entry, mrl::db::Database db) : m_entry(entry), m_db(std::move(db)) {}
+
+    std::function<bool(const QString &code)> denied = [](const QString &) { return false; };
+    // The discount and credit steps of the other parts, run after a choice.
+    std::function<void(int page)> afterChoice;
+
+    TChosenOrg ChosenOrg;
+
+    // Enter in a party field: the organisation whose N_USER (1) or
+    // REGIS_USER (2) equals Value; Tag 5 the "Кому" field, 0 the other.
+    // False after "Организация не найдена" or a declined choice of several.
+    bool LookupOrgByValue(const QString &column, const QString &value, int tag);
+    // The chosen organisation into the field Field (Tag + 2).
+    void ApplyOrgChoice(int field);
+    // Side > 0 the "Кому" side; false when nothing was copied.
+    bool CopyOrgToDocSide(int side);
+    // False when the choice was cancelled (the "Кому" text is cleared).
+    bool ApplyCounterparty();
+    // Typing over a party field: the document's code goes with the text.
+    void PartyFieldEdited(int tag);
+    // Adding lines needs a contract without the rights.
+    bool ContractMissing() const;
+
+private:
+    bool isCounterpartySide(int side) const;
+
+    TDocEntryModel &m_entry;
+    mrl::db::Database m_db;
+};
+
+// The number after the first "гк-" of Text; -9999 without one.
+int ExtractGkNumber(const QString &text);
+
+} // namespace tvrx

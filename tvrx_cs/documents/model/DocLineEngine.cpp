@@ -1,0 +1,198 @@
+#include "tvrx_cs/documents/model/DocLineEngine.h"
+
+#include "tvrx_cs/documents/model/DocRates.h"
+#include "tvrx_cs/documents/model/EntryPrompts.h"
+#include "tvrx_cs/documents/model/Rounding.h"
+
+#include "client/ProgramSettings.h"
+
+#include "platform/base/Errors.h"
+#include "platform/data/DataSet.h"
+
+#include <cmath>
+
+namespace tvrx {
+
+using mrl::data::DataSet;
+
+TDocLineEngine::TDocLineEngine(TDocEntryModel &entry, mrl::db::Database db)
+    : lines(entry, db), pricing(entry, db), stock(entry), m_entry(entry), m_db(std::move(db))
+{
+    pricing.rate = [](const QString &code, const QString &date) { return GetCurrencyRate(code, date); };
+    pricing.priceWithMarkupChanged = [this](DataSet &t) {
+        if (m_entry.doc.UpdatingLine)
+            return;
+        RecalcLineSums(taxContext(m_entry.currentPage()), t);
+        RecalcTotals(m_entry.currentPage());
+    };
+    lines.hooks.applyPrice = [this](DataSet &t, const TGoodsRow &row) {
+        const int page = m_entry.currentPage();
+        const TPriceOutcome o = pricing.ApplyLinePrice(t, row, !m_entry.header(page).cash,
+                                                       page == PageIncoming || page == PageAssembly, false);
+        if (o == TPriceOutcome::Refused)
+            return -1;
+        // The line's prices with mark-up follow from what was applied.
+        TScopedFlag own(m_entry.doc.UpdatingLine, false);
+        TScopedFlag noTotals(m_entry.doc.TotalsEnabled, false);
+        pricing.PriceChanged(t, t.fieldByName("Cena_PREDM"));
+        return o == TPriceOutcome::ExtraPrice ? 1 : 0;
+    };
+    lines.hooks.recalcTotals = [this](int page) { RecalcTotals(page); };
+    // A field's handler does not run again for its own write: the test's
+    // new quantity is handled here.
+    stock.writeQuantity = [this](DataSet &t, double q) {
+        WriteLineField(t, "KOLC_PREDM", q);
+        if (m_quantityDepth > 0)
+            QuantityChanged(t);
+    };
+    lines.hooks.releaseLine = [this](int page, DataSet &t) { stock.ReleaseLine(page, t); };
+    stock.options.allowMinus = ProgramSettings().common.AllowMinus;
+    stock.options.allowSchetMinus = ProgramSettings().common.AllowSchetMinus;
+}
+
+void TDocLineEngine::setDenied(std::function<bool(const QString &code)> denied)
+{
+    lines.hooks.denied = denied;
+    pricing.denied = denied;
+    stock.denied = denied;
+    stock.options.allowMinus = stock.options.allowMinus && !denied(QStringLiteral("AllowMinus"));
+    stock.options.allowSchetMinus = stock.options.allowSchetMinus && !denied(QStringLiteral("AllowSchetMinus"));
+}
+
+void TDocLineEngine::Bind()
+{
+    for (int page = 0; page < DocPageCount; ++page) {
+        DataSet &t = m_entry.doc.lines(page);
+        pricing.Bind(t);
+        t.fieldByName("KOLC_PREDM").setOnChange([this, &t](mrl::data::Field &) { QuantityChanged(t); });
+    }
+}
+
+TTaxContext TDocLineEngine::taxContext(int page) const
+{
+    const TDocValues &v = m_entry.doc.values(page);
+    TTaxContext c;
+    c.page = page;
+    c.rubDigits = v.RubDigits;
+    c.valDigits = v.ValDigits;
+    c.salesTaxOn = v.SalesTaxOn;
+    c.tradeVatMode = v.TradeVatMode;
+    c.drs = m_entry.settings.windowBool(QStringLiteral("DRS"));
+    return c;
+}
+
+void TDocLineEngine::QuantityChanged(DataSet &t)
+{
+    const int page = m_entry.currentPage();
+    const double q = LineNumber(t, "KOLC_PREDM");
+    ++m_quantityDepth;
+    const bool replaced = q != 0 && !m_writingPacks && stock.TestLineStock(t);
+    --m_quantityDepth;
+    if (replaced)
+        return;
+    if (LineNumber(t, "TREB_PREDM") == 0)
+        WriteLineField(t, "TREB_PREDM", q);
+    {
+        TScopedFlag packs(m_writingPacks, true);
+        WriteLineField(t, "KOLC_PREDM_FAS", q / pricing.GetFasovka(t));
+    }
+    const double ball5 = LineNumber(t, "BALL5");
+    WriteLineField(t, "BALLS5", ball5 != 0 ? QVariant(q / ball5) : QVariant());
+    const double f = LineNumber(t, "FactOstatok");
+    WriteLineField(t, "NEW_OST", page <= PageBill ? f - q : f + q);
+    if (m_entry.doc.UpdatingLine)
+        return;
+    const QString kind = m_entry.doc.comboText(page, TGoodsDocument::ComboText::OperationKind);
+    const QString list = m_entry.settings.windowText(QStringLiteral("PriceByFasov"));
+    const bool listed = !list.trimmed().isEmpty() &&
+                        (QLatin1Char(',') + list + QLatin1Char(',')).contains(QLatin1Char(',') + kind + QLatin1Char(','));
+    RecalcLineSums(taxContext(page), t, !listed);
+    m_entry.doc.state(page).Saved = false;
+    RecalcTotals(page);
+}
+
+bool TDocLineEngine::TypeQuantity(const QString &text)
+{
+    if (!stock.QtyChangeAllowed(true))
+        return false;
+    DataSet &t = m_entry.currentLines();
+    m_entry.doc.UpdatingLine = false;
+    QString clean = text.trimmed();
+    clean.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    double v = clean.toDouble(&ok);
+    if (!ok)
+        throw mrl::Error(QStringLiteral("'%1' не является числом").arg(text));
+    // Nothing the warehouse could hold: a typing slip that must not reach
+    // the sums.
+    if (!std::isfinite(v) || std::abs(v) >= 1e12)
+        throw mrl::Error(QStringLiteral("Количество %1 слишком велико").arg(text.trimmed()));
+    const int digits = ProgramSettings().common.Colc_drb;
+    const int dot = clean.indexOf(QLatin1Char('.'));
+    if (dot >= 0 && clean.size() - dot - 1 > digits)
+        v = clean.left(dot + 1 + digits).toDouble();
+    if (!t.isEditing())
+        t.edit();
+    t.fieldByName("KOLC_PREDM").setValue(v);
+    return true;
+}
+
+QList<int> TDocLineEngine::statusCodes(int page) const
+{
+    const char letter[] = {'R', 'S', 'P', 'B'};
+    const int defaults[] = {2, 1, 0};
+    QList<int> codes;
+    int i = 0;
+    for (const char side : {'L', 'M', 'R'}) {
+        const QString key = QStringLiteral("Stat") + QLatin1Char(letter[page]) + QLatin1Char(side);
+        int code = defaults[i++];
+        try {
+            code = m_entry.settings.windowInt(key);
+        } catch (const mrl::Error &) {
+            // A key the settings do not know keeps its default panel.
+        }
+        codes << code;
+    }
+    return codes;
+}
+
+void TDocLineEngine::RecalcTotals(int page)
+{
+    if (!m_entry.doc.TotalsEnabled)
+        return;
+    const TDocValues &v = m_entry.doc.values(page);
+    // Only what the panels show is added up: the totals run after every
+    // line change of a long document.
+    const unsigned parts = TotalsPartsFor(statusCodes(page)) | TotalsCurrencies;
+    m_totals.at(std::size_t(page)) =
+        SumLines(m_entry.doc.lines(page), double(v.Tax1Rate), double(v.Tax2Rate), v.RubDigits, parts);
+    const TDocTotals &t = m_totals.at(std::size_t(page));
+    m_variables = {t.sum, t.tax, t.valSum, t.taxPercent};
+    if (totalsChanged)
+        totalsChanged(page);
+}
+
+QStringList TDocLineEngine::StatusTexts(int page) const
+{
+    QStringList texts;
+    const TTaxContext c = taxContext(page);
+    for (int code : statusCodes(page))
+        texts << StatusPanelText(code, totals(page), c, ProgramSettings().common.Colc_drb);
+    return texts;
+}
+
+bool TDocLineEngine::InputGoodsByCode(const QString &article, int idSclad)
+{
+    int warehouse = idSclad;
+    if (warehouse <= 0)
+        warehouse = m_db.scalar(QStringLiteral("SELECT MIN(ID_SCLAD) FROM SCL_ARTC WHERE COD_ARTIC = :a"), {{"a", article.trimmed()}})
+                        .toInt();
+    TGoodsRef ref;
+    ref.article = article.trimmed();
+    ref.idSclad = warehouse;
+    TAddLineFlags flags;
+    flags.usePresetQty = true;
+    return lines.AddGoodsLine(flags, ref);
+}
+
+} // namespace tvrx

@@ -1,0 +1,67 @@
+#pragma once
+// The goods lines of the entry window put together: adding and removing
+// lines, their prices, sums and taxes, the stock tests of their
+// quantities and the totals of each page, connected through the field
+// handlers of the four line tables. The totals and the document values
+// published for printing belong to this window: another window (payment
+// entry) keeps its own.
+
+#include "tvrx_cs/documents/model/DocumentTaxes.h"
+#include "tvrx_cs/documents/model/LineEntry.h"
+#include "tvrx_cs/documents/model/LinePricing.h"
+#include "tvrx_cs/documents/model/StockTests.h"
+
+#include <array>
+
+namespace tvrx {
+
+// The document values of the page totalled last (SUM_PLAT, SUM_NAL,
+// SUM_VLUT, PERCENT_PL).
+struct TDocVariables {
+    double SUM_PLAT = 0, SUM_NAL = 0, SUM_VLUT = 0, PERCENT_PL = 0;
+};
+
+class TDocLineEngine {
+public:
+    TDocLineEngine(TDocEntryModel &entry, mrl::db::Database db);
+
+    TLineEntry lines;
+    TLinePricing pricing;
+    TStockTests stock;
+    // The totals of a page were recomputed (the window shows them).
+    std::function<void(int page)> totalsChanged;
+
+    // Binds the handlers to the four line tables (after the tables opened).
+    void Bind();
+    // Rights for all parts (true: denied).
+    void setDenied(std::function<bool(const QString &code)> denied);
+
+    TTaxContext taxContext(int page) const;
+    // The totals of the page, unless TotalsEnabled is off.
+    void RecalcTotals(int page);
+    const TDocTotals &totals(int page) const { return m_totals.at(std::size_t(page)); }
+    const TDocVariables &variables() const { return m_variables; }
+    // The three status panels of the page (codes StatXL, StatXM, StatXR).
+    QStringList StatusTexts(int page) const;
+
+    // The quantity of the current line changed (the field handler).
+    void QuantityChanged(mrl::data::DataSet &lines);
+    // Typing a quantity: false when nothing was stored.
+    bool TypeQuantity(const QString &text);
+
+    // Adds goods by article code to the current page (the input dialog's
+    // article page): the warehouse chosen, or the first one with the code.
+    bool InputGoodsByCode(const QString &article, int idSclad);
+
+private:
+    QList<int> statusCodes(int page) const;
+
+    TDocEntryModel &m_entry;
+    mrl::db::Database m_db;
+    std::array<TDocTotals, DocPageCount> m_totals{};
+    TDocVariables m_variables;
+    bool m_writingPacks = false;
+    int m_quantityDepth = 0; // quantity handlers running
+};
+
+} // namespace tvrx

@@ -1,0 +1,302 @@
+#include "tvrx_cs/documents/model/DocumentTaxes.h"
+
+#include "tvrx_cs/documents/model/LineEntry.h"
+#include "tvrx_cs/documents/model/Rounding.h"
+
+#include <QLocale>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tvrx {
+
+using mrl::data::DataSet;
+
+namespace {
+
+// Numbers of the panels: thousands separated, the given decimals.
+QString panelNumber(double x, int digits)
+{
+    QLocale locale(QLocale::Russian);
+    return locale.toString(x, 'f', std::max(0, digits));
+}
+
+} // namespace
+
+long double TaxFraction(long double rate)
+{
+    return rate >= 0 ? rate / 100 : -rate / (100 - rate);
+}
+
+bool IsTradeVatLine(const TTaxContext &c, const DataSet &lines)
+{
+    if (c.tradeVatMode >= 0)
+        return c.tradeVatMode == 1;
+    return c.page != 2 && lines.fieldByName("NDS_TORGN").asBoolean();
+}
+
+void LineSumsFromQuantity(const TTaxContext &c, DataSet &lines, bool roundPrices)
+{
+    const double q = LineNumber(lines, "KOLC_PREDM");
+    long double pv = LineNumber(lines, "CENA_NACEN_VALT"), pr = LineNumber(lines, "CENA_NACEN");
+    if (roundPrices) {
+        pv = RoundDecimals(c.valDigits, pv);
+        pr = RoundDecimals(c.rubDigits, pr);
+    }
+    WriteLineField(lines, "sumval_no_tax", double(RoundDecimals(c.valDigits, pv * q)));
+    WriteLineField(lines, "sum_no_tax", double(RoundDecimals(c.rubDigits, pr * q)));
+}
+
+void RecomputeLineTax(const TTaxContext &c, DataSet &lines, int which)
+{
+    const long double r1 = LineNumber(lines, "NALOG1_PROC"), r2 = LineNumber(lines, "NALOG2_PROC");
+    long double rate = which == 1 ? r1 : r2;
+    long double combined = 0;
+    if (r1 <= 0 && r2 <= 0 && r1 + r2 < 0) {
+        combined = r1 + r2;
+        rate = combined;
+    }
+    const long double fraction = TaxFraction(rate);
+    long double f = LineNumber(lines, "sum_no_tax"), g = LineNumber(lines, "sumval_no_tax");
+    const long double salesRate = LineNumber(lines, "NAL_PROD");
+    if (c.salesTaxOn && salesRate < 0) {
+        f *= salesRate / 100 + 1;
+        g *= salesRate / 100 + 1;
+    }
+    long double rub, val;
+    if (IsTradeVatLine(c, lines)) {
+        const long double q = LineNumber(lines, "KOLC_PREDM");
+        val = std::max<long double>(0, fraction * (g - q * LineNumber(lines, "UCH_VALT")));
+        rub = std::max<long double>(0, fraction * (f - q * LineNumber(lines, "UCH_CENA")));
+    } else {
+        val = RoundDecimals(c.valDigits, fraction * g);
+        rub = RoundDecimals(c.rubDigits, fraction * f);
+    }
+    if (combined == 0) {
+        WriteLineField(lines, which == 1 ? "NALOG1_VAL" : "NALOG2_VAL", double(val));
+        WriteLineField(lines, which == 1 ? "NALOG1_SUM" : "NALOG2_SUM", double(rub));
+    } else {
+        const long double val1 = RoundDecimals(c.valDigits, r1 * val / combined);
+        const long double rub1 = RoundDecimals(c.rubDigits, r1 * rub / combined);
+        WriteLineField(lines, "NALOG1_VAL", double(val1));
+        WriteLineField(lines, "NALOG2_VAL", double(val - val1));
+        WriteLineField(lines, "NALOG1_SUM", double(rub1));
+        WriteLineField(lines, "NALOG2_SUM", double(rub - rub1));
+    }
+    WriteLineField(lines, "NALOGVALUT", LineNumber(lines, "NALOG1_VAL") + LineNumber(lines, "NALOG2_VAL"));
+    WriteLineField(lines, "nalogMONEY", LineNumber(lines, "NALOG1_SUM") + LineNumber(lines, "NALOG2_SUM"));
+}
+
+void LineSumsFromTaxes(const TTaxContext &c, DataSet &lines)
+{
+    const double r1 = LineNumber(lines, "NALOG1_PROC"), r2 = LineNumber(lines, "NALOG2_PROC");
+    const long double base = LineNumber(lines, "sum_no_tax"), valBase = LineNumber(lines, "sumval_no_tax");
+    long double a = base;
+    if (r1 > 0)
+        a += LineNumber(lines, "NALOG1_SUM");
+    if (r2 > 0)
+        a += LineNumber(lines, "NALOG2_SUM");
+    long double e = 0;
+    const long double salesRate = LineNumber(lines, "NAL_PROD");
+    if (c.salesTaxOn && salesRate != 0) {
+        if (salesRate > 0) {
+            a *= 1 + salesRate / (100 - salesRate);
+            if (!c.drs)
+                a = RoundDecimals(c.rubDigits, a);
+            e = salesRate / 100;
+        } else {
+            e = -salesRate / 100;
+            if (a != base)
+                a += RoundDecimals(c.rubDigits, e * (a - base) / (1 - e));
+        }
+        WriteLineField(lines, "NAL_PR_RUB", double(e * a));
+    } else {
+        WriteLineField(lines, "NAL_PR_RUB", 0.0);
+        WriteLineField(lines, "NAL_PR_VAL", 0.0);
+    }
+    WriteLineField(lines, "Sum_PREDM", double(a));
+    long double b = valBase;
+    if (r1 > 0)
+        b += LineNumber(lines, "NALOG1_VAL");
+    if (r2 > 0)
+        b += LineNumber(lines, "NALOG2_VAL");
+    if (e > 0) {
+        if (salesRate > 0) {
+            b *= 1 + e / (1 - e);
+            if (!c.drs)
+                b = RoundDecimals(c.valDigits, b);
+        } else if (b != valBase) {
+            b += RoundDecimals(c.valDigits, e * (b - valBase) / (1 - e));
+        }
+        WriteLineField(lines, "NAL_PR_VAL", double(e * b));
+    }
+    WriteLineField(lines, "sumvaltovar", double(b));
+}
+
+void RecalcLineSums(const TTaxContext &c, DataSet &lines, bool roundPrices)
+{
+    LineSumsFromQuantity(c, lines, roundPrices);
+    RecomputeLineTax(c, lines, 1);
+    RecomputeLineTax(c, lines, 2);
+    LineSumsFromTaxes(c, lines);
+}
+
+void AddTaxRateTotal(TTaxSlots &taxSlots, double rate, double rub, double val)
+{
+    const int r = int(std::abs(std::trunc(rate)));
+    if (r == 0)
+        return;
+    for (TTaxSlot &s : taxSlots) {
+        if (s.rate == 0)
+            s.rate = r;
+        if (s.rate == r) {
+            s.rub += std::abs(rub);
+            s.val += std::abs(val);
+            return;
+        }
+    }
+}
+
+QString FormatTaxTotalsText(const TTaxSlots &taxSlots, bool currency, int digits)
+{
+    const QString prefix = currency ? QStringLiteral("Налоги,вал.: ") : QStringLiteral("Налоги: ");
+    QString text;
+    for (std::size_t i = 0; i < taxSlots.size() && taxSlots[i].rate != 0; ++i) {
+        const QString part = QStringLiteral("(%1%)").arg(taxSlots[i].rate);
+        const QString amount = panelNumber(currency ? taxSlots[i].val : taxSlots[i].rub, digits);
+        if (i > 0 && taxSlots[i].rate > taxSlots[i - 1].rate)
+            text = amount + part + QLatin1Char('+') + text;
+        else
+            text += (i > 0 ? QStringLiteral("+") : QString()) + amount + part;
+    }
+    return prefix + text;
+}
+
+unsigned TotalsPartsFor(const QList<int> &statusCodes)
+{
+    unsigned parts = 0;
+    for (int code : statusCodes) {
+        if (code == 2 || code == 3 || code == 7 || code == 19)
+            parts |= TotalsCurrencies;
+        if (code == 8)
+            parts |= TotalsWarehouses;
+        if (code == 16 || code == 17)
+            parts |= TotalsAccounting;
+        if (code == 5 || (code >= 9 && code <= 15) || code == 22)
+            parts |= TotalsMeasures;
+        if (code == 18 || code == 19)
+            parts |= TotalsByRate;
+    }
+    return parts;
+}
+
+TDocTotals SumLines(const DataSet &lines, double tax1Rate, double tax2Rate, int rubDigits, unsigned parts)
+{
+    TDocTotals t;
+    t.taxPercent = tax1Rate + tax2Rate;
+    if (!lines.isActive() || lines.rowCount() == 0)
+        return t;
+    auto slot = [&](const char *name) { return lines.fieldByName(QLatin1String(name)).slot(); };
+    const int sum = slot("Sum_PREDM"), tax = slot("nalogMONEY"), valSum = slot("sumvaltovar"), valTax = slot("NALOGVALUT"),
+              sales = slot("NAL_PR_RUB"), valSales = slot("NAL_PR_VAL"), qty = slot("KOLC_PREDM"),
+              packs = slot("KOLC_PREDM_FAS"), uch = slot("UCH_CENA"), uchVal = slot("UCH_VALT"), retail = slot("SUM_ROZN"),
+              weight = slot("VES_EDINIC"), length = slot("DLINA_ARTIC"), code = slot("codvalut"), warehouse = slot("ID_SCLAD"),
+              warehouseName = slot("NAME_SCLAD"), r1 = slot("NALOG1_PROC"), s1 = slot("NALOG1_SUM"), v1 = slot("NALOG1_VAL"),
+              r2 = slot("NALOG2_PROC"), s2 = slot("NALOG2_SUM"), v2 = slot("NALOG2_VAL");
+    const int balls[4] = {slot("BALL1"), slot("BALL2"), slot("BALL3"), slot("BALL4")};
+    const int ballSums[4] = {slot("BALLS1"), slot("BALLS2"), slot("BALLS3"), slot("BALLS4")};
+    const double retailFactor = t.taxPercent > 0 ? t.taxPercent / 100 + 1 : 1;
+    const QString firstCode = lines.rowValue(0, code).toString();
+    const int current = std::max(0, lines.currentRow());
+    const QVariant currentWarehouse = lines.rowValue(current, warehouse);
+    t.warehouseName = lines.rowValue(current, warehouseName).toString();
+    for (int row = 0; row < lines.rowCount(); ++row) {
+        auto v = [&](int s) { return lines.rowValue(row, s).toDouble(); };
+        const double q = v(qty);
+        t.sum += v(sum);
+        t.tax += v(tax);
+        t.valSum += v(valSum);
+        t.valTax += v(valTax);
+        t.salesTax += v(sales);
+        t.valSalesTax += v(valSales);
+        t.quantity += q;
+        const double r = v(retail);
+        t.retailSum += r;
+        t.retailWithTaxes += t.taxPercent > 0 ? double(RoundDecimals(rubDigits, r * retailFactor)) : r;
+        if (parts & TotalsAccounting) {
+            t.accountingSum += v(uch) * q;
+            t.valAccountingSum += v(uchVal) * q;
+        }
+        if (parts & TotalsMeasures) {
+            t.packs += v(packs);
+            t.weight += v(weight) * q;
+            t.packWeight += v(packs) * v(weight);
+            t.packLength += v(packs) * v(length);
+            for (int i = 0; i < 4; ++i)
+                t.points[std::size_t(i)] += lines.rowValue(row, ballSums[i]).isNull() ? v(balls[i]) * q : v(ballSums[i]);
+        }
+        if ((parts & TotalsCurrencies) && lines.rowValue(row, code).toString() != firstCode)
+            t.differentCurrencies = true;
+        if ((parts & TotalsWarehouses) && lines.rowValue(row, warehouse) != currentWarehouse)
+            t.differentWarehouses = true;
+        if (parts & TotalsByRate) {
+            AddTaxRateTotal(t.taxSlots, v(r1), v(s1), v(v1));
+            AddTaxRateTotal(t.taxSlots, v(r2), v(s2), v(v2));
+        }
+    }
+    return t;
+}
+
+QString StatusPanelText(int code, const TDocTotals &t, const TTaxContext &c, int qtyDigits)
+{
+    const bool currencyCode = code == 2 || code == 3 || code == 7 || code == 19;
+    if (currencyCode && t.differentCurrencies)
+        return QStringLiteral("Разные валюты");
+    auto taxes = [&](const QString &caption, double tax, double sales, int digits) {
+        if (tax == 0 && sales <= 0)
+            return QString();
+        QString text = caption + panelNumber(tax, digits);
+        if (c.tradeVatMode == 1)
+            text += QStringLiteral("(с т/н)");
+        if (sales > 0)
+            text += QLatin1Char('+') + panelNumber(sales, digits);
+        return text;
+    };
+    auto number = [](const QString &caption, double x, int digits) {
+        return x == 0 ? QString() : caption + panelNumber(x, digits);
+    };
+    switch (code) {
+    case 0:
+        return number(QStringLiteral("Cумма: "), t.sum, c.rubDigits);
+    case 1:
+        return taxes(QStringLiteral("Налоги: "), t.tax, t.salesTax, c.rubDigits);
+    case 2:
+        return number(QStringLiteral("Вал.сумма: "), t.valSum, c.valDigits);
+    case 3:
+        return taxes(QStringLiteral("Вал.налоги: "), t.valTax, t.valSalesTax, c.valDigits);
+    case 4:
+        return number(QStringLiteral("Кол-во: "), t.quantity, qtyDigits);
+    case 5:
+        return number(QStringLiteral("Фасовок: "), t.packs, qtyDigits);
+    case 6:
+        return number(QStringLiteral("Cумма-налоги: "), t.sum - t.tax - t.salesTax, c.rubDigits);
+    case 7:
+        return number(QStringLiteral("Вал.сумма-налоги: "), t.valSum - t.valTax - t.valSalesTax, c.valDigits);
+    case 8:
+        return t.differentWarehouses ? QStringLiteral("Разные склады") : QStringLiteral("Склад: ") + t.warehouseName;
+    case 18:
+        return t.taxSlots[0].rate == 0 ? QString() : FormatTaxTotalsText(t.taxSlots, false, c.rubDigits);
+    case 19:
+        return t.taxSlots[0].rate == 0 ? QString() : FormatTaxTotalsText(t.taxSlots, true, c.valDigits);
+    case 20:
+        return number(QStringLiteral("Сумма розн.: "), t.retailSum, c.rubDigits);
+    case 21:
+        return t.sum == 0 ? QString()
+                          : QStringLiteral("Сумма/Сумма розн.: ") + panelNumber(t.sum, c.rubDigits) + QStringLiteral(" / ") +
+                                panelNumber(t.retailSum, c.rubDigits);
+    default:
+        return {};
+    }
+}
+
+} // namespace tvrx

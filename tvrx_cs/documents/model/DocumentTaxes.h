@@ -1,0 +1,78 @@
+#pragma once
+// Line sums and taxes and the totals of a page. A positive rate is added
+// on top, a negative one is included in the sum, two included rates are
+// taken together and split in their ratio; the sales tax is charged on
+// the gross or included; with trade VAT the tax is taken on the mark-up
+// over the accounting price only. The totals are the sums of the lines'
+// rounded values and belong to the window that computed them.
+
+#include "platform/data/DataSet.h"
+
+#include <QString>
+
+#include <array>
+
+namespace tvrx {
+
+struct TTaxContext {
+    int page = 0;
+    int rubDigits = 2, valDigits = 2;
+    bool salesTaxOn = false;
+    int tradeVatMode = 0; // 1 trade VAT, 0 none, negative: per line (NDS_TORGN)
+    bool drs = false;     // the gross with sales tax is not rounded
+};
+
+// The share of a base that a rate takes: r/100 on top, |r|/(100+|r|) included.
+long double TaxFraction(long double rate);
+bool IsTradeVatLine(const TTaxContext &c, const mrl::data::DataSet &lines);
+
+// The sums without taxes of the current line from its prices and quantity.
+void LineSumsFromQuantity(const TTaxContext &c, mrl::data::DataSet &lines, bool roundPrices);
+// Tax 1 or 2 of the current line from its rates and sums without taxes.
+void RecomputeLineTax(const TTaxContext &c, mrl::data::DataSet &lines, int which);
+// Sales tax and the sums with taxes from the taxes.
+void LineSumsFromTaxes(const TTaxContext &c, mrl::data::DataSet &lines);
+// All of it, in the order the field handlers run.
+void RecalcLineSums(const TTaxContext &c, mrl::data::DataSet &lines, bool roundPrices = true);
+
+// Taxes of a document by rate: seven taxSlots of whole-number rates.
+struct TTaxSlot {
+    int rate = 0; // 0: free
+    double rub = 0, val = 0;
+};
+using TTaxSlots = std::array<TTaxSlot, 7>;
+void AddTaxRateTotal(TTaxSlots &taxSlots, double rate, double rub, double val);
+// "Налоги: " (roubles) or "Налоги,вал.: " and the amounts by rate, the
+// highest rate first.
+QString FormatTaxTotalsText(const TTaxSlots &taxSlots, bool currency, int digits);
+
+struct TDocTotals {
+    double sum = 0, tax = 0, valSum = 0, valTax = 0, salesTax = 0, valSalesTax = 0;
+    double quantity = 0, packs = 0, accountingSum = 0, valAccountingSum = 0;
+    double retailSum = 0, retailWithTaxes = 0, weight = 0, packWeight = 0, packLength = 0;
+    std::array<double, 4> points{};
+    bool differentCurrencies = false, differentWarehouses = false;
+    QString warehouseName;
+    TTaxSlots taxSlots{};
+    double taxPercent = 0; // the document's two rates together
+};
+// What a totalling walk adds up beyond the sums, taxes, sales taxes,
+// quantity and retail sum that are always kept.
+enum TTotalsPart : unsigned {
+    TotalsCurrencies = 1,  // whether the lines differ in currency
+    TotalsWarehouses = 2,  // whether they differ in warehouse
+    TotalsAccounting = 4,  // accounting sums
+    TotalsMeasures = 8,    // packs, weights, lengths, points
+    TotalsByRate = 16,     // taxes by rate
+    TotalsAll = 31,
+};
+// The parts the status codes show.
+unsigned TotalsPartsFor(const QList<int> &statusCodes);
+// The totals over all lines, walked without moving the table.
+TDocTotals SumLines(const mrl::data::DataSet &lines, double tax1Rate, double tax2Rate, int rubDigits,
+                    unsigned parts = TotalsAll);
+
+// The text of a status panel for its code (0..8, 15, 18..21).
+QString StatusPanelText(int code, const TDocTotals &t, const TTaxContext &c, int qtyDigits);
+
+} // namespace tvrx

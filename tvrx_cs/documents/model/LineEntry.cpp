@@ -1,0 +1,553 @@
+#include "tvrx_cs/documents/model/LineEntry.h"
+
+#include "tvrx_cs/documents/model/DocRoutines.h"
+#include "tvrx_cs/documents/model/EntryPrompts.h"
+#include "tvrx_cs/documents/model/IniCache.h"
+#include "tvrx_cs/documents/model/Rounding.h"
+
+#include "platform/base/Errors.h"
+#include "platform/data/DataSet.h"
+#include "platform/db/Procedure.h"
+
+#include <QDate>
+
+#include <cmath>
+
+namespace tvrx {
+
+using mrl::data::DataSet;
+
+namespace {
+
+const QString kContractMissingText = QStringLiteral("Не задан контракт!");
+const QString kNotFoundText = QStringLiteral("Товар не найден");
+const QString kHiddenText = QStringLiteral("Товар \"скрыт\"!");
+const QString kHiddenMark = QStringLiteral("СКРЫТЫЙ");
+
+QString str(const DataSet &lines, const char *name)
+{
+    return lines.fieldByName(QLatin1String(name)).asString();
+}
+
+QDate expiryDate(const QString &text)
+{
+    return QDate::fromString(text.trimmed(), QStringLiteral("dd.MM.yyyy"));
+}
+
+QString sortKey(const DataSet &lines, int order)
+{
+    return (order == 1 ? str(lines, "NAME_PREDM") : str(lines, "nametovar")).toUpper();
+}
+
+} // namespace
+
+void WriteLineField(DataSet &lines, const char *name, const QVariant &value)
+{
+    mrl::data::Field &f = lines.fieldByName(QLatin1String(name));
+    const bool readOnly = f.isReadOnly();
+    f.setReadOnly(false);
+    try {
+        f.setValue(value);
+    } catch (...) {
+        f.setReadOnly(readOnly);
+        throw;
+    }
+    f.setReadOnly(readOnly);
+}
+
+double LineNumber(const DataSet &lines, const char *name)
+{
+    return lines.fieldByName(QLatin1String(name)).asFloat();
+}
+
+TGoodsInputValues &GoodsInputValues()
+{
+    static TGoodsInputValues values;
+    return values;
+}
+
+QString SpecialsText(const QString &key)
+{
+    static QHash<QString, QString> caches;
+    auto it = caches.find(key);
+    if (it == caches.end())
+        it = caches.insert(key, kUnsetText);
+    return ReadSpecialsStrCached(key, QString(), *it);
+}
+
+QString BlankBatchAsEmpty(const QString &batch)
+{
+    return batch == kEmptyBatch ? QString() : batch;
+}
+
+bool TLineEntry::FetchGoodsRow(const TGoodsRef &ref, bool noNotFoundMsg, TGoodsRow &row)
+{
+    const int page = m_entry.currentPage();
+    const TPageHeader &h = m_entry.header(page);
+    const QString batch = ref.batch.isEmpty() || ref.batch == kNoBatchArgument ? QString() : ref.batch;
+    const mrl::db::ProcResult r = mrl::db::callProcedure(
+        m_db, QStringLiteral("I_GET_FROM_ARTC_TO_NAKL"),
+        {{"@cod_artic", ref.article},
+         {"@id_sclad", ref.idSclad},
+         {"@org", m_entry.doc.values(page).OrgCode},
+         {"@contr", m_entry.doc.comboText(page, TGoodsDocument::ComboText::Contract)},
+         {"@date", h.date},
+         {"@beznal", !h.cash},
+         {"@valutroubl", !h.inRoubles},
+         {"@contr0", QVariant()},
+         {"@prihod", page == PageIncoming || page == PageAssembly},
+         {"@partia", batch.isEmpty() ? QVariant() : QVariant(batch)},
+         {"@srok", ref.expiry.trimmed().isEmpty() ? QVariant() : QVariant(ref.expiry)},
+         {"@val_bn", m_entry.settings.windowText(QStringLiteral("Dop_bnV"))}});
+    const mrl::db::ResultTable &t = r.resultSet();
+    if (t.rowCount() != 1) {
+        if (!noNotFoundMsg)
+            WarnEntry(kNotFoundText);
+        return false;
+    }
+    QHash<QString, QVariant> values;
+    for (int i = 0; i < t.fields.size(); ++i)
+        values.insert(t.fields[i].toUpper(), t.rows[0][i]);
+    row = TGoodsRow(std::move(values));
+    if (row.text(QStringLiteral("DOP1_ARTIC")).trimmed().toUpper() == kHiddenMark) {
+        WarnEntry(kHiddenText);
+        return false;
+    }
+    return true;
+}
+
+bool TLineEntry::FindGoodsLine(const TGoodsRef &ref, bool compareBatch)
+{
+    DataSet &lines = m_entry.currentLines();
+    PostIfEditing(lines);
+    const QDate expiry = expiryDate(ref.expiry);
+    const QString batch = ref.batch == kNoBatchArgument ? QString() : BlankBatchAsEmpty(ref.batch);
+    auto slot = [&](const char *name) { return lines.fieldByName(QLatin1String(name)).slot(); };
+    const int article = slot("NAME_PREDM"), warehouse = slot("ID_SCLAD"), lot = slot("PARTIA"), srok = slot("SROK_GODN");
+    const std::pair<int, const QString *> extras[] = {{slot("S50P"), &ref.s50}, {slot("S75P"), &ref.s75}, {slot("S100P"), &ref.s100}};
+    // Walked by stored values: adding to a long document stays cheap.
+    for (int row = 0; row < lines.rowCount(); ++row) {
+        if (lines.rowValue(row, article).toString() != ref.article || lines.rowValue(row, warehouse).toInt() != ref.idSclad)
+            continue;
+        if (compareBatch && (BlankBatchAsEmpty(lines.rowValue(row, lot).toString()) != batch ||
+                             lines.rowValue(row, srok).toDate() != expiry))
+            continue;
+        bool same = true;
+        for (const auto &[field, value] : extras)
+            if (!value->isEmpty() && lines.rowValue(row, field).toString() != *value)
+                same = false;
+        if (same) {
+            lines.setCurrentRow(row);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TLineEntry::AddGoodsLine(const TAddLineFlags &flags, const TGoodsRef &ref)
+{
+    const int page = m_entry.currentPage();
+    DataSet &lines = m_entry.currentLines();
+    TGoodsDocument &doc = m_entry.doc;
+    if (page == PageOutgoing || page == PageBill) {
+        const QString right = page == PageBill ? QStringLiteral("InpWithoutContrS") : QStringLiteral("InpWithoutContrR");
+        if (doc.comboText(page, TGoodsDocument::ComboText::Contract).trimmed().isEmpty() && hooks.denied(right)) {
+            WarnEntry(kContractMissingText);
+            return false;
+        }
+    }
+    const bool byBatch = !ref.batch.isEmpty() && ref.batch != kNoBatchArgument;
+    if (m_entry.settings.pageBool(QStringLiteral("AutoAddKol"), page) || byBatch || !ref.expiry.trimmed().isEmpty()) {
+        if (FindGoodsLine(ref, true)) {
+            if (flags.silent)
+                return true;
+            if (hooks.editLineQuantity)
+                hooks.editLineQuantity(lines);
+            return false;
+        }
+    }
+    TGoodsRow row;
+    if (!FetchGoodsRow(ref, flags.noNotFoundMsg, row))
+        return false;
+
+    bool extraPrice = false;
+    {
+        TScopedFlag updating(doc.UpdatingLine, true);
+        InsertLineInSortOrder(row);
+        if (!fillLine(lines, row, ref, extraPrice)) {
+            if (lines.state() == mrl::data::DataSetState::Insert)
+                lines.cancel();
+            else
+                lines.deleteRecord();
+            RenumberLines(lines);
+            return false;
+        }
+    }
+    const bool totals = doc.TotalsEnabled;
+    {
+        // The line's own handlers run; the page is totalled once below.
+        TScopedFlag noTotals(doc.TotalsEnabled, false);
+        initialQuantity(lines, flags, ref);
+    }
+    GoodsInputValues().DefaultLineQty = 1;
+    PostIfEditing(lines);
+    doc.state(page).Saved = false;
+    if (totals && hooks.recalcTotals)
+        hooks.recalcTotals(page);
+    return extraPrice;
+}
+
+void TLineEntry::InsertLineInSortOrder(const TGoodsRow &row)
+{
+    DataSet &lines = m_entry.currentLines();
+    PostIfEditing(lines);
+    const int page = m_entry.currentPage();
+    const int order = m_entry.settings.pageInt(QStringLiteral("Order"), page);
+    const QString key = (order == 1 ? row.text(QStringLiteral("COD_ARTIC")) : row.text(QStringLiteral("NAME_ARTIC"))).toUpper();
+    int number = lines.isEmpty() ? 1 : 0;
+    int after = lines.rowCount() - 1; // the row the new line follows
+    if (!lines.isEmpty()) {
+        lines.last();
+        number = lines.fieldByName("NUM_PREDM").asInteger() + 1;
+        if (order == 1 || order == 2) {
+            while (after >= 0) {
+                lines.setCurrentRow(after);
+                if (sortKey(lines, order) <= key)
+                    break;
+                --after;
+                --number;
+            }
+        }
+    }
+    if (after >= lines.rowCount() - 1) {
+        lines.append();
+    } else if (after < 0) {
+        lines.first();
+        lines.insert();
+    } else {
+        lines.setCurrentRow(after + 1);
+        lines.insert();
+    }
+    WriteLineField(lines, "NAME_PREDM", row.text(QStringLiteral("COD_ARTIC")));
+    WriteLineField(lines, "nametovar", row.text(QStringLiteral("NAME_ARTIC")));
+    WriteLineField(lines, "NUM_PREDM", number);
+    if (after < lines.rowCount() - 1) {
+        // Numbers after the new line move up by one; the table is walked
+        // after the post so the edit buffer is not lost.
+        lines.post();
+        const mrl::data::Bookmark here = lines.bookmark();
+        RenumberLines(lines);
+        lines.gotoBookmark(here);
+        lines.edit();
+    }
+}
+
+bool TLineEntry::fillLine(DataSet &lines, const TGoodsRow &row, const TGoodsRef &ref, bool &extraPrice)
+{
+    const int page = m_entry.currentPage();
+    const TPageState &st = m_entry.doc.state(page);
+    const TDocValues &values = m_entry.doc.values(page);
+    SetMemoName(lines, row.text(QStringLiteral("NAME_ARTIC")));
+    WriteLineField(lines, "EDIN_IZMER", row.text(QStringLiteral("EDIN_IZMER")));
+    WriteLineField(lines, "NDS_TORGN", row.flag(QStringLiteral("NDS_TORGN")));
+    int bits = 0;
+    if (row.flag(QStringLiteral("CHECK_SAVE")))
+        bits |= TvrActTested;
+    if (row.isNull(QStringLiteral("SHOW_OSTATOK")) || row.flag(QStringLiteral("SHOW_OSTATOK")))
+        bits |= TvrActBalances;
+    WriteLineField(lines, "TVR_ACT", bits);
+    WriteLineField(lines, "TIP_TOVR", row.text(QStringLiteral("TIP_TOVR")));
+    const bool podbor = m_entry.settings.windowBool(QStringLiteral("PodborNakl"));
+    WriteLineField(lines, "TEST_FACT", (st.TestFact || podbor) && (bits & TvrActTested));
+    WriteLineField(lines, "TEST_SVOB", (st.TestFree || podbor) && (bits & TvrActTested));
+    WriteLineField(lines, "ID_SCLAD", ref.idSclad);
+    WriteLineField(lines, "codvalut", row.text(QStringLiteral("COD_VALT")).left(4));
+    const int priced = hooks.applyPrice ? hooks.applyPrice(lines, row) : 0;
+    if (priced < 0)
+        return false;
+    extraPrice = priced > 0;
+    if (!hooks.applyPrice) {
+        WriteLineField(lines, "Cena_PREDM", row.number(QStringLiteral("CENA_ARTIC")));
+        WriteLineField(lines, "CENA_VALUT", row.number(QStringLiteral("CENA_VALT")));
+    }
+
+    // Mark-up and its reason.
+    const long double m = st.LineMarkup, d = st.CounterpartyDiscount;
+    if (m == d && row.flag(QStringLiteral("BY_ORG"))) {
+        WriteLineField(lines, "Nacenka", 0.0);
+        WriteLineField(lines, "SKID_TXT", QStringLiteral("Доп.цена по организации"));
+    } else {
+        WriteLineField(lines, "Nacenka", double(m));
+        if (m != 0) {
+            if (m != d)
+                WriteLineField(lines, "SKID_TXT", QStringLiteral("Предыдущий ввод"));
+            else if ((m_entry.settings.windowInt(QStringLiteral("KeepNacOrg")) & 2) && page <= PageBill &&
+                     row.text(QStringLiteral("TIP_TOVR")) == QLatin1String("*") && hooks.denied(QStringLiteral("CorrMarkedPrNkl"))) {
+                WriteLineField(lines, "Nacenka", 0.0);
+                WriteLineField(lines, "SKID_TXT", QStringLiteral("Особый товар"));
+            } else {
+                WriteLineField(lines, "SKID_TXT", QStringLiteral("Скидка по организации"));
+            }
+        }
+    }
+
+    // Taxes: a goods rate of 0 takes the document's rate.
+    const struct {
+        const char *goods, *primary, *rate;
+        long double docRate;
+    } taxes[] = {{"NAL1_ART", "primaryNal1", "NALOG1_PROC", values.Tax1Rate},
+                 {"NAL2_ART", "primaryNal2", "NALOG2_PROC", values.Tax2Rate}};
+    for (const auto &t : taxes) {
+        const QString col = QLatin1String(t.goods);
+        const bool primary = row.has(col) && !row.isNull(col) && row.number(col) == 0;
+        WriteLineField(lines, t.primary, primary);
+        WriteLineField(lines, t.rate, primary ? double(t.docRate) : row.number(col));
+    }
+    WriteLineField(lines, "BUH_SCHET", row.text(QStringLiteral("SCHET_ART")).left(6));
+
+    if (bits) {
+        const double minStock = row.number(QStringLiteral("MIN_TVRZAP"));
+        double fact = row.number(QStringLiteral("KON_KOLCH"));
+        double free = row.number(QStringLiteral("REZ_KOLCH"));
+        if (hooks.denied(QStringLiteral("TST_ZAP_RSH")))
+            fact -= minStock;
+        if (page == PageBill && hooks.denied(QStringLiteral("TST_ZAP_SCH")))
+            free -= minStock;
+        WriteLineField(lines, "FactOstatok", fact);
+        WriteLineField(lines, "SvobOstatok", free);
+    }
+
+    const double pack = PackFactor(row.number(QStringLiteral("EDN_V_UPAK")));
+    WriteLineField(lines, "MIN_PARTIA", row.number(QStringLiteral("MIN_PARTIA")));
+    WriteLineField(lines, "FASOVKA", row.number(QStringLiteral("EDN_V_UPAK")));
+    for (const char *ball : {"BALL1", "BALL2", "BALL3", "BALL4", "BALL5"})
+        WriteLineField(lines, ball, row.number(QLatin1String(ball)));
+    WriteLineField(lines, "CENA_PREDM_FAS", double(RoundDecimals(m_entry.doc.values(page).RubDigits, LineNumber(lines, "Cena_PREDM") * pack)));
+    WriteLineField(lines, "CENA_VALUT_FAS", double(RoundDecimals(m_entry.doc.values(page).ValDigits, LineNumber(lines, "CENA_VALUT") * pack)));
+    WriteLineField(lines, "UCH_CENA", row.number(QStringLiteral("UCHET_CENA")));
+    WriteLineField(lines, "UCH_VALT", row.number(QStringLiteral("UCHET_VALT")));
+    WriteLineField(lines, "DLINA_ARTIC", row.number(QStringLiteral("DLINA_ART")));
+    for (const char *c : {"SHIRIN_ART", "VYSOTA_ART", "VES_EDINIC"})
+        WriteLineField(lines, c, row.number(QLatin1String(c)));
+    WriteLineField(lines, "EDIN_RZM", row.text(QStringLiteral("RAZM_IZMER")).left(5));
+    WriteLineField(lines, "DOP2_ARTIC", row.text(QStringLiteral("DOP1_ARTIC")).left(60));
+    WriteLineField(lines, "DOP3_ARTIC", row.text(QStringLiteral("DOP3_ARTIC")));
+    WriteLineField(lines, "OKDP_ARTIC", row.text(QStringLiteral("OKDP_ARTIC")).left(20));
+    WriteLineField(lines, "NAL_PROD", row.number(QStringLiteral("NAL_PROD")));
+    WriteLineField(lines, "NAME_SCLAD", row.text(QStringLiteral("NAME_SCLAD")).left(60));
+    WriteLineField(lines, "POSTAV", row.text(QStringLiteral("DOP2_ARTIC")).left(50));
+    for (const char *g : {"NGROUP_TVR", "NGROUP_TV2", "NGROUP_TV3", "NGROUP_TV4", "NGROUP_TV5", "NGROUP_TV6"})
+        WriteLineField(lines, g, row.text(QLatin1String(g)).left(30));
+    WriteLineField(lines, "PRIZN_SK", QVariant());
+    WriteLineField(lines, "S50P", ref.s50);
+    WriteLineField(lines, "S75P", ref.s75);
+    WriteLineField(lines, "S100P", ref.s100);
+    if (!row.isNull(QStringLiteral("PARTIA")) || !row.isNull(QStringLiteral("SROK"))) {
+        WriteLineField(lines, "PARTIA", row.text(QStringLiteral("PARTIA")).left(20));
+        WriteLineField(lines, "SROK_GODN", row.value(QStringLiteral("SROK")).toDate());
+        WriteLineField(lines, "PART_OST", row.number(QStringLiteral("OSTATOK")));
+    }
+    return true;
+}
+
+void TLineEntry::initialQuantity(DataSet &lines, const TAddLineFlags &flags, const TGoodsRef &ref)
+{
+    const int page = m_entry.currentPage();
+    TGoodsInputValues &input = GoodsInputValues();
+    const bool minPart = m_entry.settings.pageBool(QStringLiteral("Min_Part"), page);
+    const bool defKolc = m_entry.settings.pageBool(QStringLiteral("DefKolc1"), page);
+    const bool otrSvOst = m_entry.settings.windowBool(QStringLiteral("OtrSvOst"));
+    const double fact = LineNumber(lines, "FactOstatok"), free = LineNumber(lines, "SvobOstatok");
+    const bool runs = minPart || defKolc ||
+                      (flags.usePresetQty && (input.PresetLineQty != 0 ||
+                                              (page == PageIncoming && flags.silent && fact < 0) ||
+                                              (otrSvOst && free < 0)));
+    if (!runs)
+        return;
+    double q = 0;
+    if (flags.usePresetQty) {
+        q = input.PresetLineQty == kPresetFactBalance ? fact : input.PresetLineQty;
+        input.PresetLineQty = 0;
+    }
+    if (q == 0 && minPart)
+        q = LineNumber(lines, "MIN_PARTIA");
+    if (q == 0 && defKolc) {
+        const bool byBatch = (!ref.batch.isEmpty() && ref.batch != kNoBatchArgument) || !ref.expiry.isEmpty();
+        const QStringList indivisible =
+            hooks.specials(QStringLiteral("IndivisPartTypes")).toUpper().split(QLatin1Char(','));
+        if ((page == PageOutgoing || page == PageAssembly) && byBatch &&
+            indivisible.contains(str(lines, "TIP_TOVR").toUpper()) && !str(lines, "TIP_TOVR").isEmpty())
+            q = fact;
+        else
+            q = input.DefaultLineQty;
+    }
+    if (q == 0 && page == PageIncoming)
+        q = otrSvOst ? -free : -fact;
+    if (q == 0)
+        return;
+    const int pick = input.GoodsPickMode;
+    input.GoodsPickMode = 0;
+    WriteLineField(lines, "KOLC_PREDM", q);
+    input.GoodsPickMode = pick;
+    if (hooks.quantityWritten)
+        hooks.quantityWritten(lines);
+}
+
+double TLineEntry::SumLineField(DataSet &lines, const QString &field)
+{
+    if (!lines.isActive() || lines.isEmpty())
+        return 0;
+    PostIfEditing(lines);
+    const mrl::data::Field &f = lines.fieldByName(field);
+    double sum = 0;
+    for (int row = 0; row < lines.rowCount(); ++row)
+        sum += lines.rowValue(row, f.slot()).toDouble();
+    return sum;
+}
+
+void TLineEntry::RenumberLines(DataSet &lines)
+{
+    if (!lines.isActive() || lines.isEmpty())
+        return;
+    PostIfEditing(lines);
+    const int current = lines.currentRow();
+    lines.disableControls();
+    for (int row = 0; row < lines.rowCount(); ++row) {
+        lines.setCurrentRow(row);
+        if (lines.fieldByName("NUM_PREDM").asInteger() != row + 1) {
+            lines.edit();
+            WriteLineField(lines, "NUM_PREDM", row + 1);
+            lines.post();
+        }
+    }
+    lines.setCurrentRow(current);
+    lines.enableControls();
+}
+
+bool TLineEntry::removes(DataSet &lines, int mode, int currentWarehouse) const
+{
+    switch (mode) {
+    case RemoveWithoutQty:
+        return LineNumber(lines, "KOLC_PREDM") == 0;
+    case RemoveWithoutPrice:
+        return LineNumber(lines, m_entry.header(m_entry.currentPage()).inRoubles ? "Cena_PREDM" : "CENA_VALUT") == 0;
+    case RemoveContainers:
+        return str(lines, "OKDP_ARTIC").contains(QChar(0xA0));
+    case RemoveBonus:
+        return str(lines, "nametovar").contains(QChar(0xA0));
+    case RemoveOtherWarehouses:
+        return lines.fieldByName("ID_SCLAD").asInteger() != currentWarehouse;
+    case RemoveWithoutFree:
+        return (lines.fieldByName("TVR_ACT").asInteger() & 3) == 3 && LineNumber(lines, "SvobOstatok") < 1e-11;
+    default:
+        return false;
+    }
+}
+
+void TLineEntry::DeleteTovar(int mode)
+{
+    const int page = m_entry.currentPage();
+    DataSet &lines = m_entry.currentLines();
+    PostIfEditing(lines);
+    if (lines.isEmpty())
+        return;
+    const bool priceSum = m_entry.settings.windowBool(QStringLiteral("PriceSum"));
+    if (priceSum && mode == RemoveCurrent) {
+        if (AskEntry({QStringLiteral("Удалить из документа %1?").arg(str(lines, "nametovar")), TPromptKind::Confirmation,
+                      {AnswerOk, AnswerNo}}) != AnswerOk)
+            return;
+    }
+    TScopedFlag totals(m_entry.doc.TotalsEnabled, false);
+    auto release = [&] {
+        if (hooks.releaseLine && page <= PageBill)
+            hooks.releaseLine(page, lines);
+    };
+    if (mode == RemoveCurrent) {
+        const int row = lines.currentRow();
+        release();
+        lines.deleteRecord();
+        if (!lines.isEmpty()) {
+            RenumberLines(lines);
+            lines.setCurrentRow(std::max(0, row - 1));
+        }
+    } else if (mode == RemoveAll) {
+        m_entry.doc.resetLines(page);
+    } else {
+        const int warehouse = lines.fieldByName("ID_SCLAD").asInteger();
+        bool removed = false;
+        lines.first();
+        while (!lines.eof()) {
+            if (removes(lines, mode, warehouse)) {
+                release();
+                lines.deleteRecord();
+                removed = true;
+            } else {
+                lines.next();
+            }
+        }
+        if (removed)
+            RenumberLines(lines);
+    }
+    m_entry.doc.state(page).Saved = false;
+    afterRemoval(lines);
+}
+
+void TLineEntry::afterRemoval(DataSet &)
+{
+    m_entry.doc.TotalsEnabled = true;
+    if (hooks.recalcTotals)
+        hooks.recalcTotals(m_entry.currentPage());
+}
+
+bool TLineEntry::MergeDuplicateLines(int a, int b)
+{
+    const int answer = AskEntry({QStringLiteral("Позиции %1 и %2 содержат одинаковый товар. Сохранение документа невозможно."
+                                                " Соединить их?")
+                                     .arg(a)
+                                     .arg(b),
+                                 TPromptKind::Confirmation,
+                                 {AnswerYes, AnswerNo, AnswerAll}});
+    if (answer != AnswerYes && answer != AnswerAll)
+        return false;
+    DataSet &lines = m_entry.currentLines();
+    PostIfEditing(lines);
+    TScopedFlag totals(m_entry.doc.TotalsEnabled, false);
+    auto sameGoods = [&](int x, int y) {
+        const mrl::data::Field &art = lines.fieldByName("NAME_PREDM"), &w = lines.fieldByName("ID_SCLAD"),
+                               &lot = lines.fieldByName("PARTIA"), &srok = lines.fieldByName("SROK_GODN");
+        return lines.rowValue(x, art.slot()) == lines.rowValue(y, art.slot()) &&
+               lines.rowValue(x, w.slot()) == lines.rowValue(y, w.slot()) &&
+               BlankBatchAsEmpty(lines.rowValue(x, lot.slot()).toString()) ==
+                   BlankBatchAsEmpty(lines.rowValue(y, lot.slot()).toString()) &&
+               lines.rowValue(x, srok.slot()).toDate() == lines.rowValue(y, srok.slot()).toDate();
+    };
+    // Folds every later duplicate of the line at Row into it.
+    auto fold = [&](int row) {
+        for (int other = lines.rowCount() - 1; other > row; --other) {
+            if (!sameGoods(row, other))
+                continue;
+            lines.setCurrentRow(other);
+            const double qty = LineNumber(lines, "KOLC_PREDM");
+            lines.deleteRecord();
+            lines.setCurrentRow(row);
+            lines.edit();
+            WriteLineField(lines, "KOLC_PREDM", LineNumber(lines, "KOLC_PREDM") + qty);
+            lines.post();
+            if (hooks.quantityWritten)
+                hooks.quantityWritten(lines);
+        }
+    };
+    if (answer == AnswerAll) {
+        for (int row = 0; row < lines.rowCount(); ++row)
+            fold(row);
+    } else {
+        const int low = std::min(a, b);
+        if (lines.locate(QStringLiteral("NUM_PREDM"), low))
+            fold(lines.currentRow());
+    }
+    RenumberLines(lines);
+    afterRemoval(lines);
+    return true;
+}
+
+} // namespace tvrx

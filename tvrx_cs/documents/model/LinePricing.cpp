@@ -1,0 +1,272 @@
+#include "tvrx_cs/documents/model/LinePricing.h"
+
+#include "tvrx_cs/documents/model/DocRoutines.h"
+#include "tvrx_cs/documents/model/EntryPrompts.h"
+#include "tvrx_cs/documents/model/EntryRights.h"
+#include "tvrx_cs/documents/model/Rounding.h"
+
+#include "platform/base/Errors.h"
+#include "platform/data/DataSet.h"
+#include "platform/db/Query.h"
+
+namespace tvrx {
+
+using mrl::data::DataSet;
+using mrl::data::Field;
+
+namespace {
+
+// "," + Item + "," inside the list bracketed by commas.
+bool listed(const QString &list, const QString &item)
+{
+    if (list.trimmed().isEmpty())
+        return false;
+    return (QLatin1Char(',') + list + QLatin1Char(',')).contains(QLatin1Char(',') + item + QLatin1Char(','));
+}
+
+} // namespace
+
+TLinePricing::TLinePricing(TDocEntryModel &entry, mrl::db::Database db) : m_entry(entry), m_db(std::move(db))
+{
+    for (int page = 0; page < DocPageCount; ++page)
+        m_autoCurs[std::size_t(page)] = entry.settings.pageBool(QStringLiteral("AutoCurs"), page);
+}
+
+double TLinePricing::GetFasovka(const DataSet &lines) const
+{
+    return double(PackFactor(LineNumber(lines, "FASOVKA")));
+}
+
+double TLinePricing::RoundLinePrice(int digits, double x) const
+{
+    const int page = m_entry.currentPage();
+    const QString kind = m_entry.doc.comboText(page, TGoodsDocument::ComboText::OperationKind);
+    if (listed(m_entry.settings.windowText(QStringLiteral("PriceByFasov")), kind))
+        return x;
+    return double(RoundDecimals(digits, x));
+}
+
+bool TLinePricing::CanChangePriceOfLine(const DataSet &lines) const
+{
+    const int page = m_entry.currentPage();
+    if (page == PageIncoming || page == PageAssembly)
+        return true;
+    return !(lines.fieldByName("TIP_TOVR").asString() == QLatin1String("*") && denied(QStringLiteral("CorrMarkedPrNkl")));
+}
+
+double TLinePricing::RateForDocDate(const QString &code) const
+{
+    const int page = m_entry.currentPage();
+    const TPageHeader &h = m_entry.header(page);
+    const QString c = h.cash ? code : code + m_entry.settings.windowText(QStringLiteral("Dop_bnV"));
+    return rate(c, h.date);
+}
+
+TPriceOutcome TLinePricing::ApplyLinePrice(DataSet &lines, const TGoodsRow &row, bool useNonCash, bool isReceipt,
+                                           bool onlyWithExtraPrice)
+{
+    if (onlyWithExtraPrice && row.isNull(QStringLiteral("DOP_PR_NAME")))
+        return TPriceOutcome::BasePrice;
+    const int page = m_entry.currentPage();
+    const TPageHeader &h = m_entry.header(page);
+    double valPrice = row.number(QStringLiteral("CENA_VALT"));
+    const bool savedAutoCurs = autoCurs(page);
+    TScopedFlag noConversion(autoCurs(page), false);
+    TScopedFlag updating(m_entry.doc.UpdatingLine, true);
+    TPriceOutcome outcome = TPriceOutcome::BasePrice;
+    const QString orgPriceWarehouse = specials(QStringLiteral("IdSForOrgDopPrice"));
+    const int roznSpec = m_entry.settings.windowInt(QStringLiteral("RoznSpec"));
+
+    bool priced = false;
+    if (row.flag(QStringLiteral("BY_ORG")) || orgPriceWarehouse.isEmpty()) {
+        const bool has = row.number(QStringLiteral("RUB_PRICE")) > 0 || row.number(QStringLiteral("VALT_PRICE")) > 0 ||
+                         (m_entry.env.specialMode && !row.isNull(QStringLiteral("RUB_PRICE")));
+        if (has) {
+            WriteLineField(lines, "Nacenka", QVariant());
+            WriteLineField(lines, "SKID_TXT", QString());
+            WriteLineField(lines, "Cena_PREDM", row.number(QStringLiteral("RUB_PRICE")));
+            WriteLineField(lines, "CENA_VALUT", row.number(QStringLiteral("VALT_PRICE")));
+            outcome = TPriceOutcome::ExtraPrice;
+            priced = true;
+        }
+    }
+    const QString org = m_entry.doc.values(page).OrgCode;
+    if (!priced && !org.isEmpty() && !orgPriceWarehouse.isEmpty()) {
+        mrl::db::Query q(m_db, QStringLiteral("SELECT RUB_PRICE, VALT_PRICE FROM SCL_PRIC WHERE COD_ARTIC = :a AND ID_SCLAD = :w"
+                                              " AND N_USER = :o AND (CONTRACT IS NULL OR CONTRACT = '')"));
+        q.bindAll({{"a", lines.fieldByName("NAME_PREDM").asString()}, {"w", orgPriceWarehouse.toInt()}, {"o", org}});
+        q.exec();
+        if (q.next() && (q.value(0).toDouble() > 0 || q.value(1).toDouble() > 0)) {
+            WriteLineField(lines, "Nacenka", QVariant());
+            WriteLineField(lines, "Cena_PREDM", q.value(0).toDouble());
+            WriteLineField(lines, "CENA_VALUT", q.value(1).toDouble());
+            valPrice = q.value(1).toDouble();
+            outcome = TPriceOutcome::ExtraPrice;
+            priced = true;
+        }
+    }
+    if (!priced) {
+        if (isReceipt) {
+            const QString rub = specials(QStringLiteral("defPrhRubPrice")), val = specials(QStringLiteral("defPrhValPrice"));
+            WriteLineField(lines, "Cena_PREDM", row.number(rub.isEmpty() ? QStringLiteral("UCHET_CENA") : rub));
+            WriteLineField(lines, "CENA_VALUT", row.number(val.isEmpty() ? QStringLiteral("UCHET_VALT") : val));
+        } else {
+            const double nonCash = row.number(QStringLiteral("CENA_BZNAL")), nonCashVal = row.number(QStringLiteral("CENA_V_BZN"));
+            WriteLineField(lines, "Cena_PREDM", useNonCash && nonCash != 0 ? nonCash : row.number(QStringLiteral("CENA_ARTIC")));
+            WriteLineField(lines, "CENA_VALUT", useNonCash && nonCashVal != 0 ? nonCashVal : valPrice);
+        }
+    }
+    WriteLineField(lines, "CENA_ROZN", row.number((roznSpec & 1) ? QStringLiteral("RUB_NO_CURS") : QStringLiteral("CENA_ARTIC")));
+
+    const bool currencyGoods = row.flag(QStringLiteral("PRIZN_VALT"));
+    if (((h.inRoubles && currencyGoods) || savedAutoCurs) && !row.flag(QStringLiteral("IS_COTIR")) &&
+        (valPrice > 0 || LineNumber(lines, "Cena_PREDM") > 0)) {
+        const QString code = row.text(QStringLiteral("COD_VALT")).left(8);
+        const double r = code.trimmed().isEmpty() ? 0 : rate(code, h.date);
+        if (r > 0) {
+            if (currencyGoods) {
+                if (LineNumber(lines, "CENA_VALUT") != 0)
+                    WriteLineField(lines, "Cena_PREDM", LineNumber(lines, "CENA_VALUT") * r);
+                if (h.inRoubles && !(roznSpec & 1))
+                    WriteLineField(lines, "CENA_ROZN", valPrice * r);
+            } else {
+                WriteLineField(lines, "CENA_VALUT", LineNumber(lines, "Cena_PREDM") / r);
+            }
+        } else if (currencyGoods && h.inRoubles && LineNumber(lines, "CENA_VALUT") != 0) {
+            // The rouble price of these goods is their currency price times
+            // the rate: without a rate the line would be sold at a wrong price.
+            WarnEntry(QString::fromUtf8(kNoRateText));
+            return TPriceOutcome::Refused;
+        }
+    }
+    const QString negTypes = specials(QStringLiteral("NegPriceGTypes"));
+    if (!negTypes.isEmpty() && listed(negTypes.toUpper(), row.text(QStringLiteral("TIP_TOVR")).toUpper())) {
+        WriteLineField(lines, "Cena_PREDM", -LineNumber(lines, "Cena_PREDM"));
+        WriteLineField(lines, "CENA_VALUT", -LineNumber(lines, "CENA_VALUT"));
+    }
+    return outcome;
+}
+
+void TLinePricing::writeMirror(DataSet &lines, const char *field, double v)
+{
+    TScopedFlag mirror(m_mirroring, true);
+    WriteLineField(lines, field, v);
+}
+
+bool TLinePricing::isCurrencyGoods(const DataSet &lines)
+{
+    return m_db.scalar(QStringLiteral("SELECT PRIZN_VALT FROM SCL_ARTC WHERE ID_SCLAD = :w AND COD_ARTIC = :a"),
+                       {{"w", lines.fieldByName("ID_SCLAD").asInteger()}, {"a", lines.fieldByName("NAME_PREDM").asString()}})
+        .toBool();
+}
+
+void TLinePricing::PriceChanged(DataSet &lines, Field &sender)
+{
+    if (m_entry.doc.UpdatingLine)
+        return;
+    const int page = m_entry.currentPage();
+    const TDocValues &dv = m_entry.doc.values(page);
+    const bool isMarkup = sender.name().compare(QLatin1String("Nacenka"), Qt::CaseInsensitive) == 0;
+    if (autoCurs(page) && !isMarkup && !m_mirroring) {
+        const QString code = lines.fieldByName("codvalut").asString().trimmed();
+        if (!code.isEmpty()) {
+            const double r = RateForDocDate(code);
+            if (r > 0) {
+                if (sender.name().toUpper() == QLatin1String("CENA_PREDM"))
+                    writeMirror(lines, "CENA_VALUT", double(RoundDecimals(dv.ValDigits, LineNumber(lines, "Cena_PREDM") / r)));
+                else
+                    writeMirror(lines, "Cena_PREDM", double(RoundDecimals(dv.RubDigits, LineNumber(lines, "CENA_VALUT") * r)));
+                return;
+            }
+        }
+    }
+    const double n = LineNumber(lines, "Nacenka");
+    const double k = 1 + n / 100;
+    const double pack = GetFasovka(lines);
+    WriteLineField(lines, "CENA_NACEN_VALT", RoundLinePrice(dv.ValDigits, RoundLinePrice(dv.ValDigits, LineNumber(lines, "CENA_VALUT")) * k));
+    WriteLineField(lines, "CENA_NAC_VAL_FAS", LineNumber(lines, "CENA_NACEN_VALT") * pack);
+    const bool keepMarkup = m_entry.settings.windowInt(QStringLiteral("KeepNacOrg")) & 1;
+    if (isMarkup && m_entry.settings.windowBool(QStringLiteral("MaxFas")) && n != 0 && isCurrencyGoods(lines)) {
+        const double r = RateForDocDate(lines.fieldByName("codvalut").asString());
+        if (r > 0) {
+            if (!keepMarkup)
+                m_entry.doc.state(page).LineMarkup = n;
+            writeMirror(lines, "Cena_PREDM",
+                        RoundLinePrice(dv.RubDigits, RoundLinePrice(dv.ValDigits, LineNumber(lines, "CENA_NACEN_VALT")) * r / k));
+            // The write above is a mirror: the rouble side is derived here.
+            WriteLineField(lines, "CENA_NACEN", RoundLinePrice(dv.RubDigits, RoundLinePrice(dv.RubDigits, LineNumber(lines, "Cena_PREDM")) * k));
+            WriteLineField(lines, "CENA_NACEN_FAS", double(RoundDecimals(dv.RubDigits, LineNumber(lines, "CENA_NACEN") * pack)));
+            CalcPricesWithVat(lines);
+            if (priceWithMarkupChanged)
+                priceWithMarkupChanged(lines);
+            return;
+        }
+    }
+    WriteLineField(lines, "CENA_NACEN", RoundLinePrice(dv.RubDigits, RoundLinePrice(dv.RubDigits, LineNumber(lines, "Cena_PREDM")) * k));
+    WriteLineField(lines, "CENA_NACEN_FAS", double(RoundDecimals(dv.RubDigits, LineNumber(lines, "CENA_NACEN") * pack)));
+    if (isMarkup && !keepMarkup)
+        m_entry.doc.state(page).LineMarkup = n;
+    CalcPricesWithVat(lines);
+    if (priceWithMarkupChanged)
+        priceWithMarkupChanged(lines);
+}
+
+void TLinePricing::Bind(DataSet &lines)
+{
+    for (const char *name : {"Cena_PREDM", "CENA_VALUT", "Nacenka"})
+        lines.fieldByName(QLatin1String(name)).setOnChange([this, &lines](Field &f) { PriceChanged(lines, f); });
+}
+
+bool TLinePricing::TypePrice(DataSet &lines, const QString &field, const QString &text)
+{
+    m_entry.doc.UpdatingLine = false;
+    const bool isMarkup = field.compare(QLatin1String("Nacenka"), Qt::CaseInsensitive) == 0;
+    TPriceContext rights;
+    rights.page = m_entry.currentPage();
+    rights.operationKind = m_entry.doc.comboText(rights.page, TGoodsDocument::ComboText::OperationKind);
+    if (!PriceCorrectionAllowed(rights) || (!isMarkup && !MarkupCorrectionAllowed(rights)) || !CanChangePriceOfLine(lines))
+        return false;
+    bool ok = false;
+    const double v = QString(text).replace(QLatin1Char(','), QLatin1Char('.')).trimmed().toDouble(&ok);
+    if (!ok)
+        throw mrl::Error(QStringLiteral("'%1' не является числом").arg(text));
+    if (!lines.isEditing())
+        lines.edit();
+    lines.fieldByName(field).setValue(v);
+    if (isMarkup)
+        WriteLineField(lines, "SKID_TXT", QStringLiteral("Ручной ввод"));
+    return true;
+}
+
+void TLinePricing::TypePriceWithMarkup(DataSet &lines, bool currency, const QString &text)
+{
+    const double base = LineNumber(lines, currency ? "CENA_VALUT" : "Cena_PREDM");
+    bool ok = false;
+    const double v = QString(text).replace(QLatin1Char(','), QLatin1Char('.')).trimmed().toDouble(&ok);
+    if (!ok)
+        throw mrl::Error(QStringLiteral("'%1' не является числом").arg(text));
+    if (base == 0)
+        return;
+    if (!lines.isEditing())
+        lines.edit();
+    lines.fieldByName("Nacenka").setValue((v / base - 1) * 100);
+    WriteLineField(lines, "SKID_TXT", QStringLiteral("Ввод цены"));
+}
+
+void CalcPricesWithVat(DataSet &lines)
+{
+    const double r = LineNumber(lines, "NALOG1_PROC");
+    double target = LineNumber(lines, "CENA_NACEN"), targetVal = LineNumber(lines, "CENA_NACEN_VALT");
+    if (r > 0) {
+        const bool trade = lines.fieldByName("NDS_TORGN").asBoolean();
+        const double a = trade ? LineNumber(lines, "UCH_CENA") : 0, av = trade ? LineNumber(lines, "UCH_VALT") : 0;
+        target += (target - a) * r / 100;
+        targetVal += (targetVal - av) * r / 100;
+    }
+    if (LineNumber(lines, "CENA_NDS") != target || lines.fieldByName("CENA_NDS").isNull())
+        WriteLineField(lines, "CENA_NDS", target);
+    if (LineNumber(lines, "CENA_VAL_NDS") != targetVal || lines.fieldByName("CENA_VAL_NDS").isNull())
+        WriteLineField(lines, "CENA_VAL_NDS", targetVal);
+}
+
+} // namespace tvrx

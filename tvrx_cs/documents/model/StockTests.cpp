@@ -1,0 +1,282 @@
+#include "tvrx_cs/documents/model/StockTests.h"
+
+#include "tvrx_cs/documents/model/EntryPrompts.h"
+#include "tvrx_cs/documents/model/LineEntry.h"
+
+#include "platform/data/DataSet.h"
+
+#include <algorithm>
+
+namespace tvrx {
+
+using mrl::data::DataSet;
+
+namespace {
+
+constexpr double Eps = 1e-11;
+
+QString qtyText(double x)
+{
+    return QString::number(x, 'g', 15);
+}
+
+} // namespace
+
+QString FormatStockShortageText(int kind, double limit, double quantity, bool minStockDenied)
+{
+    QString words;
+    switch (kind) {
+    case 0:
+        words = QStringLiteral("превышает фактический остаток");
+        if (minStockDenied)
+            words += QStringLiteral(" с учетом минимального товарного запаса");
+        break;
+    case 1:
+        words = QStringLiteral("превышает свободный остаток");
+        break;
+    case 2:
+        words = QStringLiteral("меньше минимальной партии");
+        break;
+    case 4:
+        words = QStringLiteral("превышает фактический выписанный остаток");
+        break;
+    default:
+        words = QStringLiteral("превышает свободный выписанный остаток");
+        break;
+    }
+    return QStringLiteral("Введенное количество (%1) %2 (%3)!").arg(qtyText(quantity), words, qtyText(limit));
+}
+
+QList<int> TStockTests::shortageButtons(bool flag) const
+{
+    if (options.allowSchetMinus || !flag)
+        return {AnswerYes, AnswerCancel, AnswerAll};
+    return {AnswerCancel};
+}
+
+bool TStockTests::IsRequestDoc(int page) const
+{
+    if (page != PageBill)
+        return false;
+    const QString kind = m_entry.doc.comboText(page, TGoodsDocument::ComboText::OperationKind).toUpper();
+    return (!m_entry.header(page).accounted && !m_entry.settings.windowBool(QStringLiteral("SchAllUch"))) ||
+           kind == QStringLiteral("ЗАЯВКА");
+}
+
+int TStockTests::ShowShortageDialog(const QString &text, const QList<int> &buttons, DataSet &)
+{
+    const int page = m_entry.currentPage();
+    if (m_entry.settings.windowBool(QStringLiteral("OldKol"))) {
+        const int answer = AskEntry({text, TPromptKind::Warning, buttons});
+        return answer == AnswerYes ? ShortKeep : answer == AnswerAll ? ShortKeepAll : ShortZero;
+    }
+    TPageState &st = m_entry.doc.state(page);
+    int c = m_entry.settings.pageInt(QStringLiteral("KolLack"), page);
+    if (st.AskShortage && PendingShortageAnswer == 0 && askShortage) {
+        QList<int> choices{1, 2, 3, 4};
+        if (page == PageBill) {
+            choices.removeAll(2);
+            if (!options.allowSchetMinus)
+                choices.removeAll(1);
+        } else if (!buttons.contains(AnswerYes)) {
+            choices.removeAll(1);
+        }
+        int preselected = std::abs(c);
+        if (!choices.contains(preselected))
+            preselected = 3;
+        bool forAll = c < 0;
+        const int chosen = askShortage(text, choices, preselected, forAll);
+        if (chosen == 0) {
+            c = 4;
+        } else {
+            c = chosen;
+            if (forAll) {
+                c = -c;
+                st.AskShortage = false;
+            }
+            m_entry.settings.setPageValue(QStringLiteral("KolLack"), page, c);
+        }
+    }
+    switch (c) {
+    case 1:
+        return ShortKeep;
+    case 2:
+        WriteLineField(m_entry.currentLines(), "TEST_SVOB", false);
+        return ShortFact;
+    case 3:
+    case -3:
+        return ShortFree;
+    case -4:
+        return ShortZeroAll;
+    case -2:
+        st.TestFree = false;
+        return ShortFact;
+    case -1:
+        return ShortKeepAll;
+    default:
+        return ShortZero;
+    }
+}
+
+void TStockTests::SetNewLineQty(DataSet &lines, double q)
+{
+    const double current = LineNumber(lines, "KOLC_PREDM");
+    double value = q <= 0 ? 0 : q;
+    if (value > 0 && m_entry.currentPage() == PageAssembly && current < 0)
+        value = -value;
+    if (!lines.isEditing())
+        lines.edit();
+    if (writeQuantity)
+        writeQuantity(lines, value);
+    else
+        WriteLineField(lines, "KOLC_PREDM", value);
+}
+
+// One reported shortage: asks, applies the action. True when the test ends
+// here (Result set); false to go on to the registration.
+bool TStockTests::shortage(DataSet &lines, int kind, double limit, double q, const QList<int> &buttons,
+                           bool factAndFree, double factQty, double freeQty, bool pendingOnFact, bool &result)
+{
+    TPageState &st = m_entry.doc.state(m_entry.currentPage());
+    const int action = kind < 0 ? -kind
+                                : ShowShortageDialog(FormatStockShortageText(kind, limit, std::abs(q),
+                                                                             kind == 0 && denied(QStringLiteral("TST_ZAP_RSH"))),
+                                                     buttons, lines);
+    if (action == ShortZero || action == ShortZeroAll) {
+        SetNewLineQty(lines, 0);
+        result = true;
+        return false;
+    }
+    switch (action) {
+    case ShortKeepAll:
+        if (factAndFree)
+            st.TestFact = false;
+        st.TestFree = false;
+        // The quantity stays: it is registered as it is.
+        return false;
+    case ShortKeep:
+        if (factAndFree)
+            WriteLineField(lines, "TEST_FACT", false);
+        WriteLineField(lines, "TEST_SVOB", false);
+        return false;
+    case ShortFact:
+        if (pendingOnFact)
+            PendingShortageAnswer = 1;
+        SetNewLineQty(lines, factQty);
+        break;
+    case ShortFree:
+        if (pendingOnFact)
+            PendingShortageAnswer = 2;
+        SetNewLineQty(lines, freeQty);
+        break;
+    default:
+        break;
+    }
+    result = true;
+    return LineNumber(lines, "KOLC_PREDM") != 0;
+}
+
+double TStockTests::reservedAmount(const DataSet &lines) const
+{
+    const int page = m_entry.currentPage();
+    const double q = LineNumber(lines, "KOLC_PREDM"), old = LineNumber(lines, "OLD_KOL");
+    if (page == PageOutgoing && m_entry.doc.state(page).DocId <= 0)
+        return q;
+    return std::max(0.0, q - old);
+}
+
+void TStockTests::registerLine(DataSet &lines)
+{
+    const int page = m_entry.currentPage();
+    IGetTvrOstatok *service = reservations();
+    if (!service || page > PageBill || IsRequestDoc(page))
+        return;
+    service->ChangeReservation(lines.fieldByName("ID_SCLAD").asInteger(), lines.fieldByName("NAME_PREDM").asString(),
+                               BlankBatchAsEmpty(lines.fieldByName("PARTIA").asString()),
+                               lines.fieldByName("SROK_GODN").asDate(), reservedAmount(lines), page == PageBill ? 2 : 1);
+}
+
+bool TStockTests::TestLineStock(DataSet &lines)
+{
+    const int p = m_entry.currentPage();
+    TPageState &st = m_entry.doc.state(p);
+    bool result = false;
+    if (m_entry.settings.windowBool(QStringLiteral("PodborNakl")) && !m_entry.settings.windowBool(QStringLiteral("PodborNovok")) &&
+        !lines.fieldByName("OKDP_ARTIC").asString().contains(QChar(0xA0)))
+        return false;
+    if (!(lines.fieldByName("TVR_ACT").asInteger() & TvrActTested))
+        return false;
+    const double q = LineNumber(lines, "KOLC_PREDM"), f = LineNumber(lines, "FactOstatok"), s = LineNumber(lines, "SvobOstatok");
+    const bool maxFasMinus = p == PageBill && m_entry.settings.windowBool(QStringLiteral("MaxFas")) &&
+                             m_entry.doc.comboText(p, TGoodsDocument::ComboText::OperationKind).toUpper() == QStringLiteral("ТОВАР (-)");
+    const bool factShort = st.TestFact && ((p == PageOutgoing && q > f + Eps) || (p == PageAssembly && -q > f + Eps) || maxFasMinus);
+    const QList<int> plainButtons = options.allowMinus ? QList<int>{AnswerYes, AnswerCancel, AnswerAll} : QList<int>{AnswerCancel};
+    auto finish = [&] {
+        PendingShortageAnswer = 0;
+        registerLine(lines);
+        return result;
+    };
+    if (factShort) {
+        const int kind = p == PageBill ? -(s > 0 ? ShortZero : ShortKeep) : 0;
+        if (shortage(lines, kind, f, q, plainButtons, true, f, std::min(f, s), true, result))
+            return result;
+        return finish();
+    }
+    const bool freeShort = st.TestFree && PendingShortageAnswer == 0 && ((p < 2 && q > s + Eps) || (p == PageAssembly && -q > s + Eps));
+    if (freeShort) {
+        const bool flag = p == PageBill ? m_entry.header(p).accounted : (p == PageOutgoing && denied(QStringLiteral("RshOverSvob")));
+        if (shortage(lines, 1, s, q, shortageButtons(flag), false, f, s, true, result))
+            return result;
+        return finish();
+    }
+    IGetTvrOstatok *service = reservations();
+    if (service && p < 2 && (st.TestFree || st.TestFact)) {
+        const quint8 kind = p == PageBill ? 2 : 1;
+        const bool withLot = p == PageOutgoing || m_entry.settings.windowBool(QStringLiteral("RzvParty"));
+        IGetTvrOstatok::Amounts amounts{};
+        amounts[kind] = reservedAmount(lines);
+        // Checked and registered in one step of the database.
+        if (service->CheckStock(lines.fieldByName("ID_SCLAD").asInteger(), lines.fieldByName("NAME_PREDM").asString(),
+                                withLot ? BlankBatchAsEmpty(lines.fieldByName("PARTIA").asString()) : QString(),
+                                withLot ? lines.fieldByName("SROK_GODN").asDate() : QDate(), amounts, std::min(f, s), 1,
+                                kind, nullptr)) {
+            PendingShortageAnswer = 0;
+            return result;
+        }
+        const double nr = amounts[1], ns = amounts[2];
+        if (st.TestFact && p == PageOutgoing && q > f - nr + Eps && PendingShortageAnswer != 2) {
+            if (shortage(lines, 4, f - nr, q, plainButtons, true, f - nr, s, true, result))
+                return result;
+        } else if (st.TestFree && q > s - nr - ns + Eps && PendingShortageAnswer != 1) {
+            PendingShortageAnswer = 0;
+            if (shortage(lines, 5, s - nr - ns, q, shortageButtons(p == PageBill), false, f - nr, s - nr - ns, false, result))
+                return result;
+        }
+    }
+    return finish();
+}
+
+bool TStockTests::QtyChangeAllowed(bool showMessage) const
+{
+    const int page = m_entry.currentPage();
+    const TPageState &st = m_entry.doc.state(page);
+    const QString suffix = QString::fromLatin1(DocPageInfo(page).suffix);
+    bool refused = st.DocId > 0 && denied(QStringLiteral("CH_KOL_CORR_") + suffix);
+    if (!refused)
+        refused = st.SourceDocId > 0 && denied(QStringLiteral("CH_KOL_ZAGR_") + suffix);
+    if (refused && showMessage)
+        WarnEntry(QStringLiteral("Изменение количества запрещено!"));
+    return !refused;
+}
+
+void TStockTests::ReleaseLine(int page, DataSet &lines)
+{
+    IGetTvrOstatok *service = reservations();
+    if (!service || page > PageBill)
+        return;
+    service->ChangeReservation(lines.fieldByName("ID_SCLAD").asInteger(), lines.fieldByName("NAME_PREDM").asString(),
+                               BlankBatchAsEmpty(lines.fieldByName("PARTIA").asString()),
+                               lines.fieldByName("SROK_GODN").asDate(), 0, page == PageBill ? 2 : 1);
+}
+
+} // namespace tvrx

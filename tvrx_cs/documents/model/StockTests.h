@@ -1,0 +1,69 @@
+#pragma once
+// Stock tests of a line's quantity: against the fact and the free balance
+// of the warehouse and against what other workstations are writing out,
+// with the shortage question and the answer that may be kept for the
+// whole document. The check against other workstations and the
+// registration of this workstation's amount are one call of the
+// reservation service, so two workstations never both pass on the last
+// units; the amount is registered again after the quantity has settled.
+
+#include "tvrx_cs/documents/model/DocEntryModel.h"
+
+#include "client/ModuleServices.h"
+
+#include <functional>
+
+namespace tvrx {
+
+// Actions of the shortage question.
+enum TShortageAction : int {
+    ShortZero = 2, ShortFact = 4, ShortFree = 5, ShortKeep = 6, ShortZeroAll = 7, ShortKeepAll = 8,
+};
+
+// The shortage texts: kind 0 fact, 1 free, 2 minimum batch, 4 and 5
+// what is left after the other workstations' invoices and bills.
+QString FormatStockShortageText(int kind, double limit, double quantity, bool minStockDenied = false);
+
+struct TStockOptions {
+    bool allowMinus = false;      // AllowMinus in force (setting and right)
+    bool allowSchetMinus = false; // AllowSchetMinus in force
+};
+
+class TStockTests {
+public:
+    explicit TStockTests(TDocEntryModel &entry) : m_entry(entry) {}
+
+    TStockOptions options;
+    std::function<bool(const QString &code)> denied = [](const QString &) { return false; };
+    // The reservation service; null: none.
+    std::function<IGetTvrOstatok *()> reservations = [] { return HasReservationService() ? &ReservationService() : nullptr; };
+    // The shortage dialog: Text, the choices offered (1 keep, 2 fact, 3
+    // free, 4 zero), the choice preselected and the "for all goods" box
+    // (in/out); the choice made, or 0 for Cancel.
+    std::function<int(const QString &text, const QList<int> &choices, int preselected, bool &forAll)> askShortage;
+    // Writes a quantity through the quantity handling.
+    std::function<void(mrl::data::DataSet &lines, double quantity)> writeQuantity;
+
+    // True when the test replaced the quantity.
+    bool TestLineStock(mrl::data::DataSet &lines);
+    int ShowShortageDialog(const QString &text, const QList<int> &buttons, mrl::data::DataSet &lines);
+    void SetNewLineQty(mrl::data::DataSet &lines, double q);
+    // "Изменение количества запрещено!" when refused and ShowMessage.
+    bool QtyChangeAllowed(bool showMessage) const;
+    // The reservation of a line being deleted goes.
+    void ReleaseLine(int page, mrl::data::DataSet &lines);
+    bool IsRequestDoc(int page) const;
+
+    int PendingShortageAnswer = 0;
+
+private:
+    QList<int> shortageButtons(bool flag) const;
+    bool shortage(mrl::data::DataSet &lines, int kind, double limit, double q, const QList<int> &buttons,
+                  bool factAndFree, double factQty, double freeQty, bool pendingOnFact, bool &result);
+    void registerLine(mrl::data::DataSet &lines);
+    double reservedAmount(const mrl::data::DataSet &lines) const;
+
+    TDocEntryModel &m_entry;
+};
+
+} // namespace tvrx

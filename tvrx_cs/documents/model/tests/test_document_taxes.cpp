@@ -1,0 +1,173 @@
+// The tax chain of a line by the statutory formulas, the totals as the sum
+// of the rounded line sums, the taxes by rate and the status panels.
+
+#include "tvrx_cs/documents/model/DocumentTaxes.h"
+#include "tvrx_cs/documents/model/GoodsDocument.h"
+
+#include "platform/data/DataSet.h"
+
+#include <gtest/gtest.h>
+
+using namespace tvrx;
+
+namespace {
+
+class DocumentTaxesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        DefineLineFields(lines);
+        lines.open();
+    }
+    // A line of Qty at a price with mark-up.
+    void line(double qty, double price, double r1, double r2, double salesRate = 0, double valPrice = 0)
+    {
+        lines.append();
+        lines.fieldByName("KOLC_PREDM").setValue(qty);
+        lines.fieldByName("CENA_NACEN").setValue(price);
+        lines.fieldByName("CENA_NACEN_VALT").setValue(valPrice);
+        lines.fieldByName("NALOG1_PROC").setValue(r1);
+        lines.fieldByName("NALOG2_PROC").setValue(r2);
+        lines.fieldByName("NAL_PROD").setValue(salesRate);
+        RecalcLineSums(context, lines);
+        lines.post();
+    }
+    double f(const char *name) { return lines.fieldByName(name).asFloat(); }
+
+    mrl::data::DataSet lines;
+    TTaxContext context;
+};
+
+TEST_F(DocumentTaxesTest, TaxChainOfALine)
+{
+    const struct {
+        const char *what;
+        double sum, r1, r2, salesRate;
+        bool salesTaxOn;
+        double tax1, tax2, sales, withTaxes;
+    } cases[] = {
+        {"added 18", 1000, 18, 0, 0, false, 180, 0, 0, 1180},
+        {"included 18/118", 1000, -18, 0, 0, false, 152.54, 0, 0, 1000},
+        {"included 20/120", 1200, -20, 0, 0, false, 200, 0, 0, 1200},
+        {"added 20", 1000, 20, 0, 0, false, 200, 0, 0, 1200},
+        {"combined -10/-8", 1180, -10, -8, 0, false, 100, 80, 0, 1180},
+        {"added two", 1000, 20, 5, 0, false, 200, 50, 0, 1250},
+        {"sales tax on top 100/95", 100, 0, 0, 5, true, 0, 0, 5.263, 105.26},
+        {"sales tax included", 100, 0, 0, -5, true, 0, 0, 5, 100},
+        {"sales tax off for the page", 100, 0, 0, 5, false, 0, 0, 0, 100},
+        {"added tax under included sales tax", 100, 20, 0, -5, true, 19, 0, 6, 120},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        lines.close();
+        lines.open();
+        context.salesTaxOn = c.salesTaxOn;
+        line(1, c.sum, c.r1, c.r2, c.salesRate);
+        EXPECT_DOUBLE_EQ(f("NALOG1_SUM"), c.tax1);
+        EXPECT_DOUBLE_EQ(f("NALOG2_SUM"), c.tax2);
+        EXPECT_DOUBLE_EQ(f("nalogMONEY"), c.tax1 + c.tax2);
+        EXPECT_NEAR(f("NAL_PR_RUB"), c.sales, 1e-9);
+        EXPECT_DOUBLE_EQ(f("Sum_PREDM"), c.withTaxes);
+    }
+}
+
+TEST_F(DocumentTaxesTest, TradeVatIsTakenOnTheMarkupAndNeverNegative)
+{
+    context.tradeVatMode = 1;
+    for (auto [accounting, tax] : {std::pair{100.0, 20.0}, {200.0, 0.0}, {160.0, 0.0}}) {
+        lines.close();
+        lines.open();
+        lines.append();
+        lines.fieldByName("UCH_CENA").setValue(accounting);
+        lines.fieldByName("KOLC_PREDM").setValue(2.0);
+        lines.fieldByName("CENA_NACEN").setValue(150.0);
+        lines.fieldByName("NALOG1_PROC").setValue(20.0);
+        RecalcLineSums(context, lines);
+        EXPECT_DOUBLE_EQ(f("NALOG1_SUM"), tax) << accounting;
+        EXPECT_DOUBLE_EQ(f("Sum_PREDM"), 300 + tax) << accounting;
+    }
+    // Per line: the goods' mark decides, never on the receipt page.
+    context.tradeVatMode = -1;
+    lines.fieldByName("NDS_TORGN").setValue(true);
+    EXPECT_TRUE(IsTradeVatLine(context, lines));
+    context.page = 2;
+    EXPECT_FALSE(IsTradeVatLine(context, lines));
+}
+
+TEST_F(DocumentTaxesTest, CurrencySumsFollowTheCurrencyPrice)
+{
+    // 3.33 in currency at a cross rate of 30.03 for the rouble side.
+    line(3, 100, -20, 0, 0, 3.33);
+    EXPECT_DOUBLE_EQ(f("sumval_no_tax"), 9.99);
+    EXPECT_DOUBLE_EQ(f("NALOG1_VAL"), 1.67);
+    EXPECT_DOUBLE_EQ(f("sumvaltovar"), 9.99);
+    EXPECT_DOUBLE_EQ(f("Sum_PREDM"), 300);
+}
+
+TEST_F(DocumentTaxesTest, TotalsAreSumsOfTheRoundedLines)
+{
+    // Each line rounds its own sum and tax; the totals add what the lines show.
+    for (int i = 0; i < 3; ++i)
+        line(1, 0.335, -20, 0);
+    line(2, 10.004, 10, 0);
+    const TDocTotals t = SumLines(lines, 20, 0, 2);
+    double sum = 0, tax = 0;
+    for (int row = 0; row < lines.rowCount(); ++row) {
+        lines.setCurrentRow(row);
+        sum += f("Sum_PREDM");
+        tax += f("nalogMONEY");
+    }
+    EXPECT_DOUBLE_EQ(t.sum, sum);
+    EXPECT_NEAR(t.sum, 0.34 * 3 + 22.0, 1e-9);
+    EXPECT_NEAR(t.tax, 0.06 * 3 + 2.0, 1e-9);
+    EXPECT_DOUBLE_EQ(t.tax, tax);
+    EXPECT_DOUBLE_EQ(t.quantity, 5);
+    EXPECT_DOUBLE_EQ(t.taxPercent, 20);
+    ASSERT_EQ(t.taxSlots[0].rate, 20);
+    EXPECT_NEAR(t.taxSlots[0].rub, 0.18, 1e-9);
+    EXPECT_EQ(t.taxSlots[1].rate, 10);
+}
+
+TEST_F(DocumentTaxesTest, TaxesByRateListTheHighestFirst)
+{
+    for (const auto &order : {std::array{18.0, 10.0}, std::array{10.0, 18.0}}) {
+        TTaxSlots taxSlots{};
+        AddTaxRateTotal(taxSlots, order[0], order[0] * 10, 0);
+        AddTaxRateTotal(taxSlots, -order[1], -order[1] * 10, 0);
+        AddTaxRateTotal(taxSlots, 0, 99, 0);
+        AddTaxRateTotal(taxSlots, order[0], 1, 0);
+        const QString expected = order[0] == 18 ? QStringLiteral("Налоги: 181,00(18%)+100,00(10%)")
+                                                : QStringLiteral("Налоги: 180,00(18%)+101,00(10%)");
+        EXPECT_EQ(FormatTaxTotalsText(taxSlots, false, 2), expected);
+    }
+    TTaxSlots full{};
+    for (int r = 1; r <= 8; ++r)
+        AddTaxRateTotal(full, r, 1, 1);
+    EXPECT_EQ(full.back().rate, 7) << "an eighth rate is not totalled";
+}
+
+TEST_F(DocumentTaxesTest, StatusPanels)
+{
+    context.salesTaxOn = true;
+    line(1.5, 100, 20, 0, 5);
+    line(2, 50, 20, 0);
+    lines.edit();
+    lines.fieldByName("codvalut").setValue("USD");
+    lines.post();
+    TDocTotals t = SumLines(lines, 20, 0, 2);
+    const struct {
+        int code;
+        const char *text;
+    } cases[] = {
+        {0, "Cумма: 309,47"},
+        {1, "Налоги: 50,00+9,47"},
+        {4, "Кол-во: 3,500"},
+        {2, "Разные валюты"},
+        {5, ""},
+        {6, "Cумма-налоги: 250,00"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(StatusPanelText(c.code, t, context, 3), QString::fromUtf8(c.text)) << c.code;
+}
+
+} // namespace

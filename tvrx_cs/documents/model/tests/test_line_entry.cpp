@@ -1,0 +1,178 @@
+// Adding goods lines through the goods procedure, their place in the sort
+// order, the duplicates and the removal commands.
+
+#include "LineFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace tvrx;
+
+namespace {
+
+class LineEntryTest : public tvrx::testing::LineDbTest {
+protected:
+    void SetUp() override
+    {
+        LineDbTest::SetUp();
+        if (IsSkipped())
+            return;
+        addGoods("B2", "Вафли", 30, 10, 10);
+        addGoods("A1", "Чай", 100, 5, 5);
+        addGoods("C3", "Абрикосы", 50, 0, 0);
+        addGoods("H1", "Спрятанный", 10, 1, 1, QStringLiteral("Скрытый"));
+        entry.settings.setPageValue("DefKolc1", PageOutgoing, true);
+    }
+};
+
+TEST_P(LineEntryTest, BadArticlesAddNothingAndKeepTheLines)
+{
+    ASSERT_FALSE(add("A1"));
+    const QString before = content();
+    const struct {
+        const char *code;
+        const char *message;
+    } cases[] = {{"NOPE", "Товар не найден"}, {"H1", "Товар \"скрыт\"!"}, {"", "Товар не найден"}};
+    for (const auto &c : cases) {
+        asked.clear();
+        EXPECT_FALSE(add(c.code)) << c.code;
+        EXPECT_EQ(asked, QStringList{QString::fromUtf8(c.message)}) << c.code;
+        EXPECT_EQ(content(), before) << c.code;
+    }
+    asked.clear();
+    TAddLineFlags quiet;
+    quiet.noNotFoundMsg = true;
+    EXPECT_FALSE(add("NOPE", quiet));
+    EXPECT_TRUE(asked.isEmpty());
+}
+
+TEST_P(LineEntryTest, NewLinesTakeTheirPlaceInTheSortOrder)
+{
+    const struct {
+        int order;
+        const char *expected;
+    } cases[] = {
+        {0, "1 B2 1 | 2 A1 1 | 3 C3 1"},
+        {1, "1 A1 1 | 2 B2 1 | 3 C3 1"},
+        {2, "1 C3 1 | 2 B2 1 | 3 A1 1"},
+    };
+    for (const auto &c : cases) {
+        entry.doc.resetLines(PageOutgoing);
+        entry.settings.setPageValue("Order", PageOutgoing, c.order);
+        for (const char *code : {"B2", "A1", "C3"})
+            add(code);
+        EXPECT_EQ(content(), c.expected) << c.order;
+    }
+}
+
+TEST_P(LineEntryTest, TheLineIsFilledFromTheGoodsRow)
+{
+    entry.doc.values(PageOutgoing).Tax1Rate = -20;
+    add("A1");
+    mrl::data::DataSet &t = table();
+    EXPECT_EQ(t.fieldByName("nametovar").asString(), "Чай");
+    EXPECT_DOUBLE_EQ(t.fieldByName("Cena_PREDM").asFloat(), 100);
+    EXPECT_DOUBLE_EQ(t.fieldByName("FactOstatok").asFloat(), 5);
+    EXPECT_EQ(t.fieldByName("ID_SCLAD").asInteger(), w);
+    EXPECT_EQ(t.fieldByName("NAME_SCLAD").asString(), "Основной");
+    EXPECT_TRUE(t.fieldByName("primaryNal1").asBoolean()) << "a goods rate of 0 takes the document's";
+    EXPECT_DOUBLE_EQ(t.fieldByName("NALOG1_PROC").asFloat(), -20);
+    EXPECT_EQ(t.fieldByName("TVR_ACT").asInteger(), TvrActTested | TvrActBalances);
+    EXPECT_TRUE(t.fieldByName("TEST_FACT").asBoolean());
+}
+
+TEST_P(LineEntryTest, GoodsAlreadyInTheDocumentAddNoLine)
+{
+    int dialogs = 0;
+    lines->hooks.editLineQuantity = [&](mrl::data::DataSet &) { ++dialogs; };
+    add("A1");
+    TAddLineFlags silent;
+    silent.silent = true;
+    EXPECT_TRUE(add("A1", silent));
+    EXPECT_FALSE(add("A1"));
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(content(), "1 A1 1");
+    entry.settings.setPageValue("AutoAddKol", PageOutgoing, false);
+    add("A1");
+    EXPECT_EQ(content(), "1 A1 1 | 2 A1 1");
+}
+
+TEST_P(LineEntryTest, ThePresetQuantityIsUsedOnce)
+{
+    TAddLineFlags preset;
+    preset.usePresetQty = true;
+    GoodsInputValues().PresetLineQty = kPresetFactBalance;
+    add("A1", preset);
+    GoodsInputValues().PresetLineQty = 3;
+    add("B2", preset);
+    add("C3", preset);
+    EXPECT_EQ(content(), "1 A1 5 | 2 B2 3 | 3 C3 1");
+    EXPECT_EQ(GoodsInputValues().PresetLineQty, 0);
+}
+
+TEST_P(LineEntryTest, TheContractIsRequiredWithoutTheRight)
+{
+    denied << "InpWithoutContrR";
+    EXPECT_FALSE(add("A1"));
+    EXPECT_EQ(asked, QStringList{"Не задан контракт!"});
+    entry.doc.setComboText(PageOutgoing, TGoodsDocument::ComboText::Contract, "К-1");
+    add("A1");
+    EXPECT_EQ(content(), "1 A1 1");
+}
+
+TEST_P(LineEntryTest, RemovalCommands)
+{
+    const struct {
+        int mode;
+        const char *expected;
+    } cases[] = {
+        {RemoveCurrent, "1 B2 1 | 2 A1 0"},
+        {RemoveWithoutQty, "1 B2 1 | 2 C3 1"},
+        {RemoveWithoutPrice, "1 A1 0 | 2 C3 1"},
+        {RemoveWithoutFree, "1 B2 1 | 2 A1 0"},
+        {RemoveAll, ""},
+    };
+    for (const auto &c : cases) {
+        entry.doc.resetLines(PageOutgoing);
+        for (const char *code : {"B2", "A1", "C3"})
+            add(code);
+        mrl::data::DataSet &t = table();
+        t.setCurrentRow(1);
+        t.edit();
+        t.fieldByName("KOLC_PREDM").setValue(0.0);
+        t.setCurrentRow(0);
+        t.edit();
+        t.fieldByName("Cena_PREDM").setValue(0.0);
+        t.post();
+        t.setCurrentRow(2);
+        int released = 0;
+        lines->hooks.releaseLine = [&](int, mrl::data::DataSet &) { ++released; };
+        lines->DeleteTovar(c.mode);
+        EXPECT_EQ(content(), c.expected) << c.mode;
+        EXPECT_EQ(released, c.mode == RemoveAll ? 0 : 1) << c.mode;
+    }
+}
+
+TEST_P(LineEntryTest, MergingDuplicates)
+{
+    entry.settings.setPageValue("AutoAddKol", PageOutgoing, false);
+    for (const char *code : {"A1", "B2", "A1", "A1"})
+        add(code);
+    mrl::data::DataSet &t = table();
+    const double qty[] = {2, 4, 5, 1};
+    for (int row = 0; row < 4; ++row) {
+        t.setCurrentRow(row);
+        t.edit();
+        t.fieldByName("KOLC_PREDM").setValue(qty[row]);
+        t.post();
+    }
+    answers << AnswerNo;
+    EXPECT_FALSE(lines->MergeDuplicateLines(1, 3));
+    EXPECT_EQ(content(), "1 A1 2 | 2 B2 4 | 3 A1 5 | 4 A1 1");
+    answers << AnswerAll;
+    EXPECT_TRUE(lines->MergeDuplicateLines(1, 3));
+    EXPECT_EQ(content(), "1 A1 8 | 2 B2 4");
+}
+
+MAREL_DB_ENGINES(LineEntryTest);
+
+} // namespace

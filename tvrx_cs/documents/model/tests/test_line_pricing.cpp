@@ -1,0 +1,263 @@
+// Line prices: which price a new line gets, the conversion by rate with
+// its mirror that must not convert back, the prices with tax 1, and the
+// run-wide rate cache.
+
+#include "LineFixture.h"
+
+#include "tvrx_cs/catalogue/model/CurrencyRates.h"
+#include "tvrx_cs/documents/model/DocRates.h"
+#include "tvrx_cs/documents/model/LinePricing.h"
+
+#include "platform/base/Errors.h"
+
+#include <gtest/gtest.h>
+
+using namespace tvrx;
+
+namespace {
+
+class LinePricingTest : public tvrx::testing::LineDbTest {
+protected:
+    void SetUp() override
+    {
+        LineDbTest::SetUp();
+        if (IsSkipped())
+            return;
+        pricing = std::make_unique<TLinePricing>(entry, db());
+        pricing->specials = [this](const QString &key) { return specials.value(key); };
+        pricing->rate = [this](const QString &code, const QString &) { return rates.value(code); };
+        lines->hooks.applyPrice = [this](mrl::data::DataSet &t, const TGoodsRow &row) {
+            const TPriceOutcome o = pricing->ApplyLinePrice(t, row, !entry.header(entry.currentPage()).cash, false, false);
+            return o == TPriceOutcome::Refused ? -1 : o == TPriceOutcome::ExtraPrice ? 1 : 0;
+        };
+        addGoods("A1", "Чай", 100, 10, 10);
+        db().exec("UPDATE SCL_ARTC SET CENA_BZNAL = 110 WHERE COD_ARTIC = 'A1'");
+        addGoods("N0", "Соль", 100, 10, 10); // no non-cash price
+        addGoods("V1", "Кофе", 100, 10, 10);
+        db().exec("UPDATE SCL_ARTC SET PRIZN_VALT = :yes, CENA_VALT = 2, COD_VALT = 'USD' WHERE COD_ARTIC = 'V1'",
+                  {{"yes", true}});
+        db().exec("INSERT INTO SCL_PRIC (COD_ARTIC, ID_SCLAD, NAME_PRICE, N_USER, CONTRACT, RUB_PRICE, VALT_PRICE)"
+                  " VALUES ('A1', :w, 'Опт', 'ORG1', '', 90, 0), ('A1', :w, 'Договор', 'ORG1', 'К-7', 80, 0)",
+                  {{"w", w}});
+    }
+
+    double price() { return table().fieldByName("Cena_PREDM").asFloat(); }
+
+    std::unique_ptr<TLinePricing> pricing;
+    QHash<QString, double> rates;
+};
+
+TEST_P(LinePricingTest, PriceOfANewLine)
+{
+    const struct {
+        const char *what, *code, *org, *contract;
+        bool nonCash, orgPriceList;
+        double rate;
+        bool inRoubles;
+        double price;
+        bool extra;
+    } cases[] = {
+        {"base price", "A1", "", "", false, false, 0, true, 100, false},
+        {"non-cash price", "A1", "", "", true, false, 0, true, 110, false},
+        {"non-cash without one", "N0", "", "", true, false, 0, true, 100, false},
+        {"counterparty price", "A1", "ORG1", "", false, false, 0, true, 90, true},
+        {"contract price", "A1", "ORG1", "К-7", false, false, 0, true, 80, true},
+        {"other counterparty", "A1", "ORG2", "", false, false, 0, true, 100, false},
+        {"price list of a warehouse", "A1", "ORG1", "К-7", false, true, 0, true, 90, true},
+        {"currency goods at a rate", "V1", "", "", false, false, 30, true, 60, false},
+        {"currency goods in a currency document", "V1", "", "", false, false, 30, false, 100, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        entry.doc.resetLines(PageOutgoing);
+        entry.doc.values(PageOutgoing).OrgCode = c.org;
+        entry.doc.setComboText(PageOutgoing, TGoodsDocument::ComboText::Contract, c.contract);
+        entry.header(PageOutgoing).cash = !c.nonCash;
+        entry.header(PageOutgoing).inRoubles = c.inRoubles;
+        specials["IdSForOrgDopPrice"] = c.orgPriceList ? QString::number(w) : QString();
+        rates["USD"] = c.rate;
+        EXPECT_EQ(add(c.code), c.extra);
+        ASSERT_EQ(table().rowCount(), 1);
+        EXPECT_DOUBLE_EQ(price(), c.price);
+    }
+}
+
+TEST_P(LinePricingTest, ACurrencyLineWithoutARateIsRefused)
+{
+    add("A1");
+    rates["USD"] = 0;
+    EXPECT_FALSE(add("V1"));
+    EXPECT_EQ(asked, QStringList{"Не задана котировка!"});
+    EXPECT_EQ(content(), "1 A1 0");
+}
+
+TEST_P(LinePricingTest, ConversionMirrorsOnceAndNeverStaysSet)
+{
+    rates["USD"] = 30;
+    entry.header(PageOutgoing).inRoubles = false;
+    add("A1");
+    mrl::data::DataSet &t = table();
+    pricing->Bind(t);
+    pricing->autoCurs(PageOutgoing) = true;
+    t.edit();
+    t.fieldByName("codvalut").setValue("USD");
+    ASSERT_TRUE(pricing->TypePrice(t, "Cena_PREDM", "100"));
+    EXPECT_DOUBLE_EQ(t.fieldByName("CENA_VALUT").asFloat(), 3.33);
+    EXPECT_DOUBLE_EQ(price(), 100);
+    ASSERT_TRUE(pricing->TypePrice(t, "CENA_VALUT", "3.33"));
+    EXPECT_DOUBLE_EQ(price(), 99.9);
+    EXPECT_DOUBLE_EQ(t.fieldByName("CENA_NACEN").asFloat(), 99.9);
+
+    // A currency-led mark-up returns early; the next price typed converts.
+    entry.settings.setWindowValue("MaxFas", true);
+    db().exec("UPDATE SCL_ARTC SET PRIZN_VALT = :yes WHERE COD_ARTIC = 'A1'", {{"yes", true}});
+    ASSERT_TRUE(pricing->TypePrice(t, "Nacenka", "10"));
+    EXPECT_EQ(t.fieldByName("SKID_TXT").asString(), "Ручной ввод");
+    EXPECT_DOUBLE_EQ(t.fieldByName("CENA_NACEN_VALT").asFloat(), 3.66);
+    ASSERT_TRUE(pricing->TypePrice(t, "CENA_VALUT", "2"));
+    EXPECT_DOUBLE_EQ(price(), 60);
+    EXPECT_THROW(pricing->TypePrice(t, "Cena_PREDM", "сто"), mrl::Error);
+    EXPECT_DOUBLE_EQ(price(), 60);
+}
+
+TEST_P(LinePricingTest, PricesWithTaxOne)
+{
+    add("A1");
+    mrl::data::DataSet &t = table();
+    const struct {
+        double rate;
+        bool trade;
+        double withTax;
+    } cases[] = {{20, true, 116}, {20, false, 132}, {-20, true, 110}, {0, false, 110}};
+    for (const auto &c : cases) {
+        t.edit();
+        t.fieldByName("CENA_NACEN").setValue(110.0);
+        t.fieldByName("UCH_CENA").setValue(80.0);
+        t.fieldByName("NALOG1_PROC").setValue(c.rate);
+        t.fieldByName("NDS_TORGN").setValue(c.trade);
+        CalcPricesWithVat(t);
+        EXPECT_DOUBLE_EQ(t.fieldByName("CENA_NDS").asFloat(), c.withTax) << c.rate << c.trade;
+    }
+}
+
+TEST_P(LinePricingTest, OperationKindsListedAreNotRounded)
+{
+    const struct {
+        const char *list, *kind;
+        double rounded;
+    } cases[] = {
+        {"Опт,Розница", "Опт", 1.23456}, {"Опт,Розница", "Розница", 1.23456}, {"Опт,Розница", "опт", 1.23},
+        {"Опт,Розница", "Оп", 1.23},     {"", "", 1.23},                     {"Опт", "", 1.23},
+    };
+    for (const auto &c : cases) {
+        entry.settings.setWindowValue("PriceByFasov", QString::fromUtf8(c.list));
+        entry.doc.setComboText(PageOutgoing, TGoodsDocument::ComboText::OperationKind, QString::fromUtf8(c.kind));
+        EXPECT_DOUBLE_EQ(pricing->RoundLinePrice(2, 1.23456), c.rounded) << c.list << "/" << c.kind;
+    }
+}
+
+// Goods priced in a currency quoted through another one, at the rates of
+// the company database; a date without a rate refuses the line.
+TEST_P(LinePricingTest, CurrencyGoodsAtACrossRate)
+{
+    db().exec("INSERT INTO VALUTCOD (CODVALUT, NAMEVALUT, RELCOD) VALUES ('USD', 'Доллар', NULL), ('TST', 'Через доллар', 'USD')");
+    db().exec("INSERT INTO COTIRVAL (DATECOTIR, CODVALUT, VALCOTIR) VALUES (:d, 'USD', 90), (:d, 'TST', 0.5)",
+              {{"d", QDate(2026, 12, 17).startOfDay()}});
+    db().exec("UPDATE SCL_ARTC SET COD_VALT = 'TST' WHERE COD_ARTIC = 'V1'");
+    CurrencyPrompts().allowed = [](const QString &) { return true; };
+    CurrencyPrompts().askRate = [](const QString &, QDate &, double &) { return false; };
+    RateCache() = {};
+    const TRateBook previous = SetRateBook(DatabaseRateBook(db()));
+    pricing->rate = [](const QString &code, const QString &date) { return GetCurrencyRate(code, date); };
+    entry.doc.values(PageOutgoing).Tax1Rate = -20;
+    add("V1");
+    EXPECT_DOUBLE_EQ(price(), 90) << "2 at 0.5 x 90";
+    entry.header(PageOutgoing).date = "18.12.2026";
+    entry.settings.setPageValue("AutoAddKol", PageOutgoing, false);
+    add("A1");
+    asked.clear();
+    EXPECT_FALSE(add("V1"));
+    EXPECT_EQ(asked, QStringList{"Не задана котировка!"});
+    EXPECT_EQ(content(), "1 V1 0 | 2 A1 0");
+    SetRateBook(previous);
+    CurrencyPrompts() = {};
+    RateCache() = {};
+}
+
+MAREL_DB_ENGINES(LinePricingTest);
+
+class RateCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RateCache() = {};
+        previousBook = SetRateBook([this](const QString &code, const QDate &date) {
+            books << code;
+            return TBookRate{bookCode.isEmpty() ? code : bookCode, date, code.startsWith("EUR") ? 35.0 : 30.0};
+        });
+        previousPrompts = SetEntryPromptHandler([this](const TPrompt &p) {
+            asked << p.text;
+            return answer;
+        });
+    }
+    void TearDown() override
+    {
+        SetRateBook(previousBook);
+        SetEntryPromptHandler(previousPrompts);
+        RateCache() = {};
+    }
+    QStringList books, asked;
+    QString bookCode;
+    int answer = AnswerOk;
+    TRateBook previousBook;
+    TPromptHandler previousPrompts;
+};
+
+TEST_F(RateCacheTest, TheBookIsAskedOncePerCodeAndDate)
+{
+    EXPECT_EQ(GetCurrencyRate("USD", "17.12.2026"), 30);
+    EXPECT_EQ(GetCurrencyRate("USD", "17.12.2026"), 30);
+    EXPECT_EQ(GetCurrencyRate("EUR", "17.12.2026"), 35);
+    EXPECT_EQ(GetCurrencyRate("USD", "17.12.2026"), 30);
+    EXPECT_EQ(GetCurrencyRate("EUR", "17.12.2026"), 35);
+    EXPECT_EQ(books, QStringList({"USD", "EUR"}));
+    GetCurrencyRate("USD", "18.12.2026");
+    GetCurrencyRate("EUR", "18.12.2026");
+    EXPECT_EQ(books, QStringList({"USD", "EUR", "USD", "EUR"})) << "the earlier date's rates are not reused";
+    EXPECT_EQ(GetRateForDocDate("USD", true, "БН", "18.12.2026"), 30);
+    EXPECT_EQ(books.last(), "USDБН");
+}
+
+TEST_F(RateCacheTest, ARateOfAnotherCurrencyIsUsedOnceWhenDeclined)
+{
+    bookCode = "EUR";
+    answer = AnswerNo;
+    EXPECT_EQ(GetCurrencyRate("USD", "17.12.2026"), 30);
+    EXPECT_EQ(asked, QStringList{"Выбрана котировка другой валюты! Использовать ее в дальнейшем?"});
+    GetCurrencyRate("USD", "17.12.2026");
+    EXPECT_EQ(books.size(), 2);
+    answer = AnswerOk;
+    GetCurrencyRate("USD", "17.12.2026");
+    GetCurrencyRate("USD", "17.12.2026");
+    EXPECT_EQ(books.size(), 3);
+    EXPECT_EQ(RateCache().FoundCode, "Плохая");
+}
+
+TEST(RubPriceByRateTest, Modes)
+{
+    const struct {
+        const char *what;
+        TRubByRate in;
+        double price;
+    } cases[] = {
+        {"sum with taxes kept", {2, 30, 0, 2, 24, 0, 20, 0, 0, 2, 2}, 300},
+        {"price with mark-up kept", {1, 30, 10, 0, 0, 11, 0, 0, 0, 2, 2}, 300},
+        {"unrounded sum mode", {-2, 30, 0, 3, 10, 0, 0, 0, 0, 2, 2}, 100},
+        {"sum mode without quantity", {2, 30, 0, 0, 24, 0, 0, 0, 1.5, 2, 2}, 45},
+        {"plain conversion", {0, 30, 50, 2, 0, 0, 0, 0, 3.3333, 2, 2}, 99.999},
+    };
+    for (const auto &c : cases)
+        EXPECT_NEAR(RecalcRubPriceByRate(c.in), c.price, 1e-9) << c.what;
+}
+
+} // namespace

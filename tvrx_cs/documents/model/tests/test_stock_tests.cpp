@@ -1,0 +1,163 @@
+// Stock tests of a line's quantity: fact and free shortages with their
+// answers, the answer kept for the document, and the reservations of two
+// workstations asking for the same last units.
+
+#include "LineFixture.h"
+
+#include "tvrx_cs/documents/model/DocLineEngine.h"
+#include "tvrx_cs/shell/model/GetTvrOstatok.h"
+
+#include "platform/base/Errors.h"
+
+#include <gtest/gtest.h>
+
+using namespace tvrx;
+
+namespace {
+
+class StockTestsTest : public tvrx::testing::LineDbTest {
+protected:
+    void SetUp() override
+    {
+        LineDbTest::SetUp();
+        if (IsSkipped())
+            return;
+        entry.settings.setPageValue("DefKolc1", PageOutgoing, true);
+        engine = makeEngine(entry);
+        adder = &engine->lines;
+        addGoods("A1", "Чай", 100, 5, 5);
+        addGoods("F1", "Кофе", 100, 10, 4);
+    }
+    std::unique_ptr<TDocLineEngine> makeEngine(TDocEntryModel &model)
+    {
+        auto e = std::make_unique<TDocLineEngine>(model, db());
+        e->setDenied([this](const QString &code) { return denied.contains(code); });
+        e->lines.hooks.specials = [](const QString &) { return QString(); };
+        e->pricing.specials = e->lines.hooks.specials;
+        e->stock.reservations = [] { return static_cast<IGetTvrOstatok *>(nullptr); };
+        e->Bind();
+        return e;
+    }
+    double qty() { return table().fieldByName("KOLC_PREDM").asFloat(); }
+
+    std::unique_ptr<TDocLineEngine> engine;
+};
+
+TEST_P(StockTestsTest, ShortagesAndTheirAnswers)
+{
+    const struct {
+        const char *what, *code, *typed;
+        bool allowMinus;
+        int answer;
+        double qty;
+        bool testFact, testFree, pageFact, pageFree;
+        const char *message;
+    } cases[] = {
+        {"fact, only Cancel", "A1", "7", false, AnswerCancel, 0, true, true, true, true,
+         "Введенное количество (7) превышает фактический остаток (5)!"},
+        {"fact, keep for the line", "A1", "7", true, AnswerYes, 7, false, false, true, true, nullptr},
+        {"fact, keep for all", "A1", "7", true, AnswerAll, 7, true, true, false, false, nullptr},
+        {"free, Cancel", "F1", "6", true, AnswerCancel, 0, true, true, true, true,
+         "Введенное количество (6) превышает свободный остаток (4)!"},
+        {"free, keep for the line", "F1", "6", true, AnswerYes, 6, true, false, true, true, nullptr},
+        {"within the balances", "F1", "4", false, AnswerCancel, 4, true, true, true, true, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        entry.doc.resetLines(PageOutgoing);
+        TPageState &st = entry.doc.state(PageOutgoing);
+        st.TestFact = st.TestFree = st.AskShortage = true;
+        engine->stock.options.allowMinus = c.allowMinus;
+        add(c.code);
+        asked.clear();
+        answers = {c.answer};
+        ASSERT_TRUE(engine->TypeQuantity(c.typed));
+        EXPECT_DOUBLE_EQ(qty(), c.qty);
+        EXPECT_EQ(table().fieldByName("TEST_FACT").asBoolean(), c.testFact);
+        EXPECT_EQ(table().fieldByName("TEST_SVOB").asBoolean(), c.testFree);
+        EXPECT_EQ(st.TestFact, c.pageFact);
+        EXPECT_EQ(st.TestFree, c.pageFree);
+        if (c.message) {
+            EXPECT_EQ(asked.value(0), QString::fromUtf8(c.message));
+        }
+        EXPECT_DOUBLE_EQ(table().fieldByName("Sum_PREDM").asFloat(), c.qty * 100) << "the sums follow the quantity";
+    }
+}
+
+TEST_P(StockTestsTest, TheAnswerForAllGoodsIsKept)
+{
+    entry.settings.setWindowValue("OldKol", false);
+    int dialogs = 0;
+    engine->stock.askShortage = [&](const QString &, const QList<int> &choices, int, bool &forAll) {
+        ++dialogs;
+        EXPECT_EQ(choices, QList<int>({1, 2, 3, 4}));
+        forAll = true;
+        return 3;
+    };
+    add("F1");
+    engine->TypeQuantity("8");
+    EXPECT_DOUBLE_EQ(qty(), 4) << "the free balance";
+    EXPECT_EQ(entry.settings.pageInt("KolLack", PageOutgoing), -3);
+    EXPECT_FALSE(entry.doc.state(PageOutgoing).AskShortage);
+    add("A1");
+    engine->TypeQuantity("9");
+    EXPECT_DOUBLE_EQ(qty(), 5) << "later shortages take the balance without a dialog";
+    EXPECT_EQ(dialogs, 1);
+}
+
+TEST_P(StockTestsTest, BadQuantitiesChangeNothing)
+{
+    add("A1");
+    for (const char *text : {"много", "1e15", ""})
+        EXPECT_THROW(engine->TypeQuantity(QString::fromUtf8(text)), mrl::Error) << text;
+    EXPECT_DOUBLE_EQ(qty(), 1);
+    entry.doc.state(PageOutgoing).DocId = 7;
+    denied << "CH_KOL_CORR_R";
+    EXPECT_FALSE(engine->TypeQuantity("2"));
+    EXPECT_EQ(asked.last(), "Изменение количества запрещено!");
+    EXPECT_DOUBLE_EQ(qty(), 1);
+}
+
+TEST_P(StockTestsTest, TwoWorkstationsRaceForTheLastUnits)
+{
+    TDBGetTvrOstatok first("WS-A", [this] { return db(); });
+    mrl::db::Database otherDb = otherConnection();
+    TDBGetTvrOstatok second("WS-B", [otherDb] { return otherDb; });
+    first.SetActive(true);
+    second.SetActive(true);
+    engine->stock.reservations = [&] { return static_cast<IGetTvrOstatok *>(&first); };
+
+    TDocEntryModel other;
+    other.doc.open();
+    other.SelectPage(PageOutgoing);
+    other.header(PageOutgoing).date = "17.12.2026";
+    other.settings.setPageValue("DefKolc1", PageOutgoing, true);
+    TDocLineEngine otherEngine(other, otherDb);
+    otherEngine.stock.reservations = [&] { return static_cast<IGetTvrOstatok *>(&second); };
+    otherEngine.Bind();
+
+    add("A1");
+    engine->TypeQuantity("5");
+    EXPECT_DOUBLE_EQ(qty(), 5);
+
+    TGoodsRef ref;
+    ref.article = "A1";
+    ref.idSclad = w;
+    asked.clear();
+    otherEngine.lines.AddGoodsLine({}, ref);
+    mrl::data::DataSet &otherLines = other.currentLines();
+    EXPECT_DOUBLE_EQ(otherLines.fieldByName("KOLC_PREDM").asFloat(), 0) << "the other workstation holds all 5";
+    EXPECT_EQ(asked.value(0), "Введенное количество (1) превышает фактический выписанный остаток (0)!");
+    EXPECT_EQ(rowsOf("SELECT RN_Artic, RN_Amount FROM SCL_NR ORDER BY RN_Amount"), "A1 5");
+
+    // The first workstation gives the goods up: the second may take them.
+    engine->lines.DeleteTovar(RemoveCurrent);
+    asked.clear();
+    otherEngine.TypeQuantity("5");
+    EXPECT_DOUBLE_EQ(otherLines.fieldByName("KOLC_PREDM").asFloat(), 5);
+    EXPECT_TRUE(asked.isEmpty());
+}
+
+MAREL_DB_ENGINES(StockTestsTest);
+
+} // namespace

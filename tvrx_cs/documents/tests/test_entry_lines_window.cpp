@@ -1,0 +1,138 @@
+// The entry window with its goods lines: a counterparty typed into "Кому",
+// goods added by article code, taxes and totals in the status panels, and
+// the shortage message when a quantity passes the stock.
+
+#include "tvrx_cs/documents/DocumentEntry.h"
+#include "tvrx_cs/documents/model/DocLineEngine.h"
+#include "tvrx_cs/documents/model/EntryCaches.h"
+#include "tvrx_cs/documents/model/EntryRights.h"
+#include "tvrx_cs/core/model/OwnFirm.h"
+#include "tvrx_cs/shell/MainMenuCommands.h"
+
+#include "server/ProcedureRegistry.h"
+
+#include "client/ClientSession.h"
+#include "client/ConfigType.h"
+#include "client/SaveConfig.h"
+#include "clientui/MessageDlg.h"
+#include "testing/CompanyDb.h"
+
+#include "platform/base/IniFile.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tvrx;
+
+namespace {
+
+class EntryLinesWindowTest : public marel::testing::CompanyDbTest {
+protected:
+    void SetUp() override
+    {
+        CompanyDbTest::SetUp();
+        if (IsSkipped())
+            return;
+        Config().clientFolder = dir.path();
+        Config().userName = QStringLiteral("l%1").arg(++s_run);
+        ResetDocumentCaches();
+        OwnFirm().Name_User = "ООО \"Ромашка\"";
+        OwnFirm().OwnFirmCode = "РОМ";
+        mrl::IniFile(dir.path() + WorkstationIniFileName).writeString("InpDoc", "DefKolc10", "1");
+        mrl::IniFile(dir.path() + WorkstationIniFileName).writeString("InpDoc", "Nalog1Proc0", "-20");
+        db().exec("INSERT INTO SCLAD_R (NAME_SCLAD, N_2) VALUES ('Основной', 1105)");
+        const int w = db().scalar("SELECT ID_SCLAD FROM SCLAD_R").toInt();
+        const struct {
+            const char *code, *name;
+            double price, fact;
+        } goods[] = {{"A1", "Чай", 120, 5}, {"B2", "Кофе", 240, 10}, {"C3", "Сахар", 60, 20}};
+        for (const auto &g : goods)
+            db().exec("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NAME_ARTIC, KON_KOLCH, REZ_KOLCH, CENA_ARTIC, CHECK_SAVE,"
+                      " NAL1_ART, NAL2_ART) VALUES (:c, :w, :n, :f, :f, :p, :yes, 0, 0)",
+                      {{"c", g.code}, {"w", w}, {"n", g.name}, {"f", g.fact}, {"p", g.price}, {"yes", true}});
+        db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER, NAMEP_USER, SKIDKAPRCNT) VALUES ('ORG1', 'Альфа',"
+                  " 'ООО Альфа', 0)");
+        srv::installProcedures();
+        RegisterDocumentEntry();
+        SetRightsQuestion([](const QString &) { return true; });
+        SetMessageResponder([this](const TMessageRequest &r) {
+            messages << r.text;
+            return QMessageBox::Cancel;
+        });
+        DocumentEntryDatabase() = db();
+    }
+    void TearDown() override
+    {
+        if (TForm201 *form = DocEntryInstance()) {
+            SetMessageResponder([](const TMessageRequest &) { return QMessageBox::No; });
+            form->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        SetMessageResponder({});
+        CompanyDbTest::TearDown();
+    }
+    void enter(QLineEdit *edit, const QString &text)
+    {
+        edit->setText(text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+
+    static inline int s_run = 0;
+    TClientSession session;
+    TCurrentSessionScope scope{session};
+    QTemporaryDir dir;
+    QStringList messages;
+};
+
+TEST_P(EntryLinesWindowTest, AnInvoiceOfThreeLinesAndAShortage)
+{
+    RunMenuOperation("ShowDocEntry", {nullptr, nullptr, {0}});
+    TForm201 *form = DocEntryInstance();
+    ASSERT_NE(form, nullptr);
+    form->ActivateRequested();
+    auto *recipient = form->findChild<QLineEdit *>("EditRshKOmy");
+    ASSERT_NE(recipient, nullptr);
+    enter(recipient, "ORG1");
+    EXPECT_EQ(form->entry().doc.values(PageOutgoing).OrgCode, "ORG1");
+    EXPECT_EQ(recipient->text(), "Альфа");
+
+    for (const char *code : {"A1", "B2", "C3"})
+        enter(form->articleInput(), code);
+    enter(form->articleInput(), "NOPE");
+    EXPECT_EQ(messages, QStringList{"Товар не найден"});
+    mrl::data::DataSet &lines = form->entry().doc.lines(PageOutgoing);
+    ASSERT_EQ(lines.rowCount(), 3);
+    EXPECT_TRUE(form->articleInput()->text() == "NOPE") << "a code not found stays for correcting";
+
+    // 120 + 240 + 60 with 20 percent included: tax 20 + 40 + 10.
+    EXPECT_DOUBLE_EQ(form->lineEngine().totals(PageOutgoing).sum, 420);
+    EXPECT_DOUBLE_EQ(form->lineEngine().totals(PageOutgoing).tax, 70);
+    QStringList panels;
+    for (const char *name : {"PanelRshStatL", "PanelRshStatM", "PanelRshStatR"})
+        panels << form->findChild<QLabel *>(name)->text();
+    EXPECT_EQ(panels, QStringList({"", "Налоги: 70,00", "Cумма: 420,00"}));
+
+    messages.clear();
+    lines.setCurrentRow(0);
+    form->lineEngine().TypeQuantity("9");
+    EXPECT_EQ(messages, QStringList{"Введенное количество (9) превышает фактический остаток (5)!"});
+    EXPECT_DOUBLE_EQ(lines.fieldByName("KOLC_PREDM").asFloat(), 0);
+    EXPECT_DOUBLE_EQ(form->lineEngine().totals(PageOutgoing).sum, 300);
+
+    const QByteArray shot = qgetenv("MAREL_ENTRY_SCREENSHOT");
+    if (!shot.isEmpty()) {
+        lines.setCurrentRow(0);
+        form->lineEngine().TypeQuantity("3");
+        form->articleInput()->clear();
+        form->resize(1100, 700);
+        form->grab().save(QString::fromLocal8Bit(shot));
+    }
+}
+
+MAREL_DB_ENGINES(EntryLinesWindowTest);
+
+} // namespace
