@@ -2,6 +2,7 @@
 
 #include "server/MainProcedures.h"
 #include "server/currency/CurrencyProcedures.h"
+#include "server/documents/LoadProcedures.h"
 #include "server/documents/SaveProcedures.h"
 #include "server/goods/GoodsProcedures.h"
 #include "server/payments/BankImportProcedures.h"
@@ -91,6 +92,7 @@ void installProcedures()
         {"I_GET_TOVAR_INFO", &RegisterGoodsProcedures},
         {"MRL_BANK_PAYMENT_INSERT", &RegisterBankImportProcedures},
         {"INSERT_NAKL2", &RegisterSaveProcedures},
+        {"I_ZAGRUZ_NAKL", &RegisterLoadProcedures},
     };
     for (const auto &group : groups)
         if (!registry.find(QString::fromLatin1(group.marker)))
