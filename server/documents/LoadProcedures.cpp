@@ -65,7 +65,7 @@ QString linesSql(const QString &table)
         .arg(table, absent.join(QStringLiteral(", ")));
 }
 
-ProcResult exists(ProcContext &c, const QString &table, const QString &sql)
+ProcResult documentRows(ProcContext &c, const QString &table, const QString &sql)
 {
     if (!c.db().scalar(QStringLiteral("SELECT 1 FROM %1 WHERE UNICUM_NUM = :u").arg(table),
                        {{"u", c.param(QStringLiteral("unicum_num")).toInt()}})
@@ -86,17 +86,17 @@ void RegisterLoadProcedures(ProcedureRegistry &registry)
     registry.registerProcedure(QStringLiteral("I_ZAGRUZ_ARCN"),
                                [](ProcContext &c) { return rowsOf(c, headerSql(QStringLiteral("SCL_ARCN")), true); });
     registry.registerProcedure(QStringLiteral("I_ZAGRUZ_ADDN"), [](ProcContext &c) {
-        return exists(c, QStringLiteral("SCL_NAKL"), QStringLiteral("SELECT * FROM SCL_ADDN WHERE UNICUM_NUM = :u"));
+        return documentRows(c, QStringLiteral("SCL_NAKL"), QStringLiteral("SELECT * FROM SCL_ADDN WHERE UNICUM_NUM = :u"));
     });
     // The archive keeps no requisites of its own: those of the live document, when it is still there.
     registry.registerProcedure(QStringLiteral("I_ZAGRUZ_ARCR"), [](ProcContext &c) {
-        return exists(c, QStringLiteral("SCL_ARCN"), QStringLiteral("SELECT * FROM SCL_ADDN WHERE UNICUM_NUM = :u"));
+        return documentRows(c, QStringLiteral("SCL_ARCN"), QStringLiteral("SELECT * FROM SCL_ADDN WHERE UNICUM_NUM = :u"));
     });
     registry.registerProcedure(QStringLiteral("I_ZAGR_MOVE2NAKL"), [](ProcContext &c) {
-        return exists(c, QStringLiteral("SCL_NAKL"), linesSql(QStringLiteral("SCL_MOVE")));
+        return documentRows(c, QStringLiteral("SCL_NAKL"), linesSql(QStringLiteral("SCL_MOVE")));
     });
     registry.registerProcedure(QStringLiteral("I_ZAGR_ARCM2NAKL"), [](ProcContext &c) {
-        return exists(c, QStringLiteral("SCL_ARCN"), linesSql(QStringLiteral("SCL_ARCM")));
+        return documentRows(c, QStringLiteral("SCL_ARCN"), linesSql(QStringLiteral("SCL_ARCM")));
     });
 }
 

@@ -42,7 +42,7 @@ bool isPg(const Database &db)
     return db.engine() == mrl::db::Engine::PostgreSQL;
 }
 
-QString forUpdate(const Database &db)
+QString lockClause(const Database &db)
 {
     return isPg(db) ? QStringLiteral(" FOR UPDATE") : QString();
 }
@@ -307,7 +307,7 @@ std::map<std::pair<int, QString>, Balance> lockGoods(Database &db, const std::ve
     for (auto &[key, balance] : rows) {
         Query q(db, QStringLiteral("SELECT COALESCE(KON_KOLCH, 0), COALESCE(REZ_KOLCH, 0), COALESCE(MIN_TVRZAP, 0)"
                                    " FROM SCL_ARTC WHERE ID_SCLAD = :s AND COD_ARTIC = :a") +
-                        forUpdate(db));
+                        lockClause(db));
         q.bind("s", key.first);
         q.bind("a", key.second);
         q.exec();
@@ -500,7 +500,7 @@ Header headerOf(ProcContext &c)
     return h;
 }
 
-void insertRow(Database &db, const QString &table, const mrl::db::Params &values)
+void insertValues(Database &db, const QString &table, const mrl::db::Params &values)
 {
     QStringList columns;
     QStringList names;
@@ -539,7 +539,7 @@ void insertLines(Database &db, const QString &table, int doc, const Header &h, c
         for (const char *flag : {"NOT_NAL", "VALUTROUBL", "OPLATA_SCH", "VOZVRAT_PR"})
             row.insert(QString::fromLatin1(flag), h.columns.value(QString::fromLatin1(flag)).toBool());
         row.insert(QStringLiteral("VID_DOC"), h.columns.value(QStringLiteral("VID_DOC")));
-        insertRow(db, table, row);
+        insertValues(db, table, row);
     }
 }
 
@@ -553,7 +553,7 @@ void insertRequisites(ProcContext &c, int doc, const Header &h)
         return;
     row.insert(QStringLiteral("UNICUM_NUM"), doc);
     row.insert(QStringLiteral("ID_SCLAD"), h.warehouse > 0 ? QVariant(h.warehouse) : QVariant());
-    insertRow(c.db(), QStringLiteral("SCL_ADDN"), row);
+    insertValues(c.db(), QStringLiteral("SCL_ADDN"), row);
 }
 
 // The goods row of the transfer target, made from the source's when missing.
@@ -683,7 +683,7 @@ ProcResult saveDocument(ProcContext &c, bool archive)
     bool replaceOld = false;
     if (correcting) {
         const QVariant version = db.scalar(
-            QStringLiteral("SELECT ROW_VERSION FROM SCL_NAKL WHERE UNICUM_NUM = :u") + forUpdate(db), {{"u", corr}});
+            QStringLiteral("SELECT ROW_VERSION FROM SCL_NAKL WHERE UNICUM_NUM = :u") + lockClause(db), {{"u", corr}});
         const QVariant loaded = c.param(QStringLiteral("corr_version"));
         // A bill an invoice is made from stays; the corrected document is replaced.
         const QVariant oldKind = db.scalar(QStringLiteral("SELECT TYPE_DOC FROM SCL_NAKL WHERE UNICUM_NUM = :u"), {{"u", corr}});
@@ -775,7 +775,7 @@ ProcResult saveDocument(ProcContext &c, bool archive)
         head.insert(QStringLiteral("ROW_VERSION"), oldVersion + 1);
         head.insert(QStringLiteral("NUM_YEAR"), issued ? QVariant(h.date.year()) : QVariant());
     }
-    insertRow(db, headTable, head);
+    insertValues(db, headTable, head);
     insertLines(db, lineTable, id, h, lines);
     if (!archive) {
         insertRequisites(c, id, h);
@@ -794,7 +794,7 @@ ProcResult saveDocument(ProcContext &c, bool archive)
         rh.insert(QStringLiteral("TYPE_DOC"), KindIncoming);
         rh.insert(QStringLiteral("ID_SCLAD"), target);
         rh.insert(QStringLiteral("NUM_YEAR"), QVariant());
-        insertRow(db, QStringLiteral("SCL_NAKL"), rh);
+        insertValues(db, QStringLiteral("SCL_NAKL"), rh);
         for (const Line &l : lines)
             ensureGoodsRow(db, l.key.article, l.key.warehouse, target);
         insertLines(db, QStringLiteral("SCL_MOVE"), id - 1, receipt, lines, target, KindIncoming);
@@ -803,7 +803,7 @@ ProcResult saveDocument(ProcContext &c, bool archive)
         if (spend > 0) {
             rh.insert(QStringLiteral("UNICUM_NUM"), id - 2);
             rh.insert(QStringLiteral("TYPE_DOC"), KindOutgoing);
-            insertRow(db, QStringLiteral("SCL_NAKL"), rh);
+            insertValues(db, QStringLiteral("SCL_NAKL"), rh);
             insertLines(db, QStringLiteral("SCL_MOVE"), id - 2, receipt, lines, target, KindOutgoing);
             for (const Line &l : lines)
                 applyEffect(db, {target, l.key.article, l.key.lot, l.key.expiry}, KindOutgoing, l.quantity, h.accounted);
@@ -844,7 +844,7 @@ ProcResult iDeleteNakl(ProcContext &c)
 {
     Database &db = c.db();
     const int doc = c.param(QStringLiteral("unicum_num")).toInt();
-    if (!db.scalar(QStringLiteral("SELECT 1 FROM SCL_NAKL WHERE UNICUM_NUM = :u") + forUpdate(db), {{"u", doc}}).isValid())
+    if (!db.scalar(QStringLiteral("SELECT 1 FROM SCL_NAKL WHERE UNICUM_NUM = :u") + lockClause(db), {{"u", doc}}).isValid())
         return refuse(SaveOldDocumentMissing);
     const std::vector<Line> lines = storedLines(db, QStringLiteral("SCL_MOVE"), doc);
     std::vector<StockKey> keys;
