@@ -3,6 +3,8 @@
 #include "server/MainProcedures.h"
 #include "server/currency/CurrencyProcedures.h"
 #include "server/documents/DocumentProcedures.h"
+#include "server/documents/LoadProcedures.h"
+#include "server/documents/SaveProcedures.h"
 #include "server/goods/GoodsProcedures.h"
 #include "server/payments/BankImportProcedures.h"
 #include "server/partners/PartnerProcedures.h"
@@ -91,6 +93,8 @@ void installProcedures()
         {"I_GET_TOVAR_INFO", &RegisterGoodsProcedures},
         {"MRL_BANK_PAYMENT_INSERT", &RegisterBankImportProcedures},
         {"I_GET_FROM_ARTC_TO_NAKL", &RegisterDocumentProcedures},
+        {"INSERT_NAKL2", &RegisterSaveProcedures},
+        {"I_ZAGRUZ_NAKL", &RegisterLoadProcedures},
     };
     for (const auto &group : groups)
         if (!registry.find(QString::fromLatin1(group.marker)))

@@ -399,6 +399,23 @@ object TDataBaseInfo
           AllowNull = True
           Identity = False
           State = suUnmodified
+        end
+        item
+          DisplayName = 'ROW_VERSION'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          DefValue = '1'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'NUM_YEAR'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
         end>
       PrimaryKeyName = 'PK_SCL_NAKL'
       PrimaryKeyFields = 'UNICUM_NUM'
@@ -422,6 +439,11 @@ object TDataBaseInfo
           DisplayName = 'SCL_NAKL_KIND_SCLAD'
           Fields = 'TYPE_DOC,ID_SCLAD,DATE_P_POR'
           Options = []
+        end
+        item
+          DisplayName = 'SCL_NAKL_ISSUED_NUMBER'
+          Fields = 'TYPE_DOC,ID_SCLAD,NUM_YEAR,N_PLAT_POR'
+          Options = [io_Unique]
         end>
       FKeys = <>
       Hide = False
@@ -2773,6 +2795,32 @@ object TDataBaseInfo
         end>
       PrimaryKeyName = 'PK_TMP_MOVE'
       PrimaryKeyFields = 'UNICUM_NUM,NUM_PREDMT'
+      SKeys = <>
+      FKeys = <>
+      Hide = False
+      MaxColNum = 0
+    end
+    item
+      DisplayName = 'SCL_IDCOUNTER'
+      Columns = <
+        item
+          DisplayName = 'COUNTER_NAME'
+          PhisicalType = 'varchar'
+          DataLength = 20
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'NEXT_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_SCL_IDCOUNTER'
+      PrimaryKeyFields = 'COUNTER_NAME'
       SKeys = <>
       FKeys = <>
       Hide = False

@@ -5,6 +5,7 @@
 #include "tvrx_cs/documents/model/DocRoutines.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
+#include "tvrx_cs/documents/model/DocumentSave.h"
 #include "tvrx_cs/documents/model/EntryServices.h"
 #include "tvrx_cs/documents/model/Rounding.h"
 #include "tvrx_cs/core/model/OwnFirm.h"
@@ -829,6 +830,9 @@ void ShowDocEntry(int kind)
 
 void RegisterDocumentEntry()
 {
+    EntryServices().saver = std::make_shared<TServerDocumentSaver>([] {
+        return DocEntryInstance() ? DocEntryInstance()->database() : mrl::db::Database();
+    });
     RegisterChildClass(TForm201::staticMetaObject, [] { return new TForm201(DocumentEntryDatabase()); });
     RegisterMenuOperation(QStringLiteral("ShowDocEntry"), [](const TMenuCall &call) {
         ShowDocEntry(call.args.value(0).toInt());

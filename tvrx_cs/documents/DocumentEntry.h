@@ -47,6 +47,8 @@ public:
     QTabWidget *notebook() const { return m_tabs; }
     // The window could not open a page (all refused): it closes at once.
     bool refused() const { return m_refused; }
+    // The connection the window reads and saves through.
+    mrl::db::Database database();
 
     // FormActivate: the requested page is shown and activated.
     void ActivateRequested();

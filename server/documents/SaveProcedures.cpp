@@ -1,0 +1,930 @@
+#include "server/documents/SaveProcedures.h"
+
+#include "platform/base/Errors.h"
+#include "platform/db/Catalogue.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Procedure.h"
+#include "platform/db/Query.h"
+#include "server/ProcedureRegistry.h"
+#include "server/warehouses/NumberingProcedures.h"
+
+#include <QDate>
+#include <QHash>
+#include <QLocale>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
+
+namespace srv {
+
+using mrl::db::Database;
+using mrl::db::ProcContext;
+using mrl::db::ProcResult;
+using mrl::db::Query;
+
+namespace {
+
+constexpr int kPackedLimit = 253;
+constexpr int kPackedValues = 18;
+constexpr int kPackedTexts = 4;
+constexpr double kEps = 1e-9;
+
+QString number15(double v)
+{
+    return QString::number(v, 'g', 15);
+}
+
+bool isPg(const Database &db)
+{
+    return db.engine() == mrl::db::Engine::PostgreSQL;
+}
+
+QString lockClause(const Database &db)
+{
+    return isPg(db) ? QStringLiteral(" FOR UPDATE") : QString();
+}
+
+QDate parseDate(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime)
+        return v.toDate();
+    const QString text = v.toString().trimmed();
+    if (text.isEmpty())
+        return {};
+    for (const char *format : {"dd.MM.yyyy", "d.M.yyyy", "dd.MM.yy", "yyyy-MM-dd"}) {
+        QDate d = QDate::fromString(text, QString::fromLatin1(format));
+        if (d.isValid()) {
+            if (d.year() < 1950)
+                d = d.addYears(100);
+            return d;
+        }
+    }
+    const QDateTime dt = QDateTime::fromString(text, Qt::ISODate);
+    return dt.isValid() ? dt.date() : QDate();
+}
+
+QVariant dateOrNull(const QVariant &v)
+{
+    const QDate d = parseDate(v);
+    return d.isValid() ? QVariant(d) : QVariant();
+}
+
+QVariant textOrNull(const QString &text)
+{
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
+
+// --- staging ----------------------------------------------------------------
+
+struct PackedReader {
+    QString text;
+    int pos = 0;
+    bool atEnd() const { return pos >= text.size(); }
+    QChar take()
+    {
+        if (atEnd())
+            throw mrl::Error(QStringLiteral("Повреждена упакованная строка документа"));
+        return text.at(pos++);
+    }
+    QString value()
+    {
+        const int length = take().unicode() - 1;
+        if (length < 0 || pos + length > text.size())
+            throw mrl::Error(QStringLiteral("Повреждена упакованная строка документа"));
+        const QString v = text.mid(pos, length);
+        pos += length;
+        return v;
+    }
+};
+
+double toNumber(const QString &text)
+{
+    if (text.isEmpty())
+        return 0;
+    bool ok = false;
+    const double v = text.toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        throw mrl::Error(QStringLiteral("Повреждена упакованная строка документа: «%1» не число").arg(text));
+    return v;
+}
+
+TStagingLine unpackLine(PackedReader &r)
+{
+    TStagingLine line;
+    const int flags = r.take().unicode() - 1;
+    if (flags < 0 || flags > 15)
+        throw mrl::Error(QStringLiteral("Повреждена упакованная строка документа"));
+    line.paid = flags & 1;
+    line.keepMark = flags & 2;
+    line.testFact = flags & 4;
+    line.testFree = flags & 8;
+    line.kind = QString(r.take());
+    QStringList v;
+    for (int i = 0; i < kPackedValues; ++i)
+        v << r.value();
+    line.article = v[0];
+    line.currency = v[1];
+    line.lot = v[2];
+    line.expiry = v[3];
+    line.number = int(toNumber(v[4]));
+    line.requested = toNumber(v[5]);
+    line.quantity = toNumber(v[6]);
+    line.price = toNumber(v[7]);
+    line.sum = toNumber(v[8]);
+    line.currencyPrice = toNumber(v[9]);
+    line.currencySum = toNumber(v[10]);
+    line.markup = toNumber(v[11]);
+    line.tax = toNumber(v[12]);
+    line.currencyTax = toNumber(v[13]);
+    line.retailSum = toNumber(v[14]);
+    line.warehouse = int(toNumber(v[15]));
+    line.salesTax = toNumber(v[16]);
+    line.currencySalesTax = toNumber(v[17]);
+    if (!line.expiry.isEmpty() && !parseDate(line.expiry).isValid())
+        throw mrl::Error(QStringLiteral("Неверный срок годности «%1» в строке %2").arg(line.expiry).arg(line.number));
+    return line;
+}
+
+QStringList packedValues(const TStagingLine &line)
+{
+    return {line.article, line.currency, line.lot, line.expiry, QString::number(line.number),
+            number15(line.requested), number15(line.quantity), number15(line.price), number15(line.sum),
+            number15(line.currencyPrice), number15(line.currencySum), number15(line.markup), number15(line.tax),
+            number15(line.currencyTax), number15(line.retailSum), QString::number(line.warehouse),
+            number15(line.salesTax), number15(line.currencySalesTax)};
+}
+
+QString packFlags(const TStagingLine &line)
+{
+    const int flags = (line.paid ? 1 : 0) + (line.keepMark ? 2 : 0) + (line.testFact ? 4 : 0) + (line.testFree ? 8 : 0);
+    return QString(QChar(flags + 1)) + (line.kind.isEmpty() ? QStringLiteral(" ") : line.kind.left(1));
+}
+
+QString packValue(const QString &value)
+{
+    return QString(QChar(int(value.size()) + 1)) + value;
+}
+
+bool articleKnown(Database &db, const QString &article, int warehouse)
+{
+    return db.scalar(QStringLiteral("SELECT 1 FROM SCL_ARTC WHERE COD_ARTIC = :a AND ID_SCLAD = :s"),
+                     {{"a", article}, {"s", warehouse}})
+        .isValid();
+}
+
+void insertStagingLine(Database &db, int staging, const TStagingLine &l)
+{
+    Query q(db, QStringLiteral(
+                    "INSERT INTO TMP_MOVE (UNICUM_NUM, NUM_PREDMT, NAME_PREDM, KOLTREB_PR, KOLC_PREDM, CENA_PREDM,"
+                    " SUM_PREDM, TYPDOCM_PR, VALUT_CENA, COD_VALUT, SUM_VALUT, NACENKA, OPLATA_SCH, NALOGMONEY,"
+                    " NALOGVALUT, SUM_UCHET, SUM_UCVAL, KOLC_OPL, SUM_OPL, SUMVAL_OPL, SUM_ROZN, OTMETKA, PARTIA,"
+                    " SROK, ID_SCLAD, TEST_FACT, TEST_SVOB, TEST_FLAGS, NAL_PR_RUB, NAL_PR_VAL) VALUES (:u, :n, :a,"
+                    " :treb, :q, :p, :s, :k, :vp, :cur, :vs, :mk, :paid, :tax, :vtax, 0, 0, :pq, :ps, :pvs, :rs,"
+                    " :mark, :lot, :srok, :w, :tf, :ts, 0, :st, :vst)"));
+    q.bind("u", staging);
+    q.bind("n", l.number);
+    q.bind("a", l.article);
+    q.bind("treb", l.requested);
+    q.bind("q", l.quantity);
+    q.bind("p", l.price);
+    q.bind("s", l.sum);
+    q.bind("k", l.kind);
+    q.bind("vp", l.currencyPrice);
+    q.bind("cur", textOrNull(l.currency.toUpper()));
+    q.bind("vs", l.currencySum);
+    q.bind("mk", l.markup);
+    q.bind("paid", l.paid);
+    q.bind("tax", l.tax);
+    q.bind("vtax", l.currencyTax);
+    q.bind("pq", l.paid ? l.quantity : 0.0);
+    q.bind("ps", l.paid ? l.sum : 0.0);
+    q.bind("pvs", l.paid ? l.currencySum : 0.0);
+    q.bind("rs", std::abs(l.retailSum));
+    q.bind("mark", l.keepMark);
+    q.bind("lot", (l.lot.isEmpty() || l.lot == QString(QChar(160))) ? QVariant() : QVariant(l.lot));
+    q.bind("srok", dateOrNull(l.expiry));
+    q.bind("w", l.warehouse);
+    q.bind("tf", l.testFact);
+    q.bind("ts", l.testFree);
+    q.bind("st", l.salesTax);
+    q.bind("vst", l.currencySalesTax);
+    q.exec();
+}
+
+ProcResult insTmpMov3(ProcContext &c)
+{
+    Database &db = c.db();
+    QString packed;
+    for (const char *name : {"p1", "p2", "p3", "p4"})
+        packed += c.param(QString::fromLatin1(name)).toString();
+    QList<TStagingLine> lines;
+    PackedReader reader{packed};
+    while (!reader.atEnd())
+        lines << unpackLine(reader);
+    if (c.hasParam(QStringLiteral("total_kol")) && c.param(QStringLiteral("total_kol")).toInt() != lines.size())
+        throw mrl::Error(QStringLiteral("Повреждена упакованная строка документа: строк %1 вместо %2")
+                             .arg(lines.size())
+                             .arg(c.param(QStringLiteral("total_kol")).toInt()));
+    ProcResult r;
+    for (const TStagingLine &line : lines)
+        if (!articleKnown(db, line.article, line.warehouse)) {
+            r.returnValue = 2;
+            r.setOutput(QStringLiteral("cod_artic"), line.article);
+            r.setOutput(QStringLiteral("nn"), line.number);
+            r.setOutput(QStringLiteral("unicum_num"), c.param(QStringLiteral("unicum_num")).toInt());
+            return r;
+        }
+    int staging = c.param(QStringLiteral("unicum_num")).toInt();
+    if (staging <= 0)
+        staging = TakeIdBlock(db, QStringLiteral("TMP_MOVE"), {QStringLiteral("TMP_MOVE")}, 1);
+    for (const TStagingLine &line : lines)
+        insertStagingLine(db, staging, line);
+    r.setOutput(QStringLiteral("unicum_num"), staging);
+    r.setOutput(QStringLiteral("total_kol"),
+                db.scalar(QStringLiteral("SELECT COUNT(*) FROM TMP_MOVE WHERE UNICUM_NUM = :u"), {{"u", staging}}).toInt());
+    return r;
+}
+
+// --- balances ---------------------------------------------------------------
+
+// A balance of goods: warehouse, article, lot, expiry.
+struct StockKey {
+    int warehouse = 0;
+    QString article;
+    QString lot;  // empty: none
+    QDate expiry; // invalid: none
+    bool operator<(const StockKey &o) const
+    {
+        return std::tie(warehouse, article, lot, expiry) < std::tie(o.warehouse, o.article, o.lot, o.expiry);
+    }
+};
+
+struct Line {
+    StockKey key;
+    QString kind;
+    int number = 0;
+    double quantity = 0; // as stored: never negative
+    double requested = 0;
+    bool testFact = false;
+    bool testFree = false;
+    bool accounted = true; // of a stored line
+    QVariantMap values; // the other columns of the line
+};
+
+// What a line does to the balances: fact, free, lot.
+struct Effect {
+    double fact = 0;
+    double free = 0;
+};
+
+Effect effectOf(const QString &kind, double quantity, bool accounted)
+{
+    if (kind == KindIncoming)
+        return {quantity, quantity};
+    if (kind == KindOutgoing)
+        return {-quantity, -quantity};
+    if (kind == KindBill && accounted)
+        return {0, -quantity};
+    return {};
+}
+
+struct Balance {
+    double fact = 0;
+    double free = 0;
+    double minimum = 0;
+};
+
+// Locks the goods rows of Keys in their sorted order (lots follow their
+// goods row: whoever changes a lot holds its goods row first) and reads them.
+std::map<std::pair<int, QString>, Balance> lockGoods(Database &db, const std::vector<StockKey> &keys)
+{
+    std::map<std::pair<int, QString>, Balance> rows;
+    for (const StockKey &k : keys)
+        rows.emplace(std::pair{k.warehouse, k.article}, Balance{});
+    for (auto &[key, balance] : rows) {
+        Query q(db, QStringLiteral("SELECT COALESCE(KON_KOLCH, 0), COALESCE(REZ_KOLCH, 0), COALESCE(MIN_TVRZAP, 0)"
+                                   " FROM SCL_ARTC WHERE ID_SCLAD = :s AND COD_ARTIC = :a") +
+                        lockClause(db));
+        q.bind("s", key.first);
+        q.bind("a", key.second);
+        q.exec();
+        if (q.next())
+            balance = {q.value(0).toDouble(), q.value(1).toDouble(), q.value(2).toDouble()};
+        q.finish();
+    }
+    return rows;
+}
+
+QString lotCondition(const StockKey &k, mrl::db::Params &params)
+{
+    params.insert(QStringLiteral("a"), k.article);
+    params.insert(QStringLiteral("s"), k.warehouse);
+    QString sql = QStringLiteral("ARTICUL = :a AND ID_SCLAD = :s");
+    if (k.lot.isEmpty())
+        sql += QStringLiteral(" AND PARTIA IS NULL");
+    else {
+        sql += QStringLiteral(" AND PARTIA = :p");
+        params.insert(QStringLiteral("p"), k.lot);
+    }
+    if (!k.expiry.isValid())
+        sql += QStringLiteral(" AND SROK IS NULL");
+    else {
+        sql += QStringLiteral(" AND SROK = :d");
+        params.insert(QStringLiteral("d"), k.expiry);
+    }
+    return sql;
+}
+
+void applyEffect(Database &db, const StockKey &k, const QString &kind, double quantity, bool accounted)
+{
+    const Effect e = effectOf(kind, quantity, accounted);
+    if (std::abs(e.fact) < kEps && std::abs(e.free) < kEps)
+        return;
+    db.exec(QStringLiteral("UPDATE SCL_ARTC SET KON_KOLCH = COALESCE(KON_KOLCH, 0) + :f,"
+                           " REZ_KOLCH = COALESCE(REZ_KOLCH, 0) + :r WHERE ID_SCLAD = :s AND COD_ARTIC = :a"),
+            {{"f", e.fact}, {"r", e.free}, {"s", k.warehouse}, {"a", k.article}});
+    if (std::abs(e.fact) < kEps)
+        return;
+    mrl::db::Params params;
+    const QString where = lotCondition(k, params);
+    params.insert(QStringLiteral("q"), e.fact);
+    if (db.exec(QStringLiteral("UPDATE SCL_SROK SET OSTATOK = COALESCE(OSTATOK, 0) + :q WHERE ") + where, params) == 0 &&
+        (!k.lot.isEmpty() || k.expiry.isValid()))
+        db.exec(QStringLiteral("INSERT INTO SCL_SROK (ARTICUL, ID_SCLAD, PARTIA, SROK, OSTATOK, OSTATOK_NEWPERIOD)"
+                               " VALUES (:a, :s, :p, :d, :q, 0)"),
+                {{"a", k.article}, {"s", k.warehouse}, {"p", textOrNull(k.lot)},
+                 {"d", k.expiry.isValid() ? QVariant(k.expiry) : QVariant()}, {"q", e.fact}});
+}
+
+// --- documents --------------------------------------------------------------
+
+const QStringList kLineColumns = {
+    QStringLiteral("CENA_PREDM"), QStringLiteral("SUM_PREDM"),  QStringLiteral("COD_VALUT"),
+    QStringLiteral("SUM_VALUT"),  QStringLiteral("VALUT_CENA"), QStringLiteral("NACENKA"),
+    QStringLiteral("NALOGMONEY"), QStringLiteral("NALOGVALUT"), QStringLiteral("SUM_UCHET"),
+    QStringLiteral("SUM_UCVAL"),  QStringLiteral("SUM_ROZN"),   QStringLiteral("NAL_PR_RUB"),
+    QStringLiteral("NAL_PR_VAL"), QStringLiteral("KOLC_OPL"),   QStringLiteral("SUM_OPL"),
+    QStringLiteral("SUMVAL_OPL"), QStringLiteral("OTMETKA")};
+
+// Columns negated with the quantity of an issued assembly line.
+const QStringList kSignedColumns = {QStringLiteral("SUM_PREDM"), QStringLiteral("SUM_VALUT"),
+                                    QStringLiteral("KOLC_OPL"), QStringLiteral("SUM_OPL"),
+                                    QStringLiteral("SUMVAL_OPL")};
+
+// Columns 0-6 of both line queries: number, article, warehouse, kind, quantity, lot, expiry.
+const QString kLineKey = QStringLiteral("NUM_PREDMT, NAME_PREDM, ID_SCLAD, TYPDOCM_PR, KOLC_PREDM, PARTIA, SROK");
+
+Line lineOf(const Query &q)
+{
+    Line l;
+    l.number = q.value(0).toInt();
+    l.key.article = q.value(1).toString();
+    l.key.warehouse = q.value(2).toInt();
+    l.kind = q.value(3).toString();
+    l.quantity = std::abs(q.value(4).toDouble());
+    l.key.lot = q.isNull(5) ? QString() : q.value(5).toString();
+    l.key.expiry = q.isNull(6) ? QDate() : q.value(6).toDate();
+    return l;
+}
+
+std::vector<Line> stagedLines(Database &db, int staging)
+{
+    Query q(db, QStringLiteral("SELECT %1, KOLTREB_PR, TEST_FACT, TEST_SVOB, %2 FROM TMP_MOVE WHERE UNICUM_NUM = :u"
+                               " ORDER BY NUM_PREDMT")
+                    .arg(kLineKey, kLineColumns.join(QStringLiteral(", "))));
+    q.bind("u", staging);
+    q.exec();
+    std::vector<Line> lines;
+    while (q.next()) {
+        Line l = lineOf(q);
+        const bool issued = q.value(4).toDouble() < 0;
+        l.requested = q.value(7).toDouble();
+        l.testFact = q.value(8).toBool();
+        l.testFree = q.value(9).toBool();
+        for (int i = 0; i < kLineColumns.size(); ++i) {
+            QVariant v = q.value(10 + i);
+            if (issued && kSignedColumns.contains(kLineColumns[i]) && !v.isNull())
+                v = -v.toDouble();
+            l.values.insert(kLineColumns[i], v);
+        }
+        lines.push_back(std::move(l));
+    }
+    return lines;
+}
+
+std::vector<Line> storedLines(Database &db, const QString &table, int doc)
+{
+    Query q(db, QStringLiteral("SELECT %1, STND_UCHET FROM %2 WHERE UNICUM_NUM = :u").arg(kLineKey, table));
+    q.bind("u", doc);
+    q.exec();
+    std::vector<Line> lines;
+    while (q.next()) {
+        Line l = lineOf(q);
+        l.accounted = q.value(7).toBool();
+        lines.push_back(std::move(l));
+    }
+    return lines;
+}
+
+// Header parameters stored as they come, and the column of each.
+const std::pair<const char *, const char *> kHeaderTexts[] = {
+    {"dopn_schet", "DOPN_SCHET"}, {"brieforg", "BRIEFORG"},     {"organiznkl", "ORGANIZNKL"},
+    {"my_organiz", "MY_ORGANIZ"}, {"sum_por", "SUM_POR"},       {"sum_valut", "SUM_VALUT"},
+    {"sum_rozn", "SUM_ROZN"},     {"nalog_por", "NALOG_POR"},   {"nalg2_por", "NALG2_POR"},
+    {"prcnt_por", "PRCNT_POR"},   {"prcn2_por", "PRCN2_POR"},   {"l_cp1_plat", "L_CP1_PLAT"},
+    {"l_cp2_plat", "L_CP2_PLAT"}, {"cherz_kogo", "CHERZ_KOGO"}, {"osnovanie", "OSNOVANIE"},
+    {"numschetpl", "NUMSCHETPL"}, {"buhschetpl", "BUHSCHETPL"}, {"primech_nc", "PRIMECH_NC"},
+    {"contr_por", "CONTR_POR"},   {"vid_doc", "VID_DOC"},       {"cod_valut", "COD_VALUT"},
+    {"family", "FAMILY"},         {"is_nalprod", "IS_NALPROD"}, {"nds_torgn_n", "NDS_TORGN"},
+    {"n_zd_nakl", "N_ZD_NAKL"},   {"town_otpr", "TOWN_OTPR"},   {"station_otpr", "STATION_OTPR"},
+    {"name_tvr", "NAME_TVR"},
+};
+const std::pair<const char *, const char *> kHeaderFlags[] = {
+    {"oplata_sch", "OPLATA_SCH"}, {"chast_oplt", "CHAST_OPLT"}, {"vozvrat_pr", "VOZVRAT_PR"},
+    {"otmetka", "OTMETKA"},       {"not_nal", "NOT_NAL"},       {"valutroubl", "VALUTROUBL"},
+};
+const std::pair<const char *, const char *> kHeaderDates[] = {
+    {"contrldate", "CONTRLDATE"}, {"otgrdate", "OTGRDATE"},   {"opltdate", "OPLTDATE"}, {"sch_date", "SCH_DATE"},
+    {"otdeldate", "OTDELDATE"},   {"vozvrdate", "VOZVRDATE"}, {"scladdate", "SCLADDATE"},
+};
+// Requisites of SCL_ADDN named as their columns.
+const char *const kRequisites[] = {
+    "PLATEL_POR", "POLCH_POR",  "L_BANK_POR", "L_COD_POR",  "L_TOWN_POR", "L_DEB2_POR", "C_BANK_POR",
+    "C_COD_POR",  "C_TOWN_POR", "C_CR2_POR",  "L_ADRESS_P", "C_ADRESS_P", "L_DEB_POR",  "C_CR1_POR",
+    "L_TEL1_PLA", "L_TEL2_PLA", "L_FAX_PLAT", "C_TEL1_POR", "C_TEL2_POR", "C_FAX_POR",  "L_INN_POR",
+    "C_INN_POR",  "L_KPP",      "C_KPP",      "L_OKONH",    "C_OKONH",    "L_OKPO_POR", "C_OKPO_POR",
+    "G_OTPR_POR", "G_POL_POR",  "DIRCT_POR",  "FINDIR_POR", "N_PR_DOC",   "D_PR_DOC",   "POLSC_DATE",
+    "NLG_REG",
+};
+
+struct Header {
+    QString kind;
+    QDate date;
+    int warehouse = 0; // 0: lines of several warehouses
+    bool accounted = true;
+    int number = 0;
+    QString suffix;
+    QString org;
+    mrl::db::Params columns; // SCL_NAKL column -> value
+};
+
+Header headerOf(ProcContext &c)
+{
+    Header h;
+    h.kind = c.param(QStringLiteral("type_doc")).toString().left(1);
+    if (!QStringList{KindOutgoing, KindBill, KindIncoming, KindAssembly}.contains(h.kind))
+        throw mrl::Error(QStringLiteral("Неизвестный тип документа «%1»").arg(h.kind));
+    h.date = parseDate(c.param(QStringLiteral("date_p_por")));
+    if (!h.date.isValid())
+        throw mrl::Error(QStringLiteral("Неверная дата документа «%1»").arg(c.param(QStringLiteral("date_p_por")).toString()));
+    h.warehouse = c.param(QStringLiteral("sclad")).toInt();
+    h.accounted = !c.hasParam(QStringLiteral("stnd_uchet")) || c.param(QStringLiteral("stnd_uchet")).toBool();
+    h.number = c.param(QStringLiteral("n_plat_por")).isNull() ? 0 : c.param(QStringLiteral("n_plat_por")).toInt();
+    h.suffix = c.param(QStringLiteral("dopn_schet")).toString();
+    h.org = c.param(QStringLiteral("brieforg")).toString();
+    for (const auto &[param, column] : kHeaderTexts)
+        if (c.hasParam(QString::fromLatin1(param)))
+            h.columns.insert(QString::fromLatin1(column), c.param(QString::fromLatin1(param)));
+    for (const auto &[param, column] : kHeaderFlags)
+        h.columns.insert(QString::fromLatin1(column), c.param(QString::fromLatin1(param)).toBool());
+    for (const auto &[param, column] : kHeaderDates)
+        if (c.hasParam(QString::fromLatin1(param)))
+            h.columns.insert(QString::fromLatin1(column), dateOrNull(c.param(QString::fromLatin1(param))));
+    h.columns.insert(QStringLiteral("TYPE_DOC"), h.kind);
+    h.columns.insert(QStringLiteral("DATE_P_POR"), h.date);
+    h.columns.insert(QStringLiteral("ID_SCLAD"), h.warehouse > 0 ? QVariant(h.warehouse) : QVariant());
+    h.columns.insert(QStringLiteral("STND_UCHET"), h.accounted);
+    return h;
+}
+
+void insertValues(Database &db, const QString &table, const mrl::db::Params &values)
+{
+    QStringList columns;
+    QStringList names;
+    int i = 0;
+    for (auto it = values.cbegin(); it != values.cend(); ++it, ++i) {
+        columns << it.key();
+        names << QStringLiteral(":v%1").arg(i);
+    }
+    Query q(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(QStringLiteral(", ")),
+                                                                         names.join(QStringLiteral(", "))));
+    i = 0;
+    for (auto it = values.cbegin(); it != values.cend(); ++it, ++i)
+        q.bind(QStringLiteral("v%1").arg(i), it.value());
+    q.exec();
+}
+
+void insertLines(Database &db, const QString &table, int doc, const Header &h, const std::vector<Line> &lines,
+                 int warehouseOverride = 0, const QString &kindOverride = {})
+{
+    for (const Line &l : lines) {
+        mrl::db::Params row = l.values;
+        row.insert(QStringLiteral("UNICUM_NUM"), doc);
+        row.insert(QStringLiteral("NUM_PREDMT"), l.number);
+        row.insert(QStringLiteral("NAME_PREDM"), l.key.article);
+        row.insert(QStringLiteral("ID_SCLAD"), warehouseOverride > 0 ? warehouseOverride : l.key.warehouse);
+        row.insert(QStringLiteral("TYPDOCM_PR"), kindOverride.isEmpty() ? l.kind : kindOverride);
+        row.insert(QStringLiteral("KOLC_PREDM"), l.quantity);
+        row.insert(QStringLiteral("KOLTREB_PR"), l.requested);
+        row.insert(QStringLiteral("PARTIA"), textOrNull(l.key.lot));
+        row.insert(QStringLiteral("SROK"), l.key.expiry.isValid() ? QVariant(l.key.expiry) : QVariant());
+        row.insert(QStringLiteral("DATE_PREDM"), h.date);
+        row.insert(QStringLiteral("ORG_PREDM"), textOrNull(h.org.left(8)));
+        row.insert(QStringLiteral("STND_UCHET"), h.accounted);
+        row.insert(QStringLiteral("NUMDOCM_PR"), h.number);
+        row.insert(QStringLiteral("NUMDCM_DOP"), textOrNull(h.suffix));
+        for (const char *flag : {"NOT_NAL", "VALUTROUBL", "OPLATA_SCH", "VOZVRAT_PR"})
+            row.insert(QString::fromLatin1(flag), h.columns.value(QString::fromLatin1(flag)).toBool());
+        row.insert(QStringLiteral("VID_DOC"), h.columns.value(QStringLiteral("VID_DOC")));
+        insertValues(db, table, row);
+    }
+}
+
+void insertRequisites(ProcContext &c, int doc, const Header &h)
+{
+    mrl::db::Params row;
+    for (const char *name : kRequisites)
+        if (c.hasParam(QString::fromLatin1(name)))
+            row.insert(QString::fromLatin1(name), c.param(QString::fromLatin1(name)));
+    if (row.isEmpty())
+        return;
+    row.insert(QStringLiteral("UNICUM_NUM"), doc);
+    row.insert(QStringLiteral("ID_SCLAD"), h.warehouse > 0 ? QVariant(h.warehouse) : QVariant());
+    insertValues(c.db(), QStringLiteral("SCL_ADDN"), row);
+}
+
+// The goods row of the transfer target, made from the source's when missing.
+void ensureGoodsRow(Database &db, const QString &article, int source, int target)
+{
+    db.exec(QStringLiteral("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NAME_ARTIC, EDIN_IZMER, NGROUP_TVR, NACH_KOLCH,"
+                           " KON_KOLCH, REZ_KOLCH, CENA_ARTIC, COD_VALT, CENA_VALT) SELECT COD_ARTIC, :t, NAME_ARTIC,"
+                           " EDIN_IZMER, NGROUP_TVR, 0, 0, 0, CENA_ARTIC, COD_VALT, CENA_VALT FROM SCL_ARTC WHERE"
+                           " COD_ARTIC = :a AND ID_SCLAD = :s AND NOT EXISTS (SELECT 1 FROM SCL_ARTC T WHERE"
+                           " T.COD_ARTIC = :a AND T.ID_SCLAD = :t)"),
+            {{"a", article}, {"s", source}, {"t", target}});
+}
+
+// Whole-database lock of one numbering series on PostgreSQL; SQLite's write
+// transaction is one already.
+void lockNumbering(Database &db, const QString &series)
+{
+    if (isPg(db))
+        db.scalar(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(:k))"), {{"k", series}});
+}
+
+int issueNumber(Database &db, const Header &h)
+{
+    const QString neuch = h.accounted ? QStringLiteral("U") : QStringLiteral("N");
+    for (int warehouse : {h.warehouse, 0})
+        if (const std::optional<int> n = TakeCounterNumber(db, {h.kind, neuch, QString(), warehouse}))
+            return *n;
+    // Numbered by the largest number of the kind, warehouse and year.
+    lockNumbering(db, QStringLiteral("N:%1:%2:%3").arg(h.kind).arg(h.warehouse).arg(h.date.year()));
+    return db.scalar(QStringLiteral("SELECT COALESCE(MAX(N_PLAT_POR), 0) + 1 FROM SCL_NAKL WHERE TYPE_DOC = :k"
+                                    " AND COALESCE(ID_SCLAD, 0) = :s AND DATE_P_POR >= :from AND DATE_P_POR < :to"),
+                     {{"k", h.kind}, {"s", h.warehouse}, {"from", QDate(h.date.year(), 1, 1)},
+                      {"to", QDate(h.date.year() + 1, 1, 1)}})
+        .toInt();
+}
+
+bool numberExists(Database &db, const Header &h, int except)
+{
+    lockNumbering(db, QStringLiteral("N:%1:%2:%3").arg(h.kind).arg(h.warehouse).arg(h.date.year()));
+    return db.scalar(QStringLiteral("SELECT 1 FROM SCL_NAKL WHERE TYPE_DOC = :k AND COALESCE(ID_SCLAD, 0) = :s"
+                                    " AND N_PLAT_POR = :n AND COALESCE(DOPN_SCHET, '') = :x AND DATE_P_POR >= :from"
+                                    " AND DATE_P_POR < :to AND UNICUM_NUM <> :e"),
+                     {{"k", h.kind}, {"s", h.warehouse}, {"n", h.number}, {"x", h.suffix},
+                      {"from", QDate(h.date.year(), 1, 1)}, {"to", QDate(h.date.year() + 1, 1, 1)}, {"e", except}})
+        .isValid();
+}
+
+// Removes document Doc of Table with its lines, reversing what they moved.
+void removeDocument(Database &db, const QString &headTable, const QString &lineTable, int doc,
+                    const std::vector<Line> &lines, bool movesStock)
+{
+    if (movesStock)
+        for (const Line &l : lines)
+            applyEffect(db, l.key, l.kind, -l.quantity, l.accounted);
+    db.exec(QStringLiteral("DELETE FROM %1 WHERE UNICUM_NUM = :u").arg(lineTable), {{"u", doc}});
+    if (headTable == QStringLiteral("SCL_NAKL"))
+        db.exec(QStringLiteral("DELETE FROM SCL_ADDN WHERE UNICUM_NUM = :u"), {{"u", doc}});
+    db.exec(QStringLiteral("DELETE FROM %1 WHERE UNICUM_NUM = :u").arg(headTable), {{"u", doc}});
+}
+
+// Copies the corrected document into the archive before it goes.
+void archiveDocument(Database &db, int doc)
+{
+    auto common = [&db](const QString &from, const QString &to) {
+        QStringList target;
+        for (const auto &col : db.catalogue().columns(to))
+            target << col.name.toUpper();
+        QStringList both;
+        for (const auto &col : db.catalogue().columns(from))
+            if (target.contains(col.name.toUpper()))
+                both << col.name.toUpper();
+        return both.join(QStringLiteral(", "));
+    };
+    db.exec(QStringLiteral("DELETE FROM SCL_ARCM WHERE UNICUM_NUM = :u"), {{"u", doc}});
+    db.exec(QStringLiteral("DELETE FROM SCL_ARCN WHERE UNICUM_NUM = :u"), {{"u", doc}});
+    const QString head = common(QStringLiteral("SCL_NAKL"), QStringLiteral("SCL_ARCN"));
+    db.exec(QStringLiteral("INSERT INTO SCL_ARCN (%1) SELECT %1 FROM SCL_NAKL WHERE UNICUM_NUM = :u").arg(head), {{"u", doc}});
+    const QString lines = common(QStringLiteral("SCL_MOVE"), QStringLiteral("SCL_ARCM"));
+    db.exec(QStringLiteral("INSERT INTO SCL_ARCM (%1) SELECT %1 FROM SCL_MOVE WHERE UNICUM_NUM = :u").arg(lines), {{"u", doc}});
+}
+
+ProcResult refuse(int code)
+{
+    ProcResult r;
+    r.returnValue = code;
+    return r;
+}
+
+ProcResult refuseLine(int code, const Line &l, double fact, double free)
+{
+    ProcResult r = refuse(code);
+    r.setOutput(QStringLiteral("name_predm"), l.key.article);
+    r.setOutput(QStringLiteral("kolc_predm"), fact);
+    r.setOutput(QStringLiteral("koltreb_pr"), free);
+    r.setOutput(QStringLiteral("num_predmt"), l.number);
+    return r;
+}
+
+// The first of two lines of the same goods, kind, lot and expiry.
+std::optional<std::pair<int, int>> duplicateLines(const std::vector<Line> &lines)
+{
+    std::map<std::pair<QString, StockKey>, int> seen;
+    for (const Line &l : lines) {
+        const auto [it, fresh] = seen.emplace(std::pair{l.kind, l.key}, l.number);
+        if (!fresh)
+            return std::pair{it->second, l.number};
+    }
+    return std::nullopt;
+}
+
+ProcResult saveDocument(ProcContext &c, bool archive)
+{
+    Database &db = c.db();
+    const Header h0 = headerOf(c);
+    Header h = h0;
+    const int staging = c.param(QStringLiteral("unicum_tmp")).toInt();
+    std::vector<Line> lines = stagedLines(db, staging);
+    const int target = archive ? 0 : c.param(QStringLiteral("id_perem")).toInt();
+    const int spend = archive ? 0 : c.param(QStringLiteral("rash_perem")).toInt();
+    const int testZap = archive ? 0 : c.param(QStringLiteral("test_zap")).toInt();
+
+    // The old document first: a correction of a document that is gone or
+    // changed since it was loaded refuses.
+    const int corr = c.param(QStringLiteral("corr_unicum")).toInt();
+    const bool correcting = corr > 0;
+    int oldVersion = 0;
+    bool replaceOld = false;
+    if (correcting) {
+        const QVariant version = db.scalar(
+            QStringLiteral("SELECT ROW_VERSION FROM SCL_NAKL WHERE UNICUM_NUM = :u") + lockClause(db), {{"u", corr}});
+        const QVariant loaded = c.param(QStringLiteral("corr_version"));
+        // A bill an invoice is made from stays; the corrected document is replaced.
+        const QVariant oldKind = db.scalar(QStringLiteral("SELECT TYPE_DOC FROM SCL_NAKL WHERE UNICUM_NUM = :u"), {{"u", corr}});
+        if (!version.isValid() || (loaded.isValid() && !loaded.isNull() && loaded.toInt() != version.toInt())) {
+            ProcResult r = refuse(SaveOldDocumentMissing);
+            r.setOutput(QStringLiteral("corr_unicum"), QVariant());
+            return r;
+        }
+        replaceOld = oldKind.toString() == h.kind;
+        oldVersion = version.toInt();
+    }
+    const std::vector<Line> oldLines = replaceOld ? storedLines(db, QStringLiteral("SCL_MOVE"), corr) : std::vector<Line>{};
+
+    if (const auto dup = duplicateLines(lines)) {
+        ProcResult r = refuse(SaveDuplicateGoods);
+        r.setOutput(QStringLiteral("koltreb_pr"), dup->first);
+        r.setOutput(QStringLiteral("kolc_predm"), dup->second);
+        return r;
+    }
+    for (const Line &l : lines)
+        if (!articleKnown(db, l.key.article, l.key.warehouse)) {
+            ProcResult r = refuse(SaveArticleUnknown);
+            r.setOutput(QStringLiteral("name_predm"), l.key.article);
+            r.setOutput(QStringLiteral("num_predmt"), l.number);
+            return r;
+        }
+    if (h.number < 0)
+        return refuse(SaveNumberRefused);
+
+    if (!archive) {
+        // Every balance the save touches, locked in one order.
+        std::vector<StockKey> keys;
+        for (const Line &l : lines) {
+            keys.push_back(l.key);
+            if (target > 0)
+                keys.push_back({target, l.key.article, l.key.lot, l.key.expiry});
+        }
+        for (const Line &l : oldLines)
+            keys.push_back(l.key);
+        std::sort(keys.begin(), keys.end());
+        auto goods = lockGoods(db, keys);
+        for (const Line &l : oldLines) {
+            const Effect e = effectOf(l.kind, l.quantity, l.accounted);
+            Balance &b = goods[{l.key.warehouse, l.key.article}];
+            b.fact -= e.fact;
+            b.free -= e.free;
+        }
+        const bool minimum = testZap & 1;
+        for (const Line &l : lines) {
+            Balance &b = goods[{l.key.warehouse, l.key.article}];
+            if (l.kind == KindOutgoing && l.testFact && l.quantity > b.fact + kEps)
+                return refuseLine(SaveFactShortage, l, b.fact, b.free);
+            if (l.kind == KindOutgoing && l.testFact && minimum && l.quantity > b.fact - b.minimum + kEps)
+                return refuseLine(SaveMinimumStockShortage, l, b.fact, b.free);
+            const bool holds = l.kind == KindOutgoing || (l.kind == KindBill && h.accounted);
+            if (holds && l.testFree && l.quantity > b.free + kEps)
+                return refuseLine(SaveFreeShortage, l, b.fact, b.free);
+            // Later lines of the same goods (other lots) see what this one took.
+            const Effect e = effectOf(l.kind, l.quantity, h.accounted);
+            b.fact += e.fact;
+            b.free += e.free;
+        }
+    }
+
+    // Numbers: the typed one tested, or a new one from the numbering.
+    const bool skipTest = c.param(QStringLiteral("skip_test")).toBool();
+    bool issued = false;
+    if (h.number == 0) {
+        h.number = issueNumber(db, h);
+        issued = true;
+    } else if (!skipTest && numberExists(db, h, replaceOld ? corr : 0)) {
+        return refuse(SaveNumberExists);
+    }
+
+    const QString headTable = archive ? QStringLiteral("SCL_ARCN") : QStringLiteral("SCL_NAKL");
+    const QString lineTable = archive ? QStringLiteral("SCL_ARCM") : QStringLiteral("SCL_MOVE");
+    if (replaceOld) {
+        if (c.param(QStringLiteral("need_arc")).toInt() == 1)
+            archiveDocument(db, corr);
+        removeDocument(db, QStringLiteral("SCL_NAKL"), QStringLiteral("SCL_MOVE"), corr, oldLines, true);
+    }
+
+    const int block = 1 + (target > 0 ? 1 : 0) + (target > 0 && spend > 0 ? 1 : 0);
+    const int id = TakeIdBlock(db, QStringLiteral("SCL_NAKL"), {QStringLiteral("SCL_NAKL"), QStringLiteral("SCL_ARCN")}, block);
+    mrl::db::Params head = h.columns;
+    head.insert(QStringLiteral("UNICUM_NUM"), id);
+    head.insert(QStringLiteral("N_PLAT_POR"), h.number);
+    if (!archive) {
+        head.insert(QStringLiteral("ROW_VERSION"), oldVersion + 1);
+        head.insert(QStringLiteral("NUM_YEAR"), issued ? QVariant(h.date.year()) : QVariant());
+    }
+    insertValues(db, headTable, head);
+    insertLines(db, lineTable, id, h, lines);
+    if (!archive) {
+        insertRequisites(c, id, h);
+        for (const Line &l : lines)
+            applyEffect(db, l.key, l.kind, l.quantity, h.accounted);
+    }
+
+    if (target > 0) {
+        // The transfer: the receipt into the target warehouse as id - 1,
+        // what it spends there at once as id - 2.
+        Header receipt = h;
+        receipt.kind = KindIncoming;
+        receipt.warehouse = target;
+        mrl::db::Params rh = head;
+        rh.insert(QStringLiteral("UNICUM_NUM"), id - 1);
+        rh.insert(QStringLiteral("TYPE_DOC"), KindIncoming);
+        rh.insert(QStringLiteral("ID_SCLAD"), target);
+        rh.insert(QStringLiteral("NUM_YEAR"), QVariant());
+        insertValues(db, QStringLiteral("SCL_NAKL"), rh);
+        for (const Line &l : lines)
+            ensureGoodsRow(db, l.key.article, l.key.warehouse, target);
+        insertLines(db, QStringLiteral("SCL_MOVE"), id - 1, receipt, lines, target, KindIncoming);
+        for (const Line &l : lines)
+            applyEffect(db, {target, l.key.article, l.key.lot, l.key.expiry}, KindIncoming, l.quantity, h.accounted);
+        if (spend > 0) {
+            rh.insert(QStringLiteral("UNICUM_NUM"), id - 2);
+            rh.insert(QStringLiteral("TYPE_DOC"), KindOutgoing);
+            insertValues(db, QStringLiteral("SCL_NAKL"), rh);
+            insertLines(db, QStringLiteral("SCL_MOVE"), id - 2, receipt, lines, target, KindOutgoing);
+            for (const Line &l : lines)
+                applyEffect(db, {target, l.key.article, l.key.lot, l.key.expiry}, KindOutgoing, l.quantity, h.accounted);
+        }
+    }
+
+    if (!archive) {
+        // This workstation's holds on the saved goods and the staged rows go with the save.
+        const QVariant user = c.param(QStringLiteral("reserv_user"));
+        if (user.isValid() && !user.isNull())
+            for (const Line &l : lines) {
+                const mrl::db::Params p{{"u", user.toInt()}, {"s", l.key.warehouse}, {"a", l.key.article}};
+                if (h.kind == KindBill)
+                    db.exec(QStringLiteral("DELETE FROM SCL_NS WHERE UserID = :u AND ID_SCLAD = :s AND SC_Artic = :a"), p);
+                else
+                    db.exec(QStringLiteral("DELETE FROM SCL_NR WHERE UserID = :u AND ID_SCLAD = :s AND RN_Artic = :a"), p);
+            }
+    }
+    db.exec(QStringLiteral("DELETE FROM TMP_MOVE WHERE UNICUM_NUM = :u"), {{"u", staging}});
+
+    ProcResult r;
+    r.setOutput(QStringLiteral("unicum_num"), id);
+    r.setOutput(QStringLiteral("n_plat_por"), h.number);
+    return r;
+}
+
+ProcResult insertNakl2(ProcContext &c)
+{
+    return saveDocument(c, false);
+}
+
+ProcResult insArcNakl(ProcContext &c)
+{
+    return saveDocument(c, true);
+}
+
+ProcResult iDeleteNakl(ProcContext &c)
+{
+    Database &db = c.db();
+    const int doc = c.param(QStringLiteral("unicum_num")).toInt();
+    if (!db.scalar(QStringLiteral("SELECT 1 FROM SCL_NAKL WHERE UNICUM_NUM = :u") + lockClause(db), {{"u", doc}}).isValid())
+        return refuse(SaveOldDocumentMissing);
+    const std::vector<Line> lines = storedLines(db, QStringLiteral("SCL_MOVE"), doc);
+    std::vector<StockKey> keys;
+    for (const Line &l : lines)
+        keys.push_back(l.key);
+    std::sort(keys.begin(), keys.end());
+    lockGoods(db, keys);
+    removeDocument(db, QStringLiteral("SCL_NAKL"), QStringLiteral("SCL_MOVE"), doc, lines, true);
+    return {};
+}
+
+} // namespace
+
+QString PackStagingLine(const TStagingLine &line)
+{
+    QString text = packFlags(line);
+    for (const QString &v : packedValues(line))
+        text += packValue(v);
+    return text;
+}
+
+QList<QStringList> PackStagingCalls(const QList<TStagingLine> &lines)
+{
+    QList<QStringList> calls;
+    QStringList texts{QString()};
+    for (const TStagingLine &line : lines) {
+        QStringList parts{packFlags(line)};
+        for (const QString &v : packedValues(line))
+            parts << packValue(v);
+        // A line goes whole into one call: into these texts, or into the next call's.
+        QStringList tried = texts;
+        for (const QString &part : parts) {
+            if (part.size() > kPackedLimit)
+                throw mrl::Error(QStringLiteral("Слишком длинное значение в строке %1").arg(line.number));
+            if (tried.back().size() + part.size() > kPackedLimit)
+                tried << QString();
+            tried.back() += part;
+        }
+        if (tried.size() <= kPackedTexts) {
+            texts = tried;
+            continue;
+        }
+        calls << texts;
+        texts = QStringList{QString()};
+        for (const QString &part : parts) {
+            if (texts.back().size() + part.size() > kPackedLimit)
+                texts << QString();
+            texts.back() += part;
+        }
+    }
+    if (!texts.back().isEmpty() || texts.size() > 1)
+        calls << texts;
+    for (QStringList &call : calls)
+        while (call.size() < kPackedTexts)
+            call << QString();
+    return calls;
+}
+
+int TakeIdBlock(Database db, const QString &name, const QStringList &tables, int count)
+{
+    if (count < 1 || count > 3)
+        throw mrl::InternalError(QStringLiteral("Блок номеров из %1").arg(count));
+    db.exec(QStringLiteral("INSERT INTO SCL_IDCOUNTER (COUNTER_NAME, NEXT_ID) VALUES (:n, 1)"
+                           " ON CONFLICT (COUNTER_NAME) DO NOTHING"),
+            {{"n", name}});
+    // The row lock of the counter makes the read of the stored ids safe.
+    db.exec(QStringLiteral("UPDATE SCL_IDCOUNTER SET NEXT_ID = NEXT_ID WHERE COUNTER_NAME = :n"), {{"n", name}});
+    int next = db.scalar(QStringLiteral("SELECT NEXT_ID FROM SCL_IDCOUNTER WHERE COUNTER_NAME = :n"), {{"n", name}}).toInt();
+    for (const QString &table : tables)
+        next = std::max(next, db.scalar(QStringLiteral("SELECT COALESCE(MAX(UNICUM_NUM), 0) + 1 FROM %1").arg(table)).toInt());
+    db.exec(QStringLiteral("UPDATE SCL_IDCOUNTER SET NEXT_ID = :v WHERE COUNTER_NAME = :n"), {{"v", next + count}, {"n", name}});
+    return next + count - 1;
+}
+
+void RegisterSaveProcedures(ProcedureRegistry &registry)
+{
+    registry.registerProcedure(QStringLiteral("INS_TMP_MOV3"), &insTmpMov3);
+    registry.registerProcedure(QStringLiteral("INSERT_NAKL2"), &insertNakl2);
+    registry.registerProcedure(QStringLiteral("INS_ARC_NAKL"), &insArcNakl);
+    registry.registerProcedure(QStringLiteral("I_DELETE_NAKL"), &iDeleteNakl);
+}
+
+} // namespace srv

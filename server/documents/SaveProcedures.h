@@ -1,0 +1,100 @@
+#pragma once
+// The procedures that write goods documents: staging of lines in TMP_MOVE,
+// the save of a document with its stock movement, the archive save and the
+// deletion.
+//
+//   INS_TMP_MOV3 (@unicum_num in/out, @total_kol in/out, @p1..@p4)
+//     stages the packed lines of @p1..@p4 (PackStagingLine) under
+//     @unicum_num (0: a new staging number from the id counters).
+//     Result 0; 2 with @cod_artic and @nn for an article that is not in the
+//     catalogue of the line's warehouse. A damaged packed text raises an
+//     error and stages nothing of the call.
+//   INSERT_NAKL2: the document of the staged lines @unicum_tmp (see the
+//     result codes below); the staging rows and this workstation's
+//     reservations (@reserv_user) of the saved goods go in the same
+//     transaction. @corr_unicum names the corrected document, which is
+//     replaced (its archive copy kept for @need_arc 1); @corr_version, when
+//     given, must be the version it was loaded at.
+//   INS_ARC_NAKL: the same parameters; the document goes to the archive
+//     (SCL_ARCN, SCL_ARCM) and moves no stock.
+//   I_DELETE_NAKL (@unicum_num): the document and its stock movement;
+//     Result 7 when it is not there.
+//
+// Balances: SCL_MOVE is the ledger; SCL_ARTC.KON_KOLCH (fact), REZ_KOLCH
+// (free, less bills held in the accounting) and SCL_SROK.OSTATOK (lots) are
+// changed only here, so B_ALL_CALC_ARTIC and B_RECALC_PARTIA give them back.
+
+#include <QString>
+#include <QList>
+#include <QStringList>
+
+namespace mrl::db {
+class Database;
+}
+
+namespace srv {
+
+class ProcedureRegistry;
+
+// Result codes of INSERT_NAKL2.
+enum SaveResult : int {
+    SaveOk = 0,
+    SaveNumberExists = 1,
+    SaveNumberRefused = 2,
+    SaveArticleUnknown = 4,
+    SaveFactShortage = 5,
+    SaveFreeShortage = 6,
+    SaveOldDocumentMissing = 7,
+    SaveMinimumStockShortage = 8,
+    SaveDuplicateGoods = 67,
+};
+
+// Document kinds (SCL_NAKL.TYPE_DOC) and line kinds (SCL_MOVE.TYPDOCM_PR).
+inline const QString KindOutgoing = QStringLiteral("Р");
+inline const QString KindBill = QStringLiteral("С");
+inline const QString KindIncoming = QStringLiteral("П");
+inline const QString KindAssembly = QStringLiteral("Б");
+
+// One goods line as INS_TMP_MOV3 takes it.
+struct TStagingLine {
+    bool paid = false;
+    bool keepMark = false;
+    bool testFact = false;
+    bool testFree = false;
+    QString kind;     // line kind letter
+    QString article;
+    QString currency;
+    QString lot;      // empty: none
+    QString expiry;   // "dd.mm.yyyy" or empty
+    int number = 0;
+    double requested = 0;
+    double quantity = 0; // negative for an issued assembly line
+    double price = 0;
+    double sum = 0;
+    double currencyPrice = 0;
+    double currencySum = 0;
+    double markup = 0;
+    double tax = 0;
+    double currencyTax = 0;
+    double retailSum = 0;
+    int warehouse = 0;
+    double salesTax = 0;
+    double currencySalesTax = 0;
+};
+
+// The packed text of Line: chr(flags + 1), the kind letter, then each value
+// as chr(length + 1) and its text.
+QString PackStagingLine(const TStagingLine &line);
+// The calls of INS_TMP_MOV3 for Lines: four texts each of at most 253
+// characters, a value never split, a line never split between calls.
+QList<QStringList> PackStagingCalls(const QList<TStagingLine> &lines);
+
+// The highest id of a fresh block of Count ids (1..3) of the counter Name;
+// the block is Result - Count + 1 .. Result. Inside the caller's
+// transaction; the counter row stays locked until it ends. The counter
+// starts above the largest id already stored in Tables (column UNICUM_NUM).
+int TakeIdBlock(mrl::db::Database db, const QString &name, const QStringList &tables, int count);
+
+void RegisterSaveProcedures(ProcedureRegistry &registry);
+
+} // namespace srv

@@ -1,0 +1,200 @@
+// Saving goods documents: staged lines become a document whose lines move
+// the balances, refusals leave everything as it was, and workstations
+// saving at once neither oversell nor share ids or numbers.
+
+#include "server/documents/tests/DocumentsDb.h"
+
+#include <QSet>
+#include <QUuid>
+
+#include <mutex>
+#include <thread>
+
+namespace {
+
+using namespace docs_testing;
+
+class SaveProceduresTest : public DocumentsDbTest {};
+
+TEST_P(SaveProceduresTest, EachKindSavesMovesStockAndDeletesBack)
+{
+    const struct {
+        QString kind;
+        QList<std::pair<QString, double>> lines; // line kind, quantity of A1
+        const char *after;                      // A1 fact and free
+    } cases[] = {
+        {srv::KindOutgoing, {{srv::KindOutgoing, 30}}, "70 70"},
+        {srv::KindBill, {{srv::KindBill, 30}}, "100 70"},
+        {srv::KindIncoming, {{srv::KindIncoming, 30}}, "130 130"},
+        // An assembly spends components (negative lines) and receives the product.
+        {srv::KindAssembly, {{srv::KindOutgoing, -30}, {srv::KindIncoming, 5}}, "75 75"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.kind.toStdString());
+        QList<TStagingLine> lines;
+        for (const auto &[kind, q] : c.lines)
+            lines << goodsLine(int(lines.size()) + 1, "A1", q, sclad[0], kind);
+        if (c.kind == srv::KindAssembly)
+            lines[1].lot = "P1"; // a product lot keeps the two lines' goods apart
+        const mrl::db::ProcResult r = save(db(), c.kind, lines);
+        ASSERT_EQ(r.returnValue, 0);
+        const int id = r.output("unicum_num").toInt();
+        EXPECT_EQ(stock("A1"), c.after);
+        EXPECT_EQ(rowsOf("SELECT TYPE_DOC, N_PLAT_POR, BRIEFORG FROM SCL_NAKL WHERE UNICUM_NUM = :u", {{"u", id}}),
+                  c.kind + " " + r.output("n_plat_por").toString() + " ORG1");
+        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_MOVE WHERE UNICUM_NUM = :u", {{"u", id}}).toInt(), lines.size());
+        EXPECT_EQ(count("TMP_MOVE"), 0);
+        expectLedgerEqualsBalances();
+        EXPECT_EQ(mrl::db::callProcedure(db(), "I_DELETE_NAKL", {{"unicum_num", id}}).returnValue, 0);
+        EXPECT_EQ(stock("A1"), "100 100");
+        EXPECT_EQ(mrl::db::callProcedure(db(), "I_DELETE_NAKL", {{"unicum_num", id}}).returnValue, 7);
+    }
+    expectLedgerEqualsBalances();
+}
+
+TEST_P(SaveProceduresTest, RefusalsAnswerTheFirstFailingLineAndChangeNothing)
+{
+    // 40 of A1 held by a bill: free 60 of fact 100.
+    ASSERT_EQ(save(db(), srv::KindBill, {goodsLine(1, "A1", 40, sclad[0], srv::KindBill)}).returnValue, 0);
+    ASSERT_EQ(save(db(), srv::KindOutgoing, {goodsLine(1, "A3", 0, sclad[0])}, {{"n_plat_por", 77}}).returnValue, 0);
+    const QString before = rowsOf("SELECT COD_ARTIC, ID_SCLAD, KON_KOLCH, REZ_KOLCH FROM SCL_ARTC ORDER BY 1, 2");
+    const int documents = count("SCL_NAKL");
+
+    const struct {
+        const char *what;
+        QList<TStagingLine> lines;
+        mrl::db::Params extra;
+        int code;
+        const char *outs; // name_predm kolc_predm koltreb_pr num_predmt
+    } cases[] = {
+        {"number exists", {goodsLine(1, "A1", 1, sclad[0])}, {{"n_plat_por", 77}}, 1, ""},
+        {"fact", {goodsLine(1, "A1", 1, sclad[0]), goodsLine(2, "A1", 101, sclad[0], srv::KindOutgoing, "L")}, {}, 5,
+         "A1 99 59 2"},
+        {"free", {goodsLine(1, "A1", 61, sclad[0])}, {}, 6, "A1 100 60 1"},
+        {"minimum stock", {goodsLine(1, "A2", 7, sclad[0])}, {{"test_zap", 1}}, 8, "A2 10 10 1"},
+        {"same goods twice", {goodsLine(1, "A1", 1, sclad[0]), goodsLine(2, "A2", 1, sclad[0]), goodsLine(3, "A1", 2, sclad[0])},
+         {}, 67, ""},
+        {"old document gone", {goodsLine(1, "A1", 1, sclad[0])}, {{"corr_unicum", 999}}, 7, ""},
+        {"number refused", {goodsLine(1, "A1", 1, sclad[0])}, {{"n_plat_por", -3}}, 2, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const mrl::db::ProcResult r = save(db(), srv::KindOutgoing, c.lines, c.extra);
+        EXPECT_EQ(r.returnValue, c.code);
+        if (*c.outs) {
+            EXPECT_EQ(QStringList({r.output("name_predm").toString(), r.output("kolc_predm").toString(),
+                                   r.output("koltreb_pr").toString(), r.output("num_predmt").toString()})
+                          .join(' '),
+                      c.outs);
+        }
+        if (c.code == 67) {
+            EXPECT_EQ(r.output("koltreb_pr").toInt() * 10 + r.output("kolc_predm").toInt(), 13);
+        }
+        // Refused: the staged rows stay for the retry, nothing else moved.
+        EXPECT_EQ(count("SCL_NAKL"), documents);
+        db().exec("DELETE FROM TMP_MOVE");
+    }
+    EXPECT_EQ(rowsOf("SELECT COD_ARTIC, ID_SCLAD, KON_KOLCH, REZ_KOLCH FROM SCL_ARTC ORDER BY 1, 2"), before);
+
+    // The confirmed duplicate number goes in; the tests switched off let the shortage through.
+    EXPECT_EQ(save(db(), srv::KindOutgoing, {goodsLine(1, "A1", 1, sclad[0])}, {{"n_plat_por", 77}, {"skip_test", true}})
+                  .returnValue,
+              0);
+    TStagingLine over = goodsLine(1, "A1", 150, sclad[0]);
+    over.testFact = over.testFree = false;
+    EXPECT_EQ(save(db(), srv::KindOutgoing, {over}).returnValue, 0);
+    EXPECT_EQ(stock("A1"), "-51 -91");
+    expectLedgerEqualsBalances();
+}
+
+TEST_P(SaveProceduresTest, StagingRefusesUnknownGoodsAndDamagedTexts)
+{
+    TStagingLine unknown = goodsLine(1, "NOPE", 1, sclad[0]);
+    mrl::db::ProcResult r = mrl::db::callProcedure(
+        db(), "INS_TMP_MOV3", {{"unicum_num", 0}, {"p1", srv::PackStagingLine(unknown)}, {"p2", ""}, {"p3", ""}, {"p4", ""}});
+    EXPECT_EQ(r.returnValue, 2);
+    EXPECT_EQ(r.output("cod_artic").toString(), "NOPE");
+    const QString good = srv::PackStagingLine(goodsLine(1, "A1", 1, sclad[0]));
+    for (const QString &damaged : {good.left(good.size() - 3), good + "x", QString(QChar(40)) + good.mid(1)}) {
+        EXPECT_THROW(mrl::db::callProcedure(db(), "INS_TMP_MOV3", {{"unicum_num", 0}, {"p1", damaged}}), mrl::Error);
+    }
+    EXPECT_EQ(count("TMP_MOVE"), 0);
+
+    // A long document goes in several calls under one staging number.
+    QList<TStagingLine> many;
+    for (int i = 1; i <= 120; ++i)
+        many << goodsLine(i, i % 2 ? "A1" : "A3", 0.5, sclad[0], srv::KindIncoming, QString::number(i));
+    ASSERT_GT(srv::PackStagingCalls(many).size(), 1);
+    const int staging = stage(db(), many);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM TMP_MOVE WHERE UNICUM_NUM = :u", {{"u", staging}}).toInt(), 120);
+}
+
+TEST_P(SaveProceduresTest, TransferReceivesAsIdMinusOneAndCorrectionKeepsAnArchiveCopy)
+{
+    const mrl::db::ProcResult t =
+        save(db(), srv::KindOutgoing, {goodsLine(1, "A1", 25, sclad[0], srv::KindOutgoing, "L1")},
+             {{"id_perem", sclad[1]}, {"rash_perem", 0}});
+    ASSERT_EQ(t.returnValue, 0);
+    const int id = t.output("unicum_num").toInt();
+    EXPECT_EQ(rowsOf("SELECT TYPE_DOC, ID_SCLAD FROM SCL_NAKL WHERE UNICUM_NUM = :u", {{"u", id - 1}}),
+              QStringLiteral("П %1").arg(sclad[1]));
+    EXPECT_EQ(stock("A1"), "75 75");
+    EXPECT_EQ(stock("A1", true), "25 25");
+
+    const mrl::db::ProcResult s = save(db(), srv::KindOutgoing, {goodsLine(1, "A1", 10, sclad[0])});
+    const int doc = s.output("unicum_num").toInt();
+    const int version = db().scalar("SELECT ROW_VERSION FROM SCL_NAKL WHERE UNICUM_NUM = :u", {{"u", doc}}).toInt();
+    // Two workstations correct the document loaded at one version: the first wins.
+    const mrl::db::Params correction{{"corr_unicum", doc}, {"corr_version", version}, {"need_arc", 1},
+                                     {"n_plat_por", s.output("n_plat_por")}};
+    const mrl::db::ProcResult first = save(db(), srv::KindOutgoing, {goodsLine(1, "A1", 60, sclad[0])}, correction);
+    const mrl::db::ProcResult second = save(otherConnection(), srv::KindOutgoing, {goodsLine(1, "A1", 5, sclad[0])}, correction);
+    EXPECT_EQ(first.returnValue, 0);
+    EXPECT_EQ(second.returnValue, 7);
+    EXPECT_EQ(stock("A1"), "15 15"); // 75 less the corrected 60, not 60 + 10
+    EXPECT_EQ(rowsOf("SELECT KOLC_PREDM FROM SCL_ARCM WHERE UNICUM_NUM = :u", {{"u", doc}}), "10");
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_NAKL WHERE UNICUM_NUM = :u", {{"u", doc}}).toInt(), 0);
+    expectLedgerEqualsBalances();
+}
+
+TEST_P(SaveProceduresTest, TwentyWorkstationsCannotOversell)
+{
+    constexpr int workstations = 20;
+    std::mutex m;
+    QList<int> ids, numbers;
+    QStringList refusals;
+    std::vector<std::thread> threads;
+    for (int i = 0; i < workstations; ++i)
+        threads.emplace_back([&, i] {
+            mrl::db::Database conn;
+            try {
+                conn = mrl::db::Database::open(params(), QStringLiteral("ws%1_").arg(i) + QUuid::createUuid().toString());
+                const mrl::db::ProcResult r = save(conn, srv::KindOutgoing, {goodsLine(1, "A1", 7, sclad[0])});
+                std::lock_guard lock(m);
+                if (r.returnValue == 0) {
+                    ids << r.output("unicum_num").toInt();
+                    numbers << r.output("n_plat_por").toInt();
+                } else {
+                    refusals << QStringLiteral("%1 %2").arg(r.returnValue).arg(r.output("koltreb_pr").toDouble());
+                }
+            } catch (const std::exception &e) {
+                std::lock_guard lock(m);
+                refusals << QString::fromUtf8(e.what());
+            }
+            if (!conn.isNull())
+                conn.remove();
+        });
+    for (auto &t : threads)
+        t.join();
+    EXPECT_EQ(ids.size(), 14);
+    EXPECT_EQ(QSet<int>(ids.begin(), ids.end()).size(), ids.size());
+    EXPECT_EQ(QSet<int>(numbers.begin(), numbers.end()).size(), numbers.size());
+    refusals.removeDuplicates();
+    EXPECT_EQ(refusals, QStringList{"5 2"}); // the fact shortage with the 2 left
+    EXPECT_EQ(stock("A1"), "2 2");
+    expectLedgerEqualsBalances();
+}
+
+MAREL_DB_ENGINES(SaveProceduresTest);
+
+} // namespace

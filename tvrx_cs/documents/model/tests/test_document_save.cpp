@@ -1,0 +1,151 @@
+// The entry page's document saved into the company database: what is
+// staged for a line, the questions of the server's answers, and a page that
+// saves twice storing one document.
+
+#include "tvrx_cs/documents/model/DocEntryModel.h"
+#include "tvrx_cs/documents/model/DocumentSave.h"
+#include "tvrx_cs/documents/model/EntryPrompts.h"
+
+#include "platform/data/DataSet.h"
+#include "platform/data/Field.h"
+#include "platform/db/Db.h"
+#include "server/ProcedureRegistry.h"
+#include "testing/CompanyDb.h"
+
+#include <gtest/gtest.h>
+
+using namespace tvrx;
+
+namespace {
+
+void addLine(TDocEntryModel &entry, int page, int number, const QString &article, double quantity,
+             std::initializer_list<std::pair<const char *, QVariant>> more = {})
+{
+    mrl::data::DataSet &lines = entry.doc.lines(page);
+    lines.append();
+    lines.fieldByName("NUM_PREDM").setValue(number);
+    lines.fieldByName("NAME_PREDM").setValue(article);
+    lines.fieldByName("KOLC_PREDM").setValue(quantity);
+    lines.fieldByName("Cena_PREDM").setValue(10.0);
+    lines.fieldByName("Sum_PREDM").setValue(10.0 * quantity);
+    lines.fieldByName("ID_SCLAD").setValue(1);
+    lines.fieldByName("TEST_FACT").setValue(true);
+    lines.fieldByName("TEST_SVOB").setValue(true);
+    for (const auto &[field, value] : more)
+        lines.fieldByName(QString::fromLatin1(field)).setValue(value);
+    lines.post();
+}
+
+TEST(StagingLinesTest, PricesCarryMarkupAndTaxesPerUnit)
+{
+    const struct {
+        const char *what;
+        int page;
+        double quantity, markup, tax, rate1, salesRate, salesTax;
+        bool salesTaxOn;
+        double price, sum; // staged
+        const char *kind;
+    } cases[] = {
+        {"plain", PageOutgoing, 4, 0, 0, 0, 0, 0, false, 10, 40, "Р"},
+        {"mark-up", PageBill, 4, 25, 0, 0, 0, 0, false, 12.5, 40, "С"},
+        {"tax per unit", PageIncoming, 4, 0, 8, 20, 0, 0, false, 12, 40, "П"},
+        {"sales tax per unit", PageOutgoing, 4, 0, 0, 0, 5, 2, true, 10.5, 40, "Р"},
+        {"sales tax ignored when the page has none", PageOutgoing, 4, 0, 0, 0, 5, 2, false, 10, 40, "Р"},
+        {"issued assembly line", PageAssembly, -4, 0, 0, 0, 0, 0, false, 10, 40, "Р"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TDocEntryModel entry;
+        entry.doc.open();
+        addLine(entry, c.page, 1, "A1", c.quantity,
+                {{"Nacenka", c.markup}, {"nalogMONEY", c.tax}, {"NALOG1_PROC", c.rate1}, {"NAL_PROD", c.salesRate},
+                 {"NAL_PR_RUB", c.salesTax}, {"Sum_PREDM", 10.0 * std::abs(c.quantity)}});
+        const QList<srv::TStagingLine> staged =
+            StagingLinesOf(entry.doc.lines(c.page), c.page, entry.doc.state(c.page), c.salesTaxOn);
+        ASSERT_EQ(staged.size(), 1);
+        EXPECT_DOUBLE_EQ(staged[0].price, c.price);
+        EXPECT_DOUBLE_EQ(std::abs(staged[0].sum), c.sum);
+        EXPECT_EQ(staged[0].sum < 0, c.quantity < 0 && c.page == PageAssembly);
+        EXPECT_EQ(staged[0].kind, QString::fromUtf8(c.kind));
+    }
+}
+
+class DocumentSaveTest : public marel::testing::CompanyDbTest {
+protected:
+    void SetUp() override
+    {
+        CompanyDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        srv::installProcedures();
+        db().exec("INSERT INTO SCLAD_R (ID_SCLAD, NAME_SCLAD) VALUES (1, 'Основной')");
+        db().exec("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NAME_ARTIC, NACH_KOLCH, KON_KOLCH, REZ_KOLCH)"
+                  " VALUES ('A1', 1, 'Гвозди', 100, 100, 100)");
+        entry.doc.open();
+        entry.header(PageOutgoing).date = "15.03.2026";
+        entry.doc.values(PageOutgoing).OrgCode = "ORG1";
+        previous = SetEntryPromptHandler([this](const TPrompt &p) {
+            asked << p.text;
+            return answers.isEmpty() ? AnswerCancel : answers.takeFirst();
+        });
+    }
+    void TearDown() override
+    {
+        SetEntryPromptHandler(previous);
+        CompanyDbTest::TearDown();
+    }
+    QString stock() { return rowsOf("SELECT KON_KOLCH, REZ_KOLCH FROM SCL_ARTC"); }
+
+    TDocEntryModel entry;
+    TPromptHandler previous;
+    QStringList asked;
+    QList<int> answers;
+};
+
+TEST_P(DocumentSaveTest, SavingTwiceCorrectsTheSavedDocument)
+{
+    addLine(entry, PageOutgoing, 1, "A1", 7);
+    TServerDocumentSaver saver(db());
+    ASSERT_TRUE(saver.SaveDocument(entry, PageOutgoing)) << asked.join('\n').toStdString();
+    const int id = entry.doc.state(PageOutgoing).DocId;
+    EXPECT_GT(id, 0);
+    EXPECT_TRUE(entry.doc.state(PageOutgoing).Saved);
+    EXPECT_FALSE(entry.header(PageOutgoing).number.isEmpty());
+    EXPECT_EQ(stock(), "93 93");
+    // Save pressed again: the same document is corrected, not a second one stored.
+    ASSERT_TRUE(saver.SaveDocument(entry, PageOutgoing)) << asked.join('\n').toStdString();
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_NAKL").toInt(), 1);
+    EXPECT_EQ(stock(), "93 93");
+    EXPECT_TRUE(asked.isEmpty());
+}
+
+TEST_P(DocumentSaveTest, ShortagesAndBadInputAskOrStop)
+{
+    TServerDocumentSaver saver(db());
+    entry.header(PageOutgoing).date = "31.02.2026";
+    addLine(entry, PageOutgoing, 1, "A1", 150);
+    EXPECT_FALSE(saver.SaveDocument(entry, PageOutgoing));
+    EXPECT_EQ(asked, QStringList{"Неверная дата документа"});
+
+    entry.header(PageOutgoing).date = "15.03.2026";
+    asked.clear();
+    EXPECT_FALSE(saver.SaveDocument(entry, PageOutgoing)); // Cancel
+    EXPECT_EQ(asked, QStringList{"Введенное количество (150) превышает фактический остаток (100)!"});
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_NAKL").toInt(), 0);
+
+    answers = {AnswerYes};
+    EXPECT_TRUE(saver.SaveDocument(entry, PageOutgoing));
+    EXPECT_EQ(stock(), "-50 -50");
+
+    // A correction of a document that went meanwhile asks whether to store it anew.
+    mrl::db::callProcedure(db(), "I_DELETE_NAKL", {{"unicum_num", entry.doc.state(PageOutgoing).DocId}});
+    asked.clear();
+    answers = {AnswerYes, AnswerYes};
+    EXPECT_TRUE(saver.SaveDocument(entry, PageOutgoing));
+    EXPECT_EQ(asked.first(), "Не найден старый документ! Продолжать сохранение?");
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_NAKL").toInt(), 1);
+}
+
+MAREL_DB_ENGINES(DocumentSaveTest);
+
+} // namespace
