@@ -1,0 +1,136 @@
+// The program's own print forms on the demo company's documents, read back
+// from the PDF as a reader sees it: the text against the golden files of
+// testing/golden/built_in_forms (the same on both engines), the paper and
+// orientation of the form, and every font embedded.
+
+#include "platform/db/ReportData.h"
+#include "platform/print/BandReport.h"
+#include "platform/print/FormDocument.h"
+#include "platform/print/FormStream.h"
+#include "platform/print/Report.h"
+#include "server/DemoCompany.h"
+#include "server/DemoInvoices.h"
+#include "testing/CompanyDb.h"
+#include "testing/Golden.h"
+#include "testing/PdfProbe.h"
+#include "tvrx_cs/printforms/PrintForms.h"
+#include "tvrx_cs/printforms/PrintTexts.h"
+#include "tvrx_cs/printforms/model/PrintableDocument.h"
+
+#include <QDate>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace pr = mrl::print;
+using marel::testing::MatchesGolden;
+
+// Demo documents by the name the cases give them.
+enum class Doc { Roubles, Currency, Bill, Cash, Payment };
+
+struct FormCase {
+    const char *form;
+    Doc document;
+    const char *header; // the name in the binary template's header
+    bool landscape;
+    const char *golden;
+};
+
+const FormCase kForms[] = {
+    {"NAKL6", Doc::Roubles, "NAK_TORG12.RPT", true, "NAKL6_roubles.txt"},
+    {"NAKL6", Doc::Currency, "NAK_TORG12.RPT", true, "NAKL6_currency.txt"},
+};
+
+class BuiltInFormsTest : public marel::testing::CompanyDbTest {
+protected:
+    void SetUp() override
+    {
+        CompanyDbTest::SetUp();
+        if (IsSkipped())
+            return;
+        if (const QString missing = marel::testing::MissingPopplerTool(); !missing.isEmpty())
+            GTEST_SKIP() << missing.toStdString();
+        mrl::db::Database d = db();
+        srv::FillDemoCompany(d, QDate(2026, 12, 17));
+        pr::RegisterElementClasses();
+        tvrx::InstallPrintTextHooks();
+        mrl::db::ReportData::mapDatabaseName(QStringLiteral("MarelMain"), db().name());
+        ASSERT_TRUE(m_dir.isValid());
+    }
+    void TearDown() override
+    {
+        if (!IsSkipped()) {
+            pr::SetElementTextHooks({}, {});
+            mrl::db::ReportData::clearDatabaseNames();
+            const mrl::db::Database ro = mrl::db::Database::find(db().name() + QStringLiteral(".report"));
+            if (!ro.isNull())
+                mrl::db::Database(ro).remove();
+        }
+        CompanyDbTest::TearDown();
+    }
+
+    std::unique_ptr<tvrx::PrintableDocument> printable(Doc doc)
+    {
+        switch (doc) {
+        case Doc::Roubles:
+            return tvrx::LoadPrintableDocument(db(), srv::DemoRoubleInvoiceId);
+        case Doc::Currency:
+            return tvrx::LoadPrintableDocument(db(), srv::DemoCurrencyInvoiceId);
+        case Doc::Bill:
+            return tvrx::LoadPrintableDocument(db(), srv::DemoBillId);
+        case Doc::Cash:
+            return tvrx::CashOrderFixture();
+        case Doc::Payment:
+            return tvrx::PaymentOrderFixture();
+        }
+        return {};
+    }
+
+    QString printToPdf(const FormCase &c)
+    {
+        const auto p = printable(c.document);
+        tvrx::CurrentPrintScope current(&p->document, p->lines.get());
+        const auto document = tvrx::LoadPrintForm(tvrx::PrintSource::Resource, QLatin1String(c.form), true);
+        pr::BandReport report(*document);
+        report.setNow(QDateTime(QDate(2026, 12, 17), QTime(10, 0)));
+        const QString pdf = m_dir.filePath(QLatin1String(c.golden) + QStringLiteral(".pdf"));
+        pr::exportPdf(report, pdf);
+        return pdf;
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_P(BuiltInFormsTest, EachFormPrintsItsGoldenTextOnItsPaper)
+{
+    for (const FormCase &c : kForms) {
+        SCOPED_TRACE(c.golden);
+        const QString pdf = printToPdf(c);
+        const QByteArray text = marel::testing::PdfLayoutText(pdf);
+        EXPECT_TRUE(MatchesGolden(QStringLiteral("built_in_forms"), QLatin1String(c.golden), text));
+        // every marker was worked out
+        EXPECT_FALSE(text.contains("<<")) << text.toStdString();
+        EXPECT_FALSE(text.contains("ошибка")) << text.toStdString();
+        EXPECT_TRUE(marel::testing::PdfPageIsA4(pdf, c.landscape)) << marel::testing::PdfInfo(pdf).toStdString();
+        int listed = 0;
+        EXPECT_EQ(marel::testing::PdfFontsNotEmbedded(pdf, &listed), QStringList());
+        EXPECT_GT(listed, 0);
+    }
+}
+
+TEST(BuiltInForms, BinaryTemplatesCarryTheirHeaderNames)
+{
+    for (const FormCase &c : kForms) {
+        SCOPED_TRACE(c.form);
+        QFile f(QStringLiteral(":/forms/%1.rpt").arg(QLatin1String(c.form)));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(pr::formResourceName(f.readAll()), QByteArray(c.header));
+    }
+}
+
+MAREL_DB_ENGINES(BuiltInFormsTest);
+
+} // namespace
