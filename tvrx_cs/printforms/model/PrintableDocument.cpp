@@ -6,6 +6,7 @@
 #include "platform/data/MemoryProvider.h"
 #include "platform/db/Query.h"
 
+#include <QHash>
 #include <QLocale>
 
 namespace tvrx {
@@ -25,7 +26,8 @@ const QList<mrl::data::ColumnInfo> &lineColumns()
         {QStringLiteral("NDS_ARTIC"), FieldType::Float},     {QStringLiteral("SUM_NDS"), FieldType::Float},
         {QStringLiteral("VALUT_CENA"), FieldType::Float},    {QStringLiteral("SUM_VALUT"), FieldType::Float},
         {QStringLiteral("NALOGVALUT"), FieldType::Float},    {QStringLiteral("SUMVAL_NDS"), FieldType::Float},
-        {QStringLiteral("COD_VALUT"), FieldType::String, 4},
+        {QStringLiteral("COD_VALUT"), FieldType::String, 4},  {QStringLiteral("NAL_PR_RUB"), FieldType::Float},
+        {QStringLiteral("SUM_ALL"), FieldType::Float},        {QStringLiteral("OKEI"), FieldType::String, 4},
     };
     return columns;
 }
@@ -37,6 +39,18 @@ std::unique_ptr<PrintableDocument> openLines(std::unique_ptr<PrintableDocument> 
     p->lines->open();
     p->document.LinesDataSet = p->lines.get();
     return p;
+}
+
+// OKEI codes by unit name; compared in upper case here, as SQLite's UPPER
+// leaves Cyrillic letters alone.
+QHash<QString, QString> unitCodes(mrl::db::Database db)
+{
+    QHash<QString, QString> codes;
+    mrl::db::Query q(db, QStringLiteral("SELECT SIGNIFIC, CODE FROM EDIN_IZM"));
+    q.exec();
+    while (q.next())
+        codes.insert(q.value(0).toString().trimmed().toUpper(), q.value(1).toString().trimmed());
+    return codes;
 }
 
 QString dateText(const QVariant &v)
@@ -156,17 +170,20 @@ std::unique_ptr<PrintableDocument> LoadPrintableDocument(mrl::db::Database db, i
     mrl::db::Query l(db, QStringLiteral(
         "SELECT m.NUM_PREDMT, m.NAME_PREDM, g.NAME_ARTIC, g.EDIN_IZMER, m.KOLC_PREDM, m.CENA_PREDM, m.SUM_PREDM, "
         "m.NALOGMONEY, g.NDS_ARTIC, m.SUM_PREDM + m.NALOGMONEY AS SUM_NDS, m.VALUT_CENA, m.SUM_VALUT, "
-        "m.NALOGVALUT, m.SUM_VALUT + m.NALOGVALUT AS SUMVAL_NDS, m.COD_VALUT "
+        "m.NALOGVALUT, m.SUM_VALUT + m.NALOGVALUT AS SUMVAL_NDS, m.COD_VALUT, m.NAL_PR_RUB, "
+        "m.SUM_PREDM + m.NALOGMONEY + m.NAL_PR_RUB AS SUM_ALL "
         "FROM SCL_MOVE m LEFT JOIN SCL_ARTC g ON g.COD_ARTIC = m.NAME_PREDM AND g.ID_SCLAD = m.ID_SCLAD "
         "WHERE m.UNICUM_NUM = :id ORDER BY m.NUM_PREDMT"));
     l.bind(QStringLiteral("id"), unicum);
     l.exec();
+    const QHash<QString, QString> okei = unitCodes(db);
     double tax = 0;
     long long count = 0;
     while (l.next()) {
         QVariantList row;
-        for (int i = 0; i < lineColumns().size(); ++i)
+        for (int i = 0; i < lineColumns().size() - 1; ++i)
             row << l.value(i);
+        row << okei.value(l.value(QStringLiteral("EDIN_IZMER")).toString().trimmed().toUpper());
         p->rows->addRow(row);
         tax += d.RoubleDocument ? l.value(QStringLiteral("NALOGMONEY")).toDouble()
                                 : l.value(QStringLiteral("NALOGVALUT")).toDouble();

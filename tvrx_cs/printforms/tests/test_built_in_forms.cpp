@@ -42,6 +42,8 @@ struct FormCase {
 const FormCase kForms[] = {
     {"NAKL6", Doc::Roubles, "NAK_TORG12.RPT", true, "NAKL6_roubles.txt"},
     {"NAKL6", Doc::Currency, "NAK_TORG12.RPT", true, "NAKL6_currency.txt"},
+    {"CHET4", Doc::Bill, "SCF_2006_NEW.RPT", true, "CHET4.txt"},
+    {"CHET5", Doc::Bill, "SCF_2004\xE0.RPT", true, "CHET5.txt"},
 };
 
 class BuiltInFormsTest : public marel::testing::CompanyDbTest {
