@@ -198,19 +198,24 @@ std::unique_ptr<PrintableDocument> LoadPrintableDocument(mrl::db::Database db, i
 
 std::unique_ptr<PrintableDocument> CashOrderFixture()
 {
+    // the customer's man pays bill No. 7 in cash; the same payment prints as
+    // the tax invoice for a payment
     auto p = std::make_unique<PrintableDocument>();
     TNacladnay &d = p->document;
     d.DocNumber = QStringLiteral("48");
-    d.DocDate = QDateTime(QDate(2026, 12, 14), QTime());
+    d.DocDate = QDateTime(QDate(2026, 12, 17), QTime());
     d.Recipient = QStringLiteral("Иванов Петр Сергеевич");
     d.Sender = QStringLiteral("ООО «Вектор»");
-    d.InnOrAmount = QStringLiteral("12650.00");
-    d.Tax1Text = QStringLiteral("Двенадцать тысяч шестьсот пятьдесят рублей 00 копеек");
+    d.InnOrAmount = QStringLiteral("14230.00");
     d.Tax1Name = QStringLiteral("НДС");
-    d.InvoiceRef = QStringLiteral("62.01");
-    d.AccountRef = QStringLiteral("50.01");
+    d.Tax1Text = QStringLiteral("1580.00");
+    d.AccountRef = QStringLiteral("62.01");
     d.Via = QStringLiteral("счет № 7 от 16.12.2026");
     d.Basis = QStringLiteral("Оплата по счету № 7 от 16.12.2026");
+    d.PayerName = QStringLiteral("Общество с ограниченной ответственностью «Гастроном на Садовой»");
+    d.PayerAddress = QStringLiteral("190031, г. Санкт-Петербург, ул. Садовая, д. 48");
+    d.PayerInn = QStringLiteral("7805032199");
+    d.PayerKpp = QStringLiteral("780501001");
     d.PayerOkpo = QStringLiteral("45127733");
     d.CashierName = QStringLiteral("Морозова Е.А.");
     d.DirectorName = QStringLiteral("Соколов А.В.");
@@ -218,52 +223,47 @@ std::unique_ptr<PrintableDocument> CashOrderFixture()
     d.HeadPosition = QStringLiteral("Генеральный директор");
     d.Director = d.DirectorName;
     d.Accountant = d.ChiefAccountantName;
-    d.Notes = {QStringLiteral("в том числе НДС 20% — 2108,33 руб.")};
+    d.Notes = {QStringLiteral("НДС 1 580,00 руб.")};
     return openLines(std::move(p));
 }
 
 std::unique_ptr<PrintableDocument> PaymentOrderFixture()
 {
+    // the own firm pays its taxes: a budget payment with fields 101, 104-110
     auto p = std::make_unique<PrintableDocument>();
     TNacladnay &d = p->document;
     d.DocNumber = QStringLiteral("214");
     d.DocDate = QDateTime(QDate(2026, 12, 15), QTime());
-    d.RoubleDocument = true;
-    d.OperationKind = QStringLiteral("01");
     d.InnOrAmount = QStringLiteral("48500.00");
-    d.Tax1Text = QStringLiteral("Сорок восемь тысяч пятьсот рублей 00 копеек");
-    // the own firm pays the tax office
     d.Sender = QStringLiteral("ООО «Вектор»");
+    d.Basis = QStringLiteral("ООО «Вектор»");
     d.PayerInn = QStringLiteral("7714529610");
     d.PayerKpp = QStringLiteral("771401001");
     d.PayerAccount = QStringLiteral("40702810900000012345");
-    d.PayerBank = QStringLiteral("АО «Столичный коммерческий банк»");
-    d.PayerBankCity = QStringLiteral("Москва");
+    d.PayerAddress = QStringLiteral("АО «Столичный коммерческий банк»");
+    d.PayerBankCity = QStringLiteral("г. Москва");
     d.PayerBankCode = QStringLiteral("044525101");
     d.PayerAccount2 = QStringLiteral("30101810000000000101");
     d.Recipient = QStringLiteral("Казначейство России (ФНС России)");
     d.PayeeName = d.Recipient;
+    d.ConsigneeInn = QStringLiteral("7727406020");
     d.PayeeKpp = QStringLiteral("770801001");
     d.PayeeAccount = QStringLiteral("03100643000000018500");
     d.PayeeAccount2 = QStringLiteral("40102810445370000059");
-    d.PayeeBank = QStringLiteral("ОКЦ № 7 ГУ Банка России по ЦФО//УФК по г. Москве");
-    d.PayeeBankCity = QStringLiteral("Москва");
+    d.PayeeAddress = QStringLiteral("ОКЦ № 7 ГУ Банка России по ЦФО//УФК по г. Москве");
+    d.PayeeBankCity = QStringLiteral("г. Москва");
     d.PayeeBankCode = QStringLiteral("004525987");
-    d.PayerName = QStringLiteral("7727406020");
-    d.StockDate = QStringLiteral("1");
-    d.City = QStringLiteral("");
+    d.OperationKind = QStringLiteral("01");
     d.Station = QStringLiteral("5");
     d.PayerStatus = QStringLiteral("01");
     d.BudgetClassCode = QStringLiteral("18201061201010000510");
     d.OkatoCode = QStringLiteral("45380000");
-    d.TaxPaymentBasis = QStringLiteral("ТП");
-    d.TaxPeriod = QStringLiteral("КВ.04.2026");
+    d.TaxPaymentBasis = QStringLiteral("0");
+    d.TaxPeriod = QStringLiteral("0");
     d.TaxDocNumber = QStringLiteral("0");
     d.TaxDocDate = QStringLiteral("0");
-    d.TaxPaymentType = QStringLiteral("");
-    d.Notes = {QStringLiteral("Единый налоговый платеж"), QStringLiteral("НДС не облагается")};
-    d.Director = QStringLiteral("Соколов А.В.");
-    d.Accountant = QStringLiteral("Лебедева Н.И.");
+    d.TaxPaymentType = QStringLiteral("0");
+    d.Notes = {QStringLiteral("Единый налоговый платеж за декабрь 2026 г."), QStringLiteral("НДС не облагается")};
     return openLines(std::move(p));
 }
 

@@ -44,6 +44,9 @@ const FormCase kForms[] = {
     {"NAKL6", Doc::Currency, "NAK_TORG12.RPT", true, "NAKL6_currency.txt"},
     {"CHET4", Doc::Bill, "SCF_2006_NEW.RPT", true, "CHET4.txt"},
     {"CHET5", Doc::Bill, "SCF_2004\xE0.RPT", true, "CHET5.txt"},
+    {"PRIH_ORD", Doc::Cash, "PRIH_ORD.RPT", false, "PRIH_ORD.txt"},
+    {"RASH_ORD", Doc::Cash, "RASH_ORD.RPT", false, "RASH_ORD.txt"},
+    {"PLAT_NEW", Doc::Payment, "PLAT_NEW.RPT", false, "PLAT_NEW.txt"},
 };
 
 class BuiltInFormsTest : public marel::testing::CompanyDbTest {
