@@ -198,20 +198,20 @@ std::unique_ptr<PrintableDocument> LoadPrintableDocument(mrl::db::Database db, i
 
 std::unique_ptr<PrintableDocument> CashOrderFixture()
 {
-    // the customer's man pays bill No. 7 in cash; the same payment prints as
-    // the tax invoice for a payment
+    // the customer's man pays in advance in cash; the same payment prints as
+    // the tax invoice for a payment (VAT 20/120)
     auto p = std::make_unique<PrintableDocument>();
     TNacladnay &d = p->document;
     d.DocNumber = QStringLiteral("48");
     d.DocDate = QDateTime(QDate(2026, 12, 17), QTime());
     d.Recipient = QStringLiteral("Иванов Петр Сергеевич");
     d.Sender = QStringLiteral("ООО «Вектор»");
-    d.InnOrAmount = QStringLiteral("14230.00");
+    d.InnOrAmount = QStringLiteral("12000.00");
     d.Tax1Name = QStringLiteral("НДС");
-    d.Tax1Text = QStringLiteral("1580.00");
+    d.Tax1Text = QStringLiteral("2000.00");
     d.AccountRef = QStringLiteral("62.01");
-    d.Via = QStringLiteral("счет № 7 от 16.12.2026");
-    d.Basis = QStringLiteral("Оплата по счету № 7 от 16.12.2026");
+    d.Via = QStringLiteral("договор поставки № 12-П от 10.01.2026");
+    d.Basis = QStringLiteral("Предоплата по договору поставки № 12-П от 10.01.2026");
     d.PayerName = QStringLiteral("Общество с ограниченной ответственностью «Гастроном на Садовой»");
     d.PayerAddress = QStringLiteral("190031, г. Санкт-Петербург, ул. Садовая, д. 48");
     d.PayerInn = QStringLiteral("7805032199");
@@ -223,7 +223,7 @@ std::unique_ptr<PrintableDocument> CashOrderFixture()
     d.HeadPosition = QStringLiteral("Генеральный директор");
     d.Director = d.DirectorName;
     d.Accountant = d.ChiefAccountantName;
-    d.Notes = {QStringLiteral("НДС 1 580,00 руб.")};
+    d.Notes = {QStringLiteral("НДС 20% 2 000,00 руб.")};
     return openLines(std::move(p));
 }
 

@@ -47,6 +47,7 @@ const FormCase kForms[] = {
     {"PRIH_ORD", Doc::Cash, "PRIH_ORD.RPT", false, "PRIH_ORD.txt"},
     {"RASH_ORD", Doc::Cash, "RASH_ORD.RPT", false, "RASH_ORD.txt"},
     {"PLAT_NEW", Doc::Payment, "PLAT_NEW.RPT", false, "PLAT_NEW.txt"},
+    {"SF_PLAT", Doc::Cash, "SF_PLAT11.RPT", true, "SF_PLAT.txt"},
 };
 
 class BuiltInFormsTest : public marel::testing::CompanyDbTest {
