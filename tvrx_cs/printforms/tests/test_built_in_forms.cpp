@@ -40,6 +40,22 @@ struct FormCase {
 };
 
 const FormCase kForms[] = {
+    {"NAKL1", Doc::Roubles, "NAKL1.RPT", false, "NAKL1.txt"},
+    {"NAKL2", Doc::Roubles, "NAKL2.RPT", false, "NAKL2.txt"},
+    {"NAKL3", Doc::Roubles, "NAKL3.RPT", false, "NAKL3.txt"},
+    {"NAKL4", Doc::Roubles, "NAKL4.RPT", false, "NAKL4.txt"},
+    {"NAKL5", Doc::Roubles, "NAKL5.RPT", false, "NAKL5.txt"},
+    {"NAKL1_V", Doc::Currency, "NAKL1_V.RPT", false, "NAKL1_V.txt"},
+    {"NAKL2_V", Doc::Currency, "NAKL2_V.RPT", false, "NAKL2_V.txt"},
+    {"NAKL3_V", Doc::Currency, "NAKL3_V.RPT", false, "NAKL3_V.txt"},
+    {"NAKL4_V", Doc::Currency, "NAKL4_V.RPT", false, "NAKL4_V.txt"},
+    {"NAKL5_V", Doc::Currency, "NAKL5_V.RPT", false, "NAKL5_V.txt"},
+    {"CHET1", Doc::Bill, "CHET1.RPT", false, "CHET1.txt"},
+    {"CHET2", Doc::Bill, "CHET2.RPT", false, "CHET2.txt"},
+    {"CHET3", Doc::Bill, "CHET3.RPT", false, "CHET3.txt"},
+    {"CHET1_V", Doc::Currency, "CHET1_V.RPT", false, "CHET1_V.txt"},
+    {"CHET2_V", Doc::Currency, "CHET2_V.RPT", false, "CHET2_V.txt"},
+    {"CHET3_V", Doc::Currency, "CHET3_V.RPT", false, "CHET3_V.txt"},
     {"NAKL6", Doc::Roubles, "NAK_TORG12.RPT", true, "NAKL6_roubles.txt"},
     {"NAKL6", Doc::Currency, "NAK_TORG12.RPT", true, "NAKL6_currency.txt"},
     {"CHET4", Doc::Bill, "SCF_2006_NEW.RPT", true, "CHET4.txt"},
