@@ -4,6 +4,7 @@
 #include "server/currency/CurrencyProcedures.h"
 #include "server/goods/GoodsProcedures.h"
 #include "server/payments/BankImportProcedures.h"
+#include "server/reports/PriceListProcedures.h"
 #include "server/partners/PartnerProcedures.h"
 #include "server/reservation/ReservationProcedures.h"
 #include "server/warehouses/WarehouseProcedures.h"
@@ -89,6 +90,7 @@ void installProcedures()
         {"VALUTCOD_CHECK", &RegisterCurrencyProcedures},
         {"I_GET_TOVAR_INFO", &RegisterGoodsProcedures},
         {"MRL_BANK_PAYMENT_INSERT", &RegisterBankImportProcedures},
+        {"A_SEL_PRIC_TV", &RegisterPriceListProcedures},
     };
     for (const auto &group : groups)
         if (!registry.find(QString::fromLatin1(group.marker)))

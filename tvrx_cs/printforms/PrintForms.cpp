@@ -106,6 +106,8 @@ void InstallPrintFormDatabases()
     // the session's three connections under the names templates give them
     for (const char *name : {"MARELMAIN", "MARELSCLAD", "MarelPdx"})
         mrl::db::ReportData::mapDatabaseName(QString::fromLatin1(name), QString::fromLatin1(name));
+    // the read-only procedures the built-in forms call
+    mrl::db::ReportData::allowProcedure(QStringLiteral("A_SEL_PRIC_TV"));
 }
 
 std::unique_ptr<mrl::print::TIDesignForm> LoadPrintForm(PrintSource source, const QString &name, bool sclad)
