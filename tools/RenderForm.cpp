@@ -16,7 +16,9 @@
 // one) for the document and the form's own queries, as --user (default
 // "admin") with the password read from the first line of standard input; --document is a
 // document id (SCL_NAKL.UNICUM_NUM), or "cash" / "payment" for the fixed
-// cash and payment orders.
+// cash and payment orders. Price lists and price tags take the goods of the
+// first warehouse marked for the price list, of the group path --groups
+// ("Напитки//Чай"; all groups when not given).
 // The fixture format is FormFixture's (platform/print/FormFixture.h).
 
 #include "platform/base/Errors.h"
@@ -25,8 +27,10 @@
 #include "platform/print/FormFixture.h"
 #include "platform/print/ReportPrinter.h"
 #include "clientui/CustomPreviewForm.h"
+#include "client/Evaluator.h"
 #include "platform/db/ConnectionParams.h"
 #include "platform/db/Database.h"
+#include "server/ProcedureRegistry.h"
 #include "tvrx_cs/printforms/PrintForms.h"
 #include "tvrx_cs/printforms/PrintTexts.h"
 #include "tvrx_cs/printforms/model/PrintableDocument.h"
@@ -111,6 +115,8 @@ int main(int argc, char **argv)
                                      QStringLiteral("file"));
     const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("login of the company database"),
                                   QStringLiteral("name"), QStringLiteral("admin"));
+    const QCommandLineOption groups(QStringLiteral("groups"), QStringLiteral("goods group path of a price list"),
+                                    QStringLiteral("path"));
     const QCommandLineOption document(QStringLiteral("document"), QStringLiteral("document id, cash or payment"),
                                       QStringLiteral("id"));
     const QCommandLineOption data(QStringLiteral("data"), QStringLiteral("rows fixture"), QStringLiteral("file"));
@@ -125,7 +131,7 @@ int main(int argc, char **argv)
     const QCommandLineOption save(QStringLiteral("save"), QStringLiteral("template to write (.rpt binary, .txt text)"),
                                   QStringLiteral("file"));
     const QCommandLineOption preview(QStringLiteral("preview"), QStringLiteral("show the report preview"));
-    parser.addOptions({data, pdf, png, page, dpi, now, save, preview, form, company, user, document});
+    parser.addOptions({data, pdf, png, page, dpi, now, save, preview, form, company, user, document, groups});
     parser.process(app);
     if (parser.positionalArguments().size() != (parser.isSet(form) ? 0 : 1) || (!parser.isSet(pdf) && !parser.isSet(png) && !parser.isSet(save) && !parser.isSet(preview))) {
         std::fputs(qPrintable(parser.helpText()), stderr);
@@ -142,6 +148,16 @@ int main(int argc, char **argv)
             params.password = renderReadPassword();
             mrl::db::Database::open(params, QStringLiteral("MARELMAIN"));
             tvrx::InstallPrintFormDatabases();
+            srv::installProcedures();
+            // what the price-list window would give its forms
+            const QString filter = tvrx::DemoPriceListFilter(mrl::db::Database::find(QStringLiteral("MARELMAIN")));
+            const QString path = parser.value(groups);
+            mrl::eval::RegisterEvalFunction(mrl::eval::place::PParam, [filter](mrl::eval::TEvalArgs &a) {
+                mrl::eval::SetEvalString(a.result, filter);
+            });
+            mrl::eval::RegisterEvalFunction(mrl::eval::place::PGos, [path](mrl::eval::TEvalArgs &a) {
+                mrl::eval::SetEvalString(a.result, path);
+            });
         }
         std::unique_ptr<tvrx::PrintableDocument> printable;
         std::optional<tvrx::CurrentPrintScope> current;
@@ -150,7 +166,7 @@ int main(int argc, char **argv)
             current.emplace(&printable->document, printable->lines.get());
         }
         const std::unique_ptr<mrl::print::TIDesignForm> doc =
-            parser.isSet(form) ? tvrx::LoadPrintForm(tvrx::PrintSource::Resource, parser.value(form), true)
+            parser.isSet(form) ? tvrx::LoadPrintForm(tvrx::PrintSource::Resource, parser.value(form), printable != nullptr)
                                : mrl::print::OpenRunDocumentFile(parser.positionalArguments().first());
         if (parser.isSet(save))
             doc->SaveToFile(parser.value(save));

@@ -33,6 +33,12 @@ int priceParamInt(const QString &value, int low, int high, const QString &what, 
 ProcResult aSelPricTv(ProcContext &c)
 {
     const QString paramText = c.param(QStringLiteral("PARAMSTR")).toString();
+    // a form opens its query before its label fills the parameters in
+    if (paramText.trimmed().isEmpty()) {
+        ProcResult none;
+        none.resultSets.emplace_back();
+        return none;
+    }
     const QStringList p = paramText.split(QStringLiteral("//"));
     if (p.size() != 8)
         throw priceParamError(QStringLiteral("нужно восемь значений через //"), paramText);

@@ -14,7 +14,8 @@
 // orders by group first. One result set: COD_ARTIC, NAME_ARTIC, EDIN_IZMER,
 // NGROUP_TVR, NGROUP_TV2, CENA_ARTIC, CENA_BZNAL, CENA_VALT, COD_VALT,
 // KON_KOLCH, REZ_KOLCH, EDN_V_UPAK, DOP1_ARTIC, DOP2_ARTIC, DOP3_ARTIC.
-// Malformed parameters raise mrl::Error with a message naming them.
+// An empty @PARAMSTR (a form's query before its label has filled it in)
+// gives no rows; malformed parameters raise mrl::Error naming them.
 
 namespace srv {
 

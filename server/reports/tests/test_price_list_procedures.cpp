@@ -78,6 +78,7 @@ TEST_P(PriceListProcedureTest, FilterValuesChooseAndOrderTheGoods)
         {"group and sub-group", "0//0//0//1//0//0", "Напитки//Чай", 0, "B2"},
         {"a quote in the group is a value", "0//0//0//1//0//0", "x' OR '1'='1", 0, ""},
     };
+    EXPECT_EQ(codes(QString(), QString()), QString()) << "no filter yet";
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(codes(params(c.rest), QString::fromUtf8(c.groups), c.groupOnly), QLatin1String(c.codes));

@@ -267,4 +267,12 @@ std::unique_ptr<PrintableDocument> PaymentOrderFixture()
     return openLines(std::move(p));
 }
 
+QString DemoPriceListFilter(mrl::db::Database db)
+{
+    const QVariant warehouse = db.scalar(QStringLiteral("SELECT MIN(ID_SCLAD) FROM SCLAD_R"));
+    return QStringLiteral("%1//%2//0//0//0//0//1//0")
+        .arg(warehouse.isNull() ? -1 : warehouse.toInt())
+        .arg(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+}
+
 } // namespace tvrx

@@ -37,4 +37,8 @@ std::unique_ptr<PrintableDocument> LoadPrintableDocument(mrl::db::Database db, i
 std::unique_ptr<PrintableDocument> CashOrderFixture();
 std::unique_ptr<PrintableDocument> PaymentOrderFixture();
 
+// The price-list filter's eight values (P_PARAM) for the goods of the
+// company's first warehouse marked for the price list, by name, dated today.
+QString DemoPriceListFilter(mrl::db::Database db);
+
 } // namespace tvrx

@@ -10,6 +10,8 @@
 #include "platform/print/Report.h"
 #include "server/DemoCompany.h"
 #include "server/DemoInvoices.h"
+#include "server/ProcedureRegistry.h"
+#include "client/Evaluator.h"
 #include "testing/CompanyDb.h"
 #include "testing/Golden.h"
 #include "testing/PdfProbe.h"
@@ -29,7 +31,7 @@ namespace pr = mrl::print;
 using marel::testing::MatchesGolden;
 
 // Demo documents by the name the cases give them.
-enum class Doc { Roubles, Currency, Bill, Cash, Payment };
+enum class Doc { Roubles, Currency, Bill, Cash, Payment, PriceList };
 
 struct FormCase {
     const char *form;
@@ -64,6 +66,24 @@ const FormCase kForms[] = {
     {"RASH_ORD", Doc::Cash, "RASH_ORD.RPT", false, "RASH_ORD.txt"},
     {"PLAT_NEW", Doc::Payment, "PLAT_NEW.RPT", false, "PLAT_NEW.txt"},
     {"SF_PLAT", Doc::Cash, "SF_PLAT11.RPT", true, "SF_PLAT.txt"},
+    {"PRIC1", Doc::PriceList, "PRIC1.RPT", false, "PRIC1.txt"},
+    {"PRIC2", Doc::PriceList, "PRIC2.RPT", false, "PRIC2.txt"},
+    {"PRIC3", Doc::PriceList, "PRIC3.RPT", false, "PRIC3.txt"},
+    {"PRIC4", Doc::PriceList, "PRIC4.RPT", false, "PRIC4.txt"},
+    {"PRIC5", Doc::PriceList, "PRIC5.RPT", false, "PRIC5.txt"},
+    {"PRIC6", Doc::PriceList, "PRIC6.RPT", false, "PRIC6.txt"},
+    {"PRIC1_G", Doc::PriceList, "PRIC1_G.RPT", false, "PRIC1_G.txt"},
+    {"PRIC2_G", Doc::PriceList, "PRIC2_G.RPT", false, "PRIC2_G.txt"},
+    {"PRIC3_G", Doc::PriceList, "PRIC3_G.RPT", false, "PRIC3_G.txt"},
+    {"PRIC4_G", Doc::PriceList, "PRIC4_G.RPT", false, "PRIC4_G.txt"},
+    {"PRIC5_G", Doc::PriceList, "PRIC5_G.RPT", false, "PRIC5_G.txt"},
+    {"PRIC6_G", Doc::PriceList, "PRIC6_G.RPT", false, "PRIC6_G.txt"},
+    {"PRIC7", Doc::PriceList, "TIDESIGNFORM", false, "PRIC7.txt"},
+    {"PRIC7_G", Doc::PriceList, "TIDESIGNFORM", false, "PRIC7_G.txt"},
+    {"SENIC1", Doc::PriceList, "SENIC1.RPT", false, "SENIC1.txt"},
+    {"SENIC2", Doc::PriceList, "SENIC2.RPT", false, "SENIC2.txt"},
+    {"SENIC3", Doc::PriceList, "SENIC3.RPT", false, "SENIC3.txt"},
+    {"SENIC4", Doc::PriceList, "SENIC4.RPT", false, "SENIC4.txt"},
 };
 
 class BuiltInFormsTest : public marel::testing::CompanyDbTest {
@@ -79,13 +99,24 @@ protected:
         srv::FillDemoCompany(d, QDate(2026, 12, 17));
         pr::RegisterElementClasses();
         tvrx::InstallPrintTextHooks();
+        tvrx::InstallPrintFormDatabases();
         mrl::db::ReportData::mapDatabaseName(QStringLiteral("MarelMain"), db().name());
+        srv::installProcedures();
+        // the price-list window's filter: drinks of the main warehouse
+        const QString filter = tvrx::DemoPriceListFilter(db());
+        mrl::eval::RegisterEvalFunction(mrl::eval::place::PParam,
+                                        [filter](mrl::eval::TEvalArgs &a) { mrl::eval::SetEvalString(a.result, filter); });
+        mrl::eval::RegisterEvalFunction(mrl::eval::place::PGos, [](mrl::eval::TEvalArgs &a) {
+            mrl::eval::SetEvalString(a.result, QStringLiteral("Напитки"));
+        });
         ASSERT_TRUE(m_dir.isValid());
     }
     void TearDown() override
     {
         if (!IsSkipped()) {
             pr::SetElementTextHooks({}, {});
+            mrl::eval::RegisterEvalFunction(mrl::eval::place::PParam, {});
+            mrl::eval::RegisterEvalFunction(mrl::eval::place::PGos, {});
             mrl::db::ReportData::clearDatabaseNames();
             const mrl::db::Database ro = mrl::db::Database::find(db().name() + QStringLiteral(".report"));
             if (!ro.isNull())
@@ -107,6 +138,8 @@ protected:
             return tvrx::CashOrderFixture();
         case Doc::Payment:
             return tvrx::PaymentOrderFixture();
+        case Doc::PriceList:
+            return {};
         }
         return {};
     }
@@ -114,8 +147,9 @@ protected:
     QString printToPdf(const FormCase &c)
     {
         const auto p = printable(c.document);
-        tvrx::CurrentPrintScope current(&p->document, p->lines.get());
-        const auto document = tvrx::LoadPrintForm(tvrx::PrintSource::Resource, QLatin1String(c.form), true);
+        tvrx::CurrentPrintScope current(p ? &p->document : nullptr, p ? p->lines.get() : nullptr);
+        // price lists are plain documents of the price-list window
+        const auto document = tvrx::LoadPrintForm(tvrx::PrintSource::Resource, QLatin1String(c.form), p != nullptr);
         pr::BandReport report(*document);
         report.setNow(QDateTime(QDate(2026, 12, 17), QTime(10, 0)));
         const QString pdf = m_dir.filePath(QLatin1String(c.golden) + QStringLiteral(".pdf"));
