@@ -7,6 +7,8 @@
 #include "server/partners/DemoPartners.h"
 
 #include "server/DemoBooks.h"
+#include "server/DemoInvoices.h"
+#include "server/DemoRows.h"
 #include "server/security/SecurityProcedures.h"
 
 #include "platform/base/Errors.h"
@@ -25,17 +27,7 @@
 
 namespace srv {
 
-namespace {
-
-using mrl::db::Database;
-using mrl::db::Query;
-
-using Row = QList<std::pair<QString, QVariant>>;
-
-// INSERT INTO Table (columns) VALUES (:columns); the column names are the
-// fixed names of this file, the values are always bound. With IdColumn the
-// identity the server gave the row is returned.
-QVariant insertRow(Database &db, const QString &table, const Row &row, const QString &idColumn = {})
+QVariant InsertDemoRow(mrl::db::Database &db, const QString &table, const DemoRow &row, const QString &idColumn)
 {
     QStringList columns;
     QStringList params;
@@ -43,14 +35,26 @@ QVariant insertRow(Database &db, const QString &table, const Row &row, const QSt
         columns << column;
         params << QLatin1Char(':') + column;
     }
-    Query q(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                    .arg(table, columns.join(QLatin1String(", ")), params.join(QLatin1String(", "))));
+    mrl::db::Query q(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                             .arg(table, columns.join(QLatin1String(", ")), params.join(QLatin1String(", "))));
     if (!idColumn.isEmpty())
         q.returnId(idColumn);
     for (const auto &[column, value] : row)
         q.bind(column, value);
     q.exec();
     return q.lastInsertId();
+}
+
+namespace {
+
+using mrl::db::Database;
+using mrl::db::Query;
+
+using Row = DemoRow;
+
+QVariant insertRow(Database &db, const QString &table, const Row &row, const QString &idColumn = {})
+{
+    return InsertDemoRow(db, table, row, idColumn);
 }
 
 double roundMoney(double value)
@@ -441,6 +445,7 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     FillDemoBooks(db);
     FillDemoDiscounts(db);
     FillDemoDocumentGoods(db);
+    FillDemoInvoices(db, ids.main, today, todaysRate("USD"));
     tx.commit();
 }
 

@@ -7,6 +7,7 @@
 #include "server/documents/SaveProcedures.h"
 #include "server/goods/GoodsProcedures.h"
 #include "server/payments/BankImportProcedures.h"
+#include "server/reports/PriceListProcedures.h"
 #include "server/partners/PartnerProcedures.h"
 #include "server/reservation/ReservationProcedures.h"
 #include "server/warehouses/WarehouseProcedures.h"
@@ -95,6 +96,7 @@ void installProcedures()
         {"I_GET_FROM_ARTC_TO_NAKL", &RegisterDocumentProcedures},
         {"INSERT_NAKL2", &RegisterSaveProcedures},
         {"I_ZAGRUZ_NAKL", &RegisterLoadProcedures},
+        {"A_SEL_PRIC_TV", &RegisterPriceListProcedures},
     };
     for (const auto &group : groups)
         if (!registry.find(QString::fromLatin1(group.marker)))

@@ -7,6 +7,18 @@
 // --now "dd.MM.yyyy hh:mm" fixes the date the form prints (golden files);
 // --save OUT.rpt (or .txt) writes the template back in that form;
 // --preview shows the program's report preview instead.
+//
+// A built-in form prints a document as the program does:
+//
+//   marel_render_form --form NAKL6 --company demo.sqlite --document 1 --pdf torg12.pdf
+//
+// --company opens an SQLite company database (marel_demo_company makes
+// one) for the document and the form's own queries, as --user (default
+// "admin") with the password read from the first line of standard input; --document is a
+// document id (SCL_NAKL.UNICUM_NUM), or "cash" / "payment" for the fixed
+// cash and payment orders. Price lists and price tags take the goods of the
+// first warehouse marked for the price list, of the group path --groups
+// ("Напитки//Чай"; all groups when not given).
 // The fixture format is FormFixture's (platform/print/FormFixture.h).
 
 #include "platform/base/Errors.h"
@@ -15,7 +27,13 @@
 #include "platform/print/FormFixture.h"
 #include "platform/print/ReportPrinter.h"
 #include "clientui/CustomPreviewForm.h"
+#include "client/Evaluator.h"
+#include "platform/db/ConnectionParams.h"
+#include "platform/db/Database.h"
+#include "server/ProcedureRegistry.h"
+#include "tvrx_cs/printforms/PrintForms.h"
 #include "tvrx_cs/printforms/PrintTexts.h"
+#include "tvrx_cs/printforms/model/PrintableDocument.h"
 
 #include <QCommandLineParser>
 #include <QFile>
@@ -24,6 +42,8 @@
 #include <QPainter>
 
 #include <cstdio>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -52,6 +72,30 @@ void renderPng(mrl::print::BandReport &report, const QString &path, int page, in
         throw mrl::Error(QStringLiteral("Не удалось записать файл \"%1\"").arg(path));
 }
 
+// Not on the command line, where other users of the machine would see it.
+QString renderReadPassword()
+{
+    std::string line;
+    for (int c; (c = std::fgetc(stdin)) != EOF && c != '\n';)
+        line.push_back(char(c));
+    return QString::fromUtf8(line).trimmed();
+}
+
+std::unique_ptr<tvrx::PrintableDocument> renderPrintable(const QString &company, const QString &document)
+{
+    if (document == QLatin1String("cash"))
+        return tvrx::CashOrderFixture();
+    if (document == QLatin1String("payment"))
+        return tvrx::PaymentOrderFixture();
+    bool ok = false;
+    const int id = document.toInt(&ok);
+    if (!ok)
+        throw mrl::Error(QStringLiteral("Документ \"%1\": нужен номер документа, cash или payment").arg(document));
+    if (company.isEmpty())
+        throw mrl::Error(QStringLiteral("Документ %1: не указана база данных (--company)").arg(id));
+    return tvrx::LoadPrintableDocument(mrl::db::Database::find(QStringLiteral("MARELMAIN")), id);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -65,7 +109,16 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Renders a print-form template to PDF or PNG."));
     parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("template"), QStringLiteral(".rpt or .txt template"));
+    parser.addPositionalArgument(QStringLiteral("template"), QStringLiteral(".rpt or .txt template (or --form)"));
+    const QCommandLineOption form(QStringLiteral("form"), QStringLiteral("built-in form"), QStringLiteral("name"));
+    const QCommandLineOption company(QStringLiteral("company"), QStringLiteral("SQLite company database"),
+                                     QStringLiteral("file"));
+    const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("login of the company database"),
+                                  QStringLiteral("name"), QStringLiteral("admin"));
+    const QCommandLineOption groups(QStringLiteral("groups"), QStringLiteral("goods group path of a price list"),
+                                    QStringLiteral("path"));
+    const QCommandLineOption document(QStringLiteral("document"), QStringLiteral("document id, cash or payment"),
+                                      QStringLiteral("id"));
     const QCommandLineOption data(QStringLiteral("data"), QStringLiteral("rows fixture"), QStringLiteral("file"));
     const QCommandLineOption pdf(QStringLiteral("pdf"), QStringLiteral("PDF to write"), QStringLiteral("file"));
     const QCommandLineOption png(QStringLiteral("png"), QStringLiteral("PNG of one page"), QStringLiteral("file"));
@@ -78,17 +131,43 @@ int main(int argc, char **argv)
     const QCommandLineOption save(QStringLiteral("save"), QStringLiteral("template to write (.rpt binary, .txt text)"),
                                   QStringLiteral("file"));
     const QCommandLineOption preview(QStringLiteral("preview"), QStringLiteral("show the report preview"));
-    parser.addOptions({data, pdf, png, page, dpi, now, save, preview});
+    parser.addOptions({data, pdf, png, page, dpi, now, save, preview, form, company, user, document, groups});
     parser.process(app);
-    if (parser.positionalArguments().size() != 1 || (!parser.isSet(pdf) && !parser.isSet(png) && !parser.isSet(save) && !parser.isSet(preview))) {
+    if (parser.positionalArguments().size() != (parser.isSet(form) ? 0 : 1) || (!parser.isSet(pdf) && !parser.isSet(png) && !parser.isSet(save) && !parser.isSet(preview))) {
         std::fputs(qPrintable(parser.helpText()), stderr);
         return 2;
     }
     try {
         mrl::print::RegisterElementClasses();
         tvrx::InstallPrintTextHooks(); // markers are worked out as in the program
+        if (parser.isSet(company)) {
+            mrl::db::ConnectionParams params;
+            params.path = parser.value(company);
+            params.requiredTable = QStringLiteral("SCL_NAKL");
+            params.user = parser.value(user);
+            params.password = renderReadPassword();
+            mrl::db::Database::open(params, QStringLiteral("MARELMAIN"));
+            tvrx::InstallPrintFormDatabases();
+            srv::installProcedures();
+            // what the price-list window would give its forms
+            const QString filter = tvrx::DemoPriceListFilter(mrl::db::Database::find(QStringLiteral("MARELMAIN")));
+            const QString path = parser.value(groups);
+            mrl::eval::RegisterEvalFunction(mrl::eval::place::PParam, [filter](mrl::eval::TEvalArgs &a) {
+                mrl::eval::SetEvalString(a.result, filter);
+            });
+            mrl::eval::RegisterEvalFunction(mrl::eval::place::PGos, [path](mrl::eval::TEvalArgs &a) {
+                mrl::eval::SetEvalString(a.result, path);
+            });
+        }
+        std::unique_ptr<tvrx::PrintableDocument> printable;
+        std::optional<tvrx::CurrentPrintScope> current;
+        if (parser.isSet(document)) {
+            printable = renderPrintable(parser.value(company), parser.value(document));
+            current.emplace(&printable->document, printable->lines.get());
+        }
         const std::unique_ptr<mrl::print::TIDesignForm> doc =
-            mrl::print::OpenRunDocumentFile(parser.positionalArguments().first());
+            parser.isSet(form) ? tvrx::LoadPrintForm(tvrx::PrintSource::Resource, parser.value(form), printable != nullptr)
+                               : mrl::print::OpenRunDocumentFile(parser.positionalArguments().first());
         if (parser.isSet(save))
             doc->SaveToFile(parser.value(save));
         std::unique_ptr<mrl::print::FormFixture> rows;

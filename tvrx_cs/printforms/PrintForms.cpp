@@ -106,22 +106,24 @@ void InstallPrintFormDatabases()
     // the session's three connections under the names templates give them
     for (const char *name : {"MARELMAIN", "MARELSCLAD", "MarelPdx"})
         mrl::db::ReportData::mapDatabaseName(QString::fromLatin1(name), QString::fromLatin1(name));
+    // the read-only procedures the built-in forms call
+    mrl::db::ReportData::allowProcedure(QStringLiteral("A_SEL_PRIC_TV"));
+}
+
+std::unique_ptr<mrl::print::TIDesignForm> LoadPrintForm(PrintSource source, const QString &name, bool sclad)
+{
+    mrl::print::DocumentFactoryScope factory(SelectDocumentFactory(sclad));
+    if (source == PrintSource::File)
+        return mrl::print::OpenRunDocumentFile(name);
+    bool binary = true;
+    const QByteArray bytes = mrl::print::ReadTemplateResource(name, &binary);
+    return mrl::print::LoadRunDocument(bytes, binary, name);
 }
 
 void PrintDocumentForm(PrintSource source, const QString &name, bool sclad, bool preview)
 {
     InstallPrintFormDatabases();
-    std::unique_ptr<mrl::print::TIDesignForm> document;
-    {
-        mrl::print::DocumentFactoryScope factory(SelectDocumentFactory(sclad));
-        if (source == PrintSource::Resource) {
-            bool binary = true;
-            const QByteArray bytes = mrl::print::ReadTemplateResource(name, &binary);
-            document = mrl::print::LoadRunDocument(bytes, binary, name);
-        } else {
-            document = mrl::print::OpenRunDocumentFile(name);
-        }
-    }
+    const std::unique_ptr<mrl::print::TIDesignForm> document = LoadPrintForm(source, name, sclad);
     mrl::print::TQuickReport *q = document->FindReport();
     if (qobject_cast<mrl::print::TQRScripter *>(q))
         throw mrl::Error(QStringLiteral("Печатная форма \"%1\": отчет со скриптом не печатается, пока не подключен "

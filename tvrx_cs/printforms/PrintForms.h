@@ -13,6 +13,7 @@
 #include "tvrx_cs/printforms/model/PrintFormChoice.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QPrinter;
@@ -46,6 +47,9 @@ void PrintNacladnay(TNacladnay &document, int kind, int index, const QString &pa
 void InstallPrintFormDatabases();
 
 enum class PrintSource { Resource = 0, File = 1 };
+// The document of a built-in form (Source Resource) or a template file, made
+// as a TScladDocument when Sclad (bound to the current print data set).
+std::unique_ptr<mrl::print::TIDesignForm> LoadPrintForm(PrintSource source, const QString &name, bool sclad);
 void PrintDocumentForm(PrintSource source, const QString &name, bool sclad, bool preview);
 void PrintResourceForm(const QString &name, bool preview);
 void PrintResourceFormPlain(const QString &name, bool preview);

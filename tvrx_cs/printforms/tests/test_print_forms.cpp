@@ -184,8 +184,8 @@ TEST_F(PrintFormsTest, FailuresAreMessagesAndClearTheCurrentDocument)
          "Нет печатной формы 8 для вида документа 0"},
         {"N_CELL1", [&] { tvrx::PrintNacladnay(doc, 0, 7, {}, false); }, "Нет печатной формы 7"},
         {"empty payment entry", [&] { tvrx::PrintNacladnay(doc, 1, 2, {}, false); }, "Нет печатной формы 2"},
-        {"resource the program lacks", [&] { tvrx::PrintNacladnay(doc, 0, 1, {}, false); },
-         "Нет встроенного шаблона \"NAKL1\""},
+        {"resource the program lacks", [&] { tvrx::PrintResourceForm(QStringLiteral("NAKL9"), false); },
+         "Нет встроенного шаблона \"NAKL9\""},
         {"missing file", [&] { tvrx::PrintFileForm(m_dir.filePath(QStringLiteral("none.rpt")), false); },
          "none.rpt"},
         {"unwritable PDF", [&] {

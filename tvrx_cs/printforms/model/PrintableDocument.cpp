@@ -1,0 +1,278 @@
+#include "tvrx_cs/printforms/model/PrintableDocument.h"
+
+#include "client/NumberWords.h"
+#include "platform/base/Errors.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/MemoryProvider.h"
+#include "platform/db/Query.h"
+
+#include <QHash>
+#include <QLocale>
+
+namespace tvrx {
+
+namespace {
+
+using mrl::data::FieldType;
+
+// The line columns the forms read, in the order of the lines query.
+const QList<mrl::data::ColumnInfo> &lineColumns()
+{
+    static const QList<mrl::data::ColumnInfo> columns = {
+        {QStringLiteral("NUM_PREDMT"), FieldType::Integer},  {QStringLiteral("NAME_PREDM"), FieldType::String, 20},
+        {QStringLiteral("NAME_ARTIC"), FieldType::String, 100}, {QStringLiteral("EDIN_IZMER"), FieldType::String, 10},
+        {QStringLiteral("KOLC_PREDM"), FieldType::Float},    {QStringLiteral("CENA_PREDM"), FieldType::Float},
+        {QStringLiteral("SUM_PREDM"), FieldType::Float},     {QStringLiteral("NALOGMONEY"), FieldType::Float},
+        {QStringLiteral("NDS_ARTIC"), FieldType::Float},     {QStringLiteral("SUM_NDS"), FieldType::Float},
+        {QStringLiteral("VALUT_CENA"), FieldType::Float},    {QStringLiteral("SUM_VALUT"), FieldType::Float},
+        {QStringLiteral("NALOGVALUT"), FieldType::Float},    {QStringLiteral("SUMVAL_NDS"), FieldType::Float},
+        {QStringLiteral("COD_VALUT"), FieldType::String, 4},  {QStringLiteral("NAL_PR_RUB"), FieldType::Float},
+        {QStringLiteral("SUM_ALL"), FieldType::Float},        {QStringLiteral("OKEI"), FieldType::String, 4},
+    };
+    return columns;
+}
+
+std::unique_ptr<PrintableDocument> openLines(std::unique_ptr<PrintableDocument> p)
+{
+    p->lines->setObjectName(QStringLiteral("Lines"));
+    p->lines->setProvider(p->rows);
+    p->lines->open();
+    p->document.LinesDataSet = p->lines.get();
+    return p;
+}
+
+// OKEI codes by unit name; compared in upper case here, as SQLite's UPPER
+// leaves Cyrillic letters alone.
+QHash<QString, QString> unitCodes(mrl::db::Database db)
+{
+    QHash<QString, QString> codes;
+    mrl::db::Query q(db, QStringLiteral("SELECT SIGNIFIC, CODE FROM EDIN_IZM"));
+    q.exec();
+    while (q.next())
+        codes.insert(q.value(0).toString().trimmed().toUpper(), q.value(1).toString().trimmed());
+    return codes;
+}
+
+QString dateText(const QVariant &v)
+{
+    return v.toDate().isValid() ? v.toDate().toString(QStringLiteral("dd.MM.yyyy")) : QString();
+}
+
+QString moneyText(double v)
+{
+    return QLocale::c().toString(v, 'f', 2);
+}
+
+} // namespace
+
+PrintableDocument::PrintableDocument() : rows(std::make_shared<mrl::data::MemoryProvider>(lineColumns())),
+                                         lines(std::make_unique<mrl::data::DataSet>())
+{
+}
+
+PrintableDocument::~PrintableDocument() = default;
+
+std::unique_ptr<PrintableDocument> LoadPrintableDocument(mrl::db::Database db, int unicum)
+{
+    auto p = std::make_unique<PrintableDocument>();
+    TNacladnay &d = p->document;
+    mrl::db::Query h(db, QStringLiteral(
+        "SELECT n.N_PLAT_POR, n.DOPN_SCHET, n.DATE_P_POR, n.ORGANIZNKL, n.MY_ORGANIZ, n.VALUTROUBL, n.OSNOVANIE, "
+        "n.NALOG_POR, n.NALG2_POR, n.CHERZ_KOGO, n.NUMSCHETPL, n.CONTR_POR, n.BUHSCHETPL, n.OTGRDATE, n.SCH_DATE, "
+        "n.CONTRLDATE, n.SCLADDATE, n.TOWN_OTPR, n.STATION_OTPR, n.N_ZD_NAKL, n.NOT_NAL, n.UNICUM_NUM, "
+        "a.PLATEL_POR, a.POLCH_POR, a.L_BANK_POR, a.L_COD_POR, a.L_TOWN_POR, a.L_DEB_POR, a.L_DEB2_POR, "
+        "a.C_BANK_POR, a.C_COD_POR, a.C_TOWN_POR, a.C_CR1_POR, a.C_CR2_POR, a.L_ADRESS_P, a.C_ADRESS_P, "
+        "a.L_TEL1_PLA, a.C_TEL1_POR, a.L_INN_POR, a.C_INN_POR, a.L_KPP, a.C_KPP, a.L_OKONH, a.C_OKONH, "
+        "a.L_OKPO_POR, a.C_OKPO_POR, a.G_OTPR_POR, a.G_POL_POR, a.DIRCT_POR, a.FINDIR_POR "
+        "FROM SCL_NAKL n LEFT JOIN SCL_ADDN a ON a.UNICUM_NUM = n.UNICUM_NUM WHERE n.UNICUM_NUM = :id"));
+    h.bind(QStringLiteral("id"), unicum);
+    h.exec();
+    if (!h.next())
+        throw mrl::Error(QStringLiteral("Документ %1 не найден").arg(unicum));
+    const auto s = [&h](const char *column) { return h.value(QLatin1String(column)).toString().trimmed(); };
+    d.DocNumber = s("N_PLAT_POR") + s("DOPN_SCHET");
+    d.DocDate = QDateTime(h.value(QStringLiteral("DATE_P_POR")).toDate(), QTime());
+    d.Recipient = s("ORGANIZNKL");
+    d.Sender = s("MY_ORGANIZ");
+    d.RoubleDocument = !h.value(QStringLiteral("VALUTROUBL")).toBool();
+    d.CashPayment = !h.value(QStringLiteral("NOT_NAL")).toBool();
+    d.UniqueId = h.value(QStringLiteral("UNICUM_NUM")).toLongLong();
+    d.Basis = s("OSNOVANIE");
+    d.Tax1Name = s("NALOG_POR");
+    d.Tax2Name = s("NALG2_POR");
+    d.Via = s("CHERZ_KOGO");
+    d.InvoiceRef = s("NUMSCHETPL");
+    d.Contract = s("CONTR_POR");
+    d.AccountRef = s("BUHSCHETPL");
+    d.ShipDate = dateText(h.value(QStringLiteral("OTGRDATE")));
+    d.InvoiceDate = dateText(h.value(QStringLiteral("SCH_DATE")));
+    d.ControlDate = dateText(h.value(QStringLiteral("CONTRLDATE")));
+    d.StockDate = dateText(h.value(QStringLiteral("SCLADDATE")));
+    d.City = s("TOWN_OTPR");
+    d.Station = s("STATION_OTPR");
+    d.RailwayBill = s("N_ZD_NAKL");
+    // the customer pays, the own firm is paid
+    d.PayerName = s("PLATEL_POR");
+    d.PayerBank = s("L_BANK_POR");
+    d.PayerBankCode = s("L_COD_POR");
+    d.PayerBankCity = s("L_TOWN_POR");
+    d.PayerAccount = s("L_DEB_POR");
+    d.PayerAccount2 = s("L_DEB2_POR");
+    d.PayerAddress = s("L_ADRESS_P");
+    d.PayerInn = s("L_INN_POR");
+    d.PayerKpp = s("L_KPP");
+    d.PayerOkonh = s("L_OKONH");
+    d.PayerOkpo = s("L_OKPO_POR");
+    d.Phone = s("L_TEL1_PLA");
+    d.InnOrAmount = d.PayerInn;
+    d.PayeeName = s("POLCH_POR");
+    d.PayeeBank = s("C_BANK_POR");
+    d.PayeeBankCode = s("C_COD_POR");
+    d.PayeeBankCity = s("C_TOWN_POR");
+    d.PayeeAccount = s("C_CR1_POR");
+    d.PayeeAccount2 = s("C_CR2_POR");
+    d.PayeeAddress = s("C_ADRESS_P");
+    d.PayeeKpp = s("C_KPP");
+    d.PayeeOkonh = s("C_OKONH");
+    d.PayeeOkpo = s("C_OKPO_POR");
+    d.Shipper = s("G_OTPR_POR");
+    d.Consignee = s("G_POL_POR");
+    d.Director = s("DIRCT_POR");
+    d.Accountant = s("FINDIR_POR");
+    d.DirectorName = d.Director;
+    d.ChiefAccountantName = d.Accountant;
+    d.HeadPosition = QStringLiteral("Генеральный директор");
+    d.ConsigneeName = d.Consignee;
+    d.ConsigneeAddress = d.PayerAddress;
+    d.ConsigneeBank = d.PayerBank;
+    d.ConsigneeAccount1 = d.PayerAccount;
+    d.ConsigneeAccount2 = d.PayerAccount2;
+    d.ConsigneeCity = d.PayerBankCity;
+    d.ConsigneeBankCode = d.PayerBankCode;
+    d.ConsigneePhone = d.Phone;
+    d.ConsigneeInn = d.PayerInn;
+    d.ConsigneeOkpo = d.PayerOkpo;
+    d.ConsigneeOkonh = d.PayerOkonh;
+    d.ConsigneeKpp = d.PayerKpp;
+    d.ConsignorName = d.Shipper;
+    d.ConsignorAddress = d.PayeeAddress;
+    d.ConsignorBank = d.PayeeBank;
+    d.ConsignorAccount1 = d.PayeeAccount;
+    d.ConsignorAccount2 = d.PayeeAccount2;
+    d.ConsignorCity = d.PayeeBankCity;
+    d.ConsignorBankCode = d.PayeeBankCode;
+    d.ConsignorInn = s("C_INN_POR");
+    d.ConsignorOkpo = d.PayeeOkpo;
+    d.ConsignorOkonh = d.PayeeOkonh;
+    d.ConsignorKpp = d.PayeeKpp;
+    d.ConsignorPhone = s("C_TEL1_POR");
+
+    mrl::db::Query l(db, QStringLiteral(
+        "SELECT m.NUM_PREDMT, m.NAME_PREDM, g.NAME_ARTIC, g.EDIN_IZMER, m.KOLC_PREDM, m.CENA_PREDM, m.SUM_PREDM, "
+        "m.NALOGMONEY, g.NDS_ARTIC, m.SUM_PREDM + m.NALOGMONEY AS SUM_NDS, m.VALUT_CENA, m.SUM_VALUT, "
+        "m.NALOGVALUT, m.SUM_VALUT + m.NALOGVALUT AS SUMVAL_NDS, m.COD_VALUT, m.NAL_PR_RUB, "
+        "m.SUM_PREDM + m.NALOGMONEY + m.NAL_PR_RUB AS SUM_ALL "
+        "FROM SCL_MOVE m LEFT JOIN SCL_ARTC g ON g.COD_ARTIC = m.NAME_PREDM AND g.ID_SCLAD = m.ID_SCLAD "
+        "WHERE m.UNICUM_NUM = :id ORDER BY m.NUM_PREDMT"));
+    l.bind(QStringLiteral("id"), unicum);
+    l.exec();
+    const QHash<QString, QString> okei = unitCodes(db);
+    double tax = 0;
+    long long count = 0;
+    while (l.next()) {
+        QVariantList row;
+        for (int i = 0; i < lineColumns().size() - 1; ++i)
+            row << l.value(i);
+        row << okei.value(l.value(QStringLiteral("EDIN_IZMER")).toString().trimmed().toUpper());
+        p->rows->addRow(row);
+        tax += d.RoubleDocument ? l.value(QStringLiteral("NALOGMONEY")).toDouble()
+                                : l.value(QStringLiteral("NALOGVALUT")).toDouble();
+        ++count;
+    }
+    d.Tax1Text = moneyText(tax);
+    static const mrl::words::NounForms items{QStringLiteral("наименование"), QStringLiteral("наименования"),
+                                             QStringLiteral("наименований")};
+    d.ItemCountInWords = mrl::words::FormatCountInWords(count, items);
+    return openLines(std::move(p));
+}
+
+std::unique_ptr<PrintableDocument> CashOrderFixture()
+{
+    // the customer's man pays in advance in cash; the same payment prints as
+    // the tax invoice for a payment (VAT 20/120)
+    auto p = std::make_unique<PrintableDocument>();
+    TNacladnay &d = p->document;
+    d.DocNumber = QStringLiteral("48");
+    d.DocDate = QDateTime(QDate(2026, 12, 17), QTime());
+    d.Recipient = QStringLiteral("Иванов Петр Сергеевич");
+    d.Sender = QStringLiteral("ООО «Вектор»");
+    d.InnOrAmount = QStringLiteral("12000.00");
+    d.Tax1Name = QStringLiteral("НДС");
+    d.Tax1Text = QStringLiteral("2000.00");
+    d.AccountRef = QStringLiteral("62.01");
+    d.Via = QStringLiteral("договор поставки № 12-П от 10.01.2026");
+    d.Basis = QStringLiteral("Предоплата по договору поставки № 12-П от 10.01.2026");
+    d.PayerName = QStringLiteral("Общество с ограниченной ответственностью «Гастроном на Садовой»");
+    d.PayerAddress = QStringLiteral("190031, г. Санкт-Петербург, ул. Садовая, д. 48");
+    d.PayerInn = QStringLiteral("7805032199");
+    d.PayerKpp = QStringLiteral("780501001");
+    d.PayerOkpo = QStringLiteral("45127733");
+    d.CashierName = QStringLiteral("Морозова Е.А.");
+    d.DirectorName = QStringLiteral("Соколов А.В.");
+    d.ChiefAccountantName = QStringLiteral("Лебедева Н.И.");
+    d.HeadPosition = QStringLiteral("Генеральный директор");
+    d.Director = d.DirectorName;
+    d.Accountant = d.ChiefAccountantName;
+    d.Notes = {QStringLiteral("НДС 20% 2 000,00 руб.")};
+    return openLines(std::move(p));
+}
+
+std::unique_ptr<PrintableDocument> PaymentOrderFixture()
+{
+    // the own firm pays its taxes: a budget payment with fields 101, 104-110
+    auto p = std::make_unique<PrintableDocument>();
+    TNacladnay &d = p->document;
+    d.DocNumber = QStringLiteral("214");
+    d.DocDate = QDateTime(QDate(2026, 12, 15), QTime());
+    d.InnOrAmount = QStringLiteral("48500.00");
+    d.Sender = QStringLiteral("ООО «Вектор»");
+    d.Basis = QStringLiteral("ООО «Вектор»");
+    d.PayerInn = QStringLiteral("7714529610");
+    d.PayerKpp = QStringLiteral("771401001");
+    d.PayerAccount = QStringLiteral("40702810900000012345");
+    d.PayerAddress = QStringLiteral("АО «Столичный коммерческий банк»");
+    d.PayerBankCity = QStringLiteral("г. Москва");
+    d.PayerBankCode = QStringLiteral("044525101");
+    d.PayerAccount2 = QStringLiteral("30101810000000000101");
+    d.Recipient = QStringLiteral("Казначейство России (ФНС России)");
+    d.PayeeName = d.Recipient;
+    d.ConsigneeInn = QStringLiteral("7727406020");
+    d.PayeeKpp = QStringLiteral("770801001");
+    d.PayeeAccount = QStringLiteral("03100643000000018500");
+    d.PayeeAccount2 = QStringLiteral("40102810445370000059");
+    d.PayeeAddress = QStringLiteral("ОКЦ № 7 ГУ Банка России по ЦФО//УФК по г. Москве");
+    d.PayeeBankCity = QStringLiteral("г. Москва");
+    d.PayeeBankCode = QStringLiteral("004525987");
+    d.OperationKind = QStringLiteral("01");
+    d.Station = QStringLiteral("5");
+    d.PayerStatus = QStringLiteral("01");
+    d.BudgetClassCode = QStringLiteral("18201061201010000510");
+    d.OkatoCode = QStringLiteral("45380000");
+    d.TaxPaymentBasis = QStringLiteral("0");
+    d.TaxPeriod = QStringLiteral("0");
+    d.TaxDocNumber = QStringLiteral("0");
+    d.TaxDocDate = QStringLiteral("0");
+    d.TaxPaymentType = QStringLiteral("0");
+    d.Notes = {QStringLiteral("Единый налоговый платеж за декабрь 2026 г."), QStringLiteral("НДС не облагается")};
+    return openLines(std::move(p));
+}
+
+QString DemoPriceListFilter(mrl::db::Database db)
+{
+    const QVariant warehouse = db.scalar(QStringLiteral("SELECT MIN(ID_SCLAD) FROM SCLAD_R"));
+    return QStringLiteral("%1//%2//0//0//0//0//1//0")
+        .arg(warehouse.isNull() ? -1 : warehouse.toInt())
+        .arg(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+}
+
+} // namespace tvrx

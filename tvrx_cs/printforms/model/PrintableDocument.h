@@ -1,0 +1,44 @@
+#pragma once
+// A saved goods document as the print forms read it: a TNacladnay filled
+// from the header, the requisites of both sides and the own firm, and the
+// data set of its lines with the goods' names, units and tax rates. The
+// render tool and the tests of the built-in forms print it; cash and
+// payment orders have no saved documents yet, so their values are fixed.
+//
+//   auto printable = LoadPrintableDocument(db, unicum);
+//   CurrentPrintScope scope(&printable->document, printable->lines.get());
+
+#include "tvrx_cs/printforms/model/PrintFormChoice.h"
+
+#include "platform/db/Database.h"
+
+#include <memory>
+
+namespace mrl::data {
+class DataSet;
+class MemoryProvider;
+}
+
+namespace tvrx {
+
+struct PrintableDocument {
+    PrintableDocument();
+    ~PrintableDocument();
+    TNacladnay document;
+    std::shared_ptr<mrl::data::MemoryProvider> rows;
+    std::unique_ptr<mrl::data::DataSet> lines; // open, over rows
+};
+
+// The document UNICUM_NUM of SCL_NAKL; raises mrl::Error when there is none.
+std::unique_ptr<PrintableDocument> LoadPrintableDocument(mrl::db::Database db, int unicum);
+
+// The fixed cash order (receipt or expense) and payment order with its
+// budget fields; their lines are empty.
+std::unique_ptr<PrintableDocument> CashOrderFixture();
+std::unique_ptr<PrintableDocument> PaymentOrderFixture();
+
+// The price-list filter's eight values (P_PARAM) for the goods of the
+// company's first warehouse marked for the price list, by name, dated today.
+QString DemoPriceListFilter(mrl::db::Database db);
+
+} // namespace tvrx
