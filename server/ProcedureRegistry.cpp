@@ -2,6 +2,7 @@
 
 #include "server/MainProcedures.h"
 #include "server/currency/CurrencyProcedures.h"
+#include "server/taxes/TaxProcedures.h"
 #include "server/goods/GoodsProcedures.h"
 #include "server/payments/BankImportProcedures.h"
 #include "server/partners/PartnerProcedures.h"
@@ -89,6 +90,7 @@ void installProcedures()
         {"VALUTCOD_CHECK", &RegisterCurrencyProcedures},
         {"I_GET_TOVAR_INFO", &RegisterGoodsProcedures},
         {"MRL_BANK_PAYMENT_INSERT", &RegisterBankImportProcedures},
+        {"I_CALC_NALG", &RegisterTaxProcedures},
     };
     for (const auto &group : groups)
         if (!registry.find(QString::fromLatin1(group.marker)))
