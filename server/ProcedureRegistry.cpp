@@ -5,6 +5,7 @@
 #include "server/documents/DocumentProcedures.h"
 #include "server/documents/LoadProcedures.h"
 #include "server/documents/SaveProcedures.h"
+#include "server/taxes/TaxProcedures.h"
 #include "server/goods/GoodsProcedures.h"
 #include "server/payments/BankImportProcedures.h"
 #include "server/reports/PriceListProcedures.h"
@@ -97,6 +98,7 @@ void installProcedures()
         {"INSERT_NAKL2", &RegisterSaveProcedures},
         {"I_ZAGRUZ_NAKL", &RegisterLoadProcedures},
         {"A_SEL_PRIC_TV", &RegisterPriceListProcedures},
+        {"I_CALC_NALG", &RegisterTaxProcedures},
     };
     for (const auto &group : groups)
         if (!registry.find(QString::fromLatin1(group.marker)))

@@ -4,17 +4,19 @@
 #include "platform/db/Dialect.h"
 
 #include <QRegularExpression>
+#include <QHash>
 #include <QSet>
 
 namespace mrl::db {
 
 struct SqlCondition::Node {
-    enum class Kind { Equals, Prefix, Contains, In, Not, And, Or, Compare };
+    enum class Kind { Equals, Prefix, Contains, In, Text, Not, And, Or, Compare };
     Kind kind = Kind::And;
     Comparison op = Comparison::Equal; // Compare
     QString expr;
     QVariant value;       // Equals; the text of Prefix and Contains
     QVariantList values;  // In
+    QVariantMap textParams; // Text
     QString param;        // preferred parameter name
     std::vector<SqlCondition> children; // Not: one; And, Or: any
 };
@@ -32,6 +34,13 @@ void checkParamName(const QString &name)
     static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
     if (!re.match(name).hasMatch())
         throw mrl::InternalError(QStringLiteral("Недопустимое имя параметра условия: %1").arg(name));
+}
+
+// A ":name" placeholder, not a "::" cast nor a time's "12:30".
+const QRegularExpression &placeholderPattern()
+{
+    static const QRegularExpression re(QStringLiteral("(?<![:\\w]):([A-Za-z_][A-Za-z0-9_]*)"));
+    return re;
 }
 
 void checkExpr(const QString &expr)
@@ -68,6 +77,27 @@ struct SqlCondition::Renderer {
         return QLatin1Char(':') + name;
     }
 
+    // The text's placeholders renamed where their names are taken.
+    QString renderText(const Node &n)
+    {
+        QString text = n.expr;
+        QHash<QString, QString> renamed;
+        for (const QString &name : n.textParams.keys())
+            renamed.insert(name, bind(name, n.textParams.value(name)));
+        const QRegularExpression &placeholder = placeholderPattern();
+        QString out;
+        qsizetype last = 0;
+        auto it = placeholder.globalMatch(text);
+        while (it.hasNext()) {
+            const auto m = it.next();
+            out += text.mid(last, m.capturedStart() - last);
+            out += renamed.value(m.captured(1));
+            last = m.capturedEnd();
+        }
+        out += text.mid(last);
+        return QLatin1Char('(') + out + QLatin1Char(')');
+    }
+
     // Join: how the text's top level is joined (several parts by AND or OR).
     enum class Join { None, And, Or };
 
@@ -101,6 +131,8 @@ struct SqlCondition::Renderer {
                 names << bind(n.param, v);
             return n.expr + QStringLiteral(" IN (") + names.join(QStringLiteral(", ")) + QLatin1Char(')');
         }
+        case Node::Kind::Text:
+            return renderText(n);
         case Node::Kind::Not: {
             Join inner = Join::None;
             const QString text = n.children.empty() ? QString() : render(n.children.front(), inner);
@@ -195,6 +227,24 @@ SqlCondition SqlCondition::in(const QString &expr, const QVariantList &values, c
 {
     auto n = leaf(int(Node::Kind::In), expr, param);
     n->values = values;
+    return SqlCondition(std::move(n));
+}
+
+SqlCondition SqlCondition::text(const QString &sql, const QVariantMap &params)
+{
+    checkExpr(sql);
+    const QRegularExpression &placeholder = placeholderPattern();
+    QSet<QString> named;
+    auto it = placeholder.globalMatch(sql);
+    while (it.hasNext())
+        named.insert(it.next().captured(1));
+    const QStringList keys = params.keys();
+    if (named != QSet<QString>(keys.cbegin(), keys.cend()))
+        throw mrl::InternalError(QStringLiteral("Параметры условия не совпадают с его текстом: %1").arg(sql));
+    auto n = std::make_shared<Node>();
+    n->kind = Node::Kind::Text;
+    n->expr = sql;
+    n->textParams = params;
     return SqlCondition(std::move(n));
 }
 
@@ -294,6 +344,33 @@ QString SqlCondition::escapeLike(const QString &value)
 QString SqlCondition::likeEscape()
 {
     return QStringLiteral(" ESCAPE '!'");
+}
+
+void SqlFilter::addJoin(const QString &join)
+{
+    if (!joins.contains(join))
+        joins << join;
+}
+
+QString SqlFilter::joinText() const
+{
+    return joins.join(QString());
+}
+
+QString SqlFilter::whereClause(const mrl::db::Dialect &dialect, QVariantMap &params) const
+{
+    const QString text = where.render(dialect, params);
+    return text.isEmpty() ? QString() : QStringLiteral("\r\nWHERE ") + text;
+}
+
+QString SqlFilter::orderClause() const
+{
+    if (orderBy.isEmpty())
+        return {};
+    QStringList items;
+    for (const QString &e : orderBy)
+        items << e + QStringLiteral(" NULLS FIRST");
+    return QStringLiteral("\r\nORDER BY ") + items.join(QLatin1Char(','));
 }
 
 } // namespace mrl::db

@@ -36,6 +36,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <memory>
@@ -71,6 +72,11 @@ public:
     // empty list matches no row.
     static SqlCondition in(const QString &expr, const QVariantList &values,
                            const QString &param = QStringLiteral("p"));
+    // A condition written by the program with its own ":name" placeholders
+    // and their values. A name already taken when rendered is renamed in the
+    // text as any other parameter. Every placeholder of the text must have
+    // a value, and every value a placeholder (mrl::InternalError otherwise).
+    static SqlCondition text(const QString &sql, const QVariantMap &params = {});
 
     // expr <op> :param, the operator from a fixed set.
     enum class Comparison { Less, LessOrEqual, Equal, GreaterOrEqual, Greater, NotEqual };
@@ -109,6 +115,25 @@ private:
     struct Renderer;
 
     std::shared_ptr<const Node> m_node; // null: no condition
+};
+
+// A filter that needs tables beyond the caller's FROM: the joins it asks
+// for, its condition and an order. Callers put the parts where their
+// statement wants them: a list as SELECT ... FROM t + joinText() +
+// whereClause() + orderClause(), totals with their own GROUP BY in place of
+// the order, a sub-query without the order.
+struct SqlFilter {
+    QStringList joins;     // " JOIN ... ON ..." texts of the program
+    SqlCondition where;
+    QStringList orderBy;   // expressions; empty: no ORDER BY
+
+    // Adds Join unless the same text is there already.
+    void addJoin(const QString &join);
+    QString joinText() const;
+    // " WHERE " + the condition, or empty text.
+    QString whereClause(const mrl::db::Dialect &dialect, QVariantMap &params) const;
+    // " ORDER BY " + the list, NULLs first on every engine; empty without one.
+    QString orderClause() const;
 };
 
 } // namespace mrl::db

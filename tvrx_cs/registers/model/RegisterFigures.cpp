@@ -1,0 +1,304 @@
+#include "tvrx_cs/registers/model/RegisterFigures.h"
+
+#include "server/taxes/TaxProcedures.h"
+#include "tvrx_cs/core/model/NumberFormats.h"
+
+#include "platform/db/Db.h"
+
+#include <cmath>
+
+namespace tvrx {
+
+namespace {
+
+// Enough for one IN list on every engine.
+constexpr int FigureBatch = 500;
+
+// Per document: the columns of Select over the lines of Ids (alias l, the
+// article card a), the document's number first.
+std::map<int, QVariantList> figuresByDocument(const mrl::db::Database &db, const QString &select, bool archive,
+                                              const QList<int> &ids)
+{
+    std::map<int, QVariantList> out;
+    const QString lines = archive ? QStringLiteral("SCL_ARCM") : QStringLiteral("SCL_MOVE");
+    for (qsizetype from = 0; from < ids.size(); from += FigureBatch) {
+        QVariantList batch;
+        for (int id : ids.mid(from, FigureBatch))
+            batch << id;
+        mrl::db::Params params;
+        const QString in = SqlCondition::in(QStringLiteral("l.UNICUM_NUM"), batch, QStringLiteral("doc"))
+                               .render(db.dialect(), params);
+        mrl::db::Query q(db, QStringLiteral("SELECT l.UNICUM_NUM, %1 FROM %2 l LEFT JOIN SCL_ARTC a"
+                                            " ON a.COD_ARTIC = l.NAME_PREDM AND a.ID_SCLAD = l.ID_SCLAD"
+                                            " WHERE %3 GROUP BY l.UNICUM_NUM")
+                                 .arg(select, lines, in));
+        q.bindAll(params);
+        q.exec();
+        while (q.next()) {
+            QVariantList values;
+            for (int i = 1; i < q.fieldCount(); ++i)
+                values << q.value(i);
+            out[q.value(0).toInt()] = values;
+        }
+    }
+    return out;
+}
+
+double num(const QVariantList &v, int i)
+{
+    return v.value(i).toDouble();
+}
+
+// Packages of a line: quantity / units per pack; a negative count -N
+// means N packs per unit of quantity, as the lines pane shows it.
+const char *const PacksExpr =
+    "SUM(CASE WHEN a.EDN_V_UPAK > 0 THEN COALESCE(l.KOLC_PREDM, 0) / a.EDN_V_UPAK"
+    " ELSE COALESCE(l.KOLC_PREDM, 0) * ABS(COALESCE(a.EDN_V_UPAK, 0)) END)";
+
+// + for incoming lines, - for the others.
+QString signedSum(const char *column)
+{
+    return QStringLiteral("SUM(CASE WHEN l.TYPDOCM_PR = 'П' THEN 1 ELSE -1 END * COALESCE(l.%1, 0))")
+        .arg(QLatin1String(column));
+}
+
+QVariant ratio(double a, double b)
+{
+    return b != 0 ? QVariant(a / b) : QVariant();
+}
+
+void fillAccounting(TRowFigures &f, const TRegisterRow &row, const QVariantList &v)
+{
+    const double c0 = num(v, 0), c1 = num(v, 1), c2 = num(v, 2), c3 = num(v, 3), c4 = num(v, 4), c5 = num(v, 5),
+                 c6 = num(v, 6);
+    // Documents other than incoming invoices and assemblies show their
+    // sums from their own side.
+    const double sign = row.kind == QStringLiteral("П") || row.kind == QStringLiteral("Б") ? 1 : -1;
+    const double torgNadb = c1 - c0;
+    const double torgNadbVal = c5 - c2;
+    f.uchSum = sign * c0;
+    f.torgNadb = sign * torgNadb;
+    f.uchSumValut = sign * c2;
+    f.sumValOpl = sign * c4;
+    f.sumOpl = sign * c3;
+    f.kolichN = sign * c6;
+    f.torgnadbVal = sign * torgNadbVal;
+    f.cours = ratio(c1, c5);
+    f.prcntTorgnadbVal = ratio(torgNadbVal * 100, c2);
+    f.prcntTorgnadb = ratio(torgNadb * 100, c0);
+}
+
+} // namespace
+
+QString OpltPlus(bool paid, bool partlyPaid)
+{
+    return paid ? QStringLiteral("+") : partlyPaid ? QStringLiteral("Ч") : QString();
+}
+
+std::map<int, TRowFigures> ComputeRowFigures(const mrl::db::Database &db, const QList<TRegisterRow> &rows,
+                                             unsigned groups, bool archive, int digits)
+{
+    std::map<int, TRowFigures> out;
+    QList<int> ids;
+    for (const TRegisterRow &r : rows) {
+        ids << r.id;
+        out[r.id];
+    }
+    if (groups & FigTaxes) {
+        const auto vat = srv::CalcDocumentVat(db, ids, digits, archive);
+        for (auto &[id, f] : out) {
+            const auto it = vat.find(id);
+            f.nds20 = it == vat.end() ? 0.0 : it->second[srv::VatNds20];
+            f.nds10 = it == vat.end() ? 0.0 : it->second[srv::VatNds10];
+            f.nds18 = it == vat.end() ? 0.0 : it->second[srv::VatNds18];
+        }
+    }
+    if (groups & FigMarkup) {
+        const auto sums = figuresByDocument(
+            db,
+            QStringLiteral("SUM(CASE WHEN COALESCE(l.SUM_PREDM, 0) <> 0 AND 1 + COALESCE(l.NACENKA, 0) / 100.0 <> 0"
+                           " THEN l.SUM_PREDM / (1 + COALESCE(l.NACENKA, 0) / 100.0) ELSE 0 END)"),
+            archive, ids);
+        for (const TRegisterRow &r : rows) {
+            const auto it = sums.find(r.id);
+            const double base = it == sums.end() ? 0 : num(it->second, 0);
+            TRowFigures &f = out[r.id];
+            f.innNacenka = base;
+            f.avgNacenka = base != 0 ? QVariant((r.sumPor / base - 1) * 100) : QVariant();
+            f.allSkidka = r.sumPor - base;
+        }
+    }
+    if (groups & FigAccounting) {
+        const QString select = QStringList{signedSum("SUM_UCHET"), signedSum("SUM_PREDM"), signedSum("SUM_UCVAL"),
+                                           signedSum("SUM_OPL"),   signedSum("SUMVAL_OPL"), signedSum("SUM_VALUT"),
+                                           signedSum("KOLC_PREDM")}
+                                   .join(QStringLiteral(", "));
+        const auto sums = figuresByDocument(db, select, archive, ids);
+        for (const TRegisterRow &r : rows) {
+            const auto it = sums.find(r.id);
+            fillAccounting(out[r.id], r, it == sums.end() ? QVariantList() : it->second);
+        }
+    }
+    if (groups & FigPacks) {
+        const auto sums = figuresByDocument(db, QLatin1String(PacksExpr), archive, ids);
+        for (auto &[id, f] : out) {
+            const auto it = sums.find(id);
+            f.fasovok = it == sums.end() ? 0.0 : num(it->second, 0);
+        }
+    }
+    if (groups & FigPoints) {
+        const auto sums = figuresByDocument(
+            db,
+            QStringLiteral("SUM(COALESCE(l.BALL1, 0)), SUM(COALESCE(l.BALL2, 0)), SUM(COALESCE(l.BALL3, 0)),"
+                           " SUM(COALESCE(l.BALL4, 0)), SUM(COALESCE(l.SUM_PREDM, 0) - COALESCE(l.SUM_OPL, 0)),"
+                           " SUM(ABS(COALESCE(l.NAL_PR_RUB, 0))), SUM(COALESCE(l.SUM_ROZN, 0)),"
+                           " SUM(CASE WHEN l.SUM_PREDM >= 0 THEN ABS(COALESCE(l.NALOGMONEY, 0))"
+                           " ELSE -ABS(COALESCE(l.NALOGMONEY, 0)) END)"),
+            archive, ids);
+        for (const TRegisterRow &r : rows) {
+            const auto it = sums.find(r.id);
+            const QVariantList v = it == sums.end() ? QVariantList() : it->second;
+            TRowFigures &f = out[r.id];
+            for (int i = 0; i < 4; ++i)
+                f.ball[i] = num(v, i);
+            f.ball[4] = 0.0; // the lines keep four point columns
+            f.neOplacheno = num(v, 4);
+            f.nalprod = num(v, 5);
+            f.sumbeznalprod = num(v, 6) - num(v, 5);
+            f.nalog12 = r.sumPor < 0 ? -num(v, 7) : num(v, 7);
+        }
+    }
+    return out;
+}
+
+// ---- totals -------------------------------------------------------------------
+
+namespace {
+
+QString headerTable(const TTotalsSource &s)
+{
+    return s.archive ? QStringLiteral("SCL_ARCN scl_nakl") : QStringLiteral("SCL_NAKL scl_nakl");
+}
+
+QString money(double v)
+{
+    return FormatSum(0, 128, v);
+}
+
+QString qty(double v)
+{
+    return FormatQty(0, 128, v);
+}
+
+double roundTo(double value, int digits)
+{
+    const double scale = std::pow(10.0, digits);
+    return std::round(value * scale) / scale;
+}
+
+} // namespace
+
+TKindTotals ComputeKindTotals(const mrl::db::Database &db, const TTotalsSource &source)
+{
+    mrl::db::Params params;
+    mrl::db::Query q(db, QStringLiteral("SELECT scl_nakl.TYPE_DOC, COUNT(*), SUM(scl_nakl.SUM_POR), SUM(scl_nakl.SUM_ROZN)"
+                                        " FROM ")
+                             + headerTable(source) + source.filter.joinText()
+                             + source.filter.whereClause(db.dialect(), params)
+                             + QStringLiteral(" GROUP BY scl_nakl.TYPE_DOC"));
+    q.bindAll(params);
+    q.exec();
+    TKindTotals t;
+    while (q.next()) {
+        const QString kind = q.value(0).toString();
+        const bool expense = kind == QStringLiteral("П") || kind == QStringLiteral("Б");
+        t.count += q.value(1).toInt();
+        (expense ? t.expenseSum : t.incomeSum) += q.value(2).toDouble();
+        (expense ? t.expenseRetail : t.incomeRetail) += q.value(3).toDouble();
+    }
+    return t;
+}
+
+QString ActualTotalsText(const TKindTotals &t)
+{
+    return QStringLiteral("ВСЕГО Документов: %1, Факт.сумма: Приход %2, Расход %3")
+        .arg(t.count)
+        .arg(money(t.incomeSum), money(t.expenseSum));
+}
+
+QString RetailTotalsText(const TKindTotals &t, bool actualShown)
+{
+    const QString head = actualShown ? QString() : QStringLiteral("ВСЕГО Документов: %1,").arg(t.count);
+    return head + QStringLiteral(" Розн.сумма: Приход %1, Расход %2").arg(money(t.incomeRetail), money(t.expenseRetail));
+}
+
+std::map<QString, TLineKindTotals> ComputeLineTotals(const mrl::db::Database &db, const TTotalsSource &source,
+                                                     int moneyDigits, int qtyDigits)
+{
+    const QString lines = source.archive ? QStringLiteral("SCL_ARCM") : QStringLiteral("SCL_MOVE");
+    mrl::db::Params params;
+    mrl::db::Query q(
+        db, QStringLiteral("SELECT l.TYPDOCM_PR, SUM(ABS(COALESCE(l.NAL_PR_RUB, 0))),"
+                           " SUM(COALESCE(l.SUM_ROZN, 0) * COALESCE(a.NAL_PROD, 0) / 100),"
+                           " SUM(CASE WHEN l.SUM_PREDM >= 0 THEN ABS(COALESCE(l.NALOGMONEY, 0))"
+                           " ELSE -ABS(COALESCE(l.NALOGMONEY, 0)) END),"
+                           " SUM(COALESCE(l.SUM_UCHET, 0)), SUM(COALESCE(l.KOLC_PREDM, 0)), ")
+                + QLatin1String(PacksExpr) + QStringLiteral(" FROM ") + headerTable(source)
+                + QStringLiteral(" JOIN %1 l ON l.UNICUM_NUM = scl_nakl.UNICUM_NUM"
+                                 " LEFT JOIN SCL_ARTC a ON a.COD_ARTIC = l.NAME_PREDM AND a.ID_SCLAD = l.ID_SCLAD")
+                      .arg(lines)
+                + source.filter.joinText() + source.filter.whereClause(db.dialect(), params)
+                + QStringLiteral(" GROUP BY l.UNICUM_NUM, l.TYPDOCM_PR"));
+    q.bindAll(params);
+    q.exec();
+    std::map<QString, TLineKindTotals> out;
+    // Each document's figures are rounded before they are added up.
+    while (q.next()) {
+        TLineKindTotals &t = out[q.value(0).toString()];
+        t.nalPr += roundTo(q.value(1).toDouble(), moneyDigits);
+        t.predpNalPr += roundTo(q.value(2).toDouble(), moneyDigits);
+        t.nalog += roundTo(q.value(3).toDouble(), moneyDigits);
+        t.sumUchet += roundTo(q.value(4).toDouble(), moneyDigits);
+        t.sumKol += roundTo(q.value(5).toDouble(), qtyDigits);
+        t.sumFas += roundTo(q.value(6).toDouble(), qtyDigits);
+    }
+    return out;
+}
+
+TLinePanels LineTotalsTexts(const std::map<QString, TLineKindTotals> &totals)
+{
+    TLinePanels p;
+    const struct {
+        const char *kind, *word, *expected, *qtyWord;
+    } kinds[] = {
+        {"П", " Приход ", " Предполаг.Прих. ", " Приход кол-во:"},
+        {"Р", " Расход ", " Предполаг.Расх.=", " Расход кол-во:"},
+        {"С", " Счета ", nullptr, " Счета кол-во:"},
+    };
+    for (const auto &k : kinds) {
+        const auto it = totals.find(QString::fromUtf8(k.kind));
+        if (it == totals.end())
+            continue;
+        const TLineKindTotals &t = it->second;
+        const QString word = QString::fromUtf8(k.word);
+        if (t.nalog != 0)
+            p.nalog += word + money(t.nalog);
+        if (k.expected) {
+            if (t.nalPr != 0)
+                p.nalpr += word + money(t.nalPr);
+            if (t.predpNalPr != 0)
+                p.nalpr += QString::fromUtf8(k.expected) + money(t.predpNalPr);
+        }
+        if (t.sumUchet != 0)
+            p.uchet += word + money(t.sumUchet);
+        if (t.sumKol != 0 || t.sumFas != 0)
+            p.kolfas += QString::fromUtf8(k.qtyWord) + qty(t.sumKol) + QStringLiteral(" фасовки:") + qty(t.sumFas);
+    }
+    const QString none = QStringLiteral(" отсутствует");
+    p.nalpr = QStringLiteral("Налог с продаж:") + (p.nalpr.isEmpty() ? none : p.nalpr);
+    p.nalog = QStringLiteral("Налоги без налога с продаж:") + (p.nalog.isEmpty() ? none : p.nalog);
+    p.uchet = QStringLiteral("Учетная сумма:") + (p.uchet.isEmpty() ? none : p.uchet);
+    return p;
+}
+
+} // namespace tvrx

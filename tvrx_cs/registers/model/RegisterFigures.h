@@ -1,0 +1,90 @@
+#pragma once
+// The query-backed columns of the register's rows and its totals panels.
+// The figures of the rows on screen come from one grouped query per column
+// group, keyed by UNICUM_NUM, and only for the groups shown; the totals
+// reuse the list's filter with their own GROUP BY.
+
+#include "client/SqlCondition.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <map>
+
+namespace mrl::db {
+class Database;
+}
+
+namespace tvrx {
+
+// Column groups, each one query.
+enum TFigureGroup : unsigned {
+    FigTaxes = 1,      // nds_20, nds_10, nds_18
+    FigMarkup = 2,     // inn_nacenka, avg_nacenka, all_skidka
+    FigAccounting = 4, // UCH_SUM ... Prcnt_torgnadb
+    FigPacks = 8,      // Fasovok
+    FigPoints = 16,    // SumBall1..5, NE_OPLACHENO, nalprod, sumbeznalprod, nalog12
+};
+
+// A row of the list as the figures need it.
+struct TRegisterRow {
+    int id = 0;
+    QString kind; // TYPE_DOC
+    double sumPor = 0;
+};
+
+// Figures of one row; a null value shows as an empty cell.
+struct TRowFigures {
+    QVariant nds20, nds10, nds18;
+    QVariant innNacenka, avgNacenka, allSkidka;
+    QVariant uchSum, torgNadb, uchSumValut, sumValOpl, sumOpl, kolichN, torgnadbVal, cours, prcntTorgnadbVal,
+        prcntTorgnadb;
+    QVariant fasovok;
+    QVariant ball[5];
+    QVariant neOplacheno, nalprod, sumbeznalprod, nalog12;
+};
+
+// The figures of Rows for the Groups shown (archive: lines of SCL_ARCM).
+// Digits: the rouble decimals the taxes are rounded to.
+std::map<int, TRowFigures> ComputeRowFigures(const mrl::db::Database &db, const QList<TRegisterRow> &rows,
+                                             unsigned groups, bool archive, int digits);
+
+// The "O" column: "+" paid, "Ч" partly paid, else empty.
+QString OpltPlus(bool paid, bool partlyPaid);
+
+// ---- totals -------------------------------------------------------------------
+
+// The statement the totals share with the list: the header table (SCL_NAKL,
+// or SCL_ARCN read as scl_nakl) and the list's filter.
+struct TTotalsSource {
+    bool archive = false;
+    mrl::db::SqlFilter filter;
+};
+
+struct TKindTotals {
+    int count = 0;
+    double incomeSum = 0, expenseSum = 0;       // SUM_POR
+    double incomeRetail = 0, expenseRetail = 0; // SUM_ROZN
+};
+// Incoming invoices and assemblies add to the expense sums, all others to
+// the income sums.
+TKindTotals ComputeKindTotals(const mrl::db::Database &db, const TTotalsSource &source);
+// "ВСЕГО Документов: ..." of the actual sums (NITOG) and of the retail sums
+// (NROZN; it starts empty when both are shown).
+QString ActualTotalsText(const TKindTotals &t);
+QString RetailTotalsText(const TKindTotals &t, bool actualShown);
+
+// Per line kind (TYPDOCM_PR), the sums over the documents of each one's own
+// rounded figures.
+struct TLineKindTotals {
+    double nalPr = 0, predpNalPr = 0, nalog = 0, sumUchet = 0, sumKol = 0, sumFas = 0;
+};
+std::map<QString, TLineKindTotals> ComputeLineTotals(const mrl::db::Database &db, const TTotalsSource &source,
+                                                     int moneyDigits, int qtyDigits);
+struct TLinePanels {
+    QString nalpr, nalog, uchet, kolfas;
+};
+TLinePanels LineTotalsTexts(const std::map<QString, TLineKindTotals> &totals);
+
+} // namespace tvrx
