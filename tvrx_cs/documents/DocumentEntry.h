@@ -102,7 +102,6 @@ private:
     void onTabChanged(int index);
     void activatePage(int page);
     void closeNoteEditor();
-    mrl::db::Database database();
     void attachLines();
     void showTotals(int page);
     void chooseCounterparty(int page);
