@@ -43,9 +43,9 @@ TCalculator::TCalculator(QWidget *parent) : TMarelChild(parent)
     connect(BtnCalc, &QPushButton::clicked, this, [this] { guarded(&TCalculator::Calculate); });
     connect(BtnPaste, &QPushButton::clicked, this, [this] { guarded(&TCalculator::PasteClick); });
     connect(BtnCopy, &QPushButton::clicked, this, [this] { guarded(&TCalculator::CopyClick); });
-    // The window sees Enter before the box does.
-    Formula->installEventFilter(this);
-    Formula->lineEdit()->installEventFilter(this);
+    // The window sees Enter before its controls do.
+    for (QWidget *w : body->findChildren<QWidget *>())
+        w->installEventFilter(this);
     connect(this, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates, Qt::WindowStates now) {
         if ((now & Qt::WindowActive) && (!focusWidget() || focusWidget() == this))
             Formula->setFocus();

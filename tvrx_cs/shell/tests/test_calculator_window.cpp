@@ -111,7 +111,12 @@ TEST_F(CalculatorWindow, EnterEvaluatesAndTheBoxListsTheFormulasNewestFirst)
             EXPECT_EQ(calc->Formula->lineEdit()->cursorPosition(), c.caret);
         }
     }
-    EXPECT_EQ(items(calc), (QStringList{"'ab' + 'cd'", "2 * -3", "2 * (3 + 4)"}));
+    // Enter on a button evaluates too.
+    calc->Formula->setEditText("1 + 1");
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Enter, Qt::KeypadModifier);
+    QApplication::sendEvent(calc->BtnCopy, &enter);
+    EXPECT_EQ(calc->Formula->currentText(), "2.00");
+    EXPECT_EQ(items(calc), (QStringList{"1 + 1", "'ab' + 'cd'", "2 * -3", "2 * (3 + 4)"}));
     EXPECT_EQ(calc->History(), items(calc));
 
     // A function's own failure goes to the program's error handler; the formula is kept.
