@@ -144,8 +144,10 @@ mrl::db::ProcResult bArtcPric(mrl::db::ProcContext &c)
     QMap<QString, double> rates;
     mrl::db::Query q(db);
     q.exec(QStringLiteral("SELECT DISTINCT COD_VALT FROM SCL_ARTC WHERE %1 AND COD_VALT IS NOT NULL").arg(where), params);
+    // An article marked as priced in currency without naming one has no rate to take.
     while (q.next())
-        rates.insert(q.value(0).toString(), 0);
+        if (!q.value(0).toString().trimmed().isEmpty())
+            rates.insert(q.value(0).toString(), 0);
     for (auto it = rates.begin(); it != rates.end(); ++it)
         it.value() = roubleRate(db, it.key().trimmed().toUpper(), day);
 

@@ -155,6 +155,7 @@ protected:
         } goods[] = {
             {"A1", 0, true, "USD", 10, 20}, {"A2", 1, true, "EUR", 1, 0},   {"A3", 0, false, nullptr, 0, 0},
             {"A4", 2, true, "USD", 10, 10}, {"A5", 1, true, "JPY", 10, 0}, {"A6", 0, false, "USD", 10, 10},
+            {"A7", 1, true, "", 10, 10}, // marked, but no currency named
         };
         for (const auto &g : goods)
             db().exec("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, PRIZN_VALT, COD_VALT, CENA_VALT, CENA_V_BZN, CENA_ARTIC,"
@@ -163,7 +164,7 @@ protected:
                        {"c", g.currency ? QVariant(QString::fromLatin1(g.currency)) : QVariant()}, {"p", g.price},
                        {"b", g.cashless}});
     }
-    // "price/cashless" of A1..A6.
+    // "price/cashless" of A1..A7.
     QStringList prices()
     {
         QStringList result;
@@ -183,7 +184,7 @@ protected:
 TEST_P(WarehousePricesTest, CurrencyGoodsOfTheWarehousesTakeTheRoubleRateOfThatDay)
 {
     const QString both = QString::number(w[0]) + "," + QString::number(w[1]);
-    const QStringList untouched{"1/1", "1/1", "1/1", "1/1", "1/1", "1/1"};
+    const QStringList untouched{"1/1", "1/1", "1/1", "1/1", "1/1", "1/1", "1/1"};
     struct Case {
         const char *name;
         QDateTime when;
@@ -193,9 +194,9 @@ TEST_P(WarehousePricesTest, CurrencyGoodsOfTheWarehousesTakeTheRoubleRateOfThatD
     } cases[] = {
         // A rate stored at noon is the rate of the whole day; JPY goes through the dollar.
         {"both warehouses", QDateTime(QDate(2024, 3, 1), QTime(18, 0)), both, nullptr,
-         {"900/1800", "100/1", "1/1", "1/1", "450/1", "1/1"}},
+         {"900/1800", "100/1", "1/1", "1/1", "450/1", "1/1", "1/1"}},
         {"one warehouse", QDate(2024, 3, 1).startOfDay(), QString::number(w[1]), nullptr,
-         {"1/1", "100/1", "1/1", "1/1", "450/1", "1/1"}},
+         {"1/1", "100/1", "1/1", "1/1", "450/1", "1/1", "1/1"}},
         {"no warehouse", QDate(2024, 3, 1).startOfDay(), QString(), nullptr, untouched},
         // The rate of the 1st is not carried forward to the 2nd.
         {"no rate that day", QDate(2024, 3, 2).startOfDay(), QString::number(w[0]), "USD", untouched},
