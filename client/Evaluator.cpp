@@ -177,7 +177,7 @@ thread_local const int *runningPosition = nullptr;
 {
     QString text = EvalErrorText(code);
     text.replace(QLatin1String("%d"), QString::number(position));
-    throw CSyntaxError(code, text);
+    throw CSyntaxError(code, text, position);
 }
 
 } // namespace
@@ -237,7 +237,7 @@ TEvalValue &CLocalVars::Get(const QString &name)
 {
     if (TEvalValue *v = Find(name))
         return *v;
-    throw CSyntaxError(-1, QStringLiteral("Переменная \"%1\" не найдена").arg(name));
+    throw CSyntaxError(-1, QStringLiteral("Переменная \"%1\" не найдена").arg(name), runningPosition ? *runningPosition : 0);
 }
 
 TEvalValue &CLocalVars::GetOrAdd(const QString &name)
@@ -716,7 +716,7 @@ private:
         const Token &t = (*m_tokens)[m_index];
         if (t.type == Tok::Error) {
             m_pos = t.pos;
-            throw CSyntaxError(t.error, t.text);
+            throw CSyntaxError(t.error, t.text, t.pos);
         }
         if (t.type != Tok::End)
             ++m_index;

@@ -48,12 +48,18 @@ constexpr int MaxEvalName = 30;
 
 class CSyntaxError : public mrl::Error {
 public:
-    CSyntaxError(int code, const QString &message) : mrl::Error(message), m_code(code) {}
+    CSyntaxError(int code, const QString &message, int position = 0)
+        : mrl::Error(message), m_code(code), m_position(position)
+    {
+    }
     // The error code; -1 for an undefined variable.
     int code() const { return m_code; }
+    // Where in the text the evaluator was: the characters read so far.
+    int position() const { return m_position; }
 
 private:
     int m_code;
+    int m_position;
 };
 
 // Raises CSyntaxError for Code with the position of the evaluation running

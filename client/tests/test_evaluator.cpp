@@ -135,6 +135,10 @@ TEST(Evaluator, ExpressionTable)
             } catch (const CSyntaxError &e) {
                 EXPECT_EQ(e.code(), c.error) << e.message().toStdString();
                 EXPECT_TRUE(e.message().startsWith(text)) << e.message().toStdString();
+                // The place the message names is the one a window puts the caret at.
+                if (e.message().contains(QStringLiteral("в позиции "))) {
+                    EXPECT_EQ(e.message().section(u' ', -1), QString::number(e.position()));
+                }
             } catch (const mrl::Error &e) {
                 EXPECT_EQ(c.error, -2) << e.message().toStdString();
                 EXPECT_TRUE(e.message().startsWith(text)) << e.message().toStdString();

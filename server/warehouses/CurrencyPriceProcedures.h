@@ -10,6 +10,13 @@
 // REZ_KOLCH) with @op ("<", "<=", "=", ">=", ">", "<>") and @value.
 // Result 0; 1 when a currency of the selection has no rate on or before the
 // day (then nothing changes).
+//
+// B_ARTC_PRIC: the same prices of every currency-priced good of the
+// warehouses @sID_SCLAD ("1,2,3") at the rouble rate of @date_rc: the
+// currency's own rate of that very day times that of its related currency
+// of the same day (a rate below 0.0009 counts as missing). A missing rate
+// raises mrl::Error naming the currency and nothing changes. @SWHERE, an
+// extra condition, must be empty: SQL text is never taken.
 
 namespace srv {
 

@@ -558,7 +558,7 @@ const QHash<QString, TCommand> &commands()
 
         // Settings and service.
         t.insert("N62", warehouses);
-        t.insert("N33", op("TCalculator"));
+        t.insert("N33", child("TCalculator"));
         t.insert("N99", testGoodsBook);
         t.insert("N100", reindex);
         t.insert("NInMany", op("ShowMultiScladDocs"));

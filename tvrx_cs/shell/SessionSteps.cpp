@@ -12,6 +12,7 @@
 #include "tvrx_cs/printforms/PrintFormServices.h"
 #include "client/DBPool.h"
 #include "tvrx_cs/shell/AddInConfig.h"
+#include "tvrx_cs/shell/Calculator.h"
 #include "tvrx_cs/shell/AdditionalMenuItems.h"
 #include "tvrx_cs/shell/SpeedPanelWindow.h"
 #include "tvrx_cs/shell/DatabaseSettings.h"
@@ -296,6 +297,7 @@ void RegisterShellWindows()
 {
     RegisterChildClass(TFrmSessionWarehouses::staticMetaObject, [] { return new TFrmSessionWarehouses; });
     RegisterChildClass(TFrm_view::staticMetaObject, [] { return new TFrm_view; });
+    RegisterChildClass(TCalculator::staticMetaObject, [] { return new TCalculator; });
 }
 
 } // namespace tvrx

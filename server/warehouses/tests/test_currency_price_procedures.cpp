@@ -1,5 +1,6 @@
-// Prices recalculated from currency prices for the price list: only the
-// selected goods, at the rate of the day, and nothing without a rate.
+// Prices recalculated from currency prices, for the price list and for
+// whole warehouses: only the selected goods, at the rate of the day, and
+// nothing without a rate.
 
 #include "server/ProcedureRegistry.h"
 
@@ -10,22 +11,39 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QDateTime>
 
 namespace {
 
-class CurrencyPriceTest : public marel::testing::CompanyDbTest {
+// A company database with the server's procedures.
+class PriceProcedureTest : public marel::testing::CompanyDbTest {
 protected:
-    void SetUp() override
+    // False when the test does not run.
+    bool start()
     {
         CompanyDbTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
-            return;
+            return false;
         srv::installProcedures();
+        return true;
+    }
+    int warehouse(const QString &name)
+    {
         mrl::db::Query q(db(), "INSERT INTO SCLAD_R (NAME_SCLAD) VALUES (:n)");
         q.returnId("ID_SCLAD");
-        q.bind("n", QStringLiteral("Основной"));
+        q.bind("n", name);
         q.exec();
-        sclad = q.lastInsertId().toInt();
+        return q.lastInsertId().toInt();
+    }
+};
+
+class CurrencyPriceTest : public PriceProcedureTest {
+protected:
+    void SetUp() override
+    {
+        if (!start())
+            return;
+        sclad = warehouse(QStringLiteral("Основной"));
         for (const char *code : {"USD", "EUR"})
             db().exec("INSERT INTO VALUTCOD (CODVALUT, NAMEVALUT) VALUES (:c, :c)", {{"c", QString::fromLatin1(code)}});
         rate("USD", QDate(2024, 3, 1), 90);
@@ -101,5 +119,118 @@ TEST_P(CurrencyPriceTest, SelectedGoodsTakeTheRateOfTheDay)
 }
 
 MAREL_DB_ENGINES(CurrencyPriceTest);
+
+class WarehousePricesTest : public PriceProcedureTest {
+protected:
+    void SetUp() override
+    {
+        if (!start())
+            return;
+        for (const char *name : {"Первый", "Второй", "Чужой"})
+            w << warehouse(QString::fromUtf8(name));
+        // JPY is quoted in dollars.
+        for (const char *code : {"USD", "EUR", "JPY"})
+            db().exec("INSERT INTO VALUTCOD (CODVALUT, NAMEVALUT, RELCOD) VALUES (:c, :c, :r)",
+                      {{"c", QString::fromLatin1(code)}, {"r", qstrcmp(code, "JPY") ? QVariant() : QVariant("USD")}});
+        const struct {
+            const char *code;
+            QDateTime when;
+            double rate;
+        } rates[] = {
+            {"USD", QDateTime(QDate(2024, 3, 1), QTime(12, 30)), 90}, {"EUR", QDate(2024, 3, 1).startOfDay(), 100},
+            {"JPY", QDate(2024, 3, 1).startOfDay(), 0.5},             {"USD", QDate(2024, 3, 5).startOfDay(), 92},
+            {"EUR", QDate(2024, 3, 5).startOfDay(), 0.0001},          {"JPY", QDate(2024, 3, 6).startOfDay(), 0.6},
+            {"EUR", QDate(2024, 3, 6).startOfDay(), 100},
+        };
+        for (const auto &r : rates)
+            db().exec("INSERT INTO COTIRVAL (DATECOTIR, CODVALUT, VALCOTIR) VALUES (:d, :c, :r)",
+                      {{"d", r.when}, {"c", QString::fromLatin1(r.code)}, {"r", r.rate}});
+        // article, warehouse, priced in currency, currency, currency price, cashless currency price
+        const struct {
+            const char *article;
+            int warehouse;
+            bool inCurrency;
+            const char *currency;
+            double price, cashless;
+        } goods[] = {
+            {"A1", 0, true, "USD", 10, 20}, {"A2", 1, true, "EUR", 1, 0},   {"A3", 0, false, nullptr, 0, 0},
+            {"A4", 2, true, "USD", 10, 10}, {"A5", 1, true, "JPY", 10, 0}, {"A6", 0, false, "USD", 10, 10},
+            {"A7", 1, true, "", 10, 10}, // marked, but no currency named
+        };
+        for (const auto &g : goods)
+            db().exec("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, PRIZN_VALT, COD_VALT, CENA_VALT, CENA_V_BZN, CENA_ARTIC,"
+                      " CENA_BZNAL) VALUES (:a, :w, :v, :c, :p, :b, 1, 1)",
+                      {{"a", QString::fromLatin1(g.article)}, {"w", w[g.warehouse]}, {"v", g.inCurrency},
+                       {"c", g.currency ? QVariant(QString::fromLatin1(g.currency)) : QVariant()}, {"p", g.price},
+                       {"b", g.cashless}});
+    }
+    // "price/cashless" of A1..A7.
+    QStringList prices()
+    {
+        QStringList result;
+        mrl::db::Query q(db(), "SELECT CENA_ARTIC, CENA_BZNAL FROM SCL_ARTC ORDER BY COD_ARTIC");
+        q.exec();
+        while (q.next())
+            result << QString::number(q.value(0).toDouble()) + "/" + QString::number(q.value(1).toDouble());
+        return result;
+    }
+    void recalc(const QVariant &when, const QString &warehouses, const QVariant &where = {})
+    {
+        mrl::db::callProcedure(db(), "dbo.B_ARTC_PRIC", {{"date_rc", when}, {"sID_SCLAD", warehouses}, {"SWHERE", where}});
+    }
+    QList<int> w;
+};
+
+TEST_P(WarehousePricesTest, CurrencyGoodsOfTheWarehousesTakeTheRoubleRateOfThatDay)
+{
+    const QString both = QString::number(w[0]) + "," + QString::number(w[1]);
+    const QStringList untouched{"1/1", "1/1", "1/1", "1/1", "1/1", "1/1", "1/1"};
+    struct Case {
+        const char *name;
+        QDateTime when;
+        QString warehouses;
+        const char *error; // the currency named by the refusal, or null
+        QStringList prices;
+    } cases[] = {
+        // A rate stored at noon is the rate of the whole day; JPY goes through the dollar.
+        {"both warehouses", QDateTime(QDate(2024, 3, 1), QTime(18, 0)), both, nullptr,
+         {"900/1800", "100/1", "1/1", "1/1", "450/1", "1/1", "1/1"}},
+        {"one warehouse", QDate(2024, 3, 1).startOfDay(), QString::number(w[1]), nullptr,
+         {"1/1", "100/1", "1/1", "1/1", "450/1", "1/1", "1/1"}},
+        {"no warehouse", QDate(2024, 3, 1).startOfDay(), QString(), nullptr, untouched},
+        // The rate of the 1st is not carried forward to the 2nd.
+        {"no rate that day", QDate(2024, 3, 2).startOfDay(), QString::number(w[0]), "USD", untouched},
+        {"a rate too small to count", QDate(2024, 3, 5).startOfDay(), both, "EUR", untouched},
+        {"the related currency without a rate", QDate(2024, 3, 6).startOfDay(), QString::number(w[1]), "USD", untouched},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        db().exec("UPDATE SCL_ARTC SET CENA_ARTIC = 1, CENA_BZNAL = 1");
+        if (c.error) {
+            try {
+                recalc(c.when, c.warehouses);
+                ADD_FAILURE() << "no refusal";
+            } catch (const mrl::Error &e) {
+                EXPECT_TRUE(e.message().contains(QString::fromLatin1(c.error))) << e.message().toStdString();
+            }
+        } else {
+            EXPECT_NO_THROW(recalc(c.when, c.warehouses));
+        }
+        EXPECT_EQ(prices(), c.prices);
+    }
+}
+
+TEST_P(WarehousePricesTest, TakesNoConditionTextAndNoWordForAWarehouse)
+{
+    const QDateTime day = QDate(2024, 3, 1).startOfDay();
+    EXPECT_NO_THROW(recalc(day, QString::number(w[0]), QString("  ")));
+    db().exec("UPDATE SCL_ARTC SET CENA_ARTIC = 1, CENA_BZNAL = 1");
+    EXPECT_THROW(recalc(day, QString::number(w[0]), QString("1=1")), mrl::Error);
+    EXPECT_THROW(recalc(day, QString::number(w[0]) + ",0) OR (1=1"), mrl::Error);
+    EXPECT_THROW(recalc(QVariant(), QString::number(w[0])), mrl::Error);
+    EXPECT_EQ(prices().first(), "1/1");
+}
+
+MAREL_DB_ENGINES(WarehousePricesTest);
 
 } // namespace

@@ -69,13 +69,6 @@ protected:
         if (IsSkipped())
             return;
         srv::installProcedures();
-        if (!srv::ProcedureRegistry::instance().find("B_ARTC_PRIC"))
-            srv::ProcedureRegistry::instance().registerProcedure("B_ARTC_PRIC", [](mrl::db::ProcContext &c) {
-                calls() << c.param("sID_SCLAD").toString() + "|" + c.param("date_rc").toDate().toString("dd.MM.yyyy")
-                               + "|" + (c.param("SWHERE").isNull() ? "null" : c.param("SWHERE").toString());
-                return mrl::db::ProcResult{};
-            });
-        calls().clear();
         for (const char *name : {"Первый", "Второй", "Третий"}) {
             db().exec("INSERT INTO SCLAD_R (NAME_SCLAD) VALUES (:n)", {{"n", QString::fromUtf8(name)}});
             w << db().scalar("SELECT ID_SCLAD FROM SCLAD_R WHERE NAME_SCLAD = :n", {{"n", QString::fromUtf8(name)}}).toInt();
@@ -84,10 +77,9 @@ protected:
             db().exec("INSERT INTO VALUTCOD (CODVALUT, NAMEVALUT) VALUES (:c, :c)", {{"c", code}});
     }
     QList<int> w;
-    static QStringList &calls()
+    double price(const QString &code)
     {
-        static QStringList c;
-        return c;
+        return db().scalar("SELECT CENA_ARTIC FROM SCL_ARTC WHERE COD_ARTIC = :c", {{"c", code}}).toDouble();
     }
     void article(const QString &code, int warehouse, int currency, double price, const QString &valuta)
     {
@@ -96,7 +88,7 @@ protected:
     }
 };
 
-TEST_P(RecalcPricesTest, OnlyCurrencyPricedGoodsOfTheWarehousesNeedRatesAndTheProcedureAlwaysRuns)
+TEST_P(RecalcPricesTest, OnlyCurrencyPricedGoodsOfTheWarehousesNeedRatesAndGetPriced)
 {
     article("A1", w[0], 0, 5, "USD");  // priced in roubles
     article("A2", w[0], 1, 0, "EUR");  // no currency price
@@ -105,13 +97,19 @@ TEST_P(RecalcPricesTest, OnlyCurrencyPricedGoodsOfTheWarehousesNeedRatesAndThePr
     module.SetParams("ignored", QDate(2005, 3, 1));
     module.RecalcPrices(db(), {w[0]});
     EXPECT_TRUE(module.CheckedCurrencies().isEmpty());
-    EXPECT_EQ(calls(), QStringList{QString::number(w[0]) + "|01.03.2005|null"});
 
     // A currency without a rate for the day is asked for; nobody answers here.
     article("A4", w[0], 1, 3, "USD");
     EXPECT_THROW(module.RecalcPrices(db(), {w[0], w[2]}), std::exception);
     EXPECT_EQ(module.CheckedCurrencies(), QStringList{"USD"});
-    EXPECT_EQ(calls().size(), 1);
+    EXPECT_EQ(price("A4"), 0);
+
+    db().exec("INSERT INTO COTIRVAL (DATECOTIR, CODVALUT, VALCOTIR) VALUES (:d, 'USD', 90)",
+              {{"d", QDate(2005, 3, 1).startOfDay()}});
+    module.RecalcPrices(db(), {w[0], w[2]});
+    EXPECT_EQ(price("A4"), 270);
+    EXPECT_EQ(price("A3"), 0);
+    EXPECT_EQ(price("A1"), 0);
 }
 
 MAREL_DB_ENGINES(RecalcPricesTest);
