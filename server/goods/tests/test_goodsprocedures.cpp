@@ -10,6 +10,7 @@
 #include "platform/db/Procedure.h"
 #include "platform/db/Query.h"
 #include "testing/CompanyDb.h"
+#include "testing/QStringPrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -19,11 +20,6 @@
 #include <functional>
 #include <ostream>
 #include <thread>
-
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 using mrl::db::Database;
 using mrl::db::Params;

@@ -11,6 +11,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/testing/TestDatabases.h"
 #include "testing/CompanyDb.h"
+#include "testing/QStringPrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -20,12 +21,6 @@
 #include <atomic>
 #include <ostream>
 #include <thread>
-
-// Readable failure messages for the rows compared below.
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 using mrl::db::Database;
 using mrl::db::Params;

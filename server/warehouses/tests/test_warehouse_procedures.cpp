@@ -8,17 +8,13 @@
 #include "platform/db/Procedure.h"
 #include "platform/db/Query.h"
 #include "testing/CompanyDb.h"
+#include "testing/QStringPrinter.h"
 
 #include <gtest/gtest.h>
 
 #include <QStringList>
 
 #include <ostream>
-
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 using mrl::db::Params;
 using mrl::db::ProcResult;
