@@ -102,7 +102,9 @@ void fillDocument(mrl::db::Database &db, const DemoDocument &d, int warehouseId,
     for (const InvoiceLine &l : d.lines) {
         const double sum = roundCents(l.quantity * l.price);
         const double tax = roundCents(sum * l.taxRate / 100.0);
-        const double roubleSum = roubles ? sum : roundCents(sum * rate);
+        // the rouble price is rounded first, so that its sum is quantity times price
+        const double roublePrice = roubles ? l.price : roundCents(l.price * rate);
+        const double roubleSum = roundCents(l.quantity * roublePrice);
         const double roubleTax = roubles ? tax : roundCents(roubleSum * l.taxRate / 100.0);
         total += roubleSum + roubleTax;
         totalCurrency += sum + tax;
@@ -116,7 +118,7 @@ void fillDocument(mrl::db::Database &db, const DemoDocument &d, int warehouseId,
                        {"DATE_PREDM", date},
                        {"ORG_PREDM", customer},
                        {"KOLC_PREDM", l.quantity},
-                       {"CENA_PREDM", roubles ? l.price : roundCents(l.price * rate)},
+                       {"CENA_PREDM", roublePrice},
                        {"SUM_PREDM", roubleSum},
                        {"COD_VALUT", roubles ? QVariant() : QVariant(QLatin1String(d.currency))},
                        {"VALUT_CENA", roubles ? 0.0 : l.price},

@@ -45,22 +45,28 @@ bool PdfPageIsA4(const QString &pdf, bool landscape)
     return PdfInfo(pdf).contains(QRegularExpression(QStringLiteral("Page size:\\s+%1 pts \\(A4\\)").arg(size)));
 }
 
+QStringList PdfFontLines(const QString &pdf)
+{
+    QStringList fonts;
+    // two heading lines, then one line a font
+    const QStringList lines = QString::fromUtf8(popplerRun(QStringLiteral("pdffonts"), {pdf})).split(u'\n');
+    for (const QString &line : lines.mid(2))
+        if (!line.trimmed().isEmpty())
+            fonts << line;
+    return fonts;
+}
+
 QStringList PdfFontsNotEmbedded(const QString &pdf, int *listed)
 {
     QStringList bad;
-    int count = 0;
-    const QStringList lines = QString::fromUtf8(popplerRun(QStringLiteral("pdffonts"), {pdf})).split(u'\n');
+    const QStringList fonts = PdfFontLines(pdf);
     // name, type, encoding, then the flags emb, sub, uni and the object
     static const QRegularExpression flags(QStringLiteral("\\s(yes|no)\\s+(yes|no)\\s+(yes|no)\\s+\\d+\\s+\\d+\\s*$"));
-    for (const QString &line : lines.mid(2)) {
-        if (line.trimmed().isEmpty())
-            continue;
-        ++count;
+    for (const QString &line : fonts)
         if (flags.match(line).captured(1) != QLatin1String("yes"))
             bad << line;
-    }
     if (listed)
-        *listed = count;
+        *listed = int(fonts.size());
     return bad;
 }
 

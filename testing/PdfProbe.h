@@ -21,6 +21,8 @@ QByteArray PdfLayoutText(const QString &pdf);
 QString PdfInfo(const QString &pdf);
 // Whether pdfinfo reports A4 in the given orientation.
 bool PdfPageIsA4(const QString &pdf, bool landscape);
+// pdffonts' line of each font.
+QStringList PdfFontLines(const QString &pdf);
 // pdffonts' lines of fonts that are not embedded; Listed gets the number
 // of fonts listed.
 QStringList PdfFontsNotEmbedded(const QString &pdf, int *listed);

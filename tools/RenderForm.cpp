@@ -14,9 +14,9 @@
 //
 // --company opens an SQLite company database (marel_demo_company makes
 // one) for the document and the form's own queries, as --user (default
-// "admin") with the password read from the first line of standard input; --document is a
-// document id (SCL_NAKL.UNICUM_NUM), or "cash" / "payment" for the fixed
-// cash and payment orders. Price lists and price tags take the goods of the
+// "admin") with the password read from the first line of standard input;
+// --document is a document id (SCL_NAKL.UNICUM_NUM), or "cash" / "payment"
+// for the fixed cash and payment orders. Price lists and price tags take the goods of the
 // first warehouse marked for the price list, of the group path --groups
 // ("Напитки//Чай"; all groups when not given).
 // The fixture format is FormFixture's (platform/print/FormFixture.h).

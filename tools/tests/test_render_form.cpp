@@ -4,13 +4,13 @@
 
 #include "testing/BuildTree.h"
 #include "testing/Golden.h"
+#include "testing/PdfProbe.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QImage>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -35,9 +35,8 @@ class RenderFormTool : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char *tool : {"pdftotext", "pdftoppm", "pdffonts", "pdfinfo"})
-            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-                GTEST_SKIP() << tool << " (poppler-utils) is not installed";
+        if (const QString missing = marel::testing::MissingPopplerTool(); !missing.isEmpty())
+            GTEST_SKIP() << missing.toStdString();
         ASSERT_TRUE(m_dir.isValid());
         m_pdf = m_dir.filePath(QStringLiteral("goods.pdf"));
         int code = -1;
@@ -56,9 +55,7 @@ protected:
 
 TEST_F(RenderFormTool, TextOfTheSampleIsTheGoldenText)
 {
-    const QByteArray text = renderFormRun(QStringLiteral("pdftotext"),
-                                          {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"),
-                                           m_pdf, QStringLiteral("-")});
+    const QByteArray text = marel::testing::PdfLayoutText(m_pdf);
     EXPECT_TRUE(MatchesGolden(QStringLiteral("goods_by_group"), QStringLiteral("goods.txt"), text));
     // group sums reset per group, and the grand total
     EXPECT_TRUE(text.contains("2,799.500")) << text.toStdString();
@@ -90,22 +87,13 @@ TEST_F(RenderFormTool, FirstPageLooksLikeTheGoldenImage)
 
 TEST_F(RenderFormTool, FontsAreEmbeddedAndThePageIsA4Portrait)
 {
-    const QStringList fonts = QString::fromUtf8(renderFormRun(QStringLiteral("pdffonts"), {m_pdf})).split(u'\n');
     int listed = 0;
-    for (const QString &line : fonts.mid(2)) {
-        if (line.trimmed().isEmpty())
-            continue;
-        ++listed;
-        EXPECT_TRUE(line.contains(QLatin1String("Liberation"))) << line.toStdString();
-        // name, type, encoding, then the flags emb, sub, uni
-        const QRegularExpressionMatch flags =
-            QRegularExpression(QStringLiteral("\\s(yes|no)\\s+(yes|no)\\s+(yes|no)\\s+\\d+\\s+\\d+\\s*$")).match(line);
-        EXPECT_EQ(flags.captured(1), QStringLiteral("yes")) << "not embedded: " << line.toStdString();
-    }
+    EXPECT_EQ(marel::testing::PdfFontsNotEmbedded(m_pdf, &listed), QStringList());
     EXPECT_GT(listed, 0);
-    const QString info = QString::fromUtf8(renderFormRun(QStringLiteral("pdfinfo"), {m_pdf}));
-    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+595(\\.\\d+)? x 84[12](\\.\\d+)? pts \\(A4\\)"))))
-        << info.toStdString();
+    for (const QString &line : marel::testing::PdfFontLines(m_pdf))
+        EXPECT_TRUE(line.contains(QLatin1String("Liberation"))) << line.toStdString();
+    const QString info = marel::testing::PdfInfo(m_pdf);
+    EXPECT_TRUE(marel::testing::PdfPageIsA4(m_pdf, false)) << info.toStdString();
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n")))) << info.toStdString();
 }
 
