@@ -16,7 +16,7 @@ namespace tvrx {
 using mrl::data::DataSet;
 
 TDocLineEngine::TDocLineEngine(TDocEntryModel &entry, mrl::db::Database db)
-    : lines(entry, db), pricing(entry, db), stock(entry), m_entry(entry), m_db(std::move(db))
+    : lines(entry, db), pricing(entry, db), stock(entry, db), m_entry(entry), m_db(std::move(db))
 {
     pricing.rate = [](const QString &code, const QString &date) { return GetCurrencyRate(code, date); };
     pricing.priceWithMarkupChanged = [this](DataSet &t) {

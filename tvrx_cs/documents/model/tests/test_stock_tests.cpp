@@ -158,6 +158,42 @@ TEST_P(StockTestsTest, TwoWorkstationsRaceForTheLastUnits)
     EXPECT_TRUE(asked.isEmpty());
 }
 
+TEST_P(StockTestsTest, BalancesAreReadAgainForEveryLine)
+{
+    entry.settings.setPageValue("AutoAddKol", PageOutgoing, false);
+    add("A1");
+    add("F1");
+    db().exec("UPDATE SCL_ARTC SET KON_KOLCH = 3, REZ_KOLCH = 2 WHERE COD_ARTIC = 'A1'");
+    db().exec("UPDATE SCL_ARTC SET KON_KOLCH = 30, REZ_KOLCH = 25 WHERE COD_ARTIC = 'F1'");
+    table().setCurrentRow(1);
+    engine->stock.RefreshLineBalances(false);
+    EXPECT_EQ(table().fieldByName("NAME_PREDM").asString(), "F1") << "the table returns to its line";
+    const struct {
+        int row;
+        double fact, free;
+    } cases[] = {{0, 3, 2}, {1, 30, 25}};
+    for (const auto &c : cases) {
+        table().setCurrentRow(c.row);
+        EXPECT_DOUBLE_EQ(table().fieldByName("FactOstatok").asFloat(), c.fact) << c.row;
+        EXPECT_DOUBLE_EQ(table().fieldByName("SvobOstatok").asFloat(), c.free) << c.row;
+    }
+
+    // A corrected invoice gets its own quantities back; with TestAll the
+    // lines are tested again.
+    entry.doc.state(PageOutgoing).DocId = 12;
+    db().exec("UPDATE SCL_ARTC SET KON_KOLCH = 0, REZ_KOLCH = 0 WHERE COD_ARTIC = 'A1'");
+    asked.clear();
+    engine->stock.RefreshLineBalances(true);
+    table().setCurrentRow(0);
+    EXPECT_DOUBLE_EQ(table().fieldByName("FactOstatok").asFloat(), 1);
+    EXPECT_DOUBLE_EQ(table().fieldByName("KOLC_PREDM").asFloat(), 1) << "its own unit is there";
+    EXPECT_TRUE(asked.isEmpty());
+    db().exec("DELETE FROM SCL_ARTC WHERE COD_ARTIC = 'F1'");
+    engine->stock.RefreshLineBalances(true);
+    table().setCurrentRow(1);
+    EXPECT_DOUBLE_EQ(table().fieldByName("FactOstatok").asFloat(), 31) << "a line the procedure refuses keeps its balances";
+}
+
 MAREL_DB_ENGINES(StockTestsTest);
 
 } // namespace
