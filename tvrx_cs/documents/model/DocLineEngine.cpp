@@ -1,6 +1,7 @@
 #include "tvrx_cs/documents/model/DocLineEngine.h"
 
 #include "tvrx_cs/documents/model/DocRates.h"
+#include "tvrx_cs/documents/model/DocRoutines.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/Rounding.h"
 
@@ -179,6 +180,52 @@ QStringList TDocLineEngine::StatusTexts(int page) const
     for (int code : statusCodes(page))
         texts << StatusPanelText(code, totals(page), c, ProgramSettings().common.Colc_drb);
     return texts;
+}
+
+bool TDocLineEngine::PaymentFormChanged(int page, bool nonCash)
+{
+    TDocValues &v = m_entry.doc.values(page);
+    const bool old = v.SalesTaxOn;
+    if (nonCash != old)
+        return false; // cash with sales tax, or non-cash without: nothing to decide
+    const bool def = m_entry.settings.pageBool(QStringLiteral("NalProdDef"), page);
+    const bool hasLines = !m_entry.doc.isEmpty(page);
+    auto ask = [] {
+        return AskEntry({QStringLiteral("Учесть налог с продаж?"), TPromptKind::Confirmation, {AnswerYes, AnswerNo}}) ==
+               AnswerYes;
+    };
+    if (!nonCash) {
+        if (!hasLines)
+            v.SalesTaxOn = def;
+        else if (def)
+            v.SalesTaxOn = ask();
+    } else if (!hasLines && def) {
+        v.SalesTaxOn = false;
+    } else {
+        v.SalesTaxOn = ask();
+    }
+    if (v.SalesTaxOn == old)
+        return false;
+    DataSet &t = m_entry.doc.lines(page);
+    if (hasLines) {
+        PostIfEditing(t);
+        const int current = t.currentRow();
+        {
+            TScopedFlag noTotals(m_entry.doc.TotalsEnabled, false);
+            const TTaxContext c = taxContext(page);
+            for (int row = 0; row < t.rowCount(); ++row) {
+                t.setCurrentRow(row);
+                t.edit();
+                RecomputeLineTax(c, t, 1);
+                RecomputeLineTax(c, t, 2);
+                LineSumsFromTaxes(c, t);
+                t.post();
+            }
+        }
+        t.setCurrentRow(current);
+        RecalcTotals(page);
+    }
+    return true;
 }
 
 bool TDocLineEngine::InputGoodsByCode(const QString &article, int idSclad)

@@ -49,6 +49,11 @@ public:
     // Typing a quantity: false when nothing was stored.
     bool TypeQuantity(const QString &text);
 
+    // The payment form of the page changed: sales tax follows (asking where
+    // the page default and the lines leave it open) and the lines' taxes
+    // are recomputed when it changed. True when it changed.
+    bool PaymentFormChanged(int page, bool nonCash);
+
     // Adds goods by article code to the current page (the input dialog's
     // article page): the warehouse chosen, or the first one with the code.
     bool InputGoodsByCode(const QString &article, int idSclad);

@@ -194,6 +194,42 @@ TEST_P(StockTestsTest, BalancesAreReadAgainForEveryLine)
     EXPECT_DOUBLE_EQ(table().fieldByName("FactOstatok").asFloat(), 31) << "a line the procedure refuses keeps its balances";
 }
 
+TEST_P(StockTestsTest, SalesTaxFollowsThePaymentForm)
+{
+    const struct {
+        bool nonCash, hasLines, def, before;
+        int answer; // 0: no question expected
+        bool after;
+    } cases[] = {
+        {false, false, true, false, 0, true},   {false, false, false, false, 0, false},
+        {false, true, true, false, AnswerYes, true}, {false, true, false, false, 0, false},
+        {true, false, true, true, 0, false},    {true, false, false, true, AnswerNo, false},
+        {true, true, false, true, AnswerYes, true}, {true, false, true, false, 0, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.nonCash << c.hasLines << c.def << c.before);
+        entry.doc.resetLines(PageOutgoing);
+        entry.doc.values(PageOutgoing).SalesTaxOn = c.before;
+        entry.settings.setPageValue("NalProdDef", PageOutgoing, c.def);
+        if (c.hasLines) {
+            add("A1");
+            table().edit();
+            table().fieldByName("NAL_PROD").setValue(5.0);
+            RecalcLineSums(engine->taxContext(PageOutgoing), table());
+            table().post();
+        }
+        asked.clear();
+        answers = {c.answer ? c.answer : AnswerCancel};
+        engine->PaymentFormChanged(PageOutgoing, c.nonCash);
+        EXPECT_EQ(asked.size(), c.answer ? 1 : 0);
+        EXPECT_EQ(entry.doc.values(PageOutgoing).SalesTaxOn, c.after);
+        if (c.hasLines) {
+            EXPECT_DOUBLE_EQ(table().fieldByName("Sum_PREDM").asFloat(), c.after ? 105.26 : 100)
+                << "the lines' sums follow";
+        }
+    }
+}
+
 MAREL_DB_ENGINES(StockTestsTest);
 
 } // namespace
