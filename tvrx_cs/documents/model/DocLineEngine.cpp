@@ -118,16 +118,8 @@ bool TDocLineEngine::TypeQuantity(const QString &text)
         return false;
     DataSet &t = m_entry.currentLines();
     m_entry.doc.UpdatingLine = false;
-    QString clean = text.trimmed();
-    clean.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    double v = clean.toDouble(&ok);
-    if (!ok)
-        throw mrl::Error(QStringLiteral("'%1' не является числом").arg(text));
-    // Nothing the warehouse could hold: a typing slip that must not reach
-    // the sums.
-    if (!std::isfinite(v) || std::abs(v) >= 1e12)
-        throw mrl::Error(QStringLiteral("Количество %1 слишком велико").arg(text.trimmed()));
+    const QString clean = QString(text).replace(QLatin1Char(','), QLatin1Char('.')).trimmed();
+    double v = ParseTypedNumber(clean);
     const int digits = ProgramSettings().common.Colc_drb;
     const int dot = clean.indexOf(QLatin1Char('.'));
     if (dot >= 0 && clean.size() - dot - 1 > digits)

@@ -55,6 +55,18 @@ void WriteLineField(DataSet &lines, const char *name, const QVariant &value)
     f.setReadOnly(readOnly);
 }
 
+double ParseTypedNumber(const QString &text)
+{
+    const QString clean = QString(text).replace(QLatin1Char(','), QLatin1Char('.')).trimmed();
+    bool ok = false;
+    const double v = clean.toDouble(&ok);
+    if (!ok)
+        throw mrl::Error(QStringLiteral("'%1' не является числом").arg(text));
+    if (!std::isfinite(v) || std::abs(v) >= 1e12)
+        throw mrl::Error(QStringLiteral("Число %1 слишком велико").arg(clean));
+    return v;
+}
+
 double LineNumber(const DataSet &lines, const char *name)
 {
     return lines.fieldByName(QLatin1String(name)).asFloat();

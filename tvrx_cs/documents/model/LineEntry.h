@@ -151,6 +151,11 @@ private:
 void WriteLineField(mrl::data::DataSet &lines, const char *name, const QVariant &value);
 double LineNumber(const mrl::data::DataSet &lines, const char *name);
 
+// A number typed into a line (a decimal comma taken as a point). Raises
+// mrl::Error for a text that is no number and for one of 10^12 or more:
+// nothing a line can hold, a typing slip that must not reach the sums.
+double ParseTypedNumber(const QString &text);
+
 // The batch text of a line compared as the lines compare it.
 QString BlankBatchAsEmpty(const QString &batch);
 
