@@ -443,6 +443,10 @@ bool TLineEntry::removes(DataSet &lines, int mode, int currentWarehouse) const
         return LineNumber(lines, "KOLC_PREDM") == 0;
     case RemoveWithoutPrice:
         return LineNumber(lines, m_entry.header(m_entry.currentPage()).inRoubles ? "Cena_PREDM" : "CENA_VALUT") == 0;
+    case RemoveUnchosenWarehouses: {
+        const QStringList chosen = hooks.chosenWarehouses();
+        return !chosen.isEmpty() && !chosen.contains(QString::number(lines.fieldByName("ID_SCLAD").asInteger()));
+    }
     case RemoveContainers:
         return str(lines, "OKDP_ARTIC").contains(QChar(0xA0));
     case RemoveBonus:

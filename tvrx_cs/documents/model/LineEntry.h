@@ -8,6 +8,8 @@
 
 #include "tvrx_cs/documents/model/DocEntryModel.h"
 
+#include "client/ConfigType.h"
+
 #include "platform/db/Database.h"
 
 #include <QHash>
@@ -91,6 +93,10 @@ struct TLineHooks {
     std::function<void(mrl::data::DataSet &lines)> editLineQuantity;
     // The totals of the page.
     std::function<void(int page)> recalcTotals;
+    // The warehouses chosen at login; empty: all of them.
+    std::function<QStringList()> chosenWarehouses = [] {
+        return Config().allWarehouses ? QStringList() : Config().warehouseIds;
+    };
     // The reservation of a deleted line is released.
     std::function<void(int page, mrl::data::DataSet &lines)> releaseLine;
 };
@@ -101,6 +107,7 @@ enum TRemoveMode : int {
     RemoveWithoutQty = 1,
     RemoveWithoutPrice = 2,
     RemoveAll = 3,
+    RemoveUnchosenWarehouses = 4,
     RemoveContainers = 5,
     RemoveBonus = -5,
     RemoveOtherWarehouses = 7,

@@ -130,6 +130,7 @@ TEST_P(LineEntryTest, RemovalCommands)
         {RemoveWithoutPrice, "1 A1 0 | 2 C3 1"},
         {RemoveWithoutFree, "1 B2 1 | 2 A1 0"},
         {RemoveAll, ""},
+        {RemoveUnchosenWarehouses, "1 B2 1 | 2 A1 0 | 3 C3 1"},
     };
     for (const auto &c : cases) {
         entry.doc.resetLines(PageOutgoing);
@@ -144,12 +145,17 @@ TEST_P(LineEntryTest, RemovalCommands)
         t.fieldByName("Cena_PREDM").setValue(0.0);
         t.post();
         t.setCurrentRow(2);
+        lines->hooks.chosenWarehouses = [this] { return QStringList{QString::number(w), "999"}; };
         int released = 0;
         lines->hooks.releaseLine = [&](int, mrl::data::DataSet &) { ++released; };
         lines->DeleteTovar(c.mode);
         EXPECT_EQ(content(), c.expected) << c.mode;
-        EXPECT_EQ(released, c.mode == RemoveAll ? 0 : 1) << c.mode;
+        EXPECT_EQ(released, c.mode == RemoveAll || c.mode == RemoveUnchosenWarehouses ? 0 : 1) << c.mode;
     }
+    // After another choice of warehouses at login, the lines of this one go.
+    lines->hooks.chosenWarehouses = [] { return QStringList{"999"}; };
+    lines->DeleteTovar(RemoveUnchosenWarehouses);
+    EXPECT_EQ(content(), "");
 }
 
 TEST_P(LineEntryTest, MergingDuplicates)
