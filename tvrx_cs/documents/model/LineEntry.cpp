@@ -283,8 +283,15 @@ bool TLineEntry::fillLine(DataSet &lines, const TGoodsRow &row, const TGoodsRef 
         WriteLineField(lines, "CENA_VALUT", row.number(QStringLiteral("CENA_VALT")));
     }
 
-    // Mark-up and its reason.
     const long double m = st.LineMarkup, d = st.CounterpartyDiscount;
+    if (page <= PageBill && m_entry.settings.windowBool(QStringLiteral("CRent")) &&
+        row.number(QStringLiteral("CENA_ARTIC")) * (1 + m / 100) <
+            row.number(QStringLiteral("UCHET_CENA")) * (1 + row.number(QStringLiteral("BALL4")) / 100))
+        WarnEntry(QStringLiteral("Цена ниже рентабельной!"));
+    if (str(lines, "NAME_PREDM") != row.text(QStringLiteral("COD_ARTIC")))
+        ErrorEntry(QStringLiteral("Ошибка ввода товара! Повторите"));
+
+    // Mark-up and its reason.
     if (m == d && row.flag(QStringLiteral("BY_ORG"))) {
         WriteLineField(lines, "Nacenka", 0.0);
         WriteLineField(lines, "SKID_TXT", QStringLiteral("Доп.цена по организации"));

@@ -179,6 +179,25 @@ TEST_P(LineEntryTest, MergingDuplicates)
     EXPECT_EQ(content(), "1 A1 8 | 2 B2 4");
 }
 
+TEST_P(LineEntryTest, APriceBelowProfitabilityIsWarnedAndTheLineStays)
+{
+    db().exec("UPDATE SCL_ARTC SET UCHET_CENA = 95, BALL4 = 10 WHERE COD_ARTIC = 'A1'");
+    const struct {
+        bool crent;
+        double markup;
+        bool warned;
+    } cases[] = {{true, 0, true}, {true, 4, true}, {true, 5, false}, {false, 0, false}};
+    for (const auto &c : cases) {
+        entry.doc.resetLines(PageOutgoing);
+        entry.settings.setWindowValue("CRent", c.crent);
+        entry.doc.state(PageOutgoing).LineMarkup = c.markup;
+        asked.clear();
+        add("A1");
+        EXPECT_EQ(asked.contains("Цена ниже рентабельной!"), c.warned) << c.crent << " " << c.markup;
+        EXPECT_EQ(content(), "1 A1 1");
+    }
+}
+
 MAREL_DB_ENGINES(LineEntryTest);
 
 } // namespace
