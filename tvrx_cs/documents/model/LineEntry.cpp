@@ -168,6 +168,25 @@ bool TLineEntry::AddGoodsLine(const TAddLineFlags &flags, const TGoodsRef &ref)
             return false;
         }
     }
+    const QString replaceMode = hooks.specials(QStringLiteral("ID_ZamS100"));
+    // A replacement is offered once: two articles naming each other do not loop.
+    if (!replaceMode.isEmpty() && !m_replacing) {
+        const QString replacement =
+            m_db.scalar(QStringLiteral("SELECT S100 FROM ALL_ARTC WHERE COD_ARTIC = :a"), {{"a", ref.article}}).toString().trimmed();
+        if (!replacement.isEmpty() && replacement != ref.article) {
+            const int answer = AskEntry({QStringLiteral("На артикул %1 есть замена %2. Заменить?").arg(ref.article, replacement),
+                                         TPromptKind::Warning,
+                                         {AnswerYes, AnswerNo, AnswerCancel}});
+            if (answer == AnswerYes) {
+                TGoodsRef other = ref;
+                other.article = replacement;
+                TScopedFlag replacing(m_replacing, true);
+                return AddGoodsLine(flags, other);
+            }
+            if (replaceMode == QLatin1String("2"))
+                return false;
+        }
+    }
     const bool byBatch = !ref.batch.isEmpty() && ref.batch != kNoBatchArgument;
     if (m_entry.settings.pageBool(QStringLiteral("AutoAddKol"), page) || byBatch || !ref.expiry.trimmed().isEmpty()) {
         if (FindGoodsLine(ref, true)) {

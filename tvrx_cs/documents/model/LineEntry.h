@@ -152,6 +152,7 @@ private:
 
     TDocEntryModel &m_entry;
     mrl::db::Database m_db;
+    bool m_replacing = false;
 };
 
 // Writes a field of the current line, read-only or not.

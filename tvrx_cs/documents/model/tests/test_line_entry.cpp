@@ -198,6 +198,32 @@ TEST_P(LineEntryTest, APriceBelowProfitabilityIsWarnedAndTheLineStays)
     }
 }
 
+TEST_P(LineEntryTest, AReplacementArticleIsOffered)
+{
+    db().exec("INSERT INTO ALL_ARTC (COD_ARTIC, S100) VALUES ('A1', 'B2'), ('B2', 'A1')");
+    const struct {
+        const char *mode;
+        int answer;
+        const char *expected;
+        bool asked;
+    } cases[] = {
+        {"1", AnswerYes, "1 B2 1", true},
+        {"1", AnswerNo, "1 A1 1", true},
+        {"2", AnswerNo, "", true},
+        {"2", AnswerCancel, "", true},
+        {"", AnswerYes, "1 A1 1", false},
+    };
+    for (const auto &c : cases) {
+        entry.doc.resetLines(PageOutgoing);
+        specials["ID_ZamS100"] = c.mode;
+        asked.clear();
+        answers = {c.answer};
+        add("A1");
+        EXPECT_EQ(content(), c.expected) << c.mode << " " << c.answer;
+        EXPECT_EQ(asked.contains("На артикул A1 есть замена B2. Заменить?"), c.asked) << c.mode;
+    }
+}
+
 MAREL_DB_ENGINES(LineEntryTest);
 
 } // namespace
