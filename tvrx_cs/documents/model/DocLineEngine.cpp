@@ -120,10 +120,23 @@ bool TDocLineEngine::TypeQuantity(const QString &text)
     m_entry.doc.UpdatingLine = false;
     const QString clean = QString(text).replace(QLatin1Char(','), QLatin1Char('.')).trimmed();
     double v = ParseTypedNumber(clean);
-    const int digits = ProgramSettings().common.Colc_drb;
+    const int digits = qtyDigits ? qtyDigits() : ProgramSettings().common.Colc_drb;
     const int dot = clean.indexOf(QLatin1Char('.'));
-    if (dot >= 0 && clean.size() - dot - 1 > digits)
+    const int page = m_entry.currentPage();
+    const double pack = LineNumber(t, "FASOVKA");
+    if (dot >= 0 && clean.size() - dot - 1 > digits) {
         v = clean.left(dot + 1 + digits).toDouble();
+    } else if (m_entry.settings.windowBool(QStringLiteral("FR"))) {
+        // Whole packs only.
+        const double k = pricing.GetFasovka(t);
+        v = std::round(v / k + 1e-12) * k;
+    } else if (pack > 0 && ((page == PageBill && m_entry.env.tmpInterface == -3) ||
+                            (page == PageIncoming && m_entry.env.tmpInterface == -2)) &&
+               std::abs(v / pack - std::round(v / pack)) > 1e-9) {
+        WarnEntry(QStringLiteral("Заказанное количество не кратно упаковке (%1)").arg(pack));
+        if (stock.denied(QStringLiteral("DrbFasSclZakz")))
+            return false;
+    }
     if (!t.isEditing())
         t.edit();
     t.fieldByName("KOLC_PREDM").setValue(v);

@@ -28,6 +28,8 @@ public:
     TLineEntry lines;
     TLinePricing pricing;
     TStockTests stock;
+    // The decimals of quantities (Colc_drb of the program settings).
+    std::function<int()> qtyDigits;
     // The totals of a page were recomputed (the window shows them).
     std::function<void(int page)> totalsChanged;
 

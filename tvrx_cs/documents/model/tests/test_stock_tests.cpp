@@ -158,6 +158,34 @@ TEST_P(StockTestsTest, TwoWorkstationsRaceForTheLastUnits)
     EXPECT_TRUE(asked.isEmpty());
 }
 
+TEST_P(StockTestsTest, TypedQuantitiesAreCutToDecimalsOrPacks)
+{
+    db().exec("UPDATE SCL_ARTC SET EDN_V_UPAK = 6, KON_KOLCH = 100, REZ_KOLCH = 100 WHERE COD_ARTIC = 'A1'");
+    engine->qtyDigits = [] { return 2; };
+    add("A1");
+    const struct {
+        bool fr;
+        const char *typed;
+        double stored;
+    } cases[] = {{false, "2.345", 2.34}, {false, "2,5", 2.5}, {true, "13", 12}, {true, "15", 18}, {true, "2", 0}};
+    for (const auto &c : cases) {
+        entry.settings.setWindowValue("FR", c.fr);
+        ASSERT_TRUE(engine->TypeQuantity(c.typed));
+        EXPECT_DOUBLE_EQ(qty(), c.stored) << c.typed;
+    }
+    // Bills of the ordering interface take whole packs only where the right says so.
+    entry.settings.setWindowValue("FR", false);
+    entry.SelectPage(PageBill);
+    entry.env.tmpInterface = -3;
+    add("A1");
+    asked.clear();
+    denied << "DrbFasSclZakz";
+    EXPECT_FALSE(engine->TypeQuantity("7"));
+    EXPECT_EQ(asked, QStringList{"Заказанное количество не кратно упаковке (6)"});
+    EXPECT_TRUE(engine->TypeQuantity("12"));
+    EXPECT_DOUBLE_EQ(qty(), 12);
+}
+
 TEST_P(StockTestsTest, BalancesAreReadAgainForEveryLine)
 {
     entry.settings.setPageValue("AutoAddKol", PageOutgoing, false);
