@@ -3,6 +3,7 @@
 #include "tvrx_cs/documents/model/DocRates.h"
 #include "tvrx_cs/documents/model/DocRoutines.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
+#include "tvrx_cs/documents/model/EntryRights.h"
 #include "tvrx_cs/documents/model/Rounding.h"
 
 #include "client/ProgramSettings.h"
@@ -230,6 +231,88 @@ bool TDocLineEngine::PaymentFormChanged(int page, bool nonCash)
         t.setCurrentRow(current);
         RecalcTotals(page);
     }
+    return true;
+}
+
+void TDocLineEngine::distributeLineSum(DataSet &t, double &rub, double &val, double &oldRub, double &oldVal)
+{
+    const bool byRub = rub != 0, byVal = val != 0;
+    double kR = 1, kV = 1;
+    if (oldRub != 0)
+        kR = rub / oldRub;
+    else if (!byVal)
+        return;
+    if (oldVal != 0)
+        kV = val / oldVal;
+    else if (!byRub)
+        return;
+    oldRub -= LineNumber(t, "Sum_PREDM");
+    oldVal -= LineNumber(t, "sumvaltovar");
+    t.edit();
+    const double markup = LineNumber(t, "Nacenka");
+    if (byRub && !byVal) {
+        t.fieldByName("Nacenka").setValue((kR * (markup / 100 + 1) - 1) * 100);
+    } else if (byVal && !byRub) {
+        t.fieldByName("Nacenka").setValue((kV * (markup / 100 + 1) - 1) * 100);
+    } else {
+        {
+            TScopedFlag updating(m_entry.doc.UpdatingLine, true);
+            WriteLineField(t, "Cena_PREDM", LineNumber(t, "Cena_PREDM") * kR);
+            WriteLineField(t, "CENA_VALUT", LineNumber(t, "CENA_VALUT") * kV);
+        }
+        t.fieldByName("Nacenka").setValue(0.0);
+    }
+    t.post();
+    rub -= LineNumber(t, "Sum_PREDM");
+    val -= LineNumber(t, "sumvaltovar");
+}
+
+bool TDocLineEngine::DistributeSum(int page, double rub, double val)
+{
+    if (PageRightDenied(TPageRight::RasprSum, page)) {
+        WarnEntry(QStringLiteral("Данная функция Вам запрещена"));
+        return false;
+    }
+    if (rub == 0 && val == 0)
+        return false;
+    DataSet &t = m_entry.doc.lines(page);
+    if (t.isEmpty())
+        return false;
+    PostIfEditing(t);
+    RecalcTotals(page);
+    double oldRub = totals(page).sum, oldVal = totals(page).valSum;
+    const bool byRub = rub != 0, byVal = val != 0;
+    {
+        TScopedFlag noConversion(pricing.autoCurs(page), false);
+        TScopedFlag noTotals(m_entry.doc.TotalsEnabled, false);
+        int reference = 0;
+        for (int row = 1; row < t.rowCount(); ++row) {
+            t.setCurrentRow(row);
+            const double q = std::abs(LineNumber(t, "KOLC_PREDM"));
+            t.setCurrentRow(reference);
+            if (q < std::abs(LineNumber(t, "KOLC_PREDM")))
+                reference = row;
+        }
+        for (int row = 0; row < t.rowCount(); ++row) {
+            t.setCurrentRow(row);
+            distributeLineSum(t, rub, val, oldRub, oldVal);
+        }
+        const TDocValues &v = m_entry.doc.values(page);
+        auto rest = [&] {
+            return (byRub && RoundDecimals(v.RubDigits, rub) != 0) || (byVal && RoundDecimals(v.ValDigits, val) != 0);
+        };
+        if (rest()) {
+            t.setCurrentRow(reference);
+            oldRub = LineNumber(t, "Sum_PREDM");
+            oldVal = LineNumber(t, "sumvaltovar");
+            rub += oldRub;
+            val += oldVal;
+            distributeLineSum(t, rub, val, oldRub, oldVal);
+            if (rest())
+                WarnEntry(QStringLiteral("Сумма распределена не точно"));
+        }
+    }
+    RecalcTotals(page);
     return true;
 }
 

@@ -56,12 +56,18 @@ public:
     // are recomputed when it changed. True when it changed.
     bool PaymentFormChanged(int page, bool nonCash);
 
+    // "Распределить сумму": the page's lines repriced so that the document
+    // comes to Rub (when not 0) and Val (when not 0); the line of the
+    // smallest quantity takes the rounding rest. False when refused.
+    bool DistributeSum(int page, double rub, double val);
+
     // Adds goods by article code to the current page (the input dialog's
     // article page): the warehouse chosen, or the first one with the code.
     bool InputGoodsByCode(const QString &article, int idSclad);
 
 private:
     QList<int> statusCodes(int page) const;
+    void distributeLineSum(mrl::data::DataSet &t, double &rub, double &val, double &oldRub, double &oldVal);
 
     TDocEntryModel &m_entry;
     mrl::db::Database m_db;

@@ -186,6 +186,31 @@ TEST_P(StockTestsTest, TypedQuantitiesAreCutToDecimalsOrPacks)
     EXPECT_DOUBLE_EQ(qty(), 12);
 }
 
+TEST_P(StockTestsTest, DistributingADocumentSum)
+{
+    db().exec("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NAME_ARTIC, KON_KOLCH, REZ_KOLCH, CENA_ARTIC, NAL1_ART, NAL2_ART)"
+              " VALUES ('P1', :w, 'Один', 0, 0, 100, 0, 0), ('P2', :w, 'Два', 0, 0, 200, 0, 0),"
+              " ('P3', :w, 'Три', 0, 0, 300, 0, 0)",
+              {{"w", w}});
+    for (const char *code : {"P1", "P2", "P3"})
+        add(code);
+    table().setCurrentRow(0);
+    engine->TypeQuantity("3");
+    // 300 + 200 + 300 becomes 1000: every mark-up scaled by 1000/800.
+    ASSERT_TRUE(engine->DistributeSum(PageOutgoing, 1000, 0));
+    EXPECT_NEAR(engine->totals(PageOutgoing).sum, 1000, 1e-9);
+    const double expected[] = {375, 250, 375};
+    for (int row = 0; row < 3; ++row) {
+        table().setCurrentRow(row);
+        EXPECT_NEAR(table().fieldByName("Sum_PREDM").asFloat(), expected[row], 0.011) << row;
+        EXPECT_NEAR(table().fieldByName("Nacenka").asFloat(), 25, 0.01) << row;
+    }
+    // Amounts that do not divide evenly: the line of the smallest quantity takes the rest.
+    ASSERT_TRUE(engine->DistributeSum(PageOutgoing, 100, 0));
+    EXPECT_NEAR(engine->totals(PageOutgoing).sum, 100, 1e-9);
+    EXPECT_TRUE(asked.isEmpty()) << asked.join("/").toStdString();
+}
+
 TEST_P(StockTestsTest, BalancesAreReadAgainForEveryLine)
 {
     entry.settings.setPageValue("AutoAddKol", PageOutgoing, false);
