@@ -316,6 +316,28 @@ bool TDocLineEngine::DistributeSum(int page, double rub, double val)
     return true;
 }
 
+void TDocLineEngine::PriceAtComponentCost(int page)
+{
+    DataSet &t = m_entry.doc.lines(page);
+    PostIfEditing(t);
+    const double q = LineNumber(t, "KOLC_PREDM");
+    if (t.isEmpty() || q == 0)
+        return;
+    RecalcTotals(page);
+    const TDocTotals &all = totals(page);
+    const int rubDigits = ProgramSettings().common.Znak_drb, valDigits = ProgramSettings().common.Valt_drb;
+    t.edit();
+    {
+        TScopedFlag updating(m_entry.doc.UpdatingLine, true);
+        if (!t.fieldByName("codvalut").asString().trimmed().isEmpty())
+            WriteLineField(t, "CENA_VALUT", pricing.RoundLinePrice(valDigits, -(all.valSum - LineNumber(t, "sumvaltovar")) / q));
+        WriteLineField(t, "Cena_PREDM", pricing.RoundLinePrice(rubDigits, -(all.sum - LineNumber(t, "Sum_PREDM")) / q));
+    }
+    t.fieldByName("Nacenka").setValue(0.0);
+    t.post();
+    RecalcTotals(page);
+}
+
 bool TDocLineEngine::InputGoodsByCode(const QString &article, int idSclad)
 {
     int warehouse = idSclad;

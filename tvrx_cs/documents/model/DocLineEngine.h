@@ -61,6 +61,10 @@ public:
     // smallest quantity takes the rounding rest. False when refused.
     bool DistributeSum(int page, double rub, double val);
 
+    // "Рассчитать себестоимость товара": the current line priced at the cost
+    // of the other lines, so the document comes to 0.
+    void PriceAtComponentCost(int page);
+
     // Adds goods by article code to the current page (the input dialog's
     // article page): the warehouse chosen, or the first one with the code.
     bool InputGoodsByCode(const QString &article, int idSclad);

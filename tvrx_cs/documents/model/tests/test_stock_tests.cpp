@@ -211,6 +211,28 @@ TEST_P(StockTestsTest, DistributingADocumentSum)
     EXPECT_TRUE(asked.isEmpty()) << asked.join("/").toStdString();
 }
 
+TEST_P(StockTestsTest, AnAssembledArticleCostsWhatItsComponentsDo)
+{
+    db().exec("UPDATE SCL_ARTC SET UCHET_CENA = CENA_ARTIC"); // assemblies are priced at accounting prices
+    entry.SelectPage(PageAssembly);
+    entry.settings.setPageValue("DefKolc1", PageAssembly, true);
+    entry.settings.setPageValue("AutoAddKol", PageAssembly, false);
+    add("A1"); // the assembled article
+    add("F1");
+    add("F1");
+    const double quantities[] = {2, -3, -2};
+    for (int row = 0; row < 3; ++row) {
+        table().setCurrentRow(row);
+        engine->TypeQuantity(QString::number(quantities[row]));
+    }
+    ASSERT_NEAR(engine->totals(PageAssembly).sum, 200 - 500, 1e-9);
+    table().setCurrentRow(0);
+    engine->PriceAtComponentCost(PageAssembly);
+    table().setCurrentRow(0);
+    EXPECT_DOUBLE_EQ(table().fieldByName("Cena_PREDM").asFloat(), 250);
+    EXPECT_NEAR(engine->totals(PageAssembly).sum, 0, 1e-9);
+}
+
 TEST_P(StockTestsTest, BalancesAreReadAgainForEveryLine)
 {
     entry.settings.setPageValue("AutoAddKol", PageOutgoing, false);
