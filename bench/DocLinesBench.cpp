@@ -96,7 +96,7 @@ int main(int argc, char **argv)
             lines.setCurrentRow(lines.rowCount() / 2);
             engine.TypeQuantity(QStringLiteral("2"));
             lines.post();
-        });
+        }, 25);
     };
     const double t1 = totalsAfterOneChange();
     addLines(entry, engine, 2 * Lines, w);

@@ -13,6 +13,7 @@
 #include <QBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 
 namespace tvrx {
 
@@ -41,6 +42,11 @@ void TForm201::attachLines()
         QLineEdit *edit = page <= PageBill ? m_pages[std::size_t(page)].recipient : m_pages[std::size_t(page)].sender;
         if (edit)
             connect(edit, &QLineEdit::returnPressed, this, [this, page] { chooseCounterparty(page); });
+        if (QRadioButton *nonCash = m_pages[std::size_t(page)].nonCash)
+            connect(nonCash, &QRadioButton::toggled, this, [this, page](bool on) {
+                if (!m_filling)
+                    m_lineEngine->PaymentFormChanged(page, on);
+            });
     }
 }
 

@@ -68,31 +68,32 @@ bool TCounterparty::LookupOrgByValue(const QString &column, const QString &value
     const QVariantMap &r = rows.size() > 1 ? rows[1] : rows[0];
     TChosenOrg &o = ChosenOrg;
     auto text = [&](const char *name, int capacity) { return r.value(QLatin1String(name)).toString().left(capacity); };
-    o.N_USER = text("N_USER", 8);
+    // The texts of the record with their capacities.
+    const struct {
+        QString TChosenOrg::*member;
+        const char *column;
+        int capacity;
+    } texts[] = {
+        {&TChosenOrg::N_USER, "N_USER", 8},          {&TChosenOrg::ADRES_USER, "ADRES_USER", 100},
+        {&TChosenOrg::NAME_USER, "NAME_USER", 50},   {&TChosenOrg::NAMEP_USER, "NAMEP_USER", 110},
+        {&TChosenOrg::BANK_USER, "BANK_USER", 100},  {&TChosenOrg::SCT_B_USER, "SCT_B_USER", 40},
+        {&TChosenOrg::SCT_2_USER, "SCT_2_USER", 40}, {&TChosenOrg::COD_B_USER, "COD_B_USER", 20},
+        {&TChosenOrg::TOWNB_USER, "TOWNB_USER", 28}, {&TChosenOrg::PST_B_USER, "PST_B_USER", 12},
+        {&TChosenOrg::OKONH_USER, "OKONH_USER", 20}, {&TChosenOrg::OKPO_USER, "OKPO_USER", 20},
+        {&TChosenOrg::TEL1_USER, "TEL1_USER", 20},   {&TChosenOrg::TEL2_USER, "TEL2_USER", 20},
+        {&TChosenOrg::FAX_USER, "FAX_USER", 20},     {&TChosenOrg::KPP, "KPP", 20},
+        {&TChosenOrg::DOST_ADRESS, "DOST_ADRESS", 255},
+    };
+    for (const auto &t : texts)
+        o.*t.member = text(t.column, t.capacity);
     o.SKIDKAPRCNT = r.value(QStringLiteral("SKIDKAPRCNT")).toDouble();
-    o.ADRES_USER = text("ADRES_USER", 100);
     o.DOPRG_USER = r.value(QStringLiteral("DOPRG_USER")).toString();
     o.REGIS_USER = r.value(QStringLiteral("REGIS_USER")).toDouble();
-    o.NAME_USER = text("NAME_USER", 50);
-    o.NAMEP_USER = text("NAMEP_USER", 110);
-    o.BANK_USER = text("BANK_USER", 100);
-    o.SCT_B_USER = text("SCT_B_USER", 40);
-    o.SCT_2_USER = text("SCT_2_USER", 40);
-    o.COD_B_USER = text("COD_B_USER", 20);
-    o.TOWNB_USER = text("TOWNB_USER", 28);
-    o.PST_B_USER = text("PST_B_USER", 12);
-    o.OKONH_USER = text("OKONH_USER", 20);
-    o.OKPO_USER = text("OKPO_USER", 20);
-    o.TEL1_USER = text("TEL1_USER", 20);
-    o.TEL2_USER = text("TEL2_USER", 20);
-    o.FAX_USER = text("FAX_USER", 20);
     o.KreditSet = !r.value(QStringLiteral("KREDIT")).isNull();
     o.KREDIT = r.value(QStringLiteral("KREDIT")).toDouble();
     o.Contacts = (text("CP_1", 255) + QLatin1Char(' ') + text("CP_2", 255)).trimmed().left(30);
     o.PRIMECH = r.value(QStringLiteral("PRIMECH")).toString();
     o.CP_2 = r.value(QStringLiteral("CP_2")).toString();
-    o.KPP = text("KPP", 20);
-    o.DOST_ADRESS = text("DOST_ADRESS", 255);
     ApplyOrgChoice(tag + 2);
     return true;
 }

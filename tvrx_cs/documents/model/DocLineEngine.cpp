@@ -1,7 +1,9 @@
 #include "tvrx_cs/documents/model/DocLineEngine.h"
 
 #include "tvrx_cs/documents/model/DocRates.h"
+#include "tvrx_cs/documents/model/DocRoutines.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
+#include "tvrx_cs/documents/model/EntryRights.h"
 #include "tvrx_cs/documents/model/Rounding.h"
 
 #include "client/ProgramSettings.h"
@@ -16,7 +18,7 @@ namespace tvrx {
 using mrl::data::DataSet;
 
 TDocLineEngine::TDocLineEngine(TDocEntryModel &entry, mrl::db::Database db)
-    : lines(entry, db), pricing(entry, db), stock(entry), m_entry(entry), m_db(std::move(db))
+    : lines(entry, db), pricing(entry, db), stock(entry, db), m_entry(entry), m_db(std::move(db))
 {
     pricing.rate = [](const QString &code, const QString &date) { return GetCurrencyRate(code, date); };
     pricing.priceWithMarkupChanged = [this](DataSet &t) {
@@ -117,20 +119,25 @@ bool TDocLineEngine::TypeQuantity(const QString &text)
         return false;
     DataSet &t = m_entry.currentLines();
     m_entry.doc.UpdatingLine = false;
-    QString clean = text.trimmed();
-    clean.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    double v = clean.toDouble(&ok);
-    if (!ok)
-        throw mrl::Error(QStringLiteral("'%1' не является числом").arg(text));
-    // Nothing the warehouse could hold: a typing slip that must not reach
-    // the sums.
-    if (!std::isfinite(v) || std::abs(v) >= 1e12)
-        throw mrl::Error(QStringLiteral("Количество %1 слишком велико").arg(text.trimmed()));
-    const int digits = ProgramSettings().common.Colc_drb;
+    const QString clean = QString(text).replace(QLatin1Char(','), QLatin1Char('.')).trimmed();
+    double v = ParseTypedNumber(clean);
+    const int digits = qtyDigits ? qtyDigits() : ProgramSettings().common.Colc_drb;
     const int dot = clean.indexOf(QLatin1Char('.'));
-    if (dot >= 0 && clean.size() - dot - 1 > digits)
+    const int page = m_entry.currentPage();
+    const double pack = LineNumber(t, "FASOVKA");
+    if (dot >= 0 && clean.size() - dot - 1 > digits) {
         v = clean.left(dot + 1 + digits).toDouble();
+    } else if (m_entry.settings.windowBool(QStringLiteral("FR"))) {
+        // Whole packs only.
+        const double k = pricing.GetFasovka(t);
+        v = std::round(v / k + 1e-12) * k;
+    } else if (pack > 0 && ((page == PageBill && m_entry.env.tmpInterface == -3) ||
+                            (page == PageIncoming && m_entry.env.tmpInterface == -2)) &&
+               std::abs(v / pack - std::round(v / pack)) > 1e-9) {
+        WarnEntry(QStringLiteral("Заказанное количество не кратно упаковке (%1)").arg(pack));
+        if (stock.denied(QStringLiteral("DrbFasSclZakz")))
+            return false;
+    }
     if (!t.isEditing())
         t.edit();
     t.fieldByName("KOLC_PREDM").setValue(v);
@@ -179,6 +186,156 @@ QStringList TDocLineEngine::StatusTexts(int page) const
     for (int code : statusCodes(page))
         texts << StatusPanelText(code, totals(page), c, ProgramSettings().common.Colc_drb);
     return texts;
+}
+
+bool TDocLineEngine::PaymentFormChanged(int page, bool nonCash)
+{
+    TDocValues &v = m_entry.doc.values(page);
+    const bool old = v.SalesTaxOn;
+    if (nonCash != old)
+        return false; // cash with sales tax, or non-cash without: nothing to decide
+    const bool def = m_entry.settings.pageBool(QStringLiteral("NalProdDef"), page);
+    const bool hasLines = !m_entry.doc.isEmpty(page);
+    auto ask = [] {
+        return AskEntry({QStringLiteral("Учесть налог с продаж?"), TPromptKind::Confirmation, {AnswerYes, AnswerNo}}) ==
+               AnswerYes;
+    };
+    if (!nonCash) {
+        if (!hasLines)
+            v.SalesTaxOn = def;
+        else if (def)
+            v.SalesTaxOn = ask();
+    } else if (!hasLines && def) {
+        v.SalesTaxOn = false;
+    } else {
+        v.SalesTaxOn = ask();
+    }
+    if (v.SalesTaxOn == old)
+        return false;
+    DataSet &t = m_entry.doc.lines(page);
+    if (hasLines) {
+        PostIfEditing(t);
+        const int current = t.currentRow();
+        {
+            TScopedFlag noTotals(m_entry.doc.TotalsEnabled, false);
+            const TTaxContext c = taxContext(page);
+            for (int row = 0; row < t.rowCount(); ++row) {
+                t.setCurrentRow(row);
+                t.edit();
+                RecomputeLineTax(c, t, 1);
+                RecomputeLineTax(c, t, 2);
+                LineSumsFromTaxes(c, t);
+                t.post();
+            }
+        }
+        t.setCurrentRow(current);
+        RecalcTotals(page);
+    }
+    return true;
+}
+
+void TDocLineEngine::distributeLineSum(DataSet &t, double &rub, double &val, double &oldRub, double &oldVal)
+{
+    const bool byRub = rub != 0, byVal = val != 0;
+    double kR = 1, kV = 1;
+    if (oldRub != 0)
+        kR = rub / oldRub;
+    else if (!byVal)
+        return;
+    if (oldVal != 0)
+        kV = val / oldVal;
+    else if (!byRub)
+        return;
+    oldRub -= LineNumber(t, "Sum_PREDM");
+    oldVal -= LineNumber(t, "sumvaltovar");
+    t.edit();
+    const double markup = LineNumber(t, "Nacenka");
+    if (byRub && !byVal) {
+        t.fieldByName("Nacenka").setValue((kR * (markup / 100 + 1) - 1) * 100);
+    } else if (byVal && !byRub) {
+        t.fieldByName("Nacenka").setValue((kV * (markup / 100 + 1) - 1) * 100);
+    } else {
+        {
+            TScopedFlag updating(m_entry.doc.UpdatingLine, true);
+            WriteLineField(t, "Cena_PREDM", LineNumber(t, "Cena_PREDM") * kR);
+            WriteLineField(t, "CENA_VALUT", LineNumber(t, "CENA_VALUT") * kV);
+        }
+        t.fieldByName("Nacenka").setValue(0.0);
+    }
+    t.post();
+    rub -= LineNumber(t, "Sum_PREDM");
+    val -= LineNumber(t, "sumvaltovar");
+}
+
+bool TDocLineEngine::DistributeSum(int page, double rub, double val)
+{
+    if (PageRightDenied(TPageRight::RasprSum, page)) {
+        WarnEntry(QStringLiteral("Данная функция Вам запрещена"));
+        return false;
+    }
+    if (rub == 0 && val == 0)
+        return false;
+    DataSet &t = m_entry.doc.lines(page);
+    if (t.isEmpty())
+        return false;
+    PostIfEditing(t);
+    RecalcTotals(page);
+    double oldRub = totals(page).sum, oldVal = totals(page).valSum;
+    const bool byRub = rub != 0, byVal = val != 0;
+    {
+        TScopedFlag noConversion(pricing.autoCurs(page), false);
+        TScopedFlag noTotals(m_entry.doc.TotalsEnabled, false);
+        int reference = 0;
+        for (int row = 1; row < t.rowCount(); ++row) {
+            t.setCurrentRow(row);
+            const double q = std::abs(LineNumber(t, "KOLC_PREDM"));
+            t.setCurrentRow(reference);
+            if (q < std::abs(LineNumber(t, "KOLC_PREDM")))
+                reference = row;
+        }
+        for (int row = 0; row < t.rowCount(); ++row) {
+            t.setCurrentRow(row);
+            distributeLineSum(t, rub, val, oldRub, oldVal);
+        }
+        const TDocValues &v = m_entry.doc.values(page);
+        auto rest = [&] {
+            return (byRub && RoundDecimals(v.RubDigits, rub) != 0) || (byVal && RoundDecimals(v.ValDigits, val) != 0);
+        };
+        if (rest()) {
+            t.setCurrentRow(reference);
+            oldRub = LineNumber(t, "Sum_PREDM");
+            oldVal = LineNumber(t, "sumvaltovar");
+            rub += oldRub;
+            val += oldVal;
+            distributeLineSum(t, rub, val, oldRub, oldVal);
+            if (rest())
+                WarnEntry(QStringLiteral("Сумма распределена не точно"));
+        }
+    }
+    RecalcTotals(page);
+    return true;
+}
+
+void TDocLineEngine::PriceAtComponentCost(int page)
+{
+    DataSet &t = m_entry.doc.lines(page);
+    PostIfEditing(t);
+    const double q = LineNumber(t, "KOLC_PREDM");
+    if (t.isEmpty() || q == 0)
+        return;
+    RecalcTotals(page);
+    const TDocTotals &all = totals(page);
+    const int rubDigits = ProgramSettings().common.Znak_drb, valDigits = ProgramSettings().common.Valt_drb;
+    t.edit();
+    {
+        TScopedFlag updating(m_entry.doc.UpdatingLine, true);
+        if (!t.fieldByName("codvalut").asString().trimmed().isEmpty())
+            WriteLineField(t, "CENA_VALUT", pricing.RoundLinePrice(valDigits, -(all.valSum - LineNumber(t, "sumvaltovar")) / q));
+        WriteLineField(t, "Cena_PREDM", pricing.RoundLinePrice(rubDigits, -(all.sum - LineNumber(t, "Sum_PREDM")) / q));
+    }
+    t.fieldByName("Nacenka").setValue(0.0);
+    t.post();
+    RecalcTotals(page);
 }
 
 bool TDocLineEngine::InputGoodsByCode(const QString &article, int idSclad)

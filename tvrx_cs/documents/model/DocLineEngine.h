@@ -28,6 +28,8 @@ public:
     TLineEntry lines;
     TLinePricing pricing;
     TStockTests stock;
+    // The decimals of quantities (Colc_drb of the program settings).
+    std::function<int()> qtyDigits;
     // The totals of a page were recomputed (the window shows them).
     std::function<void(int page)> totalsChanged;
 
@@ -49,12 +51,27 @@ public:
     // Typing a quantity: false when nothing was stored.
     bool TypeQuantity(const QString &text);
 
+    // The payment form of the page changed: sales tax follows (asking where
+    // the page default and the lines leave it open) and the lines' taxes
+    // are recomputed when it changed. True when it changed.
+    bool PaymentFormChanged(int page, bool nonCash);
+
+    // "Распределить сумму": the page's lines repriced so that the document
+    // comes to Rub (when not 0) and Val (when not 0); the line of the
+    // smallest quantity takes the rounding rest. False when refused.
+    bool DistributeSum(int page, double rub, double val);
+
+    // "Рассчитать себестоимость товара": the current line priced at the cost
+    // of the other lines, so the document comes to 0.
+    void PriceAtComponentCost(int page);
+
     // Adds goods by article code to the current page (the input dialog's
     // article page): the warehouse chosen, or the first one with the code.
     bool InputGoodsByCode(const QString &article, int idSclad);
 
 private:
     QList<int> statusCodes(int page) const;
+    void distributeLineSum(mrl::data::DataSet &t, double &rub, double &val, double &oldRub, double &oldVal);
 
     TDocEntryModel &m_entry;
     mrl::db::Database m_db;

@@ -55,6 +55,18 @@ void WriteLineField(DataSet &lines, const char *name, const QVariant &value)
     f.setReadOnly(readOnly);
 }
 
+double ParseTypedNumber(const QString &text)
+{
+    const QString clean = QString(text).replace(QLatin1Char(','), QLatin1Char('.')).trimmed();
+    bool ok = false;
+    const double v = clean.toDouble(&ok);
+    if (!ok)
+        throw mrl::Error(QStringLiteral("'%1' не является числом").arg(text));
+    if (!std::isfinite(v) || std::abs(v) >= 1e12)
+        throw mrl::Error(QStringLiteral("Число %1 слишком велико").arg(clean));
+    return v;
+}
+
 double LineNumber(const DataSet &lines, const char *name)
 {
     return lines.fieldByName(QLatin1String(name)).asFloat();
@@ -154,6 +166,25 @@ bool TLineEntry::AddGoodsLine(const TAddLineFlags &flags, const TGoodsRef &ref)
         if (doc.comboText(page, TGoodsDocument::ComboText::Contract).trimmed().isEmpty() && hooks.denied(right)) {
             WarnEntry(kContractMissingText);
             return false;
+        }
+    }
+    const QString replaceMode = hooks.specials(QStringLiteral("ID_ZamS100"));
+    // A replacement is offered once: two articles naming each other do not loop.
+    if (!replaceMode.isEmpty() && !m_replacing) {
+        const QString replacement =
+            m_db.scalar(QStringLiteral("SELECT S100 FROM ALL_ARTC WHERE COD_ARTIC = :a"), {{"a", ref.article}}).toString().trimmed();
+        if (!replacement.isEmpty() && replacement != ref.article) {
+            const int answer = AskEntry({QStringLiteral("На артикул %1 есть замена %2. Заменить?").arg(ref.article, replacement),
+                                         TPromptKind::Warning,
+                                         {AnswerYes, AnswerNo, AnswerCancel}});
+            if (answer == AnswerYes) {
+                TGoodsRef other = ref;
+                other.article = replacement;
+                TScopedFlag replacing(m_replacing, true);
+                return AddGoodsLine(flags, other);
+            }
+            if (replaceMode == QLatin1String("2"))
+                return false;
         }
     }
     const bool byBatch = !ref.batch.isEmpty() && ref.batch != kNoBatchArgument;
@@ -271,8 +302,15 @@ bool TLineEntry::fillLine(DataSet &lines, const TGoodsRow &row, const TGoodsRef 
         WriteLineField(lines, "CENA_VALUT", row.number(QStringLiteral("CENA_VALT")));
     }
 
-    // Mark-up and its reason.
     const long double m = st.LineMarkup, d = st.CounterpartyDiscount;
+    if (page <= PageBill && m_entry.settings.windowBool(QStringLiteral("CRent")) &&
+        row.number(QStringLiteral("CENA_ARTIC")) * (1 + m / 100) <
+            row.number(QStringLiteral("UCHET_CENA")) * (1 + row.number(QStringLiteral("BALL4")) / 100))
+        WarnEntry(QStringLiteral("Цена ниже рентабельной!"));
+    if (str(lines, "NAME_PREDM") != row.text(QStringLiteral("COD_ARTIC")))
+        ErrorEntry(QStringLiteral("Ошибка ввода товара! Повторите"));
+
+    // Mark-up and its reason.
     if (m == d && row.flag(QStringLiteral("BY_ORG"))) {
         WriteLineField(lines, "Nacenka", 0.0);
         WriteLineField(lines, "SKID_TXT", QStringLiteral("Доп.цена по организации"));
@@ -431,6 +469,10 @@ bool TLineEntry::removes(DataSet &lines, int mode, int currentWarehouse) const
         return LineNumber(lines, "KOLC_PREDM") == 0;
     case RemoveWithoutPrice:
         return LineNumber(lines, m_entry.header(m_entry.currentPage()).inRoubles ? "Cena_PREDM" : "CENA_VALUT") == 0;
+    case RemoveUnchosenWarehouses: {
+        const QStringList chosen = hooks.chosenWarehouses();
+        return !chosen.isEmpty() && !chosen.contains(QString::number(lines.fieldByName("ID_SCLAD").asInteger()));
+    }
     case RemoveContainers:
         return str(lines, "OKDP_ARTIC").contains(QChar(0xA0));
     case RemoveBonus:

@@ -8,6 +8,8 @@
 
 #include "tvrx_cs/documents/model/DocEntryModel.h"
 
+#include "client/ConfigType.h"
+
 #include "platform/db/Database.h"
 
 #include <QHash>
@@ -91,6 +93,10 @@ struct TLineHooks {
     std::function<void(mrl::data::DataSet &lines)> editLineQuantity;
     // The totals of the page.
     std::function<void(int page)> recalcTotals;
+    // The warehouses chosen at login; empty: all of them.
+    std::function<QStringList()> chosenWarehouses = [] {
+        return Config().allWarehouses ? QStringList() : Config().warehouseIds;
+    };
     // The reservation of a deleted line is released.
     std::function<void(int page, mrl::data::DataSet &lines)> releaseLine;
 };
@@ -101,6 +107,7 @@ enum TRemoveMode : int {
     RemoveWithoutQty = 1,
     RemoveWithoutPrice = 2,
     RemoveAll = 3,
+    RemoveUnchosenWarehouses = 4,
     RemoveContainers = 5,
     RemoveBonus = -5,
     RemoveOtherWarehouses = 7,
@@ -145,11 +152,17 @@ private:
 
     TDocEntryModel &m_entry;
     mrl::db::Database m_db;
+    bool m_replacing = false;
 };
 
 // Writes a field of the current line, read-only or not.
 void WriteLineField(mrl::data::DataSet &lines, const char *name, const QVariant &value);
 double LineNumber(const mrl::data::DataSet &lines, const char *name);
+
+// A number typed into a line (a decimal comma taken as a point). Raises
+// mrl::Error for a text that is no number and for one of 10^12 or more:
+// nothing a line can hold, a typing slip that must not reach the sums.
+double ParseTypedNumber(const QString &text);
 
 // The batch text of a line compared as the lines compare it.
 QString BlankBatchAsEmpty(const QString &batch);

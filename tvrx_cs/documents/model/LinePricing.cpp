@@ -226,10 +226,7 @@ bool TLinePricing::TypePrice(DataSet &lines, const QString &field, const QString
     rights.operationKind = m_entry.doc.comboText(rights.page, TGoodsDocument::ComboText::OperationKind);
     if (!PriceCorrectionAllowed(rights) || (!isMarkup && !MarkupCorrectionAllowed(rights)) || !CanChangePriceOfLine(lines))
         return false;
-    bool ok = false;
-    const double v = QString(text).replace(QLatin1Char(','), QLatin1Char('.')).trimmed().toDouble(&ok);
-    if (!ok)
-        throw mrl::Error(QStringLiteral("'%1' не является числом").arg(text));
+    const double v = ParseTypedNumber(text);
     if (!lines.isEditing())
         lines.edit();
     lines.fieldByName(field).setValue(v);
@@ -241,10 +238,7 @@ bool TLinePricing::TypePrice(DataSet &lines, const QString &field, const QString
 void TLinePricing::TypePriceWithMarkup(DataSet &lines, bool currency, const QString &text)
 {
     const double base = LineNumber(lines, currency ? "CENA_VALUT" : "Cena_PREDM");
-    bool ok = false;
-    const double v = QString(text).replace(QLatin1Char(','), QLatin1Char('.')).trimmed().toDouble(&ok);
-    if (!ok)
-        throw mrl::Error(QStringLiteral("'%1' не является числом").arg(text));
+    const double v = ParseTypedNumber(text);
     if (base == 0)
         return;
     if (!lines.isEditing())

@@ -1,9 +1,11 @@
 #include "tvrx_cs/documents/model/StockTests.h"
 
+#include "tvrx_cs/documents/model/DocRoutines.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/LineEntry.h"
 
 #include "platform/data/DataSet.h"
+#include "platform/db/Procedure.h"
 
 #include <algorithm>
 
@@ -267,6 +269,76 @@ bool TStockTests::QtyChangeAllowed(bool showMessage) const
     if (refused && showMessage)
         WarnEntry(QStringLiteral("Изменение количества запрещено!"));
     return !refused;
+}
+
+bool TStockTests::QueryLineBalances(const DataSet &lines, TLineBalances &b)
+{
+    const QString lot = BlankBatchAsEmpty(lines.fieldByName("PARTIA").asString());
+    const QDate srok = lines.fieldByName("SROK_GODN").asDate();
+    const mrl::db::ProcResult r =
+        mrl::db::callProcedure(m_db, QStringLiteral("I_GET_TOVAR_OSTATKI"),
+                               {{"@artic", lines.fieldByName("NAME_PREDM").asString()},
+                                {"@sclad", lines.fieldByName("ID_SCLAD").asInteger()},
+                                {"@party", lot.trimmed().isEmpty() ? QVariant() : QVariant(lot)},
+                                {"@srok", srok.isValid() ? QVariant(srok.toString(QStringLiteral("dd.MM.yyyy"))) : QVariant()}});
+    if (r.returnValue != 0)
+        return false;
+    b = {r.output(QStringLiteral("fact")).toDouble(), r.output(QStringLiteral("min_zap")).toDouble(),
+         r.output(QStringLiteral("svob")).toDouble(), r.output(QStringLiteral("part")).toDouble()};
+    return true;
+}
+
+void TStockTests::RefreshLineBalances(bool testAll)
+{
+    const int p = m_entry.currentPage();
+    DataSet &lines = m_entry.currentLines();
+    if (!lines.isActive() || lines.isEmpty())
+        return;
+    PostIfEditing(lines);
+    TPageState &st = m_entry.doc.state(p);
+    const bool saved = st.Saved;
+    const int current = lines.fieldByName("NUM_PREDM").asInteger();
+    lines.disableControls();
+    try {
+        for (int row = 0; row < lines.rowCount(); ++row) {
+            lines.setCurrentRow(row);
+            TLineBalances b;
+            if (!QueryLineBalances(lines, b))
+                continue;
+            const double old = LineNumber(lines, "SvobOstatok");
+            lines.edit();
+            const bool noLot = BlankBatchAsEmpty(lines.fieldByName("PARTIA").asString()).isEmpty();
+            double fact = b.fact - (denied(QStringLiteral("TST_ZAP_RSH")) && noLot ? b.minStock : 0);
+            double free = b.free - (p == PageBill && denied(QStringLiteral("TST_ZAP_SCH")) ? b.minStock : 0);
+            if (st.DocId > 0) {
+                // The document's own quantities are taken out of what the
+                // database reports.
+                const double q = LineNumber(lines, "KOLC_PREDM");
+                if (p == PageIncoming || (p == PageAssembly && q > 0)) {
+                    free -= q;
+                    fact -= q;
+                } else {
+                    free += std::abs(q);
+                    if (p != PageBill)
+                        fact += std::abs(q);
+                }
+            } else if (p == PageOutgoing && !noLot) {
+                fact = b.lot;
+            }
+            WriteLineField(lines, "FactOstatok", fact);
+            WriteLineField(lines, "SvobOstatok", free);
+            if (testAll || (free < old && !saved))
+                TestLineStock(lines);
+            if (lines.isEditing())
+                lines.post();
+        }
+    } catch (...) {
+        lines.enableControls();
+        throw;
+    }
+    lines.locate(QStringLiteral("NUM_PREDM"), current);
+    st.Saved = saved;
+    lines.enableControls();
 }
 
 void TStockTests::ReleaseLine(int page, DataSet &lines)

@@ -11,6 +11,8 @@
 
 #include "client/ModuleServices.h"
 
+#include "platform/db/Database.h"
+
 #include <functional>
 
 namespace tvrx {
@@ -31,7 +33,7 @@ struct TStockOptions {
 
 class TStockTests {
 public:
-    explicit TStockTests(TDocEntryModel &entry) : m_entry(entry) {}
+    explicit TStockTests(TDocEntryModel &entry, mrl::db::Database db = {}) : m_entry(entry), m_db(std::move(db)) {}
 
     TStockOptions options;
     std::function<bool(const QString &code)> denied = [](const QString &) { return false; };
@@ -54,6 +56,17 @@ public:
     void ReleaseLine(int page, mrl::data::DataSet &lines);
     bool IsRequestDoc(int page) const;
 
+    // The balances of the current line (I_GET_TOVAR_OSTATKI); false when
+    // the procedure refused.
+    struct TLineBalances {
+        double fact = 0, minStock = 0, free = 0, lot = 0;
+    };
+    bool QueryLineBalances(const mrl::data::DataSet &lines, TLineBalances &balances);
+    // Re-reads the balances of every line of the current page; with TestAll
+    // every line is tested, else the lines whose free balance fell on an
+    // unsaved page.
+    void RefreshLineBalances(bool testAll);
+
     int PendingShortageAnswer = 0;
 
 private:
@@ -64,6 +77,7 @@ private:
     double reservedAmount(const mrl::data::DataSet &lines) const;
 
     TDocEntryModel &m_entry;
+    mrl::db::Database m_db;
 };
 
 } // namespace tvrx

@@ -130,6 +130,7 @@ TEST_P(LineEntryTest, RemovalCommands)
         {RemoveWithoutPrice, "1 A1 0 | 2 C3 1"},
         {RemoveWithoutFree, "1 B2 1 | 2 A1 0"},
         {RemoveAll, ""},
+        {RemoveUnchosenWarehouses, "1 B2 1 | 2 A1 0 | 3 C3 1"},
     };
     for (const auto &c : cases) {
         entry.doc.resetLines(PageOutgoing);
@@ -144,12 +145,17 @@ TEST_P(LineEntryTest, RemovalCommands)
         t.fieldByName("Cena_PREDM").setValue(0.0);
         t.post();
         t.setCurrentRow(2);
+        lines->hooks.chosenWarehouses = [this] { return QStringList{QString::number(w), "999"}; };
         int released = 0;
         lines->hooks.releaseLine = [&](int, mrl::data::DataSet &) { ++released; };
         lines->DeleteTovar(c.mode);
         EXPECT_EQ(content(), c.expected) << c.mode;
-        EXPECT_EQ(released, c.mode == RemoveAll ? 0 : 1) << c.mode;
+        EXPECT_EQ(released, c.mode == RemoveAll || c.mode == RemoveUnchosenWarehouses ? 0 : 1) << c.mode;
     }
+    // After another choice of warehouses at login, the lines of this one go.
+    lines->hooks.chosenWarehouses = [] { return QStringList{"999"}; };
+    lines->DeleteTovar(RemoveUnchosenWarehouses);
+    EXPECT_EQ(content(), "");
 }
 
 TEST_P(LineEntryTest, MergingDuplicates)
@@ -171,6 +177,51 @@ TEST_P(LineEntryTest, MergingDuplicates)
     answers << AnswerAll;
     EXPECT_TRUE(lines->MergeDuplicateLines(1, 3));
     EXPECT_EQ(content(), "1 A1 8 | 2 B2 4");
+}
+
+TEST_P(LineEntryTest, APriceBelowProfitabilityIsWarnedAndTheLineStays)
+{
+    db().exec("UPDATE SCL_ARTC SET UCHET_CENA = 95, BALL4 = 10 WHERE COD_ARTIC = 'A1'");
+    const struct {
+        bool crent;
+        double markup;
+        bool warned;
+    } cases[] = {{true, 0, true}, {true, 4, true}, {true, 5, false}, {false, 0, false}};
+    for (const auto &c : cases) {
+        entry.doc.resetLines(PageOutgoing);
+        entry.settings.setWindowValue("CRent", c.crent);
+        entry.doc.state(PageOutgoing).LineMarkup = c.markup;
+        asked.clear();
+        add("A1");
+        EXPECT_EQ(asked.contains("Цена ниже рентабельной!"), c.warned) << c.crent << " " << c.markup;
+        EXPECT_EQ(content(), "1 A1 1");
+    }
+}
+
+TEST_P(LineEntryTest, AReplacementArticleIsOffered)
+{
+    db().exec("INSERT INTO ALL_ARTC (COD_ARTIC, S100) VALUES ('A1', 'B2'), ('B2', 'A1')");
+    const struct {
+        const char *mode;
+        int answer;
+        const char *expected;
+        bool asked;
+    } cases[] = {
+        {"1", AnswerYes, "1 B2 1", true},
+        {"1", AnswerNo, "1 A1 1", true},
+        {"2", AnswerNo, "", true},
+        {"2", AnswerCancel, "", true},
+        {"", AnswerYes, "1 A1 1", false},
+    };
+    for (const auto &c : cases) {
+        entry.doc.resetLines(PageOutgoing);
+        specials["ID_ZamS100"] = c.mode;
+        asked.clear();
+        answers = {c.answer};
+        add("A1");
+        EXPECT_EQ(content(), c.expected) << c.mode << " " << c.answer;
+        EXPECT_EQ(asked.contains("На артикул A1 есть замена B2. Заменить?"), c.asked) << c.mode;
+    }
 }
 
 MAREL_DB_ENGINES(LineEntryTest);

@@ -116,7 +116,8 @@ TEST_P(LinePricingTest, ConversionMirrorsOnceAndNeverStaysSet)
     EXPECT_DOUBLE_EQ(t.fieldByName("CENA_NACEN_VALT").asFloat(), 3.66);
     ASSERT_TRUE(pricing->TypePrice(t, "CENA_VALUT", "2"));
     EXPECT_DOUBLE_EQ(price(), 60);
-    EXPECT_THROW(pricing->TypePrice(t, "Cena_PREDM", "сто"), mrl::Error);
+    for (const char *bad : {"сто", "1e13", "-1e12"})
+        EXPECT_THROW(pricing->TypePrice(t, "Cena_PREDM", QString::fromUtf8(bad)), mrl::Error) << bad;
     EXPECT_DOUBLE_EQ(price(), 60);
 }
 

@@ -158,6 +158,153 @@ TEST_P(StockTestsTest, TwoWorkstationsRaceForTheLastUnits)
     EXPECT_TRUE(asked.isEmpty());
 }
 
+TEST_P(StockTestsTest, TypedQuantitiesAreCutToDecimalsOrPacks)
+{
+    db().exec("UPDATE SCL_ARTC SET EDN_V_UPAK = 6, KON_KOLCH = 100, REZ_KOLCH = 100 WHERE COD_ARTIC = 'A1'");
+    engine->qtyDigits = [] { return 2; };
+    add("A1");
+    const struct {
+        bool fr;
+        const char *typed;
+        double stored;
+    } cases[] = {{false, "2.345", 2.34}, {false, "2,5", 2.5}, {true, "13", 12}, {true, "15", 18}, {true, "2", 0}};
+    for (const auto &c : cases) {
+        entry.settings.setWindowValue("FR", c.fr);
+        ASSERT_TRUE(engine->TypeQuantity(c.typed));
+        EXPECT_DOUBLE_EQ(qty(), c.stored) << c.typed;
+    }
+    // Bills of the ordering interface take whole packs only where the right says so.
+    entry.settings.setWindowValue("FR", false);
+    entry.SelectPage(PageBill);
+    entry.env.tmpInterface = -3;
+    add("A1");
+    asked.clear();
+    denied << "DrbFasSclZakz";
+    EXPECT_FALSE(engine->TypeQuantity("7"));
+    EXPECT_EQ(asked, QStringList{"Заказанное количество не кратно упаковке (6)"});
+    EXPECT_TRUE(engine->TypeQuantity("12"));
+    EXPECT_DOUBLE_EQ(qty(), 12);
+}
+
+TEST_P(StockTestsTest, DistributingADocumentSum)
+{
+    db().exec("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NAME_ARTIC, KON_KOLCH, REZ_KOLCH, CENA_ARTIC, NAL1_ART, NAL2_ART)"
+              " VALUES ('P1', :w, 'Один', 0, 0, 100, 0, 0), ('P2', :w, 'Два', 0, 0, 200, 0, 0),"
+              " ('P3', :w, 'Три', 0, 0, 300, 0, 0)",
+              {{"w", w}});
+    for (const char *code : {"P1", "P2", "P3"})
+        add(code);
+    table().setCurrentRow(0);
+    engine->TypeQuantity("3");
+    // 300 + 200 + 300 becomes 1000: every mark-up scaled by 1000/800.
+    ASSERT_TRUE(engine->DistributeSum(PageOutgoing, 1000, 0));
+    EXPECT_NEAR(engine->totals(PageOutgoing).sum, 1000, 1e-9);
+    const double expected[] = {375, 250, 375};
+    for (int row = 0; row < 3; ++row) {
+        table().setCurrentRow(row);
+        EXPECT_NEAR(table().fieldByName("Sum_PREDM").asFloat(), expected[row], 0.011) << row;
+        EXPECT_NEAR(table().fieldByName("Nacenka").asFloat(), 25, 0.01) << row;
+    }
+    // Amounts that do not divide evenly: the line of the smallest quantity takes the rest.
+    ASSERT_TRUE(engine->DistributeSum(PageOutgoing, 100, 0));
+    EXPECT_NEAR(engine->totals(PageOutgoing).sum, 100, 1e-9);
+    EXPECT_TRUE(asked.isEmpty()) << asked.join("/").toStdString();
+}
+
+TEST_P(StockTestsTest, AnAssembledArticleCostsWhatItsComponentsDo)
+{
+    db().exec("UPDATE SCL_ARTC SET UCHET_CENA = CENA_ARTIC"); // assemblies are priced at accounting prices
+    entry.SelectPage(PageAssembly);
+    entry.settings.setPageValue("DefKolc1", PageAssembly, true);
+    entry.settings.setPageValue("AutoAddKol", PageAssembly, false);
+    add("A1"); // the assembled article
+    add("F1");
+    add("F1");
+    const double quantities[] = {2, -3, -2};
+    for (int row = 0; row < 3; ++row) {
+        table().setCurrentRow(row);
+        engine->TypeQuantity(QString::number(quantities[row]));
+    }
+    ASSERT_NEAR(engine->totals(PageAssembly).sum, 200 - 500, 1e-9);
+    table().setCurrentRow(0);
+    engine->PriceAtComponentCost(PageAssembly);
+    table().setCurrentRow(0);
+    EXPECT_DOUBLE_EQ(table().fieldByName("Cena_PREDM").asFloat(), 250);
+    EXPECT_NEAR(engine->totals(PageAssembly).sum, 0, 1e-9);
+}
+
+TEST_P(StockTestsTest, BalancesAreReadAgainForEveryLine)
+{
+    entry.settings.setPageValue("AutoAddKol", PageOutgoing, false);
+    add("A1");
+    add("F1");
+    db().exec("UPDATE SCL_ARTC SET KON_KOLCH = 3, REZ_KOLCH = 2 WHERE COD_ARTIC = 'A1'");
+    db().exec("UPDATE SCL_ARTC SET KON_KOLCH = 30, REZ_KOLCH = 25 WHERE COD_ARTIC = 'F1'");
+    table().setCurrentRow(1);
+    engine->stock.RefreshLineBalances(false);
+    EXPECT_EQ(table().fieldByName("NAME_PREDM").asString(), "F1") << "the table returns to its line";
+    const struct {
+        int row;
+        double fact, free;
+    } cases[] = {{0, 3, 2}, {1, 30, 25}};
+    for (const auto &c : cases) {
+        table().setCurrentRow(c.row);
+        EXPECT_DOUBLE_EQ(table().fieldByName("FactOstatok").asFloat(), c.fact) << c.row;
+        EXPECT_DOUBLE_EQ(table().fieldByName("SvobOstatok").asFloat(), c.free) << c.row;
+    }
+
+    // A corrected invoice gets its own quantities back; with TestAll the
+    // lines are tested again.
+    entry.doc.state(PageOutgoing).DocId = 12;
+    db().exec("UPDATE SCL_ARTC SET KON_KOLCH = 0, REZ_KOLCH = 0 WHERE COD_ARTIC = 'A1'");
+    asked.clear();
+    engine->stock.RefreshLineBalances(true);
+    table().setCurrentRow(0);
+    EXPECT_DOUBLE_EQ(table().fieldByName("FactOstatok").asFloat(), 1);
+    EXPECT_DOUBLE_EQ(table().fieldByName("KOLC_PREDM").asFloat(), 1) << "its own unit is there";
+    EXPECT_TRUE(asked.isEmpty());
+    db().exec("DELETE FROM SCL_ARTC WHERE COD_ARTIC = 'F1'");
+    engine->stock.RefreshLineBalances(true);
+    table().setCurrentRow(1);
+    EXPECT_DOUBLE_EQ(table().fieldByName("FactOstatok").asFloat(), 31) << "a line the procedure refuses keeps its balances";
+}
+
+TEST_P(StockTestsTest, SalesTaxFollowsThePaymentForm)
+{
+    const struct {
+        bool nonCash, hasLines, def, before;
+        int answer; // 0: no question expected
+        bool after;
+    } cases[] = {
+        {false, false, true, false, 0, true},   {false, false, false, false, 0, false},
+        {false, true, true, false, AnswerYes, true}, {false, true, false, false, 0, false},
+        {true, false, true, true, 0, false},    {true, false, false, true, AnswerNo, false},
+        {true, true, false, true, AnswerYes, true}, {true, false, true, false, 0, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.nonCash << c.hasLines << c.def << c.before);
+        entry.doc.resetLines(PageOutgoing);
+        entry.doc.values(PageOutgoing).SalesTaxOn = c.before;
+        entry.settings.setPageValue("NalProdDef", PageOutgoing, c.def);
+        if (c.hasLines) {
+            add("A1");
+            table().edit();
+            table().fieldByName("NAL_PROD").setValue(5.0);
+            RecalcLineSums(engine->taxContext(PageOutgoing), table());
+            table().post();
+        }
+        asked.clear();
+        answers = {c.answer ? c.answer : AnswerCancel};
+        engine->PaymentFormChanged(PageOutgoing, c.nonCash);
+        EXPECT_EQ(asked.size(), c.answer ? 1 : 0);
+        EXPECT_EQ(entry.doc.values(PageOutgoing).SalesTaxOn, c.after);
+        if (c.hasLines) {
+            EXPECT_DOUBLE_EQ(table().fieldByName("Sum_PREDM").asFloat(), c.after ? 105.26 : 100)
+                << "the lines' sums follow";
+        }
+    }
+}
+
 MAREL_DB_ENGINES(StockTestsTest);
 
 } // namespace
