@@ -1,0 +1,358 @@
+#include "tvrx_cs/registers/DocRegisterWindow.h"
+
+#include "client/ChangeRecord.h"
+#include "client/ConfigType.h"
+#include "client/DBPool.h"
+#include "client/PendingChanges.h"
+#include "client/ProgramSettings.h"
+#include "clientui/MessageDlg.h"
+#include "clientui/WindowFactory.h"
+#include "tvrx_cs/core/model/ClosedPeriod.h"
+#include "tvrx_cs/core/model/FilterSql.h"
+#include "tvrx_cs/core/model/NumberFormats.h"
+#include "tvrx_cs/core/model/OtborValues.h"
+#include "tvrx_cs/shell/FilterCommands.h"
+#include "tvrx_cs/shell/MainWindow.h"
+#include "tvrx_cs/shell/ProgramRights.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QSplitter>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace tvrx {
+
+namespace {
+
+TForm100 *g_register = nullptr;
+
+// The global filter of the main window and the login's warehouses.
+TDocFilterInputs sessionInputs(const mrl::db::Database &db)
+{
+    static TFilterMenuState noMenu;
+    static std::unique_ptr<TFormFilterMenu> menu;
+    TDocFilterInputs in;
+    in.dialect = &db.dialect();
+    if (TForm512 *main = MainForm()) {
+        menu = std::make_unique<TFormFilterMenu>(*main);
+        in.menu = menu.get();
+    } else {
+        in.menu = &noMenu;
+    }
+    in.values = &OtborValues();
+    in.allWarehouses = Config().allWarehouses;
+    in.warehouseIds = Config().warehouseIds;
+    in.manyDoc = ProgramSettings().common.ManyDoc;
+    in.allBills = ProgramSettings().registers.NALLSCHET;
+    in.closedPeriod = ClosedPeriodDate();
+    in.allowed = [](const QString &f) { return IsFunctionAllowed(f); };
+    return in;
+}
+
+QTableWidgetItem *cell(const QString &text, bool number = false)
+{
+    auto *item = new QTableWidgetItem(text);
+    item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+    if (number)
+        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return item;
+}
+
+// Font colours by kind: incoming maroon, outgoing black, bills navy, the rest olive.
+QColor kindColour(const QString &kind)
+{
+    if (kind == QStringLiteral("П"))
+        return QColor(128, 0, 0);
+    if (kind == QStringLiteral("Р"))
+        return Qt::black;
+    if (kind == QStringLiteral("С"))
+        return QColor(0, 0, 128);
+    return QColor(128, 128, 0);
+}
+
+} // namespace
+
+TForm100 *DocRegisterWindow()
+{
+    return g_register;
+}
+
+void RegisterDocRegisterWindow()
+{
+    RegisterChildClass(TForm100::staticMetaObject, [] { return new TForm100; });
+}
+
+TForm100::TForm100(mrl::db::Database db, std::function<TDocFilterInputs()> inputs, TRightCheck allowed,
+                   QWidget *parent)
+    : TMarelSave(parent), m_allowed(std::move(allowed))
+{
+    g_register = this;
+    setWindowTitle(QStringLiteral("Реестры документов"));
+    if (db.isNull())
+        db = GetFreeDatabase();
+    if (!inputs)
+        inputs = [db] { return sessionInputs(db); };
+    if (!m_allowed)
+        m_allowed = [](const QString &f) { return IsFunctionAllowed(f); };
+    m_inputs = inputs;
+    m_model = std::make_unique<TDocRegisterModel>(db, inputs);
+    ResetRegisterQuickFilters();
+    double low = 0, high = 0;
+    quint32 flags = 0;
+    TakePendingChange(19, 0, low, high, flags);
+
+    auto *body = new QWidget;
+    auto *layout = new QVBoxLayout(body);
+    auto *top = new QHBoxLayout;
+    m_tabs = new QTabBar;
+    m_tabs->setObjectName(QStringLiteral("TabbedNotebook1"));
+    for (int p = 0; p < RegisterPageCount; ++p)
+        m_tabs->addTab(RegisterTabCaption(p));
+    m_sort = new QComboBox;
+    m_sort->setObjectName(QStringLiteral("ComboBox1"));
+    m_sort->addItems(RegisterSortEntries());
+    m_sort->setCurrentIndex(std::clamp(DocRegisterState().RegisterSortOrder, 0, 5));
+    m_archive = new QCheckBox(QStringLiteral("Архивные накладные"));
+    m_archive->setObjectName(QStringLiteral("N6"));
+    top->addWidget(m_tabs, 1);
+    top->addWidget(m_sort);
+    top->addWidget(m_archive);
+    layout->addLayout(top);
+
+    m_change = new QLabel(RegisterChangeNotice());
+    m_change->setObjectName(QStringLiteral("PanelChange"));
+    m_change->setStyleSheet(QStringLiteral("color: red"));
+    m_change->hide();
+    layout->addWidget(m_change);
+
+    auto *split = new QSplitter(Qt::Vertical);
+    m_list = new QTableWidget;
+    m_list->setObjectName(QStringLiteral("DBGrid1"));
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->verticalHeader()->hide();
+    split->addWidget(m_list);
+    m_linesBox = new QGroupBox;
+    m_linesBox->setObjectName(QStringLiteral("GroupBox2"));
+    auto *linesLayout = new QVBoxLayout(m_linesBox);
+    m_lines = new QTableWidget;
+    m_lines->setObjectName(QStringLiteral("DBGrid2"));
+    m_lines->verticalHeader()->hide();
+    m_lines->setColumnCount(5);
+    m_lines->setHorizontalHeaderLabels({QStringLiteral("Артикул"), QStringLiteral("Наименование"),
+                                        QStringLiteral("Количество"), QStringLiteral("Цена"), QStringLiteral("Сумма")});
+    linesLayout->addWidget(m_lines);
+    split->addWidget(m_linesBox);
+    layout->addWidget(split, 1);
+
+    m_status = new QLabel;
+    m_status->setObjectName(QStringLiteral("PanelStatus"));
+    layout->addWidget(m_status);
+    static const char *const panelNames[] = {"Panelnalpr", "Panelnalog", "PanelUCHET", "PanelNITOGKOLFAS"};
+    for (int i = 0; i < 4; ++i) {
+        m_linePanels[i] = new QLabel;
+        m_linePanels[i]->setObjectName(QLatin1String(panelNames[i]));
+        layout->addWidget(m_linePanels[i]);
+    }
+    setWidget(body);
+    resize(900, 600);
+
+    connect(m_tabs, &QTabBar::currentChanged, this, &TForm100::changeTab);
+    connect(m_sort, &QComboBox::currentIndexChanged, this, &TForm100::changeSort);
+    connect(m_archive, &QCheckBox::toggled, this, &TForm100::toggleArchive);
+    connect(m_list, &QTableWidget::currentCellChanged, this, [this] { showLines(); });
+}
+
+TForm100::~TForm100()
+{
+    if (g_register == this)
+        g_register = nullptr;
+    DocRegisterState().CurrentRegisterDocId = 0;
+}
+
+int TForm100::currentPage() const
+{
+    return m_page;
+}
+
+bool TForm100::archiveMode() const
+{
+    return m_archive->isChecked();
+}
+
+void TForm100::showEvent(QShowEvent *event)
+{
+    TMarelSave::showEvent(event);
+    if (!m_firstShowPending)
+        return;
+    if (!RegisterTabAllowed(m_page, archiveMode(), m_allowed)) {
+        ShowInfo(RegisterRefusalText());
+        QTimer::singleShot(0, this, &QWidget::close);
+        return;
+    }
+    ReopenRegister(m_page);
+    m_firstShowPending = false;
+}
+
+bool TForm100::ReopenRegister(int page)
+{
+    if (page < 0)
+        page = m_page;
+    m_change->hide();
+    if (!m_model->Reopen(page, archiveMode())) {
+        ShowError(m_model->lastError());
+        return false;
+    }
+    m_page = page;
+    setWindowTitle(RegisterCaption(page, archiveMode()));
+    m_linesBox->setTitle(RegisterLinesCaption(page));
+    fillList();
+    m_status->setText(m_model->actualTotals());
+    const TLinePanels &p = m_model->linePanels();
+    m_linePanels[0]->setText(p.nalpr);
+    m_linePanels[1]->setText(p.nalog);
+    m_linePanels[2]->setText(p.uchet);
+    m_linePanels[3]->setText(p.kolfas);
+    return true;
+}
+
+void TForm100::fillList()
+{
+    const auto &rows = m_model->rows();
+    const bool kindColumn = m_model->page() == 0;
+    QStringList labels{QStringLiteral("O"), QStringLiteral("Номер"), QStringLiteral("Доп.N"), QStringLiteral("Дата"),
+                       QStringLiteral("Организация"), QStringLiteral("Сумма, руб.")};
+    if (kindColumn)
+        labels.prepend(QStringLiteral("Д"));
+    m_list->clear();
+    m_list->setColumnCount(int(labels.size()));
+    m_list->setHorizontalHeaderLabels(labels);
+    m_list->setRowCount(int(rows.size()));
+    for (int r = 0; r < rows.size(); ++r) {
+        const TRegisterListRow &row = rows.at(r);
+        QList<QTableWidgetItem *> items;
+        if (kindColumn)
+            items << cell(row.kind);
+        items << cell(OpltPlus(row.paid, row.partlyPaid)) << cell(QString::number(row.number), true) << cell(row.dop)
+              << cell(row.date.date().toString(QStringLiteral("dd.MM.yyyy"))) << cell(row.org)
+              << cell(FormatSum(0, 128, row.sum), true);
+        for (int c = 0; c < items.size(); ++c) {
+            items[c]->setForeground(kindColour(row.kind));
+            items[c]->setData(Qt::UserRole, row.id);
+            m_list->setItem(r, c, items[c]);
+        }
+    }
+    m_list->resizeColumnsToContents();
+    if (!rows.isEmpty())
+        m_list->setCurrentCell(0, 0);
+    else
+        showLines();
+}
+
+void TForm100::showLines()
+{
+    const int r = m_list->currentRow();
+    const auto &rows = m_model->rows();
+    m_lines->setRowCount(0);
+    if (r < 0 || r >= rows.size())
+        return;
+    DocRegisterState().CurrentRegisterDocId = rows.at(r).id;
+    const QList<TRegisterLine> lines = m_model->Lines(rows.at(r).id);
+    m_lines->setRowCount(int(lines.size()));
+    for (int i = 0; i < lines.size(); ++i) {
+        const TRegisterLine &l = lines.at(i);
+        m_lines->setItem(i, 0, cell(l.article));
+        m_lines->setItem(i, 1, cell(l.name));
+        m_lines->setItem(i, 2, cell(FormatQty(0, 128, l.quantity), true));
+        m_lines->setItem(i, 3, cell(FormatSum(0, 128, l.price), true));
+        m_lines->setItem(i, 4, cell(FormatSum(0, 128, l.sum), true));
+    }
+    m_lines->resizeColumnsToContents();
+}
+
+void TForm100::changeTab(int page)
+{
+    // A stale signal after the bar was put back is not a choice.
+    if (m_switching || page == m_page || page != m_tabs->currentIndex())
+        return;
+    const int previous = m_page;
+    auto goBack = [&] {
+        m_switching = true;
+        m_tabs->setCurrentIndex(previous);
+        m_switching = false;
+    };
+    if (!RegisterTabAllowed(page, archiveMode(), m_allowed)) {
+        goBack();
+        ShowInfo(RegisterRefusalText());
+        return;
+    }
+    if (!ReopenRegister(page))
+        goBack();
+}
+
+void TForm100::changeSort(int index)
+{
+    TDocRegisterState &state = DocRegisterState();
+    if (index == state.RegisterSortOrder)
+        return;
+    const int previous = state.RegisterSortOrder;
+    state.RegisterSortOrder = index;
+    if (!ReopenRegister()) {
+        // The failed order is not kept: the box and the list agree again.
+        state.RegisterSortOrder = previous;
+        m_sort->blockSignals(true);
+        m_sort->setCurrentIndex(previous);
+        m_sort->blockSignals(false);
+    }
+}
+
+void TForm100::toggleArchive(bool)
+{
+    if (!RegisterTabAllowed(m_page, archiveMode(), m_allowed)) {
+        m_archive->blockSignals(true);
+        m_archive->setChecked(!m_archive->isChecked());
+        m_archive->blockSignals(false);
+        ShowInfo(RegisterRefusalText());
+        return;
+    }
+    if (!ReopenRegister()) {
+        m_archive->blockSignals(true);
+        m_archive->setChecked(!m_archive->isChecked());
+        m_archive->blockSignals(false);
+    }
+}
+
+void TForm100::RefreshChanges()
+{
+    // The archive listens to the archive's kind and forgets the other one.
+    const quint8 own = archiveMode() ? 17 : 19;
+    const quint8 other = archiveMode() ? 19 : 17;
+    double low = 0, high = 0;
+    quint32 flags = 0;
+    if (!TakePendingChange(own, 0, low, high, flags)) {
+        ClearPendingChange(other);
+        return;
+    }
+    const TDocFilterInputs in = m_inputs();
+    const bool passes = MatchesMainFilter(*in.menu, *in.values, flags, FromOleDate(low).date(), FromOleDate(high).date());
+    const auto &common = ProgramSettings().common;
+    switch (RegisterChangeAction(m_page, flags, passes, common.Change_Auto && common.bEventDoc)) {
+    case TRegisterChange::Drop:
+        break;
+    case TRegisterChange::Refresh:
+        ReopenRegister();
+        break;
+    case TRegisterChange::Notice:
+        m_change->show();
+        break;
+    }
+}
+
+} // namespace tvrx
