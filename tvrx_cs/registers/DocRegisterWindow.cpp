@@ -11,6 +11,7 @@
 #include "tvrx_cs/core/model/FilterSql.h"
 #include "tvrx_cs/core/model/NumberFormats.h"
 #include "tvrx_cs/core/model/OtborValues.h"
+#include "tvrx_cs/registers/model/RegisterSettings.h"
 #include "tvrx_cs/shell/FilterCommands.h"
 #include "tvrx_cs/shell/MainWindow.h"
 #include "tvrx_cs/shell/ProgramRights.h"
@@ -177,6 +178,15 @@ TForm100::~TForm100()
     DocRegisterState().CurrentRegisterDocId = 0;
 }
 
+void TForm100::SaveSettings()
+{
+    TMarelSave::SaveSettings();
+    TRegisterView view = LoadRegisterView();
+    view.sort = DocRegisterState().RegisterSortOrder;
+    view.page = m_page;
+    SaveRegisterView(view);
+}
+
 int TForm100::currentPage() const
 {
     return m_page;
@@ -192,6 +202,15 @@ void TForm100::showEvent(QShowEvent *event)
     TMarelSave::showEvent(event);
     if (!m_firstShowPending)
         return;
+    const TRegisterView view = LoadRegisterView();
+    DocRegisterState().RegisterSortOrder = view.sort;
+    m_switching = true;
+    m_sort->blockSignals(true);
+    m_sort->setCurrentIndex(view.sort);
+    m_sort->blockSignals(false);
+    m_page = view.page;
+    m_tabs->setCurrentIndex(view.page);
+    m_switching = false;
     if (!RegisterTabAllowed(m_page, archiveMode(), m_allowed)) {
         ShowInfo(RegisterRefusalText());
         QTimer::singleShot(0, this, &QWidget::close);

@@ -30,6 +30,8 @@ public:
     // opening failed (the error was shown); the previous list stays.
     bool ReopenRegister(int page = -1);
     void RefreshChanges() override;
+    // The placement, then the tab and the sort for the next opening.
+    void SaveSettings() override;
 
     int currentPage() const;
     bool archiveMode() const;
