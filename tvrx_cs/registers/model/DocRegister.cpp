@@ -88,7 +88,10 @@ bool TDocRegisterModel::Reopen(int page, bool archive)
         const TDocFilterInputs in = m_inputs();
         TTotalsSource source;
         source.archive = archive;
-        source.filter = BuildDocRegisterFilterSQL(in, page, DocRegisterState().RegisterSortOrder, {}, archive);
+        const bool needsClock = page == 2 && filters.billsShipControl;
+        const SqlCondition extra =
+            RegisterExtraCondition(filters, page, archive, needsClock ? ServerNow(m_db) : QDateTime());
+        source.filter = BuildDocRegisterFilterSQL(in, page, DocRegisterState().RegisterSortOrder, extra, archive);
         mrl::db::Params params;
         const QString from = archive ? QStringLiteral(" FROM SCL_ARCN scl_nakl") : QStringLiteral(" FROM SCL_NAKL scl_nakl");
         mrl::db::Query q(m_db, QStringLiteral("SELECT scl_nakl.UNICUM_NUM, scl_nakl.TYPE_DOC, scl_nakl.N_PLAT_POR,"

@@ -4,6 +4,7 @@
 // from another workstation does to it.
 
 #include "tvrx_cs/registers/model/DocRegisterFilter.h"
+#include "tvrx_cs/registers/model/RegisterConditions.h"
 #include "tvrx_cs/registers/model/RegisterFigures.h"
 
 #include "platform/db/Database.h"
@@ -69,6 +70,8 @@ public:
     TDocRegisterModel(mrl::db::Database db, std::function<TDocFilterInputs()> inputs);
 
     bool Reopen(int page, bool archive);
+    // The register's own filters, applied at the next reopen.
+    TRegisterWindowFilters filters;
     int page() const { return m_page; }
     bool archive() const { return m_archive; }
     const QList<TRegisterListRow> &rows() const { return m_rows; }
