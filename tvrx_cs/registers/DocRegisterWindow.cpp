@@ -16,7 +16,13 @@
 #include "tvrx_cs/shell/MainWindow.h"
 #include "tvrx_cs/shell/ProgramRights.h"
 
+#include "platform/base/Errors.h"
+
+#include <QAction>
+#include <QActionGroup>
 #include <QCheckBox>
+#include <QMenu>
+#include <QToolButton>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -122,10 +128,24 @@ TForm100::TForm100(mrl::db::Database db, std::function<TDocFilterInputs()> input
     m_sort->setCurrentIndex(std::clamp(DocRegisterState().RegisterSortOrder, 0, 5));
     m_archive = new QCheckBox(QStringLiteral("Архивные накладные"));
     m_archive->setObjectName(QStringLiteral("N6"));
+    auto *settingsButton = new QToolButton;
+    settingsButton->setObjectName(QStringLiteral("Button5"));
+    settingsButton->setText(QStringLiteral("Настройка"));
+    settingsButton->setPopupMode(QToolButton::InstantPopup);
+    m_settings = new QMenu(settingsButton);
+    m_settings->setObjectName(QStringLiteral("PopupMenuUstan"));
+    settingsButton->setMenu(m_settings);
     top->addWidget(m_tabs, 1);
     top->addWidget(m_sort);
     top->addWidget(m_archive);
+    top->addWidget(settingsButton);
     layout->addLayout(top);
+    m_accounted = new QTabBar;
+    m_accounted->setObjectName(QStringLiteral("TabSet1"));
+    for (const char *t : {"Все", "Учитываемые", "Неучитываемые"})
+        m_accounted->addTab(QString::fromUtf8(t));
+    m_accounted->hide();
+    layout->addWidget(m_accounted);
 
     m_change = new QLabel(RegisterChangeNotice());
     m_change->setObjectName(QStringLiteral("PanelChange"));
@@ -165,6 +185,11 @@ TForm100::TForm100(mrl::db::Database db, std::function<TDocFilterInputs()> input
     setWidget(body);
     resize(900, 600);
 
+    buildSettingsMenu();
+    connect(m_accounted, &QTabBar::currentChanged, this, [this](int index) {
+        m_model->filters.accountedQuick = index;
+        ReopenRegister();
+    });
     connect(m_tabs, &QTabBar::currentChanged, this, &TForm100::changeTab);
     connect(m_sort, &QComboBox::currentIndexChanged, this, &TForm100::changeSort);
     connect(m_archive, &QCheckBox::toggled, this, &TForm100::toggleArchive);
@@ -346,6 +371,117 @@ void TForm100::toggleArchive(bool)
         m_archive->setChecked(!m_archive->isChecked());
         m_archive->blockSignals(false);
     }
+}
+
+QAction *TForm100::menuItem(const QString &name) const
+{
+    return m_settings->findChild<QAction *>(name);
+}
+
+void TForm100::buildSettingsMenu()
+{
+    QMenu *extra = m_settings->addMenu(QStringLiteral("Дополнительные отборы реестра"));
+    extra->setObjectName(QStringLiteral("NDOPOTBOR"));
+    auto item = [this](QMenu *menu, const char *name, const char *caption, bool checkable, auto handler) {
+        QAction *a = menu->addAction(QString::fromUtf8(caption));
+        a->setParent(m_settings);
+        a->setObjectName(QLatin1String(name));
+        a->setCheckable(checkable);
+        connect(a, &QAction::triggered, this, handler);
+        return a;
+    };
+    item(extra, "NPLAT_0", "Не показывать нулевые документы", true, [this](bool on) {
+        DocRegisterState().quick.OtbNPlat0 = on;
+        ReopenRegister();
+    });
+    item(extra, "NWhoCorr", "Кто корректировал", true, [this] {
+        askTextFilter(QStringLiteral("Кто корректировал"), QStringLiteral("Введите имя"),
+                      DocRegisterState().quick.OtbWhoCorr, m_lastWhoCorr, "NWhoCorr");
+    });
+    item(extra, "NBUHSCHETPL", "Бух. счёт", true, [this] {
+        askTextFilter(QStringLiteral("Бух. счёт"), QStringLiteral("Введите бух. счёт"),
+                      DocRegisterState().quick.OtbBuhSchetPl, m_lastAccount, "NBUHSCHETPL");
+    });
+    item(extra, "NCRM_DG_NUMBER", "Номер договора", true, [this] { askContract(); });
+    item(extra, "NschContr", "С контрольной датой отгрузки меньше текущей даты", true, [this](bool on) {
+        m_model->filters.billsShipControl = on;
+        if (m_page == 2)
+            ReopenRegister();
+    });
+    item(extra, "NRNCONTR", "С контрольной датой отгрузки меньше даты отгрузки", true, [this](bool on) {
+        m_model->filters.invoicesShipControl = on;
+        if (m_page == 1)
+            ReopenRegister();
+    });
+    QMenu *archive = extra->addMenu(QStringLiteral("Показывать архивные документы"));
+    auto *views = new QActionGroup(archive);
+    const char *const viewItems[][2] = {{"NAllSeeArchiv", "Все"},
+                                        {"NUdalSeeArchiv", "Удаленные и исправленные"},
+                                        {"NVtorSeeArchiv", "Полученные счета(заказы) и вторичные накладные"}};
+    for (int v = 0; v < 3; ++v) {
+        QAction *a = item(archive, viewItems[v][0], viewItems[v][1], true, [this, v] {
+            m_model->filters.archiveView = v;
+            if (archiveMode())
+                ReopenRegister();
+        });
+        views->addAction(a);
+        a->setChecked(v == 0);
+    }
+    item(m_settings, "NUCH", "Показывать быстрый отбор по учитываемым", true, [this](bool on) {
+        m_model->filters.accountedStrip = on;
+        m_accounted->setVisible(on);
+        ReopenRegister();
+    });
+}
+
+void TForm100::askTextFilter(const QString &caption, const QString &prompt, QString &filter, QString &last,
+                             const char *item)
+{
+    QString value = last;
+    const bool confirmed = InputQuery(caption, prompt, value);
+    QAction *a = menuItem(QLatin1String(item));
+    if (!confirmed) {
+        a->setChecked(!filter.trimmed().isEmpty());
+        return;
+    }
+    last = value;
+    filter = value.trimmed();
+    a->setChecked(!filter.isEmpty());
+    ReopenRegister();
+}
+
+void TForm100::askContract()
+{
+    TRegisterQuickFilters &q = DocRegisterState().quick;
+    QAction *a = menuItem(QStringLiteral("NCRM_DG_NUMBER"));
+    QString value = m_lastContract;
+    if (!InputQuery(QStringLiteral("Номер договора"), QStringLiteral("Введите номер договора"), value)) {
+        a->setChecked(!q.OtbDgNumberText.trimmed().isEmpty());
+        return;
+    }
+    value = value.trimmed();
+    if (value.isEmpty()) {
+        q.OtbDgNumberText.clear();
+        q.OtbDgNumber = -1;
+        q.OtbDgDopNumber.clear();
+    } else {
+        int number = 0;
+        QString add;
+        try {
+            SplitContractNumber(value, number, add);
+        } catch (const mrl::Error &e) {
+            // The filter stays as it was.
+            a->setChecked(!q.OtbDgNumberText.trimmed().isEmpty());
+            ShowError(e.message());
+            return;
+        }
+        q.OtbDgNumberText = value;
+        q.OtbDgNumber = number;
+        q.OtbDgDopNumber = add;
+    }
+    m_lastContract = value;
+    a->setChecked(!q.OtbDgNumberText.isEmpty());
+    ReopenRegister();
 }
 
 void TForm100::RefreshChanges()

@@ -9,7 +9,9 @@
 
 #include <memory>
 
+class QAction;
 class QCheckBox;
+class QMenu;
 class QComboBox;
 class QLabel;
 class QTabBar;
@@ -42,6 +44,10 @@ public:
     QLabel *changePanel() const { return m_change; }
     QLabel *totalsPanel() const { return m_status; }
     QLabel *linePanel(int i) const { return m_linePanels[i]; }
+    // The settings menu "PopupMenuUstan" and its items by component name.
+    QMenu *settingsMenu() const { return m_settings; }
+    QAction *menuItem(const QString &name) const;
+    QTabBar *accountedStrip() const { return m_accounted; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -52,6 +58,10 @@ private:
     void toggleArchive(bool on);
     void fillList();
     void showLines();
+    void buildSettingsMenu();
+    void askContract();
+    void askTextFilter(const QString &caption, const QString &prompt, QString &filter, QString &last,
+                       const char *item);
 
     std::unique_ptr<TDocRegisterModel> m_model;
     TRightCheck m_allowed;
@@ -65,6 +75,9 @@ private:
     QLabel *m_change = nullptr;
     QLabel *m_status = nullptr;
     QLabel *m_linePanels[4] = {};
+    QMenu *m_settings = nullptr;
+    QTabBar *m_accounted = nullptr; // "TabSet1"
+    QString m_lastContract, m_lastWhoCorr, m_lastAccount;
     int m_page = 0;
     bool m_firstShowPending = true;
     bool m_switching = false;

@@ -174,6 +174,44 @@ TEST_P(DocRegisterWindowTest, ChangesOfOtherWorkstations)
     EXPECT_TRUE(listed(*form).contains(40));
 }
 
+TEST_P(DocRegisterWindowTest, AdditionalFiltersOfTheSettingsMenu)
+{
+    auto form = open();
+    QStringList answers;
+    SetInputResponder([&answers](const QString &, const QString &, QString &value) {
+        if (answers.isEmpty())
+            return false;
+        value = answers.takeFirst();
+        return true;
+    });
+    form->menuItem(QStringLiteral("NPLAT_0"))->trigger();
+    EXPECT_FALSE(listed(*form).contains(19)) << "zero-numbered documents hidden";
+    form->menuItem(QStringLiteral("NPLAT_0"))->trigger();
+    EXPECT_TRUE(listed(*form).contains(19));
+
+    form->menuItem(QStringLiteral("NUCH"))->trigger();
+    ASSERT_TRUE(form->accountedStrip()->isVisibleTo(form.get()));
+    form->accountedStrip()->setCurrentIndex(2);
+    EXPECT_EQ(listed(*form), QList<int>{13});
+    form->accountedStrip()->setCurrentIndex(0);
+
+    // A contract number that is no integer: the conversion error, nothing changes.
+    createContractLinks();
+    answers = {QStringLiteral("7/Б")};
+    form->menuItem(QStringLiteral("NCRM_DG_NUMBER"))->trigger();
+    EXPECT_EQ(listed(*form), QList<int>{17});
+    answers = {QStringLiteral("семь")};
+    form->menuItem(QStringLiteral("NCRM_DG_NUMBER"))->trigger();
+    EXPECT_EQ(messages, QStringList{QStringLiteral("\"семь\" не является целым числом")});
+    EXPECT_EQ(DocRegisterState().quick.OtbDgNumberText, QStringLiteral("7/Б"));
+    EXPECT_TRUE(form->menuItem(QStringLiteral("NCRM_DG_NUMBER"))->isChecked());
+    answers = {QString()};
+    form->menuItem(QStringLiteral("NCRM_DG_NUMBER"))->trigger();
+    EXPECT_FALSE(form->menuItem(QStringLiteral("NCRM_DG_NUMBER"))->isChecked());
+    EXPECT_EQ(listed(*form).size(), 14);
+    SetInputResponder({});
+}
+
 MAREL_DB_ENGINES(DocRegisterWindowTest);
 
 } // namespace
