@@ -194,6 +194,19 @@ TForm100::TForm100(mrl::db::Database db, std::function<TDocFilterInputs()> input
     connect(m_sort, &QComboBox::currentIndexChanged, this, &TForm100::changeSort);
     connect(m_archive, &QCheckBox::toggled, this, &TForm100::toggleArchive);
     connect(m_list, &QTableWidget::currentCellChanged, this, [this] { showLines(); });
+    // A header click orders by that column, a second click the other way.
+    connect(m_list->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+        static const char *const columns[] = {"TYPE_DOC", "OPLATA_SCH", "N_PLAT_POR", "DOPN_SCHET",
+                                              "DATE_P_POR", "ORGANIZNKL", "SUM_POR"};
+        const int index = section + (m_model->page() == 0 ? 0 : 1);
+        if (index < 0 || index >= int(std::size(columns)))
+            return;
+        const QString name = QLatin1String(columns[index]);
+        m_orderDescending = name == m_orderColumn ? !m_orderDescending : false;
+        m_orderColumn = name;
+        m_model->SetOrderColumn(name, m_orderDescending);
+        ReopenRegister();
+    });
 }
 
 TForm100::~TForm100()
@@ -286,7 +299,7 @@ void TForm100::fillList()
             items << cell(row.kind);
         items << cell(OpltPlus(row.paid, row.partlyPaid)) << cell(QString::number(row.number), true) << cell(row.dop)
               << cell(row.date.date().toString(QStringLiteral("dd.MM.yyyy"))) << cell(row.org)
-              << cell(FormatSum(0, 128, row.sum), true);
+              << cell(MoneyCellText(row, row.sum, m_allowed(QStringLiteral("ShowUchPrices"))), true);
         for (int c = 0; c < items.size(); ++c) {
             items[c]->setForeground(kindColour(row.kind));
             items[c]->setData(Qt::UserRole, row.id);

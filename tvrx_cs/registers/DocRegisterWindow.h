@@ -78,6 +78,8 @@ private:
     QMenu *m_settings = nullptr;
     QTabBar *m_accounted = nullptr; // "TabSet1"
     QString m_lastContract, m_lastWhoCorr, m_lastAccount;
+    QString m_orderColumn;
+    bool m_orderDescending = false;
     int m_page = 0;
     bool m_firstShowPending = true;
     bool m_switching = false;

@@ -77,6 +77,43 @@ QString RegisterChangeNotice()
     return QStringLiteral("Были изменения в реестре, обновление Alt+F10");
 }
 
+QString MoneyCellText(const TRegisterListRow &row, double value, bool canSeePrices)
+{
+    if (!canSeePrices) {
+        const bool purchase = (row.kind == QStringLiteral("П") && !row.returned)
+            || (row.kind == QStringLiteral("Р") && row.returned) || row.kind == QStringLiteral("Б");
+        if (purchase)
+            return {};
+    }
+    return FormatSum(0, 128, value);
+}
+
+const QStringList &TDocRegisterModel::FetchedColumns()
+{
+    static const QStringList columns{QStringLiteral("UNICUM_NUM"), QStringLiteral("TYPE_DOC"),
+                                     QStringLiteral("N_PLAT_POR"), QStringLiteral("DOPN_SCHET"),
+                                     QStringLiteral("DATE_P_POR"), QStringLiteral("ORGANIZNKL"),
+                                     QStringLiteral("SUM_POR"),    QStringLiteral("OPLATA_SCH"),
+                                     QStringLiteral("CHAST_OPLT"), QStringLiteral("VOZVRAT_PR"),
+                                     QStringLiteral("VID_DOC")};
+    return columns;
+}
+
+bool TDocRegisterModel::SetOrderColumn(const QString &name, bool descending)
+{
+    if (name.isEmpty()) {
+        m_orderColumn.clear();
+        return true;
+    }
+    for (const QString &c : FetchedColumns())
+        if (c.compare(name.trimmed(), Qt::CaseInsensitive) == 0) {
+            m_orderColumn = c;
+            m_orderDescending = descending;
+            return true;
+        }
+    return false;
+}
+
 TDocRegisterModel::TDocRegisterModel(mrl::db::Database db, std::function<TDocFilterInputs()> inputs)
     : m_db(std::move(db)), m_inputs(std::move(inputs))
 {
@@ -94,11 +131,15 @@ bool TDocRegisterModel::Reopen(int page, bool archive)
         source.filter = BuildDocRegisterFilterSQL(in, page, DocRegisterState().RegisterSortOrder, extra, archive);
         mrl::db::Params params;
         const QString from = archive ? QStringLiteral(" FROM SCL_ARCN scl_nakl") : QStringLiteral(" FROM SCL_NAKL scl_nakl");
-        mrl::db::Query q(m_db, QStringLiteral("SELECT scl_nakl.UNICUM_NUM, scl_nakl.TYPE_DOC, scl_nakl.N_PLAT_POR,"
-                                              " scl_nakl.DOPN_SCHET, scl_nakl.DATE_P_POR, scl_nakl.ORGANIZNKL,"
-                                              " scl_nakl.SUM_POR, scl_nakl.OPLATA_SCH, scl_nakl.CHAST_OPLT")
-                                   + from + source.filter.joinText() + source.filter.whereClause(m_db.dialect(), params)
-                                   + source.filter.orderClause());
+        mrl::db::SqlFilter listed = source.filter;
+        if (!m_orderColumn.isEmpty())
+            listed.orderBy.prepend(QStringLiteral("scl_nakl.") + m_orderColumn
+                                   + (m_orderDescending ? QStringLiteral(" DESC") : QString()));
+        QStringList select;
+        for (const QString &c : FetchedColumns())
+            select << QStringLiteral("scl_nakl.") + c;
+        mrl::db::Query q(m_db, QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + from + listed.joinText()
+                                   + listed.whereClause(m_db.dialect(), params) + listed.orderClause());
         q.bindAll(params);
         q.exec();
         QList<TRegisterListRow> rows;
@@ -113,6 +154,8 @@ bool TDocRegisterModel::Reopen(int page, bool archive)
             r.sum = q.value(6).toDouble();
             r.paid = q.value(7).toBool();
             r.partlyPaid = q.value(8).toBool();
+            r.returned = q.value(9).toBool();
+            r.opKind = q.value(10).toString();
             rows << r;
         }
         source.filter.orderBy.clear();

@@ -53,7 +53,14 @@ struct TRegisterListRow {
     double sum = 0;
     bool paid = false;
     bool partlyPaid = false;
+    bool returned = false;
+    QString opKind; // VID_DOC
 };
+
+// A money cell for a user who may not see accounting prices: empty for the
+// documents whose sums are purchase prices (incoming invoices that are not
+// returns, returned outgoing invoices, assemblies), else the value's text.
+QString MoneyCellText(const TRegisterListRow &row, double value, bool canSeePrices);
 
 struct TRegisterLine {
     QString article;
@@ -72,6 +79,11 @@ public:
     bool Reopen(int page, bool archive);
     // The register's own filters, applied at the next reopen.
     TRegisterWindowFilters filters;
+    // Orders the list by a fetched column (by name, without regard to case)
+    // before the sort box's order; a name that is not fetched is ignored
+    // and false returned. Empty: the sort box alone.
+    bool SetOrderColumn(const QString &name, bool descending = false);
+    static const QStringList &FetchedColumns();
     int page() const { return m_page; }
     bool archive() const { return m_archive; }
     const QList<TRegisterListRow> &rows() const { return m_rows; }
@@ -89,6 +101,8 @@ private:
     bool m_archive = false;
     QList<TRegisterListRow> m_rows;
     QString m_error;
+    QString m_orderColumn;
+    bool m_orderDescending = false;
     QString m_actual;
     TLinePanels m_linePanels;
 };

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
 #include <QTabBar>
@@ -210,6 +211,42 @@ TEST_P(DocRegisterWindowTest, AdditionalFiltersOfTheSettingsMenu)
     EXPECT_FALSE(form->menuItem(QStringLiteral("NCRM_DG_NUMBER"))->isChecked());
     EXPECT_EQ(listed(*form).size(), 14);
     SetInputResponder({});
+}
+
+TEST_P(DocRegisterWindowTest, OrderByAColumnAndHiddenPurchaseSums)
+{
+    auto form = open({QStringLiteral("ShowUchPrices")});
+    auto column = [&form](int c) {
+        QStringList texts;
+        for (int r = 0; r < form->list()->rowCount(); ++r)
+            texts << form->list()->item(r, c)->text();
+        return texts;
+    };
+    // Columns of the all-kinds tab: Д, O, Номер, Доп.N, Дата, Организация, Сумма.
+    const QStringList sums = column(6);
+    const QStringList kinds = column(0);
+    for (int r = 0; r < kinds.size(); ++r) {
+        const bool purchase = kinds[r] == QStringLiteral("П") || kinds[r] == QStringLiteral("Б");
+        EXPECT_EQ(sums[r].isEmpty(), purchase) << kinds[r].toStdString();
+    }
+    form->list()->horizontalHeader()->sectionClicked(5);
+    form->list()->horizontalHeader()->sectionClicked(5);
+    const QStringList orgs = column(5);
+    EXPECT_EQ(orgs.first(), QStringLiteral("Ромашка-Трейд"));
+    EXPECT_EQ(orgs.last(), QStringLiteral("Альфа"));
+
+    TDocRegisterModel model(db(), [this] {
+        TDocFilterInputs in;
+        in.dialect = &db().dialect();
+        in.menu = &menu;
+        in.values = &values;
+        in.allWarehouses = true;
+        return in;
+    });
+    EXPECT_FALSE(model.SetOrderColumn(QStringLiteral("SUM_POR; DROP TABLE SCL_NAKL")));
+    EXPECT_TRUE(model.SetOrderColumn(QStringLiteral("sum_por"), true));
+    ASSERT_TRUE(model.Reopen(0, false));
+    EXPECT_EQ(model.rows().first().id, 21);
 }
 
 MAREL_DB_ENGINES(DocRegisterWindowTest);
