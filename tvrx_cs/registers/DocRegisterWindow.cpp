@@ -84,6 +84,25 @@ QColor kindColour(const QString &kind)
     return QColor(128, 128, 0);
 }
 
+// The query-backed columns the user may show, by group.
+struct FigureColumn {
+    TFigureGroup group;
+    const char *caption;
+    QVariant TRowFigures::*value;
+    bool money;
+};
+
+const FigureColumn FigureColumns[] = {
+    {FigTaxes, "НДС 20%", &TRowFigures::nds20, true},
+    {FigTaxes, "НДС 10%", &TRowFigures::nds10, true},
+    {FigTaxes, "НДС 18%", &TRowFigures::nds18, true},
+    {FigAccounting, "Уч.сумма док.", &TRowFigures::uchSum, false},
+    {FigAccounting, "Торг.надб.", &TRowFigures::torgNadb, false},
+    {FigMarkup, "Общий % наценки", &TRowFigures::avgNacenka, false},
+    {FigPacks, "Фасовок", &TRowFigures::fasovok, false},
+};
+
+
 } // namespace
 
 TForm100 *DocRegisterWindow()
@@ -288,6 +307,26 @@ void TForm100::fillList()
                        QStringLiteral("Организация"), QStringLiteral("Сумма, руб.")};
     if (kindColumn)
         labels.prepend(QStringLiteral("Д"));
+    QList<const FigureColumn *> figureColumns;
+    for (const FigureColumn &c : FigureColumns)
+        if (m_figureGroups & c.group) {
+            figureColumns << &c;
+            labels << QString::fromUtf8(c.caption);
+        }
+    // Only the groups shown are computed, in one query each for all rows.
+    std::map<int, TRowFigures> figures;
+    if (m_figureGroups != 0) {
+        QList<TRegisterRow> keys;
+        for (const TRegisterListRow &row : rows)
+            keys << TRegisterRow{row.id, row.kind, row.sum};
+        try {
+            figures = ComputeRowFigures(m_model->database(), keys, m_figureGroups, m_model->archive(),
+                                        DecimalsSettings().Znak_drb);
+        } catch (const mrl::Error &e) {
+            ShowError(e.message());
+        }
+    }
+    const bool canSee = m_allowed(QStringLiteral("ShowUchPrices"));
     m_list->clear();
     m_list->setColumnCount(int(labels.size()));
     m_list->setHorizontalHeaderLabels(labels);
@@ -299,7 +338,15 @@ void TForm100::fillList()
             items << cell(row.kind);
         items << cell(OpltPlus(row.paid, row.partlyPaid)) << cell(QString::number(row.number), true) << cell(row.dop)
               << cell(row.date.date().toString(QStringLiteral("dd.MM.yyyy"))) << cell(row.org)
-              << cell(MoneyCellText(row, row.sum, m_allowed(QStringLiteral("ShowUchPrices"))), true);
+              << cell(MoneyCellText(row, row.sum, canSee), true);
+        for (const FigureColumn *c : figureColumns) {
+            const auto it = figures.find(row.id);
+            const QVariant v = it == figures.end() ? QVariant() : it->second.*(c->value);
+            items << cell(v.isNull() ? QString()
+                          : c->money ? MoneyCellText(row, v.toDouble(), canSee)
+                                     : FormatSum(0, 128, v.toDouble()),
+                          true);
+        }
         for (int c = 0; c < items.size(); ++c) {
             items[c]->setForeground(kindColour(row.kind));
             items[c]->setData(Qt::UserRole, row.id);
@@ -391,8 +438,30 @@ QAction *TForm100::menuItem(const QString &name) const
     return m_settings->findChild<QAction *>(name);
 }
 
+
 void TForm100::buildSettingsMenu()
 {
+    QMenu *columns = m_settings->addMenu(QStringLiteral("Настройка видимых колонок "));
+    columns->setObjectName(QStringLiteral("NVisibleJour"));
+    const struct {
+        const char *name, *caption;
+        TFigureGroup group;
+    } groups[] = {{"NColTaxes", "Налоги по ставкам", FigTaxes},
+                  {"NColUchet", "Учетные суммы и торговая надбавка", FigAccounting},
+                  {"NColNacenka", "Общий % наценки", FigMarkup},
+                  {"NColFasovok", "Фасовки", FigPacks}};
+    for (const auto &g : groups) {
+        QAction *a = columns->addAction(QString::fromUtf8(g.caption));
+        a->setParent(m_settings);
+        a->setObjectName(QLatin1String(g.name));
+        a->setCheckable(true);
+        const TFigureGroup group = g.group;
+        connect(a, &QAction::triggered, this, [this, group](bool on) {
+            m_figureGroups = on ? m_figureGroups | group : m_figureGroups & ~unsigned(group);
+            fillList();
+        });
+    }
+
     QMenu *extra = m_settings->addMenu(QStringLiteral("Дополнительные отборы реестра"));
     extra->setObjectName(QStringLiteral("NDOPOTBOR"));
     auto item = [this](QMenu *menu, const char *name, const char *caption, bool checkable, auto handler) {

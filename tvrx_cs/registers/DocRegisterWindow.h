@@ -80,6 +80,7 @@ private:
     QString m_lastContract, m_lastWhoCorr, m_lastAccount;
     QString m_orderColumn;
     bool m_orderDescending = false;
+    unsigned m_figureGroups = 0; // the query-backed column groups shown
     int m_page = 0;
     bool m_firstShowPending = true;
     bool m_switching = false;

@@ -87,6 +87,7 @@ public:
     int page() const { return m_page; }
     bool archive() const { return m_archive; }
     const QList<TRegisterListRow> &rows() const { return m_rows; }
+    const mrl::db::Database &database() const { return m_db; }
     const QString &lastError() const { return m_error; }
     // The totals of the list (NITOG and the line panels).
     const QString &actualTotals() const { return m_actual; }

@@ -213,6 +213,25 @@ TEST_P(DocRegisterWindowTest, AdditionalFiltersOfTheSettingsMenu)
     SetInputResponder({});
 }
 
+TEST_P(DocRegisterWindowTest, QueryBackedColumnsWhileShown)
+{
+    db().exec(QStringLiteral("UPDATE SCL_MOVE SET SUM_UCHET = 50, SUM_PREDM = 80, NALOGMONEY = 0 WHERE UNICUM_NUM = 2"));
+    auto form = open();
+    const int plain = form->list()->columnCount();
+    form->menuItem(QStringLiteral("NColUchet"))->trigger();
+    ASSERT_EQ(form->list()->columnCount(), plain + 2);
+    EXPECT_EQ(form->list()->horizontalHeaderItem(plain)->text(), QStringLiteral("Уч.сумма док."));
+    int row = -1;
+    for (int r = 0; r < form->list()->rowCount(); ++r)
+        if (form->list()->item(r, 0)->data(Qt::UserRole).toInt() == 2)
+            row = r;
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(form->list()->item(row, plain)->text(), QStringLiteral("50.00"));
+    EXPECT_EQ(form->list()->item(row, plain + 1)->text(), QStringLiteral("30.00"));
+    form->menuItem(QStringLiteral("NColUchet"))->trigger();
+    EXPECT_EQ(form->list()->columnCount(), plain);
+}
+
 TEST_P(DocRegisterWindowTest, OrderByAColumnAndHiddenPurchaseSums)
 {
     auto form = open({QStringLiteral("ShowUchPrices")});
