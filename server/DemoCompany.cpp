@@ -1,5 +1,6 @@
 #include "server/DemoCompany.h"
 #include "server/discounts/DemoDiscounts.h"
+#include "server/documents/DemoDocumentGoods.h"
 #include "server/documents/DemoDocuments.h"
 #include "server/goods/DemoCatalogue.h"
 #include "server/goods/DemoGoodsCard.h"
@@ -446,6 +447,7 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     FillDemoDiscounts(db);
     FillDemoDocumentGoods(db);
     FillDemoInvoices(db, ids.main, today, todaysRate("USD"));
+    FillDemoDocuments(db, {ids.main, ids.retail, ids.second}, today);
     tx.commit();
 }
 

@@ -12,6 +12,7 @@
 #include "tvrx_cs/counterparties/SelOrganDlg.h"
 #include "tvrx_cs/counterparties/SkidkiS.h"
 #include "tvrx_cs/documents/DocumentEntry.h"
+#include "tvrx_cs/registers/DocRegisterWindow.h"
 #include "tvrx_cs/shell/ClientProgram.h"
 
 int main(int argc, char **argv)
@@ -29,5 +30,6 @@ int main(int argc, char **argv)
         tvrx::RegisterClientBankImport();
         tvrx::RegisterSmallDialogs();
         tvrx::RegisterDocumentEntry();
+        tvrx::RegisterDocRegisterWindow();
     });
 }

@@ -1,64 +1,154 @@
 #include "server/documents/DemoDocuments.h"
 
-#include "platform/db/Query.h"
+#include "platform/db/Db.h"
 
 #include <QDate>
+#include <QDateTime>
+#include <QStringList>
 
 #include <cmath>
 
 namespace srv {
 
-void FillDemoDocumentGoods(mrl::db::Database &db)
+namespace {
+
+struct DemoArticle {
+    QString code;
+    int warehouse;
+    double price;
+    double cost;
+};
+
+double money(double v)
 {
-    // The first goods of the first warehouse, by code.
-    mrl::db::Query goods(db, QStringLiteral("SELECT COD_ARTIC, ID_SCLAD, CENA_ARTIC, KON_KOLCH FROM SCL_ARTC WHERE ID_SCLAD ="
-                                            " (SELECT MIN(ID_SCLAD) FROM SCL_ARTC) ORDER BY COD_ARTIC"));
-    goods.exec();
-    struct Goods {
-        QString code;
-        int warehouse;
-        double price, stock;
-    };
-    QList<Goods> list;
-    while (goods.next() && list.size() < 6)
-        list << Goods{goods.value(0).toString(), goods.value(1).toInt(), goods.value(2).toDouble(), goods.value(3).toDouble()};
-    if (list.isEmpty())
+    return std::round(v * 100.0) / 100.0;
+}
+
+const char *const Kinds[] = {"П", "Р", "Р", "С", "Р", "П", "С", "Б"};
+
+} // namespace
+
+void FillDemoDocuments(mrl::db::Database &db, const QList<int> &warehouses, const QDate &today)
+{
+    if (warehouses.isEmpty())
         return;
-    const QString buyer = db.scalar(QStringLiteral("SELECT MIN(N_USER) FROM _PARTNER WHERE MY_ORGANIZ IS NULL OR MY_ORGANIZ <> :own"),
-                                    {{"own", QStringLiteral("Я")}})
-                              .toString();
-    const QString contract = db.scalar(QStringLiteral("SELECT MIN(SIGNIFIC) FROM _KONTRCT")).toString();
-    const QDate today = QDate::currentDate();
-    for (int i = 0; i < list.size(); ++i) {
-        const Goods &g = list[i];
-        db.exec(QStringLiteral("UPDATE SCL_ARTC SET CHECK_SAVE = :yes WHERE COD_ARTIC = :a AND ID_SCLAD = :w"),
-                {{"yes", true}, {"a", g.code}, {"w", g.warehouse}});
-        if (i < 2) {
-            // Two lots sharing the goods' stock.
-            const double first = std::floor(g.stock / 2);
-            const struct {
-                const char *lot;
-                int months;
-                double rest;
-            } lots[] = {{"П-%1-1", 6, first}, {"П-%1-2", 12, g.stock - first}};
-            for (const auto &l : lots)
-                db.exec(QStringLiteral("INSERT INTO SCL_SROK (ARTICUL, ID_SCLAD, PARTIA, SROK, OSTATOK) VALUES (:a, :w, :p, :s, :o)"),
-                        {{"a", g.code},
-                         {"w", g.warehouse},
-                         {"p", QString::fromUtf8(l.lot).arg(i + 1)},
-                         {"s", today.addMonths(l.months).startOfDay()},
-                         {"o", l.rest}});
+    QList<DemoArticle> goods;
+    {
+        mrl::db::Query q(db, QStringLiteral("SELECT COD_ARTIC, ID_SCLAD, CENA_ARTIC, UCHET_CENA FROM SCL_ARTC"
+                                            " WHERE ID_SCLAD = :w ORDER BY COD_ARTIC"));
+        q.bind(QStringLiteral("w"), warehouses.first());
+        q.exec();
+        while (q.next() && goods.size() < 12)
+            goods << DemoArticle{q.value(0).toString(), q.value(1).toInt(), q.value(2).toDouble(), q.value(3).toDouble()};
+    }
+    QStringList partners;
+    QStringList partnerNames;
+    {
+        mrl::db::Query q(db, QStringLiteral("SELECT N_USER, NAME_USER FROM _PARTNER ORDER BY N_USER"));
+        q.exec();
+        while (q.next() && partners.size() < 8) {
+            partners << q.value(0).toString();
+            partnerNames << q.value(1).toString();
         }
-        if (!buyer.isEmpty() && (i == 2 || i == 3))
-            db.exec(QStringLiteral("INSERT INTO SCL_PRIC (COD_ARTIC, ID_SCLAD, NAME_PRICE, N_USER, CONTRACT, RUB_PRICE, VALT_PRICE,"
-                                   " DATE_PRICE) VALUES (:a, :w, :k, :u, '', :r, 0, :d)"),
-                    {{"a", g.code}, {"w", g.warehouse}, {"k", QStringLiteral("Цена покупателя")}, {"u", buyer},
-                     {"r", std::round(g.price * 0.93 * 100) / 100}, {"d", today.startOfDay()}});
-        if (!buyer.isEmpty() && !contract.isEmpty() && i == 4)
-            db.exec(QStringLiteral("INSERT INTO SCL_PRIC (COD_ARTIC, ID_SCLAD, NAME_PRICE, N_USER, CONTRACT, RUB_PRICE, VALT_PRICE,"
-                                   " DATE_PRICE) VALUES (:a, :w, :k, :u, :c, :r, 0, :d)"),
-                    {{"a", g.code}, {"w", g.warehouse}, {"k", QStringLiteral("Цена по договору")}, {"u", buyer},
-                     {"c", contract}, {"r", std::round(g.price * 0.88 * 100) / 100}, {"d", today.startOfDay()}});
+    }
+    if (goods.isEmpty() || partners.isEmpty())
+        return;
+
+    const int count = 36;
+    for (int n = 1; n <= count; ++n) {
+        const QString kind = QString::fromUtf8(Kinds[n % 8]);
+        const QDate date = today.addDays(-(count - n) * 90 / count);
+        const int partner = n % int(partners.size());
+        const bool paid = n % 3 == 0;
+        const bool partly = !paid && n % 5 == 0;
+        const bool noHeaderWarehouse = n == 11;
+        const bool highlighted = kind == QStringLiteral("С") && n == 7;
+        const bool overdue = kind == QStringLiteral("Р") && n == 10;
+        QVariantMap head{{"id", n},
+                         {"num", 100 + n},
+                         {"date", QDateTime(date, QTime(9 + n % 8, 15))},
+                         {"kind", kind},
+                         {"org", partners.at(partner)},
+                         {"orgname", partnerNames.at(partner)},
+                         {"sclad", noHeaderWarehouse ? QVariant() : QVariant(warehouses.first())},
+                         {"paid", paid},
+                         {"partly", partly},
+                         {"returned", n == 13},
+                         {"marked", n % 7 == 0},
+                         {"accounted", n != 17},
+                         {"cash", n % 4 == 0},
+                         {"info", highlighted ? QVariant(QStringLiteral("6 срочно")) : QVariant()},
+                         {"control", overdue ? QVariant(QDateTime(today.addDays(-5), QTime(0, 0)))
+                                             : QVariant(QDateTime(date.addDays(14), QTime(0, 0)))},
+                         {"family", QStringLiteral("Менеджер %1").arg(1 + n % 3)},
+                         {"created", QDateTime(date, QTime(8, 0))}};
+        double total = 0, retail = 0;
+        QList<QVariantMap> lineRows;
+        const int lines = 1 + n % 4;
+        for (int i = 0; i < lines; ++i) {
+            const DemoArticle &a = goods.at((n + i * 5) % goods.size());
+            const double qty = 1 + (n * 7 + i * 3) % 12;
+            // An assembly takes its parts out and brings the kit in.
+            const QString lineKind = kind == QStringLiteral("Б") ? (i == 0 ? QStringLiteral("П") : QStringLiteral("Р")) : kind;
+            const double price = kind == QStringLiteral("П") ? a.cost : a.price;
+            const double sum = money(qty * price);
+            total += sum;
+            retail += money(sum * 1.1);
+            lineRows << QVariantMap{{"id", n},
+                     {"no", i + 1},
+                     {"art", a.code},
+                     {"sclad", a.warehouse},
+                     {"kind", lineKind},
+                     {"date", head.value("date")},
+                     {"org", partners.at(partner)},
+                     {"qty", qty},
+                     {"price", price},
+                     {"sum", sum},
+                     {"acc", n != 17},
+                     {"markup", a.cost > 0 ? money((a.price / a.cost - 1) * 100) : 0.0},
+                     {"vat", money(sum * 20 / 120)},
+                     {"cost", money(qty * a.cost)},
+                     {"retail", money(sum * 1.1)},
+                     {"paidqty", paid ? qty : 0.0},
+                     {"paidsum", paid ? sum : partly ? money(sum / 2) : 0.0},
+                     {"cash", n % 4 == 0},
+                     {"f", false},
+                     {"paid", paid}};
+        }
+        head.insert(QStringLiteral("sum"), money(total));
+        head.insert(QStringLiteral("retail"), money(retail));
+        head.insert(QStringLiteral("f"), false);
+        const QString columns = QStringLiteral(
+            "UNICUM_NUM, N_PLAT_POR, DATE_P_POR, TYPE_DOC, BRIEFORG, ORGANIZNKL, ID_SCLAD, SUM_POR, SUM_ROZN, STND_UCHET,"
+            " NOT_NAL, VALUTROUBL, OPLATA_SCH, CHAST_OPLT, VOZVRAT_PR, OTMETKA, L_CP2_PLAT, CONTRLDATE, FAMILY,"
+            " CREATEDATE, OPLTDATE");
+        const QString values = QStringLiteral(
+            ":id, :num, :date, :kind, :org, :orgname, :sclad, :sum, :retail, :accounted, :cash, :f, :paid, :partly,"
+            " :returned, :marked, :info, :control, :family, :created, :paydate");
+        head.insert(QStringLiteral("paydate"), paid ? QVariant(head.value("date")) : QVariant());
+        db.exec(QStringLiteral("INSERT INTO SCL_NAKL (%1) VALUES (%2)").arg(columns, values), head);
+        for (const QVariantMap &line : lineRows)
+            db.exec(QStringLiteral(
+                        "INSERT INTO SCL_MOVE (UNICUM_NUM, NUM_PREDMT, NAME_PREDM, ID_SCLAD, TYPDOCM_PR, DATE_PREDM,"
+                        " ORG_PREDM, KOLC_PREDM, CENA_PREDM, SUM_PREDM, STND_UCHET, NACENKA, NALOGMONEY, SUM_UCHET,"
+                        " SUM_ROZN, KOLC_OPL, SUM_OPL, NOT_NAL, VALUTROUBL, OPLATA_SCH, VOZVRAT_PR, OTMETKA)"
+                        " VALUES (:id, :no, :art, :sclad, :kind, :date, :org, :qty, :price, :sum, :acc, :markup,"
+                        " :vat, :cost, :retail, :paidqty, :paidsum, :cash, :f, :paid, :f, :f)"),
+                    line);
+        // Two documents were corrected, leaving their old copies in the
+        // archive; the second old copy was deleted there.
+        if (n == 5 || n == 9) {
+            db.exec(QStringLiteral("INSERT INTO SCL_ARCN (%1, WHO_OTMET) SELECT %1, :who FROM SCL_NAKL WHERE UNICUM_NUM = :id")
+                        .arg(columns),
+                    {{"id", n}, {"who", n == 9 ? QVariant(QStringLiteral("Менеджер 1")) : QVariant()}});
+            db.exec(QStringLiteral("INSERT INTO SCL_ARCM (RECNO, UNICUM_NUM, NUM_PREDMT, NAME_PREDM, ID_SCLAD, TYPDOCM_PR,"
+                                   " KOLC_PREDM, CENA_PREDM, SUM_PREDM, STND_UCHET, NALOGMONEY, SUM_UCHET, NOT_NAL,"
+                                   " VALUTROUBL, OPLATA_SCH, VOZVRAT_PR, OTMETKA)"
+                                   " SELECT RECNO, UNICUM_NUM, NUM_PREDMT, NAME_PREDM, ID_SCLAD, TYPDOCM_PR, KOLC_PREDM,"
+                                   " CENA_PREDM, SUM_PREDM, STND_UCHET, NALOGMONEY, SUM_UCHET, NOT_NAL, VALUTROUBL,"
+                                   " OPLATA_SCH, VOZVRAT_PR, OTMETKA FROM SCL_MOVE WHERE UNICUM_NUM = :id"),
+                    {{"id", n}});
+        }
     }
 }
 

@@ -1,13 +1,22 @@
 #pragma once
-// What the demo company's documents are entered with: lots of some goods,
-// extra prices of a buyer and of a contract, and stock-tested goods, so that
-// every price branch and the stock tests can be tried in the entry window.
+// The goods documents of the demo company: a few dozen incoming and
+// outgoing invoices, bills and assemblies over the last three months, with
+// paid, partly paid, marked and returned ones, a highlighted bill, one past
+// its control date, one without a header warehouse and archived copies.
+// They are written straight into the document tables (the stock of the
+// goods is not moved), as the save procedure would leave them.
 
-#include "platform/db/Database.h"
+#include <QList>
+
+class QDate;
+
+namespace mrl::db {
+class Database;
+}
 
 namespace srv {
 
-// After the goods and the partners of the demo company.
-void FillDemoDocumentGoods(mrl::db::Database &db);
+// Warehouses: the demo company's, the first is the main one.
+void FillDemoDocuments(mrl::db::Database &db, const QList<int> &warehouses, const QDate &today);
 
 } // namespace srv

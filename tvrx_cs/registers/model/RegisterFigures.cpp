@@ -198,13 +198,18 @@ double roundTo(double value, int digits)
 
 } // namespace
 
-TKindTotals ComputeKindTotals(const mrl::db::Database &db, const TTotalsSource &source)
+namespace {
+
+// Counts and two sums by document kind over the list's documents; Extra
+// narrows the list further.
+TKindTotals kindTotals(const mrl::db::Database &db, const TTotalsSource &source, const QString &sums,
+                       const SqlCondition &extra = {})
 {
+    mrl::db::SqlFilter filter = source.filter;
+    filter.where.add(extra);
     mrl::db::Params params;
-    mrl::db::Query q(db, QStringLiteral("SELECT scl_nakl.TYPE_DOC, COUNT(*), SUM(scl_nakl.SUM_POR), SUM(scl_nakl.SUM_ROZN)"
-                                        " FROM ")
-                             + headerTable(source) + source.filter.joinText()
-                             + source.filter.whereClause(db.dialect(), params)
+    mrl::db::Query q(db, QStringLiteral("SELECT scl_nakl.TYPE_DOC, COUNT(*), %1 FROM ").arg(sums) + headerTable(source)
+                             + filter.joinText() + filter.whereClause(db.dialect(), params)
                              + QStringLiteral(" GROUP BY scl_nakl.TYPE_DOC"));
     q.bindAll(params);
     q.exec();
@@ -217,6 +222,96 @@ TKindTotals ComputeKindTotals(const mrl::db::Database &db, const TTotalsSource &
         (expense ? t.expenseRetail : t.incomeRetail) += q.value(3).toDouble();
     }
     return t;
+}
+
+} // namespace
+
+TKindTotals ComputeKindTotals(const mrl::db::Database &db, const TTotalsSource &source)
+{
+    return kindTotals(db, source, QStringLiteral("SUM(scl_nakl.SUM_POR), SUM(scl_nakl.SUM_ROZN)"));
+}
+
+TKindTotals ComputeCurrencyTotals(const mrl::db::Database &db, const TTotalsSource &source, const QString &currency)
+{
+    const QString code = currency.trimmed().left(10);
+    return kindTotals(db, source, QStringLiteral("SUM(scl_nakl.SUM_VALUT), 0"),
+                      code.isEmpty() ? SqlCondition()
+                                     : SqlCondition::equals(QStringLiteral("scl_nakl.COD_VALUT"), code,
+                                                            QStringLiteral("totals_valut")));
+}
+
+QString CurrencyTotalsText(const TKindTotals &t)
+{
+    return QStringLiteral("ВСЕГО Документов: %1, Валют.сумма: Приход %2, Расход %3")
+        .arg(t.count)
+        .arg(money(t.incomeSum), money(t.expenseSum));
+}
+
+QString MarkedVolumeText(const mrl::db::Database &db, const TTotalsSource &source)
+{
+    mrl::db::SqlFilter filter = source.filter;
+    filter.where.add(SqlCondition::equals(QStringLiteral("scl_nakl.OTMETKA"), true, QStringLiteral("marked")));
+    mrl::db::Params params;
+    const QString lines = source.archive ? QStringLiteral("SCL_ARCM") : QStringLiteral("SCL_MOVE");
+    mrl::db::Query q(db, QStringLiteral("SELECT SUM(CASE WHEN l.TYPDOCM_PR = 'П' THEN 1 ELSE -1 END * COALESCE(l.BALL1, 0))"
+                                        " FROM ")
+                             + headerTable(source)
+                             + QStringLiteral(" JOIN %1 l ON l.UNICUM_NUM = scl_nakl.UNICUM_NUM").arg(lines)
+                             + filter.joinText() + filter.whereClause(db.dialect(), params));
+    q.bindAll(params);
+    q.exec();
+    const QVariant sum = q.next() ? q.value(0) : QVariant();
+    return QStringLiteral("Суммарный объем по отмеченным документам: ") + QString::number(std::abs(sum.toDouble()));
+}
+
+TDiscountTexts ComputeSumsWithoutDiscount(const mrl::db::Database &db, const TTotalsSource &source, int page)
+{
+    if (page == 4)
+        return {};
+    const QString lines = source.archive ? QStringLiteral("SCL_ARCM") : QStringLiteral("SCL_MOVE");
+    mrl::db::Params params;
+    mrl::db::Query q(db, QStringLiteral("SELECT scl_nakl.TYPE_DOC, SUM(CASE WHEN 1 + COALESCE(l.NACENKA, 0) / 100.0 <> 0"
+                                        " THEN l.SUM_PREDM / (1 + COALESCE(l.NACENKA, 0) / 100.0) ELSE 0 END),"
+                                        " SUM(COALESCE(l.SUM_PREDM, 0)) FROM ")
+                             + headerTable(source)
+                             + QStringLiteral(" JOIN %1 l ON l.UNICUM_NUM = scl_nakl.UNICUM_NUM").arg(lines)
+                             + source.filter.joinText() + source.filter.whereClause(db.dialect(), params)
+                             + QStringLiteral(" GROUP BY scl_nakl.TYPE_DOC"));
+    q.bindAll(params);
+    q.exec();
+    std::map<QString, std::pair<double, double>> byKind; // base, discount
+    while (q.next())
+        byKind[q.value(0).toString()] = {q.value(1).toDouble(), q.value(2).toDouble() - q.value(1).toDouble()};
+    auto of = [&](const char *kind) { return byKind[QString::fromUtf8(kind)]; };
+    auto one = [&](const char *kind) -> TDiscountTexts {
+        const auto [base, discount] = of(kind);
+        return base != 0 ? TDiscountTexts{money(base), money(discount)} : TDiscountTexts{};
+    };
+    switch (page) {
+    case 0: {
+        const auto [inBase, inDiscount] = of("П");
+        const auto [outBase, outDiscount] = of("Р");
+        if (inBase != 0 && outBase != 0)
+            return {QStringLiteral("Приход %1, Расход %2").arg(money(inBase), money(outBase)),
+                    QStringLiteral("Приход %1, Расход %2").arg(money(inDiscount), money(outDiscount))};
+        if (outBase != 0)
+            return {QStringLiteral("Расход %1").arg(money(outBase)), QStringLiteral("Расход %1").arg(money(outDiscount))};
+        if (inBase != 0)
+            return {QStringLiteral("Приход %1").arg(money(inBase)), QStringLiteral("Приход %1").arg(money(inDiscount))};
+        return {};
+    }
+    case 1: return one("Р");
+    case 2: return one("С");
+    case 3: return one("П");
+    default: return {};
+    }
+}
+
+QString DiscountLineText(const TDiscountTexts &t)
+{
+    // The first letter is the Latin C: the text stays letter for letter as it was.
+    return t.base.isEmpty() ? QString()
+                            : QStringLiteral("Cумма без скидки:%1, Общая сумма скидки: %2 ").arg(t.base, t.discount);
 }
 
 QString ActualTotalsText(const TKindTotals &t)

@@ -87,4 +87,24 @@ struct TLinePanels {
 };
 TLinePanels LineTotalsTexts(const std::map<QString, TLineKindTotals> &totals);
 
+// The currency line: SUM_VALUT of the documents in Currency (all currencies
+// when empty); outgoing invoices and bills in the first sum, incoming
+// invoices and assemblies in the second.
+TKindTotals ComputeCurrencyTotals(const mrl::db::Database &db, const TTotalsSource &source, const QString &currency);
+QString CurrencyTotalsText(const TKindTotals &t); // "ВСЕГО Документов: …, Валют.сумма: Приход …, Расход …"
+
+// The volume line: |points 1| of the marked documents, incoming lines
+// positive, the others negative.
+QString MarkedVolumeText(const mrl::db::Database &db, const TTotalsSource &source);
+
+// The discount line of Page: the sums without markup or discount and the
+// discounts, by kind, from the lines of the list's documents (the
+// archive's own lines in the archive register) in one grouped query.
+struct TDiscountTexts {
+    QString base, discount;
+};
+TDiscountTexts ComputeSumsWithoutDiscount(const mrl::db::Database &db, const TTotalsSource &source, int page);
+// "Cумма без скидки:…, Общая сумма скидки: … " (empty when there is no base).
+QString DiscountLineText(const TDiscountTexts &t);
+
 } // namespace tvrx

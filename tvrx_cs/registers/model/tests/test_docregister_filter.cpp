@@ -4,6 +4,7 @@
 // the SQL text.
 
 #include "tvrx_cs/registers/model/DocRegisterFilter.h"
+#include "tvrx_cs/registers/model/RegisterConditions.h"
 #include "tvrx_cs/registers/model/tests/RegisterFixture.h"
 
 #include "tvrx_cs/core/model/FilterMenu.h"
@@ -298,6 +299,95 @@ TEST_P(DocRegisterFilterTest, OrderEndsWithTheNumberAndPutsEmptyValuesFirst)
     EXPECT_TRUE(build(s, nullptr, 0, 255, false).orderBy.isEmpty());
 }
 
+TEST_P(DocRegisterFilterTest, TheRegistersOwnFilters)
+{
+    db().exec(QStringLiteral("UPDATE SCL_NAKL SET OTDELDATE = :d WHERE UNICUM_NUM = 1"), {{"d", tvrx::testing::at(11, 30)}});
+    db().exec(QStringLiteral("UPDATE SCL_NAKL SET OTDELDATE = :d WHERE UNICUM_NUM = 4"),
+              {{"d", tvrx::testing::at(12, 8, 9)}});
+    db().exec(QStringLiteral("UPDATE SCL_NAKL SET SCLADDATE = :d WHERE UNICUM_NUM = 2"),
+              {{"d", tvrx::testing::at(12, 5, 12)}});
+    const QDateTime friday = tvrx::testing::at(12, 4), monday = tvrx::testing::at(12, 7);
+    const struct {
+        const char *what;
+        std::function<void(TRegisterWindowFilters &)> set;
+        int page;
+        QDateTime now;
+        Ids expected;
+    } cases[] = {
+        {"received by the store that day",
+         [](auto &f) { f.storeDate = {true, false, tvrx::testing::at(12, 5, 0), tvrx::testing::at(12, 5, 23)}; }, 0, {},
+         {2}},
+        {"not received by the store", [](auto &f) { f.storeDate = {true, true, {}, {}}; }, 0, {}, without(Base, {2})},
+        {"accounted quick filter", [](auto &f) { f.accountedStrip = true; f.accountedQuick = 2; }, 0, {}, {13}},
+        {"the quick filter needs its strip", [](auto &f) { f.accountedQuick = 2; }, 0, {}, Base},
+        {"bills due by Monday seen on Friday", [](auto &f) { f.billsShipControl = true; }, 2, friday, {}},
+        {"bills due by Tuesday seen on Monday", [](auto &f) { f.billsShipControl = true; }, 2, monday, {4}},
+        {"invoices passed on before their date", [](auto &f) { f.invoicesShipControl = true; }, 1, {}, {1}},
+        {"the control of one tab leaves the others", [](auto &f) { f.invoicesShipControl = true; }, 3, {}, {2, 18}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TRegisterWindowFilters filters;
+        c.set(filters);
+        FilterState s;
+        build(s, nullptr, c.page, 255, false);
+        const auto f = BuildDocRegisterFilterSQL(s.inputs, c.page, 255, RegisterExtraCondition(filters, c.page, false, c.now));
+        mrl::db::Params p;
+        Ids listed = ids(QStringLiteral("SELECT scl_nakl.UNICUM_NUM FROM SCL_NAKL scl_nakl") + f.whereClause(db().dialect(), p), p);
+        std::sort(listed.begin(), listed.end());
+        EXPECT_EQ(listed, c.expected);
+    }
+
+    // The archive view reads who deleted a copy.
+    for (const auto &[id, who] : {std::pair{51, QVariant(QStringLiteral("Иванов"))}, std::pair{52, QVariant()}})
+        db().exec(QStringLiteral("INSERT INTO SCL_ARCN (UNICUM_NUM, TYPE_DOC, DATE_P_POR, ID_SCLAD, STND_UCHET, NOT_NAL,"
+                                 " VALUTROUBL, OPLATA_SCH, CHAST_OPLT, VOZVRAT_PR, OTMETKA, WHO_OTMET)"
+                                 " VALUES (:id, 'Р', :d, 1, :t, :f, :f, :f, :f, :f, :f, :who)"),
+                  {{"id", id}, {"d", tvrx::testing::at(12, 2)}, {"t", true}, {"f", false}, {"who", who}});
+    for (const auto &[view, expected] : {std::pair{0, Ids{51, 52}}, std::pair{1, Ids{51}}, std::pair{2, Ids{52}}}) {
+        TRegisterWindowFilters filters;
+        filters.archiveView = view;
+        FilterState s;
+        build(s, nullptr, 1, 255, true);
+        const auto f = BuildDocRegisterFilterSQL(s.inputs, 1, 255, RegisterExtraCondition(filters, 1, true, {}), true);
+        mrl::db::Params p;
+        Ids listed = ids(QStringLiteral("SELECT scl_nakl.UNICUM_NUM FROM SCL_ARCN scl_nakl") + f.whereClause(db().dialect(), p), p);
+        std::sort(listed.begin(), listed.end());
+        EXPECT_EQ(listed, expected) << view;
+    }
+}
+
 MAREL_DB_ENGINES(DocRegisterFilterTest);
+
+TEST(RegisterConditions, NextWorkingDayAndContractNumbers)
+{
+    const struct {
+        QDate day;
+        QDate next;
+    } days[] = {{QDate(2026, 12, 4), QDate(2026, 12, 7)},   // Friday
+                {QDate(2026, 12, 5), QDate(2026, 12, 7)},   // Saturday
+                {QDate(2026, 12, 6), QDate(2026, 12, 7)},   // Sunday
+                {QDate(2026, 12, 7), QDate(2026, 12, 8)}};  // Monday
+    for (const auto &d : days)
+        EXPECT_EQ(NextWorkingDay(QDateTime(d.day, QTime(15, 30))), QDateTime(d.next, QTime(15, 30))) << d.day.toString().toStdString();
+
+    const struct {
+        const char *text;
+        int number;
+        const char *add;
+    } numbers[] = {{"7/Б", 7, "Б"}, {"12", 12, ""}, {" 8 / 2a", 8, "2a"}};
+    for (const auto &c : numbers) {
+        int number = -1;
+        QString add;
+        SplitContractNumber(QString::fromUtf8(c.text), number, add);
+        EXPECT_EQ(number, c.number) << c.text;
+        EXPECT_EQ(add, QString::fromUtf8(c.add)) << c.text;
+    }
+    int number = 5;
+    QString add = QStringLiteral("x");
+    EXPECT_THROW(SplitContractNumber(QStringLiteral("Д-7/1"), number, add), mrl::Error);
+    EXPECT_EQ(number, 5);
+    EXPECT_EQ(add, QStringLiteral("x"));
+}
 
 } // namespace

@@ -141,6 +141,61 @@ TEST_P(RegisterFiguresTest, TotalsPanels)
     EXPECT_EQ(empty.kolfas, QString());
 }
 
+TEST_P(RegisterFiguresTest, CurrencyVolumeAndDiscountLines)
+{
+    const struct {
+        int id;
+        const char *currency;
+        double sum;
+    } currencies[] = {{31, "USD", 10}, {32, "USD", 20}, {33, "EUR", 5}};
+    for (const auto &c : currencies)
+        db().exec(QStringLiteral("UPDATE SCL_NAKL SET COD_VALUT = :c, SUM_VALUT = :s WHERE UNICUM_NUM = :id"),
+                  {{"c", QLatin1String(c.currency)}, {"s", c.sum}, {"id", c.id}});
+    db().exec(QStringLiteral("UPDATE SCL_NAKL SET OTMETKA = :t WHERE UNICUM_NUM IN (31, 33)"), {{"t", true}});
+    TTotalsSource source;
+    source.filter.where = SqlCondition::in(QStringLiteral("scl_nakl.UNICUM_NUM"), {31, 32, 33, 34});
+
+    EXPECT_EQ(CurrencyTotalsText(ComputeCurrencyTotals(db(), source, QStringLiteral(" USD "))),
+              QStringLiteral("ВСЕГО Документов: 2, Валют.сумма: Приход 20.00, Расход 10.00"));
+    EXPECT_EQ(CurrencyTotalsText(ComputeCurrencyTotals(db(), source, QString())),
+              QStringLiteral("ВСЕГО Документов: 4, Валют.сумма: Приход 20.00, Расход 15.00"));
+    // Marked: 31 (points 3 on incoming lines) and 33 (none).
+    EXPECT_EQ(MarkedVolumeText(db(), source), QStringLiteral("Суммарный объем по отмеченным документам: 3"));
+
+    const struct {
+        int page;
+        QList<QVariant> ids;
+        const char *base, *discount;
+    } discounts[] = {
+        {0, {31, 32, 33, 34}, "Приход 300.00, Расход 200.00", "Приход 30.00, Расход 40.00"},
+        {0, {32, 34}, "Расход 200.00", "Расход 40.00"},
+        {1, {31, 32, 33, 34}, "200.00", "40.00"},
+        {3, {31, 32, 33, 34}, "300.00", "30.00"},
+        {2, {31, 32, 33, 34}, "", ""},
+        {4, {31, 32, 33, 34}, "", ""},
+    };
+    for (const auto &c : discounts) {
+        SCOPED_TRACE(c.page);
+        source.filter.where = SqlCondition::in(QStringLiteral("scl_nakl.UNICUM_NUM"), c.ids);
+        const TDiscountTexts t = ComputeSumsWithoutDiscount(db(), source, c.page);
+        EXPECT_EQ(t.base, QString::fromUtf8(c.base));
+        EXPECT_EQ(t.discount, QString::fromUtf8(c.discount));
+    }
+    EXPECT_EQ(DiscountLineText({QStringLiteral("200.00"), QStringLiteral("40.00")}),
+              QStringLiteral("Cумма без скидки:200.00, Общая сумма скидки: 40.00 "));
+    EXPECT_EQ(DiscountLineText({}), QString());
+
+    // The archive register reads the archive's own lines.
+    db().exec(QStringLiteral("INSERT INTO SCL_ARCN (UNICUM_NUM, TYPE_DOC, STND_UCHET, NOT_NAL, VALUTROUBL, OPLATA_SCH,"
+                             " CHAST_OPLT, VOZVRAT_PR, OTMETKA) VALUES (35, 'Р', :f, :f, :f, :f, :f, :f, :f)"),
+              {{"f", false}});
+    source.archive = true;
+    source.filter.where = {};
+    const TDiscountTexts archived = ComputeSumsWithoutDiscount(db(), source, 1);
+    EXPECT_EQ(archived.base, QStringLiteral("118.00"));
+    EXPECT_EQ(archived.discount, QStringLiteral("0.00"));
+}
+
 MAREL_DB_ENGINES(RegisterFiguresTest);
 
 } // namespace

@@ -1,0 +1,195 @@
+#include "tvrx_cs/registers/model/DocRegister.h"
+
+#include "tvrx_cs/core/model/NumberFormats.h"
+
+#include "platform/base/Errors.h"
+#include "platform/db/Db.h"
+
+namespace tvrx {
+
+QString RegisterTabCaption(int page)
+{
+    static const char *const captions[] = {"Все", "Расход.Накл.", "Счета", "Приход.Накл.", "Сборка "};
+    return page >= 0 && page < RegisterPageCount ? QString::fromUtf8(captions[page]) : QString();
+}
+
+QStringList RegisterSortEntries()
+{
+    return {QStringLiteral("По дате"),       QStringLiteral("По номеру"),         QStringLiteral("По организации"),
+            QStringLiteral("По дате счета"), QStringLiteral("По индексу адреса"), QStringLiteral("По номеру ж/д накл")};
+}
+
+bool RegisterTabAllowed(int page, bool archive, const TRightCheck &allowed)
+{
+    static const char *const live[] = {"N14", "N22", "N18", "N104"};
+    static const char *const archived[] = {"NARCRASHNAKL", "NARCSCHNAKL", "NARCPRIHNAKL", "NARCSBORNAKL"};
+    auto ok = [&](const char *right) { return !allowed || allowed(QLatin1String(right)); };
+    const char *const *rights = archive ? archived : live;
+    if (page == 0) {
+        if (!ok("Nreestr"))
+            return false;
+        for (int i = 0; i < 4; ++i)
+            if (!ok(rights[i]))
+                return false;
+        return true;
+    }
+    return page >= 1 && page <= 4 && ok(rights[page - 1]);
+}
+
+QString RegisterRefusalText()
+{
+    return QStringLiteral("Этот реестр Вам недоступен");
+}
+
+QString RegisterCaption(int page, bool archive)
+{
+    static const char *const captions[] = {"Реестр всех накладных и счетов", "Реестр расходных накладных",
+                                           "Реестр счетов по неполученным товарам", "Реестр приходных накладных",
+                                           "Реестр накладных сборки(приходно-расходных)"};
+    if (page < 0 || page >= RegisterPageCount)
+        return {};
+    if (page == 2 && archive)
+        return QStringLiteral("Реестр счетов по полученным товарам");
+    return QString::fromUtf8(captions[page]) + (archive ? QStringLiteral("(архивных)") : QString());
+}
+
+QString RegisterLinesCaption(int page)
+{
+    static const char *const words[] = {"документу", "расходной накладной", "счету", "приходной накладной",
+                                        " накладной сборки"};
+    return page >= 0 && page < RegisterPageCount ? QStringLiteral("Товары по ") + QString::fromUtf8(words[page])
+                                                 : QString();
+}
+
+TRegisterChange RegisterChangeAction(int page, quint32 flags, bool passesFilter, bool autoRefresh)
+{
+    if (!passesFilter)
+        return TRegisterChange::Drop;
+    // Bits 20..23 name the kind: incoming, outgoing, bill, assembly.
+    static const int kindBit[] = {-1, 21, 22, 20, 23};
+    if (page >= 1 && page <= 4 && !(flags & (1u << kindBit[page])))
+        return TRegisterChange::Drop;
+    return autoRefresh ? TRegisterChange::Refresh : TRegisterChange::Notice;
+}
+
+QString RegisterChangeNotice()
+{
+    return QStringLiteral("Были изменения в реестре, обновление Alt+F10");
+}
+
+QString MoneyCellText(const TRegisterListRow &row, double value, bool canSeePrices)
+{
+    if (!canSeePrices) {
+        const bool purchase = (row.kind == QStringLiteral("П") && !row.returned)
+            || (row.kind == QStringLiteral("Р") && row.returned) || row.kind == QStringLiteral("Б");
+        if (purchase)
+            return {};
+    }
+    return FormatSum(0, 128, value);
+}
+
+const QStringList &TDocRegisterModel::FetchedColumns()
+{
+    static const QStringList columns{QStringLiteral("UNICUM_NUM"), QStringLiteral("TYPE_DOC"),
+                                     QStringLiteral("N_PLAT_POR"), QStringLiteral("DOPN_SCHET"),
+                                     QStringLiteral("DATE_P_POR"), QStringLiteral("ORGANIZNKL"),
+                                     QStringLiteral("SUM_POR"),    QStringLiteral("OPLATA_SCH"),
+                                     QStringLiteral("CHAST_OPLT"), QStringLiteral("VOZVRAT_PR"),
+                                     QStringLiteral("VID_DOC")};
+    return columns;
+}
+
+bool TDocRegisterModel::SetOrderColumn(const QString &name, bool descending)
+{
+    if (name.isEmpty()) {
+        m_orderColumn.clear();
+        return true;
+    }
+    for (const QString &c : FetchedColumns())
+        if (c.compare(name.trimmed(), Qt::CaseInsensitive) == 0) {
+            m_orderColumn = c;
+            m_orderDescending = descending;
+            return true;
+        }
+    return false;
+}
+
+TDocRegisterModel::TDocRegisterModel(mrl::db::Database db, std::function<TDocFilterInputs()> inputs)
+    : m_db(std::move(db)), m_inputs(std::move(inputs))
+{
+}
+
+bool TDocRegisterModel::Reopen(int page, bool archive)
+{
+    try {
+        const TDocFilterInputs in = m_inputs();
+        TTotalsSource source;
+        source.archive = archive;
+        const bool needsClock = page == 2 && filters.billsShipControl;
+        const SqlCondition extra =
+            RegisterExtraCondition(filters, page, archive, needsClock ? ServerNow(m_db) : QDateTime());
+        source.filter = BuildDocRegisterFilterSQL(in, page, DocRegisterState().RegisterSortOrder, extra, archive);
+        mrl::db::Params params;
+        const QString from = archive ? QStringLiteral(" FROM SCL_ARCN scl_nakl") : QStringLiteral(" FROM SCL_NAKL scl_nakl");
+        mrl::db::SqlFilter listed = source.filter;
+        if (!m_orderColumn.isEmpty())
+            listed.orderBy.prepend(QStringLiteral("scl_nakl.") + m_orderColumn
+                                   + (m_orderDescending ? QStringLiteral(" DESC") : QString()));
+        QStringList select;
+        for (const QString &c : FetchedColumns())
+            select << QStringLiteral("scl_nakl.") + c;
+        mrl::db::Query q(m_db, QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + from + listed.joinText()
+                                   + listed.whereClause(m_db.dialect(), params) + listed.orderClause());
+        q.bindAll(params);
+        q.exec();
+        QList<TRegisterListRow> rows;
+        while (q.next()) {
+            TRegisterListRow r;
+            r.id = q.value(0).toInt();
+            r.kind = q.value(1).toString();
+            r.number = q.value(2).toInt();
+            r.dop = q.value(3).toString();
+            r.date = q.value(4).toDateTime();
+            r.org = q.value(5).toString();
+            r.sum = q.value(6).toDouble();
+            r.paid = q.value(7).toBool();
+            r.partlyPaid = q.value(8).toBool();
+            r.returned = q.value(9).toBool();
+            r.opKind = q.value(10).toString();
+            rows << r;
+        }
+        source.filter.orderBy.clear();
+        const QString actual = ActualTotalsText(ComputeKindTotals(m_db, source));
+        const TDecimalsSettings digits = DecimalsSettings();
+        const TLinePanels panels = LineTotalsTexts(ComputeLineTotals(m_db, source, digits.Znak_drb, digits.Colc_drb));
+        m_rows = rows;
+        m_actual = actual;
+        m_linePanels = panels;
+        m_page = page;
+        m_archive = archive;
+        m_error.clear();
+        return true;
+    } catch (const mrl::Error &e) {
+        m_error = e.message();
+        return false;
+    }
+}
+
+QList<TRegisterLine> TDocRegisterModel::Lines(int id) const
+{
+    const QString table = m_archive ? QStringLiteral("SCL_ARCM") : QStringLiteral("SCL_MOVE");
+    mrl::db::Query q(m_db, QStringLiteral("SELECT l.NAME_PREDM, a.NAME_ARTIC, l.KOLC_PREDM, l.CENA_PREDM, l.SUM_PREDM"
+                                          " FROM %1 l LEFT JOIN SCL_ARTC a ON a.COD_ARTIC = l.NAME_PREDM"
+                                          " AND a.ID_SCLAD = l.ID_SCLAD WHERE l.UNICUM_NUM = :id"
+                                          " ORDER BY l.NUM_PREDMT, l.RECNO")
+                               .arg(table));
+    q.bind(QStringLiteral("id"), id);
+    q.exec();
+    QList<TRegisterLine> out;
+    while (q.next())
+        out << TRegisterLine{q.value(0).toString(), q.value(1).toString(), q.value(2).toDouble(), q.value(3).toDouble(),
+                             q.value(4).toDouble()};
+    return out;
+}
+
+} // namespace tvrx

@@ -1,0 +1,111 @@
+#pragma once
+// The goods-document register without its window: the tab rights, the
+// captions, the list of a page with its totals, and what a change notice
+// from another workstation does to it.
+
+#include "tvrx_cs/registers/model/DocRegisterFilter.h"
+#include "tvrx_cs/registers/model/RegisterConditions.h"
+#include "tvrx_cs/registers/model/RegisterFigures.h"
+
+#include "platform/db/Database.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+namespace tvrx {
+
+using TRightCheck = std::function<bool(const QString &function)>;
+
+constexpr int RegisterPageCount = 5;
+// "Все", "Расход.Накл.", "Счета", "Приход.Накл.", "Сборка ".
+QString RegisterTabCaption(int page);
+// The sort box entries, 0 to 5.
+QStringList RegisterSortEntries();
+
+// Whether the user may open Page in the live or the archive register. The
+// archive rights go with their kinds: bills "NARCSCHNAKL", incoming
+// invoices "NARCPRIHNAKL".
+bool RegisterTabAllowed(int page, bool archive, const TRightCheck &allowed);
+QString RegisterRefusalText(); // "Этот реестр Вам недоступен"
+
+// The window caption of a page.
+QString RegisterCaption(int page, bool archive);
+// The caption of the lines pane: "Товары по " + the page's word.
+QString RegisterLinesCaption(int page);
+
+// What a change notice does to the register showing Page: nothing when it
+// does not pass the filter or names another kind than the page's, else a
+// refresh at once or the notice line.
+enum class TRegisterChange { Drop, Refresh, Notice };
+TRegisterChange RegisterChangeAction(int page, quint32 flags, bool passesFilter, bool autoRefresh);
+QString RegisterChangeNotice(); // "Были изменения в реестре, обновление Alt+F10"
+
+struct TRegisterListRow {
+    int id = 0;
+    QString kind;
+    int number = 0;
+    QString dop;
+    QDateTime date;
+    QString org;
+    double sum = 0;
+    bool paid = false;
+    bool partlyPaid = false;
+    bool returned = false;
+    QString opKind; // VID_DOC
+};
+
+// A money cell for a user who may not see accounting prices: empty for the
+// documents whose sums are purchase prices (incoming invoices that are not
+// returns, returned outgoing invoices, assemblies), else the value's text.
+QString MoneyCellText(const TRegisterListRow &row, double value, bool canSeePrices);
+
+struct TRegisterLine {
+    QString article;
+    QString name;
+    double quantity = 0;
+    double price = 0;
+    double sum = 0;
+};
+
+// The list of one page: reopened from the current filter inputs; a failed
+// reopen keeps the previous rows and answers false with the error text.
+class TDocRegisterModel {
+public:
+    TDocRegisterModel(mrl::db::Database db, std::function<TDocFilterInputs()> inputs);
+
+    bool Reopen(int page, bool archive);
+    // The register's own filters, applied at the next reopen.
+    TRegisterWindowFilters filters;
+    // Orders the list by a fetched column (by name, without regard to case)
+    // before the sort box's order; a name that is not fetched is ignored
+    // and false returned. Empty: the sort box alone.
+    bool SetOrderColumn(const QString &name, bool descending = false);
+    static const QStringList &FetchedColumns();
+    int page() const { return m_page; }
+    bool archive() const { return m_archive; }
+    const QList<TRegisterListRow> &rows() const { return m_rows; }
+    const mrl::db::Database &database() const { return m_db; }
+    const QString &lastError() const { return m_error; }
+    // The totals of the list (NITOG and the line panels).
+    const QString &actualTotals() const { return m_actual; }
+    const TLinePanels &linePanels() const { return m_linePanels; }
+    // The lines of a document of the list.
+    QList<TRegisterLine> Lines(int id) const;
+
+private:
+    mrl::db::Database m_db;
+    std::function<TDocFilterInputs()> m_inputs;
+    int m_page = 0;
+    bool m_archive = false;
+    QList<TRegisterListRow> m_rows;
+    QString m_error;
+    QString m_orderColumn;
+    bool m_orderDescending = false;
+    QString m_actual;
+    TLinePanels m_linePanels;
+};
+
+} // namespace tvrx

@@ -1,0 +1,34 @@
+#pragma once
+// How the user left the register, kept per workstation in section
+// "ReestrNakl:common" of variraze.ini: the tab, the sort, the panes and
+// totals shown, and the quick filters that outlive the window. Values out
+// of range read as their defaults.
+
+#include <QDate>
+#include <QString>
+
+namespace tvrx {
+
+struct TRegisterView {
+    int sort = 0; // "ComboBox1", 0 to 5
+    int page = 0; // "Page", 0 to 4
+    int seeArchive = 0; // "SeeArchiv": 1 deleted and corrected, 2 received bills, else all
+    bool lines = true;  // "N19"
+    bool actualTotals = true; // "NITOG"
+    bool retailTotals = false; // "NROZN"
+    bool accountingTotals = false; // "Nuchet"
+    bool packTotals = false; // "NITOGKOLFAS"
+    bool salesTaxTotals = false; // "NITOGNALPR"
+    bool taxTotals = false; // "NITOGNALOG"
+    bool payDates = false; // "NDatOpl"
+    QDate payFrom = QDate::currentDate(), payTo = QDate::currentDate();
+    bool number = false; // "OtbNumDoc"
+    QString numberText;  // "OtbNumStr"
+};
+
+extern const QString RegisterSettingsSection; // "ReestrNakl:common"
+
+TRegisterView LoadRegisterView();
+void SaveRegisterView(const TRegisterView &view);
+
+} // namespace tvrx
