@@ -10,6 +10,9 @@
 
 namespace srv {
 
+// After the numbers of the demo invoices the print forms are shown on.
+constexpr int kFirstDemoDocumentId = 100;
+
 namespace {
 
 struct DemoArticle {
@@ -64,7 +67,7 @@ void FillDemoDocuments(mrl::db::Database &db, const QList<int> &warehouses, cons
         const bool noHeaderWarehouse = n == 11;
         const bool highlighted = kind == QStringLiteral("С") && n == 7;
         const bool overdue = kind == QStringLiteral("Р") && n == 10;
-        QVariantMap head{{"id", n},
+        QVariantMap head{{"id", kFirstDemoDocumentId + n},
                          {"num", 100 + n},
                          {"date", QDateTime(date, QTime(9 + n % 8, 15))},
                          {"kind", kind},
@@ -94,7 +97,7 @@ void FillDemoDocuments(mrl::db::Database &db, const QList<int> &warehouses, cons
             const double sum = money(qty * price);
             total += sum;
             retail += money(sum * 1.1);
-            lineRows << QVariantMap{{"id", n},
+            lineRows << QVariantMap{{"id", kFirstDemoDocumentId + n},
                      {"no", i + 1},
                      {"art", a.code},
                      {"sclad", a.warehouse},
@@ -140,14 +143,14 @@ void FillDemoDocuments(mrl::db::Database &db, const QList<int> &warehouses, cons
         if (n == 5 || n == 9) {
             db.exec(QStringLiteral("INSERT INTO SCL_ARCN (%1, WHO_OTMET) SELECT %1, :who FROM SCL_NAKL WHERE UNICUM_NUM = :id")
                         .arg(columns),
-                    {{"id", n}, {"who", n == 9 ? QVariant(QStringLiteral("Менеджер 1")) : QVariant()}});
+                    {{"id", kFirstDemoDocumentId + n}, {"who", n == 9 ? QVariant(QStringLiteral("Менеджер 1")) : QVariant()}});
             db.exec(QStringLiteral("INSERT INTO SCL_ARCM (RECNO, UNICUM_NUM, NUM_PREDMT, NAME_PREDM, ID_SCLAD, TYPDOCM_PR,"
                                    " KOLC_PREDM, CENA_PREDM, SUM_PREDM, STND_UCHET, NALOGMONEY, SUM_UCHET, NOT_NAL,"
                                    " VALUTROUBL, OPLATA_SCH, VOZVRAT_PR, OTMETKA)"
                                    " SELECT RECNO, UNICUM_NUM, NUM_PREDMT, NAME_PREDM, ID_SCLAD, TYPDOCM_PR, KOLC_PREDM,"
                                    " CENA_PREDM, SUM_PREDM, STND_UCHET, NALOGMONEY, SUM_UCHET, NOT_NAL, VALUTROUBL,"
                                    " OPLATA_SCH, VOZVRAT_PR, OTMETKA FROM SCL_MOVE WHERE UNICUM_NUM = :id"),
-                    {{"id", n}});
+                    {{"id", kFirstDemoDocumentId + n}});
         }
     }
 }
