@@ -1,4 +1,5 @@
 #include "server/DemoCompany.h"
+#include "server/documents/DemoDocuments.h"
 #include "server/discounts/DemoDiscounts.h"
 #include "server/goods/DemoCatalogue.h"
 #include "server/goods/DemoGoodsCard.h"
@@ -439,6 +440,7 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     FillDemoAddresses(db);
     FillDemoBooks(db);
     FillDemoDiscounts(db);
+    FillDemoDocuments(db, ids.main, ids.second, today);
     tx.commit();
 }
 
