@@ -748,15 +748,10 @@ ProcResult saveDocument(ProcContext &c, bool archive)
         }
     }
 
-    // Numbers: the typed one tested, or a new one from the numbering.
+    // A typed number is tested before anything is written.
     const bool skipTest = c.param(QStringLiteral("skip_test")).toBool();
-    bool issued = false;
-    if (h.number == 0) {
-        h.number = issueNumber(db, h);
-        issued = true;
-    } else if (!skipTest && numberExists(db, h, replaceOld ? corr : 0)) {
+    if (h.number != 0 && !skipTest && numberExists(db, h, replaceOld ? corr : 0))
         return refuse(SaveNumberExists);
-    }
 
     const QString headTable = archive ? QStringLiteral("SCL_ARCN") : QStringLiteral("SCL_NAKL");
     const QString lineTable = archive ? QStringLiteral("SCL_ARCM") : QStringLiteral("SCL_MOVE");
@@ -765,51 +760,18 @@ ProcResult saveDocument(ProcContext &c, bool archive)
             archiveDocument(db, corr);
         removeDocument(db, QStringLiteral("SCL_NAKL"), QStringLiteral("SCL_MOVE"), corr, oldLines, true);
     }
-
-    const int block = 1 + (target > 0 ? 1 : 0) + (target > 0 && spend > 0 ? 1 : 0);
-    const int id = TakeIdBlock(db, QStringLiteral("SCL_NAKL"), {QStringLiteral("SCL_NAKL"), QStringLiteral("SCL_ARCN")}, block);
-    mrl::db::Params head = h.columns;
-    head.insert(QStringLiteral("UNICUM_NUM"), id);
-    head.insert(QStringLiteral("N_PLAT_POR"), h.number);
-    if (!archive) {
-        head.insert(QStringLiteral("ROW_VERSION"), oldVersion + 1);
-        head.insert(QStringLiteral("NUM_YEAR"), issued ? QVariant(h.date.year()) : QVariant());
-    }
-    insertValues(db, headTable, head);
-    insertLines(db, lineTable, id, h, lines);
-    if (!archive) {
-        insertRequisites(c, id, h);
+    if (!archive)
         for (const Line &l : lines)
             applyEffect(db, l.key, l.kind, l.quantity, h.accounted);
-    }
-
-    if (target > 0) {
-        // The transfer: the receipt into the target warehouse as id - 1,
-        // what it spends there at once as id - 2.
-        Header receipt = h;
-        receipt.kind = KindIncoming;
-        receipt.warehouse = target;
-        mrl::db::Params rh = head;
-        rh.insert(QStringLiteral("UNICUM_NUM"), id - 1);
-        rh.insert(QStringLiteral("TYPE_DOC"), KindIncoming);
-        rh.insert(QStringLiteral("ID_SCLAD"), target);
-        rh.insert(QStringLiteral("NUM_YEAR"), QVariant());
-        insertValues(db, QStringLiteral("SCL_NAKL"), rh);
-        for (const Line &l : lines)
+    if (target > 0)
+        for (const Line &l : lines) {
+            // The transfer receives into the target warehouse and, to spend, issues there at once.
+            const StockKey there{target, l.key.article, l.key.lot, l.key.expiry};
             ensureGoodsRow(db, l.key.article, l.key.warehouse, target);
-        insertLines(db, QStringLiteral("SCL_MOVE"), id - 1, receipt, lines, target, KindIncoming);
-        for (const Line &l : lines)
-            applyEffect(db, {target, l.key.article, l.key.lot, l.key.expiry}, KindIncoming, l.quantity, h.accounted);
-        if (spend > 0) {
-            rh.insert(QStringLiteral("UNICUM_NUM"), id - 2);
-            rh.insert(QStringLiteral("TYPE_DOC"), KindOutgoing);
-            insertValues(db, QStringLiteral("SCL_NAKL"), rh);
-            insertLines(db, QStringLiteral("SCL_MOVE"), id - 2, receipt, lines, target, KindOutgoing);
-            for (const Line &l : lines)
-                applyEffect(db, {target, l.key.article, l.key.lot, l.key.expiry}, KindOutgoing, l.quantity, h.accounted);
+            applyEffect(db, there, KindIncoming, l.quantity, h.accounted);
+            if (spend > 0)
+                applyEffect(db, there, KindOutgoing, l.quantity, h.accounted);
         }
-    }
-
     if (!archive) {
         // This workstation's holds on the saved goods and the staged rows go with the save.
         const QVariant user = c.param(QStringLiteral("reserv_user"));
@@ -823,6 +785,45 @@ ProcResult saveDocument(ProcContext &c, bool archive)
             }
     }
     db.exec(QStringLiteral("DELETE FROM TMP_MOVE WHERE UNICUM_NUM = :u"), {{"u", staging}});
+
+    // Number and ids last: the counters stay locked only for the inserts that follow.
+    bool issued = false;
+    if (h.number == 0) {
+        h.number = issueNumber(db, h);
+        issued = true;
+    }
+    const int block = 1 + (target > 0 ? 1 : 0) + (target > 0 && spend > 0 ? 1 : 0);
+    const int id = TakeIdBlock(db, QStringLiteral("SCL_NAKL"), {QStringLiteral("SCL_NAKL"), QStringLiteral("SCL_ARCN")}, block);
+    mrl::db::Params head = h.columns;
+    head.insert(QStringLiteral("UNICUM_NUM"), id);
+    head.insert(QStringLiteral("N_PLAT_POR"), h.number);
+    if (!archive) {
+        head.insert(QStringLiteral("ROW_VERSION"), oldVersion + 1);
+        head.insert(QStringLiteral("NUM_YEAR"), issued ? QVariant(h.date.year()) : QVariant());
+    }
+    insertValues(db, headTable, head);
+    insertLines(db, lineTable, id, h, lines);
+    if (!archive)
+        insertRequisites(c, id, h);
+    if (target > 0) {
+        // The transfer's receipt as id - 1, what it spends there as id - 2.
+        Header receipt = h;
+        receipt.kind = KindIncoming;
+        receipt.warehouse = target;
+        mrl::db::Params rh = head;
+        rh.insert(QStringLiteral("UNICUM_NUM"), id - 1);
+        rh.insert(QStringLiteral("TYPE_DOC"), KindIncoming);
+        rh.insert(QStringLiteral("ID_SCLAD"), target);
+        rh.insert(QStringLiteral("NUM_YEAR"), QVariant());
+        insertValues(db, QStringLiteral("SCL_NAKL"), rh);
+        insertLines(db, QStringLiteral("SCL_MOVE"), id - 1, receipt, lines, target, KindIncoming);
+        if (spend > 0) {
+            rh.insert(QStringLiteral("UNICUM_NUM"), id - 2);
+            rh.insert(QStringLiteral("TYPE_DOC"), KindOutgoing);
+            insertValues(db, QStringLiteral("SCL_NAKL"), rh);
+            insertLines(db, QStringLiteral("SCL_MOVE"), id - 2, receipt, lines, target, KindOutgoing);
+        }
+    }
 
     ProcResult r;
     r.setOutput(QStringLiteral("unicum_num"), id);
