@@ -239,7 +239,7 @@ ProcResult insTmpMov3(ProcContext &c)
         }
     int staging = c.param(QStringLiteral("unicum_num")).toInt();
     if (staging <= 0)
-        staging = TakeIdBlock(db, QStringLiteral("TMP_MOVE"), {QStringLiteral("TMP_MOVE")}, 1);
+        staging = TakeIdBlock(db, QStringLiteral("TMP_MOVE.UNICUM_NUM"), {QStringLiteral("TMP_MOVE")}, 1);
     for (const TStagingLine &line : lines)
         insertStagingLine(db, staging, line);
     r.setOutput(QStringLiteral("unicum_num"), staging);
@@ -793,7 +793,7 @@ ProcResult saveDocument(ProcContext &c, bool archive)
         issued = true;
     }
     const int block = 1 + (target > 0 ? 1 : 0) + (target > 0 && spend > 0 ? 1 : 0);
-    const int id = TakeIdBlock(db, QStringLiteral("SCL_NAKL"), {QStringLiteral("SCL_NAKL"), QStringLiteral("SCL_ARCN")}, block);
+    const int id = TakeIdBlock(db, QStringLiteral("SCL_NAKL.UNICUM_NUM"), {QStringLiteral("SCL_NAKL"), QStringLiteral("SCL_ARCN")}, block);
     mrl::db::Params head = h.columns;
     head.insert(QStringLiteral("UNICUM_NUM"), id);
     head.insert(QStringLiteral("N_PLAT_POR"), h.number);
@@ -908,16 +908,14 @@ int TakeIdBlock(Database db, const QString &name, const QStringList &tables, int
 {
     if (count < 1 || count > 3)
         throw mrl::InternalError(QStringLiteral("Блок номеров из %1").arg(count));
-    db.exec(QStringLiteral("INSERT INTO SCL_IDCOUNTER (COUNTER_NAME, NEXT_ID) VALUES (:n, 1)"
-                           " ON CONFLICT (COUNTER_NAME) DO NOTHING"),
-            {{"n", name}});
+    db.exec(db.dialect().upsert(QStringLiteral("MRL_COUNTERS"), {QStringLiteral("CNT_NAME")}, {}), {{"CNT_NAME", name}});
     // The row lock of the counter makes the read of the stored ids safe.
-    db.exec(QStringLiteral("UPDATE SCL_IDCOUNTER SET NEXT_ID = NEXT_ID WHERE COUNTER_NAME = :n"), {{"n", name}});
-    int next = db.scalar(QStringLiteral("SELECT NEXT_ID FROM SCL_IDCOUNTER WHERE COUNTER_NAME = :n"), {{"n", name}}).toInt();
+    db.exec(QStringLiteral("UPDATE MRL_COUNTERS SET CNT_VALUE = CNT_VALUE WHERE CNT_NAME = :n"), {{"n", name}});
+    int last = db.scalar(QStringLiteral("SELECT CNT_VALUE FROM MRL_COUNTERS WHERE CNT_NAME = :n"), {{"n", name}}).toInt();
     for (const QString &table : tables)
-        next = std::max(next, db.scalar(QStringLiteral("SELECT COALESCE(MAX(UNICUM_NUM), 0) + 1 FROM %1").arg(table)).toInt());
-    db.exec(QStringLiteral("UPDATE SCL_IDCOUNTER SET NEXT_ID = :v WHERE COUNTER_NAME = :n"), {{"v", next + count}, {"n", name}});
-    return next + count - 1;
+        last = std::max(last, db.scalar(QStringLiteral("SELECT COALESCE(MAX(UNICUM_NUM), 0) FROM %1").arg(table)).toInt());
+    db.exec(QStringLiteral("UPDATE MRL_COUNTERS SET CNT_VALUE = :v WHERE CNT_NAME = :n"), {{"v", last + count}, {"n", name}});
+    return last + count;
 }
 
 void RegisterSaveProcedures(ProcedureRegistry &registry)

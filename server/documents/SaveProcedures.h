@@ -89,10 +89,10 @@ QString PackStagingLine(const TStagingLine &line);
 // characters, a value never split, a line never split between calls.
 QList<QStringList> PackStagingCalls(const QList<TStagingLine> &lines);
 
-// The highest id of a fresh block of Count ids (1..3) of the counter Name;
-// the block is Result - Count + 1 .. Result. Inside the caller's
-// transaction; the counter row stays locked until it ends. The counter
-// starts above the largest id already stored in Tables (column UNICUM_NUM).
+// The highest id of a fresh block of Count ids (1..3) of the counter Name
+// of MRL_COUNTERS; the block is Result - Count + 1 .. Result. Inside the
+// caller's transaction; the counter row stays locked until it ends. The
+// block lies above the largest id stored in Tables (column UNICUM_NUM).
 int TakeIdBlock(mrl::db::Database db, const QString &name, const QStringList &tables, int count);
 
 void RegisterSaveProcedures(ProcedureRegistry &registry);
