@@ -239,7 +239,7 @@ ProcResult insTmpMov3(ProcContext &c)
         }
     int staging = c.param(QStringLiteral("unicum_num")).toInt();
     if (staging <= 0)
-        staging = TakeIdBlock(db, QStringLiteral("TMP_MOVE.UNICUM_NUM"), {QStringLiteral("TMP_MOVE")}, 1);
+        staging = TakeIdBlock(db, QStringLiteral("TMP_MOVE.UNICUM_NUM"), {QStringLiteral("TMP_MOVE")}, 1, QStringLiteral("UNICUM_NUM"));
     for (const TStagingLine &line : lines)
         insertStagingLine(db, staging, line);
     r.setOutput(QStringLiteral("unicum_num"), staging);
@@ -609,8 +609,13 @@ void removeDocument(Database &db, const QString &headTable, const QString &lineT
         for (const Line &l : lines)
             applyEffect(db, l.key, l.kind, -l.quantity, l.accounted);
     db.exec(QStringLiteral("DELETE FROM %1 WHERE UNICUM_NUM = :u").arg(lineTable), {{"u", doc}});
-    if (headTable == QStringLiteral("SCL_NAKL"))
+    if (headTable == QStringLiteral("SCL_NAKL")) {
         db.exec(QStringLiteral("DELETE FROM SCL_ADDN WHERE UNICUM_NUM = :u"), {{"u", doc}});
+        // The payment saved with the document goes with it.
+        const QString own = QStringLiteral("SELECT UNICUM_PLT FROM SCL_PLAT WHERE NACLAD_POR = :u");
+        db.exec(QStringLiteral("DELETE FROM SCL_PMOV WHERE UNICUM_PLT IN (%1)").arg(own), {{"u", doc}});
+        db.exec(QStringLiteral("DELETE FROM SCL_PLAT WHERE NACLAD_POR = :u"), {{"u", doc}});
+    }
     db.exec(QStringLiteral("DELETE FROM %1 WHERE UNICUM_NUM = :u").arg(headTable), {{"u", doc}});
 }
 
@@ -633,6 +638,48 @@ void archiveDocument(Database &db, int doc)
     db.exec(QStringLiteral("INSERT INTO SCL_ARCN (%1) SELECT %1 FROM SCL_NAKL WHERE UNICUM_NUM = :u").arg(head), {{"u", doc}});
     const QString lines = common(QStringLiteral("SCL_MOVE"), QStringLiteral("SCL_ARCM"));
     db.exec(QStringLiteral("INSERT INTO SCL_ARCM (%1) SELECT %1 FROM SCL_MOVE WHERE UNICUM_NUM = :u").arg(lines), {{"u", doc}});
+}
+
+// The payment of a document saved as paid, in the same transaction: the
+// whole document paid at once, its goods as the payment's lines.
+void insertPayment(Database &db, int doc, const Header &h, const std::vector<Line> &lines, const QVariant &paidOn)
+{
+    const int payment = TakeIdBlock(db, QStringLiteral("SCL_PLAT.UNICUM_PLT"), {QStringLiteral("SCL_PLAT")}, 1,
+                                    QStringLiteral("UNICUM_PLT"));
+    const QDate date = parseDate(paidOn).isValid() ? parseDate(paidOn) : h.date;
+    insertValues(db, QStringLiteral("SCL_PLAT"),
+                 {{"UNICUM_PLT", payment},
+                  {"N_PLAT_POR", h.number},
+                  {"TYPE_POR", h.kind != KindIncoming}, // money comes in for goods that go out
+                  {"NOT_NAL", h.columns.value(QStringLiteral("NOT_NAL")).toBool()},
+                  {"DATE_P_POR", date},
+                  {"SUM_POR", h.columns.value(QStringLiteral("SUM_POR")).toDouble()},
+                  {"SUMVAL_POR", h.columns.value(QStringLiteral("SUM_VALUT")).toDouble()},
+                  {"COD_VALUT", h.columns.value(QStringLiteral("COD_VALUT"))},
+                  {"VALUTROUBL", h.columns.value(QStringLiteral("VALUTROUBL")).toBool()},
+                  {"L_NAME_POR", h.columns.value(QStringLiteral("ORGANIZNKL")).toString().left(70)},
+                  {"ORG_PREDM", textOrNull(h.org.left(8))},
+                  {"STND_UCHET", h.accounted},
+                  {"UCHET_MOVE", true},
+                  {"NOTOVAROST", 0.0},
+                  {"NACLAD_POR", doc},
+                  {"OTMETKA", false},
+                  {"ID_SCLAD", h.warehouse > 0 ? QVariant(h.warehouse) : QVariant()},
+                  {"CREATEDATE", QDateTime::currentDateTime()}});
+    for (const Line &l : lines)
+        insertValues(db, QStringLiteral("SCL_PMOV"),
+                     {{"UNICUM_PLT", payment},
+                      {"UNICUM_NUM", doc},
+                      {"NAME_PREDM", l.key.article},
+                      {"ID_SCLAD", l.key.warehouse},
+                      {"ORG_PREDM", textOrNull(h.org.left(8))},
+                      {"KOLC_PREDM", l.quantity},
+                      {"SUM_PREDM", l.values.value(QStringLiteral("SUM_PREDM"))},
+                      {"COD_VALUT", l.values.value(QStringLiteral("COD_VALUT"))},
+                      {"SUM_VALUT", l.values.value(QStringLiteral("SUM_VALUT"))},
+                      {"PARTIA", textOrNull(l.key.lot)},
+                      {"SROK", l.key.expiry.isValid() ? QVariant(l.key.expiry) : QVariant()},
+                      {"STND_UCHET", h.accounted}});
 }
 
 ProcResult refuse(int code)
@@ -793,7 +840,8 @@ ProcResult saveDocument(ProcContext &c, bool archive)
         issued = true;
     }
     const int block = 1 + (target > 0 ? 1 : 0) + (target > 0 && spend > 0 ? 1 : 0);
-    const int id = TakeIdBlock(db, QStringLiteral("SCL_NAKL.UNICUM_NUM"), {QStringLiteral("SCL_NAKL"), QStringLiteral("SCL_ARCN")}, block);
+    const int id = TakeIdBlock(db, QStringLiteral("SCL_NAKL.UNICUM_NUM"), {QStringLiteral("SCL_NAKL"), QStringLiteral("SCL_ARCN")}, block,
+                               QStringLiteral("UNICUM_NUM"));
     mrl::db::Params head = h.columns;
     head.insert(QStringLiteral("UNICUM_NUM"), id);
     head.insert(QStringLiteral("N_PLAT_POR"), h.number);
@@ -803,8 +851,11 @@ ProcResult saveDocument(ProcContext &c, bool archive)
     }
     insertValues(db, headTable, head);
     insertLines(db, lineTable, id, h, lines);
-    if (!archive)
+    if (!archive) {
         insertRequisites(c, id, h);
+        if (h.columns.value(QStringLiteral("OPLATA_SCH")).toBool() && h.kind != KindAssembly)
+            insertPayment(db, id, h, lines, c.param(QStringLiteral("opltdate")));
+    }
     if (target > 0) {
         // The transfer's receipt as id - 1, what it spends there as id - 2.
         Header receipt = h;
@@ -904,7 +955,7 @@ QList<QStringList> PackStagingCalls(const QList<TStagingLine> &lines)
     return calls;
 }
 
-int TakeIdBlock(Database db, const QString &name, const QStringList &tables, int count)
+int TakeIdBlock(Database db, const QString &name, const QStringList &tables, int count, const QString &column)
 {
     if (count < 1 || count > 3)
         throw mrl::InternalError(QStringLiteral("Блок номеров из %1").arg(count));
@@ -913,7 +964,7 @@ int TakeIdBlock(Database db, const QString &name, const QStringList &tables, int
     db.exec(QStringLiteral("UPDATE MRL_COUNTERS SET CNT_VALUE = CNT_VALUE WHERE CNT_NAME = :n"), {{"n", name}});
     int last = db.scalar(QStringLiteral("SELECT CNT_VALUE FROM MRL_COUNTERS WHERE CNT_NAME = :n"), {{"n", name}}).toInt();
     for (const QString &table : tables)
-        last = std::max(last, db.scalar(QStringLiteral("SELECT COALESCE(MAX(UNICUM_NUM), 0) FROM %1").arg(table)).toInt());
+        last = std::max(last, db.scalar(QStringLiteral("SELECT COALESCE(MAX(%1), 0) FROM %2").arg(column, table)).toInt());
     db.exec(QStringLiteral("UPDATE MRL_COUNTERS SET CNT_VALUE = :v WHERE CNT_NAME = :n"), {{"v", last + count}, {"n", name}});
     return last + count;
 }

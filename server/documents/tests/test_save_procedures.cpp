@@ -199,6 +199,37 @@ TEST_P(SaveProceduresTest, TwentyWorkstationsCannotOversell)
     expectLedgerEqualsBalances();
 }
 
+TEST_P(SaveProceduresTest, APaidDocumentGetsItsPaymentInTheSameSave)
+{
+    const struct {
+        QString kind;
+        bool incomingMoney;
+    } cases[] = {{srv::KindOutgoing, true}, {srv::KindIncoming, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.kind.toStdString());
+        TStagingLine l = goodsLine(1, "A1", 4, sclad[0], c.kind);
+        l.paid = true;
+        const mrl::db::Params paid{{"oplata_sch", true}, {"sum_por", 40.0}, {"opltdate", "20.03.2026"}};
+        const mrl::db::ProcResult r = save(db(), c.kind, {l}, paid);
+        ASSERT_EQ(r.returnValue, 0);
+        const int id = r.output("unicum_num").toInt();
+        const QString payment = "SELECT P.TYPE_POR, P.SUM_POR, M.KOLC_PREDM, M.SUM_PREDM FROM SCL_PLAT P JOIN SCL_PMOV M"
+                                " ON M.UNICUM_PLT = P.UNICUM_PLT WHERE P.NACLAD_POR = :u AND M.UNICUM_NUM = :u";
+        const QString expected = QStringLiteral("%1 40 4 40").arg(c.incomingMoney ? "true" : "false");
+        EXPECT_EQ(rowsOf(payment, {{"u", id}}), expected);
+        EXPECT_EQ(rowsOf("SELECT KOLC_OPL, SUM_OPL FROM SCL_MOVE WHERE UNICUM_NUM = :u", {{"u", id}}), "4 40");
+        // Corrected, the document keeps one payment: the new one.
+        const mrl::db::ProcResult again = save(db(), c.kind, {l}, {{"oplata_sch", true}, {"sum_por", 40.0},
+                                                                 {"corr_unicum", id}, {"n_plat_por", r.output("n_plat_por")}});
+        ASSERT_EQ(again.returnValue, 0);
+        EXPECT_EQ(rowsOf(payment, {{"u", again.output("unicum_num")}}), expected);
+        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_PLAT WHERE NACLAD_POR = :u", {{"u", id}}).toInt(), 0);
+        mrl::db::callProcedure(db(), "I_DELETE_NAKL", {{"unicum_num", again.output("unicum_num")}});
+    }
+    EXPECT_EQ(count("SCL_PLAT"), 0);
+    EXPECT_EQ(count("SCL_PMOV"), 0);
+}
+
 TEST_P(SaveProceduresTest, AWorkstationKilledInsideTheSaveLeavesNoTrace)
 {
     const QString before = rowsOf("SELECT COD_ARTIC, ID_SCLAD, KON_KOLCH, REZ_KOLCH FROM SCL_ARTC ORDER BY 1, 2");
