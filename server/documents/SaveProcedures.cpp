@@ -181,9 +181,9 @@ void insertStagingLine(Database &db, int staging, const TStagingLine &l)
                     "INSERT INTO TMP_MOVE (UNICUM_NUM, NUM_PREDMT, NAME_PREDM, KOLTREB_PR, KOLC_PREDM, CENA_PREDM,"
                     " SUM_PREDM, TYPDOCM_PR, VALUT_CENA, COD_VALUT, SUM_VALUT, NACENKA, OPLATA_SCH, NALOGMONEY,"
                     " NALOGVALUT, SUM_UCHET, SUM_UCVAL, KOLC_OPL, SUM_OPL, SUMVAL_OPL, SUM_ROZN, OTMETKA, PARTIA,"
-                    " SROK, ID_SCLAD, TEST_FACT, TEST_SVOB, TEST_FLAGS, NAL_PR_RUB, NAL_PR_VAL, STAGED_AT) VALUES (:u, :n, :a,"
+                    " SROK, ID_SCLAD, TEST_FACT, TEST_SVOB, TEST_FLAGS, NAL_PR_RUB, NAL_PR_VAL) VALUES (:u, :n, :a,"
                     " :treb, :q, :p, :s, :k, :vp, :cur, :vs, :mk, :paid, :tax, :vtax, 0, 0, :pq, :ps, :pvs, :rs,"
-                    " :mark, :lot, :srok, :w, :tf, :ts, 0, :st, :vst, :at)"));
+                    " :mark, :lot, :srok, :w, :tf, :ts, 0, :st, :vst)"));
     q.bind("u", staging);
     q.bind("n", l.number);
     q.bind("a", l.article);
@@ -211,7 +211,6 @@ void insertStagingLine(Database &db, int staging, const TStagingLine &l)
     q.bind("ts", l.testFree);
     q.bind("st", l.salesTax);
     q.bind("vst", l.currencySalesTax);
-    q.bind("at", QDateTime::currentDateTime());
     q.exec();
 }
 
@@ -239,11 +238,6 @@ ProcResult insTmpMov3(ProcContext &c)
             return r;
         }
     int staging = c.param(QStringLiteral("unicum_num")).toInt();
-    if (staging <= 0) {
-        // Stagings a save never took (a workstation that went away) are dropped after a day.
-        db.exec(QStringLiteral("DELETE FROM TMP_MOVE WHERE STAGED_AT < :before"),
-                {{"before", QDateTime::currentDateTime().addDays(-1)}});
-    }
     if (staging <= 0)
         staging = TakeIdBlock(db, QStringLiteral("TMP_MOVE.UNICUM_NUM"), {QStringLiteral("TMP_MOVE")}, 1, QStringLiteral("UNICUM_NUM"));
     for (const TStagingLine &line : lines)

@@ -2792,15 +2792,6 @@ object TDataBaseInfo
           Identity = False
           DefValue = '0'
           State = suUnmodified
-        end
-        item
-          DisplayName = 'STAGED_AT'
-          PhisicalType = 'datetime'
-          DataLength = 8
-          AllowNull = True
-          Identity = False
-          DefValue = 'getdate()'
-          State = suUnmodified
         end>
       PrimaryKeyName = 'PK_TMP_MOVE'
       PrimaryKeyFields = 'UNICUM_NUM,NUM_PREDMT'

@@ -131,12 +131,6 @@ TEST_P(SaveProceduresTest, StagingRefusesUnknownGoodsAndDamagedTexts)
     ASSERT_GT(srv::PackStagingCalls(many).size(), 1);
     const int staging = stage(db(), many);
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM TMP_MOVE WHERE UNICUM_NUM = :u", {{"u", staging}}).toInt(), 120);
-
-    // A staging two days old is dropped when the next one starts; today's stays.
-    db().exec("UPDATE TMP_MOVE SET STAGED_AT = :old WHERE NUM_PREDMT <= 60", {{"old", QDateTime::currentDateTime().addDays(-2)}});
-    const int next = stage(db(), {goodsLine(1, "A1", 1, sclad[0])});
-    EXPECT_EQ(rowsOf("SELECT UNICUM_NUM, COUNT(*) FROM TMP_MOVE GROUP BY UNICUM_NUM ORDER BY 1"),
-              QStringLiteral("%1 60 | %2 1").arg(staging).arg(next));
 }
 
 TEST_P(SaveProceduresTest, TransferReceivesAsIdMinusOneAndCorrectionKeepsAnArchiveCopy)
