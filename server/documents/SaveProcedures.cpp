@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <tuple>
 
 namespace srv {
@@ -175,15 +176,16 @@ bool articleKnown(Database &db, const QString &article, int warehouse)
         .isValid();
 }
 
-void insertStagingLine(Database &db, int staging, const TStagingLine &l)
-{
-    Query q(db, QStringLiteral(
+const QString kStagingInsert = QStringLiteral(
                     "INSERT INTO TMP_MOVE (UNICUM_NUM, NUM_PREDMT, NAME_PREDM, KOLTREB_PR, KOLC_PREDM, CENA_PREDM,"
                     " SUM_PREDM, TYPDOCM_PR, VALUT_CENA, COD_VALUT, SUM_VALUT, NACENKA, OPLATA_SCH, NALOGMONEY,"
                     " NALOGVALUT, SUM_UCHET, SUM_UCVAL, KOLC_OPL, SUM_OPL, SUMVAL_OPL, SUM_ROZN, OTMETKA, PARTIA,"
                     " SROK, ID_SCLAD, TEST_FACT, TEST_SVOB, TEST_FLAGS, NAL_PR_RUB, NAL_PR_VAL) VALUES (:u, :n, :a,"
                     " :treb, :q, :p, :s, :k, :vp, :cur, :vs, :mk, :paid, :tax, :vtax, 0, 0, :pq, :ps, :pvs, :rs,"
-                    " :mark, :lot, :srok, :w, :tf, :ts, 0, :st, :vst)"));
+                    " :mark, :lot, :srok, :w, :tf, :ts, 0, :st, :vst)");
+
+void insertStagingLine(Query &q, int staging, const TStagingLine &l)
+{
     q.bind("u", staging);
     q.bind("n", l.number);
     q.bind("a", l.article);
@@ -240,8 +242,9 @@ ProcResult insTmpMov3(ProcContext &c)
     int staging = c.param(QStringLiteral("unicum_num")).toInt();
     if (staging <= 0)
         staging = TakeIdBlock(db, QStringLiteral("TMP_MOVE.UNICUM_NUM"), {QStringLiteral("TMP_MOVE")}, 1, QStringLiteral("UNICUM_NUM"));
+    Query insert(db, kStagingInsert);
     for (const TStagingLine &line : lines)
-        insertStagingLine(db, staging, line);
+        insertStagingLine(insert, staging, line);
     r.setOutput(QStringLiteral("unicum_num"), staging);
     r.setOutput(QStringLiteral("total_kol"),
                 db.scalar(QStringLiteral("SELECT COUNT(*) FROM TMP_MOVE WHERE UNICUM_NUM = :u"), {{"u", staging}}).toInt());
@@ -500,26 +503,43 @@ Header headerOf(ProcContext &c)
     return h;
 }
 
+// One prepared INSERT, reused while the rows bring the same columns.
+class RowInserter {
+public:
+    RowInserter(Database &db, QString table) : m_db(db), m_table(std::move(table)) {}
+    void insert(const mrl::db::Params &values)
+    {
+        const QStringList keys = values.keys();
+        if (!m_query || keys != m_keys) {
+            QStringList names;
+            for (qsizetype i = 0; i < keys.size(); ++i)
+                names << QStringLiteral(":v%1").arg(i);
+            m_query.emplace(m_db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                      .arg(m_table, keys.join(QStringLiteral(", ")), names.join(QStringLiteral(", "))));
+            m_keys = keys;
+        }
+        int i = 0;
+        for (auto it = values.cbegin(); it != values.cend(); ++it, ++i)
+            m_query->bind(QStringLiteral("v%1").arg(i), it.value());
+        m_query->exec();
+    }
+
+private:
+    Database &m_db;
+    QString m_table;
+    QStringList m_keys;
+    std::optional<Query> m_query;
+};
+
 void insertValues(Database &db, const QString &table, const mrl::db::Params &values)
 {
-    QStringList columns;
-    QStringList names;
-    int i = 0;
-    for (auto it = values.cbegin(); it != values.cend(); ++it, ++i) {
-        columns << it.key();
-        names << QStringLiteral(":v%1").arg(i);
-    }
-    Query q(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(QStringLiteral(", ")),
-                                                                         names.join(QStringLiteral(", "))));
-    i = 0;
-    for (auto it = values.cbegin(); it != values.cend(); ++it, ++i)
-        q.bind(QStringLiteral("v%1").arg(i), it.value());
-    q.exec();
+    RowInserter(db, table).insert(values);
 }
 
 void insertLines(Database &db, const QString &table, int doc, const Header &h, const std::vector<Line> &lines,
                  int warehouseOverride = 0, const QString &kindOverride = {})
 {
+    RowInserter inserter(db, table);
     for (const Line &l : lines) {
         mrl::db::Params row = l.values;
         row.insert(QStringLiteral("UNICUM_NUM"), doc);
@@ -539,7 +559,7 @@ void insertLines(Database &db, const QString &table, int doc, const Header &h, c
         for (const char *flag : {"NOT_NAL", "VALUTROUBL", "OPLATA_SCH", "VOZVRAT_PR"})
             row.insert(QString::fromLatin1(flag), h.columns.value(QString::fromLatin1(flag)).toBool());
         row.insert(QStringLiteral("VID_DOC"), h.columns.value(QStringLiteral("VID_DOC")));
-        insertValues(db, table, row);
+        inserter.insert(row);
     }
 }
 
