@@ -298,6 +298,7 @@ struct Balance {
     double fact = 0;
     double free = 0;
     double minimum = 0;
+    bool found = false; // the goods row exists
 };
 
 // Locks the goods rows of Keys in their sorted order (lots follow their
@@ -307,15 +308,15 @@ std::map<std::pair<int, QString>, Balance> lockGoods(Database &db, const std::ve
     std::map<std::pair<int, QString>, Balance> rows;
     for (const StockKey &k : keys)
         rows.emplace(std::pair{k.warehouse, k.article}, Balance{});
+    Query q(db, QStringLiteral("SELECT COALESCE(KON_KOLCH, 0), COALESCE(REZ_KOLCH, 0), COALESCE(MIN_TVRZAP, 0)"
+                               " FROM SCL_ARTC WHERE ID_SCLAD = :s AND COD_ARTIC = :a") +
+                    lockClause(db));
     for (auto &[key, balance] : rows) {
-        Query q(db, QStringLiteral("SELECT COALESCE(KON_KOLCH, 0), COALESCE(REZ_KOLCH, 0), COALESCE(MIN_TVRZAP, 0)"
-                                   " FROM SCL_ARTC WHERE ID_SCLAD = :s AND COD_ARTIC = :a") +
-                        lockClause(db));
         q.bind("s", key.first);
         q.bind("a", key.second);
         q.exec();
         if (q.next())
-            balance = {q.value(0).toDouble(), q.value(1).toDouble(), q.value(2).toDouble()};
+            balance = {q.value(0).toDouble(), q.value(1).toDouble(), q.value(2).toDouble(), true};
         q.finish();
     }
     return rows;
@@ -770,18 +771,9 @@ ProcResult saveDocument(ProcContext &c, bool archive)
         r.setOutput(QStringLiteral("kolc_predm"), dup->second);
         return r;
     }
-    for (const Line &l : lines)
-        if (!articleKnown(db, l.key.article, l.key.warehouse)) {
-            ProcResult r = refuse(SaveArticleUnknown);
-            r.setOutput(QStringLiteral("name_predm"), l.key.article);
-            r.setOutput(QStringLiteral("num_predmt"), l.number);
-            return r;
-        }
-    if (h.number < 0)
-        return refuse(SaveNumberRefused);
-
+    // Every balance the save touches, locked in one order; the lock tells the goods rows that exist.
+    std::map<std::pair<int, QString>, Balance> goods;
     if (!archive) {
-        // Every balance the save touches, locked in one order.
         std::vector<StockKey> keys;
         for (const Line &l : lines) {
             keys.push_back(l.key);
@@ -791,7 +783,22 @@ ProcResult saveDocument(ProcContext &c, bool archive)
         for (const Line &l : oldLines)
             keys.push_back(l.key);
         std::sort(keys.begin(), keys.end());
-        auto goods = lockGoods(db, keys);
+        goods = lockGoods(db, keys);
+    }
+    for (const Line &l : lines) {
+        const bool known = archive ? articleKnown(db, l.key.article, l.key.warehouse)
+                                   : goods[{l.key.warehouse, l.key.article}].found;
+        if (!known) {
+            ProcResult r = refuse(SaveArticleUnknown);
+            r.setOutput(QStringLiteral("name_predm"), l.key.article);
+            r.setOutput(QStringLiteral("num_predmt"), l.number);
+            return r;
+        }
+    }
+    if (h.number < 0)
+        return refuse(SaveNumberRefused);
+
+    if (!archive) {
         for (const Line &l : oldLines) {
             const Effect e = effectOf(l.kind, l.quantity, l.accounted);
             Balance &b = goods[{l.key.warehouse, l.key.article}];
