@@ -6,6 +6,8 @@
 #include "server/ProcedureRegistry.h"
 #include "server/documents/SaveProcedures.h"
 
+#include "platform/db/testing/TestDatabases.h"
+
 #include <QCoreApplication>
 #include <QUuid>
 
@@ -80,14 +82,13 @@ QString balances(mrl::db::Database db)
     return text;
 }
 
-} // namespace
+struct RunTotals {
+    std::atomic<int> saved = 0, refused = 0;
+    int oversold = 0, duplicates = 0, mismatches = 0;
+};
 
-int main(int argc, char **argv)
+void runOn(mrl::db::Database db, const char *engine, std::initializer_list<int> workstationCounts, RunTotals &totals)
 {
-    QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    mrl::db::Database db = bench::CreateCompanyFile(dir);
-    srv::installProcedures();
     db.exec("INSERT INTO SCLAD_R (ID_SCLAD, NAME_SCLAD) VALUES (1, 'Основной')");
     {
         mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
@@ -104,18 +105,17 @@ int main(int argc, char **argv)
     int bareDoc = 1000000;
     const double save = bench::BestSeconds([&] { saveDocument(db, big); }, 3);
     const double bare = bench::BestSeconds([&] { bareInserts(db, big, ++bareDoc); }, 3);
+    std::printf("%s\n", engine);
     bench::ReportAgainstBare("save", save, bare, kGoods, 3.0);
     db.exec("DELETE FROM SCL_MOVE WHERE UNICUM_NUM > 999999");
     db.exec("DELETE FROM SCL_NAKL WHERE UNICUM_NUM > 999999");
     mrl::db::callProcedure(db, "B_ALL_CALC_ARTIC", {{"sID_SCLAD", ""}});
 
-    std::atomic<int> saved = 0, refused = 0;
     for (const bool same : {false, true})
-        for (const int workstations : {1, 4}) {
+        for (const int workstations : workstationCounts) {
             const int perWorkstation = 30;
             std::vector<std::thread> threads;
-            std::atomic<double> seconds = 0;
-            std::mutex m;
+            std::vector<double> rates(std::size_t(workstations), 0.0);
             for (int w = 0; w < workstations; ++w)
                 threads.emplace_back([&, w] {
                     mrl::db::Database conn = mrl::db::Database::open(db.params(), QUuid::createUuid().toString());
@@ -124,29 +124,65 @@ int main(int argc, char **argv)
                         lines << (same ? line(i + 1, i % 10, QString::number(i / 10)) : line(i + 1, w * 20 + i));
                     const auto start = std::chrono::steady_clock::now();
                     for (int d = 0; d < perWorkstation; ++d)
-                        (saveDocument(conn, lines) == 0 ? saved : refused)++;
-                    std::lock_guard lock(m);
-                    seconds = seconds + std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                        (saveDocument(conn, lines) == 0 ? totals.saved : totals.refused)++;
+                    rates[std::size_t(w)] =
+                        perWorkstation / std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
                     conn.remove();
                 });
             for (auto &t : threads)
                 t.join();
+            double sum = 0;
+            for (double r : rates)
+                sum += r;
             std::printf("%-9s goods  %d workstations  %.1f documents/s per workstation\n", same ? "same ten" : "distinct",
-                        workstations, perWorkstation * workstations / seconds.load());
+                        workstations, sum / workstations);
         }
 
-    const int oversold = db.scalar("SELECT COUNT(*) FROM SCL_ARTC WHERE KON_KOLCH < 0 OR REZ_KOLCH < 0").toInt();
-    const int duplicates = db.scalar("SELECT COUNT(*) FROM (SELECT N_PLAT_POR FROM SCL_NAKL GROUP BY TYPE_DOC, ID_SCLAD,"
-                                     " N_PLAT_POR HAVING COUNT(*) > 1) D")
-                               .toInt();
+    totals.oversold += db.scalar("SELECT COUNT(*) FROM SCL_ARTC WHERE KON_KOLCH < 0 OR REZ_KOLCH < 0").toInt();
+    totals.duplicates += db.scalar("SELECT COUNT(*) FROM (SELECT N_PLAT_POR FROM SCL_NAKL GROUP BY TYPE_DOC, ID_SCLAD,"
+                                   " N_PLAT_POR HAVING COUNT(*) > 1) D")
+                             .toInt();
     const QString kept = balances(db);
     mrl::db::callProcedure(db, "B_ALL_CALC_ARTIC", {{"sID_SCLAD", ""}});
-    const QString recomputed = balances(db);
-    int mismatches = 0;
-    const QStringList a = kept.split('\n'), b = recomputed.split('\n');
+    const QStringList a = kept.split('\n'), b = balances(db).split('\n');
     for (qsizetype i = 0; i < std::min(a.size(), b.size()); ++i)
-        mismatches += a[i] != b[i];
-    std::printf("saved=%d refused=%d oversold=%d duplicate_numbers=%d ledger_mismatches=%d\n", saved.load(), refused.load(),
-                oversold, duplicates, mismatches);
+        totals.mismatches += a[i] != b[i];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    srv::installProcedures();
+    RunTotals totals;
+    {
+        QTemporaryDir dir;
+        runOn(bench::CreateCompanyFile(dir), "SQLite", {1, 4}, totals);
+        mrl::db::Database::find(QStringLiteral("MARELMAIN")).remove();
+    }
+    if (const auto server = mrl::dbtest::postgresTestServer()) {
+        mrl::db::Database admin = mrl::db::Database::open(*server, QStringLiteral("bench_pg_admin"));
+        const QString name = QStringLiteral("marel_bench_") + QUuid::createUuid().toString(QUuid::Id128).left(16).toLower();
+        admin.exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' LC_COLLATE 'C.UTF-8' LC_CTYPE 'C.UTF-8'"
+                                  " TEMPLATE template0")
+                       .arg(name));
+        try {
+            mrl::db::ConnectionParams p = *server;
+            p.database = name;
+            mrl::db::Database db = mrl::db::Database::open(p, QStringLiteral("bench_pg"));
+            schema::CreateCompanyDatabase(db, schema::CompanySchemaFolder());
+            runOn(db, "PostgreSQL", {1, 2, 4, 8}, totals);
+            db.remove();
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "PostgreSQL: %s\n", e.what());
+        }
+        admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+        admin.remove();
+    } else {
+        std::fprintf(stderr, "PostgreSQL skipped: MAREL_TEST_PG_HOST, _PORT, _USER and _PASSWORD are not set\n");
+    }
+    std::printf("saved=%d refused=%d oversold=%d duplicate_numbers=%d ledger_mismatches=%d\n", totals.saved.load(),
+                totals.refused.load(), totals.oversold, totals.duplicates, totals.mismatches);
     return 0;
 }

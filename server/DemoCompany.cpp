@@ -2,6 +2,7 @@
 #include "server/discounts/DemoDiscounts.h"
 #include "server/documents/DemoDocumentGoods.h"
 #include "server/documents/DemoDocuments.h"
+#include "server/documents/DemoSavedDocuments.h"
 #include "server/goods/DemoCatalogue.h"
 #include "server/goods/DemoGoodsCard.h"
 #include "server/partners/Classifier.h"
@@ -448,6 +449,7 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     FillDemoDocumentGoods(db);
     FillDemoInvoices(db, ids.main, today, todaysRate("USD"));
     FillDemoDocuments(db, {ids.main, ids.retail, ids.second}, today);
+    FillDemoSavedDocuments(db, ids.main, ids.second, today);
     tx.commit();
 }
 

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <tuple>
 
 namespace srv {
@@ -175,15 +176,16 @@ bool articleKnown(Database &db, const QString &article, int warehouse)
         .isValid();
 }
 
-void insertStagingLine(Database &db, int staging, const TStagingLine &l)
-{
-    Query q(db, QStringLiteral(
+const QString kStagingInsert = QStringLiteral(
                     "INSERT INTO TMP_MOVE (UNICUM_NUM, NUM_PREDMT, NAME_PREDM, KOLTREB_PR, KOLC_PREDM, CENA_PREDM,"
                     " SUM_PREDM, TYPDOCM_PR, VALUT_CENA, COD_VALUT, SUM_VALUT, NACENKA, OPLATA_SCH, NALOGMONEY,"
                     " NALOGVALUT, SUM_UCHET, SUM_UCVAL, KOLC_OPL, SUM_OPL, SUMVAL_OPL, SUM_ROZN, OTMETKA, PARTIA,"
                     " SROK, ID_SCLAD, TEST_FACT, TEST_SVOB, TEST_FLAGS, NAL_PR_RUB, NAL_PR_VAL) VALUES (:u, :n, :a,"
                     " :treb, :q, :p, :s, :k, :vp, :cur, :vs, :mk, :paid, :tax, :vtax, 0, 0, :pq, :ps, :pvs, :rs,"
-                    " :mark, :lot, :srok, :w, :tf, :ts, 0, :st, :vst)"));
+                    " :mark, :lot, :srok, :w, :tf, :ts, 0, :st, :vst)");
+
+void insertStagingLine(Query &q, int staging, const TStagingLine &l)
+{
     q.bind("u", staging);
     q.bind("n", l.number);
     q.bind("a", l.article);
@@ -239,9 +241,10 @@ ProcResult insTmpMov3(ProcContext &c)
         }
     int staging = c.param(QStringLiteral("unicum_num")).toInt();
     if (staging <= 0)
-        staging = TakeIdBlock(db, QStringLiteral("TMP_MOVE"), {QStringLiteral("TMP_MOVE")}, 1);
+        staging = TakeIdBlock(db, QStringLiteral("TMP_MOVE.UNICUM_NUM"), {QStringLiteral("TMP_MOVE")}, 1, QStringLiteral("UNICUM_NUM"));
+    Query insert(db, kStagingInsert);
     for (const TStagingLine &line : lines)
-        insertStagingLine(db, staging, line);
+        insertStagingLine(insert, staging, line);
     r.setOutput(QStringLiteral("unicum_num"), staging);
     r.setOutput(QStringLiteral("total_kol"),
                 db.scalar(QStringLiteral("SELECT COUNT(*) FROM TMP_MOVE WHERE UNICUM_NUM = :u"), {{"u", staging}}).toInt());
@@ -295,6 +298,7 @@ struct Balance {
     double fact = 0;
     double free = 0;
     double minimum = 0;
+    bool found = false; // the goods row exists
 };
 
 // Locks the goods rows of Keys in their sorted order (lots follow their
@@ -304,15 +308,15 @@ std::map<std::pair<int, QString>, Balance> lockGoods(Database &db, const std::ve
     std::map<std::pair<int, QString>, Balance> rows;
     for (const StockKey &k : keys)
         rows.emplace(std::pair{k.warehouse, k.article}, Balance{});
+    Query q(db, QStringLiteral("SELECT COALESCE(KON_KOLCH, 0), COALESCE(REZ_KOLCH, 0), COALESCE(MIN_TVRZAP, 0)"
+                               " FROM SCL_ARTC WHERE ID_SCLAD = :s AND COD_ARTIC = :a") +
+                    lockClause(db));
     for (auto &[key, balance] : rows) {
-        Query q(db, QStringLiteral("SELECT COALESCE(KON_KOLCH, 0), COALESCE(REZ_KOLCH, 0), COALESCE(MIN_TVRZAP, 0)"
-                                   " FROM SCL_ARTC WHERE ID_SCLAD = :s AND COD_ARTIC = :a") +
-                        lockClause(db));
         q.bind("s", key.first);
         q.bind("a", key.second);
         q.exec();
         if (q.next())
-            balance = {q.value(0).toDouble(), q.value(1).toDouble(), q.value(2).toDouble()};
+            balance = {q.value(0).toDouble(), q.value(1).toDouble(), q.value(2).toDouble(), true};
         q.finish();
     }
     return rows;
@@ -500,26 +504,43 @@ Header headerOf(ProcContext &c)
     return h;
 }
 
+// One prepared INSERT, reused while the rows bring the same columns.
+class RowInserter {
+public:
+    RowInserter(Database &db, QString table) : m_db(db), m_table(std::move(table)) {}
+    void insert(const mrl::db::Params &values)
+    {
+        const QStringList keys = values.keys();
+        if (!m_query || keys != m_keys) {
+            QStringList names;
+            for (qsizetype i = 0; i < keys.size(); ++i)
+                names << QStringLiteral(":v%1").arg(i);
+            m_query.emplace(m_db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                      .arg(m_table, keys.join(QStringLiteral(", ")), names.join(QStringLiteral(", "))));
+            m_keys = keys;
+        }
+        int i = 0;
+        for (auto it = values.cbegin(); it != values.cend(); ++it, ++i)
+            m_query->bind(QStringLiteral("v%1").arg(i), it.value());
+        m_query->exec();
+    }
+
+private:
+    Database &m_db;
+    QString m_table;
+    QStringList m_keys;
+    std::optional<Query> m_query;
+};
+
 void insertValues(Database &db, const QString &table, const mrl::db::Params &values)
 {
-    QStringList columns;
-    QStringList names;
-    int i = 0;
-    for (auto it = values.cbegin(); it != values.cend(); ++it, ++i) {
-        columns << it.key();
-        names << QStringLiteral(":v%1").arg(i);
-    }
-    Query q(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(QStringLiteral(", ")),
-                                                                         names.join(QStringLiteral(", "))));
-    i = 0;
-    for (auto it = values.cbegin(); it != values.cend(); ++it, ++i)
-        q.bind(QStringLiteral("v%1").arg(i), it.value());
-    q.exec();
+    RowInserter(db, table).insert(values);
 }
 
 void insertLines(Database &db, const QString &table, int doc, const Header &h, const std::vector<Line> &lines,
                  int warehouseOverride = 0, const QString &kindOverride = {})
 {
+    RowInserter inserter(db, table);
     for (const Line &l : lines) {
         mrl::db::Params row = l.values;
         row.insert(QStringLiteral("UNICUM_NUM"), doc);
@@ -539,7 +560,7 @@ void insertLines(Database &db, const QString &table, int doc, const Header &h, c
         for (const char *flag : {"NOT_NAL", "VALUTROUBL", "OPLATA_SCH", "VOZVRAT_PR"})
             row.insert(QString::fromLatin1(flag), h.columns.value(QString::fromLatin1(flag)).toBool());
         row.insert(QStringLiteral("VID_DOC"), h.columns.value(QStringLiteral("VID_DOC")));
-        insertValues(db, table, row);
+        inserter.insert(row);
     }
 }
 
@@ -609,8 +630,13 @@ void removeDocument(Database &db, const QString &headTable, const QString &lineT
         for (const Line &l : lines)
             applyEffect(db, l.key, l.kind, -l.quantity, l.accounted);
     db.exec(QStringLiteral("DELETE FROM %1 WHERE UNICUM_NUM = :u").arg(lineTable), {{"u", doc}});
-    if (headTable == QStringLiteral("SCL_NAKL"))
+    if (headTable == QStringLiteral("SCL_NAKL")) {
         db.exec(QStringLiteral("DELETE FROM SCL_ADDN WHERE UNICUM_NUM = :u"), {{"u", doc}});
+        // The payment saved with the document goes with it.
+        const QString own = QStringLiteral("SELECT UNICUM_PLT FROM SCL_PLAT WHERE NACLAD_POR = :u");
+        db.exec(QStringLiteral("DELETE FROM SCL_PMOV WHERE UNICUM_PLT IN (%1)").arg(own), {{"u", doc}});
+        db.exec(QStringLiteral("DELETE FROM SCL_PLAT WHERE NACLAD_POR = :u"), {{"u", doc}});
+    }
     db.exec(QStringLiteral("DELETE FROM %1 WHERE UNICUM_NUM = :u").arg(headTable), {{"u", doc}});
 }
 
@@ -633,6 +659,48 @@ void archiveDocument(Database &db, int doc)
     db.exec(QStringLiteral("INSERT INTO SCL_ARCN (%1) SELECT %1 FROM SCL_NAKL WHERE UNICUM_NUM = :u").arg(head), {{"u", doc}});
     const QString lines = common(QStringLiteral("SCL_MOVE"), QStringLiteral("SCL_ARCM"));
     db.exec(QStringLiteral("INSERT INTO SCL_ARCM (%1) SELECT %1 FROM SCL_MOVE WHERE UNICUM_NUM = :u").arg(lines), {{"u", doc}});
+}
+
+// The payment of a document saved as paid, in the same transaction: the
+// whole document paid at once, its goods as the payment's lines.
+void insertPayment(Database &db, int doc, const Header &h, const std::vector<Line> &lines, const QVariant &paidOn)
+{
+    const int payment = TakeIdBlock(db, QStringLiteral("SCL_PLAT.UNICUM_PLT"), {QStringLiteral("SCL_PLAT")}, 1,
+                                    QStringLiteral("UNICUM_PLT"));
+    const QDate date = parseDate(paidOn).isValid() ? parseDate(paidOn) : h.date;
+    insertValues(db, QStringLiteral("SCL_PLAT"),
+                 {{"UNICUM_PLT", payment},
+                  {"N_PLAT_POR", h.number},
+                  {"TYPE_POR", h.kind != KindIncoming}, // money comes in for goods that go out
+                  {"NOT_NAL", h.columns.value(QStringLiteral("NOT_NAL")).toBool()},
+                  {"DATE_P_POR", date},
+                  {"SUM_POR", h.columns.value(QStringLiteral("SUM_POR")).toDouble()},
+                  {"SUMVAL_POR", h.columns.value(QStringLiteral("SUM_VALUT")).toDouble()},
+                  {"COD_VALUT", h.columns.value(QStringLiteral("COD_VALUT"))},
+                  {"VALUTROUBL", h.columns.value(QStringLiteral("VALUTROUBL")).toBool()},
+                  {"L_NAME_POR", h.columns.value(QStringLiteral("ORGANIZNKL")).toString().left(70)},
+                  {"ORG_PREDM", textOrNull(h.org.left(8))},
+                  {"STND_UCHET", h.accounted},
+                  {"UCHET_MOVE", true},
+                  {"NOTOVAROST", 0.0},
+                  {"NACLAD_POR", doc},
+                  {"OTMETKA", false},
+                  {"ID_SCLAD", h.warehouse > 0 ? QVariant(h.warehouse) : QVariant()},
+                  {"CREATEDATE", QDateTime::currentDateTime()}});
+    for (const Line &l : lines)
+        insertValues(db, QStringLiteral("SCL_PMOV"),
+                     {{"UNICUM_PLT", payment},
+                      {"UNICUM_NUM", doc},
+                      {"NAME_PREDM", l.key.article},
+                      {"ID_SCLAD", l.key.warehouse},
+                      {"ORG_PREDM", textOrNull(h.org.left(8))},
+                      {"KOLC_PREDM", l.quantity},
+                      {"SUM_PREDM", l.values.value(QStringLiteral("SUM_PREDM"))},
+                      {"COD_VALUT", l.values.value(QStringLiteral("COD_VALUT"))},
+                      {"SUM_VALUT", l.values.value(QStringLiteral("SUM_VALUT"))},
+                      {"PARTIA", textOrNull(l.key.lot)},
+                      {"SROK", l.key.expiry.isValid() ? QVariant(l.key.expiry) : QVariant()},
+                      {"STND_UCHET", h.accounted}});
 }
 
 ProcResult refuse(int code)
@@ -703,18 +771,9 @@ ProcResult saveDocument(ProcContext &c, bool archive)
         r.setOutput(QStringLiteral("kolc_predm"), dup->second);
         return r;
     }
-    for (const Line &l : lines)
-        if (!articleKnown(db, l.key.article, l.key.warehouse)) {
-            ProcResult r = refuse(SaveArticleUnknown);
-            r.setOutput(QStringLiteral("name_predm"), l.key.article);
-            r.setOutput(QStringLiteral("num_predmt"), l.number);
-            return r;
-        }
-    if (h.number < 0)
-        return refuse(SaveNumberRefused);
-
+    // Every balance the save touches, locked in one order; the lock tells the goods rows that exist.
+    std::map<std::pair<int, QString>, Balance> goods;
     if (!archive) {
-        // Every balance the save touches, locked in one order.
         std::vector<StockKey> keys;
         for (const Line &l : lines) {
             keys.push_back(l.key);
@@ -724,7 +783,22 @@ ProcResult saveDocument(ProcContext &c, bool archive)
         for (const Line &l : oldLines)
             keys.push_back(l.key);
         std::sort(keys.begin(), keys.end());
-        auto goods = lockGoods(db, keys);
+        goods = lockGoods(db, keys);
+    }
+    for (const Line &l : lines) {
+        const bool known = archive ? articleKnown(db, l.key.article, l.key.warehouse)
+                                   : goods[{l.key.warehouse, l.key.article}].found;
+        if (!known) {
+            ProcResult r = refuse(SaveArticleUnknown);
+            r.setOutput(QStringLiteral("name_predm"), l.key.article);
+            r.setOutput(QStringLiteral("num_predmt"), l.number);
+            return r;
+        }
+    }
+    if (h.number < 0)
+        return refuse(SaveNumberRefused);
+
+    if (!archive) {
         for (const Line &l : oldLines) {
             const Effect e = effectOf(l.kind, l.quantity, l.accounted);
             Balance &b = goods[{l.key.warehouse, l.key.article}];
@@ -748,15 +822,10 @@ ProcResult saveDocument(ProcContext &c, bool archive)
         }
     }
 
-    // Numbers: the typed one tested, or a new one from the numbering.
+    // A typed number is tested before anything is written.
     const bool skipTest = c.param(QStringLiteral("skip_test")).toBool();
-    bool issued = false;
-    if (h.number == 0) {
-        h.number = issueNumber(db, h);
-        issued = true;
-    } else if (!skipTest && numberExists(db, h, replaceOld ? corr : 0)) {
+    if (h.number != 0 && !skipTest && numberExists(db, h, replaceOld ? corr : 0))
         return refuse(SaveNumberExists);
-    }
 
     const QString headTable = archive ? QStringLiteral("SCL_ARCN") : QStringLiteral("SCL_NAKL");
     const QString lineTable = archive ? QStringLiteral("SCL_ARCM") : QStringLiteral("SCL_MOVE");
@@ -765,51 +834,18 @@ ProcResult saveDocument(ProcContext &c, bool archive)
             archiveDocument(db, corr);
         removeDocument(db, QStringLiteral("SCL_NAKL"), QStringLiteral("SCL_MOVE"), corr, oldLines, true);
     }
-
-    const int block = 1 + (target > 0 ? 1 : 0) + (target > 0 && spend > 0 ? 1 : 0);
-    const int id = TakeIdBlock(db, QStringLiteral("SCL_NAKL"), {QStringLiteral("SCL_NAKL"), QStringLiteral("SCL_ARCN")}, block);
-    mrl::db::Params head = h.columns;
-    head.insert(QStringLiteral("UNICUM_NUM"), id);
-    head.insert(QStringLiteral("N_PLAT_POR"), h.number);
-    if (!archive) {
-        head.insert(QStringLiteral("ROW_VERSION"), oldVersion + 1);
-        head.insert(QStringLiteral("NUM_YEAR"), issued ? QVariant(h.date.year()) : QVariant());
-    }
-    insertValues(db, headTable, head);
-    insertLines(db, lineTable, id, h, lines);
-    if (!archive) {
-        insertRequisites(c, id, h);
+    if (!archive)
         for (const Line &l : lines)
             applyEffect(db, l.key, l.kind, l.quantity, h.accounted);
-    }
-
-    if (target > 0) {
-        // The transfer: the receipt into the target warehouse as id - 1,
-        // what it spends there at once as id - 2.
-        Header receipt = h;
-        receipt.kind = KindIncoming;
-        receipt.warehouse = target;
-        mrl::db::Params rh = head;
-        rh.insert(QStringLiteral("UNICUM_NUM"), id - 1);
-        rh.insert(QStringLiteral("TYPE_DOC"), KindIncoming);
-        rh.insert(QStringLiteral("ID_SCLAD"), target);
-        rh.insert(QStringLiteral("NUM_YEAR"), QVariant());
-        insertValues(db, QStringLiteral("SCL_NAKL"), rh);
-        for (const Line &l : lines)
+    if (target > 0)
+        for (const Line &l : lines) {
+            // The transfer receives into the target warehouse and, to spend, issues there at once.
+            const StockKey there{target, l.key.article, l.key.lot, l.key.expiry};
             ensureGoodsRow(db, l.key.article, l.key.warehouse, target);
-        insertLines(db, QStringLiteral("SCL_MOVE"), id - 1, receipt, lines, target, KindIncoming);
-        for (const Line &l : lines)
-            applyEffect(db, {target, l.key.article, l.key.lot, l.key.expiry}, KindIncoming, l.quantity, h.accounted);
-        if (spend > 0) {
-            rh.insert(QStringLiteral("UNICUM_NUM"), id - 2);
-            rh.insert(QStringLiteral("TYPE_DOC"), KindOutgoing);
-            insertValues(db, QStringLiteral("SCL_NAKL"), rh);
-            insertLines(db, QStringLiteral("SCL_MOVE"), id - 2, receipt, lines, target, KindOutgoing);
-            for (const Line &l : lines)
-                applyEffect(db, {target, l.key.article, l.key.lot, l.key.expiry}, KindOutgoing, l.quantity, h.accounted);
+            applyEffect(db, there, KindIncoming, l.quantity, h.accounted);
+            if (spend > 0)
+                applyEffect(db, there, KindOutgoing, l.quantity, h.accounted);
         }
-    }
-
     if (!archive) {
         // This workstation's holds on the saved goods and the staged rows go with the save.
         const QVariant user = c.param(QStringLiteral("reserv_user"));
@@ -823,6 +859,49 @@ ProcResult saveDocument(ProcContext &c, bool archive)
             }
     }
     db.exec(QStringLiteral("DELETE FROM TMP_MOVE WHERE UNICUM_NUM = :u"), {{"u", staging}});
+
+    // Number and ids last: the counters stay locked only for the inserts that follow.
+    bool issued = false;
+    if (h.number == 0) {
+        h.number = issueNumber(db, h);
+        issued = true;
+    }
+    const int block = 1 + (target > 0 ? 1 : 0) + (target > 0 && spend > 0 ? 1 : 0);
+    const int id = TakeIdBlock(db, QStringLiteral("SCL_NAKL.UNICUM_NUM"), {QStringLiteral("SCL_NAKL"), QStringLiteral("SCL_ARCN")}, block,
+                               QStringLiteral("UNICUM_NUM"));
+    mrl::db::Params head = h.columns;
+    head.insert(QStringLiteral("UNICUM_NUM"), id);
+    head.insert(QStringLiteral("N_PLAT_POR"), h.number);
+    if (!archive) {
+        head.insert(QStringLiteral("ROW_VERSION"), oldVersion + 1);
+        head.insert(QStringLiteral("NUM_YEAR"), issued ? QVariant(h.date.year()) : QVariant());
+    }
+    insertValues(db, headTable, head);
+    insertLines(db, lineTable, id, h, lines);
+    if (!archive) {
+        insertRequisites(c, id, h);
+        if (h.columns.value(QStringLiteral("OPLATA_SCH")).toBool() && h.kind != KindAssembly)
+            insertPayment(db, id, h, lines, c.param(QStringLiteral("opltdate")));
+    }
+    if (target > 0) {
+        // The transfer's receipt as id - 1, what it spends there as id - 2.
+        Header receipt = h;
+        receipt.kind = KindIncoming;
+        receipt.warehouse = target;
+        mrl::db::Params rh = head;
+        rh.insert(QStringLiteral("UNICUM_NUM"), id - 1);
+        rh.insert(QStringLiteral("TYPE_DOC"), KindIncoming);
+        rh.insert(QStringLiteral("ID_SCLAD"), target);
+        rh.insert(QStringLiteral("NUM_YEAR"), QVariant());
+        insertValues(db, QStringLiteral("SCL_NAKL"), rh);
+        insertLines(db, QStringLiteral("SCL_MOVE"), id - 1, receipt, lines, target, KindIncoming);
+        if (spend > 0) {
+            rh.insert(QStringLiteral("UNICUM_NUM"), id - 2);
+            rh.insert(QStringLiteral("TYPE_DOC"), KindOutgoing);
+            insertValues(db, QStringLiteral("SCL_NAKL"), rh);
+            insertLines(db, QStringLiteral("SCL_MOVE"), id - 2, receipt, lines, target, KindOutgoing);
+        }
+    }
 
     ProcResult r;
     r.setOutput(QStringLiteral("unicum_num"), id);
@@ -903,20 +982,18 @@ QList<QStringList> PackStagingCalls(const QList<TStagingLine> &lines)
     return calls;
 }
 
-int TakeIdBlock(Database db, const QString &name, const QStringList &tables, int count)
+int TakeIdBlock(Database db, const QString &name, const QStringList &tables, int count, const QString &column)
 {
     if (count < 1 || count > 3)
         throw mrl::InternalError(QStringLiteral("Блок номеров из %1").arg(count));
-    db.exec(QStringLiteral("INSERT INTO SCL_IDCOUNTER (COUNTER_NAME, NEXT_ID) VALUES (:n, 1)"
-                           " ON CONFLICT (COUNTER_NAME) DO NOTHING"),
-            {{"n", name}});
+    db.exec(db.dialect().upsert(QStringLiteral("MRL_COUNTERS"), {QStringLiteral("CNT_NAME")}, {}), {{"CNT_NAME", name}});
     // The row lock of the counter makes the read of the stored ids safe.
-    db.exec(QStringLiteral("UPDATE SCL_IDCOUNTER SET NEXT_ID = NEXT_ID WHERE COUNTER_NAME = :n"), {{"n", name}});
-    int next = db.scalar(QStringLiteral("SELECT NEXT_ID FROM SCL_IDCOUNTER WHERE COUNTER_NAME = :n"), {{"n", name}}).toInt();
+    db.exec(QStringLiteral("UPDATE MRL_COUNTERS SET CNT_VALUE = CNT_VALUE WHERE CNT_NAME = :n"), {{"n", name}});
+    int last = db.scalar(QStringLiteral("SELECT CNT_VALUE FROM MRL_COUNTERS WHERE CNT_NAME = :n"), {{"n", name}}).toInt();
     for (const QString &table : tables)
-        next = std::max(next, db.scalar(QStringLiteral("SELECT COALESCE(MAX(UNICUM_NUM), 0) + 1 FROM %1").arg(table)).toInt());
-    db.exec(QStringLiteral("UPDATE SCL_IDCOUNTER SET NEXT_ID = :v WHERE COUNTER_NAME = :n"), {{"v", next + count}, {"n", name}});
-    return next + count - 1;
+        last = std::max(last, db.scalar(QStringLiteral("SELECT COALESCE(MAX(%1), 0) FROM %2").arg(column, table)).toInt());
+    db.exec(QStringLiteral("UPDATE MRL_COUNTERS SET CNT_VALUE = :v WHERE CNT_NAME = :n"), {{"v", last + count}, {"n", name}});
+    return last + count;
 }
 
 void RegisterSaveProcedures(ProcedureRegistry &registry)

@@ -14,7 +14,9 @@
 //     reservations (@reserv_user) of the saved goods go in the same
 //     transaction. @corr_unicum names the corrected document, which is
 //     replaced (its archive copy kept for @need_arc 1); @corr_version, when
-//     given, must be the version it was loaded at.
+//     given, must be the version it was loaded at. A document saved as paid
+//     (@oplata_sch) gets its payment (SCL_PLAT, SCL_PMOV; dated @opltdate)
+//     in the same transaction, so creating it cannot fail apart.
 //   INS_ARC_NAKL: the same parameters; the document goes to the archive
 //     (SCL_ARCN, SCL_ARCM) and moves no stock.
 //   I_DELETE_NAKL (@unicum_num): the document and its stock movement;
@@ -89,11 +91,11 @@ QString PackStagingLine(const TStagingLine &line);
 // characters, a value never split, a line never split between calls.
 QList<QStringList> PackStagingCalls(const QList<TStagingLine> &lines);
 
-// The highest id of a fresh block of Count ids (1..3) of the counter Name;
-// the block is Result - Count + 1 .. Result. Inside the caller's
-// transaction; the counter row stays locked until it ends. The counter
-// starts above the largest id already stored in Tables (column UNICUM_NUM).
-int TakeIdBlock(mrl::db::Database db, const QString &name, const QStringList &tables, int count);
+// The highest id of a fresh block of Count ids (1..3) of the counter Name
+// of MRL_COUNTERS; the block is Result - Count + 1 .. Result. Inside the
+// caller's transaction; the counter row stays locked until it ends. The
+// block lies above the largest id stored in Column of Tables.
+int TakeIdBlock(mrl::db::Database db, const QString &name, const QStringList &tables, int count, const QString &column);
 
 void RegisterSaveProcedures(ProcedureRegistry &registry);
 

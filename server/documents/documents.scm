@@ -2855,32 +2855,6 @@ object TDataBaseInfo
       FKeys = <>
       Hide = False
       MaxColNum = 0
-    end
-    item
-      DisplayName = 'SCL_IDCOUNTER'
-      Columns = <
-        item
-          DisplayName = 'COUNTER_NAME'
-          PhisicalType = 'varchar'
-          DataLength = 20
-          AllowNull = False
-          Identity = False
-          State = suUnmodified
-        end
-        item
-          DisplayName = 'NEXT_ID'
-          PhisicalType = 'int'
-          DataLength = 4
-          AllowNull = False
-          Identity = False
-          State = suUnmodified
-        end>
-      PrimaryKeyName = 'PK_SCL_IDCOUNTER'
-      PrimaryKeyFields = 'COUNTER_NAME'
-      SKeys = <>
-      FKeys = <>
-      Hide = False
-      MaxColNum = 0
     end>
   Procedures = <>
   Triggers = <>

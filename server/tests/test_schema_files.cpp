@@ -304,6 +304,16 @@ protected:
     {
         return db().scalar(sql, params).toLongLong();
     }
+    QString balances()
+    {
+        mrl::db::Query q(db(), "SELECT COD_ARTIC, ID_SCLAD, KON_KOLCH, REZ_KOLCH FROM SCL_ARTC ORDER BY 1, 2");
+        q.exec();
+        QString rows;
+        while (q.next())
+            rows += QStringLiteral("%1 %2 %3 %4|").arg(q.value(0).toString(), q.value(1).toString(),
+                                                       q.value(2).toString(), q.value(3).toString());
+        return rows;
+    }
 };
 
 #ifdef MAREL_HAVE_SCHEMA_CREATE
@@ -325,11 +335,18 @@ TEST_P(DemoCompanyTest, FillsAnEmptyDatabaseConsistently)
     EXPECT_EQ(count("SELECT COUNT(*) FROM SCLAD_R r WHERE NOT EXISTS"
                     " (SELECT 1 FROM SCL_ARTC a WHERE a.ID_SCLAD = r.ID_SCLAD)"),
               0);
-    // No documents yet: the balances are the opening balances, so a
-    // recomputation from the lines changes nothing.
+    // The documents were saved through the save procedures: a recomputation
+    // of the balances from the lines changes nothing.
+    const QString kept = balances();
+    mrl::db::callProcedure(db(), "B_ALL_CALC_ARTIC", {{"sID_SCLAD", ""}});
+    EXPECT_EQ(balances(), kept);
+    EXPECT_GE(count("SELECT COUNT(*) FROM SCL_NAKL"), 30);
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT TYPE_DOC) FROM SCL_NAKL"), 4);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SCL_ARCN"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SCL_ARTC WHERE KON_KOLCH < 0 OR REZ_KOLCH < 0"), 0);
     // Services (a goods kind that keeps no stock) have none.
-    EXPECT_EQ(count("SELECT COUNT(*) FROM SCL_ARTC WHERE KON_KOLCH <> NACH_KOLCH OR REZ_KOLCH <> NACH_KOLCH"
-                    " OR (NACH_KOLCH <= 0 AND COALESCE(TIP_TOVR, '') <> :service) OR CENA_ARTIC <= 0"
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SCL_ARTC WHERE"
+                    " (NACH_KOLCH <= 0 AND COALESCE(TIP_TOVR, '') <> :service) OR CENA_ARTIC <= 0"
                     " OR UCHET_CENA <= 0 OR UCHET_CENA >= CENA_ARTIC",
                     {{"service", QString::fromUtf8("УСЛУГА")}}),
               0);

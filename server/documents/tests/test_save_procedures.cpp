@@ -7,8 +7,12 @@
 #include <QSet>
 #include <QUuid>
 
+#include <csignal>
 #include <mutex>
 #include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -192,6 +196,72 @@ TEST_P(SaveProceduresTest, TwentyWorkstationsCannotOversell)
     refusals.removeDuplicates();
     EXPECT_EQ(refusals, QStringList{"5 2"}); // the fact shortage with the 2 left
     EXPECT_EQ(stock("A1"), "2 2");
+    expectLedgerEqualsBalances();
+}
+
+TEST_P(SaveProceduresTest, APaidDocumentGetsItsPaymentInTheSameSave)
+{
+    const struct {
+        QString kind;
+        bool incomingMoney;
+    } cases[] = {{srv::KindOutgoing, true}, {srv::KindIncoming, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.kind.toStdString());
+        TStagingLine l = goodsLine(1, "A1", 4, sclad[0], c.kind);
+        l.paid = true;
+        const mrl::db::Params paid{{"oplata_sch", true}, {"sum_por", 40.0}, {"opltdate", "20.03.2026"}};
+        const mrl::db::ProcResult r = save(db(), c.kind, {l}, paid);
+        ASSERT_EQ(r.returnValue, 0);
+        const int id = r.output("unicum_num").toInt();
+        const QString payment = "SELECT P.TYPE_POR, P.SUM_POR, M.KOLC_PREDM, M.SUM_PREDM FROM SCL_PLAT P JOIN SCL_PMOV M"
+                                " ON M.UNICUM_PLT = P.UNICUM_PLT WHERE P.NACLAD_POR = :u AND M.UNICUM_NUM = :u";
+        const QString expected = QStringLiteral("%1 40 4 40").arg(c.incomingMoney ? "true" : "false");
+        EXPECT_EQ(rowsOf(payment, {{"u", id}}), expected);
+        EXPECT_EQ(rowsOf("SELECT KOLC_OPL, SUM_OPL FROM SCL_MOVE WHERE UNICUM_NUM = :u", {{"u", id}}), "4 40");
+        // Corrected, the document keeps one payment: the new one.
+        const mrl::db::ProcResult again = save(db(), c.kind, {l}, {{"oplata_sch", true}, {"sum_por", 40.0},
+                                                                 {"corr_unicum", id}, {"n_plat_por", r.output("n_plat_por")}});
+        ASSERT_EQ(again.returnValue, 0);
+        EXPECT_EQ(rowsOf(payment, {{"u", again.output("unicum_num")}}), expected);
+        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_PLAT WHERE NACLAD_POR = :u", {{"u", id}}).toInt(), 0);
+        mrl::db::callProcedure(db(), "I_DELETE_NAKL", {{"unicum_num", again.output("unicum_num")}});
+    }
+    EXPECT_EQ(count("SCL_PLAT"), 0);
+    EXPECT_EQ(count("SCL_PMOV"), 0);
+}
+
+TEST_P(SaveProceduresTest, AWorkstationKilledInsideTheSaveLeavesNoTrace)
+{
+    const QString before = rowsOf("SELECT COD_ARTIC, ID_SCLAD, KON_KOLCH, REZ_KOLCH FROM SCL_ARTC ORDER BY 1, 2");
+    const int staging = stage(db(), {goodsLine(1, "A1", 30, sclad[0]), goodsLine(2, "A2", 3, sclad[0])});
+    const mrl::db::ConnectionParams where = params();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The save runs to its end inside a transaction that never commits:
+        // the process dies holding it.
+        try {
+            mrl::db::Database conn = mrl::db::Database::open(where, QStringLiteral("killed_workstation"));
+            conn.begin(mrl::db::TxMode::Write);
+            mrl::db::callProcedure(conn, "INSERT_NAKL2",
+                                   {{"unicum_tmp", staging}, {"type_doc", srv::KindOutgoing}, {"date_p_por", "15.03.2026"}});
+        } catch (...) {
+            _exit(3);
+        }
+        kill(getpid(), SIGKILL);
+        _exit(4);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the save did not reach its end: " << WEXITSTATUS(status);
+    EXPECT_EQ(count("SCL_NAKL"), 0);
+    EXPECT_EQ(count("SCL_MOVE"), 0);
+    EXPECT_EQ(rowsOf("SELECT COD_ARTIC, ID_SCLAD, KON_KOLCH, REZ_KOLCH FROM SCL_ARTC ORDER BY 1, 2"), before);
+    // The staged lines are still there and save as if nothing had happened.
+    const mrl::db::ProcResult r = mrl::db::callProcedure(
+        db(), "INSERT_NAKL2", {{"unicum_tmp", staging}, {"type_doc", srv::KindOutgoing}, {"date_p_por", "15.03.2026"}});
+    EXPECT_EQ(r.returnValue, 0);
+    EXPECT_EQ(stock("A1"), "70 70");
     expectLedgerEqualsBalances();
 }
 

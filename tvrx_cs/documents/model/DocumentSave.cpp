@@ -16,13 +16,13 @@ namespace {
 
 constexpr int kMaxRetries = 5;
 
-double num(mrl::data::DataSet &lines, const char *field)
+double lineValue(mrl::data::DataSet &lines, const char *field)
 {
     const mrl::data::Field *f = lines.findField(QString::fromLatin1(field));
     return f ? f->asFloat() : 0.0;
 }
 
-QString text(mrl::data::DataSet &lines, const char *field)
+QString lineText(mrl::data::DataSet &lines, const char *field)
 {
     const mrl::data::Field *f = lines.findField(QString::fromLatin1(field));
     return f ? f->asString() : QString();
@@ -80,9 +80,9 @@ mrl::db::Params saveParams(TDocEntryModel &entry, int page, int staging)
     double sum = 0, sumVal = 0, sumRozn = 0;
     mrl::data::DataSet &lines = entry.doc.lines(page);
     for (lines.first(); !lines.eof(); lines.next()) {
-        sum += num(lines, "SUM_PREDM");
-        sumVal += num(lines, "SUMvalTOVAR");
-        sumRozn += num(lines, "SUM_ROZN");
+        sum += lineValue(lines, "SUM_PREDM");
+        sumVal += lineValue(lines, "SUMvalTOVAR");
+        sumRozn += lineValue(lines, "SUM_ROZN");
     }
     p.insert(QStringLiteral("sum_por"), sum);
     p.insert(QStringLiteral("sum_valut"), sumVal);
@@ -115,50 +115,50 @@ QList<srv::TStagingLine> StagingLinesOf(mrl::data::DataSet &lines, int page, con
     QList<srv::TStagingLine> staged;
     for (lines.first(); !lines.eof(); lines.next()) {
         srv::TStagingLine l;
-        l.number = int(num(lines, "NUM_PREDM"));
-        l.article = text(lines, "NAME_PREDM");
-        l.requested = num(lines, "TREB_PREDM");
-        const double q = num(lines, "KOLC_PREDM");
+        l.number = int(lineValue(lines, "NUM_PREDM"));
+        l.article = lineText(lines, "NAME_PREDM");
+        l.requested = lineValue(lines, "TREB_PREDM");
+        const double q = lineValue(lines, "KOLC_PREDM");
         const bool issued = page == PageAssembly && q < 0;
         l.kind = page == PageAssembly ? (q < 0 ? QStringLiteral("Р") : QStringLiteral("П")) : PageLetter(page);
         l.quantity = q;
-        const double markup = 1 + num(lines, "Nacenka") / 100;
-        const double tax = num(lines, "nalogMONEY"), taxVal = num(lines, "NALOGVALUT");
-        const double rates = num(lines, "NALOG1_PROC") + num(lines, "NALOG2_PROC");
+        const double markup = 1 + lineValue(lines, "Nacenka") / 100;
+        const double tax = lineValue(lines, "nalogMONEY"), taxVal = lineValue(lines, "NALOGVALUT");
+        const double rates = lineValue(lines, "NALOG1_PROC") + lineValue(lines, "NALOG2_PROC");
         double perUnit = 0, perUnitVal = 0;
         if (q != 0 && rates > 0) {
             perUnit = tax / q;
             perUnitVal = taxVal / q;
         }
-        const double salesRate = num(lines, "NAL_PROD");
+        const double salesRate = lineValue(lines, "NAL_PROD");
         if (q != 0 && salesTaxOn) {
             if (salesRate > 0) {
-                perUnit += num(lines, "NAL_PR_RUB") / q;
-                perUnitVal += num(lines, "NAL_PR_VAL") / q;
+                perUnit += lineValue(lines, "NAL_PR_RUB") / q;
+                perUnitVal += lineValue(lines, "NAL_PR_VAL") / q;
             } else if (rates > 0) {
                 const double f = (100 / (salesRate + 100) - 1) / q;
                 perUnit += tax * f;
                 perUnitVal += taxVal * f;
             }
         }
-        l.price = num(lines, "Cena_PREDM") * markup + perUnit;
-        l.currencyPrice = num(lines, "CENA_VALUT") * markup + perUnitVal;
-        l.sum = num(lines, "Sum_PREDM") * (issued ? -1 : 1);
-        l.currencySum = num(lines, "sumvaltovar") * (issued ? -1 : 1);
-        l.currency = text(lines, "codvalut").toUpper();
-        l.markup = num(lines, "Nacenka");
+        l.price = lineValue(lines, "Cena_PREDM") * markup + perUnit;
+        l.currencyPrice = lineValue(lines, "CENA_VALUT") * markup + perUnitVal;
+        l.sum = lineValue(lines, "Sum_PREDM") * (issued ? -1 : 1);
+        l.currencySum = lineValue(lines, "sumvaltovar") * (issued ? -1 : 1);
+        l.currency = lineText(lines, "codvalut").toUpper();
+        l.markup = lineValue(lines, "Nacenka");
         const double sign = rates < 0 ? -1 : 1;
         l.tax = std::abs(tax) * sign;
         l.currencyTax = std::abs(taxVal) * sign;
         const double salesSign = salesRate < 0 ? -1 : 1;
-        l.salesTax = std::abs(num(lines, "NAL_PR_RUB")) * salesSign;
-        l.currencySalesTax = std::abs(num(lines, "NAL_PR_VAL")) * salesSign;
-        l.retailSum = std::abs(num(lines, "SUM_ROZN"));
-        l.lot = text(lines, "PARTIA");
+        l.salesTax = std::abs(lineValue(lines, "NAL_PR_RUB")) * salesSign;
+        l.currencySalesTax = std::abs(lineValue(lines, "NAL_PR_VAL")) * salesSign;
+        l.retailSum = std::abs(lineValue(lines, "SUM_ROZN"));
+        l.lot = lineText(lines, "PARTIA");
         const mrl::data::Field *expiry = lines.findField(QStringLiteral("SROK_GODN"));
         if (expiry && !expiry->isNull())
             l.expiry = expiry->asDate().toString(QStringLiteral("dd.MM.yyyy"));
-        l.warehouse = int(num(lines, "ID_SCLAD"));
+        l.warehouse = int(lineValue(lines, "ID_SCLAD"));
         const mrl::data::Field *fact = lines.findField(QStringLiteral("TEST_FACT"));
         const mrl::data::Field *free = lines.findField(QStringLiteral("TEST_SVOB"));
         l.testFact = state.TestFact && fact && fact->asBoolean();
@@ -228,7 +228,7 @@ bool TServerDocumentSaver::SaveDocument(TDocEntryModel &entry, int page)
     mrl::data::DataSet &lines = entry.doc.lines(page);
     QString currency;
     for (lines.first(); !lines.eof(); lines.next()) {
-        const QString c = text(lines, "codvalut").toUpper();
+        const QString c = lineText(lines, "codvalut").toUpper();
         if (!h.inRoubles && !currency.isEmpty() && c != currency) {
             ErrorEntry(QStringLiteral("Разные валюты!"));
             return false;

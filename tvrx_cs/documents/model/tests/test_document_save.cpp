@@ -3,6 +3,7 @@
 // saves twice storing one document.
 
 #include "tvrx_cs/documents/model/DocEntryModel.h"
+#include "tvrx_cs/documents/model/DocumentLoad.h"
 #include "tvrx_cs/documents/model/DocumentSave.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 
@@ -70,6 +71,21 @@ TEST(StagingLinesTest, PricesCarryMarkupAndTaxesPerUnit)
     }
 }
 
+TEST(LoadPriceTest, StoredPricesLoseTaxesAndMarkup)
+{
+    const struct {
+        double price, t1, t2, q, markup, expected;
+    } cases[] = {
+        {120, 40, 0, 2, 0, 100},     // taxes per unit come off
+        {125, 0, 0, 4, 25, 100},     // then the mark-up
+        {110, 0, 20, 2, 0, 100},     // sales tax per unit
+        {-120, 40, 0, 2, 0, -100},   // a negative price keeps its sign
+        {50, 10, 0, 0, -100, 50},    // no quantity, no mark-up basis
+    };
+    for (const auto &c : cases)
+        EXPECT_DOUBLE_EQ(LoadPriceFromSums(c.price, c.t1, c.t2, c.q, c.markup, 2), c.expected) << c.price << " " << c.markup;
+}
+
 class DocumentSaveTest : public marel::testing::CompanyDbTest {
 protected:
     void SetUp() override
@@ -79,8 +95,8 @@ protected:
             return;
         srv::installProcedures();
         db().exec("INSERT INTO SCLAD_R (ID_SCLAD, NAME_SCLAD) VALUES (1, 'Основной')");
-        db().exec("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NAME_ARTIC, NACH_KOLCH, KON_KOLCH, REZ_KOLCH)"
-                  " VALUES ('A1', 1, 'Гвозди', 100, 100, 100)");
+        db().exec("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NAME_ARTIC, NACH_KOLCH, KON_KOLCH, REZ_KOLCH, NAL1_ART)"
+                  " VALUES ('A1', 1, 'Гвозди', 100, 100, 100, 20)");
         entry.doc.open();
         entry.header(PageOutgoing).date = "15.03.2026";
         entry.doc.values(PageOutgoing).OrgCode = "ORG1";
@@ -144,6 +160,42 @@ TEST_P(DocumentSaveTest, ShortagesAndBadInputAskOrStop)
     EXPECT_TRUE(saver.SaveDocument(entry, PageOutgoing));
     EXPECT_EQ(asked.first(), "Не найден старый документ! Продолжать сохранение?");
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_NAKL").toInt(), 1);
+}
+
+TEST_P(DocumentSaveTest, ALoadedDocumentSavesBackAsItWas)
+{
+    addLine(entry, PageOutgoing, 1, "A1", 7, {{"Nacenka", 20.0}, {"nalogMONEY", 14.0}, {"NALOG1_PROC", 20.0}});
+    addLine(entry, PageOutgoing, 2, "A1", 3, {{"PARTIA", "L2"}});
+    TServerDocumentSaver saver(db());
+    ASSERT_TRUE(saver.SaveDocument(entry, PageOutgoing)) << asked.join('\n').toStdString();
+    const int id = entry.doc.state(PageOutgoing).DocId;
+    const QString lines = "SELECT NUM_PREDMT, NAME_PREDM, KOLC_PREDM, CENA_PREDM, SUM_PREDM, NACENKA, NALOGMONEY, PARTIA"
+                          " FROM SCL_MOVE ORDER BY 1";
+    const QString saved = rowsOf(lines);
+
+    TDocEntryModel other;
+    other.doc.open();
+    EXPECT_FALSE(LoadDocumentInto(other, PageOutgoing, db(), {id + 100, false, false, true}));
+    ASSERT_TRUE(LoadDocumentInto(other, PageOutgoing, db(), {id, false, false, true}));
+    EXPECT_EQ(other.doc.lines(PageOutgoing).recordCount(), 2);
+    EXPECT_EQ(other.doc.values(PageOutgoing).OrgCode, "ORG1");
+    EXPECT_EQ(other.header(PageOutgoing).date, "15.03.2026");
+    other.doc.lines(PageOutgoing).first();
+    EXPECT_DOUBLE_EQ(other.doc.lines(PageOutgoing).fieldByName("Cena_PREDM").asFloat(), 10);
+    // Under correction the document's own 10 are not counted against it.
+    EXPECT_DOUBLE_EQ(other.doc.lines(PageOutgoing).fieldByName("FactOstatok").asFloat(), 97);
+    ASSERT_TRUE(saver.SaveDocument(other, PageOutgoing)) << asked.join('\n').toStdString();
+    EXPECT_EQ(rowsOf(lines).toStdString(), saved.toStdString());
+    EXPECT_EQ(stock(), "90 90");
+
+    // As the pattern of a new document it stores a second one.
+    TDocEntryModel pattern;
+    pattern.doc.open();
+    ASSERT_TRUE(LoadDocumentInto(pattern, PageOutgoing, db(), {other.doc.state(PageOutgoing).DocId, false, false, false}));
+    pattern.header(PageOutgoing).number.clear();
+    ASSERT_TRUE(saver.SaveDocument(pattern, PageOutgoing)) << asked.join('\n').toStdString();
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_NAKL").toInt(), 2);
+    EXPECT_EQ(stock(), "80 80");
 }
 
 MAREL_DB_ENGINES(DocumentSaveTest);

@@ -1,0 +1,139 @@
+#include "server/documents/DemoSavedDocuments.h"
+
+#include "server/ProcedureRegistry.h"
+#include "server/documents/SaveProcedures.h"
+
+#include "platform/base/Errors.h"
+#include "platform/db/Database.h"
+#include "platform/db/Procedure.h"
+#include "platform/db/Query.h"
+
+#include <QStringList>
+
+namespace srv {
+
+namespace {
+
+struct DemoGoods {
+    QString article;
+    double price = 0;
+    double cost = 0;
+};
+
+struct DemoSaver {
+    mrl::db::Database &db;
+    int count = 0;
+
+    int save(const QString &kind, const QDate &date, const QString &org, const QList<TStagingLine> &lines,
+             const mrl::db::Params &extra = {})
+    {
+        int staging = 0;
+        for (const QStringList &texts : PackStagingCalls(lines)) {
+            const mrl::db::ProcResult r = mrl::db::callProcedure(
+                db, QStringLiteral("INS_TMP_MOV3"),
+                {{"unicum_num", staging}, {"p1", texts[0]}, {"p2", texts[1]}, {"p3", texts[2]}, {"p4", texts[3]}});
+            staging = r.output(QStringLiteral("unicum_num")).toInt();
+        }
+        double sum = 0;
+        for (const TStagingLine &l : lines)
+            sum += l.sum;
+        mrl::db::Params p{{"unicum_tmp", staging}, {"type_doc", kind},      {"date_p_por", date},
+                          {"brieforg", org},        {"stnd_uchet", true},   {"not_nal", false},
+                          {"valutroubl", true},     {"sum_por", sum},       {"family", QStringLiteral("Демо")},
+                          {"nalog_por", QStringLiteral("НДС")}, {"prcnt_por", 20.0}};
+        for (auto it = extra.cbegin(); it != extra.cend(); ++it)
+            p.insert(it.key(), it.value());
+        const mrl::db::ProcResult r = mrl::db::callProcedure(db, QStringLiteral("INSERT_NAKL2"), p);
+        if (r.returnValue != 0)
+            throw mrl::InternalError(QStringLiteral("Демонстрационный документ не сохранен: код %1").arg(r.returnValue));
+        ++count;
+        return r.output(QStringLiteral("unicum_num")).toInt();
+    }
+};
+
+TStagingLine demoLine(int number, const DemoGoods &g, double quantity, const QString &kind, int warehouse, bool atCost)
+{
+    TStagingLine l;
+    l.number = number;
+    l.article = g.article;
+    l.kind = kind;
+    l.quantity = quantity;
+    l.requested = std::abs(quantity);
+    l.price = atCost ? g.cost : g.price;
+    l.sum = l.price * quantity;
+    l.currency = QStringLiteral("RUB");
+    l.tax = l.sum / 6; // VAT of 20 % inside the sum
+    l.warehouse = warehouse;
+    l.testFact = l.testFree = kind != KindIncoming;
+    return l;
+}
+
+} // namespace
+
+int FillDemoSavedDocuments(mrl::db::Database &db, int main, int second, const QDate &today)
+{
+    installProcedures();
+    QList<DemoGoods> goods;
+    {
+        mrl::db::Query q(db, QStringLiteral("SELECT A.COD_ARTIC, A.CENA_ARTIC, A.UCHET_CENA FROM SCL_ARTC A"
+                                            " WHERE A.ID_SCLAD = :s AND A.NACH_KOLCH > 0 AND EXISTS (SELECT 1 FROM"
+                                            " SCL_ARTC B WHERE B.COD_ARTIC = A.COD_ARTIC AND B.ID_SCLAD = :t)"
+                                            " ORDER BY A.COD_ARTIC"));
+        q.bind("s", main);
+        q.bind("t", second);
+        q.exec();
+        while (q.next() && goods.size() < 12)
+            goods << DemoGoods{q.value(0).toString(), q.value(1).toDouble(), q.value(2).toDouble()};
+    }
+    QStringList buyers;
+    {
+        mrl::db::Query q(db, QStringLiteral("SELECT N_USER FROM _PARTNER ORDER BY N_USER"));
+        q.exec();
+        while (q.next() && buyers.size() < 6)
+            buyers << q.value(0).toString();
+    }
+    if (goods.size() < 4 || buyers.size() < 2)
+        throw mrl::InternalError(QStringLiteral("Нет товаров или организаций для демонстрационных документов"));
+
+    DemoSaver s{db};
+    const QDate start = today.addDays(-90);
+    // Receipts first: every goods comes in from the first supplier.
+    for (int i = 0; i < goods.size(); i += 4) {
+        QList<TStagingLine> lines;
+        for (int j = i; j < std::min(i + 4, int(goods.size())); ++j)
+            lines << demoLine(int(lines.size()) + 1, goods[j], 40, KindIncoming, main, true);
+        s.save(KindIncoming, start.addDays(i / 4), buyers[0], lines);
+    }
+    // Then a sale or a bill every few days over the three months.
+    int invoice = 0;
+    for (int day = 5, n = 0; day < 88; day += 3, ++n) {
+        const DemoGoods &a = goods[n % goods.size()];
+        const DemoGoods &b = goods[(n + 5) % goods.size()];
+        const QString org = buyers[1 + n % (buyers.size() - 1)];
+        const QString kind = n % 4 == 3 ? KindBill : KindOutgoing;
+        const int id = s.save(kind, start.addDays(day), org,
+                              {demoLine(1, a, 1 + n % 3, kind, main, false), demoLine(2, b, 1, kind, main, false)});
+        if (kind == KindOutgoing && invoice == 0)
+            invoice = id;
+    }
+    // A transfer of two goods to the second warehouse (its receipt is the id below it).
+    s.save(KindOutgoing, start.addDays(30), buyers[0],
+           {demoLine(1, goods[0], 3, KindOutgoing, main, true), demoLine(2, goods[1], 2, KindOutgoing, main, true)},
+           {{"id_perem", second}});
+    // An assembly: two components issued, one product received.
+    s.save(KindAssembly, start.addDays(45), buyers[0],
+           {demoLine(1, goods[2], -2, KindOutgoing, main, true), demoLine(2, goods[3], -1, KindOutgoing, main, true),
+            demoLine(3, goods[1], 1, KindIncoming, main, true)});
+    // The first sale corrected (one more of its first goods), its old version kept in the archive.
+    const QVariant number =
+        db.scalar(QStringLiteral("SELECT N_PLAT_POR FROM SCL_NAKL WHERE UNICUM_NUM = :u"), {{"u", invoice}});
+    s.save(KindOutgoing, start.addDays(5), buyers[1],
+           {demoLine(1, goods[0], 2, KindOutgoing, main, false), demoLine(2, goods[5], 1, KindOutgoing, main, false)},
+           {{"corr_unicum", invoice}, {"need_arc", 1}, {"n_plat_por", number}});
+    // A buyer returns one goods.
+    s.save(KindIncoming, start.addDays(60), buyers[2], {demoLine(1, goods[4], 1, KindIncoming, main, false)},
+           {{"vozvrat_pr", true}});
+    return s.count;
+}
+
+} // namespace srv

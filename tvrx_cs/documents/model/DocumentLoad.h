@@ -1,0 +1,30 @@
+#pragma once
+// A saved goods document brought back into an entry page: the header and
+// document values from I_ZAGRUZ_NAKL (I_ZAGRUZ_ARCN), the requisites from
+// I_ZAGRUZ_ADDN (I_ZAGRUZ_ARCR) and the lines from I_ZAGR_MOVE2NAKL
+// (I_ZAGR_ARCM2NAKL), for correction, as the pattern of a new document, or
+// appended to the page's lines.
+
+#include "platform/db/Database.h"
+
+namespace tvrx {
+
+class TDocEntryModel;
+
+struct TLoadRequest {
+    int id = 0;
+    bool fromArchive = false;
+    bool appendLines = false;
+    bool correction = false; // the page saves over the document (its DocId)
+};
+
+// False when a procedure answered other than 0 (the document is not
+// there): the page is left as it was.
+bool LoadDocumentInto(TDocEntryModel &entry, int page, mrl::db::Database db, const TLoadRequest &request);
+
+// The page's price before mark-up and taxes from a stored line: Price with
+// mark-up and taxes, the line's tax sums T1 (taxes) and T2 (sales tax),
+// its quantity and mark-up percent, rounded to Digits.
+double LoadPriceFromSums(double price, double t1, double t2, double quantity, double markup, int digits);
+
+} // namespace tvrx
