@@ -178,6 +178,8 @@ TForm100::TForm100(mrl::db::Database db, std::function<TDocFilterInputs()> input
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->verticalHeader()->hide();
+    // Column widths from the first screenful, not from every row of a long list.
+    m_list->horizontalHeader()->setResizeContentsPrecision(60);
     split->addWidget(m_list);
     m_linesBox = new QGroupBox;
     m_linesBox->setObjectName(QStringLiteral("GroupBox2"));
@@ -199,6 +201,7 @@ TForm100::TForm100(mrl::db::Database db, std::function<TDocFilterInputs()> input
     for (int i = 0; i < 4; ++i) {
         m_linePanels[i] = new QLabel;
         m_linePanels[i]->setObjectName(QLatin1String(panelNames[i]));
+        m_linePanels[i]->hide();
         layout->addWidget(m_linePanels[i]);
     }
     setWidget(body);
@@ -327,6 +330,7 @@ void TForm100::fillList()
         }
     }
     const bool canSee = m_allowed(QStringLiteral("ShowUchPrices"));
+    m_list->setUpdatesEnabled(false);
     m_list->clear();
     m_list->setColumnCount(int(labels.size()));
     m_list->setHorizontalHeaderLabels(labels);
@@ -354,6 +358,7 @@ void TForm100::fillList()
         }
     }
     m_list->resizeColumnsToContents();
+    m_list->setUpdatesEnabled(true);
     if (!rows.isEmpty())
         m_list->setCurrentCell(0, 0);
     else
@@ -509,11 +514,31 @@ void TForm100::buildSettingsMenu()
         views->addAction(a);
         a->setChecked(v == 0);
     }
+    // The line-level totals panels, off by default as they read every line.
+    const char *const lineSwitches[][2] = {{"NITOGNALPR", "Показывать итоговые налоги с продаж"},
+                                           {"NitogNalog", "Показывать итоговые налоги без налога с продаж"},
+                                           {"NUCHET", "Показывать итоговые учетные суммы"},
+                                           {"NITOGKOLFAS", "Показывать итоговые количества и фасовки"}};
+    for (int i = 0; i < 4; ++i)
+        item(m_settings, lineSwitches[i][0], lineSwitches[i][1], true, [this] { updateLineTotals(); });
     item(m_settings, "NUCH", "Показывать быстрый отбор по учитываемым", true, [this](bool on) {
         m_model->filters.accountedStrip = on;
         m_accounted->setVisible(on);
         ReopenRegister();
     });
+}
+
+void TForm100::updateLineTotals()
+{
+    static const char *const switches[] = {"NITOGNALPR", "NitogNalog", "NUCHET", "NITOGKOLFAS"};
+    bool any = false;
+    for (int i = 0; i < 4; ++i) {
+        const bool on = menuItem(QLatin1String(switches[i]))->isChecked();
+        m_linePanels[i]->setVisible(on);
+        any = any || on;
+    }
+    m_model->lineTotals = any;
+    ReopenRegister();
 }
 
 void TForm100::askTextFilter(const QString &caption, const QString &prompt, QString &filter, QString &last,

@@ -59,6 +59,7 @@ private:
     void fillList();
     void showLines();
     void buildSettingsMenu();
+    void updateLineTotals();
     void askContract();
     void askTextFilter(const QString &caption, const QString &prompt, QString &filter, QString &last,
                        const char *item);

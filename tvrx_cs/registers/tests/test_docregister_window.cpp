@@ -95,6 +95,9 @@ TEST_P(DocRegisterWindowTest, PagesListTheirDocumentsWithTotalsAndLines)
     EXPECT_EQ(listed(*form), QList<int>({1, 2, 4, 5, 6, 7, 8, 12, 13, 14, 17, 18, 19, 20}));
     EXPECT_EQ(form->totalsPanel()->text(),
               QStringLiteral("ВСЕГО Документов: 14, Факт.сумма: Приход 11400.00, Расход 3200.00"));
+    EXPECT_FALSE(form->linePanel(0)->isVisibleTo(form.get()));
+    form->menuItem(QStringLiteral("NITOGNALPR"))->trigger();
+    EXPECT_TRUE(form->linePanel(0)->isVisibleTo(form.get()));
     EXPECT_EQ(form->linePanel(0)->text(), QStringLiteral("Налог с продаж: отсутствует"));
     form->list()->setCurrentCell(form->list()->rowCount() - 1, 0); // document 8 of two lines
     form->tabs()->setCurrentIndex(4);
