@@ -22,7 +22,7 @@
 #include "tvrx_cs/registers/DocRegisterWindow.h"
 
 #include <QApplication>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -117,7 +117,7 @@ int main(int argc, char **argv)
             form.show();
             QApplication::processEvents();
             form.list()->viewport()->grab();
-            rows = form.list()->rowCount();
+            rows = form.list()->model()->rowCount();
         });
         const QString where = all ? QString() : QStringLiteral(" WHERE ID_SCLAD IN (%1)").arg(ids.join(QLatin1Char(',')));
         const double bare = bench::BestSeconds([&] {

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QTabBar>
+#include <QTableView>
 #include <QTableWidget>
 
 using namespace tvrx;
@@ -77,8 +78,9 @@ protected:
     static QList<int> listed(TForm100 &form)
     {
         QList<int> ids;
-        for (int r = 0; r < form.list()->rowCount(); ++r)
-            ids << form.list()->item(r, 0)->data(Qt::UserRole).toInt();
+        const QAbstractItemModel *m = form.list()->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            ids << m->index(r, 0).data(Qt::UserRole).toInt();
         std::sort(ids.begin(), ids.end());
         return ids;
     }
@@ -99,7 +101,7 @@ TEST_P(DocRegisterWindowTest, PagesListTheirDocumentsWithTotalsAndLines)
     form->menuItem(QStringLiteral("NITOGNALPR"))->trigger();
     EXPECT_TRUE(form->linePanel(0)->isVisibleTo(form.get()));
     EXPECT_EQ(form->linePanel(0)->text(), QStringLiteral("Налог с продаж: отсутствует"));
-    form->list()->setCurrentCell(form->list()->rowCount() - 1, 0); // document 8 of two lines
+    form->list()->setCurrentIndex(form->list()->model()->index(form->list()->model()->rowCount() - 1, 0));
     form->tabs()->setCurrentIndex(4);
     EXPECT_EQ(listed(*form), QList<int>({12}));
     EXPECT_EQ(form->linesPane()->rowCount(), 1);
@@ -220,19 +222,20 @@ TEST_P(DocRegisterWindowTest, QueryBackedColumnsWhileShown)
 {
     db().exec(QStringLiteral("UPDATE SCL_MOVE SET SUM_UCHET = 50, SUM_PREDM = 80, NALOGMONEY = 0 WHERE UNICUM_NUM = 2"));
     auto form = open();
-    const int plain = form->list()->columnCount();
+    const QAbstractItemModel *m = form->list()->model();
+    const int plain = m->columnCount();
     form->menuItem(QStringLiteral("NColUchet"))->trigger();
-    ASSERT_EQ(form->list()->columnCount(), plain + 2);
-    EXPECT_EQ(form->list()->horizontalHeaderItem(plain)->text(), QStringLiteral("Уч.сумма док."));
+    ASSERT_EQ(m->columnCount(), plain + 2);
+    EXPECT_EQ(m->headerData(plain, Qt::Horizontal).toString(), QStringLiteral("Уч.сумма док."));
     int row = -1;
-    for (int r = 0; r < form->list()->rowCount(); ++r)
-        if (form->list()->item(r, 0)->data(Qt::UserRole).toInt() == 2)
+    for (int r = 0; r < m->rowCount(); ++r)
+        if (m->index(r, 0).data(Qt::UserRole).toInt() == 2)
             row = r;
     ASSERT_GE(row, 0);
-    EXPECT_EQ(form->list()->item(row, plain)->text(), QStringLiteral("50.00"));
-    EXPECT_EQ(form->list()->item(row, plain + 1)->text(), QStringLiteral("30.00"));
+    EXPECT_EQ(m->index(row, plain).data().toString(), QStringLiteral("50.00"));
+    EXPECT_EQ(m->index(row, plain + 1).data().toString(), QStringLiteral("30.00"));
     form->menuItem(QStringLiteral("NColUchet"))->trigger();
-    EXPECT_EQ(form->list()->columnCount(), plain);
+    EXPECT_EQ(m->columnCount(), plain);
 }
 
 TEST_P(DocRegisterWindowTest, OrderByAColumnAndHiddenPurchaseSums)
@@ -240,8 +243,9 @@ TEST_P(DocRegisterWindowTest, OrderByAColumnAndHiddenPurchaseSums)
     auto form = open({QStringLiteral("ShowUchPrices")});
     auto column = [&form](int c) {
         QStringList texts;
-        for (int r = 0; r < form->list()->rowCount(); ++r)
-            texts << form->list()->item(r, c)->text();
+        const QAbstractItemModel *m = form->list()->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            texts << m->index(r, c).data().toString();
         return texts;
     };
     // Columns of the all-kinds tab: Д, O, Номер, Доп.N, Дата, Организация, Сумма.
