@@ -301,6 +301,10 @@ void TForm100::SaveSettings()
     TRegisterView view = LoadRegisterView();
     view.sort = DocRegisterState().RegisterSortOrder;
     view.page = m_page;
+    view.salesTaxTotals = menuItem(QStringLiteral("NITOGNALPR"))->isChecked();
+    view.taxTotals = menuItem(QStringLiteral("NitogNalog"))->isChecked();
+    view.accountingTotals = menuItem(QStringLiteral("NUCHET"))->isChecked();
+    view.packTotals = menuItem(QStringLiteral("NITOGKOLFAS"))->isChecked();
     SaveRegisterView(view);
 }
 
@@ -328,6 +332,15 @@ void TForm100::showEvent(QShowEvent *event)
     m_page = view.page;
     m_tabs->setCurrentIndex(view.page);
     m_switching = false;
+    const bool lineSwitches[] = {view.salesTaxTotals, view.taxTotals, view.accountingTotals, view.packTotals};
+    static const char *const lineItems[] = {"NITOGNALPR", "NitogNalog", "NUCHET", "NITOGKOLFAS"};
+    bool anyLine = false;
+    for (int i = 0; i < 4; ++i) {
+        menuItem(QLatin1String(lineItems[i]))->setChecked(lineSwitches[i]);
+        m_linePanels[i]->setVisible(lineSwitches[i]);
+        anyLine = anyLine || lineSwitches[i];
+    }
+    m_model->lineTotals = anyLine;
     if (!RegisterTabAllowed(m_page, archiveMode(), m_allowed)) {
         ShowInfo(RegisterRefusalText());
         QTimer::singleShot(0, this, &QWidget::close);

@@ -9,6 +9,7 @@
 #include "client/ModuleServices.h"
 #include "client/PendingChanges.h"
 #include "client/ProgramSettings.h"
+#include "client/SaveConfig.h"
 #include "clientui/MessageDlg.h"
 #include "tvrx_cs/core/model/FilterMenu.h"
 #include "tvrx_cs/core/model/OtborValues.h"
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
@@ -46,6 +48,7 @@ protected:
             return QMessageBox::Ok;
         });
         InstallModuleServices({}); // the session's own pending-change table
+        QFile::remove(TDestIni(DestWorkstation, WorkstationIniFileName).fileName()); // no settings of another test
 
         DocRegisterState().RegisterSortOrder = 0;
     }
@@ -101,6 +104,16 @@ TEST_P(DocRegisterWindowTest, PagesListTheirDocumentsWithTotalsAndLines)
     form->menuItem(QStringLiteral("NITOGNALPR"))->trigger();
     EXPECT_TRUE(form->linePanel(0)->isVisibleTo(form.get()));
     EXPECT_EQ(form->linePanel(0)->text(), QStringLiteral("Налог с продаж: отсутствует"));
+    // The next window opens with the switch as this one left it, on the tab it was left on.
+    form->tabs()->setCurrentIndex(4);
+    form->SaveSettings();
+    form.reset();
+    auto again = open();
+    EXPECT_EQ(again->tabs()->currentIndex(), 4);
+    EXPECT_TRUE(again->linePanel(0)->isVisibleTo(again.get()));
+    EXPECT_FALSE(again->linePanel(1)->isVisibleTo(again.get()));
+    again->tabs()->setCurrentIndex(0);
+    form = std::move(again);
     form->list()->setCurrentIndex(form->list()->model()->index(form->list()->model()->rowCount() - 1, 0));
     form->tabs()->setCurrentIndex(4);
     EXPECT_EQ(listed(*form), QList<int>({12}));
