@@ -30,6 +30,8 @@
 #include <QLabel>
 #include <QSplitter>
 #include <QTabBar>
+#include <QAbstractTableModel>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -105,6 +107,58 @@ const FigureColumn FigureColumns[] = {
 
 } // namespace
 
+// The list's rows as the table shows them: texts made when a cell is
+// painted, so a long list costs no item per cell.
+class TRegisterListModel : public QAbstractTableModel {
+public:
+    using CellText = std::function<QString(const TRegisterListRow &)>;
+    struct Column {
+        QString label;
+        CellText text;
+        bool number;
+    };
+
+    void reset(const QList<TRegisterListRow> *rows, QList<Column> columns)
+    {
+        beginResetModel();
+        m_rows = rows;
+        m_columns = std::move(columns);
+        endResetModel();
+    }
+    int rowCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() || !m_rows ? 0 : int(m_rows->size());
+    }
+    int columnCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(m_columns.size());
+    }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid() || !m_rows || index.row() >= m_rows->size() || index.column() >= m_columns.size())
+            return {};
+        const TRegisterListRow &row = m_rows->at(index.row());
+        switch (role) {
+        case Qt::DisplayRole: return m_columns.at(index.column()).text(row);
+        case Qt::ForegroundRole: return kindColour(row.kind);
+        case Qt::UserRole: return row.id;
+        case Qt::TextAlignmentRole:
+            return m_columns.at(index.column()).number ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
+        default: return {};
+        }
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_columns.size())
+            return m_columns.at(section).label;
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+
+private:
+    const QList<TRegisterListRow> *m_rows = nullptr;
+    QList<Column> m_columns;
+};
+
 TForm100 *DocRegisterWindow()
 {
     return g_register;
@@ -173,11 +227,16 @@ TForm100::TForm100(mrl::db::Database db, std::function<TDocFilterInputs()> input
     layout->addWidget(m_change);
 
     auto *split = new QSplitter(Qt::Vertical);
-    m_list = new QTableWidget;
+    m_list = new QTableView;
+    m_listModel = new TRegisterListModel;
+    m_listModel->setParent(this);
+    m_list->setModel(m_listModel);
     m_list->setObjectName(QStringLiteral("DBGrid1"));
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->verticalHeader()->hide();
+    // Column widths from the first screenful, not from every row of a long list.
+    m_list->horizontalHeader()->setResizeContentsPrecision(60);
     split->addWidget(m_list);
     m_linesBox = new QGroupBox;
     m_linesBox->setObjectName(QStringLiteral("GroupBox2"));
@@ -199,6 +258,7 @@ TForm100::TForm100(mrl::db::Database db, std::function<TDocFilterInputs()> input
     for (int i = 0; i < 4; ++i) {
         m_linePanels[i] = new QLabel;
         m_linePanels[i]->setObjectName(QLatin1String(panelNames[i]));
+        m_linePanels[i]->hide();
         layout->addWidget(m_linePanels[i]);
     }
     setWidget(body);
@@ -212,7 +272,7 @@ TForm100::TForm100(mrl::db::Database db, std::function<TDocFilterInputs()> input
     connect(m_tabs, &QTabBar::currentChanged, this, &TForm100::changeTab);
     connect(m_sort, &QComboBox::currentIndexChanged, this, &TForm100::changeSort);
     connect(m_archive, &QCheckBox::toggled, this, &TForm100::toggleArchive);
-    connect(m_list, &QTableWidget::currentCellChanged, this, [this] { showLines(); });
+    connect(m_list->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { showLines(); });
     // A header click orders by that column, a second click the other way.
     connect(m_list->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
         static const char *const columns[] = {"TYPE_DOC", "OPLATA_SCH", "N_PLAT_POR", "DOPN_SCHET",
@@ -241,6 +301,10 @@ void TForm100::SaveSettings()
     TRegisterView view = LoadRegisterView();
     view.sort = DocRegisterState().RegisterSortOrder;
     view.page = m_page;
+    view.salesTaxTotals = menuItem(QStringLiteral("NITOGNALPR"))->isChecked();
+    view.taxTotals = menuItem(QStringLiteral("NitogNalog"))->isChecked();
+    view.accountingTotals = menuItem(QStringLiteral("NUCHET"))->isChecked();
+    view.packTotals = menuItem(QStringLiteral("NITOGKOLFAS"))->isChecked();
     SaveRegisterView(view);
 }
 
@@ -268,6 +332,15 @@ void TForm100::showEvent(QShowEvent *event)
     m_page = view.page;
     m_tabs->setCurrentIndex(view.page);
     m_switching = false;
+    const bool lineSwitches[] = {view.salesTaxTotals, view.taxTotals, view.accountingTotals, view.packTotals};
+    static const char *const lineItems[] = {"NITOGNALPR", "NitogNalog", "NUCHET", "NITOGKOLFAS"};
+    bool anyLine = false;
+    for (int i = 0; i < 4; ++i) {
+        menuItem(QLatin1String(lineItems[i]))->setChecked(lineSwitches[i]);
+        m_linePanels[i]->setVisible(lineSwitches[i]);
+        anyLine = anyLine || lineSwitches[i];
+    }
+    m_model->lineTotals = anyLine;
     if (!RegisterTabAllowed(m_page, archiveMode(), m_allowed)) {
         ShowInfo(RegisterRefusalText());
         QTimer::singleShot(0, this, &QWidget::close);
@@ -327,42 +400,43 @@ void TForm100::fillList()
         }
     }
     const bool canSee = m_allowed(QStringLiteral("ShowUchPrices"));
-    m_list->clear();
-    m_list->setColumnCount(int(labels.size()));
-    m_list->setHorizontalHeaderLabels(labels);
-    m_list->setRowCount(int(rows.size()));
-    for (int r = 0; r < rows.size(); ++r) {
-        const TRegisterListRow &row = rows.at(r);
-        QList<QTableWidgetItem *> items;
-        if (kindColumn)
-            items << cell(row.kind);
-        items << cell(OpltPlus(row.paid, row.partlyPaid)) << cell(QString::number(row.number), true) << cell(row.dop)
-              << cell(row.date.date().toString(QStringLiteral("dd.MM.yyyy"))) << cell(row.org)
-              << cell(MoneyCellText(row, row.sum, canSee), true);
-        for (const FigureColumn *c : figureColumns) {
-            const auto it = figures.find(row.id);
-            const QVariant v = it == figures.end() ? QVariant() : it->second.*(c->value);
-            items << cell(v.isNull() ? QString()
-                          : c->money ? MoneyCellText(row, v.toDouble(), canSee)
-                                     : FormatSum(0, 128, v.toDouble()),
-                          true);
-        }
-        for (int c = 0; c < items.size(); ++c) {
-            items[c]->setForeground(kindColour(row.kind));
-            items[c]->setData(Qt::UserRole, row.id);
-            m_list->setItem(r, c, items[c]);
-        }
-    }
+    using Column = TRegisterListModel::Column;
+    QList<Column> columns;
+    if (kindColumn)
+        columns << Column{labels.takeFirst(), [](const TRegisterListRow &r) { return r.kind; }, false};
+    columns << Column{labels.at(0), [](const TRegisterListRow &r) { return OpltPlus(r.paid, r.partlyPaid); }, false}
+            << Column{labels.at(1), [](const TRegisterListRow &r) { return QString::number(r.number); }, true}
+            << Column{labels.at(2), [](const TRegisterListRow &r) { return r.dop; }, false}
+            << Column{labels.at(3),
+                      [](const TRegisterListRow &r) { return r.date.date().toString(QStringLiteral("dd.MM.yyyy")); },
+                      false}
+            << Column{labels.at(4), [](const TRegisterListRow &r) { return r.org; }, false}
+            << Column{labels.at(5), [canSee](const TRegisterListRow &r) { return MoneyCellText(r, r.sum, canSee); },
+                      true};
+    auto shared = std::make_shared<std::map<int, TRowFigures>>(std::move(figures));
+    for (const FigureColumn *c : figureColumns)
+        columns << Column{QString::fromUtf8(c->caption),
+                          [shared, c, canSee](const TRegisterListRow &r) {
+                              const auto it = shared->find(r.id);
+                              const QVariant v = it == shared->end() ? QVariant() : it->second.*(c->value);
+                              if (v.isNull())
+                                  return QString();
+                              return c->money ? MoneyCellText(r, v.toDouble(), canSee) : FormatSum(0, 128, v.toDouble());
+                          },
+                          true};
+    m_list->setUpdatesEnabled(false);
+    m_listModel->reset(&rows, columns);
     m_list->resizeColumnsToContents();
+    m_list->setUpdatesEnabled(true);
     if (!rows.isEmpty())
-        m_list->setCurrentCell(0, 0);
+        m_list->setCurrentIndex(m_listModel->index(0, 0));
     else
         showLines();
 }
 
 void TForm100::showLines()
 {
-    const int r = m_list->currentRow();
+    const int r = m_list->currentIndex().isValid() ? m_list->currentIndex().row() : -1;
     const auto &rows = m_model->rows();
     m_lines->setRowCount(0);
     if (r < 0 || r >= rows.size())
@@ -509,11 +583,31 @@ void TForm100::buildSettingsMenu()
         views->addAction(a);
         a->setChecked(v == 0);
     }
+    // The line-level totals panels, off by default as they read every line.
+    const char *const lineSwitches[][2] = {{"NITOGNALPR", "Показывать итоговые налоги с продаж"},
+                                           {"NitogNalog", "Показывать итоговые налоги без налога с продаж"},
+                                           {"NUCHET", "Показывать итоговые учетные суммы"},
+                                           {"NITOGKOLFAS", "Показывать итоговые количества и фасовки"}};
+    for (int i = 0; i < 4; ++i)
+        item(m_settings, lineSwitches[i][0], lineSwitches[i][1], true, [this] { updateLineTotals(); });
     item(m_settings, "NUCH", "Показывать быстрый отбор по учитываемым", true, [this](bool on) {
         m_model->filters.accountedStrip = on;
         m_accounted->setVisible(on);
         ReopenRegister();
     });
+}
+
+void TForm100::updateLineTotals()
+{
+    static const char *const switches[] = {"NITOGNALPR", "NitogNalog", "NUCHET", "NITOGKOLFAS"};
+    bool any = false;
+    for (int i = 0; i < 4; ++i) {
+        const bool on = menuItem(QLatin1String(switches[i]))->isChecked();
+        m_linePanels[i]->setVisible(on);
+        any = any || on;
+    }
+    m_model->lineTotals = any;
+    ReopenRegister();
 }
 
 void TForm100::askTextFilter(const QString &caption, const QString &prompt, QString &filter, QString &last,

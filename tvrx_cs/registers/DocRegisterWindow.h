@@ -15,6 +15,7 @@ class QMenu;
 class QComboBox;
 class QLabel;
 class QTabBar;
+class QTableView;
 class QTableWidget;
 class QGroupBox;
 
@@ -39,7 +40,7 @@ public:
     bool archiveMode() const;
     QTabBar *tabs() const { return m_tabs; }
     QComboBox *sortBox() const { return m_sort; }
-    QTableWidget *list() const { return m_list; }
+    QTableView *list() const { return m_list; }
     QTableWidget *linesPane() const { return m_lines; }
     QLabel *changePanel() const { return m_change; }
     QLabel *totalsPanel() const { return m_status; }
@@ -59,6 +60,7 @@ private:
     void fillList();
     void showLines();
     void buildSettingsMenu();
+    void updateLineTotals();
     void askContract();
     void askTextFilter(const QString &caption, const QString &prompt, QString &filter, QString &last,
                        const char *item);
@@ -69,7 +71,8 @@ private:
     QTabBar *m_tabs = nullptr;
     QComboBox *m_sort = nullptr;
     QCheckBox *m_archive = nullptr;
-    QTableWidget *m_list = nullptr;
+    QTableView *m_list = nullptr;
+    class TRegisterListModel *m_listModel = nullptr;
     QGroupBox *m_linesBox = nullptr;
     QTableWidget *m_lines = nullptr;
     QLabel *m_change = nullptr;

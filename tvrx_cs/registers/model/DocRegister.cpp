@@ -161,7 +161,9 @@ bool TDocRegisterModel::Reopen(int page, bool archive)
         source.filter.orderBy.clear();
         const QString actual = ActualTotalsText(ComputeKindTotals(m_db, source));
         const TDecimalsSettings digits = DecimalsSettings();
-        const TLinePanels panels = LineTotalsTexts(ComputeLineTotals(m_db, source, digits.Znak_drb, digits.Colc_drb));
+        const TLinePanels panels = lineTotals
+            ? LineTotalsTexts(ComputeLineTotals(m_db, source, digits.Znak_drb, digits.Colc_drb))
+            : TLinePanels();
         m_rows = rows;
         m_actual = actual;
         m_linePanels = panels;

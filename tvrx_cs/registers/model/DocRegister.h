@@ -79,6 +79,9 @@ public:
     bool Reopen(int page, bool archive);
     // The register's own filters, applied at the next reopen.
     TRegisterWindowFilters filters;
+    // The line-level totals (sales tax, taxes, accounting sums, packs) cost
+    // a pass over the lines: computed only while one of their panels is shown.
+    bool lineTotals = false;
     // Orders the list by a fetched column (by name, without regard to case)
     // before the sort box's order; a name that is not fetched is ignored
     // and false returned. Empty: the sort box alone.

@@ -9,6 +9,7 @@
 #include "client/ModuleServices.h"
 #include "client/PendingChanges.h"
 #include "client/ProgramSettings.h"
+#include "client/SaveConfig.h"
 #include "clientui/MessageDlg.h"
 #include "tvrx_cs/core/model/FilterMenu.h"
 #include "tvrx_cs/core/model/OtborValues.h"
@@ -18,10 +19,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
 #include <QTabBar>
+#include <QTableView>
 #include <QTableWidget>
 
 using namespace tvrx;
@@ -45,6 +48,7 @@ protected:
             return QMessageBox::Ok;
         });
         InstallModuleServices({}); // the session's own pending-change table
+        QFile::remove(TDestIni(DestWorkstation, WorkstationIniFileName).fileName()); // no settings of another test
 
         DocRegisterState().RegisterSortOrder = 0;
     }
@@ -77,8 +81,9 @@ protected:
     static QList<int> listed(TForm100 &form)
     {
         QList<int> ids;
-        for (int r = 0; r < form.list()->rowCount(); ++r)
-            ids << form.list()->item(r, 0)->data(Qt::UserRole).toInt();
+        const QAbstractItemModel *m = form.list()->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            ids << m->index(r, 0).data(Qt::UserRole).toInt();
         std::sort(ids.begin(), ids.end());
         return ids;
     }
@@ -95,8 +100,21 @@ TEST_P(DocRegisterWindowTest, PagesListTheirDocumentsWithTotalsAndLines)
     EXPECT_EQ(listed(*form), QList<int>({1, 2, 4, 5, 6, 7, 8, 12, 13, 14, 17, 18, 19, 20}));
     EXPECT_EQ(form->totalsPanel()->text(),
               QStringLiteral("ВСЕГО Документов: 14, Факт.сумма: Приход 11400.00, Расход 3200.00"));
+    EXPECT_FALSE(form->linePanel(0)->isVisibleTo(form.get()));
+    form->menuItem(QStringLiteral("NITOGNALPR"))->trigger();
+    EXPECT_TRUE(form->linePanel(0)->isVisibleTo(form.get()));
     EXPECT_EQ(form->linePanel(0)->text(), QStringLiteral("Налог с продаж: отсутствует"));
-    form->list()->setCurrentCell(form->list()->rowCount() - 1, 0); // document 8 of two lines
+    // The next window opens with the switch as this one left it, on the tab it was left on.
+    form->tabs()->setCurrentIndex(4);
+    form->SaveSettings();
+    form.reset();
+    auto again = open();
+    EXPECT_EQ(again->tabs()->currentIndex(), 4);
+    EXPECT_TRUE(again->linePanel(0)->isVisibleTo(again.get()));
+    EXPECT_FALSE(again->linePanel(1)->isVisibleTo(again.get()));
+    again->tabs()->setCurrentIndex(0);
+    form = std::move(again);
+    form->list()->setCurrentIndex(form->list()->model()->index(form->list()->model()->rowCount() - 1, 0));
     form->tabs()->setCurrentIndex(4);
     EXPECT_EQ(listed(*form), QList<int>({12}));
     EXPECT_EQ(form->linesPane()->rowCount(), 1);
@@ -217,19 +235,20 @@ TEST_P(DocRegisterWindowTest, QueryBackedColumnsWhileShown)
 {
     db().exec(QStringLiteral("UPDATE SCL_MOVE SET SUM_UCHET = 50, SUM_PREDM = 80, NALOGMONEY = 0 WHERE UNICUM_NUM = 2"));
     auto form = open();
-    const int plain = form->list()->columnCount();
+    const QAbstractItemModel *m = form->list()->model();
+    const int plain = m->columnCount();
     form->menuItem(QStringLiteral("NColUchet"))->trigger();
-    ASSERT_EQ(form->list()->columnCount(), plain + 2);
-    EXPECT_EQ(form->list()->horizontalHeaderItem(plain)->text(), QStringLiteral("Уч.сумма док."));
+    ASSERT_EQ(m->columnCount(), plain + 2);
+    EXPECT_EQ(m->headerData(plain, Qt::Horizontal).toString(), QStringLiteral("Уч.сумма док."));
     int row = -1;
-    for (int r = 0; r < form->list()->rowCount(); ++r)
-        if (form->list()->item(r, 0)->data(Qt::UserRole).toInt() == 2)
+    for (int r = 0; r < m->rowCount(); ++r)
+        if (m->index(r, 0).data(Qt::UserRole).toInt() == 2)
             row = r;
     ASSERT_GE(row, 0);
-    EXPECT_EQ(form->list()->item(row, plain)->text(), QStringLiteral("50.00"));
-    EXPECT_EQ(form->list()->item(row, plain + 1)->text(), QStringLiteral("30.00"));
+    EXPECT_EQ(m->index(row, plain).data().toString(), QStringLiteral("50.00"));
+    EXPECT_EQ(m->index(row, plain + 1).data().toString(), QStringLiteral("30.00"));
     form->menuItem(QStringLiteral("NColUchet"))->trigger();
-    EXPECT_EQ(form->list()->columnCount(), plain);
+    EXPECT_EQ(m->columnCount(), plain);
 }
 
 TEST_P(DocRegisterWindowTest, OrderByAColumnAndHiddenPurchaseSums)
@@ -237,8 +256,9 @@ TEST_P(DocRegisterWindowTest, OrderByAColumnAndHiddenPurchaseSums)
     auto form = open({QStringLiteral("ShowUchPrices")});
     auto column = [&form](int c) {
         QStringList texts;
-        for (int r = 0; r < form->list()->rowCount(); ++r)
-            texts << form->list()->item(r, c)->text();
+        const QAbstractItemModel *m = form->list()->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            texts << m->index(r, c).data().toString();
         return texts;
     };
     // Columns of the all-kinds tab: Д, O, Номер, Доп.N, Дата, Организация, Сумма.
