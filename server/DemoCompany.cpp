@@ -11,6 +11,7 @@
 #include "server/DemoBooks.h"
 #include "server/DemoInvoices.h"
 #include "server/DemoRows.h"
+#include "server/MainProcedures.h"
 #include "server/security/SecurityProcedures.h"
 
 #include "platform/base/Errors.h"
@@ -449,6 +450,10 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     FillDemoDocumentGoods(db);
     FillDemoInvoices(db, ids.main, today, todaysRate("USD"));
     FillDemoDocuments(db, {ids.main, ids.retail, ids.second}, today);
+    // The documents above are written straight into the tables; their lines
+    // move the stock here, so that the documents saved next find the
+    // balances their ledger gives.
+    RecountStock(db, {});
     FillDemoSavedDocuments(db, ids.main, ids.second, today);
     tx.commit();
 }
