@@ -23,6 +23,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -131,6 +132,28 @@ TEST_P(EntryLinesWindowTest, AnInvoiceOfThreeLinesAndAShortage)
         form->resize(1100, 700);
         form->grab().save(QString::fromLocal8Bit(shot));
     }
+}
+
+TEST_P(EntryLinesWindowTest, EachSavedInvoiceReachesTheDatabase)
+{
+    RunMenuOperation("ShowDocEntry", {nullptr, nullptr, {0}});
+    TForm201 *form = DocEntryInstance();
+    ASSERT_NE(form, nullptr);
+    form->ActivateRequested();
+    auto *recipient = form->findChild<QLineEdit *>("EditRshKOmy");
+    auto *save = form->findChild<QPushButton *>("BitBtnSave");
+    ASSERT_NE(recipient, nullptr);
+    ASSERT_NE(save, nullptr);
+    for (const char *code : {"A1", "B2"}) {
+        enter(recipient, "ORG1");
+        enter(form->articleInput(), code);
+        form->entry().doc.lines(PageOutgoing).setCurrentRow(0);
+        form->lineEngine().TypeQuantity("1");
+        save->click();
+        EXPECT_FALSE(db().inTransaction()) << "the save of " << code << " left its transaction open";
+        form->NewDocument();
+    }
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_NAKL WHERE BRIEFORG = 'ORG1'").toInt(), 2);
 }
 
 MAREL_DB_ENGINES(EntryLinesWindowTest);
