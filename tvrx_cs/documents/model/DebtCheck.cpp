@@ -130,8 +130,9 @@ bool TDebtCheck::CheckDebtLimits(const TDebtCheckPage &page)
         m_limit = 0;
         m_limit = ReadOwingLimit(db);
     }
-    const TOverdueQuery query{m_limit, m_services.allWarehouses, m_services.warehouses,
-                              DebtHoldOrgCode(page.orgCode, page.recipient), page.recipient};
+    const TWarehouseChoice chosen = m_services.warehouses();
+    const TOverdueQuery query{m_limit, chosen.all, chosen.ids, DebtHoldOrgCode(page.orgCode, page.recipient),
+                              page.recipient};
     if (!HasOverdueInvoices(db, query, m_services.now()))
         return false;
     const std::optional<TSupervisorLogin> typed = m_services.askSupervisor();

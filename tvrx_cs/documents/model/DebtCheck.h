@@ -65,11 +65,16 @@ struct TSupervisorLogin {
 // login is allowed Code (mrl::Error for a login that is no user here).
 bool CheckSupervisorLogin(mrl::db::Database main, const TSupervisorLogin &typed, const QString &code);
 
+// The warehouses chosen at login, as they are at the time of a check.
+struct TWarehouseChoice {
+    bool all = true;
+    QList<int> ids;
+};
+
 struct TDebtCheckServices {
     std::function<mrl::db::Database()> connection; // a free connection of the pool
     std::function<bool(const QString &code)> denied;
-    bool allWarehouses = true;
-    QList<int> warehouses;
+    std::function<TWarehouseChoice()> warehouses = [] { return TWarehouseChoice{}; };
     // The window "Пароль": the typed login, or nothing when cancelled.
     std::function<std::optional<TSupervisorLogin>()> askSupervisor;
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };

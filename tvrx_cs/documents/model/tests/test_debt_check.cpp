@@ -168,6 +168,8 @@ TEST_P(DebtCheckTest, HoldAppliesToNewPagesOnlyAndReadsTheLimitOnce)
     s.denied = [](const QString &code) { return code == QLatin1String("OutCntrlSrok"); };
     s.askSupervisor = [&]() -> std::optional<TSupervisorLogin> { ++asked; return std::nullopt; };
     s.now = [this] { return now; };
+    TWarehouseChoice chosen;
+    s.warehouses = [&] { return chosen; };
     TDebtCheck check(s);
 
     TDebtCheckPage page;
@@ -181,6 +183,9 @@ TEST_P(DebtCheckTest, HoldAppliesToNewPagesOnlyAndReadsTheLimitOnce)
     page.kind = 0;
     EXPECT_THROW(check.CheckDebtLimits(page), mrl::Error) << "the limit does not convert";
     EXPECT_TRUE(check.CheckDebtLimits(page)) << "then counts as 0; cancelled";
+    EXPECT_EQ(asked, 1);
+    chosen = {false, {9}};
+    EXPECT_FALSE(check.CheckDebtLimits(page)) << "the debt is in a warehouse not chosen now";
     EXPECT_EQ(asked, 1);
 }
 
