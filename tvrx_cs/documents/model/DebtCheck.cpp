@@ -67,9 +67,10 @@ double ReadOwingLimit(Database db)
 
 bool HasOverdueInvoices(Database db, const TOverdueQuery &query, const QDateTime &now)
 {
-    QString sql = QStringLiteral(
-        "SELECT CASE WHEN EXISTS (SELECT 1 FROM SCL_NAKL N"
-        " WHERE N.TYPE_DOC = :type");
+    // The kind is compared as an expression: an index on it would lead the
+    // planner through every outgoing invoice.
+    QString cond = QStringLiteral(" AND N.TYPE_DOC || '' = :type AND N.OPLATA_SCH = :paid"
+                                  " AND (N.CONTRLDATE IS NULL OR N.CONTRLDATE < :now)");
     mrl::db::Params params{{QStringLiteral("type"), QStringLiteral("Р")},
                            {QStringLiteral("paid"), false},
                            {QStringLiteral("now"), now},
@@ -83,18 +84,20 @@ bool HasOverdueInvoices(Database db, const TOverdueQuery &query, const QDateTime
             params.insert(name, query.warehouses[i]);
         }
         // No warehouse chosen: nothing of any warehouse counts.
-        sql += names.isEmpty() ? QStringLiteral(" AND 1 = 0")
-                               : QStringLiteral(" AND N.ID_SCLAD IN (") + names.join(u',') + u')';
+        cond += names.isEmpty() ? QStringLiteral(" AND 1 = 0")
+                                : QStringLiteral(" AND N.ID_SCLAD IN (") + names.join(u',') + u')';
     }
+    // The sum of the lines last: it is read only for the few invoices left.
     if (query.limit > 0) {
-        sql += QStringLiteral(" AND (SELECT SUM(M.SUM_PREDM - M.SUM_OPL) FROM SCL_MOVE M"
-                              " WHERE M.UNICUM_NUM = N.UNICUM_NUM) > :lim");
+        cond += QStringLiteral(" AND (SELECT SUM(M.SUM_PREDM - M.SUM_OPL) FROM SCL_MOVE M"
+                               " WHERE M.UNICUM_NUM = N.UNICUM_NUM) > :lim");
         params.insert(QStringLiteral("lim"), query.limit);
     }
-    sql += QStringLiteral(" AND N.OPLATA_SCH = :paid"
-                          " AND (N.CONTRLDATE IS NULL OR N.CONTRLDATE < :now)"
-                          " AND (N.BRIEFORG = :brief OR N.ORGANIZNKL = :komu))"
-                          " THEN 1 ELSE 0 END");
+    // One search by code and one by name, so that each finds its rows by
+    // its own index rather than reading every outgoing invoice.
+    const QString sql = QStringLiteral("SELECT CASE WHEN EXISTS (SELECT 1 FROM SCL_NAKL N WHERE N.BRIEFORG = :brief")
+                      + cond + QStringLiteral(") OR EXISTS (SELECT 1 FROM SCL_NAKL N WHERE N.ORGANIZNKL = :komu")
+                      + cond + QStringLiteral(") THEN 1 ELSE 0 END");
     return db.scalar(sql, params).toInt() == 1;
 }
 

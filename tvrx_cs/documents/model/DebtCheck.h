@@ -38,8 +38,9 @@ QString DebtHoldFunction(const TDebtCheckPage &page, const std::function<bool(co
 // upper-cased.
 QString DebtHoldOrgCode(const QString &orgCode, const QString &recipient);
 
-// The database-wide "OwingLimit" (the common SCL_CONFIG row, never a
-// user's own). Missing or not a number: mrl::Error.
+// The database-wide "OwingLimit": the SCL_CONFIG row without a user name
+// (CF_USERNAME NULL or empty), never a user's own row. Missing or not a
+// number: mrl::Error.
 double ReadOwingLimit(mrl::db::Database db);
 
 struct TOverdueQuery {
