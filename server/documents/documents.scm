@@ -455,6 +455,11 @@ object TDataBaseInfo
           Options = []
         end
         item
+          DisplayName = 'SCL_NAKL_ORGANIZNKL'
+          Fields = 'ORGANIZNKL'
+          Options = []
+        end
+        item
           DisplayName = 'SCL_NAKL_NUMBER'
           Fields = 'TYPE_DOC,DATE_P_POR,N_PLAT_POR,DOPN_SCHET'
           Options = []

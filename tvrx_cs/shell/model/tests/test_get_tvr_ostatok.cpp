@@ -236,7 +236,7 @@ public:
             }
             QStringList names = c.params().keys();
             names.sort();
-            calls << c.name() + " " + names.join(',');
+            calls << c.name() + " " + names.join(',') + " " + c.params().value("UserID").toString();
             r.resultSets.push_back({{"S", "NR", "NS"}, {{1, 2.5, 3.5}}});
             return r;
         };
@@ -248,29 +248,57 @@ private:
     mrl::db::ProcedureFn m_fn;
 };
 
+// Each call against a fresh recording: the procedure it runs with the
+// names of its parameters, and the workstation id the database gave (77),
+// never one folded from the computer's name.
 TEST(GetTvrOstatokParams, OnlyParametersThatCarrySomething)
 {
-    mrl::dbtest::ScratchDatabase scratch(mrl::db::Engine::SQLite);
-    RecordingProcedures library;
-    mrl::db::installProcedureLibrary(&library);
-    scratch.db().exec("CREATE TABLE SCL_NR (UserID INT)");
-    scratch.db().exec("CREATE TABLE SCL_NS (UserID INT)");
-    TDBGetTvrOstatok ws("KASSA-1", [&] { return scratch.db(); });
-    ws.SetActive(true);
     const QDate d(2027, 1, 31);
-
-    ws.ChangeReservation(1, "A1", "", QDate(), 0, Invoice);
-    ws.ChangeReservation(1, "A1", "L1", d, 2, Invoice);
-    ws.ChangeReservation(1, "A1", "", d, 1, Bill);
-    Amounts a{0, 0, 4, 0};
-    EXPECT_TRUE(ws.CheckStock(1, "A1", "", QDate(), a, 5, ModeReserve, Bill, nullptr));
-    EXPECT_EQ(a, (Amounts{0, 2.5, 3.5, 0}));
-    mrl::db::installProcedureLibrary(nullptr);
-
-    EXPECT_EQ(library.calls, QStringList({"A_TR_CHANGE_NR Artic,ID_SCLAD,UserID",
-                                          "A_TR_CHANGE_NR Amount,Artic,ID_SCLAD,Partia,SROK,UserID",
-                                          "A_TR_CHANGE_NS Amount,Artic,ID_SCLAD,SROK,UserID",
-                                          "A_TR_GET_NS Amount,Artic,CriticalValue,ID_SCLAD,UserID"}));
+    const struct {
+        const char *what;
+        bool active;
+        bool check; // CheckStock, else ChangeReservation
+        quint8 mode, kind;
+        const char *lot;
+        QDate srok;
+        double amount;
+        const char *expected;
+    } cases[] = {
+        {"change: nothing but the goods", true, false, 0, Invoice, "", QDate(), 0,
+         "A_TR_CHANGE_NR Artic,ID_SCLAD,UserID 77"},
+        {"change: lot and date", true, false, 0, Invoice, "L1", d, 2,
+         "A_TR_CHANGE_NR Amount,Artic,ID_SCLAD,Partia,SROK,UserID 77"},
+        {"change of a bill", true, false, 0, Bill, "", d, 1, "A_TR_CHANGE_NS Amount,Artic,ID_SCLAD,SROK,UserID 77"},
+        {"change of an unknown kind", true, false, 0, 3, "L1", d, 1, ""},
+        {"change while off", false, false, 0, Invoice, "L1", d, 1, ""},
+        {"critical test of a bill", true, true, ModeReserve, Bill, "", QDate(), 4,
+         "A_TR_GET_NS Amount,Artic,CriticalValue,ID_SCLAD,UserID 77"},
+        {"critical test with nothing", true, true, ModeReserve, Invoice, "", QDate(), 0,
+         "A_TR_GET_NR Artic,CriticalValue,ID_SCLAD,UserID 77"},
+        {"critical test of kind 0", true, true, ModeReserve, 0, "", QDate(), 4, ""},
+        {"sums run no procedure", true, true, ModeSums, Invoice, "L1", d, 4, ""},
+        {"another mode", true, true, 2, Invoice, "L1", d, 4, ""},
+        {"check while off registers nothing", false, true, ModeReserve, Invoice, "L1", d, 4, ""},
+    };
+    for (const auto &c : cases) {
+        mrl::dbtest::ScratchDatabase scratch(mrl::db::Engine::SQLite);
+        scratch.db().exec("CREATE TABLE SCL_NR (UserID INT, ID_SCLAD INT, RN_Artic VARCHAR(20), RN_Amount FLOAT,"
+                          " RN_Partia VARCHAR(20), RN_Srok DATETIME)");
+        scratch.db().exec("CREATE TABLE SCL_NS (UserID INT, ID_SCLAD INT, SC_Artic VARCHAR(20), SC_Amount FLOAT)");
+        RecordingProcedures library;
+        mrl::db::installProcedureLibrary(&library);
+        TDBGetTvrOstatok ws("KASSA-1", [&] { return scratch.db(); });
+        ws.SetActive(c.active);
+        Amounts a{0, 0, 0, 0};
+        if (c.kind < a.size())
+            a[c.kind] = c.amount;
+        if (c.check)
+            EXPECT_TRUE(ws.CheckStock(1, "A1", c.lot, c.srok, a, 5, c.mode, c.kind, nullptr)) << c.what;
+        else
+            ws.ChangeReservation(1, "A1", c.lot, c.srok, c.amount, c.kind);
+        mrl::db::installProcedureLibrary(nullptr);
+        EXPECT_EQ(library.calls.join(" | "), QLatin1String(c.expected)) << c.what;
+    }
 }
 
 } // namespace
