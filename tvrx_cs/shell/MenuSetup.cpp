@@ -12,6 +12,7 @@
 #include "clientui/MessageDlg.h"
 #include "client/ProgramSettings.h"
 #include "client/SaveConfig.h"
+#include "tvrx_cs/shell/FilterCommands.h"
 #include "tvrx_cs/shell/MainWindow.h"
 #include "client/MailSlot.h"
 #include "client/MailSlotThread.h"
@@ -180,6 +181,7 @@ void LoadSettingsAndMenus(TForm512 &form)
 {
     StartupSteps().RebuildMyReportsMenu(form);
     LoadSettingsIntoMenus(form.menuTree());
+    FollowMenuChecks(form);
 
     const TProgramSettings &settings = ProgramSettings();
     try {
@@ -431,6 +433,7 @@ QAction *AddRadioMenuItem(QMenu *menu, const QString &name, const QString &capti
     item->setObjectName(name);
     item->setCheckable(true);
     item->setProperty("groupIndex", groupIndex);
+    FollowMenuItemCheck(item);
     return item;
 }
 
