@@ -61,6 +61,13 @@ void setChecked(const TMenuTree &menus, const QString &name, bool checked)
         CheckMenuItem(item, checked);
 }
 
+// The filter item's mark as the session holds it.
+bool sessionMark(QAction *item)
+{
+    FollowMenuItemCheck(item);
+    return SessionFilterMenu().IsChecked(item->objectName());
+}
+
 bool isChecked(const TMenuTree &menus, const char *name)
 {
     const QAction *item = find(menus, name);
@@ -305,14 +312,14 @@ void SaveProgramSettingsFrom(const TMenuTree &menus, int refreshIntervalSeconds)
     // The values the user chose during the run live in the global filter.
     OtborValuesToKeys(OtborValues(), filter.values, filter.options);
     for (const auto &[key, name] : FilterCheckKeys())
-        if (const QAction *item = menus.item(name))
-            filter.checks.insert(name, item->isChecked());
+        if (QAction *item = menus.item(name))
+            filter.checks.insert(name, sessionMark(item));
     for (const QString &key : SwitchKeys()) {
         QHash<QString, bool> checked;
         bool any = false;
         for (const QString &name : SwitchItems(key))
-            if (const QAction *item = menus.item(name)) {
-                checked.insert(name, item->isChecked());
+            if (QAction *item = menus.item(name)) {
+                checked.insert(name, sessionMark(item));
                 any = true;
             }
         if (any)
