@@ -24,15 +24,58 @@
 #include "clientui/WindowFactory.h"
 
 #include <QAction>
+#include <QMenuBar>
+#include <QSet>
 
 namespace tvrx {
 
 // ---- the menu of the form ------------------------------------------------------------
 
+namespace {
+
+void followCheck(QAction *item, bool takeMark)
+{
+    const bool followed = item->property("marelCheckFollowed").toBool();
+    if (!followed) {
+        item->setProperty("marelCheckFollowed", true);
+        QObject::connect(item, &QAction::toggled, item,
+                         [item](bool on) { SessionFilterMenu().SetChecked(item->objectName(), on); });
+    }
+    if (takeMark || !followed)
+        SessionFilterMenu().SetChecked(item->objectName(), item->isChecked());
+}
+
+} // namespace
+
+void FollowMenuItemCheck(QAction *item)
+{
+    if (item && !item->objectName().isEmpty())
+        followCheck(item, false);
+}
+
+void FollowMenuChecks(TForm512 &form)
+{
+    // An item is found by name: of two items of one name the first is the
+    // filter's, as menuItem answers.
+    QList<QAction *> actions = form.findChildren<QAction *>();
+    if (QMenuBar *bar = form.MainMenu1())
+        actions += bar->findChildren<QAction *>();
+    QSet<QString> names;
+    for (const QAction *action : actions)
+        if (!action->objectName().isEmpty())
+            names.insert(action->objectName().toLower());
+    for (const QString &name : names)
+        if (QAction *item = form.menuItem(name))
+            followCheck(item, true);
+}
+
 bool TFormFilterMenu::IsChecked(const QString &name) const
 {
-    const QAction *item = m_form.menuItem(name);
-    return item && item->isChecked();
+    QAction *item = m_form.menuItem(name);
+    if (!item)
+        return false;
+    FollowMenuItemCheck(item);
+    return SessionFilterMenu().IsChecked(name);
 }
 
 bool TFormFilterMenu::IsEnabled(const QString &name) const
@@ -55,9 +98,12 @@ bool TFormFilterMenu::IsVisible(const QString &name) const
 void TFormFilterMenu::SetChecked(const QString &name, bool checked)
 {
     if (QAction *item = m_form.menuItem(name)) {
+        FollowMenuItemCheck(item);
         if (checked)
             item->setCheckable(true);
         m_form.SetMenuItemChecked(item, checked);
+        // An item that takes no mark stays unchecked here too.
+        SessionFilterMenu().SetChecked(name, item->isChecked());
     }
 }
 

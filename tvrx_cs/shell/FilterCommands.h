@@ -23,6 +23,8 @@
 #include <functional>
 #include <optional>
 
+class QAction;
+
 namespace mrl::data {
 class DataSet;
 }
@@ -33,8 +35,10 @@ class TForm512;
 class TProcParams;
 
 // The filter menu of a main window: its items by name (a missing item reads
-// unchecked, disabled and hidden); checks go through SetMenuItemChecked so
-// the quick-access buttons follow.
+// unchecked, disabled and hidden). Checks are read from the session's
+// filter menu (SessionFilterMenu) and written to both it and the item,
+// through SetMenuItemChecked so the quick-access buttons follow; enabled
+// and visible stay with the items, where the rights put them.
 class TFormFilterMenu : public IFilterMenu {
 public:
     explicit TFormFilterMenu(TForm512 &form) : m_form(form) {}
@@ -50,6 +54,14 @@ public:
 private:
     TForm512 &m_form;
 };
+
+// From now on the session's filter menu follows Item's check mark, however
+// it changes (the user, an exclusive group, a restored setting); it takes
+// the mark at once.
+void FollowMenuItemCheck(QAction *item);
+// The same for every named item of Form's menus, each mark taken anew:
+// once the menus are built and again after the settings are restored.
+void FollowMenuChecks(TForm512 &form);
 
 // What the neighbouring parts of the program provide to the filter side.
 struct TFilterServices {

@@ -9,6 +9,7 @@
 #include "clientui/MessageDlg.h"
 #include "client/SaveConfig.h"
 #include "client/AddInTypes.h"
+#include "tvrx_cs/shell/FilterCommands.h"
 #include "tvrx_cs/shell/ConnectModule.h"
 #include "tvrx_cs/shell/ExceptionText.h"
 #include "client/MailSlotThread.h"
@@ -133,6 +134,7 @@ void TForm512::buildForm()
     m_mainMenu = m_detachedMenu.get();
     m_mainMenu->setObjectName(QStringLiteral("MainMenu1"));
     m_menus.Build(m_mainMenu, this);
+    FollowMenuChecks(*this);
     if (QAction *autoSave = menuItem(QStringLiteral("NAutoSave"))) {
         SetAutoSaveOn(autoSave->isChecked());
         connect(autoSave, &QAction::toggled, this, [](bool on) { SetAutoSaveOn(on); });

@@ -12,6 +12,7 @@
 #include "clientui/MessageDlg.h"
 #include "client/ProgramSettings.h"
 #include "client/SaveConfig.h"
+#include "tvrx_cs/shell/FilterCommands.h"
 #include "tvrx_cs/shell/MainWindow.h"
 #include "client/MailSlot.h"
 #include "client/MailSlotThread.h"
@@ -58,6 +59,13 @@ void setChecked(const TMenuTree &menus, const QString &name, bool checked)
 {
     if (QAction *item = menus.item(name))
         CheckMenuItem(item, checked);
+}
+
+// The filter item's mark as the session holds it.
+bool sessionMark(QAction *item)
+{
+    FollowMenuItemCheck(item);
+    return SessionFilterMenu().IsChecked(item->objectName());
 }
 
 bool isChecked(const TMenuTree &menus, const char *name)
@@ -180,6 +188,7 @@ void LoadSettingsAndMenus(TForm512 &form)
 {
     StartupSteps().RebuildMyReportsMenu(form);
     LoadSettingsIntoMenus(form.menuTree());
+    FollowMenuChecks(form);
 
     const TProgramSettings &settings = ProgramSettings();
     try {
@@ -303,14 +312,14 @@ void SaveProgramSettingsFrom(const TMenuTree &menus, int refreshIntervalSeconds)
     // The values the user chose during the run live in the global filter.
     OtborValuesToKeys(OtborValues(), filter.values, filter.options);
     for (const auto &[key, name] : FilterCheckKeys())
-        if (const QAction *item = menus.item(name))
-            filter.checks.insert(name, item->isChecked());
+        if (QAction *item = menus.item(name))
+            filter.checks.insert(name, sessionMark(item));
     for (const QString &key : SwitchKeys()) {
         QHash<QString, bool> checked;
         bool any = false;
         for (const QString &name : SwitchItems(key))
-            if (const QAction *item = menus.item(name)) {
-                checked.insert(name, item->isChecked());
+            if (QAction *item = menus.item(name)) {
+                checked.insert(name, sessionMark(item));
                 any = true;
             }
         if (any)
@@ -431,6 +440,7 @@ QAction *AddRadioMenuItem(QMenu *menu, const QString &name, const QString &capti
     item->setObjectName(name);
     item->setCheckable(true);
     item->setProperty("groupIndex", groupIndex);
+    FollowMenuItemCheck(item);
     return item;
 }
 

@@ -1,5 +1,7 @@
 #include "tvrx_cs/core/model/FilterMenu.h"
 
+#include "client/ClientSession.h"
+
 namespace tvrx {
 
 IFilterMenu::~IFilterMenu() = default;
@@ -26,6 +28,11 @@ void TFilterMenuState::SetEnabled(const QString &name, bool enabled) { item(name
 void TFilterMenuState::SetVisible(const QString &name, bool visible) { item(name).visible = visible; }
 void TFilterMenuState::SetCaption(const QString &name, const QString &caption) { item(name).caption = caption; }
 QString TFilterMenuState::Caption(const QString &name) const { return find(name).caption; }
+
+TFilterMenuState &SessionFilterMenu()
+{
+    return TClientSession::Current().Part<TFilterMenuState>();
+}
 
 int CheckedSwitchIndex(const IFilterMenu &menu, const TSwitchGroup &group)
 {

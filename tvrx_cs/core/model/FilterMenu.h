@@ -1,9 +1,10 @@
 #pragma once
 // The state of the filter menu as the filter's plain logic sees it: items by
-// component name, their checked, enabled and visible states. The main
-// window answers from its menu items (an item it lacks reads as unchecked,
-// disabled and hidden, and changes to it are dropped); tests and other
-// callers use TFilterMenuState.
+// component name, their checked, enabled and visible states. The session
+// holds which items are checked (SessionFilterMenu); the main window's menu
+// mirrors it and its items keep the enabled and visible states the rights
+// give (an item it lacks reads as unchecked, disabled and hidden, and
+// changes to it are dropped). Tests use a TFilterMenuState of their own.
 
 #include "tvrx_cs/core/model/FilterItems.h"
 
@@ -49,6 +50,11 @@ private:
     Item find(const QString &name) const;
     QHash<QString, Item> m_items; // by lower-case name
 };
+
+// The checked items of the current session's filter menu
+// (client/ClientSession.h): what the filter value is read from without any
+// window.
+TFilterMenuState &SessionFilterMenu();
 
 // The index of the checked item of Group; -1 when none is.
 int CheckedSwitchIndex(const IFilterMenu &menu, const TSwitchGroup &group);

@@ -2,8 +2,9 @@
 // The global document filter as a value: the item chosen in each switch
 // group and which conditions are on. With the condition values
 // (TOtborValues) it is all the procedures' parameters are built from
-// (OtborInfo.h). ReadGlobalFilter takes it from the filter menu, whose
-// items (FilterItems.h) show it.
+// (OtborInfo.h). ReadGlobalFilter takes it from a filter menu: the
+// session's (SessionFilterMenu), which the main window's items
+// (FilterItems.h) mirror, or a test's own.
 
 #include <QtGlobal>
 

@@ -13,6 +13,7 @@
 #include "tvrx_cs/core/model/PartnerDebt.h"
 #include "tvrx_cs/core/model/FilterMenu.h"
 #include "tvrx_cs/core/model/GlobalFilter.h"
+#include "tvrx_cs/core/model/GlobalFilterValue.h"
 #include "clientui/MessageDlg.h"
 #include "tvrx_cs/core/model/OtborInfo.h"
 #include "tvrx_cs/core/model/OtborValues.h"
@@ -25,6 +26,9 @@
 
 #include <QMdiArea>
 #include <QSet>
+
+#include <functional>
+#include <vector>
 
 namespace tvrx::test {
 
@@ -194,6 +198,44 @@ TEST_F(FilterSideTest, APrintFormsProcedureGetsTheMenusFilter)
     EXPECT_EQ(procedure.param(QStringLiteral("ORG_STR")), QStringLiteral("ОРГ"));
     EXPECT_EQ(procedure.param(QStringLiteral("ORG_PARM")), 1);
     EXPECT_EQ(procedure.param(QStringLiteral("SID_SCLAD")), QStringLiteral("1"));
+}
+
+// However an item's mark changes, the session's filter menu reads what the
+// item shows, so the procedures' filter is read without the window.
+TEST_F(FilterSideTest, TheSessionsFilterMenuFollowsTheItems)
+{
+    TFormFilterMenu menu(*form);
+    struct Case {
+        const char *what;
+        std::function<void()> change;
+        std::vector<const char *> items;
+    };
+    const Case cases[] = {
+        {"as built and restored", [] {}, {"N88", "N89", "N90", "N38"}},
+        {"the user's choice in a switch", [&] { item("N90")->trigger(); }, {"N88", "N89", "N90"}},
+        {"a mark set on the item itself",
+         [&] {
+             item("N38")->setCheckable(true);
+             item("N38")->setChecked(true);
+         },
+         {"N38"}},
+        {"the filter's own write", [&] { menu.SetChecked(QStringLiteral("N39"), true); }, {"N39"}},
+        {"an item that takes no mark any more", [&] { item("N38")->setCheckable(false); }, {"N38"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        for (const char *name : c.items)
+            EXPECT_EQ(SessionFilterMenu().IsChecked(QString::fromLatin1(name)), item(name)->isChecked()) << name;
+    }
+    const TGlobalFilter filter = ReadGlobalFilter(SessionFilterMenu());
+    EXPECT_EQ(filter.cash, TSwitchChoice::Not);
+    EXPECT_FALSE(filter.organization);
+    EXPECT_TRUE(filter.contract);
+
+    // An item the menu lacks takes no mark, in the window or the session.
+    menu.SetChecked(QStringLiteral("NNoSuchItem"), true);
+    EXPECT_FALSE(SessionFilterMenu().IsChecked(QStringLiteral("NNoSuchItem")));
 }
 
 TEST_F(FilterSideTest, TheDeletionAskedNoChangesNothing)

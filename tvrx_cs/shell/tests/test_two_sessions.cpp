@@ -4,6 +4,9 @@
 
 #include "client/ProgramSettings.h"
 #include "client/SaveConfig.h"
+#include "tvrx_cs/core/model/FilterItems.h"
+#include "tvrx_cs/core/model/FilterMenu.h"
+#include "tvrx_cs/core/model/GlobalFilter.h"
 #include "tvrx_cs/core/model/GlobalFilterValue.h"
 #include "tvrx_cs/core/model/OtborInfo.h"
 #include "tvrx_cs/core/model/TvrxSession.h"
@@ -27,22 +30,26 @@ struct SessionLogin {
     QString org;
     bool orgExact;
     QString contract;
+    const char *cashItem; // the login's choice in the cash switch of the filter menu
+    int cashParam;
 };
 
 const std::array<SessionLogin, 2> kSessionLogins = {{
     {"ivanov", "Пароль-1", {QStringLiteral("1"), QStringLiteral("3")}, QStringLiteral("АЛЬФА"), true,
-     QStringLiteral("К-1")},
-    {"petrov", "Пароль-2", {QStringLiteral("2")}, QStringLiteral("БЕТА"), false, QStringLiteral("Д-7")},
+     QStringLiteral("К-1"), filter_item::Cash, 1},
+    {"petrov", "Пароль-2", {QStringLiteral("2")}, QStringLiteral("БЕТА"), false, QStringLiteral("Д-7"),
+     filter_item::NonCash, 0},
 }};
 
 class TwoSessionsTest : public marel::testing::CompanyDbTest {
 protected:
-    // The procedure parameters the session's filter gives, with the
-    // organisation and contract conditions on.
+    // The procedure parameters the session's filter gives, read from the
+    // session's filter menu without any window.
     static TProcParams filterParams(TTvrxSession &session)
     {
-        const TGlobalFilter filter{.organization = true, .contract = true};
+        const TGlobalFilter filter = ReadGlobalFilter(session.client().Part<TFilterMenuState>());
         TProcParams params{{QStringLiteral("@ORG_STR"), TParamType::String, {}},
+                           {QStringLiteral("@NAL"), TParamType::SmallInt, {}},
                            {QStringLiteral("@ORG_PARM"), TParamType::SmallInt, {}},
                            {QStringLiteral("@KNTR_STR"), TParamType::String, {}},
                            {QStringLiteral("@KNTR_PARM"), TParamType::SmallInt, {}},
@@ -72,6 +79,10 @@ TEST_P(TwoSessionsTest, ConfigurationsAndFiltersDoNotLeak)
         OtborValues().OrgCode = login.org;
         OtborValues().OrgExact = login.orgExact;
         OtborValues().Contract = login.contract;
+        TFilterMenuState &menu = SessionFilterMenu();
+        menu.SetChecked(QString::fromLatin1(filter_item::Organization), true);
+        menu.SetChecked(QString::fromLatin1(filter_item::Contract), true);
+        ClickSwitchItem(menu, QString::fromLatin1(login.cashItem));
         TSavedFilter saved;
         OtborValuesToKeys(OtborValues(), saved.values, saved.options);
         TSaveConfig select =
@@ -95,6 +106,7 @@ TEST_P(TwoSessionsTest, ConfigurationsAndFiltersDoNotLeak)
         EXPECT_EQ(params.Value(QStringLiteral("@ORG_STR")).toString(), login.org);
         EXPECT_EQ(params.Value(QStringLiteral("@ORG_PARM")).toInt(), login.orgExact ? 1 : 2);
         EXPECT_EQ(params.Value(QStringLiteral("@KNTR_STR")).toString(), login.contract);
+        EXPECT_EQ(params.Value(QStringLiteral("@NAL")), QVariant(login.cashParam));
 
         // A new session of the same login takes its own saved filter back.
         TTvrxSession again;
@@ -105,6 +117,10 @@ TEST_P(TwoSessionsTest, ConfigurationsAndFiltersDoNotLeak)
         EXPECT_EQ(again.otborValues.OrgCode, login.org);
         EXPECT_EQ(again.otborValues.OrgExact, login.orgExact);
         EXPECT_EQ(again.otborValues.Contract, login.contract);
+        // The menu's checks live with the session: a new one starts with none.
+        const TGlobalFilter fresh = ReadGlobalFilter(again.client().Part<TFilterMenuState>());
+        EXPECT_FALSE(fresh.organization);
+        EXPECT_EQ(fresh.cash, TSwitchChoice::None);
     }
     // Nothing of either reached the process's default session.
     EXPECT_TRUE(TTvrxSession::Current().otborValues.OrgCode.isEmpty());
