@@ -3,6 +3,7 @@
 // the shortage message when a quantity passes the stock.
 
 #include "tvrx_cs/documents/DocumentEntry.h"
+#include "platform/ui/DataGrid.h"
 #include "tvrx_cs/documents/model/DocLineEngine.h"
 #include "tvrx_cs/documents/model/EntryCaches.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
@@ -147,8 +148,20 @@ TEST_P(EntryLinesWindowTest, EachSavedInvoiceReachesTheDatabase)
     for (const char *code : {"A1", "B2"}) {
         enter(recipient, "ORG1");
         enter(form->articleInput(), code);
-        form->entry().doc.lines(PageOutgoing).setCurrentRow(0);
-        form->lineEngine().TypeQuantity("1");
+        // The quantity typed into the grid's cell, as a user does.
+        auto *grid = form->findChild<mrl::ui::DataGrid *>("DBGridRsh");
+        ASSERT_NE(grid, nullptr);
+        QAbstractItemModel *model = grid->model();
+        int qty = -1;
+        for (int c = 0; c < model->columnCount(); ++c)
+            if (model->headerData(c, Qt::Horizontal).toString() == "Кол-во")
+                qty = c;
+        ASSERT_GE(qty, 0);
+        grid->setFocus();
+        grid->setCurrentIndex(model->index(0, qty));
+        QTest::keyClicks(grid, "1");
+        QTest::keyClick(grid->focusWidget() ? grid->focusWidget() : grid, Qt::Key_Return);
+        QTest::keyClick(grid, Qt::Key_Down);
         save->click();
         EXPECT_FALSE(db().inTransaction()) << "the save of " << code << " left its transaction open";
         form->NewDocument();
