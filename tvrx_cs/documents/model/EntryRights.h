@@ -27,7 +27,7 @@ struct TCanAccess {
     QString Name;
 };
 
-// Whether the current user is allowed Code; and the refusal of Part 0.2
+// Whether the current user is allowed Code; and the rights model's refusal
 // naming the operation ("Выполнение операции: ... Вам недоступно!").
 using TRightsQuestion = std::function<bool(const QString &code)>;
 using TRefusalText = std::function<QString(const QString &code)>;
