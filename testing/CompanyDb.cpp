@@ -440,6 +440,15 @@ Database CompanyDbTest::connectAs(const QString &login, const QString &password)
     return db;
 }
 
+int CompanyDbTest::insertWarehouse(const QString &name)
+{
+    mrl::db::Query q(m_db, QStringLiteral("INSERT INTO SCLAD_R (NAME_SCLAD) VALUES (:n)"));
+    q.returnId(QStringLiteral("ID_SCLAD"));
+    q.bind(QStringLiteral("n"), name);
+    q.exec();
+    return q.lastInsertId().toInt();
+}
+
 QString CompanyDbTest::rowsOf(const QString &sql, const mrl::db::Params &params)
 {
     mrl::db::Query q(m_db, sql);

@@ -71,13 +71,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         srv::installProcedures();
-        for (const char *name : {"Основной", "Второй"}) {
-            mrl::db::Query q(db(), "INSERT INTO SCLAD_R (NAME_SCLAD) VALUES (:n)");
-            q.returnId("ID_SCLAD");
-            q.bind("n", QString::fromUtf8(name));
-            q.exec();
-            sclad << q.lastInsertId().toInt();
-        }
+        for (const char *name : {"Основной", "Второй"})            sclad << insertWarehouse(QString::fromUtf8(name));
         for (const auto &[article, stock, minimum] : {std::tuple{"A1", 100.0, 0.0}, std::tuple{"A2", 10.0, 4.0},
                                                       std::tuple{"A3", 0.0, 0.0}})
             for (int w : sclad)

@@ -27,14 +27,6 @@ protected:
         srv::installProcedures();
         return true;
     }
-    int warehouse(const QString &name)
-    {
-        mrl::db::Query q(db(), "INSERT INTO SCLAD_R (NAME_SCLAD) VALUES (:n)");
-        q.returnId("ID_SCLAD");
-        q.bind("n", name);
-        q.exec();
-        return q.lastInsertId().toInt();
-    }
 };
 
 class CurrencyPriceTest : public PriceProcedureTest {
@@ -43,7 +35,7 @@ protected:
     {
         if (!start())
             return;
-        sclad = warehouse(QStringLiteral("Основной"));
+        sclad = insertWarehouse(QStringLiteral("Основной"));
         for (const char *code : {"USD", "EUR"})
             db().exec("INSERT INTO VALUTCOD (CODVALUT, NAMEVALUT) VALUES (:c, :c)", {{"c", QString::fromLatin1(code)}});
         rate("USD", QDate(2024, 3, 1), 90);
@@ -127,7 +119,7 @@ protected:
         if (!start())
             return;
         for (const char *name : {"Первый", "Второй", "Чужой"})
-            w << warehouse(QString::fromUtf8(name));
+            w << insertWarehouse(QString::fromUtf8(name));
         // JPY is quoted in dollars.
         for (const char *code : {"USD", "EUR", "JPY"})
             db().exec("INSERT INTO VALUTCOD (CODVALUT, NAMEVALUT, RELCOD) VALUES (:c, :c, :r)",

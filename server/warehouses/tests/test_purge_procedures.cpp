@@ -19,13 +19,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         srv::installProcedures();
-        for (const char *name : {"Основной", "Розница"}) {
-            mrl::db::Query q(db(), "INSERT INTO SCLAD_R (NAME_SCLAD) VALUES (:n)");
-            q.returnId("ID_SCLAD");
-            q.bind("n", QString::fromUtf8(name));
-            q.exec();
-            w << q.lastInsertId().toInt();
-        }
+        for (const char *name : {"Основной", "Розница"})            w << insertWarehouse(QString::fromUtf8(name));
     }
     // A goods document and its lines: (article, kind, quantity), with its accounting mark.
     void document(int id, int warehouse, bool accounted,

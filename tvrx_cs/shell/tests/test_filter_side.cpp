@@ -288,12 +288,8 @@ protected:
         CompanyDbTest::SetUp();
         if (IsSkipped())
             return;
-        for (const char *name : {"Первый", "Второй"}) {
-            db().exec(QStringLiteral("INSERT INTO SCLAD_R (NAME_SCLAD) VALUES (:n)"), {{"n", QString::fromUtf8(name)}});
-            ids << db().scalar(QStringLiteral("SELECT ID_SCLAD FROM SCLAD_R WHERE NAME_SCLAD = :n"),
-                               {{"n", QString::fromUtf8(name)}})
-                       .toInt();
-        }
+        for (const char *name : {"Первый", "Второй"})
+            ids << insertWarehouse(QString::fromUtf8(name));
     }
     QString id(int index) const { return QString::number(ids[index]); }
     int warehouseIndex(int id) const { return int(ids.indexOf(id)); }

@@ -214,11 +214,8 @@ protected:
         CompanyDbTest::SetUp();
         if (IsSkipped())
             return;
-        for (const char *name : {"Склад В", "Склад А", "Склад Б"}) {
-            db().exec("INSERT INTO SCLAD_R (NAME_SCLAD) VALUES (:n)", {{"n", QString::fromUtf8(name)}});
-            ids << db().scalar("SELECT ID_SCLAD FROM SCLAD_R WHERE NAME_SCLAD = :n", {{"n", QString::fromUtf8(name)}})
-                       .toInt();
-        }
+        for (const char *name : {"Склад В", "Склад А", "Склад Б"})
+            ids << insertWarehouse(QString::fromUtf8(name));
         auto steps = std::make_unique<TRecordingSteps>();
         m_steps = steps.get();
         SetStartupSteps(std::move(steps));

@@ -69,10 +69,8 @@ protected:
         if (IsSkipped())
             return;
         srv::installProcedures();
-        for (const char *name : {"Первый", "Второй", "Третий"}) {
-            db().exec("INSERT INTO SCLAD_R (NAME_SCLAD) VALUES (:n)", {{"n", QString::fromUtf8(name)}});
-            w << db().scalar("SELECT ID_SCLAD FROM SCLAD_R WHERE NAME_SCLAD = :n", {{"n", QString::fromUtf8(name)}}).toInt();
-        }
+        for (const char *name : {"Первый", "Второй", "Третий"})
+            w << insertWarehouse(QString::fromUtf8(name));
         for (const char *code : {"USD", "EUR", "CHF"})
             db().exec("INSERT INTO VALUTCOD (CODVALUT, NAMEVALUT) VALUES (:c, :c)", {{"c", code}});
     }

@@ -37,9 +37,7 @@ protected:
         if (IsSkipped())
             return;
         srv::installProcedures();
-        const mrl::db::Params name{{"n", QStringLiteral("Основной")}};
-        db().exec("INSERT INTO SCLAD_R (NAME_SCLAD) VALUES (:n)", name);
-        w = db().scalar("SELECT ID_SCLAD FROM SCLAD_R WHERE NAME_SCLAD = :n", name).toInt();
+        w = insertWarehouse(QStringLiteral("Основной"));
         // Free balance 5.
         db().exec("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, KON_KOLCH, REZ_KOLCH) VALUES (:a, :w, 5, 5)",
                   {{"a", "A1"}, {"w", w}});

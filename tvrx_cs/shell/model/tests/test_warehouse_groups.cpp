@@ -22,14 +22,6 @@ protected:
         for (const char *name : {"Основной", "Розница", "Опт", "Склад сырья"})
             w << insertWarehouse(QString::fromUtf8(name));
     }
-    int insertWarehouse(const QString &name)
-    {
-        mrl::db::Query q(db(), "INSERT INTO SCLAD_R (NAME_SCLAD) VALUES (:n)");
-        q.returnId("ID_SCLAD");
-        q.bind("n", name);
-        q.exec();
-        return q.lastInsertId().toInt();
-    }
     // "warehouse:group" of every warehouse, "-" for none; then "links G>I".
     QString state()
     {
