@@ -1,3 +1,5 @@
+#include "EntryWindowFixture.h"
+
 #include "tvrx_cs/documents/DocumentEntry.h"
 #include "tvrx_cs/documents/model/EntryCaches.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
@@ -40,42 +42,24 @@ struct CountingSaver final : IDocumentSaver {
     }
 };
 
-class DocumentEntryWindowTest : public marel::testing::CompanyDbTest {
+class DocumentEntryWindowTest : public tvrx::testing::EntryWindowTest {
 protected:
     void SetUp() override
     {
-        CompanyDbTest::SetUp();
-        if (IsSkipped())
+        if (!startEntry(QStringLiteral("w"), QMessageBox::Ok))
             return;
-        Config().clientFolder = dir.path();
-        Config().userName = QStringLiteral("w%1").arg(++s_run);
-        ResetDocumentCaches();
-        OwnFirm().Name_User = "ООО \"Ромашка\"";
-        OwnFirm().OwnFirmCode = "РОМ";
         db().exec("INSERT INTO VID_OPER (SIGNIFIC, CHAR10, INT1) VALUES ('ПРОДАЖА', :r, 0), ('ЗАКУПКА', :p, 0),"
                   " ('ОПТ', '', 0), ('СПИСАНИЕ', :r, 1)",
                   {{"r", "Р"}, {"p", "П"}});
         db().exec("INSERT INTO _KONTRCT (SIGNIFIC) VALUES ('К-1'), ('К-2')");
-        RegisterDocumentEntry();
         SetRightsQuestion([this](const QString &code) { return !denied.contains(code); });
-        SetMessageResponder([this](const TMessageRequest &r) {
-            messages << r.text;
-            return answers.isEmpty() ? QMessageBox::Ok : answers.takeFirst();
-        });
         previousSaver = std::exchange(EntryServices().saver, saver);
-        DocumentEntryDatabase() = db();
     }
     void TearDown() override
     {
-        if (TForm201 *form = DocEntryInstance()) {
-            answers = {QMessageBox::No, QMessageBox::No, QMessageBox::No, QMessageBox::No};
-            form->close();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-        SetMessageResponder({});
+        EntryWindowTest::TearDown();
         if (previousSaver)
             EntryServices().saver = previousSaver;
-        CompanyDbTest::TearDown();
     }
     // Typing, as a user types: one key event per character.
     static void type(QWidget *widget, const QString &text)
@@ -102,13 +86,7 @@ protected:
         return form()->findChild<W *>(name);
     }
 
-    static inline int s_run = 0;
-    TClientSession session;
-    TCurrentSessionScope scope{session};
-    QTemporaryDir dir;
     QSet<QString> denied;
-    QStringList messages;
-    QList<QMessageBox::StandardButton> answers;
     std::shared_ptr<CountingSaver> saver = std::make_shared<CountingSaver>();
     std::shared_ptr<IDocumentSaver> previousSaver;
 };

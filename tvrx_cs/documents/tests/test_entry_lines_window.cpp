@@ -2,6 +2,8 @@
 // goods added by article code, taxes and totals in the status panels, and
 // the shortage message when a quantity passes the stock.
 
+#include "EntryWindowFixture.h"
+
 #include "tvrx_cs/documents/DocumentEntry.h"
 #include "platform/ui/DataGrid.h"
 #include "tvrx_cs/documents/model/DocLineEngine.h"
@@ -32,18 +34,12 @@ using namespace tvrx;
 
 namespace {
 
-class EntryLinesWindowTest : public marel::testing::CompanyDbTest {
+class EntryLinesWindowTest : public tvrx::testing::EntryWindowTest {
 protected:
     void SetUp() override
     {
-        CompanyDbTest::SetUp();
-        if (IsSkipped())
+        if (!startEntry(QStringLiteral("l"), QMessageBox::Cancel))
             return;
-        Config().clientFolder = dir.path();
-        Config().userName = QStringLiteral("l%1").arg(++s_run);
-        ResetDocumentCaches();
-        OwnFirm().Name_User = "ООО \"Ромашка\"";
-        OwnFirm().OwnFirmCode = "РОМ";
         mrl::IniFile(dir.path() + WorkstationIniFileName).writeString("InpDoc", "DefKolc10", "1");
         mrl::IniFile(dir.path() + WorkstationIniFileName).writeString("InpDoc", "Nalog1Proc0", "-20");
         db().exec("INSERT INTO SCLAD_R (NAME_SCLAD, N_2) VALUES ('Основной', 1105)");
@@ -59,23 +55,7 @@ protected:
         db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER, NAMEP_USER, SKIDKAPRCNT) VALUES ('ORG1', 'Альфа',"
                   " 'ООО Альфа', 0)");
         srv::installProcedures();
-        RegisterDocumentEntry();
         SetRightsQuestion([](const QString &) { return true; });
-        SetMessageResponder([this](const TMessageRequest &r) {
-            messages << r.text;
-            return QMessageBox::Cancel;
-        });
-        DocumentEntryDatabase() = db();
-    }
-    void TearDown() override
-    {
-        if (TForm201 *form = DocEntryInstance()) {
-            SetMessageResponder([](const TMessageRequest &) { return QMessageBox::No; });
-            form->close();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-        SetMessageResponder({});
-        CompanyDbTest::TearDown();
     }
     void enter(QLineEdit *edit, const QString &text)
     {
@@ -83,11 +63,6 @@ protected:
         QTest::keyClick(edit, Qt::Key_Return);
     }
 
-    static inline int s_run = 0;
-    TClientSession session;
-    TCurrentSessionScope scope{session};
-    QTemporaryDir dir;
-    QStringList messages;
 };
 
 TEST_P(EntryLinesWindowTest, AnInvoiceOfThreeLinesAndAShortage)
