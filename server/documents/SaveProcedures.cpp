@@ -1,4 +1,5 @@
 #include "server/documents/SaveProcedures.h"
+#include "server/security/SecurityProcedures.h"
 
 #include "platform/base/Errors.h"
 #include "platform/db/Catalogue.h"
@@ -180,9 +181,9 @@ const QString kStagingInsert = QStringLiteral(
                     "INSERT INTO TMP_MOVE (UNICUM_NUM, NUM_PREDMT, NAME_PREDM, KOLTREB_PR, KOLC_PREDM, CENA_PREDM,"
                     " SUM_PREDM, TYPDOCM_PR, VALUT_CENA, COD_VALUT, SUM_VALUT, NACENKA, OPLATA_SCH, NALOGMONEY,"
                     " NALOGVALUT, SUM_UCHET, SUM_UCVAL, KOLC_OPL, SUM_OPL, SUMVAL_OPL, SUM_ROZN, OTMETKA, PARTIA,"
-                    " SROK, ID_SCLAD, TEST_FACT, TEST_SVOB, TEST_FLAGS, NAL_PR_RUB, NAL_PR_VAL) VALUES (:u, :n, :a,"
+                    " SROK, ID_SCLAD, TEST_FACT, TEST_SVOB, TEST_FLAGS, NAL_PR_RUB, NAL_PR_VAL, STAGED_AT) VALUES (:u, :n, :a,"
                     " :treb, :q, :p, :s, :k, :vp, :cur, :vs, :mk, :paid, :tax, :vtax, 0, 0, :pq, :ps, :pvs, :rs,"
-                    " :mark, :lot, :srok, :w, :tf, :ts, 0, :st, :vst)");
+                    " :mark, :lot, :srok, :w, :tf, :ts, 0, :st, :vst, :at)");
 
 void insertStagingLine(Query &q, int staging, const TStagingLine &l)
 {
@@ -213,6 +214,7 @@ void insertStagingLine(Query &q, int staging, const TStagingLine &l)
     q.bind("ts", l.testFree);
     q.bind("st", l.salesTax);
     q.bind("vst", l.currencySalesTax);
+    q.bind("at", QDateTime::currentDateTime());
     q.exec();
 }
 
@@ -441,6 +443,7 @@ const std::pair<const char *, const char *> kHeaderTexts[] = {
     {"prcnt_por", "PRCNT_POR"},   {"prcn2_por", "PRCN2_POR"},   {"l_cp1_plat", "L_CP1_PLAT"},
     {"l_cp2_plat", "L_CP2_PLAT"}, {"cherz_kogo", "CHERZ_KOGO"}, {"osnovanie", "OSNOVANIE"},
     {"numschetpl", "NUMSCHETPL"}, {"buhschetpl", "BUHSCHETPL"}, {"primech_nc", "PRIMECH_NC"},
+    {"primech_po", "PRIMECH_PO"},
     {"contr_por", "CONTR_POR"},   {"vid_doc", "VID_DOC"},       {"cod_valut", "COD_VALUT"},
     {"family", "FAMILY"},         {"is_nalprod", "IS_NALPROD"}, {"nds_torgn_n", "NDS_TORGN"},
     {"n_zd_nakl", "N_ZD_NAKL"},   {"town_otpr", "TOWN_OTPR"},   {"station_otpr", "STATION_OTPR"},
@@ -732,6 +735,34 @@ std::optional<std::pair<int, int>> duplicateLines(const std::vector<Line> &lines
     return std::nullopt;
 }
 
+// The latest closing date of the warehouses (invalid when none is closed).
+QDate closingDate(Database &db, const QList<int> &warehouses)
+{
+    QDate latest;
+    for (int w : warehouses) {
+        const QDate d = parseDate(db.scalar(QStringLiteral("SELECT D_1 FROM SCLAD_R WHERE ID_SCLAD = :s"), {{"s", w}}));
+        if (d.isValid() && (!latest.isValid() || d > latest))
+            latest = d;
+    }
+    return latest;
+}
+
+// A document dated before the closing date is refused unless the login may
+// change the closed period for it; the server asks the rights itself.
+void checkClosedPeriod(Database &db, const QDate &date, bool bill, bool accounted, const QDate &closed)
+{
+    if (!closed.isValid() || !date.isValid() || date >= closed)
+        return;
+    bool refused = !ConnectionLoginAllows(db, QStringLiteral("CORR_CLOSE"));
+    if (!refused) {
+        const bool notBillDenied = !ConnectionLoginAllows(db, QStringLiteral("CORR_CLOSE_NOTSCHET"));
+        const bool accountedDenied = !ConnectionLoginAllows(db, QStringLiteral("CORRDEL_CLOSE_UCH"));
+        refused = (notBillDenied && !bill) || (accountedDenied && accounted);
+    }
+    if (refused)
+        throw mrl::Error(QStringLiteral("Период закрыт! Ввод и коррекция запрещены"));
+}
+
 ProcResult saveDocument(ProcContext &c, bool archive)
 {
     Database &db = c.db();
@@ -739,6 +770,9 @@ ProcResult saveDocument(ProcContext &c, bool archive)
     Header h = h0;
     const int staging = c.param(QStringLiteral("unicum_tmp")).toInt();
     std::vector<Line> lines = stagedLines(db, staging);
+    // A document is its goods: a save that staged nothing stores nothing.
+    if (lines.empty())
+        throw mrl::Error(QStringLiteral("Документ не может быть сохранен: не введен товар"));
     const int target = archive ? 0 : c.param(QStringLiteral("id_perem")).toInt();
     const int spend = archive ? 0 : c.param(QStringLiteral("rash_perem")).toInt();
     const int testZap = archive ? 0 : c.param(QStringLiteral("test_zap")).toInt();
@@ -797,6 +831,42 @@ ProcResult saveDocument(ProcContext &c, bool archive)
     }
     if (h.number < 0)
         return refuse(SaveNumberRefused);
+
+    // The closed period, for the new date and for the date of the document replaced.
+    {
+        QList<int> warehouses;
+        for (const Line &l : lines)
+            if (!warehouses.contains(l.key.warehouse))
+                warehouses << l.key.warehouse;
+        for (const Line &l : oldLines)
+            if (!warehouses.contains(l.key.warehouse))
+                warehouses << l.key.warehouse;
+        const QDate closed = closingDate(db, warehouses);
+        checkClosedPeriod(db, h.date, h.kind == KindBill, h.accounted, closed);
+        if (replaceOld) {
+            const QDate oldDate = parseDate(db.scalar(QStringLiteral("SELECT DATE_P_POR FROM SCL_NAKL WHERE UNICUM_NUM = :u"), {{"u", corr}}));
+            const bool oldAccounted =
+                db.scalar(QStringLiteral("SELECT STND_UCHET FROM SCL_NAKL WHERE UNICUM_NUM = :u"), {{"u", corr}}).toBool();
+            checkClosedPeriod(db, oldDate, h.kind == KindBill, oldAccounted, closed);
+        }
+    }
+    // A transfer must not mix the same article of two suppliers in the target warehouse.
+    if (target > 0)
+        for (const Line &l : lines) {
+            const mrl::db::Params key{{"a", l.key.article}, {"t", target}};
+            const QString there = db.scalar(QStringLiteral("SELECT DOP2_ARTIC FROM SCL_ARTC WHERE COD_ARTIC = :a AND ID_SCLAD = :t"), key)
+                                      .toString().trimmed();
+            const QString here = db.scalar(QStringLiteral("SELECT DOP2_ARTIC FROM SCL_ARTC WHERE COD_ARTIC = :a AND ID_SCLAD = :s"),
+                                           {{"a", l.key.article}, {"s", l.key.warehouse}})
+                                     .toString().trimmed();
+            if (!there.isEmpty() && !here.isEmpty() && there != here) {
+                ProcResult r = refuse(SaveOtherSupplierInTarget);
+                r.setOutput(QStringLiteral("id_perem"), target);
+                r.setOutput(QStringLiteral("name_predm"), l.key.article);
+                r.setOutput(QStringLiteral("num_predmt"), l.number);
+                return r;
+            }
+        }
 
     if (!archive) {
         for (const Line &l : oldLines) {
@@ -906,6 +976,18 @@ ProcResult saveDocument(ProcContext &c, bool archive)
     ProcResult r;
     r.setOutput(QStringLiteral("unicum_num"), id);
     r.setOutput(QStringLiteral("n_plat_por"), h.number);
+    r.setOutput(QStringLiteral("row_version"), archive ? 0 : oldVersion + 1);
+    return r;
+}
+
+// Staged lines a save never took (a workstation that stopped between the
+// staging and the save) go a day later.
+ProcResult purgeStaging(ProcContext &c)
+{
+    const QDateTime cutoff = QDateTime::currentDateTime().addDays(-1);
+    ProcResult r;
+    r.setOutput(QStringLiteral("deleted"),
+                c.db().exec(QStringLiteral("DELETE FROM TMP_MOVE WHERE STAGED_AT IS NULL OR STAGED_AT < :t"), {{"t", cutoff}}));
     return r;
 }
 
@@ -1002,6 +1084,7 @@ void RegisterSaveProcedures(ProcedureRegistry &registry)
     registry.registerProcedure(QStringLiteral("INSERT_NAKL2"), &insertNakl2);
     registry.registerProcedure(QStringLiteral("INS_ARC_NAKL"), &insArcNakl);
     registry.registerProcedure(QStringLiteral("I_DELETE_NAKL"), &iDeleteNakl);
+    registry.registerProcedure(QStringLiteral("MRL_PURGE_STAGING"), &purgeStaging);
 }
 
 } // namespace srv

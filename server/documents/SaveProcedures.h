@@ -48,6 +48,7 @@ enum SaveResult : int {
     SaveFreeShortage = 6,
     SaveOldDocumentMissing = 7,
     SaveMinimumStockShortage = 8,
+    SaveOtherSupplierInTarget = 66,
     SaveDuplicateGoods = 67,
 };
 

@@ -23,30 +23,35 @@ using mrl::db::ResultTable;
 // PARENT_ID that must not hang the check.
 constexpr int MaxTreeDepth = 64;
 
+bool roleAllows(mrl::db::Database &db, const QString &roleName, const QString &function)
+{
+    const QString role = roleName.trimmed();
+    if (role.isEmpty() || role.compare(QLatin1String("public"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QVariant groupId = db.scalar(QStringLiteral("SELECT GROUP_ID FROM SEC_GROUP WHERE COD_GROUP = :g"), {{"g", role}});
+    if (!groupId.isValid())
+        return true;
+    QString code = function.trimmed();
+    QSet<QString> seen;
+    for (int depth = 0; !code.isEmpty() && depth < MaxTreeDepth && !seen.contains(code); ++depth) {
+        seen.insert(code);
+        if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM SEC_ITEMS WHERE ptrCOD = :c AND ptrGROUP = :g"),
+                      {{"c", code}, {"g", groupId}})
+                .toInt()
+            > 0)
+            return false;
+        code = db.scalar(QStringLiteral("SELECT PARENT_ID FROM SECURITY WHERE COD_ID = :c"), {{"c", code}}).toString().trimmed();
+    }
+    return true;
+}
+
 // dbo.B_PARENT (@cod, @group): Result 1 when the role may use the function,
 // 0 when a deny row of the role names the function or one of its ancestors
 // (a denied menu item takes everything under it along).
 ProcResult bParent(ProcContext &c)
 {
     ProcResult r;
-    r.returnValue = 1;
-    const QString role = c.param(QStringLiteral("group")).toString().trimmed();
-    const QVariant groupId = c.db().scalar(QStringLiteral("SELECT GROUP_ID FROM SEC_GROUP WHERE COD_GROUP = :g"), {{"g", role}});
-    if (!groupId.isValid())
-        return r;
-    QString code = c.param(QStringLiteral("cod")).toString().trimmed();
-    QSet<QString> seen;
-    for (int depth = 0; !code.isEmpty() && depth < MaxTreeDepth && !seen.contains(code); ++depth) {
-        seen.insert(code);
-        if (c.db().scalar(QStringLiteral("SELECT COUNT(*) FROM SEC_ITEMS WHERE ptrCOD = :c AND ptrGROUP = :g"),
-                          {{"c", code}, {"g", groupId}})
-                .toInt()
-            > 0) {
-            r.returnValue = 0;
-            return r;
-        }
-        code = c.db().scalar(QStringLiteral("SELECT PARENT_ID FROM SECURITY WHERE COD_ID = :c"), {{"c", code}}).toString().trimmed();
-    }
+    r.returnValue = roleAllows(c.db(), c.param(QStringLiteral("group")).toString(), c.param(QStringLiteral("cod")).toString()) ? 1 : 0;
     return r;
 }
 
@@ -128,6 +133,17 @@ QStringList RightsTables()
 void SecureRightsTables(mrl::db::Database db)
 {
     mrl::db::LoginCatalogue(std::move(db)).restrictToAdministrators(RightsTables());
+}
+
+bool ConnectionLoginAllows(mrl::db::Database &db, const QString &code)
+{
+    const mrl::db::LoginCatalogue logins(db);
+    if (logins.isOwner() || logins.isSuperuser())
+        return true;
+    for (const QString &role : logins.rolesOf(logins.currentUser()))
+        if (!roleAllows(db, role, code))
+            return false;
+    return true;
 }
 
 void RegisterSecurityProcedures(ProcedureRegistry &registry)

@@ -24,6 +24,12 @@ QStringList RightsTables();
 // a superuser after the schema is made; nothing on SQLite.
 void SecureRightsTables(mrl::db::Database db);
 
+// Whether the connection's own login may use the function Code, as the
+// rights model answers it: the owner and a superuser may; anyone else only
+// when none of his roles denies it. Procedures that must not trust the
+// client's word ask it themselves.
+bool ConnectionLoginAllows(mrl::db::Database &db, const QString &code);
+
 // Registers B_PARENT, B_SEC_GROUP, B_VIEW_SCLAD_USER, COPYFUNCGROUP and
 // B_LoginToUser into Registry.
 void RegisterSecurityProcedures(ProcedureRegistry &registry);

@@ -8,6 +8,9 @@
 #include "tvrx_cs/documents/model/DocumentSave.h"
 #include "tvrx_cs/documents/model/EntryServices.h"
 #include "tvrx_cs/documents/model/Rounding.h"
+#include "tvrx_cs/documents/FormCheckSrok.h"
+#include "tvrx_cs/catalogue/GetSclad.h"
+#include "tvrx_cs/core/model/ClosedPeriod.h"
 #include "tvrx_cs/core/model/OwnFirm.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
 #include "tvrx_cs/shell/MainWindow.h"
@@ -28,6 +31,7 @@
 #include "platform/ui/DataGrid.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFontDatabase>
@@ -174,6 +178,20 @@ TForm201::TForm201(mrl::db::Database db, QWidget *parent) : TMarelSave(parent), 
     env.specialMode = common.SLCTSPRKTK;
     env.pricesOn = common.PricesOn;
     env.roublesOff = ProgramSettings().registers.OplArc;
+    env.saveModePerem = TSaveConfig::Create(DestWorkstation, QStringLiteral("Specials"))
+                            .ReadString(QStringLiteral("SaveModePerem"), QString())
+                            .trimmed();
+    env.closedPeriodDate = [] { return ClosedPeriodDate(); };
+    m_entry.debtCheck = [this](int page) {
+        static TDebtCheck check(ProgramDebtCheckServices(this));
+        TDebtCheckPage p;
+        p.kind = page;
+        p.docId = m_entry.doc.state(page).DocId;
+        p.orgCode = m_entry.doc.values(page).OrgCode;
+        p.recipient = m_entry.header(page).recipient;
+        p.hasCredit = m_entry.doc.values(page).CreditSet > 0;
+        return check.CheckDebtLimits(p);
+    };
     env.serverDate = [this] {
         try {
             const QDate date = database().scalar(QStringLiteral("SELECT CURRENT_DATE")).toDate();
@@ -286,12 +304,18 @@ void TForm201::buildWidgets()
     m_note = button("BitBtnPrim", "Прим", [this] { OpenNoteEditor(); });
     m_full = button("BitBtnFull", "Полная", [this] { ToggleFullForm(); });
     m_save = button("BitBtnSave", "Сохрн", [this] {
-        if (m_entry.SaveCurrent())
-            showHeader(m_entry.currentPage());
+        m_saveStatus->hide();
+        m_entry.SaveCurrent();
+        showHeader(m_entry.currentPage());
     });
     button("BitBtn2", "Орг-ции", [this] { EntryServices().sideDialogs->EditRequisites(m_entry, m_entry.currentPage(), 1); });
     button("BitBtnPrint", "Печать", [this] { EntryServices().printing->PrintDocument(m_entry, m_entry.currentPage(), true); });
     buttons->addStretch(1);
+    m_saveStatus = new QLabel(m_buttons);
+    m_saveStatus->setObjectName(QStringLiteral("PanelSavStat"));
+    m_saveStatus->setFocusPolicy(Qt::StrongFocus);
+    m_saveStatus->hide();
+    buttons->addWidget(m_saveStatus);
     button("BitBtnExit", "Выход", [this] { close(); });
     layout->addWidget(m_buttons);
     setWidget(body);
@@ -828,11 +852,54 @@ void ShowDocEntry(int kind)
     form->ActivateRequested();
 }
 
+void TForm201::ShowStatusNotice(const QString &text, bool stored)
+{
+    m_saveStatus->setStyleSheet(stored ? QStringLiteral("color: green") : QStringLiteral("color: red"));
+    m_saveStatus->setText(text);
+    m_saveStatus->show();
+    m_saveStatus->setFocus();
+}
+
+int TForm201::PopupSaveMenu(const TSaveMenuState &state)
+{
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("PopupMenuSave"));
+    const auto items = SaveMenuItems();
+    for (int i = 0; i < SaveMenuItemCount; ++i) {
+        if (!state.visible[std::size_t(i)])
+            continue;
+        QAction *a = menu.addAction(QString::fromUtf8(items[std::size_t(i)].caption));
+        a->setObjectName(QString::fromLatin1(items[std::size_t(i)].name));
+        a->setData(items[std::size_t(i)].tag);
+        a->setEnabled(state.enabled[std::size_t(i)]);
+    }
+    const QAction *chosen = menu.exec(mapToGlobal(QPoint(40, 270)));
+    return chosen ? chosen->data().toInt() : 0;
+}
+
 void RegisterDocumentEntry()
 {
-    EntryServices().saver = std::make_shared<TServerDocumentSaver>([] {
+    auto saver = std::make_shared<TServerDocumentSaver>([] {
         return DocEntryInstance() ? DocEntryInstance()->database() : mrl::db::Database();
     });
+    saver->hooks.chooseFromMenu = [](const TSaveMenuState &menu) {
+        return DocEntryInstance() ? DocEntryInstance()->PopupSaveMenu(menu) : 0;
+    };
+    saver->hooks.selectTransferWarehouse = [] {
+        TForm201 *form = DocEntryInstance();
+        if (!form)
+            return 0;
+        const mrl::data::Field *warehouse = form->entry().currentLines().findField(QStringLiteral("ID_SCLAD"));
+        const int current = warehouse ? warehouse->asInteger() : 0;
+        const int target = ChooseSclad(current, false, form);
+        // The goods stay where they are when the same warehouse comes back.
+        return target == current ? 0 : target;
+    };
+    saver->hooks.statusNotice = [](const QString &text, bool stored) {
+        if (DocEntryInstance())
+            DocEntryInstance()->ShowStatusNotice(text, stored);
+    };
+    EntryServices().saver = saver;
     RegisterChildClass(TForm201::staticMetaObject, [] { return new TForm201(DocumentEntryDatabase()); });
     RegisterMenuOperation(QStringLiteral("ShowDocEntry"), [](const TMenuCall &call) {
         ShowDocEntry(call.args.value(0).toInt());

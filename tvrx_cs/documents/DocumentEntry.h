@@ -6,6 +6,7 @@
 
 #include "tvrx_cs/catalogue/model/GoodsHandOver.h"
 #include "tvrx_cs/documents/model/DocEntryModel.h"
+#include "tvrx_cs/documents/model/SaveMenu.h"
 #include "clientui/MarelChild.h"
 
 #include "platform/data/DataSet.h"
@@ -69,6 +70,11 @@ public:
     // The article input ("EditArticle"): adds the goods of the code.
     QLineEdit *articleInput() const { return m_article; }
     bool InputArticle(const QString &article);
+    // The save menu dropped down: the chosen tag, 0 for none.
+    int PopupSaveMenu(const TSaveMenuState &state);
+    // "PanelSavStat": green for a stored document, red for a cancelled save.
+    void ShowStatusNotice(const QString &text, bool stored);
+    QLabel *saveStatus() const { return m_saveStatus; }
 
     // The goods list hands goods over.
     void AddContentsByNumber(const mrl::data::DataSet &goods) override;
@@ -115,6 +121,7 @@ private:
     std::array<PageWidgets, DocPageCount> m_pages;
     QWidget *m_buttons = nullptr;
     QPushButton *m_newDoc = nullptr, *m_save = nullptr, *m_note = nullptr, *m_full = nullptr;
+    QLabel *m_saveStatus = nullptr;
     int m_shownTab = -1;
     bool m_switching = false;
     bool m_refused = false;

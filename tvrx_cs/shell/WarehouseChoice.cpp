@@ -870,6 +870,13 @@ bool OpenSession(TForm512 &form)
         SessionHooks().loadSecurVisibleMode(0);
     if (!ChooseWarehousesAtLogin())
         return false;
+    // Lines staged by saves that never finished (a workstation stopped in
+    // between) are of no use to anyone a day later.
+    try {
+        mrl::db::callProcedure(GetFreeDatabase(), QStringLiteral("MRL_PURGE_STAGING"), {});
+    } catch (const mrl::Error &e) {
+        qWarning("staging purge: %s", qPrintable(e.message()));
+    }
     form.UpdateSessionInfo();
     return true;
 }

@@ -161,6 +161,59 @@ TEST_P(SaveProceduresTest, TransferReceivesAsIdMinusOneAndCorrectionKeepsAnArchi
     expectLedgerEqualsBalances();
 }
 
+TEST_P(SaveProceduresTest, TheServerRefusesWhatTheClientMustNotBeTrustedWith)
+{
+    // Nothing staged: no document without goods, and nothing written.
+    EXPECT_THROW(save(db(), srv::KindOutgoing, {}), mrl::Error);
+    EXPECT_EQ(count("SCL_NAKL"), 0);
+
+    // A transfer into a warehouse whose article of the same code has another supplier.
+    db().exec("UPDATE SCL_ARTC SET DOP2_ARTIC = CASE WHEN ID_SCLAD = :s THEN 'Поставщик 1' ELSE 'Поставщик 2' END"
+              " WHERE COD_ARTIC = 'A1'",
+              {{"s", sclad[0]}});
+    const mrl::db::ProcResult other =
+        save(db(), srv::KindOutgoing, {goodsLine(1, "A1", 5, sclad[0])}, {{"id_perem", sclad[1]}});
+    EXPECT_EQ(other.returnValue, srv::SaveOtherSupplierInTarget);
+    EXPECT_EQ(other.output("name_predm").toString(), "A1");
+    EXPECT_EQ(other.output("id_perem").toInt(), sclad[1]);
+    EXPECT_EQ(stock("A1"), "100 100");
+
+    // The closed period: a clerk whose role may not change it is refused before the closing date, not on it.
+    installLogins();
+    const QString password = QStringLiteral("Пароль-1");
+    const QString clerk = addLogin(QStringLiteral("clerk"), password);
+    const QString role = addRole(QStringLiteral("clerks"), {clerk});
+    db().exec("INSERT INTO SECURITY (COD_ID, PARENT_ID, NAME, LEAF) VALUES ('CORR_CLOSE', '', 'Закрытый период', 1)");
+    db().exec("INSERT INTO SEC_GROUP (COD_GROUP, NAME_GRP) VALUES (:g, :g)", {{"g", role}});
+    const int group = db().scalar("SELECT GROUP_ID FROM SEC_GROUP WHERE COD_GROUP = :g", {{"g", role}}).toInt();
+    db().exec("INSERT INTO SEC_ITEMS (ptrCOD, ptrGROUP) VALUES ('CORR_CLOSE', :g)", {{"g", group}});
+    db().exec("UPDATE SCLAD_R SET D_1 = :d WHERE ID_SCLAD = :s", {{"d", QDate(2026, 3, 31)}, {"s", sclad[0]}});
+    mrl::db::Database clerkDb = connectAs(clerk, password);
+    try {
+        save(clerkDb, srv::KindOutgoing, {goodsLine(1, "A1", 1, sclad[0])});
+        ADD_FAILURE() << "a document of 15.03.2026 went into the period closed on 31.03.2026";
+    } catch (const mrl::Error &e) {
+        EXPECT_EQ(e.message(), "Период закрыт! Ввод и коррекция запрещены");
+    }
+    EXPECT_EQ(count("SCL_NAKL"), 0);
+    EXPECT_EQ(stock("A1"), "100 100");
+    EXPECT_EQ(save(clerkDb, srv::KindOutgoing, {goodsLine(1, "A1", 1, sclad[0])}, {{"date_p_por", "31.03.2026"}}).returnValue, 0);
+    // The owner may change the closed period.
+    EXPECT_EQ(save(db(), srv::KindOutgoing, {goodsLine(1, "A1", 1, sclad[0])}).returnValue, 0);
+    expectLedgerEqualsBalances();
+}
+
+TEST_P(SaveProceduresTest, StagedLinesOfUnfinishedSavesGoADayLater)
+{
+    const int fresh = stage(db(), {goodsLine(1, "A1", 1, sclad[0])});
+    const int stale = stage(db(), {goodsLine(1, "A2", 1, sclad[0])});
+    db().exec("UPDATE TMP_MOVE SET STAGED_AT = :t WHERE UNICUM_NUM = :u",
+              {{"t", QDateTime::currentDateTime().addSecs(-25 * 3600)}, {"u", stale}});
+    const mrl::db::ProcResult r = mrl::db::callProcedure(db(), "MRL_PURGE_STAGING", {});
+    EXPECT_EQ(r.output("deleted").toInt(), 1);
+    EXPECT_EQ(rowsOf("SELECT UNICUM_NUM FROM TMP_MOVE"), QString::number(fresh));
+}
+
 TEST_P(SaveProceduresTest, TwentyWorkstationsCannotOversell)
 {
     constexpr int workstations = 20;

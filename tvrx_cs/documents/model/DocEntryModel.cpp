@@ -19,10 +19,7 @@ namespace {
 
 bool denied(const char *code)
 {
-    // The records of the window's checks, one per code.
-    static QHash<QString, TCanAccess> records;
-    const QString name = QString::fromLatin1(code);
-    return IsFunctionDenied(records[name], name);
+    return EntryFunctionDenied(QString::fromLatin1(code));
 }
 
 double textToFloat(const QString &text)

@@ -51,6 +51,9 @@ struct TEntryEnvironment {
     bool roublesOff = false;  // the common setting OplArc: new documents in currency
     int tmpInterface = 0;     // GetTmpInterface
     QString billCaption;      // the caption kept for non-accounted bills
+    QString saveModePerem;    // the Specials key SaveModePerem
+    // The closed date of the login's warehouses (invalid: none).
+    std::function<QDate()> closedPeriodDate;
 };
 
 class TDocEntryModel {
@@ -66,6 +69,8 @@ public:
     int ReturnAction = 0;
     QList<int> SavedIds;
     bool noteEditorOpen = false;
+    // The overdue-debt hold before saving: true holds the page's document.
+    std::function<bool(int page)> debtCheck;
 
     // FormCreate without widgets: settings read, tables opened, PricesOn
     // applied. False when no page may be opened ("Эти документы Вам

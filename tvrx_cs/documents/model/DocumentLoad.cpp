@@ -1,6 +1,7 @@
 #include "tvrx_cs/documents/model/DocumentLoad.h"
 
 #include "tvrx_cs/documents/model/DocEntryModel.h"
+#include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/Rounding.h"
 
 #include "platform/data/DataSet.h"
@@ -9,11 +10,17 @@
 
 #include <QDate>
 
+#include <cmath>
+#include <functional>
+
 #include <tuple>
 
 namespace tvrx {
 
 namespace {
+
+// A load given up after its message: the page's lines are gone.
+struct TLoadAborted {};
 
 // Line field <- column of the lines procedure, copied as stored.
 const std::pair<const char *, const char *> kCopiedColumns[] = {
@@ -64,7 +71,9 @@ void fillHeader(TDocEntryModel &entry, int page, const mrl::db::ResultTable &hea
         h.byBill = col("NUMSCHETPL").toString();
         h.account = col("BUHSCHETPL").toString();
         h.info = col("L_CP2_PLAT").toString();
-        h.note = col("PRIMECH_NC").toString();
+        // The whole note; older documents kept only its first line.
+        const QString note = col("PRIMECH_PO").toString();
+        h.note = note.isEmpty() ? col("PRIMECH_NC").toString() : note;
         h.accounted = col("STND_UCHET").toBool();
         h.cash = col("NOT_NAL").toBool();
         h.inRoubles = col("VALUTROUBL").toBool();
@@ -78,6 +87,111 @@ void fillHeader(TDocEntryModel &entry, int page, const mrl::db::ResultTable &hea
         v.SalesTaxOn = col("IS_NALPROD").toInt() & 1;
     }
     v.DocLetter = col("TYPE_DOC").toString();
+    TPageState &state = entry.doc.state(page);
+    if (request.correction && !request.appendLines) {
+        state.CorrVersion = col("ROW_VERSION").toInt();
+        state.CorrDocDate = col("DATE_P_POR").toDate();
+        state.CorrWasPaid = col("OPLATA_SCH").toBool();
+        state.CorrWasAccounted = col("STND_UCHET").toBool();
+        state.CorrWasMarked = col("OTMETKA").toBool();
+        state.CorrWasReturn = col("VOZVRAT_PR").toBool();
+    } else if (!request.appendLines) {
+        state.CorrVersion = 0;
+        state.CorrDocDate = QDate();
+        state.CorrWasPaid = state.CorrWasAccounted = state.CorrWasMarked = state.CorrWasReturn = false;
+    }
+}
+
+// The stored requisites back into the page's record (none stored: the record is emptied).
+void fillRequisites(TDocValues &v, const mrl::db::ResultTable &rows)
+{
+    v.requisites.clear();
+    v.PayDocDate = QDate();
+    v.ReceiptDate = QDate();
+    if (rows.rowCount() == 0)
+        return;
+    for (const TRequisiteColumn &c : RequisiteColumns()) {
+        const QVariant value = rows.value(0, QString::fromLatin1(c.column));
+        if (value.isValid() && !value.isNull())
+            v.requisites.setText(QString::fromLatin1(c.column), value.toString());
+    }
+    v.PayDocDate = rows.value(0, QStringLiteral("D_PR_DOC")).toDate();
+    v.ReceiptDate = rows.value(0, QStringLiteral("POLSC_DATE")).toDate();
+}
+
+// A page line of the same goods, warehouse, lot and expiry as the stored row, -1 for none.
+int equalLine(mrl::data::DataSet &lines, const QString &article, int warehouse, const QString &lot, const QDate &expiry)
+{
+    for (int r = 0; r < lines.rowCount(); ++r) {
+        lines.setCurrentRow(r);
+        const QString l = lines.fieldByName(QStringLiteral("PARTIA")).asString().trimmed();
+        const mrl::data::Field &e = lines.fieldByName(QStringLiteral("SROK_GODN"));
+        if (lines.fieldByName(QStringLiteral("NAME_PREDM")).asString() == article &&
+            lines.fieldByName(QStringLiteral("ID_SCLAD")).asInteger() == warehouse && (l == lot.trimmed()) &&
+            (e.isNull() ? !expiry.isValid() : e.asDate() == expiry))
+            return r;
+    }
+    return -1;
+}
+
+// The stored sum less its taxes, as the merged line's mark-up is made from.
+double netOfTaxes(double sum, double t1, double t2)
+{
+    double x = sum;
+    if (t2 > 0)
+        x -= t2;
+    if (t1 > 0) {
+        if (t2 < 0 && x + t2 != 0)
+            x += t1 * t2 / (x + t2);
+        x -= t1;
+    }
+    return x;
+}
+
+// Merges a stored row of an appended document into the equal page line: the
+// quantities add up and the mark-up is made so the line's sum is both
+// documents' sums. False when a correction would change the mark-up.
+bool mergeIntoLine(TDocEntryModel &entry, int page, mrl::data::DataSet &lines,
+                   const std::function<QVariant(const char *)> &col, bool issued, bool correction)
+{
+    const bool roubles = entry.header(page).inRoubles;
+    double q = col("KOLC_PREDM").toDouble();
+    if (issued)
+        q = -q;
+    lines.edit();
+    setField(lines, "TREB_PREDM", lines.fieldByName(QStringLiteral("TREB_PREDM")).asFloat() + col("KOLTREB_PR").toDouble());
+    const double quantity = lines.fieldByName(QStringLiteral("KOLC_PREDM")).asFloat() + q;
+    double x = roubles ? netOfTaxes(col("SUM_PREDM").toDouble(), col("NALOGMONEY").toDouble(), col("NAL_PR_RUB").toDouble())
+                       : netOfTaxes(col("SUM_VALUT").toDouble(), col("NALOGVALUT").toDouble(), col("NAL_PR_VAL").toDouble());
+    if (issued)
+        x = -x;
+    const double price = lines.fieldByName(QString::fromLatin1(roubles ? "Cena_PREDM" : "CENA_VALUT")).asFloat();
+    auto lineNumber = [&lines](const char *field) { return lines.fieldByName(QString::fromLatin1(field)).asFloat(); };
+    // The page line's own sum without taxes, worked out as the stored one's.
+    const double net = roubles ? netOfTaxes(lineNumber("Sum_PREDM"), lineNumber("nalogMONEY"), lineNumber("NAL_PR_RUB"))
+                               : netOfTaxes(lineNumber("sumvaltovar"), lineNumber("NALOGVALUT"), lineNumber("NAL_PR_VAL"));
+    if (price != 0)
+        x = (net + x) / price;
+    const double oldMarkup = lines.fieldByName(QStringLiteral("Nacenka")).asFloat();
+    setField(lines, "KOLC_PREDM", quantity);
+    // The sums and taxes of both documents, so the totals need no handler to follow.
+    const double sign = issued ? -1 : 1;
+    for (const auto &[field, column] : {std::pair{"Sum_PREDM", "SUM_PREDM"}, std::pair{"sumvaltovar", "SUM_VALUT"},
+                                        std::pair{"nalogMONEY", "NALOGMONEY"}, std::pair{"NALOGVALUT", "NALOGVALUT"},
+                                        std::pair{"NAL_PR_RUB", "NAL_PR_RUB"}, std::pair{"NAL_PR_VAL", "NAL_PR_VAL"},
+                                        std::pair{"SUM_ROZN", "SUM_ROZN"}})
+        setField(lines, field, lineNumber(field) + sign * col(column).toDouble());
+    if (quantity != 0 && x != 0) {
+        const double markup = double(RoundDecimals(4, (x / quantity - 1) * 100));
+        if (correction && std::abs(markup - oldMarkup) > 1e-9) {
+            lines.cancel();
+            return false;
+        }
+        setField(lines, "Nacenka", markup);
+        setField(lines, "SKID_TXT", QStringLiteral("Расчет при об") + QChar(96) + QStringLiteral("единении загруженных документов"));
+    }
+    lines.post();
+    return true;
 }
 
 void fillLines(TDocEntryModel &entry, int page, const mrl::db::ResultTable &rows, const TLoadRequest &request)
@@ -96,6 +210,21 @@ void fillLines(TDocEntryModel &entry, int page, const mrl::db::ResultTable &rows
         const double q = col("KOLC_PREDM").toDouble();
         const double markup = col("NACENKA").toDouble();
         const bool issued = page == PageAssembly && col("TYPDOCM_PR").toString() == QStringLiteral("Р");
+        if (request.appendLines) {
+            const int same = equalLine(lines, col("NAME_PREDM").toString(), col("ID_SCLAD").toInt(),
+                                       col("PARTIA").toString(), col("SROK").toDate());
+            if (same >= 0) {
+                lines.setCurrentRow(same);
+                if (!mergeIntoLine(entry, page, lines, col, issued, request.correction)) {
+                    WarnEntry(QStringLiteral("Арт.") + col("NAME_PREDM").toString() +
+                              QStringLiteral(": Разные цены. Объединение невозможно"));
+                    entry.doc.UpdatingLine = wasUpdating;
+                    entry.doc.resetLines(page);
+                    throw TLoadAborted();
+                }
+                continue;
+            }
+        }
         lines.append();
         setField(lines, "NUM_PREDM", ++lineNo);
         for (const auto &[field, column] : kCopiedColumns)
@@ -113,6 +242,11 @@ void fillLines(TDocEntryModel &entry, int page, const mrl::db::ResultTable &rows
         setField(lines, "CENA_VALUT", LoadPriceFromSums(col("VALUT_CENA").toDouble(), col("NALOGVALUT").toDouble(),
                                                         col("NAL_PR_VAL").toDouble(), q, markup, v.ValDigits));
         setField(lines, "CENA_ROZN", q != 0 ? col("SUM_ROZN").toDouble() / q : 0.0);
+        // The prices with mark-up, which the line's handlers would make were they not held for the load.
+        const double k = 1 + markup / 100;
+        setField(lines, "CENA_NACEN", double(RoundDecimals(v.RubDigits, lines.fieldByName(QStringLiteral("Cena_PREDM")).asFloat() * k)));
+        setField(lines, "CENA_NACEN_VALT",
+                 double(RoundDecimals(v.ValDigits, lines.fieldByName(QStringLiteral("CENA_VALUT")).asFloat() * k)));
         if (request.correction && q != 0) {
             setField(lines, "UCH_CENA", col("SUM_UCHET").toDouble() / q);
             setField(lines, "UCH_VALT", col("SUM_UCVAL").toDouble() / q);
@@ -167,6 +301,8 @@ bool LoadDocumentInto(TDocEntryModel &entry, int page, mrl::db::Database db, con
         db, request.fromArchive ? QStringLiteral("I_ZAGRUZ_ARCN") : QStringLiteral("I_ZAGRUZ_NAKL"), headParams);
     if (head.returnValue != 0 || head.resultSet().rowCount() == 0)
         return false;
+    const mrl::db::ProcResult requisites = mrl::db::callProcedure(
+        db, request.fromArchive ? QStringLiteral("I_ZAGRUZ_ARCR") : QStringLiteral("I_ZAGRUZ_ADDN"), id);
     const mrl::db::ProcResult rows = mrl::db::callProcedure(
         db, request.fromArchive ? QStringLiteral("I_ZAGR_ARCM2NAKL") : QStringLiteral("I_ZAGR_MOVE2NAKL"), id);
     if (rows.returnValue != 0)
@@ -174,7 +310,13 @@ bool LoadDocumentInto(TDocEntryModel &entry, int page, mrl::db::Database db, con
     if (!request.appendLines)
         entry.doc.resetLines(page);
     fillHeader(entry, page, head.resultSet(), request);
-    fillLines(entry, page, rows.resultSet(), request);
+    if (!request.appendLines && requisites.returnValue == 0 && !requisites.resultSets.empty())
+        fillRequisites(entry.doc.values(page), requisites.resultSet());
+    try {
+        fillLines(entry, page, rows.resultSet(), request);
+    } catch (const TLoadAborted &) {
+        return false;
+    }
     TPageState &state = entry.doc.state(page);
     if (!request.appendLines)
         state.LoadedDocIds.clear();

@@ -1,7 +1,12 @@
 #include "tvrx_cs/documents/model/DocumentSave.h"
 
 #include "tvrx_cs/documents/model/DocEntryModel.h"
+#include "tvrx_cs/documents/model/DocRequisites.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
+#include "tvrx_cs/documents/model/EntryRights.h"
+
+#include "client/ChangeRecord.h"
+#include "client/PendingChanges.h"
 
 #include "platform/base/Errors.h"
 #include "platform/data/DataSet.h"
@@ -42,7 +47,7 @@ QString articleNotInCatalogText(const QString &article)
     return QStringLiteral("Товар с артикулом ") + article + QStringLiteral(" отсутствует в справочнике товаров!");
 }
 
-mrl::db::Params saveParams(TDocEntryModel &entry, int page, int staging)
+mrl::db::Params saveParams(TDocEntryModel &entry, int page, int staging, const TSaveRequest &request)
 {
     const TPageHeader &h = entry.header(page);
     const TDocValues &v = entry.doc.values(page);
@@ -68,11 +73,33 @@ mrl::db::Params saveParams(TDocEntryModel &entry, int page, int staging)
                       {"prcnt_por", double(v.Tax1Rate + v.Tax2Rate)},
                       {"prcn2_por", double(v.Tax2Rate)},
                       {"primech_nc", h.note.section(QLatin1Char('\n'), 0, 0)},
+                      // The whole note goes with the document, in its transaction.
+                      {"primech_po", h.note.trimmed().isEmpty() ? QVariant() : QVariant(h.note)},
                       {"contrldate", h.controlTerm},
                       {"skip_test", s.DocId > 0 || number.isEmpty()},
-                      {"id_perem", 0},
-                      {"need_arc", s.DocId > 0 ? 1 : 0},
-                      {"corr_unicum", s.DocId > 0 ? QVariant(s.DocId) : QVariant()}};
+                      {"sclad", request.commonWarehouse > 0 ? QVariant(request.commonWarehouse) : QVariant()},
+                      {"oplata_sch", request.paymentMark == 6},
+                      {"opltdate", request.paymentMark == 6 ? QVariant(request.paymentDate) : QVariant()},
+                      {"vozvrat_pr", request.asReturn},
+                      {"otmetka", request.keepMark},
+                      {"vid_doc", entry.doc.comboText(page, TGoodsDocument::ComboText::OperationKind)},
+                      {"contr_por", entry.doc.comboText(page, TGoodsDocument::ComboText::Contract)},
+                      {"l_cp1_plat", entry.doc.comboText(page, TGoodsDocument::ComboText::WhereLearned)},
+                      {"l_cp2_plat", h.info},
+                      {"id_perem", request.transferTarget},
+                      {"rash_perem", request.consume},
+                      {"zach_vzv", request.returnInvoiceId > 0 ? QVariant(request.returnInvoiceId)
+                                   : request.offsetByGoods ? QVariant(-1) : QVariant()},
+                      {"need_arc", s.DocId > 0 ? request.keepArchive : 0},
+                      {"corr_unicum", s.DocId > 0 ? QVariant(s.DocId) : QVariant()},
+                      {"corr_version", s.DocId > 0 && s.CorrVersion > 0 ? QVariant(s.CorrVersion) : QVariant()}};
+    // The requisites go with the document, in its transaction.
+    SetRequisiteProcParams(v, p);
+    if (request.archiveProcedure) {
+        for (const char *name : {"id_perem", "rash_perem", "zach_vzv"})
+            p.remove(QString::fromLatin1(name));
+        p.insert(QStringLiteral("need_arc"), request.keepArchive != 0);
+    }
     if (page != PageBill) {
         p.insert(QStringLiteral("cherz_kogo"), h.throughWhom);
         p.insert(QStringLiteral("osnovanie"), h.basis);
@@ -106,6 +133,82 @@ int stageLines(mrl::db::Database &db, const QList<srv::TStagingLine> &lines)
         staging = r.output(QStringLiteral("unicum_num")).toInt();
     }
     return staging;
+}
+
+void writeLinePoints(mrl::db::Database &db, TDocEntryModel &entry, int page, int id, const TSaveRequest &request)
+{
+    mrl::data::DataSet &lines = entry.doc.lines(page);
+    const QString table = request.saveMode == 2 ? QStringLiteral("SCL_ARCM") : QStringLiteral("SCL_MOVE");
+    QList<int> ids{id};
+    if (request.saveMode == 1 && request.transferTarget > 0) {
+        ids << id - 1;
+        if (request.tag == SaveTagTransferConsume)
+            ids << id - 2;
+    }
+    std::optional<mrl::db::Transaction> tx;
+    for (lines.first(); !lines.eof(); lines.next()) {
+        mrl::db::Params p;
+        bool any = false;
+        for (int n = 1; n <= 4; ++n) {
+            const mrl::data::Field *balls = lines.findField(QStringLiteral("BALLS%1").arg(n));
+            const QVariant v = balls && !balls->isNull() ? balls->value() : QVariant();
+            any = any || !v.isNull();
+            p.insert(QStringLiteral("b%1").arg(n), v);
+        }
+        const QString mark = lineText(lines, "OS_OTM");
+        if (!any && mark.isEmpty())
+            continue;
+        if (!tx)
+            tx.emplace(db, mrl::db::TxMode::Write);
+        p.insert(QStringLiteral("oo"), mark.isEmpty() ? QVariant() : QVariant(mark));
+        p.insert(QStringLiteral("a"), lineText(lines, "NAME_PREDM"));
+        const QString lot = lineText(lines, "PARTIA");
+        p.insert(QStringLiteral("p"), lot.isEmpty() || lot == kEmptyBatch ? QVariant() : QVariant(lot));
+        const mrl::data::Field *expiry = lines.findField(QStringLiteral("SROK_GODN"));
+        p.insert(QStringLiteral("srok"), expiry && !expiry->isNull() ? QVariant(expiry->asDate()) : QVariant());
+        for (int k = 0; k < ids.size(); ++k) {
+            p.insert(QStringLiteral("u"), ids[k]);
+            p.insert(QStringLiteral("s"), k == 0 ? int(lineValue(lines, "ID_SCLAD")) : request.transferTarget);
+            db.exec(QStringLiteral("UPDATE %1 SET BALL1 = COALESCE(:b1, BALL1), BALL2 = COALESCE(:b2, BALL2),"
+                                   " BALL3 = COALESCE(:b3, BALL3), BALL4 = COALESCE(:b4, BALL4), OS_OTM = :oo"
+                                   " WHERE UNICUM_NUM = :u AND NAME_PREDM = :a AND ID_SCLAD = :s"
+                                   " AND COALESCE(PARTIA, '') = COALESCE(:p, '')"
+                                   " AND ((SROK IS NULL AND :srok IS NULL) OR SROK = :srok)")
+                        .arg(table),
+                    p);
+        }
+    }
+    if (tx)
+        tx->commit();
+    lines.first();
+}
+
+void runAfterSave(mrl::db::Database &db, TDocEntryModel &entry, int page, int id, const TSaveRequest &request)
+{
+    if (request.saveMode == 2)
+        return;
+    const QString action = entry.settings.pageText(QStringLiteral("ActionAfterSave"), page).trimmed();
+    if (action.isEmpty())
+        return;
+    const TPageState &state = entry.doc.state(page);
+    const bool wasCorrection = state.CorrVersion > 1;
+    if (!wasCorrection && entry.settings.pageBool(QStringLiteral("ActionOnlyAfterCorr"), page))
+        return;
+    if (request.saveMode != 1 && entry.settings.pageInt(QStringLiteral("ActionOnlyAfterPerem"), page) != 0)
+        return;
+    // Only a procedure of ours runs; a site name that is not one counts as absent.
+    if (!mrl::db::installedProcedureLibrary() ||
+        !mrl::db::installedProcedureLibrary()->find(QStringLiteral("AFTER_SAVE")))
+        return;
+    if (action.compare(QLatin1String("NO"), Qt::CaseInsensitive) != 0 &&
+        AskEntry({action, TPromptKind::Confirmation, {AnswerOk, AnswerNo}}) == AnswerNo)
+        return;
+    const mrl::db::ProcResult r = mrl::db::callProcedure(
+        db, QStringLiteral("AFTER_SAVE"), {{"unicum_num", id}, {"type_doc", PageLetter(page)}});
+    const bool answered = !r.resultSets.empty() && r.resultSet().rowCount() > 0 && !r.resultSet().rows[0].isEmpty();
+    const QString text = answered ? r.resultSet().rows[0].first().toString().trimmed() : QString();
+    if (!text.isEmpty() && text != QLatin1String("*"))
+        InformEntry(text);
 }
 
 } // namespace
@@ -200,7 +303,13 @@ TSaveAnswer AnswerSaveResult(int page, const mrl::db::ProcResult &result, double
             return {TSaveAnswer::RetryWithoutTests, line};
         return {TSaveAnswer::Stop, line};
     }
+    case srv::SaveOtherSupplierInTarget:
+        WarnEntry(QStringLiteral("Арт.") + result.output(QStringLiteral("name_predm")).toString() +
+                  QStringLiteral(": в складе ") + result.output(QStringLiteral("id_perem")).toString() +
+                  QStringLiteral(" есть такой же артикул с другим поставщиком. Исправьте!"));
+        return {TSaveAnswer::Stop, line};
     case srv::SaveOldDocumentMissing:
+    case 20:
         return AskEntry({QStringLiteral("Не найден старый документ! Продолжать сохранение?"), TPromptKind::Warning,
                          {AnswerYes, AnswerCancel}}) == AnswerYes
             ? TSaveAnswer{TSaveAnswer::RetryAsNew, 0}
@@ -219,69 +328,203 @@ TSaveAnswer AnswerSaveResult(int page, const mrl::db::ProcResult &result, double
 
 bool TServerDocumentSaver::SaveDocument(TDocEntryModel &entry, int page)
 {
+    if (!SaveButtonChecks(entry, page))
+        return false;
+    const TSaveMenuState menu = SaveMenuStateFor(entry, page);
+    const TSaveChoice choice = ChooseDefaultSave(entry, page, menu, entry.env.saveModePerem);
+    int tag = 0;
+    switch (choice.action) {
+    case TSaveChoice::Click:
+        tag = choice.tag;
+        break;
+    case TSaveChoice::Popup:
+        tag = hooks.chooseFromMenu ? hooks.chooseFromMenu(menu) : 0;
+        if (tag > 0) {
+            const int position = SaveMenuPosition(tag);
+            if (position < 0 || !menu.enabled[std::size_t(position)])
+                return false;
+        }
+        break;
+    case TSaveChoice::Cancelled:
+        hooks.statusNotice(QString::fromUtf8(kSaveCancelledText), false);
+        return false;
+    case TSaveChoice::Nothing:
+        return false;
+    }
+    return tag > 0 && SaveDocum(entry, page, tag);
+}
+
+bool TServerDocumentSaver::SaveDocum(TDocEntryModel &entry, int page, int tag)
+{
     TPageHeader &h = entry.header(page);
-    TPageState &state = entry.doc.state(page);
     if (!QDate::fromString(h.date.trimmed(), QStringLiteral("dd.MM.yyyy")).isValid()) {
         WarnEntry(QStringLiteral("Неверная дата документа"));
         return false;
     }
-    mrl::data::DataSet &lines = entry.doc.lines(page);
-    QString currency;
-    for (lines.first(); !lines.eof(); lines.next()) {
-        const QString c = lineText(lines, "codvalut").toUpper();
-        if (!h.inRoubles && !currency.isEmpty() && c != currency) {
-            ErrorEntry(QStringLiteral("Разные валюты!"));
-            return false;
-        }
-        if (currency.isEmpty())
-            currency = c;
-    }
+    TSaveCheckHooks checkHooks;
+    checkHooks.selectTransferWarehouse = hooks.selectTransferWarehouse;
+    const std::optional<TSaveRequest> request = PrepareSave(entry, page, tag, checkHooks);
+    if (!request)
+        return false;
     mrl::db::Database db = m_database();
     if (db.isNull())
         throw mrl::Error(QStringLiteral("Нет соединения с базой данных"));
+    entry.SavedIds.clear();
+    const int id = store(entry, page, *request, db);
+    if (id <= 0)
+        return false;
+    afterStored(entry, page, *request, id, db);
+    return true;
+}
+
+int TServerDocumentSaver::store(TDocEntryModel &entry, int page, const TSaveRequest &request, mrl::db::Database &db)
+{
+    TPageHeader &h = entry.header(page);
+    TPageState &state = entry.doc.state(page);
+    mrl::data::DataSet &lines = entry.doc.lines(page);
+    if (lines.isEmpty()) {
+        WarnDocFieldMissing(QStringLiteral(" товар"));
+        return 0;
+    }
     bool skipNumberTest = false;
-    bool withoutTests = false;
+    const QString procedure = request.archiveProcedure ? QStringLiteral("INS_ARC_NAKL") : QStringLiteral("INSERT_NAKL2");
     for (int attempt = 0; attempt < kMaxRetries; ++attempt) {
-        TPageState staged = state;
-        if (withoutTests)
-            staged.TestFact = staged.TestFree = false;
-        const QList<srv::TStagingLine> rows = StagingLinesOf(lines, page, staged, entry.doc.values(page).SalesTaxOn);
+        const QList<srv::TStagingLine> rows = StagingLinesOf(lines, page, state, entry.doc.values(page).SalesTaxOn);
+        if (rows.isEmpty()) {
+            WarnDocFieldMissing(QStringLiteral(" товар"));
+            return 0;
+        }
         const int staging = stageLines(db, rows);
-        if (staging == 0 && !rows.isEmpty())
-            return false;
-        mrl::db::Params params = saveParams(entry, page, staging);
+        if (staging == 0)
+            return 0;
+        mrl::db::Params params = saveParams(entry, page, staging, request);
         if (skipNumberTest)
             params.insert(QStringLiteral("skip_test"), true);
-        const mrl::db::ProcResult r = mrl::db::callProcedure(db, QStringLiteral("INSERT_NAKL2"), params);
+        const mrl::db::ProcResult r = mrl::db::callProcedure(db, procedure, params);
         double quantity = 0;
         for (const srv::TStagingLine &l : rows)
             if (l.number == r.output(QStringLiteral("num_predmt")).toInt())
                 quantity = l.quantity;
         const TSaveAnswer answer = AnswerSaveResult(page, r, quantity);
         switch (answer.action) {
-        case TSaveAnswer::Stored:
+        case TSaveAnswer::Stored: {
             // Recorded first: whatever follows, Save again corrects this document.
-            state.DocId = r.output(QStringLiteral("unicum_num")).toInt();
+            const int id = r.output(QStringLiteral("unicum_num")).toInt();
+            state.DocId = id;
             state.Saved = true;
+            state.LastSavedId = id;
+            state.CorrVersion = r.output(QStringLiteral("row_version")).toInt();
             h.number = r.output(QStringLiteral("n_plat_por")).toString();
-            entry.SavedIds.append(state.DocId);
-            return true;
+            entry.SavedIds.append(id);
+            return id;
+        }
         case TSaveAnswer::RetrySkippingNumberTest:
             skipNumberTest = true;
             break;
         case TSaveAnswer::RetryAsNew:
             state.DocId = -1;
+            state.CorrVersion = 0;
             break;
         case TSaveAnswer::RetryWithoutTests:
-            withoutTests = true;
+            // "All" or "Yes": the page's tests stay off for the retries and after.
+            state.TestFact = state.TestFree = false;
             break;
         case TSaveAnswer::Stop:
             if (answer.line > 0)
                 lines.locate(QStringLiteral("NUM_PREDM"), answer.line);
-            return false;
+            return 0;
         }
     }
-    return false;
+    return 0;
+}
+
+void TServerDocumentSaver::afterStored(TDocEntryModel &entry, int page, const TSaveRequest &request, int id,
+                                       mrl::db::Database &db)
+{
+    TPageHeader &h = entry.header(page);
+    TPageState &state = entry.doc.state(page);
+    const QDate date = QDate::fromString(h.date.trimmed(), QStringLiteral("dd.MM.yyyy"));
+    const double day = ToOleDate(date);
+    const quint32 flags = SaveNoticeFlags(page, request, h.accounted, h.cash, h.inRoubles);
+    const bool affectsGoods = page != PageBill || h.accounted || entry.settings.windowBool(QStringLiteral("SchAllUch"));
+
+    // The other windows and workstations hear of it before anything else can fail.
+    if (request.saveMode == 2) {
+        NotifyDataChanged(17, request.warehouses, 0, day, day, flags);
+    } else {
+        NotifyDataChanged(19, request.warehouses, 0, day, day, flags);
+        if (affectsGoods)
+            NotifyDataChanged(13, request.warehouses, 0, 0, 0, 0);
+        NotifyDataChanged(18, request.warehouses, 0, day, day, page == PageAssembly ? flags | 0x300000 : flags);
+        if (page == PageIncoming && state.ReturnInvoiceId > 0) {
+            state.ReturnInvoiceId = 0;
+            NotifyDataChanged(21, request.warehouses, 0, day, day, 0x4003A0);
+        }
+    }
+    if (affectsGoods)
+        NotifyDataChanged(13, request.warehouses, 1, 0, 0, 0);
+    if (request.saveMode == 1 && request.transferTarget > 0) {
+        const QList<int> target{request.transferTarget};
+        const quint32 moved = (flags | 0x100000) ^ (request.tag == SaveTagTransferConsume ? 0 : 0x200000);
+        NotifyDataChanged(19, target, 0, day, day, moved);
+        NotifyDataChanged(13, target, 0, 0, 0, 0);
+        NotifyDataChanged(18, target, 0, day, day, moved);
+        NotifyDataChanged(13, target, 1, 0, 0, 0);
+    }
+
+    // The window's state: in correction of the stored document or ready for a new one.
+    const int corrAfterSave = entry.settings.windowInt(QStringLiteral("CorrAfterSave"));
+    const bool stayInCorrection = (corrAfterSave == 1 || corrAfterSave == 10 + page) && request.saveMode != 2;
+    state.CorrWasReturn = request.asReturn;
+    state.CorrDocDate = date;
+    state.CorrWasAccounted = h.accounted;
+    state.CorrWasPaid = request.paymentMark == 6;
+    state.TestFact = state.TestFree = true;
+    mrl::data::DataSet &lines = entry.doc.lines(page);
+    if (mrl::data::Field *fact = lines.findField(QStringLiteral("TEST_FACT"))) {
+        mrl::data::Field *free = lines.findField(QStringLiteral("TEST_SVOB"));
+        const bool wasUpdating = entry.doc.UpdatingLine;
+        entry.doc.UpdatingLine = true;
+        for (lines.first(); !lines.eof(); lines.next()) {
+            if (fact->asBoolean() && (!free || free->asBoolean()))
+                continue;
+            lines.edit();
+            fact->setValue(true);
+            if (free)
+                free->setValue(true);
+            lines.post();
+        }
+        entry.doc.UpdatingLine = wasUpdating;
+        lines.first();
+    }
+    state.Saved = true;
+
+    // The writes the save procedure does not make; a failure leaves the page
+    // correcting the stored document and says what was not done.
+    try {
+        if (!request.archiveProcedure)
+            writeLinePoints(db, entry, page, id, request);
+        runAfterSave(db, entry, page, id, request);
+    } catch (const mrl::Error &e) {
+        state.DocId = id;
+        ErrorEntry(QStringLiteral("Документ сохранен, но дополнительные данные не записаны: ") + e.message());
+        return;
+    }
+    state.DocId = stayInCorrection ? id : -1;
+
+    // What the user is told or asked.
+    if (request.enterPayment) {
+        if (AskFunctionAllowed(QStringLiteral("N116")) && EntryServices().payments)
+            EntryServices().payments->EnterPaymentFor(entry, page, id);
+        return;
+    }
+    QString message = QString::fromUtf8(kSavedText);
+    if (stayInCorrection)
+        message += QStringLiteral(" Вы находитесь в режиме коррекции.");
+    if (entry.settings.pageBool(QStringLiteral("CAS"), page))
+        InformEntry(message);
+    else
+        hooks.statusNotice(message, true);
 }
 
 } // namespace tvrx

@@ -121,6 +121,12 @@ QString GetSessionKey()
     return Config().userName + QLatin1Char('/') + Config().serverName + QStringLiteral("//") + Config().databaseName;
 }
 
+bool EntryFunctionDenied(const QString &code)
+{
+    static QHash<QString, TCanAccess> records;
+    return IsFunctionDenied(records[code], code);
+}
+
 bool IsFunctionDenied(TCanAccess &rec, const QString &name)
 {
     renewGeneration();

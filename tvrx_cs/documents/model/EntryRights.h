@@ -39,6 +39,8 @@ int RightsGeneration();
 QString GetSessionKey();
 
 bool IsFunctionDenied(TCanAccess &rec, const QString &name);
+// The same with one record per code kept for the run.
+bool EntryFunctionDenied(const QString &code);
 // Denied: the warning "Данная функция Вам запрещена".
 bool DeniedWithMessage(TCanAccess &rec, const QString &name);
 // Denied: the rights model's refusal naming the operation.

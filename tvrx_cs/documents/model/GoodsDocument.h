@@ -11,6 +11,7 @@
 
 #include "platform/data/DataSet.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 
@@ -35,6 +36,13 @@ struct TPageState {
     long double CounterpartyDiscount = 0;
     // The stock tests of the page: fact, free, and whether to ask.
     bool TestFact = true, TestFree = true, AskShortage = true;
+    // The document under correction as it was loaded.
+    int CorrVersion = 0;
+    QDate CorrDocDate;
+    bool CorrWasPaid = false, CorrWasAccounted = false, CorrWasMarked = false, CorrWasReturn = false;
+    int SourceBillId = 0;    // the bill an outgoing invoice was made from
+    int ReturnInvoiceId = 0; // the unpaid invoice a return was loaded from
+    int LastSavedId = 0;
 };
 
 // The events of a page's line table that later steps fill in.

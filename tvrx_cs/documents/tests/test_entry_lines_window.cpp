@@ -24,11 +24,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace tvrx;
 
@@ -137,11 +140,26 @@ TEST_P(EntryLinesWindowTest, EachSavedInvoiceReachesTheDatabase)
         QTest::keyClicks(grid, "1");
         QTest::keyClick(grid->focusWidget() ? grid->focusWidget() : grid, Qt::Key_Return);
         QTest::keyClick(grid, Qt::Key_Down);
+        if (std::string(code) == "A1") {
+            // No default mode yet: the save menu pops up and the user picks the ordinary save.
+            QTimer::singleShot(0, [] {
+                auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+                ASSERT_NE(menu, nullptr);
+                EXPECT_EQ(menu->objectName(), "PopupMenuSave");
+                QAction *n1 = menu->findChild<QAction *>("N1");
+                ASSERT_NE(n1, nullptr);
+                menu->setActiveAction(n1);
+                QTest::keyClick(menu, Qt::Key_Return);
+            });
+        } else {
+            form->entry().settings.setPageValue("SMD", PageOutgoing, 0);
+        }
+        answers = {QMessageBox::No}; // "Будете вводить оплату?"
         save->click();
         EXPECT_FALSE(db().inTransaction()) << "the save of " << code << " left its transaction open";
         form->NewDocument();
     }
-    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_NAKL WHERE BRIEFORG = 'ORG1'").toInt(), 2);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_NAKL WHERE BRIEFORG = 'ORG1'").toInt(), 2) << messages.join("\n").toStdString();
 }
 
 MAREL_DB_ENGINES(EntryLinesWindowTest);

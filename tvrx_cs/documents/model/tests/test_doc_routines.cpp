@@ -106,7 +106,7 @@ TEST_P(DocRoutinesDbTest, DocumentTablesHoldTheHeaderAndLineColumns)
     ASSERT_EQ(move.size(), archive.size());
     for (qsizetype i = 0; i < move.size(); ++i)
         EXPECT_EQ(move[i].name.toUpper(), archive[i].name.toUpper());
-    EXPECT_EQ(catalogue.columns("TMP_MOVE").size(), 30) << "one column per value of a staged line";
+    EXPECT_EQ(catalogue.columns("TMP_MOVE").size(), 31) << "one column per value of a staged line, and when it was staged";
     db().exec("INSERT INTO SCL_NAKL (UNICUM_NUM, TYPE_DOC, PRIMECH_PO, IS_NALPROD) VALUES (1, :t, :n, 5)",
               {{"t", "Р"}, {"n", QString(3000, QChar(0x0416))}});
     EXPECT_EQ(db().scalar("SELECT PRIMECH_PO FROM SCL_NAKL").toString().size(), 3000) << "the note is a memo";

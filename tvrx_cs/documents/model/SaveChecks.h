@@ -1,0 +1,55 @@
+#pragma once
+// What one save of an entry page asks and prepares before anything is
+// written: the payment mark, the return and transfer questions, the archive
+// copy of a corrected document and the line checks. A stop writes nothing.
+//
+//   const auto request = PrepareSave(entry, page, SaveTagOrdinary, hooks);
+//   if (!request) return;                      // stopped, message shown
+//   saver.Store(entry, page, *request);
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace tvrx {
+
+class TDocEntryModel;
+
+// The values one save collects while it checks.
+struct TSaveRequest {
+    int tag = 1;
+    int saveMode = 0;        // 0 ordinary, 1 transfer, 2 archive document, 4 fill an outgoing invoice
+    int paymentMark = 7;     // 6 paid, 7 unpaid, 1 partly
+    bool enterPayment = false;
+    bool offsetByGoods = false;
+    int keepArchive = 0;     // @need_arc
+    bool keepMark = false;   // @otmetka
+    bool asReturn = false;
+    int transferTarget = 0;  // @id_perem; -1 without accounting prices
+    int consume = 0;         // @rash_perem
+    bool archiveProcedure = false; // INS_ARC_NAKL stores the header
+    bool fiscalReceiptPending = false;
+    QDate paymentDate;       // @opltdate of a paid document
+    int returnInvoiceId = 0; // @zach_vzv
+    QList<int> warehouses;   // distinct, at most 32, the first line's first
+    int commonWarehouse = 0;
+    int commonTaxRate = -1;
+    double sum = 0, sumCurrency = 0, tax = 0, taxCurrency = 0, sumRetail = 0;
+};
+
+// The dialogs the checks need from the window.
+struct TSaveCheckHooks {
+    // The target warehouse of a transfer, 0 when none was chosen.
+    std::function<int()> selectTransferWarehouse = [] { return 0; };
+};
+
+// Flags of the change notices of a saved document (kind bit by page, paid,
+// return, accounted, cash, currency).
+quint32 SaveNoticeFlags(int page, const TSaveRequest &request, bool accounted, bool cash, bool inRoubles);
+
+std::optional<TSaveRequest> PrepareSave(TDocEntryModel &entry, int page, int tag, const TSaveCheckHooks &hooks);
+
+} // namespace tvrx

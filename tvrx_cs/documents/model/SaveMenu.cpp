@@ -1,0 +1,376 @@
+#include "tvrx_cs/documents/model/SaveMenu.h"
+
+#include "tvrx_cs/documents/model/DocEntryModel.h"
+#include "tvrx_cs/documents/model/EntryPrompts.h"
+#include "tvrx_cs/documents/model/EntryRights.h"
+
+#include "platform/data/DataSet.h"
+#include "platform/data/Field.h"
+
+#include <QDate>
+
+namespace tvrx {
+
+namespace {
+
+constexpr TSaveMenuItemDef kSaveMenu[SaveMenuItemCount] = {
+    {"N1", SaveTagOrdinary, "Сохранить и зарегистрировать документ"},
+    {"N2", 0, "Не сохранять"},
+    {"N4", SaveTagArchive, "Сохранить накладную как архивную (вторичную)"},
+    {"N32", SaveTagReturn, "Сохранить накладную как возвратную"},
+    {"N3", SaveTagTransfer, "Переместить товар на другой склад моей организации"},
+    {"N42", SaveTagFillInvoice, "Сохранить с заполнением расходной накладной"},
+    {"N49", SaveTagTransferReturn, "Переместить как возвратную"},
+    {"N50", SaveTagTransferConsume, "Переместить и израсходовать"},
+    {"N62", SaveTagNoAccountingPrices, "Сохранить без расчета учетных цен"},
+    {"N75", SaveTagFreeAccounted, "Сохранить как учитываемый с учетом свободного остатка"},
+    {"N76", SaveTagFreeAccountedArchive, "То же с архивацией исходного документа"},
+};
+
+constexpr int kPositionNotSaving = 1;
+
+bool saveDenied(const char *code)
+{
+    return EntryFunctionDenied(QString::fromLatin1(code));
+}
+
+QString operationKind(const TDocEntryModel &entry, int page)
+{
+    return entry.doc.comboText(page, TGoodsDocument::ComboText::OperationKind).trimmed();
+}
+
+QString contractText(const TDocEntryModel &entry, int page)
+{
+    return entry.doc.comboText(page, TGoodsDocument::ComboText::Contract).trimmed();
+}
+
+bool refuse(const QString &text)
+{
+    WarnEntry(text);
+    return false;
+}
+
+// The closed date and the two flags of its callers: flag 1 "not a bill may
+// be changed", flag 2 "an accounted document may be changed".
+struct TClosedPeriod {
+    QDate date;
+    bool unlessBill = true, unlessAccounted = true;
+};
+
+TClosedPeriod closedPeriodFor(const TDocEntryModel &entry)
+{
+    TClosedPeriod c;
+    if (saveDenied("CORR_CLOSE")) {
+        c.unlessBill = c.unlessAccounted = true;
+    } else {
+        c.unlessBill = !saveDenied("CORR_CLOSE_NOTSCHET");
+        c.unlessAccounted = !saveDenied("CORRDEL_CLOSE_UCH");
+        if (c.unlessBill && c.unlessAccounted)
+            return {};
+        c.unlessBill = !c.unlessBill;
+        c.unlessAccounted = !c.unlessAccounted;
+    }
+    c.date = entry.env.closedPeriodDate ? entry.env.closedPeriodDate() : QDate();
+    return c;
+}
+
+// Flag names follow the callers' rule: refused when both hold, or the
+// first holds for a document that is not a bill, or the second for an
+// accounted one.
+bool periodRefuses(const TClosedPeriod &c, bool both, bool notBill, bool accounted)
+{
+    if (both)
+        return c.unlessBill && c.unlessAccounted;
+    return (c.unlessBill && notBill) || (c.unlessAccounted && accounted);
+}
+
+QString lineText(const mrl::data::DataSet &lines, const char *field)
+{
+    const mrl::data::Field *f = lines.findField(QString::fromLatin1(field));
+    return f ? f->asString().trimmed() : QString();
+}
+
+double lineValue(const mrl::data::DataSet &lines, const char *field)
+{
+    const mrl::data::Field *f = lines.findField(QString::fromLatin1(field));
+    return f ? f->asFloat() : 0.0;
+}
+
+// The first line that misses a required value, with its fragment.
+QString missingLineValue(const TDocEntryModel &entry, int page, mrl::data::DataSet &lines)
+{
+    if (lineValue(lines, "KOLC_PREDM") == 0)
+        return QStringLiteral("о количество товара");
+    const bool autoParty = ProgramEntryValues().value(QStringLiteral("AutoSaveParty")).toBool();
+    const QString batch = lineText(lines, "PARTIA");
+    const bool noBatch = batch.isEmpty() || batch == kEmptyBatch;
+    const mrl::data::Field *expiry = lines.findField(QStringLiteral("SROK_GODN"));
+    const bool noExpiry = !expiry || expiry->isNull();
+    const bool partyRequired = (page == PageOutgoing && !autoParty && saveDenied("SaveWithoutParty")) ||
+                               (page == PageIncoming && entry.settings.windowBool(QStringLiteral("PScan")) &&
+                                saveDenied("SaveWithoutParty")) ||
+                               (page == PageBill && saveDenied("SaveWithoutPartySch"));
+    if (partyRequired && noBatch && noExpiry)
+        return QStringLiteral("а партия товара");
+    const bool autoGen = ProgramEntryValues().value(QStringLiteral("AutoGenParty")).toBool();
+    if (page == PageIncoming && !autoGen && (noBatch || noExpiry) && saveDenied("SaveWithoutPartyPrh"))
+        return QStringLiteral("а партия или срок годности товара");
+    const bool zeroPrice = lineValue(lines, "CENA_NACEN") == 0 ||
+                           (!lineText(lines, "codvalut").isEmpty() && lineValue(lines, "CENA_NACEN_VALT") == 0);
+    if (zeroPrice && ((page == PageOutgoing && saveDenied("SavRsh0Price")) ||
+                      (page == PageIncoming && saveDenied("SavPrh0Price"))))
+        return QStringLiteral("а цена товара");
+    for (int n = 1; n <= 4; ++n) {
+        const mrl::data::Field *balls = lines.findField(QStringLiteral("BALLS%1").arg(n));
+        if (balls && balls->isNull() && saveDenied(QStringLiteral("NVball%1").arg(n).toLatin1().constData()))
+            return QStringLiteral("о значение ") + balls->displayLabel();
+    }
+    return {};
+}
+
+} // namespace
+
+std::span<const TSaveMenuItemDef> SaveMenuItems()
+{
+    return kSaveMenu;
+}
+
+int SaveMenuPosition(int tag)
+{
+    for (int i = 0; i < SaveMenuItemCount; ++i)
+        if (kSaveMenu[i].tag == tag && tag != 0)
+            return i;
+    return -1;
+}
+
+TSaveMenuState SaveMenuStateFor(const TDocEntryModel &entry, int page)
+{
+    TSaveMenuState m;
+    const bool outgoing = page == PageOutgoing;
+    const TPageHeader &h = entry.header(page);
+    const bool unaccountedBill = page == PageBill && !h.accounted;
+    const bool splitBill = unaccountedBill && entry.settings.windowBool(QStringLiteral("RazbNUSch")) &&
+                           !entry.settings.windowBool(QStringLiteral("SchAllUch"));
+    for (int i = 0; i < SaveMenuItemCount; ++i) {
+        const int tag = kSaveMenu[i].tag;
+        bool visible = true;
+        switch (tag) {
+        case SaveTagTransfer:
+        case SaveTagTransferReturn:
+        case SaveTagTransferConsume:
+            visible = outgoing;
+            break;
+        case SaveTagReturn:
+        case SaveTagArchive:
+            visible = page != PageBill;
+            break;
+        case SaveTagFillInvoice:
+            visible = page == PageAssembly;
+            break;
+        case SaveTagNoAccountingPrices:
+            visible = false;
+            break;
+        case SaveTagFreeAccounted:
+        case SaveTagFreeAccountedArchive:
+            visible = splitBill;
+            break;
+        default:
+            break;
+        }
+        m.visible[std::size_t(i)] = visible;
+        m.enabled[std::size_t(i)] = visible && (tag == 0 || SaveModeAllowed(page, tag));
+    }
+    return m;
+}
+
+bool TransferSaveModeSet(const TDocEntryModel &entry, int page, const QString &saveModePerem)
+{
+    const QString vidPerem = entry.settings.windowText(QStringLiteral("VidPerem")).trimmed();
+    return page == PageOutgoing && !vidPerem.isEmpty() && operationKind(entry, page) == vidPerem &&
+           !saveModePerem.isEmpty();
+}
+
+int DefaultSaveItem(const TDocEntryModel &entry, int page, const QString &saveModePerem)
+{
+    if (TransferSaveModeSet(entry, page, saveModePerem))
+        return saveModePerem.left(1).toInt();
+    return entry.settings.pageInt(QStringLiteral("SMD"), page);
+}
+
+int DefaultPaymentKind(const TDocEntryModel &entry, int page, const QString &saveModePerem)
+{
+    if (TransferSaveModeSet(entry, page, saveModePerem) && saveModePerem.size() >= 2)
+        return saveModePerem.mid(1, 1).toInt();
+    return entry.settings.pageInt(QStringLiteral("OplD"), page);
+}
+
+TSaveChoice ChooseDefaultSave(const TDocEntryModel &entry, int page, const TSaveMenuState &menu,
+                              const QString &saveModePerem)
+{
+    int i = DefaultSaveItem(entry, page, saveModePerem);
+    const bool accounted = entry.header(page).accounted || entry.settings.windowBool(QStringLiteral("SchAllUch"));
+    if (i < 0 || (page == PageBill && accounted && i > 1))
+        return {TSaveChoice::Popup, 0};
+    if (page == PageOutgoing && i >= 5)
+        ++i;
+    else if (page == PageAssembly && i == 4)
+        i = 5;
+    else if (page == PageBill && i > 0)
+        i += 7;
+    if (i >= SaveMenuItemCount)
+        return {TSaveChoice::Popup, 0};
+    const TSaveMenuItemDef &item = kSaveMenu[i];
+    auto click = [&]() -> TSaveChoice {
+        if (item.tag == 0)
+            return {TSaveChoice::Cancelled, 0};
+        if (!SaveModeAllowed(page, item.tag)) {
+            WarnEntry(QString::fromUtf8(kSaveModeDeniedText));
+            return {};
+        }
+        if (!menu.enabled[std::size_t(i)])
+            return {};
+        return {TSaveChoice::Click, item.tag};
+    };
+    if (entry.settings.pageBool(QStringLiteral("CBS"), page)) {
+        QList<int> buttons{AnswerYes, AnswerCancel};
+        if (!saveDenied("SaveUstn"))
+            buttons = {AnswerYes, AnswerNo, AnswerCancel};
+        const int answer =
+            AskEntry({QString::fromUtf8(item.caption) + QLatin1Char('?'), TPromptKind::Confirmation, buttons});
+        if (answer == AnswerYes)
+            return click();
+        if (answer == AnswerNo)
+            return {TSaveChoice::Popup, 0};
+        return {};
+    }
+    if (i == kPositionNotSaving)
+        return {TSaveChoice::Cancelled, 0};
+    return click();
+}
+
+void WarnDocFieldMissing(const QString &fragment)
+{
+    WarnEntry(QStringLiteral("Документ не может быть сохранен: не введен") + fragment);
+}
+
+bool SaveButtonChecks(TDocEntryModel &entry, int page)
+{
+    TPageHeader &h = entry.header(page);
+    const TPageState &state = entry.doc.state(page);
+    const bool correcting = state.DocId > 0;
+    const bool special = entry.env.specialMode;
+
+    if (correcting) {
+        const bool refused =
+            CorrReestrDenied() || (state.CorrWasPaid && (saveDenied("CorrOplDoc") || saveDenied("CorrOplDocZagr"))) ||
+            (state.CorrWasMarked && (!AskFunctionAllowed(QStringLiteral("CORR_OTMSCLDOC")) ||
+                                     (page == PageBill && !AskFunctionAllowed(QStringLiteral("CORR_OTM_SCH"))))) ||
+            PageRightDenied(TPageRight::ICorr, page);
+        if (refused)
+            return refuse(QStringLiteral("Коррекция запрещена"));
+    }
+    if (special && page == PageBill) {
+        if (!h.accounted && !h.info.trimmed().isEmpty())
+            return refuse(QStringLiteral("Заполнено поле Инф.! Ввод запрещен"));
+        if (h.director.trimmed().isEmpty())
+            return refuse(QStringLiteral("Не заполнено поле Директор! Ввод запрещен"));
+    }
+    if (h.accounted && CorrUchDocDenied(true))
+        return false;
+    if (!correcting && PageRightDenied(TPageRight::New, page))
+        return refuse(QStringLiteral("Ввод запрещен"));
+    if (page == PageOutgoing) {
+        static TCanAccess creNu, creNotBill;
+        if ((!h.accounted && DeniedWithOpMessage(creNu, QStringLiteral("CreNuRsh"))) ||
+            (state.SourceBillId <= 0 && DeniedWithOpMessage(creNotBill, QStringLiteral("CreRshNotSch"))))
+            return false;
+    }
+    if (entry.debtCheck && entry.debtCheck(page))
+        return false;
+
+    // The control term of a new document.
+    const int srokDay = entry.settings.windowInt(QStringLiteral("SrokDay"));
+    const bool noTerm = !QDate::fromString(h.controlTerm.trimmed(), QStringLiteral("dd.MM.yyyy")).isValid();
+    if (!correcting && srokDay > 1 && noTerm) {
+        if (srokDay > 2) {
+            ErrorEntry(QStringLiteral("Не заполнен контрольный срок!"));
+            return false;
+        }
+        if (AskEntry({QStringLiteral("Не заполнен контрольный срок! Продолжить?"), TPromptKind::Warning,
+                      {AnswerOk, AnswerNo}}) != AnswerOk)
+            return false;
+    }
+    const QDate date = QDate::fromString(h.date.trimmed(), QStringLiteral("dd.MM.yyyy"));
+    if (page == PageOutgoing && date.isValid() && date != entry.env.workstationDate() &&
+        !AskFunctionAllowed(QStringLiteral("RIK_RSNK_DAY")))
+        return false;
+
+    // Required values.
+    mrl::data::DataSet &lines = entry.doc.lines(page);
+    if (lines.isEmpty()) {
+        WarnDocFieldMissing(QStringLiteral(" товар"));
+        return false;
+    }
+    if (correcting && h.number.trimmed().isEmpty()) {
+        WarnDocFieldMissing(QStringLiteral(" номер документа"));
+        return false;
+    }
+    const bool incoming = page == PageIncoming || page == PageAssembly;
+    if (!incoming && h.recipient.trimmed().isEmpty()) {
+        WarnDocFieldMissing(QStringLiteral("а организация-получатель"));
+        return false;
+    }
+    if (incoming && h.sender.trimmed().isEmpty()) {
+        WarnDocFieldMissing(QStringLiteral("а организация-поставщик"));
+        return false;
+    }
+    const bool maxFas = entry.settings.windowBool(QStringLiteral("MaxFas"));
+    if (contractText(entry, page).isEmpty() &&
+        ((maxFas && page == PageBill) || saveDenied("IdNoContr") || (page == PageOutgoing && saveDenied("RshNoContr")))) {
+        WarnDocFieldMissing(QStringLiteral(" контракт"));
+        return false;
+    }
+    if (operationKind(entry, page).isEmpty() && (special || saveDenied("IdNoVidOp"))) {
+        WarnDocFieldMissing(QStringLiteral(" тип операции"));
+        return false;
+    }
+    if (h.info.trimmed().isEmpty() &&
+        (saveDenied("IdNoInfo") || ((page == PageOutgoing || page == PageBill) && saveDenied("IdNoInfoRS")))) {
+        WarnDocFieldMissing(QStringLiteral("а доп.информация"));
+        return false;
+    }
+    if (page == PageIncoming && saveDenied("IdNoBuhSch") && h.account.trimmed().isEmpty()) {
+        WarnDocFieldMissing(QStringLiteral(" бух. счет"));
+        return false;
+    }
+
+    // The closed period.
+    const TClosedPeriod closed = closedPeriodFor(entry);
+    if (closed.date.isValid()) {
+        bool refused = date.isValid() && date < closed.date &&
+                       (periodRefuses(closed, true, false, false) ||
+                        periodRefuses(closed, false, page != PageBill, h.accounted));
+        if (!refused && correcting && state.CorrDocDate.isValid() && state.CorrDocDate < closed.date)
+            refused = periodRefuses(closed, true, false, false) ||
+                      periodRefuses(closed, false, page != PageBill || state.CorrWasPaid, state.CorrWasAccounted);
+        if (refused)
+            return refuse(QStringLiteral("Период закрыт! Ввод и коррекция запрещены"));
+    }
+
+    // The lines, from the first; a failing one keeps the cursor.
+    for (lines.first(); !lines.eof(); lines.next()) {
+        const QString fragment = missingLineValue(entry, page, lines);
+        if (!fragment.isEmpty()) {
+            WarnDocFieldMissing(fragment);
+            return false;
+        }
+    }
+    lines.first();
+
+    if (state.Saved && AskEntry({QStringLiteral("Документ уже был сохранен. Сохранить еще раз?"),
+                                 TPromptKind::Confirmation, {AnswerYes, AnswerNo}}) != AnswerYes)
+        return false;
+    return true;
+}
+
+} // namespace tvrx

@@ -1,0 +1,295 @@
+// The save button of the entry window: which save menu items a page shows,
+// what its default mode does, what the button refuses before any mode runs,
+// and the questions and values a save mode gathers before it writes.
+
+#include "tvrx_cs/documents/model/DocEntryModel.h"
+#include "tvrx_cs/documents/model/EntryPrompts.h"
+#include "tvrx_cs/documents/model/EntryRights.h"
+#include "tvrx_cs/documents/model/SaveChecks.h"
+#include "tvrx_cs/documents/model/SaveMenu.h"
+
+#include "platform/data/DataSet.h"
+#include "platform/data/Field.h"
+
+#include "testing/QStringPrinter.h"
+
+#include <gtest/gtest.h>
+
+#include <QSet>
+
+using namespace tvrx;
+
+namespace {
+
+class SaveButtonTest : public ::testing::Test {
+public: // the case tables arrange the fixture through a reference
+
+    void SetUp() override
+    {
+        SetRightsQuestion([this](const QString &code) { return !denied.contains(code); });
+        previous = SetEntryPromptHandler([this](const TPrompt &p) {
+            asked << p.text;
+            return answers.isEmpty() ? AnswerCancel : answers.takeFirst();
+        });
+        for (int page = 0; page < DocPageCount; ++page) {
+            entry.settings.setPageValue("OplD", page, 1);
+            entry.header(page).date = QDate::currentDate().toString("dd.MM.yyyy");
+            entry.header(page).recipient = "Альфа";
+            entry.header(page).sender = "Бета";
+        }
+        entry.doc.open();
+    }
+    void TearDown() override
+    {
+        SetEntryPromptHandler(previous);
+        SetRightsQuestion({});
+    }
+    // The rights' answers are kept until the question changes: ask anew.
+    void deny(const QString &code)
+    {
+        denied << code;
+        SetRightsQuestion([this](const QString &c) { return !denied.contains(c); });
+    }
+    void allowAll()
+    {
+        denied.clear();
+        SetRightsQuestion([this](const QString &c) { return !denied.contains(c); });
+    }
+    void addLine(int page, double quantity, double price = 10, int warehouse = 1, const QString &currency = {})
+    {
+        mrl::data::DataSet &lines = entry.doc.lines(page);
+        lines.append();
+        lines.fieldByName("NUM_PREDM").setValue(lines.rowCount());
+        lines.fieldByName("NAME_PREDM").setValue("A1");
+        lines.fieldByName("KOLC_PREDM").setValue(quantity);
+        lines.fieldByName("CENA_NACEN").setValue(price);
+        lines.fieldByName("CENA_NACEN_VALT").setValue(price);
+        lines.fieldByName("Sum_PREDM").setValue(price * quantity);
+        lines.fieldByName("ID_SCLAD").setValue(warehouse);
+        lines.fieldByName("codvalut").setValue(currency);
+        lines.post();
+        entry.doc.state(page).Saved = false;
+    }
+
+    TDocEntryModel entry;
+    QSet<QString> denied;
+    TPromptHandler previous;
+    QStringList asked;
+    QList<int> answers;
+};
+
+TEST_F(SaveButtonTest, EachPageShowsItsModes)
+{
+    const auto shown = [this](int page) {
+        const TSaveMenuState m = SaveMenuStateFor(entry, page);
+        QStringList names;
+        for (int i = 0; i < SaveMenuItemCount; ++i)
+            if (m.visible[std::size_t(i)])
+                names << QString::fromLatin1(SaveMenuItems()[std::size_t(i)].name) + (m.enabled[std::size_t(i)] ? "" : "-");
+        return names.join(' ');
+    };
+    EXPECT_EQ(shown(PageOutgoing), "N1 N2 N4 N32 N3 N49 N50");
+    EXPECT_EQ(shown(PageBill), "N1 N2");
+    EXPECT_EQ(shown(PageIncoming), "N1 N2 N4 N32");
+    EXPECT_EQ(shown(PageAssembly), "N1 N2 N4 N32 N42");
+    // An unaccounted bill split by free stock offers its two modes; a denied mode is shown disabled.
+    entry.header(PageBill).accounted = false;
+    entry.settings.setWindowValue("RazbNUSch", true);
+    deny("SCH_UCHARC");
+    EXPECT_EQ(shown(PageBill), "N1 N2 N75 N76-");
+}
+
+TEST_F(SaveButtonTest, TheDefaultModeByPageAndSetting)
+{
+    const struct {
+        const char *what;
+        int page, smd;
+        bool cbs;
+        QList<int> answers;
+        TSaveChoice::Action action;
+        int tag;
+        const char *asked;
+    } cases[] = {
+        {"no default drops the menu", PageOutgoing, -1, false, {}, TSaveChoice::Popup, 0, ""},
+        {"ordinary", PageOutgoing, 0, false, {}, TSaveChoice::Click, SaveTagOrdinary, ""},
+        {"\"Не сохранять\"", PageOutgoing, 1, false, {}, TSaveChoice::Cancelled, 0, ""},
+        {"invoice 5 is the transfer as a return", PageOutgoing, 5, false, {}, TSaveChoice::Click, SaveTagTransferReturn, ""},
+        {"assembly 4 fills an invoice", PageAssembly, 4, false, {}, TSaveChoice::Click, SaveTagFillInvoice, ""},
+        {"accounted bill past 1 drops the menu", PageBill, 2, false, {}, TSaveChoice::Popup, 0, ""},
+        {"confirmed", PageIncoming, 0, true, {AnswerYes}, TSaveChoice::Click, SaveTagOrdinary,
+         "Сохранить и зарегистрировать документ?"},
+        {"No drops the menu", PageIncoming, 0, true, {AnswerNo}, TSaveChoice::Popup, 0,
+         "Сохранить и зарегистрировать документ?"},
+        {"Cancel does nothing", PageIncoming, 0, true, {AnswerCancel}, TSaveChoice::Nothing, 0,
+         "Сохранить и зарегистрировать документ?"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        entry.settings.setPageValue("SMD", c.page, c.smd);
+        entry.settings.setPageValue("CBS", c.page, c.cbs);
+        asked.clear();
+        answers = c.answers;
+        const TSaveChoice choice = ChooseDefaultSave(entry, c.page, SaveMenuStateFor(entry, c.page), {});
+        EXPECT_EQ(choice.action, c.action);
+        EXPECT_EQ(choice.tag, c.tag);
+        EXPECT_EQ(asked.join('|'), QString::fromUtf8(c.asked));
+    }
+    // A transfer's own default comes from SaveModePerem.
+    entry.settings.setWindowValue("VidPerem", "ПЕРЕМЕЩЕНИЕ");
+    entry.doc.setComboText(PageOutgoing, TGoodsDocument::ComboText::OperationKind, "ПЕРЕМЕЩЕНИЕ");
+    entry.settings.setPageValue("CBS", PageOutgoing, false);
+    EXPECT_EQ(ChooseDefaultSave(entry, PageOutgoing, SaveMenuStateFor(entry, PageOutgoing), "43").tag, SaveTagTransfer);
+    EXPECT_EQ(DefaultPaymentKind(entry, PageOutgoing, "43"), 3);
+    // A denied mode says so and saves nothing.
+    deny("RSH_PEREM");
+    asked.clear();
+    EXPECT_EQ(ChooseDefaultSave(entry, PageOutgoing, SaveMenuStateFor(entry, PageOutgoing), "43").action,
+              TSaveChoice::Nothing);
+    EXPECT_EQ(asked, QStringList{"Данный режим сохранения запрещен!"});
+}
+
+TEST_F(SaveButtonTest, TheButtonRefusesWhatCannotBeSaved)
+{
+    const QDate today = QDate::currentDate();
+    const struct {
+        const char *what;
+        std::function<void(SaveButtonTest &)> arrange;
+        const char *message;
+    } cases[] = {
+        {"no goods", [](SaveButtonTest &) {}, "Документ не может быть сохранен: не введен товар"},
+        {"no recipient",
+         [](SaveButtonTest &t) {
+             t.addLine(PageOutgoing, 1);
+             t.entry.header(PageOutgoing).recipient.clear();
+         },
+         "Документ не может быть сохранен: не введена организация-получатель"},
+        {"a line without quantity",
+         [](SaveButtonTest &t) {
+             t.addLine(PageOutgoing, 1);
+             t.addLine(PageOutgoing, 0);
+         },
+         "Документ не может быть сохранен: не введено количество товара"},
+        {"new documents denied",
+         [](SaveButtonTest &t) {
+             t.addLine(PageOutgoing, 1);
+             t.deny("NEW_RHNAKL");
+         },
+         "Ввод запрещен"},
+        {"the closed period",
+         [today](SaveButtonTest &t) {
+             t.addLine(PageOutgoing, 1);
+             t.deny("CORR_CLOSE");
+             t.entry.header(PageOutgoing).date = today.addDays(-10).toString("dd.MM.yyyy");
+             t.entry.env.closedPeriodDate = [today] { return today.addDays(-5); };
+             t.entry.env.workstationDate = [today] { return today.addDays(-10); };
+         },
+         "Период закрыт! Ввод и коррекция запрещены"},
+        {"a contract required",
+         [](SaveButtonTest &t) {
+             t.addLine(PageOutgoing, 1);
+             t.deny("RshNoContr");
+         },
+         "Документ не может быть сохранен: не введен контракт"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        entry.doc.resetLines(PageOutgoing);
+        entry.header(PageOutgoing).recipient = "Альфа";
+        entry.header(PageOutgoing).date = today.toString("dd.MM.yyyy");
+        entry.env.closedPeriodDate = {};
+        entry.env.workstationDate = [] { return QDate::currentDate(); };
+        allowAll();
+        asked.clear();
+        c.arrange(*this);
+        EXPECT_FALSE(SaveButtonChecks(entry, PageOutgoing));
+        EXPECT_EQ(asked, QStringList{QString::fromUtf8(c.message)});
+    }
+    // In the closed period with the right to change it, the document passes.
+    entry.doc.resetLines(PageOutgoing);
+    addLine(PageOutgoing, 1);
+    allowAll();
+    entry.env.closedPeriodDate = [today] { return today.addDays(5); };
+    asked.clear();
+    EXPECT_TRUE(SaveButtonChecks(entry, PageOutgoing)) << asked.join('\n').toStdString();
+    // Saved once: asked before saving again.
+    entry.doc.state(PageOutgoing).Saved = true;
+    answers = {AnswerNo};
+    EXPECT_FALSE(SaveButtonChecks(entry, PageOutgoing));
+    EXPECT_EQ(asked.last(), "Документ уже был сохранен. Сохранить еще раз?");
+}
+
+TEST_F(SaveButtonTest, TheModeGathersPaymentReturnAndTransfer)
+{
+    addLine(PageOutgoing, 2, 10, 1);
+    addLine(PageOutgoing, 3, 10, 2);
+    const struct {
+        const char *what;
+        int tag, paymentKind;
+        QList<int> answers;
+        int mark;
+        bool enterPayment, stops;
+        const char *asked;
+    } cases[] = {
+        {"kind 1 is unpaid without a question", SaveTagOrdinary, 1, {}, 7, false, false, ""},
+        {"kind 2 is paid", SaveTagOrdinary, 2, {}, 6, false, false, ""},
+        {"kind 3 opens payment entry after saving", SaveTagOrdinary, 3, {}, 7, true, false, ""},
+        {"asked: paid, no payment document", SaveTagOrdinary, 0, {AnswerYes, AnswerNo}, 6, false, false,
+         "Будете вводить оплату?|Будете вводить платежный документ?"},
+        {"asked and cancelled", SaveTagOrdinary, 0, {AnswerCancel}, 7, false, true, "Будете вводить оплату?"},
+        {"a transfer without a target stops", SaveTagTransfer, 1, {}, 7, false, true, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        entry.settings.setPageValue("OplD", PageOutgoing, c.paymentKind);
+        asked.clear();
+        answers = c.answers;
+        const auto r = PrepareSave(entry, PageOutgoing, c.tag, {});
+        EXPECT_EQ(!r, c.stops);
+        EXPECT_EQ(asked.join('|'), QString::fromUtf8(c.asked));
+        if (!r)
+            continue;
+        EXPECT_EQ(r->paymentMark, c.mark);
+        EXPECT_EQ(r->enterPayment, c.enterPayment);
+        EXPECT_EQ(r->warehouses, (QList<int>{1, 2}));
+        EXPECT_EQ(r->commonWarehouse, 0);
+        EXPECT_DOUBLE_EQ(r->sum, 50);
+    }
+    entry.settings.setPageValue("OplD", PageOutgoing, 1);
+    TSaveCheckHooks hooks;
+    hooks.selectTransferWarehouse = [] { return 7; };
+    const auto consume = PrepareSave(entry, PageOutgoing, SaveTagTransferConsume, hooks);
+    ASSERT_TRUE(consume);
+    EXPECT_EQ(consume->saveMode, 1);
+    EXPECT_EQ(consume->transferTarget, 7);
+    EXPECT_EQ(consume->consume, 1);
+
+    // Lines of several warehouses need the right to mix them; currencies may not mix.
+    deny("InpMultiS");
+    asked.clear();
+    EXPECT_FALSE(PrepareSave(entry, PageOutgoing, SaveTagOrdinary, {}));
+    EXPECT_EQ(asked, QStringList{"Товары из разных складов!"});
+    allowAll();
+    entry.doc.resetLines(PageBill);
+    entry.settings.setPageValue("OplD", PageBill, 1);
+    entry.header(PageBill).inRoubles = false;
+    addLine(PageBill, 1, 10, 1, "USD");
+    addLine(PageBill, 1, 10, 1, "EUR");
+    asked.clear();
+    EXPECT_FALSE(PrepareSave(entry, PageBill, SaveTagOrdinary, {}));
+    EXPECT_EQ(asked, QStringList{"Разные валюты!"});
+}
+
+TEST(SaveNoticeFlagsTest, KindAndPairsOfTheDocument)
+{
+    TSaveRequest paidReturn;
+    paidReturn.paymentMark = 6;
+    paidReturn.asReturn = true;
+    // A cash, currency, unaccounted, paid return on the outgoing invoice page.
+    EXPECT_EQ(SaveNoticeFlags(PageOutgoing, paidReturn, false, true, false), 0x200000u + 0x1 + 0x4 + 0x20 + 0x80 + 0x200);
+    TSaveRequest plain;
+    EXPECT_EQ(SaveNoticeFlags(PageIncoming, plain, true, false, true), 0x100000u + 0x2 + 0x8 + 0x10 + 0x40 + 0x100);
+    plain.paymentMark = 1;
+    EXPECT_EQ(SaveNoticeFlags(PageBill, plain, true, false, true) & 0x3, 0x3u);
+}
+
+} // namespace
