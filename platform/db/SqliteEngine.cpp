@@ -202,13 +202,6 @@ void checkFunctions(QSqlDatabase &qt)
     checked.store(true);
 }
 
-bool hasSqliteHeader(const QString &path)
-{
-    QFile f(path);
-    static const QByteArray magic("SQLite format 3", 16); // with its NUL
-    return f.open(QIODevice::ReadOnly) && f.read(magic.size()) == magic;
-}
-
 bool sqliteHasTable(sqlite3 *h, const QString &table)
 {
     sqlite3_stmt *st = nullptr;
@@ -253,11 +246,17 @@ void connectSqlite(Database::State &s)
         throw SqlError(SqlError::Kind::Other, QStringLiteral("not a file: %1").arg(p.path), d);
     }
     // SQLite would take an empty file for an empty database and make it one.
-    if (file.exists() && !p.createIfMissing && !hasSqliteHeader(p.path)) {
+    // The header of a non-empty file is read by SQLite itself: opening and
+    // closing the file here would drop this process's locks on a database
+    // that its other connections have open, and another program could then
+    // checkpoint and delete the write-ahead log under them.
+    auto notADatabase = [&p] {
         SqlError::Details d;
         d.message = QStringLiteral("Файл %1 не является базой данных").arg(p.path);
-        throw SqlError(SqlError::Kind::Other, QStringLiteral("not a database file: %1").arg(p.path), d);
-    }
+        return SqlError(SqlError::Kind::Other, QStringLiteral("not a database file: %1").arg(p.path), d);
+    };
+    if (file.exists() && !p.createIfMissing && file.size() == 0)
+        throw notADatabase();
 
     if (!QSqlDatabase::contains(s.qtName))
         s.qt = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), s.qtName);
@@ -279,6 +278,13 @@ void connectSqlite(Database::State &s)
     if (!h) {
         s.qt.close();
         throw InternalError(QStringLiteral("Драйвер QSQLITE не дал описатель соединения"));
+    }
+    if (file.exists() && !p.createIfMissing) {
+        const int rc = sqlite3_exec(h, "PRAGMA schema_version", nullptr, nullptr, nullptr);
+        if ((rc & 0xff) == SQLITE_NOTADB) {
+            s.qt.close();
+            throw notADatabase();
+        }
     }
     try {
         checkVersion(s.qt);

@@ -14,6 +14,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTimeZone>
 
 using namespace mrl::db;
@@ -121,6 +123,40 @@ TEST(DatabaseRegistry, AMissingFileIsNotCreatedUnlessAsked)
     EXPECT_EQ(db.scalar("PRAGMA foreign_keys").toInt(), 1);
     EXPECT_EQ(db.scalar("PRAGMA busy_timeout").toInt(), 10000);
     db.remove();
+    for (const char *suffix : {"", "-wal", "-shm"})
+        QFile::remove(p.path + suffix);
+}
+
+// Another program on the same file (here the sqlite3 shell) closes its
+// connection while ours stay open: our write-ahead log must stay where our
+// connections write, or what they save never reaches the file. Opening a
+// further connection once dropped this process's locks and let the other
+// program delete the log under them.
+TEST(DatabaseRegistry, WritesReachTheFileWhileAnotherProgramComesAndGoes)
+{
+    const QString sqlite3 = QStandardPaths::findExecutable("sqlite3");
+    if (sqlite3.isEmpty())
+        GTEST_SKIP() << "no sqlite3 shell";
+    auto otherProgram = [&](const QString &path, const QString &sql) {
+        QProcess shell;
+        shell.start(sqlite3, {path, sql});
+        EXPECT_TRUE(shell.waitForFinished(30000));
+        EXPECT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
+        return QString::fromUtf8(shell.readAllStandardOutput()).trimmed();
+    };
+    ConnectionParams p;
+    p.path = tempFile("shared");
+    p.createIfMissing = true;
+    Database first = Database::open(p, "SHARED_A_" + uniqueSuffix());
+    first.exec("CREATE TABLE DOCS (N INTEGER)");
+    p.createIfMissing = false;
+    Database second = Database::open(p, "SHARED_B_" + uniqueSuffix());
+    EXPECT_EQ(otherProgram(p.path, "SELECT COUNT(*) FROM DOCS"), "0");
+    EXPECT_TRUE(QFile::exists(p.path + "-wal")) << "the log was deleted under open connections";
+    second.exec("INSERT INTO DOCS (N) VALUES (1)");
+    EXPECT_EQ(otherProgram(p.path, "SELECT COUNT(*) FROM DOCS"), "1");
+    first.remove();
+    second.remove();
     for (const char *suffix : {"", "-wal", "-shm"})
         QFile::remove(p.path + suffix);
 }
