@@ -28,6 +28,20 @@ const FlagKey Flags[] = {
     {"NITOGNALOG", &TRegisterView::taxTotals},
     {"NDatOpl", &TRegisterView::payDates},
     {"OtbNumDoc", &TRegisterView::number},
+    {"NPlatDoc", &TRegisterView::payments},
+    {"NPlatAll", &TRegisterView::allPayments},
+    {"NITOGVALUT", &TRegisterView::currencyTotals},
+    {"NContrSrok", &TRegisterView::missingControl},
+    {"NNEOPL", &TRegisterView::unpaidDates},
+    {"NVolume", &TRegisterView::volume},
+    {"Ndorva_nac", &TRegisterView::discount},
+    {"NDOPINF", &TRegisterView::billInfo},
+    {"ndopinf_po", &TRegisterView::note},
+    {"NChangeNameOrg", &TRegisterView::fixedOrgName},
+    {"NSaverazmer", &TRegisterView::keepSizes},
+    {"nUCH", &TRegisterView::accountedStrip},
+    {"NschContr", &TRegisterView::billsShipControl},
+    {"NRNContr", &TRegisterView::invoicesShipControl},
 };
 
 } // namespace
@@ -44,6 +58,7 @@ TRegisterView LoadRegisterView()
     v.payFrom = cfg.ReadDateTime(QStringLiteral("NDatOplFrom"), QDateTime(v.payFrom, QTime())).date();
     v.payTo = cfg.ReadDateTime(QStringLiteral("NDatOplTo"), QDateTime(v.payTo, QTime())).date();
     v.numberText = cfg.ReadString(QStringLiteral("OtbNumStr"), QString());
+    v.totalsCurrency = cfg.ReadString(QStringLiteral("CODITOGVALUT"), v.totalsCurrency).trimmed().left(10);
     return v;
 }
 
@@ -58,6 +73,7 @@ void SaveRegisterView(const TRegisterView &v)
     cfg.WriteDateTime(QStringLiteral("NDatOplFrom"), QDateTime(v.payFrom, QTime(0, 0)));
     cfg.WriteDateTime(QStringLiteral("NDatOplTo"), QDateTime(v.payTo, QTime(0, 0)));
     cfg.WriteString(QStringLiteral("OtbNumStr"), v.numberText);
+    cfg.WriteString(QStringLiteral("CODITOGVALUT"), v.totalsCurrency);
 }
 
 } // namespace tvrx
