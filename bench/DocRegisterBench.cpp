@@ -45,10 +45,7 @@ void run(const char *engine, mrl::db::Database db, int documents)
         while (q.next())
             warehouses << q.value(0).toInt();
     }
-    db.exec(QStringLiteral("DELETE FROM SCL_MOVE"));
-    db.exec(QStringLiteral("DELETE FROM SCL_ARCM"));
-    db.exec(QStringLiteral("DELETE FROM SCL_ARCN"));
-    db.exec(QStringLiteral("DELETE FROM SCL_NAKL"));
+    // After the demo's own documents, which other tables refer to.
     srv::AddGeneratedDocuments(db, documents);
     db.exec(QStringLiteral("ANALYZE"));
 

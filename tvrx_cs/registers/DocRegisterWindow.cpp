@@ -232,6 +232,8 @@ TForm100::TForm100(mrl::db::Database db, std::function<TDocFilterInputs()> input
             mrl::data::Field &f = ds.addField(QLatin1String(p.name), p.type);
             f.setDisplayLabel(QString::fromUtf8(p.label));
             f.setVisible(p.visible);
+            if (p.type == FT::String)
+                f.setDisplayWidth(QLatin1String(p.name) == QLatin1String("NAME_ARTIC") ? 40 : 12);
             if (p.type != FT::Float)
                 continue;
             const bool money = p.money;
@@ -545,10 +547,8 @@ void TForm100::showEvent(QShowEvent *event)
     m_tabs->setCurrentIndex(view.page);
     m_switching = false;
     applyView(view);
-    if (m_currency->isVisibleTo(this)) {
-        FillCurrencyCombo(m_model->database(), *m_currencyBox);
-        m_currencyBox->setCurrentText(m_totalsCurrency);
-    }
+    if (m_currency->isVisibleTo(this))
+        fillCurrencies();
     if (!RegisterTabAllowed(m_page, archiveMode(), m_allowed)) {
         ShowInfo(RegisterRefusalText());
         QTimer::singleShot(0, this, &QWidget::close);
@@ -586,6 +586,15 @@ bool TForm100::ReopenRegister(int page)
     showPanels();
     drawExtraTotals();
     return true;
+}
+
+void TForm100::fillCurrencies()
+{
+    // Filling must not choose the first code for the stored one.
+    m_currencyBox->blockSignals(true);
+    FillCurrencyCombo(m_model->database(), *m_currencyBox);
+    m_currencyBox->setCurrentText(m_totalsCurrency);
+    m_currencyBox->blockSignals(false);
 }
 
 void TForm100::drawExtraTotals()
@@ -930,10 +939,8 @@ void TForm100::buildSettingsMenu()
             updateLineTotals();
         });
     item(m_settings, "NITOGVALUT", "Показывать итоговые суммы в валюте", true, [this](bool on) {
-        if (on && m_currencyBox->count() == 0) {
-            FillCurrencyCombo(m_model->database(), *m_currencyBox);
-            m_currencyBox->setCurrentText(m_totalsCurrency);
-        }
+        if (on && m_currencyBox->count() == 0)
+            fillCurrencies();
         showPanels();
         drawExtraTotals();
     });

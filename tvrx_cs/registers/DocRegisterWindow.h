@@ -89,6 +89,7 @@ private:
     void applyView(const TRegisterView &view);
     void showPanels();
     void drawExtraTotals();
+    void fillCurrencies();
     void openLines();
     void openPaymentPanes();
     void showNote();

@@ -131,6 +131,23 @@ const ListColumn *findColumn(const QString &name)
     return nullptr;
 }
 
+// Characters of a column as the window first shows it.
+int firstWidth(const ListColumn &c)
+{
+    static const std::pair<const char *, int> widths[] = {{"TYPE_DOC", 2},   {"OPLTPLUS", 2},    {"N_PLAT_POR", 7},
+                                                          {"DOPN_SCHET", 5}, {"ORGANIZNKL", 30}, {"OTMETKA", 3},
+                                                          {"OPLATA_SCH", 3}, {"VOZVRAT_PR", 3}};
+    for (const auto &[name, width] : widths)
+        if (QLatin1String(name) == QLatin1String(c.name))
+            return width;
+    switch (c.type) {
+    case FieldType::DateTime: return 10;
+    case FieldType::Float: return 12;
+    case FieldType::Integer: return 8;
+    default: return 16;
+    }
+}
+
 // Empty for a null value, so missing sums and dates show nothing.
 QString cellText(const ListColumn &c, const QVariant &v)
 {
@@ -215,6 +232,7 @@ TRegisterList::TRegisterList() : m_provider(std::make_shared<Provider>())
         mrl::data::Field &f = m_dataSet.addField(QLatin1String(c.name), c.type);
         f.setDisplayLabel(QString::fromUtf8(c.label));
         f.setVisible(c.visible);
+        f.setDisplayWidth(firstWidth(c));
         f.setOnGetText([&c](const mrl::data::Field &, const QVariant &v, bool) { return cellText(c, v); });
     }
     m_dataSet.setProvider(m_provider);
@@ -277,7 +295,7 @@ void TRegisterList::ResetTypeColumn(int page, bool defaults)
             f.setIndex(index++);
             f.setVisible(c.visible);
             f.setDisplayLabel(QString::fromUtf8(c.label));
-            f.setDisplayWidth(0);
+            f.setDisplayWidth(firstWidth(c));
         }
     }
     mrl::data::Field &kind = m_dataSet.fieldByName(QStringLiteral("TYPE_DOC"));
