@@ -1,6 +1,9 @@
 #pragma once
 // "Выберите диапазон дат": the date range question of the register's
-// payment-date filter and of the reports.
+// payment-date filter and of the reports; "Введите диапазон дат и времени ":
+// the register's filters on the transfer dates.
+
+#include "tvrx_cs/registers/model/RegisterConditions.h"
 
 #include <QDate>
 #include <QDialog>
@@ -8,6 +11,9 @@
 
 class QCheckBox;
 class QDateEdit;
+class QLineEdit;
+class QSpinBox;
+class QWidget;
 
 namespace tvrx {
 
@@ -33,5 +39,28 @@ private:
 bool SelectDateRange(const QString &suffix, bool fromCheckShown, bool toCheckShown, bool &toChecked,
                      bool &fromChecked, QDate &to, QDate &from);
 bool AskDateRange(const QString &suffix, QDate &from, QDate &to);
+
+// One date-time filter of the register: OK switches it on with the range
+// typed (or "дата не определена"), "Отмена отбора" switches it off; OK
+// without a change leaves it as it was. A date that is no date is shown as
+// "Ошибочная дата" and the dialog stays.
+class TDatMin : public QDialog {
+    Q_OBJECT
+public:
+    TDatMin(const QString &caption, TDateTimeFilter &filter, QWidget *parent = nullptr);
+    void accept() override;
+    void reject() override;
+    // Whether the filter changed (on, off or its range).
+    bool filterChanged() const { return m_filterChanged; }
+
+private:
+    TDateTimeFilter &m_filter;
+    QCheckBox *m_notSet;
+    QWidget *m_fromPanel, *m_toPanel;
+    QLineEdit *m_fromDate, *m_toDate;
+    QSpinBox *m_fromHour, *m_fromMinute, *m_toHour, *m_toMinute;
+    bool m_changed = false;
+    bool m_filterChanged = false;
+};
 
 } // namespace tvrx

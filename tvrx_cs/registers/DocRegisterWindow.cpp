@@ -17,6 +17,7 @@
 #include "tvrx_cs/registers/DateRangeDialog.h"
 #include "tvrx_cs/registers/model/RegisterSettings.h"
 #include "tvrx_cs/shell/FilterCommands.h"
+#include "tvrx_cs/shell/FrmProp.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
 #include "tvrx_cs/shell/MainWindow.h"
 #include "tvrx_cs/shell/ProgramRights.h"
@@ -25,6 +26,7 @@
 #include "platform/data/SqlDataSet.h"
 #include "platform/db/Db.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/GridSearch.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -574,6 +576,12 @@ bool TForm100::ReopenRegister(int page)
     }
     m_page = page;
     setWindowTitle(RegisterCaption(page, archiveMode()));
+    if (menuItem(QStringLiteral("NChangeNameOrg"))->isChecked()) {
+        static const char *const orgLabels[] = {"Кому отпущен/От кого получен", "Кому отпущен товар",
+                                                "Имя плательщика по счету", "От кого получен товар",
+                                                "Кому отпущен/От кого получен"};
+        m_rows.dataSet().fieldByName(QStringLiteral("ORGANIZNKL")).setDisplayLabel(QString::fromUtf8(orgLabels[page]));
+    }
     m_linesBox->setTitle(RegisterLinesCaption(page));
     fillList();
     m_status->setText(m_model->actualTotals());
@@ -888,6 +896,24 @@ void TForm100::buildSettingsMenu()
                       DocRegisterState().quick.OtbBuhSchetPl, m_lastAccount, "NBUHSCHETPL");
     });
     item(extra, "NCRM_DG_NUMBER", "Номер договора", true, [this] { askContract(); });
+    QMenu *dateTimes = extra->addMenu(QStringLiteral("Отборы по дате с временем"));
+    dateTimes->setObjectName(QStringLiteral("N54"));
+    for (const auto &[name, column] : {std::pair{"NOTDELDATE", "OTDELDATE"}, std::pair{"NSCLADDATE", "SCLADDATE"}}) {
+        const QString caption = m_rows.dataSet().fieldByName(QLatin1String(column)).displayLabel();
+        const bool dept = QLatin1String(column) == QLatin1String("OTDELDATE");
+        QAction *a = dateTimes->addAction(caption);
+        a->setParent(m_settings);
+        a->setObjectName(QLatin1String(name));
+        a->setCheckable(true);
+        connect(a, &QAction::triggered, this, [this, a, caption, dept] {
+            TDateTimeFilter &f = dept ? m_model->filters.deptDate : m_model->filters.storeDate;
+            TDatMin dlg(caption, f, this);
+            ExecModal(dlg);
+            a->setChecked(f.on);
+            if (dlg.filterChanged())
+                ReopenRegister();
+        });
+    }
     item(extra, "NDatOpl", "Дата оплаты", true, [this] { askPaymentDates(); });
     item(extra, "NOtbNumDoc", "Номер и доп. номер", true, [this] { askNumber(); });
     item(extra, "NschContr", "С контрольной датой отгрузки меньше текущей даты", true, [this](bool on) {
@@ -1050,6 +1076,14 @@ void TForm100::buildRegisterMenu()
         if (mrl::data::Field *f = grid->selectedField())
             f->setVisible(false);
     })->setShortcut(QKeySequence(Qt::ALT | Qt::Key_I));
+    item(m_register, "NFind", "Поиск значения", [activeGrid] {
+        mrl::ui::DataGrid *grid = activeGrid();
+        if (grid->selectedField())
+            mrl::ui::SearchGrid(*grid);
+    })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    item(m_register, "Nprop", "Информация о записи", [activeGrid] {
+        ShowDataSetProperties(*activeGrid()->dataSet());
+    });
     item(m_register, "NORDERBY", "Упорядочить по полю", [this] {
         if (const mrl::data::Field *f = m_list->selectedField())
             orderBy(f->name());

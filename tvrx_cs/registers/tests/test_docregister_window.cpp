@@ -29,7 +29,9 @@
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QThread>
 #include <QUdpSocket>
 #include <QFile>
@@ -511,6 +513,39 @@ TEST_P(DocRegisterWindowTest, WaitingCommandsDateAndNumberDialogs)
     SetModalRunner([](QDialog &) { return int(QDialog::Rejected); });
     form->menuItem(QStringLiteral("NDatOpl"))->trigger();
     EXPECT_FALSE(form->menuItem(QStringLiteral("NDatOpl"))->isChecked());
+    EXPECT_EQ(listed(*form).size(), 14);
+    SetModalRunner({});
+
+    // The transfer-to-warehouse time: a date that is no date keeps the dialog.
+    db().exec(QStringLiteral("UPDATE SCL_NAKL SET SCLADDATE = :d WHERE UNICUM_NUM = 6"),
+              {{"d", tvrx::testing::at(12, 6, 14, 30)}});
+    messages.clear();
+    SetModalRunner([](QDialog &dlg) {
+        auto *from = dlg.findChild<QLineEdit *>(QStringLiteral("MaskEdit1"));
+        auto *to = dlg.findChild<QLineEdit *>(QStringLiteral("MaskEdit2"));
+        from->setText(QStringLiteral("31.02.2026"));
+        emit from->textEdited(from->text());
+        dlg.accept();
+        EXPECT_NE(dlg.result(), int(QDialog::Accepted));
+        from->setText(QStringLiteral("06.12.2026"));
+        to->setText(QStringLiteral("06.12.2026"));
+        dlg.findChild<QSpinBox *>(QStringLiteral("SpinEditCh1"))->setValue(14);
+        dlg.findChild<QSpinBox *>(QStringLiteral("SpinEditMin1"))->setValue(0);
+        dlg.findChild<QSpinBox *>(QStringLiteral("SpinEditCh2"))->setValue(15);
+        dlg.accept();
+        return dlg.result();
+    });
+    form->menuItem(QStringLiteral("NSCLADDATE"))->trigger();
+    EXPECT_EQ(messages, QStringList{QStringLiteral("31.02.2026")});
+    EXPECT_TRUE(form->menuItem(QStringLiteral("NSCLADDATE"))->isChecked());
+    EXPECT_EQ(listed(*form), QList<int>{6});
+    // "Отмена отбора" switches it off again.
+    SetModalRunner([](QDialog &dlg) {
+        dlg.reject();
+        return dlg.result();
+    });
+    form->menuItem(QStringLiteral("NSCLADDATE"))->trigger();
+    EXPECT_FALSE(form->menuItem(QStringLiteral("NSCLADDATE"))->isChecked());
     EXPECT_EQ(listed(*form).size(), 14);
     SetModalRunner({});
 
