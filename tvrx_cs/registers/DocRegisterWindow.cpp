@@ -713,7 +713,7 @@ void TForm100::openPaymentPanes()
             // Every payment of the document; the paid goods of the chosen one.
             m_paySet->setSql(pay + QStringLiteral("p.UNICUM_PLT IN (SELECT UNICUM_PLT FROM SCL_PMOV WHERE UNICUM_NUM = :doc)"
                                                   " ORDER BY p.DATE_P_POR, p.UNICUM_PLT"));
-            m_paidSet->setSql(paid + QStringLiteral("m.UNICUM_PLT = :UNICUM_PLT AND m.UNICUM_NUM = :doc ORDER BY m.RECNO"));
+            m_paidSet->setSql(paid + QStringLiteral("m.UNICUM_PLT = :UNICUM_PLT ORDER BY m.RECNO"));
         } else {
             // The paid goods of the document; the payment of the chosen line.
             m_paidSet->setSql(paid + QStringLiteral("m.UNICUM_NUM = :doc ORDER BY m.RECNO"));
