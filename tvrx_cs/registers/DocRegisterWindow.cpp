@@ -185,7 +185,7 @@ TForm100::TForm100(mrl::db::Database db, std::function<TDocFilterInputs()> input
     m_change->hide();
     layout->addWidget(m_change);
 
-    auto *split = new QSplitter(Qt::Vertical);
+    auto *split = m_split = new QSplitter(Qt::Vertical);
     m_list = newGrid("DBGrid1");
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setDataSet(&m_rows.dataSet());
@@ -400,6 +400,15 @@ void TForm100::SaveSettings()
     view.billsShipControl = checked("NschContr");
     view.invoicesShipControl = checked("NRNCONTR");
     view.seeArchive = m_model->filters.archiveView;
+    if (view.keepSizes) {
+        // The list, the note, the lines and the payments, top to bottom.
+        const QList<int> sizes = m_split->sizes();
+        view.listHeight = sizes.value(0);
+        if (m_linesBox->isVisibleTo(this))
+            view.linesHeight = sizes.value(2);
+        if (m_payPanel->isVisibleTo(this))
+            view.paymentsHeight = sizes.value(3);
+    }
     const TRegisterQuickFilters &q = DocRegisterState().quick;
     view.payDates = q.OtbDatOpl;
     view.payFrom = q.OtbDatOplFrom;
@@ -549,6 +558,8 @@ void TForm100::showEvent(QShowEvent *event)
     m_tabs->setCurrentIndex(view.page);
     m_switching = false;
     applyView(view);
+    if (view.keepSizes)
+        m_split->setSizes({view.listHeight, m_note->sizeHint().height(), view.linesHeight, view.paymentsHeight});
     if (m_currency->isVisibleTo(this))
         fillCurrencies();
     if (!RegisterTabAllowed(m_page, archiveMode(), m_allowed)) {

@@ -18,6 +18,7 @@ class QLabel;
 class QTabBar;
 class QGroupBox;
 class QPlainTextEdit;
+class QSplitter;
 
 namespace mrl::data {
 class SqlDataSet;
@@ -112,6 +113,7 @@ private:
     QGroupBox *m_linesBox = nullptr;
     mrl::ui::DataGrid *m_lines = nullptr;
     mrl::data::SqlDataSet *m_linesSet = nullptr;
+    QSplitter *m_split = nullptr;
     QWidget *m_payPanel = nullptr; // "Panelplat"
     mrl::ui::DataGrid *m_payments = nullptr;
     mrl::ui::DataGrid *m_paidGoods = nullptr;

@@ -2,6 +2,9 @@
 
 #include "client/SaveConfig.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace tvrx {
 
 const QString RegisterSettingsSection = QStringLiteral("ReestrNakl:common");
@@ -44,6 +47,12 @@ const FlagKey Flags[] = {
     {"NRNContr", &TRegisterView::invoicesShipControl},
 };
 
+const std::pair<const char *, int TRegisterView::*> Heights[] = {
+    {"PanelReestr", &TRegisterView::listHeight},
+    {"Panelsoderg", &TRegisterView::linesHeight},
+    {"Panelplat", &TRegisterView::paymentsHeight},
+};
+
 } // namespace
 
 TRegisterView LoadRegisterView()
@@ -58,6 +67,9 @@ TRegisterView LoadRegisterView()
     v.payFrom = cfg.ReadDateTime(QStringLiteral("NDatOplFrom"), QDateTime(v.payFrom, QTime())).date();
     v.payTo = cfg.ReadDateTime(QStringLiteral("NDatOplTo"), QDateTime(v.payTo, QTime())).date();
     v.numberText = cfg.ReadString(QStringLiteral("OtbNumStr"), QString());
+    if (v.keepSizes)
+        for (const auto &[key, member] : Heights)
+            v.*member = std::max(0, cfg.ReadInteger(QLatin1String(key), v.*member));
     v.totalsCurrency = cfg.ReadString(QStringLiteral("CODITOGVALUT"), v.totalsCurrency).trimmed().left(10);
     return v;
 }
@@ -74,6 +86,9 @@ void SaveRegisterView(const TRegisterView &v)
     cfg.WriteDateTime(QStringLiteral("NDatOplTo"), QDateTime(v.payTo, QTime(0, 0)));
     cfg.WriteString(QStringLiteral("OtbNumStr"), v.numberText);
     cfg.WriteString(QStringLiteral("CODITOGVALUT"), v.totalsCurrency);
+    if (v.keepSizes)
+        for (const auto &[key, member] : Heights)
+            cfg.WriteInteger(QLatin1String(key), v.*member);
 }
 
 } // namespace tvrx

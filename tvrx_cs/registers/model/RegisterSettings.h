@@ -35,7 +35,10 @@ struct TRegisterView {
     bool billInfo = false;        // "NDOPINF"
     bool note = false;            // "ndopinf_po"
     bool fixedOrgName = false;    // "NChangeNameOrg"
-    bool keepSizes = true;        // "NSaverazmer"
+    bool keepSizes = true;        // "NSaverazmer": the pane heights below are kept
+    int listHeight = 100;         // "PanelReestr"
+    int linesHeight = 100;        // "Panelsoderg"
+    int paymentsHeight = 150;     // "Panelplat"
     bool accountedStrip = false;  // "nUCH"
     bool billsShipControl = false;    // "NschContr"
     bool invoicesShipControl = false; // "NRNContr"
