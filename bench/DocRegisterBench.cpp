@@ -2,7 +2,8 @@
 //
 // The demo company and N generated documents (100,000 unless --rows=N) of 1
 // to 20 lines each, written straight into the document tables of a SQLite
-// file in a temporary folder. Timed, best of five runs, each beside the
+// file in a temporary folder, and of a PostgreSQL database when
+// MAREL_TEST_PG_* name a server. Timed, best of five runs, each beside the
 // bare work on the same connection:
 //
 //   Open:    the register created and shown on the all-documents tab,
@@ -16,10 +17,13 @@
 #include "bench/BenchArgs.h"
 #include "bench/BenchCompany.h"
 #include "platform/db/Db.h"
+#include "platform/db/testing/TestDatabases.h"
 #include "server/DemoCompany.h"
+#include "server/GeneratedDocuments.h"
 #include "tvrx_cs/core/model/FilterMenu.h"
 #include "tvrx_cs/core/model/OtborValues.h"
 #include "tvrx_cs/registers/DocRegisterWindow.h"
+#include "platform/ui/DataGrid.h"
 
 #include <QApplication>
 #include <QTableView>
@@ -31,55 +35,8 @@ namespace {
 
 constexpr int DefaultDocuments = 100000;
 
-void addDocuments(mrl::db::Database &db, int count, const QList<int> &warehouses)
+void run(const char *engine, mrl::db::Database db, int documents)
 {
-    mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
-    mrl::db::Query head(db, QStringLiteral(
-        "INSERT INTO SCL_NAKL (UNICUM_NUM, N_PLAT_POR, DATE_P_POR, TYPE_DOC, BRIEFORG, ORGANIZNKL, ID_SCLAD, SUM_POR,"
-        " STND_UCHET, NOT_NAL, VALUTROUBL, OPLATA_SCH, CHAST_OPLT, VOZVRAT_PR, OTMETKA)"
-        " VALUES (:id, :num, :date, :kind, :org, :name, :sclad, :sum, :t, :f, :f, :f, :f, :f, :f)"));
-    mrl::db::Query line(db, QStringLiteral(
-        "INSERT INTO SCL_MOVE (UNICUM_NUM, NUM_PREDMT, NAME_PREDM, ID_SCLAD, TYPDOCM_PR, KOLC_PREDM, CENA_PREDM,"
-        " SUM_PREDM, SUM_UCHET, STND_UCHET, NOT_NAL, VALUTROUBL, OPLATA_SCH, VOZVRAT_PR, OTMETKA)"
-        " VALUES (:id, :no, :art, :sclad, :kind, :qty, :price, :sum, :cost, :t, :f, :f, :f, :f, :f)"));
-    static const char *const kinds[] = {"Р", "П", "С", "Б"};
-    const QDate start = QDate::currentDate().addDays(-365);
-    for (int i = 1; i <= count; ++i) {
-        const QString kind = QString::fromUtf8(kinds[i % 4]);
-        const int sclad = warehouses.at(i % warehouses.size());
-        const int lines = 1 + i % 20;
-        for (const auto &[k, v] : {std::pair{"id", QVariant(i)}, {"num", QVariant(i)},
-                                   {"date", QVariant(QDateTime(start.addDays(i % 365), QTime(10, 0)))},
-                                   {"kind", QVariant(kind)}, {"org", QVariant(QStringLiteral("ORG%1").arg(i % 500))},
-                                   {"name", QVariant(QStringLiteral("ООО «Покупатель %1»").arg(i % 500))},
-                                   {"sclad", QVariant(sclad)}, {"sum", QVariant(lines * 100.0)},
-                                   {"t", QVariant(true)}, {"f", QVariant(false)}})
-            head.bind(QLatin1String(k), v);
-        head.exec();
-        for (int n = 1; n <= lines; ++n) {
-            for (const auto &[k, v] : {std::pair{"id", QVariant(i)}, {"no", QVariant(n)},
-                                       {"art", QVariant(QStringLiteral("A%1").arg(n))}, {"sclad", QVariant(sclad)},
-                                       {"kind", QVariant(kind)}, {"qty", QVariant(1.0)}, {"price", QVariant(100.0)},
-                                       {"sum", QVariant(100.0)}, {"cost", QVariant(80.0)}, {"t", QVariant(true)},
-                                       {"f", QVariant(false)}})
-                line.bind(QLatin1String(k), v);
-            line.exec();
-        }
-    }
-    tx.commit();
-}
-
-} // namespace
-
-int main(int argc, char **argv)
-{
-    bench::UseOffscreenUnlessChosen();
-    const int documents = bench::RowsArgument(argc, argv, DefaultDocuments);
-    QTemporaryDir dir;
-    bench::UseTemporaryFolders(dir);
-    QApplication app(argc, argv);
-
-    mrl::db::Database db = bench::CreateCompanyFile(dir);
     srv::FillDemoCompany(db);
     QList<int> warehouses;
     {
@@ -88,11 +45,9 @@ int main(int argc, char **argv)
         while (q.next())
             warehouses << q.value(0).toInt();
     }
-    db.exec(QStringLiteral("DELETE FROM SCL_MOVE"));
-    db.exec(QStringLiteral("DELETE FROM SCL_ARCM"));
-    db.exec(QStringLiteral("DELETE FROM SCL_ARCN"));
-    db.exec(QStringLiteral("DELETE FROM SCL_NAKL"));
-    addDocuments(db, documents, warehouses);
+    // After the demo's own documents, which other tables refer to.
+    srv::AddGeneratedDocuments(db, documents);
+    db.exec(QStringLiteral("ANALYZE"));
 
     tvrx::TFilterMenuState menu;
     menu.SetEnabled(QStringLiteral("N66"), false); // no date filter: every document
@@ -122,12 +77,12 @@ int main(int argc, char **argv)
         const QString where = all ? QString() : QStringLiteral(" WHERE ID_SCLAD IN (%1)").arg(ids.join(QLatin1Char(',')));
         const double bare = bench::BestSeconds([&] {
             mrl::db::Query q(db, QStringLiteral("SELECT UNICUM_NUM, TYPE_DOC, N_PLAT_POR, DOPN_SCHET, DATE_P_POR,"
-                                                " ORGANIZNKL, SUM_POR, OPLATA_SCH, CHAST_OPLT, VOZVRAT_PR, VID_DOC"
-                                                " FROM SCL_NAKL")
+                                                " ORGANIZNKL, SUM_POR, OPLATA_SCH, CHAST_OPLT, VOZVRAT_PR, VID_DOC,"
+                                                " OTMETKA, CONTRLDATE, L_CP2_PLAT FROM SCL_NAKL")
                                      + where + QStringLiteral(" ORDER BY DATE_P_POR, N_PLAT_POR, UNICUM_NUM"));
             q.exec();
             while (q.next())
-                for (int c = 0; c < 11; ++c)
+                for (int c = 0; c < 14; ++c)
                     q.value(c);
             mrl::db::Query t(db, QStringLiteral("SELECT TYPE_DOC, COUNT(*), SUM(SUM_POR), SUM(SUM_ROZN) FROM SCL_NAKL")
                                      + where + QStringLiteral(" GROUP BY TYPE_DOC"));
@@ -135,8 +90,27 @@ int main(int argc, char **argv)
             while (t.next())
                 t.value(2);
         });
+        std::printf("%-10s ", engine);
         bench::ReportAgainstBare(all ? "Open" : "Two of 3", open, bare, rows, 2.0);
+        std::fflush(stdout);
     }
-    db.remove();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    bench::UseOffscreenUnlessChosen();
+    const int documents = bench::RowsArgument(argc, argv, DefaultDocuments);
+    QTemporaryDir dir;
+    bench::UseTemporaryFolders(dir);
+    QApplication app(argc, argv);
+    for (const mrl::db::Engine engine : {mrl::db::Engine::SQLite, mrl::db::Engine::PostgreSQL}) {
+        mrl::dbtest::ScratchDatabase scratch(engine);
+        if (!scratch.isAvailable())
+            continue;
+        schema::CreateCompanyDatabase(scratch.db(), schema::CompanySchemaFolder());
+        run(engine == mrl::db::Engine::SQLite ? "SQLite" : "PostgreSQL", scratch.db(), documents);
+    }
     return 0;
 }

@@ -8,7 +8,8 @@
 // database is built under a passing name beside FILE and renamed to FILE
 // only when it is complete, so a run that fails leaves no FILE behind.
 // --goods N makes N generated goods instead of some hundreds (a benchmark
-// catalogue).
+// catalogue); --documents N adds N generated goods documents of 1 to 20
+// lines after the demo's own (a benchmark register; they move no stock).
 
 #include "Schema/SchemaCreate.h"
 #include "platform/base/InputText.h"
@@ -16,6 +17,7 @@
 #include "platform/base/Errors.h"
 #include "platform/db/Logins.h"
 #include "server/DemoCompany.h"
+#include "server/GeneratedDocuments.h"
 #include "server/goods/DemoCatalogue.h"
 #include "tvrx_cs/shell/model/FunctionTree.h"
 
@@ -112,7 +114,7 @@ QString buildingName(const QString &path)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: marel_demo_company [--goods N] [--login NAME] FILE\n");
+    std::fprintf(stderr, "usage: marel_demo_company [--goods N] [--documents N] [--login NAME] FILE\n");
     return 2;
 }
 
@@ -126,13 +128,23 @@ int main(int argc, char **argv)
     QStringList args = app.arguments();
     args.removeFirst();
     QString login = QStringLiteral("admin");
-    if (args.size() >= 3 && args.at(0) == QLatin1String("--goods")) {
-        bool ok = false;
-        const int goods = args.at(1).toInt(&ok);
-        if (!ok || goods < 0 || goods > 1000000)
-            return usage();
-        srv::DemoCatalogueSettings().goods = goods;
-        args = args.mid(2);
+    int documents = 0;
+    for (bool more = true; more;) {
+        more = false;
+        for (const char *option : {"--goods", "--documents"}) {
+            if (args.size() < 3 || args.at(0) != QLatin1String(option))
+                continue;
+            bool ok = false;
+            const int n = args.at(1).toInt(&ok);
+            if (!ok || n < 0 || n > 1000000)
+                return usage();
+            if (QLatin1String(option) == QLatin1String("--goods"))
+                srv::DemoCatalogueSettings().goods = n;
+            else
+                documents = n;
+            args = args.mid(2);
+            more = true;
+        }
     }
     if (args.size() == 3 && args.at(0) == QLatin1String("--login")) {
         login = args.at(1);
@@ -172,6 +184,8 @@ int main(int argc, char **argv)
         mrl::db::Database db = mrl::db::Database::open(p, QStringLiteral("DEMO"));
         schema::CreateCompanyDatabase(db, source);
         srv::FillDemoCompany(db, login, password);
+        if (documents > 0)
+            srv::AddGeneratedDocuments(db, documents);
         tvrx::FillProgramFunctionTree(db);
         db.remove();
         // link() refuses to replace a FILE made meanwhile by someone else.

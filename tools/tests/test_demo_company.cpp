@@ -5,6 +5,7 @@
 #include "Schema/SchemaCreate.h"
 #include "testing/BuildTree.h"
 #include "testing/CompanyDb.h"
+#include "platform/db/Db.h"
 
 #include <QFileInfo>
 
@@ -39,13 +40,13 @@ protected:
     }
 
     // Exit code and standard error of one run.
-    std::pair<int, QString> run() const
+    std::pair<int, QString> run(const QStringList &options = {}) const
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("MAREL_SCHEMA_DIR"), m_dir.filePath(QStringLiteral("schema")));
         p.setProcessEnvironment(env);
-        p.start(marel::testing::BuildTreePath(QStringLiteral(MAREL_DEMO_COMPANY)), {target()});
+        p.start(marel::testing::BuildTreePath(QStringLiteral(MAREL_DEMO_COMPANY)), options + QStringList{target()});
         p.closeWriteChannel();
         if (!p.waitForFinished(60000)) {
             p.kill();
@@ -53,10 +54,12 @@ protected:
             return {-1, QStringLiteral("(did not finish)")};
         }
         const int code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+        m_output = QString::fromUtf8(p.readAllStandardOutput());
         return {code, QString::fromUtf8(p.readAllStandardError())};
     }
 
     QTemporaryDir m_dir;
+    mutable QString m_output; // standard output of the last run
 };
 
 QByteArray nestedSchema()
@@ -117,6 +120,37 @@ TEST_F(DemoCompanyTool, AFailedRunLeavesNoFileAndTheNextRunMakesTheDatabase)
     EXPECT_EQ(leftInOut(), QStringList{QStringLiteral("demo.db")});
     // An existing file is left as it is.
     EXPECT_EQ(run().first, 1);
+}
+
+TEST_F(DemoCompanyTool, GeneratedDocumentsOfABenchmarkRegister)
+{
+    EXPECT_EQ(run({QStringLiteral("--documents"), QStringLiteral("-1")}).first, 2);
+    EXPECT_EQ(run({QStringLiteral("--documents"), QStringLiteral("много")}).first, 2);
+    EXPECT_EQ(leftInOut(), QStringList());
+    const auto [code, errors] = run({QStringLiteral("--documents"), QStringLiteral("40")});
+    ASSERT_EQ(code, 0) << errors.toStdString();
+    mrl::db::ConnectionParams p;
+    p.engine = mrl::db::Engine::SQLite;
+    p.path = target();
+    p.user = QStringLiteral("admin");
+    const QString marker = QStringLiteral("write it down): ");
+    p.password = m_output.mid(m_output.indexOf(marker) + marker.size()).trimmed();
+    mrl::db::Database db = mrl::db::Database::open(p, QStringLiteral("DEMO_DOCS"));
+    const int demo = db.scalar(QStringLiteral("SELECT COUNT(*) FROM SCL_NAKL WHERE BRIEFORG NOT LIKE 'ORG%'"))
+                         .toInt();
+    EXPECT_GT(demo, 0) << "the demo's own documents stay";
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM SCL_NAKL")).toInt(), demo + 40);
+    // Every generated document has 1 to 20 lines, all four kinds are there.
+    mrl::db::Query q(db, QStringLiteral("SELECT MIN(c), MAX(c), COUNT(DISTINCT k) FROM (SELECT n.UNICUM_NUM, n.TYPE_DOC k,"
+                                        " COUNT(m.UNICUM_NUM) c FROM SCL_NAKL n LEFT JOIN SCL_MOVE m ON m.UNICUM_NUM ="
+                                        " n.UNICUM_NUM WHERE n.BRIEFORG LIKE 'ORG%'"
+                                        " GROUP BY n.UNICUM_NUM, n.TYPE_DOC) d"));
+    q.exec();
+    ASSERT_TRUE(q.next());
+    EXPECT_GE(q.value(0).toInt(), 1);
+    EXPECT_LE(q.value(1).toInt(), 20);
+    EXPECT_EQ(q.value(2).toInt(), 4);
+    db.remove();
 }
 
 } // namespace

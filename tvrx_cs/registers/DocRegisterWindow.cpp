@@ -5,18 +5,28 @@
 #include "client/DBPool.h"
 #include "client/PendingChanges.h"
 #include "client/ProgramSettings.h"
+#include "clientui/GridColumns.h"
+#include "clientui/GridLayout.h"
 #include "clientui/MessageDlg.h"
 #include "clientui/WindowFactory.h"
+#include "tvrx_cs/core/CurrencyCombo.h"
 #include "tvrx_cs/core/model/ClosedPeriod.h"
 #include "tvrx_cs/core/model/FilterSql.h"
 #include "tvrx_cs/core/model/NumberFormats.h"
 #include "tvrx_cs/core/model/OtborValues.h"
+#include "tvrx_cs/registers/DateRangeDialog.h"
 #include "tvrx_cs/registers/model/RegisterSettings.h"
 #include "tvrx_cs/shell/FilterCommands.h"
+#include "tvrx_cs/shell/FrmProp.h"
+#include "tvrx_cs/shell/MainMenuCommands.h"
 #include "tvrx_cs/shell/MainWindow.h"
 #include "tvrx_cs/shell/ProgramRights.h"
 
 #include "platform/base/Errors.h"
+#include "platform/data/SqlDataSet.h"
+#include "platform/db/Db.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/GridSearch.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -30,9 +40,8 @@
 #include <QLabel>
 #include <QSplitter>
 #include <QTabBar>
-#include <QAbstractTableModel>
-#include <QTableView>
-#include <QTableWidget>
+#include <QApplication>
+#include <QPlainTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -65,99 +74,49 @@ TDocFilterInputs sessionInputs(const mrl::db::Database &db)
     return in;
 }
 
-QTableWidgetItem *cell(const QString &text, bool number = false)
-{
-    auto *item = new QTableWidgetItem(text);
-    item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-    if (number)
-        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return item;
-}
+// A grid of the register's panes; the payment panes keep names of their own
+// so that the payment register's layouts are not overwritten.
+const char *const LayoutList = "ReestrNakl";
+const char *const LayoutLines = "ReestrNaklMove";
+const char *const LayoutPayments = "ReestrNaklPlat";
+const char *const LayoutPaidGoods = "ReestrNaklPlatMove";
 
-// Font colours by kind: incoming maroon, outgoing black, bills navy, the rest olive.
-QColor kindColour(const QString &kind)
-{
-    if (kind == QStringLiteral("П"))
-        return QColor(128, 0, 0);
-    if (kind == QStringLiteral("Р"))
-        return Qt::black;
-    if (kind == QStringLiteral("С"))
-        return QColor(0, 0, 128);
-    return QColor(128, 128, 0);
-}
-
-// The query-backed columns the user may show, by group.
-struct FigureColumn {
-    TFigureGroup group;
-    const char *caption;
-    QVariant TRowFigures::*value;
-    bool money;
+struct PaneField {
+    const char *name, *label;
+    mrl::data::FieldType type;
+    bool visible;
+    bool money; // hidden with the document's purchase sums
 };
 
-const FigureColumn FigureColumns[] = {
-    {FigTaxes, "НДС 20%", &TRowFigures::nds20, true},
-    {FigTaxes, "НДС 10%", &TRowFigures::nds10, true},
-    {FigTaxes, "НДС 18%", &TRowFigures::nds18, true},
-    {FigAccounting, "Уч.сумма док.", &TRowFigures::uchSum, false},
-    {FigAccounting, "Торг.надб.", &TRowFigures::torgNadb, false},
-    {FigMarkup, "Общий % наценки", &TRowFigures::avgNacenka, false},
-    {FigPacks, "Фасовок", &TRowFigures::fasovok, false},
-};
+// A stored layout that cannot be read (no layout table on this workstation,
+// a damaged row) leaves the columns as they are.
+void restoreLayout(mrl::data::DataSet &ds, const QString &name)
+{
+    try {
+        RestoreGridLayout(&ds, name);
+    } catch (const std::exception &) {
+    }
+}
 
+void saveLayout(mrl::ui::DataGrid &grid, const QString &name)
+{
+    try {
+        SaveGridLayout(grid, name);
+    } catch (const std::exception &) {
+    }
+}
+
+mrl::ui::DataGrid *newGrid(const char *name)
+{
+    auto *g = new mrl::ui::DataGrid;
+    g->setObjectName(QLatin1String(name));
+    g->setReadOnly(true);
+    g->verticalHeader()->hide();
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    return g;
+}
 
 } // namespace
-
-// The list's rows as the table shows them: texts made when a cell is
-// painted, so a long list costs no item per cell.
-class TRegisterListModel : public QAbstractTableModel {
-public:
-    using CellText = std::function<QString(const TRegisterListRow &)>;
-    struct Column {
-        QString label;
-        CellText text;
-        bool number;
-    };
-
-    void reset(const QList<TRegisterListRow> *rows, QList<Column> columns)
-    {
-        beginResetModel();
-        m_rows = rows;
-        m_columns = std::move(columns);
-        endResetModel();
-    }
-    int rowCount(const QModelIndex &parent = {}) const override
-    {
-        return parent.isValid() || !m_rows ? 0 : int(m_rows->size());
-    }
-    int columnCount(const QModelIndex &parent = {}) const override
-    {
-        return parent.isValid() ? 0 : int(m_columns.size());
-    }
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (!index.isValid() || !m_rows || index.row() >= m_rows->size() || index.column() >= m_columns.size())
-            return {};
-        const TRegisterListRow &row = m_rows->at(index.row());
-        switch (role) {
-        case Qt::DisplayRole: return m_columns.at(index.column()).text(row);
-        case Qt::ForegroundRole: return kindColour(row.kind);
-        case Qt::UserRole: return row.id;
-        case Qt::TextAlignmentRole:
-            return m_columns.at(index.column()).number ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
-        default: return {};
-        }
-    }
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
-    {
-        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_columns.size())
-            return m_columns.at(section).label;
-        return QAbstractTableModel::headerData(section, orientation, role);
-    }
-
-private:
-    const QList<TRegisterListRow> *m_rows = nullptr;
-    QList<Column> m_columns;
-};
 
 TForm100 *DocRegisterWindow()
 {
@@ -226,34 +185,136 @@ TForm100::TForm100(mrl::db::Database db, std::function<TDocFilterInputs()> input
     m_change->hide();
     layout->addWidget(m_change);
 
-    auto *split = new QSplitter(Qt::Vertical);
-    m_list = new QTableView;
-    m_listModel = new TRegisterListModel;
-    m_listModel->setParent(this);
-    m_list->setModel(m_listModel);
-    m_list->setObjectName(QStringLiteral("DBGrid1"));
-    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    auto *split = m_split = new QSplitter(Qt::Vertical);
+    m_list = newGrid("DBGrid1");
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_list->verticalHeader()->hide();
-    // Column widths from the first screenful, not from every row of a long list.
-    m_list->horizontalHeader()->setResizeContentsPrecision(60);
+    m_list->setDataSet(&m_rows.dataSet());
+    m_colours = TRegisterRowDelegate::Install(m_list, &m_rows);
     split->addWidget(m_list);
+
+    m_note = new QPlainTextEdit;
+    m_note->setObjectName(QStringLiteral("DBPrimech"));
+    m_note->setReadOnly(true);
+    m_note->setMaximumHeight(60);
+    m_note->hide();
+    split->addWidget(m_note);
+
     m_linesBox = new QGroupBox;
     m_linesBox->setObjectName(QStringLiteral("GroupBox2"));
     auto *linesLayout = new QVBoxLayout(m_linesBox);
-    m_lines = new QTableWidget;
-    m_lines->setObjectName(QStringLiteral("DBGrid2"));
-    m_lines->verticalHeader()->hide();
-    m_lines->setColumnCount(5);
-    m_lines->setHorizontalHeaderLabels({QStringLiteral("Артикул"), QStringLiteral("Наименование"),
-                                        QStringLiteral("Количество"), QStringLiteral("Цена"), QStringLiteral("Сумма")});
+    m_linesSet = new mrl::data::SqlDataSet(db, QString(), this);
+    m_lines = newGrid("DBGrid2");
     linesLayout->addWidget(m_lines);
     split->addWidget(m_linesBox);
+
+    m_payPanel = new QWidget;
+    m_payPanel->setObjectName(QStringLiteral("Panelplat"));
+    auto *payLayout = new QHBoxLayout(m_payPanel);
+    auto *payBox = new QGroupBox(QStringLiteral("Платежный документ"));
+    payBox->setObjectName(QStringLiteral("GroupBoxPlat"));
+    auto *paidBox = new QGroupBox(QStringLiteral("Оплаченные товары по платежным документам"));
+    paidBox->setObjectName(QStringLiteral("GroupBoxSodergplat"));
+    m_paySet = new mrl::data::SqlDataSet(db, QString(), this);
+    m_paidSet = new mrl::data::SqlDataSet(db, QString(), this);
+    m_payments = newGrid("DBGridVse");
+    m_paidGoods = newGrid("DBGridPLATMOVE");
+    (new QVBoxLayout(payBox))->addWidget(m_payments);
+    (new QVBoxLayout(paidBox))->addWidget(m_paidGoods);
+    payLayout->addWidget(payBox, 1);
+    payLayout->addWidget(paidBox, 1);
+    m_payPanel->hide();
+    split->addWidget(m_payPanel);
     layout->addWidget(split, 1);
+
+    // The panes' columns; money of purchase documents stays empty for
+    // users without accounting prices.
+    using FT = mrl::data::FieldType;
+    const auto addFields = [this](mrl::data::DataSet &ds, std::initializer_list<PaneField> fields) {
+        for (const PaneField &p : fields) {
+            mrl::data::Field &f = ds.addField(QLatin1String(p.name), p.type);
+            f.setDisplayLabel(QString::fromUtf8(p.label));
+            f.setVisible(p.visible);
+            if (p.type == FT::String)
+                f.setDisplayWidth(QLatin1String(p.name) == QLatin1String("NAME_ARTIC") ? 40 : 12);
+            if (p.type != FT::Float)
+                continue;
+            const bool money = p.money;
+            f.setOnGetText([this, money](const mrl::data::Field &, const QVariant &v, bool) {
+                if (v.isNull())
+                    return QString();
+                const TRegisterListRow *doc = m_rows.RowAt(m_rows.dataSet().currentRow());
+                if (money && doc && !canSeePrices())
+                    return MoneyCellText(*doc, v.toDouble(), false);
+                return FormatSum(0, 128, v.toDouble());
+            });
+        }
+    };
+    addFields(*m_linesSet, {{"NAME_PREDM", "Артикул", FT::String, true, false},
+                            {"NAME_ARTIC", "Наименование", FT::String, true, false},
+                            {"KOLC_PREDM", "Количество", FT::Float, true, false},
+                            {"CENA_PREDM", "Цена", FT::Float, true, true},
+                            {"SUM_PREDM", "Сумма", FT::Float, true, true},
+                            {"PARTIA", "Партия", FT::String, false, false},
+                            {"SROK", "Срок", FT::DateTime, false, false},
+                            {"NACENKA", "Наценка,%", FT::Float, false, false},
+                            {"SUM_UCHET", "Учетная сумма", FT::Float, false, false},
+                            {"COD_VALUT", "Валюта", FT::String, false, false},
+                            {"VALUT_CENA", "Цена в вал.", FT::Float, false, true},
+                            {"SUM_VALUT", "Сумма в вал.", FT::Float, false, true},
+                            {"KOLC_OPL", "Оплачено кол.", FT::Float, false, false},
+                            {"SUM_OPL", "Оплачено", FT::Float, false, true},
+                            {"SUMVAL_OPL", "Оплачено в вал.", FT::Float, false, true},
+                            {"UNICUM_NUM", "УникНакл", FT::Integer, false, false},
+                            {"RECNO", "RECNO", FT::Integer, false, false}});
+    addFields(*m_paySet, {{"N_PLAT_POR", "Номер", FT::Integer, true, false},
+                          {"DATE_P_POR", "Дата", FT::DateTime, true, false},
+                          {"TYPE_POR", "Приход", FT::Bool, false, false},
+                          {"SUM_POR", "Сумма", FT::Float, true, false},
+                          {"COD_VALUT", "Валюта", FT::String, false, false},
+                          {"SUMVAL_POR", "Сумма в вал.", FT::Float, false, false},
+                          {"ORG_PREDM", "Организация", FT::String, true, false},
+                          {"OSNOVANIE", "Основание", FT::String, false, false},
+                          {"UNICUM_PLT", "УникПлат", FT::Integer, false, false}});
+    addFields(*m_paidSet, {{"NAME_PREDM", "Артикул", FT::String, true, false},
+                           {"NAME_ARTIC", "Наименование", FT::String, true, false},
+                           {"KOLC_PREDM", "Количество", FT::Float, true, false},
+                           {"SUM_PREDM", "Сумма", FT::Float, true, true},
+                           {"SUM_VALUT", "Сумма в вал.", FT::Float, false, true},
+                           {"UNICUM_PLT", "УникПлат", FT::Integer, false, false},
+                           {"UNICUM_NUM", "УникНакл", FT::Integer, false, false}});
+    for (mrl::data::DataSet *ds : {static_cast<mrl::data::DataSet *>(m_linesSet), static_cast<mrl::data::DataSet *>(m_paySet),
+                                   static_cast<mrl::data::DataSet *>(m_paidSet)}) {
+        for (mrl::data::Field *f : ds->fields())
+            if (f->type() == FT::DateTime)
+                f->setOnGetText([](const mrl::data::Field &, const QVariant &v, bool) {
+                    return v.isNull() ? QString() : v.toDateTime().toString(QStringLiteral("dd.MM.yyyy"));
+                });
+        ds->setReadOnly(true);
+    }
+    m_lines->setDataSet(m_linesSet);
+    m_payments->setDataSet(m_paySet);
+    m_paidGoods->setDataSet(m_paidSet);
 
     m_status = new QLabel;
     m_status->setObjectName(QStringLiteral("PanelStatus"));
     layout->addWidget(m_status);
+    m_retail = new QLabel;
+    m_retail->setObjectName(QStringLiteral("PanelRozn"));
+    m_retail->hide();
+    layout->addWidget(m_retail);
+    m_currency = new QWidget;
+    m_currency->setObjectName(QStringLiteral("PanelValut"));
+    auto *currencyLayout = new QHBoxLayout(m_currency);
+    currencyLayout->setContentsMargins(0, 0, 0, 0);
+    m_currencyBox = new QComboBox;
+    m_currencyBox->setObjectName(QStringLiteral("ComboValut"));
+    m_currencyBox->setEditable(true);
+    m_currencyText = new QLabel;
+    m_currencyText->setObjectName(QStringLiteral("Panelnumvalut"));
+    currencyLayout->addWidget(m_currencyBox);
+    currencyLayout->addWidget(m_currencyText, 1);
+    m_currency->hide();
+    layout->addWidget(m_currency);
     static const char *const panelNames[] = {"Panelnalpr", "Panelnalog", "PanelUCHET", "PanelNITOGKOLFAS"};
     for (int i = 0; i < 4; ++i) {
         m_linePanels[i] = new QLabel;
@@ -261,10 +322,20 @@ TForm100::TForm100(mrl::db::Database db, std::function<TDocFilterInputs()> input
         m_linePanels[i]->hide();
         layout->addWidget(m_linePanels[i]);
     }
+    m_volume = new QLabel;
+    m_volume->setObjectName(QStringLiteral("PanelVolume"));
+    m_volume->hide();
+    layout->addWidget(m_volume);
+    m_discount = new QLabel;
+    m_discount->setObjectName(QStringLiteral("PanelSkidka"));
+    m_discount->hide();
+    layout->addWidget(m_discount);
     setWidget(body);
     resize(900, 600);
 
     buildSettingsMenu();
+    buildRegisterMenu();
+    m_rows.ResetTypeColumn(0, false);
     connect(m_accounted, &QTabBar::currentChanged, this, [this](int index) {
         m_model->filters.accountedQuick = index;
         ReopenRegister();
@@ -272,19 +343,18 @@ TForm100::TForm100(mrl::db::Database db, std::function<TDocFilterInputs()> input
     connect(m_tabs, &QTabBar::currentChanged, this, &TForm100::changeTab);
     connect(m_sort, &QComboBox::currentIndexChanged, this, &TForm100::changeSort);
     connect(m_archive, &QCheckBox::toggled, this, &TForm100::toggleArchive);
-    connect(m_list->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { showLines(); });
+    connect(&m_rows.dataSet(), &mrl::data::DataSet::currentRowChanged, this, [this] { showLines(); });
+    connect(m_currencyBox, &QComboBox::currentTextChanged, this, [this](const QString &text) {
+        const QString code = text.trimmed().left(10);
+        if (code == m_totalsCurrency)
+            return;
+        m_totalsCurrency = code;
+        drawExtraTotals();
+    });
     // A header click orders by that column, a second click the other way.
     connect(m_list->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
-        static const char *const columns[] = {"TYPE_DOC", "OPLATA_SCH", "N_PLAT_POR", "DOPN_SCHET",
-                                              "DATE_P_POR", "ORGANIZNKL", "SUM_POR"};
-        const int index = section + (m_model->page() == 0 ? 0 : 1);
-        if (index < 0 || index >= int(std::size(columns)))
-            return;
-        const QString name = QLatin1String(columns[index]);
-        m_orderDescending = name == m_orderColumn ? !m_orderDescending : false;
-        m_orderColumn = name;
-        m_model->SetOrderColumn(name, m_orderDescending);
-        ReopenRegister();
+        if (const mrl::data::Field *f = m_list->fieldAt(section))
+            orderBy(f->name());
     });
 }
 
@@ -295,17 +365,94 @@ TForm100::~TForm100()
     DocRegisterState().CurrentRegisterDocId = 0;
 }
 
+bool TForm100::canSeePrices() const
+{
+    return m_allowed(QStringLiteral("ShowUchPrices"));
+}
+
 void TForm100::SaveSettings()
 {
     TMarelSave::SaveSettings();
     TRegisterView view = LoadRegisterView();
+    const auto checked = [this](const char *item) { return menuItem(QLatin1String(item))->isChecked(); };
     view.sort = DocRegisterState().RegisterSortOrder;
     view.page = m_page;
-    view.salesTaxTotals = menuItem(QStringLiteral("NITOGNALPR"))->isChecked();
-    view.taxTotals = menuItem(QStringLiteral("NitogNalog"))->isChecked();
-    view.accountingTotals = menuItem(QStringLiteral("NUCHET"))->isChecked();
-    view.packTotals = menuItem(QStringLiteral("NITOGKOLFAS"))->isChecked();
+    view.lines = checked("N19");
+    view.actualTotals = checked("NITOG");
+    view.retailTotals = checked("NROZN");
+    view.salesTaxTotals = checked("NITOGNALPR");
+    view.taxTotals = checked("NitogNalog");
+    view.accountingTotals = checked("NUCHET");
+    view.packTotals = checked("NITOGKOLFAS");
+    view.currencyTotals = checked("NITOGVALUT");
+    view.totalsCurrency = m_totalsCurrency;
+    view.volume = checked("NVolume");
+    view.discount = checked("Ndorva_nac");
+    view.payments = checked("NPlatDoc");
+    view.allPayments = checked("NplatAll");
+    view.missingControl = checked("NContrSrok");
+    view.unpaidDates = checked("NNeOPL");
+    view.billInfo = checked("ndopinf");
+    view.note = checked("ndopinf_po");
+    view.fixedOrgName = checked("NChangeNameOrg");
+    view.keepSizes = checked("NSaverazmer");
+    view.accountedStrip = checked("NUCH");
+    view.billsShipControl = checked("NschContr");
+    view.invoicesShipControl = checked("NRNCONTR");
+    view.seeArchive = m_model->filters.archiveView;
+    if (view.keepSizes) {
+        // The list, the note, the lines and the payments, top to bottom.
+        const QList<int> sizes = m_split->sizes();
+        view.listHeight = sizes.value(0);
+        if (m_linesBox->isVisibleTo(this))
+            view.linesHeight = sizes.value(2);
+        if (m_payPanel->isVisibleTo(this))
+            view.paymentsHeight = sizes.value(3);
+    }
+    const TRegisterQuickFilters &q = DocRegisterState().quick;
+    view.payDates = q.OtbDatOpl;
+    view.payFrom = q.OtbDatOplFrom;
+    view.payTo = q.OtbDatOplTo;
+    view.number = q.OtbNumDoc;
+    view.numberText = q.OtbNumDocText;
     SaveRegisterView(view);
+    SaveGridLayouts(QStringLiteral("0"));
+}
+
+void TForm100::SaveGridLayouts(const QString &suffix)
+{
+    saveLayout(*m_list, QLatin1String(LayoutList) + suffix);
+    saveLayout(*m_lines, QLatin1String(LayoutLines) + suffix);
+    if (menuItem(QStringLiteral("NPlatDoc"))->isChecked()) {
+        saveLayout(*m_payments, QLatin1String(LayoutPayments) + suffix);
+        saveLayout(*m_paidGoods, QLatin1String(LayoutPaidGoods) + suffix);
+    }
+}
+
+void TForm100::RestoreGridLayouts(const QString &suffix)
+{
+    restoreLayout(m_rows.dataSet(), QLatin1String(LayoutList) + suffix);
+    restoreLayout(*m_linesSet, QLatin1String(LayoutLines) + suffix);
+    restoreLayout(*m_paySet, QLatin1String(LayoutPayments) + suffix);
+    restoreLayout(*m_paidSet, QLatin1String(LayoutPaidGoods) + suffix);
+    hideForbiddenColumns();
+}
+
+void TForm100::hideForbiddenColumns()
+{
+    if (canSeePrices())
+        return;
+    for (const char *name : {"UCH_SUM", "TorgNadb"})
+        m_rows.dataSet().fieldByName(QLatin1String(name)).setVisible(false);
+    m_linesSet->fieldByName(QStringLiteral("SUM_UCHET")).setVisible(false);
+}
+
+void TForm100::autoSave()
+{
+    const TForm512 *main = MainForm();
+    const QAction *item = main ? main->findChild<QAction *>(QStringLiteral("NAutoSave")) : nullptr;
+    if (item && item->isChecked())
+        SaveGridLayouts(QStringLiteral("0"));
 }
 
 int TForm100::currentPage() const
@@ -318,11 +465,89 @@ bool TForm100::archiveMode() const
     return m_archive->isChecked();
 }
 
+void TForm100::applyView(const TRegisterView &view)
+{
+    const auto check = [this](const char *item, bool on) { menuItem(QLatin1String(item))->setChecked(on); };
+    check("N19", view.lines);
+    check("NITOG", view.actualTotals);
+    check("NROZN", view.retailTotals);
+    check("NITOGNALPR", view.salesTaxTotals);
+    check("NitogNalog", view.taxTotals);
+    check("NUCHET", view.accountingTotals && canSeePrices());
+    menuItem(QStringLiteral("NUCHET"))->setEnabled(canSeePrices());
+    check("NITOGKOLFAS", view.packTotals);
+    check("NITOGVALUT", view.currencyTotals);
+    check("NVolume", view.volume);
+    check("Ndorva_nac", view.discount);
+    check("NPlatDoc", view.payments);
+    check("NplatAll", view.allPayments);
+    check("NContrSrok", view.missingControl);
+    check("NNeOPL", view.unpaidDates);
+    check("ndopinf", view.billInfo);
+    check("ndopinf_po", view.note);
+    check("NChangeNameOrg", view.fixedOrgName);
+    check("NSaverazmer", view.keepSizes);
+    check("NschContr", view.billsShipControl);
+    check("NRNCONTR", view.invoicesShipControl);
+    m_model->filters.billsShipControl = view.billsShipControl;
+    m_model->filters.invoicesShipControl = view.invoicesShipControl;
+    const bool strip = view.accountedStrip && m_allowed(QStringLiteral("N86_only_uch_rsh"))
+        && m_allowed(QStringLiteral("N86_only_uch_sch")) && m_allowed(QStringLiteral("N86_only_uch_prh"));
+    check("NUCH", strip);
+    m_model->filters.accountedStrip = strip;
+    m_accounted->setVisible(strip);
+    m_totalsCurrency = view.totalsCurrency;
+    m_model->filters.archiveView = view.seeArchive;
+    static const char *const views[] = {"NAllSeeArchiv", "NUdalSeeArchiv", "NVtorSeeArchiv"};
+    check(views[view.seeArchive], true);
+    TRegisterQuickFilters &q = DocRegisterState().quick;
+    q.OtbDatOpl = view.payDates;
+    q.OtbDatOplFrom = view.payFrom;
+    q.OtbDatOplTo = view.payTo;
+    q.OtbNumDoc = view.number;
+    q.OtbNumDocText = view.numberText;
+    check("NDatOpl", view.payDates);
+    check("NOtbNumDoc", view.number);
+    // Without the totals right no totals at all, whatever was stored.
+    if (!m_allowed(QStringLiteral("Reestr_show_itog")))
+        for (const char *item : {"NITOG", "NUCHET", "NROZN", "NITOGVALUT", "NITOGNALPR", "NitogNalog", "NITOGKOLFAS",
+                                 "NVolume", "Ndorva_nac"}) {
+            menuItem(QLatin1String(item))->setChecked(false);
+            menuItem(QLatin1String(item))->setVisible(false);
+        }
+    m_colours->highlight.billInfo = view.billInfo || ProgramSettings().common.SLCTSPRKTK;
+    m_colours->highlight.missingControl = view.missingControl;
+    m_colours->highlight.unpaidDates = view.unpaidDates;
+    m_colours->highlight.markedColour = ProgramSettings().common.pokazotmet;
+    showPanels();
+}
+
+void TForm100::showPanels()
+{
+    const auto on = [this](const char *item) { return menuItem(QLatin1String(item))->isChecked(); };
+    m_status->setVisible(on("NITOG"));
+    m_retail->setVisible(on("NROZN"));
+    m_currency->setVisible(on("NITOGVALUT"));
+    static const char *const lineItems[] = {"NITOGNALPR", "NitogNalog", "NUCHET", "NITOGKOLFAS"};
+    bool anyLine = false;
+    for (int i = 0; i < 4; ++i) {
+        m_linePanels[i]->setVisible(on(lineItems[i]));
+        anyLine = anyLine || on(lineItems[i]);
+    }
+    m_model->lineTotals = anyLine;
+    m_volume->setVisible(on("NVolume"));
+    m_discount->setVisible(on("Ndorva_nac"));
+    m_linesBox->setVisible(on("N19"));
+    m_payPanel->setVisible(on("NPlatDoc") && !archiveMode());
+}
+
 void TForm100::showEvent(QShowEvent *event)
 {
     TMarelSave::showEvent(event);
     if (!m_firstShowPending)
         return;
+    m_rows.ResetTypeColumn(0, false);
+    RestoreGridLayouts(QStringLiteral("0"));
     const TRegisterView view = LoadRegisterView();
     DocRegisterState().RegisterSortOrder = view.sort;
     m_switching = true;
@@ -332,22 +557,20 @@ void TForm100::showEvent(QShowEvent *event)
     m_page = view.page;
     m_tabs->setCurrentIndex(view.page);
     m_switching = false;
-    const bool lineSwitches[] = {view.salesTaxTotals, view.taxTotals, view.accountingTotals, view.packTotals};
-    static const char *const lineItems[] = {"NITOGNALPR", "NitogNalog", "NUCHET", "NITOGKOLFAS"};
-    bool anyLine = false;
-    for (int i = 0; i < 4; ++i) {
-        menuItem(QLatin1String(lineItems[i]))->setChecked(lineSwitches[i]);
-        m_linePanels[i]->setVisible(lineSwitches[i]);
-        anyLine = anyLine || lineSwitches[i];
-    }
-    m_model->lineTotals = anyLine;
+    applyView(view);
+    if (view.keepSizes)
+        m_split->setSizes({view.listHeight, m_note->sizeHint().height(), view.linesHeight, view.paymentsHeight});
+    if (m_currency->isVisibleTo(this))
+        fillCurrencies();
     if (!RegisterTabAllowed(m_page, archiveMode(), m_allowed)) {
         ShowInfo(RegisterRefusalText());
         QTimer::singleShot(0, this, &QWidget::close);
         return;
     }
-    ReopenRegister(m_page);
+    const bool opened = ReopenRegister(m_page);
     m_firstShowPending = false;
+    if (!opened)
+        QTimer::singleShot(0, this, &QWidget::close);
 }
 
 bool TForm100::ReopenRegister(int page)
@@ -355,104 +578,190 @@ bool TForm100::ReopenRegister(int page)
     if (page < 0)
         page = m_page;
     m_change->hide();
+    m_rows.ResetTypeColumn(page, false);
+    m_model->SetShownColumns(m_rows.VisibleOptionalColumns());
     if (!m_model->Reopen(page, archiveMode())) {
         ShowError(m_model->lastError());
+        m_rows.ResetTypeColumn(m_page, false);
         return false;
     }
     m_page = page;
     setWindowTitle(RegisterCaption(page, archiveMode()));
+    if (menuItem(QStringLiteral("NChangeNameOrg"))->isChecked()) {
+        static const char *const orgLabels[] = {"Кому отпущен/От кого получен", "Кому отпущен товар",
+                                                "Имя плательщика по счету", "От кого получен товар",
+                                                "Кому отпущен/От кого получен"};
+        m_rows.dataSet().fieldByName(QStringLiteral("ORGANIZNKL")).setDisplayLabel(QString::fromUtf8(orgLabels[page]));
+    }
     m_linesBox->setTitle(RegisterLinesCaption(page));
     fillList();
     m_status->setText(m_model->actualTotals());
+    m_retail->setText(RetailTotalsText(m_model->kindTotals(), m_status->isVisibleTo(this)));
     const TLinePanels &p = m_model->linePanels();
     m_linePanels[0]->setText(p.nalpr);
     m_linePanels[1]->setText(p.nalog);
     m_linePanels[2]->setText(p.uchet);
     m_linePanels[3]->setText(p.kolfas);
+    showPanels();
+    drawExtraTotals();
     return true;
+}
+
+void TForm100::fillCurrencies()
+{
+    // Filling must not choose the first code for the stored one.
+    m_currencyBox->blockSignals(true);
+    FillCurrencyCombo(m_model->database(), *m_currencyBox);
+    m_currencyBox->setCurrentText(m_totalsCurrency);
+    m_currencyBox->blockSignals(false);
+}
+
+void TForm100::drawExtraTotals()
+{
+    const TTotalsSource &source = m_model->totalsSource();
+    const mrl::db::Database &db = m_model->database();
+    try {
+        if (m_currency->isVisibleTo(this))
+            m_currencyText->setText(CurrencyTotalsText(ComputeCurrencyTotals(db, source, m_totalsCurrency)));
+        QAction *volume = menuItem(QStringLiteral("NVolume"));
+        if (volume->isChecked() && !m_rows.dataSet().fieldByName(QStringLiteral("SumBall1")).isVisible()) {
+            volume->setChecked(false);
+            m_volume->hide();
+        }
+        if (volume->isChecked())
+            m_volume->setText(MarkedVolumeText(db, source));
+        if (menuItem(QStringLiteral("Ndorva_nac"))->isChecked())
+            m_discount->setText(DiscountLineText(ComputeSumsWithoutDiscount(db, source, m_page)));
+    } catch (const mrl::Error &e) {
+        ShowError(e.message());
+    }
 }
 
 void TForm100::fillList()
 {
     const auto &rows = m_model->rows();
-    const bool kindColumn = m_model->page() == 0;
-    QStringList labels{QStringLiteral("O"), QStringLiteral("Номер"), QStringLiteral("Доп.N"), QStringLiteral("Дата"),
-                       QStringLiteral("Организация"), QStringLiteral("Сумма, руб.")};
-    if (kindColumn)
-        labels.prepend(QStringLiteral("Д"));
-    QList<const FigureColumn *> figureColumns;
-    for (const FigureColumn &c : FigureColumns)
-        if (m_figureGroups & c.group) {
-            figureColumns << &c;
-            labels << QString::fromUtf8(c.caption);
-        }
     // Only the groups shown are computed, in one query each for all rows.
     std::map<int, TRowFigures> figures;
-    if (m_figureGroups != 0) {
+    const unsigned groups = m_rows.VisibleFigureGroups();
+    if (groups != 0) {
         QList<TRegisterRow> keys;
+        keys.reserve(rows.size());
         for (const TRegisterListRow &row : rows)
             keys << TRegisterRow{row.id, row.kind, row.sum};
         try {
-            figures = ComputeRowFigures(m_model->database(), keys, m_figureGroups, m_model->archive(),
+            figures = ComputeRowFigures(m_model->database(), keys, groups, m_model->archive(),
                                         DecimalsSettings().Znak_drb);
         } catch (const mrl::Error &e) {
             ShowError(e.message());
         }
     }
-    const bool canSee = m_allowed(QStringLiteral("ShowUchPrices"));
-    using Column = TRegisterListModel::Column;
-    QList<Column> columns;
-    if (kindColumn)
-        columns << Column{labels.takeFirst(), [](const TRegisterListRow &r) { return r.kind; }, false};
-    columns << Column{labels.at(0), [](const TRegisterListRow &r) { return OpltPlus(r.paid, r.partlyPaid); }, false}
-            << Column{labels.at(1), [](const TRegisterListRow &r) { return QString::number(r.number); }, true}
-            << Column{labels.at(2), [](const TRegisterListRow &r) { return r.dop; }, false}
-            << Column{labels.at(3),
-                      [](const TRegisterListRow &r) { return r.date.date().toString(QStringLiteral("dd.MM.yyyy")); },
-                      false}
-            << Column{labels.at(4), [](const TRegisterListRow &r) { return r.org; }, false}
-            << Column{labels.at(5), [canSee](const TRegisterListRow &r) { return MoneyCellText(r, r.sum, canSee); },
-                      true};
-    auto shared = std::make_shared<std::map<int, TRowFigures>>(std::move(figures));
-    for (const FigureColumn *c : figureColumns)
-        columns << Column{QString::fromUtf8(c->caption),
-                          [shared, c, canSee](const TRegisterListRow &r) {
-                              const auto it = shared->find(r.id);
-                              const QVariant v = it == shared->end() ? QVariant() : it->second.*(c->value);
-                              if (v.isNull())
-                                  return QString();
-                              return c->money ? MoneyCellText(r, v.toDouble(), canSee) : FormatSum(0, 128, v.toDouble());
-                          },
-                          true};
     m_list->setUpdatesEnabled(false);
-    m_listModel->reset(&rows, columns);
-    m_list->resizeColumnsToContents();
+    m_rows.Load(rows, m_model->shownColumns(), figures, canSeePrices());
     m_list->setUpdatesEnabled(true);
-    if (!rows.isEmpty())
-        m_list->setCurrentIndex(m_listModel->index(0, 0));
-    else
+    if (rows.isEmpty())
         showLines();
 }
 
 void TForm100::showLines()
 {
-    const int r = m_list->currentIndex().isValid() ? m_list->currentIndex().row() : -1;
-    const auto &rows = m_model->rows();
-    m_lines->setRowCount(0);
-    if (r < 0 || r >= rows.size())
+    const TRegisterListRow *row = m_rows.RowAt(m_rows.dataSet().currentRow());
+    DocRegisterState().CurrentRegisterDocId = row ? row->id : 0;
+    openLines();
+    openPaymentPanes();
+    showNote();
+}
+
+void TForm100::openLines()
+{
+    m_linesSet->close();
+    if (!menuItem(QStringLiteral("N19"))->isChecked())
         return;
-    DocRegisterState().CurrentRegisterDocId = rows.at(r).id;
-    const QList<TRegisterLine> lines = m_model->Lines(rows.at(r).id);
-    m_lines->setRowCount(int(lines.size()));
-    for (int i = 0; i < lines.size(); ++i) {
-        const TRegisterLine &l = lines.at(i);
-        m_lines->setItem(i, 0, cell(l.article));
-        m_lines->setItem(i, 1, cell(l.name));
-        m_lines->setItem(i, 2, cell(FormatQty(0, 128, l.quantity), true));
-        m_lines->setItem(i, 3, cell(FormatSum(0, 128, l.price), true));
-        m_lines->setItem(i, 4, cell(FormatSum(0, 128, l.sum), true));
+    QStringList columns;
+    for (const mrl::data::Field *f : m_linesSet->fields())
+        columns << (f->name() == QLatin1String("NAME_ARTIC") ? QStringLiteral("a.NAME_ARTIC")
+                                                             : QStringLiteral("l.") + f->name());
+    const QString table = m_model->archive() ? QStringLiteral("SCL_ARCM") : QStringLiteral("SCL_MOVE");
+    m_linesSet->setSql(QStringLiteral("SELECT %1 FROM %2 l LEFT JOIN SCL_ARTC a ON a.COD_ARTIC = l.NAME_PREDM"
+                                      " AND a.ID_SCLAD = l.ID_SCLAD WHERE l.UNICUM_NUM = :id"
+                                      " ORDER BY l.NUM_PREDMT, l.RECNO")
+                           .arg(columns.join(QStringLiteral(", ")), table));
+    m_linesSet->setParam(QStringLiteral("id"), DocRegisterState().CurrentRegisterDocId);
+    try {
+        m_linesSet->open();
+    } catch (const mrl::Error &e) {
+        ShowError(e.message());
     }
-    m_lines->resizeColumnsToContents();
+}
+
+void TForm100::openPaymentPanes()
+{
+    m_paySet->close();
+    m_paidSet->close();
+    if (!menuItem(QStringLiteral("NPlatDoc"))->isChecked() || archiveMode())
+        return;
+    const bool all = menuItem(QStringLiteral("NplatAll"))->isChecked();
+    QStringList payColumns, paidColumns;
+    for (const mrl::data::Field *f : m_paySet->fields())
+        payColumns << QStringLiteral("p.") + f->name();
+    for (const mrl::data::Field *f : m_paidSet->fields())
+        paidColumns << (f->name() == QLatin1String("NAME_ARTIC") ? QStringLiteral("a.NAME_ARTIC")
+                                                                 : QStringLiteral("m.") + f->name());
+    const QString paid = QStringLiteral("SELECT %1 FROM SCL_PMOV m LEFT JOIN SCL_ARTC a ON a.COD_ARTIC = m.NAME_PREDM"
+                                        " AND a.ID_SCLAD = m.ID_SCLAD WHERE ")
+                             .arg(paidColumns.join(QStringLiteral(", ")));
+    const QString pay = QStringLiteral("SELECT %1 FROM SCL_PLAT p WHERE ").arg(payColumns.join(QStringLiteral(", ")));
+    const int doc = DocRegisterState().CurrentRegisterDocId;
+    // The master's current key, for the first opening of its detail.
+    const auto key = [](mrl::data::DataSet &master) {
+        return master.isEmpty() ? QVariant(0) : master.fieldByName(QStringLiteral("UNICUM_PLT")).value();
+    };
+    try {
+        // Both are set up while closed; the master opens first.
+        mrl::data::SqlDataSet *master = all ? m_paySet : m_paidSet;
+        mrl::data::SqlDataSet *detail = all ? m_paidSet : m_paySet;
+        master->setMaster(nullptr, {});
+        if (all) {
+            // Every payment of the document; the paid goods of the chosen one.
+            m_paySet->setSql(pay + QStringLiteral("p.UNICUM_PLT IN (SELECT UNICUM_PLT FROM SCL_PMOV WHERE UNICUM_NUM = :doc)"
+                                                  " ORDER BY p.DATE_P_POR, p.UNICUM_PLT"));
+            m_paidSet->setSql(paid + QStringLiteral("m.UNICUM_PLT = :UNICUM_PLT ORDER BY m.RECNO"));
+        } else {
+            // The paid goods of the document; the payment of the chosen line.
+            m_paidSet->setSql(paid + QStringLiteral("m.UNICUM_NUM = :doc ORDER BY m.RECNO"));
+            m_paySet->setSql(pay + QStringLiteral("p.UNICUM_PLT = :UNICUM_PLT"));
+        }
+        m_paySet->setParam(QStringLiteral("doc"), doc);
+        m_paidSet->setParam(QStringLiteral("doc"), doc);
+        master->open();
+        detail->setParam(QStringLiteral("UNICUM_PLT"), key(*master));
+        detail->setMaster(master, {QStringLiteral("UNICUM_PLT")});
+        if (!detail->isActive())
+            detail->open();
+    } catch (const mrl::Error &e) {
+        ShowError(e.message());
+    }
+}
+
+void TForm100::showNote()
+{
+    const bool on = menuItem(QStringLiteral("ndopinf_po"))->isChecked();
+    m_note->setVisible(on);
+    if (!on)
+        return;
+    m_note->clear();
+    const int doc = DocRegisterState().CurrentRegisterDocId;
+    if (doc == 0)
+        return;
+    try {
+        mrl::db::Query q(m_model->database(), QStringLiteral("SELECT PRIMECH_PO FROM %1 WHERE UNICUM_NUM = :id")
+                                                  .arg(archiveMode() ? QStringLiteral("SCL_ARCN") : QStringLiteral("SCL_NAKL")));
+        q.bind(QStringLiteral("id"), doc);
+        q.exec();
+        if (q.next())
+            m_note->setPlainText(q.value(0).toString());
+    } catch (const mrl::Error &e) {
+        ShowError(e.message());
+    }
 }
 
 void TForm100::changeTab(int page)
@@ -477,18 +786,39 @@ void TForm100::changeTab(int page)
 
 void TForm100::changeSort(int index)
 {
-    TDocRegisterState &state = DocRegisterState();
-    if (index == state.RegisterSortOrder)
+    if (index == DocRegisterState().RegisterSortOrder)
         return;
+    m_orderColumn.clear();
+    m_model->SetOrderColumn(QString());
+    setSort(index);
+}
+
+void TForm100::setSort(int order)
+{
+    TDocRegisterState &state = DocRegisterState();
     const int previous = state.RegisterSortOrder;
-    state.RegisterSortOrder = index;
-    if (!ReopenRegister()) {
-        // The failed order is not kept: the box and the list agree again.
-        state.RegisterSortOrder = previous;
-        m_sort->blockSignals(true);
-        m_sort->setCurrentIndex(previous);
-        m_sort->blockSignals(false);
-    }
+    state.RegisterSortOrder = order;
+    // The failed order is not kept: the box, the items and the list agree again.
+    const int shown = ReopenRegister() ? order : previous;
+    state.RegisterSortOrder = shown;
+    m_sort->blockSignals(true);
+    m_sort->setCurrentIndex(shown);
+    m_sort->blockSignals(false);
+    static const char *const items[] = {"N7", "N8", "N36", "N37", "NInd", "NGD"};
+    for (int i = 0; i < 6; ++i)
+        menuItem(QLatin1String(items[i]))->setChecked(i == shown);
+}
+
+void TForm100::orderBy(const QString &column)
+{
+    if (TRegisterList::IsCalculated(column))
+        return;
+    const bool descending = column == m_orderColumn ? !m_orderDescending : m_orderDescending;
+    if (!m_model->SetOrderColumn(column, descending))
+        return;
+    m_orderColumn = column;
+    m_orderDescending = descending;
+    ReopenRegister();
 }
 
 void TForm100::toggleArchive(bool)
@@ -509,35 +839,28 @@ void TForm100::toggleArchive(bool)
 
 QAction *TForm100::menuItem(const QString &name) const
 {
-    return m_settings->findChild<QAction *>(name);
+    if (QAction *a = m_settings->findChild<QAction *>(name))
+        return a;
+    return m_register ? m_register->findChild<QAction *>(name) : nullptr;
 }
 
+void TForm100::chooseColumns(mrl::ui::DataGrid *grid, bool reopen)
+{
+    if (ChooseDataSetColumns(*grid->dataSet(), this) != 1)
+        return;
+    hideForbiddenColumns();
+    if (reopen) {
+        m_orderColumn.clear();
+        m_model->SetOrderColumn(QString());
+        autoSave();
+        ReopenRegister();
+    } else {
+        showLines();
+    }
+}
 
 void TForm100::buildSettingsMenu()
 {
-    QMenu *columns = m_settings->addMenu(QStringLiteral("Настройка видимых колонок "));
-    columns->setObjectName(QStringLiteral("NVisibleJour"));
-    const struct {
-        const char *name, *caption;
-        TFigureGroup group;
-    } groups[] = {{"NColTaxes", "Налоги по ставкам", FigTaxes},
-                  {"NColUchet", "Учетные суммы и торговая надбавка", FigAccounting},
-                  {"NColNacenka", "Общий % наценки", FigMarkup},
-                  {"NColFasovok", "Фасовки", FigPacks}};
-    for (const auto &g : groups) {
-        QAction *a = columns->addAction(QString::fromUtf8(g.caption));
-        a->setParent(m_settings);
-        a->setObjectName(QLatin1String(g.name));
-        a->setCheckable(true);
-        const TFigureGroup group = g.group;
-        connect(a, &QAction::triggered, this, [this, group](bool on) {
-            m_figureGroups = on ? m_figureGroups | group : m_figureGroups & ~unsigned(group);
-            fillList();
-        });
-    }
-
-    QMenu *extra = m_settings->addMenu(QStringLiteral("Дополнительные отборы реестра"));
-    extra->setObjectName(QStringLiteral("NDOPOTBOR"));
     auto item = [this](QMenu *menu, const char *name, const char *caption, bool checkable, auto handler) {
         QAction *a = menu->addAction(QString::fromUtf8(caption));
         a->setParent(m_settings);
@@ -546,6 +869,31 @@ void TForm100::buildSettingsMenu()
         connect(a, &QAction::triggered, this, handler);
         return a;
     };
+    QMenu *columns = m_settings->addMenu(QStringLiteral("Настройка видимых колонок "));
+    columns->setObjectName(QStringLiteral("NVisibleJour"));
+    item(columns, "N10", "Реестр накладных", false, [this] { chooseColumns(m_list, true); });
+    item(columns, "N16", "Товары по накладной или счету", false, [this] { chooseColumns(m_lines, false); });
+    item(columns, "N17", "Платежные документы", false, [this] { chooseColumns(m_payments, false); });
+    item(columns, "N18", "Оплаченные товары", false, [this] { chooseColumns(m_paidGoods, false); });
+    const struct {
+        const char *name, *caption;
+        TFigureGroup group;
+    } groups[] = {{"NColTaxes", "Налоги по ставкам", FigTaxes},
+                  {"NColUchet", "Учетные суммы и торговая надбавка", FigAccounting},
+                  {"NColNacenka", "Общий % наценки", FigMarkup},
+                  {"NColFasovok", "Фасовки", FigPacks}};
+    for (const auto &g : groups) {
+        const TFigureGroup group = g.group;
+        item(columns, g.name, g.caption, true, [this, group](bool on) {
+            m_rows.SetFigureGroupVisible(group, on);
+            hideForbiddenColumns();
+            fillList();
+        });
+    }
+    buildLayoutItems();
+
+    QMenu *extra = m_settings->addMenu(QStringLiteral("Дополнительные отборы реестра"));
+    extra->setObjectName(QStringLiteral("NDOPOTBOR"));
     item(extra, "NPLAT_0", "Не показывать нулевые документы", true, [this](bool on) {
         DocRegisterState().quick.OtbNPlat0 = on;
         ReopenRegister();
@@ -559,6 +907,26 @@ void TForm100::buildSettingsMenu()
                       DocRegisterState().quick.OtbBuhSchetPl, m_lastAccount, "NBUHSCHETPL");
     });
     item(extra, "NCRM_DG_NUMBER", "Номер договора", true, [this] { askContract(); });
+    QMenu *dateTimes = extra->addMenu(QStringLiteral("Отборы по дате с временем"));
+    dateTimes->setObjectName(QStringLiteral("N54"));
+    for (const auto &[name, column] : {std::pair{"NOTDELDATE", "OTDELDATE"}, std::pair{"NSCLADDATE", "SCLADDATE"}}) {
+        const QString caption = m_rows.dataSet().fieldByName(QLatin1String(column)).displayLabel();
+        const bool dept = QLatin1String(column) == QLatin1String("OTDELDATE");
+        QAction *a = dateTimes->addAction(caption);
+        a->setParent(m_settings);
+        a->setObjectName(QLatin1String(name));
+        a->setCheckable(true);
+        connect(a, &QAction::triggered, this, [this, a, caption, dept] {
+            TDateTimeFilter &f = dept ? m_model->filters.deptDate : m_model->filters.storeDate;
+            TDatMin dlg(caption, f, this);
+            ExecModal(dlg);
+            a->setChecked(f.on);
+            if (dlg.filterChanged())
+                ReopenRegister();
+        });
+    }
+    item(extra, "NDatOpl", "Дата оплаты", true, [this] { askPaymentDates(); });
+    item(extra, "NOtbNumDoc", "Номер и доп. номер", true, [this] { askNumber(); });
     item(extra, "NschContr", "С контрольной датой отгрузки меньше текущей даты", true, [this](bool on) {
         m_model->filters.billsShipControl = on;
         if (m_page == 2)
@@ -583,30 +951,229 @@ void TForm100::buildSettingsMenu()
         views->addAction(a);
         a->setChecked(v == 0);
     }
-    // The line-level totals panels, off by default as they read every line.
-    const char *const lineSwitches[][2] = {{"NITOGNALPR", "Показывать итоговые налоги с продаж"},
-                                           {"NitogNalog", "Показывать итоговые налоги без налога с продаж"},
-                                           {"NUCHET", "Показывать итоговые учетные суммы"},
-                                           {"NITOGKOLFAS", "Показывать итоговые количества и фасовки"}};
-    for (int i = 0; i < 4; ++i)
-        item(m_settings, lineSwitches[i][0], lineSwitches[i][1], true, [this] { updateLineTotals(); });
+
+    // Panes and totals; the line-level totals read every line, so they are off by default.
+    item(m_settings, "N19", "Показывать содержание документа", true, [this] {
+        showPanels();
+        openLines();
+    });
+    item(m_settings, "NPlatDoc", "Показывать платежные документы", true, [this] {
+        showPanels();
+        openPaymentPanes();
+    });
+    item(m_settings, "NplatAll", "Показать все платежи документа", true, [this] { openPaymentPanes(); });
+    item(m_settings, "ndopinf_po", "Показ \"примечания\" документа", true, [this] { showNote(); });
+    const char *const totals[][2] = {{"NITOG", "Показывать итоговые  фактические суммы"},
+                                     {"NUCHET", "Показывать итоговые учетные суммы"},
+                                     {"NROZN", "Показывать итоговые розничные суммы"},
+                                     {"NITOGNALPR", "Показывать итоговые налоги с продаж"},
+                                     {"NitogNalog", "Показывать итоговые налоги без налога с продаж"},
+                                     {"NITOGKOLFAS", "Показывать итоговые количества и фасовки"}};
+    for (const auto &t : totals)
+        item(m_settings, t[0], t[1], true, [this, name = t[0]] {
+            if (QLatin1String(name) == QLatin1String("NUCHET") && !canSeePrices())
+                menuItem(QStringLiteral("NUCHET"))->setChecked(false);
+            updateLineTotals();
+        });
+    item(m_settings, "NITOGVALUT", "Показывать итоговые суммы в валюте", true, [this](bool on) {
+        if (on && m_currencyBox->count() == 0)
+            fillCurrencies();
+        showPanels();
+        drawExtraTotals();
+    });
+    item(m_settings, "NVolume", "Показывать итог.объем по отмеч.док-м (балл 1)", true, [this](bool on) {
+        if (on && !m_rows.dataSet().fieldByName(QStringLiteral("SumBall1")).isVisible()) {
+            menuItem(QStringLiteral("NVolume"))->setChecked(false);
+            QApplication::beep();
+            ShowInfo(QStringLiteral("Чтобы показывать эти данные необходимо при настройке реестра вывести поле "
+                                    "\"Сумма баллов 1\""));
+            return;
+        }
+        showPanels();
+        drawExtraTotals();
+    });
+    item(m_settings, "Ndorva_nac", "Показывать итог. сумму без скидки", true, [this] {
+        showPanels();
+        drawExtraTotals();
+    });
+    const auto redraw = [this] {
+        m_colours->highlight.billInfo =
+            menuItem(QStringLiteral("ndopinf"))->isChecked() || ProgramSettings().common.SLCTSPRKTK;
+        m_colours->highlight.missingControl = menuItem(QStringLiteral("NContrSrok"))->isChecked();
+        m_colours->highlight.unpaidDates = menuItem(QStringLiteral("NNeOPL"))->isChecked();
+        m_list->viewport()->update();
+    };
+    item(m_settings, "NContrSrok", "Подсветка не введенных контрольных сроков", true, redraw)->setChecked(true);
+    item(m_settings, "NNeOPL", "Подсветка дат всех неоплаченных документов", true, redraw);
+    item(m_settings, "ndopinf", "Подсветка  счетов с непустым полем \"Доп.инф.\"", true, redraw);
+    item(m_settings, "NChangeNameOrg", "Неизменяемое имя поля организации в накладных", true, [] {});
+    item(m_settings, "NSaverazmer", "Восстанавливать все размеры", true, [] {})->setChecked(true);
     item(m_settings, "NUCH", "Показывать быстрый отбор по учитываемым", true, [this](bool on) {
         m_model->filters.accountedStrip = on;
         m_accounted->setVisible(on);
         ReopenRegister();
     });
+    if (!m_allowed(QStringLiteral("N86_only_uch_rsh")) || !m_allowed(QStringLiteral("N86_only_uch_sch"))
+        || !m_allowed(QStringLiteral("N86_only_uch_prh")))
+        menuItem(QStringLiteral("NUCH"))->setEnabled(false);
+    // Storage cells and the operations log stay switched off.
+    for (const char *name : {"NRCHRAN", "pmSetupNaklStat"})
+        item(m_settings, name, name, false, [] {})->setVisible(false);
+}
+
+void TForm100::buildLayoutItems()
+{
+    auto item = [this](QMenu *menu, const char *name, const char *caption, auto handler) {
+        QAction *a = menu->addAction(QString::fromUtf8(caption));
+        a->setParent(m_settings);
+        a->setObjectName(QLatin1String(name));
+        connect(a, &QAction::triggered, this, handler);
+        return a;
+    };
+    item(m_settings, "NStandSetupJournal", "Перейти к стандартной форме таблицы", [this] {
+        m_rows.ResetTypeColumn(m_page, true);
+        hideForbiddenColumns();
+        autoSave();
+        ReopenRegister();
+    });
+    item(m_settings, "NSaveSetupJournal", "Сохранить текущую форму таблицы", [this] { SaveGridLayouts(QStringLiteral("0")); });
+    QMenu *save = m_settings->addMenu(QStringLiteral("Сохранить текущую форму как шаблон"));
+    save->setObjectName(QStringLiteral("NSaveForm"));
+    QMenu *choose = m_settings->addMenu(QStringLiteral("Выбрать шаблон сохраненной формы"));
+    choose->setObjectName(QStringLiteral("NVYBORFORM"));
+    const char *const templates[][3] = {{"N15", "N11", "1"}, {"N22", "N21", "2"}, {"N32", "N31", "Для журнала движения товаров"}};
+    for (int t = 0; t < 3; ++t) {
+        const QString suffix = QString::number(t + 1);
+        item(save, templates[t][0], templates[t][2], [this, suffix] { SaveGridLayouts(suffix); });
+        item(choose, templates[t][1], templates[t][2], [this, suffix] {
+            RestoreGridLayouts(suffix);
+            m_rows.ResetTypeColumn(m_page, false);
+            autoSave();
+            ReopenRegister();
+        });
+    }
+}
+
+void TForm100::buildRegisterMenu()
+{
+    m_register = new QMenu(this);
+    m_register->setObjectName(QStringLiteral("PopupMenuReestr"));
+    auto item = [this](QMenu *menu, const char *name, const char *caption, auto handler) {
+        QAction *a = menu->addAction(QString::fromUtf8(caption));
+        a->setParent(m_register);
+        a->setObjectName(QLatin1String(name));
+        connect(a, &QAction::triggered, this, handler);
+        return a;
+    };
+    const auto activeGrid = [this]() -> mrl::ui::DataGrid * {
+        for (mrl::ui::DataGrid *g : {m_lines, m_payments, m_paidGoods})
+            if (g->hasFocus())
+                return g;
+        return m_list;
+    };
+    item(m_register, "N58", "Сделать колонку невидимой", [this, activeGrid] {
+        if (mrl::data::Field *f = activeGrid()->selectedField())
+            f->setVisible(false);
+    })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    item(m_register, "N59", "Сделать колонку видимой", [this, activeGrid] {
+        mrl::ui::DataGrid *grid = activeGrid();
+        for (mrl::data::Field *f : grid->dataSet()->fields())
+            if (!f->isVisible() && f->tag() != mrl::data::FieldTag::Hidden) {
+                f->setVisible(true);
+                hideForbiddenColumns();
+                ReopenRegister();
+                return;
+            }
+        if (mrl::data::Field *f = grid->selectedField())
+            f->setVisible(false);
+    })->setShortcut(QKeySequence(Qt::ALT | Qt::Key_I));
+    item(m_register, "NFind", "Поиск значения", [activeGrid] {
+        mrl::ui::DataGrid *grid = activeGrid();
+        if (grid->selectedField())
+            mrl::ui::SearchGrid(*grid);
+    })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    item(m_register, "Nprop", "Информация о записи", [activeGrid] {
+        ShowDataSetProperties(*activeGrid()->dataSet());
+    });
+    item(m_register, "NORDERBY", "Упорядочить по полю", [this] {
+        if (const mrl::data::Field *f = m_list->selectedField())
+            orderBy(f->name());
+    })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    item(m_register, "N27", "Обновление реестра", [this] {
+        m_change->setText(QStringLiteral("Подождите, идет обновление данных реестра"));
+        m_change->show();
+        const int keep = DocRegisterState().CurrentRegisterDocId;
+        ReopenRegister();
+        if (keep != 0 && ProgramSettings().common.Change_vozvrat)
+            m_rows.dataSet().locate(QStringLiteral("UNICUM_NUM"), keep);
+        m_change->hide();
+        m_change->setText(RegisterChangeNotice());
+    })->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F10));
+    QMenu *sorts = m_register->addMenu(QStringLiteral("Сортировка реестра"));
+    sorts->setObjectName(QStringLiteral("N5"));
+    const char *const sortItems[][2] = {{"N7", "По дате"},         {"N8", "По номеру"},
+                                        {"N36", "По организации"}, {"N37", "По дате счета"},
+                                        {"NInd", "По индексу адреса"}, {"NGD", "По номеру ж/д накладной"}};
+    for (int k = 0; k < 6; ++k) {
+        QAction *a = item(sorts, sortItems[k][0], sortItems[k][1], [this, k] {
+            if (DocRegisterState().RegisterSortOrder == k) {
+                menuItem(QLatin1String(k == 0 ? "N7" : "N8"))->setChecked(true);
+                return;
+            }
+            m_orderColumn.clear();
+            m_model->SetOrderColumn(QString());
+            setSort(k);
+        });
+        a->setCheckable(true);
+        a->setChecked(k == DocRegisterState().RegisterSortOrder);
+    }
+    m_register->addSeparator();
+    // Commands that come with the marks, corrections, deletion, printing and
+    // linked documents: they answer as the main menu does until they are there.
+    const char *const waiting[][2] = {
+        {"N23", "Оплата документа "},
+        {"N28", "Признак возврата"},
+        {"N33", "Отметка документа"},
+        {"N41", "Отметить все документы отбора"},
+        {"N42", "Снять отметку со всех документов отбора"},
+        {"N13", "Коррекция документа"},
+        {"N39", "Коррекция заголовка документа"},
+        {"N30", "Коррекция доп.инф.документа"},
+        {"N4", "Загрузка документа"},
+        {"N24", "Удаление документа"},
+        {"NDelAll", "Удаление архивных документов текущего отбора"},
+        {"N2", "Печать"},
+        {"NFastRep", "Печать отчета"},
+        {"NExport", "Экспорт накладных"},
+        {"N12", "График "},
+        {"NNAKLSCHET", "Накладные по текущему счету"},
+        {"N53", "Отгрузка по документу"},
+        {"nbuh", "Передать бух.операции для документа"},
+        {"nallbuh", "Передать бух.операции для всех документов"},
+        {"NCorplt", "Коррекция платежного документа"},
+        {"NDopRashShow", "Показ Доп.Расходных накладных"},
+    };
+    for (const auto &w : waiting) {
+        item(m_register, w[0], w[1], [this, name = w[0]] {
+            try {
+                TMenuCall call;
+                call.form = MainForm();
+                call.item = menuItem(QLatin1String(name));
+                RunMenuOperation(QLatin1String(name), call);
+            } catch (const mrl::Error &e) {
+                ShowError(e.message());
+            }
+        });
+    }
+    menuItem(QStringLiteral("NDelAll"))->setEnabled(false);
+    for (QAction *a : m_register->actions())
+        if (!a->isSeparator() && !a->menu())
+            m_list->addAction(a);
 }
 
 void TForm100::updateLineTotals()
 {
-    static const char *const switches[] = {"NITOGNALPR", "NitogNalog", "NUCHET", "NITOGKOLFAS"};
-    bool any = false;
-    for (int i = 0; i < 4; ++i) {
-        const bool on = menuItem(QLatin1String(switches[i]))->isChecked();
-        m_linePanels[i]->setVisible(on);
-        any = any || on;
-    }
-    m_model->lineTotals = any;
+    showPanels();
     ReopenRegister();
 }
 
@@ -623,6 +1190,33 @@ void TForm100::askTextFilter(const QString &caption, const QString &prompt, QStr
     last = value;
     filter = value.trimmed();
     a->setChecked(!filter.isEmpty());
+    ReopenRegister();
+}
+
+void TForm100::askPaymentDates()
+{
+    TRegisterQuickFilters &q = DocRegisterState().quick;
+    QDate from = q.OtbDatOplFrom, to = q.OtbDatOplTo;
+    q.OtbDatOpl = AskDateRange(QStringLiteral("оплаты"), from, to);
+    if (q.OtbDatOpl) {
+        q.OtbDatOplFrom = from;
+        q.OtbDatOplTo = to;
+    }
+    menuItem(QStringLiteral("NDatOpl"))->setChecked(q.OtbDatOpl);
+    ReopenRegister();
+}
+
+void TForm100::askNumber()
+{
+    TRegisterQuickFilters &q = DocRegisterState().quick;
+    QString value = q.OtbNumDocText;
+    q.OtbNumDoc = InputQuery(QStringLiteral("Отбор по номеру и доп. номеру"),
+                             QStringLiteral("Введите номер и доп. номер. Для отбора по полному совпадению номера в конце "
+                                            "укажите разделитель перед доп. номером"),
+                             value);
+    if (q.OtbNumDoc)
+        q.OtbNumDocText = value;
+    menuItem(QStringLiteral("NOtbNumDoc"))->setChecked(q.OtbNumDoc);
     ReopenRegister();
 }
 

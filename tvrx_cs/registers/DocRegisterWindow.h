@@ -5,6 +5,7 @@
 // on other workstations.
 
 #include "clientui/MarelChild.h"
+#include "tvrx_cs/registers/RegisterList.h"
 #include "tvrx_cs/registers/model/DocRegister.h"
 
 #include <memory>
@@ -15,11 +16,20 @@ class QMenu;
 class QComboBox;
 class QLabel;
 class QTabBar;
-class QTableView;
-class QTableWidget;
 class QGroupBox;
+class QPlainTextEdit;
+class QSplitter;
+
+namespace mrl::data {
+class SqlDataSet;
+}
+namespace mrl::ui {
+class DataGrid;
+}
 
 namespace tvrx {
+
+struct TRegisterView;
 
 class TForm100 : public TMarelSave {
     Q_OBJECT
@@ -40,15 +50,24 @@ public:
     bool archiveMode() const;
     QTabBar *tabs() const { return m_tabs; }
     QComboBox *sortBox() const { return m_sort; }
-    QTableView *list() const { return m_list; }
-    QTableWidget *linesPane() const { return m_lines; }
+    mrl::ui::DataGrid *list() const { return m_list; }
+    mrl::data::DataSet &listData() { return m_rows.dataSet(); }
+    mrl::ui::DataGrid *linesPane() const { return m_lines; }
+    mrl::ui::DataGrid *paymentsPane() const { return m_payments; }
+    mrl::ui::DataGrid *paidGoodsPane() const { return m_paidGoods; }
     QLabel *changePanel() const { return m_change; }
     QLabel *totalsPanel() const { return m_status; }
     QLabel *linePanel(int i) const { return m_linePanels[i]; }
     // The settings menu "PopupMenuUstan" and its items by component name.
     QMenu *settingsMenu() const { return m_settings; }
+    // An item of the settings menu or of the register menu "PopupMenuReestr".
     QAction *menuItem(const QString &name) const;
     QTabBar *accountedStrip() const { return m_accounted; }
+
+    // The grid layouts under their names + Suffix ("0" the current one, "1"
+    // and "2" the templates, "3" the one the goods journal reads).
+    void SaveGridLayouts(const QString &suffix);
+    void RestoreGridLayouts(const QString &suffix);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -64,26 +83,58 @@ private:
     void askContract();
     void askTextFilter(const QString &caption, const QString &prompt, QString &filter, QString &last,
                        const char *item);
+    void askPaymentDates();
+    void askNumber();
+    void buildRegisterMenu();
+    void buildLayoutItems();
+    void applyView(const TRegisterView &view);
+    void showPanels();
+    void drawExtraTotals();
+    void fillCurrencies();
+    void openLines();
+    void openPaymentPanes();
+    void showNote();
+    void hideForbiddenColumns();
+    void chooseColumns(mrl::ui::DataGrid *grid, bool reopen);
+    void autoSave();
+    void orderBy(const QString &column);
+    void setSort(int order);
+    bool canSeePrices() const;
 
     std::unique_ptr<TDocRegisterModel> m_model;
+    TRegisterList m_rows;
+    TRegisterRowDelegate *m_colours = nullptr;
     TRightCheck m_allowed;
     std::function<TDocFilterInputs()> m_inputs;
     QTabBar *m_tabs = nullptr;
     QComboBox *m_sort = nullptr;
     QCheckBox *m_archive = nullptr;
-    QTableView *m_list = nullptr;
-    class TRegisterListModel *m_listModel = nullptr;
+    mrl::ui::DataGrid *m_list = nullptr;
     QGroupBox *m_linesBox = nullptr;
-    QTableWidget *m_lines = nullptr;
+    mrl::ui::DataGrid *m_lines = nullptr;
+    mrl::data::SqlDataSet *m_linesSet = nullptr;
+    QSplitter *m_split = nullptr;
+    QWidget *m_payPanel = nullptr; // "Panelplat"
+    mrl::ui::DataGrid *m_payments = nullptr;
+    mrl::ui::DataGrid *m_paidGoods = nullptr;
+    mrl::data::SqlDataSet *m_paySet = nullptr, *m_paidSet = nullptr;
+    QPlainTextEdit *m_note = nullptr; // "DBPrimech"
     QLabel *m_change = nullptr;
     QLabel *m_status = nullptr;
+    QLabel *m_retail = nullptr;   // "PanelRozn"
+    QWidget *m_currency = nullptr; // "PanelValut"
+    QComboBox *m_currencyBox = nullptr;
+    QLabel *m_currencyText = nullptr;
+    QLabel *m_volume = nullptr;
+    QLabel *m_discount = nullptr;
     QLabel *m_linePanels[4] = {};
     QMenu *m_settings = nullptr;
+    QMenu *m_register = nullptr; // "PopupMenuReestr"
+    QString m_totalsCurrency = QStringLiteral("USD");
     QTabBar *m_accounted = nullptr; // "TabSet1"
     QString m_lastContract, m_lastWhoCorr, m_lastAccount;
     QString m_orderColumn;
     bool m_orderDescending = false;
-    unsigned m_figureGroups = 0; // the query-backed column groups shown
     int m_page = 0;
     bool m_firstShowPending = true;
     bool m_switching = false;

@@ -88,6 +88,50 @@ QString MoneyCellText(const TRegisterListRow &row, double value, bool canSeePric
     return FormatSum(0, 128, value);
 }
 
+bool ColorFromDigitText(const QString &text, quint32 &colour)
+{
+    static const quint32 palette[] = {0xFFFF00, 0xFFFF00, 0x000080, 0x00FF00, 0xFF00FF,
+                                      0xC0C0C0, 0x0000FF, 0x808000, 0x800080, 0x00FFFF};
+    const QString t = text.trimmed();
+    if (t.isEmpty() || t.at(0) < QLatin1Char('0') || t.at(0) > QLatin1Char('9'))
+        return false;
+    colour = palette[t.at(0).unicode() - '0'];
+    return true;
+}
+
+TCellColours RegisterCellColours(const TRegisterListRow &row, const QString &column, bool selected,
+                                 const TRowHighlight &h, const QDateTime &now)
+{
+    constexpr quint32 white = 0xFFFFFF, black = 0, aqua = 0x00FFFF;
+    TCellColours c;
+    if (h.billInfo && row.kind == QStringLiteral("С") && !row.marked && !row.extraInfo.trimmed().isEmpty()) {
+        quint32 mark = 0xFFFF00;
+        ColorFromDigitText(row.extraInfo, mark);
+        c = selected ? TCellColours{mark, black} : TCellColours{black, mark};
+    } else {
+        quint32 kind = 0x808000;
+        if (row.kind == QStringLiteral("П"))
+            kind = 0x800000;
+        else if (row.kind == QStringLiteral("Р"))
+            kind = black;
+        else if (row.kind == QStringLiteral("С"))
+            kind = 0x000080;
+        const quint32 light = row.marked && h.markedColour ? aqua : white;
+        c = selected ? TCellColours{light, kind} : TCellColours{kind, light};
+    }
+    static const QStringList dateColumns{QStringLiteral("OPLTPLUS"), QStringLiteral("DATE_P_POR"),
+                                         QStringLiteral("CONTRLDATE")};
+    if (!row.paid && dateColumns.contains(column, Qt::CaseInsensitive)) {
+        // A document without a control date counts as overdue while missing dates are highlighted.
+        const bool overdue = row.controlDate.isNull() ? h.missingControl : row.controlDate < now;
+        if (overdue)
+            c = {white, selected ? 0x800080u : 0xFF0000u};
+        else if (h.unpaidDates)
+            c = {white, selected ? 0x808000u : 0x008080u};
+    }
+    return c;
+}
+
 const QStringList &TDocRegisterModel::FetchedColumns()
 {
     static const QStringList columns{QStringLiteral("UNICUM_NUM"), QStringLiteral("TYPE_DOC"),
@@ -95,8 +139,33 @@ const QStringList &TDocRegisterModel::FetchedColumns()
                                      QStringLiteral("DATE_P_POR"), QStringLiteral("ORGANIZNKL"),
                                      QStringLiteral("SUM_POR"),    QStringLiteral("OPLATA_SCH"),
                                      QStringLiteral("CHAST_OPLT"), QStringLiteral("VOZVRAT_PR"),
-                                     QStringLiteral("VID_DOC")};
+                                     QStringLiteral("VID_DOC"),    QStringLiteral("OTMETKA"),
+                                     QStringLiteral("CONTRLDATE"), QStringLiteral("L_CP2_PLAT")};
     return columns;
+}
+
+const QStringList &TDocRegisterModel::OptionalColumns()
+{
+    static const QStringList columns = [] {
+        QStringList out;
+        for (const char *c : {"MY_ORGANIZ", "SUM_VALUT", "COD_VALUT", "L_CP1_PLAT", "STND_UCHET", "NALOG_POR",
+                              "PRCNT_POR", "CHERZ_KOGO", "OSNOVANIE", "NUMSCHETPL", "BUHSCHETPL", "PRIMECH_NC",
+                              "CONTR_POR", "NOT_NAL", "VALUTROUBL", "NALG2_POR", "PRCN2_POR", "FAMILY", "N_ZD_NAKL",
+                              "TOWN_OTPR", "STATION_OTPR", "NAME_TVR", "SUM_ROZN", "OTGRDATE", "OPLTDATE", "SCH_DATE",
+                              "OTDELDATE", "VOZVRDATE", "SCLADDATE", "BRIEFORG", "ID_SCLAD", "CREATEDATE", "WHO_CORR",
+                              "CORRDATE"})
+            out << QLatin1String(c);
+        return out;
+    }();
+    return columns;
+}
+
+void TDocRegisterModel::SetShownColumns(const QStringList &names)
+{
+    m_shown.clear();
+    for (const QString &c : OptionalColumns())
+        if (names.contains(c, Qt::CaseInsensitive))
+            m_shown << c;
 }
 
 bool TDocRegisterModel::SetOrderColumn(const QString &name, bool descending)
@@ -105,7 +174,7 @@ bool TDocRegisterModel::SetOrderColumn(const QString &name, bool descending)
         m_orderColumn.clear();
         return true;
     }
-    for (const QString &c : FetchedColumns())
+    for (const QString &c : FetchedColumns() + m_shown)
         if (c.compare(name.trimmed(), Qt::CaseInsensitive) == 0) {
             m_orderColumn = c;
             m_orderDescending = descending;
@@ -136,8 +205,9 @@ bool TDocRegisterModel::Reopen(int page, bool archive)
             listed.orderBy.prepend(QStringLiteral("scl_nakl.") + m_orderColumn
                                    + (m_orderDescending ? QStringLiteral(" DESC") : QString()));
         QStringList select;
-        for (const QString &c : FetchedColumns())
+        for (const QString &c : FetchedColumns() + m_shown)
             select << QStringLiteral("scl_nakl.") + c;
+        const int base = int(FetchedColumns().size());
         mrl::db::Query q(m_db, QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + from + listed.joinText()
                                    + listed.whereClause(m_db.dialect(), params) + listed.orderClause());
         q.bindAll(params);
@@ -152,20 +222,29 @@ bool TDocRegisterModel::Reopen(int page, bool archive)
             r.date = q.value(4).toDateTime();
             r.org = q.value(5).toString();
             r.sum = q.value(6).toDouble();
+            r.noSum = q.value(6).isNull();
             r.paid = q.value(7).toBool();
             r.partlyPaid = q.value(8).toBool();
             r.returned = q.value(9).toBool();
             r.opKind = q.value(10).toString();
+            r.marked = q.value(11).toBool();
+            r.controlDate = q.value(12).toDateTime();
+            r.extraInfo = q.value(13).toString();
+            r.shown.reserve(m_shown.size());
+            for (int c = 0; c < m_shown.size(); ++c)
+                r.shown << q.value(base + c);
             rows << r;
         }
         source.filter.orderBy.clear();
-        const QString actual = ActualTotalsText(ComputeKindTotals(m_db, source));
+        const TKindTotals kindTotals = ComputeKindTotals(m_db, source);
         const TDecimalsSettings digits = DecimalsSettings();
         const TLinePanels panels = lineTotals
             ? LineTotalsTexts(ComputeLineTotals(m_db, source, digits.Znak_drb, digits.Colc_drb))
             : TLinePanels();
         m_rows = rows;
-        m_actual = actual;
+        m_kindTotals = kindTotals;
+        m_actual = ActualTotalsText(kindTotals);
+        m_source = source;
         m_linePanels = panels;
         m_page = page;
         m_archive = archive;

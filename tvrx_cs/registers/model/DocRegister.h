@@ -11,6 +11,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QVariantList>
 #include <QString>
 
 #include <functional>
@@ -51,16 +52,40 @@ struct TRegisterListRow {
     QDateTime date;
     QString org;
     double sum = 0;
+    bool noSum = false; // SUM_POR is null
     bool paid = false;
     bool partlyPaid = false;
     bool returned = false;
     QString opKind; // VID_DOC
+    bool marked = false;    // OTMETKA
+    QDateTime controlDate;  // CONTRLDATE, null when none
+    QString extraInfo;      // L_CP2_PLAT
+    QVariantList shown;     // the values of TDocRegisterModel::shownColumns()
 };
 
 // A money cell for a user who may not see accounting prices: empty for the
 // documents whose sums are purchase prices (incoming invoices that are not
 // returns, returned outgoing invoices, assemblies), else the value's text.
 QString MoneyCellText(const TRegisterListRow &row, double value, bool canSeePrices);
+
+// The colours of a list cell as 0xRRGGBB.
+struct TCellColours {
+    quint32 font = 0;
+    quint32 background = 0xFFFFFF;
+};
+// The switches the row colours follow.
+struct TRowHighlight {
+    bool billInfo = false;         // bills by "Доп.инф." (ndopinf, or SLCTSPRKTK)
+    bool missingControl = true;    // NContrSrok: no control date counts as passed
+    bool unpaidDates = false;      // NNeOPL
+    bool markedColour = true;      // pokazotmet
+};
+// The colours of the cell of Column (a list field name) in Row.
+TCellColours RegisterCellColours(const TRegisterListRow &row, const QString &column, bool selected,
+                                 const TRowHighlight &h, const QDateTime &now);
+// The colour a text beginning with a digit stands for (0 and 1 yellow, 2 navy
+// … 9 aqua); false when it does not begin with a digit.
+bool ColorFromDigitText(const QString &text, quint32 &colour);
 
 struct TRegisterLine {
     QString article;
@@ -87,6 +112,13 @@ public:
     // and false returned. Empty: the sort box alone.
     bool SetOrderColumn(const QString &name, bool descending = false);
     static const QStringList &FetchedColumns();
+    // The header columns the list may show besides its own, fetched only
+    // while shown (the user's column choice).
+    static const QStringList &OptionalColumns();
+    // Chooses the optional columns to fetch at the next reopen; names that
+    // are not optional columns are passed over.
+    void SetShownColumns(const QStringList &names);
+    const QStringList &shownColumns() const { return m_shown; }
     int page() const { return m_page; }
     bool archive() const { return m_archive; }
     const QList<TRegisterListRow> &rows() const { return m_rows; }
@@ -95,6 +127,9 @@ public:
     // The totals of the list (NITOG and the line panels).
     const QString &actualTotals() const { return m_actual; }
     const TLinePanels &linePanels() const { return m_linePanels; }
+    const TKindTotals &kindTotals() const { return m_kindTotals; }
+    // The statement of the last list, for the totals lines that follow it.
+    const TTotalsSource &totalsSource() const { return m_source; }
     // The lines of a document of the list.
     QList<TRegisterLine> Lines(int id) const;
 
@@ -107,7 +142,10 @@ private:
     QString m_error;
     QString m_orderColumn;
     bool m_orderDescending = false;
+    QStringList m_shown;
     QString m_actual;
+    TKindTotals m_kindTotals;
+    TTotalsSource m_source;
     TLinePanels m_linePanels;
 };
 

@@ -2,6 +2,9 @@
 
 #include "client/SaveConfig.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace tvrx {
 
 const QString RegisterSettingsSection = QStringLiteral("ReestrNakl:common");
@@ -28,6 +31,26 @@ const FlagKey Flags[] = {
     {"NITOGNALOG", &TRegisterView::taxTotals},
     {"NDatOpl", &TRegisterView::payDates},
     {"OtbNumDoc", &TRegisterView::number},
+    {"NPlatDoc", &TRegisterView::payments},
+    {"NPlatAll", &TRegisterView::allPayments},
+    {"NITOGVALUT", &TRegisterView::currencyTotals},
+    {"NContrSrok", &TRegisterView::missingControl},
+    {"NNEOPL", &TRegisterView::unpaidDates},
+    {"NVolume", &TRegisterView::volume},
+    {"Ndorva_nac", &TRegisterView::discount},
+    {"NDOPINF", &TRegisterView::billInfo},
+    {"ndopinf_po", &TRegisterView::note},
+    {"NChangeNameOrg", &TRegisterView::fixedOrgName},
+    {"NSaverazmer", &TRegisterView::keepSizes},
+    {"nUCH", &TRegisterView::accountedStrip},
+    {"NschContr", &TRegisterView::billsShipControl},
+    {"NRNContr", &TRegisterView::invoicesShipControl},
+};
+
+const std::pair<const char *, int TRegisterView::*> Heights[] = {
+    {"PanelReestr", &TRegisterView::listHeight},
+    {"Panelsoderg", &TRegisterView::linesHeight},
+    {"Panelplat", &TRegisterView::paymentsHeight},
 };
 
 } // namespace
@@ -44,6 +67,10 @@ TRegisterView LoadRegisterView()
     v.payFrom = cfg.ReadDateTime(QStringLiteral("NDatOplFrom"), QDateTime(v.payFrom, QTime())).date();
     v.payTo = cfg.ReadDateTime(QStringLiteral("NDatOplTo"), QDateTime(v.payTo, QTime())).date();
     v.numberText = cfg.ReadString(QStringLiteral("OtbNumStr"), QString());
+    if (v.keepSizes)
+        for (const auto &[key, member] : Heights)
+            v.*member = std::max(0, cfg.ReadInteger(QLatin1String(key), v.*member));
+    v.totalsCurrency = cfg.ReadString(QStringLiteral("CODITOGVALUT"), v.totalsCurrency).trimmed().left(10);
     return v;
 }
 
@@ -58,6 +85,10 @@ void SaveRegisterView(const TRegisterView &v)
     cfg.WriteDateTime(QStringLiteral("NDatOplFrom"), QDateTime(v.payFrom, QTime(0, 0)));
     cfg.WriteDateTime(QStringLiteral("NDatOplTo"), QDateTime(v.payTo, QTime(0, 0)));
     cfg.WriteString(QStringLiteral("OtbNumStr"), v.numberText);
+    cfg.WriteString(QStringLiteral("CODITOGVALUT"), v.totalsCurrency);
+    if (v.keepSizes)
+        for (const auto &[key, member] : Heights)
+            cfg.WriteInteger(QLatin1String(key), v.*member);
 }
 
 } // namespace tvrx

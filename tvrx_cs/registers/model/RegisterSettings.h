@@ -24,6 +24,24 @@ struct TRegisterView {
     QDate payFrom = QDate::currentDate(), payTo = QDate::currentDate();
     bool number = false; // "OtbNumDoc"
     QString numberText;  // "OtbNumStr"
+    bool payments = false;        // "NPlatDoc"
+    bool allPayments = false;     // "NPlatAll"
+    bool currencyTotals = false;  // "NITOGVALUT"
+    QString totalsCurrency = QStringLiteral("USD"); // "CODITOGVALUT"
+    bool missingControl = true;   // "NContrSrok"
+    bool unpaidDates = false;     // "NNEOPL"
+    bool volume = false;          // "NVolume"
+    bool discount = false;        // "Ndorva_nac"
+    bool billInfo = false;        // "NDOPINF"
+    bool note = false;            // "ndopinf_po"
+    bool fixedOrgName = false;    // "NChangeNameOrg"
+    bool keepSizes = true;        // "NSaverazmer": the pane heights below are kept
+    int listHeight = 100;         // "PanelReestr"
+    int linesHeight = 100;        // "Panelsoderg"
+    int paymentsHeight = 150;     // "Panelplat"
+    bool accountedStrip = false;  // "nUCH"
+    bool billsShipControl = false;    // "NschContr"
+    bool invoicesShipControl = false; // "NRNContr"
 };
 
 extern const QString RegisterSettingsSection; // "ReestrNakl:common"

@@ -6,6 +6,10 @@
 #include "tvrx_cs/registers/model/tests/RegisterFixture.h"
 
 #include "client/ChangeRecord.h"
+#include "client/ConfigType.h"
+#include "client/DBPool.h"
+#include "client/MailSlot.h"
+#include "client/MailSlotThread.h"
 #include "client/ModuleServices.h"
 #include "client/PendingChanges.h"
 #include "client/ProgramSettings.h"
@@ -13,19 +17,32 @@
 #include "clientui/MessageDlg.h"
 #include "tvrx_cs/core/model/FilterMenu.h"
 #include "tvrx_cs/core/model/OtborValues.h"
+#include "tvrx_cs/core/model/TvrxSession.h"
+#include "platform/db/Db.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QDeadlineTimer>
+#include <QDialog>
+#include <QDir>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QThread>
+#include <QUdpSocket>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
 #include <QTabBar>
 #include <QTableView>
-#include <QTableWidget>
+
+#include "platform/data/DataSetModel.h"
+#include "platform/ui/DataGrid.h"
 
 using namespace tvrx;
 
@@ -81,11 +98,40 @@ protected:
     static QList<int> listed(TForm100 &form)
     {
         QList<int> ids;
-        const QAbstractItemModel *m = form.list()->model();
-        for (int r = 0; r < m->rowCount(); ++r)
-            ids << m->index(r, 0).data(Qt::UserRole).toInt();
+        for (int r = 0; r < form.list()->model()->rowCount(); ++r)
+            ids << idAt(form, r);
         std::sort(ids.begin(), ids.end());
         return ids;
+    }
+    static int idAt(TForm100 &form, int row)
+    {
+        mrl::data::DataSet &ds = form.listData();
+        return ds.rowValue(row, ds.fieldByName(QStringLiteral("UNICUM_NUM")).slot()).toInt();
+    }
+    // The grid column of a list field; -1 when it is hidden.
+    static int columnOf(TForm100 &form, const char *field)
+    {
+        return form.list()->dataModel()->columnOf(form.listData().findField(QLatin1String(field)));
+    }
+    // The texts of a grid column, top to bottom.
+    static QStringList texts(const QAbstractItemModel *m, int column)
+    {
+        QStringList out;
+        for (int r = 0; r < m->rowCount(); ++r)
+            out << m->index(r, column).data().toString();
+        return out;
+    }
+
+    // Runs the event loop until Done answers true; false after five seconds.
+    static bool WaitFor(const std::function<bool()> &done)
+    {
+        const QDeadlineTimer deadline(5000);
+        while (!done()) {
+            if (deadline.hasExpired())
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        return true;
     }
 
     TFilterMenuState menu;
@@ -117,7 +163,7 @@ TEST_P(DocRegisterWindowTest, PagesListTheirDocumentsWithTotalsAndLines)
     form->list()->setCurrentIndex(form->list()->model()->index(form->list()->model()->rowCount() - 1, 0));
     form->tabs()->setCurrentIndex(4);
     EXPECT_EQ(listed(*form), QList<int>({12}));
-    EXPECT_EQ(form->linesPane()->rowCount(), 1);
+    EXPECT_EQ(form->linesPane()->model()->rowCount(), 1);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Реестр накладных сборки(приходно-расходных)"));
     EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
 }
@@ -242,7 +288,7 @@ TEST_P(DocRegisterWindowTest, QueryBackedColumnsWhileShown)
     EXPECT_EQ(m->headerData(plain, Qt::Horizontal).toString(), QStringLiteral("Уч.сумма док."));
     int row = -1;
     for (int r = 0; r < m->rowCount(); ++r)
-        if (m->index(r, 0).data(Qt::UserRole).toInt() == 2)
+        if (idAt(*form, r) == 2)
             row = r;
     ASSERT_GE(row, 0);
     EXPECT_EQ(m->index(row, plain).data().toString(), QStringLiteral("50.00"));
@@ -254,23 +300,17 @@ TEST_P(DocRegisterWindowTest, QueryBackedColumnsWhileShown)
 TEST_P(DocRegisterWindowTest, OrderByAColumnAndHiddenPurchaseSums)
 {
     auto form = open({QStringLiteral("ShowUchPrices")});
-    auto column = [&form](int c) {
-        QStringList texts;
-        const QAbstractItemModel *m = form->list()->model();
-        for (int r = 0; r < m->rowCount(); ++r)
-            texts << m->index(r, c).data().toString();
-        return texts;
-    };
-    // Columns of the all-kinds tab: Д, O, Номер, Доп.N, Дата, Организация, Сумма.
-    const QStringList sums = column(6);
-    const QStringList kinds = column(0);
+    auto column = [&form](const char *field) { return texts(form->list()->model(), columnOf(*form, field)); };
+    const QStringList sums = column("SUM_POR");
+    const QStringList kinds = column("TYPE_DOC");
     for (int r = 0; r < kinds.size(); ++r) {
         const bool purchase = kinds[r] == QStringLiteral("П") || kinds[r] == QStringLiteral("Б");
         EXPECT_EQ(sums[r].isEmpty(), purchase) << kinds[r].toStdString();
     }
-    form->list()->horizontalHeader()->sectionClicked(5);
-    form->list()->horizontalHeader()->sectionClicked(5);
-    const QStringList orgs = column(5);
+    const int orgColumn = columnOf(*form, "ORGANIZNKL");
+    form->list()->horizontalHeader()->sectionClicked(orgColumn);
+    form->list()->horizontalHeader()->sectionClicked(orgColumn);
+    const QStringList orgs = column("ORGANIZNKL");
     EXPECT_EQ(orgs.first(), QStringLiteral("Ромашка-Трейд"));
     EXPECT_EQ(orgs.last(), QStringLiteral("Альфа"));
 
@@ -286,6 +326,286 @@ TEST_P(DocRegisterWindowTest, OrderByAColumnAndHiddenPurchaseSums)
     EXPECT_TRUE(model.SetOrderColumn(QStringLiteral("sum_por"), true));
     ASSERT_TRUE(model.Reopen(0, false));
     EXPECT_EQ(model.rows().first().id, 21);
+}
+
+// Layouts kept in the company database under the register's own names.
+class DocRegisterLayoutTest : public DocRegisterWindowTest {
+protected:
+    void SetUp() override
+    {
+        DocRegisterWindowTest::SetUp();
+        if (IsSkipped())
+            return;
+        InitDatabasePool(2, db());
+        m_folder = qEnvironmentVariable("MAREL_TEST_SANDBOX") + QStringLiteral("/client-register");
+        QDir().mkpath(m_folder);
+        Config().clientFolder = m_folder;
+        TSaveConfig::Create(DestWorkstation, QStringLiteral("tblcfg")).WriteBool(QStringLiteral("usesqltable"), true);
+    }
+    void TearDown() override
+    {
+        FreeDatabasePool();
+        QDir(m_folder).removeRecursively();
+        DocRegisterWindowTest::TearDown();
+    }
+    QStringList layoutNames()
+    {
+        QStringList names;
+        mrl::db::Query q(db(), QStringLiteral("SELECT DISTINCT tablename FROM scl_tabscl ORDER BY tablename"));
+        q.exec();
+        while (q.next())
+            names << q.value(0).toString().trimmed();
+        return names;
+    }
+    TTvrxSession m_session;
+    TTvrxSessionScope m_scope{m_session};
+    QString m_folder;
+};
+
+TEST_P(DocRegisterLayoutTest, LayoutsUnderTheRegistersOwnNames)
+{
+    auto form = open();
+    mrl::data::DataSet &list = form->listData();
+    list.fieldByName(QStringLiteral("DATE_P_POR")).setVisible(false);
+    list.fieldByName(QStringLiteral("CONTRLDATE")).setVisible(true);
+    form->SaveSettings();
+    EXPECT_EQ(layoutNames(), QStringList({QStringLiteral("ReestrNakl0"), QStringLiteral("ReestrNaklMove0")}))
+        << "the payment panes are kept only while shown";
+    form->menuItem(QStringLiteral("NPlatDoc"))->trigger();
+    form->menuItem(QStringLiteral("N15"))->trigger(); // template 1
+    form->menuItem(QStringLiteral("N32"))->trigger(); // the one the goods journal reads
+    EXPECT_EQ(layoutNames(),
+              QStringList({QStringLiteral("ReestrNakl0"), QStringLiteral("ReestrNakl1"), QStringLiteral("ReestrNakl3"),
+                           QStringLiteral("ReestrNaklMove0"), QStringLiteral("ReestrNaklMove1"),
+                           QStringLiteral("ReestrNaklMove3"), QStringLiteral("ReestrNaklPlat1"),
+                           QStringLiteral("ReestrNaklPlat3"), QStringLiteral("ReestrNaklPlatMove1"),
+                           QStringLiteral("ReestrNaklPlatMove3")}));
+    // A stored row naming a column the list does not have is passed over.
+    db().exec(QStringLiteral("INSERT INTO scl_tabscl (username, tablename, fieldname, displaywidth, display_index,"
+                             " visible, dislaylabel) SELECT username, tablename, 'NO_SUCH', 10, 0, :t, 'Нет'"
+                             " FROM scl_tabscl WHERE tablename = 'ReestrNakl0' AND fieldname = 'N_PLAT_POR'"),
+              {{"t", true}});
+    form.reset();
+
+    auto again = open();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(columnOf(*again, "DATE_P_POR"), -1);
+    ASSERT_GE(columnOf(*again, "CONTRLDATE"), 0);
+    EXPECT_EQ(columnOf(*again, "TYPE_DOC"), 0) << "the kind column comes first on the all-kinds tab";
+    EXPECT_EQ(listed(*again).size(), 14);
+    // The standard form brings the first columns back.
+    again->menuItem(QStringLiteral("NStandSetupJournal"))->trigger();
+    EXPECT_GE(columnOf(*again, "DATE_P_POR"), 0);
+    EXPECT_EQ(columnOf(*again, "CONTRLDATE"), -1);
+    // Template 1 had the control date.
+    again->menuItem(QStringLiteral("N11"))->trigger();
+    EXPECT_GE(columnOf(*again, "CONTRLDATE"), 0);
+    EXPECT_EQ(columnOf(*again, "DATE_P_POR"), -1);
+    // On another tab the kind column goes.
+    again->tabs()->setCurrentIndex(1);
+    EXPECT_EQ(columnOf(*again, "TYPE_DOC"), -1);
+}
+
+MAREL_DB_ENGINES(DocRegisterLayoutTest);
+
+TEST_P(DocRegisterWindowTest, OptionalColumnsAreFetchedWhileShownAndNullsShowEmpty)
+{
+    db().exec(QStringLiteral("UPDATE SCL_NAKL SET SUM_POR = NULL, OTGRDATE = NULL, BUHSCHETPL = '62' WHERE UNICUM_NUM = 1"));
+    db().exec(QStringLiteral("UPDATE SCL_NAKL SET OTGRDATE = :d WHERE UNICUM_NUM = 2"),
+              {{"d", tvrx::testing::at(12, 10, 8, 30, 15)}});
+    auto form = open();
+    mrl::data::DataSet &list = form->listData();
+    for (const char *name : {"OTGRDATE", "BUHSCHETPL", "OTMETKA"})
+        list.fieldByName(QLatin1String(name)).setVisible(true);
+    ASSERT_TRUE(form->ReopenRegister());
+    const QAbstractItemModel *m = form->list()->model();
+    QMap<int, int> rowOf;
+    for (int r = 0; r < m->rowCount(); ++r)
+        rowOf[idAt(*form, r)] = r;
+    const auto cell = [&](int id, const char *field) { return m->index(rowOf[id], columnOf(*form, field)).data().toString(); };
+    EXPECT_EQ(cell(1, "SUM_POR"), QString());
+    EXPECT_EQ(cell(1, "OTGRDATE"), QString());
+    EXPECT_EQ(cell(1, "BUHSCHETPL"), QStringLiteral("62"));
+    EXPECT_EQ(cell(2, "OTGRDATE"), QStringLiteral("10.12.2026 08:30:15"));
+    EXPECT_EQ(cell(14, "OTMETKA"), QStringLiteral("+"));
+    EXPECT_EQ(cell(2, "OTMETKA"), QString());
+    // The null sum counts as nothing in the totals, the document still counts.
+    EXPECT_EQ(form->totalsPanel()->text(),
+              QStringLiteral("ВСЕГО Документов: 14, Факт.сумма: Приход 11300.00, Расход 3200.00"));
+    // Ordering by an optional column shown: empty values first.
+    form->list()->horizontalHeader()->sectionClicked(columnOf(*form, "BUHSCHETPL"));
+    EXPECT_EQ(idAt(*form, m->rowCount() - 1), 1);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+}
+
+TEST_P(DocRegisterWindowTest, PaymentsNoteAndTotalsLines)
+{
+    db().exec(QStringLiteral("UPDATE SCL_NAKL SET PRIMECH_PO = 'Привезти к обеду', COD_VALUT = 'USD', SUM_VALUT = 10"
+                             " WHERE UNICUM_NUM IN (1, 2)"));
+    for (const auto &[plt, num, sum] : {std::tuple{501, 11, 60.0}, std::tuple{502, 12, 40.0}}) {
+        db().exec(QStringLiteral("INSERT INTO SCL_PLAT (UNICUM_PLT, N_PLAT_POR, TYPE_POR, DATE_P_POR, SUM_POR, NOT_NAL,"
+                                 " VALUTROUBL, STND_UCHET, UCHET_MOVE, OTMETKA)"
+                                 " VALUES (:id, :num, :t, :d, :sum, :f, :f, :t, :t, :f)"),
+                  {{"id", plt}, {"num", num}, {"d", tvrx::testing::at(12, 2)}, {"sum", sum}, {"f", false}, {"t", true}});
+        db().exec(QStringLiteral("INSERT INTO SCL_PMOV (UNICUM_PLT, UNICUM_NUM, NAME_PREDM, ID_SCLAD, KOLC_PREDM,"
+                                 " SUM_PREDM, STND_UCHET) VALUES (:id, 1, 'X100', 1, 1, :sum, :t)"),
+                  {{"id", plt}, {"sum", sum}, {"t", true}});
+    }
+    auto form = open();
+    form->listData().locate(QStringLiteral("UNICUM_NUM"), 1);
+    form->menuItem(QStringLiteral("NPlatDoc"))->trigger();
+    EXPECT_EQ(form->paidGoodsPane()->model()->rowCount(), 2);
+    EXPECT_EQ(form->paymentsPane()->model()->rowCount(), 1) << "the payment of the current paid line";
+    form->menuItem(QStringLiteral("NplatAll"))->trigger();
+    EXPECT_EQ(form->paymentsPane()->model()->rowCount(), 2) << "every payment of the document";
+    EXPECT_EQ(form->paidGoodsPane()->model()->rowCount(), 1) << "the lines of the current payment";
+
+    form->menuItem(QStringLiteral("ndopinf_po"))->trigger();
+    auto *note = form->findChild<QPlainTextEdit *>(QStringLiteral("DBPrimech"));
+    ASSERT_TRUE(note && note->isVisibleTo(form.get()));
+    EXPECT_EQ(note->toPlainText(), QStringLiteral("Привезти к обеду"));
+
+    form->menuItem(QStringLiteral("NROZN"))->trigger();
+    EXPECT_EQ(form->findChild<QLabel *>(QStringLiteral("PanelRozn"))->text(),
+              QStringLiteral(" Розн.сумма: Приход 0.00, Расход 0.00"));
+    form->menuItem(QStringLiteral("NITOGVALUT"))->trigger();
+    EXPECT_EQ(form->findChild<QLabel *>(QStringLiteral("Panelnumvalut"))->text(),
+              QStringLiteral("ВСЕГО Документов: 2, Валют.сумма: Приход 10.00, Расход 10.00"));
+    form->menuItem(QStringLiteral("NVolume"))->trigger();
+    EXPECT_FALSE(form->menuItem(QStringLiteral("NVolume"))->isChecked());
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Чтобы показывать эти данные необходимо при настройке реестра вывести "
+                                                   "поле \"Сумма баллов 1\"")});
+    messages.clear();
+    form->menuItem(QStringLiteral("Ndorva_nac"))->trigger();
+    EXPECT_TRUE(form->findChild<QLabel *>(QStringLiteral("PanelSkidka"))->isVisibleTo(form.get()));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+}
+
+TEST_P(DocRegisterWindowTest, WaitingCommandsDateAndNumberDialogs)
+{
+    auto form = open();
+    for (const char *item : {"N33", "N24", "N2", "N13"}) {
+        messages.clear();
+        form->menuItem(QLatin1String(item))->trigger();
+        EXPECT_EQ(messages, QStringList{QStringLiteral("Эта функция программы пока недоступна")}) << item;
+    }
+    messages.clear();
+    // The payment dates: a reversed range is refused, an equal one taken.
+    db().exec(QStringLiteral("UPDATE SCL_NAKL SET OPLTDATE = :d WHERE UNICUM_NUM = 5"), {{"d", tvrx::testing::at(12, 7)}});
+    int shown = 0;
+    SetModalRunner([&](QDialog &dlg) {
+        auto *from = dlg.findChild<QDateEdit *>(QStringLiteral("DtFromPicker"));
+        auto *to = dlg.findChild<QDateEdit *>(QStringLiteral("DtToPicker"));
+        from->setDate(QDate(2026, 12, 8));
+        to->setDate(QDate(2026, 12, 7));
+        dlg.accept();
+        EXPECT_FALSE(dlg.result() == QDialog::Accepted) << "reversed";
+        from->setDate(QDate(2026, 12, 7));
+        dlg.accept();
+        ++shown;
+        return dlg.result();
+    });
+    form->menuItem(QStringLiteral("NDatOpl"))->trigger();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Дата начала периода не может быть больше даты окончания")});
+    EXPECT_TRUE(form->menuItem(QStringLiteral("NDatOpl"))->isChecked());
+    EXPECT_EQ(listed(*form), QList<int>{5});
+    SetModalRunner([](QDialog &) { return int(QDialog::Rejected); });
+    form->menuItem(QStringLiteral("NDatOpl"))->trigger();
+    EXPECT_FALSE(form->menuItem(QStringLiteral("NDatOpl"))->isChecked());
+    EXPECT_EQ(listed(*form).size(), 14);
+    SetModalRunner({});
+
+    // The transfer-to-warehouse time: a date that is no date keeps the dialog.
+    db().exec(QStringLiteral("UPDATE SCL_NAKL SET SCLADDATE = :d WHERE UNICUM_NUM = 6"),
+              {{"d", tvrx::testing::at(12, 6, 14, 30)}});
+    messages.clear();
+    SetModalRunner([](QDialog &dlg) {
+        auto *from = dlg.findChild<QLineEdit *>(QStringLiteral("MaskEdit1"));
+        auto *to = dlg.findChild<QLineEdit *>(QStringLiteral("MaskEdit2"));
+        from->setText(QStringLiteral("31.02.2026"));
+        emit from->textEdited(from->text());
+        dlg.accept();
+        EXPECT_NE(dlg.result(), int(QDialog::Accepted));
+        from->setText(QStringLiteral("06.12.2026"));
+        to->setText(QStringLiteral("06.12.2026"));
+        dlg.findChild<QSpinBox *>(QStringLiteral("SpinEditCh1"))->setValue(14);
+        dlg.findChild<QSpinBox *>(QStringLiteral("SpinEditMin1"))->setValue(0);
+        dlg.findChild<QSpinBox *>(QStringLiteral("SpinEditCh2"))->setValue(15);
+        dlg.accept();
+        return dlg.result();
+    });
+    form->menuItem(QStringLiteral("NSCLADDATE"))->trigger();
+    EXPECT_EQ(messages, QStringList{QStringLiteral("31.02.2026")});
+    EXPECT_TRUE(form->menuItem(QStringLiteral("NSCLADDATE"))->isChecked());
+    EXPECT_EQ(listed(*form), QList<int>{6});
+    // "Отмена отбора" switches it off again.
+    SetModalRunner([](QDialog &dlg) {
+        dlg.reject();
+        return dlg.result();
+    });
+    form->menuItem(QStringLiteral("NSCLADDATE"))->trigger();
+    EXPECT_FALSE(form->menuItem(QStringLiteral("NSCLADDATE"))->isChecked());
+    EXPECT_EQ(listed(*form).size(), 14);
+    SetModalRunner({});
+
+    SetInputResponder([](const QString &caption, const QString &, QString &value) {
+        EXPECT_EQ(caption, QStringLiteral("Отбор по номеру и доп. номеру"));
+        value = QStringLiteral("15");
+        return true;
+    });
+    form->menuItem(QStringLiteral("NOtbNumDoc"))->trigger();
+    EXPECT_EQ(listed(*form), QList<int>({4, 5, 6}));
+    SetInputResponder({});
+}
+
+TEST_P(DocRegisterWindowTest, AChangeFromAnotherSenderOverLoopback)
+{
+    const auto freePort = [] {
+        QUdpSocket probe;
+        probe.bind(QHostAddress::LocalHost, 0);
+        return probe.localPort();
+    };
+    const quint16 port = freePort(), other = freePort();
+    TMailSlot mine(std::make_unique<TMailSlotImpl>(port));
+    mine.SetActive(true);
+    TMailSlot theirs(std::make_unique<TMailSlotImpl>(other, QStringLiteral("127.0.0.1:%1").arg(port)));
+    theirs.SetComputerName(QStringLiteral("127.0.0.1"));
+    theirs.SetActive(true);
+    Config().warehouseIds = {QStringLiteral("1"), QStringLiteral("2")};
+
+    auto form = open();
+    int refreshes = 0;
+    TMailSlotThread poll(mine, [&] { ++refreshes; form->RefreshChanges(); }, "this#1");
+    poll.SetInterval(0);
+    insertDocument({40, 40, "", tvrx::testing::at(12, 5), "Р", "AAA", 1, true, false, false, false, "Y1", {1}});
+    const quint32 outgoing = 1u << 21 | 0x3FF;
+    const double day = ToOleDate(QDate(2026, 12, 5));
+    // Sends the outgoing-invoice change until the register has heard one.
+    const auto deliver = [&] {
+        const int before = refreshes;
+        return WaitFor([&] {
+            BroadcastChange(theirs, 19, {1}, 0, day, day, outgoing, "other#2");
+            QThread::msleep(20);
+            poll.Poll();
+            return refreshes > before;
+        });
+    };
+    ProgramSettings().common.Change_Auto = false;
+    ASSERT_TRUE(deliver());
+    EXPECT_TRUE(form->changePanel()->isVisibleTo(form.get()));
+    EXPECT_FALSE(listed(*form).contains(40));
+
+    ProgramSettings().common.Change_Auto = true;
+    form->tabs()->setCurrentIndex(3);
+    ASSERT_TRUE(deliver());
+    EXPECT_FALSE(form->changePanel()->isVisibleTo(form.get())) << "incoming invoices drop outgoing ones";
+    EXPECT_FALSE(IsChangePending(19));
+
+    form->tabs()->setCurrentIndex(0);
+    ASSERT_TRUE(deliver());
+    EXPECT_TRUE(listed(*form).contains(40));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
 }
 
 MAREL_DB_ENGINES(DocRegisterWindowTest);

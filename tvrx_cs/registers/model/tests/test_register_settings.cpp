@@ -77,4 +77,22 @@ TEST(RegisterSettings, OutOfRangeValuesReadAsDefaults)
     EXPECT_TRUE(v.actualTotals);
 }
 
+TEST(RegisterSettings, PaneHeightsOnlyWhileKept)
+{
+    QFile::remove(iniPath());
+    TRegisterView v;
+    v.listHeight = 240;
+    v.linesHeight = 180;
+    SaveRegisterView(v);
+    EXPECT_EQ(LoadRegisterView().listHeight, 240);
+    // Switched off: the heights stored before stay, and are not read.
+    v.keepSizes = false;
+    v.listHeight = 50;
+    SaveRegisterView(v);
+    EXPECT_EQ(LoadRegisterView().listHeight, 100);
+    TSaveConfig cfg = TSaveConfig::Create(DestWorkstation, RegisterSettingsSection);
+    EXPECT_EQ(cfg.ReadInteger(QStringLiteral("PanelReestr"), 0), 240);
+    EXPECT_EQ(cfg.ReadInteger(QStringLiteral("Panelsoderg"), 0), 180);
+}
+
 } // namespace

@@ -1,0 +1,67 @@
+#pragma once
+// The register's list as a data set: one field per column the user may
+// show (the header columns, the optional header columns fetched only while
+// shown, and the query-backed figures), filled from the model's rows. The
+// grid, the column chooser, the grid layouts, printing and export all read
+// these fields. Money the user may not see is stored empty, so every reader
+// shows it empty.
+
+#include "platform/data/DataSet.h"
+#include "tvrx_cs/registers/model/DocRegister.h"
+
+#include <QStyledItemDelegate>
+
+#include <map>
+#include <memory>
+
+namespace mrl::ui {
+class DataGrid;
+}
+
+namespace tvrx {
+
+class TRegisterList {
+public:
+    TRegisterList();
+    ~TRegisterList();
+
+    mrl::data::DataSet &dataSet() { return m_dataSet; }
+    // Shows Rows with the figures of the groups shown.
+    void Load(const QList<TRegisterListRow> &rows, const QStringList &shownColumns,
+              const std::map<int, TRowFigures> &figures, bool canSeePrices);
+    // The optional header columns and the figure groups now visible.
+    QStringList VisibleOptionalColumns() const;
+    unsigned VisibleFigureGroups() const;
+    void SetFigureGroupVisible(TFigureGroup group, bool visible);
+    // The kind column first, shown on the all-documents tab only; with
+    // Defaults every column as the window first showed it.
+    void ResetTypeColumn(int page, bool defaults);
+    // The row behind a visible row of the data set; null outside.
+    const TRegisterListRow *RowAt(int row) const;
+    // Whether Name is a calculated (not fetched) column of the list.
+    static bool IsCalculated(const QString &name);
+
+private:
+    class Provider;
+    mrl::data::DataSet m_dataSet;
+    std::shared_ptr<Provider> m_provider;
+};
+
+// Paints the list's cells in the colours of their rows.
+class TRegisterRowDelegate : public QStyledItemDelegate {
+public:
+    // Installs itself on Grid in front of the grid's own delegate.
+    static TRegisterRowDelegate *Install(mrl::ui::DataGrid *grid, TRegisterList *list);
+    TRowHighlight highlight;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+private:
+    TRegisterRowDelegate(mrl::ui::DataGrid *grid, TRegisterList *list, QAbstractItemDelegate *inner);
+    mrl::ui::DataGrid *m_grid;
+    TRegisterList *m_list;
+    QAbstractItemDelegate *m_inner;
+};
+
+} // namespace tvrx
