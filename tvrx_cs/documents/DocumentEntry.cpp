@@ -5,8 +5,10 @@
 #include "tvrx_cs/documents/model/DocRoutines.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
+#include "tvrx_cs/documents/model/DocumentLoad.h"
 #include "tvrx_cs/documents/model/DocumentSave.h"
 #include "tvrx_cs/documents/model/EntryServices.h"
+#include "tvrx_cs/documents/model/LineEntry.h"
 #include "tvrx_cs/documents/model/Rounding.h"
 #include "tvrx_cs/documents/FormCheckSrok.h"
 #include "tvrx_cs/catalogue/GetSclad.h"
@@ -852,6 +854,55 @@ void ShowDocEntry(int kind)
     form->ActivateRequested();
 }
 
+bool TForm201::LoadDocument(int id, bool fromArchive, bool appendLines)
+{
+    const int page = m_entry.currentPage();
+    if (page < 0)
+        return false;
+    TLoadRequest request;
+    request.id = id;
+    request.fromArchive = fromArchive;
+    request.appendLines = appendLines;
+    request.correction = m_entry.doc.state(page).DocId == id && id > 0;
+    bool loaded = false;
+    try {
+        loaded = LoadDocumentInto(m_entry, page, database(), request);
+    } catch (const mrl::Error &e) {
+        ErrorEntry(e.message());
+        return false;
+    }
+    m_saveStatus->hide();
+    showHeader(page);
+    SetLineFloatFormats(m_entry.currentLines(), false, m_entry.RubDigits(), m_entry.ValDigits());
+    showTotals(page);
+    return loaded;
+}
+
+bool CorrectDocFromRegister(int id)
+{
+    mrl::db::Database db = DocEntryInstance() ? DocEntryInstance()->database() : DocumentEntryDatabase();
+    if (db.isNull())
+        db = GetFreeDatabase();
+    const QVariant kind = db.scalar(QStringLiteral("SELECT TYPE_DOC FROM SCL_NAKL WHERE UNICUM_NUM = :id"), {{"id", id}});
+    const int page = PageForKindLetter(kind.toString());
+    if (page < 0)
+        return false;
+    const bool marked =
+        db.scalar(QStringLiteral("SELECT OTMETKA FROM SCL_NAKL WHERE UNICUM_NUM = :id"), {{"id", id}}).toInt() != 0;
+    for (const QString &code : RegisterCorrectionRights(page, marked)) {
+        TCanAccess rec; // asked afresh: the register's rights may have changed
+        if (DeniedWithOpMessage(rec, code))
+            return false;
+    }
+    ShowDocEntry(page);
+    TForm201 *form = DocEntryInstance();
+    if (!form || form->refused() || form->entry().currentPage() != page)
+        return false;
+    GoodsInputValues().GoodsPickMode = 0;
+    form->entry().doc.state(page).DocId = id;
+    return form->LoadDocument(id, false, false);
+}
+
 void TForm201::ShowStatusNotice(const QString &text, bool stored)
 {
     m_saveStatus->setStyleSheet(stored ? QStringLiteral("color: green") : QStringLiteral("color: red"));
@@ -904,6 +955,9 @@ void RegisterDocumentEntry()
     RegisterMenuOperation(QStringLiteral("ShowDocEntry"), [](const TMenuCall &call) {
         ShowDocEntry(call.args.value(0).toInt());
         return QVariant();
+    });
+    RegisterMenuOperation(QStringLiteral("CorrectDocFromRegister"), [](const TMenuCall &call) {
+        return QVariant(CorrectDocFromRegister(call.args.value(0).toInt()));
     });
     SetRightsQuestion([](const QString &code) { return IsFunctionAllowed(code); });
     SetScOpersSource([] {

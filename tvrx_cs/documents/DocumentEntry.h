@@ -53,6 +53,10 @@ public:
 
     // FormActivate: the requested page is shown and activated.
     void ActivateRequested();
+    // Brings the saved document Id into the current page: for correction
+    // when the page's DocId is Id, else as the pattern of a new document, or
+    // appended to the page's lines. False when it is not there.
+    bool LoadDocument(int id, bool fromArchive, bool appendLines);
     // "НовДок", "Прим", "Полная".
     void NewDocument();
     void OpenNoteEditor();
@@ -140,6 +144,10 @@ TForm201 *DocEntryInstance();
 // Opens the entry window on a kind: 0..3 the page, 4 a request on the bill
 // page, a larger kind the receipt page.
 void ShowDocEntry(int kind);
+// The register's correction of the document Id: its kind's page, the
+// correction rights in order (a refusal shows its message), then the entry
+// window loads it for correction. False when nothing was loaded.
+bool CorrectDocFromRegister(int id);
 // The window class for the main window's table, the menu operation
 // "ShowDocEntry", the rights and the prompts of document entry.
 void RegisterDocumentEntry();

@@ -835,6 +835,10 @@ void TForm100::toggleArchive(bool)
         m_archive->setChecked(!m_archive->isChecked());
         m_archive->blockSignals(false);
     }
+    // An archived copy is not corrected.
+    for (const char *name : {"N13", "N30"})
+        if (QAction *a = menuItem(QLatin1String(name)))
+            a->setEnabled(!archiveMode());
 }
 
 QAction *TForm100::menuItem(const QString &name) const
@@ -1136,7 +1140,6 @@ void TForm100::buildRegisterMenu()
         {"N33", "Отметка документа"},
         {"N41", "Отметить все документы отбора"},
         {"N42", "Снять отметку со всех документов отбора"},
-        {"N13", "Коррекция документа"},
         {"N39", "Коррекция заголовка документа"},
         {"N30", "Коррекция доп.инф.документа"},
         {"N4", "Загрузка документа"},
@@ -1153,6 +1156,22 @@ void TForm100::buildRegisterMenu()
         {"NCorplt", "Коррекция платежного документа"},
         {"NDopRashShow", "Показ Доп.Расходных накладных"},
     };
+    // Correction in the entry window, which checks the rights of the kind.
+    QAction *correct = item(m_register, "N13", "Коррекция документа", [this] {
+        const TRegisterListRow *row = m_rows.RowAt(m_rows.dataSet().currentRow());
+        if (!row || row->id <= 0)
+            return;
+        try {
+            TMenuCall call;
+            call.form = MainForm();
+            call.item = menuItem(QStringLiteral("N13"));
+            call.args = {row->id};
+            RunMenuOperation(QStringLiteral("CorrectDocFromRegister"), call);
+        } catch (const mrl::Error &e) {
+            ShowError(e.message());
+        }
+    });
+    correct->setShortcut(QKeySequence(Qt::Key_F4));
     for (const auto &w : waiting) {
         item(m_register, w[0], w[1], [this, name = w[0]] {
             try {

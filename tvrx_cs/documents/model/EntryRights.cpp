@@ -372,3 +372,38 @@ bool PageRightDenied(TPageRight right, int page)
 }
 
 } // namespace tvrx
+
+namespace tvrx {
+
+int PageForKindLetter(const QString &letter)
+{
+    const QString k = letter.trimmed();
+    if (k.isEmpty())
+        return -1;
+    if (k.startsWith(QStringLiteral("Р")))
+        return PageOutgoing;
+    if (k.startsWith(QStringLiteral("С")))
+        return PageBill;
+    if (k.startsWith(QStringLiteral("П")))
+        return PageIncoming;
+    return PageAssembly;
+}
+
+QStringList RegisterCorrectionRights(int page, bool marked)
+{
+    static const char *const day[] = {"CORR_RASH_DAY", "CORR_SHET_DAY", "CORR_PRIH_DAY", "CORR_SBOR_DAY"};
+    static const char *const own[] = {"CORR_RHNAKL", "CORR_SCHET", "CORR_PRNAKL", "CORR_SBORKA"};
+    if (page < 0 || page >= DocPageCount)
+        return {};
+    QStringList codes{QString::fromLatin1(day[page])};
+    if (marked)
+        codes << (page == PageBill ? QStringLiteral("CORR_OTM_SCH") : QStringLiteral("CORR_OTMSCLDOC"));
+    codes << QStringLiteral("CORR_OTGR") << QStringLiteral("CORR_with_NZDNAKL") << QStringLiteral("CORR_STATION")
+          << QStringLiteral("CORR_OTHER_S");
+    if (page == PageBill)
+        codes << QStringLiteral("CORR_OTDEL_S");
+    codes << QString::fromLatin1(own[page]);
+    return codes;
+}
+
+} // namespace tvrx

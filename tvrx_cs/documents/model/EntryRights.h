@@ -12,6 +12,7 @@
 // login key (user "/" server "//" database) or the user text changes.
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <functional>
@@ -67,6 +68,13 @@ bool CanShowBalls(int n);
 void HideBallsField(mrl::data::Field &field, int n);
 // The correction right of a kind letter; any other letter is an assembly.
 bool DocCorrDenied(const QString &letter);
+// The page of a kind letter (TYPE_DOC): "Р" 0, "С" 1, "П" 2, any other
+// letter 3; -1 for no kind.
+int PageForKindLetter(const QString &letter);
+// The rights a correction from a register asks, in order: the kind's day
+// right (with the marked-document right), the shipment, order, station
+// and other-warehouse rights, then the kind's own correction right.
+QStringList RegisterCorrectionRights(int page, bool marked);
 // In the SLCTSPRKTK mode, a bill whose info begins with digit d needs
 // "SchInf" + d ("Работа с таким счетом Вам запрещена").
 bool SchInfDenied(const QString &text, bool specialMode);

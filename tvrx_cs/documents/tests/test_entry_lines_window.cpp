@@ -162,6 +162,58 @@ TEST_P(EntryLinesWindowTest, EachSavedInvoiceReachesTheDatabase)
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_NAKL WHERE BRIEFORG = 'ORG1'").toInt(), 2) << messages.join("\n").toStdString();
 }
 
+// A saved invoice opened from the register comes back for correction on its
+// page, and saving it changes that document instead of adding one. A
+// denied correction right keeps the window from loading it.
+TEST_P(EntryLinesWindowTest, ARegisterCorrectionLoadsAndSavesOverTheDocument)
+{
+    RunMenuOperation("ShowDocEntry", {nullptr, nullptr, {0}});
+    TForm201 *form = DocEntryInstance();
+    ASSERT_NE(form, nullptr);
+    form->ActivateRequested();
+    form->entry().settings.setPageValue("SMD", PageOutgoing, 0);
+    form->entry().settings.setPageValue("OplD", PageOutgoing, 1);
+    enter(form->findChild<QLineEdit *>("EditRshKOmy"), "ORG1");
+    enter(form->articleInput(), "A1");
+    form->lineEngine().TypeQuantity("2");
+    form->findChild<QPushButton *>("BitBtnSave")->click();
+    const int id = db().scalar("SELECT MAX(UNICUM_NUM) FROM SCL_NAKL").toInt();
+    ASSERT_GT(id, 0) << messages.join("\n").toStdString();
+    const QString number = db().scalar("SELECT N_PLAT_POR FROM SCL_NAKL WHERE UNICUM_NUM = :id", {{"id", id}}).toString();
+    form->NewDocument();
+    ASSERT_EQ(form->entry().doc.lines(PageOutgoing).rowCount(), 0);
+
+    SetRightsQuestion([](const QString &code) { return code != "CORR_OTGR"; });
+    messages.clear();
+    EXPECT_FALSE(RunMenuOperation("CorrectDocFromRegister", {nullptr, nullptr, {id}}).toBool());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains("CORR_OTGR")) << messages[0].toStdString();
+    EXPECT_EQ(form->entry().doc.lines(PageOutgoing).rowCount(), 0);
+
+    SetRightsQuestion([](const QString &) { return true; });
+    ASSERT_TRUE(RunMenuOperation("CorrectDocFromRegister", {nullptr, nullptr, {id}}).toBool())
+        << messages.join("\n").toStdString();
+    EXPECT_EQ(form->entry().currentPage(), PageOutgoing);
+    EXPECT_EQ(form->entry().doc.state(PageOutgoing).DocId, id);
+    mrl::data::DataSet &lines = form->entry().doc.lines(PageOutgoing);
+    ASSERT_EQ(lines.rowCount(), 1);
+    EXPECT_DOUBLE_EQ(lines.fieldByName("KOLC_PREDM").asFloat(), 2);
+    EXPECT_EQ(form->findChild<QLineEdit *>("EditRshKOmy")->text(), "Альфа");
+    EXPECT_EQ(form->entry().header(PageOutgoing).number.trimmed(), number.trimmed());
+
+    lines.setCurrentRow(0);
+    form->lineEngine().TypeQuantity("4");
+    answers = {QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Yes};
+    form->findChild<QPushButton *>("BitBtnSave")->click();
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_NAKL WHERE BRIEFORG = 'ORG1'").toInt(), 1)
+        << messages.join("\n").toStdString();
+    EXPECT_DOUBLE_EQ(db().scalar("SELECT SUM(KOLC_PREDM) FROM SCL_MOVE m JOIN SCL_NAKL n ON n.UNICUM_NUM = m.UNICUM_NUM"
+                                 " WHERE n.BRIEFORG = 'ORG1'")
+                         .toDouble(),
+                     4)
+        << messages.join("\n").toStdString();
+}
+
 MAREL_DB_ENGINES(EntryLinesWindowTest);
 
 } // namespace

@@ -203,3 +203,28 @@ TEST_F(EntryRightsTest, OrganisationAndPriceChanges)
 }
 
 } // namespace
+
+// What a correction from a register asks, by the document's kind letter.
+TEST(RegisterCorrection, KindsGoToTheirPagesAndAskTheirRightsInOrder)
+{
+    const QStringList common{"CORR_OTGR", "CORR_with_NZDNAKL", "CORR_STATION", "CORR_OTHER_S"};
+    const struct {
+        const char *letter;
+        bool marked;
+        int page;
+        QStringList rights;
+    } cases[] = {
+        {"Р", false, PageOutgoing, QStringList{"CORR_RASH_DAY"} + common + QStringList{"CORR_RHNAKL"}},
+        {"С", true, PageBill,
+         QStringList{"CORR_SHET_DAY", "CORR_OTM_SCH"} + common + QStringList{"CORR_OTDEL_S", "CORR_SCHET"}},
+        {"П", true, PageIncoming,
+         QStringList{"CORR_PRIH_DAY", "CORR_OTMSCLDOC"} + common + QStringList{"CORR_PRNAKL"}},
+        {"Б", false, PageAssembly, QStringList{"CORR_SBOR_DAY"} + common + QStringList{"CORR_SBORKA"}},
+        {"", false, -1, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.letter);
+        EXPECT_EQ(PageForKindLetter(QString::fromUtf8(c.letter)), c.page);
+        EXPECT_EQ(RegisterCorrectionRights(c.page, c.marked), c.rights);
+    }
+}
