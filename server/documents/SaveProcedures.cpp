@@ -180,16 +180,19 @@ const QString kStagingInsert = QStringLiteral(
                     "INSERT INTO TMP_MOVE (UNICUM_NUM, NUM_PREDMT, NAME_PREDM, KOLTREB_PR, KOLC_PREDM, CENA_PREDM,"
                     " SUM_PREDM, TYPDOCM_PR, VALUT_CENA, COD_VALUT, SUM_VALUT, NACENKA, OPLATA_SCH, NALOGMONEY,"
                     " NALOGVALUT, SUM_UCHET, SUM_UCVAL, KOLC_OPL, SUM_OPL, SUMVAL_OPL, SUM_ROZN, OTMETKA, PARTIA,"
-                    " SROK, ID_SCLAD, TEST_FACT, TEST_SVOB, TEST_FLAGS, NAL_PR_RUB, NAL_PR_VAL) VALUES (:u, :n, :a,"
-                    " :treb, :q, :p, :s, :k, :vp, :cur, :vs, :mk, :paid, :tax, :vtax, 0, 0, :pq, :ps, :pvs, :rs,"
-                    " :mark, :lot, :srok, :w, :tf, :ts, 0, :st, :vst)");
+                    " SROK, ID_SCLAD, TEST_FACT, TEST_SVOB, TEST_FLAGS, NAL_PR_RUB, NAL_PR_VAL, RECNO_MOVE) VALUES (:u, :n,"
+                    " :a, :treb, :q, :p, :s, :k, :vp, :cur, :vs, :mk, :paid, :tax, :vtax, 0, 0, :pq, :ps, :pvs, :rs,"
+                    " :mark, :lot, :srok, :w, :tf, :ts, 0, :st, :vst, :rm)");
 
 void insertStagingLine(Query &q, int staging, const TStagingLine &l)
 {
     q.bind("u", staging);
     q.bind("n", l.number);
     q.bind("a", l.article);
-    q.bind("treb", l.requested);
+    // A payment line carries the goods line it pays where a goods line has its requested quantity.
+    const bool paying = l.kind == KindPaymentLine;
+    q.bind("treb", paying ? 0.0 : l.requested);
+    q.bind("rm", paying ? QVariant(qint64(l.requested)) : QVariant());
     q.bind("q", l.quantity);
     q.bind("p", l.price);
     q.bind("s", l.sum);
