@@ -33,9 +33,10 @@ constexpr int kPackedValues = 18;
 constexpr int kPackedTexts = 4;
 constexpr double kEps = 1e-9;
 
-QString number15(double v)
+// The shortest text that reads back as the same double: nothing is lost on the way to the server.
+QString packedNumber(double v)
 {
-    return QString::number(v, 'g', 15);
+    return QString::number(v, 'g', QLocale::FloatingPointShortest);
 }
 
 bool isPg(const Database &db)
@@ -152,10 +153,10 @@ TStagingLine unpackLine(PackedReader &r)
 QStringList packedValues(const TStagingLine &line)
 {
     return {line.article, line.currency, line.lot, line.expiry, QString::number(line.number),
-            number15(line.requested), number15(line.quantity), number15(line.price), number15(line.sum),
-            number15(line.currencyPrice), number15(line.currencySum), number15(line.markup), number15(line.tax),
-            number15(line.currencyTax), number15(line.retailSum), QString::number(line.warehouse),
-            number15(line.salesTax), number15(line.currencySalesTax)};
+            packedNumber(line.requested), packedNumber(line.quantity), packedNumber(line.price), packedNumber(line.sum),
+            packedNumber(line.currencyPrice), packedNumber(line.currencySum), packedNumber(line.markup), packedNumber(line.tax),
+            packedNumber(line.currencyTax), packedNumber(line.retailSum), QString::number(line.warehouse),
+            packedNumber(line.salesTax), packedNumber(line.currencySalesTax)};
 }
 
 QString packFlags(const TStagingLine &line)
@@ -180,19 +181,16 @@ const QString kStagingInsert = QStringLiteral(
                     "INSERT INTO TMP_MOVE (UNICUM_NUM, NUM_PREDMT, NAME_PREDM, KOLTREB_PR, KOLC_PREDM, CENA_PREDM,"
                     " SUM_PREDM, TYPDOCM_PR, VALUT_CENA, COD_VALUT, SUM_VALUT, NACENKA, OPLATA_SCH, NALOGMONEY,"
                     " NALOGVALUT, SUM_UCHET, SUM_UCVAL, KOLC_OPL, SUM_OPL, SUMVAL_OPL, SUM_ROZN, OTMETKA, PARTIA,"
-                    " SROK, ID_SCLAD, TEST_FACT, TEST_SVOB, TEST_FLAGS, NAL_PR_RUB, NAL_PR_VAL, RECNO_MOVE) VALUES (:u, :n,"
-                    " :a, :treb, :q, :p, :s, :k, :vp, :cur, :vs, :mk, :paid, :tax, :vtax, 0, 0, :pq, :ps, :pvs, :rs,"
-                    " :mark, :lot, :srok, :w, :tf, :ts, 0, :st, :vst, :rm)");
+                    " SROK, ID_SCLAD, TEST_FACT, TEST_SVOB, TEST_FLAGS, NAL_PR_RUB, NAL_PR_VAL) VALUES (:u, :n, :a,"
+                    " :treb, :q, :p, :s, :k, :vp, :cur, :vs, :mk, :paid, :tax, :vtax, 0, 0, :pq, :ps, :pvs, :rs,"
+                    " :mark, :lot, :srok, :w, :tf, :ts, 0, :st, :vst)");
 
 void insertStagingLine(Query &q, int staging, const TStagingLine &l)
 {
     q.bind("u", staging);
     q.bind("n", l.number);
     q.bind("a", l.article);
-    // A payment line carries the goods line it pays where a goods line has its requested quantity.
-    const bool paying = l.kind == KindPaymentLine;
-    q.bind("treb", paying ? 0.0 : l.requested);
-    q.bind("rm", paying ? QVariant(qint64(l.requested)) : QVariant());
+    q.bind("treb", l.requested); // of a payment line ("L"): the goods line it pays
     q.bind("q", l.quantity);
     q.bind("p", l.price);
     q.bind("s", l.sum);
