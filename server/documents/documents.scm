@@ -3327,14 +3327,6 @@ object TDataBaseInfo
           Identity = False
           DefValue = '0'
           State = suUnmodified
-        end
-        item
-          DisplayName = 'RECNO_MOVE'
-          PhisicalType = 'int'
-          DataLength = 4
-          AllowNull = True
-          Identity = False
-          State = suUnmodified
         end>
       PrimaryKeyName = 'PK_TMP_MOVE'
       PrimaryKeyFields = 'UNICUM_NUM,NUM_PREDMT'

@@ -97,7 +97,8 @@ std::vector<PaidLine> stagedPaidLines(Database &db, int staging)
     std::vector<PaidLine> lines;
     if (staging <= 0)
         return lines;
-    Query q(db, QStringLiteral("SELECT NUM_PREDMT, NAME_PREDM, ID_SCLAD, RECNO_MOVE, KOLC_PREDM, CENA_PREDM, SUM_PREDM,"
+    // A payment line is staged with the goods line it pays in place of a requested quantity.
+    Query q(db, QStringLiteral("SELECT NUM_PREDMT, NAME_PREDM, ID_SCLAD, KOLTREB_PR, KOLC_PREDM, CENA_PREDM, SUM_PREDM,"
                                " VALUT_CENA, SUM_VALUT, NACENKA, NALOGMONEY, NALOGVALUT, NAL_PR_RUB, NAL_PR_VAL, COD_VALUT"
                                " FROM TMP_MOVE WHERE UNICUM_NUM = :u AND TYPDOCM_PR = :k ORDER BY NUM_PREDMT"));
     q.bind("u", staging);
@@ -108,7 +109,7 @@ std::vector<PaidLine> stagedPaidLines(Database &db, int staging)
         l.number = q.value(0).toInt();
         l.article = q.value(1).toString();
         l.warehouse = q.value(2).toInt();
-        l.record = q.value(3).toLongLong();
+        l.record = qint64(std::llround(q.value(3).toDouble()));
         l.quantity = q.value(4).toDouble();
         l.price = q.value(5).toDouble();
         l.sum = q.value(6).toDouble();
