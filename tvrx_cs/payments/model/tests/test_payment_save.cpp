@@ -8,7 +8,7 @@
 
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 
-#include "server/documents/tests/DocumentsDb.h"
+#include "tvrx_cs/payments/model/tests/PromptedDbTest.h"
 
 #include "platform/data/Field.h"
 #include "platform/db/SqlError.h"
@@ -31,32 +31,24 @@ public:
     }
 };
 
-class PaymentSaveTest : public DocumentsDbTest {
+class PaymentSaveTest : public pay_testing::PromptedDbTest {
 protected:
     void SetUp() override
     {
-        DocumentsDbTest::SetUp();
+        PromptedDbTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         db().exec("CREATE TABLE CRM_DOGOVOR_SCLDOC (DS_TYPE INTEGER, DS_CREATEDATE TIMESTAMP, DS_FAMILY VARCHAR(30),"
                   " DS_DG_NUMBER INTEGER, DS_DG_DOPNUMBER VARCHAR(20), DS_ST_ID VARCHAR(20))");
         db().exec("CREATE TABLE crm_stage (st_id VARCHAR(20), st_number VARCHAR(20))");
         db().exec("INSERT INTO crm_stage (st_id, st_number) VALUES ('7', 'Этап 2')");
-        m_previous = SetEntryPromptHandler([this](const TPrompt &p) {
-            prompts << p.text;
-            for (int wanted : answers)
-                if (p.buttons.contains(wanted))
-                    return wanted;
-            return p.buttons.front();
-        });
         ctx.family = "tester";
         ctx.loginWarehouse = sclad[0];
     }
     void TearDown() override
     {
-        SetEntryPromptHandler(m_previous);
         srv::installProcedures();
-        DocumentsDbTest::TearDown();
+        PromptedDbTest::TearDown();
     }
 
     // An incoming invoice of A1 and A2 in the first warehouse.
@@ -102,13 +94,8 @@ protected:
         return rows.join(" | ");
     }
 
-    QStringList prompts;
-    QList<int> answers;
     TPaymentSaveContext ctx;
     TPaymentLoadSettings settings;
-
-private:
-    TPromptHandler m_previous;
 };
 
 TEST_P(PaymentSaveTest, ABankPaymentSavesLoadsAndCorrectsWhole)

@@ -7,7 +7,7 @@
 #include "tvrx_cs/documents/model/DocRoutines.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 
-#include "server/documents/tests/DocumentsDb.h"
+#include "tvrx_cs/payments/model/tests/PromptedDbTest.h"
 
 #include "platform/data/Field.h"
 
@@ -51,28 +51,7 @@ TEST(PaymentBasis, DocumentsAreAddedAsWholeItems)
     }
 }
 
-class PaymentTextsTest : public DocumentsDbTest {
-protected:
-    void SetUp() override
-    {
-        DocumentsDbTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        m_previous = SetEntryPromptHandler([this](const TPrompt &p) {
-            prompts << p.text;
-            return p.buttons.front();
-        });
-    }
-    void TearDown() override
-    {
-        SetEntryPromptHandler(m_previous);
-        DocumentsDbTest::TearDown();
-    }
-    QStringList prompts;
-
-private:
-    TPromptHandler m_previous;
-};
+class PaymentTextsTest : public pay_testing::PromptedDbTest {};
 
 TEST_P(PaymentTextsTest, FortyLinesArePackedInWholeLinesAndUnpackedExactly)
 {
