@@ -4,6 +4,8 @@
 
 #include "server/payments/tests/PaymentsDb.h"
 
+#include "server/DemoCompany.h"
+
 #include <QSet>
 #include <QUuid>
 
@@ -220,5 +222,25 @@ TEST_P(PaymentProceduresTest, WorkstationsSavingAtOnceGetDistinctNumbersWithoutG
 }
 
 MAREL_DB_ENGINES(PaymentProceduresTest);
+
+class DemoPaymentsTest : public marel::testing::CompanyDbTest {};
+
+TEST_P(DemoPaymentsTest, TheDemoCompanysPaymentsAddUp)
+{
+    mrl::db::Database database = db();
+    srv::FillDemoCompany(database, QDate(2024, 3, 15));
+    EXPECT_EQ(rowsOf("SELECT TYPE_POR, NOT_NAL, VALUTROUBL, N_PLAT_POR FROM SCL_PLAT WHERE FAMILY = 'Демо' ORDER BY UNICUM_PLT"),
+              "true false true 1 | true true true 1 | false true true 1 | true false true 2 | true false false 3");
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM SCL_ADDP WHERE NAME_POR IS NOT NULL"), "1");
+    // One sale is paid whole, the others in part.
+    EXPECT_GE(db().scalar("SELECT COUNT(*) FROM SCL_NAKL WHERE OPLATA_SCH = :t AND OPLTDATE IS NOT NULL", {{"t", true}}).toInt(), 1);
+    EXPECT_GE(db().scalar("SELECT COUNT(*) FROM SCL_NAKL WHERE CHAST_OPLT = :t", {{"t", true}}).toInt(), 3);
+    const QString key = "UNICUM_NUM, ID_SCLAD, NAME_PREDM, COALESCE(PARTIA, ''), SROK";
+    EXPECT_EQ(rowsOf("SELECT " + key + ", SUM(KOLC_OPL) FROM SCL_MOVE WHERE COALESCE(KOLC_OPL, 0) <> 0 AND UNICUM_NUM IN"
+                     " (SELECT UNICUM_NUM FROM SCL_PMOV) GROUP BY " + key + " ORDER BY 1, 2, 3"),
+              rowsOf("SELECT " + key + ", SUM(KOLC_PREDM) FROM SCL_PMOV GROUP BY " + key + " ORDER BY 1, 2, 3"));
+}
+
+MAREL_DB_ENGINES(DemoPaymentsTest);
 
 } // namespace
