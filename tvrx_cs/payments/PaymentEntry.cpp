@@ -434,9 +434,13 @@ void TForm203::chooseDocument()
     QList<int> keys;
     while (q.next() && keys.size() < 500) {
         keys << q.value(0).toInt();
-        items << QStringLiteral("№ %1 от %2  %3  %4")
-                     .arg(q.value(1).toString(), q.value(2).toDate().toString(QStringLiteral("dd.MM.yyyy")),
-                          q.value(3).toString(), QString::number(q.value(4).toDouble(), 'f', 2));
+        QString item = QStringLiteral("№ %1 от %2  %3  %4")
+                           .arg(q.value(1).toString(), q.value(2).toDate().toString(QStringLiteral("dd.MM.yyyy")),
+                                q.value(3).toString(), QString::number(q.value(4).toDouble(), 'f', 2));
+        // The choice comes back as text: two documents alike must still differ.
+        if (items.contains(item))
+            item += QStringLiteral("  (%1)").arg(keys.last());
+        items << item;
     }
     if (items.isEmpty()) {
         InformEntry(QStringLiteral("Неоплаченных документов нет"));
