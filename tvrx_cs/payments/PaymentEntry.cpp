@@ -473,7 +473,9 @@ void TForm203::closeEvent(QCloseEvent *event)
 void OpenNewPaymentEntry(int page)
 {
     // The "Окна" item asks for the template 252, which this program does not keep: page 0.
-    g_requestedPage = page >= 0 && page < PaymentPageCount ? page : 0;
+    const int wanted = page >= 0 && page < PaymentPageCount ? page : 0;
+    // A window made here reads (and clears) the page it starts on.
+    g_requestedPage = wanted;
     TForm203 *form = g_paymentEntry;
     if (MainForm())
         form = qobject_cast<TForm203 *>(ShowStdChildForm(7));
@@ -481,10 +483,9 @@ void OpenNewPaymentEntry(int page)
         form = new TForm203;
         form->setAttribute(Qt::WA_DeleteOnClose);
     }
+    g_requestedPage = -1;
     if (!form)
         return;
-    const int wanted = g_requestedPage;
-    g_requestedPage = -1;
     form->SwitchPage(wanted);
     form->show();
 }

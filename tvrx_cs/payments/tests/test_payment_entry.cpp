@@ -101,6 +101,20 @@ TEST_P(PaymentEntryWindowTest, ABankPaymentPaysASuppliersInvoice)
     EXPECT_EQ(PaymentEntryInstance(), nullptr);
 }
 
+TEST_P(PaymentEntryWindowTest, TheMenuOpensTheWindowOnTheAskedPage)
+{
+    for (const int page : {int(PageBankPayment), int(PageCashPayment)}) {
+        OpenNewPaymentEntry(page);
+        TForm203 *form = PaymentEntryInstance();
+        ASSERT_TRUE(form);
+        EXPECT_EQ(form->pages().currentIndex(), page);
+        EXPECT_EQ(form->findChild<QTabBar *>("TabbedNotebook1")->currentIndex(), page);
+        EXPECT_TRUE(form->close());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_TRUE(prompts.isEmpty()) << prompts.join('\n').toStdString();
+}
+
 MAREL_DB_ENGINES(PaymentEntryWindowTest);
 
 } // namespace
