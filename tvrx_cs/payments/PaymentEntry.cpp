@@ -424,11 +424,10 @@ void TForm203::chooseDocument()
     parkHeader();
     // The unpaid documents of the page's kind: sales for receipts, purchases for payments.
     mrl::db::Query q(database(), QStringLiteral("SELECT UNICUM_NUM, N_PLAT_POR, DATE_P_POR, ORGANIZNKL, SUM_POR FROM SCL_NAKL"
-                                                " WHERE TYPE_DOC = :k AND OPLATA_SCH = :no AND NOT_NAL = :cash"
+                                                " WHERE TYPE_DOC = :k AND OPLATA_SCH = :no"
                                                 " ORDER BY DATE_P_POR DESC, UNICUM_NUM DESC"));
     q.bind("k", page().isReceipt() ? QStringLiteral("Р") : QStringLiteral("П"));
     q.bind("no", false);
-    q.bind("cash", !page().isBank());
     q.exec();
     QStringList items;
     QList<int> keys;
