@@ -2,12 +2,10 @@
 // save) against the bare inserts of the same rows, and several workstations
 // saving at once. SQLite company file in a temporary folder.
 
-#include "bench/BenchCompany.h"
+#include "bench/BenchEngines.h"
 #include "bench/SaveCalls.h"
 #include "server/ProcedureRegistry.h"
 #include "server/documents/SaveProcedures.h"
-
-#include "platform/db/testing/TestDatabases.h"
 
 #include <QCoreApplication>
 #include <QUuid>
@@ -87,29 +85,16 @@ void runOn(mrl::db::Database db, const char *engine, std::initializer_list<int> 
 
     for (const bool same : {false, true})
         for (const int workstations : workstationCounts) {
-            const int perWorkstation = 30;
-            std::vector<std::thread> threads;
-            std::vector<double> rates(std::size_t(workstations), 0.0);
-            for (int w = 0; w < workstations; ++w)
-                threads.emplace_back([&, w] {
-                    mrl::db::Database conn = mrl::db::Database::open(db.params(), QUuid::createUuid().toString());
-                    QList<srv::TStagingLine> lines;
-                    for (int i = 0; i < 20; ++i)
-                        lines << (same ? line(i + 1, i % 10, QString::number(i / 10)) : line(i + 1, w * 20 + i));
-                    const auto start = std::chrono::steady_clock::now();
-                    for (int d = 0; d < perWorkstation; ++d)
-                        (saveDocument(conn, lines) == 0 ? totals.saved : totals.refused)++;
-                    rates[std::size_t(w)] =
-                        perWorkstation / std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-                    conn.remove();
-                });
-            for (auto &t : threads)
-                t.join();
-            double sum = 0;
-            for (double r : rates)
-                sum += r;
+            const double rate = bench::WorkstationRate(db, workstations, 30, [&](int w) {
+                QList<srv::TStagingLine> lines;
+                for (int i = 0; i < 20; ++i)
+                    lines << (same ? line(i + 1, i % 10, QString::number(i / 10)) : line(i + 1, w * 20 + i));
+                return [&totals, lines](mrl::db::Database conn) {
+                    (saveDocument(conn, lines) == 0 ? totals.saved : totals.refused)++;
+                };
+            });
             std::printf("%-9s goods  %d workstations  %.1f documents/s per workstation\n", same ? "same ten" : "distinct",
-                        workstations, sum / workstations);
+                        workstations, rate);
         }
 
     totals.oversold += db.scalar("SELECT COUNT(*) FROM SCL_ARTC WHERE KON_KOLCH < 0 OR REZ_KOLCH < 0").toInt();
@@ -130,32 +115,12 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     srv::installProcedures();
     RunTotals totals;
-    {
-        QTemporaryDir dir;
-        runOn(bench::CreateCompanyFile(dir), "SQLite", {1, 4}, totals);
-        mrl::db::Database::find(QStringLiteral("MARELMAIN")).remove();
-    }
-    if (const auto server = mrl::dbtest::postgresTestServer()) {
-        mrl::db::Database admin = mrl::db::Database::open(*server, QStringLiteral("bench_pg_admin"));
-        const QString name = QStringLiteral("marel_bench_") + QUuid::createUuid().toString(QUuid::Id128).left(16).toLower();
-        admin.exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' LC_COLLATE 'C.UTF-8' LC_CTYPE 'C.UTF-8'"
-                                  " TEMPLATE template0")
-                       .arg(name));
-        try {
-            mrl::db::ConnectionParams p = *server;
-            p.database = name;
-            mrl::db::Database db = mrl::db::Database::open(p, QStringLiteral("bench_pg"));
-            schema::CreateCompanyDatabase(db, schema::CompanySchemaFolder());
-            runOn(db, "PostgreSQL", {1, 2, 4, 8}, totals);
-            db.remove();
-        } catch (const std::exception &e) {
-            std::fprintf(stderr, "PostgreSQL: %s\n", e.what());
-        }
-        admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
-        admin.remove();
-    } else {
-        std::fprintf(stderr, "PostgreSQL skipped: MAREL_TEST_PG_HOST, _PORT, _USER and _PASSWORD are not set\n");
-    }
+    bench::RunOnBothEngines([&](mrl::db::Database db, const char *engine, bool server) {
+        if (server)
+            runOn(db, engine, {1, 2, 4, 8}, totals);
+        else
+            runOn(db, engine, {1, 4}, totals);
+    });
     std::printf("saved=%d refused=%d oversold=%d duplicate_numbers=%d ledger_mismatches=%d\n", totals.saved.load(),
                 totals.refused.load(), totals.oversold, totals.duplicates, totals.mismatches);
     return 0;

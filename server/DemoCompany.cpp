@@ -3,6 +3,7 @@
 #include "server/documents/DemoDocumentGoods.h"
 #include "server/documents/DemoDocuments.h"
 #include "server/documents/DemoSavedDocuments.h"
+#include "server/payments/DemoPayments.h"
 #include "server/goods/DemoCatalogue.h"
 #include "server/goods/DemoGoodsCard.h"
 #include "server/partners/Classifier.h"
@@ -455,6 +456,7 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     // balances their ledger gives.
     RecountStock(db, {});
     FillDemoSavedDocuments(db, ids.main, ids.second, today);
+    FillDemoPayments(db, ids.main, today, todaysRate("USD"));
     tx.commit();
 }
 

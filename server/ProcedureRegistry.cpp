@@ -8,6 +8,7 @@
 #include "server/taxes/TaxProcedures.h"
 #include "server/goods/GoodsProcedures.h"
 #include "server/payments/BankImportProcedures.h"
+#include "server/payments/PaymentProcedures.h"
 #include "server/reports/PriceListProcedures.h"
 #include "server/partners/PartnerProcedures.h"
 #include "server/reservation/ReservationProcedures.h"
@@ -94,6 +95,7 @@ void installProcedures()
         {"VALUTCOD_CHECK", &RegisterCurrencyProcedures},
         {"I_GET_TOVAR_INFO", &RegisterGoodsProcedures},
         {"MRL_BANK_PAYMENT_INSERT", &RegisterBankImportProcedures},
+        {"INSERT_PLAT", &RegisterPaymentProcedures},
         {"I_GET_FROM_ARTC_TO_NAKL", &RegisterDocumentProcedures},
         {"INSERT_NAKL2", &RegisterSaveProcedures},
         {"I_ZAGRUZ_NAKL", &RegisterLoadProcedures},

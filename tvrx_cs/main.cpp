@@ -12,6 +12,7 @@
 #include "tvrx_cs/counterparties/SelOrganDlg.h"
 #include "tvrx_cs/counterparties/SkidkiS.h"
 #include "tvrx_cs/documents/DocumentEntry.h"
+#include "tvrx_cs/payments/PaymentEntry.h"
 #include "tvrx_cs/registers/DocRegisterWindow.h"
 #include "tvrx_cs/shell/ClientProgram.h"
 
@@ -30,6 +31,7 @@ int main(int argc, char **argv)
         tvrx::RegisterClientBankImport();
         tvrx::RegisterSmallDialogs();
         tvrx::RegisterDocumentEntry();
+        tvrx::RegisterPaymentEntry();
         tvrx::RegisterDocRegisterWindow();
     });
 }

@@ -34,9 +34,10 @@ constexpr int kPackedValues = 18;
 constexpr int kPackedTexts = 4;
 constexpr double kEps = 1e-9;
 
-QString number15(double v)
+// The shortest text that reads back as the same double: nothing is lost on the way to the server.
+QString packedNumber(double v)
 {
-    return QString::number(v, 'g', 15);
+    return QString::number(v, 'g', QLocale::FloatingPointShortest);
 }
 
 bool isPg(const Database &db)
@@ -153,10 +154,10 @@ TStagingLine unpackLine(PackedReader &r)
 QStringList packedValues(const TStagingLine &line)
 {
     return {line.article, line.currency, line.lot, line.expiry, QString::number(line.number),
-            number15(line.requested), number15(line.quantity), number15(line.price), number15(line.sum),
-            number15(line.currencyPrice), number15(line.currencySum), number15(line.markup), number15(line.tax),
-            number15(line.currencyTax), number15(line.retailSum), QString::number(line.warehouse),
-            number15(line.salesTax), number15(line.currencySalesTax)};
+            packedNumber(line.requested), packedNumber(line.quantity), packedNumber(line.price), packedNumber(line.sum),
+            packedNumber(line.currencyPrice), packedNumber(line.currencySum), packedNumber(line.markup), packedNumber(line.tax),
+            packedNumber(line.currencyTax), packedNumber(line.retailSum), QString::number(line.warehouse),
+            packedNumber(line.salesTax), packedNumber(line.currencySalesTax)};
 }
 
 QString packFlags(const TStagingLine &line)
@@ -190,7 +191,7 @@ void insertStagingLine(Query &q, int staging, const TStagingLine &l)
     q.bind("u", staging);
     q.bind("n", l.number);
     q.bind("a", l.article);
-    q.bind("treb", l.requested);
+    q.bind("treb", l.requested); // of a payment line ("L"): the goods line it pays
     q.bind("q", l.quantity);
     q.bind("p", l.price);
     q.bind("s", l.sum);

@@ -57,6 +57,8 @@ inline const QString KindOutgoing = QStringLiteral("Р");
 inline const QString KindBill = QStringLiteral("С");
 inline const QString KindIncoming = QStringLiteral("П");
 inline const QString KindAssembly = QStringLiteral("Б");
+// A payment's line (staged for INSERT_PLAT).
+inline const QString KindPaymentLine = QStringLiteral("L");
 
 // One goods line as INS_TMP_MOV3 takes it.
 struct TStagingLine {
@@ -70,7 +72,7 @@ struct TStagingLine {
     QString lot;      // empty: none
     QString expiry;   // "dd.mm.yyyy" or empty
     int number = 0;
-    double requested = 0;
+    double requested = 0; // of a payment line: the SCL_MOVE record (RECNO) it pays
     double quantity = 0; // negative for an issued assembly line
     double price = 0;
     double sum = 0;

@@ -2243,6 +2243,155 @@ object TDataBaseInfo
           Identity = False
           DefValue = 'getdate()'
           State = suUnmodified
+        end
+        item
+          DisplayName = 'BUHSCHETPL'
+          PhisicalType = 'varchar'
+          DataLength = 20
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'CODCEL_POR'
+          PhisicalType = 'varchar'
+          DataLength = 20
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'N_SF_POR'
+          PhisicalType = 'varchar'
+          DataLength = 20
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'PRILOG_POR'
+          PhisicalType = 'varchar'
+          DataLength = 100
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'DOCUMN_POR'
+          PhisicalType = 'varchar'
+          DataLength = 100
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'CONTR_POR'
+          PhisicalType = 'varchar'
+          DataLength = 50
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'VID_DOC'
+          PhisicalType = 'varchar'
+          DataLength = 50
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'IST_INF'
+          PhisicalType = 'varchar'
+          DataLength = 50
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'NALOG1_POR'
+          PhisicalType = 'varchar'
+          DataLength = 20
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'NALOG2_POR'
+          PhisicalType = 'varchar'
+          DataLength = 20
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'NALOGPRCNT'
+          PhisicalType = 'float'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'NALG2PRCNT'
+          PhisicalType = 'float'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'NALOG_POR'
+          PhisicalType = 'float'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'NALOGVALUT'
+          PhisicalType = 'float'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'NOTOVARVAL'
+          PhisicalType = 'float'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'IS_NALPROD'
+          PhisicalType = 'smallint'
+          DataLength = 2
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'NDS_TORGN'
+          PhisicalType = 'smallint'
+          DataLength = 2
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'FAMILY'
+          PhisicalType = 'varchar'
+          DataLength = 30
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
         end>
       PrimaryKeyName = 'PK_SCL_PLAT'
       PrimaryKeyFields = 'UNICUM_PLT'
@@ -2370,6 +2519,136 @@ object TDataBaseInfo
           AllowNull = False
           Identity = False
           DefValue = '1'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'TYPDOCM_PR'
+          PhisicalType = 'varchar'
+          DataLength = 1
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'DATE_PREDM'
+          PhisicalType = 'datetime'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'VOZVRAT_PR'
+          PhisicalType = 'bit'
+          DataLength = 1
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'RECNO_MOVE'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'NUM_PREDMT'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'SUM_UCHET'
+          PhisicalType = 'float'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'SUM_UCVAL'
+          PhisicalType = 'float'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'NALOGMONEY'
+          PhisicalType = 'float'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'NALOGVALUT'
+          PhisicalType = 'float'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'CENA_PREDM'
+          PhisicalType = 'float'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'VALUT_CENA'
+          PhisicalType = 'float'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'NACENKA'
+          PhisicalType = 'float'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'NAL_PROD'
+          PhisicalType = 'float'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'NAL_PR_RUB'
+          PhisicalType = 'float'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'NAL_PR_VAL'
+          PhisicalType = 'float'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
           State = suUnmodified
         end>
       PrimaryKeyName = 'PK_SCL_PMOV'
@@ -2572,6 +2851,201 @@ object TDataBaseInfo
           DisplayName = 'C_TOWN_POR'
           PhisicalType = 'varchar'
           DataLength = 28
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'DTPOL_POR'
+          PhisicalType = 'varchar'
+          DataLength = 10
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'DTBNK_POR'
+          PhisicalType = 'varchar'
+          DataLength = 10
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'L_UCHAST_POR'
+          PhisicalType = 'varchar'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'C_UCHAST_POR'
+          PhisicalType = 'varchar'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'PENYDN_POR'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'PENYPR_POR'
+          PhisicalType = 'float'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'VIDOPER_POR'
+          PhisicalType = 'varchar'
+          DataLength = 6
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'NAZNPL_POR'
+          PhisicalType = 'varchar'
+          DataLength = 6
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'SROKPL_POR'
+          PhisicalType = 'varchar'
+          DataLength = 16
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'OCHERPL_POR'
+          PhisicalType = 'varchar'
+          DataLength = 6
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'N_GRBANK_POR'
+          PhisicalType = 'varchar'
+          DataLength = 6
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'KBK_Por'
+          PhisicalType = 'varchar'
+          DataLength = 20
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'OKATO_Por'
+          PhisicalType = 'varchar'
+          DataLength = 11
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'POP_Por'
+          PhisicalType = 'varchar'
+          DataLength = 2
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'PNP_Por'
+          PhisicalType = 'varchar'
+          DataLength = 10
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'PND_Por'
+          PhisicalType = 'varchar'
+          DataLength = 15
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'PDD_Por'
+          PhisicalType = 'varchar'
+          DataLength = 10
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'PTP_Por'
+          PhisicalType = 'varchar'
+          DataLength = 2
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'STAT_Por'
+          PhisicalType = 'varchar'
+          DataLength = 2
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'NALOG_POR'
+          PhisicalType = 'varchar'
+          DataLength = 20
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'PRCNT_POR'
+          PhisicalType = 'float'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'NALOG1_POR'
+          PhisicalType = 'varchar'
+          DataLength = 20
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'PRCNT1_POR'
+          PhisicalType = 'float'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'NAME_POR'
+          PhisicalType = 'text'
+          DataLength = 16
           AllowNull = True
           Identity = False
           State = suUnmodified
@@ -2864,6 +3338,42 @@ object TDataBaseInfo
         end>
       PrimaryKeyName = 'PK_TMP_MOVE'
       PrimaryKeyFields = 'UNICUM_NUM,NUM_PREDMT'
+      SKeys = <>
+      FKeys = <>
+      Hide = False
+      MaxColNum = 0
+    end
+    item
+      DisplayName = 'NSF_ORG'
+      Columns = <
+        item
+          DisplayName = 'ID_SCLAD'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'NAME_USER'
+          PhisicalType = 'varchar'
+          DataLength = 20
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'N_3'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_NSF_ORG'
+      PrimaryKeyFields = 'ID_SCLAD,NAME_USER'
       SKeys = <>
       FKeys = <>
       Hide = False

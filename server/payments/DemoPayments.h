@@ -1,0 +1,19 @@
+#pragma once
+// Payments of the demo company, saved through INSERT_PLAT (and INSERT_PLPOR
+// for the bank payment): a sale paid whole in cash, a sale paid partly by
+// bank, a supplier paid by a payment order with requisites and purpose
+// lines, a cash payment with a non-goods remainder, a receipt in dollars.
+
+#include <QDate>
+
+namespace mrl::db {
+class Database;
+}
+
+namespace srv {
+
+// Main: the warehouse of the saved documents. Runs inside the caller's
+// transaction; returns the number of payments saved.
+int FillDemoPayments(mrl::db::Database &db, int main, const QDate &today, double usdRate);
+
+} // namespace srv

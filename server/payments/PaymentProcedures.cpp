@@ -1,0 +1,622 @@
+#include "server/payments/PaymentProcedures.h"
+
+#include "server/ProcedureRegistry.h"
+#include "server/documents/SaveProcedures.h"
+
+#include "platform/base/Errors.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Procedure.h"
+#include "platform/db/Query.h"
+
+#include <QDate>
+#include <QDateTime>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <vector>
+
+namespace srv {
+
+using mrl::db::Database;
+using mrl::db::Params;
+using mrl::db::ProcContext;
+using mrl::db::ProcResult;
+using mrl::db::Query;
+
+namespace {
+
+constexpr double kPlatEps = 1e-9;
+const QChar kPlatNbsp(160);
+
+QString platLockSuffix(const Database &db)
+{
+    return db.engine() == mrl::db::Engine::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString();
+}
+
+QDate platDate(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime)
+        return v.toDate();
+    const QString text = v.toString().trimmed();
+    for (const char *format : {"dd.MM.yyyy", "d.M.yyyy", "yyyy-MM-dd"}) {
+        const QDate d = QDate::fromString(text, QString::fromLatin1(format));
+        if (d.isValid())
+            return d;
+    }
+    return {};
+}
+
+QVariant platText(ProcContext &c, const char *name, int width)
+{
+    const QVariant v = c.param(QString::fromLatin1(name));
+    if (!v.isValid() || v.isNull())
+        return {};
+    return v.toString().left(width);
+}
+
+QVariant platNullable(const QVariant &v)
+{
+    return (!v.isValid() || v.isNull()) ? QVariant() : v;
+}
+
+// One row of Table from its column values (the columns are this file's own names).
+void insertPlatRow(Database &db, const QString &table, const Params &row)
+{
+    QStringList names, values;
+    for (auto it = row.cbegin(); it != row.cend(); ++it) {
+        names << it.key();
+        values << QLatin1Char(':') + it.key();
+    }
+    db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(u','), values.join(u',')), row);
+}
+
+ProcResult platRefuse(int code)
+{
+    ProcResult r;
+    r.returnValue = code;
+    return r;
+}
+
+// A staged payment line.
+struct PaidLine {
+    int number = 0;
+    QString article;
+    int warehouse = 0;
+    qint64 record = 0; // SCL_MOVE.RECNO paid
+    double quantity = 0;
+    double price = 0, sum = 0, currencyPrice = 0, currencySum = 0, markup = 0;
+    double tax = 0, currencyTax = 0, salesTax = 0, currencySalesTax = 0;
+    QString currency;
+};
+
+std::vector<PaidLine> stagedPaidLines(Database &db, int staging)
+{
+    std::vector<PaidLine> lines;
+    if (staging <= 0)
+        return lines;
+    // A payment line is staged with the goods line it pays in place of a requested quantity.
+    Query q(db, QStringLiteral("SELECT NUM_PREDMT, NAME_PREDM, ID_SCLAD, KOLTREB_PR, KOLC_PREDM, CENA_PREDM, SUM_PREDM,"
+                               " VALUT_CENA, SUM_VALUT, NACENKA, NALOGMONEY, NALOGVALUT, NAL_PR_RUB, NAL_PR_VAL, COD_VALUT"
+                               " FROM TMP_MOVE WHERE UNICUM_NUM = :u AND TYPDOCM_PR = :k ORDER BY NUM_PREDMT"));
+    q.bind("u", staging);
+    q.bind("k", KindPaymentLine);
+    q.exec();
+    while (q.next()) {
+        PaidLine l;
+        l.number = q.value(0).toInt();
+        l.article = q.value(1).toString();
+        l.warehouse = q.value(2).toInt();
+        l.record = qint64(std::llround(q.value(3).toDouble()));
+        l.quantity = q.value(4).toDouble();
+        l.price = q.value(5).toDouble();
+        l.sum = q.value(6).toDouble();
+        l.currencyPrice = q.value(7).toDouble();
+        l.currencySum = q.value(8).toDouble();
+        l.markup = q.value(9).toDouble();
+        l.tax = q.value(10).toDouble();
+        l.currencyTax = q.value(11).toDouble();
+        l.salesTax = q.value(12).toDouble();
+        l.currencySalesTax = q.value(13).toDouble();
+        l.currency = q.value(14).toString();
+        lines.push_back(l);
+    }
+    return lines;
+}
+
+// A line of a replaced payment: what it had paid of which record.
+struct ReleasedLine {
+    qint64 record = 0;
+    double quantity = 0, sum = 0, currencySum = 0;
+};
+
+std::vector<ReleasedLine> paymentLinesOf(Database &db, int payment)
+{
+    // Lines written by a document save carry no record: found by their goods line.
+    Query q(db, QStringLiteral(
+                    "SELECT COALESCE(P.RECNO_MOVE, (SELECT MIN(M.RECNO) FROM SCL_MOVE M WHERE M.UNICUM_NUM = P.UNICUM_NUM"
+                    " AND M.NAME_PREDM = P.NAME_PREDM AND M.ID_SCLAD = P.ID_SCLAD"
+                    " AND COALESCE(M.PARTIA, '') = COALESCE(P.PARTIA, '')"
+                    " AND (M.SROK = P.SROK OR (M.SROK IS NULL AND P.SROK IS NULL)))),"
+                    " P.KOLC_PREDM, P.SUM_PREDM, P.SUM_VALUT FROM SCL_PMOV P WHERE P.UNICUM_PLT = :p"));
+    q.bind("p", payment);
+    q.exec();
+    std::vector<ReleasedLine> lines;
+    while (q.next())
+        if (!q.isNull(0))
+            lines.push_back({q.value(0).toLongLong(), q.value(1).toDouble(), q.value(2).toDouble(), q.value(3).toDouble()});
+    return lines;
+}
+
+// A goods-document line being paid, as locked.
+struct GoodsRecord {
+    int doc = 0;
+    QString article;
+    int warehouse = 0;
+    QVariant lot, expiry, kind, date, returned;
+    double quantity = 0, paid = 0, paidSum = 0, paidCurrencySum = 0, costSum = 0, costCurrencySum = 0;
+    bool changed = false;
+};
+
+// The number scope of a payment kind, from the method row.
+struct NumberScope {
+    int warehouse = 0;
+    bool through = false;
+    bool byOrg = false;
+    QString counterKey;
+};
+
+NumberScope numberScopeOf(Database &db, bool receipt, bool bank, int warehouse, const QString &ownOrg)
+{
+    NumberScope s;
+    const QVariant method = db.scalar(
+        QStringLiteral("SELECT NAME_USER FROM NSF_ORG WHERE ID_SCLAD = 0 AND NAME_USER LIKE :m"),
+        {{"m", QString(kPlatNbsp) + QStringLiteral("L%")}});
+    const QString code = method.toString();
+    s.through = code.size() > 2 && code.at(2) == QLatin1Char('1');
+    s.byOrg = code.size() > 3 && code.at(3) == QLatin1Char('1');
+    s.warehouse = s.through ? 0 : std::max(warehouse, 0);
+    s.counterKey = PaymentCounterKey(receipt, bank, s.byOrg ? ownOrg : QString());
+    return s;
+}
+
+// The condition of the payments that share Scope's numbers.
+QString scopeCondition(const NumberScope &s, Params &p, bool receipt, bool bank, const QString &ownOrg)
+{
+    QString sql = QStringLiteral("TYPE_POR = :r AND NOT_NAL = :b");
+    p.insert(QStringLiteral("r"), receipt);
+    p.insert(QStringLiteral("b"), bank);
+    if (!s.through) {
+        sql += QStringLiteral(" AND COALESCE(ID_SCLAD, 0) = :s");
+        p.insert(QStringLiteral("s"), s.warehouse);
+    }
+    if (s.byOrg) {
+        sql += QStringLiteral(" AND COALESCE(MY_ORG, '') = :o");
+        p.insert(QStringLiteral("o"), ownOrg.left(8));
+    }
+    return sql;
+}
+
+// Locks the scope's counter row, seeding it once from the scope's largest
+// number; returns its value.
+int lockPaymentCounter(Database &db, const NumberScope &s, bool receipt, bool bank, const QString &ownOrg)
+{
+    const Params key{{"s", s.warehouse}, {"n", s.counterKey}};
+    db.exec(QStringLiteral("INSERT INTO NSF_ORG (ID_SCLAD, NAME_USER, N_3) VALUES (:s, :n, NULL)"
+                           " ON CONFLICT (ID_SCLAD, NAME_USER) DO NOTHING"),
+            key);
+    db.exec(QStringLiteral("UPDATE NSF_ORG SET N_3 = N_3 WHERE ID_SCLAD = :s AND NAME_USER = :n"), key);
+    const QVariant value =
+        db.scalar(QStringLiteral("SELECT N_3 FROM NSF_ORG WHERE ID_SCLAD = :s AND NAME_USER = :n"), key);
+    if (!value.isNull())
+        return value.toInt();
+    Params p;
+    const QString where = scopeCondition(s, p, receipt, bank, ownOrg);
+    const int seed = db.scalar(QStringLiteral("SELECT COALESCE(MAX(N_PLAT_POR), 0) FROM SCL_PLAT WHERE ") + where, p).toInt();
+    db.exec(QStringLiteral("UPDATE NSF_ORG SET N_3 = :v WHERE ID_SCLAD = :s AND NAME_USER = :n"),
+            {{"v", seed}, {"s", s.warehouse}, {"n", s.counterKey}});
+    return seed;
+}
+
+void lockDocuments(Database &db, const std::set<int> &docs)
+{
+    Query q(db, QStringLiteral("SELECT UNICUM_NUM FROM SCL_NAKL WHERE UNICUM_NUM = :u") + platLockSuffix(db));
+    for (int doc : docs) {
+        q.bind("u", doc);
+        q.exec();
+        q.finish();
+    }
+}
+
+std::map<qint64, GoodsRecord> lockRecords(Database &db, const std::set<qint64> &records)
+{
+    std::map<qint64, GoodsRecord> found;
+    Query q(db, QStringLiteral("SELECT UNICUM_NUM, NAME_PREDM, ID_SCLAD, PARTIA, SROK, TYPDOCM_PR, DATE_PREDM, VOZVRAT_PR,"
+                               " KOLC_PREDM, KOLC_OPL, SUM_OPL, SUMVAL_OPL, SUM_UCHET, SUM_UCVAL FROM SCL_MOVE"
+                               " WHERE RECNO = :r") +
+                platLockSuffix(db));
+    for (qint64 record : records) {
+        q.bind("r", record);
+        q.exec();
+        if (q.next()) {
+            GoodsRecord g;
+            g.doc = q.value(0).toInt();
+            g.article = q.value(1).toString();
+            g.warehouse = q.value(2).toInt();
+            g.lot = q.value(3);
+            g.expiry = q.value(4);
+            g.kind = q.value(5);
+            g.date = q.value(6);
+            g.returned = q.value(7);
+            g.quantity = q.value(8).toDouble();
+            g.paid = q.value(9).toDouble();
+            g.paidSum = q.value(10).toDouble();
+            g.paidCurrencySum = q.value(11).toDouble();
+            g.costSum = q.value(12).toDouble();
+            g.costCurrencySum = q.value(13).toDouble();
+            found.emplace(record, g);
+        }
+        q.finish();
+    }
+    return found;
+}
+
+// Paid, partly paid and the latest paying date of each document of Docs.
+void markDocumentsPaid(Database &db, const std::set<int> &docs)
+{
+    for (int doc : docs) {
+        Query state(db, QStringLiteral(
+                            "SELECT SUM(CASE WHEN COALESCE(KOLC_OPL, 0) < KOLC_PREDM - 0.000001 THEN 1 ELSE 0 END),"
+                            " SUM(CASE WHEN COALESCE(KOLC_OPL, 0) > 0.000001 THEN 1 ELSE 0 END), COUNT(*)"
+                            " FROM SCL_MOVE WHERE UNICUM_NUM = :u"));
+        state.bind("u", doc);
+        state.exec();
+        if (!state.next() || state.value(2).toInt() == 0)
+            continue;
+        const bool whole = state.value(0).toInt() == 0;
+        const bool part = !whole && state.value(1).toInt() > 0;
+        const QVariant last = db.scalar(QStringLiteral("SELECT MAX(P.DATE_P_POR) FROM SCL_PMOV M JOIN SCL_PLAT P"
+                                                       " ON P.UNICUM_PLT = M.UNICUM_PLT WHERE M.UNICUM_NUM = :u"),
+                                        {{"u", doc}});
+        const QDate lastDate = last.isNull() ? QDate() : platDate(last);
+        db.exec(QStringLiteral("UPDATE SCL_NAKL SET OPLATA_SCH = :w, CHAST_OPLT = :p, OPLTDATE = :d WHERE UNICUM_NUM = :u"),
+                {{"w", whole}, {"p", part}, {"d", lastDate.isValid() ? QVariant(lastDate) : QVariant()}, {"u", doc}});
+    }
+}
+
+const struct {
+    const char *param;
+    const char *column;
+    int width;
+} kPlatTexts[] = {
+    {"buhschetpl", "BUHSCHETPL", 20}, {"codcel_por", "CODCEL_POR", 20}, {"n_sf_por", "N_SF_POR", 20},
+    {"l_name_por", "L_NAME_POR", 70}, {"osnovanie", "OSNOVANIE", 136}, {"prilog_por", "PRILOG_POR", 100},
+    {"documn_por", "DOCUMN_POR", 100}, {"cod_valut", "COD_VALUT", 4}, {"contr_por", "CONTR_POR", 50},
+    {"ist_inf", "IST_INF", 50},       {"vid_doc", "VID_DOC", 50},     {"org_predm", "ORG_PREDM", 8},
+    {"nalog1_por", "NALOG1_POR", 20}, {"nalog2_por", "NALOG2_POR", 20}, {"my_org", "MY_ORG", 8},
+};
+const std::pair<const char *, const char *> kPlatNumbers[] = {
+    {"sum_por", "SUM_POR"},       {"sumval_por", "SUMVAL_POR"}, {"notovarost", "NOTOVAROST"},
+    {"notovarval", "NOTOVARVAL"}, {"nalogprcnt", "NALOGPRCNT"}, {"nalg2prcnt", "NALG2PRCNT"},
+    {"nalog_por", "NALOG_POR"},   {"nalogvalut", "NALOGVALUT"},
+};
+
+ProcResult insertPlat(ProcContext &c)
+{
+    Database &db = c.db();
+    const bool receipt = c.param(QStringLiteral("type_por")).toBool();
+    const bool bank = c.param(QStringLiteral("not_nal")).toBool();
+    const QDate date = platDate(c.param(QStringLiteral("date_p_por")));
+    if (!date.isValid())
+        throw mrl::Error(QStringLiteral("Неверная дата платежа «%1»").arg(c.param(QStringLiteral("date_p_por")).toString()));
+    const int sclad = c.param(QStringLiteral("sclad")).toInt();
+    const QString ownOrg = c.param(QStringLiteral("my_org")).toString();
+    const int corr = c.param(QStringLiteral("corr_unicum")).toInt();
+    const QVariant typed = c.param(QStringLiteral("n_plat_por"));
+    const bool numbered = typed.isValid() && !typed.isNull();
+    const int staging = c.param(QStringLiteral("unicum_tmp")).toInt();
+    const std::vector<PaidLine> lines = stagedPaidLines(db, staging);
+
+    // Locks: the counter row, the replaced payment, the documents, their lines.
+    const NumberScope scope = numberScopeOf(db, receipt, bank, sclad, ownOrg);
+    int counter = lockPaymentCounter(db, scope, receipt, bank, ownOrg);
+    std::vector<ReleasedLine> released;
+    if (corr > 0) {
+        Query old(db, QStringLiteral("SELECT UNICUM_PLT FROM SCL_PLAT WHERE UNICUM_PLT = :p") + platLockSuffix(db));
+        old.bind("p", corr);
+        old.exec();
+        if (!old.next())
+            return platRefuse(PaymentOldMissing);
+        old.finish();
+        released = paymentLinesOf(db, corr);
+    }
+    std::set<qint64> records;
+    for (const PaidLine &l : lines)
+        records.insert(l.record);
+    for (const ReleasedLine &l : released)
+        records.insert(l.record);
+    std::set<int> docs;
+    {
+        Query owner(db, QStringLiteral("SELECT UNICUM_NUM FROM SCL_MOVE WHERE RECNO = :r"));
+        for (qint64 record : records) {
+            owner.bind("r", record);
+            owner.exec();
+            if (owner.next())
+                docs.insert(owner.value(0).toInt());
+            owner.finish();
+        }
+    }
+    lockDocuments(db, docs);
+    std::map<qint64, GoodsRecord> goods = lockRecords(db, records);
+    // A document corrected between the two reads moved its lines: lock what they belong to now.
+    for (const auto &[record, g] : goods)
+        if (!docs.count(g.doc))
+            docs.insert(g.doc);
+
+    for (const PaidLine &l : lines)
+        if (!db.scalar(QStringLiteral("SELECT 1 FROM SCL_ARTC WHERE COD_ARTIC = :a AND ID_SCLAD = :s"),
+                       {{"a", l.article}, {"s", l.warehouse}})
+                 .isValid()) {
+            ProcResult r = platRefuse(PaymentArticleUnknown);
+            r.setOutput(QStringLiteral("name_predm"), l.article);
+            r.setOutput(QStringLiteral("num_predmt"), l.number);
+            return r;
+        }
+
+    // The old version's payments go back before the new lines are tested.
+    for (const ReleasedLine &l : released) {
+        auto it = goods.find(l.record);
+        if (it == goods.end())
+            continue;
+        it->second.paid -= l.quantity;
+        it->second.paidSum -= l.sum;
+        it->second.paidCurrencySum -= l.currencySum;
+        it->second.changed = true;
+    }
+    for (const PaidLine &l : lines) {
+        auto it = goods.find(l.record);
+        const double unpaid = it == goods.end() ? 0.0 : it->second.quantity - it->second.paid;
+        if (l.quantity > unpaid + kPlatEps) {
+            ProcResult r = platRefuse(PaymentOverpaid);
+            r.setOutput(QStringLiteral("name_predm"), l.article);
+            r.setOutput(QStringLiteral("kolc_predm"), l.quantity);
+            r.setOutput(QStringLiteral("koltreb_pr"), std::max(unpaid, 0.0));
+            r.setOutput(QStringLiteral("num_predmt"), l.number);
+            return r;
+        }
+        it->second.paid += l.quantity;
+        it->second.paidSum += l.sum;
+        it->second.paidCurrencySum += l.currencySum;
+        it->second.changed = true;
+    }
+
+    int number = numbered ? typed.toInt() : 0;
+    if (numbered && number != 0 && !c.param(QStringLiteral("skip_test")).toBool()) {
+        Params p;
+        const QString where = scopeCondition(scope, p, receipt, bank, ownOrg);
+        p.insert(QStringLiteral("n"), number);
+        p.insert(QStringLiteral("e"), corr);
+        if (db.scalar(QStringLiteral("SELECT 1 FROM SCL_PLAT WHERE ") + where +
+                          QStringLiteral(" AND N_PLAT_POR = :n AND UNICUM_PLT <> :e"),
+                      p)
+                .isValid())
+            return platRefuse(PaymentNumberExists);
+    }
+    if (!numbered)
+        number = ++counter;
+    else if (number > counter)
+        counter = number;
+    db.exec(QStringLiteral("UPDATE NSF_ORG SET N_3 = :v WHERE ID_SCLAD = :s AND NAME_USER = :n"),
+            {{"v", counter}, {"s", scope.warehouse}, {"n", scope.counterKey}});
+
+    const int id = TakeIdBlock(db, QStringLiteral("SCL_PLAT.UNICUM_PLT"), {QStringLiteral("SCL_PLAT")}, 1,
+                               QStringLiteral("UNICUM_PLT"));
+    Params head{{"UNICUM_PLT", id},
+                {"N_PLAT_POR", number},
+                {"TYPE_POR", receipt},
+                {"NOT_NAL", bank},
+                {"DATE_P_POR", date},
+                {"VALUTROUBL", c.param(QStringLiteral("valutroubl")).toBool()},
+                {"STND_UCHET", c.param(QStringLiteral("stnd_uchet")).toBool()},
+                {"UCHET_MOVE", c.param(QStringLiteral("uchet_move")).toBool()},
+                {"NACLAD_POR", c.param(QStringLiteral("naclad_por")).toInt()},
+                {"OTMETKA", false},
+                {"ID_SCLAD", sclad > 0 ? QVariant(sclad) : QVariant()},
+                {"IS_NALPROD", c.param(QStringLiteral("is_nalprod")).toInt()},
+                {"NDS_TORGN", platNullable(c.param(QStringLiteral("nds_torgn")))},
+                {"CREATEDATE", QDateTime::currentDateTime()},
+                {"FAMILY", platText(c, "family", 30)}};
+    for (const auto &t : kPlatTexts)
+        head.insert(QString::fromLatin1(t.column), platText(c, t.param, t.width));
+    for (const auto &[param, column] : kPlatNumbers)
+        head.insert(QString::fromLatin1(column), c.param(QString::fromLatin1(param)).toDouble());
+    insertPlatRow(db, QStringLiteral("SCL_PLAT"), head);
+    if (corr > 0) {
+        // The contract link finds the payment by these: copied as stored, not through a conversion.
+        db.exec(QStringLiteral("UPDATE SCL_PLAT SET CREATEDATE = (SELECT O.CREATEDATE FROM SCL_PLAT O WHERE O.UNICUM_PLT = :o),"
+                               " FAMILY = (SELECT O.FAMILY FROM SCL_PLAT O WHERE O.UNICUM_PLT = :o) WHERE UNICUM_PLT = :p"),
+                {{"o", corr}, {"p", id}});
+        db.exec(QStringLiteral("DELETE FROM SCL_PMOV WHERE UNICUM_PLT = :p"), {{"p", corr}});
+        db.exec(QStringLiteral("DELETE FROM SCL_ADDP WHERE UNICUM_PLT = :p"), {{"p", corr}});
+        db.exec(QStringLiteral("DELETE FROM SCL_PLAT WHERE UNICUM_PLT = :p"), {{"p", corr}});
+    }
+
+    const bool accounted = c.param(QStringLiteral("stnd_uchet")).toBool();
+    const QVariant org = platText(c, "org_predm", 8);
+    Query line(db, QStringLiteral(
+                       "INSERT INTO SCL_PMOV (UNICUM_PLT, UNICUM_NUM, NAME_PREDM, ID_SCLAD, ORG_PREDM, KOLC_PREDM,"
+                       " SUM_PREDM, COD_VALUT, SUM_VALUT, PARTIA, SROK, STND_UCHET, TYPDOCM_PR, DATE_PREDM, VOZVRAT_PR,"
+                       " RECNO_MOVE, NUM_PREDMT, SUM_UCHET, SUM_UCVAL, NALOGMONEY, NALOGVALUT, CENA_PREDM, VALUT_CENA,"
+                       " NACENKA, NAL_PR_RUB, NAL_PR_VAL) VALUES (:p, :u, :a, :s, :o, :q, :sum, :cur, :vsum, :lot, :srok,"
+                       " :acc, :k, :d, :ret, :rec, :n, :cost, :vcost, :tax, :vtax, :price, :vprice, :mk, :st, :vst)"));
+    for (const PaidLine &l : lines) {
+        const GoodsRecord &g = goods.at(l.record);
+        const double share = std::abs(g.quantity) > kPlatEps ? l.quantity / g.quantity : 0.0;
+        line.bindAll({{"p", id},
+                      {"u", g.doc},
+                      {"a", g.article},
+                      {"s", g.warehouse},
+                      {"o", org},
+                      {"q", l.quantity},
+                      {"sum", l.sum},
+                      {"cur", l.currency.isEmpty() ? QVariant() : QVariant(l.currency.left(4))},
+                      {"vsum", l.currencySum},
+                      {"lot", g.lot},
+                      {"srok", g.expiry},
+                      {"acc", accounted},
+                      {"k", g.kind},
+                      {"d", g.date},
+                      {"ret", g.returned.isNull() ? QVariant(false) : QVariant(g.returned.toBool())},
+                      {"rec", l.record},
+                      {"n", l.number},
+                      {"cost", g.costSum * share},
+                      {"vcost", g.costCurrencySum * share},
+                      {"tax", l.tax},
+                      {"vtax", l.currencyTax},
+                      {"price", l.price},
+                      {"vprice", l.currencyPrice},
+                      {"mk", l.markup},
+                      {"st", l.salesTax},
+                      {"vst", l.currencySalesTax}});
+        line.exec();
+    }
+    Query paid(db, QStringLiteral("UPDATE SCL_MOVE SET KOLC_OPL = :q, SUM_OPL = :s, SUMVAL_OPL = :v WHERE RECNO = :r"));
+    for (const auto &[record, g] : goods)
+        if (g.changed) {
+            paid.bindAll({{"q", g.paid}, {"s", g.paidSum}, {"v", g.paidCurrencySum}, {"r", record}});
+            paid.exec();
+        }
+    markDocumentsPaid(db, docs);
+    if (staging > 0)
+        db.exec(QStringLiteral("DELETE FROM TMP_MOVE WHERE UNICUM_NUM = :u"), {{"u", staging}});
+
+    ProcResult r;
+    r.setOutput(QStringLiteral("unicum_plt"), id);
+    r.setOutput(QStringLiteral("n_plat_por"), number);
+    return r;
+}
+
+// Requisites of SCL_ADDP: parameter, column, width (0: a number or flag).
+const struct {
+    const char *param;
+    const char *column;
+    int width;
+} kAddpTexts[] = {
+    {"sokr_org", "SOKR_ORG", 8},         {"platel_por", "PLATEL_POR", 110},   {"polch_por", "POLCH_POR", 110},
+    {"l_post_por", "L_POST_POR", 12},    {"l_bank_por", "L_BANK_POR", 100},   {"l_town_por", "L_TOWN_POR", 28},
+    {"l_cod_por", "L_COD_POR", 20},      {"l_deb_por", "L_DEB_POR", 40},      {"l_deb2_por", "L_DEB2_POR", 40},
+    {"c_post_por", "C_POST_POR", 12},    {"c_bank_por", "C_BANK_POR", 100},   {"c_town_por", "C_TOWN_POR", 28},
+    {"c_cod_por", "C_COD_POR", 20},      {"c_cr1_por", "C_CR1_POR", 40},      {"c_cr2_por", "C_CR2_POR", 40},
+    {"dtpol_por", "DTPOL_POR", 10},      {"dtbnk_por", "DTBNK_POR", 10},      {"nalog_por", "NALOG_POR", 20},
+    {"nalog1_por", "NALOG1_POR", 20},    {"l_uchast_por", "L_UCHAST_POR", 4}, {"c_uchast_por", "C_UCHAST_POR", 4},
+    {"vidoper_por", "VIDOPER_POR", 6},   {"naznpl_por", "NAZNPL_POR", 6},     {"srokpl_por", "SROKPL_POR", 16},
+    {"ocherpl_por", "OCHERPL_POR", 6},   {"n_grbank_por", "N_GRBANK_POR", 6}, {"kpp_plat", "KPP_Plat", 20},
+    {"kpp_polc", "KPP_Polc", 20},        {"kbk_por", "KBK_Por", 20},          {"okato_por", "OKATO_Por", 11},
+    {"pop_por", "POP_Por", 2},           {"pnp_por", "PNP_Por", 10},          {"pnd_por", "PND_Por", 15},
+    {"pdd_por", "PDD_Por", 10},          {"ptp_por", "PTP_Por", 2},           {"stat_por", "STAT_Por", 2},
+};
+
+ProcResult insertPlpor(ProcContext &c)
+{
+    Database &db = c.db();
+    const int payment = c.param(QStringLiteral("unicum_plt")).toInt();
+    if (!db.scalar(QStringLiteral("SELECT 1 FROM SCL_PLAT WHERE UNICUM_PLT = :p"), {{"p", payment}}).isValid())
+        throw mrl::Error(QStringLiteral("Платеж %1 не найден").arg(payment));
+    const QDate date = platDate(c.param(QStringLiteral("date_p_por")));
+    Params row{{"UNICUM_PLT", payment},
+               {"N_PLAT_POR", c.param(QStringLiteral("n_plat_por")).toInt()},
+               {"DATE_P_POR", date.isValid() ? QVariant(date) : QVariant()},
+               {"SUM_POR", c.param(QStringLiteral("sum_por")).toDouble()},
+               {"PSTEL_POR", c.param(QStringLiteral("pstel_por")).toBool()},
+               {"PENYDN_POR", c.param(QStringLiteral("penydn_por")).toInt()},
+               {"PENYPR_POR", c.param(QStringLiteral("penypr_por")).toDouble()},
+               {"PRCNT_POR", c.param(QStringLiteral("prcnt_por")).toDouble()},
+               {"PRCNT1_POR", c.param(QStringLiteral("prcnt1_por")).toDouble()}};
+    for (const auto &t : kAddpTexts)
+        row.insert(QString::fromLatin1(t.column), platText(c, t.param, t.width));
+    db.exec(QStringLiteral("DELETE FROM SCL_ADDP WHERE UNICUM_PLT = :p"), {{"p", payment}});
+    insertPlatRow(db, QStringLiteral("SCL_ADDP"), row);
+    return {};
+}
+
+ProcResult platRows(ProcContext &c, const QString &sql, const char *key, const QString &mustExist)
+{
+    const QVariant id = c.param(QString::fromLatin1(key)).toInt();
+    ProcResult r;
+    if (!mustExist.isEmpty() && !c.db().scalar(mustExist, {{"u", id}}).isValid())
+        return platRefuse(PaymentOldMissing);
+    Query q(c.db(), sql);
+    q.bind("u", id);
+    q.exec();
+    r.resultSets.push_back(mrl::db::ResultTable::fromQuery(q));
+    return r;
+}
+
+const QString kPlatExists = QStringLiteral("SELECT 1 FROM SCL_PLAT WHERE UNICUM_PLT = :u");
+
+const QString kArticleColumns = QStringLiteral(
+    "A.NAME_ARTIC, A.SCHET_ART, A.EDIN_IZMER, A.MIN_PARTIA, A.NAL1_ART, A.NAL2_ART, A.NDS_TORGN, A.EDN_V_UPAK,"
+    " A.UCHET_CENA, A.UCHET_VALT, R.NAME_SCLAD, A.DEPARTAM");
+
+} // namespace
+
+QString PaymentCounterKey(bool receipt, bool bank, const QString &ownOrg)
+{
+    return QString(kPlatNbsp) + (receipt ? QStringLiteral("П") : QStringLiteral("Р")) +
+        (bank ? QStringLiteral("Б") : QStringLiteral("К")) + ownOrg.left(16);
+}
+
+QString PaymentMethodKey(bool through, bool byOrg)
+{
+    return QString(kPlatNbsp) + QStringLiteral("L") + (through ? u'1' : u' ') + (byOrg ? u'1' : u' ') + u' ';
+}
+
+void RegisterPaymentProcedures(ProcedureRegistry &registry)
+{
+    registry.registerProcedure(QStringLiteral("INSERT_PLAT"), &insertPlat);
+    registry.registerProcedure(QStringLiteral("INSERT_PLPOR"), &insertPlpor);
+    registry.registerProcedure(QStringLiteral("I_ZAGRUZ_PLAT"), [](ProcContext &c) {
+        return platRows(c, QStringLiteral("SELECT * FROM SCL_PLAT WHERE UNICUM_PLT = :u"), "unicum_plt", kPlatExists);
+    });
+    registry.registerProcedure(QStringLiteral("I_ZAGR_PMOVE"), [](ProcContext &c) {
+        return platRows(c,
+                        QStringLiteral("SELECT P.KOLC_PREDM, P.NAME_PREDM, P.COD_VALUT, P.PARTIA, P.SROK, P.ORG_PREDM,"
+                                       " P.SUM_UCHET, P.SUM_UCVAL, P.SUM_PREDM, P.SUM_VALUT, P.NALOGMONEY, P.NALOGVALUT,"
+                                       " P.CENA_PREDM, P.VALUT_CENA, P.NACENKA, A.NAL_PROD, P.NAL_PR_RUB, P.NAL_PR_VAL,"
+                                       " P.ID_SCLAD, P.RECNO_MOVE AS RECNO, P.UNICUM_NUM, M.KOLC_OPL,"
+                                       " M.KOLC_PREDM AS KOLC_PREDM_1, ") +
+                            kArticleColumns +
+                            QStringLiteral(" FROM SCL_PMOV P LEFT JOIN SCL_MOVE M ON M.RECNO = P.RECNO_MOVE"
+                                           " LEFT JOIN SCL_ARTC A ON A.COD_ARTIC = P.NAME_PREDM AND A.ID_SCLAD = P.ID_SCLAD"
+                                           " LEFT JOIN SCLAD_R R ON R.ID_SCLAD = P.ID_SCLAD"
+                                           " WHERE P.UNICUM_PLT = :u ORDER BY P.NUM_PREDMT, P.RECNO"),
+                        "unicum_plt", kPlatExists);
+    });
+    registry.registerProcedure(QStringLiteral("I_ZAGR_PLATPOR"), [](ProcContext &c) {
+        return platRows(c, QStringLiteral("SELECT * FROM SCL_ADDP WHERE UNICUM_PLT = :u"), "unicum_plt", kPlatExists);
+    });
+    registry.registerProcedure(QStringLiteral("I_ZAGR_MOVE2PLAT"), [](ProcContext &c) {
+        return platRows(c,
+                        QStringLiteral("SELECT M.KOLC_PREDM, M.KOLC_OPL, M.NAME_PREDM, M.COD_VALUT, M.PARTIA, M.SROK,"
+                                       " M.ORG_PREDM, M.SUM_UCHET, M.SUM_UCVAL, M.SUM_PREDM, M.SUM_VALUT, M.NALOGMONEY,"
+                                       " M.NALOGVALUT, M.CENA_PREDM, M.VALUT_CENA, M.NACENKA, A.NAL_PROD, M.NAL_PR_RUB,"
+                                       " M.NAL_PR_VAL, M.ID_SCLAD, M.RECNO, M.UNICUM_NUM, M.NUM_PREDMT, ") +
+                            kArticleColumns +
+                            QStringLiteral(" FROM SCL_MOVE M LEFT JOIN SCL_ARTC A ON A.COD_ARTIC = M.NAME_PREDM"
+                                           " AND A.ID_SCLAD = M.ID_SCLAD LEFT JOIN SCLAD_R R ON R.ID_SCLAD = M.ID_SCLAD"
+                                           " WHERE M.UNICUM_NUM = :u ORDER BY M.NUM_PREDMT, M.RECNO"),
+                        "unicum_num", QStringLiteral("SELECT 1 FROM SCL_NAKL WHERE UNICUM_NUM = :u"));
+    });
+    registry.registerProcedure(QStringLiteral("AFTER_SAVE_PLAT"), [](ProcContext &) {
+        ProcResult r;
+        mrl::db::ResultTable t;
+        t.fields << QStringLiteral("MESSAGE");
+        t.rows.push_back({QString()});
+        r.resultSets.push_back(t);
+        return r;
+    });
+}
+
+} // namespace srv

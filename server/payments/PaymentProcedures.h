@@ -1,0 +1,54 @@
+#pragma once
+// The procedures that write and read payments (SCL_PLAT, SCL_PMOV, SCL_ADDP).
+// Each runs in one transaction, or inside the caller's (payment entry saves
+// staging, INSERT_PLAT, INSERT_PLPOR and the contract link in one).
+//
+//   INSERT_PLAT: the payment of the lines staged by INS_TMP_MOV3 as kind
+//     "L" under @unicum_tmp (0: none). Locks in the order INSERT_NAKL2 keeps:
+//     the number scope's counter row of NSF_ORG, the replaced payment
+//     (@corr_unicum), the goods documents paid (SCL_NAKL by UNICUM_NUM),
+//     their lines (SCL_MOVE by RECNO). Results: 0 saved (@unicum_plt,
+//     @n_plat_por); 1 the typed number exists in its scope; 4 an article is
+//     not in the catalogue (@name_predm); 5 line @num_predmt pays more than
+//     is unpaid (@kolc_predm asked, @koltreb_pr unpaid); 7 the payment to be
+//     replaced is gone. A refusal writes nothing but a missing counter row.
+//     A replaced payment's paid quantities are released before the unpaid
+//     test, and the new one keeps its CREATEDATE and FAMILY.
+//   INSERT_PLPOR: the payment-order requisites of @unicum_plt (SCL_ADDP),
+//     replacing what was there.
+//   I_ZAGRUZ_PLAT, I_ZAGR_PMOVE, I_ZAGR_PLATPOR (@unicum_plt): the header
+//     row (result 7 when gone), the lines in saved order with their goods
+//     line and article (a gone goods line reads as NULLs), the requisites.
+//   I_ZAGR_MOVE2PLAT (@unicum_num): a goods document's lines for paying.
+//   AFTER_SAVE_PLAT (@unicum_plt, @page): one row with an empty text; a site
+//     that wants an action after saving registers its own.
+//
+// Numbering: the method row of NSF_ORG (ID_SCLAD 0, NAME_USER Char(160) +
+// "L" + two method characters) says whether numbers run through all
+// warehouses ("1" first) and per own organisation ("1" second); without it
+// each warehouse counts on its own. The counter row is (warehouse or 0,
+// Char(160) + "ПК"/"РК"/"ПБ"/"РБ" [+ own organisation]), seeded once from
+// the scope's largest number.
+
+#include <QString>
+
+namespace srv {
+
+class ProcedureRegistry;
+
+enum PaymentResult : int {
+    PaymentOk = 0,
+    PaymentNumberExists = 1,
+    PaymentArticleUnknown = 4,
+    PaymentOverpaid = 5,
+    PaymentOldMissing = 7,
+};
+
+// The NAME_USER of the counter row of a payment kind.
+QString PaymentCounterKey(bool receipt, bool bank, const QString &ownOrg);
+// The NAME_USER of the numbering-method row for Through and ByOrg.
+QString PaymentMethodKey(bool through, bool byOrg);
+
+void RegisterPaymentProcedures(ProcedureRegistry &registry);
+
+} // namespace srv

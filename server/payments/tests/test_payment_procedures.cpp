@@ -1,0 +1,246 @@
+// Saving payments of goods lines: paid quantities follow the payments
+// through saves and corrections, refusals write nothing, and numbers stay
+// distinct and without gaps when workstations save at once.
+
+#include "server/payments/tests/PaymentsDb.h"
+
+#include "server/DemoCompany.h"
+
+#include <QSet>
+#include <QUuid>
+
+#include <algorithm>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+using namespace pay_testing;
+
+class PaymentProceduresTest : public PaymentsDbTest {};
+
+TEST_P(PaymentProceduresTest, SavesLoadsAndCorrectsMovingThePaidQuantities)
+{
+    int doc = 0;
+    const QList<qint64> rec = invoice({{"A1", 10}, {"A2", 5}}, &doc);
+    const mrl::db::ProcResult r =
+        pay(db(), {paidLine(1, rec[0], "A1", 10, sclad[0]), paidLine(2, rec[1], "A2", 2, sclad[0])}, {{"sclad", sclad[0]}});
+    ASSERT_EQ(r.returnValue, 0);
+    const int id = r.output("unicum_plt").toInt();
+    EXPECT_EQ(r.output("n_plat_por").toInt(), 1);
+    EXPECT_EQ(rowsOf("SELECT NUM_PREDMT, RECNO_MOVE, TYPDOCM_PR, KOLC_PREDM, SUM_PREDM, UNICUM_NUM FROM SCL_PMOV"
+                     " WHERE UNICUM_PLT = :p ORDER BY NUM_PREDMT",
+                     {{"p", id}}),
+              QStringLiteral("1 %1 Р 10 100 %3 | 2 %2 Р 2 20 %3").arg(rec[0]).arg(rec[1]).arg(doc));
+    EXPECT_EQ(rowsOf("SELECT KOLC_OPL, SUM_OPL FROM SCL_MOVE WHERE UNICUM_NUM = :u ORDER BY NUM_PREDMT", {{"u", doc}}),
+              "10 100 | 2 20");
+    EXPECT_EQ(rowsOf("SELECT OPLATA_SCH, CHAST_OPLT FROM SCL_NAKL WHERE UNICUM_NUM = :u", {{"u", doc}}), "false true");
+    EXPECT_EQ(db().scalar("SELECT OPLTDATE FROM SCL_NAKL WHERE UNICUM_NUM = :u", {{"u", doc}}).toDate(), QDate(2026, 3, 20));
+    EXPECT_EQ(count("TMP_MOVE"), 0);
+    expectPaidEqualsPayments();
+
+    // Loading gives the header, the lines in saved order with their goods line, and the requisites.
+    ASSERT_EQ(mrl::db::callProcedure(db(), "INSERT_PLPOR",
+                                     {{"unicum_plt", id}, {"n_plat_por", 1}, {"date_p_por", "20.03.2026"},
+                                      {"platel_por", "ООО Покупатель"}, {"kbk_por", "18210102010011000110"},
+                                      {"penydn_por", 3}})
+                  .returnValue,
+              0);
+    db().exec("UPDATE SCL_ADDP SET NAME_POR = :t WHERE UNICUM_PLT = :p", {{"t", "за товар\r\nпо счету 1"}, {"p", id}});
+    const mrl::db::ProcResult head = mrl::db::callProcedure(db(), "I_ZAGRUZ_PLAT", {{"unicum_plt", id}});
+    EXPECT_EQ(head.resultSet().value(0, "L_NAME_POR").toString(), "Покупатель");
+    const mrl::db::ProcResult lines = mrl::db::callProcedure(db(), "I_ZAGR_PMOVE", {{"unicum_plt", id}});
+    ASSERT_EQ(lines.resultSet().rowCount(), 2);
+    EXPECT_EQ(lines.resultSet().value(1, "RECNO").toLongLong(), rec[1]);
+    EXPECT_EQ(lines.resultSet().value(1, "KOLC_PREDM_1").toDouble(), 5);
+    EXPECT_EQ(lines.resultSet().value(1, "KOLC_OPL").toDouble(), 2);
+    EXPECT_EQ(lines.resultSet().value(0, "NAME_ARTIC").toString(), "A1");
+    const mrl::db::ProcResult order = mrl::db::callProcedure(db(), "I_ZAGR_PLATPOR", {{"unicum_plt", id}});
+    EXPECT_EQ(order.resultSet().value(0, "KBK_Por").toString(), "18210102010011000110");
+    EXPECT_EQ(order.resultSet().value(0, "NAME_POR").toString(), "за товар\r\nпо счету 1");
+    const QString created = rowsOf("SELECT CREATEDATE, FAMILY FROM SCL_PLAT WHERE UNICUM_PLT = :p", {{"p", id}});
+
+    // Corrected to pay the rest of A2 only: A1 is released, the old rows go, the creation stays.
+    const mrl::db::ProcResult c = pay(db(), {paidLine(1, rec[1], "A2", 5, sclad[0])},
+                                      {{"corr_unicum", id}, {"n_plat_por", 1}, {"skip_test", true}, {"family", "other"}});
+    ASSERT_EQ(c.returnValue, 0);
+    const int id2 = c.output("unicum_plt").toInt();
+    EXPECT_NE(id2, id);
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM SCL_PLAT WHERE UNICUM_PLT = :p", {{"p", id}}), "0");
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM SCL_ADDP WHERE UNICUM_PLT = :p", {{"p", id}}), "0");
+    EXPECT_EQ(rowsOf("SELECT CREATEDATE, FAMILY FROM SCL_PLAT WHERE UNICUM_PLT = :p", {{"p", id2}}), created);
+    EXPECT_EQ(rowsOf("SELECT KOLC_OPL FROM SCL_MOVE WHERE UNICUM_NUM = :u ORDER BY NUM_PREDMT", {{"u", doc}}), "0 | 5");
+    expectPaidEqualsPayments();
+
+    // A second payment pays A1: the document is paid whole, dated by its latest payment.
+    ASSERT_EQ(pay(db(), {paidLine(1, rec[0], "A1", 10, sclad[0])}, {{"date_p_por", "25.03.2026"}}).returnValue, 0);
+    EXPECT_EQ(rowsOf("SELECT OPLATA_SCH, CHAST_OPLT FROM SCL_NAKL WHERE UNICUM_NUM = :u", {{"u", doc}}), "true false");
+    EXPECT_EQ(db().scalar("SELECT OPLTDATE FROM SCL_NAKL WHERE UNICUM_NUM = :u", {{"u", doc}}).toDate(), QDate(2026, 3, 25));
+    expectPaidEqualsPayments();
+
+    // A payment without lines, and the gone payment and document read as 7.
+    EXPECT_EQ(pay(db(), {}, {{"sum_por", 500.0}, {"notovarost", 500.0}}).returnValue, 0);
+    EXPECT_EQ(mrl::db::callProcedure(db(), "I_ZAGRUZ_PLAT", {{"unicum_plt", id}}).returnValue, 7);
+    EXPECT_EQ(mrl::db::callProcedure(db(), "I_ZAGR_MOVE2PLAT", {{"unicum_num", 9999}}).returnValue, 7);
+    const mrl::db::ProcResult goods = mrl::db::callProcedure(db(), "I_ZAGR_MOVE2PLAT", {{"unicum_num", doc}});
+    EXPECT_EQ(goods.resultSet().rowCount(), 2);
+    EXPECT_EQ(goods.resultSet().value(0, "KOLC_OPL").toDouble(), 10);
+}
+
+TEST_P(PaymentProceduresTest, RefusalsWriteNothing)
+{
+    int doc = 0;
+    const QList<qint64> rec = invoice({{"A1", 10}, {"A2", 5}}, &doc);
+    ASSERT_EQ(pay(db(), {paidLine(1, rec[1], "A2", 4, sclad[0])}, {{"n_plat_por", 77}}).returnValue, 0);
+    const auto snapshot = [&] {
+        return rowsOf("SELECT UNICUM_PLT, N_PLAT_POR FROM SCL_PLAT ORDER BY 1") + " / " +
+            rowsOf("SELECT RECNO, KOLC_OPL, SUM_OPL FROM SCL_MOVE ORDER BY 1") + " / " +
+            rowsOf("SELECT COUNT(*) FROM SCL_PMOV") + " / " + rowsOf("SELECT ID_SCLAD, NAME_USER, N_3 FROM NSF_ORG ORDER BY 1, 2");
+    };
+    const QString before = snapshot();
+    const struct {
+        const char *what;
+        QList<TStagingLine> lines;
+        mrl::db::Params extra;
+        int code;
+        const char *outs; // name_predm kolc_predm koltreb_pr num_predmt
+    } cases[] = {
+        {"number exists", {paidLine(1, rec[0], "A1", 1, sclad[0])}, {{"n_plat_por", 77}}, 1, ""},
+        {"overpaid", {paidLine(1, rec[0], "A1", 3, sclad[0]), paidLine(2, rec[1], "A2", 2, sclad[0])}, {}, 5, "A2 2 1 2"},
+        {"two lines of one goods line", {paidLine(1, rec[0], "A1", 6, sclad[0]), paidLine(2, rec[0], "A1", 6, sclad[0])}, {}, 5,
+         "A1 6 4 2"},
+        {"goods line gone", {paidLine(1, 999999, "A1", 1, sclad[0])}, {}, 5, "A1 1 0 1"},
+        {"old payment gone", {paidLine(1, rec[0], "A1", 1, sclad[0])}, {{"corr_unicum", 4242}}, 7, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const mrl::db::ProcResult r = pay(db(), c.lines, c.extra);
+        EXPECT_EQ(r.returnValue, c.code);
+        if (*c.outs) {
+            EXPECT_EQ(QStringList({r.output("name_predm").toString(), r.output("kolc_predm").toString(),
+                                   r.output("koltreb_pr").toString(), r.output("num_predmt").toString()})
+                          .join(' '),
+                      c.outs);
+        }
+        db().exec("DELETE FROM TMP_MOVE");
+        EXPECT_EQ(snapshot(), before);
+    }
+    // An article gone from the catalogue after staging answers 4.
+    const int staging = stage(db(), {paidLine(1, rec[0], "A1", 1, sclad[0])});
+    db().exec("DELETE FROM SCL_ARTC WHERE COD_ARTIC = 'A1'");
+    const mrl::db::ProcResult gone = pay(db(), {}, {{"unicum_tmp", staging}});
+    EXPECT_EQ(gone.returnValue, 4);
+    EXPECT_EQ(gone.output("name_predm").toString(), "A1");
+    EXPECT_EQ(count("SCL_PLAT"), 1);
+    expectPaidEqualsPayments();
+}
+
+TEST_P(PaymentProceduresTest, NumbersFollowTheirScope)
+{
+    const int w1 = sclad[0], w2 = sclad[1];
+    // Old payments numbered before the counters existed: the counter starts above them.
+    db().exec("INSERT INTO SCL_PLAT (UNICUM_PLT, N_PLAT_POR, TYPE_POR, NOT_NAL, DATE_P_POR, ID_SCLAD, MY_ORG)"
+              " VALUES (900, 40, :t, :t, :d, :s, 'ORGA')",
+              {{"t", true}, {"d", QDate(2026, 1, 5)}, {"s", w1}});
+    const struct {
+        const char *what;
+        bool through, byOrg, method;
+        QList<std::tuple<int, QString, QVariant, int>> saves; // warehouse, own org, typed number, number given
+    } cases[] = {
+        {"per warehouse (no method row)", false, false, false,
+         {{w1, "ORGA", {}, 41}, {w2, "ORGA", {}, 1}, {w1, "ORGB", {}, 42}, {w2, "", 10, 10}, {w2, "", {}, 11}}},
+        {"through all warehouses", true, false, true, {{w1, "ORGA", {}, 41}, {w2, "ORGB", {}, 42}}},
+        {"per warehouse and organisation", false, true, true, {{w1, "ORGA", {}, 41}, {w1, "ORGB", {}, 1}, {w2, "ORGA", {}, 1}}},
+        {"through and per organisation", true, true, true, {{w2, "ORGA", {}, 41}, {w1, "ORGA", {}, 42}, {w1, "ORGC", {}, 1}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        db().exec("DELETE FROM NSF_ORG");
+        db().exec("DELETE FROM SCL_PLAT WHERE UNICUM_PLT <> 900");
+        if (c.method)
+            db().exec("INSERT INTO NSF_ORG (ID_SCLAD, NAME_USER, N_3) VALUES (0, :k, 0)",
+                      {{"k", srv::PaymentMethodKey(c.through, c.byOrg)}});
+        for (const auto &[warehouse, org, typed, expected] : c.saves) {
+            const mrl::db::ProcResult r = pay(db(), {}, {{"sclad", warehouse}, {"my_org", org}, {"n_plat_por", typed}});
+            ASSERT_EQ(r.returnValue, 0);
+            EXPECT_EQ(r.output("n_plat_por").toInt(), expected) << warehouse << " " << org.toStdString();
+        }
+    }
+    EXPECT_EQ(srv::PaymentCounterKey(false, true, "ORGA"), QString(QChar(160)) + "РБORGA");
+}
+
+TEST_P(PaymentProceduresTest, WorkstationsSavingAtOnceGetDistinctNumbersWithoutGaps)
+{
+    const QList<qint64> rec = invoice({{"A1", 10}});
+    const int workstations = isPostgres() ? 8 : 4;
+    const int each = 6;
+    std::mutex m;
+    QList<int> numbers, ids;
+    QStringList errors;
+    int lastUnitsPaid = 0, lastUnitsRefused = 0;
+    std::vector<std::thread> threads;
+    for (int i = 0; i < workstations; ++i)
+        threads.emplace_back([&, i] {
+            mrl::db::Database conn;
+            try {
+                conn = mrl::db::Database::open(params(), QStringLiteral("pay%1_").arg(i) + QUuid::createUuid().toString());
+                for (int k = 0; k < each; ++k) {
+                    const mrl::db::ProcResult r = pay(conn, {}, {{"sclad", sclad[0]}, {"sum_por", 1.0}});
+                    std::lock_guard lock(m);
+                    numbers << r.output("n_plat_por").toInt();
+                    ids << r.output("unicum_plt").toInt();
+                }
+                // The last 10 units: only one of the first two payers gets them.
+                if (i < 2) {
+                    const mrl::db::ProcResult r = pay(conn, {paidLine(1, rec[0], "A1", 10, sclad[0])}, {{"sclad", sclad[0]}});
+                    std::lock_guard lock(m);
+                    (r.returnValue == 0 ? lastUnitsPaid : lastUnitsRefused) += 1;
+                    if (r.returnValue == 0)
+                        numbers << r.output("n_plat_por").toInt();
+                    else if (r.returnValue != 5)
+                        errors << QString::number(r.returnValue);
+                }
+            } catch (const std::exception &e) {
+                std::lock_guard lock(m);
+                errors << QString::fromUtf8(e.what());
+            }
+            if (!conn.isNull())
+                conn.remove();
+        });
+    for (auto &t : threads)
+        t.join();
+    EXPECT_EQ(errors, QStringList{});
+    EXPECT_EQ(lastUnitsPaid, 1);
+    EXPECT_EQ(lastUnitsRefused, 1);
+    std::sort(numbers.begin(), numbers.end());
+    QList<int> expected;
+    for (int n = 1; n <= workstations * each + 1; ++n)
+        expected << n;
+    EXPECT_EQ(numbers, expected);
+    EXPECT_EQ(QSet<int>(ids.begin(), ids.end()).size(), ids.size());
+    expectPaidEqualsPayments();
+}
+
+MAREL_DB_ENGINES(PaymentProceduresTest);
+
+class DemoPaymentsTest : public marel::testing::CompanyDbTest {};
+
+TEST_P(DemoPaymentsTest, TheDemoCompanysPaymentsAddUp)
+{
+    mrl::db::Database database = db();
+    srv::FillDemoCompany(database, QDate(2024, 3, 15));
+    EXPECT_EQ(rowsOf("SELECT TYPE_POR, NOT_NAL, VALUTROUBL, N_PLAT_POR FROM SCL_PLAT WHERE FAMILY = 'Демо' ORDER BY UNICUM_PLT"),
+              "true false true 1 | true true true 1 | false true true 1 | true false true 2 | true false false 3");
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM SCL_ADDP WHERE NAME_POR IS NOT NULL"), "1");
+    // One sale is paid whole, the others in part.
+    EXPECT_GE(db().scalar("SELECT COUNT(*) FROM SCL_NAKL WHERE OPLATA_SCH = :t AND OPLTDATE IS NOT NULL", {{"t", true}}).toInt(), 1);
+    EXPECT_GE(db().scalar("SELECT COUNT(*) FROM SCL_NAKL WHERE CHAST_OPLT = :t", {{"t", true}}).toInt(), 3);
+    const QString key = "UNICUM_NUM, ID_SCLAD, NAME_PREDM, COALESCE(PARTIA, ''), SROK";
+    EXPECT_EQ(rowsOf("SELECT " + key + ", SUM(KOLC_OPL) FROM SCL_MOVE WHERE COALESCE(KOLC_OPL, 0) <> 0 AND UNICUM_NUM IN"
+                     " (SELECT UNICUM_NUM FROM SCL_PMOV) GROUP BY " + key + " ORDER BY 1, 2, 3"),
+              rowsOf("SELECT " + key + ", SUM(KOLC_PREDM) FROM SCL_PMOV GROUP BY " + key + " ORDER BY 1, 2, 3"));
+}
+
+MAREL_DB_ENGINES(DemoPaymentsTest);
+
+} // namespace

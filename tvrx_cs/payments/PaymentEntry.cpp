@@ -1,0 +1,508 @@
+#include "tvrx_cs/payments/PaymentEntry.h"
+
+#include "tvrx_cs/documents/model/EntryPrompts.h"
+#include "tvrx_cs/shell/MainMenuCommands.h"
+#include "tvrx_cs/shell/MainWindow.h"
+#include "tvrx_cs/shell/ProgramRights.h"
+
+#include "client/ChangeRecord.h"
+#include "client/ConfigType.h"
+#include "client/DBPool.h"
+#include "client/PendingChanges.h"
+#include "clientui/WindowFactory.h"
+
+#include "platform/base/Errors.h"
+#include "platform/db/Query.h"
+#include "platform/ui/DataGrid.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+namespace tvrx {
+
+namespace {
+
+TForm203 *g_paymentEntry = nullptr;
+int g_requestedPage = -1;
+
+struct PaymentPageTexts {
+    const char *tab, *number, *counterparty, *attachment, *purpose, *account;
+};
+const PaymentPageTexts kPaymentPageTexts[PaymentPageCount] = {
+    {"Прих.ордер", "Ордер N", "Принято от", "Приложение", "Код цел.назн.", "Корр.счет"},
+    {"Расх.ордер", "Ордер N", "Выдать", "Приложение", "Код цел.назн.", "Корр.счет"},
+    {"Приход по банку", "Выписка N", "Плательщик", "Банк плат.", "Вид операции", "Очер.плат."},
+    {"Расход по банку", "Плат.пор. N", "Получатель", "Банк получ.", "Вид операции", "Очер.плат."},
+};
+
+QString today()
+{
+    return QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+QPushButton *paymentButton(const char *caption, const char *shortcut, QWidget *parent)
+{
+    auto *b = new QPushButton(QString::fromUtf8(caption), parent);
+    if (*shortcut)
+        b->setShortcut(QKeySequence(QString::fromLatin1(shortcut)));
+    return b;
+}
+
+} // namespace
+
+TForm203 *PaymentEntryInstance()
+{
+    return g_paymentEntry;
+}
+
+TForm203::TForm203(mrl::db::Database db, QWidget *parent) : TMarelSave(parent), m_db(std::move(db))
+{
+    g_paymentEntry = this;
+    setWindowTitle(QStringLiteral("Ввод платежей"));
+    for (int i = 0; i < PaymentPageCount; ++i) {
+        m_chains[std::size_t(i)] = std::make_unique<TPaymentLineChain>(m_pages.page(i), TPaymentLineSettings{});
+        m_chains[std::size_t(i)]->refreshTotals = [this] { RefreshTotals(); };
+    }
+    saveContext.family = Config().userName;
+    saveContext.loginWarehouse = Config().WarehouseCount() == 1 ? Config().GetWarehouseId(0) : 0;
+    saveContext.denied = [](const QString &code) { return !IsFunctionAllowed(code); };
+    saveContext.notify = [](quint8 kind, const QList<int> &ids, QDate low, QDate high, quint32 flags) {
+        NotifyDataChanged(kind, ids, 0, ToOleDate(low), ToOleDate(high), flags);
+    };
+    saveContext.chooseWarehouse = [](int preselected) {
+        bool ok = false;
+        const int id = QInputDialog::getInt(nullptr, QStringLiteral("Склад"), QStringLiteral("Код склада"),
+                                            std::max(preselected, 1), 1, 1 << 30, 1, &ok);
+        return ok ? id : 0;
+    };
+    buildWidgets();
+    const int first = g_requestedPage >= 0 && g_requestedPage < PaymentPageCount ? g_requestedPage : 0;
+    g_requestedPage = -1;
+    m_tabs->setCurrentIndex(first);
+    SwitchPage(first);
+    Loaded();
+}
+
+TForm203::~TForm203()
+{
+    if (g_paymentEntry == this)
+        g_paymentEntry = nullptr;
+}
+
+mrl::db::Database TForm203::database()
+{
+    if (m_db.isNull())
+        m_db = GetFreeDatabase();
+    return m_db;
+}
+
+void TForm203::buildWidgets()
+{
+    auto *body = new QWidget(this);
+    auto *root = new QVBoxLayout(body);
+    m_tabs = new QTabBar(this);
+    m_tabs->setObjectName(QStringLiteral("TabbedNotebook1"));
+    for (const PaymentPageTexts &t : kPaymentPageTexts)
+        m_tabs->addTab(QString::fromUtf8(t.tab));
+    root->addWidget(m_tabs);
+
+    auto *head = new QGridLayout;
+    auto edit = [this](int maxLength, const char *name) {
+        auto *e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setMaxLength(maxLength);
+        connect(e, &QLineEdit::editingFinished, this, [this, e] { headerEdited(e); });
+        return e;
+    };
+    m_number = edit(8, "MaskEditNum1");
+    m_date = edit(10, "MaskEditDate");
+    m_counterparty = edit(70, "EditKomy");
+    m_basis = edit(136, "EditOsnov");
+    m_attachment = edit(60, "EditPril");
+    m_sum = edit(21, "MaskEditSum");
+    m_currency = edit(4, "EditCodV");
+    m_currencySum = edit(14, "MaskEditSumV");
+    m_account = edit(20, "MaskEditBuhSch");
+    m_purpose = edit(12, "EditCodCel");
+    m_taxInvoice = edit(12, "EditSF");
+    m_note = edit(100, "EditPrim");
+    m_operationType = edit(20, "DBLookupComboVidOper");
+    m_contract = edit(10, "DBLookupComboKontr");
+    m_infoSource = edit(30, "DBLookupComboRecl");
+    m_numberLabel = new QLabel(this);
+    m_counterpartyLabel = new QLabel(this);
+    m_attachmentLabel = new QLabel(this);
+    m_purposeLabel = new QLabel(this);
+    m_accountLabel = new QLabel(this);
+    auto label = [this](const char *text) { return new QLabel(QString::fromUtf8(text), this); };
+    int row = 0;
+    head->addWidget(m_numberLabel, row, 0);
+    head->addWidget(m_number, row, 1);
+    head->addWidget(label("Дата"), row, 2);
+    head->addWidget(m_date, row, 3);
+    head->addWidget(label("Сумма"), row, 4);
+    head->addWidget(m_sum, row++, 5);
+    head->addWidget(m_counterpartyLabel, row, 0);
+    head->addWidget(m_counterparty, row, 1, 1, 3);
+    head->addWidget(label("Код валюты"), row, 4);
+    head->addWidget(m_currency, row++, 5);
+    head->addWidget(label("Основание"), row, 0);
+    head->addWidget(m_basis, row, 1, 1, 3);
+    head->addWidget(label("Сумма в валюте:"), row, 4);
+    head->addWidget(m_currencySum, row++, 5);
+    head->addWidget(m_attachmentLabel, row, 0);
+    head->addWidget(m_attachment, row, 1, 1, 3);
+    head->addWidget(m_accountLabel, row, 4);
+    head->addWidget(m_account, row++, 5);
+    head->addWidget(label("Счет-фактура N"), row, 0);
+    head->addWidget(m_taxInvoice, row, 1);
+    head->addWidget(m_purposeLabel, row, 2);
+    head->addWidget(m_purpose, row, 3);
+    head->addWidget(label("Тип операции"), row, 4);
+    head->addWidget(m_operationType, row++, 5);
+    head->addWidget(label("Примечание"), row, 0);
+    head->addWidget(m_note, row, 1, 1, 3);
+    head->addWidget(label("Контракт"), row, 4);
+    head->addWidget(m_contract, row++, 5);
+    auto *flags = new QHBoxLayout;
+    m_accounted = new QRadioButton(QStringLiteral("учитыв"), this);
+    m_unaccounted = new QRadioButton(QStringLiteral("неучитыв"), this);
+    auto *group1 = new QWidget(this);
+    auto *l1 = new QHBoxLayout(group1);
+    l1->setContentsMargins(0, 0, 0, 0);
+    l1->addWidget(new QLabel(QStringLiteral("Документ"), group1));
+    l1->addWidget(m_accounted);
+    l1->addWidget(m_unaccounted);
+    m_roubles = new QRadioButton(QStringLiteral("рублях "), this);
+    m_currencyMode = new QRadioButton(QStringLiteral("валюте"), this);
+    auto *group2 = new QWidget(this);
+    auto *l2 = new QHBoxLayout(group2);
+    l2->setContentsMargins(0, 0, 0, 0);
+    l2->addWidget(new QLabel(QStringLiteral(" Расчет в "), group2));
+    l2->addWidget(m_roubles);
+    l2->addWidget(m_currencyMode);
+    m_countInDebts = new QCheckBox(QStringLiteral("Учитывать сумму при расчете долгов"), this);
+    flags->addWidget(group1);
+    flags->addWidget(group2);
+    flags->addWidget(m_countInDebts);
+    flags->addWidget(label("Ист.инф."));
+    flags->addWidget(m_infoSource);
+    for (QAbstractButton *b : std::initializer_list<QAbstractButton *>{m_accounted, m_unaccounted, m_roubles, m_currencyMode, m_countInDebts})
+        connect(b, &QAbstractButton::clicked, this, [this] {
+            if (!m_showing) {
+                parkHeader();
+                page().markChanged();
+            }
+        });
+    root->addLayout(head);
+    root->addLayout(flags);
+
+    root->addWidget(new QLabel(QStringLiteral("Перечень оплаченных товаров"), this));
+    m_grid = new mrl::ui::DataGrid(this);
+    root->addWidget(m_grid, 1);
+    m_totals = new QLabel(this);
+    m_totals->setObjectName(QStringLiteral("PanelTotals"));
+    root->addWidget(m_totals);
+
+    auto *buttons = new QHBoxLayout;
+    QPushButton *newDoc = paymentButton("НовДок", "F2", this);
+    QPushButton *save = paymentButton("Сохрн", "F3", this);
+    QPushButton *goods = paymentButton("Товары", "F4", this);
+    QPushButton *del = paymentButton("Удал", "Ctrl+Del", this);
+    QPushButton *sumOpl = paymentButton("СумОпл", "", this);
+    sumOpl->setToolTip(QStringLiteral("Подставить сумму оплаченных товаров в сумму документа"));
+    QPushButton *exit = paymentButton("Выход", "F10", this);
+    for (QPushButton *b : {newDoc, save, goods, del, sumOpl, exit})
+        buttons->addWidget(b);
+    buttons->addStretch();
+    root->addLayout(buttons);
+    connect(newDoc, &QPushButton::clicked, this, [this] { NewPayment(); });
+    connect(save, &QPushButton::clicked, this, [this] { Save(); });
+    connect(goods, &QPushButton::clicked, this, [this] { chooseDocument(); });
+    connect(del, &QPushButton::clicked, this, [this] { chain().deleteCurrentLine(); });
+    connect(sumOpl, &QPushButton::clicked, this, [this] {
+        const TPaymentTotals t = ComputePaymentTotals(page(), 0, 0);
+        page().header.sum = QString::number(t.goods, 'f', page().roubleDecimals);
+        page().header.currencySum = QString::number(t.currencyGoods, 'f', page().currencyDecimals);
+        page().markChanged();
+        showHeader();
+    });
+    connect(exit, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
+        if (!m_showing)
+            SwitchPage(index);
+    });
+    setWidget(body);
+}
+
+void TForm203::parkHeader()
+{
+    TPaymentHeader &h = page().header;
+    h.number = m_number->text().trimmed();
+    h.date = m_date->text().trimmed();
+    h.counterparty = m_counterparty->text();
+    h.basis = m_basis->text();
+    h.attachment = m_attachment->text();
+    h.sum = m_sum->text();
+    h.currency = m_currency->text();
+    h.currencySum = m_currencySum->text();
+    h.account = m_account->text();
+    h.purposeCode = m_purpose->text();
+    h.taxInvoice = m_taxInvoice->text();
+    h.note = m_note->text();
+    h.operationType = m_operationType->text();
+    h.contract = m_contract->text();
+    h.infoSource = m_infoSource->text();
+    h.accounted = m_accounted->isChecked();
+    h.inRoubles = m_roubles->isChecked();
+    h.countInDebts = m_countInDebts->isChecked();
+}
+
+void TForm203::showHeader()
+{
+    m_showing = true;
+    const TPaymentHeader &h = page().header;
+    const std::pair<QLineEdit *, QString> texts[] = {
+        {m_number, h.number},       {m_date, h.date},           {m_counterparty, h.counterparty},
+        {m_basis, h.basis},         {m_attachment, h.attachment}, {m_sum, h.sum},
+        {m_currency, h.currency},   {m_currencySum, h.currencySum}, {m_account, h.account},
+        {m_purpose, h.purposeCode}, {m_taxInvoice, h.taxInvoice}, {m_note, h.note},
+        {m_operationType, h.operationType}, {m_contract, h.contract}, {m_infoSource, h.infoSource}};
+    for (const auto &[edit, text] : texts) {
+        edit->setText(text);
+        edit->setModified(false);
+    }
+    (h.accounted ? m_accounted : m_unaccounted)->setChecked(true);
+    (h.inRoubles ? m_roubles : m_currencyMode)->setChecked(true);
+    m_countInDebts->setChecked(h.countInDebts);
+    m_showing = false;
+    RefreshTotals();
+}
+
+void TForm203::headerEdited(QLineEdit *edit)
+{
+    if (m_showing || !edit->isModified())
+        return;
+    edit->setModified(false);
+    // A cash receipt numbered "0" is a check ("ЧЕК"), and the other way round.
+    if (page().index() == PageCashReceipt) {
+        if (edit == m_number && m_number->text().trimmed() == QLatin1String("0"))
+            m_operationType->setText(QStringLiteral("ЧЕК"));
+        else if (edit == m_operationType && m_operationType->text().trimmed() == QStringLiteral("ЧЕК"))
+            m_number->setText(QStringLiteral("0"));
+    }
+    if (edit == m_date) {
+        const QDate date = QDate::fromString(m_date->text().trimmed(), QStringLiteral("dd.MM.yyyy"));
+        const qint64 days = date.isValid() ? QDate::currentDate().daysTo(date) : 0;
+        const bool checked = page().index() != PageBankPayment || std::abs(days) > 30;
+        if (date.isValid() && checked && days > 0)
+            WarnEntry(QStringLiteral("Введена дата больше сегодняшней!"));
+        else if (date.isValid() && checked && days < -365)
+            WarnEntry(QStringLiteral("Введена дата на год меньше сегодняшней!"));
+    }
+    parkHeader();
+    page().markChanged();
+    if (edit == m_sum || edit == m_currencySum)
+        RefreshTotals();
+}
+
+void TForm203::SwitchPage(int index)
+{
+    if (!m_showing && m_pages.currentIndex() != index)
+        parkHeader();
+    m_pages.setCurrent(index);
+    const PaymentPageTexts &t = kPaymentPageTexts[index];
+    m_numberLabel->setText(QString::fromUtf8(t.number));
+    m_counterpartyLabel->setText(QString::fromUtf8(t.counterparty));
+    m_attachmentLabel->setText(QString::fromUtf8(t.attachment));
+    m_purposeLabel->setText(QString::fromUtf8(t.purpose));
+    m_accountLabel->setText(QString::fromUtf8(t.account));
+    m_grid->setDataSet(&page().lines());
+    if (m_tabs->currentIndex() != index) {
+        m_showing = true;
+        m_tabs->setCurrentIndex(index);
+        m_showing = false;
+    }
+    if (page().initial) {
+        page().initial = false;
+        page().startNew(today());
+    }
+    showHeader();
+}
+
+int TForm203::StartNewPayment(QChar code)
+{
+    parkHeader();
+    if (page().saved)
+        return AnswerNo;
+    const QString tail = code == u'N' ? QStringLiteral("заполненный документ перед вводом нового?")
+        : code == u'E'               ? QStringLiteral("перед выходом заполненный документ?")
+                                     : QStringLiteral("перед загрузкой заполненный ранее документ?");
+    const int answer = AskEntry({QStringLiteral("Сохранить  ") + tail, TPromptKind::Confirmation,
+                                 {AnswerYes, AnswerNo, AnswerCancel}});
+    if (answer == AnswerYes && !Save())
+        return AnswerCancel;
+    return answer;
+}
+
+bool TForm203::NewPayment()
+{
+    if (StartNewPayment(u'N') == AnswerCancel)
+        return false;
+    page().startNew(today());
+    showHeader();
+    return true;
+}
+
+bool TForm203::LoadPayment(int key)
+{
+    if (StartNewPayment(u'C') == AnswerCancel)
+        return false;
+    const bool done = tvrx::LoadPayment(database(), chain(), key, loadSettings);
+    showHeader();
+    return done;
+}
+
+bool TForm203::LoadFromGoodsDoc(int key)
+{
+    parkHeader();
+    const bool done = tvrx::LoadFromGoodsDoc(database(), chain(), key, loadSettings);
+    showHeader();
+    return done;
+}
+
+bool TForm203::Save()
+{
+    parkHeader();
+    mrl::data::DataSet &lines = page().lines();
+    if (lines.isEditing())
+        lines.post();
+    if (!CheckPaymentBeforeSave(page(), saveContext))
+        return false;
+    const TPaymentSaveResult r = SavePayment(database(), page(), saveContext);
+    showHeader();
+    if (r.focus == QLatin1String("number"))
+        m_number->setFocus();
+    else if (r.focus == QLatin1String("sum"))
+        m_sum->setFocus();
+    else if (r.focusLine > 0)
+        m_grid->setFocus();
+    return r.outcome == TPaymentSaveResult::Saved;
+}
+
+void TForm203::RefreshTotals()
+{
+    if (page().lines().isEditing())
+        return;
+    auto number = [](const QString &text) { return QLocale::c().toDouble(QString(text).remove(u' ').remove(u',')); };
+    const TPaymentTotals t = ComputePaymentTotals(page(), number(page().header.sum), number(page().header.currencySum));
+    QStringList parts;
+    for (const QString &s : {t.goodsText, t.remainderText, t.currencyGoodsText, t.currencyRemainderText, t.taxText, t.sumNoTaxText})
+        if (!s.isEmpty())
+            parts << s;
+    m_totals->setText(parts.join(QStringLiteral("   ")));
+}
+
+QString TForm203::totalsText() const
+{
+    return m_totals->text();
+}
+
+void TForm203::chooseDocument()
+{
+    parkHeader();
+    // The unpaid documents of the page's kind: sales for receipts, purchases for payments.
+    mrl::db::Query q(database(), QStringLiteral("SELECT UNICUM_NUM, N_PLAT_POR, DATE_P_POR, ORGANIZNKL, SUM_POR FROM SCL_NAKL"
+                                                " WHERE TYPE_DOC = :k AND OPLATA_SCH = :no"
+                                                " ORDER BY DATE_P_POR DESC, UNICUM_NUM DESC"));
+    q.bind("k", page().isReceipt() ? QStringLiteral("Р") : QStringLiteral("П"));
+    q.bind("no", false);
+    q.exec();
+    QStringList items;
+    QList<int> keys;
+    while (q.next() && keys.size() < 500) {
+        keys << q.value(0).toInt();
+        QString item = QStringLiteral("№ %1 от %2  %3  %4")
+                           .arg(q.value(1).toString(), q.value(2).toDate().toString(QStringLiteral("dd.MM.yyyy")),
+                                q.value(3).toString(), QString::number(q.value(4).toDouble(), 'f', 2));
+        // The choice comes back as text: two documents alike must still differ.
+        if (items.contains(item))
+            item += QStringLiteral("  (%1)").arg(keys.last());
+        items << item;
+    }
+    if (items.isEmpty()) {
+        InformEntry(QStringLiteral("Неоплаченных документов нет"));
+        return;
+    }
+    bool ok = false;
+    const QString chosen = QInputDialog::getItem(this, QStringLiteral("Выбрать документ из реестра"),
+                                                 QStringLiteral("Документ"), items, 0, false, &ok);
+    if (ok)
+        LoadFromGoodsDoc(keys.value(items.indexOf(chosen)));
+}
+
+void TForm203::closeEvent(QCloseEvent *event)
+{
+    // Every edited page is shown and offered for saving before the window goes.
+    const int start = m_pages.currentIndex();
+    for (int i = 0; i < PaymentPageCount; ++i) {
+        const int p = (start + i) % PaymentPageCount;
+        if (m_pages.page(p).saved || m_pages.page(p).initial)
+            continue;
+        SwitchPage(p);
+        if (StartNewPayment(u'E') == AnswerCancel) {
+            event->ignore();
+            return;
+        }
+    }
+    TMarelSave::closeEvent(event);
+}
+
+void OpenNewPaymentEntry(int page)
+{
+    // The "Окна" item asks for the template 252, which this program does not keep: page 0.
+    const int wanted = page >= 0 && page < PaymentPageCount ? page : 0;
+    // A window made here reads (and clears) the page it starts on.
+    g_requestedPage = wanted;
+    TForm203 *form = g_paymentEntry;
+    if (MainForm())
+        form = qobject_cast<TForm203 *>(ShowStdChildForm(7));
+    else if (!form) {
+        form = new TForm203;
+        form->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    g_requestedPage = -1;
+    if (!form)
+        return;
+    form->SwitchPage(wanted);
+    form->show();
+}
+
+void OpenPaymentForEdit(int key, bool typePor, bool notNal)
+{
+    OpenNewPaymentEntry(PaymentPageOf(typePor, notNal));
+    if (TForm203 *form = g_paymentEntry)
+        form->LoadPayment(key);
+}
+
+void RegisterPaymentEntry()
+{
+    RegisterChildClass(TForm203::staticMetaObject, [] { return new TForm203; });
+    RegisterMenuOperation(QStringLiteral("OpenNewPaymentEntry"), [](const TMenuCall &call) {
+        OpenNewPaymentEntry(call.args.value(0).toInt());
+        return QVariant();
+    });
+}
+
+} // namespace tvrx
