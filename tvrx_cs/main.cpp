@@ -13,6 +13,7 @@
 #include "tvrx_cs/counterparties/SkidkiS.h"
 #include "tvrx_cs/documents/DocumentEntry.h"
 #include "tvrx_cs/registers/DocRegisterWindow.h"
+#include "tvrx_cs/registers/MovementJournal.h"
 #include "tvrx_cs/shell/ClientProgram.h"
 
 int main(int argc, char **argv)
@@ -31,5 +32,6 @@ int main(int argc, char **argv)
         tvrx::RegisterSmallDialogs();
         tvrx::RegisterDocumentEntry();
         tvrx::RegisterDocRegisterWindow();
+        tvrx::RegisterMovementJournalWindow();
     });
 }
