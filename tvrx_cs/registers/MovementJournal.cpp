@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStyledItemDelegate>
@@ -62,14 +63,19 @@ TJournalFilterInputs sessionJournalInputs(const mrl::db::Database &db, const IFi
     return in;
 }
 
+// Made once per main window: callers hold the reference across further calls.
 IFilterMenu &sessionJournalMenu()
 {
     static std::unique_ptr<TFormFilterMenu> menu;
-    if (TForm512 *main = MainForm()) {
+    static QPointer<TForm512> owner;
+    TForm512 *main = MainForm();
+    if (!main)
+        return SessionFilterMenu();
+    if (!menu || owner != main) {
         menu = std::make_unique<TFormFilterMenu>(*main);
-        return *menu;
+        owner = main;
     }
-    return SessionFilterMenu();
+    return *menu;
 }
 
 void setMainItemChecked(const char *name, bool on)
