@@ -1277,6 +1277,15 @@ object TDataBaseInfo
           AllowNull = True
           Identity = False
           State = suUnmodified
+        end
+        item
+          DisplayName = 'BALL5'
+          PhisicalType = 'float'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
         end>
       PrimaryKeyName = 'PK_SCL_ARCM'
       PrimaryKeyFields = 'RECNO'
