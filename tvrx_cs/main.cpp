@@ -14,6 +14,7 @@
 #include "tvrx_cs/documents/DocumentEntry.h"
 #include "tvrx_cs/payments/PaymentEntry.h"
 #include "tvrx_cs/registers/DocRegisterWindow.h"
+#include "tvrx_cs/registers/MovementJournal.h"
 #include "tvrx_cs/shell/ClientProgram.h"
 
 int main(int argc, char **argv)
@@ -33,5 +34,6 @@ int main(int argc, char **argv)
         tvrx::RegisterDocumentEntry();
         tvrx::RegisterPaymentEntry();
         tvrx::RegisterDocRegisterWindow();
+        tvrx::RegisterMovementJournalWindow();
     });
 }

@@ -249,6 +249,11 @@ QString SqliteDialect::concat(const QStringList &parts) const
     return u'(' + parts.join(QStringLiteral(" || ")) + u')';
 }
 
+QString SqliteDialect::position(const QString &needle, const QString &expr) const
+{
+    return QStringLiteral("instr(%1, %2)").arg(expr, needle);
+}
+
 QString SqliteDialect::substring(const QString &expr, const QString &start, const QString &length) const
 {
     return QStringLiteral("substr(%1, %2, %3)").arg(expr, start, length);
@@ -329,6 +334,11 @@ QString PostgresDialect::concat(const QStringList &parts) const
     for (const QString &p : parts)
         cast << QStringLiteral("CAST(%1 AS TEXT)").arg(p);
     return u'(' + cast.join(QStringLiteral(" || ")) + u')';
+}
+
+QString PostgresDialect::position(const QString &needle, const QString &expr) const
+{
+    return QStringLiteral("strpos(CAST(%1 AS TEXT), CAST(%2 AS TEXT))").arg(expr, needle);
 }
 
 QString PostgresDialect::substring(const QString &expr, const QString &start, const QString &length) const

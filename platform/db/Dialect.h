@@ -60,6 +60,9 @@ public:
     virtual QString concat(const QStringList &parts) const = 0;
     // Start counts from 1.
     virtual QString substring(const QString &expr, const QString &start, const QString &length) const = 0;
+    // The position of Needle in Expr counted from 1, 0 when it is not there
+    // (CHARINDEX(Needle, Expr)).
+    virtual QString position(const QString &needle, const QString &expr) const = 0;
     QString upper(const QString &expr) const;
     QString trim(const QString &expr) const;
     // Expr LIKE Pattern without regard to case (Cyrillic included).
@@ -111,6 +114,7 @@ public:
     QString daysBetween(const QString &a, const QString &b) const override;
     QString concat(const QStringList &parts) const override;
     QString substring(const QString &expr, const QString &start, const QString &length) const override;
+    QString position(const QString &needle, const QString &expr) const override;
     QString ilike(const QString &expr, const QString &pattern) const override;
     QString boolLiteral(bool value) const override;
     QString dropTempTable(const QString &name) const override;
@@ -131,6 +135,7 @@ public:
     QString daysBetween(const QString &a, const QString &b) const override;
     QString concat(const QStringList &parts) const override;
     QString substring(const QString &expr, const QString &start, const QString &length) const override;
+    QString position(const QString &needle, const QString &expr) const override;
     QString ilike(const QString &expr, const QString &pattern) const override;
     QString boolLiteral(bool value) const override;
     QString dropTempTable(const QString &name) const override;

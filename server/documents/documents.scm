@@ -851,6 +851,15 @@ object TDataBaseInfo
           AllowNull = True
           Identity = False
           State = suUnmodified
+        end
+        item
+          DisplayName = 'BALL5'
+          PhisicalType = 'float'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
         end>
       PrimaryKeyName = 'PK_SCL_MOVE'
       PrimaryKeyFields = 'RECNO'
@@ -873,6 +882,16 @@ object TDataBaseInfo
         item
           DisplayName = 'SCL_MOVE_KIND_SCLAD'
           Fields = 'TYPDOCM_PR,ID_SCLAD,DATE_PREDM'
+          Options = []
+        end
+        item
+          DisplayName = 'SCL_MOVE_DATE'
+          Fields = 'DATE_PREDM'
+          Options = []
+        end
+        item
+          DisplayName = 'SCL_MOVE_SCLAD_ARTIC_DATE'
+          Fields = 'ID_SCLAD,NAME_PREDM,DATE_PREDM'
           Options = []
         end>
       FKeys = <
@@ -1257,6 +1276,15 @@ object TDataBaseInfo
           DataLength = 30
           AllowNull = True
           Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'BALL5'
+          PhisicalType = 'float'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
           State = suUnmodified
         end>
       PrimaryKeyName = 'PK_SCL_ARCM'

@@ -671,12 +671,49 @@ object TDataBaseInfo
           Identity = False
           DefValue = '0'
           State = suUnmodified
+        end
+        item
+          DisplayName = 'S50P'
+          PhisicalType = 'varchar'
+          DataLength = 50
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'S75P'
+          PhisicalType = 'varchar'
+          DataLength = 50
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'S100P'
+          PhisicalType = 'varchar'
+          DataLength = 50
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'PPRIM'
+          PhisicalType = 'varchar'
+          DataLength = 255
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
         end>
       SKeys = <
         item
           DisplayName = 'SCL_SROK_ARTICUL'
           Fields = 'ARTICUL,ID_SCLAD'
           Options = []
+        end
+        item
+          DisplayName = 'SCL_SROK_LOT'
+          Fields = 'ID_SCLAD,ARTICUL,PARTIA,SROK'
+          Options = [io_Unique]
         end>
       FKeys = <>
       Hide = False

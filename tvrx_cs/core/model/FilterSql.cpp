@@ -51,7 +51,8 @@ QString BuildJournalFromList(const IFilterMenu &menu)
     QString from = QStringLiteral("scl_move");
     if (any({"N44", "Npgr", "NPostav", "notbnazntov"}))
         from += QStringLiteral(",scl_artc");
-    if (any({"N41", "NDOPINF", "NSaler", "nmyorg", "Nkontrdate", "NCorrdate", "NcreateDate", "NCorCrDate", "NDATOTGR"}))
+    if (any({"N41", "NDOPINF", "NSaler", "nmyorg", "Nkontrdate", "NCorrdate", "NcreateDate", "NCorCrDate", "NDATOTGR",
+             "NDatOTDEL", "N38", "notbvidtov"}))
         from += QStringLiteral(",scl_nakl");
     if (any({"NGORODBANK", "NTipOrg", "NTipPart", "NVidDeat"}))
         from += QStringLiteral(",_partner");

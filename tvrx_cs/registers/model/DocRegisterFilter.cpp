@@ -1,4 +1,5 @@
 #include "tvrx_cs/registers/model/DocRegisterFilter.h"
+#include "tvrx_cs/registers/model/FilterConditions.h"
 
 #include "tvrx_cs/catalogue/model/FilterVidOper.h"
 #include "tvrx_cs/core/model/FilterMenu.h"
@@ -41,57 +42,9 @@ QString DocKindLetter(int docKind)
 
 namespace {
 
-QDateTime startOf(const QDate &d)
-{
-    return QDateTime(d, QTime(0, 0));
-}
-
-// First <= column < the day after Last: the whole last day, and nothing of
-// the next one, whatever the clock's precision.
-SqlCondition dayRange(const QString &column, const QDate &from, const QDate &to, const QString &pFrom,
-                      const QString &pTo)
-{
-    return SqlCondition::text(QStringLiteral("%1 >= :%2 AND %1 < :%3").arg(column, pFrom, pTo),
-                              {{pFrom, startOf(from)}, {pTo, startOf(to.addDays(1))}});
-}
-
-// A text column against a typed value: equal, or holding it, without
-// regard to letter case.
-SqlCondition textMatch(const QString &column, const QString &value, bool exact, const QString &param)
-{
-    if (exact)
-        return SqlCondition::text(QStringLiteral("upper(%1) = upper(:%2)").arg(column, param), {{param, value}});
-    return SqlCondition::contains(column, value, param);
-}
-
 bool checked(const TDocFilterInputs &in, const char *item)
 {
     return in.menu->IsChecked(QLatin1String(item));
-}
-
-// The organisation item: short name, full name or both by the name mode.
-SqlCondition organisationCondition(const TOtborValues &v)
-{
-    const int mode = v.OrgFullOnly ? 3 : v.OrgBriefAndFull ? 2 : v.OrgShortName ? 0 : 1;
-    auto one = [&](const QString &column, const QString &value, const QString &param) {
-        if (v.OrgExact)
-            return textMatch(column, value, true, param);
-        if (v.OrgPrefix) {
-            // The beginning of the name, as long as the typed value.
-            const QString length = QString::number(value.size());
-            return SqlCondition::text(QStringLiteral("upper(substr(%1, 1, %2)) = upper(:%3)").arg(column, length, param),
-                                      {{param, value}});
-        }
-        return textMatch(column, value, false, param);
-    };
-    SqlCondition shortName, fullName;
-    if (mode != 3)
-        shortName = one(QStringLiteral("scl_nakl.BRIEFORG"), v.OrgCode.trimmed(), QStringLiteral("Sl_Org"));
-    if (mode != 0)
-        fullName = one(QStringLiteral("scl_nakl.ORGANIZNKL"), v.OrgName.trimmed(), QStringLiteral("Sl_Completeorg"));
-    if (mode == 1)
-        return SqlCondition::anyOf({shortName, fullName});
-    return SqlCondition::allOf({shortName, fullName});
 }
 
 SqlCondition boolEquals(const QString &column, bool value, const QString &param)
@@ -211,7 +164,7 @@ SqlFilter BuildDocRegisterFilterSQL(const TDocFilterInputs &in, int docKind, int
     if (const QString letter = DocKindLetter(docKind); !letter.isEmpty())
         w.add(SqlCondition::equals(QStringLiteral("scl_nakl.TYPE_DOC"), letter, QStringLiteral("doc_kind")));
     if (checked(in, "N38"))
-        w.add(organisationCondition(v));
+        w.add(OrganisationCondition(v, QStringLiteral("scl_nakl.BRIEFORG"), QStringLiteral("scl_nakl.ORGANIZNKL")));
     AddMenuFilterCondition({QStringLiteral("N39"), checked(in, "N39")}, v, w, QStringLiteral("scl_nakl.CONTR_POR"));
     if (checked(in, "NVidOperLst")) {
         QString text, connector, description;
@@ -231,21 +184,21 @@ SqlFilter BuildDocRegisterFilterSQL(const TDocFilterInputs &in, int docKind, int
         w.add(v.GoodsKindExcept ? SqlCondition::negate(c) : c);
     }
     if (checked(in, "N41"))
-        w.add(textMatch(QStringLiteral("scl_nakl.L_CP1_PLAT"), v.InfoSource, v.InfoSourceExact, QStringLiteral("SL_INF")));
+        w.add(TypedTextCondition(QStringLiteral("scl_nakl.L_CP1_PLAT"), v.InfoSource, v.InfoSourceExact, QStringLiteral("SL_INF")));
     if (checked(in, "NDOPINF"))
-        w.add(textMatch(QStringLiteral("scl_nakl.L_CP2_PLAT"), v.ExtraInfo, v.ExtraInfoExact, QStringLiteral("seldopinf")));
+        w.add(TypedTextCondition(QStringLiteral("scl_nakl.L_CP2_PLAT"), v.ExtraInfo, v.ExtraInfoExact, QStringLiteral("seldopinf")));
     if (checked(in, "nmyorg"))
         w.add(SqlCondition::equals(QStringLiteral("scl_nakl.MY_ORGANIZ"), v.MyOrgName, QStringLiteral("SL_MYORG")));
     if (checked(in, "Nkontrdate"))
-        w.add(dayRange(QStringLiteral("scl_nakl.CONTRLDATE"), v.ControlDateFrom, v.ControlDateTo, QStringLiteral("CFST"),
+        w.add(DayRangeCondition(QStringLiteral("scl_nakl.CONTRLDATE"), v.ControlDateFrom, v.ControlDateTo, QStringLiteral("CFST"),
                        QStringLiteral("CLST")));
     if (checked(in, "NDATOTGR"))
         w.add(v.ShipDateEmpty ? SqlCondition::text(QStringLiteral("scl_nakl.OTGRDATE IS NULL"))
-                              : dayRange(QStringLiteral("scl_nakl.OTGRDATE"), v.ShipDateFrom, v.ShipDateTo,
+                              : DayRangeCondition(QStringLiteral("scl_nakl.OTGRDATE"), v.ShipDateFrom, v.ShipDateTo,
                                          QStringLiteral("CFSTOTGR"), QStringLiteral("CLSTOTGR")));
     if (checked(in, "NDatOTDEL"))
         w.add(v.DeptDateEmpty ? SqlCondition::text(QStringLiteral("scl_nakl.OTDELDATE IS NULL"))
-                              : dayRange(QStringLiteral("scl_nakl.OTDELDATE"), v.DeptDateFrom, v.DeptDateTo,
+                              : DayRangeCondition(QStringLiteral("scl_nakl.OTDELDATE"), v.DeptDateFrom, v.DeptDateTo,
                                          QStringLiteral("CFSTOTDEL"), QStringLiteral("CLSTOTDEL")));
 
     // The register's quick filters.
@@ -269,10 +222,10 @@ SqlFilter BuildDocRegisterFilterSQL(const TDocFilterInputs &in, int docKind, int
     }
     if (q.OtbDatOpl) {
         if (q.OtbDatOplFrom != q.OtbDatOplTo)
-            w.add(dayRange(QStringLiteral("scl_nakl.OPLTDATE"), q.OtbDatOplFrom, q.OtbDatOplTo,
+            w.add(DayRangeCondition(QStringLiteral("scl_nakl.OPLTDATE"), q.OtbDatOplFrom, q.OtbDatOplTo,
                            QStringLiteral("OPLTDATE_otb1"), QStringLiteral("OPLTDATE_otb2")));
         else
-            w.add(dayRange(QStringLiteral("scl_nakl.OPLTDATE"), q.OtbDatOplFrom, q.OtbDatOplFrom,
+            w.add(DayRangeCondition(QStringLiteral("scl_nakl.OPLTDATE"), q.OtbDatOplFrom, q.OtbDatOplFrom,
                            QStringLiteral("OPLTDATE_otb"), QStringLiteral("OPLTDATE_otb_end")));
     }
     if (q.OtbNumDoc) {
@@ -284,18 +237,18 @@ SqlFilter BuildDocRegisterFilterSQL(const TDocFilterInputs &in, int docKind, int
     }
 
     if (checked(in, "NCorrdate"))
-        w.add(dayRange(QStringLiteral("scl_nakl.CORRDATE"), v.CorrDateFrom, v.CorrDateTo, QStringLiteral("CorFST"),
+        w.add(DayRangeCondition(QStringLiteral("scl_nakl.CORRDATE"), v.CorrDateFrom, v.CorrDateTo, QStringLiteral("CorFST"),
                        QStringLiteral("CorLST")));
     if (checked(in, "NcreateDate"))
-        w.add(dayRange(QStringLiteral("scl_nakl.CREATEDATE"), v.CreateDateFrom, v.CreateDateTo, QStringLiteral("CrFST"),
+        w.add(DayRangeCondition(QStringLiteral("scl_nakl.CREATEDATE"), v.CreateDateFrom, v.CreateDateTo, QStringLiteral("CrFST"),
                        QStringLiteral("CrLST")));
     if (checked(in, "NCorCrDate"))
-        w.add(SqlCondition::anyOf({dayRange(QStringLiteral("scl_nakl.CORRDATE"), v.CorrOrCreateFrom, v.CorrOrCreateTo,
+        w.add(SqlCondition::anyOf({DayRangeCondition(QStringLiteral("scl_nakl.CORRDATE"), v.CorrOrCreateFrom, v.CorrOrCreateTo,
                                             QStringLiteral("CorCrFST"), QStringLiteral("CorCrLST")),
-                                   dayRange(QStringLiteral("scl_nakl.CREATEDATE"), v.CorrOrCreateFrom,
+                                   DayRangeCondition(QStringLiteral("scl_nakl.CREATEDATE"), v.CorrOrCreateFrom,
                                             v.CorrOrCreateTo, QStringLiteral("CorCrFST"), QStringLiteral("CorCrLST"))}));
     if (checked(in, "NSaler"))
-        w.add(textMatch(QStringLiteral("scl_nakl.FAMILY"), v.Seller, v.SellerExact, QStringLiteral("SL_FAMILY")));
+        w.add(TypedTextCondition(QStringLiteral("scl_nakl.FAMILY"), v.Seller, v.SellerExact, QStringLiteral("SL_FAMILY")));
 
     // Payment state.
     addPair(in, w, "N80", "N81", QStringLiteral("scl_nakl.OPLATA_SCH"), QStringLiteral("SL_OPL"));
@@ -334,10 +287,10 @@ SqlFilter BuildDocRegisterFilterSQL(const TDocFilterInputs &in, int docKind, int
     if (!(docKind == 2 && in.allBills)) {
         const bool dateFilter = in.menu->IsEnabled(QStringLiteral("N66"));
         if (dateFilter && state.OtborBeforeStart) {
-            w.add(SqlCondition::text(QStringLiteral("scl_nakl.DATE_P_POR < :FST"), {{QStringLiteral("FST"), startOf(v.DateFrom)}}));
+            w.add(SqlCondition::text(QStringLiteral("scl_nakl.DATE_P_POR < :FST"), {{QStringLiteral("FST"), StartOfDay(v.DateFrom)}}));
             state.OtborBeforeStart = false;
         } else if (dateFilter) {
-            w.add(dayRange(QStringLiteral("scl_nakl.DATE_P_POR"), v.DateFrom, v.DateTo, QStringLiteral("FST"),
+            w.add(DayRangeCondition(QStringLiteral("scl_nakl.DATE_P_POR"), v.DateFrom, v.DateTo, QStringLiteral("FST"),
                            QStringLiteral("LST")));
         } else if (state.OtborBeforeStart) {
             w.add(SqlCondition::text(QStringLiteral("1=2")));
@@ -345,7 +298,7 @@ SqlFilter BuildDocRegisterFilterSQL(const TDocFilterInputs &in, int docKind, int
         }
     }
     if (in.closedPeriod.isValid() && docKind != 2 && !allowed("ViewClosePeriodNakl")) {
-        const QVariantMap p{{QStringLiteral("CLOSEDATE"), startOf(in.closedPeriod)}};
+        const QVariantMap p{{QStringLiteral("CLOSEDATE"), StartOfDay(in.closedPeriod)}};
         if (docKind == 0)
             w.add(SqlCondition::text(QStringLiteral("scl_nakl.DATE_P_POR >= :CLOSEDATE OR scl_nakl.TYPE_DOC = 'С'"), p));
         else

@@ -1,0 +1,52 @@
+#include "tvrx_cs/registers/model/FilterConditions.h"
+
+#include "tvrx_cs/core/model/OtborValues.h"
+
+#include <QDateTime>
+
+namespace tvrx {
+
+QDateTime StartOfDay(const QDate &date)
+{
+    return QDateTime(date, QTime(0, 0));
+}
+
+SqlCondition DayRangeCondition(const QString &column, const QDate &from, const QDate &to, const QString &paramFrom,
+                               const QString &paramTo)
+{
+    return SqlCondition::text(QStringLiteral("%1 >= :%2 AND %1 < :%3").arg(column, paramFrom, paramTo),
+                              {{paramFrom, StartOfDay(from)}, {paramTo, StartOfDay(to.addDays(1))}});
+}
+
+SqlCondition TypedTextCondition(const QString &column, const QString &value, bool exact, const QString &param)
+{
+    if (exact)
+        return SqlCondition::text(QStringLiteral("upper(%1) = upper(:%2)").arg(column, param), {{param, value}});
+    return SqlCondition::contains(column, value, param);
+}
+
+SqlCondition OrganisationCondition(const TOtborValues &v, const QString &codeColumn, const QString &nameColumn)
+{
+    const int mode = v.OrgFullOnly ? 3 : v.OrgBriefAndFull ? 2 : v.OrgShortName ? 0 : 1;
+    auto one = [&](const QString &column, const QString &value, const QString &param) {
+        if (v.OrgExact)
+            return TypedTextCondition(column, value, true, param);
+        if (v.OrgPrefix) {
+            // The beginning of the name, as long as the typed value.
+            const QString length = QString::number(value.size());
+            return SqlCondition::text(QStringLiteral("upper(substr(%1, 1, %2)) = upper(:%3)").arg(column, length, param),
+                                      {{param, value}});
+        }
+        return TypedTextCondition(column, value, false, param);
+    };
+    SqlCondition shortName, fullName;
+    if (mode != 3)
+        shortName = one(codeColumn, v.OrgCode.trimmed(), QStringLiteral("Sl_Org"));
+    if (mode != 0)
+        fullName = one(nameColumn, v.OrgName.trimmed(), QStringLiteral("Sl_Completeorg"));
+    if (mode == 1)
+        return SqlCondition::anyOf({shortName, fullName});
+    return SqlCondition::allOf({shortName, fullName});
+}
+
+} // namespace tvrx

@@ -1,0 +1,32 @@
+#pragma once
+// Conditions the register's and the journal's filters share, so that one
+// filter state gives both the same documents: whole days as half-open
+// ranges, typed texts compared without regard to letter case, and the
+// organisation item by its name mode.
+
+#include "client/SqlCondition.h"
+
+#include <QDate>
+#include <QString>
+
+namespace tvrx {
+
+struct TOtborValues;
+
+// The day's first moment.
+QDateTime StartOfDay(const QDate &date);
+
+// From <= Column < the day after To: the whole last day, and nothing of the
+// next one, whatever the clock's precision.
+SqlCondition DayRangeCondition(const QString &column, const QDate &from, const QDate &to, const QString &paramFrom,
+                               const QString &paramTo);
+
+// Column equal to the typed value (Exact) or holding it, both without
+// regard to letter case, Cyrillic included, on every engine.
+SqlCondition TypedTextCondition(const QString &column, const QString &value, bool exact, const QString &param);
+
+// The organisation item (N38): the code column, the full-name column or
+// both, by the name mode of the filter values.
+SqlCondition OrganisationCondition(const TOtborValues &values, const QString &codeColumn, const QString &nameColumn);
+
+} // namespace tvrx
