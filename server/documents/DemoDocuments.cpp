@@ -116,17 +116,19 @@ void FillDemoDocuments(mrl::db::Database &db, const QList<int> &warehouses, cons
                      {"paidsum", paid ? sum : partly ? money(sum / 2) : 0.0},
                      {"cash", n % 4 == 0},
                      {"f", false},
+                     {"rub", true}, // sums in roubles
                      {"paid", paid}};
         }
         head.insert(QStringLiteral("sum"), money(total));
         head.insert(QStringLiteral("retail"), money(retail));
         head.insert(QStringLiteral("f"), false);
+        head.insert(QStringLiteral("rub"), true);
         const QString columns = QStringLiteral(
             "UNICUM_NUM, N_PLAT_POR, DATE_P_POR, TYPE_DOC, BRIEFORG, ORGANIZNKL, ID_SCLAD, SUM_POR, SUM_ROZN, STND_UCHET,"
             " NOT_NAL, VALUTROUBL, OPLATA_SCH, CHAST_OPLT, VOZVRAT_PR, OTMETKA, L_CP2_PLAT, CONTRLDATE, FAMILY,"
             " CREATEDATE, OPLTDATE");
         const QString values = QStringLiteral(
-            ":id, :num, :date, :kind, :org, :orgname, :sclad, :sum, :retail, :accounted, :cash, :f, :paid, :partly,"
+            ":id, :num, :date, :kind, :org, :orgname, :sclad, :sum, :retail, :accounted, :cash, :rub, :paid, :partly,"
             " :returned, :marked, :info, :control, :family, :created, :paydate");
         head.insert(QStringLiteral("paydate"), paid ? QVariant(head.value("date")) : QVariant());
         db.exec(QStringLiteral("INSERT INTO SCL_NAKL (%1) VALUES (%2)").arg(columns, values), head);
@@ -136,7 +138,7 @@ void FillDemoDocuments(mrl::db::Database &db, const QList<int> &warehouses, cons
                         " ORG_PREDM, KOLC_PREDM, CENA_PREDM, SUM_PREDM, STND_UCHET, NACENKA, NALOGMONEY, SUM_UCHET,"
                         " SUM_ROZN, KOLC_OPL, SUM_OPL, NOT_NAL, VALUTROUBL, OPLATA_SCH, VOZVRAT_PR, OTMETKA)"
                         " VALUES (:id, :no, :art, :sclad, :kind, :date, :org, :qty, :price, :sum, :acc, :markup,"
-                        " :vat, :cost, :retail, :paidqty, :paidsum, :cash, :f, :paid, :f, :f)"),
+                        " :vat, :cost, :retail, :paidqty, :paidsum, :cash, :rub, :paid, :f, :f)"),
                     line);
         // Two documents were corrected, leaving their old copies in the
         // archive; the second old copy was deleted there.

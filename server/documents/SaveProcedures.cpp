@@ -636,10 +636,12 @@ void removeDocument(Database &db, const QString &headTable, const QString &lineT
     db.exec(QStringLiteral("DELETE FROM %1 WHERE UNICUM_NUM = :u").arg(lineTable), {{"u", doc}});
     if (headTable == QStringLiteral("SCL_NAKL")) {
         db.exec(QStringLiteral("DELETE FROM SCL_ADDN WHERE UNICUM_NUM = :u"), {{"u", doc}});
-        // The payment saved with the document goes with it.
-        const QString own = QStringLiteral("SELECT UNICUM_PLT FROM SCL_PLAT WHERE NACLAD_POR = :u");
+        // The payment saved with the document goes with it; payments entered
+        // on their own stay. (NACLAD_POR is the payment's tax-accounting
+        // condition and names no document.)
+        const QString own = QStringLiteral("SELECT UNICUM_PLT FROM SCL_PLAT WHERE SAVED_WITH = :u");
         db.exec(QStringLiteral("DELETE FROM SCL_PMOV WHERE UNICUM_PLT IN (%1)").arg(own), {{"u", doc}});
-        db.exec(QStringLiteral("DELETE FROM SCL_PLAT WHERE NACLAD_POR = :u"), {{"u", doc}});
+        db.exec(QStringLiteral("DELETE FROM SCL_PLAT WHERE SAVED_WITH = :u"), {{"u", doc}});
     }
     db.exec(QStringLiteral("DELETE FROM %1 WHERE UNICUM_NUM = :u").arg(headTable), {{"u", doc}});
 }
@@ -687,7 +689,8 @@ void insertPayment(Database &db, int doc, const Header &h, const std::vector<Lin
                   {"STND_UCHET", h.accounted},
                   {"UCHET_MOVE", true},
                   {"NOTOVAROST", 0.0},
-                  {"NACLAD_POR", doc},
+                  {"NACLAD_POR", 0},
+                  {"SAVED_WITH", doc},
                   {"OTMETKA", false},
                   {"ID_SCLAD", h.warehouse > 0 ? QVariant(h.warehouse) : QVariant()},
                   {"CREATEDATE", QDateTime::currentDateTime()}});

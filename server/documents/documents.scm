@@ -2420,6 +2420,14 @@ object TDataBaseInfo
           AllowNull = True
           Identity = False
           State = suUnmodified
+        end
+        item
+          DisplayName = 'SAVED_WITH'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
         end>
       PrimaryKeyName = 'PK_SCL_PLAT'
       PrimaryKeyFields = 'UNICUM_PLT'
@@ -2432,6 +2440,11 @@ object TDataBaseInfo
         item
           DisplayName = 'SCL_PLAT_ORG'
           Fields = 'ORG_PREDM'
+          Options = []
+        end
+        item
+          DisplayName = 'SCL_PLAT_SAVED_WITH'
+          Fields = 'SAVED_WITH'
           Options = []
         end>
       FKeys = <>

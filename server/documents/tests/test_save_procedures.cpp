@@ -267,17 +267,25 @@ TEST_P(SaveProceduresTest, APaidDocumentGetsItsPaymentInTheSameSave)
         ASSERT_EQ(r.returnValue, 0);
         const int id = r.output("unicum_num").toInt();
         const QString payment = "SELECT P.TYPE_POR, P.SUM_POR, M.KOLC_PREDM, M.SUM_PREDM FROM SCL_PLAT P JOIN SCL_PMOV M"
-                                " ON M.UNICUM_PLT = P.UNICUM_PLT WHERE P.NACLAD_POR = :u AND M.UNICUM_NUM = :u";
+                                " ON M.UNICUM_PLT = P.UNICUM_PLT WHERE P.SAVED_WITH = :u AND M.UNICUM_NUM = :u";
         const QString expected = QStringLiteral("%1 40 4 40").arg(c.incomingMoney ? "true" : "false");
         EXPECT_EQ(rowsOf(payment, {{"u", id}}), expected);
         EXPECT_EQ(rowsOf("SELECT KOLC_OPL, SUM_OPL FROM SCL_MOVE WHERE UNICUM_NUM = :u", {{"u", id}}), "4 40");
+        // A payment entered on its own whose tax-accounting condition
+        // happens to equal the document's id is no part of the document.
+        db().exec("INSERT INTO SCL_PLAT (UNICUM_PLT, NACLAD_POR, TYPE_POR, NOT_NAL, VALUTROUBL, STND_UCHET, UCHET_MOVE,"
+                  " OTMETKA) VALUES (:p, :u, :f, :f, :f, :f, :f, :f)",
+                  {{"p", -id}, {"u", id}, {"f", false}});
         // Corrected, the document keeps one payment: the new one.
         const mrl::db::ProcResult again = save(db(), c.kind, {l}, {{"oplata_sch", true}, {"sum_por", 40.0},
                                                                  {"corr_unicum", id}, {"n_plat_por", r.output("n_plat_por")}});
         ASSERT_EQ(again.returnValue, 0);
         EXPECT_EQ(rowsOf(payment, {{"u", again.output("unicum_num")}}), expected);
-        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_PLAT WHERE NACLAD_POR = :u", {{"u", id}}).toInt(), 0);
+        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_PLAT WHERE SAVED_WITH = :u", {{"u", id}}).toInt(), 0);
         mrl::db::callProcedure(db(), "I_DELETE_NAKL", {{"unicum_num", again.output("unicum_num")}});
+        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_PLAT WHERE UNICUM_PLT = :p", {{"p", -id}}).toInt(), 1)
+            << "a payment entered on its own went with the document";
+        db().exec("DELETE FROM SCL_PLAT WHERE UNICUM_PLT = :p", {{"p", -id}});
     }
     EXPECT_EQ(count("SCL_PLAT"), 0);
     EXPECT_EQ(count("SCL_PMOV"), 0);

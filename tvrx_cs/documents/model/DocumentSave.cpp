@@ -383,7 +383,7 @@ int TServerDocumentSaver::store(TDocEntryModel &entry, int page, const TSaveRequ
     TPageState &state = entry.doc.state(page);
     mrl::data::DataSet &lines = entry.doc.lines(page);
     if (lines.isEmpty()) {
-        WarnDocFieldMissing(QStringLiteral(" товар"));
+        WarnEntryFieldMissing(QStringLiteral(" товар"));
         return 0;
     }
     bool skipNumberTest = false;
@@ -391,7 +391,7 @@ int TServerDocumentSaver::store(TDocEntryModel &entry, int page, const TSaveRequ
     for (int attempt = 0; attempt < kMaxRetries; ++attempt) {
         const QList<srv::TStagingLine> rows = StagingLinesOf(lines, page, state, entry.doc.values(page).SalesTaxOn);
         if (rows.isEmpty()) {
-            WarnDocFieldMissing(QStringLiteral(" товар"));
+            WarnEntryFieldMissing(QStringLiteral(" товар"));
             return 0;
         }
         const int staging = stageLines(db, rows);

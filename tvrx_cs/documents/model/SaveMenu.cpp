@@ -248,7 +248,7 @@ TSaveChoice ChooseDefaultSave(const TDocEntryModel &entry, int page, const TSave
     return click();
 }
 
-void WarnDocFieldMissing(const QString &fragment)
+void WarnEntryFieldMissing(const QString &fragment)
 {
     WarnEntry(QStringLiteral("Документ не может быть сохранен: не введен") + fragment);
 }
@@ -308,39 +308,39 @@ bool SaveButtonChecks(TDocEntryModel &entry, int page)
     // Required values.
     mrl::data::DataSet &lines = entry.doc.lines(page);
     if (lines.isEmpty()) {
-        WarnDocFieldMissing(QStringLiteral(" товар"));
+        WarnEntryFieldMissing(QStringLiteral(" товар"));
         return false;
     }
     if (correcting && h.number.trimmed().isEmpty()) {
-        WarnDocFieldMissing(QStringLiteral(" номер документа"));
+        WarnEntryFieldMissing(QStringLiteral(" номер документа"));
         return false;
     }
     const bool incoming = page == PageIncoming || page == PageAssembly;
     if (!incoming && h.recipient.trimmed().isEmpty()) {
-        WarnDocFieldMissing(QStringLiteral("а организация-получатель"));
+        WarnEntryFieldMissing(QStringLiteral("а организация-получатель"));
         return false;
     }
     if (incoming && h.sender.trimmed().isEmpty()) {
-        WarnDocFieldMissing(QStringLiteral("а организация-поставщик"));
+        WarnEntryFieldMissing(QStringLiteral("а организация-поставщик"));
         return false;
     }
     const bool maxFas = entry.settings.windowBool(QStringLiteral("MaxFas"));
     if (contractText(entry, page).isEmpty() &&
         ((maxFas && page == PageBill) || saveDenied("IdNoContr") || (page == PageOutgoing && saveDenied("RshNoContr")))) {
-        WarnDocFieldMissing(QStringLiteral(" контракт"));
+        WarnEntryFieldMissing(QStringLiteral(" контракт"));
         return false;
     }
     if (operationKind(entry, page).isEmpty() && (special || saveDenied("IdNoVidOp"))) {
-        WarnDocFieldMissing(QStringLiteral(" тип операции"));
+        WarnEntryFieldMissing(QStringLiteral(" тип операции"));
         return false;
     }
     if (h.info.trimmed().isEmpty() &&
         (saveDenied("IdNoInfo") || ((page == PageOutgoing || page == PageBill) && saveDenied("IdNoInfoRS")))) {
-        WarnDocFieldMissing(QStringLiteral("а доп.информация"));
+        WarnEntryFieldMissing(QStringLiteral("а доп.информация"));
         return false;
     }
     if (page == PageIncoming && saveDenied("IdNoBuhSch") && h.account.trimmed().isEmpty()) {
-        WarnDocFieldMissing(QStringLiteral(" бух. счет"));
+        WarnEntryFieldMissing(QStringLiteral(" бух. счет"));
         return false;
     }
 
@@ -361,7 +361,7 @@ bool SaveButtonChecks(TDocEntryModel &entry, int page)
     for (lines.first(); !lines.eof(); lines.next()) {
         const QString fragment = missingLineValue(entry, page, lines);
         if (!fragment.isEmpty()) {
-            WarnDocFieldMissing(fragment);
+            WarnEntryFieldMissing(fragment);
             return false;
         }
     }

@@ -75,6 +75,6 @@ TSaveChoice ChooseDefaultSave(const TDocEntryModel &entry, int page, const TSave
 bool SaveButtonChecks(TDocEntryModel &entry, int page);
 
 // "Документ не может быть сохранен: не введен" + Fragment.
-void WarnDocFieldMissing(const QString &fragment);
+void WarnEntryFieldMissing(const QString &fragment);
 
 } // namespace tvrx
