@@ -387,6 +387,10 @@ const Partner kPartners[] = {
     {"ЛОГИСТ", "П", "ООО «Логистик-Сервис»", "Общество с ограниченной ответственностью «Логистик-Сервис»",
      "109316, г. Москва, Волгоградский пр-т, д. 42, корп. 5", "(495) 660-91-03",
      "dispatch@logistik-servis.ru", "7728064154", "772801001", "41873920", "49.41", 2, "40702810000000028841", 0, 0},
+    // A buyer whose invoice is overdue: the debt hold stops his new invoices.
+    {"ДОЛЖНИК", "К", "ООО «Должник»", "Общество с ограниченной ответственностью «Должник»",
+     "115088, г. Москва, ул. Угрешская, д. 2, стр. 5", "(495) 675-20-31",
+     "buh@dolzhnik.ru", "7705123452", "770501001", "52817346", "47.11", 0, "40702810500000077777", 0, 0},
 };
 
 void fillPartners(Database &db)
@@ -466,6 +470,26 @@ void FillDemoCompany(mrl::db::Database &db, const QString &ownerLogin, const QSt
     FillDemoCompany(db);
     mrl::db::LoginCatalogue::initialize(db, ownerLogin, password);
     SecureRightsTables(db);
+}
+
+QList<DemoStaffLogin> AddDemoStaff(mrl::db::Database &db, const std::function<QString()> &newPassword)
+{
+    mrl::db::LoginCatalogue logins(db);
+    const QList<DemoStaffLogin> staff{{QStringLiteral("seller"), newPassword(), QStringLiteral("продавец")},
+                                      {QStringLiteral("supervisor"), newPassword(), QStringLiteral("старший")}};
+    const QString sellers = QStringLiteral("sellers");
+    logins.createRole(sellers);
+    for (const DemoStaffLogin &s : staff)
+        logins.createLogin(s.login, s.password);
+    logins.addMember(sellers, staff[0].login);
+    mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
+    db.exec(QStringLiteral("INSERT INTO SEC_GROUP (COD_GROUP, NAME_GRP) VALUES (:g, :n)"),
+            {{"g", sellers}, {"n", QStringLiteral("Продавцы")}});
+    const int group =
+        db.scalar(QStringLiteral("SELECT GROUP_ID FROM SEC_GROUP WHERE COD_GROUP = :g"), {{"g", sellers}}).toInt();
+    db.exec(QStringLiteral("INSERT INTO SEC_ITEMS (ptrCOD, ptrGROUP) VALUES ('OutCntrlSrok', :g)"), {{"g", group}});
+    tx.commit();
+    return staff;
 }
 
 } // namespace srv

@@ -174,11 +174,13 @@ int main(int argc, char **argv)
     }
 
     const QString building = buildingName(path);
+    QList<srv::DemoStaffLogin> staff;
     QString failure;
     try {
         const schema::CompanySchema source = schema::LoadCompanySchema(schema::CompanySchemaFolder());
         mrl::db::ConnectionParams p;
         p.engine = mrl::db::Engine::SQLite;
+        p.user = login; // the owner, once the login catalogue is in
         p.path = building;
         p.createIfMissing = true;
         mrl::db::Database db = mrl::db::Database::open(p, QStringLiteral("DEMO"));
@@ -187,6 +189,7 @@ int main(int argc, char **argv)
         if (documents > 0)
             srv::AddGeneratedDocuments(db, documents);
         tvrx::FillProgramFunctionTree(db);
+        staff = srv::AddDemoStaff(db, randomPassword);
         db.remove();
         // link() refuses to replace a FILE made meanwhile by someone else.
         if (::link(QFile::encodeName(building).constData(), QFile::encodeName(path).constData()) != 0)
@@ -210,5 +213,8 @@ int main(int argc, char **argv)
     std::printf("login: %s\n", qPrintable(login));
     if (!interactive)
         std::printf("password (shown only now, write it down): %s\n", qPrintable(password));
+    for (const srv::DemoStaffLogin &s : staff)
+        std::printf("login %s (%s), password (shown only now): %s\n", qPrintable(s.login), qPrintable(s.who),
+                    qPrintable(s.password));
     return 0;
 }

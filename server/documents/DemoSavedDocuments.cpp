@@ -40,7 +40,8 @@ struct DemoSaver {
         mrl::db::Params p{{"unicum_tmp", staging}, {"type_doc", kind},      {"date_p_por", date},
                           {"brieforg", org},        {"stnd_uchet", true},   {"not_nal", false},
                           {"valutroubl", true},     {"sum_por", sum},       {"family", QStringLiteral("Демо")},
-                          {"nalog_por", QStringLiteral("НДС")}, {"prcnt_por", 20.0}};
+                          {"nalog_por", QStringLiteral("НДС")}, {"prcnt_por", 20.0},
+                          {"sclad", lines.isEmpty() ? 0 : lines.first().warehouse}};
         for (auto it = extra.cbegin(); it != extra.cend(); ++it)
             p.insert(it.key(), it.value());
         const mrl::db::ProcResult r = mrl::db::callProcedure(db, QStringLiteral("INSERT_NAKL2"), p);
@@ -133,6 +134,15 @@ int FillDemoSavedDocuments(mrl::db::Database &db, int main, int second, const QD
     // A buyer returns one goods.
     s.save(KindIncoming, start.addDays(60), buyers[2], {demoLine(1, goods[4], 1, KindIncoming, main, false)},
            {{"vozvrat_pr", true}});
+    // The debtor: one invoice still unpaid a month after its control date. The
+    // debt limit of the hold is 0, so any overdue debt holds his new invoices
+    // for a user refused "OutCntrlSrok".
+    s.save(KindOutgoing, today.addDays(-45), QStringLiteral("ДОЛЖНИК"),
+           {demoLine(1, goods[6 % goods.size()], 2, KindOutgoing, main, false)},
+           {{"contrldate", today.addDays(-30)}, {"organiznkl", QStringLiteral("ООО «Должник»")}});
+    if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM SCL_CONFIG WHERE CF_TYPE = 1 AND CF_DESCR = 'OwingLimit'")).toInt() == 0)
+        db.exec(QStringLiteral("INSERT INTO SCL_CONFIG (CF_TYPE, CF_DESCR, CF_UST, CF_USERNAME)"
+                               " VALUES (1, 'OwingLimit', '0', NULL)"));
     return s.count;
 }
 

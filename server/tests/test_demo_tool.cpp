@@ -42,7 +42,7 @@ TEST(DemoCompanyTool, MakesAFileOnlyItsOwnerReadsThatOpensWithThePrintedPassword
         }
     }
 
-    const QRegularExpressionMatch printed = QRegularExpression(QStringLiteral(": (\\S+)\\n*$")).match(out);
+    const QRegularExpressionMatch printed = QRegularExpression(QStringLiteral("write it down\\): (\\S+)")).match(out);
     ASSERT_TRUE(printed.hasMatch()) << out.toStdString();
     mrl::db::ConnectionParams p;
     p.path = path;

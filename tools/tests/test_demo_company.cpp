@@ -6,6 +6,10 @@
 #include "testing/BuildTree.h"
 #include "testing/CompanyDb.h"
 #include "platform/db/Db.h"
+#include "client/RightsModel.h"
+#include "server/ProcedureRegistry.h"
+#include "tvrx_cs/documents/model/DebtCheck.h"
+#include "platform/base/Errors.h"
 
 #include <QFileInfo>
 
@@ -56,6 +60,25 @@ protected:
         const int code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
         m_output = QString::fromUtf8(p.readAllStandardOutput());
         return {code, QString::fromUtf8(p.readAllStandardError())};
+    }
+
+    // The password the last run printed after Marker, up to the line's end.
+    QString printedPassword(const QString &marker) const
+    {
+        const qsizetype at = m_output.indexOf(marker);
+        if (at < 0)
+            return {};
+        const qsizetype from = at + marker.size();
+        return m_output.mid(from, m_output.indexOf(u'\n', from) - from).trimmed();
+    }
+    mrl::db::Database openAs(const QString &login, const QString &password, const QString &name) const
+    {
+        mrl::db::ConnectionParams p;
+        p.engine = mrl::db::Engine::SQLite;
+        p.path = target();
+        p.user = login;
+        p.password = password;
+        return mrl::db::Database::open(p, name);
     }
 
     QTemporaryDir m_dir;
@@ -133,8 +156,7 @@ TEST_F(DemoCompanyTool, GeneratedDocumentsOfABenchmarkRegister)
     p.engine = mrl::db::Engine::SQLite;
     p.path = target();
     p.user = QStringLiteral("admin");
-    const QString marker = QStringLiteral("write it down): ");
-    p.password = m_output.mid(m_output.indexOf(marker) + marker.size()).trimmed();
+    p.password = printedPassword(QStringLiteral("write it down): "));
     mrl::db::Database db = mrl::db::Database::open(p, QStringLiteral("DEMO_DOCS"));
     const int demo = db.scalar(QStringLiteral("SELECT COUNT(*) FROM SCL_NAKL WHERE BRIEFORG NOT LIKE 'ORG%'"))
                          .toInt();
@@ -150,6 +172,37 @@ TEST_F(DemoCompanyTool, GeneratedDocumentsOfABenchmarkRegister)
     EXPECT_GE(q.value(0).toInt(), 1);
     EXPECT_LE(q.value(1).toInt(), 20);
     EXPECT_EQ(q.value(2).toInt(), 4);
+    db.remove();
+}
+
+// The debt hold can be tried on the demo: the seller is refused
+// "OutCntrlSrok" and the debtor has an overdue invoice, the supervisor may
+// release the hold with the password printed for him, and a wrong password
+// releases nothing.
+TEST_F(DemoCompanyTool, ASellerADebtorAndASupervisorForTheDebtHold)
+{
+    srv::installProcedures();
+    const auto [code, errors] = run();
+    ASSERT_EQ(code, 0) << errors.toStdString();
+    const QString seller = printedPassword(QStringLiteral("login seller (продавец), password (shown only now): "));
+    const QString supervisor = printedPassword(QStringLiteral("login supervisor (старший), password (shown only now): "));
+    ASSERT_FALSE(seller.isEmpty()) << m_output.toStdString();
+    ASSERT_FALSE(supervisor.isEmpty()) << m_output.toStdString();
+    mrl::db::Database db = openAs(QStringLiteral("seller"), seller, QStringLiteral("DEMO_SELLER"));
+    const tvrx::TRightsModel rights(db);
+    EXPECT_FALSE(rights.IsFunctionAllowed(QStringLiteral("OutCntrlSrok")));
+    EXPECT_TRUE(rights.IsFunctionAllowed(QStringLiteral("CORR_RHNAKL")));
+    EXPECT_TRUE(rights.IsFunctionAllowedForLogin(QStringLiteral("supervisor"), QStringLiteral("OutCntrlSrok")));
+    EXPECT_DOUBLE_EQ(tvrx::ReadOwingLimit(db), 0);
+    tvrx::TOverdueQuery debtor;
+    debtor.orgCode = QStringLiteral("ДОЛЖНИК");
+    debtor.recipient = QStringLiteral("ООО «Должник»");
+    debtor.allWarehouses = false;
+    debtor.warehouses = {db.scalar(QStringLiteral("SELECT MIN(ID_SCLAD) FROM SCLAD_R")).toInt()};
+    EXPECT_TRUE(tvrx::HasOverdueInvoices(db, debtor, QDateTime::currentDateTime()));
+    EXPECT_TRUE(tvrx::CheckSupervisorLogin(db, {QStringLiteral("supervisor"), supervisor}, QStringLiteral("OutCntrlSrok")));
+    EXPECT_THROW(tvrx::CheckSupervisorLogin(db, {QStringLiteral("supervisor"), seller}, QStringLiteral("OutCntrlSrok")),
+                 mrl::Error);
     db.remove();
 }
 

@@ -21,7 +21,7 @@ bool checkDenied(const char *code)
     return EntryFunctionDenied(QString::fromLatin1(code));
 }
 
-double fieldValue(const mrl::data::DataSet &lines, const char *field)
+double lineFieldValue(const mrl::data::DataSet &lines, const char *field)
 {
     const mrl::data::Field *f = lines.findField(QString::fromLatin1(field));
     return f ? f->asFloat() : 0.0;
@@ -106,7 +106,7 @@ bool checkLines(TDocEntryModel &entry, int page, TSaveRequest &r)
             ErrorEntry(QStringLiteral("Разные валюты!"));
             return false;
         }
-        const bool noPrice = h.inRoubles ? fieldValue(lines, "CENA_NACEN") == 0 : fieldValue(lines, "CENA_NACEN_VALT") == 0;
+        const bool noPrice = h.inRoubles ? lineFieldValue(lines, "CENA_NACEN") == 0 : lineFieldValue(lines, "CENA_NACEN_VALT") == 0;
         if (askPrice && noPrice) {
             const int answer = AskEntry({QStringLiteral("Не введена цена. Продолжать сохранение документа?"),
                                          TPromptKind::Warning, {AnswerOk, AnswerCancel, AnswerAll}});
@@ -115,13 +115,13 @@ bool checkLines(TDocEntryModel &entry, int page, TSaveRequest &r)
             if (answer == AnswerAll)
                 askPrice = false;
         }
-        r.sum += fieldValue(lines, "SUM_PREDM");
-        r.sumCurrency += fieldValue(lines, "SUMvalTOVAR");
-        r.tax += fieldValue(lines, "NALOGMONEY");
-        r.taxCurrency += fieldValue(lines, "NALOGVALUT");
-        r.sumRetail += fieldValue(lines, "SUM_ROZN");
-        const int rate = int(std::lround(fieldValue(lines, "NALOG1_PROC") + fieldValue(lines, "NALOG2_PROC")));
-        const int warehouse = int(fieldValue(lines, "ID_SCLAD"));
+        r.sum += lineFieldValue(lines, "SUM_PREDM");
+        r.sumCurrency += lineFieldValue(lines, "SUMvalTOVAR");
+        r.tax += lineFieldValue(lines, "NALOGMONEY");
+        r.taxCurrency += lineFieldValue(lines, "NALOGVALUT");
+        r.sumRetail += lineFieldValue(lines, "SUM_ROZN");
+        const int rate = int(std::lround(lineFieldValue(lines, "NALOG1_PROC") + lineFieldValue(lines, "NALOG2_PROC")));
+        const int warehouse = int(lineFieldValue(lines, "ID_SCLAD"));
         if (first) {
             r.commonTaxRate = rate;
             r.commonWarehouse = warehouse;

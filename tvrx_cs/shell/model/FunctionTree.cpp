@@ -31,6 +31,8 @@ constexpr const char *kWindowCodes[] = {
     "RIK_PRKS_DAY", "RIK_RSNK_DAY", "Reestr_show_itog", "SNYAT_OTMET_PLATDOC", "SaveOrgNoFields", "SetColumns",
     "TZDMEDIT", "TransSpr", "TvrView", "USTAN_OTCHET", "VRA", "ViewClosePeriodNakl", "VozvrReestr", "VyborSprav",
     "ZAKRYTFORM", "corr_scl_cmpl", "grp_edit_locked", "use_designer",
+    // The overdue-debt hold of new invoices and bills.
+    "OutCntrlSrok", "OutCntrlSrokRzv", "OutCntrlSrokRzvCr0",
     // Checked by the warehouse chooser before a rename or a deletion.
     "FormSclad-BtnEdit", "FormSclad-BtnDel",
 };

@@ -99,7 +99,7 @@ struct JournalCase {
 };
 
 // Lines 1 to 11 of the fixture within December 1 to 10 in warehouses 1 and 2.
-const Lines Base{1, 2, 3, 4, 5, 6, 10, 11};
+const Lines JournalBase{1, 2, 3, 4, 5, 6, 10, 11};
 
 Lines minus(Lines l, const Lines &gone)
 {
@@ -168,7 +168,7 @@ TEST_P(JournalFilterTest, FilterStatesSelectTheirLines)
     using V = TOtborValues;
     auto set = [](std::function<void(JournalState &)> f) { return f; };
     const JournalCase cases[] = {
-        {"all", nullptr, 0, Base},
+        {"all", nullptr, 0, JournalBase},
         {"kind1_outgoing", nullptr, 1, {1, 2, 10, 11}},
         {"kind2_incoming", nullptr, 2, {3, 4}},
         {"kind3_bills", nullptr, 3, {5}},
@@ -262,24 +262,24 @@ TEST_P(JournalFilterTest, FilterStatesSelectTheirLines)
          {1, 2, 3, 4}},
         {"goods_kind_off_for_reports",
          set([](auto &s) { tick(s, "notbvidtov"); s.values.GoodsKind = QStringLiteral("продукты"); s.options.goodsKindFilter = false; }),
-         0, Base},
+         0, JournalBase},
         {"paid", item("N80"), 0, {3}},
-        {"unpaid", item("N81"), 0, minus(Base, {3})},
+        {"unpaid", item("N81"), 0, minus(JournalBase, {3})},
         {"partly_paid", item("Nchastopl"), 0, {2}},
         {"wholly_unpaid", item("nFullNeopl"), 0, {1, 4, 5, 6, 10, 11}},
         {"paid_in_part_or_whole", item("nOplPart"), 0, {2, 3}},
         {"returned", item("N83"), 0, {11}},
-        {"accounted", item("N86"), 0, minus(Base, {10})},
+        {"accounted", item("N86"), 0, minus(JournalBase, {10})},
         {"unaccounted", item("N87"), 0, {10}},
-        {"quick_accounted", set([](auto &s) { s.options.accounted = TAccountedQuick::Accounted; }), 0, minus(Base, {10})},
+        {"quick_accounted", set([](auto &s) { s.options.accounted = TAccountedQuick::Accounted; }), 0, minus(JournalBase, {10})},
         {"quick_unaccounted", set([](auto &s) { s.options.accounted = TAccountedQuick::Unaccounted; }), 0, {10}},
         {"quick_unaccounted_under_accounted_item",
-         both(item("N86"), [](JournalState &s) { s.options.accounted = TAccountedQuick::Unaccounted; }), 0, minus(Base, {10})},
+         both(item("N86"), [](JournalState &s) { s.options.accounted = TAccountedQuick::Unaccounted; }), 0, minus(JournalBase, {10})},
         {"rights_force_accounted_outgoing", denied({"N86_only_uch_rsh"}), 1, {1, 2, 11}},
-        {"rights_force_accounted_all_kinds", denied({"N86_only_uch_prh"}), 0, minus(Base, {10})},
+        {"rights_force_accounted_all_kinds", denied({"N86_only_uch_prh"}), 0, minus(JournalBase, {10})},
         {"rights_of_another_kind_force_nothing", both(denied({"N86_only_uch_rsh"}), item("N87")), 2, {}},
         {"marked", item("NOtm"), 0, {10}},
-        {"not_marked", item("NotOtm"), 0, minus(Base, {10})},
+        {"not_marked", item("NotOtm"), 0, minus(JournalBase, {10})},
         {"cash", item("N89"), 0, {10}},
         {"currency", item("N92"), 0, {11}},
         {"sum_range", set([](auto &s) { tick(s, "N40"); s.values.SumFrom = 300; s.values.SumTo = 500; }), 0, {1, 4, 6}},
@@ -344,7 +344,7 @@ TEST_P(JournalFilterTest, OrganisationSwitchHoldsForOneBuildEvenAfterAFailure)
         return recnos(statement(f, p), p).size();
     };
     JournalFilterSkipOrg() = 17;
-    EXPECT_EQ(count(), Base.size());
+    EXPECT_EQ(count(), JournalBase.size());
     EXPECT_EQ(JournalFilterSkipOrg(), -1);
     EXPECT_EQ(count(), 4);
 
