@@ -451,12 +451,12 @@ object TDataBaseInfo
         end
         item
           DisplayName = 'SCL_NAKL_BRIEFORG'
-          Fields = 'BRIEFORG'
+          Fields = 'BRIEFORG,OPLATA_SCH,CONTRLDATE'
           Options = []
         end
         item
           DisplayName = 'SCL_NAKL_ORGANIZNKL'
-          Fields = 'ORGANIZNKL'
+          Fields = 'ORGANIZNKL,OPLATA_SCH,CONTRLDATE'
           Options = []
         end
         item
