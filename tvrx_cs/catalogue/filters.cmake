@@ -4,6 +4,7 @@ set(CATALOGUE_FILTERS_SOURCES
     FiltersRegistration.cpp FiltersRegistration.h
     FrmSpr.cpp FrmSpr.h
     RangeDialogs.cpp RangeDialogs.h
+    SelTovarDlg.cpp SelTovarDlg.h
     ViewSchetDetails.cpp ViewSchetDetails.h
     VidOperFrm.cpp VidOperFrm.h)
 list(TRANSFORM CATALOGUE_FILTERS_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)

@@ -1,4 +1,5 @@
 #include "tvrx_cs/registers/MovementJournal.h"
+#include "tvrx_cs/catalogue/model/FilterGoodsChoice.h"
 
 #include "client/ChangeRecord.h"
 #include "client/ConfigType.h"
@@ -296,12 +297,21 @@ TForm102::TForm102(Services services, QWidget *parent) : TMarelSave(parent), m_s
     m_hideMoney = !m_services.showUchPrices();
     ApplyStandardLayout(0);
     rebuildFields(JournalFetchedFields(visibleFields()));
+    // The goods card needs one article: while it shows, the goods filter
+    // dialog does not offer to remove the filter.
+    GoodsFilterClearingBlocked() = [] {
+        const TForm102 *j = g_journal;
+        return j && j->isVisible() && j->m_lines->isActive()
+            && (!j->m_services.filterMenu().IsChecked(QStringLiteral("N43")) || j->m_tab == 6);
+    };
 }
 
 TForm102::~TForm102()
 {
-    if (g_journal == this)
+    if (g_journal == this) {
         g_journal = nullptr;
+        GoodsFilterClearingBlocked() = {};
+    }
 }
 
 QAction *TForm102::addItem(QMenu *menu, const char *name, const QString &caption, bool checkable, bool checked)
