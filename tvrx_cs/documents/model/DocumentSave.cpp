@@ -4,6 +4,7 @@
 #include "tvrx_cs/documents/model/DocRequisites.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
+#include "tvrx_cs/documents/model/LineEntry.h"
 
 #include "client/ChangeRecord.h"
 #include "client/PendingChanges.h"
@@ -20,18 +21,6 @@ namespace tvrx {
 namespace {
 
 constexpr int kMaxRetries = 5;
-
-double lineValue(mrl::data::DataSet &lines, const char *field)
-{
-    const mrl::data::Field *f = lines.findField(QString::fromLatin1(field));
-    return f ? f->asFloat() : 0.0;
-}
-
-QString lineText(mrl::data::DataSet &lines, const char *field)
-{
-    const mrl::data::Field *f = lines.findField(QString::fromLatin1(field));
-    return f ? f->asString() : QString();
-}
 
 // The stock-shortage text of the old dialogs: the entered quantity against the limit.
 QString shortageText(int code, double quantity, double limit)
@@ -95,7 +84,7 @@ mrl::db::Params saveParams(TDocEntryModel &entry, int page, int staging, const T
                       {"corr_version", s.DocId > 0 && s.CorrVersion > 0 ? QVariant(s.CorrVersion) : QVariant()}};
     // The requisites go with the document, in its transaction.
     SetRequisiteProcParams(v, p);
-    if (request.archiveProcedure) {
+    if (request.saveMode == 2) {
         for (const char *name : {"id_perem", "rash_perem", "zach_vzv"})
             p.remove(QString::fromLatin1(name));
         p.insert(QStringLiteral("need_arc"), request.keepArchive != 0);
@@ -107,9 +96,9 @@ mrl::db::Params saveParams(TDocEntryModel &entry, int page, int staging, const T
     double sum = 0, sumVal = 0, sumRozn = 0;
     mrl::data::DataSet &lines = entry.doc.lines(page);
     for (lines.first(); !lines.eof(); lines.next()) {
-        sum += lineValue(lines, "SUM_PREDM");
-        sumVal += lineValue(lines, "SUMvalTOVAR");
-        sumRozn += lineValue(lines, "SUM_ROZN");
+        sum += LineFieldNumber(lines, "SUM_PREDM");
+        sumVal += LineFieldNumber(lines, "SUMvalTOVAR");
+        sumRozn += LineFieldNumber(lines, "SUM_ROZN");
     }
     p.insert(QStringLiteral("sum_por"), sum);
     p.insert(QStringLiteral("sum_valut"), sumVal);
@@ -155,20 +144,20 @@ void writeLinePoints(mrl::db::Database &db, TDocEntryModel &entry, int page, int
             any = any || !v.isNull();
             p.insert(QStringLiteral("b%1").arg(n), v);
         }
-        const QString mark = lineText(lines, "OS_OTM");
+        const QString mark = LineFieldText(lines, "OS_OTM");
         if (!any && mark.isEmpty())
             continue;
         if (!tx)
             tx.emplace(db, mrl::db::TxMode::Write);
         p.insert(QStringLiteral("oo"), mark.isEmpty() ? QVariant() : QVariant(mark));
-        p.insert(QStringLiteral("a"), lineText(lines, "NAME_PREDM"));
-        const QString lot = lineText(lines, "PARTIA");
+        p.insert(QStringLiteral("a"), LineFieldText(lines, "NAME_PREDM"));
+        const QString lot = LineFieldText(lines, "PARTIA");
         p.insert(QStringLiteral("p"), lot.isEmpty() || lot == kEmptyBatch ? QVariant() : QVariant(lot));
         const mrl::data::Field *expiry = lines.findField(QStringLiteral("SROK_GODN"));
         p.insert(QStringLiteral("srok"), expiry && !expiry->isNull() ? QVariant(expiry->asDate()) : QVariant());
         for (int k = 0; k < ids.size(); ++k) {
             p.insert(QStringLiteral("u"), ids[k]);
-            p.insert(QStringLiteral("s"), k == 0 ? int(lineValue(lines, "ID_SCLAD")) : request.transferTarget);
+            p.insert(QStringLiteral("s"), k == 0 ? int(LineFieldNumber(lines, "ID_SCLAD")) : request.transferTarget);
             db.exec(QStringLiteral("UPDATE %1 SET BALL1 = COALESCE(:b1, BALL1), BALL2 = COALESCE(:b2, BALL2),"
                                    " BALL3 = COALESCE(:b3, BALL3), BALL4 = COALESCE(:b4, BALL4), OS_OTM = :oo"
                                    " WHERE UNICUM_NUM = :u AND NAME_PREDM = :a AND ID_SCLAD = :s"
@@ -218,50 +207,50 @@ QList<srv::TStagingLine> StagingLinesOf(mrl::data::DataSet &lines, int page, con
     QList<srv::TStagingLine> staged;
     for (lines.first(); !lines.eof(); lines.next()) {
         srv::TStagingLine l;
-        l.number = int(lineValue(lines, "NUM_PREDM"));
-        l.article = lineText(lines, "NAME_PREDM");
-        l.requested = lineValue(lines, "TREB_PREDM");
-        const double q = lineValue(lines, "KOLC_PREDM");
+        l.number = int(LineFieldNumber(lines, "NUM_PREDM"));
+        l.article = LineFieldText(lines, "NAME_PREDM");
+        l.requested = LineFieldNumber(lines, "TREB_PREDM");
+        const double q = LineFieldNumber(lines, "KOLC_PREDM");
         const bool issued = page == PageAssembly && q < 0;
         l.kind = page == PageAssembly ? (q < 0 ? QStringLiteral("Р") : QStringLiteral("П")) : PageLetter(page);
         l.quantity = q;
-        const double markup = 1 + lineValue(lines, "Nacenka") / 100;
-        const double tax = lineValue(lines, "nalogMONEY"), taxVal = lineValue(lines, "NALOGVALUT");
-        const double rates = lineValue(lines, "NALOG1_PROC") + lineValue(lines, "NALOG2_PROC");
+        const double markup = 1 + LineFieldNumber(lines, "Nacenka") / 100;
+        const double tax = LineFieldNumber(lines, "nalogMONEY"), taxVal = LineFieldNumber(lines, "NALOGVALUT");
+        const double rates = LineFieldNumber(lines, "NALOG1_PROC") + LineFieldNumber(lines, "NALOG2_PROC");
         double perUnit = 0, perUnitVal = 0;
         if (q != 0 && rates > 0) {
             perUnit = tax / q;
             perUnitVal = taxVal / q;
         }
-        const double salesRate = lineValue(lines, "NAL_PROD");
+        const double salesRate = LineFieldNumber(lines, "NAL_PROD");
         if (q != 0 && salesTaxOn) {
             if (salesRate > 0) {
-                perUnit += lineValue(lines, "NAL_PR_RUB") / q;
-                perUnitVal += lineValue(lines, "NAL_PR_VAL") / q;
+                perUnit += LineFieldNumber(lines, "NAL_PR_RUB") / q;
+                perUnitVal += LineFieldNumber(lines, "NAL_PR_VAL") / q;
             } else if (rates > 0) {
                 const double f = (100 / (salesRate + 100) - 1) / q;
                 perUnit += tax * f;
                 perUnitVal += taxVal * f;
             }
         }
-        l.price = lineValue(lines, "Cena_PREDM") * markup + perUnit;
-        l.currencyPrice = lineValue(lines, "CENA_VALUT") * markup + perUnitVal;
-        l.sum = lineValue(lines, "Sum_PREDM") * (issued ? -1 : 1);
-        l.currencySum = lineValue(lines, "sumvaltovar") * (issued ? -1 : 1);
-        l.currency = lineText(lines, "codvalut").toUpper();
-        l.markup = lineValue(lines, "Nacenka");
+        l.price = LineFieldNumber(lines, "Cena_PREDM") * markup + perUnit;
+        l.currencyPrice = LineFieldNumber(lines, "CENA_VALUT") * markup + perUnitVal;
+        l.sum = LineFieldNumber(lines, "Sum_PREDM") * (issued ? -1 : 1);
+        l.currencySum = LineFieldNumber(lines, "sumvaltovar") * (issued ? -1 : 1);
+        l.currency = LineFieldText(lines, "codvalut").toUpper();
+        l.markup = LineFieldNumber(lines, "Nacenka");
         const double sign = rates < 0 ? -1 : 1;
         l.tax = std::abs(tax) * sign;
         l.currencyTax = std::abs(taxVal) * sign;
         const double salesSign = salesRate < 0 ? -1 : 1;
-        l.salesTax = std::abs(lineValue(lines, "NAL_PR_RUB")) * salesSign;
-        l.currencySalesTax = std::abs(lineValue(lines, "NAL_PR_VAL")) * salesSign;
-        l.retailSum = std::abs(lineValue(lines, "SUM_ROZN"));
-        l.lot = lineText(lines, "PARTIA");
+        l.salesTax = std::abs(LineFieldNumber(lines, "NAL_PR_RUB")) * salesSign;
+        l.currencySalesTax = std::abs(LineFieldNumber(lines, "NAL_PR_VAL")) * salesSign;
+        l.retailSum = std::abs(LineFieldNumber(lines, "SUM_ROZN"));
+        l.lot = LineFieldText(lines, "PARTIA");
         const mrl::data::Field *expiry = lines.findField(QStringLiteral("SROK_GODN"));
         if (expiry && !expiry->isNull())
             l.expiry = expiry->asDate().toString(QStringLiteral("dd.MM.yyyy"));
-        l.warehouse = int(lineValue(lines, "ID_SCLAD"));
+        l.warehouse = int(LineFieldNumber(lines, "ID_SCLAD"));
         const mrl::data::Field *fact = lines.findField(QStringLiteral("TEST_FACT"));
         const mrl::data::Field *free = lines.findField(QStringLiteral("TEST_SVOB"));
         l.testFact = state.TestFact && fact && fact->asBoolean();
@@ -271,7 +260,7 @@ QList<srv::TStagingLine> StagingLinesOf(mrl::data::DataSet &lines, int page, con
     return staged;
 }
 
-TSaveAnswer AnswerSaveResult(int page, const mrl::db::ProcResult &result, double quantity)
+TSaveAnswer AnswerSaveResult(const mrl::db::ProcResult &result, double quantity)
 {
     const int code = result.returnValue;
     const int line = result.output(QStringLiteral("num_predmt")).toInt();
@@ -320,7 +309,6 @@ TSaveAnswer AnswerSaveResult(int page, const mrl::db::ProcResult &result, double
                       .arg(result.output(QStringLiteral("kolc_predm")).toInt()));
         return {TSaveAnswer::Stop, result.output(QStringLiteral("kolc_predm")).toInt()};
     default:
-        (void)page;
         ErrorEntry(QStringLiteral("Ошибка сохранения %1. Попробуйте еще раз").arg(code));
         return {};
     }
@@ -387,7 +375,7 @@ int TServerDocumentSaver::store(TDocEntryModel &entry, int page, const TSaveRequ
         return 0;
     }
     bool skipNumberTest = false;
-    const QString procedure = request.archiveProcedure ? QStringLiteral("INS_ARC_NAKL") : QStringLiteral("INSERT_NAKL2");
+    const QString procedure = request.saveMode == 2 ? QStringLiteral("INS_ARC_NAKL") : QStringLiteral("INSERT_NAKL2");
     for (int attempt = 0; attempt < kMaxRetries; ++attempt) {
         const QList<srv::TStagingLine> rows = StagingLinesOf(lines, page, state, entry.doc.values(page).SalesTaxOn);
         if (rows.isEmpty()) {
@@ -401,11 +389,12 @@ int TServerDocumentSaver::store(TDocEntryModel &entry, int page, const TSaveRequ
         if (skipNumberTest)
             params.insert(QStringLiteral("skip_test"), true);
         const mrl::db::ProcResult r = mrl::db::callProcedure(db, procedure, params);
+        const int refusedLine = r.output(QStringLiteral("num_predmt")).toInt();
         double quantity = 0;
         for (const srv::TStagingLine &l : rows)
-            if (l.number == r.output(QStringLiteral("num_predmt")).toInt())
+            if (l.number == refusedLine)
                 quantity = l.quantity;
-        const TSaveAnswer answer = AnswerSaveResult(page, r, quantity);
+        const TSaveAnswer answer = AnswerSaveResult(r, quantity);
         switch (answer.action) {
         case TSaveAnswer::Stored: {
             // Recorded first: whatever follows, Save again corrects this document.
@@ -502,7 +491,7 @@ void TServerDocumentSaver::afterStored(TDocEntryModel &entry, int page, const TS
     // The writes the save procedure does not make; a failure leaves the page
     // correcting the stored document and says what was not done.
     try {
-        if (!request.archiveProcedure)
+        if (request.saveMode != 2)
             writeLinePoints(db, entry, page, id, request);
         runAfterSave(db, entry, page, id, request);
     } catch (const mrl::Error &e) {

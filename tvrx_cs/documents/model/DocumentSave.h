@@ -48,7 +48,7 @@ struct TSaveAnswer {
     int line = 0; // the line number the cursor goes to (0: none)
 };
 // Asks the question or shows the message of Code (Quantity: of the refused line).
-TSaveAnswer AnswerSaveResult(int page, const mrl::db::ProcResult &result, double quantity);
+TSaveAnswer AnswerSaveResult(const mrl::db::ProcResult &result, double quantity);
 
 // What the save asks of the window.
 struct TSaveWindowHooks {

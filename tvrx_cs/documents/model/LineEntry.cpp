@@ -72,6 +72,18 @@ double LineNumber(const DataSet &lines, const char *name)
     return lines.fieldByName(QLatin1String(name)).asFloat();
 }
 
+double LineFieldNumber(const DataSet &lines, const char *name)
+{
+    const mrl::data::Field *f = lines.findField(QLatin1String(name));
+    return f ? f->asFloat() : 0.0;
+}
+
+QString LineFieldText(const DataSet &lines, const char *name)
+{
+    const mrl::data::Field *f = lines.findField(QLatin1String(name));
+    return f ? f->asString() : QString();
+}
+
 TGoodsInputValues &GoodsInputValues()
 {
     static TGoodsInputValues values;

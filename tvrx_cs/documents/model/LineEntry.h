@@ -158,6 +158,10 @@ private:
 // Writes a field of the current line, read-only or not.
 void WriteLineField(mrl::data::DataSet &lines, const char *name, const QVariant &value);
 double LineNumber(const mrl::data::DataSet &lines, const char *name);
+// A field of the current line that a slimmer line set may lack: 0 or an
+// empty text then, as the save readers want.
+double LineFieldNumber(const mrl::data::DataSet &lines, const char *name);
+QString LineFieldText(const mrl::data::DataSet &lines, const char *name);
 
 // A number typed into a line (a decimal comma taken as a point). Raises
 // mrl::Error for a text that is no number and for one of 10^12 or more:

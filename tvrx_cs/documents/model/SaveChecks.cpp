@@ -3,6 +3,7 @@
 #include "tvrx_cs/documents/model/DocEntryModel.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
+#include "tvrx_cs/documents/model/LineEntry.h"
 #include "tvrx_cs/documents/model/SaveMenu.h"
 
 #include "platform/data/DataSet.h"
@@ -21,18 +22,6 @@ bool checkDenied(const char *code)
     return EntryFunctionDenied(QString::fromLatin1(code));
 }
 
-double lineFieldValue(const mrl::data::DataSet &lines, const char *field)
-{
-    const mrl::data::Field *f = lines.findField(QString::fromLatin1(field));
-    return f ? f->asFloat() : 0.0;
-}
-
-QString fieldText(const mrl::data::DataSet &lines, const char *field)
-{
-    const mrl::data::Field *f = lines.findField(QString::fromLatin1(field));
-    return f ? f->asString().trimmed() : QString();
-}
-
 // The payment mark and whether a payment is entered after saving; false stops.
 bool askPaymentMark(TDocEntryModel &entry, int page, int tag, TSaveRequest &r)
 {
@@ -46,12 +35,11 @@ bool askPaymentMark(TDocEntryModel &entry, int page, int tag, TSaveRequest &r)
         r.paymentMark = 7;
         return true;
     }
+    // Kind 1 answers no and kinds 2 to 4 yes without asking.
     int answer = AnswerNo;
-    if (kind == 1)
-        answer = AnswerNo;
-    else if (kind >= 2 && kind <= 4)
+    if (kind >= 2 && kind <= 4)
         answer = AnswerYes;
-    else
+    else if (kind != 1)
         answer = AskEntry({page == PageBill ? QStringLiteral("Будете вводить платежный документ?")
                                             : QStringLiteral("Будете вводить оплату?"),
                            TPromptKind::Confirmation, {AnswerYes, AnswerNo, AnswerCancel}});
@@ -99,14 +87,14 @@ bool checkLines(TDocEntryModel &entry, int page, TSaveRequest &r)
     bool askPrice = entry.env.pricesOn;
     bool first = true;
     for (lines.first(); !lines.eof(); lines.next()) {
-        const QString c = fieldText(lines, "codvalut").toUpper();
+        const QString c = LineFieldText(lines, "codvalut").trimmed().toUpper();
         if (first)
             currency = c;
         if (!h.inRoubles && c != currency) {
             ErrorEntry(QStringLiteral("Разные валюты!"));
             return false;
         }
-        const bool noPrice = h.inRoubles ? lineFieldValue(lines, "CENA_NACEN") == 0 : lineFieldValue(lines, "CENA_NACEN_VALT") == 0;
+        const bool noPrice = h.inRoubles ? LineFieldNumber(lines, "CENA_NACEN") == 0 : LineFieldNumber(lines, "CENA_NACEN_VALT") == 0;
         if (askPrice && noPrice) {
             const int answer = AskEntry({QStringLiteral("Не введена цена. Продолжать сохранение документа?"),
                                          TPromptKind::Warning, {AnswerOk, AnswerCancel, AnswerAll}});
@@ -115,13 +103,13 @@ bool checkLines(TDocEntryModel &entry, int page, TSaveRequest &r)
             if (answer == AnswerAll)
                 askPrice = false;
         }
-        r.sum += lineFieldValue(lines, "SUM_PREDM");
-        r.sumCurrency += lineFieldValue(lines, "SUMvalTOVAR");
-        r.tax += lineFieldValue(lines, "NALOGMONEY");
-        r.taxCurrency += lineFieldValue(lines, "NALOGVALUT");
-        r.sumRetail += lineFieldValue(lines, "SUM_ROZN");
-        const int rate = int(std::lround(lineFieldValue(lines, "NALOG1_PROC") + lineFieldValue(lines, "NALOG2_PROC")));
-        const int warehouse = int(lineFieldValue(lines, "ID_SCLAD"));
+        r.sum += LineFieldNumber(lines, "SUM_PREDM");
+        r.sumCurrency += LineFieldNumber(lines, "SUMvalTOVAR");
+        r.tax += LineFieldNumber(lines, "NALOGMONEY");
+        r.taxCurrency += LineFieldNumber(lines, "NALOGVALUT");
+        r.sumRetail += LineFieldNumber(lines, "SUM_ROZN");
+        const int rate = int(std::lround(LineFieldNumber(lines, "NALOG1_PROC") + LineFieldNumber(lines, "NALOG2_PROC")));
+        const int warehouse = int(LineFieldNumber(lines, "ID_SCLAD"));
         if (first) {
             r.commonTaxRate = rate;
             r.commonWarehouse = warehouse;
@@ -225,8 +213,7 @@ std::optional<TSaveRequest> PrepareSave(TDocEntryModel &entry, int page, int tag
     }
 
     // The archive procedure stores a secondary document.
-    r.archiveProcedure = tag == SaveTagArchive;
-    if (r.archiveProcedure && page != PageBill && h.number.trimmed().isEmpty()) {
+    if (tag == SaveTagArchive && page != PageBill && h.number.trimmed().isEmpty()) {
         WarnEntry(QStringLiteral("Не введен номер!"));
         return std::nullopt;
     }

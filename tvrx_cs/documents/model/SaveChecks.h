@@ -21,7 +21,7 @@ class TDocEntryModel;
 // The values one save collects while it checks.
 struct TSaveRequest {
     int tag = 1;
-    int saveMode = 0;        // 0 ordinary, 1 transfer, 2 archive document, 4 fill an outgoing invoice
+    int saveMode = 0;        // 0 ordinary, 1 transfer, 2 archive document (INS_ARC_NAKL), 4 fill an outgoing invoice
     int paymentMark = 7;     // 6 paid, 7 unpaid, 1 partly
     bool enterPayment = false;
     bool offsetByGoods = false;
@@ -30,7 +30,6 @@ struct TSaveRequest {
     bool asReturn = false;
     int transferTarget = 0;  // @id_perem; -1 without accounting prices
     int consume = 0;         // @rash_perem
-    bool archiveProcedure = false; // INS_ARC_NAKL stores the header
     bool fiscalReceiptPending = false;
     QDate paymentDate;       // @opltdate of a paid document
     int returnInvoiceId = 0; // @zach_vzv

@@ -3,6 +3,7 @@
 #include "tvrx_cs/documents/model/DocEntryModel.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
+#include "tvrx_cs/documents/model/LineEntry.h"
 
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
@@ -50,59 +51,37 @@ bool refuse(const QString &text)
     return false;
 }
 
-// The closed date and the two flags of its callers: flag 1 "not a bill may
-// be changed", flag 2 "an accounted document may be changed".
+// The closed date and what it refuses: a document that is not a bill, an
+// accounted one, or every document when both are refused.
 struct TClosedPeriod {
     QDate date;
-    bool unlessBill = true, unlessAccounted = true;
+    bool refuseNotBill = false, refuseAccounted = false;
+
+    bool refuses(bool notBill, bool accounted) const
+    {
+        return (refuseNotBill && refuseAccounted) || (refuseNotBill && notBill) || (refuseAccounted && accounted);
+    }
 };
 
 TClosedPeriod closedPeriodFor(const TDocEntryModel &entry)
 {
     TClosedPeriod c;
-    if (saveDenied("CORR_CLOSE")) {
-        c.unlessBill = c.unlessAccounted = true;
-    } else {
-        c.unlessBill = !saveDenied("CORR_CLOSE_NOTSCHET");
-        c.unlessAccounted = !saveDenied("CORRDEL_CLOSE_UCH");
-        if (c.unlessBill && c.unlessAccounted)
-            return {};
-        c.unlessBill = !c.unlessBill;
-        c.unlessAccounted = !c.unlessAccounted;
-    }
+    const bool all = saveDenied("CORR_CLOSE");
+    c.refuseNotBill = all || saveDenied("CORR_CLOSE_NOTSCHET");
+    c.refuseAccounted = all || saveDenied("CORRDEL_CLOSE_UCH");
+    if (!c.refuseNotBill && !c.refuseAccounted)
+        return {};
     c.date = entry.env.closedPeriodDate ? entry.env.closedPeriodDate() : QDate();
     return c;
-}
-
-// Flag names follow the callers' rule: refused when both hold, or the
-// first holds for a document that is not a bill, or the second for an
-// accounted one.
-bool periodRefuses(const TClosedPeriod &c, bool both, bool notBill, bool accounted)
-{
-    if (both)
-        return c.unlessBill && c.unlessAccounted;
-    return (c.unlessBill && notBill) || (c.unlessAccounted && accounted);
-}
-
-QString lineText(const mrl::data::DataSet &lines, const char *field)
-{
-    const mrl::data::Field *f = lines.findField(QString::fromLatin1(field));
-    return f ? f->asString().trimmed() : QString();
-}
-
-double lineValue(const mrl::data::DataSet &lines, const char *field)
-{
-    const mrl::data::Field *f = lines.findField(QString::fromLatin1(field));
-    return f ? f->asFloat() : 0.0;
 }
 
 // The first line that misses a required value, with its fragment.
 QString missingLineValue(const TDocEntryModel &entry, int page, mrl::data::DataSet &lines)
 {
-    if (lineValue(lines, "KOLC_PREDM") == 0)
+    if (LineFieldNumber(lines, "KOLC_PREDM") == 0)
         return QStringLiteral("о количество товара");
     const bool autoParty = ProgramEntryValues().value(QStringLiteral("AutoSaveParty")).toBool();
-    const QString batch = lineText(lines, "PARTIA");
+    const QString batch = LineFieldText(lines, "PARTIA").trimmed();
     const bool noBatch = batch.isEmpty() || batch == kEmptyBatch;
     const mrl::data::Field *expiry = lines.findField(QStringLiteral("SROK_GODN"));
     const bool noExpiry = !expiry || expiry->isNull();
@@ -115,8 +94,8 @@ QString missingLineValue(const TDocEntryModel &entry, int page, mrl::data::DataS
     const bool autoGen = ProgramEntryValues().value(QStringLiteral("AutoGenParty")).toBool();
     if (page == PageIncoming && !autoGen && (noBatch || noExpiry) && saveDenied("SaveWithoutPartyPrh"))
         return QStringLiteral("а партия или срок годности товара");
-    const bool zeroPrice = lineValue(lines, "CENA_NACEN") == 0 ||
-                           (!lineText(lines, "codvalut").isEmpty() && lineValue(lines, "CENA_NACEN_VALT") == 0);
+    const bool zeroPrice = LineFieldNumber(lines, "CENA_NACEN") == 0 ||
+                           (!LineFieldText(lines, "codvalut").trimmed().isEmpty() && LineFieldNumber(lines, "CENA_NACEN_VALT") == 0);
     if (zeroPrice && ((page == PageOutgoing && saveDenied("SavRsh0Price")) ||
                       (page == PageIncoming && saveDenied("SavPrh0Price"))))
         return QStringLiteral("а цена товара");
@@ -347,12 +326,9 @@ bool SaveButtonChecks(TDocEntryModel &entry, int page)
     // The closed period.
     const TClosedPeriod closed = closedPeriodFor(entry);
     if (closed.date.isValid()) {
-        bool refused = date.isValid() && date < closed.date &&
-                       (periodRefuses(closed, true, false, false) ||
-                        periodRefuses(closed, false, page != PageBill, h.accounted));
+        bool refused = date.isValid() && date < closed.date && closed.refuses(page != PageBill, h.accounted);
         if (!refused && correcting && state.CorrDocDate.isValid() && state.CorrDocDate < closed.date)
-            refused = periodRefuses(closed, true, false, false) ||
-                      periodRefuses(closed, false, page != PageBill || state.CorrWasPaid, state.CorrWasAccounted);
+            refused = closed.refuses(page != PageBill || state.CorrWasPaid, state.CorrWasAccounted);
         if (refused)
             return refuse(QStringLiteral("Период закрыт! Ввод и коррекция запрещены"));
     }
