@@ -508,6 +508,27 @@ Header headerOf(ProcContext &c)
     return h;
 }
 
+// The last of Count fresh ids of the counter Name, above every id stored in Tables.
+int reserveIds(Database &db, const QString &name, const QStringList &tables, int count, const QString &column)
+{
+    db.exec(db.dialect().upsert(QStringLiteral("MRL_COUNTERS"), {QStringLiteral("CNT_NAME")}, {}), {{"CNT_NAME", name}});
+    // The row lock of the counter makes the read of the stored ids safe.
+    db.exec(QStringLiteral("UPDATE MRL_COUNTERS SET CNT_VALUE = CNT_VALUE WHERE CNT_NAME = :n"), {{"n", name}});
+    int last = db.scalar(QStringLiteral("SELECT CNT_VALUE FROM MRL_COUNTERS WHERE CNT_NAME = :n"), {{"n", name}}).toInt();
+    for (const QString &table : tables)
+        last = std::max(last, db.scalar(QStringLiteral("SELECT COALESCE(MAX(%1), 0) FROM %2").arg(column, table)).toInt());
+    db.exec(QStringLiteral("UPDATE MRL_COUNTERS SET CNT_VALUE = :v WHERE CNT_NAME = :n"), {{"v", last + count}, {"n", name}});
+    return last + count;
+}
+
+// The archive numbers its own lines (its RECNO is no identity), so the copies
+// of corrected documents never meet the lines an archive save stored there.
+int reserveArchiveLines(Database &db, int count)
+{
+    return reserveIds(db, QStringLiteral("SCL_ARCM.RECNO"), {QStringLiteral("SCL_ARCM")}, count,
+                      QStringLiteral("RECNO")) - count;
+}
+
 // One prepared INSERT, reused while the rows bring the same columns.
 class RowInserter {
 public:
@@ -545,8 +566,12 @@ void insertLines(Database &db, const QString &table, int doc, const Header &h, c
                  int warehouseOverride = 0, const QString &kindOverride = {})
 {
     RowInserter inserter(db, table);
+    const bool archive = table == QLatin1String("SCL_ARCM");
+    int recno = archive && !lines.empty() ? reserveArchiveLines(db, int(lines.size())) : 0;
     for (const Line &l : lines) {
         mrl::db::Params row = l.values;
+        if (archive)
+            row.insert(QStringLiteral("RECNO"), ++recno);
         row.insert(QStringLiteral("UNICUM_NUM"), doc);
         row.insert(QStringLiteral("NUM_PREDMT"), l.number);
         row.insert(QStringLiteral("NAME_PREDM"), l.key.article);
@@ -655,7 +680,8 @@ void archiveDocument(Database &db, int doc)
             target << col.name.toUpper();
         QStringList both;
         for (const auto &col : db.catalogue().columns(from))
-            if (target.contains(col.name.toUpper()))
+            // RECNO is left to the archive: it numbers its own lines.
+            if (target.contains(col.name.toUpper()) && col.name.toUpper() != QLatin1String("RECNO"))
                 both << col.name.toUpper();
         return both.join(QStringLiteral(", "));
     };
@@ -663,8 +689,14 @@ void archiveDocument(Database &db, int doc)
     db.exec(QStringLiteral("DELETE FROM SCL_ARCN WHERE UNICUM_NUM = :u"), {{"u", doc}});
     const QString head = common(QStringLiteral("SCL_NAKL"), QStringLiteral("SCL_ARCN"));
     db.exec(QStringLiteral("INSERT INTO SCL_ARCN (%1) SELECT %1 FROM SCL_NAKL WHERE UNICUM_NUM = :u").arg(head), {{"u", doc}});
+    const int count = db.scalar(QStringLiteral("SELECT COUNT(*) FROM SCL_MOVE WHERE UNICUM_NUM = :u"), {{"u", doc}}).toInt();
+    if (count == 0)
+        return;
     const QString lines = common(QStringLiteral("SCL_MOVE"), QStringLiteral("SCL_ARCM"));
-    db.exec(QStringLiteral("INSERT INTO SCL_ARCM (%1) SELECT %1 FROM SCL_MOVE WHERE UNICUM_NUM = :u").arg(lines), {{"u", doc}});
+    db.exec(QStringLiteral("INSERT INTO SCL_ARCM (RECNO, %1) SELECT :base + ROW_NUMBER() OVER (ORDER BY RECNO), %1"
+                           " FROM SCL_MOVE WHERE UNICUM_NUM = :u")
+                .arg(lines),
+            {{"u", doc}, {"base", reserveArchiveLines(db, count)}});
 }
 
 // The payment of a document saved as paid, in the same transaction: the
@@ -1072,14 +1104,7 @@ int TakeIdBlock(Database db, const QString &name, const QStringList &tables, int
 {
     if (count < 1 || count > 3)
         throw mrl::InternalError(QStringLiteral("Блок номеров из %1").arg(count));
-    db.exec(db.dialect().upsert(QStringLiteral("MRL_COUNTERS"), {QStringLiteral("CNT_NAME")}, {}), {{"CNT_NAME", name}});
-    // The row lock of the counter makes the read of the stored ids safe.
-    db.exec(QStringLiteral("UPDATE MRL_COUNTERS SET CNT_VALUE = CNT_VALUE WHERE CNT_NAME = :n"), {{"n", name}});
-    int last = db.scalar(QStringLiteral("SELECT CNT_VALUE FROM MRL_COUNTERS WHERE CNT_NAME = :n"), {{"n", name}}).toInt();
-    for (const QString &table : tables)
-        last = std::max(last, db.scalar(QStringLiteral("SELECT COALESCE(MAX(%1), 0) FROM %2").arg(column, table)).toInt());
-    db.exec(QStringLiteral("UPDATE MRL_COUNTERS SET CNT_VALUE = :v WHERE CNT_NAME = :n"), {{"v", last + count}, {"n", name}});
-    return last + count;
+    return reserveIds(db, name, tables, count, column);
 }
 
 void RegisterSaveProcedures(ProcedureRegistry &registry)

@@ -161,6 +161,28 @@ TEST_P(SaveProceduresTest, TransferReceivesAsIdMinusOneAndCorrectionKeepsAnArchi
     expectLedgerEqualsBalances();
 }
 
+TEST_P(SaveProceduresTest, ArchiveSavesAndArchiveCopiesShareTheArchiveLines)
+{
+    // An archive document of two lines, then a corrected document's old copy beside it.
+    const mrl::db::ProcResult a = mrl::db::callProcedure(
+        db(), "INS_ARC_NAKL",
+        {{"unicum_tmp", stage(db(), {goodsLine(1, "A1", 3, sclad[0]), goodsLine(2, "A2", 4, sclad[0])})},
+         {"type_doc", srv::KindOutgoing}, {"date_p_por", "15.03.2026"}, {"stnd_uchet", true}, {"brieforg", "ORG1"},
+         {"n_plat_por", 501}});
+    ASSERT_EQ(a.returnValue, 0);
+    const mrl::db::ProcResult s = save(db(), srv::KindOutgoing, {goodsLine(1, "A1", 10, sclad[0])});
+    const int doc = s.output("unicum_num").toInt();
+    const int version = db().scalar("SELECT ROW_VERSION FROM SCL_NAKL WHERE UNICUM_NUM = :u", {{"u", doc}}).toInt();
+    ASSERT_EQ(save(db(), srv::KindOutgoing, {goodsLine(1, "A1", 20, sclad[0])},
+                   {{"corr_unicum", doc}, {"corr_version", version}, {"need_arc", 1}, {"n_plat_por", s.output("n_plat_por")}})
+                  .returnValue,
+              0);
+    EXPECT_EQ(rowsOf("SELECT UNICUM_NUM, NAME_PREDM, KOLC_PREDM FROM SCL_ARCM ORDER BY RECNO"),
+              QStringLiteral("%1 A1 3 | %1 A2 4 | %2 A1 10").arg(a.output("unicum_num").toInt()).arg(doc));
+    EXPECT_EQ(db().scalar("SELECT COUNT(DISTINCT RECNO) FROM SCL_ARCM").toInt(), 3);
+    expectLedgerEqualsBalances();
+}
+
 TEST_P(SaveProceduresTest, TheServerRefusesWhatTheClientMustNotBeTrustedWith)
 {
     // Nothing staged: no document without goods, and nothing written.

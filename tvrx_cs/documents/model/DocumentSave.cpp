@@ -153,8 +153,11 @@ void writeLinePoints(mrl::db::Database &db, TDocEntryModel &entry, int page, int
         p.insert(QStringLiteral("a"), LineFieldText(lines, "NAME_PREDM"));
         const QString lot = LineFieldText(lines, "PARTIA");
         p.insert(QStringLiteral("p"), lot.isEmpty() || lot == kEmptyBatch ? QVariant() : QVariant(lot));
+        // A null expiry is matched by IS NULL: PostgreSQL cannot type a bare null parameter.
         const mrl::data::Field *expiry = lines.findField(QStringLiteral("SROK_GODN"));
-        p.insert(QStringLiteral("srok"), expiry && !expiry->isNull() ? QVariant(expiry->asDate()) : QVariant());
+        const bool hasExpiry = expiry && !expiry->isNull();
+        if (hasExpiry)
+            p.insert(QStringLiteral("srok"), expiry->asDate());
         for (int k = 0; k < ids.size(); ++k) {
             p.insert(QStringLiteral("u"), ids[k]);
             p.insert(QStringLiteral("s"), k == 0 ? int(LineFieldNumber(lines, "ID_SCLAD")) : request.transferTarget);
@@ -162,8 +165,8 @@ void writeLinePoints(mrl::db::Database &db, TDocEntryModel &entry, int page, int
                                    " BALL3 = COALESCE(:b3, BALL3), BALL4 = COALESCE(:b4, BALL4), OS_OTM = :oo"
                                    " WHERE UNICUM_NUM = :u AND NAME_PREDM = :a AND ID_SCLAD = :s"
                                    " AND COALESCE(PARTIA, '') = COALESCE(:p, '')"
-                                   " AND ((SROK IS NULL AND :srok IS NULL) OR SROK = :srok)")
-                        .arg(table),
+                                   " AND %2")
+                        .arg(table, hasExpiry ? QStringLiteral("SROK = :srok") : QStringLiteral("SROK IS NULL")),
                     p);
         }
     }
@@ -491,8 +494,7 @@ void TServerDocumentSaver::afterStored(TDocEntryModel &entry, int page, const TS
     // The writes the save procedure does not make; a failure leaves the page
     // correcting the stored document and says what was not done.
     try {
-        if (request.saveMode != 2)
-            writeLinePoints(db, entry, page, id, request);
+        writeLinePoints(db, entry, page, id, request);
         runAfterSave(db, entry, page, id, request);
     } catch (const mrl::Error &e) {
         state.DocId = id;

@@ -276,6 +276,27 @@ struct FailingAfterSave final : mrl::db::ProcedureLibrary {
     mrl::db::ProcedureFn failing = [](mrl::db::ProcContext &) -> mrl::db::ProcResult { throw mrl::Error("нет связи"); };
 };
 
+TEST_P(DocumentSaveTest, PointsAndMarksReachTheStoredLines)
+{
+    const struct {
+        int tag;
+        const char *number;
+        const char *table;
+    } cases[] = {{SaveTagOrdinary, "15", "SCL_MOVE"}, {SaveTagArchive, "16", "SCL_ARCM"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.table);
+        TDocEntryModel e;
+        prepare(e);
+        e.header(PageOutgoing).number = QString::fromLatin1(c.number);
+        addLine(e, PageOutgoing, 1, "A1", 2, {{"BALLS1", 3.5}, {"OS_OTM", "срочно"}});
+        TServerDocumentSaver saver(db());
+        ASSERT_TRUE(saver.SaveDocum(e, PageOutgoing, c.tag)) << asked.join('\n').toStdString();
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT BALL1, OS_OTM FROM %1 WHERE UNICUM_NUM = :u").arg(QLatin1String(c.table)),
+                         {{"u", e.SavedIds.value(0)}}),
+                  "3.5 срочно") << asked.join('\n').toStdString();
+    }
+}
+
 TEST_P(DocumentSaveTest, AFollowUpThatFailsLeavesOneDocumentWhenSavedAgain)
 {
     FailingAfterSave library;
