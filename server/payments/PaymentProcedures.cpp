@@ -30,6 +30,8 @@ using mrl::db::Query;
 namespace {
 
 constexpr double kPlatEps = 1e-9;
+// What a line may lack and still count as paid whole (as markDocumentsPaid counts it).
+constexpr double kLinePaidEps = 0.000001;
 const QChar kPlatNbsp(160);
 
 QString platLockSuffix(const Database &db)
@@ -549,10 +551,13 @@ ProcResult insertPlat(ProcContext &c)
                       {"vst", l.currencySalesTax}});
         line.exec();
     }
-    Query paid(db, QStringLiteral("UPDATE SCL_MOVE SET KOLC_OPL = :q, SUM_OPL = :s, SUMVAL_OPL = :v WHERE RECNO = :r"));
+    // A line paid whole carries the paid mark the journal shows; one paid in part or no more has it cleared.
+    Query paid(db, QStringLiteral("UPDATE SCL_MOVE SET KOLC_OPL = :q, SUM_OPL = :s, SUMVAL_OPL = :v, OPLATA_SCH = :w"
+                                  " WHERE RECNO = :r"));
     for (const auto &[record, g] : goods)
         if (g.changed) {
-            paid.bindAll({{"q", g.paid}, {"s", g.paidSum}, {"v", g.paidCurrencySum}, {"r", record}});
+            paid.bindAll({{"q", g.paid}, {"s", g.paidSum}, {"v", g.paidCurrencySum},
+                          {"w", g.paid > g.quantity - kLinePaidEps}, {"r", record}});
             paid.exec();
         }
     markDocumentsPaid(db, docs);

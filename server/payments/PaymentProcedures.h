@@ -28,7 +28,8 @@
 //     and its rouble sum is left to the rate of the payment's day. A price
 //     or markup typed in the payment moves the sum off the goods line's
 //     price and is refused; money beyond the goods is the non-goods
-//     remainder.
+//     remainder. Each goods line keeps the paid mark OPLATA_SCH: set when
+//     it is paid whole, cleared when it is paid in part or not at all.
 //   INSERT_PLPOR: the payment-order requisites of @unicum_plt (SCL_ADDP),
 //     replacing what was there.
 //   I_ZAGRUZ_PLAT, I_ZAGR_PMOVE, I_ZAGR_PLATPOR (@unicum_plt): the header

@@ -32,8 +32,10 @@ TEST_P(PaymentProceduresTest, SavesLoadsAndCorrectsMovingThePaidQuantities)
                      " WHERE UNICUM_PLT = :p ORDER BY NUM_PREDMT",
                      {{"p", id}}),
               QStringLiteral("1 %1 Р 10 100 %3 | 2 %2 Р 2 20 %3").arg(rec[0]).arg(rec[1]).arg(doc));
-    EXPECT_EQ(rowsOf("SELECT KOLC_OPL, SUM_OPL FROM SCL_MOVE WHERE UNICUM_NUM = :u ORDER BY NUM_PREDMT", {{"u", doc}}),
-              "10 100 | 2 20");
+    // A line paid whole carries the paid mark, one paid in part does not.
+    EXPECT_EQ(rowsOf("SELECT KOLC_OPL, SUM_OPL, OPLATA_SCH FROM SCL_MOVE WHERE UNICUM_NUM = :u ORDER BY NUM_PREDMT",
+                     {{"u", doc}}),
+              "10 100 true | 2 20 false");
     EXPECT_EQ(rowsOf("SELECT OPLATA_SCH, CHAST_OPLT FROM SCL_NAKL WHERE UNICUM_NUM = :u", {{"u", doc}}), "false true");
     EXPECT_EQ(db().scalar("SELECT OPLTDATE FROM SCL_NAKL WHERE UNICUM_NUM = :u", {{"u", doc}}).toDate(), QDate(2026, 3, 20));
     EXPECT_EQ(count("TMP_MOVE"), 0);
@@ -69,12 +71,15 @@ TEST_P(PaymentProceduresTest, SavesLoadsAndCorrectsMovingThePaidQuantities)
     EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM SCL_PLAT WHERE UNICUM_PLT = :p", {{"p", id}}), "0");
     EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM SCL_ADDP WHERE UNICUM_PLT = :p", {{"p", id}}), "0");
     EXPECT_EQ(rowsOf("SELECT CREATEDATE, FAMILY FROM SCL_PLAT WHERE UNICUM_PLT = :p", {{"p", id2}}), created);
-    EXPECT_EQ(rowsOf("SELECT KOLC_OPL FROM SCL_MOVE WHERE UNICUM_NUM = :u ORDER BY NUM_PREDMT", {{"u", doc}}), "0 | 5");
+    EXPECT_EQ(rowsOf("SELECT KOLC_OPL, OPLATA_SCH FROM SCL_MOVE WHERE UNICUM_NUM = :u ORDER BY NUM_PREDMT", {{"u", doc}}),
+              "0 false | 5 true");
     expectPaidEqualsPayments();
 
     // A second payment pays A1: the document is paid whole, dated by its latest payment.
     ASSERT_EQ(pay(db(), {paidLine(1, rec[0], "A1", 10, sclad[0])}, {{"date_p_por", "25.03.2026"}}).returnValue, 0);
     EXPECT_EQ(rowsOf("SELECT OPLATA_SCH, CHAST_OPLT FROM SCL_NAKL WHERE UNICUM_NUM = :u", {{"u", doc}}), "true false");
+    EXPECT_EQ(rowsOf("SELECT OPLATA_SCH FROM SCL_MOVE WHERE UNICUM_NUM = :u ORDER BY NUM_PREDMT", {{"u", doc}}),
+              "true | true");
     EXPECT_EQ(db().scalar("SELECT OPLTDATE FROM SCL_NAKL WHERE UNICUM_NUM = :u", {{"u", doc}}).toDate(), QDate(2026, 3, 25));
     expectPaidEqualsPayments();
 
