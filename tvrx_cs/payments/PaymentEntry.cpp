@@ -576,14 +576,11 @@ void TForm203::closeEvent(QCloseEvent *event)
     TMarelSave::closeEvent(event);
 }
 
-void OpenNewPaymentEntry(int page)
+namespace {
+
+// The one window on Page, made when there is none.
+void showPaymentEntry(int page)
 {
-    if (!menuItemEnabled(QStringLiteral("N116")))
-        return;
-    if (ProgramSettings().common.SLCTSPRKTK && currentOwnOrgCode().isEmpty()) {
-        WarnEntry(QStringLiteral("Не выбрана текущая организация"));
-        return;
-    }
     // The "Окна" item asks for the template 252, which this program does not keep: page 0.
     const int wanted = page >= 0 && page < PaymentPageCount ? page : 0;
     // A window made here reads (and clears) the page it starts on.
@@ -602,9 +599,22 @@ void OpenNewPaymentEntry(int page)
     form->show();
 }
 
+} // namespace
+
+void OpenNewPaymentEntry(int page)
+{
+    if (!menuItemEnabled(QStringLiteral("N116")))
+        return;
+    if (ProgramSettings().common.SLCTSPRKTK && currentOwnOrgCode().isEmpty()) {
+        WarnEntry(QStringLiteral("Не выбрана текущая организация"));
+        return;
+    }
+    showPaymentEntry(page);
+}
+
 void OpenPaymentForEdit(int key, bool typePor, bool notNal)
 {
-    OpenNewPaymentEntry(PaymentPageOf(typePor, notNal));
+    showPaymentEntry(PaymentPageOf(typePor, notNal));
     if (TForm203 *form = g_paymentEntry)
         form->LoadPayment(key);
 }

@@ -239,6 +239,13 @@ TEST_P(PaymentEntryWindowTest, RightsGuardThePagesTheCounterpartyAndTheOpening)
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
     }
+    // A saved payment opens for correction, on its page, whatever the current organisation.
+    ProgramSettings().common.SLCTSPRKTK = true;
+    OwnFirm().OwnFirmCode.clear();
+    auto *open = new TForm203(db());
+    open->setAttribute(Qt::WA_DeleteOnClose);
+    OpenPaymentForEdit(9999, true, true);
+    EXPECT_EQ(open->pages().currentIndex(), int(PageBankReceipt));
 }
 
 MAREL_DB_ENGINES(PaymentEntryWindowTest);
