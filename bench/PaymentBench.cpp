@@ -21,10 +21,10 @@ namespace {
 
 constexpr int kInvoices = 100;
 constexpr int kLinesPerInvoice = 10;
-// Each payment pays 0.001 of a unit at 10,000 a unit: the most paid line
-// takes 570 payments below, so every save is accepted.
+// Each payment pays 0.001 of a unit at the invoices' price (bench::line):
+// the most paid line takes 570 payments below, so every save is accepted.
 constexpr double kPaid = 0.001;
-constexpr double kPrice = 10000;
+constexpr double kPrice = 12.5;
 
 struct GoodsLine {
     qint64 record;

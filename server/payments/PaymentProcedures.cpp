@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -29,6 +30,8 @@ using mrl::db::Query;
 namespace {
 
 constexpr double kPlatEps = 1e-9;
+// What a line may lack and still count as paid whole (as markDocumentsPaid counts it).
+constexpr double kLinePaidEps = 0.000001;
 const QChar kPlatNbsp(160);
 
 QString platLockSuffix(const Database &db)
@@ -157,6 +160,7 @@ struct GoodsRecord {
     int warehouse = 0;
     QVariant lot, expiry, kind, date, returned;
     double quantity = 0, paid = 0, paidSum = 0, paidCurrencySum = 0, costSum = 0, costCurrencySum = 0;
+    double sum = 0, currencySum = 0;
     bool changed = false;
 };
 
@@ -234,7 +238,7 @@ std::map<qint64, GoodsRecord> lockRecords(Database &db, const std::set<qint64> &
 {
     std::map<qint64, GoodsRecord> found;
     Query q(db, QStringLiteral("SELECT UNICUM_NUM, NAME_PREDM, ID_SCLAD, PARTIA, SROK, TYPDOCM_PR, DATE_PREDM, VOZVRAT_PR,"
-                               " KOLC_PREDM, KOLC_OPL, SUM_OPL, SUMVAL_OPL, SUM_UCHET, SUM_UCVAL FROM SCL_MOVE"
+                               " KOLC_PREDM, KOLC_OPL, SUM_OPL, SUMVAL_OPL, SUM_UCHET, SUM_UCVAL, SUM_PREDM, SUM_VALUT FROM SCL_MOVE"
                                " WHERE RECNO = :r") +
                 platLockSuffix(db));
     for (qint64 record : records) {
@@ -256,6 +260,8 @@ std::map<qint64, GoodsRecord> lockRecords(Database &db, const std::set<qint64> &
             g.paidCurrencySum = q.value(11).toDouble();
             g.costSum = q.value(12).toDouble();
             g.costCurrencySum = q.value(13).toDouble();
+            g.sum = q.value(14).toDouble();
+            g.currencySum = q.value(15).toDouble();
             found.emplace(record, g);
         }
         q.finish();
@@ -284,6 +290,66 @@ void markDocumentsPaid(Database &db, const std::set<int> &docs)
         db.exec(QStringLiteral("UPDATE SCL_NAKL SET OPLATA_SCH = :w, CHAST_OPLT = :p, OPLTDATE = :d WHERE UNICUM_NUM = :u"),
                 {{"w", whole}, {"p", part}, {"d", lastDate.isValid() ? QVariant(lastDate) : QVariant()}, {"u", doc}});
     }
+}
+
+// The decimals the payment's sums are rounded to: those packed into
+// @is_nalprod, two when it is not in the packed form.
+struct SumDecimals {
+    int rouble = 2, currency = 2;
+};
+
+SumDecimals sumDecimalsOf(const QVariant &isNalprod)
+{
+    const int packed = isNalprod.toInt();
+    if (!(packed & 2))
+        return {};
+    return {(packed >> 2) & 15, (packed >> 6) & 15};
+}
+
+QString platNumberText(double value, int decimals = -1)
+{
+    return decimals < 0 ? QString::number(value, 'g', 15) : QString::number(value, 'f', decimals);
+}
+
+ProcResult lineRefusal(int code, const PaidLine &l, const QString &why)
+{
+    ProcResult r = platRefuse(code);
+    r.setOutput(QStringLiteral("name_predm"), l.article);
+    r.setOutput(QStringLiteral("num_predmt"), l.number);
+    r.setOutput(QStringLiteral("message"),
+                QStringLiteral("Строка %1, артикул %2: %3").arg(l.number).arg(l.article, why));
+    return r;
+}
+
+// The first line that does not pay an existing goods line of its article,
+// pays a negative quantity, or pays a sum out of proportion to its goods
+// line's price (see the header).
+std::optional<ProcResult> refusedLine(const std::vector<PaidLine> &lines, const std::map<qint64, GoodsRecord> &goods,
+                                      const SumDecimals &decimals)
+{
+    for (const PaidLine &l : lines) {
+        const auto it = goods.find(l.record);
+        if (it == goods.end() || it->second.article.trimmed() != l.article.trimmed())
+            return lineRefusal(PaymentLineMissing, l, QStringLiteral("оплачиваемая строка документа не найдена"));
+        if (l.quantity < 0)
+            return lineRefusal(PaymentLineNegative, l,
+                               QStringLiteral("оплачиваемое количество %1 меньше нуля").arg(platNumberText(l.quantity)));
+        const GoodsRecord &g = it->second;
+        if (std::abs(g.quantity) < kPlatEps)
+            continue;
+        const bool currency = std::abs(g.currencySum) > kPlatEps && std::abs(l.currencySum) > kPlatEps;
+        const int places = currency ? decimals.currency : decimals.rouble;
+        const double unit = (currency ? g.currencySum : g.sum) / g.quantity;
+        const double paid = currency ? l.currencySum : l.sum;
+        const double step = std::pow(10.0, -places);
+        if (std::abs(paid - unit * l.quantity) > (2 * std::abs(l.quantity) + 2) * step + kPlatEps)
+            return lineRefusal(PaymentLineSum, l,
+                               QStringLiteral("%1 %2 не соответствует цене товара в документе (%3 x %4 = %5)")
+                                   .arg(currency ? QStringLiteral("сумма в валюте") : QStringLiteral("сумма"),
+                                        platNumberText(paid, places), platNumberText(l.quantity),
+                                        platNumberText(unit, places), platNumberText(unit * l.quantity, places)));
+    }
+    return std::nullopt;
 }
 
 const struct {
@@ -365,6 +431,9 @@ ProcResult insertPlat(ProcContext &c)
             return r;
         }
 
+    if (std::optional<ProcResult> refused = refusedLine(lines, goods, sumDecimalsOf(c.param(QStringLiteral("is_nalprod")))))
+        return *refused;
+
     // The old version's payments go back before the new lines are tested.
     for (const ReleasedLine &l : released) {
         auto it = goods.find(l.record);
@@ -377,13 +446,13 @@ ProcResult insertPlat(ProcContext &c)
     }
     for (const PaidLine &l : lines) {
         auto it = goods.find(l.record);
-        const double unpaid = it == goods.end() ? 0.0 : it->second.quantity - it->second.paid;
+        const double unpaid = it->second.quantity - it->second.paid;
         if (l.quantity > unpaid + kPlatEps) {
-            ProcResult r = platRefuse(PaymentOverpaid);
-            r.setOutput(QStringLiteral("name_predm"), l.article);
+            ProcResult r = lineRefusal(PaymentOverpaid, l,
+                                       QStringLiteral("оплачиваемое количество %1 больше неоплаченного остатка %2")
+                                           .arg(platNumberText(l.quantity), platNumberText(std::max(unpaid, 0.0))));
             r.setOutput(QStringLiteral("kolc_predm"), l.quantity);
             r.setOutput(QStringLiteral("koltreb_pr"), std::max(unpaid, 0.0));
-            r.setOutput(QStringLiteral("num_predmt"), l.number);
             return r;
         }
         it->second.paid += l.quantity;
@@ -482,10 +551,13 @@ ProcResult insertPlat(ProcContext &c)
                       {"vst", l.currencySalesTax}});
         line.exec();
     }
-    Query paid(db, QStringLiteral("UPDATE SCL_MOVE SET KOLC_OPL = :q, SUM_OPL = :s, SUMVAL_OPL = :v WHERE RECNO = :r"));
+    // A line paid whole carries the paid mark the journal shows; one paid in part or no more has it cleared.
+    Query paid(db, QStringLiteral("UPDATE SCL_MOVE SET KOLC_OPL = :q, SUM_OPL = :s, SUMVAL_OPL = :v, OPLATA_SCH = :w"
+                                  " WHERE RECNO = :r"));
     for (const auto &[record, g] : goods)
         if (g.changed) {
-            paid.bindAll({{"q", g.paid}, {"s", g.paidSum}, {"v", g.paidCurrencySum}, {"r", record}});
+            paid.bindAll({{"q", g.paid}, {"s", g.paidSum}, {"v", g.paidCurrencySum},
+                          {"w", g.paid > g.quantity - kLinePaidEps}, {"r", record}});
             paid.exec();
         }
     markDocumentsPaid(db, docs);

@@ -11,9 +11,25 @@
 //     @n_plat_por); 1 the typed number exists in its scope; 4 an article is
 //     not in the catalogue (@name_predm); 5 line @num_predmt pays more than
 //     is unpaid (@kolc_predm asked, @koltreb_pr unpaid); 7 the payment to be
-//     replaced is gone. A refusal writes nothing but a missing counter row.
+//     replaced is gone; 8 line @num_predmt pays a negative quantity; 9 its
+//     sum is out of proportion to its goods line's price; 10 the goods line
+//     it names is not there (or holds another article). A refused line
+//     gives @name_predm, @num_predmt and @message, which names the line and
+//     says why. A refusal writes nothing but a missing counter row.
 //     A replaced payment's paid quantities are released before the unpaid
 //     test, and the new one keeps its CREATEDATE and FAMILY.
+//     Proportion: a line pays Q of a goods line of quantity N and sum S at
+//     S / N a unit, so its sum must be Q x S / N within (2 x |Q| + 2) units
+//     of the last decimal the payment rounds to (@is_nalprod's rouble or
+//     currency decimals, 2 when it is not packed): one unit of the price per
+//     unit paid and one of each rounded part (sum without tax, taxes, sales
+//     tax) covers every rounding the entry window does. A goods line priced
+//     in currency, paid with a currency sum, is held to its currency price
+//     and its rouble sum is left to the rate of the payment's day. A price
+//     or markup typed in the payment moves the sum off the goods line's
+//     price and is refused; money beyond the goods is the non-goods
+//     remainder. Each goods line keeps the paid mark OPLATA_SCH: set when
+//     it is paid whole, cleared when it is paid in part or not at all.
 //   INSERT_PLPOR: the payment-order requisites of @unicum_plt (SCL_ADDP),
 //     replacing what was there.
 //   I_ZAGRUZ_PLAT, I_ZAGR_PMOVE, I_ZAGR_PLATPOR (@unicum_plt): the header
@@ -42,6 +58,9 @@ enum PaymentResult : int {
     PaymentArticleUnknown = 4,
     PaymentOverpaid = 5,
     PaymentOldMissing = 7,
+    PaymentLineNegative = 8,
+    PaymentLineSum = 9,
+    PaymentLineMissing = 10,
 };
 
 // The NAME_USER of the counter row of a payment kind.

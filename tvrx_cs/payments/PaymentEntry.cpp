@@ -1,6 +1,8 @@
 #include "tvrx_cs/payments/PaymentEntry.h"
 
 #include "tvrx_cs/documents/model/EntryPrompts.h"
+#include "tvrx_cs/documents/model/EntryRights.h"
+#include "tvrx_cs/core/model/OwnFirm.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
 #include "tvrx_cs/shell/MainWindow.h"
 #include "tvrx_cs/shell/ProgramRights.h"
@@ -9,6 +11,9 @@
 #include "client/ConfigType.h"
 #include "client/DBPool.h"
 #include "client/PendingChanges.h"
+#include "client/FontSettings.h"
+#include "client/ProgramSettings.h"
+#include "client/SaveConfig.h"
 #include "clientui/WindowFactory.h"
 
 #include "platform/base/Errors.h"
@@ -51,6 +56,33 @@ QString today()
     return QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
 }
 
+// Whether the main window's item Name is enabled; without a main window its right decides.
+bool menuItemEnabled(const QString &name)
+{
+    if (TForm512 *main = MainForm())
+        if (const QAction *item = main->menuItem(name))
+            return item->isEnabled();
+    return AskFunctionAllowed(name);
+}
+
+// The own organisation chosen with "Смена текущей организации", or the one the settings keep.
+QString currentOwnOrgCode()
+{
+    const QString code = OwnFirm().OwnFirmCode.trimmed();
+    return code.isEmpty() ? OwnFirmCodeSetting(Config().allWarehouses, Config().GetWarehouseIdList()).trimmed() : code;
+}
+
+// The taxes a page keeps in the settings and back: both have these members.
+template <class From, class To>
+void copyPageTaxes(const From &from, To &to)
+{
+    to.tax1Name = from.tax1Name;
+    to.tax2Name = from.tax2Name;
+    to.tax1Rate = from.tax1Rate;
+    to.tax2Rate = from.tax2Rate;
+    to.checkTaxCondition = from.checkTaxCondition;
+}
+
 QPushButton *paymentButton(const char *caption, const char *shortcut, QWidget *parent)
 {
     auto *b = new QPushButton(QString::fromUtf8(caption), parent);
@@ -66,6 +98,18 @@ TForm203 *PaymentEntryInstance()
     return g_paymentEntry;
 }
 
+QString PaymentPageMenuItem(int page)
+{
+    static const char *const items[PaymentPageCount] = {"N11", "N12", "N102", "N115"};
+    return page >= 0 && page < PaymentPageCount ? QString::fromLatin1(items[page]) : QString();
+}
+
+bool PaymentPageEnabled(int page)
+{
+    const QString item = PaymentPageMenuItem(page);
+    return !item.isEmpty() && menuItemEnabled(item);
+}
+
 TForm203::TForm203(mrl::db::Database db, QWidget *parent) : TMarelSave(parent), m_db(std::move(db))
 {
     g_paymentEntry = this;
@@ -76,7 +120,7 @@ TForm203::TForm203(mrl::db::Database db, QWidget *parent) : TMarelSave(parent), 
     }
     saveContext.family = Config().userName;
     saveContext.loginWarehouse = Config().WarehouseCount() == 1 ? Config().GetWarehouseId(0) : 0;
-    saveContext.denied = [](const QString &code) { return !IsFunctionAllowed(code); };
+    saveContext.denied = [](const QString &code) { return !AskFunctionAllowed(code); };
     saveContext.notify = [](quint8 kind, const QList<int> &ids, QDate low, QDate high, quint32 flags) {
         NotifyDataChanged(kind, ids, 0, ToOleDate(low), ToOleDate(high), flags);
     };
@@ -87,11 +131,13 @@ TForm203::TForm203(mrl::db::Database db, QWidget *parent) : TMarelSave(parent), 
         return ok ? id : 0;
     };
     buildWidgets();
-    const int first = g_requestedPage >= 0 && g_requestedPage < PaymentPageCount ? g_requestedPage : 0;
-    g_requestedPage = -1;
-    m_tabs->setCurrentIndex(first);
-    SwitchPage(first);
+    // Who may change the counterparty's text.
+    m_counterparty->setReadOnly(!AskFunctionAllowed(QStringLiteral("N116Org")));
+    m_requestedPage = std::exchange(g_requestedPage, -1);
     Loaded();
+    const int first = m_requestedPage >= 0 && m_requestedPage < PaymentPageCount ? m_requestedPage : 0;
+    m_requestedPage = -1;
+    SwitchPage(first);
 }
 
 TForm203::~TForm203()
@@ -240,8 +286,16 @@ void TForm203::buildWidgets()
     });
     connect(exit, &QPushButton::clicked, this, &QWidget::close);
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
-        if (!m_showing)
+        if (m_showing)
+            return;
+        if (PaymentPageEnabled(index)) {
             SwitchPage(index);
+            return;
+        }
+        // A page the user may not enter: the notebook keeps the page it shows.
+        m_showing = true;
+        m_tabs->setCurrentIndex(m_pages.currentIndex());
+        m_showing = false;
     });
     setWidget(body);
 }
@@ -336,9 +390,62 @@ void TForm203::SwitchPage(int index)
     }
     if (page().initial) {
         page().initial = false;
-        page().startNew(today());
+        startNewOnPage();
     }
     showHeader();
+}
+
+void TForm203::startNewOnPage()
+{
+    TPaymentPage &p = page();
+    p.startNew(today());
+    if (p.index() == PageBankPayment) {
+        p.transferKind = m_settings.transferKind;
+        if (m_settings.dueDateToday)
+            p.order.insert(QStringLiteral("SROKPL_POR"), today());
+    }
+}
+
+void TForm203::RestoreSettings()
+{
+    TMarelSave::RestoreSettings();
+    const TSaveConfig section = TSaveConfig::Create(DestWorkstation, QStringLiteral("InpPlat"));
+    m_settings = ReadInpPlatSettings(section, {ProgramSettings().common.SLCTSPRKTK, currentOwnOrgCode()});
+    TFontSpec font{m_grid->font(), Qt::black};
+    LoadFontFromIni(section, font);
+    m_grid->setFont(font.font);
+    if (m_requestedPage < 0)
+        m_requestedPage = m_settings.page;
+    applySettings();
+}
+
+void TForm203::applySettings()
+{
+    for (int i = 0; i < PaymentPageCount; ++i) {
+        copyPageTaxes(m_settings.pages[std::size_t(i)], m_pages.page(i));
+        TPaymentLineSettings lines = m_chains[std::size_t(i)]->settings();
+        lines.unroundedSalesGross = m_settings.unroundedSalesGross;
+        lines.priceByFasov = m_settings.priceByFasov;
+        m_chains[std::size_t(i)]->setSettings(lines);
+    }
+    loadSettings.keepPrecision = m_settings.keepPrecision;
+    loadSettings.basisPrefix = m_settings.basisPrefix;
+    loadSettings.taxInvoiceDelimiter = m_settings.taxInvoiceDelimiter;
+    loadSettings.datesToAttachment = m_settings.datesToAttachment;
+    loadSettings.checkOrg = m_settings.checkOrg;
+    saveContext.skipQCopy = m_settings.skipQCopy;
+    saveContext.corrAfterSave = m_settings.corrAfterSave;
+}
+
+void TForm203::SaveSettings()
+{
+    TMarelSave::SaveSettings();
+    for (int i = 0; i < PaymentPageCount; ++i)
+        copyPageTaxes(m_pages.page(i), m_settings.pages[std::size_t(i)]);
+    m_settings.page = m_pages.currentIndex();
+    TSaveConfig section = TSaveConfig::Create(DestWorkstation, QStringLiteral("InpPlat"));
+    SaveInpPlatSettings(section, m_settings);
+    SaveFontToIni(section, TFontSpec{m_grid->font(), Qt::black});
 }
 
 int TForm203::StartNewPayment(QChar code)
@@ -360,7 +467,7 @@ bool TForm203::NewPayment()
 {
     if (StartNewPayment(u'N') == AnswerCancel)
         return false;
-    page().startNew(today());
+    startNewOnPage();
     showHeader();
     return true;
 }
@@ -469,7 +576,10 @@ void TForm203::closeEvent(QCloseEvent *event)
     TMarelSave::closeEvent(event);
 }
 
-void OpenNewPaymentEntry(int page)
+namespace {
+
+// The one window on Page, made when there is none.
+void showPaymentEntry(int page)
 {
     // The "Окна" item asks for the template 252, which this program does not keep: page 0.
     const int wanted = page >= 0 && page < PaymentPageCount ? page : 0;
@@ -489,9 +599,22 @@ void OpenNewPaymentEntry(int page)
     form->show();
 }
 
+} // namespace
+
+void OpenNewPaymentEntry(int page)
+{
+    if (!menuItemEnabled(QStringLiteral("N116")))
+        return;
+    if (ProgramSettings().common.SLCTSPRKTK && currentOwnOrgCode().isEmpty()) {
+        WarnEntry(QStringLiteral("Не выбрана текущая организация"));
+        return;
+    }
+    showPaymentEntry(page);
+}
+
 void OpenPaymentForEdit(int key, bool typePor, bool notNal)
 {
-    OpenNewPaymentEntry(PaymentPageOf(typePor, notNal));
+    showPaymentEntry(PaymentPageOf(typePor, notNal));
     if (TForm203 *form = g_paymentEntry)
         form->LoadPayment(key);
 }

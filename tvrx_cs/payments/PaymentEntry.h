@@ -5,6 +5,7 @@
 
 #include "tvrx_cs/payments/model/PaymentLoad.h"
 #include "tvrx_cs/payments/model/PaymentSave.h"
+#include "tvrx_cs/payments/model/PaymentSettings.h"
 
 #include "clientui/MarelChild.h"
 
@@ -49,6 +50,11 @@ public:
     void RefreshTotals();
     QString totalsText() const;
 
+    // Section InpPlat: read when the window is made, written as it closes.
+    void RestoreSettings() override;
+    void SaveSettings() override;
+    const TInpPlatSettings &settings() const { return m_settings; }
+
     TPaymentSaveContext saveContext;
     TPaymentLoadSettings loadSettings;
 
@@ -61,8 +67,12 @@ private:
     void showHeader();
     void headerEdited(QLineEdit *edit);
     void chooseDocument();
+    void startNewOnPage();
+    void applySettings();
 
     mrl::db::Database m_db;
+    TInpPlatSettings m_settings;
+    int m_requestedPage = -1;
     TPaymentPages m_pages;
     std::array<std::unique_ptr<TPaymentLineChain>, PaymentPageCount> m_chains;
     QTabBar *m_tabs = nullptr;
@@ -80,6 +90,10 @@ private:
 
 // The one payment window, or null.
 TForm203 *PaymentEntryInstance();
+// The main-window item that opens a new payment of Page ("N11", "N12", "N102", "N115").
+QString PaymentPageMenuItem(int page);
+// Whether the item of Page is enabled: a page whose item is not cannot be chosen.
+bool PaymentPageEnabled(int page);
 // Opens the window for a new payment of Page (0..3; 255 the "Окна" item).
 void OpenNewPaymentEntry(int page);
 // Opens a saved payment for correction on the page of its kind.

@@ -32,8 +32,10 @@ TEST_P(PaymentProceduresTest, SavesLoadsAndCorrectsMovingThePaidQuantities)
                      " WHERE UNICUM_PLT = :p ORDER BY NUM_PREDMT",
                      {{"p", id}}),
               QStringLiteral("1 %1 Р 10 100 %3 | 2 %2 Р 2 20 %3").arg(rec[0]).arg(rec[1]).arg(doc));
-    EXPECT_EQ(rowsOf("SELECT KOLC_OPL, SUM_OPL FROM SCL_MOVE WHERE UNICUM_NUM = :u ORDER BY NUM_PREDMT", {{"u", doc}}),
-              "10 100 | 2 20");
+    // A line paid whole carries the paid mark, one paid in part does not.
+    EXPECT_EQ(rowsOf("SELECT KOLC_OPL, SUM_OPL, OPLATA_SCH FROM SCL_MOVE WHERE UNICUM_NUM = :u ORDER BY NUM_PREDMT",
+                     {{"u", doc}}),
+              "10 100 true | 2 20 false");
     EXPECT_EQ(rowsOf("SELECT OPLATA_SCH, CHAST_OPLT FROM SCL_NAKL WHERE UNICUM_NUM = :u", {{"u", doc}}), "false true");
     EXPECT_EQ(db().scalar("SELECT OPLTDATE FROM SCL_NAKL WHERE UNICUM_NUM = :u", {{"u", doc}}).toDate(), QDate(2026, 3, 20));
     EXPECT_EQ(count("TMP_MOVE"), 0);
@@ -69,12 +71,15 @@ TEST_P(PaymentProceduresTest, SavesLoadsAndCorrectsMovingThePaidQuantities)
     EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM SCL_PLAT WHERE UNICUM_PLT = :p", {{"p", id}}), "0");
     EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM SCL_ADDP WHERE UNICUM_PLT = :p", {{"p", id}}), "0");
     EXPECT_EQ(rowsOf("SELECT CREATEDATE, FAMILY FROM SCL_PLAT WHERE UNICUM_PLT = :p", {{"p", id2}}), created);
-    EXPECT_EQ(rowsOf("SELECT KOLC_OPL FROM SCL_MOVE WHERE UNICUM_NUM = :u ORDER BY NUM_PREDMT", {{"u", doc}}), "0 | 5");
+    EXPECT_EQ(rowsOf("SELECT KOLC_OPL, OPLATA_SCH FROM SCL_MOVE WHERE UNICUM_NUM = :u ORDER BY NUM_PREDMT", {{"u", doc}}),
+              "0 false | 5 true");
     expectPaidEqualsPayments();
 
     // A second payment pays A1: the document is paid whole, dated by its latest payment.
     ASSERT_EQ(pay(db(), {paidLine(1, rec[0], "A1", 10, sclad[0])}, {{"date_p_por", "25.03.2026"}}).returnValue, 0);
     EXPECT_EQ(rowsOf("SELECT OPLATA_SCH, CHAST_OPLT FROM SCL_NAKL WHERE UNICUM_NUM = :u", {{"u", doc}}), "true false");
+    EXPECT_EQ(rowsOf("SELECT OPLATA_SCH FROM SCL_MOVE WHERE UNICUM_NUM = :u ORDER BY NUM_PREDMT", {{"u", doc}}),
+              "true | true");
     EXPECT_EQ(db().scalar("SELECT OPLTDATE FROM SCL_NAKL WHERE UNICUM_NUM = :u", {{"u", doc}}).toDate(), QDate(2026, 3, 25));
     expectPaidEqualsPayments();
 
@@ -98,19 +103,30 @@ TEST_P(PaymentProceduresTest, RefusalsWriteNothing)
             rowsOf("SELECT COUNT(*) FROM SCL_PMOV") + " / " + rowsOf("SELECT ID_SCLAD, NAME_USER, N_3 FROM NSF_ORG ORDER BY 1, 2");
     };
     const QString before = snapshot();
+    TStagingLine million = paidLine(1, rec[0], "A1", 1, sclad[0]);
+    million.sum = 1000000;
     const struct {
         const char *what;
         QList<TStagingLine> lines;
         mrl::db::Params extra;
         int code;
         const char *outs; // name_predm kolc_predm koltreb_pr num_predmt
+        const char *message;
     } cases[] = {
-        {"number exists", {paidLine(1, rec[0], "A1", 1, sclad[0])}, {{"n_plat_por", 77}}, 1, ""},
-        {"overpaid", {paidLine(1, rec[0], "A1", 3, sclad[0]), paidLine(2, rec[1], "A2", 2, sclad[0])}, {}, 5, "A2 2 1 2"},
+        {"number exists", {paidLine(1, rec[0], "A1", 1, sclad[0])}, {{"n_plat_por", 77}}, 1, "", ""},
+        {"overpaid", {paidLine(1, rec[0], "A1", 3, sclad[0]), paidLine(2, rec[1], "A2", 2, sclad[0])}, {}, 5, "A2 2 1 2",
+         "Строка 2, артикул A2: оплачиваемое количество 2 больше неоплаченного остатка 1"},
         {"two lines of one goods line", {paidLine(1, rec[0], "A1", 6, sclad[0]), paidLine(2, rec[0], "A1", 6, sclad[0])}, {}, 5,
-         "A1 6 4 2"},
-        {"goods line gone", {paidLine(1, 999999, "A1", 1, sclad[0])}, {}, 5, "A1 1 0 1"},
-        {"old payment gone", {paidLine(1, rec[0], "A1", 1, sclad[0])}, {{"corr_unicum", 4242}}, 7, ""},
+         "A1 6 4 2", ""},
+        {"negative quantity", {paidLine(1, rec[0], "A1", 3, sclad[0]), paidLine(2, rec[1], "A2", -5, sclad[0])}, {}, 8, "",
+         "Строка 2, артикул A2: оплачиваемое количество -5 меньше нуля"},
+        {"a million for one unit of 10", {million}, {}, 9, "",
+         "Строка 1, артикул A1: сумма 1000000.00 не соответствует цене товара в документе (1 x 10.00 = 10.00)"},
+        {"goods line gone", {paidLine(1, 999999, "A1", 1, sclad[0])}, {}, 10, "",
+         "Строка 1, артикул A1: оплачиваемая строка документа не найдена"},
+        {"goods line gone, nothing paid", {paidLine(1, 999999, "A1", 0, sclad[0])}, {}, 10, "", ""},
+        {"another article's line", {paidLine(1, rec[1], "A1", 1, sclad[0])}, {}, 10, "", ""},
+        {"old payment gone", {paidLine(1, rec[0], "A1", 1, sclad[0])}, {{"corr_unicum", 4242}}, 7, "", ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -121,6 +137,9 @@ TEST_P(PaymentProceduresTest, RefusalsWriteNothing)
                                    r.output("koltreb_pr").toString(), r.output("num_predmt").toString()})
                           .join(' '),
                       c.outs);
+        }
+        if (*c.message) {
+            EXPECT_EQ(r.output("message").toString(), QString::fromUtf8(c.message));
         }
         db().exec("DELETE FROM TMP_MOVE");
         EXPECT_EQ(snapshot(), before);
@@ -133,6 +152,57 @@ TEST_P(PaymentProceduresTest, RefusalsWriteNothing)
     EXPECT_EQ(gone.output("name_predm").toString(), "A1");
     EXPECT_EQ(count("SCL_PLAT"), 1);
     expectPaidEqualsPayments();
+}
+
+TEST_P(PaymentProceduresTest, LineSumsFollowTheGoodsLinesPrice)
+{
+    // 10 units at 10 roubles; 10 units at 2 dollars (20 roubles when sold).
+    const QList<qint64> rec = invoice({{"A1", 10}});
+    TStagingLine dollars = goodsLine(1, "A2", 10, sclad[0]);
+    dollars.sum = 200;
+    dollars.currency = "USD";
+    dollars.currencyPrice = 2;
+    dollars.currencySum = 20;
+    const mrl::db::ProcResult sale = save(db(), srv::KindOutgoing, {dollars});
+    ASSERT_EQ(sale.returnValue, 0);
+    const qint64 usd = db().scalar("SELECT RECNO FROM SCL_MOVE WHERE UNICUM_NUM = :u", {{"u", sale.output("unicum_num")}})
+                           .toLongLong();
+    // Packed decimals: whole roubles, kopecks of the currency.
+    const int wholeRoubles = 2 + 0 * 4 + 2 * 64;
+    const struct {
+        const char *what;
+        qint64 record;
+        const char *article;
+        double quantity, sum, currencySum;
+        QVariant isNalprod;
+        int code;
+    } cases[] = {
+        {"at the price", rec[0], "A1", 3, 30, 0, {}, 0},
+        {"within the rounding of 3 units", rec[0], "A1", 3, 30.07, 0, {}, 0},
+        {"beyond the rounding", rec[0], "A1", 3, 30.09, 0, {}, 9},
+        {"short of the price", rec[0], "A1", 3, 29.91, 0, {}, 9},
+        {"whole roubles round wider", rec[0], "A1", 3, 37, 0, wholeRoubles, 0},
+        {"whole roubles, beyond", rec[0], "A1", 3, 38.5, 0, wholeRoubles, 9},
+        {"currency at its price, roubles at the day's rate", usd, "A2", 5, 475, 10, {}, 0},
+        {"currency off its price", usd, "A2", 5, 100, 12, {}, 9},
+        {"a currency line paid in roubles", usd, "A2", 5, 100, 0, {}, 0},
+        {"a currency line paid in roubles, off", usd, "A2", 5, 475, 0, {}, 9},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TStagingLine l = paidLine(1, c.record, c.article, c.quantity, sclad[0]);
+        l.sum = c.sum;
+        l.currencySum = c.currencySum;
+        mrl::db::Params extra;
+        if (c.isNalprod.isValid())
+            extra.insert("is_nalprod", c.isNalprod);
+        mrl::db::Transaction tx(db(), mrl::db::TxMode::Write);
+        const mrl::db::ProcResult r = pay(db(), {l}, extra);
+        tx.rollback();
+        EXPECT_EQ(r.returnValue, c.code) << r.output("message").toString().toStdString();
+    }
+    EXPECT_EQ(rowsOf("SELECT SUM_VALUT FROM SCL_MOVE WHERE RECNO = :r", {{"r", usd}}), "20");
+    EXPECT_EQ(count("SCL_PLAT"), 0);
 }
 
 TEST_P(PaymentProceduresTest, NumbersFollowTheirScope)

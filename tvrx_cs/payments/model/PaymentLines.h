@@ -32,6 +32,8 @@ public:
     TPaymentLineChain &operator=(const TPaymentLineChain &) = delete;
 
     TPaymentPage &page() { return m_page; }
+    const TPaymentLineSettings &settings() const { return m_settings; }
+    void setSettings(TPaymentLineSettings settings) { m_settings = std::move(settings); }
 
     // Program-driven appends: the grid may insert, prices and sums stand still.
     void beginLinesLoading();

@@ -493,11 +493,18 @@ TPaymentSaveResult SavePayment(mrl::db::Database db, TPaymentPage &page, const T
                 v.corr = 0;
                 page.corrKey = 0;
                 continue;
-            default:
+            default: {
                 tx.rollback();
-                ErrorEntry(QStringLiteral("Платеж не сохранен: код ответа сервера %1").arg(r.returnValue));
-                result.outcome = TPaymentSaveResult::Failed;
+                // A refused line comes with the server's words and its number.
+                const QString message = r.output(QStringLiteral("message")).toString();
+                result.focusLine = r.output(QStringLiteral("num_predmt")).toInt();
+                if (result.focusLine > 0)
+                    page.lines().locate(QStringLiteral("NUM_PREDM"), result.focusLine);
+                ErrorEntry(message.isEmpty() ? QStringLiteral("Платеж не сохранен: код ответа сервера %1").arg(r.returnValue)
+                                             : message);
+                result.outcome = message.isEmpty() ? TPaymentSaveResult::Failed : TPaymentSaveResult::Refused;
                 return result;
+            }
             }
             const int key = r.output(QStringLiteral("unicum_plt")).toInt();
             const int number = r.output(QStringLiteral("n_plat_por")).toInt();

@@ -56,7 +56,7 @@ struct TPaymentSaveResult {
     enum Outcome { Saved, Refused, Failed } outcome = Refused;
     int key = 0;
     int number = 0;
-    int focusLine = 0;      // the line to edit (result 5)
+    int focusLine = 0;      // the line to edit (result 5, a refused line)
     QString focus;          // "number", "sum", "taxInvoiceDate" or empty
 };
 

@@ -1,20 +1,28 @@
 // The payment window offscreen: a supplier's invoice taken into a bank
 // payment, typed header texts marking the page changed, the cash-receipt
 // check number, the page switch keeping each page's header, the save, and
-// closing with an edited page.
+// closing with an edited page; its settings section read into the pages and
+// written back; the rights that guard its pages, the counterparty's text
+// and its opening.
 
 #include "tvrx_cs/payments/PaymentEntry.h"
 
 #include "tvrx_cs/documents/model/EntryPrompts.h"
+#include "tvrx_cs/documents/model/EntryRights.h"
+#include "tvrx_cs/core/model/OwnFirm.h"
 
 #include "tvrx_cs/payments/model/tests/PromptedDbTest.h"
 
 #include "client/ClientSession.h"
 #include "client/ConfigType.h"
+#include "client/ProgramSettings.h"
+#include "client/SaveConfig.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTabBar>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -29,7 +37,24 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         consumeAnswers = true;
+        Config().clientFolder = dir.path();
     }
+    void TearDown() override
+    {
+        if (TForm203 *form = PaymentEntryInstance()) {
+            answers = {AnswerNo};
+            form->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        SetRightsQuestion({});
+        PromptedDbTest::TearDown();
+    }
+    TSaveConfig inpPlat() { return TSaveConfig::Create(DestWorkstation, QStringLiteral("InpPlat")); }
+    void deny(const QSet<QString> &codes)
+    {
+        SetRightsQuestion([codes](const QString &code) { return !codes.contains(code); });
+    }
+    QTabBar *tabs(TForm203 &form) { return form.findChild<QTabBar *>("TabbedNotebook1"); }
     void type(TForm203 &form, const char *name, const QString &text)
     {
         auto *edit = form.findChild<QLineEdit *>(QString::fromLatin1(name));
@@ -45,6 +70,7 @@ protected:
 
     TClientSession session;
     TCurrentSessionScope scope{session};
+    QTemporaryDir dir;
 };
 
 TEST_P(PaymentEntryWindowTest, ABankPaymentPaysASuppliersInvoice)
@@ -113,6 +139,113 @@ TEST_P(PaymentEntryWindowTest, TheMenuOpensTheWindowOnTheAskedPage)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     EXPECT_TRUE(prompts.isEmpty()) << prompts.join('\n').toStdString();
+}
+
+TEST_P(PaymentEntryWindowTest, TheSettingsSectionComesInAndGoesOut)
+{
+    const std::pair<const char *, const char *> file[] = {
+        {"Nalog1Name0", "НДС"}, {"Nalog1Proc0", "-20"}, {"PagePlat", "2"},   {"CorrAfterSave", "1"},
+        {"Def_PsTel", "1"},     {"DefSrok", "1"},       {"FormPlat1", "1"},
+    };
+    for (const auto &[key, value] : file)
+        inpPlat().WriteString(QString::fromUtf8(key), QString::fromUtf8(value));
+    auto *form = new TForm203(db());
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    form->saveContext.loginWarehouse = sclad[0];
+    form->show();
+    EXPECT_EQ(form->pages().currentIndex(), int(PageBankReceipt)) << "PagePlat, no page asked";
+    EXPECT_EQ(tabs(*form)->currentIndex(), int(PageBankReceipt));
+
+    // A cash receipt of 120 without goods: the remainder holds 20 of contained tax.
+    db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER) VALUES ('РОЗН', 'Розничный покупатель')");
+    form->SwitchPage(PageCashReceipt);
+    type(*form, "MaskEditSum", "120");
+    type(*form, "EditKomy", "Розничный покупатель");
+    EXPECT_TRUE(form->totalsText().contains("Нетоварный остаток: ")) << form->totalsText().toStdString();
+    EXPECT_TRUE(form->totalsText().contains(QRegularExpression("Налоги: +20.00"))) << form->totalsText().toStdString();
+    answers = {AnswerYes};
+    ASSERT_TRUE(form->Save()) << prompts.join('\n').toStdString();
+    EXPECT_EQ(rowsOf("SELECT NALOG1_POR, NALOGPRCNT, NALOG_POR, NOTOVAROST FROM SCL_PLAT"), "НДС -20 20 120");
+    EXPECT_EQ(prompts.back(), "Документ сохранен и зарегистрирован. Вы находитесь в режиме коррекции.");
+    EXPECT_EQ(form->page().corrKey, form->page().lastSavedKey) << "CorrAfterSave keeps the page correcting";
+
+    // A new bank payment takes the transfer kind and today's due date.
+    form->SwitchPage(PageBankPayment);
+    EXPECT_EQ(form->page().transferKind, 1);
+    EXPECT_EQ(form->page().order.value("SROKPL_POR"), QDate::currentDate().toString("dd.MM.yyyy"));
+
+    // Written back: the page shown and the rates the pages hold now, nothing that stayed.
+    form->pages().page(PageCashPayment).tax1Rate = -10;
+    form->SwitchPage(PageCashReceipt);
+    form->SaveSettings();
+    EXPECT_EQ(inpPlat().ReadString("PagePlat", {}), "0");
+    EXPECT_EQ(inpPlat().ReadString("Nalog1Proc1", {}), "-10");
+    EXPECT_EQ(inpPlat().ReadString("Nalog1Proc0", {}), "-20");
+    QStringList keys;
+    inpPlat().ReadSectionKeys(keys);
+    for (const char *unchanged : {"Nalog2Proc0", "Nalog1Name1", "FormSF", "StndOsnov", "NalProdDef0", "NDS_TNDefP2"})
+        EXPECT_FALSE(keys.contains(QString::fromLatin1(unchanged))) << unchanged;
+}
+
+TEST_P(PaymentEntryWindowTest, RightsGuardThePagesTheCounterpartyAndTheOpening)
+{
+    // "Кому" is typed only with N116Org.
+    for (const bool allowed : {false, true}) {
+        deny(allowed ? QSet<QString>{} : QSet<QString>{"N116Org"});
+        TForm203 form(db());
+        EXPECT_EQ(form.findChild<QLineEdit *>("EditKomy")->isReadOnly(), !allowed);
+    }
+
+    // A page whose menu item is denied is not entered; the others are.
+    deny({"N102"});
+    OpenNewPaymentEntry(PageCashPayment);
+    TForm203 *form = PaymentEntryInstance();
+    ASSERT_TRUE(form);
+    tabs(*form)->setCurrentIndex(PageBankReceipt);
+    EXPECT_EQ(form->pages().currentIndex(), int(PageCashPayment));
+    EXPECT_EQ(tabs(*form)->currentIndex(), int(PageCashPayment));
+    tabs(*form)->setCurrentIndex(PageBankPayment);
+    EXPECT_EQ(form->pages().currentIndex(), int(PageBankPayment));
+    EXPECT_TRUE(PaymentPageEnabled(PageCashReceipt));
+    EXPECT_FALSE(PaymentPageEnabled(PageBankReceipt));
+    EXPECT_TRUE(form->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // Opening: N116 is needed, and with own contact types a current own organisation.
+    const struct {
+        const char *what;
+        QSet<QString> denied;
+        bool specialMode;
+        const char *ownOrg;
+        bool opens;
+        const char *warning;
+    } cases[] = {
+        {"allowed", {}, false, "", true, ""},
+        {"N116 denied", {"N116"}, false, "", false, ""},
+        {"no current organisation", {}, true, "", false, "Не выбрана текущая организация"},
+        {"a current organisation", {}, true, "МОЯ", true, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        deny(c.denied);
+        ProgramSettings().common.SLCTSPRKTK = c.specialMode;
+        OwnFirm().OwnFirmCode = QString::fromUtf8(c.ownOrg);
+        prompts.clear();
+        OpenNewPaymentEntry(PageCashReceipt);
+        EXPECT_EQ(PaymentEntryInstance() != nullptr, c.opens);
+        EXPECT_EQ(prompts, *c.warning ? QStringList{QString::fromUtf8(c.warning)} : QStringList{});
+        if (TForm203 *open = PaymentEntryInstance()) {
+            EXPECT_TRUE(open->close());
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+    // A saved payment opens for correction, on its page, whatever the current organisation.
+    ProgramSettings().common.SLCTSPRKTK = true;
+    OwnFirm().OwnFirmCode.clear();
+    auto *open = new TForm203(db());
+    open->setAttribute(Qt::WA_DeleteOnClose);
+    OpenPaymentForEdit(9999, true, true);
+    EXPECT_EQ(open->pages().currentIndex(), int(PageBankReceipt));
 }
 
 MAREL_DB_ENGINES(PaymentEntryWindowTest);

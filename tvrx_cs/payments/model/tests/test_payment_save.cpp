@@ -237,6 +237,16 @@ TEST_P(PaymentSaveTest, ServerAnswersShowTheirMessageAndKeepThePage)
          ""},
         {"old payment gone", [](TPaymentPage &p) { p.corrKey = 9999; }, -1,
          "Не найден старый документ! Продолжать сохранение?", 0, ""},
+        {"a line priced far above its goods line",
+         [](TPaymentPage &p) {
+             mrl::data::DataSet &t = p.lines();
+             t.first();
+             t.edit();
+             t.fieldByName("CENA_PREDM").setValue(10000.0);
+             t.post();
+             p.header.sum = "100050";
+         },
+         -1, "Строка 1, артикул A1: сумма 100000.00 не соответствует цене товара в документе (10 x 10.00 = 100.00)", 1, ""},
         {"article unknown", [](TPaymentPage &) {}, 4, "Товар с артикулом X9 отсутствует в справочнике товаров!", 0, ""},
         {"unknown answer", [](TPaymentPage &) {}, 99, "Платеж не сохранен: код ответа сервера 99", 0, ""},
     };

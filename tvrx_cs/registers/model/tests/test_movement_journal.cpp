@@ -8,6 +8,8 @@
 #include "tvrx_cs/registers/model/MovementJournal.h"
 #include "tvrx_cs/registers/model/tests/JournalFixture.h"
 
+#include "server/payments/tests/PaymentsDb.h"
+
 #include "client/SaveConfig.h"
 #include "tvrx_cs/core/model/FilterMenu.h"
 #include "tvrx_cs/core/model/NumberFormats.h"
@@ -202,6 +204,46 @@ TEST_P(MovementJournalTest, DatabaseErrorsOfTotalsRaise)
     card("X100");
     TCardTotals t;
     EXPECT_ANY_THROW(GetCardTotals(db(), inputs(), 6, TAccountedQuick::All, t));
+}
+
+TEST_P(MovementJournalTest, PaymentsTickTheLinesTheyPayWhole)
+{
+    srv::installProcedures();
+    // Line 1: 5 units for 500, unpaid; line 2: 2 units for 200, 1 paid.
+    const auto paying = [this](int n, double quantity) {
+        srv::TStagingLine l = pay_testing::paidLine(n, line(n), n == 1 ? "X100" : "Y1", quantity, warehouse(1));
+        l.sum = 100 * quantity;
+        return l;
+    };
+    const auto marks = [this] {
+        TJournalStatement st = BuildJournalLinesSQL(inputs(), 0, 0, TAccountedQuick::All, JournalStandardVisible(0));
+        mrl::data::SqlDataSet lines(db(), st.sql);
+        for (auto it = st.params.cbegin(); it != st.params.cend(); ++it)
+            lines.setParam(it.key(), it.value());
+        lines.open();
+        QStringList shown;
+        for (int n : {1, 2, 3}) {
+            EXPECT_TRUE(lines.locate(QStringLiteral("RECNO"), line(n))) << n;
+            shown << (lines.fieldByName(QStringLiteral("OPLATA_SCH")).asBoolean() ? "true" : "false");
+        }
+        return shown.join(u' ');
+    };
+    EXPECT_EQ(marks(), "false false true");
+    const mrl::db::ProcResult whole = pay_testing::pay(db(), {paying(1, 5), paying(2, 0.5)});
+    ASSERT_EQ(whole.returnValue, 0) << whole.output("message").toString().toStdString();
+    EXPECT_EQ(marks(), "true false true");
+    // Corrected to pay 2 of line 1 and the rest of line 2.
+    const mrl::db::ProcResult part = pay_testing::pay(
+        db(), {paying(1, 2), paying(2, 1)},
+        {{"corr_unicum", whole.output("unicum_plt")}, {"n_plat_por", whole.output("n_plat_por")}, {"skip_test", true}});
+    ASSERT_EQ(part.returnValue, 0) << part.output("message").toString().toStdString();
+    EXPECT_EQ(marks(), "false true true");
+    // Corrected to pay nothing: both unpaid again.
+    ASSERT_EQ(pay_testing::pay(db(), {}, {{"corr_unicum", part.output("unicum_plt")}, {"sum_por", 10.0}, {"skip_test", true},
+                                          {"sclad", warehouse(1)}})
+                  .returnValue,
+              0);
+    EXPECT_EQ(marks(), "false false true");
 }
 
 MAREL_DB_ENGINES(MovementJournalTest);
