@@ -2,6 +2,7 @@
 // into the "Кому" field and the status panels under each page's grid.
 
 #include "tvrx_cs/documents/DocumentEntry.h"
+#include "tvrx_cs/documents/FormQLack.h"
 #include "tvrx_cs/documents/model/CounterpartyRequisites.h"
 #include "tvrx_cs/documents/model/DocLineEngine.h"
 #include "tvrx_cs/documents/model/DocRates.h"
@@ -38,6 +39,10 @@ void TForm201::attachLines()
         if (InputArticle(m_article->text()))
             m_article->clear();
     });
+    m_lineEngine->stock.askShortage = [this](const QString &text, const QList<int> &choices, int preselected,
+                                             bool &forAll) {
+        return AskShortageChoice(this, text, choices, preselected, forAll);
+    };
     for (int page = 0; page < DocPageCount; ++page) {
         QLineEdit *edit = page <= PageBill ? m_pages[std::size_t(page)].recipient : m_pages[std::size_t(page)].sender;
         if (edit)

@@ -1,10 +1,11 @@
 // The entry window with its goods lines: a counterparty typed into "Кому",
 // goods added by article code, taxes and totals in the status panels, and
-// the shortage message when a quantity passes the stock.
+// the shortage message or window when a quantity passes the stock.
 
 #include "EntryWindowFixture.h"
 
 #include "tvrx_cs/documents/DocumentEntry.h"
+#include "tvrx_cs/documents/FormQLack.h"
 #include "platform/ui/DataGrid.h"
 #include "tvrx_cs/documents/model/DocLineEngine.h"
 #include "tvrx_cs/documents/model/EntryCaches.h"
@@ -25,10 +26,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -100,8 +103,31 @@ TEST_P(EntryLinesWindowTest, AnInvoiceOfThreeLinesAndAShortage)
     lines.setCurrentRow(0);
     form->lineEngine().TypeQuantity("9");
     EXPECT_EQ(messages, QStringList{"Введенное количество (9) превышает фактический остаток (5)!"});
-    EXPECT_DOUBLE_EQ(lines.fieldByName("KOLC_PREDM").asFloat(), 0);
-    EXPECT_DOUBLE_EQ(form->lineEngine().totals(PageOutgoing).sum, 300);
+    EXPECT_DOUBLE_EQ(lines.fieldByName("KOLC_PREDM").asFloat(), 1) << "Cancel keeps the quantity the line had";
+    EXPECT_DOUBLE_EQ(form->lineEngine().totals(PageOutgoing).sum, 420);
+
+    // Without the old question the window asks what goes in the quantity's place.
+    form->entry().settings.setWindowValue("OldKol", false);
+    messages.clear();
+    QStringList shown;
+    QTimer::singleShot(0, [&shown] {
+        auto *lack = qobject_cast<TFormQLack *>(QApplication::activeModalWidget());
+        ASSERT_NE(lack, nullptr);
+        shown << lack->windowTitle() << lack->LabelMess->text();
+        for (QRadioButton *item : lack->RadioGroup1->findChildren<QRadioButton *>()) {
+            shown << item->text();
+            if (item->text() == " Фактический остаток")
+                item->setChecked(true);
+        }
+        lack->accept();
+    });
+    lines.setCurrentRow(0);
+    form->lineEngine().TypeQuantity("9");
+    EXPECT_EQ(shown, QStringList({"Не хватает товара!", "Введенное количество (9) превышает фактический остаток (5)!",
+                                  " Фактический остаток", " Свободный остаток", " Нулевое (0)"}));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    EXPECT_DOUBLE_EQ(lines.fieldByName("KOLC_PREDM").asFloat(), 5);
+    form->entry().settings.setWindowValue("OldKol", true);
 
     const QByteArray shot = qgetenv("MAREL_ENTRY_SCREENSHOT");
     if (!shot.isEmpty()) {
