@@ -45,8 +45,12 @@ void TForm201::attachLines()
     };
     for (int page = 0; page < DocPageCount; ++page) {
         QLineEdit *edit = page <= PageBill ? m_pages[std::size_t(page)].recipient : m_pages[std::size_t(page)].sender;
-        if (edit)
+        if (edit) {
             connect(edit, &QLineEdit::returnPressed, this, [this, page] { chooseCounterparty(page); });
+            // A typed text is no organisation of the register until it is looked up.
+            connect(edit, &QLineEdit::textEdited, this,
+                    [this, page] { m_counterparty->PartyFieldEdited(page <= PageBill ? 5 : 0); });
+        }
         if (QRadioButton *nonCash = m_pages[std::size_t(page)].nonCash)
             connect(nonCash, &QRadioButton::toggled, this, [this, page](bool on) {
                 if (!m_filling)
@@ -76,11 +80,7 @@ void TForm201::chooseCounterparty(int page)
 {
     PageWidgets &w = m_pages[std::size_t(page)];
     QLineEdit *edit = page <= PageBill ? w.recipient : w.sender;
-    const QString text = edit->text().trimmed();
-    if (m_entry.settings.windowInt(QStringLiteral("SearchOrgBy")) == 2)
-        m_counterparty->LookupOrgByValue(QStringLiteral("REGIS_USER"), text, page <= PageBill ? 5 : 0);
-    else if (text.size() <= 8)
-        m_counterparty->LookupOrgByValue(QStringLiteral("N_USER"), text, page <= PageBill ? 5 : 0);
+    m_counterparty->LookupTypedOrg(edit->text(), page <= PageBill ? 5 : 0);
     showHeader(page);
 }
 

@@ -63,6 +63,15 @@ protected:
         srv::installProcedures();
         SetRightsQuestion([](const QString &) { return true; });
     }
+    // The window open on its outgoing invoice page.
+    TForm201 *openOutgoing()
+    {
+        RunMenuOperation("ShowDocEntry", {nullptr, nullptr, {0}});
+        TForm201 *form = DocEntryInstance();
+        if (form)
+            form->ActivateRequested();
+        return form;
+    }
     void enter(QLineEdit *edit, const QString &text)
     {
         edit->setText(text);
@@ -139,16 +148,38 @@ TEST_P(EntryLinesWindowTest, AnInvoiceOfThreeLinesAndAShortage)
     }
 }
 
-TEST_P(EntryLinesWindowTest, EachSavedInvoiceReachesTheDatabase)
+// A recipient typed over or not found in the register is no recipient: the
+// save button refuses the document.
+TEST_P(EntryLinesWindowTest, ARecipientTypedOverIsNoneUntilFound)
 {
-    RunMenuOperation("ShowDocEntry", {nullptr, nullptr, {0}});
-    TForm201 *form = DocEntryInstance();
+    TForm201 *form = openOutgoing();
     ASSERT_NE(form, nullptr);
-    form->ActivateRequested();
     auto *recipient = form->findChild<QLineEdit *>("EditRshKOmy");
     auto *save = form->findChild<QPushButton *>("BitBtnSave");
-    ASSERT_NE(recipient, nullptr);
-    ASSERT_NE(save, nullptr);
+    ASSERT_TRUE(recipient && save);
+    enter(recipient, "ORG1");
+    enter(form->articleInput(), "A1");
+    ASSERT_EQ(form->entry().doc.values(PageOutgoing).OrgCode, "ORG1");
+    recipient->setFocus();
+    QTest::keyClick(recipient, Qt::Key_End);
+    QTest::keyClicks(recipient, "2");
+    EXPECT_TRUE(form->entry().doc.values(PageOutgoing).OrgCode.isEmpty()) << "typed over";
+    QTest::keyClick(recipient, Qt::Key_Return);
+    EXPECT_EQ(messages, QStringList{"Организация не найдена"});
+    EXPECT_TRUE(form->entry().doc.values(PageOutgoing).OrgCode.isEmpty());
+    messages.clear();
+    save->click();
+    EXPECT_EQ(messages.value(0), "Документ не может быть сохранен: не введена организация-получатель");
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_NAKL").toInt(), 0);
+}
+
+TEST_P(EntryLinesWindowTest, EachSavedInvoiceReachesTheDatabase)
+{
+    TForm201 *form = openOutgoing();
+    ASSERT_NE(form, nullptr);
+    auto *recipient = form->findChild<QLineEdit *>("EditRshKOmy");
+    auto *save = form->findChild<QPushButton *>("BitBtnSave");
+    ASSERT_TRUE(recipient && save);
     for (const char *code : {"A1", "B2"}) {
         enter(recipient, "ORG1");
         enter(form->articleInput(), code);

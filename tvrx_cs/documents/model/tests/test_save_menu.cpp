@@ -163,6 +163,12 @@ TEST_F(SaveButtonTest, TheButtonRefusesWhatCannotBeSaved)
              t.entry.header(PageOutgoing).recipient.clear();
          },
          "Документ не может быть сохранен: не введена организация-получатель"},
+        {"a recipient typed, not found in the register",
+         [](SaveButtonTest &t) {
+             t.addLine(PageOutgoing, 1);
+             t.entry.doc.values(PageOutgoing).OrgCode.clear();
+         },
+         "Документ не может быть сохранен: не введена организация-получатель"},
         {"a line without quantity",
          [](SaveButtonTest &t) {
              t.addLine(PageOutgoing, 1);
@@ -195,6 +201,7 @@ TEST_F(SaveButtonTest, TheButtonRefusesWhatCannotBeSaved)
         SCOPED_TRACE(c.what);
         entry.doc.resetLines(PageOutgoing);
         entry.header(PageOutgoing).recipient = "Альфа";
+        entry.doc.values(PageOutgoing).OrgCode = "ALFA";
         entry.header(PageOutgoing).date = today.toString("dd.MM.yyyy");
         entry.env.closedPeriodDate = {};
         entry.env.workstationDate = [] { return QDate::currentDate(); };
@@ -206,6 +213,7 @@ TEST_F(SaveButtonTest, TheButtonRefusesWhatCannotBeSaved)
     }
     // In the closed period with the right to change it, the document passes.
     entry.doc.resetLines(PageOutgoing);
+    entry.doc.values(PageOutgoing).OrgCode = "ALFA";
     addLine(PageOutgoing, 1);
     allowAll();
     entry.env.closedPeriodDate = [today] { return today.addDays(5); };
