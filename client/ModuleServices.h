@@ -16,6 +16,10 @@
 #include <functional>
 #include <memory>
 
+namespace mrl::db {
+class Database;
+}
+
 namespace tvrx {
 
 // The local table of changes waiting to be taken by the open windows, one
@@ -97,6 +101,13 @@ public:
         Q_UNUSED(amount); Q_UNUSED(kind);
     }
     virtual void ClearReservations(quint8 kind) { Q_UNUSED(kind); }
+    // This workstation's id in the reservation tables of the database Db
+    // reaches, so a save can release its holds; 0 while it keeps none.
+    virtual int ReservationUserId(const mrl::db::Database &db)
+    {
+        Q_UNUSED(db);
+        return 0;
+    }
     // Kept for the slot order of the interface; nothing calls it.
     virtual void Reserved(int a, int b) { Q_UNUSED(a); Q_UNUSED(b); }
 };

@@ -50,6 +50,12 @@ enum SaveResult : int {
     SaveMinimumStockShortage = 8,
     SaveOtherSupplierInTarget = 66,
     SaveDuplicateGoods = 67,
+    // The corrected document was changed by another workstation since it
+    // was loaded (7 stays for a document that is gone).
+    SaveChangedSinceLoaded = 68,
+    // A corrected line would fall below what is paid: @name_predm,
+    // @num_predmt and the paid quantity in @kolc_predm.
+    SaveBelowPaid = 69,
 };
 
 // Document kinds (SCL_NAKL.TYPE_DOC) and line kinds (SCL_MOVE.TYPDOCM_PR).

@@ -872,10 +872,21 @@ bool TForm201::LoadDocument(int id, bool fromArchive, bool appendLines)
         return false;
     }
     m_saveStatus->hide();
-    showHeader(page);
-    SetLineFloatFormats(m_entry.currentLines(), false, m_entry.RubDigits(), m_entry.ValDigits());
-    showTotals(page);
+    ShowLoadedPage(page);
     return loaded;
+}
+
+void TForm201::ShowLoadedPage(int page)
+{
+    showHeader(page);
+    SetLineFloatFormats(m_entry.doc.lines(page), false, m_entry.RubDigits(), m_entry.ValDigits());
+    showTotals(page);
+}
+
+void TForm201::FocusNumber(int page)
+{
+    if (page >= 0 && page < DocPageCount && m_pages[std::size_t(page)].number)
+        m_pages[std::size_t(page)].number->setFocus();
 }
 
 bool CorrectDocFromRegister(int id)
@@ -949,6 +960,14 @@ void RegisterDocumentEntry()
     saver->hooks.statusNotice = [](const QString &text, bool stored) {
         if (DocEntryInstance())
             DocEntryInstance()->ShowStatusNotice(text, stored);
+    };
+    saver->hooks.focusNumber = [](int page) {
+        if (DocEntryInstance())
+            DocEntryInstance()->FocusNumber(page);
+    };
+    saver->hooks.reloaded = [](int page) {
+        if (DocEntryInstance())
+            DocEntryInstance()->ShowLoadedPage(page);
     };
     EntryServices().saver = saver;
     RegisterChildClass(TForm201::staticMetaObject, [] { return new TForm201(DocumentEntryDatabase()); });

@@ -76,6 +76,10 @@ public:
     bool InputArticle(const QString &article);
     // The save menu dropped down: the chosen tag, 0 for none.
     int PopupSaveMenu(const TSaveMenuState &state);
+    // The number edit of Page takes the focus (a refused number).
+    void FocusNumber(int page);
+    // Page's header, formats and totals shown anew (its document was loaded).
+    void ShowLoadedPage(int page);
     // "PanelSavStat": green for a stored document, red for a cancelled save.
     void ShowStatusNotice(const QString &text, bool stored);
     QLabel *saveStatus() const { return m_saveStatus; }

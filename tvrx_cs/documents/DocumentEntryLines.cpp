@@ -2,6 +2,7 @@
 // into the "Кому" field and the status panels under each page's grid.
 
 #include "tvrx_cs/documents/DocumentEntry.h"
+#include "tvrx_cs/documents/FormQLack.h"
 #include "tvrx_cs/documents/model/CounterpartyRequisites.h"
 #include "tvrx_cs/documents/model/DocLineEngine.h"
 #include "tvrx_cs/documents/model/DocRates.h"
@@ -38,10 +39,18 @@ void TForm201::attachLines()
         if (InputArticle(m_article->text()))
             m_article->clear();
     });
+    m_lineEngine->stock.askShortage = [this](const QString &text, const QList<int> &choices, int preselected,
+                                             bool &forAll) {
+        return AskShortageChoice(this, text, choices, preselected, forAll);
+    };
     for (int page = 0; page < DocPageCount; ++page) {
         QLineEdit *edit = page <= PageBill ? m_pages[std::size_t(page)].recipient : m_pages[std::size_t(page)].sender;
-        if (edit)
+        if (edit) {
             connect(edit, &QLineEdit::returnPressed, this, [this, page] { chooseCounterparty(page); });
+            // A typed text is no organisation of the register until it is looked up.
+            connect(edit, &QLineEdit::textEdited, this,
+                    [this, page] { m_counterparty->PartyFieldEdited(page <= PageBill ? 5 : 0); });
+        }
         if (QRadioButton *nonCash = m_pages[std::size_t(page)].nonCash)
             connect(nonCash, &QRadioButton::toggled, this, [this, page](bool on) {
                 if (!m_filling)
@@ -71,11 +80,7 @@ void TForm201::chooseCounterparty(int page)
 {
     PageWidgets &w = m_pages[std::size_t(page)];
     QLineEdit *edit = page <= PageBill ? w.recipient : w.sender;
-    const QString text = edit->text().trimmed();
-    if (m_entry.settings.windowInt(QStringLiteral("SearchOrgBy")) == 2)
-        m_counterparty->LookupOrgByValue(QStringLiteral("REGIS_USER"), text, page <= PageBill ? 5 : 0);
-    else if (text.size() <= 8)
-        m_counterparty->LookupOrgByValue(QStringLiteral("N_USER"), text, page <= PageBill ? 5 : 0);
+    m_counterparty->LookupTypedOrg(edit->text(), page <= PageBill ? 5 : 0);
     showHeader(page);
 }
 

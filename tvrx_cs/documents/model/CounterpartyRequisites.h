@@ -42,6 +42,11 @@ public:
     // REGIS_USER (2) equals Value; Tag 5 the "Кому" field, 0 the other.
     // False after "Организация не найдена" or a declined choice of several.
     bool LookupOrgByValue(const QString &column, const QString &value, int tag);
+    // Enter in a party field: by SearchOrgBy the code (1, up to 8
+    // characters), the registration number (2), otherwise the name or a
+    // payer's name. When nothing was taken for the counterparty's field the
+    // document has no counterparty code, whatever the field shows.
+    bool LookupTypedOrg(const QString &text, int tag);
     // The chosen organisation into the field Field (Tag + 2).
     void ApplyOrgChoice(int field);
     // Side > 0 the "Кому" side; false when nothing was copied.
@@ -55,6 +60,7 @@ public:
 
 private:
     bool isCounterpartySide(int side) const;
+    bool lookupOrgByName(const QString &name, int tag);
 
     TDocEntryModel &m_entry;
     mrl::db::Database m_db;

@@ -1,5 +1,6 @@
 #include "tvrx_cs/documents/model/DocEntryModel.h"
 
+#include "tvrx_cs/documents/model/DocAdditionalInfo.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
 #include "tvrx_cs/documents/model/EntryServices.h"
@@ -281,6 +282,9 @@ bool TDocEntryModel::NewDocument()
     m_rubDigits = values.RubDigits = settings.pageInt(QStringLiteral("RubZnaks"), page);
     m_valDigits = values.ValDigits = settings.pageInt(QStringLiteral("ValZnaks"), page);
     values.CreditSet = values.CreditLeft = 0;
+    // A new document never keeps the dates of the one before.
+    ResetAdditionalInfo(values.AdditionalInfo, h.date, settings.pageBool(QStringLiteral("ClrDO"), page),
+                        settings.windowBool(QStringLiteral("MaxFas")) || settings.windowBool(QStringLiteral("FR")));
     EntryServices().sideDialogs->ResetAdditionalInfo(*this, page);
     EntryServices().sideDialogs->ApplyDocumentTemplate(*this, page);
 

@@ -67,6 +67,8 @@ void TDocLineEngine::Bind()
         DataSet &t = m_entry.doc.lines(page);
         pricing.Bind(t);
         t.fieldByName("KOLC_PREDM").setOnChange([this, &t](mrl::data::Field &) { QuantityChanged(t); });
+        // Typed into the grid, a quantity passes the same rights and rules as typed anywhere.
+        t.fieldByName("KOLC_PREDM").setOnSetText([this, &t](mrl::data::Field &, const QString &text) { typeQuantity(t, text); });
     }
 }
 
@@ -115,9 +117,13 @@ void TDocLineEngine::QuantityChanged(DataSet &t)
 
 bool TDocLineEngine::TypeQuantity(const QString &text)
 {
+    return typeQuantity(m_entry.currentLines(), text);
+}
+
+bool TDocLineEngine::typeQuantity(DataSet &t, const QString &text)
+{
     if (!stock.QtyChangeAllowed(true))
         return false;
-    DataSet &t = m_entry.currentLines();
     m_entry.doc.UpdatingLine = false;
     const QString clean = QString(text).replace(QLatin1Char(','), QLatin1Char('.')).trimmed();
     double v = ParseTypedNumber(clean);
@@ -140,6 +146,14 @@ bool TDocLineEngine::TypeQuantity(const QString &text)
     }
     if (!t.isEditing())
         t.edit();
+    // A shortage the user cancels gives the line this quantity back.
+    const mrl::data::Field &quantity = t.fieldByName(QStringLiteral("KOLC_PREDM"));
+    struct Before {
+        std::optional<double> &value;
+        ~Before() { value.reset(); }
+    } before{stock.QuantityBefore};
+    if (!quantity.isNull())
+        before.value = quantity.asFloat();
     t.fieldByName("KOLC_PREDM").setValue(v);
     return true;
 }

@@ -70,6 +70,7 @@ public:
     bool InputGoodsByCode(const QString &article, int idSclad);
 
 private:
+    bool typeQuantity(mrl::data::DataSet &lines, const QString &text);
     QList<int> statusCodes(int page) const;
     void distributeLineSum(mrl::data::DataSet &t, double &rub, double &val, double &oldRub, double &oldVal);
 

@@ -98,6 +98,14 @@ struct TRequisiteColumn {
 };
 std::span<const TRequisiteColumn> RequisiteColumns();
 
+// The additional information of a page's document (edited in "Ввод
+// дополнительной информации"), each a text: dates "dd.mm.yyyy", the
+// shipment and department dates with " hh:mm:ss" when they carry a time.
+struct TDocAdditionalInfo {
+    QString TOWN_OTPR, OTGRDATE, N_ZD_NAKL, SCH_DATE, OPLTDATE, SCLADDATE, OTDELDATE, VOZVRDATE, NAME_TVR,
+        STATION_OTPR;
+};
+
 // Per-page values of the document being entered, beside the header controls.
 struct TDocValues {
     QString OrgCode; // BRIEFORG, up to 8
@@ -115,6 +123,7 @@ struct TDocValues {
     long double Markup = 0, Discount = 0;
     QString ContractLink;
     TRequisites requisites;
+    TDocAdditionalInfo AdditionalInfo;
 };
 
 // One field of a goods line.

@@ -1,5 +1,6 @@
 #include "tvrx_cs/documents/model/DocumentLoad.h"
 
+#include "tvrx_cs/documents/model/DocAdditionalInfo.h"
 #include "tvrx_cs/documents/model/DocEntryModel.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/Rounding.h"
@@ -84,7 +85,28 @@ void fillHeader(TDocEntryModel &entry, int page, const mrl::db::ResultTable &hea
         v.Tax2Name = col("NALG2_POR").toString();
         v.Tax2Rate = col("PRCN2_POR").toDouble();
         v.Tax1Rate = col("PRCNT_POR").toDouble() - v.Tax2Rate;
-        v.SalesTaxOn = col("IS_NALPROD").toInt() & 1;
+        const int packed = col("IS_NALPROD").toInt();
+        v.SalesTaxOn = packed & 1;
+        // The document's own decimals where it carries them and the settings keep them.
+        const int keepPrec = entry.settings.windowInt(QStringLiteral("KeepPrec"));
+        if ((packed & 2) && (keepPrec == 2 || (keepPrec > 0 && request.correction))) {
+            v.RubDigits = (packed >> 2) & 0xF;
+            v.ValDigits = (packed >> 6) & 0xF;
+        }
+        const QVariant tradeVat = col("NDS_TORGN");
+        v.TradeVatMode = !tradeVat.isNull() && tradeVat.isValid() ? tradeVat.toInt()
+                         : request.correction                     ? -1
+                                                                  : entry.settings.pageInt(QStringLiteral("NDS_TNDef"), page);
+        if (page != PageBill || entry.settings.windowBool(QStringLiteral("ZagrDopSch"))) {
+            TAdditionalInfoLoad load;
+            load.dates = entry.settings.pageBool(QStringLiteral("CopyDO"), page) || request.correction;
+            load.invoiceDate = page == PageOutgoing && entry.env.specialMode;
+            load.paidDate = request.correction && col("OPLATA_SCH").toBool();
+            load.docDate = h.date;
+            if (!entry.env.specialMode && page != PageBill && col("TYPE_DOC").toString() == QStringLiteral("С"))
+                load.billDate = dateText(col("DATE_P_POR"));
+            LoadAdditionalInfo(v.AdditionalInfo, col, load);
+        }
     }
     v.DocLetter = col("TYPE_DOC").toString();
     TPageState &state = entry.doc.state(page);
@@ -102,9 +124,11 @@ void fillHeader(TDocEntryModel &entry, int page, const mrl::db::ResultTable &hea
     }
 }
 
-// The stored requisites back into the page's record (none stored: the record is emptied).
-void fillRequisites(TDocValues &v, const mrl::db::ResultTable &rows)
+// The stored requisites back into the page's record (none stored: the
+// record is emptied), with the bill's signatories and the tax regime.
+void fillRequisites(TDocEntryModel &entry, int page, const mrl::db::ResultTable &rows)
 {
+    TDocValues &v = entry.doc.values(page);
     v.requisites.clear();
     v.PayDocDate = QDate();
     v.ReceiptDate = QDate();
@@ -117,6 +141,13 @@ void fillRequisites(TDocValues &v, const mrl::db::ResultTable &rows)
     }
     v.PayDocDate = rows.value(0, QStringLiteral("D_PR_DOC")).toDate();
     v.ReceiptDate = rows.value(0, QStringLiteral("POLSC_DATE")).toDate();
+    if (page == PageBill && v.DocLetter == QStringLiteral("С")) {
+        TPageHeader &h = entry.header(page);
+        h.director = v.requisites.text(QStringLiteral("DIRCT_POR"));
+        h.accountant = v.requisites.text(QStringLiteral("FINDIR_POR"));
+    }
+    if (page == PageOutgoing || page == PageIncoming)
+        v.TaxRegime = rows.value(0, QStringLiteral("NLG_REG")).toInt();
 }
 
 // A page line of the same goods, warehouse, lot and expiry as the stored row, -1 for none.
@@ -311,7 +342,7 @@ bool LoadDocumentInto(TDocEntryModel &entry, int page, mrl::db::Database db, con
         entry.doc.resetLines(page);
     fillHeader(entry, page, head.resultSet(), request);
     if (!request.appendLines && requisites.returnValue == 0 && !requisites.resultSets.empty())
-        fillRequisites(entry.doc.values(page), requisites.resultSet());
+        fillRequisites(entry, page, requisites.resultSet());
     try {
         fillLines(entry, page, rows.resultSet(), request);
     } catch (const TLoadAborted &) {

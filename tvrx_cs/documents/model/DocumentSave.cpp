@@ -1,13 +1,18 @@
 #include "tvrx_cs/documents/model/DocumentSave.h"
 
+#include "tvrx_cs/documents/model/DocAdditionalInfo.h"
 #include "tvrx_cs/documents/model/DocEntryModel.h"
 #include "tvrx_cs/documents/model/DocRequisites.h"
+#include "tvrx_cs/documents/model/DocumentLoad.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
 #include "tvrx_cs/documents/model/LineEntry.h"
+#include "tvrx_cs/documents/model/StockTests.h"
 
 #include "client/ChangeRecord.h"
+#include "client/ConfigType.h"
 #include "client/PendingChanges.h"
+#include "client/ProgramSettings.h"
 
 #include "platform/base/Errors.h"
 #include "platform/data/DataSet.h"
@@ -22,13 +27,65 @@ namespace {
 
 constexpr int kMaxRetries = 5;
 
-// The stock-shortage text of the old dialogs: the entered quantity against the limit.
-QString shortageText(int code, double quantity, double limit)
+// Shortage answers of the server besides those named in SaveProcedures.h.
+constexpr int kOnDateShortage = 9;         // beyond the balance on the document's date
+constexpr int kNegativeOnDate = 10;        // the balance would go negative on the date in @kolc_predm
+constexpr int kRemovalNegativeOnDate = 11; // so would removing the goods of the line
+constexpr int kBillFreeShortage = 18;      // a bill beyond the free balance
+
+bool isFreeShortage(int code)
 {
-    const QString what = code == srv::SaveFreeShortage ? QStringLiteral("превышает свободный остаток")
-                                                        : QStringLiteral("превышает фактический остаток");
-    return QStringLiteral("Введенное количество (%1) %2 (%3)!")
-        .arg(QString::number(quantity, 'g', 15), what, QString::number(limit, 'g', 15));
+    return code == srv::SaveFreeShortage || code == kBillFreeShortage;
+}
+
+bool isShortage(int code)
+{
+    switch (code) {
+    case srv::SaveFactShortage:
+    case srv::SaveFreeShortage:
+    case srv::SaveMinimumStockShortage:
+    case kOnDateShortage:
+    case kNegativeOnDate:
+    case kRemovalNegativeOnDate:
+    case kBillFreeShortage:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The shortages whose line or page also loses its fact test when let through.
+bool isFactShortage(int code)
+{
+    return code == srv::SaveFactShortage || code == srv::SaveMinimumStockShortage || code == kOnDateShortage;
+}
+
+// A date the server sends as a date, a "dd.mm.yyyy" text or an OLE day number.
+double oleDateOf(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime)
+        return ToOleDate(value.toDate());
+    const QDate text = QDate::fromString(value.toString().trimmed(), QStringLiteral("dd.MM.yyyy"));
+    return text.isValid() ? ToOleDate(text) : value.toDouble();
+}
+
+QString shortageMessage(int code, const mrl::db::ProcResult &result, double quantity)
+{
+    const QVariant limit = result.output(QStringLiteral("kolc_predm"));
+    switch (code) {
+    case srv::SaveFreeShortage:
+    case kBillFreeShortage:
+        return FormatStockShortageText(1, result.output(QStringLiteral("koltreb_pr")).toDouble(), quantity);
+    case kOnDateShortage:
+        return FormatStockShortageText(9, limit.toDouble(), quantity);
+    case kNegativeOnDate:
+        return FormatStockShortageText(10, oleDateOf(limit), quantity);
+    case kRemovalNegativeOnDate:
+        return QStringLiteral("Арт.") + result.output(QStringLiteral("name_predm")).toString() + QStringLiteral(": ") +
+               FormatStockShortageText(11, oleDateOf(limit), quantity);
+    default:
+        return FormatStockShortageText(0, limit.toDouble(), quantity, TstZapRshDenied());
+    }
 }
 
 QString articleNotInCatalogText(const QString &article)
@@ -36,31 +93,77 @@ QString articleNotInCatalogText(const QString &article)
     return QStringLiteral("Товар с артикулом ") + article + QStringLiteral(" отсутствует в справочнике товаров!");
 }
 
+bool kindInSaveList(const QString &list, const QString &kind)
+{
+    return !list.trimmed().isEmpty() &&
+           (QLatin1Char(',') + list + QLatin1Char(',')).contains(QLatin1Char(',') + kind.trimmed() + QLatin1Char(','));
+}
+
+// @autopodbor: how the server picks batches and generates them; NULL for neither.
+QVariant batchPickParam(const TDocEntryModel &entry, int page, const QString &operationKind)
+{
+    const TInpDocSettings &set = entry.settings;
+    QVariant pick;
+    if (set.windowBool(QStringLiteral("AutoSaveParty")) && !set.windowBool(QStringLiteral("ShowASP")))
+        pick = kindInSaveList(set.windowText(QStringLiteral("Podbor8")), operationKind)
+                   ? 8
+                   : BatchMethodCode(set.windowInt(QStringLiteral("MethodParty")));
+    const int genPartSrv = set.windowInt(QStringLiteral("GenPartSrv"));
+    const bool generate = set.windowBool(QStringLiteral("AutoGenParty"));
+    if (page == PageIncoming)
+        pick = genPartSrv > 0 && generate ? QVariant(1) : QVariant();
+    else if (page == PageAssembly && genPartSrv == 2 && generate)
+        pick = pick.toInt() + 1000;
+    return pick;
+}
+
+// @test_zap: the minimum-stock and on-date tests asked of the server.
+int stockTestParam(const TDocEntryModel &entry, int page)
+{
+    int bits = 0;
+    if (TstZapRshDenied())
+        bits += 1;
+    if (entry.settings.windowBool(QStringLiteral("NoPeremTvrZap")))
+        bits += 2;
+    bits += 4 * std::abs(entry.settings.windowInt(QStringLiteral("CheckOstOnDate")));
+    if (page == PageBill && TstZapSchDenied())
+        bits += 16;
+    return bits;
+}
+
 mrl::db::Params saveParams(TDocEntryModel &entry, int page, int staging, const TSaveRequest &request)
 {
     const TPageHeader &h = entry.header(page);
-    const TDocValues &v = entry.doc.values(page);
+    TDocValues &v = entry.doc.values(page);
     const TPageState &s = entry.doc.state(page);
+    const TInpDocSettings &set = entry.settings;
     const bool incoming = page == PageIncoming || page == PageAssembly;
-    QString brief = v.OrgCode;
-    if (brief.isEmpty())
-        brief = (incoming ? h.sender : h.recipient).toUpper().remove(QLatin1Char('"')).left(8);
+    const bool bill = page == PageBill;
     const QString number = h.number.trimmed();
+    const QString operationKind = entry.doc.comboText(page, TGoodsDocument::ComboText::OperationKind);
+    mrl::data::DataSet &lines = entry.doc.lines(page);
+    lines.first();
+    const QString currency = lines.eof() ? QString() : LineFieldText(lines, "codvalut").trimmed().toUpper();
     mrl::db::Params p{{"unicum_tmp", staging},
                       {"type_doc", PageLetter(page)},
                       {"date_p_por", h.date},
                       {"dopn_schet", h.suffix},
                       {"n_plat_por", number.isEmpty() ? QVariant() : QVariant(int(number.toDouble()))},
-                      {"brieforg", brief},
+                      // The register's code, never a name: the save is refused without one.
+                      {"brieforg", v.OrgCode.isEmpty() ? QVariant() : QVariant(v.OrgCode)},
                       {"organiznkl", incoming ? h.sender : h.recipient},
                       {"my_organiz", incoming ? h.recipient : h.sender},
                       {"stnd_uchet", h.accounted},
                       {"not_nal", h.cash},
                       {"valutroubl", h.inRoubles},
+                      {"cod_valut", currency},
                       {"nalog_por", v.Tax1Name},
                       {"nalg2_por", v.Tax2Name},
                       {"prcnt_por", double(v.Tax1Rate + v.Tax2Rate)},
                       {"prcn2_por", double(v.Tax2Rate)},
+                      {"is_nalprod", (v.SalesTaxOn ? 3 : 2) + 4 * v.RubDigits + 64 * v.ValDigits},
+                      {"nds_torgn_n", v.TradeVatMode < 0 ? QVariant() : QVariant(v.TradeVatMode)},
+                      {"family", Config().userName},
                       {"primech_nc", h.note.section(QLatin1Char('\n'), 0, 0)},
                       // The whole note goes with the document, in its transaction.
                       {"primech_po", h.note.trimmed().isEmpty() ? QVariant() : QVariant(h.note)},
@@ -68,10 +171,9 @@ mrl::db::Params saveParams(TDocEntryModel &entry, int page, int staging, const T
                       {"skip_test", s.DocId > 0 || number.isEmpty()},
                       {"sclad", request.commonWarehouse > 0 ? QVariant(request.commonWarehouse) : QVariant()},
                       {"oplata_sch", request.paymentMark == 6},
-                      {"opltdate", request.paymentMark == 6 ? QVariant(request.paymentDate) : QVariant()},
                       {"vozvrat_pr", request.asReturn},
                       {"otmetka", request.keepMark},
-                      {"vid_doc", entry.doc.comboText(page, TGoodsDocument::ComboText::OperationKind)},
+                      {"vid_doc", operationKind},
                       {"contr_por", entry.doc.comboText(page, TGoodsDocument::ComboText::Contract)},
                       {"l_cp1_plat", entry.doc.comboText(page, TGoodsDocument::ComboText::WhereLearned)},
                       {"l_cp2_plat", h.info},
@@ -79,22 +181,37 @@ mrl::db::Params saveParams(TDocEntryModel &entry, int page, int staging, const T
                       {"rash_perem", request.consume},
                       {"zach_vzv", request.returnInvoiceId > 0 ? QVariant(request.returnInvoiceId)
                                    : request.offsetByGoods ? QVariant(-1) : QVariant()},
+                      {"autopodbor", batchPickParam(entry, page, operationKind)},
+                      {"test_zap", stockTestParam(entry, page)},
+                      {"multi_s", 0},
                       {"need_arc", s.DocId > 0 ? request.keepArchive : 0},
                       {"corr_unicum", s.DocId > 0 ? QVariant(s.DocId) : QVariant()},
                       {"corr_version", s.DocId > 0 && s.CorrVersion > 0 ? QVariant(s.CorrVersion) : QVariant()}};
-    // The requisites go with the document, in its transaction.
+    // The requisites and the additional information go with the document, in its transaction.
     SetRequisiteProcParams(v, p);
+    p.insert(QStringLiteral("NLG_REG"), v.TaxRegime);
+    SetAdditionalInfoParams(v.AdditionalInfo, request.paymentMark == 6, h.date, p);
     if (request.saveMode == 2) {
-        for (const char *name : {"id_perem", "rash_perem", "zach_vzv"})
+        for (const char *name : {"id_perem", "rash_perem", "zach_vzv", "autopodbor", "test_zap"})
             p.remove(QString::fromLatin1(name));
         p.insert(QStringLiteral("need_arc"), request.keepArchive != 0);
     }
-    if (page != PageBill) {
+    if (bill) {
+        p.insert(QStringLiteral("numschetpl"), set.windowBool(QStringLiteral("FRS")) || set.windowBool(QStringLiteral("MaxFas"))
+                                                   ? h.byBill
+                                                   : number + h.suffix);
+        const bool account = (entry.env.specialMode && h.director.contains(QLatin1Char('+'))) ||
+                             set.windowBool(QStringLiteral("ShowBuhSch"));
+        p.insert(QStringLiteral("buhschetpl"), account ? QVariant(h.account.trimmed()) : QVariant());
+        p.insert(QStringLiteral("DIRCT_POR"), h.director);
+        p.insert(QStringLiteral("FINDIR_POR"), h.accountant);
+    } else {
         p.insert(QStringLiteral("cherz_kogo"), h.throughWhom);
         p.insert(QStringLiteral("osnovanie"), h.basis);
+        p.insert(QStringLiteral("numschetpl"), h.byBill);
+        p.insert(QStringLiteral("buhschetpl"), h.account);
     }
     double sum = 0, sumVal = 0, sumRozn = 0;
-    mrl::data::DataSet &lines = entry.doc.lines(page);
     for (lines.first(); !lines.eof(); lines.next()) {
         sum += LineFieldNumber(lines, "SUM_PREDM");
         sumVal += LineFieldNumber(lines, "SUMvalTOVAR");
@@ -205,7 +322,8 @@ void runAfterSave(mrl::db::Database &db, TDocEntryModel &entry, int page, int id
 
 } // namespace
 
-QList<srv::TStagingLine> StagingLinesOf(mrl::data::DataSet &lines, int page, const TPageState &state, bool salesTaxOn)
+QList<srv::TStagingLine> StagingLinesOf(mrl::data::DataSet &lines, int page, const TPageState &state, bool salesTaxOn,
+                                        const TSaveRequest &request)
 {
     QList<srv::TStagingLine> staged;
     for (lines.first(); !lines.eof(); lines.next()) {
@@ -258,54 +376,114 @@ QList<srv::TStagingLine> StagingLinesOf(mrl::data::DataSet &lines, int page, con
         const mrl::data::Field *free = lines.findField(QStringLiteral("TEST_SVOB"));
         l.testFact = state.TestFact && fact && fact->asBoolean();
         l.testFree = state.TestFree && free && free->asBoolean();
+        l.paid = request.paymentMark == 6;
+        l.keepMark = request.keepMark;
         staged << l;
     }
     return staged;
 }
 
-TSaveAnswer AnswerSaveResult(const mrl::db::ProcResult &result, double quantity)
+int BatchMethodCode(int method)
+{
+    switch (method) {
+    case 0:
+        return 2;
+    case 1:
+    case 3:
+    case 7:
+    case 8:
+    case 9:
+        return method;
+    case 6:
+        return 5;
+    default:
+        return 4;
+    }
+}
+
+QList<int> ShortageAnswerButtons(int code, const TSaveAnswerContext &context)
+{
+    bool mayPass = false;
+    if (context.lineLetThrough)
+        mayPass = false;
+    else if (isFreeShortage(code))
+        mayPass = (context.allowSchetMinus && !EntryFunctionDenied(QStringLiteral("AllowSchetMinus"))) ||
+                  (context.page != PageBill && !EntryFunctionDenied(QStringLiteral("RshOverSvob")));
+    else
+        mayPass = context.allowMinus && context.checkOstOnDate >= 0 && !EntryFunctionDenied(QStringLiteral("AllowMinus"));
+    if (mayPass)
+        return {AnswerYes, AnswerCancel, AnswerAll};
+    return {AnswerCancel};
+}
+
+TSaveAnswer AnswerSaveResult(const mrl::db::ProcResult &result, const TSaveAnswerContext &context)
 {
     const int code = result.returnValue;
     const int line = result.output(QStringLiteral("num_predmt")).toInt();
+    TSaveAnswer stop;
+    stop.line = line;
+    if (isShortage(code)) {
+        const int answer = AskEntry({shortageMessage(code, result, context.quantity),
+                                     isFreeShortage(code) ? TPromptKind::Warning : TPromptKind::Error,
+                                     ShortageAnswerButtons(code, context)});
+        TSaveAnswer a;
+        a.line = code == kRemovalNegativeOnDate ? 1 : line;
+        a.factTest = isFactShortage(code);
+        a.action = answer == AnswerYes   ? TSaveAnswer::RetryLineUntested
+                   : answer == AnswerAll ? TSaveAnswer::RetryPageUntested
+                                         : TSaveAnswer::Stop;
+        return a;
+    }
+    if (code >= 43 && code <= 49) {
+        WarnEntry(QStringLiteral("Ошибка создания платежа"));
+        return {TSaveAnswer::Stored, 0};
+    }
     switch (code) {
     case srv::SaveOk:
         return {TSaveAnswer::Stored, 0};
-    case srv::SaveNumberExists:
-        return AskEntry({QStringLiteral("Документ с таким номером уже существует. Продолжать сохранение?"),
-                         TPromptKind::Confirmation, {AnswerYes, AnswerCancel}}) == AnswerYes
-            ? TSaveAnswer{TSaveAnswer::RetrySkippingNumberTest, 0}
-            : TSaveAnswer{};
+    case srv::SaveNumberExists: {
+        const bool mayContinue =
+            !EntryFunctionDenied(context.page <= PageBill ? QStringLiteral("NumNotUnic") : QStringLiteral("NumNotUnicPrh"));
+        const QString text = QStringLiteral("Документ с таким номером уже существует.");
+        if (mayContinue) {
+            if (AskEntry({text + QStringLiteral(" Продолжать сохранение?"), TPromptKind::Confirmation,
+                          {AnswerYes, AnswerCancel}}) == AnswerYes)
+                return {TSaveAnswer::RetrySkippingNumberTest, 0};
+        } else {
+            WarnEntry(text);
+        }
+        return {TSaveAnswer::Stop, 0, false, true};
+    }
     case srv::SaveNumberRefused:
-        WarnEntry(QStringLiteral("Не введен номер документа"));
-        return {};
+        if (context.numberEmpty)
+            WarnEntry(QStringLiteral("Не введен номер документа"));
+        return {TSaveAnswer::Stop, 0, false, true};
     case srv::SaveArticleUnknown:
         ErrorEntry(articleNotInCatalogText(result.output(QStringLiteral("name_predm")).toString()));
-        return {TSaveAnswer::Stop, line};
-    case srv::SaveFactShortage:
-    case srv::SaveFreeShortage:
-    case srv::SaveMinimumStockShortage: {
-        const bool free = code == srv::SaveFreeShortage;
-        QString message = shortageText(code, quantity, result.output(free ? QStringLiteral("koltreb_pr")
-                                                                          : QStringLiteral("kolc_predm")).toDouble());
-        if (code == srv::SaveMinimumStockShortage)
-            message.replace(QStringLiteral("остаток"), QStringLiteral("остаток с учетом минимального товарного запаса"));
-        const int answer = AskEntry({message, free ? TPromptKind::Warning : TPromptKind::Error,
-                                     {AnswerYes, AnswerCancel, AnswerAll}});
-        if (answer == AnswerYes || answer == AnswerAll)
-            return {TSaveAnswer::RetryWithoutTests, line};
-        return {TSaveAnswer::Stop, line};
-    }
+        return stop;
     case srv::SaveOtherSupplierInTarget:
         WarnEntry(QStringLiteral("Арт.") + result.output(QStringLiteral("name_predm")).toString() +
                   QStringLiteral(": в складе ") + result.output(QStringLiteral("id_perem")).toString() +
                   QStringLiteral(" есть такой же артикул с другим поставщиком. Исправьте!"));
-        return {TSaveAnswer::Stop, line};
+        return stop;
     case srv::SaveOldDocumentMissing:
     case 20:
         return AskEntry({QStringLiteral("Не найден старый документ! Продолжать сохранение?"), TPromptKind::Warning,
                          {AnswerYes, AnswerCancel}}) == AnswerYes
             ? TSaveAnswer{TSaveAnswer::RetryAsNew, 0}
             : TSaveAnswer{};
+    case srv::SaveChangedSinceLoaded:
+        // Saving over it would lose the other workstation's correction.
+        return AskEntry({QStringLiteral("Документ изменен на другом рабочем месте после загрузки. Загрузить его заново?"),
+                         TPromptKind::Warning, {AnswerYes, AnswerCancel}}) == AnswerYes
+            ? TSaveAnswer{TSaveAnswer::Reload, 0}
+            : TSaveAnswer{};
+    case srv::SaveBelowPaid:
+        WarnEntry(QStringLiteral("Строка %1, арт.%2: количество не может быть меньше оплаченного (%3)!")
+                      .arg(line)
+                      .arg(result.output(QStringLiteral("name_predm")).toString(),
+                           QString::number(result.output(QStringLiteral("kolc_predm")).toDouble(), 'g', 15)));
+        return stop;
     case srv::SaveDuplicateGoods:
         WarnEntry(QStringLiteral("Товар в строках %1 и %2 повторяется")
                       .arg(result.output(QStringLiteral("koltreb_pr")).toInt())
@@ -354,6 +532,7 @@ bool TServerDocumentSaver::SaveDocum(TDocEntryModel &entry, int page, int tag)
     }
     TSaveCheckHooks checkHooks;
     checkHooks.selectTransferWarehouse = hooks.selectTransferWarehouse;
+    checkHooks.setAccountingPrices = hooks.setAccountingPrices;
     const std::optional<TSaveRequest> request = PrepareSave(entry, page, tag, checkHooks);
     if (!request)
         return false;
@@ -361,12 +540,60 @@ bool TServerDocumentSaver::SaveDocum(TDocEntryModel &entry, int page, int tag)
     if (db.isNull())
         throw mrl::Error(QStringLiteral("Нет соединения с базой данных"));
     entry.SavedIds.clear();
-    const int id = store(entry, page, *request, db);
+    int id = 0;
+    try {
+        id = store(entry, page, *request, db);
+    } catch (const mrl::Error &e) {
+        // Whatever failed (a conflict that outlasted the retries, a lost
+        // connection) is said, and nothing of the save stays open.
+        if (db.inTransaction())
+            db.rollback();
+        ErrorEntry(QStringLiteral("Документ не сохранен: ") + e.message());
+        return false;
+    }
     if (id <= 0)
         return false;
     afterStored(entry, page, *request, id, db);
     return true;
 }
+
+namespace {
+
+// The refused line under the cursor with the balances the server found
+// (the answers on a date carry no balances).
+void showRefusedLine(TDocEntryModel &entry, int page, const mrl::db::ProcResult &r)
+{
+    const int code = r.returnValue;
+    mrl::data::DataSet &lines = entry.doc.lines(page);
+    if (code == kRemovalNegativeOnDate) {
+        lines.first();
+        return;
+    }
+    if (!lines.locate(QStringLiteral("NUM_PREDM"), r.output(QStringLiteral("num_predmt")).toInt()))
+        return;
+    if (code == kOnDateShortage || code == kNegativeOnDate)
+        return;
+    TScopedFlag updating(entry.doc.UpdatingLine, true);
+    lines.edit();
+    WriteLineField(lines, "FactOstatok", r.output(QStringLiteral("kolc_predm")).toDouble());
+    WriteLineField(lines, "SvobOstatok", r.output(QStringLiteral("koltreb_pr")).toDouble());
+    lines.post();
+}
+
+void letLineThrough(TDocEntryModel &entry, int page, int line, bool factTest)
+{
+    mrl::data::DataSet &lines = entry.doc.lines(page);
+    if (!lines.locate(QStringLiteral("NUM_PREDM"), line))
+        return;
+    TScopedFlag updating(entry.doc.UpdatingLine, true);
+    lines.edit();
+    if (factTest)
+        WriteLineField(lines, "TEST_FACT", false);
+    WriteLineField(lines, "TEST_SVOB", false);
+    lines.post();
+}
+
+} // namespace
 
 int TServerDocumentSaver::store(TDocEntryModel &entry, int page, const TSaveRequest &request, mrl::db::Database &db)
 {
@@ -378,9 +605,14 @@ int TServerDocumentSaver::store(TDocEntryModel &entry, int page, const TSaveRequ
         return 0;
     }
     bool skipNumberTest = false;
+    QList<int> letThrough; // lines the user let go below their balances
     const QString procedure = request.saveMode == 2 ? QStringLiteral("INS_ARC_NAKL") : QStringLiteral("INSERT_NAKL2");
-    for (int attempt = 0; attempt < kMaxRetries; ++attempt) {
-        const QList<srv::TStagingLine> rows = StagingLinesOf(lines, page, state, entry.doc.values(page).SalesTaxOn);
+    const int reservationUser = request.saveMode == 2 || !hooks.reservationUserId ? 0 : hooks.reservationUserId(db);
+    // Each line may be let through once, besides the other retries.
+    const int attempts = kMaxRetries + lines.rowCount();
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        const QList<srv::TStagingLine> rows =
+            StagingLinesOf(lines, page, state, entry.doc.values(page).SalesTaxOn, request);
         if (rows.isEmpty()) {
             WarnEntryFieldMissing(QStringLiteral(" товар"));
             return 0;
@@ -391,13 +623,23 @@ int TServerDocumentSaver::store(TDocEntryModel &entry, int page, const TSaveRequ
         mrl::db::Params params = saveParams(entry, page, staging, request);
         if (skipNumberTest)
             params.insert(QStringLiteral("skip_test"), true);
+        if (request.saveMode != 2)
+            params.insert(QStringLiteral("reserv_user"), reservationUser > 0 ? QVariant(reservationUser) : QVariant());
         const mrl::db::ProcResult r = mrl::db::callProcedure(db, procedure, params);
+        TSaveAnswerContext context;
+        context.page = page;
+        context.numberEmpty = h.number.trimmed().isEmpty();
+        context.allowMinus = ProgramSettings().common.AllowMinus;
+        context.allowSchetMinus = ProgramSettings().common.AllowSchetMinus;
+        context.checkOstOnDate = entry.settings.windowInt(QStringLiteral("CheckOstOnDate"));
         const int refusedLine = r.output(QStringLiteral("num_predmt")).toInt();
-        double quantity = 0;
+        context.lineLetThrough = letThrough.contains(refusedLine);
         for (const srv::TStagingLine &l : rows)
             if (l.number == refusedLine)
-                quantity = l.quantity;
-        const TSaveAnswer answer = AnswerSaveResult(r, quantity);
+                context.quantity = l.quantity;
+        if (isShortage(r.returnValue))
+            showRefusedLine(entry, page, r);
+        const TSaveAnswer answer = AnswerSaveResult(r, context);
         switch (answer.action) {
         case TSaveAnswer::Stored: {
             // Recorded first: whatever follows, Save again corrects this document.
@@ -416,17 +658,35 @@ int TServerDocumentSaver::store(TDocEntryModel &entry, int page, const TSaveRequ
         case TSaveAnswer::RetryAsNew:
             state.DocId = -1;
             state.CorrVersion = 0;
+            if (page == PageOutgoing)
+                state.SourceBillId = 0;
             break;
-        case TSaveAnswer::RetryWithoutTests:
-            // "All" or "Yes": the page's tests stay off for the retries and after.
-            state.TestFact = state.TestFree = false;
+        case TSaveAnswer::RetryLineUntested:
+            letLineThrough(entry, page, answer.line, answer.factTest);
+            letThrough << answer.line;
             break;
+        case TSaveAnswer::RetryPageUntested:
+            // The page's tests stay off for the retries and after, until a save turns them on.
+            if (answer.factTest)
+                state.TestFact = false;
+            state.TestFree = false;
+            letThrough << answer.line;
+            break;
+        case TSaveAnswer::Reload: {
+            const int id = state.DocId;
+            if (id > 0 && LoadDocumentInto(entry, page, db, {id, false, false, true}) && hooks.reloaded)
+                hooks.reloaded(page);
+            return 0;
+        }
         case TSaveAnswer::Stop:
             if (answer.line > 0)
                 lines.locate(QStringLiteral("NUM_PREDM"), answer.line);
+            if (answer.focusNumber && hooks.focusNumber)
+                hooks.focusNumber(page);
             return 0;
         }
     }
+    ErrorEntry(QStringLiteral("Документ не сохранен: сервер снова отказал. Попробуйте еще раз"));
     return 0;
 }
 

@@ -16,6 +16,8 @@
 #include "tvrx_cs/documents/model/SaveChecks.h"
 #include "tvrx_cs/documents/model/SaveMenu.h"
 
+#include "client/ModuleServices.h"
+
 #include "platform/db/Database.h"
 #include "server/documents/SaveProcedures.h"
 
@@ -37,18 +39,49 @@ struct TPageState;
 
 // The page's lines as the save stages them: prices with mark-up and the
 // taxes per unit, issued assembly lines negative, the stock-test flags of
-// the line and the page.
+// the line and the page, the paid and kept-mark flags of the save.
 QList<srv::TStagingLine> StagingLinesOf(mrl::data::DataSet &lines, int page, const TPageState &state,
-                                        bool salesTaxOn);
+                                        bool salesTaxOn, const TSaveRequest &request = {});
+
+// What the answer to the server depends on besides its result.
+struct TSaveAnswerContext {
+    int page = 0;
+    double quantity = 0;      // of the refused line
+    bool numberEmpty = false; // the number edit is empty
+    // The Common keys as set; the functions of the same names are asked here.
+    bool allowMinus = false;
+    bool allowSchetMinus = false;
+    int checkOstOnDate = 0;
+    // The refused line was let through once in this save: the server holds
+    // to its refusal, so only Cancel is left.
+    bool lineLetThrough = false;
+};
 
 // What the window does with an answer of INSERT_NAKL2.
 struct TSaveAnswer {
-    enum Action { Stored, Stop, RetrySkippingNumberTest, RetryAsNew, RetryWithoutTests };
+    enum Action {
+        Stored,
+        Stop,
+        RetrySkippingNumberTest,
+        RetryAsNew,
+        RetryLineUntested, // "Yes": the refused line goes untested
+        RetryPageUntested, // "All": the page's tests go off
+        Reload,            // the document is loaded again, the edits dropped
+    };
     Action action = Stop;
-    int line = 0; // the line number the cursor goes to (0: none)
+    int line = 0;              // the line number the cursor goes to (0: none)
+    bool factTest = false;     // the shortage was of the fact balance: its test goes too
+    bool focusNumber = false;  // the number edit takes the focus
 };
-// Asks the question or shows the message of Code (Quantity: of the refused line).
-TSaveAnswer AnswerSaveResult(const mrl::db::ProcResult &result, double quantity);
+// Asks the question or shows the message of the result's code.
+TSaveAnswer AnswerSaveResult(const mrl::db::ProcResult &result, const TSaveAnswerContext &context);
+
+// The buttons a stock shortage of Code offers: Yes, Cancel and All where
+// the settings and rights let the line go below the balance, else Cancel.
+QList<int> ShortageAnswerButtons(int code, const TSaveAnswerContext &context);
+
+// The batch method of the batch settings as the server numbers it.
+int BatchMethodCode(int method);
 
 // What the save asks of the window.
 struct TSaveWindowHooks {
@@ -57,8 +90,19 @@ struct TSaveWindowHooks {
         return int(SaveTagOrdinary);
     };
     std::function<int()> selectTransferWarehouse = [] { return 0; };
+    // Accounting prices for all lines of the page; empty while the window has none to offer.
+    std::function<void(int page)> setAccountingPrices;
     // A text on the status panel: green for a stored document, red for a cancelled save.
     std::function<void(const QString &text, bool stored)> statusNotice = [](const QString &, bool) {};
+    // The number edit of the page takes the focus.
+    std::function<void(int page)> focusNumber = [](int) {};
+    // The page's document was loaded again (the window shows it anew).
+    std::function<void(int page)> reloaded = [](int) {};
+    // This workstation's id in the reservation tables (SCL_NR, SCL_NS),
+    // whose holds the save releases; 0: none.
+    std::function<int(mrl::db::Database &db)> reservationUserId = [](mrl::db::Database &db) {
+        return HasReservationService() ? ReservationService().ReservationUserId(db) : 0;
+    };
 };
 
 inline constexpr const char *kSavedText = "Документ сохранен и зарегистрирован.";

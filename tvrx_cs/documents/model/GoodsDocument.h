@@ -40,6 +40,8 @@ struct TPageState {
     int CorrVersion = 0;
     QDate CorrDocDate;
     bool CorrWasPaid = false, CorrWasAccounted = false, CorrWasMarked = false, CorrWasReturn = false;
+    // The quantities are fixed by the document's storage cells.
+    bool CellsFixedQty = false;
     int SourceBillId = 0;    // the bill an outgoing invoice was made from
     int ReturnInvoiceId = 0; // the unpaid invoice a return was loaded from
     int LastSavedId = 0;

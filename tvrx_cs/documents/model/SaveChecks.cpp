@@ -6,6 +6,7 @@
 #include "tvrx_cs/documents/model/LineEntry.h"
 #include "tvrx_cs/documents/model/SaveMenu.h"
 
+#include "platform/base/Errors.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 
@@ -181,7 +182,7 @@ std::optional<TSaveRequest> PrepareSave(TDocEntryModel &entry, int page, int tag
                 state.ReturnInvoiceId = 0;
             } else {
                 r.paymentMark = 6;
-                r.paymentDate = QDate::fromString(h.date.trimmed(), QStringLiteral("dd.MM.yyyy"));
+                entry.doc.values(page).AdditionalInfo.OPLTDATE = h.date.trimmed();
                 r.returnInvoiceId = state.ReturnInvoiceId;
             }
         } else {
@@ -228,6 +229,12 @@ std::optional<TSaveRequest> PrepareSave(TDocEntryModel &entry, int page, int tag
             r.keepArchive = 1;
     }
 
+    // The mark of a marked document under correction stays, or the user decides.
+    if (correcting && state.CorrWasMarked && !entry.settings.windowBool(QStringLiteral("PulsM")))
+        r.keepMark = !AskFunctionAllowed(QStringLiteral("OTMET_SCLDOC")) ||
+                     AskEntry({QStringLiteral("Корректируемый документ был отмечен. Сохранить признак отметки?"),
+                               TPromptKind::Confirmation, {AnswerYes, AnswerNo}}) == AnswerYes;
+
     // The modes.
     switch (tag) {
     case SaveTagOrdinary:
@@ -245,6 +252,10 @@ std::optional<TSaveRequest> PrepareSave(TDocEntryModel &entry, int page, int tag
         break;
     case SaveTagReturn:
         r.asReturn = true;
+        if (page == PageOutgoing && entry.env.pricesOn && hooks.setAccountingPrices &&
+            AskEntry({QStringLiteral("Подставить учетные цены?"), TPromptKind::Confirmation, {AnswerOk, AnswerNo}}) ==
+                AnswerOk)
+            hooks.setAccountingPrices(page);
         break;
     case SaveTagFillInvoice:
         r.saveMode = 4;
@@ -288,10 +299,15 @@ std::optional<TSaveRequest> PrepareSave(TDocEntryModel &entry, int page, int tag
         AskEntry({QStringLiteral("Корректируемый документ был возвратным! Продолжать?"), TPromptKind::Warning,
                   {AnswerOk, AnswerNo}}) == AnswerNo)
         return std::nullopt;
-    if (!checkLines(entry, page, r))
+    // Whatever goes wrong in the checks of the lines stops the save with its message.
+    try {
+        if (!checkLines(entry, page, r))
+            return std::nullopt;
+    } catch (const mrl::Error &e) {
+        ErrorEntry(e.message());
+        ErrorEntry(QStringLiteral("Ошибка при проверке"));
         return std::nullopt;
-    if (r.paymentMark == 6 && !r.paymentDate.isValid())
-        r.paymentDate = QDate::fromString(h.date.trimmed(), QStringLiteral("dd.MM.yyyy"));
+    }
     return r;
 }
 

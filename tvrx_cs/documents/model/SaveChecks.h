@@ -31,7 +31,6 @@ struct TSaveRequest {
     int transferTarget = 0;  // @id_perem; -1 without accounting prices
     int consume = 0;         // @rash_perem
     bool fiscalReceiptPending = false;
-    QDate paymentDate;       // @opltdate of a paid document
     int returnInvoiceId = 0; // @zach_vzv
     QList<int> warehouses;   // distinct, at most 32, the first line's first
     int commonWarehouse = 0;
@@ -43,6 +42,9 @@ struct TSaveRequest {
 struct TSaveCheckHooks {
     // The target warehouse of a transfer, 0 when none was chosen.
     std::function<int()> selectTransferWarehouse = [] { return 0; };
+    // Accounting prices for all lines of the page ("Подставить учетные
+    // цены?" is asked only when there is a routine to answer it).
+    std::function<void(int page)> setAccountingPrices;
 };
 
 // Flags of the change notices of a saved document (kind bit by page, paid,

@@ -295,11 +295,14 @@ bool SaveButtonChecks(TDocEntryModel &entry, int page)
         return false;
     }
     const bool incoming = page == PageIncoming || page == PageAssembly;
-    if (!incoming && h.recipient.trimmed().isEmpty()) {
+    // A counterparty is one of the register: a text without its code (typed
+    // over, or a look-up that found nothing) is none.
+    const bool noCode = page != PageAssembly && entry.doc.values(page).OrgCode.trimmed().isEmpty();
+    if (!incoming && (h.recipient.trimmed().isEmpty() || noCode)) {
         WarnEntryFieldMissing(QStringLiteral("а организация-получатель"));
         return false;
     }
-    if (incoming && h.sender.trimmed().isEmpty()) {
+    if (incoming && (h.sender.trimmed().isEmpty() || noCode)) {
         WarnEntryFieldMissing(QStringLiteral("а организация-поставщик"));
         return false;
     }

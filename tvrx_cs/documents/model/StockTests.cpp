@@ -4,6 +4,8 @@
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/LineEntry.h"
 
+#include "client/ChangeRecord.h"
+
 #include "platform/data/DataSet.h"
 #include "platform/db/Procedure.h"
 
@@ -42,11 +44,22 @@ QString FormatStockShortageText(int kind, double limit, double quantity, bool mi
     case 4:
         words = QStringLiteral("превышает фактический выписанный остаток");
         break;
+    case 9:
+        words = QStringLiteral("превышает остаток на дату документа");
+        break;
+    case 10:
+    case 11:
+        // The limit is the day the balance would go below zero.
+        words = QStringLiteral("ведет к отрицательному остатку на ") +
+                FromOleDate(limit).date().toString(QStringLiteral("dd.MM.yyyy"));
+        break;
     default:
         words = QStringLiteral("превышает свободный выписанный остаток");
         break;
     }
-    return QStringLiteral("Введенное количество (%1) %2 (%3)!").arg(qtyText(quantity), words, qtyText(limit));
+    const QString lead = kind == 11 ? QStringLiteral("Удаление товара в количестве (") : QStringLiteral("Введенное количество (");
+    const QString tail = kind == 10 || kind == 11 ? QStringLiteral("!") : QStringLiteral(" (") + qtyText(limit) + QStringLiteral(")!");
+    return lead + qtyText(quantity) + QStringLiteral(") ") + words + tail;
 }
 
 QList<int> TStockTests::shortageButtons(bool flag) const
@@ -68,13 +81,16 @@ bool TStockTests::IsRequestDoc(int page) const
 int TStockTests::ShowShortageDialog(const QString &text, const QList<int> &buttons, DataSet &)
 {
     const int page = m_entry.currentPage();
-    if (m_entry.settings.windowBool(QStringLiteral("OldKol"))) {
-        const int answer = AskEntry({text, TPromptKind::Warning, buttons});
-        return answer == AnswerYes ? ShortKeep : answer == AnswerAll ? ShortKeepAll : ShortZero;
-    }
     TPageState &st = m_entry.doc.state(page);
+    const bool dialog = st.AskShortage && PendingShortageAnswer == 0;
+    // Without the window's dialog the plain question stands in: a
+    // remembered answer must not be taken without the user seeing it.
+    if (m_entry.settings.windowBool(QStringLiteral("OldKol")) || (dialog && !askShortage)) {
+        const int answer = AskEntry({text, TPromptKind::Warning, buttons});
+        return answer == AnswerYes ? ShortKeep : answer == AnswerAll ? ShortKeepAll : ShortCancel;
+    }
     int c = m_entry.settings.pageInt(QStringLiteral("KolLack"), page);
-    if (st.AskShortage && PendingShortageAnswer == 0 && askShortage) {
+    if (dialog) {
         QList<int> choices{1, 2, 3, 4};
         if (page == PageBill) {
             choices.removeAll(2);
@@ -89,7 +105,7 @@ int TStockTests::ShowShortageDialog(const QString &text, const QList<int> &butto
         bool forAll = c < 0;
         const int chosen = askShortage(text, choices, preselected, forAll);
         if (chosen == 0) {
-            c = 4;
+            return ShortCancel;
         } else {
             c = chosen;
             if (forAll) {
@@ -149,6 +165,11 @@ bool TStockTests::shortage(DataSet &lines, int kind, double limit, double q, con
         result = true;
         return false;
     }
+    if (action == ShortCancel) {
+        restoreQuantity(lines);
+        result = true;
+        return false;
+    }
     switch (action) {
     case ShortKeepAll:
         if (factAndFree)
@@ -178,6 +199,12 @@ bool TStockTests::shortage(DataSet &lines, int kind, double limit, double q, con
     return LineNumber(lines, "KOLC_PREDM") != 0;
 }
 
+void TStockTests::restoreQuantity(DataSet &lines)
+{
+    TScopedFlag restoring(m_restoring, true);
+    SetNewLineQty(lines, QuantityBefore.value_or(0));
+}
+
 double TStockTests::reservedAmount(const DataSet &lines) const
 {
     const int page = m_entry.currentPage();
@@ -203,6 +230,10 @@ bool TStockTests::TestLineStock(DataSet &lines)
     const int p = m_entry.currentPage();
     TPageState &st = m_entry.doc.state(p);
     bool result = false;
+    if (m_restoring) {
+        registerLine(lines);
+        return false;
+    }
     if (m_entry.settings.windowBool(QStringLiteral("PodborNakl")) && !m_entry.settings.windowBool(QStringLiteral("PodborNovok")) &&
         !lines.fieldByName("OKDP_ARTIC").asString().contains(QChar(0xA0)))
         return false;
@@ -265,7 +296,9 @@ bool TStockTests::QtyChangeAllowed(bool showMessage) const
     const QString suffix = QString::fromLatin1(DocPageInfo(page).suffix);
     bool refused = st.DocId > 0 && denied(QStringLiteral("CH_KOL_CORR_") + suffix);
     if (!refused)
-        refused = st.SourceDocId > 0 && denied(QStringLiteral("CH_KOL_ZAGR_") + suffix);
+        refused = (st.SourceDocId > 0 && denied(QStringLiteral("CH_KOL_ZAGR_") + suffix)) ||
+                  (page == PageOutgoing && st.SourceBillId > 0 && denied(QStringLiteral("CH_KOL_ZAGR_SR"))) ||
+                  (st.DocId > 0 && st.CellsFixedQty && denied(QStringLiteral("CH_KOL_FIX_CELLS")));
     if (refused && showMessage)
         WarnEntry(QStringLiteral("Изменение количества запрещено!"));
     return !refused;

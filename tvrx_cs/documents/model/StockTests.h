@@ -14,16 +14,20 @@
 #include "platform/db/Database.h"
 
 #include <functional>
+#include <optional>
 
 namespace tvrx {
 
-// Actions of the shortage question.
+// Actions of the shortage question. Cancel refuses the entered quantity:
+// the line gets back the quantity it had before.
 enum TShortageAction : int {
-    ShortZero = 2, ShortFact = 4, ShortFree = 5, ShortKeep = 6, ShortZeroAll = 7, ShortKeepAll = 8,
+    ShortZero = 2, ShortCancel = 3, ShortFact = 4, ShortFree = 5, ShortKeep = 6, ShortZeroAll = 7, ShortKeepAll = 8,
 };
 
 // The shortage texts: kind 0 fact, 1 free, 2 minimum batch, 4 and 5
-// what is left after the other workstations' invoices and bills.
+// what is left after the other workstations' invoices and bills, 9 the
+// balance on the document's date; 10 and 11 (removing goods) a balance
+// that goes below zero on the day Limit (an OLE date).
 QString FormatStockShortageText(int kind, double limit, double quantity, bool minStockDenied = false);
 
 struct TStockOptions {
@@ -45,6 +49,9 @@ public:
     std::function<int(const QString &text, const QList<int> &choices, int preselected, bool &forAll)> askShortage;
     // Writes a quantity through the quantity handling.
     std::function<void(mrl::data::DataSet &lines, double quantity)> writeQuantity;
+    // The quantity of the line before the one being tested was typed; none:
+    // the line had none (it is new).
+    std::optional<double> QuantityBefore;
 
     // True when the test replaced the quantity.
     bool TestLineStock(mrl::data::DataSet &lines);
@@ -70,6 +77,9 @@ public:
     int PendingShortageAnswer = 0;
 
 private:
+    // The quantity the line had goes back, untested: it was taken before.
+    void restoreQuantity(mrl::data::DataSet &lines);
+
     QList<int> shortageButtons(bool flag) const;
     bool shortage(mrl::data::DataSet &lines, int kind, double limit, double q, const QList<int> &buttons,
                   bool factAndFree, double factQty, double freeQty, bool pendingOnFact, bool &result);
@@ -78,6 +88,7 @@ private:
 
     TDocEntryModel &m_entry;
     mrl::db::Database m_db;
+    bool m_restoring = false;
 };
 
 } // namespace tvrx

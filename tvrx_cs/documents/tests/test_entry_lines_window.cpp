@@ -1,10 +1,11 @@
 // The entry window with its goods lines: a counterparty typed into "Кому",
 // goods added by article code, taxes and totals in the status panels, and
-// the shortage message when a quantity passes the stock.
+// the shortage message or window when a quantity passes the stock.
 
 #include "EntryWindowFixture.h"
 
 #include "tvrx_cs/documents/DocumentEntry.h"
+#include "tvrx_cs/documents/FormQLack.h"
 #include "platform/ui/DataGrid.h"
 #include "tvrx_cs/documents/model/DocLineEngine.h"
 #include "tvrx_cs/documents/model/EntryCaches.h"
@@ -25,10 +26,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -59,6 +62,15 @@ protected:
                   " 'ООО Альфа', 0)");
         srv::installProcedures();
         SetRightsQuestion([](const QString &) { return true; });
+    }
+    // The window open on its outgoing invoice page.
+    TForm201 *openOutgoing()
+    {
+        RunMenuOperation("ShowDocEntry", {nullptr, nullptr, {0}});
+        TForm201 *form = DocEntryInstance();
+        if (form)
+            form->ActivateRequested();
+        return form;
     }
     void enter(QLineEdit *edit, const QString &text)
     {
@@ -100,8 +112,31 @@ TEST_P(EntryLinesWindowTest, AnInvoiceOfThreeLinesAndAShortage)
     lines.setCurrentRow(0);
     form->lineEngine().TypeQuantity("9");
     EXPECT_EQ(messages, QStringList{"Введенное количество (9) превышает фактический остаток (5)!"});
-    EXPECT_DOUBLE_EQ(lines.fieldByName("KOLC_PREDM").asFloat(), 0);
-    EXPECT_DOUBLE_EQ(form->lineEngine().totals(PageOutgoing).sum, 300);
+    EXPECT_DOUBLE_EQ(lines.fieldByName("KOLC_PREDM").asFloat(), 1) << "Cancel keeps the quantity the line had";
+    EXPECT_DOUBLE_EQ(form->lineEngine().totals(PageOutgoing).sum, 420);
+
+    // Without the old question the window asks what goes in the quantity's place.
+    form->entry().settings.setWindowValue("OldKol", false);
+    messages.clear();
+    QStringList shown;
+    QTimer::singleShot(0, [&shown] {
+        auto *lack = qobject_cast<TFormQLack *>(QApplication::activeModalWidget());
+        ASSERT_NE(lack, nullptr);
+        shown << lack->windowTitle() << lack->LabelMess->text();
+        for (QRadioButton *item : lack->RadioGroup1->findChildren<QRadioButton *>()) {
+            shown << item->text();
+            if (item->text() == " Фактический остаток")
+                item->setChecked(true);
+        }
+        lack->accept();
+    });
+    lines.setCurrentRow(0);
+    form->lineEngine().TypeQuantity("9");
+    EXPECT_EQ(shown, QStringList({"Не хватает товара!", "Введенное количество (9) превышает фактический остаток (5)!",
+                                  " Фактический остаток", " Свободный остаток", " Нулевое (0)"}));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    EXPECT_DOUBLE_EQ(lines.fieldByName("KOLC_PREDM").asFloat(), 5);
+    form->entry().settings.setWindowValue("OldKol", true);
 
     const QByteArray shot = qgetenv("MAREL_ENTRY_SCREENSHOT");
     if (!shot.isEmpty()) {
@@ -113,16 +148,38 @@ TEST_P(EntryLinesWindowTest, AnInvoiceOfThreeLinesAndAShortage)
     }
 }
 
-TEST_P(EntryLinesWindowTest, EachSavedInvoiceReachesTheDatabase)
+// A recipient typed over or not found in the register is no recipient: the
+// save button refuses the document.
+TEST_P(EntryLinesWindowTest, ARecipientTypedOverIsNoneUntilFound)
 {
-    RunMenuOperation("ShowDocEntry", {nullptr, nullptr, {0}});
-    TForm201 *form = DocEntryInstance();
+    TForm201 *form = openOutgoing();
     ASSERT_NE(form, nullptr);
-    form->ActivateRequested();
     auto *recipient = form->findChild<QLineEdit *>("EditRshKOmy");
     auto *save = form->findChild<QPushButton *>("BitBtnSave");
-    ASSERT_NE(recipient, nullptr);
-    ASSERT_NE(save, nullptr);
+    ASSERT_TRUE(recipient && save);
+    enter(recipient, "ORG1");
+    enter(form->articleInput(), "A1");
+    ASSERT_EQ(form->entry().doc.values(PageOutgoing).OrgCode, "ORG1");
+    recipient->setFocus();
+    QTest::keyClick(recipient, Qt::Key_End);
+    QTest::keyClicks(recipient, "2");
+    EXPECT_TRUE(form->entry().doc.values(PageOutgoing).OrgCode.isEmpty()) << "typed over";
+    QTest::keyClick(recipient, Qt::Key_Return);
+    EXPECT_EQ(messages, QStringList{"Организация не найдена"});
+    EXPECT_TRUE(form->entry().doc.values(PageOutgoing).OrgCode.isEmpty());
+    messages.clear();
+    save->click();
+    EXPECT_EQ(messages.value(0), "Документ не может быть сохранен: не введена организация-получатель");
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_NAKL").toInt(), 0);
+}
+
+TEST_P(EntryLinesWindowTest, EachSavedInvoiceReachesTheDatabase)
+{
+    TForm201 *form = openOutgoing();
+    ASSERT_NE(form, nullptr);
+    auto *recipient = form->findChild<QLineEdit *>("EditRshKOmy");
+    auto *save = form->findChild<QPushButton *>("BitBtnSave");
+    ASSERT_TRUE(recipient && save);
     for (const char *code : {"A1", "B2"}) {
         enter(recipient, "ORG1");
         enter(form->articleInput(), code);

@@ -57,6 +57,7 @@ public:
     void ChangeReservation(int idSclad, const QString &artic, const QString &partia, const QDate &srok,
                            double amount, quint8 kind) override;
     void ClearReservations(quint8 kind) override;
+    int ReservationUserId(const mrl::db::Database &db) override { return m_active ? WorkstationId(db) : 0; }
 
     const QString &ComputerName() const { return m_computerName; }
     // This workstation's id in the database Db reaches, asked once per

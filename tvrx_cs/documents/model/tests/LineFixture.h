@@ -43,6 +43,7 @@ protected:
     void TearDown() override
     {
         SetEntryPromptHandler(previousPrompts);
+        SetRightsQuestion({}); // it asks this fixture, which is going
         CompanyDbTest::TearDown();
     }
 

@@ -104,6 +104,40 @@ TEST_P(CounterpartyTest, SeveralMatchesAreAskedAbout)
     EXPECT_FALSE(party->LookupOrgByValue("REGIS_USER", "двести", 5));
 }
 
+TEST_P(CounterpartyTest, TypedTextFindsByTheSettingOrLeavesNoCode)
+{
+    db().exec("INSERT INTO _PARTNER_PL (N_USER, N_USERPLAT) VALUES ('ORG1', 'Альфа-Опт')");
+    const struct {
+        const char *what;
+        int searchBy;
+        const char *typed;
+        const char *code;
+        bool found;
+    } cases[] = {
+        {"a code", 1, "ORG1", "ORG1", true},
+        {"an unknown code", 1, "NOPE", "", false},
+        {"longer than a code: the name", 1, "Близнец-1", "TW1", true},
+        {"a name", 0, "Альфа", "ORG1", true},
+        {"a payer's name", 0, "Альфа-Опт", "ORG1", true},
+        {"the registration number", 2, "101", "ORG1", true},
+        {"an unknown name", 0, "Гамма", "", false},
+        {"an emptied field", 0, "  ", "", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        entry.settings.setWindowValue("SearchOrgBy", c.searchBy);
+        entry.doc.values(PageOutgoing).OrgCode = "OLD";
+        asked.clear();
+        party->LookupTypedOrg(QString::fromUtf8(c.typed), 5);
+        EXPECT_EQ(entry.doc.values(PageOutgoing).OrgCode, QString::fromUtf8(c.code));
+        EXPECT_EQ(asked, c.found ? QStringList{} : QStringList{"Организация не найдена"});
+    }
+    // An own firm not found leaves the counterparty as it is.
+    entry.doc.values(PageOutgoing).OrgCode = "ORG1";
+    party->LookupTypedOrg("Гамма", 0);
+    EXPECT_EQ(entry.doc.values(PageOutgoing).OrgCode, "ORG1");
+}
+
 MAREL_DB_ENGINES(CounterpartyTest);
 
 TEST(GkNumberTest, NumberAfterTheMark)

@@ -6,8 +6,12 @@
 #include "tvrx_cs/documents/model/DocumentLoad.h"
 #include "tvrx_cs/documents/model/DocumentSave.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
+#include "tvrx_cs/documents/model/EntryRights.h"
 
 #include "client/PendingChanges.h"
+#include "platform/db/SqlError.h"
+#include "client/ConfigType.h"
+#include "client/ProgramSettings.h"
 #include "platform/base/Errors.h"
 
 #include "platform/data/DataSet.h"
@@ -18,6 +22,8 @@
 #include "testing/QStringPrinter.h"
 
 #include <gtest/gtest.h>
+
+#include <QSet>
 
 using namespace tvrx;
 
@@ -91,6 +97,197 @@ TEST(LoadPriceTest, StoredPricesLoseTaxesAndMarkup)
         EXPECT_DOUBLE_EQ(LoadPriceFromSums(c.price, c.t1, c.t2, c.q, c.markup, 2), c.expected) << c.price << " " << c.markup;
 }
 
+// Answers of the server put to the user: the questions are recorded with
+// their buttons and answered from a script; the rights come from a set.
+class SaveAnswerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetRightsQuestion([this](const QString &code) { return !denied.contains(code); });
+        previous = SetEntryPromptHandler([this](const TPrompt &p) {
+            asked << p.text;
+            offered << p.buttons;
+            kinds << p.kind;
+            return answers.isEmpty() ? AnswerCancel : answers.takeFirst();
+        });
+    }
+    void TearDown() override
+    {
+        SetEntryPromptHandler(previous);
+        SetRightsQuestion({});
+    }
+    static mrl::db::ProcResult refusal(int code, std::initializer_list<std::pair<const char *, QVariant>> outputs = {})
+    {
+        mrl::db::ProcResult r;
+        r.returnValue = code;
+        for (const auto &[name, value] : outputs)
+            r.setOutput(QString::fromLatin1(name), value);
+        return r;
+    }
+
+    QSet<QString> denied;
+    QStringList asked;
+    QList<QList<int>> offered;
+    QList<TPromptKind> kinds;
+    QList<int> answers;
+    TPromptHandler previous;
+};
+
+const QList<int> kYesCancelAll{AnswerYes, AnswerCancel, AnswerAll};
+const QList<int> kCancelAlone{AnswerCancel};
+
+TEST_F(SaveAnswerTest, ShortageButtonsFollowTheSettingsAndTheRights)
+{
+    const struct {
+        const char *what;
+        int code, page;
+        bool allowMinus, allowSchetMinus;
+        int checkOstOnDate;
+        QStringList denied;
+        QList<int> buttons;
+    } cases[] = {
+        {"fact, defaults", 5, PageOutgoing, false, false, 0, {}, kCancelAlone},
+        {"fact, AllowMinus on", 5, PageOutgoing, true, false, 0, {}, kYesCancelAll},
+        {"fact, AllowMinus on, its function denied", 5, PageOutgoing, true, false, 0, {"AllowMinus"}, kCancelAlone},
+        {"fact, AllowMinus on, stock tested on the date", 5, PageOutgoing, true, false, -1, {}, kCancelAlone},
+        {"minimum stock, AllowMinus on", 8, PageOutgoing, true, false, 1, {}, kYesCancelAll},
+        {"on the date, defaults", 9, PageOutgoing, false, true, 0, {}, kCancelAlone},
+        {"negative on a date, AllowMinus on", 10, PageIncoming, true, false, 0, {}, kYesCancelAll},
+        {"removal, AllowMinus on", 11, PageAssembly, true, false, 0, {}, kYesCancelAll},
+        {"free, invoice, RshOverSvob allowed", 6, PageOutgoing, false, false, 0, {}, kYesCancelAll},
+        {"free, invoice, RshOverSvob denied", 6, PageOutgoing, false, false, 0, {"RshOverSvob"}, kCancelAlone},
+        {"free, invoice, RshOverSvob denied, AllowSchetMinus on", 6, PageOutgoing, false, true, 0, {"RshOverSvob"},
+         kYesCancelAll},
+        {"free, bill, defaults", 18, PageBill, false, false, 0, {}, kCancelAlone},
+        {"free, bill, AllowSchetMinus on", 18, PageBill, false, true, 0, {}, kYesCancelAll},
+        {"free, bill, AllowSchetMinus on, its function denied", 6, PageBill, false, true, 0, {"AllowSchetMinus"},
+         kCancelAlone},
+        {"free, bill, AllowMinus does not count", 6, PageBill, true, false, 0, {}, kCancelAlone},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        denied = QSet<QString>(c.denied.begin(), c.denied.end());
+        SetRightsQuestion([this](const QString &code) { return !denied.contains(code); });
+        TSaveAnswerContext context;
+        context.page = c.page;
+        context.allowMinus = c.allowMinus;
+        context.allowSchetMinus = c.allowSchetMinus;
+        context.checkOstOnDate = c.checkOstOnDate;
+        EXPECT_EQ(ShortageAnswerButtons(c.code, context), c.buttons);
+        context.lineLetThrough = true;
+        EXPECT_EQ(ShortageAnswerButtons(c.code, context), kCancelAlone) << "a line the server refuses again";
+    }
+}
+
+TEST_F(SaveAnswerTest, ShortageTextsAndWhatEachAnswerLetsThrough)
+{
+    const auto d = QVariant(QDate(2026, 3, 20));
+    const struct {
+        int code;
+        double limit; // @kolc_predm, or the free balance in @koltreb_pr for 6 and 18
+        QVariant date;
+        QStringList denied;
+        const char *text;
+        TPromptKind kind;
+        bool factTest;
+    } cases[] = {
+        {5, 4, {}, {}, "Введенное количество (7) превышает фактический остаток (4)!", TPromptKind::Error, true},
+        {5, 4, {}, {"TST_ZAP_RSH"},
+         "Введенное количество (7) превышает фактический остаток с учетом минимального товарного запаса (4)!",
+         TPromptKind::Error, true},
+        {8, 4, {}, {"TST_ZAP_RSH"},
+         "Введенное количество (7) превышает фактический остаток с учетом минимального товарного запаса (4)!",
+         TPromptKind::Error, true},
+        {9, 4, {}, {}, "Введенное количество (7) превышает остаток на дату документа (4)!", TPromptKind::Error, true},
+        {10, 0, d, {}, "Введенное количество (7) ведет к отрицательному остатку на 20.03.2026!", TPromptKind::Error, false},
+        {11, 0, d, {}, "Арт.A1: Удаление товара в количестве (7) ведет к отрицательному остатку на 20.03.2026!",
+         TPromptKind::Error, false},
+        {6, 3, {}, {}, "Введенное количество (7) превышает свободный остаток (3)!", TPromptKind::Warning, false},
+        {18, 3, {}, {}, "Введенное количество (7) превышает свободный остаток (3)!", TPromptKind::Warning, false},
+    };
+    TSaveAnswerContext context;
+    context.page = PageOutgoing;
+    context.quantity = 7;
+    context.allowMinus = true;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.code);
+        denied = QSet<QString>(c.denied.begin(), c.denied.end());
+        SetRightsQuestion([this](const QString &code) { return !denied.contains(code); });
+        const bool free = c.code == 6 || c.code == 18;
+        const mrl::db::ProcResult r =
+            refusal(c.code, {{"num_predmt", 2}, {"name_predm", "A1"},
+                             {"kolc_predm", c.date.isValid() ? c.date : QVariant(free ? 10.0 : c.limit)},
+                             {"koltreb_pr", free ? c.limit : 10.0}});
+        for (const int answer : {int(AnswerYes), int(AnswerAll), int(AnswerCancel)}) {
+            asked.clear();
+            kinds.clear();
+            answers = {answer};
+            const TSaveAnswer a = AnswerSaveResult(r, context);
+            EXPECT_EQ(asked, QStringList{QString::fromUtf8(c.text)});
+            EXPECT_EQ(kinds.value(0), c.kind);
+            EXPECT_EQ(a.action, answer == AnswerYes   ? TSaveAnswer::RetryLineUntested
+                                : answer == AnswerAll ? TSaveAnswer::RetryPageUntested
+                                                      : TSaveAnswer::Stop);
+            EXPECT_EQ(a.factTest, c.factTest);
+            EXPECT_EQ(a.line, c.code == 11 ? 1 : 2) << "the removal stays on the first line";
+        }
+    }
+}
+
+TEST_F(SaveAnswerTest, NumbersChangedAndPaidDocuments)
+{
+    const struct {
+        const char *what;
+        int code, page;
+        bool numberEmpty;
+        QStringList denied;
+        QList<int> answers;
+        QStringList asked;
+        TSaveAnswer::Action action;
+        bool focusNumber;
+    } cases[] = {
+        {"duplicate, may continue, Yes", 1, PageOutgoing, false, {}, {AnswerYes},
+         {"Документ с таким номером уже существует. Продолжать сохранение?"}, TSaveAnswer::RetrySkippingNumberTest, false},
+        {"duplicate, may continue, Cancel", 1, PageBill, false, {}, {AnswerCancel},
+         {"Документ с таким номером уже существует. Продолжать сохранение?"}, TSaveAnswer::Stop, true},
+        {"duplicate, NumNotUnic denied", 1, PageOutgoing, false, {"NumNotUnic"}, {AnswerYes},
+         {"Документ с таким номером уже существует."}, TSaveAnswer::Stop, true},
+        {"duplicate receipt, NumNotUnic denied does not count", 1, PageIncoming, false, {"NumNotUnic"}, {AnswerYes},
+         {"Документ с таким номером уже существует. Продолжать сохранение?"}, TSaveAnswer::RetrySkippingNumberTest, false},
+        {"duplicate assembly, NumNotUnicPrh denied", 1, PageAssembly, false, {"NumNotUnicPrh"}, {AnswerYes},
+         {"Документ с таким номером уже существует."}, TSaveAnswer::Stop, true},
+        {"number refused, none typed", 2, PageOutgoing, true, {}, {}, {"Не введен номер документа"}, TSaveAnswer::Stop,
+         true},
+        {"number refused, one typed", 2, PageOutgoing, false, {}, {}, {}, TSaveAnswer::Stop, true},
+        {"changed meanwhile, reload", 68, PageOutgoing, false, {}, {AnswerYes},
+         {"Документ изменен на другом рабочем месте после загрузки. Загрузить его заново?"}, TSaveAnswer::Reload, false},
+        {"changed meanwhile, cancel", 68, PageOutgoing, false, {}, {AnswerCancel},
+         {"Документ изменен на другом рабочем месте после загрузки. Загрузить его заново?"}, TSaveAnswer::Stop, false},
+        {"below the paid quantity", 69, PageOutgoing, false, {}, {},
+         {"Строка 2, арт.A1: количество не может быть меньше оплаченного (5)!"}, TSaveAnswer::Stop, false},
+        {"old document gone", 7, PageOutgoing, false, {}, {AnswerYes},
+         {"Не найден старый документ! Продолжать сохранение?"}, TSaveAnswer::RetryAsNew, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        denied = QSet<QString>(c.denied.begin(), c.denied.end());
+        SetRightsQuestion([this](const QString &code) { return !denied.contains(code); });
+        asked.clear();
+        answers = c.answers;
+        TSaveAnswerContext context;
+        context.page = c.page;
+        context.numberEmpty = c.numberEmpty;
+        const TSaveAnswer a =
+            AnswerSaveResult(refusal(c.code, {{"num_predmt", 2}, {"name_predm", "A1"}, {"kolc_predm", 5.0}}), context);
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(a.action, c.action);
+        EXPECT_EQ(a.focusNumber, c.focusNumber);
+        if (c.code == 69) {
+            EXPECT_EQ(a.line, 2) << "the cursor goes to the line";
+        }
+    }
+}
+
 class DocumentSaveTest : public marel::testing::CompanyDbTest {
 protected:
     void SetUp() override
@@ -105,34 +302,49 @@ protected:
         prepare(entry);
         previous = SetEntryPromptHandler([this](const TPrompt &p) {
             asked << p.text;
-            return answers.isEmpty() ? AnswerCancel : answers.takeFirst();
+            offered << p.buttons;
+            // The user can press only what the question offers.
+            const int answer = answers.isEmpty() ? AnswerCancel : answers.takeFirst();
+            return p.buttons.contains(answer) ? answer : p.buttons.contains(AnswerCancel) ? AnswerCancel : p.buttons.first();
         });
+        common = ProgramSettings().common;
     }
     void TearDown() override
     {
+        ProgramSettings().common = common;
         SetEntryPromptHandler(previous);
+        SetRightsQuestion({});
         CompanyDbTest::TearDown();
     }
     QString stock() { return rowsOf("SELECT KON_KOLCH, REZ_KOLCH FROM SCL_ARTC"); }
-    // An outgoing invoice to ORG1 saved unpaid and kept in correction, so
-    // the saves below ask only what they are about.
-    static void prepare(TDocEntryModel &e)
+    // No documents stored and the goods at their opening balance, for the next case.
+    void clearDocuments()
+    {
+        for (const char *table : {"SCL_MOVE", "SCL_ADDN", "SCL_NAKL"})
+            db().exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+        db().exec("UPDATE SCL_ARTC SET KON_KOLCH = NACH_KOLCH, REZ_KOLCH = NACH_KOLCH");
+    }
+    // An outgoing invoice (or a bill) to ORG1 saved unpaid and kept in
+    // correction, so the saves below ask only what they are about.
+    static void prepare(TDocEntryModel &e, int page = PageOutgoing)
     {
         e.doc.open();
-        e.header(PageOutgoing).date = "15.03.2026";
-        e.header(PageOutgoing).recipient = "Альфа";
-        e.doc.values(PageOutgoing).OrgCode = "ORG1";
-        e.settings.setPageValue("OplD", PageOutgoing, 1);
-        e.settings.setPageValue("SMD", PageOutgoing, 0);
+        e.header(page).date = "15.03.2026";
+        e.header(page).recipient = "Альфа";
+        e.doc.values(page).OrgCode = "ORG1";
+        e.settings.setPageValue("OplD", page, 1);
+        e.settings.setPageValue("SMD", page, 0);
         e.settings.setWindowValue("CorrAfterSave", 1);
-        e.settings.setPageValue("CAS", PageOutgoing, false); // the saved message goes to the status panel
-        e.doc.state(PageOutgoing).Saved = false;
+        e.settings.setPageValue("CAS", page, false); // the saved message goes to the status panel
+        e.doc.state(page).Saved = false;
     }
 
     TDocEntryModel entry;
     TPromptHandler previous;
     QStringList asked;
+    QList<QList<int>> offered;
     QList<int> answers;
+    TCommonSettings common;
 };
 
 TEST_P(DocumentSaveTest, SavingTwiceCorrectsTheSavedDocument)
@@ -162,12 +374,22 @@ TEST_P(DocumentSaveTest, ShortagesAndBadInputAskOrStop)
     EXPECT_FALSE(saver.SaveDocument(entry, PageOutgoing));
     EXPECT_EQ(asked, QStringList{"Неверная дата документа"});
 
+    // Without AllowMinus in force the shortage can only be cancelled: the
+    // user's Yes is not there to press.
     entry.header(PageOutgoing).date = "15.03.2026";
     asked.clear();
-    EXPECT_FALSE(saver.SaveDocument(entry, PageOutgoing)); // Cancel
+    answers = {AnswerYes};
+    EXPECT_FALSE(saver.SaveDocument(entry, PageOutgoing));
     EXPECT_EQ(asked, QStringList{"Введенное количество (150) превышает фактический остаток (100)!"});
+    EXPECT_EQ(offered.last(), QList<int>{AnswerCancel});
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_NAKL").toInt(), 0);
+    EXPECT_EQ(stock(), "100 100");
+    mrl::data::DataSet &lines = entry.doc.lines(PageOutgoing);
+    EXPECT_DOUBLE_EQ(lines.fieldByName("FactOstatok").asFloat(), 100) << "the balance the server found";
+    EXPECT_DOUBLE_EQ(lines.fieldByName("SvobOstatok").asFloat(), 100);
 
+    // With it in force Yes lets the line go below its balance.
+    ProgramSettings().common.AllowMinus = true;
     answers = {AnswerYes};
     EXPECT_TRUE(saver.SaveDocument(entry, PageOutgoing));
     EXPECT_EQ(stock(), "-50 -50");
@@ -183,6 +405,143 @@ TEST_P(DocumentSaveTest, ShortagesAndBadInputAskOrStop)
                                   "Не найден старый документ! Продолжать сохранение?",
                                   "Введенное количество (150) превышает фактический остаток (100)!"}));
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_NAKL").toInt(), 1);
+}
+
+TEST_P(DocumentSaveTest, YesLetsOneLineThroughAndAllThePage)
+{
+    ProgramSettings().common.AllowMinus = true;
+    db().exec("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NAME_ARTIC, NACH_KOLCH, KON_KOLCH, REZ_KOLCH, NAL1_ART)"
+              " VALUES ('A2', 1, 'Шурупы', 5, 5, 5, 20)");
+    TServerDocumentSaver saver(db());
+    const struct {
+        int answer;
+        QStringList asked;
+    } cases[] = {
+        {AnswerYes,
+         {"Введенное количество (150) превышает фактический остаток (100)!",
+          "Введенное количество (9) превышает фактический остаток (5)!"}},
+        {AnswerAll, {"Введенное количество (150) превышает фактический остаток (100)!"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.answer);
+        clearDocuments();
+        TDocEntryModel e;
+        prepare(e);
+        addLine(e, PageOutgoing, 1, "A1", 150);
+        addLine(e, PageOutgoing, 2, "A2", 9);
+        asked.clear();
+        answers = {c.answer, c.answer};
+        ASSERT_TRUE(saver.SaveDocum(e, PageOutgoing, SaveTagOrdinary)) << asked.join('\n').toStdString();
+        EXPECT_EQ(rowsOf("SELECT KON_KOLCH FROM SCL_ARTC ORDER BY COD_ARTIC"), "-50 | -4");
+        EXPECT_EQ(asked, c.asked) << asked.join('\n').toStdString();
+    }
+
+    // However many lines are short, each can be let through.
+    clearDocuments();
+    TDocEntryModel many;
+    prepare(many);
+    for (int n = 1; n <= 11; ++n)
+        addLine(many, PageOutgoing, n, "A2", 1, {{"PARTIA", QStringLiteral("L%1").arg(n)}});
+    addLine(many, PageOutgoing, 12, "A2", 1);
+    asked.clear();
+    answers = QList<int>(12, AnswerYes);
+    ASSERT_TRUE(saver.SaveDocum(many, PageOutgoing, SaveTagOrdinary)) << asked.join('\n').toStdString();
+    EXPECT_EQ(asked.size(), 7) << "the lines beyond the balance of 5";
+    EXPECT_EQ(rowsOf("SELECT KON_KOLCH FROM SCL_ARTC WHERE COD_ARTIC = 'A2'"), "-7");
+}
+
+// The site's INSERT_NAKL2 in place of ours: a scripted answer, or a failure.
+struct ScriptedSave final : mrl::db::ProcedureLibrary {
+    const mrl::db::ProcedureFn *find(const QString &name) const override
+    {
+        if (name.compare("INSERT_NAKL2", Qt::CaseInsensitive) == 0)
+            return &save;
+        return srv::ProcedureRegistry::instance().find(name);
+    }
+    mrl::db::ProcedureFn save;
+};
+
+TEST_P(DocumentSaveTest, AChangedDocumentIsLoadedAgainAndAFailureIsSaid)
+{
+    addLine(entry, PageOutgoing, 1, "A1", 7);
+    TServerDocumentSaver saver(db());
+    ASSERT_TRUE(saver.SaveDocument(entry, PageOutgoing)) << asked.join('\n').toStdString();
+    const int id = entry.doc.state(PageOutgoing).DocId;
+    mrl::data::DataSet &lines = entry.doc.lines(PageOutgoing);
+    lines.first();
+    lines.edit();
+    lines.fieldByName("KOLC_PREDM").setValue(9.0);
+    lines.post();
+
+    ScriptedSave library;
+    library.save = [](mrl::db::ProcContext &) {
+        mrl::db::ProcResult r;
+        r.returnValue = srv::SaveChangedSinceLoaded;
+        return r;
+    };
+    mrl::db::installProcedureLibrary(&library);
+    int reloaded = -1;
+    saver.hooks.reloaded = [&](int page) { reloaded = page; };
+    asked.clear();
+    answers = {AnswerNo, AnswerYes}; // no archive copy; load it again
+    EXPECT_FALSE(saver.SaveDocument(entry, PageOutgoing));
+    EXPECT_EQ(asked.last(), "Документ изменен на другом рабочем месте после загрузки. Загрузить его заново?");
+    EXPECT_FALSE(asked.contains("Не найден старый документ! Продолжать сохранение?"));
+    EXPECT_EQ(reloaded, PageOutgoing) << asked.join('\n').toStdString();
+    EXPECT_EQ(entry.doc.state(PageOutgoing).DocId, id) << "the page corrects the stored document";
+    lines.first();
+    EXPECT_DOUBLE_EQ(lines.fieldByName("KOLC_PREDM").asFloat(), 7) << "as it is stored";
+
+    // A conflict that outlasts the retries is said; nothing is left open.
+    library.save = [](mrl::db::ProcContext &) -> mrl::db::ProcResult {
+        throw mrl::db::SqlError(mrl::db::SqlError::Kind::Serialization, "could not serialize access");
+    };
+    asked.clear();
+    answers = {AnswerYes, AnswerNo};
+    EXPECT_FALSE(saver.SaveDocument(entry, PageOutgoing));
+    EXPECT_EQ(asked.last(),
+              "Документ не сохранен: Данные одновременно изменил другой пользователь: операция отменена. Повторите её.");
+    EXPECT_FALSE(db().inTransaction());
+    srv::installProcedures();
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_NAKL").toInt(), 1);
+    EXPECT_EQ(stock(), "93 93");
+}
+
+TEST_P(DocumentSaveTest, ATakenNumberIsKeptOnlyWithTheRight)
+{
+    TServerDocumentSaver saver(db());
+    int focused = -1;
+    saver.hooks.focusNumber = [&](int page) { focused = page; };
+    const struct {
+        bool denied;
+        int answer;
+        int documents;
+        QString question;
+    } cases[] = {
+        {false, AnswerYes, 2, "Документ с таким номером уже существует. Продолжать сохранение?"},
+        {true, AnswerYes, 1, "Документ с таким номером уже существует."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.denied);
+        clearDocuments();
+        for (int n = 0; n < 2; ++n) {
+            TDocEntryModel e;
+            prepare(e);
+            e.header(PageOutgoing).number = "15";
+            addLine(e, PageOutgoing, 1, "A1", 1);
+            SetRightsQuestion([&c](const QString &code) { return !(c.denied && code == "NumNotUnic"); });
+            asked.clear();
+            focused = -1;
+            answers = {c.answer};
+            const bool stored = saver.SaveDocum(e, PageOutgoing, SaveTagOrdinary);
+            if (n == 1) {
+                EXPECT_EQ(asked.value(0), c.question);
+                EXPECT_EQ(stored, !c.denied);
+                EXPECT_EQ(focused, c.denied ? PageOutgoing : -1) << "the number edit takes the focus";
+            }
+        }
+        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_NAKL WHERE N_PLAT_POR = 15").toInt(), c.documents);
+    }
 }
 
 TEST_P(DocumentSaveTest, ALoadedDocumentSavesBackAsItWas)
@@ -263,6 +622,146 @@ TEST_P(DocumentSaveTest, TheRequisitesGoWithTheDocumentAndComeBack)
     EXPECT_EQ(back.doc.values(PageOutgoing).requisites.text("C_INN_POR"), "7701234567");
     EXPECT_EQ(back.doc.values(PageOutgoing).requisites.text("L_BANK_POR"), "Банк «Восток»");
     EXPECT_EQ(back.doc.values(PageOutgoing).PayDocDate, QDate(2026, 3, 14));
+}
+
+QStringList infoOf(const TDocAdditionalInfo &i)
+{
+    return {i.TOWN_OTPR, i.OTGRDATE,  i.N_ZD_NAKL, i.SCH_DATE, i.OPLTDATE,
+            i.SCLADDATE, i.OTDELDATE, i.VOZVRDATE, i.NAME_TVR, i.STATION_OTPR};
+}
+
+TEST_P(DocumentSaveTest, TheHeaderComesBackAsSaved)
+{
+    const QString user = Config().userName;
+    Config().userName = "Петров";
+    const TDocAdditionalInfo info{"Тверь",      "16.03.2026", "З-7",        "17.03.2026", "",
+                                  "18.03.2026", "19.03.2026", "20.03.2026", "Метизы",     "Тверь-Сортировочная"};
+    for (const int page : {PageOutgoing, PageBill}) {
+        SCOPED_TRACE(page);
+        TDocEntryModel e;
+        prepare(e, page);
+        e.settings.setWindowValue("ShowBuhSch", 1);
+        e.settings.setWindowValue("ZagrDopSch", 1);
+        TPageHeader &h = e.header(page);
+        h.byBill = "С-12";
+        h.account = "41.1";
+        h.director = "Иванов";
+        h.accountant = "Сидорова";
+        TDocValues &v = e.doc.values(page);
+        v.SalesTaxOn = true;
+        v.RubDigits = 3;
+        v.ValDigits = 4;
+        v.TradeVatMode = 1;
+        v.TaxRegime = 2;
+        v.AdditionalInfo = info;
+        addLine(e, page, 1, "A1", 2, {{"codvalut", "usd"}});
+        TServerDocumentSaver saver(db());
+        ASSERT_TRUE(saver.SaveDocum(e, page, SaveTagOrdinary)) << asked.join('\n').toStdString();
+        const int id = e.doc.state(page).DocId;
+        EXPECT_EQ(rowsOf("SELECT FAMILY, COD_VALUT, IS_NALPROD, NDS_TORGN, NUMSCHETPL, BUHSCHETPL FROM SCL_NAKL"
+                         " WHERE UNICUM_NUM = :u",
+                         {{"u", id}}),
+                  "Петров USD 271 1 С-12 41.1");
+
+        TDocEntryModel back;
+        prepare(back, page);
+        back.settings.setWindowValue("ZagrDopSch", 1);
+        ASSERT_TRUE(LoadDocumentInto(back, page, db(), {id, false, false, true}));
+        const TPageHeader &bh = back.header(page);
+        const TDocValues &bv = back.doc.values(page);
+        EXPECT_EQ(bh.byBill, "С-12");
+        EXPECT_EQ(bh.account, "41.1");
+        EXPECT_TRUE(bv.SalesTaxOn);
+        EXPECT_EQ(bv.RubDigits, 3);
+        EXPECT_EQ(bv.ValDigits, 4);
+        EXPECT_EQ(bv.TradeVatMode, 1);
+        // The tax regime belongs to invoices, the signatories to bills.
+        EXPECT_EQ(bv.TaxRegime, page == PageBill ? 0 : 2);
+        EXPECT_EQ(bh.director, page == PageBill ? "Иванов" : "");
+        EXPECT_EQ(bh.accountant, page == PageBill ? "Сидорова" : "");
+        TDocAdditionalInfo expected = info;
+        expected.OPLTDATE = "15.03.2026"; // unpaid: the document's date
+        EXPECT_EQ(infoOf(bv.AdditionalInfo), infoOf(expected));
+    }
+    Config().userName = user;
+}
+
+TEST_P(DocumentSaveTest, LoadedDecimalsAndTradeVatFollowTheSettings)
+{
+    TServerDocumentSaver saver(db());
+    QList<int> ids;
+    for (const int vat : {1, -1}) {
+        TDocEntryModel e;
+        prepare(e);
+        e.doc.values(PageOutgoing).RubDigits = 3;
+        e.doc.values(PageOutgoing).ValDigits = 4;
+        e.doc.values(PageOutgoing).TradeVatMode = vat;
+        addLine(e, PageOutgoing, 1, "A1", 1);
+        ASSERT_TRUE(saver.SaveDocum(e, PageOutgoing, SaveTagOrdinary)) << asked.join('\n').toStdString();
+        ids << e.doc.state(PageOutgoing).DocId;
+    }
+    const struct {
+        int document; // of ids
+        int keepPrec;
+        bool correction;
+        int rubDigits, valDigits, tradeVat;
+    } cases[] = {
+        {0, 1, true, 3, 4, 1},  {0, 1, false, 2, 2, 1}, {0, 2, false, 3, 4, 1},
+        {0, 0, true, 2, 2, 1},  {1, 1, true, 3, 4, -1}, // none stored, under correction: left to the page
+        {1, 1, false, 2, 2, 2},                           // none stored, a pattern: the page's default
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.document << " " << c.keepPrec << " " << c.correction);
+        TDocEntryModel back;
+        prepare(back);
+        back.settings.setWindowValue("KeepPrec", c.keepPrec);
+        back.settings.setPageValue("NDS_TNDef", PageOutgoing, 2);
+        ASSERT_TRUE(LoadDocumentInto(back, PageOutgoing, db(), {ids[c.document], false, false, c.correction}));
+        EXPECT_EQ(back.doc.values(PageOutgoing).RubDigits, c.rubDigits);
+        EXPECT_EQ(back.doc.values(PageOutgoing).ValDigits, c.valDigits);
+        EXPECT_EQ(back.doc.values(PageOutgoing).TradeVatMode, c.tradeVat);
+    }
+}
+
+TEST_P(DocumentSaveTest, TheSavedGoodsLeaveOnlyThisWorkstationsHolds)
+{
+    db().exec("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NAME_ARTIC, NACH_KOLCH, KON_KOLCH, REZ_KOLCH, NAL1_ART)"
+              " VALUES ('A2', 1, 'Шурупы', 5, 5, 5, 20)");
+    db().exec("INSERT INTO SCL_NR (UserID, ID_SCLAD, RN_Artic, RN_Amount) VALUES (7, 1, 'A1', 7)");
+    db().exec("INSERT INTO SCL_NR (UserID, ID_SCLAD, RN_Artic, RN_Amount) VALUES (7, 1, 'A2', 1)");
+    db().exec("INSERT INTO SCL_NR (UserID, ID_SCLAD, RN_Artic, RN_Amount) VALUES (8, 1, 'A1', 2)");
+    addLine(entry, PageOutgoing, 1, "A1", 7);
+    TServerDocumentSaver saver(db());
+    saver.hooks.reservationUserId = [](mrl::db::Database &) { return 7; };
+    ASSERT_TRUE(saver.SaveDocument(entry, PageOutgoing)) << asked.join('\n').toStdString();
+    EXPECT_EQ(rowsOf("SELECT UserID, RN_Artic FROM SCL_NR ORDER BY 1, 2"), "7 A2 | 8 A1");
+}
+
+TEST_P(DocumentSaveTest, TheMinimumStockIsTestedWhenTheRightDemandsIt)
+{
+    db().exec("UPDATE SCL_ARTC SET MIN_TVRZAP = 95");
+    const struct {
+        bool denied;
+        QStringList asked;
+        bool stored;
+    } cases[] = {
+        {false, {}, true},
+        {true,
+         {"Введенное количество (7) превышает фактический остаток с учетом минимального товарного запаса (100)!"},
+         false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.denied);
+        SetRightsQuestion([&c](const QString &code) { return !(c.denied && code == "TST_ZAP_RSH"); });
+        TDocEntryModel e;
+        prepare(e);
+        addLine(e, PageOutgoing, 1, "A1", 7);
+        asked.clear();
+        TServerDocumentSaver saver(db());
+        EXPECT_EQ(saver.SaveDocum(e, PageOutgoing, SaveTagOrdinary), c.stored);
+        EXPECT_EQ(asked, c.asked);
+        clearDocuments();
+    }
 }
 
 // The procedures of the suite with a site's AFTER_SAVE that fails.

@@ -8,6 +8,7 @@
 #include "tvrx_cs/documents/model/SaveChecks.h"
 #include "tvrx_cs/documents/model/SaveMenu.h"
 
+#include "platform/base/Errors.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 
@@ -163,6 +164,12 @@ TEST_F(SaveButtonTest, TheButtonRefusesWhatCannotBeSaved)
              t.entry.header(PageOutgoing).recipient.clear();
          },
          "Документ не может быть сохранен: не введена организация-получатель"},
+        {"a recipient typed, not found in the register",
+         [](SaveButtonTest &t) {
+             t.addLine(PageOutgoing, 1);
+             t.entry.doc.values(PageOutgoing).OrgCode.clear();
+         },
+         "Документ не может быть сохранен: не введена организация-получатель"},
         {"a line without quantity",
          [](SaveButtonTest &t) {
              t.addLine(PageOutgoing, 1);
@@ -195,6 +202,7 @@ TEST_F(SaveButtonTest, TheButtonRefusesWhatCannotBeSaved)
         SCOPED_TRACE(c.what);
         entry.doc.resetLines(PageOutgoing);
         entry.header(PageOutgoing).recipient = "Альфа";
+        entry.doc.values(PageOutgoing).OrgCode = "ALFA";
         entry.header(PageOutgoing).date = today.toString("dd.MM.yyyy");
         entry.env.closedPeriodDate = {};
         entry.env.workstationDate = [] { return QDate::currentDate(); };
@@ -206,6 +214,7 @@ TEST_F(SaveButtonTest, TheButtonRefusesWhatCannotBeSaved)
     }
     // In the closed period with the right to change it, the document passes.
     entry.doc.resetLines(PageOutgoing);
+    entry.doc.values(PageOutgoing).OrgCode = "ALFA";
     addLine(PageOutgoing, 1);
     allowAll();
     entry.env.closedPeriodDate = [today] { return today.addDays(5); };
@@ -277,6 +286,89 @@ TEST_F(SaveButtonTest, TheModeGathersPaymentReturnAndTransfer)
     asked.clear();
     EXPECT_FALSE(PrepareSave(entry, PageBill, SaveTagOrdinary, {}));
     EXPECT_EQ(asked, QStringList{"Разные валюты!"});
+}
+
+TEST_F(SaveButtonTest, AMarkedCorrectionAndTheReturnsPricesAreAsked)
+{
+    addLine(PageOutgoing, 2);
+    const char *archive = "Сохранить старую версию документа в архиве?";
+    const QString mark = "Корректируемый документ был отмечен. Сохранить признак отметки?";
+    const struct {
+        const char *what;
+        bool marked, pulsM;
+        QStringList denied;
+        QList<int> answers;
+        QStringList asked;
+        bool keepMark;
+    } markCases[] = {
+        {"not marked", false, false, {}, {AnswerNo}, {archive}, false},
+        {"marked, kept", true, false, {}, {AnswerNo, AnswerYes}, {archive, mark}, true},
+        {"marked, dropped", true, false, {}, {AnswerNo, AnswerNo}, {archive, mark}, false},
+        {"marked, marking denied: the mark stays", true, false, {"OTMET_SCLDOC"}, {AnswerNo}, {archive}, true},
+        {"marked, PulsM on", true, true, {}, {AnswerNo}, {archive}, false},
+    };
+    for (const auto &c : markCases) {
+        SCOPED_TRACE(c.what);
+        allowAll();
+        for (const QString &code : c.denied)
+            deny(code);
+        entry.settings.setWindowValue("PulsM", c.pulsM);
+        entry.doc.state(PageOutgoing).DocId = 5;
+        entry.doc.state(PageOutgoing).CorrWasMarked = c.marked;
+        asked.clear();
+        answers = c.answers;
+        const auto r = PrepareSave(entry, PageOutgoing, SaveTagOrdinary, {});
+        ASSERT_TRUE(r);
+        EXPECT_EQ(asked, c.asked) << asked.join('|').toStdString();
+        EXPECT_EQ(r->keepMark, c.keepMark);
+    }
+
+    allowAll();
+    const char *offset = "Зачесть возврат в оплату по товарам?";
+    const QString prices = "Подставить учетные цены?";
+    const struct {
+        const char *what;
+        int page;
+        bool pricesOn, routine;
+        QList<int> answers;
+        QStringList asked;
+        bool replaced;
+    } priceCases[] = {
+        {"outgoing, OK", PageOutgoing, true, true, {AnswerNo, AnswerOk}, {offset, prices}, true},
+        {"outgoing, No", PageOutgoing, true, true, {AnswerNo, AnswerNo}, {offset, prices}, false},
+        {"outgoing, no routine for the prices", PageOutgoing, true, false, {AnswerNo}, {offset}, false},
+        {"outgoing, prices off", PageOutgoing, false, true, {}, {}, false},
+        {"a receipt", PageIncoming, true, true, {AnswerNo}, {offset}, false},
+    };
+    for (const auto &c : priceCases) {
+        SCOPED_TRACE(c.what);
+        entry.doc.resetLines(c.page);
+        addLine(c.page, 2);
+        entry.doc.state(c.page).DocId = 0;
+        entry.env.pricesOn = c.pricesOn;
+        int replaced = -1;
+        TSaveCheckHooks hooks;
+        if (c.routine)
+            hooks.setAccountingPrices = [&replaced](int page) { replaced = page; };
+        asked.clear();
+        answers = c.answers;
+        ASSERT_TRUE(PrepareSave(entry, c.page, SaveTagReturn, hooks));
+        EXPECT_EQ(asked, c.asked) << asked.join('|').toStdString();
+        EXPECT_EQ(replaced, c.replaced ? c.page : -1);
+    }
+}
+
+TEST_F(SaveButtonTest, AFailureInTheLineChecksStopsTheSaveWithItsMessage)
+{
+    addLine(PageOutgoing, 2, 10, 1);
+    addLine(PageOutgoing, 3, 10, 2);
+    SetRightsQuestion([](const QString &code) {
+        if (code == "InpMultiS")
+            throw mrl::Error("Нет связи с сервером");
+        return true;
+    });
+    EXPECT_FALSE(PrepareSave(entry, PageOutgoing, SaveTagOrdinary, {}));
+    EXPECT_EQ(asked, QStringList({"Нет связи с сервером", "Ошибка при проверке"})) << asked.join('|').toStdString();
 }
 
 TEST(SaveNoticeFlagsTest, KindAndPairsOfTheDocument)

@@ -53,11 +53,12 @@ TEST_P(StockTestsTest, ShortagesAndTheirAnswers)
         bool testFact, testFree, pageFact, pageFree;
         const char *message;
     } cases[] = {
-        {"fact, only Cancel", "A1", "7", false, AnswerCancel, 0, true, true, true, true,
+        // Cancel gives the line back the quantity it had, never 0.
+        {"fact, only Cancel", "A1", "7", false, AnswerCancel, 1, true, true, true, true,
          "Введенное количество (7) превышает фактический остаток (5)!"},
         {"fact, keep for the line", "A1", "7", true, AnswerYes, 7, false, false, true, true, nullptr},
         {"fact, keep for all", "A1", "7", true, AnswerAll, 7, true, true, false, false, nullptr},
-        {"free, Cancel", "F1", "6", true, AnswerCancel, 0, true, true, true, true,
+        {"free, Cancel", "F1", "6", true, AnswerCancel, 1, true, true, true, true,
          "Введенное количество (6) превышает свободный остаток (4)!"},
         {"free, keep for the line", "F1", "6", true, AnswerYes, 6, true, false, true, true, nullptr},
         {"within the balances", "F1", "4", false, AnswerCancel, 4, true, true, true, true, nullptr},
@@ -103,6 +104,70 @@ TEST_P(StockTestsTest, TheAnswerForAllGoodsIsKept)
     engine->TypeQuantity("9");
     EXPECT_DOUBLE_EQ(qty(), 5) << "later shortages take the balance without a dialog";
     EXPECT_EQ(dialogs, 1);
+}
+
+TEST_P(StockTestsTest, CancellingTheShortageWindowKeepsThePreviousQuantity)
+{
+    entry.settings.setWindowValue("OldKol", false);
+    QList<int> offered;
+    int dialogs = 0;
+    engine->stock.askShortage = [&](const QString &, const QList<int> &choices, int preselected, bool &) {
+        ++dialogs;
+        offered = choices;
+        EXPECT_EQ(preselected, 4) << "the remembered answer is preselected";
+        return 0; // Cancel
+    };
+    add("A1");
+    ASSERT_TRUE(engine->TypeQuantity("3"));
+    ASSERT_TRUE(engine->TypeQuantity("8"));
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(offered, QList<int>({2, 3, 4})) << "without AllowMinus the entered quantity cannot be kept";
+    EXPECT_DOUBLE_EQ(qty(), 3);
+    EXPECT_EQ(entry.settings.pageInt("KolLack", PageOutgoing), 4) << "Cancel remembers nothing";
+
+    // A window without the dialog asks the plain question rather than take
+    // the remembered zero silently.
+    engine->stock.askShortage = nullptr;
+    asked.clear();
+    answers = {AnswerCancel};
+    ASSERT_TRUE(engine->TypeQuantity("9"));
+    EXPECT_EQ(asked, QStringList{"Введенное количество (9) превышает фактический остаток (5)!"});
+    EXPECT_DOUBLE_EQ(qty(), 3);
+}
+
+TEST_P(StockTestsTest, QuantityRightsOfLoadedAndFixedDocuments)
+{
+    add("A1");
+    const struct {
+        const char *what;
+        int docId, sourceDoc, sourceBill;
+        bool cellsFixed;
+        const char *right;
+        bool allowed;
+    } cases[] = {
+        {"a correction", 7, 0, 0, false, "CH_KOL_CORR_R", false},
+        {"loaded from a document", 0, 7, 0, false, "CH_KOL_ZAGR_R", false},
+        {"made from a bill", 0, 0, 7, false, "CH_KOL_ZAGR_SR", false},
+        {"quantities fixed by storage cells", 7, 0, 0, true, "CH_KOL_FIX_CELLS", false},
+        {"cells fix nothing in a new document", 0, 0, 0, true, "CH_KOL_FIX_CELLS", true},
+        {"a bill of another page's right", 0, 0, 7, false, "CH_KOL_ZAGR_S", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TPageState &st = entry.doc.state(PageOutgoing);
+        st.DocId = c.docId;
+        st.SourceDocId = c.sourceDoc;
+        st.SourceBillId = c.sourceBill;
+        st.CellsFixedQty = c.cellsFixed;
+        denied = {QString::fromLatin1(c.right)};
+        asked.clear();
+        EXPECT_EQ(engine->stock.QtyChangeAllowed(true), c.allowed);
+        EXPECT_EQ(asked, c.allowed ? QStringList() : QStringList{"Изменение количества запрещено!"});
+        // Typed into the grid's cell, the quantity meets the same right.
+        const double before = qty();
+        table().fieldByName("KOLC_PREDM").setText(QString::number(before + 1));
+        EXPECT_DOUBLE_EQ(qty(), c.allowed ? before + 1 : before);
+    }
 }
 
 TEST_P(StockTestsTest, BadQuantitiesChangeNothing)
