@@ -19,6 +19,7 @@
 #include "tvrx_cs/shell/ProgramRights.h"
 #include "clientui/WindowFactory.h"
 #include "tvrx_cs/shell/model/GetTvrOstatok.h"
+#include "tvrx_cs/printforms/model/SaveMessageTexts.h"
 #include "client/ModuleServices.h"
 
 #include "client/ConfigType.h"
@@ -752,7 +753,7 @@ void TForm201::NoteOk()
 
 void TForm201::NoteClear()
 {
-    if (AskEntry({QStringLiteral("Стереть текст примечания?"), TPromptKind::Confirmation, {AnswerYes, AnswerNo}}) !=
+    if (AskEntry({ClearNoteTextQuestion, TPromptKind::Confirmation, {AnswerYes, AnswerNo}}) !=
         AnswerYes)
         return;
     m_entry.header(m_entry.currentPage()).note.clear();

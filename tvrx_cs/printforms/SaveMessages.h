@@ -4,6 +4,8 @@
 // the stock-shortage text with the buttons its question offers. One copy
 // of every text, so every window words it the same.
 
+#include "tvrx_cs/printforms/model/SaveMessageTexts.h"
+
 #include <QMessageBox>
 #include <QString>
 
@@ -14,8 +16,6 @@ namespace tvrx {
 void ShowErrorMsg(const QString &text);
 void ShowWarningMsg(const QString &text);
 void ShowInfoMsg(const QString &text);
-
-extern const QString DuplicateDocNumberText; // "Документ с таким номером уже существует."
 
 void WarnDateTooLarge();
 void ShowJournalReadError();
@@ -39,8 +39,7 @@ QMessageBox::StandardButton AskDuplicateDocNumber(bool mayContinue);
 QMessageBox::StandardButtons GetShortageButtons();
 QMessageBox::StandardButtons GetShortageButtonsFor(bool isBill);
 
-// "Введенное количество (7) превышает свободный остаток (5)!". Limit is a
-// quantity, or for kinds 10 and 11 a date (days since 30.12.1899).
+// The shortage text with the current user's minimum-stock right.
 QString FormatStockShortageText(int kind, double limit, double entered);
 
 } // namespace tvrx

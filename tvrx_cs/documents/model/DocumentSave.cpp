@@ -8,6 +8,7 @@
 #include "tvrx_cs/documents/model/EntryRights.h"
 #include "tvrx_cs/documents/model/LineEntry.h"
 #include "tvrx_cs/documents/model/StockTests.h"
+#include "tvrx_cs/printforms/model/SaveMessageTexts.h"
 
 #include "client/ChangeRecord.h"
 #include "client/ConfigType.h"
@@ -75,22 +76,17 @@ QString shortageMessage(int code, const mrl::db::ProcResult &result, double quan
     switch (code) {
     case srv::SaveFreeShortage:
     case kBillFreeShortage:
-        return FormatStockShortageText(1, result.output(QStringLiteral("koltreb_pr")).toDouble(), quantity);
+        return FormatStockShortageText(1, result.output(QStringLiteral("koltreb_pr")).toDouble(), quantity, false);
     case kOnDateShortage:
-        return FormatStockShortageText(9, limit.toDouble(), quantity);
+        return FormatStockShortageText(9, limit.toDouble(), quantity, false);
     case kNegativeOnDate:
-        return FormatStockShortageText(10, oleDateOf(limit), quantity);
+        return FormatStockShortageText(10, oleDateOf(limit), quantity, false);
     case kRemovalNegativeOnDate:
         return QStringLiteral("Арт.") + result.output(QStringLiteral("name_predm")).toString() + QStringLiteral(": ") +
-               FormatStockShortageText(11, oleDateOf(limit), quantity);
+               FormatStockShortageText(11, oleDateOf(limit), quantity, false);
     default:
         return FormatStockShortageText(0, limit.toDouble(), quantity, TstZapRshDenied());
     }
-}
-
-QString articleNotInCatalogText(const QString &article)
-{
-    return QStringLiteral("Товар с артикулом ") + article + QStringLiteral(" отсутствует в справочнике товаров!");
 }
 
 bool kindInSaveList(const QString &list, const QString &kind)
@@ -231,7 +227,7 @@ int stageLines(mrl::db::Database &db, const QList<srv::TStagingLine> &lines)
             db, QStringLiteral("INS_TMP_MOV3"),
             {{"unicum_num", staging}, {"p1", texts[0]}, {"p2", texts[1]}, {"p3", texts[2]}, {"p4", texts[3]}});
         if (r.returnValue == 2) {
-            ErrorEntry(articleNotInCatalogText(r.output(QStringLiteral("cod_artic")).toString()));
+            ErrorEntry(ArticleNotInCatalogText(r.output(QStringLiteral("cod_artic")).toString()));
             return 0;
         }
         if (r.returnValue != 0)
@@ -444,13 +440,12 @@ TSaveAnswer AnswerSaveResult(const mrl::db::ProcResult &result, const TSaveAnswe
     case srv::SaveNumberExists: {
         const bool mayContinue =
             !EntryFunctionDenied(context.page <= PageBill ? QStringLiteral("NumNotUnic") : QStringLiteral("NumNotUnicPrh"));
-        const QString text = QStringLiteral("Документ с таким номером уже существует.");
         if (mayContinue) {
-            if (AskEntry({text + QStringLiteral(" Продолжать сохранение?"), TPromptKind::Confirmation,
+            if (AskEntry({DuplicateDocNumberQuestion, TPromptKind::Confirmation,
                           {AnswerYes, AnswerCancel}}) == AnswerYes)
                 return {TSaveAnswer::RetrySkippingNumberTest, 0};
         } else {
-            WarnEntry(text);
+            WarnEntry(DuplicateDocNumberText);
         }
         return {TSaveAnswer::Stop, 0, false, true};
     }
@@ -459,7 +454,7 @@ TSaveAnswer AnswerSaveResult(const mrl::db::ProcResult &result, const TSaveAnswe
             WarnEntry(QStringLiteral("Не введен номер документа"));
         return {TSaveAnswer::Stop, 0, false, true};
     case srv::SaveArticleUnknown:
-        ErrorEntry(articleNotInCatalogText(result.output(QStringLiteral("name_predm")).toString()));
+        ErrorEntry(ArticleNotInCatalogText(result.output(QStringLiteral("name_predm")).toString()));
         return stop;
     case srv::SaveOtherSupplierInTarget:
         WarnEntry(QStringLiteral("Арт.") + result.output(QStringLiteral("name_predm")).toString() +

@@ -5,6 +5,7 @@
 #include "tvrx_cs/documents/model/EntryRights.h"
 #include "tvrx_cs/documents/model/LineEntry.h"
 #include "tvrx_cs/documents/model/SaveMenu.h"
+#include "tvrx_cs/printforms/model/SaveMessageTexts.h"
 
 #include "platform/base/Errors.h"
 #include "platform/data/DataSet.h"
@@ -41,7 +42,7 @@ bool askPaymentMark(TDocEntryModel &entry, int page, int tag, TSaveRequest &r)
     if (kind >= 2 && kind <= 4)
         answer = AnswerYes;
     else if (kind != 1)
-        answer = AskEntry({page == PageBill ? QStringLiteral("Будете вводить платежный документ?")
+        answer = AskEntry({page == PageBill ? EnterPaymentDocQuestion
                                             : QStringLiteral("Будете вводить оплату?"),
                            TPromptKind::Confirmation, {AnswerYes, AnswerNo, AnswerCancel}});
     if (page != PageBill && page != PageAssembly)
@@ -62,7 +63,7 @@ bool askPaymentMark(TDocEntryModel &entry, int page, int tag, TSaveRequest &r)
     } else if (kind == 3) {
         paymentEntered = true;
     } else if (kind != 2 && kind != 4) {
-        const int enter = AskEntry({QStringLiteral("Будете вводить платежный документ?"), TPromptKind::Confirmation,
+        const int enter = AskEntry({EnterPaymentDocQuestion, TPromptKind::Confirmation,
                                     {AnswerYes, AnswerNo, AnswerCancel}});
         if (enter == AnswerCancel)
             return false;

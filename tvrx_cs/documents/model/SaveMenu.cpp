@@ -4,6 +4,7 @@
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
 #include "tvrx_cs/documents/model/LineEntry.h"
+#include "tvrx_cs/printforms/model/SaveMessageTexts.h"
 
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
@@ -229,7 +230,7 @@ TSaveChoice ChooseDefaultSave(const TDocEntryModel &entry, int page, const TSave
 
 void WarnEntryFieldMissing(const QString &fragment)
 {
-    WarnEntry(QStringLiteral("Документ не может быть сохранен: не введен") + fragment);
+    WarnEntry(DocFieldMissingText(fragment));
 }
 
 bool SaveButtonChecks(TDocEntryModel &entry, int page)
@@ -333,7 +334,7 @@ bool SaveButtonChecks(TDocEntryModel &entry, int page)
         if (!refused && correcting && state.CorrDocDate.isValid() && state.CorrDocDate < closed.date)
             refused = closed.refuses(page != PageBill || state.CorrWasPaid, state.CorrWasAccounted);
         if (refused)
-            return refuse(QStringLiteral("Период закрыт! Ввод и коррекция запрещены"));
+            return refuse(PeriodClosedText);
     }
 
     // The lines, from the first; a failing one keeps the cursor.
@@ -346,7 +347,7 @@ bool SaveButtonChecks(TDocEntryModel &entry, int page)
     }
     lines.first();
 
-    if (state.Saved && AskEntry({QStringLiteral("Документ уже был сохранен. Сохранить еще раз?"),
+    if (state.Saved && AskEntry({SaveDocumentAgainQuestion,
                                  TPromptKind::Confirmation, {AnswerYes, AnswerNo}}) != AnswerYes)
         return false;
     return true;

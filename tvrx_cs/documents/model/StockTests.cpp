@@ -19,48 +19,7 @@ namespace {
 
 constexpr double Eps = 1e-11;
 
-QString qtyText(double x)
-{
-    return QString::number(x, 'g', 15);
-}
-
 } // namespace
-
-QString FormatStockShortageText(int kind, double limit, double quantity, bool minStockDenied)
-{
-    QString words;
-    switch (kind) {
-    case 0:
-        words = QStringLiteral("превышает фактический остаток");
-        if (minStockDenied)
-            words += QStringLiteral(" с учетом минимального товарного запаса");
-        break;
-    case 1:
-        words = QStringLiteral("превышает свободный остаток");
-        break;
-    case 2:
-        words = QStringLiteral("меньше минимальной партии");
-        break;
-    case 4:
-        words = QStringLiteral("превышает фактический выписанный остаток");
-        break;
-    case 9:
-        words = QStringLiteral("превышает остаток на дату документа");
-        break;
-    case 10:
-    case 11:
-        // The limit is the day the balance would go below zero.
-        words = QStringLiteral("ведет к отрицательному остатку на ") +
-                FromOleDate(limit).date().toString(QStringLiteral("dd.MM.yyyy"));
-        break;
-    default:
-        words = QStringLiteral("превышает свободный выписанный остаток");
-        break;
-    }
-    const QString lead = kind == 11 ? QStringLiteral("Удаление товара в количестве (") : QStringLiteral("Введенное количество (");
-    const QString tail = kind == 10 || kind == 11 ? QStringLiteral("!") : QStringLiteral(" (") + qtyText(limit) + QStringLiteral(")!");
-    return lead + qtyText(quantity) + QStringLiteral(") ") + words + tail;
-}
 
 QList<int> TStockTests::shortageButtons(bool flag) const
 {

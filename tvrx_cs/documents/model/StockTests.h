@@ -7,6 +7,7 @@
 // reservation service, so two workstations never both pass on the last
 // units; the amount is registered again after the quantity has settled.
 
+#include "tvrx_cs/printforms/model/SaveMessageTexts.h"
 #include "tvrx_cs/documents/model/DocEntryModel.h"
 
 #include "client/ModuleServices.h"
@@ -24,11 +25,6 @@ enum TShortageAction : int {
     ShortZero = 2, ShortCancel = 3, ShortFact = 4, ShortFree = 5, ShortKeep = 6, ShortZeroAll = 7, ShortKeepAll = 8,
 };
 
-// The shortage texts: kind 0 fact, 1 free, 2 minimum batch, 4 and 5
-// what is left after the other workstations' invoices and bills, 9 the
-// balance on the document's date; 10 and 11 (removing goods) a balance
-// that goes below zero on the day Limit (an OLE date).
-QString FormatStockShortageText(int kind, double limit, double quantity, bool minStockDenied = false);
 
 struct TStockOptions {
     bool allowMinus = false;      // AllowMinus in force (setting and right)

@@ -4,6 +4,7 @@
 #include "tvrx_cs/documents/model/Rounding.h"
 #include "tvrx_cs/payments/model/PaymentContract.h"
 #include "tvrx_cs/payments/model/PaymentLines.h"
+#include "tvrx_cs/printforms/model/SaveMessageTexts.h"
 
 #include "server/payments/PaymentProcedures.h"
 
@@ -51,11 +52,6 @@ double sumOf(const QString &text)
 QDate dateOf(const QString &text)
 {
     return QDate::fromString(text.trimmed(), QStringLiteral("dd.MM.yyyy"));
-}
-
-QString articleNotInCatalog(const QString &article)
-{
-    return QStringLiteral("Товар с артикулом ") + article + QStringLiteral(" отсутствует в справочнике товаров!");
 }
 
 // The counterparty code: the chosen one, else the one organisation whose
@@ -187,7 +183,7 @@ int stageLines(mrl::db::Database &db, const QList<srv::TStagingLine> &lines)
             db, QStringLiteral("INS_TMP_MOV3"),
             {{"unicum_num", staging}, {"p1", texts[0]}, {"p2", texts[1]}, {"p3", texts[2]}, {"p4", texts[3]}});
         if (r.returnValue == 2)
-            ErrorEntry(articleNotInCatalog(r.output(QStringLiteral("cod_artic")).toString()));
+            ErrorEntry(ArticleNotInCatalogText(r.output(QStringLiteral("cod_artic")).toString()));
         if (r.returnValue != 0)
             return 0;
         staging = r.output(QStringLiteral("unicum_num")).toInt();
@@ -321,7 +317,7 @@ bool CheckPaymentBeforeSave(TPaymentPage &page, const TPaymentSaveContext &ctx)
 {
     const TPaymentHeader &h = page.header;
     auto missing = [](const QString &what) {
-        WarnEntry(QStringLiteral("Документ не может быть сохранен: не введен") + what);
+        WarnEntry(DocFieldMissingText(what));
         return false;
     };
     if (page.corrKey >= 1 && h.number.trimmed().isEmpty())
@@ -354,7 +350,7 @@ bool CheckPaymentBeforeSave(TPaymentPage &page, const TPaymentSaveContext &ctx)
         return false;
     }
     if (page.saved)
-        return AskEntry({QStringLiteral("Документ уже был сохранен. Сохранить еще раз?"), TPromptKind::Confirmation,
+        return AskEntry({SaveDocumentAgainQuestion, TPromptKind::Confirmation,
                          {AnswerYes, AnswerNo}}) == AnswerYes;
     return AskEntry({QStringLiteral("Сохранить текущий документ?"), TPromptKind::Confirmation, {AnswerYes, AnswerNo}}) ==
         AnswerYes;
@@ -464,20 +460,19 @@ TPaymentSaveResult SavePayment(mrl::db::Database db, TPaymentPage &page, const T
             case srv::PaymentNumberExists: {
                 tx.rollback();
                 const bool may = !(ctx.denied && ctx.denied(QStringLiteral("NumNotUnicPlt")));
-                const QString text = QStringLiteral("Документ с таким номером уже существует.");
-                if (may && AskEntry({text + QStringLiteral(" Продолжать сохранение?"), TPromptKind::Confirmation,
+                if (may && AskEntry({DuplicateDocNumberQuestion, TPromptKind::Confirmation,
                                      {AnswerYes, AnswerCancel}}) == AnswerYes) {
                     v.skipTest = true;
                     continue;
                 }
                 if (!may)
-                    WarnEntry(text);
+                    WarnEntry(DuplicateDocNumberText);
                 result.focus = QStringLiteral("number");
                 return result;
             }
             case srv::PaymentArticleUnknown:
                 tx.rollback();
-                ErrorEntry(articleNotInCatalog(r.output(QStringLiteral("name_predm")).toString()));
+                ErrorEntry(ArticleNotInCatalogText(r.output(QStringLiteral("name_predm")).toString()));
                 return result;
             case srv::PaymentOverpaid:
                 tx.rollback();

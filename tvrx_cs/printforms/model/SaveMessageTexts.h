@@ -1,0 +1,33 @@
+#pragma once
+// The texts of the messages that windows and models share when documents
+// and payments are saved. The boxes of SaveMessages.h show them; the entry
+// models ask them through their prompts. One copy of every text, so every
+// window words it the same.
+
+#include <QString>
+
+namespace tvrx {
+
+inline const QString DuplicateDocNumberText = QStringLiteral("Документ с таким номером уже существует.");
+inline const QString DuplicateDocNumberQuestion = DuplicateDocNumberText + QStringLiteral(" Продолжать сохранение?");
+inline const QString DateTooLargeText = QStringLiteral("Введена очень большая дата!");
+inline const QString JournalReadErrorText = QStringLiteral("Сбой при чтении журнала (SCL_MOVE)!");
+inline const QString ControlDateBeforeDocDateText = QStringLiteral("Дата контрольного срока меньше даты документа!");
+inline const QString FormEditorRunningText = QStringLiteral("Запущен редактор форм!");
+inline const QString NoCurrencyCodeText = QStringLiteral("Не задан код валюты");
+inline const QString NoCurrencyRateText = QStringLiteral("Не задана котировка!");
+inline const QString PeriodClosedText = QStringLiteral("Период закрыт! Ввод и коррекция запрещены");
+inline const QString ClearNoteTextQuestion = QStringLiteral("Стереть текст примечания?");
+inline const QString EnterPaymentDocQuestion = QStringLiteral("Будете вводить платежный документ?");
+inline const QString SaveDocumentAgainQuestion = QStringLiteral("Документ уже был сохранен. Сохранить еще раз?");
+
+// Ending carries the grammatical ending and the field ("о количество товара").
+QString DocFieldMissingText(const QString &ending);
+QString ArticleNotInCatalogText(const QString &article);
+
+// "Введенное количество (7) превышает свободный остаток (5)!". Limit is a
+// quantity, or for kinds 10 and 11 a date (days since 30.12.1899).
+// MinStockDenied: the user may not ignore the minimum stock (kind 0 says so).
+QString FormatStockShortageText(int kind, double limit, double entered, bool minStockDenied);
+
+} // namespace tvrx
