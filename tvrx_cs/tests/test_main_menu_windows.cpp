@@ -4,6 +4,10 @@
 // here and nowhere else.
 
 #include "tvrx_cs/ProgramWindows.h"
+#include "tvrx_cs/counterparties/Organiz.h"
+#include "tvrx_cs/counterparties/OrganizEdit.h"
+#include "tvrx_cs/counterparties/SelOrganDlg.h"
+#include "tvrx_cs/counterparties/model/PartnerChooser.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
 #include "tvrx_cs/shell/MainWindow.h"
 #include "tvrx_cs/shell/tests/DemoSessionTest.h"
@@ -11,12 +15,16 @@
 #include "client/SaveConfig.h"
 #include "clientui/MarelChild.h"
 #include "clientui/WindowFactory.h"
+#include "platform/ui/DataGrid.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
+#include <QPushButton>
 #include <QSet>
 #include <QTabBar>
 
@@ -160,6 +168,47 @@ TEST_P(MainMenuWindowsTest, RegisterItemTurnsTheOpenRegisterToItsPage)
     CloseAllChildWindows(form());
     choose("Nreestr");
     EXPECT_EQ(activePage(), 1);
+}
+
+// The counterparty register serves the filter dialog as a chooser; opened
+// from the main menu afterwards it is the register again: a double click
+// edits and "Выход" closes it.
+TEST_P(MainMenuWindowsTest, CounterpartyRegisterForgetsTheFilterDialog)
+{
+    for (const bool chooseFirst : {true, false}) {
+        SCOPED_TRACE(chooseFirst ? "a counterparty chosen for the dialog" : "the menu while the dialog waits");
+        auto *dialog = qobject_cast<TSelOrganDlg *>(form().ShowChildForm(QStringLiteral("TSelOrganDlg")));
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QPushButton *>(QStringLiteral("BitBtn5"))->click();
+        QApplication::processEvents();
+        auto *partners = qobject_cast<TOrganization *>(form().mdiArea()->activeSubWindow());
+        ASSERT_NE(partners, nullptr);
+        EXPECT_TRUE(partners->command(QStringLiteral("NSelect"))->isEnabled());
+        ASSERT_FALSE(partners->list().isEmpty());
+        const QString code = partners->list().fieldByName(QStringLiteral("N_USER")).asString();
+        if (chooseFirst) {
+            emit partners->grid()->doubleClicked(partners->grid()->model()->index(0, 0));
+            QApplication::processEvents();
+            EXPECT_EQ(form().mdiArea()->activeSubWindow(), dialog);
+            EXPECT_EQ(dialog->findChild<QLineEdit *>(QStringLiteral("MaskEdit1"))->text(), code);
+            EXPECT_EQ(partners->editForm(), nullptr);
+        }
+
+        choose("N28");
+        EXPECT_EQ(form().mdiArea()->activeSubWindow(), partners);
+        EXPECT_FALSE(partners->command(QStringLiteral("NSelect"))->isEnabled());
+        emit partners->grid()->doubleClicked(partners->grid()->model()->index(0, 0));
+        QApplication::processEvents();
+        ASSERT_NE(partners->editForm(), nullptr) << "a double click edits";
+        partners->editForm()->reject();
+        QApplication::processEvents();
+        const QPointer<TOrganization> watched = partners;
+        partners->command(QStringLiteral("NExit"))->trigger();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(watched.isNull()) << "\"Выход\" closes the register";
+        CloseAllChildWindows(form());
+    }
 }
 
 MAREL_DB_ENGINES(MainMenuWindowsTest);
