@@ -176,19 +176,20 @@ WarehouseIds fillWarehouses(Database &db)
 struct GoodsGroup {
     const char *group;    // NGROUP_TVR
     const char *subgroup; // NGROUP_TV2
+    double vatRate;       // NDS_ARTIC of its goods: food is taxed at the lower rate
 };
 
 const GoodsGroup kGoodsGroups[] = {
-    {"Продукты питания", "Бакалея"},                      // 0
-    {"Продукты питания", "Молочная продукция"},           // 1
-    {"Продукты питания", "Кондитерские изделия"},         // 2
-    {"Напитки", "Чай и кофе"},                            // 3
-    {"Напитки", "Соки и воды"},                           // 4
-    {"Бытовая химия", "Средства для стирки"},             // 5
-    {"Бытовая химия", "Чистящие средства"},               // 6
-    {"Канцелярские товары", "Бумага и тетради"},          // 7
-    {"Канцелярские товары", "Письменные принадлежности"}, // 8
-    {"Компьютерная техника", "Периферия и аксессуары"},   // 9
+    {"Продукты питания", "Бакалея", 10},                      // 0
+    {"Продукты питания", "Молочная продукция", 10},           // 1
+    {"Продукты питания", "Кондитерские изделия", 10},         // 2
+    {"Напитки", "Чай и кофе", 20},                            // 3
+    {"Напитки", "Соки и воды", 20},                           // 4
+    {"Бытовая химия", "Средства для стирки", 20},             // 5
+    {"Бытовая химия", "Чистящие средства", 20},               // 6
+    {"Канцелярские товары", "Бумага и тетради", 20},          // 7
+    {"Канцелярские товары", "Письменные принадлежности", 20}, // 8
+    {"Компьютерная техника", "Периферия и аксессуары", 20},   // 9
 };
 
 struct Goods {
@@ -302,6 +303,7 @@ void insertGoods(Database &db, const Goods &g, int warehouseId, double price, do
                {"COD_VALT", inCurrency ? QVariant(QLatin1String(g.currency)) : QVariant()},
                {"UCHET_CENA", roundMoney(g.cost * rate)},
                {"UCHET_VALT", inCurrency ? g.cost : 0.0},
+               {"NDS_ARTIC", group.vatRate},
                {"PRICE_LIST", true}});
 }
 
@@ -454,13 +456,13 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     FillDemoDiscounts(db);
     FillDemoDocumentGoods(db);
     FillDemoInvoices(db, ids.main, today, todaysRate("USD"));
-    FillDemoDocuments(db, {ids.main, ids.retail, ids.second}, today);
+    const QList<DemoDocumentPayment> payments = FillDemoDocuments(db, {ids.main, ids.retail, ids.second}, today);
     // The documents above are written straight into the tables; their lines
     // move the stock here, so that the documents saved next find the
     // balances their ledger gives.
     RecountStock(db, {});
     FillDemoSavedDocuments(db, ids.main, ids.second, today);
-    FillDemoPayments(db, ids.main, today, todaysRate("USD"));
+    FillDemoPayments(db, ids.main, today, todaysRate("USD"), payments);
     tx.commit();
 }
 

@@ -1,4 +1,5 @@
 #include "server/DemoInvoices.h"
+#include "server/DemoRequisites.h"
 #include "server/DemoRows.h"
 
 #include "platform/base/Errors.h"
@@ -16,8 +17,7 @@ namespace {
 struct InvoiceLine {
     const char *code;
     double quantity;
-    double price; // without tax, in the document's currency
-    double taxRate;
+    double price; // without tax, in the document's currency; the tax rate is the goods'
 };
 
 struct DemoDocument {
@@ -30,8 +30,6 @@ struct DemoDocument {
     const char *basis;
     QList<InvoiceLine> lines;
 };
-
-const char *const kOwnFirm = "ВЕКТОР";
 
 double roundCents(double value)
 {
@@ -47,47 +45,12 @@ QList<DemoDocument> demoDocuments()
 {
     return {
         {DemoRoubleInvoiceId, "Р", 15, 3, "ГАСТРОНМ", nullptr, "Договор поставки № 12-П от 10.01.2026",
-         {{"10001", 50, 80.00, 10}, {"10103", 20, 190.00, 10}, {"30001", 4, 580.00, 20}, {"20002", 12, 382.50, 20}}},
+         {{"10001", 50, 80.00}, {"10103", 20, 190.00}, {"30001", 4, 580.00}, {"20002", 12, 382.50}}},
         {DemoCurrencyInvoiceId, "Р", 16, 2, "ПРОДМАРК", "USD", "Договор поставки № 7-В от 03.03.2026",
-         {{"50001", 10, 10.40, 20}, {"50003", 25, 7.00, 20}, {"10203", 8, 3.50, 10}}},
+         {{"50001", 10, 10.40}, {"50003", 25, 7.00}, {"10203", 8, 3.50}}},
         {DemoBillId, "С", 7, 1, "ГАСТРОНМ", nullptr, "Договор поставки № 12-П от 10.01.2026",
-         {{"10002", 100, 95.00, 10}, {"30101", 30, 105.00, 20}}},
+         {{"10002", 100, 95.00}, {"30101", 30, 105.00}}},
     };
-}
-
-// The partner's requisites as the document keeps them: L_ the payer (the
-// customer), C_ the payee (the own firm).
-DemoRow requisites(mrl::db::Database &db, const QString &prefix, const QString &code)
-{
-    mrl::db::Query q(db, QStringLiteral("SELECT NAMEP_USER, BANK_USER, COD_B_USER, TOWNB_USER, SCT_B_USER, "
-                                        "SCT_2_USER, ADRES_USER, TEL1_USER, PST_B_USER, KPP, OKONH_USER, OKPO_USER "
-                                        "FROM _PARTNER WHERE N_USER = :code"));
-    q.bind(QStringLiteral("code"), code);
-    q.exec();
-    if (!q.next())
-        throw mrl::InternalError(QStringLiteral("Нет контрагента %1 для демонстрационных документов").arg(code));
-    QVariantList row;
-    for (int i = 0; i < 12; ++i)
-        row << q.value(i);
-    const bool payer = prefix == QLatin1String("L");
-    return {{payer ? QStringLiteral("PLATEL_POR") : QStringLiteral("POLCH_POR"), row[0]},
-            {prefix + QStringLiteral("_BANK_POR"), row[1]},
-            {prefix + QStringLiteral("_COD_POR"), row[2]},
-            {prefix + QStringLiteral("_TOWN_POR"), row[3]},
-            {payer ? QStringLiteral("L_DEB_POR") : QStringLiteral("C_CR1_POR"), row[4]},
-            {payer ? QStringLiteral("L_DEB2_POR") : QStringLiteral("C_CR2_POR"), row[5]},
-            {prefix + QStringLiteral("_ADRESS_P"), row[6]},
-            {payer ? QStringLiteral("L_TEL1_PLA") : QStringLiteral("C_TEL1_POR"), row[7]},
-            {prefix + QStringLiteral("_INN_POR"), row[8]},
-            {prefix + QStringLiteral("_KPP"), row[9]},
-            {prefix + QStringLiteral("_OKONH"), row[10]},
-            {prefix + QStringLiteral("_OKPO_POR"), row[11]}};
-}
-
-QString partnerName(mrl::db::Database &db, const QString &code)
-{
-    return db.scalar(QStringLiteral("SELECT NAME_USER FROM _PARTNER WHERE N_USER = :code"), {{"code", code}})
-        .toString();
 }
 
 void fillDocument(mrl::db::Database &db, const DemoDocument &d, int warehouseId, const QDate &today, double usdRate)
@@ -100,16 +63,18 @@ void fillDocument(mrl::db::Database &db, const DemoDocument &d, int warehouseId,
     int lineNo = 0;
     QList<DemoRow> lines; // after the header they belong to
     for (const InvoiceLine &l : d.lines) {
+        const double taxRate = db.scalar(QStringLiteral("SELECT NDS_ARTIC FROM SCL_ARTC WHERE COD_ARTIC = :code AND ID_SCLAD = :w"),
+                                         {{"code", QLatin1String(l.code)}, {"w", warehouseId}})
+                                   .toDouble();
         const double sum = roundCents(l.quantity * l.price);
-        const double tax = roundCents(sum * l.taxRate / 100.0);
+        const double tax = roundCents(sum * taxRate / 100.0);
         // the rouble price is rounded first, so that its sum is quantity times price
         const double roublePrice = roubles ? l.price : roundCents(l.price * rate);
         const double roubleSum = roundCents(l.quantity * roublePrice);
-        const double roubleTax = roubles ? tax : roundCents(roubleSum * l.taxRate / 100.0);
+        const double roubleTax = roubles ? tax : roundCents(roubleSum * taxRate / 100.0);
         total += roubleSum + roubleTax;
         totalCurrency += sum + tax;
-        db.exec(QStringLiteral("UPDATE SCL_ARTC SET NDS_ARTIC = :rate WHERE COD_ARTIC = :code"),
-                {{"rate", l.taxRate}, {"code", QLatin1String(l.code)}});
+        // Prices and sums are kept with the tax in them, as a saved document keeps them.
         lines.append({{"UNICUM_NUM", d.id},
                        {"NUM_PREDMT", ++lineNo},
                        {"NAME_PREDM", QLatin1String(l.code)},
@@ -117,12 +82,13 @@ void fillDocument(mrl::db::Database &db, const DemoDocument &d, int warehouseId,
                        {"TYPDOCM_PR", utf8(d.kind)},
                        {"DATE_PREDM", date},
                        {"ORG_PREDM", customer},
+                       {"NUMDOCM_PR", d.number},
                        {"KOLC_PREDM", l.quantity},
-                       {"CENA_PREDM", roublePrice},
-                       {"SUM_PREDM", roubleSum},
+                       {"CENA_PREDM", roublePrice + roubleTax / l.quantity},
+                       {"SUM_PREDM", roubleSum + roubleTax},
                        {"COD_VALUT", roubles ? QVariant() : QVariant(QLatin1String(d.currency))},
-                       {"VALUT_CENA", roubles ? 0.0 : l.price},
-                       {"SUM_VALUT", roubles ? 0.0 : sum},
+                       {"VALUT_CENA", roubles ? 0.0 : l.price + tax / l.quantity},
+                       {"SUM_VALUT", roubles ? 0.0 : sum + tax},
                        {"NALOGMONEY", roubleTax},
                        {"NALOGVALUT", roubles ? 0.0 : tax},
                        {"NAL_PR_RUB", 0.0},
@@ -134,15 +100,15 @@ void fillDocument(mrl::db::Database &db, const DemoDocument &d, int warehouseId,
                        {"VOZVRAT_PR", false},
                        {"OTMETKA", false}});
     }
-    const QString own = utf8(kOwnFirm);
+    const QString own = DemoOwnFirm();
     InsertDemoRow(db, QStringLiteral("SCL_NAKL"),
                   {{"UNICUM_NUM", d.id},
                    {"N_PLAT_POR", d.number},
                    {"DATE_P_POR", date},
                    {"TYPE_DOC", utf8(d.kind)},
                    {"BRIEFORG", customer},
-                   {"ORGANIZNKL", partnerName(db, customer)},
-                   {"MY_ORGANIZ", partnerName(db, own)},
+                   {"ORGANIZNKL", DemoPartnerName(db, customer)},
+                   {"MY_ORGANIZ", DemoPartnerName(db, own)},
                    {"ID_SCLAD", warehouseId},
                    {"SUM_POR", roundCents(total)},
                    {"COD_VALUT", roubles ? QVariant() : QVariant(QLatin1String(d.currency))},
@@ -166,10 +132,8 @@ void fillDocument(mrl::db::Database &db, const DemoDocument &d, int warehouseId,
     DemoRow addn{{"UNICUM_NUM", d.id},
                  {"ID_SCLAD", warehouseId},
                  {"DIRCT_POR", QStringLiteral("Соколов А.В.")},
-                 {"FINDIR_POR", QStringLiteral("Лебедева Н.И.")},
-                 {"G_OTPR_POR", partnerName(db, own)},
-                 {"G_POL_POR", partnerName(db, customer)}};
-    addn << requisites(db, QStringLiteral("L"), customer) << requisites(db, QStringLiteral("C"), own);
+                 {"FINDIR_POR", QStringLiteral("Лебедева Н.И.")}};
+    addn << DemoDocumentRequisites(db, customer, own);
     InsertDemoRow(db, QStringLiteral("SCL_ADDN"), addn);
 }
 

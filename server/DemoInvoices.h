@@ -17,8 +17,8 @@ constexpr int DemoRoubleInvoiceId = 1;
 constexpr int DemoCurrencyInvoiceId = 2;
 constexpr int DemoBillId = 3;
 
-// Dated a few days before Today; the goods rows of warehouse WarehouseId and
-// the counterparties must be in already. Sets the tax rate of the goods sold.
+// Dated a few days before Today; the goods rows of warehouse WarehouseId
+// (whose tax rates the lines take) and the counterparties must be in already.
 void FillDemoInvoices(mrl::db::Database &db, int warehouseId, const QDate &today, double usdRate);
 
 } // namespace srv

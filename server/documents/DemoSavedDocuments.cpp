@@ -1,5 +1,6 @@
 #include "server/documents/DemoSavedDocuments.h"
 
+#include "server/DemoRequisites.h"
 #include "server/ProcedureRegistry.h"
 #include "server/documents/SaveProcedures.h"
 
@@ -18,11 +19,14 @@ struct DemoGoods {
     QString article;
     double price = 0;
     double cost = 0;
+    double vatRate = 0;
 };
 
 struct DemoSaver {
     mrl::db::Database &db;
     int count = 0;
+    QString own = DemoOwnFirm();
+    QString ownName = DemoPartnerName(db, own);
 
     int save(const QString &kind, const QDate &date, const QString &org, const QList<TStagingLine> &lines,
              const mrl::db::Params &extra = {})
@@ -41,7 +45,14 @@ struct DemoSaver {
                           {"brieforg", org},        {"stnd_uchet", true},   {"not_nal", false},
                           {"valutroubl", true},     {"sum_por", sum},       {"family", QStringLiteral("Демо")},
                           {"nalog_por", QStringLiteral("НДС")}, {"prcnt_por", 20.0},
-                          {"sclad", lines.isEmpty() ? 0 : lines.first().warehouse}};
+                          {"sclad", lines.isEmpty() ? 0 : lines.first().warehouse},
+                          {"organiznkl", DemoPartnerName(db, org)}, {"my_organiz", ownName}};
+        // The goods go from the supplier to the own firm, or from it to the
+        // customer; an assembly stays in the house.
+        if (kind != KindAssembly)
+            for (const auto &[name, value] : kind == KindIncoming ? DemoDocumentRequisites(db, own, org)
+                                                                   : DemoDocumentRequisites(db, org, own))
+                p.insert(name, value);
         for (auto it = extra.cbegin(); it != extra.cend(); ++it)
             p.insert(it.key(), it.value());
         const mrl::db::ProcResult r = mrl::db::callProcedure(db, QStringLiteral("INSERT_NAKL2"), p);
@@ -63,7 +74,7 @@ TStagingLine demoLine(int number, const DemoGoods &g, double quantity, const QSt
     l.price = atCost ? g.cost : g.price;
     l.sum = l.price * quantity;
     l.currency = QStringLiteral("RUB");
-    l.tax = l.sum / 6; // VAT of 20 % inside the sum
+    l.tax = l.sum * g.vatRate / (100 + g.vatRate); // the goods' VAT, inside the sum
     l.warehouse = warehouse;
     l.testFact = l.testFree = kind != KindIncoming;
     return l;
@@ -76,7 +87,7 @@ int FillDemoSavedDocuments(mrl::db::Database &db, int main, int second, const QD
     installProcedures();
     QList<DemoGoods> goods;
     {
-        mrl::db::Query q(db, QStringLiteral("SELECT A.COD_ARTIC, A.CENA_ARTIC, A.UCHET_CENA FROM SCL_ARTC A"
+        mrl::db::Query q(db, QStringLiteral("SELECT A.COD_ARTIC, A.CENA_ARTIC, A.UCHET_CENA, A.NDS_ARTIC FROM SCL_ARTC A"
                                             " WHERE A.ID_SCLAD = :s AND A.NACH_KOLCH > 0 AND EXISTS (SELECT 1 FROM"
                                             " SCL_ARTC B WHERE B.COD_ARTIC = A.COD_ARTIC AND B.ID_SCLAD = :t)"
                                             " ORDER BY A.COD_ARTIC"));
@@ -84,7 +95,7 @@ int FillDemoSavedDocuments(mrl::db::Database &db, int main, int second, const QD
         q.bind("t", second);
         q.exec();
         while (q.next() && goods.size() < 12)
-            goods << DemoGoods{q.value(0).toString(), q.value(1).toDouble(), q.value(2).toDouble()};
+            goods << DemoGoods{q.value(0).toString(), q.value(1).toDouble(), q.value(2).toDouble(), q.value(3).toDouble()};
     }
     QStringList buyers;
     {
@@ -117,10 +128,18 @@ int FillDemoSavedDocuments(mrl::db::Database &db, int main, int second, const QD
         if (kind == KindOutgoing && invoice == 0)
             invoice = id;
     }
-    // A transfer of two goods to the second warehouse (its receipt is the id below it).
-    s.save(KindOutgoing, start.addDays(30), buyers[0],
-           {demoLine(1, goods[0], 3, KindOutgoing, main, true), demoLine(2, goods[1], 2, KindOutgoing, main, true)},
-           {{"id_perem", second}});
+    // A transfer of two goods to the second warehouse; its receipt there,
+    // made by the save below the transfer's id, gets the transfer's requisites.
+    const int transfer =
+        s.save(KindOutgoing, start.addDays(30), buyers[0],
+               {demoLine(1, goods[0], 3, KindOutgoing, main, true), demoLine(2, goods[1], 2, KindOutgoing, main, true)},
+               {{"id_perem", second}});
+    const QVariant receiptId = db.scalar(QStringLiteral("SELECT MAX(UNICUM_NUM) FROM SCL_NAKL WHERE UNICUM_NUM < :t"
+                                                        " AND ID_SCLAD = :s AND TYPE_DOC = :k"),
+                                         {{"t", transfer}, {"s", second}, {"k", KindIncoming}});
+    DemoRow receipt{{QStringLiteral("UNICUM_NUM"), receiptId}, {QStringLiteral("ID_SCLAD"), second}};
+    receipt << DemoDocumentRequisites(db, buyers[0], s.own);
+    InsertDemoRow(db, QStringLiteral("SCL_ADDN"), receipt);
     // An assembly: two components issued, one product received.
     s.save(KindAssembly, start.addDays(45), buyers[0],
            {demoLine(1, goods[2], -2, KindOutgoing, main, true), demoLine(2, goods[3], -1, KindOutgoing, main, true),
@@ -139,7 +158,7 @@ int FillDemoSavedDocuments(mrl::db::Database &db, int main, int second, const QD
     // for a user refused "OutCntrlSrok".
     s.save(KindOutgoing, today.addDays(-45), QStringLiteral("ДОЛЖНИК"),
            {demoLine(1, goods[6 % goods.size()], 2, KindOutgoing, main, false)},
-           {{"contrldate", today.addDays(-30)}, {"organiznkl", QStringLiteral("ООО «Должник»")}});
+           {{"contrldate", today.addDays(-30)}});
     if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM SCL_CONFIG WHERE CF_TYPE = 1 AND CF_DESCR = 'OwingLimit'")).toInt() == 0)
         db.exec(QStringLiteral("INSERT INTO SCL_CONFIG (CF_TYPE, CF_DESCR, CF_UST, CF_USERNAME)"
                                " VALUES (1, 'OwingLimit', '0', NULL)"));

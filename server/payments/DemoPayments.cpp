@@ -18,20 +18,20 @@ struct DemoPaidLine {
     qint64 record = 0;
     QString article;
     int warehouse = 0;
-    double unpaid = 0, unitSum = 0;
+    double unpaid = 0, unitSum = 0, unitTax = 0;
 };
 
 QList<DemoPaidLine> unpaidLinesOf(mrl::db::Database &db, int doc)
 {
     mrl::db::Query q(db, QStringLiteral("SELECT RECNO, NAME_PREDM, ID_SCLAD, KOLC_PREDM - COALESCE(KOLC_OPL, 0),"
-                                        " SUM_PREDM / KOLC_PREDM FROM SCL_MOVE WHERE UNICUM_NUM = :u AND KOLC_PREDM > 0"
-                                        " ORDER BY NUM_PREDMT"));
+                                        " SUM_PREDM / KOLC_PREDM, COALESCE(NALOGMONEY, 0) / KOLC_PREDM FROM SCL_MOVE"
+                                        " WHERE UNICUM_NUM = :u AND KOLC_PREDM > 0 ORDER BY NUM_PREDMT"));
     q.bind("u", doc);
     q.exec();
     QList<DemoPaidLine> lines;
     while (q.next())
         lines << DemoPaidLine{q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toInt(), q.value(3).toDouble(),
-                              q.value(4).toDouble()};
+                              q.value(4).toDouble(), q.value(5).toDouble()};
     return lines;
 }
 
@@ -79,7 +79,7 @@ struct DemoPayer {
                 l.quantity = g.unpaid * share;
                 l.sum = std::round(g.unitSum * l.quantity * 100) / 100;
                 l.price = g.unitSum;
-                l.tax = std::round(l.sum / 6 * 100) / 100;
+                l.tax = std::round(g.unitTax * l.quantity * 100) / 100; // the line's own tax, in proportion
                 l.currency = QStringLiteral("RUB");
                 sum += l.sum;
                 lines << l;
@@ -111,17 +111,28 @@ struct DemoPayer {
 
 } // namespace
 
-int FillDemoPayments(mrl::db::Database &db, int main, const QDate &today, double usdRate)
+int FillDemoPayments(mrl::db::Database &db, int main, const QDate &today, double usdRate,
+                     const QList<DemoDocumentPayment> &documents)
 {
     installProcedures();
     // Payment numbers count per warehouse.
     db.exec(QStringLiteral("INSERT INTO NSF_ORG (ID_SCLAD, NAME_USER, N_3) VALUES (0, :k, 0)"),
             {{"k", PaymentMethodKey(false, false)}});
+    DemoPayer payer{db, main};
+    // Each document paid on its own day, in cash or by bank as it was sold or bought.
+    for (const DemoDocumentPayment &d : documents) {
+        mrl::db::Query doc(db, QStringLiteral("SELECT TYPE_DOC, NOT_NAL, DATE_P_POR FROM SCL_NAKL WHERE UNICUM_NUM = :u"));
+        doc.bind("u", d.document);
+        doc.exec();
+        if (!doc.next())
+            throw mrl::InternalError(QStringLiteral("Нет демонстрационного документа %1 для оплаты").arg(d.document));
+        payer.pay(doc.value(0).toString() != KindIncoming, doc.value(1).toBool(), doc.value(2).toDate(), {d.document},
+                  d.share, 0);
+    }
     const QList<int> sales = unpaidDocuments(db, KindOutgoing, main, 3);
     const QList<int> purchases = unpaidDocuments(db, KindIncoming, main, 1);
     if (sales.size() < 3 || purchases.isEmpty())
         throw mrl::InternalError(QStringLiteral("Нет неоплаченных документов для демонстрационных платежей"));
-    DemoPayer payer{db, main};
     const QDate start = today.addDays(-60);
     payer.pay(true, false, start, {sales[0]}, 1.0, 0);
     payer.pay(true, true, start.addDays(3), {sales[1]}, 0.5, 0);

@@ -1,8 +1,11 @@
 #pragma once
 // Payments of the demo company, saved through INSERT_PLAT (and INSERT_PLPOR
-// for the bank payment): a sale paid whole in cash, a sale paid partly by
+// for the bank payment): the payments the documents written straight into
+// the tables are to have, a sale paid whole in cash, a sale paid partly by
 // bank, a supplier paid by a payment order with requisites and purpose
 // lines, a cash payment with a non-goods remainder, a receipt in dollars.
+
+#include "server/documents/DemoDocuments.h"
 
 #include <QDate>
 
@@ -14,6 +17,7 @@ namespace srv {
 
 // Main: the warehouse of the saved documents. Runs inside the caller's
 // transaction; returns the number of payments saved.
-int FillDemoPayments(mrl::db::Database &db, int main, const QDate &today, double usdRate);
+int FillDemoPayments(mrl::db::Database &db, int main, const QDate &today, double usdRate,
+                     const QList<DemoDocumentPayment> &documents = {});
 
 } // namespace srv

@@ -5,8 +5,11 @@
 #include "tvrx_cs/catalogue/model/BooksAnySprScheme.h"
 #include "tvrx_cs/catalogue/model/CasioExport.h"
 #include "tvrx_cs/catalogue/model/GoodsColumns.h"
+#include "client/ChangeRecord.h"
 #include "client/ConfigType.h"
 #include "client/DBPool.h"
+#include "client/PendingChanges.h"
+#include "tvrx_cs/documents/model/EntryRights.h"
 #include "tvrx_cs/core/model/NumberFormats.h"
 #include "clientui/GridLayout.h"
 #include "clientui/GridPrint.h"
@@ -111,6 +114,10 @@ void TForm202::buildWidgets()
         QStringLiteral("Выберите товар и нажмите кнопку \"Выбрать\" или клавишу Enter (Ctrl+Enter-выбрать все)"), body);
     m_prompt->setVisible(false);
     layout->addWidget(m_prompt);
+    m_changes = new QLabel(QStringLiteral("Были изменения, обновление - Alt+F10"), body);
+    m_changes->setObjectName(QStringLiteral("PanelChanges"));
+    m_changes->setVisible(false);
+    layout->addWidget(m_changes);
     m_search = new QLineEdit(body);
     m_search->setObjectName(QStringLiteral("EditSearch"));
     m_search->setPlaceholderText(QStringLiteral("Поиск"));
@@ -140,6 +147,11 @@ void TForm202::buildWidgets()
     layout->addWidget(m_buttons);
     setWidget(body);
     resize(900, 520);
+    connect(this, &QMdiSubWindow::aboutToActivate, this, [this] {
+        // The first showing builds the list itself.
+        if (m_table.dataSet().isActive())
+            Activated();
+    });
 }
 
 QAction *TForm202::command(const QString &objectName) const
@@ -325,7 +337,9 @@ void TForm202::BuildGoodsQuery()
     for (const char *name : {"BARCODE", "CODE"})
         if (!m_state.showBarCode)
             m_table.dataSet().fieldByName(QString::fromLatin1(name)).setVisible(false);
+    HideAccountingPrices(m_table.dataSet());
     m_state.visibleColumns = m_table.visibleColumns();
+    m_changes->hide();
     QString caption = QStringLiteral("Товары");
     try {
         const GoodsQuery query = tvrx::BuildGoodsQuery(database().dialect(), m_state);
@@ -352,6 +366,13 @@ void TForm202::LocateGoods(const QString &article, int warehouseId)
         ds.locate(QStringLiteral("COD_ARTIC;ID_SCLAD"), QVariantList{article, warehouseId});
 }
 
+void TForm202::HideAccountingPrices(mrl::data::DataSet &goods)
+{
+    for (const char *name : {"UCHET_0_C", "UCHET_0_VL", "UCHET_CENA", "UCHET_VALT", "NDS_ARTIC"})
+        if (Field *f = goods.findField(QString::fromLatin1(name)))
+            HideUchPriceField(*f);
+}
+
 void TForm202::AfterChangedSclad()
 {
     BuildGoodsQuery();
@@ -364,9 +385,38 @@ void TForm202::showEvent(QShowEvent *event)
         readSettings();
         m_settingsRead = true;
     }
-    if (!m_table.dataSet().isActive() || !GoodsRequest().PresetGroupPath[0].isEmpty())
+    if (!m_table.dataSet().isActive()) {
+        // A change made before the list was read is in it already.
+        double low = 0, high = 0;
+        quint32 flags = 0;
+        TakePendingChange(kChangeGoodsList, 0, low, high, flags);
         BuildGoodsQuery();
+    } else if (!GoodsRequest().PresetGroupPath[0].isEmpty()) {
+        BuildGoodsQuery();
+    }
     activateForRequest();
+}
+
+void TForm202::Activated()
+{
+    activateForRequest();
+    if (!GoodsRequest().PresetGroupPath[0].isEmpty())
+        BuildGoodsQuery();
+    else
+        CheckPendingChanges();
+}
+
+void TForm202::CheckPendingChanges()
+{
+    double low = 0, high = 0;
+    quint32 flags = 0;
+    if (!TakePendingChange(kChangeGoodsList, 0, low, high, flags))
+        return;
+    const auto &common = ProgramSettings().common;
+    if (common.Change_Auto && common.bEventSpr)
+        command(QStringLiteral("NReread"))->trigger();
+    else
+        m_changes->show();
 }
 
 void TForm202::activateForRequest()

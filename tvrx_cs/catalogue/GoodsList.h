@@ -43,6 +43,14 @@ public:
     void ResetDefaultColumns();
     // Reopens the same query and, with "Change_vozvrat", returns to the row.
     void LocateGoods(const QString &article, int warehouseId);
+    // Hides the accounting prices and the mark-up of Goods from a login
+    // that may not see accounting prices.
+    static void HideAccountingPrices(mrl::data::DataSet &goods);
+    // Every time the window becomes active: the picker state, then a goods
+    // change noted meanwhile re-reads the list (automatic refresh on) or
+    // shows the change panel.
+    void Activated();
+    void CheckPendingChanges();
 
     // Commands (the grid menu's items call these).
     void TakeGoods(bool all, const QString &column = {});
@@ -66,6 +74,7 @@ public:
     GoodsMarks &marks() { return m_marks; }
     QAction *command(const QString &objectName) const;
     QString printFooter() const;
+    QLabel *changePanel() const { return m_changes; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -87,6 +96,7 @@ private:
     mrl::ui::DataGrid *m_grid = nullptr;
     QLineEdit *m_search = nullptr;
     QLabel *m_prompt = nullptr;
+    QLabel *m_changes = nullptr;
     QWidget *m_buttons = nullptr;
     QList<QAction *> m_commands;
     bool m_settingsRead = false;

@@ -23,6 +23,7 @@
 #include "client/SaveConfig.h"
 #include "client/ChangeRecord.h"
 #include "client/PendingChanges.h"
+#include "tvrx_cs/shell/MainMenuCommands.h"
 #include "tvrx_cs/shell/MainWindow.h"
 #include "tvrx_cs/shell/StartupSteps.h"
 #include "clientui/WindowFactory.h"
@@ -65,6 +66,14 @@ using mrl::data::Field;
 void RegisterCounterpartyRegister()
 {
     RegisterChildClass(TOrganization::staticMetaObject, [] { return new TOrganization; });
+    // From the main menu nobody waits for a choice.
+    RegisterMenuOperation(QStringLiteral("ShowCounterpartyRegister"), [](const TMenuCall &call) {
+        PartnerChooserContext().callerCode = int(TPartnerCaller::None);
+        TForm512 *main = call.form ? call.form : MainForm();
+        if (auto *window = main ? qobject_cast<TOrganization *>(main->ShowChildForm(QStringLiteral("TOrganization"))) : nullptr)
+            window->Activated();
+        return QVariant();
+    });
 }
 
 TOrganization::TOrganization(mrl::db::Database db, QWidget *parent)
@@ -156,7 +165,7 @@ void TOrganization::buildWidgets()
     m_grid->setDataSet(&m_list);
     m_grid->setReadOnly(true);
     connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] {
-        if (PartnerChooserContext().callerCode > 0)
+        if (command(QStringLiteral("NSelect"))->isEnabled())
             ChoosePartner();
         else
             EditPartner();
@@ -270,6 +279,15 @@ QAction *TOrganization::command(const QString &objectName) const
 void TOrganization::showEvent(QShowEvent *event)
 {
     TMarelSave::showEvent(event);
+    if (QMdiArea *area = mdiArea(); area && !m_watchesArea) {
+        m_watchesArea = true;
+        connect(this, &QMdiSubWindow::aboutToActivate, this, &TOrganization::Activated);
+        // Another program window taking the focus is no deactivation.
+        connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *active) {
+            if (active && active != this)
+                Deactivated();
+        });
+    }
     if (m_tab >= 0)
         return;
     const TSaveConfig common = TSaveConfig::Create(DestWorkstation, QStringLiteral("Common"));
@@ -949,6 +967,7 @@ void TOrganization::ChoosePartner()
     context.payerChosen = !context.chosenPayerRow.isEmpty();
     context.rememberedCode = context.chosenRow.value(QStringLiteral("N_USER")).toString();
     context.chosen = true;
+    context.chosenFor = context.callerCode;
     // The caller reads the copies above, so the window may go once the event is done.
     if (m_options.miCloseIfSelect)
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
@@ -961,6 +980,19 @@ void TOrganization::ChoosePartner()
                 dialog->Activated();
         }
     }
+}
+
+void TOrganization::Activated()
+{
+    TPartnerChooserContext &context = PartnerChooserContext();
+    command(QStringLiteral("NSelect"))->setEnabled(context.callerCode > 0);
+    context.chosen = false;
+}
+
+void TOrganization::Deactivated()
+{
+    PartnerChooserContext().callerCode = int(TPartnerCaller::None);
+    command(QStringLiteral("NSelect"))->setEnabled(false);
 }
 
 void TOrganization::ExitRegister()

@@ -83,6 +83,12 @@ public:
     void ChooseClassifierFiles();
     void LoadClassifierFiles(const QStringList &paths);
     void ChoosePartner();
+    // Each time the register becomes active "Выбор" is offered exactly when
+    // a caller waits for a choice, and no choice is made yet; when another
+    // window becomes active the caller is forgotten, so the register edits
+    // on a double click and closes on "Выход" again.
+    void Activated();
+    void Deactivated();
     // "Текущая", F9 (tab 5 only): makes the row the workstation's own firm
     // for the chosen warehouses, or, asked on that firm, takes the mark off.
     void SetCurrentOwnFirm();
@@ -226,6 +232,7 @@ private:
     QLabel *m_count = nullptr;
     QLabel *m_banner = nullptr;
     TfOrganiz_Edit *m_edit = nullptr;
+    bool m_watchesArea = false;
     TOrganizGroups *m_groups = nullptr;
     TOrganizPayers *m_payers = nullptr;
     int m_group = -1;

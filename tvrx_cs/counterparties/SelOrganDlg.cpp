@@ -213,7 +213,7 @@ void TSelOrganDlg::Activated()
     // The register closed without a choice: typing looks names up again.
     if (!context.currentRegister)
         m_suspended = false;
-    if (!context.chosen || !context.currentRegister || context.callerCode != int(TPartnerCaller::FilterDialog))
+    if (!context.chosen || !context.currentRegister || context.chosenFor != int(TPartnerCaller::FilterDialog))
         return;
     m_suspended = true;
     setEntry(context.chosenRow.value(QStringLiteral("N_USER")).toString());

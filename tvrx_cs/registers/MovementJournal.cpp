@@ -6,6 +6,7 @@
 #include "client/DBPool.h"
 #include "client/PendingChanges.h"
 #include "client/ProgramSettings.h"
+#include "client/SaveConfig.h"
 #include "clientui/GridLayout.h"
 #include "clientui/MessageDlg.h"
 #include "clientui/WindowFactory.h"
@@ -136,6 +137,28 @@ void RegisterMovementJournalWindow()
     RegisterChildClass(TForm102::staticMetaObject, [] { return new TForm102; });
     RegisterMenuOperation(QStringLiteral("N113"), [](const TMenuCall &) {
         ShowStdChildForm(3);
+        return QVariant();
+    });
+    // "Карточка складского учета товара": the journal on the goods card.
+    RegisterMenuOperation(QStringLiteral("N26"), [](const TMenuCall &) {
+        TForm102 *open = JournalWindow();
+        if (!open) {
+            TSaveConfig cfg = TSaveConfig::Create(DestWorkstation, JournalSettingsSection);
+            for (const char *key : {"N49", "N62", "NOrgOtchet", "N64"})
+                cfg.WriteBool(QString::fromLatin1(key), false);
+            cfg.WriteBool(QStringLiteral("NKart"), true);
+            cfg.WriteInteger(QStringLiteral("Page"), 6);
+        }
+        // A double quote cannot be compared: it becomes the one-character wildcard.
+        TOtborValues &values = OtborValues();
+        if (values.Article.contains(QLatin1Char('"'))) {
+            values.Article.replace(QLatin1Char('"'), QLatin1Char('_'));
+            values.ArticleExact = false;
+        }
+        ShowStdChildForm(3);
+        if (open)
+            if (auto *tabs = open->findChild<QTabBar *>(QStringLiteral("TabbedNotebook1")))
+                tabs->setCurrentIndex(6);
         return QVariant();
     });
 }

@@ -3,6 +3,7 @@
 #include "client/ClientSession.h"
 #include "client/Evaluator.h"
 
+#include "platform/base/Errors.h"
 #include "platform/db/Db.h"
 #include "client/ConfigType.h"
 #include "client/DBPool.h"
@@ -26,6 +27,7 @@
 #include <QAction>
 #include <QMenuBar>
 #include <QSet>
+#include <QTabBar>
 
 namespace tvrx {
 
@@ -191,6 +193,20 @@ constexpr FilteredWindow kFilteredWindows[] = {
 };
 
 } // namespace
+
+void OpenRegisterPage(int registerIndex, int page)
+{
+    if (registerIndex != 1 && registerIndex != 2)
+        throw mrl::InternalError(QStringLiteral("Нет реестра с номером %1").arg(registerIndex));
+    // A register opened now starts on the page it reads here.
+    TSaveConfig::Create(DestWorkstation, registerIndex == 1 ? QStringLiteral("ReestrNakl:common")
+                                                            : QStringLiteral("ReestrPlat:common"))
+        .WriteInteger(QStringLiteral("Page"), page);
+    TMarelChild *window = ShowStdChildForm(registerIndex);
+    auto *tabs = window ? window->findChild<QTabBar *>(QStringLiteral("TabbedNotebook1")) : nullptr;
+    if (tabs && tabs->currentIndex() != page)
+        tabs->setCurrentIndex(page);
+}
 
 TDateFilter MainDateFilter(TForm512 &form, IFilterMenu &menu)
 {
@@ -549,6 +565,10 @@ void InstallFilterCommands(TForm512 &form)
     });
     RegisterMenuOperation(QStringLiteral("MyOrgFilterName"), [](const TMenuCall &) {
         return QVariant(OtborValues().MyOrgName);
+    });
+    RegisterMenuOperation(QStringLiteral("OpenRegisterPage"), [](const TMenuCall &call) {
+        OpenRegisterPage(call.args.value(0).toInt(), call.args.value(1).toInt());
+        return QVariant();
     });
 
     GlobalFilterHook() = ReapplyGlobalFilter;

@@ -104,11 +104,15 @@ TDateFilter MainDateFilter(TForm512 &form, IFilterMenu &menu);
 
 // Connects the items of the filter menu to their commands, registers the
 // menu operations "RefreshFilteredWindows", "ndelete0_artc", "NSaveNow",
-// "LoadClosedPeriod" and "MyOrgFilterName" (MainMenuCommands.h) and
+// "LoadClosedPeriod", "MyOrgFilterName" and "OpenRegisterPage" (MainMenuCommands.h) and
 // installs the print forms' filter hook.
 void InstallFilterCommands(TForm512 &form);
 
 void RefreshFilteredWindows(TForm512 &form);
+// The document register (RegisterIndex 1) or the payment register (2),
+// opened or brought up through ShowStdChildForm, on Page of its notebook;
+// the page is kept as the one it opens on next.
+void OpenRegisterPage(int registerIndex, int page);
 // The main window's filter applied to a procedure's data set and its
 // declared parameters (ReapplyFilterTo with ApplyOtborParams); nothing
 // without a main window. The print forms reach it through GlobalFilterHook.

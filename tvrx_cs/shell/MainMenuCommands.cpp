@@ -485,7 +485,7 @@ const QHash<QString, TCommand> &commands()
         t.insert("N24", stdChild(6));
         t.insert("NComplect", op("TComplectTovar"));
         t.insert("NPartia", child("TPartiaform"));
-        t.insert("N28", child("TOrganization"));
+        t.insert("N28", op("ShowCounterpartyRegister"));
         t.insert("N27", [](TForm512 &f, QAction *item) {
             if (!StartupSteps().IsFunctionAllowed(QStringLiteral("N27"))) {
                 ShowError(QString::fromUtf8(kFunctionDeniedText));

@@ -27,6 +27,7 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -151,7 +152,7 @@ Thotpanel::Thotpanel(TForm512 &form, TSpeedItems items) : m_form(form), m_items(
 
 Thotpanel::~Thotpanel()
 {
-    delete m_panel.data();
+    delete m_bar.data();
 }
 
 std::unique_ptr<Thotpanel> Thotpanel::Create(TForm512 &form)
@@ -174,14 +175,24 @@ std::unique_ptr<Thotpanel> Thotpanel::CreateFromList(TForm512 &form, const TSpee
 void Thotpanel::BuildButtons()
 {
     const TSpeedLayout &l = SpeedLayout();
-    m_panel = new tmovepanel(&m_form);
+    // Docked beside the windows' area, never over the windows: the column
+    // at the left, the row at the top; the bar may go to the other side.
+    m_bar = new QToolBar(QStringLiteral("Панель быстрого доступа"), &m_form);
+    m_bar->setObjectName(QStringLiteral("SpeedPanelBar"));
+    m_bar->setFloatable(false);
+    m_bar->toggleViewAction()->setVisible(false); // "Панель быстрого доступа" of the menu shows and hides it
+    m_bar->setAllowedAreas(l.horizontal ? Qt::TopToolBarArea | Qt::BottomToolBarArea
+                                        : Qt::LeftToolBarArea | Qt::RightToolBarArea);
+    m_panel = new tmovepanel(m_bar);
+    m_panel->Moveable = false;
     m_panel->setLineWidth(l.bevelWidth);
     m_panel->setContextMenuPolicy(Qt::CustomContextMenu);
     if (QMenu *popup = m_form.menu(QStringLiteral("PopupMenuSpeed")))
         QObject::connect(m_panel, &QWidget::customContextMenuRequested, popup,
                          [popup, panel = m_panel.data()](const QPoint &at) { popup->popup(panel->mapToGlobal(at)); });
-    const TSpeedGeometry g = SpeedPanelGeometry(l, int(m_items.size()));
     TForm512 *form = &m_form;
+    QList<QToolButton *> buttons;
+    QSize cell(l.buttonSize, l.buttonSize);
     for (int i = 0; i < m_items.size(); ++i) {
         const auto &[caption, item] = m_items[i];
         auto *button = new QToolButton(m_panel);
@@ -197,7 +208,8 @@ void Thotpanel::BuildButtons()
         button->setToolButtonStyle(l.glyphOnly ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextUnderIcon);
         button->setText(SpeedButtonText(caption, l.glyphOnly));
         button->setToolTip(SpeedButtonHint(caption));
-        button->setGeometry(QRect(g.buttons[i], QSize(l.buttonSize, l.buttonSize)));
+        cell = cell.expandedTo(button->sizeHint());
+        buttons << button;
         const QString name = item->objectName();
         QObject::connect(button, &QToolButton::clicked, button, [form, name] {
             // The button's name is the only link to its command.
@@ -205,21 +217,21 @@ void Thotpanel::BuildButtons()
                 target->trigger();
         });
     }
-    m_panel->resize(g.width, g.height);
-    m_panel->move(l.left, l.top);
-    m_panel->show();
-    m_panel->raise();
+    // One size for all, so that every caption fits.
+    const TSpeedGeometry g = SpeedPanelGeometry(l, int(buttons.size()), cell);
+    for (int i = 0; i < buttons.size(); ++i)
+        buttons[i]->setGeometry(QRect(g.buttons[i], cell));
+    m_panel->setFixedSize(g.width, g.height);
+    m_bar->addWidget(m_panel);
+    m_form.addToolBar(l.horizontal ? Qt::TopToolBarArea : Qt::LeftToolBarArea, m_bar);
+    m_bar->show();
 }
 
 void Thotpanel::SaveSettings() const
 {
     if (m_items.isEmpty())
         return;
-    TSpeedLayout l = SpeedLayout();
-    if (m_panel) {
-        l.left = m_panel->x();
-        l.top = m_panel->y();
-    }
+    const TSpeedLayout &l = SpeedLayout();
     QStringList names;
     for (const auto &item : m_items)
         names << item.second->objectName();
@@ -517,10 +529,6 @@ void SetupSpeedPanel(TForm512 &form)
     TListspeed dialog(form, SpeedPanel(form));
     if (ExecModal(dialog) != QDialog::Accepted)
         return;
-    if (Thotpanel *panel = SpeedPanel(form); panel && panel->Panel()) {
-        SpeedLayout().left = panel->Panel()->x();
-        SpeedLayout().top = panel->Panel()->y();
-    }
     const TSpeedItems chosen = dialog.Chosen();
     replacePanel(form, [&form, &chosen] { return Thotpanel::CreateFromList(form, chosen); });
 }

@@ -1,12 +1,14 @@
 #pragma once
-// The quick-access panel of the main window: a floating bar of square
-// buttons, each performing one main-menu item, and its set-up dialog.
+// The quick-access panel of the main window: a bar of buttons docked beside
+// the windows' area, each button performing one main-menu item and showing
+// its whole caption, and its set-up dialog.
 
 #include <QDialog>
 #include <QFrame>
 #include <QList>
 #include <QPair>
 #include <QPointer>
+#include <QToolBar>
 
 class QAction;
 class QCheckBox;
@@ -24,7 +26,8 @@ class TForm512;
 
 using TSpeedItems = QList<QPair<QString, QAction *>>; // (caption, menu item)
 
-// The panel: dragged by the user where no button is.
+// The panel of buttons; a Moveable one is dragged by the user where no
+// button is (the docked panel moves with its bar instead).
 class tmovepanel : public QFrame {
     Q_OBJECT
     Q_PROPERTY(bool Moveable MEMBER Moveable)
@@ -52,6 +55,7 @@ public:
     void SaveSettings() const;
     const TSpeedItems &Items() const { return m_items; }
     tmovepanel *Panel() const { return m_panel; }
+    QToolBar *Bar() const { return m_bar; }
 
 private:
     Thotpanel(TForm512 &form, TSpeedItems items);
@@ -59,6 +63,7 @@ private:
 
     TForm512 &m_form;
     TSpeedItems m_items;
+    QPointer<QToolBar> m_bar;
     QPointer<tmovepanel> m_panel;
 };
 

@@ -2,17 +2,25 @@
 #include "tvrx_cs/catalogue/GoodsList.h"
 #include "tvrx_cs/catalogue/IOtbor.h"
 #include "tvrx_cs/catalogue/model/tests/GoodsFixture.h"
+#include "client/ChangeRecord.h"
 #include "client/ClientSession.h"
 #include "client/ConfigType.h"
+#include "client/ModuleServices.h"
+#include "client/PendingChanges.h"
+#include "client/ProgramSettings.h"
 #include "clientui/MessageDlg.h"
+#include "tvrx_cs/documents/model/EntryRights.h"
 
 #include "platform/ui/DataGrid.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QTest>
 
 using namespace tvrx;
@@ -214,6 +222,128 @@ TEST_P(GoodsListWindowTest, UserFilterIsSetUpInTheSchemeDialogWithItsValuesAsVal
     EXPECT_TRUE(form.state().userFilters[2].condition.isEmpty());
     EXPECT_EQ(dialog.UserFilterList()->itemText(2), "Мой отбор");
     SetModalRunner(previous);
+}
+
+// The goods list and another window in one MDI area, the list active.
+struct ListBesideAnother {
+    explicit ListBesideAnother(mrl::db::Database db) : form(new TForm202(std::move(db)))
+    {
+        area.addSubWindow(form);
+        area.addSubWindow(other);
+        area.show();
+        form->show();
+        other->show();
+        activateList();
+    }
+    void activateList()
+    {
+        area.setActiveSubWindow(form);
+        QApplication::processEvents();
+    }
+    void activateOther()
+    {
+        area.setActiveSubWindow(other);
+        QApplication::processEvents();
+    }
+
+    QMdiArea area;
+    TForm202 *form;
+    QMdiSubWindow *other = new QMdiSubWindow;
+};
+
+// A document that changes stock tells the goods list; the list takes the
+// change when it next becomes active.
+TEST_P(GoodsListWindowTest, ActivationTakesTheGoodsChange)
+{
+    InstallModuleServices({});
+    const struct {
+        bool automatic, events;
+        bool rereads;
+    } cases[] = {{true, true, true}, {false, true, false}, {true, false, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "Change_Auto " << c.automatic << ", bEventSpr " << c.events);
+        ProgramSettings().common.Change_Auto = c.automatic;
+        ProgramSettings().common.bEventSpr = c.events;
+        db().exec("UPDATE SCL_ARTC SET KON_KOLCH = 10 WHERE COD_ARTIC = 'C1'");
+        // A change made before the list opens is in what it reads.
+        NotifyDataChanged(kChangeGoodsList, {ids.main}, 0, 0, 0, 0);
+        ListBesideAnother desk(db());
+        TForm202 *form = desk.form;
+        auto &ds = form->table().dataSet();
+        const auto stockOfC1 = [&ds] {
+            for (int r = 0; r < ds.rowCount(); ++r)
+                if (ds.rowView(r).value("COD_ARTIC").toString() == "C1")
+                    return ds.rowView(r).value("KON_KOLCH").toDouble();
+            return -1.0;
+        };
+        ASSERT_EQ(stockOfC1(), 10);
+        EXPECT_TRUE(form->changePanel()->isHidden());
+
+        // Another kind of goods change is not the list's.
+        desk.activateOther();
+        db().exec("UPDATE SCL_ARTC SET KON_KOLCH = 40 WHERE COD_ARTIC = 'C1'");
+        NotifyDataChanged(kChangeGoodsList, {ids.main}, 1, 0, 0, 0);
+        desk.activateList();
+        EXPECT_EQ(stockOfC1(), 10);
+        EXPECT_TRUE(form->changePanel()->isHidden());
+
+        desk.activateOther();
+        NotifyDataChanged(kChangeGoodsList, {ids.main}, 0, 0, 0, 0);
+        EXPECT_EQ(stockOfC1(), 10) << "nothing happens while the list is not active";
+        desk.activateList();
+        EXPECT_EQ(stockOfC1(), c.rereads ? 40 : 10);
+        EXPECT_EQ(form->changePanel()->isVisible(), !c.rereads);
+        EXPECT_EQ(form->changePanel()->text(), "Были изменения, обновление - Alt+F10");
+        // The change is taken once; re-reading hides the panel.
+        desk.activateOther();
+        desk.activateList();
+        EXPECT_EQ(form->changePanel()->isVisible(), !c.rereads);
+        form->command("NReread")->trigger();
+        EXPECT_EQ(stockOfC1(), 40);
+        EXPECT_TRUE(form->changePanel()->isHidden());
+        ClearPendingChange(kChangeGoodsList);
+    }
+    ProgramSettings().common.Change_Auto = true;
+    ProgramSettings().common.bEventSpr = true;
+    ReleaseModuleServices();
+}
+
+// The activation steps run every time, not only at the first showing: a
+// document entry that starts asking for goods finds the list a picker.
+TEST_P(GoodsListWindowTest, EveryActivationSetsThePickerState)
+{
+    GoodsRequest() = {};
+    ListBesideAnother desk(db());
+    TForm202 *form = desk.form;
+    EXPECT_FALSE(form->command("NTake")->isEnabled());
+    desk.activateOther();
+    GoodsRequest() = {1, 0, {}};
+    desk.activateList();
+    EXPECT_TRUE(form->command("NTake")->isEnabled());
+    EXPECT_TRUE(form->command("NTakeAll")->isEnabled());
+    desk.activateOther();
+    GoodsRequest() = {};
+    desk.activateList();
+    EXPECT_FALSE(form->command("NTake")->isEnabled());
+}
+
+TEST_P(GoodsListWindowTest, AccountingPricesHiddenWithoutTheirRight)
+{
+    const QStringList priceColumns = {"UCHET_0_C", "UCHET_0_VL", "UCHET_CENA", "UCHET_VALT", "NDS_ARTIC"};
+    for (const bool allowed : {true, false}) {
+        SCOPED_TRACE(allowed ? "may see accounting prices" : "may not");
+        SetRightsQuestion([allowed](const QString &code) { return allowed || code != "ShowUchPrices"; });
+        TForm202 form(db());
+        auto &ds = form.table().dataSet();
+        for (const QString &name : priceColumns)
+            ds.fieldByName(name).setVisible(true);
+        form.show();
+        ASSERT_TRUE(ds.isActive());
+        for (const QString &name : priceColumns)
+            EXPECT_EQ(ds.fieldByName(name).isVisible(), allowed) << name.toStdString();
+        EXPECT_TRUE(ds.fieldByName("CENA_ARTIC").isVisible());
+    }
+    SetRightsQuestion({});
 }
 
 MAREL_DB_ENGINES(GoodsListWindowTest);

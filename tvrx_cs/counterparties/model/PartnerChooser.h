@@ -30,6 +30,7 @@ struct TPartnerChooserContext {
     QPointer<QObject> currentRegister;
     int callerCode = 0;
     bool chosen = false;
+    int chosenFor = 0; // the caller code the choice was made for
     bool payerChosen = false; // the payer panel had the focus last
     QString rememberedCode;
     int rememberedSortItem = 0;

@@ -167,13 +167,22 @@ std::unique_ptr<PrintableDocument> LoadPrintableDocument(mrl::db::Database db, i
     d.ConsignorKpp = d.PayeeKpp;
     d.ConsignorPhone = s("C_TEL1_POR");
 
+    // A line keeps its prices and sums with the taxes in them; the forms
+    // print them without the taxes (CENA_PREDM, SUM_PREDM and the currency
+    // ones), with the VAT (SUM_NDS, SUMVAL_NDS) and with all taxes (SUM_ALL).
+    const QString rub = QStringLiteral("(COALESCE(m.NALOGMONEY, 0) + COALESCE(m.NAL_PR_RUB, 0))");
+    const QString val = QStringLiteral("(COALESCE(m.NALOGVALUT, 0) + COALESCE(m.NAL_PR_VAL, 0))");
+    const auto unit = [](const QString &price, const QString &taxes) {
+        return QStringLiteral("CASE WHEN m.KOLC_PREDM <> 0 THEN %1 - %2 / m.KOLC_PREDM ELSE %1 END").arg(price, taxes);
+    };
     mrl::db::Query l(db, QStringLiteral(
-        "SELECT m.NUM_PREDMT, m.NAME_PREDM, g.NAME_ARTIC, g.EDIN_IZMER, m.KOLC_PREDM, m.CENA_PREDM, m.SUM_PREDM, "
-        "m.NALOGMONEY, g.NDS_ARTIC, m.SUM_PREDM + m.NALOGMONEY AS SUM_NDS, m.VALUT_CENA, m.SUM_VALUT, "
-        "m.NALOGVALUT, m.SUM_VALUT + m.NALOGVALUT AS SUMVAL_NDS, m.COD_VALUT, m.NAL_PR_RUB, "
-        "m.SUM_PREDM + m.NALOGMONEY + m.NAL_PR_RUB AS SUM_ALL "
+        "SELECT m.NUM_PREDMT, m.NAME_PREDM, g.NAME_ARTIC, g.EDIN_IZMER, m.KOLC_PREDM, %1 AS CENA_PREDM, "
+        "m.SUM_PREDM - %3 AS SUM_PREDM, m.NALOGMONEY, g.NDS_ARTIC, m.SUM_PREDM - COALESCE(m.NAL_PR_RUB, 0) AS SUM_NDS, "
+        "%2 AS VALUT_CENA, m.SUM_VALUT - %4 AS SUM_VALUT, m.NALOGVALUT, "
+        "m.SUM_VALUT - COALESCE(m.NAL_PR_VAL, 0) AS SUMVAL_NDS, m.COD_VALUT, m.NAL_PR_RUB, m.SUM_PREDM AS SUM_ALL "
         "FROM SCL_MOVE m LEFT JOIN SCL_ARTC g ON g.COD_ARTIC = m.NAME_PREDM AND g.ID_SCLAD = m.ID_SCLAD "
-        "WHERE m.UNICUM_NUM = :id ORDER BY m.NUM_PREDMT"));
+        "WHERE m.UNICUM_NUM = :id ORDER BY m.NUM_PREDMT")
+                             .arg(unit(QStringLiteral("m.CENA_PREDM"), rub), unit(QStringLiteral("m.VALUT_CENA"), val), rub, val));
     l.bind(QStringLiteral("id"), unicum);
     l.exec();
     const QHash<QString, QString> okei = unitCodes(db);

@@ -1,10 +1,11 @@
 // The demo company's saved documents read back as the print forms see them:
 // header, both sides' requisites and the lines with their tax rates, on
-// both engines.
+// both engines; and what every demo document holds.
 
 #include "platform/base/Errors.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
+#include "platform/db/Query.h"
 #include "server/DemoCompany.h"
 #include "server/DemoInvoices.h"
 #include "testing/CompanyDb.h"
@@ -27,6 +28,19 @@ protected:
             return;
         mrl::db::Database d = db();
         srv::FillDemoCompany(d, QDate(2026, 12, 17));
+    }
+
+    // The values of the first column of Sql, one a row.
+    QStringList column(const QString &sql, const mrl::db::Params &params = {})
+    {
+        mrl::db::Query q(db(), sql);
+        for (auto it = params.cbegin(); it != params.cend(); ++it)
+            q.bind(it.key(), it.value());
+        q.exec();
+        QStringList values;
+        while (q.next())
+            values << q.value(0).toString();
+        return values;
     }
 };
 
@@ -96,6 +110,95 @@ TEST_P(PrintableDocumentTest, MissingDocumentIsAMessage)
         FAIL() << "no error";
     } catch (const mrl::Error &e) {
         EXPECT_EQ(e.message(), QStringLiteral("Документ 999 не найден"));
+    }
+}
+
+// The goods documents of the demo company as a user meets them: each names
+// its counterparty and each line its document's number; the ТОРГ-12 of each
+// names the consignee and prints the VAT at its goods' rate; each paid
+// quantity is what the payment lines saved for it add up to.
+TEST_P(PrintableDocumentTest, EachDocumentNamesItsCounterpartyAndEachLineItsNumber)
+{
+    EXPECT_GE(db().scalar("SELECT COUNT(*) FROM SCL_NAKL").toInt(), 70);
+    EXPECT_EQ(column("SELECT UNICUM_NUM FROM SCL_NAKL WHERE ORGANIZNKL IS NULL OR ORGANIZNKL = ''"), QStringList())
+        << "documents without the counterparty's name";
+    EXPECT_EQ(column("SELECT UNICUM_NUM FROM SCL_NAKL WHERE MY_ORGANIZ IS NULL OR MY_ORGANIZ = ''"), QStringList())
+        << "documents without the own firm's name";
+    EXPECT_GE(db().scalar("SELECT COUNT(*) FROM SCL_MOVE").toInt(), 170);
+    EXPECT_EQ(column("SELECT m.RECNO FROM SCL_MOVE m JOIN SCL_NAKL n ON n.UNICUM_NUM = m.UNICUM_NUM"
+                     " WHERE m.NUMDOCM_PR IS NULL OR m.NUMDOCM_PR <> n.N_PLAT_POR"),
+              QStringList())
+        << "journal lines without their document's number";
+}
+
+TEST_P(PrintableDocumentTest, EachTorg12NamesTheConsigneeAndTaxesAtTheGoodsRate)
+{
+    const QStringList documents = column("SELECT UNICUM_NUM FROM SCL_NAKL WHERE TYPE_DOC <> :assembly ORDER BY UNICUM_NUM",
+                                         {{"assembly", QStringLiteral("Б")}});
+    ASSERT_GE(documents.size(), 60);
+    int lines = 0;
+    for (const QString &id : documents) {
+        SCOPED_TRACE("document " + id.toStdString());
+        const auto p = tvrx::LoadPrintableDocument(db(), id.toInt());
+        const tvrx::TNacladnay &d = p->document;
+        EXPECT_FALSE(d.Consignee.trimmed().isEmpty()) << "no consignee";
+        EXPECT_FALSE(d.Shipper.trimmed().isEmpty()) << "no shipper";
+        mrl::data::DataSet &g = *p->lines;
+        for (g.first(); !g.eof(); g.next()) {
+            SCOPED_TRACE("line " + g.fieldByName("NUM_PREDMT").asString().toStdString());
+            ++lines;
+            const double rate = g.fieldByName("NDS_ARTIC").asFloat();
+            EXPECT_GT(rate, 0) << "the goods have no VAT rate";
+            // The tax is rounded to kopecks inside the sum: base and tax agree to a kopeck.
+            const double base = g.fieldByName("SUM_PREDM").asFloat();
+            const double tax = g.fieldByName("NALOGMONEY").asFloat();
+            EXPECT_NEAR(tax, base * rate / 100, 0.01) << "base " << base << ", rate " << rate;
+            EXPECT_NEAR(g.fieldByName("SUM_NDS").asFloat(), base + tax, 0.005);
+            const double quantity = g.fieldByName("KOLC_PREDM").asFloat();
+            EXPECT_NEAR(g.fieldByName("CENA_PREDM").asFloat() * quantity, base, 0.01);
+            if (!d.RoubleDocument) {
+                const double currencyBase = g.fieldByName("SUM_VALUT").asFloat();
+                EXPECT_NEAR(g.fieldByName("NALOGVALUT").asFloat(), currencyBase * rate / 100, 0.01);
+            }
+        }
+    }
+    EXPECT_GE(lines, 150);
+}
+
+TEST_P(PrintableDocumentTest, EachPaidQuantityIsWhatItsPaymentLinesAddUpTo)
+{
+    mrl::db::Query q(db(), "SELECT m.RECNO, m.UNICUM_NUM, COALESCE(m.KOLC_OPL, 0.0), COALESCE(m.SUM_OPL, 0.0),"
+                           " (SELECT COALESCE(SUM(p.KOLC_PREDM), 0.0) FROM SCL_PMOV p WHERE p.RECNO_MOVE = m.RECNO),"
+                           " (SELECT COALESCE(SUM(p.SUM_PREDM), 0.0) FROM SCL_PMOV p WHERE p.RECNO_MOVE = m.RECNO)"
+                           " FROM SCL_MOVE m ORDER BY m.RECNO");
+    q.exec();
+    int paid = 0;
+    while (q.next()) {
+        SCOPED_TRACE("document " + q.value(1).toString().toStdString() + ", line " + q.value(0).toString().toStdString() +
+                     ", paid by " +
+                     column("SELECT UNICUM_PLT || ':' || KOLC_PREDM FROM SCL_PMOV WHERE RECNO_MOVE = :r", {{"r", q.value(0)}})
+                         .join(' ')
+                         .toStdString());
+        EXPECT_NEAR(q.value(2).toDouble(), q.value(4).toDouble(), 1e-6) << "paid quantity";
+        EXPECT_NEAR(q.value(3).toDouble(), q.value(5).toDouble(), 0.005) << "paid sum";
+        if (q.value(2).toDouble() > 0)
+            ++paid;
+    }
+    EXPECT_GE(paid, 30);
+
+    // Documents paid whole, in part and not at all (an assembly is not paid).
+    const struct {
+        int id;
+        bool whole, part;
+    } cases[] = {{103, true, false}, {109, true, false}, {110, false, true}, {115, false, false}, {107, false, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        mrl::db::Query n(db(), "SELECT OPLATA_SCH, CHAST_OPLT FROM SCL_NAKL WHERE UNICUM_NUM = :u");
+        n.bind("u", c.id);
+        n.exec();
+        ASSERT_TRUE(n.next());
+        EXPECT_EQ(n.value(0).toBool(), c.whole);
+        EXPECT_EQ(n.value(1).toBool(), c.part);
     }
 }
 

@@ -106,7 +106,14 @@ QString SpeedButtonText(const QString &caption, bool glyphOnly)
 {
     if (glyphOnly)
         return {};
-    return caption.left(kSpeedCaptionLength).leftJustified(kSpeedCaptionLength, u' ').remove(u'&');
+    QStringList lines;
+    for (const QString &word : QString(caption).remove(u'&').split(u' ', Qt::SkipEmptyParts)) {
+        if (!lines.isEmpty() && lines.last().size() + 1 + word.size() <= kSpeedLineLength)
+            lines.last() += u' ' + word;
+        else
+            lines << word;
+    }
+    return lines.join(u'\n');
 }
 
 QString SpeedButtonHint(const QString &caption)
@@ -114,33 +121,35 @@ QString SpeedButtonHint(const QString &caption)
     return QString(caption).remove(u'&');
 }
 
-TSpeedGeometry SpeedPanelGeometry(const TSpeedLayout &l, int count)
+TSpeedGeometry SpeedPanelGeometry(const TSpeedLayout &l, int count, QSize cell)
 {
+    if (cell.isEmpty())
+        cell = QSize(l.buttonSize, l.buttonSize);
     const int e = l.borderWidth + 2 * l.bevelWidth;
     TSpeedGeometry g;
-    g.height = 2 * e + l.buttonSize;
-    g.width = l.buttonSize + 4 * l.bevelWidth + 2 * l.borderWidth;
+    g.height = 2 * e + cell.height();
+    g.width = cell.width() + 4 * l.bevelWidth + 2 * l.borderWidth;
     int x = e, y = e, rowOffset = 0, columnOffset = 0, n = 0;
     for (int i = 0; i < count; ++i) {
         if (++n > l.perRow) {
             n = 1;
             if (l.horizontal) {
-                g.height += l.buttonSize;
-                rowOffset += l.buttonSize;
+                g.height += cell.height();
+                rowOffset += cell.height();
                 x = e;
             } else {
-                g.width += l.buttonSize;
-                columnOffset += l.buttonSize;
+                g.width += cell.width();
+                columnOffset += cell.width();
                 y = e;
             }
         }
         if (l.horizontal) {
             g.buttons << QPoint(x, e + rowOffset);
-            x += l.buttonSize;
+            x += cell.width();
             g.width = std::max(g.width, x);
         } else {
             g.buttons << QPoint(e + columnOffset, y);
-            y += l.buttonSize;
+            y += cell.height();
             g.height = std::max(g.height, y);
         }
     }

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QPoint>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -27,7 +28,8 @@ struct TSpeedLayout {
 // The run's layout (of the current session).
 TSpeedLayout &SpeedLayout();
 
-inline constexpr int kSpeedCaptionLength = 4;
+// Button texts are broken into lines of at most this many characters.
+inline constexpr int kSpeedLineLength = 16;
 // The items of a fresh workstation, taken when the main menu has them.
 QStringList DefaultSpeedItems();
 // Names that have a button picture.
@@ -41,8 +43,9 @@ void ClampSpeedLayout(TSpeedLayout &layout);
 // Names is empty).
 void SaveSpeedPanelSettings(TSaveConfig &section, const QStringList &names, const TSpeedLayout &layout);
 
-// The button's text: the caption cut or padded to four characters, then
-// without "&"; empty with glyph only.
+// The button's text: the whole caption without "&", its words broken into
+// lines of at most kSpeedLineLength characters (a longer word keeps a line
+// of its own); empty with glyph only.
 QString SpeedButtonText(const QString &caption, bool glyphOnly);
 // The hint: the whole caption without "&".
 QString SpeedButtonHint(const QString &caption);
@@ -52,7 +55,9 @@ struct TSpeedGeometry {
     int height = 0;
     QList<QPoint> buttons; // top-left corner of each button
 };
-TSpeedGeometry SpeedPanelGeometry(const TSpeedLayout &layout, int count);
+// Count buttons of Cell size (empty: the square of the layout's button
+// size) in columns (rows when horizontal) of perRow buttons.
+TSpeedGeometry SpeedPanelGeometry(const TSpeedLayout &layout, int count, QSize cell = {});
 
 // The dialog's edits: the border width (at least 2; else 4 and Ok false)
 // and the button size checked against the border width text (38, or

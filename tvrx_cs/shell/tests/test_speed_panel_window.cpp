@@ -9,13 +9,16 @@
 
 #include "client/SaveConfig.h"
 
+#include <QApplication>
 #include <QKeyEvent>
+#include <QMdiArea>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QToolButton>
 
 namespace tvrx::test {
@@ -54,8 +57,16 @@ TEST_F(SpeedPanelWindowTest, AFreshWorkstationShowsTheDefaultButtonsThatPerformT
     const QList<QToolButton *> b = buttons();
     ASSERT_EQ(b.size(), 7);
     EXPECT_EQ(b[0]->objectName().toUpper(), "NVVOD");
-    EXPECT_EQ(b[0]->geometry(), QRect(5, 5, 38, 38)); // border 3 + bevel 2, columns
-    EXPECT_EQ(b[1]->pos(), QPoint(5, 43));
+    // Each button shows its whole caption, and has room for it.
+    EXPECT_EQ(b[0]->text(), "Ввод накладных и\nсчетов");
+    for (const QToolButton *button : b) {
+        EXPECT_EQ(button->text().split('\n').join(' '), button->toolTip().simplified());
+        EXPECT_GE(button->width(), button->sizeHint().width()) << button->toolTip().toStdString();
+        EXPECT_GE(button->height(), button->sizeHint().height()) << button->toolTip().toStdString();
+        EXPECT_EQ(button->size(), b[0]->size());
+    }
+    EXPECT_EQ(b[0]->pos(), QPoint(5, 5)); // border 3 + bevel 2, columns
+    EXPECT_EQ(b[1]->pos(), QPoint(5, 5 + b[0]->height()));
     EXPECT_FALSE(b[6]->isEnabled());
     UpdateSpeedButton(*m_form, "n28", true);
     EXPECT_TRUE(b[6]->isEnabled());
@@ -79,10 +90,34 @@ TEST_F(SpeedPanelWindowTest, HidingIsRememberedAndClosingWithThePanelShownShowsI
     ToggleSpeedPanel(*m_form);
     ASSERT_TRUE(SpeedPanel(*m_form));
     EXPECT_TRUE(section().ReadBool("SHOW", false));
-    SpeedPanel(*m_form)->Panel()->move(200, 30); // dragged
     SaveSpeedPanel(*m_form);                      // the main window closes
     EXPECT_TRUE(section().ReadBool("SHOW", true)); // erased with the section: shown next time
-    EXPECT_EQ(section().ReadInteger("SPEEDLEFT", 0), 200);
+}
+
+// The panel docks beside the windows' area: a column at its left, a row
+// above it; a child window never lies under it.
+TEST_F(SpeedPanelWindowTest, ThePanelDocksBesideTheWindowsArea)
+{
+    m_form->resize(1000, 700);
+    m_form->show();
+    for (const bool horizontal : {false, true}) {
+        SCOPED_TRACE(horizontal ? "a row" : "a column");
+        section().WriteBool("GORIZ", horizontal);
+        ShowSpeedPanelAtStart(*m_form);
+        ASSERT_TRUE(SpeedPanel(*m_form));
+        QApplication::processEvents();
+        QToolBar *bar = SpeedPanel(*m_form)->Bar();
+        EXPECT_EQ(m_form->toolBarArea(bar), horizontal ? Qt::TopToolBarArea : Qt::LeftToolBarArea);
+        const QRect area(m_form->mdiArea()->mapTo(m_form.get(), QPoint(0, 0)), m_form->mdiArea()->size());
+        const QRect panel(SpeedPanel(*m_form)->Panel()->mapTo(m_form.get(), QPoint(0, 0)),
+                          SpeedPanel(*m_form)->Panel()->size());
+        EXPECT_FALSE(area.intersects(panel)) << "the panel covers the windows' area";
+        EXPECT_TRUE(bar->geometry().contains(panel)) << "the panel is cut";
+        EXPECT_GE(horizontal ? area.top() : area.left(), horizontal ? panel.bottom() : panel.right());
+        ToggleSpeedPanel(*m_form);
+        EXPECT_FALSE(m_form->findChild<QToolBar *>("SpeedPanelBar")) << "hiding takes the bar away";
+        section().WriteBool("SHOW", true);
+    }
 }
 
 TEST_F(SpeedPanelWindowTest, ASavedListNamingNoItemGivesNoPanelWithoutAMessage)

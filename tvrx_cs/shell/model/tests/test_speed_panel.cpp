@@ -72,9 +72,19 @@ TEST_F(SpeedPanelSettingsTest, SavingWritesTheItemsInOrderAndDropsShow)
 
 TEST(SpeedPanelTest, ButtonTextsAndPictures)
 {
-    EXPECT_EQ(SpeedButtonText("&Ввод", false), "Вво");
-    EXPECT_EQ(SpeedButtonText("Год", false), "Год ");
-    EXPECT_EQ(SpeedButtonText("Журнал", false), "Журн");
+    // The whole caption, in lines of at most 16 characters.
+    const struct {
+        const char *caption, *text;
+    } texts[] = {
+        {"&Ввод", "Ввод"},
+        {"Ввод накладных и счетов", "Ввод накладных и\nсчетов"},
+        {"Отчеты и журнал движения товаров ", "Отчеты и журнал\nдвижения товаров"},
+        {"Реестры складских документов", "Реестры\nскладских\nдокументов"},
+        {"Переиндексирование", "Переиндексирование"}, // a longer word keeps its line
+        {"  Год  ", "Год"},
+    };
+    for (const auto &t : texts)
+        EXPECT_EQ(SpeedButtonText(QString::fromUtf8(t.caption), false), QString::fromUtf8(t.text)) << t.caption;
     EXPECT_EQ(SpeedButtonText("Год", true), "");
     EXPECT_EQ(SpeedButtonHint("&Ввод"), "Ввод");
     EXPECT_TRUE(HasSpeedPicture("NCloseWinChild")); // by its first 8 characters
@@ -101,6 +111,15 @@ TEST(SpeedPanelTest, ButtonsFillColumnsOrRowsAndTheNextOneStartsAfterPerRow)
     EXPECT_EQ(rows.buttons[4], QPoint(6, 36));
     EXPECT_EQ(rows.width, 6 + 4 * 30 + 6);
     EXPECT_EQ(rows.height, 12 + 30 + 30);
+
+    // Buttons wider than high, for their texts.
+    l.horizontal = false;
+    l.perRow = 2;
+    const TSpeedGeometry cells = SpeedPanelGeometry(l, 3, QSize(80, 50));
+    EXPECT_EQ(cells.buttons[1], QPoint(6, 56));
+    EXPECT_EQ(cells.buttons[2], QPoint(86, 6));
+    EXPECT_EQ(cells.width, 80 + 4 + 8 + 80);
+    EXPECT_EQ(cells.height, 6 + 2 * 50 + 6);
 }
 
 TEST(SpeedPanelTest, TheDialogsEditsAreCorrectedAndTheSearchFindsALine)

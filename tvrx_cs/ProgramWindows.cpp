@@ -1,0 +1,40 @@
+#include "tvrx_cs/ProgramWindows.h"
+
+#include "tvrx_cs/bank/ClientBankWindow.h"
+#include "tvrx_cs/catalogue/BooksRegistration.h"
+#include "tvrx_cs/catalogue/Codval.h"
+#include "tvrx_cs/catalogue/FiltersRegistration.h"
+#include "tvrx_cs/catalogue/GoodsList.h"
+#include "tvrx_cs/counterparties/EditGroups.h"
+#include "tvrx_cs/counterparties/Organiz.h"
+#include "tvrx_cs/counterparties/SelOrganDlg.h"
+#include "tvrx_cs/counterparties/SkidkiS.h"
+#include "tvrx_cs/dialogs/SmallDialogs.h"
+#include "tvrx_cs/documents/DocumentEntry.h"
+#include "tvrx_cs/goodscard/GoodsCardWindow.h"
+#include "tvrx_cs/payments/PaymentEntry.h"
+#include "tvrx_cs/registers/DocRegisterWindow.h"
+#include "tvrx_cs/registers/MovementJournal.h"
+
+namespace tvrx {
+
+void RegisterProgramWindows()
+{
+    RegisterCatalogueBooks();
+    RegisterCurrencyBook();
+    RegisterCatalogueFilters();
+    RegisterGoodsListWindow();
+    RegisterGoodsCard();
+    RegisterCounterpartyRegister();
+    RegisterCounterpartyFilterDialog();
+    RegisterDiscountWindow();
+    RegisterCounterpartyGroupFilter();
+    RegisterClientBankImport();
+    RegisterSmallDialogs();
+    RegisterDocumentEntry();
+    RegisterPaymentEntry();
+    RegisterDocRegisterWindow();
+    RegisterMovementJournalWindow();
+}
+
+} // namespace tvrx

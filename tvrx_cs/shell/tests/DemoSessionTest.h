@@ -1,0 +1,40 @@
+#pragma once
+// A running session of the program on the demo company, for the tests that
+// drive the whole main window: the company database filled with the demo,
+// the marel.ini that opens it, the login and the warehouse choice answered
+// (all warehouses), every other dialog closed at once and every input box
+// cancelled. Each message shown is recorded and answered with `answer`
+// (or Cancel, or OK, whichever the message offers).
+
+#include "testing/CompanyDb.h"
+
+#include <QMessageBox>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <optional>
+
+namespace tvrx {
+class TForm512;
+}
+
+namespace tvrx::test {
+
+class DemoSessionTest : public marel::testing::CompanyDbTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Shows Form and logs in; false (the messages say why) when it failed.
+    bool startSession(TForm512 &form);
+
+    QStringList messages;
+    QMessageBox::StandardButton answer = QMessageBox::No;
+
+private:
+    std::optional<QTemporaryDir> m_folders;
+    QTimer m_closer;
+};
+
+} // namespace tvrx::test

@@ -1,0 +1,217 @@
+// The main menu of the whole program, with every window registered, on the
+// demo company: each item whose window exists opens it (on its page where
+// the item names one); the items whose windows are not built yet are listed
+// here and nowhere else.
+
+#include "tvrx_cs/ProgramWindows.h"
+#include "tvrx_cs/counterparties/Organiz.h"
+#include "tvrx_cs/counterparties/OrganizEdit.h"
+#include "tvrx_cs/counterparties/SelOrganDlg.h"
+#include "tvrx_cs/counterparties/model/PartnerChooser.h"
+#include "tvrx_cs/shell/MainMenuCommands.h"
+#include "tvrx_cs/shell/MainWindow.h"
+#include "tvrx_cs/shell/tests/DemoSessionTest.h"
+
+#include "client/SaveConfig.h"
+#include "clientui/MarelChild.h"
+#include "clientui/WindowFactory.h"
+#include "platform/ui/DataGrid.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QSet>
+#include <QTabBar>
+
+namespace tvrx::test {
+namespace {
+
+// Items whose window is not built yet: they answer that the function is not
+// available.
+const QSet<QString> kKnownGaps = {
+    // The payment register.
+    "N20", "N21", "N97", "Nplat",
+    // Registers and reference books.
+    "NReestrInv", "NS_F", "NComplect", "NPartia", "NGroup", "NTovAttrib", "CRMSprStatus", "CRMSprType",
+    // Filter dialogs.
+    "NTipPart", "NVidDeat", "NGORODBANK", "N39", "Nvidoper", "N41", "NDOPINF", "NSaler", "N44", "NPostav",
+    "notbnazntov", "notbvidtov", "NSelPartia",
+    // The journal's reports and mini-reports.
+    "N34", "N35", "N25", "NMINI1", "NMINI2", "NMINI3", "NMINI4", "NMINI5", "NMINI6", "NMINI7", "NMINI8", "NMINI9",
+    "NMINI10", "NMINI11",
+    // Reports.
+    "NMiniPlat", "N125", "N_TiloNalog_Otchet", "NKoraNDS", "N159", "Nrelzdays", "nRaschetOrgDoc", "NDOOD2",
+    "Nopltovar", "NTorgNadbOpl", "NopltovarDat", "npremium", "NOldDolg", "NPostavDolgRealiz", "NTombelo",
+    "NTombelo1", "NDebtRep", "execsmith", "NTovarOtchet", "NTovarotItog", "N128", "N129", "NOPLOTGRTOVAR",
+    "NOPLOTGRTOVAR2", "NKASTOR0", "Nproduce_otc", "NMovCompl", "N136", "N139", "N143", "N150", "N168", "N169",
+    "N170", "OtchPribVal", "VTROTCHETREITING", "NANZAP", "Nexod", "NQuessa", "NSaleAnPart", "NManZapas", "NBuyCnt",
+    "N_ABC", "NABC_User",
+    // Service: the fiscal register's set-up, exchanges, templates, the period change.
+    "NFrSetup", "nexport", "NTmpConstruct", "NFastRepSet", "NInMany", "Nview", "Nchangedata", "N122", "NECR",
+    "N132", "N133", "N137", "NNewPeriodNew", "NNewPeriodOld",
+    // The function-key panels and the help file.
+    "NFKEYVISIBLE", "N32", "N6", "NAbProg",
+};
+
+class MainMenuWindowsTest : public DemoSessionTest {
+protected:
+    void SetUp() override
+    {
+        DemoSessionTest::SetUp();
+        if (IsSkipped())
+            return;
+        RegisterProgramWindows();
+        // Made once marel.ini is written: the window reads it.
+        m_form = std::make_unique<TForm512>();
+        ASSERT_TRUE(startSession(form())) << messages.join(" | ").toStdString();
+        form().menuItem("NAutoSave")->setChecked(false);
+    }
+
+    void TearDown() override
+    {
+        if (m_form)
+            CloseAllChildWindows(*m_form);
+        m_form.reset();
+        DemoSessionTest::TearDown();
+    }
+
+    TForm512 &form() const { return *m_form; }
+
+    // Chooses the item Name as the user does; what it showed is in messages.
+    void choose(const char *name)
+    {
+        QAction *item = form().menuItem(QString::fromLatin1(name));
+        ASSERT_NE(item, nullptr) << name;
+        ASSERT_TRUE(item->isEnabled()) << name;
+        messages.clear();
+        item->trigger();
+        QApplication::processEvents();
+    }
+
+    QString activeClass() const
+    {
+        const QMdiSubWindow *active = form().mdiArea()->activeSubWindow();
+        return active ? WindowClassName(active) : QString();
+    }
+
+    int activePage() const
+    {
+        const QMdiSubWindow *active = form().mdiArea()->activeSubWindow();
+        const auto *tabs = active ? active->findChild<QTabBar *>(QStringLiteral("TabbedNotebook1")) : nullptr;
+        return tabs ? tabs->currentIndex() : -1;
+    }
+
+    std::unique_ptr<TForm512> m_form;
+};
+
+TEST_P(MainMenuWindowsTest, EveryItemWithAWindowOpensIt)
+{
+    QStringList unavailable;
+    int chosen = 0;
+    for (QMenu *menu : form().MainMenu1()->findChildren<QMenu *>())
+        for (QAction *action : menu->actions()) {
+            if (action->isSeparator() || action->menu() || action->objectName().isEmpty() || !action->isVisible()
+                || !action->isEnabled() || action->objectName() == "Menu1001")
+                continue;
+            const QString name = action->objectName();
+            choose(name.toLatin1().constData());
+            ++chosen;
+            if (messages.contains(FunctionNotAvailableText()) && !kKnownGaps.contains(name))
+                unavailable << name + " (" + action->text().remove('&') + ")";
+            CloseAllChildWindows(form());
+        }
+    EXPECT_GT(chosen, 100);
+    EXPECT_TRUE(unavailable.isEmpty()) << unavailable.join(", ").toStdString();
+}
+
+// Where the items of the menus "Реестры", "Справочники" and "Окна" lead.
+TEST_P(MainMenuWindowsTest, ItemsOpenTheirWindowOnTheirPage)
+{
+    const struct {
+        const char *item;
+        const char *window;
+        int page; // -1: no page named
+    } cases[] = {
+        {"N14", "TForm100", 1},  {"N22", "TForm100", 2},        {"N18", "TForm100", 3},
+        {"N104", "TForm100", 4}, {"Nreestr", "TForm100", -1},   {"NJournal", "TForm102", -1},
+        {"N24", "TForm202", -1}, {"N28", "TOrganization", -1},  {"N113", "TForm102", -1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.item);
+        choose(c.item);
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+        EXPECT_EQ(activeClass(), QString::fromLatin1(c.window));
+        if (c.page >= 0) {
+            EXPECT_EQ(activePage(), c.page);
+        }
+        CloseAllChildWindows(form());
+    }
+}
+
+TEST_P(MainMenuWindowsTest, RegisterItemTurnsTheOpenRegisterToItsPage)
+{
+    choose("N14");
+    const QMdiSubWindow *opened = form().mdiArea()->activeSubWindow();
+    ASSERT_EQ(activePage(), 1);
+    choose("N18");
+    EXPECT_EQ(form().mdiArea()->activeSubWindow(), opened);
+    EXPECT_EQ(activePage(), 3);
+    choose("N14");
+    EXPECT_EQ(activePage(), 1);
+    EXPECT_EQ(form().childWindows().size(), 1);
+    // The page chosen last is the one the register opens on next time.
+    CloseAllChildWindows(form());
+    choose("Nreestr");
+    EXPECT_EQ(activePage(), 1);
+}
+
+// The counterparty register serves the filter dialog as a chooser; opened
+// from the main menu afterwards it is the register again: a double click
+// edits and "Выход" closes it.
+TEST_P(MainMenuWindowsTest, CounterpartyRegisterForgetsTheFilterDialog)
+{
+    for (const bool chooseFirst : {true, false}) {
+        SCOPED_TRACE(chooseFirst ? "a counterparty chosen for the dialog" : "the menu while the dialog waits");
+        auto *dialog = qobject_cast<TSelOrganDlg *>(form().ShowChildForm(QStringLiteral("TSelOrganDlg")));
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QPushButton *>(QStringLiteral("BitBtn5"))->click();
+        QApplication::processEvents();
+        auto *partners = qobject_cast<TOrganization *>(form().mdiArea()->activeSubWindow());
+        ASSERT_NE(partners, nullptr);
+        EXPECT_TRUE(partners->command(QStringLiteral("NSelect"))->isEnabled());
+        ASSERT_FALSE(partners->list().isEmpty());
+        const QString code = partners->list().fieldByName(QStringLiteral("N_USER")).asString();
+        if (chooseFirst) {
+            emit partners->grid()->doubleClicked(partners->grid()->model()->index(0, 0));
+            QApplication::processEvents();
+            EXPECT_EQ(form().mdiArea()->activeSubWindow(), dialog);
+            EXPECT_EQ(dialog->findChild<QLineEdit *>(QStringLiteral("MaskEdit1"))->text(), code);
+            EXPECT_EQ(partners->editForm(), nullptr);
+        }
+
+        choose("N28");
+        EXPECT_EQ(form().mdiArea()->activeSubWindow(), partners);
+        EXPECT_FALSE(partners->command(QStringLiteral("NSelect"))->isEnabled());
+        emit partners->grid()->doubleClicked(partners->grid()->model()->index(0, 0));
+        QApplication::processEvents();
+        ASSERT_NE(partners->editForm(), nullptr) << "a double click edits";
+        partners->editForm()->reject();
+        QApplication::processEvents();
+        const QPointer<TOrganization> watched = partners;
+        partners->command(QStringLiteral("NExit"))->trigger();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(watched.isNull()) << "\"Выход\" closes the register";
+        CloseAllChildWindows(form());
+    }
+}
+
+MAREL_DB_ENGINES(MainMenuWindowsTest);
+
+} // namespace
+} // namespace tvrx::test
