@@ -168,6 +168,18 @@ QMetaType::Type typeOfStorage(const QVariant &v)
     }
 }
 
+// The type of a column that holds values of storage types A and B: whole
+// numbers widen to floating point; numbers mixed with text or bytes stay text.
+QMetaType::Type widerStorage(QMetaType::Type a, QMetaType::Type b)
+{
+    if (a == QMetaType::UnknownType || a == b)
+        return b;
+    const auto numeric = [](QMetaType::Type t) { return t == QMetaType::LongLong || t == QMetaType::Double; };
+    if (numeric(a) && numeric(b))
+        return QMetaType::Double;
+    return QMetaType::QString;
+}
+
 // Qt's driver and this layer must use one SQLite library: the handle is
 // handed from one to the other. Asked through Qt first (the version), then
 // through the handle (a function registered on it answers Qt's query).
@@ -382,15 +394,17 @@ RawResult execSqlite(Database::State &s, const QString &sql, const std::vector<Q
                 f.declaredType = QString::fromUtf8(declared).toUpper();
                 f.type = typeOfDeclaration(f.declaredType, &f.length, &f.precision, &f.scale);
             } else {
-                // A computed column: the type of its first value.
-                f.type = QMetaType::QString;
+                // A computed column: the type that holds all its values, so
+                // a sum that starts with a whole number keeps the fractions
+                // of the rows after it.
+                f.type = QMetaType::UnknownType;
                 for (int r = 0; r < rowCount; ++r) {
                     const QVariant &v = result.cells[std::size_t(r) * std::size_t(columns) + std::size_t(c)];
-                    if (v.isValid()) {
-                        f.type = typeOfStorage(v);
-                        break;
-                    }
+                    if (v.isValid())
+                        f.type = widerStorage(f.type, typeOfStorage(v));
                 }
+                if (f.type == QMetaType::UnknownType)
+                    f.type = QMetaType::QString;
             }
             result.fields << f;
         }

@@ -163,6 +163,23 @@ TEST_P(QueryTest, DatesAreDatesForComputedColumnsToo)
     EXPECT_EQ(db().scalar("SELECT " + d().dateOnly(d().currentDateTime())).toDate(), QDate::currentDate());
 }
 
+// A computed column keeps every row's value whole, whichever row comes
+// first: a group summed to a whole number does not round the others.
+TEST_P(QueryTest, ComputedColumnsKeepTheFractionsOfLaterRows)
+{
+    db().exec("CREATE TABLE SUMS (GRP " + type("int") + ", V " + type("float") + ")");
+    // Group 1 has no value: its sum is the whole 0 of COALESCE.
+    db().exec("INSERT INTO SUMS (GRP) VALUES (1)");
+    for (const auto &[grp, v] : std::initializer_list<std::pair<int, double>>{{2, 0.25}, {3, 7.5}, {3, 1}})
+        db().exec("INSERT INTO SUMS (GRP, V) VALUES (:g, :v)", {{"g", grp}, {"v", v}});
+    Query q(db(), "SELECT GRP, COALESCE(SUM(V), 0) AS TOTAL FROM SUMS GROUP BY GRP ORDER BY GRP");
+    q.exec();
+    QList<double> totals;
+    while (q.next())
+        totals << q.value("TOTAL").toDouble();
+    EXPECT_EQ(totals, (QList<double>{0, 0.25, 8.5}));
+}
+
 TEST_P(QueryTest, TextFunctionsFoldCyrillic)
 {
     db().exec("CREATE TABLE GOODS (NAME " + type("varchar(40)") + ")");
