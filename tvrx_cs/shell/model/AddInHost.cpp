@@ -74,7 +74,7 @@ TAddInConfigStore ProgramAddInStore()
 void ScanAddInFolder(TAddInCollection &collection, const std::function<void(const QString &)> &report)
 {
     const TAddInFolders folders = ProgramAddInFolders();
-    for (const QString &path : folders.Libraries()) {
+    for (const QString &path : folders.Libraries(report)) {
         auto *info = new TAddInInfo(collection, path);
         try {
             EnumerateAddIns(path, folders, info->Interface());
