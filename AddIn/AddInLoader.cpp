@@ -1,6 +1,7 @@
 #include "AddIn/AddInLoader.h"
 
 #include "platform/base/Errors.h"
+#include "platform/base/FileTrust.h"
 #include "platform/base/Folders.h"
 
 #include <QDir>
@@ -9,6 +10,22 @@
 #include <QProcess>
 
 namespace tvrx {
+
+namespace {
+
+void checkFolderTrust(const QString &folder)
+{
+    mrl::requireTrusted(folder, QStringLiteral("Папка модулей расширения %1 принадлежит другому пользователю"),
+                        QStringLiteral("Папку модулей расширения %1 могут изменять другие пользователи"));
+}
+
+void checkLibraryTrust(const QString &path)
+{
+    mrl::requireTrusted(path, QStringLiteral("Модуль расширения %1 принадлежит другому пользователю"),
+                        QStringLiteral("Модуль расширения %1 могут изменять другие пользователи"));
+}
+
+} // namespace
 
 QString ProgramAddInFolder()
 {
@@ -52,18 +69,29 @@ void TAddInFolders::Check(const QString &path) const
         for (const QString &folder : m_folders) {
             const QString real = QFileInfo(folder).canonicalFilePath();
             if (mrl::folders::isInside(folder, info.absoluteFilePath())
-                && (real.isEmpty() || mrl::folders::isInside(mrl::folders::withSlash(real), canonical)))
+                && (real.isEmpty() || mrl::folders::isInside(mrl::folders::withSlash(real), canonical))) {
+                checkFolderTrust(QFileInfo(canonical).absolutePath());
+                checkLibraryTrust(canonical);
                 return;
+            }
         }
     }
     throw mrl::Error(QStringLiteral("Модуль расширения %1 лежит вне папок модулей (%2)")
                          .arg(path, m_folders.join(QStringLiteral(", "))));
 }
 
-QStringList TAddInFolders::Libraries() const
+QStringList TAddInFolders::Libraries(const std::function<void(const QString &message)> &report) const
 {
     QStringList result;
     for (const QString &folder : m_folders) {
+        try {
+            const QString real = QFileInfo(folder).canonicalFilePath();
+            checkFolderTrust(real.isEmpty() ? folder : real);
+        } catch (const mrl::Error &e) {
+            if (report)
+                report(e.message());
+            continue;
+        }
         const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files, QDir::Name);
         for (const QFileInfo &f : files)
             if (QLibrary::isLibrary(f.fileName()))
@@ -151,7 +179,7 @@ void EnumerateAddIns(const QString &path, const TAddInFolders &folders, IMrlAddI
 void ScanAddInFolders(const TAddInFolders &folders, IMrlAddInHostInfo *host,
                       const std::function<void(const QString &message)> &report)
 {
-    for (const QString &path : folders.Libraries()) {
+    for (const QString &path : folders.Libraries(report)) {
         try {
             EnumerateAddIns(path, folders, host);
         } catch (const mrl::Error &e) {

@@ -3,7 +3,10 @@
 // one of the add-in folders: the program's own (<program folder>/scripts/)
 // and the one named in the workstation's settings. A library name taken from
 // the stored configuration is a file name and selects among those folders;
-// a name with a folder part is refused, never looked up elsewhere.
+// a name with a folder part is refused, never looked up elsewhere. A library
+// or folder that anyone but its owner and root may change (another owner,
+// group or world write) is refused, naming it: its code would run in this
+// user's session.
 
 #include "AddIn/MarelAddIn.h"
 
@@ -34,10 +37,14 @@ public:
     // The library of a stored file name in the first folder holding it.
     // Raises mrl::Error for a name with a folder part or found nowhere.
     QString Resolve(const QString &fileName) const;
-    // Raises mrl::Error unless Path lies in one of the folders.
+    // Raises mrl::Error unless Path lies in one of the folders, and the
+    // library and the folder it really lies in are changed by none but
+    // their owner (this user or root).
     void Check(const QString &path) const;
-    // Every shared library of the folders, folder by folder, sorted by name.
-    QStringList Libraries() const;
+    // Every shared library of the folders, folder by folder, sorted by name;
+    // a folder that others may change is reported through Report, once,
+    // and its libraries are left out.
+    QStringList Libraries(const std::function<void(const QString &message)> &report = {}) const;
 
 private:
     QStringList m_folders;

@@ -151,6 +151,11 @@ public:
         return std::make_shared<FKeyView>(*m_t->FKeys().at(i));
     }
     IFKeyInfoPtr FindFKey(const QString &) const override { notSupported("FindFKey"); }
+    TableWriters GetWriters() const override
+    {
+        return {m_t->Writers() == TTableWriters::wrLogins, SplitCommaList(m_t->LoginColumns()),
+                m_t->LoginRows().trimmed()};
+    }
 
 private:
     std::shared_ptr<const TMutiFileDBInfo> m_keep;

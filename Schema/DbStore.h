@@ -24,6 +24,12 @@ namespace schema {
 enum class TStateUpdate { suUnmodified, suModified, suInserted, suDeleted };
 QStringList StateUpdateIdents();
 
+// Who writes a table's rows on a server that keeps logins (PostgreSQL):
+// the administrators always; every login of the database too when
+// wrLogins. Every login reads every table.
+enum class TTableWriters { wrAdministrators, wrLogins };
+QStringList TableWritersIdents();
+
 // TIndexOptions: a set of these bits.
 enum TIndexOption : int { io_Primary = 1, io_Unique = 2 };
 using TIndexOptions = int;
@@ -261,6 +267,16 @@ public:
     void SetOUType(int v);
     int MaxColNum() const { return m_maxColNum; }
     void SetMaxColNum(int v) { m_maxColNum = v; }
+    // Who writes the table (files that do not say: the administrators).
+    TTableWriters Writers() const { return m_writers; }
+    void SetWriters(TTableWriters v) { m_writers = v; }
+    // In an administrators' table: the columns every login writes, as a
+    // comma list ("NAME_SCLAD,C_1"), and the column whose rows a login
+    // writes when it holds the login's name ("CF_USERNAME").
+    const QString &LoginColumns() const { return m_loginColumns; }
+    void SetLoginColumns(const QString &v) { m_loginColumns = v; }
+    const QString &LoginRows() const { return m_loginRows; }
+    void SetLoginRows(const QString &v) { m_loginRows = v; }
 
     bool IsOUTable() const { return !m_iid.isNull(); }
 
@@ -274,6 +290,8 @@ private:
     bool m_hide = false;
     int m_ouType = 0;
     int m_maxColNum = 0;
+    TTableWriters m_writers = TTableWriters::wrAdministrators;
+    QString m_loginColumns, m_loginRows;
 };
 
 // The generated delete trigger of an OU table: exactly one, index 0.

@@ -78,6 +78,16 @@ using IFKeyInfoPtr = std::shared_ptr<const IFKeyInfo>;
 using ITriggerInfoPtr = std::shared_ptr<const ITriggerInfo>;
 using IProcedureInfoPtr = std::shared_ptr<const IProcedureInfo>;
 
+// Who writes a table's rows on a server that keeps logins: the
+// administrators always; every login too when LoginsWrite; otherwise every
+// login only LoginColumns, and the rows whose column LoginRows holds its
+// name. Every login reads every table.
+struct TableWriters {
+    bool loginsWrite = false;
+    QStringList loginColumns;
+    QString loginRows;
+};
+
 class ITableInfo {
 public:
     virtual ~ITableInfo() = default;
@@ -96,6 +106,8 @@ public:
     virtual int FKeyCount() const = 0;
     virtual IFKeyInfoPtr GetFKey(int index) const = 0;
     virtual IFKeyInfoPtr FindFKey(const QString &name) const = 0;
+    // A source that does not say leaves its tables to the administrators.
+    virtual TableWriters GetWriters() const { return {}; }
 };
 
 using ITableInfoPtr = std::shared_ptr<const ITableInfo>;

@@ -7,6 +7,7 @@
 #include "platform/db/Catalogue.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/Logins.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlError.h"
 
@@ -460,6 +461,28 @@ CodeTable schemaLogTable()
                      std::make_shared<CodeKey>(QStringLiteral("PK_") + table, QStringList{QStringLiteral("SL_ID")}));
 }
 
+// Who writes each table of the source, checked against its columns.
+QList<mrl::db::LoginCatalogue::TableAccess> tableAccessOf(const QList<ITableInfoPtr> &tables)
+{
+    QList<mrl::db::LoginCatalogue::TableAccess> access;
+    for (const ITableInfoPtr &t : tables) {
+        const TableWriters w = t->GetWriters();
+        const QString name = t->GetName();
+        mrl::db::LoginCatalogue::TableAccess a;
+        a.table = name;
+        a.loginsWrite = w.loginsWrite;
+        if ((!w.loginColumns.isEmpty() || !w.loginRows.isEmpty()) && w.loginsWrite)
+            tableError(name, QStringLiteral("LoginColumns и LoginRows нужны только таблице, которую пишут администраторы"));
+        const QStringList columns = columnNames(*t);
+        if (!w.loginColumns.isEmpty())
+            a.loginColumns = checkFields(name, columns, w.loginColumns, QStringLiteral("LoginColumns"));
+        if (!w.loginRows.isEmpty())
+            a.loginRows = checkFields(name, columns, {w.loginRows}, QStringLiteral("LoginRows")).first();
+        access << a;
+    }
+    return access;
+}
+
 // --- SQLite functions -----------------------------------------------------------------
 
 void loginFunction(sqlite3_context *ctx, int, sqlite3_value **)
@@ -828,6 +851,9 @@ CreateReport CreateMissingObjects(const IDatabaseInfo &source, Database db, cons
         }
     }
 
+    if (options.tableAccess)
+        mrl::db::LoginCatalogue(db).setTableAccess(tableAccessOf(tables));
+
     if (!report.createdTables.isEmpty()) {
         const QString log = QLatin1String(kSchemaLogTable);
         if (!catalogue.tableExists(log)) {
@@ -889,6 +915,7 @@ CreateReport CreateCompanyDatabase(Database db, const CompanySchema &schema)
 {
     CreateOptions options;
     options.sourceName = schema.sourceName;
+    options.tableAccess = true;
     return CreateMissingObjects(*schema.source, db, options);
 }
 

@@ -88,6 +88,12 @@ struct CreateOptions {
     QString sourceName;
     // Called with each table's name before it is created.
     std::function<void(const QString &table)> progress;
+    // Also records who writes each table of the source, in the same
+    // transaction (mrl::db::LoginCatalogue::setTableAccess: on PostgreSQL
+    // the grants follow the schema whenever it is applied; nothing on
+    // SQLite). A LoginColumns or LoginRows naming no column of its table
+    // fails the run.
+    bool tableAccess = false;
 };
 
 struct CreateReport {
@@ -127,7 +133,9 @@ struct CompanySchema {
 // mrl::Error naming it.
 CompanySchema LoadCompanySchema(const QString &schemaFolder);
 
-// Creates what Db lacks of a loaded company schema.
+// Creates what Db lacks of a loaded company schema, and grants by its
+// declarations of who writes each table (CreateOptions::tableAccess), so a
+// database made or upgraded has the rights of the schema in force.
 CreateReport CreateCompanyDatabase(mrl::db::Database db, const CompanySchema &schema);
 // Both at once: a file that cannot be read fails before anything is created.
 CreateReport CreateCompanyDatabase(mrl::db::Database db, const QString &schemaFolder);

@@ -91,6 +91,10 @@ Props tableProps(const TTableInfo &t)
     if (t.OUType() != 0)
         integer(p, "OUType", t.OUType());
     integer(p, "MaxColNum", t.MaxColNum());
+    if (t.Writers() != TTableWriters::wrAdministrators)
+        p.push_back({QStringLiteral("Writers"), CtValue::ofIdent(TableWritersIdents().at(int(t.Writers())))});
+    text(p, "LoginColumns", t.LoginColumns());
+    text(p, "LoginRows", t.LoginRows());
     return p;
 }
 
@@ -288,6 +292,9 @@ void readTable(const Props &props, TTableInfo &t, const QString &file)
     t.SetHide(r.boolean("Hide"));
     t.SetOUType(r.integer("OUType"));
     t.SetMaxColNum(r.integer("MaxColNum"));
+    t.SetWriters(TTableWriters(r.enumeration("Writers", TableWritersIdents())));
+    t.SetLoginColumns(r.text("LoginColumns"));
+    t.SetLoginRows(r.text("LoginRows"));
     r.finish();
 }
 

@@ -30,16 +30,18 @@ namespace {
 // Settings sections are rows of CF_TYPE 1; other types belong to other
 // features (saved mini-reports, add-in configurations).
 const QString kSelectText = QStringLiteral(
-    "SELECT CF_UST FROM SCL_CONFIG WHERE CF_TYPE = 1 AND CF_DESCR = :descr");
+    "SELECT CF_UST FROM SCL_CONFIG WHERE CF_TYPE = 1 AND CF_DESCR = :descr AND ") + QLatin1String(SharedConfigRows);
 const QString kSelectUserText = QStringLiteral(
     "SELECT CF_UST FROM SCL_CONFIG WHERE CF_TYPE = 1 AND CF_DESCR = :descr"
     " AND CF_USERNAME = :username");
 const QString kUpdateText = QStringLiteral(
-    "UPDATE SCL_CONFIG SET CF_UST = :ust WHERE CF_TYPE = 1 AND CF_DESCR = :descr");
+    "UPDATE SCL_CONFIG SET CF_UST = :ust WHERE CF_TYPE = 1 AND CF_DESCR = :descr AND ") + QLatin1String(SharedConfigRows);
 const QString kUpdateUserText = QStringLiteral(
     "UPDATE SCL_CONFIG SET CF_UST = :ust WHERE CF_TYPE = 1 AND CF_DESCR = :descr"
     " AND CF_USERNAME = :username");
 const QString kInsertText = QStringLiteral(
+    "INSERT INTO SCL_CONFIG (CF_TYPE, CF_DESCR, CF_UST, CF_USERNAME) VALUES (1, :descr, :ust, NULL)");
+const QString kInsertUserText = QStringLiteral(
     "INSERT INTO SCL_CONFIG (CF_TYPE, CF_DESCR, CF_UST, CF_USERNAME)"
     " VALUES (1, :descr, :ust, :username)");
 const QString kListText = QStringLiteral(
@@ -145,6 +147,24 @@ QString DestIniFileName(quint8 destination)
     default:
         return QString();
     }
+}
+
+QString ReadSharedConfigRow(Database db, const QString &name)
+{
+    return db.scalar(kSelectText, {{QStringLiteral("descr"), name}}).toString();
+}
+
+void WriteSharedConfigRow(Database db, const QString &name, const QString &text)
+{
+    const Params key{{QStringLiteral("descr"), name}, {QStringLiteral("ust"), text}};
+    Transaction tx(db, TxMode::Write);
+    if (text.isEmpty())
+        db.exec(QStringLiteral("DELETE FROM SCL_CONFIG WHERE CF_TYPE = 1 AND CF_DESCR = :descr AND ")
+                    + QLatin1String(SharedConfigRows),
+                {{QStringLiteral("descr"), name}});
+    else if (db.exec(kUpdateText, key) == 0)
+        db.exec(kInsertText, key);
+    tx.commit();
 }
 
 // --- TDestIni --------------------------------------------------------------------
@@ -391,12 +411,10 @@ QStringList TSectionIni::writeRow(const std::function<QStringList(const QStringL
 
     const QStringList lines = compose(splitLines(fresh));
     key.insert(QStringLiteral("ust"), joinLines(lines));
-    if (exists) {
+    if (exists)
         db.exec(m_perUser ? kUpdateUserText : kUpdateText, key);
-    } else {
-        key.insert(QStringLiteral("username"), user);
-        db.exec(kInsertText, key);
-    }
+    else
+        db.exec(m_perUser ? kInsertUserText : kInsertText, key);
     tx.commit();
     return lines;
 }

@@ -12,8 +12,9 @@
 // - destination 1 (DestWorkstation): variraze.ini of the client folder, the
 //   workstation's own settings;
 // - or, with storage 1 (StorageTable), a row of table SCL_CONFIG (CF_TYPE 1,
-//   CF_DESCR the section name): the common row for destination 0, the row of
-//   the current login (CF_USERNAME) for destination 1.
+//   CF_DESCR the section name): the common row for destination 0, which
+//   names no login, the row of the current login (CF_USERNAME) for
+//   destination 1.
 //
 // Typed values are kept as text in the run's formats (those of
 // mrl::IniFile): integers in decimal, Booleans "1"/"0", floating point with
@@ -68,6 +69,17 @@ extern const QString WorkstationIniFileName; // "/variraze.ini"
 
 // SharedIniFileName for 0, WorkstationIniFileName for 1, empty otherwise.
 QString DestIniFileName(quint8 destination);
+
+// The condition of the SCL_CONFIG rows the whole database shares (common
+// settings sections, the configured add-ins, the discount conditions...):
+// they name no login (CF_USERNAME NULL or empty), and are written so. A row
+// that names a login is that login's own and never stands for the shared
+// one, since on PostgreSQL a plain login may write only rows naming it.
+inline constexpr char SharedConfigRows[] = "(CF_USERNAME IS NULL OR CF_USERNAME = '')";
+// The text of the shared row of CF_TYPE 1 named Name; empty when there is none.
+QString ReadSharedConfigRow(mrl::db::Database db, const QString &name);
+// Replaces that text, an empty Text deleting the row, in one transaction.
+void WriteSharedConfigRow(mrl::db::Database db, const QString &name, const QString &text);
 
 // An ini file chosen by destination: for 0 and 1 the client folder
 // (Config().clientFolder) followed by FileName, which begins with its
@@ -186,7 +198,8 @@ public:
     // Table storage: writes the changed keys back in one write transaction:
     // re-reads the row (locking it on PostgreSQL), applies only the keys
     // this object set or removed (after an erasure, to an empty section) and
-    // updates the row, or inserts it naming CF_USERNAME. Nothing is written
+    // updates the row, or inserts it (naming the login in CF_USERNAME for a
+    // per-user row, no login for the common one). Nothing is written
     // when nothing changed or the section name is blank. Raises the
     // database's error; the changes then stay pending. Ini storage: nothing.
     void Flush();

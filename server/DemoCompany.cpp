@@ -13,7 +13,6 @@
 #include "server/DemoInvoices.h"
 #include "server/DemoRows.h"
 #include "server/MainProcedures.h"
-#include "server/security/SecurityProcedures.h"
 
 #include "platform/base/Errors.h"
 #include "platform/db/Database.h"
@@ -471,7 +470,6 @@ void FillDemoCompany(mrl::db::Database &db, const QString &ownerLogin, const QSt
     mrl::db::LoginCatalogue::checkName(ownerLogin);
     FillDemoCompany(db);
     mrl::db::LoginCatalogue::initialize(db, ownerLogin, password);
-    SecureRightsTables(db);
 }
 
 QList<DemoStaffLogin> AddDemoStaff(mrl::db::Database &db, const std::function<QString()> &newPassword)

@@ -348,12 +348,13 @@ ConnectionParams CompanyDbTest::anotherCompanyDatabase()
 
 void CompanyDbTest::TearDown()
 {
-    // The database's administrators' role, made with its login catalogue, goes with it.
+    // The database's roles, made with its login catalogue, go with it.
     if (isPostgres() && !m_db.isNull()) {
         try {
-            const QString admins = mrl::db::LoginCatalogue(m_db).administratorsRole();
-            if (!admins.isEmpty())
-                m_createdRoles << admins;
+            const mrl::db::LoginCatalogue logins(m_db);
+            for (const QString &role : {logins.administratorsRole(), logins.loginsRole()})
+                if (!role.isEmpty())
+                    m_createdRoles << role;
         } catch (const std::exception &) {
             // A database without the catalogue has no such role.
         }

@@ -10,12 +10,22 @@
 // --goods N makes N generated goods instead of some hundreds (a benchmark
 // catalogue); --documents N adds N generated goods documents of 1 to 20
 // lines after the demo's own (a benchmark register; they move no stock).
+//
+// marel_demo_company [options] --server HOST[:PORT] DATABASE makes the same
+// company in a new database of a PostgreSQL server instead. The tool
+// connects as libpq's environment says (PGUSER, PGPASSWORD or PGPASSFILE:
+// a superuser, who may make databases and roles), never with a password
+// on its command line; the owner and the demo's logins become roles of the
+// server with passwords printed once. A database or login name the server
+// has already is refused before anything is made, and a run that fails
+// drops what it made.
 
 #include "Schema/SchemaCreate.h"
 #include "platform/base/InputText.h"
 #include "platform/db/Db.h"
 #include "platform/base/Errors.h"
 #include "platform/db/Logins.h"
+#include "platform/db/SqlError.h"
 #include "server/DemoCompany.h"
 #include "server/GeneratedDocuments.h"
 #include "server/goods/DemoCatalogue.h"
@@ -114,8 +124,120 @@ QString buildingName(const QString &path)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: marel_demo_company [--goods N] [--documents N] [--login NAME] FILE\n");
+    std::fprintf(stderr, "usage: marel_demo_company [--goods N] [--documents N] [--login NAME] FILE\n"
+                         "       marel_demo_company [--goods N] [--documents N] [--login NAME] --server HOST[:PORT] DATABASE\n");
     return 2;
+}
+
+// The demo company in a database the schema is made in: its data, its
+// owner Login and the demo's other logins, whose passwords come back.
+QList<srv::DemoStaffLogin> fillCompany(mrl::db::Database &db, const schema::CompanySchema &source, const QString &login,
+                                       const QString &password, int documents)
+{
+    schema::CreateCompanyDatabase(db, source);
+    srv::FillDemoCompany(db, login, password);
+    if (documents > 0)
+        srv::AddGeneratedDocuments(db, documents);
+    tvrx::FillProgramFunctionTree(db);
+    return srv::AddDemoStaff(db, randomPassword);
+}
+
+void printLogins(const QString &where, const QString &login, const QString &password, bool shown,
+                 const QList<srv::DemoStaffLogin> &staff)
+{
+    std::printf("demo company database created: %s\n", qPrintable(where));
+    std::printf("login: %s\n", qPrintable(login));
+    if (shown)
+        std::printf("password (shown only now, write it down): %s\n", qPrintable(password));
+    for (const srv::DemoStaffLogin &s : staff)
+        std::printf("login %s (%s), password (shown only now): %s\n", qPrintable(s.login), qPrintable(s.who),
+                    qPrintable(s.password));
+}
+
+// --server: a new database of the server holds the company. Roles are the
+// server's, not the database's: the names the demo gives them must be free.
+int makeOnServer(const QString &server, const QString &database, const QString &login, const QString &password,
+                 bool interactive, int documents)
+{
+    QString failure;
+    mrl::db::Database admin;
+    bool made = false;
+    QStringList roles;
+    mrl::db::ConnectionParams p;
+    try {
+        const schema::CompanySchema source = schema::LoadCompanySchema(schema::CompanySchemaFolder());
+        // No login or password of ours: libpq takes them from its environment.
+        p = mrl::db::ConnectionParams::fromServerName(server, database, QString(), QString());
+        if (p.engine != mrl::db::Engine::PostgreSQL)
+            return usage();
+        if (!mrl::db::Dialect::isValidIdentifier(database))
+            throw mrl::Error(QStringLiteral("Недопустимое имя базы данных %1: допускаются латинские буквы, цифры и «_»")
+                                 .arg(mrl::quoteInput(database)));
+        mrl::db::ConnectionParams maintenance = p;
+        maintenance.database = QStringLiteral("postgres");
+        admin = mrl::db::Database::open(maintenance, QStringLiteral("DEMO_SERVER"));
+        if (admin.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_database WHERE datname = :n"), {{"n", database}}).toInt() > 0) {
+            std::fprintf(stderr, "database %s exists already on %s; nothing done\n", qPrintable(database), qPrintable(server));
+            admin.remove();
+            return 1;
+        }
+        const QStringList fixed{login, QStringLiteral("seller"), QStringLiteral("supervisor"), QStringLiteral("sellers")};
+        QStringList taken;
+        for (const QString &name : fixed)
+            if (admin.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_roles WHERE rolname = :n"), {{"n", name}}).toInt() > 0)
+                taken << name;
+        if (!taken.isEmpty())
+            throw mrl::Error(QStringLiteral("На сервере уже есть пользователи или группы: %1. Демонстрационной базе "
+                                            "нужны эти имена; ничего не сделано.")
+                                 .arg(taken.join(QStringLiteral(", "))));
+        roles = fixed;
+        const QString quotedName = u'"' + database + u'"';
+        try {
+            admin.exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' LC_COLLATE 'C.UTF-8' LC_CTYPE 'C.UTF-8'"
+                                      " TEMPLATE template0").arg(quotedName));
+        } catch (const mrl::db::SqlError &) {
+            // A server without that locale: upper() and ILIKE then know Latin letters only.
+            admin.exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0").arg(quotedName));
+        }
+        made = true;
+        mrl::db::Database db = mrl::db::Database::open(p, QStringLiteral("DEMO"));
+        QList<srv::DemoStaffLogin> staff;
+        try {
+            staff = fillCompany(db, source, login, password, documents);
+        } catch (...) {
+            try {
+                const mrl::db::LoginCatalogue logins(db);
+                roles << logins.administratorsRole() << logins.loginsRole();
+            } catch (const std::exception &) {
+                // No catalogue yet: no roles of its own either.
+            }
+            db.remove();
+            throw;
+        }
+        db.remove();
+        admin.remove();
+        printLogins(server + u' ' + database, login, password, !interactive, staff);
+        return 0;
+    } catch (const mrl::Error &e) {
+        failure = e.message();
+    } catch (const std::exception &e) {
+        failure = QStringLiteral("Внутренняя ошибка: %1").arg(QString::fromLocal8Bit(e.what()));
+    }
+    // What the run made goes: the database first, then the roles it named.
+    if (made) {
+        try {
+            admin.exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(database));
+            for (const QString &role : roles)
+                if (mrl::db::LoginCatalogue::isValidName(role))
+                    admin.exec(QStringLiteral("DROP ROLE IF EXISTS \"%1\"").arg(role));
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "%s\n", e.what());
+        }
+    }
+    if (!admin.isNull())
+        admin.remove();
+    std::fprintf(stderr, "%s\n", qPrintable(failure));
+    return 1;
 }
 
 } // namespace
@@ -146,18 +268,23 @@ int main(int argc, char **argv)
             more = true;
         }
     }
-    if (args.size() == 3 && args.at(0) == QLatin1String("--login")) {
+    if (args.size() >= 3 && args.at(0) == QLatin1String("--login")) {
         login = args.at(1);
         args = args.mid(2);
     }
-    if (args.size() != 1 || args.at(0).startsWith(QLatin1String("--")))
+    QString server, database;
+    if (args.size() == 3 && args.at(0) == QLatin1String("--server")) {
+        server = args.at(1);
+        database = args.at(2);
+    } else if (args.size() != 1 || args.at(0).startsWith(QLatin1String("--"))) {
         return usage();
+    }
     if (!mrl::db::LoginCatalogue::isValidName(login)) {
         std::fprintf(stderr, "%s\n", qPrintable(QStringLiteral("Недопустимое имя пользователя «%1».").arg(login)));
         return 2;
     }
-    const QString path = QFileInfo(args.at(0)).absoluteFilePath();
-    if (QFileInfo::exists(path)) {
+    const QString path = server.isEmpty() ? QFileInfo(args.at(0)).absoluteFilePath() : QString();
+    if (server.isEmpty() && QFileInfo::exists(path)) {
         std::fprintf(stderr, "%s exists already; nothing done\n", qPrintable(path));
         return 1;
     }
@@ -172,6 +299,8 @@ int main(int argc, char **argv)
     } else {
         password = randomPassword();
     }
+    if (!server.isEmpty())
+        return makeOnServer(server, database, login, password, interactive, documents);
 
     const QString building = buildingName(path);
     QList<srv::DemoStaffLogin> staff;
@@ -184,12 +313,7 @@ int main(int argc, char **argv)
         p.path = building;
         p.createIfMissing = true;
         mrl::db::Database db = mrl::db::Database::open(p, QStringLiteral("DEMO"));
-        schema::CreateCompanyDatabase(db, source);
-        srv::FillDemoCompany(db, login, password);
-        if (documents > 0)
-            srv::AddGeneratedDocuments(db, documents);
-        tvrx::FillProgramFunctionTree(db);
-        staff = srv::AddDemoStaff(db, randomPassword);
+        staff = fillCompany(db, source, login, password, documents);
         db.remove();
         // link() refuses to replace a FILE made meanwhile by someone else.
         if (::link(QFile::encodeName(building).constData(), QFile::encodeName(path).constData()) != 0)
@@ -209,12 +333,6 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s\n", qPrintable(failure));
         return 1;
     }
-    std::printf("demo company database created: %s\n", qPrintable(path));
-    std::printf("login: %s\n", qPrintable(login));
-    if (!interactive)
-        std::printf("password (shown only now, write it down): %s\n", qPrintable(password));
-    for (const srv::DemoStaffLogin &s : staff)
-        std::printf("login %s (%s), password (shown only now): %s\n", qPrintable(s.login), qPrintable(s.who),
-                    qPrintable(s.password));
+    printLogins(path, login, password, !interactive, staff);
     return 0;
 }

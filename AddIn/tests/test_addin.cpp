@@ -16,6 +16,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cstdio>
+
+#include <unistd.h>
+
 using namespace tvrx;
 
 namespace {
@@ -168,6 +172,77 @@ TEST(AddInFoldersTest, LibrariesComeOnlyFromTheAddInFolders)
     EXPECT_THROW(TAddInLibrary(stranger, folders), mrl::Error);
     EXPECT_THROW(TAddInLibrary("libbank.so", folders), mrl::Error); // relative to the current folder
     QFile::remove(ProgramAddInFolder() + "liblink.so");
+}
+
+// A library, or the folder it lies in, that someone else could change is
+// neither offered nor started: the refusal names it. Root (who may write
+// anything anyway) may own them.
+TEST(AddInFoldersTest, WhatOthersMayChangeIsNeitherOfferedNorStarted)
+{
+    enum Spoiled { Nothing, Library, Folder };
+    struct Case {
+        const char *what;
+        Spoiled spoiled;
+        QFileDevice::Permissions extra; // added to the owner's rights
+        bool otherOwner;
+        const char *message; // %1: the library or folder, canonical
+    } cases[] = {
+        {"both the user's own", Nothing, {}, false, nullptr},
+        {"library its group may write", Library, QFileDevice::WriteGroup, false,
+         "Модуль расширения %1 могут изменять другие пользователи"},
+        {"library everyone may write", Library, QFileDevice::WriteOther, false,
+         "Модуль расширения %1 могут изменять другие пользователи"},
+        {"library of another user", Library, {}, true, "Модуль расширения %1 принадлежит другому пользователю"},
+        {"folder its group may write", Folder, QFileDevice::WriteGroup, false,
+         "Папку модулей расширения %1 могут изменять другие пользователи"},
+        {"folder everyone may write", Folder, QFileDevice::WriteOther | QFileDevice::WriteGroup, false,
+         "Папку модулей расширения %1 могут изменять другие пользователи"},
+        {"folder of another user", Folder, {}, true, "Папка модулей расширения %1 принадлежит другому пользователю"},
+    };
+    const TAddInTypeRegistry types = programTypes();
+    const auto own = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.otherOwner && ::getuid() != 0) {
+            std::printf("  (%s: only root gives a file away)\n", c.what);
+            continue;
+        }
+        QDir(ProgramAddInFolder()).removeRecursively(); // only the extra folder holds libraries
+        QTemporaryDir root;
+        const TAddInFolders folders(root.path() + "/addins");
+        const QString folder = folders.Folders()[1];
+        const QString library = install(EXAMPLE_ADDIN, folder, "libextra.so");
+        ASSERT_TRUE(QFile::setPermissions(folder, own));
+        ASSERT_TRUE(QFile::setPermissions(library, own));
+        const QString spoiled = QFileInfo(c.spoiled == Folder ? folder : library).canonicalFilePath();
+        if (c.spoiled != Nothing) {
+            ASSERT_TRUE(QFile::setPermissions(spoiled, own | c.extra));
+            if (c.otherOwner) {
+                ASSERT_EQ(::chown(spoiled.toLocal8Bit().constData(), 65534, 65534), 0);
+            }
+        }
+
+        TAddInCollection offered(types);
+        QStringList reports;
+        auto *host = new RecordingHost(offered, types, "libextra.so");
+        ScanAddInFolders(folders, host->Interface(), [&](const QString &m) { reports << m; });
+        if (!c.message) {
+            EXPECT_TRUE(reports.isEmpty()) << reports.join('\n').toStdString();
+            EXPECT_EQ(offered.AddIns.size(), 1);
+            EXPECT_NO_THROW(TaddInWrapper("libextra.so", "statement.txt", folders, host->Interface()));
+        } else {
+            const QString expected = QString::fromUtf8(c.message).arg(spoiled);
+            EXPECT_EQ(reports, QStringList{expected});
+            EXPECT_EQ(host->offered, 0);
+            try {
+                TaddInWrapper("libextra.so", "statement.txt", folders, host->Interface());
+                ADD_FAILURE() << "started";
+            } catch (const mrl::Error &e) {
+                EXPECT_EQ(e.message(), expected);
+            }
+        }
+        host->Release();
+    }
 }
 
 TEST(AddInLoaderTest, TheExampleAnnouncesStartsAndReportsItsOwnError)

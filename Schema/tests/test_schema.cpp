@@ -188,6 +188,28 @@ TEST(ScmFileTest, WrittenFileRoundTripsExactly)
     EXPECT_EQ(back->DispName(), QStringLiteral("Компания"));
 }
 
+TEST(ScmFileTest, WhoWritesATableReadsAndWritesBack)
+{
+    // A file that does not say leaves the table to the administrators and
+    // is written without the properties.
+    EXPECT_FALSE(WriteScmText(*fixture()).contains("Writers"));
+    EXPECT_EQ(fixture()->Tables().at(0)->Writers(), TTableWriters::wrAdministrators);
+
+    auto root = fixture();
+    root->Tables().at(0)->SetLoginColumns(QStringLiteral("NAME_ARTIC"));
+    root->Tables().at(0)->SetLoginRows(QStringLiteral("OWNER"));
+    root->Tables().at(1)->SetWriters(TTableWriters::wrLogins);
+    const QByteArray bytes = WriteScmText(*root);
+    EXPECT_TRUE(bytes.contains("      MaxColNum = 0\r\n      LoginColumns = 'NAME_ARTIC'\r\n      LoginRows = 'OWNER'\r\n"));
+    EXPECT_TRUE(bytes.contains("      MaxColNum = 0\r\n      Writers = wrLogins\r\n"));
+    const auto back = ReadScmText(bytes, QStringLiteral("writers.scm"));
+    EXPECT_EQ(back->Tables().at(0)->Writers(), TTableWriters::wrAdministrators);
+    EXPECT_EQ(back->Tables().at(0)->LoginColumns(), QStringLiteral("NAME_ARTIC"));
+    EXPECT_EQ(back->Tables().at(0)->LoginRows(), QStringLiteral("OWNER"));
+    EXPECT_EQ(back->Tables().at(1)->Writers(), TTableWriters::wrLogins);
+    EXPECT_EQ(WriteScmText(*back), bytes);
+}
+
 TEST(ScmFileTest, OuTableIsWrittenWithoutItsNamesAndReadsBackUnnamed)
 {
     auto root = fixture();
@@ -291,6 +313,8 @@ TEST(ScmFileTest, DamagedFilesGiveAnErrorNamingFileAndLine)
                            "          Options = [io_Clustered]\n        end>\n    end>\nend\n", "io_Clustered"},
         {"unclosed collection", "object TDataBaseInfo\n  Tables = <\n    item\n", "строка"},
         {"text after end", "object TDataBaseInfo\nend\nend\n", "строка 3"},
+        {"unknown writers", "object TDataBaseInfo\n  Tables = <\n    item\n      Writers = wrEverybody\n    end>\nend\n",
+         "wrEverybody"},
     };
     for (const Case &c : cases) {
         try {

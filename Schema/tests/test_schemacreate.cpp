@@ -418,6 +418,50 @@ TEST_P(SchemaCreateTest, CompanyDatabaseFromAFolder)
               QString("a_groups.scm, b_items.scm"));
 }
 
+// TableText with more table properties (lines of the file) before its end.
+QString withTableProps(const QString &tableText, const char *props)
+{
+    QString t = tableText;
+    t.insert(t.lastIndexOf(QLatin1String("    end")), QString::fromUtf8(props));
+    return t;
+}
+
+TEST_P(SchemaCreateTest, WhoWritesATableIsCheckedAgainstItsColumnsAndRecorded)
+{
+    CreateOptions options;
+    options.tableAccess = true;
+    const struct {
+        const char *props;
+        const char *message;
+    } refused[] = {
+        {"      LoginColumns = 'NAME,COLOUR'\n", "LoginColumns называет поле COLOUR, которого нет в таблице"},
+        {"      LoginRows = 'OWNER'\n", "LoginRows называет поле OWNER, которого нет в таблице"},
+        {"      Writers = wrLogins\n      LoginRows = 'NAME'\n", "LoginColumns и LoginRows нужны только таблице"},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.props);
+        auto source = sourceOf({{withTableProps(groupTable(), c.props)}});
+        const QString message = errorOf([&] { CreateMissingObjects(*source, db(), options); });
+        EXPECT_TRUE(message.contains(QStringLiteral("SC_GROUP")) && message.contains(QString::fromUtf8(c.message)))
+            << message.toStdString();
+        EXPECT_FALSE(exists(QStringLiteral("SC_GROUP")));
+    }
+
+    auto source = sourceOf({{withTableProps(groupTable(), "      LoginColumns = 'name, kind'\n"),
+                             withTableProps(itemTable(), "      Writers = wrLogins\n")}});
+    CreateMissingObjects(*source, db(), options);
+    if (!isPostgres())
+        return; // SQLite keeps no logins: nothing to record
+    mrl::db::Query q(db(), QStringLiteral("SELECT NAME, LOGINS_WRITE, LOGIN_COLUMNS, LOGIN_ROWS FROM MRL_TABLE_ACCESS ORDER BY NAME"));
+    q.exec();
+    QStringList rows;
+    while (q.next())
+        rows << QStringLiteral("%1 %2 %3 %4").arg(q.value(0).toString(), q.value(1).toBool() ? "logins" : "administrators",
+                                                  q.value(2).toString(), q.value(3).toString());
+    // The columns as the table has them.
+    EXPECT_EQ(rows, (QStringList{"SC_GROUP administrators NAME,KIND ", "SC_ITEM logins  "}));
+}
+
 MAREL_DB_ENGINES(SchemaCreateTest);
 
 // The company schema of server/<family>, on the fixture the other folders use.

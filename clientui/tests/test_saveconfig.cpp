@@ -329,11 +329,17 @@ protected:
                   " VALUES (1, :descr, :ust, :user)",
                   {{"descr", section}, {"ust", text}, {"user", user}});
     }
+    // A row the whole database shares: it names no login.
+    void insertShared(const QString &section, const QString &text)
+    {
+        m_db.exec("INSERT INTO SCL_CONFIG (CF_TYPE, CF_DESCR, CF_UST, CF_USERNAME) VALUES (1, :descr, :ust, NULL)",
+                  {{"descr", section}, {"ust", text}});
+    }
     QStringList rowsOf(const QString &section)
     {
         QStringList texts;
         mrl::db::Query q(m_db, "SELECT CF_UST, CF_USERNAME FROM SCL_CONFIG WHERE CF_DESCR = :d"
-                               " ORDER BY CF_USERNAME");
+                               " ORDER BY COALESCE(CF_USERNAME, '')");
         q.bind("d", section);
         q.exec();
         while (q.next())
@@ -392,7 +398,7 @@ TEST_P(TableSectionTest, TypedValuesHaveTheSameTextAsInTheIniFile)
 
 TEST_P(TableSectionTest, BooleanRulesOfTableStorage)
 {
-    insertRow("NEW_SECUR", "ONE=1 \r\nYES=yes\r\nZERO=0\r\nTWO=2\r\n", login());
+    insertShared("NEW_SECUR", "ONE=1 \r\nYES=yes\r\nZERO=0\r\nTWO=2\r\n");
     const TSaveConfig s = TSaveConfig::CreateStorage(DestShared, StorageTable, "NEW_SECUR");
     struct Case {
         const char *key;
@@ -410,13 +416,13 @@ TEST_P(TableSectionTest, BooleanRulesOfTableStorage)
 
 TEST_P(TableSectionTest, EmptyWriteRemovesTheKey)
 {
-    insertRow("DOP_RASH", "A=1\r\nB=2\r\n", login());
+    insertShared("DOP_RASH", "A=1\r\nB=2\r\n");
     {
         TSaveConfig s = TSaveConfig::CreateStorage(DestShared, StorageTable, "DOP_RASH");
         s.WriteString("A", "");
         EXPECT_EQ(s.ReadString("A", "default"), "default");
     }
-    EXPECT_EQ(rowsOf("DOP_RASH"), QStringList{login() + ":B=2\r\n"});
+    EXPECT_EQ(rowsOf("DOP_RASH"), QStringList{":B=2\r\n"});
 }
 
 TEST_P(TableSectionTest, BlankSectionLoadsAndWritesNothing)
@@ -445,18 +451,19 @@ TEST_P(TableSectionTest, OnlyChangesAreWrittenBack)
         TSaveConfig s = TSaveConfig::CreateStorage(DestShared, StorageTable, "ModifDateReest");
         s.WriteInteger("DAYS", 5);
     }
-    EXPECT_EQ(rowsOf("ModifDateReest"), QStringList{login() + ":DAYS=5\r\n"});
+    // The common row names no login.
+    EXPECT_EQ(rowsOf("ModifDateReest"), QStringList{":DAYS=5\r\n"});
     {
         TSaveConfig s = TSaveConfig::CreateStorage(DestShared, StorageTable, "ModifDateReest");
         s.EraseSection();
         s.WriteString("AFTER", "x");
     }
-    EXPECT_EQ(rowsOf("ModifDateReest"), QStringList{login() + ":AFTER=x\r\n"});
+    EXPECT_EQ(rowsOf("ModifDateReest"), QStringList{":AFTER=x\r\n"});
     {
         TSaveConfig s = TSaveConfig::CreateStorage(DestShared, StorageTable, "ModifDateReest");
         s.EraseSection();
     }
-    EXPECT_EQ(rowsOf("ModifDateReest"), QStringList{login() + ":"});
+    EXPECT_EQ(rowsOf("ModifDateReest"), QStringList{":"});
 }
 
 TEST_P(TableSectionTest, TwoUsersSavingDifferentKeysKeepBoth)
@@ -465,7 +472,7 @@ TEST_P(TableSectionTest, TwoUsersSavingDifferentKeysKeepBoth)
         SCOPED_TRACE(rowExists ? "row exists" : "no row yet");
         m_db.exec("DELETE FROM SCL_CONFIG");
         if (rowExists)
-            insertRow("DOP_RASH", "OLD=1\r\nKEEP=2\r\n", login());
+            insertShared("DOP_RASH", "OLD=1\r\nKEEP=2\r\n");
         Database first = newConnection();
         Database second = newConnection();
         {
@@ -489,7 +496,7 @@ TEST_P(TableSectionTest, TwoUsersSavingDifferentKeysKeepBoth)
 
 TEST_P(TableSectionTest, RereadingKeepsChangesNotYetWritten)
 {
-    insertRow("DOP_RASH", "A=1\r\n", login());
+    insertShared("DOP_RASH", "A=1\r\n");
     TSaveConfig s = TSaveConfig::CreateStorage(DestShared, StorageTable, "DOP_RASH");
     s.WriteString("B", "2");
     m_db.exec("UPDATE SCL_CONFIG SET CF_UST = :t", {{"t", "A=5\r\nC=7\r\n"}});
@@ -504,7 +511,7 @@ TEST_P(TableSectionTest, WholeTextWriteUpdatesOrInserts)
     TSaveConfig s = TSaveConfig::CreateStorage(DestShared, StorageTable, "DOP_RASH");
     s.WriteDbText("A=1\r\nB=2");
     s.WriteDbText("A=3");
-    EXPECT_EQ(rowsOf("DOP_RASH"), QStringList{login() + ":A=3\r\n"});
+    EXPECT_EQ(rowsOf("DOP_RASH"), QStringList{":A=3\r\n"});
     EXPECT_EQ(s.ReadDbText(), "A=3\r\n");
 }
 
@@ -537,9 +544,18 @@ TEST_P(TableSectionTest, PerUserRowsBelongToTheirLogin)
     expected.sort();
     EXPECT_EQ(rowsOf("GRID"), expected);
     EXPECT_EQ(TSaveConfig::CreateStorage(DestWorkstation, StorageTable, "GRID", petrov).ReadString("W", ""), "2");
-    // The common row is whoever's; the list names the login's own rows.
+    // The common row names no login: a login's own row of that name is not
+    // it, so no login steers the others' common settings; the list names
+    // the login's own rows.
     insertRow("COMMON", "Z=1\r\n", "sidorov");
-    EXPECT_EQ(TSaveConfig::CreateStorage(DestShared, StorageTable, "COMMON", petrov).ReadString("Z", ""), "1");
+    EXPECT_EQ(TSaveConfig::CreateStorage(DestShared, StorageTable, "COMMON", petrov).ReadString("Z", ""), "");
+    insertShared("COMMON", "Z=2\r\n");
+    EXPECT_EQ(TSaveConfig::CreateStorage(DestShared, StorageTable, "COMMON", petrov).ReadString("Z", ""), "2");
+    {
+        TSaveConfig common = TSaveConfig::CreateStorage(DestShared, StorageTable, "COMMON", petrov);
+        common.WriteString("Z", "3");
+    }
+    EXPECT_EQ(rowsOf("COMMON"), (QStringList{":Z=3\r\n", "sidorov:Z=1\r\n"}));
     QStringList sections;
     TSaveConfig::CreateStorage(DestWorkstation, StorageTable, "GRID", petrov).ReadSections(sections);
     EXPECT_EQ(sections, (QStringList{"GRID", "ONLY_PETROV"}));
@@ -554,7 +570,8 @@ TEST_P(TableSectionTest, ListsTheLoginsSections)
     insertRow("C_SECTION", "K=1\r\n", "somebody_else");
     QStringList list{"stale"};
     TSaveConfig::CreateStorage(DestShared, StorageTable, "X").ListDbSections(list);
-    EXPECT_EQ(list, (QStringList{"A_SECTION", "B_SECTION"}));
+    // B_SECTION is the common row, which names no login.
+    EXPECT_EQ(list, QStringList{"A_SECTION"});
 }
 
 MAREL_DB_ENGINES(TableSectionTest);

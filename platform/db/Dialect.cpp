@@ -65,6 +65,11 @@ QString Dialect::limit(int rows) const
     return QStringLiteral("LIMIT %1").arg(qMax(0, rows));
 }
 
+QString Dialect::forShare() const
+{
+    return engine() == Engine::PostgreSQL ? QStringLiteral(" FOR SHARE") : QString();
+}
+
 QString Dialect::returning(const QString &column) const
 {
     checkIdentifier(column);

@@ -38,6 +38,11 @@ public:
 
     // "LIMIT n", written at the end of a select.
     QString limit(int rows) const;
+    // " FOR SHARE" for the end of a select whose rows must not change until
+    // the transaction ends, while other readers may lock them too (nothing
+    // on SQLite, whose write transaction holds the whole file). PostgreSQL
+    // asks UPDATE rights on a column of the table for it.
+    QString forShare() const;
     // " RETURNING column" for the end of an INSERT.
     QString returning(const QString &column) const;
     // INSERT of Keys and Values (parameters ":" + column) that updates

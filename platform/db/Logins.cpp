@@ -1,6 +1,7 @@
 #include "platform/db/Logins.h"
 
 #include "platform/db/DbInternal.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/PgInternal.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlError.h"
@@ -20,6 +21,8 @@
 
 #include <algorithm>
 #include <mutex>
+#include <tuple>
+#include <vector>
 
 namespace mrl::db {
 
@@ -152,13 +155,18 @@ const char *const PostgresTables[] = {
     " NAME VARCHAR(63) NOT NULL UNIQUE)",
     // The one role of the database whose members administer it.
     "ALTER TABLE MRL_ROLES ADD COLUMN IF NOT EXISTS ADMINS BOOLEAN NOT NULL DEFAULT FALSE",
-    // Tables that only the owner and the administrators write.
-    "CREATE TABLE IF NOT EXISTS MRL_ADMIN_TABLES (NAME VARCHAR(63) NOT NULL PRIMARY KEY)",
-    "GRANT SELECT ON MRL_USERS, MRL_ROLES, MRL_ADMIN_TABLES TO PUBLIC",
+    // The one role every login of the database belongs to.
+    "ALTER TABLE MRL_ROLES ADD COLUMN IF NOT EXISTS LOGINS BOOLEAN NOT NULL DEFAULT FALSE",
+    "GRANT SELECT ON MRL_USERS, MRL_ROLES TO PUBLIC",
 };
 
-// Our own lists: only the owner (and superusers) write them.
-const char *const CatalogueTables = "MRL_USERS, MRL_ROLES, MRL_ADMIN_TABLES";
+// Who writes which table (setTableAccess); the schema's declarations land
+// here before any login exists.
+const char *const AccessTables[] = {
+    "CREATE TABLE IF NOT EXISTS MRL_TABLE_ACCESS (NAME VARCHAR(63) NOT NULL PRIMARY KEY,"
+    " LOGINS_WRITE BOOLEAN NOT NULL, LOGIN_COLUMNS VARCHAR(2000) NOT NULL, LOGIN_ROWS VARCHAR(63) NOT NULL)",
+    "GRANT SELECT ON MRL_TABLE_ACCESS TO PUBLIC",
+};
 
 int g_newHashIterations = LoginCatalogue::HashIterations;
 
@@ -209,64 +217,141 @@ bool pgTablesExist(Database db)
         == 2;
 }
 
-// A table name of ours or of the schema files (checked), as PostgreSQL
-// folded it when the table was made unquoted.
-QString quotedTable(const QString &table)
+// A table or column name of the schema files (checked), as PostgreSQL
+// folded it when it was made unquoted.
+QString quotedObject(const QString &name)
 {
-    LoginCatalogue::checkName(table);
-    return u'"' + table.toLower() + u'"';
+    if (!Dialect::isValidIdentifier(name))
+        throw InternalError(QStringLiteral("Недопустимое имя объекта базы данных «%1»").arg(name));
+    return u'"' + name.toLower() + u'"';
 }
 
-QStringList pgAdministratorTables(Database db)
+void pgCreateCatalogue(Database db)
 {
-    return column(db, QStringLiteral("SELECT NAME FROM MRL_ADMIN_TABLES t WHERE to_regclass(lower(t.NAME)) IS NOT NULL"
-                                     " ORDER BY NAME"));
+    for (const char *sql : PostgresTables)
+        db.exec(QString::fromLatin1(sql));
+    for (const char *sql : AccessTables)
+        db.exec(QString::fromLatin1(sql));
 }
 
-// Grantee reads the administrators' tables and writes none of them.
-void pgReadOnlyAdministratorTables(Database db, const QString &grantee, const QStringList &tables)
+// The database's two roles, by name (empty when not made yet).
+struct PgRoles {
+    QString admins; // its members administer the database
+    QString logins; // every login of the database
+
+    bool made() const { return !admins.isEmpty() && !logins.isEmpty(); }
+};
+
+PgRoles pgRoles(Database db)
 {
-    for (const QString &table : tables) {
-        db.exec(QStringLiteral("REVOKE INSERT, UPDATE, DELETE, TRUNCATE ON %1 FROM %2").arg(quotedTable(table), grantee));
-        db.exec(QStringLiteral("GRANT SELECT ON %1 TO %2").arg(quotedTable(table), grantee));
+    PgRoles r;
+    r.admins = db.scalar(QStringLiteral("SELECT NAME FROM MRL_ROLES WHERE ADMINS = :t"), {{"t", true}}).toString();
+    r.logins = db.scalar(QStringLiteral("SELECT NAME FROM MRL_ROLES WHERE LOGINS = :t"), {{"t", true}}).toString();
+    return r;
+}
+
+// The rows of a table with row separation: every login reads them all and
+// writes those that name it; the administrators write all.
+void pgSeparateRows(Database db, const QString &table, const QString &column, const PgRoles &r)
+{
+    const QString own = QStringLiteral("%1 = CAST(session_user AS VARCHAR)").arg(quotedObject(column));
+    db.exec(QStringLiteral("ALTER TABLE %1 ENABLE ROW LEVEL SECURITY").arg(table));
+    for (const char *policy : {"mrl_admins", "mrl_read", "mrl_own"})
+        db.exec(QStringLiteral("DROP POLICY IF EXISTS %1 ON %2").arg(QLatin1String(policy), table));
+    db.exec(QStringLiteral("CREATE POLICY mrl_admins ON %1 TO %2 USING (TRUE) WITH CHECK (TRUE)").arg(table, quoted(r.admins)));
+    db.exec(QStringLiteral("CREATE POLICY mrl_read ON %1 FOR SELECT TO %2 USING (TRUE)").arg(table, quoted(r.logins)));
+    db.exec(QStringLiteral("CREATE POLICY mrl_own ON %1 TO %2 USING (%3) WITH CHECK (%3)").arg(table, quoted(r.logins), own));
+}
+
+void pgJoinRows(Database db, const QString &table)
+{
+    for (const char *policy : {"mrl_admins", "mrl_read", "mrl_own"})
+        db.exec(QStringLiteral("DROP POLICY IF EXISTS %1 ON %2").arg(QLatin1String(policy), table));
+    db.exec(QStringLiteral("ALTER TABLE %1 DISABLE ROW LEVEL SECURITY").arg(table));
+}
+
+// Grants the two roles what MRL_TABLE_ACCESS says, from scratch: both read
+// every table (also the tables the one who runs this makes later); the
+// administrators write the tables of the list; the logins write what their
+// entries allow. Tables outside the list (our catalogue, the schema log,
+// tables made by hand) only the owner writes.
+void pgApplyAccess(Database db, const PgRoles &r)
+{
+    const QString both = quoted(r.admins) + QStringLiteral(", ") + quoted(r.logins);
+    db.exec(QStringLiteral("REVOKE ALL ON ALL TABLES IN SCHEMA public FROM %1").arg(both));
+    db.exec(QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA public TO %1").arg(both));
+    db.exec(QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT SELECT ON TABLES TO %1").arg(both));
+
+    struct Entry {
+        QString table;
+        bool loginsWrite;
+        QStringList columns;
+        QString rows;
+        bool separated; // row level security is on now
+    };
+    std::vector<Entry> entries;
+    {
+        Query q(db, QStringLiteral("SELECT t.NAME, t.LOGINS_WRITE, t.LOGIN_COLUMNS, t.LOGIN_ROWS, c.relrowsecurity"
+                                   " FROM MRL_TABLE_ACCESS t JOIN pg_class c ON c.oid = to_regclass(lower(t.NAME))"
+                                   " ORDER BY t.NAME"));
+        q.exec();
+        while (q.next())
+            entries.push_back({q.value(0).toString(), q.value(1).toBool(),
+                               q.value(2).toString().split(u',', Qt::SkipEmptyParts), q.value(3).toString(),
+                               q.value(4).toBool()});
     }
-}
-
-// A login may work with the tables of the company database but for the
-// lists of users and groups and the administrators' tables; what it may do
-// in the program is the rights model's business.
-void grantTables(Database db, const QString &login)
-{
-    const QString q = quoted(login);
-    db.exec(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO %1").arg(q));
-    db.exec(QStringLiteral("GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA public TO %1").arg(q));
-    db.exec(QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT SELECT, INSERT, UPDATE, DELETE"
-                           " ON TABLES TO %1").arg(q));
-    db.exec(QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT USAGE, SELECT, UPDATE ON SEQUENCES TO %1").arg(q));
-    // The lists of users and groups change only through this service.
-    db.exec(QStringLiteral("REVOKE INSERT, UPDATE, DELETE ON %1 FROM %2").arg(QLatin1String(CatalogueTables), q));
-    pgReadOnlyAdministratorTables(db, q, pgAdministratorTables(db));
-}
-
-QString pgAdministratorsRole(Database db)
-{
-    return db.scalar(QStringLiteral("SELECT NAME FROM MRL_ROLES WHERE ADMINS = :t"), {{"t", true}}).toString();
-}
-
-// The database's administrators' role: NOLOGIN, made once with a name of
-// its own (roles are shared by every database of the server). The owner may
-// grant it to others; nobody else can, so no login makes itself administrator.
-QString pgEnsureAdministratorsRole(Database db)
-{
-    QString role = pgAdministratorsRole(db);
-    if (role.isEmpty()) {
-        quint32 random[2];
-        QRandomGenerator::system()->fillRange(random);
-        role = QStringLiteral("marel_admins_%1%2").arg(random[0], 8, 16, QChar(u'0')).arg(random[1] & 0xffff, 4, 16, QChar(u'0'));
-        db.exec(QStringLiteral("CREATE ROLE %1 NOLOGIN").arg(quoted(role)));
-        db.exec(QStringLiteral("INSERT INTO MRL_ROLES (NAME, ADMINS) VALUES (:n, :t)"), {{"n", role}, {"t", true}});
+    QStringList written, byLogins;
+    for (const Entry &e : entries) {
+        const QString table = quotedObject(e.table);
+        written << table;
+        const bool rows = !e.loginsWrite && !e.rows.isEmpty();
+        if (e.loginsWrite || rows)
+            byLogins << table;
+        if (!e.loginsWrite && !e.columns.isEmpty()) {
+            QStringList columns;
+            for (const QString &c : e.columns)
+                columns << quotedObject(c.trimmed());
+            db.exec(QStringLiteral("GRANT INSERT (%1), UPDATE (%1) ON %2 TO %3")
+                        .arg(columns.join(QStringLiteral(", ")), table, quoted(r.logins)));
+        }
+        if (rows)
+            pgSeparateRows(db, table, e.rows, r);
+        else if (e.separated)
+            pgJoinRows(db, table);
     }
-    return role;
+    if (!written.isEmpty())
+        db.exec(QStringLiteral("GRANT INSERT, UPDATE, DELETE ON %1 TO %2").arg(written.join(QStringLiteral(", ")), quoted(r.admins)));
+    if (!byLogins.isEmpty())
+        db.exec(QStringLiteral("GRANT INSERT, UPDATE, DELETE ON %1 TO %2").arg(byLogins.join(QStringLiteral(", ")), quoted(r.logins)));
+}
+
+QString pgNewRoleName(const char *prefix)
+{
+    quint32 random[2];
+    QRandomGenerator::system()->fillRange(random);
+    return QStringLiteral("%1%2%3").arg(QLatin1String(prefix)).arg(random[0], 8, 16, QChar(u'0')).arg(random[1] & 0xffff, 4, 16, QChar(u'0'));
+}
+
+// The database's two roles: NOLOGIN, each made once with a name of its own
+// (roles are shared by every database of the server). Who holds the
+// administrators' role with the admin option (the owner) may grant it to
+// others; nobody else can, so no login makes itself administrator. Made
+// roles get their rights at once.
+PgRoles pgEnsureRoles(Database db)
+{
+    PgRoles r = pgRoles(db);
+    if (r.made())
+        return r;
+    for (auto [name, flag, prefix] : {std::tuple{&r.admins, "ADMINS", "marel_admins_"}, std::tuple{&r.logins, "LOGINS", "marel_logins_"}}) {
+        if (!name->isEmpty())
+            continue;
+        *name = pgNewRoleName(prefix);
+        db.exec(QStringLiteral("CREATE ROLE %1 NOLOGIN").arg(quoted(*name)));
+        db.exec(QStringLiteral("INSERT INTO MRL_ROLES (NAME, %1) VALUES (:n, :t)").arg(QLatin1String(flag)),
+                {{"n", *name}, {"t", true}});
+    }
+    pgApplyAccess(db, r);
+    return r;
 }
 
 bool pgRoleExists(Database db, const QString &name)
@@ -332,17 +417,16 @@ void LoginCatalogue::initialize(Database db, const QString &ownerLogin, const QS
         return;
     }
     Transaction tx(db, TxMode::Write);
-    for (const char *sql : PostgresTables)
-        db.exec(QString::fromLatin1(sql));
-    const QString admins = quoted(pgEnsureAdministratorsRole(db));
+    pgCreateCatalogue(db);
+    const PgRoles roles = pgEnsureRoles(db);
     if (!ownerLogin.isEmpty()) {
         const QString q = quoted(ownerLogin);
         if (!pgRoleExists(db, ownerLogin))
             db.exec(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'").arg(q, scramVerifier(db, ownerLogin, password)));
         db.exec(QStringLiteral("ALTER DATABASE %1 OWNER TO %2")
                     .arg(quotedServerName(db.scalar(QStringLiteral("SELECT current_database()")).toString()), q));
-        grantTables(db, ownerLogin);
-        db.exec(QStringLiteral("GRANT %1 TO %2 WITH ADMIN OPTION").arg(admins, q));
+        // The owner writes the tables as the first administrator.
+        db.exec(QStringLiteral("GRANT %1 TO %2 WITH ADMIN OPTION").arg(quoted(roles.admins), q));
     }
     tx.commit();
 }
@@ -402,7 +486,14 @@ QString LoginCatalogue::administratorsRole() const
 {
     if (isSqlite(m_db) || !pgTablesExist(m_db))
         return QString();
-    return pgAdministratorsRole(m_db);
+    return pgRoles(m_db).admins;
+}
+
+QString LoginCatalogue::loginsRole() const
+{
+    if (isSqlite(m_db) || !pgTablesExist(m_db))
+        return QString();
+    return pgRoles(m_db).logins;
 }
 
 bool LoginCatalogue::isAdministrator() const
@@ -414,28 +505,31 @@ bool LoginCatalogue::isAdministrator() const
         && m_db.scalar(QStringLiteral("SELECT pg_has_role(current_user, CAST(:r AS NAME), 'USAGE')"), {{"r", role}}).toBool();
 }
 
-void LoginCatalogue::restrictToAdministrators(const QStringList &tables)
+void LoginCatalogue::setTableAccess(const QList<TableAccess> &tables)
 {
     if (isSqlite(m_db))
         return;
     Transaction tx(m_db, TxMode::Write);
-    for (const char *sql : PostgresTables)
+    for (const char *sql : AccessTables)
         m_db.exec(QString::fromLatin1(sql));
-    const QString admins = quoted(pgEnsureAdministratorsRole(m_db));
-    for (const QString &table : tables) {
-        checkName(table);
-        m_db.exec(QStringLiteral("INSERT INTO MRL_ADMIN_TABLES (NAME) VALUES (:n) ON CONFLICT DO NOTHING"),
-                  {{"n", table.toUpper()}});
+    m_db.exec(QStringLiteral("DELETE FROM MRL_TABLE_ACCESS"));
+    Query insert(m_db, QStringLiteral("INSERT INTO MRL_TABLE_ACCESS (NAME, LOGINS_WRITE, LOGIN_COLUMNS, LOGIN_ROWS)"
+                                      " VALUES (:n, :w, :c, :r)"));
+    for (const TableAccess &t : tables) {
+        quotedObject(t.table);
+        for (const QString &c : t.loginColumns)
+            quotedObject(c);
+        if (!t.loginRows.isEmpty())
+            quotedObject(t.loginRows);
+        insert.bind(QStringLiteral("n"), t.table.toUpper());
+        insert.bind(QStringLiteral("w"), t.loginsWrite);
+        insert.bind(QStringLiteral("c"), t.loginColumns.join(u','));
+        insert.bind(QStringLiteral("r"), t.loginRows);
+        insert.exec();
     }
-    const QStringList existing = pgAdministratorTables(m_db);
-    for (const QString &table : existing)
-        m_db.exec(QStringLiteral("REVOKE INSERT, UPDATE, DELETE, TRUNCATE ON %1 FROM PUBLIC").arg(quotedTable(table)));
-    for (const QString &login : column(m_db, QStringLiteral("SELECT NAME FROM MRL_USERS u WHERE EXISTS"
-                                                            " (SELECT 1 FROM pg_roles r WHERE r.rolname = u.NAME)")))
-        if (login != ownerLogin())
-            pgReadOnlyAdministratorTables(m_db, quoted(login), existing);
-    for (const QString &table : existing)
-        m_db.exec(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON %1 TO %2").arg(quotedTable(table), admins));
+    if (pgTablesExist(m_db))
+        if (const PgRoles roles = pgRoles(m_db); roles.made())
+            pgApplyAccess(m_db, roles);
     tx.commit();
 }
 
@@ -514,7 +608,8 @@ QStringList LoginCatalogue::rolesOf(const QString &login) const
     return column(m_db,
                   QStringLiteral("SELECT CAST(g.rolname AS VARCHAR) FROM pg_auth_members m"
                                  " JOIN pg_roles g ON g.oid = m.roleid JOIN pg_roles u ON u.oid = m.member"
-                                 " WHERE u.rolname = :n AND g.rolname IN (SELECT NAME FROM MRL_ROLES) ORDER BY 1"),
+                                 " WHERE u.rolname = :n AND g.rolname IN (SELECT NAME FROM MRL_ROLES WHERE NOT LOGINS)"
+                                 " ORDER BY 1"),
                   {{"n", login}});
 }
 
@@ -541,7 +636,7 @@ QStringList LoginCatalogue::roles() const
         return {};
     if (isSqlite(m_db))
         return column(m_db, QStringLiteral("SELECT NAME FROM MRL_ROLES ORDER BY NAME"));
-    return column(m_db, QStringLiteral("SELECT NAME FROM MRL_ROLES g WHERE EXISTS"
+    return column(m_db, QStringLiteral("SELECT NAME FROM MRL_ROLES g WHERE NOT g.LOGINS AND EXISTS"
                                        " (SELECT 1 FROM pg_roles r WHERE r.rolname = g.NAME) ORDER BY NAME"));
 }
 
@@ -557,7 +652,8 @@ QStringList LoginCatalogue::members(const QString &role) const
     return column(m_db,
                   QStringLiteral("SELECT CAST(u.rolname AS VARCHAR) FROM pg_auth_members m"
                                  " JOIN pg_roles g ON g.oid = m.roleid JOIN pg_roles u ON u.oid = m.member"
-                                 " WHERE g.rolname = :n AND u.rolcanlogin AND g.rolname IN (SELECT NAME FROM MRL_ROLES)"
+                                 " WHERE g.rolname = :n AND u.rolcanlogin"
+                                 " AND g.rolname IN (SELECT NAME FROM MRL_ROLES WHERE NOT LOGINS)"
                                  " ORDER BY 1"),
                   {{"n", role}});
 }
@@ -600,12 +696,12 @@ void LoginCatalogue::createLogin(const QString &login, const QString &password)
         return;
     }
     Transaction tx(m_db, TxMode::Write);
-    for (const char *sql : PostgresTables)
-        m_db.exec(QString::fromLatin1(sql));
+    pgCreateCatalogue(m_db);
     m_db.exec(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'").arg(quoted(login), scramVerifier(m_db, login, password)));
     m_db.exec(QStringLiteral("INSERT INTO MRL_USERS (NAME) VALUES (:n)"), {{"n", login}});
-    pgEnsureAdministratorsRole(m_db);
-    grantTables(m_db, login);
+    // What a login may do with the tables is its role's: a login made
+    // later is as plain as the first.
+    m_db.exec(QStringLiteral("GRANT %1 TO %2").arg(quoted(pgEnsureRoles(m_db).logins), quoted(login)));
     tx.commit();
 }
 
@@ -657,8 +753,7 @@ void LoginCatalogue::createRole(const QString &role)
         return;
     }
     Transaction tx(m_db, TxMode::Write);
-    for (const char *sql : PostgresTables)
-        m_db.exec(QString::fromLatin1(sql));
+    pgCreateCatalogue(m_db);
     m_db.exec(QStringLiteral("CREATE ROLE %1 NOLOGIN").arg(quoted(role)));
     m_db.exec(QStringLiteral("INSERT INTO MRL_ROLES (NAME) VALUES (:n)"), {{"n", role}});
     tx.commit();

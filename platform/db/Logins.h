@@ -28,6 +28,7 @@
 
 #include "platform/db/Database.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -61,9 +62,10 @@ public:
 
     // Creates the catalogue's tables when missing. SQLite: with OwnerLogin as
     // the database owner (user id 1) and its password; a file that has the
-    // catalogue already is refused. PostgreSQL: OwnerLogin, when not empty,
-    // is created when missing and becomes the owner of the database (this
-    // needs a superuser connection).
+    // catalogue already is refused. PostgreSQL: the database's roles are
+    // made with the rights of setTableAccess; OwnerLogin, when not empty, is
+    // created when missing and becomes the owner of the database and its
+    // first administrator (this needs a superuser connection).
     static void initialize(Database db, const QString &ownerLogin, const QString &password);
     // SQLite: the file has the catalogue. PostgreSQL: its tables exist.
     bool isInstalled() const;
@@ -76,21 +78,33 @@ public:
     // The login of the database owner.
     QString ownerLogin() const;
 
-    // --- administrators (PostgreSQL) ---------------------------------------
+    // --- administrators and table rights (PostgreSQL) -----------------------
     // The NOLOGIN role of this database whose members administer it (made
-    // by initialize, createLogin and restrictToAdministrators; the owner
-    // holds it with the admin option). Empty on SQLite.
+    // with the logins' role by initialize and createLogin; the owner holds
+    // it with the admin option). Empty on SQLite.
     QString administratorsRole() const;
+    // The NOLOGIN role every login of this database belongs to (createLogin
+    // makes it a member), through which it reads the tables and writes those
+    // TableAccess allows it. It is no group of the rights model: roles(),
+    // rolesOf() and members() leave it out. Empty on SQLite.
+    QString loginsRole() const;
     // The owner, a superuser, or a member of the administrators' role.
     bool isAdministrator() const;
     // Role is the administrators' role or a member of it.
     bool isAdministratorsRole(const QString &role) const;
-    // Tables (names of the schema files) that only the owner and the
-    // administrators write; every login reads them. Kept in MRL_ADMIN_TABLES
-    // and applied to the logins made later too; tables named here that do
-    // not exist yet are protected by the next call after they are made.
-    // The owner or a superuser; nothing on SQLite.
-    void restrictToAdministrators(const QStringList &tables);
+    // Who writes the tables: replaces the list kept in MRL_TABLE_ACCESS
+    // and grants by it at once when the database's roles exist, else when
+    // they are made. Every login reads every table; the administrators'
+    // role writes every table but this catalogue's; a login writes a table
+    // of the list only as its entry says, and a table not in the list not
+    // at all. Run by the owner or a superuser; nothing on SQLite.
+    struct TableAccess {
+        QString table;
+        bool loginsWrite = false;  // every login inserts, updates and deletes
+        QStringList loginColumns;  // else: the columns every login inserts and updates
+        QString loginRows;         // else: the column of the rows a login writes (its name)
+    };
+    void setTableAccess(const QList<TableAccess> &tables);
     // Makes Role a member of the administrators' role (or no longer one).
     // Only who holds that role with the admin option (the owner) may.
     void setRoleAdministrators(const QString &role, bool administrators);

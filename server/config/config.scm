@@ -55,6 +55,7 @@ object TDataBaseInfo
       FKeys = <>
       Hide = False
       MaxColNum = 0
+      LoginRows = 'CF_USERNAME'
     end
     item
       DisplayName = 'nastr_values'
@@ -185,6 +186,7 @@ object TDataBaseInfo
       FKeys = <>
       Hide = False
       MaxColNum = 0
+      LoginRows = 'username'
     end>
   Procedures = <>
   Triggers = <>

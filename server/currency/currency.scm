@@ -39,6 +39,7 @@ object TDataBaseInfo
         end>
       Hide = False
       MaxColNum = 0
+      Writers = wrLogins
     end
     item
       DisplayName = 'COTIRVAL'
@@ -84,6 +85,7 @@ object TDataBaseInfo
         end>
       Hide = False
       MaxColNum = 0
+      Writers = wrLogins
     end>
   Procedures = <>
   Triggers = <>

@@ -772,11 +772,16 @@ std::optional<std::pair<int, int>> duplicateLines(const std::vector<Line> &lines
 }
 
 // The latest closing date of the warehouses (invalid when none is closed).
-QDate closingDate(Database &db, const QList<int> &warehouses)
+// Their rows stay locked until the save ends, so a period closed meanwhile
+// waits for it, and a save that comes after the closing sees the new date.
+QDate closingDate(Database &db, QList<int> warehouses)
 {
+    std::sort(warehouses.begin(), warehouses.end());
     QDate latest;
     for (int w : warehouses) {
-        const QDate d = parseDate(db.scalar(QStringLiteral("SELECT D_1 FROM SCLAD_R WHERE ID_SCLAD = :s"), {{"s", w}}));
+        const QDate d = parseDate(db.scalar(QStringLiteral("SELECT D_1 FROM SCLAD_R WHERE ID_SCLAD = :s")
+                                                + db.dialect().forShare(),
+                                            {{"s", w}}));
         if (d.isValid() && (!latest.isValid() || d > latest))
             latest = d;
     }

@@ -520,6 +520,7 @@ object TDataBaseInfo
         end>
       Hide = False
       MaxColNum = 0
+      Writers = wrLogins
     end
     item
       DisplayName = 'SCL_PRIC'
@@ -618,6 +619,7 @@ object TDataBaseInfo
       FKeys = <>
       Hide = False
       MaxColNum = 0
+      Writers = wrLogins
     end
     item
       DisplayName = 'SCL_SROK'
@@ -718,6 +720,7 @@ object TDataBaseInfo
       FKeys = <>
       Hide = False
       MaxColNum = 0
+      Writers = wrLogins
     end
     item
       DisplayName = 'SCL_CMPL'
@@ -765,6 +768,7 @@ object TDataBaseInfo
       FKeys = <>
       Hide = False
       MaxColNum = 0
+      Writers = wrLogins
     end
     item
       DisplayName = 'msc_groupTvr'
@@ -821,6 +825,7 @@ object TDataBaseInfo
       FKeys = <>
       Hide = False
       MaxColNum = 0
+      Writers = wrLogins
     end
     item
       DisplayName = 'ALL_ARTC'
@@ -911,6 +916,7 @@ object TDataBaseInfo
       FKeys = <>
       Hide = False
       MaxColNum = 0
+      Writers = wrLogins
     end
     item
       DisplayName = 'SCL_CODE'
@@ -997,6 +1003,7 @@ object TDataBaseInfo
       FKeys = <>
       Hide = False
       MaxColNum = 0
+      Writers = wrLogins
     end
     item
       DisplayName = 'TIP_TOVR'
@@ -1041,6 +1048,7 @@ object TDataBaseInfo
       FKeys = <>
       Hide = False
       MaxColNum = 0
+      Writers = wrLogins
     end
     item
       DisplayName = 'PRIZ_PRC'
@@ -1059,6 +1067,7 @@ object TDataBaseInfo
       FKeys = <>
       Hide = False
       MaxColNum = 0
+      Writers = wrLogins
     end
     item
       DisplayName = 'SCL_AMEM'
@@ -1141,6 +1150,7 @@ object TDataBaseInfo
       FKeys = <>
       Hide = False
       MaxColNum = 0
+      Writers = wrLogins
     end
     item
       DisplayName = 'ART_ATTRLIST'
@@ -1189,6 +1199,7 @@ object TDataBaseInfo
       FKeys = <>
       Hide = False
       MaxColNum = 0
+      Writers = wrLogins
     end
     item
       DisplayName = 'ART_ATTRVALUES'
@@ -1221,6 +1232,7 @@ object TDataBaseInfo
         end>
       Hide = False
       MaxColNum = 0
+      Writers = wrLogins
     end
     item
       DisplayName = 'ArtcPropTypes'
@@ -1255,6 +1267,7 @@ object TDataBaseInfo
       FKeys = <>
       Hide = False
       MaxColNum = 0
+      Writers = wrLogins
     end
     item
       DisplayName = 'ArtcPropValues'
@@ -1332,6 +1345,7 @@ object TDataBaseInfo
         end>
       Hide = False
       MaxColNum = 0
+      Writers = wrLogins
     end>
   Procedures = <>
   Triggers = <>

@@ -38,6 +38,7 @@ object TDataBaseInfo
       FKeys = <>
       Hide = False
       MaxColNum = 0
+      Writers = wrLogins
     end
     item
       DisplayName = 'SCM_BP_DELIVERY'
@@ -91,6 +92,7 @@ object TDataBaseInfo
         end>
       Hide = False
       MaxColNum = 0
+      Writers = wrLogins
     end
     item
       DisplayName = 'scm_supplier_order'
@@ -138,6 +140,7 @@ object TDataBaseInfo
       FKeys = <>
       Hide = False
       MaxColNum = 0
+      Writers = wrLogins
     end
     item
       DisplayName = 'scm_bo_ordered'
@@ -199,6 +202,7 @@ object TDataBaseInfo
         end>
       Hide = False
       MaxColNum = 0
+      Writers = wrLogins
     end
     item
       DisplayName = 'scm_bo_accepted'
@@ -260,6 +264,7 @@ object TDataBaseInfo
         end>
       Hide = False
       MaxColNum = 0
+      Writers = wrLogins
     end
     item
       DisplayName = 'scm_waybill'
@@ -286,6 +291,7 @@ object TDataBaseInfo
       FKeys = <>
       Hide = False
       MaxColNum = 0
+      Writers = wrLogins
     end
     item
       DisplayName = 'scm_delivery'
@@ -350,6 +356,7 @@ object TDataBaseInfo
         end>
       Hide = False
       MaxColNum = 0
+      Writers = wrLogins
     end
     item
       DisplayName = 'scm_offer_invoice'
@@ -449,6 +456,7 @@ object TDataBaseInfo
         end>
       Hide = False
       MaxColNum = 0
+      Writers = wrLogins
     end
     item
       DisplayName = 'SCM_TOMOVE'
@@ -494,6 +502,7 @@ object TDataBaseInfo
         end>
       Hide = False
       MaxColNum = 0
+      Writers = wrLogins
     end>
   Procedures = <>
   Triggers = <>

@@ -335,6 +335,7 @@ object TDataBaseInfo
       FKeys = <>
       Hide = False
       MaxColNum = 0
+      Writers = wrLogins
     end
     item
       DisplayName = 'CRM_GROUPS'
@@ -370,6 +371,7 @@ object TDataBaseInfo
       FKeys = <>
       Hide = False
       MaxColNum = 0
+      Writers = wrLogins
     end
     item
       DisplayName = 'CRM_GROUP_LINKS'
@@ -426,6 +428,7 @@ object TDataBaseInfo
         end>
       Hide = False
       MaxColNum = 0
+      Writers = wrLogins
     end
     item
       DisplayName = '_PARTNER_TYPES'
@@ -452,6 +455,7 @@ object TDataBaseInfo
       FKeys = <>
       Hide = False
       MaxColNum = 0
+      Writers = wrLogins
     end
     item
       DisplayName = '_PARTNER_PL'
@@ -687,6 +691,7 @@ object TDataBaseInfo
         end>
       Hide = False
       MaxColNum = 0
+      Writers = wrLogins
     end
     item
       DisplayName = '_ADDRESS'
@@ -841,6 +846,7 @@ object TDataBaseInfo
       FKeys = <>
       Hide = False
       MaxColNum = 0
+      Writers = wrLogins
     end
     item
       DisplayName = 'CRM_PARTNER_LINKS'
@@ -865,6 +871,7 @@ object TDataBaseInfo
         end>
       Hide = False
       MaxColNum = 0
+      Writers = wrLogins
     end
     item
       DisplayName = 'CRM_PARTNER_PEOPLE'
@@ -921,6 +928,7 @@ object TDataBaseInfo
         end>
       Hide = False
       MaxColNum = 0
+      Writers = wrLogins
     end
     item
       DisplayName = 'CRM_DOGOVOR_LINKS'
@@ -958,6 +966,7 @@ object TDataBaseInfo
         end>
       Hide = False
       MaxColNum = 0
+      Writers = wrLogins
     end
     item
       DisplayName = 'scm_partner'
@@ -995,6 +1004,7 @@ object TDataBaseInfo
         end>
       Hide = False
       MaxColNum = 0
+      Writers = wrLogins
     end>
   Procedures = <>
   Triggers = <>

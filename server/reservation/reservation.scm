@@ -65,6 +65,7 @@ object TDataBaseInfo
       FKeys = <>
       Hide = False
       MaxColNum = 0
+      Writers = wrLogins
     end
     item
       DisplayName = 'SCL_NS'
@@ -115,6 +116,7 @@ object TDataBaseInfo
       FKeys = <>
       Hide = False
       MaxColNum = 0
+      Writers = wrLogins
     end
     item
       DisplayName = 'SCL_NRUSER'
@@ -146,6 +148,7 @@ object TDataBaseInfo
       FKeys = <>
       Hide = False
       MaxColNum = 0
+      Writers = wrLogins
     end>
   Procedures = <>
   Triggers = <>

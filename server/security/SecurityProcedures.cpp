@@ -125,16 +125,6 @@ ProcResult bLoginToUser(ProcContext &c)
 
 } // namespace
 
-QStringList RightsTables()
-{
-    return {QStringLiteral("SECURITY"), QStringLiteral("SEC_GROUP"), QStringLiteral("SEC_ITEMS"), QStringLiteral("SEC_SCLAD")};
-}
-
-void SecureRightsTables(mrl::db::Database db)
-{
-    mrl::db::LoginCatalogue(std::move(db)).restrictToAdministrators(RightsTables());
-}
-
 bool ConnectionLoginAllows(mrl::db::Database &db, const QString &code)
 {
     const mrl::db::LoginCatalogue logins(db);

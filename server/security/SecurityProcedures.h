@@ -6,7 +6,7 @@
 // tables SECURITY, SEC_GROUP, SEC_ITEMS, SEC_SCLAD and the login catalogue
 // (platform/db/Logins.h).
 
-#include <QStringList>
+#include <QString>
 
 namespace mrl::db {
 class Database;
@@ -15,14 +15,6 @@ class Database;
 namespace srv {
 
 class ProcedureRegistry;
-
-// The rights tables: SECURITY, SEC_GROUP, SEC_ITEMS, SEC_SCLAD.
-QStringList RightsTables();
-// On PostgreSQL makes the rights tables writable only by the owner and the
-// members of the database's administrators' role, readable by every login
-// (mrl::db::LoginCatalogue::restrictToAdministrators). Run by the owner or
-// a superuser after the schema is made; nothing on SQLite.
-void SecureRightsTables(mrl::db::Database db);
 
 // Whether the connection's own login may use the function Code, as the
 // rights model answers it: the owner and a superuser may; anyone else only

@@ -180,6 +180,7 @@ object TDataBaseInfo
         end>
       Hide = False
       MaxColNum = 0
+      LoginColumns = 'NAME_SCLAD,N_8,C_1'
     end
     item
       DisplayName = 'ScladGroup'
@@ -298,6 +299,7 @@ object TDataBaseInfo
       FKeys = <>
       Hide = False
       MaxColNum = 0
+      LoginColumns = 'NEXT_NUMBER'
     end>
   Procedures = <>
   Triggers = <>

@@ -1,11 +1,15 @@
 // The demo company maker run as a process: schema files that cannot be
 // read stop it with a message before anything is made, a failure while the
-// database is built leaves nothing behind, and the next run then works.
+// database is built leaves nothing behind, and the next run then works; the
+// same on a PostgreSQL server.
 
 #include "Schema/SchemaCreate.h"
 #include "testing/BuildTree.h"
 #include "testing/CompanyDb.h"
 #include "platform/db/Db.h"
+#include "platform/db/Logins.h"
+#include "platform/db/SqlError.h"
+#include "platform/db/testing/TestDatabases.h"
 #include "client/RightsModel.h"
 #include "server/ProcedureRegistry.h"
 #include "tvrx_cs/documents/model/DebtCheck.h"
@@ -18,6 +22,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 namespace {
 
@@ -44,13 +50,18 @@ protected:
     }
 
     // Exit code and standard error of one run.
-    std::pair<int, QString> run(const QStringList &options = {}) const
+    // More: variables added to the environment; the file target() is the
+    // last argument unless ToFile is false.
+    std::pair<int, QString> run(const QStringList &options = {}, const QProcessEnvironment &more = {},
+                                bool toFile = true) const
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("MAREL_SCHEMA_DIR"), m_dir.filePath(QStringLiteral("schema")));
+        env.insert(more);
         p.setProcessEnvironment(env);
-        p.start(marel::testing::BuildTreePath(QStringLiteral(MAREL_DEMO_COMPANY)), options + QStringList{target()});
+        p.start(marel::testing::BuildTreePath(QStringLiteral(MAREL_DEMO_COMPANY)),
+                toFile ? options + QStringList{target()} : options);
         p.closeWriteChannel();
         if (!p.waitForFinished(60000)) {
             p.kill();
@@ -204,6 +215,140 @@ TEST_F(DemoCompanyTool, ASellerADebtorAndASupervisorForTheDebtHold)
     EXPECT_THROW(tvrx::CheckSupervisorLogin(db, {QStringLiteral("supervisor"), seller}, QStringLiteral("OutCntrlSrok")),
                  mrl::Error);
     db.remove();
+}
+
+// The same company in a new database of a PostgreSQL server: the tool
+// connects as libpq's environment says, the demo's logins become roles of
+// the server, and the seller works without administering anything.
+class DemoCompanyOnServer : public DemoCompanyTool {
+protected:
+    void SetUp() override
+    {
+        DemoCompanyTool::SetUp();
+        const auto server = mrl::dbtest::postgresTestServer();
+        if (!server)
+            GTEST_SKIP() << "needs the PostgreSQL test server (MAREL_TEST_PG_*)";
+        m_server = *server;
+        m_database = QStringLiteral("demo_") + mrl::dbtest::uniqueSuffix();
+        m_owner = QStringLiteral("owner_") + mrl::dbtest::uniqueSuffix().left(12);
+        m_admin = mrl::db::Database::open(m_server, QStringLiteral("DEMO_SERVER_") + mrl::dbtest::uniqueSuffix());
+    }
+    void TearDown() override
+    {
+        if (m_admin.isNull())
+            return;
+        for (mrl::db::Database &db : m_open)
+            db.remove();
+        QStringList roles{m_owner, QStringLiteral("seller"), QStringLiteral("supervisor"), QStringLiteral("sellers")};
+        for (const QString &database : m_databases) {
+            try {
+                mrl::db::ConnectionParams p = m_server;
+                p.database = database;
+                mrl::db::Database db = mrl::db::Database::open(p, QStringLiteral("DEMO_ROLES_") + mrl::dbtest::uniqueSuffix());
+                mrl::db::Query q(db, QStringLiteral("SELECT NAME FROM MRL_ROLES WHERE ADMINS OR LOGINS"));
+                q.exec();
+                while (q.next())
+                    roles << q.value(0).toString();
+                db.remove();
+            } catch (const std::exception &) {
+                // No such database, or no catalogue in it.
+            }
+            m_admin.exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(database));
+        }
+        for (const QString &role : roles)
+            m_admin.exec(QStringLiteral("DROP ROLE IF EXISTS \"%1\"").arg(role));
+        m_admin.remove();
+    }
+
+    // Exit code and standard error of a run onto Database of the test server.
+    std::pair<int, QString> runOnServer(const QString &database, const QStringList &options = {})
+    {
+        m_databases << database;
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("PGUSER"), m_server.user);
+        env.insert(QStringLiteral("PGPASSWORD"), m_server.password);
+        return run(options + QStringList{QStringLiteral("--login"), m_owner, QStringLiteral("--server"),
+                                         QStringLiteral("%1:%2").arg(m_server.host).arg(m_server.port), database},
+                   env, false);
+    }
+    mrl::db::Database connectAs(const QString &login, const QString &password)
+    {
+        mrl::db::ConnectionParams p = m_server;
+        p.database = m_database;
+        p.user = login;
+        p.password = password;
+        mrl::db::Database db = mrl::db::Database::open(p, QStringLiteral("DEMO_AS_") + mrl::dbtest::uniqueSuffix());
+        m_open << db;
+        return db;
+    }
+    bool databaseExists(const QString &name)
+    {
+        return m_admin.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_database WHERE datname = :n"), {{"n", name}}).toInt() > 0;
+    }
+
+    mrl::db::ConnectionParams m_server;
+    QString m_database, m_owner;
+    mrl::db::Database m_admin;
+    QStringList m_databases;
+    QList<mrl::db::Database> m_open;
+};
+
+// One test, as the demo's login names are the server's: a second run that
+// makes them again is refused.
+TEST_F(DemoCompanyOnServer, TheSellerWorksAndAdministersNothingAndNothingIsMadeTwice)
+{
+    srv::installProcedures();
+    // What the server has already, or cannot hold, stops the run.
+    m_admin.exec(QStringLiteral("CREATE DATABASE \"%1\"").arg(m_database));
+    auto [code, errors] = runOnServer(m_database);
+    EXPECT_EQ(code, 1);
+    EXPECT_TRUE(errors.contains(QStringLiteral("exists already"))) << errors.toStdString();
+    EXPECT_TRUE(databaseExists(m_database));
+    m_admin.exec(QStringLiteral("DROP DATABASE \"%1\"").arg(m_database));
+    std::tie(code, errors) = runOnServer(QStringLiteral("demo-база"));
+    EXPECT_EQ(code, 1);
+    EXPECT_TRUE(errors.contains(QStringLiteral("Недопустимое имя базы данных"))) << errors.toStdString();
+
+    std::tie(code, errors) = runOnServer(m_database);
+    ASSERT_EQ(code, 0) << errors.toStdString();
+    const QString owner = printedPassword(QStringLiteral("write it down): "));
+    const QString seller = printedPassword(QStringLiteral("login seller (продавец), password (shown only now): "));
+    ASSERT_FALSE(owner.isEmpty()) << m_output.toStdString();
+    ASSERT_FALSE(seller.isEmpty()) << m_output.toStdString();
+    EXPECT_TRUE(m_output.contains(QStringLiteral("%1:%2 %3").arg(m_server.host).arg(m_server.port).arg(m_database)));
+    {
+        mrl::db::Database db = connectAs(m_owner, owner);
+        EXPECT_TRUE(mrl::db::LoginCatalogue(db).isOwner());
+        EXPECT_EQ(db.exec(QStringLiteral("UPDATE nastr_values SET listuid = listuid")),
+                  db.scalar(QStringLiteral("SELECT COUNT(*) FROM nastr_values")).toInt());
+    }
+    mrl::db::Database db = connectAs(QStringLiteral("seller"), seller);
+    EXPECT_GT(db.scalar(QStringLiteral("SELECT COUNT(*) FROM SCL_ARTC")).toInt(), 0);
+    const tvrx::TRightsModel rights(db);
+    EXPECT_FALSE(rights.IsFunctionAllowed(QStringLiteral("OutCntrlSrok")));
+    EXPECT_TRUE(rights.IsFunctionAllowed(QStringLiteral("CORR_RHNAKL")));
+    db.exec(QStringLiteral("INSERT INTO SCL_CONFIG (CF_TYPE, CF_DESCR, CF_UST, CF_USERNAME) VALUES (1, 'GRID', 'W=1', 'seller')"));
+    for (const char *sql : {"UPDATE nastr_values SET listuid = listuid", "DELETE FROM SECURITY",
+                            "UPDATE SCLAD_R SET D_1 = D_1"}) {
+        SCOPED_TRACE(sql);
+        try {
+            db.exec(QString::fromLatin1(sql));
+            ADD_FAILURE() << "the seller changed what the administrators keep";
+        } catch (const mrl::db::SqlError &e) {
+            EXPECT_EQ(e.kind(), mrl::db::SqlError::Kind::AccessDenied) << e.what();
+        }
+    }
+
+    // The logins are there now: another database for the same demo is
+    // refused before it is made, and the first keeps its owner.
+    const QString other = QStringLiteral("demo_") + mrl::dbtest::uniqueSuffix();
+    std::tie(code, errors) = runOnServer(other);
+    EXPECT_EQ(code, 1);
+    EXPECT_TRUE(errors.contains(QStringLiteral("На сервере уже есть пользователи или группы: %1, seller, supervisor, sellers."
+                                               ).arg(m_owner)))
+        << errors.toStdString();
+    EXPECT_FALSE(databaseExists(other));
+    EXPECT_NO_THROW(connectAs(m_owner, owner));
 }
 
 } // namespace

@@ -958,8 +958,7 @@ void TFormSkidki::SaveConditions()
 {
     if (m_readOnly)
         return;
-    SaveDiscountConditions(m_store.db(), DiscountConditionsText(m_contracts->text(), m_days->isChecked(), m_daysEdit->text()),
-                           m_store.db().params().user);
+    SaveDiscountConditions(m_store.db(), DiscountConditionsText(m_contracts->text(), m_days->isChecked(), m_daysEdit->text()));
 }
 
 void TFormSkidki::printClicked(int what)

@@ -2,6 +2,7 @@
 
 #include "platform/base/Errors.h"
 #include "platform/db/Db.h"
+#include "client/SaveConfig.h"
 
 #include <QLocale>
 
@@ -118,9 +119,7 @@ int ParseDiscountConditions(const QString &text, QString &contracts)
 int ReadDiscountConditions(Database db, QString &contracts)
 {
     contracts.clear();
-    const QVariant text = db.scalar(QStringLiteral("SELECT CF_UST FROM SCL_CONFIG WHERE CF_TYPE = 1 AND CF_DESCR = :d"),
-                                    {{QStringLiteral("d"), QStringLiteral("SkidkiUsl")}});
-    return ParseDiscountConditions(text.toString(), contracts);
+    return ParseDiscountConditions(ReadSharedConfigRow(db, QStringLiteral("SkidkiUsl")), contracts);
 }
 
 QString DiscountConditionsText(const QString &contracts, bool daysChecked, const QString &days)
@@ -136,25 +135,9 @@ QString DiscountConditionsText(const QString &contracts, bool daysChecked, const
     return text;
 }
 
-void SaveDiscountConditions(Database db, const QString &text, const QString &login)
+void SaveDiscountConditions(Database db, const QString &text)
 {
-    const mrl::db::Params key{{QStringLiteral("d"), QStringLiteral("SkidkiUsl")}};
-    mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
-    if (text.isEmpty()) {
-        db.exec(QStringLiteral("DELETE FROM SCL_CONFIG WHERE CF_TYPE = 1 AND CF_DESCR = :d"), key);
-    } else {
-        const mrl::db::Params values{{QStringLiteral("d"), QStringLiteral("SkidkiUsl")},
-                                     {QStringLiteral("t"), text},
-                                     {QStringLiteral("u"), login}};
-        if (db.exec(QStringLiteral("UPDATE SCL_CONFIG SET CF_UST = :t, CF_USERNAME = :u"
-                                   " WHERE CF_TYPE = 1 AND CF_DESCR = :d"),
-                    values)
-            == 0)
-            db.exec(QStringLiteral("INSERT INTO SCL_CONFIG (CF_TYPE, CF_DESCR, CF_UST, CF_USERNAME)"
-                                   " VALUES (1, :d, :t, :u)"),
-                    values);
-    }
-    tx.commit();
+    WriteSharedConfigRow(db, QStringLiteral("SkidkiUsl"), text);
 }
 
 // --- supplier word --------------------------------------------------------------
@@ -172,10 +155,7 @@ constexpr int kSupplierWordLengths[6][2] = {{9, 10}, {10, 11}, {10, 11}, {10, 11
 
 QString readSkidZamRow(Database db)
 {
-    return db
-        .scalar(QStringLiteral("SELECT CF_UST FROM SCL_CONFIG WHERE CF_TYPE = 1 AND CF_DESCR = :d"),
-                {{QStringLiteral("d"), QStringLiteral("SkidZam")}})
-        .toString();
+    return ReadSharedConfigRow(db, QStringLiteral("SkidZam"));
 }
 
 struct SkidZamCache {

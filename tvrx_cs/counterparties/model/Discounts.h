@@ -76,9 +76,9 @@ int ParseDiscountConditions(const QString &text, QString &contracts);
 int ReadDiscountConditions(mrl::db::Database db, QString &contracts);
 // The text the conditions box stands for; empty when nothing is set.
 QString DiscountConditionsText(const QString &contracts, bool daysChecked, const QString &days);
-// Writes the row (update or insert, with the login of the writer), or
-// deletes it when Text is empty; one transaction.
-void SaveDiscountConditions(mrl::db::Database db, const QString &text, const QString &login);
+// Writes the row the whole database shares (update or insert), or deletes
+// it when Text is empty; one transaction.
+void SaveDiscountConditions(mrl::db::Database db, const QString &text);
 
 // --- supplier word -----------------------------------------------------------------
 // The "SkidZam" row: twelve columns of 20 characters, per case (nominative,

@@ -180,7 +180,7 @@ TEST_P(SkidkiWindowTest, RemovingAnArticleRemovesItsScale)
 
 TEST_P(SkidkiWindowTest, ExistingPairIsOfferedInsteadOfAdded)
 {
-    db().exec("INSERT INTO SCL_CONFIG (CF_TYPE, CF_DESCR, CF_UST) VALUES (1, 'SkidZam', 'производитель')");
+    db().exec("INSERT INTO SCL_CONFIG (CF_TYPE, CF_DESCR, CF_UST, CF_USERNAME) VALUES (1, 'SkidZam', 'производитель', NULL)");
     TFormSkidki form(db(), {}, {}, false);
     TDiscountPair existing;
     existing.postav = "Завод";

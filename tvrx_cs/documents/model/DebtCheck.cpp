@@ -1,6 +1,7 @@
 #include "tvrx_cs/documents/model/DebtCheck.h"
 
 #include "client/RightsModel.h"
+#include "client/SaveConfig.h"
 #include "platform/base/Errors.h"
 #include "platform/db/Query.h"
 
@@ -55,13 +56,11 @@ QString DebtHoldOrgCode(const QString &orgCode, const QString &recipient)
 
 double ReadOwingLimit(Database db)
 {
-    const QVariant v = db.scalar(QStringLiteral("SELECT CF_UST FROM SCL_CONFIG WHERE CF_TYPE = 1"
-                                                " AND CF_DESCR = :descr AND (CF_USERNAME IS NULL OR CF_USERNAME = '')"),
-                                 {{QStringLiteral("descr"), QStringLiteral("OwingLimit")}});
+    const QString v = ReadSharedConfigRow(db, QStringLiteral("OwingLimit"));
     bool ok = false;
-    const double limit = v.toString().trimmed().toDouble(&ok);
+    const double limit = v.trimmed().toDouble(&ok);
     if (!ok)
-        throw mrl::Error(QStringLiteral("Неверное значение предела долга \"OwingLimit\": \"%1\"").arg(v.toString()));
+        throw mrl::Error(QStringLiteral("Неверное значение предела долга \"OwingLimit\": \"%1\"").arg(v));
     return limit;
 }
 

@@ -563,28 +563,12 @@ int GetScladN2(mrl::db::Database db, int warehouseId)
 
 QString ReadUserConfig(mrl::db::Database db, const QString &name)
 {
-    return db.scalar(QStringLiteral("SELECT CF_UST FROM SCL_CONFIG WHERE CF_TYPE = 1 AND CF_DESCR = :name"),
-                     {{"name", name}})
-        .toString();
+    return ReadSharedConfigRow(db, name);
 }
 
 void WriteUserConfig(mrl::db::Database db, const QString &name, const QString &value)
 {
-    mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
-    const mrl::db::Params key{{"name", name}};
-    if (value.isEmpty()) {
-        db.exec(QStringLiteral("DELETE FROM SCL_CONFIG WHERE CF_TYPE = 1 AND CF_DESCR = :name"), key);
-    } else {
-        const QString login = db.catalogue().currentUser();
-        const mrl::db::Params all{{"name", name}, {"value", value}, {"login", login}};
-        if (db.exec(QStringLiteral("UPDATE SCL_CONFIG SET CF_UST = :value, CF_USERNAME = :login "
-                                   "WHERE CF_TYPE = 1 AND CF_DESCR = :name"),
-                    all) == 0)
-            db.exec(QStringLiteral("INSERT INTO SCL_CONFIG (CF_TYPE, CF_DESCR, CF_UST, CF_USERNAME) "
-                                   "VALUES (1, :name, :value, :login)"),
-                    all);
-    }
-    tx.commit();
+    WriteSharedConfigRow(db, name, value);
 }
 
 } // namespace tvrx

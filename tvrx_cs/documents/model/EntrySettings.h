@@ -124,10 +124,11 @@ int GetScladPriority(mrl::db::Database db, int warehouseId);
 // SCLAD_R.N_2, remembered for the server, database and warehouse.
 int GetScladN2(mrl::db::Database db, int warehouseId);
 
-// Per-user configuration rows of SCL_CONFIG (CF_TYPE 1, looked up by name).
+// The configuration rows of SCL_CONFIG that every user shares (CF_TYPE 1,
+// looked up by name, naming no login: tvrx::ReadSharedConfigRow).
 QString ReadUserConfig(mrl::db::Database db, const QString &name);
-// An empty value deletes the row; otherwise update-else-insert with the
-// connection's login as CF_USERNAME, in one transaction.
+// An empty value deletes the row; otherwise update-else-insert, in one
+// transaction.
 void WriteUserConfig(mrl::db::Database db, const QString &name, const QString &value);
 
 } // namespace tvrx

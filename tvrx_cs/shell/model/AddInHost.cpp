@@ -46,17 +46,20 @@ QString TAddInInfo::QueryValue(const QString &sql, const QVariantMap &params)
 void SaveConfigBlob(mrl::db::Database db, const QByteArray &text, const QString &description)
 {
     // Delete and insert together: a failure between them must not lose the
-    // configuration every user shares.
+    // configuration every user shares, which names no login.
     mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
-    db.exec(QStringLiteral("DELETE FROM SCL_CONFIG WHERE CF_DESCR = :d AND CF_TYPE = 22"), {{"d", description}});
-    db.exec(QStringLiteral("INSERT INTO SCL_CONFIG (CF_TYPE, CF_DESCR, CF_UST) VALUES (22, :d, :u)"),
+    db.exec(QStringLiteral("DELETE FROM SCL_CONFIG WHERE CF_DESCR = :d AND CF_TYPE = 22 AND ")
+                + QLatin1String(SharedConfigRows),
+            {{"d", description}});
+    db.exec(QStringLiteral("INSERT INTO SCL_CONFIG (CF_TYPE, CF_DESCR, CF_UST, CF_USERNAME) VALUES (22, :d, :u, NULL)"),
             {{"d", description}, {"u", QString::fromUtf8(text)}});
     tx.commit();
 }
 
 QByteArray LoadConfigBlob(mrl::db::Database db, const QString &description)
 {
-    mrl::db::Query q(db, QStringLiteral("SELECT CF_UST FROM SCL_CONFIG WHERE CF_DESCR = :d AND CF_TYPE = 22"));
+    mrl::db::Query q(db, QStringLiteral("SELECT CF_UST FROM SCL_CONFIG WHERE CF_DESCR = :d AND CF_TYPE = 22 AND ")
+                             + QLatin1String(SharedConfigRows));
     q.bind(QStringLiteral("d"), description);
     q.exec();
     return q.next() ? q.value(0).toString().toUtf8() : QByteArray();
@@ -71,7 +74,7 @@ TAddInConfigStore ProgramAddInStore()
 void ScanAddInFolder(TAddInCollection &collection, const std::function<void(const QString &)> &report)
 {
     const TAddInFolders folders = ProgramAddInFolders();
-    for (const QString &path : folders.Libraries()) {
+    for (const QString &path : folders.Libraries(report)) {
         auto *info = new TAddInInfo(collection, path);
         try {
             EnumerateAddIns(path, folders, info->Interface());

@@ -1,14 +1,13 @@
 #include "tvrx_cs/shell/model/AdditionalMenu.h"
 
 #include "platform/base/Errors.h"
+#include "platform/base/FileTrust.h"
 #include "platform/base/Folders.h"
 #include "platform/base/IniFile.h"
 
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
-
-#include <unistd.h>
 
 namespace tvrx {
 
@@ -28,10 +27,8 @@ QString CheckAdditionalMenuFile(const QString &setting, const QString &clientFol
     if (!info.isFile())
         throw mrl::Error(QStringLiteral("%1 не является файлом дополнительного меню").arg(path));
     // The file names programs to start: only its owner may change it.
-    if (info.ownerId() != uint(::getuid()) && info.ownerId() != 0)
-        throw mrl::Error(QStringLiteral("Файл дополнительного меню %1 принадлежит другому пользователю").arg(path));
-    if (info.permissions() & (QFileDevice::WriteGroup | QFileDevice::WriteOther))
-        throw mrl::Error(QStringLiteral("Файл дополнительного меню %1 могут изменять другие пользователи").arg(path));
+    mrl::requireTrusted(path, QStringLiteral("Файл дополнительного меню %1 принадлежит другому пользователю"),
+                        QStringLiteral("Файл дополнительного меню %1 могут изменять другие пользователи"));
     return path;
 }
 

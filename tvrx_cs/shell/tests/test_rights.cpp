@@ -49,7 +49,6 @@ protected:
             return;
         srv::installProcedures();
         installLogins();
-        srv::SecureRightsTables(db());
         for (const char *name : {"admin", "seller", "keeper", "plain"})
             logins[QLatin1String(name)] = addLogin(QLatin1String(name), password);
         roles["admins"] = addRole(QStringLiteral("admins"), {logins["admin"]});
@@ -232,7 +231,7 @@ TEST_P(RightsTest, OnlyAdministratorsWriteTheRightsTables)
         {"function tree", QStringLiteral("DELETE FROM SECURITY WHERE COD_ID = 'N11'")},
         {"warehouses of users", QStringLiteral("INSERT INTO SEC_SCLAD (ptrUSER_ID, ptrID_SCLAD) VALUES (99, NULL)")},
         {"groups of the catalogue", QStringLiteral("UPDATE MRL_ROLES SET ADMINS = TRUE")},
-        {"protected tables", QStringLiteral("DELETE FROM MRL_ADMIN_TABLES")},
+        {"who writes which table", QStringLiteral("DELETE FROM MRL_TABLE_ACCESS")},
         {"membership", QStringLiteral("GRANT \"%1\" TO \"%2\"").arg(admins, logins["seller"])},
     };
     Database seller = as(QStringLiteral("seller"));

@@ -319,19 +319,19 @@ TEST_P(DiscountStoreTest, ConditionsRowWrittenReadAndDeleted)
 {
     QString contracts;
     EXPECT_EQ(ReadDiscountConditions(db(), contracts), kNoDayLimit);
-    SaveDiscountConditions(db(), DiscountConditionsText("k-1,K-2", true, "30"), "tester");
+    SaveDiscountConditions(db(), DiscountConditionsText("k-1,K-2", true, "30"));
     EXPECT_EQ(ReadDiscountConditions(db(), contracts), 30);
     EXPECT_EQ(contracts, "K-1,K-2");
-    SaveDiscountConditions(db(), DiscountConditionsText("", true, "14"), "tester");
+    SaveDiscountConditions(db(), DiscountConditionsText("", true, "14"));
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_CONFIG WHERE CF_DESCR = 'SkidkiUsl'").toInt(), 1);
     EXPECT_EQ(ReadDiscountConditions(db(), contracts), 14);
     EXPECT_EQ(contracts, "");
-    SaveDiscountConditions(db(), QString(), "tester");
+    SaveDiscountConditions(db(), QString());
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_CONFIG WHERE CF_DESCR = 'SkidkiUsl'").toInt(), 0);
 
     // The supplier word is read once per run.
     ForgetSkidZam();
-    db().exec("INSERT INTO SCL_CONFIG (CF_TYPE, CF_DESCR, CF_UST) VALUES (1, 'SkidZam', :t)",
+    db().exec("INSERT INTO SCL_CONFIG (CF_TYPE, CF_DESCR, CF_UST, CF_USERNAME) VALUES (1, 'SkidZam', :t, NULL)",
               {{"t", QString("Завод").leftJustified(80) + QString("заводу")}});
     EXPECT_EQ(ApplySkidZam(db(), "Скидка по поставщику", 2, false), "Скидка по заводу");
     db().exec("DELETE FROM SCL_CONFIG WHERE CF_DESCR = 'SkidZam'");

@@ -199,7 +199,6 @@ protected:
             return;
         srv::installProcedures();
         installLogins();
-        srv::SecureRightsTables(db());
         seller = addLogin(QStringLiteral("seller"), password);
         chief = addLogin(QStringLiteral("chief"), password);
         sales = addRole(QStringLiteral("sales"), {seller});

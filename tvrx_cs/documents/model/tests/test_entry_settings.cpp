@@ -352,10 +352,12 @@ TEST_P(EntrySettingsDbTest, UserConfigRowsByName)
     EXPECT_EQ(ReadUserConfig(db(), "ScOpers"), "ОПТ,'РОЗНИЦА'") << "values go as values, quotes and all";
     WriteUserConfig(db(), "ScOpers", "ОПТ");
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_CONFIG WHERE CF_DESCR = 'ScOpers'").toInt(), 1);
-    EXPECT_EQ(db().scalar("SELECT CF_USERNAME FROM SCL_CONFIG WHERE CF_DESCR = 'ScOpers'").toString(),
-              db().catalogue().currentUser());
+    // Every user's list: the row names no login, so no login's own row stands for it.
+    EXPECT_TRUE(db().scalar("SELECT CF_USERNAME FROM SCL_CONFIG WHERE CF_DESCR = 'ScOpers'").isNull());
+    db().exec("INSERT INTO SCL_CONFIG (CF_TYPE, CF_DESCR, CF_UST, CF_USERNAME) VALUES (1, 'ScOpers', 'ЧУЖОЙ', 'seller')");
+    EXPECT_EQ(ReadUserConfig(db(), "ScOpers"), "ОПТ");
     WriteUserConfig(db(), "ScOpers", "");
-    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_CONFIG WHERE CF_DESCR = 'ScOpers'").toInt(), 0);
+    EXPECT_EQ(db().scalar("SELECT CF_UST FROM SCL_CONFIG WHERE CF_DESCR = 'ScOpers'").toString(), "ЧУЖОЙ");
 }
 
 MAREL_DB_ENGINES(EntrySettingsDbTest);
