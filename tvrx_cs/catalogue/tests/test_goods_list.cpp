@@ -261,7 +261,7 @@ TEST_P(GoodsListWindowTest, ActivationTakesTheGoodsChange)
         bool rereads;
     } cases[] = {{true, true, true}, {false, true, false}, {true, false, false}};
     for (const auto &c : cases) {
-        SCOPED_TRACE(testing::Message() << "Change_Auto " << c.automatic << ", bEventSpr " << c.events);
+        SCOPED_TRACE(::testing::Message() << "Change_Auto " << c.automatic << ", bEventSpr " << c.events);
         ProgramSettings().common.Change_Auto = c.automatic;
         ProgramSettings().common.bEventSpr = c.events;
         db().exec("UPDATE SCL_ARTC SET KON_KOLCH = 10 WHERE COD_ARTIC = 'C1'");

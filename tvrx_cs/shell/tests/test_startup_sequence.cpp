@@ -285,7 +285,7 @@ TEST_F(StartupSequence, AddInMenusNeedTheScriptsFolder)
     };
     const Case cases[] = {{false, 3, false}, {true, 0, false}, {true, 1, true}};
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.scripts << " " << c.clientBankAddIns);
+        SCOPED_TRACE(::testing::Message() << c.scripts << " " << c.clientBankAddIns);
         freshRun();
         if (c.scripts)
             makeFolder(mrl::folders::programFolder() + "scripts");

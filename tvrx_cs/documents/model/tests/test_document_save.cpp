@@ -711,7 +711,7 @@ TEST_P(DocumentSaveTest, LoadedDecimalsAndTradeVatFollowTheSettings)
         {1, 1, false, 2, 2, 2},                           // none stored, a pattern: the page's default
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.document << " " << c.keepPrec << " " << c.correction);
+        SCOPED_TRACE(::testing::Message() << c.document << " " << c.keepPrec << " " << c.correction);
         TDocEntryModel back;
         prepare(back);
         back.settings.setWindowValue("KeepPrec", c.keepPrec);

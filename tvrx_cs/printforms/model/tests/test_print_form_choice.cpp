@@ -37,7 +37,7 @@ TEST(PrintFormChoice, KindIndexAndRoubleFlagGiveTheFormOrAMessage)
         {7, -1, true, PrintFormChoice::File, "/forms/my.rpt"},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.kind << " " << c.index << " " << c.rouble);
+        SCOPED_TRACE(::testing::Message() << c.kind << " " << c.index << " " << c.rouble);
         const PrintFormChoice choice = ChoosePrintForm(c.kind, c.index, c.rouble, QStringLiteral("/forms/my.rpt"));
         EXPECT_EQ(choice.source, c.source);
         EXPECT_EQ(c.source == PrintFormChoice::None ? choice.message : choice.name, QString::fromUtf8(c.name));
