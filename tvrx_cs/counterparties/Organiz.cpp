@@ -979,6 +979,10 @@ void TOrganization::ChoosePartner()
             else
                 dialog->Activated();
         }
+    } else if (auto *caller = qobject_cast<QMdiSubWindow *>(context.callerWindow.data());
+               caller && context.callerCode > 0) {
+        if (QMdiArea *area = caller->mdiArea())
+            area->setActiveSubWindow(caller);
     }
 }
 

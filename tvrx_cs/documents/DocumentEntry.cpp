@@ -311,7 +311,7 @@ void TForm201::buildWidgets()
         m_entry.SaveCurrent();
         showHeader(m_entry.currentPage());
     });
-    button("BitBtn2", "Орг-ции", [this] { EntryServices().sideDialogs->EditRequisites(m_entry, m_entry.currentPage(), 1); });
+    button("BitBtn2", "Орг-ции", [this] { OpenCounterpartyRegister(); });
     button("BitBtnPrint", "Печать", [this] { EntryServices().printing->PrintDocument(m_entry, m_entry.currentPage(), true); });
     buttons->addStretch(1);
     m_saveStatus = new QLabel(m_buttons);
@@ -323,6 +323,8 @@ void TForm201::buildWidgets()
     layout->addWidget(m_buttons);
     setWidget(body);
     connect(m_tabs, &QTabWidget::currentChanged, this, &TForm201::onTabChanged);
+    // Back from the organisations register: its choice becomes the counterparty.
+    connect(this, &QMdiSubWindow::aboutToActivate, this, &TForm201::TakeRegisterChoice);
 }
 
 void TForm201::buildPage(int page)

@@ -57,6 +57,10 @@ public:
     // when the page's DocId is Id, else as the pattern of a new document, or
     // appended to the page's lines. False when it is not there.
     bool LoadDocument(int id, bool fromArchive, bool appendLines);
+    // "Орг-ции": the organisations register as a chooser for this window;
+    // on the next activation the chosen one is the page's counterparty.
+    void OpenCounterpartyRegister();
+    void TakeRegisterChoice();
     // "НовДок", "Прим", "Полная".
     void NewDocument();
     void OpenNoteEditor();

@@ -1,13 +1,15 @@
 // The entry window's goods lines: the article input, the counterparty typed
-// into the "Кому" field and the status panels under each page's grid.
+// into the "Кому" field or chosen in the register, and the status panels under each page's grid.
 
 #include "tvrx_cs/documents/DocumentEntry.h"
+#include "tvrx_cs/counterparties/model/PartnerChooser.h"
 #include "tvrx_cs/documents/FormQLack.h"
 #include "tvrx_cs/documents/model/CounterpartyRequisites.h"
 #include "tvrx_cs/documents/model/DocLineEngine.h"
 #include "tvrx_cs/documents/model/DocRates.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
+#include "tvrx_cs/shell/MainWindow.h"
 
 #include "platform/base/Errors.h"
 
@@ -81,6 +83,43 @@ void TForm201::chooseCounterparty(int page)
     PageWidgets &w = m_pages[std::size_t(page)];
     QLineEdit *edit = page <= PageBill ? w.recipient : w.sender;
     m_counterparty->LookupTypedOrg(edit->text(), page <= PageBill ? 5 : 0);
+    showHeader(page);
+}
+
+void TForm201::OpenCounterpartyRegister()
+{
+    const int page = m_entry.currentPage();
+    if (page < 0)
+        return;
+    mrl::data::DataSet &lines = m_entry.currentLines();
+    TOrgChange change;
+    change.hasGoods = lines.isActive() && !lines.isEmpty() &&
+                      !lines.fieldByName(QStringLiteral("NAME_PREDM")).asString().trimmed().isEmpty();
+    change.page = page;
+    if (!OrgChangeAllowed(change))
+        return;
+    TPartnerChooserContext &context = PartnerChooserContext();
+    context.callerCode = int(TPartnerCaller::DocumentEntry);
+    context.callerWindow = this;
+    context.chosen = false;
+    m_entry.ReturnAction = 1;
+    if (TForm512 *main = MainForm())
+        main->ShowChildForm(QStringLiteral("TOrganization"));
+}
+
+void TForm201::TakeRegisterChoice()
+{
+    const int action = m_entry.ReturnAction;
+    m_entry.ReturnAction = 0;
+    TPartnerChooserContext &context = PartnerChooserContext();
+    if (action != 1 || !context.chosen || context.chosenFor != int(TPartnerCaller::DocumentEntry))
+        return;
+    context.chosen = false;
+    const int page = m_entry.currentPage();
+    const QString code = context.chosenRow.value(QStringLiteral("N_USER")).toString();
+    if (page < 0 || code.isEmpty())
+        return;
+    m_counterparty->LookupOrgByValue(QStringLiteral("N_USER"), code, page <= PageBill ? 5 : 0);
     showHeader(page);
 }
 

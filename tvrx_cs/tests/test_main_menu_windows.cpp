@@ -8,6 +8,7 @@
 #include "tvrx_cs/counterparties/OrganizEdit.h"
 #include "tvrx_cs/counterparties/SelOrganDlg.h"
 #include "tvrx_cs/counterparties/model/PartnerChooser.h"
+#include "tvrx_cs/documents/DocumentEntry.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
 #include "tvrx_cs/shell/MainWindow.h"
 #include "tvrx_cs/shell/tests/DemoSessionTest.h"
@@ -209,6 +210,38 @@ TEST_P(MainMenuWindowsTest, CounterpartyRegisterForgetsTheFilterDialog)
         EXPECT_TRUE(watched.isNull()) << "\"Выход\" closes the register";
         CloseAllChildWindows(form());
     }
+}
+
+// "Орг-ции" of the entry window opens the register as its chooser; the
+// organisation chosen there is the page's counterparty, code and name.
+TEST_P(MainMenuWindowsTest, EntryWindowTakesTheCounterpartyChosenInTheRegister)
+{
+    ShowDocEntry(0);
+    QApplication::processEvents();
+    auto *entry = qobject_cast<TForm201 *>(form().mdiArea()->activeSubWindow());
+    ASSERT_NE(entry, nullptr);
+    messages.clear();
+    entry->findChild<QPushButton *>(QStringLiteral("BitBtn2"))->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(messages.contains(FunctionNotAvailableText()));
+    auto *partners = qobject_cast<TOrganization *>(form().mdiArea()->activeSubWindow());
+    ASSERT_NE(partners, nullptr);
+    EXPECT_TRUE(partners->command(QStringLiteral("NSelect"))->isEnabled());
+    ASSERT_FALSE(partners->list().isEmpty());
+    partners->list().last();
+    const QString code = partners->list().fieldByName(QStringLiteral("N_USER")).asString();
+    const QString name = partners->list().fieldByName(QStringLiteral("NAME_USER")).asString();
+    partners->command(QStringLiteral("NSelect"))->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(form().mdiArea()->activeSubWindow(), entry);
+    EXPECT_EQ(entry->entry().doc.values(0).OrgCode, code);
+    EXPECT_EQ(entry->entry().header(0).recipient, name);
+    EXPECT_EQ(entry->entry().ReturnAction, 0);
+    // Activated again later, the window takes nothing a second time.
+    entry->entry().doc.values(0).OrgCode.clear();
+    form().mdiArea()->setActiveSubWindow(nullptr);
+    form().mdiArea()->setActiveSubWindow(entry);
+    EXPECT_TRUE(entry->entry().doc.values(0).OrgCode.isEmpty());
 }
 
 MAREL_DB_ENGINES(MainMenuWindowsTest);

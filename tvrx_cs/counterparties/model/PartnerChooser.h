@@ -29,6 +29,8 @@ bool PartnerCallerKeepsRegisterOpen(int callerCode);
 struct TPartnerChooserContext {
     QPointer<QObject> currentRegister;
     int callerCode = 0;
+    // The window that waits for the choice; brought forward once it is made.
+    QPointer<QObject> callerWindow;
     bool chosen = false;
     int chosenFor = 0; // the caller code the choice was made for
     bool payerChosen = false; // the payer panel had the focus last
