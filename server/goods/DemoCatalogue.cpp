@@ -145,9 +145,11 @@ void FillDemoCatalogue(Database &db, const QList<int> &warehouses, double usdRat
                        const DemoCatalogueOptions &options)
 {
     CatalogueInsert kinds(db, "TIP_TOVR", {"SIGNIFIC", "TIP_TOVAR", "CHECK_SAVE", "SHOW_OSTATOK"});
-    kinds.row({QString::fromUtf8(kGoodsKind), QString::fromUtf8("Товар"), false, true});
+    // Goods and returnable packaging are tested against stock when saved;
+    // services have none.
+    kinds.row({QString::fromUtf8(kGoodsKind), QString::fromUtf8("Товар"), true, true});
     kinds.row({QString::fromUtf8(kServiceKind), QString::fromUtf8("Услуга"), false, false});
-    kinds.row({QString::fromUtf8("ТАРА"), QString::fromUtf8("Возвратная тара"), false, true});
+    kinds.row({QString::fromUtf8("ТАРА"), QString::fromUtf8("Возвратная тара"), true, true});
     fillCatalogueGroups(db);
 
     const QStringList artcColumns = {"COD_ARTIC", "ID_SCLAD", "NAME_ARTIC", "EDIN_IZMER", "NGROUP_TVR", "NGROUP_TV2",

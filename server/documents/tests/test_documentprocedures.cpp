@@ -170,6 +170,35 @@ TEST_P(DocumentProceduresTest, DemoGoodsHaveLotsAndExtraPrices)
     EXPECT_EQ(lots, 4);
 }
 
+// The goods kind's "Проверка на остаток" decides whether a line is tested
+// against stock; goods without a kind keep the article's own flag.
+TEST_P(DocumentProceduresTest, StockTestFollowsTheGoodsKind)
+{
+    db().exec("INSERT INTO TIP_TOVR (SIGNIFIC, TIP_TOVAR, CHECK_SAVE, SHOW_OSTATOK) VALUES ('ТОВ', 'Товар', :y, :y)",
+              {{"y", true}});
+    db().exec("INSERT INTO TIP_TOVR (SIGNIFIC, TIP_TOVAR, CHECK_SAVE, SHOW_OSTATOK) VALUES ('УСЛ', 'Услуга', :n, :n)",
+              {{"n", false}});
+    const struct {
+        const char *kind; // null: none
+        bool own;
+        bool tested;
+    } cases[] = {
+        {"ТОВ", false, true},
+        {"УСЛ", true, false},
+        {nullptr, true, true},
+        {nullptr, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.kind ? c.kind : "no kind") + (c.own ? " own flag" : ""));
+        db().exec("UPDATE SCL_ARTC SET TIP_TOVR = :k, CHECK_SAVE = :o WHERE COD_ARTIC = 'A1'",
+                  {{"k", c.kind ? QVariant(QString::fromUtf8(c.kind)) : QVariant()}, {"o", c.own}});
+        const ProcResult r = goods("A1", "", "");
+        ASSERT_EQ(r.resultSets.size(), 1u);
+        ASSERT_EQ(r.resultSets[0].rowCount(), 1);
+        EXPECT_EQ(r.resultSets[0].value(0, "CHECK_SAVE").toBool(), c.tested);
+    }
+}
+
 MAREL_DB_ENGINES(DocumentProceduresTest);
 
 } // namespace
