@@ -21,7 +21,7 @@ struct PasswordLineCase {
     std::optional<QString> second = {}; // the line after, when it matters
 };
 
-QByteArray bytesOf(const char *text, qsizetype size) { return QByteArray(text, size); }
+QByteArray passwordBytes(const char *text, qsizetype size) { return QByteArray(text, size); }
 
 const PasswordLineCase passwordLineCases[] = {
     {"plain line", "secret\n", QStringLiteral("secret")},
@@ -35,11 +35,11 @@ const PasswordLineCase passwordLineCases[] = {
     {"Cyrillic", "пароль 1\n", QStringLiteral("пароль 1")},
     {"empty line is an empty password", "\n", QString()},
     {"nothing at all", "", std::nullopt},
-    {"NUL refuses the line", bytesOf("sec\0ret\n", 8), std::nullopt, true},
-    {"NUL at the end refuses the line", bytesOf("secret\0\n", 8), std::nullopt, true},
+    {"NUL refuses the line", passwordBytes("sec\0ret\n", 8), std::nullopt, true},
+    {"NUL at the end refuses the line", passwordBytes("secret\0\n", 8), std::nullopt, true},
     {"no UTF-8 refuses the line", "caf\xe9\n", std::nullopt, true},
     {"the next line stays for the next read", "one\ntwo \n", QStringLiteral("one"), false, QStringLiteral("two ")},
-    {"a refused line is read to its end", bytesOf("a\0b\nnext\n", 9), std::nullopt, true, QStringLiteral("next")},
+    {"a refused line is read to its end", passwordBytes("a\0b\nnext\n", 9), std::nullopt, true, QStringLiteral("next")},
 };
 
 TEST(PasswordLine, TakesTheLineAsTypedButForItsEnd)
