@@ -103,15 +103,16 @@ std::unique_ptr<tvrx::PrintableDocument> renderPrintable(const QString &company,
     return tvrx::LoadPrintableDocument(db, tvrx::FindDocumentByNumber(db, document, kind));
 }
 
-// A run without --preview has nobody to answer a box: its text goes to
-// standard error, a question takes its most careful answer, and a dialog is
-// cancelled. Returns whether an error was among them.
+// Whether a run without --preview answered an error or a warning.
 bool &renderFailed()
 {
     static bool failed = false;
     return failed;
 }
 
+// A run without --preview has nobody to answer a box: its text goes to
+// standard error, a question takes its most careful answer, and a dialog is
+// cancelled.
 void renderAnswerBoxesOnStandardError()
 {
     tvrx::SetMessageResponder([](const tvrx::TMessageRequest &r) {
