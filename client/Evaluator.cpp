@@ -162,6 +162,7 @@ QString EvalErrorText(int code)
     case 12: return QStringLiteral("Несовместимый тип параметра при вызове функции");
     case 13: return QStringLiteral("Неожиданный конец выражения");
     case 14: return QStringLiteral("Деление на ноль в позиции %d");
+    case 16: return QStringLiteral("Выражение вложено слишком глубоко в позиции %d");
     default: break;
     }
     return QStringLiteral("Недокументированная ошибка");
@@ -704,6 +705,7 @@ private:
     const std::shared_ptr<const std::vector<Token>> m_tokens;
     std::size_t m_index = 0; // next token
     int m_pos = 0;           // reported position
+    int m_depth = 0;         // items open, each a level of the parser's recursion
     bool m_skip = false;
     CLocalVars m_vars;
     const std::shared_ptr<const EvalHooks> m_hooks;
@@ -746,8 +748,25 @@ private:
         return result;
     }
 
+    // Every nesting (parentheses, arguments, IF parts) opens an item: bounding
+    // them bounds the stack a hostile text can take.
+    struct ItemDepth {
+        Evaluation &e;
+        explicit ItemDepth(Evaluation &evaluation) : e(evaluation)
+        {
+            if (++e.m_depth > MaxEvalNesting) {
+                --e.m_depth;
+                e.fail(16);
+            }
+        }
+        ~ItemDepth() { --e.m_depth; }
+        ItemDepth(const ItemDepth &) = delete;
+        ItemDepth &operator=(const ItemDepth &) = delete;
+    };
+
     TEvalValue item()
     {
+        const ItemDepth depth(*this);
         const Token &t = peek();
         if (t.type == Tok::Name && m_index + 1 < m_tokens->size() && isOp((*m_tokens)[m_index + 1], ":=")) {
             next();

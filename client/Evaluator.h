@@ -45,6 +45,9 @@ struct TEvalValue {
 
 constexpr int MaxEvalText = 255;
 constexpr int MaxEvalName = 30;
+// Levels of parentheses, arguments and IF parts one expression may nest
+// (error 16 beyond), as deep as a print-form template may nest.
+constexpr int MaxEvalNesting = 200;
 
 class CSyntaxError : public mrl::Error {
 public:

@@ -22,6 +22,7 @@
 
 #include "Schema/SchemaCreate.h"
 #include "platform/base/InputText.h"
+#include "platform/base/PasswordLine.h"
 #include "platform/db/Db.h"
 #include "platform/base/Errors.h"
 #include "platform/db/Logins.h"
@@ -50,6 +51,7 @@
 namespace {
 
 // One line of the terminal without echo; nullopt at the end of input.
+// Raises for a line that is no password (mrl::ReadPasswordLine).
 std::optional<QString> readHidden(const char *prompt)
 {
     std::fputs(prompt, stderr);
@@ -61,39 +63,35 @@ std::optional<QString> readHidden(const char *prompt)
         quiet.c_lflag &= ~tcflag_t(ECHO);
         tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
     }
-    std::string line;
-    bool any = false;
-    for (int c; (c = std::fgetc(stdin)) != EOF;) {
-        any = true;
-        if (c == '\n')
-            break;
-        line.push_back(char(c));
-    }
-    if (tty)
-        tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
-    std::fputc('\n', stderr);
-    if (!any)
-        return std::nullopt;
-    const QString text = QString::fromUtf8(line);
-    std::fill(line.begin(), line.end(), '\0');
-    return text;
+    struct Restore {
+        bool tty;
+        const termios &saved;
+        ~Restore()
+        {
+            if (tty)
+                tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+            std::fputc('\n', stderr);
+        }
+    } restore{tty, saved};
+    return mrl::ReadPasswordLine(stdin);
 }
 
 std::optional<QString> askPassword()
 {
     for (;;) {
-        const auto first = readHidden("Пароль владельца базы данных: ");
-        if (!first)
-            return std::nullopt;
+        std::optional<QString> first, second;
         try {
+            first = readHidden("Пароль владельца базы данных: ");
+            if (!first)
+                return std::nullopt;
             mrl::db::LoginCatalogue::checkPassword(*first);
+            second = readHidden("Повторите пароль: ");
+            if (!second)
+                return std::nullopt;
         } catch (const mrl::Error &e) {
             std::fprintf(stderr, "%s\n", qPrintable(e.message()));
             continue;
         }
-        const auto second = readHidden("Повторите пароль: ");
-        if (!second)
-            return std::nullopt;
         if (*first == *second)
             return first;
         std::fputs("Пароли не совпадают.\n", stderr);

@@ -6,27 +6,36 @@
 //
 // --now "dd.MM.yyyy hh:mm" fixes the date the form prints (golden files);
 // --save OUT.rpt (or .txt) writes the template back in that form;
-// --preview shows the program's report preview instead.
+// --preview shows the program's report preview instead; only there do
+// messages come as boxes: otherwise a marker's error (and any message) is
+// written to standard error and a failed print ends with exit code 1 and
+// no file.
 //
 // A built-in form prints a document as the program does:
 //
-//   marel_render_form --form NAKL6 --company demo.sqlite --document 1 --pdf torg12.pdf
+//   marel_render_form --form NAKL6 --company demo.sqlite --document 15 --kind Р --pdf torg12.pdf
 //
 // --company opens an SQLite company database (marel_demo_company makes
 // one) for the document and the form's own queries, as --user (default
-// "admin") with the password read from the first line of standard input;
-// --document is a document id (SCL_NAKL.UNICUM_NUM), or "cash" / "payment"
-// for the fixed cash and payment orders. Price lists and price tags take the goods of the
+// "admin") with the password read from the first line of standard input
+// (as typed, blanks included, but for its line end);
+// --document is the document's number as the register shows it ("15",
+// "15а") and --kind its kind (Р, С, П, Б or the register's tab, "Расх.Накл.";
+// not needed when only one kind has the number); --id names it by its id
+// (SCL_NAKL.UNICUM_NUM) instead. --document "cash" / "payment" prints the
+// fixed cash and payment orders. Price lists and price tags take the goods of the
 // first warehouse marked for the price list, of the group path --groups
 // ("Напитки//Чай"; all groups when not given).
 // The fixture format is FormFixture's (platform/print/FormFixture.h).
 
 #include "platform/base/Errors.h"
+#include "platform/base/PasswordLine.h"
 #include "platform/print/BandReport.h"
 #include "platform/print/FormDocument.h"
 #include "platform/print/FormFixture.h"
 #include "platform/print/ReportPrinter.h"
 #include "clientui/CustomPreviewForm.h"
+#include "clientui/MessageDlg.h"
 #include "client/Evaluator.h"
 #include "platform/db/ConnectionParams.h"
 #include "platform/db/Database.h"
@@ -38,6 +47,7 @@
 #include <QCommandLineParser>
 #include <QFile>
 #include <QApplication>
+#include <QDialog>
 #include <QImage>
 #include <QPainter>
 
@@ -72,28 +82,57 @@ void renderPng(mrl::print::BandReport &report, const QString &path, int page, in
         throw mrl::Error(QStringLiteral("Не удалось записать файл \"%1\"").arg(path));
 }
 
-// Not on the command line, where other users of the machine would see it.
-QString renderReadPassword()
-{
-    std::string line;
-    for (int c; (c = std::fgetc(stdin)) != EOF && c != '\n';)
-        line.push_back(char(c));
-    return QString::fromUtf8(line).trimmed();
-}
-
-std::unique_ptr<tvrx::PrintableDocument> renderPrintable(const QString &company, const QString &document)
+// The document of --document (number and kind) or --id, or a fixed order.
+std::unique_ptr<tvrx::PrintableDocument> renderPrintable(const QString &company, const QString &document,
+                                                         const QString &kind, const QString &id)
 {
     if (document == QLatin1String("cash"))
         return tvrx::CashOrderFixture();
     if (document == QLatin1String("payment"))
         return tvrx::PaymentOrderFixture();
-    bool ok = false;
-    const int id = document.toInt(&ok);
-    if (!ok)
-        throw mrl::Error(QStringLiteral("Документ \"%1\": нужен номер документа, cash или payment").arg(document));
     if (company.isEmpty())
-        throw mrl::Error(QStringLiteral("Документ %1: не указана база данных (--company)").arg(id));
-    return tvrx::LoadPrintableDocument(mrl::db::Database::find(QStringLiteral("MARELMAIN")), id);
+        throw mrl::Error(QStringLiteral("Документ %1: не указана база данных (--company)").arg(id.isEmpty() ? document : id));
+    const mrl::db::Database db = mrl::db::Database::find(QStringLiteral("MARELMAIN"));
+    if (!id.isEmpty()) {
+        bool ok = false;
+        const int unicum = id.toInt(&ok);
+        if (!ok)
+            throw mrl::Error(QStringLiteral("--id \"%1\": нужен код документа (SCL_NAKL.UNICUM_NUM)").arg(id));
+        return tvrx::LoadPrintableDocument(db, unicum);
+    }
+    return tvrx::LoadPrintableDocument(db, tvrx::FindDocumentByNumber(db, document, kind));
+}
+
+// Whether a run without --preview answered an error or a warning.
+bool &renderFailed()
+{
+    static bool failed = false;
+    return failed;
+}
+
+// A run without --preview has nobody to answer a box: its text goes to
+// standard error, a question takes its most careful answer, and a dialog is
+// cancelled.
+void renderAnswerBoxesOnStandardError()
+{
+    tvrx::SetMessageResponder([](const tvrx::TMessageRequest &r) {
+        std::fprintf(stderr, "%s\n", QString(r.text).replace(QLatin1String("\r\n"), QLatin1String("\n")).toLocal8Bit().constData());
+        if (r.kind == tvrx::TMsgKind::Error || r.kind == tvrx::TMsgKind::Warning)
+            renderFailed() = true;
+        for (const QMessageBox::StandardButton b : {QMessageBox::Cancel, QMessageBox::No, QMessageBox::Abort, QMessageBox::Ok})
+            if (r.buttons.testFlag(b))
+                return b;
+        return QMessageBox::NoButton;
+    });
+    tvrx::SetInputResponder([](const QString &caption, const QString &prompt, QString &) {
+        std::fprintf(stderr, "%s: %s - нет ответа в командной строке\n", caption.toLocal8Bit().constData(),
+                     prompt.toLocal8Bit().constData());
+        return false;
+    });
+    tvrx::SetModalRunner([](QDialog &dialog) {
+        std::fprintf(stderr, "%s - нет ответа в командной строке\n", dialog.windowTitle().toLocal8Bit().constData());
+        return int(QDialog::Rejected);
+    });
 }
 
 } // namespace
@@ -117,8 +156,12 @@ int main(int argc, char **argv)
                                   QStringLiteral("name"), QStringLiteral("admin"));
     const QCommandLineOption groups(QStringLiteral("groups"), QStringLiteral("goods group path of a price list"),
                                     QStringLiteral("path"));
-    const QCommandLineOption document(QStringLiteral("document"), QStringLiteral("document id, cash or payment"),
-                                      QStringLiteral("id"));
+    const QCommandLineOption document(QStringLiteral("document"), QStringLiteral("document number, cash or payment"),
+                                      QStringLiteral("number"));
+    const QCommandLineOption kind(QStringLiteral("kind"), QStringLiteral("kind of the document (Р, С, П, Б)"),
+                                  QStringLiteral("kind"));
+    const QCommandLineOption id(QStringLiteral("id"), QStringLiteral("document id (SCL_NAKL.UNICUM_NUM)"),
+                                QStringLiteral("id"));
     const QCommandLineOption data(QStringLiteral("data"), QStringLiteral("rows fixture"), QStringLiteral("file"));
     const QCommandLineOption pdf(QStringLiteral("pdf"), QStringLiteral("PDF to write"), QStringLiteral("file"));
     const QCommandLineOption png(QStringLiteral("png"), QStringLiteral("PNG of one page"), QStringLiteral("file"));
@@ -131,12 +174,20 @@ int main(int argc, char **argv)
     const QCommandLineOption save(QStringLiteral("save"), QStringLiteral("template to write (.rpt binary, .txt text)"),
                                   QStringLiteral("file"));
     const QCommandLineOption preview(QStringLiteral("preview"), QStringLiteral("show the report preview"));
-    parser.addOptions({data, pdf, png, page, dpi, now, save, preview, form, company, user, document, groups});
+    parser.addOptions({data, pdf, png, page, dpi, now, save, preview, form, company, user, document, kind, id, groups});
     parser.process(app);
     if (parser.positionalArguments().size() != (parser.isSet(form) ? 0 : 1) || (!parser.isSet(pdf) && !parser.isSet(png) && !parser.isSet(save) && !parser.isSet(preview))) {
         std::fputs(qPrintable(parser.helpText()), stderr);
         return 2;
     }
+    if (!parser.isSet(preview))
+        renderAnswerBoxesOnStandardError();
+    // what a failed run wrote is no report
+    const auto removeOutput = [&] {
+        for (const QCommandLineOption *o : {&pdf, &png})
+            if (parser.isSet(*o))
+                QFile::remove(parser.value(*o));
+    };
     try {
         mrl::print::RegisterElementClasses();
         tvrx::InstallPrintTextHooks(); // markers are worked out as in the program
@@ -145,7 +196,8 @@ int main(int argc, char **argv)
             params.path = parser.value(company);
             params.requiredTable = QStringLiteral("SCL_NAKL");
             params.user = parser.value(user);
-            params.password = renderReadPassword();
+            // not on the command line, where other users of the machine would see it
+            params.password = mrl::ReadPasswordLine(stdin).value_or(QString());
             mrl::db::Database::open(params, QStringLiteral("MARELMAIN"));
             tvrx::InstallPrintFormDatabases();
             srv::installProcedures();
@@ -161,8 +213,8 @@ int main(int argc, char **argv)
         }
         std::unique_ptr<tvrx::PrintableDocument> printable;
         std::optional<tvrx::CurrentPrintScope> current;
-        if (parser.isSet(document)) {
-            printable = renderPrintable(parser.value(company), parser.value(document));
+        if (parser.isSet(document) || parser.isSet(id)) {
+            printable = renderPrintable(parser.value(company), parser.value(document), parser.value(kind), parser.value(id));
             current.emplace(&printable->document, printable->lines.get());
         }
         const std::unique_ptr<mrl::print::TIDesignForm> doc =
@@ -190,6 +242,15 @@ int main(int argc, char **argv)
         }
     } catch (const mrl::Error &e) {
         std::fprintf(stderr, "%s\n", e.message().toLocal8Bit().constData());
+        removeOutput();
+        return 1;
+    } catch (const mrl::Abort &) {
+        // stopped after a message, already on standard error
+        removeOutput();
+        return 1;
+    }
+    if (renderFailed()) {
+        removeOutput();
         return 1;
     }
     return 0;

@@ -167,6 +167,47 @@ TEST(Evaluator, LimitsOfNamesTextsAndNumbers)
     EXPECT_EQ(big.number, 1.0L);
 }
 
+// Each way of nesting, at the deepest level allowed and one past it; a text
+// far deeper (a print form's label of thousands of parentheses) is refused
+// the same way instead of running the stack out.
+TEST(Evaluator, NestingIsBoundedWithAnError)
+{
+    struct Nesting {
+        const char *name;
+        QString open, close; // one level
+        QString inner;
+    };
+    const Nesting ways[] = {
+        {"parentheses", QStringLiteral("("), QStringLiteral(")"), QStringLiteral("1")},
+        {"arguments", QStringLiteral("ABS("), QStringLiteral(")"), QStringLiteral("-1")},
+        {"IF parts", QStringLiteral("IF(1 < 2, "), QStringLiteral(", 0)"), QStringLiteral("1")},
+        {"assignments in parentheses", QStringLiteral("(A := "), QStringLiteral(")"), QStringLiteral("1")},
+    };
+    auto nested = [](const Nesting &w, int levels) { return w.open.repeated(levels) + w.inner + w.close.repeated(levels); };
+    for (const Nesting &w : ways) {
+        SCOPED_TRACE(w.name);
+        // the whole expression is one item already
+        EXPECT_EQ(GetEvalString(EvaluateExpression(nested(w, MaxEvalNesting - 1))), QStringLiteral("1.00"));
+        for (const int levels : {MaxEvalNesting, 7000, 100000}) {
+            try {
+                EvaluateExpression(nested(w, levels));
+                ADD_FAILURE() << levels << " levels evaluated";
+            } catch (const CSyntaxError &e) {
+                EXPECT_EQ(e.code(), 16);
+                EXPECT_TRUE(e.message().startsWith(QStringLiteral("Выражение вложено слишком глубоко в позиции ")))
+                    << e.message().toStdString();
+            }
+        }
+    }
+    // Depth is per nesting, not per text: many shallow groups in a row are fine.
+    QString wide = QStringLiteral("0");
+    for (int i = 0; i < 2000; ++i)
+        wide += QStringLiteral(" + (1)");
+    EXPECT_EQ(GetEvalString(EvaluateExpression(wide)), QStringLiteral("2000.00"));
+    // A refused text leaves the evaluator usable.
+    EXPECT_EQ(GetEvalString(EvaluateExpression(QStringLiteral("(2 + 3) * 4"))), QStringLiteral("20.00"));
+}
+
 TEST(Evaluator, TemplatesExpandEveryMarkerAndStopOnLoops)
 {
     const EvalVariableResolver resolver = [](const QString &name, TEvalValue &v) {

@@ -5,6 +5,7 @@
 #include "platform/print/FormDocument.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QRegularExpression>
 #include <QPainter>
 
@@ -132,7 +133,11 @@ QColor bandColorOf(const QVariant &color, const QColor &fallback)
 
 class BandLayouter {
 public:
-    BandLayouter(BandReport &report, const QSizeF &paper) : r(report), m_paper(paper)
+    // Each page goes to Done once nothing more is placed on it.
+    using PageDone = std::function<void(int index, LaidPage &page)>;
+
+    BandLayouter(BandReport &report, const QSizeF &paper, PageDone done)
+        : r(report), m_paper(paper), m_done(std::move(done))
     {
         const TIDesignForm &doc = r.m_document;
         m_scale = 96.0 / (doc.PixelsPerInch > 0 ? doc.PixelsPerInch : 96);
@@ -173,7 +178,10 @@ public:
         if (TQRBand *summary = bandOfType("rbSummary"))
             place(*summary);
         finishPage();
+        m_done(m_pageNo - 1, m_page);
     }
+
+    int pages() const { return m_pageNo; }
 
 private:
     struct CalcState {
@@ -363,10 +371,13 @@ private:
 
     void newPage()
     {
-        r.m_pages.append(LaidPage());
+        // nothing goes back to a page once the next has begun
+        if (m_pageNo > 0)
+            m_done(m_pageNo - 1, m_page);
+        m_page = LaidPage();
         m_y = m_top;
         m_column = 0;
-        m_pageNo = int(r.m_pages.size());
+        ++m_pageNo;
         if (const TQRBand *footer = bandOfType("rbPageFooter"))
             m_limit = m_bottom - units(footer->Height);
         else
@@ -534,7 +545,15 @@ private:
         return out;
     }
 
-    QFont fontOf(const FormControl &c) const
+    const QFont &fontOf(const FormControl &c)
+    {
+        auto it = m_fonts.find(&c);
+        if (it == m_fonts.end())
+            it = m_fonts.insert(&c, makeFont(c));
+        return *it;
+    }
+
+    QFont makeFont(const FormControl &c) const
     {
         const TFont *f = c.effectiveFont();
         QFont font;
@@ -564,7 +583,7 @@ private:
 
     void frameItems(const TQRFrame &frame, const QRectF &rect)
     {
-        LaidPage &page = r.m_pages.last();
+        LaidPage &page = m_page;
         const QColor color = bandColorOf(frame.Color, Qt::black);
         const auto line = [&](QPointF a, QPointF b) {
             PageItem item;
@@ -624,7 +643,7 @@ private:
     void emitBand(TQRBand &band, qreal x, qreal y, qreal height, const QList<Stretch> &parts,
                   bool continued = false)
     {
-        LaidPage &page = r.m_pages.last();
+        LaidPage &page = m_page;
         const qreal bandWidth = m_columns > 1 && isDetailBand(band) ? m_columnWidth : m_right - m_left;
         if (!continued && band.frame()->any())
             frameItems(*band.frame(), QRectF(x, y, bandWidth, height));
@@ -696,7 +715,7 @@ private:
 
     void shapeItems(const TQRShape &shape, const QRectF &rect)
     {
-        LaidPage &page = r.m_pages.last();
+        LaidPage &page = m_page;
         PageItem item;
         item.color = bandColorOf(shape.pen()->Color, Qt::black);
         item.penWidth = units(std::max(1, shape.pen()->Width));
@@ -732,6 +751,11 @@ private:
 
     BandReport &r;
     QSizeF m_paper;
+    PageDone m_done;
+    LaidPage m_page; // the page being laid out
+    // One font per control: the items of a page share it instead of each
+    // carrying its own copy of the font's data.
+    QHash<const FormControl *, QFont> m_fonts;
     qreal m_scale = 1;
     qreal m_left = 0, m_top = 0, m_right = 0, m_bottom = 0;
     qreal m_y = 0, m_limit = 0, m_pageTop = 0, m_columnTop = 0;
@@ -782,16 +806,31 @@ BandReport::~BandReport() = default;
 int BandReport::layout(const QSizeF &printable)
 {
     m_pages.clear();
-    BandLayouter(*this, printable).run();
+    BandLayouter(*this, printable, [this](int, LaidPage &page) { m_pages.append(std::move(page)); }).run();
     return int(m_pages.size());
+}
+
+int BandReport::streamPages(const QSizeF &printable, const PageSink &sink)
+{
+    m_pages.clear();
+    BandLayouter layouter(*this, printable, [&sink](int index, LaidPage &page) {
+        sink(index, [&page](QPainter &painter) { paintLaidPage(painter, page); });
+    });
+    layouter.run();
+    return layouter.pages();
 }
 
 void BandReport::paintPage(QPainter &painter, int index) const
 {
     if (index < 0 || index >= m_pages.size())
         return;
+    paintLaidPage(painter, m_pages[index]);
+}
+
+void BandReport::paintLaidPage(QPainter &painter, const LaidPage &page)
+{
     painter.setRenderHint(QPainter::Antialiasing);
-    for (const PageItem &item : m_pages[index].items) {
+    for (const PageItem &item : page.items) {
         switch (item.kind) {
         case PageItem::Text:
             painter.setFont(item.font);

@@ -1,7 +1,10 @@
 #pragma once
 // The banded report engine: lays a print-form document's report out into a
-// display list of pages, then paints that list. Preview, printer and PDF
-// paint the same list; nothing is worked out while painting.
+// display list of pages and paints that list; nothing is worked out while
+// painting. The preview keeps the list of every page (layout()); a printer
+// and PDF take each page as soon as it is laid out and keep none
+// (streamPages()), so a report of a million rows prints in the memory of
+// one page.
 //
 //   BandReport report(*doc);                 // doc->FindReport() is the report
 //   exportPdf(report, "/tmp/form.pdf");
@@ -71,6 +74,8 @@ public:
     int layout(const QSizeF &printable) override;
     int pageCount() const override { return int(m_pages.size()); }
     void paintPage(QPainter &painter, int index) const override;
+    int streamPages(const QSizeF &printable, const PageSink &sink) override;
+    // The pages of the last layout() (none after streamPages()).
     const QList<LaidPage> &pages() const { return m_pages; }
 
     // The template's font family as the one drawn ("Arial" -> "Liberation Sans").
@@ -78,6 +83,7 @@ public:
 
 private:
     friend class BandLayouter;
+    static void paintLaidPage(QPainter &painter, const LaidPage &page);
     TIDesignForm &m_document;
     TQuickReport *m_report;
     QList<LaidPage> m_pages;

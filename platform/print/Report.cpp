@@ -29,6 +29,14 @@ QSizeF PageSetup::printableSize() const
 
 Report::~Report() = default;
 
+int Report::streamPages(const QSizeF &printable, const PageSink &sink)
+{
+    const int pages = layout(printable);
+    for (int i = 0; i < pages; ++i)
+        sink(i, [this, i](QPainter &painter) { paintPage(painter, i); });
+    return pages;
+}
+
 int renderReport(Report &report, QPagedPaintDevice &device, int fromPage, int toPage, int copies)
 {
     // The device keeps its own layout when it refuses ours (a printer's
@@ -39,31 +47,31 @@ int renderReport(Report &report, QPagedPaintDevice &device, int fromPage, int to
     const QRect paintRect = device.pageLayout().paintRectPixels(dpiX);
     const double sx = dpiX / UnitsPerInch;
     const double sy = dpiY / UnitsPerInch;
-    const int pages = report.layout(QSizeF(paintRect.width() / sx, paintRect.height() / sy));
+    const QSizeF printable(paintRect.width() / sx, paintRect.height() / sy);
 
     const int first = std::max(1, fromPage);
-    const int last = toPage <= 0 ? pages : std::min(toPage, pages);
-    if (first > last)
-        return 0;
-
     QPainter painter;
-    if (!painter.begin(&device))
-        throw Error(QStringLiteral("Не удалось начать печать отчета"));
     int painted = 0;
-    for (int copy = 0; copy < std::max(1, copies); ++copy) {
-        for (int page = first; page <= last; ++page) {
-            if (painted > 0 && !device.newPage()) {
-                painter.end();
-                throw Error(QStringLiteral("Не удалось начать новую страницу отчета"));
-            }
-            painter.save();
-            painter.scale(sx, sy);
-            report.paintPage(painter, page - 1);
-            painter.restore();
-            ++painted;
+    const Report::PageSink sink = [&](int index, const Report::PagePaint &paint) {
+        const int page = index + 1;
+        if (page < first || (toPage > 0 && page > toPage))
+            return;
+        if (painted == 0) {
+            if (!painter.begin(&device))
+                throw Error(QStringLiteral("Не удалось начать печать отчета"));
+        } else if (!device.newPage()) {
+            painter.end();
+            throw Error(QStringLiteral("Не удалось начать новую страницу отчета"));
         }
-    }
-    if (!painter.end())
+        painter.save();
+        painter.scale(sx, sy);
+        paint(painter);
+        painter.restore();
+        ++painted;
+    };
+    for (int copy = 0; copy < std::max(1, copies); ++copy)
+        report.streamPages(printable, sink);
+    if (painted > 0 && !painter.end())
         throw Error(QStringLiteral("Не удалось завершить печать отчета"));
     return painted;
 }

@@ -17,6 +17,8 @@
 #include <QPageSize>
 #include <QSizeF>
 
+#include <functional>
+
 class QPagedPaintDevice;
 class QPainter;
 class QString;
@@ -58,14 +60,25 @@ public:
     // layout() on the printable area of the report's own page setup.
     int layoutOnPage() { return layout(m_pageSetup.printableSize()); }
 
+    // Lays the report out on Printable and hands each page to Sink, in
+    // order, with the call that paints it (valid during Sink only); returns
+    // the number of pages. A report that lays out page by page keeps only the
+    // page at hand, so a long one prints in the memory of a page; the pages
+    // of an earlier layout() are then gone. The default lays out whole, then
+    // hands the pages over.
+    using PagePaint = std::function<void(QPainter &)>;
+    using PageSink = std::function<void(int index, const PagePaint &paint)>;
+    virtual int streamPages(const QSizeF &printable, const PageSink &sink);
+
 private:
     PageSetup m_pageSetup;
 };
 
 // Applies the report's page setup to Device, lays the report out on it and
 // paints pages From..To (1-based; 0 means from the first / to the last page)
-// Copies times, collated. Returns the number of pages painted. Raises
-// mrl::Error when the device cannot be painted on.
+// Copies times, collated: each page is painted as it is laid out
+// (streamPages), each copy laid out anew. Returns the number of pages
+// painted. Raises mrl::Error when the device cannot be painted on.
 int renderReport(Report &report, QPagedPaintDevice &device, int fromPage = 0, int toPage = 0,
                  int copies = 1);
 

@@ -7,6 +7,7 @@
 #include "platform/print/FormStream.h"
 #include "client/LocalTables.h"
 #include "client/ChangeRecord.h"
+#include "client/Evaluator.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -189,6 +190,35 @@ void FuzzFormStream(QByteArrayView data)
         const QByteArray text = pr::formToText(root);
         const QByteArray again = pr::formToText(pr::formFromText(text));
         fuzzExpect(again == text, "form stream: a written text reads back different");
+    });
+}
+
+void FuzzExpression(QByteArrayView data)
+{
+    namespace ev = mrl::eval;
+    const QString text = QString::fromUtf8(data);
+    // A few names a print form would know; TITLE brings its own marker back.
+    const ev::EvalVariableResolver resolver = [](const QString &name, ev::TEvalValue &value) {
+        if (name == QLatin1String("TITLE"))
+            ev::SetEvalString(value, QStringLiteral("<<TITLE>>"));
+        else if (name == QLatin1String("SUMMA"))
+            ev::SetEvalNumber(value, 1234.5L);
+        else if (name == QLatin1String("DATA"))
+            ev::SetEvalDate(value, ev::EvalDateOf(QDate(2024, 2, 29)));
+        else
+            return false;
+        return true;
+    };
+    fuzzRefusalAllowed([&] {
+        const ev::TEvalValue value = ev::EvaluateExpression(text, resolver);
+        ev::GetEvalString(value);
+        ev::GetEvalNumber(value);
+        fuzzExpect(value.kind != ev::ekString || value.text.size() <= ev::MaxEvalText,
+                   "expression: a string longer than the evaluator keeps");
+    });
+    fuzzRefusalAllowed([&] {
+        QString expanded = text;
+        ev::ExpandTemplateText(expanded, resolver);
     });
 }
 

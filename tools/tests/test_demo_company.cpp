@@ -190,6 +190,50 @@ TEST_F(DemoCompanyTool, GeneratedDocumentsOfABenchmarkRegister)
 // "OutCntrlSrok" and the debtor has an overdue invoice, the supervisor may
 // release the hold with the password printed for him, and a wrong password
 // releases nothing.
+// The render tool opens the company with the owner's password line as typed
+// (its end aside) and prints a document named by its number and kind.
+TEST_F(DemoCompanyTool, TheRenderToolTakesThePasswordLineAsTypedAndTheDocumentByNumber)
+{
+    const auto [made, errors] = run();
+    ASSERT_EQ(made, 0) << errors.toStdString();
+    const QByteArray password = printedPassword(QStringLiteral("password (shown only now, write it down): ")).toUtf8();
+    ASSERT_FALSE(password.isEmpty()) << m_output.toStdString();
+    struct Case {
+        const char *what;
+        QByteArray input;
+        QStringList document;
+        int code;
+        const char *message; // in the output when the run fails
+    };
+    const Case cases[] = {
+        {"LF", password + "\n", {"--document", "15", "--kind", "Р"}, 0, ""},
+        {"CR LF, the kind by its tab", password + "\r\n", {"--document", "7", "--kind", "Счета"}, 0, ""},
+        {"without a line end, a number one kind has", password, {"--document", "16"}, 0, ""},
+        {"by id", password + "\n", {"--id", "3"}, 0, ""},
+        {"a trailing blank is part of the password", password + " \n", {"--document", "15", "--kind", "Р"}, 1, ""},
+        {"a leading blank too", " " + password + "\n", {"--document", "15", "--kind", "Р"}, 1, ""},
+        {"a NUL refuses the line", password + QByteArray(1, '\0') + "x\n", {"--document", "15", "--kind", "Р"}, 1,
+         "нулевой байт"},
+        {"no such document", password + "\n", {"--document", "15", "--kind", "П"}, 1, "Документ Прих.Накл. 15 не найден"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString pdf = m_dir.filePath(QStringLiteral("out/torg12.pdf"));
+        QFile::remove(pdf);
+        QProcess p;
+        p.start(marel::testing::BuildTreePath(QStringLiteral(MAREL_RENDER_FORM)),
+                QStringList{QStringLiteral("--form"), QStringLiteral("NAKL6"), QStringLiteral("--company"), target()}
+                    + c.document + QStringList{QStringLiteral("--pdf"), pdf});
+        p.write(c.input);
+        p.closeWriteChannel();
+        ASSERT_TRUE(p.waitForFinished(120000));
+        const QString out = QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError());
+        EXPECT_EQ(p.exitCode(), c.code) << out.toStdString();
+        EXPECT_EQ(QFile::exists(pdf), c.code == 0) << out.toStdString();
+        EXPECT_TRUE(out.contains(QString::fromUtf8(c.message))) << out.toStdString();
+    }
+}
+
 TEST_F(DemoCompanyTool, ASellerADebtorAndASupervisorForTheDebtHold)
 {
     srv::installProcedures();

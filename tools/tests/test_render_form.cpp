@@ -109,6 +109,49 @@ TEST(RenderFormToolInput, BadTemplateIsAMessageAndNoFile)
     EXPECT_FALSE(QFile::exists(pdf));
 }
 
+// A marker that fails stops a run without --preview with its message on
+// standard error, exit code 1 and no file, instead of waiting on a box.
+TEST(RenderFormToolInput, MarkerErrorsGoToStandardErrorAndStopThePrint)
+{
+    struct Case {
+        const char *what;
+        QByteArray caption; // as the template text writes it
+        const char *message;
+    };
+    const Case cases[] = {
+        {"self-reference", "'<<Title>>'", "Выражение <<Title>> раскрывается бесконечно"},
+        {"unknown function", "'<<NOSUCH(1)>>'", "Функция не найдена"},
+        {"division by zero", "'<<1/0>>'", "Деление на ноль в позиции 3"},
+        {"unterminated string", "'<<\"abc>>'", "Незакрытая строка"},
+        {"7,000 nested parentheses", "'<<" + QByteArray(7000, '(') + "1" + QByteArray(7000, ')') + ">>'",
+         "Выражение вложено слишком глубоко"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString form = dir.filePath(QStringLiteral("form.txt"));
+        {
+            QFile f(form);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("object TIDesignForm\n  PixelsPerInch = 96\n  object QuickReport1: TQuickReport\n  end\n"
+                    "  object TitleBand: TQRBand\n    Height = 44\n    BandType = rbTitle\n"
+                    "    object Title: TProgLabel\n      Width = 690\n      Height = 17\n      Caption = "
+                    + c.caption + "\n    end\n  end\nend\n");
+        }
+        for (const char *output : {"--pdf", "--png"}) {
+            SCOPED_TRACE(output);
+            const QString file = dir.filePath(QStringLiteral("out"));
+            int code = 0;
+            const QString out = QString::fromLocal8Bit(
+                renderFormRun(BuildTreePath(QStringLiteral(MAREL_RENDER_FORM)), {form, QLatin1String(output), file}, &code));
+            EXPECT_EQ(code, 1) << out.toStdString();
+            EXPECT_TRUE(out.contains(QStringLiteral("Элемент Title"))) << out.toStdString();
+            EXPECT_TRUE(out.contains(QString::fromUtf8(c.message))) << out.toStdString();
+            EXPECT_FALSE(QFile::exists(file));
+        }
+    }
+}
+
 } // namespace
 
 namespace {

@@ -10,9 +10,14 @@
 #include "platform/print/FormFixture.h"
 #include "platform/print/tests/PdfText.h"
 
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <numeric>
 
 namespace {
 
@@ -282,6 +287,88 @@ TEST(BandReport, PdfShowsThePagesOfTheLayout)
     ASSERT_EQ(pages.size(), 1);
     EXPECT_TRUE(pages[0].contains(QStringLiteral("Ржаной"))) << pages[0].toStdString();
     EXPECT_TRUE(pages[0].contains(QStringLiteral("21.50")));
+}
+
+// A page drawn small enough to compare quickly.
+QImage pageImage(const pr::Report::PagePaint &paint)
+{
+    QImage image(200, 283, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.scale(0.25, 0.25);
+    paint(painter);
+    return image;
+}
+
+// Printing takes each page as it is laid out and keeps none; the pages are
+// the ones the preview's whole layout shows, in order, page numbers, group
+// sums, cut bands and memos continued on the next page included.
+TEST(BandReport, StreamedPagesAreThoseOfTheWholeLayout)
+{
+    QString memoLines;
+    for (int i = 1; i <= 80; ++i)
+        memoLines += QStringLiteral("        'Строка %1'\n").arg(i);
+    const QString memo = QStringLiteral("    object M: TProgMemo\n      Left = 20\n      Top = 0\n      Width = 400\n"
+                                        "      Height = 17\n      StretchBand = True\n      Lines.Strings = (\n%1)\n"
+                                        "    end\n")
+                             .arg(memoLines.chopped(1));
+    struct Case {
+        const char *what;
+        QByteArray form;
+        const char *rows;
+    };
+    const Case cases[] = {
+        {"one page", groupedReport(), goodsRows},
+        {"page breaks with headers, numbers and sums", groupedReport(400), goodsRows},
+        {"bands taller than the page", formText(bandText(QStringLiteral("Detail"), QStringLiteral("rbDetail"), 5000,
+                                                         dbText(QStringLiteral("N"), 20, QStringLiteral("NAME")))),
+         goodsRows},
+        {"memo continued", formText(bandText(QStringLiteral("Title"), QStringLiteral("rbTitle"), 20, memo)), "[Source1]\nX:S\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Rendered r = render(c.form, c.rows);
+        QList<QImage> kept;
+        for (int i = 0; i < r.report->pageCount(); ++i)
+            kept.append(pageImage([&](QPainter &p) { r.report->paintPage(p, i); }));
+        ASSERT_FALSE(kept.isEmpty());
+        QList<int> order;
+        QList<QImage> streamed;
+        const int pages = r.report->streamPages(r.report->pageSetup().printableSize(),
+                                                [&](int index, const pr::Report::PagePaint &paint) {
+                                                    order.append(index);
+                                                    streamed.append(pageImage(paint));
+                                                });
+        EXPECT_EQ(pages, kept.size());
+        QList<int> expected(pages);
+        std::iota(expected.begin(), expected.end(), 0);
+        EXPECT_EQ(order, expected);
+        ASSERT_EQ(streamed.size(), kept.size());
+        for (int i = 0; i < pages; ++i)
+            EXPECT_TRUE(streamed[i] == kept[i]) << "page " << i + 1;
+        EXPECT_TRUE(r.report->pages().isEmpty()) << "pages kept after printing";
+    }
+}
+
+// Pages From..To of Copies collated copies, each page as it is laid out.
+TEST(BandReport, PrintingARangeInCopiesPaintsThosePages)
+{
+    struct Case {
+        int from, to, copies;
+        int painted;
+    };
+    const Rendered r = render(groupedReport(400), goodsRows);
+    const int pages = r.report->pageCount();
+    ASSERT_GE(pages, 3);
+    const Case cases[] = {
+        {0, 0, 1, pages}, {2, 3, 2, 4}, {2, 0, 1, pages - 1}, {pages, pages + 5, 3, 3}, {pages + 1, 0, 2, 0},
+    };
+    QTemporaryDir dir;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.from << ".." << c.to << " x" << c.copies);
+        QPdfWriter writer(dir.filePath(QStringLiteral("range.pdf")));
+        EXPECT_EQ(pr::renderReport(*r.report, writer, c.from, c.to, c.copies), c.painted);
+    }
 }
 
 TEST(BandReport, FormWithoutReportIsRefused)

@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QLocale>
+#include <QRegularExpression>
 
 namespace tvrx {
 
@@ -71,6 +72,78 @@ PrintableDocument::PrintableDocument() : rows(std::make_shared<mrl::data::Memory
 }
 
 PrintableDocument::~PrintableDocument() = default;
+
+namespace {
+
+struct DocKindName {
+    const char *letter;
+    const char *tab;  // as the register's tab and the entry window's page show it
+    const char *name; // in full
+    const char *other;
+};
+const DocKindName docKindNames[] = {
+    {"Р", "Расх.Накл.", "Расходная накладная", "Расход.Накл."},
+    {"С", "Счет", "Счет", "Счета"},
+    {"П", "Прих.Накл.", "Приходная накладная", "Приход.Накл."},
+    {"Б", "Сборка", "Сборка", "Сборки"},
+};
+
+const DocKindName *docKindOf(const QString &text)
+{
+    const QString wanted = text.trimmed();
+    for (const DocKindName &k : docKindNames)
+        for (const char *name : {k.letter, k.tab, k.name, k.other})
+            if (wanted.compare(QString::fromUtf8(name), Qt::CaseInsensitive) == 0)
+                return &k;
+    return nullptr;
+}
+
+} // namespace
+
+int FindDocumentByNumber(mrl::db::Database db, const QString &number, const QString &kind)
+{
+    static const QRegularExpression numberForm(QStringLiteral("^\\s*([0-9]{1,9})\\s*((?:[^\\s0-9]\\S{0,4})?)\\s*$"));
+    const QRegularExpressionMatch m = numberForm.match(number);
+    if (!m.hasMatch())
+        throw mrl::Error(QStringLiteral("Документ \"%1\": номер документа - число, за ним может идти добавка (15, 15а)")
+                             .arg(number));
+    const DocKindName *k = nullptr;
+    if (!kind.trimmed().isEmpty()) {
+        k = docKindOf(kind);
+        if (!k) {
+            QStringList known;
+            for (const DocKindName &n : docKindNames)
+                known << QString::fromUtf8(n.letter) + QStringLiteral(" (") + QString::fromUtf8(n.tab) + u')';
+            throw mrl::Error(QStringLiteral("Вид документа \"%1\" неизвестен; виды: %2").arg(kind, known.join(QStringLiteral(", "))));
+        }
+    }
+    const QString suffix = m.captured(2);
+    mrl::db::Query q(db, QStringLiteral("SELECT UNICUM_NUM, TYPE_DOC, DATE_P_POR, DOPN_SCHET FROM SCL_NAKL "
+                                        "WHERE N_PLAT_POR = :number") +
+                             (k ? QStringLiteral(" AND TYPE_DOC = :kind") : QString()) +
+                             QStringLiteral(" ORDER BY DATE_P_POR, UNICUM_NUM"));
+    q.bind(QStringLiteral("number"), m.captured(1).toInt());
+    if (k)
+        q.bind(QStringLiteral("kind"), QString::fromUtf8(k->letter));
+    q.exec();
+    QList<int> ids;
+    QStringList found;
+    while (q.next()) {
+        if (q.value(3).toString().trimmed().compare(suffix, Qt::CaseInsensitive) != 0)
+            continue;
+        ids << q.value(0).toInt();
+        const DocKindName *of = docKindOf(q.value(1).toString());
+        found << QStringLiteral("%1 от %2 (--id %3)")
+                     .arg(of ? QString::fromUtf8(of->tab) : q.value(1).toString().trimmed(),
+                          q.value(2).toDate().toString(QStringLiteral("dd.MM.yyyy")), q.value(0).toString());
+    }
+    const QString named = k ? QString::fromUtf8(k->tab) + u' ' + number.trimmed() : number.trimmed();
+    if (ids.isEmpty())
+        throw mrl::Error(QStringLiteral("Документ %1 не найден").arg(named));
+    if (ids.size() > 1)
+        throw mrl::Error(QStringLiteral("Документов %1 несколько: %2").arg(named, found.join(QStringLiteral(", "))));
+    return ids.first();
+}
 
 std::unique_ptr<PrintableDocument> LoadPrintableDocument(mrl::db::Database db, int unicum)
 {

@@ -32,6 +32,14 @@ struct PrintableDocument {
 // The document UNICUM_NUM of SCL_NAKL; raises mrl::Error when there is none.
 std::unique_ptr<PrintableDocument> LoadPrintableDocument(mrl::db::Database db, int unicum);
 
+// The UNICUM_NUM of the document a user names by its number as the register
+// shows it (the number with its suffix: "15", "15а") and its kind: the
+// letter ("Р", "С", "П", "Б"), the register's tab ("Расх.Накл.", "Счета",
+// "Прих.Накл.", "Сборка") or the kind's name ("Расходная накладная"...), in
+// any case; an empty kind takes a number that only one kind has. Raises
+// mrl::Error saying what was not found, or which documents fit when more do.
+int FindDocumentByNumber(mrl::db::Database db, const QString &number, const QString &kind);
+
 // The fixed cash order (receipt or expense) and payment order with its
 // budget fields; their lines are empty.
 std::unique_ptr<PrintableDocument> CashOrderFixture();

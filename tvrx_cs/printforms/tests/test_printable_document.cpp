@@ -14,6 +14,7 @@
 #include <QDate>
 
 #include <algorithm>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -110,6 +111,51 @@ TEST_P(PrintableDocumentTest, MissingDocumentIsAMessage)
         FAIL() << "no error";
     } catch (const mrl::Error &e) {
         EXPECT_EQ(e.message(), QStringLiteral("Документ 999 не найден"));
+    }
+}
+
+// A document named as a user sees it: its number and kind.
+TEST_P(PrintableDocumentTest, DocumentIsFoundByItsNumberAndKind)
+{
+    // a second outgoing invoice 15, with a suffix, and a bill 15 of another day
+    for (const auto &[id, kind, suffix, date] :
+         {std::tuple{9001, "Р", "а", QDate(2026, 12, 1)}, std::tuple{9002, "С", "", QDate(2026, 11, 2)}}) {
+        db().exec("INSERT INTO SCL_NAKL (UNICUM_NUM, TYPE_DOC, N_PLAT_POR, DOPN_SCHET, DATE_P_POR, ORGANIZNKL, MY_ORGANIZ)"
+                  " VALUES (:id, :kind, 15, :suffix, :date, 'ГАСТРОНМ', 'Марел')",
+                  {{"id", id}, {"kind", QString::fromUtf8(kind)}, {"suffix", QString::fromUtf8(suffix)}, {"date", date}});
+    }
+    struct Case {
+        const char *number;
+        const char *kind;
+        int id;              // 0: an error
+        const char *message; // the error's start
+    };
+    const Case cases[] = {
+        {"15", "Р", srv::DemoRoubleInvoiceId, ""},
+        {" 15 ", "расх.накл.", srv::DemoRoubleInvoiceId, ""},
+        {"15", "Расходная накладная", srv::DemoRoubleInvoiceId, ""},
+        {"16", "", srv::DemoCurrencyInvoiceId, ""},
+        {"7", "Счета", srv::DemoBillId, ""},
+        {"15а", "Р", 9001, ""},
+        {"15 А", "р", 9001, ""},
+        {"15", "С", 9002, ""},
+        {"15", "", 0, "Документов 15 несколько: Счет от 02.11.2026 (--id 9002), Расх.Накл. от 14.12.2026 (--id 1)"},
+        {"15", "П", 0, "Документ Прих.Накл. 15 не найден"},
+        {"15б", "Р", 0, "Документ Расх.Накл. 15б не найден"},
+        {"15", "Ж", 0, "Вид документа \"Ж\" неизвестен; виды: Р (Расх.Накл.), С (Счет)"},
+        {"первый", "Р", 0, "Документ \"первый\": номер документа - число"},
+        {"15; DROP TABLE SCL_NAKL", "Р", 0, "Документ \"15; DROP TABLE SCL_NAKL\": номер"},
+        {"99999999999", "Р", 0, "Документ \"99999999999\": номер"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.number) + " / " + c.kind);
+        try {
+            const int id = tvrx::FindDocumentByNumber(db(), QString::fromUtf8(c.number), QString::fromUtf8(c.kind));
+            EXPECT_EQ(id, c.id);
+        } catch (const mrl::Error &e) {
+            EXPECT_EQ(c.id, 0) << e.message().toStdString();
+            EXPECT_TRUE(e.message().startsWith(QString::fromUtf8(c.message))) << e.message().toStdString();
+        }
     }
 }
 
