@@ -303,6 +303,7 @@ void insertGoods(Database &db, const Goods &g, int warehouseId, double price, do
                {"UCHET_CENA", roundMoney(g.cost * rate)},
                {"UCHET_VALT", inCurrency ? g.cost : 0.0},
                {"NDS_ARTIC", group.vatRate},
+               {"TIP_TOVR", text(kDemoGoodsKind)},
                {"PRICE_LIST", true}});
 }
 

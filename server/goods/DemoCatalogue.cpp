@@ -18,6 +18,8 @@ namespace srv {
 using mrl::db::Database;
 using mrl::db::Query;
 
+const char *const kDemoGoodsKind = "ТОВАР";
+
 namespace {
 
 // A branch of the catalogue: its group path (up to six levels) and the
@@ -67,7 +69,6 @@ const CatalogueBranch kBranches[] = {
 
 // Goods of this kind keep no stock.
 const char *const kServiceKind = "УСЛУГА";
-const char *const kGoodsKind = "ТОВАР";
 
 // An EAN-13 code of the demo range: 46 (Russia), the number, its check digit.
 QString demoEan13(qint64 number)
@@ -147,7 +148,7 @@ void FillDemoCatalogue(Database &db, const QList<int> &warehouses, double usdRat
     CatalogueInsert kinds(db, "TIP_TOVR", {"SIGNIFIC", "TIP_TOVAR", "CHECK_SAVE", "SHOW_OSTATOK"});
     // Goods and returnable packaging are tested against stock when saved;
     // services have none.
-    kinds.row({QString::fromUtf8(kGoodsKind), QString::fromUtf8("Товар"), true, true});
+    kinds.row({QString::fromUtf8(kDemoGoodsKind), QString::fromUtf8("Товар"), true, true});
     kinds.row({QString::fromUtf8(kServiceKind), QString::fromUtf8("Услуга"), false, false});
     kinds.row({QString::fromUtf8("ТАРА"), QString::fromUtf8("Возвратная тара"), true, true});
     fillCatalogueGroups(db);
@@ -190,7 +191,7 @@ void FillDemoCatalogue(Database &db, const QList<int> &warehouses, double usdRat
               << (currency ? cost : 0.0) << true << 28.0 << b.pack << 20.0 << (n % 11 == 0 ? 3.0 : 0.0)
               << double((n % 5) * 10) << double(200 + (n % 5) * 100) << (n % 13 == 0 ? QString::fromUtf8("Новинка") : QVariant())
               << QString::fromUtf8(b.supplier) << roundKopecks(0.1 + (n % 17) * 0.25)
-              << QStringLiteral("%1.%2").arg(26 + n % 4).arg(10 + n % 90) << QString::fromUtf8(service ? kServiceKind : kGoodsKind)
+              << QStringLiteral("%1.%2").arg(26 + n % 4).arg(10 + n % 90) << QString::fromUtf8(service ? kServiceKind : kDemoGoodsKind)
               << QStringLiteral("41.01") << roundKopecks(cost * rate) << 1.0;
             artc.row(v);
         }

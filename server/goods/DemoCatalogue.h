@@ -19,6 +19,9 @@ struct DemoCatalogueOptions {
 // The options the next FillDemoCompany uses (the demo tool sets them).
 DemoCatalogueOptions &DemoCatalogueSettings();
 
+// The goods kind of the demo's stock-keeping goods (TIP_TOVR).
+extern const char *const kDemoGoodsKind;
+
 // Adds the catalogue inside the caller's transaction. Warehouses: the
 // three ids, the first the main one. Rates: today's dollar and euro rate.
 // Every article already in SCL_ARTC gets its bar code and common fields too.
