@@ -47,7 +47,7 @@ void writeStatement(const QString &path, int orders)
                 + (incoming ? QByteArray("ООО Поставщик") : QByteArray("ООО Моя фирма")) + "\r\nПлательщикИНН=7701000002\r\n"
                 + "ПлательщикБИК=044525225\r\nПлательщикКорсчет=30101810400000000225\r\n";
         text += "ПолучательСчет=" + (incoming ? QByteArray(kOwnAccount) : partner) + "\r\nПолучатель="
-                + (incoming ? QByteArray("ООО Моя фирма") : "ООО Партнёр " + QByteArray::number(i / 100))
+                + (incoming ? QByteArray("ООО Моя фирма") : QByteArray::number(10000 + i / 100) + " Партнёр")
                 + "\r\nПолучательБИК=044525593\r\nНазначениеПлатежа=Оплата по счёту " + QByteArray::number(i)
                 + "\r\nВидОплаты=01\r\nКонецДокумента\r\n";
     }
