@@ -385,8 +385,9 @@ TEST(NotifyRelay, ASlowReaderFloodNeitherStarvesAGoodClientNorGrowsTheRelay)
         }
         ASSERT_TRUE(flood.send(payload));
         // Marks between the frames of the flood keep their order.
-        if (n % 16 == 0)
+        if (n % 16 == 0) {
             ASSERT_TRUE(flood.send("mark " + QByteArray::number(n / 16)));
+        }
     }
     {
         std::unique_lock<std::mutex> guard(lock);
