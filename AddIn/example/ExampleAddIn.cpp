@@ -274,9 +274,10 @@ MRL_HRESULT Import::read()
         ~Closer() { std::fclose(f); }
     } closer{file};
 
-    // Windows-1251 unless the file starts with the UTF-8 mark or its header
-    // says "Кодировка=UTF-8".
+    // Windows-1251 unless the file starts with the UTF-8 mark (which no
+    // header overrules) or its header says "Кодировка=UTF-8".
     bool utf8 = false;
+    bool marked = false;
     bool sawSectionInOtherEncoding = false;
     const std::string sectionCp1251 = utf8ToCp1251(kSectionUtf8);
     Order *current = nullptr;
@@ -317,7 +318,7 @@ MRL_HRESULT Import::read()
         ++lineNumber;
         if (lineNumber == 1 && raw.compare(0, 3, "\xEF\xBB\xBF") == 0) {
             raw.erase(0, 3);
-            utf8 = true;
+            utf8 = marked = true;
         }
         const std::string line = trim(utf8 ? raw : cp1251ToUtf8(raw));
         if (lineNumber == 1) {
@@ -334,7 +335,7 @@ MRL_HRESULT Import::read()
         const bool encodingLine = key == "Кодировка" || rawLine.compare(0, sizeof kEncodingUtf8 - 1, kEncodingUtf8) == 0;
         if (encodingLine && !current && orders.empty()) {
             const std::string named = trim(rawLine.substr(rawLine.find('=') + 1));
-            utf8 = named == "UTF-8" || named == "UTF8";
+            utf8 = marked || named == "UTF-8" || named == "UTF8";
         } else if (key == kSectionUtf8) {
             orders.emplace_back();
             current = &orders.back();

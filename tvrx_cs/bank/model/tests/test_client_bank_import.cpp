@@ -224,6 +224,7 @@ TEST_P(ClientBankImportTest, ADamagedStatementIsRefusedWithTheAddInsTextAndWrite
     } readable[] = {
         {"UTF-8 saying so", QString(good).replace("Кодировка=Windows", "Кодировка=UTF-8"), true, false},
         {"UTF-8 with its mark", QString(good).replace("Кодировка=Windows\r\n", ""), true, true},
+        {"UTF-8 with its mark, saying Windows", good, true, true},
         {"29 February 2024", QString(good).replace("Дата=01.03.2005", "Дата=29.02.2024"), false, false},
         {"no line end after the last line", good.trimmed(), false, false},
     };
@@ -240,7 +241,7 @@ TEST_P(ClientBankImportTest, ADamagedStatementIsRefusedWithTheAddInsTextAndWrite
         EXPECT_EQ(rows[1].receiverName, "ООО Новый партнёр") << c.what;
     }
     EXPECT_EQ(read(path).back().number, "107");
-    writeStatement(path, readable[2].text, false);
+    writeStatement(path, QString(good).replace("Дата=01.03.2005", "Дата=29.02.2024"), false);
     EXPECT_EQ(read(path).front().date, QDateTime(QDate(2024, 2, 29), QTime(0, 0)));
 }
 
