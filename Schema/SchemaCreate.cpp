@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -23,6 +24,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+
+#include <sys/stat.h>
 
 namespace schema {
 
@@ -878,9 +881,19 @@ QStringList CompanySchemaFiles(const QString &folder)
         throw mrl::Error(QStringLiteral("Папка файлов схемы базы данных не найдена: %1").arg(folder));
     // The source tree keeps each family's files in a folder of its own
     // (server/goods/goods.scm ...); an installed program has them side by side.
-    QList<QFileInfo> found = dir.entryInfoList({QStringLiteral("*.scm")}, QDir::Files, QDir::Name);
+    // System entries too (named pipes, sockets, devices, dangling links):
+    // one of them named *.scm is refused, never passed over, or the
+    // database would be recorded complete without its tables.
+    const QDir::Filters entries = QDir::Files | QDir::System;
+    QList<QFileInfo> found = dir.entryInfoList({QStringLiteral("*.scm")}, entries, QDir::Name);
     for (const QFileInfo &sub : dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
-        found += QDir(sub.absoluteFilePath()).entryInfoList({QStringLiteral("*.scm")}, QDir::Files, QDir::Name);
+        found += QDir(sub.absoluteFilePath()).entryInfoList({QStringLiteral("*.scm")}, entries, QDir::Name);
+    for (const QFileInfo &f : found) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(f.absoluteFilePath()).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+            throw mrl::Error(QStringLiteral("Не удалось прочитать файл схемы %1: это не обычный файл")
+                                 .arg(mrl::quoteInput(f.absoluteFilePath())));
+    }
     std::stable_sort(found.begin(), found.end(),
                      [](const QFileInfo &a, const QFileInfo &b) { return a.fileName() < b.fileName(); });
     QStringList files;

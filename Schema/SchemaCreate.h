@@ -115,7 +115,9 @@ CreateReport CreateMissingObjects(const IDatabaseInfo &source, mrl::db::Database
                                   const CreateOptions &options = {});
 
 // The company schema files: the ".scm" files of Folder and of its
-// subfolders, by file name. Raises mrl::Error when there are none.
+// subfolders, by file name. Raises mrl::Error when there are none, and
+// naming the entry when one named *.scm is no regular file (a named pipe, a
+// socket, a device, a link to one or a link to nothing).
 QStringList CompanySchemaFiles(const QString &folder);
 
 // The folder of the company schema files of the installed program: the

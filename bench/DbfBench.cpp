@@ -23,7 +23,7 @@
 #include "bench/BenchCompany.h"
 #include "platform/base/TimeZone.h"
 #include "platform/db/Db.h"
-#include "platform/office/ByteEncoder.h"
+#include "platform/base/ByteEncoder.h"
 #include "platform/office/DbfTable.h"
 #include "tvrx_cs/counterparties/model/DiscountExchange.h"
 
@@ -131,7 +131,7 @@ struct ShapeRow {
 
 std::vector<ShapeRow> shapeRows(const std::vector<tvrx::TDiscountRow> &rows)
 {
-    const auto &enc = mrl::office::ByteEncoder::cp1251();
+    const auto &enc = mrl::codepage::ByteEncoder::cp1251();
     std::vector<ShapeRow> out;
     out.reserve(rows.size());
     for (const tvrx::TDiscountRow &r : rows) {

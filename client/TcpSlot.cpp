@@ -4,18 +4,26 @@
 
 #include <QTimer>
 
+#include <algorithm>
+
 namespace tvrx {
 
 TCPSlotImpl::TCPSlotImpl(const QString &host, quint16 port)
     : m_host(host), m_port(port), m_socket(std::make_unique<mrl::net::FramedSocket>()),
-      m_reconnect(std::make_unique<QTimer>())
+      m_reconnect(std::make_unique<QTimer>()), m_keepAlive(std::make_unique<QTimer>())
 {
     m_reconnect->setSingleShot(true);
+    m_keepAlive->setInterval(DefaultKeepAliveMs);
+    QObject::connect(m_keepAlive.get(), &QTimer::timeout, m_socket.get(), [this] {
+        if (m_socket->isConnected())
+            m_socket->sendFrame(QByteArray());
+    });
     QObject::connect(m_reconnect.get(), &QTimer::timeout, m_socket.get(), [this] { connectNow(); });
     QObject::connect(m_socket.get(), &mrl::net::FramedSocket::connected, m_socket.get(), [this] {
         if (m_reportedDown)
             qInfo("notifications: connected to the relay %s:%u again", qPrintable(m_host), m_port);
         m_reportedDown = false;
+        m_keepAlive->start();
     });
     QObject::connect(m_socket.get(), &mrl::net::FramedSocket::closed, m_socket.get(), [this] { connectionClosed(); });
     QObject::connect(m_socket.get(), &mrl::net::FramedSocket::frameReceived, m_socket.get(),
@@ -30,6 +38,7 @@ TCPSlotImpl::~TCPSlotImpl()
 {
     m_active = false;
     m_reconnect->stop();
+    m_keepAlive->stop();
     m_socket.reset();
 }
 
@@ -41,6 +50,7 @@ void TCPSlotImpl::connectNow()
 
 void TCPSlotImpl::connectionClosed()
 {
+    m_keepAlive->stop();
     if (!m_active)
         return;
     if (!m_reportedDown)
@@ -59,6 +69,7 @@ void TCPSlotImpl::SetActive(bool active)
         connectNow();
     } else {
         m_reconnect->stop();
+        m_keepAlive->stop();
         m_socket->abort();
         m_inbox.clear();
     }
@@ -78,8 +89,15 @@ void TCPSlotImpl::Write(const QByteArray &message)
                  qPrintable(m_socket->errorString()));
 }
 
+void TCPSlotImpl::SetKeepAliveInterval(int milliseconds)
+{
+    m_keepAlive->setInterval(std::max(milliseconds, 1));
+}
+
 void TCPSlotImpl::received(const QByteArray &payload)
 {
+    if (payload.isEmpty())
+        return; // a sign of life, no message
     if (m_inbox.size() >= MaxQueued) {
         m_inbox.dequeue();
         ++m_droppedTotal;

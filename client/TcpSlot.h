@@ -10,7 +10,11 @@
 // are dropped (the windows still refresh on their own changes). Frames
 // longer than a message are skipped unread, and at most MaxQueued frames
 // wait to be read: when more arrive, the oldest are dropped and logged, so
-// a flood costs bounded memory and the newest records stay.
+// a flood costs bounded memory and the newest records stay. While
+// connected, the slot sends an empty frame every KeepAliveMs, which the
+// relay takes as a sign of life and passes to nobody: a relay closes
+// connections that stay silent (its idle timeout, minutes), and a
+// workstation that has nothing to tell must not lose its place.
 
 #include "client/MailSlot.h"
 
@@ -30,6 +34,7 @@ public:
     static constexpr int DefaultReconnectDelayMs = 5000;
     // Four idle moments' worth of the poll (TMailSlotThread).
     static constexpr int MaxQueued = 1024;
+    static constexpr int DefaultKeepAliveMs = 60 * 1000;
 
     // Switched off: nothing connects until SetActive(true).
     TCPSlotImpl(const QString &host, quint16 port);
@@ -44,6 +49,7 @@ public:
 
     bool IsConnected() const;
     void SetReconnectDelay(int milliseconds) { m_reconnectDelayMs = milliseconds; }
+    void SetKeepAliveInterval(int milliseconds);
     int QueuedCount() const { return int(m_inbox.size()); }
     // Frames dropped unread since the slot was made.
     quint64 DroppedCount() const { return m_droppedTotal; }
@@ -60,6 +66,7 @@ private:
     int m_reconnectDelayMs = DefaultReconnectDelayMs;
     std::unique_ptr<mrl::net::FramedSocket> m_socket;
     std::unique_ptr<QTimer> m_reconnect;
+    std::unique_ptr<QTimer> m_keepAlive;
     QQueue<QByteArray> m_inbox;
     quint64 m_dropped = 0; // since the last report
     quint64 m_droppedTotal = 0;

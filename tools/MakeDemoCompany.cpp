@@ -39,11 +39,13 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -118,6 +120,46 @@ QString buildingName(const QString &path)
         if (!QFileInfo::exists(name) && !QFileInfo(name).isSymLink())
             return name;
     }
+}
+
+// The files of the database being built, removed when a signal ends the
+// run: the handler may only unlink names made beforehand.
+constexpr int kBuildingFiles = 4;
+constexpr size_t kBuildingNameBytes = 4096;
+char g_buildingFiles[kBuildingFiles][kBuildingNameBytes];
+volatile sig_atomic_t g_buildingArmed = 0;
+
+void removeBuildingAndDie(int signal)
+{
+    if (g_buildingArmed)
+        for (const char *name : g_buildingFiles)
+            if (name[0])
+                ::unlink(name);
+    // Ends as the signal would have ended it.
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+// Arms the removal of Building and its journal files on SIGTERM, SIGINT and
+// SIGHUP; false when a name is too long to keep.
+bool armBuildingRemoval(const QString &building)
+{
+    const char *const suffixes[kBuildingFiles] = {"", "-wal", "-shm", "-journal"};
+    for (int i = 0; i < kBuildingFiles; ++i) {
+        const QByteArray name = QFile::encodeName(building) + suffixes[i];
+        if (size_t(name.size()) >= kBuildingNameBytes)
+            return false;
+        std::memcpy(g_buildingFiles[i], name.constData(), size_t(name.size()) + 1);
+    }
+    struct sigaction action {};
+    action.sa_handler = removeBuildingAndDie;
+    sigemptyset(&action.sa_mask);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+        sigaddset(&action.sa_mask, signal);
+    g_buildingArmed = 1;
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+        ::sigaction(signal, &action, nullptr);
+    return true;
 }
 
 int usage()
@@ -301,6 +343,10 @@ int main(int argc, char **argv)
         return makeOnServer(server, database, login, password, interactive, documents);
 
     const QString building = buildingName(path);
+    if (!armBuildingRemoval(building)) {
+        std::fprintf(stderr, "%s\n", qPrintable(QStringLiteral("Слишком длинное имя файла %1").arg(mrl::quoteInput(path))));
+        return 1;
+    }
     QList<srv::DemoStaffLogin> staff;
     QString failure;
     try {
@@ -327,6 +373,7 @@ int main(int argc, char **argv)
     // The half-made file must not pass for a company database.
     for (const char *suffix : {"", "-wal", "-shm", "-journal"})
         QFile::remove(building + QLatin1String(suffix));
+    g_buildingArmed = 0;
     if (!failure.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(failure));
         return 1;

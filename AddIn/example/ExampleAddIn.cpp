@@ -13,9 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -64,13 +62,17 @@ std::string trim(const std::string &s)
     return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
 }
 
-// Days since 30.12.1899 of dd.mm.yyyy; false for another text.
+// Days since 30.12.1899 of dd.mm.yyyy; false for another text or a day the
+// month does not have ("31.02.2024").
 bool parseDate(const std::string &text, double &value)
 {
     int d = 0, m = 0, y = 0;
     char tail = 0;
-    if (std::sscanf(text.c_str(), "%2d.%2d.%4d%c", &d, &m, &y, &tail) != 3 || m < 1 || m > 12 || d < 1 || d > 31
-        || y < 1900)
+    if (std::sscanf(text.c_str(), "%2d.%2d.%4d%c", &d, &m, &y, &tail) != 3 || m < 1 || m > 12 || d < 1 || y < 1900)
+        return false;
+    static const int monthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    if (d > monthDays[m - 1] + (m == 2 && leap ? 1 : 0))
         return false;
     // Days from the civil date (proleptic Gregorian).
     const int yy = y - (m <= 2);
@@ -118,12 +120,19 @@ bool parseSum(const std::string &text, int64_t &value)
 
 struct Order {
     std::map<std::string, std::string> fields;
+    std::map<std::string, long> lines; // the statement's line of each field
+    long line = 0;                     // of "СекцияДокумент"
     double date = 0;
     int64_t sum = 0;
     std::string get(const char *key) const
     {
         const auto it = fields.find(key);
         return it == fields.end() ? std::string() : it->second;
+    }
+    long lineOf(const char *key) const
+    {
+        const auto it = lines.find(key);
+        return it == lines.end() ? line : it->second;
     }
     std::string firstOf(const char *a, const char *b) const
     {
@@ -231,48 +240,137 @@ MRL_HRESULT initialize(IMrlAddInLibrary *p, IMrlAddInHostInfo *, const void *dat
     return MRL_S_OK;
 }
 
+// The statement is read a line at a time: no line may be longer than
+// this, so a damaged file cannot take the memory of a whole file per line.
+constexpr size_t kMaxLineBytes = 64 * 1024;
+
+const char kSectionUtf8[] = "СекцияДокумент";
+const char kEncodingUtf8[] = "Кодировка=";
+
+// The bytes of an UTF-8 text in Windows-1251 (Cyrillic letters only, what
+// the keys hold).
+std::string utf8ToCp1251(const std::string &in)
+{
+    std::string out;
+    for (size_t i = 0; i < in.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(in[i]);
+        if (c < 0x80 || i + 1 >= in.size()) {
+            out += char(c);
+            continue;
+        }
+        const unsigned code = ((c & 0x1F) << 6) | (static_cast<unsigned char>(in[++i]) & 0x3F);
+        out += code == 0x401 ? char(0xA8) : code == 0x451 ? char(0xB8) : char(0xC0 + (code - 0x410));
+    }
+    return out;
+}
+
 MRL_HRESULT Import::read()
 {
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in)
+    std::FILE *file = std::fopen(fileName.c_str(), "rb");
+    if (!file)
         return fail("Не удалось открыть файл выписки " + fileName);
-    std::stringstream all;
-    all << in.rdbuf();
-    std::string text = all.str();
-    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
-        text.erase(0, 3);
-    else if (text.find("Кодировка=UTF-8") == std::string::npos)
-        text = cp1251ToUtf8(text);
-    std::istringstream lines(text);
-    std::string line;
-    if (!std::getline(lines, line) || trim(line) != "1CClientBankExchange")
-        return fail("Файл " + fileName + " не является выпиской в формате 1CClientBankExchange");
+    struct Closer {
+        std::FILE *f;
+        ~Closer() { std::fclose(f); }
+    } closer{file};
+
+    // Windows-1251 unless the file starts with the UTF-8 mark (which no
+    // header overrules) or its header says "Кодировка=UTF-8".
+    bool utf8 = false;
+    bool marked = false;
+    bool sawSectionInOtherEncoding = false;
+    const std::string sectionCp1251 = utf8ToCp1251(kSectionUtf8);
     Order *current = nullptr;
-    while (std::getline(lines, line)) {
-        line = trim(line);
+    std::string raw;
+    long lineNumber = 0;
+    char buffer[16384];
+    size_t have = 0, at = 0;
+    bool end = false;
+    for (;;) {
+        // The next line into Raw, without its '\n'.
+        raw.clear();
+        bool got = false;
+        for (;;) {
+            if (at == have) {
+                if (end)
+                    break;
+                have = std::fread(buffer, 1, sizeof buffer, file);
+                at = 0;
+                if (have == 0) {
+                    end = true;
+                    break;
+                }
+            }
+            got = true;
+            const char *start = buffer + at;
+            const void *nl = std::memchr(start, '\n', have - at);
+            const size_t take = nl ? size_t(static_cast<const char *>(nl) - start) : have - at;
+            if (raw.size() + take > kMaxLineBytes)
+                return fail("Строка " + std::to_string(lineNumber + 1) + " файла " + fileName + " длиннее "
+                            + std::to_string(kMaxLineBytes) + " байт: это не выписка в формате 1CClientBankExchange");
+            raw.append(start, take);
+            at += take + (nl ? 1 : 0);
+            if (nl)
+                break;
+        }
+        if (!got)
+            break;
+        ++lineNumber;
+        if (lineNumber == 1 && raw.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+            raw.erase(0, 3);
+            utf8 = marked = true;
+        }
+        const std::string line = trim(utf8 ? raw : cp1251ToUtf8(raw));
+        if (lineNumber == 1) {
+            if (line != "1CClientBankExchange")
+                return fail("Файл " + fileName + " не является выпиской в формате 1CClientBankExchange");
+            continue;
+        }
         const auto eq = line.find('=');
         const std::string key = trim(line.substr(0, eq));
         const std::string value = eq == std::string::npos ? std::string() : trim(line.substr(eq + 1));
-        if (key == "СекцияДокумент") {
+        // The header names its encoding before the first document; read in
+        // Windows-1251, an UTF-8 header line is known by its bytes.
+        const std::string rawLine = trim(raw);
+        const bool encodingLine = key == "Кодировка" || rawLine.compare(0, sizeof kEncodingUtf8 - 1, kEncodingUtf8) == 0;
+        if (encodingLine && !current && orders.empty()) {
+            const std::string named = trim(rawLine.substr(rawLine.find('=') + 1));
+            utf8 = marked || named == "UTF-8" || named == "UTF8";
+        } else if (key == kSectionUtf8) {
             orders.emplace_back();
             current = &orders.back();
+            current->line = lineNumber;
         } else if (key == "КонецДокумента") {
             current = nullptr;
         } else if (current && eq != std::string::npos) {
             current->fields[key] = value;
+            current->lines[key] = lineNumber;
+        } else if (raw.compare(0, utf8 ? sectionCp1251.size() : sizeof kSectionUtf8 - 1,
+                               utf8 ? sectionCp1251 : std::string(kSectionUtf8))
+                   == 0) {
+            sawSectionInOtherEncoding = true;
         }
     }
+    if (std::ferror(file))
+        return fail("Ошибка чтения файла выписки " + fileName);
+    if (orders.empty() && sawSectionInOtherEncoding)
+        return fail(std::string("В выписке ") + fileName + " не прочитано ни одного документа в кодировке "
+                    + (utf8 ? "UTF-8" : "Windows-1251") + ", а в кодировке " + (utf8 ? "Windows-1251" : "UTF-8")
+                    + " документы в ней есть: укажите в её заголовке строку \"Кодировка="
+                    + (utf8 ? "Windows" : "UTF-8") + "\"");
     int index = 0;
     for (Order &o : orders) {
         ++index;
         const std::string where = "документе " + std::to_string(index);
         for (const char *key : {"Номер", "Дата", "Сумма", "ПлательщикСчет", "ПолучательСчет"})
             if (o.get(key).empty())
-                return fail(std::string("В ") + where + " нет поля " + key);
+                return fail(std::string("В ") + where + " (строка " + std::to_string(o.line) + ") нет поля " + key);
         if (!parseDate(o.get("Дата"), o.date))
-            return fail("Неверная дата \"" + o.get("Дата") + "\" в " + where);
+            return fail("Неверная дата \"" + o.get("Дата") + "\" в " + where + " (строка "
+                        + std::to_string(o.lineOf("Дата")) + ")");
         if (!parseSum(o.get("Сумма"), o.sum))
-            return fail("Неверная сумма \"" + o.get("Сумма") + "\" в " + where);
+            return fail("Неверная сумма \"" + o.get("Сумма") + "\" в " + where + " (строка "
+                        + std::to_string(o.lineOf("Сумма")) + ")");
     }
     return MRL_S_OK;
 }

@@ -1,7 +1,8 @@
 #include "platform/base/CodePage.h"
 
+#include "platform/base/ByteEncoder.h"
+
 #include <QStringDecoder>
-#include <QStringEncoder>
 
 #include <bitset>
 
@@ -17,40 +18,6 @@ QString decode(const char *codePage, const QByteArray &bytes)
     QStringDecoder decoder(codePage);
     Q_ASSERT(decoder.isValid());
     return decoder.decode(bytes);
-}
-
-// ICU marks a character its code page lacks with 0x1A (SUB) rather than
-// '?', and does not always raise the error flag, so the text is encoded
-// again one character at a time wherever a SUB appears that the text did
-// not hold.
-QByteArray encode(const char *codePage, const QString &text)
-{
-    QStringEncoder encoder(codePage);
-    Q_ASSERT(encoder.isValid());
-    QByteArray bytes = encoder.encode(text);
-    if (!encoder.hasError() && !bytes.contains('\x1A'))
-        return bytes;
-
-    bytes.clear();
-    bytes.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        qsizetype length = 1;
-        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-            length = 2;
-        const QStringView one = QStringView(text).mid(i, length);
-        i += length - 1;
-        if (one.size() == 1 && one.at(0) == QChar(0x1A)) {
-            bytes.append('\x1A');
-            continue;
-        }
-        QStringEncoder single(codePage);
-        const QByteArray b = single.encode(one);
-        if (single.hasError() || b.size() != 1 || b.at(0) == '\x1A')
-            bytes.append('?');
-        else
-            bytes.append(b);
-    }
-    return bytes;
 }
 
 // Which UTF-16 units are characters of Windows-1251.
@@ -71,9 +38,9 @@ bool inCp1251(char16_t c)
 } // namespace
 
 QString fromCp1251(const QByteArray &bytes) { return decode(Cp1251, bytes); }
-QByteArray toCp1251(const QString &text) { return encode(Cp1251, text); }
+QByteArray toCp1251(const QString &text) { return ByteEncoder::cp1251().encode(text); }
 QString fromCp866(const QByteArray &bytes) { return decode(Cp866, bytes); }
-QByteArray toCp866(const QString &text) { return encode(Cp866, text); }
+QByteArray toCp866(const QString &text) { return ByteEncoder::cp866().encode(text); }
 
 QString upper1251(const QString &text)
 {

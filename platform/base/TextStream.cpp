@@ -14,7 +14,8 @@ std::unique_ptr<TTextStream> TTextStream::CreateAnsi(const QString &path, quint1
     return std::unique_ptr<TTextStream>(new TTextStream(path, mode, false));
 }
 
-TTextStream::TTextStream(const QString &path, quint16 mode, bool oem) : m_file(path), m_oem(oem)
+TTextStream::TTextStream(const QString &path, quint16 mode, bool oem)
+    : m_file(path), m_oem(oem), m_encoder(oem ? codepage::ByteEncoder::cp866() : codepage::ByteEncoder::cp1251())
 {
     QIODevice::OpenMode flags;
     if (mode == fmCreate || !m_file.exists())
@@ -50,20 +51,24 @@ qint64 TTextStream::Write(const char *buffer, qint64 count)
     }
     // The whole buffer, zero bytes and what follows them too; both code
     // pages are single-byte, so the count stays.
-    const QByteArray oem = codepage::toCp866(codepage::fromCp1251(ansi));
+    const QByteArray oem = m_encoder.encode(codepage::fromCp1251(ansi));
     write(oem);
     return oem.size();
 }
 
 void TTextStream::WriteText(const QString &text)
 {
-    write(m_oem ? codepage::toCp866(text) : codepage::toCp1251(text));
+    m_line.clear();
+    m_encoder.append(m_line, text);
+    write(m_line);
 }
 
 void TTextStream::WriteLine(const QString &text)
 {
-    WriteText(text);
-    write(QByteArrayLiteral("\r\n"));
+    m_line.clear();
+    m_encoder.append(m_line, text);
+    m_line.append("\r\n", 2);
+    write(m_line);
 }
 
 bool TTextStream::ReadLine(QString &text)

@@ -9,6 +9,8 @@
 // Writing from the start of an existing file replaces it: a shorter text
 // leaves no tail of the longer one.
 
+#include "platform/base/ByteEncoder.h"
+
 #include <QFile>
 #include <QString>
 
@@ -58,6 +60,10 @@ private:
 
     QFile m_file;
     bool m_oem = true;
+    // One for the stream: building a converter for every line cost an
+    // export most of its time.
+    const codepage::ByteEncoder &m_encoder;
+    QByteArray m_line;
 };
 
 } // namespace mrl

@@ -3,14 +3,19 @@
 // and in the order received, to every other connected client; nothing goes
 // back to its sender. Frames over the limit are refused and not passed on.
 //
-// What clients may cost is bounded: connections beyond maxClients() are
-// closed as they come; a client whose unsent output would grow beyond
+// What clients may cost is bounded: connections beyond maxClients(), or
+// beyond maxClientsPerAddress() from one address, are closed as they come
+// (so one host cannot lock the workstations out); a client that sends
+// nothing for idleTimeoutMs() is closed (workstations send an empty frame,
+// which is not passed on, more often than that); a client whose unsent output would grow beyond
 // kMaxBacklog is dropped (it stopped reading); when the unsent output of all
 // clients together grows beyond kMaxTotalBacklog, the clients furthest
 // behind are dropped until it is below again, so readers that keep up stay;
 // each read takes at most kReadChunk bytes of a sender, so a flooding sender
 // cannot hold the relay up while the output of the others waits.
 
+#include <QElapsedTimer>
+#include <QHash>
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
@@ -18,6 +23,8 @@
 #include <algorithm>
 
 class QTcpServer;
+class QTcpSocket;
+class QTimer;
 
 namespace mrl::net {
 
@@ -36,6 +43,9 @@ public:
     static constexpr int kSendBufferSize = 256 * 1024;
     static constexpr qint64 kReadChunk = 64 * 1024;
     static constexpr int kDefaultMaxClients = 256;
+    // A terminal server runs many workstations from one address.
+    static constexpr int kDefaultMaxClientsPerAddress = 64;
+    static constexpr int kDefaultIdleTimeoutMs = 5 * 60 * 1000;
 
     explicit FrameRelay(QObject *parent = nullptr);
     ~FrameRelay() override;
@@ -49,6 +59,11 @@ public:
     int clientCount() const { return int(m_clients.size()); }
     int maxClients() const { return m_maxClients; }
     void setMaxClients(int count) { m_maxClients = std::max(count, 1); }
+    int maxClientsPerAddress() const { return m_maxPerAddress; }
+    void setMaxClientsPerAddress(int count) { m_maxPerAddress = std::max(count, 1); }
+    // 0: no limit.
+    int idleTimeoutMs() const { return m_idleTimeoutMs; }
+    void setIdleTimeoutMs(int ms);
 
 signals:
     void clientCountChanged(int count);
@@ -58,11 +73,25 @@ private:
     void forward(FramedSocket *from, const QByteArray &payload);
     void drop(FramedSocket *client);
     void dropSlowReader(FramedSocket *client);
+    void dropIdleClients();
+    void refuse(QTcpSocket *socket, const char *why, quint64 &count);
+
+    struct ClientState {
+        QString address;
+        qint64 lastHeardMs = 0;
+    };
 
     QTcpServer *m_server;
+    QTimer *m_idleCheck;
+    QElapsedTimer m_clock;
     QList<FramedSocket *> m_clients;
+    QHash<FramedSocket *, ClientState> m_state;
+    QHash<QString, int> m_perAddress; // connections of each address
     int m_maxClients = kDefaultMaxClients;
-    quint64 m_refused = 0; // connections closed for want of room
+    int m_maxPerAddress = kDefaultMaxClientsPerAddress;
+    int m_idleTimeoutMs = 0;
+    quint64 m_refused = 0;           // connections closed for want of room
+    quint64 m_refusedPerAddress = 0; // closed for their address's share
 };
 
 } // namespace mrl::net

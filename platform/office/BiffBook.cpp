@@ -1,6 +1,6 @@
 #include "platform/office/BiffBook.h"
 
-#include "platform/office/ByteEncoder.h"
+#include "platform/base/ByteEncoder.h"
 #include "platform/base/Errors.h"
 
 #include <QDir>
@@ -10,6 +10,7 @@
 
 namespace mrl::office {
 
+using codepage::ByteEncoder;
 namespace {
 
 void put16(QByteArray &out, int value)

@@ -1,7 +1,7 @@
 #include "platform/office/DbfTable.h"
 
 #include "platform/base/Errors.h"
-#include "platform/office/ByteEncoder.h"
+#include "platform/base/ByteEncoder.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +17,7 @@
 
 namespace mrl::office {
 
+using codepage::ByteEncoder;
 namespace {
 
 constexpr int DbfHeaderSize = 32;

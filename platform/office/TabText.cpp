@@ -1,11 +1,14 @@
 #include "platform/office/TabText.h"
 
-#include "platform/office/ByteEncoder.h"
+#include "platform/base/ByteEncoder.h"
 #include "platform/base/Errors.h"
 
 #include <QDir>
 
 namespace mrl::office {
+
+using codepage::ByteEncoder;
+
 
 namespace {
 constexpr qsizetype FlushSize = 1 << 16;

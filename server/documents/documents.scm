@@ -2443,6 +2443,11 @@ object TDataBaseInfo
           Options = []
         end
         item
+          DisplayName = 'SCL_PLAT_NUMBER'
+          Fields = 'N_PLAT_POR,DATE_P_POR'
+          Options = []
+        end
+        item
           DisplayName = 'SCL_PLAT_ORG'
           Fields = 'ORG_PREDM'
           Options = []

@@ -15,6 +15,7 @@
 #include "tvrx_cs/documents/model/DebtCheck.h"
 #include "platform/base/Errors.h"
 
+#include <QDeadlineTimer>
 #include <QFileInfo>
 
 #include <QDir>
@@ -24,6 +25,14 @@
 #include <gtest/gtest.h>
 
 #include <tuple>
+
+#include <csignal>
+#include <cstring>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -131,10 +140,29 @@ TEST_F(DemoCompanyTool, AFailedRunLeavesNoFileAndTheNextRunMakesTheDatabase)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
     };
+    const QString odd = schemaFile(QStringLiteral("zz_odd.scm"));
+    const QByteArray oddName = QFile::encodeName(odd);
     const Case cases[] = {
         {"a link to an endless device", [&] { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), endless)); },
          QStringLiteral("zz_endless.scm»: это не обычный файл")},
-        {"collections nested without end", [&] { QFile::remove(endless); write(nestedSchema()); },
+        {"a named pipe", [&] { QFile::remove(endless); ASSERT_EQ(::mkfifo(oddName.constData(), 0600), 0); },
+         QStringLiteral("zz_odd.scm»: это не обычный файл")},
+        {"a socket",
+         [&] {
+             QFile::remove(odd);
+             sockaddr_un addr{};
+             addr.sun_family = AF_UNIX;
+             ASSERT_LT(size_t(oddName.size()), sizeof addr.sun_path);
+             std::memcpy(addr.sun_path, oddName.constData(), size_t(oddName.size()));
+             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
+             ::close(fd);
+         },
+         QStringLiteral("zz_odd.scm»: это не обычный файл")},
+        {"a link to nothing",
+         [&] { QFile::remove(odd); ASSERT_TRUE(QFile::link(m_dir.filePath(QStringLiteral("gone.scm")), odd)); },
+         QStringLiteral("zz_odd.scm»: это не обычный файл")},
+        {"collections nested without end", [&] { QFile::remove(odd); write(nestedSchema()); },
          QStringLiteral("коллекции вложены глубже 32 уровней")},
         {"a table the engine refuses, found once the file is made", [&] { write(kBadTableName); },
          QStringLiteral("Недопустимое имя таблицы «BAD NAME»")},
@@ -154,6 +182,36 @@ TEST_F(DemoCompanyTool, AFailedRunLeavesNoFileAndTheNextRunMakesTheDatabase)
     EXPECT_EQ(leftInOut(), QStringList{QStringLiteral("demo.db")});
     // An existing file is left as it is.
     EXPECT_EQ(run().first, 1);
+}
+
+// A run stopped by a signal while it builds removes the half-made
+// database and its journal files, and ends as the signal says.
+TEST_F(DemoCompanyTool, ARunStoppedByASignalLeavesNothing)
+{
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("MAREL_SCHEMA_DIR"), m_dir.filePath(QStringLiteral("schema")));
+        p.setProcessEnvironment(env);
+        // Many generated documents: the run is still building when the signal comes.
+        p.start(marel::testing::BuildTreePath(QStringLiteral(MAREL_DEMO_COMPANY)),
+                {QStringLiteral("--documents"), QStringLiteral("1000000"), target()});
+        p.closeWriteChannel();
+        ASSERT_TRUE(p.waitForStarted());
+        // Waits for the building file (a safety bound only).
+        bool building = false;
+        for (QDeadlineTimer deadline(120000); !building && !deadline.hasExpired() && p.state() == QProcess::Running;) {
+            building = !leftInOut().isEmpty();
+            if (!building)
+                p.waitForFinished(20);
+        }
+        ASSERT_TRUE(building) << leftInOut().join(u' ').toStdString() << p.readAllStandardError().toStdString();
+        ::kill(pid_t(p.processId()), signal);
+        ASSERT_TRUE(p.waitForFinished(120000));
+        EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
+        EXPECT_EQ(leftInOut(), QStringList());
+    }
 }
 
 TEST_F(DemoCompanyTool, GeneratedDocumentsOfABenchmarkRegister)

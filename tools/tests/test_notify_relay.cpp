@@ -8,6 +8,7 @@
 #include "client/TcpSlot.h"
 #include "tvrx_cs/shell/tests/NotifyTestSupport.h"
 
+#include "platform/net/FrameRelay.h"
 #include "platform/net/Frames.h"
 
 #include <QDeadlineTimer>
@@ -24,6 +25,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include <arpa/inet.h>
@@ -39,12 +41,14 @@ class RelayProcess {
 public:
     ~RelayProcess() { stop(); }
 
-    // Port 0: a free one. False when it did not come up.
-    bool start(quint16 port)
+    // Port 0: a free one. False when it did not come up. With CaptureLog
+    // its standard error is kept for log() instead of shown.
+    bool start(quint16 port, const QStringList &options = {}, bool captureLog = false)
     {
         m_process.setProgram(marel::testing::BuildTreePath(QStringLiteral(MAREL_NOTIFY_RELAY)));
-        m_process.setArguments({"--listen", "127.0.0.1", "--port", QString::number(port)});
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.setArguments(QStringList{"--listen", "127.0.0.1", "--port", QString::number(port)} + options);
+        m_process.setProcessChannelMode(captureLog ? QProcess::SeparateChannels : QProcess::ForwardedErrorChannel);
+        m_process.setReadChannel(QProcess::StandardOutput);
         m_process.start();
         if (!m_process.waitForStarted(10000))
             return false;
@@ -52,10 +56,12 @@ public:
         while (!line.endsWith('\n')) {
             if (!m_process.waitForReadyRead(10000))
                 return false;
-            line += m_process.readAll();
+            line += m_process.readAllStandardOutput();
         }
         const auto match = QRegularExpression(QStringLiteral("listening on 127.0.0.1:(\\d+)")).match(line);
         m_port = match.hasMatch() ? quint16(match.captured(1).toUInt()) : 0;
+        // Nothing more comes on standard output; waits are for the log.
+        m_process.setReadChannel(QProcess::StandardError);
         return m_port != 0;
     }
     void stop()
@@ -66,6 +72,18 @@ public:
         m_process.waitForFinished(10000);
     }
     quint16 port() const { return m_port; }
+    // Waits until the relay's log holds Text (a safety bound only).
+    bool logSays(const QString &text, int ms = 60000)
+    {
+        for (const QDeadlineTimer deadline(ms); !deadline.hasExpired();) {
+            m_log += QString::fromUtf8(m_process.readAllStandardError());
+            if (m_log.contains(text))
+                return true;
+            m_process.waitForReadyRead(50);
+        }
+        return false;
+    }
+    const QString &log() const { return m_log; }
     // The most memory the relay has held so far, in kilobytes (VmHWM).
     qint64 peakMemoryKb() const
     {
@@ -79,6 +97,7 @@ public:
 private:
     QProcess m_process;
     quint16 m_port = 0;
+    QString m_log;
 };
 
 struct Workstation {
@@ -184,10 +203,23 @@ TEST(NotifyRelay, WorkstationsFindTheRelayAgainAfterItRestarts)
 class RawClient {
 public:
     // A small receive buffer makes a client that never reads fill up at once.
-    explicit RawClient(quint16 port, int receiveBuffer = 0) : m_fd(::socket(AF_INET, SOCK_STREAM, 0))
+    // From: the loopback address the connection comes from (127.0.0.2 ...),
+    // another host as the relay sees it.
+    explicit RawClient(quint16 port, int receiveBuffer = 0, const char *from = nullptr)
+        : m_fd(::socket(AF_INET, SOCK_STREAM, 0))
     {
         if (receiveBuffer > 0)
             ::setsockopt(m_fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+        if (from) {
+            sockaddr_in local{};
+            local.sin_family = AF_INET;
+            ::inet_pton(AF_INET, from, &local.sin_addr);
+            if (::bind(m_fd, reinterpret_cast<sockaddr *>(&local), sizeof local) != 0) {
+                ::close(m_fd);
+                m_fd = -1;
+                return;
+            }
+        }
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
         addr.sin_port = htons(port);
@@ -236,6 +268,26 @@ public:
                 onFrame(frame);
         }
     }
+    // The next frame, waiting up to Ms milliseconds (a safety bound only).
+    std::optional<QByteArray> nextFrame(int ms = 60000)
+    {
+        timeval tick{0, 50000};
+        ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &tick, sizeof tick);
+        char buffer[65536];
+        for (const QDeadlineTimer deadline(ms); m_pending.isEmpty() && !deadline.hasExpired();) {
+            const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, 0);
+            if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR))
+                break;
+            if (n < 0)
+                continue;
+            mrl::net::FrameDecoder::Output out;
+            m_decoder.feed(QByteArrayView(buffer, n), out);
+            m_pending += out.frames;
+        }
+        if (m_pending.isEmpty())
+            return std::nullopt;
+        return m_pending.takeFirst();
+    }
     // Whether the relay has closed the connection: what it had sent before
     // is read and thrown away, for up to Ms milliseconds.
     bool closedByPeer(int ms)
@@ -255,92 +307,94 @@ public:
 
 private:
     int m_fd;
+    mrl::net::FrameDecoder m_decoder;
+    QList<QByteArray> m_pending;
 };
 
+// Sent until To hears it: the relay passes frames only to the clients it
+// has taken in, and a client cannot see when that happened.
+bool reaches(RawClient &from, RawClient &to, const QByteArray &probe)
+{
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        if (!from.send(probe))
+            return false;
+        if (const auto frame = to.nextFrame(100); frame && *frame == probe)
+            return true;
+    }
+    return false;
+}
+
+// No clock decides here: the flood goes as fast as the good client reads
+// it, and every slow reader falls further behind until it is dropped.
 TEST(NotifyRelay, ASlowReaderFloodNeitherStarvesAGoodClientNorGrowsTheRelay)
 {
-    using Clock = std::chrono::steady_clock;
     RelayProcess relay;
-    ASSERT_TRUE(relay.start(0));
+    // Every client here comes from 127.0.0.1.
+    ASSERT_TRUE(relay.start(0, {"--max-per-address", "200"}));
 
     std::vector<std::unique_ptr<RawClient>> slow;
     for (int i = 0; i < 100; ++i) {
         slow.push_back(std::make_unique<RawClient>(relay.port(), 4096));
         ASSERT_TRUE(slow.back()->ok());
     }
-    RawClient good(relay.port()), marker(relay.port()), flood(relay.port());
-    ASSERT_TRUE(good.ok() && marker.ok() && flood.ok());
+    RawClient good(relay.port()), flood(relay.port());
+    ASSERT_TRUE(good.ok() && flood.ok());
+    ASSERT_TRUE(reaches(flood, good, "probe"));
+    // The last slow reader came before the good one: the relay has them all.
 
-    // The good client notes when each mark arrives; the marker throws away what it gets.
+    // Past the backlog a client may have: each slow reader is dropped.
+    const QByteArray payload(int(mrl::net::kMaxFramePayload), 'f');
+    const int frames = int(mrl::net::FrameRelay::kMaxBacklog / payload.size()) + 64;
+    constexpr int kWindow = 16; // frames the flood may be ahead of the good client
     std::mutex lock;
-    std::condition_variable arrived;
-    std::map<int, Clock::time_point> marks;
-    bool probed = false;
+    std::condition_variable progress;
+    int received = 0, marks = 0;
+    bool inOrder = true, ended = false;
     std::atomic<bool> stop{false};
     std::thread goodReader([&] {
-        good.readFrames(stop, [&](const QByteArray &frame) {
-            if (frame.size() > 16)
-                return; // the flood
+        int expectedMark = 0;
+        for (;;) {
+            const auto frame = good.nextFrame(120000);
             const std::lock_guard<std::mutex> guard(lock);
-            if (frame.startsWith("mark "))
-                marks.emplace(frame.mid(5).toInt(), Clock::now());
-            else if (frame == "probe")
-                probed = true;
-            arrived.notify_all();
-        });
-    });
-    std::thread markerDrain([&] { marker.readFrames(stop, [](const QByteArray &) {}); });
-    std::thread flooder;
-    const auto joinAll = qScopeGuard([&] {
-        stop = true;
-        for (std::thread *t : {&goodReader, &markerDrain, &flooder})
-            if (t->joinable())
-                t->join();
-    });
-
-    // The relay takes its clients in on its own time: probe until the good one hears.
-    {
-        std::unique_lock<std::mutex> guard(lock);
-        for (int attempt = 0; attempt < 100 && !probed; ++attempt) {
-            marker.send("probe");
-            arrived.wait_for(guard, std::chrono::milliseconds(50), [&] { return probed; });
-        }
-        ASSERT_TRUE(probed);
-    }
-
-    // 64 KB frames at 20 MB/s for three seconds, and a mark every 150 ms meanwhile.
-    const auto start = Clock::now();
-    const auto floodTime = std::chrono::seconds(3);
-    flooder = std::thread([&] {
-        const QByteArray payload(int(mrl::net::kMaxFramePayload), 'f');
-        const auto step = std::chrono::microseconds(1000000 * payload.size() / (20 * 1024 * 1024));
-        for (auto next = start; Clock::now() - start < floodTime && !stop; next += step) {
-            std::this_thread::sleep_until(next);
-            if (!flood.send(payload))
+            if (!frame) {
+                ended = true;
+                progress.notify_all();
+                return;
+            }
+            if (frame->startsWith("mark ")) {
+                inOrder = inOrder && frame->mid(5).toInt() == expectedMark++;
+                ++marks;
+            } else if (frame->size() == payload.size()) {
+                ++received;
+            }
+            progress.notify_all();
+            if (received == frames || stop)
                 return;
         }
     });
-    std::map<int, Clock::time_point> sent;
-    for (int n = 0; Clock::now() - start < floodTime; ++n) {
-        std::this_thread::sleep_until(start + n * std::chrono::milliseconds(150));
-        sent.emplace(n, Clock::now());
-        EXPECT_TRUE(marker.send("mark " + QByteArray::number(n)));
+    const auto joinReader = qScopeGuard([&] {
+        stop = true;
+        if (goodReader.joinable())
+            goodReader.join();
+    });
+    for (int n = 0; n < frames; ++n) {
+        {
+            std::unique_lock<std::mutex> guard(lock);
+            ASSERT_TRUE(progress.wait_for(guard, std::chrono::seconds(120), [&] { return ended || n - received < kWindow; }));
+            ASSERT_FALSE(ended) << "the good client was cut off after " << received << " frames";
+        }
+        ASSERT_TRUE(flood.send(payload));
+        // Marks between the frames of the flood keep their order.
+        if (n % 16 == 0) {
+            ASSERT_TRUE(flood.send("mark " + QByteArray::number(n / 16)));
+        }
     }
-    flooder.join();
-
     {
         std::unique_lock<std::mutex> guard(lock);
-        arrived.wait_for(guard, std::chrono::seconds(5), [&] { return marks.size() >= sent.size(); });
-        EXPECT_EQ(marks.size(), sent.size());
-        for (const auto &[n, at] : sent) {
-            const auto it = marks.find(n);
-            if (it == marks.end()) {
-                ADD_FAILURE() << "mark " << n << " never arrived";
-                continue;
-            }
-            EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(it->second - at).count(), 1000)
-                << "mark " << n;
-        }
+        ASSERT_TRUE(progress.wait_for(guard, std::chrono::seconds(120), [&] { return ended || received == frames; }));
+        EXPECT_EQ(received, frames);
+        EXPECT_EQ(marks, (frames + 15) / 16);
+        EXPECT_TRUE(inOrder);
     }
     const qint64 peakKb = relay.peakMemoryKb();
     RecordProperty("relay_peak_kb", int(peakKb));
@@ -349,8 +403,64 @@ TEST(NotifyRelay, ASlowReaderFloodNeitherStarvesAGoodClientNorGrowsTheRelay)
     // The readers that never read were dropped.
     int dropped = 0;
     for (const auto &client : slow)
-        dropped += client->closedByPeer(5000) ? 1 : 0;
+        dropped += client->closedByPeer(60000) ? 1 : 0;
     EXPECT_EQ(dropped, 100);
+}
+
+// One host holding connections takes its share and no more: a workstation
+// elsewhere still gets in, and the relay's log tells whom it refused.
+TEST(NotifyRelay, OneAddressTakesItsShareAndWorkstationsStillConnect)
+{
+    RelayProcess relay;
+    ASSERT_TRUE(relay.start(0, {"--max-per-address", "3", "--max-clients", "8"}, true));
+    std::vector<std::unique_ptr<RawClient>> hog;
+    for (int i = 0; i < 6; ++i) {
+        hog.push_back(std::make_unique<RawClient>(relay.port(), 0, "127.0.0.2"));
+        ASSERT_TRUE(hog.back()->ok()) << i;
+    }
+    // Taken in the order they came: the first three stay, the others are closed.
+    for (int i = 3; i < 6; ++i)
+        EXPECT_TRUE(hog[std::size_t(i)]->closedByPeer(60000)) << i;
+    EXPECT_TRUE(relay.logSays("relay: 127.0.0.2 refused: it has 3 connections, the most one address may have"))
+        << relay.log().toStdString();
+    EXPECT_TRUE(reaches(*hog[0], *hog[2], "held"));
+
+    Workstation a(relay.port(), "petrov#1"), b(relay.port(), "sidorov#1");
+    ASSERT_TRUE(WaitFor([&] { return a.impl->IsConnected() && b.impl->IsConnected(); }, 60000));
+    ASSERT_TRUE(deliver(a, b, 1));
+    // A place given back is taken again.
+    hog[0].reset();
+    EXPECT_TRUE(WaitFor([&] {
+        RawClient again(relay.port(), 0, "127.0.0.2");
+        return again.ok() && reaches(again, *hog[1], "again");
+    }, 60000));
+}
+
+// A connection that stays silent is closed, with a line in the log; the
+// empty frames workstations send to stay are passed to nobody.
+TEST(NotifyRelay, ASilentConnectionIsClosedAndSignsOfLifeGoNowhere)
+{
+    {
+        RelayProcess relay;
+        ASSERT_TRUE(relay.start(0, {"--idle-timeout", "1"}, true));
+        RawClient silent(relay.port());
+        ASSERT_TRUE(silent.ok());
+        EXPECT_TRUE(silent.closedByPeer(60000));
+        EXPECT_TRUE(relay.logSays("sent nothing for")) << relay.log().toStdString();
+    }
+    RelayProcess relay;
+    ASSERT_TRUE(relay.start(0));
+    RawClient a(relay.port()), b(relay.port());
+    ASSERT_TRUE(a.ok() && b.ok());
+    ASSERT_TRUE(reaches(a, b, "probe"));
+    ASSERT_TRUE(a.send(QByteArray()) && a.send("after"));
+    // Probes that were still on their way come first.
+    std::optional<QByteArray> next;
+    do
+        next = b.nextFrame();
+    while (next && *next == "probe");
+    ASSERT_TRUE(next);
+    EXPECT_EQ(*next, "after");
 }
 
 } // namespace

@@ -70,6 +70,8 @@ int RunClientProgram(int &argc, char **argv, const QString &version,
         TForm512 form;
         form.showMaximized();
         result = QApplication::exec();
+        if (form.startRefused() && result == 0)
+            result = 1;
     } catch (const mrl::Abort &) {
         result = 1;
     } catch (const mrl::Error &e) {

@@ -82,6 +82,8 @@ public:
     void InitServices();
 
     bool sessionStarted() const { return m_sessionStarted; }
+    // The start failed and closed the window: the program ends with an error code.
+    bool startRefused() const { return m_startRefused; }
     bool debugMode() const { return m_debugMode; }
     // Ends debug mode for the rest of the run: errors are shown again as
     // usual and the message window's items are hidden.
@@ -243,6 +245,7 @@ private:
 
     bool m_startupRan = false;
     bool m_sessionStarted = false;
+    bool m_startRefused = false;
     bool m_debugMode = false;
     QString m_versionText;
     QString m_privateFolder;

@@ -55,6 +55,7 @@ void TForm512::runStartupSteps()
     try {
         if (!steps.OpenSession(*this)) {
             steps.ShowError(QStringLiteral("Ошибка входа в склад "));
+            m_startRefused = true;
             close();
             return;
         }
@@ -93,6 +94,7 @@ void TForm512::runStartupSteps()
         // Shown once, here; the window closes, which ends the program.
         if (const std::optional<QString> text = exceptionText(std::current_exception()))
             steps.ShowMessage(*text);
+        m_startRefused = true;
         close();
         finishStartup();
         return;

@@ -5,6 +5,7 @@
 #include "platform/office/DbfTable.h"
 
 #include <QFileInfo>
+#include <QHash>
 
 namespace tvrx {
 
@@ -86,6 +87,9 @@ TClassifierFileRows ReadClassifierFile(const QString &path)
     }
     const int key = srv::ClassifierKeyColumn(result.kind);
     const int keyLength = srv::ClassifierKeyLength(result.kind);
+    // The record of each code so far: a repeated code is the file's fault,
+    // told by its records rather than by the table's key.
+    QHash<QString, qint64> seen;
     try {
         while (dbf->next()) {
             srv::ClassifierRow row;
@@ -103,6 +107,17 @@ TClassifierFileRows ReadClassifierFile(const QString &path)
                                          .arg(dbf->rowNumber())
                                          .arg(text) +
                                      kClassifierNotChanged);
+                if (i == key) {
+                    const auto at = seen.constFind(text);
+                    if (at != seen.constEnd())
+                        throw mrl::Error(QStringLiteral("Файл классификатора \"%1\" повреждён: код \"%2\" записи %3 уже "
+                                                        "есть в записи %4. ")
+                                             .arg(fileName, text)
+                                             .arg(dbf->rowNumber())
+                                             .arg(at.value()) +
+                                         kClassifierNotChanged);
+                    seen.insert(text, dbf->rowNumber());
+                }
                 row[std::size_t(i)] = text;
             }
             result.rows << row;

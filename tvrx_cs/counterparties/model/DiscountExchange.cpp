@@ -164,6 +164,11 @@ TDiscountFile ReadDiscountDbf(const QString &path)
         }
         r.summa = discountNumber(in, col[DbfSumma], true);
         r.skidka = discountNumber(in, col[DbfSkidka], true);
+        // Refused here as the window refuses it, before anything is written.
+        if (const QString problem = DiscountSummaProblem(r.summa); !problem.isEmpty())
+            in.fail(col[DbfSumma], problem);
+        if (const QString problem = DiscountRateProblem(r.skidka); !problem.isEmpty())
+            in.fail(col[DbfSkidka], problem);
         r.saler = in.text(col[DbfSaler]);
         r.uchGroup = discountFlag(in, col[DbfUchGroup]);
         r.uchPost = discountFlag(in, col[DbfUchPost]);

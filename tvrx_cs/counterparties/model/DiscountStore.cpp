@@ -66,6 +66,9 @@ QList<TDiscountRow> discountRowsOf(Query &q, bool skid)
 // The row's values, for the parameters the statement has.
 void bindDiscountValues(Query &q, const TDiscountRow &r)
 {
+    for (const QString &problem : {DiscountSummaProblem(r.summa), DiscountRateProblem(r.skidka)})
+        if (!problem.isEmpty())
+            throw mrl::Error(problem);
     const std::pair<const char *, QVariant> values[] = {
         {"partia", r.partia},
         {"srok", r.srok},

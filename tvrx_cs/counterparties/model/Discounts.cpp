@@ -7,6 +7,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tvrx {
 
@@ -70,6 +71,24 @@ double RateFromTypedText(const QString &text)
         throw mrl::Error(QStringLiteral("\"%1\" не является числом").arg(t));
     return markup ? value : -value;
 }
+
+namespace {
+
+// Width and decimals of a numeric field: its range with a sign in front.
+QString discountRangeProblem(const char *what, double value, int width, int decimals)
+{
+    const double top = std::pow(10.0, width - decimals - 2) - std::pow(10.0, -decimals);
+    if (std::isfinite(value) && std::fabs(value) <= top)
+        return {};
+    return QStringLiteral("%1 %2 вне допустимых пределов: от %3 до %4")
+        .arg(QString::fromUtf8(what), QString::number(value, 'g', 15), QString::number(-top, 'f', decimals),
+             QString::number(top, 'f', decimals));
+}
+
+} // namespace
+
+QString DiscountSummaProblem(double summa) { return discountRangeProblem("Объем закупки", summa, 18, 4); }
+QString DiscountRateProblem(double skidka) { return discountRangeProblem("Скидка", skidka, 12, 4); }
 
 int WithRubValBits(int rubVal, int mask, int value) { return (rubVal & ~mask) | (value & mask); }
 

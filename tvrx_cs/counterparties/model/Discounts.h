@@ -45,6 +45,13 @@ int StoredVolumeKind(int chosen, bool generalPair);
 // "+5" a markup. Text that is not a number raises mrl::Error.
 double RateFromTypedText(const QString &text);
 
+// What a threshold (SUMMA) or a rate (SKIDKA) may be: a finite number that
+// the fields of the exchange file hold (N 18,4 and N 12,4), so that every
+// stored row can be exported again. The message for a value beyond them,
+// empty for one that fits; the window and the import refuse alike.
+QString DiscountSummaProblem(double summa);
+QString DiscountRateProblem(double skidka);
+
 // RUB_VAL bits.
 inline constexpr int kSupplierLimitBit = 1;
 inline constexpr int kChoiceModeMask = 2 | 4;   // 0 decides, 2 largest discount, 4 smallest

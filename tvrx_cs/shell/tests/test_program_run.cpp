@@ -99,7 +99,7 @@ TEST_P(ProgramRunTest, LoginAndExitEndWithCodeZero)
 }
 
 // Settings that cannot make a session stop the start before the password is
-// asked, and no file is made in a folder nobody chose.
+// asked, with an error code, and no file is made in a folder nobody chose.
 TEST_P(ProgramRunTest, BrokenSettingsStopTheStartBeforeThePassword)
 {
     const QString clientText = QStringLiteral("Одна из папок указанных в секции [CLIENT]");
@@ -125,6 +125,8 @@ TEST_P(ProgramRunTest, BrokenSettingsStopTheStartBeforeThePassword)
             ini.writeString(QStringLiteral("SERVER"), pair.section(u'=', 0, 0), pair.section(u'=', 1));
         ASSERT_TRUE(run()) << c.what << m_output.toStdString();
         EXPECT_EQ(m_process.exitStatus(), QProcess::NormalExit) << c.what << m_output.toStdString();
+        // A start that is refused is no success for whoever started it.
+        EXPECT_NE(m_process.exitCode(), 0) << c.what << m_output.toStdString();
         EXPECT_TRUE(m_output.contains(c.message)) << c.what << m_output.toStdString();
         EXPECT_FALSE(m_output.contains("PROBE LOGIN")) << c.what << m_output.toStdString();
         EXPECT_EQ(QDir(m_root + "/work").entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList()) << c.what;

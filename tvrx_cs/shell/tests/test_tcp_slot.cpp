@@ -59,5 +59,35 @@ TEST(TcpSlotTest, ConnectsOnlyWhenOnAndKeepsTheNewestFramesOfAFlood)
     EXPECT_EQ(left.last()->sender, QByteArray("good#1"));
 }
 
+// A connected slot sends empty frames now and then, so that a relay that
+// closes silent connections keeps it; an empty frame that comes is no message.
+TEST(TcpSlotTest, SendsSignsOfLifeAndTakesNoneForAMessage)
+{
+    QTcpServer relay;
+    ASSERT_TRUE(relay.listen(QHostAddress::LocalHost, 0));
+    TCPSlotImpl slot(QStringLiteral("127.0.0.1"), relay.serverPort());
+    slot.SetKeepAliveInterval(20);
+    slot.SetActive(true);
+    ASSERT_TRUE(WaitFor([&] { return relay.hasPendingConnections(); }));
+    QTcpSocket *peer = relay.nextPendingConnection();
+    ASSERT_TRUE(WaitFor([&] { return slot.IsConnected(); }));
+
+    mrl::net::FrameDecoder decoder;
+    mrl::net::FrameDecoder::Output out;
+    ASSERT_TRUE(WaitFor([&] {
+        decoder.feed(peer->readAll(), out);
+        return out.frames.size() >= 2;
+    }, 20000));
+    for (const QByteArray &frame : std::as_const(out.frames))
+        EXPECT_TRUE(frame.isEmpty());
+
+    peer->write(mrl::net::EncodeFrame(QByteArray()) + mrl::net::EncodeFrame(PackChangeRecord(MakeRecord(3, {}, "a#1"))));
+    ASSERT_TRUE(WaitFor([&] { return slot.HasMessage(); }, 20000));
+    const auto first = UnpackChangeRecord(slot.Read());
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->kind, 3);
+    EXPECT_FALSE(slot.HasMessage());
+}
+
 } // namespace
 } // namespace tvrx::test

@@ -26,6 +26,36 @@ const QString kOwn2 = "40702810000000000009";
 const QString kSupplier = "40702810000000000002";
 const QString kNew = "40702810000000000003";
 
+// The fixture is in Windows-1251.
+QByteArray toUtf8(const QByteArray &cp1251)
+{
+    QByteArray out;
+    for (const char ch : cp1251) {
+        const auto u = quint8(ch);
+        const ushort code = u < 0x80 ? u : u == 0xB8 ? 0x451 : u == 0xA8 ? 0x401 : ushort(0x410 + (u - 0xC0));
+        out += QString(QChar(code)).toUtf8();
+    }
+    return out;
+}
+
+QByteArray toCp1251(const QString &text)
+{
+    QByteArray out;
+    for (const QChar ch : text) {
+        const ushort u = ch.unicode();
+        out += u < 0x80 ? char(u) : u == 0x451 ? char(0xB8) : u == 0x401 ? char(0xA8) : char(0xC0 + (u - 0x410));
+    }
+    return out;
+}
+
+// Mark: the UTF-8 byte-order mark before the text.
+void writeStatement(const QString &path, const QString &text, bool utf8, bool mark = false)
+{
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write((mark ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + (utf8 ? text.toUtf8() : toCp1251(text)));
+}
+
 QString fixture(const QString &name)
 {
     return marel::testing::BuildTreePath(QStringLiteral(BANK_FIXTURES "/") + name);
@@ -141,48 +171,78 @@ TEST_P(ClientBankImportTest, ADamagedStatementIsRefusedWithTheAddInsTextAndWrite
 {
     QFile f(fixture("statement.txt"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray good = f.readAll();
+    const QString good = QString::fromUtf8(toUtf8(f.readAll()));
+    const QByteArray longLine(70 * 1024, 'x');
     const struct {
         const char *what;
-        QByteArray from, to;
+        QString from, to;
+        bool utf8; // the statement written in UTF-8 instead of Windows-1251
         const char *message;
     } cases[] = {
-        {"missing sum", QString("Сумма=20000\r\n").toUtf8(), "", "В документе 2 нет поля Сумма"},
-        {"sum that does not parse", QString("Сумма=20000").toUtf8(), QString("Сумма=20 000").toUtf8(),
-         "Неверная сумма \"20 000\" в документе 2"},
-        {"date that does not parse", QString("Дата=03.03.2005").toUtf8(), QString("Дата=3 марта").toUtf8(),
-         "Неверная дата \"3 марта\" в документе 3"},
-        {"not a statement", "1CClientBankExchange", "Выписка", nullptr},
+        {"missing sum", "Сумма=20000\r\n", "", false, "В документе 2 (строка 29) нет поля Сумма"},
+        {"sum that does not parse", "Сумма=20000", "Сумма=20 000", false, "Неверная сумма \"20 000\" в документе 2 (строка 32)"},
+        {"date that does not parse", "Дата=03.03.2005", "Дата=3 марта", false, "Неверная дата \"3 марта\" в документе 3 (строка 52)"},
+        {"day the month lacks", "Дата=03.03.2005", "Дата=31.02.2024", false, "Неверная дата \"31.02.2024\" в документе 3 (строка 52)"},
+        {"29 February of a common year", "Дата=02.03.2005", "Дата=29.02.2023", false, "Неверная дата \"29.02.2023\" в документе 2 (строка 31)"},
+        {"31 April", "Дата=01.03.2005", "Дата=31.04.2005", false, "Неверная дата \"31.04.2005\" в документе 1 (строка 10)"},
+        {"line without an end", "Отправитель=", "Отправитель=" + QString::fromLatin1(longLine), false,
+         "Строка 4 файла %1 длиннее 65536 байт: это не выписка в формате 1CClientBankExchange"},
+        {"UTF-8 with no word of its encoding", "Кодировка=Windows\r\n", "", true,
+         "В выписке %1 не прочитано ни одного документа в кодировке Windows-1251, а в кодировке UTF-8 документы в "
+         "ней есть: укажите в её заголовке строку \"Кодировка=UTF-8\""},
+        {"UTF-8 that says it is Windows-1251", "", "", true,
+         "В выписке %1 не прочитано ни одного документа в кодировке Windows-1251, а в кодировке UTF-8 документы в "
+         "ней есть: укажите в её заголовке строку \"Кодировка=UTF-8\""},
+        {"Windows-1251 that says it is UTF-8", "Кодировка=Windows", "Кодировка=UTF-8", false,
+         "В выписке %1 не прочитано ни одного документа в кодировке UTF-8, а в кодировке Windows-1251 документы в "
+         "ней есть: укажите в её заголовке строку \"Кодировка=Windows\""},
+        {"not a statement", "1CClientBankExchange", "Выписка", false,
+         "Файл %1 не является выпиской в формате 1CClientBankExchange"},
     };
     QTemporaryDir dir;
+    const QString path = dir.path() + "/damaged.txt";
     for (const auto &c : cases) {
-        // The fixture is in Windows-1251: edit it in that code page.
-        QByteArray damaged = good;
-        const auto toCp = [](const QByteArray &utf8) {
-            QByteArray out;
-            for (QChar ch : QString::fromUtf8(utf8)) {
-                const ushort u = ch.unicode();
-                out += u < 0x80 ? char(u) : u == 0x451 ? char(0xB8) : char(0xC0 + (u - 0x410));
-            }
-            return out;
-        };
-        damaged.replace(toCp(c.from), toCp(c.to));
-        const QString path = dir.path() + "/damaged.txt";
-        QFile out(path);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        out.write(damaged);
-        out.close();
+        QString damaged = good;
+        if (!c.from.isEmpty())
+            damaged.replace(c.from, c.to);
+        writeStatement(path, damaged, c.utf8);
         try {
             read(path);
             ADD_FAILURE() << c.what;
         } catch (const mrl::Error &e) {
-            if (c.message)
-                EXPECT_EQ(e.message(), QString::fromUtf8(c.message)) << c.what;
-            else
-                EXPECT_TRUE(e.message().contains("1CClientBankExchange")) << c.what;
+            EXPECT_EQ(e.message(), QString::fromUtf8(c.message).replace("%1", path)) << c.what;
         }
     }
     EXPECT_EQ(payments(), 0);
+
+    // Statements that read: UTF-8 saying so, with or without the mark, and
+    // the last day of February in a leap year.
+    const struct {
+        const char *what;
+        QString text;
+        bool utf8, mark;
+    } readable[] = {
+        {"UTF-8 saying so", QString(good).replace("Кодировка=Windows", "Кодировка=UTF-8"), true, false},
+        {"UTF-8 with its mark", QString(good).replace("Кодировка=Windows\r\n", ""), true, true},
+        {"UTF-8 with its mark, saying Windows", good, true, true},
+        {"29 February 2024", QString(good).replace("Дата=01.03.2005", "Дата=29.02.2024"), false, false},
+        {"no line end after the last line", good.trimmed(), false, false},
+    };
+    for (const auto &c : readable) {
+        writeStatement(path, c.text, c.utf8, c.mark);
+        std::vector<TMyRow> rows;
+        try {
+            rows = read(path);
+        } catch (const mrl::Error &e) {
+            ADD_FAILURE() << c.what << ": " << e.what();
+            continue;
+        }
+        ASSERT_EQ(rows.size(), 7u) << c.what;
+        EXPECT_EQ(rows[1].receiverName, "ООО Новый партнёр") << c.what;
+    }
+    EXPECT_EQ(read(path).back().number, "107");
+    writeStatement(path, QString(good).replace("Дата=01.03.2005", "Дата=29.02.2024"), false);
+    EXPECT_EQ(read(path).front().date, QDateTime(QDate(2024, 2, 29), QTime(0, 0)));
 }
 
 TEST_P(ClientBankImportTest, AFailureInTheMiddleLeavesNothingAndAnUnwritableLogKeepsTheImport)

@@ -104,6 +104,12 @@ TEST_P(ClassifierFilesTest, BadFilesAreRefusedAndTheTableKeepsItsRows)
          "не в кодировке DOS (cp866)"},
         {"spoilt code", [&](QByteArray b) { b[firstName + 40 + 10 + 3] = 'A'; return b; }, "в записи 1 неверный код"},
         {"other table", [](QByteArray b) { b.replace(32 * 3, 4, "KODE"); return b; }, "не является файлом классификатора"},
+        {"repeated code",
+         [&](QByteArray b) {
+             b.replace(firstName + 2 * record, record - 1, b.mid(firstName, record - 1)); // record 3 as record 1
+             return b;
+         },
+         "код \"7700000000000\" записи 3 уже есть в записи 1"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

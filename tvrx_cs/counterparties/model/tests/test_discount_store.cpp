@@ -5,6 +5,7 @@
 #include "tvrx_cs/counterparties/model/DiscountStore.h"
 #include "tvrx_cs/counterparties/model/testing/DiscountRows.h"
 
+#include "platform/base/CodePage.h"
 #include "platform/base/Errors.h"
 #include "platform/db/Db.h"
 #include "platform/office/testing/OutsideDbf.h"
@@ -14,6 +15,8 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace tvrx;
 using tvrx::discounttest::DiscountPairRow;
@@ -265,6 +268,85 @@ TEST_P(DiscountStoreTest, BadRowInTheMiddleLeavesOldDiscounts)
         out.close();
     }
     EXPECT_THROW(ReadDiscountDbf(missing), mrl::Error);
+}
+
+// A threshold or rate beyond what its field holds is refused naming its
+// row, by the import as by the window; nothing is written.
+TEST_P(DiscountStoreTest, ValuesBeyondTheirFieldsAreRefusedNamingTheRow)
+{
+    const QStringList before = discountSnapshot(db());
+    const QString all = path("all.dbf");
+    ExportDiscountsToDbf(db(), all, nullptr);
+    QFile f(all);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    const int header = 32 + 18 * 32 + 1;
+    const int record = 1 + 50 + 6 * 30 + 20 + 20 + 30 + 10 + 18 + 12 + 11 + 3 + 10;
+    const int summa = 1 + 50 + 6 * 30 + 20 + 20 + 30 + 10;
+    const struct {
+        const char *field;
+        int offset, width;
+        const char *value;
+        const char *shown;
+    } cases[] = {
+        {"SKIDKA", summa + 18, 12, "1e308", "1e+308"},
+        {"SKIDKA", summa + 18, 12, "-1000000", "-1000000"},
+        {"SUMMA", summa, 18, "1e308", "1e+308"},
+        {"SUMMA", summa, 18, "1000000000000", "1000000000000"},
+    };
+    for (const auto &c : cases) {
+        QByteArray b = bytes;
+        b.replace(header + 4 * record + c.offset, c.width, QByteArray(c.value).rightJustified(c.width, ' '));
+        const QString damaged = path("beyond.dbf");
+        QFile out(damaged);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(b);
+        out.close();
+        try {
+            ReadDiscountDbf(damaged);
+            ADD_FAILURE() << c.field << " " << c.value;
+        } catch (const mrl::Error &e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("\"%1\", строка 5, поле %2").arg(damaged, c.field)))
+                << e.what();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("%1 вне допустимых пределов").arg(c.shown))) << e.what();
+        }
+    }
+
+    // The window's save refuses the same values.
+    TDiscountStore store(db());
+    for (const auto &[summa, skidka] : {std::pair{1e308, -1.0}, std::pair{10.0, 1e308}, std::pair{10.0, qInf()}}) {
+        EXPECT_THROW(store.saveSkidRow(DiscountPairRow("", "Завод «Гвоздь»", "", summa, skidka)), mrl::Error);
+        EXPECT_THROW(store.saveSkartRow(articleRow("", "A-300", summa, skidka)), mrl::Error);
+    }
+    EXPECT_EQ(discountSnapshot(db()), before);
+    // The largest that fit are kept, and exported again.
+    const qsizetype articles = ReadDiscountDbf(all).skart.size();
+    store.saveSkartRow(articleRow("", "A-300", 999999999999.9999, -999999.9999));
+    ExportDiscountsToDbf(db(), all, nullptr);
+    const TDiscountFile again = ReadDiscountDbf(all);
+    ASSERT_EQ(again.skart.size(), articles + 1);
+    EXPECT_TRUE(std::any_of(again.skart.begin(), again.skart.end(), [](const TDiscountRow &r) {
+        return r.artic == "A-300" && r.summa == 999999999999.9999 && r.skidka == -999999.9999;
+    }));
+}
+
+// The header's code-page byte decides how the texts read, even when the
+// texts were written in another one: the file is read as it says.
+TEST_P(DiscountStoreTest, TheCodePageByteOfTheFileDecides)
+{
+    const QString all = path("all.dbf");
+    ExportDiscountsToDbf(db(), all, nullptr); // Windows-1251, byte 0xC9
+    QFile f(all);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek(29));
+    f.write(QByteArray(1, char(mrl::office::DbfCodePage::Cp866)));
+    f.close();
+    const TDiscountFile file = ReadDiscountDbf(all);
+    ASSERT_FALSE(file.skid.isEmpty());
+    const auto it = std::find_if(file.skid.begin(), file.skid.end(),
+                                 [](const TDiscountRow &r) { return !r.pair.postav.isEmpty(); });
+    ASSERT_NE(it, file.skid.end());
+    EXPECT_EQ(it->pair.postav, mrl::codepage::fromCp866(mrl::codepage::toCp1251(QStringLiteral("Завод «Гвоздь»"))));
 }
 
 TEST_P(DiscountStoreTest, WindowStatementsKeepOneSourceOfTruth)

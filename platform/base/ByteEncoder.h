@@ -2,12 +2,13 @@
 // Fast conversion of text to a single-byte code page for files written cell
 // by cell or line by line: a table from every UTF-16 unit to its byte, built
 // once per code page from the code page's own decoding of the 256 bytes.
-// Characters the code page lacks become '?', as mrl::codepage does.
+// Characters the code page lacks become '?'. mrl::codepage::toCp1251 and
+// toCp866, the text stream and the office files all encode through it.
 
 #include <QByteArray>
 #include <QStringView>
 
-namespace mrl::office {
+namespace mrl::codepage {
 
 class ByteEncoder {
 public:
@@ -29,4 +30,4 @@ private:
     QByteArray m_table; // 65536 bytes
 };
 
-} // namespace mrl::office
+} // namespace mrl::codepage

@@ -1,18 +1,22 @@
-#include "platform/office/ByteEncoder.h"
+#include "platform/base/ByteEncoder.h"
 
 #include <QStringDecoder>
 
-namespace mrl::office {
+namespace mrl::codepage {
 
 ByteEncoder::ByteEncoder(const char *codePage) : m_table(65536, '?')
 {
+    // ASCII is itself in both pages, control characters too (ICU's IBM866
+    // swaps some of them, which the DOS programs do not).
+    for (int b = 0; b < 0x80; ++b)
+        m_table[b] = char(b);
     QStringDecoder decoder(codePage);
     // Filled from the top so that a unit two bytes decode to keeps the
     // lower byte.
-    for (int b = 255; b >= 0; --b) {
+    for (int b = 255; b >= 0x80; --b) {
         const char byte = char(b);
         const QString unit = decoder.decode(QByteArrayView(&byte, 1));
-        if (unit.size() == 1 && (unit[0] != QChar(0xFFFD)))
+        if (unit.size() == 1 && unit[0].unicode() >= 0x80 && unit[0] != QChar(0xFFFD))
             m_table[unit[0].unicode()] = byte;
     }
 }
@@ -57,4 +61,4 @@ qsizetype ByteEncoder::encodeInto(char *to, qsizetype capacity, QStringView text
     return n;
 }
 
-} // namespace mrl::office
+} // namespace mrl::codepage
