@@ -2,6 +2,7 @@
 
 #include "server/MainProcedures.h"
 #include "server/currency/CurrencyProcedures.h"
+#include "server/discounts/DiscountProcedures.h"
 #include "server/documents/DocumentProcedures.h"
 #include "server/documents/LoadProcedures.h"
 #include "server/documents/NsfProcedures.h"
@@ -107,6 +108,7 @@ void installProcedures()
         {"I_NSF_GET_NEW", &RegisterNsfProcedures},
         {"A_SEL_PRIC_TV", &RegisterPriceListProcedures},
         {"I_CALC_NALG", &RegisterTaxProcedures},
+        {"I_CALC_SKID", &RegisterDiscountProcedures},
     };
     for (const auto &group : groups)
         if (!registry.find(QString::fromLatin1(group.marker)))
