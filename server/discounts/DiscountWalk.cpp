@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QDateTime>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <functional>
@@ -396,24 +397,6 @@ private:
     std::optional<double> m_general;
 };
 
-TScale scaleOf(Query &q, bool withGroupFlag)
-{
-    TScale s;
-    while (q.next()) {
-        TScaleStep st;
-        st.summa = q.value(0).toDouble();
-        st.skidka = q.value(1).toDouble();
-        st.uchAll = q.value(2).toBool();
-        st.uchPost = q.value(3).toBool();
-        st.rubVal = q.value(4).toInt();
-        st.volumeKind = VolumeKindOfSrok(q.value(5));
-        if (withGroupFlag)
-            st.uchGroup = q.value(6).toBool();
-        s << st;
-    }
-    return s;
-}
-
 } // namespace
 
 int VolumeKindOfSrok(const QVariant &srok)
@@ -436,68 +419,83 @@ QString ContractScaleKey(const QString &contract)
 
 TDbDiscountScales::TDbDiscountScales(Database db) : m_db(std::move(db)) {}
 
-TScale TDbDiscountScales::groupScale(const QString &saler, const QString &supplier, const QString &group,
+namespace {
+
+QString pathKey(const QString &supplier, const QString &group, const std::array<QString, 5> &subgroups)
+{
+    return QStringList{supplier, group, subgroups[0], subgroups[1], subgroups[2], subgroups[3], subgroups[4]}.join(QChar(1));
+}
+
+TScaleStep stepOf(Query &q, bool withGroupFlag)
+{
+    TScaleStep st;
+    st.summa = q.value(0).toDouble();
+    st.skidka = q.value(1).toDouble();
+    st.uchAll = q.value(2).toBool();
+    st.uchPost = q.value(3).toBool();
+    st.rubVal = q.value(4).toInt();
+    st.volumeKind = VolumeKindOfSrok(q.value(5));
+    if (withGroupFlag)
+        st.uchGroup = q.value(6).toBool();
+    return st;
+}
+
+} // namespace
+
+const TDbDiscountScales::Saler &TDbDiscountScales::saler(const QString &key)
+{
+    if (const auto it = m_salers.constFind(key); it != m_salers.constEnd())
+        return *it;
+    Saler s;
+    Query q(m_db, QStringLiteral("SELECT SUMMA, SKIDKA, UCH_ALL, UCH_POST, RUB_VAL, SROK, POSTAV, NGROUP, NGROUP2, NGROUP3,"
+                                 " NGROUP4, NGROUP5, NGROUP6 FROM SCL_SKID WHERE COALESCE(SALER, '') = :k ORDER BY SUMMA"));
+    q.bindAll({{"k", key}});
+    q.exec();
+    bool any = false;
+    int flags = 0;
+    while (q.next()) {
+        const TScaleStep st = stepOf(q, false);
+        std::array<QString, 5> sub;
+        for (int k = 0; k < 5; ++k)
+            sub[k] = q.value(8 + k).toString().trimmed();
+        s.groups[pathKey(q.value(6).toString().trimmed(), q.value(7).toString().trimmed(), sub)] << st;
+        any = true;
+        flags = std::max(flags, st.rubVal);
+    }
+    if (any)
+        s.flags = flags;
+    Query a(m_db, QStringLiteral("SELECT SUMMA, SKIDKA, UCH_ALL, UCH_POST, RUB_VAL, SROK, UCH_GROUP, COD_ARTIC FROM SCL_SKART"
+                                 " WHERE COALESCE(SALER, '') = :k AND COALESCE(PARTIA, '') = ''"
+                                 " AND COALESCE(COD_ARTIC, '') <> '' ORDER BY SUMMA"));
+    a.bindAll({{"k", key}});
+    a.exec();
+    while (a.next())
+        s.articles[a.value(7).toString()] << stepOf(a, true);
+    return m_salers[key] = s;
+}
+
+TScale TDbDiscountScales::groupScale(const QString &salerKey, const QString &supplier, const QString &group,
                                      const std::array<QString, 5> &subgroups)
 {
-    const QString key = QStringLiteral("G") + QStringList{saler, supplier, group, subgroups[0], subgroups[1], subgroups[2],
-                                                          subgroups[3], subgroups[4]}
-                                                  .join(QChar(1));
-    if (const auto it = m_scales.constFind(key); it != m_scales.constEnd())
-        return *it;
-    Query q(m_db, QStringLiteral("SELECT SUMMA, SKIDKA, UCH_ALL, UCH_POST, RUB_VAL, SROK FROM SCL_SKID"
-                                 " WHERE COALESCE(SALER, '') = :k AND COALESCE(POSTAV, '') = :p AND COALESCE(NGROUP, '') = :g"
-                                 " AND COALESCE(NGROUP2, '') = :g2 AND COALESCE(NGROUP3, '') = :g3"
-                                 " AND COALESCE(NGROUP4, '') = :g4 AND COALESCE(NGROUP5, '') = :g5"
-                                 " AND COALESCE(NGROUP6, '') = :g6 ORDER BY SUMMA"));
-    q.bindAll({{"k", saler}, {"p", supplier}, {"g", group}, {"g2", subgroups[0]}, {"g3", subgroups[1]},
-               {"g4", subgroups[2]}, {"g5", subgroups[3]}, {"g6", subgroups[4]}});
-    q.exec();
-    return m_scales[key] = scaleOf(q, false);
+    return saler(salerKey).groups.value(pathKey(supplier, group, subgroups));
 }
 
-TScale TDbDiscountScales::articleScale(const QString &article, const QString &saler)
+TScale TDbDiscountScales::articleScale(const QString &article, const QString &salerKey)
 {
-    const QString key = QStringLiteral("A") + article + QChar(1) + saler;
-    if (const auto it = m_scales.constFind(key); it != m_scales.constEnd())
-        return *it;
-    Query q(m_db, QStringLiteral("SELECT SUMMA, SKIDKA, UCH_ALL, UCH_POST, RUB_VAL, SROK, UCH_GROUP FROM SCL_SKART"
-                                 " WHERE COD_ARTIC = :a AND COALESCE(SALER, '') = :k AND COALESCE(PARTIA, '') = ''"
-                                 " ORDER BY SUMMA"));
-    q.bindAll({{"a", article}, {"k", saler}});
-    q.exec();
-    return m_scales[key] = scaleOf(q, true);
+    return saler(salerKey).articles.value(article);
 }
 
-std::optional<int> TDbDiscountScales::salerFlags(const QString &saler)
+std::optional<int> TDbDiscountScales::salerFlags(const QString &salerKey)
 {
-    if (const auto it = m_flags.constFind(saler); it != m_flags.constEnd())
-        return *it;
-    Query q(m_db, QStringLiteral("SELECT COUNT(*), MAX(COALESCE(RUB_VAL, 0)) FROM SCL_SKID WHERE SALER = :k"));
-    q.bindAll({{"k", saler}});
-    q.exec();
-    std::optional<int> flags;
-    if (q.next() && q.value(0).toInt() > 0)
-        flags = q.value(1).toInt();
-    return m_flags[saler] = flags;
+    return saler(salerKey).flags;
 }
 
 std::optional<double> TDbDiscountScales::supplierLimit(const QString &supplier)
 {
-    if (const auto it = m_limits.constFind(supplier); it != m_limits.constEnd())
-        return *it;
-    Query q(m_db, QStringLiteral("SELECT SKIDKA, RUB_VAL FROM SCL_SKID WHERE COALESCE(SALER, '') = '' AND POSTAV = :p"
-                                 " AND COALESCE(NGROUP, '') = '' AND COALESCE(NGROUP2, '') = ''"
-                                 " AND COALESCE(NGROUP3, '') = '' AND COALESCE(NGROUP4, '') = ''"
-                                 " AND COALESCE(NGROUP5, '') = '' AND COALESCE(NGROUP6, '') = '' ORDER BY SUMMA"));
-    q.bindAll({{"p", supplier}});
-    q.exec();
-    std::optional<double> limit;
-    while (q.next())
-        if (q.value(1).toInt() & 1) {
-            limit = q.value(0).toDouble();
-            break;
-        }
-    return m_limits[supplier] = limit;
+    for (const TScaleStep &st : saler(QString()).groups.value(pathKey(supplier, QString(), {})))
+        if (st.rubVal & 1)
+            return st.skidka;
+    return std::nullopt;
 }
 
 void DiscountWalk(QList<TDiscountLine> &lines, IDiscountScales &scales, const TDiscountContext &context)

@@ -103,6 +103,8 @@ public:
     virtual std::optional<double> supplierLimit(const QString &supplier) = 0;
 };
 
+// Reads all rows of one SALER at its first use (two queries) and answers
+// every scale of it from them.
 class TDbDiscountScales final : public IDiscountScales {
 public:
     explicit TDbDiscountScales(mrl::db::Database db);
@@ -113,10 +115,15 @@ public:
     std::optional<double> supplierLimit(const QString &supplier) override;
 
 private:
+    struct Saler {
+        QHash<QString, TScale> groups;   // by supplier and path
+        QHash<QString, TScale> articles; // by article
+        std::optional<int> flags;
+    };
+    const Saler &saler(const QString &key);
+
     mrl::db::Database m_db;
-    QHash<QString, TScale> m_scales;
-    QHash<QString, std::optional<int>> m_flags;
-    QHash<QString, std::optional<double>> m_limits;
+    QHash<QString, Saler> m_salers;
 };
 
 struct TDiscountContext {
