@@ -43,19 +43,19 @@ void fill(mrl::db::Database db)
                 {{"p", supplier}, {"g", group}, {"t", sub}, {"s", summa}, {"d", skidka}, {"r", rubVal}, {"f", false}});
     };
     int rows = 0;
-    for (int g = 0; g < kGroups; ++g)          // 100 rows: five steps on half the groups at subgroup level
-        for (int step = 0; step < 5 && g % 2 == 0; ++step, ++rows)
+    for (int g = 0; g < kGroups; ++g)          // 100 rows: five steps on every group at subgroup level
+        for (int step = 0; step < 5; ++step, ++rows)
             skid({}, groupOf(g), subgroupOf(g), step * 500, -step, g % 4 == 0 ? 2 : 0);
-    for (int g = 1; g < kGroups; g += 2)       // 20 rows: supplier and group
+    for (int g = 0; g < kGroups; ++g)          // 40 rows: supplier and group
         for (int step = 0; step < 2; ++step, ++rows)
             skid(supplierOf(g), groupOf(g), {}, step * 300, -1 - step, 0);
     for (int p = 0; p < kSuppliers; ++p, ++rows) // 20 rows: limits and supplier scales
         skid(supplierOf(p), {}, {}, 0, p % 2 ? -3 : -0.5, p % 2);
     for (int p = 0; p < kSuppliers; ++p, ++rows)
         skid(supplierOf(p), {}, {}, 1000, -4, 0);
-    for (int step = 0; step < 10; ++step, ++rows) // the general scale
+    for (int step = 0; step < 10; ++step, ++rows) // 10 rows: the general scale
         skid({}, {}, {}, step * 2000, -0.5 * step, 0);
-    for (int a = 0; a < kArticleScales; ++a)   // 30 article rows
+    for (int a = 0; a < kArticleScales; ++a)   // 30 article rows: 200 in all
         for (int step = 0; step < 3; ++step, ++rows)
             db.exec("INSERT INTO SCL_SKART (COD_ARTIC, PARTIA, SALER, SUMMA, SKIDKA, RUB_VAL, UCH_ALL, UCH_POST, UCH_GROUP)"
                     " VALUES (:a, '', '', :s, :d, 0, :f, :f, :f)",
@@ -145,11 +145,18 @@ void run(const char *engine, mrl::db::Database db)
         srv::TDbDiscountScales scales(db);
         srv::DiscountWalk(walked, scales, {"ORG", 0, {}});
     });
+    const double staging = bench::BestSeconds([&] {
+        const int number = stage(db, lines);
+        db.exec("DELETE FROM TMP_MOVE WHERE UNICUM_NUM = :u", {{"u", number}});
+    });
     const double reads = bench::BestSeconds([&] { readScales(db); });
     const double inserts = bench::BestSeconds([&] { insertBare(db, lines); });
     std::printf("%s (first line: %s)\n", engine, qPrintable(firstCode));
     bench::ReportAgainstBare("server", server, inserts + reads, kLines, 2.0);
     bench::ReportAgainstBare("window", window, reads, kLines, 2.0);
+    // Where the server scheme's time goes: the staging calls, and the procedure.
+    bench::ReportAgainstBare("staging", staging, inserts, kLines, 2.0);
+    bench::ReportAgainstBare("procedure", server - staging, reads, kLines, 2.0);
     std::fflush(stdout);
 }
 

@@ -143,10 +143,29 @@ private:
                   const QString &group, const std::array<QString, 5> &path) const
     {
         const int volumeKind = scale.isEmpty() ? 0 : scale.first().volumeKind;
+        const bool general =
+            kind == ScaleKind::General || (kind != ScaleKind::Article && (current.mark & MarkFellBack));
+        // The marks that decide a volume change only when a line falls back
+        // to the general scale, which drops the cached volumes.
+        QString key;
+        key.reserve(64);
+        key += QChar(general ? u'g' : QChar(u'a' + int(kind)));
+        key += QChar(u'0' + volumeKind);
+        key += kind == ScaleKind::Article ? current.article : QString();
+        key += QChar(1);
+        key += supplier;
+        key += QChar(1);
+        key += group;
+        for (const QString &sub : path) {
+            key += QChar(1);
+            key += sub;
+        }
+        if (const auto it = m_volumes.constFind(key); it != m_volumes.constEnd())
+            return *it;
         std::function<bool(const TDiscountLine &)> counts;
         if (kind == ScaleKind::Article)
             counts = [&](const TDiscountLine &l) { return (l.mark & MarkArticle) && l.article == current.article; };
-        else if (kind == ScaleKind::General || (current.mark & MarkFellBack))
+        else if (general)
             counts = [](const TDiscountLine &l) { return l.mark & (MarkGeneral | MarkFellBack); };
         else if (kind == ScaleKind::SupplierGroup)
             counts = [&](const TDiscountLine &l) {
@@ -160,6 +179,7 @@ private:
         for (const TDiscountLine &l : m_lines)
             if (counts(l))
                 v += lineVolume(l, volumeKind);
+        m_volumes.insert(key, v);
         return v;
     }
 
@@ -186,8 +206,10 @@ private:
             return false;
         int last = INT_MIN;
         v = stepValue(scale, volume(l, scale, kind, supplier, group, path), 0, last);
-        if ((l.mark & MarkFallBackStep) && last == -1)
+        if ((l.mark & MarkFallBackStep) && last == -1) {
             l.mark |= MarkFellBack;
+            m_volumes.clear();
+        }
         else
             combine(l.mark, d, v);
         return true;
@@ -247,7 +269,10 @@ private:
 
     void ownScales(TDiscountLine &l)
     {
-        l.mark &= ~MarkFellBack;
+        if (l.mark & MarkFellBack) {
+            l.mark &= ~MarkFellBack;
+            m_volumes.clear();
+        }
         const bool rules = hasRule(l.mark);
         double d = 0;
         if (l.mark & MarkNoDiscount) {
@@ -378,6 +403,7 @@ private:
         m_key = key;
         m_individualPass = individual;
         m_general.reset();
+        m_volumes.clear();
         for (TDiscountLine &l : m_lines)
             classify(l);
         for (TDiscountLine &l : m_lines)
@@ -395,6 +421,7 @@ private:
     bool m_afterIndividual = false;
     int m_flags = 0;
     std::optional<double> m_general;
+    mutable QHash<QString, double> m_volumes;
 };
 
 } // namespace
@@ -423,7 +450,16 @@ namespace {
 
 QString pathKey(const QString &supplier, const QString &group, const std::array<QString, 5> &subgroups)
 {
-    return QStringList{supplier, group, subgroups[0], subgroups[1], subgroups[2], subgroups[3], subgroups[4]}.join(QChar(1));
+    QString key;
+    key.reserve(64);
+    key += supplier;
+    key += QChar(1);
+    key += group;
+    for (const QString &sub : subgroups) {
+        key += QChar(1);
+        key += sub;
+    }
+    return key;
 }
 
 TScaleStep stepOf(Query &q, bool withGroupFlag)
