@@ -7,6 +7,7 @@
 #include "server/documents/LoadProcedures.h"
 #include "server/documents/NsfProcedures.h"
 #include "server/documents/SaveProcedures.h"
+#include "server/documents/TransferProcedures.h"
 #include "server/taxes/TaxProcedures.h"
 #include "server/goods/BatchProcedures.h"
 #include "server/goods/GoodsProcedures.h"
@@ -106,6 +107,7 @@ void installProcedures()
         {"INSERT_NAKL2", &RegisterSaveProcedures},
         {"I_ZAGRUZ_NAKL", &RegisterLoadProcedures},
         {"I_NSF_GET_NEW", &RegisterNsfProcedures},
+        {"IG_GEN_PEREM", &RegisterTransferProcedures},
         {"A_SEL_PRIC_TV", &RegisterPriceListProcedures},
         {"I_CALC_NALG", &RegisterTaxProcedures},
         {"I_CALC_SKID", &RegisterDiscountProcedures},
