@@ -5,13 +5,11 @@
 // beside the bare reads alone, on the same connection. SQLite, and
 // PostgreSQL when MAREL_TEST_PG_* name a server.
 
-#include "bench/BenchCompany.h"
+#include "bench/BenchEngines.h"
 #include "bench/SaveCalls.h"
 #include "server/ProcedureRegistry.h"
 #include "server/discounts/DiscountProcedures.h"
 #include "server/discounts/DiscountWalk.h"
-
-#include "platform/db/testing/TestDatabases.h"
 
 #include <QCoreApplication>
 
@@ -166,12 +164,6 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     srv::installProcedures();
-    for (const mrl::db::Engine engine : {mrl::db::Engine::SQLite, mrl::db::Engine::PostgreSQL}) {
-        mrl::dbtest::ScratchDatabase scratch(engine);
-        if (!scratch.isAvailable())
-            continue;
-        schema::CreateCompanyDatabase(scratch.db(), schema::CompanySchemaFolder());
-        run(engine == mrl::db::Engine::SQLite ? "SQLite" : "PostgreSQL", scratch.db());
-    }
+    bench::RunOnBothEngines([](mrl::db::Database db, const char *engine, bool) { run(engine, db); });
     return 0;
 }

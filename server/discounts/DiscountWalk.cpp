@@ -1,5 +1,7 @@
 #include "server/discounts/DiscountWalk.h"
 
+#include "server/ParamDates.h"
+
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 
@@ -428,13 +430,7 @@ private:
 
 int VolumeKindOfSrok(const QVariant &srok)
 {
-    if (srok.isNull() || !srok.isValid())
-        return 0;
-    QDate d;
-    if (srok.typeId() == QMetaType::QString)
-        d = QDate::fromString(srok.toString().left(10), Qt::ISODate);
-    else
-        d = srok.toDate();
+    const QDate d = DateOfValue(srok);
     const qint64 days = QDate(1900, 1, 1).daysTo(d);
     return d.isValid() && days >= 0 && days <= 4 ? int(days) : 0;
 }
@@ -587,10 +583,7 @@ int DiscountConditionsVerdict(Database db, const QString &org, const QString &co
     const QVariant last = db.scalar(QStringLiteral("SELECT MAX(OPLTDATE) FROM SCL_NAKL WHERE TYPE_DOC > :k AND BRIEFORG = :o"),
                                     {{"k", QStringLiteral("П")}, {"o", org}});
     // A buyer who never paid has no payment within any period.
-    if (last.isNull() || !last.isValid())
-        return 2;
-    const QDate paid = last.typeId() == QMetaType::QString ? QDate::fromString(last.toString().left(10), Qt::ISODate)
-                                                           : last.toDate();
+    const QDate paid = DateOfValue(last);
     if (!paid.isValid())
         return 2;
     return paid.daysTo(date) > periodDays ? 2 : 0;

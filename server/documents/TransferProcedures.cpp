@@ -1,5 +1,6 @@
 #include "server/documents/TransferProcedures.h"
 
+#include "server/ParamDates.h"
 #include "server/ProcedureRegistry.h"
 #include "server/documents/SaveProcedures.h"
 
@@ -62,12 +63,8 @@ QList<TStagingLine> linesToMove(Database &db, int document, int target)
         l.currencySum = q.value(6).toDouble();
         l.currency = q.value(7).toString();
         l.lot = q.value(8).toString();
-        const QVariant expiry = q.value(9);
-        if (!expiry.isNull()) {
-            const QDate d = expiry.typeId() == QMetaType::QString ? QDate::fromString(expiry.toString().left(10), Qt::ISODate)
-                                                                  : expiry.toDate();
-            l.expiry = d.toString(QStringLiteral("dd.MM.yyyy"));
-        }
+        if (const QDate expiry = DateOfValue(q.value(9)); expiry.isValid())
+            l.expiry = expiry.toString(QStringLiteral("dd.MM.yyyy"));
         l.testFact = l.testFree = true;
         lines << l;
     }

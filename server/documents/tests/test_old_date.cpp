@@ -19,13 +19,7 @@ protected:
         DocumentsDbTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        installLogins();
-        clerk = addLogin(QStringLiteral("clerk"), password);
-        const QString role = addRole(QStringLiteral("clerks"), {clerk});
-        db().exec("INSERT INTO SECURITY (COD_ID, PARENT_ID, NAME, LEAF) VALUES ('InpOldDate', '', 'Прошлой датой', 1)");
-        db().exec("INSERT INTO SEC_GROUP (COD_GROUP, NAME_GRP) VALUES (:g, :g)", {{"g", role}});
-        const int group = db().scalar("SELECT GROUP_ID FROM SEC_GROUP WHERE COD_GROUP = :g", {{"g", role}}).toInt();
-        db().exec("INSERT INTO SEC_ITEMS (ptrCOD, ptrGROUP) VALUES ('InpOldDate', :g)", {{"g", group}});
+        clerk = addClerkDenied(QStringLiteral("InpOldDate"), QStringLiteral("Прошлой датой"), password);
     }
 
     const QString password = QStringLiteral("Пароль-1");
