@@ -70,13 +70,15 @@ ProcResult headerOf(ProcContext &c, const QString &table)
 }
 
 // Columns of a loaded line that the catalogue does not keep: read as NULL.
-const char *const kAbsentLineColumns[] = {"N1",    "N2",    "N3",    "N4",     "N7",          "N8",
-                                          "N9",    "N10",   "S50P",  "S75P",   "S100P",       "PPRIM",
-                                          "BALLS1", "BALLS2", "BALLS3", "BALLS4", "SHOW_OSTATOK"};
+const char *const kAbsentLineColumns[] = {"BALLS1", "BALLS2", "BALLS3", "BALLS4", "SHOW_OSTATOK"};
+// The properties of the line's lot.
+const char *const kLotLineColumns[] = {"N1", "N2", "N3", "N4", "N7", "N8", "N9", "N10", "S50P", "S75P", "S100P", "PPRIM"};
 
 QString linesSql(const QString &table)
 {
     QStringList absent;
+    for (const char *name : kLotLineColumns)
+        absent << QStringLiteral("S.%1").arg(QString::fromLatin1(name));
     for (const char *name : kAbsentLineColumns)
         absent << QStringLiteral("NULL AS %1").arg(QString::fromLatin1(name));
     return QStringLiteral(
@@ -92,7 +94,7 @@ QString linesSql(const QString &table)
                " FROM %1 M LEFT JOIN SCL_ARTC A ON A.COD_ARTIC = M.NAME_PREDM AND A.ID_SCLAD = M.ID_SCLAD"
                " LEFT JOIN SCLAD_R R ON R.ID_SCLAD = M.ID_SCLAD"
                " LEFT JOIN SCL_SROK S ON S.ARTICUL = M.NAME_PREDM AND S.ID_SCLAD = M.ID_SCLAD"
-               " AND S.PARTIA = M.PARTIA AND (S.SROK = M.SROK OR (S.SROK IS NULL AND M.SROK IS NULL))"
+               " AND COALESCE(S.PARTIA, '') = COALESCE(M.PARTIA, '') AND (S.SROK = M.SROK OR (S.SROK IS NULL AND M.SROK IS NULL))"
                " WHERE M.UNICUM_NUM = :u ORDER BY M.NUM_PREDMT, M.RECNO")
         .arg(table, absent.join(QStringLiteral(", ")));
 }

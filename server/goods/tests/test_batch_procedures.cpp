@@ -266,6 +266,27 @@ TEST_P(BatchProceduresTest, LastCustomsNumberOfTheLatestReceiptUpToTheDate)
     EXPECT_EQ(last("01.01.2026"), "none");
 }
 
+TEST_P(BatchProceduresTest, LoadedLinesCarryTheirLotsProperties)
+{
+    mrl::db::callProcedure(db(), "I_SAVE_PARTY", {{"articul", "A1"}, {"id_sclad", w1}, {"partia", "L1"},
+                                                 {"srok", QDate(2026, 5, 1)}, {"n7", 11.0}, {"pprim", "Китай"}});
+    db().exec("INSERT INTO SCL_NAKL (UNICUM_NUM, TYPE_DOC, DATE_P_POR) VALUES (1, 'П', :d)", {{"d", QDate(2026, 1, 10)}});
+    for (const auto &[n, batch, expiry] : {std::tuple{1, QVariant("L1"), QVariant(QDate(2026, 5, 1))},
+                                           std::tuple{2, QVariant(), QVariant(QDate(2026, 4, 1))}})
+        db().exec("INSERT INTO SCL_MOVE (UNICUM_NUM, NUM_PREDMT, NAME_PREDM, ID_SCLAD, TYPDOCM_PR, DATE_PREDM, KOLC_PREDM,"
+                  " PARTIA, SROK) VALUES (1, :n, 'A1', :s, 'П', :dt, 1, :p, :e)",
+                  {{"n", n}, {"s", w1}, {"dt", QDate(2026, 1, 10)}, {"p", batch}, {"e", expiry}});
+    const mrl::db::ResultTable t = mrl::db::callProcedure(db(), "I_ZAGR_MOVE2NAKL", {{"unicum_num", 1}}).resultSet();
+    ASSERT_EQ(t.rowCount(), 2);
+    EXPECT_EQ(t.value(0, "N7").toDouble(), 11);
+    EXPECT_EQ(t.value(0, "N4").toDouble(), 3);
+    EXPECT_EQ(t.value(0, "PPRIM").toString(), QStringLiteral("Китай"));
+    EXPECT_EQ(t.value(0, "OSTATOK").toDouble(), 7);
+    // The lot without a batch is found too.
+    EXPECT_EQ(t.value(1, "OSTATOK").toDouble(), 6);
+    EXPECT_EQ(t.value(1, "N4").toDouble(), 2);
+}
+
 MAREL_DB_ENGINES(BatchProceduresTest);
 
 } // namespace
