@@ -41,7 +41,7 @@ QString headerSql(const QString &table)
 
 // The header row with the credit left when asked (@credit 1) and the
 // document carries credit; @exclude_own leaves the document itself out.
-ProcResult headerOf(ProcContext &c, const QString &table)
+ProcResult loadedHeader(ProcContext &c, const QString &table)
 {
     ProcResult r = rowsOf(c, headerSql(table), true);
     mrl::db::ResultTable &t = r.resultSets.front();
@@ -116,9 +116,9 @@ ProcResult documentRows(ProcContext &c, const QString &table, const QString &sql
 void RegisterLoadProcedures(ProcedureRegistry &registry)
 {
     registry.registerProcedure(QStringLiteral("I_ZAGRUZ_NAKL"),
-                               [](ProcContext &c) { return headerOf(c, QStringLiteral("SCL_NAKL")); });
+                               [](ProcContext &c) { return loadedHeader(c, QStringLiteral("SCL_NAKL")); });
     registry.registerProcedure(QStringLiteral("I_ZAGRUZ_ARCN"),
-                               [](ProcContext &c) { return headerOf(c, QStringLiteral("SCL_ARCN")); });
+                               [](ProcContext &c) { return loadedHeader(c, QStringLiteral("SCL_ARCN")); });
     registry.registerProcedure(QStringLiteral("I_ZAGRUZ_ADDN"), [](ProcContext &c) {
         return documentRows(c, QStringLiteral("SCL_NAKL"), QStringLiteral("SELECT * FROM SCL_ADDN WHERE UNICUM_NUM = :u"));
     });

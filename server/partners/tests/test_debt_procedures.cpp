@@ -129,6 +129,27 @@ TEST_P(DebtProceduresTest, CreditLeftOfALoadedDocument)
     }
 }
 
+TEST_P(DebtProceduresTest, CreditLeftInTheRegistersCurrency)
+{
+    db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER, KREDIT, DOLG, DOLGVALUT, VALUTA)"
+              " VALUES ('USDORG', 'В долларах', 100, 0, 5, 'USD')");
+    db().exec("INSERT INTO SCL_NAKL (UNICUM_NUM, TYPE_DOC, DATE_P_POR, BRIEFORG, STND_UCHET) VALUES (7, 'Р', :d, 'USDORG', :t)",
+              {{"d", QDate(2026, 3, 10)}, {"t", true}});
+    for (const auto &[n, currency, sum] : {std::tuple{1, "USD", 30.0}, std::tuple{2, "EUR", 50.0}})
+        db().exec("INSERT INTO SCL_MOVE (UNICUM_NUM, NUM_PREDMT, NAME_PREDM, ID_SCLAD, TYPDOCM_PR, DATE_PREDM, ORG_PREDM,"
+                  " SUM_PREDM, SUM_VALUT, COD_VALUT, KOLC_PREDM) VALUES (7, :n, 'A1', :w, 'Р', :d, 'USDORG', :r, :s, :c, 1)",
+                  {{"n", n}, {"w", w1}, {"d", QDate(2026, 3, 10)}, {"r", sum * 10}, {"s", sum}, {"c", currency}});
+    db().exec("INSERT INTO SCL_PLAT (UNICUM_PLT, TYPE_POR, NOT_NAL, VALUTROUBL, STND_UCHET, UCHET_MOVE, OTMETKA,"
+              " ORG_PREDM, DATE_P_POR, SUM_POR, SUMVAL_POR, COD_VALUT, ID_SCLAD)"
+              " VALUES (2, :t, :f, :f, :t, :t, :f, 'USDORG', :d, 100, 10, 'USD', :w)",
+              {{"t", true}, {"f", false}, {"d", QDate(2026, 3, 8)}, {"w", w1}});
+    const ProcResult r = mrl::db::callProcedure(db(), "I_ZAGRUZ_NAKL", {{"unicum_num", 7}, {"credit", 1}});
+    // 100 less 5 + 30 (the dollar line only) - 10; in roubles 100 less 300 + 500 - 100.
+    EXPECT_EQ(r.resultSet().value(0, "CRED_VAL").toDouble(), 75);
+    EXPECT_EQ(r.resultSet().value(0, "CREDIT").toDouble(), -600);
+    EXPECT_EQ(r.resultSet().indexOf("MRL_VALUTA"), -1);
+}
+
 TEST_P(DebtProceduresTest, DebtOnlyAtADayOverTheChosenWarehouses)
 {
     const auto debt = [&](const QString &date, const mrl::db::Params &warehouses) {
