@@ -98,6 +98,7 @@ void Database::State::disconnect()
     doomed = false;
     sqlite = nullptr;
     pg = nullptr;
+    pgStatements.clear(); // they end with the session
     connected = false;
     qt.close();
 }

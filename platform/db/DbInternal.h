@@ -6,6 +6,8 @@
 #include "platform/db/Query.h"
 #include "platform/db/SqlError.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
@@ -35,6 +37,10 @@ struct Database::State {
     bool doomed = false; // an inner rollback happened
     int openResults = 0;
     int lastRowsAffected = 0;
+    // PostgreSQL: the statements this session has prepared, by text and
+    // parameter types, and the number of the next one's name.
+    QHash<QByteArray, QByteArray> pgStatements;
+    int pgStatementSerial = 0;
 
     void connect();
     void disconnect();
@@ -50,6 +56,7 @@ struct ParsedSql {
     QStringList pieces;
     std::vector<int> marks; // index into names for each occurrence
     QStringList names;      // distinct, lower case, order of first use
+    QHash<QString, int> nameIndex; // index into names by name (a long multi-row INSERT binds thousands)
     QStringList spelled;    // as written, for messages
 };
 

@@ -70,6 +70,17 @@ QString Dialect::forShare() const
     return engine() == Engine::PostgreSQL ? QStringLiteral(" FOR SHARE") : QString();
 }
 
+QString Dialect::forUpdate() const
+{
+    return engine() == Engine::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString();
+}
+
+QString Dialect::transactionLock(const QString &keyExpr) const
+{
+    return engine() == Engine::PostgreSQL ? QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(%1))").arg(keyExpr)
+                                          : QString();
+}
+
 QString Dialect::returning(const QString &column) const
 {
     checkIdentifier(column);
