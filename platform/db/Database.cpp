@@ -96,6 +96,7 @@ void Database::State::disconnect()
     }
     depth = 0;
     doomed = false;
+    detail::finalizeSqliteStatements(*this);
     sqlite = nullptr;
     pg = nullptr;
     pgStatements.clear(); // they end with the session

@@ -15,6 +15,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 struct pg_conn;
 
 namespace mrl::db {
@@ -41,6 +42,8 @@ struct Database::State {
     // parameter types, and the number of the next one's name.
     QHash<QByteArray, QByteArray> pgStatements;
     int pgStatementSerial = 0;
+    // SQLite: the statements prepared on this connection, by text.
+    QHash<QByteArray, sqlite3_stmt *> sqliteStatements;
 
     void connect();
     void disconnect();
@@ -92,6 +95,8 @@ RawResult execSqlite(Database::State &s, const QString &sql, const std::vector<Q
 RawResult execPostgres(Database::State &s, const QString &sql, const std::vector<QVariant> &values,
                        const QString &originalSql);
 void connectSqlite(Database::State &s);
+// Lets go of the statements kept for the connection (before it closes).
+void finalizeSqliteStatements(Database::State &s);
 void connectPostgres(Database::State &s);
 // A file with the login catalogue (Logins.h) admits only a known login with
 // its password: SqlError LoginFailed otherwise. Files without it open as they are.

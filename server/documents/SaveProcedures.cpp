@@ -537,6 +537,7 @@ constexpr int kRowsPerInsert = 64;
 // columns in one multi-row INSERT.
 void insertRows(Database &db, const QString &table, const std::vector<mrl::db::Params> &rows)
 {
+    std::optional<Query> q; // prepared once for the runs of a full batch
     for (std::size_t first = 0; first < rows.size();) {
         const QStringList keys = rows[first].keys();
         std::size_t last = first + 1;
@@ -549,14 +550,16 @@ void insertRows(Database &db, const QString &table, const std::vector<mrl::db::P
                 names << QStringLiteral(":r%1v%2").arg(r - first).arg(i);
             tuples << QLatin1Char('(') + names.join(QStringLiteral(", ")) + QLatin1Char(')');
         }
-        Query q(db, QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-                        .arg(table, keys.join(QStringLiteral(", ")), tuples.join(QStringLiteral(", "))));
+        const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                                .arg(table, keys.join(QStringLiteral(", ")), tuples.join(QStringLiteral(", ")));
+        if (!q || q->sql() != sql)
+            q.emplace(db, sql);
         for (std::size_t r = first; r < last; ++r) {
             int i = 0;
             for (auto it = rows[r].cbegin(); it != rows[r].cend(); ++it, ++i)
-                q.bind(QStringLiteral("r%1v%2").arg(r - first).arg(i), it.value());
+                q->bind(QStringLiteral("r%1v%2").arg(r - first).arg(i), it.value());
         }
-        q.exec();
+        q->exec();
         first = last;
     }
 }
