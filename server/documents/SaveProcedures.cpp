@@ -639,10 +639,14 @@ QString scopeDocuments(Database &db, const NumberCounterKey &scope, const Header
     p.insert(QStringLiteral("k"), h.kind);
     p.insert(QStringLiteral("from"), QDate(h.date.year(), 1, 1));
     p.insert(QStringLiteral("to"), QDate(h.date.year() + 1, 1, 1));
-    // Warehouse 0 for a document of one warehouse is the common numbering of all.
-    if (scope.warehouse != 0 || h.warehouse == 0) {
-        sql += QStringLiteral(" AND COALESCE(ID_SCLAD, 0) = :s");
+    // Warehouse 0 for a document of one warehouse is the common numbering of
+    // all. The plain column lets the largest number be read from the end of
+    // the index of kind, warehouse and number.
+    if (scope.warehouse != 0) {
+        sql += QStringLiteral(" AND ID_SCLAD = :s");
         p.insert(QStringLiteral("s"), scope.warehouse);
+    } else if (h.warehouse == 0) {
+        sql += QStringLiteral(" AND ID_SCLAD IS NULL");
     }
     if (scope.neuch != QLatin1String(" ")) {
         sql += QStringLiteral(" AND STND_UCHET = :acc");

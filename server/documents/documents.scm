@@ -478,6 +478,11 @@ object TDataBaseInfo
           Options = []
         end
         item
+          DisplayName = 'SCL_NAKL_KIND_SCLAD_NUMBER'
+          Fields = 'TYPE_DOC,ID_SCLAD,N_PLAT_POR'
+          Options = []
+        end
+        item
           DisplayName = 'SCL_NAKL_ISSUED_NUMBER'
           Fields = 'TYPE_DOC,NUM_SCOPE,NUM_YEAR,N_PLAT_POR'
           Options = [io_Unique]
