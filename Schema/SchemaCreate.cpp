@@ -616,6 +616,35 @@ QString DdlWriter::freeName(const QString &table, const QString &name)
     tableError(table, QStringLiteral("не найдено свободного имени для индекса %1").arg(schemaNameShown(name)));
 }
 
+DdlWriter::LiveIndex DdlWriter::liveIndex(const QString &table, const QString &name)
+{
+    const QString sql = m_dialect->engine() == Engine::SQLite
+        ? QStringLiteral("SELECT il.name, il.\"unique\", lower(ii.name) FROM pragma_index_list(:t) il"
+                         " JOIN pragma_index_info(il.name) ii WHERE lower(il.name) = :n ORDER BY ii.seqno")
+        : QStringLiteral("SELECT c.relname, i.indisunique, lower(a.attname) FROM pg_index i"
+                         " JOIN pg_class c ON c.oid = i.indexrelid JOIN pg_class t ON t.oid = i.indrelid"
+                         " JOIN pg_namespace s ON s.oid = t.relnamespace"
+                         " CROSS JOIN LATERAL unnest(i.indkey::int2[]) WITH ORDINALITY AS k(attnum, ord)"
+                         " JOIN pg_attribute a ON a.attrelid = t.oid AND a.attnum = k.attnum"
+                         " WHERE s.nspname = current_schema() AND lower(t.relname) = :t AND lower(c.relname) = :n"
+                         " ORDER BY k.ord");
+    for (const QString &candidate : IndexNameCandidates(table, name)) {
+        mrl::db::Query q(m_db, sql);
+        q.bind(QStringLiteral("t"), m_dialect->engine() == Engine::SQLite ? table : table.toLower());
+        q.bind(QStringLiteral("n"), candidate.toLower());
+        q.exec();
+        LiveIndex live;
+        while (q.next()) {
+            live.name = q.value(0).toString();
+            live.unique = q.value(1).toBool();
+            live.fields << q.value(2).toString();
+        }
+        if (!live.name.isEmpty())
+            return live;
+    }
+    return {};
+}
+
 QString DdlWriter::foreignKeyClause(const QString &table, const IFKeyInfo &key) const
 {
     const QString name = key.GetName();
@@ -809,6 +838,47 @@ CreateReport CreateMissingObjects(const IDatabaseInfo &source, Database db, cons
     writer.reserveNames(missingNames);
     Runner runner{db, report};
 
+    // Existing tables: the columns and keys the schema added or changed.
+    for (const ITableInfoPtr &t : tables) {
+        const QString name = t->GetName();
+        if (missing.contains(t))
+            continue;
+        bool changed = false;
+        for (int i = 0; i < t->ColumnCount(); ++i) {
+            const IColumnInfoPtr column = t->GetColumn(i);
+            if (!IsPlainName(column->GetName()) || catalogue.columnExists(name, column->GetName()))
+                continue;
+            runner.run(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
+                           .arg(db.dialect().quoteIdentifier(name), writer.columnDefinition(name, *column, false)),
+                       [&] { return QStringLiteral("Не удалось добавить поле %1 в таблицу %2").arg(column->GetName(), name); });
+            changed = true;
+        }
+        const IIndexInfoPtr pk = t->GetPrimaryKey();
+        const QStringList pkFields = pk ? pk->GetFields() : QStringList();
+        for (int i = 0; i < t->IndexCount(); ++i) {
+            const IIndexInfoPtr index = t->GetIndex(i);
+            const QStringList fields = index->GetFields();
+            if ((index->GetOptions() & kIndexPrimary) && fields.size() == pkFields.size()
+                && std::equal(fields.begin(), fields.end(), pkFields.begin(), sameName))
+                continue;
+            const DdlWriter::LiveIndex live = writer.liveIndex(name, index->GetName());
+            QStringList wanted;
+            for (const QString &f : fields)
+                wanted << f.toLower();
+            const bool unique = index->GetOptions() & (kIndexUnique | kIndexPrimary);
+            if (!live.name.isEmpty() && live.fields == wanted && live.unique == unique)
+                continue;
+            const auto context = [&] { return QStringLiteral("Не удалось изменить индекс таблицы %1").arg(name); };
+            if (!live.name.isEmpty())
+                runner.run(QStringLiteral("DROP INDEX %1").arg(db.dialect().quoteIdentifier(live.name)), context);
+            runner.run(writer.createIndex(name, *index), context);
+            ++report.createdIndexes;
+            changed = true;
+        }
+        if (changed)
+            report.changedTables << name;
+    }
+
     for (const ITableInfoPtr &t : missing) {
         const QString name = t->GetName();
         if (options.progress)
@@ -857,7 +927,7 @@ CreateReport CreateMissingObjects(const IDatabaseInfo &source, Database db, cons
     if (options.tableAccess)
         mrl::db::LoginCatalogue(db).setTableAccess(tableAccessOf(tables));
 
-    if (!report.createdTables.isEmpty()) {
+    if (!report.createdTables.isEmpty() || !report.changedTables.isEmpty()) {
         const QString log = QLatin1String(kSchemaLogTable);
         if (!catalogue.tableExists(log)) {
             const CodeTable logTable = schemaLogTable();

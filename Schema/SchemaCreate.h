@@ -1,8 +1,11 @@
 #pragma once
 // Creating a database from a schema source: every table the source has and
 // the database lacks is created with its columns, keys, indexes and foreign
-// keys, on SQLite and on PostgreSQL alike. Tables that exist are left as they
-// are (bringing them to the schema is the comparison's work).
+// keys, on SQLite and on PostgreSQL alike. An existing table gets the columns
+// it lacks (added as they are declared) and the secondary keys it lacks; a
+// key whose columns or uniqueness changed in the schema is made again.
+// Nothing else of an existing table changes (its other columns and keys are
+// the comparison's work).
 //
 //   auto source = schema::LoadScmFiles(files.join('\n'));
 //   schema::CreateReport r = schema::CreateMissingObjects(*source, db);
@@ -98,6 +101,7 @@ struct CreateOptions {
 
 struct CreateReport {
     QStringList createdTables;   // in the source's spelling, in creation order
+    QStringList changedTables;   // existing tables given columns or keys
     int createdIndexes = 0;      // secondary keys (primary keys not counted)
     int createdForeignKeys = 0;
     int skippedProcedures = 0;
@@ -191,6 +195,16 @@ public:
 
     // Names the run is about to create as tables: no index may take them.
     void reserveNames(const QStringList &names);
+
+    // The index of an existing Table that stands for the schema's key Name
+    // (under one of its IndexNameCandidates): its name (empty when the table
+    // has none), its columns in order (lower case) and whether it is unique.
+    struct LiveIndex {
+        QString name;
+        QStringList fields;
+        bool unique = false;
+    };
+    LiveIndex liveIndex(const QString &table, const QString &name);
 
 private:
     QString foreignKeyClause(const QString &table, const IFKeyInfo &key) const;

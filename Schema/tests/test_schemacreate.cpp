@@ -304,6 +304,46 @@ TEST_P(SchemaCreateTest, CreatesOnlyWhatIsMissing)
     EXPECT_TRUE(indexExists(IndexNameCandidates(QStringLiteral("SC_ITEM"), QStringLiteral("IX_KIND")).at(1)));
 }
 
+// An existing table is brought to a newer schema: the column it lacks is
+// added, a key whose columns and uniqueness changed is made again under its
+// name, a new key is created; its rows stay, and a second run does nothing.
+TEST_P(SchemaCreateTest, AnExistingTableGetsTheColumnsAndKeysTheSchemaChanged)
+{
+    const QString oldColumns = columnsText({{"ID", "int", 4, false, true, nullptr},
+                                            {"NAME", "varchar", 40, false, false, "#39#39"},
+                                            {"KIND", "smallint", 2, false, false, "'(1)'"}});
+    const QString newColumns = columnsText({{"ID", "int", 4, false, true, nullptr},
+                                            {"NAME", "varchar", 40, false, false, "#39#39"},
+                                            {"KIND", "smallint", 2, false, false, "'(1)'"},
+                                            {"SCOPE", "varchar", 20, true, false, nullptr}});
+    auto older = sourceOf({{tableText("SC_GROUP", oldColumns, "ID",
+                                      keysText({{"IX_KIND", "KIND,NAME", "[io_Unique]"}}))}});
+    CreateMissingObjects(*older, db());
+    db().exec(QStringLiteral("INSERT INTO SC_GROUP (NAME, KIND) VALUES ('kept', 2)"));
+
+    auto newer = sourceOf({{tableText("SC_GROUP", newColumns, "ID",
+                                      keysText({{"IX_KIND", "KIND,SCOPE,NAME", "[io_Unique]"},
+                                                {"IX_NAME", "NAME", "[]"}}))}});
+    const CreateReport r = CreateMissingObjects(*newer, db());
+    EXPECT_TRUE(r.createdTables.isEmpty());
+    EXPECT_EQ(r.changedTables, QStringList{"SC_GROUP"});
+    EXPECT_EQ(r.createdIndexes, 2);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT NAME FROM SC_GROUP WHERE KIND = 2 AND SCOPE IS NULL")).toString(),
+              QString("kept"));
+    DdlWriter writer(db());
+    EXPECT_EQ(writer.liveIndex(QStringLiteral("SC_GROUP"), QStringLiteral("IX_KIND")).fields,
+              (QStringList{"kind", "scope", "name"}));
+    EXPECT_TRUE(indexExists(QStringLiteral("IX_KIND")));
+    EXPECT_TRUE(indexExists(QStringLiteral("IX_NAME")));
+    // The old key no longer refuses what the new one allows.
+    db().exec(QStringLiteral("INSERT INTO SC_GROUP (NAME, KIND, SCOPE) VALUES ('kept', 2, 'B')"));
+    EXPECT_THROW(db().exec(QStringLiteral("INSERT INTO SC_GROUP (NAME, KIND, SCOPE) VALUES ('kept', 2, 'B')")),
+                 mrl::db::SqlError);
+
+    const CreateReport again = CreateMissingObjects(*newer, db());
+    EXPECT_TRUE(again.statements.isEmpty()) << again.statements.join('\n').toStdString();
+}
+
 TEST_P(SchemaCreateTest, AFailureLeavesNothingBehind)
 {
     const QString goodFirst = tableText("SC_FIRST", columnsText({{"ID", "int", 4, false, false, nullptr}}), "ID");

@@ -96,8 +96,10 @@ void Database::State::disconnect()
     }
     depth = 0;
     doomed = false;
+    detail::finalizeSqliteStatements(*this);
     sqlite = nullptr;
     pg = nullptr;
+    pgStatements.clear(); // they end with the session
     connected = false;
     qt.close();
 }

@@ -6,6 +6,8 @@
 #include "platform/db/Query.h"
 #include "platform/db/SqlError.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
@@ -13,6 +15,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 struct pg_conn;
 
 namespace mrl::db {
@@ -35,6 +38,12 @@ struct Database::State {
     bool doomed = false; // an inner rollback happened
     int openResults = 0;
     int lastRowsAffected = 0;
+    // PostgreSQL: the statements this session has prepared, by text and
+    // parameter types, and the number of the next one's name.
+    QHash<QByteArray, QByteArray> pgStatements;
+    int pgStatementSerial = 0;
+    // SQLite: the statements prepared on this connection, by text.
+    QHash<QByteArray, sqlite3_stmt *> sqliteStatements;
 
     void connect();
     void disconnect();
@@ -50,6 +59,7 @@ struct ParsedSql {
     QStringList pieces;
     std::vector<int> marks; // index into names for each occurrence
     QStringList names;      // distinct, lower case, order of first use
+    QHash<QString, int> nameIndex; // index into names by name (a long multi-row INSERT binds thousands)
     QStringList spelled;    // as written, for messages
 };
 
@@ -85,6 +95,8 @@ RawResult execSqlite(Database::State &s, const QString &sql, const std::vector<Q
 RawResult execPostgres(Database::State &s, const QString &sql, const std::vector<QVariant> &values,
                        const QString &originalSql);
 void connectSqlite(Database::State &s);
+// Lets go of the statements kept for the connection (before it closes).
+void finalizeSqliteStatements(Database::State &s);
 void connectPostgres(Database::State &s);
 // A file with the login catalogue (Logins.h) admits only a known login with
 // its password: SqlError LoginFailed otherwise. Files without it open as they are.

@@ -75,6 +75,12 @@ QString Dialect::forUpdate() const
     return engine() == Engine::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString();
 }
 
+QString Dialect::transactionLock(const QString &keyExpr) const
+{
+    return engine() == Engine::PostgreSQL ? QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(%1))").arg(keyExpr)
+                                          : QString();
+}
+
 QString Dialect::returning(const QString &column) const
 {
     checkIdentifier(column);

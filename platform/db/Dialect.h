@@ -43,9 +43,13 @@ public:
     // on SQLite, whose write transaction holds the whole file). PostgreSQL
     // asks UPDATE rights on a column of the table for it.
     QString forShare() const;
-    // " FOR UPDATE": the rows stay this transaction's alone until it ends
-    // (a counter read and raised); nothing on SQLite, as above.
+    // " FOR UPDATE": the rows read stay the reader's alone until the
+    // transaction ends (nothing on SQLite, as above).
     QString forUpdate() const;
+    // A statement that holds the lock named by the text expression KeyExpr
+    // until the transaction ends, for what has no row to lock (a numbering
+    // scope before its first document); empty on SQLite.
+    QString transactionLock(const QString &keyExpr) const;
     // " RETURNING column" for the end of an INSERT.
     QString returning(const QString &column) const;
     // INSERT of Keys and Values (parameters ":" + column) that updates

@@ -352,6 +352,45 @@ void connectPostgres(Database::State &s)
     s.connected = true;
 }
 
+namespace {
+
+// Prepared statements kept per session before they are all let go.
+constexpr int kMaxPreparedStatements = 500;
+
+bool planChanged(PGresult *r)
+{
+    // "cached plan must not change result type": a table the statement reads changed its columns.
+    const char *state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+    return PQresultStatus(r) == PGRES_FATAL_ERROR && state && qstrcmp(state, "0A000") == 0;
+}
+
+// The name of the session's prepared statement for Text with Types,
+// preparing it the first time; empty when the server refused it (Error
+// holds the refusal).
+QByteArray preparedStatement(Database::State &s, const QByteArray &text, const std::vector<Oid> &types, PGresult *&error)
+{
+    QByteArray key = text;
+    key.append('\0');
+    key.append(reinterpret_cast<const char *>(types.data()), qsizetype(types.size() * sizeof(Oid)));
+    if (const auto it = s.pgStatements.constFind(key); it != s.pgStatements.constEnd())
+        return it.value();
+    if (s.pgStatements.size() >= kMaxPreparedStatements && PQtransactionStatus(s.pg) != PQTRANS_INERROR) {
+        PQclear(PQexec(s.pg, "DEALLOCATE ALL"));
+        s.pgStatements.clear();
+    }
+    const QByteArray name = "mrl_s" + QByteArray::number(++s.pgStatementSerial);
+    PGresult *r = PQprepare(s.pg, name.constData(), text.constData(), int(types.size()), types.data());
+    if (PQresultStatus(r) != PGRES_COMMAND_OK) {
+        error = r;
+        return {};
+    }
+    PQclear(r);
+    s.pgStatements.insert(key, name);
+    return name;
+}
+
+} // namespace
+
 RawResult execPostgres(Database::State &s, const QString &sql, const std::vector<QVariant> &values,
                        const QString &originalSql)
 {
@@ -374,8 +413,21 @@ RawResult execPostgres(Database::State &s, const QString &sql, const std::vector
             lengths.push_back(int(p.data.size()));
             formats.push_back(p.binary ? 1 : 0);
         }
-        raw = PQexecParams(conn, text.constData(), int(params.size()), types.data(), data.data(), lengths.data(),
-                           formats.data(), 0);
+        // Parsed and planned once per session: the same text runs again as the prepared statement.
+        for (int attempt = 0; attempt < 2 && !raw; ++attempt) {
+            const QByteArray name = preparedStatement(s, text, types, raw);
+            if (name.isEmpty())
+                break;
+            raw = PQexecPrepared(conn, name.constData(), int(params.size()), data.data(), lengths.data(), formats.data(), 0);
+            if (planChanged(raw)) {
+                s.pgStatements.remove(s.pgStatements.key(name));
+                // Outside a transaction nothing was lost: prepare it anew.
+                if (PQtransactionStatus(conn) == PQTRANS_IDLE && attempt == 0) {
+                    PQclear(raw);
+                    raw = nullptr;
+                }
+            }
+        }
     }
     Result r(raw);
     RawResult result;

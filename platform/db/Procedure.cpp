@@ -12,6 +12,8 @@ namespace mrl::db {
 namespace {
 
 std::atomic<const ProcedureLibrary *> g_library{nullptr};
+std::atomic<long long> g_serializationRetries{0};
+std::atomic<long long> g_deadlockRetries{0};
 
 QString bareName(const QString &name)
 {
@@ -129,6 +131,11 @@ const ProcedureLibrary *installedProcedureLibrary()
     return g_library.load();
 }
 
+ProcedureRetries ProcedureRetryCount()
+{
+    return {g_serializationRetries.load(), g_deadlockRetries.load()};
+}
+
 ProcResult runProcedure(const ProcedureFn &fn, Database db, const QString &name, const Params &params)
 {
     if (!fn)
@@ -146,6 +153,8 @@ ProcResult runProcedure(const ProcedureFn &fn, Database db, const QString &name,
             tx.commit();
             return result;
         } catch (const SqlError &e) {
+            if (retryable(e))
+                ++(e.kind() == SqlError::Kind::Deadlock ? g_deadlockRetries : g_serializationRetries);
             if (joined || !retryable(e) || attempt >= MaxProcedureAttempts)
                 throw;
             qWarning("mrl::db: procedure %s, attempt %d: %s; retrying", qPrintable(name), attempt,

@@ -95,6 +95,15 @@ const ProcedureLibrary *installedProcedureLibrary();
 // is installed, and whatever the procedure raises.
 ProcResult callProcedure(Database db, const QString &name, const Params &params = {});
 
+// Serialization failures and deadlocks met by procedure calls (each one ran
+// the call again, or ended it after the last attempt), counted over the
+// whole program: a fixed lock order keeps the deadlocks at 0.
+struct ProcedureRetries {
+    long long serialization = 0;
+    long long deadlocks = 0;
+};
+ProcedureRetries ProcedureRetryCount();
+
 // Runs Fn as a procedure call (transaction and retries as above).
 ProcResult runProcedure(const ProcedureFn &fn, Database db, const QString &name, const Params &params = {});
 

@@ -101,12 +101,12 @@ QStringList Query::parameterNames() const
 
 bool Query::hasParameter(const QString &name) const
 {
-    return d->parsed.names.contains(normalName(name));
+    return d->parsed.nameIndex.contains(normalName(name));
 }
 
 void Query::bind(const QString &name, const QVariant &value)
 {
-    const qsizetype i = d->parsed.names.indexOf(normalName(name));
+    const qsizetype i = d->parsed.nameIndex.value(normalName(name), -1);
     if (i < 0)
         throw InternalError(QStringLiteral("В запросе нет параметра :%1\n%2").arg(name, d->sql));
     d->values[std::size_t(i)] = value;
@@ -115,7 +115,7 @@ void Query::bind(const QString &name, const QVariant &value)
 
 std::optional<QVariant> Query::boundValue(const QString &name) const
 {
-    const qsizetype i = d->parsed.names.indexOf(normalName(name));
+    const qsizetype i = d->parsed.nameIndex.value(normalName(name), -1);
     if (i < 0 || !d->bound[std::size_t(i)])
         return std::nullopt;
     return d->values[std::size_t(i)];
@@ -124,7 +124,7 @@ std::optional<QVariant> Query::boundValue(const QString &name) const
 void Query::bindAll(const Params &params)
 {
     for (auto it = params.cbegin(); it != params.cend(); ++it) {
-        const qsizetype i = d->parsed.names.indexOf(normalName(it.key()));
+        const qsizetype i = d->parsed.nameIndex.value(normalName(it.key()), -1);
         if (i >= 0) {
             d->values[std::size_t(i)] = it.value();
             d->bound[std::size_t(i)] = true;

@@ -82,9 +82,10 @@ ParsedSql parseSql(const QString &sql)
                 ++j;
             const QString spelled = sql.mid(i + 1, j - i - 1);
             const QString key = spelled.toLower();
-            qsizetype slot = out.names.indexOf(key);
+            qsizetype slot = out.nameIndex.value(key, -1);
             if (slot < 0) {
                 slot = out.names.size();
+                out.nameIndex.insert(key, int(slot));
                 out.names << key;
                 out.spelled << spelled;
             }

@@ -9,6 +9,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QScopeGuard>
 #include <QUuid>
 
 #include <sqlite3.h>
@@ -65,6 +66,13 @@ public:
     Statement &operator=(const Statement &) = delete;
     sqlite3_stmt **out() { return &m_st; }
     sqlite3_stmt *get() const { return m_st; }
+    // Hands the statement over (to the session's cache).
+    sqlite3_stmt *release()
+    {
+        sqlite3_stmt *st = m_st;
+        m_st = nullptr;
+        return st;
+    }
     void reset()
     {
         sqlite3_finalize(m_st);
@@ -343,6 +351,18 @@ void connectSqlite(Database::State &s)
     s.connected = true;
 }
 
+// Parameters of a statement up to which every name is checked.
+constexpr int kNamesChecked = 100;
+// Prepared statements kept per connection before they are all let go.
+constexpr int kMaxCachedStatements = 500;
+
+void finalizeSqliteStatements(Database::State &s)
+{
+    for (sqlite3_stmt *st : std::as_const(s.sqliteStatements))
+        sqlite3_finalize(st);
+    s.sqliteStatements.clear();
+}
+
 RawResult execSqlite(Database::State &s, const QString &sql, const std::vector<QVariant> &values,
                      const QString &originalSql)
 {
@@ -352,44 +372,71 @@ RawResult execSqlite(Database::State &s, const QString &sql, const std::vector<Q
     const char *tail = text.constData();
     const char *end = text.constData() + text.size();
     bool any = false;
+    // A text of one statement with parameters is prepared once per
+    // connection and then reset and run again.
+    sqlite3_stmt *cached = values.empty() ? nullptr : s.sqliteStatements.value(text, nullptr);
     while (tail < end) {
         Statement st;
-        const char *next = nullptr;
-        int rc = sqlite3_prepare_v2(h, tail, int(end - tail), st.out(), &next);
-        if (rc != SQLITE_OK)
-            throw sqliteError(h, rc, originalSql);
-        tail = next;
-        if (!st.get())
-            continue; // only blanks or a comment
-        any = true;
-        result = RawResult();
-        const int parameters = sqlite3_bind_parameter_count(st.get());
-        for (int i = 1; i <= parameters; ++i) {
-            const char *name = sqlite3_bind_parameter_name(st.get(), i);
-            const int index = name && name[0] == '?' ? atoi(name + 1) - 1 : -1;
-            if (index < 0 || index >= int(values.size()))
-                throw InternalError(QStringLiteral("Неизвестный параметр %1 в запросе\n%2")
-                                        .arg(QString::fromUtf8(name ? name : "?"), originalSql));
-            rc = bindValue(st.get(), i, values[std::size_t(index)]);
+        const char *next = end;
+        int rc = SQLITE_OK;
+        if (!cached) {
+            rc = sqlite3_prepare_v2(h, tail, int(end - tail), st.out(), &next);
             if (rc != SQLITE_OK)
                 throw sqliteError(h, rc, originalSql);
         }
-        const int columns = sqlite3_column_count(st.get());
-        const bool readOnly = sqlite3_stmt_readonly(st.get()) != 0;
+        const bool whole = tail == text.constData() && QByteArray(next, int(end - next)).trimmed().isEmpty();
+        tail = next;
+        if (!cached && !st.get())
+            continue; // only blanks or a comment
+        if (!cached && whole && !values.empty()) {
+            if (s.sqliteStatements.size() >= kMaxCachedStatements)
+                finalizeSqliteStatements(s);
+            cached = st.release();
+            s.sqliteStatements.insert(text, cached);
+        }
+        sqlite3_stmt *const stmt = cached ? cached : st.get();
+        // Reset whatever happens, so that it holds nothing once it has run.
+        const auto resetAfter = qScopeGuard([stmt] {
+            sqlite3_reset(stmt);
+            sqlite3_clear_bindings(stmt);
+        });
+        any = true;
+        result = RawResult();
+        // The text numbers its parameters ?1..?N, so parameter I is value I - 1.
+        // Their names are checked (a stray "@x" or "$x" refused) in ordinary
+        // statements; the engine finds a name by a linear search, so a
+        // multi-row insert of thousands of values has its last name checked.
+        const int parameters = sqlite3_bind_parameter_count(stmt);
+        for (int i = parameters > kNamesChecked ? parameters : 1; i <= parameters; ++i) {
+            const char *name = sqlite3_bind_parameter_name(stmt, i);
+            if (i > int(values.size()) || !name || name[0] != '?' || atoi(name + 1) != i)
+                throw InternalError(QStringLiteral("Неизвестный параметр %1 в запросе\n%2")
+                                        .arg(QString::fromUtf8(name ? name : "?"), originalSql));
+        }
+        for (int i = 1; i <= parameters; ++i) {
+            rc = bindValue(stmt, i, values[std::size_t(i - 1)]);
+            if (rc != SQLITE_OK)
+                throw sqliteError(h, rc, originalSql);
+        }
+        const sqlite3_int64 changesBefore = sqlite3_total_changes64(h);
+        // The columns are read after the first step: a kept statement that a
+        // changed table made the engine prepare again has them only then.
+        rc = sqlite3_step(stmt);
+        const int columns = sqlite3_column_count(stmt);
+        const bool readOnly = sqlite3_stmt_readonly(stmt) != 0;
         result.columns = columns;
         result.isSelect = columns > 0;
-        const sqlite3_int64 changesBefore = sqlite3_total_changes64(h);
-        while ((rc = sqlite3_step(st.get())) == SQLITE_ROW)
+        for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt))
             for (int c = 0; c < columns; ++c)
-                result.cells.push_back(rawValue(st.get(), c));
+                result.cells.push_back(rawValue(stmt, c));
         if (rc != SQLITE_DONE)
             throw sqliteError(h, rc, originalSql);
 
         const int rowCount = columns > 0 ? int(result.cells.size() / std::size_t(columns)) : 0;
         for (int c = 0; c < columns; ++c) {
             FieldInfo f;
-            f.name = QString::fromUtf8(sqlite3_column_name(st.get(), c));
-            const char *declared = sqlite3_column_decltype(st.get(), c);
+            f.name = QString::fromUtf8(sqlite3_column_name(stmt, c));
+            const char *declared = sqlite3_column_decltype(stmt, c);
             if (declared && *declared) {
                 f.declaredType = QString::fromUtf8(declared).toUpper();
                 f.type = typeOfDeclaration(f.declaredType, &f.length, &f.precision, &f.scale);
@@ -412,7 +459,7 @@ RawResult execSqlite(Database::State &s, const QString &sql, const std::vector<Q
             // sqlite3_changes() keeps the count of the last INSERT, UPDATE
             // or DELETE; a statement that changed nothing changed no rows.
             result.rowsAffected = sqlite3_total_changes64(h) == changesBefore ? 0 : sqlite3_changes(h);
-            const QString start = QString::fromUtf8(sqlite3_sql(st.get())).trimmed().left(7).toUpper();
+            const QString start = QString::fromUtf8(sqlite3_sql(stmt)).trimmed().left(7).toUpper();
             if ((start.startsWith(QLatin1String("INSERT")) || start.startsWith(QLatin1String("REPLACE")))
                 && result.rowsAffected > 0)
                 result.insertId = QVariant(qlonglong(sqlite3_last_insert_rowid(h)));

@@ -40,16 +40,6 @@ QString packedNumber(double v)
     return QString::number(v, 'g', QLocale::FloatingPointShortest);
 }
 
-bool isPg(const Database &db)
-{
-    return db.engine() == mrl::db::Engine::PostgreSQL;
-}
-
-QString lockClause(const Database &db)
-{
-    return isPg(db) ? QStringLiteral(" FOR UPDATE") : QString();
-}
-
 QDate parseDate(const QVariant &v)
 {
     if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime)
@@ -178,45 +168,42 @@ bool articleKnown(Database &db, const QString &article, int warehouse)
         .isValid();
 }
 
-const QString kStagingInsert = QStringLiteral(
-                    "INSERT INTO TMP_MOVE (UNICUM_NUM, NUM_PREDMT, NAME_PREDM, KOLTREB_PR, KOLC_PREDM, CENA_PREDM,"
-                    " SUM_PREDM, TYPDOCM_PR, VALUT_CENA, COD_VALUT, SUM_VALUT, NACENKA, OPLATA_SCH, NALOGMONEY,"
-                    " NALOGVALUT, SUM_UCHET, SUM_UCVAL, KOLC_OPL, SUM_OPL, SUMVAL_OPL, SUM_ROZN, OTMETKA, PARTIA,"
-                    " SROK, ID_SCLAD, TEST_FACT, TEST_SVOB, TEST_FLAGS, NAL_PR_RUB, NAL_PR_VAL, STAGED_AT) VALUES (:u, :n, :a,"
-                    " :treb, :q, :p, :s, :k, :vp, :cur, :vs, :mk, :paid, :tax, :vtax, 0, 0, :pq, :ps, :pvs, :rs,"
-                    " :mark, :lot, :srok, :w, :tf, :ts, 0, :st, :vst, :at)");
+void insertRows(Database &db, const QString &table, const std::vector<mrl::db::Params> &rows);
 
-void insertStagingLine(Query &q, int staging, const TStagingLine &l)
+// The TMP_MOVE row of a staged line.
+mrl::db::Params stagingRow(int staging, const TStagingLine &l)
 {
-    q.bind("u", staging);
-    q.bind("n", l.number);
-    q.bind("a", l.article);
-    q.bind("treb", l.requested); // of a payment line ("L"): the goods line it pays
-    q.bind("q", l.quantity);
-    q.bind("p", l.price);
-    q.bind("s", l.sum);
-    q.bind("k", l.kind);
-    q.bind("vp", l.currencyPrice);
-    q.bind("cur", textOrNull(l.currency.toUpper()));
-    q.bind("vs", l.currencySum);
-    q.bind("mk", l.markup);
-    q.bind("paid", l.paid);
-    q.bind("tax", l.tax);
-    q.bind("vtax", l.currencyTax);
-    q.bind("pq", l.paid ? l.quantity : 0.0);
-    q.bind("ps", l.paid ? l.sum : 0.0);
-    q.bind("pvs", l.paid ? l.currencySum : 0.0);
-    q.bind("rs", std::abs(l.retailSum));
-    q.bind("mark", l.keepMark);
-    q.bind("lot", (l.lot.isEmpty() || l.lot == QString(QChar(160))) ? QVariant() : QVariant(l.lot));
-    q.bind("srok", dateOrNull(l.expiry));
-    q.bind("w", l.warehouse);
-    q.bind("tf", l.testFact);
-    q.bind("ts", l.testFree);
-    q.bind("st", l.salesTax);
-    q.bind("vst", l.currencySalesTax);
-    q.bind("at", QDateTime::currentDateTime());
-    q.exec();
+    return {{"UNICUM_NUM", staging},
+            {"NUM_PREDMT", l.number},
+            {"NAME_PREDM", l.article},
+            {"KOLTREB_PR", l.requested}, // of a payment line ("L"): the goods line it pays
+            {"KOLC_PREDM", l.quantity},
+            {"CENA_PREDM", l.price},
+            {"SUM_PREDM", l.sum},
+            {"TYPDOCM_PR", l.kind},
+            {"VALUT_CENA", l.currencyPrice},
+            {"COD_VALUT", textOrNull(l.currency.toUpper())},
+            {"SUM_VALUT", l.currencySum},
+            {"NACENKA", l.markup},
+            {"OPLATA_SCH", l.paid},
+            {"NALOGMONEY", l.tax},
+            {"NALOGVALUT", l.currencyTax},
+            {"SUM_UCHET", 0.0},
+            {"SUM_UCVAL", 0.0},
+            {"KOLC_OPL", l.paid ? l.quantity : 0.0},
+            {"SUM_OPL", l.paid ? l.sum : 0.0},
+            {"SUMVAL_OPL", l.paid ? l.currencySum : 0.0},
+            {"SUM_ROZN", std::abs(l.retailSum)},
+            {"OTMETKA", l.keepMark},
+            {"PARTIA", (l.lot.isEmpty() || l.lot == QString(QChar(160))) ? QVariant() : QVariant(l.lot)},
+            {"SROK", dateOrNull(l.expiry)},
+            {"ID_SCLAD", l.warehouse},
+            {"TEST_FACT", l.testFact},
+            {"TEST_SVOB", l.testFree},
+            {"TEST_FLAGS", 0},
+            {"NAL_PR_RUB", l.salesTax},
+            {"NAL_PR_VAL", l.currencySalesTax},
+            {"STAGED_AT", QDateTime::currentDateTime()}};
 }
 
 ProcResult insTmpMov3(ProcContext &c)
@@ -245,9 +232,10 @@ ProcResult insTmpMov3(ProcContext &c)
     int staging = c.param(QStringLiteral("unicum_num")).toInt();
     if (staging <= 0)
         staging = TakeIdBlock(db, QStringLiteral("TMP_MOVE.UNICUM_NUM"), {QStringLiteral("TMP_MOVE")}, 1, QStringLiteral("UNICUM_NUM"));
-    Query insert(db, kStagingInsert);
+    std::vector<mrl::db::Params> rows;
     for (const TStagingLine &line : lines)
-        insertStagingLine(insert, staging, line);
+        rows.push_back(stagingRow(staging, line));
+    insertRows(db, QStringLiteral("TMP_MOVE"), rows);
     r.setOutput(QStringLiteral("unicum_num"), staging);
     r.setOutput(QStringLiteral("total_kol"),
                 db.scalar(QStringLiteral("SELECT COUNT(*) FROM TMP_MOVE WHERE UNICUM_NUM = :u"), {{"u", staging}}).toInt());
@@ -313,7 +301,7 @@ std::map<std::pair<int, QString>, Balance> lockGoods(Database &db, const std::ve
         rows.emplace(std::pair{k.warehouse, k.article}, Balance{});
     Query q(db, QStringLiteral("SELECT COALESCE(KON_KOLCH, 0), COALESCE(REZ_KOLCH, 0), COALESCE(MIN_TVRZAP, 0)"
                                " FROM SCL_ARTC WHERE ID_SCLAD = :s AND COD_ARTIC = :a") +
-                    lockClause(db));
+                    db.dialect().forUpdate());
     for (auto &[key, balance] : rows) {
         q.bind("s", key.first);
         q.bind("a", key.second);
@@ -511,12 +499,24 @@ Header headerOf(ProcContext &c)
 // The last of Count fresh ids of the counter Name, above every id stored in Tables.
 int reserveIds(Database &db, const QString &name, const QStringList &tables, int count, const QString &column)
 {
-    db.exec(db.dialect().upsert(QStringLiteral("MRL_COUNTERS"), {QStringLiteral("CNT_NAME")}, {}), {{"CNT_NAME", name}});
     // The row lock of the counter makes the read of the stored ids safe.
-    db.exec(QStringLiteral("UPDATE MRL_COUNTERS SET CNT_VALUE = CNT_VALUE WHERE CNT_NAME = :n"), {{"n", name}});
-    int last = db.scalar(QStringLiteral("SELECT CNT_VALUE FROM MRL_COUNTERS WHERE CNT_NAME = :n"), {{"n", name}}).toInt();
+    const QString lock = QStringLiteral("UPDATE MRL_COUNTERS SET CNT_VALUE = CNT_VALUE WHERE CNT_NAME = :n");
+    if (db.exec(lock, {{"n", name}}) == 0) {
+        db.exec(db.dialect().upsert(QStringLiteral("MRL_COUNTERS"), {QStringLiteral("CNT_NAME")}, {}), {{"CNT_NAME", name}});
+        db.exec(lock, {{"n", name}});
+    }
+    // The counter and the largest stored ids in one round trip: the counter row stays locked until the end.
+    QStringList reads{QStringLiteral("(SELECT CNT_VALUE FROM MRL_COUNTERS WHERE CNT_NAME = :n)")};
     for (const QString &table : tables)
-        last = std::max(last, db.scalar(QStringLiteral("SELECT COALESCE(MAX(%1), 0) FROM %2").arg(column, table)).toInt());
+        reads << QStringLiteral("(SELECT COALESCE(MAX(%1), 0) FROM %2)").arg(column, table);
+    Query read(db, QStringLiteral("SELECT ") + reads.join(QStringLiteral(", ")));
+    read.bind("n", name);
+    read.exec();
+    read.next();
+    int last = 0;
+    for (int i = 0; i < reads.size(); ++i)
+        last = std::max(last, read.value(i).toInt());
+    read.finish();
     db.exec(QStringLiteral("UPDATE MRL_COUNTERS SET CNT_VALUE = :v WHERE CNT_NAME = :n"), {{"v", last + count}, {"n", name}});
     return last + count;
 }
@@ -529,45 +529,53 @@ int reserveArchiveLines(Database &db, int count)
                       QStringLiteral("RECNO")) - count;
 }
 
-// One prepared INSERT, reused while the rows bring the same columns.
-class RowInserter {
-public:
-    RowInserter(Database &db, QString table) : m_db(db), m_table(std::move(table)) {}
-    void insert(const mrl::db::Params &values)
-    {
-        const QStringList keys = values.keys();
-        if (!m_query || keys != m_keys) {
+// Rows per INSERT statement: one round trip for a document's lines, well
+// inside both engines' limits of bound values.
+constexpr int kRowsPerInsert = 64;
+
+// Rows inserted kRowsPerInsert at a time, each run of rows with the same
+// columns in one multi-row INSERT.
+void insertRows(Database &db, const QString &table, const std::vector<mrl::db::Params> &rows)
+{
+    std::optional<Query> q; // prepared once for the runs of a full batch
+    for (std::size_t first = 0; first < rows.size();) {
+        const QStringList keys = rows[first].keys();
+        std::size_t last = first + 1;
+        while (last < rows.size() && last - first < std::size_t(kRowsPerInsert) && rows[last].keys() == keys)
+            ++last;
+        QStringList tuples;
+        for (std::size_t r = first; r < last; ++r) {
             QStringList names;
             for (qsizetype i = 0; i < keys.size(); ++i)
-                names << QStringLiteral(":v%1").arg(i);
-            m_query.emplace(m_db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                      .arg(m_table, keys.join(QStringLiteral(", ")), names.join(QStringLiteral(", "))));
-            m_keys = keys;
+                names << QStringLiteral(":r%1v%2").arg(r - first).arg(i);
+            tuples << QLatin1Char('(') + names.join(QStringLiteral(", ")) + QLatin1Char(')');
         }
-        int i = 0;
-        for (auto it = values.cbegin(); it != values.cend(); ++it, ++i)
-            m_query->bind(QStringLiteral("v%1").arg(i), it.value());
-        m_query->exec();
+        const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                                .arg(table, keys.join(QStringLiteral(", ")), tuples.join(QStringLiteral(", ")));
+        if (!q || q->sql() != sql)
+            q.emplace(db, sql);
+        for (std::size_t r = first; r < last; ++r) {
+            int i = 0;
+            for (auto it = rows[r].cbegin(); it != rows[r].cend(); ++it, ++i)
+                q->bind(QStringLiteral("r%1v%2").arg(r - first).arg(i), it.value());
+        }
+        q->exec();
+        first = last;
     }
-
-private:
-    Database &m_db;
-    QString m_table;
-    QStringList m_keys;
-    std::optional<Query> m_query;
-};
+}
 
 void insertValues(Database &db, const QString &table, const mrl::db::Params &values)
 {
-    RowInserter(db, table).insert(values);
+    insertRows(db, table, {values});
 }
 
+// Archive lines (SCL_ARCM) are numbered from ArchiveBase + 1.
 void insertLines(Database &db, const QString &table, int doc, const Header &h, const std::vector<Line> &lines,
-                 int warehouseOverride = 0, const QString &kindOverride = {})
+                 int warehouseOverride = 0, const QString &kindOverride = {}, int archiveBase = 0)
 {
-    RowInserter inserter(db, table);
+    std::vector<mrl::db::Params> rows;
     const bool archive = table == QLatin1String("SCL_ARCM");
-    int recno = archive && !lines.empty() ? reserveArchiveLines(db, int(lines.size())) : 0;
+    int recno = archiveBase;
     for (const Line &l : lines) {
         mrl::db::Params row = l.values;
         if (archive)
@@ -589,8 +597,9 @@ void insertLines(Database &db, const QString &table, int doc, const Header &h, c
         for (const char *flag : {"NOT_NAL", "VALUTROUBL", "OPLATA_SCH", "VOZVRAT_PR"})
             row.insert(QString::fromLatin1(flag), h.columns.value(QString::fromLatin1(flag)).toBool());
         row.insert(QStringLiteral("VID_DOC"), h.columns.value(QStringLiteral("VID_DOC")));
-        inserter.insert(row);
+        rows.push_back(std::move(row));
     }
+    insertRows(db, table, rows);
 }
 
 void insertRequisites(ProcContext &c, int doc, const Header &h)
@@ -617,37 +626,80 @@ void ensureGoodsRow(Database &db, const QString &article, int source, int target
             {{"a", article}, {"s", source}, {"t", target}});
 }
 
-// Whole-database lock of one numbering series on PostgreSQL; SQLite's write
-// transaction is one already.
-void lockNumbering(Database &db, const QString &series)
+// The scope whose numbers a new document of H shares (the numbering settings of its warehouse).
+NumberCounterKey numberingScopeOf(Database &db, const Header &h)
 {
-    if (isPg(db))
-        db.scalar(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(:k))"), {{"k", series}});
+    return NumberingScope(db, h.kind, h.warehouse, h.accounted, h.columns.value(QStringLiteral("MY_ORGANIZ")).toString());
 }
 
-int issueNumber(Database &db, const Header &h)
+// The documents of Scope dated in H's year: the numbers they hold are taken.
+QString scopeDocuments(Database &db, const NumberCounterKey &scope, const Header &h, mrl::db::Params &p)
 {
-    const QString neuch = h.accounted ? QStringLiteral("U") : QStringLiteral("N");
-    for (int warehouse : {h.warehouse, 0})
-        if (const std::optional<int> n = TakeCounterNumber(db, {h.kind, neuch, QString(), warehouse}))
-            return *n;
-    // Numbered by the largest number of the kind, warehouse and year.
-    lockNumbering(db, QStringLiteral("N:%1:%2:%3").arg(h.kind).arg(h.warehouse).arg(h.date.year()));
-    return db.scalar(QStringLiteral("SELECT COALESCE(MAX(N_PLAT_POR), 0) + 1 FROM SCL_NAKL WHERE TYPE_DOC = :k"
-                                    " AND COALESCE(ID_SCLAD, 0) = :s AND DATE_P_POR >= :from AND DATE_P_POR < :to"),
-                     {{"k", h.kind}, {"s", h.warehouse}, {"from", QDate(h.date.year(), 1, 1)},
-                      {"to", QDate(h.date.year() + 1, 1, 1)}})
-        .toInt();
+    QString sql = QStringLiteral("TYPE_DOC = :k AND DATE_P_POR >= :from AND DATE_P_POR < :to");
+    p.insert(QStringLiteral("k"), h.kind);
+    p.insert(QStringLiteral("from"), QDate(h.date.year(), 1, 1));
+    p.insert(QStringLiteral("to"), QDate(h.date.year() + 1, 1, 1));
+    // Warehouse 0 for a document of one warehouse is the common numbering of
+    // all. The plain column lets the largest number be read from the end of
+    // the index of kind, warehouse and number.
+    if (scope.warehouse != 0) {
+        sql += QStringLiteral(" AND ID_SCLAD = :s");
+        p.insert(QStringLiteral("s"), scope.warehouse);
+    } else if (h.warehouse == 0) {
+        sql += QStringLiteral(" AND ID_SCLAD IS NULL");
+    }
+    if (scope.neuch != QLatin1String(" ")) {
+        sql += QStringLiteral(" AND STND_UCHET = :acc");
+        p.insert(QStringLiteral("acc"), h.accounted);
+    }
+    if (!scope.myOrg.isEmpty()) {
+        sql += QStringLiteral(" AND ") + db.dialect().trim(QStringLiteral("COALESCE(MY_ORGANIZ, '')")) +
+               QStringLiteral(" = :org");
+        p.insert(QStringLiteral("org"), scope.myOrg);
+    }
+    return sql;
 }
 
+// Holds the numbers of Scope in H's year until the save ends, where no
+// counter row does (nothing to do on SQLite, whose write transaction holds the file).
+void lockNumbering(Database &db, const NumberCounterKey &scope, const Header &h)
+{
+    const QString lock = db.dialect().transactionLock(QStringLiteral(":k"));
+    if (!lock.isEmpty())
+        db.scalar(lock, {{"k", NumberingScopeText(scope) + QStringLiteral("|%1").arg(h.date.year())}});
+}
+
+// The number for a new document: from the counter of its scope, or one more
+// than the largest number of the scope in the year.
+int issueNumber(Database &db, const Header &h, const NumberCounterKey &scope)
+{
+    mrl::db::Params p;
+    const QString where = scopeDocuments(db, scope, h, p);
+    Query taken(db, QStringLiteral("SELECT 1 FROM SCL_NAKL WHERE ") + where + QStringLiteral(" AND N_PLAT_POR = :n"));
+    const auto isTaken = [&](int number) {
+        taken.bindAll(p);
+        taken.bind("n", number);
+        taken.exec();
+        const bool held = taken.next();
+        taken.finish();
+        return held;
+    };
+    if (const std::optional<int> n = TakeCounterNumber(db, scope, isTaken))
+        return *n;
+    lockNumbering(db, scope, h);
+    return db.scalar(QStringLiteral("SELECT COALESCE(MAX(N_PLAT_POR), 0) + 1 FROM SCL_NAKL WHERE ") + where, p).toInt();
+}
+
+// A document of the scope already holds the typed number (and suffix).
 bool numberExists(Database &db, const Header &h, int except)
 {
-    lockNumbering(db, QStringLiteral("N:%1:%2:%3").arg(h.kind).arg(h.warehouse).arg(h.date.year()));
-    return db.scalar(QStringLiteral("SELECT 1 FROM SCL_NAKL WHERE TYPE_DOC = :k AND COALESCE(ID_SCLAD, 0) = :s"
-                                    " AND N_PLAT_POR = :n AND COALESCE(DOPN_SCHET, '') = :x AND DATE_P_POR >= :from"
-                                    " AND DATE_P_POR < :to AND UNICUM_NUM <> :e"),
-                     {{"k", h.kind}, {"s", h.warehouse}, {"n", h.number}, {"x", h.suffix},
-                      {"from", QDate(h.date.year(), 1, 1)}, {"to", QDate(h.date.year() + 1, 1, 1)}, {"e", except}})
+    const NumberCounterKey scope = numberingScopeOf(db, h);
+    lockNumbering(db, scope, h);
+    mrl::db::Params p{{"n", h.number}, {"x", h.suffix}, {"e", except}};
+    const QString where = scopeDocuments(db, scope, h, p);
+    return db.scalar(QStringLiteral("SELECT 1 FROM SCL_NAKL WHERE ") + where +
+                         QStringLiteral(" AND N_PLAT_POR = :n AND COALESCE(DOPN_SCHET, '') = :x AND UNICUM_NUM <> :e"),
+                     p)
         .isValid();
 }
 
@@ -726,9 +778,9 @@ void insertPayment(Database &db, int doc, const Header &h, const std::vector<Lin
                   {"OTMETKA", false},
                   {"ID_SCLAD", h.warehouse > 0 ? QVariant(h.warehouse) : QVariant()},
                   {"CREATEDATE", QDateTime::currentDateTime()}});
+    std::vector<mrl::db::Params> rows;
     for (const Line &l : lines)
-        insertValues(db, QStringLiteral("SCL_PMOV"),
-                     {{"UNICUM_PLT", payment},
+        rows.push_back({{"UNICUM_PLT", payment},
                       {"UNICUM_NUM", doc},
                       {"NAME_PREDM", l.key.article},
                       {"ID_SCLAD", l.key.warehouse},
@@ -740,6 +792,7 @@ void insertPayment(Database &db, int doc, const Header &h, const std::vector<Lin
                       {"PARTIA", textOrNull(l.key.lot)},
                       {"SROK", l.key.expiry.isValid() ? QVariant(l.key.expiry) : QVariant()},
                       {"STND_UCHET", h.accounted}});
+    insertRows(db, QStringLiteral("SCL_PMOV"), rows);
 }
 
 ProcResult refuse(int code)
@@ -826,7 +879,7 @@ ProcResult saveDocument(ProcContext &c, bool archive)
     bool replaceOld = false;
     if (correcting) {
         const QVariant version = db.scalar(
-            QStringLiteral("SELECT ROW_VERSION FROM SCL_NAKL WHERE UNICUM_NUM = :u") + lockClause(db), {{"u", corr}});
+            QStringLiteral("SELECT ROW_VERSION FROM SCL_NAKL WHERE UNICUM_NUM = :u") + db.dialect().forUpdate(), {{"u", corr}});
         const QVariant loaded = c.param(QStringLiteral("corr_version"));
         // A bill an invoice is made from stays; the corrected document is replaced.
         const QVariant oldKind = db.scalar(QStringLiteral("SELECT TYPE_DOC FROM SCL_NAKL WHERE UNICUM_NUM = :u"), {{"u", corr}});
@@ -945,11 +998,6 @@ ProcResult saveDocument(ProcContext &c, bool archive)
 
     const QString headTable = archive ? QStringLiteral("SCL_ARCN") : QStringLiteral("SCL_NAKL");
     const QString lineTable = archive ? QStringLiteral("SCL_ARCM") : QStringLiteral("SCL_MOVE");
-    if (replaceOld) {
-        if (c.param(QStringLiteral("need_arc")).toInt() == 1)
-            archiveDocument(db, corr);
-        removeDocument(db, QStringLiteral("SCL_NAKL"), QStringLiteral("SCL_MOVE"), corr, oldLines, true);
-    }
     if (!archive)
         for (const Line &l : lines)
             applyEffect(db, l.key, l.kind, l.quantity, h.accounted);
@@ -976,12 +1024,21 @@ ProcResult saveDocument(ProcContext &c, bool archive)
     }
     db.exec(QStringLiteral("DELETE FROM TMP_MOVE WHERE UNICUM_NUM = :u"), {{"u", staging}});
 
-    // Number and ids last: the counters stay locked only for the inserts that follow.
+    // Number and ids last, in the order of server/README.md: the counters
+    // stay locked only for the inserts that follow.
     bool issued = false;
+    NumberCounterKey scope;
     if (h.number == 0) {
-        h.number = issueNumber(db, h);
+        scope = numberingScopeOf(db, h);
+        h.number = issueNumber(db, h, scope);
         issued = true;
     }
+    if (replaceOld) {
+        if (c.param(QStringLiteral("need_arc")).toInt() == 1)
+            archiveDocument(db, corr);
+        removeDocument(db, QStringLiteral("SCL_NAKL"), QStringLiteral("SCL_MOVE"), corr, oldLines, true);
+    }
+    const int archiveBase = archive ? reserveArchiveLines(db, int(lines.size())) : 0;
     const int block = 1 + (target > 0 ? 1 : 0) + (target > 0 && spend > 0 ? 1 : 0);
     const int id = TakeIdBlock(db, QStringLiteral("SCL_NAKL.UNICUM_NUM"), {QStringLiteral("SCL_NAKL"), QStringLiteral("SCL_ARCN")}, block,
                                QStringLiteral("UNICUM_NUM"));
@@ -991,9 +1048,10 @@ ProcResult saveDocument(ProcContext &c, bool archive)
     if (!archive) {
         head.insert(QStringLiteral("ROW_VERSION"), oldVersion + 1);
         head.insert(QStringLiteral("NUM_YEAR"), issued ? QVariant(h.date.year()) : QVariant());
+        head.insert(QStringLiteral("NUM_SCOPE"), issued ? QVariant(NumberingScopeText(scope)) : QVariant());
     }
     insertValues(db, headTable, head);
-    insertLines(db, lineTable, id, h, lines);
+    insertLines(db, lineTable, id, h, lines, 0, {}, archiveBase);
     if (!archive) {
         insertRequisites(c, id, h);
         if (h.columns.value(QStringLiteral("OPLATA_SCH")).toBool() && h.kind != KindAssembly)
@@ -1009,6 +1067,7 @@ ProcResult saveDocument(ProcContext &c, bool archive)
         rh.insert(QStringLiteral("TYPE_DOC"), KindIncoming);
         rh.insert(QStringLiteral("ID_SCLAD"), target);
         rh.insert(QStringLiteral("NUM_YEAR"), QVariant());
+        rh.insert(QStringLiteral("NUM_SCOPE"), QVariant());
         insertValues(db, QStringLiteral("SCL_NAKL"), rh);
         insertLines(db, QStringLiteral("SCL_MOVE"), id - 1, receipt, lines, target, KindIncoming);
         if (spend > 0) {
@@ -1051,7 +1110,7 @@ ProcResult iDeleteNakl(ProcContext &c)
 {
     Database &db = c.db();
     const int doc = c.param(QStringLiteral("unicum_num")).toInt();
-    if (!db.scalar(QStringLiteral("SELECT 1 FROM SCL_NAKL WHERE UNICUM_NUM = :u") + lockClause(db), {{"u", doc}}).isValid())
+    if (!db.scalar(QStringLiteral("SELECT 1 FROM SCL_NAKL WHERE UNICUM_NUM = :u") + db.dialect().forUpdate(), {{"u", doc}}).isValid())
         return refuse(SaveOldDocumentMissing);
     const std::vector<Line> lines = storedLines(db, QStringLiteral("SCL_MOVE"), doc);
     std::vector<StockKey> keys;

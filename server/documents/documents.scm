@@ -418,6 +418,14 @@ object TDataBaseInfo
           State = suUnmodified
         end
         item
+          DisplayName = 'NUM_SCOPE'
+          PhisicalType = 'varchar'
+          DataLength = 80
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
           DisplayName = 'WHO_CORR'
           PhisicalType = 'varchar'
           DataLength = 20
@@ -470,8 +478,13 @@ object TDataBaseInfo
           Options = []
         end
         item
+          DisplayName = 'SCL_NAKL_KIND_SCLAD_NUMBER'
+          Fields = 'TYPE_DOC,ID_SCLAD,N_PLAT_POR'
+          Options = []
+        end
+        item
           DisplayName = 'SCL_NAKL_ISSUED_NUMBER'
-          Fields = 'TYPE_DOC,ID_SCLAD,NUM_YEAR,N_PLAT_POR'
+          Fields = 'TYPE_DOC,NUM_SCOPE,NUM_YEAR,N_PLAT_POR'
           Options = [io_Unique]
         end>
       FKeys = <>

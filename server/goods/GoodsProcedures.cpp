@@ -76,11 +76,6 @@ bool exists(Database &db, const QString &sql, const Params &params)
     return db.scalar(sql, params).isValid();
 }
 
-QString forUpdate(const Database &db)
-{
-    return db.engine() == mrl::db::Engine::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString();
-}
-
 QList<int> intsOf(Database &db, const QString &sql, const Params &params)
 {
     mrl::db::Query q(db, sql);
@@ -335,7 +330,7 @@ ProcResult iUpdateTovar(ProcContext &c)
 
     const QVariant stored =
         db.scalar(QStringLiteral("SELECT NACH_KOLCH FROM SCL_ARTC WHERE COD_ARTIC = :code AND ID_SCLAD = :sclad") +
-                      forUpdate(db),
+                      db.dialect().forUpdate(),
                   {{"code", oldCode}, {"sclad", oldSclad}});
     if (!stored.isValid())
         return withResult(-1);
@@ -450,7 +445,7 @@ ProcResult iDeleteTovar(ProcContext &c)
     Database &db = c.db();
     const Params key{{"code", text(c, "artic").trimmed()}, {"sclad", integer(c, "sclad")}};
     const QVariant opening = db.scalar(
-        QStringLiteral("SELECT NACH_KOLCH FROM SCL_ARTC WHERE COD_ARTIC = :code AND ID_SCLAD = :sclad") + forUpdate(db),
+        QStringLiteral("SELECT NACH_KOLCH FROM SCL_ARTC WHERE COD_ARTIC = :code AND ID_SCLAD = :sclad") + db.dialect().forUpdate(),
         key);
     if (!opening.isValid())
         return withResult(-1);
@@ -480,7 +475,7 @@ ProcResult iUpdArticul(ProcContext &c)
         return {};
     if (exists(db, QStringLiteral("SELECT 1 FROM SCL_ARTC WHERE COD_ARTIC = :to"), {{"to", to}}))
         return withResult(2);
-    for (int id : intsOf(db, QStringLiteral("SELECT ID_SCLAD FROM SCL_ARTC WHERE COD_ARTIC = :from") + forUpdate(db),
+    for (int id : intsOf(db, QStringLiteral("SELECT ID_SCLAD FROM SCL_ARTC WHERE COD_ARTIC = :from") + db.dialect().forUpdate(),
                          {{"from", from}}))
         renameInWarehouse(db, from, to, id);
     renameShared(db, from, to);

@@ -34,11 +34,6 @@ constexpr double kPlatEps = 1e-9;
 constexpr double kLinePaidEps = 0.000001;
 const QChar kPlatNbsp(160);
 
-QString platLockSuffix(const Database &db)
-{
-    return db.engine() == mrl::db::Engine::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString();
-}
-
 QDate platDate(const QVariant &v)
 {
     if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime)
@@ -226,7 +221,7 @@ int lockPaymentCounter(Database &db, const NumberScope &s, bool receipt, bool ba
 
 void lockDocuments(Database &db, const std::set<int> &docs)
 {
-    Query q(db, QStringLiteral("SELECT UNICUM_NUM FROM SCL_NAKL WHERE UNICUM_NUM = :u") + platLockSuffix(db));
+    Query q(db, QStringLiteral("SELECT UNICUM_NUM FROM SCL_NAKL WHERE UNICUM_NUM = :u") + db.dialect().forUpdate());
     for (int doc : docs) {
         q.bind("u", doc);
         q.exec();
@@ -240,7 +235,7 @@ std::map<qint64, GoodsRecord> lockRecords(Database &db, const std::set<qint64> &
     Query q(db, QStringLiteral("SELECT UNICUM_NUM, NAME_PREDM, ID_SCLAD, PARTIA, SROK, TYPDOCM_PR, DATE_PREDM, VOZVRAT_PR,"
                                " KOLC_PREDM, KOLC_OPL, SUM_OPL, SUMVAL_OPL, SUM_UCHET, SUM_UCVAL, SUM_PREDM, SUM_VALUT FROM SCL_MOVE"
                                " WHERE RECNO = :r") +
-                platLockSuffix(db));
+                db.dialect().forUpdate());
     for (qint64 record : records) {
         q.bind("r", record);
         q.exec();
@@ -385,17 +380,16 @@ ProcResult insertPlat(ProcContext &c)
     const int staging = c.param(QStringLiteral("unicum_tmp")).toInt();
     const std::vector<PaidLine> lines = stagedPaidLines(db, staging);
 
-    // Locks: the counter row, the replaced payment, the documents, their lines.
+    // Locks in the order of server/README.md: the replaced payment, the
+    // documents, their lines, and the number counter last.
     const NumberScope scope = numberScopeOf(db, receipt, bank, sclad, ownOrg);
-    int counter = lockPaymentCounter(db, scope, receipt, bank, ownOrg);
     std::vector<ReleasedLine> released;
+    // The replaced payment is read here and locked after its documents (a
+    // document corrected meanwhile takes its own payments in that order).
+    const QString oldPayment = QStringLiteral("SELECT UNICUM_PLT FROM SCL_PLAT WHERE UNICUM_PLT = :p");
     if (corr > 0) {
-        Query old(db, QStringLiteral("SELECT UNICUM_PLT FROM SCL_PLAT WHERE UNICUM_PLT = :p") + platLockSuffix(db));
-        old.bind("p", corr);
-        old.exec();
-        if (!old.next())
+        if (!db.scalar(oldPayment, {{"p", corr}}).isValid())
             return platRefuse(PaymentOldMissing);
-        old.finish();
         released = paymentLinesOf(db, corr);
     }
     std::set<qint64> records;
@@ -416,6 +410,9 @@ ProcResult insertPlat(ProcContext &c)
     }
     lockDocuments(db, docs);
     std::map<qint64, GoodsRecord> goods = lockRecords(db, records);
+    // Replaced by another workstation while its documents were waited for.
+    if (corr > 0 && !db.scalar(oldPayment + db.dialect().forUpdate(), {{"p", corr}}).isValid())
+        return platRefuse(PaymentOldMissing);
     // A document corrected between the two reads moved its lines: lock what they belong to now.
     for (const auto &[record, g] : goods)
         if (!docs.count(g.doc))
@@ -461,6 +458,7 @@ ProcResult insertPlat(ProcContext &c)
         it->second.changed = true;
     }
 
+    int counter = lockPaymentCounter(db, scope, receipt, bank, ownOrg);
     int number = numbered ? typed.toInt() : 0;
     if (numbered && number != 0 && !c.param(QStringLiteral("skip_test")).toBool()) {
         Params p;

@@ -96,10 +96,9 @@ QString ownRowOf(const Table &t)
 // of the goods, 0 when the warehouse has no such goods.
 double lockFreeBalance(Database &db, const Params &params)
 {
-    QString sql = QStringLiteral(
-        "SELECT COALESCE(REZ_KOLCH, 0) FROM SCL_ARTC WHERE COD_ARTIC = :artic AND ID_SCLAD = :sclad");
-    if (db.engine() == mrl::db::Engine::PostgreSQL)
-        sql += QStringLiteral(" FOR UPDATE");
+    const QString sql = QStringLiteral(
+        "SELECT COALESCE(REZ_KOLCH, 0) FROM SCL_ARTC WHERE COD_ARTIC = :artic AND ID_SCLAD = :sclad") +
+        db.dialect().forUpdate();
     const QVariant balance = db.scalar(sql, params);
     return balance.isValid() ? balance.toDouble() : 0.0;
 }

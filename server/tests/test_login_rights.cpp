@@ -130,7 +130,8 @@ TEST_P(LoginRightsTest, TheServerRefusesAPlainLoginWhatConfiguresOtherUsers)
 // settings sections have their own test).
 TEST_P(LoginRightsTest, APlainLoginsOwnWorkRuns)
 {
-    mrl::db::callProcedure(db(), "I_SET_LAST_NUMBER", {{"type_doc", "Р"}, {"neuch", "U"}, {"my_org", ""},
+    // The warehouse numbers its non-accounted invoices with the others: series " ".
+    mrl::db::callProcedure(db(), "I_SET_LAST_NUMBER", {{"type_doc", "Р"}, {"neuch", " "}, {"my_org", ""},
                                                        {"id_sclad", sclad[0]}, {"mode", 1}, {"number", 500}});
     const mrl::db::ProcResult saved =
         save(sellerDb, srv::KindOutgoing, {goodsLine(1, "A1", 2, sclad[0])}, {{"sclad", sclad[0]}});

@@ -2,6 +2,7 @@
 
 #include "platform/base/Errors.h"
 #include "platform/db/Database.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Procedure.h"
 #include "platform/db/Query.h"
 #include "server/ProcedureRegistry.h"
@@ -14,6 +15,8 @@ using mrl::db::Query;
 
 namespace {
 
+constexpr int kByOrgBit = 16;
+constexpr int kCommonBit = 1024;
 constexpr int kCounterBit = 2048;
 
 mrl::db::Params keyParams(const NumberCounterKey &key)
@@ -113,16 +116,49 @@ ProcResult iGetUchet(ProcContext &c)
 
 } // namespace
 
-std::optional<int> TakeCounterNumber(mrl::db::Database db, const NumberCounterKey &key)
+NumberCounterKey NumberingScope(mrl::db::Database db, const QString &kind, int warehouse, bool accounted,
+                                const QString &myOrg)
 {
-    const QString lock = db.engine() == mrl::db::Engine::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString();
+    const int n5 = db.scalar(QStringLiteral("SELECT CAST(COALESCE(N_5, 0) AS INTEGER) FROM SCLAD_R WHERE ID_SCLAD = :s"),
+                             {{"s", warehouse}})
+                       .toInt();
+    const bool common = n5 & kCommonBit;
+    const int flags = common ? (n5 >> 5) & 31 : n5 & 31;
+    const qsizetype kindBit = QStringLiteral("БСРП").indexOf(kind.left(1));
+    NumberCounterKey key;
+    key.typeDoc = kind.left(1);
+    const bool separate = kindBit >= 0 && (flags & (1 << kindBit));
+    key.neuch = !separate ? QStringLiteral(" ") : accounted ? QStringLiteral("U") : QStringLiteral("N");
+    key.myOrg = (flags & kByOrgBit) ? myOrg.trimmed().left(50) : QString();
+    key.warehouse = common ? 0 : warehouse;
+    return key;
+}
+
+QString NumberingScopeText(const NumberCounterKey &key)
+{
+    return QStringLiteral("%1|%2|%3|%4").arg(key.typeDoc, key.neuch).arg(key.warehouse).arg(key.myOrg);
+}
+
+std::optional<int> TakeCounterNumber(mrl::db::Database db, const NumberCounterKey &key,
+                                     const std::function<bool(int)> &taken)
+{
+    const QString lock = db.dialect().forUpdate();
     const QVariant next =
         db.scalar(QStringLiteral("SELECT NEXT_NUMBER FROM SCL_NUMCOUNTER WHERE ") + kKeyCondition + lock, keyParams(key));
     if (!next.isValid() || next.isNull())
         return std::nullopt;
-    db.exec(QStringLiteral("UPDATE SCL_NUMCOUNTER SET NEXT_NUMBER = NEXT_NUMBER + 1 WHERE ") + kKeyCondition,
-            keyParams(key));
-    return next.toInt();
+    int number = next.toInt();
+    // A counter set back below numbers already given goes on past them instead of failing every save.
+    for (int skipped = 0; taken && taken(number); ++skipped, ++number)
+        if (skipped == kMaxSkippedNumbers)
+            throw mrl::Error(QStringLiteral("Номера с %1 по %2 уже заняты документами: установите счетчик нумерации"
+                                            " заново («Настройка нумерации»)")
+                                 .arg(next.toInt())
+                                 .arg(number));
+    mrl::db::Params params = keyParams(key);
+    params.insert(QStringLiteral("next"), number + 1);
+    db.exec(QStringLiteral("UPDATE SCL_NUMCOUNTER SET NEXT_NUMBER = :next WHERE ") + kKeyCondition, params);
+    return number;
 }
 
 void RegisterNumberingProcedures(ProcedureRegistry &registry)

@@ -20,6 +20,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace mrl::db {
@@ -37,10 +38,28 @@ struct NumberCounterKey {
     int warehouse = 0;
 };
 
+// The counter a new document of Kind in Warehouse draws its number from, as
+// the warehouse's numbering flags (SCLAD_R.N_5) name it: series " " for a
+// kind without separate numbering of non-accounted documents, else "U" or
+// "N" by Accounted; the own organisation MyOrg when numbering is separate by
+// organisation; warehouse 0 under the common numbering of all warehouses.
+NumberCounterKey NumberingScope(mrl::db::Database db, const QString &kind, int warehouse, bool accounted,
+                                const QString &myOrg);
+// The scope as one text, for the unique key of issued numbers and for the
+// lock of a scope numbered by its largest number.
+QString NumberingScopeText(const NumberCounterKey &key);
+
+// Numbers of a counter already held by documents that are skipped before
+// the counter is refused.
+inline constexpr int kMaxSkippedNumbers = 1000;
+
 // The next number of the counter, taken inside the caller's transaction
-// (the document save): the counter goes up by one and its row stays locked
-// until that transaction ends. None when the kind is not numbered by counter.
-std::optional<int> TakeCounterNumber(mrl::db::Database db, const NumberCounterKey &key);
+// (the document save): a number Taken says is held is skipped (at most
+// kMaxSkippedNumbers, else mrl::Error), the counter goes on after the number
+// given and its row stays locked until that transaction ends. None when the
+// scope is not numbered by counter.
+std::optional<int> TakeCounterNumber(mrl::db::Database db, const NumberCounterKey &key,
+                                     const std::function<bool(int)> &taken = {});
 
 void RegisterNumberingProcedures(ProcedureRegistry &registry);
 

@@ -2,6 +2,7 @@
 
 #include "platform/base/Errors.h"
 #include "platform/db/Catalogue.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "server/MainProcedures.h"
 #include "server/ProcedureRegistry.h"
@@ -77,7 +78,7 @@ ProcResult bDeleteSclad(ProcContext &c)
 {
     const int id = c.param(QStringLiteral("ID_SCLAD")).toInt();
     mrl::db::Database &db = c.db();
-    const QString lock = db.engine() == mrl::db::Engine::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString();
+    const QString lock = db.dialect().forUpdate();
     if (!db.scalar(QStringLiteral("SELECT ID_SCLAD FROM SCLAD_R WHERE ID_SCLAD = :id") + lock, {{"id", id}}).isValid())
         throw mrl::Error(QStringLiteral("Склад N%1 не найден").arg(id));
 

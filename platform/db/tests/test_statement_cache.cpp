@@ -1,0 +1,106 @@
+// Statements run again and again on one connection: on PostgreSQL each text
+// is prepared once per session and then only executed, with the same results
+// as a statement prepared anew, whatever the values, after a table changed
+// and after a reconnect.
+
+#include "platform/db/Database.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Query.h"
+#include "platform/db/SqlError.h"
+#include "platform/db/testing/TestDatabases.h"
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+
+using namespace mrl::db;
+
+namespace {
+
+class StatementCacheTest : public mrl::dbtest::EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        const Dialect &d = db().dialect();
+        db().exec("CREATE TABLE SC_T (ID " + d.columnType("int") + " PRIMARY KEY, V " + d.columnType("varchar(20)") +
+                  ", D " + d.columnType("date") + ")");
+        db().exec("INSERT INTO SC_T (ID, V, D) VALUES (1, 'один', :d), (2, 'два', NULL), (3, 'три', :d)",
+                  {{"d", QDate(2026, 3, 15)}});
+    }
+    // Times the session holds the statement prepared (PostgreSQL).
+    int preparedCopies(const QString &rendered)
+    {
+        return db().scalar("SELECT COUNT(*) FROM pg_prepared_statements WHERE statement = :t", {{"t", rendered}}).toInt();
+    }
+};
+
+TEST_P(StatementCacheTest, ARepeatedStatementGivesTheResultsOfAFreshOne)
+{
+    const struct {
+        const char *name;
+        QVariant value;
+        const char *rows;
+    } cases[] = {
+        {"a date", QDate(2026, 3, 15), "1 3"},
+        {"NULL", QVariant(), "1 2 3"},
+        {"another date", QDate(2026, 3, 16), ""},
+        {"the date again", QDate(2026, 3, 15), "1 3"},
+    };
+    const QString sql = "SELECT ID FROM SC_T WHERE D = :d OR :d IS NULL ORDER BY ID";
+    Query q(db(), sql);
+    for (int round = 0; round < 2; ++round)
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.name);
+            q.bind("d", c.value);
+            q.exec();
+            QStringList ids;
+            while (q.next())
+                ids << q.value(0).toString();
+            EXPECT_EQ(ids.join(' '), c.rows);
+            // A second query of the same text on the connection.
+            EXPECT_EQ(db().scalar(sql, {{"d", c.value}}).toString(), QString(c.rows).left(1));
+        }
+    if (isPostgres()) {
+        EXPECT_EQ(preparedCopies("SELECT ID FROM SC_T WHERE D = $1 OR $1 IS NULL ORDER BY ID"), 2)
+            << "one for a date, one for NULL, whatever the number of runs";
+    }
+}
+
+TEST_P(StatementCacheTest, AChangedTableAReconnectAndAFailedStatementLeaveItWorking)
+{
+    const QString sql = "SELECT * FROM SC_T WHERE ID = :id";
+    Query q(db(), sql);
+    q.bind("id", 1);
+    q.exec();
+    EXPECT_EQ(q.fieldCount(), 3);
+    q.finish();
+
+    // A column added: the next run outside a transaction shows it.
+    db().exec("ALTER TABLE SC_T ADD COLUMN W " + db().dialect().columnType("int"));
+    db().exec("UPDATE SC_T SET W = ID * 10 WHERE ID = :id", {{"id", 2}});
+    q.bind("id", 2);
+    q.exec();
+    ASSERT_EQ(q.fieldCount(), 4);
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value("W").toInt(), 20);
+    q.finish();
+
+    // A statement the server refuses is not kept; the connection goes on.
+    EXPECT_THROW(db().exec("SELECT V FROM SC_MISSING WHERE ID = :id", {{"id", 1}}), SqlError);
+    EXPECT_THROW(db().exec("SELECT V FROM SC_MISSING WHERE ID = :id", {{"id", 1}}), SqlError);
+    EXPECT_EQ(db().scalar("SELECT V FROM SC_T WHERE ID = :id", {{"id", 3}}).toString(), "три");
+
+    // A new session prepares its statements anew.
+    db().close();
+    EXPECT_EQ(db().scalar("SELECT V FROM SC_T WHERE ID = :id", {{"id", 1}}).toString(), "один");
+    if (isPostgres()) {
+        EXPECT_EQ(preparedCopies("SELECT V FROM SC_T WHERE ID = $1"), 1);
+    }
+}
+
+MAREL_DB_ENGINES(StatementCacheTest);
+
+} // namespace
