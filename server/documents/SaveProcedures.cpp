@@ -8,6 +8,7 @@
 #include "platform/db/Procedure.h"
 #include "platform/db/Query.h"
 #include "server/ProcedureRegistry.h"
+#include "server/payments/PaymentProcedures.h"
 #include "server/warehouses/NumberingProcedures.h"
 
 #include <QDate>
@@ -301,7 +302,8 @@ struct Balance {
     double fact = 0;
     double free = 0;
     double minimum = 0;
-    bool found = false; // the goods row exists
+    bool found = false;  // the goods row exists
+    bool tested = false; // the goods are stock-tested (CHECK_SAVE)
 };
 
 // Locks the goods rows of Keys in their sorted order (lots follow their
@@ -311,7 +313,7 @@ std::map<std::pair<int, QString>, Balance> lockGoods(Database &db, const std::ve
     std::map<std::pair<int, QString>, Balance> rows;
     for (const StockKey &k : keys)
         rows.emplace(std::pair{k.warehouse, k.article}, Balance{});
-    Query q(db, QStringLiteral("SELECT COALESCE(KON_KOLCH, 0), COALESCE(REZ_KOLCH, 0), COALESCE(MIN_TVRZAP, 0)"
+    Query q(db, QStringLiteral("SELECT COALESCE(KON_KOLCH, 0), COALESCE(REZ_KOLCH, 0), COALESCE(MIN_TVRZAP, 0), CHECK_SAVE"
                                " FROM SCL_ARTC WHERE ID_SCLAD = :s AND COD_ARTIC = :a") +
                     lockClause(db));
     for (auto &[key, balance] : rows) {
@@ -319,7 +321,7 @@ std::map<std::pair<int, QString>, Balance> lockGoods(Database &db, const std::ve
         q.bind("a", key.second);
         q.exec();
         if (q.next())
-            balance = {q.value(0).toDouble(), q.value(1).toDouble(), q.value(2).toDouble(), true};
+            balance = {q.value(0).toDouble(), q.value(1).toDouble(), q.value(2).toDouble(), true, q.value(3).toBool()};
         q.finish();
     }
     return rows;
@@ -710,7 +712,8 @@ void insertPayment(Database &db, int doc, const Header &h, const std::vector<Lin
                  {{"UNICUM_PLT", payment},
                   {"N_PLAT_POR", h.number},
                   {"TYPE_POR", h.kind != KindIncoming}, // money comes in for goods that go out
-                  {"NOT_NAL", h.columns.value(QStringLiteral("NOT_NAL")).toBool()},
+                  // The document's NOT_NAL is "cash", the payment's "bank".
+                  {"NOT_NAL", !h.columns.value(QStringLiteral("NOT_NAL")).toBool()},
                   {"DATE_P_POR", date},
                   {"SUM_POR", h.columns.value(QStringLiteral("SUM_POR")).toDouble()},
                   {"SUMVAL_POR", h.columns.value(QStringLiteral("SUM_VALUT")).toDouble()},
@@ -804,6 +807,72 @@ void checkClosedPeriod(Database &db, const QDate &date, bool bill, bool accounte
         throw mrl::Error(QStringLiteral("Период закрыт! Ввод и коррекция запрещены"));
 }
 
+// Paid of one line by payments entered on their own.
+struct PaidPart {
+    qint64 record = 0; // the line's RECNO
+    int number = 0;
+    double quantity = 0;
+    double sum = 0;
+    double currencySum = 0;
+};
+
+std::map<std::pair<QString, StockKey>, PaidPart> paidByOthers(Database &db, int doc)
+{
+    Query q(db, QStringLiteral("SELECT M.NUM_PREDMT, M.NAME_PREDM, M.ID_SCLAD, M.TYPDOCM_PR, M.KOLC_PREDM, M.PARTIA, M.SROK,"
+                               " M.RECNO, X.Q, X.S, X.V FROM SCL_MOVE M JOIN (SELECT P.RECNO_MOVE AS R, SUM(P.KOLC_PREDM) AS Q,"
+                               " SUM(P.SUM_PREDM) AS S, SUM(P.SUM_VALUT) AS V FROM SCL_PMOV P JOIN SCL_PLAT PL"
+                               " ON PL.UNICUM_PLT = P.UNICUM_PLT WHERE P.UNICUM_NUM = :u AND (PL.SAVED_WITH IS NULL"
+                               " OR PL.SAVED_WITH <> :u) GROUP BY P.RECNO_MOVE) X ON X.R = M.RECNO WHERE M.UNICUM_NUM = :u"));
+    q.bind("u", doc);
+    q.exec();
+    std::map<std::pair<QString, StockKey>, PaidPart> paid;
+    while (q.next()) {
+        const Line l = lineOf(q);
+        paid[{l.kind, l.key}] = {q.value(7).toLongLong(), l.number, q.value(8).toDouble(), q.value(9).toDouble(),
+                                 q.value(10).toDouble()};
+    }
+    return paid;
+}
+
+// The payment lines of the replaced document Old name the new one's lines.
+void relinkPayments(Database &db, int old, int doc, const std::map<std::pair<QString, StockKey>, PaidPart> &paid)
+{
+    Query q(db, QStringLiteral("SELECT %1, RECNO FROM SCL_MOVE WHERE UNICUM_NUM = :u").arg(kLineKey));
+    q.bind("u", doc);
+    q.exec();
+    Query move(db, QStringLiteral("UPDATE SCL_PMOV SET UNICUM_NUM = :n, RECNO_MOVE = :r WHERE RECNO_MOVE = :o"));
+    while (q.next()) {
+        const Line l = lineOf(q);
+        const auto it = paid.find({l.kind, l.key});
+        if (it == paid.end())
+            continue;
+        move.bindAll({{"n", doc}, {"r", q.value(7).toLongLong()}, {"o", it->second.record}});
+        move.exec();
+        db.exec(QStringLiteral("UPDATE SCL_MOVE SET OPLATA_SCH = :w WHERE RECNO = :r"),
+                {{"w", it->second.quantity > l.quantity - kEps}, {"r", q.value(7).toLongLong()}});
+    }
+    db.exec(QStringLiteral("UPDATE SCL_PMOV SET UNICUM_NUM = :n WHERE UNICUM_NUM = :o"), {{"n", doc}, {"o", old}});
+    MarkDocumentsPaid(db, {doc});
+}
+
+// Which tests the login may have the save skip for a line sent untested.
+struct StockPass {
+    bool fact = false;
+    bool free = false;
+};
+
+StockPass stockPass(Database &db, const Header &h)
+{
+    const auto on = [&db](const char *section, const char *key) {
+        return ConnectionLoginSetting(db, QString::fromLatin1(section), QString::fromLatin1(key)).toInt() != 0;
+    };
+    const TShortagePolicy policy{on("Common", "AllowMinus"), on("Common", "AllowSchetMinus"),
+                                 ConnectionLoginSetting(db, QStringLiteral("InpDoc"), QStringLiteral("CheckOstOnDate")).toInt(),
+                                 h.kind == KindBill};
+    const auto allowed = [&db](const QString &code) { return ConnectionLoginAllows(db, code); };
+    return {ShortageMayPass(SaveFactShortage, policy, allowed), ShortageMayPass(SaveFreeShortage, policy, allowed)};
+}
+
 ProcResult saveDocument(ProcContext &c, bool archive)
 {
     Database &db = c.db();
@@ -830,11 +899,16 @@ ProcResult saveDocument(ProcContext &c, bool archive)
         const QVariant loaded = c.param(QStringLiteral("corr_version"));
         // A bill an invoice is made from stays; the corrected document is replaced.
         const QVariant oldKind = db.scalar(QStringLiteral("SELECT TYPE_DOC FROM SCL_NAKL WHERE UNICUM_NUM = :u"), {{"u", corr}});
-        if (!version.isValid() || (loaded.isValid() && !loaded.isNull() && loaded.toInt() != version.toInt())) {
+        if (!version.isValid()) {
+            // Gone: replaced by another workstation's correction, or deleted.
+            if (db.scalar(QStringLiteral("SELECT 1 FROM SCL_NAKL_CORR WHERE OLD_UNICUM = :u"), {{"u", corr}}).isValid())
+                return refuse(SaveChangedSinceLoaded);
             ProcResult r = refuse(SaveOldDocumentMissing);
             r.setOutput(QStringLiteral("corr_unicum"), QVariant());
             return r;
         }
+        if (loaded.isValid() && !loaded.isNull() && loaded.toInt() != version.toInt())
+            return refuse(SaveChangedSinceLoaded);
         replaceOld = oldKind.toString() == h.kind;
         oldVersion = version.toInt();
     }
@@ -916,15 +990,19 @@ ProcResult saveDocument(ProcContext &c, bool archive)
             b.fact -= e.fact;
             b.free -= e.free;
         }
-        const bool minimum = testZap & 1;
+        const StockPass pass = stockPass(db, h);
+        const bool minimum = (testZap & 1) || !ConnectionLoginAllows(db, QStringLiteral("TST_ZAP_RSH"));
         for (const Line &l : lines) {
             Balance &b = goods[{l.key.warehouse, l.key.article}];
-            if (l.kind == KindOutgoing && l.testFact && l.quantity > b.fact + kEps)
+            // A line sent untested goes untested only when the login may let it through.
+            const bool testFact = l.testFact || (b.tested && !pass.fact);
+            const bool testFree = l.testFree || (b.tested && !pass.free);
+            if (l.kind == KindOutgoing && testFact && l.quantity > b.fact + kEps)
                 return refuseLine(SaveFactShortage, l, b.fact, b.free);
-            if (l.kind == KindOutgoing && l.testFact && minimum && l.quantity > b.fact - b.minimum + kEps)
+            if (l.kind == KindOutgoing && testFact && minimum && l.quantity > b.fact - b.minimum + kEps)
                 return refuseLine(SaveMinimumStockShortage, l, b.fact, b.free);
             const bool holds = l.kind == KindOutgoing || (l.kind == KindBill && h.accounted);
-            if (holds && l.testFree && l.quantity > b.free + kEps)
+            if (holds && testFree && l.quantity > b.free + kEps)
                 return refuseLine(SaveFreeShortage, l, b.fact, b.free);
             // Later lines of the same goods (other lots) see what this one took.
             const Effect e = effectOf(l.kind, l.quantity, h.accounted);
@@ -933,10 +1011,45 @@ ProcResult saveDocument(ProcContext &c, bool archive)
         }
     }
 
-    // A typed number is tested before anything is written.
-    const bool skipTest = c.param(QStringLiteral("skip_test")).toBool();
+    // A typed number is tested before anything is written; a duplicate
+    // goes in only when the login may number documents alike.
+    const bool skipTest = c.param(QStringLiteral("skip_test")).toBool() &&
+                          ConnectionLoginAllows(db, (h.kind == KindOutgoing || h.kind == KindBill)
+                                                        ? QStringLiteral("NumNotUnic")
+                                                        : QStringLiteral("NumNotUnicPrh"));
     if (h.number != 0 && !skipTest && numberExists(db, h, replaceOld ? corr : 0))
         return refuse(SaveNumberExists);
+
+    // What payments entered on their own paid of the old lines stays paid
+    // on the new ones: a line may not fall below it.
+    std::map<std::pair<QString, StockKey>, PaidPart> paidBefore;
+    if (replaceOld && !archive) {
+        paidBefore = paidByOthers(db, corr);
+        for (const auto &[key, part] : paidBefore) {
+            const auto line = std::find_if(lines.begin(), lines.end(),
+                                           [&key](const Line &l) { return l.kind == key.first && !(l.key < key.second) && !(key.second < l.key); });
+            const double quantity = line == lines.end() ? 0.0 : line->quantity;
+            if (quantity < part.quantity - kEps) {
+                ProcResult r = refuse(SaveBelowPaid);
+                r.setOutput(QStringLiteral("name_predm"), key.second.article);
+                r.setOutput(QStringLiteral("num_predmt"), line == lines.end() ? part.number : line->number);
+                r.setOutput(QStringLiteral("kolc_predm"), part.quantity);
+                return r;
+            }
+            if (line == lines.end())
+                continue;
+            for (const auto &[column, add] : {std::pair{"KOLC_OPL", part.quantity}, std::pair{"SUM_OPL", part.sum},
+                                              std::pair{"SUMVAL_OPL", part.currencySum}}) {
+                QVariant &v = line->values[QString::fromLatin1(column)];
+                v = v.toDouble() + add;
+            }
+        }
+        // A corrected marked document keeps its mark unless the login may take marks off.
+        const bool wasMarked = db.scalar(QStringLiteral("SELECT OTMETKA FROM SCL_NAKL WHERE UNICUM_NUM = :u"), {{"u", corr}}).toBool();
+        h.columns.insert(QStringLiteral("OTMETKA"),
+                         wasMarked && (h.columns.value(QStringLiteral("OTMETKA")).toBool() ||
+                                       !ConnectionLoginAllows(db, QStringLiteral("OTMET_SCLDOC"))));
+    }
 
     const QString headTable = archive ? QStringLiteral("SCL_ARCN") : QStringLiteral("SCL_NAKL");
     const QString lineTable = archive ? QStringLiteral("SCL_ARCM") : QStringLiteral("SCL_MOVE");
@@ -989,6 +1102,11 @@ ProcResult saveDocument(ProcContext &c, bool archive)
     }
     insertValues(db, headTable, head);
     insertLines(db, lineTable, id, h, lines);
+    if (replaceOld && !archive) {
+        db.exec(QStringLiteral("INSERT INTO SCL_NAKL_CORR (OLD_UNICUM, NEW_UNICUM) VALUES (:o, :n)"), {{"o", corr}, {"n", id}});
+        if (!paidBefore.empty())
+            relinkPayments(db, corr, id, paidBefore);
+    }
     if (!archive) {
         insertRequisites(c, id, h);
         if (h.columns.value(QStringLiteral("OPLATA_SCH")).toBool() && h.kind != KindAssembly)

@@ -399,14 +399,10 @@ int BatchMethodCode(int method)
 
 QList<int> ShortageAnswerButtons(int code, const TSaveAnswerContext &context)
 {
-    bool mayPass = false;
-    if (context.lineLetThrough)
-        mayPass = false;
-    else if (isFreeShortage(code))
-        mayPass = (context.allowSchetMinus && !EntryFunctionDenied(QStringLiteral("AllowSchetMinus"))) ||
-                  (context.page != PageBill && !EntryFunctionDenied(QStringLiteral("RshOverSvob")));
-    else
-        mayPass = context.allowMinus && context.checkOstOnDate >= 0 && !EntryFunctionDenied(QStringLiteral("AllowMinus"));
+    const srv::TShortagePolicy policy{context.allowMinus, context.allowSchetMinus, context.checkOstOnDate,
+                                      context.page == PageBill};
+    const bool mayPass = !context.lineLetThrough &&
+                         srv::ShortageMayPass(code, policy, [](const QString &f) { return !EntryFunctionDenied(f); });
     if (mayPass)
         return {AnswerYes, AnswerCancel, AnswerAll};
     return {AnswerCancel};
