@@ -990,16 +990,28 @@ ProcResult saveDocument(ProcContext &c, bool archive)
             b.fact -= e.fact;
             b.free -= e.free;
         }
-        const StockPass pass = stockPass(db, h);
-        const bool minimum = (testZap & 1) || !ConnectionLoginAllows(db, QStringLiteral("TST_ZAP_RSH"));
+        // The rights and settings are read only when a line needs them.
+        std::optional<StockPass> pass;
+        const auto passOf = [&]() -> const StockPass & {
+            if (!pass)
+                pass = stockPass(db, h);
+            return *pass;
+        };
+        std::optional<bool> minimum;
+        const auto minimumTested = [&] {
+            if (!minimum)
+                minimum = (testZap & 1) || !ConnectionLoginAllows(db, QStringLiteral("TST_ZAP_RSH"));
+            return *minimum;
+        };
         for (const Line &l : lines) {
             Balance &b = goods[{l.key.warehouse, l.key.article}];
             // A line sent untested goes untested only when the login may let it through.
-            const bool testFact = l.testFact || (b.tested && !pass.fact);
-            const bool testFree = l.testFree || (b.tested && !pass.free);
+            const bool testFact = l.testFact || (b.tested && !passOf().fact);
+            const bool testFree = l.testFree || (b.tested && !passOf().free);
             if (l.kind == KindOutgoing && testFact && l.quantity > b.fact + kEps)
                 return refuseLine(SaveFactShortage, l, b.fact, b.free);
-            if (l.kind == KindOutgoing && testFact && minimum && l.quantity > b.fact - b.minimum + kEps)
+            if (l.kind == KindOutgoing && testFact && b.minimum > kEps && minimumTested() &&
+                l.quantity > b.fact - b.minimum + kEps)
                 return refuseLine(SaveMinimumStockShortage, l, b.fact, b.free);
             const bool holds = l.kind == KindOutgoing || (l.kind == KindBill && h.accounted);
             if (holds && testFree && l.quantity > b.free + kEps)
