@@ -1003,6 +1003,12 @@ ProcResult saveDocument(ProcContext &c, bool archive)
                 minimum = (testZap & 1) || !ConnectionLoginAllows(db, QStringLiteral("TST_ZAP_RSH"));
             return *minimum;
         };
+        std::optional<bool> billMinimum;
+        const auto billMinimumTested = [&] {
+            if (!billMinimum)
+                billMinimum = (testZap & 16) || !ConnectionLoginAllows(db, QStringLiteral("TST_ZAP_SCH"));
+            return *billMinimum;
+        };
         for (const Line &l : lines) {
             Balance &b = goods[{l.key.warehouse, l.key.article}];
             // A line sent untested goes untested only when the login may let it through.
@@ -1016,6 +1022,10 @@ ProcResult saveDocument(ProcContext &c, bool archive)
             const bool holds = l.kind == KindOutgoing || (l.kind == KindBill && h.accounted);
             if (holds && testFree && l.quantity > b.free + kEps)
                 return refuseLine(SaveFreeShortage, l, b.fact, b.free);
+            // A bill keeps the minimum stock free when the login may not reserve into it.
+            if (l.kind == KindBill && h.accounted && testFree && b.minimum > kEps && billMinimumTested() &&
+                l.quantity > b.free - b.minimum + kEps)
+                return refuseLine(SaveMinimumStockShortage, l, b.fact, b.free);
             // Later lines of the same goods (other lots) see what this one took.
             const Effect e = effectOf(l.kind, l.quantity, h.accounted);
             b.fact += e.fact;

@@ -122,18 +122,23 @@ TEST_P(SaveDecisionsTest, TheMinimumStockIsTestedWhenTheLoginMayNotSellIntoIt)
     // A2: 10 in stock, 4 of them the minimum.
     const struct {
         const char *what;
+        QString kind;
         QStringList denied;
         int testZap;
         int code;
     } cases[] = {
-        {"right allowed, not asked", {}, 0, srv::SaveOk},
-        {"asked by the client", {}, 1, srv::SaveMinimumStockShortage},
-        {"right denied, not asked", {"TST_ZAP_RSH"}, 0, srv::SaveMinimumStockShortage},
+        {"right allowed, not asked", srv::KindOutgoing, {}, 0, srv::SaveOk},
+        {"asked by the client", srv::KindOutgoing, {}, 1, srv::SaveMinimumStockShortage},
+        {"right denied, not asked", srv::KindOutgoing, {"TST_ZAP_RSH"}, 0, srv::SaveMinimumStockShortage},
+        {"the bill's right does not count", srv::KindOutgoing, {"TST_ZAP_SCH"}, 0, srv::SaveOk},
+        {"bill, right allowed, not asked", srv::KindBill, {}, 0, srv::SaveOk},
+        {"bill, asked by the client", srv::KindBill, {}, 16, srv::SaveMinimumStockShortage},
+        {"bill, right denied, not asked", srv::KindBill, {"TST_ZAP_SCH"}, 0, srv::SaveMinimumStockShortage},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         deny(c.denied);
-        const mrl::db::ProcResult r = save(clerkDb, srv::KindOutgoing, {goodsLine(1, "A2", 7, sclad[0])}, {{"test_zap", c.testZap}});
+        const mrl::db::ProcResult r = save(clerkDb, c.kind, {goodsLine(1, "A2", 7, sclad[0], c.kind)}, {{"test_zap", c.testZap}});
         EXPECT_EQ(r.returnValue, c.code);
         if (r.returnValue == srv::SaveOk)
             mrl::db::callProcedure(db(), "I_DELETE_NAKL", {{"unicum_num", r.output("unicum_num")}});
