@@ -655,7 +655,7 @@ bool numberExists(Database &db, const Header &h, int except)
 
 // Removes document Doc of Table with its lines, reversing what they moved.
 void removeDocument(Database &db, const QString &headTable, const QString &lineTable, int doc,
-                    const std::vector<Line> &lines, bool movesStock)
+                    const std::vector<Line> &lines, bool movesStock, bool keepOwnPayment = false)
 {
     if (movesStock)
         for (const Line &l : lines)
@@ -663,6 +663,8 @@ void removeDocument(Database &db, const QString &headTable, const QString &lineT
     db.exec(QStringLiteral("DELETE FROM %1 WHERE UNICUM_NUM = :u").arg(lineTable), {{"u", doc}});
     if (headTable == QStringLiteral("SCL_NAKL")) {
         db.exec(QStringLiteral("DELETE FROM SCL_ADDN WHERE UNICUM_NUM = :u"), {{"u", doc}});
+    }
+    if (headTable == QStringLiteral("SCL_NAKL") && !keepOwnPayment) {
         // The payment saved with the document goes with it; payments entered
         // on their own stay. (NACLAD_POR is the payment's tax-accounting
         // condition and names no document.)
@@ -701,6 +703,20 @@ void archiveDocument(Database &db, int doc)
             {{"u", doc}, {"base", reserveArchiveLines(db, count)}});
 }
 
+// The RECNO of each stored line of Doc by its kind and goods.
+std::map<std::pair<QString, StockKey>, qint64> recordsOf(Database &db, int doc)
+{
+    Query q(db, QStringLiteral("SELECT %1, RECNO FROM SCL_MOVE WHERE UNICUM_NUM = :u").arg(kLineKey));
+    q.bind("u", doc);
+    q.exec();
+    std::map<std::pair<QString, StockKey>, qint64> records;
+    while (q.next()) {
+        const Line l = lineOf(q);
+        records[{l.kind, l.key}] = q.value(7).toLongLong();
+    }
+    return records;
+}
+
 // The payment of a document saved as paid, in the same transaction: the
 // whole document paid at once, its goods as the payment's lines.
 void insertPayment(Database &db, int doc, const Header &h, const std::vector<Line> &lines, const QVariant &paidOn)
@@ -729,10 +745,15 @@ void insertPayment(Database &db, int doc, const Header &h, const std::vector<Lin
                   {"OTMETKA", false},
                   {"ID_SCLAD", h.warehouse > 0 ? QVariant(h.warehouse) : QVariant()},
                   {"CREATEDATE", QDateTime::currentDateTime()}});
-    for (const Line &l : lines)
+    const auto records = recordsOf(db, doc);
+    for (const Line &l : lines) {
+        const auto record = records.find({l.kind, l.key});
         insertValues(db, QStringLiteral("SCL_PMOV"),
                      {{"UNICUM_PLT", payment},
                       {"UNICUM_NUM", doc},
+                      {"RECNO_MOVE", record == records.end() ? QVariant() : QVariant(record->second)},
+                      {"NUM_PREDMT", l.number},
+                      {"TYPDOCM_PR", l.kind},
                       {"NAME_PREDM", l.key.article},
                       {"ID_SCLAD", l.key.warehouse},
                       {"ORG_PREDM", textOrNull(h.org.left(8))},
@@ -743,6 +764,7 @@ void insertPayment(Database &db, int doc, const Header &h, const std::vector<Lin
                       {"PARTIA", textOrNull(l.key.lot)},
                       {"SROK", l.key.expiry.isValid() ? QVariant(l.key.expiry) : QVariant()},
                       {"STND_UCHET", h.accounted}});
+    }
 }
 
 ProcResult refuse(int code)
@@ -816,14 +838,16 @@ struct PaidPart {
     double currencySum = 0;
 };
 
-std::map<std::pair<QString, StockKey>, PaidPart> paidByOthers(Database &db, int doc)
+std::map<std::pair<QString, StockKey>, PaidPart> paidByOthers(Database &db, int doc, bool withOwn)
 {
     Query q(db, QStringLiteral("SELECT M.NUM_PREDMT, M.NAME_PREDM, M.ID_SCLAD, M.TYPDOCM_PR, M.KOLC_PREDM, M.PARTIA, M.SROK,"
                                " M.RECNO, X.Q, X.S, X.V FROM SCL_MOVE M JOIN (SELECT P.RECNO_MOVE AS R, SUM(P.KOLC_PREDM) AS Q,"
                                " SUM(P.SUM_PREDM) AS S, SUM(P.SUM_VALUT) AS V FROM SCL_PMOV P JOIN SCL_PLAT PL"
                                " ON PL.UNICUM_PLT = P.UNICUM_PLT WHERE P.UNICUM_NUM = :u AND (PL.SAVED_WITH IS NULL"
-                               " OR PL.SAVED_WITH <> :u) GROUP BY P.RECNO_MOVE) X ON X.R = M.RECNO WHERE M.UNICUM_NUM = :u"));
+                               " OR PL.SAVED_WITH <> :u OR :own = 1) GROUP BY P.RECNO_MOVE) X ON X.R = M.RECNO"
+                               " WHERE M.UNICUM_NUM = :u"));
     q.bind("u", doc);
+    q.bind("own", withOwn ? 1 : 0);
     q.exec();
     std::map<std::pair<QString, StockKey>, PaidPart> paid;
     while (q.next()) {
@@ -835,24 +859,29 @@ std::map<std::pair<QString, StockKey>, PaidPart> paidByOthers(Database &db, int 
 }
 
 // The payment lines of the replaced document Old name the new one's lines.
-void relinkPayments(Database &db, int old, int doc, const std::map<std::pair<QString, StockKey>, PaidPart> &paid)
+void relinkPayments(Database &db, int old, int doc, const std::vector<Line> &lines,
+                    const std::map<std::pair<QString, StockKey>, PaidPart> &paid)
 {
-    Query q(db, QStringLiteral("SELECT %1, RECNO FROM SCL_MOVE WHERE UNICUM_NUM = :u").arg(kLineKey));
-    q.bind("u", doc);
-    q.exec();
+    const auto records = recordsOf(db, doc);
     Query move(db, QStringLiteral("UPDATE SCL_PMOV SET UNICUM_NUM = :n, RECNO_MOVE = :r WHERE RECNO_MOVE = :o"));
-    while (q.next()) {
-        const Line l = lineOf(q);
+    Query mark(db, QStringLiteral("UPDATE SCL_MOVE SET OPLATA_SCH = :w WHERE RECNO = :r"));
+    for (const Line &l : lines) {
         const auto it = paid.find({l.kind, l.key});
         if (it == paid.end())
             continue;
-        move.bindAll({{"n", doc}, {"r", q.value(7).toLongLong()}, {"o", it->second.record}});
+        const auto found = records.find({l.kind, l.key});
+        if (found == records.end())
+            continue;
+        const qint64 record = found->second;
+        move.bindAll({{"n", doc}, {"r", record}, {"o", it->second.record}});
         move.exec();
-        db.exec(QStringLiteral("UPDATE SCL_MOVE SET OPLATA_SCH = :w WHERE RECNO = :r"),
-                {{"w", it->second.quantity > l.quantity - kEps}, {"r", q.value(7).toLongLong()}});
+        mark.bindAll({{"w", l.values.value(QStringLiteral("KOLC_OPL")).toDouble() > l.quantity - kEps}, {"r", record}});
+        mark.exec();
     }
     db.exec(QStringLiteral("UPDATE SCL_PMOV SET UNICUM_NUM = :n WHERE UNICUM_NUM = :o"), {{"n", doc}, {"o", old}});
-    MarkDocumentsPaid(db, {doc});
+    db.exec(QStringLiteral("UPDATE SCL_PLAT SET SAVED_WITH = :n WHERE SAVED_WITH = :o"), {{"n", doc}, {"o", old}});
+    if (!paid.empty())
+        MarkDocumentsPaid(db, {doc});
 }
 
 // Which tests the login may have the save skip for a line sent untested.
@@ -1045,8 +1074,10 @@ ProcResult saveDocument(ProcContext &c, bool archive)
     // What payments entered on their own paid of the old lines stays paid
     // on the new ones: a line may not fall below it.
     std::map<std::pair<QString, StockKey>, PaidPart> paidBefore;
+    // A correction saved unpaid keeps the payment the old version was saved with, as any other.
+    const bool keepOwnPayment = replaceOld && !archive && !h.columns.value(QStringLiteral("OPLATA_SCH")).toBool();
     if (replaceOld && !archive) {
-        paidBefore = paidByOthers(db, corr);
+        paidBefore = paidByOthers(db, corr, keepOwnPayment);
         for (const auto &[key, part] : paidBefore) {
             const auto line = std::find_if(lines.begin(), lines.end(),
                                            [&key](const Line &l) { return l.kind == key.first && !(l.key < key.second) && !(key.second < l.key); });
@@ -1078,7 +1109,7 @@ ProcResult saveDocument(ProcContext &c, bool archive)
     if (replaceOld) {
         if (c.param(QStringLiteral("need_arc")).toInt() == 1)
             archiveDocument(db, corr);
-        removeDocument(db, QStringLiteral("SCL_NAKL"), QStringLiteral("SCL_MOVE"), corr, oldLines, true);
+        removeDocument(db, QStringLiteral("SCL_NAKL"), QStringLiteral("SCL_MOVE"), corr, oldLines, true, keepOwnPayment);
     }
     if (!archive)
         for (const Line &l : lines)
@@ -1124,10 +1155,10 @@ ProcResult saveDocument(ProcContext &c, bool archive)
     }
     insertValues(db, headTable, head);
     insertLines(db, lineTable, id, h, lines);
-    if (replaceOld && !archive) {
+    if (replaceOld) {
         db.exec(QStringLiteral("INSERT INTO SCL_NAKL_CORR (OLD_UNICUM, NEW_UNICUM) VALUES (:o, :n)"), {{"o", corr}, {"n", id}});
-        if (!paidBefore.empty())
-            relinkPayments(db, corr, id, paidBefore);
+        if (!archive)
+            relinkPayments(db, corr, id, lines, paidBefore);
     }
     if (!archive) {
         insertRequisites(c, id, h);

@@ -90,6 +90,39 @@ TEST_P(PaidCorrectionTest, ACorrectedPaidInvoiceStaysPaidAndCannotBePaidTwice)
     expectLedgerEqualsBalances();
 }
 
+TEST_P(PaidCorrectionTest, ThePaymentASaveMadeStaysWithTheDocumentThroughItsCorrections)
+{
+    TStagingLine paidLine = goodsLine(1, "A1", 4, sclad[0]);
+    paidLine.paid = true;
+    const mrl::db::Params paid{{"oplata_sch", true}, {"sum_por", 40.0}};
+    const mrl::db::ProcResult s = save(db(), srv::KindOutgoing, {paidLine}, paid);
+    ASSERT_EQ(s.returnValue, 0);
+    const int doc = s.output("unicum_num").toInt();
+
+    // Corrected unpaid: the payment stays, now the corrected document's.
+    const mrl::db::ProcResult unpaid = correct(doc, {{"A1", 4}});
+    ASSERT_EQ(unpaid.returnValue, 0);
+    const int id = unpaid.output("unicum_num").toInt();
+    EXPECT_EQ(paidLines(id), "A1 4 4 40 true");
+    EXPECT_EQ(rowsOf("SELECT SAVED_WITH FROM SCL_PLAT"), QString::number(id));
+    EXPECT_EQ(correct(id, {{"A1", 3}}).returnValue, srv::SaveBelowPaid);
+    db().exec("DELETE FROM TMP_MOVE");
+    expectPaidEqualsPayments();
+
+    // Corrected paid: the save's new payment replaces it, never a second one.
+    mrl::db::Params again = paid;
+    again.insert("corr_unicum", id);
+    again.insert("n_plat_por", unpaid.output("n_plat_por"));
+    const mrl::db::ProcResult repaid = save(db(), srv::KindOutgoing, {paidLine}, again);
+    ASSERT_EQ(repaid.returnValue, 0);
+    EXPECT_EQ(paidLines(repaid.output("unicum_num").toInt()), "A1 4 4 40 true");
+    EXPECT_EQ(rowsOf("SELECT SAVED_WITH FROM SCL_PLAT"), repaid.output("unicum_num").toString());
+    expectPaidEqualsPayments();
+    ASSERT_EQ(mrl::db::callProcedure(db(), "I_DELETE_NAKL", {{"unicum_num", repaid.output("unicum_num")}}).returnValue, 0);
+    EXPECT_EQ(count("SCL_PLAT"), 0);
+    EXPECT_EQ(count("SCL_PMOV"), 0);
+}
+
 TEST_P(PaidCorrectionTest, ThePaymentASaveMakesIsCashForACashInvoiceAndBankForTheOther)
 {
     const struct {
