@@ -279,6 +279,8 @@ struct Line {
     bool testFree = false;
     bool accounted = true; // of a stored line
     QVariantMap values; // the other columns of the line
+    // Paid by payments entered on their own before a correction: quantity, sum, currency sum.
+    double paidBefore[3] = {0, 0, 0};
 };
 
 // What a line does to the balances: fact, free, lot.
@@ -724,6 +726,11 @@ void insertPayment(Database &db, int doc, const Header &h, const std::vector<Lin
     const int payment = TakeIdBlock(db, QStringLiteral("SCL_PLAT.UNICUM_PLT"), {QStringLiteral("SCL_PLAT")}, 1,
                                     QStringLiteral("UNICUM_PLT"));
     const QDate date = parseDate(paidOn).isValid() ? parseDate(paidOn) : h.date;
+    double paidBefore = 0, currencyPaidBefore = 0;
+    for (const Line &l : lines) {
+        paidBefore += l.paidBefore[1];
+        currencyPaidBefore += l.paidBefore[2];
+    }
     insertValues(db, QStringLiteral("SCL_PLAT"),
                  {{"UNICUM_PLT", payment},
                   {"N_PLAT_POR", h.number},
@@ -731,8 +738,8 @@ void insertPayment(Database &db, int doc, const Header &h, const std::vector<Lin
                   // The document's NOT_NAL is "cash", the payment's "bank".
                   {"NOT_NAL", !h.columns.value(QStringLiteral("NOT_NAL")).toBool()},
                   {"DATE_P_POR", date},
-                  {"SUM_POR", h.columns.value(QStringLiteral("SUM_POR")).toDouble()},
-                  {"SUMVAL_POR", h.columns.value(QStringLiteral("SUM_VALUT")).toDouble()},
+                  {"SUM_POR", h.columns.value(QStringLiteral("SUM_POR")).toDouble() - paidBefore},
+                  {"SUMVAL_POR", h.columns.value(QStringLiteral("SUM_VALUT")).toDouble() - currencyPaidBefore},
                   {"COD_VALUT", h.columns.value(QStringLiteral("COD_VALUT"))},
                   {"VALUTROUBL", h.columns.value(QStringLiteral("VALUTROUBL")).toBool()},
                   {"L_NAME_POR", h.columns.value(QStringLiteral("ORGANIZNKL")).toString().left(70)},
@@ -747,6 +754,8 @@ void insertPayment(Database &db, int doc, const Header &h, const std::vector<Lin
                   {"CREATEDATE", QDateTime::currentDateTime()}});
     const auto records = recordsOf(db, doc);
     for (const Line &l : lines) {
+        if (l.quantity - l.paidBefore[0] <= kEps)
+            continue;
         const auto record = records.find({l.kind, l.key});
         insertValues(db, QStringLiteral("SCL_PMOV"),
                      {{"UNICUM_PLT", payment},
@@ -757,10 +766,10 @@ void insertPayment(Database &db, int doc, const Header &h, const std::vector<Lin
                       {"NAME_PREDM", l.key.article},
                       {"ID_SCLAD", l.key.warehouse},
                       {"ORG_PREDM", textOrNull(h.org.left(8))},
-                      {"KOLC_PREDM", l.quantity},
-                      {"SUM_PREDM", l.values.value(QStringLiteral("SUM_PREDM"))},
+                      {"KOLC_PREDM", l.quantity - l.paidBefore[0]},
+                      {"SUM_PREDM", l.values.value(QStringLiteral("SUM_PREDM")).toDouble() - l.paidBefore[1]},
                       {"COD_VALUT", l.values.value(QStringLiteral("COD_VALUT"))},
-                      {"SUM_VALUT", l.values.value(QStringLiteral("SUM_VALUT"))},
+                      {"SUM_VALUT", l.values.value(QStringLiteral("SUM_VALUT")).toDouble() - l.paidBefore[2]},
                       {"PARTIA", textOrNull(l.key.lot)},
                       {"SROK", l.key.expiry.isValid() ? QVariant(l.key.expiry) : QVariant()},
                       {"STND_UCHET", h.accounted}});
@@ -1091,10 +1100,15 @@ ProcResult saveDocument(ProcContext &c, bool archive)
             }
             if (line == lines.end())
                 continue;
-            for (const auto &[column, add] : {std::pair{"KOLC_OPL", part.quantity}, std::pair{"SUM_OPL", part.sum},
-                                              std::pair{"SUMVAL_OPL", part.currencySum}}) {
+            // A line saved paid is paid whole: the save's own payment pays only what the others left.
+            const double carried[3] = {part.quantity, part.sum, part.currencySum};
+            int i = 0;
+            for (const char *column : {"KOLC_OPL", "SUM_OPL", "SUMVAL_OPL"}) {
+                line->paidBefore[i] = carried[i];
                 QVariant &v = line->values[QString::fromLatin1(column)];
-                v = v.toDouble() + add;
+                if (!h.columns.value(QStringLiteral("OPLATA_SCH")).toBool())
+                    v = v.toDouble() + carried[i];
+                ++i;
             }
         }
         // A corrected marked document keeps its mark unless the login may take marks off.

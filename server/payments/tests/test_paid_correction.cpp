@@ -90,6 +90,44 @@ TEST_P(PaidCorrectionTest, ACorrectedPaidInvoiceStaysPaidAndCannotBePaidTwice)
     expectLedgerEqualsBalances();
 }
 
+TEST_P(PaidCorrectionTest, ACorrectionSavedPaidPaysOnlyWhatThePaymentsLeft)
+{
+    int doc = 0;
+    const QList<qint64> rec = invoice({{"A1", 10}, {"A2", 3}}, &doc);
+    ASSERT_EQ(pay(db(), {paidLine(1, rec[0], "A1", 10, sclad[0]), paidLine(2, rec[1], "A2", 2, sclad[0])}).returnValue, 0);
+    const QVariant number = db().scalar("SELECT N_PLAT_POR FROM SCL_NAKL WHERE UNICUM_NUM = :u", {{"u", doc}});
+    // Corrected and saved paid, the save pays only what the payments left unpaid.
+    QList<TStagingLine> staged{goodsLine(1, "A1", 10, sclad[0]), goodsLine(2, "A2", 3, sclad[0])};
+    for (TStagingLine &l : staged)
+        l.paid = true;
+    const mrl::db::ProcResult r =
+        save(db(), srv::KindOutgoing, staged,
+             {{"corr_unicum", doc}, {"n_plat_por", number}, {"oplata_sch", true}, {"sum_por", 130.0}});
+    ASSERT_EQ(r.returnValue, 0);
+    const int paidDoc = r.output("unicum_num").toInt();
+    EXPECT_EQ(paidLines(paidDoc), "A1 10 10 100 true | A2 3 3 30 true");
+    EXPECT_EQ(rowsOf("SELECT P.SUM_POR, M.NAME_PREDM, M.KOLC_PREDM FROM SCL_PLAT P JOIN SCL_PMOV M ON M.UNICUM_PLT = P.UNICUM_PLT"
+                     " WHERE P.SAVED_WITH = :u",
+                     {{"u", paidDoc}}),
+              "10 A2 1");
+    expectPaidEqualsPayments();
+    // Saved unpaid again: back to what the payments paid, the save's own payment kept.
+    const mrl::db::ProcResult back = correct(paidDoc, {{"A1", 10}, {"A2", 3}});
+    ASSERT_EQ(back.returnValue, 0);
+    EXPECT_EQ(paidLines(back.output("unicum_num").toInt()), "A1 10 10 100 true | A2 3 3 30 true");
+    expectPaidEqualsPayments();
+    // The unpaid rest is gone: nothing is left to pay.
+    QList<qint64> records;
+    mrl::db::Query q(db(), "SELECT RECNO FROM SCL_MOVE WHERE UNICUM_NUM = :u ORDER BY NUM_PREDMT");
+    q.bind("u", back.output("unicum_num"));
+    q.exec();
+    while (q.next())
+        records << q.value(0).toLongLong();
+    EXPECT_EQ(pay(db(), {paidLine(1, records[1], "A2", 1, sclad[0])}).returnValue, srv::PaymentOverpaid);
+    db().exec("DELETE FROM TMP_MOVE");
+    expectLedgerEqualsBalances();
+}
+
 TEST_P(PaidCorrectionTest, ThePaymentASaveMadeStaysWithTheDocumentThroughItsCorrections)
 {
     TStagingLine paidLine = goodsLine(1, "A1", 4, sclad[0]);
