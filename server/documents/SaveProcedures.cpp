@@ -893,6 +893,23 @@ void relinkPayments(Database &db, int old, int doc, const std::vector<Line> &lin
         MarkDocumentsPaid(db, {doc});
 }
 
+// The document that now stands for Doc, replaced by corrections (0 when
+// none replaced it); -1 when the chain ends in a document that is gone.
+int replacementOf(Database &db, int doc)
+{
+    int id = doc;
+    // A chain of corrections is short; the bound only guards a damaged table.
+    for (int step = 0; step < 10000; ++step) {
+        const QVariant next = db.scalar(QStringLiteral("SELECT NEW_UNICUM FROM SCL_NAKL_CORR WHERE OLD_UNICUM = :u"), {{"u", id}});
+        if (!next.isValid())
+            break;
+        id = next.toInt();
+    }
+    if (id == doc)
+        return 0;
+    return db.scalar(QStringLiteral("SELECT 1 FROM SCL_NAKL WHERE UNICUM_NUM = :u"), {{"u", id}}).isValid() ? id : -1;
+}
+
 // Which tests the login may have the save skip for a line sent untested.
 struct StockPass {
     bool fact = false;
@@ -939,8 +956,11 @@ ProcResult saveDocument(ProcContext &c, bool archive)
         const QVariant oldKind = db.scalar(QStringLiteral("SELECT TYPE_DOC FROM SCL_NAKL WHERE UNICUM_NUM = :u"), {{"u", corr}});
         if (!version.isValid()) {
             // Gone: replaced by another workstation's correction, or deleted.
-            if (db.scalar(QStringLiteral("SELECT 1 FROM SCL_NAKL_CORR WHERE OLD_UNICUM = :u"), {{"u", corr}}).isValid())
-                return refuse(SaveChangedSinceLoaded);
+            if (const int newest = replacementOf(db, corr)) {
+                ProcResult r = refuse(SaveChangedSinceLoaded);
+                r.setOutput(QStringLiteral("corr_unicum"), newest > 0 ? QVariant(newest) : QVariant());
+                return r;
+            }
             ProcResult r = refuse(SaveOldDocumentMissing);
             r.setOutput(QStringLiteral("corr_unicum"), QVariant());
             return r;

@@ -16,11 +16,14 @@
 //     replaced (its archive copy kept for @need_arc 1; SCL_NAKL_CORR keeps
 //     which document replaced it); @corr_version, when given, must be the
 //     version it was loaded at. A corrected document that another
-//     correction replaced, or whose version moved on, answers 68; only one
+//     correction replaced (@corr_unicum then names the document that
+//     stands for it now), or whose version moved on, answers 68; only one
 //     that is gone otherwise answers 7. What payments entered on their own
 //     paid of the old lines stays on the new ones (KOLC_OPL, SUM_OPL,
 //     SUMVAL_OPL and the payment lines relinked); a line below it answers
-//     69. A corrected marked document keeps OTMETKA unless the login may
+//     69. Saved unpaid, the correction keeps the payment the old version
+//     was saved with as one of those; saved paid, its own new payment pays
+//     only what the others left. A corrected marked document keeps OTMETKA unless the login may
 //     use OTMET_SCLDOC. A document saved as paid (@oplata_sch) gets its
 //     payment (SCL_PLAT, SCL_PMOV; dated @opltdate; a cash document a cash
 //     payment) in the same transaction, so creating it cannot fail apart.

@@ -217,19 +217,27 @@ TEST_P(SaveDecisionsTest, TwoWorkstationsCorrectingOneDocumentStoreOneCorrection
                                          {"n_plat_por", s.output("n_plat_por")}};
         std::mutex m;
         QList<int> codes;
+        QVariant newest;
         std::vector<std::thread> threads;
         for (int i = 0; i < 2; ++i)
             threads.emplace_back([&, i] {
                 mrl::db::Database conn =
                     mrl::db::Database::open(params(), QStringLiteral("corr%1_").arg(i) + QUuid::createUuid().toString());
                 int code = -1;
+                QVariant stands;
                 try {
-                    code = save(conn, srv::KindOutgoing, {goodsLine(1, "A1", 20 + i, sclad[0])}, correction).returnValue;
+                    const mrl::db::ProcResult r = save(conn, srv::KindOutgoing, {goodsLine(1, "A1", 20 + i, sclad[0])}, correction);
+                    code = r.returnValue;
+                    stands = code == srv::SaveOk ? r.output("unicum_num") : r.output("corr_unicum");
                 } catch (const std::exception &) {
                 }
                 conn.remove();
                 std::lock_guard lock(m);
                 codes << code;
+                if (newest.isValid()) {
+                    EXPECT_EQ(stands.toInt(), newest.toInt()) << "the loser is not told which document stands for it";
+                }
+                newest = stands;
             });
         for (auto &t : threads)
             t.join();
@@ -240,8 +248,16 @@ TEST_P(SaveDecisionsTest, TwoWorkstationsCorrectingOneDocumentStoreOneCorrection
         expectLedgerEqualsBalances();
         // Tried again later, the old version still answers that it changed; a deleted one that it is gone.
         db().exec("DELETE FROM TMP_MOVE");
-        EXPECT_EQ(save(db(), srv::KindOutgoing, {goodsLine(1, "A1", 5, sclad[0])}, correction).returnValue,
-                  srv::SaveChangedSinceLoaded);
+        const mrl::db::ProcResult late = save(db(), srv::KindOutgoing, {goodsLine(1, "A1", 5, sclad[0])}, correction);
+        EXPECT_EQ(late.returnValue, srv::SaveChangedSinceLoaded);
+        EXPECT_EQ(late.output("corr_unicum").toInt(), newest.toInt());
+        db().exec("DELETE FROM TMP_MOVE");
+        // Corrected once more, the chain leads to the latest version.
+        const mrl::db::ProcResult next = save(db(), srv::KindOutgoing, {goodsLine(1, "A1", 3, sclad[0])},
+                                              {{"corr_unicum", newest}, {"n_plat_por", s.output("n_plat_por")}});
+        ASSERT_EQ(next.returnValue, 0);
+        EXPECT_EQ(save(db(), srv::KindOutgoing, {goodsLine(1, "A1", 5, sclad[0])}, correction).output("corr_unicum").toInt(),
+                  next.output("unicum_num").toInt());
         db().exec("DELETE FROM TMP_MOVE");
     }
     const mrl::db::ProcResult s = save(db(), srv::KindOutgoing, {goodsLine(1, "A1", 1, sclad[0])});

@@ -664,7 +664,9 @@ int TServerDocumentSaver::store(TDocEntryModel &entry, int page, const TSaveRequ
             letThrough << answer.line;
             break;
         case TSaveAnswer::Reload: {
-            const int id = state.DocId;
+            // A document another workstation replaced is loaded in its new version.
+            const int newest = r.output(QStringLiteral("corr_unicum")).toInt();
+            const int id = newest > 0 ? newest : state.DocId;
             if (id > 0 && LoadDocumentInto(entry, page, db, {id, false, false, true}) && hooks.reloaded)
                 hooks.reloaded(page);
             return 0;
