@@ -407,6 +407,27 @@ TEST_P(DocumentSaveTest, ShortagesAndBadInputAskOrStop)
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_NAKL").toInt(), 1);
 }
 
+TEST_P(DocumentSaveTest, TheServerLetsAShortLineThroughOnlyWithTheSettingItCanSee)
+{
+    db().exec("UPDATE SCL_ARTC SET CHECK_SAVE = :y", {{"y", true}});
+    ProgramSettings().common.AllowMinus = true;
+    TServerDocumentSaver saver(db());
+    addLine(entry, PageOutgoing, 1, "A1", 150);
+    // Set on this workstation only: the server holds to its test, and Yes is not offered again.
+    answers = {AnswerYes, AnswerYes};
+    EXPECT_FALSE(saver.SaveDocument(entry, PageOutgoing));
+    ASSERT_EQ(offered.size(), 2) << asked.join('\n').toStdString();
+    EXPECT_EQ(offered.last(), QList<int>{AnswerCancel});
+    EXPECT_EQ(stock(), "100 100");
+
+    // Written where the server reads it, Yes lets the line through.
+    PublishStockTestSettings(ProgramSettings().common, db());
+    EXPECT_EQ(rowsOf("SELECT CF_UST FROM SCL_CONFIG WHERE CF_DESCR = 'Common'").contains("AllowMinus=1"), true);
+    answers = {AnswerYes};
+    EXPECT_TRUE(saver.SaveDocument(entry, PageOutgoing)) << asked.join('\n').toStdString();
+    EXPECT_EQ(stock(), "-50 -50");
+}
+
 TEST_P(DocumentSaveTest, YesLetsOneLineThroughAndAllThePage)
 {
     ProgramSettings().common.AllowMinus = true;
