@@ -889,8 +889,6 @@ void relinkPayments(Database &db, int old, int doc, const std::vector<Line> &lin
     }
     db.exec(QStringLiteral("UPDATE SCL_PMOV SET UNICUM_NUM = :n WHERE UNICUM_NUM = :o"), {{"n", doc}, {"o", old}});
     db.exec(QStringLiteral("UPDATE SCL_PLAT SET SAVED_WITH = :n WHERE SAVED_WITH = :o"), {{"n", doc}, {"o", old}});
-    if (!paid.empty())
-        MarkDocumentsPaid(db, {doc});
 }
 
 // The document that now stands for Doc, replaced by corrections (0 when
@@ -1198,6 +1196,9 @@ ProcResult saveDocument(ProcContext &c, bool archive)
         insertRequisites(c, id, h);
         if (h.columns.value(QStringLiteral("OPLATA_SCH")).toBool() && h.kind != KindAssembly)
             insertPayment(db, id, h, lines, c.param(QStringLiteral("opltdate")));
+        // Paid, part paid and the paying date as the carried payments and the save's own say.
+        if (!paidBefore.empty())
+            MarkDocumentsPaid(db, {id});
     }
     if (target > 0) {
         // The transfer's receipt as id - 1, what it spends there as id - 2.
