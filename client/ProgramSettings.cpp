@@ -325,6 +325,23 @@ void LoadCommonSettings(const TSectionIni &section, TCommonSettings &common, con
     common.Small_Name_sclad = section.ReadString(ownFirmKey, QString());
 }
 
+void PublishStockTestSettings(const TCommonSettings &common, const mrl::db::Database &db)
+{
+    try {
+        TSaveConfig row = TSaveConfig::CreateStorage(DestWorkstation, StorageTable, QStringLiteral("Common"), db);
+        bool changed = false;
+        for (const auto &[key, value] : {std::pair{"AllowMinus", common.AllowMinus}, std::pair{"AllowSchetMinus", common.AllowSchetMinus}})
+            if (row.ReadBool(QString::fromLatin1(key), false) != value) {
+                row.WriteBool(QString::fromLatin1(key), value);
+                changed = true;
+            }
+        if (changed)
+            row.Flush();
+    } catch (const std::exception &e) {
+        qWarning("Common settings for the document save not written: %s", e.what());
+    }
+}
+
 void SaveCommonSettings(TSectionIni &section, const TCommonSettings &common, const QString &ownFirmKey)
 {
     writeKeys(section, common, kCommonBools, kCommonInts, kCommonStrings);

@@ -10,6 +10,8 @@
 // is found under the name it has in the files. Every read passes the
 // default of the record as it is declared here.
 
+#include "platform/db/Database.h"
+
 #include <QDate>
 #include <QHash>
 #include <QString>
@@ -201,6 +203,12 @@ QString OwnFirmKey(const TConfigType &config);
 void LoadCommonSettings(const TSectionIni &section, TCommonSettings &common, const QString &ownFirmKey,
                         const QDate &today);
 void SaveCommonSettings(TSectionIni &section, const TCommonSettings &common, const QString &ownFirmKey);
+// The Common keys the document save itself decides its stock tests by
+// (AllowMinus, AllowSchetMinus) copied into the login's own settings row
+// of the database, where the server reads them; written only when they
+// differ from the row's. A failure is logged: the save then holds to its
+// tests, which is the safe side.
+void PublishStockTestSettings(const TCommonSettings &common, const mrl::db::Database &db = {});
 void LoadRegisterSettings(const TSectionIni &section, TRegisterSettings &registers);
 void LoadOrganizationSettings(const TSectionIni &section, TOrganizationSettings &organization);
 void LoadSalesHallSettings(const TSectionIni &section, TSalesHallSettings &salesHall);

@@ -8,6 +8,7 @@
 #include "platform/db/Procedure.h"
 #include "platform/db/Query.h"
 #include "server/ProcedureRegistry.h"
+#include "server/payments/PaymentProcedures.h"
 #include "server/warehouses/NumberingProcedures.h"
 
 #include <QDate>
@@ -266,6 +267,8 @@ struct Line {
     bool testFree = false;
     bool accounted = true; // of a stored line
     QVariantMap values; // the other columns of the line
+    // Paid by payments entered on their own before a correction: quantity, sum, currency sum.
+    double paidBefore[3] = {0, 0, 0};
 };
 
 // What a line does to the balances: fact, free, lot.
@@ -289,7 +292,8 @@ struct Balance {
     double fact = 0;
     double free = 0;
     double minimum = 0;
-    bool found = false; // the goods row exists
+    bool found = false;  // the goods row exists
+    bool tested = false; // the goods are stock-tested (CHECK_SAVE)
 };
 
 // Locks the goods rows of Keys in their sorted order (lots follow their
@@ -299,7 +303,7 @@ std::map<std::pair<int, QString>, Balance> lockGoods(Database &db, const std::ve
     std::map<std::pair<int, QString>, Balance> rows;
     for (const StockKey &k : keys)
         rows.emplace(std::pair{k.warehouse, k.article}, Balance{});
-    Query q(db, QStringLiteral("SELECT COALESCE(KON_KOLCH, 0), COALESCE(REZ_KOLCH, 0), COALESCE(MIN_TVRZAP, 0)"
+    Query q(db, QStringLiteral("SELECT COALESCE(KON_KOLCH, 0), COALESCE(REZ_KOLCH, 0), COALESCE(MIN_TVRZAP, 0), CHECK_SAVE"
                                " FROM SCL_ARTC WHERE ID_SCLAD = :s AND COD_ARTIC = :a") +
                     db.dialect().forUpdate());
     for (auto &[key, balance] : rows) {
@@ -307,7 +311,7 @@ std::map<std::pair<int, QString>, Balance> lockGoods(Database &db, const std::ve
         q.bind("a", key.second);
         q.exec();
         if (q.next())
-            balance = {q.value(0).toDouble(), q.value(1).toDouble(), q.value(2).toDouble(), true};
+            balance = {q.value(0).toDouble(), q.value(1).toDouble(), q.value(2).toDouble(), true, q.value(3).toBool()};
         q.finish();
     }
     return rows;
@@ -705,7 +709,7 @@ bool numberExists(Database &db, const Header &h, int except)
 
 // Removes document Doc of Table with its lines, reversing what they moved.
 void removeDocument(Database &db, const QString &headTable, const QString &lineTable, int doc,
-                    const std::vector<Line> &lines, bool movesStock)
+                    const std::vector<Line> &lines, bool movesStock, bool keepOwnPayment = false)
 {
     if (movesStock)
         for (const Line &l : lines)
@@ -713,6 +717,8 @@ void removeDocument(Database &db, const QString &headTable, const QString &lineT
     db.exec(QStringLiteral("DELETE FROM %1 WHERE UNICUM_NUM = :u").arg(lineTable), {{"u", doc}});
     if (headTable == QStringLiteral("SCL_NAKL")) {
         db.exec(QStringLiteral("DELETE FROM SCL_ADDN WHERE UNICUM_NUM = :u"), {{"u", doc}});
+    }
+    if (headTable == QStringLiteral("SCL_NAKL") && !keepOwnPayment) {
         // The payment saved with the document goes with it; payments entered
         // on their own stay. (NACLAD_POR is the payment's tax-accounting
         // condition and names no document.)
@@ -751,6 +757,20 @@ void archiveDocument(Database &db, int doc)
             {{"u", doc}, {"base", reserveArchiveLines(db, count)}});
 }
 
+// The RECNO of each stored line of Doc by its kind and goods.
+std::map<std::pair<QString, StockKey>, qint64> recordsOf(Database &db, int doc)
+{
+    Query q(db, QStringLiteral("SELECT %1, RECNO FROM SCL_MOVE WHERE UNICUM_NUM = :u").arg(kLineKey));
+    q.bind("u", doc);
+    q.exec();
+    std::map<std::pair<QString, StockKey>, qint64> records;
+    while (q.next()) {
+        const Line l = lineOf(q);
+        records[{l.kind, l.key}] = q.value(7).toLongLong();
+    }
+    return records;
+}
+
 // The payment of a document saved as paid, in the same transaction: the
 // whole document paid at once, its goods as the payment's lines.
 void insertPayment(Database &db, int doc, const Header &h, const std::vector<Line> &lines, const QVariant &paidOn)
@@ -758,14 +778,20 @@ void insertPayment(Database &db, int doc, const Header &h, const std::vector<Lin
     const int payment = TakeIdBlock(db, QStringLiteral("SCL_PLAT.UNICUM_PLT"), {QStringLiteral("SCL_PLAT")}, 1,
                                     QStringLiteral("UNICUM_PLT"));
     const QDate date = parseDate(paidOn).isValid() ? parseDate(paidOn) : h.date;
+    double paidBefore = 0, currencyPaidBefore = 0;
+    for (const Line &l : lines) {
+        paidBefore += l.paidBefore[1];
+        currencyPaidBefore += l.paidBefore[2];
+    }
     insertValues(db, QStringLiteral("SCL_PLAT"),
                  {{"UNICUM_PLT", payment},
                   {"N_PLAT_POR", h.number},
                   {"TYPE_POR", h.kind != KindIncoming}, // money comes in for goods that go out
-                  {"NOT_NAL", h.columns.value(QStringLiteral("NOT_NAL")).toBool()},
+                  // The document's NOT_NAL is "cash", the payment's "bank".
+                  {"NOT_NAL", !h.columns.value(QStringLiteral("NOT_NAL")).toBool()},
                   {"DATE_P_POR", date},
-                  {"SUM_POR", h.columns.value(QStringLiteral("SUM_POR")).toDouble()},
-                  {"SUMVAL_POR", h.columns.value(QStringLiteral("SUM_VALUT")).toDouble()},
+                  {"SUM_POR", h.columns.value(QStringLiteral("SUM_POR")).toDouble() - paidBefore},
+                  {"SUMVAL_POR", h.columns.value(QStringLiteral("SUM_VALUT")).toDouble() - currencyPaidBefore},
                   {"COD_VALUT", h.columns.value(QStringLiteral("COD_VALUT"))},
                   {"VALUTROUBL", h.columns.value(QStringLiteral("VALUTROUBL")).toBool()},
                   {"L_NAME_POR", h.columns.value(QStringLiteral("ORGANIZNKL")).toString().left(70)},
@@ -778,20 +804,28 @@ void insertPayment(Database &db, int doc, const Header &h, const std::vector<Lin
                   {"OTMETKA", false},
                   {"ID_SCLAD", h.warehouse > 0 ? QVariant(h.warehouse) : QVariant()},
                   {"CREATEDATE", QDateTime::currentDateTime()}});
+    const auto records = recordsOf(db, doc);
     std::vector<mrl::db::Params> rows;
-    for (const Line &l : lines)
+    for (const Line &l : lines) {
+        if (l.quantity - l.paidBefore[0] <= kEps)
+            continue;
+        const auto record = records.find({l.kind, l.key});
         rows.push_back({{"UNICUM_PLT", payment},
                       {"UNICUM_NUM", doc},
+                      {"RECNO_MOVE", record == records.end() ? QVariant() : QVariant(record->second)},
+                      {"NUM_PREDMT", l.number},
+                      {"TYPDOCM_PR", l.kind},
                       {"NAME_PREDM", l.key.article},
                       {"ID_SCLAD", l.key.warehouse},
                       {"ORG_PREDM", textOrNull(h.org.left(8))},
-                      {"KOLC_PREDM", l.quantity},
-                      {"SUM_PREDM", l.values.value(QStringLiteral("SUM_PREDM"))},
+                      {"KOLC_PREDM", l.quantity - l.paidBefore[0]},
+                      {"SUM_PREDM", l.values.value(QStringLiteral("SUM_PREDM")).toDouble() - l.paidBefore[1]},
                       {"COD_VALUT", l.values.value(QStringLiteral("COD_VALUT"))},
-                      {"SUM_VALUT", l.values.value(QStringLiteral("SUM_VALUT"))},
+                      {"SUM_VALUT", l.values.value(QStringLiteral("SUM_VALUT")).toDouble() - l.paidBefore[2]},
                       {"PARTIA", textOrNull(l.key.lot)},
                       {"SROK", l.key.expiry.isValid() ? QVariant(l.key.expiry) : QVariant()},
                       {"STND_UCHET", h.accounted}});
+    }
     insertRows(db, QStringLiteral("SCL_PMOV"), rows);
 }
 
@@ -857,6 +891,94 @@ void checkClosedPeriod(Database &db, const QDate &date, bool bill, bool accounte
         throw mrl::Error(QStringLiteral("Период закрыт! Ввод и коррекция запрещены"));
 }
 
+// Paid of one line by payments entered on their own.
+struct PaidPart {
+    qint64 record = 0; // the line's RECNO
+    int number = 0;
+    double quantity = 0;
+    double sum = 0;
+    double currencySum = 0;
+};
+
+std::map<std::pair<QString, StockKey>, PaidPart> paidByOthers(Database &db, int doc, bool withOwn)
+{
+    Query q(db, QStringLiteral("SELECT M.NUM_PREDMT, M.NAME_PREDM, M.ID_SCLAD, M.TYPDOCM_PR, M.KOLC_PREDM, M.PARTIA, M.SROK,"
+                               " M.RECNO, X.Q, X.S, X.V FROM SCL_MOVE M JOIN (SELECT P.RECNO_MOVE AS R, SUM(P.KOLC_PREDM) AS Q,"
+                               " SUM(P.SUM_PREDM) AS S, SUM(P.SUM_VALUT) AS V FROM SCL_PMOV P JOIN SCL_PLAT PL"
+                               " ON PL.UNICUM_PLT = P.UNICUM_PLT WHERE P.UNICUM_NUM = :u AND (PL.SAVED_WITH IS NULL"
+                               " OR PL.SAVED_WITH <> :u OR :own = 1) GROUP BY P.RECNO_MOVE) X ON X.R = M.RECNO"
+                               " WHERE M.UNICUM_NUM = :u"));
+    q.bind("u", doc);
+    q.bind("own", withOwn ? 1 : 0);
+    q.exec();
+    std::map<std::pair<QString, StockKey>, PaidPart> paid;
+    while (q.next()) {
+        const Line l = lineOf(q);
+        paid[{l.kind, l.key}] = {q.value(7).toLongLong(), l.number, q.value(8).toDouble(), q.value(9).toDouble(),
+                                 q.value(10).toDouble()};
+    }
+    return paid;
+}
+
+// The payment lines of the replaced document Old name the new one's lines.
+void relinkPayments(Database &db, int old, int doc, const std::vector<Line> &lines,
+                    const std::map<std::pair<QString, StockKey>, PaidPart> &paid)
+{
+    const auto records = recordsOf(db, doc);
+    Query move(db, QStringLiteral("UPDATE SCL_PMOV SET UNICUM_NUM = :n, RECNO_MOVE = :r WHERE RECNO_MOVE = :o"));
+    Query mark(db, QStringLiteral("UPDATE SCL_MOVE SET OPLATA_SCH = :w WHERE RECNO = :r"));
+    for (const Line &l : lines) {
+        const auto it = paid.find({l.kind, l.key});
+        if (it == paid.end())
+            continue;
+        const auto found = records.find({l.kind, l.key});
+        if (found == records.end())
+            continue;
+        const qint64 record = found->second;
+        move.bindAll({{"n", doc}, {"r", record}, {"o", it->second.record}});
+        move.exec();
+        mark.bindAll({{"w", l.values.value(QStringLiteral("KOLC_OPL")).toDouble() > l.quantity - kEps}, {"r", record}});
+        mark.exec();
+    }
+    db.exec(QStringLiteral("UPDATE SCL_PMOV SET UNICUM_NUM = :n WHERE UNICUM_NUM = :o"), {{"n", doc}, {"o", old}});
+    db.exec(QStringLiteral("UPDATE SCL_PLAT SET SAVED_WITH = :n WHERE SAVED_WITH = :o"), {{"n", doc}, {"o", old}});
+}
+
+// The document that now stands for Doc, replaced by corrections (0 when
+// none replaced it); -1 when the chain ends in a document that is gone.
+int replacementOf(Database &db, int doc)
+{
+    int id = doc;
+    // A chain of corrections is short; the bound only guards a damaged table.
+    for (int step = 0; step < 10000; ++step) {
+        const QVariant next = db.scalar(QStringLiteral("SELECT NEW_UNICUM FROM SCL_NAKL_CORR WHERE OLD_UNICUM = :u"), {{"u", id}});
+        if (!next.isValid())
+            break;
+        id = next.toInt();
+    }
+    if (id == doc)
+        return 0;
+    return db.scalar(QStringLiteral("SELECT 1 FROM SCL_NAKL WHERE UNICUM_NUM = :u"), {{"u", id}}).isValid() ? id : -1;
+}
+
+// Which tests the login may have the save skip for a line sent untested.
+struct StockPass {
+    bool fact = false;
+    bool free = false;
+};
+
+StockPass stockPass(Database &db, const Header &h)
+{
+    const auto on = [&db](const char *section, const char *key) {
+        return ConnectionLoginSetting(db, QString::fromLatin1(section), QString::fromLatin1(key)).toInt() != 0;
+    };
+    const TShortagePolicy policy{on("Common", "AllowMinus"), on("Common", "AllowSchetMinus"),
+                                 ConnectionLoginSetting(db, QStringLiteral("InpDoc"), QStringLiteral("CheckOstOnDate")).toInt(),
+                                 h.kind == KindBill};
+    const auto allowed = [&db](const QString &code) { return ConnectionLoginAllows(db, code); };
+    return {ShortageMayPass(SaveFactShortage, policy, allowed), ShortageMayPass(SaveFreeShortage, policy, allowed)};
+}
+
 ProcResult saveDocument(ProcContext &c, bool archive)
 {
     Database &db = c.db();
@@ -883,11 +1005,19 @@ ProcResult saveDocument(ProcContext &c, bool archive)
         const QVariant loaded = c.param(QStringLiteral("corr_version"));
         // A bill an invoice is made from stays; the corrected document is replaced.
         const QVariant oldKind = db.scalar(QStringLiteral("SELECT TYPE_DOC FROM SCL_NAKL WHERE UNICUM_NUM = :u"), {{"u", corr}});
-        if (!version.isValid() || (loaded.isValid() && !loaded.isNull() && loaded.toInt() != version.toInt())) {
+        if (!version.isValid()) {
+            // Gone: replaced by another workstation's correction, or deleted.
+            if (const int newest = replacementOf(db, corr)) {
+                ProcResult r = refuse(SaveChangedSinceLoaded);
+                r.setOutput(QStringLiteral("corr_unicum"), newest > 0 ? QVariant(newest) : QVariant());
+                return r;
+            }
             ProcResult r = refuse(SaveOldDocumentMissing);
             r.setOutput(QStringLiteral("corr_unicum"), QVariant());
             return r;
         }
+        if (loaded.isValid() && !loaded.isNull() && loaded.toInt() != version.toInt())
+            return refuse(SaveChangedSinceLoaded);
         replaceOld = oldKind.toString() == h.kind;
         oldVersion = version.toInt();
     }
@@ -974,16 +1104,42 @@ ProcResult saveDocument(ProcContext &c, bool archive)
             b.fact -= e.fact;
             b.free -= e.free;
         }
-        const bool minimum = testZap & 1;
+        // The rights and settings are read only when a line needs them.
+        std::optional<StockPass> pass;
+        const auto passOf = [&]() -> const StockPass & {
+            if (!pass)
+                pass = stockPass(db, h);
+            return *pass;
+        };
+        std::optional<bool> minimum;
+        const auto minimumTested = [&] {
+            if (!minimum)
+                minimum = (testZap & 1) || !ConnectionLoginAllows(db, QStringLiteral("TST_ZAP_RSH"));
+            return *minimum;
+        };
+        std::optional<bool> billMinimum;
+        const auto billMinimumTested = [&] {
+            if (!billMinimum)
+                billMinimum = (testZap & 16) || !ConnectionLoginAllows(db, QStringLiteral("TST_ZAP_SCH"));
+            return *billMinimum;
+        };
         for (const Line &l : lines) {
             Balance &b = goods[{l.key.warehouse, l.key.article}];
-            if (l.kind == KindOutgoing && l.testFact && l.quantity > b.fact + kEps)
+            // A line sent untested goes untested only when the login may let it through.
+            const bool testFact = l.testFact || (b.tested && !passOf().fact);
+            const bool testFree = l.testFree || (b.tested && !passOf().free);
+            if (l.kind == KindOutgoing && testFact && l.quantity > b.fact + kEps)
                 return refuseLine(SaveFactShortage, l, b.fact, b.free);
-            if (l.kind == KindOutgoing && l.testFact && minimum && l.quantity > b.fact - b.minimum + kEps)
+            if (l.kind == KindOutgoing && testFact && b.minimum > kEps && minimumTested() &&
+                l.quantity > b.fact - b.minimum + kEps)
                 return refuseLine(SaveMinimumStockShortage, l, b.fact, b.free);
             const bool holds = l.kind == KindOutgoing || (l.kind == KindBill && h.accounted);
-            if (holds && l.testFree && l.quantity > b.free + kEps)
+            if (holds && testFree && l.quantity > b.free + kEps)
                 return refuseLine(SaveFreeShortage, l, b.fact, b.free);
+            // A bill keeps the minimum stock free when the login may not reserve into it.
+            if (l.kind == KindBill && h.accounted && testFree && b.minimum > kEps && billMinimumTested() &&
+                l.quantity > b.free - b.minimum + kEps)
+                return refuseLine(SaveMinimumStockShortage, l, b.fact, b.free);
             // Later lines of the same goods (other lots) see what this one took.
             const Effect e = effectOf(l.kind, l.quantity, h.accounted);
             b.fact += e.fact;
@@ -991,10 +1147,52 @@ ProcResult saveDocument(ProcContext &c, bool archive)
         }
     }
 
-    // A typed number is tested before anything is written.
-    const bool skipTest = c.param(QStringLiteral("skip_test")).toBool();
+    // A typed number is tested before anything is written; a duplicate
+    // goes in only when the login may number documents alike.
+    const bool skipTest = c.param(QStringLiteral("skip_test")).toBool() &&
+                          ConnectionLoginAllows(db, (h.kind == KindOutgoing || h.kind == KindBill)
+                                                        ? QStringLiteral("NumNotUnic")
+                                                        : QStringLiteral("NumNotUnicPrh"));
     if (h.number != 0 && !skipTest && numberExists(db, h, replaceOld ? corr : 0))
         return refuse(SaveNumberExists);
+
+    // What payments entered on their own paid of the old lines stays paid
+    // on the new ones: a line may not fall below it.
+    std::map<std::pair<QString, StockKey>, PaidPart> paidBefore;
+    // A correction saved unpaid keeps the payment the old version was saved with, as any other.
+    const bool keepOwnPayment = replaceOld && !archive && !h.columns.value(QStringLiteral("OPLATA_SCH")).toBool();
+    if (replaceOld && !archive) {
+        paidBefore = paidByOthers(db, corr, keepOwnPayment);
+        for (const auto &[key, part] : paidBefore) {
+            const auto line = std::find_if(lines.begin(), lines.end(),
+                                           [&key](const Line &l) { return l.kind == key.first && !(l.key < key.second) && !(key.second < l.key); });
+            const double quantity = line == lines.end() ? 0.0 : line->quantity;
+            if (quantity < part.quantity - kEps) {
+                ProcResult r = refuse(SaveBelowPaid);
+                r.setOutput(QStringLiteral("name_predm"), key.second.article);
+                r.setOutput(QStringLiteral("num_predmt"), line == lines.end() ? part.number : line->number);
+                r.setOutput(QStringLiteral("kolc_predm"), part.quantity);
+                return r;
+            }
+            if (line == lines.end())
+                continue;
+            // A line saved paid is paid whole: the save's own payment pays only what the others left.
+            const double carried[3] = {part.quantity, part.sum, part.currencySum};
+            int i = 0;
+            for (const char *column : {"KOLC_OPL", "SUM_OPL", "SUMVAL_OPL"}) {
+                line->paidBefore[i] = carried[i];
+                QVariant &v = line->values[QString::fromLatin1(column)];
+                if (!h.columns.value(QStringLiteral("OPLATA_SCH")).toBool())
+                    v = v.toDouble() + carried[i];
+                ++i;
+            }
+        }
+        // A corrected marked document keeps its mark unless the login may take marks off.
+        const bool wasMarked = db.scalar(QStringLiteral("SELECT OTMETKA FROM SCL_NAKL WHERE UNICUM_NUM = :u"), {{"u", corr}}).toBool();
+        h.columns.insert(QStringLiteral("OTMETKA"),
+                         wasMarked && (h.columns.value(QStringLiteral("OTMETKA")).toBool() ||
+                                       !ConnectionLoginAllows(db, QStringLiteral("OTMET_SCLDOC"))));
+    }
 
     const QString headTable = archive ? QStringLiteral("SCL_ARCN") : QStringLiteral("SCL_NAKL");
     const QString lineTable = archive ? QStringLiteral("SCL_ARCM") : QStringLiteral("SCL_MOVE");
@@ -1036,7 +1234,7 @@ ProcResult saveDocument(ProcContext &c, bool archive)
     if (replaceOld) {
         if (c.param(QStringLiteral("need_arc")).toInt() == 1)
             archiveDocument(db, corr);
-        removeDocument(db, QStringLiteral("SCL_NAKL"), QStringLiteral("SCL_MOVE"), corr, oldLines, true);
+        removeDocument(db, QStringLiteral("SCL_NAKL"), QStringLiteral("SCL_MOVE"), corr, oldLines, true, keepOwnPayment);
     }
     const int archiveBase = archive ? reserveArchiveLines(db, int(lines.size())) : 0;
     const int block = 1 + (target > 0 ? 1 : 0) + (target > 0 && spend > 0 ? 1 : 0);
@@ -1052,10 +1250,18 @@ ProcResult saveDocument(ProcContext &c, bool archive)
     }
     insertValues(db, headTable, head);
     insertLines(db, lineTable, id, h, lines, 0, {}, archiveBase);
+    if (replaceOld) {
+        db.exec(QStringLiteral("INSERT INTO SCL_NAKL_CORR (OLD_UNICUM, NEW_UNICUM) VALUES (:o, :n)"), {{"o", corr}, {"n", id}});
+        if (!archive)
+            relinkPayments(db, corr, id, lines, paidBefore);
+    }
     if (!archive) {
         insertRequisites(c, id, h);
         if (h.columns.value(QStringLiteral("OPLATA_SCH")).toBool() && h.kind != KindAssembly)
             insertPayment(db, id, h, lines, c.param(QStringLiteral("opltdate")));
+        // Paid, part paid and the paying date as the carried payments and the save's own say.
+        if (!paidBefore.empty())
+            MarkDocumentsPaid(db, {id});
     }
     if (target > 0) {
         // The transfer's receipt as id - 1, what it spends there as id - 2.

@@ -13,10 +13,26 @@
 //     result codes below); the staging rows and this workstation's
 //     reservations (@reserv_user) of the saved goods go in the same
 //     transaction. @corr_unicum names the corrected document, which is
-//     replaced (its archive copy kept for @need_arc 1); @corr_version, when
-//     given, must be the version it was loaded at. A document saved as paid
-//     (@oplata_sch) gets its payment (SCL_PLAT, SCL_PMOV; dated @opltdate)
-//     in the same transaction, so creating it cannot fail apart.
+//     replaced (its archive copy kept for @need_arc 1; SCL_NAKL_CORR keeps
+//     which document replaced it); @corr_version, when given, must be the
+//     version it was loaded at. A corrected document that another
+//     correction replaced (@corr_unicum then names the document that
+//     stands for it now), or whose version moved on, answers 68; only one
+//     that is gone otherwise answers 7. What payments entered on their own
+//     paid of the old lines stays on the new ones (KOLC_OPL, SUM_OPL,
+//     SUMVAL_OPL and the payment lines relinked); a line below it answers
+//     69. Saved unpaid, the correction keeps the payment the old version
+//     was saved with as one of those; saved paid, its own new payment pays
+//     only what the others left. A corrected marked document keeps OTMETKA unless the login may
+//     use OTMET_SCLDOC. A document saved as paid (@oplata_sch) gets its
+//     payment (SCL_PLAT, SCL_PMOV; dated @opltdate; a cash document a cash
+//     payment) in the same transaction, so creating it cannot fail apart.
+//     The save decides its tests: a line of stock-tested goods (CHECK_SAVE)
+//     sent untested goes untested only as ShortageMayPass allows it for the
+//     login's rights and its Common and InpDoc keys kept in SCL_CONFIG; the
+//     minimum stock is tested when @test_zap asks or TST_ZAP_RSH is denied;
+//     a duplicate number goes in with @skip_test only when NumNotUnic
+//     (invoices, bills) or NumNotUnicPrh (receipts, assemblies) is allowed.
 //   INS_ARC_NAKL: the same parameters; the document goes to the archive
 //     (SCL_ARCN, SCL_ARCM) and moves no stock.
 //   I_DELETE_NAKL (@unicum_num): the document and its stock movement;
@@ -57,6 +73,25 @@ enum SaveResult : int {
     // @num_predmt and the paid quantity in @kolc_predm.
     SaveBelowPaid = 69,
 };
+
+// Whether a login may let a shortage of Code through (save a line the
+// stock tests refuse): the save honours a line sent untested only then,
+// and the entry window offers Yes and All only then. Allowed(code) answers
+// whether the login may use the function Code.
+struct TShortagePolicy {
+    bool allowMinus = false;      // the Common key AllowMinus
+    bool allowSchetMinus = false; // the Common key AllowSchetMinus
+    int checkOstOnDate = 0;       // the InpDoc key CheckOstOnDate
+    bool billPage = false;
+};
+template <class Allowed>
+bool ShortageMayPass(int code, const TShortagePolicy &p, Allowed &&allowed)
+{
+    if (code == SaveFreeShortage || code == 18) // 18: a bill beyond the free balance
+        return (p.allowSchetMinus && allowed(QStringLiteral("AllowSchetMinus"))) ||
+               (!p.billPage && allowed(QStringLiteral("RshOverSvob")));
+    return p.allowMinus && p.checkOstOnDate >= 0 && allowed(QStringLiteral("AllowMinus"));
+}
 
 // Document kinds (SCL_NAKL.TYPE_DOC) and line kinds (SCL_MOVE.TYPDOCM_PR).
 inline const QString KindOutgoing = QStringLiteral("Р");

@@ -643,6 +643,11 @@ QString PaymentMethodKey(bool through, bool byOrg)
     return QString(kPlatNbsp) + QStringLiteral("L") + (through ? u'1' : u' ') + (byOrg ? u'1' : u' ') + u' ';
 }
 
+void MarkDocumentsPaid(Database &db, const std::set<int> &docs)
+{
+    markDocumentsPaid(db, docs);
+}
+
 void RegisterPaymentProcedures(ProcedureRegistry &registry)
 {
     registry.registerProcedure(QStringLiteral("INSERT_PLAT"), &insertPlat);

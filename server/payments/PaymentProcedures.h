@@ -48,6 +48,12 @@
 
 #include <QString>
 
+#include <set>
+
+namespace mrl::db {
+class Database;
+}
+
 namespace srv {
 
 class ProcedureRegistry;
@@ -67,6 +73,10 @@ enum PaymentResult : int {
 QString PaymentCounterKey(bool receipt, bool bank, const QString &ownOrg);
 // The NAME_USER of the numbering-method row for Through and ByOrg.
 QString PaymentMethodKey(bool through, bool byOrg);
+
+// Sets OPLATA_SCH, CHAST_OPLT and OPLTDATE of each goods document of Docs
+// from what its lines have paid.
+void MarkDocumentsPaid(mrl::db::Database &db, const std::set<int> &docs);
 
 void RegisterPaymentProcedures(ProcedureRegistry &registry);
 

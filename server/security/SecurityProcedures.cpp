@@ -7,6 +7,7 @@
 #include "platform/db/Procedure.h"
 #include "platform/db/Query.h"
 
+#include <QRegularExpression>
 #include <QSet>
 
 namespace srv {
@@ -134,6 +135,23 @@ bool ConnectionLoginAllows(mrl::db::Database &db, const QString &code)
         if (!roleAllows(db, role, code))
             return false;
     return true;
+}
+
+QString ConnectionLoginSetting(mrl::db::Database &db, const QString &section, const QString &key)
+{
+    const QString login = mrl::db::LoginCatalogue(db).currentUser();
+    if (login.isEmpty())
+        return {};
+    const QVariant text = db.scalar(
+        QStringLiteral("SELECT CF_UST FROM SCL_CONFIG WHERE CF_TYPE = 1 AND CF_DESCR = :d AND CF_USERNAME = :u"),
+        {{"d", section}, {"u", login}});
+    // One "key=value" a line, as in an ini section.
+    for (const QString &line : text.toString().split(QRegularExpression(QStringLiteral("[\\r\\n]+")), Qt::SkipEmptyParts)) {
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq > 0 && line.left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0)
+            return line.mid(eq + 1).trimmed();
+    }
+    return {};
 }
 
 void RegisterSecurityProcedures(ProcedureRegistry &registry)

@@ -22,6 +22,11 @@ class ProcedureRegistry;
 // client's word ask it themselves.
 bool ConnectionLoginAllows(mrl::db::Database &db, const QString &code);
 
+// The key Key of the settings section Section in the connection's own
+// login's row of SCL_CONFIG (the workstation settings kept in the
+// database); a null string when the row or the key is not there.
+QString ConnectionLoginSetting(mrl::db::Database &db, const QString &section, const QString &key);
+
 // Registers B_PARENT, B_SEC_GROUP, B_VIEW_SCLAD_USER, COPYFUNCGROUP and
 // B_LoginToUser into Registry.
 void RegisterSecurityProcedures(ProcedureRegistry &registry);

@@ -117,6 +117,7 @@ void loadCommon(const TMenuTree &menus, TProgramSettings &settings, const QDate 
     TCommonSettings &common = settings.common;
     LoadCommonSettings(TSaveConfig::Create(DestWorkstation, QStringLiteral("Common")), common, OwnFirmKey(Config()),
                        today);
+    PublishStockTestSettings(common);
 
     if (common.vistex)
         for (const char *name : {"NDOPINF", "N134"})

@@ -175,6 +175,7 @@ void TSetupParamValues::Store(const QStringList &printers) const
 {
     TProgramSettings &settings = ProgramSettings();
     settings.common = common;
+    PublishStockTestSettings(common);
     settings.printer = printer;
     GridPrintMethod = common.Tools_printing;
     if (TForm512 *form = MainForm())

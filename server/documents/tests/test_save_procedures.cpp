@@ -154,7 +154,7 @@ TEST_P(SaveProceduresTest, TransferReceivesAsIdMinusOneAndCorrectionKeepsAnArchi
     const mrl::db::ProcResult first = save(db(), srv::KindOutgoing, {goodsLine(1, "A1", 60, sclad[0])}, correction);
     const mrl::db::ProcResult second = save(otherConnection(), srv::KindOutgoing, {goodsLine(1, "A1", 5, sclad[0])}, correction);
     EXPECT_EQ(first.returnValue, 0);
-    EXPECT_EQ(second.returnValue, 7);
+    EXPECT_EQ(second.returnValue, srv::SaveChangedSinceLoaded);
     EXPECT_EQ(stock("A1"), "15 15"); // 75 less the corrected 60, not 60 + 10
     EXPECT_EQ(rowsOf("SELECT KOLC_PREDM FROM SCL_ARCM WHERE UNICUM_NUM = :u", {{"u", doc}}), "10");
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_NAKL WHERE UNICUM_NUM = :u", {{"u", doc}}).toInt(), 0);

@@ -399,14 +399,10 @@ int BatchMethodCode(int method)
 
 QList<int> ShortageAnswerButtons(int code, const TSaveAnswerContext &context)
 {
-    bool mayPass = false;
-    if (context.lineLetThrough)
-        mayPass = false;
-    else if (isFreeShortage(code))
-        mayPass = (context.allowSchetMinus && !EntryFunctionDenied(QStringLiteral("AllowSchetMinus"))) ||
-                  (context.page != PageBill && !EntryFunctionDenied(QStringLiteral("RshOverSvob")));
-    else
-        mayPass = context.allowMinus && context.checkOstOnDate >= 0 && !EntryFunctionDenied(QStringLiteral("AllowMinus"));
+    const srv::TShortagePolicy policy{context.allowMinus, context.allowSchetMinus, context.checkOstOnDate,
+                                      context.page == PageBill};
+    const bool mayPass = !context.lineLetThrough &&
+                         srv::ShortageMayPass(code, policy, [](const QString &f) { return !EntryFunctionDenied(f); });
     if (mayPass)
         return {AnswerYes, AnswerCancel, AnswerAll};
     return {AnswerCancel};
@@ -668,7 +664,9 @@ int TServerDocumentSaver::store(TDocEntryModel &entry, int page, const TSaveRequ
             letThrough << answer.line;
             break;
         case TSaveAnswer::Reload: {
-            const int id = state.DocId;
+            // A document another workstation replaced is loaded in its new version.
+            const int newest = r.output(QStringLiteral("corr_unicum")).toInt();
+            const int id = newest > 0 ? newest : state.DocId;
             if (id > 0 && LoadDocumentInto(entry, page, db, {id, false, false, true}) && hooks.reloaded)
                 hooks.reloaded(page);
             return 0;

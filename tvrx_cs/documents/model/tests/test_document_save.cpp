@@ -407,6 +407,27 @@ TEST_P(DocumentSaveTest, ShortagesAndBadInputAskOrStop)
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_NAKL").toInt(), 1);
 }
 
+TEST_P(DocumentSaveTest, TheServerLetsAShortLineThroughOnlyWithTheSettingItCanSee)
+{
+    db().exec("UPDATE SCL_ARTC SET CHECK_SAVE = :y", {{"y", true}});
+    ProgramSettings().common.AllowMinus = true;
+    TServerDocumentSaver saver(db());
+    addLine(entry, PageOutgoing, 1, "A1", 150);
+    // Set on this workstation only: the server holds to its test, and Yes is not offered again.
+    answers = {AnswerYes, AnswerYes};
+    EXPECT_FALSE(saver.SaveDocument(entry, PageOutgoing));
+    ASSERT_EQ(offered.size(), 2) << asked.join('\n').toStdString();
+    EXPECT_EQ(offered.last(), QList<int>{AnswerCancel});
+    EXPECT_EQ(stock(), "100 100");
+
+    // Written where the server reads it, Yes lets the line through.
+    PublishStockTestSettings(ProgramSettings().common, db());
+    EXPECT_EQ(rowsOf("SELECT CF_UST FROM SCL_CONFIG WHERE CF_DESCR = 'Common'").contains("AllowMinus=1"), true);
+    answers = {AnswerYes};
+    EXPECT_TRUE(saver.SaveDocument(entry, PageOutgoing)) << asked.join('\n').toStdString();
+    EXPECT_EQ(stock(), "-50 -50");
+}
+
 TEST_P(DocumentSaveTest, YesLetsOneLineThroughAndAllThePage)
 {
     ProgramSettings().common.AllowMinus = true;
@@ -505,6 +526,52 @@ TEST_P(DocumentSaveTest, AChangedDocumentIsLoadedAgainAndAFailureIsSaid)
     srv::installProcedures();
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_NAKL").toInt(), 1);
     EXPECT_EQ(stock(), "93 93");
+}
+
+TEST_P(DocumentSaveTest, ADocumentAnotherWorkstationCorrectedIsLoadedInItsNewVersion)
+{
+    addLine(entry, PageOutgoing, 1, "A1", 7);
+    TServerDocumentSaver saver(db());
+    ASSERT_TRUE(saver.SaveDocument(entry, PageOutgoing)) << asked.join('\n').toStdString();
+    const int id = entry.doc.state(PageOutgoing).DocId;
+
+    // Another workstation corrects it to 5 meanwhile: it is stored under a new id.
+    mrl::db::Database other = otherConnection();
+    srv::TStagingLine line;
+    line.number = 1;
+    line.article = "A1";
+    line.kind = "Р";
+    line.quantity = line.requested = 5;
+    line.price = 10;
+    line.sum = 50;
+    line.warehouse = 1;
+    const QStringList texts = srv::PackStagingCalls({line}).first();
+    const mrl::db::ProcResult staged = mrl::db::callProcedure(
+        other, "INS_TMP_MOV3", {{"unicum_num", 0}, {"p1", texts[0]}, {"p2", texts[1]}, {"p3", texts[2]}, {"p4", texts[3]}});
+    const mrl::db::ProcResult corrected = mrl::db::callProcedure(
+        other, "INSERT_NAKL2",
+        {{"unicum_tmp", staged.output("unicum_num")}, {"type_doc", "Р"}, {"date_p_por", "15.03.2026"}, {"stnd_uchet", true},
+         {"brieforg", "ORG1"}, {"corr_unicum", id}, {"n_plat_por", entry.header(PageOutgoing).number}});
+    ASSERT_EQ(corrected.returnValue, 0);
+
+    mrl::data::DataSet &lines = entry.doc.lines(PageOutgoing);
+    lines.first();
+    lines.edit();
+    lines.fieldByName("KOLC_PREDM").setValue(9.0);
+    lines.post();
+    int reloaded = -1;
+    saver.hooks.reloaded = [&](int page) { reloaded = page; };
+    asked.clear();
+    answers = {AnswerNo, AnswerYes}; // no archive copy; load it again
+    EXPECT_FALSE(saver.SaveDocument(entry, PageOutgoing));
+    EXPECT_EQ(asked.last(), "Документ изменен на другом рабочем месте после загрузки. Загрузить его заново?")
+        << asked.join('\n').toStdString();
+    EXPECT_EQ(reloaded, PageOutgoing);
+    EXPECT_EQ(entry.doc.state(PageOutgoing).DocId, corrected.output("unicum_num").toInt());
+    lines.first();
+    EXPECT_DOUBLE_EQ(lines.fieldByName("KOLC_PREDM").asFloat(), 5) << "the other workstation's version";
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_NAKL").toInt(), 1);
+    EXPECT_EQ(stock(), "95 95");
 }
 
 TEST_P(DocumentSaveTest, ATakenNumberIsKeptOnlyWithTheRight)
