@@ -192,7 +192,7 @@ TForm201::TForm201(mrl::db::Database db, QWidget *parent) : TMarelSave(parent), 
         p.docId = m_entry.doc.state(page).DocId;
         p.orgCode = m_entry.doc.values(page).OrgCode;
         p.recipient = m_entry.header(page).recipient;
-        p.hasCredit = m_entry.doc.values(page).CreditSet > 0;
+        p.hasCredit = m_entry.doc.values(page).CreditSet;
         return check.CheckDebtLimits(p);
     };
     env.serverDate = [this] {

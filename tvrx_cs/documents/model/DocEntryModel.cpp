@@ -281,7 +281,9 @@ bool TDocEntryModel::NewDocument()
     doc.resetLines(page);
     m_rubDigits = values.RubDigits = settings.pageInt(QStringLiteral("RubZnaks"), page);
     m_valDigits = values.ValDigits = settings.pageInt(QStringLiteral("ValZnaks"), page);
-    values.CreditSet = values.CreditLeft = 0;
+    values.CreditSet = false;
+    values.CreditLeft = 0;
+    values.GkNumber = -9999;
     // A new document never keeps the dates of the one before.
     ResetAdditionalInfo(values.AdditionalInfo, h.date, settings.pageBool(QStringLiteral("ClrDO"), page),
                         settings.windowBool(QStringLiteral("MaxFas")) || settings.windowBool(QStringLiteral("FR")));

@@ -71,6 +71,9 @@ public:
     bool noteEditorOpen = false;
     // The overdue-debt hold before saving: true holds the page's document.
     std::function<bool(int page)> debtCheck;
+    // The credit test of the page (the warnings shown): true when the
+    // document is above the credit left or the counterparty past its depth.
+    std::function<bool(int page)> creditCheck;
 
     // FormCreate without widgets: settings read, tables opened, PricesOn
     // applied. False when no page may be opened ("Эти документы Вам
