@@ -74,6 +74,10 @@ public:
     // The credit test of the page (the warnings shown): true when the
     // document is above the credit left or the counterparty past its depth.
     std::function<bool(int page)> creditCheck;
+    // Before saving: stale discounts calculated or refused (false stops),
+    // then the contract-price check (true stops).
+    std::function<bool(int page)> discountsBeforeSave;
+    std::function<bool(int page)> contractCheck;
 
     // FormCreate without widgets: settings read, tables opened, PricesOn
     // applied. False when no page may be opened ("Эти документы Вам

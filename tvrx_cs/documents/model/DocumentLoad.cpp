@@ -356,6 +356,8 @@ bool LoadDocumentInto(TDocEntryModel &entry, int page, mrl::db::Database db, con
     state.SourceDocId = request.id;
     state.DocId = request.correction ? request.id : 0;
     state.Saved = request.correction && !request.appendLines;
+    if (!request.correction)
+        state.LoadedAsNew = true;
     return true;
 }
 
