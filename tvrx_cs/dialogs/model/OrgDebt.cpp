@@ -9,7 +9,7 @@ mrl::db::Params DebtOnlyParams(const TOrgDebtQuery &q)
     // The debt at the end of the day is the debt before the next one.
     const QString day = q.date.addDays(1).toString(QStringLiteral("dd.MM.yyyy"));
     mrl::db::Params p{{"@S_ID", QVariant()},
-                      {"@str_id", QVariant()},
+                      {"@ids", QVariant()},
                       {"@date1", day},
                       {"@date2", day},
                       {"@org", q.orgCode},
@@ -23,7 +23,7 @@ mrl::db::Params DebtOnlyParams(const TOrgDebtQuery &q)
             QVariantList ids;
             for (int id : q.warehouses)
                 ids << id;
-            p.insert(QStringLiteral("@str_id"), ids);
+            p.insert(QStringLiteral("@ids"), ids);
         }
     }
     return p;

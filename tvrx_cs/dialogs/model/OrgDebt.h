@@ -29,7 +29,7 @@ struct TOrgDebt2 {
     QString currency; // up to 4 characters
 };
 // The parameters of the debt-only call: the day after Date as both dates,
-// one warehouse as @S_ID, several as the bound list @str_id of their ids.
+// one warehouse as @S_ID, several as the bound list @ids of their ids.
 mrl::db::Params DebtOnlyParams(const TOrgDebtQuery &query);
 // GetOrgDebt: the history procedure in debt-only mode.
 TOrgDebt2 GetOrgDebt(mrl::db::Database db, const TOrgDebtQuery &query);

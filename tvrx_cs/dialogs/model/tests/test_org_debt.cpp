@@ -19,14 +19,14 @@ TEST(OrgDebtTest, DebtOnlyCallParameters)
     EXPECT_EQ(p.value("@date1").toString(), "01.01.2027") << "the debt at the end of the day";
     EXPECT_EQ(p.value("@date2").toString(), "01.01.2027");
     EXPECT_TRUE(p.value("@S_ID").isNull());
-    EXPECT_TRUE(p.value("@str_id").isNull());
+    EXPECT_TRUE(p.value("@ids").isNull());
     EXPECT_TRUE(p.value("@dolg_only").toBool());
 
     q.allWarehouses = false;
     q.warehouses = {7};
     p = DebtOnlyParams(q);
     EXPECT_EQ(p.value("@S_ID").toInt(), 7);
-    EXPECT_TRUE(p.value("@str_id").isNull());
+    EXPECT_TRUE(p.value("@ids").isNull());
 
     // Many warehouses go as bound ids, however many there are.
     q.warehouses.clear();
@@ -34,8 +34,8 @@ TEST(OrgDebtTest, DebtOnlyCallParameters)
         q.warehouses << id;
     p = DebtOnlyParams(q);
     EXPECT_TRUE(p.value("@S_ID").isNull());
-    EXPECT_EQ(p.value("@str_id").toList().size(), 120);
-    EXPECT_EQ(p.value("@str_id").toList().last().toInt(), 120);
+    EXPECT_EQ(p.value("@ids").toList().size(), 120);
+    EXPECT_EQ(p.value("@ids").toList().last().toInt(), 120);
 }
 
 TEST(OrgDebtTest, WhatTheDialogShows)
