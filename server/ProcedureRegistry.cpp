@@ -2,10 +2,12 @@
 
 #include "server/MainProcedures.h"
 #include "server/currency/CurrencyProcedures.h"
+#include "server/discounts/DiscountProcedures.h"
 #include "server/documents/DocumentProcedures.h"
 #include "server/documents/LoadProcedures.h"
 #include "server/documents/NsfProcedures.h"
 #include "server/documents/SaveProcedures.h"
+#include "server/documents/TransferProcedures.h"
 #include "server/taxes/TaxProcedures.h"
 #include "server/goods/BatchProcedures.h"
 #include "server/goods/GoodsProcedures.h"
@@ -105,8 +107,10 @@ void installProcedures()
         {"INSERT_NAKL2", &RegisterSaveProcedures},
         {"I_ZAGRUZ_NAKL", &RegisterLoadProcedures},
         {"I_NSF_GET_NEW", &RegisterNsfProcedures},
+        {"IG_GEN_PEREM", &RegisterTransferProcedures},
         {"A_SEL_PRIC_TV", &RegisterPriceListProcedures},
         {"I_CALC_NALG", &RegisterTaxProcedures},
+        {"I_CALC_SKID", &RegisterDiscountProcedures},
     };
     for (const auto &group : groups)
         if (!registry.find(QString::fromLatin1(group.marker)))

@@ -3,6 +3,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Procedure.h"
 #include "platform/db/Query.h"
+#include "server/ParamDates.h"
 #include "server/ProcedureRegistry.h"
 #include "server/partners/DebtProcedures.h"
 
@@ -51,9 +52,7 @@ ProcResult headerOf(ProcContext &c, const QString &table)
                                 t.value(0, QStringLiteral("STND_UCHET")).toBool(), settings)) {
             TCreditRequest req;
             req.org = t.value(0, QStringLiteral("BRIEFORG")).toString();
-            const QVariant date = t.value(0, QStringLiteral("DATE_P_POR"));
-            req.date = date.typeId() == QMetaType::QString ? QDate::fromString(date.toString().left(10), Qt::ISODate)
-                                                           : date.toDate();
+            req.date = DateOfValue(t.value(0, QStringLiteral("DATE_P_POR")));
             if (c.param(QStringLiteral("exclude_own")).toBool())
                 req.excludeDocument = c.param(QStringLiteral("unicum_num")).toInt();
             t.rows[0][t.indexOf(QStringLiteral("CREDIT"))] = CreditLeft(c.db(), req, settings);

@@ -15,10 +15,6 @@
 //   4: sets the method to @method (0 per warehouse, 1 through all
 //   warehouses, 2 per warehouse and organisation, 3 through and per
 //   organisation). @method returns the method in force.
-// IG_GEN_PEREM (@ids, the documents as a list of ids; @id_sclad, the target
-//   warehouse): one transfer per document, its lines into the target,
-//   saved as INSERT_NAKL2 saves a transfer, all in one transaction; one row,
-//   the message.
 
 #include "platform/db/Database.h"
 

@@ -891,6 +891,11 @@ ProcResult saveDocument(ProcContext &c, bool archive)
             checkClosedPeriod(db, oldDate, h.kind == KindBill, oldAccounted, closed);
         }
     }
+    // A login denied InpOldDate enters no new document dated before the server's day.
+    if (!archive && !correcting && h.date.isValid()
+        && h.date < parseDate(db.scalar(QStringLiteral("SELECT ") + db.dialect().currentDate()))
+        && !ConnectionLoginAllows(db, QStringLiteral("InpOldDate")))
+        throw mrl::Error(QStringLiteral("Ввод задним числом запрещен!"));
     // A transfer must not mix the same article of two suppliers in the target warehouse.
     if (target > 0)
         for (const Line &l : lines) {

@@ -1,5 +1,6 @@
 #include "server/goods/BatchProcedures.h"
 
+#include "server/ParamDates.h"
 #include "server/ProcedureRegistry.h"
 
 #include "platform/base/Errors.h"
@@ -25,22 +26,6 @@ namespace {
 
 constexpr double kLotEps = 1e-9;
 const QChar kNbsp(0xA0);
-
-QDate dateOf(const QVariant &v)
-{
-    if (v.isNull() || !v.isValid())
-        return {};
-    if (v.typeId() == QMetaType::QString) {
-        const QString s = v.toString().trimmed();
-        const QDate dmy = QDate::fromString(s, QStringLiteral("dd.MM.yyyy"));
-        if (dmy.isValid())
-            return dmy;
-        return QDate::fromString(s.left(10), Qt::ISODate);
-    }
-    if (v.typeId() == QMetaType::QDateTime)
-        return v.toDateTime().date();
-    return v.toDate();
-}
 
 QString checkedBatch(const QString &batch)
 {
@@ -75,7 +60,7 @@ TPickedLot lotOf(Query &q)
 {
     TPickedLot l;
     l.batch = NormalBatch(q.value(QStringLiteral("PARTIA")).toString());
-    l.expiry = dateOf(q.value(QStringLiteral("SROK")));
+    l.expiry = DateOfValue(q.value(QStringLiteral("SROK")));
     l.balance = q.value(QStringLiteral("OSTATOK")).toDouble();
     QVariant *numbers[] = {&l.n1, &l.n2, &l.n3, &l.n4, &l.n7, &l.n8, &l.n9, &l.n10};
     for (int i = 0; i < 8; ++i) {
@@ -244,7 +229,7 @@ TPickResult pickReturned(Database &db, const TPickRequest &req)
     QHash<QString, int> index;
     while (q.next()) {
         const QString batch = NormalBatch(q.value(1).toString());
-        const QDate expiry = dateOf(q.value(2));
+        const QDate expiry = DateOfValue(q.value(2));
         const QString key = batch + QChar(1) + expiry.toString(Qt::ISODate);
         if (!index.contains(key)) {
             TPickedLot l;
@@ -288,7 +273,7 @@ ProcResult pickProcedure(ProcContext &c)
     req.article = c.param(QStringLiteral("ARTICUL")).toString();
     req.quantity = c.param(QStringLiteral("KOLVO")).toDouble();
     req.strategy = c.param(QStringLiteral("STRATEGY")).toInt();
-    req.documentDate = dateOf(c.param(QStringLiteral("DateDoc")));
+    req.documentDate = DateOfValue(c.param(QStringLiteral("DateDoc")));
     req.counterparty = c.param(QStringLiteral("S50p")).toString();
     const TPickResult picked = PickLots(c.db(), req);
     mrl::db::ResultTable t;
@@ -305,7 +290,7 @@ ProcResult pickProcedure(ProcContext &c)
 
 ProcResult lastCustomsNumber(ProcContext &c)
 {
-    const QDate until = dateOf(c.param(QStringLiteral("date_doc")));
+    const QDate until = DateOfValue(c.param(QStringLiteral("date_doc")));
     Query q(c.db(), QStringLiteral("SELECT S.PPRIM FROM SCL_MOVE M JOIN SCL_SROK S ON S.ARTICUL = M.NAME_PREDM"
                                    " AND S.ID_SCLAD = M.ID_SCLAD AND COALESCE(S.PARTIA, '') = COALESCE(M.PARTIA, '')"
                                    " AND (S.SROK = M.SROK OR (S.SROK IS NULL AND M.SROK IS NULL))"
@@ -343,7 +328,7 @@ LotKey lotKeyOf(const ProcContext &c, const char *article, const char *warehouse
     k.article = c.param(QLatin1String(article)).toString();
     k.warehouse = c.param(QLatin1String(warehouse)).toInt();
     k.batch = checkedBatch(c.param(QLatin1String(party)).toString());
-    k.expiry = dateOf(c.param(QLatin1String(srok)));
+    k.expiry = DateOfValue(c.param(QLatin1String(srok)));
     return k;
 }
 
@@ -397,7 +382,7 @@ ProcResult lotAccountingPrice(ProcContext &c)
     k.article = c.param(QStringLiteral("Art")).toString();
     k.warehouse = c.param(QStringLiteral("id_Sclad")).toInt();
     k.batch = checkedBatch(party.batch);
-    k.expiry = dateOf(c.param(QStringLiteral("Srok")));
+    k.expiry = DateOfValue(c.param(QStringLiteral("Srok")));
     QVariant price, valut;
     if (party.date.isValid()) {
         Params p{{"a", k.article}, {"s", k.warehouse}, {"d", party.date}, {"in", QStringLiteral("П")}};
@@ -462,7 +447,7 @@ ProcResult setAccountingPrice(ProcContext &c)
     k.article = article;
     k.warehouse = warehouse;
     k.batch = checkedBatch(party.batch);
-    k.expiry = dateOf(c.param(QStringLiteral("srok")));
+    k.expiry = DateOfValue(c.param(QStringLiteral("srok")));
     if (!k.batch.isEmpty() || k.expiry.isValid()) {
         // The lot keeps the same prices under the names its row uses.
         Params lotParams = c.params();

@@ -1,5 +1,6 @@
 #include "server/partners/DebtProcedures.h"
 
+#include "server/ParamDates.h"
 #include "server/ProcedureRegistry.h"
 #include "server/partners/PartnerDebt.h"
 
@@ -23,16 +24,6 @@ int modeOf(const QString &text, const QString &key)
     return 0;
 }
 
-QDate dateParam(const QVariant &v)
-{
-    if (v.typeId() == QMetaType::QString) {
-        const QString s = v.toString().trimmed();
-        const QDate d = QDate::fromString(s, QStringLiteral("dd.MM.yyyy"));
-        return d.isValid() ? d : QDate::fromString(s.left(10), Qt::ISODate);
-    }
-    return v.toDate();
-}
-
 ProcResult debtHistory(ProcContext &c)
 {
     if (!c.param(QStringLiteral("dolg_only")).toBool())
@@ -51,9 +42,9 @@ ProcResult debtHistory(ProcContext &c)
         scope.allWarehouses = false;
         scope.warehouses = WarehouseIdsOfText(text);
     }
-    QDate day = dateParam(c.param(QStringLiteral("date2")));
+    QDate day = DateOfValue(c.param(QStringLiteral("date2")));
     if (!day.isValid())
-        day = dateParam(c.param(QStringLiteral("date1")));
+        day = DateOfValue(c.param(QStringLiteral("date1")));
     if (!day.isValid())
         throw mrl::Error(QStringLiteral("I_DOLG_HIS: не задана дата долга"));
     const QString org = c.param(QStringLiteral("org")).toString();

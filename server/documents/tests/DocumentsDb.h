@@ -96,6 +96,18 @@ protected:
         EXPECT_EQ(kept, rowsOf(goods) + " / " + rowsOf(lots));
     }
     int count(const QString &table) { return db().scalar("SELECT COUNT(*) FROM " + table).toInt(); }
+    // A login "clerk" (Password) whose role is refused the program function Code.
+    QString addClerkDenied(const QString &code, const QString &caption, const QString &password)
+    {
+        installLogins();
+        const QString clerk = addLogin(QStringLiteral("clerk"), password);
+        const QString role = addRole(QStringLiteral("clerks"), {clerk});
+        db().exec("INSERT INTO SECURITY (COD_ID, PARENT_ID, NAME, LEAF) VALUES (:c, '', :n, 1)", {{"c", code}, {"n", caption}});
+        db().exec("INSERT INTO SEC_GROUP (COD_GROUP, NAME_GRP) VALUES (:g, :g)", {{"g", role}});
+        const int group = db().scalar("SELECT GROUP_ID FROM SEC_GROUP WHERE COD_GROUP = :g", {{"g", role}}).toInt();
+        db().exec("INSERT INTO SEC_ITEMS (ptrCOD, ptrGROUP) VALUES (:c, :g)", {{"c", code}, {"g", group}});
+        return clerk;
+    }
 
     QList<int> sclad;
 };

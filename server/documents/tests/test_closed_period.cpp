@@ -24,13 +24,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         // A clerk whose role may not change the closed period.
-        installLogins();
-        clerk = addLogin(QStringLiteral("clerk"), password);
-        const QString role = addRole(QStringLiteral("clerks"), {clerk});
-        db().exec("INSERT INTO SECURITY (COD_ID, PARENT_ID, NAME, LEAF) VALUES ('CORR_CLOSE', '', 'Закрытый период', 1)");
-        db().exec("INSERT INTO SEC_GROUP (COD_GROUP, NAME_GRP) VALUES (:g, :g)", {{"g", role}});
-        const int group = db().scalar("SELECT GROUP_ID FROM SEC_GROUP WHERE COD_GROUP = :g", {{"g", role}}).toInt();
-        db().exec("INSERT INTO SEC_ITEMS (ptrCOD, ptrGROUP) VALUES ('CORR_CLOSE', :g)", {{"g", group}});
+        clerk = addClerkDenied(QStringLiteral("CORR_CLOSE"), QStringLiteral("Закрытый период"), password);
     }
 
     const QString password = QStringLiteral("Пароль-1");

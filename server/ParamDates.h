@@ -1,0 +1,13 @@
+#pragma once
+// A date from a procedure's parameter or a read column: a date or date-time,
+// or a text "dd.mm.yyyy" or ISO ("yyyy-mm-dd", with or without a time, as
+// SQLite gives it back). Invalid for NULL or anything else.
+
+#include <QDate>
+#include <QVariant>
+
+namespace srv {
+
+QDate DateOfValue(const QVariant &value);
+
+} // namespace srv

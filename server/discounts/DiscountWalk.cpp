@@ -1,0 +1,592 @@
+#include "server/discounts/DiscountWalk.h"
+
+#include "server/ParamDates.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+
+#include <QDate>
+#include <QDateTime>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <functional>
+
+namespace srv {
+
+using mrl::db::Database;
+using mrl::db::Query;
+
+namespace {
+
+const QChar kScaleNbsp(0xA0);
+constexpr double kWalkEps = 1e-9;
+constexpr double kMinimumStart = 1000000;
+constexpr double kMaximumStart = -3000;
+
+const QString kIndividualText = QStringLiteral("Индивидуальная");
+const QString kLimitText = QStringLiteral("Предельная скидка поставщика");
+
+int ruleBitsOf(int rubVal)
+{
+    return (rubVal & 6) * 128;
+}
+
+bool hasRule(int mark)
+{
+    return mark & (MarkMinimumRule | MarkMaximumRule);
+}
+
+// Combines V into D by the line's rule (both bits: the maximum, as its start value).
+void combine(int mark, double &d, double v)
+{
+    if (mark & MarkMaximumRule) {
+        if (d < v)
+            d = v;
+    } else if (mark & MarkMinimumRule) {
+        if (d > v)
+            d = v;
+    } else
+        d = v;
+}
+
+enum class ScaleKind { Article, General, SupplierGroup, Group, Supplier };
+
+int deepestLevel(const std::array<QString, 5> &sub)
+{
+    for (int k = 4; k >= 0; --k)
+        if (!sub[k].isEmpty())
+            return k + 2;
+    return 1;
+}
+
+std::array<QString, 5> levelPath(const std::array<QString, 5> &sub, int level)
+{
+    std::array<QString, 5> path;
+    for (int k = 0; k + 2 <= level; ++k)
+        path[k] = sub[k];
+    return path;
+}
+
+class Walk {
+public:
+    Walk(QList<TDiscountLine> &lines, IDiscountScales &scales, const TDiscountContext &context)
+        : m_lines(lines), m_scales(scales), m_context(context)
+    {
+    }
+
+    void run()
+    {
+        for (TDiscountLine &l : m_lines) {
+            l.working = l.nacenka;
+            l.text.clear();
+            l.source = DiscountSource::None;
+            l.workingSource = DiscountSource::None;
+            l.byContract = false;
+            l.individual = false;
+        }
+        const std::optional<int> own = m_context.org.isEmpty() ? std::nullopt : m_scales.salerFlags(m_context.org);
+        const QString contractKey = ContractScaleKey(m_context.contract);
+        const QString generalKey =
+            !m_context.contract.isEmpty() && m_scales.salerFlags(contractKey) ? contractKey : QString();
+        if (own) {
+            m_flags = *own;
+            m_twoPass = m_flags & 8;
+            pass(m_context.org, true);
+            if (m_twoPass) {
+                m_afterIndividual = true;
+                pass(generalKey, false);
+            }
+        } else
+            pass(generalKey, false);
+    }
+
+private:
+    double &target(TDiscountLine &l) { return m_individualPass ? l.working : l.nacenka; }
+
+    void say(TDiscountLine &l, QString text, DiscountSource source)
+    {
+        if (m_individualPass && text != kIndividualText && text != kLimitText)
+            text += QStringLiteral("(индив.)");
+        l.text = text;
+        if (m_individualPass)
+            l.workingSource = source;
+        else {
+            l.source = source;
+            l.byContract = !m_key.isEmpty();
+            l.individual = false;
+        }
+    }
+
+    static double lineVolume(const TDiscountLine &l, int kind)
+    {
+        switch (kind) {
+        case 1:
+            return l.quantity;
+        case 2:
+            return l.quantity * l.unitWeight;
+        case 3:
+            return l.packFactor > kWalkEps ? l.quantity / l.packFactor : l.quantity;
+        default:
+            return l.retailSum;
+        }
+    }
+
+    static bool samePath(const TDiscountLine &l, const std::array<QString, 5> &path)
+    {
+        for (int k = 0; k < 5; ++k)
+            if (!path[k].isEmpty() && l.scope[k] != path[k])
+                return false;
+        return true;
+    }
+
+    double volume(const TDiscountLine &current, const TScale &scale, ScaleKind kind, const QString &supplier,
+                  const QString &group, const std::array<QString, 5> &path) const
+    {
+        const int volumeKind = scale.isEmpty() ? 0 : scale.first().volumeKind;
+        const bool general =
+            kind == ScaleKind::General || (kind != ScaleKind::Article && (current.mark & MarkFellBack));
+        // The marks that decide a volume change only when a line falls back
+        // to the general scale, which drops the cached volumes.
+        QString key;
+        key.reserve(64);
+        key += QChar(general ? u'g' : QChar(u'a' + int(kind)));
+        key += QChar(u'0' + volumeKind);
+        key += kind == ScaleKind::Article ? current.article : QString();
+        key += QChar(1);
+        key += supplier;
+        key += QChar(1);
+        key += group;
+        for (const QString &sub : path) {
+            key += QChar(1);
+            key += sub;
+        }
+        if (const auto it = m_volumes.constFind(key); it != m_volumes.constEnd())
+            return *it;
+        std::function<bool(const TDiscountLine &)> counts;
+        if (kind == ScaleKind::Article)
+            counts = [&](const TDiscountLine &l) { return (l.mark & MarkArticle) && l.article == current.article; };
+        else if (general)
+            counts = [](const TDiscountLine &l) { return l.mark & (MarkGeneral | MarkFellBack); };
+        else if (kind == ScaleKind::SupplierGroup)
+            counts = [&](const TDiscountLine &l) {
+                return (l.mark & MarkSupplierGroup) && l.supplier == supplier && l.group == group && samePath(l, path);
+            };
+        else if (kind == ScaleKind::Group)
+            counts = [&](const TDiscountLine &l) { return (l.mark & MarkGroup) && l.group == group && samePath(l, path); };
+        else
+            counts = [&](const TDiscountLine &l) { return (l.mark & MarkSupplier) && l.supplier == supplier; };
+        double v = 0;
+        for (const TDiscountLine &l : m_lines)
+            if (counts(l))
+                v += lineVolume(l, volumeKind);
+        m_volumes.insert(key, v);
+        return v;
+    }
+
+    // The step the volume reaches (Start when none); Last its SUMMA.
+    static double stepValue(const TScale &scale, double volume, double start, int &last)
+    {
+        double v = start;
+        last = INT_MIN;
+        for (const TScaleStep &s : scale) {
+            if (s.summa > volume + kWalkEps)
+                break;
+            v = s.skidka;
+            last = int(s.summa);
+        }
+        return v;
+    }
+
+    // Walks one scale for the line, combining its step into D; whether it applies.
+    bool walk(TDiscountLine &l, const TScale &scale, ScaleKind kind, double &d, double &v, const QString &supplier = {},
+              const QString &group = {}, const std::array<QString, 5> &path = {})
+    {
+        v = 0;
+        if (scale.isEmpty())
+            return false;
+        int last = INT_MIN;
+        v = stepValue(scale, volume(l, scale, kind, supplier, group, path), 0, last);
+        if ((l.mark & MarkFallBackStep) && last == -1) {
+            l.mark |= MarkFellBack;
+            m_volumes.clear();
+        }
+        else
+            combine(l.mark, d, v);
+        return true;
+    }
+
+    int scaleMark(const TScaleStep &first) const
+    {
+        int mark = ruleBitsOf(first.rubVal);
+        if (first.uchAll)
+            mark |= MarkGeneral;
+        if (std::abs(first.summa) < kWalkEps && std::abs(first.skidka) < kWalkEps)
+            mark |= MarkNoDiscount;
+        if (std::abs(first.summa + 1) < kWalkEps && std::abs(first.skidka) < kWalkEps)
+            mark |= MarkFallBackStep;
+        return mark;
+    }
+
+    void classify(TDiscountLine &l)
+    {
+        l.scope = l.subgroups;
+        l.mark = 0;
+        const TScale article = m_scales.articleScale(l.article, m_key);
+        if (!article.isEmpty()) {
+            const TScaleStep &f = article.first();
+            l.mark = MarkArticle | (f.uchAll ? MarkGeneral : 0) | (f.uchPost ? MarkSupplier : 0) |
+                     (f.uchGroup ? MarkGroup : 0) | ruleBitsOf(f.rubVal);
+            if (std::abs(f.summa + 1) < kWalkEps && std::abs(f.skidka) < kWalkEps)
+                l.mark |= MarkFallBackStep;
+            return;
+        }
+        if (!l.group.isEmpty()) {
+            QStringList suppliers;
+            if (!l.supplier.isEmpty())
+                suppliers << l.supplier;
+            suppliers << QString();
+            for (const QString &supplier : suppliers)
+                for (int level = deepestLevel(l.scope); level >= 1; --level) {
+                    const TScale s = m_scales.groupScale(m_key, supplier, l.group, levelPath(l.scope, level));
+                    if (s.isEmpty())
+                        continue;
+                    l.scope = levelPath(l.scope, level);
+                    const TScaleStep &f = s.first();
+                    l.mark = (supplier.isEmpty() ? MarkGroup : MarkSupplierGroup | (f.uchPost ? MarkSupplier : 0))
+                             | scaleMark(f);
+                    return;
+                }
+        }
+        if (!l.supplier.isEmpty()) {
+            const TScale s = m_scales.groupScale(m_key, l.supplier, QString(), {});
+            if (!s.isEmpty()) {
+                l.mark = MarkSupplier | scaleMark(s.first());
+                return;
+            }
+        }
+        l.mark = MarkGeneral;
+    }
+
+    void ownScales(TDiscountLine &l)
+    {
+        if (l.mark & MarkFellBack) {
+            l.mark &= ~MarkFellBack;
+            m_volumes.clear();
+        }
+        const bool rules = hasRule(l.mark);
+        double d = 0;
+        if (l.mark & MarkNoDiscount) {
+            setTarget(l, d, rules);
+            return;
+        }
+        if (l.mark & MarkMaximumRule)
+            d = kMaximumStart;
+        else if (l.mark & MarkMinimumRule)
+            d = kMinimumStart;
+        bool taken = false;
+        double v = 0;
+        if (l.mark & MarkArticle) {
+            walk(l, m_scales.articleScale(l.article, m_key), ScaleKind::Article, d, v);
+            if (l.mark & MarkFellBack)
+                d = v;
+            if (!rules) {
+                say(l, QStringLiteral("Скидка по товару (приоритетная)"), DiscountSource::Article);
+                setTarget(l, d, rules);
+                return;
+            }
+            say(l, QStringLiteral("Скидка по товару"), DiscountSource::Article);
+            taken = true;
+        }
+        if (taken || (l.mark & (MarkGroup | MarkSupplierGroup))) {
+            QStringList suppliers;
+            if (l.mark & MarkSupplierGroup)
+                suppliers << l.supplier;
+            suppliers << QString();
+            for (const QString &supplier : suppliers)
+                for (int level = deepestLevel(l.scope); level >= 1; --level) {
+                    const std::array<QString, 5> path = levelPath(l.scope, level);
+                    const ScaleKind kind = supplier.isEmpty() ? ScaleKind::Group : ScaleKind::SupplierGroup;
+                    if (!walk(l, m_scales.groupScale(m_key, supplier, l.group, path), kind, d, v, supplier, l.group, path))
+                        continue;
+                    const bool plain = supplier.isEmpty();
+                    const QString text = plain ? QStringLiteral("Скидка по (под)группе")
+                                               : QStringLiteral("Скидка по поставщику и (под)группе");
+                    const DiscountSource source = plain ? DiscountSource::Group : DiscountSource::SupplierGroup;
+                    if (!rules) {
+                        d = v;
+                        say(l, text + QStringLiteral(" (приоритетная)"), source);
+                        setTarget(l, d, rules);
+                        return;
+                    }
+                    say(l, text, source);
+                    taken = true;
+                }
+        }
+        if (l.mark & MarkSupplier) {
+            const double before = d;
+            if (walk(l, m_scales.groupScale(m_key, l.supplier, QString(), {}), ScaleKind::Supplier, d, v, l.supplier)) {
+                if (!rules) {
+                    d = v;
+                    say(l, QStringLiteral("Скидка по поставщику (приоритетная)"), DiscountSource::Supplier);
+                    setTarget(l, d, rules);
+                    return;
+                }
+                const bool better = ((l.mark & MarkMinimumRule) && before > v) || ((l.mark & MarkMaximumRule) && before < v);
+                if (better || !taken) {
+                    d = v;
+                    say(l, QStringLiteral("Скидка по поставщику"), DiscountSource::Supplier);
+                }
+                taken = true;
+            }
+        }
+        // No candidate under a rule: the start value is no mark-up.
+        if (!taken && rules)
+            d = 0;
+        setTarget(l, d, rules);
+    }
+
+    void setTarget(TDiscountLine &l, double d, bool rules)
+    {
+        const int low = l.mark & 0xFF;
+        if (rules && ((l.mark & MarkFellBack) || low == 0x1 || low == 0x81))
+            return;
+        if (std::abs(d - kMinimumStart) < kWalkEps || std::abs(d - kMaximumStart) < kWalkEps)
+            d = 0;
+        target(l) = d;
+    }
+
+    void generalAndLimits(TDiscountLine &l)
+    {
+        const int low = l.mark & 0xFF;
+        if ((l.mark & MarkFellBack) || low == 0x1 || low == 0x81 || hasRule(l.mark)) {
+            if (!m_general) {
+                const TScale g = m_scales.groupScale(m_key, QString(), QString(), {});
+                int last = INT_MIN;
+                m_general = (g.isEmpty() && !m_individualPass)
+                                ? 0.0
+                                : stepValue(g, volume(l, g, ScaleKind::General, {}, {}, {}),
+                                            m_individualPass ? m_context.orgPercent : 0, last);
+            }
+            double d = target(l);
+            combine(l.mark, d, *m_general);
+            if (std::abs(d - target(l)) > kWalkEps) {
+                target(l) = d;
+                say(l, QStringLiteral("Общая скидка"), DiscountSource::General);
+            }
+        }
+        if (m_afterIndividual && !m_individualPass) {
+            const bool larger = m_flags & 16;
+            if (larger ? l.working > l.nacenka + kWalkEps : l.working < l.nacenka - kWalkEps) {
+                l.nacenka = l.working;
+                l.text = kIndividualText;
+                l.source = l.workingSource;
+                l.individual = true;
+                l.byContract = false;
+            }
+        }
+        if (!(m_individualPass && m_twoPass) && !l.supplier.isEmpty()) {
+            const std::optional<double> limit = m_scales.supplierLimit(l.supplier);
+            if (limit && *limit > target(l) + kWalkEps) {
+                target(l) = *limit;
+                say(l, kLimitText, DiscountSource::SupplierLimit);
+            }
+        }
+        if (m_individualPass && !m_twoPass) {
+            l.nacenka = l.working;
+            l.source = l.workingSource;
+            l.individual = l.source != DiscountSource::None;
+        }
+    }
+
+    void pass(const QString &key, bool individual)
+    {
+        m_key = key;
+        m_individualPass = individual;
+        m_general.reset();
+        m_volumes.clear();
+        for (TDiscountLine &l : m_lines)
+            classify(l);
+        for (TDiscountLine &l : m_lines)
+            ownScales(l);
+        for (TDiscountLine &l : m_lines)
+            generalAndLimits(l);
+    }
+
+    QList<TDiscountLine> &m_lines;
+    IDiscountScales &m_scales;
+    const TDiscountContext &m_context;
+    QString m_key;
+    bool m_individualPass = false;
+    bool m_twoPass = false;
+    bool m_afterIndividual = false;
+    int m_flags = 0;
+    std::optional<double> m_general;
+    mutable QHash<QString, double> m_volumes;
+};
+
+} // namespace
+
+int VolumeKindOfSrok(const QVariant &srok)
+{
+    const QDate d = DateOfValue(srok);
+    const qint64 days = QDate(1900, 1, 1).daysTo(d);
+    return d.isValid() && days >= 0 && days <= 4 ? int(days) : 0;
+}
+
+QString ContractScaleKey(const QString &contract)
+{
+    return contract.isEmpty() ? QString() : contract + kScaleNbsp;
+}
+
+TDbDiscountScales::TDbDiscountScales(Database db) : m_db(std::move(db)) {}
+
+namespace {
+
+QString pathKey(const QString &supplier, const QString &group, const std::array<QString, 5> &subgroups)
+{
+    QString key;
+    key.reserve(64);
+    key += supplier;
+    key += QChar(1);
+    key += group;
+    for (const QString &sub : subgroups) {
+        key += QChar(1);
+        key += sub;
+    }
+    return key;
+}
+
+TScaleStep stepOf(Query &q, bool withGroupFlag)
+{
+    TScaleStep st;
+    st.summa = q.value(0).toDouble();
+    st.skidka = q.value(1).toDouble();
+    st.uchAll = q.value(2).toBool();
+    st.uchPost = q.value(3).toBool();
+    st.rubVal = q.value(4).toInt();
+    st.volumeKind = VolumeKindOfSrok(q.value(5));
+    if (withGroupFlag)
+        st.uchGroup = q.value(6).toBool();
+    return st;
+}
+
+} // namespace
+
+const TDbDiscountScales::Saler &TDbDiscountScales::saler(const QString &key)
+{
+    if (const auto it = m_salers.constFind(key); it != m_salers.constEnd())
+        return *it;
+    Saler s;
+    Query q(m_db, QStringLiteral("SELECT SUMMA, SKIDKA, UCH_ALL, UCH_POST, RUB_VAL, SROK, POSTAV, NGROUP, NGROUP2, NGROUP3,"
+                                 " NGROUP4, NGROUP5, NGROUP6 FROM SCL_SKID WHERE COALESCE(SALER, '') = :k ORDER BY SUMMA"));
+    q.bindAll({{"k", key}});
+    q.exec();
+    bool any = false;
+    int flags = 0;
+    while (q.next()) {
+        const TScaleStep st = stepOf(q, false);
+        std::array<QString, 5> sub;
+        for (int k = 0; k < 5; ++k)
+            sub[k] = q.value(8 + k).toString().trimmed();
+        s.groups[pathKey(q.value(6).toString().trimmed(), q.value(7).toString().trimmed(), sub)] << st;
+        any = true;
+        flags = std::max(flags, st.rubVal);
+    }
+    if (any)
+        s.flags = flags;
+    Query a(m_db, QStringLiteral("SELECT SUMMA, SKIDKA, UCH_ALL, UCH_POST, RUB_VAL, SROK, UCH_GROUP, COD_ARTIC FROM SCL_SKART"
+                                 " WHERE COALESCE(SALER, '') = :k AND COALESCE(PARTIA, '') = ''"
+                                 " AND COALESCE(COD_ARTIC, '') <> '' ORDER BY SUMMA"));
+    a.bindAll({{"k", key}});
+    a.exec();
+    while (a.next())
+        s.articles[a.value(7).toString()] << stepOf(a, true);
+    return m_salers[key] = s;
+}
+
+TScale TDbDiscountScales::groupScale(const QString &salerKey, const QString &supplier, const QString &group,
+                                     const std::array<QString, 5> &subgroups)
+{
+    return saler(salerKey).groups.value(pathKey(supplier, group, subgroups));
+}
+
+TScale TDbDiscountScales::articleScale(const QString &article, const QString &salerKey)
+{
+    return saler(salerKey).articles.value(article);
+}
+
+std::optional<int> TDbDiscountScales::salerFlags(const QString &salerKey)
+{
+    return saler(salerKey).flags;
+}
+
+std::optional<double> TDbDiscountScales::supplierLimit(const QString &supplier)
+{
+    for (const TScaleStep &st : saler(QString()).groups.value(pathKey(supplier, QString(), {})))
+        if (st.rubVal & 1)
+            return st.skidka;
+    return std::nullopt;
+}
+
+void DiscountWalk(QList<TDiscountLine> &lines, IDiscountScales &scales, const TDiscountContext &context)
+{
+    Walk(lines, scales, context).run();
+}
+
+QString DiscountCode(const TDiscountLine &line)
+{
+    if (line.source == DiscountSource::None)
+        return {};
+    return QString(QChar(char(line.source))) + QLatin1Char(line.individual ? '2' : line.byContract ? '1' : '0');
+}
+
+QString DiscountCodeName(const QString &code)
+{
+    QString c = code.size() > 2 ? code.left(code.size() - 2) : code;
+    if (c.size() == 1 && c < QStringLiteral("4"))
+        c += QLatin1Char('0');
+    if (c.isEmpty())
+        c = QStringLiteral(" ");
+    QString name;
+    switch (c.at(0).unicode()) {
+    case '0': name = QStringLiteral("Общая скидка"); break;
+    case '1': name = QStringLiteral("Скидка по поставщику"); break;
+    case '2': name = QStringLiteral("Скидка по (под)группе"); break;
+    case '3': name = QStringLiteral("Скидка по поставщику и (под)группе"); break;
+    case '4': name = QStringLiteral("Скидка по товару"); break;
+    case '5': name = QStringLiteral("Запрет скидки по партии"); break;
+    case '8':
+    case 'O': name = QStringLiteral("Скидка из Справочника организаций"); break;
+    case '9':
+    case 'P': name = kLimitText; break;
+    default: break;
+    }
+    if (c.size() > 1 && c.at(1) == QLatin1Char('1'))
+        name += QStringLiteral(" (контр.)");
+    else if (c.size() > 1 && c.at(1) == QLatin1Char('2'))
+        name += QStringLiteral(" (инд.)");
+    if (code.size() > 2)
+        name += QStringLiteral(" + по контракту");
+    return name;
+}
+
+int DiscountConditionsVerdict(Database db, const QString &org, const QString &contract, const QDate &date,
+                              const QString &contracts, int periodDays)
+{
+    if (!contracts.isEmpty()
+        && !(QLatin1Char(',') + contracts.toUpper() + QLatin1Char(',')).contains(QLatin1Char(',') + contract.toUpper() + QLatin1Char(',')))
+        return 1;
+    if (periodDays < 0)
+        return 0;
+    const QVariant last = db.scalar(QStringLiteral("SELECT MAX(OPLTDATE) FROM SCL_NAKL WHERE TYPE_DOC > :k AND BRIEFORG = :o"),
+                                    {{"k", QStringLiteral("П")}, {"o", org}});
+    // A buyer who never paid has no payment within any period.
+    const QDate paid = DateOfValue(last);
+    if (!paid.isValid())
+        return 2;
+    return paid.daysTo(date) > periodDays ? 2 : 0;
+}
+
+} // namespace srv

@@ -1,0 +1,265 @@
+// Table discounts over a fixture of scales: article, group levels, supplier
+// with group, supplier, general, a contract's scale, the buyer's own scales
+// in one or two passes, a supplier's limit and the minimum rule. Each
+// scenario runs once through I_CALC_SKID on staged lines and once as the
+// walk in the window would, and both must give the table's mark-ups; the
+// rule lines without any step get 0; a wrong number of answered rows is an
+// error.
+
+#include "server/ProcedureRegistry.h"
+#include "server/discounts/DiscountProcedures.h"
+#include "server/discounts/DiscountWalk.h"
+#include "server/documents/SaveProcedures.h"
+#include "server/documents/tests/DocumentsDb.h"
+
+#include "platform/base/Errors.h"
+#include "platform/db/Database.h"
+#include "platform/db/Procedure.h"
+#include "testing/CompanyDb.h"
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+
+namespace {
+
+const QString kContractKey = QStringLiteral("K-1") + QChar(0xA0);
+
+struct GoodsRow {
+    const char *article;
+    const char *supplier;
+    const char *group;
+    const char *sub2;
+    const char *sub3;
+    double retail;
+};
+
+// The invoice: one line per goods row, quantity 1.
+const GoodsRow kGoods[] = {
+    {"A", "Нева", "Чай", "Зеленый", "Китай", 150}, // article scale
+    {"B", "Нева", "Чай", "Черный", "", 60},         // group level 2, the supplier's limit over it
+    {"G", "", "Чай", "Черный", "Индия", 50},        // found at level 2, counts with B
+    {"C", "Лотос", "Кофе", "", "", 80},             // supplier and group
+    {"D", "Лотос", "", "", "", 200},                // supplier
+    {"E", "", "", "", "", 300},                     // general
+    {"F", "Заря", "Сахар", "", "", 800},            // no scale of its own: general
+    {"H", "", "Кофе", "", "", 40},                  // article scale under the minimum rule
+};
+
+class DiscountWalkTest : public marel::testing::CompanyDbTest {
+protected:
+    void SetUp() override
+    {
+        CompanyDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        srv::installProcedures();
+        w = insertWarehouse(QStringLiteral("Основной"));
+        for (const GoodsRow &g : kGoods)
+            db().exec("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NAME_ARTIC, DOP2_ARTIC, NGROUP_TVR, NGROUP_TV2,"
+                      " NGROUP_TV3, KON_KOLCH, REZ_KOLCH) VALUES (:a, :s, :a, :p, :g, :g2, :g3, 100, 100)",
+                      {{"a", g.article}, {"s", w}, {"p", QString::fromUtf8(g.supplier)}, {"g", QString::fromUtf8(g.group)},
+                       {"g2", QString::fromUtf8(g.sub2)}, {"g3", QString::fromUtf8(g.sub3)}});
+        db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER, SKIDKAPRCNT) VALUES ('ORG', 'Покупатель', 0),"
+                  " ('VIP', 'Свой', 0)");
+        article("A", {{0, -2}, {100, -4}}, 0);
+        article("H", {{0, -1}}, 2);
+        scale("", "", "Чай", "Черный", {{0, -3}, {100, -6}});
+        scale("", "Лотос", "Кофе", "", {{0, -5}});
+        scale("", "", "Кофе", "", {{0, -2}});
+        scale("", "Лотос", "", "", {{0, -1}, {500, -7}});
+        scale("", "Нева", "", "", {{0, -5}}, 1); // the supplier's limit
+        scale("", "", "", "", {{0, -1}, {1000, -2.5}});
+    }
+
+    void article(const char *code, const QList<std::pair<double, double>> &steps, int rubVal, const QString &saler = {})
+    {
+        for (const auto &[summa, skidka] : steps)
+            db().exec("INSERT INTO SCL_SKART (COD_ARTIC, PARTIA, SALER, SUMMA, SKIDKA, RUB_VAL, UCH_ALL, UCH_POST, UCH_GROUP)"
+                      " VALUES (:a, '', :k, :s, :d, :r, :f, :f, :f)",
+                      {{"a", code}, {"k", saler}, {"s", summa}, {"d", skidka}, {"r", rubVal}, {"f", false}});
+    }
+
+    void scale(const QString &saler, const QString &supplier, const QString &group, const QString &sub2,
+               const QList<std::pair<double, double>> &steps, int rubVal = 0)
+    {
+        for (const auto &[summa, skidka] : steps)
+            db().exec("INSERT INTO SCL_SKID (SALER, POSTAV, NGROUP, NGROUP2, NGROUP3, NGROUP4, NGROUP5, NGROUP6, SUMMA,"
+                      " SKIDKA, RUB_VAL, UCH_ALL, UCH_POST, UCH_GROUP) VALUES (:k, :p, :g, :g2, '', '', '', '', :s, :d, :r,"
+                      " :f, :f, :f)",
+                      {{"k", saler}, {"p", supplier}, {"g", group}, {"g2", sub2}, {"s", summa}, {"d", skidka},
+                       {"r", rubVal}, {"f", false}});
+    }
+
+    QList<srv::TDiscountLine> lines() const
+    {
+        QList<srv::TDiscountLine> out;
+        for (const GoodsRow &g : kGoods) {
+            srv::TDiscountLine l;
+            l.article = QString::fromUtf8(g.article);
+            l.supplier = QString::fromUtf8(g.supplier);
+            l.group = QString::fromUtf8(g.group);
+            l.subgroups = {QString::fromUtf8(g.sub2), QString::fromUtf8(g.sub3)};
+            l.quantity = 1;
+            l.retailSum = g.retail;
+            out << l;
+        }
+        return out;
+    }
+
+    int stageInvoice(const QList<double> &markups = {})
+    {
+        QList<srv::TStagingLine> staged;
+        int n = 0;
+        for (const GoodsRow &g : kGoods) {
+            srv::TStagingLine l = docs_testing::goodsLine(++n, QString::fromUtf8(g.article), 1, w);
+            l.retailSum = g.retail;
+            l.markup = markups.value(n - 1);
+            staged << l;
+        }
+        return docs_testing::stage(db(), staged);
+    }
+
+    // "mark-up text" per line as the window's walk gives them, checked
+    // against I_CALC_SKID on the same lines.
+    QStringList both(const QString &org, const QString &contract)
+    {
+        QList<srv::TDiscountLine> walked = lines();
+        srv::TDbDiscountScales scales(db());
+        srv::DiscountWalk(walked, scales, {org, 0, contract});
+        const QList<srv::TServerDiscount> server =
+            srv::CalcDiscountsOnServer(db(), stageInvoice(), org, contract, "15.03.2026", int(walked.size()));
+        QStringList out;
+        for (int i = 0; i < walked.size(); ++i) {
+            EXPECT_DOUBLE_EQ(server[i].markup, walked[i].nacenka) << "line " << i;
+            EXPECT_EQ(server[i].code, srv::DiscountCode(walked[i])) << "line " << i;
+            out << QString::number(walked[i].nacenka) + ' ' + walked[i].text;
+        }
+        return out;
+    }
+
+    int w = 0;
+};
+
+TEST_P(DiscountWalkTest, EachScaleGivesItsLinesAndTheServerAgrees)
+{
+    EXPECT_EQ(both("ORG", {}), (QStringList{
+                                   "-4 Скидка по товару (приоритетная)",
+                                   "-5 Предельная скидка поставщика",
+                                   "-6 Скидка по (под)группе (приоритетная)",
+                                   "-5 Скидка по поставщику и (под)группе (приоритетная)",
+                                   "-1 Скидка по поставщику (приоритетная)",
+                                   "-2.5 Общая скидка",
+                                   "-2.5 Общая скидка",
+                                   "-2.5 Общая скидка",
+                               }));
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM TMP_MOVE"), "0");
+}
+
+TEST_P(DiscountWalkTest, AContractsScaleAndTheBuyersOwnInOneOrTwoPasses)
+{
+    scale(kContractKey, "", "", "", {{0, -9}});
+    const QStringList contract = both("ORG", "K-1");
+    EXPECT_EQ(contract[0], "-5 Предельная скидка поставщика");
+    EXPECT_EQ(contract[5], "-9 Общая скидка");
+
+    // The buyer's own general scale, one pass: it alone decides.
+    scale("VIP", "", "", "", {{0, -8}});
+    const QStringList single = both("VIP", {});
+    EXPECT_EQ(single[0], "-5 Предельная скидка поставщика");
+    EXPECT_EQ(single[3], "-8 Общая скидка(индив.)");
+
+    // Two passes: the deeper of the buyer's and the general discount, then the limit.
+    db().exec("UPDATE SCL_SKID SET RUB_VAL = 8 WHERE SALER = 'VIP'");
+    const QStringList two = both("VIP", {});
+    EXPECT_EQ(two[0], "-5 Предельная скидка поставщика");
+    EXPECT_EQ(two[2], "-8 Индивидуальная");
+    // Bit 16: the larger mark-up wins, so the general result stays.
+    db().exec("UPDATE SCL_SKID SET RUB_VAL = 24 WHERE SALER = 'VIP'");
+    const QStringList larger = both("VIP", {});
+    EXPECT_EQ(larger[2], "-6 Скидка по (под)группе (приоритетная)");
+    EXPECT_EQ(larger[5], "-2.5 Общая скидка");
+}
+
+TEST_P(DiscountWalkTest, RuleLinesWithoutAStepGetNoMarkupEvenWithoutAGeneralScale)
+{
+    db().exec("DELETE FROM SCL_SKID WHERE COALESCE(POSTAV, '') = '' AND COALESCE(NGROUP, '') = ''");
+    db().exec("DELETE FROM SCL_SKART");
+    // H and E under the minimum and maximum rules with only the fall-back step.
+    article("H", {{-1, 0}, {1000, -3}}, 2);
+    article("E", {{-1, 0}, {1000, -3}}, 4);
+    const QStringList r = both("ORG", {});
+    EXPECT_EQ(r[7].section(' ', 0, 0), "0");
+    EXPECT_EQ(r[5].section(' ', 0, 0), "0");
+    EXPECT_EQ(r[6].section(' ', 0, 0), "0"); // a general line over no general scale
+}
+
+TEST_P(DiscountWalkTest, ExcludedBatchesAndAWrongNumberOfRows)
+{
+    QList<srv::TStagingLine> staged{docs_testing::goodsLine(1, "A", 1, w, srv::KindOutgoing, "P-1"),
+                                    docs_testing::goodsLine(2, "A", 1, w, srv::KindOutgoing, "P-2")};
+    staged[0].retailSum = staged[1].retailSum = 150;
+    db().exec("INSERT INTO SCL_SKART (COD_ARTIC, PARTIA, SUMMA, SKIDKA, UCH_GROUP, UCH_POST, UCH_ALL, RUB_VAL, SALER)"
+              " VALUES ('', 'P-1', 0, 0, :f, :f, :f, 0, '')",
+              {{"f", false}});
+    const QList<srv::TServerDiscount> d =
+        srv::CalcDiscountsOnServer(db(), docs_testing::stage(db(), staged), "ORG", {}, "15.03.2026", 2);
+    EXPECT_EQ(d[0].code, "50");
+    EXPECT_EQ(d[0].markup, 0);
+    EXPECT_EQ(d[1].code, "40");
+    EXPECT_EQ(d[1].markup, -4);
+    EXPECT_EQ(srv::DiscountCodeName(d[0].code), "Запрет скидки по партии");
+
+    for (int expected : {7, 9})
+        EXPECT_THROW(srv::CalcDiscountsOnServer(db(), stageInvoice(), "ORG", {}, "15.03.2026", expected), mrl::Error);
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM TMP_MOVE"), "0");
+}
+
+TEST(DiscountCodes, NamesAsTheWindowShowsThem)
+{
+    const struct {
+        const char *code;
+        const char *name;
+    } cases[] = {
+        {"3", "Скидка по поставщику и (под)группе"},
+        {"41", "Скидка по товару (контр.)"},
+        {"0012", "Общая скидка + по контракту"},
+        {"02", "Общая скидка (инд.)"},
+        {"90", "Предельная скидка поставщика"},
+        {"", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(srv::DiscountCodeName(QString::fromLatin1(c.code)).toStdString(), std::string(c.name)) << c.code;
+}
+
+class DiscountConditionsTest : public marel::testing::CompanyDbTest {};
+
+TEST_P(DiscountConditionsTest, ContractListAndPaymentPeriod)
+{
+    db().exec("INSERT INTO SCL_NAKL (UNICUM_NUM, TYPE_DOC, BRIEFORG, OPLTDATE) VALUES (1, 'Р', 'PAID', :d)",
+              {{"d", QDate(2026, 3, 1)}});
+    const QDate doc(2026, 3, 15);
+    const struct {
+        const char *org;
+        const char *contract;
+        const char *contracts;
+        int period;
+        int verdict;
+    } cases[] = {
+        {"PAID", "k-1", "K-1,K-2", -1, 0},
+        {"PAID", "", "K-1,K-2", -1, 1},
+        {"PAID", "", "K-1,", -1, 0}, // the list holds an empty item
+        {"PAID", "K-1", "", 14, 0},
+        {"PAID", "K-1", "", 13, 2},
+        {"NEVER", "K-1", "", 1000, 2}, // never paid
+        {"NEVER", "K-1", "", -1, 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(srv::DiscountConditionsVerdict(db(), c.org, c.contract, doc, c.contracts, c.period), c.verdict)
+            << c.org << " " << c.contract << " " << c.contracts << " " << c.period;
+}
+
+MAREL_DB_ENGINES(DiscountWalkTest);
+MAREL_DB_ENGINES(DiscountConditionsTest);
+
+} // namespace
