@@ -15,6 +15,7 @@
 #include "tvrx_cs/documents/model/EntryServices.h"
 #include "tvrx_cs/documents/model/EntrySettings.h"
 #include "tvrx_cs/core/model/NumberFormats.h"
+#include "tvrx_cs/shell/MainMenuCommands.h"
 
 #include "client/ConfigType.h"
 #include "client/ProgramSettings.h"
@@ -296,6 +297,8 @@ void TForm201::attachCommands()
             return text;
         }
     };
+    ds.serverDiscounts = [this](int page) { return ServerDiscountRows(database(), m_entry, page); };
+    ds.windowDiscounts = [this, word = ds.supplierWord](int page) { WindowDiscountWalk(database(), m_entry, page, word); };
     m_discounts = std::make_unique<TEntryDiscounts>(m_entry, *m_lineEngine, ds);
     m_entry.discountsBeforeSave = [this](int page) { return m_discounts->BeforeSave(page); };
 
@@ -373,6 +376,12 @@ void TForm201::attachCommands()
             return;
         m_entry.settings.setWindowValue(QStringLiteral("NAutoSk"), !m_discounts->autoDiscounts());
     });
+    h.set(QStringLiteral("NSkidRS"), [this] { m_discounts->NSkidRSClick(); });
+    if (IsMenuOperationRegistered(QStringLiteral("ShowDiscounts")))
+        h.set(QStringLiteral("NSetSk"), [this] {
+            RunMenuOperation(QStringLiteral("ShowDiscounts"),
+                             {nullptr, nullptr, {m_entry.doc.values(m_entry.currentPage()).OrgCode}});
+        });
     h.set(QStringLiteral("NShowSkid"), [this] {
         QWidget *panel = discountPanel(m_entry.currentPage());
         if (panel && panel->isVisible())

@@ -5,12 +5,17 @@
 #include "tvrx_cs/documents/model/DocRoutines.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
+#include "tvrx_cs/documents/model/DocumentSave.h"
 #include "tvrx_cs/core/model/NumberFormats.h"
+
+#include "server/discounts/DiscountWalk.h"
 
 #include "platform/base/Errors.h"
 #include "platform/data/DataSet.h"
 
 #include <QElapsedTimer>
+
+#include "platform/db/Query.h"
 
 #include <climits>
 
@@ -142,6 +147,69 @@ TDiscountPanelText DiscountPanelTexts(const TDiscountPanelInput &in)
     if (next != 0)
         t.nextStep += FormatSum(12, in.rubDigits, next - basis);
     return t;
+}
+
+void WindowDiscountWalk(mrl::db::Database db, TDocEntryModel &entry, int page,
+                        const std::function<QString(const QString &text, int grammaticalCase)> &supplierWord)
+{
+    DataSet &lines = entry.doc.lines(page);
+    PostIfEditing(lines);
+    QList<srv::TDiscountLine> walked;
+    for (int row = 0; row < lines.rowCount(); ++row) {
+        lines.setCurrentRow(row);
+        srv::TDiscountLine l;
+        l.article = LineFieldText(lines, "NAME_PREDM");
+        l.quantity = LineNumber(lines, "KOLC_PREDM");
+        l.retailSum = LineNumber(lines, "SUM_ROZN");
+        l.nacenka = LineNumber(lines, "Nacenka");
+        // The goods row's groups, as the server's walk reads them.
+        mrl::db::Query q(db);
+        q.prepare(QStringLiteral("SELECT DOP2_ARTIC, NGROUP_TVR, NGROUP_TV2, NGROUP_TV3, NGROUP_TV4, NGROUP_TV5,"
+                                 " NGROUP_TV6, VES_EDINIC, EDN_V_UPAK FROM SCL_ARTC WHERE COD_ARTIC = :c AND ID_SCLAD = :w"));
+        q.bindAll({{"c", l.article}, {"w", int(LineNumber(lines, "ID_SCLAD"))}});
+        q.exec();
+        if (q.next()) {
+            l.supplier = q.value(0).toString().trimmed();
+            l.group = q.value(1).toString().trimmed();
+            for (int k = 0; k < 5; ++k)
+                l.subgroups[std::size_t(k)] = q.value(2 + k).toString().trimmed();
+            l.unitWeight = q.value(7).toDouble();
+            const double pack = q.value(8).toDouble();
+            l.packFactor = pack > 0 ? pack : pack < 0 ? 1 / -pack : 1;
+        }
+        walked << l;
+    }
+    srv::TDiscountContext context;
+    context.org = entry.doc.values(page).OrgCode.trimmed();
+    context.contract = entry.doc.comboText(page, TGoodsDocument::ComboText::Contract).trimmed();
+    if (!context.org.isEmpty())
+        context.orgPercent =
+            -db.scalar(QStringLiteral("SELECT SKIDKAPRCNT FROM _PARTNER WHERE N_USER = :o"), {{"o", context.org}}).toDouble();
+    srv::TDbDiscountScales scales(db);
+    srv::DiscountWalk(walked, scales, context);
+    for (int row = 0; row < lines.rowCount(); ++row) {
+        lines.setCurrentRow(row);
+        const srv::TDiscountLine &l = walked[row];
+        lines.edit();
+        WriteLineField(lines, "Nacenka", l.nacenka);
+        WriteLineField(lines, "PRIZN_SK", l.mark);
+        WriteLineField(lines, "SKID_TXT", supplierWord ? supplierWord(l.text, 3) : l.text);
+        lines.post();
+    }
+}
+
+mrl::db::ResultTable ServerDiscountRows(mrl::db::Database db, TDocEntryModel &entry, int page)
+{
+    const int staging = StageLinesForDiscount(db, entry, page);
+    if (staging <= 0)
+        throw mrl::Error(QStringLiteral("Строки документа не переданы для расчета скидок"));
+    const mrl::db::ProcResult r = mrl::db::callProcedure(
+        db, QStringLiteral("I_CALC_SKID"),
+        {{"unicum_num", staging},
+         {"org", entry.doc.values(page).OrgCode},
+         {"contract", entry.doc.comboText(page, TGoodsDocument::ComboText::Contract)},
+         {"date", entry.header(page).date}});
+    return r.resultSets.empty() ? mrl::db::ResultTable{} : r.resultSet();
 }
 
 TEntryDiscounts::TEntryDiscounts(TDocEntryModel &entry, TDocLineEngine &engine, TEntryDiscountServices services)

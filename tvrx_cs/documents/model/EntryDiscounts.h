@@ -82,9 +82,18 @@ struct TEntryDiscountServices {
     };
 };
 
+// The old scheme: the discount walk over the page's lines in the window,
+// goods data from their SCL_ARTC rows as the server reads them.
+void WindowDiscountWalk(mrl::db::Database db, TDocEntryModel &entry, int page,
+                        const std::function<QString(const QString &text, int grammaticalCase)> &supplierWord);
+// The new scheme: the lines staged and I_CALC_SKID's rows.
+mrl::db::ResultTable ServerDiscountRows(mrl::db::Database db, TDocEntryModel &entry, int page);
+
 class TEntryDiscounts {
 public:
     TEntryDiscounts(TDocEntryModel &entry, TDocLineEngine &engine, TEntryDiscountServices services);
+    // Whether a calculation is there to run.
+    bool hasWalk() const { return bool(m_services.serverDiscounts) || bool(m_services.windowDiscounts); }
 
     // "Автоматический расчет скидки" checked.
     bool autoDiscounts() const;

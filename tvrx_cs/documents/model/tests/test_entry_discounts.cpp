@@ -7,6 +7,8 @@
 #include "tvrx_cs/documents/model/DocLineEngine.h"
 #include "tvrx_cs/documents/model/EntryDiscounts.h"
 
+#include "platform/data/DataSet.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -214,6 +216,53 @@ TEST_P(EntryDiscountsDbTest, LastPaymentOfInvoicesAndBills)
                   {{"id", id++}, {"t", QString::fromUtf8(kind)}, {"w", w}, {"yes", true}, {"no", false}, {"d", date}});
     }
     EXPECT_EQ(LastPaymentDate(db(), "BUYER"), QDate(2026, 11, 20)) << "a receipt is no payment of the buyer";
+}
+
+TEST_P(EntryDiscountsDbTest, TheWindowAndTheServerAgree)
+{
+    // A general scale by retail sum, an article scale for B2 and a group
+    // scale for C3's group.
+    db().exec("UPDATE SCL_ARTC SET NGROUP_TVR = 'ЧАЙ' WHERE COD_ARTIC = 'A1'");
+    addGoods("C3", "C3", 50, 50, 50);
+    db().exec("UPDATE SCL_ARTC SET NGROUP_TVR = 'САХАР' WHERE COD_ARTIC = 'C3'");
+    add("C3");
+    auto scale = [this](const char *group, double summa, double skidka) {
+        db().exec("INSERT INTO SCL_SKID (SALER, POSTAV, NGROUP, NGROUP2, NGROUP3, NGROUP4, NGROUP5, NGROUP6, SUMMA,"
+                  " SKIDKA, RUB_VAL, UCH_ALL, UCH_POST, UCH_GROUP) VALUES ('', '', :g, '', '', '', '', '', :s, :d, 0,"
+                  " :f, :f, :f)",
+                  {{"g", QString::fromUtf8(group)}, {"s", summa}, {"d", skidka}, {"f", false}});
+    };
+    scale("", 0, -1);
+    scale("", 200, -2);
+    scale("САХАР", 0, -4);
+    db().exec("INSERT INTO SCL_SKART (COD_ARTIC, PARTIA, SALER, SUMMA, SKIDKA, RUB_VAL, UCH_ALL, UCH_POST, UCH_GROUP)"
+              " VALUES ('B2', '', '', 0, -7, 0, :f, :f, :f)",
+              {{"f", false}});
+    table().first();
+    for (mrl::data::DataSet &t = table(); !t.eof(); t.next()) {
+        t.edit();
+        t.fieldByName("SUM_ROZN").setValue(t.fieldByName("Sum_PREDM").asFloat());
+        t.post();
+    }
+    WindowDiscountWalk(db(), entry, PageOutgoing, {});
+    QStringList window;
+    for (int row = 0; row < table().rowCount(); ++row) {
+        table().setCurrentRow(row);
+        window << QString::number(table().fieldByName("Nacenka").asFloat());
+        table().edit();
+        table().fieldByName("Nacenka").setValue(0.0);
+        table().post();
+    }
+    TEntryDiscounts discounts(entry, *engine, services);
+    ASSERT_TRUE(discounts.ApplyServerDiscounts(ServerDiscountRows(db(), entry, PageOutgoing)));
+    QStringList server;
+    for (int row = 0; row < table().rowCount(); ++row) {
+        table().setCurrentRow(row);
+        server << QString::number(table().fieldByName("Nacenka").asFloat());
+    }
+    EXPECT_EQ(window.join(" ").toStdString(), server.join(" ").toStdString());
+    EXPECT_EQ(window.join(" ").toStdString(), "-1 -7 -4") << "general, article, group";
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM TMP_MOVE").toInt(), 0) << "the staging rows go with the call";
 }
 
 MAREL_DB_ENGINES(EntryDiscountsDbTest);
