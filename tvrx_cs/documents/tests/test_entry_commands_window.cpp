@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -154,6 +155,64 @@ TEST_P(EntryCommandsWindowTest, ABuyerNearItsLimitIsWarnedAndCannotBeSavedPastIt
     form->findChild<QPushButton *>("BitBtnSave")->click();
     EXPECT_TRUE(messages.contains("Превышение кредита на 100,00 руб.!")) << messages.join(" / ").toStdString();
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_NAKL").toInt(), 0);
+}
+
+TEST_P(EntryCommandsWindowTest, TableDiscountsFillTheLinesAndThePanel)
+{
+    db().exec("UPDATE SCL_ARTC SET NGROUP_TVR = 'ЧАЙ' WHERE COD_ARTIC = 'A1'");
+    auto scale = [this](const char *group, double summa, double skidka) {
+        db().exec("INSERT INTO SCL_SKID (SALER, POSTAV, NGROUP, NGROUP2, NGROUP3, NGROUP4, NGROUP5, NGROUP6, SUMMA,"
+                  " SKIDKA, RUB_VAL, UCH_ALL, UCH_POST, UCH_GROUP) VALUES ('', '', :g, '', '', '', '', '', :s, :d, 0,"
+                  " :f, :f, :f)",
+                  {{"g", QString::fromUtf8(group)}, {"s", summa}, {"d", skidka}, {"f", false}});
+    };
+    scale("", 0, 0);
+    scale("", 250, -2);
+    scale("", 1000, -5);
+    scale("ЧАЙ", 0, -3);
+    db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER, NAMEP_USER, SKIDKAPRCNT) VALUES ('ORG1', 'Альфа', 'ООО Альфа', 0)");
+    mrl::IniFile(dir.path() + WorkstationIniFileName).writeString("InpDoc", "ShowSkid0", "19");
+    TForm201 *form = openOutgoing();
+    ASSERT_NE(form, nullptr);
+    form->resize(1100, 520);
+    enter(form->findChild<QLineEdit *>("EditRshKOmy"), "ORG1");
+    for (const char *code : {"A1", "B2"})
+        enter(form->articleInput(), code);
+    mrl::data::DataSet &lines = form->entry().doc.lines(PageOutgoing);
+    for (const char *field : {"Nacenka", "SKID_TXT", "SUM_ROZN"})
+        lines.fieldByName(field).setVisible(true);
+    for (int row = 0; row < lines.rowCount(); ++row) {
+        lines.setCurrentRow(row);
+        lines.edit();
+        lines.fieldByName("SUM_ROZN").setValue(lines.fieldByName("Sum_PREDM").asFloat());
+        lines.post();
+    }
+    form->entry().doc.state(PageOutgoing).LoadedAsNew = true;
+
+    pick = "NSkidRS";
+    form->lineButton("BitBtnPrice")->click();
+    QStringList texts;
+    for (int row = 0; row < lines.rowCount(); ++row) {
+        lines.setCurrentRow(row);
+        texts << lines.fieldByName("SKID_TXT").asString();
+    }
+    EXPECT_EQ(texts, (QStringList{"Скидка по (под)группе", "Общая скидка"})) << messages.join(" / ").toStdString();
+    EXPECT_FALSE(form->entry().doc.state(PageOutgoing).LoadedAsNew);
+    EXPECT_DOUBLE_EQ(form->lineEngine().totals(PageOutgoing).sum, 194 + 294);
+
+    pick = "NShowSkid";
+    form->lineButton("BitBtnPrice")->click();
+    ASSERT_NE(form->discountPanel(PageOutgoing), nullptr);
+    EXPECT_TRUE(form->discountPanel(PageOutgoing)->isVisible());
+    QStringList captions;
+    for (QCheckBox *box : form->discountPanel(PageOutgoing)->findChildren<QCheckBox *>())
+        if (box->isChecked())
+            captions << box->text();
+    EXPECT_EQ(captions, (QStringList{"Текущая общая скидка: -2%", "Сумма до следующей скидки:       500.00",
+                                     "Показывать автоматически"}));
+    const QByteArray shot = qgetenv("MAREL_DISCOUNTS_SCREENSHOT");
+    if (!shot.isEmpty())
+        form->grab().save(QString::fromLocal8Bit(shot));
 }
 
 MAREL_DB_ENGINES(EntryCommandsWindowTest);
