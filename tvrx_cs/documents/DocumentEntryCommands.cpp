@@ -276,6 +276,12 @@ void TForm201::attachCommands()
     };
     m_credit = std::make_unique<TCreditControl>(m_entry, *m_lineEngine, cs);
     m_entry.creditCheck = [this](int) { return m_credit->CheckCredit(); };
+    m_entry.creditAsked = [this](int page) {
+        return page == PageOutgoing || (page == PageBill && CredInSchOn(m_credit->settings(), true));
+    };
+    m_entry.creditLoaded = [this](int page, const QVariant &credit, const QVariant &credVal, const QString &primech) {
+        m_credit->LoadedDocument(page, credit, credVal, primech);
+    };
 
     // Discounts.
     TEntryDiscountServices ds;

@@ -185,18 +185,14 @@ void TCreditControl::N40Click()
     }
 }
 
-void TCreditControl::LoadedDocument(int page, const std::optional<double> &credit, const std::optional<double> &credVal,
-                                    const QString &primech, double ownSum, bool addBack)
+void TCreditControl::LoadedDocument(int page, const QVariant &credit, const QVariant &credVal, const QString &primech)
 {
     if (!PageControlled(page))
         return;
     TDocValues &v = m_entry.doc.values(page);
-    v.CreditSet = credit.has_value();
-    v.CreditLeft = (CreditInCurrency ? credVal : credit).value_or(0);
-    if (v.CreditSet && UchSchInCredOn(settings(), billAccounted()) && m_services.billsSum)
-        v.CreditLeft -= m_services.billsSum(v.OrgCode, CreditInCurrency, settings().UchSchInCred == 2);
-    if (v.CreditSet && addBack)
-        v.CreditLeft += ownSum;
+    const QVariant &left = CreditInCurrency ? credVal : credit;
+    v.CreditSet = credit.isValid() && !credit.isNull();
+    v.CreditLeft = left.isValid() && !left.isNull() ? left.toDouble() : 0;
     v.GkNumber = ExtractGkNumber(primech);
 }
 

@@ -97,10 +97,10 @@ public:
     void ShowCreditLeft();
     // "&Текущий долг партнера".
     void N40Click();
-    // The credit of a loaded document: Credit and CredVal as the header
-    // answered them (null: no limit), the document's own sum to add back.
-    void LoadedDocument(int page, const std::optional<double> &credit, const std::optional<double> &credVal,
-                        const QString &primech, double ownSum, bool addBack);
+    // The credit of a loaded document as the server answered it: the credit
+    // left without the document itself (null: no limit), in roubles and in
+    // the counterparty's currency; its note (the credit depth).
+    void LoadedDocument(int page, const QVariant &credit, const QVariant &credVal, const QString &primech);
 
 private:
     bool billAccounted() const;

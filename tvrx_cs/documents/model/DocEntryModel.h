@@ -78,6 +78,10 @@ public:
     // then the contract-price check (true stops).
     std::function<bool(int page)> discountsBeforeSave;
     std::function<bool(int page)> contractCheck;
+    // Loading: whether the page asks for the credit left, and what the
+    // header answered (null: no limit), the document itself left out.
+    std::function<bool(int page)> creditAsked;
+    std::function<void(int page, const QVariant &credit, const QVariant &credVal, const QString &primech)> creditLoaded;
 
     // FormCreate without widgets: settings read, tables opened, PricesOn
     // applied. False when no page may be opened ("Эти документы Вам

@@ -183,7 +183,7 @@ TEST_P(CreditControlTest, BillsByTheirModesAndTheDepth)
     }
 }
 
-TEST_P(CreditControlTest, CurrencyCreditAndTheLoadedCorrection)
+TEST_P(CreditControlTest, CurrencyCreditAndTheLoadedDocument)
 {
     entry.settings.setWindowValue("CredVal", true);
     total(PageOutgoing, 2); // 200 roubles, 0 in currency (the goods have no currency price)
@@ -196,13 +196,12 @@ TEST_P(CreditControlTest, CurrencyCreditAndTheLoadedCorrection)
     EXPECT_EQ(entry.doc.values(PageOutgoing).GkNumber, 7);
     EXPECT_EQ(asked, QStringList{"Остаток кредита составляет 20,00 !"});
 
-    // A correction: the server's credit left already holds the document, so
-    // its own sum comes back once; a null credit means no limit.
-    credit.LoadedDocument(PageOutgoing, 300.0, 3.0, QStringLiteral("x гк-2"), 1.5, true);
+    // A loaded document: the server's credit left, a null credit no limit.
+    credit.LoadedDocument(PageOutgoing, 300.0, 3.0, QStringLiteral("x гк-2"));
     EXPECT_TRUE(entry.doc.values(PageOutgoing).CreditSet);
-    EXPECT_DOUBLE_EQ(double(entry.doc.values(PageOutgoing).CreditLeft), 4.5);
+    EXPECT_DOUBLE_EQ(double(entry.doc.values(PageOutgoing).CreditLeft), 3);
     EXPECT_EQ(entry.doc.values(PageOutgoing).GkNumber, 2);
-    credit.LoadedDocument(PageOutgoing, std::nullopt, std::nullopt, QString(), 1.5, true);
+    credit.LoadedDocument(PageOutgoing, QVariant(), QVariant(), QString());
     EXPECT_FALSE(entry.doc.values(PageOutgoing).CreditSet);
     EXPECT_EQ(entry.doc.values(PageOutgoing).GkNumber, -9999);
 }
