@@ -7,6 +7,7 @@
 
 #include "tvrx_cs/documents/model/CreditControl.h"
 #include "tvrx_cs/documents/model/DocLineEngine.h"
+#include "tvrx_cs/documents/model/DocumentLoad.h"
 #include "tvrx_cs/documents/model/SaveChecks.h"
 #include "tvrx_cs/documents/model/SaveMenu.h"
 
@@ -227,6 +228,26 @@ TEST_P(CreditControlTest, SavePastTheCreditOnlyWithTheRight)
         EXPECT_EQ(request.has_value(), !rightDenied);
         EXPECT_EQ(asked.contains("Превышение кредита на 400,00 руб.!"), rightDenied) << asked.join(" / ").toStdString();
     }
+}
+
+TEST_P(CreditControlTest, ACorrectedInvoiceIsCountedOnce)
+{
+    db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER, KREDIT, PRIMECH) VALUES ('BUYER', 'Покупатель', 1000, 'гк-30')");
+    addDoc(7, "Р", QDate(2026, 12, 10), false, true, 600);
+    db().exec(QStringLiteral("INSERT INTO SCL_MOVE (RECNO, UNICUM_NUM, NAME_PREDM, ID_SCLAD, KOLC_PREDM, SUM_PREDM, SUM_OPL,"
+                             " TYPDOCM_PR, ORG_PREDM, DATE_PREDM) VALUES (1, 7, 'A1', :w, 6, 600, 0, :r, 'BUYER', :d)"),
+              {{"w", w}, {"r", QStringLiteral("Р")}, {"d", QDate(2026, 12, 10)}});
+    TCreditControl credit = makeControl();
+    QVariant left;
+    entry.creditLoaded = [&](int page, const QVariant &c, const QVariant &v, const QString &primech) {
+        left = c;
+        credit.LoadedDocument(page, c, v, primech);
+    };
+    ASSERT_TRUE(LoadDocumentInto(entry, PageOutgoing, db(), {7, false, false, true}));
+    EXPECT_DOUBLE_EQ(left.toDouble(), 1000) << "the invoice under correction is no debt of its own";
+    EXPECT_TRUE(entry.doc.values(PageOutgoing).CreditSet);
+    ASSERT_TRUE(LoadDocumentInto(entry, PageOutgoing, db(), {7, false, false, false}));
+    EXPECT_DOUBLE_EQ(left.toDouble(), 400) << "as a pattern the stored invoice stays owed";
 }
 
 MAREL_DB_ENGINES(CreditControlTest);
