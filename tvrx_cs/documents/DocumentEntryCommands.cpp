@@ -306,6 +306,7 @@ void TForm201::attachCommands()
     ds.serverDiscounts = [this](int page) { return ServerDiscountRows(database(), m_entry, page); };
     ds.windowDiscounts = [this, word = ds.supplierWord](int page) { WindowDiscountWalk(database(), m_entry, page, word); };
     m_discounts = std::make_unique<TEntryDiscounts>(m_entry, *m_lineEngine, ds);
+    m_discounts->Bind();
     m_entry.discountsBeforeSave = [this](int page) { return m_discounts->BeforeSave(page); };
 
     // Contract prices.
@@ -347,6 +348,9 @@ void TForm201::attachCommands()
         if (page != m_entry.currentPage())
             return;
         EnableLineButtons(!m_entry.doc.isEmpty(page));
+        // Stale discounts recalculated first: their totals come back here.
+        if (m_discounts->AutoRecalcDiscounts())
+            return;
         m_credit->CheckCredit();
         if (discountPanel(page) && discountPanel(page)->isVisible())
             refreshDiscountPanel(page, u'T');

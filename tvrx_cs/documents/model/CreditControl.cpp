@@ -120,6 +120,12 @@ void TCreditControl::CounterpartyChosen(bool hasLimit, double kredit, const QStr
     ShowCreditLeft();
 }
 
+void TCreditControl::PartyTyped(int page)
+{
+    if (PageControlled(page))
+        m_entry.doc.values(page).CreditSet = false;
+}
+
 bool TCreditControl::CheckCredit()
 {
     const int page = m_entry.currentPage();

@@ -91,6 +91,8 @@ public:
     // A counterparty was chosen on the current page: its limit (Kredit when
     // HasLimit), its note (the credit depth after "гк-").
     void CounterpartyChosen(bool hasLimit, double kredit, const QString &primech);
+    // The counterparty typed over on Page: no register's limit applies.
+    void PartyTyped(int page);
     // The test of the current page; warns, true when exceeded.
     bool CheckCredit();
     // The credit left after the document (currency credit only).

@@ -12,6 +12,7 @@
 
 #include "platform/base/Errors.h"
 #include "platform/data/DataSet.h"
+#include "platform/data/Field.h"
 
 #include <QElapsedTimer>
 
@@ -352,6 +353,14 @@ void TEntryDiscounts::RetailSumChanged()
         m_entry.doc.state(page).DocId > 0)
         return;
     m_entry.doc.state(page).LoadedAsNew = true;
+}
+
+void TEntryDiscounts::Bind()
+{
+    for (int page : {PageOutgoing, PageBill})
+        m_entry.doc.lines(page).fieldByName(QStringLiteral("SUM_ROZN")).setOnChange([this](mrl::data::Field &) {
+            RetailSumChanged();
+        });
 }
 
 bool TEntryDiscounts::BeforeSave(int page)

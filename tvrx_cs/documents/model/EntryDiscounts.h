@@ -105,6 +105,8 @@ public:
     bool AutoRecalcDiscounts();
     // A retail sum of the current page changed.
     void RetailSumChanged();
+    // The retail sums of the invoice and bill lines make their page stale.
+    void Bind();
     // The server's rows into the current page's lines; false (with a
     // message, no line changed) when they are not one per line.
     bool ApplyServerDiscounts(const mrl::db::ResultTable &rows);

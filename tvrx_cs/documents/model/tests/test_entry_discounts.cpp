@@ -205,6 +205,40 @@ TEST_P(EntryDiscountsDbTest, StaleDiscountsBeforeSaving)
     }
 }
 
+TEST_P(EntryDiscountsDbTest, ARetailSumMakesThePageStale)
+{
+    const struct {
+        const char *what;
+        int page, docId;
+        const char *discountsOff;
+        bool stale;
+    } cases[] = {
+        {"invoice", PageOutgoing, 0, "", true},
+        {"saved invoice under /cS", PageOutgoing, 5, "/cS", true},
+        {"new bill under /cS", PageBill, 0, "/cS", true},
+        {"saved bill under /cS", PageBill, 5, "/cS", false},
+        {"saved bill", PageBill, 5, "", true},
+    };
+    for (const auto &c : cases) {
+        services.specials = [&c](const QString &key) {
+            return key == "DiscountsOff" ? QString::fromUtf8(c.discountsOff) : QString();
+        };
+        TEntryDiscounts discounts(entry, *engine, services);
+        discounts.Bind();
+        entry.SelectPage(c.page);
+        if (c.page == PageBill && entry.doc.lines(PageBill).isEmpty())
+            add("A1");
+        entry.doc.state(c.page).DocId = c.docId;
+        entry.doc.state(c.page).LoadedAsNew = false;
+        mrl::data::DataSet &t = entry.doc.lines(c.page);
+        t.first();
+        t.edit();
+        t.fieldByName("SUM_ROZN").setValue(t.fieldByName("SUM_ROZN").asFloat() + 1);
+        t.post();
+        EXPECT_EQ(entry.doc.state(c.page).LoadedAsNew, c.stale) << c.what;
+    }
+}
+
 TEST_P(EntryDiscountsDbTest, LastPaymentOfInvoicesAndBills)
 {
     EXPECT_FALSE(LastPaymentDate(db(), "BUYER").has_value());
