@@ -230,6 +230,44 @@ TEST_P(CreditControlTest, SavePastTheCreditOnlyWithTheRight)
     }
 }
 
+TEST_P(CreditControlTest, TheDebtDialogChangesTheCreditOnlyOfAnEmptyInvoice)
+{
+    entry.SelectPage(PageOutgoing);
+    entry.header(PageOutgoing).recipient = QStringLiteral("Покупатель");
+    entry.doc.values(PageOutgoing).OrgCode = QStringLiteral("BUYER");
+    entry.doc.values(PageOutgoing).CreditSet = true;
+    entry.doc.values(PageOutgoing).CreditLeft = 100;
+    TCreditServices::DebtDialog seen;
+    bool refused = false;
+    TCreditServices s;
+    s.debtDialogDenied = [&refused] { return refused; };
+    s.showOrgDebt = [&seen](TCreditServices::DebtDialog &d) {
+        seen = d;
+        d.credit = false;
+        d.creditLeft = 900;
+    };
+    TCreditControl credit(entry, *engine, s);
+    credit.N40Click();
+    EXPECT_EQ(seen.name, "Покупатель");
+    EXPECT_EQ(seen.orgCode, "BUYER");
+    EXPECT_TRUE(seen.editable);
+    EXPECT_TRUE(seen.credit);
+    EXPECT_DOUBLE_EQ(seen.creditLeft, 100);
+    EXPECT_FALSE(entry.doc.values(PageOutgoing).CreditSet);
+    EXPECT_DOUBLE_EQ(double(entry.doc.values(PageOutgoing).CreditLeft), 900);
+
+    // With lines the dialog only shows.
+    total(PageOutgoing, 1);
+    entry.doc.values(PageOutgoing).CreditSet = true;
+    credit.N40Click();
+    EXPECT_FALSE(seen.editable);
+    EXPECT_TRUE(entry.doc.values(PageOutgoing).CreditSet);
+    refused = true;
+    seen = {};
+    credit.N40Click();
+    EXPECT_TRUE(seen.orgCode.isEmpty()) << "refused: nothing opens";
+}
+
 TEST_P(CreditControlTest, ACorrectedInvoiceIsCountedOnce)
 {
     db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER, KREDIT, PRIMECH) VALUES ('BUYER', 'Покупатель', 1000, 'гк-30')");
