@@ -14,6 +14,7 @@
 #include "tvrx_cs/documents/model/EntryRights.h"
 #include "tvrx_cs/documents/model/EntryServices.h"
 #include "tvrx_cs/documents/model/EntrySettings.h"
+#include "tvrx_cs/documents/model/SpecialOperations.h"
 #include "tvrx_cs/core/model/NumberFormats.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
 
@@ -329,6 +330,30 @@ void TForm201::attachCommands()
             m_entry.doc.setComboText(page, TGoodsDocument::ComboText::Contract, combo->currentText());
             combo->setProperty("textOnEnter", combo->currentText());
             m_contract->ContractChanged(page);
+        };
+        connect(combo, &QComboBox::activated, this, left);
+        if (combo->lineEdit())
+            connect(combo->lineEdit(), &QLineEdit::editingFinished, this, left);
+    }
+
+    // A special operation chosen: its settings on the document and the lines.
+    for (int page = 0; page < DocPageCount; ++page) {
+        QComboBox *combo = m_pages[std::size_t(page)].operationKind;
+        combo->setProperty("textOnEnter", combo->currentText());
+        auto left = [this, page, combo] {
+            if (m_filling || combo->currentText() == combo->property("textOnEnter").toString())
+                return;
+            combo->setProperty("textOnEnter", combo->currentText());
+            m_entry.doc.setComboText(page, TGoodsDocument::ComboText::OperationKind, combo->currentText());
+            m_entry.doc.state(page).Saved = false;
+            if (!IsSpecialOperation(m_entry, page))
+                return;
+            if (!m_entry.doc.isEmpty(page) &&
+                AskEntry({QStringLiteral("Применить установки особой операции?"), TPromptKind::Warning,
+                          {AnswerOk, AnswerNo}}) != AnswerOk)
+                return;
+            ApplySpecialOperationSettings(m_entry, page, m_lineEngine->pricing);
+            m_lineEngine->RecalcTotals(page);
         };
         connect(combo, &QComboBox::activated, this, left);
         if (combo->lineEdit())
