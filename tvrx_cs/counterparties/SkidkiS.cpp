@@ -1105,8 +1105,9 @@ bool ShowOrgDiscounts(const QString &org)
 
 void RegisterDiscountWindow()
 {
-    RegisterMenuOperation(QStringLiteral("ShowDiscounts"), [](const TMenuCall &) {
-        ShowDiscounts({}, {}, {}, {}, {}, {}, {}, {});
+    // An argument names the customer whose own scales open (document entry's "Таблица скидок").
+    RegisterMenuOperation(QStringLiteral("ShowDiscounts"), [](const TMenuCall &call) {
+        ShowDiscounts({}, {}, {}, {}, {}, {}, {}, call.args.value(0).toString());
         return QVariant();
     });
 }

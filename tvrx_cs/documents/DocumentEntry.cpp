@@ -1,5 +1,8 @@
 #include "tvrx_cs/documents/DocumentEntry.h"
+#include "tvrx_cs/documents/model/ContractPrices.h"
 #include "tvrx_cs/documents/model/CounterpartyRequisites.h"
+#include "tvrx_cs/documents/model/CreditControl.h"
+#include "tvrx_cs/documents/model/EntryDiscounts.h"
 #include "tvrx_cs/documents/model/DocLineEngine.h"
 
 #include "tvrx_cs/documents/model/DocRoutines.h"
@@ -192,7 +195,7 @@ TForm201::TForm201(mrl::db::Database db, QWidget *parent) : TMarelSave(parent), 
         p.docId = m_entry.doc.state(page).DocId;
         p.orgCode = m_entry.doc.values(page).OrgCode;
         p.recipient = m_entry.header(page).recipient;
-        p.hasCredit = m_entry.doc.values(page).CreditSet > 0;
+        p.hasCredit = m_entry.doc.values(page).CreditSet;
         return check.CheckDebtLimits(p);
     };
     env.serverDate = [this] {
@@ -258,6 +261,7 @@ TForm201::TForm201(mrl::db::Database db, QWidget *parent) : TMarelSave(parent), 
         }
     loadLists();
     attachLines();
+    attachCommands();
 }
 
 TForm201::~TForm201()
@@ -632,6 +636,7 @@ void TForm201::activatePage(int page)
     m_shownTab = m_entry.currentPage();
     showHeader(m_shownTab);
     applyControls(m_shownTab, controls);
+    EnableLineButtons(controls.lineButtonsEnabled);
 }
 
 void TForm201::onTabChanged(int index)

@@ -6,17 +6,25 @@
 
 #include "tvrx_cs/catalogue/model/GoodsHandOver.h"
 #include "tvrx_cs/documents/model/DocEntryModel.h"
+#include "tvrx_cs/documents/model/LineCommands.h"
 #include "tvrx_cs/documents/model/SaveMenu.h"
 #include "clientui/MarelChild.h"
 
 #include "platform/data/DataSet.h"
 #include "platform/db/Database.h"
 
+#include <QHash>
+
 #include <memory>
 
 #include <array>
+#include <functional>
+#include <span>
 
+class QAction;
+class QCheckBox;
 class QComboBox;
+class QMenu;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -32,8 +40,11 @@ class DataGrid;
 
 namespace tvrx {
 
+class TContractRepricing;
 class TCounterparty;
+class TCreditControl;
 class TDocLineEngine;
+class TEntryDiscounts;
 
 class TForm201 : public TMarelSave, public IGoodsTaker {
     Q_OBJECT
@@ -88,6 +99,28 @@ public:
     void ShowStatusNotice(const QString &text, bool stored);
     QLabel *saveStatus() const { return m_saveStatus; }
 
+    // The line commands: their handlers by item name (a command without
+    // one is not offered), the line panel's buttons and the two menus.
+    TLineCommandHandlers &lineCommands() { return m_lineCommands; }
+    QPushButton *lineButton(const QString &name) const { return m_lineButtonWidgets.value(name); }
+    QMenu *contextMenu() const { return m_contextMenu; }
+    QMenu *pricesMenu() const { return m_pricesMenu; }
+    // Which item of a menu popped up is chosen; by default the user's at the cursor.
+    std::function<QAction *(QMenu &menu)> popupChooser;
+    // The context menu or the prices menu as it pops up (states applied).
+    void PopupMenu2Popup();
+    void PopupMenuPricesPopup();
+    // A command by item name; false when it has no handler.
+    bool RunLineCommand(const QString &name);
+    void EnableLineButtons(bool enable);
+    TCreditControl &credit() { return *m_credit; }
+    TEntryDiscounts &discounts() { return *m_discounts; }
+    TContractRepricing &contractPrices() { return *m_contract; }
+    // The cumulative-discount panel of the current page: 'C' refreshes it
+    // for the same organisation too.
+    void ShowCumulativeDiscount(QChar mode);
+    QWidget *discountPanel(int page) const { return m_discountPanels[std::size_t(page)].panel; }
+
     // The goods list hands goods over.
     void AddContentsByNumber(const mrl::data::DataSet &goods) override;
     void BringForward() override;
@@ -123,6 +156,12 @@ private:
     void attachLines();
     void showTotals(int page);
     void chooseCounterparty(int page);
+    void attachCommands();
+    void buildLineButtons(QWidget *parent);
+    QMenu *buildMenu(std::span<const TLineCommandDef> defs, const char *name);
+    void applyStates(const TCommandStates &states);
+    QAction *chooseFrom(QMenu &menu);
+    void refreshDiscountPanel(int page, QChar mode);
 
     mrl::db::Database m_db;
     std::unique_ptr<TDocLineEngine> m_lineEngine;
@@ -142,6 +181,21 @@ private:
     mrl::data::DataSet m_operationKinds; // VID_OPER, filtered for the page
     QList<TNoteFormItem> m_noteItems;
     QList<QComboBox *> m_noteChoices;
+    TLineCommandHandlers m_lineCommands;
+    QHash<QString, QPushButton *> m_lineButtonWidgets;
+    QHash<QString, QAction *> m_actions;
+    QMenu *m_contextMenu = nullptr, *m_pricesMenu = nullptr;
+    std::unique_ptr<TCreditControl> m_credit;
+    std::unique_ptr<TEntryDiscounts> m_discounts;
+    std::unique_ptr<TContractRepricing> m_contract;
+    struct DiscountPanel {
+        QWidget *panel = nullptr;
+        QCheckBox *current = nullptr, *lastPayment = nullptr, *turnover = nullptr, *nextStep = nullptr, *automatic = nullptr;
+        QString org = QStringLiteral("\u00a0");
+        double turnoverSum = 0, basis = 0;
+        int verdict = 0;
+    };
+    std::array<DiscountPanel, DocPageCount> m_discountPanels;
 };
 
 // The connection a new entry window works on; null (the default) takes a

@@ -5,6 +5,7 @@
 #include "tvrx_cs/counterparties/model/PartnerChooser.h"
 #include "tvrx_cs/documents/FormQLack.h"
 #include "tvrx_cs/documents/model/CounterpartyRequisites.h"
+#include "tvrx_cs/documents/model/CreditControl.h"
 #include "tvrx_cs/documents/model/DocLineEngine.h"
 #include "tvrx_cs/documents/model/DocRates.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
@@ -51,7 +52,11 @@ void TForm201::attachLines()
             connect(edit, &QLineEdit::returnPressed, this, [this, page] { chooseCounterparty(page); });
             // A typed text is no organisation of the register until it is looked up.
             connect(edit, &QLineEdit::textEdited, this,
-                    [this, page] { m_counterparty->PartyFieldEdited(page <= PageBill ? 5 : 0); });
+                    [this, page] {
+                        m_counterparty->PartyFieldEdited(page <= PageBill ? 5 : 0);
+                        if (page <= PageBill && m_credit)
+                            m_credit->PartyTyped(page);
+                    });
         }
         if (QRadioButton *nonCash = m_pages[std::size_t(page)].nonCash)
             connect(nonCash, &QRadioButton::toggled, this, [this, page](bool on) {

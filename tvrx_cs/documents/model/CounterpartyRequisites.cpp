@@ -215,9 +215,7 @@ bool TCounterparty::ApplyCounterparty()
     if (contrFromDopRg == 2 || (contrFromDopRg > 0 && page == PageBill))
         m_entry.doc.setComboText(page, TGoodsDocument::ComboText::Contract, o.DOPRG_USER);
     v.ContractLink.clear();
-    const int gk = ExtractGkNumber(o.PRIMECH);
-    if (gk != -9999)
-        v.GkNumber = QString::number(gk);
+    v.GkNumber = ExtractGkNumber(o.PRIMECH);
     st.Saved = false;
     if (afterChoice)
         afterChoice(page);

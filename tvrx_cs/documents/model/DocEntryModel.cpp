@@ -281,7 +281,9 @@ bool TDocEntryModel::NewDocument()
     doc.resetLines(page);
     m_rubDigits = values.RubDigits = settings.pageInt(QStringLiteral("RubZnaks"), page);
     m_valDigits = values.ValDigits = settings.pageInt(QStringLiteral("ValZnaks"), page);
-    values.CreditSet = values.CreditLeft = 0;
+    values.CreditSet = false;
+    values.CreditLeft = 0;
+    values.GkNumber = -9999;
     // A new document never keeps the dates of the one before.
     ResetAdditionalInfo(values.AdditionalInfo, h.date, settings.pageBool(QStringLiteral("ClrDO"), page),
                         settings.windowBool(QStringLiteral("MaxFas")) || settings.windowBool(QStringLiteral("FR")));
@@ -291,6 +293,7 @@ bool TDocEntryModel::NewDocument()
     values.Markup = values.Discount = 0;
     state.LineMarkup = state.CounterpartyDiscount = 0;
     state.SourceDocId = 0;
+    state.LoadedAsNew = false;
     state.LoadedDocIds.clear();
     QString problem;
     if (const auto note = LoadPageNote(page, &problem))

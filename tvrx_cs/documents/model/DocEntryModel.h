@@ -71,6 +71,17 @@ public:
     bool noteEditorOpen = false;
     // The overdue-debt hold before saving: true holds the page's document.
     std::function<bool(int page)> debtCheck;
+    // The credit test of the page (the warnings shown): true when the
+    // document is above the credit left or the counterparty past its depth.
+    std::function<bool(int page)> creditCheck;
+    // Before saving: stale discounts calculated or refused (false stops),
+    // then the contract-price check (true stops).
+    std::function<bool(int page)> discountsBeforeSave;
+    std::function<bool(int page)> contractCheck;
+    // Loading: whether the page asks for the credit left, and what the
+    // header answered (null: no limit), the document itself left out.
+    std::function<bool(int page)> creditAsked;
+    std::function<void(int page, const QVariant &credit, const QVariant &credVal, const QString &primech)> creditLoaded;
 
     // FormCreate without widgets: settings read, tables opened, PricesOn
     // applied. False when no page may be opened ("Эти документы Вам

@@ -118,8 +118,9 @@ struct TDocValues {
     QString PayDocNo;
     QDate PayDocDate, ReceiptDate;
     int TaxRegime = 0;
-    double CreditSet = 0, CreditLeft = 0;
-    QString GkNumber;
+    bool CreditSet = false; // the credit test is on for the document
+    long double CreditLeft = 0;
+    int GkNumber = -9999;   // the credit depth in days; -9999 none
     long double Markup = 0, Discount = 0;
     QString ContractLink;
     TRequisites requisites;

@@ -327,7 +327,10 @@ bool LoadDocumentInto(TDocEntryModel &entry, int page, mrl::db::Database db, con
 {
     const mrl::db::Params id{{"unicum_num", request.id}};
     mrl::db::Params headParams = id;
-    headParams.insert(QStringLiteral("credit"), page == PageOutgoing ? QVariant(1) : QVariant());
+    const bool credit = entry.creditAsked ? entry.creditAsked(page) : page == PageOutgoing;
+    headParams.insert(QStringLiteral("credit"), credit ? QVariant(1) : QVariant());
+    // A corrected document is no part of the debt its own credit is tested against.
+    headParams.insert(QStringLiteral("exclude_own"), request.correction);
     const mrl::db::ProcResult head = mrl::db::callProcedure(
         db, request.fromArchive ? QStringLiteral("I_ZAGRUZ_ARCN") : QStringLiteral("I_ZAGRUZ_NAKL"), headParams);
     if (head.returnValue != 0 || head.resultSet().rowCount() == 0)
@@ -341,6 +344,11 @@ bool LoadDocumentInto(TDocEntryModel &entry, int page, mrl::db::Database db, con
     if (!request.appendLines)
         entry.doc.resetLines(page);
     fillHeader(entry, page, head.resultSet(), request);
+    if (!request.appendLines && credit && entry.creditLoaded) {
+        const mrl::db::ResultTable &h = head.resultSet();
+        entry.creditLoaded(page, h.value(0, QStringLiteral("CREDIT")), h.value(0, QStringLiteral("CRED_VAL")),
+                           h.value(0, QStringLiteral("PRIMECH")).toString());
+    }
     if (!request.appendLines && requisites.returnValue == 0 && !requisites.resultSets.empty())
         fillRequisites(entry, page, requisites.resultSet());
     try {
@@ -356,6 +364,8 @@ bool LoadDocumentInto(TDocEntryModel &entry, int page, mrl::db::Database db, con
     state.SourceDocId = request.id;
     state.DocId = request.correction ? request.id : 0;
     state.Saved = request.correction && !request.appendLines;
+    if (!request.correction)
+        state.LoadedAsNew = true;
     return true;
 }
 

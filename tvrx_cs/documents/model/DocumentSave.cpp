@@ -318,6 +318,12 @@ void runAfterSave(mrl::db::Database &db, TDocEntryModel &entry, int page, int id
 
 } // namespace
 
+int StageLinesForDiscount(mrl::db::Database &db, TDocEntryModel &entry, int page)
+{
+    const TPageState &state = entry.doc.state(page);
+    return stageLines(db, StagingLinesOf(entry.doc.lines(page), page, state, entry.doc.values(page).SalesTaxOn));
+}
+
 QList<srv::TStagingLine> StagingLinesOf(mrl::data::DataSet &lines, int page, const TPageState &state, bool salesTaxOn,
                                         const TSaveRequest &request)
 {

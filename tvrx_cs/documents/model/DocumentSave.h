@@ -43,6 +43,10 @@ struct TPageState;
 QList<srv::TStagingLine> StagingLinesOf(mrl::data::DataSet &lines, int page, const TPageState &state,
                                         bool salesTaxOn, const TSaveRequest &request = {});
 
+// The page's lines staged as a save stages them, for a calculation over
+// them on the server; the staging number, 0 when staging was refused.
+int StageLinesForDiscount(mrl::db::Database &db, TDocEntryModel &entry, int page);
+
 // What the answer to the server depends on besides its result.
 struct TSaveAnswerContext {
     int page = 0;

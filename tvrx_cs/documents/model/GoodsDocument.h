@@ -45,6 +45,9 @@ struct TPageState {
     int SourceBillId = 0;    // the bill an outgoing invoice was made from
     int ReturnInvoiceId = 0; // the unpaid invoice a return was loaded from
     int LastSavedId = 0;
+    // Loaded as a new document, or a retail sum changed since: the table
+    // discounts are not calculated.
+    bool LoadedAsNew = false;
 };
 
 // The events of a page's line table that later steps fill in.

@@ -304,6 +304,9 @@ std::optional<TSaveRequest> PrepareSave(TDocEntryModel &entry, int page, int tag
     try {
         if (!checkLines(entry, page, r))
             return std::nullopt;
+        // Who may not exceed the credit cannot save past it.
+        if (entry.creditCheck && RshOverCredDenied(page == PageBill) && entry.creditCheck(page))
+            return std::nullopt;
     } catch (const mrl::Error &e) {
         ErrorEntry(e.message());
         ErrorEntry(QStringLiteral("Ошибка при проверке"));

@@ -337,6 +337,11 @@ bool SaveButtonChecks(TDocEntryModel &entry, int page)
             return refuse(PeriodClosedText);
     }
 
+    if (entry.discountsBeforeSave && !entry.discountsBeforeSave(page))
+        return false;
+    if (entry.contractCheck && entry.contractCheck(page))
+        return false;
+
     // The lines, from the first; a failing one keeps the cursor.
     for (lines.first(); !lines.eof(); lines.next()) {
         const QString fragment = missingLineValue(entry, page, lines);

@@ -366,6 +366,22 @@ TEST_P(DocumentSaveTest, SavingTwiceCorrectsTheSavedDocument)
     EXPECT_EQ(stock(), "93 93");
 }
 
+TEST_P(DocumentSaveTest, TheCounterpartyIsStoredByItsCodeNeverByAName)
+{
+    addLine(entry, PageOutgoing, 1, "A1", 1);
+    // A name typed over the field: its first letters are no register code.
+    entry.header(PageOutgoing).recipient = "Альфа и сыновья";
+    entry.doc.values(PageOutgoing).OrgCode.clear();
+    TServerDocumentSaver saver(db());
+    EXPECT_FALSE(saver.SaveDocument(entry, PageOutgoing));
+    EXPECT_EQ(asked, QStringList{"Документ не может быть сохранен: не введена организация-получатель"});
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_NAKL").toInt(), 0);
+    entry.doc.values(PageOutgoing).OrgCode = "ORG1";
+    asked.clear();
+    ASSERT_TRUE(saver.SaveDocument(entry, PageOutgoing)) << asked.join('\n').toStdString();
+    EXPECT_EQ(rowsOf("SELECT BRIEFORG, ORGANIZNKL FROM SCL_NAKL"), "ORG1 Альфа и сыновья");
+}
+
 TEST_P(DocumentSaveTest, ShortagesAndBadInputAskOrStop)
 {
     TServerDocumentSaver saver(db());
