@@ -11,6 +11,8 @@
 
 #include <QStringList>
 
+#include <cmath>
+
 namespace srv {
 
 namespace {
@@ -159,9 +161,27 @@ int FillDemoSavedDocuments(mrl::db::Database &db, int main, int second, const QD
     s.save(KindOutgoing, today.addDays(-45), QStringLiteral("ДОЛЖНИК"),
            {demoLine(1, goods[6 % goods.size()], 2, KindOutgoing, main, false)},
            {{"contrldate", today.addDays(-30)}});
-    if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM SCL_CONFIG WHERE CF_TYPE = 1 AND CF_DESCR = 'OwingLimit'")).toInt() == 0)
-        db.exec(QStringLiteral("INSERT INTO SCL_CONFIG (CF_TYPE, CF_DESCR, CF_UST, CF_USERNAME)"
-                               " VALUES (1, 'OwingLimit', '0', NULL)"));
+    // The credit buyer: an old invoice still unpaid leaves him a little of
+    // his limit ("гк-7": seven days of credit depth).
+    const QString creditBuyer = QStringLiteral("ЛИМИТ");
+    if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM _PARTNER WHERE N_USER = :o"), {{"o", creditBuyer}}).toInt() > 0) {
+        const int old = s.save(KindOutgoing, today.addDays(-40), creditBuyer,
+                               {demoLine(1, goods[7 % goods.size()], 20, KindOutgoing, main, false),
+                                demoLine(2, goods[8 % goods.size()], 15, KindOutgoing, main, false)});
+        const double owed = db.scalar(QStringLiteral("SELECT SUM_POR FROM SCL_NAKL WHERE UNICUM_NUM = :u"), {{"u", old}}).toDouble();
+        db.exec(QStringLiteral("UPDATE _PARTNER SET KREDIT = :k, PRIMECH = :p WHERE N_USER = :o"),
+                {{"k", std::ceil((owed + 3000) / 1000) * 1000}, {"p", QStringLiteral("гк-7")}, {"o", creditBuyer}});
+    }
+    // Common settings rows: the owing limit of the debt hold, accounted bills
+    // counted against the credit, discounts for buyers who paid within the
+    // last 90 days.
+    const std::pair<const char *, const char *> common[] = {
+        {"OwingLimit", "0"}, {"Credit", "CredInSch=1\r\n"}, {"SkidkiUsl", "SkidPeriod=90\r\n"}};
+    for (const auto &[name, text] : common)
+        if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM SCL_CONFIG WHERE CF_TYPE = 1 AND CF_DESCR = :d"),
+                      {{"d", QLatin1String(name)}}).toInt() == 0)
+            db.exec(QStringLiteral("INSERT INTO SCL_CONFIG (CF_TYPE, CF_DESCR, CF_UST, CF_USERNAME) VALUES (1, :d, :t, NULL)"),
+                    {{"d", QLatin1String(name)}, {"t", QString::fromLatin1(text)}});
     return s.count;
 }
 
