@@ -1,0 +1,207 @@
+#include "tvrx_cs/documents/model/DocBatches.h"
+
+#include "tvrx_cs/documents/model/DocRoutines.h"
+#include "tvrx_cs/documents/model/DocumentSave.h"
+#include "tvrx_cs/documents/model/EntryPrompts.h"
+
+#include "platform/base/CodePage.h"
+#include "platform/db/Db.h"
+
+namespace tvrx {
+
+namespace {
+
+const QString kBatchLengthText = QStringLiteral("Длина партии <= 20 символов!");
+
+// The batch and expiry conditions of a movement or lot row: "no batch" in
+// all its stored forms, and a null expiry only with a null one.
+QString lotCondition(const QVariant &batch, const QDate &expiry, mrl::db::Params &params)
+{
+    QString sql;
+    if (LineHasNoBatch(batch)) {
+        sql = QStringLiteral(" AND (PARTIA IS NULL OR TRIM(PARTIA) = '' OR TRIM(PARTIA) = :nobatch)");
+        params.insert(QStringLiteral("nobatch"), QString(kNoBatchMark));
+    } else {
+        sql = QStringLiteral(" AND PARTIA = :batch");
+        params.insert(QStringLiteral("batch"), batch.toString());
+    }
+    if (expiry.isValid()) {
+        sql += QStringLiteral(" AND SROK = :srok");
+        params.insert(QStringLiteral("srok"), expiry);
+    } else {
+        sql += QStringLiteral(" AND SROK IS NULL");
+    }
+    return sql;
+}
+
+} // namespace
+
+bool LineHasNoBatch(const QVariant &batch)
+{
+    if (batch.isNull())
+        return true;
+    const QString t = batch.toString().trimmed();
+    return t.isEmpty() || t == QString(kNoBatchMark);
+}
+
+int PickStrategy(int methodParty, const QString &podbor8, const QString &operationKind)
+{
+    const QString kind = operationKind.trimmed().toUpper();
+    if (!kind.isEmpty() && InCommaList(kind, podbor8) > 0)
+        return 8;
+    return BatchMethodCode(methodParty);
+}
+
+TLotPickParams PickLotsParams(int idSclad, const QString &article, double quantity, int methodParty,
+                              const QString &podbor8, const QString &operationKind, const QString &docDate)
+{
+    TLotPickParams p;
+    p.idSclad = idSclad;
+    p.article = article;
+    p.quantity = quantity;
+    p.strategy = PickStrategy(methodParty, podbor8, operationKind);
+    if (p.strategy == 7)
+        p.dateDoc = docDate;
+    return p;
+}
+
+bool CheckBatchLength(const QString &batch)
+{
+    if (batch.size() <= kMaxBatchLength)
+        return true;
+    ErrorEntry(kBatchLengthText);
+    return false;
+}
+
+QString NextPartyNumber(const QString &batch, const TBatchNumberAsk &ask)
+{
+    QString s = batch;
+    int i = int(s.size()) - 1;
+    while (i >= 0 && s.at(i) == QLatin1Char('9')) {
+        s[i] = QLatin1Char('0');
+        --i;
+    }
+    if (i >= 0 && s.at(i) >= QLatin1Char('0') && s.at(i) <= QLatin1Char('8')) {
+        s[i] = QChar(s.at(i).unicode() + 1);
+        return s;
+    }
+    if (s.size() < kMaxBatchLength)
+        return s.insert(i + 1, QLatin1Char('1'));
+    // No room for another digit: the user names the next number.
+    if (!ask)
+        return s;
+    QString offer = s;
+    for (;;) {
+        const std::optional<QString> answer = ask(offer);
+        if (!answer)
+            return s;
+        if (answer->size() <= kMaxBatchLength)
+            return *answer;
+        ErrorEntry(kBatchLengthText);
+        offer = *answer;
+    }
+}
+
+bool BatchAlreadyMoved(mrl::db::Database db, const QString &article, const QVariant &batch, const QDate &expiry)
+{
+    if (LineHasNoBatch(batch) && !expiry.isValid())
+        return false;
+    mrl::db::Params params{{QStringLiteral("article"), article}};
+    const QString sql = QStringLiteral("SELECT 1 FROM SCL_MOVE WHERE NAME_PREDM = :article") +
+                        lotCondition(batch, expiry, params) + QLatin1Char(' ') + db.dialect().limit(1);
+    return db.scalar(sql, params).isValid();
+}
+
+double QueryLotBalance(mrl::db::Database db, const TLotLine &line, bool rzvParty)
+{
+    if (!rzvParty)
+        return line.freeBalance;
+    mrl::db::Params params{{QStringLiteral("article"), line.article},
+                           {QStringLiteral("sclad"), line.idSclad},
+                           {QStringLiteral("bill"), QStringLiteral("С")},
+                           {QStringLiteral("yes"), true}};
+    const QString sql = QStringLiteral("SELECT SUM(KOLC_PREDM) FROM SCL_MOVE WHERE NAME_PREDM = :article"
+                                       " AND ID_SCLAD = :sclad AND TYPDOCM_PR = :bill AND STND_UCHET = :yes") +
+                        lotCondition(line.batch, line.expiry, params);
+    return line.factBalance - db.scalar(sql, params).toDouble();
+}
+
+std::optional<QString> BatchWithPrices(const QString &batch, double priceWithMarkup, double retailPrice,
+                                       const std::function<bool(const QString &candidate)> &taken)
+{
+    const QString t = batch.trimmed();
+    const qsizetype hash = t.indexOf(QLatin1Char('#'));
+    // Room for the prices after the prefix and "#".
+    QString prefix = hash < 0 ? t : t.left(hash);
+    prefix.truncate(kMaxBatchLength - 1);
+    const int room = int(kMaxBatchLength - 1 - prefix.size());
+    QString p = QString::number(priceWithMarkup, 'g', 15) + QLatin1Char('!') + QString::number(retailPrice, 'g', 15);
+    if (p.size() > room)
+        p = p.right(room);
+    if (p.isEmpty())
+        p = QStringLiteral("0");
+    const QString head = prefix + QLatin1Char('#');
+    // The last character moves up through the Windows-1251 codes, so the
+    // loop ends after at most 255 tries; the one code the page leaves
+    // unassigned is passed over.
+    const QByteArray lastByte = mrl::codepage::toCp1251(p.right(1));
+    int code = lastByte.isEmpty() ? 0 : quint8(lastByte.at(0));
+    const QString stem = p.left(p.size() - 1);
+    for (;;) {
+        const QString candidate = head + p;
+        if (!taken || !taken(candidate))
+            return candidate.left(kMaxBatchLength);
+        QString next;
+        while (next.isEmpty() && ++code <= 0xFF) {
+            const QString c = mrl::codepage::fromCp1251(QByteArray(1, char(code)));
+            if (c.size() == 1 && c.at(0) != QChar::ReplacementCharacter && mrl::codepage::toCp1251(c) == QByteArray(1, char(code)))
+                next = c;
+        }
+        if (next.isEmpty()) {
+            ErrorEntry(QStringLiteral("Не удалось подобрать свободный номер партии для ") + candidate);
+            return std::nullopt;
+        }
+        p = stem + next;
+    }
+}
+
+bool BatchTakenWithOtherPrices(mrl::db::Database db, const QString &article, const QDate &expiry,
+                               const QString &candidate, double priceWithMarkup, double retailPrice)
+{
+    mrl::db::Params params{{QStringLiteral("article"), article},
+                           {QStringLiteral("n3"), priceWithMarkup},
+                           {QStringLiteral("n10"), retailPrice}};
+    const QString sql = QStringLiteral("SELECT 1 FROM SCL_SROK WHERE ARTICUL = :article") +
+                        lotCondition(candidate, expiry, params) +
+                        QStringLiteral(" AND (ABS(COALESCE(N3, 0) - :n3) > 0.001 OR ABS(COALESCE(N10, 0) - :n10) > 0.001) ") +
+                        db.dialect().limit(1);
+    return db.scalar(sql, params).isValid();
+}
+
+std::optional<TGeneratedBatch> GenPartyByProc(mrl::db::Database db, const QString &article, int idSclad,
+                                              const QString &docDate)
+{
+    const mrl::db::ProcedureLibrary *library = mrl::db::installedProcedureLibrary();
+    if (!library || !library->find(QStringLiteral("GenParty")))
+        return std::nullopt;
+    const mrl::db::ProcResult r = mrl::db::callProcedure(db, QStringLiteral("GenParty"),
+                                                         {{"@articul", article},
+                                                          {"@id_sclad", idSclad},
+                                                          {"@p", QVariant()},
+                                                          {"@s", QVariant()},
+                                                          {"@s50p", QVariant()},
+                                                          {"@s100p", QVariant()},
+                                                          {"@date_doc", docDate}});
+    TGeneratedBatch g;
+    const QVariant s = r.output(QStringLiteral("@s"));
+    if (!s.isNull())
+        g.expiry = s.toDate();
+    g.batch = r.output(QStringLiteral("@p")).toString().trimmed();
+    g.s50p = r.output(QStringLiteral("@s50p")).toString().trimmed();
+    g.s100p = r.output(QStringLiteral("@s100p")).toString().trimmed();
+    if (g.batch.size() > kMaxBatchLength)
+        g.batch.truncate(kMaxBatchLength);
+    return g;
+}
+
+} // namespace tvrx

@@ -1,0 +1,95 @@
+#pragma once
+// Batches of document lines without windows: what "no batch" is, the
+// strategy the lot pick asks for, the successor of a batch number, the
+// length rule of a typed batch, the repeated-batch test, the balance of a
+// line's lot, the batch with prices of VA_GenPart, and batch data from the
+// optional procedure GenParty.
+//
+// A line has no batch when its PARTIA is NULL, empty or the character 160
+// (trimmed); such lines match movements and lots stored either way, and a
+// line without expiry matches only those without one.
+
+#include "platform/db/Database.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <optional>
+
+namespace tvrx {
+
+inline constexpr int kMaxBatchLength = 20;
+inline constexpr QChar kNoBatchMark = QChar(0xA0);
+
+bool LineHasNoBatch(const QVariant &batch);
+
+// @STRATEGY of A_POTBOR_PARTIA for the batch method (MethodParty); an
+// operation kind listed in Podbor8 (kept wrapped in commas) asks 8 whatever
+// the method.
+int PickStrategy(int methodParty, const QString &podbor8, const QString &operationKind);
+
+// The parameters of the pick for one line (PickLots); @DateDoc only for
+// strategy 7.
+struct TLotPickParams {
+    int idSclad = 0;
+    QString article;
+    double quantity = 0;
+    int strategy = 4;
+    bool maloTovar = false;
+    QString dateDoc;
+};
+TLotPickParams PickLotsParams(int idSclad, const QString &article, double quantity, int methodParty,
+                              const QString &podbor8, const QString &operationKind, const QString &docDate);
+
+// Asks the user for a batch number, offering Current; nullopt when cancelled.
+using TBatchNumberAsk = std::function<std::optional<QString>(const QString &current)>;
+
+// True for a batch of at most 20 characters; otherwise "Длина партии <= 20
+// символов!" has been shown.
+bool CheckBatchLength(const QString &batch);
+// The next batch number: A17 -> A18, A99 -> A100, ABC -> ABC1, "" -> 1. A
+// number that would grow past 20 characters is asked from the user
+// ("Следующий номер"), again while the answer is too long; cancelling
+// keeps the number computed so far.
+QString NextPartyNumber(const QString &batch, const TBatchNumberAsk &ask = {});
+
+// "Такая партия уже была!": a movement of the goods with the same batch and
+// expiry. Nothing is asked for a line without batch and expiry.
+bool BatchAlreadyMoved(mrl::db::Database db, const QString &article, const QVariant &batch, const QDate &expiry);
+
+// The free quantity of a line's lot: with RzvParty the fact balance less
+// what accounted bills hold of the same lot, else the free balance.
+struct TLotLine {
+    QString article;
+    int idSclad = 0;
+    QVariant batch;
+    QDate expiry;
+    double factBalance = 0, freeBalance = 0;
+};
+double QueryLotBalance(mrl::db::Database db, const TLotLine &line, bool rzvParty);
+
+// The batch of VA_GenPart: the part of T before "#", then "#" and the
+// prices "CENA_NACEN!CENA_ROZN" cut to fit 20 characters. While Taken says
+// a lot of the goods with that batch has other prices, the last character
+// goes one code up in Windows-1251; nullopt, after a message, when it runs
+// out of codes.
+std::optional<QString> BatchWithPrices(const QString &batch, double priceWithMarkup, double retailPrice,
+                                       const std::function<bool(const QString &candidate)> &taken);
+// Taken of BatchWithPrices against the lots of the goods.
+bool BatchTakenWithOtherPrices(mrl::db::Database db, const QString &article, const QDate &expiry,
+                               const QString &candidate, double priceWithMarkup, double retailPrice);
+
+// What GenParty gave for a line.
+struct TGeneratedBatch {
+    QString batch;  // empty: none
+    QDate expiry;   // invalid: none
+    QString s50p, s100p;
+    bool any() const { return !batch.isEmpty() || expiry.isValid(); }
+};
+// GenParty runs only when the program has it registered; nullopt otherwise.
+std::optional<TGeneratedBatch> GenPartyByProc(mrl::db::Database db, const QString &article, int idSclad,
+                                              const QString &docDate);
+
+} // namespace tvrx

@@ -1,0 +1,213 @@
+// Batches of document lines: the pick strategy, batch numbers and their
+// length, the batch with prices, and the queries that must see a batch
+// stored as NULL, "" or the character 160 as one "no batch".
+
+#include "tvrx_cs/documents/model/DocBatches.h"
+#include "tvrx_cs/documents/model/EntryPrompts.h"
+
+#include "platform/base/CodePage.h"
+#include "testing/CompanyDb.h"
+
+#include <gtest/gtest.h>
+
+using namespace tvrx;
+
+namespace {
+
+const QString kNb = QString(QChar(0xA0));
+
+class BatchPromptsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        previous = SetEntryPromptHandler([this](const TPrompt &p) {
+            asked << p.text;
+            return p.buttons.first();
+        });
+    }
+    void TearDown() override { SetEntryPromptHandler(previous); }
+    QStringList asked;
+    TPromptHandler previous;
+};
+
+TEST(DocBatches, MethodAndOperationKindGiveTheStrategy)
+{
+    const struct {
+        int method;
+        const char *podbor8, *kind;
+        int strategy;
+    } cases[] = {
+        {0, "", "", 2},   {1, "", "", 1},  {2, "", "", 4},  {3, "", "", 3},  {4, "", "", 4},   {5, "", "", 4},
+        {6, "", "", 5},   {7, "", "", 7},  {8, "", "", 8},  {9, "", "", 9},  {10, "", "", 4},  {-1, "", "", 4},
+        // A listed kind wins over every method, compared in capitals.
+        {0, ",ОПТ,РОЗНИЦА,", "розница", 8}, {7, ",ОПТ,", "ОПТ", 8},
+        {0, ",ОПТ,", "ОПТОВЫЙ", 2}, {0, ",ОПТ,", "", 2},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(PickStrategy(c.method, QString::fromUtf8(c.podbor8), QString::fromUtf8(c.kind)), c.strategy)
+            << c.method << " " << c.kind;
+    EXPECT_EQ(PickLotsParams(1, "A", 3, 7, {}, {}, "17.12.2026").dateDoc, QStringLiteral("17.12.2026"));
+    EXPECT_EQ(PickLotsParams(1, "A", 3, 1, {}, {}, "17.12.2026").dateDoc, QString());
+}
+
+TEST_F(BatchPromptsTest, NextBatchNumber)
+{
+    const QString twenty = QStringLiteral("ABCDEFGHIJKLMNOPQR99");
+    const struct {
+        QString batch, next;
+        bool asks;
+    } cases[] = {
+        {"A17", "A18", false},       {"A99", "A100", false}, {"99", "100", false}, {"ABC", "ABC1", false},
+        {"", "1", false},            {"A9", "A10", false},   {"L-08", "L-09", false},
+        {QStringLiteral("ABCDEFGHIJKLMNOPQRS9"), QStringLiteral("ABCDEFGHIJKLMNOPQRS0"), true},
+        {QStringLiteral("ABCDEFGHIJKLMNOPQR19"), QStringLiteral("ABCDEFGHIJKLMNOPQR20"), false},
+    };
+    for (const auto &c : cases) {
+        int asks = 0;
+        const QString next = NextPartyNumber(c.batch, [&](const QString &) {
+            ++asks;
+            return std::optional<QString>();
+        });
+        EXPECT_EQ(next, c.next) << c.batch.toStdString();
+        EXPECT_EQ(asks > 0, c.asks) << c.batch.toStdString();
+    }
+    // Too long an answer is refused until one fits.
+    QStringList answers{twenty + QStringLiteral("X"), QStringLiteral("B1")};
+    EXPECT_EQ(NextPartyNumber(twenty, [&](const QString &) { return std::optional<QString>(answers.takeFirst()); }),
+              QStringLiteral("B1"));
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Длина партии <= 20 символов!")});
+}
+
+TEST_F(BatchPromptsTest, ATypedBatchOverTwentyCharactersIsRefused)
+{
+    EXPECT_TRUE(CheckBatchLength(QString(20, QLatin1Char('x'))));
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_FALSE(CheckBatchLength(QString(21, QLatin1Char('x'))));
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Длина партии <= 20 символов!")});
+}
+
+TEST_F(BatchPromptsTest, BatchWithPricesFitsAndStepsPastTakenLots)
+{
+    const struct {
+        const char *what, *batch;
+        double price, retail;
+        int taken;
+        const char *result;
+    } cases[] = {
+        {"plain", "L1", 12.5, 15, 0, "L1#12.5!15"},
+        {"replaces the part after #", "L1#old", 12.5, 15, 0, "L1#12.5!15"},
+        {"cut to twenty", "LONGBATCH12", 1234.56, 1500.75, 0, "LONGBATCH12#!1500.75"},
+        {"one taken", "L1", 12.5, 15, 1, "L1#12.5!16"},
+        {"two taken", "L1", 12.5, 15, 2, "L1#12.5!17"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        int left = c.taken;
+        const auto r = BatchWithPrices(QString::fromUtf8(c.batch), c.price, c.retail, [&](const QString &) {
+            return left-- > 0;
+        });
+        ASSERT_TRUE(r.has_value());
+        EXPECT_LE(r->size(), 20);
+        EXPECT_EQ(*r, QString::fromUtf8(c.result));
+    }
+    // Every candidate taken: the walk ends at the last code of the code page.
+    int tries = 0;
+    EXPECT_FALSE(BatchWithPrices(QStringLiteral("L1"), 1, 2, [&](const QString &candidate) {
+                     ++tries;
+                     // Each candidate stays in Windows-1251.
+                     EXPECT_EQ(mrl::codepage::fromCp1251(mrl::codepage::toCp1251(candidate)), candidate);
+                     return true;
+                 }).has_value());
+    EXPECT_LE(tries, 256);
+    EXPECT_EQ(asked.size(), 1);
+}
+
+class BatchQueriesTest : public marel::testing::CompanyDbTest {
+protected:
+    void SetUp() override
+    {
+        CompanyDbTest::SetUp();
+        if (IsSkipped())
+            return;
+        db().exec("INSERT INTO SCLAD_R (NAME_SCLAD) VALUES ('Основной')");
+        w = db().scalar("SELECT ID_SCLAD FROM SCLAD_R").toInt();
+        int n = 0;
+        const struct {
+            const char *article;
+            QVariant batch;
+            QDate expiry;
+            const char *kind;
+            bool accounted;
+            double qty;
+        } moves[] = {
+            {"A", QVariant(), QDate(), "С", true, 2},           // no batch as NULL
+            {"A", QString(), QDate(), "С", true, 3},            // as ""
+            {"A", kNb, QDate(), "С", true, 4},                  // as 160
+            {"A", kNb, QDate(2027, 1, 1), "С", true, 5},        // no batch with an expiry
+            {"A", QStringLiteral("L1"), QDate(), "С", true, 6}, // a batch
+            {"A", QStringLiteral("L1"), QDate(), "С", false, 7},
+            {"A", QStringLiteral("L1"), QDate(), "Р", true, 8},
+            {"B", QStringLiteral("L2"), QDate(2027, 1, 1), "П", true, 1},
+        };
+        for (const auto &m : moves) {
+            db().exec("INSERT INTO SCL_NAKL (UNICUM_NUM, ID_SCLAD, STND_UCHET) VALUES (:u, :w, :a)",
+                      {{"u", ++n}, {"w", w}, {"a", m.accounted}});
+            db().exec("INSERT INTO SCL_MOVE (UNICUM_NUM, NUM_PREDMT, NAME_PREDM, ID_SCLAD, TYPDOCM_PR, KOLC_PREDM,"
+                      " STND_UCHET, PARTIA, SROK) VALUES (:u, 1, :a, :w, :k, :q, :acc, :p, :s)",
+                      {{"u", n}, {"a", m.article}, {"w", w}, {"k", QString::fromUtf8(m.kind)}, {"q", m.qty},
+                       {"acc", m.accounted}, {"p", m.batch}, {"s", m.expiry}});
+        }
+    }
+    int w = 0;
+};
+
+TEST_P(BatchQueriesTest, RepeatedBatchSeesEveryFormOfNoBatch)
+{
+    const struct {
+        const char *what, *article;
+        QVariant batch;
+        QDate expiry;
+        bool moved;
+    } cases[] = {
+        {"no batch, no expiry: not asked", "B", kNb, QDate(), false},
+        {"no batch with expiry", "A", QVariant(), QDate(2027, 1, 1), true},
+        {"no batch with another expiry", "A", QString(), QDate(2027, 2, 1), false},
+        {"batch without expiry", "A", QStringLiteral("L1"), QDate(), true},
+        {"batch with an expiry it never had", "A", QStringLiteral("L1"), QDate(2027, 1, 1), false},
+        {"batch and expiry", "B", QStringLiteral("L2"), QDate(2027, 1, 1), true},
+        {"other goods", "B", QStringLiteral("L1"), QDate(), false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(BatchAlreadyMoved(db(), QString::fromLatin1(c.article), c.batch, c.expiry), c.moved) << c.what;
+}
+
+TEST_P(BatchQueriesTest, LotBalanceLessAccountedBillsOfTheSameLot)
+{
+    const struct {
+        const char *what;
+        QVariant batch;
+        QDate expiry;
+        bool rzv;
+        double balance;
+    } cases[] = {
+        {"no batch in all three forms", kNb, QDate(), true, 100 - 2 - 3 - 4},
+        {"no batch written empty", QString(), QDate(), true, 100 - 2 - 3 - 4},
+        {"no batch with expiry", QVariant(), QDate(2027, 1, 1), true, 100 - 5},
+        {"a batch: accounted bills only", QStringLiteral("L1"), QDate(), true, 100 - 6},
+        {"without RzvParty the free balance", QStringLiteral("L1"), QDate(), false, 40},
+    };
+    for (const auto &c : cases) {
+        TLotLine line;
+        line.article = QStringLiteral("A");
+        line.idSclad = w;
+        line.batch = c.batch;
+        line.expiry = c.expiry;
+        line.factBalance = 100;
+        line.freeBalance = 40;
+        EXPECT_DOUBLE_EQ(QueryLotBalance(db(), line, c.rzv), c.balance) << c.what;
+    }
+}
+
+MAREL_DB_ENGINES(BatchQueriesTest);
+
+} // namespace
