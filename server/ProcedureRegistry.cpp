@@ -4,12 +4,15 @@
 #include "server/currency/CurrencyProcedures.h"
 #include "server/documents/DocumentProcedures.h"
 #include "server/documents/LoadProcedures.h"
+#include "server/documents/NsfProcedures.h"
 #include "server/documents/SaveProcedures.h"
 #include "server/taxes/TaxProcedures.h"
+#include "server/goods/BatchProcedures.h"
 #include "server/goods/GoodsProcedures.h"
 #include "server/payments/BankImportProcedures.h"
 #include "server/payments/PaymentProcedures.h"
 #include "server/reports/PriceListProcedures.h"
+#include "server/partners/DebtProcedures.h"
 #include "server/partners/PartnerProcedures.h"
 #include "server/reservation/ReservationProcedures.h"
 #include "server/warehouses/WarehouseProcedures.h"
@@ -92,13 +95,16 @@ void installProcedures()
         {"B_VIEW_SCLAD_GRP1", &RegisterWarehouseProcedures},
         {"A_TR_GET_NR", &RegisterReservationProcedures},
         {"MRL_PARTNER_SAVE", &RegisterPartnerProcedures},
+        {"I_DOLG_HIS", &RegisterDebtProcedures},
         {"VALUTCOD_CHECK", &RegisterCurrencyProcedures},
         {"I_GET_TOVAR_INFO", &RegisterGoodsProcedures},
+        {"A_POTBOR_PARTIA", &RegisterBatchProcedures},
         {"MRL_BANK_PAYMENT_INSERT", &RegisterBankImportProcedures},
         {"INSERT_PLAT", &RegisterPaymentProcedures},
         {"I_GET_FROM_ARTC_TO_NAKL", &RegisterDocumentProcedures},
         {"INSERT_NAKL2", &RegisterSaveProcedures},
         {"I_ZAGRUZ_NAKL", &RegisterLoadProcedures},
+        {"I_NSF_GET_NEW", &RegisterNsfProcedures},
         {"A_SEL_PRIC_TV", &RegisterPriceListProcedures},
         {"I_CALC_NALG", &RegisterTaxProcedures},
     };

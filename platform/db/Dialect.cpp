@@ -70,6 +70,11 @@ QString Dialect::forShare() const
     return engine() == Engine::PostgreSQL ? QStringLiteral(" FOR SHARE") : QString();
 }
 
+QString Dialect::forUpdate() const
+{
+    return engine() == Engine::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString();
+}
+
 QString Dialect::returning(const QString &column) const
 {
     checkIdentifier(column);

@@ -43,6 +43,9 @@ public:
     // on SQLite, whose write transaction holds the whole file). PostgreSQL
     // asks UPDATE rights on a column of the table for it.
     QString forShare() const;
+    // " FOR UPDATE": the rows stay this transaction's alone until it ends
+    // (a counter read and raised); nothing on SQLite, as above.
+    QString forUpdate() const;
     // " RETURNING column" for the end of an INSERT.
     QString returning(const QString &column) const;
     // INSERT of Keys and Values (parameters ":" + column) that updates

@@ -4,7 +4,9 @@
 #include "platform/db/Procedure.h"
 #include "platform/db/Query.h"
 #include "server/ProcedureRegistry.h"
+#include "server/partners/DebtProcedures.h"
 
+#include <QDate>
 #include <QStringList>
 
 namespace srv {
@@ -31,10 +33,41 @@ ProcResult rowsOf(ProcContext &c, const QString &sql, bool needRow)
 
 QString headerSql(const QString &table)
 {
-    return QStringLiteral("SELECT N.*, CASE WHEN :credit = 1 THEN P.DOLG END AS CREDIT,"
-                          " CASE WHEN :credit = 1 THEN P.DOLGVALUT END AS CRED_VAL, N.PRIMECH_NC AS PRIMECH"
+    return QStringLiteral("SELECT N.*, NULL AS CREDIT, NULL AS CRED_VAL, N.PRIMECH_NC AS PRIMECH, P.VALUTA AS MRL_VALUTA"
                           " FROM %1 N LEFT JOIN _PARTNER P ON P.N_USER = N.BRIEFORG WHERE N.UNICUM_NUM = :u")
         .arg(table);
+}
+
+// The header row with the credit left when asked (@credit 1) and the
+// document carries credit; @exclude_own leaves the document itself out.
+ProcResult headerOf(ProcContext &c, const QString &table)
+{
+    ProcResult r = rowsOf(c, headerSql(table), true);
+    mrl::db::ResultTable &t = r.resultSets.front();
+    const int currencyAt = t.indexOf(QStringLiteral("MRL_VALUTA"));
+    if (t.rowCount() == 1 && c.param(QStringLiteral("credit")).toInt() == 1) {
+        const TCreditSettings settings = ReadCreditSettings(c.db());
+        if (DocumentUnderCredit(t.value(0, QStringLiteral("TYPE_DOC")).toString(),
+                                t.value(0, QStringLiteral("STND_UCHET")).toBool(), settings)) {
+            TCreditRequest req;
+            req.org = t.value(0, QStringLiteral("BRIEFORG")).toString();
+            const QVariant date = t.value(0, QStringLiteral("DATE_P_POR"));
+            req.date = date.typeId() == QMetaType::QString ? QDate::fromString(date.toString().left(10), Qt::ISODate)
+                                                           : date.toDate();
+            if (c.param(QStringLiteral("exclude_own")).toBool())
+                req.excludeDocument = c.param(QStringLiteral("unicum_num")).toInt();
+            t.rows[0][t.indexOf(QStringLiteral("CREDIT"))] = CreditLeft(c.db(), req, settings);
+            req.currency = t.value(0, QStringLiteral("MRL_VALUTA")).toString().trimmed();
+            if (!req.currency.isEmpty())
+                t.rows[0][t.indexOf(QStringLiteral("CRED_VAL"))] = CreditLeft(c.db(), req, settings);
+        }
+    }
+    if (currencyAt >= 0) {
+        t.fields.removeAt(currencyAt);
+        for (QVariantList &row : t.rows)
+            row.removeAt(currencyAt);
+    }
+    return r;
 }
 
 // Columns of a loaded line that the catalogue does not keep: read as NULL.
@@ -82,9 +115,9 @@ ProcResult documentRows(ProcContext &c, const QString &table, const QString &sql
 void RegisterLoadProcedures(ProcedureRegistry &registry)
 {
     registry.registerProcedure(QStringLiteral("I_ZAGRUZ_NAKL"),
-                               [](ProcContext &c) { return rowsOf(c, headerSql(QStringLiteral("SCL_NAKL")), true); });
+                               [](ProcContext &c) { return headerOf(c, QStringLiteral("SCL_NAKL")); });
     registry.registerProcedure(QStringLiteral("I_ZAGRUZ_ARCN"),
-                               [](ProcContext &c) { return rowsOf(c, headerSql(QStringLiteral("SCL_ARCN")), true); });
+                               [](ProcContext &c) { return headerOf(c, QStringLiteral("SCL_ARCN")); });
     registry.registerProcedure(QStringLiteral("I_ZAGRUZ_ADDN"), [](ProcContext &c) {
         return documentRows(c, QStringLiteral("SCL_NAKL"), QStringLiteral("SELECT * FROM SCL_ADDN WHERE UNICUM_NUM = :u"));
     });

@@ -1,0 +1,154 @@
+// Credit left of a loaded document and the debt at a day: the settings'
+// edges (bills under credit, bills counting against it, a wrong settings
+// text), a corrected document or bill counted once, no limit, and the debt
+// of the chosen warehouses.
+
+#include "server/ProcedureRegistry.h"
+#include "server/partners/DebtProcedures.h"
+
+#include "platform/base/Errors.h"
+#include "platform/db/Database.h"
+#include "platform/db/Procedure.h"
+#include "testing/CompanyDb.h"
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+
+using mrl::db::ProcResult;
+
+namespace {
+
+TEST(CreditSettings, ReadsEachModeAndTakesAnythingElseAsUnset)
+{
+    const struct {
+        const char *text;
+        int credInSch;
+        int uchSchInCred;
+    } cases[] = {
+        {"", 0, 0},
+        {"CredInSch=1", 1, 0},
+        {"CredInSch=2\r\nUchSchInCred=1", 2, 1},
+        {"UchSchInCred=2", 0, 2},
+        {"CredInSch=x;UchSchInCred=", 0, 0},
+        {"CredInSch=1 CredInSch=2", 1, 0},
+    };
+    for (const auto &c : cases) {
+        const srv::TCreditSettings s = srv::ParseCreditSettings(QString::fromLatin1(c.text));
+        EXPECT_EQ(s.credInSch, c.credInSch) << c.text;
+        EXPECT_EQ(s.uchSchInCred, c.uchSchInCred) << c.text;
+    }
+}
+
+class DebtProceduresTest : public marel::testing::CompanyDbTest {
+protected:
+    void SetUp() override
+    {
+        CompanyDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        srv::installProcedures();
+        w1 = insertWarehouse(QStringLiteral("Основной"));
+        w2 = insertWarehouse(QStringLiteral("Второй"));
+        db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER, KREDIT, DOLG) VALUES ('ORG', 'Покупатель', 1000, 100),"
+                  " ('FREE', 'Без лимита', NULL, 0)");
+        // ORG: owes 100 from before, invoices 200 (1 March, w1) and 300 (10 March, w2), returned goods 50,
+        // paid 150; bills 400 (accounted) and 100 (not).
+        document(1, "Р", QDate(2026, 3, 1), "ORG", 200, w1, true);
+        document(2, "Р", QDate(2026, 3, 10), "ORG", 300, w2, true);
+        document(3, "С", QDate(2026, 3, 10), "ORG", 400, w1, true);
+        document(4, "С", QDate(2026, 3, 10), "ORG", 100, w1, false);
+        document(5, "П", QDate(2026, 3, 5), "ORG", 50, w1, true);
+        document(6, "Р", QDate(2026, 3, 10), "FREE", 70, w1, true);
+        db().exec("INSERT INTO SCL_PLAT (UNICUM_PLT, TYPE_POR, NOT_NAL, VALUTROUBL, STND_UCHET, UCHET_MOVE, OTMETKA,"
+                  " ORG_PREDM, DATE_P_POR, SUM_POR, ID_SCLAD) VALUES (1, :t, :f, :f, :t, :t, :f, 'ORG', :d, 150, :w)",
+                  {{"t", true}, {"f", false}, {"d", QDate(2026, 3, 8)}, {"w", w1}});
+    }
+
+    void document(int id, const char *kind, const QDate &date, const char *org, double sum, int w, bool accounted)
+    {
+        db().exec("INSERT INTO SCL_NAKL (UNICUM_NUM, TYPE_DOC, DATE_P_POR, BRIEFORG, SUM_POR, STND_UCHET, CONTRLDATE)"
+                  " VALUES (:u, :k, :d, :o, :s, :a, :d)",
+                  {{"u", id}, {"k", QString::fromUtf8(kind)}, {"d", date}, {"o", org}, {"s", sum}, {"a", accounted}});
+        db().exec("INSERT INTO SCL_MOVE (UNICUM_NUM, NUM_PREDMT, NAME_PREDM, ID_SCLAD, TYPDOCM_PR, DATE_PREDM, ORG_PREDM,"
+                  " SUM_PREDM, KOLC_PREDM) VALUES (:u, 1, 'A1', :w, :k, :d, :o, :s, 1)",
+                  {{"u", id}, {"w", w}, {"k", QString::fromUtf8(kind)}, {"d", date}, {"o", org}, {"s", sum}});
+    }
+
+    void setCredit(const QString &text)
+    {
+        db().exec("DELETE FROM SCL_CONFIG WHERE CF_DESCR = 'Credit'");
+        if (!text.isEmpty())
+            db().exec("INSERT INTO SCL_CONFIG (CF_TYPE, CF_DESCR, CF_UST, CF_USERNAME) VALUES (1, 'Credit', :t, NULL)", {{"t", text}});
+    }
+
+    // CREDIT of the loaded header as text, "null" when none.
+    QString creditOf(int id, int asked, bool excludeOwn)
+    {
+        const ProcResult r = mrl::db::callProcedure(db(), "I_ZAGRUZ_NAKL",
+                                                    {{"unicum_num", id}, {"credit", asked}, {"exclude_own", excludeOwn}});
+        const QVariant v = r.resultSet().value(0, "CREDIT");
+        EXPECT_TRUE(r.resultSet().value(0, "CRED_VAL").isNull()); // no currency in the register
+        return v.isNull() ? QStringLiteral("null") : QString::number(v.toDouble());
+    }
+
+    int w1 = 0, w2 = 0;
+};
+
+TEST_P(DebtProceduresTest, CreditLeftOfALoadedDocument)
+{
+    const struct {
+        const char *settings;
+        int document;
+        int asked;
+        bool excludeOwn;
+        const char *expected;
+    } cases[] = {
+        // 1000 less 100 + 200 + 300 - 50 - 150 up to the 10th.
+        {"", 2, 1, false, "600"},
+        {"", 2, 1, true, "900"},   // the corrected invoice itself left out
+        {"", 1, 1, false, "700"},  // the debt as at its own date
+        {"", 2, 0, false, "null"}, // not asked
+        {"", 6, 1, false, "null"}, // no credit limit
+        {"", 3, 1, false, "null"}, // bills are not under credit control
+        {"CredInSch=x", 3, 1, false, "null"},
+        {"CredInSch=1", 3, 1, false, "600"},
+        {"CredInSch=1", 4, 1, false, "null"}, // an unaccounted bill with mode 1
+        {"CredInSch=2", 4, 1, false, "600"},
+        // Bills counting against the credit: accounted ones, or all with mode 2.
+        {"UchSchInCred=1", 2, 1, false, "200"},
+        {"UchSchInCred=2", 2, 1, false, "100"},
+        // A corrected bill is counted once: not among the bills it is compared with.
+        {"CredInSch=1\r\nUchSchInCred=1", 3, 1, false, "200"},
+        {"CredInSch=1\r\nUchSchInCred=1", 3, 1, true, "600"},
+    };
+    for (const auto &c : cases) {
+        setCredit(QString::fromLatin1(c.settings));
+        EXPECT_EQ(creditOf(c.document, c.asked, c.excludeOwn), QString::fromLatin1(c.expected))
+            << c.settings << " document " << c.document << " exclude " << c.excludeOwn;
+    }
+}
+
+TEST_P(DebtProceduresTest, DebtOnlyAtADayOverTheChosenWarehouses)
+{
+    const auto debt = [&](const QString &date, const mrl::db::Params &warehouses) {
+        mrl::db::Params p{{"org", "ORG"}, {"date1", date}, {"date2", date}, {"dolg_only", true}};
+        for (auto it = warehouses.cbegin(); it != warehouses.cend(); ++it)
+            p.insert(it.key(), it.value());
+        const ProcResult r = mrl::db::callProcedure(db(), "I_DOLG_HIS", p);
+        EXPECT_EQ(r.output("credit").toDouble(), 1000);
+        return r.output("dolg_rub").toDouble();
+    };
+    EXPECT_EQ(debt("11.03.2026", {}), 400);
+    EXPECT_EQ(debt("10.03.2026", {}), 100); // what is dated on the day itself comes after it
+    EXPECT_EQ(debt("02.03.2026", {}), 300);
+    EXPECT_EQ(debt("11.03.2026", {{"S_ID", w2}}), 400);
+    EXPECT_EQ(debt("11.03.2026", {{"str_id", QStringLiteral(",%1,").arg(w1)}}), 100);
+    EXPECT_EQ(debt("11.03.2026", {{"ids", QVariantList{w1, w2}}}), 400);
+    EXPECT_THROW(debt("11.03.2026", {{"str_id", ",1;DROP,"}}), mrl::Error);
+    EXPECT_THROW(mrl::db::callProcedure(db(), "I_DOLG_HIS", {{"org", "ORG"}, {"date2", "11.03.2026"}}), mrl::Error);
+}
+
+MAREL_DB_ENGINES(DebtProceduresTest);
+
+} // namespace
