@@ -7,6 +7,8 @@
 #include "tvrx_cs/documents/model/DocDates.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 
+#include "server/ProcedureRegistry.h"
+
 #include "testing/CompanyDb.h"
 
 #include <xkbcommon/xkbcommon.h>
@@ -237,6 +239,28 @@ TEST_P(ClosedPeriodDbTest, ServerDateIsTheDatabaseClock)
     const QDateTime t = GetSQLServerDate(db());
     ASSERT_TRUE(t.isValid());
     EXPECT_LE(std::abs(t.date().daysTo(QDate::currentDate())), 1);
+}
+
+TEST_P(ClosedPeriodDbTest, TaxInvoiceNumbersFromTheServerCounter)
+{
+    srv::installProcedures();
+    TNsfEdit edit;
+    GetNewNsfNumber(db(), edit, 0, ids[0], {}, QStringLiteral("Наша фирма"));
+    const int first = edit.text.toInt();
+    EXPECT_GT(first, 0);
+    EXPECT_TRUE(edit.modified);
+    GetNewNsfNumber(db(), edit, 0, ids[0], {}, QStringLiteral("Наша фирма"));
+    EXPECT_EQ(edit.text.toInt(), first + 1);
+
+    // A typed number above the counter raises it; an unchanged edit asks nothing.
+    edit.text = QString::number(first + 50) + QStringLiteral("/А");
+    CheckNsfNumber(db(), edit, ids[0], {}, QStringLiteral("Наша фирма"));
+    EXPECT_FALSE(edit.modified);
+    GetNewNsfNumber(db(), edit, 0, ids[0], {}, QStringLiteral("Наша фирма"));
+    EXPECT_EQ(edit.text.toInt(), first + 51);
+
+    EXPECT_EQ(GetNewNsfNumber(db(), edit, 3, ids[0], {}, {}), -1);
+    EXPECT_TRUE(edit.text.isEmpty());
 }
 
 MAREL_DB_ENGINES(ClosedPeriodDbTest);

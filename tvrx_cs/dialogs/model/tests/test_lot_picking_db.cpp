@@ -1,0 +1,83 @@
+// A line split by the lots the company database offers through
+// A_POTBOR_PARTIA, on both engines.
+
+#include "tvrx_cs/dialogs/model/LotPicking.h"
+#include "tvrx_cs/documents/model/DocumentKinds.h"
+#include "tvrx_cs/documents/model/EntryPrompts.h"
+#include "tvrx_cs/documents/model/GoodsDocument.h"
+
+#include "server/ProcedureRegistry.h"
+
+#include "platform/data/DataSet.h"
+#include "platform/data/Field.h"
+#include "testing/CompanyDb.h"
+
+#include <gtest/gtest.h>
+
+using namespace tvrx;
+
+namespace {
+
+class LotPickingDbTest : public marel::testing::CompanyDbTest {
+protected:
+    void SetUp() override
+    {
+        CompanyDbTest::SetUp();
+        if (IsSkipped())
+            return;
+        srv::installProcedures();
+        w = insertWarehouse(QStringLiteral("Основной"));
+        db().exec("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NAME_ARTIC, KON_KOLCH, REZ_KOLCH, EDN_V_UPAK)"
+                  " VALUES ('A1', :w, 'Чай', 12, 12, 1)",
+                  {{"w", w}});
+        for (const auto &[batch, expiry, balance] :
+             {std::tuple{"L1", QDate(2027, 5, 1), 7.0}, {"L2", QDate(2027, 3, 1), 5.0}})
+            db().exec("INSERT INTO SCL_SROK (ARTICUL, ID_SCLAD, PARTIA, SROK, OSTATOK, N10) VALUES ('A1', :w, :p, :s, :q, 9)",
+                      {{"w", w}, {"p", QString::fromLatin1(batch)}, {"s", expiry}, {"q", balance}});
+        doc.open();
+    }
+    TGoodsDocument doc;
+    int w = 0;
+};
+
+TEST_P(LotPickingDbTest, TheEarliestLotsCoverTheLine)
+{
+    const struct {
+        const char *what;
+        double qty;
+        const char *lines;
+    } cases[] = {
+        {"one lot", 4, "L2 4"},
+        {"two lots by expiry", 9, "L2 5 | L1 4"},
+        {"all there is", 15, "L2 5 | L1 7"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        mrl::data::DataSet &t = doc.lines(PageOutgoing);
+        doc.resetLines(PageOutgoing);
+        t.append();
+        t.fieldByName("NAME_PREDM").setValue(QStringLiteral("A1"));
+        t.fieldByName("ID_SCLAD").setValue(w);
+        t.fieldByName("KOLC_PREDM").setValue(c.qty);
+        t.fieldByName("PARTIA").setValue(QString(QChar(0xA0)));
+        t.post();
+        TLotPickContext context;
+        context.methodParty = 0; // by the earliest expiry
+        context.defContr = true;
+        context.rows = [this](const TLotPickParams &p) { return QueryLotRows(db(), p, {}); };
+        TLotPicking pick(context);
+        ASSERT_TRUE(pick.PickLotsCore(t, true));
+        QStringList out;
+        for (int row = 0; row < t.rowCount(); ++row) {
+            const mrl::data::RowView v = t.rowView(row);
+            out << v.value("PARTIA").toString() + ' ' + QString::number(v.value("KOLC_PREDM").toDouble());
+            EXPECT_EQ(v.value("Cena_PREDM").toDouble(), 9); // the lots' retail price
+        }
+        EXPECT_EQ(out.join(" | "), QString::fromLatin1(c.lines));
+        EXPECT_EQ(pick.shortage(), c.qty > 12);
+    }
+}
+
+MAREL_DB_ENGINES(LotPickingDbTest);
+
+} // namespace
