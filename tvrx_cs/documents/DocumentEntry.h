@@ -12,9 +12,9 @@
 #include "platform/data/DataSet.h"
 #include "platform/db/Database.h"
 
-#include <memory>
-
 #include <array>
+#include <functional>
+#include <memory>
 
 class QComboBox;
 class QGroupBox;
@@ -34,6 +34,8 @@ namespace tvrx {
 
 class TCounterparty;
 class TDocLineEngine;
+class TLotPicking;
+struct TLotPickContext;
 
 class TForm201 : public TMarelSave, public IGoodsTaker {
     Q_OBJECT
@@ -84,6 +86,23 @@ public:
     void ShowStatusNotice(const QString &text, bool stored);
     QLabel *saveStatus() const { return m_saveStatus; }
 
+    // "Партии": the lot menu of the current line at the cursor, and its
+    // commands (DocumentEntryBatches.cpp).
+    void PopupMenuParty();
+    bool NPodborPartyClick();
+    void NPodborAllClick(int tag);
+    bool NSoedPartyClick();
+    bool NSoedAllClick();
+    void NUstnPartyClick();
+    // "ЗмЦен": the prices of all lines of the current page.
+    void NUchAllClick();
+    void NNacenAllClick();
+    void NNac2PrClick(int tag);
+    void NSprPriceClick();
+    bool NUCSprClick();
+    // The walk over the current page's lines (ApplyMarkupToAllLines).
+    void ApplyMarkupToAllLines(int mode, long double percent);
+
     // The goods list hands goods over.
     void AddContentsByNumber(const mrl::data::DataSet &goods) override;
     void BringForward() override;
@@ -119,6 +138,8 @@ private:
     void attachLines();
     void showTotals(int page);
     void chooseCounterparty(int page);
+    TLotPickContext lotContext(int page);
+    bool runLotPick(const std::function<bool(TLotPicking &, mrl::data::DataSet &)> &run);
 
     mrl::db::Database m_db;
     std::unique_ptr<TDocLineEngine> m_lineEngine;
@@ -127,6 +148,7 @@ private:
     TDocEntryModel m_entry;
     QTabWidget *m_tabs = nullptr;
     std::array<PageWidgets, DocPageCount> m_pages;
+    std::array<bool, DocPageCount> m_pricesShown{true, true, true, true};
     QWidget *m_buttons = nullptr;
     QPushButton *m_newDoc = nullptr, *m_save = nullptr, *m_note = nullptr, *m_full = nullptr;
     QLabel *m_saveStatus = nullptr;

@@ -1,0 +1,285 @@
+#include "tvrx_cs/dialogs/LotDialogs.h"
+
+#include "tvrx_cs/documents/model/EntryPrompts.h"
+#include "tvrx_cs/documents/model/EntrySettings.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace tvrx {
+
+namespace {
+
+QString cellText(const QTableWidget *grid, int row, int column)
+{
+    const QTableWidgetItem *item = grid->item(row, column);
+    return item ? item->text().trimmed() : QString();
+}
+
+} // namespace
+
+TInpSliceForm::TInpSliceForm(const QString &article, const QString &name, double wholeLength, QWidget *parent)
+    : TMarelSaveDialog(parent), form(wholeLength)
+{
+    setObjectName(QStringLiteral("TInpSliceForm"));
+    setWindowTitle(QStringLiteral("Нарезка"));
+    auto *layout = new QVBoxLayout(this);
+    Title = new QLabel(TSliceForm::titleText(article, name, wholeLength).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), this);
+    layout->addWidget(Title);
+    Grid = new QTableWidget(0, 2, this);
+    Grid->setObjectName(QStringLiteral("GridPieces"));
+    Grid->setHorizontalHeaderLabels({QStringLiteral("Кол-во"), QStringLiteral("Длина")});
+    Grid->horizontalHeader()->setStretchLastSection(true);
+    Grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    layout->addWidget(Grid);
+    auto *add = new QAction(QStringLiteral("Добавить"), Grid);
+    add->setShortcut(QKeySequence(Qt::Key_Insert));
+    auto *remove = new QAction(QStringLiteral("Удалить"), Grid);
+    remove->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    auto *rest = new QAction(QStringLiteral("Добавить остаток"), Grid);
+    rest->setObjectName(QStringLiteral("NAddRest"));
+    Grid->addActions({add, remove, rest});
+    connect(add, &QAction::triggered, this, &TInpSliceForm::AddRow);
+    connect(remove, &QAction::triggered, this, &TInpSliceForm::DeleteRow);
+    connect(rest, &QAction::triggered, this, &TInpSliceForm::AddRest);
+    connect(Grid, &QTableWidget::cellChanged, this, &TInpSliceForm::cellChanged);
+    auto *bottom = new QHBoxLayout;
+    Status = new QLabel(this);
+    Status->setObjectName(QStringLiteral("LabelStatus"));
+    bottom->addWidget(Status, 1);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    OkButton = buttons->button(QDialogButtonBox::Ok);
+    bottom->addWidget(buttons);
+    layout->addLayout(bottom);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(Grid, &QTableWidget::itemSelectionChanged, this, [this, remove, rest] {
+        remove->setEnabled(Grid->rowCount() > 0);
+        rest->setEnabled(form.canAddRest());
+    });
+    showState();
+    Loaded();
+}
+
+void TInpSliceForm::AddRow()
+{
+    Grid->insertRow(Grid->rowCount());
+    showState();
+}
+
+void TInpSliceForm::DeleteRow()
+{
+    if (Grid->currentRow() >= 0)
+        Grid->removeRow(Grid->currentRow());
+    ReadRows();
+    showState();
+}
+
+void TInpSliceForm::AddRest()
+{
+    ReadRows();
+    if (!form.canAddRest())
+        return;
+    const double rest = form.rest();
+    m_filling = true;
+    const int row = Grid->rowCount();
+    Grid->insertRow(row);
+    Grid->setItem(row, 0, new QTableWidgetItem(QStringLiteral("1")));
+    Grid->setItem(row, 1, new QTableWidgetItem(QString::number(rest, 'g', 15)));
+    m_filling = false;
+    ReadRows();
+    showState();
+}
+
+void TInpSliceForm::cellChanged(int row, int column)
+{
+    if (m_filling)
+        return;
+    const QString text = cellText(Grid, row, column);
+    if (!text.isEmpty() && !TSliceForm::PositiveValue(text)) {
+        m_filling = true;
+        Grid->item(row, column)->setText(QString());
+        m_filling = false;
+    }
+    ReadRows();
+    showState();
+}
+
+bool TInpSliceForm::ReadRows()
+{
+    form.pieces.clear();
+    for (int row = 0; row < Grid->rowCount(); ++row) {
+        const int count = int(cellText(Grid, row, 0).toDouble());
+        const double length = cellText(Grid, row, 1).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+        if (count == 0 && length == 0)
+            continue;
+        const QString refusal = TSliceForm::RowRefusal(count, length);
+        if (!refusal.isEmpty()) {
+            ErrorEntry(refusal);
+            Grid->setCurrentCell(row, count == 0 ? 0 : 1);
+            return false;
+        }
+        form.pieces << TSlicePiece{count, length};
+    }
+    return true;
+}
+
+void TInpSliceForm::showState()
+{
+    Status->setText(form.statusText());
+    const TSliceForm::TState s = form.state();
+    Status->setStyleSheet(s == TSliceForm::TState::Complete ? QStringLiteral("color: green")
+                          : s == TSliceForm::TState::Over   ? QStringLiteral("color: red")
+                                                            : QString());
+    OkButton->setEnabled(form.okEnabled());
+}
+
+void TInpSliceForm::done(int result)
+{
+    // A row left half filled keeps the dialog open.
+    if (result == QDialog::Accepted && (!ReadRows() || !form.okEnabled()))
+        return;
+    TMarelSaveDialog::done(result);
+}
+
+QList<TSlicePiece> SliceGoods(const QString &article, const QString &name, double wholeLength, QWidget *parent)
+{
+    TInpSliceForm dialog(article, name, wholeLength, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.form.result();
+}
+
+TFormID_UstnParty::TFormID_UstnParty(const TLotSettings &settings, bool specialMethod, const QStringList &priceNames,
+                                     QWidget *parent)
+    : TMarelSaveDialog(parent), form(settings, specialMethod, priceNames.value(3))
+{
+    setObjectName(QStringLiteral("TFormID_UstnParty"));
+    setWindowTitle(QStringLiteral("Установки учета партий"));
+    auto *layout = new QVBoxLayout(this);
+    auto *top = new QFormLayout;
+    Method = new QComboBox(this);
+    Method->setObjectName(QStringLiteral("ComboMethod"));
+    Method->addItems(form.methodTexts());
+    top->addRow(QStringLiteral("Метод подбора партий"), Method);
+    layout->addLayout(top);
+    const auto box = [this, layout](const char *caption) {
+        auto *b = new QCheckBox(QString::fromUtf8(caption), this);
+        layout->addWidget(b);
+        return b;
+    };
+    AutoChoice = box("Автоподбор партий при сохранении");
+    ShowChosen = box("Показывать подобранные партии");
+    EnableNeg = box("Разрешить отпуск несуществующих партий");
+    AutoGenerate = box("Генерация партий при сохранении прихода");
+    OnlyWithGtd = box("Только при наличии номера ГТД");
+    UcParty = box("Учетные цены из справочника партий");
+    Contracts = new QGroupBox(QStringLiteral(" Соответствие цен контрактам "), this);
+    auto *grid = new QFormLayout(Contracts);
+    for (std::size_t i = 0; i < ContractEdits.size(); ++i) {
+        ContractEdits[i] = new QLineEdit(settings.contracts[i], Contracts);
+        ContractEdits[i]->setMaxLength(10);
+        grid->addRow(priceNames.value(int(i)), ContractEdits[i]);
+    }
+    layout->addWidget(Contracts);
+    DefContr = box("");
+    DefContr->setText(form.retailCaption());
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    EnableNeg->setChecked(settings.enableNeg);
+    UcParty->setChecked(settings.ucParty);
+    showForm();
+    connect(Method, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (!m_showing) {
+            form.setMethod(i);
+            showForm();
+        }
+    });
+    const auto follow = [this](QCheckBox *b, void (TLotSettingsForm::*set)(bool)) {
+        connect(b, &QCheckBox::toggled, this, [this, set](bool on) {
+            if (!m_showing) {
+                (form.*set)(on);
+                showForm();
+            }
+        });
+    };
+    follow(AutoChoice, &TLotSettingsForm::setAutoChoice);
+    follow(ShowChosen, &TLotSettingsForm::setShowChosen);
+    follow(AutoGenerate, &TLotSettingsForm::setAutoGenerate);
+    follow(OnlyWithGtd, &TLotSettingsForm::setOnlyWithGtd);
+    follow(DefContr, &TLotSettingsForm::setDefContr);
+    Loaded();
+}
+
+void TFormID_UstnParty::showForm()
+{
+    m_showing = true;
+    Method->setCurrentIndex(form.method());
+    AutoChoice->setEnabled(form.autoChoiceEnabled());
+    ShowChosen->setEnabled(form.autoChoiceEnabled());
+    AutoGenerate->setEnabled(form.generateEnabled());
+    OnlyWithGtd->setEnabled(form.generateEnabled());
+    AutoChoice->setChecked(form.autoChoice());
+    ShowChosen->setChecked(form.showChosen());
+    AutoGenerate->setChecked(form.autoGenerate());
+    OnlyWithGtd->setChecked(form.onlyWithGtd());
+    DefContr->setChecked(form.defContr());
+    Contracts->setEnabled(form.contractsEnabled());
+    m_showing = false;
+}
+
+TLotSettings TFormID_UstnParty::Result() const
+{
+    TLotSettings r = form.result();
+    r.enableNeg = EnableNeg->isChecked();
+    r.ucParty = UcParty->isChecked();
+    for (std::size_t i = 0; i < ContractEdits.size(); ++i)
+        r.contracts[i] = ContractEdits[i]->text();
+    return r;
+}
+
+bool EditLotAccountingSettings(TInpDocSettings &settings, const QStringList &priceNames, bool specialMethod,
+                               QWidget *parent)
+{
+    TLotSettings s;
+    s.method = settings.windowInt(QStringLiteral("MethodParty"));
+    s.autoChoice = settings.windowBool(QStringLiteral("AutoSaveParty"));
+    s.showChosen = settings.windowBool(QStringLiteral("ShowASP"));
+    s.enableNeg = settings.windowBool(QStringLiteral("EnableNegParty"));
+    s.autoGenerate = settings.windowBool(QStringLiteral("AutoGenParty"));
+    s.onlyWithGtd = settings.windowBool(QStringLiteral("AGonlyGTD"));
+    s.ucParty = settings.windowBool(QStringLiteral("UCParty"));
+    s.defContr = settings.windowBool(QStringLiteral("DefContr"));
+    for (int i = 0; i < 4; ++i)
+        s.contracts[std::size_t(i)] = settings.windowText(QStringLiteral("ContrPar%1").arg(i + 1));
+    TFormID_UstnParty dialog(s, specialMethod, priceNames, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    const TLotSettings r = dialog.Result();
+    settings.setWindowValue(QStringLiteral("MethodParty"), r.method);
+    settings.setWindowValue(QStringLiteral("AutoSaveParty"), r.autoChoice);
+    settings.setWindowValue(QStringLiteral("ShowASP"), r.showChosen);
+    settings.setWindowValue(QStringLiteral("EnableNegParty"), r.enableNeg);
+    settings.setWindowValue(QStringLiteral("AutoGenParty"), r.autoGenerate);
+    settings.setWindowValue(QStringLiteral("AGonlyGTD"), r.onlyWithGtd);
+    settings.setWindowValue(QStringLiteral("UCParty"), r.ucParty);
+    settings.setWindowValue(QStringLiteral("DefContr"), r.defContr);
+    for (int i = 0; i < 4; ++i)
+        settings.setWindowValue(QStringLiteral("ContrPar%1").arg(i + 1), r.contracts[std::size_t(i)]);
+    return true;
+}
+
+} // namespace tvrx

@@ -1,0 +1,293 @@
+// The entry window's lot menu ("Партии") and prices menu ("ЗмЦен")
+// commands over the current page: lots picked, merged and set up; the
+// prices of all lines changed at once.
+
+#include "tvrx_cs/documents/DocumentEntry.h"
+#include "tvrx_cs/dialogs/LotDialogs.h"
+#include "tvrx_cs/dialogs/model/LotPicking.h"
+#include "tvrx_cs/documents/model/BatchMenu.h"
+#include "tvrx_cs/documents/model/DocBatches.h"
+#include "tvrx_cs/documents/model/DocLineEngine.h"
+#include "tvrx_cs/documents/model/DocRoutines.h"
+#include "tvrx_cs/documents/model/EntryPrompts.h"
+#include "tvrx_cs/documents/model/EntryRights.h"
+#include "tvrx_cs/documents/model/LineEntry.h"
+#include "tvrx_cs/documents/model/MarkupWalk.h"
+
+#include "platform/base/Errors.h"
+#include "platform/data/Field.h"
+
+#include <QCursor>
+#include <QInputDialog>
+#include <QMenu>
+
+namespace tvrx {
+
+namespace {
+
+const char *const kPageSuffix[DocPageCount] = {"R", "S", "P", "B"};
+
+bool deniedOnPage(const char *right, int page)
+{
+    static QHash<QString, TCanAccess> records;
+    const QString code = QString::fromLatin1(right) + QLatin1Char('_') + QLatin1String(kPageSuffix[page]);
+    return DeniedWithMessage(records[code], code);
+}
+
+} // namespace
+
+TLotPickContext TForm201::lotContext(int page)
+{
+    const TInpDocSettings &set = m_entry.settings;
+    TLotPickContext c;
+    c.page = page;
+    c.serialMode = set.windowBool(QStringLiteral("PScan"));
+    c.returnMode = IsReturnReceipt(m_entry, page);
+    c.newDocument = m_entry.doc.state(page).DocId <= 0;
+    c.methodParty = set.windowInt(QStringLiteral("MethodParty"));
+    c.podbor8 = set.windowText(QStringLiteral("Podbor8"));
+    c.operationKind = m_entry.doc.comboText(page, TGoodsDocument::ComboText::OperationKind);
+    c.docDate = m_entry.header(page).date.trimmed();
+    c.counterparty = m_entry.doc.values(page).OrgCode;
+    c.contract = m_entry.doc.comboText(page, TGoodsDocument::ComboText::Contract);
+    for (int i = 0; i < 4; ++i)
+        c.contractOfPrice[std::size_t(i)] = set.windowText(QStringLiteral("ContrPar%1").arg(i + 1));
+    c.defContr = set.windowBool(QStringLiteral("DefContr"));
+    c.ucParty = set.windowBool(QStringLiteral("UCParty"));
+    c.priceDigits = m_entry.RubDigits();
+    mrl::db::Database db = database();
+    const QString counterparty = c.counterparty;
+    c.rows = [db, counterparty](const TLotPickParams &p) { return QueryLotRows(db, p, counterparty); };
+    if (set.windowBool(QStringLiteral("RzvParty")))
+        c.lotBalance = [db](const mrl::data::DataSet &lines) {
+            TLotLine l;
+            l.article = LineFieldText(lines, "NAME_PREDM");
+            l.idSclad = int(LineFieldNumber(lines, "ID_SCLAD"));
+            l.batch = LineFieldText(lines, "PARTIA");
+            const mrl::data::Field *srok = lines.findField(QStringLiteral("SROK_GODN"));
+            l.expiry = srok && !srok->isNull() ? srok->asDate() : QDate();
+            l.factBalance = LineFieldNumber(lines, "FactOstatok");
+            l.freeBalance = LineFieldNumber(lines, "SvobOstatok");
+            return QueryLotBalance(db, l, true);
+        };
+    if (SpecialsText(QStringLiteral("OnNePodbor")).trimmed() == QLatin1String("1"))
+        c.continueShort = [](const QString &article) {
+            return AskEntry({QStringLiteral("Арт.") + article + QStringLiteral(": не хватает товара для подбора! Продолжить?"),
+                             TPromptKind::Warning, {AnswerYes, AnswerCancel}}) == AnswerYes;
+        };
+    c.generate = [db, page, this](const QString &article, int idSclad) {
+        return GenPartyByProc(db, article, idSclad, m_entry.header(page).date.trimmed());
+    };
+    return c;
+}
+
+bool TForm201::runLotPick(const std::function<bool(TLotPicking &, mrl::data::DataSet &)> &run)
+{
+    const int page = m_entry.currentPage();
+    if (page < 0)
+        return false;
+    mrl::data::DataSet &lines = m_entry.doc.lines(page);
+    if (IsTableEmpty(lines))
+        return false;
+    TLotPicking pick(lotContext(page));
+    bool changed = false;
+    {
+        TScopedFlag noTotals(m_entry.doc.TotalsEnabled, false);
+        lines.disableControls();
+        try {
+            changed = run(pick, lines);
+        } catch (const mrl::Abort &) {
+            changed = true;
+        } catch (...) {
+            lines.enableControls();
+            throw;
+        }
+        lines.enableControls();
+        TLineEntry::RenumberLines(lines);
+    }
+    if (changed)
+        m_entry.doc.state(page).Saved = false;
+    m_lineEngine->RecalcTotals(page);
+    return changed;
+}
+
+bool TForm201::NPodborPartyClick()
+{
+    return runLotPick([](TLotPicking &pick, mrl::data::DataSet &lines) { return pick.PickLotsCore(lines, true); });
+}
+
+void TForm201::NPodborAllClick(int tag)
+{
+    const int page = m_entry.currentPage();
+    const TInpDocSettings &set = m_entry.settings;
+    const bool novok = set.windowBool(QStringLiteral("PodborNovok")), nakl = set.windowBool(QStringLiteral("PodborNakl"));
+    int mode = PickByLots;
+    if (tag == 1)
+        mode = novok ? PickByWarehouses : nakl ? PickWarehousesForUnpicked : PickByWarehouses;
+    if (tag == 0 && nakl && !novok && m_entry.doc.state(page).DocId <= 0 &&
+        !(page == PageOutgoing && m_entry.doc.state(page).SourceBillId > 0))
+        runLotPick([this, page](TLotPicking &, mrl::data::DataSet &lines) {
+            TLotPickContext c = lotContext(page);
+            c.mode = PickWarehousesForUnpicked;
+            return TLotPicking(c).AssignLotsToAllLines(lines);
+        });
+    runLotPick([this, page, mode](TLotPicking &, mrl::data::DataSet &lines) {
+        TLotPickContext c = lotContext(page);
+        c.mode = mode;
+        return TLotPicking(c).AssignLotsToAllLines(lines);
+    });
+    if (m_entry.doc.state(page).ArcLoadState > 0)
+        ++m_entry.doc.state(page).ArcLoadState;
+    if (mode != PickByLots)
+        m_entry.doc.state(page).TestFact = m_entry.doc.state(page).TestFree = true;
+}
+
+bool TForm201::NSoedPartyClick()
+{
+    const int page = m_entry.currentPage();
+    const bool saved = m_entry.doc.state(page).Saved;
+    const bool inCurrency = !m_entry.header(page).inRoubles;
+    const bool merged = runLotPick([inCurrency](TLotPicking &pick, mrl::data::DataSet &lines) {
+        return pick.MergeLotsOfLine(lines, inCurrency);
+    });
+    if (EntryFunctionDenied(QStringLiteral("SaveWithoutParty")))
+        m_entry.doc.state(page).Saved = saved;
+    return merged;
+}
+
+bool TForm201::NSoedAllClick()
+{
+    const int page = m_entry.currentPage();
+    const bool saved = m_entry.doc.state(page).Saved;
+    const bool inCurrency = !m_entry.header(page).inRoubles;
+    const bool merged = runLotPick([inCurrency](TLotPicking &pick, mrl::data::DataSet &lines) {
+        return pick.MergeAllLines(lines, inCurrency);
+    });
+    if (EntryFunctionDenied(QStringLiteral("SaveWithoutParty")))
+        m_entry.doc.state(page).Saved = saved;
+    return merged;
+}
+
+void TForm201::NUstnPartyClick()
+{
+    if (EntryFunctionDenied(QStringLiteral("UstnParty")))
+        return;
+    const mrl::data::DataSet &lines = m_entry.currentLines();
+    QStringList names;
+    for (const char *name : {"PP1", "PP2", "PP3", "P1", "PP4"}) {
+        const mrl::data::Field *f = lines.findField(QLatin1String(name));
+        names << (f ? f->displayLabel() : QString::fromLatin1(name));
+    }
+    // The fourth extra price is the retail one (PP4): the dialog names it fourth.
+    names.swapItemsAt(3, 4);
+    EditLotAccountingSettings(m_entry.settings, names, GetSysObjectType(QStringLiteral("UsersPartiaMethod"), database()) == QLatin1String("P"),
+                              this);
+}
+
+void TForm201::PopupMenuParty()
+{
+    const int page = m_entry.currentPage();
+    if (page < 0)
+        return;
+    const mrl::data::DataSet &lines = m_entry.currentLines();
+    TBatchMenuLine line;
+    line.lineCount = lines.rowCount();
+    if (line.lineCount > 0) {
+        line.quantity = LineFieldNumber(lines, "KOLC_PREDM");
+        line.hasBatch = !LineHasNoBatch(LineFieldText(lines, "PARTIA"));
+        const mrl::data::Field *srok = lines.findField(QStringLiteral("SROK_GODN"));
+        line.hasExpiry = srok && !srok->isNull();
+        line.hasGtd = !LineFieldText(lines, "N_GTD").trimmed().isEmpty();
+    }
+    line.returnReceipt = IsReturnReceipt(m_entry, page);
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("PopupMenuParty"));
+    const std::map<QString, std::function<void()>> actions = {
+        {QStringLiteral("NPodborParty"), [this] { NPodborPartyClick(); }},
+        {QStringLiteral("NPodborAll"), [this] { NPodborAllClick(0); }},
+        {QStringLiteral("NPodbScl"), [this] { NPodborAllClick(1); }},
+        {QStringLiteral("NSoedParty"), [this] { NSoedPartyClick(); }},
+        {QStringLiteral("NSoedAll"), [this] { NSoedAllClick(); }},
+        {QStringLiteral("NUstnParty"), [this] { NUstnPartyClick(); }},
+    };
+    for (const TBatchMenuItem &item : BatchMenuItems(m_entry, page, line, EntryFunctionDenied(QStringLiteral("ChngPart")))) {
+        QAction *a = menu.addAction(item.caption);
+        a->setObjectName(QString::fromLatin1(item.name));
+        a->setVisible(item.visible);
+        const auto it = actions.find(a->objectName());
+        a->setEnabled(item.enabled && it != actions.end());
+        if (it != actions.end())
+            connect(a, &QAction::triggered, this, it->second);
+    }
+    menu.exec(QCursor::pos() + QPoint(-20, -10));
+}
+
+void TForm201::ApplyMarkupToAllLines(int mode, long double percent)
+{
+    const int page = m_entry.currentPage();
+    if (page < 0)
+        return;
+    TMarkupWalk walk(m_entry, m_lineEngine->pricing, database());
+    walk.hooks.recalcTotals = [this](int p) { m_lineEngine->RecalcTotals(p); };
+    walk.ApplyMarkupToAllLines(page, mode, percent);
+    m_entry.doc.state(page).Saved = false;
+}
+
+void TForm201::NUchAllClick()
+{
+    const int page = m_entry.currentPage();
+    if (page < 0)
+        return;
+    SetPricesShown(m_entry.doc.lines(page), m_pricesShown[std::size_t(page)], false, CanShowUchPrices());
+    ApplyMarkupToAllLines(MarkupAccountingPrices, 0);
+}
+
+void TForm201::NNacenAllClick()
+{
+    const int page = m_entry.currentPage();
+    if (page < 0 || deniedOnPage("SET_NAC_ALL", page))
+        return;
+    const mrl::data::DataSet &lines = m_entry.currentLines();
+    bool ok = false;
+    const QString text = QInputDialog::getText(this, QStringLiteral("Ввод наценки"),
+                                               QStringLiteral("Введите общую наценку (скидку)\nв процентах"),
+                                               QLineEdit::Normal,
+                                               QString::number(LineFieldNumber(lines, "Nacenka"), 'f', 7), &ok);
+    if (!ok)
+        return;
+    if (const auto percent = TMarkupWalk::ParseMarkupText(text))
+        ApplyMarkupToAllLines(MarkupOverall, *percent);
+}
+
+void TForm201::NNac2PrClick(int tag)
+{
+    const int page = m_entry.currentPage();
+    if (page < 0 || (tag != 1 && tag != 2))
+        return;
+    if (deniedOnPage(tag == 1 ? "INC_NAC_BAS_PR" : "DecPriceByNDS", page))
+        return;
+    if (AskEntry({QStringLiteral("Пересчитать цены?"), TPromptKind::Confirmation, {AnswerOk, AnswerCancel}}) != AnswerOk)
+        return;
+    TScopedFlag noConversion(m_lineEngine->pricing.autoCurs(page), false);
+    ApplyMarkupToAllLines(tag == 1 ? MarkupIntoBasePrice : MarkupTaxesOut, 0);
+}
+
+void TForm201::NSprPriceClick()
+{
+    const int page = m_entry.currentPage();
+    if (page < 0 || deniedOnPage("GetPriceFromSpr", page))
+        return;
+    ApplyMarkupToAllLines(MarkupBookPrices, 0);
+    SetPricesShown(m_entry.doc.lines(page), m_pricesShown[std::size_t(page)], true, CanShowUchPrices());
+}
+
+bool TForm201::NUCSprClick()
+{
+    const int page = m_entry.currentPage();
+    if (page != PageIncoming || deniedOnPage("WriteUPriceToSpr", page))
+        return false;
+    TMarkupWalk walk(m_entry, m_lineEngine->pricing, database());
+    return walk.WritePricesToGoodsBook(page);
+}
+
+} // namespace tvrx

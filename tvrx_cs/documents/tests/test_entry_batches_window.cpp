@@ -1,0 +1,129 @@
+// The entry window's lots: "Партии" picks the lots of the current line from
+// the company database and the line splits by lot; the lots join back; the
+// prices menu marks up every line and the totals follow.
+
+#include "EntryWindowFixture.h"
+
+#include "tvrx_cs/documents/model/DocLineEngine.h"
+#include "tvrx_cs/documents/model/EntryRights.h"
+#include "tvrx_cs/documents/model/MarkupWalk.h"
+#include "tvrx_cs/shell/MainMenuCommands.h"
+
+#include "server/ProcedureRegistry.h"
+
+#include "client/SaveConfig.h"
+#include "platform/base/IniFile.h"
+#include "platform/ui/DataGrid.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QTest>
+
+using namespace tvrx;
+
+namespace {
+
+class EntryBatchesWindowTest : public tvrx::testing::EntryWindowTest {
+protected:
+    void SetUp() override
+    {
+        if (!startEntry(QStringLiteral("b"), QMessageBox::Cancel))
+            return;
+        mrl::IniFile ini(dir.path() + WorkstationIniFileName);
+        ini.writeString("InpDoc", "MethodParty", "0"); // the earliest expiry first
+        ini.writeString("InpDoc", "DefContr", "1");    // lots priced by their retail price
+        srv::installProcedures();
+        SetRightsQuestion([](const QString &) { return true; });
+        const int w = insertWarehouse(QStringLiteral("Основной"));
+        db().exec("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NAME_ARTIC, KON_KOLCH, REZ_KOLCH, CENA_ARTIC, CHECK_SAVE,"
+                  " NAL1_ART, NAL2_ART, EDN_V_UPAK) VALUES ('A1', :w, 'Чай', 15, 15, 100, :yes, 0, 0, 1)",
+                  {{"w", w}, {"yes", true}});
+        const struct {
+            const char *batch;
+            QDate expiry;
+            double balance, retail;
+        } lots[] = {{"Л-2", QDate(2027, 5, 1), 6, 105}, {"Л-1", QDate(2027, 3, 1), 4, 95}, {"Л-3", QDate(2027, 9, 1), 5, 110}};
+        for (const auto &l : lots)
+            db().exec("INSERT INTO SCL_SROK (ARTICUL, ID_SCLAD, PARTIA, SROK, OSTATOK, N10) VALUES ('A1', :w, :p, :s, :q, :r)",
+                      {{"w", w}, {"p", QString::fromUtf8(l.batch)}, {"s", l.expiry}, {"q", l.balance}, {"r", l.retail}});
+    }
+    QString content(mrl::data::DataSet &t)
+    {
+        QStringList out;
+        for (int row = 0; row < t.rowCount(); ++row) {
+            const mrl::data::RowView v = t.rowView(row);
+            out << QStringLiteral("%1 %2 %3 %4")
+                       .arg(v.value("NUM_PREDM").toInt())
+                       .arg(v.value("PARTIA").toString().trimmed())
+                       .arg(v.value("KOLC_PREDM").toDouble())
+                       .arg(v.value("Cena_PREDM").toDouble());
+        }
+        return out.join(QStringLiteral(" | "));
+    }
+};
+
+TEST_P(EntryBatchesWindowTest, PickingSplitsTheLineByLotAndJoiningTakesItBack)
+{
+    RunMenuOperation("ShowDocEntry", {nullptr, nullptr, {0}});
+    TForm201 *form = DocEntryInstance();
+    ASSERT_NE(form, nullptr);
+    form->ActivateRequested();
+    form->articleInput()->setText("A1");
+    QTest::keyClick(form->articleInput(), Qt::Key_Return);
+    mrl::data::DataSet &lines = form->entry().doc.lines(PageOutgoing);
+    ASSERT_EQ(lines.rowCount(), 1);
+    lines.first();
+    ASSERT_TRUE(form->lineEngine().TypeQuantity("12"));
+
+    ASSERT_TRUE(form->NPodborPartyClick());
+    EXPECT_EQ(content(lines), QStringLiteral("1 Л-1 4 95 | 2 Л-2 6 105 | 3 Л-3 2 110"));
+    EXPECT_DOUBLE_EQ(form->lineEngine().totals(PageOutgoing).sum, 4 * 95 + 6 * 105 + 2 * 110);
+    EXPECT_FALSE(form->entry().doc.state(PageOutgoing).Saved);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+
+    const QByteArray shot = qgetenv("MAREL_BATCHES_SCREENSHOT");
+    if (!shot.isEmpty()) {
+        for (const char *name : {"PARTIA", "SROK_GODN"})
+            lines.fieldByName(name).setVisible(true);
+        lines.aboutToReset();
+        lines.reset();
+        form->resize(1100, 700);
+        form->grab().save(QString::fromLocal8Bit(shot));
+    }
+
+    // A line with its lot is not picked again.
+    lines.first();
+    EXPECT_FALSE(form->NPodborPartyClick());
+    EXPECT_EQ(messages, QStringList{"Партия уже задана"});
+    messages.clear();
+
+    // Joined back the prices differ: the user is asked once.
+    answers = {QMessageBox::Yes};
+    EXPECT_TRUE(form->NSoedAllClick());
+    EXPECT_EQ(messages.size(), 1);
+    ASSERT_EQ(lines.rowCount(), 1);
+    lines.first();
+    EXPECT_DOUBLE_EQ(lines.fieldByName("KOLC_PREDM").asFloat(), 12);
+}
+
+TEST_P(EntryBatchesWindowTest, MarkupOnAllLinesMovesTheTotals)
+{
+    RunMenuOperation("ShowDocEntry", {nullptr, nullptr, {0}});
+    TForm201 *form = DocEntryInstance();
+    ASSERT_NE(form, nullptr);
+    form->ActivateRequested();
+    form->articleInput()->setText("A1");
+    QTest::keyClick(form->articleInput(), Qt::Key_Return);
+    form->entry().doc.lines(PageOutgoing).first();
+    ASSERT_TRUE(form->lineEngine().TypeQuantity("3"));
+    const double before = form->lineEngine().totals(PageOutgoing).sum;
+    ASSERT_GT(before, 0);
+    form->ApplyMarkupToAllLines(MarkupOverall, 10);
+    EXPECT_NEAR(form->lineEngine().totals(PageOutgoing).sum, before * 1.1, 1e-6);
+    EXPECT_FALSE(form->entry().doc.state(PageOutgoing).Saved);
+}
+
+MAREL_DB_ENGINES(EntryBatchesWindowTest);
+
+} // namespace
