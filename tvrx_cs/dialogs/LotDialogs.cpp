@@ -81,13 +81,13 @@ void TInpSliceForm::DeleteRow()
 {
     if (Grid->currentRow() >= 0)
         Grid->removeRow(Grid->currentRow());
-    ReadRows();
+    ReadRows(false);
     showState();
 }
 
 void TInpSliceForm::AddRest()
 {
-    ReadRows();
+    ReadRows(false);
     if (!form.canAddRest())
         return;
     const double rest = form.rest();
@@ -97,7 +97,7 @@ void TInpSliceForm::AddRest()
     Grid->setItem(row, 0, new QTableWidgetItem(QStringLiteral("1")));
     Grid->setItem(row, 1, new QTableWidgetItem(QString::number(rest, 'g', 15)));
     m_filling = false;
-    ReadRows();
+    ReadRows(false);
     showState();
 }
 
@@ -111,11 +111,11 @@ void TInpSliceForm::cellChanged(int row, int column)
         Grid->item(row, column)->setText(QString());
         m_filling = false;
     }
-    ReadRows();
+    ReadRows(false);
     showState();
 }
 
-bool TInpSliceForm::ReadRows()
+bool TInpSliceForm::ReadRows(bool strict)
 {
     form.pieces.clear();
     for (int row = 0; row < Grid->rowCount(); ++row) {
@@ -124,6 +124,8 @@ bool TInpSliceForm::ReadRows()
         if (count == 0 && length == 0)
             continue;
         const QString refusal = TSliceForm::RowRefusal(count, length);
+        if (!refusal.isEmpty() && !strict)
+            continue; // still being typed
         if (!refusal.isEmpty()) {
             ErrorEntry(refusal);
             Grid->setCurrentCell(row, count == 0 ? 0 : 1);

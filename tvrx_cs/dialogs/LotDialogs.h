@@ -36,8 +36,9 @@ public:
     void AddRow();
     void DeleteRow();
     void AddRest();
-    // The grid's rows read into the form; a refused cell has been said.
-    bool ReadRows();
+    // The grid's rows read into the form. Strict: a row without its count
+    // or length is refused with its message (else left out while typed).
+    bool ReadRows(bool strict = true);
     void done(int result) override;
 
 private:
