@@ -139,6 +139,9 @@ private:
     void showTotals(int page);
     void chooseCounterparty(int page);
     TLotPickContext lotContext(int page);
+    // Batches and expiries typed into the grids of the issue, receipt and
+    // assembly pages.
+    void bindBatchTyping();
     bool runLotPick(const std::function<bool(TLotPicking &, mrl::data::DataSet &)> &run);
 
     mrl::db::Database m_db;

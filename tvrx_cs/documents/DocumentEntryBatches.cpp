@@ -81,6 +81,28 @@ TLotPickContext TForm201::lotContext(int page)
     return c;
 }
 
+void TForm201::bindBatchTyping()
+{
+    for (int page : {PageOutgoing, PageIncoming, PageAssembly}) {
+        mrl::data::DataSet &lines = m_entry.doc.lines(page);
+        for (const char *name : {"PARTIA", "SROK_GODN"}) {
+            mrl::data::Field *f = lines.findField(QLatin1String(name));
+            if (!f)
+                continue;
+            f->setOnSetText([this, page](mrl::data::Field &field, const QString &text) {
+                TBatchTyping typing;
+                typing.page = page;
+                typing.enableNeg = m_entry.settings.windowBool(QStringLiteral("EnableNegParty"));
+                typing.chngPartDenied = EntryFunctionDenied(QStringLiteral("ChngPart"));
+                typing.checkPartUniq = m_entry.settings.windowInt(QStringLiteral("CheckPartUniq"));
+                typing.db = database();
+                if (TypeBatchText(field.dataSet(), field.name(), text, typing))
+                    m_entry.doc.state(page).Saved = false;
+            });
+        }
+    }
+}
+
 bool TForm201::runLotPick(const std::function<bool(TLotPicking &, mrl::data::DataSet &)> &run)
 {
     const int page = m_entry.currentPage();

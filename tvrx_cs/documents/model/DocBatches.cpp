@@ -3,8 +3,13 @@
 #include "tvrx_cs/documents/model/DocRoutines.h"
 #include "tvrx_cs/documents/model/DocumentSave.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
+#include "tvrx_cs/documents/model/GoodsDocument.h"
+#include "tvrx_cs/documents/model/LineEntry.h"
 
 #include "platform/base/CodePage.h"
+#include "platform/base/InputText.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/Field.h"
 #include "platform/db/Db.h"
 
 namespace tvrx {
@@ -176,6 +181,58 @@ bool BatchTakenWithOtherPrices(mrl::db::Database db, const QString &article, con
                         QStringLiteral(" AND (ABS(COALESCE(N3, 0) - :n3) > 0.001 OR ABS(COALESCE(N10, 0) - :n10) > 0.001) ") +
                         db.dialect().limit(1);
     return db.scalar(sql, params).isValid();
+}
+
+bool TypeBatchText(mrl::data::DataSet &lines, const QString &field, const QString &text, const TBatchTyping &typing)
+{
+    const bool expiry = field.compare(QLatin1String("SROK_GODN"), Qt::CaseInsensitive) == 0;
+    if (typing.page == PageBill || (typing.page == PageOutgoing && !typing.enableNeg) ||
+        (expiry && typing.chngPartDenied))
+        return false;
+    mrl::data::Field &f = lines.fieldByName(field);
+    const QString t = text.trimmed();
+    QVariant value;
+    if (expiry) {
+        if (!t.isEmpty() && t != QLatin1String("00.00.0000") && t != QLatin1String("  .  .    ")) {
+            const QDate d = QDate::fromString(t, QStringLiteral("dd.MM.yyyy"));
+            if (!d.isValid()) {
+                ErrorEntry(QStringLiteral("Срок годности %1 не является датой").arg(mrl::quoteInput(text)));
+                return false;
+            }
+            value = d;
+        }
+        if (value == f.value())
+            return false;
+    } else {
+        if (t == f.asString().trimmed())
+            return false;
+        if (!CheckBatchLength(t))
+            return false;
+        value = t.isEmpty() ? QString(kNoBatchMark) : t;
+    }
+    lines.edit();
+    WriteLineField(lines, field.toLatin1().constData(), value);
+    CheckBatchRepeated(lines, typing);
+    return true;
+}
+
+void CheckBatchRepeated(mrl::data::DataSet &lines, const TBatchTyping &typing)
+{
+    if (typing.checkPartUniq <= 0)
+        return;
+    if (typing.page != PageIncoming && !(typing.page == PageAssembly && LineFieldNumber(lines, "KOLC_PREDM") >= 0))
+        return;
+    const QString batch = LineFieldText(lines, "PARTIA");
+    const mrl::data::Field *srok = lines.findField(QStringLiteral("SROK_GODN"));
+    const QDate expiry = srok && !srok->isNull() ? srok->asDate() : QDate();
+    if (!BatchAlreadyMoved(typing.db, LineFieldText(lines, "NAME_PREDM"), batch, expiry))
+        return;
+    WarnEntry(QStringLiteral("Такая партия уже была!"));
+    if (typing.checkPartUniq >= 2) {
+        lines.edit();
+        WriteLineField(lines, "PARTIA", QString(kNoBatchMark));
+        WriteLineField(lines, "SROK_GODN", QVariant());
+    }
 }
 
 std::optional<TGeneratedBatch> GenPartyByProc(mrl::db::Database db, const QString &article, int idSclad,

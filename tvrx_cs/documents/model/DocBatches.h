@@ -18,6 +18,10 @@
 #include <functional>
 #include <optional>
 
+namespace mrl::data {
+class DataSet;
+}
+
 namespace tvrx {
 
 inline constexpr int kMaxBatchLength = 20;
@@ -80,6 +84,24 @@ std::optional<QString> BatchWithPrices(const QString &batch, double priceWithMar
 // Taken of BatchWithPrices against the lots of the goods.
 bool BatchTakenWithOtherPrices(mrl::db::Database db, const QString &article, const QDate &expiry,
                                const QString &candidate, double priceWithMarkup, double retailPrice);
+
+// Batches and expiries typed into the line grid (PARTIA, SROK_GODN of the
+// issue, receipt and assembly pages).
+struct TBatchTyping {
+    int page = 0;
+    bool enableNeg = false;      // EnableNegParty: the issue page takes typed lots
+    bool chngPartDenied = false; // a typed expiry needs ChngPart
+    int checkPartUniq = 0;       // 1 warns of a repeated lot, 2 and more also clears it
+    mrl::db::Database db;
+};
+// The typed text stored into the current line's field, then the repeated-
+// batch test. False when the line was left as it was: the text ignored on
+// the page, a batch over 20 characters or an expiry that is no date (both
+// said).
+bool TypeBatchText(mrl::data::DataSet &lines, const QString &field, const QString &text, const TBatchTyping &typing);
+// "Такая партия уже была!" for the current line (receipt page, or an
+// assembly line of a quantity of 0 or more).
+void CheckBatchRepeated(mrl::data::DataSet &lines, const TBatchTyping &typing);
 
 // What GenParty gave for a line.
 struct TGeneratedBatch {

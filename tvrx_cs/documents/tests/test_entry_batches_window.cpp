@@ -4,7 +4,9 @@
 
 #include "EntryWindowFixture.h"
 
+#include "tvrx_cs/documents/model/DocBatches.h"
 #include "tvrx_cs/documents/model/DocLineEngine.h"
+#include "tvrx_cs/documents/model/DocRoutines.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
 #include "tvrx_cs/documents/model/MarkupWalk.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
@@ -122,6 +124,27 @@ TEST_P(EntryBatchesWindowTest, MarkupOnAllLinesMovesTheTotals)
     form->ApplyMarkupToAllLines(MarkupOverall, 10);
     EXPECT_NEAR(form->lineEngine().totals(PageOutgoing).sum, before * 1.1, 1e-6);
     EXPECT_FALSE(form->entry().doc.state(PageOutgoing).Saved);
+}
+
+TEST_P(EntryBatchesWindowTest, ABatchTypedIntoTheGridIsHeldToTwentyCharacters)
+{
+    RunMenuOperation("ShowDocEntry", {nullptr, nullptr, {2}});
+    TForm201 *form = DocEntryInstance();
+    ASSERT_NE(form, nullptr);
+    form->ActivateRequested();
+    form->articleInput()->setText("A1");
+    QTest::keyClick(form->articleInput(), Qt::Key_Return);
+    mrl::data::DataSet &lines = form->entry().doc.lines(PageIncoming);
+    ASSERT_EQ(lines.rowCount(), 1);
+    lines.first();
+    messages.clear();
+    lines.fieldByName("PARTIA").setText(QString(21, QChar(u'Ж')));
+    EXPECT_EQ(messages, QStringList{"Длина партии <= 20 символов!"});
+    PostIfEditing(lines);
+    EXPECT_TRUE(LineHasNoBatch(lines.fieldByName("PARTIA").asString()));
+    lines.fieldByName("PARTIA").setText(QStringLiteral("Л-9"));
+    PostIfEditing(lines);
+    EXPECT_EQ(lines.fieldByName("PARTIA").asString(), QStringLiteral("Л-9"));
 }
 
 MAREL_DB_ENGINES(EntryBatchesWindowTest);

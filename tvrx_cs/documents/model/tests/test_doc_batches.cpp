@@ -3,7 +3,9 @@
 // stored as NULL, "" or the character 160 as one "no batch".
 
 #include "tvrx_cs/documents/model/DocBatches.h"
+#include "tvrx_cs/documents/model/DocRoutines.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
+#include "tvrx_cs/documents/model/GoodsDocument.h"
 
 #include "platform/base/CodePage.h"
 #include "testing/CompanyDb.h"
@@ -206,6 +208,57 @@ TEST_P(BatchQueriesTest, LotBalanceLessAccountedBillsOfTheSameLot)
         line.freeBalance = 40;
         EXPECT_DOUBLE_EQ(QueryLotBalance(db(), line, c.rzv), c.balance) << c.what;
     }
+}
+
+TEST_P(BatchQueriesTest, TypedBatchesAndTheRepeatedBatchTest)
+{
+    QStringList asked;
+    const TPromptHandler previous = SetEntryPromptHandler([&](const TPrompt &p) {
+        asked << p.text;
+        return p.buttons.first();
+    });
+    TGoodsDocument doc;
+    doc.open();
+    const struct {
+        const char *what;
+        int page;
+        bool enableNeg;
+        int uniq;
+        const char *field;
+        QString text;
+        bool taken;
+        const char *batchAfter;
+        const char *message;
+    } cases[] = {
+        {"issue page without EnableNegParty", PageOutgoing, false, 2, "PARTIA", "L9", false, "", nullptr},
+        {"issue page with it", PageOutgoing, true, 2, "PARTIA", "L9", true, "L9", nullptr},
+        {"over twenty characters", PageIncoming, false, 0, "PARTIA", QString(21, QLatin1Char('x')), false, "",
+         "Длина партии <= 20 символов!"},
+        {"an expiry that is no date", PageIncoming, false, 0, "SROK_GODN", "31.02.2027", false, "", "Срок годности «31.02.2027» не является датой"},
+        {"a new lot", PageIncoming, false, 2, "PARTIA", "L7", true, "L7", nullptr},
+        {"a lot moved before: warned", PageIncoming, false, 1, "PARTIA", "L1", true, "L1", "Такая партия уже была!"},
+        {"warned and cleared", PageIncoming, false, 2, "PARTIA", "L1", true, "", "Такая партия уже была!"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        mrl::data::DataSet &t = doc.lines(c.page);
+        doc.resetLines(c.page);
+        t.append();
+        t.fieldByName("NAME_PREDM").setValue(QStringLiteral("A"));
+        t.fieldByName("PARTIA").setValue(kNb);
+        t.post();
+        asked.clear();
+        TBatchTyping typing;
+        typing.page = c.page;
+        typing.enableNeg = c.enableNeg;
+        typing.checkPartUniq = c.uniq;
+        typing.db = db();
+        EXPECT_EQ(TypeBatchText(t, QString::fromLatin1(c.field), c.text, typing), c.taken);
+        PostIfEditing(t);
+        EXPECT_EQ(t.fieldByName("PARTIA").asString().trimmed(), QString::fromUtf8(c.batchAfter));
+        EXPECT_EQ(asked, c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList());
+    }
+    SetEntryPromptHandler(previous);
 }
 
 MAREL_DB_ENGINES(BatchQueriesTest);

@@ -32,8 +32,9 @@ protected:
         SetRightsQuestion([](const QString &) { return true; });
         entry.doc.open();
         entry.SelectPage(PageOutgoing);
+        // The buyer's mark names the row of the own organisation.
         db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER, MY_ORGANIZ, SKIDKAPRCNT) VALUES"
-                  " ('МЫ', 'Наша фирма', '', 15), ('ПОК', 'Покупатель', 'МЫ', 0)");
+                  " ('М', 'Наша фирма', NULL, 15), ('ПОК', 'Покупатель', 'М', 0)");
         entry.doc.values(PageOutgoing).OrgCode = QStringLiteral("ПОК");
     }
     void TearDown() override
@@ -147,7 +148,7 @@ TEST_P(PriceFloorsTest, MinimumSellingPriceOfTheOwnOrganisation)
 {
     db().exec("INSERT INTO SCL_PRIC (COD_ARTIC, ID_SCLAD, NAME_PRICE, RUB_PRICE, VALT_PRICE) VALUES"
               " ('A1', 1, :mine, 95, NULL), ('A1', 1, :other, 500, NULL)",
-              {{"mine", QStringLiteral("Мин.отп.ценаМЫ")}, {"other", QStringLiteral("Мин.отп.ценаЧУЖИЕ")}});
+              {{"mine", QStringLiteral("Мин.отп.ценаМ")}, {"other", QStringLiteral("Мин.отп.ценаЧ")}});
     const struct {
         const char *what;
         int check;
