@@ -12,6 +12,8 @@
 #include "platform/data/Field.h"
 #include "platform/db/Db.h"
 
+#include <cmath>
+
 namespace tvrx {
 
 namespace {
@@ -259,6 +261,94 @@ std::optional<TGeneratedBatch> GenPartyByProc(mrl::db::Database db, const QStrin
     if (g.batch.size() > kMaxBatchLength)
         g.batch.truncate(kMaxBatchLength);
     return g;
+}
+
+bool GenerateLineBatch(mrl::data::DataSet &lines, const TBatchGeneration &g)
+{
+    QChar slash = QLatin1Char('/');
+    QChar &separator = g.separator ? *g.separator : slash;
+    const QString article = LineFieldText(lines, "NAME_PREDM");
+    if (g.serialMode && LineFieldText(lines, "OKDP_ARTIC").trimmed().toUpper() != QStringLiteral("БЕЗ ПАРТИЙ"))
+        return false;
+    const QString batch = LineFieldText(lines, "PARTIA").trimmed();
+    const bool noBatch = LineHasNoBatch(batch);
+    const mrl::data::Field *srok = lines.findField(QStringLiteral("SROK_GODN"));
+    const QDate expiry = srok && !srok->isNull() ? srok->asDate() : QDate();
+    const auto write = [&lines](const char *field, const QVariant &value) {
+        lines.edit();
+        WriteLineField(lines, field, value);
+    };
+    if (!noBatch || (expiry.isValid() && g.markdownSourceId <= 0)) {
+        bool changed = false;
+        if (g.genMps && !batch.contains(QLatin1Char('='))) {
+            write("SROK_GODN", g.docDate);
+            write("PARTIA", (batch + QLatin1Char('=') + g.railwayBill.trimmed() + QLatin1Char('+') +
+                             QString::number(LineFieldNumber(lines, "KOLC_PREDM"), 'g', 15))
+                                .left(kMaxBatchLength));
+            changed = true;
+        } else if (g.vaGenPart && !g.genMps) {
+            const double n3 = LineFieldNumber(lines, "CENA_NACEN"), n10 = LineFieldNumber(lines, "CENA_ROZN");
+            const auto next = BatchWithPrices(noBatch ? QString() : batch, n3, n10, [&](const QString &candidate) {
+                return g.takenWithOtherPrices && g.takenWithOtherPrices(article, expiry, candidate, n3, n10);
+            });
+            if (next) {
+                write("PARTIA", *next);
+                changed = true;
+            }
+        }
+        separator = QLatin1Char('/');
+        return changed;
+    }
+    const QString type = LineFieldText(lines, "TIP_TOVR").trimmed();
+    if (!type.isEmpty() && g.cutupTypes.contains(type)) {
+        const double fasovka = LineFieldNumber(lines, "FASOVKA");
+        const double pack = fasovka > 0 ? fasovka : fasovka < 0 ? 1 / -fasovka : 1;
+        const double length = std::max(std::abs(fasovka), pack);
+        write("PP1", length);
+        write("PARTIA", QString::number(length, 'g', 15));
+        return true;
+    }
+    if (g.genParty) {
+        if (const std::optional<TGeneratedBatch> d = g.genParty(article, int(LineFieldNumber(lines, "ID_SCLAD")));
+            d && d->any()) {
+            if (d->expiry.isValid()) {
+                write("SROK_GODN", d->expiry);
+                write("PARTIA", QString(kNoBatchMark));
+            }
+            if (!d->batch.isEmpty())
+                write("PARTIA", d->batch);
+            if (!d->s50p.isEmpty())
+                write("S50P", d->s50p);
+            if (!d->s100p.isEmpty())
+                write("S100P", d->s100p);
+            return true;
+        }
+    }
+    QString generated;
+    const QString number = g.number1.trimmed() + g.number2.trimmed();
+    if (!number.isEmpty()) {
+        generated = QLatin1Char('#') + number + QLatin1Char('=') + g.orgCode + QLatin1Char('+') + g.advertising;
+    } else {
+        if ((g.genPartSrv == 1 && g.page == PageIncoming) || g.genPartSrv >= 2)
+            return false; // the server numbers it on saving
+        generated = g.now.toString(QStringLiteral("yyMMddHHmmss")) + g.userName.toUpper().left(4) + QLatin1Char('=');
+    }
+    // The lines of one goods in a row tell their batches apart by the line number.
+    bool sameAsPrevious = false;
+    if (lines.currentRow() > 0) {
+        const mrl::data::RowView prev = lines.rowView(lines.currentRow() - 1);
+        sameAsPrevious = prev.value(QStringLiteral("NAME_PREDM")).toString() == article &&
+                         prev.value(QStringLiteral("ID_SCLAD")).toInt() == int(LineFieldNumber(lines, "ID_SCLAD"));
+    }
+    if (sameAsPrevious || separator == QLatin1Char('\\')) {
+        const qsizetype at = generated.indexOf(QLatin1Char('='));
+        generated.insert(at < 0 ? generated.size() : at,
+                         separator + QString::number(int(LineFieldNumber(lines, "NUM_PREDM"))));
+    }
+    separator = QLatin1Char('/');
+    write("PARTIA", generated.left(kMaxBatchLength));
+    write("SROK_GODN", g.docDate);
+    return true;
 }
 
 } // namespace tvrx

@@ -12,6 +12,8 @@
 #include "platform/db/Database.h"
 
 #include <QDate>
+#include <QDateTime>
+#include <QStringList>
 #include <QString>
 #include <QVariant>
 
@@ -113,5 +115,27 @@ struct TGeneratedBatch {
 // GenParty runs only when the program has it registered; nullopt otherwise.
 std::optional<TGeneratedBatch> GenPartyByProc(mrl::db::Database db, const QString &article, int idSclad,
                                               const QString &docDate);
+
+// Generating the batch of the current line ("&Генерировать партию товара").
+struct TBatchGeneration {
+    int page = 0;
+    bool serialMode = false; // PScan: only goods "БЕЗ ПАРТИЙ" get one
+    int markdownSourceId = 0;
+    bool genMps = false;     // GenMPS: batch + "=" + railway bill + "+" + quantity
+    bool vaGenPart = false;  // VA_GenPart: batch + "#" + the prices
+    int genPartSrv = 0;      // the server numbers receipts (1) or every page (2)
+    QStringList cutupTypes;  // goods types cut into pieces: the length is the batch
+    QDate docDate;
+    QString railwayBill, number1, number2, orgCode, advertising, userName;
+    QDateTime now;           // the time stamp of a generated batch
+    QChar *separator = nullptr; // the window's suffix separator ("/", or "\\" for new goods)
+    // Whether a lot of the goods with that batch has other prices.
+    std::function<bool(const QString &article, const QDate &expiry, const QString &candidate, double n3, double n10)>
+        takenWithOtherPrices;
+    // Batch data from GenParty (GenPartyByProc).
+    std::function<std::optional<TGeneratedBatch>(const QString &article, int idSclad)> genParty;
+};
+// False when the line was left as it was.
+bool GenerateLineBatch(mrl::data::DataSet &lines, const TBatchGeneration &g);
 
 } // namespace tvrx

@@ -6,6 +6,7 @@
 #include "tvrx_cs/documents/model/DocRoutines.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/GoodsDocument.h"
+#include "tvrx_cs/documents/model/LineEntry.h"
 
 #include "platform/base/CodePage.h"
 #include "testing/CompanyDb.h"
@@ -122,6 +123,127 @@ TEST_F(BatchPromptsTest, BatchWithPricesFitsAndStepsPastTakenLots)
                  }).has_value());
     EXPECT_LE(tries, 256);
     EXPECT_EQ(asked.size(), 1);
+}
+
+class BatchGenerationTest : public BatchPromptsTest {
+protected:
+    void SetUp() override
+    {
+        BatchPromptsTest::SetUp();
+        doc.open();
+        g.page = PageIncoming;
+        g.docDate = QDate(2026, 12, 17);
+        g.now = QDateTime(QDate(2026, 12, 17), QTime(9, 30, 15));
+        g.userName = QStringLiteral("kassir");
+        g.railwayBill = QStringLiteral("ЭА-77");
+        g.separator = &separator;
+    }
+    mrl::data::DataSet &line(const char *article, const QString &batch, const QDate &expiry = {}, double qty = 3)
+    {
+        mrl::data::DataSet &t = doc.lines(PageIncoming);
+        t.append();
+        t.fieldByName("NUM_PREDM").setValue(t.rowCount());
+        t.fieldByName("NAME_PREDM").setValue(QString::fromLatin1(article));
+        t.fieldByName("ID_SCLAD").setValue(1);
+        t.fieldByName("KOLC_PREDM").setValue(qty);
+        t.fieldByName("PARTIA").setValue(batch);
+        t.fieldByName("SROK_GODN").setValue(expiry.isValid() ? QVariant(expiry) : QVariant());
+        t.fieldByName("CENA_NACEN").setValue(12.5);
+        t.fieldByName("CENA_ROZN").setValue(15.0);
+        t.post();
+        return t;
+    }
+    QString batchAt(int row)
+    {
+        return doc.lines(PageIncoming).rowView(row).value("PARTIA").toString();
+    }
+    TGoodsDocument doc;
+    TBatchGeneration g;
+    QChar separator = QLatin1Char('/');
+};
+
+TEST_F(BatchGenerationTest, GeneratedBatchesByTheSettings)
+{
+    const struct {
+        const char *what;
+        const char *batch;
+        bool mps, va, number;
+        const char *result;
+    } cases[] = {
+        {"time stamp and user", "", false, false, false, "261217093015KASS="},
+        {"document number and counterparty", "", false, false, true, "#17А=ОРГ+газета"},
+        {"railway bill and quantity", "L1", true, false, false, "L1=ЭА-77+3"},
+        {"a batch with = stays", "L1=X", true, false, false, "L1=X"},
+        {"prices", "L1", false, true, false, "L1#12.5!15"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        doc.resetLines(PageIncoming);
+        mrl::data::DataSet &t = line("A", QString::fromUtf8(c.batch).isEmpty() ? kNb : QString::fromUtf8(c.batch));
+        t.first();
+        g.genMps = c.mps;
+        g.vaGenPart = c.va;
+        g.number1 = c.number ? QStringLiteral("17") : QString();
+        g.number2 = c.number ? QStringLiteral("А") : QString();
+        g.orgCode = QStringLiteral("ОРГ");
+        g.advertising = QStringLiteral("газета");
+        GenerateLineBatch(t, g);
+        PostIfEditing(t);
+        EXPECT_EQ(batchAt(0), QString::fromUtf8(c.result));
+    }
+}
+
+TEST_F(BatchGenerationTest, LinesOfOneGoodsGetTheirLineNumber)
+{
+    line("A", kNb);
+    line("A", kNb);
+    line("B", kNb);
+    mrl::data::DataSet &t = doc.lines(PageIncoming);
+    for (int row = 0; row < 3; ++row) {
+        t.setCurrentRow(row);
+        GenerateLineBatch(t, g);
+        PostIfEditing(t);
+    }
+    EXPECT_EQ(batchAt(0), QStringLiteral("261217093015KASS="));
+    EXPECT_EQ(batchAt(1), QStringLiteral("261217093015KASS/2="));
+    EXPECT_EQ(batchAt(2), QStringLiteral("261217093015KASS="));
+    // For new goods every line gets its number, and the separator goes back.
+    separator = QLatin1Char('\\');
+    t.setCurrentRow(2);
+    t.edit();
+    WriteLineField(t, "PARTIA", kNb);
+    WriteLineField(t, "SROK_GODN", QVariant());
+    GenerateLineBatch(t, g);
+    PostIfEditing(t);
+    EXPECT_EQ(batchAt(2), QStringLiteral("261217093015KASS\\3="));
+    EXPECT_EQ(separator, QLatin1Char('/'));
+}
+
+TEST_F(BatchGenerationTest, WhatIsNotGenerated)
+{
+    // The server numbers receipts on saving.
+    mrl::data::DataSet &t = line("A", kNb);
+    t.first();
+    g.genPartSrv = 1;
+    EXPECT_FALSE(GenerateLineBatch(t, g));
+    // In serial-number mode only goods without lots get one.
+    g.genPartSrv = 0;
+    g.serialMode = true;
+    EXPECT_FALSE(GenerateLineBatch(t, g));
+    // Batch data of GenParty comes first when it gives any.
+    g.serialMode = false;
+    g.genParty = [](const QString &, int) {
+        TGeneratedBatch b;
+        b.batch = QStringLiteral("GP-1");
+        b.expiry = QDate(2027, 6, 1);
+        return std::optional<TGeneratedBatch>(b);
+    };
+    EXPECT_TRUE(GenerateLineBatch(t, g));
+    PostIfEditing(t);
+    EXPECT_EQ(batchAt(0), QStringLiteral("GP-1"));
+    EXPECT_EQ(t.fieldByName("SROK_GODN").asDate(), QDate(2027, 6, 1));
+    // Without GenParty registered nothing is asked of the database.
+    EXPECT_FALSE(GenPartyByProc(mrl::db::Database(), "A", 1, "17.12.2026").has_value());
 }
 
 class BatchQueriesTest : public marel::testing::CompanyDbTest {
