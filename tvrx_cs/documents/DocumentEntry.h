@@ -35,6 +35,7 @@ namespace tvrx {
 class TCounterparty;
 class TDocLineEngine;
 class TLotPicking;
+struct TBatchGeneration;
 struct TLotPickContext;
 
 class TForm201 : public TMarelSave, public IGoodsTaker {
@@ -94,6 +95,10 @@ public:
     bool NSoedPartyClick();
     bool NSoedAllClick();
     void NUstnPartyClick();
+    bool NGenPartyClick();
+    // Tag 0 new goods (each line numbered), 1 all lines, 2 the current
+    // line's customs number to all, 3 customs numbers of earlier receipts.
+    void NGenAllClick(int tag);
     // "ЗмЦен": the prices of all lines of the current page.
     void NUchAllClick();
     void NNacenAllClick();
@@ -142,6 +147,7 @@ private:
     // Batches and expiries typed into the grids of the issue, receipt and
     // assembly pages.
     void bindBatchTyping();
+    TBatchGeneration batchGeneration(int page);
     bool runLotPick(const std::function<bool(TLotPicking &, mrl::data::DataSet &)> &run);
 
     mrl::db::Database m_db;
@@ -152,6 +158,7 @@ private:
     QTabWidget *m_tabs = nullptr;
     std::array<PageWidgets, DocPageCount> m_pages;
     std::array<bool, DocPageCount> m_pricesShown{true, true, true, true};
+    QChar m_batchSeparator = QLatin1Char('/');
     QWidget *m_buttons = nullptr;
     QPushButton *m_newDoc = nullptr, *m_save = nullptr, *m_note = nullptr, *m_full = nullptr;
     QLabel *m_saveStatus = nullptr;

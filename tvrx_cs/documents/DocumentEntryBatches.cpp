@@ -14,7 +14,11 @@
 #include "tvrx_cs/documents/model/LineEntry.h"
 #include "tvrx_cs/documents/model/MarkupWalk.h"
 
+#include "client/ConfigType.h"
+#include "client/ProgramSettings.h"
+
 #include "platform/base/Errors.h"
+#include "platform/db/Procedure.h"
 #include "platform/data/Field.h"
 
 #include <QCursor>
@@ -206,6 +210,114 @@ void TForm201::NUstnPartyClick()
                               this);
 }
 
+TBatchGeneration TForm201::batchGeneration(int page)
+{
+    const TInpDocSettings &set = m_entry.settings;
+    const TPageHeader &h = m_entry.header(page);
+    TBatchGeneration g;
+    g.page = page;
+    g.serialMode = set.windowBool(QStringLiteral("PScan"));
+    g.genMps = set.windowBool(QStringLiteral("GenMPS"));
+    g.vaGenPart = set.windowBool(QStringLiteral("VA_GenPart"));
+    g.genPartSrv = set.windowInt(QStringLiteral("GenPartSrv"));
+    g.cutupTypes = SpecialsText(QStringLiteral("CutupTypes")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (QString &t : g.cutupTypes)
+        t = t.trimmed();
+    g.docDate = QDate::fromString(h.date.trimmed(), QStringLiteral("dd.MM.yyyy"));
+    g.railwayBill = m_entry.doc.values(page).AdditionalInfo.N_ZD_NAKL;
+    g.number1 = h.number;
+    g.number2 = h.suffix;
+    g.orgCode = m_entry.doc.values(page).OrgCode;
+    g.advertising = m_entry.doc.comboText(page, TGoodsDocument::ComboText::WhereLearned);
+    g.userName = Config().userName;
+    g.now = QDateTime::currentDateTime();
+    g.separator = &m_batchSeparator;
+    mrl::db::Database db = database();
+    g.takenWithOtherPrices = [db](const QString &article, const QDate &expiry, const QString &candidate, double n3,
+                                  double n10) {
+        return BatchTakenWithOtherPrices(db, article, expiry, candidate, n3, n10);
+    };
+    const QString date = h.date.trimmed();
+    g.genParty = [db, date](const QString &article, int idSclad) { return GenPartyByProc(db, article, idSclad, date); };
+    return g;
+}
+
+bool TForm201::NGenPartyClick()
+{
+    const int page = m_entry.currentPage();
+    if (page < 0 || IsTableEmpty(m_entry.doc.lines(page)))
+        return false;
+    mrl::data::DataSet &lines = m_entry.doc.lines(page);
+    const bool generated = GenerateLineBatch(lines, batchGeneration(page));
+    PostIfEditing(lines);
+    if (generated)
+        m_entry.doc.state(page).Saved = false;
+    return generated;
+}
+
+void TForm201::NGenAllClick(int tag)
+{
+    const int page = m_entry.currentPage();
+    if (page < 0 || IsTableEmpty(m_entry.doc.lines(page)))
+        return;
+    mrl::data::DataSet &lines = m_entry.doc.lines(page);
+    PostIfEditing(lines);
+    const QString currentGtd = LineFieldText(lines, "N_GTD");
+    const bool onlyWithGtd = m_entry.settings.windowBool(QStringLiteral("AGonlyGTD"));
+    const QString defCountry = ProgramSettings().common.DefCountry;
+    const mrl::data::Bookmark here = lines.bookmark();
+    lines.disableControls();
+    try {
+        for (int row = 0; row < lines.rowCount(); ++row) {
+            lines.setCurrentRow(row);
+            if (page != PageIncoming && !(LineFieldNumber(lines, "KOLC_PREDM") > 0))
+                continue;
+            const QString gtd = LineFieldText(lines, "N_GTD").trimmed();
+            if (tag == 2) {
+                lines.edit();
+                WriteLineField(lines, "N_GTD", currentGtd);
+            } else if (tag == 3) {
+                if (!gtd.isEmpty())
+                    continue;
+                const mrl::db::ProcResult r = mrl::db::callProcedure(
+                    database(), QStringLiteral("I_LAST_GTD"),
+                    {{"@articul", LineFieldText(lines, "NAME_PREDM")},
+                     {"@id_sclad", int(LineFieldNumber(lines, "ID_SCLAD"))},
+                     {"@date_doc", m_entry.header(page).date.trimmed()}});
+                const QString text = r.resultSets.empty() || r.resultSet().rowCount() == 0
+                                         ? QString()
+                                         : r.resultSet().rows[0].value(0).toString();
+                const qsizetype mark = text.indexOf(kNoBatchMark);
+                lines.edit();
+                if (mark >= 0 && mark < text.size() - 1) {
+                    if (mark > 0)
+                        WriteLineField(lines, "PPRIM", text.left(mark));
+                    WriteLineField(lines, "N_GTD", text.mid(mark + 1));
+                } else {
+                    WriteLineField(lines, "N_GTD",
+                                   m_entry.settings.windowText(LineFieldText(lines, "PPRIM").trimmed() == defCountry
+                                                                   ? QStringLiteral("DefCGTD")
+                                                                   : QStringLiteral("NoDefCGTD")));
+                }
+            } else {
+                if (onlyWithGtd && gtd.isEmpty())
+                    continue;
+                if (tag == 0)
+                    m_batchSeparator = QLatin1Char('\\');
+                GenerateLineBatch(lines, batchGeneration(page));
+            }
+            PostIfEditing(lines);
+        }
+    } catch (...) {
+        lines.enableControls();
+        throw;
+    }
+    lines.enableControls();
+    if (!here.isNull())
+        lines.gotoBookmark(here);
+    m_entry.doc.state(page).Saved = false;
+}
+
 void TForm201::PopupMenuParty()
 {
     const int page = m_entry.currentPage();
@@ -231,6 +343,11 @@ void TForm201::PopupMenuParty()
         {QStringLiteral("NSoedParty"), [this] { NSoedPartyClick(); }},
         {QStringLiteral("NSoedAll"), [this] { NSoedAllClick(); }},
         {QStringLiteral("NUstnParty"), [this] { NUstnPartyClick(); }},
+        {QStringLiteral("NGenParty"), [this] { NGenPartyClick(); }},
+        {QStringLiteral("NGenAll"), [this] { NGenAllClick(1); }},
+        {QStringLiteral("NRegenAll"), [this] { NGenAllClick(0); }},
+        {QStringLiteral("NAllGTD"), [this] { NGenAllClick(2); }},
+        {QStringLiteral("NLastGTD"), [this] { NGenAllClick(3); }},
     };
     for (const TBatchMenuItem &item : BatchMenuItems(m_entry, page, line, EntryFunctionDenied(QStringLiteral("ChngPart")))) {
         QAction *a = menu.addAction(item.caption);
