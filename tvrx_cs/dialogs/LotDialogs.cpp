@@ -284,4 +284,127 @@ bool EditLotAccountingSettings(TInpDocSettings &settings, const QStringList &pri
     return true;
 }
 
+TFormIDParty::TFormIDParty(mrl::data::DataSet &lines, TLotCardContext context, bool splitMode,
+                           const QStringList &priceNames, QWidget *parent)
+    : TMarelSaveDialog(parent), form(lines, std::move(context), splitMode)
+{
+    setObjectName(QStringLiteral("TFormIDParty"));
+    setWindowTitle(QStringLiteral("Введите данные партии"));
+    auto *layout = new QVBoxLayout(this);
+    auto *top = new QFormLayout;
+    const auto edit = [this, top](const char *name, const QString &caption, int maxLength) {
+        auto *e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(name));
+        if (maxLength > 0)
+            e->setMaxLength(maxLength);
+        top->addRow(caption, e);
+        return e;
+    };
+    Lot = edit("EditParty", QStringLiteral("Партия"), 0);
+    Date = edit("EditSrok", QStringLiteral("Срок годности"), 10);
+    Note = edit("EditPrim", QStringLiteral("Примечание"), 0);
+    S50P = edit("EditS50P", QStringLiteral("S50P"), 50);
+    S75P = edit("EditS75P", QStringLiteral("S75P"), 75);
+    S100P = edit("EditS100P", QStringLiteral("S100P"), 100);
+    Gtd = edit("EditGTD", QStringLiteral("Номер ГТД"), 0);
+    for (std::size_t i = 0; i < Prices.size(); ++i)
+        Prices[i] = edit(TLotCardForm::kPriceFields[i], priceNames.value(int(i), QString::fromLatin1(TLotCardForm::kPriceFields[i])), 0);
+    Markup = edit("EditNacenka", QStringLiteral("Наценка, %"), 0);
+    layout->addLayout(top);
+    Intermediate = new QLabel(this);
+    SalesTax = new QLabel(this);
+    layout->addWidget(Intermediate);
+    layout->addWidget(SalesTax);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    NextButton = buttons->addButton(QStringLiteral("Следующий"), QDialogButtonBox::ActionRole);
+    NextButton->setVisible(!splitMode);
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(NextButton, &QPushButton::clicked, this, &TFormIDParty::Next);
+    connect(Prices[5], &QLineEdit::textEdited, this, [this] {
+        if (m_showing)
+            return;
+        readForm();
+        form.recalcFromRetail();
+        showForm();
+    });
+    connect(Markup, &QLineEdit::textEdited, this, [this](const QString &text) {
+        if (m_showing)
+            return;
+        readForm();
+        form.applyMarkup(text);
+        showForm();
+    });
+    form.load();
+    showForm();
+    Loaded();
+}
+
+void TFormIDParty::showForm()
+{
+    m_showing = true;
+    const TLotCardForm::TValues &v = form.values;
+    Lot->setText(v.lot);
+    Lot->setReadOnly(form.lotReadOnly);
+    Date->setText(v.dateText);
+    Note->setText(v.note);
+    S50P->setText(v.s50p);
+    S75P->setText(v.s75p);
+    S100P->setText(v.s100p);
+    Gtd->setText(v.gtd);
+    for (std::size_t i = 0; i < Prices.size(); ++i)
+        Prices[i]->setText(v.prices[i].isNull() ? QString() : QString::number(v.prices[i].toDouble(), 'g', 15));
+    if (!Markup->hasFocus())
+        Markup->setText(form.markupText);
+    Intermediate->setText(form.intermediateText);
+    SalesTax->setText(form.salesTaxText);
+    m_showing = false;
+}
+
+void TFormIDParty::readForm()
+{
+    TLotCardForm::TValues &v = form.values;
+    v.lot = Lot->text();
+    v.dateText = Date->text();
+    v.note = Note->text();
+    v.s50p = S50P->text();
+    v.s75p = S75P->text();
+    v.s100p = S100P->text();
+    v.gtd = Gtd->text();
+    for (std::size_t i = 0; i < Prices.size(); ++i) {
+        const QString t = Prices[i]->text().trimmed().replace(QLatin1Char(','), QLatin1Char('.'));
+        v.prices[i] = t.isEmpty() ? QVariant() : QVariant(t.toDouble());
+    }
+}
+
+void TFormIDParty::Next()
+{
+    readForm();
+    if (form.confirm() != TLotCardForm::TConfirm::Done)
+        return;
+    if (form.next())
+        showForm();
+    else
+        TMarelSaveDialog::done(QDialog::Accepted);
+}
+
+void TFormIDParty::done(int result)
+{
+    if (result == QDialog::Accepted) {
+        readForm();
+        if (form.confirm() != TLotCardForm::TConfirm::Done)
+            return;
+    }
+    TMarelSaveDialog::done(result);
+}
+
+bool EditLineLot(mrl::data::DataSet &lines, TLotCardContext context, bool splitMode, const QStringList &priceNames,
+                 QWidget *parent)
+{
+    TFormIDParty dialog(lines, std::move(context), splitMode, priceNames, parent);
+    dialog.exec();
+    return dialog.form.confirmedAny();
+}
+
 } // namespace tvrx

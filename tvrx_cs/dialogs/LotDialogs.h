@@ -1,8 +1,10 @@
 #pragma once
 // Side dialogs of document entry about lots: "Нарезка" (a length cut into
-// pieces) and "Установки учета партий" (how lots are chosen and created),
-// thin over their forms (LotDialogForms.h).
+// pieces), "Установки учета партий" (how lots are chosen and created) and
+// the batch card of a line, thin over their forms (LotDialogForms.h,
+// LotCard.h).
 
+#include "tvrx_cs/dialogs/model/LotCard.h"
 #include "tvrx_cs/dialogs/model/LotDialogForms.h"
 
 #include "clientui/MarelChild.h"
@@ -73,5 +75,34 @@ private:
 // The lot settings of document entry; true when OK stored new values.
 bool EditLotAccountingSettings(TInpDocSettings &settings, const QStringList &priceNames, bool specialMethod,
                                QWidget *parent = nullptr);
+
+// "Введите данные партии": the batch card of the current line; in split
+// mode each OK adds a line for another lot.
+class TFormIDParty : public TMarelSaveDialog {
+    Q_OBJECT
+
+public:
+    TFormIDParty(mrl::data::DataSet &lines, TLotCardContext context, bool splitMode, const QStringList &priceNames,
+                 QWidget *parent = nullptr);
+
+    TLotCardForm form;
+    QLineEdit *Lot = nullptr, *Date = nullptr, *Note = nullptr, *S50P = nullptr, *S75P = nullptr, *S100P = nullptr,
+              *Gtd = nullptr, *Markup = nullptr;
+    std::array<QLineEdit *, 6> Prices{};
+    QLabel *Intermediate = nullptr, *SalesTax = nullptr;
+    QPushButton *NextButton = nullptr;
+    // "Следующий": the card confirmed and the next line shown.
+    void Next();
+    void done(int result) override;
+
+private:
+    void showForm();
+    void readForm();
+    bool m_showing = false;
+};
+
+// The batch card over the current line; true when a line was changed.
+bool EditLineLot(mrl::data::DataSet &lines, TLotCardContext context, bool splitMode, const QStringList &priceNames,
+                 QWidget *parent = nullptr);
 
 } // namespace tvrx

@@ -36,6 +36,7 @@ class TCounterparty;
 class TDocLineEngine;
 class TLotPicking;
 struct TBatchGeneration;
+struct TBatchTyping;
 struct TLotPickContext;
 
 class TForm201 : public TMarelSave, public IGoodsTaker {
@@ -95,6 +96,9 @@ public:
     bool NSoedPartyClick();
     bool NSoedAllClick();
     void NUstnPartyClick();
+    // The batch card of the current line; NNewParty adds lines for other lots.
+    bool NInpPartyClick();
+    bool NNewPartyClick();
     bool NGenPartyClick();
     // Tag 0 new goods (each line numbered), 1 all lines, 2 the current
     // line's customs number to all, 3 customs numbers of earlier receipts.
@@ -147,6 +151,8 @@ private:
     // Batches and expiries typed into the grids of the issue, receipt and
     // assembly pages.
     void bindBatchTyping();
+    TBatchTyping batchTyping(int page);
+    bool editLineLot(bool splitMode);
     TBatchGeneration batchGeneration(int page);
     bool runLotPick(const std::function<bool(TLotPicking &, mrl::data::DataSet &)> &run);
 

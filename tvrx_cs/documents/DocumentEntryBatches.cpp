@@ -85,6 +85,17 @@ TLotPickContext TForm201::lotContext(int page)
     return c;
 }
 
+TBatchTyping TForm201::batchTyping(int page)
+{
+    TBatchTyping typing;
+    typing.page = page;
+    typing.enableNeg = m_entry.settings.windowBool(QStringLiteral("EnableNegParty"));
+    typing.chngPartDenied = EntryFunctionDenied(QStringLiteral("ChngPart"));
+    typing.checkPartUniq = m_entry.settings.windowInt(QStringLiteral("CheckPartUniq"));
+    typing.db = database();
+    return typing;
+}
+
 void TForm201::bindBatchTyping()
 {
     for (int page : {PageOutgoing, PageIncoming, PageAssembly}) {
@@ -94,13 +105,7 @@ void TForm201::bindBatchTyping()
             if (!f)
                 continue;
             f->setOnSetText([this, page](mrl::data::Field &field, const QString &text) {
-                TBatchTyping typing;
-                typing.page = page;
-                typing.enableNeg = m_entry.settings.windowBool(QStringLiteral("EnableNegParty"));
-                typing.chngPartDenied = EntryFunctionDenied(QStringLiteral("ChngPart"));
-                typing.checkPartUniq = m_entry.settings.windowInt(QStringLiteral("CheckPartUniq"));
-                typing.db = database();
-                if (TypeBatchText(field.dataSet(), field.name(), text, typing))
+                if (TypeBatchText(field.dataSet(), field.name(), text, batchTyping(page)))
                     m_entry.doc.state(page).Saved = false;
             });
         }
@@ -208,6 +213,48 @@ void TForm201::NUstnPartyClick()
     names.swapItemsAt(3, 4);
     EditLotAccountingSettings(m_entry.settings, names, GetSysObjectType(QStringLiteral("UsersPartiaMethod"), database()) == QLatin1String("P"),
                               this);
+}
+
+bool TForm201::editLineLot(bool splitMode)
+{
+    const int page = m_entry.currentPage();
+    if (page < 0)
+        return false;
+    mrl::data::DataSet &lines = m_entry.doc.lines(page);
+    if (IsTableEmpty(lines))
+        return false;
+    TLotCardContext c;
+    c.lots = lotContext(page);
+    c.enableNeg = m_entry.settings.windowBool(QStringLiteral("EnableNegParty"));
+    c.checkOkdp = m_entry.settings.windowInt(QStringLiteral("CheckOKDP"));
+    const TBatchTyping typing = batchTyping(page);
+    c.checkLotIsNew = [typing](mrl::data::DataSet &l) { CheckBatchRepeated(l, typing); };
+    QStringList names;
+    for (const char *name : TLotCardForm::kPriceFields) {
+        const mrl::data::Field *f = lines.findField(QLatin1String(name));
+        names << (f ? f->displayLabel() : QString::fromLatin1(name));
+    }
+    bool changed = false;
+    {
+        TScopedFlag noTotals(m_entry.doc.TotalsEnabled, false);
+        changed = EditLineLot(lines, std::move(c), splitMode, names, this);
+        if (changed && splitMode)
+            TLineEntry::RenumberLines(lines);
+    }
+    if (changed)
+        m_entry.doc.state(page).Saved = false;
+    m_lineEngine->RecalcTotals(page);
+    return changed;
+}
+
+bool TForm201::NInpPartyClick()
+{
+    return editLineLot(false);
+}
+
+bool TForm201::NNewPartyClick()
+{
+    return editLineLot(true);
 }
 
 TBatchGeneration TForm201::batchGeneration(int page)
@@ -337,6 +384,8 @@ void TForm201::PopupMenuParty()
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("PopupMenuParty"));
     const std::map<QString, std::function<void()>> actions = {
+        {QStringLiteral("NInpParty"), [this] { NInpPartyClick(); }},
+        {QStringLiteral("NNewParty"), [this] { NNewPartyClick(); }},
         {QStringLiteral("NPodborParty"), [this] { NPodborPartyClick(); }},
         {QStringLiteral("NPodborAll"), [this] { NPodborAllClick(0); }},
         {QStringLiteral("NPodbScl"), [this] { NPodborAllClick(1); }},

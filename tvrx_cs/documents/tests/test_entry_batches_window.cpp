@@ -1,9 +1,11 @@
 // The entry window's lots: "Партии" picks the lots of the current line from
 // the company database and the line splits by lot; the lots join back; the
-// prices menu marks up every line and the totals follow.
+// prices menu marks up every line and the totals follow; the batch card
+// writes a typed lot into the line or onto a new line.
 
 #include "EntryWindowFixture.h"
 
+#include "tvrx_cs/dialogs/LotDialogs.h"
 #include "tvrx_cs/documents/model/DocBatches.h"
 #include "tvrx_cs/documents/model/DocLineEngine.h"
 #include "tvrx_cs/documents/model/DocRoutines.h"
@@ -19,8 +21,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 
 using namespace tvrx;
 
@@ -145,6 +149,50 @@ TEST_P(EntryBatchesWindowTest, ABatchTypedIntoTheGridIsHeldToTwentyCharacters)
     lines.fieldByName("PARTIA").setText(QStringLiteral("Л-9"));
     PostIfEditing(lines);
     EXPECT_EQ(lines.fieldByName("PARTIA").asString(), QStringLiteral("Л-9"));
+}
+
+TEST_P(EntryBatchesWindowTest, TheBatchCardWritesTheLotOrAddsALine)
+{
+    RunMenuOperation("ShowDocEntry", {nullptr, nullptr, {2}});
+    TForm201 *form = DocEntryInstance();
+    ASSERT_NE(form, nullptr);
+    form->ActivateRequested();
+    form->articleInput()->setText("A1");
+    QTest::keyClick(form->articleInput(), Qt::Key_Return);
+    mrl::data::DataSet &lines = form->entry().doc.lines(PageIncoming);
+    ASSERT_EQ(lines.rowCount(), 1);
+    lines.first();
+    const struct {
+        const char *what;
+        bool split;
+        const char *typed;
+        const char *lines;
+    } cases[] = {
+        {"the card of the line", false, "Л-8", "Л-8"},
+        {"another lot on a new line", true, "Л-9", "Л-8|Л-9"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        lines.first();
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            auto *card = qobject_cast<TFormIDParty *>(QApplication::activeModalWidget());
+            if (!card)
+                return;
+            shown = card->Lot->text();
+            card->Lot->setText(QString::fromUtf8(c.typed));
+            card->Date->setText(QStringLiteral("01.06.2027"));
+            card->accept();
+        });
+        EXPECT_TRUE(c.split ? form->NNewPartyClick() : form->NInpPartyClick());
+        QStringList got;
+        for (int row = 0; row < lines.rowCount(); ++row)
+            got << lines.rowView(row).value("PARTIA").toString();
+        EXPECT_EQ(got.join('|'), QString::fromUtf8(c.lines));
+        EXPECT_EQ(shown, c.split ? QStringLiteral("Л-8") : QString());
+        EXPECT_FALSE(form->entry().doc.state(PageIncoming).Saved);
+    }
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
 }
 
 MAREL_DB_ENGINES(EntryBatchesWindowTest);
