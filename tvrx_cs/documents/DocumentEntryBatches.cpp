@@ -229,6 +229,8 @@ bool TForm201::editLineLot(bool splitMode)
     c.checkOkdp = m_entry.settings.windowInt(QStringLiteral("CheckOKDP"));
     const TBatchTyping typing = batchTyping(page);
     c.checkLotIsNew = [typing](mrl::data::DataSet &l) { CheckBatchRepeated(l, typing); };
+    mrl::db::Database db = database();
+    c.otherRetailPrice = [db](const QString &article, double price) { return OtherLotRetailPrice(db, article, price); };
     QStringList names;
     for (const char *name : TLotCardForm::kPriceFields) {
         const mrl::data::Field *f = lines.findField(QLatin1String(name));

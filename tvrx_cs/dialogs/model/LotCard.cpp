@@ -30,11 +30,6 @@ QString dateText(const DataSet &lines)
     return f && !f->isNull() ? f->asDate().toString(QStringLiteral("dd.MM.yyyy")) : QString();
 }
 
-QString amount(double v)
-{
-    return QString::number(v, 'f', 2);
-}
-
 } // namespace
 
 TLotCardForm::TLotCardForm(DataSet &lines, TLotCardContext context, bool splitMode)
@@ -45,6 +40,12 @@ TLotCardForm::TLotCardForm(DataSet &lines, TLotCardContext context, bool splitMo
 double TLotCardForm::round(double v) const
 {
     return double(RoundDecimals(m_context.lots.priceDigits, v));
+}
+
+// An amount with the price decimals, the trailing zero decimals left out.
+QString TLotCardForm::amount(double v) const
+{
+    return FloatToStrBlankZeros(15, quint8(m_context.lots.priceDigits), v).trimmed();
 }
 
 void TLotCardForm::load()
@@ -136,6 +137,9 @@ TLotCardForm::TConfirm TLotCardForm::confirm()
     } else {
         m_lines.edit();
     }
+    // The quantity is left out while the lot is written and comes back after.
+    if (m_qty > 0)
+        put(m_lines, "KOLC_PREDM", 0.0);
     const QDate written = QDate::fromString(values.dateText.trimmed(), QStringLiteral("dd.MM.yyyy"));
     put(m_lines, "SROK_GODN", written.isValid() ? QVariant(written) : QVariant());
     put(m_lines, "PARTIA", lot.isEmpty() ? QString(kNoBatchMark) : lot);

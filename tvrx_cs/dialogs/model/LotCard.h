@@ -67,6 +67,7 @@ public:
 
 private:
     double round(double v) const;
+    QString amount(double v) const;
 
     mrl::data::DataSet &m_lines;
     TLotCardContext m_context;

@@ -133,6 +133,16 @@ double QueryLotBalance(mrl::db::Database db, const TLotLine &line, bool rzvParty
     return line.factBalance - db.scalar(sql, params).toDouble();
 }
 
+std::optional<double> OtherLotRetailPrice(mrl::db::Database db, const QString &article, double price)
+{
+    const QVariant v = db.scalar(QStringLiteral("SELECT N10 FROM SCL_SROK WHERE ARTICUL = :article AND OSTATOK > 0"
+                                                " AND N10 <> :price ") + db.dialect().limit(1),
+                                 {{QStringLiteral("article"), article}, {QStringLiteral("price"), price}});
+    if (!v.isValid() || v.isNull())
+        return std::nullopt;
+    return v.toDouble();
+}
+
 std::optional<QString> BatchWithPrices(const QString &batch, double priceWithMarkup, double retailPrice,
                                        const std::function<bool(const QString &candidate)> &taken)
 {

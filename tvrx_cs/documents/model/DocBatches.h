@@ -75,6 +75,9 @@ struct TLotLine {
     double factBalance = 0, freeBalance = 0;
 };
 double QueryLotBalance(mrl::db::Database db, const TLotLine &line, bool rzvParty);
+// The retail price (N10) of another lot of the article still on hand whose
+// retail price is not Price; nullopt when there is none.
+std::optional<double> OtherLotRetailPrice(mrl::db::Database db, const QString &article, double price);
 
 // The batch of VA_GenPart: the part of T before "#", then "#" and the
 // prices "CENA_NACEN!CENA_ROZN" cut to fit 20 characters. While Taken says

@@ -73,15 +73,15 @@ TEST_F(LotCardTest, OpeningShowsTheLotAndTheMarkupOfTheRetailPrice)
         const char *lot, *intermediate, *markup;
         bool readOnly;
     } cases[] = {
-        {"a lot and a mark-up of a fifth", PageIncoming, "L1", 4, 40, 12, false, "L1", "Промежут.цена 12.00",
+        {"a lot and a mark-up of a fifth", PageIncoming, "L1", 4, 40, 12, false, "L1", "Промежут.цена 12.",
          "20.000000000", false},
-        {"no batch shows empty", PageIncoming, "\xC2\xA0", 4, 40, 12, false, "", "Промежут.цена 12.00",
+        {"no batch shows empty", PageIncoming, "\xC2\xA0", 4, 40, 12, false, "", "Промежут.цена 12.",
          "20.000000000", false},
         {"no quantity: the unit price is the line's", PageIncoming, "L1", 0, 40, 12, false, "L1", "", "", false},
-        {"an issue's lot is not typed", PageOutgoing, "L1", 4, 40, 10, false, "L1", "Промежут.цена 10.00",
+        {"an issue's lot is not typed", PageOutgoing, "L1", 4, 40, 10, false, "L1", "Промежут.цена 10.",
          "0.000000000", true},
         {"unless negative balances are allowed", PageOutgoing, "L1", 4, 40, 10, true, "L1",
-         "Промежут.цена 10.00", "0.000000000", false},
+         "Промежут.цена 10.", "0.000000000", false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -100,6 +100,40 @@ TEST_F(LotCardTest, OpeningShowsTheLotAndTheMarkupOfTheRetailPrice)
     }
 }
 
+TEST_F(LotCardTest, AnotherLotAtAnotherRetailPriceIsNamed)
+{
+    const struct {
+        const char *what;
+        double pp4;
+        std::optional<double> other;
+        const char *message;
+    } cases[] = {
+        {"another price on hand", 12, 15.5, "Есть партия с другой ценой: 15.5"},
+        {"none", 12, std::nullopt, ""},
+        {"no retail price: not looked for", 0, 15.5, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        asked.clear();
+        doc.resetLines(PageIncoming);
+        mrl::data::DataSet &t = line(PageIncoming, QStringLiteral("L1"), 4, 40, c.pp4);
+        QString article;
+        double price = -1;
+        context.otherRetailPrice = [&](const QString &a, double p) {
+            article = a;
+            price = p;
+            return c.other;
+        };
+        TLotCardForm card(t, context, false);
+        card.load();
+        EXPECT_EQ(asked.join(QLatin1Char('|')), QString::fromUtf8(c.message));
+        if (c.pp4 != 0) {
+            EXPECT_EQ(article, QStringLiteral("A1"));
+            EXPECT_EQ(price, c.pp4);
+        }
+    }
+}
+
 TEST_F(LotCardTest, ATypedMarkupGivesTheRetailPrice)
 {
     const struct {
@@ -109,10 +143,10 @@ TEST_F(LotCardTest, ATypedMarkupGivesTheRetailPrice)
         double pp4;
         const char *salesTax;
     } cases[] = {
-        {"no sales tax", 0, "20", 12, "Налог с продаж 0.00"},
-        {"a comma as the point", 0, "12,5", 11.25, "Налог с продаж 0.00"},
+        {"no sales tax", 0, "20", 12, "Налог с продаж 0."},
+        {"a comma as the point", 0, "12,5", 11.25, "Налог с продаж 0."},
         {"a tenth of sales tax on top", 10, "20", 13.33, "Налог с продаж 1.33"},
-        {"no mark-up", 0, "0", 10, "Налог с продаж 0.00"},
+        {"no mark-up", 0, "0", 10, "Налог с продаж 0."},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

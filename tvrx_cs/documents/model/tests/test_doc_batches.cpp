@@ -332,6 +332,29 @@ TEST_P(BatchQueriesTest, LotBalanceLessAccountedBillsOfTheSameLot)
     }
 }
 
+TEST_P(BatchQueriesTest, AnotherLotOnHandAtAnotherRetailPrice)
+{
+    const struct {
+        const char *batch;
+        double balance, retail;
+    } lots[] = {{"L1", 5, 120}, {"L2", 0, 130}, {"L3", 2, 120}};
+    for (const auto &l : lots)
+        db().exec("INSERT INTO SCL_SROK (ARTICUL, ID_SCLAD, PARTIA, OSTATOK, N10) VALUES ('C', :w, :p, :q, :r)",
+                  {{"w", w}, {"p", QString::fromLatin1(l.batch)}, {"q", l.balance}, {"r", l.retail}});
+    const struct {
+        const char *what, *article;
+        double price;
+        std::optional<double> other;
+    } cases[] = {
+        {"the lots on hand are at the price; the empty one is not counted", "C", 120, std::nullopt},
+        {"the empty lot's price", "C", 130, 120},
+        {"no price yet", "C", 0, 120},
+        {"goods without lots", "A", 120, std::nullopt},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(OtherLotRetailPrice(db(), QString::fromLatin1(c.article), c.price), c.other) << c.what;
+}
+
 TEST_P(BatchQueriesTest, TypedBatchesAndTheRepeatedBatchTest)
 {
     QStringList asked;
