@@ -58,6 +58,7 @@ TLotPickContext TForm201::lotContext(int page)
         c.contractOfPrice[std::size_t(i)] = set.windowText(QStringLiteral("ContrPar%1").arg(i + 1));
     c.defContr = set.windowBool(QStringLiteral("DefContr"));
     c.ucParty = set.windowBool(QStringLiteral("UCParty"));
+    c.billByOrder = page == PageBill && set.windowBool(QStringLiteral("PodbSchOrg"));
     c.priceDigits = m_entry.RubDigits();
     mrl::db::Database db = database();
     const QString counterparty = c.counterparty;

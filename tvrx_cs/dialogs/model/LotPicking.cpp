@@ -218,12 +218,14 @@ bool TLotPicking::PickLotsCore(DataSet &lines, bool interactive)
         return SplitIntoSerialLots(lines);
     if (page == PageAssembly && LineFieldNumber(lines, "KOLC_PREDM") >= 0)
         return false;
-    const int mode = page == PageBill && m_context.mode == PickByLots ? int(PickByWarehouses) : m_context.mode;
+    const bool byOrder = page == PageBill && m_context.billByOrder;
+    const int mode =
+        page == PageBill && !byOrder && m_context.mode == PickByLots ? int(PickByWarehouses) : m_context.mode;
     const bool byWarehouse = mode != PickByLots;
     if (byWarehouse && LineFieldText(lines, "OKDP_ARTIC").contains(kNoBatchMark))
         return false;
     if ((mode == PickByLots || mode == PickWarehousesForUnpicked) && !LineHasNoBatch(LineFieldText(lines, "PARTIA"))) {
-        if (interactive)
+        if (interactive && !byOrder)
             WarnEntry(QStringLiteral("Партия уже задана"));
         return false;
     }
@@ -239,6 +241,9 @@ bool TLotPicking::PickLotsCore(DataSet &lines, bool interactive)
                                            m_context.docDate);
     if (byWarehouse) {
         params.strategy = -1;
+    } else if (byOrder) {
+        params.strategy = -2;
+        params.quantity = m_context.orderMarker.isEmpty() ? 0 : m_context.orderMarker.at(0).unicode();
     } else if (page == PageIncoming && m_context.returnMode) {
         params.strategy = -3;
         params.dateDoc = m_context.docDate;
@@ -280,7 +285,16 @@ bool TLotPicking::PickLotsCore(DataSet &lines, bool interactive)
         CopyLineForNextLot(lines);
         put(lines, "KOLC_PREDM", 0.0);
     }
-    if (total < wanted) {
+    if (total < wanted && byOrder) {
+        // The rest stays on a line of its own without a lot.
+        m_shortage = true;
+        if (!rows.isEmpty()) {
+            CopyLineForNextLot(lines);
+            put(lines, "KOLC_PREDM", wanted - total);
+            lines.post();
+        }
+        WarnEntry(QStringLiteral("Не хватает товара! Артикул - ") + article);
+    } else if (total < wanted) {
         m_shortage = true;
         if (m_context.continueShort && !m_context.continueShort(article))
             throw mrl::Abort();

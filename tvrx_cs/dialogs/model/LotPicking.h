@@ -51,6 +51,10 @@ struct TLotPickContext {
     QString contract; // the page's "Контракт"
     std::array<QString, 4> contractOfPrice;
     bool defContr = false, ucParty = false;
+    // A bill page with PodbSchOrg: lots by the order marker (strategy -2);
+    // the marker is a space outside the order interface.
+    bool billByOrder = false;
+    QString orderMarker = QStringLiteral(" ");
     int priceDigits = 2; // Znak_drb
     // The lots the procedure offers (A_POTBOR_PARTIA on the connection).
     std::function<QList<TLotRow>(const TLotPickParams &params)> rows;

@@ -47,6 +47,7 @@ protected:
         t.post();
         return t;
     }
+    static QString nb() { return QString(QChar(0xA0)); }
     static TLotRow lot(double qty, const char *batch, double balance = 100, double retail = 0)
     {
         TLotRow r;
@@ -114,6 +115,43 @@ TEST_F(LotPickingTest, ALineSplitsByTheLotsOffered)
         EXPECT_EQ(pick.shortage(), c.shortage);
         EXPECT_EQ(params.quantity, std::abs(c.qty));
         EXPECT_EQ(params.strategy, c.mode == PickByWarehouses ? -1 : 4);
+    }
+}
+
+TEST_F(LotPickingTest, ABillByOrderTakesLotsAndLeavesTheRestWithoutALot)
+{
+    const struct {
+        const char *what;
+        QString batch;
+        QList<TLotRow> rows;
+        const char *lines;
+        const char *asked;
+        bool picked;
+    } cases[] = {
+        {"lots cover the line", nb(), {lot(3, "L1"), lot(4, "L2")}, "L1 3 | L2 2", "", true},
+        {"the rest on a line of its own", nb(), {lot(3, "L1")}, "L1 3 |  2", "Не хватает товара! Артикул - A1", true},
+        {"nothing offered: the line stays", nb(), {}, " 5", "Не хватает товара! Артикул - A1", false},
+        {"a line with its lot is passed over silently", QStringLiteral("L7"), {lot(3, "L1")}, "L7 5", "", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        asked.clear();
+        doc.resetLines(PageBill);
+        mrl::data::DataSet &t = line(PageBill, 5, c.batch);
+        t.first();
+        context.page = PageBill;
+        context.mode = PickByLots;
+        context.billByOrder = true;
+        offered = c.rows;
+        params = {};
+        TLotPicking pick(context);
+        EXPECT_EQ(pick.PickLotsCore(t, true), c.picked);
+        EXPECT_EQ(content(PageBill), QString::fromUtf8(c.lines));
+        EXPECT_EQ(asked.join(QLatin1Char('|')), QString::fromUtf8(c.asked));
+        if (c.picked) {
+            EXPECT_EQ(params.strategy, -2);
+            EXPECT_EQ(params.quantity, ' ');
+        }
     }
 }
 
