@@ -252,12 +252,31 @@ bool TLotPicking::PickLotsCore(DataSet &lines, bool interactive)
     rows.removeIf([](const TLotRow &r) { return !(r.quantity > 0); });
 
     double total = 0;
-    for (qsizetype i = 0; i < rows.size(); ++i) {
+    // The whole-packs rule may start at the second warehouse and may take
+    // the first one by packs.
+    qsizetype first = 0;
+    double firstQuantity = 0;
+    if (mode == PickWarehousesWholePacks && !rows.isEmpty()) {
+        const double a = rows.first().balance;
+        const qsizetype second = rows.size() > 1 ? 1 : 0;
+        const double w = rows.at(second).balance;
+        const double packs = LineFieldNumber(lines, "KOLC_PREDM_FAS");
+        if (w >= wanted && (wanted > a || packs <= 10)) {
+            first = second;
+        } else if (w >= wanted && packs > 10) {
+            const double n = std::round(packs);
+            if (std::abs(packs - n) > 1e-11)
+                firstQuantity = n * wanted / packs;
+        }
+    }
+    for (qsizetype i = first; i < rows.size(); ++i) {
         const TLotRow &row = rows.at(i);
         lines.edit();
         double q = row.quantity;
         if (byWarehouse) {
             q = mode == PickByWarehouses ? row.quantity : row.balance;
+            if (i == first && firstQuantity != 0)
+                q = firstQuantity;
             put(lines, "ID_SCLAD", row.n1);
             put(lines, "NAME_SCLAD", row.note);
             put(lines, "TEST_FACT", true);

@@ -37,7 +37,10 @@ struct TLotRow {
     QString s50p, s75p, s100p, note; // note: PPRIM (a warehouse name in the warehouse modes)
 };
 
-enum TLotPickMode : int { PickByLots = 0, PickByWarehouses = 1, PickWarehousesForUnpicked = 3 };
+// 0 lots; 1 warehouses by what each offers; 2 warehouses by their balances,
+// the first of them chosen by the whole-packs rule; 3 warehouses by their
+// balances for lines without a lot.
+enum TLotPickMode : int { PickByLots = 0, PickByWarehouses = 1, PickWarehousesWholePacks = 2, PickWarehousesForUnpicked = 3 };
 
 struct TLotPickContext {
     int page = 0;

@@ -155,6 +155,48 @@ TEST_F(LotPickingTest, ABillByOrderTakesLotsAndLeavesTheRestWithoutALot)
     }
 }
 
+TEST_F(LotPickingTest, WholePacksChooseTheFirstWarehouse)
+{
+    const auto warehouse = [](int id, double balance) {
+        TLotRow r = lot(1, "", balance);
+        r.n1 = id;
+        return r;
+    };
+    const struct {
+        const char *what;
+        double qty, packs;
+        QList<TLotRow> rows;
+        const char *lines;
+    } cases[] = {
+        {"the second cannot cover the line", 5, 4, {warehouse(1, 3), warehouse(2, 4)}, "1:3 | 2:2"},
+        {"the second covers what the first cannot", 5, 4, {warehouse(1, 3), warehouse(2, 6)}, "2:5"},
+        {"both cover it, few packs", 5, 4, {warehouse(1, 8), warehouse(2, 6)}, "2:5"},
+        {"both cover it, whole packs", 5, 12, {warehouse(1, 8), warehouse(2, 6)}, "1:5"},
+        {"both cover it, part of a pack", 61, 24.4, {warehouse(1, 80), warehouse(2, 70)}, "1:60 | 2:1"},
+        {"one warehouse", 5, 4, {warehouse(1, 8)}, "1:5"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        doc.resetLines(PageOutgoing);
+        mrl::data::DataSet &t = line(PageOutgoing, c.qty);
+        t.edit();
+        t.fieldByName("KOLC_PREDM_FAS").setValue(c.packs);
+        t.post();
+        t.first();
+        context.page = PageOutgoing;
+        context.mode = PickWarehousesWholePacks;
+        offered = c.rows;
+        TLotPicking(context).PickLotsCore(t, true);
+        QStringList got;
+        for (int row = 0; row < t.rowCount(); ++row) {
+            const mrl::data::RowView v = t.rowView(row);
+            got << QStringLiteral("%1:%2").arg(v.value("ID_SCLAD").toInt()).arg(v.value("KOLC_PREDM").toDouble());
+        }
+        EXPECT_EQ(got.join(QStringLiteral(" | ")), QString::fromLatin1(c.lines));
+        EXPECT_EQ(params.strategy, -1);
+    }
+}
+
 TEST_F(LotPickingTest, APickedLotCarriesItsDataAndSharesThePoints)
 {
     line(PageOutgoing, 5).first();
