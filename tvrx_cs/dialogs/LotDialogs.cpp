@@ -7,6 +7,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QEvent>
+#include <QHBoxLayout>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -19,6 +21,28 @@
 namespace tvrx {
 
 namespace {
+
+// An editable combo filled once, when first dropped down.
+class TLotChoiceBox : public QComboBox {
+public:
+    TLotChoiceBox(std::function<QStringList()> fill, QWidget *parent) : QComboBox(parent), m_fill(std::move(fill))
+    {
+        setEditable(true);
+    }
+    void showPopup() override
+    {
+        if (m_fill) {
+            const QString text = currentText();
+            addItems(m_fill());
+            m_fill = nullptr;
+            setEditText(text);
+        }
+        QComboBox::showPopup();
+    }
+
+private:
+    std::function<QStringList()> m_fill;
+};
 
 QString cellText(const QTableWidget *grid, int row, int column)
 {
@@ -301,11 +325,31 @@ TFormIDParty::TFormIDParty(mrl::data::DataSet &lines, TLotCardContext context, b
         return e;
     };
     Lot = edit("EditParty", QStringLiteral("Партия"), 0);
-    Date = edit("EditSrok", QStringLiteral("Срок годности"), 10);
+    Date = new QLineEdit(this);
+    Date->setObjectName(QStringLiteral("MaskEditDate"));
+    Date->setMaxLength(10);
+    Date->installEventFilter(this);
+    DateDown = new QPushButton(QStringLiteral("-"), this);
+    DateUp = new QPushButton(QStringLiteral("+"), this);
+    auto *dateRow = new QHBoxLayout;
+    dateRow->addWidget(Date);
+    dateRow->addWidget(DateDown);
+    dateRow->addWidget(DateUp);
+    top->addRow(QStringLiteral("Срок годности"), dateRow);
     Note = edit("EditPrim", QStringLiteral("Примечание"), 0);
-    S50P = edit("EditS50P", QStringLiteral("S50P"), 50);
-    S75P = edit("EditS75P", QStringLiteral("S75P"), 75);
-    S100P = edit("EditS100P", QStringLiteral("S100P"), 100);
+    const auto choice = [this, top](const char *name, int maxLength) {
+        const auto &choices = form.context().fieldChoices;
+        auto *b = new TLotChoiceBox(choices ? std::function<QStringList()>([choices, maxLength] { return choices(maxLength); })
+                                            : std::function<QStringList()>(),
+                                    this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->lineEdit()->setMaxLength(maxLength);
+        top->addRow(QString::fromLatin1(name).mid(8), b);
+        return b;
+    };
+    S50P = choice("ComboBoxS50P", 50);
+    S75P = choice("ComboBoxS75P", 75);
+    S100P = choice("ComboBoxS100P", 100);
     Gtd = edit("EditGTD", QStringLiteral("Номер ГТД"), 0);
     for (std::size_t i = 0; i < Prices.size(); ++i)
         Prices[i] = edit(TLotCardForm::kPriceFields[i], priceNames.value(int(i), QString::fromLatin1(TLotCardForm::kPriceFields[i])), 0);
@@ -322,6 +366,13 @@ TFormIDParty::TFormIDParty(mrl::data::DataSet &lines, TLotCardContext context, b
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(NextButton, &QPushButton::clicked, this, &TFormIDParty::Next);
+    const auto step = [this](int days) {
+        readForm();
+        form.stepDate(days);
+        showForm();
+    };
+    connect(DateDown, &QPushButton::clicked, this, [step] { step(-1); });
+    connect(DateUp, &QPushButton::clicked, this, [step] { step(1); });
     connect(Prices[5], &QLineEdit::textEdited, this, [this] {
         if (m_showing)
             return;
@@ -349,9 +400,9 @@ void TFormIDParty::showForm()
     Lot->setReadOnly(form.lotReadOnly);
     Date->setText(v.dateText);
     Note->setText(v.note);
-    S50P->setText(v.s50p);
-    S75P->setText(v.s75p);
-    S100P->setText(v.s100p);
+    S50P->setEditText(v.s50p);
+    S75P->setEditText(v.s75p);
+    S100P->setEditText(v.s100p);
     Gtd->setText(v.gtd);
     for (std::size_t i = 0; i < Prices.size(); ++i)
         Prices[i]->setText(v.prices[i].isNull() ? QString() : QString::number(v.prices[i].toDouble(), 'g', 15));
@@ -368,14 +419,25 @@ void TFormIDParty::readForm()
     v.lot = Lot->text();
     v.dateText = Date->text();
     v.note = Note->text();
-    v.s50p = S50P->text();
-    v.s75p = S75P->text();
-    v.s100p = S100P->text();
+    v.s50p = S50P->currentText();
+    v.s75p = S75P->currentText();
+    v.s100p = S100P->currentText();
     v.gtd = Gtd->text();
     for (std::size_t i = 0; i < Prices.size(); ++i) {
         const QString t = Prices[i]->text().trimmed().replace(QLatin1Char(','), QLatin1Char('.'));
         v.prices[i] = t.isEmpty() ? QVariant() : QVariant(t.toDouble());
     }
+}
+
+bool TFormIDParty::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Date && event->type() == QEvent::MouseButtonDblClick) {
+        readForm();
+        form.toggleDate(form.context().documentDate);
+        showForm();
+        return true;
+    }
+    return TMarelSaveDialog::eventFilter(watched, event);
 }
 
 void TFormIDParty::Next()

@@ -86,14 +86,21 @@ public:
                  QWidget *parent = nullptr);
 
     TLotCardForm form;
-    QLineEdit *Lot = nullptr, *Date = nullptr, *Note = nullptr, *S50P = nullptr, *S75P = nullptr, *S100P = nullptr,
-              *Gtd = nullptr, *Markup = nullptr;
+    QLineEdit *Lot = nullptr, *Date = nullptr, *Note = nullptr, *Gtd = nullptr, *Markup = nullptr;
+    // Filled from the lots register when first dropped down.
+    QComboBox *S50P = nullptr, *S75P = nullptr, *S100P = nullptr;
+    // A day back and on (the spin buttons of the date).
+    QPushButton *DateDown = nullptr, *DateUp = nullptr;
     std::array<QLineEdit *, 6> Prices{};
     QLabel *Intermediate = nullptr, *SalesTax = nullptr;
     QPushButton *NextButton = nullptr;
     // "Следующий": the card confirmed and the next line shown.
     void Next();
     void done(int result) override;
+
+protected:
+    // A double-click on the date puts the document date and today in turn.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void showForm();

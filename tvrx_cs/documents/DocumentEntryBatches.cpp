@@ -232,6 +232,8 @@ bool TForm201::editLineLot(bool splitMode)
     c.checkLotIsNew = [typing](mrl::data::DataSet &l) { CheckBatchRepeated(l, typing); };
     mrl::db::Database db = database();
     c.otherRetailPrice = [db](const QString &article, double price) { return OtherLotRetailPrice(db, article, price); };
+    c.fieldChoices = [db](int maxLength) { return LotFieldChoices(db, maxLength); };
+    c.documentDate = QDate::fromString(m_entry.header(page).date.trimmed(), QStringLiteral("dd.MM.yyyy"));
     QStringList names;
     for (const char *name : TLotCardForm::kPriceFields) {
         const mrl::data::Field *f = lines.findField(QLatin1String(name));

@@ -9,6 +9,7 @@
 
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
+#include "platform/db/Query.h"
 
 #include <cmath>
 
@@ -164,6 +165,34 @@ TLotCardForm::TConfirm TLotCardForm::confirm()
         m_context.checkLotIsNew(m_lines);
     m_confirmed = true;
     return TConfirm::Done;
+}
+
+void TLotCardForm::toggleDate(const QDate &documentDate)
+{
+    const QDate d = m_documentDateNext ? documentDate : QDate::currentDate();
+    m_documentDateNext = !m_documentDateNext;
+    values.dateText = d.toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+void TLotCardForm::stepDate(int days)
+{
+    QDate d = QDate::fromString(values.dateText.trimmed(), QStringLiteral("dd.MM.yyyy"));
+    if (!d.isValid())
+        d = QDate::currentDate();
+    values.dateText = d.addDays(days).toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+QStringList LotFieldChoices(mrl::db::Database db, int maxLength)
+{
+    const QString column = maxLength == 75 ? QStringLiteral("S75P") : maxLength == 100 ? QStringLiteral("S100P")
+                                                                                         : QStringLiteral("S50P");
+    // The column comes from a fixed three, never from input.
+    mrl::db::Query q(db, QStringLiteral("SELECT DISTINCT %1 FROM SCL_SROK WHERE %1 IS NOT NULL ORDER BY %1").arg(column));
+    q.exec();
+    QStringList out;
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
 }
 
 bool TLotCardForm::next()

@@ -16,6 +16,11 @@
 #include <array>
 #include <functional>
 
+#include "platform/db/Database.h"
+
+#include <QDate>
+#include <QStringList>
+
 namespace mrl::data {
 class DataSet;
 }
@@ -32,6 +37,9 @@ struct TLotCardContext {
     std::function<std::optional<double>(const QString &article, double pp4)> otherRetailPrice;
     // The typed lot is tested for an earlier movement.
     std::function<void(mrl::data::DataSet &lines)> checkLotIsNew;
+    // The values offered for a free lot field of MaxLength characters.
+    std::function<QStringList(int maxLength)> fieldChoices;
+    QDate documentDate;
 };
 
 class TLotCardForm {
@@ -56,7 +64,14 @@ public:
     void applyMarkup(const QString &text);
     QString intermediateText, salesTaxText, markupText;
 
-    enum class TConfirm { Done, Again };
+    // A double-click on the date: the document date, then today, in turn.
+    void toggleDate(const QDate &documentDate);
+    const TLotCardContext &context() const { return m_context; }
+    // The spin buttons: the date a day on or back (an unreadable one counts
+    // as today).
+    void stepDate(int days);
+
+        enum class TConfirm { Done, Again };
     // OK or "Следующий": the values into the line (a new line in split
     // mode); Again when the card is to be shown again.
     TConfirm confirm();
@@ -73,9 +88,14 @@ private:
     TLotCardContext m_context;
     bool m_split;
     bool m_confirmed = false;
+    bool m_documentDateNext = true;
     QString m_article, m_loadedLot, m_loadedDate;
     double m_qty = 0, m_base = 0, m_taxRate = 0, m_fact = 0;
     double m_uchCena = 0, m_uchValt = 0;
 };
+
+// The values of a free lot field for its drop-down, ascending: S75P for a
+// field of 75 characters, S100P for 100, S50P otherwise.
+QStringList LotFieldChoices(mrl::db::Database db, int maxLength);
 
 } // namespace tvrx

@@ -1,8 +1,14 @@
-// "Нарезка" and "Установки учета партий" as a user works them (offscreen).
+// "Нарезка", "Установки учета партий" and the batch card as a user works
+// them (offscreen).
 
 #include "tvrx_cs/dialogs/LotDialogs.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
+#include "tvrx_cs/documents/model/DocumentKinds.h"
 #include "tvrx_cs/documents/model/EntrySettings.h"
+#include "tvrx_cs/documents/model/GoodsDocument.h"
+
+#include "platform/data/DataSet.h"
+#include "platform/data/Field.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 
 namespace tvrx::test {
 namespace {
@@ -99,6 +106,57 @@ TEST_F(LotDialogsTest, LotSettingsFollowTheMethod)
     dialog.DefContr->setChecked(true);
     EXPECT_EQ(asked, QStringList{QString::fromUtf8(kLotSettingsClash)});
     EXPECT_FALSE(dialog.AutoChoice->isChecked());
+}
+
+TEST_F(LotDialogsTest, TheBatchCardDateButtonsChoicesAndOk)
+{
+    TGoodsDocument doc;
+    doc.open();
+    mrl::data::DataSet &t = doc.lines(PageIncoming);
+    t.append();
+    t.fieldByName("NAME_PREDM").setValue(QStringLiteral("A1"));
+    t.fieldByName("KOLC_PREDM").setValue(2);
+    t.fieldByName("PARTIA").setValue(QStringLiteral("L1"));
+    t.fieldByName("SROK_GODN").setValue(QDate(2027, 3, 1));
+    t.post();
+    TLotCardContext context;
+    context.lots.page = PageIncoming;
+    context.documentDate = QDate(2026, 12, 31);
+    int filled = 0;
+    context.fieldChoices = [&filled](int maxLength) {
+        ++filled;
+        return QStringList{QStringLiteral("v%1").arg(maxLength)};
+    };
+    TFormIDParty card(t, context, false, {});
+    EXPECT_EQ(card.Lot->text(), QStringLiteral("L1"));
+    const struct {
+        const char *what;
+        std::function<void()> act;
+        const char *date;
+    } steps[] = {
+        {"a day on", [&] { card.DateUp->click(); }, "02.03.2027"},
+        {"a day back twice", [&] { card.DateDown->click(); card.DateDown->click(); }, "28.02.2027"},
+        {"a double-click: the document date", [&] { QTest::mouseDClick(card.Date, Qt::LeftButton); }, "31.12.2026"},
+    };
+    for (const auto &s : steps) {
+        s.act();
+        EXPECT_EQ(card.Date->text(), QString::fromLatin1(s.date)) << s.what;
+    }
+    card.S75P->showPopup();
+    card.S75P->hidePopup();
+    card.S75P->showPopup();
+    card.S75P->hidePopup();
+    EXPECT_EQ(filled, 1);
+    EXPECT_EQ(card.S75P->count(), 1);
+    EXPECT_EQ(card.S75P->itemText(0), QStringLiteral("v75"));
+    card.S75P->setEditText(QStringLiteral("v75"));
+    card.Lot->setText(QStringLiteral("L2"));
+    card.accept();
+    EXPECT_EQ(card.result(), QDialog::Accepted);
+    EXPECT_EQ(t.fieldByName("PARTIA").asString(), QStringLiteral("L2"));
+    EXPECT_EQ(t.fieldByName("SROK_GODN").asDate(), QDate(2026, 12, 31));
+    EXPECT_EQ(t.fieldByName("S75P").asString(), QStringLiteral("v75"));
+    EXPECT_TRUE(asked.isEmpty()) << asked.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace tvrx;
 
 namespace {
@@ -230,6 +232,36 @@ TEST_F(LotCardTest, SplitModeAddsALineForTheNextLot)
         EXPECT_EQ(batches(PageIncoming), c.lines);
         EXPECT_EQ(asked.join(QLatin1Char('|')), QString::fromUtf8(c.asked));
         EXPECT_EQ(card.confirmedAny(), c.result == TLotCardForm::TConfirm::Done);
+    }
+}
+
+TEST_F(LotCardTest, TheDateByDoubleClickAndSpin)
+{
+    const QString today = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
+    const QString yesterday = QDate::currentDate().addDays(-1).toString(QStringLiteral("dd.MM.yyyy"));
+    mrl::data::DataSet &t = line(PageIncoming, QStringLiteral("L1"));
+    TLotCardForm card(t, context, false);
+    card.load();
+    const struct {
+        const char *what;
+        std::function<void()> act;
+        QString date;
+    } steps[] = {
+        {"a day on", [&] { card.stepDate(1); }, QStringLiteral("02.03.2027")},
+        {"first double-click: the document date", [&] { card.toggleDate(QDate(2026, 12, 31)); },
+         QStringLiteral("31.12.2026")},
+        {"then today", [&] { card.toggleDate(QDate(2026, 12, 31)); }, today},
+        {"then the document date again", [&] { card.toggleDate(QDate(2026, 12, 31)); }, QStringLiteral("31.12.2026")},
+        {"over the year's end", [&] { card.stepDate(1); }, QStringLiteral("01.01.2027")},
+        {"an unreadable date counts as today", [&] {
+             card.values.dateText = QStringLiteral("  .  .    ");
+             card.stepDate(-1);
+         },
+         yesterday},
+    };
+    for (const auto &s : steps) {
+        s.act();
+        EXPECT_EQ(card.values.dateText, s.date) << s.what;
     }
 }
 

@@ -1,6 +1,7 @@
 // A line split by the lots the company database offers through
 // A_POTBOR_PARTIA, on both engines.
 
+#include "tvrx_cs/dialogs/model/LotCard.h"
 #include "tvrx_cs/dialogs/model/LotPicking.h"
 #include "tvrx_cs/documents/model/DocumentKinds.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
@@ -76,6 +77,33 @@ TEST_P(LotPickingDbTest, TheEarliestLotsCoverTheLine)
         EXPECT_EQ(out.join(" | "), QString::fromLatin1(c.lines));
         EXPECT_EQ(pick.shortage(), c.qty > 12);
     }
+}
+
+TEST_P(LotPickingDbTest, TheFreeLotFieldsOfferTheirValuesOnce)
+{
+    const struct {
+        const char *batch;
+        QVariant s50, s75, s100;
+    } lots[] = {
+        {"L3", QStringLiteral("blue"), QStringLiteral("Box"), QVariant()},
+        {"L4", QStringLiteral("amber"), QStringLiteral("Box"), QStringLiteral("x1")},
+        {"L5", QStringLiteral("blue"), QVariant(), QStringLiteral("x0")},
+    };
+    for (const auto &l : lots)
+        db().exec("INSERT INTO SCL_SROK (ARTICUL, ID_SCLAD, PARTIA, OSTATOK, S50P, S75P, S100P)"
+                  " VALUES ('A1', :w, :p, 1, :a, :b, :c)",
+                  {{"w", w}, {"p", QString::fromLatin1(l.batch)}, {"a", l.s50}, {"b", l.s75}, {"c", l.s100}});
+    const struct {
+        int maxLength;
+        QStringList values;
+    } cases[] = {
+        {50, {"amber", "blue"}},
+        {20, {"amber", "blue"}},
+        {75, {"Box"}},
+        {100, {"x0", "x1"}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(LotFieldChoices(db(), c.maxLength), c.values) << c.maxLength;
 }
 
 MAREL_DB_ENGINES(LotPickingDbTest);
