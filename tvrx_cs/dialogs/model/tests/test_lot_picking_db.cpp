@@ -7,6 +7,7 @@
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/GoodsDocument.h"
 
+#include "server/DemoCompany.h"
 #include "server/ProcedureRegistry.h"
 
 #include "platform/data/DataSet.h"
@@ -107,5 +108,67 @@ TEST_P(LotPickingDbTest, TheFreeLotFieldsOfferTheirValuesOnce)
 }
 
 MAREL_DB_ENGINES(LotPickingDbTest);
+
+class DemoLotPickingTest : public marel::testing::CompanyDbTest {
+protected:
+    void SetUp() override
+    {
+        CompanyDbTest::SetUp();
+        if (IsSkipped())
+            return;
+        mrl::db::Database d = db();
+        srv::FillDemoCompany(d, QDate(2026, 12, 17));
+        doc.open();
+    }
+    TGoodsDocument doc;
+};
+
+TEST_P(DemoLotPickingTest, TheDemoGoodsOfThreeLotsSplitsAnIssueByLot)
+{
+    const QString article = db().scalar("SELECT ARTICUL FROM SCL_SROK WHERE PARTIA = :p", {{"p", QStringLiteral("Л-1")}}).toString();
+    ASSERT_FALSE(article.isEmpty());
+    const int w = db().scalar("SELECT ID_SCLAD FROM SCL_SROK WHERE PARTIA = :p", {{"p", QStringLiteral("Л-1")}}).toInt();
+    const struct {
+        const char *what;
+        double qty;
+        const char *lines;
+    } cases[] = {
+        {"within the earliest lot", 6, "Л-1 6"},
+        {"over two lots", 20, "Л-1 10 | Л-2 10"},
+        {"all three", 40, "Л-1 10 | Л-2 15 | Л-3 15"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        doc.resetLines(PageOutgoing);
+        mrl::data::DataSet &t = doc.lines(PageOutgoing);
+        t.append();
+        t.fieldByName("NUM_PREDM").setValue(1);
+        t.fieldByName("NAME_PREDM").setValue(article);
+        t.fieldByName("ID_SCLAD").setValue(w);
+        t.fieldByName("KOLC_PREDM").setValue(c.qty);
+        t.fieldByName("PARTIA").setValue(QString(QChar(0xA0)));
+        t.post();
+        t.first();
+        TLotPickContext context;
+        context.page = PageOutgoing;
+        context.methodParty = 0; // the earliest expiry first
+        context.defContr = true;
+        mrl::db::Database d = db();
+        context.rows = [d](const TLotPickParams &p) { return QueryLotRows(d, p, QString()); };
+        TLotPicking pick(context);
+        pick.PickLotsCore(t, false);
+        QStringList out;
+        for (int row = 0; row < t.rowCount(); ++row) {
+            const mrl::data::RowView v = t.rowView(row);
+            out << QStringLiteral("%1 %2").arg(v.value("PARTIA").toString()).arg(v.value("KOLC_PREDM").toDouble());
+            EXPECT_TRUE(v.value("N_GTD").toString().startsWith(QStringLiteral("10130010/"))) << row;
+            EXPECT_GT(v.value("PP4").toDouble(), 0) << row;
+        }
+        EXPECT_EQ(out.join(QStringLiteral(" | ")), QString::fromUtf8(c.lines));
+        EXPECT_FALSE(pick.shortage());
+    }
+}
+
+MAREL_DB_ENGINES(DemoLotPickingTest);
 
 } // namespace
