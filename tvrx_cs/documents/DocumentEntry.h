@@ -99,6 +99,9 @@ public:
     // The batch card of the current line; NNewParty adds lines for other lots.
     bool NInpPartyClick();
     bool NNewPartyClick();
+    // Tag 0 the current line's batch and expiry into the others, 1 a typed
+    // text added to every batch.
+    bool NFillPartyClick(int tag);
     bool NGenPartyClick();
     // Tag 0 new goods (each line numbered), 1 all lines, 2 the current
     // line's customs number to all, 3 customs numbers of earlier receipts.

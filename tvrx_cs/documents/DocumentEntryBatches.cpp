@@ -23,6 +23,7 @@
 
 #include <QCursor>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMenu>
 
 namespace tvrx {
@@ -262,6 +263,31 @@ bool TForm201::NNewPartyClick()
     return editLineLot(true);
 }
 
+bool TForm201::NFillPartyClick(int tag)
+{
+    const int page = m_entry.currentPage();
+    if (page < 0)
+        return false;
+    mrl::data::DataSet &lines = m_entry.doc.lines(page);
+    if (IsTableEmpty(lines))
+        return false;
+    bool changed = false;
+    if (tag == 0) {
+        changed = FillAllBatches(lines);
+    } else {
+        bool ok = false;
+        const QString text = QInputDialog::getText(this, QStringLiteral("Добавление строки к партии"),
+                                                   QStringLiteral("Укажите добавляемую строку"), QLineEdit::Normal,
+                                                   QString(), &ok);
+        if (!ok || text.isEmpty())
+            return false;
+        changed = AppendToAllBatches(lines, text, m_entry.settings.windowBool(QStringLiteral("PodbSchOrg")));
+    }
+    if (changed)
+        m_entry.doc.state(page).Saved = false;
+    return changed;
+}
+
 TBatchGeneration TForm201::batchGeneration(int page)
 {
     const TInpDocSettings &set = m_entry.settings;
@@ -392,6 +418,8 @@ void TForm201::PopupMenuParty()
         {QStringLiteral("NInpParty"), [this] { NInpPartyClick(); }},
         {QStringLiteral("NNewParty"), [this] { NNewPartyClick(); }},
         {QStringLiteral("NPodborParty"), [this] { NPodborPartyClick(); }},
+        {QStringLiteral("NFillParty"), [this] { NFillPartyClick(0); }},
+        {QStringLiteral("NAddStrPart"), [this] { NFillPartyClick(1); }},
         {QStringLiteral("NPodborAll"), [this] { NPodborAllClick(0); }},
         {QStringLiteral("NPodbScl"), [this] { NPodborAllClick(1); }},
         {QStringLiteral("NSoedParty"), [this] { NSoedPartyClick(); }},

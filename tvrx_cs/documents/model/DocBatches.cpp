@@ -228,6 +228,92 @@ bool TypeBatchText(mrl::data::DataSet &lines, const QString &field, const QStrin
     return true;
 }
 
+using mrl::data::DataSet;
+
+namespace {
+
+QVariant lineExpiry(const DataSet &lines)
+{
+    const mrl::data::Field *f = lines.findField(QStringLiteral("SROK_GODN"));
+    return f && !f->isNull() ? QVariant(f->asDate()) : QVariant();
+}
+
+QString batchOrEmpty(const DataSet &lines)
+{
+    const QString b = LineFieldText(lines, "PARTIA");
+    return LineHasNoBatch(b) ? QString() : b.trimmed();
+}
+
+// Each row of Lines current in turn; the current row is kept.
+void forEachRow(DataSet &lines, const std::function<void(int row)> &visit)
+{
+    const int current = lines.currentRow();
+    for (int row = 0; row < lines.rowCount(); ++row) {
+        lines.setCurrentRow(row);
+        visit(row);
+    }
+    lines.setCurrentRow(current);
+}
+
+} // namespace
+
+bool FillAllBatches(DataSet &lines)
+{
+    PostIfEditing(lines);
+    if (lines.rowCount() == 0)
+        return false;
+    const int current = lines.currentRow();
+    const QString batch = batchOrEmpty(lines);
+    const QVariant expiry = lineExpiry(lines);
+    std::optional<bool> replaceFilled;
+    bool changed = false;
+    forEachRow(lines, [&](int row) {
+        const QString b = batchOrEmpty(lines);
+        const QVariant e = lineExpiry(lines);
+        if (row == current || (b == batch && e == expiry))
+            return;
+        if (!b.isEmpty() || e.isValid()) {
+            if (!replaceFilled)
+                replaceFilled = AskEntry({QStringLiteral("Заменять уже заполненные партии?"), TPromptKind::Confirmation,
+                                          {AnswerOk, AnswerNo}}) == AnswerOk;
+            if (!*replaceFilled)
+                return;
+        }
+        lines.edit();
+        WriteLineField(lines, "PARTIA", batch.isEmpty() ? QString(kNoBatchMark) : batch);
+        WriteLineField(lines, "SROK_GODN", expiry);
+        lines.post();
+        changed = true;
+    });
+    return changed;
+}
+
+bool AppendToAllBatches(DataSet &lines, const QString &text, bool byOrder)
+{
+    PostIfEditing(lines);
+    if (text.isEmpty() || lines.rowCount() == 0)
+        return false;
+    const QVariant expiry = lineExpiry(lines);
+    const auto joined = [&](const QString &b) {
+        if (!byOrder)
+            return b + text;
+        const qsizetype hash = b.indexOf(QLatin1Char('#'));
+        return (hash < 0 ? b : b.left(hash)) + QLatin1Char('#') + text;
+    };
+    bool tooLong = false;
+    forEachRow(lines, [&](int) { tooLong = tooLong || !CheckBatchLength(joined(batchOrEmpty(lines))); });
+    if (tooLong)
+        return false;
+    forEachRow(lines, [&](int) {
+        lines.edit();
+        WriteLineField(lines, "PARTIA", joined(batchOrEmpty(lines)));
+        if (byOrder)
+            WriteLineField(lines, "SROK_GODN", expiry);
+        lines.post();
+    });
+    return true;
+}
+
 void CheckBatchRepeated(mrl::data::DataSet &lines, const TBatchTyping &typing)
 {
     if (typing.checkPartUniq <= 0)

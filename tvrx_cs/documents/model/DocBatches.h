@@ -104,6 +104,17 @@ struct TBatchTyping {
 // the page, a batch over 20 characters or an expiry that is no date (both
 // said).
 bool TypeBatchText(mrl::data::DataSet &lines, const QString &field, const QString &text, const TBatchTyping &typing);
+// "Заполнить все партии текущим значением": the current line's batch and
+// expiry (or none) into every other line not already holding both; a line
+// with a batch or expiry of its own only after "Заменять уже заполненные
+// партии?" (asked once). True when a line changed.
+bool FillAllBatches(mrl::data::DataSet &lines);
+// "Добавить строку ко всем партиям": Text added to every line's batch; by
+// order (PodbSchOrg) "#" + Text replaces a batch from its first "#" on and
+// every line takes the current line's expiry. A batch that would pass
+// twenty characters is said and no line changes.
+bool AppendToAllBatches(mrl::data::DataSet &lines, const QString &text, bool byOrder);
+
 // "Такая партия уже была!" for the current line (receipt page, or an
 // assembly line of a quantity of 0 or more).
 void CheckBatchRepeated(mrl::data::DataSet &lines, const TBatchTyping &typing);

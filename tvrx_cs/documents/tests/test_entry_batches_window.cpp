@@ -1,7 +1,8 @@
 // The entry window's lots: "Партии" picks the lots of the current line from
 // the company database and the line splits by lot; the lots join back; the
 // prices menu marks up every line and the totals follow; the batch card
-// writes a typed lot into the line or onto a new line.
+// writes a typed lot into the line or onto a new line, and the line's lot
+// fills the others.
 
 #include "EntryWindowFixture.h"
 
@@ -193,6 +194,13 @@ TEST_P(EntryBatchesWindowTest, TheBatchCardWritesTheLotOrAddsALine)
         EXPECT_FALSE(form->entry().doc.state(PageIncoming).Saved);
     }
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+
+    // The first line's lot into the second after the one question.
+    lines.first();
+    answers = {QMessageBox::Ok};
+    EXPECT_TRUE(form->NFillPartyClick(0));
+    EXPECT_EQ(messages, QStringList{"Заменять уже заполненные партии?"});
+    EXPECT_EQ(lines.rowView(1).value("PARTIA").toString(), QStringLiteral("Л-8"));
 }
 
 MAREL_DB_ENGINES(EntryBatchesWindowTest);

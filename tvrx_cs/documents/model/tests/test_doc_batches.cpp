@@ -246,6 +246,90 @@ TEST_F(BatchGenerationTest, WhatIsNotGenerated)
     EXPECT_FALSE(GenPartyByProc(mrl::db::Database(), "A", 1, "17.12.2026").has_value());
 }
 
+// The lines' batches and expiries as "batch/dd.MM" joined by " | ".
+QString batchesOf(mrl::data::DataSet &t)
+{
+    QStringList out;
+    for (int row = 0; row < t.rowCount(); ++row) {
+        const mrl::data::RowView v = t.rowView(row);
+        out << v.value("PARTIA").toString().trimmed() + QLatin1Char('/') +
+                   v.value("SROK_GODN").toDate().toString(QStringLiteral("dd.MM"));
+    }
+    return out.join(QStringLiteral(" | "));
+}
+
+TEST_F(BatchGenerationTest, TheCurrentBatchFillsTheOtherLines)
+{
+    const QDate may(2027, 5, 1), june(2027, 6, 1);
+    const struct {
+        const char *what;
+        QList<std::pair<QString, QDate>> lines;
+        int current;
+        QList<int> answers;
+        const char *result;
+        int asked;
+    } cases[] = {
+        {"empty lines at once", {{"L1", may}, {kNb, {}}, {kNb, {}}}, 0, {}, "L1/01.05 | L1/01.05 | L1/01.05", 0},
+        {"filled lines after one question", {{"L1", may}, {"L2", {}}, {kNb, june}}, 0, {AnswerOk},
+         "L1/01.05 | L1/01.05 | L1/01.05", 1},
+        {"filled lines kept on No", {{"L1", may}, {"L2", {}}, {kNb, {}}, {"L3", june}}, 0, {AnswerNo},
+         "L1/01.05 | L2/ | L1/01.05 | L3/01.06", 1},
+        {"the same lot is not asked about", {{"L1", may}, {"L1", may}, {kNb, {}}}, 0, {}, "L1/01.05 | L1/01.05 | L1/01.05",
+         0},
+        {"no batch from the current line clears the others", {{"L2", {}}, {kNb, {}}}, 1, {AnswerOk}, "/ | /", 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        doc.resetLines(PageIncoming);
+        for (const auto &[batch, expiry] : c.lines)
+            line("A", batch, expiry);
+        mrl::data::DataSet &t = doc.lines(PageIncoming);
+        t.setCurrentRow(c.current);
+        asked.clear();
+        QList<int> answers = c.answers;
+        const TPromptHandler inner = SetEntryPromptHandler([&](const TPrompt &p) {
+            asked << p.text;
+            return answers.isEmpty() ? p.buttons.first() : answers.takeFirst();
+        });
+        FillAllBatches(t);
+        SetEntryPromptHandler(inner);
+        EXPECT_EQ(batchesOf(t), QString::fromUtf8(c.result));
+        EXPECT_EQ(asked.size(), c.asked);
+        EXPECT_EQ(t.currentRow(), c.current);
+    }
+}
+
+TEST_F(BatchGenerationTest, ATextAddedToEveryBatch)
+{
+    const QDate may(2027, 5, 1);
+    const struct {
+        const char *what;
+        const char *text;
+        bool byOrder;
+        const char *result;
+        const char *asked;
+    } cases[] = {
+        {"appended", "-A", false, "L1-A/01.05 | L2#7-A/ | -A/", ""},
+        {"by order: from the first # on", "9", true, "L1#9/01.05 | L2#9/01.05 | #9/01.05", ""},
+        {"nothing typed", "", false, "L1/01.05 | L2#7/ | /", ""},
+        {"a batch past twenty: no line changes", "-1234567890123456", false, "L1/01.05 | L2#7/ | /",
+         "Длина партии <= 20 символов!"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        asked.clear();
+        doc.resetLines(PageIncoming);
+        line("A", QStringLiteral("L1"), may);
+        line("A", QStringLiteral("L2#7"));
+        line("A", kNb);
+        mrl::data::DataSet &t = doc.lines(PageIncoming);
+        t.first();
+        AppendToAllBatches(t, QString::fromLatin1(c.text), c.byOrder);
+        EXPECT_EQ(batchesOf(t), QString::fromUtf8(c.result));
+        EXPECT_EQ(asked.join(QLatin1Char('|')), QString::fromUtf8(c.asked));
+    }
+}
+
 class BatchQueriesTest : public marel::testing::CompanyDbTest {
 protected:
     void SetUp() override
