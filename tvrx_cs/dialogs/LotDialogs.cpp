@@ -462,9 +462,11 @@ void TFormIDParty::done(int result)
 }
 
 bool EditLineLot(mrl::data::DataSet &lines, TLotCardContext context, bool splitMode, const QStringList &priceNames,
-                 QWidget *parent)
+                 QWidget *parent, std::optional<double> newLotQuantity)
 {
     TFormIDParty dialog(lines, std::move(context), splitMode, priceNames, parent);
+    if (newLotQuantity)
+        dialog.form.setNewLotQuantity(*newLotQuantity);
     dialog.exec();
     return dialog.form.confirmedAny();
 }

@@ -108,8 +108,9 @@ private:
     bool m_showing = false;
 };
 
-// The batch card over the current line; true when a line was changed.
+// The batch card over the current line; true when a line was changed. In
+// split mode NewLotQuantity moves from the line to the new one.
 bool EditLineLot(mrl::data::DataSet &lines, TLotCardContext context, bool splitMode, const QStringList &priceNames,
-                 QWidget *parent = nullptr);
+                 QWidget *parent = nullptr, std::optional<double> newLotQuantity = std::nullopt);
 
 } // namespace tvrx

@@ -240,10 +240,23 @@ bool TForm201::editLineLot(bool splitMode)
         const mrl::data::Field *f = lines.findField(QLatin1String(name));
         names << (f ? f->displayLabel() : QString::fromLatin1(name));
     }
+    // With NPBalls a quantity for the other lot is asked first.
+    std::optional<double> moved;
+    if (splitMode && m_entry.settings.windowBool(QStringLiteral("NPBalls"))) {
+        bool ok = false;
+        const QString text = QInputDialog::getText(this, QStringLiteral("Новая партия"), QStringLiteral("Укажите количество"),
+                                                   QLineEdit::Normal, QStringLiteral("0"), &ok);
+        if (!ok)
+            return false;
+        const std::optional<int> q = ParseNewLotQuantity(text);
+        if (!q)
+            return false;
+        moved = *q;
+    }
     bool changed = false;
     {
         TScopedFlag noTotals(m_entry.doc.TotalsEnabled, false);
-        changed = EditLineLot(lines, std::move(c), splitMode, names, this);
+        changed = EditLineLot(lines, std::move(c), splitMode, names, this, moved);
         if (changed && splitMode)
             TLineEntry::RenumberLines(lines);
     }

@@ -19,6 +19,8 @@ using mrl::data::DataSet;
 
 namespace {
 
+constexpr std::array<const char *, 4> kBallsFields{"BALLS1", "BALLS2", "BALLS3", "BALLS4"};
+
 void put(DataSet &lines, const char *name, const QVariant &value)
 {
     if (lines.findField(QLatin1String(name)))
@@ -122,6 +124,7 @@ TLotCardForm::TConfirm TLotCardForm::confirm()
     if (m_context.checkOkdp > 0 && m_context.lots.page == PageIncoming &&
         !LotMaskAccepts(lot.toUpper(), LineFieldText(m_lines, "OKDP_ARTIC").toUpper(), m_context.checkOkdp))
         return TConfirm::Again;
+    std::array<double, 4> balls{};
     const QString dateTextTyped = values.dateText.trimmed();
     const QDate date = QDate::fromString(dateTextTyped, QStringLiteral("dd.MM.yyyy"));
     if (m_split) {
@@ -134,7 +137,19 @@ TLotCardForm::TConfirm TLotCardForm::confirm()
                 values.dateText.clear();
             }
         }
+        if (m_newQty) {
+            m_lines.edit();
+            for (std::size_t i = 0; i < kBallsFields.size(); ++i)
+                balls[i] = LineFieldNumber(m_lines, kBallsFields[i]);
+            put(m_lines, "KOLC_PREDM", LineFieldNumber(m_lines, "KOLC_PREDM") - *m_newQty);
+            m_lines.post();
+        }
         TLotPicking(m_context.lots).CopyLineForNextLot(m_lines);
+        if (m_newQty) {
+            put(m_lines, "KOLC_PREDM", *m_newQty);
+            for (std::size_t i = 0; i < kBallsFields.size(); ++i)
+                put(m_lines, kBallsFields[i], balls[i]);
+        }
     } else {
         m_lines.edit();
     }
@@ -180,6 +195,17 @@ void TLotCardForm::stepDate(int days)
     if (!d.isValid())
         d = QDate::currentDate();
     values.dateText = d.addDays(days).toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+std::optional<int> ParseNewLotQuantity(const QString &text)
+{
+    bool ok = false;
+    const int q = text.trimmed().toInt(&ok);
+    if (!ok) {
+        ErrorEntry(QStringLiteral("Количество должно быть целым числом: ") + text.trimmed());
+        return std::nullopt;
+    }
+    return q;
 }
 
 QStringList LotFieldChoices(mrl::db::Database db, int maxLength)

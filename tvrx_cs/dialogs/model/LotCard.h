@@ -15,6 +15,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 #include "platform/db/Database.h"
 
@@ -71,6 +72,10 @@ public:
     // as today).
     void stepDate(int days);
 
+        // Split mode with NPBalls: Quantity moves from the line to the new one,
+    // with the line's points.
+    void setNewLotQuantity(double quantity) { m_newQty = quantity; }
+
         enum class TConfirm { Done, Again };
     // OK or "Следующий": the values into the line (a new line in split
     // mode); Again when the card is to be shown again.
@@ -89,6 +94,7 @@ private:
     bool m_split;
     bool m_confirmed = false;
     bool m_documentDateNext = true;
+    std::optional<double> m_newQty;
     QString m_article, m_loadedLot, m_loadedDate;
     double m_qty = 0, m_base = 0, m_taxRate = 0, m_fact = 0;
     double m_uchCena = 0, m_uchValt = 0;
@@ -97,5 +103,9 @@ private:
 // The values of a free lot field for its drop-down, ascending: S75P for a
 // field of 75 characters, S100P for 100, S50P otherwise.
 QStringList LotFieldChoices(mrl::db::Database db, int maxLength);
+
+// The quantity typed for another lot ("Укажите количество"): a whole
+// number; anything else is said and gives nullopt.
+std::optional<int> ParseNewLotQuantity(const QString &text);
 
 } // namespace tvrx

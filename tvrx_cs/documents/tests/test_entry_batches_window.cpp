@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -201,6 +202,58 @@ TEST_P(EntryBatchesWindowTest, TheBatchCardWritesTheLotOrAddsALine)
     EXPECT_TRUE(form->NFillPartyClick(0));
     EXPECT_EQ(messages, QStringList{"Заменять уже заполненные партии?"});
     EXPECT_EQ(lines.rowView(1).value("PARTIA").toString(), QStringLiteral("Л-8"));
+}
+
+TEST_P(EntryBatchesWindowTest, AnotherLotTakesATypedQuantityFromTheLine)
+{
+    mrl::IniFile(dir.path() + WorkstationIniFileName).writeString("InpDoc", "NPBalls", "1");
+    RunMenuOperation("ShowDocEntry", {nullptr, nullptr, {2}});
+    TForm201 *form = DocEntryInstance();
+    ASSERT_NE(form, nullptr);
+    form->ActivateRequested();
+    form->articleInput()->setText("A1");
+    QTest::keyClick(form->articleInput(), Qt::Key_Return);
+    mrl::data::DataSet &lines = form->entry().doc.lines(PageIncoming);
+    ASSERT_EQ(lines.rowCount(), 1);
+    lines.first();
+    ASSERT_TRUE(form->lineEngine().TypeQuantity("5"));
+    const struct {
+        const char *what;
+        const char *typed;
+        bool changed;
+        const char *lines;
+        const char *message;
+    } cases[] = {
+        {"no number: nothing changes", "два", false, " 5", "Количество должно быть целым числом: два"},
+        {"two of five to the new lot", "2", true, " 3 | Л-5 2", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.clear();
+        lines.first();
+        QTimer::singleShot(0, [&] {
+            auto *input = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
+            if (!input)
+                return;
+            input->setTextValue(QString::fromUtf8(c.typed));
+            QTimer::singleShot(0, [] {
+                if (auto *card = qobject_cast<TFormIDParty *>(QApplication::activeModalWidget())) {
+                    card->Lot->setText(QStringLiteral("Л-5"));
+                    card->accept();
+                }
+            });
+            input->accept();
+        });
+        EXPECT_EQ(form->NNewPartyClick(), c.changed);
+        QCoreApplication::processEvents(); // a card timer left by a refused quantity
+        QStringList got;
+        for (int row = 0; row < lines.rowCount(); ++row) {
+            const mrl::data::RowView v = lines.rowView(row);
+            got << QStringLiteral("%1 %2").arg(v.value("PARTIA").toString().trimmed()).arg(v.value("KOLC_PREDM").toDouble());
+        }
+        EXPECT_EQ(got.join(" | "), QString::fromUtf8(c.lines));
+        EXPECT_EQ(messages.join('|'), QString::fromUtf8(c.message));
+    }
 }
 
 MAREL_DB_ENGINES(EntryBatchesWindowTest);

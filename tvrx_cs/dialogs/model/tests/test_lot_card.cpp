@@ -265,6 +265,57 @@ TEST_F(LotCardTest, TheDateByDoubleClickAndSpin)
     }
 }
 
+TEST_F(LotCardTest, AQuantityMovesToTheNewLotWithThePoints)
+{
+    const struct {
+        const char *what;
+        std::optional<double> moved;
+        const char *lines;
+    } table[] = {
+        {"two of four move with the points", 2, "L1 2 8 | L2 2 8"},
+        {"without a quantity the new line has none", std::nullopt, "L1 4 8 | L2 0 0"},
+    };
+    for (const auto &c : table) {
+        SCOPED_TRACE(c.what);
+        doc.resetLines(PageIncoming);
+        mrl::data::DataSet &t = line(PageIncoming, QStringLiteral("L1"));
+        t.edit();
+        t.fieldByName("BALLS1").setValue(8);
+        t.post();
+        TLotCardForm card(t, context, true);
+        if (c.moved)
+            card.setNewLotQuantity(*c.moved);
+        card.load();
+        card.values.lot = QStringLiteral("L2");
+        ASSERT_EQ(card.confirm(), TLotCardForm::TConfirm::Done);
+        QStringList got;
+        for (int row = 0; row < t.rowCount(); ++row) {
+            const mrl::data::RowView v = t.rowView(row);
+            got << QStringLiteral("%1 %2 %3")
+                       .arg(v.value("PARTIA").toString())
+                       .arg(v.value("KOLC_PREDM").toDouble())
+                       .arg(v.value("BALLS1").toDouble());
+        }
+        EXPECT_EQ(got.join(QStringLiteral(" | ")), QString::fromLatin1(c.lines));
+    }
+}
+
+TEST_F(LotCardTest, TheQuantityOfANewLotIsAWholeNumber)
+{
+    const struct {
+        const char *text;
+        std::optional<int> quantity;
+    } cases[] = {{"3", 3}, {" 2 ", 2}, {"0", 0}, {"2.5", std::nullopt}, {"два", std::nullopt}, {"", std::nullopt}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        asked.clear();
+        EXPECT_EQ(ParseNewLotQuantity(QString::fromUtf8(c.text)), c.quantity);
+        EXPECT_EQ(asked.size(), c.quantity ? 0 : 1);
+        if (!c.quantity)
+            EXPECT_TRUE(asked.value(0).startsWith(QStringLiteral("Количество должно быть целым числом")));
+    }
+}
+
 TEST_F(LotCardTest, NextStopsAtTheEndOfTheTable)
 {
     mrl::data::DataSet &t = line(PageIncoming, QStringLiteral("L1"));
