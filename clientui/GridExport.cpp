@@ -237,7 +237,10 @@ void ExportDataSetToTabFile(const QString &fileName, const ExportSource &source,
         for (int c = 0; c < columns.size(); ++c) {
             if (c)
                 line += QLatin1Char('\t');
-            line += columns[c].field->toString(source.value(row, c));
+            // A get-text handler's text is what the grid shows (a hidden
+            // price stays empty).
+            const mrl::data::Field &f = *columns[c].field;
+            line += f.hasGetText() ? f.formatValue(source.value(row, c)) : f.toString(source.value(row, c));
         }
         file.WriteLine(line);
     }
@@ -308,7 +311,7 @@ public:
             const bool numeric = mrl::data::isNumericType(f.type());
             // Whole numbers and floats shown in their shortest form read
             // back as the value itself: no text to make and parse.
-            if (numeric && !allText && !v.isNull() && f.displayFormat().isEmpty()
+            if (numeric && !allText && !v.isNull() && f.displayFormat().isEmpty() && !f.hasGetText()
                 && f.type() != mrl::data::FieldType::Currency) {
                 m_book.writeNumber(row, c, v.toDouble(), style({.align = align, .border = border, .grey = grey}));
                 continue;

@@ -41,7 +41,9 @@ int compareValues(const QVariant &a, const QVariant &b)
     return 0;
 }
 
-bool writesValue(const Field &f) { return mrl::data::isNumericType(f.type()); }
+// A field with a get-text handler is written as the text the grid shows
+// (a hidden price stays empty).
+bool writesValue(const Field &f) { return mrl::data::isNumericType(f.type()) && !f.hasGetText(); }
 
 } // namespace
 

@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build ccache lld pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libqt6sql6-sqlite libqt6sql6-psql
-  libgl-dev libxkbcommon-dev
+  libgl-dev libxkbcommon-dev xkb-data
   libsqlite3-dev libpq-dev sqlite3
   libxlsxwriter-dev libshp-dev libzip-dev libzint-dev zlib1g-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev

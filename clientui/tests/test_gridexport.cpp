@@ -112,6 +112,30 @@ TEST_F(ExportTest, TabFileHasHeaderTitleCaptionsAndPlainValues)
     EXPECT_TRUE(catalogue[1].startsWith(dir.filePath("again.txt") + "\tВторой\t"));
 }
 
+TEST_F(ExportTest, FieldsWithAGetTextHandlerExportTheTextTheGridShows)
+{
+    // Prices a user may not see are hidden through their get-text handler:
+    // neither export may write the stored value.
+    for (const char *name : {"PRICE", "QTY"})
+        goods.fieldByName(name).setOnGetText([](const mrl::data::Field &, const QVariant &, bool) { return QString(); });
+    const QString text = dir.filePath("hidden.txt");
+    ExportDataSetToTabFile(text, ExportSource(goods), {}, "Остатки");
+    const QStringList lines = mrl::codepage::fromCp866(readBytes(text)).split("\r\n");
+    ASSERT_GE(lines.size(), 5);
+    EXPECT_EQ(lines[2], "1\tСыр \"Российский\"\t\t\t10.01.2024");
+    EXPECT_EQ(lines[4], "3\tМасло\t\t\t31.12.2023");
+
+    for (const bool numberFormat : {false, true}) {
+        SCOPED_TRACE(numberFormat);
+        const QString book = dir.filePath(QString("hidden%1.xlsx").arg(numberFormat));
+        WriteDataSetWorkbook(book, "Остатки", {}, ExportSource(goods), numberFormat);
+        const QJsonObject x = runPython(ReadXlsxScript, {book}).object();
+        for (const char *cell : {"C2", "D2", "C4", "D4"})
+            EXPECT_TRUE(x[cell].toObject()["v"].toVariant().toString().isEmpty()) << cell;
+        EXPECT_EQ(x["B2"].toObject()["v"].toString(), "Сыр \"Российский\"");
+    }
+}
+
 TEST_F(ExportTest, ARepeatedExportOverALongerFileLeavesNoOldTail)
 {
     const QString file = dir.filePath("shorter.txt");

@@ -155,6 +155,41 @@ int FillDemoSavedDocuments(mrl::db::Database &db, int main, int second, const QD
     // A buyer returns one goods.
     s.save(KindIncoming, start.addDays(60), buyers[2], {demoLine(1, goods[4], 1, KindIncoming, main, false)},
            {{"vozvrat_pr", true}});
+    // One goods received in three lots, each with its expiry, customs number
+    // and series prices, for picking lots in the entry window.
+    {
+        const DemoGoods &g = goods[7 % goods.size()];
+        const struct {
+            const char *lot;
+            int months;
+            double quantity, markup;
+        } lots[] = {{"Л-1", 4, 10, 1.05}, {"Л-2", 8, 15, 1.10}, {"Л-3", 14, 20, 1.15}};
+        QList<TStagingLine> lines;
+        for (const auto &l : lots) {
+            TStagingLine line = demoLine(int(lines.size()) + 1, g, l.quantity, KindIncoming, main, true);
+            line.lot = QString::fromUtf8(l.lot);
+            line.expiry = today.addMonths(l.months).toString(QStringLiteral("dd.MM.yyyy"));
+            lines << line;
+        }
+        s.save(KindIncoming, start.addDays(20), buyers[0], lines);
+        int n = 0;
+        for (const auto &l : lots) {
+            const double retail = std::round(g.price * l.markup * 100) / 100;
+            mrl::db::callProcedure(db, QStringLiteral("I_SAVE_PARTY"),
+                                   {{"articul", g.article},
+                                    {"id_sclad", main},
+                                    {"partia", QString::fromUtf8(l.lot)},
+                                    {"srok", today.addMonths(l.months)},
+                                    {"n7", std::round(g.price * 0.9 * 100) / 100},
+                                    {"n8", std::round(g.price * 0.95 * 100) / 100},
+                                    {"n9", g.price},
+                                    {"n10", retail},
+                                    {"pprim", QStringLiteral("Китай") + QChar(0xA0) +
+                                                  QStringLiteral("10130010/%1/000%2")
+                                                      .arg(start.toString(QStringLiteral("ddMMyy")))
+                                                      .arg(++n)}});
+        }
+    }
     // The debtor: one invoice still unpaid a month after its control date. The
     // debt limit of the hold is 0, so any overdue debt holds his new invoices
     // for a user refused "OutCntrlSrok".

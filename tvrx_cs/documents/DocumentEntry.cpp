@@ -12,6 +12,7 @@
 #include "tvrx_cs/documents/model/DocumentSave.h"
 #include "tvrx_cs/documents/model/EntryServices.h"
 #include "tvrx_cs/documents/model/LineEntry.h"
+#include "tvrx_cs/documents/model/MarkupWalk.h"
 #include "tvrx_cs/documents/model/Rounding.h"
 #include "tvrx_cs/documents/FormCheckSrok.h"
 #include "tvrx_cs/catalogue/GetSclad.h"
@@ -976,6 +977,22 @@ void RegisterDocumentEntry()
     saver->hooks.reloaded = [](int page) {
         if (DocEntryInstance())
             DocEntryInstance()->ShowLoadedPage(page);
+    };
+    saver->hooks.writePricesToGoodsBook = [](int) {
+        if (DocEntryInstance())
+            DocEntryInstance()->NUCSprClick();
+    };
+    saver->hooks.roundQuantities = [](int) {
+        if (DocEntryInstance())
+            DocEntryInstance()->ApplyMarkupToAllLines(MarkupRoundQuantities, 0);
+    };
+    saver->hooks.pickAllLots = [](int) {
+        if (DocEntryInstance())
+            DocEntryInstance()->NPodborAllClick(0);
+    };
+    saver->hooks.mergeAllLots = [](int) {
+        if (DocEntryInstance())
+            DocEntryInstance()->NSoedAllClick();
     };
     EntryServices().saver = saver;
     RegisterChildClass(TForm201::staticMetaObject, [] { return new TForm201(DocumentEntryDatabase()); });

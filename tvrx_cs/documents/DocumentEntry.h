@@ -15,10 +15,9 @@
 
 #include <QHash>
 
-#include <memory>
-
 #include <array>
 #include <functional>
+#include <memory>
 #include <span>
 
 class QAction;
@@ -45,6 +44,10 @@ class TCounterparty;
 class TCreditControl;
 class TDocLineEngine;
 class TEntryDiscounts;
+class TLotPicking;
+struct TBatchGeneration;
+struct TBatchTyping;
+struct TLotPickContext;
 
 class TForm201 : public TMarelSave, public IGoodsTaker {
     Q_OBJECT
@@ -120,6 +123,32 @@ public:
     // for the same organisation too.
     void ShowCumulativeDiscount(QChar mode);
     QWidget *discountPanel(int page) const { return m_discountPanels[std::size_t(page)].panel; }
+    // "Партии": the lot menu of the current line at the cursor, and its
+    // commands (DocumentEntryBatches.cpp).
+    void PopupMenuParty();
+    bool NPodborPartyClick();
+    void NPodborAllClick(int tag);
+    bool NSoedPartyClick();
+    bool NSoedAllClick();
+    void NUstnPartyClick();
+    // The batch card of the current line; NNewParty adds lines for other lots.
+    bool NInpPartyClick();
+    bool NNewPartyClick();
+    // Tag 0 the current line's batch and expiry into the others, 1 a typed
+    // text added to every batch.
+    bool NFillPartyClick(int tag);
+    bool NGenPartyClick();
+    // Tag 0 new goods (each line numbered), 1 all lines, 2 the current
+    // line's customs number to all, 3 customs numbers of earlier receipts.
+    void NGenAllClick(int tag);
+    // "ЗмЦен": the prices of all lines of the current page.
+    void NUchAllClick();
+    void NNacenAllClick();
+    void NNac2PrClick(int tag);
+    void NSprPriceClick();
+    bool NUCSprClick();
+    // The walk over the current page's lines (ApplyMarkupToAllLines).
+    void ApplyMarkupToAllLines(int mode, long double percent);
 
     // The goods list hands goods over.
     void AddContentsByNumber(const mrl::data::DataSet &goods) override;
@@ -162,6 +191,14 @@ private:
     void applyStates(const TCommandStates &states);
     QAction *chooseFrom(QMenu &menu);
     void refreshDiscountPanel(int page, QChar mode);
+    TLotPickContext lotContext(int page);
+    // Batches and expiries typed into the grids of the issue, receipt and
+    // assembly pages.
+    void bindBatchTyping();
+    TBatchTyping batchTyping(int page);
+    bool editLineLot(bool splitMode);
+    TBatchGeneration batchGeneration(int page);
+    bool runLotPick(const std::function<bool(TLotPicking &, mrl::data::DataSet &)> &run);
 
     mrl::db::Database m_db;
     std::unique_ptr<TDocLineEngine> m_lineEngine;
@@ -170,6 +207,8 @@ private:
     TDocEntryModel m_entry;
     QTabWidget *m_tabs = nullptr;
     std::array<PageWidgets, DocPageCount> m_pages;
+    std::array<bool, DocPageCount> m_pricesShown{true, true, true, true};
+    QChar m_batchSeparator = QLatin1Char('/');
     QWidget *m_buttons = nullptr;
     QPushButton *m_newDoc = nullptr, *m_save = nullptr, *m_note = nullptr, *m_full = nullptr;
     QLabel *m_saveStatus = nullptr;

@@ -387,6 +387,14 @@ void TForm201::attachCommands()
     h.set(QStringLiteral("BitBtnPrice"), pricesMenu);
     h.set(QStringLiteral("N34"), pricesMenu);
     h.set(QStringLiteral("BitBtnParty"), [this] { RunLineCommand(QStringLiteral("NParty")); });
+    // The lot menu and the price walks over all lines (DocumentEntryBatches.cpp).
+    h.set(QStringLiteral("NParty"), [this] { PopupMenuParty(); });
+    h.set(QStringLiteral("NNacenAll"), [this] { NNacenAllClick(); });
+    h.set(QStringLiteral("NUchAll"), [this] { NUchAllClick(); });
+    h.set(QStringLiteral("NNac2Pr"), [this] { NNac2PrClick(1); });
+    h.set(QStringLiteral("NSubNDS"), [this] { NNac2PrClick(2); });
+    h.set(QStringLiteral("NSprPrice"), [this] { NSprPriceClick(); });
+    h.set(QStringLiteral("NUCSpr"), [this] { NUCSprClick(); });
     const auto remove = [this] {
         m_lineEngine->lines.DeleteTovar(RemoveCurrent);
         m_lineEngine->RecalcTotals(m_entry.currentPage());

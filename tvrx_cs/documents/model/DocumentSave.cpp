@@ -7,6 +7,7 @@
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
 #include "tvrx_cs/documents/model/LineEntry.h"
+#include "tvrx_cs/documents/model/SaveLineFloors.h"
 #include "tvrx_cs/documents/model/StockTests.h"
 #include "tvrx_cs/printforms/model/SaveMessageTexts.h"
 
@@ -530,12 +531,29 @@ bool TServerDocumentSaver::SaveDocum(TDocEntryModel &entry, int page, int tag)
     TSaveCheckHooks checkHooks;
     checkHooks.selectTransferWarehouse = hooks.selectTransferWarehouse;
     checkHooks.setAccountingPrices = hooks.setAccountingPrices;
-    const std::optional<TSaveRequest> request = PrepareSave(entry, page, tag, checkHooks);
-    if (!request)
-        return false;
+    checkHooks.writePricesToGoodsBook = hooks.writePricesToGoodsBook;
+    checkHooks.roundQuantities = hooks.roundQuantities;
+    checkHooks.pickAllLots = hooks.pickAllLots;
+    checkHooks.mergeAllLots = hooks.mergeAllLots;
     mrl::db::Database db = m_database();
     if (db.isNull())
         throw mrl::Error(QStringLiteral("Нет соединения с базой данных"));
+    TPriceFloorContext floors;
+    floors.denied = [](const QString &code) { return EntryFunctionDenied(code); };
+    floors.accounted = h.accounted;
+    floors.correcting = entry.doc.state(page).DocId > 0;
+    checkHooks.priceFloors = [&](mrl::data::DataSet &lines, TPriceFloorState &state) {
+        return CheckLinePriceFloors(entry, page, lines, db, state, floors);
+    };
+    checkHooks.payerRoundsQuantities = [&](int p) {
+        return db.scalar(QStringLiteral("SELECT DOP3 FROM _PARTNER_PL WHERE N_USER = :u"),
+                         {{"u", entry.doc.values(p).OrgCode}})
+                   .toString()
+                   .trimmed() == QLatin1String("1");
+    };
+    const std::optional<TSaveRequest> request = PrepareSave(entry, page, tag, checkHooks);
+    if (!request)
+        return false;
     entry.SavedIds.clear();
     int id = 0;
     try {

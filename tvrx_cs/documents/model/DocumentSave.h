@@ -96,6 +96,9 @@ struct TSaveWindowHooks {
     std::function<int()> selectTransferWarehouse = [] { return 0; };
     // Accounting prices for all lines of the page; empty while the window has none to offer.
     std::function<void(int page)> setAccountingPrices;
+    // The steps before the line checks that run window commands (prices
+    // into the goods book, quantities cut for the payer, lots before saving).
+    std::function<void(int page)> writePricesToGoodsBook, roundQuantities, pickAllLots, mergeAllLots;
     // A text on the status panel: green for a stored document, red for a cancelled save.
     std::function<void(const QString &text, bool stored)> statusNotice = [](const QString &, bool) {};
     // The number edit of the page takes the focus.

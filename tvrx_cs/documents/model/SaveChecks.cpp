@@ -4,6 +4,7 @@
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
 #include "tvrx_cs/documents/model/LineEntry.h"
+#include "tvrx_cs/documents/model/SaveLineFloors.h"
 #include "tvrx_cs/documents/model/SaveMenu.h"
 #include "tvrx_cs/printforms/model/SaveMessageTexts.h"
 
@@ -81,8 +82,9 @@ bool askPaymentMark(TDocEntryModel &entry, int page, int tag, TSaveRequest &r)
 
 // The line checks: currencies, prices, warehouses and the totals. False stops
 // with the cursor on the line.
-bool checkLines(TDocEntryModel &entry, int page, TSaveRequest &r)
+bool checkLines(TDocEntryModel &entry, int page, TSaveRequest &r, const TSaveCheckHooks &hooks)
 {
+    TPriceFloorState floors;
     const TPageHeader &h = entry.header(page);
     mrl::data::DataSet &lines = entry.doc.lines(page);
     QString currency;
@@ -105,6 +107,8 @@ bool checkLines(TDocEntryModel &entry, int page, TSaveRequest &r)
             if (answer == AnswerAll)
                 askPrice = false;
         }
+        if (hooks.priceFloors && !hooks.priceFloors(lines, floors))
+            return false;
         r.sum += LineFieldNumber(lines, "SUM_PREDM");
         r.sumCurrency += LineFieldNumber(lines, "SUMvalTOVAR");
         r.tax += LineFieldNumber(lines, "NALOGMONEY");
@@ -130,6 +134,28 @@ bool checkLines(TDocEntryModel &entry, int page, TSaveRequest &r)
         first = false;
     }
     lines.first();
+    return true;
+}
+
+// Lots chosen (or merged, for a corrected invoice with CorrPodbor) before
+// saving, with the page's stock tests off meanwhile.
+bool pickLotsBeforeSave(TDocEntryModel &entry, int page, bool correcting, const TSaveCheckHooks &hooks)
+{
+    TInpDocSettings &set = entry.settings;
+    if (!set.windowBool(QStringLiteral("AutoSaveParty")) || !set.windowBool(QStringLiteral("ShowASP")))
+        return true;
+    const bool billToo = page == PageBill && set.windowBool(QStringLiteral("PodbSchOrg")) && entry.env.tmpInterface == -3;
+    if (page != PageOutgoing && page != PageAssembly && !billToo)
+        return true;
+    TPageState &state = entry.doc.state(page);
+    TScopedFlag fact(state.TestFact, false), free(state.TestFree, false);
+    if (set.windowBool(QStringLiteral("CorrPodbor")) && correcting && page == PageOutgoing) {
+        if (hooks.mergeAllLots)
+            hooks.mergeAllLots(page);
+        set.setWindowValue(QStringLiteral("ShowASP"), false);
+    } else if (hooks.pickAllLots) {
+        hooks.pickAllLots(page);
+    }
     return true;
 }
 
@@ -300,9 +326,22 @@ std::optional<TSaveRequest> PrepareSave(TDocEntryModel &entry, int page, int tag
         AskEntry({QStringLiteral("Корректируемый документ был возвратным! Продолжать?"), TPromptKind::Warning,
                   {AnswerOk, AnswerNo}}) == AnswerNo)
         return std::nullopt;
+    // The goods book and the payer's rounding before the lines are checked.
+    if (page == PageIncoming && r.saveMode == 0 && !r.asReturn && !correcting &&
+        entry.settings.windowBool(QStringLiteral("SavUcPrh")) && hooks.writePricesToGoodsBook)
+        hooks.writePricesToGoodsBook(page);
+    if (page == PageOutgoing && correcting && entry.settings.windowBool(QStringLiteral("Dop3Floor0")) &&
+        hooks.payerRoundsQuantities && hooks.roundQuantities && hooks.payerRoundsQuantities(page) &&
+        AskEntry({QStringLiteral("Округлить количество для ") + h.recipient.trimmed() + QLatin1Char('?'),
+                  TPromptKind::Confirmation, {AnswerYes, AnswerNo}}) == AnswerYes) {
+        hooks.roundQuantities(page);
+        r.resetTombeliPrices = true;
+    }
     // Whatever goes wrong in the checks of the lines stops the save with its message.
     try {
-        if (!checkLines(entry, page, r))
+        if (!pickLotsBeforeSave(entry, page, correcting, hooks))
+            return std::nullopt;
+        if (!checkLines(entry, page, r, hooks))
             return std::nullopt;
         // Who may not exceed the credit cannot save past it.
         if (entry.creditCheck && RshOverCredDenied(page == PageBill) && entry.creditCheck(page))

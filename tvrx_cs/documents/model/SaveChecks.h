@@ -14,9 +14,14 @@
 #include <functional>
 #include <optional>
 
+namespace mrl::data {
+class DataSet;
+}
+
 namespace tvrx {
 
 class TDocEntryModel;
+struct TPriceFloorState;
 
 // The values one save collects while it checks.
 struct TSaveRequest {
@@ -36,6 +41,7 @@ struct TSaveRequest {
     int commonWarehouse = 0;
     int commonTaxRate = -1;
     double sum = 0, sumCurrency = 0, tax = 0, taxCurrency = 0, sumRetail = 0;
+    bool resetTombeliPrices = false; // quantities rounded for the payer: its prices are reset after saving
 };
 
 // The dialogs the checks need from the window.
@@ -45,6 +51,18 @@ struct TSaveCheckHooks {
     // Accounting prices for all lines of the page ("Подставить учетные
     // цены?" is asked only when there is a routine to answer it).
     std::function<void(int page)> setAccountingPrices;
+    // The price floors of the current line (SaveLineFloors.h); false stops.
+    // The state lives for one save.
+    std::function<bool(mrl::data::DataSet &lines, TPriceFloorState &state)> priceFloors;
+    // The receipt's prices into the goods book (SavUcPrh).
+    std::function<void(int page)> writePricesToGoodsBook;
+    // Whether the payer of the page's counterparty is marked DOP3 = '1'
+    // (Dop3Floor0), and the quantities of the page cut to one decimal.
+    std::function<bool(int page)> payerRoundsQuantities;
+    std::function<void(int page)> roundQuantities;
+    // Lots of all lines picked or merged before saving (AutoSaveParty).
+    std::function<void(int page)> pickAllLots;
+    std::function<void(int page)> mergeAllLots;
 };
 
 // Flags of the change notices of a saved document (kind bit by page, paid,

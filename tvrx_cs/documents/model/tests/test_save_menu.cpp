@@ -6,6 +6,7 @@
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
 #include "tvrx_cs/documents/model/SaveChecks.h"
+#include "tvrx_cs/documents/model/SaveLineFloors.h"
 #include "tvrx_cs/documents/model/SaveMenu.h"
 
 #include "platform/base/Errors.h"
@@ -369,6 +370,80 @@ TEST_F(SaveButtonTest, AFailureInTheLineChecksStopsTheSaveWithItsMessage)
     });
     EXPECT_FALSE(PrepareSave(entry, PageOutgoing, SaveTagOrdinary, {}));
     EXPECT_EQ(asked, QStringList({"Нет связи с сервером", "Ошибка при проверке"})) << asked.join('|').toStdString();
+}
+
+TEST_F(SaveButtonTest, PriceFloorsStopAtTheLineTheyRefuse)
+{
+    for (int i = 0; i < 3; ++i)
+        addLine(PageOutgoing, 1, 10 + i);
+    entry.settings.setPageValue("OplD", PageOutgoing, 1);
+    TSaveCheckHooks hooks;
+    int refusedAt = -1;
+    QList<int> seen;
+    hooks.priceFloors = [&](mrl::data::DataSet &lines, TPriceFloorState &state) {
+        seen << lines.fieldByName("NUM_PREDM").asInteger();
+        state.costFloorOff = true; // one state for the whole save
+        return lines.fieldByName("NUM_PREDM").asInteger() != refusedAt;
+    };
+    EXPECT_TRUE(PrepareSave(entry, PageOutgoing, SaveTagOrdinary, hooks));
+    EXPECT_EQ(seen, (QList<int>{1, 2, 3}));
+    refusedAt = 2;
+    seen.clear();
+    EXPECT_FALSE(PrepareSave(entry, PageOutgoing, SaveTagOrdinary, hooks));
+    EXPECT_EQ(seen, (QList<int>{1, 2}));
+    EXPECT_EQ(entry.doc.lines(PageOutgoing).fieldByName("NUM_PREDM").asInteger(), 2);
+}
+
+TEST_F(SaveButtonTest, GoodsBookRoundingAndLotsBeforeTheLineChecks)
+{
+    const struct {
+        const char *what;
+        int page;
+        bool correcting;
+        QStringList on;
+        bool payerRounds;
+        QList<int> answers;
+        const char *ran;
+        bool reset;
+    } cases[] = {
+        {"new receipt puts its prices into the goods book", PageIncoming, false, {"SavUcPrh"}, false, {}, "book", false},
+        {"not in a correction", PageIncoming, true, {"SavUcPrh"}, false, {AnswerNo}, "", false},
+        {"payer rounds, yes", PageOutgoing, true, {"Dop3Floor0"}, true, {AnswerNo, AnswerYes}, "round", true},
+        {"payer rounds, no", PageOutgoing, true, {"Dop3Floor0"}, true, {AnswerNo, AnswerNo}, "", false},
+        {"payer does not round", PageOutgoing, true, {"Dop3Floor0"}, false, {AnswerNo}, "", false},
+        {"lots picked", PageOutgoing, false, {"AutoSaveParty", "ShowASP"}, false, {}, "pick", false},
+        {"lots merged in a correction", PageOutgoing, true, {"AutoSaveParty", "ShowASP", "CorrPodbor"}, false,
+         {AnswerNo}, "merge", false},
+        {"lots only when shown", PageOutgoing, false, {"AutoSaveParty"}, false, {}, "", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        entry.doc.resetLines(c.page);
+        addLine(c.page, 1);
+        entry.settings.setPageValue("OplD", c.page, 1);
+        for (const char *key : {"SavUcPrh", "Dop3Floor0", "AutoSaveParty", "ShowASP", "CorrPodbor"})
+            entry.settings.setWindowValue(key, c.on.contains(QString::fromLatin1(key)));
+        entry.doc.state(c.page).DocId = c.correcting ? 5 : 0;
+        QStringList ran;
+        bool testsDuringPick = false;
+        TSaveCheckHooks hooks;
+        hooks.writePricesToGoodsBook = [&](int) { ran << "book"; };
+        hooks.payerRoundsQuantities = [&](int) { return c.payerRounds; };
+        hooks.roundQuantities = [&](int) { ran << "round"; };
+        hooks.pickAllLots = [&](int p) {
+            ran << "pick";
+            testsDuringPick = entry.doc.state(p).TestFact || entry.doc.state(p).TestFree;
+        };
+        hooks.mergeAllLots = [&](int) { ran << "merge"; };
+        answers = c.answers;
+        const auto r = PrepareSave(entry, c.page, SaveTagOrdinary, hooks);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(ran.join('|'), QString::fromLatin1(c.ran));
+        EXPECT_EQ(r->resetTombeliPrices, c.reset);
+        EXPECT_FALSE(testsDuringPick);
+        EXPECT_TRUE(entry.doc.state(c.page).TestFact);
+    }
+    EXPECT_FALSE(entry.settings.windowBool("ShowASP")); // merged once: not shown again this run
 }
 
 TEST(SaveNoticeFlagsTest, KindAndPairsOfTheDocument)
