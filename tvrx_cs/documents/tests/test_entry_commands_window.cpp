@@ -105,8 +105,8 @@ TEST_P(EntryCommandsWindowTest, PricesMenuReachesTheLinesAndTheTotals)
     EXPECT_EQ(popped, QStringList{"PopupMenuPrices"});
     EXPECT_TRUE(shown.contains("NNacenAll"));
     EXPECT_TRUE(shown.contains("N40"));
-    EXPECT_FALSE(shown.contains("NUchAll")) << "a command nobody built is not offered";
-    EXPECT_FALSE(shown.contains("NTamoj"));
+    EXPECT_TRUE(shown.contains("NUchAll"));
+    EXPECT_FALSE(shown.contains("NTamoj")) << "a command nobody built is not offered";
     EXPECT_DOUBLE_EQ(form->lineEngine().totals(PageOutgoing).sum, 550);
     EXPECT_EQ(form->findChild<QLabel *>("PanelRshStatR")->text(), "Cумма: 550,00");
 
@@ -116,10 +116,10 @@ TEST_P(EntryCommandsWindowTest, PricesMenuReachesTheLinesAndTheTotals)
     pick = "N34";
     form->PopupMenu2Popup();
     EXPECT_EQ(popped, (QStringList{"PopupMenu2", "PopupMenuPrices"}));
-    EXPECT_FALSE(shown.contains("NParty"));
-    EXPECT_FALSE(form->lineButton("BitBtnParty")->isVisible());
+    EXPECT_TRUE(shown.contains("NParty"));
+    EXPECT_TRUE(form->lineButton("BitBtnParty")->isVisible());
 
-    // Once the batches dialog registers, "Партии" is there.
+    // "Партии" runs what is registered under the lot menu's name.
     int batches = 0;
     form->lineCommands().set("NParty", [&batches] { ++batches; });
     form->EnableLineButtons(true);
