@@ -36,8 +36,12 @@ bool TCounterparty::LookupOrgByValue(const QString &column, const QString &value
     // The column comes from a fixed pair, never from input.
     const QString col = column.compare(QLatin1String("REGIS_USER"), Qt::CaseInsensitive) == 0 ? QStringLiteral("REGIS_USER")
                                                                                               : QStringLiteral("N_USER");
-    mrl::db::Query q(m_db, QStringLiteral("SELECT %1 FROM _PARTNER WHERE %2 = :v ORDER BY N_USER")
-                               .arg(QLatin1String(kOrgColumns), col));
+    // Codes are kept in capitals: a code typed in small letters finds its
+    // organisation too, as on the case-blind server of old.
+    const bool byCode = col == QLatin1String("N_USER");
+    mrl::db::Query q(m_db, QStringLiteral("SELECT %1 FROM _PARTNER WHERE %2 = :v%3 ORDER BY N_USER")
+                               .arg(QLatin1String(kOrgColumns), col,
+                                    byCode ? QStringLiteral(" OR N_USER = :upper") : QString()));
     if (col == QLatin1String("REGIS_USER")) {
         bool ok = false;
         const double number = value.trimmed().toDouble(&ok);
@@ -48,6 +52,7 @@ bool TCounterparty::LookupOrgByValue(const QString &column, const QString &value
         q.bind(QStringLiteral("v"), number);
     } else {
         q.bind(QStringLiteral("v"), value.trimmed());
+        q.bind(QStringLiteral("upper"), value.trimmed().toUpper());
     }
     q.exec();
     QList<QVariantMap> rows;

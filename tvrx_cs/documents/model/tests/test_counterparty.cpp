@@ -36,6 +36,19 @@ protected:
     std::unique_ptr<TCounterparty> party;
 };
 
+// Codes are capitals; a code typed in small letters, Cyrillic too, finds them.
+TEST_P(CounterpartyTest, CodeTypedInSmallLettersFindsTheOrganisation)
+{
+    addOrg("ЛИМИТ", "Лимит", 103, 0, "");
+    for (const char *typed : {"org1", "лимит", "Лимит"}) {
+        SCOPED_TRACE(typed);
+        asked.clear();
+        EXPECT_TRUE(party->LookupOrgByValue("N_USER", QString::fromUtf8(typed), 5));
+        EXPECT_TRUE(asked.isEmpty()) << asked.join(" | ").toStdString();
+        EXPECT_EQ(entry.doc.values(PageOutgoing).OrgCode, QString::fromUtf8(typed).toUpper());
+    }
+}
+
 TEST_P(CounterpartyTest, TypedCodeBringsTheRequisitesAndTheDiscount)
 {
     EXPECT_FALSE(party->LookupOrgByValue("N_USER", "NOPE", 5));
