@@ -61,12 +61,22 @@ TModalRunner SetModalRunner(TModalRunner runner)
     return std::exchange(modalRunner(), std::move(runner));
 }
 
+QMessageBox::StandardButton DefaultMessageButton(QMessageBox::StandardButtons buttons)
+{
+    // Enter answers the plain consent, never "for all" that turns a test off.
+    for (const QMessageBox::StandardButton b : {QMessageBox::Ok, QMessageBox::Yes, QMessageBox::Retry})
+        if (buttons & b)
+            return b;
+    return QMessageBox::NoButton;
+}
+
 QMessageBox::StandardButton MessageDlg(const QString &text, TMsgKind kind, QMessageBox::StandardButtons buttons,
                                        int helpContext)
 {
     if (messageResponder())
         return messageResponder()(TMessageRequest{text, kind, buttons, helpContext});
     QMessageBox box(iconOf(kind), captionOf(kind), text, buttons, QApplication::activeWindow());
+    box.setDefaultButton(DefaultMessageButton(buttons));
     return QMessageBox::StandardButton(box.exec());
 }
 

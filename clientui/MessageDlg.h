@@ -35,6 +35,9 @@ TInputResponder SetInputResponder(TInputResponder responder);
 TModalRunner SetModalRunner(TModalRunner runner);
 
 // The button pressed (NoButton when the box was closed otherwise).
+// The button Enter answers: OK, else Yes, else Retry; never the "for all"
+// buttons, which let every later case through too.
+QMessageBox::StandardButton DefaultMessageButton(QMessageBox::StandardButtons buttons);
 QMessageBox::StandardButton MessageDlg(const QString &text, TMsgKind kind, QMessageBox::StandardButtons buttons,
                                        int helpContext = 0);
 // Information with an OK button.

@@ -1,5 +1,6 @@
 // The window routines: grid titles and the date text that beeps.
 
+#include "clientui/MessageDlg.h"
 #include "clientui/Routines.h"
 
 #include <QHeaderView>
@@ -27,4 +28,22 @@ TEST(RoutinesGrid, TitleRowAndRowsOutsideTheDataAreTitles)
     EXPECT_TRUE(IsGridTitleAt(&grid, QPoint(x, headerHeight / 2)));
     EXPECT_FALSE(IsGridTitleAt(&grid, QPoint(x, headerHeight + grid.rowHeight(0) / 2 + grid.frameWidth())));
     EXPECT_TRUE(IsGridTitleAt(&grid, QPoint(x, 290)));
+}
+
+TEST(MessageDlg, EnterAnswersThePlainConsentNeverForAll)
+{
+    using B = QMessageBox;
+    const struct {
+        QMessageBox::StandardButtons buttons;
+        QMessageBox::StandardButton enter;
+    } cases[] = {
+        {B::YesToAll | B::Ok, B::Ok},
+        {B::Yes | B::YesToAll | B::Cancel, B::Yes},
+        {B::Ok | B::Cancel, B::Ok},
+        {B::Yes | B::No, B::Yes},
+        {B::Abort | B::Retry | B::Ignore, B::Retry},
+        {B::YesToAll | B::Cancel, B::NoButton},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(DefaultMessageButton(c.buttons), c.enter) << int(c.buttons);
 }
