@@ -27,6 +27,8 @@ TEST_P(ProgramFunctionsTest, MenuItemsAndWindowCodesReachSecurity)
         {"N7", "N4", 0, "Расходная накладная"},                   // "&" taken out
         {"N59", "N112", 0, "Упорядочить минимизированные окна"},
         {"EXCEL_ZAGRUZ", WindowFunctionsCode, 0, "EXCEL_ZAGRUZ"}, // checked inside a window
+        {"RshOverCred", WindowFunctionsCode, 0, "RshOverCred"},   // checked by the entry window's save
+        {"CORR_CLOSE", WindowFunctionsCode, 0, "CORR_CLOSE"},     // tested by both, one row
         {WindowFunctionsCode, "", 1, "Операции в окнах программы"},
         {"PopupMenuSearch", "-", 0, ""},                          // a popup is not the main menu
         {"MenuItem1", "-", 0, ""},
