@@ -1,7 +1,9 @@
 // The window routines: grid titles and the date text that beeps.
 
+#include "clientui/MarelApplication.h"
 #include "clientui/MessageDlg.h"
 #include "clientui/Routines.h"
+#include "platform/base/Errors.h"
 
 #include <QHeaderView>
 #include <QStandardItemModel>
@@ -46,4 +48,31 @@ TEST(MessageDlg, EnterAnswersThePlainConsentNeverForAll)
     };
     for (const auto &c : cases)
         EXPECT_EQ(DefaultMessageButton(c.buttons), c.enter) << int(c.buttons);
+}
+
+// An error out of an event handler is shown and the run goes on.
+TEST(MarelApplication, AnErrorOfAnEventHandlerIsShownNotFatal)
+{
+    QStringList shown;
+    const TMessageResponder previous = SetMessageResponder([&shown](const TMessageRequest &r) {
+        shown << r.text;
+        return QMessageBox::Ok;
+    });
+    const struct {
+        std::function<bool()> handler;
+        const char *message; // null: nothing shown
+        bool result;
+    } cases[] = {
+        {[] { return false; }, nullptr, false},
+        {[]() -> bool { throw mrl::Error(QStringLiteral("Неверное имя пользователя или пароль.")); },
+         "Неверное имя пользователя или пароль.", true},
+        {[]() -> bool { throw mrl::Abort(); }, nullptr, true},
+        {[]() -> bool { throw std::runtime_error("disk full"); }, "disk full", true},
+    };
+    for (const auto &c : cases) {
+        shown.clear();
+        EXPECT_EQ(RunEventHandler(c.handler), c.result);
+        EXPECT_EQ(shown, c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList{});
+    }
+    SetMessageResponder(previous);
 }

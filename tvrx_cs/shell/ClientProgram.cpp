@@ -8,6 +8,7 @@
 #include "client/DBPool.h"
 #include "tvrx_cs/core/model/DataModuleMain.h"
 #include "tvrx_cs/core/model/TvrxSession.h"
+#include "clientui/MarelApplication.h"
 #include "clientui/Routines.h"
 #include "client/RunFormats.h"
 #include "tvrx_cs/shell/ConnectModule.h"
@@ -33,7 +34,7 @@ int RunClientProgram(int &argc, char **argv, const QString &version,
                      const std::function<void()> &registerWindows)
 {
     mrl::base::KeepLargeBlocksInTheHeap();
-    QApplication app(argc, argv);
+    TMarelApplication app(argc, argv);
     // The run's state: the windows and models of this run reach it.
     TTvrxSession session;
     TTvrxSessionScope currentSession(session);

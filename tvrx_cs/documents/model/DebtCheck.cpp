@@ -1,4 +1,5 @@
 #include "tvrx_cs/documents/model/DebtCheck.h"
+#include "tvrx_cs/documents/model/EntryPrompts.h"
 
 #include "client/RightsModel.h"
 #include "client/SaveConfig.h"
@@ -138,7 +139,15 @@ bool TDebtCheck::CheckDebtLimits(const TDebtCheckPage &page)
     if (!HasOverdueInvoices(db, query, m_services.now()))
         return false;
     const std::optional<TSupervisorLogin> typed = m_services.askSupervisor();
-    return !typed || !CheckSupervisorLogin(db, *typed, code);
+    if (!typed)
+        return true;
+    try {
+        return !CheckSupervisorLogin(db, *typed, code);
+    } catch (const mrl::Error &e) {
+        // A wrong name or password keeps the hold; the user may try again.
+        ErrorEntry(e.message());
+        return true;
+    }
 }
 
 } // namespace tvrx

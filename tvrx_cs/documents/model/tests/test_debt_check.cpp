@@ -1,4 +1,5 @@
 #include "tvrx_cs/documents/model/DebtCheck.h"
+#include "tvrx_cs/documents/model/EntryPrompts.h"
 
 #include "client/DM_SEC.h"
 #include "server/ProcedureRegistry.h"
@@ -236,6 +237,16 @@ TEST_P(SupervisorTest, OnlyTheRightPasswordOfALoginWithTheFunctionReleases)
     page.recipient = QStringLiteral("Должник");
     answer = TSupervisorLogin{seller, password};
     EXPECT_TRUE(check.CheckDebtLimits(page)) << "held; the user's own limit changes nothing";
+    // A mistyped password is said and keeps the hold, never ends the save with an error.
+    QStringList said;
+    const TPromptHandler previous = SetEntryPromptHandler([&said](const TPrompt &p) {
+        said << p.text;
+        return int(AnswerOk);
+    });
+    answer = TSupervisorLogin{chief, QStringLiteral("wrong")};
+    EXPECT_TRUE(check.CheckDebtLimits(page));
+    EXPECT_EQ(said.size(), 1);
+    SetEntryPromptHandler(previous);
     answer = TSupervisorLogin{chief, password};
     EXPECT_FALSE(check.CheckDebtLimits(page)) << "released by the supervisor";
 }

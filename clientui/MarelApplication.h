@@ -1,0 +1,23 @@
+#pragma once
+// The application object of the programs with windows. An error that an
+// event handler lets out (a failed query behind a button, a refused
+// connection) is shown to the user and the program goes on, as the
+// message loop of the old programs did; it never ends the run.
+
+#include <QApplication>
+
+#include <functional>
+
+namespace tvrx {
+
+// Runs one event's handling; mrl::Error and std::exception are shown as an
+// error message, mrl::Abort ends the handling silently. True when handled.
+bool RunEventHandler(const std::function<bool()> &handler);
+
+class TMarelApplication : public QApplication {
+public:
+    TMarelApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+    bool notify(QObject *receiver, QEvent *event) override;
+};
+
+} // namespace tvrx
