@@ -196,13 +196,14 @@ int FillDemoSavedDocuments(mrl::db::Database &db, int main, int second, const QD
     s.save(KindOutgoing, today.addDays(-45), QStringLiteral("ДОЛЖНИК"),
            {demoLine(1, goods[6 % goods.size()], 2, KindOutgoing, main, false)},
            {{"contrldate", today.addDays(-30)}});
-    // The credit buyer: an old invoice still unpaid leaves him a little of
-    // his limit ("гк-7": seven days of credit depth).
+    // The credit buyer: an old invoice still unpaid, not yet due, leaves him
+    // a little of his limit ("гк-7": seven days of credit depth).
     const QString creditBuyer = QStringLiteral("ЛИМИТ");
     if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM _PARTNER WHERE N_USER = :o"), {{"o", creditBuyer}}).toInt() > 0) {
         const int old = s.save(KindOutgoing, today.addDays(-40), creditBuyer,
                                {demoLine(1, goods[7 % goods.size()], 20, KindOutgoing, main, false),
-                                demoLine(2, goods[8 % goods.size()], 15, KindOutgoing, main, false)});
+                                demoLine(2, goods[8 % goods.size()], 15, KindOutgoing, main, false)},
+                               {{"contrldate", today.addDays(20)}});
         const double owed = db.scalar(QStringLiteral("SELECT SUM_POR FROM SCL_NAKL WHERE UNICUM_NUM = :u"), {{"u", old}}).toDouble();
         db.exec(QStringLiteral("UPDATE _PARTNER SET KREDIT = :k, PRIMECH = :p WHERE N_USER = :o"),
                 {{"k", std::ceil((owed + 3000) / 1000) * 1000}, {"p", QStringLiteral("гк-7")}, {"o", creditBuyer}});

@@ -175,6 +175,35 @@ TEST_P(SaveDecisionsTest, ADuplicateNumberGoesInOnlyWithTheRightToNumberAlike)
     }
 }
 
+// A login denied RshOverCred cannot sell past the buyer's credit, whatever
+// its program asks; a correction counts its own document once.
+TEST_P(SaveDecisionsTest, ALoginDeniedOverCreditSellsNoFurtherThanTheCredit)
+{
+    if (db().exec("UPDATE _PARTNER SET KREDIT = 100 WHERE N_USER = 'ORG1'") == 0)
+        db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER, KREDIT) VALUES ('ORG1', 'Альфа', 100)");
+    deny({QStringLiteral("RshOverCred")});
+    const mrl::db::ProcResult first = save(clerkDb, srv::KindOutgoing, {goodsLine(1, "A1", 5, sclad[0])});
+    ASSERT_EQ(first.returnValue, 0) << "50 of a credit of 100";
+    const int documents = count("SCL_NAKL");
+    try {
+        save(clerkDb, srv::KindOutgoing, {goodsLine(1, "A1", 6, sclad[0])});
+        ADD_FAILURE() << "60 more was saved past the credit";
+    } catch (const mrl::Error &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Превышение кредита на 10,00 руб.!"));
+    }
+    EXPECT_EQ(count("SCL_NAKL"), documents);
+    db().exec("DELETE FROM TMP_MOVE");
+    // The first invoice corrected to 100 in all: its old 50 is not counted again.
+    const int id = first.output("unicum_num").toInt();
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(save(clerkDb, srv::KindOutgoing, {goodsLine(1, "A1", 10, sclad[0])},
+                   {{"corr_unicum", id}, {"n_plat_por", db().scalar("SELECT N_PLAT_POR FROM SCL_NAKL WHERE UNICUM_NUM = :u", {{"u", id}})}})
+                  .returnValue,
+              0);
+    deny({});
+    EXPECT_EQ(save(clerkDb, srv::KindOutgoing, {goodsLine(1, "A1", 6, sclad[0])}).returnValue, 0) << "with the right";
+}
+
 TEST_P(SaveDecisionsTest, ACorrectedMarkedDocumentKeepsItsMarkUnlessTheLoginMayTakeItOff)
 {
     const struct {
