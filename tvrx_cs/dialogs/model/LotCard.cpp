@@ -21,12 +21,6 @@ namespace {
 
 constexpr std::array<const char *, 4> kBallsFields{"BALLS1", "BALLS2", "BALLS3", "BALLS4"};
 
-void put(DataSet &lines, const char *name, const QVariant &value)
-{
-    if (lines.findField(QLatin1String(name)))
-        WriteLineField(lines, name, value);
-}
-
 QString dateText(const DataSet &lines)
 {
     const mrl::data::Field *f = lines.findField(QStringLiteral("SROK_GODN"));
@@ -141,39 +135,39 @@ TLotCardForm::TConfirm TLotCardForm::confirm()
             m_lines.edit();
             for (std::size_t i = 0; i < kBallsFields.size(); ++i)
                 balls[i] = LineFieldNumber(m_lines, kBallsFields[i]);
-            put(m_lines, "KOLC_PREDM", LineFieldNumber(m_lines, "KOLC_PREDM") - *m_newQty);
+            WriteLineFieldIfAny(m_lines, "KOLC_PREDM", LineFieldNumber(m_lines, "KOLC_PREDM") - *m_newQty);
             m_lines.post();
         }
         TLotPicking(m_context.lots).CopyLineForNextLot(m_lines);
         if (m_newQty) {
-            put(m_lines, "KOLC_PREDM", *m_newQty);
+            WriteLineFieldIfAny(m_lines, "KOLC_PREDM", *m_newQty);
             for (std::size_t i = 0; i < kBallsFields.size(); ++i)
-                put(m_lines, kBallsFields[i], balls[i]);
+                WriteLineFieldIfAny(m_lines, kBallsFields[i], balls[i]);
         }
     } else {
         m_lines.edit();
     }
     // The quantity is left out while the lot is written and comes back after.
     if (m_qty > 0)
-        put(m_lines, "KOLC_PREDM", 0.0);
+        WriteLineFieldIfAny(m_lines, "KOLC_PREDM", 0.0);
     const QDate written = QDate::fromString(values.dateText.trimmed(), QStringLiteral("dd.MM.yyyy"));
-    put(m_lines, "SROK_GODN", written.isValid() ? QVariant(written) : QVariant());
-    put(m_lines, "PARTIA", lot.isEmpty() ? QString(kNoBatchMark) : lot);
+    WriteLineFieldIfAny(m_lines, "SROK_GODN", written.isValid() ? QVariant(written) : QVariant());
+    WriteLineFieldIfAny(m_lines, "PARTIA", lot.isEmpty() ? QString(kNoBatchMark) : lot);
     const bool changed = lot != m_loadedLot || values.dateText.trimmed() != m_loadedDate;
-    put(m_lines, "PPRIM", values.note);
-    put(m_lines, "S50P", values.s50p);
-    put(m_lines, "S75P", values.s75p);
-    put(m_lines, "S100P", values.s100p);
+    WriteLineFieldIfAny(m_lines, "PPRIM", values.note);
+    WriteLineFieldIfAny(m_lines, "S50P", values.s50p);
+    WriteLineFieldIfAny(m_lines, "S75P", values.s75p);
+    WriteLineFieldIfAny(m_lines, "S100P", values.s100p);
     if ((int(LineFieldNumber(m_lines, "TVR_ACT")) & 3) != 0)
-        put(m_lines, "FactOstatok", m_fact);
+        WriteLineFieldIfAny(m_lines, "FactOstatok", m_fact);
     if (m_qty > 0)
-        put(m_lines, "KOLC_PREDM", m_qty);
+        WriteLineFieldIfAny(m_lines, "KOLC_PREDM", m_qty);
     for (std::size_t i = 0; i < kPriceFields.size(); ++i)
-        put(m_lines, kPriceFields[i], values.prices[i]);
-    put(m_lines, "N_GTD", values.gtd);
+        WriteLineFieldIfAny(m_lines, kPriceFields[i], values.prices[i]);
+    WriteLineFieldIfAny(m_lines, "N_GTD", values.gtd);
     if (m_context.lots.ucParty) {
-        put(m_lines, "UCH_CENA", m_uchCena);
-        put(m_lines, "UCH_VALT", m_uchValt);
+        WriteLineFieldIfAny(m_lines, "UCH_CENA", m_uchCena);
+        WriteLineFieldIfAny(m_lines, "UCH_VALT", m_uchValt);
     }
     m_lines.post();
     if (changed && m_context.checkLotIsNew)

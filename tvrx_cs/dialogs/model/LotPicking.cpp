@@ -32,12 +32,6 @@ constexpr const char *kGoodsFields[] = {
     "NGROUP_TV4",  "NGROUP_TV5",  "NGROUP_TV6", "PRIZN_SK",    "SKID_TXT",   "TIP_TOVR",    "NAME_PREDM",
     "memo_NAME"};
 
-void put(DataSet &lines, const char *name, const QVariant &value)
-{
-    if (lines.findField(QLatin1String(name)))
-        WriteLineField(lines, name, value);
-}
-
 bool testsStock(const DataSet &lines)
 {
     return (int(LineFieldNumber(lines, "TVR_ACT")) & 3) != 0;
@@ -95,8 +89,8 @@ QList<TLotRow> QueryLotRows(mrl::db::Database db, const TLotPickParams &params, 
 void SplitLotNote(DataSet &lines, const QString &note)
 {
     const qsizetype at = note.indexOf(kNoBatchMark);
-    put(lines, "PPRIM", at < 0 ? note : note.left(at));
-    put(lines, "N_GTD", at < 0 ? QString() : note.mid(at + 1).left(255));
+    WriteLineFieldIfAny(lines, "PPRIM", at < 0 ? note : note.left(at));
+    WriteLineFieldIfAny(lines, "N_GTD", at < 0 ? QString() : note.mid(at + 1).left(255));
 }
 
 QString ContractPriceColumn(const TLotPickContext &c)
@@ -170,43 +164,43 @@ void TLotPicking::CopyLineForNextLot(DataSet &lines)
     }
     int i = 0;
     for (const char *name : kGoodsFields)
-        put(lines, name, values.at(i++));
-    put(lines, "PARTIA", QString(kNoBatchMark));
+        WriteLineFieldIfAny(lines, name, values.at(i++));
+    WriteLineFieldIfAny(lines, "PARTIA", QString(kNoBatchMark));
 }
 
 void TLotPicking::applyLot(DataSet &lines, const TLotRow &row, int strategy)
 {
     const bool changed = m_context.newDocument || noBatchOr(row.batch) != noBatchOr(LineFieldText(lines, "PARTIA")) ||
                          row.expiry != lineExpiry(lines);
-    put(lines, "PARTIA", noBatchOr(row.batch));
-    put(lines, "SROK_GODN", row.expiry.isValid() ? QVariant(row.expiry) : QVariant());
+    WriteLineFieldIfAny(lines, "PARTIA", noBatchOr(row.batch));
+    WriteLineFieldIfAny(lines, "SROK_GODN", row.expiry.isValid() ? QVariant(row.expiry) : QVariant());
     if (changed && testsStock(lines)) {
-        put(lines, "FactOstatok", row.balance);
+        WriteLineFieldIfAny(lines, "FactOstatok", row.balance);
         if (m_context.lotBalance)
-            put(lines, "SvobOstatok", m_context.lotBalance(lines));
+            WriteLineFieldIfAny(lines, "SvobOstatok", m_context.lotBalance(lines));
     }
-    put(lines, "P1", row.n1);
-    put(lines, "P2", row.n2);
-    put(lines, "PP1", row.n7);
-    put(lines, "PP2", row.n8);
-    put(lines, "PP3", row.n9);
-    put(lines, "PP4", row.n10);
-    put(lines, "S50P", row.s50p);
-    put(lines, "S75P", row.s75p);
-    put(lines, "S100P", row.s100p);
+    WriteLineFieldIfAny(lines, "P1", row.n1);
+    WriteLineFieldIfAny(lines, "P2", row.n2);
+    WriteLineFieldIfAny(lines, "PP1", row.n7);
+    WriteLineFieldIfAny(lines, "PP2", row.n8);
+    WriteLineFieldIfAny(lines, "PP3", row.n9);
+    WriteLineFieldIfAny(lines, "PP4", row.n10);
+    WriteLineFieldIfAny(lines, "S50P", row.s50p);
+    WriteLineFieldIfAny(lines, "S75P", row.s75p);
+    WriteLineFieldIfAny(lines, "S100P", row.s100p);
     SplitLotNote(lines, row.note);
     if (strategy == -3) {
-        put(lines, "CENA_VALUT", row.n8.toDouble());
-        put(lines, "Cena_PREDM", row.n7.toDouble());
+        WriteLineFieldIfAny(lines, "CENA_VALUT", row.n8.toDouble());
+        WriteLineFieldIfAny(lines, "Cena_PREDM", row.n7.toDouble());
     } else {
         const QString column = ContractPriceColumn(m_context);
         const double price = column.isEmpty() ? 0 : LineFieldNumber(lines, column.toLatin1().constData());
         if (price != 0)
-            put(lines, "Cena_PREDM", double(RoundDecimals(m_context.priceDigits, price)));
+            WriteLineFieldIfAny(lines, "Cena_PREDM", double(RoundDecimals(m_context.priceDigits, price)));
     }
     if (m_context.ucParty) {
-        put(lines, "UCH_CENA", row.n3.toDouble());
-        put(lines, "UCH_VALT", row.n4.toDouble());
+        WriteLineFieldIfAny(lines, "UCH_CENA", row.n3.toDouble());
+        WriteLineFieldIfAny(lines, "UCH_VALT", row.n4.toDouble());
     }
 }
 
@@ -277,14 +271,14 @@ bool TLotPicking::PickLotsCore(DataSet &lines, bool interactive)
             q = mode == PickByWarehouses ? row.quantity : row.balance;
             if (i == first && firstQuantity != 0)
                 q = firstQuantity;
-            put(lines, "ID_SCLAD", row.n1);
-            put(lines, "NAME_SCLAD", row.note);
-            put(lines, "TEST_FACT", true);
-            put(lines, "TEST_SVOB", true);
-            put(lines, "OKDP_ARTIC", LineFieldText(lines, "OKDP_ARTIC") + kNoBatchMark);
+            WriteLineFieldIfAny(lines, "ID_SCLAD", row.n1);
+            WriteLineFieldIfAny(lines, "NAME_SCLAD", row.note);
+            WriteLineFieldIfAny(lines, "TEST_FACT", true);
+            WriteLineFieldIfAny(lines, "TEST_SVOB", true);
+            WriteLineFieldIfAny(lines, "OKDP_ARTIC", LineFieldText(lines, "OKDP_ARTIC") + kNoBatchMark);
             if (testsStock(lines)) {
-                put(lines, "FactOstatok", row.balance);
-                put(lines, "SvobOstatok", row.quantity);
+                WriteLineFieldIfAny(lines, "FactOstatok", row.balance);
+                WriteLineFieldIfAny(lines, "SvobOstatok", row.quantity);
             }
         } else {
             applyLot(lines, row, params.strategy);
@@ -293,23 +287,23 @@ bool TLotPicking::PickLotsCore(DataSet &lines, bool interactive)
         if (total + q > wanted)
             q = wanted - total;
         total += q;
-        put(lines, "KOLC_PREDM", sign * q);
+        WriteLineFieldIfAny(lines, "KOLC_PREDM", sign * q);
         if (wanted != 0)
             for (std::size_t b = 0; b < balls.size(); ++b)
                 if (balls[b] != 0)
-                    put(lines, kBalls[b], q * balls[b] / wanted);
+                    WriteLineFieldIfAny(lines, kBalls[b], q * balls[b] / wanted);
         lines.post();
         if (total >= wanted || i + 1 == rows.size())
             break;
         CopyLineForNextLot(lines);
-        put(lines, "KOLC_PREDM", 0.0);
+        WriteLineFieldIfAny(lines, "KOLC_PREDM", 0.0);
     }
     if (total < wanted && byOrder) {
         // The rest stays on a line of its own without a lot.
         m_shortage = true;
         if (!rows.isEmpty()) {
             CopyLineForNextLot(lines);
-            put(lines, "KOLC_PREDM", wanted - total);
+            WriteLineFieldIfAny(lines, "KOLC_PREDM", wanted - total);
             lines.post();
         }
         WarnEntry(QStringLiteral("Не хватает товара! Артикул - ") + article);
@@ -357,19 +351,19 @@ bool TLotPicking::SplitIntoSerialLots(DataSet &lines)
     const int idSclad = int(LineFieldNumber(lines, "ID_SCLAD"));
     for (;;) {
         lines.edit();
-        put(lines, "KOLC_PREDM", 1.0);
+        WriteLineFieldIfAny(lines, "KOLC_PREDM", 1.0);
         std::optional<TGeneratedBatch> g = m_context.generate ? m_context.generate(article, idSclad) : std::nullopt;
         if (g && !g->batch.isEmpty()) {
-            put(lines, "PARTIA", g->batch);
+            WriteLineFieldIfAny(lines, "PARTIA", g->batch);
             if (g->expiry.isValid())
                 expiry = g->expiry;
         } else {
-            put(lines, "PARTIA", lot);
+            WriteLineFieldIfAny(lines, "PARTIA", lot);
         }
-        put(lines, "SROK_GODN", expiry.isValid() ? QVariant(expiry) : QVariant());
+        WriteLineFieldIfAny(lines, "SROK_GODN", expiry.isValid() ? QVariant(expiry) : QVariant());
         for (std::size_t b = 0; b < perUnit.size(); ++b)
             if (perUnit[b] != 0)
-                put(lines, kBalls[b], perUnit[b]);
+                WriteLineFieldIfAny(lines, kBalls[b], perUnit[b]);
         lines.post();
         lot = NextPartyNumber(lot);
         qty -= 1;
@@ -422,19 +416,19 @@ bool TLotPicking::mergeGroup(DataSet &lines, bool inCurrency)
     lines.setCurrentRow(first);
     lines.edit();
     if (testsStock(lines)) {
-        put(lines, "FactOstatok", LineFieldNumber(lines, "FactOstatok") + fact);
+        WriteLineFieldIfAny(lines, "FactOstatok", LineFieldNumber(lines, "FactOstatok") + fact);
         if (m_context.lotBalance)
-            put(lines, "SvobOstatok", LineFieldNumber(lines, "SvobOstatok") + free);
+            WriteLineFieldIfAny(lines, "SvobOstatok", LineFieldNumber(lines, "SvobOstatok") + free);
     }
-    put(lines, "KOLC_PREDM", LineFieldNumber(lines, "KOLC_PREDM") + qty);
-    put(lines, "PARTIA", QString(kNoBatchMark));
+    WriteLineFieldIfAny(lines, "KOLC_PREDM", LineFieldNumber(lines, "KOLC_PREDM") + qty);
+    WriteLineFieldIfAny(lines, "PARTIA", QString(kNoBatchMark));
     for (const char *name : {"SROK_GODN", "P1", "P2", "PP1", "PP2", "PP3", "PP4"})
-        put(lines, name, QVariant());
+        WriteLineFieldIfAny(lines, name, QVariant());
     for (const char *name : {"PPRIM", "N_GTD", "S50P", "S75P", "S100P"})
-        put(lines, name, QString());
+        WriteLineFieldIfAny(lines, name, QString());
     for (std::size_t b = 0; b < balls.size(); ++b) {
         const double sum = LineFieldNumber(lines, kBalls[b]) + balls[b];
-        put(lines, kBalls[b], sum == 0 ? QVariant() : QVariant(sum));
+        WriteLineFieldIfAny(lines, kBalls[b], sum == 0 ? QVariant() : QVariant(sum));
     }
     lines.post();
     return true;

@@ -41,6 +41,12 @@ QString sortKey(const DataSet &lines, int order)
 
 } // namespace
 
+void WriteLineFieldIfAny(DataSet &lines, const char *name, const QVariant &value)
+{
+    if (lines.findField(QLatin1String(name)))
+        WriteLineField(lines, name, value);
+}
+
 void WriteLineField(DataSet &lines, const char *name, const QVariant &value)
 {
     mrl::data::Field &f = lines.fieldByName(QLatin1String(name));

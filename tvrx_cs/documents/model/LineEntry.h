@@ -157,6 +157,8 @@ private:
 
 // Writes a field of the current line, read-only or not.
 void WriteLineField(mrl::data::DataSet &lines, const char *name, const QVariant &value);
+// The same for a field a slimmer line set may lack: nothing then.
+void WriteLineFieldIfAny(mrl::data::DataSet &lines, const char *name, const QVariant &value);
 double LineNumber(const mrl::data::DataSet &lines, const char *name);
 // A field of the current line that a slimmer line set may lack: 0 or an
 // empty text then, as the save readers want.

@@ -28,12 +28,6 @@ long double num(const DataSet &lines, const char *name)
     return static_cast<long double>(LineFieldNumber(lines, name));
 }
 
-void put(DataSet &lines, const char *name, const QVariant &value)
-{
-    if (lines.findField(QLatin1String(name)))
-        WriteLineField(lines, name, value);
-}
-
 // Restores the controls, the totals switch and the edit state of the page
 // after a walk, also when a line's procedure failed.
 class TWalkGuard {
@@ -103,7 +97,7 @@ void TMarkupWalk::reason(DataSet &lines, const QString &text)
     if (hooks.setReason)
         hooks.setReason(lines, text);
     else
-        put(lines, "SKID_TXT", text);
+        WriteLineFieldIfAny(lines, "SKID_TXT", text);
 }
 
 void TMarkupWalk::ApplyMarkupToAllLines(int page, int mode, long double percent)
@@ -142,15 +136,15 @@ void TMarkupWalk::visitLine(int page, int mode, long double percent, DataSet &li
         return;
     case MarkupIntoBasePrice:
         lines.edit();
-        put(lines, "Cena_PREDM", LineFieldNumber(lines, "CENA_NACEN"));
-        put(lines, "CENA_VALUT", LineFieldNumber(lines, "CENA_NACEN_VALT"));
-        put(lines, "Nacenka", QVariant());
+        WriteLineFieldIfAny(lines, "Cena_PREDM", LineFieldNumber(lines, "CENA_NACEN"));
+        WriteLineFieldIfAny(lines, "CENA_VALUT", LineFieldNumber(lines, "CENA_NACEN_VALT"));
+        WriteLineFieldIfAny(lines, "Nacenka", QVariant());
         reason(lines, QStringLiteral("Наценка включена в цену"));
         return;
     case MarkupRoundQuantities:
         lines.edit();
-        put(lines, "TREB_PREDM", LineFieldNumber(lines, "KOLC_PREDM"));
-        put(lines, "KOLC_PREDM", double(TruncateToTenths(num(lines, "KOLC_PREDM"))));
+        WriteLineFieldIfAny(lines, "TREB_PREDM", LineFieldNumber(lines, "KOLC_PREDM"));
+        WriteLineFieldIfAny(lines, "KOLC_PREDM", double(TruncateToTenths(num(lines, "KOLC_PREDM"))));
         return;
     case MarkupTaxesOut: {
         const long double t = std::fabs(num(lines, "NALOG1_PROC")) + std::fabs(num(lines, "NALOG2_PROC"));
@@ -161,8 +155,8 @@ void TMarkupWalk::visitLine(int page, int mode, long double percent, DataSet &li
         const long double v = sumVal != 0 ? 1 - std::fabs(num(lines, "NALOGVALUT")) / sumVal : g;
         // The currency price is read before the rouble price's handlers run.
         const long double price = num(lines, "Cena_PREDM"), priceVal = num(lines, "CENA_VALUT");
-        put(lines, "Cena_PREDM", double(price * u));
-        put(lines, "CENA_VALUT", double(priceVal * v));
+        WriteLineFieldIfAny(lines, "Cena_PREDM", double(price * u));
+        WriteLineFieldIfAny(lines, "CENA_VALUT", double(priceVal * v));
         return;
     }
     case MarkupAccountingPrices:
@@ -193,11 +187,11 @@ void TMarkupWalk::overallMarkup(int page, long double x, DataSet &lines)
     const long double price = num(lines, "Cena_PREDM");
     const long double markup =
         set.pageInt(QStringLiteral("RoundFromNac"), page) == 1 && price != 0 ? MarkupRoundedUp(price, x) : x;
-    put(lines, "Nacenka", double(markup));
+    WriteLineFieldIfAny(lines, "Nacenka", double(markup));
     reason(lines, QStringLiteral("Наценка на все товары"));
     if (page == PageIncoming && MarkdownSourceId > 0) {
         const int d = m_entry.RubDigits();
-        put(lines, "PP4", double(RoundDecimals(d, RoundDecimals(d, num(lines, "PP4") / (1 + old / 100)) * (1 + x / 100))));
+        WriteLineFieldIfAny(lines, "PP4", double(RoundDecimals(d, RoundDecimals(d, num(lines, "PP4") / (1 + old / 100)) * (1 + x / 100))));
     }
 }
 
@@ -247,8 +241,8 @@ void TMarkupWalk::fromGoodsRow(int page, int mode, DataSet &lines)
         const bool noExpiry = !expiryField || expiryField->isNull() || !expiryField->asDate().isValid();
         const bool onDate = set.windowBool(QStringLiteral("UConDate"));
         if (noBatchText(batch) && noExpiry && !onDate) {
-            put(lines, "CENA_VALUT", row->number(QStringLiteral("UCHET_VALT")));
-            put(lines, "Cena_PREDM", row->number(QStringLiteral("UCHET_CENA")));
+            WriteLineFieldIfAny(lines, "CENA_VALUT", row->number(QStringLiteral("UCHET_VALT")));
+            WriteLineFieldIfAny(lines, "Cena_PREDM", row->number(QStringLiteral("UCHET_CENA")));
         } else {
             QVariant party = noBatchText(batch) ? QVariant() : QVariant(batch);
             if (onDate)
@@ -267,15 +261,15 @@ void TMarkupWalk::fromGoodsRow(int page, int mode, DataSet &lines)
                 rub = r.output(QStringLiteral("@Uch_Price")).toDouble();
                 val = r.output(QStringLiteral("@Uch_Valut")).toDouble();
             }
-            put(lines, "CENA_VALUT", val);
-            put(lines, "Cena_PREDM", rub);
+            WriteLineFieldIfAny(lines, "CENA_VALUT", val);
+            WriteLineFieldIfAny(lines, "Cena_PREDM", rub);
         }
         if (num(lines, "Nacenka") != 0) {
             if (m_zeroAnswer == 0)
                 m_zeroAnswer = AskEntry({QStringLiteral("Обнулять наценку?"), TPromptKind::Confirmation,
                                          {AnswerYes, AnswerNo}});
             if (m_zeroAnswer == AnswerYes) {
-                put(lines, "Nacenka", QVariant());
+                WriteLineFieldIfAny(lines, "Nacenka", QVariant());
                 reason(lines, QStringLiteral("Обнулена при подстановке уч.цен"));
             }
         }
@@ -285,21 +279,21 @@ void TMarkupWalk::fromGoodsRow(int page, int mode, DataSet &lines)
         lines.edit();
         if (set.windowBool(QStringLiteral("DefContr"))) {
             const double pp4 = LineFieldNumber(lines, "PP4");
-            put(lines, "Cena_PREDM", pp4);
-            put(lines, "PP4", pp4);
+            WriteLineFieldIfAny(lines, "Cena_PREDM", pp4);
+            WriteLineFieldIfAny(lines, "PP4", pp4);
         } else {
             m_pricing.ApplyLinePrice(lines, *row, !m_entry.header(page).cash, false, false);
         }
         if (set.windowInt(QStringLiteral("RoznSpec")) & 1) {
             TScopedFlag noConversion(autoCurs, false);
-            put(lines, "Cena_PREDM", row->number(QStringLiteral("RUB_NO_CURS")));
+            WriteLineFieldIfAny(lines, "Cena_PREDM", row->number(QStringLiteral("RUB_NO_CURS")));
         }
         return;
     }
     // The mark-up gives way to an extra price of the counterparty.
     if (row->has(QStringLiteral("DOP_PR_NAME")) && !row->isNull(QStringLiteral("DOP_PR_NAME"))) {
         lines.edit();
-        put(lines, "Nacenka", QVariant());
+        WriteLineFieldIfAny(lines, "Nacenka", QVariant());
         reason(lines, QStringLiteral("Имеется доп.цена (") + row->text(QStringLiteral("DOP_PR_NAME")) + QLatin1Char(')'));
     }
 }
