@@ -443,6 +443,8 @@ void TForm201::PopupMenuParty()
         {QStringLiteral("NRegenAll"), [this] { NGenAllClick(0); }},
         {QStringLiteral("NAllGTD"), [this] { NGenAllClick(2); }},
         {QStringLiteral("NLastGTD"), [this] { NGenAllClick(3); }},
+        // "Отмена" only closes the menu.
+        {QStringLiteral("N47"), [] {}},
     };
     for (const TBatchMenuItem &item : BatchMenuItems(m_entry, page, line, EntryFunctionDenied(QStringLiteral("ChngPart")))) {
         QAction *a = menu.addAction(item.caption);
