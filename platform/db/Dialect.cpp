@@ -81,6 +81,46 @@ QString Dialect::transactionLock(const QString &keyExpr) const
                                           : QString();
 }
 
+QString Dialect::nextSequenceValues(const QString &name, const QString &countExpr) const
+{
+    checkIdentifier(name);
+    return engine() == Engine::PostgreSQL
+               ? QStringLiteral("SELECT nextval('%1') FROM generate_series(1, %2)").arg(name.toLower(), countExpr)
+               : QString();
+}
+
+QString Dialect::sequenceUse(const QString &name) const
+{
+    checkIdentifier(name);
+    const QString n = name.toLower();
+    return engine() == Engine::PostgreSQL
+               ? QStringLiteral("SELECT CASE WHEN to_regclass('%1') IS NOT NULL THEN"
+                                " CASE WHEN has_sequence_privilege('%1', 'USAGE') AND has_sequence_privilege('%1', 'UPDATE')"
+                                " THEN 2 ELSE 0 END"
+                                " WHEN has_schema_privilege(current_schema(), 'CREATE') THEN 1 ELSE 0 END")
+                     .arg(n)
+               : QStringLiteral("SELECT 0");
+}
+
+QStringList Dialect::createSequence(const QString &name) const
+{
+    checkIdentifier(name);
+    const QString n = name.toLower();
+    if (engine() != Engine::PostgreSQL)
+        return {};
+    return {QStringLiteral("CREATE SEQUENCE IF NOT EXISTS %1").arg(n),
+            QStringLiteral("GRANT USAGE, UPDATE ON SEQUENCE %1 TO PUBLIC").arg(n)};
+}
+
+QString Dialect::moveSequencePast(const QString &name, const QString &expr) const
+{
+    checkIdentifier(name);
+    const QString n = name.toLower();
+    return engine() == Engine::PostgreSQL
+               ? QStringLiteral("SELECT setval('%1', GREATEST(%2, (SELECT last_value FROM %1)))").arg(n, expr)
+               : QString();
+}
+
 QString Dialect::returning(const QString &column) const
 {
     checkIdentifier(column);
