@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace mrl::db {
 
 namespace {
@@ -102,13 +104,13 @@ QString Dialect::sequenceUse(const QString &name) const
                : QStringLiteral("SELECT 0");
 }
 
-QStringList Dialect::createSequence(const QString &name) const
+QStringList Dialect::createSequence(const QString &name, qint64 start) const
 {
     checkIdentifier(name);
     const QString n = name.toLower();
     if (engine() != Engine::PostgreSQL)
         return {};
-    return {QStringLiteral("CREATE SEQUENCE IF NOT EXISTS %1").arg(n),
+    return {QStringLiteral("CREATE SEQUENCE IF NOT EXISTS %1 START %2").arg(n).arg(std::max<qint64>(start, 1)),
             QStringLiteral("GRANT USAGE, UPDATE ON SEQUENCE %1 TO PUBLIC").arg(n)};
 }
 
@@ -117,7 +119,8 @@ QString Dialect::moveSequencePast(const QString &name, const QString &expr) cons
     checkIdentifier(name);
     const QString n = name.toLower();
     return engine() == Engine::PostgreSQL
-               ? QStringLiteral("SELECT setval('%1', GREATEST(%2, (SELECT last_value FROM %1)))").arg(n, expr)
+               ? QStringLiteral("SELECT MAX(nextval('%1')) FROM generate_series(1, GREATEST(0, (%2) - (SELECT last_value FROM %1)))")
+                     .arg(n, expr)
                : QString();
 }
 

@@ -58,12 +58,13 @@ public:
     // One row: 2 when the sequence Name exists and the user may take and
     // move its values, 1 when it is missing and the user may make it, else 0.
     QString sequenceUse(const QString &name) const;
-    // The statements that make the sequence Name when it is missing, for
-    // every user of the database to take values from (moving it on only
-    // leaves gaps).
-    QStringList createSequence(const QString &name) const;
-    // Moves the sequence Name so that its next value lies above Expr and
-    // above its own last value.
+    // The statements that make the sequence Name, first value Start, when it
+    // is missing, for every user of the database to take values from
+    // (moving it on only leaves gaps).
+    QStringList createSequence(const QString &name, qint64 start) const;
+    // Moves the sequence Name on until its next value lies above Expr. It
+    // takes the values between rather than setting it, so values that other
+    // sessions take meanwhile are never handed out again.
     QString moveSequencePast(const QString &name, const QString &expr) const;
     // " RETURNING column" for the end of an INSERT.
     QString returning(const QString &column) const;

@@ -582,12 +582,13 @@ bool ensureIdSequence(Database &db, const QString &name, const QString &sequence
     db.scalar(db.dialect().transactionLock(QStringLiteral(":k")), {{"k", sequence}});
     if (db.scalar(db.dialect().sequenceUse(sequence)).toInt() == 2)
         return true;
-    for (const QString &statement : db.dialect().createSequence(sequence))
+    const qint64 last =
+        db.scalar(QStringLiteral("SELECT GREATEST(%1, COALESCE((SELECT CNT_VALUE FROM MRL_COUNTERS WHERE CNT_NAME = :n), 0))")
+                      .arg(largestStoredId(tables, column)),
+                  {{"n", name}})
+            .toLongLong();
+    for (const QString &statement : db.dialect().createSequence(sequence, last + 1))
         db.exec(statement);
-    db.scalar(db.dialect().moveSequencePast(
-                  sequence, QStringLiteral("GREATEST(%1, COALESCE((SELECT CNT_VALUE FROM MRL_COUNTERS WHERE CNT_NAME = :n), 0))")
-                                .arg(largestStoredId(tables, column))),
-              {{"n", name}});
     return true;
 }
 

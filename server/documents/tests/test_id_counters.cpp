@@ -111,6 +111,28 @@ TEST_P(IdCountersTest, WorkstationsTakingBlocksAtOnceGetDistinctConsecutiveIds)
     }
 }
 
+TEST_P(IdCountersTest, ALoginAndTheOwnerSavingInTurnGetRisingIds)
+{
+    // A login may not make the counter's sequence: its first save draws from
+    // the counter row, the owner's makes the sequence above it, and the
+    // login's next save takes from that sequence.
+    installLogins();
+    const QString password = QStringLiteral("Пароль-1");
+    const QString clerk = addLogin(QStringLiteral("clerk"), password);
+    const QString role = addRole(QStringLiteral("clerks"), {clerk});
+    db().exec("INSERT INTO SEC_GROUP (COD_GROUP, NAME_GRP) VALUES (:g, :g)", {{"g", role}});
+    mrl::db::Database clerkDb = connectAs(clerk, password);
+    QList<int> ids;
+    for (mrl::db::Database conn : {clerkDb, db(), clerkDb, db()}) {
+        const mrl::db::ProcResult r = save(conn, srv::KindOutgoing, {goodsLine(1, "A1", 1, sclad[0])}, {{"oplata_sch", true}});
+        ASSERT_EQ(r.returnValue, 0);
+        ids << r.output("unicum_num").toInt();
+    }
+    for (qsizetype i = 1; i < ids.size(); ++i)
+        EXPECT_GT(ids[i], ids[i - 1]);
+    EXPECT_EQ(rowsOf("SELECT COUNT(DISTINCT UNICUM_PLT) FROM SCL_PLAT"), "4");
+}
+
 TEST_P(IdCountersTest, TheIssuedNumberReachesEveryRowThatCarriesIt)
 {
     const mrl::db::Params paid{{"oplata_sch", true}, {"sum_por", 30.0}, {"opltdate", "20.03.2026"}};
