@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace mrl::db {
 
 namespace {
@@ -79,6 +81,47 @@ QString Dialect::transactionLock(const QString &keyExpr) const
 {
     return engine() == Engine::PostgreSQL ? QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(%1))").arg(keyExpr)
                                           : QString();
+}
+
+QString Dialect::nextSequenceValues(const QString &name, const QString &countExpr) const
+{
+    checkIdentifier(name);
+    return engine() == Engine::PostgreSQL
+               ? QStringLiteral("SELECT nextval('%1') FROM generate_series(1, %2)").arg(name.toLower(), countExpr)
+               : QString();
+}
+
+QString Dialect::sequenceUse(const QString &name) const
+{
+    checkIdentifier(name);
+    const QString n = name.toLower();
+    return engine() == Engine::PostgreSQL
+               ? QStringLiteral("SELECT CASE WHEN to_regclass('%1') IS NOT NULL THEN"
+                                " CASE WHEN has_sequence_privilege('%1', 'USAGE') AND has_sequence_privilege('%1', 'UPDATE')"
+                                " THEN 2 ELSE 0 END"
+                                " WHEN has_schema_privilege(current_schema(), 'CREATE') THEN 1 ELSE 0 END")
+                     .arg(n)
+               : QStringLiteral("SELECT 0");
+}
+
+QStringList Dialect::createSequence(const QString &name, qint64 start) const
+{
+    checkIdentifier(name);
+    const QString n = name.toLower();
+    if (engine() != Engine::PostgreSQL)
+        return {};
+    return {QStringLiteral("CREATE SEQUENCE IF NOT EXISTS %1 START %2").arg(n).arg(std::max<qint64>(start, 1)),
+            QStringLiteral("GRANT USAGE, UPDATE ON SEQUENCE %1 TO PUBLIC").arg(n)};
+}
+
+QString Dialect::moveSequencePast(const QString &name, const QString &expr) const
+{
+    checkIdentifier(name);
+    const QString n = name.toLower();
+    return engine() == Engine::PostgreSQL
+               ? QStringLiteral("SELECT MAX(nextval('%1')) FROM generate_series(1, GREATEST(0, (%2) - (SELECT last_value FROM %1)))")
+                     .arg(n, expr)
+               : QString();
 }
 
 QString Dialect::returning(const QString &column) const

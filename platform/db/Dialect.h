@@ -50,6 +50,22 @@ public:
     // until the transaction ends, for what has no row to lock (a numbering
     // scope before its first document); empty on SQLite.
     QString transactionLock(const QString &keyExpr) const;
+    // Sequences hand out ids that no transaction holds until its end (gaps
+    // are possible). The statement giving CountExpr fresh values of the
+    // sequence Name, one a row; empty on SQLite, which has none (a counter
+    // row serves there, its write transaction holds the whole file anyway).
+    QString nextSequenceValues(const QString &name, const QString &countExpr) const;
+    // One row: 2 when the sequence Name exists and the user may take and
+    // move its values, 1 when it is missing and the user may make it, else 0.
+    QString sequenceUse(const QString &name) const;
+    // The statements that make the sequence Name, first value Start, when it
+    // is missing, for every user of the database to take values from
+    // (moving it on only leaves gaps).
+    QStringList createSequence(const QString &name, qint64 start) const;
+    // Moves the sequence Name on until its next value lies above Expr. It
+    // takes the values between rather than setting it, so values that other
+    // sessions take meanwhile are never handed out again.
+    QString moveSequencePast(const QString &name, const QString &expr) const;
     // " RETURNING column" for the end of an INSERT.
     QString returning(const QString &column) const;
     // INSERT of Keys and Values (parameters ":" + column) that updates

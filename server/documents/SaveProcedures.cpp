@@ -15,10 +15,12 @@
 #include <QDate>
 #include <QHash>
 #include <QLocale>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <tuple>
 
@@ -233,7 +235,7 @@ ProcResult insTmpMov3(ProcContext &c)
         }
     int staging = c.param(QStringLiteral("unicum_num")).toInt();
     if (staging <= 0)
-        staging = TakeIdBlock(db, QStringLiteral("TMP_MOVE.UNICUM_NUM"), {QStringLiteral("TMP_MOVE")}, 1, QStringLiteral("UNICUM_NUM"));
+        staging = TakeIds(db, QStringLiteral("TMP_MOVE.UNICUM_NUM"), {QStringLiteral("TMP_MOVE")}, 1, QStringLiteral("UNICUM_NUM")).front();
     std::vector<mrl::db::Params> rows;
     for (const TStagingLine &line : lines)
         rows.push_back(stagingRow(staging, line));
@@ -526,6 +528,71 @@ int reserveIds(Database &db, const QString &name, const QStringList &tables, int
     return last + count;
 }
 
+// Tries at a consecutive block of fresh ids before giving up.
+constexpr int kIdBlockRounds = 64;
+
+// The sequence of the id counter Name ("SCL_NAKL.UNICUM_NUM": mrl_ids_scl_nakl_unicum_num).
+QString idSequenceName(const QString &name)
+{
+    return QStringLiteral("mrl_ids_") + name.toLower().replace(QLatin1Char('.'), QLatin1Char('_'));
+}
+
+// The largest id stored in Column of Tables (an expression).
+QString largestStoredId(const QStringList &tables, const QString &column)
+{
+    QStringList reads;
+    for (const QString &table : tables)
+        reads << QStringLiteral("(SELECT COALESCE(MAX(%1), 0) FROM %2)").arg(column, table);
+    return reads.size() == 1 ? reads.front() : QStringLiteral("GREATEST(") + reads.join(QStringLiteral(", ")) + u')';
+}
+
+// The sequences known to exist, by server, database and name: looked up once
+// per connection's database, so a save makes no extra round trip for it.
+QString knownSequenceKey(Database &db, const QString &sequence)
+{
+    const auto &p = db.params();
+    return QStringLiteral("%1:%2/%3/%4").arg(p.host).arg(p.port).arg(p.database, sequence);
+}
+
+bool sequenceKnown(const QString &key, bool add)
+{
+    static std::mutex guard;
+    static QSet<QString> known;
+    const std::lock_guard<std::mutex> lock(guard);
+    if (add)
+        known.insert(key);
+    return known.contains(key);
+}
+
+// Makes the counter's sequence when missing, started above the counter row
+// and the stored ids, so a database made before goes on above its ids.
+// False when there is none this user may take from (a login without the
+// right to make it, before anyone who has it saved): the counter row serves.
+bool ensureIdSequence(Database &db, const QString &name, const QString &sequence, const QStringList &tables,
+                      const QString &column)
+{
+    const QString key = knownSequenceKey(db, sequence);
+    if (sequenceKnown(key, false))
+        return true;
+    const int use = db.scalar(db.dialect().sequenceUse(sequence)).toInt();
+    if (use == 2)
+        sequenceKnown(key, true); // committed by whoever made it
+    if (use != 1)
+        return use == 2;
+    // Two first saves make it one after the other; the second finds it made.
+    db.scalar(db.dialect().transactionLock(QStringLiteral(":k")), {{"k", sequence}});
+    if (db.scalar(db.dialect().sequenceUse(sequence)).toInt() == 2)
+        return true;
+    const qint64 last =
+        db.scalar(QStringLiteral("SELECT GREATEST(%1, COALESCE((SELECT CNT_VALUE FROM MRL_COUNTERS WHERE CNT_NAME = :n), 0))")
+                      .arg(largestStoredId(tables, column)),
+                  {{"n", name}})
+            .toLongLong();
+    for (const QString &statement : db.dialect().createSequence(sequence, last + 1))
+        db.exec(statement);
+    return true;
+}
+
 // The archive numbers its own lines (its RECNO is no identity), so the copies
 // of corrected documents never meet the lines an archive save stored there.
 int reserveArchiveLines(Database &db, int count)
@@ -695,6 +762,41 @@ int issueNumber(Database &db, const Header &h, const NumberCounterKey &scope)
     return db.scalar(QStringLiteral("SELECT COALESCE(MAX(N_PLAT_POR), 0) + 1 FROM SCL_NAKL WHERE ") + where, p).toInt();
 }
 
+// The rows a saved document wrote that carry its number.
+struct NumberedRows {
+    QString headTable;
+    QString lineTable;
+    int doc = 0;
+    int receipt = 0; // a transfer's receipt and what it spends there, or 0
+    int spend = 0;
+    int payment = 0; // the payment saved with it, or 0
+};
+
+// Issues H's number last: the scope stays locked only for these updates and the commit.
+void numberDocument(Database &db, Header &h, const NumberedRows &rows, bool keepScope)
+{
+    const NumberCounterKey scope = numberingScopeOf(db, h);
+    h.number = issueNumber(db, h, scope);
+    mrl::db::Params head{{"n", h.number}, {"u", rows.doc}};
+    QString set = QStringLiteral("N_PLAT_POR = :n");
+    if (keepScope) {
+        set += QStringLiteral(", NUM_YEAR = :y, NUM_SCOPE = :sc");
+        head.insert(QStringLiteral("y"), h.date.year());
+        head.insert(QStringLiteral("sc"), NumberingScopeText(scope));
+    }
+    db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE UNICUM_NUM = :u").arg(rows.headTable, set), head);
+    const mrl::db::Params all{{"n", h.number},
+                              {"u", rows.doc},
+                              {"r", rows.receipt > 0 ? rows.receipt : rows.doc},
+                              {"s", rows.spend > 0 ? rows.spend : rows.doc}};
+    if (rows.receipt > 0)
+        db.exec(QStringLiteral("UPDATE SCL_NAKL SET N_PLAT_POR = :n WHERE UNICUM_NUM IN (:r, :s)"), all);
+    db.exec(QStringLiteral("UPDATE %1 SET NUMDOCM_PR = :n WHERE UNICUM_NUM IN (:u, :r, :s)").arg(rows.lineTable), all);
+    if (rows.payment > 0)
+        db.exec(QStringLiteral("UPDATE SCL_PLAT SET N_PLAT_POR = :n WHERE UNICUM_PLT = :p"),
+                {{"n", h.number}, {"p", rows.payment}});
+}
+
 // A document of the scope already holds the typed number (and suffix).
 bool numberExists(Database &db, const Header &h, int except)
 {
@@ -774,10 +876,11 @@ std::map<std::pair<QString, StockKey>, qint64> recordsOf(Database &db, int doc)
 
 // The payment of a document saved as paid, in the same transaction: the
 // whole document paid at once, its goods as the payment's lines.
-void insertPayment(Database &db, int doc, const Header &h, const std::vector<Line> &lines, const QVariant &paidOn)
+int insertPayment(Database &db, int doc, const Header &h, const std::vector<Line> &lines, const QVariant &paidOn)
 {
-    const int payment = TakeIdBlock(db, QStringLiteral("SCL_PLAT.UNICUM_PLT"), {QStringLiteral("SCL_PLAT")}, 1,
-                                    QStringLiteral("UNICUM_PLT"));
+    const int payment = TakeIds(db, QStringLiteral("SCL_PLAT.UNICUM_PLT"), {QStringLiteral("SCL_PLAT")}, 1,
+                                QStringLiteral("UNICUM_PLT"))
+                            .front();
     const QDate date = parseDate(paidOn).isValid() ? parseDate(paidOn) : h.date;
     double paidBefore = 0, currencyPaidBefore = 0;
     for (const Line &l : lines) {
@@ -828,6 +931,7 @@ void insertPayment(Database &db, int doc, const Header &h, const std::vector<Lin
                       {"STND_UCHET", h.accounted}});
     }
     insertRows(db, QStringLiteral("SCL_PMOV"), rows);
+    return payment;
 }
 
 ProcResult refuse(int code)
@@ -1240,32 +1344,28 @@ ProcResult saveDocument(ProcContext &c, bool archive)
     }
     db.exec(QStringLiteral("DELETE FROM TMP_MOVE WHERE UNICUM_NUM = :u"), {{"u", staging}});
 
-    // Number and ids last, in the order of server/README.md: the counters
-    // stay locked only for the inserts that follow.
-    bool issued = false;
-    NumberCounterKey scope;
-    if (h.number == 0) {
-        scope = numberingScopeOf(db, h);
-        h.number = issueNumber(db, h, scope);
-        issued = true;
-    }
     if (replaceOld) {
         if (c.param(QStringLiteral("need_arc")).toInt() == 1)
             archiveDocument(db, corr);
         removeDocument(db, QStringLiteral("SCL_NAKL"), QStringLiteral("SCL_MOVE"), corr, oldLines, true, keepOwnPayment);
     }
+    // Ids, then the number, in the order of server/README.md: the number
+    // scope is shared by every save of the kind and warehouse, so the
+    // document goes in unnumbered and takes its number just before the end.
     const int archiveBase = archive ? reserveArchiveLines(db, int(lines.size())) : 0;
     const int block = 1 + (target > 0 ? 1 : 0) + (target > 0 && spend > 0 ? 1 : 0);
-    const int id = TakeIdBlock(db, QStringLiteral("SCL_NAKL.UNICUM_NUM"), {QStringLiteral("SCL_NAKL"), QStringLiteral("SCL_ARCN")}, block,
-                               QStringLiteral("UNICUM_NUM"));
+    const QList<int> ids = TakeIds(db, QStringLiteral("SCL_NAKL.UNICUM_NUM"),
+                                   {QStringLiteral("SCL_NAKL"), QStringLiteral("SCL_ARCN")}, block,
+                                   QStringLiteral("UNICUM_NUM"));
+    // The transfer's receipt and what it spends there take the ids below the document's.
+    const int id = ids.back();
+    const int receiptId = block > 1 ? ids.at(block - 2) : 0;
+    const int spendId = block > 2 ? ids.front() : 0;
     mrl::db::Params head = h.columns;
     head.insert(QStringLiteral("UNICUM_NUM"), id);
     head.insert(QStringLiteral("N_PLAT_POR"), h.number);
-    if (!archive) {
+    if (!archive)
         head.insert(QStringLiteral("ROW_VERSION"), oldVersion + 1);
-        head.insert(QStringLiteral("NUM_YEAR"), issued ? QVariant(h.date.year()) : QVariant());
-        head.insert(QStringLiteral("NUM_SCOPE"), issued ? QVariant(NumberingScopeText(scope)) : QVariant());
-    }
     insertValues(db, headTable, head);
     insertLines(db, lineTable, id, h, lines, 0, {}, archiveBase);
     if (replaceOld) {
@@ -1273,34 +1373,34 @@ ProcResult saveDocument(ProcContext &c, bool archive)
         if (!archive)
             relinkPayments(db, corr, id, lines, paidBefore);
     }
+    int payment = 0;
     if (!archive) {
         insertRequisites(c, id, h);
         if (h.columns.value(QStringLiteral("OPLATA_SCH")).toBool() && h.kind != KindAssembly)
-            insertPayment(db, id, h, lines, c.param(QStringLiteral("opltdate")));
+            payment = insertPayment(db, id, h, lines, c.param(QStringLiteral("opltdate")));
         // Paid, part paid and the paying date as the carried payments and the save's own say.
         if (!paidBefore.empty())
             MarkDocumentsPaid(db, {id});
     }
     if (target > 0) {
-        // The transfer's receipt as id - 1, what it spends there as id - 2.
         Header receipt = h;
         receipt.kind = KindIncoming;
         receipt.warehouse = target;
         mrl::db::Params rh = head;
-        rh.insert(QStringLiteral("UNICUM_NUM"), id - 1);
+        rh.insert(QStringLiteral("UNICUM_NUM"), receiptId);
         rh.insert(QStringLiteral("TYPE_DOC"), KindIncoming);
         rh.insert(QStringLiteral("ID_SCLAD"), target);
-        rh.insert(QStringLiteral("NUM_YEAR"), QVariant());
-        rh.insert(QStringLiteral("NUM_SCOPE"), QVariant());
         insertValues(db, QStringLiteral("SCL_NAKL"), rh);
-        insertLines(db, QStringLiteral("SCL_MOVE"), id - 1, receipt, lines, target, KindIncoming);
+        insertLines(db, QStringLiteral("SCL_MOVE"), receiptId, receipt, lines, target, KindIncoming);
         if (spend > 0) {
-            rh.insert(QStringLiteral("UNICUM_NUM"), id - 2);
+            rh.insert(QStringLiteral("UNICUM_NUM"), spendId);
             rh.insert(QStringLiteral("TYPE_DOC"), KindOutgoing);
             insertValues(db, QStringLiteral("SCL_NAKL"), rh);
-            insertLines(db, QStringLiteral("SCL_MOVE"), id - 2, receipt, lines, target, KindOutgoing);
+            insertLines(db, QStringLiteral("SCL_MOVE"), spendId, receipt, lines, target, KindOutgoing);
         }
     }
+    if (h.number == 0)
+        numberDocument(db, h, {headTable, lineTable, id, receiptId, spendId, payment}, !archive);
 
     ProcResult r;
     r.setOutput(QStringLiteral("unicum_num"), id);
@@ -1393,11 +1493,46 @@ QList<QStringList> PackStagingCalls(const QList<TStagingLine> &lines)
     return calls;
 }
 
-int TakeIdBlock(Database db, const QString &name, const QStringList &tables, int count, const QString &column)
+QList<int> TakeIds(Database db, const QString &name, const QStringList &tables, int count, const QString &column)
 {
     if (count < 1 || count > 3)
         throw mrl::InternalError(QStringLiteral("Блок номеров из %1").arg(count));
-    return reserveIds(db, name, tables, count, column);
+    QList<int> ids;
+    const QString sequence = idSequenceName(name);
+    const QString next = db.dialect().nextSequenceValues(sequence, QStringLiteral(":n"));
+    if (next.isEmpty() || !ensureIdSequence(db, name, sequence, tables, column)) {
+        const int last = reserveIds(db, name, tables, count, column);
+        for (int id = last - count + 1; id <= last; ++id)
+            ids << id;
+        return ids;
+    }
+    // Each value with whether an id at or above it is stored already: ids
+    // written past the sequence (a document generator, an old program) move
+    // it on. A block must be consecutive (a transfer's receipt is the id
+    // below the document's): values that another save's came between are
+    // left as a gap and the block taken again.
+    QStringList stored;
+    for (const QString &table : tables)
+        stored << QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE %2 >= S.V)").arg(table, column);
+    Query q(db, QStringLiteral("SELECT S.V, ") + stored.join(QStringLiteral(" OR ")) + QStringLiteral(" FROM (") + next +
+                    QStringLiteral(") S (V)"));
+    for (int round = 0; round < kIdBlockRounds; ++round) {
+        bool taken = false;
+        ids.clear();
+        q.bind("n", count);
+        q.exec();
+        while (q.next()) {
+            ids << q.value(0).toInt();
+            taken = taken || q.value(1).toBool();
+        }
+        q.finish();
+        std::sort(ids.begin(), ids.end());
+        if (taken)
+            db.scalar(db.dialect().moveSequencePast(sequence, largestStoredId(tables, column)));
+        else if (ids.size() == count && ids.back() - ids.front() == count - 1)
+            return ids;
+    }
+    throw mrl::InternalError(QStringLiteral("Счетчик %1 не выдал новых номеров").arg(name));
 }
 
 void RegisterSaveProcedures(ProcedureRegistry &registry)

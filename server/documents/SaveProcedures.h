@@ -135,11 +135,15 @@ QString PackStagingLine(const TStagingLine &line);
 // characters, a value never split, a line never split between calls.
 QList<QStringList> PackStagingCalls(const QList<TStagingLine> &lines);
 
-// The highest id of a fresh block of Count ids (1..3) of the counter Name
-// of MRL_COUNTERS; the block is Result - Count + 1 .. Result. Inside the
-// caller's transaction; the counter row stays locked until it ends. The
-// block lies above the largest id stored in Column of Tables.
-int TakeIdBlock(mrl::db::Database db, const QString &name, const QStringList &tables, int count, const QString &column);
+// A block of Count (1..3) consecutive fresh ids of the counter Name, in
+// ascending order, above the largest id stored in Column of Tables and every
+// id handed out before. Where the engine has sequences they come from the
+// counter's sequence (made on first use, started above the counter row of
+// MRL_COUNTERS and the stored ids), which no transaction holds: saves never
+// wait on each other for an id, and the ids of a call that rolls back are
+// skipped. Elsewhere the counter row of MRL_COUNTERS gives them and stays
+// locked until the caller's transaction ends.
+QList<int> TakeIds(mrl::db::Database db, const QString &name, const QStringList &tables, int count, const QString &column);
 
 void RegisterSaveProcedures(ProcedureRegistry &registry);
 

@@ -1,4 +1,5 @@
 #include "server/payments/BankImportProcedures.h"
+#include "server/documents/SaveProcedures.h"
 
 #include "server/ProcedureRegistry.h"
 
@@ -77,17 +78,12 @@ int storedPayment(Database &db, const Params &v, bool matchPurpose)
     return q.next() ? q.value(0).toInt() : 0;
 }
 
-// The next UNICUM_PLT: past every number handed out and every one stored.
-// The counter row stays locked until the caller's transaction ends.
+// The next UNICUM_PLT: past every number handed out and every one stored,
+// from the same counter as the payments entered by hand.
 int nextPaymentNumber(Database &db)
 {
-    const QString name = QStringLiteral("SCL_PLAT.UNICUM_PLT");
-    db.exec(db.dialect().upsert(QStringLiteral("MRL_COUNTERS"), {QStringLiteral("CNT_NAME")}, {}), {{"CNT_NAME", name}});
-    db.exec(QStringLiteral("UPDATE MRL_COUNTERS SET CNT_VALUE = CASE"
-                           " WHEN CNT_VALUE >= (SELECT COALESCE(MAX(UNICUM_PLT), 0) FROM SCL_PLAT) THEN CNT_VALUE + 1"
-                           " ELSE (SELECT COALESCE(MAX(UNICUM_PLT), 0) FROM SCL_PLAT) + 1 END WHERE CNT_NAME = :n"),
-            {{"n", name}});
-    return db.scalar(QStringLiteral("SELECT CNT_VALUE FROM MRL_COUNTERS WHERE CNT_NAME = :n"), {{"n", name}}).toInt();
+    return TakeIds(db, QStringLiteral("SCL_PLAT.UNICUM_PLT"), {QStringLiteral("SCL_PLAT")}, 1, QStringLiteral("UNICUM_PLT"))
+        .front();
 }
 
 ProcResult bankPaymentInsert(ProcContext &c)

@@ -12,9 +12,9 @@
 //   receiver's account, number, date and sum (and, with @MATCH_PURPOSE, the
 //   same purpose) that is stored already is not written again: output
 //   @DUPLICATE true and @UNICUM_PLT of the stored one. Otherwise one row of
-//   SCL_PLAT and one of SCL_ADDP under a new UNICUM_PLT from the counter
-//   "SCL_PLAT.UNICUM_PLT" of MRL_COUNTERS, which stays locked until the
-//   transaction ends: @DUPLICATE false, @UNICUM_PLT the new number.
+//   SCL_PLAT and one of SCL_ADDP under a new UNICUM_PLT of the id counter
+//   "SCL_PLAT.UNICUM_PLT" (srv::TakeIds): @DUPLICATE false, @UNICUM_PLT the
+//   new number.
 
 namespace srv {
 

@@ -219,6 +219,12 @@ int lockPaymentCounter(Database &db, const NumberScope &s, bool receipt, bool ba
     return seed;
 }
 
+void setPaymentCounter(Database &db, const NumberScope &s, int value)
+{
+    db.exec(QStringLiteral("UPDATE NSF_ORG SET N_3 = :v WHERE ID_SCLAD = :s AND NAME_USER = :n"),
+            {{"v", value}, {"s", s.warehouse}, {"n", s.counterKey}});
+}
+
 void lockDocuments(Database &db, const std::set<int> &docs)
 {
     Query q(db, QStringLiteral("SELECT UNICUM_NUM FROM SCL_NAKL WHERE UNICUM_NUM = :u") + db.dialect().forUpdate());
@@ -458,28 +464,30 @@ ProcResult insertPlat(ProcContext &c)
         it->second.changed = true;
     }
 
-    int counter = lockPaymentCounter(db, scope, receipt, bank, ownOrg);
+    // A typed number is tested under the scope's counter; an issued one is
+    // drawn just before the end, so the counter every payment of the scope
+    // shares stays locked only for that.
     int number = numbered ? typed.toInt() : 0;
-    if (numbered && number != 0 && !c.param(QStringLiteral("skip_test")).toBool()) {
-        Params p;
-        const QString where = scopeCondition(scope, p, receipt, bank, ownOrg);
-        p.insert(QStringLiteral("n"), number);
-        p.insert(QStringLiteral("e"), corr);
-        if (db.scalar(QStringLiteral("SELECT 1 FROM SCL_PLAT WHERE ") + where +
-                          QStringLiteral(" AND N_PLAT_POR = :n AND UNICUM_PLT <> :e"),
-                      p)
-                .isValid())
-            return platRefuse(PaymentNumberExists);
+    if (numbered) {
+        int counter = lockPaymentCounter(db, scope, receipt, bank, ownOrg);
+        if (number != 0 && !c.param(QStringLiteral("skip_test")).toBool()) {
+            Params p;
+            const QString where = scopeCondition(scope, p, receipt, bank, ownOrg);
+            p.insert(QStringLiteral("n"), number);
+            p.insert(QStringLiteral("e"), corr);
+            if (db.scalar(QStringLiteral("SELECT 1 FROM SCL_PLAT WHERE ") + where +
+                              QStringLiteral(" AND N_PLAT_POR = :n AND UNICUM_PLT <> :e"),
+                          p)
+                    .isValid())
+                return platRefuse(PaymentNumberExists);
+        }
+        if (number > counter)
+            setPaymentCounter(db, scope, number);
     }
-    if (!numbered)
-        number = ++counter;
-    else if (number > counter)
-        counter = number;
-    db.exec(QStringLiteral("UPDATE NSF_ORG SET N_3 = :v WHERE ID_SCLAD = :s AND NAME_USER = :n"),
-            {{"v", counter}, {"s", scope.warehouse}, {"n", scope.counterKey}});
 
-    const int id = TakeIdBlock(db, QStringLiteral("SCL_PLAT.UNICUM_PLT"), {QStringLiteral("SCL_PLAT")}, 1,
-                               QStringLiteral("UNICUM_PLT"));
+    const int id = TakeIds(db, QStringLiteral("SCL_PLAT.UNICUM_PLT"), {QStringLiteral("SCL_PLAT")}, 1,
+                           QStringLiteral("UNICUM_PLT"))
+                       .front();
     Params head{{"UNICUM_PLT", id},
                 {"N_PLAT_POR", number},
                 {"TYPE_POR", receipt},
@@ -561,6 +569,12 @@ ProcResult insertPlat(ProcContext &c)
     markDocumentsPaid(db, docs);
     if (staging > 0)
         db.exec(QStringLiteral("DELETE FROM TMP_MOVE WHERE UNICUM_NUM = :u"), {{"u", staging}});
+
+    if (!numbered) {
+        number = lockPaymentCounter(db, scope, receipt, bank, ownOrg) + 1;
+        setPaymentCounter(db, scope, number);
+        db.exec(QStringLiteral("UPDATE SCL_PLAT SET N_PLAT_POR = :n WHERE UNICUM_PLT = :p"), {{"n", number}, {"p", id}});
+    }
 
     ProcResult r;
     r.setOutput(QStringLiteral("unicum_plt"), id);
