@@ -325,6 +325,19 @@ void LoadCommonSettings(const TSectionIni &section, TCommonSettings &common, con
     common.Small_Name_sclad = section.ReadString(ownFirmKey, QString());
 }
 
+void PublishCheckOstOnDate(int value, const mrl::db::Database &db)
+{
+    try {
+        TSaveConfig row = TSaveConfig::CreateStorage(DestWorkstation, StorageTable, QStringLiteral("InpDoc"), db);
+        if (row.ReadInteger(QStringLiteral("CheckOstOnDate"), 0) != value) {
+            row.WriteInteger(QStringLiteral("CheckOstOnDate"), value);
+            row.Flush();
+        }
+    } catch (const std::exception &e) {
+        qWarning("Document entry settings for the save not written: %s", e.what());
+    }
+}
+
 void PublishStockTestSettings(const TCommonSettings &common, const mrl::db::Database &db)
 {
     try {

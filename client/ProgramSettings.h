@@ -209,6 +209,9 @@ void SaveCommonSettings(TSectionIni &section, const TCommonSettings &common, con
 // differ from the row's. A failure is logged: the save then holds to its
 // tests, which is the safe side.
 void PublishStockTestSettings(const TCommonSettings &common, const mrl::db::Database &db = {});
+// The same for the InpDoc key CheckOstOnDate: while it is negative the save
+// lets no shortage through under AllowMinus.
+void PublishCheckOstOnDate(int value, const mrl::db::Database &db = {});
 void LoadRegisterSettings(const TSectionIni &section, TRegisterSettings &registers);
 void LoadOrganizationSettings(const TSectionIni &section, TOrganizationSettings &organization);
 void LoadSalesHallSettings(const TSectionIni &section, TSalesHallSettings &salesHall);

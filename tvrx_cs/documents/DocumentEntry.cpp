@@ -233,6 +233,8 @@ TForm201::TForm201(mrl::db::Database db, QWidget *parent) : TMarelSave(parent), 
         QTimer::singleShot(0, this, &QWidget::close);
         return;
     }
+    // The save reads this key from the login's stored row, not from here.
+    PublishCheckOstOnDate(m_entry.settings.windowInt(QStringLiteral("CheckOstOnDate")));
     for (int page = 0; page < DocPageCount; ++page) {
         PageWidgets &w = m_pages[std::size_t(page)];
         mrl::data::DataSet &lines = m_entry.doc.lines(page);

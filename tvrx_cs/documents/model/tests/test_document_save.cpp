@@ -442,6 +442,16 @@ TEST_P(DocumentSaveTest, TheServerLetsAShortLineThroughOnlyWithTheSettingItCanSe
     answers = {AnswerYes};
     EXPECT_TRUE(saver.SaveDocument(entry, PageOutgoing)) << asked.join('\n').toStdString();
     EXPECT_EQ(stock(), "-50 -50");
+
+    // A negative CheckOstOnDate, once published, lets no shortage through.
+    PublishCheckOstOnDate(-1, db());
+    EXPECT_TRUE(rowsOf("SELECT CF_UST FROM SCL_CONFIG WHERE CF_DESCR = 'InpDoc'").contains("CheckOstOnDate=-1"));
+    TDocEntryModel next;
+    prepare(next);
+    addLine(next, PageOutgoing, 1, "A1", 10);
+    answers = {AnswerYes, AnswerYes};
+    EXPECT_FALSE(saver.SaveDocument(next, PageOutgoing));
+    EXPECT_EQ(stock(), "-50 -50");
 }
 
 TEST_P(DocumentSaveTest, YesLetsOneLineThroughAndAllThePage)
