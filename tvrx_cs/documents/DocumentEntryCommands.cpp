@@ -3,6 +3,7 @@
 // discounts with the cumulative-discount panel, and the contract repricing.
 
 #include "tvrx_cs/documents/DocumentEntry.h"
+#include "tvrx_cs/catalogue/GetSclad.h"
 #include "tvrx_cs/counterparties/model/Discounts.h"
 #include "tvrx_cs/dialogs/OrgDebtDialog.h"
 #include "tvrx_cs/documents/model/ContractPrices.h"
@@ -13,6 +14,7 @@
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
 #include "tvrx_cs/documents/model/EntryServices.h"
+#include "tvrx_cs/documents/model/MarkupWalk.h"
 #include "tvrx_cs/documents/model/EntrySettings.h"
 #include "tvrx_cs/documents/model/SpecialOperations.h"
 #include "tvrx_cs/core/model/NumberFormats.h"
@@ -306,6 +308,9 @@ void TForm201::attachCommands()
     };
     ds.serverDiscounts = [this](int page) { return ServerDiscountRows(database(), m_entry, page); };
     ds.windowDiscounts = [this, word = ds.supplierWord](int page) { WindowDiscountWalk(database(), m_entry, page, word); };
+    ds.chooseSclad = [this] { return ChooseScladOrAll(this); };
+    ds.turnoverDiscount = [this](const QString &org, int idSclad) { return PaidTurnoverDiscount(database(), org, idSclad); };
+    ds.clearForExtraPrice = [this](int) { ApplyMarkupToAllLines(MarkupClearForExtraPrice, 0); };
     m_discounts = std::make_unique<TEntryDiscounts>(m_entry, *m_lineEngine, ds);
     m_discounts->Bind();
     m_entry.discountsBeforeSave = [this](int page) { return m_discounts->BeforeSave(page); };
