@@ -35,6 +35,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSpinBox>
 
 #include <climits>
 
@@ -472,6 +473,12 @@ void TForm201::ShowCumulativeDiscount(QChar mode)
         p.turnover = box("Опл.оборот: ", 8, 1, 0);
         p.nextStep = box("Сумма до следующей скидки: ", 16, 2, 0);
         p.automatic = box("Показывать автоматически", 1, 2, 1);
+        p.days = new QSpinBox(p.panel);
+        p.days->setObjectName(QStringLiteral("SpinEditSkidDays") + QString::number(page));
+        p.days->setRange(-999999, 999999);
+        p.days->setFixedWidth(50);
+        p.days->hide();
+        grid->addWidget(p.days, 0, 2);
         if (auto *v = qobject_cast<QVBoxLayout *>(w.page->layout()))
             v->insertWidget(v->indexOf(w.grid) + 1, p.panel);
     }
@@ -493,13 +500,22 @@ void TForm201::refreshDiscountPanel(int page, QChar mode)
             p.org = org;
             p.lastPayment->setText(QStringLiteral("Последняя оплата: "));
             p.turnover->setText(QStringLiteral("Опл.оборот: "));
+            p.days->hide();
             // Another organisation's turnover is none of this one's.
             p.turnoverSum = 0;
             try {
                 if (p.lastPayment->isChecked())
-                    if (const std::optional<QDate> last = LastPaymentDate(database(), org))
+                    if (const std::optional<QDate> last = LastPaymentDate(database(), org)) {
                         p.lastPayment->setText(QStringLiteral("Последняя оплата: ") +
                                                last->toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(", дней:"));
+                        const QLineEdit *dateEdit = m_pages[std::size_t(page)].date;
+                        const QDate docDate = QDate::fromString(
+                            (dateEdit ? dateEdit->text() : m_entry.header(page).date).trimmed(), QStringLiteral("dd.MM.yyyy"));
+                        if (docDate.isValid()) {
+                            p.days->setValue(int(last->daysTo(docDate)));
+                            p.days->show();
+                        }
+                    }
                 int kind = 0;
                 generalScale(database(), kind);
                 if (p.turnover->isChecked() || kind == 6) {
