@@ -347,8 +347,13 @@ void TForm201::attachCommands()
         QComboBox *combo = m_pages[std::size_t(page)].operationKind;
         combo->setProperty("textOnEnter", combo->currentText());
         auto left = [this, page, combo] {
-            if (m_filling || combo->currentText() == combo->property("textOnEnter").toString())
+            const QString before = combo->property("textOnEnter").toString();
+            if (m_filling || combo->currentText() == before)
                 return;
+            if (!ConfirmOperKindChange(before, combo->currentText(), !m_entry.doc.isEmpty(page))) {
+                combo->setCurrentText(before);
+                return;
+            }
             combo->setProperty("textOnEnter", combo->currentText());
             m_entry.doc.setComboText(page, TGoodsDocument::ComboText::OperationKind, combo->currentText());
             m_entry.doc.state(page).Saved = false;

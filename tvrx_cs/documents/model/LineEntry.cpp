@@ -236,6 +236,11 @@ bool TLineEntry::AddGoodsLine(const TAddLineFlags &flags, const TGoodsRef &ref)
     {
         // The line's own handlers run; the page is totalled once below.
         TScopedFlag noTotals(doc.TotalsEnabled, false);
+        if (hooks.specialOperation) {
+            hooks.specialOperation(lines);
+            if (!lines.isEditing())
+                lines.edit();
+        }
         initialQuantity(lines, flags, ref);
     }
     GoodsInputValues().DefaultLineQty = 1;

@@ -97,6 +97,9 @@ struct TLineHooks {
     std::function<QStringList()> chosenWarehouses = [] {
         return Config().allWarehouses ? QStringList() : Config().warehouseIds;
     };
+    // The page's special operation on a new line (its taxes, sales tax and
+    // accounting price).
+    std::function<void(mrl::data::DataSet &lines)> specialOperation;
     // The reservation of a deleted line is released.
     std::function<void(int page, mrl::data::DataSet &lines)> releaseLine;
 };
