@@ -30,6 +30,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class QSpinBox;
 class QScrollArea;
 class QTabWidget;
 
@@ -230,6 +231,7 @@ private:
     struct DiscountPanel {
         QWidget *panel = nullptr;
         QCheckBox *current = nullptr, *lastPayment = nullptr, *turnover = nullptr, *nextStep = nullptr, *automatic = nullptr;
+        QSpinBox *days = nullptr; // days since the last payment, shown with it
         QString org = QStringLiteral("\u00a0");
         double turnoverSum = 0, basis = 0;
         int verdict = 0;

@@ -100,6 +100,13 @@ TBatchTyping TForm201::batchTyping(int page)
 
 void TForm201::bindBatchTyping()
 {
+    // Cut-up goods added on the assembly page are cut in "Нарезка".
+    m_lineEngine->lines.hooks.cutPieces = [this](const QString &article, const QString &name, double length) {
+        QList<std::pair<int, double>> pieces;
+        for (const TSlicePiece &p : SliceGoods(article, name, length, this))
+            pieces << std::pair{p.count, p.length};
+        return pieces;
+    };
     for (int page : {PageOutgoing, PageIncoming, PageAssembly}) {
         mrl::data::DataSet &lines = m_entry.doc.lines(page);
         for (const char *name : {"PARTIA", "SROK_GODN"}) {

@@ -3,6 +3,7 @@
 // discounts with the cumulative-discount panel, and the contract repricing.
 
 #include "tvrx_cs/documents/DocumentEntry.h"
+#include "tvrx_cs/catalogue/GetSclad.h"
 #include "tvrx_cs/counterparties/model/Discounts.h"
 #include "tvrx_cs/dialogs/OrgDebtDialog.h"
 #include "tvrx_cs/documents/model/ContractPrices.h"
@@ -13,6 +14,7 @@
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
 #include "tvrx_cs/documents/model/EntryServices.h"
+#include "tvrx_cs/documents/model/MarkupWalk.h"
 #include "tvrx_cs/documents/model/EntrySettings.h"
 #include "tvrx_cs/documents/model/SpecialOperations.h"
 #include "tvrx_cs/core/model/NumberFormats.h"
@@ -33,6 +35,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSpinBox>
 
 #include <climits>
 
@@ -306,6 +309,9 @@ void TForm201::attachCommands()
     };
     ds.serverDiscounts = [this](int page) { return ServerDiscountRows(database(), m_entry, page); };
     ds.windowDiscounts = [this, word = ds.supplierWord](int page) { WindowDiscountWalk(database(), m_entry, page, word); };
+    ds.chooseSclad = [this] { return ChooseScladOrAll(this); };
+    ds.turnoverDiscount = [this](const QString &org, int idSclad) { return PaidTurnoverDiscount(database(), org, idSclad); };
+    ds.clearForExtraPrice = [this](int) { ApplyMarkupToAllLines(MarkupClearForExtraPrice, 0); };
     m_discounts = std::make_unique<TEntryDiscounts>(m_entry, *m_lineEngine, ds);
     m_discounts->Bind();
     m_entry.discountsBeforeSave = [this](int page) { return m_discounts->BeforeSave(page); };
@@ -341,8 +347,13 @@ void TForm201::attachCommands()
         QComboBox *combo = m_pages[std::size_t(page)].operationKind;
         combo->setProperty("textOnEnter", combo->currentText());
         auto left = [this, page, combo] {
-            if (m_filling || combo->currentText() == combo->property("textOnEnter").toString())
+            const QString before = combo->property("textOnEnter").toString();
+            if (m_filling || combo->currentText() == before)
                 return;
+            if (!ConfirmOperKindChange(before, combo->currentText(), !m_entry.doc.isEmpty(page))) {
+                combo->setCurrentText(before);
+                return;
+            }
             combo->setProperty("textOnEnter", combo->currentText());
             m_entry.doc.setComboText(page, TGoodsDocument::ComboText::OperationKind, combo->currentText());
             m_entry.doc.state(page).Saved = false;
@@ -467,6 +478,12 @@ void TForm201::ShowCumulativeDiscount(QChar mode)
         p.turnover = box("Опл.оборот: ", 8, 1, 0);
         p.nextStep = box("Сумма до следующей скидки: ", 16, 2, 0);
         p.automatic = box("Показывать автоматически", 1, 2, 1);
+        p.days = new QSpinBox(p.panel);
+        p.days->setObjectName(QStringLiteral("SpinEditSkidDays") + QString::number(page));
+        p.days->setRange(-999999, 999999);
+        p.days->setFixedWidth(50);
+        p.days->hide();
+        grid->addWidget(p.days, 0, 2);
         if (auto *v = qobject_cast<QVBoxLayout *>(w.page->layout()))
             v->insertWidget(v->indexOf(w.grid) + 1, p.panel);
     }
@@ -488,13 +505,22 @@ void TForm201::refreshDiscountPanel(int page, QChar mode)
             p.org = org;
             p.lastPayment->setText(QStringLiteral("Последняя оплата: "));
             p.turnover->setText(QStringLiteral("Опл.оборот: "));
+            p.days->hide();
             // Another organisation's turnover is none of this one's.
             p.turnoverSum = 0;
             try {
                 if (p.lastPayment->isChecked())
-                    if (const std::optional<QDate> last = LastPaymentDate(database(), org))
+                    if (const std::optional<QDate> last = LastPaymentDate(database(), org)) {
                         p.lastPayment->setText(QStringLiteral("Последняя оплата: ") +
                                                last->toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(", дней:"));
+                        const QLineEdit *dateEdit = m_pages[std::size_t(page)].date;
+                        const QDate docDate = QDate::fromString(
+                            (dateEdit ? dateEdit->text() : m_entry.header(page).date).trimmed(), QStringLiteral("dd.MM.yyyy"));
+                        if (docDate.isValid()) {
+                            p.days->setValue(int(last->daysTo(docDate)));
+                            p.days->show();
+                        }
+                    }
                 int kind = 0;
                 generalScale(database(), kind);
                 if (p.turnover->isChecked() || kind == 6) {

@@ -5,6 +5,7 @@
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
 #include "tvrx_cs/documents/model/Rounding.h"
+#include "tvrx_cs/documents/model/SpecialOperations.h"
 
 #include "client/ProgramSettings.h"
 
@@ -40,6 +41,9 @@ TDocLineEngine::TDocLineEngine(TDocEntryModel &entry, mrl::db::Database db)
         return o == TPriceOutcome::ExtraPrice ? 1 : 0;
     };
     lines.hooks.recalcTotals = [this](int page) { RecalcTotals(page); };
+    lines.hooks.specialOperation = [this](DataSet &t) {
+        ApplySpecialOperationToLine(m_entry, m_entry.currentPage(), t, pricing);
+    };
     // A field's handler does not run again for its own write: the test's
     // new quantity is handled here.
     stock.writeQuantity = [this](DataSet &t, double q) {

@@ -257,7 +257,79 @@ void TEntryDiscounts::NSkidRSClick()
         return;
     if (m_entry.doc.isEmpty(page))
         return;
-    CalcDiscountsByTable();
+    if (m_entry.settings.windowBool(QStringLiteral("NacValObr")))
+        DiscountByPaidTurnover();
+    else
+        CalcDiscountsByTable();
+}
+
+double PaidTurnoverDiscount(mrl::db::Database db, const QString &orgCode, int idSclad)
+{
+    // Goods rows of the movement's own warehouse; services do not count.
+    const QString from = QStringLiteral(" FROM SCL_MOVE m JOIN SCL_ARTC a ON a.COD_ARTIC = m.NAME_PREDM"
+                                        " AND a.ID_SCLAD = m.ID_SCLAD WHERE m.TYPDOCM_PR = :k AND m.ORG_PREDM = :o"
+                                        " AND COALESCE(a.NGROUP_TVR, '') <> :srv") +
+                         (idSclad > 0 ? QStringLiteral(" AND m.ID_SCLAD = :w") : QString());
+    mrl::db::Params params{{QStringLiteral("o"), orgCode}, {QStringLiteral("srv"), QStringLiteral("УСЛУГИ")}};
+    if (idSclad > 0)
+        params[QStringLiteral("w")] = idSclad;
+    auto sums = [&](const QString &kind, const QString &columns) {
+        mrl::db::Params p = params;
+        p[QStringLiteral("k")] = kind;
+        mrl::db::Query q(db);
+        q.exec(QStringLiteral("SELECT ") + columns + from, p);
+        return q.next() ? std::pair{q.value(0).toDouble(), q.value(1).toDouble()} : std::pair{0.0, 0.0};
+    };
+    const double received = sums(QStringLiteral("П"), QStringLiteral("SUM(m.SUM_VALUT), 0")).first;
+    const auto [issued, paid] = sums(QStringLiteral("Р"), QStringLiteral("SUM(m.SUM_VALUT), SUM(m.SUMVAL_OPL)"));
+    const double x = std::min(paid, issued - received);
+    double e = 0;
+    mrl::db::Query q(db);
+    q.prepare(QStringLiteral("SELECT SUMMA, SKIDKA FROM SCL_SKID WHERE COALESCE(SALER, '') = ''"
+                             " AND COALESCE(POSTAV, '') = '' AND COALESCE(NGROUP, '') = '' ORDER BY SUMMA"));
+    q.exec();
+    while (q.next() && q.value(0).toDouble() < x)
+        e = q.value(1).toDouble();
+    return e;
+}
+
+void TEntryDiscounts::DiscountByPaidTurnover()
+{
+    const int page = m_entry.currentPage();
+    const QString org = m_entry.doc.values(page).OrgCode;
+    if ((page != PageOutgoing && page != PageBill) || org.isEmpty() || !m_services.turnoverDiscount)
+        return;
+    const int sclad = m_services.chooseSclad();
+    if (sclad < 0)
+        return;
+    const double e = m_services.turnoverDiscount(org, sclad);
+    DataSet &lines = m_entry.doc.lines(page);
+    PostIfEditing(lines);
+    const int current = lines.currentRow();
+    m_entry.doc.state(page).LineMarkup = e;
+    m_entry.doc.state(page).CounterpartyDiscount = e;
+    m_entry.doc.TotalsEnabled = false;
+    auto finish = [&] {
+        m_entry.doc.TotalsEnabled = true;
+        if (current >= 0 && current < lines.rowCount())
+            lines.setCurrentRow(current);
+        m_engine.RecalcTotals(page);
+    };
+    try {
+        for (int row = 0; row < lines.rowCount(); ++row) {
+            lines.setCurrentRow(row);
+            if (LineFieldText(lines, "NGROUP_TVR").trimmed().toUpper() == u"УСЛУГИ")
+                continue;
+            lines.edit();
+            WriteLineField(lines, "Nacenka", e);
+            WriteLineField(lines, "SKID_TXT", QStringLiteral("Скидка от оплаченного оборота в валюте"));
+            lines.post();
+        }
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
 }
 
 void TEntryDiscounts::CalcDiscountsByTable()
@@ -289,10 +361,18 @@ void TEntryDiscounts::CalcDiscountsByTable()
     };
     m_entry.doc.TotalsEnabled = false;
     try {
+        bool done = false;
         if (server)
-            ApplyServerDiscounts(m_services.serverDiscounts(page));
-        else if (m_services.windowDiscounts)
+            done = ApplyServerDiscounts(m_services.serverDiscounts(page));
+        else if (m_services.windowDiscounts) {
             m_services.windowDiscounts(page);
+            done = true;
+        }
+        if (done && (newSkidka & 4) && m_services.clearForExtraPrice) {
+            if (current >= 0 && current < lines.rowCount())
+                lines.setCurrentRow(current);
+            m_services.clearForExtraPrice(page);
+        }
     } catch (...) {
         finish();
         throw;

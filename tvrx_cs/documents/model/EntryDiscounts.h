@@ -45,6 +45,11 @@ int DiscountConditionsVerdict(int days, const QString &contracts, const QString 
 // The latest payment date of the counterparty's invoices and bills.
 std::optional<QDate> LastPaymentDate(mrl::db::Database db, const QString &orgCode);
 
+// The one discount by paid currency turnover (NacValObr): the last step of
+// the general scale below the smaller of the paid sum and the issues less
+// the receipts, in currency, services left out. IdSclad 0: all warehouses.
+double PaidTurnoverDiscount(mrl::db::Database db, const QString &orgCode, int idSclad);
+
 // The figures of the cumulative-discount panel.
 struct TDiscountPanelInput {
     double retailSum = 0;     // the page's retail sum
@@ -80,6 +85,13 @@ struct TEntryDiscountServices {
     std::function<QString(const QString &text, int grammaticalCase)> supplierWord = [](const QString &t, int) {
         return t;
     };
+    // The turnover variant: the warehouse chosen (negative cancelled, 0 all)
+    // and the discount of the counterparty's paid turnover there.
+    std::function<int()> chooseSclad = [] { return 0; };
+    std::function<double(const QString &orgCode, int idSclad)> turnoverDiscount;
+    // After a table calculation under NewSkidka bit 4: the mark-up cleared
+    // on the lines whose goods have an extra price.
+    std::function<void(int page)> clearForExtraPrice;
 };
 
 // The old scheme: the discount walk over the page's lines in the window,
@@ -100,6 +112,9 @@ public:
     // "Расчет скидки по таблице".
     void NSkidRSClick();
     void CalcDiscountsByTable();
+    // NacValObr: one discount by the paid currency turnover on every line
+    // but services.
+    void DiscountByPaidTurnover();
     int CheckDiscountConditions();
     bool NeedBillDiscounts();
     bool AutoRecalcDiscounts();

@@ -290,6 +290,13 @@ bool ConfirmUchPriceOperKind(const QString &kind)
                      buttons}) == AnswerOk;
 }
 
+bool ConfirmOperKindChange(const QString &oldKind, const QString &newKind, bool pageHasLines)
+{
+    if (!pageHasLines || !IsScOpersKind(oldKind))
+        return true;
+    return ConfirmUchPriceOperKind(newKind);
+}
+
 bool CanOpenDocKind(int page)
 {
     static const char *const codes[DocPageCount] = {"N7", "N8", "N9", "N120"};

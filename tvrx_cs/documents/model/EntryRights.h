@@ -90,6 +90,9 @@ bool IsScOpersKind(const QString &kind);
 // допускает учетных цен. Продолжать?" (No and OK; No alone when accounting
 // prices may not be shown).
 bool ConfirmUchPriceOperKind(const QString &kind);
+// The operation kind of a page with lines leaves a listed kind for one the
+// list does not hold: the question above; false keeps the old kind.
+bool ConfirmOperKindChange(const QString &oldKind, const QString &newKind, bool pageHasLines);
 
 // N7, N8, N9, N120 for pages 0..3; any other value is allowed.
 bool CanOpenDocKind(int page);

@@ -210,6 +210,8 @@ bool TLineEntry::AddGoodsLine(const TAddLineFlags &flags, const TGoodsRef &ref)
         if (FindGoodsLine(ref, true)) {
             if (flags.silent)
                 return true;
+            if (page == PageAssembly && SliceCutupLine(lines))
+                return false;
             if (hooks.editLineQuantity)
                 hooks.editLineQuantity(lines);
             return false;
@@ -236,7 +238,13 @@ bool TLineEntry::AddGoodsLine(const TAddLineFlags &flags, const TGoodsRef &ref)
     {
         // The line's own handlers run; the page is totalled once below.
         TScopedFlag noTotals(doc.TotalsEnabled, false);
-        initialQuantity(lines, flags, ref);
+        if (hooks.specialOperation) {
+            hooks.specialOperation(lines);
+            if (!lines.isEditing())
+                lines.edit();
+        }
+        if (page != PageAssembly || flags.silent || !SliceCutupLine(lines))
+            initialQuantity(lines, flags, ref);
     }
     GoodsInputValues().DefaultLineQty = 1;
     PostIfEditing(lines);
@@ -244,6 +252,86 @@ bool TLineEntry::AddGoodsLine(const TAddLineFlags &flags, const TGoodsRef &ref)
     if (totals && hooks.recalcTotals)
         hooks.recalcTotals(page);
     return extraPrice;
+}
+
+bool TLineEntry::IsCutupGoods(const DataSet &lines) const
+{
+    const QString type = LineFieldText(lines, "TIP_TOVR").trimmed();
+    if (type.isEmpty())
+        return false;
+    for (const QString &t : hooks.specials(QStringLiteral("CutupTypes")).split(QLatin1Char(',')))
+        if (t.trimmed() == type)
+            return true;
+    return false;
+}
+
+bool TLineEntry::SliceCutupLine(DataSet &lines)
+{
+    const double length = LineFieldNumber(lines, "PP1");
+    if (!hooks.cutPieces || length <= 0 || !IsCutupGoods(lines))
+        return false;
+    const QString article = LineFieldText(lines, "NAME_PREDM");
+    const QList<std::pair<int, double>> pieces = hooks.cutPieces(article, LineFieldText(lines, "nametovar"), length);
+    if (pieces.isEmpty())
+        return false;
+    const int page = m_entry.currentPage();
+    // Each piece is a line of its own, added as it is: no correction dialog,
+    // and never the cut line found again for the same goods.
+    struct Restore {
+        TDocEntryModel &entry;
+        int page;
+        const char *key;
+        bool value;
+        ~Restore() { entry.settings.setPageValue(QLatin1String(key), page, value); }
+    };
+    Restore showKolc{m_entry, page, "Show_Kolc", m_entry.settings.pageBool(QStringLiteral("Show_Kolc"), page)};
+    Restore autoAdd{m_entry, page, "AutoAddKol", m_entry.settings.pageBool(QStringLiteral("AutoAddKol"), page)};
+    m_entry.settings.setPageValue(QStringLiteral("Show_Kolc"), page, false);
+    m_entry.settings.setPageValue(QStringLiteral("AutoAddKol"), page, false);
+
+    if (!lines.isEditing())
+        lines.edit();
+    WriteLineField(lines, "KOLC_PREDM", LineNumber(lines, "KOLC_PREDM") - 1);
+    double cut = 0;
+    for (const auto &[count, size] : pieces)
+        cut += count * size;
+    const double unitPrice = cut != 0 ? LineNumber(lines, "Cena_PREDM") / cut : 0;
+    const int idSclad = lines.fieldByName(QStringLiteral("ID_SCLAD")).asInteger();
+    lines.post();
+    const mrl::data::Bookmark cutLine = lines.bookmark();
+    // A piece line starts without a quantity: the pieces give it.
+    auto addPiece = [&](const QString &code) {
+        TGoodsRef ref;
+        ref.article = code;
+        ref.idSclad = idSclad;
+        GoodsInputValues().DefaultLineQty = 0;
+        TAddLineFlags flags;
+        flags.silent = true;
+        const int before = lines.rowCount();
+        AddGoodsLine(flags, ref);
+        const bool added = lines.rowCount() > before;
+        if (added && !lines.isEditing())
+            lines.edit();
+        return added;
+    };
+    const QString scrap = hooks.specials(QStringLiteral("ArtOpilki")).trimmed();
+    for (const auto &[count, size] : pieces) {
+        if (count != 0) {
+            if (addPiece(article)) {
+                WriteLineField(lines, "PP1", size);
+                WriteLineField(lines, "KOLC_PREDM", std::trunc(LineNumber(lines, "KOLC_PREDM")) + count);
+                WriteLineField(lines, "Cena_PREDM", unitPrice * size);
+                lines.post();
+            }
+        } else if (!scrap.isEmpty() && size > 0 && addPiece(scrap)) {
+            WriteLineField(lines, "Cena_PREDM", 0.0);
+            WriteLineField(lines, "KOLC_PREDM", LineNumber(lines, "KOLC_PREDM") + size);
+            lines.post();
+        }
+        lines.gotoBookmark(cutLine);
+    }
+    lines.edit();
+    return true;
 }
 
 void TLineEntry::InsertLineInSortOrder(const TGoodsRow &row)

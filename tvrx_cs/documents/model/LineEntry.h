@@ -97,6 +97,12 @@ struct TLineHooks {
     std::function<QStringList()> chosenWarehouses = [] {
         return Config().allWarehouses ? QStringList() : Config().warehouseIds;
     };
+    // The page's special operation on a new line (its taxes, sales tax and
+    // accounting price).
+    std::function<void(mrl::data::DataSet &lines)> specialOperation;
+    // The cutting dialog for a length: pieces (count, size), a last count 0
+    // for the uncut rest; empty when cancelled or when there is none.
+    std::function<QList<std::pair<int, double>>(const QString &article, const QString &name, double length)> cutPieces;
     // The reservation of a deleted line is released.
     std::function<void(int page, mrl::data::DataSet &lines)> releaseLine;
 };
@@ -132,6 +138,14 @@ public:
     // The line of the current page holding the goods (batch 0xA0 counting
     // as empty); the table is left on it. Attributes are compared when given.
     bool FindGoodsLine(const TGoodsRef &ref, bool compareBatch);
+
+    // Goods of a type in Specials CutupTypes are cut up.
+    bool IsCutupGoods(const mrl::data::DataSet &lines) const;
+    // Cut-up goods with a length (PP1) on the assembly page: the pieces of
+    // the cutting dialog become lines of their own (and the rest a line of
+    // Specials ArtOpilki), the cut line gives up one length. True when the
+    // dialog returned pieces.
+    bool SliceCutupLine(mrl::data::DataSet &lines);
 
     void DeleteTovar(int mode);
     // Merges the lines holding the same goods as lines A and B; false when

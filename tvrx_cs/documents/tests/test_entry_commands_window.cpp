@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 
 using namespace tvrx;
@@ -213,6 +214,43 @@ TEST_P(EntryCommandsWindowTest, TableDiscountsFillTheLinesAndThePanel)
     const QByteArray shot = qgetenv("MAREL_DISCOUNTS_SCREENSHOT");
     if (!shot.isEmpty())
         form->grab().save(QString::fromLocal8Bit(shot));
+}
+
+TEST_P(EntryCommandsWindowTest, ThePanelCountsTheDaysSinceTheLastPayment)
+{
+    db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER, NAMEP_USER, SKIDKAPRCNT) VALUES ('PAID', 'Платил', 'ООО Платил', 0)");
+    db().exec("INSERT INTO SCL_NAKL (UNICUM_NUM, TYPE_DOC, ID_SCLAD, BRIEFORG, STND_UCHET, OPLTDATE) VALUES"
+              " (1, :r, (SELECT MIN(ID_SCLAD) FROM SCLAD_R), 'PAID', :yes, :d)",
+              {{"r", QStringLiteral("Р")}, {"yes", true}, {"d", QDate(2026, 12, 8)}});
+    mrl::IniFile(dir.path() + WorkstationIniFileName).writeString("InpDoc", "ShowSkid0", "6");
+    TForm201 *form = openOutgoing();
+    ASSERT_NE(form, nullptr);
+    form->findChild<QLineEdit *>("MaskEditRshDate")->setText("18.12.2026");
+    const struct {
+        const char *org;
+        bool shown;
+        int days;
+        const char *caption;
+    } cases[] = {
+        {"PAID", true, 10, "Последняя оплата: 08.12.2026, дней:"},
+        {"NEAR", false, 10, "Последняя оплата: "},
+        {"PAID", true, 10, "Последняя оплата: 08.12.2026, дней:"},
+    };
+    for (const auto &c : cases) {
+        enter(form->findChild<QLineEdit *>("EditRshKOmy"), c.org);
+        form->ShowCumulativeDiscount(u'O');
+        QWidget *panel = form->discountPanel(PageOutgoing);
+        ASSERT_NE(panel, nullptr);
+        auto *days = panel->findChild<QSpinBox *>("SpinEditSkidDays0");
+        ASSERT_NE(days, nullptr);
+        EXPECT_EQ(days->isVisible(), c.shown) << c.org;
+        if (c.shown)
+            EXPECT_EQ(days->value(), c.days) << c.org;
+        QStringList boxes;
+        for (QCheckBox *box : panel->findChildren<QCheckBox *>())
+            boxes << box->text();
+        EXPECT_TRUE(boxes.contains(QString::fromUtf8(c.caption))) << boxes.join(" / ").toStdString();
+    }
 }
 
 MAREL_DB_ENGINES(EntryCommandsWindowTest);

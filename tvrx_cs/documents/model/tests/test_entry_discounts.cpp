@@ -299,6 +299,102 @@ TEST_P(EntryDiscountsDbTest, TheWindowAndTheServerAgree)
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM TMP_MOVE").toInt(), 0) << "the staging rows go with the call";
 }
 
+TEST_P(EntryDiscountsDbTest, ExtraPricesClearedOnlyAfterACalculation)
+{
+    rows.fields = {"SKIDKA", "TXT"};
+    const struct {
+        const char *what;
+        int newSkidka;
+        int rowCount;
+        bool cleared;
+    } cases[] = {
+        {"bit 4", 1 | 4, 2, true},
+        {"no bit 4", 1, 2, false},
+        {"rows not one per line", 1 | 4, 1, false},
+    };
+    for (const auto &c : cases) {
+        rows.rows.clear();
+        for (int i = 0; i < c.rowCount; ++i)
+            rows.rows.push_back({-1.0, "0"});
+        QList<int> clearedOn;
+        services.clearForExtraPrice = [&](int page) { clearedOn << page; };
+        entry.settings.setWindowValue("NewSkidka", c.newSkidka);
+        TEntryDiscounts discounts(entry, *engine, services);
+        discounts.NSkidRSClick();
+        EXPECT_EQ(clearedOn, c.cleared ? QList<int>{PageOutgoing} : QList<int>{}) << c.what;
+    }
+}
+
+TEST_P(EntryDiscountsDbTest, PaidCurrencyTurnover)
+{
+    auto step = [this](double summa, double skidka) {
+        db().exec("INSERT INTO SCL_SKID (SALER, POSTAV, NGROUP, NGROUP2, NGROUP3, NGROUP4, NGROUP5, NGROUP6, SUMMA,"
+                  " SKIDKA, RUB_VAL, UCH_ALL, UCH_POST, UCH_GROUP) VALUES ('', '', '', '', '', '', '', '', :s, :d, 0,"
+                  " :f, :f, :f)",
+                  {{"s", summa}, {"d", skidka}, {"f", false}});
+    };
+    step(0, -1);
+    step(100, -3);
+    step(300, -5);
+    // A second warehouse and a service, neither of which counts where left out.
+    db().exec("INSERT INTO SCLAD_R (NAME_SCLAD, N_2) VALUES ('Второй', 1106)");
+    const int w2 = db().scalar("SELECT MAX(ID_SCLAD) FROM SCLAD_R").toInt();
+    db().exec("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NAME_ARTIC, CHECK_SAVE) VALUES ('A1', :w, 'A1', :yes)",
+              {{"w", w2}, {"yes", true}});
+    addGoods("S9", "Доставка", 10, 0, 0);
+    db().exec("UPDATE SCL_ARTC SET NGROUP_TVR = 'УСЛУГИ' WHERE COD_ARTIC = 'S9'");
+    int recno = 0;
+    auto move = [&](const char *kind, const char *article, int sclad, double valut, double paid) {
+        db().exec("INSERT INTO SCL_NAKL (UNICUM_NUM, ID_SCLAD, STND_UCHET) VALUES (:u, :w, :a)",
+                  {{"u", recno + 1}, {"w", sclad}, {"a", true}});
+        db().exec(QStringLiteral("INSERT INTO SCL_MOVE (RECNO, UNICUM_NUM, NAME_PREDM, ID_SCLAD, TYPDOCM_PR, ORG_PREDM,"
+                                 " SUM_VALUT, SUMVAL_OPL) VALUES (:r, :r, :a, :w, :k, 'BUYER', :v, :p)"),
+                  {{"r", ++recno}, {"a", article}, {"w", sclad}, {"k", QString::fromUtf8(kind)}, {"v", valut}, {"p", paid}});
+    };
+    move("Р", "A1", w, 500, 100);  // issued 500, paid 100
+    move("Р", "B2", w, 200, 200);  // issued 200, paid in full
+    move("П", "A1", w, 100, 0);    // a receipt from the same partner
+    move("Р", "S9", w, 900, 900);  // a service: left out
+    move("Р", "A1", w2, 400, 400); // another warehouse
+    const struct {
+        const char *what, *org;
+        int sclad;
+        double expect;
+    } cases[] = {
+        // all: paid 700, issues less receipts 1000: 700 reaches -5
+        {"all warehouses", "BUYER", 0, -5},
+        // first: paid 300 equals a step, which it does not reach
+        {"first warehouse", "BUYER", w, -3},
+        // second: paid 400, issues 400
+        {"second warehouse", "BUYER", w2, -5},
+        {"no movements", "OTHER", 0, 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_DOUBLE_EQ(PaidTurnoverDiscount(db(), c.org, c.sclad), c.expect) << c.what;
+
+    // The variant on the page: every line but services, the page's mark-ups.
+    add("S9");
+    table().last();
+    table().edit();
+    table().fieldByName("NGROUP_TVR").setValue("услуги");
+    table().post();
+    entry.settings.setWindowValue("NacValObr", true);
+    entry.doc.values(PageOutgoing).OrgCode = "BUYER";
+    services.turnoverDiscount = [this](const QString &org, int sclad) { return PaidTurnoverDiscount(db(), org, sclad); };
+    const QString before = texts();
+    for (int chosen : {-1, 0}) {
+        services.chooseSclad = [chosen] { return chosen; };
+        TEntryDiscounts discounts(entry, *engine, services);
+        discounts.NSkidRSClick();
+        if (chosen < 0)
+            EXPECT_EQ(texts(), before) << "a cancelled warehouse choice changes nothing";
+    }
+    EXPECT_EQ(texts().toStdString(), "-5 Скидка от оплаченного оборота в валюте | -5 Скидка от оплаченного оборота в валюте"
+                                     " | 0 ");
+    EXPECT_EQ(entry.doc.state(PageOutgoing).LineMarkup, -5);
+    EXPECT_EQ(entry.doc.state(PageOutgoing).CounterpartyDiscount, -5);
+}
+
 MAREL_DB_ENGINES(EntryDiscountsDbTest);
 
 } // namespace

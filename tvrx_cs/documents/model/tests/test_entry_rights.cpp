@@ -156,6 +156,33 @@ TEST_F(EntryRightsTest, OperationKindsThatAllowAccountingPrices)
     EXPECT_EQ(buttons, QList<int>{AnswerNo}) << "only No for a user who may not see accounting prices";
 }
 
+TEST_F(EntryRightsTest, LeavingAKindWithAccountingPrices)
+{
+    scOpers = "ОПТ,ПЕРЕМЕЩЕНИЕ";
+    Config().userName = "смена вида";
+    const struct {
+        const char *from, *to;
+        bool lines;
+        bool asked, allowed;
+    } cases[] = {
+        {"ОПТ", "РОЗНИЦА", true, true, false},
+        {"опт", "розница", true, true, false},
+        {"ОПТ", "РОЗНИЦА", false, false, true},
+        {"ОПТ", "ПЕРЕМЕЩЕНИЕ", true, false, true},
+        {"РОЗНИЦА", "ЭКСПОРТ", true, false, true},
+        {"", "РОЗНИЦА", true, false, true},
+    };
+    for (const auto &c : cases) {
+        prompts.clear();
+        // The scripted answer is the last button: OK, declined here by the
+        // rights of a user who may not see accounting prices.
+        denied = {"ShowUchPrices"};
+        EXPECT_EQ(ConfirmOperKindChange(c.from, c.to, c.lines), c.allowed) << c.from << " -> " << c.to;
+        EXPECT_EQ(prompts.contains("Такой тип операции не допускает учетных цен. Продолжать?"), c.asked)
+            << c.from << " -> " << c.to;
+    }
+}
+
 TEST_F(EntryRightsTest, OrganisationAndPriceChanges)
 {
     struct OrgCase {

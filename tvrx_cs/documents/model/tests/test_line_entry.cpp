@@ -96,6 +96,76 @@ TEST_P(LineEntryTest, GoodsAlreadyInTheDocumentAddNoLine)
     EXPECT_EQ(content(), "1 A1 1 | 2 A1 1");
 }
 
+TEST_P(LineEntryTest, CutUpGoodsOnTheAssemblyPage)
+{
+    addGoods("R1", "Рулон", 100, 5, 5);
+    addGoods("OP1", "Опилки", 7, 0, 0);
+    db().exec("UPDATE SCL_ARTC SET TIP_TOVR = 'РЕЗ' WHERE COD_ARTIC = 'R1'");
+    specials["CutupTypes"] = "ЛИСТ, РЕЗ";
+    using Pieces = QList<std::pair<int, double>>;
+    const struct {
+        const char *what;
+        Pieces pieces;
+        const char *scrap;
+        bool silent;
+        const char *expected;
+        int dialogs;
+    } cases[] = {
+        {"whole length cut", {{3, 2.5}, {1, 2.5}}, "", false, "R1 -1 10 100 | R1 3 2.5 25 | R1 1 2.5 25", 1},
+        {"a rest to the scrap", {{2, 3}, {0, 4}}, "OP1", false, "R1 -1 10 100 | R1 2 3 50 | OP1 4 10 0", 1},
+        {"a rest without scrap goods", {{2, 3}, {0, 4}}, "", false, "R1 -1 10 100 | R1 2 3 50", 1},
+        {"cancelled", {}, "", false, "R1 1 10 100", 1},
+        {"silent", {{1, 10}}, "", true, "R1 1 10 100", 0},
+    };
+    for (const auto &c : cases) {
+        entry.doc.resetLines(PageAssembly);
+        entry.SelectPage(PageAssembly);
+        entry.header(PageAssembly).date = QStringLiteral("17.12.2026");
+        entry.settings.setPageValue("DefKolc1", PageAssembly, true);
+        entry.settings.setPageValue("Show_Kolc", PageAssembly, true);
+        specials["ArtOpilki"] = QString::fromUtf8(c.scrap);
+        // The length of the goods, as its lot gives it.
+        lines->hooks.specialOperation = [](mrl::data::DataSet &t) { WriteLineField(t, "PP1", 10.0); };
+        int dialogs = 0;
+        lines->hooks.cutPieces = [&](const QString &article, const QString &name, double length) {
+            ++dialogs;
+            EXPECT_EQ(article, "R1");
+            EXPECT_EQ(name, "Рулон");
+            EXPECT_DOUBLE_EQ(length, 10);
+            return c.pieces;
+        };
+        TAddLineFlags flags;
+        flags.silent = c.silent;
+        add("R1", flags);
+        mrl::data::DataSet &t = table();
+        EXPECT_EQ(t.fieldByName("NAME_PREDM").asString() + t.fieldByName("KOLC_PREDM").asString(),
+                  c.pieces.isEmpty() || c.silent ? "R11" : "R1-1")
+            << c.what << ": the cursor is back on the cut line";
+        QStringList rows;
+        for (int row = 0; row < t.rowCount(); ++row) {
+            t.setCurrentRow(row);
+            rows << QStringLiteral("%1 %2 %3 %4")
+                        .arg(t.fieldByName("NAME_PREDM").asString())
+                        .arg(t.fieldByName("KOLC_PREDM").asFloat())
+                        .arg(t.fieldByName("PP1").asFloat())
+                        .arg(t.fieldByName("Cena_PREDM").asFloat());
+        }
+        EXPECT_EQ(rows.join(" | ").toStdString(), c.expected) << c.what;
+        EXPECT_EQ(dialogs, c.dialogs) << c.what;
+        EXPECT_TRUE(entry.settings.pageBool("Show_Kolc", PageAssembly)) << c.what << ": the page's setting is back";
+    }
+    // Goods of another type are never cut.
+    entry.doc.resetLines(PageAssembly);
+    int dialogs = 0;
+    lines->hooks.cutPieces = [&](const QString &, const QString &, double) {
+        ++dialogs;
+        return Pieces{{1, 10}};
+    };
+    add("OP1");
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_EQ(content(), "1 OP1 1");
+}
+
 TEST_P(LineEntryTest, ThePresetQuantityIsUsedOnce)
 {
     TAddLineFlags preset;

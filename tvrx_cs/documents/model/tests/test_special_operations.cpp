@@ -91,6 +91,30 @@ TEST_P(SpecialOperationsDbTest, KindsAndTheirSettings)
     EXPECT_DOUBLE_EQ(table().fieldByName("NALOG1_PROC").asFloat(), -18);
 }
 
+TEST_P(SpecialOperationsDbTest, ANewLineTakesTheSpecialOperation)
+{
+    entry.settings.setPageValue("IO_NDS", PageOutgoing, -1);
+    entry.settings.setPageValue("IO_NsP", PageOutgoing, 1);
+    entry.settings.setWindowValue("IO_UchC", true);
+    entry.settings.setPageValue("DefKolc1", PageOutgoing, true);
+    addGoods("B2", "B2", 100, 50, 50);
+    db().exec("UPDATE SCL_ARTC SET NAL1_ART = 20, UCHET_CENA = 60 WHERE COD_ARTIC = 'B2'");
+    const struct {
+        const char *kind;
+        double tax, price;
+    } cases[] = {{"ЭКСПОРТ", -20, 60}, {"ОПТ", 20, 100}};
+    for (const auto &c : cases) {
+        entry.doc.setComboText(PageOutgoing, TGoodsDocument::ComboText::OperationKind, QString::fromUtf8(c.kind));
+        ASSERT_FALSE(add("B2"));
+        table().last();
+        EXPECT_EQ(table().fieldByName("NAME_PREDM").asString(), "B2");
+        EXPECT_DOUBLE_EQ(table().fieldByName("NALOG1_PROC").asFloat(), c.tax) << c.kind;
+        EXPECT_DOUBLE_EQ(table().fieldByName("Cena_PREDM").asFloat(), c.price) << c.kind;
+        EXPECT_DOUBLE_EQ(table().fieldByName("KOLC_PREDM").asFloat(), 1) << "the line still gets its quantity";
+        table().deleteRecord();
+    }
+}
+
 MAREL_DB_ENGINES(SpecialOperationsDbTest);
 
 } // namespace
