@@ -7,6 +7,8 @@
 #include "server/ProcedureRegistry.h"
 #include "server/partners/DebtProcedures.h"
 
+#include "platform/base/Errors.h"
+
 #include <QDate>
 #include <QStringList>
 
@@ -112,6 +114,55 @@ ProcResult documentRows(ProcContext &c, const QString &table, const QString &sql
     return rowsOf(c, sql, false);
 }
 
+// "@s_id" lists warehouses between commas (",1,5,"); every piece must be a
+// warehouse id, since the ids are bound one by one.
+QList<int> warehouseIdList(const QString &text)
+{
+    QList<int> ids;
+    for (const QString &piece : text.split(QLatin1Char(','))) {
+        const QString id = piece.trimmed();
+        if (id.isEmpty())
+            continue;
+        bool ok = false;
+        const int value = id.toInt(&ok);
+        if (!ok)
+            throw mrl::Error(QStringLiteral("Неверный код склада «%1» в списке складов").arg(id));
+        ids << value;
+    }
+    return ids;
+}
+
+// The document of the kind with the number and suffix, in one warehouse
+// (@id_sclad), in the listed ones (@s_id) or in any; the latest one when
+// the number repeats (another year, another series).
+ProcResult documentByNumber(ProcContext &c, const QString &table)
+{
+    mrl::db::Params p{{"n", c.param(QStringLiteral("n_plat_por")).toInt()},
+                      {"t", c.param(QStringLiteral("type_doc")).toString().trimmed()},
+                      {"d", c.param(QStringLiteral("dopn_schet")).toString().trimmed()}};
+    QString sql = QStringLiteral("SELECT UNICUM_NUM FROM %1 WHERE N_PLAT_POR = :n AND TYPE_DOC = :t"
+                                 " AND COALESCE(TRIM(DOPN_SCHET), '') = :d")
+                      .arg(table);
+    const QVariant warehouse = c.param(QStringLiteral("id_sclad"));
+    const QList<int> listed = warehouseIdList(c.param(QStringLiteral("s_id")).toString());
+    if (warehouse.isValid() && !warehouse.isNull()) {
+        sql += QStringLiteral(" AND ID_SCLAD = :s");
+        p.insert(QStringLiteral("s"), warehouse.toInt());
+    } else if (!listed.isEmpty()) {
+        QStringList names;
+        for (int i = 0; i < listed.size(); ++i) {
+            names << QStringLiteral(":w%1").arg(i);
+            p.insert(QStringLiteral("w%1").arg(i), listed[i]);
+        }
+        sql += QStringLiteral(" AND ID_SCLAD IN (%1)").arg(names.join(QStringLiteral(", ")));
+    }
+    sql += QStringLiteral(" ORDER BY DATE_P_POR DESC, UNICUM_NUM DESC");
+    const QVariant found = c.db().scalar(sql, p);
+    ProcResult r;
+    r.setOutput(QStringLiteral("unicum_num"), found.isValid() && !found.isNull() ? found.toInt() : 0);
+    return r;
+}
+
 } // namespace
 
 void RegisterLoadProcedures(ProcedureRegistry &registry)
@@ -133,6 +184,10 @@ void RegisterLoadProcedures(ProcedureRegistry &registry)
     registry.registerProcedure(QStringLiteral("I_ZAGR_ARCM2NAKL"), [](ProcContext &c) {
         return documentRows(c, QStringLiteral("SCL_ARCN"), linesSql(QStringLiteral("SCL_ARCM")));
     });
+    registry.registerProcedure(QStringLiteral("I_GET_NAKL_BY_NUM"),
+                               [](ProcContext &c) { return documentByNumber(c, QStringLiteral("SCL_NAKL")); });
+    registry.registerProcedure(QStringLiteral("I_GET_ARCN_BY_NUM"),
+                               [](ProcContext &c) { return documentByNumber(c, QStringLiteral("SCL_ARCN")); });
 }
 
 } // namespace srv
