@@ -10,6 +10,14 @@ using namespace docs_testing;
 
 class DocumentByNumberTest : public DocumentsDbTest {
 protected:
+    void SetUp() override
+    {
+        DocumentsDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        // Goods in the second warehouse too, so that documents can be saved there.
+        db().exec("UPDATE SCL_ARTC SET NACH_KOLCH = 100, KON_KOLCH = 100, REZ_KOLCH = 100 WHERE COD_ARTIC = 'A1'");
+    }
     // A saved document of Kind in warehouse W, then given Number and Suffix.
     int document(const QString &kind, int w, int number, const QString &suffix)
     {
@@ -19,10 +27,11 @@ protected:
         renumber("SCL_NAKL", id, number, suffix);
         return id;
     }
-    // Numbers set by hand repeat freely, so they are left out of the numbering scope.
+    // Numbers set by hand repeat freely, so live ones are left out of the numbering scope.
     void renumber(const QString &table, int id, int number, const QString &suffix)
     {
-        db().exec("UPDATE " + table + " SET N_PLAT_POR = :n, DOPN_SCHET = :d, NUM_SCOPE = NULL WHERE UNICUM_NUM = :u",
+        const QString scope = table == "SCL_NAKL" ? ", NUM_SCOPE = NULL" : "";
+        db().exec("UPDATE " + table + " SET N_PLAT_POR = :n, DOPN_SCHET = :d" + scope + " WHERE UNICUM_NUM = :u",
                   {{"n", number}, {"d", suffix}, {"u", id}});
     }
     int find(const char *procedure, const QString &kind, int number, const QString &suffix, const QVariant &warehouse,
