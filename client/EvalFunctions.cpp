@@ -107,6 +107,12 @@ void fnNumSpell(Args &a)
     SetEvalString(a.result, mrl::words::FormatMoneyInWords(a[0].number));
 }
 
+void fnNumSpellEx(Args &a)
+{
+    needNumber(a);
+    SetEvalString(a.result, mrl::words::NumberWithFractionInWords(a[0].number));
+}
+
 void fnRusDate(Args &a)
 {
     needDate(a);
@@ -157,6 +163,7 @@ void RegisterBuiltInEvalFunctions()
     RegisterEvalFunction(place::Input, EvalFnInput);
     RegisterEvalFunction(place::Str2Float, fnStr2Float);
     RegisterEvalFunction(place::NumSpell, fnNumSpell);
+    RegisterEvalFunction(place::NumSpellEx, fnNumSpellEx);
     RegisterEvalFunction(place::RusDate, fnRusDate);
     RegisterEvalFunction(place::NumSpellV, fnNumSpellV);
     RegisterEvalFunction(place::IntSpell, fnIntSpell);

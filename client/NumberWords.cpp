@@ -2,6 +2,9 @@
 
 #include "platform/base/Errors.h"
 
+#include <QStringList>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -35,6 +38,28 @@ const NounForms &milliardForms()
                                  QStringLiteral("миллиардов")};
     return forms;
 }
+const NounForms &trillionForms()
+{
+    static const NounForms forms{QStringLiteral("триллион"), QStringLiteral("триллиона"),
+                                 QStringLiteral("триллионов")};
+    return forms;
+}
+const NounForms &quadrillionForms()
+{
+    static const NounForms forms{QStringLiteral("квадриллион"), QStringLiteral("квадриллиона"),
+                                 QStringLiteral("квадриллионов")};
+    return forms;
+}
+
+// Fractions by their number of digits: one tenth, then hundredths and on.
+const char *const FractionOne[] = {"десятая",         "сотая",          "тысячная",
+                                   "десятитысячная",  "стотысячная",    "миллионная",
+                                   "десятимиллионная", "стомиллионная", "миллиардная"};
+const char *const FractionMany[] = {"десятых",         "сотых",          "тысячных",
+                                    "десятитысячных",  "стотысячных",    "миллионных",
+                                    "десятимиллионных", "стомиллионных", "миллиардных"};
+constexpr int FractionDigits = 9;
+constexpr int MaxSpelledDigits = 18;
 
 QString trimRight(QString text)
 {
@@ -118,6 +143,56 @@ const NounForms &kopeckForms()
 }
 
 } // namespace
+
+QString SpellInteger(const QString &digits, Gender gender)
+{
+    if (digits.size() > MaxSpelledDigits)
+        throw Error(QStringLiteral("Число %1 слишком велико для записи прописью (не более %2 цифр в целой части)")
+                        .arg(digits)
+                        .arg(MaxSpelledDigits));
+    const NounForms *scales[] = {&thousandForms(), &millionForms(), &milliardForms(), &trillionForms(),
+                                 &quadrillionForms()};
+    QStringList parts;
+    // Groups of three from the units up; a group of zeros says nothing, not
+    // even its scale word.
+    for (qsizetype end = digits.size(), group = 0; end > 0; end -= 3, ++group) {
+        const qsizetype start = std::max<qsizetype>(0, end - 3);
+        const QString triad = digits.mid(start, end - start).rightJustified(3, u'0');
+        const Gender triadGender = group == 0 ? gender : group == 1 ? Gender::Feminine : Gender::Masculine;
+        const QString words = FormatHundredsInWords(triad, triadGender).simplified();
+        if (words.isEmpty())
+            continue;
+        if (group > 0)
+            parts.prepend(scales[group - 1]->of(triad.toInt()));
+        parts.prepend(words);
+    }
+    return parts.isEmpty() ? QStringLiteral("ноль") : parts.join(u' ');
+}
+
+QString NumberWithFractionInWords(long double value)
+{
+    if (!std::isfinite(value))
+        throw Error(QStringLiteral("Значение %1 нельзя записать прописью").arg(fixedText(value, 0)));
+    // Digits past the ninth decimal are rounded away by the text itself.
+    const QString text = fixedText(std::fabs(value), FractionDigits);
+    const qsizetype point = text.indexOf(u'.');
+    const QString whole = point < 0 ? text : text.left(point);
+    QString fraction = point < 0 ? QString() : text.mid(point + 1);
+    while (fraction.endsWith(u'0'))
+        fraction.chop(1);
+    static const NounForms wholeForms{QStringLiteral("целая"), QStringLiteral("целых"), QStringLiteral("целых")};
+    QString result = SpellInteger(whole, Gender::Feminine) + u' ' + wholeForms.of(lastTwoDigits(whole));
+    if (!fraction.isEmpty()) {
+        const int last = int(fraction.size()) - 1;
+        const bool one = NumberFormOf(lastTwoDigits(fraction)) == NumberForm::One;
+        result += u' ' + SpellInteger(fraction, Gender::Feminine) + u' ' +
+                  QString::fromUtf8(one ? FractionOne[last] : FractionMany[last]);
+    }
+    // A negative value that rounds to zero is plain zero, not "минус ноль".
+    if (value < 0 && (fraction.size() > 0 || whole.toLongLong() != 0))
+        return QStringLiteral("Минус ") + result;
+    return capitalised(result);
+}
 
 NumberForm NumberFormOf(long long number)
 {

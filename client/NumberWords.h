@@ -47,6 +47,14 @@ QString FormatCurrencyInWords(const QString &name, long double value);
 QString FormatCurrencyInWordsNoCents(const QString &name, long double value);
 // "31 декабря 2009 г."; empty for a null date.
 QString FormatDateInWords(const QDate &date);
+// A string of digits (18 at most) in words with the gender of the counted
+// noun, from the units up to квадриллионы: "21" feminine -> "двадцать одна";
+// all zeros give "ноль". No blanks at either end.
+QString SpellInteger(const QString &digits, Gender gender);
+// A number with its fraction of up to nine decimals, the fraction named by
+// its digits: "Одна целая пять десятых", "Минус ноль целых пять сотых".
+// Raises mrl::Error when the whole part has more than 18 digits.
+QString NumberWithFractionInWords(long double value);
 // A count with its noun, neuter: "Одно наименование", "Сто одиннадцать
 // наименований" (один becomes одно only as the last word).
 QString FormatCountInWords(long long count, const NounForms &noun);

@@ -118,34 +118,79 @@ void RegisterStandIns()
     });
 }
 
+void checkEvalCase(const EvalCase &c)
+{
+    const QString expression = QString::fromUtf8(c.expression);
+    SCOPED_TRACE(c.expression);
+    const QString text = QString::fromUtf8(c.text);
+    try {
+        const TEvalValue v = EvaluateExpression(expression);
+        EXPECT_EQ(c.error, -2) << "no error";
+        EXPECT_EQ(v.kind, c.kind);
+        EXPECT_EQ(GetEvalString(v), text);
+    } catch (const CSyntaxError &e) {
+        EXPECT_EQ(e.code(), c.error) << e.message().toStdString();
+        EXPECT_TRUE(e.message().startsWith(text)) << e.message().toStdString();
+        // The place the message names is the one a window puts the caret at.
+        if (e.message().contains(QStringLiteral("в позиции "))) {
+            EXPECT_EQ(e.message().section(u' ', -1), QString::number(e.position()));
+        }
+    } catch (const mrl::Error &e) {
+        EXPECT_EQ(c.error, -2) << e.message().toStdString();
+        EXPECT_TRUE(e.message().startsWith(text)) << e.message().toStdString();
+    }
+}
+
 TEST(Evaluator, ExpressionTable)
 {
     RegisterStandIns();
     // The second round reads the tokens kept from the first.
     for (int round = 0; round < 2; ++round) {
-        for (const EvalCase &c : Cases) {
-            const QString expression = QString::fromUtf8(c.expression);
-            SCOPED_TRACE(c.expression);
-            const QString text = QString::fromUtf8(c.text);
-            try {
-                const TEvalValue v = EvaluateExpression(expression);
-                EXPECT_EQ(c.error, -2) << "no error";
-                EXPECT_EQ(v.kind, c.kind);
-                EXPECT_EQ(GetEvalString(v), text);
-            } catch (const CSyntaxError &e) {
-                EXPECT_EQ(e.code(), c.error) << e.message().toStdString();
-                EXPECT_TRUE(e.message().startsWith(text)) << e.message().toStdString();
-                // The place the message names is the one a window puts the caret at.
-                if (e.message().contains(QStringLiteral("в позиции "))) {
-                    EXPECT_EQ(e.message().section(u' ', -1), QString::number(e.position()));
-                }
-            } catch (const mrl::Error &e) {
-                EXPECT_EQ(c.error, -2) << e.message().toStdString();
-                EXPECT_TRUE(e.message().startsWith(text)) << e.message().toStdString();
-            }
-        }
+        for (const EvalCase &c : Cases)
+            checkEvalCase(c);
     }
     RegisterEvalFunction(place::DateDiffDays, {});
+}
+
+// A number with its fraction in words: the endings of целая and of the
+// fraction names, the feminine of thousands and units, the nine decimals.
+const EvalCase NumSpellExCases[] = {
+    {"NUMSPELLEX(0)", ekString, "Ноль целых"},
+    {"NUMSPELLEX(1)", ekString, "Одна целая"},
+    {"NUMSPELLEX(2)", ekString, "Две целых"},
+    {"NUMSPELLEX(5)", ekString, "Пять целых"},
+    {"NUMSPELLEX(11)", ekString, "Одиннадцать целых"},
+    {"NUMSPELLEX(21)", ekString, "Двадцать одна целая"},
+    {"NUMSPELLEX(1.5)", ekString, "Одна целая пять десятых"},
+    {"NUMSPELLEX(1.1)", ekString, "Одна целая одна десятая"},
+    {"NUMSPELLEX(0.12)", ekString, "Ноль целых двенадцать сотых"},
+    {"NUMSPELLEX(0.05)", ekString, "Ноль целых пять сотых"},
+    {"NUMSPELLEX(0.001)", ekString, "Ноль целых одна тысячная"},
+    {"NUMSPELLEX(3.000000001)", ekString, "Три целых одна миллиардная"},
+    {"NUMSPELLEX(-1.25)", ekString, "Минус одна целая двадцать пять сотых"},
+    {"NUMSPELLEX(1000)", ekString, "Одна тысяча целых"},
+    {"NUMSPELLEX(2000)", ekString, "Две тысячи целых"},
+    {"NUMSPELLEX(5000)", ekString, "Пять тысяч целых"},
+    {"NUMSPELLEX(21000)", ekString, "Двадцать одна тысяча целых"},
+    {"NUMSPELLEX(1001)", ekString, "Одна тысяча одна целая"},
+    {"NUMSPELLEX(1000000)", ekString, "Один миллион целых"},
+    {"NUMSPELLEX(2000000)", ekString, "Два миллиона целых"},
+    {"NUMSPELLEX(0.0000000004)", ekString, "Ноль целых"},
+    {"NUMSPELLEX(-0.0000000004)", ekString, "Ноль целых"},
+    {"NUMSPELLEX()", ekNone, "", 11},
+    {"NUMSPELLEX('1')", ekNone, "", 12},
+    {"NUMSPELLEX(999999999999999999)", ekString,
+     "Девятьсот девяносто девять квадриллионов девятьсот девяносто девять триллионов девятьсот девяносто "
+     "девять миллиардов девятьсот девяносто девять миллионов девятьсот девяносто девять тысяч девятьсот "
+     "девяносто девять целых"},
+    {"NUMSPELLEX(1000000000000000000)", ekNone, "Число 1000000000000000000 слишком велико для записи прописью"},
+    {"NUMSPELLEX(-1000000000000000000.5)", ekNone, "Число 1000000000000000000 слишком велико"},
+};
+
+TEST(Evaluator, NumSpellExSpellsWholeAndFraction)
+{
+    for (const EvalCase &c : NumSpellExCases)
+        checkEvalCase(c);
 }
 
 TEST(Evaluator, LimitsOfNamesTextsAndNumbers)
@@ -382,7 +427,7 @@ TEST(Evaluator, TableHasItsPlacesAndLaterRowsRegisterByPlace)
     int registered = 0;
     for (int i = 0; i < EvalFunctionCount; ++i)
         registered += IsEvalFunctionRegistered(i) ? 1 : 0;
-    EXPECT_EQ(registered, 18) << "the rest are the program's";
+    EXPECT_EQ(registered, 19) << "the rest are the program's";
     RegisterEvalFunction(place::PParam, [](TEvalArgs &a) { SetEvalString(a.result, QStringLiteral("1//2")); });
     EXPECT_EQ(EvaluateExpression(QStringLiteral("P_PARAM()")).text, QStringLiteral("1//2"));
     RegisterEvalFunction(place::PParam, {});

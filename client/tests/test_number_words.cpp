@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace mrl::words;
 
 
@@ -63,6 +65,38 @@ TEST(NumberWords, FromATrillionOnIsAnErrorNotAShorterNumber)
         EXPECT_THROW(FormatMoneyInWords(v), mrl::Error) << double(v);
     EXPECT_THROW(FormatNumberInWords(1e12L), mrl::Error);
     EXPECT_THROW(FormatCurrencyInWords(QStringLiteral("USD"), 1e12L), mrl::Error);
+}
+
+// Every fraction name by its number of digits, the scale words above a
+// milliard, empty groups inside, and the sign.
+const MoneyCase FractionCases[] = {
+    {0.0001L, "Ноль целых одна десятитысячная"},
+    {0.00002L, "Ноль целых две стотысячных"},
+    {0.000001L, "Ноль целых одна миллионная"},
+    {0.0000011L, "Ноль целых одиннадцать десятимиллионных"},
+    {0.00000021L, "Ноль целых двадцать одна стомиллионная"},
+    {0.000000002L, "Ноль целых две миллиардных"},
+    {0.0000000006L, "Ноль целых одна миллиардная"},
+    {112.113L, "Сто двенадцать целых сто тринадцать тысячных"},
+    {-0.12L, "Минус ноль целых двенадцать сотых"},
+    {1000000000.5L, "Один миллиард целых пять десятых"},
+    {2000000000000.0L, "Два триллиона целых"},
+    {1000000000000001.0L, "Один квадриллион одна целая"},
+    {5000001000000.0L, "Пять триллионов один миллион целых"},
+};
+
+TEST(NumberWords, NumberWithFractionCases)
+{
+    for (const MoneyCase &c : FractionCases)
+        EXPECT_EQ(NumberWithFractionInWords(c.value), QString::fromUtf8(c.words)) << double(c.value);
+}
+
+TEST(NumberWords, FractionTextRefusesMoreThanEighteenWholeDigits)
+{
+    for (long double v : {1e18L, -1e18L, 1e30L})
+        EXPECT_THROW(NumberWithFractionInWords(v), mrl::Error) << double(v);
+    EXPECT_THROW(NumberWithFractionInWords(std::numeric_limits<long double>::infinity()), mrl::Error);
+    EXPECT_THROW(NumberWithFractionInWords(std::numeric_limits<long double>::quiet_NaN()), mrl::Error);
 }
 
 TEST(NumberWords, NumberKeepsTheBlanksOfEmptyGroups)
