@@ -9,6 +9,7 @@
 #include "server/documents/SaveProcedures.h"
 #include "server/documents/TransferProcedures.h"
 #include "server/taxes/TaxProcedures.h"
+#include "server/goods/BarcodeProcedures.h"
 #include "server/goods/BatchProcedures.h"
 #include "server/goods/GoodsProcedures.h"
 #include "server/payments/BankImportProcedures.h"
@@ -101,6 +102,7 @@ void installProcedures()
         {"VALUTCOD_CHECK", &RegisterCurrencyProcedures},
         {"I_GET_TOVAR_INFO", &RegisterGoodsProcedures},
         {"A_POTBOR_PARTIA", &RegisterBatchProcedures},
+        {"I_GET_ART_BY_CODE", &RegisterBarcodeProcedures},
         {"MRL_BANK_PAYMENT_INSERT", &RegisterBankImportProcedures},
         {"INSERT_PLAT", &RegisterPaymentProcedures},
         {"I_GET_FROM_ARTC_TO_NAKL", &RegisterDocumentProcedures},
