@@ -29,25 +29,11 @@ struct TCodeLot {
     int kind = 0;
 };
 
-// True for the rows of the lot's own goods and lot. Written so that a NULL
-// column never makes the whole test NULL (it is negated by the callers).
+// True for the rows of the lot's own goods and lot; the callers negate it.
 QString sameLotCondition(const TCodeLot &lot, Params &params)
 {
     params.insert(QStringLiteral("art"), lot.article);
-    QString sql = QStringLiteral("(ARTIC = :art AND ");
-    if (lot.batch.isEmpty()) {
-        sql += QStringLiteral("(PARTIA IS NULL OR PARTIA = '' OR PARTIA = :nbsp)");
-        params.insert(QStringLiteral("nbsp"), QString(QChar(0xA0)));
-    } else {
-        sql += QStringLiteral("(PARTIA IS NOT NULL AND PARTIA = :lot)");
-        params.insert(QStringLiteral("lot"), lot.batch);
-    }
-    if (lot.expiry.isValid()) {
-        sql += QStringLiteral(" AND (SROK IS NOT NULL AND SROK = :srok))");
-        params.insert(QStringLiteral("srok"), lot.expiry);
-    } else
-        sql += QStringLiteral(" AND SROK IS NULL)");
-    return sql;
+    return QStringLiteral("(ARTIC = :art AND ") + LotCondition(QString(), lot.batch, lot.expiry, params) + u')';
 }
 
 bool storedElsewhere(Database &db, const TCodeLot &lot, const QString &column, const QVariant &value)
@@ -108,9 +94,7 @@ ProcResult saveBarcode(ProcContext &c)
     lot.article = c.param(QStringLiteral("cod_artic")).toString().trimmed();
     if (lot.article.isEmpty())
         throw mrl::Error(QStringLiteral("Не задан артикул"));
-    lot.batch = NormalBatch(c.param(QStringLiteral("partia")).toString());
-    if (lot.batch.size() > MaxBatchLength)
-        throw mrl::Error(QStringLiteral("Длина партии <= 20 символов!"));
+    lot.batch = CheckedBatch(c.param(QStringLiteral("partia")).toString());
     lot.expiry = DateOfValue(c.param(QStringLiteral("srok")));
     lot.kind = c.param(QStringLiteral("kind")).toInt();
     const QString barcode = c.param(QStringLiteral("barcode")).toString().trimmed();

@@ -27,33 +27,6 @@ namespace {
 constexpr double kLotEps = 1e-9;
 const QChar kNbsp(0xA0);
 
-QString checkedBatch(const QString &batch)
-{
-    const QString b = NormalBatch(batch);
-    if (b.size() > MaxBatchLength)
-        throw mrl::Error(QStringLiteral("Длина партии <= 20 символов!"));
-    return b;
-}
-
-// The condition that names one lot (Prefix the table's alias with its dot).
-QString lotWhere(const QString &prefix, const QString &batch, const QDate &expiry, Params &params)
-{
-    QString sql;
-    if (batch.isEmpty()) {
-        sql = QStringLiteral("(%1PARTIA IS NULL OR %1PARTIA = '' OR %1PARTIA = :nbsp)").arg(prefix);
-        params.insert(QStringLiteral("nbsp"), QString(kNbsp));
-    } else {
-        sql = QStringLiteral("%1PARTIA = :lot").arg(prefix);
-        params.insert(QStringLiteral("lot"), batch);
-    }
-    if (expiry.isValid()) {
-        sql += QStringLiteral(" AND %1SROK = :srok").arg(prefix);
-        params.insert(QStringLiteral("srok"), expiry);
-    } else
-        sql += QStringLiteral(" AND %1SROK IS NULL").arg(prefix);
-    return sql;
-}
-
 const char *const kLotNumbers[] = {"N1", "N2", "N3", "N4", "N7", "N8", "N9", "N10"};
 
 TPickedLot lotOf(Query &q)
@@ -254,7 +227,7 @@ TPickResult pickReturned(Database &db, const TPickRequest &req)
         if (l.quantity <= kLotEps)
             continue;
         Params p{{"a", req.article}, {"s", req.warehouse}};
-        const QString where = lotWhere(QString(), l.batch, l.expiry, p);
+        const QString where = LotCondition(QString(), l.batch, l.expiry, p);
         l.balance = db.scalar(QStringLiteral("SELECT OSTATOK FROM SCL_SROK WHERE ARTICUL = :a AND ID_SCLAD = :s AND ") + where,
                               p)
                         .toDouble();
@@ -327,7 +300,7 @@ LotKey lotKeyOf(const ProcContext &c, const char *article, const char *warehouse
     LotKey k;
     k.article = c.param(QLatin1String(article)).toString();
     k.warehouse = c.param(QLatin1String(warehouse)).toInt();
-    k.batch = checkedBatch(c.param(QLatin1String(party)).toString());
+    k.batch = CheckedBatch(c.param(QLatin1String(party)).toString());
     k.expiry = DateOfValue(c.param(QLatin1String(srok)));
     return k;
 }
@@ -336,7 +309,7 @@ QString lotRowWhere(const LotKey &k, Params &params)
 {
     params.insert(QStringLiteral("a"), k.article);
     params.insert(QStringLiteral("s"), k.warehouse);
-    return QStringLiteral("ARTICUL = :a AND ID_SCLAD = :s AND ") + lotWhere(QString(), k.batch, k.expiry, params);
+    return QStringLiteral("ARTICUL = :a AND ID_SCLAD = :s AND ") + LotCondition(QString(), k.batch, k.expiry, params);
 }
 
 // Sets the given (non-NULL) values of Columns on the lot's row, made first when missing.
@@ -381,12 +354,12 @@ ProcResult lotAccountingPrice(ProcContext &c)
     LotKey k;
     k.article = c.param(QStringLiteral("Art")).toString();
     k.warehouse = c.param(QStringLiteral("id_Sclad")).toInt();
-    k.batch = checkedBatch(party.batch);
+    k.batch = CheckedBatch(party.batch);
     k.expiry = DateOfValue(c.param(QStringLiteral("Srok")));
     QVariant price, valut;
     if (party.date.isValid()) {
         Params p{{"a", k.article}, {"s", k.warehouse}, {"d", party.date}, {"in", QStringLiteral("П")}};
-        const QString where = lotWhere(QStringLiteral("M."), k.batch, k.expiry, p);
+        const QString where = LotCondition(QStringLiteral("M."), k.batch, k.expiry, p);
         Query q(c.db(), QStringLiteral("SELECT M.CENA_PREDM, M.VALUT_CENA FROM SCL_MOVE M WHERE M.NAME_PREDM = :a"
                                        " AND M.ID_SCLAD = :s AND M.TYPDOCM_PR = :in AND M.DATE_PREDM <= :d AND ")
                             + where + QStringLiteral(" ORDER BY M.DATE_PREDM DESC, M.RECNO DESC"));
@@ -446,7 +419,7 @@ ProcResult setAccountingPrice(ProcContext &c)
     LotKey k;
     k.article = article;
     k.warehouse = warehouse;
-    k.batch = checkedBatch(party.batch);
+    k.batch = CheckedBatch(party.batch);
     k.expiry = DateOfValue(c.param(QStringLiteral("srok")));
     if (!k.batch.isEmpty() || k.expiry.isValid()) {
         // The lot keeps the same prices under the names its row uses.
@@ -472,6 +445,32 @@ bool IsNoBatch(const QString &batch)
 QString NormalBatch(const QString &batch)
 {
     return IsNoBatch(batch) ? QString() : batch;
+}
+
+QString CheckedBatch(const QString &batch)
+{
+    const QString b = NormalBatch(batch);
+    if (b.size() > MaxBatchLength)
+        throw mrl::Error(QStringLiteral("Длина партии <= 20 символов!"));
+    return b;
+}
+
+QString LotCondition(const QString &prefix, const QString &batch, const QDate &expiry, Params &params)
+{
+    QString sql;
+    if (batch.isEmpty()) {
+        sql = QStringLiteral("(%1PARTIA IS NULL OR %1PARTIA = '' OR %1PARTIA = :nbsp)").arg(prefix);
+        params.insert(QStringLiteral("nbsp"), QString(kNbsp));
+    } else {
+        sql = QStringLiteral("(%1PARTIA IS NOT NULL AND %1PARTIA = :lot)").arg(prefix);
+        params.insert(QStringLiteral("lot"), batch);
+    }
+    if (expiry.isValid()) {
+        sql += QStringLiteral(" AND (%1SROK IS NOT NULL AND %1SROK = :srok)").arg(prefix);
+        params.insert(QStringLiteral("srok"), expiry);
+    } else
+        sql += QStringLiteral(" AND %1SROK IS NULL").arg(prefix);
+    return sql;
 }
 
 TBatchAndDate SplitBatchDate(const QString &text)

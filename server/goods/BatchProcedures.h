@@ -64,6 +64,11 @@ constexpr int MaxBatchLength = 20;
 bool IsNoBatch(const QString &batch);
 // The batch as stored: empty for no batch.
 QString NormalBatch(const QString &batch);
+// NormalBatch, refused past MaxBatchLength: "Длина партии <= 20 символов!".
+QString CheckedBatch(const QString &batch);
+// The condition that names one lot (prefix: the table's alias with its dot).
+// No column of it is ever NULL-valued, so callers may negate it.
+QString LotCondition(const QString &prefix, const QString &batch, const QDate &expiry, mrl::db::Params &params);
 
 // "batch" + character 160 + "dd.mm.yyyy" split apart; a text without the
 // date keeps an invalid date.
