@@ -200,6 +200,8 @@ private:
     bool editLineLot(bool splitMode);
     TBatchGeneration batchGeneration(int page);
     bool runLotPick(const std::function<bool(TLotPicking &, mrl::data::DataSet &)> &run);
+    // Joins the lots of the current line or of all lines; without SaveWithoutParty the page keeps its saved mark.
+    bool mergeLots(bool allLines);
 
     mrl::db::Database m_db;
     std::unique_ptr<TDocLineEngine> m_lineEngine;

@@ -182,30 +182,27 @@ void TForm201::NPodborAllClick(int tag)
         m_entry.doc.state(page).TestFact = m_entry.doc.state(page).TestFree = true;
 }
 
-bool TForm201::NSoedPartyClick()
+bool TForm201::mergeLots(bool allLines)
 {
     const int page = m_entry.currentPage();
     const bool saved = m_entry.doc.state(page).Saved;
     const bool inCurrency = !m_entry.header(page).inRoubles;
-    const bool merged = runLotPick([inCurrency](TLotPicking &pick, mrl::data::DataSet &lines) {
-        return pick.MergeLotsOfLine(lines, inCurrency);
+    const bool merged = runLotPick([inCurrency, allLines](TLotPicking &pick, mrl::data::DataSet &lines) {
+        return allLines ? pick.MergeAllLines(lines, inCurrency) : pick.MergeLotsOfLine(lines, inCurrency);
     });
     if (EntryFunctionDenied(QStringLiteral("SaveWithoutParty")))
         m_entry.doc.state(page).Saved = saved;
     return merged;
 }
 
+bool TForm201::NSoedPartyClick()
+{
+    return mergeLots(false);
+}
+
 bool TForm201::NSoedAllClick()
 {
-    const int page = m_entry.currentPage();
-    const bool saved = m_entry.doc.state(page).Saved;
-    const bool inCurrency = !m_entry.header(page).inRoubles;
-    const bool merged = runLotPick([inCurrency](TLotPicking &pick, mrl::data::DataSet &lines) {
-        return pick.MergeAllLines(lines, inCurrency);
-    });
-    if (EntryFunctionDenied(QStringLiteral("SaveWithoutParty")))
-        m_entry.doc.state(page).Saved = saved;
-    return merged;
+    return mergeLots(true);
 }
 
 void TForm201::NUstnPartyClick()

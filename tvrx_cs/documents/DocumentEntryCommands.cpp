@@ -158,10 +158,7 @@ void TForm201::EnableLineButtons(bool enable)
     const int page = m_entry.currentPage();
     if (page < 0)
         return;
-    TPriceContext pc;
-    pc.page = page;
-    pc.operationKind = m_entry.doc.comboText(page, TGoodsDocument::ComboText::OperationKind);
-    pc.vidPerem = m_entry.settings.windowText(QStringLiteral("VidPerem"));
+    TPriceContext pc = PagePriceContext(m_entry, page);
     TLineButtonsInput in;
     in.enable = enable;
     in.priceCorrectionAllowed = PriceCorrectionAllowed(pc);
@@ -195,10 +192,7 @@ void TForm201::PopupMenuPricesPopup()
     const int page = m_entry.currentPage();
     if (page < 0)
         return;
-    TPriceContext pc;
-    pc.page = page;
-    pc.operationKind = m_entry.doc.comboText(page, TGoodsDocument::ComboText::OperationKind);
-    pc.vidPerem = m_entry.settings.windowText(QStringLiteral("VidPerem"));
+    TPriceContext pc = PagePriceContext(m_entry, page);
     TPricesMenuInput in;
     in.page = page;
     in.markupCorrectionAllowed = MarkupCorrectionAllowed(pc);

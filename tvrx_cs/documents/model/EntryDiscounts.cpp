@@ -448,10 +448,7 @@ bool TEntryDiscounts::BeforeSave(int page)
     if ((page != PageOutgoing && page != PageBill) || !m_entry.doc.state(page).LoadedAsNew ||
         !m_services.denied(QStringLiteral("CalcSkid")))
         return true;
-    TPriceContext pc;
-    pc.page = page;
-    pc.operationKind = m_entry.doc.comboText(page, TGoodsDocument::ComboText::OperationKind);
-    pc.vidPerem = m_entry.settings.windowText(QStringLiteral("VidPerem"));
+    TPriceContext pc = PagePriceContext(m_entry, page);
     pc.nonAccountedBill = page == PageBill && !m_entry.header(page).accounted;
     pc.nuSchTypes = m_services.specials(QStringLiteral("spNuSchTypes"));
     if (PriceCorrectionExempt(pc))

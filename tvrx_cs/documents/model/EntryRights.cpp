@@ -1,5 +1,6 @@
 #include "tvrx_cs/documents/model/EntryRights.h"
 
+#include "tvrx_cs/documents/model/DocEntryModel.h"
 #include "tvrx_cs/documents/model/DocRoutines.h"
 #include "tvrx_cs/documents/model/DocumentKinds.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
@@ -319,6 +320,15 @@ bool OrgChangeAllowed(const TOrgChange &change)
         return true;
     WarnEntry(QStringLiteral("Выбор организации запрещен: уже выбраны товары"));
     return false;
+}
+
+TPriceContext PagePriceContext(const TDocEntryModel &entry, int page)
+{
+    TPriceContext pc;
+    pc.page = page;
+    pc.operationKind = entry.doc.comboText(page, TGoodsDocument::ComboText::OperationKind);
+    pc.vidPerem = entry.settings.windowText(QStringLiteral("VidPerem"));
+    return pc;
 }
 
 bool PriceCorrectionExempt(const TPriceContext &c)

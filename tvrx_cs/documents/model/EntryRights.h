@@ -115,6 +115,9 @@ struct TPriceContext {
     bool nonAccountedBill = false;
     QString nuSchTypes;      // Specials spNuSchTypes, comma separated
 };
+class TDocEntryModel;
+// The page, its operation kind and the window's VidPerem; the rest is the caller's.
+TPriceContext PagePriceContext(const TDocEntryModel &entry, int page);
 bool PriceCorrectionExempt(const TPriceContext &c);
 bool PriceCorrectionAllowed(const TPriceContext &c);
 bool MarkupCorrectionAllowed(const TPriceContext &c);
