@@ -14,6 +14,7 @@
 #include "tvrx_cs/documents/model/LineEntry.h"
 #include "tvrx_cs/documents/model/MarkupWalk.h"
 #include "tvrx_cs/documents/model/Rounding.h"
+#include "tvrx_cs/documents/model/ValueFunctions.h"
 #include "tvrx_cs/documents/FormCheckSrok.h"
 #include "tvrx_cs/catalogue/GetSclad.h"
 #include "tvrx_cs/core/model/ClosedPeriod.h"
@@ -319,7 +320,7 @@ void TForm201::buildWidgets()
         showHeader(m_entry.currentPage());
     });
     button("BitBtn2", "Орг-ции", [this] { OpenCounterpartyRegister(); });
-    button("BitBtnPrint", "Печать", [this] { EntryServices().printing->PrintDocument(m_entry, m_entry.currentPage(), true); });
+    button("BitBtnPrint", "Печать", [this] { PrintEntryPage(m_entry, *m_lineEngine, m_entry.currentPage(), true); });
     buttons->addStretch(1);
     m_saveStatus = new QLabel(m_buttons);
     m_saveStatus->setObjectName(QStringLiteral("PanelSavStat"));
@@ -1014,6 +1015,12 @@ void RegisterDocumentEntry()
         }
     });
     SetEntryPromptHandler(showPrompt);
+    RegisterDocumentValueFunctions([] { return GetFreeDatabase(); });
+    SetEntryPageSource([] {
+        TForm201 *form = DocEntryInstance();
+        const int page = form ? form->entry().currentPage() : -1;
+        return page >= 0 ? EntryValuePage(form->entry(), page) : TValuePage();
+    });
 }
 
 } // namespace tvrx

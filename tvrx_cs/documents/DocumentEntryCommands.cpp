@@ -17,6 +17,7 @@
 #include "tvrx_cs/documents/model/MarkupWalk.h"
 #include "tvrx_cs/documents/model/EntrySettings.h"
 #include "tvrx_cs/documents/model/SpecialOperations.h"
+#include "tvrx_cs/documents/model/ValueFunctions.h"
 #include "tvrx_cs/core/model/NumberFormats.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
 
@@ -409,7 +410,7 @@ void TForm201::attachCommands()
     h.set(QStringLiteral("NDelTovar"), remove);
     h.set(QStringLiteral("N7"), [this] { m_save->click(); });
     h.set(QStringLiteral("NNewDoc"), [this] { NewDocument(); });
-    h.set(QStringLiteral("N9"), [this] { EntryServices().printing->PrintDocument(m_entry, m_entry.currentPage(), true); });
+    h.set(QStringLiteral("N9"), [this] { PrintEntryPage(m_entry, *m_lineEngine, m_entry.currentPage(), true); });
     h.set(QStringLiteral("NShortForm"), [this] { ToggleFullForm(); });
     h.set(QStringLiteral("NPrim"), [this] { OpenNoteEditor(); });
     h.set(QStringLiteral("NSprOrg"), [this] { EntryServices().sideDialogs->EditRequisites(m_entry, m_entry.currentPage(), 1); });

@@ -17,6 +17,7 @@
 #include "tvrx_cs/shell/SpeedPanelWindow.h"
 #include "tvrx_cs/shell/DatabaseSettings.h"
 #include "tvrx_cs/shell/FilterCommands.h"
+#include "tvrx_cs/shell/ValueFunctionServices.h"
 #include "platform/base/Errors.h"
 #include "clientui/CustomPreviewForm.h"
 #include "tvrx_cs/shell/MainWindow.h"
@@ -205,6 +206,7 @@ void installProcessServices()
         return;
     installed = true;
     InstallPrintFormServices();
+    InstallValueFunctionServices();
     // Menu commands served by parts of the shell.
     InstallAddInHost();
     InstallSpeedPanelCommands();

@@ -6,6 +6,7 @@
 #include "tvrx_cs/documents/model/EntryRights.h"
 #include "tvrx_cs/documents/model/Rounding.h"
 #include "tvrx_cs/documents/model/SpecialOperations.h"
+#include "tvrx_cs/documents/model/ValueFunctions.h"
 
 #include "client/ProgramSettings.h"
 
@@ -192,7 +193,7 @@ void TDocLineEngine::RecalcTotals(int page)
     m_totals.at(std::size_t(page)) =
         SumLines(m_entry.doc.lines(page), double(v.Tax1Rate), double(v.Tax2Rate), v.RubDigits, parts);
     const TDocTotals &t = m_totals.at(std::size_t(page));
-    m_variables = {t.sum, t.tax, t.valSum, t.taxPercent};
+    mrl::eval::DocumentSums() = PageDocumentSums(t);
     if (totalsChanged)
         totalsChanged(page);
 }

@@ -2,9 +2,9 @@
 // The goods lines of the entry window put together: adding and removing
 // lines, their prices, sums and taxes, the stock tests of their
 // quantities and the totals of each page, connected through the field
-// handlers of the four line tables. The totals and the document values
-// published for printing belong to this window: another window (payment
-// entry) keeps its own.
+// handlers of the four line tables. The totals belong to this window; the
+// document sums it publishes for printing are the program's, which payment
+// entry writes too.
 
 #include "tvrx_cs/documents/model/DocumentTaxes.h"
 #include "tvrx_cs/documents/model/LineEntry.h"
@@ -14,12 +14,6 @@
 #include <array>
 
 namespace tvrx {
-
-// The document values of the page totalled last (SUM_PLAT, SUM_NAL,
-// SUM_VLUT, PERCENT_PL).
-struct TDocVariables {
-    double SUM_PLAT = 0, SUM_NAL = 0, SUM_VLUT = 0, PERCENT_PL = 0;
-};
 
 class TDocLineEngine {
 public:
@@ -39,10 +33,10 @@ public:
     void setDenied(std::function<bool(const QString &code)> denied);
 
     TTaxContext taxContext(int page) const;
-    // The totals of the page, unless TotalsEnabled is off.
+    // The totals of the page, unless TotalsEnabled is off; they become the
+    // program's document sums (SUM_PLAT, SUM_NAL, SUM_VLUT, PERCENT_PL).
     void RecalcTotals(int page);
     const TDocTotals &totals(int page) const { return m_totals.at(std::size_t(page)); }
-    const TDocVariables &variables() const { return m_variables; }
     // The three status panels of the page (codes StatXL, StatXM, StatXR).
     QStringList StatusTexts(int page) const;
 
@@ -77,7 +71,6 @@ private:
     TDocEntryModel &m_entry;
     mrl::db::Database m_db;
     std::array<TDocTotals, DocPageCount> m_totals{};
-    TDocVariables m_variables;
     bool m_writingPacks = false;
     int m_quantityDepth = 0; // quantity handlers running
 };

@@ -1,6 +1,9 @@
 #include "tvrx_cs/shell/model/PriceListFilter.h"
 
 #include "client/ClientSession.h"
+#include "client/ConfigType.h"
+#include "client/Evaluator.h"
+#include "client/RunFormats.h"
 
 namespace tvrx {
 
@@ -41,6 +44,34 @@ QString TPriceOtborInfo::FormName() const
     if (contentVariant >= 7)
         return QStringLiteral("SENIC%1").arg(contentVariant - 6);
     return QStringLiteral("PRIC%1%2").arg(contentVariant + 1).arg(order == 2 ? QStringLiteral("_G") : QString());
+}
+
+QString TPriceOtborInfo::GetGroupPath() const
+{
+    if (group.isEmpty())
+        return {};
+    QString path = group;
+    for (int i = 0; i < 5 && !subGroups[i].isEmpty(); ++i)
+        path += QStringLiteral("//") + subGroups[i];
+    return path;
+}
+
+QString TPriceOtborInfo::ParamText(int warehouse) const
+{
+    const QStringList values = {QString::number(warehouse),   FormatDate(date),
+                                QString::number(balanceKind), QString::number(comparison),
+                                FormatFloat(comparisonValue), QString::number(order),
+                                QString::number(int(priceListOnly)), QString::number(int(recalcFromCurrency))};
+    return values.join(QStringLiteral("//"));
+}
+
+void RegisterPriceListFunctions()
+{
+    using namespace mrl::eval;
+    RegisterEvalFunction(place::PGos, [](TEvalArgs &a) { SetEvalString(a.result, PriceOtborInfo().GetGroupPath()); });
+    RegisterEvalFunction(place::PParam, [](TEvalArgs &a) {
+        SetEvalString(a.result, PriceOtborInfo().ParamText(Config().GetWarehouseId(0)));
+    });
 }
 
 TPriceOtborInfo &PriceOtborInfo()

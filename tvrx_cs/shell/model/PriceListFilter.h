@@ -37,9 +37,19 @@ public:
     mrl::db::Params RecalcParams(int warehouse) const;
     // The built-in form of the content variant; empty outside 0..10.
     QString FormName() const;
+    // The group and its sub-groups up to the first empty one joined by
+    // "//"; empty without a group (P_GOS).
+    QString GetGroupPath() const;
+    // What the price-list forms read through P_PARAM: the warehouse, the
+    // date, the stock condition, the comparison, its quantity, the order
+    // and the two switches (1 or 0), joined by "//".
+    QString ParamText(int warehouse) const;
 };
 
 // The object of the current session.
 TPriceOtborInfo &PriceOtborInfo();
+
+// P_GOS and P_PARAM of the session's object, the warehouse the first chosen one.
+void RegisterPriceListFunctions();
 
 } // namespace tvrx
