@@ -41,5 +41,44 @@ TEST(PriceListFilter, GroupsGoOnlyWithTheGoodsFilterAndUpToTheFirstEmptySubGroup
     EXPECT_EQ(p.value("ID_SCLAD").toInt(), 3);
 }
 
+TEST(PriceListFilter, GroupPathStopsAtTheFirstEmptySubGroup)
+{
+    struct Case {
+        const char *group, *sub1, *sub2, *sub3;
+        const char *path;
+    } cases[] = {
+        {"", "Зеленый", "", "", ""}, // no group: no path, whatever the sub-groups
+        {"Чай", "", "", "", "Чай"},
+        {"Чай", "Зеленый", "", "", "Чай//Зеленый"},
+        {"Чай", "Зеленый", "", "Китай", "Чай//Зеленый"},
+        {"Чай", "Зеленый", "Китай", "", "Чай//Зеленый//Китай"},
+    };
+    for (const Case &c : cases) {
+        TPriceOtborInfo f;
+        f.group = QString::fromUtf8(c.group);
+        f.subGroups[0] = QString::fromUtf8(c.sub1);
+        f.subGroups[1] = QString::fromUtf8(c.sub2);
+        f.subGroups[2] = QString::fromUtf8(c.sub3);
+        EXPECT_EQ(f.GetGroupPath(), QString::fromUtf8(c.path)) << c.path;
+    }
+}
+
+TEST(PriceListFilter, ParamTextListsTheEightValuesInOrder)
+{
+    TPriceOtborInfo f;
+    f.date = QDate(2024, 3, 5);
+    f.balanceKind = 2;
+    f.comparison = 3;
+    f.comparisonValue = 2.5;
+    f.order = 1;
+    f.priceListOnly = false;
+    f.recalcFromCurrency = true;
+    EXPECT_EQ(f.ParamText(7), QStringLiteral("7//05.03.2024//2//3//2.5//1//0//1"));
+    f.comparisonValue = 10;
+    f.priceListOnly = true;
+    f.recalcFromCurrency = false;
+    EXPECT_EQ(f.ParamText(-1), QStringLiteral("-1//05.03.2024//2//3//10//1//1//0"));
+}
+
 } // namespace
 } // namespace tvrx::test
