@@ -95,16 +95,23 @@ protected:
         EXPECT_EQ(previews.size(), before + 1) << "one preview";
         return previews.isEmpty() ? QStringList() : previews.last();
     }
-    QStringList goodsOf(const QString &group)
+    // The non-empty values of the first column, for the first chosen warehouse.
+    QStringList column(const QString &sql, const mrl::db::Params &params = {})
     {
-        QStringList names;
-        mrl::db::Query q(db(), QStringLiteral("SELECT DISTINCT NAME_ARTIC FROM SCL_ARTC WHERE NGROUP_TVR = :g AND ID_SCLAD = :w"));
-        q.bind(QStringLiteral("g"), group);
+        mrl::db::Query q(db(), sql);
+        q.bindAll(params);
         q.bind(QStringLiteral("w"), Config().GetWarehouseId(0));
         q.exec();
+        QStringList values;
         while (q.next())
-            names << q.value(0).toString();
-        return names;
+            if (!q.value(0).toString().isEmpty())
+                values << q.value(0).toString();
+        return values;
+    }
+    QStringList goodsOf(const QString &group)
+    {
+        return column(QStringLiteral("SELECT DISTINCT NAME_ARTIC FROM SCL_ARTC WHERE NGROUP_TVR = :g AND ID_SCLAD = :w"),
+                      {{"g", group}});
     }
 
     mrl::db::Database main;
@@ -116,13 +123,8 @@ protected:
 
 TEST_P(PriceListPrintTest, TheListHoldsTheGoodsOfTheChosenGroupOnly)
 {
-    QStringList groups;
-    mrl::db::Query q(db(), QStringLiteral("SELECT DISTINCT NGROUP_TVR FROM SCL_ARTC WHERE ID_SCLAD = :w ORDER BY NGROUP_TVR"));
-    q.bind(QStringLiteral("w"), Config().GetWarehouseId(0));
-    q.exec();
-    while (q.next())
-        if (!q.value(0).toString().isEmpty())
-            groups << q.value(0).toString();
+    const QStringList groups =
+        column(QStringLiteral("SELECT DISTINCT NGROUP_TVR FROM SCL_ARTC WHERE ID_SCLAD = :w ORDER BY NGROUP_TVR"));
     ASSERT_GE(groups.size(), 2) << "the demo has goods of several groups";
 
     for (const QString &group : groups.mid(0, 2)) {
