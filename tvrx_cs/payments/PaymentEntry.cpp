@@ -7,6 +7,7 @@
 #include "tvrx_cs/shell/MainWindow.h"
 #include "tvrx_cs/shell/ProgramRights.h"
 
+#include "client/Evaluator.h"
 #include "client/ChangeRecord.h"
 #include "client/ConfigType.h"
 #include "client/DBPool.h"
@@ -514,6 +515,10 @@ void TForm203::RefreshTotals()
         return;
     auto number = [](const QString &text) { return QLocale::c().toDouble(QString(text).remove(u' ').remove(u',')); };
     const TPaymentTotals t = ComputePaymentTotals(page(), number(page().header.sum), number(page().header.currencySum));
+    // The payment's values become the program's document sums that print
+    // forms and scripts read, as the goods entry's totals do.
+    mrl::eval::DocumentSums() = {number(page().header.sum), t.tax, number(page().header.currencySum),
+                                 page().tax1Rate + page().tax2Rate};
     QStringList parts;
     for (const QString &s : {t.goodsText, t.remainderText, t.currencyGoodsText, t.currencyRemainderText, t.taxText, t.sumNoTaxText})
         if (!s.isEmpty())

@@ -13,6 +13,7 @@
 
 #include "tvrx_cs/payments/model/tests/PromptedDbTest.h"
 
+#include "client/Evaluator.h"
 #include "client/ClientSession.h"
 #include "client/ConfigType.h"
 #include "client/ProgramSettings.h"
@@ -23,6 +24,8 @@
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTemporaryDir>
+
+#include <vector>
 
 namespace {
 
@@ -163,6 +166,10 @@ TEST_P(PaymentEntryWindowTest, TheSettingsSectionComesInAndGoesOut)
     type(*form, "EditKomy", "Розничный покупатель");
     EXPECT_TRUE(form->totalsText().contains("Нетоварный остаток: ")) << form->totalsText().toStdString();
     EXPECT_TRUE(form->totalsText().contains(QRegularExpression("Налоги: +20.00"))) << form->totalsText().toStdString();
+    // what print forms read as SUM_PLAT, SUM_NAL, SUM_VLUT and PERCENT_PL
+    const mrl::eval::EvalDocumentSums sums = mrl::eval::DocumentSums();
+    EXPECT_EQ(std::vector<double>({double(sums.sumPlat), double(sums.sumNal), double(sums.sumVlut), double(sums.percentPl)}),
+              std::vector<double>({120, 20, 0, -20}));
     answers = {AnswerYes};
     ASSERT_TRUE(form->Save()) << prompts.join('\n').toStdString();
     EXPECT_EQ(rowsOf("SELECT NALOG1_POR, NALOGPRCNT, NALOG_POR, NOTOVAROST FROM SCL_PLAT"), "НДС -20 20 120");
