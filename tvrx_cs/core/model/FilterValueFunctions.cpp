@@ -10,9 +10,9 @@ using namespace mrl::eval;
 
 namespace {
 
-const char *const DocumentSumNames[] = {"SUM_PLAT", "SUM_NAL", "SUM_VLUT", "PERCENT_PL"};
+const char *const DocumentSumVariables[] = {"SUM_PLAT", "SUM_NAL", "SUM_VLUT", "PERCENT_PL"};
 
-long double *documentSum(int i)
+long double *documentSumAt(int i)
 {
     EvalDocumentSums &s = DocumentSums();
     long double *const sums[] = {&s.sumPlat, &s.sumNal, &s.sumVlut, &s.percentPl};
@@ -24,13 +24,13 @@ long double *documentSum(int i)
 void DocVarsToEvaluator(CLocalVars &vars)
 {
     for (int i = 0; i < 4; ++i)
-        SetEvalNumber(GetEvalVariable(vars, QLatin1String(DocumentSumNames[i])), *documentSum(i));
+        SetEvalNumber(GetEvalVariable(vars, QLatin1String(DocumentSumVariables[i])), *documentSumAt(i));
 }
 
 void DocVarsFromEvaluator(CLocalVars &vars)
 {
     for (int i = 0; i < 4; ++i)
-        *documentSum(i) = GetEvalNumber(GetEvalVariable(vars, QLatin1String(DocumentSumNames[i])));
+        *documentSumAt(i) = GetEvalNumber(GetEvalVariable(vars, QLatin1String(DocumentSumVariables[i])));
 }
 
 void InstallDocumentSumHooks()
@@ -52,30 +52,30 @@ void InstallDocumentSumHooks()
 
 namespace {
 
-using V = TOtborValues;
+using FilterValues = TOtborValues;
 
 // One filter function: its menu item, whether the item counts when enabled
 // (the date filter) rather than ticked, and its value either way.
-struct FilterFunction {
+struct FilterValueFunction {
     int place;
     const char *item;
-    std::function<void(const V &values, bool on, TEvalValue &result)> value;
+    std::function<void(const FilterValues &values, bool on, TEvalValue &result)> value;
     bool byEnabled = false;
 };
 
-auto text(QString V::*field)
+auto filterText(QString FilterValues::*field)
 {
-    return [field](const V &v, bool on, TEvalValue &r) { SetEvalString(r, on ? v.*field : QString()); };
+    return [field](const FilterValues &v, bool on, TEvalValue &r) { SetEvalString(r, on ? v.*field : QString()); };
 }
 
-auto number(double V::*field, double otherwise)
+auto filterNumber(double FilterValues::*field, double otherwise)
 {
-    return [field, otherwise](const V &v, bool on, TEvalValue &r) { SetEvalNumber(r, on ? v.*field : otherwise); };
+    return [field, otherwise](const FilterValues &v, bool on, TEvalValue &r) { SetEvalNumber(r, on ? v.*field : otherwise); };
 }
 
-auto date(QDate V::*field, QDate otherwise)
+auto filterDate(QDate FilterValues::*field, QDate otherwise)
 {
-    return [field, otherwise](const V &v, bool on, TEvalValue &r) {
+    return [field, otherwise](const FilterValues &v, bool on, TEvalValue &r) {
         SetEvalDate(r, EvalDateOf(on ? v.*field : otherwise));
     };
 }
@@ -86,32 +86,32 @@ void RegisterFilterValueFunctions(TFilterMenuSource menu)
 {
     namespace fi = filter_item;
     const QDate first(1901, 1, 1);
-    const FilterFunction functions[] = {
-        {place::PeriodBegin, fi::DatesOff, date(&V::DateFrom, first), true},
-        {place::PeriodEnd, fi::DatesOff, date(&V::DateTo, QDate(2100, 12, 31)), true},
-        {place::ShipBegin, fi::ShipmentDate, date(&V::ShipDateFrom, first)},
+    const FilterValueFunction functions[] = {
+        {place::PeriodBegin, fi::DatesOff, filterDate(&FilterValues::DateFrom, first), true},
+        {place::PeriodEnd, fi::DatesOff, filterDate(&FilterValues::DateTo, QDate(2100, 12, 31)), true},
+        {place::ShipBegin, fi::ShipmentDate, filterDate(&FilterValues::ShipDateFrom, first)},
         // the end of the shipment dates is the first day of 2100, not the last
-        {place::ShipEnd, fi::ShipmentDate, date(&V::ShipDateTo, QDate(2100, 1, 1))},
-        {place::FilterGoods, fi::Article, text(&V::Article)},
-        {place::FilterOrg, fi::Organization, text(&V::OrgCode)},
-        {place::FilterOrgFull, fi::Organization, text(&V::OrgName)},
-        {place::FilterSumFrom, fi::Sum, number(&V::SumFrom, -999999999999999.0)},
-        {place::FilterSumTo, fi::Sum, number(&V::SumTo, 999999999999999.0)},
-        {place::FilterContract, fi::Contract, text(&V::Contract)},
-        {place::FilterAdvert, fi::InfoSource, text(&V::InfoSource)},
-        {place::FilterGoodsGroup, fi::GoodsGroup, text(&V::GoodsGroup)},
-        {place::FilterSupplier, fi::Supplier, text(&V::Supplier)},
-        {place::FilterOperation, fi::OpKind, text(&V::OpKind)},
-        {place::FilterOperations, fi::OpKindList, text(&V::OpKindListText)},
-        {place::FilterContactType, fi::ContactType, text(&V::ContactType)},
-        {place::FilterOrgType, fi::OrgType, text(&V::OrgType)},
+        {place::ShipEnd, fi::ShipmentDate, filterDate(&FilterValues::ShipDateTo, QDate(2100, 1, 1))},
+        {place::FilterGoods, fi::Article, filterText(&FilterValues::Article)},
+        {place::FilterOrg, fi::Organization, filterText(&FilterValues::OrgCode)},
+        {place::FilterOrgFull, fi::Organization, filterText(&FilterValues::OrgName)},
+        {place::FilterSumFrom, fi::Sum, filterNumber(&FilterValues::SumFrom, -999999999999999.0)},
+        {place::FilterSumTo, fi::Sum, filterNumber(&FilterValues::SumTo, 999999999999999.0)},
+        {place::FilterContract, fi::Contract, filterText(&FilterValues::Contract)},
+        {place::FilterAdvert, fi::InfoSource, filterText(&FilterValues::InfoSource)},
+        {place::FilterGoodsGroup, fi::GoodsGroup, filterText(&FilterValues::GoodsGroup)},
+        {place::FilterSupplier, fi::Supplier, filterText(&FilterValues::Supplier)},
+        {place::FilterOperation, fi::OpKind, filterText(&FilterValues::OpKind)},
+        {place::FilterOperations, fi::OpKindList, filterText(&FilterValues::OpKindListText)},
+        {place::FilterContactType, fi::ContactType, filterText(&FilterValues::ContactType)},
+        {place::FilterOrgType, fi::OrgType, filterText(&FilterValues::OrgType)},
         {place::FilterOrgGroup, fi::OrgGroups,
-         [](const V &v, bool on, TEvalValue &r) { SetEvalNumber(r, on ? v.OrgGroupChoice : -1); }},
-        {place::FilterOwnOrg, fi::MyOrganization, text(&V::MyOrgName)},
-        {place::FilterActivity, fi::Activity, text(&V::Activity)},
-        {place::FilterBatch, fi::Lot, text(&V::Lot)},
+         [](const FilterValues &v, bool on, TEvalValue &r) { SetEvalNumber(r, on ? v.OrgGroupChoice : -1); }},
+        {place::FilterOwnOrg, fi::MyOrganization, filterText(&FilterValues::MyOrgName)},
+        {place::FilterActivity, fi::Activity, filterText(&FilterValues::Activity)},
+        {place::FilterBatch, fi::Lot, filterText(&FilterValues::Lot)},
     };
-    for (const FilterFunction &f : functions) {
+    for (const FilterValueFunction &f : functions) {
         const QString item = QString::fromLatin1(f.item);
         RegisterEvalFunction(f.place, [menu, f, item](TEvalArgs &a) {
             const std::unique_ptr<IFilterMenu> m = menu ? menu() : nullptr;

@@ -224,15 +224,17 @@ void SumLinesByAccount(TEvalArgs &args, const QString &field)
 
 std::optional<TStatePrice> GetStatePriceReg(mrl::db::Database db, const QString &article)
 {
-    mrl::db::Query q(db, QStringLiteral("SELECT RUB_PRICE, DATE_PRICE FROM SCL_PRIC WHERE COD_ARTIC = :a AND NAME_PRICE = :n"));
+    mrl::db::Query q(db, QStringLiteral("SELECT RUB_PRICE, DATE_PRICE FROM SCL_PRIC"
+                                        " WHERE COD_ARTIC = :a AND NAME_PRICE = :n ORDER BY ID"));
     q.bind(QStringLiteral("a"), article);
     q.bind(QStringLiteral("n"), QStringLiteral("Цена гос.регистрации"));
     q.exec();
     if (!q.next())
         return std::nullopt;
     TStatePrice price{q.value(0).toDouble(), q.value(1).toDate()};
-    while (q.next()) {
-    } // the first row answers; the rest is read off to close the result
+    // The first row answers; the rest is read off so the result closes.
+    while (q.next())
+        continue;
     return price;
 }
 
