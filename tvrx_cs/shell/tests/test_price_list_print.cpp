@@ -64,9 +64,8 @@ protected:
         if (!IsSkipped()) {
             pr::reportPrinter().setPreviewHandler({});
             pr::SetElementTextHooks({}, {});
+            // The functions stay registered, as the program's session has them.
             mrl::eval::SetProgramEvalHooks(keptHooks);
-            for (int place : {mrl::eval::place::PGos, mrl::eval::place::PParam})
-                mrl::eval::RegisterEvalFunction(place, {});
             mrl::db::ReportData::clearDatabaseNames();
             for (const QString &name : {QStringLiteral("MARELMAIN.report"), db().name() + QStringLiteral(".report")}) {
                 mrl::db::Database ro = mrl::db::Database::find(name);
