@@ -151,6 +151,15 @@ public:
     // The walk over the current page's lines (ApplyMarkupToAllLines).
     void ApplyMarkupToAllLines(int mode, long double percent);
 
+    // "Экспорт в DBF": the page's lines as a dBASE table; the terminal
+    // export, tag 0 "как справочник", 1 "как заказ" (DocumentEntryExports.cpp).
+    bool ExportLinesToDbf();
+    bool NArtToCasio930Click(int tag);
+    // Lines from a file (mode 0 dBASE, 1 scanned bar codes, 11 tab text;
+    // Path empty asks, "-i" asks and subtracts) or a data set (mode 2);
+    // the file imported, empty when none.
+    QString ImportDocLinesFromText(int mode, const mrl::data::DataSet *source, const QString &path);
+
     // The goods list hands goods over.
     void AddContentsByNumber(const mrl::data::DataSet &goods) override;
     void BringForward() override;
