@@ -511,6 +511,105 @@ TEST_P(LineFilesTest, ABadFileLeavesThePageAsItWas)
     EXPECT_EQ(asked.size(), 1);
 }
 
+TEST_P(LineFilesTest, RowsOfAnotherWarehouseAndNamesThatDiffer)
+{
+    if (IsSkipped())
+        return;
+    const int w2 = insertWarehouse("Второй");
+    db().exec("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NAME_ARTIC, KON_KOLCH, REZ_KOLCH, CENA_ARTIC, CHECK_SAVE,"
+              " NAL1_ART, NAL2_ART) VALUES ('A1', :w, 'Сахар-песок', 10, 10, 91, :yes, 0, 0)",
+              {{"w", w2}, {"yes", true}});
+    DataSet rows;
+    rows.addField("NAME_PREDM", mrl::data::FieldType::String, 20);
+    rows.addField("KOLC_PREDM", mrl::data::FieldType::Float);
+    rows.addField("ID_SCLAD", mrl::data::FieldType::Integer);
+    rows.open();
+    for (const char *art : {"A1", "B2"}) {
+        rows.append();
+        rows.fieldByName("NAME_PREDM").setValue(art);
+        rows.fieldByName("KOLC_PREDM").setValue(2.0);
+        rows.fieldByName("ID_SCLAD").setValue(w2);
+        rows.post();
+    }
+    struct Case {
+        const char *what;
+        QList<int> answers;
+        const char *lines; // "article warehouse quantity"
+        int questions;
+    };
+    const QString one = QString::number(w), two = QString::number(w2);
+    const Case cases[] = {
+        {"the login's warehouse put in", {AnswerYes}, "A1 1 2 | B2 1 2", 1},
+        {"the rows' own warehouse kept", {AnswerNo, AnswerYes}, "A1 2 2", 2},
+    };
+    for (const Case &c : cases) {
+        entry.doc.lines(PageOutgoing).close();
+        entry.doc.lines(PageOutgoing).open();
+        asked.clear();
+        answers = c.answers;
+        importer().ImportDataSet(rows);
+        QStringList got;
+        DataSet &t = table();
+        for (int row = 0; row < t.rowCount(); ++row) {
+            t.setCurrentRow(row);
+            const int id = t.fieldByName("ID_SCLAD").asInteger();
+            got << QStringLiteral("%1 %2 %3").arg(LineFieldText(t, "NAME_PREDM")).arg(id == w ? 1 : id == w2 ? 2 : 0)
+                       .arg(LineFieldNumber(t, "KOLC_PREDM"));
+        }
+        EXPECT_EQ(got.join(" | "), QLatin1String(c.lines)) << c.what;
+        EXPECT_EQ(asked.value(0), "Товар из другого склада! Подставить текущий склад?") << c.what;
+        EXPECT_EQ(asked.size(), c.questions) << c.what << ": " << asked.join(" / ").toStdString();
+    }
+
+    // A source without names: its column 32 is compared with the goods name.
+    entry.doc.lines(PageOutgoing).close();
+    entry.doc.lines(PageOutgoing).open();
+    add("A1");
+    table().edit();
+    table().fieldByName("KOLC_PREDM").setValue(5.0);
+    table().post();
+    DataSet positional;
+    for (int i = 0; i <= 32; ++i)
+        positional.addField(QStringLiteral("F%1").arg(i), i == 1 ? mrl::data::FieldType::Float : mrl::data::FieldType::String, 60);
+    positional.open();
+    for (const char *art : {"A1", "B2"}) {
+        positional.append();
+        positional.field(0).setValue(art);
+        positional.field(1).setValue(1.0);
+        positional.field(32).setValue(QStringLiteral("Другое название"));
+        positional.post();
+    }
+    asked.clear();
+    answers = {AnswerNo, AnswerYes, AnswerYes}; // A1 not taken, go on; B2 taken
+    importer().ImportDataSet(positional);
+    EXPECT_EQ(priced(), "A1 5 89.9 | B2 1 25") << "the line that was there keeps its goods and quantity";
+    EXPECT_EQ(asked.value(0), "Не совпадают названия: Сахар-песок <> Другое название. Включать товар?");
+    EXPECT_EQ(asked.value(1), "Товар A1 не найден в Справочнике товаров! Продолжить?");
+}
+
+TEST_P(LineFilesTest, WholePackagesRoundHalvesUp)
+{
+    if (IsSkipped())
+        return;
+    const QString path = dir.filePath("PACKS.DBF");
+    {
+        mrl::office::DbfWriter out(path, {{"NAME_PREDM", mrl::office::DbfType::Character, 20},
+                                          {"KOLC_PREDM", mrl::office::DbfType::Numeric, 12, 3},
+                                          {"FASOVKA", mrl::office::DbfType::Numeric, 12, 3}});
+        for (const auto &[art, qty] : {std::pair{"A1", 8.0}, {"B2", 9.0}, {"C3", 2.0}}) {
+            out.setText(0, QString::fromLatin1(art));
+            out.setNumber(1, qty);
+            out.setNumber(2, 6);
+            out.appendRow();
+        }
+        out.close();
+    }
+    TDocLineImport import = importer();
+    import.settings.wholePacks = true;
+    import.ImportFile(LineImportDbf, path);
+    EXPECT_EQ(priced(), "A1 6 89.9 | B2 12 25 | C3 0 300");
+}
+
 TEST(ScannedLineTest, CodeAndQuantityByTheSettings)
 {
     struct Case {
