@@ -4,6 +4,7 @@
 // in through the import.
 
 #include "tvrx_cs/documents/model/DocLineEngine.h"
+#include "tvrx_cs/documents/model/GoodsDocument.h"
 #include "tvrx_cs/documents/model/LineExports.h"
 #include "tvrx_cs/documents/model/LineImport.h"
 #include "tvrx_cs/documents/model/tests/LineFixture.h"
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QProcess>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -608,6 +610,41 @@ TEST_P(LineFilesTest, WholePackagesRoundHalvesUp)
     import.settings.wholePacks = true;
     import.ImportFile(LineImportDbf, path);
     EXPECT_EQ(priced(), "A1 6 89.9 | B2 12 25 | C3 0 300");
+}
+
+// The file as another office program opens it.
+TEST(LineDbfFileTest, LibreOfficeOpensIt)
+{
+    const QString office = mrl::officetest::officeProgram();
+    if (office.isEmpty())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    QTemporaryDir dir;
+    DataSet lines;
+    DefineLineFields(lines);
+    lines.open();
+    lines.append();
+    WriteLineField(lines, "NAME_PREDM", "A1");
+    WriteLineField(lines, "nametovar", "Сахар-песок");
+    WriteLineField(lines, "KOLC_PREDM", 12.5);
+    WriteLineField(lines, "SROK_GODN", QDate(2027, 1, 31));
+    lines.post();
+    const QString path = dir.filePath("lines.dbf");
+    ASSERT_TRUE(ExportLinesToDbf(path, lines));
+    QProcess p;
+    // Headless, LibreOffice takes the character set from the import filter
+    // (34: Windows-1251), as its import dialog offers it, not from the header.
+    p.start(office, {"-env:UserInstallation=file://" + dir.filePath("profile"), "--headless", "--infilter=dBase:34",
+                     "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76", "--outdir", dir.filePath("csv"), path});
+    ASSERT_TRUE(p.waitForFinished(120000)) << "soffice did not finish";
+    const QStringList csv = QString::fromUtf8(fileBytes(dir.filePath("csv/lines.csv"))).remove('\r').split('\n');
+    ASSERT_GE(csv.size(), 2) << p.readAllStandardError().toStdString();
+    EXPECT_TRUE(csv[0].startsWith(R"("NAME_PREDM,C,20","KOLC_PREDM,N,20,6","CENA_PREDM,N,20,6")")) << csv[0].toStdString();
+    const QStringList cells = csv[1].split(',');
+    ASSERT_EQ(cells.size(), 45) << csv[1].toStdString();
+    EXPECT_EQ(cells[0], "A1");
+    EXPECT_DOUBLE_EQ(cells[1].toDouble(), 12.5);
+    EXPECT_EQ(cells[7], "01/31/27");
+    EXPECT_EQ(cells[32], "Сахар-песок");
 }
 
 TEST(ScannedLineTest, CodeAndQuantityByTheSettings)
