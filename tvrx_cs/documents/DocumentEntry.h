@@ -157,7 +157,8 @@ public:
     bool NArtToCasio930Click(int tag);
     // Lines from a file (mode 0 dBASE, 1 scanned bar codes, 11 tab text;
     // Path empty asks, "-i" asks and subtracts) or a data set (mode 2);
-    // the file imported, empty when none.
+    // the file imported, empty when none. Path "*" only asks for a text
+    // file and returns it unread.
     QString ImportDocLinesFromText(int mode, const mrl::data::DataSet *source, const QString &path);
 
     // The goods list hands goods over.

@@ -159,7 +159,9 @@ QString TForm201::ImportDocLinesFromText(int mode, const mrl::data::DataSet *sou
     }
     const bool dbf = mode == LineImportDbf;
     const bool subtract = path == QLatin1String("-i");
-    QString file = subtract ? QString() : path;
+    // "*": the text file is only chosen; the caller reads it itself.
+    const bool chooseOnly = path == QLatin1String("*") && !dbf;
+    QString file = subtract || chooseOnly ? QString() : path;
     if (file.isEmpty()) {
         file = EntryFileChooser()({QStringLiteral("Добавление товаров из файла"),
                                    dbf ? QStringLiteral("Файлы DBF (*.DBF *.dbf)")
@@ -167,15 +169,16 @@ QString TForm201::ImportDocLinesFromText(int mode, const mrl::data::DataSet *sou
                                    dbf ? QStringLiteral("DBF") : QStringLiteral("TXT"),
                                    m_entry.settings.windowText(dbf ? QStringLiteral("DefDBFName") : QStringLiteral("DefTxtName")),
                                    false});
-        if (file.isEmpty())
-            return QString();
+        if (file.isEmpty() || chooseOnly)
+            return file;
     }
     return import.ImportFile(mode, file, subtract);
 }
 
 void RegisterDocumentEntryExports()
 {
-    // Args: the file (empty: the dialog, "-i" to subtract), the mode (1 by default).
+    // Args: the file (empty: the dialog, "-i" to subtract, "*" only to
+    // choose a text file), the mode (1 by default).
     RegisterMenuOperation(QStringLiteral("ImportDocLinesFromText"), [](const TMenuCall &call) {
         TForm201 *window = DocEntryInstance();
         if (!window)

@@ -137,6 +137,14 @@ TEST_P(EntryFilesWindowTest, TheImportOperationBringsLinesIn)
     EXPECT_TRUE(form->ImportDocLinesFromText(0, nullptr, QString()).isEmpty());
     EXPECT_EQ(questions, QStringList{"Добавление товаров из файла|"});
     EXPECT_EQ(t.rowCount(), 1);
+    // "*" chooses a text file for the caller and reads nothing of it.
+    answerFiles = {scan};
+    EXPECT_EQ(form->ImportDocLinesFromText(1, nullptr, "*"), scan);
+    EXPECT_DOUBLE_EQ(t.fieldByName("KOLC_PREDM").asFloat(), 5);
+    // "-i" asks the file and takes its quantities away.
+    answerFiles = {scan};
+    EXPECT_EQ(form->ImportDocLinesFromText(1, nullptr, "-i"), scan);
+    EXPECT_DOUBLE_EQ(t.fieldByName("KOLC_PREDM").asFloat(), 0);
 }
 
 MAREL_DB_ENGINES(EntryFilesWindowTest);

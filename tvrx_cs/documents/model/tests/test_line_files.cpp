@@ -421,7 +421,9 @@ TEST_P(LineFilesTest, RowsNotTransferredAreSavedWithTheirQuantities)
     const QJsonObject spec{{"spec", "NAME_PREDM C(20); KOLC_PREDM N(12,3); CENA_PREDM N(12,2)"},
                            {"codepage", "cp1251"},
                            {"rows", QJsonArray{QJsonArray{"a1", 2, 90}, QJsonArray{"ZZZ", 1, 5},
-                                               QJsonArray{"B2", 4, 30}, QJsonArray{"Q9", 7, 1}}}};
+                                               QJsonArray{"E5", 5, 10}, QJsonArray{"B2", 4, 30},
+                                               QJsonArray{"Q9", 7, 1}}}};
+    addGoods("E5", "Остаток три", 10, 3, 3); // the stock test refuses the 5
     mrl::officetest::runPython(mrl::officetest::WriteDbfScript,
                                {path, QString::fromUtf8(QJsonDocument(spec).toJson(QJsonDocument::Compact))});
     badFile = dir.filePath("BAD.DBF");
@@ -432,8 +434,8 @@ TEST_P(LineFilesTest, RowsNotTransferredAreSavedWithTheirQuantities)
         QStringList bad; // article and quantity of each saved row
     };
     const Case cases[] = {
-        {"going on after each", {AnswerYes, AnswerYes}, "A1 2 90 | B2 4 30", {"ZZZ 1", "Q9 7"}},
-        {"ended at the first", {AnswerNo}, "A1 2 90", {"ZZZ 1", "B2 4", "Q9 7"}},
+        {"going on after each", {AnswerYes, AnswerCancel, AnswerYes}, "A1 2 90 | E5 0 10 | B2 4 30", {"ZZZ 1", "E5 5", "Q9 7"}},
+        {"ended at the first", {AnswerNo}, "A1 2 90", {"ZZZ 1", "E5 5", "B2 4", "Q9 7"}},
     };
     for (const Case &c : cases) {
         entry.doc.lines(PageOutgoing).close();
@@ -459,9 +461,10 @@ TEST_P(LineFilesTest, RowsNotTransferredAreSavedWithTheirQuantities)
     asked.clear();
     TDocLineImport quiet = importer();
     quiet.settings.askDbf = true;
+    answers = {AnswerCancel};
     quiet.ImportFile(LineImportDbf, path);
-    EXPECT_EQ(priced(), "A1 2 90 | B2 4 30");
-    EXPECT_TRUE(asked.isEmpty()) << asked.join(" / ").toStdString();
+    EXPECT_EQ(priced(), "A1 2 90 | E5 0 10 | B2 4 30");
+    EXPECT_EQ(asked, QStringList{"Введенное количество (5) превышает фактический остаток (3)!"}) << "the stock test still asks";
 }
 
 TEST_P(LineFilesTest, ABadFileLeavesThePageAsItWas)
