@@ -67,9 +67,9 @@ std::function<QString(const TFileQuestion &)> &EntryFileChooser()
     return chooser;
 }
 
-QList<TExportColumn> GridLayoutColumns(const QString &layoutName, const mrl::data::DataSet &rows)
+QList<TExportColumn> GridLayoutColumns(TRestoreTableEngine &store, const QString &layoutName,
+                                       const mrl::data::DataSet &rows)
 {
-    const std::unique_ptr<TRestoreTableEngine> store = NewLayoutStore();
     struct Shown {
         int index;
         TExportColumn column;
@@ -79,7 +79,7 @@ QList<TExportColumn> GridLayoutColumns(const QString &layoutName, const mrl::dat
         QString label;
         bool visible = false;
         int index = 0, width = 0;
-        if (store->ReadField(layoutName, f->name(), label, visible, index, width) && visible)
+        if (store.ReadField(layoutName, f->name(), label, visible, index, width) && visible)
             shown << Shown{index, {f->name(), width, {}}};
     }
     std::stable_sort(shown.begin(), shown.end(), [](const Shown &a, const Shown &b) { return a.index < b.index; });

@@ -10,6 +10,8 @@
 
 namespace tvrx {
 
+class TRestoreTableEngine;
+
 // A file dialog's question: Save asks for a new file, else an existing one.
 struct TFileQuestion {
     QString title, filter, defaultSuffix, fileName;
@@ -19,8 +21,9 @@ struct TFileQuestion {
 std::function<QString(const TFileQuestion &)> &EntryFileChooser();
 
 // The visible columns of a stored grid layout of Rows in display order,
-// with their widths (the layout store chosen for the run).
-QList<TExportColumn> GridLayoutColumns(const QString &layoutName, const mrl::data::DataSet &rows);
+// with their widths (NewLayoutStore() gives the store of the run).
+QList<TExportColumn> GridLayoutColumns(TRestoreTableEngine &store, const QString &layoutName,
+                                       const mrl::data::DataSet &rows);
 
 // The window's export and import commands as menu operations.
 void RegisterDocumentEntryExports();

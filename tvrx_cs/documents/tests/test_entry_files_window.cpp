@@ -13,6 +13,7 @@
 #include "server/ProcedureRegistry.h"
 
 #include "client/SaveConfig.h"
+#include "clientui/GridLayout.h"
 #include "platform/base/IniFile.h"
 #include "platform/office/DbfTable.h"
 
@@ -145,6 +146,28 @@ TEST_P(EntryFilesWindowTest, TheImportOperationBringsLinesIn)
     answerFiles = {scan};
     EXPECT_EQ(form->ImportDocLinesFromText(1, nullptr, "-i"), scan);
     EXPECT_DOUBLE_EQ(t.fieldByName("KOLC_PREDM").asFloat(), 0);
+}
+
+// The bar-coded text export's columns: a layout's visible fields in their
+// display order; stored names the lines do not have are never read.
+TEST_P(EntryFilesWindowTest, LayoutColumnsAreTheVisibleFieldsInDisplayOrder)
+{
+    if (IsSkipped())
+        return;
+    TSQLStore store(db());
+    store.WriteField("InpDoc05", "NAME_PREDM", "", true, 2, 20);
+    store.WriteField("InpDoc05", "KOLC_PREDM", "", true, 1, 9);
+    store.WriteField("InpDoc05", "Cena_PREDM", "", false, 0, 11);
+    store.WriteField("InpDoc05", "NO_SUCH_FIELD", "", true, 0, 5);
+    store.WriteField("InpDoc15", "nametovar", "", true, 0, 40);
+    mrl::data::DataSet lines;
+    for (const char *name : {"NAME_PREDM", "nametovar", "KOLC_PREDM", "Cena_PREDM"})
+        lines.addField(name, mrl::data::FieldType::String, 20);
+    QStringList got;
+    for (const TExportColumn &c : GridLayoutColumns(store, "InpDoc05", lines))
+        got << c.field + QLatin1Char(' ') + QString::number(c.width);
+    EXPECT_EQ(got, (QStringList{"KOLC_PREDM 9", "NAME_PREDM 20"}));
+    EXPECT_TRUE(GridLayoutColumns(store, "InpDoc25", lines).isEmpty()) << "a layout never saved";
 }
 
 MAREL_DB_ENGINES(EntryFilesWindowTest);
