@@ -61,7 +61,7 @@ constexpr ImportColumnDef kImportDefs[kImportColumns] = {
     {"UCH_VALT", "", "UCH_VALT", true},    {"sum_no_tax", "", "", false},
 };
 
-QString expiryText(const QVariant &v)
+QString importExpiryText(const QVariant &v)
 {
     if (v.isNull() || !v.isValid())
         return QString();
@@ -70,7 +70,7 @@ QString expiryText(const QVariant &v)
     return v.toString().trimmed();
 }
 
-QDate expiryDate(const QString &text)
+QDate importExpiryDate(const QString &text)
 {
     return QDate::fromString(text.trimmed(), QStringLiteral("dd.MM.yyyy"));
 }
@@ -402,7 +402,7 @@ bool TDocLineImport::placeLine(const TGoodsRef &ref, const std::function<bool(bo
     const auto placed = [&] {
         return !lines.isEmpty() && lines.currentRow() >= 0 && LineFieldText(lines, "NAME_PREDM") == ref.article &&
                BlankBatchAsEmpty(LineFieldText(lines, "PARTIA")) == BlankBatchAsEmpty(ref.batch) &&
-               lines.fieldByName(QStringLiteral("SROK_GODN")).asDate() == expiryDate(ref.expiry) &&
+               lines.fieldByName(QStringLiteral("SROK_GODN")).asDate() == importExpiryDate(ref.expiry) &&
                lines.fieldByName(QStringLiteral("ID_SCLAD")).asInteger() == ref.idSclad;
     };
     TAddLineFlags flags;
@@ -445,7 +445,7 @@ void TDocLineImport::importTable(Table &table, Run &run)
         TGoodsRef g;
         g.article = col(0).toString().trimmed().toUpper().left(20);
         g.batch = Table::present(col(6)) ? col(6).toString() : QString();
-        g.expiry = expiryText(col(7));
+        g.expiry = importExpiryText(col(7));
         bool warehouseKnown = true;
         if (run.warehouse != Run::Warehouse::Substitute && Table::present(col(5))) {
             g.idSclad = col(5).toInt();
@@ -597,7 +597,7 @@ void TDocLineImport::importText(const QStringList &text, Run &run)
                 }
                 g.article = article.toString().trimmed().left(20);
                 g.batch = r.output(QStringLiteral("partia")).toString();
-                g.expiry = expiryText(r.output(QStringLiteral("srok")));
+                g.expiry = importExpiryText(r.output(QStringLiteral("srok")));
                 const QVariant kolc = r.output(QStringLiteral("kolc"));
                 quantity *= kolc.isNull() ? 1.0 : kolc.toDouble();
             }
