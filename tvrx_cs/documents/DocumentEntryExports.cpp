@@ -110,6 +110,33 @@ bool TForm201::ExportLinesToDbf()
     }
 }
 
+bool TForm201::ExportLinesToText(const QString &fileName, TRestoreTableEngine *store)
+{
+    mrl::data::DataSet &lines = m_entry.currentLines();
+    try {
+        if (lines.isEditing())
+            lines.post();
+        std::unique_ptr<TRestoreTableEngine> own = store ? nullptr : NewLayoutStore();
+        const QString layout = QStringLiteral("InpDoc") + QString::number(m_entry.currentPage()) + QLatin1Char('5');
+        const QString separator = m_entry.settings.windowText(QStringLiteral("Delim5F"));
+        TBarcodeExport how;
+        how.columns = GridLayoutColumns(store ? *store : *own, layout, lines);
+        how.separator = separator.isEmpty() ? QLatin1Char('\t') : separator.at(0);
+        how.barcodeOf = LineBarcodeLookup(database(), useArtBarCod());
+        how.askMissing = AskMissingBarcode;
+        bool withoutBarcode = true;
+        return ExportLinesWithBarcodes(fileName, how, withoutBarcode, lines);
+    } catch (const mrl::Error &e) {
+        ErrorEntry(e.message());
+        return false;
+    }
+}
+
+bool TForm201::useArtBarCod() const
+{
+    return !m_lineEngine->lines.hooks.specials(QStringLiteral("UseArtBarCod")).isEmpty();
+}
+
 bool TForm201::NArtToCasio930Click(int tag)
 {
     const int mode = tag == 1 ? 1 : 0;
@@ -125,8 +152,7 @@ bool TForm201::NArtToCasio930Click(int tag)
         if (lines.isEditing())
             lines.post();
         bool withoutBarcode = true;
-        return ExportLinesToTerminal(file, lines, mode, withoutBarcode, database(),
-                                     !m_lineEngine->lines.hooks.specials(QStringLiteral("UseArtBarCod")).isEmpty());
+        return ExportLinesToTerminal(file, lines, mode, withoutBarcode, database(), useArtBarCod());
     } catch (const mrl::Error &e) {
         ErrorEntry(e.message());
         return false;

@@ -168,6 +168,18 @@ TEST_P(EntryFilesWindowTest, LayoutColumnsAreTheVisibleFieldsInDisplayOrder)
         got << c.field + QLatin1Char(' ') + QString::number(c.width);
     EXPECT_EQ(got, (QStringList{"KOLC_PREDM 9", "NAME_PREDM 20"}));
     EXPECT_TRUE(GridLayoutColumns(store, "InpDoc25", lines).isEmpty()) << "a layout never saved";
+
+    // The page's text export in those columns, led by the bar codes.
+    TForm201 *form = openOutgoing();
+    ASSERT_NE(form, nullptr);
+    for (const char *code : {"A1", "B2"})
+        enter(form->articleInput(), code);
+    const QString path = dir.filePath("lines.txt");
+    EXPECT_TRUE(form->ExportLinesToText(path, &store));
+    QFile written(path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), "\t1\tA1\r\n4600000000035\t1\tB2\r\n");
+    EXPECT_EQ(messages, QStringList{"Арт.A1: Отсутствует штрих-код. Продолжать экспорт?"});
 }
 
 MAREL_DB_ENGINES(EntryFilesWindowTest);
