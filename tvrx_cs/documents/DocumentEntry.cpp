@@ -1,4 +1,5 @@
 #include "tvrx_cs/documents/DocumentEntry.h"
+#include "tvrx_cs/documents/DocumentEntryExports.h"
 #include "tvrx_cs/documents/model/ContractPrices.h"
 #include "tvrx_cs/documents/model/CounterpartyRequisites.h"
 #include "tvrx_cs/documents/model/CreditControl.h"
@@ -1003,6 +1004,7 @@ void RegisterDocumentEntry()
         ShowDocEntry(call.args.value(0).toInt());
         return QVariant();
     });
+    RegisterDocumentEntryExports();
     RegisterMenuOperation(QStringLiteral("CorrectDocFromRegister"), [](const TMenuCall &call) {
         return QVariant(CorrectDocFromRegister(call.args.value(0).toInt()));
     });

@@ -46,6 +46,7 @@ class TCreditControl;
 class TDocLineEngine;
 class TEntryDiscounts;
 class TLotPicking;
+class TRestoreTableEngine;
 struct TBatchGeneration;
 struct TBatchTyping;
 struct TLotPickContext;
@@ -151,6 +152,20 @@ public:
     // The walk over the current page's lines (ApplyMarkupToAllLines).
     void ApplyMarkupToAllLines(int mode, long double percent);
 
+    // "Экспорт в DBF": the page's lines as a dBASE table; the terminal
+    // export, tag 0 "как справочник", 1 "как заказ" (DocumentEntryExports.cpp).
+    bool ExportLinesToDbf();
+    bool NArtToCasio930Click(int tag);
+    // The page's lines led by their bar codes, in the columns of the
+    // layout "InpDoc" + page + "5" (Store, or the run's) separated by the
+    // first character of Delim5F, every value at its own length.
+    bool ExportLinesToText(const QString &fileName, TRestoreTableEngine *store = nullptr);
+    // Lines from a file (mode 0 dBASE, 1 scanned bar codes, 11 tab text;
+    // Path empty asks, "-i" asks and subtracts) or a data set (mode 2);
+    // the file imported, empty when none. Path "*" only asks for a text
+    // file and returns it unread.
+    QString ImportDocLinesFromText(int mode, const mrl::data::DataSet *source, const QString &path);
+
     // The goods list hands goods over.
     void AddContentsByNumber(const mrl::data::DataSet &goods) override;
     void BringForward() override;
@@ -175,6 +190,7 @@ private:
         QScrollArea *noteForm = nullptr;
     };
 
+    bool useArtBarCod() const;
     void buildWidgets();
     void buildPage(int page);
     void loadLists();

@@ -1,21 +1,11 @@
 #include "tvrx_cs/catalogue/model/CasioExport.h"
 
-#include "platform/base/Errors.h"
+#include "tvrx_cs/catalogue/model/BarcodeExport.h"
+
 #include "platform/data/DataSet.h"
 
-#include <QFile>
-#include <QStringEncoder>
 
 namespace tvrx {
-
-namespace {
-
-QString casioCell(const QString &text, int width)
-{
-    return text.size() > width ? text.left(width) : text.rightJustified(width, QLatin1Char(' '));
-}
-
-} // namespace
 
 CasioExportOptions ReadCasioOptions(const GoodsSettingsStore &store)
 {
@@ -43,35 +33,24 @@ QString CasioPriceColumn(int priceKind)
 
 QString Casio930Line(const QString &barcode, const QString &price, const QString &name)
 {
-    return casioCell(barcode, 13) + QLatin1Char(',') + casioCell(price, 11) + QLatin1Char(',') + casioCell(name, 48) +
-           QStringLiteral("\r\n");
+    return PadExportValue(barcode, TerminalBarcodeWidth) + QLatin1Char(',') + PadExportValue(price, 11) +
+           QLatin1Char(',') + PadExportValue(name, 48) + QStringLiteral("\r\n");
 }
 
 bool WriteCasio930File(const QString &fileName, const mrl::data::DataSet &goods, int priceKind, bool withoutBarcode,
                        int decimals)
 {
-    if (goods.isEmpty())
-        return false;
-    const mrl::data::Field *barcode = goods.findField(QStringLiteral("BARCODE"));
-    const mrl::data::Field &name = goods.fieldByName(QStringLiteral("NAME_ARTIC"));
-    const mrl::data::Field &price = goods.fieldByName(CasioPriceColumn(priceKind));
-    QString text;
-    bool missing = false;
-    for (int row = 0; row < goods.rowCount(); ++row) {
-        const QString code = barcode ? goods.rowValue(row, barcode->slot()).toString().trimmed() : QString();
-        if (code.isEmpty() && !withoutBarcode)
-            continue;
-        missing |= code.isEmpty();
-        const QVariant p = goods.rowValue(row, price.slot());
-        // No thousands separators: "," separates the columns.
-        const QString priceText = p.isNull() ? QString() : QString::number(p.toDouble(), 'f', decimals);
-        text += Casio930Line(code, priceText, goods.rowValue(row, name.slot()).toString());
-    }
-    QStringEncoder encoder("windows-1251");
-    const QByteArray bytes = encoder.encode(text);
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush())
-        throw mrl::Error(QStringLiteral("Не удалось записать файл %1: %2").arg(fileName, file.errorString()));
+    TBarcodeExport how;
+    how.columns = TerminalColumns(priceKind == 0 ? 2 : 3);
+    // No thousands separators: "," separates the columns.
+    how.columns[0].text = [decimals](const QVariant &p) {
+        return p.isNull() ? QString() : QString::number(p.toDouble(), 'f', decimals);
+    };
+    how.columns[1].text = [](const QVariant &name) { return name.toString(); };
+    how.barcodeWidth = TerminalBarcodeWidth;
+    how.barcodeOf = [](const mrl::data::DataSet &, int) { return QString(); };
+    bool missing = withoutBarcode;
+    ExportLinesWithBarcodes(fileName, how, missing, goods);
     return missing;
 }
 

@@ -77,6 +77,7 @@ constexpr WindowKey kWindowKeys[] = {
     {"ContSrokFromSch", kBool, "1"}, {"CopyNUSchNum", kBool, "0"}, {"CorrAfterSave", kInt, "*"}, {"CorrPodbor", kBool, "0"},
     {"Country2Pprim", kBool, "="}, {"CredVal", kBool, "0"}, {"CRent", kBool, "0"}, {"CSum", kBool, "1"}, {"Curs4All", kBool, "0"},
     {"NoDefCGTD", kText, ""}, {"DefContr", kBool, "0", true}, {"DefDBFName", kText, "", true}, {"DefTxtName", kText, "", true},
+    {"ArtToCasio9300", kText, "", true}, {"ArtToCasio9301", kText, "", true},
     {"Delim5F", kText, "\t"}, {"DelManySch", kBool, "0"}, {"Dir5F", kText, ""}, {"Dop3Floor0", kBool, "0"},
     {"DopRgFromDopContr", kBool, "0"}, {"Dop_bnV", kText, ""}, {"DR2Nakl", kBool, "1"}, {"DRS", kBool, "0"},
     {"EnableNegParty", kBool, "0", true}, {"Fam2PrimSR", kBool, "0"}, {"FixBarLen", kInt, "0", true}, {"FR", kBool, "0"},
