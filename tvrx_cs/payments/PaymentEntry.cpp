@@ -2,6 +2,7 @@
 
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
+#include "tvrx_cs/payments/model/PaymentReceipt.h"
 #include "tvrx_cs/core/model/OwnFirm.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
 #include "tvrx_cs/shell/MainWindow.h"
@@ -268,8 +269,11 @@ void TForm203::buildWidgets()
     QPushButton *del = paymentButton("Удал", "Ctrl+Del", this);
     QPushButton *sumOpl = paymentButton("СумОпл", "", this);
     sumOpl->setToolTip(QStringLiteral("Подставить сумму оплаченных товаров в сумму документа"));
+    // The fiscal receipt of a cash page.
+    QPushButton *check = paymentButton("Чек", "", this);
+    check->setObjectName(QStringLiteral("pmPrintCheck"));
     QPushButton *exit = paymentButton("Выход", "F10", this);
-    for (QPushButton *b : {newDoc, save, goods, del, sumOpl, exit})
+    for (QPushButton *b : {newDoc, save, goods, del, sumOpl, check, exit})
         buttons->addWidget(b);
     buttons->addStretch();
     root->addLayout(buttons);
@@ -283,6 +287,10 @@ void TForm203::buildWidgets()
         page().header.currencySum = QString::number(t.currencyGoods, 'f', page().currencyDecimals);
         page().markChanged();
         showHeader();
+    });
+    connect(check, &QPushButton::clicked, this, [this] {
+        parkHeader();
+        PrintPaymentReceipt(page(), true);
     });
     connect(exit, &QPushButton::clicked, this, &QWidget::close);
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
