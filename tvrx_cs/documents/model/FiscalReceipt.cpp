@@ -103,11 +103,12 @@ QList<TReceiptPart> SplitReceiptLine(double sum, double quantity, double nds10, 
     const qint64 total = kopecks(sum);
     QList<TReceiptPart> parts;
     // The sum's own price when it gives the sum back to the kopeck, else
-    // the neighbouring prices.
-    const double exact = std::round(sum / quantity * 100) / 100;
-    for (const double price : {exact, exact - 0.01, exact + 0.01}) {
-        if (kopecks(price * quantity) == total) {
-            parts = {{price, quantity, 0, 0, 0}};
+    // a neighbouring price; a product half a kopeck off is a tie the
+    // printer may round either way, so it never counts.
+    const qint64 exact = kopecks(sum / quantity);
+    for (const qint64 price : {exact, exact - 1, exact + 1}) {
+        if (std::fabs(double(price) * quantity - double(total)) < 0.499) {
+            parts = {{double(price) / 100, quantity, 0, 0, 0}};
             break;
         }
     }
