@@ -18,24 +18,24 @@ namespace tvrx {
 
 namespace {
 
-TFiscalCashInput &cashInput()
+TFiscalCashInput &receiptCashInput()
 {
     static TFiscalCashInput input;
     return input;
 }
 
-qint64 kopecks(double value)
+qint64 receiptKopecks(double value)
 {
     return std::llround(value * 100);
 }
 
-double fieldValue(const mrl::data::DataSet &lines, const QString &name)
+double receiptNumber(const mrl::data::DataSet &lines, const QString &name)
 {
     const mrl::data::Field *f = name.isEmpty() ? nullptr : lines.findField(name);
     return f ? f->asFloat() : 0.0;
 }
 
-QString fieldText(const mrl::data::DataSet &lines, const char *name)
+QString receiptText(const mrl::data::DataSet &lines, const char *name)
 {
     const mrl::data::Field *f = lines.findField(QString::fromLatin1(name));
     return f ? f->asString() : QString();
@@ -86,7 +86,7 @@ void spreadTax(QList<TReceiptPart> &parts, double sum, double total, double TRec
 
 void SetFiscalCashInput(TFiscalCashInput input)
 {
-    cashInput() = std::move(input);
+    receiptCashInput() = std::move(input);
 }
 
 void SetTaxBand(double rate, double taxSum, double &nds10, double &ndsStandard)
@@ -100,12 +100,12 @@ void SetTaxBand(double rate, double taxSum, double &nds10, double &ndsStandard)
 
 QList<TReceiptPart> SplitReceiptLine(double sum, double quantity, double nds10, double ndsStandard, double salesTax)
 {
-    const qint64 total = kopecks(sum);
+    const qint64 total = receiptKopecks(sum);
     QList<TReceiptPart> parts;
     // The sum's own price when it gives the sum back to the kopeck, else
     // a neighbouring price; a product half a kopeck off is a tie the
     // printer may round either way, so it never counts.
-    const qint64 exact = kopecks(sum / quantity);
+    const qint64 exact = receiptKopecks(sum / quantity);
     for (const qint64 price : {exact, exact - 1, exact + 1}) {
         if (std::fabs(double(price) * quantity - double(total)) < 0.499) {
             parts = {{double(price) / 100, quantity, 0, 0, 0}};
@@ -157,12 +157,12 @@ bool PrintFiscalReceipt(const TFiscalReceiptRequest &r)
         if (lines) {
             sum = 0;
             for (lines->first(); !lines->eof(); lines->next())
-                sum += fieldValue(*lines, QStringLiteral("SUM_PREDM"));
+                sum += receiptNumber(*lines, QStringLiteral("SUM_PREDM"));
         }
         double cash = r.cash;
         if (!r.refund && cash == 0) {
             QString text = QString::number(sum, 'f', 2);
-            if (cashInput() && cashInput()(QStringLiteral("Оплата ") + QStringLiteral("наличными"),
+            if (receiptCashInput() && receiptCashInput()(QStringLiteral("Оплата ") + QStringLiteral("наличными"),
                                            QStringLiteral("Укажите сумму наличными, руб."), text)) {
                 bool ok = false;
                 const double typed = QLocale::c().toDouble(text.trimmed(), &ok);
@@ -172,7 +172,7 @@ bool PrintFiscalReceipt(const TFiscalReceiptRequest &r)
                     ErrorEntry(QStringLiteral("Ошибка в формате введенной суммы!"));
             }
         }
-        if (!r.refund && kopecks(cash) < kopecks(sum) &&
+        if (!r.refund && receiptKopecks(cash) < receiptKopecks(sum) &&
             AskEntry({QStringLiteral("Указанная сумма НЕДОСТАТОЧНА для оплаты!\r\rПродолжить печать?"),
                       TPromptKind::Warning, {AnswerOk, AnswerNo}}) == AnswerNo)
             return false;
@@ -183,23 +183,23 @@ bool PrintFiscalReceipt(const TFiscalReceiptRequest &r)
 
         if (lines) {
             for (lines->first(); !lines->eof(); lines->next()) {
-                const double quantity = fieldValue(*lines, r.quantityField);
+                const double quantity = receiptNumber(*lines, r.quantityField);
                 if (quantity == 0)
                     continue;
                 const QString section = r.sectionField.isEmpty()
                                             ? QStringLiteral("1")
-                                            : QString::number(qint64(fieldValue(*lines, r.sectionField)));
+                                            : QString::number(qint64(receiptNumber(*lines, r.sectionField)));
                 double nds10 = 0, ndsStandard = 0;
-                SetTaxBand(fieldValue(*lines, QStringLiteral("NALOG1_PROC")), fieldValue(*lines, QStringLiteral("NALOG1_SUM")),
+                SetTaxBand(receiptNumber(*lines, QStringLiteral("NALOG1_PROC")), receiptNumber(*lines, QStringLiteral("NALOG1_SUM")),
                            nds10, ndsStandard);
-                SetTaxBand(fieldValue(*lines, QStringLiteral("NALOG2_PROC")), fieldValue(*lines, QStringLiteral("NALOG2_SUM")),
+                SetTaxBand(receiptNumber(*lines, QStringLiteral("NALOG2_PROC")), receiptNumber(*lines, QStringLiteral("NALOG2_SUM")),
                            nds10, ndsStandard);
                 const QList<TReceiptPart> parts =
-                    SplitReceiptLine(fieldValue(*lines, r.sumField), quantity, nds10, ndsStandard,
-                                     fieldValue(*lines, QStringLiteral("NAL_PR_RUB")));
+                    SplitReceiptLine(receiptNumber(*lines, r.sumField), quantity, nds10, ndsStandard,
+                                     receiptNumber(*lines, QStringLiteral("NAL_PR_RUB")));
                 for (const TReceiptPart &p : parts)
-                    fr->AddGoodToCheck(section, fieldText(*lines, "NAME_PREDM"), fieldText(*lines, "nametovar"),
-                                       fieldText(*lines, "EDIN_IZMER"), p.price, p.quantity, p.nds10, p.ndsStandard,
+                    fr->AddGoodToCheck(section, receiptText(*lines, "NAME_PREDM"), receiptText(*lines, "nametovar"),
+                                       receiptText(*lines, "EDIN_IZMER"), p.price, p.quantity, p.nds10, p.ndsStandard,
                                        p.salesTax, options.artcAdd);
             }
         } else {
