@@ -333,6 +333,9 @@ void TForm203::parkHeader()
 
 void TForm203::showHeader()
 {
+    // The fiscal receipt belongs to the cash pages.
+    if (auto *check = findChild<QPushButton *>(QStringLiteral("pmPrintCheck")))
+        check->setVisible(!page().isBank());
     m_showing = true;
     const TPaymentHeader &h = page().header;
     const std::pair<QLineEdit *, QString> texts[] = {

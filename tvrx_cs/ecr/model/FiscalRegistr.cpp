@@ -6,6 +6,7 @@
 
 #include "platform/base/CodePage.h"
 #include "platform/base/Errors.h"
+#include "platform/base/FileTrust.h"
 #include "platform/base/Folders.h"
 #include "platform/base/IniFile.h"
 
@@ -102,6 +103,9 @@ TFiscalDriverLibrary::TFiscalDriverLibrary(const QString &dllName, const QString
     // library path for a name that is missing here.
     if (path.isEmpty() || !QFileInfo(path).isFile())
         throw mrl::Error(cantLoad);
+    // Its code runs in this user's session: nobody else may have put it there.
+    mrl::requireTrusted(path, QStringLiteral("Драйвер ФР %1 принадлежит другому пользователю"),
+                        QStringLiteral("Драйвер ФР %1 могут изменять другие пользователи"));
     m_library = std::make_unique<QLibrary>(path);
     if (!m_library->load())
         throw mrl::Error(cantLoad);

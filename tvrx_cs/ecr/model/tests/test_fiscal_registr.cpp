@@ -295,6 +295,17 @@ TEST(FiscalDriverLibrary, AllSeventeenEntriesOrTheLibraryIsRefused)
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
     junk.write("not an ELF file");
     junk.close();
+    // A driver others may change is never loaded.
+    const QString shared = QString::fromUtf8(qgetenv("MAREL_TEST_SANDBOX")) + "/libshared.so";
+    QFile::remove(shared);
+    ASSERT_TRUE(QFile::copy(emulator, shared));
+    QFile::setPermissions(shared, QFile::permissions(shared) | QFile::WriteOther);
+    try {
+        tvrx::TFiscalDriverLibrary refused(QStringLiteral("X.DLL"), shared);
+        ADD_FAILURE() << "loaded a library others may change";
+    } catch (const mrl::Error &e) {
+        EXPECT_EQ(e.message(), "Драйвер ФР " + shared + " могут изменять другие пользователи");
+    }
     for (const Case &c : cases) {
         try {
             tvrx::TFiscalDriverLibrary refused(QStringLiteral("X.DLL"), c.path);
