@@ -3,6 +3,7 @@
 
 #include "tvrx_cs/ecr/model/FiscalRegistr.h"
 
+#include "client/ConfigType.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/Errors.h"
 #include "platform/base/Folders.h"
@@ -314,6 +315,44 @@ TEST(FiscalDriverLibrary, AllSeventeenEntriesOrTheLibraryIsRefused)
             EXPECT_EQ(e.message(), QString::fromUtf8(c.message));
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(SessionFiscalRegistr, MadeOnFirstUseFromTheWorkstationsDriverName)
+{
+    const QString client = QString::fromUtf8(qgetenv("MAREL_TEST_SANDBOX")) + "/session-client";
+    QDir().mkpath(client);
+    tvrx::Config().clientFolder = client;
+    tvrx::Config().userName = QStringLiteral("Петрова");
+    QDir().mkpath(mrl::folders::programFolder());
+    const QString installed = mrl::folders::programFolder() + "libfprdrv.so";
+    QFile::remove(installed);
+    ASSERT_TRUE(QFile::copy(marel::testing::BuildTreePath(FPRDRV_LIBRARY), installed));
+    mrl::IniFile ini(client + "/variraze.ini");
+
+    // A driver that is not there is refused at each use, with its name.
+    ini.writeString("FISCAL", "DLLNAME", "ISKRA.DLL");
+    tvrx::InstallFiscalRegistr({});
+    for (int use = 0; use < 2; ++use) {
+        try {
+            tvrx::GetFiscalRegistr();
+            ADD_FAILURE() << "made without a driver";
+        } catch (const mrl::Error &e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Невозможно загрузить драйвер ФР ISKRA.DLL"));
+        }
+    }
+    // The emulator, once named, is the session's one printer.
+    ini.writeString("FISCAL", "DLLNAME", "fprdrv.dll");
+    ini.writeString("FISCAL", "PromptOnPrint", "0");
+    tvrx::IFiscalRegistr *first = tvrx::GetFiscalRegistr();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(tvrx::GetFiscalRegistr(), first);
+    EXPECT_FALSE(first->ReceiptOptions().promptOnPrint);
+    EXPECT_FALSE(first->ShiftOpen());
+    tvrx::SetFiscalRegistrSource({});
 }
 
 } // namespace
