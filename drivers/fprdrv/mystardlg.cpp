@@ -59,6 +59,7 @@ TdlgExec::TdlgExec(const QString &operation, const QString &call, QWidget *paren
     m_timer = new QTimer(this);
     m_timer->setInterval(5000);
     m_timer->setSingleShot(true);
+    m_timer->setTimerType(Qt::PreciseTimer); // a coarse one may fire early
     connect(m_timer, &QTimer::timeout, ok, &QPushButton::click);
 
     auto *buttons = new QHBoxLayout;
