@@ -22,6 +22,12 @@ if [ ! -f "$conf/marel.ini" ]; then
     "$data/demo-company.db" "$login" "$data/client" "$data/reports" | iconv -f UTF-8 -t CP1251 > "$conf/marel.ini"
   chmod 600 "$conf/marel.ini"
   echo "marel.ini written: $conf/marel.ini"
+  # The workstation prints receipts on the fiscal-printer emulator, its trace
+  # in the client folder; a cash invoice saved paid (payment kind 4) prints one.
+  if [ ! -f "$data/client/variraze.ini" ]; then
+    printf '[FISCAL]\r\nDLLNAME=FPRDRV.DLL\r\nTRACEFILE=%s\r\n[InpDoc]\r\nOplD1=4\r\n' \
+      "$data/client/fprdrv.log" | iconv -f UTF-8 -t CP1251 > "$data/client/variraze.ini"
+  fi
 fi
 # The demo's print-form templates, without overwriting one the user changed.
 [ -d "$data/reports" ] && cp -n demo/reports/* "$data/reports/" 2>/dev/null || true

@@ -11,6 +11,7 @@
 #include "tvrx_cs/counterparties/SkidkiS.h"
 #include "tvrx_cs/dialogs/SmallDialogs.h"
 #include "tvrx_cs/documents/DocumentEntry.h"
+#include "tvrx_cs/ecr/FiscalPrinter.h"
 #include "tvrx_cs/goodscard/GoodsCardWindow.h"
 #include "tvrx_cs/payments/PaymentEntry.h"
 #include "tvrx_cs/registers/DocRegisterWindow.h"
@@ -35,6 +36,7 @@ void RegisterProgramWindows()
     RegisterPaymentEntry();
     RegisterDocRegisterWindow();
     RegisterMovementJournalWindow();
+    RegisterFiscalPrinter();
 }
 
 } // namespace tvrx

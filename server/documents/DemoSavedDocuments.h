@@ -6,12 +6,22 @@
 // a correction and a return.
 
 #include <QDate>
+#include <QList>
+#include <QString>
+#include <QVariantMap>
 
 namespace mrl::db {
 class Database;
 }
 
 namespace srv {
+
+struct TStagingLine;
+
+// One document saved as the entry saves it: its lines staged, then stored
+// with INSERT_NAKL2 (Extra adds or replaces its parameters). Returns its id.
+int SaveDemoDocument(mrl::db::Database &db, const QString &kind, const QDate &date, const QString &org,
+                     const QList<TStagingLine> &lines, const QVariantMap &extra = {});
 
 // Main and Second: warehouse ids; the goods of Main are used. Runs inside
 // the caller's transaction. Returns the number of documents saved.

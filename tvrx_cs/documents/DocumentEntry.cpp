@@ -982,6 +982,10 @@ void RegisterDocumentEntry()
         if (DocEntryInstance())
             DocEntryInstance()->ShowLoadedPage(page);
     };
+    saver->hooks.newDocument = [](int) {
+        if (DocEntryInstance())
+            DocEntryInstance()->NewDocument();
+    };
     saver->hooks.writePricesToGoodsBook = [](int) {
         if (DocEntryInstance())
             DocEntryInstance()->NUCSprClick();

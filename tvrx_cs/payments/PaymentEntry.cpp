@@ -2,6 +2,7 @@
 
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
+#include "tvrx_cs/payments/model/PaymentReceipt.h"
 #include "tvrx_cs/core/model/OwnFirm.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
 #include "tvrx_cs/shell/MainWindow.h"
@@ -269,8 +270,11 @@ void TForm203::buildWidgets()
     QPushButton *del = paymentButton("Удал", "Ctrl+Del", this);
     QPushButton *sumOpl = paymentButton("СумОпл", "", this);
     sumOpl->setToolTip(QStringLiteral("Подставить сумму оплаченных товаров в сумму документа"));
+    // The fiscal receipt of a cash page.
+    QPushButton *check = paymentButton("Чек", "", this);
+    check->setObjectName(QStringLiteral("pmPrintCheck"));
     QPushButton *exit = paymentButton("Выход", "F10", this);
-    for (QPushButton *b : {newDoc, save, goods, del, sumOpl, exit})
+    for (QPushButton *b : {newDoc, save, goods, del, sumOpl, check, exit})
         buttons->addWidget(b);
     buttons->addStretch();
     root->addLayout(buttons);
@@ -284,6 +288,10 @@ void TForm203::buildWidgets()
         page().header.currencySum = QString::number(t.currencyGoods, 'f', page().currencyDecimals);
         page().markChanged();
         showHeader();
+    });
+    connect(check, &QPushButton::clicked, this, [this] {
+        parkHeader();
+        PrintPaymentReceipt(page(), true);
     });
     connect(exit, &QPushButton::clicked, this, &QWidget::close);
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
@@ -326,6 +334,9 @@ void TForm203::parkHeader()
 
 void TForm203::showHeader()
 {
+    // The fiscal receipt belongs to the cash pages.
+    if (auto *check = findChild<QPushButton *>(QStringLiteral("pmPrintCheck")))
+        check->setVisible(!page().isBank());
     m_showing = true;
     const TPaymentHeader &h = page().header;
     const std::pair<QLineEdit *, QString> texts[] = {

@@ -1,24 +1,12 @@
 #include "tvrx_cs/shell/FiscalCommands.h"
 
-#include "client/ClientSession.h"
 #include "clientui/MessageDlg.h"
 
 #include <QLocale>
 
 namespace tvrx {
 
-IFiscalRegistr::~IFiscalRegistr() = default;
-
 namespace {
-
-struct TFiscalSourceHook {
-    TFiscalSource source;
-};
-
-TFiscalSource &source()
-{
-    return TClientSession::Current().Part<TFiscalSourceHook>().source;
-}
 
 bool confirmed(const QString &text)
 {
@@ -61,16 +49,6 @@ void moveMoney(IFiscalRegistr &fr, bool payIn)
 }
 
 } // namespace
-
-void SetFiscalRegistrSource(TFiscalSource s)
-{
-    source() = std::move(s);
-}
-
-IFiscalRegistr *GetFiscalRegistr()
-{
-    return source() ? source()() : nullptr;
-}
 
 bool RunFiscalCommand(const QString &name)
 {

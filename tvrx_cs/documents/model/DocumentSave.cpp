@@ -6,6 +6,7 @@
 #include "tvrx_cs/documents/model/DocumentLoad.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
+#include "tvrx_cs/documents/model/FiscalReceipt.h"
 #include "tvrx_cs/documents/model/LineEntry.h"
 #include "tvrx_cs/documents/model/SaveLineFloors.h"
 #include "tvrx_cs/documents/model/StockTests.h"
@@ -784,6 +785,14 @@ void TServerDocumentSaver::afterStored(TDocEntryModel &entry, int page, const TS
     if (request.enterPayment) {
         if (AskFunctionAllowed(QStringLiteral("N116")) && EntryServices().payments)
             EntryServices().payments->EnterPaymentFor(entry, page, id);
+        return;
+    }
+    // A cash sale paid at once: the receipt, then a new document. A failed
+    // receipt leaves the document stored and says so.
+    if (request.fiscalReceiptPending) {
+        if (!PrintPageReceipt(entry, page))
+            WarnEntry(QString::fromUtf8(kSavedText) + QStringLiteral(" Чек не отпечатан."));
+        hooks.newDocument(page);
         return;
     }
     QString message = QString::fromUtf8(kSavedText);

@@ -105,6 +105,8 @@ struct TSaveWindowHooks {
     std::function<void(int page)> focusNumber = [](int) {};
     // The page's document was loaded again (the window shows it anew).
     std::function<void(int page)> reloaded = [](int) {};
+    // The window's new document after a receipt of the stored one.
+    std::function<void(int page)> newDocument = [](int) {};
     // This workstation's id in the reservation tables (SCL_NR, SCL_NS),
     // whose holds the save releases; 0: none.
     std::function<int(mrl::db::Database &db)> reservationUserId = [](mrl::db::Database &db) {

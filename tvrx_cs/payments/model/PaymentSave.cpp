@@ -562,4 +562,9 @@ TPaymentSaveResult SavePayment(mrl::db::Database db, TPaymentPage &page, const T
     return result;
 }
 
+double PaymentSumOf(const QString &text)
+{
+    return sumOf(text);
+}
+
 } // namespace tvrx

@@ -65,4 +65,8 @@ bool CheckPaymentBeforeSave(TPaymentPage &page, const TPaymentSaveContext &ctx);
 // The save itself (after the checks).
 TPaymentSaveResult SavePayment(mrl::db::Database db, TPaymentPage &page, const TPaymentSaveContext &ctx);
 
+// A typed sum of the header: blanks and thousands separators dropped, ","
+// taken as the point; 0 when empty.
+double PaymentSumOf(const QString &text);
+
 } // namespace tvrx

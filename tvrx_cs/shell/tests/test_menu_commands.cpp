@@ -293,6 +293,12 @@ public:
     void PutMoney(double amount) override { calls << QStringLiteral("PutMoney %1").arg(amount); }
     void GetMoney(double amount) override { calls << QStringLiteral("GetMoney %1").arg(amount); }
     double GetMoneyInBox() override { return 0; }
+    int BeginCheck(int, int, const QString &, const QString &) override { return 0; }
+    void AddGoodToCheck(const QString &, const QString &, const QString &, const QString &, double, double, double,
+                        double, double, const QString &) override {}
+    void CloseCheck(int, const QString &, double) override {}
+    const TFiscalReceiptOptions &ReceiptOptions() const override { return options; }
+    TFiscalReceiptOptions options;
 };
 
 TEST_F(MenuCommands, CashDrawerAmountsAreTypedWithAPoint)

@@ -7,6 +7,8 @@
 #include "tvrx_cs/documents/model/DocumentSave.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
+#include "tvrx_cs/documents/model/FiscalReceipt.h"
+#include "tvrx_cs/documents/model/tests/RecordingFiscal.h"
 
 #include "client/PendingChanges.h"
 #include "platform/db/SqlError.h"
@@ -911,6 +913,50 @@ TEST_P(DocumentSaveTest, AFollowUpThatFailsLeavesOneDocumentWhenSavedAgain)
     EXPECT_EQ(stock(), "93 93");
     SetBroadcastChangeHandler({});
     srv::installProcedures();
+}
+
+TEST_P(DocumentSaveTest, ACashSalePaidAtOnceGetsItsReceiptAndAFailedOneKeepsTheDocument)
+{
+    struct Case {
+        const char *failing;
+        QStringList asked;
+    };
+    const Case cases[] = {
+        {"", {"Вы действительно хотите отпечатать чек  об оплате  наличными?", "Отпечатан чек  №1134 об оплате  наличными."}},
+        {"AddGoodToCheck",
+         {"Вы действительно хотите отпечатать чек  об оплате  наличными?", "Ошибка ФР при печати, чек  №1134 аннулирован!",
+          "Документ сохранен и зарегистрирован. Чек не отпечатан."}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.failing);
+        clearDocuments();
+        TDocEntryModel sale;
+        prepare(sale);
+        sale.settings.setPageValue("OplD", PageOutgoing, 4); // paid at once, with its receipt
+        sale.header(PageOutgoing).cash = true;
+        addLine(sale, PageOutgoing, 1, "A1", 3, {{"NALOG1_PROC", 20.0}, {"NALOG1_SUM", 5.0}});
+        tvrx::testing::TRecordingFiscal fiscal;
+        fiscal.failing = QString::fromLatin1(c.failing);
+        SetFiscalRegistrSource([&fiscal] { return &fiscal; });
+        SetFiscalCashInput([](const QString &, const QString &, QString &text) {
+            text = "30";
+            return true;
+        });
+        TServerDocumentSaver saver(db());
+        int newDocument = -1;
+        saver.hooks.newDocument = [&](int page) { newDocument = page; };
+        asked.clear();
+        ASSERT_TRUE(saver.SaveDocument(sale, PageOutgoing)) << asked.join('\n').toStdString();
+        SetFiscalRegistrSource({});
+        SetFiscalCashInput({});
+        // Stored and paid whatever the printer did.
+        EXPECT_EQ(rowsOf("SELECT NOT_NAL, OPLATA_SCH, SUM_POR FROM SCL_NAKL"), "true true 30");
+        EXPECT_TRUE(sale.doc.state(PageOutgoing).Saved);
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(fiscal.calls.value(1).toStdString(), "AddGoodToCheck 1|A1|||10|3|0|5|0|c");
+        EXPECT_EQ(fiscal.calls.contains("CancelCheck"), !QString::fromLatin1(c.failing).isEmpty());
+        EXPECT_EQ(newDocument, int(PageOutgoing));
+    }
 }
 
 MAREL_DB_ENGINES(DocumentSaveTest);
