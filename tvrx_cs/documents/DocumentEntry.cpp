@@ -14,6 +14,7 @@
 #include "tvrx_cs/documents/model/LineEntry.h"
 #include "tvrx_cs/documents/model/MarkupWalk.h"
 #include "tvrx_cs/documents/model/Rounding.h"
+#include "tvrx_cs/documents/DocLoadDialog.h"
 #include "tvrx_cs/documents/FormCheckSrok.h"
 #include "tvrx_cs/catalogue/GetSclad.h"
 #include "tvrx_cs/core/model/ClosedPeriod.h"
@@ -319,6 +320,7 @@ void TForm201::buildWidgets()
         showHeader(m_entry.currentPage());
     });
     button("BitBtn2", "Орг-ции", [this] { OpenCounterpartyRegister(); });
+    button("BitBtnPrhReestr", "Реестр", [] { ShowDocLoadDialog(false); });
     button("BitBtnPrint", "Печать", [this] { EntryServices().printing->PrintDocument(m_entry, m_entry.currentPage(), true); });
     buttons->addStretch(1);
     m_saveStatus = new QLabel(m_buttons);
@@ -900,7 +902,11 @@ void TForm201::FocusNumber(int page)
         m_pages[std::size_t(page)].number->setFocus();
 }
 
-bool CorrectDocFromRegister(int id)
+namespace {
+
+// The page of the saved document Id when the register may correct it (a
+// refusal shows its message); -1 otherwise.
+int registerCorrectionPage(int id)
 {
     mrl::db::Database db = DocEntryInstance() ? DocEntryInstance()->database() : DocumentEntryDatabase();
     if (db.isNull())
@@ -908,14 +914,29 @@ bool CorrectDocFromRegister(int id)
     const QVariant kind = db.scalar(QStringLiteral("SELECT TYPE_DOC FROM SCL_NAKL WHERE UNICUM_NUM = :id"), {{"id", id}});
     const int page = PageForKindLetter(kind.toString());
     if (page < 0)
-        return false;
+        return -1;
     const bool marked =
         db.scalar(QStringLiteral("SELECT OTMETKA FROM SCL_NAKL WHERE UNICUM_NUM = :id"), {{"id", id}}).toInt() != 0;
     for (const QString &code : RegisterCorrectionRights(page, marked)) {
         TCanAccess rec; // asked afresh: the register's rights may have changed
         if (DeniedWithOpMessage(rec, code))
-            return false;
+            return -1;
     }
+    return page;
+}
+
+} // namespace
+
+bool CorrectionFromRegisterAllowed(int id)
+{
+    return registerCorrectionPage(id) >= 0;
+}
+
+bool CorrectDocFromRegister(int id)
+{
+    const int page = registerCorrectionPage(id);
+    if (page < 0)
+        return false;
     ShowDocEntry(page);
     TForm201 *form = DocEntryInstance();
     if (!form || form->refused() || form->entry().currentPage() != page)
@@ -1005,6 +1026,7 @@ void RegisterDocumentEntry()
     RegisterMenuOperation(QStringLiteral("CorrectDocFromRegister"), [](const TMenuCall &call) {
         return QVariant(CorrectDocFromRegister(call.args.value(0).toInt()));
     });
+    RegisterDocLoad();
     SetRightsQuestion([](const QString &code) { return IsFunctionAllowed(code); });
     SetScOpersSource([] {
         try {
