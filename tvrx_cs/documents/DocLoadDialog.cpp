@@ -44,6 +44,13 @@ struct TLoadBusyCursor {
     TLoadBusyCursor &operator=(const TLoadBusyCursor &) = delete;
 };
 
+// The entry window's connection, else a free one of the pool.
+mrl::db::Database loadDatabase()
+{
+    mrl::db::Database db = DocEntryInstance() ? DocEntryInstance()->database() : DocumentEntryDatabase();
+    return db.isNull() ? GetFreeDatabase() : db;
+}
+
 // A main-window item's state; without the main window its right decides.
 bool loadItemEnabled(const QString &name)
 {
@@ -87,7 +94,7 @@ bool loadPaymentTarget(int target, int id, bool archive)
         if (AskEntry({QStringLiteral("Загрузить для оплаты расходные накладные по счету?"), TPromptKind::Confirmation,
                       {AnswerYes, AnswerCancel}}) != AnswerYes)
             return false;
-        ids = ArchiveBillDocumentsToPay(GetFreeDatabase(), id);
+        ids = ArchiveBillDocumentsToPay(loadDatabase(), id);
         if (ids.isEmpty()) {
             WarnEntry(QStringLiteral("Неоплаченные расходы по счету не найдены"));
             return false;
@@ -234,7 +241,7 @@ void TFormZagrDoc::OKBtnClick()
     int found = 0;
     try {
         TLoadBusyCursor busy;
-        found = FindDocumentByNumber(m_db.isNull() ? GetFreeDatabase() : m_db, search);
+        found = FindDocumentByNumber(m_db.isNull() ? loadDatabase() : m_db, search);
     } catch (const mrl::Error &e) {
         ShowError(e.message());
         return;
