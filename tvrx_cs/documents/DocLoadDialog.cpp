@@ -54,10 +54,7 @@ mrl::db::Database loadDatabase()
 // A main-window item's state; without the main window its right decides.
 bool loadItemEnabled(const QString &name)
 {
-    if (TForm512 *main = MainForm())
-        if (const QAction *item = main->menuItem(name))
-            return item->isEnabled();
-    return AskFunctionAllowed(name);
+    return MainItemEnabled(name, AskFunctionAllowed);
 }
 
 int paymentWindowPage()

@@ -59,10 +59,7 @@ QString today()
 // Whether the main window's item Name is enabled; without a main window its right decides.
 bool menuItemEnabled(const QString &name)
 {
-    if (TForm512 *main = MainForm())
-        if (const QAction *item = main->menuItem(name))
-            return item->isEnabled();
-    return AskFunctionAllowed(name);
+    return MainItemEnabled(name, AskFunctionAllowed);
 }
 
 // The own organisation chosen with "Смена текущей организации", or the one the settings keep.
