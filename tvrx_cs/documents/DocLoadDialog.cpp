@@ -101,7 +101,27 @@ bool loadPaymentTarget(int target, int id, bool archive)
     return loadIntoPayment(page, ids);
 }
 
-bool loadGoodsTarget(int target, int correctId, int id, bool archive)
+// Every document of the register into one new document: the first loaded
+// afresh, the others added to its lines.
+bool loadAllDocuments(TForm201 &form, int page, const QList<int> &ids, bool archive)
+{
+    if (ids.size() >= 10 &&
+        AskEntry({QStringLiteral("Загрузить все документы (%1) ?").arg(ids.size()), TPromptKind::Confirmation,
+                  {AnswerOk, AnswerCancel}}) != AnswerOk)
+        return false;
+    QList<int> loaded;
+    for (int id : ids)
+        if (form.LoadDocument(id, archive, !loaded.isEmpty()))
+            loaded << id;
+    const int noteMode = form.entry().settings.windowInt(QStringLiteral("NumNakl2Prim"));
+    if (noteMode > 0 && !loaded.isEmpty()) {
+        form.entry().header(page).note = LoadedDocumentsNote(loadDatabase(), loaded, archive, noteMode);
+        form.ShowLoadedPage(page);
+    }
+    return !loaded.isEmpty();
+}
+
+bool loadGoodsTarget(int target, int correctId, int id, bool archive, const QList<int> &registerIds)
 {
     TDocLoadState &state = DocLoadState();
     TForm201 *form = DocEntryInstance();
@@ -119,6 +139,8 @@ bool loadGoodsTarget(int target, int correctId, int id, bool archive)
     if (form->entry().ConfirmSaveChanges(u'L') == AnswerCancel)
         return false;
     form->entry().doc.state(page).DocId = correctId > 0 ? correctId : 0;
+    if (state.allDocuments)
+        return loadAllDocuments(*form, page, registerIds, archive);
     return form->LoadDocument(id, archive, false);
 }
 
@@ -274,12 +296,14 @@ void ShowDocLoadDialog(bool forPayment)
     }
 }
 
-TFrmKudaZagruz::TFrmKudaZagruz(const QString &letter, int id, bool archive)
+TFrmKudaZagruz::TFrmKudaZagruz(const QString &letter, int id, bool archive, bool registerRows)
     : m_letter(letter.trimmed()), m_id(id), m_archive(archive), m_menu(new QMenu)
 {
     m_menu->setObjectName(QStringLiteral("PopupMenu1"));
     m_menu->setTitle(QStringLiteral("Ждите..."));
-    const TCommandStates states = LoadMenuStates(LoadMenuInputFromItems(m_letter, archive, loadItemEnabled));
+    TLoadMenuInput input = LoadMenuInputFromItems(m_letter, archive, loadItemEnabled);
+    input.registerRows = registerRows;
+    const TCommandStates states = LoadMenuStates(input);
     const int tmpInterface = DocEntryInstance() ? DocEntryInstance()->entry().env.tmpInterface : 0;
     QHash<QString, QMenu *> menus;
     for (const TLoadMenuItem &item : LoadMenuItems()) {
@@ -314,6 +338,7 @@ int TFrmKudaZagruz::Choose(int &correctId)
     if (!chosen || !chosen->data().isValid())
         return LoadCancelled;
     const int tag = chosen->data().toInt();
+    DocLoadState().allDocuments = LoadMenuTakesAll(tag);
     const int target = LoadMenuTarget(tag, m_letter);
     if (tag == 0 && target != LoadCancelled) {
         if (!CorrectionFromRegisterAllowed(m_id))
@@ -323,7 +348,7 @@ int TFrmKudaZagruz::Choose(int &correctId)
     return target;
 }
 
-bool LoadSelectedDocument(int correctId, int id, const QString &letter, bool archive)
+bool LoadSelectedDocument(int correctId, int id, const QString &letter, bool archive, const QList<int> &registerIds)
 {
     TDocLoadState &state = DocLoadState();
     state.allDocuments = false;
@@ -345,7 +370,7 @@ bool LoadSelectedDocument(int correctId, int id, const QString &letter, bool arc
                 target = state.loadMode == LoadModeEntry ? page : page + LoadToCashIn;
         }
         if (!yes) {
-            TFrmKudaZagruz popup(letter, id, archive);
+            TFrmKudaZagruz popup(letter, id, archive, !registerIds.isEmpty());
             target = popup.Choose(correctId);
             if (target == LoadCancelled)
                 return false;
@@ -358,7 +383,7 @@ bool LoadSelectedDocument(int correctId, int id, const QString &letter, bool arc
         if (state.loadMode == LoadModePayment || (target >= LoadToCashIn && target <= LoadToBankOut))
             return loadPaymentTarget(target, id, archive);
         if (target >= LoadToOutgoing && target <= LoadToAssembly)
-            return loadGoodsTarget(target, correctId, id, archive);
+            return loadGoodsTarget(target, correctId, id, archive, registerIds);
     } catch (const mrl::Error &e) {
         ShowError(e.message());
     }
@@ -372,8 +397,11 @@ void RegisterDocLoad()
         return QVariant();
     });
     RegisterMenuOperation(QStringLiteral("LoadRegisterDocument"), [](const TMenuCall &call) {
+        QList<int> rows;
+        for (const QVariant &row : call.args.value(3).toList())
+            rows << row.toInt();
         return QVariant(LoadSelectedDocument(-1, call.args.value(0).toInt(), call.args.value(1).toString(),
-                                             call.args.value(2).toBool()));
+                                             call.args.value(2).toBool(), rows));
     });
 }
 

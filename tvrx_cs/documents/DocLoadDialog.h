@@ -59,7 +59,8 @@ void ShowDocLoadDialog(bool forPayment);
 // LoadCancelled when nothing was chosen or the correction is refused.
 class TFrmKudaZagruz {
 public:
-    TFrmKudaZagruz(const QString &letter, int id, bool archive);
+    // RegisterRows: the register's documents can be loaded all together.
+    TFrmKudaZagruz(const QString &letter, int id, bool archive, bool registerRows = false);
     ~TFrmKudaZagruz();
     QMenu *menu() const { return m_menu; }
     int Choose(int &correctId);
@@ -73,12 +74,14 @@ private:
 
 // The whole load of document Id (TYPE_DOC Letter): CorrectId -1 lets the
 // user choose the target (one question when a window waits for it), a
-// document id opens that document for correction. False when nothing was
-// loaded.
-bool LoadSelectedDocument(int correctId, int id, const QString &letter, bool archive);
+// document id opens that document for correction. RegisterIds, the
+// register's documents in its order, can be loaded all into one. False
+// when nothing was loaded.
+bool LoadSelectedDocument(int correctId, int id, const QString &letter, bool archive,
+                          const QList<int> &registerIds = {});
 
 // The menu operations "ShowDocLoadDialog" (args: for payment) and
-// "LoadRegisterDocument" (args: id, letter, archive).
+// "LoadRegisterDocument" (args: id, letter, archive, the register's ids).
 void RegisterDocLoad();
 
 } // namespace tvrx

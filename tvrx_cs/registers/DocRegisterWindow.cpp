@@ -1177,8 +1177,12 @@ void TForm100::buildRegisterMenu()
         if (!row || row->id <= 0)
             return;
         try {
+            QVariantList all;
+            for (int r = 0; r < m_rows.dataSet().rowCount(); ++r)
+                if (const TRegisterListRow *listed = m_rows.RowAt(r))
+                    all << listed->id;
             RunMenuOperation(QStringLiteral("LoadRegisterDocument"),
-                             {MainForm(), menuItem(QStringLiteral("N4")), {row->id, row->kind, archiveMode()}});
+                             {MainForm(), menuItem(QStringLiteral("N4")), {row->id, row->kind, archiveMode(), all}});
         } catch (const mrl::Error &e) {
             ShowError(e.message());
         }

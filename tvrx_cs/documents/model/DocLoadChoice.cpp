@@ -9,6 +9,7 @@
 #include <QDate>
 
 #include <cmath>
+#include <tuple>
 
 namespace tvrx {
 
@@ -17,8 +18,8 @@ namespace {
 constexpr int kWarehouseListLimit = 255;
 
 // Items that come with templates, the offline cash register, mark-down,
-// comparison and the register's own rows are not in the table: nothing
-// offers what this program cannot do.
+// comparison and the register's multiple selection are not in the table:
+// nothing offers what this program cannot do.
 const TLoadMenuItem kLoadMenu[] = {
     {"N1", "Загрузить для просмотра и &коррекции", "", 0},
     {"N2", "Загрузить для &оплаты", "", -1},
@@ -31,6 +32,12 @@ const TLoadMenuItem kLoadMenu[] = {
     {"N5", "Загрузить в &счет", "N4", 5},
     {"N13", "Загрузить в накладную с&борки", "N4", 6},
     {"N6", "&Отмена", "N4", 7},
+    {"NAll", "Загрузить все документы реестра", "", -1},
+    {"N19", "Загрузить в &расходную накладную", "NAll", 8},
+    {"N18", "Загрузить в &приходную накладную", "NAll", 9},
+    {"N17", "Загрузить в &счет", "NAll", 10},
+    {"N16", "Загрузить в накладную с&борки", "NAll", 11},
+    {"N15", "&Отмена", "NAll", 7},
     {"N7", "О&тмена", "", 7},
 };
 
@@ -129,10 +136,12 @@ TCommandStates LoadMenuStates(const TLoadMenuInput &in)
     auto enable = [&s](const char *name, bool on) { s[QString::fromLatin1(name)].enabled = on; };
     enable("N1", in.entryAllowed && !in.archive && own >= 0 && in.kindAllowed[own]);
     enable("N4", in.entryAllowed);
-    enable("N3", in.kindAllowed[PageOutgoing]);
-    enable("N11", in.kindAllowed[PageIncoming]);
-    enable("N5", in.kindAllowed[PageBill]);
-    enable("N13", in.kindAllowed[PageAssembly]);
+    enable("NAll", in.entryAllowed && in.registerRows);
+    for (const auto &[one, all, page] : {std::tuple{"N3", "N19", PageOutgoing}, std::tuple{"N11", "N18", PageIncoming},
+                                         std::tuple{"N5", "N17", PageBill}, std::tuple{"N13", "N16", PageAssembly}}) {
+        enable(one, in.kindAllowed[page]);
+        enable(all, in.kindAllowed[page]);
+    }
     const bool cash = incoming ? in.cashOutAllowed : in.cashInAllowed;
     const bool bank = incoming ? in.bankOutAllowed : in.bankInAllowed;
     enable("N9", cash);
@@ -144,7 +153,7 @@ TCommandStates LoadMenuStates(const TLoadMenuInput &in)
 
 QString LoadMenuCaption(const TLoadMenuItem &item, int tmpInterface)
 {
-    if (tmpInterface == -3 && qstrcmp(item.name, "N5") == 0)
+    if (tmpInterface == -3 && (qstrcmp(item.name, "N5") == 0 || qstrcmp(item.name, "N17") == 0))
         return QStringLiteral("Загрузить в Б&З");
     return QString::fromUtf8(item.caption);
 }
@@ -191,6 +200,29 @@ QList<int> ArchiveBillDocumentsToPay(mrl::db::Database db, int archivedId)
     return ids;
 }
 
+bool LoadMenuTakesAll(int tag)
+{
+    return tag >= 8 && tag <= 11;
+}
+
+QString LoadedDocumentsNote(mrl::db::Database db, const QList<int> &ids, bool archive, int mode)
+{
+    if (mode != 1 && mode != 2)
+        return {};
+    const QString table = archive ? QStringLiteral("SCL_ARCN") : QStringLiteral("SCL_NAKL");
+    QStringList pieces;
+    for (int id : ids) {
+        mrl::db::Query q(db, QStringLiteral("SELECT N_PLAT_POR, DOPN_SCHET, L_CP2_PLAT FROM %1 WHERE UNICUM_NUM = :id").arg(table));
+        q.bind(QStringLiteral("id"), id);
+        q.exec();
+        if (!q.next())
+            continue;
+        pieces << (mode == 1 ? q.value(0).toString() + q.value(1).toString().trimmed() : q.value(2).toString().trimmed());
+    }
+    const QString joined = pieces.join(QStringLiteral(", "));
+    return mode == 1 ? QStringLiteral("По документам NN") + joined : joined;
+}
+
 int LoadMenuTarget(int tag, const QString &letter)
 {
     const bool incoming = isIncoming(letter);
@@ -208,6 +240,14 @@ int LoadMenuTarget(int tag, const QString &letter)
     case 5:
         return LoadToBill;
     case 6:
+        return LoadToAssembly;
+    case 8:
+        return LoadToOutgoing;
+    case 9:
+        return LoadToIncoming;
+    case 10:
+        return LoadToBill;
+    case 11:
         return LoadToAssembly;
     default:
         return LoadCancelled;

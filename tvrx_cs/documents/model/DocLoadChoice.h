@@ -90,6 +90,7 @@ struct TLoadMenuInput {
     bool cashInAllowed = true, cashOutAllowed = true; // N11, N12
     bool bankInAllowed = true, bankOutAllowed = true; // N102, N115
     bool paymentsAllowed = true;     // N116
+    bool registerRows = false;       // the register's documents came with the call
 };
 // The items' states by name (every item of LoadMenuItems has one).
 TCommandStates LoadMenuStates(const TLoadMenuInput &input);
@@ -101,5 +102,11 @@ TLoadMenuInput LoadMenuInputFromItems(const QString &letter, bool archive,
 // The target of an item's tag for a document of Letter; LoadCancelled for
 // a tag that chooses nothing. Tag 0 is the document's own kind.
 int LoadMenuTarget(int tag, const QString &letter);
+// Tags 8..11: every document of the register goes into one new document.
+bool LoadMenuTakesAll(int tag);
+// The note of a page loaded from several documents, by the entry setting
+// NumNakl2Prim (Mode): 1 "По документам NN" and their numbers with
+// suffixes, 2 their L_CP2_PLAT texts, joined by ", "; empty for another mode.
+QString LoadedDocumentsNote(mrl::db::Database db, const QList<int> &ids, bool archive, int mode);
 
 } // namespace tvrx

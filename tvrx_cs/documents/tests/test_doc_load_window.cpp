@@ -119,6 +119,36 @@ protected:
             return zagr->result();
         });
     }
+    // Once the pop-up of targets is open: Item picked (its sub-menu's
+    // SubItem), or the pop-up dismissed when Item is null.
+    static void pickInPopup(const char *itemName, const char *subItemName, bool &shown)
+    {
+        QTimer::singleShot(0, [itemName, subItemName, &shown] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            shown = true;
+            if (!itemName) {
+                QTest::keyClick(menu, Qt::Key_Escape);
+                return;
+            }
+            QAction *item = menu->findChild<QAction *>(itemName);
+            ASSERT_NE(item, nullptr);
+            EXPECT_TRUE(item->isEnabled()) << itemName;
+            menu->setActiveAction(item);
+            if (!subItemName) {
+                QTest::keyClick(menu, Qt::Key_Return);
+                return;
+            }
+            QMenu *sub = item->menu();
+            ASSERT_NE(sub, nullptr);
+            QTest::keyClick(menu, Qt::Key_Right);
+            ASSERT_TRUE(sub->isVisible());
+            QAction *subItem = sub->findChild<QAction *>(subItemName);
+            ASSERT_NE(subItem, nullptr);
+            sub->setActiveAction(subItem);
+            QTest::keyClick(sub, Qt::Key_Return);
+        });
+    }
     static void search(TFormZagrDoc &dialog, int kind, const QString &number, int warehouseIndex)
     {
         dialog.setKind(kind);
@@ -282,31 +312,7 @@ TEST_P(DocLoadWindowTest, TheRegisterWayAsksOnceThenThePopupChoosesTheTarget)
         messages.clear();
         answers = c.answers;
         bool popupShown = false;
-        QTimer::singleShot(0, [&] {
-            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-            ASSERT_NE(menu, nullptr);
-            popupShown = true;
-            if (!c.item) {
-                QTest::keyClick(menu, Qt::Key_Escape);
-                return;
-            }
-            QAction *item = menu->findChild<QAction *>(c.item);
-            ASSERT_NE(item, nullptr);
-            EXPECT_TRUE(item->isEnabled());
-            menu->setActiveAction(item);
-            if (!c.subItem) {
-                QTest::keyClick(menu, Qt::Key_Return);
-                return;
-            }
-            QMenu *sub = item->menu();
-            ASSERT_NE(sub, nullptr);
-            QTest::keyClick(menu, Qt::Key_Right);
-            ASSERT_TRUE(sub->isVisible());
-            QAction *subItem = sub->findChild<QAction *>(c.subItem);
-            ASSERT_NE(subItem, nullptr);
-            sub->setActiveAction(subItem);
-            QTest::keyClick(sub, Qt::Key_Return);
-        });
+        pickInPopup(c.item, c.subItem, popupShown);
         const bool loaded = LoadSelectedDocument(-1, id, "Р", false);
         EXPECT_TRUE(popupShown);
         EXPECT_EQ(loaded, c.page >= 0) << messages.join("\n").toStdString();
@@ -320,6 +326,55 @@ TEST_P(DocLoadWindowTest, TheRegisterWayAsksOnceThenThePopupChoosesTheTarget)
             ASSERT_FALSE(messages.isEmpty());
             EXPECT_EQ(messages[0], "Загрузить выбранный документ в новую расходную накладную?");
         }
+    }
+}
+
+TEST_P(DocLoadWindowTest, AllTheRegistersDocumentsGoIntoOneWithTheirNumbersInTheNote)
+{
+    QList<int> ids;
+    for (int n = 21; n <= 30; ++n)
+        ids << saveInvoice(1, n, warehouses[0]);
+    db().exec("UPDATE SCL_NAKL SET DOPN_SCHET = 'А' WHERE UNICUM_NUM = :u", {{"u", ids[1]}});
+    for (int i = 0; i < 3; ++i)
+        db().exec("UPDATE SCL_NAKL SET L_CP2_PLAT = :t WHERE UNICUM_NUM = :u",
+                  {{"t", QString("заказ %1").arg(i + 1)}, {"u", ids[i]}});
+    const struct {
+        const char *what;
+        int count, noteMode;
+        QList<QMessageBox::StandardButton> answers;
+        QStringList shown;
+        double quantity;
+        QString note;
+    } cases[] = {
+        {"ten: Cancel to the count", 10, 1, {QMessageBox::Cancel}, {"Загрузить все документы (10) ?"}, 0, ""},
+        {"ten: OK", 10, 0, {QMessageBox::Ok}, {"Загрузить все документы (10) ?"}, 10, ""},
+        {"three, numbers", 3, 1, {}, {}, 3, "По документам NN21, 22А, 23"},
+        {"three, their texts", 3, 2, {}, {}, 3, "заказ 1, заказ 2, заказ 3"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        showPage(PageBill);
+        form->NewDocument();
+        showPage(PageOutgoing);
+        messages.clear();
+        form->entry().settings.setWindowValue("NumNakl2Prim", c.noteMode);
+        answers = c.answers;
+        bool popupShown = false;
+        pickInPopup("NAll", "N17", popupShown);
+        EXPECT_EQ(LoadSelectedDocument(-1, ids[0], "Р", false, ids.mid(0, c.count)), c.quantity > 0);
+        EXPECT_TRUE(popupShown);
+        EXPECT_EQ(messages, c.shown);
+        EXPECT_EQ(form->entry().currentPage(), PageBill);
+        double total = 0;
+        mrl::data::DataSet &lines = form->entry().doc.lines(PageBill);
+        for (int r = 0; r < lines.rowCount(); ++r) {
+            lines.setCurrentRow(r);
+            total += lines.fieldByName("KOLC_PREDM").asFloat();
+        }
+        EXPECT_DOUBLE_EQ(total, c.quantity);
+        if (c.quantity > 0)
+            EXPECT_EQ(form->entry().header(PageBill).note, c.note);
+        EXPECT_EQ(form->entry().doc.state(PageBill).DocId, 0);
     }
 }
 

@@ -610,7 +610,8 @@ TEST_P(DocRegisterWindowTest, AChangeFromAnotherSenderOverLoopback)
 }
 
 // "Загрузка документа" and a double click hand the current document, its
-// kind and the archive switch to the loading routine.
+// kind, the archive switch and the register's documents to the loading
+// routine.
 TEST_P(DocRegisterWindowTest, LoadingTheCurrentDocumentHandsItOn)
 {
     auto form = open();
@@ -629,7 +630,10 @@ TEST_P(DocRegisterWindowTest, LoadingTheCurrentDocumentHandsItOn)
     emit form->list()->doubleClicked(form->list()->model()->index(0, columnOf(*form, "N_PLAT_POR")));
     UnregisterMenuOperation(QStringLiteral("LoadRegisterDocument"));
     const int second = idAt(*form, 1), first = idAt(*form, 0);
-    EXPECT_EQ(calls, (QList<QVariantList>{{second, kindOf(second), false}, {first, kindOf(first), false}}));
+    QVariantList all;
+    for (int r = 0; r < form->list()->model()->rowCount(); ++r)
+        all << idAt(*form, r);
+    EXPECT_EQ(calls, (QList<QVariantList>{{second, kindOf(second), false, all}, {first, kindOf(first), false, all}}));
     EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
 }
 

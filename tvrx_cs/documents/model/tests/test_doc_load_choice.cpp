@@ -110,6 +110,7 @@ TEST(DocLoadChoice, TheWaitingWindowAsksOrRefusesTheDirection)
 TEST(DocLoadChoice, MenuItemsFollowTheDocumentAndTheMainWindow)
 {
     TLoadMenuInput all;
+    all.registerRows = true;
     const struct {
         const char *what;
         TLoadMenuInput input;
@@ -126,10 +127,13 @@ TEST(DocLoadChoice, MenuItemsFollowTheDocumentAndTheMainWindow)
         {"no payment kind at all", [&] { auto in = all; in.letter = "Р"; in.cashInAllowed = false; in.bankInAllowed = false; return in; }(),
          {"N2", "N9", "N10"}},
         {"no payments command", [&] { auto in = all; in.letter = "Р"; in.paymentsAllowed = false; return in; }(), {"N2"}},
-        {"no entry", [&] { auto in = all; in.letter = "Б"; in.entryAllowed = false; return in; }(), {"N1", "N4"}},
+        {"no entry", [&] { auto in = all; in.letter = "Б"; in.entryAllowed = false; return in; }(), {"N1", "N4", "NAll"}},
         {"the own kind denied", [&] { auto in = all; in.letter = "С"; in.kindAllowed[PageBill] = false; return in; }(),
-         {"N1", "N5"}},
-        {"assembly denied", [&] { auto in = all; in.letter = "Р"; in.kindAllowed[PageAssembly] = false; return in; }(), {"N13"}},
+         {"N1", "N5", "N17"}},
+        {"assembly denied", [&] { auto in = all; in.letter = "Р"; in.kindAllowed[PageAssembly] = false; return in; }(),
+         {"N13", "N16"}},
+        {"not from the register: not all its documents", [&] { auto in = all; in.letter = "Р"; in.registerRows = false; return in; }(),
+         {"NAll"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -155,10 +159,13 @@ TEST(DocLoadChoice, TagsChooseTheTarget)
         {0, "С", LoadToBill}, {0, "Б", LoadToAssembly}, {0, "", LoadCancelled},
         {1, "П", LoadToCashOut}, {1, "Р", LoadToCashIn}, {2, "П", LoadToBankOut}, {2, "С", LoadToBankIn},
         {3, "П", LoadToOutgoing}, {4, "Р", LoadToIncoming}, {5, "Р", LoadToBill}, {6, "Р", LoadToAssembly},
-        {7, "Р", LoadCancelled},
+        {7, "Р", LoadCancelled}, {8, "П", LoadToOutgoing}, {9, "Р", LoadToIncoming}, {10, "Р", LoadToBill},
+        {11, "С", LoadToAssembly},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(LoadMenuTarget(c.tag, c.letter), c.target) << c.tag << " " << c.letter;
+        EXPECT_EQ(LoadMenuTakesAll(c.tag), c.tag >= 8 && c.tag <= 11) << c.tag;
+    }
     const TLoadMenuItem *bill = nullptr;
     for (const TLoadMenuItem &item : LoadMenuItems())
         if (qstrcmp(item.name, "N5") == 0)
