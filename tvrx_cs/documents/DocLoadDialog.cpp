@@ -29,6 +29,8 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include <array>
+
 namespace tvrx {
 
 namespace {
@@ -127,6 +129,8 @@ bool loadGoodsTarget(int target, int correctId, int id, bool archive, const QLis
     TForm201 *form = DocEntryInstance();
     // A waiting entry window keeps its page.
     const int page = state.loadMode == LoadModeEntry && form ? form->entry().currentPage() : target;
+    if (page < 0 || page > 3)
+        return false;
     if (!loadItemEnabled(QString::fromLatin1(std::array{"N7", "N8", "N9", "N120"}[std::size_t(page)]))) {
         WarnEntry(QString::fromUtf8(kAccessDeniedText));
         return false;
@@ -360,7 +364,8 @@ bool LoadSelectedDocument(int correctId, int id, const QString &letter, bool arc
             const int page = state.loadMode == LoadModeEntry
                                  ? (DocEntryInstance() ? DocEntryInstance()->entry().currentPage() : -1)
                                  : paymentWindowPage();
-            const int answer = ConfirmLoadIntoOpenDocument(letter, state.loadMode, page);
+            // A waiting window closed since waits no more: the user chooses.
+            const int answer = page < 0 ? int(AnswerNo) : ConfirmLoadIntoOpenDocument(letter, state.loadMode, page);
             if (answer == AnswerCancel)
                 return false;
             if (answer == AnswerNo)

@@ -41,7 +41,7 @@ const TLoadMenuItem kLoadMenu[] = {
     {"N7", "О&тмена", "", 7},
 };
 
-bool isIncoming(const QString &letter)
+bool isIncomingLetter(const QString &letter)
 {
     return letter.trimmed() == PageLetter(PageIncoming);
 }
@@ -104,11 +104,11 @@ int ConfirmLoadIntoOpenDocument(const QString &letter, int mode, int page)
     QString end;
     if (mode == LoadModePayment) {
         const bool outgoingPayment = page == 1 || page == 3;
-        if (outgoingPayment && !isIncoming(letter)) {
+        if (outgoingPayment && !isIncomingLetter(letter)) {
             WarnEntry(QStringLiteral("Расходный документ нельзя загрузить в расходный платеж"));
             return AnswerNo;
         }
-        if (!outgoingPayment && isIncoming(letter)) {
+        if (!outgoingPayment && isIncomingLetter(letter)) {
             WarnEntry(QStringLiteral("Приходную накладную нельзя загрузить в приходный платеж"));
             return AnswerNo;
         }
@@ -131,7 +131,7 @@ TCommandStates LoadMenuStates(const TLoadMenuInput &in)
     for (const TLoadMenuItem &item : kLoadMenu)
         s.insert(QString::fromLatin1(item.name), TItemState{});
     const int own = PageOfLetter(in.letter.trimmed());
-    const bool incoming = isIncoming(in.letter);
+    const bool incoming = isIncomingLetter(in.letter);
     const bool bill = own == PageBill;
     auto enable = [&s](const char *name, bool on) { s[QString::fromLatin1(name)].enabled = on; };
     enable("N1", in.entryAllowed && !in.archive && own >= 0 && in.kindAllowed[own]);
@@ -225,7 +225,7 @@ QString LoadedDocumentsNote(mrl::db::Database db, const QList<int> &ids, bool ar
 
 int LoadMenuTarget(int tag, const QString &letter)
 {
-    const bool incoming = isIncoming(letter);
+    const bool incoming = isIncomingLetter(letter);
     switch (tag) {
     case 0:
         return PageOfLetter(letter.trimmed()) >= 0 ? PageOfLetter(letter.trimmed()) : LoadCancelled;

@@ -327,6 +327,16 @@ TEST_P(DocLoadWindowTest, TheRegisterWayAsksOnceThenThePopupChoosesTheTarget)
             EXPECT_EQ(messages[0], "Загрузить выбранный документ в новую расходную накладную?");
         }
     }
+
+    // A payment window that waited and is gone asks nothing: the pop-up comes, and the wait ends.
+    DocLoadState().loadMode = LoadModePayment;
+    messages.clear();
+    bool popupShown = false;
+    pickInPopup(nullptr, nullptr, popupShown);
+    EXPECT_FALSE(LoadSelectedDocument(-1, id, "Р", false));
+    EXPECT_TRUE(popupShown);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+    EXPECT_EQ(DocLoadState().loadMode, LoadModeNone);
 }
 
 TEST_P(DocLoadWindowTest, AllTheRegistersDocumentsGoIntoOneWithTheirNumbersInTheNote)
