@@ -4,6 +4,7 @@
 // question, and the pop-up of targets.
 
 #include "EntryWindowFixture.h"
+#include "LoadPopupPick.h"
 
 #include "tvrx_cs/documents/DocLoadDialog.h"
 #include "tvrx_cs/documents/DocumentEntry.h"
@@ -117,36 +118,6 @@ protected:
                 offeredWarehouses << zagr->ComboBox1->itemText(i);
             act(*zagr);
             return zagr->result();
-        });
-    }
-    // Once the pop-up of targets is open: Item picked (its sub-menu's
-    // SubItem), or the pop-up dismissed when Item is null.
-    static void pickInPopup(const char *itemName, const char *subItemName, bool &shown)
-    {
-        QTimer::singleShot(0, [itemName, subItemName, &shown] {
-            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-            ASSERT_NE(menu, nullptr);
-            shown = true;
-            if (!itemName) {
-                QTest::keyClick(menu, Qt::Key_Escape);
-                return;
-            }
-            QAction *item = menu->findChild<QAction *>(itemName);
-            ASSERT_NE(item, nullptr);
-            EXPECT_TRUE(item->isEnabled()) << itemName;
-            menu->setActiveAction(item);
-            if (!subItemName) {
-                QTest::keyClick(menu, Qt::Key_Return);
-                return;
-            }
-            QMenu *sub = item->menu();
-            ASSERT_NE(sub, nullptr);
-            QTest::keyClick(menu, Qt::Key_Right);
-            ASSERT_TRUE(sub->isVisible());
-            QAction *subItem = sub->findChild<QAction *>(subItemName);
-            ASSERT_NE(subItem, nullptr);
-            sub->setActiveAction(subItem);
-            QTest::keyClick(sub, Qt::Key_Return);
         });
     }
     static void search(TFormZagrDoc &dialog, int kind, const QString &number, int warehouseIndex)
@@ -312,7 +283,7 @@ TEST_P(DocLoadWindowTest, TheRegisterWayAsksOnceThenThePopupChoosesTheTarget)
         messages.clear();
         answers = c.answers;
         bool popupShown = false;
-        pickInPopup(c.item, c.subItem, popupShown);
+        tvrx::testing::PickInLoadPopup(c.item, c.subItem, popupShown);
         const bool loaded = LoadSelectedDocument(-1, id, "Р", false);
         EXPECT_TRUE(popupShown);
         EXPECT_EQ(loaded, c.page >= 0) << messages.join("\n").toStdString();
@@ -332,7 +303,7 @@ TEST_P(DocLoadWindowTest, TheRegisterWayAsksOnceThenThePopupChoosesTheTarget)
     DocLoadState().loadMode = LoadModePayment;
     messages.clear();
     bool popupShown = false;
-    pickInPopup(nullptr, nullptr, popupShown);
+    tvrx::testing::PickInLoadPopup(nullptr, nullptr, popupShown);
     EXPECT_FALSE(LoadSelectedDocument(-1, id, "Р", false));
     EXPECT_TRUE(popupShown);
     EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
@@ -370,7 +341,7 @@ TEST_P(DocLoadWindowTest, AllTheRegistersDocumentsGoIntoOneWithTheirNumbersInThe
         form->entry().settings.setWindowValue("NumNakl2Prim", c.noteMode);
         answers = c.answers;
         bool popupShown = false;
-        pickInPopup("NAll", "N17", popupShown);
+        tvrx::testing::PickInLoadPopup("NAll", "N17", popupShown);
         EXPECT_EQ(LoadSelectedDocument(-1, ids[0], "Р", false, ids.mid(0, c.count)), c.quantity > 0);
         EXPECT_TRUE(popupShown);
         EXPECT_EQ(messages, c.shown);
