@@ -14,9 +14,9 @@
 #include "tvrx_cs/documents/model/LineEntry.h"
 #include "tvrx_cs/documents/model/MarkupWalk.h"
 #include "tvrx_cs/documents/model/Rounding.h"
-#include "tvrx_cs/documents/DocLoadDialog.h"
 #include "tvrx_cs/documents/FormCheckSrok.h"
 #include "tvrx_cs/catalogue/GetSclad.h"
+#include "tvrx_cs/documents/DocLoadDialog.h"
 #include "tvrx_cs/core/model/ClosedPeriod.h"
 #include "tvrx_cs/core/model/OwnFirm.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
@@ -319,8 +319,8 @@ void TForm201::buildWidgets()
         m_entry.SaveCurrent();
         showHeader(m_entry.currentPage());
     });
-    button("BitBtn2", "Орг-ции", [this] { OpenCounterpartyRegister(); });
     button("BitBtnPrhReestr", "Реестр", [] { ShowDocLoadDialog(false); });
+    button("BitBtn2", "Орг-ции", [this] { OpenCounterpartyRegister(); });
     button("BitBtnPrint", "Печать", [this] { EntryServices().printing->PrintDocument(m_entry, m_entry.currentPage(), true); });
     buttons->addStretch(1);
     m_saveStatus = new QLabel(m_buttons);

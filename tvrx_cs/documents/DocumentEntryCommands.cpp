@@ -409,8 +409,8 @@ void TForm201::attachCommands()
     h.set(QStringLiteral("BitBtnDelete"), remove);
     h.set(QStringLiteral("NDelTovar"), remove);
     h.set(QStringLiteral("N7"), [this] { m_save->click(); });
-    h.set(QStringLiteral("NNewDoc"), [this] { NewDocument(); });
     h.set(QStringLiteral("N8"), [] { ShowDocLoadDialog(false); });
+    h.set(QStringLiteral("NNewDoc"), [this] { NewDocument(); });
     h.set(QStringLiteral("N9"), [this] { EntryServices().printing->PrintDocument(m_entry, m_entry.currentPage(), true); });
     h.set(QStringLiteral("NShortForm"), [this] { ToggleFullForm(); });
     h.set(QStringLiteral("NPrim"), [this] { OpenNoteEditor(); });
