@@ -309,6 +309,9 @@ TFrmKudaZagruz::TFrmKudaZagruz(const QString &letter, int id, bool archive, bool
     input.registerRows = registerRows;
     const TCommandStates states = LoadMenuStates(input);
     const int tmpInterface = DocEntryInstance() ? DocEntryInstance()->entry().env.tmpInterface : 0;
+    // A main menu without outgoing invoices shows none here either.
+    const QAction *outgoingItem = MainForm() ? MainForm()->menuItem(QStringLiteral("N7")) : nullptr;
+    const bool noOutgoing = outgoingItem && (outgoingItem->isSeparator() || outgoingItem->text() == QLatin1String("-"));
     QHash<QString, QMenu *> menus;
     for (const TLoadMenuItem &item : LoadMenuItems()) {
         QMenu *parent = *item.parent ? menus.value(QString::fromLatin1(item.parent), m_menu) : m_menu;
@@ -325,6 +328,8 @@ TFrmKudaZagruz::TFrmKudaZagruz(const QString &letter, int id, bool archive, bool
             action->setData(item.tag);
         }
         action->setObjectName(name);
+        if (noOutgoing && (name == QLatin1String("N3") || name == QLatin1String("N19")))
+            action->setSeparator(true);
         action->setEnabled(states.value(name).enabled);
         action->setVisible(states.value(name).visible);
     }

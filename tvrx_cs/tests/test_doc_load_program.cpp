@@ -15,8 +15,12 @@
 
 #include "clientui/MessageDlg.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QMenu>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 namespace tvrx::test {
 namespace {
@@ -91,6 +95,36 @@ TEST_P(DocLoadProgramTest, AnInvoiceChosenForPaymentOpensACashReceiptWithItsLine
     EXPECT_EQ(kind, int(PageIncoming));
     EXPECT_FALSE(archiveOffered);
     EXPECT_EQ(DocLoadState().loadMode, LoadModeNone);
+}
+
+// A main menu whose outgoing-invoice item is a separator offers no outgoing
+// invoice in the pop-up either; Escape closes it with nothing loaded.
+TEST_P(DocLoadProgramTest, NoOutgoingInvoiceItemNoOutgoingTarget)
+{
+    const int id = db().scalar("SELECT MAX(UNICUM_NUM) FROM SCL_NAKL WHERE TYPE_DOC = :k", {{"k", PageLetter(PageBill)}})
+                       .toInt();
+    ASSERT_GT(id, 0);
+    for (const bool separator : {false, true}) {
+        SCOPED_TRACE(separator ? "separator" : "item");
+        if (separator)
+            m_form->menuItem("N7")->setText("-");
+        QStringList separators;
+        QTimer::singleShot(0, [&] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            for (QAction *a : menu->findChildren<QAction *>())
+                if (a->isSeparator() && !a->objectName().isEmpty())
+                    separators << a->objectName();
+            QTest::keyClick(menu, Qt::Key_Escape);
+        });
+        messages.clear();
+        EXPECT_FALSE(RunMenuOperation("LoadRegisterDocument",
+                                      {m_form.get(), nullptr, {id, PageLetter(PageBill), false, QVariantList{id}}})
+                         .toBool());
+        separators.sort();
+        EXPECT_EQ(separators, separator ? QStringList({"N19", "N3"}) : QStringList());
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+    }
 }
 
 MAREL_DB_ENGINES(DocLoadProgramTest);
