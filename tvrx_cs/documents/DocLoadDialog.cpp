@@ -361,7 +361,6 @@ bool LoadSelectedDocument(int correctId, int id, const QString &letter, bool arc
 {
     TDocLoadState &state = DocLoadState();
     state.allDocuments = false;
-    state.merge = false;
     int target = LoadCancelled;
     if (correctId == -1) {
         bool yes = false;

@@ -38,8 +38,7 @@ enum TLoadMode : int { LoadModeNone = 0, LoadModeEntry = 2, LoadModePayment = 3 
 
 struct TDocLoadState {
     int loadMode = LoadModeNone;
-    bool allDocuments = false;
-    bool merge = false;
+    bool allDocuments = false; // the register's documents all go into one
 };
 TDocLoadState &DocLoadState();
 
