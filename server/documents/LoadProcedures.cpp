@@ -6,6 +6,7 @@
 #include "server/ParamDates.h"
 #include "server/ProcedureRegistry.h"
 #include "server/partners/DebtProcedures.h"
+#include "server/warehouses/LoginWarehouses.h"
 
 #include "platform/base/Errors.h"
 
@@ -22,10 +23,12 @@ namespace {
 
 constexpr int kMissing = 7;
 
-ProcResult rowsOf(ProcContext &c, const QString &sql, bool needRow)
+ProcResult rowsOf(ProcContext &c, const QString &sql, bool needRow, mrl::db::Params params = {})
 {
     Query q(c.db(), sql);
-    q.bindAll({{"u", c.param(QStringLiteral("unicum_num")).toInt()}, {"credit", c.param(QStringLiteral("credit")).toInt()}});
+    params.insert(QStringLiteral("u"), c.param(QStringLiteral("unicum_num")).toInt());
+    params.insert(QStringLiteral("credit"), c.param(QStringLiteral("credit")).toInt());
+    q.bindAll(params);
     q.exec();
     ProcResult r;
     r.resultSets.push_back(mrl::db::ResultTable::fromQuery(q));
@@ -45,7 +48,13 @@ QString headerSql(const QString &table)
 // document carries credit; @exclude_own leaves the document itself out.
 ProcResult loadedHeader(ProcContext &c, const QString &table)
 {
-    ProcResult r = rowsOf(c, headerSql(table), true);
+    // A document of a warehouse the login may not see is not there for it.
+    mrl::db::Params params;
+    QString sql = headerSql(table);
+    const QString visible = LoginWarehouseCondition(c.db(), QStringLiteral("N.ID_SCLAD"), params);
+    if (!visible.isEmpty())
+        sql += QStringLiteral(" AND ") + visible;
+    ProcResult r = rowsOf(c, sql, true, params);
     mrl::db::ResultTable &t = r.resultSets.front();
     const int currencyAt = t.indexOf(QStringLiteral("MRL_VALUTA"));
     if (t.rowCount() == 1 && c.param(QStringLiteral("credit")).toInt() == 1) {
@@ -104,9 +113,12 @@ QString linesSql(const QString &table)
 
 ProcResult documentRows(ProcContext &c, const QString &table, const QString &sql)
 {
-    if (!c.db().scalar(QStringLiteral("SELECT 1 FROM %1 WHERE UNICUM_NUM = :u").arg(table),
-                       {{"u", c.param(QStringLiteral("unicum_num")).toInt()}})
-             .isValid()) {
+    mrl::db::Params params{{"u", c.param(QStringLiteral("unicum_num")).toInt()}};
+    QString present = QStringLiteral("SELECT 1 FROM %1 WHERE UNICUM_NUM = :u").arg(table);
+    const QString visible = LoginWarehouseCondition(c.db(), QStringLiteral("ID_SCLAD"), params);
+    if (!visible.isEmpty())
+        present += QStringLiteral(" AND ") + visible;
+    if (!c.db().scalar(present, params).isValid()) {
         ProcResult r;
         r.returnValue = kMissing;
         return r;
@@ -156,6 +168,10 @@ ProcResult documentByNumber(ProcContext &c, const QString &table)
         }
         sql += QStringLiteral(" AND ID_SCLAD IN (%1)").arg(names.join(QStringLiteral(", ")));
     }
+    // Whatever the client names, a warehouse the login may not see finds nothing.
+    const QString visible = LoginWarehouseCondition(c.db(), QStringLiteral("ID_SCLAD"), p);
+    if (!visible.isEmpty())
+        sql += QStringLiteral(" AND ") + visible;
     sql += QStringLiteral(" ORDER BY DATE_P_POR DESC, UNICUM_NUM DESC");
     const QVariant found = c.db().scalar(sql, p);
     ProcResult r;

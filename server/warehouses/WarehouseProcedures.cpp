@@ -6,6 +6,7 @@
 #include "platform/db/Query.h"
 #include "server/MainProcedures.h"
 #include "server/ProcedureRegistry.h"
+#include "server/warehouses/LoginWarehouses.h"
 #include "server/warehouses/NumberingProcedures.h"
 #include "server/warehouses/PurgeProcedures.h"
 #include "server/warehouses/CurrencyPriceProcedures.h"
@@ -35,14 +36,9 @@ ProcResult bViewScladGrp1(ProcContext &c)
 
     QString sql = QStringLiteral("SELECT R.ptrScladGroup, R.NAME_SCLAD, R.ID_SCLAD FROM SCLAD_R R WHERE 1 = 1");
     mrl::db::Params params;
-    const qint64 own = c.db()
-                           .scalar(QStringLiteral("SELECT COUNT(*) FROM SEC_SCLAD WHERE ptrUSER_ID = :user"),
-                                   {{"user", userId}})
-                           .toLongLong();
-    if (own > 0) {
-        sql += QStringLiteral(" AND R.ID_SCLAD IN (SELECT S.ptrID_SCLAD FROM SEC_SCLAD S WHERE S.ptrUSER_ID = :user)");
-        params.insert(QStringLiteral("user"), userId);
-    }
+    const QString visible = VisibleWarehouseCondition(c.db(), userId, QStringLiteral("R.ID_SCLAD"), params);
+    if (!visible.isEmpty())
+        sql += QStringLiteral(" AND ") + visible;
     if (!groups.isEmpty()) {
         QStringList names;
         for (int i = 0; i < groups.size(); ++i) {

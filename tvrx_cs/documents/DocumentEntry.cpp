@@ -18,6 +18,7 @@
 #include "tvrx_cs/documents/model/ValueFunctions.h"
 #include "tvrx_cs/documents/FormCheckSrok.h"
 #include "tvrx_cs/catalogue/GetSclad.h"
+#include "tvrx_cs/documents/DocLoadDialog.h"
 #include "tvrx_cs/core/model/ClosedPeriod.h"
 #include "tvrx_cs/core/model/OwnFirm.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
@@ -320,6 +321,7 @@ void TForm201::buildWidgets()
         m_entry.SaveCurrent();
         showHeader(m_entry.currentPage());
     });
+    button("BitBtnPrhReestr", "Реестр", [] { ShowDocLoadDialog(false); });
     button("BitBtn2", "Орг-ции", [this] { OpenCounterpartyRegister(); });
     button("BitBtnPrint", "Печать", [this] { PrintEntryPage(m_entry, *m_lineEngine, m_entry.currentPage(), true); });
     buttons->addStretch(1);
@@ -902,7 +904,11 @@ void TForm201::FocusNumber(int page)
         m_pages[std::size_t(page)].number->setFocus();
 }
 
-bool CorrectDocFromRegister(int id)
+namespace {
+
+// The page of the saved document Id when the register may correct it (a
+// refusal shows its message); -1 otherwise.
+int registerCorrectionPage(int id)
 {
     mrl::db::Database db = DocEntryInstance() ? DocEntryInstance()->database() : DocumentEntryDatabase();
     if (db.isNull())
@@ -910,14 +916,29 @@ bool CorrectDocFromRegister(int id)
     const QVariant kind = db.scalar(QStringLiteral("SELECT TYPE_DOC FROM SCL_NAKL WHERE UNICUM_NUM = :id"), {{"id", id}});
     const int page = PageForKindLetter(kind.toString());
     if (page < 0)
-        return false;
+        return -1;
     const bool marked =
         db.scalar(QStringLiteral("SELECT OTMETKA FROM SCL_NAKL WHERE UNICUM_NUM = :id"), {{"id", id}}).toInt() != 0;
     for (const QString &code : RegisterCorrectionRights(page, marked)) {
         TCanAccess rec; // asked afresh: the register's rights may have changed
         if (DeniedWithOpMessage(rec, code))
-            return false;
+            return -1;
     }
+    return page;
+}
+
+} // namespace
+
+bool CorrectionFromRegisterAllowed(int id)
+{
+    return registerCorrectionPage(id) >= 0;
+}
+
+bool CorrectDocFromRegister(int id)
+{
+    const int page = registerCorrectionPage(id);
+    if (page < 0)
+        return false;
     ShowDocEntry(page);
     TForm201 *form = DocEntryInstance();
     if (!form || form->refused() || form->entry().currentPage() != page)
@@ -1012,6 +1033,7 @@ void RegisterDocumentEntry()
     RegisterMenuOperation(QStringLiteral("CorrectDocFromRegister"), [](const TMenuCall &call) {
         return QVariant(CorrectDocFromRegister(call.args.value(0).toInt()));
     });
+    RegisterDocLoad();
     SetRightsQuestion([](const QString &code) { return IsFunctionAllowed(code); });
     SetScOpersSource([] {
         try {

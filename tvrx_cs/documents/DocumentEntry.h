@@ -269,6 +269,8 @@ void ShowDocEntry(int kind);
 // correction rights in order (a refusal shows its message), then the entry
 // window loads it for correction. False when nothing was loaded.
 bool CorrectDocFromRegister(int id);
+// The same rights without the load: false after the refusal's message.
+bool CorrectionFromRegisterAllowed(int id);
 // The window class for the main window's table, the menu operation
 // "ShowDocEntry", the rights and the prompts of document entry.
 void RegisterDocumentEntry();

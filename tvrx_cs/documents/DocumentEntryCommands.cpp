@@ -3,6 +3,7 @@
 // discounts with the cumulative-discount panel, and the contract repricing.
 
 #include "tvrx_cs/documents/DocumentEntry.h"
+#include "tvrx_cs/documents/DocLoadDialog.h"
 #include "tvrx_cs/catalogue/GetSclad.h"
 #include "tvrx_cs/counterparties/model/Discounts.h"
 #include "tvrx_cs/dialogs/OrgDebtDialog.h"
@@ -409,6 +410,7 @@ void TForm201::attachCommands()
     h.set(QStringLiteral("BitBtnDelete"), remove);
     h.set(QStringLiteral("NDelTovar"), remove);
     h.set(QStringLiteral("N7"), [this] { m_save->click(); });
+    h.set(QStringLiteral("N8"), [] { ShowDocLoadDialog(false); });
     h.set(QStringLiteral("NNewDoc"), [this] { NewDocument(); });
     h.set(QStringLiteral("N9"), [this] { PrintEntryPage(m_entry, *m_lineEngine, m_entry.currentPage(), true); });
     h.set(QStringLiteral("NShortForm"), [this] { ToggleFullForm(); });

@@ -61,10 +61,7 @@ QString today()
 // Whether the main window's item Name is enabled; without a main window its right decides.
 bool menuItemEnabled(const QString &name)
 {
-    if (TForm512 *main = MainForm())
-        if (const QAction *item = main->menuItem(name))
-            return item->isEnabled();
-    return AskFunctionAllowed(name);
+    return MainItemEnabled(name, AskFunctionAllowed);
 }
 
 // The own organisation chosen with "Смена текущей организации", or the one the settings keep.
@@ -544,6 +541,12 @@ QString TForm203::totalsText() const
 
 void TForm203::chooseDocument()
 {
+    // The load dialog of document entry finds the document by number or in the register.
+    if (IsMenuOperationRegistered(QStringLiteral("ShowDocLoadDialog"))) {
+        parkHeader();
+        RunMenuOperation(QStringLiteral("ShowDocLoadDialog"), {nullptr, nullptr, {true}});
+        return;
+    }
     parkHeader();
     // The unpaid documents of the page's kind: sales for receipts, purchases for payments.
     mrl::db::Query q(database(), QStringLiteral("SELECT UNICUM_NUM, N_PLAT_POR, DATE_P_POR, ORGANIZNKL, SUM_POR FROM SCL_NAKL"
@@ -641,6 +644,25 @@ void RegisterPaymentEntry()
     RegisterMenuOperation(QStringLiteral("OpenNewPaymentEntry"), [](const TMenuCall &call) {
         OpenNewPaymentEntry(call.args.value(0).toInt());
         return QVariant();
+    });
+    RegisterMenuOperation(QStringLiteral("PaymentEntryPage"), [](const TMenuCall &) {
+        return QVariant(g_paymentEntry ? g_paymentEntry->pages().currentIndex() : -1);
+    });
+    // A goods document paid: args the page (-1 the window's own) and the documents in order.
+    RegisterMenuOperation(QStringLiteral("LoadGoodsDocIntoPayment"), [](const TMenuCall &call) {
+        const int page = call.args.value(0).toInt();
+        if (page >= 0)
+            showPaymentEntry(page);
+        TForm203 *form = g_paymentEntry;
+        if (!form)
+            return QVariant(false);
+        form->show();
+        if (form->StartNewPayment(u'C') == AnswerCancel)
+            return QVariant(false);
+        bool loaded = false;
+        for (int i = 1; i < call.args.size(); ++i)
+            loaded = form->LoadFromGoodsDoc(call.args.value(i).toInt()) || loaded;
+        return QVariant(loaded);
     });
 }
 

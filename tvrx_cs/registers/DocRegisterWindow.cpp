@@ -1142,7 +1142,6 @@ void TForm100::buildRegisterMenu()
         {"N42", "Снять отметку со всех документов отбора"},
         {"N39", "Коррекция заголовка документа"},
         {"N30", "Коррекция доп.инф.документа"},
-        {"N4", "Загрузка документа"},
         {"N24", "Удаление документа"},
         {"NDelAll", "Удаление архивных документов текущего отбора"},
         {"N2", "Печать"},
@@ -1172,6 +1171,23 @@ void TForm100::buildRegisterMenu()
         }
     });
     correct->setShortcut(QKeySequence(Qt::Key_F4));
+    // The document goes where the user chooses, or to the window waiting for it.
+    QAction *load = item(m_register, "N4", "Загрузка документа", [this] {
+        const TRegisterListRow *row = m_rows.RowAt(m_rows.dataSet().currentRow());
+        if (!row || row->id <= 0)
+            return;
+        try {
+            QVariantList all;
+            for (int r = 0; r < m_rows.dataSet().rowCount(); ++r)
+                if (const TRegisterListRow *listed = m_rows.RowAt(r))
+                    all << listed->id;
+            RunMenuOperation(QStringLiteral("LoadRegisterDocument"),
+                             {MainForm(), menuItem(QStringLiteral("N4")), {row->id, row->kind, archiveMode(), all}});
+        } catch (const mrl::Error &e) {
+            ShowError(e.message());
+        }
+    });
+    connect(m_list, &QAbstractItemView::doubleClicked, load, &QAction::trigger);
     for (const auto &w : waiting) {
         item(m_register, w[0], w[1], [this, name = w[0]] {
             try {

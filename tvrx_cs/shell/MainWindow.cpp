@@ -60,6 +60,14 @@ TForm512 *MainForm()
     return g_mainForm;
 }
 
+bool MainItemEnabled(const QString &name, const std::function<bool(const QString &)> &otherwise)
+{
+    if (g_mainForm)
+        if (const QAction *item = g_mainForm->menuItem(name))
+            return item->isEnabled();
+    return otherwise(name);
+}
+
 void SetCommandGuard(bool on)
 {
     g_commandGuard = on;

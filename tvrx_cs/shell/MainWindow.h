@@ -10,6 +10,7 @@
 // not hidden or disabled meanwhile: that would disable its top-level items,
 // whose enabled state the start-up reads.
 
+#include <functional>
 #include "tvrx_cs/shell/MenuTree.h"
 
 #include <QMainWindow>
@@ -47,6 +48,9 @@ QString GetTempFolder();
 class TForm512;
 // The main window of the run; null before it is made and after it is gone.
 TForm512 *MainForm();
+// Whether the main window's item Name is enabled; Otherwise answers when
+// there is no main window or no such item.
+bool MainItemEnabled(const QString &name, const std::function<bool(const QString &)> &otherwise);
 
 // While set, menu commands of the main window are refused ("Сначала
 // закончите работу с документом"); cleared at every menu set-up.

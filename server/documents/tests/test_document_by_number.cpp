@@ -1,8 +1,10 @@
 // A document found by its number, suffix and kind the way the load dialog
 // asks for it: in one warehouse, in a list of warehouses or in any, live and
-// archived; the warehouse list is bound id by id.
+// archived; the warehouse list is bound id by id. A login limited to some
+// warehouses finds and loads documents of those only.
 
 #include "server/documents/tests/DocumentsDb.h"
+#include "server/security/UserIdentity.h"
 
 namespace {
 
@@ -127,6 +129,60 @@ TEST_P(DocumentByNumberTest, WarehouseListOfAnythingButIdsIsRefused)
             }
         }
     EXPECT_EQ(count("SCL_NAKL"), 1);
+}
+
+TEST_P(DocumentByNumberTest, ARepeatedNumberFindsTheLatestDocument)
+{
+    const int older = document(srv::KindOutgoing, 0, 601, "");
+    const int newer = document(srv::KindOutgoing, 0, 601, "");
+    EXPECT_EQ(find("I_GET_NAKL_BY_NUM", srv::KindOutgoing, 601, "", sclad[0]), newer);
+    // The date decides before the id: a document entered later for an earlier day is not the latest.
+    db().exec("UPDATE SCL_NAKL SET DATE_P_POR = :d WHERE UNICUM_NUM = :u", {{"d", QDate(2026, 4, 1)}, {"u", older}});
+    EXPECT_EQ(find("I_GET_NAKL_BY_NUM", srv::KindOutgoing, 601, "", sclad[0]), older);
+    EXPECT_EQ(find("I_GET_NAKL_BY_NUM", srv::KindOutgoing, 601, "", {}), older);
+}
+
+TEST_P(DocumentByNumberTest, AWarehouseTheLoginMayNotSeeIsNeitherFoundNorLoaded)
+{
+    const int seen = document(srv::KindOutgoing, 0, 701, "");
+    const int hidden = document(srv::KindOutgoing, 1, 701, "");
+    EXPECT_EQ(find("I_GET_NAKL_BY_NUM", srv::KindOutgoing, 701, "", {}), hidden) << "a user without rows sees all";
+
+    mrl::db::Database connection = db();
+    const int user = srv::CurrentUserId(connection);
+    ASSERT_GT(user, 0);
+    db().exec("INSERT INTO SEC_SCLAD (ptrUSER_ID, ptrID_SCLAD) VALUES (:u, :w)", {{"u", user}, {"w", sclad[0]}});
+    const QVariant none;
+    const struct {
+        const char *what;
+        QVariant warehouse, list;
+        int expected;
+    } cases[] = {
+        {"any warehouse: the latest one it sees", none, none, seen},
+        {"the hidden warehouse named", sclad[1], none, 0},
+        {"the hidden warehouse listed", none, listOf({sclad[1]}), 0},
+        {"a list with both", none, listOf({sclad[1], sclad[0]}), seen},
+        {"its own warehouse", sclad[0], none, seen},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(find("I_GET_NAKL_BY_NUM", srv::KindOutgoing, 701, "", c.warehouse, c.list), c.expected);
+    }
+    // Asked by id, the hidden document is not there either: header, requisites and lines.
+    for (const char *procedure : {"I_ZAGRUZ_NAKL", "I_ZAGRUZ_ADDN", "I_ZAGR_MOVE2NAKL"}) {
+        SCOPED_TRACE(procedure);
+        EXPECT_EQ(mrl::db::callProcedure(db(), procedure, {{"unicum_num", hidden}, {"credit", 0}}).returnValue, 7);
+        EXPECT_EQ(mrl::db::callProcedure(db(), procedure, {{"unicum_num", seen}, {"credit", 0}}).returnValue, 0);
+    }
+
+    // The archive answers the same way.
+    const QString columns = "UNICUM_NUM, N_PLAT_POR, DOPN_SCHET, TYPE_DOC, ID_SCLAD, DATE_P_POR, NOT_NAL, VALUTROUBL,"
+                            " OPLATA_SCH, CHAST_OPLT, VOZVRAT_PR, OTMETKA";
+    db().exec("INSERT INTO SCL_ARCN (" + columns + ") SELECT " + columns + " FROM SCL_NAKL WHERE UNICUM_NUM IN (:a, :b)",
+              {{"a", seen}, {"b", hidden}});
+    EXPECT_EQ(find("I_GET_ARCN_BY_NUM", srv::KindOutgoing, 701, "", sclad[1]), 0);
+    EXPECT_EQ(find("I_GET_ARCN_BY_NUM", srv::KindOutgoing, 701, "", {}), seen);
+    EXPECT_EQ(mrl::db::callProcedure(db(), "I_ZAGRUZ_ARCN", {{"unicum_num", hidden}, {"credit", 0}}).returnValue, 7);
 }
 
 MAREL_DB_ENGINES(DocumentByNumberTest);

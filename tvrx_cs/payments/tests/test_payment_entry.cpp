@@ -10,6 +10,7 @@
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
 #include "tvrx_cs/core/model/OwnFirm.h"
+#include "tvrx_cs/shell/MainMenuCommands.h"
 
 #include "tvrx_cs/payments/model/tests/PromptedDbTest.h"
 
@@ -142,6 +143,34 @@ TEST_P(PaymentEntryWindowTest, TheMenuOpensTheWindowOnTheAskedPage)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     EXPECT_TRUE(prompts.isEmpty()) << prompts.join('\n').toStdString();
+}
+
+// A goods document handed over by the load routine: the window opens on the
+// asked page with a new payment and pays the document; page -1 keeps the
+// window's page, and Cancel to the edited payment's question stops the load.
+TEST_P(PaymentEntryWindowTest, AGoodsDocumentHandedOverIsPaidOnTheAskedPage)
+{
+    RegisterPaymentEntry();
+    const mrl::db::ProcResult doc =
+        save(db(), srv::KindIncoming, {goodsLine(1, "A1", 10, sclad[0], srv::KindIncoming)}, {{"valutroubl", true}});
+    ASSERT_EQ(doc.returnValue, 0);
+    const int id = doc.output("unicum_num").toInt();
+    EXPECT_EQ(RunMenuOperation("PaymentEntryPage", {}).toInt(), -1);
+    auto *form = new TForm203(db());
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    ASSERT_EQ(PaymentEntryInstance(), form);
+    ASSERT_TRUE(RunMenuOperation("LoadGoodsDocIntoPayment", {nullptr, nullptr, {int(PageBankPayment), id}}).toBool())
+        << prompts.join('\n').toStdString();
+    EXPECT_EQ(RunMenuOperation("PaymentEntryPage", {}).toInt(), int(PageBankPayment));
+    EXPECT_EQ(form->page().lines().recordCount(), 1);
+    EXPECT_EQ(text(*form, "MaskEditSum"), "100.00");
+
+    prompts.clear();
+    answers = {AnswerCancel};
+    EXPECT_FALSE(RunMenuOperation("LoadGoodsDocIntoPayment", {nullptr, nullptr, {-1, id}}).toBool());
+    EXPECT_EQ(prompts.size(), 1) << prompts.join('\n').toStdString();
+    EXPECT_EQ(form->pages().currentIndex(), int(PageBankPayment));
+    EXPECT_EQ(form->page().lines().recordCount(), 1);
 }
 
 TEST_P(PaymentEntryWindowTest, TheSettingsSectionComesInAndGoesOut)

@@ -16,6 +16,7 @@
 #include "client/SaveConfig.h"
 #include "clientui/MessageDlg.h"
 #include "tvrx_cs/core/model/FilterMenu.h"
+#include "tvrx_cs/shell/MainMenuCommands.h"
 #include "tvrx_cs/core/model/OtborValues.h"
 #include "tvrx_cs/core/model/TvrxSession.h"
 #include "platform/db/Db.h"
@@ -605,6 +606,34 @@ TEST_P(DocRegisterWindowTest, AChangeFromAnotherSenderOverLoopback)
     form->tabs()->setCurrentIndex(0);
     ASSERT_TRUE(deliver());
     EXPECT_TRUE(listed(*form).contains(40));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+}
+
+// "Загрузка документа" and a double click hand the current document, its
+// kind, the archive switch and the register's documents to the loading
+// routine.
+TEST_P(DocRegisterWindowTest, LoadingTheCurrentDocumentHandsItOn)
+{
+    auto form = open();
+    ASSERT_GT(form->list()->model()->rowCount(), 1);
+    QList<QVariantList> calls;
+    RegisterMenuOperation(QStringLiteral("LoadRegisterDocument"), [&](const TMenuCall &call) {
+        calls << call.args;
+        return QVariant(true);
+    });
+    const auto kindOf = [this](int id) {
+        return db().scalar(QStringLiteral("SELECT TYPE_DOC FROM SCL_NAKL WHERE UNICUM_NUM = :u"), {{"u", id}}).toString();
+    };
+    form->listData().setCurrentRow(1);
+    form->menuItem(QStringLiteral("N4"))->trigger();
+    form->listData().setCurrentRow(0);
+    emit form->list()->doubleClicked(form->list()->model()->index(0, columnOf(*form, "N_PLAT_POR")));
+    UnregisterMenuOperation(QStringLiteral("LoadRegisterDocument"));
+    const int second = idAt(*form, 1), first = idAt(*form, 0);
+    QVariantList all;
+    for (int r = 0; r < form->list()->model()->rowCount(); ++r)
+        all << idAt(*form, r);
+    EXPECT_EQ(calls, (QList<QVariantList>{{second, kindOf(second), false, all}, {first, kindOf(first), false, all}}));
     EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
 }
 

@@ -1,0 +1,364 @@
+// Fetching a saved invoice into the entry window: the dialog "Загрузка
+// документа" by number (the latest of a repeated number, an unknown number,
+// a warehouse the login may not see), the register's way with its one
+// question, and the pop-up of targets.
+
+#include "EntryWindowFixture.h"
+#include "LoadPopupPick.h"
+
+#include "tvrx_cs/documents/DocLoadDialog.h"
+#include "tvrx_cs/documents/DocumentEntry.h"
+#include "tvrx_cs/documents/model/DocLineEngine.h"
+#include "tvrx_cs/documents/model/DocLoadChoice.h"
+#include "tvrx_cs/documents/model/EntryRights.h"
+#include "tvrx_cs/shell/MainMenuCommands.h"
+
+#include "server/ProcedureRegistry.h"
+#include "server/security/UserIdentity.h"
+
+#include "platform/base/IniFile.h"
+#include "client/SaveConfig.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace tvrx;
+
+namespace {
+
+class DocLoadWindowTest : public tvrx::testing::EntryWindowTest {
+protected:
+    void SetUp() override
+    {
+        if (!startEntry(QStringLiteral("z"), QMessageBox::No))
+            return;
+        mrl::IniFile(dir.path() + WorkstationIniFileName).writeString("InpDoc", "DefKolc10", "1");
+        for (const char *name : {"Основной", "Дальний"}) {
+            db().exec("INSERT INTO SCLAD_R (NAME_SCLAD, N_2) VALUES (:n, 1105)", {{"n", name}});
+            const int w = db().scalar("SELECT MAX(ID_SCLAD) FROM SCLAD_R").toInt();
+            warehouses << w;
+            db().exec("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NAME_ARTIC, KON_KOLCH, REZ_KOLCH, CENA_ARTIC, CHECK_SAVE,"
+                      " NAL1_ART, NAL2_ART) VALUES ('A1', :w, 'Чай', 50, 50, 120, :yes, 0, 0)",
+                      {{"w", w}, {"yes", true}});
+        }
+        db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER, NAMEP_USER, SKIDKAPRCNT) VALUES ('ORG1', 'Альфа',"
+                  " 'ООО Альфа', 0)");
+        srv::installProcedures();
+        SetRightsQuestion([](const QString &) { return true; });
+        Config().warehouseIds = {QString::number(warehouses[0]), QString::number(warehouses[1])};
+        Config().warehouseNames = {"Основной", "Дальний"};
+        Config().allWarehouses = false;
+        DocLoadState() = {};
+        RunMenuOperation("ShowDocEntry", {nullptr, nullptr, {0}});
+        form = DocEntryInstance();
+        ASSERT_NE(form, nullptr);
+        form->ActivateRequested();
+        form->entry().settings.setPageValue("SMD", PageOutgoing, 0);
+        form->entry().settings.setPageValue("OplD", PageOutgoing, 1);
+    }
+    void TearDown() override
+    {
+        SetModalRunner({});
+        DocLoadState() = {};
+        EntryWindowTest::TearDown();
+    }
+    void enter(QLineEdit *edit, const QString &text)
+    {
+        edit->setText(text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+    // An outgoing invoice of Quantity saved in warehouse W with Number, then a new page.
+    int saveInvoice(double quantity, int number, int w)
+    {
+        enter(form->findChild<QLineEdit *>("EditRshKOmy"), "ORG1");
+        enter(form->articleInput(), "A1");
+        form->lineEngine().TypeQuantity(QString::number(quantity));
+        form->findChild<QPushButton *>("BitBtnSave")->click();
+        const int id = db().scalar("SELECT MAX(UNICUM_NUM) FROM SCL_NAKL").toInt();
+        EXPECT_GT(id, 0) << messages.join("\n").toStdString();
+        db().exec("UPDATE SCL_NAKL SET N_PLAT_POR = :n, ID_SCLAD = :w, NUM_SCOPE = NULL WHERE UNICUM_NUM = :u",
+                  {{"n", number}, {"w", w}, {"u", id}});
+        db().exec("UPDATE SCL_MOVE SET ID_SCLAD = :w WHERE UNICUM_NUM = :u", {{"w", w}, {"u", id}});
+        form->NewDocument();
+        messages.clear();
+        return id;
+    }
+    void showPage(int page)
+    {
+        RunMenuOperation("ShowDocEntry", {nullptr, nullptr, {page}});
+    }
+    double loadedQuantity(int page)
+    {
+        mrl::data::DataSet &lines = form->entry().doc.lines(page);
+        return lines.rowCount() == 1 ? lines.fieldByName("KOLC_PREDM").asFloat() : -lines.rowCount();
+    }
+    // Answers the load dialog with Act, after noting what it offered.
+    void runDialog(const std::function<void(TFormZagrDoc &)> &act)
+    {
+        SetModalRunner([this, act](QDialog &dialog) {
+            auto *zagr = qobject_cast<TFormZagrDoc *>(&dialog);
+            EXPECT_NE(zagr, nullptr);
+            if (!zagr)
+                return int(QDialog::Rejected);
+            offeredKind = zagr->kind();
+            archiveOffered = !zagr->CheckBox1->isHidden();
+            okEnabledAtFirst = zagr->OKBtn->isEnabled();
+            offeredWarehouses.clear();
+            for (int i = 0; i < zagr->ComboBox1->count(); ++i)
+                offeredWarehouses << zagr->ComboBox1->itemText(i);
+            act(*zagr);
+            return zagr->result();
+        });
+    }
+    static void search(TFormZagrDoc &dialog, int kind, const QString &number, int warehouseIndex)
+    {
+        dialog.setKind(kind);
+        dialog.MaskEdit1->setText(number);
+        dialog.ComboBox1->setCurrentIndex(warehouseIndex);
+        dialog.OKBtn->click();
+    }
+
+    TForm201 *form = nullptr;
+    QList<int> warehouses;
+    int offeredKind = -1;
+    bool archiveOffered = false, okEnabledAtFirst = true;
+    QStringList offeredWarehouses;
+};
+
+TEST_P(DocLoadWindowTest, TheDialogOffersTheLoginsWarehousesAndPresetsTheKind)
+{
+    const struct {
+        const char *what;
+        int page;
+        bool forPayment;
+        int kind;
+        bool archive;
+    } cases[] = {
+        {"from the outgoing invoice page: a bill", PageOutgoing, false, PageBill, true},
+        {"from the incoming invoice page", PageIncoming, false, PageIncoming, true},
+        {"from the assembly page", PageAssembly, false, PageAssembly, true},
+        {"for a payment without its window: a sale, no archive", PageOutgoing, true, PageOutgoing, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        showPage(c.page);
+        ASSERT_EQ(form->entry().currentPage(), c.page);
+        runDialog([](TFormZagrDoc &dialog) { dialog.reject(); });
+        ShowDocLoadDialog(c.forPayment);
+        EXPECT_EQ(offeredKind, c.kind);
+        EXPECT_EQ(archiveOffered, c.archive);
+        EXPECT_FALSE(okEnabledAtFirst) << "OK waits for a number";
+        EXPECT_EQ(offeredWarehouses, QStringList({"Основной", "Дальний", "<Все доступные склады>"}));
+        EXPECT_EQ(DocLoadState().loadMode, LoadModeNone) << "Cancel leaves nothing waiting";
+    }
+}
+
+TEST_P(DocLoadWindowTest, ByNumberTheLatestDocumentIsLoadedAfterOneQuestion)
+{
+    saveInvoice(2, 777, warehouses[0]);
+    saveInvoice(3, 777, warehouses[0]);
+    saveInvoice(4, 777, warehouses[1]);
+    const struct {
+        const char *what;
+        int warehouseIndex;
+        double quantity;
+    } cases[] = {
+        {"the first warehouse: its latest", 0, 3},
+        {"all the login's warehouses: the latest of all", 2, 4},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        showPage(PageOutgoing);
+        form->NewDocument(); // the copy loaded before is let go
+        messages.clear();
+        int triesLeft = 0;
+        runDialog([&](TFormZagrDoc &dialog) {
+            search(dialog, PageOutgoing, "999", c.warehouseIndex);
+            // Not found: the message, and the dialog stays for another number.
+            EXPECT_EQ(messages, QStringList{"Документ не найден"});
+            EXPECT_EQ(dialog.result(), 0);
+            triesLeft = 1;
+            search(dialog, PageOutgoing, "777", c.warehouseIndex);
+        });
+        answers = {QMessageBox::Ok, QMessageBox::Yes}; // not found, then the question
+        ShowDocLoadDialog(false);
+        EXPECT_EQ(triesLeft, 1);
+        ASSERT_EQ(messages.size(), 2) << messages.join("\n").toStdString();
+        EXPECT_EQ(messages[1], "Загрузить выбранный документ в новую расходную накладную?");
+        EXPECT_EQ(form->entry().currentPage(), PageOutgoing);
+        EXPECT_DOUBLE_EQ(loadedQuantity(PageOutgoing), c.quantity);
+        EXPECT_EQ(form->entry().doc.state(PageOutgoing).DocId, 0) << "loaded as a new document";
+        EXPECT_EQ(DocLoadState().loadMode, LoadModeNone);
+        messages.clear();
+    }
+}
+
+TEST_P(DocLoadWindowTest, AWarehouseTheLoginMayNotSeeIsNeitherFoundNorLoaded)
+{
+    const int hidden = saveInvoice(4, 888, warehouses[1]);
+    saveInvoice(2, 888, warehouses[0]);
+    mrl::db::Database connection = db();
+    db().exec("INSERT INTO SEC_SCLAD (ptrUSER_ID, ptrID_SCLAD) VALUES (:u, :w)",
+              {{"u", srv::CurrentUserId(connection)}, {"w", warehouses[0]}});
+    // Even a stale choice that names the hidden warehouse finds nothing there.
+    const struct {
+        const char *what;
+        int warehouseIndex;
+        QStringList shown;
+        double quantity;
+    } cases[] = {
+        {"the hidden warehouse named", 1, {"Документ не найден"}, 0},
+        {"all warehouses: only the visible one", 2, {"Загрузить выбранный документ в новую расходную накладную?"}, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        form->NewDocument();
+        messages.clear();
+        runDialog([&](TFormZagrDoc &dialog) {
+            search(dialog, PageOutgoing, "888", c.warehouseIndex);
+            if (dialog.result() == 0)
+                dialog.reject();
+        });
+        answers = {c.quantity > 0 ? QMessageBox::Yes : QMessageBox::Ok};
+        ShowDocLoadDialog(false);
+        EXPECT_EQ(messages, c.shown);
+        EXPECT_DOUBLE_EQ(loadedQuantity(PageOutgoing), c.quantity);
+        messages.clear();
+    }
+    // Asked by id, as from the register, the hidden document does not load either.
+    form->NewDocument();
+    DocLoadState().loadMode = LoadModeEntry;
+    answers = {QMessageBox::Yes};
+    EXPECT_FALSE(LoadSelectedDocument(-1, hidden, "Р", false));
+    EXPECT_EQ(form->entry().doc.lines(PageOutgoing).rowCount(), 0);
+}
+
+TEST_P(DocLoadWindowTest, TheRegisterWayAsksOnceThenThePopupChoosesTheTarget)
+{
+    const int id = saveInvoice(3, 555, warehouses[0]);
+    // "Реестр": the register opens on the chosen kind's page, and entry waits.
+    runDialog([](TFormZagrDoc &dialog) { dialog.BitBtnRee->click(); });
+    QVariantList opened;
+    RegisterMenuOperation("OpenRegisterPage", [&](const TMenuCall &call) {
+        opened = call.args;
+        return QVariant();
+    });
+    showPage(PageOutgoing);
+    ShowDocLoadDialog(false);
+    UnregisterMenuOperation("OpenRegisterPage");
+    EXPECT_EQ(opened, (QVariantList{1, PageBill + 1}));
+    ASSERT_EQ(DocLoadState().loadMode, LoadModeEntry);
+
+    // No to the question: the pop-up, and later documents show it again.
+    const struct {
+        const char *what;
+        QList<QMessageBox::StandardButton> answers;
+        const char *item;    // picked in the pop-up; nullptr: it is dismissed or not shown
+        const char *subItem; // in the item's sub-menu
+        int page;
+        double quantity;
+        int docId;
+    } cases[] = {
+        {"No, then a copy into a bill", {QMessageBox::No}, "N4", "N5", PageBill, 3, 0},
+        {"the pop-up for correction", {}, "N1", nullptr, PageOutgoing, 3, id},
+        {"the pop-up dismissed", {}, nullptr, nullptr, -1, 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        showPage(PageOutgoing);
+        form->NewDocument();
+        showPage(PageBill);
+        form->NewDocument();
+        showPage(PageOutgoing);
+        messages.clear();
+        answers = c.answers;
+        bool popupShown = false;
+        tvrx::testing::PickInLoadPopup(c.item, c.subItem, popupShown);
+        const bool loaded = LoadSelectedDocument(-1, id, "Р", false);
+        EXPECT_TRUE(popupShown);
+        EXPECT_EQ(loaded, c.page >= 0) << messages.join("\n").toStdString();
+        EXPECT_EQ(DocLoadState().loadMode, LoadModeNone);
+        if (c.page >= 0) {
+            EXPECT_EQ(form->entry().currentPage(), c.page);
+            EXPECT_DOUBLE_EQ(loadedQuantity(c.page), c.quantity);
+            EXPECT_EQ(form->entry().doc.state(c.page).DocId, c.docId);
+        }
+        if (!c.answers.isEmpty()) {
+            ASSERT_FALSE(messages.isEmpty());
+            EXPECT_EQ(messages[0], "Загрузить выбранный документ в новую расходную накладную?");
+        }
+    }
+
+    // A payment window that waited and is gone asks nothing: the pop-up comes, and the wait ends.
+    DocLoadState().loadMode = LoadModePayment;
+    messages.clear();
+    bool popupShown = false;
+    tvrx::testing::PickInLoadPopup(nullptr, nullptr, popupShown);
+    EXPECT_FALSE(LoadSelectedDocument(-1, id, "Р", false));
+    EXPECT_TRUE(popupShown);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+    EXPECT_EQ(DocLoadState().loadMode, LoadModeNone);
+}
+
+TEST_P(DocLoadWindowTest, AllTheRegistersDocumentsGoIntoOneWithTheirNumbersInTheNote)
+{
+    QList<int> ids;
+    for (int n = 21; n <= 30; ++n)
+        ids << saveInvoice(1, n, warehouses[0]);
+    db().exec("UPDATE SCL_NAKL SET DOPN_SCHET = 'А' WHERE UNICUM_NUM = :u", {{"u", ids[1]}});
+    for (int i = 0; i < 3; ++i)
+        db().exec("UPDATE SCL_NAKL SET L_CP2_PLAT = :t WHERE UNICUM_NUM = :u",
+                  {{"t", QString("заказ %1").arg(i + 1)}, {"u", ids[i]}});
+    const struct {
+        const char *what;
+        int count, noteMode;
+        QList<QMessageBox::StandardButton> answers;
+        QStringList shown;
+        double quantity;
+        QString note;
+    } cases[] = {
+        {"ten: Cancel to the count", 10, 1, {QMessageBox::Cancel}, {"Загрузить все документы (10) ?"}, 0, ""},
+        {"ten: OK", 10, 0, {QMessageBox::Ok}, {"Загрузить все документы (10) ?"}, 10, ""},
+        {"three, numbers", 3, 1, {}, {}, 3, "По документам NN21, 22А, 23"},
+        {"three, their texts", 3, 2, {}, {}, 3, "заказ 1, заказ 2, заказ 3"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        showPage(PageBill);
+        form->NewDocument();
+        showPage(PageOutgoing);
+        messages.clear();
+        form->entry().settings.setWindowValue("NumNakl2Prim", c.noteMode);
+        answers = c.answers;
+        bool popupShown = false;
+        tvrx::testing::PickInLoadPopup("NAll", "N17", popupShown);
+        EXPECT_EQ(LoadSelectedDocument(-1, ids[0], "Р", false, ids.mid(0, c.count)), c.quantity > 0);
+        EXPECT_TRUE(popupShown);
+        EXPECT_EQ(messages, c.shown);
+        EXPECT_EQ(form->entry().currentPage(), PageBill);
+        double total = 0;
+        mrl::data::DataSet &lines = form->entry().doc.lines(PageBill);
+        for (int r = 0; r < lines.rowCount(); ++r) {
+            lines.setCurrentRow(r);
+            total += lines.fieldByName("KOLC_PREDM").asFloat();
+        }
+        EXPECT_DOUBLE_EQ(total, c.quantity);
+        if (c.quantity > 0)
+            EXPECT_EQ(form->entry().header(PageBill).note, c.note);
+        EXPECT_EQ(form->entry().doc.state(PageBill).DocId, 0);
+    }
+}
+
+MAREL_DB_ENGINES(DocLoadWindowTest);
+
+} // namespace

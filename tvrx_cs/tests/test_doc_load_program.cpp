@@ -1,0 +1,133 @@
+// Loading a goods document across the windows of the whole program, on the
+// demo company: an invoice chosen for payment in the pop-up opens payment
+// entry with its lines, and payment entry's "Товары" asks through the load
+// dialog, preset by its page.
+
+#include "tvrx_cs/ProgramWindows.h"
+#include "tvrx_cs/documents/DocLoadDialog.h"
+#include "tvrx_cs/documents/model/DocLoadChoice.h"
+#include "tvrx_cs/documents/model/DocumentKinds.h"
+#include "tvrx_cs/documents/tests/LoadPopupPick.h"
+#include "tvrx_cs/payments/PaymentEntry.h"
+#include "tvrx_cs/shell/MainMenuCommands.h"
+#include "tvrx_cs/shell/MainWindow.h"
+#include "tvrx_cs/shell/tests/DemoSessionTest.h"
+
+#include "clientui/MessageDlg.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace tvrx::test {
+namespace {
+
+class DocLoadProgramTest : public DemoSessionTest {
+protected:
+    void SetUp() override
+    {
+        DemoSessionTest::SetUp();
+        if (IsSkipped())
+            return;
+        RegisterProgramWindows();
+        m_form = std::make_unique<TForm512>();
+        ASSERT_TRUE(startSession(*m_form)) << messages.join(" | ").toStdString();
+        m_form->menuItem("NAutoSave")->setChecked(false);
+        DocLoadState() = {};
+    }
+    void TearDown() override
+    {
+        SetModalRunner({});
+        DocLoadState() = {};
+        if (m_form)
+            CloseAllChildWindows(*m_form);
+        m_form.reset();
+        DemoSessionTest::TearDown();
+    }
+
+    std::unique_ptr<TForm512> m_form;
+};
+
+TEST_P(DocLoadProgramTest, AnInvoiceChosenForPaymentOpensACashReceiptWithItsLines)
+{
+    const int id = db().scalar("SELECT MAX(UNICUM_NUM) FROM SCL_NAKL WHERE TYPE_DOC = :k AND OPLATA_SCH = :no"
+                               " AND NOT_NAL = :cash",
+                               {{"k", PageLetter(PageOutgoing)}, {"no", false}, {"cash", true}})
+                       .toInt();
+    ASSERT_GT(id, 0) << "the demo company has an unpaid cash invoice";
+    const int lines = db().scalar("SELECT COUNT(*) FROM SCL_MOVE WHERE UNICUM_NUM = :u", {{"u", id}}).toInt();
+    ASSERT_GT(lines, 0);
+
+    bool shown = false;
+    tvrx::testing::PickInLoadPopup("N2", "N9", shown);
+    messages.clear();
+    EXPECT_TRUE(RunMenuOperation("LoadRegisterDocument", {m_form.get(), nullptr, {id, PageLetter(PageOutgoing), false}})
+                    .toBool())
+        << messages.join(" | ").toStdString();
+    EXPECT_TRUE(shown);
+    TForm203 *payment = PaymentEntryInstance();
+    ASSERT_NE(payment, nullptr);
+    EXPECT_EQ(payment->pages().currentIndex(), int(PageCashReceipt));
+    EXPECT_EQ(payment->page().lines().recordCount(), lines);
+
+    // "Товары" on the cash payment page: the dialog looks for a purchase, never in the archive.
+    payment->SwitchPage(PageCashPayment);
+    int kind = -1;
+    bool archiveOffered = true;
+    SetModalRunner([&](QDialog &dialog) {
+        auto *zagr = qobject_cast<TFormZagrDoc *>(&dialog);
+        EXPECT_NE(zagr, nullptr);
+        if (zagr) {
+            kind = zagr->kind();
+            archiveOffered = !zagr->CheckBox1->isHidden();
+        }
+        return int(QDialog::Rejected);
+    });
+    QPushButton *goods = nullptr;
+    for (QPushButton *b : payment->findChildren<QPushButton *>())
+        if (b->text() == "Товары")
+            goods = b;
+    ASSERT_NE(goods, nullptr);
+    goods->click();
+    EXPECT_EQ(kind, int(PageIncoming));
+    EXPECT_FALSE(archiveOffered);
+    EXPECT_EQ(DocLoadState().loadMode, LoadModeNone);
+}
+
+// A main menu whose outgoing-invoice item is a separator offers no outgoing
+// invoice in the pop-up either; Escape closes it with nothing loaded.
+TEST_P(DocLoadProgramTest, NoOutgoingInvoiceItemNoOutgoingTarget)
+{
+    const int id = db().scalar("SELECT MAX(UNICUM_NUM) FROM SCL_NAKL WHERE TYPE_DOC = :k", {{"k", PageLetter(PageBill)}})
+                       .toInt();
+    ASSERT_GT(id, 0);
+    for (const bool separator : {false, true}) {
+        SCOPED_TRACE(separator ? "separator" : "item");
+        if (separator)
+            m_form->menuItem("N7")->setText("-");
+        QStringList separators;
+        QTimer::singleShot(0, [&] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            for (QAction *a : menu->findChildren<QAction *>())
+                if (a->isSeparator() && !a->objectName().isEmpty())
+                    separators << a->objectName();
+            QTest::keyClick(menu, Qt::Key_Escape);
+        });
+        messages.clear();
+        EXPECT_FALSE(RunMenuOperation("LoadRegisterDocument",
+                                      {m_form.get(), nullptr, {id, PageLetter(PageBill), false, QVariantList{id}}})
+                         .toBool());
+        separators.sort();
+        EXPECT_EQ(separators, separator ? QStringList({"N19", "N3"}) : QStringList());
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+    }
+}
+
+MAREL_DB_ENGINES(DocLoadProgramTest);
+
+} // namespace
+} // namespace tvrx::test
