@@ -266,6 +266,7 @@ TForm201::TForm201(mrl::db::Database db, QWidget *parent) : TMarelSave(parent), 
     attachLines();
     attachCommands();
     attachGoodsInput();
+    attachSmallPrompts();
 }
 
 TForm201::~TForm201()

@@ -198,6 +198,8 @@ private:
     void attachCommands();
     void buildLineButtons(QWidget *parent);
     void attachGoodsInput();
+    // "Распределить сумму" and "Настройка особых операций" (DocumentEntryPrompts.cpp).
+    void attachSmallPrompts();
     QMenu *buildMenu(std::span<const TLineCommandDef> defs, const char *name);
     void applyStates(const TCommandStates &states);
     QAction *chooseFrom(QMenu &menu);
