@@ -8,6 +8,7 @@
 #include "tvrx_cs/catalogue/model/GoodsHandOver.h"
 #include "tvrx_cs/shell/MainWindow.h"
 
+#include "client/ConfigType.h"
 #include "clientui/MessageDlg.h"
 #include "platform/ui/DataGrid.h"
 
@@ -36,6 +37,7 @@ const TNewGoodsItem kNewGoodsItems[] = {
     {"NbyCasheC", "По касс.коду", NewGoodsByCashCode},
     {"N56", "Из справочника", NewGoodsFromList},
     {"NZ_Plat", "Из платежа", NewGoodsFromPayment},
+    {"NByS100p", "По полю", NewGoodsByS100},
 };
 
 struct TWindowGoodsTaker final : IGoodsLineAdder {
@@ -97,6 +99,19 @@ void TForm201::attachGoodsInput()
         a->setData(item.tag);
     }
 
+    // The special mark follows the line's special notes; a double-click on
+    // PRE_OO (read-only otherwise) puts it in or takes it out.
+    for (int page = 0; page < DocPageCount; ++page) {
+        if (mrl::data::Field *notes = m_entry.doc.lines(page).findField(QStringLiteral("OS_OTM")))
+            notes->setOnChange([this](mrl::data::Field &) { m_goodsInput->SpecialMarkFollows(); });
+        mrl::ui::DataGrid *grid = m_pages[std::size_t(page)].grid;
+        connect(grid, &QAbstractItemView::doubleClicked, this, [this, grid](const QModelIndex &index) {
+            const mrl::data::Field *field = grid->fieldAt(index.column());
+            if (field && field->name().compare(QLatin1String("PRE_OO"), Qt::CaseInsensitive) == 0)
+                m_goodsInput->ToggleSpecialMark();
+        });
+    }
+
     QWidget *panel = findChild<QWidget *>(QStringLiteral("PanelLine"));
     auto *add = new QPushButton(QStringLiteral("НовТвр"), panel ? panel : this);
     add->setObjectName(QStringLiteral("BitBtPrhAddTvr"));
@@ -125,9 +140,13 @@ void TForm201::BitBtPrhAddTvrClick()
 
 void TForm201::PopupMenuNewTovPopup(bool fromChange)
 {
-    const TNewGoodsMenuState state = m_goodsInput->NewGoodsMenuState(fromChange, QString(), QString());
+    const mrl::data::Field *s100 = m_entry.currentLines().findField(QStringLiteral("S100P"));
+    const QString s100Label = s100 ? s100->displayLabel() : QStringLiteral("S100P");
+    const TNewGoodsMenuState state = m_goodsInput->NewGoodsMenuState(fromChange, s100Label, QString());
     if (QAction *payment = m_newGoodsMenu->findChild<QAction *>(QStringLiteral("NZ_Plat")))
         payment->setEnabled(state.paymentEnabled);
+    if (QAction *search = m_newGoodsMenu->findChild<QAction *>(QStringLiteral("NByS100p")))
+        search->setText(state.byS100Caption);
     // "Смена" needs a line to replace.
     if (fromChange && m_entry.doc.isEmpty(m_entry.currentPage()))
         return;
@@ -135,7 +154,12 @@ void TForm201::PopupMenuNewTovPopup(bool fromChange)
     if (!chosen || !chosen->isEnabled())
         return;
     try {
-        m_goodsInput->NewGoodsCommand(chosen->data().toInt(), fromChange);
+        if (chosen->data().toInt() == NewGoodsByS100) {
+            const TConfigType &config = Config();
+            m_goodsInput->SearchByBatchAttribute(s100Label, config.GetWarehouseId(config.currentWarehouseIndex));
+        } else {
+            m_goodsInput->NewGoodsCommand(chosen->data().toInt(), fromChange);
+        }
     } catch (const mrl::Error &e) {
         ErrorEntry(e.message());
     }

@@ -9,6 +9,7 @@
 #include "platform/base/Errors.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Catalogue.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Procedure.h"
 #include "platform/db/Query.h"
 
@@ -55,6 +56,11 @@ bool typedExpiry(const QString &text, QString &expiry)
         return false;
     expiry = d.toString(QStringLiteral("dd.MM.yyyy"));
     return true;
+}
+
+QString notWholeNumber(const QString &text)
+{
+    return QStringLiteral("«%1» не является целым числом").arg(text);
 }
 
 bool sameGoodsOnLine(const DataSet &lines, const QString &article, int idSclad)
@@ -347,7 +353,7 @@ bool TGoodsInput::generateGoods(const TGoodsRef &listRow)
     const int first = start.trimmed().toInt(&startOk);
     if (!countOk || !startOk) {
         // Nothing is made of a typing slip; the question asked again is the user's.
-        ErrorEntry(QStringLiteral("«%1» не является целым числом").arg(countOk ? start.trimmed() : count));
+        ErrorEntry(notWholeNumber(countOk ? start.trimmed() : count));
         return true;
     }
     const int page = m_entry.currentPage();
@@ -397,7 +403,7 @@ void TGoodsInput::AddFilteredGoodsToDoc(const QList<TFilteredGoods> &goods, bool
                 bool ok = false;
                 type.toInt(&ok);
                 if (!ok || type.size() < 2)
-                    throw mrl::Error(QStringLiteral("«%1» не является целым числом").arg(type));
+                    throw mrl::Error(notWholeNumber(type));
                 qty = 1;
             } else if (useNewQty) {
                 qty = g.newQty.toDouble();
@@ -556,6 +562,96 @@ void TGoodsInput::NewGoodsCommand(int tag, bool fromChange)
         ChangeLineGoods();
     else
         InputGoodsByCode(false);
+}
+
+void TGoodsInput::SearchByBatchAttribute(const QString &s100Label, int warehouse)
+{
+    if (!hooks.inputQuery)
+        return;
+    const bool byBatch = m_lines.hooks.specials(QStringLiteral("SpecSearchS100p")) == QLatin1String("1");
+    for (;;) {
+        QString typed;
+        if (!hooks.inputQuery(QStringLiteral("Поиск товара"), s100Label, typed))
+            return;
+        typed = typed.trimmed();
+        mrl::db::Query q(m_db, QStringLiteral("SELECT ARTICUL, PARTIA, SROK FROM SCL_SROK WHERE ID_SCLAD = :w AND %1 = :v ")
+                                   .arg(byBatch ? QStringLiteral("PARTIA") : QStringLiteral("S100P")) +
+                                   m_db.dialect().limit(2));
+        q.bindAll({{"w", warehouse}, {"v", byBatch ? typed.right(8) : typed}});
+        q.exec();
+        QList<TGoodsRef> found;
+        while (q.next()) {
+            TGoodsRef ref;
+            ref.article = q.value(0).toString();
+            ref.batch = q.value(1).toString();
+            const QDate srok = q.value(2).toDate();
+            ref.expiry = srok.isValid() ? srok.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+            ref.idSclad = warehouse;
+            found << ref;
+        }
+        if (found.isEmpty())
+            WarnEntry(QString::fromUtf8(kBatchNotFoundText));
+        else if (found.size() > 1)
+            WarnEntry(QString::fromUtf8(kManyBatchesText));
+        else
+            addGoods({false, false, true}, found.front());
+    }
+}
+
+void TGoodsInput::ToggleSpecialMark()
+{
+    const QString mark = m_entry.settings.windowText(QStringLiteral("UsePreOO"));
+    DataSet &lines = m_entry.currentLines();
+    if (mark.isEmpty() || !lines.isActive() || lines.isEmpty())
+        return;
+    QString notes = LineFieldText(lines, "OS_OTM");
+    if (!LineFieldText(lines, "PRE_OO").isEmpty()) {
+        const int at = notes.indexOf(mark);
+        if (at >= 0)
+            notes.remove(at, mark.size());
+    } else if (!notes.contains(mark)) {
+        notes = mark + notes;
+    }
+    PostIfEditing(lines);
+    lines.edit();
+    const int size = lines.fieldByName("OS_OTM").size();
+    WriteLineField(lines, "OS_OTM", size > 0 ? notes.left(size) : notes);
+    lines.post();
+    SpecialMarkFollows();
+}
+
+void TGoodsInput::SpecialMarkFollows()
+{
+    const QString mark = m_entry.settings.windowText(QStringLiteral("UsePreOO"));
+    DataSet &lines = m_entry.currentLines();
+    if (mark.isEmpty() || !lines.isActive() || lines.isEmpty())
+        return;
+    const QString value = LineFieldText(lines, "OS_OTM").contains(mark) ? mark : QString();
+    if (value == LineFieldText(lines, "PRE_OO"))
+        return;
+    const bool editing = lines.state() != mrl::data::DataSetState::Browse;
+    if (!editing)
+        lines.edit();
+    WriteLineField(lines, "PRE_OO", value);
+    if (!editing)
+        lines.post();
+}
+
+void TGoodsInput::AskReplacementLevel()
+{
+    const int level = m_entry.settings.windowInt(QStringLiteral("AutoZamena"));
+    if (level < 0 || !hooks.inputQuery)
+        return;
+    QString typed = QString::number(level);
+    if (!hooks.inputQuery(QStringLiteral("Замена товара"), QStringLiteral("Укажите уровень (под)группы"), typed))
+        return;
+    bool ok = false;
+    const int value = typed.trimmed().toInt(&ok);
+    if (!ok) {
+        ErrorEntry(notWholeNumber(typed.trimmed()));
+        return;
+    }
+    m_entry.settings.setWindowValue(QStringLiteral("AutoZamena"), value);
 }
 
 QString RunTransferFollowUp(mrl::db::Database db, int docId)

@@ -100,7 +100,7 @@ enum TNewGoodsTag : int {
     NewGoodsAllBatches = 11,
     NewGoodsByChainArticle = 12,
     NewGoodsFromPayment = 14,
-    NewGoodsByS100 = 16,
+    NewGoodsByS100 = 16, // needs the label and warehouse: SearchByBatchAttribute
     NewGoodsUserImport = 17,
 };
 
@@ -109,6 +109,8 @@ inline constexpr const char *kNoWarehouseText = "Не задан склад";
 inline constexpr const char *kBadExpiryText = "Неправильно задан срок!";
 inline constexpr const char *kAddAllGoodsText = "Добавить все товары в соответствии с отбором в документ?";
 inline constexpr const char *kGoodsFromPaymentText = "Добавить товары из платежного документа?";
+inline constexpr const char *kBatchNotFoundText = "Товар не найден";
+inline constexpr const char *kManyBatchesText = "Существует несколько товаров(партий) с таким значением";
 
 class TGoodsInput {
 public:
@@ -130,6 +132,18 @@ public:
     void NewGoodsCommand(int tag, bool fromChange);
     TNewGoodsMenuState NewGoodsMenuState(bool fromChange, const QString &s100Label,
                                          const QString &userImportItem) const;
+    // "Поиск товара" by the batch attribute S100P (or, with the Specials
+    // key SpecSearchS100p "1", by the last eight characters as a batch) in
+    // Warehouse, asked again until cancelled.
+    void SearchByBatchAttribute(const QString &s100Label, int warehouse);
+    // A double-click on PRE_OO: the special mark (InpDoc UsePreOO) put in
+    // front of OS_OTM or its first occurrence taken out.
+    void ToggleSpecialMark();
+    // OS_OTM of the current line changed: PRE_OO shows whether it holds the mark.
+    void SpecialMarkFollows();
+    // "Замена товара": the level of (sub)group for replacements (AutoZamena,
+    // only when 0 or more).
+    void AskReplacementLevel();
     // The window was activated again: the replacement started for the
     // goods list ends with it.
     void WindowActivated();

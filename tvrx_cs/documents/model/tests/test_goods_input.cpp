@@ -436,6 +436,77 @@ TEST_P(GoodsInputTest, GoodsOfThePaymentDocument)
     EXPECT_DOUBLE_EQ(table().fieldByName("Cena_PREDM").asFloat(), 65);
 }
 
+TEST_P(GoodsInputTest, SearchByBatchAttributeAsksUntilCancelled)
+{
+    db().exec("UPDATE SCL_SROK SET S100P = 'красный' WHERE ARTICUL = 'A1'");
+    for (const char *code : {"B2", "C3"})
+        db().exec("INSERT INTO SCL_SROK (ARTICUL, ID_SCLAD, PARTIA, S100P, OSTATOK) VALUES (:a, :w, :p, 'синий', 1)",
+                  {{"a", code}, {"w", w}, {"p", QString(code) == "B2" ? "12345678" : "87654321"}});
+    typed = {" красный ", "зелёный", "синий"};
+    input->SearchByBatchAttribute("Цвет", w);
+    EXPECT_EQ(queries, QStringList(4, "Поиск товара: Цвет"));
+    EXPECT_EQ(asked, QStringList({kBatchNotFoundText, kManyBatchesText}));
+    EXPECT_EQ(linesText(), "A1/1 L1 01.05.2027 1");
+    // By the batch: the last eight characters of the answer.
+    specials["SpecSearchS100p"] = "1";
+    asked.clear();
+    typed = {"ШК-0012345678", "синий"};
+    input->SearchByBatchAttribute("Цвет", w);
+    EXPECT_EQ(asked, QStringList{kBatchNotFoundText});
+    EXPECT_EQ(linesText(), "A1/1 L1 01.05.2027 1 | B2/1 12345678 - 1");
+    // Only the given warehouse is searched.
+    asked.clear();
+    typed = {"12345678"};
+    input->SearchByBatchAttribute("Цвет", w2);
+    EXPECT_EQ(asked, QStringList{kBatchNotFoundText});
+}
+
+TEST_P(GoodsInputTest, SpecialMarkFollowsTheNotes)
+{
+    add("A1");
+    const auto marks = [this] {
+        return table().fieldByName("OS_OTM").asString() + "|" + table().fieldByName("PRE_OO").asString();
+    };
+    input->ToggleSpecialMark();
+    EXPECT_EQ(marks(), "|") << "no mark set up: nothing";
+    entry.settings.setWindowValue("UsePreOO", "!");
+    input->ToggleSpecialMark();
+    EXPECT_EQ(marks(), "!|!");
+    input->ToggleSpecialMark();
+    EXPECT_EQ(marks(), "|");
+    // Typed into the notes, the mark shows; a note holding it already keeps one.
+    table().edit();
+    WriteLineField(table(), "OS_OTM", "срочно!");
+    input->SpecialMarkFollows();
+    table().post();
+    EXPECT_EQ(marks(), "срочно!|!");
+    input->ToggleSpecialMark();
+    EXPECT_EQ(marks(), "срочно|");
+    input->ToggleSpecialMark();
+    EXPECT_EQ(marks(), "!срочно|!");
+}
+
+TEST_P(GoodsInputTest, ReplacementLevel)
+{
+    entry.settings.setWindowValue("AutoZamena", -1);
+    input->AskReplacementLevel();
+    EXPECT_TRUE(queries.isEmpty());
+    const struct {
+        QStringList typed;
+        int level;
+        QStringList messages;
+    } cases[] = {{{"3"}, 3, {}}, {{"x"}, 2, {"«x» не является целым числом"}}, {{}, 2, {}}};
+    for (const auto &c : cases) {
+        entry.settings.setWindowValue("AutoZamena", 2);
+        typed = c.typed;
+        asked.clear();
+        input->AskReplacementLevel();
+        EXPECT_EQ(entry.settings.windowInt("AutoZamena"), c.level);
+        EXPECT_EQ(asked, c.messages);
+    }
+    EXPECT_EQ(queries.back(), "Замена товара: Укажите уровень (под)группы");
+}
+
 TEST_P(GoodsInputTest, TransferFollowUpRunsOnlyWhenRegistered)
 {
     // The registry is the process's: the procedure stays for later runs.
