@@ -54,6 +54,17 @@ QComboBox *taxModes(QWidget *parent, int value, const char *name)
     return box;
 }
 
+// OK and "Отмена", answering OK and Cancel.
+QDialogButtonBox *okCancel(QDialog *dialog)
+{
+    auto *buttons = new QDialogButtonBox(dialog);
+    buttons->addButton(QDialogButtonBox::Ok);
+    buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, [dialog] { dialog->done(kOk); });
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, [dialog] { dialog->done(kCancel); });
+    return buttons;
+}
+
 // A box result of the dialog; closing it otherwise counts as Cancel.
 int resultOf(QDialog &dialog, std::initializer_list<int> results)
 {
@@ -133,12 +144,7 @@ TFormGetDate::TFormGetDate(const QString &caption, const QString &message, const
     DateEdit->setCalendarPopup(true);
     DateEdit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     layout->addWidget(DateEdit);
-    auto *buttons = new QDialogButtonBox(this);
-    buttons->addButton(QDialogButtonBox::Ok);
-    buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] { done(kOk); });
-    connect(buttons, &QDialogButtonBox::rejected, this, [this] { done(kCancel); });
-    layout->addWidget(buttons);
+    layout->addWidget(okCancel(this));
 }
 
 QDate AskDate(const QString &caption, const QString &message, const QDate &date, QWidget *parent)
@@ -163,12 +169,7 @@ TFormGetSums::TFormGetSums(QWidget *parent) : QDialog(parent)
     form->addRow(QStringLiteral("В рублях"), EditSR);
     form->addRow(QStringLiteral("В валюте"), EditSV);
     layout->addLayout(form);
-    auto *buttons = new QDialogButtonBox(this);
-    buttons->addButton(QDialogButtonBox::Ok);
-    buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] { done(kOk); });
-    connect(buttons, &QDialogButtonBox::rejected, this, [this] { done(kCancel); });
-    layout->addWidget(buttons);
+    layout->addWidget(okCancel(this));
 }
 
 bool AskDocumentSums(double &roubles, double &currency, int rubDecimals, int valDecimals, QWidget *parent)
