@@ -422,8 +422,8 @@ void TGoodsInput::AddFilteredGoodsToDoc(const QList<TFilteredGoods> &goods, bool
             if (m_lines.hooks.quantityWritten)
                 m_lines.hooks.quantityWritten(lines);
             if (generated) {
-                const QString prefix = LineFieldText(lines, "TIP_TOVR").left(2);
-                SaveNewEan13(m_db, hooks.ean13Prefix ? hooks.ean13Prefix(prefix) : prefix, g.article, g.idSclad);
+                // The goods type's two digits are the prefix of the new code.
+                SaveNewEan13(m_db, LineFieldText(lines, "TIP_TOVR").left(2), g.article, g.idSclad);
             }
         }
     } catch (const mrl::Error &e) {

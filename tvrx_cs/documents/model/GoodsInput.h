@@ -72,8 +72,6 @@ struct TGoodsInputHooks {
     std::function<bool()> quantityChangeAllowed;
     // The current payment document of the payments register, 0 for none.
     std::function<int()> currentPaymentId = [] { return 0; };
-    // The prefix of the user's generated bar codes.
-    std::function<QString(const QString &goodsType)> ean13Prefix;
 };
 
 // The items of PopupMenuNewTov as it pops up.

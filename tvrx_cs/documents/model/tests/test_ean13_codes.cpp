@@ -8,10 +8,15 @@
 
 #include "server/ProcedureRegistry.h"
 
+#include "platform/db/Database.h"
+
 #include "testing/CompanyDb.h"
 #include "testing/QStringPrinter.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 using namespace tvrx;
 
@@ -155,6 +160,33 @@ TEST_P(Ean13CodesTest, TwoWorkstationsStoreDistinctCodes)
     EXPECT_EQ(SaveNewEan13(db(), "46", "C3", 1), ean("460000000004"));
     EXPECT_EQ(SaveNewEan13(other, "46", "D4", 1), ean("460000000005"));
     EXPECT_TRUE(shown.isEmpty());
+}
+
+// The other workstation's code is not yet visible when this one stores the
+// same: this one waits for it and takes the next code.
+TEST_P(Ean13CodesTest, CodeStoredAtTheSameMomentGivesWay)
+{
+    store(ean("460000000001"));
+    const QString found = GetNextEan13(db(), "46");
+    db().begin(mrl::db::TxMode::Write);
+    store(found, "B2");
+    std::atomic<bool> done{false};
+    QString ours;
+    std::thread saving = startConcurrentWork(
+        [&](mrl::db::Database &conn) {
+            bool first = true;
+            ours = SaveEan13From(conn, "A1", 1, [&] {
+                const QString code = first ? found : GetNextEan13(conn, "46");
+                first = false;
+                return code;
+            });
+        },
+        done);
+    db().commit();
+    saving.join();
+    EXPECT_EQ(ours, ean("460000000003"));
+    EXPECT_EQ(rowsOf("SELECT ARTIC, BARCODE FROM SCL_CODE WHERE ARTIC <> 'X' ORDER BY ARTIC"),
+              "A1 " + ours + " | B2 " + found);
 }
 
 TEST_P(Ean13CodesTest, SaveGivesUpWhenEveryCandidateIsTaken)
