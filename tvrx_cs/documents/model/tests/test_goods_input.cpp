@@ -12,6 +12,8 @@
 #include "server/ProcedureRegistry.h"
 
 #include "platform/data/DataSet.h"
+#include "platform/db/Catalogue.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Procedure.h"
 #include "testing/QStringPrinter.h"
 
@@ -182,11 +184,17 @@ TEST_P(GoodsInputTest, BillPageTakesTheFreeBalance)
 
 TEST_P(GoodsInputTest, CompositionAddsTheArticleAndItsParts)
 {
-    db().exec("CREATE TABLE SCL_ARTC_PARTS (COD_ARTIC_MAIN VARCHAR(20), ID_SCLAD_MAIN INTEGER, COD_ARTIC VARCHAR(20),"
-              " ID_SCLAD INTEGER, KOLCH NUMERIC(15,3), NUM_SPEC VARCHAR(10), IS_OPTION INTEGER)");
-    for (const auto &[part, qty, spec, option] : std::initializer_list<std::tuple<const char *, double, const char *, int>>{
-             {"B2", 2, "", 0}, {"C3", 3, "2", 0}, {"B2", 1, "", 1}})
-        db().exec("INSERT INTO SCL_ARTC_PARTS VALUES ('A1', :w, :p, :w, :q, :s, :o)",
+    // The table is optional: made here when the schema has none.
+    const mrl::db::Dialect &d = db().dialect();
+    if (!db().catalogue().tableExists("SCL_ARTC_PARTS"))
+        db().exec("CREATE TABLE SCL_ARTC_PARTS (COD_ARTIC_MAIN " + d.columnType("varchar", 20) + ", ID_SCLAD_MAIN " +
+                  d.columnType("int") + ", COD_ARTIC " + d.columnType("varchar", 20) + ", ID_SCLAD " +
+                  d.columnType("int") + ", KOLCH " + d.columnType("float") + ", NUM_SPEC " +
+                  d.columnType("varchar", 10) + ", IS_OPTION " + d.columnType("bit") + ")");
+    for (const auto &[part, qty, spec, option] : std::initializer_list<std::tuple<const char *, double, const char *, bool>>{
+             {"B2", 2, "", false}, {"C3", 3, "2", false}, {"B2", 1, "", true}})
+        db().exec("INSERT INTO SCL_ARTC_PARTS (COD_ARTIC_MAIN, ID_SCLAD_MAIN, COD_ARTIC, ID_SCLAD, KOLCH, NUM_SPEC,"
+                  " IS_OPTION) VALUES ('A1', :w, :p, :w, :q, :s, :o)",
                   {{"w", w}, {"p", part}, {"q", qty}, {"s", spec}, {"o", option}});
     const struct {
         QString byNumber;
