@@ -394,6 +394,39 @@ TEST_P(GoodsInputTest, ReplacementKeepsTheLinesQuantity)
     EXPECT_EQ(content(), "1 C3 1 | 2 B2 4 | 3 A1 1");
 }
 
+TEST_P(GoodsInputTest, ChangeThroughTheDialogShowsTheLine)
+{
+    TGoodsListChoice lot;
+    lot.kind = "P";
+    lot.batch = "L1";
+    lot.expiry = "01.05.2027";
+    take(lot);
+    table().edit();
+    WriteLineField(table(), "KOLC_PREDM", 3.0);
+    table().post();
+    TCodeDialogRequest shown;
+    dialogs = {[&shown, this](TCodeDialogRequest &r) {
+                   shown = r;
+                   r.page = 0;
+                   r.article = "C3";
+                   r.batch.clear();
+                   r.expiry.clear();
+                   r.idSclad = w;
+                   return int(AnswerOk);
+               },
+               [](TCodeDialogRequest &) {
+                   ADD_FAILURE() << "one goods replaces the line";
+                   return int(AnswerCancel);
+               }};
+    input->ChangeLineGoods();
+    EXPECT_EQ(shown.article, "A1");
+    EXPECT_EQ(shown.batch, "L1");
+    EXPECT_EQ(shown.expiry, "01.05.2027");
+    EXPECT_EQ(shown.warehouseName, "Основной");
+    EXPECT_EQ(linesText(), "C3/1 - - 3");
+    EXPECT_FALSE(input->replacing());
+}
+
 TEST_P(GoodsInputTest, NewGoodsMenuSetsTheInputPage)
 {
     const struct {
