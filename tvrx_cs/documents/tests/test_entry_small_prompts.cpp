@@ -50,7 +50,7 @@ protected:
 };
 
 // Presses the named button of the dialog as the user would.
-std::function<int(QDialog &)> press(const char *name)
+std::function<int(QDialog &)> pressButton(const char *name)
 {
     return [name](QDialog &dialog) {
         int result = -1;
@@ -72,7 +72,7 @@ TEST_F(SmallPromptsTest, PaymentQuestionByMode)
     };
     for (const auto &c : cases) {
         shown = 0;
-        answer = c.button ? press(c.button) : nullptr;
+        answer = c.button ? pressButton(c.button) : nullptr;
         EXPECT_EQ(AskPayment(c.mode), c.result) << c.mode;
         EXPECT_EQ(shown, c.button ? 1 : 0) << c.mode;
     }
@@ -96,7 +96,7 @@ TEST_F(SmallPromptsTest, BillReserveAnswers)
         int result;
     } cases[] = {{"BtnInvoice", 1}, {"BtnBill", 6}, {"BtnKeep", 7}, {"BtnCancel", 2}};
     for (const auto &c : cases) {
-        answer = press(c.button);
+        answer = pressButton(c.button);
         EXPECT_EQ(AskBillReserveRelease(), c.result) << c.button;
     }
     answer = nullptr;
