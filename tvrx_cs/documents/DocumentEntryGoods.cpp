@@ -105,6 +105,7 @@ void TForm201::attachGoodsInput()
         if (mrl::data::Field *notes = m_entry.doc.lines(page).findField(QStringLiteral("OS_OTM")))
             notes->setOnChange([this](mrl::data::Field &) { m_goodsInput->SpecialMarkFollows(); });
         mrl::ui::DataGrid *grid = m_pages[std::size_t(page)].grid;
+        // Elsewhere a double-click opens the cell's editor: new goods come by "НовТвр".
         connect(grid, &QAbstractItemView::doubleClicked, this, [this, grid](const QModelIndex &index) {
             const mrl::data::Field *field = grid->fieldAt(index.column());
             if (field && field->name().compare(QLatin1String("PRE_OO"), Qt::CaseInsensitive) == 0)

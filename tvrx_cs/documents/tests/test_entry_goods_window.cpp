@@ -18,6 +18,7 @@
 #include "client/SaveConfig.h"
 #include "platform/base/IniFile.h"
 #include "platform/data/DataSet.h"
+#include "platform/ui/DataGrid.h"
 
 #include <gtest/gtest.h>
 
@@ -136,6 +137,32 @@ TEST_P(EntryGoodsWindowTest, NewGoodsButtonTakesCodesUntilCancelled)
     EXPECT_EQ(linesOf(form), "A1 L1 2 | B2  1");
     EXPECT_EQ(form->entry().settings.pageInt("InpArtPage", PageOutgoing), 0) << "the last page shown is remembered";
     EXPECT_EQ(GoodsInputValues().GoodsPickMode, 0);
+}
+
+TEST_P(EntryGoodsWindowTest, DoubleClickOnTheMarkColumnTogglesTheMark)
+{
+    TForm201 *form = openOutgoing();
+    ASSERT_NE(form, nullptr);
+    fills = {barcode("4600000000011")};
+    form->BitBtPrhAddTvrClick();
+    ASSERT_EQ(linesOf(form), "A1 L1 2");
+    auto *grid = form->findChild<mrl::ui::DataGrid *>("DBGridRsh");
+    ASSERT_NE(grid, nullptr);
+    form->entry().doc.lines(PageOutgoing).fieldByName("PRE_OO").setVisible(true);
+    int markColumn = -1;
+    for (int c = 0; c < grid->model()->columnCount() && markColumn < 0; ++c)
+        if (grid->fieldAt(c) && grid->fieldAt(c)->name().compare(QLatin1String("PRE_OO"), Qt::CaseInsensitive) == 0)
+            markColumn = c;
+    ASSERT_GE(markColumn, 0);
+    form->entry().settings.setWindowValue("UsePreOO", "!");
+    mrl::data::DataSet &lines = form->entry().doc.lines(PageOutgoing);
+    emit grid->doubleClicked(grid->model()->index(0, markColumn));
+    EXPECT_EQ(lines.fieldByName("OS_OTM").asString() + "|" + lines.fieldByName("PRE_OO").asString(), "!|!");
+    // Typing the notes: the mark follows them.
+    lines.edit();
+    lines.fieldByName("OS_OTM").setValue("срочно");
+    lines.post();
+    EXPECT_EQ(lines.fieldByName("PRE_OO").asString(), "");
 }
 
 TEST_P(EntryGoodsWindowTest, NoWarehouseEndsTheInput)
