@@ -189,8 +189,9 @@ void TGoodsInput::InputGoodsByCode(bool replace)
         } catch (const mrl::Error &e) {
             ErrorEntry(e.message());
         }
-        // The quantity a code stores is for its own line only.
+        // The quantities a code gives are for its own line only.
         GoodsInputValues().DefaultLineQty = defaultQty;
+        GoodsInputValues().PresetLineQty = 0;
         if (replace)
             break;
     }

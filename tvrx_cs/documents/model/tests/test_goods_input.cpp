@@ -326,6 +326,18 @@ TEST_P(GoodsInputTest, CodeDialogFindsGoodsByItsCodes)
         EXPECT_EQ(asked, c.messages);
         EXPECT_EQ(GoodsInputValues().DefaultLineQty, 1) << "a code's quantity is for its own line";
     }
+    // InpSpecQ "1" with Show_Kolc: a bar code on the invoice takes the fact balance.
+    entry.settings.setWindowValue("InpSpecQ", "1");
+    entry.settings.setPageValue("Show_Kolc", PageOutgoing, true);
+    for (const auto &[page, code, expected] : std::initializer_list<std::tuple<int, const char *, QString>>{
+             {1, "4600000000011", "A1/1 L1 01.05.2027 5"}, {2, "1001", "A1/1 L1 01.05.2027 6"}}) {
+        entry.doc.resetLines(PageOutgoing);
+        dialogs = {dialog(page, code)};
+        input->InputGoodsByCode(false);
+        EXPECT_EQ(linesText(), expected) << code;
+        EXPECT_EQ(GoodsInputValues().PresetLineQty, 0);
+    }
+    entry.settings.setPageValue("Show_Kolc", PageOutgoing, false);
     // The page and the check box are remembered.
     EXPECT_EQ(entry.settings.pageInt("InpArtPage", PageOutgoing), 2);
     // With PScan the unknown code is dropped without a word.
