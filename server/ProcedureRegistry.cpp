@@ -11,6 +11,7 @@
 #include "server/taxes/TaxProcedures.h"
 #include "server/goods/BarcodeProcedures.h"
 #include "server/goods/BatchProcedures.h"
+#include "server/goods/GoodsGeneration.h"
 #include "server/goods/GoodsProcedures.h"
 #include "server/payments/BankImportProcedures.h"
 #include "server/payments/PaymentProcedures.h"
@@ -103,6 +104,7 @@ void installProcedures()
         {"I_GET_TOVAR_INFO", &RegisterGoodsProcedures},
         {"A_POTBOR_PARTIA", &RegisterBatchProcedures},
         {"I_GET_ART_BY_CODE", &RegisterBarcodeProcedures},
+        {"I_GEN_GOODS", &RegisterGoodsGeneration},
         {"MRL_BANK_PAYMENT_INSERT", &RegisterBankImportProcedures},
         {"INSERT_PLAT", &RegisterPaymentProcedures},
         {"I_GET_FROM_ARTC_TO_NAKL", &RegisterDocumentProcedures},

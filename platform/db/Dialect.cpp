@@ -160,6 +160,13 @@ QString Dialect::trim(const QString &expr) const
     return QStringLiteral("trim(%1)").arg(expr);
 }
 
+QString Dialect::digitsOnly(const QString &expr) const
+{
+    if (engine() == Engine::PostgreSQL)
+        return QStringLiteral("(CAST(%1 AS TEXT) ~ '^[0-9]+$')").arg(expr);
+    return QStringLiteral("(%1 <> '' AND %1 NOT GLOB '*[^0-9]*')").arg(expr);
+}
+
 QString Dialect::tempTableName(const QString &name) const
 {
     return bareTempName(name);

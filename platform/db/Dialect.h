@@ -93,6 +93,9 @@ public:
     virtual QString position(const QString &needle, const QString &expr) const = 0;
     QString upper(const QString &expr) const;
     QString trim(const QString &expr) const;
+    // True when the text Expr is not empty and holds only the digits 0-9
+    // (what a bar code must be to be counted on); NULL stays NULL.
+    QString digitsOnly(const QString &expr) const;
     // Expr LIKE Pattern without regard to case (Cyrillic included).
     virtual QString ilike(const QString &expr, const QString &pattern) const = 0;
     virtual QString boolLiteral(bool value) const = 0;

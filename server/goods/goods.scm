@@ -1062,7 +1062,7 @@ object TDataBaseInfo
         item
           DisplayName = 'SCL_CODE_BARCODE'
           Fields = 'BARCODE'
-          Options = []
+          Options = [io_Unique]
         end>
       FKeys = <>
       Hide = False

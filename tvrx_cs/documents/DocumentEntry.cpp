@@ -268,6 +268,8 @@ TForm201::TForm201(mrl::db::Database db, QWidget *parent) : TMarelSave(parent), 
     loadLists();
     attachLines();
     attachCommands();
+    attachGoodsInput();
+    attachSmallPrompts();
 }
 
 TForm201::~TForm201()
@@ -817,6 +819,13 @@ void TForm201::AddContentsByNumber(const mrl::data::DataSet &goods)
     EntryServices().goods->TakeGoodsListChoice(m_entry, goods);
 }
 
+void TForm201::GoodsListClosed()
+{
+    GoodsInputValues().GoodsPickMode = 0;
+    m_goodsInput->WindowActivated();
+    m_pages[std::size_t(std::max(0, m_entry.currentPage()))].grid->setEnabled(true);
+}
+
 void TForm201::BringForward()
 {
     show();
@@ -1024,6 +1033,7 @@ void RegisterDocumentEntry()
             DocEntryInstance()->NSoedAllClick();
     };
     EntryServices().saver = saver;
+    EntryServices().goods = WindowGoodsTaker();
     RegisterChildClass(TForm201::staticMetaObject, [] { return new TForm201(DocumentEntryDatabase()); });
     RegisterMenuOperation(QStringLiteral("ShowDocEntry"), [](const TMenuCall &call) {
         ShowDocEntry(call.args.value(0).toInt());

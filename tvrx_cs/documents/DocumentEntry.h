@@ -6,6 +6,8 @@
 
 #include "tvrx_cs/catalogue/model/GoodsHandOver.h"
 #include "tvrx_cs/documents/model/DocEntryModel.h"
+#include "tvrx_cs/documents/model/EntryServices.h"
+#include "tvrx_cs/documents/model/GoodsInput.h"
 #include "tvrx_cs/documents/model/LineCommands.h"
 #include "tvrx_cs/documents/model/SaveMenu.h"
 #include "clientui/MarelChild.h"
@@ -169,6 +171,13 @@ public:
     // The goods list hands goods over.
     void AddContentsByNumber(const mrl::data::DataSet &goods) override;
     void BringForward() override;
+    void GoodsListClosed() override;
+    // The goods input commands (DocumentEntryGoods.cpp): "НовТвр", "Смена"
+    // and the menu of both, PopupMenuNewTov.
+    TGoodsInput &goodsInput() { return *m_goodsInput; }
+    void BitBtPrhAddTvrClick();
+    void PopupMenuNewTovPopup(bool fromChange);
+    QMenu *newGoodsMenu() const { return m_newGoodsMenu; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -204,6 +213,9 @@ private:
     void chooseCounterparty(int page);
     void attachCommands();
     void buildLineButtons(QWidget *parent);
+    void attachGoodsInput();
+    // "Распределить сумму" and "Настройка особых операций" (DocumentEntryPrompts.cpp).
+    void attachSmallPrompts();
     QMenu *buildMenu(std::span<const TLineCommandDef> defs, const char *name);
     void applyStates(const TCommandStates &states);
     QAction *chooseFrom(QMenu &menu);
@@ -243,6 +255,8 @@ private:
     QHash<QString, QPushButton *> m_lineButtonWidgets;
     QHash<QString, QAction *> m_actions;
     QMenu *m_contextMenu = nullptr, *m_pricesMenu = nullptr;
+    std::unique_ptr<TGoodsInput> m_goodsInput;
+    QMenu *m_newGoodsMenu = nullptr;
     std::unique_ptr<TCreditControl> m_credit;
     std::unique_ptr<TEntryDiscounts> m_discounts;
     std::unique_ptr<TContractRepricing> m_contract;
@@ -271,6 +285,8 @@ void ShowDocEntry(int kind);
 bool CorrectDocFromRegister(int id);
 // The same rights without the load: false after the refusal's message.
 bool CorrectionFromRegisterAllowed(int id);
+// The goods list's choices taken by the open entry window.
+std::shared_ptr<IGoodsLineAdder> WindowGoodsTaker();
 // The window class for the main window's table, the menu operation
 // "ShowDocEntry", the rights and the prompts of document entry.
 void RegisterDocumentEntry();

@@ -196,6 +196,26 @@ TEST_P(QueryTest, TextFunctionsFoldCyrillic)
     EXPECT_EQ(db().scalar("SELECT " + d().trim(":s"), {{"s", "  а б  "}}).toString(), "а б");
 }
 
+TEST_P(QueryTest, DigitsOnlyTellsNumericCodes)
+{
+    db().exec("CREATE TABLE CODES (C " + type("varchar(20)") + ")");
+    const struct {
+        const char *code;
+        bool digits;
+    } cases[] = {{"4600000000011", true}, {"0", true},   {"", false},     {"46 0", false},
+                 {"-46", false},          {"4.6", false}, {"46e1", false}, {"١٢", false}};
+    for (const auto &c : cases)
+        db().exec("INSERT INTO CODES (C) VALUES (:c)", {{"c", QString::fromUtf8(c.code)}});
+    db().exec("INSERT INTO CODES (C) VALUES (NULL)");
+    for (const auto &c : cases)
+        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM CODES WHERE C = :c AND " + d().digitsOnly("C"),
+                              {{"c", QString::fromUtf8(c.code)}})
+                      .toInt(),
+                  c.digits ? 1 : 0)
+            << c.code;
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM CODES WHERE NOT " + d().digitsOnly("C")).toInt(), 6);
+}
+
 TEST_P(QueryTest, InsertReportsTheNewId)
 {
     db().exec("CREATE TABLE DOCS (ID_DOC " + d().identityColumn() + ", NUM_DOC " + type("varchar(10)") + ")");

@@ -9,6 +9,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Procedure.h"
 #include "platform/db/Query.h"
+#include "platform/db/SqlError.h"
 #include "testing/CompanyDb.h"
 #include "testing/QStringPrinter.h"
 
@@ -159,6 +160,21 @@ TEST_P(BarcodeProceduresTest, SaveWithoutArticleIsAnError)
     EXPECT_THROW(save(QString(), QVariant(), QVariant(), "4600000000073", QVariant()), mrl::Error);
     EXPECT_THROW(save("C3", QString(21, 'X'), QVariant(), "4600000000073", QVariant()), mrl::Error);
     EXPECT_EQ(storedCodes(), before);
+}
+
+TEST_P(BarcodeProceduresTest, TableHoldsEachBarCodeOnce)
+{
+    // The guard that stops two workstations storing one code between the
+    // procedure's test and its write; rows without a bar code are many.
+    try {
+        code("C3", QVariant(), QVariant(), "4600000000011", QVariant(), QVariant());
+        ADD_FAILURE() << "a repeated bar code was stored";
+    } catch (const mrl::db::SqlError &e) {
+        EXPECT_EQ(e.kind(), mrl::db::SqlError::Kind::UniqueKey);
+    }
+    code("C3", QVariant(), QVariant(), QVariant(), 3001, QVariant());
+    code("C4", QVariant(), QVariant(), QVariant(), 3002, QVariant());
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_CODE WHERE BARCODE IS NULL").toInt(), 2);
 }
 
 MAREL_DB_ENGINES(BarcodeProceduresTest);

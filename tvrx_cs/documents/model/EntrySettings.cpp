@@ -83,6 +83,7 @@ constexpr WindowKey kWindowKeys[] = {
     {"EnableNegParty", kBool, "0", true}, {"Fam2PrimSR", kBool, "0"}, {"FixBarLen", kInt, "0", true}, {"FR", kBool, "0"},
     {"FRoznNacen", kText, ""}, {"GenMPS", kBool, "0"}, {"GenMultiPeremTip", kText, ""}, {"GenPartSrv", kInt, "="},
     {"GenPrhTov", kText, ""}, {"GruzoPol", kBool, "0"}, {"Inf2SclTov", kBool, "S"}, {"InpBalls", kInt, "0"}, {"InpFasovka", kBool, "*"},
+    {"InpSpecQ", kText, ""},
     {"IO_UchC", kBool, "0"}, {"KeepContract", kBool, "0"}, {"KeepNacOrg", kInt, "0"}, {"KeepPrec", kInt, "1"},
     {"KSfromRegN", kInt, "S"}, {"KSfromSch", kBool, "0"}, {"LoadSchNeUch", kBool, "S"}, {"LoadSchUch", kInt, "0"},
     {"ManyCompl", kInt, "0"}, {"MethodParty", kInt, "5", true}, {"MultiMich", kInt, "0"}, {"MultiPrint", kBool, "0", true},

@@ -1,0 +1,170 @@
+// The goods input commands of the entry window: "НовТвр", "Смена", the
+// menu of both (PopupMenuNewTov), the code dialog and the goods list.
+
+#include "tvrx_cs/documents/DocumentEntry.h"
+#include "tvrx_cs/documents/FormInpArtic.h"
+#include "tvrx_cs/documents/model/DocLineEngine.h"
+#include "tvrx_cs/documents/model/EntryPrompts.h"
+#include "tvrx_cs/catalogue/model/GoodsHandOver.h"
+#include "tvrx_cs/shell/MainWindow.h"
+
+#include "client/ConfigType.h"
+#include "clientui/MessageDlg.h"
+#include "platform/ui/DataGrid.h"
+
+#include "platform/base/Errors.h"
+
+#include <QBoxLayout>
+#include <QMenu>
+#include <QPushButton>
+
+namespace tvrx {
+
+namespace {
+
+struct TNewGoodsItem {
+    const char *name;
+    const char *caption;
+    int tag;
+};
+
+// The items this program offers. The file and scanner imports, the CRM
+// goods, the batches reference, the supplier's and retail chain's articles
+// and the batch attribute search come with their own windows.
+const TNewGoodsItem kNewGoodsItems[] = {
+    {"N55", "По артикулу", NewGoodsByArticle},
+    {"NbyBarC", "По штрих-коду", NewGoodsByBarcode},
+    {"NbyCasheC", "По касс.коду", NewGoodsByCashCode},
+    {"N56", "Из справочника", NewGoodsFromList},
+    {"NZ_Plat", "Из платежа", NewGoodsFromPayment},
+    {"NByS100p", "По полю", NewGoodsByS100},
+};
+
+struct TWindowGoodsTaker final : IGoodsLineAdder {
+    void TakeGoodsListChoice(TDocEntryModel &, const mrl::data::DataSet &goods) override
+    {
+        TForm201 *form = DocEntryInstance();
+        if (!form)
+            return;
+        TGoodsListChoice choice;
+        choice.kind = GoodsTake().TakeMode;
+        choice.goods = &goods;
+        choice.presetQty = GoodsTake().TakeQuantity;
+        GoodsTake().TakeQuantity = 0;
+        form->goodsInput().TakeGoodsListChoice(choice);
+        form->EnableLineButtons(!form->entry().doc.isEmpty(form->entry().currentPage()));
+    }
+};
+
+} // namespace
+
+std::shared_ptr<IGoodsLineAdder> WindowGoodsTaker()
+{
+    return std::make_shared<TWindowGoodsTaker>();
+}
+
+void TForm201::attachGoodsInput()
+{
+    m_goodsInput = std::make_unique<TGoodsInput>(m_entry, m_lineEngine->lines, database());
+    TGoodsInputHooks &h = m_goodsInput->hooks;
+    h.inputQuery = [](const QString &caption, const QString &prompt, QString &value) {
+        return InputQuery(caption, prompt, value);
+    };
+    h.codeDialog = [this](TCodeDialogRequest &request) { return ShowInpArticDialog(this, request, database()); };
+    h.openGoodsList = [this] {
+        GoodsRequest().GoodsRequestMode = 1;
+        GoodsRequest().SinglePickRequest = 0;
+        SetGoodsTaker(this);
+        if (MainForm())
+            ShowStdChildForm(6);
+    };
+    h.enableLineControls = [this](bool enabled) {
+        if (m_entry.currentPage() >= 0)
+            m_pages[std::size_t(m_entry.currentPage())].grid->setEnabled(enabled);
+    };
+    h.quantityChangeAllowed = [this] { return m_lineEngine->stock.QtyChangeAllowed(true); };
+
+    const auto change = [this] {
+        m_goodsInput->ChangeLineGoods();
+        EnableLineButtons(!m_entry.doc.isEmpty(m_entry.currentPage()));
+    };
+    m_lineCommands.set(QStringLiteral("BitBtnChange"), change);
+    m_lineCommands.set(QStringLiteral("N18"), change);
+
+    m_newGoodsMenu = new QMenu(this);
+    m_newGoodsMenu->setObjectName(QStringLiteral("PopupMenuNewTov"));
+    for (const TNewGoodsItem &item : kNewGoodsItems) {
+        QAction *a = m_newGoodsMenu->addAction(QString::fromUtf8(item.caption));
+        a->setObjectName(QLatin1String(item.name));
+        a->setData(item.tag);
+    }
+
+    // The special mark follows the line's special notes; a double-click on
+    // PRE_OO (read-only otherwise) puts it in or takes it out.
+    for (int page = 0; page < DocPageCount; ++page) {
+        if (mrl::data::Field *notes = m_entry.doc.lines(page).findField(QStringLiteral("OS_OTM")))
+            notes->setOnChange([this](mrl::data::Field &) { m_goodsInput->SpecialMarkFollows(); });
+        mrl::ui::DataGrid *grid = m_pages[std::size_t(page)].grid;
+        // Elsewhere a double-click opens the cell's editor: new goods come by "НовТвр".
+        connect(grid, &QAbstractItemView::doubleClicked, this, [this, grid](const QModelIndex &index) {
+            const mrl::data::Field *field = grid->fieldAt(index.column());
+            if (field && field->name().compare(QLatin1String("PRE_OO"), Qt::CaseInsensitive) == 0)
+                m_goodsInput->ToggleSpecialMark();
+        });
+    }
+
+    QWidget *panel = findChild<QWidget *>(QStringLiteral("PanelLine"));
+    auto *add = new QPushButton(QStringLiteral("НовТвр"), panel ? panel : this);
+    add->setObjectName(QStringLiteral("BitBtPrhAddTvr"));
+    add->setToolTip(QStringLiteral("Ввод нового товара"));
+    if (panel)
+        if (auto *box = qobject_cast<QBoxLayout *>(panel->layout()))
+            box->insertWidget(0, add);
+    connect(add, &QPushButton::clicked, this, [this] { BitBtPrhAddTvrClick(); });
+    add->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(add, &QWidget::customContextMenuRequested, this, [this] { PopupMenuNewTovPopup(false); });
+    if (QPushButton *changeButton = lineButton(QStringLiteral("BitBtnChange"))) {
+        changeButton->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(changeButton, &QWidget::customContextMenuRequested, this, [this] { PopupMenuNewTovPopup(true); });
+    }
+}
+
+void TForm201::BitBtPrhAddTvrClick()
+{
+    try {
+        m_goodsInput->InputGoodsByCode(false);
+    } catch (const mrl::Error &e) {
+        ErrorEntry(e.message());
+    }
+    EnableLineButtons(!m_entry.doc.isEmpty(m_entry.currentPage()));
+}
+
+void TForm201::PopupMenuNewTovPopup(bool fromChange)
+{
+    const mrl::data::Field *s100 = m_entry.currentLines().findField(QStringLiteral("S100P"));
+    const QString s100Label = s100 ? s100->displayLabel() : QStringLiteral("S100P");
+    const TNewGoodsMenuState state = m_goodsInput->NewGoodsMenuState(fromChange, s100Label, QString());
+    if (QAction *payment = m_newGoodsMenu->findChild<QAction *>(QStringLiteral("NZ_Plat")))
+        payment->setEnabled(state.paymentEnabled);
+    if (QAction *search = m_newGoodsMenu->findChild<QAction *>(QStringLiteral("NByS100p")))
+        search->setText(state.byS100Caption);
+    // "Смена" needs a line to replace.
+    if (fromChange && m_entry.doc.isEmpty(m_entry.currentPage()))
+        return;
+    QAction *chosen = chooseFrom(*m_newGoodsMenu);
+    if (!chosen || !chosen->isEnabled())
+        return;
+    try {
+        if (chosen->data().toInt() == NewGoodsByS100) {
+            const TConfigType &config = Config();
+            m_goodsInput->SearchByBatchAttribute(s100Label, config.GetWarehouseId(config.currentWarehouseIndex));
+        } else {
+            m_goodsInput->NewGoodsCommand(chosen->data().toInt(), fromChange);
+        }
+    } catch (const mrl::Error &e) {
+        ErrorEntry(e.message());
+    }
+    EnableLineButtons(!m_entry.doc.isEmpty(m_entry.currentPage()));
+}
+
+} // namespace tvrx
