@@ -5,6 +5,7 @@
 #include "tvrx_cs/documents/FormInpArtic.h"
 #include "tvrx_cs/documents/model/DocLineEngine.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
+#include "tvrx_cs/documents/model/LineImport.h"
 #include "tvrx_cs/catalogue/model/GoodsHandOver.h"
 #include "tvrx_cs/shell/MainWindow.h"
 
@@ -28,14 +29,15 @@ struct TNewGoodsItem {
     int tag;
 };
 
-// The items this program offers. The file and scanner imports, the CRM
-// goods, the batches reference, the supplier's and retail chain's articles
-// and the batch attribute search come with their own windows.
+// The items this program offers. The scanner import, the CRM goods, the
+// batches reference and the supplier's and retail chain's articles come
+// with their own windows.
 const TNewGoodsItem kNewGoodsItems[] = {
     {"N55", "По артикулу", NewGoodsByArticle},
     {"NbyBarC", "По штрих-коду", NewGoodsByBarcode},
     {"NbyCasheC", "По касс.коду", NewGoodsByCashCode},
     {"N56", "Из справочника", NewGoodsFromList},
+    {"N57", "Из DBF-файла", NewGoodsFromFile},
     {"NZ_Plat", "Из платежа", NewGoodsFromPayment},
     {"NByS100p", "По полю", NewGoodsByS100},
 };
@@ -148,6 +150,8 @@ void TForm201::PopupMenuNewTovPopup(bool fromChange)
         payment->setEnabled(state.paymentEnabled);
     if (QAction *search = m_newGoodsMenu->findChild<QAction *>(QStringLiteral("NByS100p")))
         search->setText(state.byS100Caption);
+    if (QAction *file = m_newGoodsMenu->findChild<QAction *>(QStringLiteral("N57")))
+        file->setVisible(state.fileImportVisible);
     // "Смена" needs a line to replace.
     if (fromChange && m_entry.doc.isEmpty(m_entry.currentPage()))
         return;
@@ -155,7 +159,9 @@ void TForm201::PopupMenuNewTovPopup(bool fromChange)
     if (!chosen || !chosen->isEnabled())
         return;
     try {
-        if (chosen->data().toInt() == NewGoodsByS100) {
+        if (chosen->data().toInt() == NewGoodsFromFile) {
+            ImportDocLinesFromText(LineImportDbf, nullptr, QString());
+        } else if (chosen->data().toInt() == NewGoodsByS100) {
             const TConfigType &config = Config();
             m_goodsInput->SearchByBatchAttribute(s100Label, config.GetWarehouseId(config.currentWarehouseIndex));
         } else {

@@ -19,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QFile>
+#include <QMenu>
 #include <QLineEdit>
 #include <QTest>
 
@@ -146,6 +148,38 @@ TEST_P(EntryFilesWindowTest, TheImportOperationBringsLinesIn)
     answerFiles = {scan};
     EXPECT_EQ(form->ImportDocLinesFromText(1, nullptr, "-i"), scan);
     EXPECT_DOUBLE_EQ(t.fieldByName("KOLC_PREDM").asFloat(), 0);
+}
+
+// "Из DBF-файла" of the new-goods menu brings back the lines a dBASE export
+// wrote; the menu opened from "Смена" does not offer it.
+TEST_P(EntryFilesWindowTest, TheNewGoodsMenuImportsADbfFile)
+{
+    TForm201 *form = openOutgoing();
+    ASSERT_NE(form, nullptr);
+    for (const char *code : {"A1", "B2"})
+        enter(form->articleInput(), code);
+    const QString dbf = dir.filePath("LINES.DBF");
+    answerFiles = {dbf};
+    ASSERT_TRUE(form->ExportLinesToDbf());
+    mrl::data::DataSet &t = form->entry().currentLines();
+    while (t.rowCount() > 0) {
+        t.setCurrentRow(0);
+        t.deleteRecord();
+    }
+
+    bool offered = false;
+    form->popupChooser = [&offered](QMenu &menu) {
+        QAction *item = menu.findChild<QAction *>(QStringLiteral("N57"));
+        offered = item && item->isVisible();
+        return offered ? item : nullptr;
+    };
+    form->PopupMenuNewTovPopup(true);
+    EXPECT_FALSE(offered) << "not from the change button";
+    answerFiles = {dbf};
+    form->PopupMenuNewTovPopup(false);
+    EXPECT_TRUE(offered);
+    ASSERT_EQ(t.rowCount(), 2);
+    EXPECT_DOUBLE_EQ(form->lineEngine().totals(PageOutgoing).sum, 500);
 }
 
 // The bar-coded text export's columns: a layout's visible fields in their
