@@ -70,8 +70,9 @@ ProcResult iGetFromArtcToNakl(ProcContext &c)
         lotJoin = QStringLiteral(" JOIN SCL_SROK L ON L.ARTICUL = A.COD_ARTIC AND L.ID_SCLAD = A.ID_SCLAD");
         if (lot.isValid())
             lotJoin += QStringLiteral(" AND L.PARTIA = :partia");
+        // The day, whether the expiry was stored as a date or as its midnight.
         if (expiry.isValid())
-            lotJoin += QStringLiteral(" AND L.SROK = :srok");
+            lotJoin += QStringLiteral(" AND L.SROK >= :srok AND L.SROK < :srok_next");
     } else {
         lotColumns = QStringLiteral(", CAST(NULL AS VARCHAR(20)) AS PARTIA, CAST(NULL AS TIMESTAMP) AS SROK,"
                                     " CAST(NULL AS FLOAT) AS OSTATOK");
@@ -96,8 +97,10 @@ ProcResult iGetFromArtcToNakl(ProcContext &c)
                            {"contr", docText(c, "contr").trimmed()}};
     if (lot.isValid())
         params.insert(QStringLiteral("partia"), lot);
-    if (expiry.isValid())
-        params.insert(QStringLiteral("srok"), expiry);
+    if (expiry.isValid()) {
+        params.insert(QStringLiteral("srok"), expiry.toDate());
+        params.insert(QStringLiteral("srok_next"), expiry.toDate().addDays(1));
+    }
     q.bindAll(params);
     q.exec();
     ProcResult r;

@@ -466,8 +466,10 @@ QString LotCondition(const QString &prefix, const QString &batch, const QDate &e
         params.insert(QStringLiteral("lot"), batch);
     }
     if (expiry.isValid()) {
-        sql += QStringLiteral(" AND (%1SROK IS NOT NULL AND %1SROK = :srok)").arg(prefix);
+        // The day, whether the expiry was stored as a date or as its midnight.
+        sql += QStringLiteral(" AND (%1SROK IS NOT NULL AND %1SROK >= :srok AND %1SROK < :srok_next)").arg(prefix);
         params.insert(QStringLiteral("srok"), expiry);
+        params.insert(QStringLiteral("srok_next"), expiry.addDays(1));
     } else
         sql += QStringLiteral(" AND %1SROK IS NULL").arg(prefix);
     return sql;

@@ -39,6 +39,9 @@ protected:
         addPrice("Чужая", "ORG2", "", 60);
         db().exec("INSERT INTO SCL_SROK (ARTICUL, ID_SCLAD, PARTIA, SROK, OSTATOK) VALUES ('A1', :w, 'P-1', :d, 4)",
                   {{"w", w}, {"d", QDate(2027, 3, 1).startOfDay()}});
+        // A save stores the expiry as a plain date.
+        db().exec("INSERT INTO SCL_SROK (ARTICUL, ID_SCLAD, PARTIA, SROK, OSTATOK) VALUES ('A1', :w, 'P-S', :d, 3)",
+                  {{"w", w}, {"d", QDate(2027, 4, 1)}});
     }
 
     void addPrice(const QString &name, const QString &org, const QString &contract, double rub)
@@ -107,8 +110,11 @@ TEST_P(DocumentProceduresTest, LotsNarrowTheRow)
         {"a lot", "P-1", QVariant(), 1},
         {"a lot and its date", "P-1", "01.03.2027", 1},
         {"a date alone", QVariant(), "01.03.2027", 1},
+        {"a date alone, stored as a date", QVariant(), "01.04.2027", 1},
         {"another date", "P-1", "02.03.2027", 0},
         {"a missing lot", "P-2", QVariant(), 0},
+        {"a lot stored as a date, with its date", "P-S", "01.04.2027", 1},
+        {"a lot stored as a date, the next day", "P-S", "02.04.2027", 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
