@@ -177,6 +177,9 @@ public:
     TGoodsInput &goodsInput() { return *m_goodsInput; }
     void BitBtPrhAddTvrClick();
     void PopupMenuNewTovPopup(bool fromChange);
+    // "От сканера" and "Инвентаризация от сканера" of the new-goods menu.
+    void ScanIntoPage();
+    void InventoryFromScanner();
     QMenu *newGoodsMenu() const { return m_newGoodsMenu; }
 
 protected:
@@ -257,6 +260,9 @@ private:
     QMenu *m_contextMenu = nullptr, *m_pricesMenu = nullptr;
     std::unique_ptr<TGoodsInput> m_goodsInput;
     QMenu *m_newGoodsMenu = nullptr;
+    // The scanner's file, read again when a transfer asks for it.
+    QString m_scannerFile;
+    bool m_reuseScannerFile = false;
     std::unique_ptr<TCreditControl> m_credit;
     std::unique_ptr<TEntryDiscounts> m_discounts;
     std::unique_ptr<TContractRepricing> m_contract;

@@ -6,6 +6,7 @@
 #include "tvrx_cs/documents/model/DocLineEngine.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/LineImport.h"
+#include "tvrx_cs/documents/model/ScannerImport.h"
 #include "tvrx_cs/catalogue/model/GoodsHandOver.h"
 #include "tvrx_cs/shell/MainWindow.h"
 
@@ -29,15 +30,16 @@ struct TNewGoodsItem {
     int tag;
 };
 
-// The items this program offers. The scanner import, the CRM goods, the
-// batches reference and the supplier's and retail chain's articles come
-// with their own windows.
+// The items this program offers. The CRM goods, the batches reference and
+// the supplier's and retail chain's articles come with their own windows.
 const TNewGoodsItem kNewGoodsItems[] = {
     {"N55", "По артикулу", NewGoodsByArticle},
     {"NbyBarC", "По штрих-коду", NewGoodsByBarcode},
     {"NbyCasheC", "По касс.коду", NewGoodsByCashCode},
     {"N56", "Из справочника", NewGoodsFromList},
     {"N57", "Из DBF-файла", NewGoodsFromFile},
+    {"NFromScan", "От сканера", NewGoodsFromScanner},
+    {"N78", "Инвентаризация от сканера", NewGoodsInventory},
     {"NZ_Plat", "Из платежа", NewGoodsFromPayment},
     {"NByS100p", "По полю", NewGoodsByS100},
 };
@@ -150,8 +152,11 @@ void TForm201::PopupMenuNewTovPopup(bool fromChange)
         payment->setEnabled(state.paymentEnabled);
     if (QAction *search = m_newGoodsMenu->findChild<QAction *>(QStringLiteral("NByS100p")))
         search->setText(state.byS100Caption);
-    if (QAction *file = m_newGoodsMenu->findChild<QAction *>(QStringLiteral("N57")))
-        file->setVisible(state.fileImportVisible);
+    for (const auto &[name, visible] : {std::pair{"N57", state.fileImportVisible},
+                                        std::pair{"NFromScan", state.scannerVisible},
+                                        std::pair{"N78", state.inventoryVisible}})
+        if (QAction *item = m_newGoodsMenu->findChild<QAction *>(QLatin1String(name)))
+            item->setVisible(visible);
     // "Смена" needs a line to replace.
     if (fromChange && m_entry.doc.isEmpty(m_entry.currentPage()))
         return;
@@ -161,6 +166,10 @@ void TForm201::PopupMenuNewTovPopup(bool fromChange)
     try {
         if (chosen->data().toInt() == NewGoodsFromFile) {
             ImportDocLinesFromText(LineImportDbf, nullptr, QString());
+        } else if (chosen->data().toInt() == NewGoodsFromScanner) {
+            ScanIntoPage();
+        } else if (chosen->data().toInt() == NewGoodsInventory) {
+            InventoryFromScanner();
         } else if (chosen->data().toInt() == NewGoodsByS100) {
             const TConfigType &config = Config();
             m_goodsInput->SearchByBatchAttribute(s100Label, config.GetWarehouseId(config.currentWarehouseIndex));
@@ -171,6 +180,39 @@ void TForm201::PopupMenuNewTovPopup(bool fromChange)
         ErrorEntry(e.message());
     }
     EnableLineButtons(!m_entry.doc.isEmpty(m_entry.currentPage()));
+}
+
+void TForm201::ScanIntoPage()
+{
+    const int page = m_entry.currentPage();
+    const bool fromBill = page == PageOutgoing && m_entry.doc.state(page).SourceBillId > 0;
+    if (!fromBill) {
+        // The file picked is remembered as the scanner's.
+        const QString file = ImportDocLinesFromText(LineImportBarcodes, nullptr, QString());
+        if (!file.isEmpty())
+            m_scannerFile = file;
+        return;
+    }
+    PrepareScanQuantities(m_entry, page, TScanPreparation::Clear);
+    const QString file = std::exchange(m_reuseScannerFile, false) ? m_scannerFile : QString();
+    ImportDocLinesFromText(LineImportBarcodes, nullptr, file);
+    const bool newGoods = SettleScannedBillLines(m_entry, m_lineEngine->lines, page);
+    m_entry.doc.TotalsEnabled = true;
+    m_lineEngine->RecalcTotals(page);
+    if (newGoods)
+        WarnEntry(QString::fromUtf8(kScannedNewGoodsText));
+}
+
+void TForm201::InventoryFromScanner()
+{
+    const int page = m_entry.currentPage();
+    const bool byBalance = SpecialsText(QStringLiteral("InventMethod")) == QLatin1String("1");
+    PrepareScanQuantities(m_entry, page, byBalance ? TScanPreparation::Clear : TScanPreparation::Negate);
+    ImportDocLinesFromText(LineImportBarcodes, nullptr, QString());
+    if (byBalance)
+        CountedLessFact(m_entry, page);
+    m_entry.doc.TotalsEnabled = true;
+    m_lineEngine->RecalcTotals(page);
 }
 
 } // namespace tvrx
