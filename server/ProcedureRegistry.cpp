@@ -12,6 +12,8 @@
 #include "server/goods/BarcodeProcedures.h"
 #include "server/goods/BatchProcedures.h"
 #include "server/goods/GoodsProcedures.h"
+#include "server/goods/CellProcedures.h"
+#include "server/orders/ShipmentLinkProcedures.h"
 #include "server/payments/BankImportProcedures.h"
 #include "server/payments/PaymentProcedures.h"
 #include "server/reports/PriceListProcedures.h"
@@ -113,6 +115,8 @@ void installProcedures()
         {"A_SEL_PRIC_TV", &RegisterPriceListProcedures},
         {"I_CALC_NALG", &RegisterTaxProcedures},
         {"I_CALC_SKID", &RegisterDiscountProcedures},
+        {"sp_ManageArtc2Cell2", &RegisterCellProcedures},
+        {"I_LINK_SCM_TOMOVE", &RegisterShipmentLinkProcedures},
     };
     for (const auto &group : groups)
         if (!registry.find(QString::fromLatin1(group.marker)))
