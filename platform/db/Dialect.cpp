@@ -67,6 +67,17 @@ QString Dialect::limit(int rows) const
     return QStringLiteral("LIMIT %1").arg(qMax(0, rows));
 }
 
+QString Dialect::currentUserId() const
+{
+    if (engine() == Engine::SQLite)
+        return QStringLiteral("user_id()");
+    // The owner (and a superuser without a catalogue row) acts as the owner.
+    return QStringLiteral(
+        "(CASE WHEN current_user = (SELECT pg_get_userbyid(datdba) FROM pg_database WHERE datname = current_database())"
+        " THEN 1 ELSE COALESCE((SELECT USER_ID FROM MRL_USERS WHERE NAME = CAST(current_user AS VARCHAR)),"
+        " CASE WHEN (SELECT rolsuper FROM pg_roles WHERE rolname = current_user) THEN 1 ELSE -1 END) END)");
+}
+
 QString Dialect::forShare() const
 {
     return engine() == Engine::PostgreSQL ? QStringLiteral(" FOR SHARE") : QString();
