@@ -62,8 +62,15 @@ public:
         const QList<mrl::data::Field *> fields = m_lines.fields();
         for (const QVariantList &values : m_rows) {
             m_lines.append();
-            for (int i = 0; i < fields.size(); ++i)
-                fields[i]->setValue(values[i]);
+            for (int i = 0; i < fields.size(); ++i) {
+                mrl::data::Field &f = *fields[i];
+                if (f.isCalculated())
+                    continue;
+                const bool readOnly = f.isReadOnly();
+                f.setReadOnly(false);
+                f.setValue(values[i]);
+                f.setReadOnly(readOnly);
+            }
             m_lines.post();
         }
         if (m_current >= 0 && m_current < m_lines.rowCount())
