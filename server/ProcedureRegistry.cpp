@@ -20,6 +20,7 @@
 #include "server/partners/DebtProcedures.h"
 #include "server/partners/PartnerProcedures.h"
 #include "server/reservation/ReservationProcedures.h"
+#include "server/warehouses/CoefficientProcedures.h"
 #include "server/warehouses/WarehouseProcedures.h"
 
 #include "platform/db/Dialect.h"
@@ -117,6 +118,7 @@ void installProcedures()
         {"I_CALC_SKID", &RegisterDiscountProcedures},
         {"sp_ManageArtc2Cell2", &RegisterCellProcedures},
         {"I_LINK_SCM_TOMOVE", &RegisterShipmentLinkProcedures},
+        {"I_SET_SCLAD_COEFF", &RegisterCoefficientProcedures},
     };
     for (const auto &group : groups)
         if (!registry.find(QString::fromLatin1(group.marker)))

@@ -1,4 +1,5 @@
 #include "tvrx_cs/documents/DocumentEntry.h"
+#include "tvrx_cs/documents/model/BillKind.h"
 #include "tvrx_cs/documents/model/ContractPrices.h"
 #include "tvrx_cs/documents/model/CounterpartyRequisites.h"
 #include "tvrx_cs/documents/model/CreditControl.h"
@@ -525,11 +526,32 @@ void TForm201::buildPage(int page)
             if (!m_filling)
                 m_entry.header(page).*field = on;
         });
+    if (page == PageBill)
+        connect(w.isAccounted, &QRadioButton::clicked, this, [this, page] { billKindLeft(page); });
+    if (page == PageBill)
+        connect(w.notAccounted, &QRadioButton::clicked, this, [this, page] { billKindLeft(page); });
     connect(w.memo, &QPlainTextEdit::textChanged, this, [this, page] {
         if (!m_filling)
             m_entry.header(page).note = m_pages[std::size_t(page)].memo->toPlainText();
     });
     Q_UNUSED(h);
+}
+
+void TForm201::billKindLeft(int page)
+{
+    TPageHeader &h = m_entry.header(page);
+    const int index = h.accounted ? 0 : 1;
+    bool creditTest = false;
+    if (LeaveBillKind(m_entry, page, m_billKindShown, index, creditTest) == TBillKindExit::Refused) {
+        h.accounted = m_billKindShown == 0;
+        const TScopedFlag filling(m_filling, true);
+        (h.accounted ? m_pages[std::size_t(page)].isAccounted : m_pages[std::size_t(page)].notAccounted)
+            ->setChecked(true);
+        return;
+    }
+    m_billKindShown = index;
+    if (creditTest)
+        m_credit->CheckCredit();
 }
 
 void TForm201::loadLists()
@@ -580,6 +602,8 @@ void TForm201::showHeader(int page)
     }
     (h.cash ? w.cash : w.nonCash)->setChecked(true);
     (h.accounted ? w.isAccounted : w.notAccounted)->setChecked(true);
+    if (page == PageBill)
+        m_billKindShown = h.accounted ? 0 : 1;
     (h.inRoubles ? w.roubles : w.currency)->setChecked(true);
     w.accounted->setEnabled(h.accountedEnabled);
     w.contract->setEnabled(h.contractEnabled);

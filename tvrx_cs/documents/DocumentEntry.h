@@ -179,6 +179,8 @@ private:
     void buildPage(int page);
     void loadLists();
     void showHeader(int page);
+    // Leaving the bill page's "Документ" after a click: refused or accepted.
+    void billKindLeft(int page);
     void applyControls(int page, const TPageControls &controls);
     void onTabChanged(int index);
     void activatePage(int page);
@@ -219,6 +221,7 @@ private:
     bool m_switching = false;
     bool m_refused = false;
     bool m_filling = false;
+    int m_billKindShown = 0; // the bill's "Документ" index last shown or accepted
     QStringList m_contracts, m_reclama;
     mrl::data::DataSet m_operationKinds; // VID_OPER, filtered for the page
     QList<TNoteFormItem> m_noteItems;
