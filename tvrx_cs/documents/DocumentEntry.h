@@ -114,6 +114,10 @@ public:
     // The context menu or the prices menu as it pops up (states applied).
     void PopupMenu2Popup();
     void PopupMenuPricesPopup();
+    // "Заполнение колонки текущим значением" on the current line's column
+    // (DocumentEntryFill.cpp); Kind -1 asks it from the fill menu.
+    void NFillColClick();
+    void NFillColByCurValue(int kind);
     // A command by item name; false when it has no handler.
     bool RunLineCommand(const QString &name);
     void EnableLineButtons(bool enable);

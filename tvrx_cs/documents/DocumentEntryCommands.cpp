@@ -396,6 +396,7 @@ void TForm201::attachCommands()
     // The lot menu and the price walks over all lines (DocumentEntryBatches.cpp).
     h.set(QStringLiteral("NParty"), [this] { PopupMenuParty(); });
     // The distribution table is read-only for a login denied CorrStCoef (the server refuses its changes too).
+    h.set(QStringLiteral("NFillCol"), [this] { NFillColClick(); });
     h.set(QStringLiteral("NSclCoef"), [this] {
         bool replenish = false;
         ShowScladDistribution(database(), EntryFunctionDenied(QStringLiteral("CorrStCoef")), false, replenish, this);

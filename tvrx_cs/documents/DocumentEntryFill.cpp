@@ -1,0 +1,83 @@
+// The column fill of the entry window: the fill menu on the current column
+// and the run over the lines, with the notes written back into the goods
+// book in one transaction.
+
+#include "tvrx_cs/documents/DocumentEntry.h"
+#include "tvrx_cs/documents/model/ColumnFill.h"
+#include "tvrx_cs/documents/model/DocBatches.h"
+
+#include "platform/data/Field.h"
+#include "platform/ui/DataGrid.h"
+
+#include <QAction>
+#include <QMenu>
+
+namespace tvrx {
+
+namespace {
+
+struct TFillMenuItem {
+    const char *name;
+    const char *caption;
+    TColumnFill kind;
+};
+const TFillMenuItem kFillMenu[] = {
+    {"NFillRest", "Заполнить колонку текущим значением для нижерасположенных товаров", TColumnFill::Rest},
+    {"NFillAll", "Распространить текущее значение на все товары документа", TColumnFill::All},
+    {"NFillNum", "Пронумеровать колонку, начиная с текущего значения, для нижерасположенных товаров", TColumnFill::Number},
+};
+
+} // namespace
+
+void TForm201::NFillColClick()
+{
+    const int page = m_entry.currentPage();
+    if (page < 0)
+        return;
+    mrl::ui::DataGrid *grid = m_pages[std::size_t(page)].grid;
+    mrl::data::DataSet &lines = m_entry.doc.lines(page);
+    const mrl::data::Field *field = grid->selectedField();
+    if (lines.isEmpty() || lines.fieldByName(QStringLiteral("NAME_PREDM")).isNull() || grid->isReadOnly() || !field
+        || field->isReadOnly())
+        return;
+    if (grid->selectedRowNumbers().size() >= 2) {
+        NFillColByCurValue(int(TColumnFill::Marked));
+        return;
+    }
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("PopupMenuFillCol"));
+    for (const TFillMenuItem &item : kFillMenu) {
+        QAction *a = menu.addAction(QString::fromUtf8(item.caption));
+        a->setObjectName(QLatin1String(item.name));
+        a->setData(int(item.kind));
+        if (item.kind == TColumnFill::Number)
+            a->setEnabled(ColumnNumberingOffered(field->asString()));
+    }
+    if (QAction *chosen = chooseFrom(menu))
+        NFillColByCurValue(chosen->data().toInt());
+}
+
+void TForm201::NFillColByCurValue(int kind)
+{
+    const int page = m_entry.currentPage();
+    if (page < 0)
+        return;
+    mrl::ui::DataGrid *grid = m_pages[std::size_t(page)].grid;
+    const mrl::data::Field *field = grid->selectedField();
+    if (!field)
+        return;
+    TGoodsBookNotes book(database(), m_entry.settings.windowInt(QStringLiteral("PrimAllSclad")));
+    TColumnFillRequest request;
+    request.field = field->name();
+    request.kind = TColumnFill(kind);
+    request.markedRows = grid->selectedRowNumbers();
+    request.book = &book;
+    request.nextNumber = [](const QString &value) { return NextPartyNumber(value); };
+    const std::optional<int> written = FillLineColumn(m_entry.doc.lines(page), request);
+    if (request.kind == TColumnFill::Marked && written)
+        grid->clearMarks();
+    // The grid's reset after the run would leave the first column current.
+    grid->setSelectedField(field);
+}
+
+} // namespace tvrx
