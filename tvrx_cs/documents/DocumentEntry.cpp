@@ -1,5 +1,6 @@
 #include "tvrx_cs/documents/DocumentEntry.h"
 #include "tvrx_cs/documents/model/BillKind.h"
+#include "tvrx_cs/documents/model/LineColumns.h"
 #include "tvrx_cs/documents/model/ContractPrices.h"
 #include "tvrx_cs/documents/model/CounterpartyRequisites.h"
 #include "tvrx_cs/documents/model/CreditControl.h"
@@ -239,9 +240,8 @@ TForm201::TForm201(mrl::db::Database db, QWidget *parent) : TMarelSave(parent), 
     for (int page = 0; page < DocPageCount; ++page) {
         PageWidgets &w = m_pages[std::size_t(page)];
         mrl::data::DataSet &lines = m_entry.doc.lines(page);
-        const QStringList shown = DefaultLineColumns();
-        for (mrl::data::Field *f : lines.fields())
-            f->setVisible(shown.contains(f->name()));
+        ArrangeLineFields(lines, false, m_entry.settings.windowBool(QStringLiteral("Mfb5")));
+        HideRightsColumns(lines);
         // The name is wide in the table, not on the screen.
         lines.fieldByName(QStringLiteral("nametovar")).setDisplayWidth(40);
         SetLineFloatFormats(lines, false, m_entry.settings.pageInt(QStringLiteral("RubZnaks"), page),
@@ -887,6 +887,7 @@ void ShowDocEntry(int kind)
     form->entry().RequestBillMode = kind == 4;
     form->show();
     form->ActivateRequested();
+    form->ApplyDefaultInputTemplate();
 }
 
 bool TForm201::LoadDocument(int id, bool fromArchive, bool appendLines)

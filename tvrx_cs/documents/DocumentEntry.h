@@ -117,6 +117,9 @@ public:
     // "Заполнение колонки текущим значением" on the current line's column
     // (DocumentEntryFill.cpp); Kind -1 asks it from the fill menu.
     void NFillColClick();
+    // The page's default input template, once per opening (DocumentEntryFill.cpp);
+    // a page holding a document already keeps its header.
+    void ApplyDefaultInputTemplate();
     void NFillColByCurValue(int kind);
     // A command by item name; false when it has no handler.
     bool RunLineCommand(const QString &name);

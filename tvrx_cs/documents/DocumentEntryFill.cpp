@@ -1,10 +1,15 @@
-// The column fill of the entry window: the fill menu on the current column
+// The column fill of the entry window (the fill menu on the current column
 // and the run over the lines, with the notes written back into the goods
-// book in one transaction.
+// book in one transaction) and the default input template of a page.
 
 #include "tvrx_cs/documents/DocumentEntry.h"
 #include "tvrx_cs/documents/model/ColumnFill.h"
 #include "tvrx_cs/documents/model/DocBatches.h"
+#include "tvrx_cs/documents/model/InputTemplates.h"
+
+#include "client/ConfigType.h"
+#include "client/SaveConfig.h"
+#include "platform/base/IniFile.h"
 
 #include "platform/data/Field.h"
 #include "platform/ui/DataGrid.h"
@@ -78,6 +83,15 @@ void TForm201::NFillColByCurValue(int kind)
         grid->clearMarks();
     // The grid's reset after the run would leave the first column current.
     grid->setSelectedField(field);
+}
+
+void TForm201::ApplyDefaultInputTemplate()
+{
+    const int page = m_entry.currentPage();
+    if (page < 0 || !m_entry.doc.isEmpty(page) || m_entry.doc.state(page).DocId > 0)
+        return;
+    if (tvrx::ApplyDefaultInputTemplate(m_entry, page, mrl::IniFile(Config().clientFolder + WorkstationIniFileName)))
+        showHeader(page);
 }
 
 } // namespace tvrx

@@ -1,6 +1,7 @@
 // "Заполнение колонки текущим значением" in the entry window: the fill menu
 // on the current column, numbering offered only for a value ending in a
-// digit, and the chosen fill reaching the lines.
+// digit, and the chosen fill reaching the lines; and the default input
+// template filling a new document's header when the window opens.
 
 #include "EntryWindowFixture.h"
 
@@ -111,6 +112,20 @@ TEST_P(EntryFillWindowTest, FillMenuOnTheCurrentColumn)
     t.fieldByName("KOLC_PREDM").setReadOnly(false);
     EXPECT_TRUE(popped.isEmpty());
     EXPECT_EQ(quantities(form), "4,4,4");
+}
+
+TEST_P(EntryFillWindowTest, DefaultTemplateFillsTheNewDocumentsHeader)
+{
+    mrl::IniFile ini(dir.path() + WorkstationIniFileName);
+    ini.writeString("InputDoc\\tmpl:Select", "0", "Розница");
+    ini.writeString("InputDoc:0\\tmpl:Розница", "EditRshOsnov", "Продажа в розницу");
+    RunMenuOperation("ShowDocEntry", {nullptr, nullptr, {0}});
+    TForm201 *form = DocEntryInstance();
+    ASSERT_NE(form, nullptr);
+    auto *basis = form->findChild<QLineEdit *>("EditRshOsnov");
+    ASSERT_NE(basis, nullptr);
+    EXPECT_EQ(basis->text(), "Продажа в розницу");
+    EXPECT_EQ(form->entry().header(PageOutgoing).basis, "Продажа в розницу");
 }
 
 MAREL_DB_ENGINES(EntryFillWindowTest);
