@@ -30,6 +30,7 @@ const char *const kLinkIdColumns[][2] = {
 struct TSourceLink {
     QString article;
     QString note;
+    int line = 0; // the document's line, 0: matched by the lot note
     Params values; // column -> value (NULL for an empty text)
 };
 
@@ -65,6 +66,7 @@ QList<TSourceLink> sourceLinksOf(const QVariant &param)
         TSourceLink l;
         l.article = m.value(QStringLiteral("articul")).toString().trimmed();
         l.note = m.value(QStringLiteral("pprim")).toString().trimmed();
+        l.line = m.value(QStringLiteral("num_predmt")).toInt();
         for (const auto &c : kLinkIdColumns)
             l.values.insert(QLatin1String(c[1]), linkNumber(m, c[0]));
         l.values.insert(QStringLiteral("soi_soa_deliverydate"), linkDate(m));
@@ -76,6 +78,7 @@ QList<TSourceLink> sourceLinksOf(const QVariant &param)
 
 struct TStoredLine {
     qint64 recno = 0;
+    int number = 0;
     QString article;
     int warehouse = 0;
     QString batch;
@@ -118,12 +121,12 @@ ProcResult linkReceipt(ProcContext &c)
     QList<TStoredLine> lines;
     {
         Query q(db);
-        q.exec(QStringLiteral("SELECT RECNO, NAME_PREDM, ID_SCLAD, PARTIA, SROK FROM SCL_MOVE WHERE UNICUM_NUM = :u"
-                              " ORDER BY RECNO"),
+        q.exec(QStringLiteral("SELECT RECNO, NUM_PREDMT, NAME_PREDM, ID_SCLAD, PARTIA, SROK FROM SCL_MOVE"
+                              " WHERE UNICUM_NUM = :u ORDER BY RECNO"),
                {{"u", docId}});
         while (q.next())
-            lines << TStoredLine{q.value(0).toLongLong(), q.value(1).toString().trimmed(), q.value(2).toInt(),
-                                 NormalBatch(q.value(3).toString()), DateOfValue(q.value(4))};
+            lines << TStoredLine{q.value(0).toLongLong(), q.value(1).toInt(), q.value(2).toString().trimmed(),
+                                 q.value(3).toInt(), NormalBatch(q.value(4).toString()), DateOfValue(q.value(5))};
     }
     Query insert(db);
     insert.prepare(QStringLiteral("INSERT INTO SCM_TOMOVE (RECNO, soi_sde_id, soi_sdp_pr_id, soi_swb_id, soi_bof_id,"
@@ -138,6 +141,12 @@ ProcResult linkReceipt(ProcContext &c)
         for (const TSourceLink &l : links) {
             if (l.article.compare(line.article, Qt::CaseInsensitive) != 0)
                 continue;
+            if (l.line > 0) {
+                if (l.line != line.number)
+                    continue;
+                match = &l;
+                break;
+            }
             if (!noteRead) {
                 note = lotNote(db, line);
                 noteRead = true;

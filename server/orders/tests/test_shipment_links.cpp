@@ -106,6 +106,23 @@ TEST_P(ShipmentLinksTest, NoteMustMatchWholeNotByPrefix)
     EXPECT_EQ(linkCount(), 0) << linkRows().toStdString();
 }
 
+TEST_P(ShipmentLinksTest, NumberedSourceGoesToItsLineWhateverTheLotKeeps)
+{
+    line(1, "A1", "");
+    line(2, "A1", "");
+    line(3, "C3", ""); // its lot has no note
+    QVariantMap second = source("A1", "другая заявка", "111", "16");
+    second["num_predmt"] = 2;
+    QVariantMap third = source("C3", "Без заявки", "103", "");
+    third["num_predmt"] = 3;
+    QVariantMap wrongArticle = source("B2", "", "104", "");
+    wrongArticle["num_predmt"] = 1;
+    EXPECT_EQ(link({wrongArticle, second, third}).output("written").toInt(), 2);
+    EXPECT_EQ(rowsOf("SELECT M.NUM_PREDMT, T.soi_sdp_pr_id FROM SCM_TOMOVE T JOIN SCL_MOVE M ON M.RECNO = T.RECNO"
+                     " ORDER BY M.NUM_PREDMT"),
+              "2 111 | 3 103");
+}
+
 TEST_P(ShipmentLinksTest, SavingAgainReplacesTheRows)
 {
     line(1, "A1", "");

@@ -293,6 +293,7 @@ bool TDocEntryModel::NewDocument()
     values.Markup = values.Discount = 0;
     state.LineMarkup = state.CounterpartyDiscount = 0;
     state.SourceDocId = 0;
+    state.ShipmentSourceId = 0;
     state.LoadedAsNew = false;
     state.LoadedDocIds.clear();
     QString problem;

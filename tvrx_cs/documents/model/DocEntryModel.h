@@ -6,6 +6,7 @@
 
 #include "tvrx_cs/documents/model/EntrySettings.h"
 #include "tvrx_cs/documents/model/GoodsDocument.h"
+#include "tvrx_cs/documents/model/ShipmentReceipt.h"
 
 #include <QDate>
 #include <QList>
@@ -68,6 +69,8 @@ public:
     bool RequestBillMode = false;
     int ReturnAction = 0;
     QList<int> SavedIds;
+    // The sources of the lines of the last receipt filled from a shipment.
+    QList<TLinfSCMFields> ShipmentLinks;
     bool noteEditorOpen = false;
     // The overdue-debt hold before saving: true holds the page's document.
     std::function<bool(int page)> debtCheck;

@@ -1,5 +1,7 @@
 #include "tvrx_cs/documents/model/ShipmentReceipt.h"
 
+#include "tvrx_cs/documents/model/DocEntryModel.h"
+#include "tvrx_cs/documents/model/EntryCaches.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 
 #include "platform/base/Errors.h"
@@ -108,11 +110,26 @@ TShipmentReceipt ReadShipmentReceipt(const mrl::data::DataSet &invoice, mrl::dat
     return r;
 }
 
-int LinkReceiptToShipment(mrl::db::Database db, int docId, const QList<TLinfSCMFields> &links)
+int LinkReceiptToShipment(mrl::db::Database db, int docId, const QList<TLinfSCMFields> &links,
+                          const mrl::data::DataSet *lines)
 {
     QVariantList rows;
-    for (const TLinfSCMFields &l : links)
-        rows << linkParams(l);
+    if (!lines) {
+        for (const TLinfSCMFields &l : links)
+            rows << linkParams(l);
+    }
+    for (int r = 0; lines && r < lines->rowCount(); ++r) {
+        const mrl::data::RowView row = lines->rowView(r);
+        const QString article = row.value(QStringLiteral("NAME_PREDM")).toString().trimmed();
+        const QString note = row.value(QStringLiteral("PPRIM")).toString().trimmed();
+        for (const TLinfSCMFields &l : links)
+            if (l.article.compare(article, Qt::CaseInsensitive) == 0 && l.note.trimmed() == note) {
+                QVariantMap p = linkParams(l);
+                p.insert(QStringLiteral("num_predmt"), row.value(QStringLiteral("NUM_PREDM")).toInt());
+                rows << p;
+                break;
+            }
+    }
     try {
         return mrl::db::callProcedure(db, QStringLiteral("I_LINK_SCM_TOMOVE"), {{"unicum_num", docId}, {"links", rows}})
             .output(QStringLiteral("written"))
@@ -145,6 +162,15 @@ void ReserveByShipmentInvoice(mrl::db::Database db, int docId, int warehouse, co
         InformEntry(row[1].toString());
     if (!row.isEmpty() && !row[0].toString().isEmpty())
         WarnEntry(row[0].toString());
+}
+
+void ReserveShipmentAfterSave(TDocEntryModel &entry, int page, int docId, mrl::db::Database db)
+{
+    const mrl::data::DataSet &lines = entry.doc.lines(page);
+    const int warehouse = lines.isEmpty() ? 0 : lines.fieldByName(QStringLiteral("ID_SCLAD")).asInteger();
+    ReserveByShipmentInvoice(db, docId, warehouse,
+                             ReadInpDocStrCached(QStringLiteral("LinkSCMwoSch"), {}, EntryCaches().linkScmWithoutSclad),
+                             ReadInpDocStrCached(QStringLiteral("LinkSCMSchAdd"), {}, EntryCaches().linkScmAdd));
 }
 
 } // namespace tvrx

@@ -54,9 +54,13 @@ TShipmentReceipt ReadShipmentReceipt(const mrl::data::DataSet &invoice, mrl::dat
 
 // The link rows of the saved receipt (I_LINK_SCM_TOMOVE), in the caller's
 // transaction when one is open (the save's), so that both stand or fall
-// together. On failure "Сбой при связывании с SCM. Нажмите ОК и сообщите
-// системному администратору" is shown and the error passes on.
-int LinkReceiptToShipment(mrl::db::Database db, int docId, const QList<TLinfSCMFields> &links);
+// together. With the page's Lines each line goes by its number to the first
+// source of its article and note (PPRIM), whatever its lot keeps; without
+// them the lots' notes decide. On failure "Сбой при связывании с SCM.
+// Нажмите ОК и сообщите системному администратору" is shown and the error
+// passes on.
+int LinkReceiptToShipment(mrl::db::Database db, int docId, const QList<TLinfSCMFields> &links,
+                          const mrl::data::DataSet *lines = nullptr);
 
 // The reservation by invoice after the save's commit, unless the warehouse
 // is one of LinkSCMwoSch (comma-separated ids); with LinkSCMSchAdd "1" the
@@ -64,5 +68,11 @@ int LinkReceiptToShipment(mrl::db::Database db, int docId, const QList<TLinfSCMF
 // its answer's texts are shown (first column a warning, second information).
 void ReserveByShipmentInvoice(mrl::db::Database db, int docId, int warehouse, const QString &linkWithoutSclad,
                               const QString &linkAdd);
+
+class TDocEntryModel;
+
+// After the save of a receipt from a shipment: the reservation by invoice
+// for the warehouse of the current line, with the cached LinkSCM keys.
+void ReserveShipmentAfterSave(TDocEntryModel &entry, int page, int docId, mrl::db::Database db);
 
 } // namespace tvrx
