@@ -120,6 +120,10 @@ public:
     // The page's default input template, once per opening (DocumentEntryFill.cpp);
     // a page holding a document already keeps its header.
     void ApplyDefaultInputTemplate();
+    // The reference document of the assembly page (the load dialog's
+    // "Сравнить"): loaded, "Сохрн" reads "Сравн"; the comparison itself.
+    bool LoadReferenceDocLines(int docId);
+    bool CompareWithReferenceDoc();
     void NFillColByCurValue(int kind);
     // A command by item name; false when it has no handler.
     bool RunLineCommand(const QString &name);

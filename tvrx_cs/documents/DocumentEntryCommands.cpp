@@ -397,6 +397,7 @@ void TForm201::attachCommands()
     h.set(QStringLiteral("NParty"), [this] { PopupMenuParty(); });
     // The distribution table is read-only for a login denied CorrStCoef (the server refuses its changes too).
     h.set(QStringLiteral("NFillCol"), [this] { NFillColClick(); });
+    m_entry.compareReference = [this](int) { CompareWithReferenceDoc(); };
     h.set(QStringLiteral("NSclCoef"), [this] {
         bool replenish = false;
         ShowScladDistribution(database(), EntryFunctionDenied(QStringLiteral("CorrStCoef")), false, replenish, this);

@@ -1,11 +1,18 @@
 // The column fill of the entry window (the fill menu on the current column
 // and the run over the lines, with the notes written back into the goods
-// book in one transaction) and the default input template of a page.
+// book in one transaction), the default input template of a page and the
+// comparison of the assembly page with a reference document.
 
 #include "tvrx_cs/documents/DocumentEntry.h"
 #include "tvrx_cs/documents/model/ColumnFill.h"
 #include "tvrx_cs/documents/model/DocBatches.h"
 #include "tvrx_cs/documents/model/InputTemplates.h"
+#include "tvrx_cs/documents/model/DocLineEngine.h"
+#include "tvrx_cs/documents/model/EntryPrompts.h"
+#include "tvrx_cs/documents/model/LineEntry.h"
+#include "tvrx_cs/documents/model/ReferenceCompare.h"
+
+#include "platform/base/Errors.h"
 
 #include "client/ConfigType.h"
 #include "client/SaveConfig.h"
@@ -16,6 +23,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QPushButton>
 
 namespace tvrx {
 
@@ -92,6 +100,51 @@ void TForm201::ApplyDefaultInputTemplate()
         return;
     if (tvrx::ApplyDefaultInputTemplate(m_entry, page, mrl::IniFile(Config().clientFolder + WorkstationIniFileName)))
         showHeader(page);
+}
+
+bool TForm201::LoadReferenceDocLines(int docId)
+{
+    m_entry.Reference.Load(database(), docId, m_entry.settings.windowBool(QStringLiteral("CompParty")));
+    m_entry.ReferenceDocId = docId;
+    if (m_entry.currentPage() == PageAssembly)
+        m_save->setText(QStringLiteral("Сравн"));
+    return true;
+}
+
+bool TForm201::CompareWithReferenceDoc()
+{
+    const int page = PageAssembly;
+    TReferenceCompareHooks hooks;
+    hooks.addLine = [this, page](const TReferenceRow &row, double quantity) {
+        // Added without the quantity dialog, then given what is missing.
+        TGoodsRef ref;
+        ref.article = row.article;
+        ref.idSclad = row.warehouse;
+        ref.batch = row.batch;
+        ref.expiry = row.expiry.isValid() ? row.expiry.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+        const bool showKolc = m_entry.settings.pageBool(QStringLiteral("Show_Kolc"), page);
+        m_entry.settings.setPageValue(QStringLiteral("Show_Kolc"), page, false);
+        TAddLineFlags flags;
+        flags.silent = true;
+        m_lineEngine->lines.AddGoodsLine(flags, ref);
+        m_entry.settings.setPageValue(QStringLiteral("Show_Kolc"), page, showKolc);
+        mrl::data::DataSet &lines = m_entry.doc.lines(page);
+        lines.edit();
+        lines.fieldByName(QStringLiteral("KOLC_PREDM")).setValue(quantity);
+        lines.post();
+    };
+    hooks.recalcTotals = [this, page] { m_lineEngine->RecalcTotals(page); };
+    m_save->setText(QStringLiteral("Сохрн"));
+    bool matched = false;
+    try {
+        matched = tvrx::CompareWithReferenceDoc(m_entry.doc.lines(page), m_entry.Reference, database(),
+                                                m_entry.ReferenceDocId, m_entry.settings.windowBool(QStringLiteral("CompParty")),
+                                                hooks, m_entry.doc.state(page).Saved);
+    } catch (const mrl::Error &e) {
+        ErrorEntry(e.message());
+    }
+    showHeader(page);
+    return matched;
 }
 
 } // namespace tvrx

@@ -101,6 +101,8 @@ TPageControls TDocEntryModel::SelectPage(int page)
         state.NeedsNewDoc = false;
     }
     c.lineButtonsEnabled = !doc.isEmpty(page);
+    if (page == PageAssembly && Reference.isLoaded())
+        c.saveCaption = QStringLiteral("Сравн");
     return c;
 }
 
@@ -164,6 +166,10 @@ bool TDocEntryModel::SaveCurrent()
 {
     if (m_current < 0)
         return false;
+    if (m_current == PageAssembly && Reference.isLoaded() && compareReference) {
+        compareReference(m_current);
+        return false;
+    }
     if (!EntryServices().saver->SaveDocument(*this, m_current))
         return false;
     doc.state(m_current).Saved = true;

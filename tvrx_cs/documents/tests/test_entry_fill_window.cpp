@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 
 using namespace tvrx;
@@ -126,6 +127,48 @@ TEST_P(EntryFillWindowTest, DefaultTemplateFillsTheNewDocumentsHeader)
     ASSERT_NE(basis, nullptr);
     EXPECT_EQ(basis->text(), "Продажа в розницу");
     EXPECT_EQ(form->entry().header(PageOutgoing).basis, "Продажа в розницу");
+}
+
+TEST_P(EntryFillWindowTest, SaveButtonComparesWithALoadedReference)
+{
+    const int w = db().scalar("SELECT ID_SCLAD FROM SCLAD_R").toInt();
+    db().exec("INSERT INTO SCL_NAKL (UNICUM_NUM, TYPE_DOC, DATE_P_POR, ID_SCLAD) VALUES (77, 'С', :d, :s)",
+              {{"d", QDate(2026, 3, 1)}, {"s", w}});
+    db().exec("INSERT INTO SCL_MOVE (UNICUM_NUM, NUM_PREDMT, NAME_PREDM, ID_SCLAD, TYPDOCM_PR, DATE_PREDM, KOLC_PREDM)"
+              " VALUES (77, 1, 'A1', :s, 'С', :d, 25)",
+              {{"d", QDate(2026, 3, 1)}, {"s", w}});
+    RunMenuOperation("ShowDocEntry", {nullptr, nullptr, {3}});
+    TForm201 *form = DocEntryInstance();
+    ASSERT_NE(form, nullptr);
+    ASSERT_EQ(form->entry().currentPage(), PageAssembly);
+    for (const char *code : {"A1", "B2"}) {
+        form->articleInput()->setText(QString::fromLatin1(code));
+        QTest::keyClick(form->articleInput(), Qt::Key_Return);
+    }
+    mrl::data::DataSet &t = form->entry().currentLines();
+    ASSERT_EQ(t.rowCount(), 2) << messages.join('|').toStdString();
+    for (int r = 0; r < 2; ++r) {
+        t.setCurrentRow(r);
+        t.edit();
+        t.fieldByName("KOLC_PREDM").setValue(t.fieldByName("NAME_PREDM").asString() == "A1" ? 10.0 : 2.0);
+        t.post();
+    }
+    auto *save = form->findChild<QPushButton *>("BitBtnSave");
+    ASSERT_NE(save, nullptr);
+    EXPECT_TRUE(form->LoadReferenceDocLines(77));
+    EXPECT_EQ(save->text(), "Сравн");
+    save->click();
+    EXPECT_EQ(save->text(), "Сохрн");
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_NAKL").toInt(), 1) << "nothing saved";
+    QStringList left;
+    for (int r = 0; r < t.rowCount(); ++r) {
+        t.setCurrentRow(r);
+        left << t.fieldByName("NAME_PREDM").asString() + ':' + QString::number(t.fieldByName("KOLC_PREDM").asFloat());
+    }
+    left.sort();
+    EXPECT_EQ(left.join(','), "A1:-15,B2:2")
+        << "what is missing and what is beyond the reference";
+    EXPECT_TRUE(form->entry().doc.state(PageAssembly).Saved);
 }
 
 MAREL_DB_ENGINES(EntryFillWindowTest);
