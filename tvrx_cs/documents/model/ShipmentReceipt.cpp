@@ -3,6 +3,7 @@
 #include "tvrx_cs/documents/model/DocEntryModel.h"
 #include "tvrx_cs/documents/model/EntryCaches.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
+#include "tvrx_cs/documents/model/LineEntry.h"
 
 #include "platform/base/Errors.h"
 #include "platform/data/Field.h"
@@ -171,6 +172,71 @@ void ReserveShipmentAfterSave(TDocEntryModel &entry, int page, int docId, mrl::d
     ReserveByShipmentInvoice(db, docId, warehouse,
                              ReadInpDocStrCached(QStringLiteral("LinkSCMwoSch"), {}, EntryCaches().linkScmWithoutSclad),
                              ReadInpDocStrCached(QStringLiteral("LinkSCMSchAdd"), {}, EntryCaches().linkScmAdd));
+}
+
+bool FillReceiptFromShipment(TDocEntryModel &entry, TLineEntry &lineEntry, const TShipmentReceipt &receipt)
+{
+    const int page = PageIncoming;
+    if (entry.currentPage() != page)
+        return false;
+    TPageHeader &h = entry.header(page);
+    entry.doc.values(page).OrgCode = receipt.orgCode;
+    h.sender = receipt.orgName;
+    h.basis = receipt.basis;
+    entry.doc.values(page).TaxRegime = receipt.taxRegime;
+    if (receipt.warehouse <= 0) {
+        WarnEntry(QStringLiteral("Нет склада"));
+        return false;
+    }
+    entry.ShipmentLinks.clear();
+    // No quantity dialog and the lines in the order of the products while they are added.
+    const bool showKolc = entry.settings.pageBool(QStringLiteral("Show_Kolc"), page);
+    const int order = entry.settings.pageInt(QStringLiteral("Order"), page);
+    entry.settings.setPageValue(QStringLiteral("Show_Kolc"), page, false);
+    entry.settings.setPageValue(QStringLiteral("Order"), page, 1);
+    const auto restore = [&] {
+        entry.settings.setPageValue(QStringLiteral("Show_Kolc"), page, showKolc);
+        entry.settings.setPageValue(QStringLiteral("Order"), page, order);
+    };
+    try {
+        mrl::data::DataSet &lines = entry.doc.lines(page);
+        for (const TShipmentLine &l : receipt.lines) {
+            TGoodsRef ref;
+            ref.article = l.article;
+            ref.idSclad = receipt.warehouse;
+            ref.s50 = l.link.dop1;
+            ref.s75 = l.link.dop2;
+            ref.s100 = l.link.dop3;
+            TAddLineFlags flags;
+            flags.silent = true;
+            flags.noNotFoundMsg = entry.settings.windowBool(QStringLiteral("AskDBF"));
+            lineEntry.AddGoodsLine(flags, ref);
+            if (lines.isEmpty()
+                || lines.fieldByName(QStringLiteral("NAME_PREDM")).asString().trimmed().compare(l.article, Qt::CaseInsensitive)
+                       != 0)
+                continue; // not in the warehouse's catalogue
+            // The field handlers react to these writes (sums, stock tests).
+            const bool updating = entry.doc.UpdatingLine;
+            entry.doc.UpdatingLine = false;
+            lines.edit();
+            lines.fieldByName(QStringLiteral("PARTIA")).clear();
+            lines.fieldByName(QStringLiteral("Cena_PREDM")).setValue(l.price);
+            lines.fieldByName(QStringLiteral("CENA_VALUT")).setValue(l.priceCurrency);
+            lines.fieldByName(QStringLiteral("codvalut")).setValue(receipt.currency);
+            lines.fieldByName(QStringLiteral("KOLC_PREDM")).setValue(l.quantity);
+            WriteLineField(lines, "OLD_KOL", l.quantity);
+            lines.fieldByName(QStringLiteral("PPRIM")).setValue(l.link.note);
+            lines.post();
+            entry.doc.UpdatingLine = updating;
+            entry.ShipmentLinks << l.link;
+        }
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+    entry.doc.state(page).ShipmentSourceId = receipt.parcel;
+    return true;
 }
 
 } // namespace tvrx

@@ -70,6 +70,14 @@ void ReserveByShipmentInvoice(mrl::db::Database db, int docId, int warehouse, co
                               const QString &linkAdd);
 
 class TDocEntryModel;
+class TLineEntry;
+
+// LoadReceiptFromShipment on the receipt page (current): the header from
+// the invoice (the supplier's name in "От кого", its code as the page's
+// organisation), one line per product found in the warehouse's catalogue
+// with the quantity still to receive, the invoice's prices and the lot
+// note, and the sources kept for the save. False after "Нет склада".
+bool FillReceiptFromShipment(TDocEntryModel &entry, TLineEntry &lines, const TShipmentReceipt &receipt);
 
 // After the save of a receipt from a shipment: the reservation by invoice
 // for the warehouse of the current line, with the cached LinkSCM keys.

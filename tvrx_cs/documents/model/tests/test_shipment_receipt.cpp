@@ -3,6 +3,8 @@
 // the saved receipt linked to its sources through the same rows, inside the
 // save's transaction, with the reservation asked only where it applies.
 
+#include "LineFixture.h"
+
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/ShipmentReceipt.h"
 
@@ -47,7 +49,7 @@ void defineInvoice(DataSet &invoice, int warehouse)
     invoice.post();
 }
 
-struct TProduct {
+struct TShipmentProduct {
     double rest;
     const char *article;
     const char *order;
@@ -57,7 +59,7 @@ struct TProduct {
     QVariant delivery;
 };
 
-void defineProducts(DataSet &products, const QList<TProduct> &rows)
+void defineProducts(DataSet &products, const QList<TShipmentProduct> &rows)
 {
     const struct {
         const char *name;
@@ -75,7 +77,7 @@ void defineProducts(DataSet &products, const QList<TProduct> &rows)
     for (const auto &f : fields)
         products.addField(QLatin1String(f.name), f.type, f.size);
     products.open();
-    for (const TProduct &p : rows) {
+    for (const TShipmentProduct &p : rows) {
         products.append();
         products.fieldByName("amount_rest").setValue(p.rest);
         products.fieldByName("PR_ARTICUL").setValue(QString::fromLatin1(p.article));
@@ -97,7 +99,7 @@ void defineProducts(DataSet &products, const QList<TProduct> &rows)
     }
 }
 
-const QList<TProduct> kShipment = {
+const QList<TShipmentProduct> kShipment = {
     {5, "A1", "ZK-5", 15, 5, 101, "01.03.2026"}, // for a buyer's request
     {2, "B2", "ZK-5", 0, 5, 102, "01.03.2026"},  // an order without request
     {0, "C3", "ZK-6", 0, 6, 103, "02.03.2026"},  // nothing left to receive
@@ -131,9 +133,9 @@ TEST(ShipmentReceiptRead, InvoiceAndProductsAsTheReceiptTakesThem)
 
 TEST(ShipmentReceiptRead, LongOrderListIsCut)
 {
-    QList<TProduct> many;
+    QList<TShipmentProduct> many;
     for (int i = 0; i < 20; ++i)
-        many << TProduct{1, "A1", "", 0, 1, 100 + i, "01.03.2026"};
+        many << TShipmentProduct{1, "A1", "", 0, 1, 100 + i, "01.03.2026"};
     DataSet invoice, products;
     defineInvoice(invoice, 3);
     defineProducts(products, many);
@@ -268,5 +270,68 @@ TEST_P(ShipmentReceiptLinkTest, ReservationOnlyWhereItApplies)
 }
 
 MAREL_DB_ENGINES(ShipmentReceiptLinkTest);
+
+} // namespace
+
+namespace {
+
+using namespace tvrx;
+
+class ShipmentReceiptFillTest : public tvrx::testing::LineDbTest {
+protected:
+    void SetUp() override
+    {
+        LineDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        addGoods("A1", "Гвозди", 10, 0, 0);
+        addGoods("B2", "Шурупы", 20, 0, 0);
+        entry.SelectPage(PageIncoming);
+        entry.header(PageIncoming).date = QStringLiteral("17.12.2026");
+    }
+};
+
+TEST_P(ShipmentReceiptFillTest, ProductsFoundBecomeLinesWithTheirSources)
+{
+    DataSet invoice, products;
+    defineInvoice(invoice, w);
+    // A1 and B2 are goods of the warehouse, Z9 is not; E5 has nothing left.
+    defineProducts(products, {{5, "A1", "ZK-5", 15, 5, 101, "01.03.2026"},
+                              {2, "Z9", "ZK-5", 0, 5, 109, "01.03.2026"},
+                              {0, "E5", "ZK-7", 0, 7, 105, QVariant()},
+                              {3, "B2", "", 0, 0, 102, QVariant()}});
+    entry.settings.setWindowValue("AskDBF", true); // not found: no message
+    const TShipmentReceipt r = ReadShipmentReceipt(invoice, products);
+    ASSERT_TRUE(FillReceiptFromShipment(entry, *lines, r));
+    EXPECT_EQ(content(), "1 A1 5 | 2 B2 3");
+    mrl::data::DataSet &t = table();
+    t.first();
+    EXPECT_EQ(t.fieldByName("PPRIM").asString(), "15#KLIENT/ZK-5-01.03.2026");
+    EXPECT_DOUBLE_EQ(t.fieldByName("Cena_PREDM").asFloat(), 120);
+    EXPECT_DOUBLE_EQ(t.fieldByName("OLD_KOL").asFloat(), 5);
+    EXPECT_EQ(t.fieldByName("codvalut").asString(), "USD");
+    EXPECT_TRUE(t.fieldByName("PARTIA").isNull());
+    ASSERT_EQ(entry.ShipmentLinks.size(), 2) << "only the lines found keep a source";
+    EXPECT_EQ(entry.ShipmentLinks[1].note, "Без заявки");
+    EXPECT_EQ(entry.doc.state(PageIncoming).ShipmentSourceId, 9);
+    EXPECT_EQ(entry.header(PageIncoming).basis, "Посылка №9 / Инвойс №31; Заказы ZK-5");
+    EXPECT_EQ(entry.doc.values(PageIncoming).OrgCode, "POSTAVSH");
+    EXPECT_FALSE(entry.settings.pageBool("Show_Kolc", PageIncoming));
+    EXPECT_EQ(entry.settings.pageInt("Order", PageIncoming), 0) << "the page's order is put back";
+    EXPECT_TRUE(asked.isEmpty()) << asked.join('|').toStdString();
+}
+
+TEST_P(ShipmentReceiptFillTest, NoWarehouseKeepsTheReceiptEmpty)
+{
+    DataSet invoice, products;
+    defineInvoice(invoice, 0);
+    defineProducts(products, kShipment);
+    EXPECT_FALSE(FillReceiptFromShipment(entry, *lines, ReadShipmentReceipt(invoice, products)));
+    EXPECT_EQ(asked, QStringList{"Нет склада"});
+    EXPECT_TRUE(table().isEmpty());
+    EXPECT_EQ(entry.doc.state(PageIncoming).ShipmentSourceId, 0);
+}
+
+MAREL_DB_ENGINES(ShipmentReceiptFillTest);
 
 } // namespace
