@@ -17,7 +17,7 @@ struct DemoBranch {
     int owner;
     const char *description;
 };
-const DemoBranch kBranches[] = {
+const DemoBranch kCellBranches[] = {
     {1, 0, "Основной склад"}, {2, 1, "Зал 1"}, {3, 2, "Стеллаж А"}, {4, 2, "Стеллаж Б"}, {5, 1, "Холодильная камера"},
 };
 
@@ -37,7 +37,7 @@ void FillDemoStorage(mrl::db::Database &db, const QList<int> &warehouses)
     if (warehouses.isEmpty())
         throw mrl::InternalError(QStringLiteral("Демонстрационным ячейкам нужен склад"));
     const int main = warehouses.first();
-    for (const DemoBranch &b : kBranches)
+    for (const DemoBranch &b : kCellBranches)
         db.exec(QStringLiteral("INSERT INTO CellWays (ID, OwnerID, Description) VALUES (:i, :o, :d)"),
                 {{"i", b.id}, {"o", b.owner}, {"d", QString::fromUtf8(b.description)}});
     for (const DemoCell &c : kCells)

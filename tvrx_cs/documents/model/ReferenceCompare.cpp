@@ -18,12 +18,12 @@ namespace {
 
 constexpr double kQuantityEps = 1e-11;
 
-QString lineBatch(const mrl::data::DataSet &lines)
+QString referenceLineBatch(const mrl::data::DataSet &lines)
 {
     return srv::NormalBatch(lines.fieldByName(QStringLiteral("PARTIA")).asString());
 }
 
-QDate lineExpiry(const mrl::data::DataSet &lines)
+QDate referenceLineExpiry(const mrl::data::DataSet &lines)
 {
     return lines.fieldByName(QStringLiteral("SROK_GODN")).asDate();
 }
@@ -34,7 +34,7 @@ bool rowMatchesLine(const TReferenceRow &row, const mrl::data::DataSet &lines, b
             != 0
         || row.warehouse != lines.fieldByName(QStringLiteral("ID_SCLAD")).asInteger())
         return false;
-    return !compParty || (row.batch == lineBatch(lines) && row.expiry == lineExpiry(lines));
+    return !compParty || (row.batch == referenceLineBatch(lines) && row.expiry == referenceLineExpiry(lines));
 }
 
 // The page's lines as they were, to put back when the comparison breaks off.
@@ -162,7 +162,7 @@ bool TReferenceDoc::CheckLine(const mrl::data::DataSet &lines)
     if (m_stopWarnings)
         return false;
     const QString lot = m_compParty ? QStringLiteral(",партия %1,срок %2")
-                                          .arg(lineBatch(lines), lineExpiry(lines).toString(QStringLiteral("dd.MM.yyyy")))
+                                          .arg(referenceLineBatch(lines), referenceLineExpiry(lines).toString(QStringLiteral("dd.MM.yyyy")))
                                     : QString();
     const QString name = lines.fieldByName(QStringLiteral("nametovar")).asString();
     const QString article = lines.fieldByName(QStringLiteral("NAME_PREDM")).asString();

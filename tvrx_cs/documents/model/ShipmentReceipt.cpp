@@ -15,12 +15,12 @@ namespace {
 
 constexpr int kBasisOrdersLength = 90;
 
-int fieldInt(const mrl::data::DataSet &rows, const char *field)
+int invoiceInt(const mrl::data::DataSet &rows, const char *field)
 {
     return FieldTextOrEmpty(rows, QLatin1String(field)).toInt();
 }
 
-QVariant fieldValue(const mrl::data::DataSet &rows, const char *field)
+QVariant invoiceValue(const mrl::data::DataSet &rows, const char *field)
 {
     const mrl::data::Field *f = rows.findField(QLatin1String(field));
     return f && !f->isNull() ? f->value() : QVariant();
@@ -63,11 +63,11 @@ QString ShipmentBatchNote(const mrl::data::DataSet &p)
 {
     const QString order = FieldTextOrEmpty(p, QStringLiteral("NUMORD"));
     const QString date = FieldTextOrEmpty(p, QStringLiteral("soi_soa_deliverydate"));
-    if (fieldInt(p, "bof_id") != 0)
+    if (invoiceInt(p, "bof_id") != 0)
         return QStringLiteral("%1#%2/%3-%4")
             .arg(FieldTextOrEmpty(p, QStringLiteral("bof_id")), FieldTextOrEmpty(p, QStringLiteral("N_USER")), order,
                  date);
-    if (fieldInt(p, "soi_suo_id") != 0)
+    if (invoiceInt(p, "soi_suo_id") != 0)
         return QStringLiteral("/%1-%2").arg(order, date);
     return QStringLiteral("Без заявки");
 }
@@ -77,17 +77,17 @@ TShipmentReceipt ReadShipmentReceipt(const mrl::data::DataSet &invoice, mrl::dat
     TShipmentReceipt r;
     if (!invoice.isActive() || invoice.isEmpty())
         return r;
-    r.warehouse = fieldInt(invoice, "sde_id_sclad");
+    r.warehouse = invoiceInt(invoice, "sde_id_sclad");
     r.currency = FieldTextOrEmpty(invoice, QStringLiteral("sde_currency"));
     r.orgCode = FieldTextOrEmpty(invoice, QStringLiteral("N_USER")).left(8);
     r.orgName = FieldTextOrEmpty(invoice, QStringLiteral("NAME_USER"));
-    const int invoiceNo = fieldInt(invoice, "sde_id");
-    r.parcel = fieldInt(invoice, "swb_id");
+    const int invoiceNo = invoiceInt(invoice, "sde_id");
+    r.parcel = invoiceInt(invoice, "swb_id");
     r.taxRegime = invoiceNo;
     r.basis = QStringLiteral("Посылка №%1 / Инвойс №%2").arg(r.parcel).arg(invoiceNo);
-    r.contractNumber = fieldValue(invoice, "dg_number");
-    r.contractExtra = fieldValue(invoice, "dg_dopnumber");
-    r.contractStage = fieldValue(invoice, "sde_stage_id");
+    r.contractNumber = invoiceValue(invoice, "dg_number");
+    r.contractExtra = invoiceValue(invoice, "dg_dopnumber");
+    r.contractStage = invoiceValue(invoice, "sde_stage_id");
     if (r.warehouse <= 0 || !products.isActive())
         return r;
     QString orders;

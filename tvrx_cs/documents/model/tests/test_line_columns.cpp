@@ -19,7 +19,7 @@ namespace {
 using namespace tvrx;
 using mrl::data::DataSet;
 
-QStringList visibleNames(const DataSet &t)
+QStringList shownLineColumns(const DataSet &t)
 {
     QStringList names;
     for (const mrl::data::Field *f : t.fields())
@@ -68,7 +68,7 @@ TEST_F(LineColumnsTest, DefaultArrangementOfTheEntryTables)
             t.fieldByName(QLatin1String(n)).setTag(mrl::data::FieldTag::Hidden);
         t.open();
         ArrangeLineFields(t, false, c.mfb5);
-        EXPECT_EQ(visibleNames(t), (QStringList{"NUM_PREDM", "NAMETOVAR", "KOLC_PREDM", "CENA_PREDM", "SUM_PREDM"}))
+        EXPECT_EQ(shownLineColumns(t), (QStringList{"NUM_PREDM", "NAMETOVAR", "KOLC_PREDM", "CENA_PREDM", "SUM_PREDM"}))
             << c.what;
         EXPECT_EQ(t.fieldByName("nametovar").displayWidth(), 35) << c.what;
         EXPECT_EQ(t.fieldByName("NAME_PREDM").index(), 1) << c.what;
