@@ -98,9 +98,8 @@ public:
     virtual QString boolLiteral(bool value) const = 0;
     // USER_ID() of the old server: the id of the connection's user in the
     // login catalogue, as LoginCatalogue::userId gives it (1 for the owner,
-    // -1 for a login that is no user of the database). PostgreSQL reads the
-    // catalogue's tables, which every company database has; on SQLite a
-    // file without them has only its owner.
+    // -1 for a login that is no user of the database); a database without
+    // the catalogue's tables has only its owner.
     QString currentUserId() const;
 
     // Temporary tables ("#TMP" of the old server). The name to use in

@@ -228,6 +228,20 @@ TEST_P(LoginsTest, PasswordsLongerThanTheLoginDialogTakesAreRefused)
 
 MAREL_DB_ENGINES(LoginsTest);
 
+// A company database whose login catalogue is not installed yet has only
+// its owner: USER_ID() answers as the catalogue does for him.
+class NoCatalogueUserIdTest : public marel::testing::CompanyDbTest {};
+
+TEST_P(NoCatalogueUserIdTest, OwnerIsUserOne)
+{
+    Database conn = db();
+    EXPECT_FALSE(LoginCatalogue(conn).isInstalled());
+    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT ") + conn.dialect().currentUserId()).toInt(),
+              LoginCatalogue::OwnerUserId);
+}
+
+MAREL_DB_ENGINES(NoCatalogueUserIdTest);
+
 // Scratch files of other tests have no catalogue: any login opens them.
 TEST(LoginsWithoutCatalogue, FileOpensForAnyLogin)
 {
