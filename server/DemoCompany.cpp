@@ -7,6 +7,7 @@
 #include "server/payments/DemoPayments.h"
 #include "server/goods/DemoCatalogue.h"
 #include "server/goods/DemoGoodsCard.h"
+#include "server/goods/DemoStorage.h"
 #include "server/partners/Classifier.h"
 #include "server/partners/DemoPartners.h"
 
@@ -454,6 +455,7 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     fillGoods(db, ids);
     FillDemoCatalogue(db, {ids.main, ids.retail, ids.second}, todaysRate("USD"), todaysRate("EUR"), DemoCatalogueSettings());
     FillDemoGoodsCard(db, {ids.main, ids.retail, ids.second});
+    FillDemoStorage(db, {ids.main, ids.retail, ids.second});
     fillPartners(db);
     FillDemoPartners(db);
     FillDemoClassifier(db);

@@ -13,12 +13,15 @@
 #include "server/goods/BatchProcedures.h"
 #include "server/goods/GoodsGeneration.h"
 #include "server/goods/GoodsProcedures.h"
+#include "server/goods/CellProcedures.h"
+#include "server/orders/ShipmentLinkProcedures.h"
 #include "server/payments/BankImportProcedures.h"
 #include "server/payments/PaymentProcedures.h"
 #include "server/reports/PriceListProcedures.h"
 #include "server/partners/DebtProcedures.h"
 #include "server/partners/PartnerProcedures.h"
 #include "server/reservation/ReservationProcedures.h"
+#include "server/warehouses/CoefficientProcedures.h"
 #include "server/warehouses/WarehouseProcedures.h"
 
 #include "platform/db/Dialect.h"
@@ -115,6 +118,9 @@ void installProcedures()
         {"A_SEL_PRIC_TV", &RegisterPriceListProcedures},
         {"I_CALC_NALG", &RegisterTaxProcedures},
         {"I_CALC_SKID", &RegisterDiscountProcedures},
+        {"sp_ManageArtc2Cell2", &RegisterCellProcedures},
+        {"I_LINK_SCM_TOMOVE", &RegisterShipmentLinkProcedures},
+        {"I_SET_SCLAD_COEFF", &RegisterCoefficientProcedures},
     };
     for (const auto &group : groups)
         if (!registry.find(QString::fromLatin1(group.marker)))

@@ -67,6 +67,21 @@ QString Dialect::limit(int rows) const
     return QStringLiteral("LIMIT %1").arg(qMax(0, rows));
 }
 
+QString Dialect::currentUserId() const
+{
+    if (engine() == Engine::SQLite)
+        return QStringLiteral("user_id()");
+    // The owner (and a superuser without a catalogue row) acts as the owner.
+    // The catalogue's table is read through a query text, which PostgreSQL
+    // parses only when it is there: a database without it has its owner only.
+    return QStringLiteral(
+        "(CASE WHEN current_user = (SELECT pg_get_userbyid(datdba) FROM pg_database WHERE datname = current_database())"
+        " THEN 1 ELSE COALESCE(CASE WHEN to_regclass('mrl_users') IS NOT NULL THEN CAST(CAST((xpath('/table/row/u/text()',"
+        " query_to_xml(format('SELECT USER_ID AS u FROM MRL_USERS WHERE NAME = %L', current_user), false, false, '')))[1]"
+        " AS TEXT) AS INTEGER) END,"
+        " CASE WHEN (SELECT rolsuper FROM pg_roles WHERE rolname = current_user) THEN 1 ELSE -1 END) END)");
+}
+
 QString Dialect::forShare() const
 {
     return engine() == Engine::PostgreSQL ? QStringLiteral(" FOR SHARE") : QString();

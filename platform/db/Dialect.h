@@ -99,6 +99,11 @@ public:
     // Expr LIKE Pattern without regard to case (Cyrillic included).
     virtual QString ilike(const QString &expr, const QString &pattern) const = 0;
     virtual QString boolLiteral(bool value) const = 0;
+    // USER_ID() of the old server: the id of the connection's user in the
+    // login catalogue, as LoginCatalogue::userId gives it (1 for the owner,
+    // -1 for a login that is no user of the database); a database without
+    // the catalogue's tables has only its owner.
+    QString currentUserId() const;
 
     // Temporary tables ("#TMP" of the old server). The name to use in
     // queries ('#' dropped, checked), its creation, and its removal (schema-

@@ -48,6 +48,35 @@ void loginFunction(sqlite3_context *ctx, int, sqlite3_value **)
 
 void deleteLogin(void *p) { delete static_cast<QByteArray *>(p); }
 
+// user_id(): the connection user's id in the login catalogue (MRL_USERS),
+// -1 when the user has no row; a file without the catalogue has only its
+// owner, who opened it (as LoginCatalogue::userId answers).
+void userIdFunction(sqlite3_context *ctx, int, sqlite3_value **)
+{
+    const auto *user = static_cast<const QByteArray *>(sqlite3_user_data(ctx));
+    sqlite3 *h = sqlite3_context_db_handle(ctx);
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(h, "SELECT USER_ID FROM MRL_USERS WHERE NAME = ?1", -1, &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        const bool installed = sqlite3_table_column_metadata(h, nullptr, "MRL_USERS", nullptr, nullptr, nullptr,
+                                                             nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (installed)
+            sqlite3_result_error(ctx, sqlite3_errmsg(h), -1);
+        else
+            sqlite3_result_int(ctx, 1);
+        return;
+    }
+    sqlite3_bind_text(stmt, 1, user->constData(), int(user->size()), SQLITE_TRANSIENT);
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW)
+        sqlite3_result_int(ctx, sqlite3_column_int(stmt, 0));
+    else if (rc == SQLITE_DONE)
+        sqlite3_result_int(ctx, -1);
+    else
+        sqlite3_result_error(ctx, sqlite3_errmsg(h), -1);
+    sqlite3_finalize(stmt);
+}
+
 void upperFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     caseFunction(ctx, argc, argv, true);
@@ -326,6 +355,13 @@ void connectSqlite(Database::State &s)
             auto *login = new QByteArray(p.user.toUtf8());
             const int rc = sqlite3_create_function_v2(h, "suser_sname", 0, SQLITE_UTF8 | SQLITE_INNOCUOUS, login,
                                                       loginFunction, nullptr, nullptr, deleteLogin);
+            if (rc != SQLITE_OK)
+                throw sqliteError(h, rc, QStringLiteral("sqlite3_create_function_v2"));
+        }
+        {
+            auto *user = new QByteArray(p.user.toUtf8());
+            const int rc = sqlite3_create_function_v2(h, "user_id", 0, SQLITE_UTF8, user, userIdFunction, nullptr,
+                                                      nullptr, deleteLogin);
             if (rc != SQLITE_OK)
                 throw sqliteError(h, rc, QStringLiteral("sqlite3_create_function_v2"));
         }

@@ -1410,6 +1410,201 @@ object TDataBaseInfo
       Hide = False
       MaxColNum = 0
       Writers = wrLogins
+    end
+    item
+      DisplayName = 'CellWays'
+      Columns = <
+        item
+          DisplayName = 'ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'OwnerID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'Description'
+          PhisicalType = 'varchar'
+          DataLength = 100
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_CellWays'
+      PrimaryKeyFields = 'ID'
+      SKeys = <
+        item
+          DisplayName = 'CellWays_OwnerID'
+          Fields = 'OwnerID'
+          Options = []
+        end>
+      FKeys = <>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrLogins
+    end
+    item
+      DisplayName = 'Cells'
+      Columns = <
+        item
+          DisplayName = 'CellID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'CellWayID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'CellName'
+          PhisicalType = 'varchar'
+          DataLength = 50
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_Cells'
+      PrimaryKeyFields = 'CellID'
+      SKeys = <
+        item
+          DisplayName = 'Cells_CellWayID'
+          Fields = 'CellWayID'
+          Options = []
+        end>
+      FKeys = <>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrLogins
+    end
+    item
+      DisplayName = 'Artc2Cell'
+      Columns = <
+        item
+          DisplayName = 'COD_ARTIC'
+          PhisicalType = 'varchar'
+          DataLength = 20
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'ID_SCLAD'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'CellID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_Artc2Cell'
+      PrimaryKeyFields = 'COD_ARTIC,ID_SCLAD,CellID'
+      SKeys = <
+        item
+          DisplayName = 'Artc2Cell_CellID'
+          Fields = 'CellID'
+          Options = []
+        end>
+      FKeys = <>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrLogins
+    end
+    item
+      DisplayName = 'SCL_ARTC_PARTS'
+      Columns = <
+        item
+          DisplayName = 'COD_ARTIC_MAIN'
+          PhisicalType = 'varchar'
+          DataLength = 20
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'ID_SCLAD_MAIN'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'NUM_SPEC'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          DefValue = '1'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'COD_ARTIC'
+          PhisicalType = 'varchar'
+          DataLength = 20
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'ID_SCLAD'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'KOLCH'
+          PhisicalType = 'float'
+          DataLength = 8
+          AllowNull = False
+          Identity = False
+          DefValue = '1'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'IS_OPTION'
+          PhisicalType = 'bit'
+          DataLength = 1
+          AllowNull = False
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_SCL_ARTC_PARTS'
+      PrimaryKeyFields = 'COD_ARTIC_MAIN,ID_SCLAD_MAIN,NUM_SPEC,COD_ARTIC,ID_SCLAD'
+      SKeys = <
+        item
+          DisplayName = 'SCL_ARTC_PARTS_part'
+          Fields = 'COD_ARTIC,ID_SCLAD'
+          Options = []
+        end>
+      FKeys = <>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrLogins
     end>
   Procedures = <>
   Triggers = <>

@@ -473,7 +473,7 @@ object TDataBaseInfo
           DisplayName = 'oi_id'
           PhisicalType = 'int'
           DataLength = 4
-          AllowNull = False
+          AllowNull = True
           Identity = False
           State = suUnmodified
         end
@@ -484,6 +484,62 @@ object TDataBaseInfo
           AllowNull = False
           Identity = False
           State = suUnmodified
+        end
+        item
+          DisplayName = 'soi_sde_id'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'soi_sdp_pr_id'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'soi_swb_id'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'soi_bof_id'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'soi_suo_id'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'soi_pr_id'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'soi_soa_deliverydate'
+          PhisicalType = 'datetime'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
         end>
       PrimaryKeyName = 'PK_SCM_TOMOVE'
       PrimaryKeyFields = 'tm_id'
@@ -491,6 +547,11 @@ object TDataBaseInfo
         item
           DisplayName = 'SCM_TOMOVE_oi'
           Fields = 'oi_id'
+          Options = []
+        end
+        item
+          DisplayName = 'SCM_TOMOVE_RECNO'
+          Fields = 'RECNO'
           Options = []
         end>
       FKeys = <

@@ -500,6 +500,26 @@ TEST_P(DemoCompanyTest, TheCardArticleReadsBackWithItsExtras)
     EXPECT_EQ(count("SELECT COUNT(*) FROM SCLAD_R WHERE N_2 IN (1104, 1105)"), 2);
 }
 
+TEST_P(DemoCompanyTest, KitAndStorageCellsReferToWhatExists)
+{
+    mrl::db::Database database = db();
+    srv::FillDemoCompany(database, QDate(2024, 3, 15));
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT COD_ARTIC_MAIN) FROM SCL_ARTC_PARTS"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SCL_ARTC_PARTS p WHERE NOT EXISTS (SELECT 1 FROM SCL_ARTC a"
+                    " WHERE a.COD_ARTIC = p.COD_ARTIC AND a.ID_SCLAD = p.ID_SCLAD)"
+                    " OR NOT EXISTS (SELECT 1 FROM SCL_ARTC a WHERE a.COD_ARTIC = p.COD_ARTIC_MAIN"
+                    " AND a.ID_SCLAD = p.ID_SCLAD_MAIN)"),
+              0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SCL_ARTC_PARTS WHERE COD_ARTIC = COD_ARTIC_MAIN"), 0);
+    EXPECT_GE(count("SELECT COUNT(*) FROM Cells"), 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Cells c WHERE NOT EXISTS (SELECT 1 FROM CellWays w WHERE w.ID = c.CellWayID)"),
+              0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Artc2Cell x WHERE NOT EXISTS (SELECT 1 FROM Cells c WHERE c.CellID = x.CellID)"
+                    " OR NOT EXISTS (SELECT 1 FROM SCL_ARTC a WHERE a.COD_ARTIC = x.COD_ARTIC AND a.ID_SCLAD = x.ID_SCLAD)"),
+              0);
+    EXPECT_GT(count("SELECT COUNT(*) FROM Artc2Cell"), 0);
+}
+
 TEST_P(DemoCompanyTest, RefusesADatabaseThatHoldsData)
 {
     mrl::db::Database database = db();

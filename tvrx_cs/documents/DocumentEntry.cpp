@@ -1,5 +1,7 @@
 #include "tvrx_cs/documents/DocumentEntry.h"
 #include "tvrx_cs/documents/DocumentEntryExports.h"
+#include "tvrx_cs/documents/model/BillKind.h"
+#include "tvrx_cs/documents/model/LineColumns.h"
 #include "tvrx_cs/documents/model/ContractPrices.h"
 #include "tvrx_cs/documents/model/CounterpartyRequisites.h"
 #include "tvrx_cs/documents/model/CreditControl.h"
@@ -241,9 +243,8 @@ TForm201::TForm201(mrl::db::Database db, QWidget *parent) : TMarelSave(parent), 
     for (int page = 0; page < DocPageCount; ++page) {
         PageWidgets &w = m_pages[std::size_t(page)];
         mrl::data::DataSet &lines = m_entry.doc.lines(page);
-        const QStringList shown = DefaultLineColumns();
-        for (mrl::data::Field *f : lines.fields())
-            f->setVisible(shown.contains(f->name()));
+        ArrangeLineFields(lines, false, m_entry.settings.windowBool(QStringLiteral("Mfb5")));
+        HideRightsColumns(lines);
         // The name is wide in the table, not on the screen.
         lines.fieldByName(QStringLiteral("nametovar")).setDisplayWidth(40);
         SetLineFloatFormats(lines, false, m_entry.settings.pageInt(QStringLiteral("RubZnaks"), page),
@@ -531,11 +532,32 @@ void TForm201::buildPage(int page)
             if (!m_filling)
                 m_entry.header(page).*field = on;
         });
+    if (page == PageBill)
+        connect(w.isAccounted, &QRadioButton::clicked, this, [this, page] { billKindLeft(page); });
+    if (page == PageBill)
+        connect(w.notAccounted, &QRadioButton::clicked, this, [this, page] { billKindLeft(page); });
     connect(w.memo, &QPlainTextEdit::textChanged, this, [this, page] {
         if (!m_filling)
             m_entry.header(page).note = m_pages[std::size_t(page)].memo->toPlainText();
     });
     Q_UNUSED(h);
+}
+
+void TForm201::billKindLeft(int page)
+{
+    TPageHeader &h = m_entry.header(page);
+    const int index = h.accounted ? 0 : 1;
+    bool creditTest = false;
+    if (LeaveBillKind(m_entry, page, m_billKindShown, index, creditTest) == TBillKindExit::Refused) {
+        h.accounted = m_billKindShown == 0;
+        const TScopedFlag filling(m_filling, true);
+        (h.accounted ? m_pages[std::size_t(page)].isAccounted : m_pages[std::size_t(page)].notAccounted)
+            ->setChecked(true);
+        return;
+    }
+    m_billKindShown = index;
+    if (creditTest)
+        m_credit->CheckCredit();
 }
 
 void TForm201::loadLists()
@@ -586,6 +608,8 @@ void TForm201::showHeader(int page)
     }
     (h.cash ? w.cash : w.nonCash)->setChecked(true);
     (h.accounted ? w.isAccounted : w.notAccounted)->setChecked(true);
+    if (page == PageBill)
+        m_billKindShown = h.accounted ? 0 : 1;
     (h.inRoubles ? w.roubles : w.currency)->setChecked(true);
     w.accounted->setEnabled(h.accountedEnabled);
     w.contract->setEnabled(h.contractEnabled);
@@ -876,6 +900,7 @@ void ShowDocEntry(int kind)
     form->entry().RequestBillMode = kind == 4;
     form->show();
     form->ActivateRequested();
+    form->ApplyDefaultInputTemplate();
 }
 
 bool TForm201::LoadDocument(int id, bool fromArchive, bool appendLines)

@@ -117,6 +117,17 @@ public:
     // The context menu or the prices menu as it pops up (states applied).
     void PopupMenu2Popup();
     void PopupMenuPricesPopup();
+    // "Заполнение колонки текущим значением" on the current line's column
+    // (DocumentEntryFill.cpp); Kind -1 asks it from the fill menu.
+    void NFillColClick();
+    // The page's default input template, once per opening (DocumentEntryFill.cpp);
+    // a page holding a document already keeps its header.
+    void ApplyDefaultInputTemplate();
+    // The reference document of the assembly page (the load dialog's
+    // "Сравнить"): loaded, "Сохрн" reads "Сравн"; the comparison itself.
+    bool LoadReferenceDocLines(int docId);
+    bool CompareWithReferenceDoc();
+    void NFillColByCurValue(int kind);
     // A command by item name; false when it has no handler.
     bool RunLineCommand(const QString &name);
     void EnableLineButtons(bool enable);
@@ -207,6 +218,8 @@ private:
     void buildPage(int page);
     void loadLists();
     void showHeader(int page);
+    // Leaving the bill page's "Документ" after a click: refused or accepted.
+    void billKindLeft(int page);
     void applyControls(int page, const TPageControls &controls);
     void onTabChanged(int index);
     void activatePage(int page);
@@ -250,6 +263,7 @@ private:
     bool m_switching = false;
     bool m_refused = false;
     bool m_filling = false;
+    int m_billKindShown = 0; // the bill's "Документ" index last shown or accepted
     QStringList m_contracts, m_reclama;
     mrl::data::DataSet m_operationKinds; // VID_OPER, filtered for the page
     QList<TNoteFormItem> m_noteItems;

@@ -7,6 +7,7 @@
 #include "tvrx_cs/catalogue/GetSclad.h"
 #include "tvrx_cs/counterparties/model/Discounts.h"
 #include "tvrx_cs/dialogs/OrgDebtDialog.h"
+#include "tvrx_cs/dialogs/ScladDistribution.h"
 #include "tvrx_cs/documents/model/ContractPrices.h"
 #include "tvrx_cs/documents/model/CounterpartyRequisites.h"
 #include "tvrx_cs/documents/model/CreditControl.h"
@@ -396,6 +397,13 @@ void TForm201::attachCommands()
     h.set(QStringLiteral("BitBtnParty"), [this] { RunLineCommand(QStringLiteral("NParty")); });
     // The lot menu and the price walks over all lines (DocumentEntryBatches.cpp).
     h.set(QStringLiteral("NParty"), [this] { PopupMenuParty(); });
+    // The distribution table is read-only for a login denied CorrStCoef (the server refuses its changes too).
+    h.set(QStringLiteral("NFillCol"), [this] { NFillColClick(); });
+    m_entry.compareReference = [this](int) { CompareWithReferenceDoc(); };
+    h.set(QStringLiteral("NSclCoef"), [this] {
+        bool replenish = false;
+        ShowScladDistribution(database(), EntryFunctionDenied(QStringLiteral("CorrStCoef")), false, replenish, this);
+    });
     h.set(QStringLiteral("NNacenAll"), [this] { NNacenAllClick(); });
     h.set(QStringLiteral("NUchAll"), [this] { NUchAllClick(); });
     h.set(QStringLiteral("NNac2Pr"), [this] { NNac2PrClick(1); });

@@ -3,6 +3,7 @@
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
 #include "tvrx_cs/payments/model/PaymentReceipt.h"
+#include "tvrx_cs/documents/model/LineColumns.h"
 #include "tvrx_cs/core/model/OwnFirm.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
 #include "tvrx_cs/shell/MainWindow.h"
@@ -114,6 +115,8 @@ TForm203::TForm203(mrl::db::Database db, QWidget *parent) : TMarelSave(parent), 
     g_paymentEntry = this;
     setWindowTitle(QStringLiteral("Ввод платежей"));
     for (int i = 0; i < PaymentPageCount; ++i) {
+        ArrangeLineFields(m_pages.page(i).lines(), true, false);
+        HideRightsColumns(m_pages.page(i).lines());
         m_chains[std::size_t(i)] = std::make_unique<TPaymentLineChain>(m_pages.page(i), TPaymentLineSettings{});
         m_chains[std::size_t(i)]->refreshTotals = [this] { RefreshTotals(); };
     }

@@ -151,6 +151,29 @@ TEST_P(LoginsTest, OwnerAndSuperuserAnswers)
     EXPECT_THROW(admin.dropLogin(admin.ownerLogin()), mrl::Error);
 }
 
+// USER_ID() inside a statement answers as the catalogue does for each
+// connection's own user: rows keyed by user id (SEC_SCLAD) rely on it.
+TEST_P(LoginsTest, CurrentUserIdInSqlIsTheLoginsUserId)
+{
+    const QString a = addLogin(QStringLiteral("seller"), QStringLiteral("pa-1"));
+    const QString b = addLogin(QStringLiteral("keeper"), QStringLiteral("pb-2"));
+    const auto sqlId = [](Database conn) {
+        return conn.scalar(QStringLiteral("SELECT ") + conn.dialect().currentUserId()).toInt();
+    };
+    EXPECT_EQ(sqlId(db()), LoginCatalogue::OwnerUserId);
+    QList<int> ids;
+    for (const auto &[login, password] : {std::pair{a, QStringLiteral("pa-1")}, std::pair{b, QStringLiteral("pb-2")}}) {
+        Database conn = connectAs(login, password);
+        ids << sqlId(conn);
+        EXPECT_EQ(ids.last(), LoginCatalogue(conn).userId(login)) << login.toStdString();
+        EXPECT_GT(ids.last(), LoginCatalogue::OwnerUserId) << login.toStdString();
+        EXPECT_EQ(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM SEC_SCLAD WHERE ptrUSER_ID = ")
+                              + conn.dialect().currentUserId()).toInt(),
+                  0);
+    }
+    EXPECT_NE(ids[0], ids[1]);
+}
+
 TEST_P(LoginsTest, PlainUsersCannotAdminister)
 {
     const QString clerk = addLogin(QStringLiteral("clerk"), QStringLiteral("c-1"));
@@ -204,6 +227,20 @@ TEST_P(LoginsTest, PasswordsLongerThanTheLoginDialogTakesAreRefused)
 }
 
 MAREL_DB_ENGINES(LoginsTest);
+
+// A company database whose login catalogue is not installed yet has only
+// its owner: USER_ID() answers as the catalogue does for him.
+class NoCatalogueUserIdTest : public marel::testing::CompanyDbTest {};
+
+TEST_P(NoCatalogueUserIdTest, OwnerIsUserOne)
+{
+    Database conn = db();
+    EXPECT_FALSE(LoginCatalogue(conn).isInstalled());
+    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT ") + conn.dialect().currentUserId()).toInt(),
+              LoginCatalogue::OwnerUserId);
+}
+
+MAREL_DB_ENGINES(NoCatalogueUserIdTest);
 
 // Scratch files of other tests have no catalogue: any login opens them.
 TEST(LoginsWithoutCatalogue, FileOpensForAnyLogin)

@@ -101,6 +101,8 @@ TPageControls TDocEntryModel::SelectPage(int page)
         state.NeedsNewDoc = false;
     }
     c.lineButtonsEnabled = !doc.isEmpty(page);
+    if (page == PageAssembly && Reference.isLoaded())
+        c.saveCaption = QStringLiteral("Сравн");
     return c;
 }
 
@@ -164,6 +166,10 @@ bool TDocEntryModel::SaveCurrent()
 {
     if (m_current < 0)
         return false;
+    if (m_current == PageAssembly && Reference.isLoaded() && compareReference) {
+        compareReference(m_current);
+        return false;
+    }
     if (!EntryServices().saver->SaveDocument(*this, m_current))
         return false;
     doc.state(m_current).Saved = true;
@@ -293,6 +299,7 @@ bool TDocEntryModel::NewDocument()
     values.Markup = values.Discount = 0;
     state.LineMarkup = state.CounterpartyDiscount = 0;
     state.SourceDocId = 0;
+    state.ShipmentSourceId = 0;
     state.LoadedAsNew = false;
     state.LoadedDocIds.clear();
     QString problem;

@@ -6,6 +6,8 @@
 
 #include "tvrx_cs/documents/model/EntrySettings.h"
 #include "tvrx_cs/documents/model/GoodsDocument.h"
+#include "tvrx_cs/documents/model/ReferenceCompare.h"
+#include "tvrx_cs/documents/model/ShipmentReceipt.h"
 
 #include <QDate>
 #include <QList>
@@ -68,6 +70,13 @@ public:
     bool RequestBillMode = false;
     int ReturnAction = 0;
     QList<int> SavedIds;
+    // The sources of the lines of the last receipt filled from a shipment.
+    QList<TLinfSCMFields> ShipmentLinks;
+    // The reference document the assembly page is compared with; while it
+    // is loaded "Сравн" runs compareReference instead of saving.
+    TReferenceDoc Reference;
+    int ReferenceDocId = 0;
+    std::function<void(int page)> compareReference;
     bool noteEditorOpen = false;
     // The overdue-debt hold before saving: true holds the page's document.
     std::function<bool(int page)> debtCheck;

@@ -118,6 +118,8 @@ void TDocLineEngine::QuantityChanged(DataSet &t)
     RecalcLineSums(taxContext(page), t, !listed);
     m_entry.doc.state(page).Saved = false;
     RecalcTotals(page);
+    if (page == PageAssembly)
+        m_entry.Reference.CheckLine(t);
 }
 
 bool TDocLineEngine::TypeQuantity(const QString &text)

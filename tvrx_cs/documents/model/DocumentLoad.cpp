@@ -362,6 +362,7 @@ bool LoadDocumentInto(TDocEntryModel &entry, int page, mrl::db::Database db, con
     if (request.appendLines || !request.correction)
         state.LoadedDocIds.append(request.id);
     state.SourceDocId = request.id;
+    state.ShipmentSourceId = 0;
     state.DocId = request.correction ? request.id : 0;
     state.Saved = request.correction && !request.appendLines;
     if (!request.correction)

@@ -1,4 +1,5 @@
 #include "tvrx_cs/documents/model/DocumentSave.h"
+#include "tvrx_cs/documents/model/ShipmentReceipt.h"
 
 #include "tvrx_cs/documents/model/DocAdditionalInfo.h"
 #include "tvrx_cs/documents/model/DocEntryModel.h"
@@ -570,6 +571,14 @@ bool TServerDocumentSaver::SaveDocum(TDocEntryModel &entry, int page, int tag)
     if (id <= 0)
         return false;
     afterStored(entry, page, *request, id, db);
+    if (page == PageIncoming && entry.doc.state(page).ShipmentSourceId > 0) {
+        // The document stands: a failed reservation is only said.
+        try {
+            ReserveShipmentAfterSave(entry, page, id, db);
+        } catch (const mrl::Error &e) {
+            ErrorEntry(e.message());
+        }
+    }
     return true;
 }
 
@@ -641,6 +650,10 @@ int TServerDocumentSaver::store(TDocEntryModel &entry, int page, const TSaveRequ
             params.insert(QStringLiteral("skip_test"), true);
         if (request.saveMode != 2)
             params.insert(QStringLiteral("reserv_user"), reservationUser > 0 ? QVariant(reservationUser) : QVariant());
+        // A receipt from a shipment is linked to its sources in the save's own transaction.
+        std::optional<mrl::db::Transaction> linkTx;
+        if (page == PageIncoming && state.ShipmentSourceId > 0 && !entry.ShipmentLinks.isEmpty())
+            linkTx.emplace(db, mrl::db::TxMode::Write);
         const mrl::db::ProcResult r = mrl::db::callProcedure(db, procedure, params);
         TSaveAnswerContext context;
         context.page = page;
@@ -658,8 +671,12 @@ int TServerDocumentSaver::store(TDocEntryModel &entry, int page, const TSaveRequ
         const TSaveAnswer answer = AnswerSaveResult(r, context);
         switch (answer.action) {
         case TSaveAnswer::Stored: {
-            // Recorded first: whatever follows, Save again corrects this document.
             const int id = r.output(QStringLiteral("unicum_num")).toInt();
+            if (linkTx) {
+                LinkReceiptToShipment(db, id, entry.ShipmentLinks, &lines);
+                linkTx->commit();
+            }
+            // Recorded first: whatever follows, Save again corrects this document.
             state.DocId = id;
             state.Saved = true;
             state.LastSavedId = id;

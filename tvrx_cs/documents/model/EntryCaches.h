@@ -14,6 +14,8 @@ struct TEntryCaches {
     int priority = 0;
     QString n2Key;
     int n2 = 0;
+    QString linkScmWithoutSclad = kUnsetText; // LinkSCMwoSch
+    QString linkScmAdd = kUnsetText;          // LinkSCMSchAdd
 };
 TEntryCaches &EntryCaches();
 

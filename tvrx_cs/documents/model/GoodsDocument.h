@@ -43,6 +43,7 @@ struct TPageState {
     // The quantities are fixed by the document's storage cells.
     bool CellsFixedQty = false;
     int SourceBillId = 0;    // the bill an outgoing invoice was made from
+    int ShipmentSourceId = 0; // the parcel a receipt came from: its saves link the lines to it
     int ReturnInvoiceId = 0; // the unpaid invoice a return was loaded from
     int LastSavedId = 0;
     // Loaded as a new document, or a retail sum changed since: the table

@@ -40,6 +40,8 @@ const TLineCommandDef kContextMenu[] = {
     {"NSort", "Сортировка", Place::ContextMenu, "BitBtnSort"},
     {"NParty", "Партии товаров", Place::ContextMenu, "BitBtnParty"},
     {"NVnuOp", "Настройка особых операций", Place::ContextMenu},
+    {"NSclCoef", "Таблица %% распределения по складам", Place::ContextMenu},
+    {"NFillCol", "Заполнение колонки текущим значением", Place::ContextMenu, "", "", "Alt+F6"},
     {"NSearch", "Поиск", Place::ContextMenu, "", "", "", true},
     {"N26", "Обновить экран", Place::ContextMenu},
     {"NExit", "Выход", Place::ContextMenu},

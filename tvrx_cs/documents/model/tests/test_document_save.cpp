@@ -5,6 +5,7 @@
 #include "tvrx_cs/documents/model/DocEntryModel.h"
 #include "tvrx_cs/documents/model/DocumentLoad.h"
 #include "tvrx_cs/documents/model/DocumentSave.h"
+#include "tvrx_cs/documents/model/ShipmentReceipt.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
 #include "tvrx_cs/documents/model/FiscalReceipt.h"
@@ -957,6 +958,40 @@ TEST_P(DocumentSaveTest, ACashSalePaidAtOnceGetsItsReceiptAndAFailedOneKeepsTheD
         EXPECT_EQ(fiscal.calls.contains("CancelCheck"), !QString::fromLatin1(c.failing).isEmpty());
         EXPECT_EQ(newDocument, int(PageOutgoing));
     }
+}
+
+// A receipt filled from a supplier-order shipment: its save links the
+// stored lines to their sources in the same transaction, so a link that
+// fails leaves no document behind either.
+TEST_P(DocumentSaveTest, ReceiptFromAShipmentIsLinkedInTheSave)
+{
+    prepare(entry, PageIncoming);
+    entry.header(PageIncoming).sender = "Альфа";
+    addLine(entry, PageIncoming, 1, "A1", 5, {{"PARTIA", "S1"}, {"PPRIM", "Без заявки"}});
+    TLinfSCMFields link;
+    link.sdp_sde_id = "31";
+    link.sdp_pr_id = link.soi_pr_id = "101";
+    link.sdp_swb_id = "9";
+    link.article = "A1";
+    link.note = "Без заявки";
+    entry.ShipmentLinks = {link};
+    entry.doc.state(PageIncoming).ShipmentSourceId = 9;
+    TServerDocumentSaver saver(db());
+
+    entry.ShipmentLinks[0].soi_pr_id = "1O1"; // not a number: the link fails
+    EXPECT_FALSE(saver.SaveDocument(entry, PageIncoming));
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_NAKL").toInt(), 0) << asked.join('\n').toStdString();
+    EXPECT_TRUE(asked.contains("Сбой при связывании с SCM. Нажмите ОК и сообщите системному администратору"));
+    EXPECT_LE(entry.doc.state(PageIncoming).DocId, 0);
+
+    entry.ShipmentLinks[0].soi_pr_id = "101";
+    asked.clear();
+    ASSERT_TRUE(saver.SaveDocument(entry, PageIncoming)) << asked.join('\n').toStdString();
+    EXPECT_EQ(rowsOf("SELECT M.NAME_PREDM, T.soi_pr_id, T.soi_swb_id FROM SCM_TOMOVE T JOIN SCL_MOVE M ON M.RECNO = T.RECNO"),
+              "A1 101 9")
+        << rowsOf("SELECT ARTICUL, PARTIA, PPRIM FROM SCL_SROK").toStdString() << " / "
+        << rowsOf("SELECT NAME_PREDM, PARTIA, SROK FROM SCL_MOVE").toStdString();
+    EXPECT_FALSE(db().inTransaction());
 }
 
 MAREL_DB_ENGINES(DocumentSaveTest);

@@ -1,0 +1,175 @@
+#include "tvrx_cs/documents/model/ColumnFill.h"
+
+#include "tvrx_cs/documents/model/EntryPrompts.h"
+
+#include "platform/base/Errors.h"
+#include "platform/data/Field.h"
+#include "platform/db/Dialect.h"
+
+namespace tvrx {
+
+namespace {
+
+class TFillFrozen {
+public:
+    explicit TFillFrozen(mrl::data::DataSet &lines) : m_lines(lines)
+    {
+        m_lines.disableControls();
+        if (m_lines.isEditing())
+            m_lines.post();
+    }
+    ~TFillFrozen()
+    {
+        if (m_lines.isEditing())
+            m_lines.cancel();
+        m_lines.enableControls();
+    }
+    TFillFrozen(const TFillFrozen &) = delete;
+    TFillFrozen &operator=(const TFillFrozen &) = delete;
+
+private:
+    mrl::data::DataSet &m_lines;
+};
+
+bool askBookOnce(const QString &field, std::optional<bool> &answer)
+{
+    if (!answer)
+        answer = !TGoodsBookNotes::BookColumnOf(field).isEmpty()
+                 && AskEntry({QStringLiteral("Сохранить изменения в Справочнике товаров?"), TPromptKind::Confirmation,
+                              {AnswerYes, AnswerNo}})
+                        == AnswerYes;
+    return *answer;
+}
+
+} // namespace
+
+bool ColumnNumberingOffered(const QString &value)
+{
+    return !value.isEmpty() && value.back() >= QLatin1Char('0') && value.back() <= QLatin1Char('9');
+}
+
+TGoodsBookNotes::TGoodsBookNotes(mrl::db::Database db, int primAllSclad) : m_db(std::move(db)), m_primAllSclad(primAllSclad)
+{
+}
+
+TGoodsBookNotes::~TGoodsBookNotes()
+{
+    if (m_open && m_db.inTransaction())
+        m_db.rollback();
+}
+
+QString TGoodsBookNotes::BookColumnOf(const QString &lineField)
+{
+    if (lineField.compare(QLatin1String("DOP2_ARTIC"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("DOP1_ARTIC");
+    if (lineField.compare(QLatin1String("DOP3_ARTIC"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("DOP3_ARTIC");
+    return {};
+}
+
+void TGoodsBookNotes::write(const mrl::data::DataSet &lines, const QString &lineField)
+{
+    const QString column = BookColumnOf(lineField);
+    if (column.isEmpty())
+        throw mrl::InternalError(QStringLiteral("Поле %1 не пишется в Справочник товаров").arg(lineField));
+    const int warehouse = lines.fieldByName(QStringLiteral("ID_SCLAD")).asInteger();
+    if (warehouse <= 0)
+        return;
+    QString sql = QStringLiteral("UPDATE SCL_ARTC SET %1 = :t WHERE COD_ARTIC = :a").arg(column);
+    mrl::db::Params p{{"t", lines.fieldByName(lineField).asString()},
+                      {"a", lines.fieldByName(QStringLiteral("NAME_PREDM")).asString()}};
+    if (m_primAllSclad & 1) {
+        const QString user = m_db.dialect().currentUserId();
+        sql += QStringLiteral(" AND (NOT EXISTS (SELECT 1 FROM SEC_SCLAD WHERE ptrUSER_ID = %1)"
+                              " OR ID_SCLAD IN (SELECT ptrID_SCLAD FROM SEC_SCLAD WHERE ptrUSER_ID = %1))")
+                   .arg(user);
+    } else if (!(m_primAllSclad & 2)) {
+        sql += QStringLiteral(" AND ID_SCLAD = :s");
+        p.insert(QStringLiteral("s"), warehouse);
+    }
+    if (!m_open) {
+        m_db.begin(mrl::db::TxMode::Write);
+        m_open = true;
+    }
+    try {
+        m_db.exec(sql, p);
+    } catch (...) {
+        m_open = false;
+        m_db.rollback();
+        throw;
+    }
+}
+
+void TGoodsBookNotes::commit()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    m_db.commit();
+}
+
+std::optional<int> FillLineColumn(mrl::data::DataSet &lines, const TColumnFillRequest &request)
+{
+    mrl::data::Field &field = lines.fieldByName(request.field);
+    TFillFrozen frozen(lines);
+    const bool fromFirst = request.kind == TColumnFill::All || request.kind == TColumnFill::Marked;
+    QString value = field.asString();
+    const int start = fromFirst ? 0 : lines.currentRow();
+    const int last = lines.rowCount() - 1;
+    int lastWritten = -1;
+    int written = 0;
+    bool firstMarkedMet = false;
+    std::optional<bool> toBook;
+    for (int row = start; row <= last; ++row) {
+        if (request.kind == TColumnFill::Marked && !request.markedRows.contains(row))
+            continue;
+        lines.setCurrentRow(row);
+        if (request.kind == TColumnFill::Marked && !firstMarkedMet) {
+            firstMarkedMet = true;
+            value = field.asString();
+            const QString q = QStringLiteral("Заполнить поле \"%1\" для отмеченных товаров значением (%2)?")
+                                  .arg(field.displayLabel(), value);
+            if (AskEntry({q, TPromptKind::Confirmation, {AnswerOk, AnswerNo}}) != AnswerOk)
+                return std::nullopt;
+            lastWritten = row;
+            continue;
+        }
+        lines.edit();
+        field.setText(value);
+        lines.post();
+        lastWritten = row;
+        ++written;
+        if (request.book && askBookOnce(request.field, toBook))
+            request.book->write(lines, request.field);
+        if (request.kind == TColumnFill::Number)
+            value = request.nextNumber ? request.nextNumber(value) : value;
+    }
+    if (request.book)
+        request.book->commit();
+    if (lastWritten >= 0)
+        lines.setCurrentRow(lastWritten);
+    return written;
+}
+
+void SetColumnValue(mrl::data::DataSet &lines, const QString &field, const QString &text, bool allLines,
+                    TGoodsBookNotes *book)
+{
+    mrl::data::Field &f = lines.fieldByName(field);
+    TFillFrozen frozen(lines);
+    const int current = lines.currentRow();
+    const int first = allLines ? 0 : current;
+    const int last = allLines ? lines.rowCount() - 1 : current;
+    for (int row = first; row <= last; ++row) {
+        lines.setCurrentRow(row);
+        lines.edit();
+        f.setValue(text);
+        lines.post();
+        if (book)
+            book->write(lines, field);
+    }
+    if (book)
+        book->commit();
+    lines.setCurrentRow(current);
+}
+
+} // namespace tvrx

@@ -1,0 +1,109 @@
+// The bill's "Документ" choice: a bill with lines kept unaccounted for a
+// login allowed to change prices only of unaccounted bills (and then no
+// credit test), the page marked changed otherwise, and what a request is.
+
+#include "tvrx_cs/documents/model/BillKind.h"
+#include "tvrx_cs/documents/model/DocEntryModel.h"
+#include "tvrx_cs/documents/model/EntryPrompts.h"
+#include "tvrx_cs/documents/model/EntryRights.h"
+
+#include "testing/QStringPrinter.h"
+
+#include <gtest/gtest.h>
+
+#include <QSet>
+
+namespace {
+
+using namespace tvrx;
+
+class BillKindTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetRightsQuestion([this](const QString &code) { return !denied.contains(code); });
+        previous = SetEntryPromptHandler([this](const TPrompt &p) {
+            asked << p.text;
+            return p.buttons.first();
+        });
+        entry.doc.open();
+    }
+    void TearDown() override
+    {
+        SetEntryPromptHandler(previous);
+        SetRightsQuestion([](const QString &) { return true; });
+    }
+    void addLine()
+    {
+        auto &lines = entry.doc.lines(PageBill);
+        lines.append();
+        lines.fieldByName("NAME_PREDM").setValue("A1");
+        lines.post();
+    }
+
+    TDocEntryModel entry;
+    QSet<QString> denied;
+    QStringList asked;
+    TPromptHandler previous;
+};
+
+TEST_F(BillKindTest, LeavingTheChoice)
+{
+    struct Case {
+        const char *what;
+        int remembered, index;
+        bool lines;
+        QSet<QString> denied;
+        TBillKindExit result;
+        bool creditTest;
+    };
+    const Case cases[] = {
+        {"unchanged: nothing at all", 1, 1, true, {"CorrPriceOnlyNUSch"}, TBillKindExit::Unchanged, false},
+        {"with lines, only unaccounted prices", 1, 0, true, {"CorrPriceOnlyNUSch"}, TBillKindExit::Refused, false},
+        {"an empty bill may become accounted", 1, 0, false, {"CorrPriceOnlyNUSch"}, TBillKindExit::Changed, true},
+        {"a login allowed both", 1, 0, true, {}, TBillKindExit::Changed, true},
+        {"a login denied price changes", 1, 0, true, {"CorrPriceNkl", "CorrPriceOnlyNUSch"}, TBillKindExit::Changed, true},
+        {"accounted to unaccounted: no credit test", 0, 1, true, {"CorrPriceOnlyNUSch"}, TBillKindExit::Changed, false},
+    };
+    for (const Case &c : cases) {
+        entry.doc.lines(PageBill).close();
+        entry.doc.open();
+        if (c.lines)
+            addLine();
+        denied = c.denied;
+        SetRightsQuestion([this](const QString &code) { return !denied.contains(code); });
+        entry.doc.state(PageBill).Saved = true;
+        asked.clear();
+        bool credit = true;
+        EXPECT_EQ(LeaveBillKind(entry, PageBill, c.remembered, c.index, credit), c.result) << c.what;
+        EXPECT_EQ(credit, c.creditTest) << c.what;
+        EXPECT_EQ(entry.doc.state(PageBill).Saved, c.result != TBillKindExit::Changed) << c.what;
+        EXPECT_EQ(asked, c.result == TBillKindExit::Refused ? QStringList{"Изменение запрещено: счет не пуст"}
+                                                           : QStringList{})
+            << c.what;
+    }
+}
+
+TEST_F(BillKindTest, RequestDocuments)
+{
+    struct Case {
+        int page;
+        bool accounted;
+        bool schAllUch;
+        const char *kind;
+        bool request;
+    };
+    const Case cases[] = {
+        {PageBill, false, false, "ПРОДАЖА", true},  {PageBill, false, true, "ПРОДАЖА", false},
+        {PageBill, true, false, "заявка", true},    {PageBill, true, false, "ЗАЯВКА ", true},
+        {PageBill, true, false, "ПРОДАЖА", false}, {PageOutgoing, false, false, "ЗАЯВКА", false},
+    };
+    for (const Case &c : cases) {
+        entry.header(c.page).accounted = c.accounted;
+        entry.settings.setWindowValue("SchAllUch", c.schAllUch);
+        entry.doc.setComboText(c.page, TGoodsDocument::ComboText::OperationKind, QString::fromUtf8(c.kind));
+        EXPECT_EQ(IsRequestDoc(entry, c.page), c.request) << c.page << " " << c.accounted << " " << c.kind;
+    }
+}
+
+} // namespace
