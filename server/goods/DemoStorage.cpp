@@ -64,7 +64,7 @@ void FillDemoStorage(mrl::db::Database &db, const QList<int> &warehouses)
     } parts[] = {{articles[1], 2, false}, {articles[2], 1, false}, {articles[3], 1, true}};
     for (const auto &p : parts)
         db.exec(QStringLiteral("INSERT INTO SCL_ARTC_PARTS (COD_ARTIC_MAIN, ID_SCLAD_MAIN, NUM_SPEC, COD_ARTIC, ID_SCLAD,"
-                               " KOLCH, IS_OPTION) VALUES (:m, :s, 1, :a, :s, :q, :o)"),
+                               " KOLCH, IS_OPTION) VALUES (:m, :s, '1', :a, :s, :q, :o)"),
                 {{"m", articles[0]}, {"s", main}, {"a", p.part}, {"q", p.quantity}, {"o", p.option}});
 }
 

@@ -1552,8 +1552,8 @@ object TDataBaseInfo
         end
         item
           DisplayName = 'NUM_SPEC'
-          PhisicalType = 'int'
-          DataLength = 4
+          PhisicalType = 'varchar'
+          DataLength = 10
           AllowNull = False
           Identity = False
           DefValue = '1'

@@ -184,15 +184,8 @@ TEST_P(GoodsInputTest, BillPageTakesTheFreeBalance)
 
 TEST_P(GoodsInputTest, CompositionAddsTheArticleAndItsParts)
 {
-    // The table is optional: made here when the schema has none.
-    const mrl::db::Dialect &d = db().dialect();
-    if (!db().catalogue().tableExists("SCL_ARTC_PARTS"))
-        db().exec("CREATE TABLE SCL_ARTC_PARTS (COD_ARTIC_MAIN " + d.columnType("varchar", 20) + ", ID_SCLAD_MAIN " +
-                  d.columnType("int") + ", COD_ARTIC " + d.columnType("varchar", 20) + ", ID_SCLAD " +
-                  d.columnType("int") + ", KOLCH " + d.columnType("float") + ", NUM_SPEC " +
-                  d.columnType("varchar", 10) + ", IS_OPTION " + d.columnType("bit") + ")");
     for (const auto &[part, qty, spec, option] : std::initializer_list<std::tuple<const char *, double, const char *, bool>>{
-             {"B2", 2, "", false}, {"C3", 3, "2", false}, {"B2", 1, "", true}})
+             {"B2", 2, "", false}, {"C3", 3, "2", false}, {"D4", 1, "", true}}) // D4 may stand in for B2
         db().exec("INSERT INTO SCL_ARTC_PARTS (COD_ARTIC_MAIN, ID_SCLAD_MAIN, COD_ARTIC, ID_SCLAD, KOLCH, NUM_SPEC,"
                   " IS_OPTION) VALUES ('A1', :w, :p, :w, :q, :s, :o)",
                   {{"w", w}, {"p", part}, {"q", qty}, {"s", spec}, {"o", option}});
