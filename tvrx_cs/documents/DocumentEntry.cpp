@@ -14,6 +14,7 @@
 #include "tvrx_cs/documents/model/LineEntry.h"
 #include "tvrx_cs/documents/model/MarkupWalk.h"
 #include "tvrx_cs/documents/model/Rounding.h"
+#include "tvrx_cs/documents/EntryPrintForms.h"
 #include "tvrx_cs/documents/FormCheckSrok.h"
 #include "tvrx_cs/catalogue/GetSclad.h"
 #include "tvrx_cs/core/model/ClosedPeriod.h"
@@ -997,6 +998,9 @@ void RegisterDocumentEntry()
             DocEntryInstance()->NSoedAllClick();
     };
     EntryServices().saver = saver;
+    EntryServices().printing = MakeEntryPrinting([] {
+        return DocEntryInstance() ? DocEntryInstance()->database() : mrl::db::Database();
+    });
     RegisterChildClass(TForm201::staticMetaObject, [] { return new TForm201(DocumentEntryDatabase()); });
     RegisterMenuOperation(QStringLiteral("ShowDocEntry"), [](const TMenuCall &call) {
         ShowDocEntry(call.args.value(0).toInt());

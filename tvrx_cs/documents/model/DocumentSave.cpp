@@ -319,6 +319,11 @@ void runAfterSave(mrl::db::Database &db, TDocEntryModel &entry, int page, int id
 
 } // namespace
 
+mrl::db::Params DocumentHeaderParams(TDocEntryModel &entry, int page)
+{
+    return saveParams(entry, page, 0, {});
+}
+
 int StageLinesForDiscount(mrl::db::Database &db, TDocEntryModel &entry, int page)
 {
     const TPageState &state = entry.doc.state(page);

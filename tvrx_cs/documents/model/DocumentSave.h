@@ -43,6 +43,10 @@ struct TPageState;
 QList<srv::TStagingLine> StagingLinesOf(mrl::data::DataSet &lines, int page, const TPageState &state,
                                         bool salesTaxOn, const TSaveRequest &request = {});
 
+// The page's header as the save sends it (parameters named as the stored
+// columns), before any check of the save has run.
+mrl::db::Params DocumentHeaderParams(TDocEntryModel &entry, int page);
+
 // The page's lines staged as a save stages them, for a calculation over
 // them on the server; the staging number, 0 when staging was refused.
 int StageLinesForDiscount(mrl::db::Database &db, TDocEntryModel &entry, int page);

@@ -45,6 +45,7 @@ struct TPageState {
     int SourceBillId = 0;    // the bill an outgoing invoice was made from
     int ReturnInvoiceId = 0; // the unpaid invoice a return was loaded from
     int LastSavedId = 0;
+    int SplitKey = -1; // the warehouse or tax rate of the part shown; -1 not split
     // Loaded as a new document, or a retail sum changed since: the table
     // discounts are not calculated.
     bool LoadedAsNew = false;

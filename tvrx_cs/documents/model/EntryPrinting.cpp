@@ -1,0 +1,159 @@
+#include "tvrx_cs/documents/model/EntryPrinting.h"
+
+#include "tvrx_cs/documents/model/DocEntryModel.h"
+#include "tvrx_cs/documents/model/DocSplit.h"
+#include "tvrx_cs/documents/model/DocumentKinds.h"
+#include "tvrx_cs/documents/model/EntryPrintDoc.h"
+#include "tvrx_cs/documents/model/EntryPrompts.h"
+
+#include "platform/base/Errors.h"
+#include "platform/data/DataSet.h"
+
+namespace tvrx {
+
+int ReportFileKind(int page)
+{
+    switch (page) {
+    case PageOutgoing:
+        return 2;
+    case PageBill:
+        return 3;
+    case PageIncoming:
+        return 1;
+    default:
+        return 4;
+    }
+}
+
+void TEntryPrinting::PrintDocument(TDocEntryModel &entry, int page, bool preview)
+{
+    if (entry.settings.windowBool(QStringLiteral("PulsM")) && entry.header(page).number.trimmed().isEmpty()) {
+        WarnEntry(QString::fromUtf8(kNoDocNumberText));
+        return;
+    }
+    // An overdue debt of the counterparty may hold the document here too.
+    if (entry.debtCheck && entry.debtCheck(page))
+        return;
+    PrintEntryDocument(entry, page, preview);
+}
+
+bool TEntryPrinting::printPart(TDocEntryModel &entry, int page, bool preview, int part, int key, mrl::db::Database &db)
+{
+    std::unique_ptr<PrintableDocument> document;
+    try {
+        document = FillPrintDocFromForm(entry, page, db);
+    } catch (const mrl::Error &e) {
+        // A part that cannot be filled is skipped; the others still print.
+        ErrorEntry(e.message());
+        return true;
+    }
+    const TInpDocSettings &set = entry.settings;
+    if (!hooks.choosePrinter(set.pageText(QStringLiteral("PrinterName"), page)))
+        return false;
+    TPrintRequest request;
+    request.kind = PrintObjectKind(page);
+    request.preview = preview;
+    request.copies = std::max(1, set.pageInt(QStringLiteral("NPrnCopies"), page));
+    request.part = part;
+    request.partKey = key;
+    request.index = std::max(-1, set.pageInt(QStringLiteral("FormaPrint"), page));
+    if (request.index == -1 && hooks.reportDocPath)
+        request.path = hooks.reportDocPath(ReportFileKind(page));
+    hooks.print(*document, request);
+
+    QString second = set.pageText(QStringLiteral("Path2Form"), page).trimmed();
+    if (second.isEmpty() || second.startsWith(QLatin1Char('*')))
+        return true;
+    if (!hooks.choosePrinter(set.pageText(QStringLiteral("Printer2Name"), page)))
+        return false;
+    const bool once = second.startsWith(QLatin1Char('!'));
+    if (once)
+        second.remove(0, 1);
+    request.index = -1;
+    request.path = second;
+    hooks.print(*document, request);
+    // A form armed for one print is disarmed for the rest of the window's life.
+    if (once)
+        entry.settings.setPageValue(QStringLiteral("Path2Form"), page, QStringLiteral("*") + second);
+    return true;
+}
+
+void TEntryPrinting::PrintEntryDocument(TDocEntryModel &entry, int page, bool preview)
+{
+    if (!hooks.print)
+        return;
+    mrl::db::Database db = m_database();
+    if (db.isNull())
+        throw mrl::Error(QStringLiteral("Нет соединения с базой данных"));
+    preview = preview && entry.settings.pageBool(QStringLiteral("PrnPreview"), page);
+    TPageState &state = entry.doc.state(page);
+    TPageHeader &h = entry.header(page);
+    const bool saved = state.Saved;
+    const int lastSaved = state.LastSavedId;
+    const QString number = h.number, suffix = h.suffix;
+    const TInpDocSettings &set = entry.settings;
+    const SplitBy by = PageSplitBy(entry, page);
+    const bool mayBreak = by != SplitBy::None && !set.pageBool(QStringLiteral("MultiSchool"), page) &&
+                          !set.windowBool(QStringLiteral("MultiPrint"));
+    mrl::data::DataSet &lines = entry.doc.lines(page);
+    bool split = false;
+    int key = -1;
+    if (mayBreak) {
+        const int all = lines.recordCount();
+        key = SplitFirstPart(entry, page);
+        if (key < -1)
+            return;
+        split = lines.recordCount() < all;
+        if (!split) {
+            SplitReset(entry, page);
+            key = -1;
+        }
+    }
+    const auto partSuffix = [&suffix](int k) {
+        return suffix.contains(QLatin1Char('/')) ? suffix : suffix + QLatin1Char('/') + QString::number(k);
+    };
+    const auto restore = [&] {
+        if (split) {
+            if (SplitCurrentKey(entry, page) >= 0)
+                SplitReset(entry, page);
+            h.number = number;
+            h.suffix = suffix;
+            state.LastSavedId = lastSaved;
+        }
+        state.Saved = saved;
+    };
+    try {
+        bool askNext = true;
+        for (int part = 1;; ++part) {
+            if (split) {
+                h.suffix = partSuffix(key);
+                if (part <= entry.SavedIds.size())
+                    state.LastSavedId = entry.SavedIds.at(part - 1);
+            }
+            if (!printPart(entry, page, preview, split ? part : 0, key, db) || !split)
+                break;
+            const int next = SplitNextPart(entry, page, key);
+            if (next < 0) {
+                if (next != -1)
+                    ErrorEntry(QString::fromUtf8(kNotAllPrintedText));
+                break;
+            }
+            if (askNext) {
+                const int answer = AskEntry({by == SplitBy::TaxRate
+                                                 ? QStringLiteral("Печатать документ для следующей ставки налога?")
+                                                 : QStringLiteral("Печатать документ для следующего склада?"),
+                                             TPromptKind::Confirmation, {AnswerYes, AnswerNo, AnswerAll}});
+                if (answer == AnswerNo)
+                    break;
+                askNext = answer != AnswerAll;
+            }
+            key = next;
+        }
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+}
+
+} // namespace tvrx
