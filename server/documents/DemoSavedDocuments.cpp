@@ -84,6 +84,13 @@ TStagingLine demoLine(int number, const DemoGoods &g, double quantity, const QSt
 
 } // namespace
 
+int SaveDemoDocument(mrl::db::Database &db, const QString &kind, const QDate &date, const QString &org,
+                     const QList<TStagingLine> &lines, const QVariantMap &extra)
+{
+    DemoSaver s{db};
+    return s.save(kind, date, org, lines, extra);
+}
+
 int FillDemoSavedDocuments(mrl::db::Database &db, int main, int second, const QDate &today)
 {
     installProcedures();

@@ -6,6 +6,8 @@
 // a correction and a return.
 
 #include <QDate>
+#include <QList>
+#include <QVariantMap>
 
 namespace mrl::db {
 class Database;
@@ -16,5 +18,12 @@ namespace srv {
 // Main and Second: warehouse ids; the goods of Main are used. Runs inside
 // the caller's transaction. Returns the number of documents saved.
 int FillDemoSavedDocuments(mrl::db::Database &db, int main, int second, const QDate &today);
+
+struct TStagingLine;
+// One document of Kind saved for the counterparty Org as the demo saves
+// them (unpaid, non-cash, in roubles, VAT in the sums); Extra adds or
+// replaces parameters of INSERT_NAKL2. Returns its id.
+int SaveDemoDocument(mrl::db::Database &db, const QString &kind, const QDate &date, const QString &org,
+                     const QList<TStagingLine> &lines, const QVariantMap &extra = {});
 
 } // namespace srv
