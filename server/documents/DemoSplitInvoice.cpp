@@ -16,7 +16,7 @@ int FillDemoSplitInvoice(mrl::db::Database &db, int main, int retail, const QDat
         const char *article;
         int warehouse;
         double quantity;
-    } wanted[] = {{"10001", main, 5}, {"20001", main, 2}, {"10002", retail, 3}, {"20101", retail, 6}};
+    } wanted[] = {{"10006", main, 5}, {"30001", main, 2}, {"10203", retail, 3}, {"20102", retail, 6}};
     QList<TStagingLine> lines;
     mrl::db::Query g(db, QStringLiteral("SELECT CENA_ARTIC, NDS_ARTIC FROM SCL_ARTC WHERE COD_ARTIC = :a AND ID_SCLAD = :w"));
     for (const auto &w : wanted) {
@@ -32,13 +32,18 @@ int FillDemoSplitInvoice(mrl::db::Database &db, int main, int retail, const QDat
         l.quantity = w.quantity;
         l.requested = w.quantity;
         l.price = g.value(0).toDouble();
-        l.sum = l.price * w.quantity;
         const double rate = g.value(1).toDouble();
+        g.finish();
+        l.sum = l.price * w.quantity;
+        // The food's own lower rate, which an entry page takes for the line
+        // (0 there stands for the document's rate).
+        if (rate != 20)
+            db.exec(QStringLiteral("UPDATE SCL_ARTC SET NAL1_ART = :r WHERE COD_ARTIC = :a AND ID_SCLAD = :w"),
+                    {{"r", rate}, {"a", l.article}, {"w", w.warehouse}});
         l.tax = l.sum * rate / (100 + rate); // the VAT inside the sum
         l.currency = QStringLiteral("RUB");
         l.warehouse = w.warehouse;
         l.testFact = l.testFree = true;
-        g.finish();
         lines << l;
     }
     const QString buyer = db.scalar(QStringLiteral("SELECT MIN(N_USER) FROM _PARTNER")).toString();
@@ -46,7 +51,7 @@ int FillDemoSplitInvoice(mrl::db::Database &db, int main, int retail, const QDat
                             {{"sclad", QVariant()}, {"osnovanie", QString::fromUtf8(kDemoSplitInvoiceBasis)}});
 }
 
-int DemoSplitInvoiceId(mrl::db::Database &db)
+int DemoSplitInvoiceId(mrl::db::Database db)
 {
     return db.scalar(QStringLiteral("SELECT MAX(UNICUM_NUM) FROM SCL_NAKL WHERE OSNOVANIE = :b"),
                      {{"b", QString::fromUtf8(kDemoSplitInvoiceBasis)}})

@@ -1,6 +1,6 @@
 #pragma once
 // The demo company's outgoing invoice whose goods lie in two warehouses and
-// carry two VAT rates (10 % food, 20 % drinks): printed or saved split by
+// carry two VAT rates (10 % food, 20 % the rest): printed or saved split by
 // warehouse or by rate it gives two parts either way.
 
 #include <QDate>
@@ -18,6 +18,6 @@ inline constexpr const char *kDemoSplitInvoiceBasis = "Договор поста
 // inside the caller's transaction; returns the invoice's id.
 int FillDemoSplitInvoice(mrl::db::Database &db, int main, int retail, const QDate &today);
 // The invoice's id, 0 when the company has none.
-int DemoSplitInvoiceId(mrl::db::Database &db);
+int DemoSplitInvoiceId(mrl::db::Database db);
 
 } // namespace srv
