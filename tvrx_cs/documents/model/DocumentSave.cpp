@@ -1,4 +1,6 @@
 #include "tvrx_cs/documents/model/DocumentSave.h"
+#include "tvrx_cs/documents/model/DocSplit.h"
+#include "tvrx_cs/documents/model/SplitSave.h"
 
 #include "tvrx_cs/documents/model/DocAdditionalInfo.h"
 #include "tvrx_cs/documents/model/DocEntryModel.h"
@@ -559,6 +561,11 @@ bool TServerDocumentSaver::SaveDocum(TDocEntryModel &entry, int page, int tag)
     const std::optional<TSaveRequest> request = PrepareSave(entry, page, tag, checkHooks);
     if (!request)
         return false;
+    const int split = BeginSplitSave(entry, page);
+    if (split == SplitSaveStop)
+        return false;
+    if (split >= 0)
+        return saveParts(entry, page, *request, db, split);
     entry.SavedIds.clear();
     int id = 0;
     try {
@@ -710,6 +717,70 @@ int TServerDocumentSaver::store(TDocEntryModel &entry, int page, const TSaveRequ
     }
     ErrorEntry(QStringLiteral("Документ не сохранен: сервер снова отказал. Попробуйте еще раз"));
     return 0;
+}
+
+bool TServerDocumentSaver::saveParts(TDocEntryModel &entry, int page, const TSaveRequest &request,
+                                     mrl::db::Database &db, int key)
+{
+    TPageHeader &h = entry.header(page);
+    TPageState &state = entry.doc.state(page);
+    const QString typedNumber = h.number, typedSuffix = h.suffix;
+    const int docIdBefore = state.DocId;
+    entry.SavedIds.clear();
+    const bool numbered = entry.settings.windowInt(QStringLiteral("Shkol")) == 0;
+    QList<int> ids;
+    TSaveRequest part = request;
+    // The parts are one document to the user: all are stored or none.
+    bool stored = true;
+    QString failure;
+    db.begin(mrl::db::TxMode::Write);
+    try {
+        while (key >= 0) {
+            part.warehouses = ShownWarehouses(entry, page, &part.commonWarehouse);
+            if (numbered)
+                h.suffix = typedSuffix + QLatin1Char('/') + QString::number(key);
+            state.DocId = 0; // each part a document of its own, under the first part's number
+            const int id = store(entry, page, part, db);
+            if (id <= 0) {
+                stored = false;
+                break;
+            }
+            writeLinePoints(db, entry, page, id, part);
+            ids << id;
+            key = SplitNextPart(entry, page, key);
+            if (key < -1) {
+                stored = false;
+                failure = QString::fromUtf8(kSplitNotAllSavedText);
+                break;
+            }
+        }
+        if (stored)
+            db.commit();
+    } catch (const mrl::Error &e) {
+        stored = false;
+        failure = QStringLiteral("Документ не сохранен: ") + e.message();
+    }
+    if (!stored) {
+        if (db.inTransaction())
+            db.rollback();
+        SplitReset(entry, page);
+        h.number = typedNumber;
+        h.suffix = typedSuffix;
+        state.DocId = docIdBefore;
+        state.Saved = false;
+        state.LastSavedId = 0;
+        entry.SavedIds.clear();
+        if (!failure.isEmpty())
+            ErrorEntry(failure);
+        return false;
+    }
+    SplitReset(entry, page);
+    h.suffix = typedSuffix;
+    afterStored(entry, page, request, ids.last(), db);
+    entry.SavedIds = ids;
+    // A document saved in parts is no one document to correct.
+    state.DocId = -1;
+    return true;
 }
 
 void TServerDocumentSaver::afterStored(TDocEntryModel &entry, int page, const TSaveRequest &request, int id,
