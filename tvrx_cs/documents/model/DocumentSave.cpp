@@ -568,8 +568,21 @@ bool TServerDocumentSaver::SaveDocum(TDocEntryModel &entry, int page, int tag)
         return saveParts(entry, page, *request, db, split);
     entry.SavedIds.clear();
     int id = 0;
+    // The server splits the stored document by warehouse in the save's transaction.
+    const int multiMich = entry.settings.windowInt(QStringLiteral("MultiMich"));
+    const bool serverSplit = multiMich > 1 || (multiMich == 1 && SplitNeeded(entry, page));
     try {
+        if (serverSplit)
+            db.begin(mrl::db::TxMode::Write);
         id = store(entry, page, *request, db);
+        if (serverSplit) {
+            if (id > 0)
+                id = splitOnServer(entry, page, id, db);
+            if (id != 0)
+                db.commit();
+            else
+                db.rollback();
+        }
     } catch (const mrl::Error &e) {
         // Whatever failed (a conflict that outlasted the retries, a lost
         // connection) is said, and nothing of the save stays open.
@@ -578,10 +591,34 @@ bool TServerDocumentSaver::SaveDocum(TDocEntryModel &entry, int page, int tag)
         ErrorEntry(QStringLiteral("Документ не сохранен: ") + e.message());
         return false;
     }
-    if (id <= 0)
+    if (id == 0)
         return false;
     afterStored(entry, page, *request, id, db);
     return true;
+}
+
+int TServerDocumentSaver::splitOnServer(TDocEntryModel &entry, int page, int id, mrl::db::Database &db)
+{
+    mrl::db::Params p{{"unicum_num", id}};
+    const int shkol = entry.settings.windowInt(QStringLiteral("Shkol"));
+    if (shkol == 1 || shkol == 2)
+        p.insert(QStringLiteral("mode"), shkol == 1 ? 0 : 2);
+    const mrl::db::ProcResult r = mrl::db::callProcedure(db, QStringLiteral("i_multi2mono"), p);
+    QVariant lastNumber;
+    if (!r.resultSets.empty())
+        for (const QVariantList &row : r.resultSet().rows) {
+            entry.SavedIds.append(row.value(0).toInt());
+            lastNumber = row.value(1);
+        }
+    if (entry.SavedIds.size() <= 1)
+        return id;
+    // The document as saved is gone into its parts: there is no one document now.
+    entry.SavedIds.removeFirst();
+    entry.header(page).number = lastNumber.toString();
+    TPageState &state = entry.doc.state(page);
+    state.DocId = -1;
+    state.LastSavedId = -1;
+    return -1;
 }
 
 namespace {

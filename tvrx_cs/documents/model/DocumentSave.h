@@ -137,6 +137,8 @@ private:
     // the stored id, or 0 when the save stopped.
     int store(TDocEntryModel &entry, int page, const TSaveRequest &request, mrl::db::Database &db);
     void afterStored(TDocEntryModel &entry, int page, const TSaveRequest &request, int id, mrl::db::Database &db);
+    // i_multi2mono after the save: the id, or -1 when the document became several.
+    int splitOnServer(TDocEntryModel &entry, int page, int id, mrl::db::Database &db);
     // Every part of a split document, in one transaction; false when none was stored.
     bool saveParts(TDocEntryModel &entry, int page, const TSaveRequest &request, mrl::db::Database &db, int key);
 

@@ -196,6 +196,46 @@ TEST_P(SplitSaveTest, ACorrectionOrAPageOfCorrectedPartsAsksFirst)
     }
 }
 
+TEST_P(SplitSaveTest, TheServerSplitsTheStoredDocumentWhenMultiMichSaysSo)
+{
+    const struct {
+        const char *what;
+        int multiMich;
+        bool twoWarehouses;
+        int documents, savedIds;
+        bool oneDocument;
+    } cases[] = {
+        {"MultiMich 1, two warehouses", 1, true, 2, 2, false},
+        {"MultiMich 1, one warehouse: no call", 1, false, 1, 1, true},
+        {"MultiMich 2, one warehouse: called, nothing to split", 2, false, 1, 1, true},
+        {"MultiMich 2, two warehouses", 2, true, 2, 2, false},
+    };
+    entry.settings.setWindowValue("CorrAfterSave", 1);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char *table : {"SCL_MOVE", "SCL_ADDN", "SCL_NAKL"})
+            db().exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+        entry.doc.resetLines(PageOutgoing);
+        entry.header(PageOutgoing).number.clear();
+        entry.doc.state(PageOutgoing).DocId = 0;
+        entry.doc.state(PageOutgoing).Saved = false;
+        entry.settings.setWindowValue("MultiMich", c.multiMich);
+        entry.settings.setPageValue("MultiBreak", PageOutgoing, 1);
+        addLine("A1", 1, 2, 20);
+        addLine(c.twoWarehouses ? "A1" : "B2", c.twoWarehouses ? 3 : 1, 1, 20);
+        TServerDocumentSaver saver(db());
+        ASSERT_TRUE(saver.SaveDocument(entry, PageOutgoing)) << asked.join(u'\n').toStdString();
+        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_NAKL").toInt(), c.documents);
+        EXPECT_EQ(entry.SavedIds.size(), c.savedIds);
+        // the parts are the documents stored, each of one warehouse
+        for (const int id : entry.SavedIds)
+            EXPECT_EQ(db().scalar("SELECT COUNT(DISTINCT ID_SCLAD) FROM SCL_MOVE WHERE UNICUM_NUM = :u", {{"u", id}}).toInt(), 1);
+        EXPECT_EQ(entry.doc.state(PageOutgoing).DocId > 0, c.oneDocument) << "a document split on the server is no one to correct";
+        db().exec("UPDATE SCL_ARTC SET KON_KOLCH = NACH_KOLCH, REZ_KOLCH = NACH_KOLCH");
+    }
+    entry.settings.setWindowValue("MultiMich", 0);
+}
+
 MAREL_DB_ENGINES(SplitSaveTest);
 
 } // namespace
