@@ -8,10 +8,13 @@
 #include "platform/base/Errors.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
+#include "platform/office/TabText.h"
 #include "platform/office/XlsxBook.h"
 
 #include <QDir>
 #include <QRegularExpression>
+
+#include <functional>
 
 namespace tvrx {
 
@@ -87,40 +90,81 @@ QStringList BuildDocInfoText(TDocEntryModel &entry, int page)
     return out;
 }
 
+namespace {
+
+struct ExportColumn {
+    const char *field, *caption;
+    bool number;
+};
+// The lines as the print forms have them: the goods' names and units, prices without the taxes.
+const ExportColumn kExportColumns[] = {
+    {"NUM_PREDMT", "N", true},          {"NAME_PREDM", "Артикул", false},         {"NAME_ARTIC", "Наименование", false},
+    {"EDIN_IZMER", "Ед.изм.", false},   {"KOLC_PREDM", "Количество", true},       {"CENA_PREDM", "Цена", true},
+    {"SUM_PREDM", "Сумма без налогов", true}, {"NALOGMONEY", "Налоги", true}, {"SUM_ALL", "Сумма", true},
+};
+
+// Calls Cell(column, value, number) for each value of each printed line,
+// Row before each line.
+void walkExportLines(TDocEntryModel &entry, int page, mrl::db::Database db, const std::function<void()> &row,
+                     const std::function<void(int, const QVariant &, bool)> &cell)
+{
+    const auto printable = FillPrintDocFromForm(entry, page, db);
+    mrl::data::DataSet &lines = *printable->lines;
+    for (lines.first(); !lines.eof(); lines.next()) {
+        row();
+        int c = 0;
+        for (const ExportColumn &col : kExportColumns) {
+            const mrl::data::Field &f = lines.fieldByName(QLatin1String(col.field));
+            cell(c++, col.number ? QVariant(f.asFloat()) : QVariant(f.asString().trimmed()), col.number);
+        }
+    }
+}
+
+} // namespace
+
 void ExportDocToXlsx(TDocEntryModel &entry, int page, mrl::db::Database db, const QString &path)
 {
     const QStringList header = BuildDocInfoText(entry, page);
-    // The lines as the print forms have them: the goods' names and units, prices without the taxes.
-    const auto printable = FillPrintDocFromForm(entry, page, db);
     mrl::office::XlsxBook book(path);
     const int bold = book.style({true});
     int row = 0;
     for (const QString &line : header)
         book.writeText(row++, 0, line);
     ++row;
-    const struct {
-        const char *field, *caption;
-        bool number;
-    } columns[] = {{"NUM_PREDMT", "N", true},         {"NAME_PREDM", "Артикул", false},  {"NAME_ARTIC", "Наименование", false},
-                   {"EDIN_IZMER", "Ед.изм.", false},  {"KOLC_PREDM", "Количество", true}, {"CENA_PREDM", "Цена", true},
-                   {"SUM_PREDM", "Сумма без налогов", true}, {"NALOGMONEY", "Налоги", true}, {"SUM_ALL", "Сумма", true}};
     int c = 0;
-    for (const auto &col : columns)
+    for (const ExportColumn &col : kExportColumns)
         book.writeText(row, c++, QString::fromUtf8(col.caption), bold);
-    mrl::data::DataSet &lines = *printable->lines;
-    for (lines.first(); !lines.eof(); lines.next()) {
-        ++row;
-        c = 0;
-        for (const auto &col : columns) {
-            const mrl::data::Field &f = lines.fieldByName(QLatin1String(col.field));
-            if (col.number)
-                book.writeNumber(row, c++, f.asFloat());
-            else
-                book.writeText(row, c++, f.asString().trimmed());
-        }
-    }
+    walkExportLines(entry, page, db, [&row] { ++row; }, [&](int column, const QVariant &v, bool number) {
+        if (number)
+            book.writeNumber(row, column, v.toDouble());
+        else
+            book.writeText(row, column, v.toString());
+    });
     book.setColumnWidth(2, 40);
     book.close();
+}
+
+void ExportDocToTabText(TDocEntryModel &entry, int page, mrl::db::Database db, const QString &path)
+{
+    const QStringList header = BuildDocInfoText(entry, page);
+    mrl::office::OemTextFile file(path, mrl::office::OemTextFile::Create);
+    for (const QString &line : header)
+        file.writeLine(line);
+    QStringList fields;
+    for (const ExportColumn &col : kExportColumns)
+        fields << QString::fromUtf8(col.caption);
+    file.writeFields(fields);
+    fields.clear();
+    const auto flush = [&] {
+        if (!fields.isEmpty())
+            file.writeFields(fields);
+        fields.clear();
+    };
+    walkExportLines(entry, page, db, flush, [&fields](int, const QVariant &v, bool number) {
+        fields << (number ? QString::number(v.toDouble(), 'g', 15) : v.toString());
+    });
+    flush();
+    file.close();
 }
 
 QString TextExportPath(TDocEntryModel &entry, int page)

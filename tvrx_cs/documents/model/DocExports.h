@@ -21,6 +21,8 @@ QStringList BuildDocInfoText(TDocEntryModel &entry, int page);
 // Header and lines to Path as a spreadsheet; raises mrl::Error naming the
 // file when it cannot be written.
 void ExportDocToXlsx(TDocEntryModel &entry, int page, mrl::db::Database db, const QString &path);
+// The same as tab-separated text (cp866, CR LF): "Экспорт в текст для MS Excel".
+void ExportDocToTabText(TDocEntryModel &entry, int page, mrl::db::Database db, const QString &path);
 
 // Dir5F + number + suffix + the page letter ("R", "S", "P", "B") + ".txt";
 // a "/" of a split suffix and any other character a file name may not hold

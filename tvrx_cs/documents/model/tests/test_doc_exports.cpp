@@ -14,6 +14,9 @@
 #include "testing/QStringPrinter.h"
 
 #include <QDir>
+#include <QRegularExpression>
+#include <QFile>
+#include <QStringDecoder>
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -129,6 +132,25 @@ TEST_P(DocExportsTest, TheSpreadsheetHoldsTheHeaderAndThePrintedLines)
 
     // a file that cannot be written says so
     EXPECT_THROW(ExportDocToXlsx(entry, PageOutgoing, db(), dir.filePath("no/such/folder/doc.xlsx")), mrl::Error);
+}
+
+TEST_P(DocExportsTest, TheTabTextHoldsTheHeaderThenTheLines)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("doc.txt");
+    ExportDocToTabText(entry, PageOutgoing, db(), file);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    QStringDecoder cp866("IBM 866");
+    const QString decoded = cp866.decode(bytes);
+    const QStringList text = decoded.split(QStringLiteral("\r\n"));
+    QStringList header = BuildDocInfoText(entry, PageOutgoing);
+    header.replaceInStrings(QRegularExpression(QStringLiteral("[«»]")), QStringLiteral("?")); // not in cp866
+    ASSERT_GE(text.size(), header.size() + 2);
+    EXPECT_EQ(text.mid(0, int(header.size())), header);
+    EXPECT_EQ(text.at(header.size()).split(u'\t').value(2), "Наименование");
+    EXPECT_EQ(text.at(header.size() + 1), "1\tA1\tГвозди строительные\tкг\t4\t10\t40\t8\t48");
 }
 
 MAREL_DB_ENGINES(DocExportsTest);
