@@ -320,7 +320,14 @@ void TForm201::buildWidgets()
         showHeader(m_entry.currentPage());
     });
     button("BitBtn2", "Орг-ции", [this] { OpenCounterpartyRegister(); });
-    button("BitBtnPrint", "Печать", [this] { EntryServices().printing->PrintDocument(m_entry, m_entry.currentPage(), true); });
+    m_printMenu = BuildEntryPrintMenu(this, m_entry, [this] { return database(); });
+    button("BitBtnPrint", "Печать", [this] {
+        PostIfEditing(m_entry.currentLines());
+        if (!m_entry.doc.state(m_entry.currentPage()).Saved && PrnBefSaveDenied())
+            return;
+        if (QAction *chosen = chooseFrom(*m_printMenu))
+            chosen->trigger();
+    });
     buttons->addStretch(1);
     m_saveStatus = new QLabel(m_buttons);
     m_saveStatus->setObjectName(QStringLiteral("PanelSavStat"));

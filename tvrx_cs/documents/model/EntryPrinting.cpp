@@ -27,6 +27,11 @@ int ReportFileKind(int page)
 
 void TEntryPrinting::PrintDocument(TDocEntryModel &entry, int page, bool preview)
 {
+    PrintDocument(entry, page, preview, Forms);
+}
+
+void TEntryPrinting::PrintDocument(TDocEntryModel &entry, int page, bool preview, Mode mode)
+{
     if (entry.settings.windowBool(QStringLiteral("PulsM")) && entry.header(page).number.trimmed().isEmpty()) {
         WarnEntry(QString::fromUtf8(kNoDocNumberText));
         return;
@@ -34,10 +39,11 @@ void TEntryPrinting::PrintDocument(TDocEntryModel &entry, int page, bool preview
     // An overdue debt of the counterparty may hold the document here too.
     if (entry.debtCheck && entry.debtCheck(page))
         return;
-    PrintEntryDocument(entry, page, preview);
+    PrintEntryDocument(entry, page, preview, mode);
 }
 
-bool TEntryPrinting::printPart(TDocEntryModel &entry, int page, bool preview, int part, int key, mrl::db::Database &db)
+bool TEntryPrinting::printPart(TDocEntryModel &entry, int page, bool preview, Mode mode, int part, int key,
+                               mrl::db::Database &db)
 {
     std::unique_ptr<PrintableDocument> document;
     try {
@@ -48,14 +54,20 @@ bool TEntryPrinting::printPart(TDocEntryModel &entry, int page, bool preview, in
         return true;
     }
     const TInpDocSettings &set = entry.settings;
-    if (!hooks.choosePrinter(set.pageText(QStringLiteral("PrinterName"), page)))
-        return false;
     TPrintRequest request;
     request.kind = PrintObjectKind(page);
     request.preview = preview;
     request.copies = std::max(1, set.pageInt(QStringLiteral("NPrnCopies"), page));
     request.part = part;
     request.partKey = key;
+    if (mode == DopNakl) {
+        request.index = -1;
+        request.path = hooks.dopNaklPath ? hooks.dopNaklPath() : QString();
+        hooks.print(*document, request);
+        return true;
+    }
+    if (!hooks.choosePrinter(set.pageText(QStringLiteral("PrinterName"), page)))
+        return false;
     request.index = std::max(-1, set.pageInt(QStringLiteral("FormaPrint"), page));
     if (request.index == -1 && hooks.reportDocPath)
         request.path = hooks.reportDocPath(ReportFileKind(page));
@@ -78,7 +90,7 @@ bool TEntryPrinting::printPart(TDocEntryModel &entry, int page, bool preview, in
     return true;
 }
 
-void TEntryPrinting::PrintEntryDocument(TDocEntryModel &entry, int page, bool preview)
+void TEntryPrinting::PrintEntryDocument(TDocEntryModel &entry, int page, bool preview, Mode mode)
 {
     if (!hooks.print)
         return;
@@ -130,7 +142,7 @@ void TEntryPrinting::PrintEntryDocument(TDocEntryModel &entry, int page, bool pr
                 if (part <= entry.SavedIds.size())
                     state.LastSavedId = entry.SavedIds.at(part - 1);
             }
-            if (!printPart(entry, page, preview, split ? part : 0, key, db) || !split)
+            if (!printPart(entry, page, preview, mode, split ? part : 0, key, db) || !split)
                 break;
             const int next = SplitNextPart(entry, page, key);
             if (next < 0) {

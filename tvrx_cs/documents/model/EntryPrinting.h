@@ -38,6 +38,8 @@ struct TEntryPrintHooks {
     std::function<bool(const QString &printer)> choosePrinter = [](const QString &) { return true; };
     // The file of section ReportDoc, key Path + the page's report-file kind.
     std::function<QString(int reportKind)> reportDocPath;
+    // "dopnakl.rpt" of the working folder, else of the client folder.
+    std::function<QString()> dopNaklPath = [] { return QStringLiteral("dopnakl.rpt"); };
 };
 
 class TEntryPrinting final : public IDocPrinting {
@@ -45,13 +47,17 @@ public:
     explicit TEntryPrinting(std::function<mrl::db::Database()> database) : m_database(std::move(database)) {}
     TEntryPrintHooks hooks;
 
-    // "Печать документа": the checks, then the page printed.
+    enum Mode { Forms = 0, DopNakl = 1 };
+    // "Печать документа" (Forms) or "Печать из файла DopNakl.rpt": the
+    // checks, then the page printed.
     void PrintDocument(TDocEntryModel &entry, int page, bool preview) override;
-    // The page printed with its forms, part by part when split (mode 0).
-    void PrintEntryDocument(TDocEntryModel &entry, int page, bool preview);
+    void PrintDocument(TDocEntryModel &entry, int page, bool preview, Mode mode);
+    // The page printed, part by part when split: its forms (the first and
+    // the second), or the file dopnakl.rpt.
+    void PrintEntryDocument(TDocEntryModel &entry, int page, bool preview, Mode mode = Forms);
 
 private:
-    bool printPart(TDocEntryModel &entry, int page, bool preview, int part, int key, mrl::db::Database &db);
+    bool printPart(TDocEntryModel &entry, int page, bool preview, Mode mode, int part, int key, mrl::db::Database &db);
     std::function<mrl::db::Database()> m_database;
 };
 

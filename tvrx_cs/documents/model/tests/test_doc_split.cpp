@@ -208,6 +208,14 @@ TEST_F(EntryPrintCommandTest, TheNumberTheDebtHoldAndTheFormsDecideWhatPrints)
     EXPECT_EQ(printed, QStringList({"15а A,B,C rep2.rpt #-1", "15а A,B,C second.rpt #-1", "15а A,B,C rep2.rpt #-1"}));
     EXPECT_EQ(entry.settings.pageText("Path2Form", PageOutgoing), "*second.rpt");
 
+    // dopnakl.rpt instead of the forms, neither printer nor second form asked
+    printed.clear();
+    printing.hooks.dopNaklPath = [] { return QStringLiteral("/client/dopnakl.rpt"); };
+    printing.hooks.choosePrinter = [](const QString &) { return false; };
+    entry.settings.setPageValue("Path2Form", PageOutgoing, "second.rpt");
+    printing.PrintDocument(entry, PageOutgoing, true, TEntryPrinting::DopNakl);
+    EXPECT_EQ(printed, QStringList{"15а A,B,C /client/dopnakl.rpt #-1"});
+
     // a printer refused ends the command
     printed.clear();
     printing.hooks.choosePrinter = [](const QString &) { return false; };
