@@ -1,6 +1,7 @@
 #include "tvrx_cs/documents/model/DocumentSave.h"
 #include "tvrx_cs/documents/model/DocSplit.h"
 #include "tvrx_cs/documents/model/SplitSave.h"
+#include "tvrx_cs/documents/model/FreeStockSplit.h"
 
 #include "tvrx_cs/documents/model/DocAdditionalInfo.h"
 #include "tvrx_cs/documents/model/DocEntryModel.h"
@@ -561,6 +562,12 @@ bool TServerDocumentSaver::SaveDocum(TDocEntryModel &entry, int page, int tag)
     const std::optional<TSaveRequest> request = PrepareSave(entry, page, tag, checkHooks);
     if (!request)
         return false;
+    if (FreeStockSplitApplies(entry, page)) {
+        const TLinesSnapshot before = SnapshotLines(entry.doc.lines(page));
+        RefreshFreeBalances(entry, page, db);
+        if (PrepareFreeStockFirstPart(entry, page))
+            return saveByFreeStock(entry, page, tag, *request, db, checkHooks, before);
+    }
     const int split = BeginSplitSave(entry, page);
     if (split == SplitSaveStop)
         return false;
@@ -754,6 +761,65 @@ int TServerDocumentSaver::store(TDocEntryModel &entry, int page, const TSaveRequ
     }
     ErrorEntry(QStringLiteral("Документ не сохранен: сервер снова отказал. Попробуйте еще раз"));
     return 0;
+}
+
+bool TServerDocumentSaver::saveByFreeStock(TDocEntryModel &entry, int page, int tag, const TSaveRequest &request,
+                                           mrl::db::Database &db, const TSaveCheckHooks &checkHooks,
+                                           const TLinesSnapshot &before)
+{
+    TPageHeader &h = entry.header(page);
+    TPageState &state = entry.doc.state(page);
+    const QString typedSuffix = h.suffix, typedNumber = h.number;
+    const QString operationKind = entry.doc.comboText(page, TGoodsDocument::ComboText::OperationKind);
+    entry.SavedIds.clear();
+    int first = 0, second = 0;
+    std::optional<TSaveRequest> rest;
+    QString failure;
+    // Both bills or neither.
+    db.begin(mrl::db::TxMode::Write);
+    try {
+        h.accounted = false;
+        h.suffix = typedSuffix + QString::fromUtf8(kFreeStockSuffix);
+        first = store(entry, page, request, db);
+        h.accounted = true;
+        h.suffix = typedSuffix;
+        if (first > 0) {
+            writeLinePoints(db, entry, page, first, request);
+            state.DocId = 0;
+            if (PrepareFreeStockSecondPart(entry, page)) {
+                // Every check again, on the rest, stored as the accounted bill.
+                rest = PrepareSave(entry, page, tag, checkHooks);
+                if (rest)
+                    second = store(entry, page, *rest, db);
+            } else {
+                second = -1; // nothing is free: the first bill is all
+            }
+        }
+        if (first > 0 && second != 0)
+            db.commit();
+    } catch (const mrl::Error &e) {
+        failure = QStringLiteral("Документ не сохранен: ") + e.message();
+        first = second = 0;
+    }
+    h.accounted = true;
+    if (first <= 0 || second == 0) {
+        if (db.inTransaction())
+            db.rollback();
+        RestoreLines(entry, page, before);
+        entry.doc.setComboText(page, TGoodsDocument::ComboText::OperationKind, operationKind);
+        h.number = typedNumber;
+        h.suffix = typedSuffix;
+        state.DocId = 0;
+        state.Saved = false;
+        state.LastSavedId = 0;
+        entry.SavedIds.clear();
+        if (!failure.isEmpty())
+            ErrorEntry(failure);
+        return false;
+    }
+    h.suffix = typedSuffix;
+    afterStored(entry, page, rest ? *rest : request, second > 0 ? second : first, db);
+    return true;
 }
 
 bool TServerDocumentSaver::saveParts(TDocEntryModel &entry, int page, const TSaveRequest &request,

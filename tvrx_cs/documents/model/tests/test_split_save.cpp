@@ -15,6 +15,8 @@
 #include "platform/data/Field.h"
 #include "platform/db/Db.h"
 #include "server/ProcedureRegistry.h"
+#include "platform/base/Errors.h"
+#include "platform/db/Procedure.h"
 #include "testing/CompanyDb.h"
 #include "testing/QStringPrinter.h"
 
@@ -236,6 +238,98 @@ TEST_P(SplitSaveTest, TheServerSplitsTheStoredDocumentWhenMultiMichSaysSo)
     entry.settings.setWindowValue("MultiMich", 0);
 }
 
+// A bill of MaxFas by the free stock of its goods: A1 has 5 free of 8, B2
+// covers its 2, C3 has none of its 4.
+class FreeStockSaveTest : public SplitSaveTest {
+protected:
+    void prepareBill()
+    {
+        db().exec("UPDATE SCL_ARTC SET REZ_KOLCH = 5 WHERE COD_ARTIC = 'A1' AND ID_SCLAD = 1");
+        db().exec("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NAME_ARTIC, NACH_KOLCH, KON_KOLCH, REZ_KOLCH, NAL1_ART)"
+                  " VALUES ('C3', 1, 'Мыло', 0, 0, 0, 20)");
+        entry.settings.setWindowValue("MaxFas", true);
+        TPageHeader &h = entry.header(PageBill);
+        h.date = "15.03.2026";
+        h.recipient = "Альфа";
+        h.suffix = "б";
+        entry.doc.values(PageBill).OrgCode = "ORG1";
+        entry.doc.setComboText(PageBill, TGoodsDocument::ComboText::Contract, "Д-1"); // MaxFas wants one
+        entry.settings.setPageValue("OplD", PageBill, 1);
+        entry.settings.setPageValue("CAS", PageBill, false);
+        entry.doc.state(PageBill).Saved = false;
+        entry.doc.state(PageBill).DocId = 0;
+        for (const auto &[article, q] : {std::pair{"A1", 8.0}, {"B2", 2.0}, {"C3", 4.0}}) {
+            mrl::data::DataSet &lines = entry.doc.lines(PageBill);
+            lines.append();
+            lines.fieldByName("NUM_PREDM").setValue(lines.recordCount());
+            lines.fieldByName("NAME_PREDM").setValue(QString::fromLatin1(article));
+            lines.fieldByName("KOLC_PREDM").setValue(q);
+            lines.fieldByName("Cena_PREDM").setValue(10.0);
+            lines.fieldByName("CENA_NACEN").setValue(10.0);
+            lines.fieldByName("Sum_PREDM").setValue(10.0 * q);
+            lines.fieldByName("ID_SCLAD").setValue(1);
+            lines.fieldByName("SvobOstatok").setValue(1000.0); // stale: the save reads the balances again
+            lines.post();
+        }
+    }
+    QString bills()
+    {
+        return rowsOf("SELECT n.DOPN_SCHET, n.STND_UCHET, m.NAME_PREDM, m.KOLC_PREDM, m.KOLTREB_PR, m.SUM_PREDM FROM SCL_NAKL n"
+                      " JOIN SCL_MOVE m ON m.UNICUM_NUM = n.UNICUM_NUM ORDER BY n.UNICUM_NUM, m.NUM_PREDMT");
+    }
+};
+
+TEST_P(FreeStockSaveTest, TheExcessGoesUnaccountedAndTheFreeRestAccounted)
+{
+    prepareBill();
+    TServerDocumentSaver saver(db());
+    ASSERT_TRUE(saver.SaveDocument(entry, PageBill)) << asked.join(u'\n').toStdString();
+    EXPECT_EQ(bills(), "бз false A1 3 8 30 | бз false C3 4 4 40 | б true A1 5 8 50 | б true B2 2 2 20");
+    EXPECT_EQ(entry.SavedIds.size(), 2);
+    // the accounted bill holds the free stock, the unaccounted one nothing
+    EXPECT_EQ(rowsOf("SELECT COD_ARTIC, REZ_KOLCH FROM SCL_ARTC WHERE ID_SCLAD = 1 ORDER BY 1"), "A1 0 | B2 98 | C3 0");
+    EXPECT_EQ(entry.header(PageBill).suffix, "б");
+}
+
+// Our INSERT_NAKL2, failing from its Nth call on.
+struct SaveFailingFrom final : mrl::db::ProcedureLibrary {
+    const mrl::db::ProcedureFn *find(const QString &name) const override
+    {
+        return name.compare("INSERT_NAKL2", Qt::CaseInsensitive) == 0 ? &save : srv::ProcedureRegistry::instance().find(name);
+    }
+    int calls = 0, failing = 2;
+    mrl::db::ProcedureFn save = [this](mrl::db::ProcContext &c) {
+        if (++calls >= failing)
+            throw mrl::Error(QStringLiteral("соединение потеряно"));
+        return (*srv::ProcedureRegistry::instance().find(QStringLiteral("INSERT_NAKL2")))(c);
+    };
+};
+
+TEST_P(FreeStockSaveTest, ASecondBillThatFailsLeavesNeitherAndTheLinesAsEntered)
+{
+    prepareBill();
+    SaveFailingFrom library;
+    mrl::db::installProcedureLibrary(&library);
+    TServerDocumentSaver saver(db());
+    const bool saved = saver.SaveDocument(entry, PageBill);
+    mrl::db::installProcedureLibrary(&srv::ProcedureRegistry::instance());
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(library.calls, 2) << "the first bill was stored before the second failed";
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_NAKL").toInt(), 0);
+    EXPECT_EQ(rowsOf("SELECT COD_ARTIC, REZ_KOLCH FROM SCL_ARTC WHERE ID_SCLAD = 1 ORDER BY 1"), "A1 5 | B2 100 | C3 0");
+    mrl::data::DataSet &lines = entry.doc.lines(PageBill);
+    QStringList shown;
+    for (lines.first(); !lines.eof(); lines.next())
+        shown << lines.fieldByName("NAME_PREDM").asString() + u' ' + lines.fieldByName("KOLC_PREDM").asString() + u' ' +
+                     lines.fieldByName("Sum_PREDM").asString();
+    EXPECT_EQ(shown, QStringList({"A1 8 80", "B2 2 20", "C3 4 40"}));
+    EXPECT_EQ(entry.header(PageBill).suffix, "б");
+    EXPECT_FALSE(entry.doc.state(PageBill).Saved);
+    EXPECT_TRUE(std::any_of(asked.begin(), asked.end(), [](const QString &m) { return m.contains("соединение потеряно"); }))
+        << asked.join(u'\n').toStdString();
+}
+
 MAREL_DB_ENGINES(SplitSaveTest);
+MAREL_DB_ENGINES(FreeStockSaveTest);
 
 } // namespace
