@@ -39,7 +39,13 @@ void TEntryPrinting::PrintDocument(TDocEntryModel &entry, int page, bool preview
     // An overdue debt of the counterparty may hold the document here too.
     if (entry.debtCheck && entry.debtCheck(page))
         return;
-    PrintEntryDocument(entry, page, preview, mode);
+    try {
+        PrintEntryDocument(entry, page, preview, mode);
+    } catch (const mrl::Abort &) {
+        // Cancel in the copies dialog: nothing more is printed
+    } catch (const mrl::Error &e) {
+        ErrorEntry(e.message());
+    }
 }
 
 bool TEntryPrinting::printPart(TDocEntryModel &entry, int page, bool preview, Mode mode, int part, int key,
@@ -92,8 +98,10 @@ bool TEntryPrinting::printPart(TDocEntryModel &entry, int page, bool preview, Mo
 
 void TEntryPrinting::PrintEntryDocument(TDocEntryModel &entry, int page, bool preview, Mode mode)
 {
-    if (!hooks.print)
+    if (!hooks.print) {
+        InformEntry(QString::fromUtf8(kNotAvailableYetText));
         return;
+    }
     mrl::db::Database db = m_database();
     if (db.isNull())
         throw mrl::Error(QStringLiteral("Нет соединения с базой данных"));

@@ -49,7 +49,7 @@ public:
 
     enum Mode { Forms = 0, DopNakl = 1 };
     // "Печать документа" (Forms) or "Печать из файла DopNakl.rpt": the
-    // checks, then the page printed.
+    // checks, then the page printed; a failure is said, a cancel is silent.
     void PrintDocument(TDocEntryModel &entry, int page, bool preview) override;
     void PrintDocument(TDocEntryModel &entry, int page, bool preview, Mode mode);
     // The page printed, part by part when split: its forms (the first and

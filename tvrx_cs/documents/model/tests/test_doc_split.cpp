@@ -8,6 +8,7 @@
 #include "tvrx_cs/documents/model/EntryPrinting.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 
+#include "platform/base/Errors.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 #include "platform/db/Db.h"
@@ -215,6 +216,23 @@ TEST_F(EntryPrintCommandTest, TheNumberTheDebtHoldAndTheFormsDecideWhatPrints)
     entry.settings.setPageValue("Path2Form", PageOutgoing, "second.rpt");
     printing.PrintDocument(entry, PageOutgoing, true, TEntryPrinting::DopNakl);
     EXPECT_EQ(printed, QStringList{"15а A,B,C /client/dopnakl.rpt #-1"});
+
+    // a form that fails is said, and a split page comes back whole
+    printed.clear();
+    asked.clear();
+    printing.hooks.choosePrinter = [](const QString &) { return true; };
+    const auto recording = printing.hooks.print;
+    printing.hooks.print = [](PrintableDocument &, const TPrintRequest &) { throw mrl::Error("Нет формы 7"); };
+    entry.settings.setPageValue("MultiBreak", PageOutgoing, 1);
+    printing.PrintDocument(entry, PageOutgoing, true);
+    EXPECT_EQ(asked, QStringList{"Нет формы 7"});
+    EXPECT_EQ(shown(entry, PageOutgoing), "1:A 2:B 3:C");
+    EXPECT_EQ(entry.header(PageOutgoing).suffix, "а");
+    printing.hooks.print = {};
+    printing.PrintDocument(entry, PageOutgoing, true);
+    EXPECT_EQ(asked.last(), QString::fromUtf8(kNotAvailableYetText)) << "no printing installed";
+    printing.hooks.print = recording;
+    entry.settings.setPageValue("MultiBreak", PageOutgoing, 0);
 
     // a printer refused ends the command
     printed.clear();
