@@ -19,7 +19,7 @@ using mrl::db::ProcResult;
 using mrl::db::Query;
 
 // The columns of Table, upper case, but those the copy sets itself.
-QStringList copiedColumns(Database &db, const QString &table, const QStringList &set)
+QStringList splitCopiedColumns(Database &db, const QString &table, const QStringList &set)
 {
     QStringList names;
     for (const mrl::db::ColumnInfo &c : db.catalogue().columns(table)) {
@@ -32,11 +32,11 @@ QStringList copiedColumns(Database &db, const QString &table, const QStringList 
 
 // A copy of the row of Doc in Table under the id New and warehouse Warehouse;
 // ExtraColumns take the values ExtraSet lists instead of the copied ones.
-void copyRow(Database &db, const QString &table, int doc, int id, int warehouse, const QString &extraSet = {},
+void splitCopyRow(Database &db, const QString &table, int doc, int id, int warehouse, const QString &extraSet = {},
              const QStringList &extraColumns = {})
 {
     const QStringList set = QStringList{QStringLiteral("UNICUM_NUM"), QStringLiteral("ID_SCLAD")} + extraColumns;
-    const QStringList kept = copiedColumns(db, table, set);
+    const QStringList kept = splitCopiedColumns(db, table, set);
     db.exec(QStringLiteral("INSERT INTO %1 (UNICUM_NUM, ID_SCLAD%2%3) SELECT :n, :w%2%4 FROM %1 WHERE UNICUM_NUM = :u")
                 .arg(table, kept.isEmpty() ? QString() : QStringLiteral(", ") + kept.join(QStringLiteral(", ")),
                      extraColumns.isEmpty() ? QString() : QStringLiteral(", ") + extraColumns.join(QStringLiteral(", ")),
@@ -68,7 +68,7 @@ ProcResult multiToMono(ProcContext &c)
                                    1, QStringLiteral("UNICUM_NUM"))
                                .front();
             // The part's sums are its lines'; it takes its number from the counter below.
-            copyRow(db, QStringLiteral("SCL_NAKL"), doc, id, w,
+            splitCopyRow(db, QStringLiteral("SCL_NAKL"), doc, id, w,
                     QStringLiteral("0, (SELECT SUM(SUM_PREDM) FROM SCL_MOVE WHERE UNICUM_NUM = :u AND ID_SCLAD = :w), "
                                    "(SELECT SUM(SUM_VALUT) FROM SCL_MOVE WHERE UNICUM_NUM = :u AND ID_SCLAD = :w), "
                                    "(SELECT SUM(SUM_ROZN) FROM SCL_MOVE WHERE UNICUM_NUM = :u AND ID_SCLAD = :w)"),
@@ -77,7 +77,7 @@ ProcResult multiToMono(ProcContext &c)
             db.exec(QStringLiteral("UPDATE SCL_MOVE SET UNICUM_NUM = :n WHERE UNICUM_NUM = :u AND ID_SCLAD = :w"),
                     {{"n", id}, {"u", doc}, {"w", w}});
             if (requisites)
-                copyRow(db, QStringLiteral("SCL_ADDN"), doc, id, w);
+                splitCopyRow(db, QStringLiteral("SCL_ADDN"), doc, id, w);
             parts.rows.push_back({id, NumberStoredDocument(db, id)});
         }
         // Every line has gone to a part: the document as saved is no more.

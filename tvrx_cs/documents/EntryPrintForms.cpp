@@ -43,7 +43,7 @@ std::shared_ptr<TEntryPrinting> MakeEntryPrinting(std::function<mrl::db::Databas
 namespace {
 
 // Exports "ExpExcel" may make; a user without it finds the item disabled.
-bool exportAllowed(QAction *item)
+bool printMenuExportAllowed(QAction *item)
 {
     if (AskFunctionAllowed(QStringLiteral("ExpExcel")))
         return true;
@@ -51,7 +51,7 @@ bool exportAllowed(QAction *item)
     return false;
 }
 
-void reportError(const mrl::Error &e)
+void showPrintMenuError(const mrl::Error &e)
 {
     ErrorEntry(e.message());
 }
@@ -90,7 +90,7 @@ QMenu *BuildEntryPrintMenu(QWidget *parent, TDocEntryModel &entry, std::function
     menu->addSeparator();
     QAction *text = item("MSExcel1", "Экспорт в текст для MS Excel", true);
     QObject::connect(text, &QAction::triggered, menu, [&entry, database, text, parent] {
-        if (!exportAllowed(text))
+        if (!printMenuExportAllowed(text))
             return;
         const QString file = QFileDialog::getSaveFileName(parent, QString(), QStringLiteral("doc.txt"),
                                                           QStringLiteral("Текст (*.txt)"));
@@ -99,12 +99,12 @@ QMenu *BuildEntryPrintMenu(QWidget *parent, TDocEntryModel &entry, std::function
         try {
             ExportDocToTabText(entry, entry.currentPage(), database(), file);
         } catch (const mrl::Error &e) {
-            reportError(e);
+            showPrintMenuError(e);
         }
     });
     QAction *excel = item("MSExcel2", "Выгрузка в MS Excel", true);
     QObject::connect(excel, &QAction::triggered, menu, [&entry, database, excel] {
-        if (!exportAllowed(excel))
+        if (!printMenuExportAllowed(excel))
             return;
         // A file of its own each time: the spreadsheet program may still hold the last one.
         const QString file = QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
@@ -113,7 +113,7 @@ QMenu *BuildEntryPrintMenu(QWidget *parent, TDocEntryModel &entry, std::function
             ExportDocToXlsx(entry, entry.currentPage(), database(), file);
             QDesktopServices::openUrl(QUrl::fromLocalFile(file));
         } catch (const mrl::Error &e) {
-            reportError(e);
+            showPrintMenuError(e);
         }
     });
     item("NExp5F", "Экспорт в текстовый файл", false);

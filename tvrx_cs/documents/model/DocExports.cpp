@@ -35,7 +35,7 @@ const RequisiteLabel kRequisiteLabels[] = {
     {"КПП: ", "C_KPP", "L_KPP"},
 };
 
-const char *titleOf(int page)
+const char *exportTitleOf(int page)
 {
     switch (page) {
     case PageOutgoing:
@@ -65,7 +65,7 @@ QStringList BuildDocInfoText(TDocEntryModel &entry, int page)
     };
     using Combo = TGoodsDocument::ComboText;
     QStringList out;
-    out << (QString::fromUtf8(titleOf(page)) + h.number.trimmed() + h.suffix.trimmed() + QStringLiteral(" от ") + h.date)
+    out << (QString::fromUtf8(exportTitleOf(page)) + h.number.trimmed() + h.suffix.trimmed() + QStringLiteral(" от ") + h.date)
                .left(40);
     out << QStringLiteral("Кому: ") + h.recipient << QStringLiteral("От кого: ") + h.sender
         << QStringLiteral("Через: ") + h.throughWhom << QStringLiteral("Основание: ") + h.basis

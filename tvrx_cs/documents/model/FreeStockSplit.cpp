@@ -16,23 +16,23 @@ namespace tvrx {
 
 namespace {
 
-QString operationKind(TDocEntryModel &entry, int page)
+QString freeStockKind(TDocEntryModel &entry, int page)
 {
     return entry.doc.comboText(page, TGoodsDocument::ComboText::OperationKind).trimmed().toUpper();
 }
 
-bool isApplication(TDocEntryModel &entry, int page)
+bool isApplicationBill(TDocEntryModel &entry, int page)
 {
-    return operationKind(entry, page) == QStringLiteral("ЗАЯВКА");
+    return freeStockKind(entry, page) == QStringLiteral("ЗАЯВКА");
 }
 
-double number(mrl::data::DataSet &lines, const char *field)
+double freeStockNumber(mrl::data::DataSet &lines, const char *field)
 {
     const mrl::data::Field *f = lines.findField(QLatin1String(field));
     return f ? f->asFloat() : 0;
 }
 
-void write(mrl::data::DataSet &lines, const char *field, double value)
+void freeStockWrite(mrl::data::DataSet &lines, const char *field, double value)
 {
     if (mrl::data::Field *f = lines.findField(QLatin1String(field)))
         f->setValue(value);
@@ -43,19 +43,19 @@ void write(mrl::data::DataSet &lines, const char *field, double value)
 bool FreeStockSplitApplies(TDocEntryModel &entry, int page)
 {
     return entry.settings.windowBool(QStringLiteral("MaxFas")) && page == PageBill && entry.header(page).accounted &&
-           entry.doc.state(page).DocId <= 0 && operationKind(entry, page) != QStringLiteral("ТОВАР (-)");
+           entry.doc.state(page).DocId <= 0 && freeStockKind(entry, page) != QStringLiteral("ТОВАР (-)");
 }
 
 void SetLineQuantityKeepingPrices(TDocEntryModel &entry, int page, mrl::data::DataSet &lines, double quantity)
 {
-    const double old = number(lines, "KOLC_PREDM");
+    const double old = freeStockNumber(lines, "KOLC_PREDM");
     const double k = old != 0 ? quantity / old : 0;
     const TDocValues &v = entry.doc.values(page);
-    write(lines, "KOLC_PREDM", quantity);
+    freeStockWrite(lines, "KOLC_PREDM", quantity);
     for (const char *rub : {"Sum_PREDM", "nalogMONEY", "NAL_PR_RUB", "SUM_ROZN"})
-        write(lines, rub, double(RoundDecimals(v.RubDigits, number(lines, rub) * k)));
+        freeStockWrite(lines, rub, double(RoundDecimals(v.RubDigits, freeStockNumber(lines, rub) * k)));
     for (const char *val : {"sumvaltovar", "NALOGVALUT", "NAL_PR_VAL"})
-        write(lines, val, double(RoundDecimals(v.ValDigits, number(lines, val) * k)));
+        freeStockWrite(lines, val, double(RoundDecimals(v.ValDigits, freeStockNumber(lines, val) * k)));
 }
 
 void RefreshFreeBalances(TDocEntryModel &entry, int page, mrl::db::Database db)
@@ -70,7 +70,7 @@ void RefreshFreeBalances(TDocEntryModel &entry, int page, mrl::db::Database db)
         if (!balances.QueryLineBalances(lines, b))
             continue;
         lines.edit();
-        write(lines, "SvobOstatok", b.free - (keepMinimum ? b.minStock : 0));
+        freeStockWrite(lines, "SvobOstatok", b.free - (keepMinimum ? b.minStock : 0));
         lines.post();
     }
     lines.first();
@@ -80,22 +80,22 @@ bool PrepareFreeStockFirstPart(TDocEntryModel &entry, int page)
 {
     mrl::data::DataSet &lines = entry.doc.lines(page);
     PostIfEditing(lines);
-    const bool application = isApplication(entry, page);
+    const bool application = isApplicationBill(entry, page);
     bool anyShort = false;
     for (lines.first(); !lines.eof(); lines.next())
-        anyShort = anyShort || number(lines, "SvobOstatok") < number(lines, "KOLC_PREDM");
+        anyShort = anyShort || freeStockNumber(lines, "SvobOstatok") < freeStockNumber(lines, "KOLC_PREDM");
     if (!anyShort)
         return false;
     TScopedFlag updating(entry.doc.UpdatingLine, true);
     for (lines.first(); !lines.eof(); lines.next()) {
-        const double q = number(lines, "KOLC_PREDM"), s = number(lines, "SvobOstatok");
+        const double q = freeStockNumber(lines, "KOLC_PREDM"), s = freeStockNumber(lines, "SvobOstatok");
         lines.edit();
         if (application) {
-            write(lines, "TREB_PREDM", std::clamp(s, 0.0, q));
+            freeStockWrite(lines, "TREB_PREDM", std::clamp(s, 0.0, q));
         } else if (s >= q) {
-            write(lines, "TREB_PREDM", 0);
+            freeStockWrite(lines, "TREB_PREDM", 0);
         } else {
-            write(lines, "TREB_PREDM", q);
+            freeStockWrite(lines, "TREB_PREDM", q);
             if (s > 0)
                 SetLineQuantityKeepingPrices(entry, page, lines, q - s);
         }
@@ -113,14 +113,14 @@ bool PrepareFreeStockFirstPart(TDocEntryModel &entry, int page)
 bool PrepareFreeStockSecondPart(TDocEntryModel &entry, int page)
 {
     mrl::data::DataSet &lines = entry.doc.lines(page);
-    const bool application = isApplication(entry, page);
+    const bool application = isApplicationBill(entry, page);
     lines.setFiltered(false);
     lines.setFilter({});
     TScopedFlag updating(entry.doc.UpdatingLine, true);
     bool deleted = false;
     lines.first();
     while (!lines.eof()) {
-        const double q = number(lines, "KOLC_PREDM"), s = number(lines, "SvobOstatok"), r = number(lines, "TREB_PREDM");
+        const double q = freeStockNumber(lines, "KOLC_PREDM"), s = freeStockNumber(lines, "SvobOstatok"), r = freeStockNumber(lines, "TREB_PREDM");
         if (s <= 0) {
             lines.deleteRecord();
             deleted = true;
@@ -128,15 +128,15 @@ bool PrepareFreeStockSecondPart(TDocEntryModel &entry, int page)
         }
         lines.edit();
         if (application) {
-            write(lines, "TREB_PREDM", q);
+            freeStockWrite(lines, "TREB_PREDM", q);
             SetLineQuantityKeepingPrices(entry, page, lines, std::min(s, q));
         } else if (q < r) {
             // the excess went into the first bill: the free stock comes here
             const double whole = r;
             SetLineQuantityKeepingPrices(entry, page, lines, s);
-            write(lines, "TREB_PREDM", whole);
+            freeStockWrite(lines, "TREB_PREDM", whole);
         } else if (r == 0) {
-            write(lines, "TREB_PREDM", q);
+            freeStockWrite(lines, "TREB_PREDM", q);
         }
         lines.post();
         lines.next();

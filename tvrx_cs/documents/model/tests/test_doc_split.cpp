@@ -28,7 +28,7 @@ struct SplitLine {
     double rate1, rate2;
 };
 
-void fillLines(TDocEntryModel &entry, int page, std::initializer_list<SplitLine> rows)
+void fillSplitLines(TDocEntryModel &entry, int page, std::initializer_list<SplitLine> rows)
 {
     mrl::data::DataSet &lines = entry.doc.lines(page);
     int n = 0;
@@ -45,7 +45,7 @@ void fillLines(TDocEntryModel &entry, int page, std::initializer_list<SplitLine>
 }
 
 // The shown lines as "number:article" in their order.
-QString shown(TDocEntryModel &entry, int page)
+QString shownSplitLines(TDocEntryModel &entry, int page)
 {
     mrl::data::DataSet &lines = entry.doc.lines(page);
     QStringList out;
@@ -71,7 +71,7 @@ TEST(DocSplitTest, PartsComeInAscendingKeysEachWithItsLinesNumberedFromOne)
         TDocEntryModel entry;
         entry.doc.open();
         entry.settings.setPageValue("MultiBreak", PageOutgoing, c.multiBreak);
-        fillLines(entry, PageOutgoing,
+        fillSplitLines(entry, PageOutgoing,
                   {{"A", 7, 10, 0}, {"B", 2, 17.6, 0}, {"C", 5, 0, 0}, {"D", 7, -18, 0}, {"E", 2, 0, 0}});
         EXPECT_EQ(SplitKeys(entry.doc.lines(PageOutgoing), PageSplitBy(entry, PageOutgoing)), c.keys);
         EXPECT_TRUE(SplitNeeded(entry, PageOutgoing));
@@ -80,13 +80,13 @@ TEST(DocSplitTest, PartsComeInAscendingKeysEachWithItsLinesNumberedFromOne)
         for (int key = SplitFirstPart(entry, PageOutgoing); key >= 0; key = SplitNextPart(entry, PageOutgoing, key)) {
             keys << key;
             EXPECT_EQ(SplitCurrentKey(entry, PageOutgoing), key);
-            parts << shown(entry, PageOutgoing);
+            parts << shownSplitLines(entry, PageOutgoing);
         }
         EXPECT_EQ(keys, c.keys);
         EXPECT_EQ(parts, c.parts);
         // after the last part every line is back, numbered in its order
         EXPECT_EQ(SplitCurrentKey(entry, PageOutgoing), -1);
-        EXPECT_EQ(shown(entry, PageOutgoing), "1:A 2:B 3:C 4:D 5:E");
+        EXPECT_EQ(shownSplitLines(entry, PageOutgoing), "1:A 2:B 3:C 4:D 5:E");
     }
 }
 
@@ -94,7 +94,7 @@ TEST(DocSplitTest, OneWarehouseOrNoSettingIsNoSplit)
 {
     TDocEntryModel entry;
     entry.doc.open();
-    fillLines(entry, PageOutgoing, {{"A", 3, 20, 0}, {"B", 3, 10, 0}});
+    fillSplitLines(entry, PageOutgoing, {{"A", 3, 20, 0}, {"B", 3, 10, 0}});
     EXPECT_FALSE(SplitNeeded(entry, PageOutgoing)) << "MultiBreak 0";
     entry.settings.setPageValue("MultiBreak", PageOutgoing, 1);
     EXPECT_FALSE(SplitNeeded(entry, PageOutgoing));
@@ -124,7 +124,7 @@ protected:
         entry.header(PageOutgoing).suffix = "а";
         entry.header(PageOutgoing).date = "15.03.2026";
         entry.doc.state(PageOutgoing).Saved = false;
-        fillLines(entry, PageOutgoing, {{"A", 4, 20, 0}, {"B", 1, 10, 0}, {"C", 4, 10, 0}});
+        fillSplitLines(entry, PageOutgoing, {{"A", 4, 20, 0}, {"B", 1, 10, 0}, {"C", 4, 10, 0}});
         printing.hooks.print = [this](PrintableDocument &d, const TPrintRequest &r) {
             QStringList articles;
             for (d.lines->first(); !d.lines->eof(); d.lines->next())
@@ -175,7 +175,7 @@ TEST_F(EntryPrintCommandTest, ASplitPagePrintsEachPartUnderItsSuffixThenComesBac
         EXPECT_EQ(asked.size(), c.questions) << asked.join(u'\n').toStdString();
         EXPECT_EQ(entry.header(PageOutgoing).suffix, "а");
         EXPECT_FALSE(entry.doc.state(PageOutgoing).Saved);
-        EXPECT_EQ(shown(entry, PageOutgoing), "1:A 2:B 3:C");
+        EXPECT_EQ(shownSplitLines(entry, PageOutgoing), "1:A 2:B 3:C");
     }
 }
 
@@ -226,7 +226,7 @@ TEST_F(EntryPrintCommandTest, TheNumberTheDebtHoldAndTheFormsDecideWhatPrints)
     entry.settings.setPageValue("MultiBreak", PageOutgoing, 1);
     printing.PrintDocument(entry, PageOutgoing, true);
     EXPECT_EQ(asked, QStringList{"Нет формы 7"});
-    EXPECT_EQ(shown(entry, PageOutgoing), "1:A 2:B 3:C");
+    EXPECT_EQ(shownSplitLines(entry, PageOutgoing), "1:A 2:B 3:C");
     EXPECT_EQ(entry.header(PageOutgoing).suffix, "а");
     printing.hooks.print = {};
     printing.PrintDocument(entry, PageOutgoing, true);
