@@ -27,6 +27,8 @@
 #include "testing/QStringPrinter.h"
 
 #include <QDate>
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -60,7 +62,7 @@ protected:
             return AnswerYes;
         });
         printing.hooks.print = [this](PrintableDocument &d, const TPrintRequest &r) {
-            files << renderPdf(d, r.kind, r.index, QStringLiteral("part%1").arg(r.part));
+            files << renderPdf(d, r.kind, r.index, QStringLiteral("part%1").arg(r.part), r.path);
         };
     }
     void TearDown() override
@@ -76,12 +78,13 @@ protected:
         CompanyDbTest::TearDown();
     }
 
-    QString renderPdf(PrintableDocument &d, int kind, int index, const QString &name)
+    QString renderPdf(PrintableDocument &d, int kind, int index, const QString &name, const QString &path = {})
     {
         CurrentPrintScope current(&d.document, d.lines.get());
-        const PrintFormChoice choice = ChoosePrintForm(kind, index, d.document.RoubleDocument, QString());
-        EXPECT_EQ(choice.source, PrintFormChoice::Resource) << choice.message.toStdString();
-        const auto form = LoadPrintForm(PrintSource::Resource, choice.name, true);
+        const PrintFormChoice choice = ChoosePrintForm(kind, index, d.document.RoubleDocument, path);
+        EXPECT_NE(choice.source, PrintFormChoice::None) << choice.message.toStdString();
+        const auto form = LoadPrintForm(choice.source == PrintFormChoice::File ? PrintSource::File : PrintSource::Resource,
+                                        choice.name, true);
         pr::BandReport report(*form);
         report.setNow(QDateTime(QDate(2026, 12, 17), QTime(10, 0)));
         const QString pdf = m_dir.filePath(name + QStringLiteral(".pdf"));
@@ -168,6 +171,21 @@ TEST_P(EntryPrintFormsTest, ASplitPrintGivesOneFilePerPart)
                                                       marel::testing::PdfLayoutText(files[i])));
         EXPECT_EQ(entry.doc.lines(PageOutgoing).recordCount(), 4) << "the page shows all its lines again";
     }
+}
+
+TEST_P(EntryPrintFormsTest, TheDemoDopNaklPrintsThePageLineByLine)
+{
+    // the demo's dopnakl.rpt, as a client folder holds it
+    const QString dopnakl = QDir(marel::testing::GoldenPath(QStringLiteral("entry_print"), QString()))
+                                .filePath(QStringLiteral("../../../demo/reports/dopnakl.rpt"));
+    ASSERT_TRUE(QFile::exists(dopnakl)) << dopnakl.toStdString();
+    loadUnsaved(srv::DemoSplitInvoiceId(db()));
+    printing.hooks.dopNaklPath = [dopnakl] { return dopnakl; };
+    printing.PrintDocument(entry, PageOutgoing, false, TEntryPrinting::DopNakl);
+    ASSERT_EQ(files.size(), 1);
+    const QByteArray text = marel::testing::PdfLayoutText(files.first());
+    EXPECT_TRUE(marel::testing::MatchesGolden(QStringLiteral("entry_print"), QStringLiteral("dopnakl_split_invoice.txt"), text));
+    EXPECT_FALSE(text.contains("<<")) << text.toStdString();
 }
 
 MAREL_DB_ENGINES(EntryPrintFormsTest);
