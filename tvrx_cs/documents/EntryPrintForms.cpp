@@ -10,6 +10,7 @@
 #include "platform/base/Errors.h"
 
 #include "client/ConfigType.h"
+#include "client/ProgramSettings.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QUrl>
 #include <QFileInfo>
@@ -27,6 +29,12 @@ std::shared_ptr<TEntryPrinting> MakeEntryPrinting(std::function<mrl::db::Databas
 {
     auto printing = std::make_shared<TEntryPrinting>(std::move(database));
     printing->hooks.print = [](PrintableDocument &printable, const TPrintRequest &request) {
+        // A document prints the page's number of copies; the program's own
+        // setting, for the other prints, is put back afterwards.
+        TPrinterSettings &printer = ProgramSettings().printer;
+        const int copier = printer.Copier;
+        printer.Copier = request.copies;
+        const auto restore = qScopeGuard([&printer, copier] { printer.Copier = copier; });
         PrintNacladnay(printable.document, request.kind, request.index, request.path, request.preview);
     };
     printing->hooks.reportDocPath = [](int kind) {
