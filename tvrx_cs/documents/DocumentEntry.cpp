@@ -1005,9 +1005,14 @@ void RegisterDocumentEntry()
             DocEntryInstance()->NSoedAllClick();
     };
     EntryServices().saver = saver;
-    EntryServices().printing = MakeEntryPrinting([] {
+    auto printing = MakeEntryPrinting([] {
         return DocEntryInstance() ? DocEntryInstance()->database() : mrl::db::Database();
     });
+    printing->hooks.mergeAllLots = [](int) {
+        if (DocEntryInstance())
+            DocEntryInstance()->NSoedAllClick();
+    };
+    EntryServices().printing = printing;
     RegisterChildClass(TForm201::staticMetaObject, [] { return new TForm201(DocumentEntryDatabase()); });
     RegisterMenuOperation(QStringLiteral("ShowDocEntry"), [](const TMenuCall &call) {
         ShowDocEntry(call.args.value(0).toInt());

@@ -84,6 +84,10 @@ bool TEntryPrinting::printPart(TDocEntryModel &entry, int page, bool preview, Mo
         return true;
     if (!hooks.choosePrinter(set.pageText(QStringLiteral("Printer2Name"), page)))
         return false;
+    if (set.pageBool(QStringLiteral("PrintNoParty"), page) && hooks.mergeAllLots) {
+        hooks.mergeAllLots(page);
+        document = FillPrintDocFromForm(entry, page, db);
+    }
     const bool once = second.startsWith(QLatin1Char('!'));
     if (once)
         second.remove(0, 1);

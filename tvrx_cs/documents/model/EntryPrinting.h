@@ -40,6 +40,9 @@ struct TEntryPrintHooks {
     std::function<QString(int reportKind)> reportDocPath;
     // "dopnakl.rpt" of the working folder, else of the client folder.
     std::function<QString()> dopNaklPath = [] { return QStringLiteral("dopnakl.rpt"); };
+    // Joins the lots of all the page's lines (the window's "join all"
+    // command); with PrintNoParty the second form prints the joined lines.
+    std::function<void(int page)> mergeAllLots;
 };
 
 class TEntryPrinting final : public IDocPrinting {

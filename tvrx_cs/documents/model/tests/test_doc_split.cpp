@@ -241,4 +241,40 @@ TEST_F(EntryPrintCommandTest, TheNumberTheDebtHoldAndTheFormsDecideWhatPrints)
     EXPECT_TRUE(printed.isEmpty());
 }
 
+TEST_F(EntryPrintCommandTest, WithPrintNoPartyTheSecondFormPrintsTheJoinedLines)
+{
+    entry.settings.setPageValue("Path2Form", PageOutgoing, "second.rpt");
+    int merges = 0;
+    // the join stands in as one line fewer: C joined into another
+    printing.hooks.mergeAllLots = [this, &merges](int page) {
+        ++merges;
+        mrl::data::DataSet &lines = entry.doc.lines(page);
+        ASSERT_TRUE(lines.locate(QStringLiteral("NAME_PREDM"), QStringLiteral("C")));
+        lines.deleteRecord();
+    };
+    const struct {
+        bool noParty;
+        QStringList printed;
+        int merges;
+    } cases[] = {
+        {false, {"15а A,B,C  #1", "15а A,B,C second.rpt #-1"}, 0},
+        {true, {"15а A,B,C  #1", "15а A,B second.rpt #-1"}, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.noParty);
+        mrl::data::DataSet &lines = entry.doc.lines(PageOutgoing);
+        while (lines.recordCount() > 0) {
+            lines.first();
+            lines.deleteRecord();
+        }
+        fillSplitLines(entry, PageOutgoing, {{"A", 4, 20, 0}, {"B", 1, 10, 0}, {"C", 4, 10, 0}});
+        entry.settings.setPageValue("PrintNoParty", PageOutgoing, c.noParty);
+        printed.clear();
+        merges = 0;
+        printing.PrintDocument(entry, PageOutgoing, true);
+        EXPECT_EQ(printed, c.printed);
+        EXPECT_EQ(merges, c.merges);
+    }
+}
+
 } // namespace
