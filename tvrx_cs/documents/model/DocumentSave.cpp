@@ -562,6 +562,7 @@ bool TServerDocumentSaver::SaveDocum(TDocEntryModel &entry, int page, int tag)
     const std::optional<TSaveRequest> request = PrepareSave(entry, page, tag, checkHooks);
     if (!request)
         return false;
+    entry.doc.state(page).SavedNumbers.clear();
     if (FreeStockSplitApplies(entry, page)) {
         const TLinesSnapshot before = SnapshotLines(entry.doc.lines(page));
         RefreshFreeBalances(entry, page, db);
@@ -616,6 +617,7 @@ int TServerDocumentSaver::splitOnServer(TDocEntryModel &entry, int page, int id,
         for (const QVariantList &row : r.resultSet().rows) {
             entry.SavedIds.append(row.value(0).toInt());
             lastNumber = row.value(1);
+            entry.doc.state(page).SavedNumbers += lastNumber.toString().trimmed().leftJustified(kSavedNumberWidth);
         }
     if (entry.SavedIds.size() <= 1)
         return id;
@@ -812,6 +814,7 @@ bool TServerDocumentSaver::saveByFreeStock(TDocEntryModel &entry, int page, int 
         state.DocId = 0;
         state.Saved = false;
         state.LastSavedId = 0;
+        state.SavedNumbers.clear();
         entry.SavedIds.clear();
         if (!failure.isEmpty())
             ErrorEntry(failure);
@@ -850,6 +853,11 @@ bool TServerDocumentSaver::saveParts(TDocEntryModel &entry, int page, const TSav
             }
             writeLinePoints(db, entry, page, id, part);
             ids << id;
+            if (!numbered) {
+                // each part numbered on its own, the numbers kept for the print
+                state.SavedNumbers += h.number.trimmed().leftJustified(kSavedNumberWidth);
+                h.number = typedNumber;
+            }
             key = SplitNextPart(entry, page, key);
             if (key < -1) {
                 stored = false;
@@ -872,6 +880,7 @@ bool TServerDocumentSaver::saveParts(TDocEntryModel &entry, int page, const TSav
         state.DocId = docIdBefore;
         state.Saved = false;
         state.LastSavedId = 0;
+        state.SavedNumbers.clear();
         entry.SavedIds.clear();
         if (!failure.isEmpty())
             ErrorEntry(failure);
@@ -879,6 +888,8 @@ bool TServerDocumentSaver::saveParts(TDocEntryModel &entry, int page, const TSav
     }
     SplitReset(entry, page);
     h.suffix = typedSuffix;
+    if (!numbered) // the page shows the last part's number
+        h.number = state.SavedNumbers.right(kSavedNumberWidth).trimmed();
     afterStored(entry, page, request, ids.last(), db);
     entry.SavedIds = ids;
     // A document saved in parts is no one document to correct.

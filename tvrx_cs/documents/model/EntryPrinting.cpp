@@ -136,6 +136,13 @@ void TEntryPrinting::PrintEntryDocument(TDocEntryModel &entry, int page, bool pr
     const auto partSuffix = [&suffix](int k) {
         return suffix.contains(QLatin1Char('/')) ? suffix : suffix + QLatin1Char('/') + QString::number(k);
     };
+    // With Shkol the parts were numbered on their own by the save: part i
+    // takes the i-th number kept, the suffix staying as typed.
+    const bool ownNumbers = set.windowInt(QStringLiteral("Shkol")) > 0;
+    const QString savedNumbers = state.SavedNumbers;
+    const auto keptNumber = [&savedNumbers](int part) {
+        return savedNumbers.mid((part - 1) * kSavedNumberWidth, kSavedNumberWidth).trimmed();
+    };
     const auto restore = [&] {
         if (split) {
             if (SplitCurrentKey(entry, page) >= 0)
@@ -150,7 +157,12 @@ void TEntryPrinting::PrintEntryDocument(TDocEntryModel &entry, int page, bool pr
         bool askNext = true;
         for (int part = 1;; ++part) {
             if (split) {
-                h.suffix = partSuffix(key);
+                if (!ownNumbers)
+                    h.suffix = partSuffix(key);
+                else if (part == 1 && savedNumbers.isEmpty())
+                    h.suffix = partSuffix(key);
+                else if (savedNumbers.size() >= part * kSavedNumberWidth)
+                    h.number = keptNumber(part);
                 if (part <= entry.SavedIds.size())
                     state.LastSavedId = entry.SavedIds.at(part - 1);
             }

@@ -241,6 +241,31 @@ TEST_F(EntryPrintCommandTest, TheNumberTheDebtHoldAndTheFormsDecideWhatPrints)
     EXPECT_TRUE(printed.isEmpty());
 }
 
+TEST_F(EntryPrintCommandTest, WithShkolThePartsPrintUnderTheNumbersTheSaveKept)
+{
+    entry.settings.setPageValue("MultiBreak", PageOutgoing, 1);
+    entry.settings.setWindowValue("Shkol", 1);
+    const struct {
+        const char *what;
+        const char *numbers;
+        QStringList printed;
+    } cases[] = {
+        {"two numbers kept", "101      102      ", {"101а B  #1", "102а A,C  #1"}},
+        {"one number: the second part keeps it", "101      ", {"101а B  #1", "101а A,C  #1"}},
+        {"none kept: the suffix marks the part", "", {"15а/1 B  #1", "15а/1 A,C  #1"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        entry.doc.state(PageOutgoing).SavedNumbers = QLatin1String(c.numbers);
+        answers = {AnswerYes};
+        printed.clear();
+        printing.PrintDocument(entry, PageOutgoing, true);
+        EXPECT_EQ(printed, c.printed);
+        EXPECT_EQ(entry.header(PageOutgoing).number, "15");
+        EXPECT_EQ(entry.header(PageOutgoing).suffix, "а");
+    }
+}
+
 TEST_F(EntryPrintCommandTest, WithPrintNoPartyTheSecondFormPrintsTheJoinedLines)
 {
     entry.settings.setPageValue("Path2Form", PageOutgoing, "second.rpt");

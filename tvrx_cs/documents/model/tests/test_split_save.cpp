@@ -97,13 +97,20 @@ TEST_P(SplitSaveTest, EveryPartIsADocumentUnderOneNumberAndItsSuffix)
     const struct {
         const char *what;
         int multiBreak;
+        int shkol;
         const char *documents;
+        const char *numbers; // kept for the print
+        const char *shown;   // the number the page shows after
     } cases[] = {
-        {"by warehouse", 1, "1 к/1 1 A1 1 2 | 1 к/1 1 B2 1 1 | 1 к/3 3 A1 3 4"},
-        {"by tax rate", 2, "1 к/10 1 B2 1 1 | 1 к/20  A1 1 2 | 1 к/20  A1 3 4"},
+        {"by warehouse", 1, 0, "1 к/1 1 A1 1 2 | 1 к/1 1 B2 1 1 | 1 к/3 3 A1 3 4", "", "1"},
+        {"by tax rate", 2, 0, "1 к/10 1 B2 1 1 | 1 к/20  A1 1 2 | 1 к/20  A1 3 4", "", "1"},
+        // with Shkol each part takes a number of its own warehouse's counter,
+        // the suffix as typed, and the numbers are kept
+        {"by warehouse, Shkol", 1, 1, "1 к 1 A1 1 2 | 1 к 1 B2 1 1 | 1 к 3 A1 3 4", "1        1        ", "1"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
+        entry.settings.setWindowValue("Shkol", c.shkol);
         for (const char *table : {"SCL_MOVE", "SCL_ADDN", "SCL_NAKL"})
             db().exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
         entry.doc.resetLines(PageOutgoing);
@@ -119,6 +126,8 @@ TEST_P(SplitSaveTest, EveryPartIsADocumentUnderOneNumberAndItsSuffix)
         ASSERT_TRUE(saver.SaveDocument(entry, PageOutgoing)) << asked.join(u'\n').toStdString();
         EXPECT_EQ(stored().toStdString(), std::string(c.documents));
         EXPECT_EQ(entry.SavedIds.size(), 2);
+        EXPECT_EQ(entry.doc.state(PageOutgoing).SavedNumbers, QLatin1String(c.numbers));
+        EXPECT_EQ(entry.header(PageOutgoing).number, QLatin1String(c.shown));
         // the page shows its whole document again, no longer one to correct
         EXPECT_EQ(entry.doc.lines(PageOutgoing).recordCount(), 3);
         EXPECT_EQ(entry.header(PageOutgoing).suffix, "к");
@@ -126,6 +135,7 @@ TEST_P(SplitSaveTest, EveryPartIsADocumentUnderOneNumberAndItsSuffix)
         EXPECT_TRUE(entry.doc.state(PageOutgoing).Saved);
         db().exec("UPDATE SCL_ARTC SET KON_KOLCH = NACH_KOLCH, REZ_KOLCH = NACH_KOLCH");
     }
+    entry.settings.setWindowValue("Shkol", 0);
 }
 
 TEST_P(SplitSaveTest, APartThatFailsLeavesNoneStored)
@@ -233,6 +243,10 @@ TEST_P(SplitSaveTest, TheServerSplitsTheStoredDocumentWhenMultiMichSaysSo)
         for (const int id : entry.SavedIds)
             EXPECT_EQ(db().scalar("SELECT COUNT(DISTINCT ID_SCLAD) FROM SCL_MOVE WHERE UNICUM_NUM = :u", {{"u", id}}).toInt(), 1);
         EXPECT_EQ(entry.doc.state(PageOutgoing).DocId > 0, c.oneDocument) << "a document split on the server is no one to correct";
+        if (!c.oneDocument) {
+            // the parts' numbers kept for the print, one slot each
+            EXPECT_EQ(entry.doc.state(PageOutgoing).SavedNumbers.size(), kSavedNumberWidth * entry.SavedIds.size());
+        }
         db().exec("UPDATE SCL_ARTC SET KON_KOLCH = NACH_KOLCH, REZ_KOLCH = NACH_KOLCH");
     }
     entry.settings.setWindowValue("MultiMich", 0);
