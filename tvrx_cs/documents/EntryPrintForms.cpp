@@ -8,6 +8,7 @@
 #include "tvrx_cs/printforms/PrintForms.h"
 
 #include "platform/base/Errors.h"
+#include "platform/print/ReportPrinter.h"
 
 #include "client/ConfigType.h"
 #include "client/ProgramSettings.h"
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QMenu>
+#include <QPrinterInfo>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QUrl>
@@ -37,6 +39,12 @@ std::shared_ptr<TEntryPrinting> MakeEntryPrinting(std::function<mrl::db::Databas
         const auto restore = qScopeGuard([&printer, copier] { printer.Copier = copier; });
         PrintNacladnay(printable.document, request.kind, request.index, request.path, request.preview);
     };
+    printing->hooks.choosePrinter = [](const QString &name) {
+        return CheckPrinterExists(name, QPrinterInfo::availablePrinterNames(),
+                                  [](const QString &printer) { mrl::print::reportPrinter().selectPrinter(printer); });
+    };
+    printing->hooks.currentPrinter = [] { return mrl::print::reportPrinter().printerName(); };
+    printing->hooks.restorePrinter = [](const QString &printer) { mrl::print::reportPrinter().selectPrinter(printer); };
     printing->hooks.reportDocPath = [](int kind) {
         QString cache = kUnsetText; // read anew: the user may have changed the path
         return ReadIniStrCached(QStringLiteral("ReportDoc"), QStringLiteral("Path%1").arg(kind), QString(), cache);

@@ -25,6 +25,18 @@ int ReportFileKind(int page)
     }
 }
 
+bool CheckPrinterExists(const QString &name, const QStringList &installed,
+                        const std::function<void(const QString &printer)> &select)
+{
+    if (name.isEmpty())
+        return true;
+    if (!installed.contains(name))
+        return AskEntry({QStringLiteral("Принтер ") + name + QStringLiteral(" не найден. Печатать на принтер по умолчанию?"),
+                         TPromptKind::Confirmation, {AnswerOk, AnswerCancel}}) == AnswerOk;
+    select(name);
+    return true;
+}
+
 void TEntryPrinting::PrintDocument(TDocEntryModel &entry, int page, bool preview)
 {
     PrintDocument(entry, page, preview, Forms);
@@ -72,12 +84,21 @@ bool TEntryPrinting::printPart(TDocEntryModel &entry, int page, bool preview, Mo
         hooks.print(*document, request);
         return true;
     }
+    const QString previous = hooks.currentPrinter ? hooks.currentPrinter() : QString();
     if (!hooks.choosePrinter(set.pageText(QStringLiteral("PrinterName"), page)))
         return false;
     request.index = std::max(-1, set.pageInt(QStringLiteral("FormaPrint"), page));
     if (request.index == -1 && hooks.reportDocPath)
         request.path = hooks.reportDocPath(ReportFileKind(page));
-    hooks.print(*document, request);
+    try {
+        hooks.print(*document, request);
+    } catch (...) {
+        if (hooks.restorePrinter)
+            hooks.restorePrinter(previous);
+        throw;
+    }
+    if (hooks.restorePrinter)
+        hooks.restorePrinter(previous);
 
     QString second = set.pageText(QStringLiteral("Path2Form"), page).trimmed();
     if (second.isEmpty() || second.startsWith(QLatin1Char('*')))

@@ -15,6 +15,8 @@
 
 #include "platform/db/Database.h"
 
+#include <QStringList>
+
 #include <functional>
 
 namespace tvrx {
@@ -36,6 +38,9 @@ struct TEntryPrintHooks {
     // Chooses the named printer (an empty name keeps the current one);
     // false ends the print command.
     std::function<bool(const QString &printer)> choosePrinter = [](const QString &) { return true; };
+    // The report printer in use, and putting it back after the first form.
+    std::function<QString()> currentPrinter;
+    std::function<void(const QString &printer)> restorePrinter;
     // The file of section ReportDoc, key Path + the page's report-file kind.
     std::function<QString(int reportKind)> reportDocPath;
     // "dopnakl.rpt" of the working folder, else of the client folder.
@@ -44,6 +49,12 @@ struct TEntryPrintHooks {
     // command); with PrintNoParty the second form prints the joined lines.
     std::function<void(int page)> mergeAllLots;
 };
+
+// Chooses the printer of a page's setting: an empty name keeps the one in
+// use; a name not installed asks whether to print on the default one (OK
+// keeps the one in use, Cancel gives false); an installed one is selected.
+bool CheckPrinterExists(const QString &name, const QStringList &installed,
+                        const std::function<void(const QString &printer)> &select);
 
 class TEntryPrinting final : public IDocPrinting {
 public:

@@ -241,6 +241,55 @@ TEST_F(EntryPrintCommandTest, TheNumberTheDebtHoldAndTheFormsDecideWhatPrints)
     EXPECT_TRUE(printed.isEmpty());
 }
 
+TEST_F(EntryPrintCommandTest, APrinterOfTheSettingsIsChosenOrAskedAbout)
+{
+    const struct {
+        const char *name;
+        QList<int> answers;
+        bool result;
+        const char *selected;
+        int questions;
+    } cases[] = {
+        {"", {}, true, "", 0},                 // the printer in use
+        {"Склад", {}, true, "Склад", 0},       // installed
+        {"Нет", {AnswerOk}, true, "", 1},      // missing: the printer in use
+        {"Нет", {AnswerCancel}, false, "", 1}, // missing: no print
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        answers = c.answers;
+        asked.clear();
+        QString selected;
+        EXPECT_EQ(CheckPrinterExists(QString::fromUtf8(c.name), {QStringLiteral("Склад"), QStringLiteral("Офис")},
+                                     [&selected](const QString &p) { selected = p; }),
+                  c.result);
+        EXPECT_EQ(selected, QString::fromUtf8(c.selected));
+        EXPECT_EQ(asked.size(), c.questions);
+    }
+    if (!asked.isEmpty()) {
+        EXPECT_EQ(asked.last(), "Принтер Нет не найден. Печатать на принтер по умолчанию?");
+    }
+
+    // the first form's printer is put back before the second form chooses its own
+    QStringList events;
+    printing.hooks.currentPrinter = [] { return QStringLiteral("P0"); };
+    printing.hooks.choosePrinter = [&events](const QString &p) {
+        events << QStringLiteral("choose ") + p;
+        return true;
+    };
+    printing.hooks.restorePrinter = [&events](const QString &p) { events << QStringLiteral("restore ") + p; };
+    const auto recording = printing.hooks.print;
+    printing.hooks.print = [&events, recording](PrintableDocument &d, const TPrintRequest &r) {
+        events << QStringLiteral("print ") + r.path;
+        recording(d, r);
+    };
+    entry.settings.setPageValue("PrinterName", PageOutgoing, "P1");
+    entry.settings.setPageValue("Printer2Name", PageOutgoing, "P2");
+    entry.settings.setPageValue("Path2Form", PageOutgoing, "second.rpt");
+    printing.PrintDocument(entry, PageOutgoing, true);
+    EXPECT_EQ(events, QStringList({"choose P1", "print ", "restore P0", "choose P2", "print second.rpt"}));
+}
+
 TEST_F(EntryPrintCommandTest, WithShkolThePartsPrintUnderTheNumbersTheSaveKept)
 {
     entry.settings.setPageValue("MultiBreak", PageOutgoing, 1);
