@@ -31,4 +31,6 @@ if [ ! -f "$conf/marel.ini" ]; then
 fi
 # The demo's print-form templates, without overwriting one the user changed.
 [ -d "$data/reports" ] && cp -n demo/reports/* "$data/reports/" 2>/dev/null || true
+# The extra sheet of an invoice (dopnakl.rpt) is looked for in the client folder.
+[ -d "$data/client" ] && cp -n demo/reports/dopnakl.rpt "$data/client/" 2>/dev/null || true
 exec "$BUILD/tvrx_cs/tvrx_cs" "$@"

@@ -4,6 +4,7 @@
 #include "server/documents/DemoDocuments.h"
 #include "server/documents/DemoFiscal.h"
 #include "server/documents/DemoSavedDocuments.h"
+#include "server/documents/DemoSplitInvoice.h"
 #include "server/payments/DemoPayments.h"
 #include "server/goods/DemoCatalogue.h"
 #include "server/goods/DemoGoodsCard.h"
@@ -470,6 +471,7 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     // balances their ledger gives.
     RecountStock(db, {});
     FillDemoSavedDocuments(db, ids.main, ids.second, today);
+    FillDemoSplitInvoice(db, ids.main, ids.retail, today);
     FillDemoPayments(db, ids.main, today, todaysRate("USD"), payments);
     FillDemoCashSale(db, ids.main, today);
     tx.commit();

@@ -7,6 +7,7 @@
 #include "server/documents/LoadProcedures.h"
 #include "server/documents/NsfProcedures.h"
 #include "server/documents/SaveProcedures.h"
+#include "server/documents/SplitProcedures.h"
 #include "server/documents/TransferProcedures.h"
 #include "server/taxes/TaxProcedures.h"
 #include "server/goods/BarcodeProcedures.h"
@@ -113,6 +114,7 @@ void installProcedures()
         {"I_GET_FROM_ARTC_TO_NAKL", &RegisterDocumentProcedures},
         {"INSERT_NAKL2", &RegisterSaveProcedures},
         {"I_ZAGRUZ_NAKL", &RegisterLoadProcedures},
+        {"I_MULTI2MONO", &RegisterSplitProcedures},
         {"I_NSF_GET_NEW", &RegisterNsfProcedures},
         {"IG_GEN_PEREM", &RegisterTransferProcedures},
         {"A_SEL_PRIC_TV", &RegisterPriceListProcedures},

@@ -27,13 +27,41 @@ struct DemoGoods {
 struct DemoSaver {
     mrl::db::Database &db;
     int count = 0;
+    QString own = DemoOwnFirm();
+    QString ownName = DemoPartnerName(db, own);
 
     int save(const QString &kind, const QDate &date, const QString &org, const QList<TStagingLine> &lines,
              const mrl::db::Params &extra = {})
     {
-        const int id = SaveDemoDocument(db, kind, date, org, lines, extra);
+        int staging = 0;
+        for (const QStringList &texts : PackStagingCalls(lines)) {
+            const mrl::db::ProcResult r = mrl::db::callProcedure(
+                db, QStringLiteral("INS_TMP_MOV3"),
+                {{"unicum_num", staging}, {"p1", texts[0]}, {"p2", texts[1]}, {"p3", texts[2]}, {"p4", texts[3]}});
+            staging = r.output(QStringLiteral("unicum_num")).toInt();
+        }
+        double sum = 0;
+        for (const TStagingLine &l : lines)
+            sum += l.sum;
+        mrl::db::Params p{{"unicum_tmp", staging}, {"type_doc", kind},      {"date_p_por", date},
+                          {"brieforg", org},        {"stnd_uchet", true},   {"not_nal", false},
+                          {"valutroubl", true},     {"sum_por", sum},       {"family", QStringLiteral("Демо")},
+                          {"nalog_por", QStringLiteral("НДС")}, {"prcnt_por", 20.0},
+                          {"sclad", lines.isEmpty() ? 0 : lines.first().warehouse},
+                          {"organiznkl", DemoPartnerName(db, org)}, {"my_organiz", ownName}};
+        // The goods go from the supplier to the own firm, or from it to the
+        // customer; an assembly stays in the house.
+        if (kind != KindAssembly)
+            for (const auto &[name, value] : kind == KindIncoming ? DemoDocumentRequisites(db, own, org)
+                                                                   : DemoDocumentRequisites(db, org, own))
+                p.insert(name, value);
+        for (auto it = extra.cbegin(); it != extra.cend(); ++it)
+            p.insert(it.key(), it.value());
+        const mrl::db::ProcResult r = mrl::db::callProcedure(db, QStringLiteral("INSERT_NAKL2"), p);
+        if (r.returnValue != 0)
+            throw mrl::InternalError(QStringLiteral("Демонстрационный документ не сохранен: код %1").arg(r.returnValue));
         ++count;
-        return id;
+        return r.output(QStringLiteral("unicum_num")).toInt();
     }
 };
 
@@ -59,36 +87,8 @@ TStagingLine demoLine(int number, const DemoGoods &g, double quantity, const QSt
 int SaveDemoDocument(mrl::db::Database &db, const QString &kind, const QDate &date, const QString &org,
                      const QList<TStagingLine> &lines, const QVariantMap &extra)
 {
-    const QString own = DemoOwnFirm();
-    const QString ownName = DemoPartnerName(db, own);
-    int staging = 0;
-    for (const QStringList &texts : PackStagingCalls(lines)) {
-        const mrl::db::ProcResult r = mrl::db::callProcedure(
-            db, QStringLiteral("INS_TMP_MOV3"),
-            {{"unicum_num", staging}, {"p1", texts[0]}, {"p2", texts[1]}, {"p3", texts[2]}, {"p4", texts[3]}});
-        staging = r.output(QStringLiteral("unicum_num")).toInt();
-    }
-    double sum = 0;
-    for (const TStagingLine &l : lines)
-        sum += l.sum;
-    mrl::db::Params p{{"unicum_tmp", staging}, {"type_doc", kind},      {"date_p_por", date},
-                      {"brieforg", org},        {"stnd_uchet", true},   {"not_nal", false},
-                      {"valutroubl", true},     {"sum_por", sum},       {"family", QStringLiteral("Демо")},
-                      {"nalog_por", QStringLiteral("НДС")}, {"prcnt_por", 20.0},
-                      {"sclad", lines.isEmpty() ? 0 : lines.first().warehouse},
-                      {"organiznkl", DemoPartnerName(db, org)}, {"my_organiz", ownName}};
-    // The goods go from the supplier to the own firm, or from it to the
-    // customer; an assembly stays in the house.
-    if (kind != KindAssembly)
-        for (const auto &[name, value] : kind == KindIncoming ? DemoDocumentRequisites(db, own, org)
-                                                               : DemoDocumentRequisites(db, org, own))
-            p.insert(name, value);
-    for (auto it = extra.cbegin(); it != extra.cend(); ++it)
-        p.insert(it.key(), it.value());
-    const mrl::db::ProcResult r = mrl::db::callProcedure(db, QStringLiteral("INSERT_NAKL2"), p);
-    if (r.returnValue != 0)
-        throw mrl::InternalError(QStringLiteral("Демонстрационный документ не сохранен: код %1").arg(r.returnValue));
-    return r.output(QStringLiteral("unicum_num")).toInt();
+    DemoSaver s{db};
+    return s.save(kind, date, org, lines, extra);
 }
 
 int FillDemoSavedDocuments(mrl::db::Database &db, int main, int second, const QDate &today)
@@ -147,7 +147,7 @@ int FillDemoSavedDocuments(mrl::db::Database &db, int main, int second, const QD
                                                         " AND ID_SCLAD = :s AND TYPE_DOC = :k"),
                                          {{"t", transfer}, {"s", second}, {"k", KindIncoming}});
     DemoRow receipt{{QStringLiteral("UNICUM_NUM"), receiptId}, {QStringLiteral("ID_SCLAD"), second}};
-    receipt << DemoDocumentRequisites(db, buyers[0], DemoOwnFirm());
+    receipt << DemoDocumentRequisites(db, buyers[0], s.own);
     InsertDemoRow(db, QStringLiteral("SCL_ADDN"), receipt);
     // An assembly: two components issued, one product received.
     s.save(KindAssembly, start.addDays(45), buyers[0],

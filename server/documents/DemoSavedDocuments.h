@@ -7,7 +7,6 @@
 
 #include <QDate>
 #include <QList>
-#include <QString>
 #include <QVariantMap>
 
 namespace mrl::db {
@@ -16,15 +15,15 @@ class Database;
 
 namespace srv {
 
-struct TStagingLine;
-
-// One document saved as the entry saves it: its lines staged, then stored
-// with INSERT_NAKL2 (Extra adds or replaces its parameters). Returns its id.
-int SaveDemoDocument(mrl::db::Database &db, const QString &kind, const QDate &date, const QString &org,
-                     const QList<TStagingLine> &lines, const QVariantMap &extra = {});
-
 // Main and Second: warehouse ids; the goods of Main are used. Runs inside
 // the caller's transaction. Returns the number of documents saved.
 int FillDemoSavedDocuments(mrl::db::Database &db, int main, int second, const QDate &today);
+
+struct TStagingLine;
+// One document of Kind saved for the counterparty Org as the demo saves
+// them (unpaid, non-cash, in roubles, VAT in the sums); Extra adds or
+// replaces parameters of INSERT_NAKL2. Returns its id.
+int SaveDemoDocument(mrl::db::Database &db, const QString &kind, const QDate &date, const QString &org,
+                     const QList<TStagingLine> &lines, const QVariantMap &extra = {});
 
 } // namespace srv

@@ -797,6 +797,28 @@ void numberDocument(Database &db, Header &h, const NumberedRows &rows, bool keep
                 {{"n", h.number}, {"p", rows.payment}});
 }
 
+} // namespace
+
+int NumberStoredDocument(Database &db, int doc)
+{
+    Query q(db, QStringLiteral("SELECT TYPE_DOC, DATE_P_POR, ID_SCLAD, STND_UCHET, MY_ORGANIZ FROM SCL_NAKL WHERE UNICUM_NUM = :u"));
+    q.bind(QStringLiteral("u"), doc);
+    q.exec();
+    if (!q.next())
+        throw mrl::Error(QStringLiteral("Документ %1 не найден").arg(doc));
+    Header h;
+    h.kind = q.value(0).toString().trimmed();
+    h.date = q.value(1).toDate();
+    h.warehouse = q.value(2).toInt();
+    h.accounted = q.isNull(3) || q.value(3).toBool();
+    h.columns.insert(QStringLiteral("MY_ORGANIZ"), q.value(4));
+    q.finish();
+    numberDocument(db, h, {QStringLiteral("SCL_NAKL"), QStringLiteral("SCL_MOVE"), doc, 0, 0, 0}, true);
+    return h.number;
+}
+
+namespace {
+
 // A document of the scope already holds the typed number (and suffix).
 bool numberExists(Database &db, const Header &h, int except)
 {

@@ -145,6 +145,11 @@ QList<QStringList> PackStagingCalls(const QList<TStagingLine> &lines);
 // locked until the caller's transaction ends.
 QList<int> TakeIds(mrl::db::Database db, const QString &name, const QStringList &tables, int count, const QString &column);
 
+// Gives the stored document Doc (SCL_NAKL and its SCL_MOVE lines) the next
+// number of its scope (kind, warehouse, accounting, own firm, year), as a
+// save numbers a new document; returns the number.
+int NumberStoredDocument(mrl::db::Database &db, int doc);
+
 void RegisterSaveProcedures(ProcedureRegistry &registry);
 
 } // namespace srv

@@ -18,6 +18,7 @@
 #include "tvrx_cs/documents/model/MarkupWalk.h"
 #include "tvrx_cs/documents/model/Rounding.h"
 #include "tvrx_cs/documents/model/ValueFunctions.h"
+#include "tvrx_cs/documents/EntryPrintForms.h"
 #include "tvrx_cs/documents/FormCheckSrok.h"
 #include "tvrx_cs/catalogue/GetSclad.h"
 #include "tvrx_cs/documents/DocLoadDialog.h"
@@ -326,7 +327,14 @@ void TForm201::buildWidgets()
     });
     button("BitBtnPrhReestr", "Реестр", [] { ShowDocLoadDialog(false); });
     button("BitBtn2", "Орг-ции", [this] { OpenCounterpartyRegister(); });
-    button("BitBtnPrint", "Печать", [this] { PrintEntryPage(m_entry, *m_lineEngine, m_entry.currentPage(), true); });
+    m_printMenu = BuildEntryPrintMenu(this, m_entry, [this] { return database(); });
+    button("BitBtnPrint", "Печать", [this] {
+        PostIfEditing(m_entry.currentLines());
+        if (!m_entry.doc.state(m_entry.currentPage()).Saved && PrnBefSaveDenied())
+            return;
+        if (QAction *chosen = chooseFrom(*m_printMenu))
+            chosen->trigger();
+    });
     buttons->addStretch(1);
     m_saveStatus = new QLabel(m_buttons);
     m_saveStatus->setObjectName(QStringLiteral("PanelSavStat"));
@@ -1059,6 +1067,22 @@ void RegisterDocumentEntry()
     };
     EntryServices().saver = saver;
     EntryServices().goods = WindowGoodsTaker();
+    auto printing = MakeEntryPrinting([] {
+        return DocEntryInstance() ? DocEntryInstance()->database() : mrl::db::Database();
+    });
+    printing->hooks.mergeAllLots = [](int) {
+        if (DocEntryInstance())
+            DocEntryInstance()->NSoedAllClick();
+    };
+    printing->hooks.partSums = [](int page) {
+        TForm201 *form = DocEntryInstance();
+        if (!form)
+            return mrl::eval::DocumentSums();
+        const TDocValues &v = form->entry().doc.values(page);
+        return PageDocumentSums(SumLines(form->entry().doc.lines(page), double(v.Tax1Rate), double(v.Tax2Rate),
+                                         v.RubDigits, TotalsAll));
+    };
+    EntryServices().printing = printing;
     RegisterChildClass(TForm201::staticMetaObject, [] { return new TForm201(DocumentEntryDatabase()); });
     RegisterMenuOperation(QStringLiteral("ShowDocEntry"), [](const TMenuCall &call) {
         ShowDocEntry(call.args.value(0).toInt());

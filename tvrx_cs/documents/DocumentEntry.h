@@ -259,6 +259,7 @@ private:
     QWidget *m_buttons = nullptr;
     QPushButton *m_newDoc = nullptr, *m_save = nullptr, *m_note = nullptr, *m_full = nullptr;
     QLabel *m_saveStatus = nullptr;
+    QMenu *m_printMenu = nullptr; // of the button "Печать"
     int m_shownTab = -1;
     bool m_switching = false;
     bool m_refused = false;

@@ -1,5 +1,8 @@
 #include "tvrx_cs/documents/model/DocumentSave.h"
 #include "tvrx_cs/documents/model/ShipmentReceipt.h"
+#include "tvrx_cs/documents/model/DocSplit.h"
+#include "tvrx_cs/documents/model/SplitSave.h"
+#include "tvrx_cs/documents/model/FreeStockSplit.h"
 
 #include "tvrx_cs/documents/model/DocAdditionalInfo.h"
 #include "tvrx_cs/documents/model/DocEntryModel.h"
@@ -321,6 +324,11 @@ void runAfterSave(mrl::db::Database &db, TDocEntryModel &entry, int page, int id
 
 } // namespace
 
+mrl::db::Params DocumentHeaderParams(TDocEntryModel &entry, int page)
+{
+    return saveParams(entry, page, 0, {});
+}
+
 int StageLinesForDiscount(mrl::db::Database &db, TDocEntryModel &entry, int page)
 {
     const TPageState &state = entry.doc.state(page);
@@ -556,10 +564,35 @@ bool TServerDocumentSaver::SaveDocum(TDocEntryModel &entry, int page, int tag)
     const std::optional<TSaveRequest> request = PrepareSave(entry, page, tag, checkHooks);
     if (!request)
         return false;
+    entry.doc.state(page).SavedNumbers.clear();
+    if (FreeStockSplitApplies(entry, page)) {
+        const TLinesSnapshot before = SnapshotLines(entry.doc.lines(page));
+        RefreshFreeBalances(entry, page, db);
+        if (PrepareFreeStockFirstPart(entry, page))
+            return saveByFreeStock(entry, page, tag, *request, db, checkHooks, before);
+    }
+    const int split = BeginSplitSave(entry, page);
+    if (split == SplitSaveStop)
+        return false;
+    if (split >= 0)
+        return saveParts(entry, page, *request, db, split);
     entry.SavedIds.clear();
     int id = 0;
+    // The server splits the stored document by warehouse in the save's transaction.
+    const int multiMich = entry.settings.windowInt(QStringLiteral("MultiMich"));
+    const bool serverSplit = multiMich > 1 || (multiMich == 1 && SplitNeeded(entry, page));
     try {
+        if (serverSplit)
+            db.begin(mrl::db::TxMode::Write);
         id = store(entry, page, *request, db);
+        if (serverSplit) {
+            if (id > 0)
+                id = splitOnServer(entry, page, id, db);
+            if (id != 0)
+                db.commit();
+            else
+                db.rollback();
+        }
     } catch (const mrl::Error &e) {
         // Whatever failed (a conflict that outlasted the retries, a lost
         // connection) is said, and nothing of the save stays open.
@@ -568,7 +601,7 @@ bool TServerDocumentSaver::SaveDocum(TDocEntryModel &entry, int page, int tag)
         ErrorEntry(QStringLiteral("Документ не сохранен: ") + e.message());
         return false;
     }
-    if (id <= 0)
+    if (id == 0)
         return false;
     afterStored(entry, page, *request, id, db);
     if (page == PageIncoming && entry.doc.state(page).ShipmentSourceId > 0) {
@@ -580,6 +613,31 @@ bool TServerDocumentSaver::SaveDocum(TDocEntryModel &entry, int page, int tag)
         }
     }
     return true;
+}
+
+int TServerDocumentSaver::splitOnServer(TDocEntryModel &entry, int page, int id, mrl::db::Database &db)
+{
+    mrl::db::Params p{{"unicum_num", id}};
+    const int shkol = entry.settings.windowInt(QStringLiteral("Shkol"));
+    if (shkol == 1 || shkol == 2)
+        p.insert(QStringLiteral("mode"), shkol == 1 ? 0 : 2);
+    const mrl::db::ProcResult r = mrl::db::callProcedure(db, QStringLiteral("i_multi2mono"), p);
+    QVariant lastNumber;
+    if (!r.resultSets.empty())
+        for (const QVariantList &row : r.resultSet().rows) {
+            entry.SavedIds.append(row.value(0).toInt());
+            lastNumber = row.value(1);
+            entry.doc.state(page).SavedNumbers += lastNumber.toString().trimmed().leftJustified(kSavedNumberWidth);
+        }
+    if (entry.SavedIds.size() <= 1)
+        return id;
+    // The document as saved is gone into its parts: there is no one document now.
+    entry.SavedIds.removeFirst();
+    entry.header(page).number = lastNumber.toString();
+    TPageState &state = entry.doc.state(page);
+    state.DocId = -1;
+    state.LastSavedId = -1;
+    return -1;
 }
 
 namespace {
@@ -723,6 +781,138 @@ int TServerDocumentSaver::store(TDocEntryModel &entry, int page, const TSaveRequ
     }
     ErrorEntry(QStringLiteral("Документ не сохранен: сервер снова отказал. Попробуйте еще раз"));
     return 0;
+}
+
+bool TServerDocumentSaver::saveByFreeStock(TDocEntryModel &entry, int page, int tag, const TSaveRequest &request,
+                                           mrl::db::Database &db, const TSaveCheckHooks &checkHooks,
+                                           const TLinesSnapshot &before)
+{
+    TPageHeader &h = entry.header(page);
+    TPageState &state = entry.doc.state(page);
+    const QString typedSuffix = h.suffix, typedNumber = h.number;
+    const QString operationKind = entry.doc.comboText(page, TGoodsDocument::ComboText::OperationKind);
+    entry.SavedIds.clear();
+    int first = 0, second = 0;
+    std::optional<TSaveRequest> rest;
+    QString failure;
+    // Both bills or neither.
+    db.begin(mrl::db::TxMode::Write);
+    try {
+        h.accounted = false;
+        h.suffix = typedSuffix + QString::fromUtf8(kFreeStockSuffix);
+        first = store(entry, page, request, db);
+        h.accounted = true;
+        h.suffix = typedSuffix;
+        if (first > 0) {
+            writeLinePoints(db, entry, page, first, request);
+            state.DocId = 0;
+            if (PrepareFreeStockSecondPart(entry, page)) {
+                // Every check again, on the rest, stored as the accounted bill.
+                rest = PrepareSave(entry, page, tag, checkHooks);
+                if (rest)
+                    second = store(entry, page, *rest, db);
+            } else {
+                second = -1; // nothing is free: the first bill is all
+            }
+        }
+        if (first > 0 && second != 0)
+            db.commit();
+    } catch (const mrl::Error &e) {
+        failure = QStringLiteral("Документ не сохранен: ") + e.message();
+        first = second = 0;
+    }
+    h.accounted = true;
+    if (first <= 0 || second == 0) {
+        if (db.inTransaction())
+            db.rollback();
+        RestoreLines(entry, page, before);
+        entry.doc.setComboText(page, TGoodsDocument::ComboText::OperationKind, operationKind);
+        h.number = typedNumber;
+        h.suffix = typedSuffix;
+        state.DocId = 0;
+        state.Saved = false;
+        state.LastSavedId = 0;
+        state.SavedNumbers.clear();
+        entry.SavedIds.clear();
+        if (!failure.isEmpty())
+            ErrorEntry(failure);
+        return false;
+    }
+    h.suffix = typedSuffix;
+    afterStored(entry, page, rest ? *rest : request, second > 0 ? second : first, db);
+    return true;
+}
+
+bool TServerDocumentSaver::saveParts(TDocEntryModel &entry, int page, const TSaveRequest &request,
+                                     mrl::db::Database &db, int key)
+{
+    TPageHeader &h = entry.header(page);
+    TPageState &state = entry.doc.state(page);
+    const QString typedNumber = h.number, typedSuffix = h.suffix;
+    const int docIdBefore = state.DocId;
+    entry.SavedIds.clear();
+    const bool numbered = entry.settings.windowInt(QStringLiteral("Shkol")) == 0;
+    QList<int> ids;
+    TSaveRequest part = request;
+    // The parts are one document to the user: all are stored or none.
+    bool stored = true;
+    QString failure;
+    db.begin(mrl::db::TxMode::Write);
+    try {
+        while (key >= 0) {
+            part.warehouses = ShownWarehouses(entry, page, &part.commonWarehouse);
+            if (numbered)
+                h.suffix = typedSuffix + QLatin1Char('/') + QString::number(key);
+            state.DocId = 0; // each part a document of its own, under the first part's number
+            const int id = store(entry, page, part, db);
+            if (id <= 0) {
+                stored = false;
+                break;
+            }
+            writeLinePoints(db, entry, page, id, part);
+            ids << id;
+            if (!numbered) {
+                // each part numbered on its own, the numbers kept for the print
+                state.SavedNumbers += h.number.trimmed().leftJustified(kSavedNumberWidth);
+                h.number = typedNumber;
+            }
+            key = SplitNextPart(entry, page, key);
+            if (key < -1) {
+                stored = false;
+                failure = QString::fromUtf8(kSplitNotAllSavedText);
+                break;
+            }
+        }
+        if (stored)
+            db.commit();
+    } catch (const mrl::Error &e) {
+        stored = false;
+        failure = QStringLiteral("Документ не сохранен: ") + e.message();
+    }
+    if (!stored) {
+        if (db.inTransaction())
+            db.rollback();
+        SplitReset(entry, page);
+        h.number = typedNumber;
+        h.suffix = typedSuffix;
+        state.DocId = docIdBefore;
+        state.Saved = false;
+        state.LastSavedId = 0;
+        state.SavedNumbers.clear();
+        entry.SavedIds.clear();
+        if (!failure.isEmpty())
+            ErrorEntry(failure);
+        return false;
+    }
+    SplitReset(entry, page);
+    h.suffix = typedSuffix;
+    if (!numbered) // the page shows the last part's number
+        h.number = state.SavedNumbers.right(kSavedNumberWidth).trimmed();
+    afterStored(entry, page, request, ids.last(), db);
+    entry.SavedIds = ids;
+    // A document saved in parts is no one document to correct.
+    state.DocId = -1;
+    return true;
 }
 
 void TServerDocumentSaver::afterStored(TDocEntryModel &entry, int page, const TSaveRequest &request, int id,

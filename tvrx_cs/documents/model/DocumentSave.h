@@ -36,12 +36,17 @@ struct ProcResult;
 namespace tvrx {
 
 struct TPageState;
+struct TLinesSnapshot;
 
 // The page's lines as the save stages them: prices with mark-up and the
 // taxes per unit, issued assembly lines negative, the stock-test flags of
 // the line and the page, the paid and kept-mark flags of the save.
 QList<srv::TStagingLine> StagingLinesOf(mrl::data::DataSet &lines, int page, const TPageState &state,
                                         bool salesTaxOn, const TSaveRequest &request = {});
+
+// The page's header as the save sends it (parameters named as the stored
+// columns), before any check of the save has run.
+mrl::db::Params DocumentHeaderParams(TDocEntryModel &entry, int page);
 
 // The page's lines staged as a save stages them, for a calculation over
 // them on the server; the staging number, 0 when staging was refused.
@@ -135,6 +140,14 @@ private:
     // the stored id, or 0 when the save stopped.
     int store(TDocEntryModel &entry, int page, const TSaveRequest &request, mrl::db::Database &db);
     void afterStored(TDocEntryModel &entry, int page, const TSaveRequest &request, int id, mrl::db::Database &db);
+    // A bill by free stock: the unaccounted excess, then the accounted rest,
+    // in one transaction; Before puts the lines back when it fails.
+    bool saveByFreeStock(TDocEntryModel &entry, int page, int tag, const TSaveRequest &request, mrl::db::Database &db,
+                         const TSaveCheckHooks &checkHooks, const TLinesSnapshot &before);
+    // i_multi2mono after the save: the id, or -1 when the document became several.
+    int splitOnServer(TDocEntryModel &entry, int page, int id, mrl::db::Database &db);
+    // Every part of a split document, in one transaction; false when none was stored.
+    bool saveParts(TDocEntryModel &entry, int page, const TSaveRequest &request, mrl::db::Database &db, int key);
 
     std::function<mrl::db::Database()> m_database;
 };

@@ -1,5 +1,6 @@
 #include "tvrx_cs/documents/model/EntryServices.h"
 
+#include "tvrx_cs/documents/model/EntryPrinting.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 
 namespace tvrx {
@@ -35,17 +36,13 @@ struct StubPayments final : IPaymentEntryLink {
     void EnterPaymentFor(TDocEntryModel &, int, int) override { notAvailable(); }
 };
 
-struct StubPrinting final : IDocPrinting {
-    void PrintDocument(TDocEntryModel &, int, bool) override { notAvailable(); }
-};
-
 } // namespace
 
 TEntryServices &EntryServices()
 {
     static TEntryServices services{std::make_shared<StubSaver>(), std::make_shared<StubGoods>(),
                                    std::make_shared<StubSideDialogs>(), std::make_shared<StubPayments>(),
-                                   std::make_shared<StubPrinting>()};
+                                   std::make_shared<TEntryPrinting>([] { return mrl::db::Database(); })};
     return services;
 }
 

@@ -21,6 +21,9 @@
 
 namespace tvrx {
 
+// The width of one number in TPageState::SavedNumbers.
+inline constexpr int kSavedNumberWidth = 9;
+
 // The state of one page's document (the values that loading sets are
 // added beside these by the load).
 struct TPageState {
@@ -46,6 +49,10 @@ struct TPageState {
     int ShipmentSourceId = 0; // the parcel a receipt came from: its saves link the lines to it
     int ReturnInvoiceId = 0; // the unpaid invoice a return was loaded from
     int LastSavedId = 0;
+    int SplitKey = -1; // the warehouse or tax rate of the part shown; -1 not split
+    // With Shkol: the numbers of the documents the last save stored, 9
+    // characters each; a split print numbers its parts from them.
+    QString SavedNumbers;
     // Loaded as a new document, or a retail sum changed since: the table
     // discounts are not calculated.
     bool LoadedAsNew = false;

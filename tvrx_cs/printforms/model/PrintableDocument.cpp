@@ -33,12 +33,17 @@ const QList<mrl::data::ColumnInfo> &lineColumns()
     return columns;
 }
 
+void openLinesOf(PrintableDocument &p)
+{
+    p.lines->setObjectName(QStringLiteral("Lines"));
+    p.lines->setProvider(p.rows);
+    p.lines->open();
+    p.document.LinesDataSet = p.lines.get();
+}
+
 std::unique_ptr<PrintableDocument> openLines(std::unique_ptr<PrintableDocument> p)
 {
-    p->lines->setObjectName(QStringLiteral("Lines"));
-    p->lines->setProvider(p->rows);
-    p->lines->open();
-    p->document.LinesDataSet = p->lines.get();
+    openLinesOf(*p);
     return p;
 }
 
@@ -145,31 +150,51 @@ int FindDocumentByNumber(mrl::db::Database db, const QString &number, const QStr
     return ids.first();
 }
 
-std::unique_ptr<PrintableDocument> LoadPrintableDocument(mrl::db::Database db, int unicum)
+namespace {
+
+QString dateOrText(const QVariant &v)
 {
-    auto p = std::make_unique<PrintableDocument>();
-    TNacladnay &d = p->document;
-    mrl::db::Query h(db, QStringLiteral(
-        "SELECT n.N_PLAT_POR, n.DOPN_SCHET, n.DATE_P_POR, n.ORGANIZNKL, n.MY_ORGANIZ, n.VALUTROUBL, n.OSNOVANIE, "
-        "n.NALOG_POR, n.NALG2_POR, n.CHERZ_KOGO, n.NUMSCHETPL, n.CONTR_POR, n.BUHSCHETPL, n.OTGRDATE, n.SCH_DATE, "
-        "n.CONTRLDATE, n.SCLADDATE, n.TOWN_OTPR, n.STATION_OTPR, n.N_ZD_NAKL, n.NOT_NAL, n.UNICUM_NUM, "
-        "a.PLATEL_POR, a.POLCH_POR, a.L_BANK_POR, a.L_COD_POR, a.L_TOWN_POR, a.L_DEB_POR, a.L_DEB2_POR, "
-        "a.C_BANK_POR, a.C_COD_POR, a.C_TOWN_POR, a.C_CR1_POR, a.C_CR2_POR, a.L_ADRESS_P, a.C_ADRESS_P, "
-        "a.L_TEL1_PLA, a.C_TEL1_POR, a.L_INN_POR, a.C_INN_POR, a.L_KPP, a.C_KPP, a.L_OKONH, a.C_OKONH, "
-        "a.L_OKPO_POR, a.C_OKPO_POR, a.G_OTPR_POR, a.G_POL_POR, a.DIRCT_POR, a.FINDIR_POR "
-        "FROM SCL_NAKL n LEFT JOIN SCL_ADDN a ON a.UNICUM_NUM = n.UNICUM_NUM WHERE n.UNICUM_NUM = :id"));
-    h.bind(QStringLiteral("id"), unicum);
-    h.exec();
-    if (!h.next())
-        throw mrl::Error(QStringLiteral("Документ %1 не найден").arg(unicum));
-    const auto s = [&h](const char *column) { return h.value(QLatin1String(column)).toString().trimmed(); };
-    d.DocNumber = s("N_PLAT_POR") + s("DOPN_SCHET");
-    d.DocDate = QDateTime(h.value(QStringLiteral("DATE_P_POR")).toDate(), QTime());
+    if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime)
+        return dateText(v);
+    const QDate d = QDate::fromString(v.toString().trimmed(), QStringLiteral("dd.MM.yyyy"));
+    return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+}
+
+QDate dateOf(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime)
+        return v.toDate();
+    return QDate::fromString(v.toString().trimmed(), QStringLiteral("dd.MM.yyyy"));
+}
+
+// A number stored as an integer or typed as a text, as the register shows it.
+QString numberText(const QVariant &v)
+{
+    if (v.isNull())
+        return {};
+    bool whole = false;
+    const double n = v.toString().trimmed().toDouble(&whole);
+    return whole && n == double(qint64(n)) ? QString::number(qint64(n)) : v.toString().trimmed();
+}
+
+struct PrintGoods {
+    QString name, unit;
+    QVariant vat;
+};
+
+} // namespace
+
+void FillPrintHeader(TNacladnay &d, const TPrintHeaderValues &values)
+{
+    const auto s = [&values](const char *column) { return values.value(QLatin1String(column)).toString().trimmed(); };
+    const auto b = [&values](const char *column) { return values.value(QLatin1String(column)).toBool(); };
+    d.DocNumber = numberText(values.value(QStringLiteral("N_PLAT_POR"))) + s("DOPN_SCHET");
+    d.DocDate = QDateTime(dateOf(values.value(QStringLiteral("DATE_P_POR"))), QTime());
     d.Recipient = s("ORGANIZNKL");
     d.Sender = s("MY_ORGANIZ");
-    d.RoubleDocument = !h.value(QStringLiteral("VALUTROUBL")).toBool();
-    d.CashPayment = !h.value(QStringLiteral("NOT_NAL")).toBool();
-    d.UniqueId = h.value(QStringLiteral("UNICUM_NUM")).toLongLong();
+    d.RoubleDocument = !b("VALUTROUBL");
+    d.CashPayment = !b("NOT_NAL");
+    d.UniqueId = values.value(QStringLiteral("UNICUM_NUM")).toLongLong();
     d.Basis = s("OSNOVANIE");
     d.Tax1Name = s("NALOG_POR");
     d.Tax2Name = s("NALG2_POR");
@@ -177,10 +202,12 @@ std::unique_ptr<PrintableDocument> LoadPrintableDocument(mrl::db::Database db, i
     d.InvoiceRef = s("NUMSCHETPL");
     d.Contract = s("CONTR_POR");
     d.AccountRef = s("BUHSCHETPL");
-    d.ShipDate = dateText(h.value(QStringLiteral("OTGRDATE")));
-    d.InvoiceDate = dateText(h.value(QStringLiteral("SCH_DATE")));
-    d.ControlDate = dateText(h.value(QStringLiteral("CONTRLDATE")));
-    d.StockDate = dateText(h.value(QStringLiteral("SCLADDATE")));
+    d.OperationKind = s("VID_DOC");
+    d.Info = s("L_CP2_PLAT");
+    d.ShipDate = dateOrText(values.value(QStringLiteral("OTGRDATE")));
+    d.InvoiceDate = dateOrText(values.value(QStringLiteral("SCH_DATE")));
+    d.ControlDate = dateOrText(values.value(QStringLiteral("CONTRLDATE")));
+    d.StockDate = dateOrText(values.value(QStringLiteral("SCLADDATE")));
     d.City = s("TOWN_OTPR");
     d.Station = s("STATION_OTPR");
     d.RailwayBill = s("N_ZD_NAKL");
@@ -239,43 +266,98 @@ std::unique_ptr<PrintableDocument> LoadPrintableDocument(mrl::db::Database db, i
     d.ConsignorOkonh = d.PayeeOkonh;
     d.ConsignorKpp = d.PayeeKpp;
     d.ConsignorPhone = s("C_TEL1_POR");
+}
 
-    // A line keeps its prices and sums with the taxes in them; the forms
-    // print them without the taxes (CENA_PREDM, SUM_PREDM and the currency
-    // ones), with the VAT (SUM_NDS, SUMVAL_NDS) and with all taxes (SUM_ALL).
-    const QString rub = QStringLiteral("(COALESCE(m.NALOGMONEY, 0) + COALESCE(m.NAL_PR_RUB, 0))");
-    const QString val = QStringLiteral("(COALESCE(m.NALOGVALUT, 0) + COALESCE(m.NAL_PR_VAL, 0))");
-    const auto unit = [](const QString &price, const QString &taxes) {
-        return QStringLiteral("CASE WHEN m.KOLC_PREDM <> 0 THEN %1 - %2 / m.KOLC_PREDM ELSE %1 END").arg(price, taxes);
-    };
-    mrl::db::Query l(db, QStringLiteral(
-        "SELECT m.NUM_PREDMT, m.NAME_PREDM, g.NAME_ARTIC, g.EDIN_IZMER, m.KOLC_PREDM, %1 AS CENA_PREDM, "
-        "m.SUM_PREDM - %3 AS SUM_PREDM, m.NALOGMONEY, g.NDS_ARTIC, m.SUM_PREDM - COALESCE(m.NAL_PR_RUB, 0) AS SUM_NDS, "
-        "%2 AS VALUT_CENA, m.SUM_VALUT - %4 AS SUM_VALUT, m.NALOGVALUT, "
-        "m.SUM_VALUT - COALESCE(m.NAL_PR_VAL, 0) AS SUMVAL_NDS, m.COD_VALUT, m.NAL_PR_RUB, m.SUM_PREDM AS SUM_ALL "
-        "FROM SCL_MOVE m LEFT JOIN SCL_ARTC g ON g.COD_ARTIC = m.NAME_PREDM AND g.ID_SCLAD = m.ID_SCLAD "
-        "WHERE m.UNICUM_NUM = :id ORDER BY m.NUM_PREDMT")
-                             .arg(unit(QStringLiteral("m.CENA_PREDM"), rub), unit(QStringLiteral("m.VALUT_CENA"), val), rub, val));
-    l.bind(QStringLiteral("id"), unicum);
-    l.exec();
+std::unique_ptr<PrintableDocument> NewPrintableDocument()
+{
+    return openLines(std::make_unique<PrintableDocument>());
+}
+
+void FillPrintLines(PrintableDocument &p, mrl::db::Database db, const QList<TPrintLineValues> &lines)
+{
+    TNacladnay &d = p.document;
+    if (p.lines->isActive())
+        p.lines->close();
     const QHash<QString, QString> okei = unitCodes(db);
+    QHash<QPair<QString, int>, PrintGoods> goods;
+    mrl::db::Query g(db, QStringLiteral("SELECT NAME_ARTIC, EDIN_IZMER, NDS_ARTIC FROM SCL_ARTC "
+                                        "WHERE COD_ARTIC = :a AND ID_SCLAD = :w"));
     double tax = 0;
-    long long count = 0;
-    while (l.next()) {
-        QVariantList row;
-        for (int i = 0; i < lineColumns().size() - 1; ++i)
-            row << l.value(i);
-        row << okei.value(l.value(QStringLiteral("EDIN_IZMER")).toString().trimmed().toUpper());
-        p->rows->addRow(row);
-        tax += d.RoubleDocument ? l.value(QStringLiteral("NALOGMONEY")).toDouble()
-                                : l.value(QStringLiteral("NALOGVALUT")).toDouble();
-        ++count;
+    for (const TPrintLineValues &l : lines) {
+        const QPair<QString, int> key{l.article, l.warehouse};
+        auto found = goods.find(key);
+        if (found == goods.end()) {
+            PrintGoods one;
+            g.bind(QStringLiteral("a"), l.article);
+            g.bind(QStringLiteral("w"), l.warehouse);
+            g.exec();
+            if (g.next())
+                one = {g.value(0).toString(), g.value(1).toString(), g.value(2)};
+            g.finish();
+            found = goods.insert(key, one);
+        }
+        // The forms print prices and sums without the taxes, with the VAT
+        // (SUM_NDS, SUMVAL_NDS) and with all taxes (SUM_ALL).
+        const double taxes = l.tax + l.salesTax, currencyTaxes = l.currencyTax + l.currencySalesTax;
+        const double q = l.quantity;
+        p.rows->addRow({l.number, l.article, found->name, found->unit, q, q != 0 ? l.price - taxes / q : l.price,
+                        l.sum - taxes, l.tax, found->vat, l.sum - l.salesTax,
+                        q != 0 ? l.currencyPrice - currencyTaxes / q : l.currencyPrice, l.currencySum - currencyTaxes,
+                        l.currencyTax, l.currencySum - l.currencySalesTax, l.currency, l.salesTax, l.sum,
+                        okei.value(found->unit.trimmed().toUpper())});
+        tax += d.RoubleDocument ? l.tax : l.currencyTax;
     }
     d.Tax1Text = moneyText(tax);
     static const mrl::words::NounForms items{QStringLiteral("наименование"), QStringLiteral("наименования"),
                                              QStringLiteral("наименований")};
-    d.ItemCountInWords = mrl::words::FormatCountInWords(count, items);
-    return openLines(std::move(p));
+    d.ItemCountInWords = mrl::words::FormatCountInWords(lines.size(), items);
+    openLinesOf(p);
+}
+
+std::unique_ptr<PrintableDocument> LoadPrintableDocument(mrl::db::Database db, int unicum)
+{
+    auto p = std::make_unique<PrintableDocument>();
+    mrl::db::Query h(db, QStringLiteral("SELECT n.*, a.* FROM SCL_NAKL n LEFT JOIN SCL_ADDN a ON a.UNICUM_NUM = n.UNICUM_NUM "
+                                        "WHERE n.UNICUM_NUM = :id"));
+    h.bind(QStringLiteral("id"), unicum);
+    h.exec();
+    if (!h.next())
+        throw mrl::Error(QStringLiteral("Документ %1 не найден").arg(unicum));
+    TPrintHeaderValues header;
+    for (int i = 0; i < h.fieldCount(); ++i) {
+        const QString column = h.fields().at(i).name.toUpper();
+        // the document's own columns before the requisites' (both have UNICUM_NUM and ID_SCLAD)
+        if (!header.contains(column))
+            header.insert(column, h.value(i));
+    }
+    h.finish();
+    FillPrintHeader(p->document, header);
+
+    mrl::db::Query l(db, QStringLiteral(
+        "SELECT NUM_PREDMT, NAME_PREDM, ID_SCLAD, KOLC_PREDM, CENA_PREDM, SUM_PREDM, NALOGMONEY, NAL_PR_RUB, "
+        "VALUT_CENA, SUM_VALUT, NALOGVALUT, NAL_PR_VAL, COD_VALUT FROM SCL_MOVE WHERE UNICUM_NUM = :id ORDER BY NUM_PREDMT"));
+    l.bind(QStringLiteral("id"), unicum);
+    l.exec();
+    QList<TPrintLineValues> lines;
+    while (l.next()) {
+        TPrintLineValues v;
+        v.number = l.value(0).toInt();
+        v.article = l.value(1).toString();
+        v.warehouse = l.value(2).toInt();
+        v.quantity = l.value(3).toDouble();
+        v.price = l.value(4).toDouble();
+        v.sum = l.value(5).toDouble();
+        v.tax = l.value(6).toDouble();
+        v.salesTax = l.value(7).toDouble();
+        v.currencyPrice = l.value(8).toDouble();
+        v.currencySum = l.value(9).toDouble();
+        v.currencyTax = l.value(10).toDouble();
+        v.currencySalesTax = l.value(11).toDouble();
+        v.currency = l.value(12).toString();
+        lines << v;
+    }
+    FillPrintLines(*p, db, lines);
+    return p;
 }
 
 std::unique_ptr<PrintableDocument> CashOrderFixture()

@@ -12,6 +12,10 @@
 
 #include "platform/db/Database.h"
 
+#include <QHash>
+#include <QList>
+#include <QVariant>
+
 #include <memory>
 
 namespace mrl::data {
@@ -31,6 +35,27 @@ struct PrintableDocument {
 
 // The document UNICUM_NUM of SCL_NAKL; raises mrl::Error when there is none.
 std::unique_ptr<PrintableDocument> LoadPrintableDocument(mrl::db::Database db, int unicum);
+
+// A header by its stored column names (SCL_NAKL, SCL_ADDN) in capitals;
+// dates as dates or "dd.mm.yyyy" texts. The saved document and the entry
+// page both go onto the print object through this one map.
+using TPrintHeaderValues = QHash<QString, QVariant>;
+void FillPrintHeader(TNacladnay &document, const TPrintHeaderValues &values);
+
+// A line as it is stored: prices and sums with the taxes in them.
+struct TPrintLineValues {
+    int number = 0;
+    QString article;
+    int warehouse = 0;
+    double quantity = 0, price = 0, sum = 0, tax = 0, salesTax = 0;
+    double currencyPrice = 0, currencySum = 0, currencyTax = 0, currencySalesTax = 0;
+    QString currency;
+};
+// The lines with their goods' names, units and VAT rates, and the line
+// count and the tax total of the header.
+void FillPrintLines(PrintableDocument &printable, mrl::db::Database db, const QList<TPrintLineValues> &lines);
+// An empty printable document whose lines are open.
+std::unique_ptr<PrintableDocument> NewPrintableDocument();
 
 // The UNICUM_NUM of the document a user names by its number as the register
 // shows it (the number with its suffix: "15", "15а") and its kind: the

@@ -1,0 +1,139 @@
+#include "tvrx_cs/documents/EntryPrintForms.h"
+
+#include "tvrx_cs/documents/model/IniCache.h"
+#include "tvrx_cs/documents/model/DocEntryModel.h"
+#include "tvrx_cs/documents/model/DocExports.h"
+#include "tvrx_cs/documents/model/EntryPrompts.h"
+#include "tvrx_cs/documents/model/EntryRights.h"
+#include "tvrx_cs/printforms/PrintForms.h"
+
+#include "platform/base/Errors.h"
+#include "platform/print/ReportPrinter.h"
+
+#include "client/ConfigType.h"
+#include "client/ProgramSettings.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QMenu>
+#include <QPrinterInfo>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QUrl>
+#include <QFileInfo>
+
+namespace tvrx {
+
+std::shared_ptr<TEntryPrinting> MakeEntryPrinting(std::function<mrl::db::Database()> database)
+{
+    auto printing = std::make_shared<TEntryPrinting>(std::move(database));
+    printing->hooks.print = [](PrintableDocument &printable, const TPrintRequest &request) {
+        // A document prints the page's number of copies; the program's own
+        // setting, for the other prints, is put back afterwards.
+        TPrinterSettings &printer = ProgramSettings().printer;
+        const int copier = printer.Copier;
+        printer.Copier = request.copies;
+        const auto restore = qScopeGuard([&printer, copier] { printer.Copier = copier; });
+        PrintNacladnay(printable.document, request.kind, request.index, request.path, request.preview);
+    };
+    printing->hooks.choosePrinter = [](const QString &name) {
+        return CheckPrinterExists(name, QPrinterInfo::availablePrinterNames(),
+                                  [](const QString &printer) { mrl::print::reportPrinter().selectPrinter(printer); });
+    };
+    printing->hooks.currentPrinter = [] { return mrl::print::reportPrinter().printerName(); };
+    printing->hooks.restorePrinter = [](const QString &printer) { mrl::print::reportPrinter().selectPrinter(printer); };
+    printing->hooks.reportDocPath = [](int kind) {
+        QString cache = kUnsetText; // read anew: the user may have changed the path
+        return ReadIniStrCached(QStringLiteral("ReportDoc"), QStringLiteral("Path%1").arg(kind), QString(), cache);
+    };
+    printing->hooks.dopNaklPath = [] {
+        const QString name = QStringLiteral("dopnakl.rpt");
+        return QFileInfo::exists(name) ? QFileInfo(name).absoluteFilePath() : QDir(Config().clientFolder).filePath(name);
+    };
+    return printing;
+}
+
+namespace {
+
+// Exports "ExpExcel" may make; a user without it finds the item disabled.
+bool printMenuExportAllowed(QAction *item)
+{
+    if (AskFunctionAllowed(QStringLiteral("ExpExcel")))
+        return true;
+    item->setEnabled(false);
+    return false;
+}
+
+void showPrintMenuError(const mrl::Error &e)
+{
+    ErrorEntry(e.message());
+}
+
+} // namespace
+
+QMenu *BuildEntryPrintMenu(QWidget *parent, TDocEntryModel &entry, std::function<mrl::db::Database()> database)
+{
+    auto *menu = new QMenu(parent);
+    menu->setObjectName(QStringLiteral("PopupMenuPrn"));
+    const auto item = [menu](const char *name, const char *caption, bool visible) {
+        QAction *a = menu->addAction(QString::fromUtf8(caption));
+        a->setObjectName(QString::fromLatin1(name));
+        a->setVisible(visible);
+        return a;
+    };
+    const auto print = [&entry](TEntryPrinting::Mode mode) {
+        const int page = entry.currentPage();
+        if (auto *printing = dynamic_cast<TEntryPrinting *>(EntryServices().printing.get()))
+            printing->PrintDocument(entry, page, true, mode);
+        else
+            EntryServices().printing->PrintDocument(entry, page, true);
+    };
+    QObject::connect(item("N37", "Печать &документа", true), &QAction::triggered, menu,
+                     [print] { print(TEntryPrinting::Forms); });
+    item("N38", "Печать &счета-фактуры", false);
+    QObject::connect(item("DopNaklrpt1", "Печать из файла &DopNakl.rpt", true), &QAction::triggered, menu,
+                     [print] { print(TEntryPrinting::DopNakl); });
+    item("NTermo", "Печать этикеток", false);
+    item("N54", "Печать внешней формы", false);
+    item("NSert", "Печать сертификатов", false);
+    item("NPacketPrn", "Печать пакета документов", false);
+    item("NPacket", "Настройка пакетной печати", false);
+    item("NLabelPrint", "Пакетная печать этикеток", false);
+    item("NMDM_PRN", "Мультипакетная печать", false);
+    menu->addSeparator();
+    QAction *text = item("MSExcel1", "Экспорт в текст для MS Excel", true);
+    QObject::connect(text, &QAction::triggered, menu, [&entry, database, text, parent] {
+        if (!printMenuExportAllowed(text))
+            return;
+        const QString file = QFileDialog::getSaveFileName(parent, QString(), QStringLiteral("doc.txt"),
+                                                          QStringLiteral("Текст (*.txt)"));
+        if (file.isEmpty())
+            return;
+        try {
+            ExportDocToTabText(entry, entry.currentPage(), database(), file);
+        } catch (const mrl::Error &e) {
+            showPrintMenuError(e);
+        }
+    });
+    QAction *excel = item("MSExcel2", "Выгрузка в MS Excel", true);
+    QObject::connect(excel, &QAction::triggered, menu, [&entry, database, excel] {
+        if (!printMenuExportAllowed(excel))
+            return;
+        // A file of its own each time: the spreadsheet program may still hold the last one.
+        const QString file = QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
+                                 .filePath(QStringLiteral("doc_%1.xlsx").arg(QDateTime::currentMSecsSinceEpoch()));
+        try {
+            ExportDocToXlsx(entry, entry.currentPage(), database(), file);
+            QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+        } catch (const mrl::Error &e) {
+            showPrintMenuError(e);
+        }
+    });
+    item("NExp5F", "Экспорт в текстовый файл", false);
+    return menu;
+}
+
+} // namespace tvrx

@@ -1,0 +1,60 @@
+#include "tvrx_cs/documents/model/EntryPrintDoc.h"
+
+#include "tvrx_cs/documents/model/DocEntryModel.h"
+#include "tvrx_cs/documents/model/DocumentKinds.h"
+#include "tvrx_cs/documents/model/DocumentSave.h"
+
+#include "platform/data/DataSet.h"
+
+namespace tvrx {
+
+int GetSavedDocId(const TDocEntryModel &entry, int page)
+{
+    const TPageState &s = entry.doc.state(page);
+    if (!s.Saved)
+        return 0;
+    return s.DocId > 0 ? s.DocId : s.LastSavedId;
+}
+
+int PrintObjectKind(int page)
+{
+    return page == PageBill ? 2 : 0;
+}
+
+std::unique_ptr<PrintableDocument> FillPrintDocFromForm(TDocEntryModel &entry, int page, mrl::db::Database db)
+{
+    auto p = std::make_unique<PrintableDocument>();
+    TPrintHeaderValues header;
+    const mrl::db::Params params = DocumentHeaderParams(entry, page);
+    for (auto it = params.begin(); it != params.end(); ++it)
+        header.insert(it.key().toUpper(), it.value());
+    header.insert(QStringLiteral("UNICUM_NUM"), GetSavedDocId(entry, page));
+    FillPrintHeader(p->document, header);
+
+    mrl::data::DataSet &lines = entry.doc.lines(page);
+    const int current = lines.currentRow();
+    QList<TPrintLineValues> printed;
+    for (const srv::TStagingLine &l : StagingLinesOf(lines, page, entry.doc.state(page), entry.doc.values(page).SalesTaxOn)) {
+        TPrintLineValues v;
+        v.number = l.number;
+        v.article = l.article;
+        v.warehouse = l.warehouse;
+        v.quantity = l.quantity;
+        v.price = l.price;
+        v.sum = l.sum;
+        v.tax = l.tax;
+        v.salesTax = l.salesTax;
+        v.currencyPrice = l.currencyPrice;
+        v.currencySum = l.currencySum;
+        v.currencyTax = l.currencyTax;
+        v.currencySalesTax = l.currencySalesTax;
+        v.currency = l.currency;
+        printed << v;
+    }
+    if (current >= 0 && current < lines.rowCount())
+        lines.setCurrentRow(current);
+    FillPrintLines(*p, db, printed);
+    return p;
+}
+
+} // namespace tvrx

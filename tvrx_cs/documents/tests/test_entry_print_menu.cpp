@@ -1,0 +1,211 @@
+// The print menu of the entry window's button "Печать": which items it
+// offers, what they print, the copies a document prints, and the exports
+// refused without "ExpExcel".
+
+#include "EntryWindowFixture.h"
+#include "tvrx_cs/documents/DocumentEntry.h"
+#include "tvrx_cs/documents/EntryPrintForms.h"
+#include "tvrx_cs/printforms/PrintForms.h"
+#include "client/ProgramSettings.h"
+#include "platform/base/Errors.h"
+#include "platform/print/FormDocument.h"
+#include "platform/print/ReportPrinter.h"
+#include "tvrx_cs/documents/model/EntryPrinting.h"
+#include "tvrx_cs/documents/model/EntryRights.h"
+#include "tvrx_cs/documents/model/EntryServices.h"
+#include "tvrx_cs/shell/MainMenuCommands.h"
+#include "server/ProcedureRegistry.h"
+
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace tvrx;
+
+namespace {
+
+class EntryPrintMenuTest : public tvrx::testing::EntryWindowTest {
+protected:
+    void SetUp() override
+    {
+        if (!startEntry(QStringLiteral("pm"), QMessageBox::Ok))
+            return;
+        srv::installProcedures();
+        SetRightsQuestion([this](const QString &code) { return !denied.contains(code); });
+        printing = dynamic_cast<TEntryPrinting *>(EntryServices().printing.get());
+        ASSERT_NE(printing, nullptr) << "the window installs the real printing";
+        printing->hooks.print = [this](PrintableDocument &, const TPrintRequest &r) {
+            printed << QStringLiteral("%1 %2").arg(r.index).arg(r.path);
+        };
+        printing->hooks.dopNaklPath = [] { return QStringLiteral("dopnakl.rpt"); };
+    }
+    TForm201 *openOutgoing()
+    {
+        RunMenuOperation("ShowDocEntry", {nullptr, nullptr, {0}});
+        TForm201 *form = DocEntryInstance();
+        if (form) {
+            form->ActivateRequested();
+            form->popupChooser = [this](QMenu &menu) {
+                popped << menu.objectName();
+                shown.clear();
+                for (QAction *a : menu.actions())
+                    if (a->isVisible() && !a->isSeparator())
+                        shown << a->objectName();
+                return menu.findChild<QAction *>(pick);
+            };
+        }
+        return form;
+    }
+    TEntryPrinting *printing = nullptr;
+    QSet<QString> denied;
+    QStringList popped, shown, printed;
+    QString pick;
+};
+
+TEST_P(EntryPrintMenuTest, TheButtonOffersWhatPrintsNowAndHidesTheRest)
+{
+    TForm201 *form = openOutgoing();
+    ASSERT_NE(form, nullptr);
+    auto *button = form->findChild<QPushButton *>("BitBtnPrint");
+    ASSERT_NE(button, nullptr);
+    const struct {
+        const char *pick;
+        QStringList printed;
+    } cases[] = {
+        {"N37", {"1 "}},                      // the page's built-in form
+        {"DopNaklrpt1", {"-1 dopnakl.rpt"}},
+        {"", {}},                             // the menu closed
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.pick);
+        pick = QLatin1String(c.pick);
+        printed.clear();
+        button->click();
+        EXPECT_EQ(popped.takeLast(), "PopupMenuPrn");
+        EXPECT_EQ(printed, c.printed);
+    }
+    EXPECT_EQ(shown, QStringList({"N37", "DopNaklrpt1", "MSExcel1", "MSExcel2"}));
+}
+
+TEST_P(EntryPrintMenuTest, WithoutExpExcelTheExportItemTurnsDisabled)
+{
+    TForm201 *form = openOutgoing();
+    ASSERT_NE(form, nullptr);
+    denied = {"ExpExcel"};
+    pick = "MSExcel2";
+    form->findChild<QPushButton *>("BitBtnPrint")->click();
+    QAction *excel = form->findChild<QAction *>("MSExcel2");
+    ASSERT_NE(excel, nullptr);
+    EXPECT_FALSE(excel->isEnabled());
+}
+
+TEST_P(EntryPrintMenuTest, AnUnsavedPageDoesNotPrintWithoutTheRight)
+{
+    TForm201 *form = openOutgoing();
+    ASSERT_NE(form, nullptr);
+    denied = {"PrnBefSave"};
+    form->entry().doc.state(form->entry().currentPage()).Saved = false;
+    pick = "N37";
+    form->findChild<QPushButton *>("BitBtnPrint")->click();
+    EXPECT_TRUE(popped.isEmpty());
+    EXPECT_TRUE(printed.isEmpty());
+    EXPECT_TRUE(messages.contains("Документ не сохранен!")) << messages.join(u'\n').toStdString();
+}
+
+// A form of one title line, bound to the document's lines as the document
+// forms are.
+const QByteArray entryMenuOneLineForm = "object TScladDocument\n"
+                                        "  object QuickReport1: TQuickReport\n"
+                                        "    DataSource = DataSource1\n"
+                                        "  end\n"
+                                        "  object Title: TQRBand\n"
+                                        "    Height = 20\n"
+                                        "    BandType = rbTitle\n"
+                                        "    object L: TQRLabel\n"
+                                        "      Caption = 'x'\n"
+                                        "    end\n"
+                                        "  end\n"
+                                        "end\n";
+
+int entryMenuPdfPages(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {pdf});
+    if (!p.waitForFinished(30000))
+        return -1;
+    for (const QString &line : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n'))
+        if (line.startsWith(QLatin1String("Pages:")))
+            return line.mid(6).trimmed().toInt();
+    return -1;
+}
+
+TEST_P(EntryPrintMenuTest, ADocumentPrintsThePagesCopiesAndKeepsTheProgramSetting)
+{
+    mrl::print::RegisterElementClasses();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString form = dir.filePath(QStringLiteral("one.txt"));
+    {
+        QFile f(form);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(entryMenuOneLineForm);
+    }
+    QPrinter &printer = mrl::print::reportPrinter().printer();
+    const QPrinter::OutputFormat format = printer.outputFormat();
+    const QString outFile = printer.outputFileName();
+    const int programCopies = ProgramSettings().printer.Copier;
+    QList<int> offered;
+    SetCopiesDialog([&offered](int n) -> std::optional<int> {
+        offered << n;
+        return n;
+    });
+    const auto real = MakeEntryPrinting([this] { return db(); });
+    const struct {
+        int copies;
+        const char *path; // "" the form above
+        bool fails;
+    } cases[] = {
+        {1, "", false},
+        {3, "", false},
+        {2, "no-such-form.rpt", true}, // a failed print puts the setting back too
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.copies);
+        const QString pdf = dir.filePath(QStringLiteral("out%1.pdf").arg(c.copies));
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        ProgramSettings().printer.Copier = 5;
+        offered.clear();
+        const auto document = NewPrintableDocument();
+        TPrintRequest request;
+        request.index = -1;
+        request.path = *c.path ? dir.filePath(QLatin1String(c.path)) : form;
+        request.preview = false;
+        request.copies = c.copies;
+        if (c.fails) {
+            EXPECT_THROW(real->hooks.print(*document, request), mrl::Error);
+        } else {
+            real->hooks.print(*document, request);
+            EXPECT_EQ(offered, QList<int>{c.copies});
+            const int pages = entryMenuPdfPages(pdf);
+            if (pages >= 0) {
+                EXPECT_EQ(pages, c.copies);
+            }
+        }
+        EXPECT_EQ(ProgramSettings().printer.Copier, 5);
+    }
+    SetCopiesDialog({});
+    ProgramSettings().printer.Copier = programCopies;
+    printer.setOutputFormat(format);
+    printer.setOutputFileName(outFile);
+}
+
+MAREL_DB_ENGINES(EntryPrintMenuTest);
+
+} // namespace
