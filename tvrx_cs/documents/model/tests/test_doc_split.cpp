@@ -7,6 +7,7 @@
 #include "tvrx_cs/documents/model/DocumentKinds.h"
 #include "tvrx_cs/documents/model/EntryPrinting.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
+#include "tvrx_cs/documents/model/ValueFunctions.h"
 
 #include "platform/base/Errors.h"
 #include "platform/data/DataSet.h"
@@ -177,6 +178,30 @@ TEST_F(EntryPrintCommandTest, ASplitPagePrintsEachPartUnderItsSuffixThenComesBac
         EXPECT_FALSE(entry.doc.state(PageOutgoing).Saved);
         EXPECT_EQ(shownSplitLines(entry, PageOutgoing), "1:A 2:B 3:C");
     }
+}
+
+// While a part prints, the document functions read its lines and its sums;
+// afterwards the sums are what they were.
+TEST_F(EntryPrintCommandTest, EachPartPrintsWithItsOwnLinesAndSums)
+{
+    entry.settings.setPageValue("MultiBreak", PageOutgoing, 1);
+    answers = {AnswerAll};
+    printing.hooks.partSums = [this](int page) {
+        mrl::eval::EvalDocumentSums sums;
+        sums.sumPlat = entry.doc.lines(page).rowCount() * 100;
+        return sums;
+    };
+    printing.hooks.print = [this](PrintableDocument &, const TPrintRequest &) {
+        const TValuePage page = CurrentValuePage();
+        printed << QStringLiteral("%1 lines, %2").arg(page.lines ? page.lines->rowCount() : -1)
+                       .arg(double(mrl::eval::DocumentSums().sumPlat));
+    };
+    mrl::eval::DocumentSums() = {};
+    mrl::eval::DocumentSums().sumPlat = 7;
+    printing.PrintDocument(entry, PageOutgoing, true);
+    EXPECT_EQ(printed, (QStringList{"1 lines, 100", "2 lines, 200"}));
+    EXPECT_EQ(double(mrl::eval::DocumentSums().sumPlat), 7);
+    EXPECT_EQ(CurrentValuePage().lines, nullptr) << "no page outside a print job without a window";
 }
 
 TEST_F(EntryPrintCommandTest, TheNumberTheDebtHoldAndTheFormsDecideWhatPrints)
