@@ -328,6 +328,7 @@ void TForm201::buildWidgets()
     button("BitBtnPrhReestr", "Реестр", [] { ShowDocLoadDialog(false); });
     button("BitBtn2", "Орг-ции", [this] { OpenCounterpartyRegister(); });
     m_printMenu = BuildEntryPrintMenu(this, m_entry, [this] { return database(); });
+    AddLineExportItems(m_printMenu);
     button("BitBtnPrint", "Печать", [this] {
         PostIfEditing(m_entry.currentLines());
         if (!m_entry.doc.state(m_entry.currentPage()).Saved && PrnBefSaveDenied())

@@ -173,6 +173,9 @@ public:
     // layout "InpDoc" + page + "5" (Store, or the run's) separated by the
     // first character of Delim5F, every value at its own length.
     bool ExportLinesToText(const QString &fileName, TRestoreTableEngine *store = nullptr);
+    // The line exports of the print menu: "Экспорт в DBF", the text export,
+    // the data terminal's two layouts and "Экспорт в КМ".
+    void AddLineExportItems(QMenu *printMenu);
     // Lines from a file (mode 0 dBASE, 1 scanned bar codes, 11 tab text;
     // Path empty asks, "-i" asks and subtracts) or a data set (mode 2);
     // the file imported, empty when none. Path "*" only asks for a text

@@ -1,6 +1,7 @@
 #include "tvrx_cs/documents/DocumentEntryExports.h"
 
 #include "tvrx_cs/documents/DocumentEntry.h"
+#include "tvrx_cs/documents/model/DocExports.h"
 #include "tvrx_cs/documents/model/DocLineEngine.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/LineExports.h"
@@ -19,6 +20,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMenu>
 
 #include <algorithm>
 
@@ -212,6 +214,37 @@ void RegisterDocumentEntryExports()
         const int mode = call.args.size() > 1 ? call.args.at(1).toInt() : LineImportBarcodes;
         return QVariant(window->ImportDocLinesFromText(mode, nullptr, call.args.value(0).toString()));
     });
+}
+
+void TForm201::AddLineExportItems(QMenu *printMenu)
+{
+    const auto item = [](QMenu *menu, const char *name, const char *caption) {
+        QAction *a = menu->addAction(QString::fromUtf8(caption));
+        a->setObjectName(QLatin1String(name));
+        return a;
+    };
+    const auto guarded = [](auto &&run) {
+        return [run] {
+            try {
+                run();
+            } catch (const mrl::Error &e) {
+                ErrorEntry(e.message());
+            }
+        };
+    };
+    QAction *text = printMenu->findChild<QAction *>(QStringLiteral("NExp5F"));
+    if (text)
+        connect(text, &QAction::triggered, this, guarded([this] {
+                    ExportLinesToText(TextExportPath(m_entry, m_entry.currentPage()));
+                }));
+    connect(item(printMenu, "N_DBF", "Экспорт в DBF"), &QAction::triggered, this, guarded([this] { ExportLinesToDbf(); }));
+    QMenu *terminal = printMenu->addMenu(QStringLiteral("Выгрузка в Casio-930 (\"GOODS\")"));
+    terminal->setObjectName(QStringLiteral("NArtToCasio930"));
+    connect(item(terminal, "NCasio930asSpr", "как справочник"), &QAction::triggered, this,
+            guarded([this] { NArtToCasio930Click(0); }));
+    connect(item(terminal, "NCasio930asOrd", "как заказ"), &QAction::triggered, this,
+            guarded([this] { NArtToCasio930Click(1); }));
+    connect(item(printMenu, "NExpKM", "Экспорт в КМ"), &QAction::triggered, this, guarded([this] { ExportLinesToDbf(); }));
 }
 
 } // namespace tvrx

@@ -119,6 +119,41 @@ TEST_P(EntryFilesWindowTest, ExportsAskTheirFileAndWriteTheCurrentPage)
     EXPECT_EQ(rows[1], "4600000000035,        1,         \r");
 }
 
+// The print menu carries the line exports.
+TEST_P(EntryFilesWindowTest, ThePrintMenuRunsTheLineExports)
+{
+    TForm201 *form = openOutgoing();
+    ASSERT_NE(form, nullptr);
+    enter(form->articleInput(), "B2");
+    auto *menu = form->findChild<QMenu *>(QStringLiteral("PopupMenuPrn"));
+    ASSERT_NE(menu, nullptr);
+    const struct {
+        const char *item, *question;
+    } cases[] = {
+        {"N_DBF", "Сохранение документа в файл DBF|"},
+        {"NExpKM", "Сохранение документа в файл DBF|"},
+        {"NCasio930asOrd", "|"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.item);
+        QAction *a = menu->findChild<QAction *>(QLatin1String(c.item), Qt::FindChildrenRecursively);
+        if (!a)
+            for (QMenu *sub : menu->findChildren<QMenu *>())
+                if (!a)
+                    a = sub->findChild<QAction *>(QLatin1String(c.item));
+        ASSERT_NE(a, nullptr);
+        questions.clear();
+        a->trigger();
+        EXPECT_EQ(questions, QStringList{QString::fromUtf8(c.question)});
+    }
+    // The text export needs its folder.
+    QAction *text = menu->findChild<QAction *>(QStringLiteral("NExp5F"));
+    ASSERT_NE(text, nullptr);
+    messages.clear();
+    text->trigger();
+    EXPECT_TRUE(messages.join(u'\n').contains("Dir5F")) << messages.join(u'\n').toStdString();
+}
+
 TEST_P(EntryFilesWindowTest, TheImportOperationBringsLinesIn)
 {
     TForm201 *form = openOutgoing();
