@@ -240,6 +240,7 @@ void TForm201::AddLineExportItems(QMenu *printMenu)
     connect(item(printMenu, "N_DBF", "Экспорт в DBF"), &QAction::triggered, this, guarded([this] { ExportLinesToDbf(); }));
     QMenu *terminal = printMenu->addMenu(QStringLiteral("Выгрузка в Casio-930 (\"GOODS\")"));
     terminal->setObjectName(QStringLiteral("NArtToCasio930"));
+    terminal->menuAction()->setObjectName(QStringLiteral("NArtToCasio930"));
     connect(item(terminal, "NCasio930asSpr", "как справочник"), &QAction::triggered, this,
             guarded([this] { NArtToCasio930Click(0); }));
     connect(item(terminal, "NCasio930asOrd", "как заказ"), &QAction::triggered, this,
