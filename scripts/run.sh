@@ -25,7 +25,7 @@ if [ ! -f "$conf/marel.ini" ]; then
   # The workstation prints receipts on the fiscal-printer emulator, its trace
   # in the client folder; a cash invoice saved paid (payment kind 4) prints one.
   if [ ! -f "$data/client/variraze.ini" ]; then
-    printf '[FISCAL]\r\nDLLNAME=FPRDRV.DLL\r\nTRACEFILE=%s\r\n[InpDoc]\r\nOplD1=4\r\n' \
+    printf '[FISCAL]\r\nDLLNAME=FPRDRV.DLL\r\nTRACEFILE=%s\r\n[InpDoc]\r\nOplD0=4\r\n' \
       "$data/client/fprdrv.log" | iconv -f UTF-8 -t CP1251 > "$data/client/variraze.ini"
   fi
 fi

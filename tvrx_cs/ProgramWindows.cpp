@@ -17,10 +17,14 @@
 #include "tvrx_cs/registers/DocRegisterWindow.h"
 #include "tvrx_cs/registers/MovementJournal.h"
 
+#include "platform/print/FormDocument.h"
+
 namespace tvrx {
 
 void RegisterProgramWindows()
 {
+    // The report elements the print forms are made of.
+    mrl::print::RegisterElementClasses();
     RegisterCatalogueBooks();
     RegisterCurrencyBook();
     RegisterCatalogueFilters();
