@@ -1,0 +1,213 @@
+#include "tvrx_cs/registers/model/PaymentRegister.h"
+
+#include "tvrx_cs/core/model/NumberFormats.h"
+
+#include "platform/db/Db.h"
+#include "platform/db/Dialect.h"
+
+namespace tvrx {
+
+using mrl::db::SqlFilter;
+
+QString PaymentRegisterTabCaption(int page)
+{
+    static const char *const tabs[] = {"Все", "КасПрих", "КасРасх", "КассВсе", "БнкПрих", "БнкРасх", "БанкВсе"};
+    return page >= 0 && page < PaymentRegisterPageCount ? QString::fromUtf8(tabs[page]) : QString();
+}
+
+QStringList PaymentRegisterSortEntries()
+{
+    return {QStringLiteral("По дате"), QStringLiteral("По номеру"), QStringLiteral("По организации")};
+}
+
+bool PaymentRegisterTabAllowed(int page, const std::function<bool(const QString &)> &allowed)
+{
+    const auto may = [&](const char *right) { return !allowed || allowed(QLatin1String(right)); };
+    if (!may("Nplat"))
+        return false;
+    switch (page) {
+    case 0: return may("N20") && may("N21") && may("N97");
+    case 1: return may("N20");
+    case 2: return may("N21");
+    case 3: return may("N20") && may("N21");
+    case 4:
+    case 5:
+    case 6: return may("N97");
+    default: return false;
+    }
+}
+
+namespace {
+
+// The list's own columns besides the calculated ones.
+const char *const ListColumns[] = {"UNICUM_PLT", "N_PLAT_POR", "TYPE_POR",   "DATE_P_POR", "L_NAME_POR", "SUM_POR",
+                                   "NOT_NAL",    "OTMETKA",    "STND_UCHET", "VALUTROUBL", "COD_VALUT",  "SUMVAL_POR",
+                                   "NALOG_POR",  "NALOGPRCNT", "ORG_PREDM",  "OSNOVANIE",  "CODCEL_POR", "CONTR_POR",
+                                   "VID_DOC",    "MY_ORG",     "ID_SCLAD",   "NOTOVAROST", "IS_NALPROD", "CREATEDATE",
+                                   "FAMILY",     "N_SF_POR",   "IST_INF",    "BUHSCHETPL"};
+// Sums that a user without accounting prices sees on receipts only.
+const char *const PriceColumns[] = {"SUM_POR", "SUMVAL_POR"};
+
+// The VAT of a payment at Rate: all of its tax when the payment's own rate
+// (to the nearest integer) is that one.
+QString vatAt(int rate)
+{
+    return QStringLiteral("CASE WHEN ABS(scl_plat.NALOGPRCNT) >= %1 AND ABS(scl_plat.NALOGPRCNT) < %2"
+                          " THEN COALESCE(scl_plat.NALOG_POR, 0) ELSE 0 END")
+        .arg(rate - 0.5)
+        .arg(rate + 0.5);
+}
+
+QString calculated(const QString &name)
+{
+    if (name == QLatin1String("nds_10"))
+        return vatAt(10);
+    if (name == QLatin1String("nds_18"))
+        return vatAt(18);
+    if (name == QLatin1String("nds_20"))
+        return vatAt(20);
+    if (name == QLatin1String("nal_pr_rub") || name == QLatin1String("nal_pr_val"))
+        return QStringLiteral("(SELECT SUM(pm.%1) FROM SCL_PMOV pm WHERE pm.UNICUM_PLT = scl_plat.UNICUM_PLT)")
+            .arg(name.toUpper());
+    if (name == QLatin1String("namep_user"))
+        // The name for payments of the partner, else of its payer requisites.
+        return QStringLiteral(
+            "COALESCE((SELECT MIN(p.NAMEP_USER) FROM _PARTNER p WHERE p.N_USER = scl_plat.ORG_PREDM"
+            " AND p.NAME_USER = scl_plat.L_NAME_POR AND p.NAMEP_USER <> ''),"
+            " (SELECT MIN(pp.NAMEP_USER) FROM _PARTNER_PL pp WHERE pp.N_USER = scl_plat.ORG_PREDM"
+            " AND pp.N_USERPLAT = scl_plat.L_NAME_POR AND pp.NAMEP_USER <> ''))");
+    return QStringLiteral("(SELECT MIN(mo.NAME_USER) FROM _PARTNER mo WHERE mo.N_USER = scl_plat.MY_ORG)");
+}
+
+double number(const mrl::db::Query &q, int column)
+{
+    return q.value(column).isNull() ? 0.0 : q.value(column).toDouble();
+}
+
+} // namespace
+
+const QStringList &TPaymentRegisterModel::CalculatedColumns()
+{
+    static const QStringList names{QStringLiteral("nds_10"),     QStringLiteral("nds_18"),     QStringLiteral("nds_20"),
+                                   QStringLiteral("nal_pr_rub"), QStringLiteral("nal_pr_val"), QStringLiteral("namep_user"),
+                                   QStringLiteral("NAME_USER")};
+    return names;
+}
+
+TPaymentRegisterModel::TPaymentRegisterModel(mrl::db::Database db, std::function<TPaymentFilterInputs()> inputs)
+    : m_db(std::move(db)), m_inputs(std::move(inputs))
+{
+}
+
+void TPaymentRegisterModel::SetShownCalculated(const QStringList &names)
+{
+    m_calculated.clear();
+    for (const QString &c : CalculatedColumns())
+        if (names.contains(c, Qt::CaseInsensitive))
+            m_calculated << c;
+}
+
+TPaymentFilterInputs TPaymentRegisterModel::inputs() const
+{
+    TPaymentFilterInputs in = m_inputs();
+    in.dialect = &m_db.dialect();
+    in.registerSwitches = &switches;
+    return in;
+}
+
+QString TPaymentRegisterModel::fromAndWhere(const SqlFilter &f, QVariantMap &params) const
+{
+    return QStringLiteral(" FROM SCL_PLAT scl_plat") + f.joinText() + f.whereClause(m_db.dialect(), params);
+}
+
+TPaymentStatement TPaymentRegisterModel::ListStatement(int page, int sortOrder) const
+{
+    const TPaymentFilterInputs in = inputs();
+    const SqlFilter f = BuildPaymentRegisterFilterSQL(in, page, std::clamp(sortOrder, 0, 2));
+    const QString receipt = QStringLiteral("scl_plat.TYPE_POR = ") + m_db.dialect().boolLiteral(true);
+    QStringList select;
+    for (const char *c : ListColumns) {
+        const QString column = QStringLiteral("scl_plat.") + QLatin1String(c);
+        const bool hidden = !canSeePrices && std::find_if(std::begin(PriceColumns), std::end(PriceColumns), [c](const char *p) {
+                                                 return qstrcmp(p, c) == 0;
+                                             }) != std::end(PriceColumns);
+        select << (hidden ? QStringLiteral("CASE WHEN %1 THEN %2 END AS %3").arg(receipt, column, QLatin1String(c)) : column);
+    }
+    if (in.contractLinks || !in.contract.text.trimmed().isEmpty())
+        select << QStringLiteral("CRM_DOGOVOR_SCLDOC.DS_DG_NUMBER") << QStringLiteral("CRM_DOGOVOR_SCLDOC.DS_DG_DOPNUMBER");
+    for (const QString &c : m_calculated)
+        select << calculated(c) + QStringLiteral(" AS ") + c;
+    TPaymentStatement s;
+    s.sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + fromAndWhere(f, s.params) + f.orderClause();
+    return s;
+}
+
+TPaymentTotals TPaymentRegisterModel::Totals(int page) const
+{
+    const SqlFilter f = BuildPaymentRegisterFilterSQL(inputs(), page, 0);
+    QVariantMap params;
+    const QString rows = QStringLiteral("SELECT scl_plat.TYPE_POR AS T, scl_plat.SUM_POR AS S, scl_plat.NALOG_POR AS N, %1 AS P")
+                             .arg(calculated(QStringLiteral("nal_pr_rub")))
+        + fromAndWhere(f, params);
+    mrl::db::Query q(m_db, QStringLiteral("SELECT r.T, COUNT(*), SUM(r.S), SUM(r.N), SUM(r.P) FROM (") + rows
+                               + QStringLiteral(") r GROUP BY r.T"));
+    q.bindAll(params);
+    q.exec();
+    TPaymentTotals t;
+    while (q.next()) {
+        const bool in = q.value(0).toBool();
+        t.count += q.value(1).toInt();
+        (in ? t.receipts : t.payments) += number(q, 2);
+        (in ? t.receiptsTax : t.paymentsTax) += number(q, 3);
+        (in ? t.receiptsSalesTax : t.paymentsSalesTax) += number(q, 4);
+    }
+    return t;
+}
+
+TPaymentTotals TPaymentRegisterModel::CurrencyTotals(int page, const QString &code) const
+{
+    const SqlCondition currency = code.trimmed().isEmpty()
+        ? SqlCondition()
+        : SqlCondition::equals(QStringLiteral("scl_plat.COD_VALUT"), code.trimmed(), QStringLiteral("cod_valut"));
+    const SqlFilter f = BuildPaymentRegisterFilterSQL(inputs(), page, 0, TPaymentPeriod::Period, currency);
+    QVariantMap params;
+    mrl::db::Query q(m_db, QStringLiteral("SELECT scl_plat.TYPE_POR, COUNT(*), SUM(scl_plat.SUMVAL_POR)")
+                               + fromAndWhere(f, params) + QStringLiteral(" GROUP BY scl_plat.TYPE_POR"));
+    q.bindAll(params);
+    q.exec();
+    TPaymentTotals t;
+    while (q.next()) {
+        t.count += q.value(1).toInt();
+        (q.value(0).toBool() ? t.receipts : t.payments) += number(q, 2);
+    }
+    return t;
+}
+
+namespace {
+QString sum(double v)
+{
+    return FormatSum(0, 128, v).trimmed();
+}
+} // namespace
+
+QString PaymentTotalsText(const TPaymentTotals &t)
+{
+    return QStringLiteral("Всего документов: %1; Сумма: %2(п),%3(р), Итого:%4")
+        .arg(t.count)
+        .arg(sum(t.receipts), sum(t.payments), sum(t.receipts - t.payments));
+}
+
+QString PaymentTaxTotalsText(const TPaymentTotals &t)
+{
+    return QStringLiteral("Налог: %1(п),%2(р); НСП:%3(п),%4(р)")
+        .arg(sum(t.receiptsTax), sum(t.paymentsTax), sum(t.receiptsSalesTax), sum(t.paymentsSalesTax));
+}
+
+QString PaymentCurrencyTotalsText(const TPaymentTotals &t)
+{
+    return QStringLiteral("ВСЕГО    Документов: %1 Валют.сумма: приход %2, расход %3, Итого %4 ")
+        .arg(t.count)
+        .arg(sum(t.receipts), sum(t.payments), sum(t.receipts - t.payments));
+}
+
+} // namespace tvrx
