@@ -142,7 +142,7 @@ TPaymentStatement TPaymentRegisterModel::ListStatement(int page, int sortOrder) 
     return s;
 }
 
-TPaymentTotals TPaymentRegisterModel::Totals(int page) const
+TPayRegisterTotals TPaymentRegisterModel::Totals(int page) const
 {
     const SqlFilter f = BuildPaymentRegisterFilterSQL(inputs(), page, 0);
     QVariantMap params;
@@ -153,7 +153,7 @@ TPaymentTotals TPaymentRegisterModel::Totals(int page) const
                                + QStringLiteral(") r GROUP BY r.T"));
     q.bindAll(params);
     q.exec();
-    TPaymentTotals t;
+    TPayRegisterTotals t;
     while (q.next()) {
         const bool in = q.value(0).toBool();
         t.count += q.value(1).toInt();
@@ -164,7 +164,7 @@ TPaymentTotals TPaymentRegisterModel::Totals(int page) const
     return t;
 }
 
-TPaymentTotals TPaymentRegisterModel::CurrencyTotals(int page, const QString &code) const
+TPayRegisterTotals TPaymentRegisterModel::CurrencyTotals(int page, const QString &code) const
 {
     const SqlCondition currency = code.trimmed().isEmpty()
         ? SqlCondition()
@@ -175,7 +175,7 @@ TPaymentTotals TPaymentRegisterModel::CurrencyTotals(int page, const QString &co
                                + fromAndWhere(f, params) + QStringLiteral(" GROUP BY scl_plat.TYPE_POR"));
     q.bindAll(params);
     q.exec();
-    TPaymentTotals t;
+    TPayRegisterTotals t;
     while (q.next()) {
         t.count += q.value(1).toInt();
         (q.value(0).toBool() ? t.receipts : t.payments) += number(q, 2);
@@ -190,20 +190,20 @@ QString sum(double v)
 }
 } // namespace
 
-QString PaymentTotalsText(const TPaymentTotals &t)
+QString PaymentTotalsText(const TPayRegisterTotals &t)
 {
     return QStringLiteral("Всего документов: %1; Сумма: %2(п),%3(р), Итого:%4")
         .arg(t.count)
         .arg(sum(t.receipts), sum(t.payments), sum(t.receipts - t.payments));
 }
 
-QString PaymentTaxTotalsText(const TPaymentTotals &t)
+QString PaymentTaxTotalsText(const TPayRegisterTotals &t)
 {
     return QStringLiteral("Налог: %1(п),%2(р); НСП:%3(п),%4(р)")
         .arg(sum(t.receiptsTax), sum(t.paymentsTax), sum(t.receiptsSalesTax), sum(t.paymentsSalesTax));
 }
 
-QString PaymentCurrencyTotalsText(const TPaymentTotals &t)
+QString PaymentCurrencyTotalsText(const TPayRegisterTotals &t)
 {
     return QStringLiteral("ВСЕГО    Документов: %1 Валют.сумма: приход %2, расход %3, Итого %4 ")
         .arg(t.count)

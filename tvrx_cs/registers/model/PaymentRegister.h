@@ -31,7 +31,7 @@ struct TPaymentStatement {
 };
 
 // Receipts (TYPE_POR 1) and payments apart.
-struct TPaymentTotals {
+struct TPayRegisterTotals {
     int count = 0;
     double receipts = 0, payments = 0;
     double receiptsTax = 0, paymentsTax = 0;
@@ -53,9 +53,9 @@ public:
     // The list of Page (its Kind) in SortOrder.
     TPaymentStatement ListStatement(int page, int sortOrder) const;
     // The totals of the same rows, one statement grouped by TYPE_POR.
-    TPaymentTotals Totals(int page) const;
+    TPayRegisterTotals Totals(int page) const;
     // The totals of the currency Code (all currencies when blank).
-    TPaymentTotals CurrencyTotals(int page, const QString &code) const;
+    TPayRegisterTotals CurrencyTotals(int page, const QString &code) const;
     // The filter's inputs with the register's own switches.
     TPaymentFilterInputs inputs() const;
     const mrl::db::Database &database() const { return m_db; }
@@ -68,10 +68,10 @@ private:
 };
 
 // "Всего документов: 3; Сумма: 10.00(п),4.00(р), Итого:6.00"
-QString PaymentTotalsText(const TPaymentTotals &t);
+QString PaymentTotalsText(const TPayRegisterTotals &t);
 // "Налог: …(п),…(р); НСП:…(п),…(р)"
-QString PaymentTaxTotalsText(const TPaymentTotals &t);
+QString PaymentTaxTotalsText(const TPayRegisterTotals &t);
 // "ВСЕГО    Документов: … Валют.сумма: приход …, расход …, Итого … "
-QString PaymentCurrencyTotalsText(const TPaymentTotals &t);
+QString PaymentCurrencyTotalsText(const TPayRegisterTotals &t);
 
 } // namespace tvrx

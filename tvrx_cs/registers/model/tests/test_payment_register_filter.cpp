@@ -495,7 +495,7 @@ TEST_P(PaymentFilterTest, TotalsAreTheSumsOfTheListedPayments)
         PayState s;
         prepare(s, c.setup);
         TPaymentRegisterModel model(db(), [&s] { return s.inputs; });
-        const TPaymentTotals t = model.Totals(c.page);
+        const TPayRegisterTotals t = model.Totals(c.page);
         int count = 0;
         double receipts = 0, payments = 0, tax = 0, salesTax = 0;
         for (const PayRow &r : Payments) {
