@@ -5,6 +5,7 @@
 #include "server/documents/DemoFiscal.h"
 #include "server/documents/DemoSavedDocuments.h"
 #include "server/payments/DemoPayments.h"
+#include "server/payments/RegisterPayments.h"
 #include "server/goods/DemoCatalogue.h"
 #include "server/goods/DemoGoodsCard.h"
 #include "server/partners/Classifier.h"
@@ -469,6 +470,7 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     RecountStock(db, {});
     FillDemoSavedDocuments(db, ids.main, ids.second, today);
     FillDemoPayments(db, ids.main, today, todaysRate("USD"), payments);
+    FillDemoRegisterPayments(db, ids.main, today);
     FillDemoCashSale(db, ids.main, today);
     tx.commit();
 }
