@@ -28,8 +28,9 @@ struct TRegisterPayment {
     bool withLine;
 };
 
-// Writes the payments with Ids; a line pays the goods of nothing (no
-// document) in the payment's warehouse.
+// Writes the payments with Ids; a generated line pays goods of no document
+// in the payment's warehouse (the demo's payments have none, so that the
+// documents' paid quantities stay those of their lines).
 class TPaymentWriter {
 public:
     explicit TPaymentWriter(mrl::db::Database &db)
@@ -88,11 +89,11 @@ void FillDemoRegisterPayments(mrl::db::Database &db, int main, const QDate &toda
     const QString limit = QStringLiteral("ЛИМИТ"), limitName = QStringLiteral("ООО «Лимит-Трейд»");
     const QString debtor = QStringLiteral("ДОЛЖНИК"), debtorName = QStringLiteral("ООО «Должник»");
     const TRegisterPayment payments[] = {
-        {901, at(3, 11), true, false, limit, limitName, main, 1200, 20, true, 0, QStringLiteral("Оплата по счету"), true},
-        {902, at(3, 12), true, false, debtor, debtorName, main, 600, 20, false, 0, QStringLiteral("Оплата по счету"), true},
+        {901, at(3, 11), true, false, limit, limitName, main, 1200, 20, true, 1200, QStringLiteral("Оплата по счету"), false},
+        {902, at(3, 12), true, false, debtor, debtorName, main, 600, 20, false, 600, QStringLiteral("Оплата по счету"), false},
         {903, at(2, 10), true, true, limit, limitName, main, 5000, 20, false, 5000, QStringLiteral("Предоплата"), false},
         {0, at(2, 15), false, false, debtor, debtorName, main, 350, 0, false, 350, QStringLiteral("Хозяйственные расходы"), false},
-        {904, at(1, 9), false, true, limit, limitName, main, 2200, 10, true, 0, QStringLiteral("Оплата поставщику"), true},
+        {904, at(1, 9), false, true, limit, limitName, main, 2200, 10, true, 2200, QStringLiteral("Оплата поставщику"), false},
     };
     const QList<int> ids = takePaymentIds(db, int(std::size(payments)));
     TPaymentWriter writer(db);

@@ -11,7 +11,7 @@ class Database;
 
 namespace srv {
 
-// The demo's register payments: a cash receipt marked and one not, a
+// The demo's register payments, tied to no goods: a cash receipt marked and one not, a
 // prepayment by bank, a cash payment numbered 0, a marked bank payment at
 // 10 % VAT. Main: their warehouse. Inside the caller's transaction.
 void FillDemoRegisterPayments(mrl::db::Database &db, int main, const QDate &today);
