@@ -1,6 +1,8 @@
 #include "tvrx_cs/registers/PaymentRegisterWindow.h"
 
+#include "client/ChangeRecord.h"
 #include "client/ConfigType.h"
+#include "client/PendingChanges.h"
 #include "client/DBPool.h"
 #include "client/ProgramSettings.h"
 #include "client/SaveConfig.h"
@@ -8,6 +10,7 @@
 #include "clientui/MessageDlg.h"
 #include "clientui/WindowFactory.h"
 #include "tvrx_cs/core/model/FilterMenu.h"
+#include "tvrx_cs/core/model/FilterSql.h"
 #include "tvrx_cs/core/model/NumberFormats.h"
 #include "tvrx_cs/core/model/OtborValues.h"
 #include "tvrx_cs/registers/ChartWindow.h"
@@ -137,6 +140,9 @@ TForm101::TForm101(mrl::db::Database db, std::function<TPaymentFilterInputs()> i
     if (!m_allowed)
         m_allowed = [](const QString &f) { return IsFunctionAllowed(f); };
     m_model = std::make_unique<TPaymentRegisterModel>(db, inputs);
+    double low = 0, high = 0;
+    quint32 flags = 0;
+    TakePendingChange(21, 0, low, high, flags);
     m_model->canSeePrices = m_allowed(QStringLiteral("ShowUchPrices"));
     // Every calculated column comes in the list statement itself.
     m_model->SetShownCalculated(TPaymentRegisterModel::CalculatedColumns());
@@ -300,6 +306,27 @@ bool TForm101::ReopenRegister(int page)
     StatusDraw(page);
     openPaidGoods();
     return true;
+}
+
+void TForm101::RefreshChanges()
+{
+    double low = 0, high = 0;
+    quint32 flags = 0;
+    if (!TakePendingChange(21, 0, low, high, flags))
+        return;
+    const TPaymentFilterInputs in = m_model->inputs();
+    const bool passes = MatchesMainFilter(*in.menu, *in.values, flags, FromOleDate(low).date(), FromOleDate(high).date());
+    const auto &common = ProgramSettings().common;
+    switch (PaymentRegisterChangeAction(m_page, flags, passes, common.Change_Auto && common.bEventDoc)) {
+    case TRegisterChange::Drop:
+        break;
+    case TRegisterChange::Refresh:
+        ReopenRegister();
+        break;
+    case TRegisterChange::Notice:
+        m_change->show();
+        break;
+    }
 }
 
 void TForm101::setLabels()

@@ -37,6 +37,8 @@ public:
     bool ReopenRegister(int page = -1);
     void StatusDraw(int page = -1);
     void RefreshForFilter() override { ReopenRegister(); }
+    // A payment changed on another workstation (pending change kind 21).
+    void RefreshChanges() override;
     void SaveSettings() override;
 
     int currentPage() const { return m_page; }
@@ -46,6 +48,7 @@ public:
     mrl::ui::DataGrid *paidGoodsPane() const { return m_paidGoods; }
     QLabel *totalsPanel() const { return m_status; }
     QLabel *taxPanel() const { return m_tax; }
+    QLabel *changePanel() const { return m_change; }
     TPaymentRegisterModel &model() { return *m_model; }
 
 protected:

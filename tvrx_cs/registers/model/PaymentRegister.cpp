@@ -37,6 +37,18 @@ bool PaymentRegisterTabAllowed(int page, const std::function<bool(const QString 
     }
 }
 
+TRegisterChange PaymentRegisterChangeAction(int page, quint32 flags, bool passesFilter, bool autoRefresh)
+{
+    if (!passesFilter)
+        return TRegisterChange::Drop;
+    // The kind bits each tab takes: cash receipt 20, cash payment 21, bank
+    // receipt 22, bank payment 23.
+    static const quint32 tabBits[] = {0xFu, 0x1u, 0x2u, 0x3u, 0x4u, 0x8u, 0xCu};
+    if (page >= 1 && page < PaymentRegisterPageCount && !((flags >> 20) & tabBits[page]))
+        return TRegisterChange::Drop;
+    return autoRefresh ? TRegisterChange::Refresh : TRegisterChange::Notice;
+}
+
 namespace {
 
 // The list's own columns besides the calculated ones.
@@ -58,25 +70,36 @@ QString vatAt(int rate)
         .arg(rate + 0.5);
 }
 
-QString calculated(const QString &name)
+// The lines' sales tax of each payment, joined once instead of read per row.
+const char *const LinesJoin = " LEFT JOIN (SELECT UNICUM_PLT, SUM(NAL_PR_RUB) AS NAL_PR_RUB, SUM(NAL_PR_VAL) AS NAL_PR_VAL"
+                              " FROM SCL_PMOV GROUP BY UNICUM_PLT) pay_lines ON pay_lines.UNICUM_PLT = scl_plat.UNICUM_PLT";
+
+// A calculated column: its expression and the join it reads.
+struct TCalculated {
+    QString expr;
+    QString join;
+};
+
+TCalculated calculated(const QString &name)
 {
     if (name == QLatin1String("nds_10"))
-        return vatAt(10);
+        return {vatAt(10), {}};
     if (name == QLatin1String("nds_18"))
-        return vatAt(18);
+        return {vatAt(18), {}};
     if (name == QLatin1String("nds_20"))
-        return vatAt(20);
+        return {vatAt(20), {}};
     if (name == QLatin1String("nal_pr_rub") || name == QLatin1String("nal_pr_val"))
-        return QStringLiteral("(SELECT SUM(pm.%1) FROM SCL_PMOV pm WHERE pm.UNICUM_PLT = scl_plat.UNICUM_PLT)")
-            .arg(name.toUpper());
+        return {QStringLiteral("pay_lines.") + name.toUpper(), QLatin1String(LinesJoin)};
     if (name == QLatin1String("namep_user"))
         // The name for payments of the partner, else of its payer requisites.
-        return QStringLiteral(
-            "COALESCE((SELECT MIN(p.NAMEP_USER) FROM _PARTNER p WHERE p.N_USER = scl_plat.ORG_PREDM"
-            " AND p.NAME_USER = scl_plat.L_NAME_POR AND p.NAMEP_USER <> ''),"
-            " (SELECT MIN(pp.NAMEP_USER) FROM _PARTNER_PL pp WHERE pp.N_USER = scl_plat.ORG_PREDM"
-            " AND pp.N_USERPLAT = scl_plat.L_NAME_POR AND pp.NAMEP_USER <> ''))");
-    return QStringLiteral("(SELECT MIN(mo.NAME_USER) FROM _PARTNER mo WHERE mo.N_USER = scl_plat.MY_ORG)");
+        return {QStringLiteral("COALESCE(CASE WHEN pay_org.NAME_USER = scl_plat.L_NAME_POR AND pay_org.NAMEP_USER <> ''"
+                               " THEN pay_org.NAMEP_USER END, pay_pl.NAMEP_USER)"),
+                QStringLiteral(" LEFT JOIN _PARTNER pay_org ON pay_org.N_USER = scl_plat.ORG_PREDM"
+                               " LEFT JOIN (SELECT N_USER, N_USERPLAT, MIN(NAMEP_USER) AS NAMEP_USER FROM _PARTNER_PL"
+                               " WHERE NAMEP_USER <> '' GROUP BY N_USER, N_USERPLAT) pay_pl"
+                               " ON pay_pl.N_USER = scl_plat.ORG_PREDM AND pay_pl.N_USERPLAT = scl_plat.L_NAME_POR")};
+    return {QStringLiteral("my_org.NAME_USER"),
+            QStringLiteral(" LEFT JOIN _PARTNER my_org ON my_org.N_USER = scl_plat.MY_ORG")};
 }
 
 double number(const mrl::db::Query &q, int column)
@@ -115,9 +138,9 @@ TPaymentFilterInputs TPaymentRegisterModel::inputs() const
     return in;
 }
 
-QString TPaymentRegisterModel::fromAndWhere(const SqlFilter &f, QVariantMap &params) const
+QString TPaymentRegisterModel::fromAndWhere(const SqlFilter &f, QVariantMap &params, const QString &joins) const
 {
-    return QStringLiteral(" FROM SCL_PLAT scl_plat") + f.joinText() + f.whereClause(m_db.dialect(), params);
+    return QStringLiteral(" FROM SCL_PLAT scl_plat") + f.joinText() + joins + f.whereClause(m_db.dialect(), params);
 }
 
 TPaymentStatement TPaymentRegisterModel::ListStatement(int page, int sortOrder) const
@@ -135,10 +158,16 @@ TPaymentStatement TPaymentRegisterModel::ListStatement(int page, int sortOrder) 
     }
     if (in.contractLinks || !in.contract.text.trimmed().isEmpty())
         select << QStringLiteral("CRM_DOGOVOR_SCLDOC.DS_DG_NUMBER") << QStringLiteral("CRM_DOGOVOR_SCLDOC.DS_DG_DOPNUMBER");
-    for (const QString &c : m_calculated)
-        select << calculated(c) + QStringLiteral(" AS ") + c;
+    QStringList joins;
+    for (const QString &c : m_calculated) {
+        const TCalculated calc = calculated(c);
+        select << calc.expr + QStringLiteral(" AS ") + c;
+        if (!calc.join.isEmpty() && !joins.contains(calc.join))
+            joins << calc.join;
+    }
     TPaymentStatement s;
-    s.sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + fromAndWhere(f, s.params) + f.orderClause();
+    s.sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + fromAndWhere(f, s.params, joins.join(QString()))
+        + f.orderClause();
     return s;
 }
 
@@ -146,9 +175,9 @@ TPayRegisterTotals TPaymentRegisterModel::Totals(int page) const
 {
     const SqlFilter f = BuildPaymentRegisterFilterSQL(inputs(), page, 0);
     QVariantMap params;
-    const QString rows = QStringLiteral("SELECT scl_plat.TYPE_POR AS T, scl_plat.SUM_POR AS S, scl_plat.NALOG_POR AS N, %1 AS P")
-                             .arg(calculated(QStringLiteral("nal_pr_rub")))
-        + fromAndWhere(f, params);
+    const QString rows =
+        QStringLiteral("SELECT scl_plat.TYPE_POR AS T, scl_plat.SUM_POR AS S, scl_plat.NALOG_POR AS N, pay_lines.NAL_PR_RUB AS P")
+        + fromAndWhere(f, params, QLatin1String(LinesJoin));
     mrl::db::Query q(m_db, QStringLiteral("SELECT r.T, COUNT(*), SUM(r.S), SUM(r.N), SUM(r.P) FROM (") + rows
                                + QStringLiteral(") r GROUP BY r.T"));
     q.bindAll(params);

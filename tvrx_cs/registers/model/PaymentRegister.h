@@ -4,6 +4,7 @@
 // rate, the names for the payment, the sales tax of the lines) and the
 // totals summed on the server by receipts and payments.
 
+#include "tvrx_cs/registers/model/DocRegister.h"
 #include "tvrx_cs/registers/model/PaymentRegisterFilter.h"
 
 #include "platform/db/Database.h"
@@ -24,6 +25,11 @@ QStringList PaymentRegisterSortEntries();
 // The rights of a tab: "Nplat" and those of its kinds ("N20" cash receipts,
 // "N21" cash payments, "N97" bank documents).
 bool PaymentRegisterTabAllowed(int page, const std::function<bool(const QString &)> &allowed);
+
+// What a payment's change notice does to the register showing Page: the
+// flags' bits 20 to 23 name a cash receipt, a cash payment, a bank receipt
+// and a bank payment; a tab other than "Все" takes only its own kinds.
+TRegisterChange PaymentRegisterChangeAction(int page, quint32 flags, bool passesFilter, bool autoRefresh);
 
 struct TPaymentStatement {
     QString sql;
@@ -61,7 +67,7 @@ public:
     const mrl::db::Database &database() const { return m_db; }
 
 private:
-    QString fromAndWhere(const mrl::db::SqlFilter &f, QVariantMap &params) const;
+    QString fromAndWhere(const mrl::db::SqlFilter &f, QVariantMap &params, const QString &joins = {}) const;
     mrl::db::Database m_db;
     std::function<TPaymentFilterInputs()> m_inputs;
     QStringList m_calculated;
