@@ -66,8 +66,9 @@ TPaymentFilterInputs paySessionInputs(const mrl::db::Database &db)
 }
 
 const std::pair<const char *, const char *> ListLabels[] = {
+    {"D_POR", "Д"},
     {"N_PLAT_POR", "Номер"},
-    {"TYPE_POR", "Д"},
+    {"TYPE_POR", "Приход"},
     {"DATE_P_POR", "Дата"},
     {"L_NAME_POR", "Плательщик/Получатель"},
     {"SUM_POR", "Сумма"},
@@ -93,7 +94,7 @@ const std::pair<const char *, const char *> ListLabels[] = {
     {"DS_DG_DOPNUMBER", "Дог.ДопНом."},
 };
 // Shown at first; the rest is there for the column chooser.
-const char *const ShownAtFirst[] = {"TYPE_POR", "N_PLAT_POR", "DATE_P_POR", "L_NAME_POR", "SUM_POR", "OSNOVANIE",
+const char *const ShownAtFirst[] = {"D_POR", "N_PLAT_POR", "DATE_P_POR", "L_NAME_POR", "SUM_POR", "OSNOVANIE",
                                     "nds_20", "namep_user"};
 
 mrl::ui::DataGrid *payGrid(const char *name)
@@ -339,11 +340,9 @@ void TForm101::setLabels()
         for (const char *name : ShownAtFirst)
             if (f->name().compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
                 f->setVisible(true);
-        if (f->name().compare(QLatin1String("TYPE_POR"), Qt::CaseInsensitive) == 0)
-            f->setOnGetText([](const mrl::data::Field &, const QVariant &v, bool) {
-                return v.isNull() ? QString() : v.toBool() ? QStringLiteral("П") : QStringLiteral("Р");
-            });
-        else if (f->type() == mrl::data::FieldType::Float || f->type() == mrl::data::FieldType::Currency)
+        if (f->type() == mrl::data::FieldType::String)
+            f->setDisplayWidth(std::clamp(f->size(), 2, 30));
+        if (f->type() == mrl::data::FieldType::Float || f->type() == mrl::data::FieldType::Currency)
             f->setOnGetText([](const mrl::data::Field &, const QVariant &v, bool) {
                 return v.isNull() ? QString() : FormatSum(0, 128, v.toDouble());
             });
@@ -352,6 +351,9 @@ void TForm101::setLabels()
                 return v.isNull() ? QString() : v.toDateTime().toString(QStringLiteral("dd.MM.yyyy"));
             });
     }
+    // The kind first.
+    if (mrl::data::Field *kind = m_rows->findField(QStringLiteral("D_POR")))
+        kind->setIndex(0);
     restorePayLayout(*m_rows, QLatin1String(PayLayoutList) + QLatin1Char('0'));
 }
 
@@ -386,6 +388,19 @@ void TForm101::openPaidGoods()
         m_paid->open();
     } catch (const std::exception &e) {
         ShowError(QString::fromUtf8(e.what()));
+        return;
+    }
+    static const std::pair<const char *, const char *> labels[] = {
+        {"NAME_PREDM", "Артикул"},   {"NAME_ARTIC", "Наименование"}, {"KOLC_PREDM", "Количество"},
+        {"SUM_PREDM", "Сумма"},      {"SUM_VALUT", "Сумма в вал."},  {"TYPDOCM_PR", "Вид"},
+        {"DATE_PREDM", "Дата док."}, {"UNICUM_NUM", "УникНакл"},
+    };
+    for (mrl::data::Field *f : m_paid->fields()) {
+        for (const auto &[name, label] : labels)
+            if (f->name().compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+                f->setDisplayLabel(QString::fromUtf8(label));
+        if (f->type() == mrl::data::FieldType::String)
+            f->setDisplayWidth(std::clamp(f->size(), 2, 40));
     }
 }
 

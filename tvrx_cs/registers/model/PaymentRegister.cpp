@@ -156,6 +156,8 @@ TPaymentStatement TPaymentRegisterModel::ListStatement(int page, int sortOrder) 
                                              }) != std::end(PriceColumns);
         select << (hidden ? QStringLiteral("CASE WHEN %1 THEN %2 END AS %3").arg(receipt, column, QLatin1String(c)) : column);
     }
+    // The kind as the list shows it: "П" a receipt, "Р" a payment.
+    select << QStringLiteral("CASE WHEN %1 THEN 'П' ELSE 'Р' END AS D_POR").arg(receipt);
     if (in.contractLinks || !in.contract.text.trimmed().isEmpty())
         select << QStringLiteral("CRM_DOGOVOR_SCLDOC.DS_DG_NUMBER") << QStringLiteral("CRM_DOGOVOR_SCLDOC.DS_DG_DOPNUMBER");
     QStringList joins;
