@@ -22,7 +22,10 @@
 #include "platform/db/Db.h"
 #include "platform/ui/DataGrid.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QMenu>
+#include <QToolButton>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -163,6 +166,14 @@ TForm101::TForm101(mrl::db::Database db, std::function<TPaymentFilterInputs()> i
     top->addWidget(m_tabs, 1);
     top->addWidget(m_sort);
     top->addWidget(m_chart);
+    auto *settingsButton = new QToolButton;
+    settingsButton->setObjectName(QStringLiteral("Button5"));
+    settingsButton->setText(QStringLiteral("Форма"));
+    settingsButton->setPopupMode(QToolButton::InstantPopup);
+    m_settings = new QMenu(settingsButton);
+    m_settings->setObjectName(QStringLiteral("PopupMenuUstan"));
+    settingsButton->setMenu(m_settings);
+    top->addWidget(settingsButton);
     layout->addLayout(top);
 
     m_change = new QLabel(QStringLiteral("Были изменения в реестре, обновление Alt+F10"));
@@ -202,7 +213,20 @@ TForm101::TForm101(mrl::db::Database db, std::function<TPaymentFilterInputs()> i
     m_tax = new QLabel;
     m_tax->setObjectName(QStringLiteral("Panelnalog"));
     layout->addWidget(m_tax);
+    m_currency = new QWidget;
+    m_currency->setObjectName(QStringLiteral("PanelValut"));
+    auto *currencyLayout = new QHBoxLayout(m_currency);
+    currencyLayout->setContentsMargins(0, 0, 0, 0);
+    m_currencyBox = new QComboBox;
+    m_currencyBox->setObjectName(QStringLiteral("ComboValut"));
+    m_currencyBox->setEditable(true);
+    m_currencyText = new QLabel;
+    m_currencyText->setObjectName(QStringLiteral("Panelnumvalut"));
+    currencyLayout->addWidget(m_currencyBox);
+    currencyLayout->addWidget(m_currencyText, 1);
+    layout->addWidget(m_currency);
     setWidget(body);
+    buildSettingsMenu();
     resize(900, 600);
 
     connect(m_tabs, &QTabBar::currentChanged, this, &TForm101::changeTab);
@@ -211,6 +235,13 @@ TForm101::TForm101(mrl::db::Database db, std::function<TPaymentFilterInputs()> i
             ReopenRegister();
     });
     connect(m_rows, &mrl::data::DataSet::currentRowChanged, this, [this] { openPaidGoods(); });
+    connect(m_currencyBox, &QComboBox::currentTextChanged, this, [this](const QString &text) {
+        const QString code = text.trimmed().left(10);
+        if (code == m_currencyCode)
+            return;
+        m_currencyCode = code;
+        drawCurrencyTotals();
+    });
     connect(m_chart, &QPushButton::clicked, this, [this] {
         if (m_rows->isActive())
             ShowGraph(*m_rows, windowTitle(), QStringLiteral("QueryKass"));
@@ -229,9 +260,10 @@ void TForm101::SaveSettings()
     TSaveConfig cfg = TSaveConfig::Create(DestWorkstation, QLatin1String(PaySettingsSection));
     cfg.WriteInteger(QStringLiteral("Page"), m_page);
     cfg.WriteInteger(QStringLiteral("ComboBox1"), m_sort->currentIndex());
-    cfg.WriteBool(QStringLiteral("NITOG"), m_status->isVisibleTo(this));
-    cfg.WriteBool(QStringLiteral("NITOGnalog"), m_tax->isVisibleTo(this));
-    cfg.WriteBool(QStringLiteral("N19"), m_paidBox->isVisibleTo(this));
+    for (const char *item : {"N19", "NITOG", "NITOGnalog", "NITOGVALUT"})
+        cfg.WriteBool(QLatin1String(item), menuItem(QLatin1String(item))->isChecked());
+    cfg.WriteBool(QStringLiteral("ShowAvans"), m_model->switches.prepayments);
+    cfg.WriteString(QStringLiteral("CODITOGVALUT"), m_currencyCode);
     try {
         SaveGridLayout(*m_list, QLatin1String(PayLayoutList) + QLatin1Char('0'));
         SaveGridLayout(*m_paidGoods, QLatin1String(PayLayoutPaidGoods) + QLatin1Char('0'));
@@ -252,9 +284,16 @@ void TForm101::showEvent(QShowEvent *event)
     int sort = cfg.ReadInteger(QStringLiteral("ComboBox1"), 0);
     if (sort < 0 || sort > 2)
         sort = 0;
-    m_status->setVisible(cfg.ReadBool(QStringLiteral("NITOG"), true));
-    m_tax->setVisible(cfg.ReadBool(QStringLiteral("NITOGnalog"), false));
-    m_paidBox->setVisible(cfg.ReadBool(QStringLiteral("N19"), true));
+    const std::pair<const char *, bool> items[] = {{"N19", true}, {"NITOG", true}, {"NITOGnalog", false}, {"NITOGVALUT", false}};
+    for (const auto &[item, on] : items)
+        menuItem(QLatin1String(item))->setChecked(cfg.ReadBool(QLatin1String(item), on));
+    m_model->switches.prepayments = cfg.ReadBool(QStringLiteral("ShowAvans"), false);
+    menuItem(QStringLiteral("NShowAvans"))->setChecked(m_model->switches.prepayments);
+    m_currencyCode = cfg.ReadString(QStringLiteral("CODITOGVALUT"), QStringLiteral("USD")).trimmed().left(10);
+    m_currencyBox->blockSignals(true);
+    m_currencyBox->setEditText(m_currencyCode);
+    m_currencyBox->blockSignals(false);
+    showPanels();
     m_switching = true;
     m_sort->setCurrentIndex(sort);
     m_tabs->setCurrentIndex(page);
@@ -309,6 +348,66 @@ bool TForm101::ReopenRegister(int page)
     return true;
 }
 
+QAction *TForm101::menuItem(const QString &name) const
+{
+    auto *item = m_settings->findChild<QAction *>(name);
+    if (!item)
+        throw mrl::InternalError(QStringLiteral("В меню реестра платежей нет пункта %1").arg(name));
+    return item;
+}
+
+void TForm101::buildSettingsMenu()
+{
+    const auto add = [this](const char *name, const char *caption, std::function<void(bool)> toggled) {
+        QAction *a = m_settings->addAction(QString::fromUtf8(caption));
+        a->setObjectName(QLatin1String(name));
+        a->setCheckable(true);
+        connect(a, &QAction::toggled, this, std::move(toggled));
+    };
+    const auto panels = [this](bool) {
+        showPanels();
+        if (!m_switching && m_rows->isActive()) {
+            StatusDraw();
+            openPaidGoods();
+        }
+    };
+    add("N19", "Оплаченные товары", panels);
+    add("NITOG", "Итоги", panels);
+    add("NITOGnalog", "Итоги по налогам", panels);
+    add("NITOGVALUT", "Итоги по валюте", panels);
+    m_settings->addSeparator();
+    add("NShowAvans", "Отбор приходных платежей по предоплате", [this](bool on) {
+        m_model->switches.prepayments = on;
+        if (!m_switching && m_rows->isActive())
+            ReopenRegister();
+    });
+    add("NPLAT_0", "Не показывать нулевые документы", [this](bool on) {
+        m_model->switches.hideZeroNumbers = on;
+        if (!m_switching && m_rows->isActive())
+            ReopenRegister();
+    });
+}
+
+void TForm101::showPanels()
+{
+    const auto on = [this](const char *item) { return menuItem(QLatin1String(item))->isChecked(); };
+    m_paidBox->setVisible(on("N19"));
+    m_status->setVisible(on("NITOG"));
+    m_tax->setVisible(on("NITOGnalog"));
+    m_currency->setVisible(on("NITOGVALUT"));
+}
+
+void TForm101::drawCurrencyTotals()
+{
+    if (!m_currency->isVisibleTo(this) || !m_rows->isActive())
+        return;
+    try {
+        m_currencyText->setText(PaymentCurrencyTotalsText(m_model->CurrencyTotals(m_page, m_currencyCode)));
+    } catch (const std::exception &e) {
+        ShowError(QString::fromUtf8(e.what()));
+    }
+}
+
 void TForm101::RefreshChanges()
 {
     double low = 0, high = 0;
@@ -361,6 +460,7 @@ void TForm101::StatusDraw(int page)
 {
     if (page < 0)
         page = m_page;
+    drawCurrencyTotals();
     if (!m_status->isVisibleTo(this) && !m_tax->isVisibleTo(this)) {
         m_status->clear();
         m_tax->clear();

@@ -9,7 +9,9 @@
 
 #include <memory>
 
+class QAction;
 class QComboBox;
+class QMenu;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -49,6 +51,10 @@ public:
     QLabel *totalsPanel() const { return m_status; }
     QLabel *taxPanel() const { return m_tax; }
     QLabel *changePanel() const { return m_change; }
+    QLabel *currencyPanel() const { return m_currencyText; }
+    QComboBox *currencyBox() const { return m_currencyBox; }
+    // An item of the settings menu by its component name.
+    QAction *menuItem(const QString &name) const;
     TPaymentRegisterModel &model() { return *m_model; }
 
 protected:
@@ -58,6 +64,9 @@ private:
     void changeTab(int page);
     void openPaidGoods();
     void setLabels();
+    void buildSettingsMenu();
+    void showPanels();
+    void drawCurrencyTotals();
 
     std::unique_ptr<TPaymentRegisterModel> m_model;
     std::function<bool(const QString &)> m_allowed;
@@ -72,6 +81,11 @@ private:
     QLabel *m_status = nullptr;
     QLabel *m_tax = nullptr;
     QPushButton *m_chart = nullptr;
+    QMenu *m_settings = nullptr;
+    QWidget *m_currency = nullptr; // "PanelValut"
+    QComboBox *m_currencyBox = nullptr;
+    QLabel *m_currencyText = nullptr;
+    QString m_currencyCode = QStringLiteral("USD");
     int m_page = 0;
     bool m_firstShowPending = true;
     bool m_switching = false;

@@ -20,6 +20,8 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QAction>
+#include <QComboBox>
 #include <QLabel>
 #include <QTabBar>
 
@@ -150,6 +152,57 @@ TEST_P(PaymentRegisterWindowTest, RefusedTabKeepsTheRegister)
     EXPECT_EQ(cash->currentPage(), 1);
     EXPECT_EQ(cash->tabs()->currentIndex(), 1);
     EXPECT_EQ(messages.count(QStringLiteral("Этот реестр Вам недоступен")), 2);
+}
+
+TEST_P(PaymentRegisterWindowTest, SwitchesNarrowTheListAndItsTotals)
+{
+    const auto form = open();
+    const auto count = [this](const std::function<bool(const DemoPayment &)> &keep) {
+        TPayRegisterTotals t;
+        for (const DemoPayment &p : payments)
+            if (keep(p)) {
+                ++t.count;
+                (p.receipt ? t.receipts : t.payments) += p.sum;
+            }
+        return t;
+    };
+    form->menuItem(QStringLiteral("NPLAT_0"))->setChecked(true);
+    const TPayRegisterTotals numbered = count([](const DemoPayment &p) { return p.number != 0; });
+    EXPECT_EQ(form->listData().rowCount(), numbered.count);
+    EXPECT_EQ(form->totalsPanel()->text(), PaymentTotalsText(numbered));
+    form->menuItem(QStringLiteral("NPLAT_0"))->setChecked(false);
+    EXPECT_EQ(form->listData().rowCount(), payments.size());
+    // The demo's receipts tied to no goods are prepayments; so is every
+    // receipt that pays a bill or a later invoice, which the demo's
+    // receipts of goods do not.
+    const int before = form->listData().rowCount();
+    form->menuItem(QStringLiteral("NShowAvans"))->setChecked(true);
+    EXPECT_LT(form->listData().rowCount(), before);
+    EXPECT_GE(form->listData().rowCount(),
+              count([](const DemoPayment &p) { return p.receipt && p.notGoods > 0.01; }).count);
+}
+
+TEST_P(PaymentRegisterWindowTest, CurrencyTotalsOfACodeOrOfAll)
+{
+    const auto form = open();
+    form->menuItem(QStringLiteral("NITOGVALUT"))->setChecked(true);
+    mrl::db::Query q(db(), QStringLiteral("SELECT TYPE_POR, COD_VALUT, SUMVAL_POR FROM SCL_PLAT"));
+    q.exec();
+    TPayRegisterTotals usd, all;
+    while (q.next()) {
+        for (TPayRegisterTotals *t : {&usd, &all}) {
+            if (t == &usd && q.value(1).toString().trimmed() != QLatin1String("USD"))
+                continue;
+            ++t->count;
+            (q.value(0).toBool() ? t->receipts : t->payments) += q.value(2).toDouble();
+        }
+    }
+    form->currencyBox()->setEditText(QStringLiteral("USD"));
+    form->StatusDraw();
+    EXPECT_EQ(form->currencyPanel()->text(), PaymentCurrencyTotalsText(usd));
+    EXPECT_GT(usd.count, 0);
+    form->currencyBox()->setEditText(QString());
+    EXPECT_EQ(form->currencyPanel()->text(), PaymentCurrencyTotalsText(all));
 }
 
 } // namespace
