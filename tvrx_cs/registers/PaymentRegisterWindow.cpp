@@ -381,6 +381,25 @@ void TForm101::buildSettingsMenu()
         if (!m_switching && m_rows->isActive())
             ReopenRegister();
     });
+    add("NCODCEL_POR", "Отбор по Коду Назначения", [this](bool on) {
+        if (m_switching)
+            return;
+        TPaymentRegisterSwitches &sw = m_model->switches;
+        if (on) {
+            QString value = sw.purposeText;
+            if (!InputQuery(QStringLiteral("Отбор по Коду Назначения"), QStringLiteral("Код назначения платежа"), value)
+                || value.trimmed().isEmpty()) {
+                m_switching = true;
+                menuItem(QStringLiteral("NCODCEL_POR"))->setChecked(false);
+                m_switching = false;
+                return;
+            }
+            sw.purposeText = value.trimmed();
+        }
+        sw.purpose = on;
+        if (m_rows->isActive())
+            ReopenRegister();
+    });
     add("NPLAT_0", "Не показывать нулевые документы", [this](bool on) {
         m_model->switches.hideZeroNumbers = on;
         if (!m_switching && m_rows->isActive())

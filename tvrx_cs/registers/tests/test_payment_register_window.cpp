@@ -182,6 +182,33 @@ TEST_P(PaymentRegisterWindowTest, SwitchesNarrowTheListAndItsTotals)
               count([](const DemoPayment &p) { return p.receipt && p.notGoods > 0.01; }).count);
 }
 
+TEST_P(PaymentRegisterWindowTest, PurposeCodeAskedAndCancelled)
+{
+    db().exec(QStringLiteral("UPDATE SCL_PLAT SET CODCEL_POR = '07' WHERE N_PLAT_POR = 0"));
+    const auto form = open();
+    const int all = form->listData().rowCount();
+    QString answer;
+    bool confirm = false;
+    SetInputResponder([&](const QString &, const QString &, QString &value) {
+        value = answer;
+        return confirm;
+    });
+    QAction *item = form->menuItem(QStringLiteral("NCODCEL_POR"));
+    item->setChecked(true); // cancelled: nothing changes
+    EXPECT_FALSE(item->isChecked());
+    EXPECT_EQ(form->listData().rowCount(), all);
+    confirm = true;
+    answer = QStringLiteral("07");
+    item->setChecked(true);
+    EXPECT_TRUE(item->isChecked());
+    EXPECT_EQ(form->listData().rowCount(), std::count_if(payments.begin(), payments.end(), [](const DemoPayment &p) {
+                  return p.number == 0;
+              }));
+    item->setChecked(false);
+    EXPECT_EQ(form->listData().rowCount(), all);
+    SetInputResponder({});
+}
+
 TEST_P(PaymentRegisterWindowTest, CurrencyTotalsOfACodeOrOfAll)
 {
     const auto form = open();
