@@ -6,6 +6,7 @@
 #include "server/documents/DemoSavedDocuments.h"
 #include "server/documents/DemoSplitInvoice.h"
 #include "server/payments/DemoPayments.h"
+#include "server/payments/RegisterPayments.h"
 #include "server/goods/DemoCatalogue.h"
 #include "server/goods/DemoGoodsCard.h"
 #include "server/goods/DemoStorage.h"
@@ -473,6 +474,7 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     FillDemoSavedDocuments(db, ids.main, ids.second, today);
     FillDemoSplitInvoice(db, ids.main, ids.retail, today);
     FillDemoPayments(db, ids.main, today, todaysRate("USD"), payments);
+    FillDemoRegisterPayments(db, ids.main, today);
     FillDemoCashSale(db, ids.main, today);
     tx.commit();
 }

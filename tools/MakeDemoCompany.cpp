@@ -9,7 +9,8 @@
 // only when it is complete, so a run that fails leaves no FILE behind.
 // --goods N makes N generated goods instead of some hundreds (a benchmark
 // catalogue); --documents N adds N generated goods documents of 1 to 20
-// lines after the demo's own (a benchmark register; they move no stock).
+// lines after the demo's own (a benchmark register; they move no stock);
+// --payments N adds N generated payments (a benchmark payment register).
 //
 // marel_demo_company [options] --server HOST[:PORT] DATABASE makes the same
 // company in a new database of a PostgreSQL server instead. The tool
@@ -29,6 +30,7 @@
 #include "platform/db/SqlError.h"
 #include "server/DemoCompany.h"
 #include "server/GeneratedDocuments.h"
+#include "server/payments/RegisterPayments.h"
 #include "server/goods/DemoCatalogue.h"
 #include "tvrx_cs/shell/model/FunctionTree.h"
 
@@ -162,10 +164,13 @@ bool armBuildingRemoval(const QString &building)
     return true;
 }
 
+// --payments N.
+int g_generatedPayments = 0;
+
 int usage()
 {
-    std::fprintf(stderr, "usage: marel_demo_company [--goods N] [--documents N] [--login NAME] FILE\n"
-                         "       marel_demo_company [--goods N] [--documents N] [--login NAME] --server HOST[:PORT] DATABASE\n");
+    std::fprintf(stderr, "usage: marel_demo_company [--goods N] [--documents N] [--payments N] [--login NAME] FILE\n"
+                         "       marel_demo_company [--goods N] [--documents N] [--payments N] [--login NAME] --server HOST[:PORT] DATABASE\n");
     return 2;
 }
 
@@ -178,6 +183,7 @@ QList<srv::DemoStaffLogin> fillCompany(mrl::db::Database &db, const schema::Comp
     srv::FillDemoCompany(db, login, password);
     if (documents > 0)
         srv::AddGeneratedDocuments(db, documents);
+    srv::AddGeneratedPayments(db, g_generatedPayments);
     tvrx::FillProgramFunctionTree(db);
     return srv::AddDemoStaff(db, randomPassword);
 }
@@ -293,7 +299,7 @@ int main(int argc, char **argv)
     int documents = 0;
     for (bool more = true; more;) {
         more = false;
-        for (const char *option : {"--goods", "--documents"}) {
+        for (const char *option : {"--goods", "--documents", "--payments"}) {
             if (args.size() < 3 || args.at(0) != QLatin1String(option))
                 continue;
             bool ok = false;
@@ -302,6 +308,8 @@ int main(int argc, char **argv)
                 return usage();
             if (QLatin1String(option) == QLatin1String("--goods"))
                 srv::DemoCatalogueSettings().goods = n;
+            else if (QLatin1String(option) == QLatin1String("--payments"))
+                g_generatedPayments = n;
             else
                 documents = n;
             args = args.mid(2);

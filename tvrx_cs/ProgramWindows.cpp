@@ -16,6 +16,7 @@
 #include "tvrx_cs/payments/PaymentEntry.h"
 #include "tvrx_cs/registers/DocRegisterWindow.h"
 #include "tvrx_cs/registers/MovementJournal.h"
+#include "tvrx_cs/registers/PaymentRegisterWindow.h"
 
 #include "platform/print/FormDocument.h"
 
@@ -39,6 +40,7 @@ void RegisterProgramWindows()
     RegisterDocumentEntry();
     RegisterPaymentEntry();
     RegisterDocRegisterWindow();
+    RegisterPaymentRegisterWindow();
     RegisterMovementJournalWindow();
     RegisterFiscalPrinter();
 }

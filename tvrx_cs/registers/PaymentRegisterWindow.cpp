@@ -1,0 +1,526 @@
+#include "tvrx_cs/registers/PaymentRegisterWindow.h"
+
+#include "client/ChangeRecord.h"
+#include "client/ConfigType.h"
+#include "client/PendingChanges.h"
+#include "client/DBPool.h"
+#include "client/ProgramSettings.h"
+#include "client/SaveConfig.h"
+#include "clientui/GridLayout.h"
+#include "clientui/MessageDlg.h"
+#include "clientui/WindowFactory.h"
+#include "tvrx_cs/core/model/FilterMenu.h"
+#include "tvrx_cs/core/model/FilterSql.h"
+#include "tvrx_cs/core/model/NumberFormats.h"
+#include "tvrx_cs/core/model/OtborValues.h"
+#include "tvrx_cs/registers/ChartWindow.h"
+#include "tvrx_cs/shell/MainWindow.h"
+#include "tvrx_cs/shell/ProgramRights.h"
+
+#include "platform/data/SqlDataSet.h"
+#include "platform/db/Catalogue.h"
+#include "platform/db/Db.h"
+#include "platform/ui/DataGrid.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QMenu>
+#include <QToolButton>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace tvrx {
+
+namespace {
+
+TForm101 *g_payRegister = nullptr;
+
+const char *const PaySettingsSection = "ReestrPlat:common";
+const char *const PayLayoutList = "ReestrPlat";
+const char *const PayLayoutPaidGoods = "ReestrPlatMove";
+
+// The global filter of the main window and the login's warehouses.
+TPaymentFilterInputs paySessionInputs(const mrl::db::Database &db)
+{
+    static TFilterMenuState noMenu;
+    static std::unique_ptr<TFormFilterMenu> menu;
+    TPaymentFilterInputs in;
+    in.dialect = &db.dialect();
+    if (TForm512 *main = MainForm()) {
+        menu = std::make_unique<TFormFilterMenu>(*main);
+        in.menu = menu.get();
+    } else {
+        in.menu = &noMenu;
+    }
+    in.values = &OtborValues();
+    in.allWarehouses = Config().allWarehouses;
+    in.warehouseIds = Config().warehouseIds;
+    in.manyDoc = ProgramSettings().common.ManyDoc;
+    in.sellerIsPaymentUser = ProgramSettings().filter.option(QStringLiteral("sel_prodplat"));
+    in.contractLinks = db.catalogue().tableExists(QStringLiteral("CRM_DOGOVOR_SCLDOC"));
+    return in;
+}
+
+const std::pair<const char *, const char *> ListLabels[] = {
+    {"D_POR", "Д"},
+    {"N_PLAT_POR", "Номер"},
+    {"TYPE_POR", "Приход"},
+    {"DATE_P_POR", "Дата"},
+    {"L_NAME_POR", "Плательщик/Получатель"},
+    {"SUM_POR", "Сумма"},
+    {"NOT_NAL", "Бнал/Нал"},
+    {"OTMETKA", "Отм."},
+    {"STND_UCHET", "Уч."},
+    {"VALUTROUBL", "Руб/Вал"},
+    {"COD_VALUT", "Валюта"},
+    {"SUMVAL_POR", "Сумма в вал."},
+    {"NALOG_POR", "Налог"},
+    {"ORG_PREDM", "Организация"},
+    {"OSNOVANIE", "Основание"},
+    {"CODCEL_POR", "Код назначения"},
+    {"CONTR_POR", "Контракт"},
+    {"VID_DOC", "Тип операции"},
+    {"nds_10", "НДС 10%"},
+    {"nds_18", "НДС 18%"},
+    {"nds_20", "НДС 20%"},
+    {"nal_pr_rub", "НСП"},
+    {"namep_user", "Название для платежа"},
+    {"NAME_USER", "Полное имя моей орг."},
+    {"DS_DG_NUMBER", "Дог.Ном"},
+    {"DS_DG_DOPNUMBER", "Дог.ДопНом."},
+};
+// Shown at first; the rest is there for the column chooser.
+const char *const ShownAtFirst[] = {"D_POR", "N_PLAT_POR", "DATE_P_POR", "L_NAME_POR", "SUM_POR", "OSNOVANIE",
+                                    "nds_20", "namep_user"};
+
+mrl::ui::DataGrid *payGrid(const char *name)
+{
+    auto *g = new mrl::ui::DataGrid;
+    g->setObjectName(QLatin1String(name));
+    g->setReadOnly(true);
+    g->verticalHeader()->hide();
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    return g;
+}
+
+// A stored layout that cannot be read leaves the columns as they are.
+void restorePayLayout(mrl::data::DataSet &ds, const QString &name)
+{
+    try {
+        RestoreGridLayout(&ds, name);
+    } catch (const std::exception &) {
+    }
+}
+
+} // namespace
+
+TForm101 *PaymentRegisterWindow()
+{
+    return g_payRegister;
+}
+
+void RegisterPaymentRegisterWindow()
+{
+    RegisterChildClass(TForm101::staticMetaObject, [] { return new TForm101; });
+}
+
+TForm101::TForm101(mrl::db::Database db, std::function<TPaymentFilterInputs()> inputs,
+                   std::function<bool(const QString &)> allowed, QWidget *parent)
+    : TMarelSave(parent), m_allowed(std::move(allowed))
+{
+    g_payRegister = this;
+    setWindowTitle(QStringLiteral("Реестры платежных документов"));
+    if (db.isNull())
+        db = GetFreeDatabase();
+    if (!inputs)
+        inputs = [db] { return paySessionInputs(db); };
+    if (!m_allowed)
+        m_allowed = [](const QString &f) { return IsFunctionAllowed(f); };
+    m_model = std::make_unique<TPaymentRegisterModel>(db, inputs);
+    double low = 0, high = 0;
+    quint32 flags = 0;
+    TakePendingChange(21, 0, low, high, flags);
+    m_model->canSeePrices = m_allowed(QStringLiteral("ShowUchPrices"));
+    // Every calculated column comes in the list statement itself.
+    m_model->SetShownCalculated(TPaymentRegisterModel::CalculatedColumns());
+
+    auto *body = new QWidget;
+    auto *layout = new QVBoxLayout(body);
+    auto *top = new QHBoxLayout;
+    m_tabs = new QTabBar;
+    m_tabs->setObjectName(QStringLiteral("TabbedNotebook1"));
+    for (int p = 0; p < PaymentRegisterPageCount; ++p)
+        m_tabs->addTab(PaymentRegisterTabCaption(p));
+    m_sort = new QComboBox;
+    m_sort->setObjectName(QStringLiteral("ComboBox1"));
+    m_sort->addItems(PaymentRegisterSortEntries());
+    m_chart = new QPushButton(QStringLiteral("График"));
+    m_chart->setObjectName(QStringLiteral("Button2"));
+    top->addWidget(m_tabs, 1);
+    top->addWidget(m_sort);
+    top->addWidget(m_chart);
+    auto *settingsButton = new QToolButton;
+    settingsButton->setObjectName(QStringLiteral("Button5"));
+    settingsButton->setText(QStringLiteral("Форма"));
+    settingsButton->setPopupMode(QToolButton::InstantPopup);
+    m_settings = new QMenu(settingsButton);
+    m_settings->setObjectName(QStringLiteral("PopupMenuUstan"));
+    settingsButton->setMenu(m_settings);
+    top->addWidget(settingsButton);
+    layout->addLayout(top);
+
+    m_change = new QLabel(QStringLiteral("Были изменения в реестре, обновление Alt+F10"));
+    m_change->setObjectName(QStringLiteral("PanelChange"));
+    m_change->setStyleSheet(QStringLiteral("color: red"));
+    m_change->hide();
+    layout->addWidget(m_change);
+
+    auto *split = new QSplitter(Qt::Vertical);
+    m_rows = new mrl::data::SqlDataSet(db, QString(), this);
+    m_rows->setReadOnly(true);
+    m_rows->setKeyFields({QStringLiteral("UNICUM_PLT")});
+    m_list = payGrid("DBGridVse");
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setDataSet(m_rows);
+    split->addWidget(m_list);
+    m_paidBox = new QGroupBox(QStringLiteral("Оплаченные по документу товары"));
+    m_paidBox->setObjectName(QStringLiteral("GroupBoxSoderg"));
+    m_paid = new mrl::data::SqlDataSet(
+        db,
+        QStringLiteral("SELECT SCL_PMOV.NAME_PREDM, SCL_ARTC.NAME_ARTIC, SCL_PMOV.KOLC_PREDM, SCL_PMOV.SUM_PREDM,"
+                       " SCL_PMOV.SUM_VALUT, SCL_PMOV.TYPDOCM_PR, SCL_PMOV.DATE_PREDM, SCL_PMOV.UNICUM_NUM"
+                       " FROM SCL_PMOV LEFT JOIN SCL_ARTC ON SCL_PMOV.NAME_PREDM = SCL_ARTC.COD_ARTIC"
+                       " AND SCL_PMOV.ID_SCLAD = SCL_ARTC.ID_SCLAD WHERE SCL_PMOV.UNICUM_PLT = :UNICUM_PLT"
+                       " ORDER BY SCL_PMOV.RECNO"),
+        this);
+    m_paid->setReadOnly(true);
+    m_paidGoods = payGrid("DBGridPLATMOVE");
+    m_paidGoods->setDataSet(m_paid);
+    (new QVBoxLayout(m_paidBox))->addWidget(m_paidGoods);
+    split->addWidget(m_paidBox);
+    layout->addWidget(split, 1);
+
+    m_status = new QLabel;
+    m_status->setObjectName(QStringLiteral("PanelStatus"));
+    layout->addWidget(m_status);
+    m_tax = new QLabel;
+    m_tax->setObjectName(QStringLiteral("Panelnalog"));
+    layout->addWidget(m_tax);
+    m_currency = new QWidget;
+    m_currency->setObjectName(QStringLiteral("PanelValut"));
+    auto *currencyLayout = new QHBoxLayout(m_currency);
+    currencyLayout->setContentsMargins(0, 0, 0, 0);
+    m_currencyBox = new QComboBox;
+    m_currencyBox->setObjectName(QStringLiteral("ComboValut"));
+    m_currencyBox->setEditable(true);
+    m_currencyText = new QLabel;
+    m_currencyText->setObjectName(QStringLiteral("Panelnumvalut"));
+    currencyLayout->addWidget(m_currencyBox);
+    currencyLayout->addWidget(m_currencyText, 1);
+    layout->addWidget(m_currency);
+    setWidget(body);
+    buildSettingsMenu();
+    resize(900, 600);
+
+    connect(m_tabs, &QTabBar::currentChanged, this, &TForm101::changeTab);
+    connect(m_sort, &QComboBox::currentIndexChanged, this, [this] {
+        if (!m_switching)
+            ReopenRegister();
+    });
+    connect(m_rows, &mrl::data::DataSet::currentRowChanged, this, [this] { openPaidGoods(); });
+    connect(m_currencyBox, &QComboBox::currentTextChanged, this, [this](const QString &text) {
+        const QString code = text.trimmed().left(10);
+        if (code == m_currencyCode)
+            return;
+        m_currencyCode = code;
+        drawCurrencyTotals();
+    });
+    connect(m_chart, &QPushButton::clicked, this, [this] {
+        if (m_rows->isActive())
+            ShowGraph(*m_rows, windowTitle(), QStringLiteral("QueryKass"));
+    });
+}
+
+TForm101::~TForm101()
+{
+    if (g_payRegister == this)
+        g_payRegister = nullptr;
+}
+
+void TForm101::SaveSettings()
+{
+    TMarelSave::SaveSettings();
+    TSaveConfig cfg = TSaveConfig::Create(DestWorkstation, QLatin1String(PaySettingsSection));
+    cfg.WriteInteger(QStringLiteral("Page"), m_page);
+    cfg.WriteInteger(QStringLiteral("ComboBox1"), m_sort->currentIndex());
+    for (const char *item : {"N19", "NITOG", "NITOGnalog", "NITOGVALUT"})
+        cfg.WriteBool(QLatin1String(item), menuItem(QLatin1String(item))->isChecked());
+    cfg.WriteBool(QStringLiteral("ShowAvans"), m_model->switches.prepayments);
+    cfg.WriteString(QStringLiteral("CODITOGVALUT"), m_currencyCode);
+    try {
+        SaveGridLayout(*m_list, QLatin1String(PayLayoutList) + QLatin1Char('0'));
+        SaveGridLayout(*m_paidGoods, QLatin1String(PayLayoutPaidGoods) + QLatin1Char('0'));
+    } catch (const std::exception &) {
+    }
+}
+
+void TForm101::showEvent(QShowEvent *event)
+{
+    TMarelSave::showEvent(event);
+    if (!m_firstShowPending)
+        return;
+    m_firstShowPending = false;
+    const TSaveConfig cfg = TSaveConfig::Create(DestWorkstation, QLatin1String(PaySettingsSection));
+    int page = cfg.ReadInteger(QStringLiteral("Page"), 0);
+    if (page < 0 || page >= PaymentRegisterPageCount)
+        page = 0;
+    int sort = cfg.ReadInteger(QStringLiteral("ComboBox1"), 0);
+    if (sort < 0 || sort > 2)
+        sort = 0;
+    const std::pair<const char *, bool> items[] = {{"N19", true}, {"NITOG", true}, {"NITOGnalog", false}, {"NITOGVALUT", false}};
+    for (const auto &[item, on] : items)
+        menuItem(QLatin1String(item))->setChecked(cfg.ReadBool(QLatin1String(item), on));
+    m_model->switches.prepayments = cfg.ReadBool(QStringLiteral("ShowAvans"), false);
+    menuItem(QStringLiteral("NShowAvans"))->setChecked(m_model->switches.prepayments);
+    m_currencyCode = cfg.ReadString(QStringLiteral("CODITOGVALUT"), QStringLiteral("USD")).trimmed().left(10);
+    m_currencyBox->blockSignals(true);
+    m_currencyBox->setEditText(m_currencyCode);
+    m_currencyBox->blockSignals(false);
+    showPanels();
+    m_switching = true;
+    m_sort->setCurrentIndex(sort);
+    m_tabs->setCurrentIndex(page);
+    m_switching = false;
+    if (!PaymentRegisterTabAllowed(page, m_allowed)) {
+        ShowInfo(QStringLiteral("Этот реестр Вам недоступен"));
+        QTimer::singleShot(0, this, &QWidget::close);
+        return;
+    }
+    if (!ReopenRegister(page))
+        QTimer::singleShot(0, this, &QWidget::close);
+}
+
+void TForm101::changeTab(int page)
+{
+    if (m_switching || page == m_page)
+        return;
+    if (!PaymentRegisterTabAllowed(page, m_allowed)) {
+        ShowInfo(QStringLiteral("Этот реестр Вам недоступен"));
+        m_switching = true;
+        m_tabs->setCurrentIndex(m_page);
+        m_switching = false;
+        return;
+    }
+    ReopenRegister(page);
+}
+
+bool TForm101::ReopenRegister(int page)
+{
+    if (page < 0)
+        page = m_page;
+    try {
+        const TPaymentStatement list = m_model->ListStatement(page, m_sort->currentIndex());
+        m_rows->close();
+        m_rows->setSql(list.sql);
+        m_rows->clearParams();
+        for (auto it = list.params.cbegin(); it != list.params.cend(); ++it)
+            m_rows->setParam(it.key(), it.value());
+        m_rows->open();
+    } catch (const std::exception &e) {
+        ShowError(QString::fromUtf8(e.what()));
+        return false;
+    }
+    m_page = page;
+    m_change->hide();
+    setLabels();
+    const TPaymentFilterInputs in = m_model->inputs();
+    setWindowTitle(PaymentRegisterCaption(page, in));
+    m_paidBox->setTitle(PaymentPaidGoodsCaption(page));
+    StatusDraw(page);
+    openPaidGoods();
+    return true;
+}
+
+QAction *TForm101::menuItem(const QString &name) const
+{
+    auto *item = m_settings->findChild<QAction *>(name);
+    if (!item)
+        throw mrl::InternalError(QStringLiteral("В меню реестра платежей нет пункта %1").arg(name));
+    return item;
+}
+
+void TForm101::buildSettingsMenu()
+{
+    const auto add = [this](const char *name, const char *caption, std::function<void(bool)> toggled) {
+        QAction *a = m_settings->addAction(QString::fromUtf8(caption));
+        a->setObjectName(QLatin1String(name));
+        a->setCheckable(true);
+        connect(a, &QAction::toggled, this, std::move(toggled));
+    };
+    const auto panels = [this](bool) {
+        showPanels();
+        if (!m_switching && m_rows->isActive()) {
+            StatusDraw();
+            openPaidGoods();
+        }
+    };
+    add("N19", "Оплаченные товары", panels);
+    add("NITOG", "Итоги", panels);
+    add("NITOGnalog", "Итоги по налогам", panels);
+    add("NITOGVALUT", "Итоги по валюте", panels);
+    m_settings->addSeparator();
+    add("NShowAvans", "Отбор приходных платежей по предоплате", [this](bool on) {
+        m_model->switches.prepayments = on;
+        if (!m_switching && m_rows->isActive())
+            ReopenRegister();
+    });
+    add("NCODCEL_POR", "Отбор по Коду Назначения", [this](bool on) {
+        if (m_switching)
+            return;
+        TPaymentRegisterSwitches &sw = m_model->switches;
+        if (on) {
+            QString value = sw.purposeText;
+            if (!InputQuery(QStringLiteral("Отбор по Коду Назначения"), QStringLiteral("Код назначения платежа"), value)
+                || value.trimmed().isEmpty()) {
+                m_switching = true;
+                menuItem(QStringLiteral("NCODCEL_POR"))->setChecked(false);
+                m_switching = false;
+                return;
+            }
+            sw.purposeText = value.trimmed();
+        }
+        sw.purpose = on;
+        if (m_rows->isActive())
+            ReopenRegister();
+    });
+    add("NPLAT_0", "Не показывать нулевые документы", [this](bool on) {
+        m_model->switches.hideZeroNumbers = on;
+        if (!m_switching && m_rows->isActive())
+            ReopenRegister();
+    });
+}
+
+void TForm101::showPanels()
+{
+    const auto on = [this](const char *item) { return menuItem(QLatin1String(item))->isChecked(); };
+    m_paidBox->setVisible(on("N19"));
+    m_status->setVisible(on("NITOG"));
+    m_tax->setVisible(on("NITOGnalog"));
+    m_currency->setVisible(on("NITOGVALUT"));
+}
+
+void TForm101::drawCurrencyTotals()
+{
+    if (!m_currency->isVisibleTo(this) || !m_rows->isActive())
+        return;
+    try {
+        m_currencyText->setText(PaymentCurrencyTotalsText(m_model->CurrencyTotals(m_page, m_currencyCode)));
+    } catch (const std::exception &e) {
+        ShowError(QString::fromUtf8(e.what()));
+    }
+}
+
+void TForm101::RefreshChanges()
+{
+    double low = 0, high = 0;
+    quint32 flags = 0;
+    if (!TakePendingChange(21, 0, low, high, flags))
+        return;
+    const TPaymentFilterInputs in = m_model->inputs();
+    const bool passes = MatchesMainFilter(*in.menu, *in.values, flags, FromOleDate(low).date(), FromOleDate(high).date());
+    const auto &common = ProgramSettings().common;
+    switch (PaymentRegisterChangeAction(m_page, flags, passes, common.Change_Auto && common.bEventDoc)) {
+    case TRegisterChange::Drop:
+        break;
+    case TRegisterChange::Refresh:
+        ReopenRegister();
+        break;
+    case TRegisterChange::Notice:
+        m_change->show();
+        break;
+    }
+}
+
+void TForm101::setLabels()
+{
+    for (mrl::data::Field *f : m_rows->fields()) {
+        f->setVisible(false);
+        for (const auto &[name, label] : ListLabels)
+            if (f->name().compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+                f->setDisplayLabel(QString::fromUtf8(label));
+        for (const char *name : ShownAtFirst)
+            if (f->name().compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+                f->setVisible(true);
+        if (f->type() == mrl::data::FieldType::String)
+            f->setDisplayWidth(std::clamp(f->size(), 2, 30));
+        if (f->type() == mrl::data::FieldType::Float || f->type() == mrl::data::FieldType::Currency)
+            f->setOnGetText([](const mrl::data::Field &, const QVariant &v, bool) {
+                return v.isNull() ? QString() : FormatSum(0, 128, v.toDouble());
+            });
+        else if (f->type() == mrl::data::FieldType::DateTime)
+            f->setOnGetText([](const mrl::data::Field &, const QVariant &v, bool) {
+                return v.isNull() ? QString() : v.toDateTime().toString(QStringLiteral("dd.MM.yyyy"));
+            });
+    }
+    // The kind first.
+    if (mrl::data::Field *kind = m_rows->findField(QStringLiteral("D_POR")))
+        kind->setIndex(0);
+    restorePayLayout(*m_rows, QLatin1String(PayLayoutList) + QLatin1Char('0'));
+}
+
+void TForm101::StatusDraw(int page)
+{
+    if (page < 0)
+        page = m_page;
+    drawCurrencyTotals();
+    if (!m_status->isVisibleTo(this) && !m_tax->isVisibleTo(this)) {
+        m_status->clear();
+        m_tax->clear();
+        return;
+    }
+    try {
+        const TPayRegisterTotals t = m_model->Totals(page);
+        m_status->setText(PaymentTotalsText(t));
+        m_tax->setText(PaymentTaxTotalsText(t));
+    } catch (const std::exception &e) {
+        ShowError(QString::fromUtf8(e.what()));
+    }
+}
+
+void TForm101::openPaidGoods()
+{
+    if (!m_paidBox->isVisibleTo(this))
+        return;
+    m_paid->close();
+    const int row = m_rows->currentRow();
+    if (!m_rows->isActive() || row < 0)
+        return;
+    m_paid->setParam(QStringLiteral("UNICUM_PLT"), m_rows->fieldByName(QStringLiteral("UNICUM_PLT")).value());
+    try {
+        m_paid->open();
+    } catch (const std::exception &e) {
+        ShowError(QString::fromUtf8(e.what()));
+        return;
+    }
+    static const std::pair<const char *, const char *> labels[] = {
+        {"NAME_PREDM", "Артикул"},   {"NAME_ARTIC", "Наименование"}, {"KOLC_PREDM", "Количество"},
+        {"SUM_PREDM", "Сумма"},      {"SUM_VALUT", "Сумма в вал."},  {"TYPDOCM_PR", "Вид"},
+        {"DATE_PREDM", "Дата док."}, {"UNICUM_NUM", "УникНакл"},
+    };
+    for (mrl::data::Field *f : m_paid->fields()) {
+        for (const auto &[name, label] : labels)
+            if (f->name().compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+                f->setDisplayLabel(QString::fromUtf8(label));
+        if (f->type() == mrl::data::FieldType::String)
+            f->setDisplayWidth(std::clamp(f->size(), 2, 40));
+    }
+}
+
+} // namespace tvrx
