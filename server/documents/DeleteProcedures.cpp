@@ -362,8 +362,9 @@ ProcResult iOplataOff(ProcContext &c)
         throw mrl::Error(QStringLiteral("Вам не разрешается проводить оплату!"));
     const int doc = paramInt(c, "unicum_num");
     ProcResult r;
-    if (db.scalar(QStringLiteral("SELECT 1 FROM SCL_NAKL WHERE UNICUM_NUM = :u") + db.dialect().forUpdate(), {{"u", doc}})
-            .isValid()) {
+    const bool archive = paramBool(c, "archive");
+    if (!archive && db.scalar(QStringLiteral("SELECT 1 FROM SCL_NAKL WHERE UNICUM_NUM = :u") + db.dialect().forUpdate(), {{"u", doc}})
+                        .isValid()) {
         RecomputeDocumentPayments(db, {doc});
         Query q(db, QStringLiteral("SELECT OPLATA_SCH, CHAST_OPLT, OPLTDATE FROM SCL_NAKL WHERE UNICUM_NUM = :u"));
         q.bind("u", doc);

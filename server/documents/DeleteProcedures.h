@@ -36,11 +36,11 @@
 //     I_DELETE_NAKL's: ID_SCLAD of the paid documents' lines.
 //   I_CHECK_SCL_DOC (@unicum_num): one row whose first value is the first
 //     warehouse of the document the login does not see, null when none.
-//   I_OPLATA_OFF (@unicum_num; out @opl, @chast, @opltdate): recomputes the
-//     paid quantities of the document's lines from the payment lines, then
-//     its paid and partly paid marks and the date of its last payment; an
-//     archived document (no payment names it) becomes unpaid. Needs
-//     OplatReestr. 7 when the document is in neither table.
+//   I_OPLATA_OFF (@unicum_num, @archive; out @opl, @chast, @opltdate):
+//     recomputes the paid quantities of the live document's lines from the
+//     payment lines, then its paid and partly paid marks and the date of its
+//     last payment; with @archive the archived document (no payment names
+//     it) becomes unpaid. Needs OplatReestr. 7 when the document is not there.
 
 #include <QString>
 
