@@ -35,7 +35,7 @@ struct TDeleteSettings {
 struct TDeleteOutcome {
     bool deleted = false;
     QList<int> alsoDeleted; // transfer documents or paid documents gone with it
-    QList<TRegisterChange> changes;
+    QList<TChangeToSend> changes;
 };
 
 // Kind: 0 goods document, 1 payment, 2 bill, 3 archived document, 4

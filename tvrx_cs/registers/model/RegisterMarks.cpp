@@ -62,7 +62,7 @@ quint32 hiddenPairs(const TRowShown &row)
     return flags;
 }
 
-void rowDates(const TRowShown &row, TRegisterChange &c)
+void rowDates(const TRowShown &row, TChangeToSend &c)
 {
     if (row.date.isValid()) {
         c.lowDate = c.highDate = ToOleDate(row.date);
@@ -176,9 +176,9 @@ QList<int> RowChangeWarehouses(const TRowShown &row)
     return ids;
 }
 
-QList<TRegisterChange> DocumentRowChanges(const TRowShown &row, TRowChangeWhat what)
+QList<TChangeToSend> DocumentRowChanges(const TRowShown &row, TRowChangeWhat what)
 {
-    TRegisterChange c;
+    TChangeToSend c;
     c.ids = RowChangeWarehouses(row);
     c.flags = row.flagsMask | hiddenPairs(row);
     if (what == TRowChangeWhat::Payment)
@@ -187,7 +187,7 @@ QList<TRegisterChange> DocumentRowChanges(const TRowShown &row, TRowChangeWhat w
         c.flags |= pairBits(1);
     rowDates(row, c);
     c.kind = row.archive ? kChangeDocumentRegisters : kChangeDocumentReports;
-    QList<TRegisterChange> changes{c};
+    QList<TChangeToSend> changes{c};
     if (!row.archive) {
         c.kind = kChangeMovementJournal;
         changes << c;
@@ -195,10 +195,10 @@ QList<TRegisterChange> DocumentRowChanges(const TRowShown &row, TRowChangeWhat w
     return changes;
 }
 
-QList<TRegisterChange> DeletionChanges(const TDeletedRecord &r)
+QList<TChangeToSend> DeletionChanges(const TDeletedRecord &r)
 {
-    QList<TRegisterChange> changes;
-    TRegisterChange c;
+    QList<TChangeToSend> changes;
+    TChangeToSend c;
     c.ids = r.warehouses.mid(0, kChangeRecordIds);
     rowDates(r.row, c);
     if (r.kind == TDeletedKind::Payment) {
@@ -220,7 +220,7 @@ QList<TRegisterChange> DeletionChanges(const TDeletedRecord &r)
     const bool live = r.kind == TDeletedKind::Document || r.kind == TDeletedKind::Bill;
     if (!r.unaccountedBillShown) {
         for (qint16 sub : {qint16(0), qint16(1)}) {
-            TRegisterChange goods = c;
+            TChangeToSend goods = c;
             goods.kind = kChangeGoodsList;
             goods.subKind = sub;
             goods.lowDate = goods.highDate = 0;
@@ -228,17 +228,17 @@ QList<TRegisterChange> DeletionChanges(const TDeletedRecord &r)
         }
     }
     if (live) {
-        TRegisterChange docs = c;
+        TChangeToSend docs = c;
         docs.kind = kChangeDocumentReports;
         changes << docs;
     }
     if (!live || r.archivedCopy) {
-        TRegisterChange arc = c;
+        TChangeToSend arc = c;
         arc.kind = kChangeDocumentRegisters;
         changes << arc;
     }
     if (live) {
-        TRegisterChange journal = c;
+        TChangeToSend journal = c;
         journal.kind = kChangeMovementJournal;
         if (journal.flags & kBillBit)
             journal.flags = (journal.flags & ~kBillBit) | kReceiptBit | kIssueBit;

@@ -58,7 +58,7 @@ void SetDocumentCheck(mrl::db::Database db, int doc, bool archive, bool value);
 
 // ---- change records ------------------------------------------------------
 
-struct TRegisterChange {
+struct TChangeToSend {
     quint8 kind = 0;
     QList<int> ids;
     qint16 subKind = 0;
@@ -85,7 +85,7 @@ enum class TRowChangeWhat { Payment = 0, Check = 1, Return = 2 };
 QList<int> RowChangeWarehouses(const TRowShown &row);
 // The changes sent for a document changed in place (kind 17 for the
 // archive, else 19 and 18).
-QList<TRegisterChange> DocumentRowChanges(const TRowShown &row, TRowChangeWhat what);
+QList<TChangeToSend> DocumentRowChanges(const TRowShown &row, TRowChangeWhat what);
 
 enum class TDeletedKind { Document = 0, Payment = 1, Bill = 2, Archived = 3, ArchivedBill = 4 };
 
@@ -101,6 +101,6 @@ struct TDeletedRecord {
 };
 
 // The changes sent after a deletion.
-QList<TRegisterChange> DeletionChanges(const TDeletedRecord &record);
+QList<TChangeToSend> DeletionChanges(const TDeletedRecord &record);
 
 } // namespace tvrx

@@ -259,9 +259,9 @@ TEST(RegisterChangeRecords, ARowChangedInPlaceNamesItsWarehousesAndTheChangedPai
         row.showsAccounted = c.showsAccounted;
         if (c.datesShown)
             row.date = QDate(2026, 12, 5);
-        const QList<TRegisterChange> sent = DocumentRowChanges(row, c.change);
+        const QList<TChangeToSend> sent = DocumentRowChanges(row, c.change);
         QList<quint8> kinds;
-        for (const TRegisterChange &s : sent) {
+        for (const TChangeToSend &s : sent) {
             kinds << s.kind;
             // Through the wire and back.
             TChangeRecord rec;
@@ -315,7 +315,7 @@ TEST(RegisterChangeRecords, ADeletionTellsEachRegisterWhatWent)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        const QList<TRegisterChange> sent = DeletionChanges(c.record);
+        const QList<TChangeToSend> sent = DeletionChanges(c.record);
         ASSERT_EQ(sent.size(), c.sent.size());
         for (int i = 0; i < sent.size(); ++i) {
             EXPECT_EQ(sent[i].kind, c.sent[i].kind) << i;
@@ -338,7 +338,7 @@ TEST(RegisterChangeRecords, ADeletionTellsEachRegisterWhatWent)
         r.bank = p.bank;
         r.accounted = true;
         r.row.showsAccounted = false;
-        const QList<TRegisterChange> sent = DeletionChanges(r);
+        const QList<TChangeToSend> sent = DeletionChanges(r);
         ASSERT_EQ(sent.size(), 1);
         EXPECT_EQ(sent[0].kind, kChangePaymentRegisters);
         EXPECT_EQ(sent[0].flags, bit(p.kindBit) | bit(0) | bit(2) | bit(4) | bit(5) | bit(p.bank ? 6 : 7) | bit(8));
