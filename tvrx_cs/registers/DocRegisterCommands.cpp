@@ -14,7 +14,10 @@
 #include "tvrx_cs/core/model/ClosedPeriod.h"
 #include "tvrx_cs/core/model/OtborValues.h"
 #include "tvrx_cs/documents/model/Rounding.h"
+#include "tvrx_cs/shell/MainMenuCommands.h"
 #include "tvrx_cs/shell/ProgramRights.h"
+#include "platform/db/Query.h"
+#include "platform/ui/DataGrid.h"
 
 #include "platform/base/Errors.h"
 #include "platform/data/DataSet.h"
@@ -298,6 +301,32 @@ void InstallDocRegisterCommands(TForm100 &form, QMenu *menu)
         if (deleteCurrent(form, db, 0))
             form.ReopenRegister();
     })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+
+    // The payment of the payments pane, when one is shown there.
+    QObject::connect(menu->addAction(QStringLiteral("Коррекция платежного документа")), &QAction::triggered, &form, [&form, db] {
+        mrl::data::DataSet *payments = form.paymentsPane() ? form.paymentsPane()->dataSet() : nullptr;
+        QAction *shown = form.menuItem(QStringLiteral("NPlatDoc"));
+        if (!shown || !shown->isChecked() || !payments || payments->rowCount() == 0) {
+            BeepAlarm();
+            MessageDlg(QStringLiteral("Отсутствует платежный документ!"), TMsgKind::Information, QMessageBox::Ok);
+            return;
+        }
+        const int plt = payments->fieldByName(QStringLiteral("UNICUM_PLT")).value().toInt();
+        mrl::db::Database on = db;
+        mrl::db::Query q(on, QStringLiteral("SELECT TYPE_POR, NOT_NAL FROM SCL_PLAT WHERE UNICUM_PLT = :p"));
+        q.bind("p", plt);
+        q.exec();
+        if (!q.next()) {
+            MessageDlg(QStringLiteral("Отсутствует платежный документ!"), TMsgKind::Information, QMessageBox::Ok);
+            return;
+        }
+        try {
+            RunMenuOperation(QStringLiteral("OpenPaymentForEdit"), {nullptr, nullptr, {plt, q.value(0).toBool(), q.value(1).toBool()}});
+        } catch (const mrl::Error &e) {
+            MessageDlg(e.message(), TMsgKind::Error, QMessageBox::Ok);
+        }
+    });
+    menu->actions().back()->setObjectName(QStringLiteral("NCorplt"));
 
     QAction *all = add("NDelAll", "Удаление архивных документов текущего отбора", [&form, db] {
         if (!form.archiveMode())

@@ -1148,7 +1148,6 @@ void TForm100::buildRegisterMenu()
         {"N53", "Отгрузка по документу"},
         {"nbuh", "Передать бух.операции для документа"},
         {"nallbuh", "Передать бух.операции для всех документов"},
-        {"NCorplt", "Коррекция платежного документа"},
         {"NDopRashShow", "Показ Доп.Расходных накладных"},
     };
     // Correction in the entry window, which checks the rights of the kind.
