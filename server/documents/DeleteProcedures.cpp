@@ -207,7 +207,7 @@ bool paramBool(ProcContext &c, const char *name)
     return c.param(QString::fromLatin1(name)).toBool();
 }
 
-ProcResult missing()
+ProcResult delMissing()
 {
     ProcResult r;
     r.returnValue = DeleteMissing;
@@ -223,7 +223,7 @@ void removePayment(Database &db, int plt)
     db.exec(QStringLiteral("DELETE FROM SCL_PLAT WHERE UNICUM_PLT = :p"), {{"p", plt}});
 }
 
-std::set<int> idsOf(Database &db, const QString &sql, int id)
+std::set<int> delIdsOf(Database &db, const QString &sql, int id)
 {
     Query q(db, sql);
     q.bind("u", id);
@@ -244,7 +244,7 @@ ProcResult iDeleteNakl(ProcContext &c)
     const int special = paramInt(c, "spec_act");
     const DelRecord r = readRecord(db, QStringLiteral("SCL_NAKL"), QStringLiteral("UNICUM_NUM"), doc, true);
     if (!r.found)
-        return missing();
+        return delMissing();
     const QList<int> warehouses =
         delWarehouses(db, QStringLiteral("SELECT DISTINCT ID_SCLAD FROM SCL_MOVE WHERE UNICUM_NUM = :u"), doc);
     QList<int> closedBy = warehouses;
@@ -260,7 +260,7 @@ ProcResult iDeleteNakl(ProcContext &c)
     // the linked-payment switch those that paid nothing else go as well.
     bool paymentsGone = false;
     if (special & 6) {
-        const std::set<int> only = idsOf(db, QStringLiteral("SELECT DISTINCT P.UNICUM_PLT FROM SCL_PMOV P WHERE P.UNICUM_NUM = :u"
+        const std::set<int> only = delIdsOf(db, QStringLiteral("SELECT DISTINCT P.UNICUM_PLT FROM SCL_PMOV P WHERE P.UNICUM_NUM = :u"
                                                             " AND NOT EXISTS (SELECT 1 FROM SCL_PMOV O WHERE O.UNICUM_PLT = P.UNICUM_PLT"
                                                             " AND O.UNICUM_NUM <> :u)"),
                                          doc);
@@ -287,7 +287,7 @@ ProcResult iDelArcNakl(ProcContext &c)
     const int doc = paramInt(c, "unicum_num");
     const DelRecord r = readRecord(db, QStringLiteral("SCL_ARCN"), QStringLiteral("UNICUM_NUM"), doc, false);
     if (!r.found)
-        return missing();
+        return delMissing();
     const QList<int> warehouses =
         delWarehouses(db, QStringLiteral("SELECT ID_SCLAD FROM SCL_ARCM WHERE UNICUM_NUM = :u"
                                          " UNION SELECT ID_SCLAD FROM SCL_ARCN WHERE UNICUM_NUM = :u"),
@@ -312,12 +312,12 @@ ProcResult iDeletePlat(ProcContext &c)
     const bool withDocuments = (paramInt(c, "spec_act") & 6) == 6;
     // Lock order: the documents paid, then the payment.
     const std::set<int> docs =
-        idsOf(db, QStringLiteral("SELECT DISTINCT UNICUM_NUM FROM SCL_PMOV WHERE UNICUM_PLT = :u"), plt);
+        delIdsOf(db, QStringLiteral("SELECT DISTINCT UNICUM_NUM FROM SCL_PMOV WHERE UNICUM_PLT = :u"), plt);
     for (int doc : docs)
         db.scalar(QStringLiteral("SELECT 1 FROM SCL_NAKL WHERE UNICUM_NUM = :u") + db.dialect().forUpdate(), {{"u", doc}});
     const DelRecord r = readRecord(db, QStringLiteral("SCL_PLAT"), QStringLiteral("UNICUM_PLT"), plt, false);
     if (!r.found)
-        return missing();
+        return delMissing();
     if (r.accounted && !delAllows(db, "CorrUchDoc"))
         delRefuse(kAccountedDenied);
     QList<int> warehouses = delWarehouses(db, QStringLiteral("SELECT ID_SCLAD FROM SCL_PMOV WHERE UNICUM_PLT = :u"
@@ -378,7 +378,7 @@ ProcResult iOplataOff(ProcContext &c)
     }
     if (!db.scalar(QStringLiteral("SELECT 1 FROM SCL_ARCN WHERE UNICUM_NUM = :u") + db.dialect().forUpdate(), {{"u", doc}})
              .isValid())
-        return missing();
+        return delMissing();
     db.exec(QStringLiteral("UPDATE SCL_ARCM SET KOLC_OPL = 0, SUM_OPL = 0, SUMVAL_OPL = 0, OPLATA_SCH = :f WHERE UNICUM_NUM = :u"),
             {{"f", false}, {"u", doc}});
     db.exec(QStringLiteral("UPDATE SCL_ARCN SET OPLATA_SCH = :f, CHAST_OPLT = :f, OPLTDATE = NULL WHERE UNICUM_NUM = :u"),

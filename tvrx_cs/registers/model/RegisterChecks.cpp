@@ -71,7 +71,7 @@ QString checkDate(const QVariant &v)
     return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
 }
 
-QString numberText(const QVariant &number, const QVariant &dop)
+QString docNumberText(const QVariant &number, const QVariant &dop)
 {
     return QString::number(qRound64(number.toDouble())) + dop.toString().trimmed();
 }
@@ -192,7 +192,7 @@ std::optional<TLinkedDocument> FindInvoiceOfBill(const TRegisterCheckEnv &env, c
     bill.exec();
     if (!bill.next())
         return std::nullopt;
-    const QString basis = numberText(bill.value(0), bill.value(1)) + QLatin1Char(' ') + checkDate(bill.value(2));
+    const QString basis = docNumberText(bill.value(0), bill.value(1)) + QLatin1Char(' ') + checkDate(bill.value(2));
     // The invoices are looked for among the live documents, of the same own firm.
     mrl::db::Query q(db, QStringLiteral("SELECT UNICUM_NUM, N_PLAT_POR, DOPN_SCHET, DATE_P_POR FROM SCL_NAKL WHERE OSNOVANIE = :b"
                                         " AND COALESCE(MY_ORGANIZ, '') = :o AND TYPE_DOC IN (:r, :p) ORDER BY UNICUM_NUM"));
@@ -200,7 +200,7 @@ std::optional<TLinkedDocument> FindInvoiceOfBill(const TRegisterCheckEnv &env, c
     q.exec();
     if (!q.next())
         return std::nullopt;
-    return TLinkedDocument{q.value(0).toInt(), numberText(q.value(1), q.value(2)), checkDate(q.value(3))};
+    return TLinkedDocument{q.value(0).toInt(), docNumberText(q.value(1), q.value(2)), checkDate(q.value(3))};
 }
 
 std::optional<TLinkedDocument> FindBillOfInvoice(const TRegisterCheckEnv &env, const TRegisterDocRow &row)
@@ -223,8 +223,8 @@ std::optional<TLinkedDocument> FindBillOfInvoice(const TRegisterCheckEnv &env, c
         q.bindAll({{"s", kBill}, {"o", org}});
         q.exec();
         while (q.next())
-            if (numberText(q.value(1), q.value(2)) + QLatin1Char(' ') + checkDate(q.value(3)) == basis)
-                return TLinkedDocument{q.value(0).toInt(), numberText(q.value(1), q.value(2)), checkDate(q.value(3))};
+            if (docNumberText(q.value(1), q.value(2)) + QLatin1Char(' ') + checkDate(q.value(3)) == basis)
+                return TLinkedDocument{q.value(0).toInt(), docNumberText(q.value(1), q.value(2)), checkDate(q.value(3))};
     }
     return std::nullopt;
 }
