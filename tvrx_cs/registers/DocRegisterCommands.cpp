@@ -115,7 +115,24 @@ bool closedPeriodRefuses(TForm100 &form, const TRegisterDocRow &row, bool accoun
     return !exempt && closed.isValid() && (!row.date.isValid() || row.date < closed);
 }
 
-TDeleteDialogs deleteDialogs()
+// Deletes the current row's record; true when it went.
+bool deleteCurrent(TForm100 &form, mrl::db::Database db, int mode)
+{
+    const TRegisterDocRow doc = currentDoc(form);
+    TDeletedRecord record;
+    record.row = rowShown(form);
+    record.kind = TDeletedKind(RegisterDeleteKind(doc));
+    record.unaccountedBillShown = doc.kind == QStringLiteral("С") && form.listData().findField(QStringLiteral("STND_UCHET")) &&
+                                  !rowFlag(form, "STND_UCHET");
+    const TDeleteOutcome o = DeleteRegisterDocs(db, RegisterDeleteKind(doc), doc.id, mode, RegisterDeleteSettings([&form](const QString &c) { return form.allowed(c); }), record,
+                                                mode == 1 ? TDeleteDialogs{} : RegisterDeleteDialogs());
+    send(o.changes);
+    return o.deleted;
+}
+
+} // namespace
+
+TDeleteDialogs RegisterDeleteDialogs()
 {
     TDeleteDialogs d;
     d.ask = [](const QString &text, const QList<TDeleteAnswer> &buttons) {
@@ -141,33 +158,16 @@ TDeleteDialogs deleteDialogs()
     return d;
 }
 
-TDeleteSettings deleteSettings(TForm100 &form)
+TDeleteSettings RegisterDeleteSettings(const std::function<bool(const QString &)> &allowed)
 {
     TDeleteSettings s;
     const auto &c = ProgramSettings().registers;
     s.delLinkedPlat = c.DelLinkedPlat;
     s.delLinkedNakl = c.DelLinkedNakl;
     s.oplArc = c.OplArc;
-    s.mayDeleteOnlyArchiving = !form.allowed(QStringLiteral("CorrReeNoArc"));
+    s.mayDeleteOnlyArchiving = !allowed(QStringLiteral("CorrReeNoArc"));
     return s;
 }
-
-// Deletes the current row's record; true when it went.
-bool deleteCurrent(TForm100 &form, mrl::db::Database db, int mode)
-{
-    const TRegisterDocRow doc = currentDoc(form);
-    TDeletedRecord record;
-    record.row = rowShown(form);
-    record.kind = TDeletedKind(RegisterDeleteKind(doc));
-    record.unaccountedBillShown = doc.kind == QStringLiteral("С") && form.listData().findField(QStringLiteral("STND_UCHET")) &&
-                                  !rowFlag(form, "STND_UCHET");
-    const TDeleteOutcome o = DeleteRegisterDocs(db, RegisterDeleteKind(doc), doc.id, mode, deleteSettings(form), record,
-                                                mode == 1 ? TDeleteDialogs{} : deleteDialogs());
-    send(o.changes);
-    return o.deleted;
-}
-
-} // namespace
 
 void InstallDocRegisterCommands(TForm100 &form, QMenu *menu)
 {
