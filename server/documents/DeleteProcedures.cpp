@@ -62,14 +62,17 @@ struct DelRecord {
     bool accounted = false;
     bool paid = false;
     QVariant created, family;
+    QString info; // L_CP2_PLAT of a goods document
 };
 
 DelRecord readRecord(Database &db, const QString &table, const QString &key, int id, bool withPayment)
 {
     const QString paid = withPayment ? QStringLiteral(", OPLATA_SCH, CHAST_OPLT") : QStringLiteral(", 0, 0");
-    const QString kind = table == QLatin1String("SCL_PLAT") ? QStringLiteral("''") : QStringLiteral("TYPE_DOC");
-    Query q(db, QStringLiteral("SELECT %1, DATE_P_POR, STND_UCHET, CREATEDATE, FAMILY%2 FROM %3 WHERE %4 = :u")
-                        .arg(kind, paid, table, key) +
+    const bool goods = table != QLatin1String("SCL_PLAT");
+    const QString kind = goods ? QStringLiteral("TYPE_DOC") : QStringLiteral("''");
+    const QString info = goods ? QStringLiteral("L_CP2_PLAT") : QStringLiteral("''");
+    Query q(db, QStringLiteral("SELECT %1, DATE_P_POR, STND_UCHET, CREATEDATE, FAMILY%2, %5 FROM %3 WHERE %4 = :u")
+                        .arg(kind, paid, table, key, info) +
                     db.dialect().forUpdate());
     q.bind("u", id);
     q.exec();
@@ -83,6 +86,7 @@ DelRecord readRecord(Database &db, const QString &table, const QString &key, int
     r.created = q.value(3);
     r.family = q.value(4);
     r.paid = q.value(5).toBool() || q.value(6).toBool();
+    r.info = q.value(7).toString().trimmed();
     return r;
 }
 
@@ -122,6 +126,9 @@ void checkDocumentDeletion(Database &db, const DelRecord &r, const QList<int> &w
     if (!delAllows(db, "CorrReestr") || ((archived || !keepCopy) && !delAllows(db, "CorrReeNoArc")))
         delRefuse(kDeleteDenied);
     if (!archived && r.paid && (!delAllows(db, "CorrOplDoc") || !delAllows(db, "CorrOplDocZagr")))
+        delRefuse(kDeleteDenied);
+    // An accounted bill with its additional information filled in.
+    if (bill && r.accounted && !r.info.isEmpty() && !delAllows(db, "CorrSchInf"))
         delRefuse(kDeleteDenied);
     if (r.accounted && !delAllows(db, "CorrUchDoc"))
         delRefuse(kAccountedDenied);

@@ -8,7 +8,8 @@
 // nothing:
 //   "Удаление запрещено" without CorrReestr; deleting without archiving
 //     also needs CorrReeNoArc, and so does every archived document; a paid
-//     or partly paid document needs CorrOplDoc and CorrOplDocZagr;
+//     or partly paid document needs CorrOplDoc and CorrOplDocZagr, an
+//     accounted bill with its additional information (L_CP2_PLAT) CorrSchInf;
 //   "Документ учитываемый. Операция запрещена": an accounted record without
 //     CorrUchDoc;
 //   "Период закрыт! Ввод и коррекция запрещены": the closed-period rule of

@@ -277,7 +277,7 @@ TEST_P(DeleteProceduresTest, RightsDecideOnTheServer)
     const QString denied = QStringLiteral("Удаление запрещено");
     const QString closed = QStringLiteral("Период закрыт! Ввод и коррекция запрещены");
     const QString hidden = QStringLiteral("Документ на недоступном складе. Удаление невозможно");
-    enum Kind { Document, DocumentKept, Archived, Payment, PaymentOff };
+    enum Kind { Document, DocumentKept, Archived, Payment, PaymentOff, BillWithInfo };
     const struct {
         Kind kind;
         const char *denied; // the program function refused, "" none
@@ -300,6 +300,9 @@ TEST_P(DeleteProceduresTest, RightsDecideOnTheServer)
         {Document, "", false, true, true, false, {}},
         {Document, "DelOnUnaccScl", false, false, false, true, hidden},
         {Document, "", false, false, false, true, {}},
+        {BillWithInfo, "CorrSchInf", false, true, false, false, denied},
+        {BillWithInfo, "CorrSchInf", false, false, false, false, {}},
+        {BillWithInfo, "", false, true, false, false, {}},
         {Archived, "CorrReeNoArc", false, false, false, false, denied},
         {Archived, "CorrReestr", false, false, false, false, denied},
         {Archived, "CORR_CLOSE", false, false, true, false, closed},
@@ -330,6 +333,8 @@ TEST_P(DeleteProceduresTest, RightsDecideOnTheServer)
         int doc = 0;
         const QList<qint64> rec = invoice({{"A1", 1}}, &doc);
         db().exec("UPDATE SCL_NAKL SET STND_UCHET = :a WHERE UNICUM_NUM = :u", {{"a", c.accounted}, {"u", doc}});
+        if (c.kind == BillWithInfo)
+            db().exec("UPDATE SCL_NAKL SET TYPE_DOC = 'С', N_PLAT_POR = 9000 + UNICUM_NUM, L_CP2_PLAT = 'склад 2' WHERE UNICUM_NUM = :u", {{"u", doc}});
         int id = doc;
         const char *procedure = "I_DELETE_NAKL";
         mrl::db::Params p{{"unicum_num", doc}, {"need_arc", c.kind == DocumentKept ? 1 : 0}};
