@@ -4,6 +4,7 @@
 #include "server/currency/CurrencyProcedures.h"
 #include "server/discounts/DiscountProcedures.h"
 #include "server/documents/DocumentProcedures.h"
+#include "server/documents/DeleteProcedures.h"
 #include "server/documents/LoadProcedures.h"
 #include "server/documents/NsfProcedures.h"
 #include "server/documents/SaveProcedures.h"
@@ -113,6 +114,7 @@ void installProcedures()
         {"INSERT_PLAT", &RegisterPaymentProcedures},
         {"I_GET_FROM_ARTC_TO_NAKL", &RegisterDocumentProcedures},
         {"INSERT_NAKL2", &RegisterSaveProcedures},
+        {"I_DELETE_PLAT", &RegisterDeleteProcedures},
         {"I_ZAGRUZ_NAKL", &RegisterLoadProcedures},
         {"I_MULTI2MONO", &RegisterSplitProcedures},
         {"I_NSF_GET_NEW", &RegisterNsfProcedures},

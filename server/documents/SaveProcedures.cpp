@@ -1366,6 +1366,13 @@ ProcResult saveDocument(ProcContext &c, bool archive)
     }
     db.exec(QStringLiteral("DELETE FROM TMP_MOVE WHERE UNICUM_NUM = :u"), {{"u", staging}});
 
+    // The creation time names the document to its links; a correction keeps the old one's.
+    QVariant created = QDateTime::currentDateTime();
+    if (replaceOld) {
+        const QVariant old = db.scalar(QStringLiteral("SELECT CREATEDATE FROM SCL_NAKL WHERE UNICUM_NUM = :u"), {{"u", corr}});
+        if (old.isValid() && !old.isNull())
+            created = old;
+    }
     if (replaceOld) {
         if (c.param(QStringLiteral("need_arc")).toInt() == 1)
             archiveDocument(db, corr);
@@ -1386,6 +1393,8 @@ ProcResult saveDocument(ProcContext &c, bool archive)
     mrl::db::Params head = h.columns;
     head.insert(QStringLiteral("UNICUM_NUM"), id);
     head.insert(QStringLiteral("N_PLAT_POR"), h.number);
+    if (!head.contains(QStringLiteral("CREATEDATE")))
+        head.insert(QStringLiteral("CREATEDATE"), created);
     if (!archive)
         head.insert(QStringLiteral("ROW_VERSION"), oldVersion + 1);
     insertValues(db, headTable, head);
@@ -1452,23 +1461,33 @@ ProcResult insArcNakl(ProcContext &c)
     return saveDocument(c, true);
 }
 
-ProcResult iDeleteNakl(ProcContext &c)
+} // namespace
+
+bool RemoveLiveDocument(Database &db, int doc, bool archive)
 {
-    Database &db = c.db();
-    const int doc = c.param(QStringLiteral("unicum_num")).toInt();
     if (!db.scalar(QStringLiteral("SELECT 1 FROM SCL_NAKL WHERE UNICUM_NUM = :u") + db.dialect().forUpdate(), {{"u", doc}}).isValid())
-        return refuse(SaveOldDocumentMissing);
+        return false;
     const std::vector<Line> lines = storedLines(db, QStringLiteral("SCL_MOVE"), doc);
     std::vector<StockKey> keys;
     for (const Line &l : lines)
         keys.push_back(l.key);
     std::sort(keys.begin(), keys.end());
     lockGoods(db, keys);
+    if (archive)
+        archiveDocument(db, doc);
     removeDocument(db, QStringLiteral("SCL_NAKL"), QStringLiteral("SCL_MOVE"), doc, lines, true);
-    return {};
+    return true;
 }
 
-} // namespace
+QDate ClosingDateFor(Database &db, const QList<int> &warehouses)
+{
+    return closingDate(db, warehouses);
+}
+
+void CheckClosedPeriod(Database &db, const QDate &date, bool bill, bool accounted, const QDate &closed)
+{
+    checkClosedPeriod(db, date, bill, accounted, closed);
+}
 
 QString PackStagingLine(const TStagingLine &line)
 {
@@ -1562,7 +1581,6 @@ void RegisterSaveProcedures(ProcedureRegistry &registry)
     registry.registerProcedure(QStringLiteral("INS_TMP_MOV3"), &insTmpMov3);
     registry.registerProcedure(QStringLiteral("INSERT_NAKL2"), &insertNakl2);
     registry.registerProcedure(QStringLiteral("INS_ARC_NAKL"), &insArcNakl);
-    registry.registerProcedure(QStringLiteral("I_DELETE_NAKL"), &iDeleteNakl);
     registry.registerProcedure(QStringLiteral("MRL_PURGE_STAGING"), &purgeStaging);
 }
 

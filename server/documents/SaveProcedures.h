@@ -35,13 +35,13 @@
 //     (invoices, bills) or NumNotUnicPrh (receipts, assemblies) is allowed.
 //   INS_ARC_NAKL: the same parameters; the document goes to the archive
 //     (SCL_ARCN, SCL_ARCM) and moves no stock.
-//   I_DELETE_NAKL (@unicum_num): the document and its stock movement;
-//     Result 7 when it is not there.
+//   I_DELETE_NAKL: see DeleteProcedures.h.
 //
 // Balances: SCL_MOVE is the ledger; SCL_ARTC.KON_KOLCH (fact), REZ_KOLCH
 // (free, less bills held in the accounting) and SCL_SROK.OSTATOK (lots) are
 // changed only here, so B_ALL_CALC_ARTIC and B_RECALC_PARTIA give them back.
 
+#include <QDate>
 #include <QString>
 #include <QList>
 #include <QStringList>
@@ -149,6 +149,15 @@ QList<int> TakeIds(mrl::db::Database db, const QString &name, const QStringList 
 // number of its scope (kind, warehouse, accounting, own firm, year), as a
 // save numbers a new document; returns the number.
 int NumberStoredDocument(mrl::db::Database &db, int doc);
+// Removes the live goods document Doc, its lines, their stock movement and
+// the payment saved with it, copying it into the archive first when
+// Archive; false when it is not there. Runs in the caller's transaction.
+bool RemoveLiveDocument(mrl::db::Database &db, int doc, bool archive);
+// The latest closing date of Warehouses (invalid when none is closed).
+QDate ClosingDateFor(mrl::db::Database &db, const QList<int> &warehouses);
+// Raises "Период закрыт! Ввод и коррекция запрещены" when Date lies before
+// Closed and the login may not change the closed period for the document.
+void CheckClosedPeriod(mrl::db::Database &db, const QDate &date, bool bill, bool accounted, const QDate &closed);
 
 void RegisterSaveProcedures(ProcedureRegistry &registry);
 

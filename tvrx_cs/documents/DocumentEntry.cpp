@@ -1,4 +1,5 @@
 #include "tvrx_cs/documents/DocumentEntry.h"
+#include "tvrx_cs/registers/model/RegisterChecks.h"
 #include "tvrx_cs/documents/DocumentEntryExports.h"
 #include "tvrx_cs/documents/model/BillKind.h"
 #include "tvrx_cs/documents/model/LineColumns.h"
@@ -195,6 +196,9 @@ TForm201::TForm201(mrl::db::Database db, QWidget *parent) : TMarelSave(parent), 
                             .ReadString(QStringLiteral("SaveModePerem"), QString())
                             .trimmed();
     env.closedPeriodDate = [] { return ClosedPeriodDate(); };
+    env.notLastDocDate = [](const QDate &date) {
+        return IsNotLastDocDate(GetFreeDatabase(), false, date, ProgramSettings().common.CSSD, QDateTime::currentDateTime());
+    };
     m_entry.debtCheck = [this](int page) {
         static TDebtCheck check(ProgramDebtCheckServices(this));
         TDebtCheckPage p;

@@ -648,6 +648,11 @@ void RegisterPaymentEntry()
         OpenNewPaymentEntry(call.args.value(0).toInt());
         return QVariant();
     });
+    // A payment corrected from a register: args its key, TYPE_POR and NOT_NAL.
+    RegisterMenuOperation(QStringLiteral("OpenPaymentForEdit"), [](const TMenuCall &call) {
+        OpenPaymentForEdit(call.args.value(0).toInt(), call.args.value(1).toBool(), call.args.value(2).toBool());
+        return QVariant();
+    });
     RegisterMenuOperation(QStringLiteral("PaymentEntryPage"), [](const TMenuCall &) {
         return QVariant(g_paymentEntry ? g_paymentEntry->pages().currentIndex() : -1);
     });

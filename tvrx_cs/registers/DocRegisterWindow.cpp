@@ -1,4 +1,5 @@
 #include "tvrx_cs/registers/DocRegisterWindow.h"
+#include "tvrx_cs/registers/DocRegisterCommands.h"
 
 #include "client/ChangeRecord.h"
 #include "client/ConfigType.h"
@@ -823,6 +824,8 @@ void TForm100::orderBy(const QString &column)
 
 void TForm100::toggleArchive(bool)
 {
+    if (QAction *all = menuItem(QStringLiteral("NDelAll")))
+        all->setEnabled(archiveMode());
     if (!RegisterTabAllowed(m_page, archiveMode(), m_allowed)) {
         m_archive->blockSignals(true);
         m_archive->setChecked(!m_archive->isChecked());
@@ -1135,15 +1138,8 @@ void TForm100::buildRegisterMenu()
     // Commands that come with the marks, corrections, deletion, printing and
     // linked documents: they answer as the main menu does until they are there.
     const char *const waiting[][2] = {
-        {"N23", "Оплата документа "},
-        {"N28", "Признак возврата"},
-        {"N33", "Отметка документа"},
-        {"N41", "Отметить все документы отбора"},
-        {"N42", "Снять отметку со всех документов отбора"},
         {"N39", "Коррекция заголовка документа"},
         {"N30", "Коррекция доп.инф.документа"},
-        {"N24", "Удаление документа"},
-        {"NDelAll", "Удаление архивных документов текущего отбора"},
         {"N2", "Печать"},
         {"NFastRep", "Печать отчета"},
         {"NExport", "Экспорт накладных"},
@@ -1152,7 +1148,6 @@ void TForm100::buildRegisterMenu()
         {"N53", "Отгрузка по документу"},
         {"nbuh", "Передать бух.операции для документа"},
         {"nallbuh", "Передать бух.операции для всех документов"},
-        {"NCorplt", "Коррекция платежного документа"},
         {"NDopRashShow", "Показ Доп.Расходных накладных"},
     };
     // Correction in the entry window, which checks the rights of the kind.
@@ -1200,7 +1195,7 @@ void TForm100::buildRegisterMenu()
             }
         });
     }
-    menuItem(QStringLiteral("NDelAll"))->setEnabled(false);
+    InstallDocRegisterCommands(*this, m_register);
     for (QAction *a : m_register->actions())
         if (!a->isSeparator() && !a->menu())
             m_list->addAction(a);

@@ -48,6 +48,10 @@ public:
 
     int currentPage() const;
     bool archiveMode() const;
+    TDocFilterInputs filterInputs() const { return m_inputs(); }
+    // The window's rights check (the session's, or the one it was given).
+    bool allowed(const QString &code) const { return m_allowed(code); }
+    mrl::db::Database database() const { return m_model->database(); }
     QTabBar *tabs() const { return m_tabs; }
     QComboBox *sortBox() const { return m_sort; }
     mrl::ui::DataGrid *list() const { return m_list; }

@@ -56,6 +56,9 @@ struct TEntryEnvironment {
     QString saveModePerem;    // the Specials key SaveModePerem
     // The closed date of the login's warehouses (invalid: none).
     std::function<QDate()> closedPeriodDate;
+    // Whether a document of that date is no longer of the last date (the
+    // register's date lock); empty: never.
+    std::function<bool(const QDate &)> notLastDocDate;
 };
 
 class TDocEntryModel {

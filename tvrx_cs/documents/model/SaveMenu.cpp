@@ -248,6 +248,9 @@ bool SaveButtonChecks(TDocEntryModel &entry, int page)
             PageRightDenied(TPageRight::ICorr, page);
         if (refused)
             return refuse(QStringLiteral("Коррекция запрещена"));
+        if (entry.env.notLastDocDate && PageRightDenied(TPageRight::CorrLastDay, page) &&
+            entry.env.notLastDocDate(state.CorrDocDate))
+            return refuse(QStringLiteral("Документ не с последней датой!"));
     }
     if (special && page == PageBill) {
         if (!h.accounted && !h.info.trimmed().isEmpty())

@@ -20,6 +20,7 @@
 #include "tvrx_cs/core/model/OtborValues.h"
 #include "tvrx_cs/core/model/TvrxSession.h"
 #include "platform/db/Db.h"
+#include "server/ProcedureRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -485,11 +486,23 @@ TEST_P(DocRegisterWindowTest, PaymentsNoteAndTotalsLines)
 TEST_P(DocRegisterWindowTest, WaitingCommandsDateAndNumberDialogs)
 {
     auto form = open();
-    for (const char *item : {"N33", "N24", "N2", "N13"}) {
+    for (const char *item : {"N2", "N13"}) {
         messages.clear();
         form->menuItem(QLatin1String(item))->trigger();
         EXPECT_EQ(messages, QStringList{QStringLiteral("Эта функция программы пока недоступна")}) << item;
     }
+    // The check mark goes to the current document and its lines, and back.
+    messages.clear();
+    const int current = form->listData().fieldByName(QStringLiteral("UNICUM_NUM")).value().toInt();
+    const QString markOf = QStringLiteral("SELECT OTMETKA FROM SCL_NAKL WHERE UNICUM_NUM = %1").arg(current);
+    const bool before = db().scalar(markOf).toBool();
+    form->menuItem(QStringLiteral("N33"))->trigger();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(db().scalar(markOf).toBool(), !before);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM SCL_MOVE WHERE UNICUM_NUM = %1 AND OTMETKA = :m").arg(current),
+                          {{"m", before}})
+                  .toInt(),
+              0);
     messages.clear();
     // The payment dates: a reversed range is refused, an equal one taken.
     db().exec(QStringLiteral("UPDATE SCL_NAKL SET OPLTDATE = :d WHERE UNICUM_NUM = 5"), {{"d", tvrx::testing::at(12, 7)}});
@@ -638,5 +651,62 @@ TEST_P(DocRegisterWindowTest, LoadingTheCurrentDocumentHandsItOn)
 }
 
 MAREL_DB_ENGINES(DocRegisterWindowTest);
+
+} // namespace
+
+namespace {
+
+// Deleting and marking from the register's menu: a cancelled question
+// changes nothing, an answer does what it says and the list follows.
+class DocRegisterCommandsWindowTest : public DocRegisterWindowTest {};
+
+TEST_P(DocRegisterCommandsWindowTest, DeleteAndMarkAllAskFirst)
+{
+    srv::installProcedures();
+    for (int w : {1, 2, 3})
+        if (!db().scalar(QStringLiteral("SELECT 1 FROM SCLAD_R WHERE ID_SCLAD = :w"), {{"w", w}}).isValid())
+            db().exec(QStringLiteral("INSERT INTO SCLAD_R (ID_SCLAD, NAME_SCLAD) VALUES (:w, :n)"),
+                      {{"w", w}, {"n", QStringLiteral("Склад %1").arg(w)}});
+    db().exec(QStringLiteral("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NAME_ARTIC, KON_KOLCH, REZ_KOLCH)"
+                             " SELECT DISTINCT NAME_PREDM, ID_SCLAD, NAME_PREDM, 0, 0 FROM SCL_MOVE"));
+    auto form = open();
+    const int current = form->listData().fieldByName(QStringLiteral("UNICUM_NUM")).value().toInt();
+    const QString there = QStringLiteral("SELECT COUNT(*) FROM SCL_NAKL WHERE UNICUM_NUM = %1").arg(current);
+    QMessageBox::StandardButton answer = QMessageBox::Cancel;
+    SetMessageResponder([&](const TMessageRequest &r) {
+        messages << r.text;
+        return r.kind == TMsgKind::Confirmation ? answer : QMessageBox::Ok;
+    });
+
+    const struct {
+        const char *what;
+        QMessageBox::StandardButton answer;
+        int left;
+    } deletions[] = {{"Esc", QMessageBox::Cancel, 1}, {"No: deleted without archiving", QMessageBox::No, 0}};
+    for (const auto &d : deletions) {
+        SCOPED_TRACE(d.what);
+        messages.clear();
+        answer = d.answer;
+        form->menuItem(QStringLiteral("N24"))->trigger();
+        EXPECT_EQ(messages.value(0), QStringLiteral("Сохранить удаляемую накладную в архиве?"));
+        EXPECT_EQ(db().scalar(there).toInt(), d.left);
+    }
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM SCL_ARCN WHERE UNICUM_NUM = %1").arg(current)).toInt(), 0);
+    EXPECT_FALSE(form->listData().locate(QStringLiteral("UNICUM_NUM"), current)) << "the row left the list";
+
+    // Mark all: closing the question marks nothing and says so; OK marks the tab's documents.
+    const QString marked = QStringLiteral("SELECT COUNT(*) FROM SCL_NAKL WHERE OTMETKA = :t");
+    const int before = db().scalar(marked, {{"t", true}}).toInt();
+    messages.clear();
+    answer = QMessageBox::NoButton;
+    form->menuItem(QStringLiteral("N41"))->trigger();
+    EXPECT_EQ(db().scalar(marked, {{"t", true}}).toInt(), before);
+    EXPECT_EQ(messages.value(1), QStringLiteral("Вам не разрешается доступ к данной функции программы!"));
+    answer = QMessageBox::Ok;
+    form->menuItem(QStringLiteral("N41"))->trigger();
+    EXPECT_EQ(db().scalar(marked, {{"t", true}}).toInt(), form->listData().rowCount());
+}
+
+MAREL_DB_ENGINES(DocRegisterCommandsWindowTest);
 
 } // namespace

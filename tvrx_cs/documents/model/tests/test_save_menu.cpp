@@ -198,9 +198,21 @@ TEST_F(SaveButtonTest, TheButtonRefusesWhatCannotBeSaved)
              t.deny("RshNoContr");
          },
          "Документ не может быть сохранен: не введен контракт"},
+        {"a correction no longer of the last date, without the day right",
+         [](SaveButtonTest &t) {
+             t.addLine(PageOutgoing, 1);
+             t.entry.doc.state(PageOutgoing).DocId = 5;
+             t.entry.doc.state(PageOutgoing).CorrDocDate = QDate(2026, 3, 1);
+             t.entry.env.notLastDocDate = [](const QDate &d) { return d == QDate(2026, 3, 1); };
+             t.deny("CorrLastDay_R");
+         },
+         "Документ не с последней датой!"},
     };
+    const int firstDocId = entry.doc.state(PageOutgoing).DocId;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
+        entry.doc.state(PageOutgoing).DocId = firstDocId;
+        entry.env.notLastDocDate = {};
         entry.doc.resetLines(PageOutgoing);
         entry.header(PageOutgoing).recipient = "Альфа";
         entry.doc.values(PageOutgoing).OrgCode = "ALFA";
@@ -213,6 +225,8 @@ TEST_F(SaveButtonTest, TheButtonRefusesWhatCannotBeSaved)
         EXPECT_FALSE(SaveButtonChecks(entry, PageOutgoing));
         EXPECT_EQ(asked, QStringList{QString::fromUtf8(c.message)});
     }
+    entry.doc.state(PageOutgoing).DocId = firstDocId;
+    entry.env.notLastDocDate = {};
     // In the closed period with the right to change it, the document passes.
     entry.doc.resetLines(PageOutgoing);
     entry.doc.values(PageOutgoing).OrgCode = "ALFA";
