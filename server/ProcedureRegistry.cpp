@@ -4,6 +4,7 @@
 #include "server/currency/CurrencyProcedures.h"
 #include "server/discounts/DiscountProcedures.h"
 #include "server/documents/DocumentProcedures.h"
+#include "server/documents/HeaderProcedures.h"
 #include "server/documents/LoadProcedures.h"
 #include "server/documents/NsfProcedures.h"
 #include "server/documents/SaveProcedures.h"
@@ -115,6 +116,7 @@ void installProcedures()
         {"A_SEL_PRIC_TV", &RegisterPriceListProcedures},
         {"I_CALC_NALG", &RegisterTaxProcedures},
         {"I_CALC_SKID", &RegisterDiscountProcedures},
+        {"I_CORR_HEAD", &RegisterHeaderProcedures},
     };
     for (const auto &group : groups)
         if (!registry.find(QString::fromLatin1(group.marker)))

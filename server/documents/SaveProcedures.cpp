@@ -1535,6 +1535,16 @@ QList<int> TakeIds(Database db, const QString &name, const QStringList &tables, 
     throw mrl::InternalError(QStringLiteral("Счетчик %1 не выдал новых номеров").arg(name));
 }
 
+QDate DocClosingDate(Database db, const QList<int> &warehouses)
+{
+    return closingDate(db, warehouses);
+}
+
+void CheckDocClosedPeriod(Database db, const QDate &date, bool bill, bool accounted, const QList<int> &warehouses)
+{
+    checkClosedPeriod(db, date, bill, accounted, closingDate(db, warehouses));
+}
+
 void RegisterSaveProcedures(ProcedureRegistry &registry)
 {
     registry.registerProcedure(QStringLiteral("INS_TMP_MOV3"), &insTmpMov3);

@@ -42,6 +42,7 @@
 // (free, less bills held in the accounting) and SCL_SROK.OSTATOK (lots) are
 // changed only here, so B_ALL_CALC_ARTIC and B_RECALC_PARTIA give them back.
 
+#include <QDate>
 #include <QString>
 #include <QList>
 #include <QStringList>
@@ -144,6 +145,14 @@ QList<QStringList> PackStagingCalls(const QList<TStagingLine> &lines);
 // skipped. Elsewhere the counter row of MRL_COUNTERS gives them and stays
 // locked until the caller's transaction ends.
 QList<int> TakeIds(mrl::db::Database db, const QString &name, const QStringList &tables, int count, const QString &column);
+
+// The latest closing date of the warehouses, their rows kept shared to the
+// end of the transaction (invalid when none is closed).
+QDate DocClosingDate(mrl::db::Database db, const QList<int> &warehouses);
+// mrl::Error "Период закрыт! ..." for a document dated before the closing
+// date of its warehouses unless the login may change the closed period.
+void CheckDocClosedPeriod(mrl::db::Database db, const QDate &date, bool bill, bool accounted,
+                          const QList<int> &warehouses);
 
 void RegisterSaveProcedures(ProcedureRegistry &registry);
 
