@@ -2,6 +2,7 @@
 #include "server/discounts/DemoDiscounts.h"
 #include "server/documents/DemoDocumentGoods.h"
 #include "server/documents/DemoDocuments.h"
+#include "server/documents/DemoExpenseLinks.h"
 #include "server/documents/DemoFiscal.h"
 #include "server/documents/DemoSavedDocuments.h"
 #include "server/payments/DemoPayments.h"
@@ -468,6 +469,7 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     // balances their ledger gives.
     RecountStock(db, {});
     FillDemoSavedDocuments(db, ids.main, ids.second, today);
+    FillDemoExpenseLinks(db, ids.main, today);
     FillDemoPayments(db, ids.main, today, todaysRate("USD"), payments);
     FillDemoCashSale(db, ids.main, today);
     tx.commit();
