@@ -1,0 +1,137 @@
+// A header correction made from the register shows in its row at once, as
+// a reload of the list then shows it too.
+
+#include "tvrx_cs/registers/DocRegisterWindow.h"
+#include "tvrx_cs/registers/RegisterRowUpdate.h"
+#include "tvrx_cs/registers/model/tests/RegisterFixture.h"
+
+#include "client/ConfigType.h"
+#include "client/ModuleServices.h"
+#include "client/SaveConfig.h"
+#include "clientui/MessageDlg.h"
+#include "server/ProcedureRegistry.h"
+#include "tvrx_cs/core/model/FilterMenu.h"
+#include "tvrx_cs/core/model/OtborValues.h"
+#include "testing/QStringPrinter.h"
+
+#include "platform/data/DataSetModel.h"
+#include "platform/ui/DataGrid.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+
+using namespace tvrx;
+
+namespace {
+
+class RegisterHeaderRowTest : public tvrx::testing::RegisterDbTest {
+protected:
+    void SetUp() override
+    {
+        RegisterDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        srv::installProcedures();
+        values.DateFrom = QDate(2026, 12, 1);
+        values.DateTo = QDate(2026, 12, 10);
+        for (const char *item : {"N79", "N85", "N91", "N82", "N88"})
+            menu.SetChecked(QLatin1String(item), true);
+        SetMessageResponder([this](const TMessageRequest &r) {
+            messages << r.text;
+            return QMessageBox::Ok;
+        });
+        InstallModuleServices({});
+        QFile::remove(TDestIni(DestWorkstation, WorkstationIniFileName).fileName());
+        DocRegisterState().RegisterSortOrder = 0;
+    }
+    void TearDown() override
+    {
+        SetMessageResponder({});
+        ReleaseModuleServices();
+        CompanyDbTest::TearDown();
+    }
+    std::unique_ptr<TForm100> openRegister()
+    {
+        auto inputs = [this] {
+            TDocFilterInputs in;
+            in.dialect = &db().dialect();
+            in.menu = &menu;
+            in.values = &values;
+            in.warehouseIds = {QStringLiteral("1"), QStringLiteral("2")};
+            return in;
+        };
+        auto form = std::make_unique<TForm100>(db(), inputs, [](const QString &) { return true; });
+        form->show();
+        QApplication::processEvents();
+        return form;
+    }
+    // The grid's texts of Fields in the row of document Id.
+    static QString rowTexts(TForm100 &form, int id, const QStringList &fields)
+    {
+        mrl::data::DataSet &d = form.listData();
+        const QAbstractItemModel *m = form.list()->model();
+        for (int r = 0; r < m->rowCount(); ++r) {
+            if (d.rowValue(r, d.fieldByName(QStringLiteral("UNICUM_NUM")).slot()).toInt() != id)
+                continue;
+            QStringList out;
+            for (const QString &f : fields)
+                out << m->index(r, form.list()->dataModel()->columnOf(d.findField(f))).data().toString();
+            return out.join('|');
+        }
+        return QStringLiteral("no row");
+    }
+
+    TFilterMenuState menu;
+    TOtborValues values;
+    QStringList messages;
+};
+
+TEST_P(RegisterHeaderRowTest, TheCorrectedHeaderShowsInTheRowAsAReloadShowsIt)
+{
+    auto form = openRegister();
+    mrl::data::DataSet &list = form->listData();
+    const QStringList fields{"CHERZ_KOGO", "OSNOVANIE", "VID_DOC", "L_CP2_PLAT", "CONTRLDATE", "BUHSCHETPL"};
+    for (const QString &f : fields)
+        list.fieldByName(f).setVisible(true);
+    ASSERT_TRUE(form->ReopenRegister(0));
+    const QString before = rowTexts(*form, 4, fields);
+
+    TCorrHeadValues v;
+    v.docId = 4;
+    v.bill = true;
+    v.accounted = true;
+    v.throughWhom = QStringLiteral("Петров");
+    v.ground = QStringLiteral("Договор 5");
+    v.operation = QStringLiteral("ОПТ");
+    v.info = QStringLiteral("И-1");
+    v.controlDate = QStringLiteral("20.12.2026");
+    v.account = QStringLiteral("62.01");
+    const auto call = [&](const mrl::db::Params &p) { return mrl::db::callProcedure(db(), "I_CORR_HEAD", p); };
+    ASSERT_EQ(SaveDocHeader(call, v, false, false, {}), TCorrHeadOutcome::Saved);
+    ASSERT_TRUE(list.locate(QStringLiteral("UNICUM_NUM"), 4));
+    SetRegisterFieldValues(list, CorrHeadRowValues(v));
+    const QString shown = rowTexts(*form, 4, fields);
+    EXPECT_NE(shown, before);
+    EXPECT_EQ(shown, "Петров|Договор 5|ОПТ|И-1|20.12.2026|62.01");
+    // Another row is not touched.
+    const QString other = rowTexts(*form, 1, fields);
+    ASSERT_TRUE(form->ReopenRegister(0));
+    EXPECT_EQ(rowTexts(*form, 4, fields), shown);
+    EXPECT_EQ(rowTexts(*form, 1, fields), other);
+
+    // A control date that is no date shows empty, as it is stored.
+    v.controlDate = QStringLiteral("32.13.2026");
+    ASSERT_EQ(SaveDocHeader(call, v, false, false, {}), TCorrHeadOutcome::Saved);
+    ASSERT_TRUE(list.locate(QStringLiteral("UNICUM_NUM"), 4));
+    SetRegisterFieldValues(list, CorrHeadRowValues(v));
+    EXPECT_EQ(rowTexts(*form, 4, fields), "Петров|Договор 5|ОПТ|И-1||62.01");
+    ASSERT_TRUE(form->ReopenRegister(0));
+    EXPECT_EQ(rowTexts(*form, 4, fields), "Петров|Договор 5|ОПТ|И-1||62.01");
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+}
+
+MAREL_DB_ENGINES(RegisterHeaderRowTest);
+
+} // namespace
