@@ -21,8 +21,9 @@ bool isDateText(const QString &text)
     return QDate::fromString(text.left(10), QStringLiteral("dd.MM.yyyy")).isValid();
 }
 
-// A stored date-time as the register shows it: the time only when not midnight.
-QString rowDateText(const QVariant &v)
+} // namespace
+
+QString StoredDateText(const QVariant &v)
 {
     if (!v.isValid() || v.isNull())
         return {};
@@ -36,8 +37,6 @@ QString rowDateText(const QVariant &v)
     return at.time() == QTime(0, 0) ? at.date().toString(QStringLiteral("dd.MM.yyyy"))
                                     : at.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
 }
-
-} // namespace
 
 TDopFarmRow CorrectDopFarm(mrl::db::Database db, const TDopFarmCorrection &c)
 {
@@ -59,7 +58,7 @@ TDopFarmRow CorrectDopFarm(mrl::db::Database db, const TDopFarmCorrection &c)
     const char *const columns[] = {"OTDELDATE", "VOZVRDATE", "SCLADDATE"};
     TDopFarmRow row;
     for (int k = 0; k < 3; ++k)
-        row[k] = typed[k] == c.shown[k] ? QStringLiteral("-") : rowDateText(r.resultSet().value(0, QLatin1String(columns[k])));
+        row[k] = typed[k] == c.shown[k] ? QStringLiteral("-") : StoredDateText(r.resultSet().value(0, QLatin1String(columns[k])));
     return row;
 }
 

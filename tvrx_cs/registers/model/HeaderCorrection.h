@@ -19,6 +19,10 @@
 
 namespace tvrx {
 
+// A stored date-time as the register and the dialog show it: "dd.mm.yyyy",
+// with " hh:mm:ss" when the time is not midnight; empty for NULL.
+QString StoredDateText(const QVariant &value);
+
 struct TDopFarmCorrection {
     int docId = 0;
     bool archive = false;

@@ -1,7 +1,9 @@
 // A header correction made from the register shows in its row at once, as
 // a reload of the list then shows it too.
 
+#include "tvrx_cs/registers/DocInfoCorrection.h"
 #include "tvrx_cs/registers/DocRegisterWindow.h"
+#include "tvrx_cs/registers/FarmDatesDialog.h"
 #include "tvrx_cs/registers/RegisterRowUpdate.h"
 #include "tvrx_cs/registers/model/tests/RegisterFixture.h"
 
@@ -10,6 +12,7 @@
 #include "client/SaveConfig.h"
 #include "clientui/MessageDlg.h"
 #include "server/ProcedureRegistry.h"
+#include "server/documents/HeaderProcedures.h"
 #include "tvrx_cs/core/model/FilterMenu.h"
 #include "tvrx_cs/core/model/OtborValues.h"
 #include "testing/QStringPrinter.h"
@@ -21,6 +24,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLineEdit>
 
 using namespace tvrx;
 
@@ -49,6 +53,7 @@ protected:
     void TearDown() override
     {
         SetMessageResponder({});
+        srv::SetHeaderServerClock({});
         ReleaseModuleServices();
         CompanyDbTest::TearDown();
     }
@@ -130,6 +135,51 @@ TEST_P(RegisterHeaderRowTest, TheCorrectedHeaderShowsInTheRowAsAReloadShowsIt)
     ASSERT_TRUE(form->ReopenRegister(0));
     EXPECT_EQ(rowTexts(*form, 4, fields), "Петров|Договор 5|ОПТ|И-1||62.01");
     EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+}
+
+TEST_P(RegisterHeaderRowTest, TheCorrectedAdditionalInformationShowsInTheRow)
+{
+    db().exec("UPDATE SCL_NAKL SET VOZVRDATE = :v WHERE UNICUM_NUM = 2", {{"v", QDateTime(QDate(2026, 12, 11), QTime(8, 15))}});
+    auto form = openRegister();
+    mrl::data::DataSet &list = form->listData();
+    const QStringList fields{"TOWN_OTPR", "OTDELDATE", "VOZVRDATE", "NUMSCHETPL"};
+    for (const QString &f : fields)
+        list.fieldByName(f).setVisible(true);
+    ASSERT_TRUE(form->ReopenRegister(0));
+    ASSERT_TRUE(list.locate(QStringLiteral("UNICUM_NUM"), 2));
+    srv::SetHeaderServerClock([] { return QDateTime(QDate(2026, 12, 12), QTime(9, 0)); });
+    QString shownReturn;
+    TDocInfoCorrectionCall call;
+    call.db = db();
+    call.list = &list;
+    call.docId = 2;
+    call.packing = true;
+    call.exec = [&](TFormFarmDates &d) {
+        shownReturn = d.dateEdit(TFormFarmDates::TagReturned)->text();
+        d.findChild<QLineEdit *>("Edit5")->setText("Тула");
+        d.findChild<QLineEdit *>("Edit1")->setText("СФ-9");
+        d.dateEdit(TFormFarmDates::TagDepartment)->setText("20.12.2026");
+        return true;
+    };
+    ASSERT_TRUE(CorrectDocAdditionalInfo(call));
+    EXPECT_EQ(shownReturn, "11.12.2026");
+    // The department date with the server's 09:00 on its own day; the return date as it was.
+    const QString shown = rowTexts(*form, 2, fields);
+    EXPECT_EQ(shown, "Тула|20.12.2026 09:00:00|11.12.2026 08:15:00|СФ-9");
+    ASSERT_TRUE(form->ReopenRegister(0));
+    EXPECT_EQ(rowTexts(*form, 2, fields), shown);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+
+    // Cancel writes nothing; a document gone is told.
+    call.exec = [](TFormFarmDates &d) {
+        d.findChild<QLineEdit *>("Edit5")->setText("Орёл");
+        return false;
+    };
+    EXPECT_FALSE(CorrectDocAdditionalInfo(call));
+    EXPECT_EQ(rowsOf("SELECT TOWN_OTPR FROM SCL_NAKL WHERE UNICUM_NUM = 2"), "Тула");
+    call.docId = 999;
+    EXPECT_FALSE(CorrectDocAdditionalInfo(call));
+    EXPECT_EQ(messages, QStringList{"Документ не найден"});
 }
 
 MAREL_DB_ENGINES(RegisterHeaderRowTest);
