@@ -2,6 +2,7 @@
 // a reload of the list then shows it too.
 
 #include "tvrx_cs/registers/DocInfoCorrection.h"
+#include "tvrx_cs/registers/DocNoteDialog.h"
 #include "tvrx_cs/registers/DocRegisterWindow.h"
 #include "tvrx_cs/registers/FarmDatesDialog.h"
 #include "tvrx_cs/registers/RegisterRowUpdate.h"
@@ -25,6 +26,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 
 using namespace tvrx;
 
@@ -180,6 +182,43 @@ TEST_P(RegisterHeaderRowTest, TheCorrectedAdditionalInformationShowsInTheRow)
     call.docId = 999;
     EXPECT_FALSE(CorrectDocAdditionalInfo(call));
     EXPECT_EQ(messages, QStringList{"Документ не найден"});
+}
+
+TEST_P(RegisterHeaderRowTest, ANoteKeepsItsFirstLineShortAndAllItsLines)
+{
+    const struct {
+        const char *name;
+        bool archive;
+        const char *typed;
+        const char *shortNote, *note;
+    } cases[] = {
+        {"three lines", false, "Срочно\nЗвонить\nПосле обеда", "Срочно", "Срочно\r\nЗвонить\r\nПосле обеда"},
+        {"empty", false, "", "", ""},
+        {"archive", true, "Архив", "Архив", "Архив"},
+    };
+    db().exec("INSERT INTO SCL_ARCN (UNICUM_NUM, TYPE_DOC, PRIMECH_PO) VALUES (2, 'П', 'было')");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString table = c.archive ? "SCL_ARCN" : "SCL_NAKL";
+        db().exec("UPDATE " + table + " SET PRIMECH_PO = :p WHERE UNICUM_NUM = 2", {{"p", "было\r\nраньше"}});
+        QString shown;
+        ASSERT_TRUE(EditDocNote(db(), 2, c.archive, nullptr, [&](TFormCorrPrim &d) {
+            shown = d.memo()->toPlainText();
+            d.memo()->setPlainText(c.typed);
+            return true;
+        }));
+        EXPECT_EQ(shown, "было\nраньше");
+        EXPECT_EQ(db().scalar("SELECT PRIMECH_NC FROM " + table + " WHERE UNICUM_NUM = 2").toString(), c.shortNote);
+        EXPECT_EQ(db().scalar("SELECT PRIMECH_PO FROM " + table + " WHERE UNICUM_NUM = 2").toString(), c.note);
+    }
+    // Cancel stores nothing.
+    db().exec("UPDATE SCL_NAKL SET PRIMECH_PO = :p WHERE UNICUM_NUM = 2", {{"p", "было\r\nраньше"}});
+    EXPECT_FALSE(EditDocNote(db(), 2, false, nullptr, [](TFormCorrPrim &d) {
+        d.memo()->setPlainText("другое");
+        return false;
+    }));
+    EXPECT_EQ(db().scalar("SELECT PRIMECH_PO FROM SCL_NAKL WHERE UNICUM_NUM = 2").toString(), "было\r\nраньше");
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
 }
 
 MAREL_DB_ENGINES(RegisterHeaderRowTest);
