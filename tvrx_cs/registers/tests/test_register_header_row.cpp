@@ -1,6 +1,7 @@
 // A header correction made from the register shows in its row at once, as
 // a reload of the list then shows it too.
 
+#include "tvrx_cs/registers/CorrHeadDialog.h"
 #include "tvrx_cs/registers/DocInfoCorrection.h"
 #include "tvrx_cs/registers/DocNoteDialog.h"
 #include "tvrx_cs/registers/DocRegisterWindow.h"
@@ -25,6 +26,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -219,6 +221,56 @@ TEST_P(RegisterHeaderRowTest, ANoteKeepsItsFirstLineShortAndAllItsLines)
     }));
     EXPECT_EQ(db().scalar("SELECT PRIMECH_PO FROM SCL_NAKL WHERE UNICUM_NUM = 2").toString(), "было\r\nраньше");
     EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+}
+
+TEST_P(RegisterHeaderRowTest, TheHeaderDialogRefusesByRightsAndRequiredFieldsOrSavesIntoTheRow)
+{
+    const struct {
+        const char *name;
+        QStringList denied;
+        bool groundOnly;
+        const char *message; // empty: saved
+        const char *row;     // CHERZ_KOGO|OSNOVANIE|CONTR_POR afterwards
+    } cases[] = {
+        {"saved", {}, false, "", "Петров|Договор 5|K7"},
+        {"the bill's right", {"CORR_SCHET"}, false, "Коррекция запрещена", "||"},
+        {"header right", {"CorrHeadNkl"}, false, "Коррекция запрещена", "||"},
+        {"register right, no ground-only", {"CorrReestr"}, false, "Коррекция запрещена!", "||"},
+        {"register right, ground only", {"CorrReestr"}, true, "", "|Договор 5|"},
+        {"contract required", {"IdNoContr", "IdNoInfo"}, false, "Не указан контракт", "||"},
+    };
+    auto form = openRegister();
+    mrl::data::DataSet &list = form->listData();
+    const QStringList fields{"CHERZ_KOGO", "OSNOVANIE", "CONTR_POR"};
+    for (const QString &f : fields)
+        list.fieldByName(f).setVisible(true);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        db().exec("UPDATE SCL_NAKL SET CHERZ_KOGO = NULL, OSNOVANIE = NULL, CONTR_POR = NULL, L_CP2_PLAT = 'И' WHERE UNICUM_NUM = 4");
+        ASSERT_TRUE(form->ReopenRegister(0));
+        ASSERT_TRUE(list.locate(QStringLiteral("UNICUM_NUM"), 4));
+        TDocHeaderCorrectionCall call;
+        call.db = db();
+        call.list = &list;
+        call.docId = 4;
+        call.groundOnlyAllowed = c.groundOnly;
+        call.allowed = [&](const QString &r) { return !c.denied.contains(r); };
+        call.exec = [&](TFormCorrHead &d) {
+            if (d.throughWhom->isEnabled())
+                d.throughWhom->setText("Петров");
+            d.ground->setText("Договор 5");
+            if (d.contract->isEnabled() && !c.denied.contains("IdNoContr"))
+                d.contract->setEditText("K7");
+            return true;
+        };
+        const TCorrHeadOutcome o = CorrectDocHeader(call);
+        EXPECT_EQ(o, QString(c.message).isEmpty() ? TCorrHeadOutcome::Saved : TCorrHeadOutcome::NotSaved);
+        EXPECT_EQ(messages.join('|'), c.message);
+        EXPECT_EQ(rowTexts(*form, 4, fields), c.row);
+        ASSERT_TRUE(form->ReopenRegister(0));
+        EXPECT_EQ(rowTexts(*form, 4, fields), c.row);
+    }
 }
 
 MAREL_DB_ENGINES(RegisterHeaderRowTest);
