@@ -124,6 +124,23 @@ std::optional<HeaderRow> lockHeader(Database &db, int id, bool archive)
     return r;
 }
 
+// The warehouses whose closing dates hold for the document: its header's
+// and its lines'.
+QList<int> docWarehouses(Database &db, int id, bool archive, int header)
+{
+    QList<int> out;
+    if (header > 0)
+        out << header;
+    Query q(db);
+    q.exec(QStringLiteral("SELECT DISTINCT ID_SCLAD FROM ") + (archive ? QStringLiteral("SCL_ARCM") : QStringLiteral("SCL_MOVE"))
+               + QStringLiteral(" WHERE UNICUM_NUM = :u AND ID_SCLAD IS NOT NULL"),
+           {{"u", id}});
+    while (q.next())
+        if (!out.contains(q.value(0).toInt()))
+            out << q.value(0).toInt();
+    return out;
+}
+
 void refuseCorrection()
 {
     throw mrl::Error(QStringLiteral("Коррекция запрещена"));
@@ -155,12 +172,12 @@ ProcResult getDopFarm(ProcContext &c)
 }
 
 // The additional-information rights: the login's own, whatever the client showed.
-void checkDopFarmAllowed(Database &db, const HeaderRow &doc)
+void checkDopFarmAllowed(Database &db, const HeaderRow &doc, int id, bool archive)
 {
     requireRight(db, "CorrDopInf");
     if (doc.paid)
         requireRight(db, "CorrOplDoc");
-    CheckDocClosedPeriod(db, doc.date, doc.kind == KindBill, doc.accounted, {doc.warehouse});
+    CheckDocClosedPeriod(db, doc.date, doc.kind == KindBill, doc.accounted, docWarehouses(db, id, archive, doc.warehouse));
 }
 
 // dbo.I_CORR_DOP_FARM
@@ -175,7 +192,7 @@ ProcResult corrDopFarm(ProcContext &c)
         out.returnValue = kHeaderDocMissing;
         return out;
     }
-    checkDopFarmAllowed(db, *doc);
+    checkDopFarmAllowed(db, *doc, id, archive);
 
     // The typed day with the server's time of day: the clock is read in
     // this transaction, and the day never moves.
@@ -241,21 +258,27 @@ std::map<std::pair<int, QString>, BillLine> billLines(Database &db, int id)
     return lines;
 }
 
-// The first article whose free stock (locked, in the order of warehouse and
-// article) does not cover the bill; empty when all do.
-QString freeShortage(Database &db, const std::map<std::pair<int, QString>, BillLine> &lines)
+// The goods rows of the bill locked in the order of warehouse and article
+// (before the warehouses' closing dates), with their free stock.
+std::map<std::pair<int, QString>, double> lockBillGoods(Database &db, const std::map<std::pair<int, QString>, BillLine> &lines)
 {
-    QString shortage;
-    for (const auto &[key, line] : lines) {
-        const double free = db.scalar(QStringLiteral("SELECT COALESCE(REZ_KOLCH, 0) FROM SCL_ARTC WHERE ID_SCLAD = :s"
-                                                     " AND COD_ARTIC = :a")
-                                          + db.dialect().forUpdate(),
-                                      {{"s", key.first}, {"a", key.second}})
-                                .toDouble();
-        if (shortage.isEmpty() && line.quantity > free + kHeaderEps)
-            shortage = key.second;
-    }
-    return shortage;
+    std::map<std::pair<int, QString>, double> free;
+    for (const auto &[key, line] : lines)
+        free[key] = db.scalar(QStringLiteral("SELECT COALESCE(REZ_KOLCH, 0) FROM SCL_ARTC WHERE ID_SCLAD = :s AND COD_ARTIC = :a")
+                                  + db.dialect().forUpdate(),
+                              {{"s", key.first}, {"a", key.second}})
+                        .toDouble();
+    return free;
+}
+
+// The first article whose free stock does not cover the bill; empty when all do.
+QString freeShortage(const std::map<std::pair<int, QString>, BillLine> &lines,
+                     const std::map<std::pair<int, QString>, double> &free)
+{
+    for (const auto &[key, line] : lines)
+        if (line.quantity > free.at(key) + kHeaderEps)
+            return key.second;
+    return {};
 }
 
 // The first article priced off the contract's own price for the buyer.
@@ -368,12 +391,22 @@ ProcResult corrHead(ProcContext &c)
     if (accounted != doc->accounted)
         changed << QStringLiteral("STND_UCHET");
 
+    // A bill that becomes accounted holds its goods, one that stops frees them:
+    // their rows are locked before the warehouses' closing dates.
+    const bool holds = !archive && changed.contains(QStringLiteral("STND_UCHET"));
+    std::map<std::pair<int, QString>, BillLine> lines;
+    std::map<std::pair<int, QString>, double> free;
+    if (holds) {
+        lines = billLines(db, id);
+        free = lockBillGoods(db, lines);
+    }
+
     requireRight(db, docKindRight(doc->kind));
     if (doc->paid)
         requireRight(db, "CorrOplDoc");
     const bool throughWhomOnly = changed == QStringList{QStringLiteral("CHERZ_KOGO")};
     if (!throughWhomOnly && !changed.isEmpty()) {
-        CheckDocClosedPeriod(db, doc->date, bill, doc->accounted, {doc->warehouse});
+        CheckDocClosedPeriod(db, doc->date, bill, doc->accounted, docWarehouses(db, id, archive, doc->warehouse));
         if (!groundOnly && changed != QStringList{QStringLiteral("OSNOVANIE")})
             requireRight(db, "CorrHeadNkl");
     }
@@ -386,14 +419,10 @@ ProcResult corrHead(ProcContext &c)
         requireRight(db, doc->accounted ? "ChngNoUch" : "ChngUchNo");
     }
 
-    // A bill that becomes accounted holds its goods: the stock, the
-    // contract's prices and the buyer's credit are tested first.
-    const bool holds = !archive && changed.contains(QStringLiteral("STND_UCHET"));
-    std::map<std::pair<int, QString>, BillLine> lines;
-    if (holds)
-        lines = billLines(db, id);
+    // Becoming accounted: the stock, the contract's prices and the buyer's
+    // credit are tested first.
     if (holds && accounted) {
-        const QString shortage = freeShortage(db, lines);
+        const QString shortage = freeShortage(lines, free);
         if (!shortage.isEmpty()) {
             if (ask)
                 return corrHeadAnswer(shortage, CorrHeadFreeStock);

@@ -182,15 +182,20 @@ TEST_P(HeaderProceduresTest, HeaderRightsOfTheLogin)
 {
     const struct {
         const char *denied;
-        const char *change; // the column changed, or "" none
+        const char *change;  // the column changed, or "" none
+        bool paid, closed;   // the bill paid; its period closed
         const char *refusal; // empty: saved
     } cases[] = {
-        {"CORR_SCHET", "CHERZ_KOGO", "Коррекция запрещена"},
-        {"CorrHeadNkl", "MY_ORGANIZ", "Коррекция запрещена"},
-        {"CorrHeadNkl", "CHERZ_KOGO", ""},
-        {"RshOverCred", "STND_UCHET", "Превышение кредита на 500,00 руб.!"},
-        {"ChngUchNo", "STND_UCHET", "Коррекция запрещена"},
-        {"Corr_CntrlSrok", "CONTRLDATE", "Коррекция запрещена"},
+        {"CORR_SCHET", "CHERZ_KOGO", false, false, "Коррекция запрещена"},
+        {"CorrHeadNkl", "MY_ORGANIZ", false, false, "Коррекция запрещена"},
+        {"CorrHeadNkl", "CHERZ_KOGO", false, false, ""},
+        {"RshOverCred", "STND_UCHET", false, false, "Превышение кредита на 500,00 руб.!"},
+        {"ChngUchNo", "STND_UCHET", false, false, "Коррекция запрещена"},
+        {"Corr_CntrlSrok", "CONTRLDATE", false, false, "Коррекция запрещена"},
+        {"CorrOplDoc", "OSNOVANIE", true, false, "Коррекция запрещена"},
+        {"CorrOplDoc", "OSNOVANIE", false, false, ""},
+        {"CORR_CLOSE", "MY_ORGANIZ", false, true, "Период закрыт! Ввод и коррекция запрещены"},
+        {"CORR_CLOSE", "CHERZ_KOGO", false, true, ""},
     };
     const QString password = QStringLiteral("Пароль-1");
     const QString clerk = addClerkDenied("CorrDopInf", "Доп. информация", password);
@@ -203,8 +208,10 @@ TEST_P(HeaderProceduresTest, HeaderRightsOfTheLogin)
         db().exec("INSERT INTO SEC_ITEMS (ptrCOD, ptrGROUP) VALUES (:c, :g)", {{"c", c.denied}, {"g", group}});
         const int id = bill(150, false);
         db().exec("UPDATE SCL_NAKL SET MY_ORGANIZ = 'Моя', L_CP2_PLAT = 'И', OSNOVANIE = 'Договор', VALUTROUBL = :t,"
-                  " NOT_NAL = :f, CONTR_POR = 'K1' WHERE UNICUM_NUM = :u",
-                  {{"t", true}, {"f", false}, {"u", id}});
+                  " NOT_NAL = :f, CONTR_POR = 'K1', OPLATA_SCH = :p WHERE UNICUM_NUM = :u",
+                  {{"t", true}, {"f", false}, {"p", c.paid}, {"u", id}});
+        db().exec("UPDATE SCLAD_R SET D_1 = :d WHERE ID_SCLAD = :s",
+                  {{"d", c.closed ? QVariant(QDate(2026, 3, 31)) : QVariant()}, {"s", sclad[0]}});
         mrl::db::Params p = header(id, 0);
         p.insert("cherz_kogo", "");
         const QString change = c.change;
@@ -216,7 +223,10 @@ TEST_P(HeaderProceduresTest, HeaderRightsOfTheLogin)
             p.insert("stnd_uchet", 1);
         else if (change == "CONTRLDATE")
             p.insert("contrldate", "01.04.2026");
-        const QString before = rowsOf("SELECT CHERZ_KOGO, MY_ORGANIZ, STND_UCHET FROM SCL_NAKL WHERE UNICUM_NUM = :u", {{"u", id}});
+        else if (change == "OSNOVANIE")
+            p.insert("osnovanie", "Счет 9");
+        const QString before =
+            rowsOf("SELECT CHERZ_KOGO, MY_ORGANIZ, STND_UCHET, OSNOVANIE FROM SCL_NAKL WHERE UNICUM_NUM = :u", {{"u", id}});
         QString refusal;
         try {
             mrl::db::callProcedure(connectAs(clerk, password), "I_CORR_HEAD", p);
@@ -224,7 +234,8 @@ TEST_P(HeaderProceduresTest, HeaderRightsOfTheLogin)
             refusal = e.message();
         }
         EXPECT_EQ(refusal, c.refusal);
-        const QString after = rowsOf("SELECT CHERZ_KOGO, MY_ORGANIZ, STND_UCHET FROM SCL_NAKL WHERE UNICUM_NUM = :u", {{"u", id}});
+        const QString after =
+            rowsOf("SELECT CHERZ_KOGO, MY_ORGANIZ, STND_UCHET, OSNOVANIE FROM SCL_NAKL WHERE UNICUM_NUM = :u", {{"u", id}});
         if (!refusal.isEmpty())
             EXPECT_EQ(after, before);
         else
