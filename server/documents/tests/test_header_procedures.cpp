@@ -243,6 +243,22 @@ TEST_P(HeaderProceduresTest, HeaderRightsOfTheLogin)
     }
 }
 
+TEST_P(HeaderProceduresTest, ALoginDeniedTheRegisterCorrectionChangesTheGroundOnly)
+{
+    const int id = bill(20, false);
+    db().exec("UPDATE SCL_NAKL SET MY_ORGANIZ = 'Моя', OSNOVANIE = 'Договор' WHERE UNICUM_NUM = :u", {{"u", id}});
+    const QString password = QStringLiteral("Пароль-1");
+    const QString clerk = addClerkDenied("CorrReestr", "Коррекция из реестра", password);
+    mrl::db::Params p = header(id, 1);
+    p.insert("my_organiz", "Другая");
+    p.insert("osnovanie", "Счет 9");
+    EXPECT_EQ(mrl::db::callProcedure(connectAs(clerk, password), "I_CORR_HEAD", p).returnValue, 0);
+    // The through-whom text sent ("Петров") is not taken either.
+    EXPECT_EQ(rowsOf("SELECT MY_ORGANIZ, OSNOVANIE, CHERZ_KOGO FROM SCL_NAKL WHERE UNICUM_NUM = :u", {{"u", id}}), "Моя Счет 9 ");
+    EXPECT_FALSE(db().scalar("SELECT STND_UCHET FROM SCL_NAKL WHERE UNICUM_NUM = :u", {{"u", id}}).toBool());
+    EXPECT_EQ(freeA1(), "200 200");
+}
+
 MAREL_DB_ENGINES(HeaderProceduresTest);
 
 } // namespace
