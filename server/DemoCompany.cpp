@@ -2,6 +2,7 @@
 #include "server/discounts/DemoDiscounts.h"
 #include "server/documents/DemoDocumentGoods.h"
 #include "server/documents/DemoDocuments.h"
+#include "server/documents/DemoExpenseLinks.h"
 #include "server/documents/DemoFiscal.h"
 #include "server/documents/DemoSavedDocuments.h"
 #include "server/documents/DemoSplitInvoice.h"
@@ -473,6 +474,7 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     RecountStock(db, {});
     FillDemoSavedDocuments(db, ids.main, ids.second, today);
     FillDemoSplitInvoice(db, ids.main, ids.retail, today);
+    FillDemoExpenseLinks(db, ids.main, today);
     FillDemoPayments(db, ids.main, today, todaysRate("USD"), payments);
     FillDemoRegisterPayments(db, ids.main, today);
     FillDemoCashSale(db, ids.main, today);

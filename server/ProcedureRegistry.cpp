@@ -5,6 +5,7 @@
 #include "server/discounts/DiscountProcedures.h"
 #include "server/documents/DocumentProcedures.h"
 #include "server/documents/DeleteProcedures.h"
+#include "server/documents/HeaderProcedures.h"
 #include "server/documents/LoadProcedures.h"
 #include "server/documents/NsfProcedures.h"
 #include "server/documents/SaveProcedures.h"
@@ -125,6 +126,7 @@ void installProcedures()
         {"sp_ManageArtc2Cell2", &RegisterCellProcedures},
         {"I_LINK_SCM_TOMOVE", &RegisterShipmentLinkProcedures},
         {"I_SET_SCLAD_COEFF", &RegisterCoefficientProcedures},
+        {"I_CORR_HEAD", &RegisterHeaderProcedures},
     };
     for (const auto &group : groups)
         if (!registry.find(QString::fromLatin1(group.marker)))

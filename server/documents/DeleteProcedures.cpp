@@ -133,7 +133,7 @@ void checkDocumentDeletion(Database &db, const DelRecord &r, const QList<int> &w
     if (r.accounted && !delAllows(db, "CorrUchDoc"))
         delRefuse(kAccountedDenied);
     // A bill is held to the stricter closed-period rule only when it is paid.
-    CheckClosedPeriod(db, r.date, bill && !r.paid, r.accounted, ClosingDateFor(db, warehouses));
+    CheckDocClosedPeriod(db, r.date, bill && !r.paid, r.accounted, warehouses);
     if (!archived && !delAllows(db, "DelOnUnaccScl") && hiddenWarehouse(db, head, lines, doc).isValid())
         delRefuse(kHiddenWarehouse);
 }
@@ -331,7 +331,7 @@ ProcResult iDeletePlat(ProcContext &c)
                                                              " UNION SELECT ID_SCLAD FROM SCL_PLAT WHERE UNICUM_PLT = :u"),
                                           plt);
     // Payments keep to the closed period as bills do: the not-a-bill right does not apply.
-    CheckClosedPeriod(db, r.date, true, r.accounted, ClosingDateFor(db, warehouses));
+    CheckDocClosedPeriod(db, r.date, true, r.accounted, warehouses);
     const QList<int> lineWarehouses =
         delWarehouses(db, QStringLiteral("SELECT DISTINCT ID_SCLAD FROM SCL_PMOV WHERE UNICUM_PLT = :u"), plt);
     // A payment saved with its document goes with the document only.

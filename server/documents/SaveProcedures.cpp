@@ -1479,16 +1479,6 @@ bool RemoveLiveDocument(Database &db, int doc, bool archive)
     return true;
 }
 
-QDate ClosingDateFor(Database &db, const QList<int> &warehouses)
-{
-    return closingDate(db, warehouses);
-}
-
-void CheckClosedPeriod(Database &db, const QDate &date, bool bill, bool accounted, const QDate &closed)
-{
-    checkClosedPeriod(db, date, bill, accounted, closed);
-}
-
 QString PackStagingLine(const TStagingLine &line)
 {
     QString text = packFlags(line);
@@ -1574,6 +1564,16 @@ QList<int> TakeIds(Database db, const QString &name, const QStringList &tables, 
             return ids;
     }
     throw mrl::InternalError(QStringLiteral("Счетчик %1 не выдал новых номеров").arg(name));
+}
+
+QDate DocClosingDate(Database db, const QList<int> &warehouses)
+{
+    return closingDate(db, warehouses);
+}
+
+void CheckDocClosedPeriod(Database db, const QDate &date, bool bill, bool accounted, const QList<int> &warehouses)
+{
+    checkClosedPeriod(db, date, bill, accounted, closingDate(db, warehouses));
 }
 
 void RegisterSaveProcedures(ProcedureRegistry &registry)

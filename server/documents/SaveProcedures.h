@@ -153,11 +153,13 @@ int NumberStoredDocument(mrl::db::Database &db, int doc);
 // the payment saved with it, copying it into the archive first when
 // Archive; false when it is not there. Runs in the caller's transaction.
 bool RemoveLiveDocument(mrl::db::Database &db, int doc, bool archive);
-// The latest closing date of Warehouses (invalid when none is closed).
-QDate ClosingDateFor(mrl::db::Database &db, const QList<int> &warehouses);
-// Raises "Период закрыт! Ввод и коррекция запрещены" when Date lies before
-// Closed and the login may not change the closed period for the document.
-void CheckClosedPeriod(mrl::db::Database &db, const QDate &date, bool bill, bool accounted, const QDate &closed);
+// The latest closing date of the warehouses, their rows kept shared to the
+// end of the transaction (invalid when none is closed).
+QDate DocClosingDate(mrl::db::Database db, const QList<int> &warehouses);
+// mrl::Error "Период закрыт! ..." for a document dated before the closing
+// date of its warehouses unless the login may change the closed period.
+void CheckDocClosedPeriod(mrl::db::Database db, const QDate &date, bool bill, bool accounted,
+                          const QList<int> &warehouses);
 
 void RegisterSaveProcedures(ProcedureRegistry &registry);
 

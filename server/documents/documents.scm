@@ -3474,6 +3474,33 @@ object TDataBaseInfo
       Hide = False
       MaxColNum = 0
       Writers = wrLogins
+    end
+    item
+      DisplayName = 'SCL_LINK'
+      Columns = <
+        item
+          DisplayName = 'LK_SRC_CREATEDATE'
+          PhisicalType = 'datetime'
+          DataLength = 8
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'LK_DST_CREATEDATE'
+          PhisicalType = 'datetime'
+          DataLength = 8
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_SCL_LINK'
+      PrimaryKeyFields = 'LK_SRC_CREATEDATE,LK_DST_CREATEDATE'
+      SKeys = <>
+      FKeys = <>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrLogins
     end>
   Procedures = <>
   Triggers = <>

@@ -90,11 +90,13 @@ void LoadAdditionalInfo(TDocAdditionalInfo &info, const std::function<QVariant(c
         info.SCH_DATE = load.billDate;
 }
 
-void ResetAdditionalInfo(TDocAdditionalInfo &info, const QString &docDate, bool clear, bool packing)
+void ResetAdditionalInfo(TDocAdditionalInfo &info, const QString &docDate, bool clear, bool packing, bool billDate)
 {
     info = {};
     info.OTGRDATE = clear ? QString() : docDate;
     info.OPLTDATE = info.OTDELDATE = info.VOZVRDATE = info.SCLADDATE = info.SCH_DATE = info.OTGRDATE;
+    if (billDate)
+        info.SCH_DATE = docDate;
     if (packing)
         info.OTDELDATE = info.VOZVRDATE = QString();
 }

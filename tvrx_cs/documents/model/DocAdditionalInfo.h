@@ -30,7 +30,9 @@ void LoadAdditionalInfo(TDocAdditionalInfo &info, const std::function<QVariant(c
                         const TAdditionalInfoLoad &load);
 
 // A new document: the dates from the document date (none with Clear), the
-// department dates none in packing mode, the texts empty.
-void ResetAdditionalInfo(TDocAdditionalInfo &info, const QString &docDate, bool clear, bool packing);
+// department dates none in packing mode, the texts empty. BillDate keeps
+// the tax-invoice date at the document date even with Clear.
+void ResetAdditionalInfo(TDocAdditionalInfo &info, const QString &docDate, bool clear, bool packing,
+                         bool billDate = false);
 
 } // namespace tvrx

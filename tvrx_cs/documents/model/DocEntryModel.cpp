@@ -292,8 +292,8 @@ bool TDocEntryModel::NewDocument()
     values.GkNumber = -9999;
     // A new document never keeps the dates of the one before.
     ResetAdditionalInfo(values.AdditionalInfo, h.date, settings.pageBool(QStringLiteral("ClrDO"), page),
-                        settings.windowBool(QStringLiteral("MaxFas")) || settings.windowBool(QStringLiteral("FR")));
-    EntryServices().sideDialogs->ResetAdditionalInfo(*this, page);
+                        settings.windowBool(QStringLiteral("MaxFas")) || settings.windowBool(QStringLiteral("FR")),
+                        page == PageBill && env.specialMode);
     EntryServices().sideDialogs->ApplyDocumentTemplate(*this, page);
 
     values.Markup = values.Discount = 0;

@@ -26,8 +26,7 @@ struct StubGoods final : IGoodsLineAdder {
 
 struct StubSideDialogs final : IDocSideDialogs {
     void EditRequisites(TDocEntryModel &, int, int) override { notAvailable(); }
-    // Nothing to reset or apply while there are no additional data and templates.
-    void ResetAdditionalInfo(TDocEntryModel &, int) override {}
+    // Nothing to apply while there are no templates.
     void ApplyDocumentTemplate(TDocEntryModel &, int) override {}
     bool HasCrmContracts() const override { return false; }
 };

@@ -1,0 +1,52 @@
+#include "server/documents/DemoExpenseLinks.h"
+
+#include "server/documents/DemoSavedDocuments.h"
+#include "server/documents/SaveProcedures.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+
+#include <QDateTime>
+#include <QVariantMap>
+
+namespace srv {
+
+int FillDemoExpenseLinks(mrl::db::Database &db, int main, const QDate &today)
+{
+    mrl::db::Query receipt(db);
+    receipt.exec(QStringLiteral("SELECT UNICUM_NUM, BRIEFORG, N_PLAT_POR FROM SCL_NAKL WHERE TYPE_DOC = :k"
+                                " AND ID_SCLAD = :s AND CREATEDATE IS NOT NULL ORDER BY DATE_P_POR, UNICUM_NUM"),
+                 {{"k", KindIncoming}, {"s", main}});
+    if (!receipt.next())
+        return 0;
+    const QString supplier = receipt.value(1).toString().trimmed();
+    const QString number = receipt.value(2).toString();
+    const int source = receipt.value(0).toInt();
+    const QString service = db.scalar(QStringLiteral("SELECT COD_ARTIC FROM SCL_ARTC WHERE ID_SCLAD = :s"
+                                                     " AND TIP_TOVR = 'УСЛУГА' ORDER BY COD_ARTIC"),
+                                      {{"s", main}})
+                                .toString();
+    if (service.isEmpty())
+        return 0;
+    TStagingLine l;
+    l.number = 1;
+    l.kind = KindIncoming;
+    l.article = service;
+    l.currency = QStringLiteral("RUB");
+    l.quantity = l.requested = 1;
+    l.price = l.sum = 1500;
+    l.warehouse = main;
+    const int expense = SaveDemoDocument(
+        db, KindIncoming, today.addDays(-1), supplier, {l},
+        {{"osnovanie", QStringLiteral("Доставка по накладной № %1").arg(number)}});
+    // The link names the invoice by its creation time, which the save leaves unset.
+    db.exec(QStringLiteral("UPDATE SCL_NAKL SET CREATEDATE = :c WHERE UNICUM_NUM = :d AND CREATEDATE IS NULL"),
+            {{"c", QDateTime(today.addDays(-1), QTime(12, 0))}, {"d", expense}});
+    db.exec(QStringLiteral("INSERT INTO SCL_LINK (LK_SRC_CREATEDATE, LK_DST_CREATEDATE)"
+                           " SELECT S.CREATEDATE, D.CREATEDATE FROM SCL_NAKL S, SCL_NAKL D"
+                           " WHERE S.UNICUM_NUM = :s AND D.UNICUM_NUM = :d"),
+            {{"s", source}, {"d", expense}});
+    return expense;
+}
+
+} // namespace srv

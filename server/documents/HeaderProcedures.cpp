@@ -1,0 +1,480 @@
+#include "server/documents/HeaderProcedures.h"
+
+#include "server/ParamDates.h"
+#include "server/ProcedureRegistry.h"
+#include "server/documents/SaveProcedures.h"
+#include "server/partners/PartnerDebt.h"
+#include "server/security/SecurityProcedures.h"
+#include "server/warehouses/LoginWarehouses.h"
+
+#include "platform/base/Errors.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Procedure.h"
+#include "platform/db/Query.h"
+
+#include <QLocale>
+
+#include <cmath>
+#include <map>
+#include <optional>
+
+namespace srv {
+
+using mrl::db::Database;
+using mrl::db::Params;
+using mrl::db::ProcContext;
+using mrl::db::ProcResult;
+using mrl::db::Query;
+using mrl::db::ResultTable;
+
+namespace {
+
+constexpr int kHeaderDocMissing = 7;
+constexpr double kHeaderEps = 0.005;
+
+TServerClock &headerClock()
+{
+    static TServerClock clock;
+    return clock;
+}
+
+QString headerTable(bool archive)
+{
+    return archive ? QStringLiteral("SCL_ARCN") : QStringLiteral("SCL_NAKL");
+}
+
+// A live header's version moves on, so a correction loaded before is told.
+QString versionStep(bool archive)
+{
+    return archive ? QString() : QStringLiteral(", ROW_VERSION = COALESCE(ROW_VERSION, 0) + 1");
+}
+
+// A date-time parameter or column; invalid for NULL and for what is no date.
+QDateTime headerDateTime(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    if (value.typeId() == QMetaType::QDateTime)
+        return value.toDateTime();
+    if (value.typeId() == QMetaType::QDate)
+        return value.toDate().startOfDay();
+    const QString text = value.toString().trimmed();
+    for (const char *format : {"dd.MM.yyyy HH:mm:ss", "dd.MM.yyyy HH:mm", "yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss",
+                               "yyyy-MM-ddTHH:mm:ss.zzz", "yyyy-MM-ddTHH:mm:ss"}) {
+        const QDateTime at = QDateTime::fromString(text, QString::fromLatin1(format));
+        if (at.isValid())
+            return at;
+    }
+    const QDate day = DateOfValue(text);
+    return day.isValid() ? day.startOfDay() : QDateTime();
+}
+
+QVariant dateTimeParam(const QDateTime &at)
+{
+    return at.isValid() ? QVariant(at) : QVariant(QMetaType(QMetaType::QDateTime));
+}
+
+QVariant dateParam(const QVariant &value)
+{
+    const QDateTime at = headerDateTime(value);
+    return at.isValid() ? QVariant(at.date().startOfDay()) : QVariant(QMetaType(QMetaType::QDateTime));
+}
+
+// The header row the corrections start from, locked for the rest of the
+// call; nothing when it is not there for the login.
+struct HeaderRow {
+    QString kind;
+    QDate date;
+    int warehouse = 0;
+    bool paid = false;
+    bool accounted = false;
+    QString org;
+    Params values; // the correctable columns by name
+};
+
+const char *const kCorrHeadColumns[] = {"MY_ORGANIZ", "L_CP1_PLAT", "L_CP2_PLAT", "CHERZ_KOGO", "OSNOVANIE",
+                                        "NUMSCHETPL", "BUHSCHETPL", "CONTR_POR", "NOT_NAL", "VALUTROUBL",
+                                        "CONTRLDATE", "VID_DOC"};
+
+std::optional<HeaderRow> lockHeader(Database &db, int id, bool archive)
+{
+    Params p{{"u", id}};
+    const QString visible = LoginWarehouseCondition(db, QStringLiteral("ID_SCLAD"), p);
+    QString columns;
+    for (const char *c : kCorrHeadColumns)
+        columns += QStringLiteral(", ") + QLatin1String(c);
+    Query q(db);
+    q.exec(QStringLiteral("SELECT TYPE_DOC, DATE_P_POR, ID_SCLAD, OPLATA_SCH, CHAST_OPLT, STND_UCHET, BRIEFORG")
+               + columns + QStringLiteral(" FROM ") + headerTable(archive) + QStringLiteral(" WHERE UNICUM_NUM = :u")
+               + (visible.isEmpty() ? QString() : QStringLiteral(" AND ") + visible) + db.dialect().forUpdate(),
+           p);
+    if (!q.next())
+        return std::nullopt;
+    HeaderRow r;
+    r.kind = q.value(0).toString().trimmed();
+    r.date = DateOfValue(q.value(1));
+    r.warehouse = q.value(2).toInt();
+    r.paid = q.value(3).toBool() || q.value(4).toBool();
+    r.accounted = q.value(5).toBool();
+    r.org = q.value(6).toString().trimmed();
+    int i = 7;
+    for (const char *c : kCorrHeadColumns)
+        r.values.insert(QLatin1String(c), q.value(i++));
+    return r;
+}
+
+// The warehouses whose closing dates hold for the document: its header's
+// and its lines'.
+QList<int> docWarehouses(Database &db, int id, bool archive, int header)
+{
+    QList<int> out;
+    if (header > 0)
+        out << header;
+    Query q(db);
+    q.exec(QStringLiteral("SELECT DISTINCT ID_SCLAD FROM ") + (archive ? QStringLiteral("SCL_ARCM") : QStringLiteral("SCL_MOVE"))
+               + QStringLiteral(" WHERE UNICUM_NUM = :u AND ID_SCLAD IS NOT NULL"),
+           {{"u", id}});
+    while (q.next())
+        if (!out.contains(q.value(0).toInt()))
+            out << q.value(0).toInt();
+    return out;
+}
+
+void refuseCorrection()
+{
+    throw mrl::Error(QStringLiteral("Коррекция запрещена"));
+}
+
+void requireRight(Database &db, const char *code)
+{
+    if (!ConnectionLoginAllows(db, QLatin1String(code)))
+        refuseCorrection();
+}
+
+// dbo.I_GET_DOP_FARM
+ProcResult getDopFarm(ProcContext &c)
+{
+    const bool archive = c.param(QStringLiteral("is_arhiv")).toBool();
+    Params p{{"u", c.param(QStringLiteral("unicum_num")).toInt()}};
+    const QString visible = LoginWarehouseCondition(c.db(), QStringLiteral("ID_SCLAD"), p);
+    Query q(c.db());
+    q.exec(QStringLiteral("SELECT TYPE_DOC, NUMSCHETPL, OTGRDATE, TOWN_OTPR, STATION_OTPR, N_ZD_NAKL, OPLTDATE, SCH_DATE,"
+                          " OTDELDATE, VOZVRDATE, SCLADDATE, DATE_P_POR, NAME_TVR, BRIEFORG FROM ")
+               + headerTable(archive) + QStringLiteral(" WHERE UNICUM_NUM = :u")
+               + (visible.isEmpty() ? QString() : QStringLiteral(" AND ") + visible),
+           p);
+    ProcResult out;
+    out.resultSets.push_back(ResultTable::fromQuery(q));
+    if (out.resultSets.front().rowCount() == 0)
+        out.returnValue = kHeaderDocMissing;
+    return out;
+}
+
+// The additional-information rights: the login's own, whatever the client showed.
+void checkDopFarmAllowed(Database &db, const HeaderRow &doc, int id, bool archive)
+{
+    requireRight(db, "CorrDopInf");
+    if (doc.paid)
+        requireRight(db, "CorrOplDoc");
+    CheckDocClosedPeriod(db, doc.date, doc.kind == KindBill, doc.accounted, docWarehouses(db, id, archive, doc.warehouse));
+}
+
+// dbo.I_CORR_DOP_FARM
+ProcResult corrDopFarm(ProcContext &c)
+{
+    Database &db = c.db();
+    const int id = c.param(QStringLiteral("unicum_num")).toInt();
+    const bool archive = c.param(QStringLiteral("is_arhiv")).toBool();
+    const std::optional<HeaderRow> doc = lockHeader(db, id, archive);
+    ProcResult out;
+    if (!doc) {
+        out.returnValue = kHeaderDocMissing;
+        return out;
+    }
+    checkDopFarmAllowed(db, *doc, id, archive);
+
+    // The typed day with the server's time of day: the clock is read in
+    // this transaction, and the day never moves.
+    const int serverTime = c.param(QStringLiteral("server_time")).toInt();
+    QTime now;
+    if (serverTime != 0) {
+        const QDateTime at = headerClock() ? headerClock()()
+                                           : headerDateTime(db.scalar(QStringLiteral("SELECT ") + db.dialect().currentDateTime()));
+        now = at.time();
+    }
+    Params p{{"u", id}};
+    const struct {
+        const char *column;
+        int timeBit; // 0: the date-time as sent
+    } dates[] = {{"otgrdate", 0}, {"otdeldate", 1}, {"vozvrdate", 2}, {"scladdate", 4}};
+    for (const auto &d : dates) {
+        QDateTime at = headerDateTime(c.param(QLatin1String(d.column)));
+        if (at.isValid() && d.timeBit != 0 && (serverTime & d.timeBit))
+            at = QDateTime(at.date(), QTime(now.hour(), now.minute(), now.second()));
+        p.insert(QLatin1String(d.column), dateTimeParam(at));
+    }
+    for (const char *d : {"sch_date", "opltdate"})
+        p.insert(QLatin1String(d), dateParam(c.param(QLatin1String(d))));
+    const struct {
+        const char *column;
+        int width;
+    } texts[] = {{"town_otpr", 28}, {"station_otpr", 28}, {"n_zd_nakl", 13}, {"name_tvr", 100}, {"numschetpl", 13}};
+    for (const auto &t : texts)
+        p.insert(QLatin1String(t.column), c.param(QLatin1String(t.column)).toString().left(t.width));
+    db.exec(QStringLiteral("UPDATE ") + headerTable(archive)
+                + QStringLiteral(" SET OTGRDATE = :otgrdate, OTDELDATE = :otdeldate, VOZVRDATE = :vozvrdate,"
+                                 " SCLADDATE = :scladdate, SCH_DATE = :sch_date, OPLTDATE = :opltdate,"
+                                 " TOWN_OTPR = :town_otpr, STATION_OTPR = :station_otpr, N_ZD_NAKL = :n_zd_nakl,"
+                                 " NAME_TVR = :name_tvr, NUMSCHETPL = :numschetpl")
+                + versionStep(archive) + QStringLiteral(" WHERE UNICUM_NUM = :u"),
+            p);
+    Query q(db);
+    q.exec(QStringLiteral("SELECT OTDELDATE, VOZVRDATE, SCLADDATE FROM ") + headerTable(archive)
+               + QStringLiteral(" WHERE UNICUM_NUM = :u"),
+           {{"u", id}});
+    out.resultSets.push_back(ResultTable::fromQuery(q));
+    return out;
+}
+
+// The lines of a bill, summed by warehouse and article, with their prices.
+struct BillLine {
+    double quantity = 0;
+    double price = 0;
+};
+
+std::map<std::pair<int, QString>, BillLine> billLines(Database &db, int id)
+{
+    std::map<std::pair<int, QString>, BillLine> lines;
+    Query q(db);
+    q.exec(QStringLiteral("SELECT ID_SCLAD, NAME_PREDM, KOLC_PREDM, CENA_PREDM FROM SCL_MOVE WHERE UNICUM_NUM = :u"
+                          " ORDER BY ID_SCLAD, NAME_PREDM"),
+           {{"u", id}});
+    while (q.next()) {
+        BillLine &l = lines[{q.value(0).toInt(), q.value(1).toString().trimmed()}];
+        l.quantity += q.value(2).toDouble();
+        l.price = q.value(3).toDouble();
+    }
+    return lines;
+}
+
+// The goods rows of the bill locked in the order of warehouse and article
+// (before the warehouses' closing dates), with their free stock.
+std::map<std::pair<int, QString>, double> lockBillGoods(Database &db, const std::map<std::pair<int, QString>, BillLine> &lines)
+{
+    std::map<std::pair<int, QString>, double> free;
+    for (const auto &[key, line] : lines)
+        free[key] = db.scalar(QStringLiteral("SELECT COALESCE(REZ_KOLCH, 0) FROM SCL_ARTC WHERE ID_SCLAD = :s AND COD_ARTIC = :a")
+                                  + db.dialect().forUpdate(),
+                              {{"s", key.first}, {"a", key.second}})
+                        .toDouble();
+    return free;
+}
+
+// The first article whose free stock does not cover the bill; empty when all do.
+QString freeShortage(const std::map<std::pair<int, QString>, BillLine> &lines,
+                     const std::map<std::pair<int, QString>, double> &free)
+{
+    for (const auto &[key, line] : lines)
+        if (line.quantity > free.at(key) + kHeaderEps)
+            return key.second;
+    return {};
+}
+
+// The first article priced off the contract's own price for the buyer.
+QString contractPriceMismatch(Database &db, const std::map<std::pair<int, QString>, BillLine> &lines,
+                              const QString &contract, const QString &org)
+{
+    if (contract.trimmed().isEmpty())
+        return {};
+    for (const auto &[key, line] : lines) {
+        const QVariant price = db.scalar(
+            QStringLiteral("SELECT RUB_PRICE FROM SCL_PRIC WHERE COD_ARTIC = :a AND ID_SCLAD = :s AND CONTRACT = :k"
+                           " AND (N_USER = :o OR N_USER IS NULL OR N_USER = '') ORDER BY N_USER DESC, ID"),
+            {{"a", key.second}, {"s", key.first}, {"k", contract.trimmed()}, {"o", org}});
+        if (price.isValid() && !price.isNull() && std::abs(price.toDouble() - line.price) > kHeaderEps)
+            return key.second;
+    }
+    return {};
+}
+
+// What the buyer's credit lacks for the bill's lines: the limit less the
+// debt before the next day; 0 without a limit or when it is enough.
+double creditExcess(Database &db, const HeaderRow &doc, int id)
+{
+    if (doc.org.isEmpty())
+        return 0;
+    const QVariant limit = db.scalar(QStringLiteral("SELECT KREDIT FROM _PARTNER WHERE N_USER = :o"), {{"o", doc.org}});
+    if (!limit.isValid() || limit.isNull())
+        return 0;
+    const QDate today = DateOfValue(db.scalar(QStringLiteral("SELECT ") + db.dialect().currentDate()));
+    const double left = limit.toDouble() - ReadPartnerDebt(db, doc.org, QString(), today.addDays(1)).current();
+    const double sum = db.scalar(QStringLiteral("SELECT COALESCE(SUM(SUM_PREDM), 0) FROM SCL_MOVE WHERE UNICUM_NUM = :u"),
+                                 {{"u", id}})
+                           .toDouble();
+    return sum > left + kHeaderEps ? sum - left : 0;
+}
+
+QString amountText(double value)
+{
+    return QLocale(QLocale::Russian).toString(value, 'f', 2);
+}
+
+ProcResult corrHeadAnswer(const QString &text, int code)
+{
+    ProcResult out;
+    ResultTable t;
+    t.fields = {QStringLiteral("ANSWER_TEXT"), QStringLiteral("ANSWER_CODE")};
+    t.rows.push_back({text, code});
+    out.resultSets.push_back(std::move(t));
+    return out;
+}
+
+bool sameValue(const QVariant &a, const QVariant &b, bool isDate)
+{
+    if (isDate)
+        return headerDateTime(a).date() == headerDateTime(b).date();
+    if (a.typeId() == QMetaType::Bool || b.typeId() == QMetaType::Bool)
+        return a.toBool() == b.toBool();
+    return a.toString().trimmed() == b.toString().trimmed();
+}
+
+const char *docKindRight(const QString &kind)
+{
+    if (kind == KindIncoming)
+        return "CORR_PRNAKL";
+    if (kind == KindOutgoing)
+        return "CORR_RHNAKL";
+    if (kind == KindBill)
+        return "CORR_SCHET";
+    return "CORR_SBORKA";
+}
+
+// dbo.I_CORR_HEAD
+ProcResult corrHead(ProcContext &c)
+{
+    Database &db = c.db();
+    const int id = c.param(QStringLiteral("unicum_num")).toInt();
+    const bool archive = c.param(QStringLiteral("is_arc")).toBool();
+    const int stnd = c.param(QStringLiteral("stnd_uchet")).toInt();
+    const bool ask = !archive && stnd >= 2;
+    const std::optional<HeaderRow> doc = lockHeader(db, id, archive);
+    if (!doc) {
+        ProcResult out = ask ? corrHeadAnswer(QStringLiteral("Документ не найден"), kHeaderDocMissing) : ProcResult();
+        out.returnValue = kHeaderDocMissing;
+        return out;
+    }
+    const bool bill = doc->kind == KindBill;
+
+    // The new values; a login denied CorrReestr changes the ground only.
+    Params values = doc->values;
+    const bool groundOnly = !ConnectionLoginAllows(db, QStringLiteral("CorrReestr"));
+    for (const char *col : kCorrHeadColumns) {
+        const QString name = QLatin1String(col);
+        if (groundOnly && name != QLatin1String("OSNOVANIE"))
+            continue;
+        const QVariant v = c.param(name.toLower());
+        if (name == QLatin1String("CONTRLDATE"))
+            values.insert(name, dateParam(v));
+        else if (name == QLatin1String("NOT_NAL") || name == QLatin1String("VALUTROUBL"))
+            values.insert(name, v.toBool());
+        else
+            values.insert(name, v.toString());
+    }
+    const bool accounted = bill && !groundOnly ? (stnd % 2) == 1 : doc->accounted;
+    QStringList changed;
+    for (const char *col : kCorrHeadColumns) {
+        const QString name = QLatin1String(col);
+        if (!sameValue(doc->values.value(name), values.value(name), name == QLatin1String("CONTRLDATE")))
+            changed << name;
+    }
+    if (accounted != doc->accounted)
+        changed << QStringLiteral("STND_UCHET");
+
+    // A bill that becomes accounted holds its goods, one that stops frees them:
+    // their rows are locked before the warehouses' closing dates.
+    const bool holds = !archive && changed.contains(QStringLiteral("STND_UCHET"));
+    std::map<std::pair<int, QString>, BillLine> lines;
+    std::map<std::pair<int, QString>, double> free;
+    if (holds) {
+        lines = billLines(db, id);
+        free = lockBillGoods(db, lines);
+    }
+
+    requireRight(db, docKindRight(doc->kind));
+    if (doc->paid)
+        requireRight(db, "CorrOplDoc");
+    const bool throughWhomOnly = changed == QStringList{QStringLiteral("CHERZ_KOGO")};
+    if (!throughWhomOnly && !changed.isEmpty()) {
+        CheckDocClosedPeriod(db, doc->date, bill, doc->accounted, docWarehouses(db, id, archive, doc->warehouse));
+        if (!groundOnly && changed != QStringList{QStringLiteral("OSNOVANIE")})
+            requireRight(db, "CorrHeadNkl");
+    }
+    if (changed.contains(QStringLiteral("CONTRLDATE")))
+        requireRight(db, "Corr_CntrlSrok");
+    if (changed.contains(QStringLiteral("VALUTROUBL")))
+        requireRight(db, "InpRubVal");
+    if (changed.contains(QStringLiteral("STND_UCHET"))) {
+        requireRight(db, "CreNUSch");
+        requireRight(db, doc->accounted ? "ChngNoUch" : "ChngUchNo");
+    }
+
+    // Becoming accounted: the stock, the contract's prices and the buyer's
+    // credit are tested first.
+    if (holds && accounted) {
+        const QString shortage = freeShortage(lines, free);
+        if (!shortage.isEmpty()) {
+            if (ask)
+                return corrHeadAnswer(shortage, CorrHeadFreeStock);
+            throw mrl::Error(QStringLiteral("Превышение свободного остатка (арт. %1)").arg(shortage));
+        }
+        if (ask) {
+            const QString off = contractPriceMismatch(db, lines, values.value(QStringLiteral("CONTR_POR")).toString(), doc->org);
+            if (!off.isEmpty())
+                return corrHeadAnswer(off, CorrHeadContractPrice);
+        }
+        const double excess = creditExcess(db, *doc, id);
+        if (excess > 0) {
+            if (ask)
+                return corrHeadAnswer(amountText(excess), CorrHeadCredit);
+            if (!ConnectionLoginAllows(db, QStringLiteral("RshOverCred")))
+                throw mrl::Error(QStringLiteral("Превышение кредита на %1 руб.!").arg(amountText(excess)));
+        }
+    }
+
+    Params p = values;
+    p.insert(QStringLiteral("u"), id);
+    p.insert(QStringLiteral("STND_UCHET"), accounted);
+    QString set;
+    for (const char *col : kCorrHeadColumns)
+        set += QLatin1String(col) + QStringLiteral(" = :") + QLatin1String(col) + QStringLiteral(", ");
+    db.exec(QStringLiteral("UPDATE ") + headerTable(archive) + QStringLiteral(" SET ") + set
+                + QStringLiteral("STND_UCHET = :STND_UCHET") + versionStep(archive) + QStringLiteral(" WHERE UNICUM_NUM = :u"),
+            p);
+    if (changed.contains(QStringLiteral("STND_UCHET"))) {
+        db.exec(QStringLiteral("UPDATE ") + (archive ? QStringLiteral("SCL_ARCM") : QStringLiteral("SCL_MOVE"))
+                    + QStringLiteral(" SET STND_UCHET = :a WHERE UNICUM_NUM = :u"),
+                {{"a", accounted}, {"u", id}});
+        for (const auto &[key, line] : lines)
+            db.exec(QStringLiteral("UPDATE SCL_ARTC SET REZ_KOLCH = COALESCE(REZ_KOLCH, 0) + :q WHERE ID_SCLAD = :s"
+                                   " AND COD_ARTIC = :a"),
+                    {{"q", accounted ? -line.quantity : line.quantity}, {"s", key.first}, {"a", key.second}});
+    }
+    return ask ? corrHeadAnswer(QString(), 0) : ProcResult();
+}
+
+} // namespace
+
+void SetHeaderServerClock(TServerClock clock)
+{
+    headerClock() = std::move(clock);
+}
+
+void RegisterHeaderProcedures(ProcedureRegistry &registry)
+{
+    registry.registerProcedure(QStringLiteral("I_GET_DOP_FARM"), &getDopFarm);
+    registry.registerProcedure(QStringLiteral("I_CORR_DOP_FARM"), &corrDopFarm);
+    registry.registerProcedure(QStringLiteral("I_CORR_HEAD"), &corrHead);
+}
+
+} // namespace srv

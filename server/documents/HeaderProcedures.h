@@ -1,0 +1,52 @@
+#pragma once
+// Corrections of a saved document's header from the goods-document register,
+// live (SCL_NAKL) or archived (SCL_ARCN), each call one transaction that
+// tests the login's own rights.
+//
+//   srv::RegisterHeaderProcedures(srv::ProcedureRegistry::instance());
+//
+// I_GET_DOP_FARM (@unicum_num, @is_arhiv): one row TYPE_DOC, NUMSCHETPL,
+//   OTGRDATE, TOWN_OTPR, STATION_OTPR, N_ZD_NAKL, OPLTDATE, SCH_DATE,
+//   OTDELDATE, VOZVRDATE, SCLADDATE, DATE_P_POR, NAME_TVR, BRIEFORG; Result 7
+//   and no row when the document is not there (or not in the login's
+//   warehouses).
+// I_CORR_DOP_FARM (@unicum_num, @is_arhiv, @otgrdate, @town_otpr,
+//   @station_otpr, @n_zd_nakl, @sch_date, @opltdate, @name_tvr, @otdeldate,
+//   @vozvrdate, @scladdate, @numschetpl, @server_time): writes the additional
+//   information. Dates are date-times, or texts "dd.mm.yyyy[ hh:mm:ss]"; NULL
+//   or no date clears the column. @server_time bits 1 OTDELDATE, 2 VOZVRDATE,
+//   4 SCLADDATE: that date takes the server's time of day (its typed day
+//   kept). Answers one row OTDELDATE, VOZVRDATE, SCLADDATE as stored.
+//   Refused (mrl::Error) without CorrDopInf, for a paid document without
+//   CorrOplDoc and in the closed period; Result 7 when the document is gone.
+// I_CORR_HEAD (@unicum_num, @is_arc, @my_organiz, @l_cp1_plat, @l_cp2_plat,
+//   @cherz_kogo, @osnovanie, @numschetpl, @buhschetpl, @contr_por, @not_nal,
+//   @valutroubl, @contrldate, @vid_doc, @stnd_uchet): writes the header
+//   texts and flags. @stnd_uchet 0 or 1 is the bill's accounted flag; 2 or 3
+//   (the flag plus 2, live documents) asks first: a bill that becomes
+//   accounted answers one row (ANSWER_TEXT, ANSWER_CODE) without saving for
+//   the first of: code 1 free stock short (the article), 2 a line priced
+//   off the contract's price (the article), 3 the buyer's credit exceeded
+//   (the excess); an empty text means saved. Without the ask, a free-stock
+//   shortage is refused and so is a credit excess for a login denied
+//   RshOverCred. The flag changes only for bills, and holds or frees their
+//   free stock. A login denied CorrReestr changes the ground only.
+
+#include <QDateTime>
+
+#include <functional>
+
+namespace srv {
+
+class ProcedureRegistry;
+
+// The server's present date-time for I_CORR_DOP_FARM; empty: the database's.
+using TServerClock = std::function<QDateTime()>;
+void SetHeaderServerClock(TServerClock clock);
+
+// The answer codes of I_CORR_HEAD's ask.
+enum CorrHeadAnswer : int { CorrHeadFreeStock = 1, CorrHeadContractPrice = 2, CorrHeadCredit = 3 };
+
+void RegisterHeaderProcedures(ProcedureRegistry &registry);
+
+} // namespace srv

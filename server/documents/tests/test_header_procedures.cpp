@@ -1,0 +1,264 @@
+// Corrections of a saved header: the additional information with the
+// server's time of day, and the header's texts and accounted flag with the
+// ask of the bills' stock, contract prices and credit.
+
+#include "server/documents/HeaderProcedures.h"
+
+#include "server/documents/tests/DocumentsDb.h"
+#include "testing/QStringPrinter.h"
+
+namespace {
+
+using namespace docs_testing;
+
+// A stored date-time as "dd.MM.yyyy HH:mm:ss" on both engines; empty for NULL.
+QString storedAt(const QVariant &v)
+{
+    if (v.isNull() || !v.isValid())
+        return {};
+    QString text = v.typeId() == QMetaType::QDateTime ? v.toDateTime().toString(Qt::ISODate) : v.toString();
+    text.replace(QLatin1Char('T'), QLatin1Char(' '));
+    const QDateTime at = QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return at.isValid() ? at.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")) : text;
+}
+
+class HeaderProceduresTest : public DocumentsDbTest {
+protected:
+    void SetUp() override
+    {
+        DocumentsDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER, KREDIT) VALUES ('ORG1', 'ООО Ромашка', 1000)");
+        db().exec("UPDATE SCL_ARTC SET NACH_KOLCH = 200, KON_KOLCH = 200, REZ_KOLCH = 200 WHERE COD_ARTIC = 'A1' AND ID_SCLAD = :s",
+                  {{"s", sclad[0]}});
+    }
+    void TearDown() override
+    {
+        srv::SetHeaderServerClock({});
+        DocumentsDbTest::TearDown();
+    }
+    // A bill of Quantity of A1 (10 a unit, 200 in stock) for ORG1, accounted or not.
+    int bill(double quantity, bool accounted, const QString &procedure = "INSERT_NAKL2")
+    {
+        mrl::db::Params p{{"unicum_tmp", stage(db(), {goodsLine(1, "A1", quantity, sclad[0], srv::KindBill)})},
+                          {"type_doc", srv::KindBill}, {"date_p_por", "15.03.2026"}, {"stnd_uchet", accounted},
+                          {"brieforg", "ORG1"}, {"n_plat_por", QVariant()}, {"contr_por", "K1"}};
+        const mrl::db::ProcResult r = mrl::db::callProcedure(db(), procedure, p);
+        EXPECT_EQ(r.returnValue, 0);
+        return r.output("unicum_num").toInt();
+    }
+    mrl::db::Params dopFarm(int id, bool archive, const QString &date, int serverTime)
+    {
+        return {{"unicum_num", id}, {"is_arhiv", archive},   {"otgrdate", "16.03.2026 10:20:30"},
+                {"town_otpr", "Тула"}, {"station_otpr", "Тула-1"}, {"n_zd_nakl", "ЖД7"},
+                {"sch_date", "17.03.2026"}, {"opltdate", ""},   {"name_tvr", "Обувь"},
+                {"otdeldate", date},   {"vozvrdate", QVariant()}, {"scladdate", date},
+                {"numschetpl", "СФ-1"}, {"server_time", serverTime}};
+    }
+    mrl::db::Params header(int id, int stnd, const QString &contract = "K1")
+    {
+        return {{"unicum_num", id},  {"is_arc", false},     {"my_organiz", "Моя"},   {"l_cp1_plat", ""},
+                {"l_cp2_plat", "И"}, {"cherz_kogo", "Петров"}, {"osnovanie", "Договор"}, {"numschetpl", ""},
+                {"buhschetpl", ""},  {"contr_por", contract}, {"not_nal", false},     {"valutroubl", true},
+                {"contrldate", "нет"}, {"vid_doc", ""},       {"stnd_uchet", stnd}};
+    }
+    QString answer(const mrl::db::ProcResult &r)
+    {
+        const mrl::db::ResultTable &t = r.resultSet();
+        return t.value(0, "ANSWER_CODE").toString() + " " + t.value(0, "ANSWER_TEXT").toString();
+    }
+    QString freeA1() { return stock("A1"); }
+};
+
+TEST_P(HeaderProceduresTest, DepartmentDatesTakeTheServersTimeOfDayOnTheTypedDay)
+{
+    const struct {
+        const char *clock;
+        bool archive;
+        int serverTime;
+        const char *otdel, *sclad;
+    } cases[] = {
+        // Before noon the day must not move on.
+        {"09:00:00", false, 1 | 4, "20.03.2026 09:00:00", "20.03.2026 09:00:00"},
+        {"15:00:00", false, 1 | 4, "20.03.2026 15:00:00", "20.03.2026 15:00:00"},
+        {"09:00:00", true, 4, "20.03.2026 00:00:00", "20.03.2026 09:00:00"},
+        {"15:00:00", false, 0, "20.03.2026 00:00:00", "20.03.2026 00:00:00"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QString("%1 archive %2 bits %3").arg(c.clock).arg(c.archive).arg(c.serverTime).toStdString());
+        const int id = bill(2, true, c.archive ? "INS_ARC_NAKL" : "INSERT_NAKL2");
+        srv::SetHeaderServerClock([&] { return QDateTime(QDate(2026, 3, 18), QTime::fromString(c.clock)); });
+        const mrl::db::ProcResult w = mrl::db::callProcedure(db(), "I_CORR_DOP_FARM", dopFarm(id, c.archive, "20.03.2026", c.serverTime));
+        ASSERT_EQ(w.returnValue, 0);
+        EXPECT_EQ(storedAt(w.resultSet().value(0, "OTDELDATE")), c.otdel);
+        const mrl::db::ProcResult r = mrl::db::callProcedure(db(), "I_GET_DOP_FARM", {{"unicum_num", id}, {"is_arhiv", c.archive}});
+        ASSERT_EQ(r.returnValue, 0);
+        const mrl::db::ResultTable &t = r.resultSet();
+        EXPECT_EQ(storedAt(t.value(0, "OTDELDATE")), c.otdel);
+        EXPECT_EQ(storedAt(t.value(0, "SCLADDATE")), c.sclad);
+        EXPECT_EQ(storedAt(t.value(0, "VOZVRDATE")), "");
+        EXPECT_EQ(storedAt(t.value(0, "OTGRDATE")), "16.03.2026 10:20:30");
+        EXPECT_EQ(storedAt(t.value(0, "SCH_DATE")), "17.03.2026 00:00:00");
+        EXPECT_EQ(storedAt(t.value(0, "OPLTDATE")), "");
+        EXPECT_EQ(t.value(0, "TYPE_DOC").toString(), srv::KindBill);
+        EXPECT_EQ(t.value(0, "NUMSCHETPL").toString() + t.value(0, "TOWN_OTPR").toString() + t.value(0, "NAME_TVR").toString(),
+                  "СФ-1ТулаОбувь");
+        // The other table is not touched.
+        EXPECT_EQ(mrl::db::callProcedure(db(), "I_GET_DOP_FARM", {{"unicum_num", id}, {"is_arhiv", !c.archive}}).returnValue, 7);
+    }
+}
+
+TEST_P(HeaderProceduresTest, AdditionalInformationKeepsToTheLoginsRights)
+{
+    const int id = bill(2, true);
+    EXPECT_EQ(mrl::db::callProcedure(db(), "I_CORR_DOP_FARM", dopFarm(id + 100, false, "20.03.2026", 0)).returnValue, 7);
+    const QString password = QStringLiteral("Пароль-1");
+    const QString clerk = addClerkDenied("CorrDopInf", "Доп. информация", password);
+    const QString before = rowsOf("SELECT OTDELDATE, TOWN_OTPR, NUMSCHETPL FROM SCL_NAKL");
+    try {
+        mrl::db::callProcedure(connectAs(clerk, password), "I_CORR_DOP_FARM", dopFarm(id, false, "20.03.2026", 1));
+        ADD_FAILURE() << "a clerk denied CorrDopInf corrected the additional information";
+    } catch (const mrl::Error &e) {
+        EXPECT_EQ(e.message(), "Коррекция запрещена");
+    }
+    EXPECT_EQ(rowsOf("SELECT OTDELDATE, TOWN_OTPR, NUMSCHETPL FROM SCL_NAKL"), before);
+}
+
+TEST_P(HeaderProceduresTest, AnUnaccountedBillBecomingAccountedIsAskedAboutThenHoldsItsGoods)
+{
+    const struct {
+        const char *name;
+        double quantity;
+        double contractPrice; // 0: none
+        const char *answer;   // of the ask; "0 " saved
+    } cases[] = {
+        {"within credit and stock", 20, 0, "0 "},
+        {"over the credit of 1000", 150, 0, "3 500,00"},
+        {"over the free stock", 250, 0, "1 A1"},
+        {"off the contract's price", 20, 12, "2 A1"},
+        {"at the contract's price", 20, 10, "0 "},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        db().exec("DELETE FROM SCL_PRIC");
+        if (c.contractPrice > 0)
+            db().exec("INSERT INTO SCL_PRIC (ID, COD_ARTIC, ID_SCLAD, CONTRACT, N_USER, RUB_PRICE) VALUES (1, 'A1', :s, 'K1', 'ORG1', :p)",
+                      {{"s", sclad[0]}, {"p", c.contractPrice}});
+        const int id = bill(c.quantity, false);
+        const QString free = freeA1();
+        const mrl::db::ProcResult r = mrl::db::callProcedure(db(), "I_CORR_HEAD", header(id, 3));
+        EXPECT_EQ(answer(r), c.answer);
+        const bool saved = QString(c.answer) == "0 ";
+        EXPECT_EQ(db().scalar("SELECT STND_UCHET FROM SCL_NAKL WHERE UNICUM_NUM = :u", {{"u", id}}).toBool(), saved);
+        EXPECT_EQ(db().scalar("SELECT CHERZ_KOGO FROM SCL_NAKL WHERE UNICUM_NUM = :u", {{"u", id}}).toString(),
+                  saved ? "Петров" : "");
+        if (!saved)
+            EXPECT_EQ(freeA1(), free);
+        db().exec("DELETE FROM SCL_MOVE WHERE UNICUM_NUM = :u", {{"u", id}});
+        db().exec("DELETE FROM SCL_NAKL WHERE UNICUM_NUM = :u", {{"u", id}});
+        db().exec("UPDATE SCL_ARTC SET REZ_KOLCH = KON_KOLCH");
+    }
+}
+
+TEST_P(HeaderProceduresTest, TheAccountedFlagMovesTheFreeStockBothWays)
+{
+    const int id = bill(30, false);
+    EXPECT_EQ(freeA1(), "200 200");
+    // Confirmed over the credit (the plain call): held; freed again when unaccounted.
+    db().exec("UPDATE _PARTNER SET KREDIT = 10");
+    EXPECT_EQ(mrl::db::callProcedure(db(), "I_CORR_HEAD", header(id, 1)).returnValue, 0);
+    EXPECT_EQ(freeA1(), "200 170");
+    EXPECT_EQ(rowsOf("SELECT DISTINCT STND_UCHET FROM SCL_MOVE WHERE UNICUM_NUM = :u", {{"u", id}}),
+              rowsOf("SELECT STND_UCHET FROM SCL_NAKL WHERE UNICUM_NUM = :u", {{"u", id}}));
+    EXPECT_EQ(mrl::db::callProcedure(db(), "I_CORR_HEAD", header(id, 0)).returnValue, 0);
+    EXPECT_EQ(freeA1(), "200 200");
+    expectLedgerEqualsBalances();
+    // A control date that is no date is stored as NULL.
+    EXPECT_TRUE(db().scalar("SELECT CONTRLDATE FROM SCL_NAKL WHERE UNICUM_NUM = :u", {{"u", id}}).isNull());
+}
+
+TEST_P(HeaderProceduresTest, HeaderRightsOfTheLogin)
+{
+    const struct {
+        const char *denied;
+        const char *change;  // the column changed, or "" none
+        bool paid, closed;   // the bill paid; its period closed
+        const char *refusal; // empty: saved
+    } cases[] = {
+        {"CORR_SCHET", "CHERZ_KOGO", false, false, "Коррекция запрещена"},
+        {"CorrHeadNkl", "MY_ORGANIZ", false, false, "Коррекция запрещена"},
+        {"CorrHeadNkl", "CHERZ_KOGO", false, false, ""},
+        {"RshOverCred", "STND_UCHET", false, false, "Превышение кредита на 500,00 руб.!"},
+        {"ChngUchNo", "STND_UCHET", false, false, "Коррекция запрещена"},
+        {"Corr_CntrlSrok", "CONTRLDATE", false, false, "Коррекция запрещена"},
+        {"CorrOplDoc", "OSNOVANIE", true, false, "Коррекция запрещена"},
+        {"CorrOplDoc", "OSNOVANIE", false, false, ""},
+        {"CORR_CLOSE", "MY_ORGANIZ", false, true, "Период закрыт! Ввод и коррекция запрещены"},
+        {"CORR_CLOSE", "CHERZ_KOGO", false, true, ""},
+    };
+    const QString password = QStringLiteral("Пароль-1");
+    const QString clerk = addClerkDenied("CorrDopInf", "Доп. информация", password);
+    const int group = db().scalar("SELECT GROUP_ID FROM SEC_GROUP").toInt();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.denied) + " " + c.change);
+        db().exec("DELETE FROM SEC_ITEMS");
+        db().exec("DELETE FROM SECURITY WHERE COD_ID = :c", {{"c", c.denied}});
+        db().exec("INSERT INTO SECURITY (COD_ID, PARENT_ID, NAME, LEAF) VALUES (:c, '', 'Право', 1)", {{"c", c.denied}});
+        db().exec("INSERT INTO SEC_ITEMS (ptrCOD, ptrGROUP) VALUES (:c, :g)", {{"c", c.denied}, {"g", group}});
+        const int id = bill(150, false);
+        db().exec("UPDATE SCL_NAKL SET MY_ORGANIZ = 'Моя', L_CP2_PLAT = 'И', OSNOVANIE = 'Договор', VALUTROUBL = :t,"
+                  " NOT_NAL = :f, CONTR_POR = 'K1', OPLATA_SCH = :p WHERE UNICUM_NUM = :u",
+                  {{"t", true}, {"f", false}, {"p", c.paid}, {"u", id}});
+        db().exec("UPDATE SCLAD_R SET D_1 = :d WHERE ID_SCLAD = :s",
+                  {{"d", c.closed ? QVariant(QDate(2026, 3, 31)) : QVariant()}, {"s", sclad[0]}});
+        mrl::db::Params p = header(id, 0);
+        p.insert("cherz_kogo", "");
+        const QString change = c.change;
+        if (change == "CHERZ_KOGO")
+            p.insert("cherz_kogo", "Сидоров");
+        else if (change == "MY_ORGANIZ")
+            p.insert("my_organiz", "Другая");
+        else if (change == "STND_UCHET")
+            p.insert("stnd_uchet", 1);
+        else if (change == "CONTRLDATE")
+            p.insert("contrldate", "01.04.2026");
+        else if (change == "OSNOVANIE")
+            p.insert("osnovanie", "Счет 9");
+        const QString before =
+            rowsOf("SELECT CHERZ_KOGO, MY_ORGANIZ, STND_UCHET, OSNOVANIE FROM SCL_NAKL WHERE UNICUM_NUM = :u", {{"u", id}});
+        QString refusal;
+        try {
+            mrl::db::callProcedure(connectAs(clerk, password), "I_CORR_HEAD", p);
+        } catch (const mrl::Error &e) {
+            refusal = e.message();
+        }
+        EXPECT_EQ(refusal, c.refusal);
+        const QString after =
+            rowsOf("SELECT CHERZ_KOGO, MY_ORGANIZ, STND_UCHET, OSNOVANIE FROM SCL_NAKL WHERE UNICUM_NUM = :u", {{"u", id}});
+        if (!refusal.isEmpty())
+            EXPECT_EQ(after, before);
+        else
+            EXPECT_NE(after, before);
+    }
+}
+
+TEST_P(HeaderProceduresTest, ALoginDeniedTheRegisterCorrectionChangesTheGroundOnly)
+{
+    const int id = bill(20, false);
+    db().exec("UPDATE SCL_NAKL SET MY_ORGANIZ = 'Моя', OSNOVANIE = 'Договор' WHERE UNICUM_NUM = :u", {{"u", id}});
+    const QString password = QStringLiteral("Пароль-1");
+    const QString clerk = addClerkDenied("CorrReestr", "Коррекция из реестра", password);
+    mrl::db::Params p = header(id, 1);
+    p.insert("my_organiz", "Другая");
+    p.insert("osnovanie", "Счет 9");
+    EXPECT_EQ(mrl::db::callProcedure(connectAs(clerk, password), "I_CORR_HEAD", p).returnValue, 0);
+    // The through-whom text sent ("Петров") is not taken either.
+    EXPECT_EQ(rowsOf("SELECT MY_ORGANIZ, OSNOVANIE, CHERZ_KOGO FROM SCL_NAKL WHERE UNICUM_NUM = :u", {{"u", id}}), "Моя Счет 9 ");
+    EXPECT_FALSE(db().scalar("SELECT STND_UCHET FROM SCL_NAKL WHERE UNICUM_NUM = :u", {{"u", id}}).toBool());
+    EXPECT_EQ(freeA1(), "200 200");
+}
+
+MAREL_DB_ENGINES(HeaderProceduresTest);
+
+} // namespace

@@ -1,0 +1,201 @@
+// The register's header corrections against the server: the credit
+// question lowers the bill's flag once and ends, the stock and price
+// answers offer the load for correction, and the department dates take the
+// server's time of day in packing mode only.
+
+#include "tvrx_cs/registers/model/HeaderCorrection.h"
+
+#include "server/ProcedureRegistry.h"
+#include "server/documents/HeaderProcedures.h"
+
+#include "platform/base/Errors.h"
+#include "testing/CompanyDb.h"
+#include "testing/QStringPrinter.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using tvrx::TCorrHeadOutcome;
+
+class HeaderCorrectionTest : public marel::testing::CompanyDbTest {
+protected:
+    void SetUp() override
+    {
+        CompanyDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        srv::installProcedures();
+        sclad = insertWarehouse(QStringLiteral("Основной"));
+        db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER, KREDIT) VALUES ('ORG1', 'ООО Ромашка', 1000)");
+        db().exec("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NAME_ARTIC, NACH_KOLCH, KON_KOLCH, REZ_KOLCH)"
+                  " VALUES ('A1', :s, 'A1', 100, 100, 100)",
+                  {{"s", sclad}});
+    }
+    void TearDown() override
+    {
+        srv::SetHeaderServerClock({});
+        CompanyDbTest::TearDown();
+    }
+    // An unaccounted bill of Quantity of A1 at 10 for ORG1.
+    void insertBill(double quantity)
+    {
+        db().exec("INSERT INTO SCL_NAKL (UNICUM_NUM, N_PLAT_POR, TYPE_DOC, DATE_P_POR, ID_SCLAD, BRIEFORG, STND_UCHET,"
+                  " OPLATA_SCH, CHAST_OPLT, VALUTROUBL, NOT_NAL, SUM_POR, OTDELDATE, VOZVRDATE)"
+                  " VALUES (1, 1, 'С', :d, :s, 'ORG1', :f, :f, :f, :t, :f, :sum, :od, :od)",
+                  {{"d", QDateTime(QDate(2026, 3, 15), QTime(0, 0))}, {"s", sclad}, {"f", false}, {"t", true},
+                   {"sum", quantity * 10}, {"od", QDateTime(QDate(2026, 3, 16), QTime(11, 0))}});
+        db().exec("INSERT INTO SCL_MOVE (RECNO, UNICUM_NUM, NUM_PREDMT, NAME_PREDM, ID_SCLAD, TYPDOCM_PR, KOLC_PREDM,"
+                  " CENA_PREDM, SUM_PREDM, STND_UCHET) VALUES (1, 1, 1, 'A1', :s, 'С', :q, 10, :sum, :f)",
+                  {{"s", sclad}, {"q", quantity}, {"sum", quantity * 10}, {"f", false}});
+    }
+    tvrx::TCorrHeadValues accountedBill()
+    {
+        tvrx::TCorrHeadValues v;
+        v.docId = 1;
+        v.bill = true;
+        v.accounted = true;
+        v.throughWhom = QStringLiteral("Петров");
+        return v;
+    }
+    QString held()
+    {
+        return QString("%1 %2")
+            .arg(int(db().scalar("SELECT STND_UCHET FROM SCL_NAKL").toBool()))
+            .arg(db().scalar("SELECT REZ_KOLCH FROM SCL_ARTC").toDouble());
+    }
+
+    int sclad = 0;
+};
+
+TEST_P(HeaderCorrectionTest, TheServersAnswersLeadToOneQuestionEach)
+{
+    const struct {
+        const char *name;
+        double quantity;
+        bool askFirst, overCreditDenied, answerOk;
+        const char *sent; // the @stnd_uchet of each call
+        TCorrHeadOutcome outcome;
+        const char *question;
+    } cases[] = {
+        {"within the credit", 50, true, false, true, "3", TCorrHeadOutcome::Saved, ""},
+        {"credit confirmed", 90, true, false, true, "3 1", TCorrHeadOutcome::Saved, ""},
+        {"credit refused", 90, true, false, false, "3", TCorrHeadOutcome::NotSaved, ""},
+        {"credit denied to the login", 90, true, true, true, "3", TCorrHeadOutcome::NotSaved, ""},
+        {"stock short, loaded", 120, true, false, true, "3", TCorrHeadOutcome::LoadForCorrection,
+         "Превышение свободного остатка (арт. A1). Загрузить для коррекции?"},
+        {"stock short, not loaded", 120, true, false, false, "3", TCorrHeadOutcome::NotSaved, ""},
+        {"not asked", 90, false, false, true, "1", TCorrHeadOutcome::Saved, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        db().exec("DELETE FROM SCL_MOVE");
+        db().exec("DELETE FROM SCL_NAKL");
+        db().exec("UPDATE SCL_ARTC SET REZ_KOLCH = 100");
+        // 90 units (900) go over a credit of 500.
+        db().exec("UPDATE _PARTNER SET KREDIT = :k", {{"k", c.quantity == 90 ? 500 : 1000}});
+        insertBill(c.quantity);
+        QStringList sent, questions;
+        bool offeredOk = true;
+        tvrx::TCorrHeadPrompts prompts;
+        prompts.credit = [&](const QString &m, bool allowed) {
+            questions << m;
+            offeredOk = allowed;
+            return c.answerOk;
+        };
+        prompts.loadForCorrection = [&](const QString &m) {
+            questions << m;
+            return c.answerOk;
+        };
+        const auto call = [&](const mrl::db::Params &p) {
+            sent << p.value("stnd_uchet").toString();
+            return mrl::db::callProcedure(db(), "I_CORR_HEAD", p);
+        };
+        EXPECT_EQ(tvrx::SaveDocHeader(call, accountedBill(), c.askFirst, c.overCreditDenied, prompts), c.outcome);
+        EXPECT_EQ(sent.join(' '), c.sent);
+        EXPECT_EQ(offeredOk, !c.overCreditDenied);
+        const bool saved = c.outcome == TCorrHeadOutcome::Saved;
+        EXPECT_EQ(held(), saved ? QString("1 %1").arg(100 - c.quantity) : QString("0 100"));
+        if (QString(c.question).startsWith("Превышение свободного"))
+            EXPECT_EQ(questions.value(0), c.question);
+    }
+    // The credit text: the excess and the currency word joined as the question reads.
+    db().exec("DELETE FROM SCL_MOVE");
+    db().exec("DELETE FROM SCL_NAKL");
+    db().exec("UPDATE SCL_ARTC SET REZ_KOLCH = 100");
+    db().exec("UPDATE _PARTNER SET KREDIT = 800");
+    insertBill(90);
+    QString question;
+    tvrx::TCorrHeadPrompts prompts;
+    prompts.credit = [&](const QString &m, bool) {
+        question = m;
+        return false;
+    };
+    tvrx::SaveDocHeader([&](const mrl::db::Params &p) { return mrl::db::callProcedure(db(), "I_CORR_HEAD", p); },
+                        accountedBill(), true, false, prompts);
+    EXPECT_EQ(question, "Превышение кредита на 100,00руб. Продолжить?");
+}
+
+TEST_P(HeaderCorrectionTest, AServerThatKeepsWarningIsCalledTwiceAtMost)
+{
+    QStringList sent;
+    const auto call = [&](const mrl::db::Params &p) {
+        sent << p.value("stnd_uchet").toString();
+        mrl::db::ProcResult r;
+        mrl::db::ResultTable t;
+        t.fields = {"ANSWER_TEXT", "ANSWER_CODE"};
+        t.rows.push_back({"5,00", 3});
+        r.resultSets.push_back(t);
+        return r;
+    };
+    tvrx::TCorrHeadPrompts prompts;
+    prompts.credit = [](const QString &, bool) { return true; };
+    EXPECT_EQ(tvrx::SaveDocHeader(call, accountedBill(), true, false, prompts), TCorrHeadOutcome::Saved);
+    EXPECT_EQ(sent.join(' '), "3 1");
+    // A gone document is told, not taken as saved.
+    const auto gone = [](const mrl::db::Params &) {
+        mrl::db::ProcResult r;
+        r.returnValue = 7;
+        return r;
+    };
+    EXPECT_THROW(tvrx::SaveDocHeader(gone, accountedBill(), false, false, prompts), mrl::Error);
+}
+
+TEST_P(HeaderCorrectionTest, DepartmentDatesInPackingModeTakeTheServersTime)
+{
+    const struct {
+        const char *clock;
+        bool packing;
+        const char *row; // OTDELDATE|VOZVRDATE|SCLADDATE of the register row
+    } cases[] = {
+        {"09:00:00", true, "20.03.2026 09:00:00|-|"},
+        {"15:00:00", true, "20.03.2026 15:00:00|-|"},
+        {"09:00:00", false, "20.03.2026|-|"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QString("%1 packing %2").arg(c.clock).arg(c.packing).toStdString());
+        db().exec("DELETE FROM SCL_MOVE");
+        db().exec("DELETE FROM SCL_NAKL");
+        insertBill(10);
+        srv::SetHeaderServerClock([&] { return QDateTime(QDate(2026, 3, 18), QTime::fromString(c.clock)); });
+        tvrx::TDopFarmCorrection f;
+        f.docId = 1;
+        f.packing = c.packing;
+        f.shown = {"16.03.2026 11:00:00", "16.03.2026 11:00:00", ""};
+        f.info.OTDELDATE = "20.03.2026";
+        f.info.VOZVRDATE = "16.03.2026 11:00:00";
+        f.info.SCLADDATE = "__.__.____"; // typed over and left without a date
+        f.info.TOWN_OTPR = "Тула";
+        const tvrx::TDopFarmRow row = tvrx::CorrectDopFarm(db(), f);
+        EXPECT_EQ(QStringList(row.begin(), row.end()).join('|'), c.row);
+        EXPECT_EQ(rowsOf("SELECT TOWN_OTPR FROM SCL_NAKL"), "Тула");
+        EXPECT_TRUE(db().scalar("SELECT SCLADDATE FROM SCL_NAKL").isNull());
+    }
+    tvrx::TDopFarmCorrection gone;
+    gone.docId = 99;
+    EXPECT_THROW(tvrx::CorrectDopFarm(db(), gone), mrl::Error);
+}
+
+MAREL_DB_ENGINES(HeaderCorrectionTest);
+
+} // namespace
