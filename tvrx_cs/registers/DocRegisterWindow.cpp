@@ -16,6 +16,7 @@
 #include "tvrx_cs/core/model/NumberFormats.h"
 #include "tvrx_cs/core/model/OtborValues.h"
 #include "tvrx_cs/registers/DateRangeDialog.h"
+#include "tvrx_cs/registers/RegisterFilterSession.h"
 #include "tvrx_cs/registers/model/RegisterSettings.h"
 #include "tvrx_cs/shell/FilterCommands.h"
 #include "tvrx_cs/shell/FrmProp.h"
@@ -55,20 +56,8 @@ TForm100 *g_register = nullptr;
 // The global filter of the main window and the login's warehouses.
 TDocFilterInputs sessionInputs(const mrl::db::Database &db)
 {
-    static TFilterMenuState noMenu;
-    static std::unique_ptr<TFormFilterMenu> menu;
     TDocFilterInputs in;
-    in.dialect = &db.dialect();
-    if (TForm512 *main = MainForm()) {
-        menu = std::make_unique<TFormFilterMenu>(*main);
-        in.menu = menu.get();
-    } else {
-        in.menu = &noMenu;
-    }
-    in.values = &OtborValues();
-    in.allWarehouses = Config().allWarehouses;
-    in.warehouseIds = Config().warehouseIds;
-    in.manyDoc = ProgramSettings().common.ManyDoc;
+    FillRegisterFilterSession(in, db);
     in.allBills = ProgramSettings().registers.NALLSCHET;
     in.closedPeriod = ClosedPeriodDate();
     in.allowed = [](const QString &f) { return IsFunctionAllowed(f); };

@@ -1,4 +1,5 @@
 #include "tvrx_cs/registers/PaymentRegisterWindow.h"
+#include "tvrx_cs/registers/RegisterFilterSession.h"
 
 #include "client/ChangeRecord.h"
 #include "client/ConfigType.h"
@@ -49,20 +50,8 @@ const char *const PayLayoutPaidGoods = "ReestrPlatMove";
 // The global filter of the main window and the login's warehouses.
 TPaymentFilterInputs paySessionInputs(const mrl::db::Database &db)
 {
-    static TFilterMenuState noMenu;
-    static std::unique_ptr<TFormFilterMenu> menu;
     TPaymentFilterInputs in;
-    in.dialect = &db.dialect();
-    if (TForm512 *main = MainForm()) {
-        menu = std::make_unique<TFormFilterMenu>(*main);
-        in.menu = menu.get();
-    } else {
-        in.menu = &noMenu;
-    }
-    in.values = &OtborValues();
-    in.allWarehouses = Config().allWarehouses;
-    in.warehouseIds = Config().warehouseIds;
-    in.manyDoc = ProgramSettings().common.ManyDoc;
+    FillRegisterFilterSession(in, db);
     in.sellerIsPaymentUser = ProgramSettings().filter.option(QStringLiteral("sel_prodplat"));
     in.contractLinks = db.catalogue().tableExists(QStringLiteral("CRM_DOGOVOR_SCLDOC"));
     return in;

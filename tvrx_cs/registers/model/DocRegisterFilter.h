@@ -60,13 +60,18 @@ TDocRegisterState &DocRegisterState();
 void ResetRegisterQuickFilters();
 
 // What the filter reads besides its arguments.
-struct TDocFilterInputs {
+// What every register's filter reads of the session: the connection, the
+// global filter and the login's warehouses.
+struct TRegisterFilterSession {
     const mrl::db::Dialect *dialect = nullptr; // of the connection the statement runs on
     const IFilterMenu *menu = nullptr;
     const TOtborValues *values = nullptr;
     bool allWarehouses = false;
     QStringList warehouseIds;
-    int manyDoc = 1;          // header without a warehouse: 0 hidden, 1 all lines, 2 any line in the chosen ones
+    int manyDoc = 1; // a header without a warehouse: 0 hidden, 2 any line in the chosen ones, else all lines
+};
+
+struct TDocFilterInputs : TRegisterFilterSession {
     bool allBills = false;    // "NALLSCHET": bills whatever their date
     QDate closedPeriod;       // invalid: none
     std::function<bool(const QString &)> allowed; // rights; null: everything allowed

@@ -15,6 +15,7 @@
 // so a payment is listed once.
 
 #include "client/SqlCondition.h"
+#include "tvrx_cs/registers/model/DocRegisterFilter.h"
 
 #include <QDate>
 #include <QList>
@@ -63,13 +64,7 @@ struct TPaymentContractFilter {
 };
 
 // What the filter reads besides its arguments.
-struct TPaymentFilterInputs {
-    const mrl::db::Dialect *dialect = nullptr; // of the connection the statement runs on
-    const IFilterMenu *menu = nullptr;
-    const TOtborValues *values = nullptr;
-    bool allWarehouses = false;
-    QStringList warehouseIds;
-    int manyDoc = 1;             // payment without a warehouse: 0 hidden, 2 any line here, else all lines here
+struct TPaymentFilterInputs : TRegisterFilterSession {
     bool sellerIsPaymentUser = false; // "sel_prodplat"
     bool contractLinks = false;  // the table CRM_DOGOVOR_SCLDOC exists
     TPaymentContractFilter contract;

@@ -1,0 +1,33 @@
+#include "tvrx_cs/registers/RegisterFilterSession.h"
+
+#include "client/ConfigType.h"
+#include "client/ProgramSettings.h"
+#include "tvrx_cs/core/model/FilterMenu.h"
+#include "tvrx_cs/core/model/OtborValues.h"
+#include "tvrx_cs/shell/FilterCommands.h"
+#include "tvrx_cs/shell/MainWindow.h"
+
+#include "platform/db/Db.h"
+
+#include <memory>
+
+namespace tvrx {
+
+void FillRegisterFilterSession(TRegisterFilterSession &in, const mrl::db::Database &db)
+{
+    static TFilterMenuState noMenu;
+    static std::unique_ptr<TFormFilterMenu> menu;
+    in.dialect = &db.dialect();
+    if (TForm512 *main = MainForm()) {
+        menu = std::make_unique<TFormFilterMenu>(*main);
+        in.menu = menu.get();
+    } else {
+        in.menu = &noMenu;
+    }
+    in.values = &OtborValues();
+    in.allWarehouses = Config().allWarehouses;
+    in.warehouseIds = Config().warehouseIds;
+    in.manyDoc = ProgramSettings().common.ManyDoc;
+}
+
+} // namespace tvrx

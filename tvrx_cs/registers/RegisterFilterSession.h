@@ -1,0 +1,15 @@
+#pragma once
+// The registers' filters read the session through this: the main window's
+// global filter and the login's warehouses, on the given connection.
+
+#include "tvrx_cs/registers/model/DocRegisterFilter.h"
+
+namespace mrl::db {
+class Database;
+}
+
+namespace tvrx {
+
+void FillRegisterFilterSession(TRegisterFilterSession &inputs, const mrl::db::Database &db);
+
+} // namespace tvrx
