@@ -27,11 +27,11 @@ void AddGeneratedDocuments(mrl::db::Database &db, int count)
     mrl::db::Query head(db, QStringLiteral(
         "INSERT INTO SCL_NAKL (UNICUM_NUM, N_PLAT_POR, DATE_P_POR, TYPE_DOC, BRIEFORG, ORGANIZNKL, ID_SCLAD, SUM_POR,"
         " STND_UCHET, NOT_NAL, VALUTROUBL, OPLATA_SCH, CHAST_OPLT, VOZVRAT_PR, OTMETKA)"
-        " VALUES (:id, :num, :date, :kind, :org, :name, :sclad, :sum, :t, :f, :f, :f, :f, :f, :f)"));
+        " VALUES (:id, :num, :date, :kind, :org, :name, :sclad, :sum, :t, :f, :t, :f, :f, :f, :f)"));
     mrl::db::Query line(db, QStringLiteral(
         "INSERT INTO SCL_MOVE (UNICUM_NUM, NUM_PREDMT, NAME_PREDM, ID_SCLAD, TYPDOCM_PR, KOLC_PREDM, CENA_PREDM,"
         " SUM_PREDM, SUM_UCHET, STND_UCHET, NOT_NAL, VALUTROUBL, OPLATA_SCH, VOZVRAT_PR, OTMETKA)"
-        " VALUES (:id, :no, :art, :sclad, :kind, :qty, :price, :sum, :cost, :t, :f, :f, :f, :f, :f)"));
+        " VALUES (:id, :no, :art, :sclad, :kind, :qty, :price, :sum, :cost, :t, :f, :t, :f, :f, :f)"));
     static const char *const kinds[] = {"Р", "П", "С", "Б"};
     const QDate start = QDate::currentDate().addDays(-365);
     for (int n = 0; n < count; ++n) {

@@ -67,6 +67,8 @@ TEST_P(EntryPrintProgramTest, ThePagePrintsItsBuiltInForm)
     EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
     ASSERT_EQ(m_texts.size(), 1);
     EXPECT_TRUE(m_texts[0].contains(name.left(12))) << m_texts[0].toStdString();
+    const double price = db().scalar("SELECT MIN(CENA_ARTIC) FROM SCL_ARTC WHERE COD_ARTIC = :a", {{"a", article}}).toDouble();
+    EXPECT_TRUE(m_texts[0].contains(QString::number(price, 'f', 2))) << price << "\n" << m_texts[0].toStdString();
 }
 
 MAREL_DB_ENGINES(EntryPrintProgramTest);

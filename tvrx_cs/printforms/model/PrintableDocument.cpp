@@ -192,7 +192,7 @@ void FillPrintHeader(TNacladnay &d, const TPrintHeaderValues &values)
     d.DocDate = QDateTime(dateOf(values.value(QStringLiteral("DATE_P_POR"))), QTime());
     d.Recipient = s("ORGANIZNKL");
     d.Sender = s("MY_ORGANIZ");
-    d.RoubleDocument = !b("VALUTROUBL");
+    d.RoubleDocument = b("VALUTROUBL"); // set: calculated in roubles
     d.CashPayment = !b("NOT_NAL");
     d.UniqueId = values.value(QStringLiteral("UNICUM_NUM")).toLongLong();
     d.Basis = s("OSNOVANIE");
