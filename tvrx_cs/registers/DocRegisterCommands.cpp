@@ -1,5 +1,7 @@
 #include "tvrx_cs/registers/DocRegisterCommands.h"
 
+#include "tvrx_cs/registers/CorrHeadDialog.h"
+#include "tvrx_cs/registers/DocInfoCorrection.h"
 #include "tvrx_cs/registers/DocRegisterWindow.h"
 #include "tvrx_cs/registers/model/RegisterChecks.h"
 #include "tvrx_cs/registers/model/RegisterDeletion.h"
@@ -15,6 +17,7 @@
 #include "tvrx_cs/core/model/OtborValues.h"
 #include "tvrx_cs/documents/model/Rounding.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
+#include "tvrx_cs/shell/MainWindow.h"
 #include "tvrx_cs/shell/ProgramRights.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DataGrid.h"
@@ -189,6 +192,41 @@ void InstallDocRegisterCommands(TForm100 &form, QMenu *menu)
         });
         return a;
     };
+
+    // The header and the additional information corrected in place; the
+    // server tests the rights and the closed period again.
+    add("N39", "Коррекция заголовка документа", [&form, db] {
+        const TRegisterDocRow doc = currentDoc(form);
+        if (refused(CorrectionRefusal(checkEnv(form, db), doc, TRegisterCorrection::Header)))
+            return;
+        TDocHeaderCorrectionCall call;
+        call.db = db;
+        call.list = &form.listData();
+        call.docId = doc.id;
+        call.archive = doc.archive;
+        call.specialMode = ProgramSettings().common.SLCTSPRKTK;
+        call.allowed = [&form](const QString &right) { return form.allowed(right); };
+        call.parent = &form;
+        if (CorrectDocHeader(call) == TCorrHeadOutcome::LoadForCorrection) {
+            TMenuCall load;
+            load.form = MainForm();
+            load.args = {doc.id};
+            RunMenuOperation(QStringLiteral("CorrectDocFromRegister"), load);
+        }
+    })->setShortcut(QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_F3));
+    add("N30", "Коррекция доп.инф.документа", [&form, db] {
+        const TRegisterDocRow doc = currentDoc(form);
+        if (refused(CorrectionRefusal(checkEnv(form, db), doc, TRegisterCorrection::AdditionalInfo)))
+            return;
+        TDocInfoCorrectionCall call;
+        call.db = db;
+        call.list = &form.listData();
+        call.docId = doc.id;
+        call.archive = doc.archive;
+        call.allowed = [&form](const QString &right) { return form.allowed(right); };
+        call.parent = &form;
+        CorrectDocAdditionalInfo(call);
+    })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Slash));
 
     add("N23", "Оплата документа ", [&form, db] {
         if (!form.allowed(QStringLiteral("OplatReestr"))) {

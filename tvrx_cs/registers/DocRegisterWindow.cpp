@@ -1127,8 +1127,6 @@ void TForm100::buildRegisterMenu()
     // Commands that come with the marks, corrections, deletion, printing and
     // linked documents: they answer as the main menu does until they are there.
     const char *const waiting[][2] = {
-        {"N39", "Коррекция заголовка документа"},
-        {"N30", "Коррекция доп.инф.документа"},
         {"N2", "Печать"},
         {"NFastRep", "Печать отчета"},
         {"NExport", "Экспорт накладных"},

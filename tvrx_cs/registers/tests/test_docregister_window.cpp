@@ -22,6 +22,8 @@
 #include "platform/db/Db.h"
 #include "server/ProcedureRegistry.h"
 
+#include "tvrx_cs/registers/CorrHeadDialog.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -705,6 +707,34 @@ TEST_P(DocRegisterCommandsWindowTest, DeleteAndMarkAllAskFirst)
     answer = QMessageBox::Ok;
     form->menuItem(QStringLiteral("N41"))->trigger();
     EXPECT_EQ(db().scalar(marked, {{"t", true}}).toInt(), form->listData().rowCount());
+}
+
+// The header correction of the menu: the dialog on the current document,
+// its ground written.
+TEST_P(DocRegisterCommandsWindowTest, HeaderCorrectionFromTheMenuWritesTheRow)
+{
+    srv::installProcedures();
+    auto form = open();
+    const int current = form->listData().fieldByName(QStringLiteral("UNICUM_NUM")).value().toInt();
+    SetMessageResponder([&](const TMessageRequest &r) {
+        messages << r.text;
+        return QMessageBox::Ok;
+    });
+    bool shown = false;
+    SetModalRunner([&](QDialog &dialog) {
+        auto *head = qobject_cast<TFormCorrHead *>(&dialog);
+        shown = head != nullptr;
+        if (!head)
+            return int(QDialog::Rejected);
+        head->ground->setText(QStringLiteral("Исправлено"));
+        return int(QDialog::Accepted);
+    });
+    form->menuItem(QStringLiteral("N39"))->trigger();
+    SetModalRunner({});
+    EXPECT_TRUE(shown) << messages.join(u'|').toStdString();
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT OSNOVANIE FROM SCL_NAKL WHERE UNICUM_NUM = %1").arg(current)).toString(),
+              QStringLiteral("Исправлено"))
+        << messages.join(u'|').toStdString();
 }
 
 MAREL_DB_ENGINES(DocRegisterCommandsWindowTest);
