@@ -25,8 +25,11 @@ if [ ! -f "$conf/marel.ini" ]; then
   # The workstation prints receipts on the fiscal-printer emulator, its trace
   # in the client folder; a cash invoice saved paid (payment kind 4) prints one.
   if [ ! -f "$data/client/variraze.ini" ]; then
-    printf '[FISCAL]\r\nDLLNAME=FPRDRV.DLL\r\nTRACEFILE=%s\r\n[InpDoc]\r\nOplD0=4\r\n' \
-      "$data/client/fprdrv.log" | iconv -f UTF-8 -t CP1251 > "$data/client/variraze.ini"
+    # A page whose FormaPrint is -1 prints the report file of its kind:
+    # the demo's goods-document sheet for all four.
+    printf '[FISCAL]\r\nDLLNAME=FPRDRV.DLL\r\nTRACEFILE=%s\r\n[InpDoc]\r\nOplD0=4\r\n[ReportDoc]\r\nPath1=%s\r\nPath2=%s\r\nPath3=%s\r\nPath4=%s\r\n' \
+      "$data/client/fprdrv.log" "$data/reports/dopnakl.rpt" "$data/reports/dopnakl.rpt" "$data/reports/dopnakl.rpt" \
+      "$data/reports/dopnakl.rpt" | iconv -f UTF-8 -t CP1251 > "$data/client/variraze.ini"
   fi
 fi
 # The demo's print-form templates, without overwriting one the user changed.
