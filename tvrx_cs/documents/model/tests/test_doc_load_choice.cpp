@@ -149,6 +149,35 @@ TEST(DocLoadChoice, MenuItemsFollowTheDocumentAndTheMainWindow)
     }
 }
 
+TEST(DocLoadChoice, ComparisonItemsAreOfferedByTheScanSetting)
+{
+    const struct {
+        const char *letter, *scanWithoutCompare;
+        bool compareScanShown;
+    } cases[] = {
+        {"Р", "", true},
+        {"С", "", true},
+        // The scan would be split or applied without comparing: not offered.
+        {"Р", "1", false},
+        {"С", "3", false},
+    };
+    for (const auto &c : cases) {
+        TLoadMenuInput in;
+        in.letter = c.letter;
+        in.scanWithoutCompare = c.scanWithoutCompare;
+        const TCommandStates states = LoadMenuStates(in);
+        SCOPED_TRACE(c.scanWithoutCompare);
+        EXPECT_TRUE(states.value("NComp").visible);
+        EXPECT_TRUE(states.value("NComp").enabled);
+        EXPECT_EQ(states.value("NZComp").visible, c.compareScanShown);
+    }
+    QStringList names;
+    for (const TLoadMenuItem &item : LoadMenuItems())
+        names << QString::fromLatin1(item.name);
+    for (const char *hidden : {"NKatr", "NUcen", "NUniSel", "N8", "NOtgrScan"})
+        EXPECT_FALSE(names.contains(QString::fromLatin1(hidden))) << hidden;
+}
+
 TEST(DocLoadChoice, TagsChooseTheTarget)
 {
     const struct {
@@ -160,7 +189,8 @@ TEST(DocLoadChoice, TagsChooseTheTarget)
         {1, "П", LoadToCashOut}, {1, "Р", LoadToCashIn}, {2, "П", LoadToBankOut}, {2, "С", LoadToBankIn},
         {3, "П", LoadToOutgoing}, {4, "Р", LoadToIncoming}, {5, "Р", LoadToBill}, {6, "Р", LoadToAssembly},
         {7, "Р", LoadCancelled}, {8, "П", LoadToOutgoing}, {9, "Р", LoadToIncoming}, {10, "Р", LoadToBill},
-        {11, "С", LoadToAssembly},
+        {11, "С", LoadToAssembly}, {LoadMenuCompareTag, "П", LoadToCompare},
+        {LoadMenuCompareScanTag, "С", LoadToCompareScan},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(LoadMenuTarget(c.tag, c.letter), c.target) << c.tag << " " << c.letter;
