@@ -310,6 +310,27 @@ TEST_P(DocLoadWindowTest, TheRegisterWayAsksOnceThenThePopupChoosesTheTarget)
     EXPECT_EQ(DocLoadState().loadMode, LoadModeNone);
 }
 
+TEST_P(DocLoadWindowTest, CompareMakesTheDocumentTheAssemblyPagesReference)
+{
+    const int id = saveInvoice(3, 556, warehouses[0]);
+    showPage(PageAssembly);
+    enter(form->articleInput(), "A1");
+    ASSERT_EQ(form->entry().doc.lines(PageAssembly).rowCount(), 1);
+    showPage(PageOutgoing);
+    // The assembly page's unsaved line is given up, the comparison starts afresh.
+    answers = {QMessageBox::No};
+    bool popupShown = false;
+    tvrx::testing::PickInLoadPopup("NComp", nullptr, popupShown);
+    EXPECT_TRUE(LoadSelectedDocument(-1, id, "Р", false)) << messages.join("\n").toStdString();
+    EXPECT_TRUE(popupShown);
+    EXPECT_EQ(form->entry().currentPage(), PageAssembly);
+    EXPECT_EQ(form->entry().ReferenceDocId, id);
+    EXPECT_TRUE(form->entry().Reference.isLoaded());
+    EXPECT_TRUE(form->entry().doc.isEmpty(PageAssembly)) << "the reference is not copied into the lines";
+    EXPECT_EQ(form->findChild<QPushButton *>("BitBtnSave")->text(), "Сравн");
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_NAKL").toInt(), 1) << "nothing saved";
+}
+
 TEST_P(DocLoadWindowTest, AllTheRegistersDocumentsGoIntoOneWithTheirNumbersInTheNote)
 {
     QList<int> ids;
