@@ -154,7 +154,7 @@ TCompareOutcome loadForComparison(int target, int id)
 }
 
 bool loadGoodsTarget(int target, int correctId, int id, bool archive, const QList<int> &registerIds,
-                     bool scanAfterLoad)
+                     bool scanned)
 {
     TDocLoadState &state = DocLoadState();
     TForm201 *form = DocEntryInstance();
@@ -178,9 +178,17 @@ bool loadGoodsTarget(int target, int correctId, int id, bool archive, const QLis
         return loadAllDocuments(*form, page, registerIds, archive);
     if (!form->LoadDocument(id, archive, false))
         return false;
-    // A document loaded after its scan was compared takes the scan as well.
-    if (scanAfterLoad && page == PageOutgoing && form->entry().settings.windowBool(QStringLiteral("ZagrFromScaner")) &&
-        !form->entry().doc.isEmpty(page))
+    if (!scanned)
+        return true;
+    // The scan against the loaded document: checked, transferred (moved
+    // for "2"), or, after a comparison, read into it as well.
+    const QString without = scanWithoutCompare();
+    if (without == QLatin1String("3"))
+        form->CheckAgainstScan();
+    else if (!without.isEmpty())
+        form->TransferFromScanner(without == QLatin1String("2"));
+    else if (page == PageOutgoing && form->entry().settings.windowBool(QStringLiteral("ZagrFromScaner")) &&
+             !form->entry().doc.isEmpty(page))
         form->ScanIntoPage();
     return true;
 }
@@ -344,7 +352,6 @@ TFrmKudaZagruz::TFrmKudaZagruz(const QString &letter, int id, bool archive, bool
     m_menu->setTitle(QStringLiteral("Ждите..."));
     TLoadMenuInput input = LoadMenuInputFromItems(m_letter, archive, loadItemEnabled);
     input.registerRows = registerRows;
-    input.scanWithoutCompare = scanWithoutCompare();
     const TCommandStates states = LoadMenuStates(input);
     const int tmpInterface = DocEntryInstance() ? DocEntryInstance()->entry().env.tmpInterface : 0;
     // A main menu without outgoing invoices shows none here either.
@@ -439,8 +446,7 @@ bool LoadSelectedDocument(int correctId, int id, const QString &letter, bool arc
         if (state.loadMode == LoadModePayment || (target >= LoadToCashIn && target <= LoadToBankOut))
             return loadPaymentTarget(target, id, archive);
         if (target >= LoadToOutgoing && target <= LoadToAssembly)
-            return loadGoodsTarget(target, correctId, id, archive, registerIds,
-                                   compareScan && scanWithoutCompare().isEmpty());
+            return loadGoodsTarget(target, correctId, id, archive, registerIds, compareScan);
     } catch (const mrl::Error &e) {
         ShowError(e.message());
     }

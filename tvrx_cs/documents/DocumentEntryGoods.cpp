@@ -281,7 +281,8 @@ void TForm201::DeductSavedFromScan(int savedPage)
         return;
     tvrx::DeductSavedFromScan(m_entry, m_lineEngine->lines, m_entry.doc.lines(savedPage));
     m_lineEngine->RecalcTotals(PageAssembly);
-    EnableLineButtons(!m_entry.doc.isEmpty(PageAssembly));
+    // What follows the save (a new document, a receipt) is the saved page's.
+    switchToPage(savedPage);
 }
 
 } // namespace tvrx

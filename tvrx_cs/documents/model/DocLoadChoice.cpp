@@ -150,9 +150,6 @@ TCommandStates LoadMenuStates(const TLoadMenuInput &in)
     enable("N10", bank);
     // An archived document is paid only as a bill: the invoices issued on it.
     enable("N2", !(!bill && in.archive) && in.paymentsAllowed && (cash || bank));
-    // Without comparing, the scan would be split or applied over the loaded
-    // lines, which this program does not do: the item stays away then.
-    s[QStringLiteral("NZComp")].visible = in.scanWithoutCompare.isEmpty();
     return s;
 }
 

@@ -92,7 +92,6 @@ struct TLoadMenuInput {
     bool bankInAllowed = true, bankOutAllowed = true; // N102, N115
     bool paymentsAllowed = true;     // N116
     bool registerRows = false;       // the register's documents came with the call
-    QString scanWithoutCompare;      // the entry setting LoadScanWithoutCompare
 };
 // The items' states by name (every item of LoadMenuItems has one).
 TCommandStates LoadMenuStates(const TLoadMenuInput &input);

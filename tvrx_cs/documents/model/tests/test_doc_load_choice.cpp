@@ -149,31 +149,23 @@ TEST(DocLoadChoice, MenuItemsFollowTheDocumentAndTheMainWindow)
     }
 }
 
-TEST(DocLoadChoice, ComparisonItemsAreOfferedByTheScanSetting)
+TEST(DocLoadChoice, ComparisonItemsAreOfferedForEveryKind)
 {
-    const struct {
-        const char *letter, *scanWithoutCompare;
-        bool compareScanShown;
-    } cases[] = {
-        {"Р", "", true},
-        {"С", "", true},
-        // The scan would be split or applied without comparing: not offered.
-        {"Р", "1", false},
-        {"С", "3", false},
-    };
-    for (const auto &c : cases) {
+    for (const char *letter : {"Р", "С", "П", "Б"}) {
+        SCOPED_TRACE(letter);
         TLoadMenuInput in;
-        in.letter = c.letter;
-        in.scanWithoutCompare = c.scanWithoutCompare;
+        in.letter = QString::fromUtf8(letter);
+        in.archive = true;
         const TCommandStates states = LoadMenuStates(in);
-        SCOPED_TRACE(c.scanWithoutCompare);
-        EXPECT_TRUE(states.value("NComp").visible);
-        EXPECT_TRUE(states.value("NComp").enabled);
-        EXPECT_EQ(states.value("NZComp").visible, c.compareScanShown);
+        for (const char *name : {"NComp", "NZComp"}) {
+            EXPECT_TRUE(states.value(name).visible) << name;
+            EXPECT_TRUE(states.value(name).enabled) << name;
+        }
     }
     QStringList names;
     for (const TLoadMenuItem &item : LoadMenuItems())
         names << QString::fromLatin1(item.name);
+    // Their routines are not there yet, and two are never shown.
     for (const char *hidden : {"NKatr", "NUcen", "NUniSel", "N8", "NOtgrScan"})
         EXPECT_FALSE(names.contains(QString::fromLatin1(hidden))) << hidden;
 }
