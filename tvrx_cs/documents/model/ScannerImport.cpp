@@ -47,7 +47,7 @@ int scannedLineOf(const DataSet &lines, const QString &article, int warehouse)
 }
 
 // Field of line Row set to Value, the table's cursor kept.
-void writeAt(DataSet &lines, int row, const char *field, double value)
+void writeScanLineAt(DataSet &lines, int row, const char *field, double value)
 {
     const int at = lines.currentRow();
     lines.setCurrentRow(row);
@@ -99,10 +99,10 @@ void SettleAgainstScan(TDocEntryModel &entry, int page, int assemblyPage)
         if (row < 0 || available <= kScanEpsilon) {
             WriteLineField(lines, "KOLC_PREDM", 0.0);
         } else if (quantity <= available - kScanEpsilon) {
-            writeAt(scan, row, "TREB_PREDM", available - quantity);
+            writeScanLineAt(scan, row, "TREB_PREDM", available - quantity);
         } else {
             WriteLineField(lines, "KOLC_PREDM", available);
-            writeAt(scan, row, "TREB_PREDM", 0.0);
+            writeScanLineAt(scan, row, "TREB_PREDM", 0.0);
         }
     });
     entry.doc.TotalsEnabled = true;
@@ -123,7 +123,7 @@ void DeductSavedFromScan(TDocEntryModel &entry, TLineEntry &lines, const DataSet
                 continue;
             const double left = scan.rowView(row).value(QStringLiteral("KOLC_PREDM")).toDouble() -
                                 saved.rowView(i).value(QStringLiteral("KOLC_PREDM")).toDouble();
-            writeAt(scan, row, "KOLC_PREDM", left > kScanEpsilon ? left : 0.0);
+            writeScanLineAt(scan, row, "KOLC_PREDM", left > kScanEpsilon ? left : 0.0);
         }
     } catch (...) {
         lines.DeleteTovar(RemoveWithoutQty);
