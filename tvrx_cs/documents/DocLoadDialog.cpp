@@ -5,6 +5,7 @@
 #include "tvrx_cs/documents/model/DocumentKinds.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
+#include "tvrx_cs/documents/model/IniCache.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
 #include "tvrx_cs/shell/MainWindow.h"
 
@@ -123,7 +124,37 @@ bool loadAllDocuments(TForm201 &form, int page, const QList<int> &ids, bool arch
     return !loaded.isEmpty();
 }
 
-bool loadGoodsTarget(int target, int correctId, int id, bool archive, const QList<int> &registerIds)
+// The entry setting LoadScanWithoutCompare, read once a run.
+QString scanWithoutCompare()
+{
+    static QString cache = kUnsetText;
+    return ReadInpDocStrCached(QStringLiteral("LoadScanWithoutCompare"), {}, cache).trimmed();
+}
+
+enum class TCompareOutcome { Ended, LoadIntoOutgoing };
+
+// The document becomes the reference of a new assembly document; for a
+// comparison with the scan the scanner is read and compared, and matching
+// goods go on into an outgoing invoice.
+TCompareOutcome loadForComparison(int target, int id)
+{
+    DocLoadState().loadMode = LoadModeNone;
+    ShowDocEntry(PageAssembly);
+    TForm201 *form = DocEntryInstance();
+    if (!form || form->refused() || form->entry().currentPage() != PageAssembly)
+        return TCompareOutcome::Ended;
+    if (form->entry().ConfirmSaveChanges(u'L') == AnswerCancel)
+        return TCompareOutcome::Ended;
+    form->NewDocument();
+    form->LoadReferenceDocLines(id);
+    if (target != LoadToCompareScan)
+        return TCompareOutcome::Ended;
+    form->ScanIntoPage();
+    return form->CompareWithReferenceDoc() ? TCompareOutcome::LoadIntoOutgoing : TCompareOutcome::Ended;
+}
+
+bool loadGoodsTarget(int target, int correctId, int id, bool archive, const QList<int> &registerIds,
+                     bool scanned)
 {
     TDocLoadState &state = DocLoadState();
     TForm201 *form = DocEntryInstance();
@@ -145,7 +176,21 @@ bool loadGoodsTarget(int target, int correctId, int id, bool archive, const QLis
     form->entry().doc.state(page).DocId = correctId > 0 ? correctId : 0;
     if (state.allDocuments)
         return loadAllDocuments(*form, page, registerIds, archive);
-    return form->LoadDocument(id, archive, false);
+    if (!form->LoadDocument(id, archive, false))
+        return false;
+    if (!scanned)
+        return true;
+    // The scan against the loaded document: checked, transferred (moved
+    // for "2"), or, after a comparison, read into it as well.
+    const QString without = scanWithoutCompare();
+    if (without == QLatin1String("3"))
+        form->CheckAgainstScan();
+    else if (!without.isEmpty())
+        form->TransferFromScanner(without == QLatin1String("2"));
+    else if (page == PageOutgoing && form->entry().settings.windowBool(QStringLiteral("ZagrFromScaner")) &&
+             !form->entry().doc.isEmpty(page))
+        form->ScanIntoPage();
+    return true;
 }
 
 } // namespace
@@ -389,10 +434,19 @@ bool LoadSelectedDocument(int correctId, int id, const QString &letter, bool arc
     }
     try {
         TLoadBusyCursor busy;
+        const bool compareScan = target == LoadToCompareScan;
+        // Without comparing, the scan goes straight into an outgoing invoice.
+        if (compareScan && !scanWithoutCompare().isEmpty())
+            target = LoadToOutgoing;
+        if (target == LoadToCompare || target == LoadToCompareScan) {
+            if (loadForComparison(target, id) == TCompareOutcome::Ended)
+                return target == LoadToCompare;
+            target = LoadToOutgoing;
+        }
         if (state.loadMode == LoadModePayment || (target >= LoadToCashIn && target <= LoadToBankOut))
             return loadPaymentTarget(target, id, archive);
         if (target >= LoadToOutgoing && target <= LoadToAssembly)
-            return loadGoodsTarget(target, correctId, id, archive, registerIds);
+            return loadGoodsTarget(target, correctId, id, archive, registerIds, compareScan);
     } catch (const mrl::Error &e) {
         ShowError(e.message());
     }

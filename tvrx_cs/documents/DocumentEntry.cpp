@@ -1054,6 +1054,10 @@ void RegisterDocumentEntry()
         if (DocEntryInstance())
             DocEntryInstance()->NewDocument();
     };
+    saver->hooks.deductFromScan = [](int page) {
+        if (DocEntryInstance())
+            DocEntryInstance()->DeductSavedFromScan(page);
+    };
     saver->hooks.writePricesToGoodsBook = [](int) {
         if (DocEntryInstance())
             DocEntryInstance()->NUCSprClick();

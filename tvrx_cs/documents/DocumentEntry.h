@@ -194,6 +194,15 @@ public:
     // "От сканера" and "Инвентаризация от сканера" of the new-goods menu.
     void ScanIntoPage();
     void InventoryFromScanner();
+    // The scanner's file read again into the page, then saved as a move
+    // (Move) or an ordinary save, and the transfer's follow-up run.
+    void TransferFromScanner(bool move);
+    // The page checked against a scan read into a new assembly document:
+    // each line keeps at most what was scanned of its goods.
+    void CheckAgainstScan();
+    // After Page was saved: its quantities come off the assembly page's
+    // scan made for its basis document.
+    void DeductSavedFromScan(int savedPage);
     QMenu *newGoodsMenu() const { return m_newGoodsMenu; }
 
 protected:
@@ -226,6 +235,8 @@ private:
     void applyControls(int page, const TPageControls &controls);
     void onTabChanged(int index);
     void activatePage(int page);
+    // The tab of Page brought up; false when the page change was refused.
+    bool switchToPage(int page);
     void closeNoteEditor();
     void attachLines();
     void showTotals(int page);

@@ -4,6 +4,10 @@
 #include "tvrx_cs/documents/DocumentEntry.h"
 #include "tvrx_cs/documents/FormInpArtic.h"
 #include "tvrx_cs/documents/model/DocLineEngine.h"
+#include "tvrx_cs/documents/model/DocumentSave.h"
+#include "tvrx_cs/documents/model/EntryPrintDoc.h"
+#include "tvrx_cs/documents/model/EntryServices.h"
+#include "tvrx_cs/documents/model/GoodsInput.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/LineImport.h"
 #include "tvrx_cs/documents/model/ScannerImport.h"
@@ -17,6 +21,7 @@
 #include "platform/base/Errors.h"
 
 #include <QBoxLayout>
+#include <cmath>
 #include <QMenu>
 #include <QPushButton>
 
@@ -213,6 +218,71 @@ void TForm201::InventoryFromScanner()
         CountedLessFact(m_entry, page);
     m_entry.doc.TotalsEnabled = true;
     m_lineEngine->RecalcTotals(page);
+}
+
+bool TForm201::switchToPage(int page)
+{
+    if (m_entry.currentPage() != page)
+        m_tabs->setCurrentIndex(page);
+    return m_entry.currentPage() == page;
+}
+
+void TForm201::TransferFromScanner(bool move)
+{
+    m_reuseScannerFile = true;
+    ScanIntoPage();
+    // A scan that did not read the remembered file must not leave it for the next one.
+    m_reuseScannerFile = false;
+    const int page = m_entry.currentPage();
+    mrl::data::DataSet &lines = m_entry.doc.lines(page);
+    if (lines.isEmpty() || std::abs(LineFieldNumber(lines, "KOLC_PREDM")) <= 1e-9)
+        return;
+    NeedFromOldQuantity(m_entry, page);
+    auto saver = std::dynamic_pointer_cast<TServerDocumentSaver>(EntryServices().saver);
+    if (!saver)
+        return;
+    saver->SaveDocum(m_entry, page, ScannerTransferSaveTag(move));
+    const QString text = RunTransferFollowUp(database(), GetSavedDocId(m_entry, page));
+    if (!text.isEmpty())
+        InformEntry(text);
+}
+
+void TForm201::CheckAgainstScan()
+{
+    const int page = m_entry.currentPage();
+    if (page < 0 || page == PageAssembly)
+        return;
+    const int sourceId = m_entry.doc.state(page).SourceDocId;
+    if (!switchToPage(PageAssembly))
+        return;
+    NewDocument();
+    // The new document was refused: the assembly page keeps what it holds.
+    if (!m_entry.doc.isEmpty(PageAssembly))
+        return;
+    ScanIntoPage();
+    ScannedAsAvailable(m_entry, PageAssembly);
+    if (sourceId > 0) {
+        m_entry.header(PageAssembly).basis = QString::number(sourceId);
+        showHeader(PageAssembly);
+    }
+    if (!switchToPage(page))
+        return;
+    SettleAgainstScan(m_entry, page, PageAssembly);
+    m_lineEngine->RecalcTotals(page);
+}
+
+void TForm201::DeductSavedFromScan(int savedPage)
+{
+    const int sourceId = m_entry.doc.state(savedPage).SourceDocId;
+    if (savedPage == PageAssembly || sourceId <= 0 || m_entry.doc.isEmpty(PageAssembly) ||
+        m_entry.header(PageAssembly).basis.trimmed() != QString::number(sourceId))
+        return;
+    if (!switchToPage(PageAssembly))
+        return;
+    tvrx::DeductSavedFromScan(m_entry, m_lineEngine->lines, m_entry.doc.lines(savedPage));
+    m_lineEngine->RecalcTotals(PageAssembly);
+    // What follows the save (a new document, a receipt) is the saved page's.
+    switchToPage(savedPage);
 }
 
 } // namespace tvrx

@@ -17,9 +17,9 @@ namespace {
 
 constexpr int kWarehouseListLimit = 255;
 
-// Items that come with templates, the offline cash register, mark-down,
-// comparison and the register's multiple selection are not in the table:
-// nothing offers what this program cannot do.
+// Items that come with templates, the offline cash register, mark-down
+// and the register's multiple selection are not in the table: nothing
+// offers what this program cannot do.
 const TLoadMenuItem kLoadMenu[] = {
     {"N1", "Загрузить для просмотра и &коррекции", "", 0},
     {"N2", "Загрузить для &оплаты", "", -1},
@@ -39,6 +39,8 @@ const TLoadMenuItem kLoadMenu[] = {
     {"N16", "Загрузить в накладную с&борки", "NAll", 11},
     {"N15", "&Отмена", "NAll", 7},
     {"N7", "О&тмена", "", 7},
+    {"NComp", "Сравнить", "", LoadMenuCompareTag},
+    {"NZComp", "Сравнить и загрузить в р/н", "", LoadMenuCompareScanTag},
 };
 
 bool isIncomingLetter(const QString &letter)
@@ -249,6 +251,10 @@ int LoadMenuTarget(int tag, const QString &letter)
         return LoadToBill;
     case 11:
         return LoadToAssembly;
+    case LoadMenuCompareTag:
+        return LoadToCompare;
+    case LoadMenuCompareScanTag:
+        return LoadToCompareScan;
     default:
         return LoadCancelled;
     }

@@ -29,6 +29,8 @@ enum TLoadTarget : int {
     LoadToCashOut = 5,
     LoadToBankIn = 6,
     LoadToBankOut = 7,
+    LoadToCompare = 10,         // the assembly page compares its lines with the document
+    LoadToCompareScan = 11,     // the scan compared, then the document into an outgoing invoice
     LoadCancelled = -1,
 };
 
@@ -101,6 +103,9 @@ TLoadMenuInput LoadMenuInputFromItems(const QString &letter, bool archive,
 // The target of an item's tag for a document of Letter; LoadCancelled for
 // a tag that chooses nothing. Tag 0 is the document's own kind.
 int LoadMenuTarget(int tag, const QString &letter);
+// The tags of "Сравнить" and "Сравнить и загрузить в р/н".
+inline constexpr int LoadMenuCompareTag = 20;
+inline constexpr int LoadMenuCompareScanTag = 21;
 // Tags 8..11: every document of the register goes into one new document.
 bool LoadMenuTakesAll(int tag);
 // The note of a page loaded from several documents, by the entry setting

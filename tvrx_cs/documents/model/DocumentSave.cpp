@@ -987,6 +987,7 @@ void TServerDocumentSaver::afterStored(TDocEntryModel &entry, int page, const TS
         return;
     }
     state.DocId = stayInCorrection ? id : -1;
+    hooks.deductFromScan(page);
 
     // What the user is told or asked.
     if (request.enterPayment) {

@@ -112,6 +112,9 @@ struct TSaveWindowHooks {
     std::function<void(int page)> reloaded = [](int) {};
     // The window's new document after a receipt of the stored one.
     std::function<void(int page)> newDocument = [](int) {};
+    // The stored page's quantities come off the assembly page's scan made
+    // for its basis document (while its lines are still on the page).
+    std::function<void(int page)> deductFromScan = [](int) {};
     // This workstation's id in the reservation tables (SCL_NR, SCL_NS),
     // whose holds the save releases; 0: none.
     std::function<int(mrl::db::Database &db)> reservationUserId = [](mrl::db::Database &db) {

@@ -310,6 +310,54 @@ TEST_P(DocLoadWindowTest, TheRegisterWayAsksOnceThenThePopupChoosesTheTarget)
     EXPECT_EQ(DocLoadState().loadMode, LoadModeNone);
 }
 
+TEST_P(DocLoadWindowTest, CompareMakesTheDocumentTheAssemblyPagesReference)
+{
+    const int id = saveInvoice(3, 556, warehouses[0]);
+    showPage(PageAssembly);
+    enter(form->articleInput(), "A1");
+    ASSERT_EQ(form->entry().doc.lines(PageAssembly).rowCount(), 1);
+    showPage(PageOutgoing);
+    // The assembly page's unsaved line is given up, the comparison starts afresh.
+    answers = {QMessageBox::No};
+    bool popupShown = false;
+    tvrx::testing::PickInLoadPopup("NComp", nullptr, popupShown);
+    EXPECT_TRUE(LoadSelectedDocument(-1, id, "Р", false)) << messages.join("\n").toStdString();
+    EXPECT_TRUE(popupShown);
+    EXPECT_EQ(form->entry().currentPage(), PageAssembly);
+    EXPECT_EQ(form->entry().ReferenceDocId, id);
+    EXPECT_TRUE(form->entry().Reference.isLoaded());
+    EXPECT_TRUE(form->entry().doc.isEmpty(PageAssembly)) << "the reference is not copied into the lines";
+    EXPECT_EQ(form->findChild<QPushButton *>("BitBtnSave")->text(), "Сравн");
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_NAKL").toInt(), 1) << "nothing saved";
+}
+
+TEST_P(DocLoadWindowTest, ASavedInvoiceComesOffTheScanMadeForItsBasis)
+{
+    const struct {
+        const char *what;
+        const char *basis; // of the assembly page
+        double scanned, left; // the scan's quantity; what is left of it, -1: its line went
+    } cases[] = {
+        {"part of the scan", "900", 5, 2},
+        {"the whole scan: its line goes", "900", 3, -1},
+        {"a scan for another document is left alone", "901", 5, 5},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        showPage(PageAssembly);
+        form->NewDocument();
+        enter(form->articleInput(), "A1");
+        form->lineEngine().TypeQuantity(QString::number(c.scanned));
+        form->entry().header(PageAssembly).basis = QString::fromLatin1(c.basis);
+        showPage(PageOutgoing);
+        form->NewDocument();
+        form->entry().doc.state(PageOutgoing).SourceDocId = 900;
+        saveInvoice(3, 557, warehouses[0]);
+        EXPECT_EQ(form->entry().currentPage(), PageOutgoing) << "the save's page stays current";
+        EXPECT_DOUBLE_EQ(loadedQuantity(PageAssembly), c.left < 0 ? 0.0 : c.left);
+    }
+}
+
 TEST_P(DocLoadWindowTest, AllTheRegistersDocumentsGoIntoOneWithTheirNumbersInTheNote)
 {
     QList<int> ids;

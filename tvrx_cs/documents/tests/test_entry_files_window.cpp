@@ -185,6 +185,32 @@ TEST_P(EntryFilesWindowTest, TheImportOperationBringsLinesIn)
     EXPECT_DOUBLE_EQ(t.fieldByName("KOLC_PREDM").asFloat(), 0);
 }
 
+// A transfer from the scanner: the scan read into the page is saved at once
+// (an ordinary save here), asking for what the lines held before.
+TEST_P(EntryFilesWindowTest, TheScannerTransferSavesTheScannedPage)
+{
+    db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER, NAMEP_USER, SKIDKAPRCNT) VALUES ('ORG1', 'Альфа', 'ООО Альфа', 0)");
+    TForm201 *form = openOutgoing();
+    ASSERT_NE(form, nullptr);
+    form->entry().settings.setPageValue("SMD", PageOutgoing, 0);
+    form->entry().settings.setPageValue("OplD", PageOutgoing, 1);
+    enter(form->findChild<QLineEdit *>("EditRshKOmy"), "ORG1");
+    const QString scan = dir.filePath("transfer.txt");
+    {
+        QFile f(scan);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("4600000000035 2\r\n");
+    }
+    // Nothing scanned: nothing saved.
+    form->TransferFromScanner(false);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_NAKL").toInt(), 0);
+    answerFiles = {scan};
+    form->TransferFromScanner(false);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_NAKL").toInt(), 1) << messages.join(u'\n').toStdString();
+    EXPECT_DOUBLE_EQ(db().scalar("SELECT SUM(KOLC_PREDM) FROM SCL_MOVE").toDouble(), 2);
+    EXPECT_EQ(questions.size(), 2) << "the picked file is asked each time";
+}
+
 // "Из DBF-файла" of the new-goods menu brings back the lines a dBASE export
 // wrote; the menu opened from "Смена" does not offer it.
 TEST_P(EntryFilesWindowTest, TheNewGoodsMenuImportsADbfFile)

@@ -149,6 +149,27 @@ TEST(DocLoadChoice, MenuItemsFollowTheDocumentAndTheMainWindow)
     }
 }
 
+TEST(DocLoadChoice, ComparisonItemsAreOfferedForEveryKind)
+{
+    for (const char *letter : {"Р", "С", "П", "Б"}) {
+        SCOPED_TRACE(letter);
+        TLoadMenuInput in;
+        in.letter = QString::fromUtf8(letter);
+        in.archive = true;
+        const TCommandStates states = LoadMenuStates(in);
+        for (const char *name : {"NComp", "NZComp"}) {
+            EXPECT_TRUE(states.value(name).visible) << name;
+            EXPECT_TRUE(states.value(name).enabled) << name;
+        }
+    }
+    QStringList names;
+    for (const TLoadMenuItem &item : LoadMenuItems())
+        names << QString::fromLatin1(item.name);
+    // Their routines are not there yet, and two are never shown.
+    for (const char *hidden : {"NKatr", "NUcen", "NUniSel", "N8", "NOtgrScan"})
+        EXPECT_FALSE(names.contains(QString::fromLatin1(hidden))) << hidden;
+}
+
 TEST(DocLoadChoice, TagsChooseTheTarget)
 {
     const struct {
@@ -160,7 +181,8 @@ TEST(DocLoadChoice, TagsChooseTheTarget)
         {1, "П", LoadToCashOut}, {1, "Р", LoadToCashIn}, {2, "П", LoadToBankOut}, {2, "С", LoadToBankIn},
         {3, "П", LoadToOutgoing}, {4, "Р", LoadToIncoming}, {5, "Р", LoadToBill}, {6, "Р", LoadToAssembly},
         {7, "Р", LoadCancelled}, {8, "П", LoadToOutgoing}, {9, "Р", LoadToIncoming}, {10, "Р", LoadToBill},
-        {11, "С", LoadToAssembly},
+        {11, "С", LoadToAssembly}, {LoadMenuCompareTag, "П", LoadToCompare},
+        {LoadMenuCompareScanTag, "С", LoadToCompareScan},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(LoadMenuTarget(c.tag, c.letter), c.target) << c.tag << " " << c.letter;
