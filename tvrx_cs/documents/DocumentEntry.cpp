@@ -13,6 +13,7 @@
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
 #include "tvrx_cs/documents/model/DocumentLoad.h"
+#include "tvrx_cs/documents/model/DocSplit.h"
 #include "tvrx_cs/documents/model/DocumentSave.h"
 #include "tvrx_cs/documents/model/EntryServices.h"
 #include "tvrx_cs/documents/model/LineEntry.h"
@@ -600,6 +601,8 @@ void TForm201::showHeader(int page)
         return;
     PageWidgets &w = m_pages[std::size_t(page)];
     const TPageHeader &h = m_entry.header(page);
+    if (m_newDoc)
+        m_newDoc->setText(NewDocCaption(m_entry, page));
     m_filling = true;
     w.number->setText(h.number);
     w.suffix->setText(h.suffix);

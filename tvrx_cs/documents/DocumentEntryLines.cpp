@@ -28,6 +28,7 @@ void TForm201::attachLines()
     m_lineEngine->setDenied(denied);
     m_lineEngine->totalsChanged = [this](int page) { showTotals(page); };
     m_lineEngine->Bind();
+    m_entry.recalcTotals = [this](int page) { m_lineEngine->RecalcTotals(page); };
     bindBatchTyping();
     m_counterparty = std::make_unique<TCounterparty>(m_entry, database());
     m_counterparty->denied = denied;

@@ -1,6 +1,7 @@
 #include "tvrx_cs/documents/model/DocEntryModel.h"
 
 #include "tvrx_cs/documents/model/DocAdditionalInfo.h"
+#include "tvrx_cs/documents/model/DocSplit.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
 #include "tvrx_cs/documents/model/EntryServices.h"
@@ -101,6 +102,7 @@ TPageControls TDocEntryModel::SelectPage(int page)
         state.NeedsNewDoc = false;
     }
     c.lineButtonsEnabled = !doc.isEmpty(page);
+    c.newDocCaption = NewDocCaption(*this, page);
     if (page == PageAssembly && Reference.isLoaded())
         c.saveCaption = QStringLiteral("Сравн");
     return c;
@@ -203,6 +205,12 @@ bool TDocEntryModel::NewDocument()
         return false;
     if (ConfirmSaveChanges(QLatin1Char('N')) == AnswerCancel)
         return false;
+    // A split page moves on to its next part instead ("Сл.Док").
+    if (SplitCurrentKey(*this, page) >= 0) {
+        if (SplitNextPart(*this, page, SplitCurrentKey(*this, page)) >= 0)
+            doc.state(page).Saved = false;
+        return true;
+    }
     TPageHeader &h = header(page);
     TPageState &state = doc.state(page);
     TDocValues &values = doc.values(page);

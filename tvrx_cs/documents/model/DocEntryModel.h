@@ -81,6 +81,8 @@ public:
     int ReferenceDocId = 0;
     std::function<void(int page)> compareReference;
     bool noteEditorOpen = false;
+    // The page's totals from the lines shown (the line engine's).
+    std::function<void(int page)> recalcTotals;
     // The overdue-debt hold before saving: true holds the page's document.
     std::function<bool(int page)> debtCheck;
     // The credit test of the page (the warnings shown): true when the

@@ -1,6 +1,7 @@
 #include "tvrx_cs/documents/model/DocSplit.h"
 
 #include "tvrx_cs/documents/model/DocEntryModel.h"
+#include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/LineEntry.h"
 
 #include "platform/base/Errors.h"
@@ -35,7 +36,14 @@ void showPart(TDocEntryModel &entry, int page, SplitBy by, int key)
     lines.setFiltered(true);
     TLineEntry::RenumberLines(lines);
     lines.first();
-    entry.doc.state(page).SplitKey = key;
+    TPageState &state = entry.doc.state(page);
+    state.SplitKey = key;
+    // Saved one by one, every part is a document of its own.
+    if (PartsSavedOneByOne(entry, page)) {
+        state.DocId = 0;
+        if (entry.recalcTotals)
+            entry.recalcTotals(page);
+    }
 }
 
 } // namespace
@@ -44,6 +52,11 @@ SplitBy PageSplitBy(const TDocEntryModel &entry, int page)
 {
     const int by = entry.settings.pageInt(QStringLiteral("MultiBreak"), page);
     return by == 1 ? SplitBy::Warehouse : by == 2 ? SplitBy::TaxRate : SplitBy::None;
+}
+
+bool PartsSavedOneByOne(const TDocEntryModel &entry, int page)
+{
+    return PageSplitBy(entry, page) != SplitBy::None && entry.settings.pageBool(QStringLiteral("MultiSchool"), page);
 }
 
 int SplitKeyOfLine(const mrl::data::DataSet &lines, SplitBy by)
@@ -101,6 +114,10 @@ int SplitNextPart(TDocEntryModel &entry, int page, int key)
                 showPart(entry, page, by, next);
                 return next;
             }
+        if (PartsSavedOneByOne(entry, page)) {
+            entry.doc.state(page).Saved = true;
+            InformEntry(QString::fromUtf8(kAllPartsShownText));
+        }
         SplitReset(entry, page);
         return -1;
     } catch (const mrl::Error &) {
@@ -112,18 +129,33 @@ int SplitNextPart(TDocEntryModel &entry, int page, int key)
 void SplitReset(TDocEntryModel &entry, int page)
 {
     mrl::data::DataSet &lines = entry.doc.lines(page);
-    entry.doc.state(page).SplitKey = -1;
+    TPageState &state = entry.doc.state(page);
+    const bool wasSplit = state.SplitKey >= 0;
+    state.SplitKey = -1;
     if (!lines.isActive())
         return;
+    const bool saved = state.Saved;
     lines.setFiltered(false);
     lines.setFilter({});
     TLineEntry::RenumberLines(lines);
     lines.first();
+    if (wasSplit && PartsSavedOneByOne(entry, page)) {
+        // The whole page again: a new document, its totals those of all lines.
+        state.Saved = saved;
+        state.DocId = 0;
+        if (entry.recalcTotals)
+            entry.recalcTotals(page);
+    }
 }
 
 int SplitCurrentKey(const TDocEntryModel &entry, int page)
 {
     return entry.doc.state(page).SplitKey;
+}
+
+QString NewDocCaption(const TDocEntryModel &entry, int page)
+{
+    return SplitCurrentKey(entry, page) >= 0 ? QStringLiteral("Сл.Док") : QStringLiteral("НовДок");
 }
 
 } // namespace tvrx

@@ -9,6 +9,7 @@
 //   SplitReset(entry, page);
 
 #include <QList>
+#include <QString>
 
 namespace mrl::data {
 class DataSet;
@@ -23,6 +24,9 @@ enum class SplitBy { None = 0, Warehouse = 1, TaxRate = 2 };
 // The page's MultiBreak setting.
 SplitBy PageSplitBy(const TDocEntryModel &entry, int page);
 
+// The page's parts are saved one by one, each a new document (MultiSchool).
+bool PartsSavedOneByOne(const TDocEntryModel &entry, int page);
+
 // The split key of the current line.
 int SplitKeyOfLine(const mrl::data::DataSet &lines, SplitBy by);
 // The distinct keys of the lines (all of them, whatever filter is on), ascending.
@@ -34,11 +38,16 @@ bool SplitNeeded(TDocEntryModel &entry, int page);
 // does not split (the split is removed then).
 int SplitFirstPart(TDocEntryModel &entry, int page);
 // Shows the part after Key: its key; -1 when there is none (the split is
-// removed), -2 when selecting it failed.
+// removed; parts saved one by one leave the page saved and say so), -2
+// when selecting it failed.
 int SplitNextPart(TDocEntryModel &entry, int page, int key);
 // All lines shown and numbered again.
 void SplitReset(TDocEntryModel &entry, int page);
 // The key of the part shown; -1 when the page is not split.
 int SplitCurrentKey(const TDocEntryModel &entry, int page);
+// The new-document button's caption: "Сл.Док" while a part is shown.
+QString NewDocCaption(const TDocEntryModel &entry, int page);
+
+inline constexpr const char *kAllPartsShownText = "Все документы выбраны";
 
 } // namespace tvrx

@@ -561,7 +561,7 @@ bool TServerDocumentSaver::SaveDocum(TDocEntryModel &entry, int page, int tag)
                    .toString()
                    .trimmed() == QLatin1String("1");
     };
-    const std::optional<TSaveRequest> request = PrepareSave(entry, page, tag, checkHooks);
+    std::optional<TSaveRequest> request = PrepareSave(entry, page, tag, checkHooks);
     if (!request)
         return false;
     entry.doc.state(page).SavedNumbers.clear();
@@ -576,6 +576,8 @@ bool TServerDocumentSaver::SaveDocum(TDocEntryModel &entry, int page, int tag)
         return false;
     if (split >= 0)
         return saveParts(entry, page, *request, db, split);
+    if (split == SplitSaveShownPart) // the notices name the part's warehouses alone
+        request->warehouses = ShownWarehouses(entry, page, &request->commonWarehouse);
     entry.SavedIds.clear();
     int id = 0;
     // The server splits the stored document by warehouse in the save's transaction.
@@ -995,6 +997,13 @@ void TServerDocumentSaver::afterStored(TDocEntryModel &entry, int page, const TS
             EntryServices().payments->EnterPaymentFor(entry, page, id);
         return;
     }
+    QString message = QString::fromUtf8(kSavedText);
+    if (stayInCorrection)
+        message += QStringLiteral(" Вы находитесь в режиме коррекции.");
+    if (SplitCurrentKey(entry, page) >= 0) {
+        partSaved(entry, page, request, message);
+        return;
+    }
     // A cash sale paid at once: the receipt, then a new document. A failed
     // receipt leaves the document stored and says so.
     if (request.fiscalReceiptPending) {
@@ -1003,13 +1012,30 @@ void TServerDocumentSaver::afterStored(TDocEntryModel &entry, int page, const TS
         hooks.newDocument(page);
         return;
     }
-    QString message = QString::fromUtf8(kSavedText);
-    if (stayInCorrection)
-        message += QStringLiteral(" Вы находитесь в режиме коррекции.");
     if (entry.settings.pageBool(QStringLiteral("CAS"), page))
         InformEntry(message);
     else
         hooks.statusNotice(message, true);
+}
+
+void TServerDocumentSaver::partSaved(TDocEntryModel &entry, int page, const TSaveRequest &request,
+                                     const QString &message)
+{
+    TPageState &state = entry.doc.state(page);
+    // The receipt covers the part just stored, the lines shown.
+    if (request.fiscalReceiptPending && !PrintPageReceipt(entry, page))
+        WarnEntry(QString::fromUtf8(kSavedText) + QStringLiteral(" Чек не отпечатан."));
+    const char *next = PageSplitBy(entry, page) == SplitBy::Warehouse ? kNextWarehousePartText : kNextRatePartText;
+    if (AskEntry({message + QString::fromUtf8(next), TPromptKind::Confirmation, {AnswerYes, AnswerNo}}) != AnswerYes)
+        return; // the part stays on the screen
+    const int key = SplitNextPart(entry, page, SplitCurrentKey(entry, page));
+    if (key >= 0) {
+        state.Saved = false;
+    } else if (key == -1 && entry.settings.windowBool(QStringLiteral("ClrAfterMulti"))) {
+        hooks.newDocument(page);
+        return;
+    }
+    state.DocId = 0;
 }
 
 } // namespace tvrx

@@ -149,6 +149,8 @@ private:
                          const TSaveCheckHooks &checkHooks, const TLinesSnapshot &before);
     // i_multi2mono after the save: the id, or -1 when the document became several.
     int splitOnServer(TDocEntryModel &entry, int page, int id, mrl::db::Database &db);
+    // A part of a split saved on its own: its receipt, then on to the next part.
+    void partSaved(TDocEntryModel &entry, int page, const TSaveRequest &request, const QString &message);
     // Every part of a split document, in one transaction; false when none was stored.
     bool saveParts(TDocEntryModel &entry, int page, const TSaveRequest &request, mrl::db::Database &db, int key);
 

@@ -129,6 +129,7 @@ void TGoodsDocument::resetLines(int page)
     table.setFiltered(false);
     table.setFilter({});
     table.open();
+    state(page).SplitKey = -1;
 }
 
 bool TGoodsDocument::isEmpty(int page) const

@@ -12,7 +12,12 @@ namespace tvrx {
 int BeginSplitSave(TDocEntryModel &entry, int page)
 {
     // The server splits the stored document itself when MultiMich is set.
-    if (entry.settings.windowInt(QStringLiteral("MultiMich")) > 0 || !SplitNeeded(entry, page))
+    if (entry.settings.windowInt(QStringLiteral("MultiMich")) > 0)
+        return SplitSaveWhole;
+    // A part shown to be saved on its own is the document now.
+    if (SplitCurrentKey(entry, page) >= 0 && PartsSavedOneByOne(entry, page))
+        return SplitSaveShownPart;
+    if (!SplitNeeded(entry, page))
         return SplitSaveWhole;
     if (entry.doc.state(page).DocId > 0)
         return AskEntry({QString::fromUtf8(kSplitCorrectionText), TPromptKind::Confirmation, {AnswerOk, AnswerNo}}) ==

@@ -1,12 +1,14 @@
 // The entry window's line commands: "ЗмЦен" and its twin in the context
 // menu pop up the prices menu, whose commands reach the lines and the
 // totals; "Партии" appears once the batches dialog has registered; a buyer
-// near its limit is warned of the credit as lines are added.
+// near its limit is warned of the credit as lines are added; on a split
+// page "Сл.Док" shows the next part.
 
 #include "EntryWindowFixture.h"
 
 #include "tvrx_cs/documents/DocumentEntry.h"
 #include "tvrx_cs/documents/model/CreditControl.h"
+#include "tvrx_cs/documents/model/DocSplit.h"
 #include "tvrx_cs/documents/model/DocLineEngine.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
@@ -156,6 +158,38 @@ TEST_P(EntryCommandsWindowTest, ABuyerNearItsLimitIsWarnedAndCannotBeSavedPastIt
     form->findChild<QPushButton *>("BitBtnSave")->click();
     EXPECT_TRUE(messages.contains("Превышение кредита на 100,00 руб.!")) << messages.join(" / ").toStdString();
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_NAKL").toInt(), 0);
+}
+
+TEST_P(EntryCommandsWindowTest, TheNewDocumentButtonOfASplitPageShowsItsNextPart)
+{
+    TForm201 *form = openOutgoing();
+    ASSERT_NE(form, nullptr);
+    TDocEntryModel &entry = form->entry();
+    entry.settings.setPageValue("MultiBreak", PageOutgoing, 1);
+    entry.settings.setPageValue("MultiSchool", PageOutgoing, true);
+    mrl::data::DataSet &lines = entry.doc.lines(PageOutgoing);
+    for (const auto &[article, warehouse] : {std::pair{"A1", 1}, {"B2", 2}, {"A1", 2}}) {
+        lines.append();
+        lines.fieldByName("NAME_PREDM").setValue(QString::fromLatin1(article));
+        lines.fieldByName("ID_SCLAD").setValue(warehouse);
+        lines.fieldByName("KOLC_PREDM").setValue(1.0);
+        lines.post();
+    }
+    ASSERT_EQ(SplitFirstPart(entry, PageOutgoing), 1);
+    entry.doc.state(PageOutgoing).Saved = true; // the first part stored
+    QPushButton *button = form->findChild<QPushButton *>("BitBtnNewDoc");
+    messages.clear();
+    button->click();
+    EXPECT_EQ(SplitCurrentKey(entry, PageOutgoing), 2);
+    EXPECT_EQ(lines.recordCount(), 2);
+    EXPECT_EQ(button->text(), "Сл.Док");
+    EXPECT_FALSE(entry.doc.state(PageOutgoing).Saved) << "the next part is a document not yet stored";
+    entry.doc.state(PageOutgoing).Saved = true; // and now stored
+    button->click();
+    // past the last part: the whole page again, nothing asked but the end
+    EXPECT_EQ(lines.recordCount(), 3);
+    EXPECT_EQ(button->text(), "НовДок");
+    EXPECT_EQ(messages, QStringList{"Все документы выбраны"});
 }
 
 TEST_P(EntryCommandsWindowTest, TableDiscountsFillTheLinesAndThePanel)

@@ -4,11 +4,14 @@
 // page whose parts are corrected one by one.
 
 #include "tvrx_cs/documents/model/DocEntryModel.h"
+#include "tvrx_cs/documents/model/DocSplit.h"
 #include "tvrx_cs/documents/model/DocumentKinds.h"
 #include "tvrx_cs/documents/model/DocumentSave.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
+#include "tvrx_cs/documents/model/FiscalReceipt.h"
 #include "tvrx_cs/documents/model/SplitSave.h"
+#include "tvrx_cs/documents/model/tests/RecordingFiscal.h"
 
 #include "client/ProgramSettings.h"
 #include "platform/data/DataSet.h"
@@ -343,7 +346,154 @@ TEST_P(FreeStockSaveTest, ASecondBillThatFailsLeavesNeitherAndTheLinesAsEntered)
         << asked.join(u'\n').toStdString();
 }
 
+
+// The parts of a split saved one by one (MultiSchool): each a new document
+// of its own lines, the receipt of a cash sale per part, the page moved on
+// to the next part and, after the last, its whole document again.
+class SplitPartsSaveTest : public SplitSaveTest {
+protected:
+    void SetUp() override
+    {
+        SplitSaveTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        SetFiscalRegistrSource([this] { return &fiscal; });
+        SetFiscalCashInput([](const QString &, const QString &, QString &) { return true; });
+        entry.doc.state(PageOutgoing).NeedsNewDoc = false; // the page as the fixture filled it
+        entry.SelectPage(PageOutgoing);
+        addLine("A1", 1, 2, 20);
+        addLine("A1", 3, 4, 20);
+        addLine("B2", 1, 1, 10);
+    }
+    void TearDown() override
+    {
+        SetFiscalRegistrSource({});
+        SetFiscalCashInput({});
+        SplitSaveTest::TearDown();
+    }
+    // Per document stored: its lines as article, warehouse, quantity, number.
+    QString documents()
+    {
+        return rowsOf("SELECT n.UNICUM_NUM - (SELECT MIN(UNICUM_NUM) FROM SCL_NAKL), m.NAME_PREDM, m.ID_SCLAD,"
+                      " m.KOLC_PREDM, m.NUM_PREDMT FROM SCL_NAKL n JOIN SCL_MOVE m ON m.UNICUM_NUM = n.UNICUM_NUM"
+                      " ORDER BY n.UNICUM_NUM, m.NUM_PREDMT");
+    }
+    // Per receipt printed: its goods and quantities.
+    QStringList receipts() const
+    {
+        QStringList out;
+        for (const QString &call : fiscal.calls) {
+            if (call.startsWith("BeginCheck"))
+                out << QString();
+            else if (call.startsWith("AddGoodToCheck") && !out.isEmpty()) {
+                const QStringList f = call.mid(15).split(u'|');
+                out.last() += (out.last().isEmpty() ? QString() : QStringLiteral(" ")) + f.value(1) + u'x' + f.value(5);
+            }
+        }
+        return out;
+    }
+    tvrx::testing::TRecordingFiscal fiscal;
+};
+
+TEST_P(SplitPartsSaveTest, EveryPartIsSavedAsANewDocumentWithItsOwnReceipt)
+{
+    const struct {
+        const char *what;
+        int multiBreak;
+        bool multiSchool;
+        QList<int> answers; // in turn; any other question takes its first button
+        int saves;
+        const char *nextQuestion; // after a part, empty: none
+        int secondPartLines;
+        const char *documents;
+        QStringList receipts;
+    } cases[] = {
+        {"by warehouse", 1, true, {AnswerNo}, 2, kNextWarehousePartText, 1,
+         "0 A1 1 2 1 | 0 B2 1 1 2 | 1 A1 3 4 1", {"A1x2 B2x1", "A1x4"}},
+        {"by tax rate", 2, true, {AnswerNo}, 2, kNextRatePartText, 2,
+         "0 B2 1 1 1 | 1 A1 1 2 1 | 1 A1 3 4 2", {"B2x1", "A1x2 A1x4"}},
+        // all parts in one save: the receipt of the whole page, once
+        {"all parts at once", 1, false, {}, 1, "", 0, "0 A1 1 2 1 | 0 B2 1 1 2 | 1 A1 3 4 1", {"A1x2 A1x4 B2x1"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char *table : {"SCL_MOVE", "SCL_ADDN", "SCL_NAKL"})
+            db().exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+        db().exec("UPDATE SCL_ARTC SET KON_KOLCH = NACH_KOLCH, REZ_KOLCH = NACH_KOLCH");
+        SplitReset(entry, PageOutgoing);
+        fiscal.calls.clear();
+        TPageState &state = entry.doc.state(PageOutgoing);
+        state.DocId = 0;
+        state.Saved = false;
+        entry.header(PageOutgoing).number.clear();
+        entry.header(PageOutgoing).cash = true;
+        entry.settings.setPageValue("OplD", PageOutgoing, 4); // paid at once, with its receipt
+        entry.settings.setPageValue("MultiBreak", PageOutgoing, c.multiBreak);
+        entry.settings.setPageValue("MultiSchool", PageOutgoing, c.multiSchool);
+        asked.clear();
+        answers = c.answers;
+        TServerDocumentSaver saver(db());
+        int newDocument = -1;
+        saver.hooks.newDocument = [&](int page) { newDocument = page; };
+        ASSERT_TRUE(saver.SaveDocument(entry, PageOutgoing)) << asked.join(u'\n').toStdString();
+        if (c.saves == 2) {
+            // the next part shown, unsaved, to be stored as a document of its own
+            EXPECT_EQ(entry.doc.lines(PageOutgoing).recordCount(), c.secondPartLines);
+            EXPECT_FALSE(state.Saved);
+            EXPECT_EQ(state.DocId, 0);
+            EXPECT_EQ(NewDocCaption(entry, PageOutgoing), "Сл.Док");
+            EXPECT_TRUE(asked.contains(QString::fromUtf8(kSavedText) + QString::fromUtf8(c.nextQuestion)))
+                << asked.join(u'\n').toStdString();
+            ASSERT_TRUE(saver.SaveDocument(entry, PageOutgoing)) << asked.join(u'\n').toStdString();
+            EXPECT_EQ(asked.count(QString::fromUtf8(kSplitShowFirstText)), 1) << "a part shown is saved without asking";
+            EXPECT_EQ(asked.count(QString::fromUtf8(kAllPartsShownText)), 1);
+        }
+        EXPECT_EQ(documents().toStdString(), std::string(c.documents));
+        EXPECT_EQ(receipts(), c.receipts);
+        // the whole page again, saved, no document to correct
+        EXPECT_EQ(entry.doc.lines(PageOutgoing).recordCount(), 3);
+        EXPECT_TRUE(state.Saved);
+        EXPECT_LE(state.DocId, 0);
+        EXPECT_EQ(NewDocCaption(entry, PageOutgoing), "НовДок");
+        EXPECT_EQ(newDocument, c.multiSchool ? -1 : int(PageOutgoing));
+    }
+}
+
+TEST_P(SplitPartsSaveTest, NoKeepsThePartShownAndTheNewDocumentButtonMovesOn)
+{
+    entry.settings.setPageValue("MultiBreak", PageOutgoing, 1);
+    entry.settings.setPageValue("MultiSchool", PageOutgoing, true);
+    entry.settings.setWindowValue("ClrAfterMulti", true);
+    answers = {AnswerNo, AnswerNo};
+    TServerDocumentSaver saver(db());
+    int newDocument = -1;
+    saver.hooks.newDocument = [&](int page) { newDocument = page; };
+    ASSERT_TRUE(saver.SaveDocument(entry, PageOutgoing)) << asked.join(u'\n').toStdString();
+    EXPECT_EQ(entry.doc.lines(PageOutgoing).recordCount(), 2) << "the first part stays on the screen";
+    EXPECT_TRUE(entry.doc.state(PageOutgoing).Saved);
+    EXPECT_EQ(entry.SelectPage(PageOutgoing).newDocCaption, "Сл.Док");
+
+    // "Сл.Док": the next part, a new unsaved document
+    ASSERT_TRUE(entry.NewDocument());
+    EXPECT_EQ(SplitCurrentKey(entry, PageOutgoing), 3);
+    EXPECT_EQ(entry.doc.lines(PageOutgoing).recordCount(), 1);
+    EXPECT_EQ(entry.doc.lines(PageOutgoing).fieldByName("NUM_PREDM").asInteger(), 1);
+    EXPECT_FALSE(entry.doc.state(PageOutgoing).Saved);
+    EXPECT_EQ(entry.doc.state(PageOutgoing).DocId, 0);
+
+    // the last part saved and answered Yes: with ClrAfterMulti the window starts anew
+    answers = {AnswerYes};
+    ASSERT_TRUE(saver.SaveDocument(entry, PageOutgoing)) << asked.join(u'\n').toStdString();
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_NAKL").toInt(), 2);
+    EXPECT_EQ(rowsOf("SELECT ID_SCLAD, KOLC_PREDM FROM SCL_MOVE ORDER BY UNICUM_NUM, NUM_PREDMT"), "1 2 | 1 1 | 3 4");
+    EXPECT_TRUE(asked.contains(QString::fromUtf8(kAllPartsShownText))) << asked.join(u'\n').toStdString();
+    EXPECT_EQ(newDocument, int(PageOutgoing));
+    EXPECT_EQ(SplitCurrentKey(entry, PageOutgoing), -1);
+    entry.settings.setWindowValue("ClrAfterMulti", false);
+}
+
 MAREL_DB_ENGINES(SplitSaveTest);
+MAREL_DB_ENGINES(SplitPartsSaveTest);
 MAREL_DB_ENGINES(FreeStockSaveTest);
 
 } // namespace
