@@ -254,6 +254,9 @@ private:
     // Batches and expiries typed into the grids of the issue, receipt and
     // assembly pages.
     void bindBatchTyping();
+    // The receipt page's note typed into a line asks where else it goes; a
+    // column fill runs with the handler off.
+    void bindNoteTyping(bool on);
     TBatchTyping batchTyping(int page);
     bool editLineLot(bool splitMode);
     TBatchGeneration batchGeneration(int page);

@@ -24,6 +24,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 
 namespace tvrx {
 
@@ -40,7 +41,25 @@ const TFillMenuItem kFillMenu[] = {
     {"NFillNum", "Пронумеровать колонку, начиная с текущего значения, для нижерасположенных товаров", TColumnFill::Number},
 };
 
+const char kReceiptNote[] = "DOP2_ARTIC";
+
 } // namespace
+
+void TForm201::bindNoteTyping(bool on)
+{
+    mrl::data::Field *note = m_entry.doc.lines(PageIncoming).findField(QLatin1String(kReceiptNote));
+    if (!note)
+        return;
+    if (!on) {
+        note->setOnSetText({});
+        return;
+    }
+    note->setOnSetText([this](mrl::data::Field &field, const QString &text) {
+        TGoodsBookNotes book(database(), m_entry.settings.windowInt(QStringLiteral("PrimAllSclad")));
+        TypeReceiptNote(field.dataSet(), field.name(), text, book);
+        m_entry.doc.state(PageIncoming).Saved = false;
+    });
+}
 
 void TForm201::NFillColClick()
 {
@@ -86,6 +105,13 @@ void TForm201::NFillColByCurValue(int kind)
     request.markedRows = grid->selectedRowNumbers();
     request.book = &book;
     request.nextNumber = [](const QString &value) { return NextPartyNumber(value); };
+    const bool noteHandler = page == PageIncoming && field->name() == QLatin1String(kReceiptNote);
+    if (noteHandler)
+        bindNoteTyping(false);
+    const auto rebind = qScopeGuard([this, noteHandler] {
+        if (noteHandler)
+            bindNoteTyping(true);
+    });
     const std::optional<int> written = FillLineColumn(m_entry.doc.lines(page), request);
     if (request.kind == TColumnFill::Marked && written)
         grid->clearMarks();

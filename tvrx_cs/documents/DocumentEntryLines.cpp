@@ -30,6 +30,7 @@ void TForm201::attachLines()
     m_lineEngine->Bind();
     m_entry.recalcTotals = [this](int page) { m_lineEngine->RecalcTotals(page); };
     bindBatchTyping();
+    bindNoteTyping(true);
     m_counterparty = std::make_unique<TCounterparty>(m_entry, database());
     m_counterparty->denied = denied;
     SetRateBook(DatabaseRateBook(database()));

@@ -31,13 +31,20 @@ private:
     mrl::data::DataSet &m_lines;
 };
 
+bool askYes(const QString &question)
+{
+    return AskEntry({question, TPromptKind::Confirmation, {AnswerYes, AnswerNo}}) == AnswerYes;
+}
+
+bool askToBook()
+{
+    return askYes(QStringLiteral("Сохранить изменения в Справочнике товаров?"));
+}
+
 bool askBookOnce(const QString &field, std::optional<bool> &answer)
 {
     if (!answer)
-        answer = !TGoodsBookNotes::BookColumnOf(field).isEmpty()
-                 && AskEntry({QStringLiteral("Сохранить изменения в Справочнике товаров?"), TPromptKind::Confirmation,
-                              {AnswerYes, AnswerNo}})
-                        == AnswerYes;
+        answer = !TGoodsBookNotes::BookColumnOf(field).isEmpty() && askToBook();
     return *answer;
 }
 
@@ -170,6 +177,14 @@ void SetColumnValue(mrl::data::DataSet &lines, const QString &field, const QStri
     if (book)
         book->commit();
     lines.setCurrentRow(current);
+}
+
+void TypeReceiptNote(mrl::data::DataSet &lines, const QString &field, const QString &text, TGoodsBookNotes &book)
+{
+    const bool allLines = askYes(QStringLiteral("Подставить такое же значение для других товаров?"));
+    const bool toBook = askToBook();
+    SetColumnValue(lines, field, text, allLines, toBook ? &book : nullptr);
+    lines.edit();
 }
 
 } // namespace tvrx

@@ -67,4 +67,9 @@ std::optional<int> FillLineColumn(mrl::data::DataSet &lines, const TColumnFillRe
 void SetColumnValue(mrl::data::DataSet &lines, const QString &field, const QString &text, bool allLines,
                     TGoodsBookNotes *book);
 
+// A note typed into a receipt line: asks whether it goes to every line and
+// whether into the goods book, then writes it as SetColumnValue does. The
+// typed line is left in edit, since the grid that typed it posts it.
+void TypeReceiptNote(mrl::data::DataSet &lines, const QString &field, const QString &text, TGoodsBookNotes &book);
+
 } // namespace tvrx

@@ -171,6 +171,64 @@ TEST_P(EntryFillWindowTest, SaveButtonComparesWithALoadedReference)
     EXPECT_TRUE(form->entry().doc.state(PageAssembly).Saved);
 }
 
+TEST_P(EntryFillWindowTest, ANoteTypedOnTheReceiptPageAsksWhereElseItGoes)
+{
+    RunMenuOperation("ShowDocEntry", {nullptr, nullptr, {2}});
+    TForm201 *form = DocEntryInstance();
+    ASSERT_NE(form, nullptr);
+    ASSERT_EQ(form->entry().currentPage(), PageIncoming);
+    for (const char *code : {"A1", "B2", "C3"}) {
+        form->articleInput()->setText(QString::fromLatin1(code));
+        QTest::keyClick(form->articleInput(), Qt::Key_Return);
+    }
+    mrl::data::DataSet &t = form->entry().currentLines();
+    ASSERT_EQ(t.rowCount(), 3) << messages.join('|').toStdString();
+    auto *grid = form->findChild<mrl::ui::DataGrid *>("DBGridPrh");
+    ASSERT_NE(grid, nullptr);
+    const auto notes = [&t] {
+        QStringList out;
+        for (int r = 0; r < t.rowCount(); ++r)
+            out << t.rowValue(r, t.fieldByName("DOP2_ARTIC").slot()).toString();
+        return out.join(',');
+    };
+    // Typed as the grid types a cell: in edit, through the field's text, posted.
+    const auto typeNote = [&](int row, const QString &text) {
+        messages.clear();
+        t.setCurrentRow(row);
+        t.edit();
+        t.fieldByName("DOP2_ARTIC").setText(text);
+        t.post();
+    };
+
+    // Every line, not into the goods book.
+    answers = {QMessageBox::Yes, QMessageBox::No};
+    typeNote(1, QStringLiteral("общая"));
+    EXPECT_EQ(messages, (QStringList{"Подставить такое же значение для других товаров?",
+                                     "Сохранить изменения в Справочнике товаров?"}));
+    EXPECT_EQ(notes(), "общая,общая,общая");
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_ARTC WHERE DOP1_ARTIC = 'общая'").toInt(), 0);
+
+    // This line only, and into the goods book.
+    answers = {QMessageBox::No, QMessageBox::Yes};
+    typeNote(2, QStringLiteral("своя"));
+    EXPECT_EQ(notes(), "общая,общая,своя");
+    EXPECT_EQ(db().scalar("SELECT COD_ARTIC FROM SCL_ARTC WHERE DOP1_ARTIC = 'своя'").toString(), "C3");
+
+    // The column fill runs without the questions of typing.
+    t.fieldByName("DOP2_ARTIC").setVisible(true);
+    grid->setDataSet(&t);
+    grid->setSelectedField(&t.fieldByName("DOP2_ARTIC"));
+    ASSERT_EQ(grid->selectedField(), &t.fieldByName("DOP2_ARTIC"));
+    t.setCurrentRow(0);
+    pick = "NFillAll";
+    form->popupChooser = [this](QMenu &menu) { return menu.findChild<QAction *>(pick); };
+    answers = {QMessageBox::No};
+    messages.clear();
+    EXPECT_TRUE(form->RunLineCommand("NFillCol"));
+    EXPECT_EQ(messages, QStringList{"Сохранить изменения в Справочнике товаров?"});
+    EXPECT_EQ(notes(), "общая,общая,общая");
+}
+
 MAREL_DB_ENGINES(EntryFillWindowTest);
 
 } // namespace

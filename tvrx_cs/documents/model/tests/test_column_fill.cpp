@@ -257,6 +257,50 @@ TEST_P(GoodsBookNotesTest, AnsweredNoOrOtherFieldsWriteNothing)
     EXPECT_TRUE(notedWarehouses().isEmpty());
 }
 
+TEST_P(GoodsBookNotesTest, ATypedReceiptNoteGoesWhereTheAnswersSay)
+{
+    struct Case {
+        QList<int> answers; // every line?, into the goods book?
+        const char *lines;
+        QList<int> bookA1, bookA2;
+    };
+    const Case cases[] = {
+        {{AnswerYes, AnswerYes}, "новая,новая", {w1}, {w1}},
+        {{AnswerYes, AnswerNo}, "новая,новая", {}, {}},
+        {{AnswerNo, AnswerYes}, "прежняя,новая", {}, {w1}},
+        {{AnswerNo, AnswerNo}, "прежняя,новая", {}, {}},
+    };
+    for (const Case &c : cases) {
+        db().exec("UPDATE SCL_ARTC SET DOP1_ARTIC = 'old'");
+        for (int r = 0; r < 2; ++r) {
+            lines.setCurrentRow(r);
+            lines.edit();
+            lines.fieldByName("DOP2_ARTIC").setValue(QStringLiteral("прежняя"));
+            lines.post();
+        }
+        // Typed into the second line, as the grid does it: in edit, then posted.
+        lines.setCurrentRow(1);
+        lines.edit();
+        TGoodsBookNotes book(db(), 0);
+        answers = c.answers;
+        asked.clear();
+        TypeReceiptNote(lines, QStringLiteral("DOP2_ARTIC"), QStringLiteral("новая"), book);
+        ASSERT_TRUE(lines.isEditing()) << "the grid posts the typed line";
+        lines.post();
+        EXPECT_EQ(asked, (QStringList{"Подставить такое же значение для других товаров?",
+                                      "Сохранить изменения в Справочнике товаров?"}));
+        QStringList notes;
+        for (int r = 0; r < 2; ++r) {
+            lines.setCurrentRow(r);
+            notes << lines.fieldByName("DOP2_ARTIC").asString();
+        }
+        EXPECT_EQ(notes.join(','), QString::fromUtf8(c.lines));
+        EXPECT_EQ(notedWarehouses("A1"), c.bookA1);
+        EXPECT_EQ(notedWarehouses("A2"), c.bookA2);
+        EXPECT_FALSE(db().inTransaction());
+    }
+}
+
 MAREL_DB_ENGINES(GoodsBookNotesTest);
 
 } // namespace
