@@ -168,7 +168,7 @@ protected:
         }
     }
 
-    Ids listed(const TPaymentTemplateFilter &templates, int kind)
+    Ids listed(const TPaymentTemplateFilter &templates, int kind, QString *text = nullptr)
     {
         TPaymentFilterInputs in;
         in.dialect = &db().dialect();
@@ -178,8 +178,11 @@ protected:
         in.templates = templates;
         const auto f = BuildPaymentRegisterFilterSQL(in, kind, 1);
         mrl::db::Params p;
-        mrl::db::Query q(db(), QStringLiteral("SELECT scl_plat.UNICUM_PLT FROM SCL_PLAT scl_plat") + f.joinText()
-                                   + f.whereClause(db().dialect(), p) + f.orderClause());
+        const QString sql = QStringLiteral("SELECT scl_plat.UNICUM_PLT FROM SCL_PLAT scl_plat") + f.joinText()
+            + f.whereClause(db().dialect(), p) + f.orderClause();
+        if (text)
+            *text = sql;
+        mrl::db::Query q(db(), sql);
         q.bindAll(p);
         q.exec();
         Ids out;
@@ -258,7 +261,12 @@ TEST_P(PaymentTemplatesTest, AChosenTemplateNarrowsTheTabsOfItsKind)
                 if (holds)
                     expected << p.id;
             }
-            EXPECT_EQ(listed(t, tab), expected);
+            QString text;
+            EXPECT_EQ(listed(t, tab, &text), expected);
+            // The template's values are bound, never written into the text.
+            for (const auto &[field, value] : t.fields)
+                if (value.trimmed().size() > 1)
+                    EXPECT_FALSE(text.contains(value)) << text.toStdString();
         }
         // A tab of another kind is left alone.
         const int other = row.type < 2 ? 4 : 1;
