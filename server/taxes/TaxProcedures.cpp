@@ -6,6 +6,7 @@
 #include "platform/db/Db.h"
 #include "platform/db/SqlCondition.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace srv {
@@ -38,26 +39,68 @@ void addLine(TVatSplit &split, double vat, double salesTax, double gross)
     split[net] += gross - vat;
 }
 
+const QStringList &vatFields()
+{
+    static const QStringList fields{QStringLiteral("BEZ20"),  QStringLiteral("NDS20"),  QStringLiteral("BEZ10"),
+                                    QStringLiteral("NDS10"),  QStringLiteral("NO_NDS"), QStringLiteral("NAL_PR"),
+                                    QStringLiteral("BEZ18"),  QStringLiteral("NDS18")};
+    return fields;
+}
+
+ProcResult oneRow(const QVariantList &row)
+{
+    ProcResult r;
+    mrl::db::ResultTable t;
+    t.fields = vatFields();
+    t.rows.push_back(row);
+    r.resultSets.push_back(std::move(t));
+    return r;
+}
+
+ProcResult paymentVat(ProcContext &c, int id, int digits)
+{
+    // The rate comes as a number and goes into the text as one.
+    QString ownRate;
+    const QVariant rate = c.param(QStringLiteral("proc_nal"));
+    bool ok = false;
+    const double value = rate.toDouble(&ok);
+    if (!rate.isNull() && ok && std::isfinite(value))
+        ownRate = QString::number(value, 'g', 17);
+    const TPaymentVatSql vat =
+        PaymentVatSql(QStringLiteral("p"), digits, ownRate, QStringLiteral("UNICUM_PLT = :unic_lines"));
+    QStringList columns;
+    for (const QString &expr : vat.columns)
+        columns << expr;
+    mrl::db::Query q(c.db(), QStringLiteral("SELECT ") + columns.join(QStringLiteral(", "))
+                                 + QStringLiteral(" FROM SCL_PLAT p") + vat.join
+                                 + QStringLiteral(" WHERE p.UNICUM_PLT = :unic"));
+    q.bind(QStringLiteral("unic"), id);
+    q.bind(QStringLiteral("unic_lines"), id);
+    q.exec();
+    QVariantList row;
+    const bool found = q.next();
+    for (int i = 0; i < VatColumnCount; ++i)
+        row << (found ? q.value(i).toDouble() : 0.0);
+    return oneRow(row);
+}
+
 ProcResult iCalcNalg(ProcContext &c)
 {
     const int mode = c.param(QStringLiteral("mode")).toInt();
+    const int id = c.param(QStringLiteral("unic")).toInt();
+    const QVariant given = c.param(QStringLiteral("znak_drb"));
+    const int digits = given.isValid() && !given.isNull() ? std::clamp(given.toInt(), 0, 12) : 2;
+    if (mode == 2)
+        return paymentVat(c, id, digits);
     if (mode != 1)
         throw mrl::Error(QStringLiteral("Режим %1 расчета налогов не поддерживается").arg(mode));
-    const int id = c.param(QStringLiteral("unic")).toInt();
-    const QVariant digits = c.param(QStringLiteral("znak_drb"));
-    const auto splits = CalcDocumentVat(c.db(), {id}, digits.isValid() ? digits.toInt() : 2);
-    ProcResult r;
-    mrl::db::ResultTable t;
-    t.fields = {QStringLiteral("BEZ20"), QStringLiteral("NDS20"), QStringLiteral("BEZ10"), QStringLiteral("NDS10"),
-                QStringLiteral("NO_NDS"), QStringLiteral("NAL_PR"), QStringLiteral("BEZ18"), QStringLiteral("NDS18")};
+    const auto splits = CalcDocumentVat(c.db(), {id}, digits);
     const auto it = splits.find(id);
     const TVatSplit split = it == splits.end() ? TVatSplit{} : it->second;
     QVariantList row;
     for (double v : split)
         row << v;
-    t.rows.push_back(row);
-    r.resultSets.push_back(std::move(t));
-    return r;
+    return oneRow(row);
 }
 
 } // namespace
@@ -86,6 +129,62 @@ std::map<int, TVatSplit> CalcDocumentVat(mrl::db::Database db, const QList<int> 
     for (auto &[id, split] : out)
         for (double &v : split)
             v = roundTo(v, digits);
+    return out;
+}
+
+TPaymentVatSql PaymentVatSql(const QString &alias, int digits, const QString &ownRate, const QString &linesWhere)
+{
+    const QString a = alias + QLatin1Char('.');
+    const QString rate = QStringLiteral("ABS(COALESCE(%1, 0))").arg(ownRate.isEmpty() ? a + QStringLiteral("NALOGPRCNT") : ownRate);
+    const auto rounded = [digits](const QString &x) {
+        return QStringLiteral("CAST(ROUND(CAST((%1) AS NUMERIC), %2) AS FLOAT)").arg(x).arg(digits);
+    };
+    const auto lines = [](const char *column) { return QStringLiteral("COALESCE(pay_vat.%1, 0)").arg(QLatin1String(column)); };
+    // Each line by its own ratio of VAT to gross, as the goods documents'
+    // lines are; 0 is a line without VAT.
+    TPaymentVatSql out;
+    out.join = QStringLiteral(
+                   " LEFT JOIN (SELECT UNICUM_PLT, SUM(CASE WHEN c = 20 THEN v END) AS V20, SUM(CASE WHEN c = 20 THEN o END)"
+                   " AS O20, SUM(CASE WHEN c = 10 THEN v END) AS V10, SUM(CASE WHEN c = 10 THEN o END) AS O10,"
+                   " SUM(CASE WHEN c = 18 THEN v END) AS V18, SUM(CASE WHEN c = 18 THEN o END) AS O18,"
+                   " SUM(CASE WHEN c = 0 THEN o END) AS O0, SUM(t) AS T"
+                   " FROM (SELECT UNICUM_PLT, v, t, o, CASE WHEN v < 0.0001 OR o = 0 THEN 0 WHEN v / o > 0.16 THEN 20"
+                   " WHEN v / o > 0.12 THEN 18 ELSE 10 END AS c"
+                   " FROM (SELECT UNICUM_PLT, ABS(COALESCE(NALOGMONEY, 0)) AS v, ABS(COALESCE(NAL_PR_RUB, 0)) AS t,"
+                   " ABS(COALESCE(SUM_PREDM, 0)) - ABS(COALESCE(NAL_PR_RUB, 0)) AS o FROM SCL_PMOV%1) pay_line) pay_rate"
+                   " GROUP BY UNICUM_PLT) pay_vat ON pay_vat.UNICUM_PLT = %2UNICUM_PLT")
+                   .arg(linesWhere.isEmpty() ? QString() : QStringLiteral(" WHERE ") + linesWhere, a);
+    const QString total = rounded(QStringLiteral("ABS(COALESCE(%1NALOG_POR, 0))").arg(a));
+    const QString rest = QStringLiteral("ABS(COALESCE(%1NOTOVAROST, 0))").arg(a);
+    const auto isOwn = [&rate](int r) { return QStringLiteral("%1 >= %2 AND %1 < %3").arg(rate).arg(r - 0.5).arg(r + 0.5); };
+    // The payment's own rate takes the rest not tied to goods, and its VAT
+    // is what is left of the payment's after the other two, so that the
+    // three add up to it to the kopeck.
+    const struct {
+        int rate, net, vat, other1, other2;
+        const char *v, *o;
+    } rates[] = {{20, VatBez20, VatNds20, 10, 18, "V20", "O20"},
+                 {10, VatBez10, VatNds10, 20, 18, "V10", "O10"},
+                 {18, VatBez18, VatNds18, 20, 10, "V18", "O18"}};
+    const auto lineVat = [&](int r) {
+        return rounded(lines(r == 20 ? "V20" : r == 10 ? "V10" : "V18"));
+    };
+    QStringList anyOwn;
+    for (const auto &r : rates) {
+        const QString own = isOwn(r.rate);
+        anyOwn << QStringLiteral("(") + own + QStringLiteral(")");
+        const QString ownVat = rounded(total + QStringLiteral(" - ") + lineVat(r.other1) + QStringLiteral(" - ")
+                                       + lineVat(r.other2));
+        out.columns[r.vat] = QStringLiteral("CASE WHEN %1 THEN %2 ELSE %3 END").arg(own, ownVat, lineVat(r.rate));
+        out.columns[r.net] =
+            QStringLiteral("CASE WHEN %1 THEN %2 ELSE %3 END")
+                .arg(own,
+                     rounded(lines(r.o) + QStringLiteral(" + ") + rest + QStringLiteral(" - ") + ownVat),
+                     rounded(lines(r.o) + QStringLiteral(" - ") + lines(r.v)));
+    }
+    out.columns[VatNoNds] = rounded(lines("O0") + QStringLiteral(" + CASE WHEN %1 THEN 0 ELSE %2 END")
+                                                     .arg(anyOwn.join(QStringLiteral(" OR ")), rest));
+    out.columns[VatNalPr] = rounded(lines("T"));
     return out;
 }
 

@@ -3,7 +3,11 @@
 //   I_CALC_NALG (@mode, @znak_drb, @unic, @proc_nal ...): mode 1 answers
 //   one row of eight amounts for the goods document @unic: BEZ20, NDS20,
 //   BEZ10, NDS10, NO_NDS, NAL_PR, BEZ18, NDS18, rounded to @znak_drb
-//   decimals. Other modes belong to the payments and are refused.
+//   decimals; mode 2 the same eight of the payment @unic over the lines
+//   it pays (SCL_PMOV), its own rate @proc_nal (the payment's NALOGPRCNT
+//   when not given) taking the part not tied to goods and the rounding, so
+//   that the three VAT amounts add up to the payment's NALOG_POR. Other
+//   modes are refused.
 // A line's VAT is |NALOGMONEY|, its sales tax |NAL_PR_RUB| and its gross
 // |SUM_PREDM| less the sales tax; the ratio VAT / gross names the rate:
 // above 0.16 twenty percent, above 0.12 eighteen, else ten; a line without
@@ -27,6 +31,19 @@ using TVatSplit = std::array<double, VatColumnCount>;
 // over the live lines or those of the archive, in a few grouped reads.
 std::map<int, TVatSplit> CalcDocumentVat(mrl::db::Database db, const QList<int> &documents, int digits,
                                          bool archive = false);
+
+// The payments' split by rate as SQL over SCL_PLAT under Alias, for one
+// statement of many payments: Join (a LEFT JOIN over the paid lines) and an
+// expression of each of the eight amounts. OwnRate: the SQL of the rate that
+// takes the rest (default Alias.NALOGPRCNT); LinesWhere: a condition that
+// narrows the lines read (may be empty). Amounts are absolute values, each
+// rounded to Digits.
+struct TPaymentVatSql {
+    QString join;
+    std::array<QString, VatColumnCount> columns;
+};
+TPaymentVatSql PaymentVatSql(const QString &alias, int digits, const QString &ownRate = {},
+                             const QString &linesWhere = {});
 
 void RegisterTaxProcedures(ProcedureRegistry &registry);
 

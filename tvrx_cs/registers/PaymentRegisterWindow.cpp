@@ -137,6 +137,7 @@ TForm101::TForm101(mrl::db::Database db, std::function<TPaymentFilterInputs()> i
     quint32 flags = 0;
     TakePendingChange(21, 0, low, high, flags);
     m_model->canSeePrices = m_allowed(QStringLiteral("ShowUchPrices"));
+    m_model->roubleDecimals = DecimalsSettings().Znak_drb;
     // Every calculated column comes in the list statement itself.
     m_model->SetShownCalculated(TPaymentRegisterModel::CalculatedColumns());
 

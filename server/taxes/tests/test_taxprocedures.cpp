@@ -1,9 +1,11 @@
 // The VAT split of goods documents: the rate each line falls in, the sales
 // tax, lines without VAT, rounding, archived lines, and the procedure's one
-// row against the many-document form.
+// row against the many-document form; the split of payments over the rates
+// of what they pay.
 
 #include "server/ProcedureRegistry.h"
 #include "server/taxes/TaxProcedures.h"
+#include "server/taxes/tests/PaymentVatFixture.h"
 
 #include "platform/base/Errors.h"
 #include "platform/db/Db.h"
@@ -13,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <QSet>
+
+#include <cmath>
 
 namespace {
 
@@ -97,7 +101,54 @@ TEST_P(TaxProceduresTest, ArchiveLinesAndRefusedModes)
     addLines(QStringLiteral("SCL_ARCM"), {{7, 120, 20, 0}});
     EXPECT_TRUE(srv::CalcDocumentVat(db(), {7}, 2).empty());
     EXPECT_NEAR(srv::CalcDocumentVat(db(), {7}, 2, true).at(7)[srv::VatNds20], 20, 1e-9);
-    EXPECT_THROW(mrl::db::callProcedure(db(), QStringLiteral("I_CALC_NALG"), {{"mode", 2}, {"unic", 7}}), mrl::Error);
+    EXPECT_THROW(mrl::db::callProcedure(db(), QStringLiteral("I_CALC_NALG"), {{"mode", 5}, {"unic", 7}}), mrl::Error);
+}
+
+TEST_P(TaxProceduresTest, APaymentSplitsOverTheRatesOfWhatItPays)
+{
+    vatfixture::InsertPayments(db());
+    const struct {
+        int payment;
+        TVatSplit split; // BEZ20 NDS20 BEZ10 NDS10 NO_NDS NAL_PR BEZ18 NDS18
+    } cases[] = {
+        {1, {100, 20, 0, 0, 0, 0, 0, 0}},
+        {2, {100, 20, 100, 10, 0, 0, 0, 0}},
+        {3, {50, 10, 70, 7, 0, 0, 0, 0}},
+        {4, {0, 0, 0, 0, 0, 0, 100, 18}},
+        {5, {1.70, 0.35, 3.34, 0.33, 0, 0, 1.86, 0.33}},
+        {6, {0, 0, 90, 10, 57, 5, 0, 0}},
+        {7, {100, 20, 0, 0, 0, 0, 0, 0}},
+        {99, {}}, // no such payment
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.payment);
+        QVariant rate;
+        double tax = 0;
+        for (const auto &p : vatfixture::Payments())
+            if (p.id == c.payment) {
+                rate = p.rate;
+                tax = std::abs(p.tax);
+            }
+        const auto r = mrl::db::callProcedure(db(), QStringLiteral("I_CALC_NALG"),
+                                              {{"mode", 2}, {"znak_drb", 2}, {"unic", c.payment}, {"proc_nal", rate}});
+        ASSERT_EQ(r.resultSet().rows.size(), 1u);
+        const QVariantList &row = r.resultSet().rows[0];
+        ASSERT_EQ(row.size(), srv::VatColumnCount);
+        for (int i = 0; i < srv::VatColumnCount; ++i)
+            EXPECT_NEAR(row.at(i).toDouble(), c.split[i], 1e-9) << "column " << i;
+        // The three VAT amounts are the payment's to the kopeck.
+        EXPECT_NEAR(row.at(srv::VatNds20).toDouble() + row.at(srv::VatNds10).toDouble()
+                        + row.at(srv::VatNds18).toDouble(),
+                    tax, 1e-9);
+    }
+    // Without the rate the payment's own is taken.
+    const auto own = mrl::db::callProcedure(db(), QStringLiteral("I_CALC_NALG"), {{"mode", 2}, {"unic", 3}});
+    EXPECT_NEAR(own.resultSet().rows[0].at(srv::VatNds10).toDouble(), 7, 1e-9);
+    // Another rate given takes the rest instead.
+    const auto other =
+        mrl::db::callProcedure(db(), QStringLiteral("I_CALC_NALG"), {{"mode", 2}, {"unic", 3}, {"proc_nal", 20.0}});
+    EXPECT_NEAR(other.resultSet().rows[0].at(srv::VatNds20).toDouble(), 12, 1e-9);
+    EXPECT_NEAR(other.resultSet().rows[0].at(srv::VatNds10).toDouble(), 5, 1e-9);
 }
 
 MAREL_DB_ENGINES(TaxProceduresTest);

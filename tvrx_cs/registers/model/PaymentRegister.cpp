@@ -1,5 +1,6 @@
 #include "tvrx_cs/registers/model/PaymentRegister.h"
 
+#include "server/taxes/TaxProcedures.h"
 #include "tvrx_cs/core/model/NumberFormats.h"
 
 #include "platform/db/Db.h"
@@ -60,16 +61,6 @@ const char *const ListColumns[] = {"UNICUM_PLT", "N_PLAT_POR", "TYPE_POR",   "DA
 // Sums that a user without accounting prices sees on receipts only.
 const char *const PriceColumns[] = {"SUM_POR", "SUMVAL_POR"};
 
-// The VAT of a payment at Rate: all of its tax when the payment's own rate
-// (to the nearest integer) is that one.
-QString vatAt(int rate)
-{
-    return QStringLiteral("CASE WHEN ABS(scl_plat.NALOGPRCNT) >= %1 AND ABS(scl_plat.NALOGPRCNT) < %2"
-                          " THEN COALESCE(scl_plat.NALOG_POR, 0) ELSE 0 END")
-        .arg(rate - 0.5)
-        .arg(rate + 0.5);
-}
-
 // The lines' sales tax of each payment, joined once instead of read per row.
 const char *const LinesJoin = " LEFT JOIN (SELECT UNICUM_PLT, SUM(NAL_PR_RUB) AS NAL_PR_RUB, SUM(NAL_PR_VAL) AS NAL_PR_VAL"
                               " FROM SCL_PMOV GROUP BY UNICUM_PLT) pay_lines ON pay_lines.UNICUM_PLT = scl_plat.UNICUM_PLT";
@@ -80,14 +71,16 @@ struct TCalculated {
     QString join;
 };
 
-TCalculated calculated(const QString &name)
+TCalculated calculated(const QString &name, int digits)
 {
-    if (name == QLatin1String("nds_10"))
-        return {vatAt(10), {}};
-    if (name == QLatin1String("nds_18"))
-        return {vatAt(18), {}};
-    if (name == QLatin1String("nds_20"))
-        return {vatAt(20), {}};
+    // VAT by rate as the tax procedure splits a payment, for every row at once.
+    const std::pair<const char *, srv::TVatColumn> vat[] = {
+        {"nds_10", srv::VatNds10}, {"nds_18", srv::VatNds18}, {"nds_20", srv::VatNds20}};
+    for (const auto &[column, index] : vat)
+        if (name == QLatin1String(column)) {
+            const srv::TPaymentVatSql split = srv::PaymentVatSql(QStringLiteral("scl_plat"), digits);
+            return {split.columns[index], split.join};
+        }
     if (name == QLatin1String("nal_pr_rub") || name == QLatin1String("nal_pr_val"))
         return {QStringLiteral("pay_lines.") + name.toUpper(), QLatin1String(LinesJoin)};
     if (name == QLatin1String("namep_user"))
@@ -162,7 +155,7 @@ TPaymentStatement TPaymentRegisterModel::ListStatement(int page, int sortOrder) 
         select << QStringLiteral("CRM_DOGOVOR_SCLDOC.DS_DG_NUMBER") << QStringLiteral("CRM_DOGOVOR_SCLDOC.DS_DG_DOPNUMBER");
     QStringList joins;
     for (const QString &c : m_calculated) {
-        const TCalculated calc = calculated(c);
+        const TCalculated calc = calculated(c, roubleDecimals);
         select << calc.expr + QStringLiteral(" AS ") + c;
         if (!calc.join.isEmpty() && !joins.contains(calc.join))
             joins << calc.join;

@@ -54,6 +54,8 @@ public:
     // A user who may not see accounting prices gets the sums of payments
     // (not of receipts) empty in the list itself.
     bool canSeePrices = true;
+    // The decimals of rouble sums the VAT by rate is rounded to.
+    int roubleDecimals = 2;
     TPaymentRegisterSwitches switches;
 
     // The list of Page (its Kind) in SortOrder.
