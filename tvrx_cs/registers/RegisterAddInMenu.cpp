@@ -104,11 +104,18 @@ QPushButton *CreateRegisterAddInButton(QWidget *window, const QUuid &type,
     c.folder = c.configTable && QDir(ProgramAddInFolder()).exists();
     QList<TAddInCollectionItem> items;
     if (c.folder) {
-        TAddInsManager &manager = GetAddInsManager();
-        manager.SetTypeFilter(type);
-        for (int i = 0; i < manager.Count(); ++i)
-            items << *manager.Item(i);
-        manager.SetTypeFilter(QUuid());
+        try {
+            TAddInsManager &manager = GetAddInsManager();
+            manager.SetTypeFilter(type);
+            for (int i = 0; i < manager.Count(); ++i)
+                items << *manager.Item(i);
+            manager.SetTypeFilter(QUuid());
+        } catch (const mrl::Error &e) {
+            // A configuration that cannot be read offers no add-ins; the
+            // register opens all the same.
+            qWarning("%s", qUtf8Printable(e.message()));
+            items.clear();
+        }
         c.addIns = int(items.size());
     }
     for (int i = 0; i < items.size(); ++i) {

@@ -5,13 +5,14 @@
 
 #include "tvrx_cs/registers/model/RegisterAddIns.h"
 
+#include "client/AddInTypes.h"
 #include "platform/db/Database.h"
 
+#include <QPushButton>
 #include <QUuid>
 
 #include <functional>
 
-class QPushButton;
 class QWidget;
 
 namespace tvrx {

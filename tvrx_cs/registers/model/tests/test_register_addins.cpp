@@ -65,6 +65,8 @@ protected:
         QDir().mkpath(folder);
         QFile::remove(folder + kProcessingLibrary);
         ASSERT_TRUE(QFile::copy(marel::testing::BuildTreePath(QStringLiteral(PROCESSING_ADDIN)), folder + kProcessingLibrary));
+        QFile::remove(folder + QStringLiteral("libexample.so"));
+        ASSERT_TRUE(QFile::copy(marel::testing::BuildTreePath(QStringLiteral(EXAMPLE_ADDIN)), folder + QStringLiteral("libexample.so")));
         for (const TAddInPayment &p : AddInPayments) {
             db().exec(QStringLiteral("INSERT INTO SCL_PLAT (UNICUM_PLT, N_PLAT_POR, DATE_P_POR, TYPE_POR, NOT_NAL,"
                                      " ORG_PREDM, ID_SCLAD, STND_UCHET, VALUTROUBL, SUM_POR, OTMETKA)"
@@ -216,6 +218,20 @@ TEST_P(RegisterAddInTest, AFailingOrForeignAddInKeepsNothing)
     transfer.item = processingItem("!Перемещение", "record");
     transfer.db = db();
     EXPECT_THROW(InvokeProcessingAddIn(transfer), mrl::InternalError);
+}
+
+TEST_P(RegisterAddInTest, TheExampleReportsTheCountAndSumOfTheTabsPayments)
+{
+    setDateFilter(true);
+    TPaymentRegisterModel model(db(), [this] { return m_inputs; });
+    // Cash receipts of the period: payments 1 and 5.
+    const TAddInSaw saw = run(processingItem("#Пример: итоги платежей отбора", "payment-totals", "libexample.so"),
+                              PaymentRegisterKeys(model, 1), 5);
+    EXPECT_EQ(saw.error, "");
+    ASSERT_EQ(saw.told.size(), 1);
+    EXPECT_TRUE(saw.told[0].startsWith("Платежей в отборе: 2, на сумму 600")) << saw.told[0].toStdString();
+    EXPECT_TRUE(saw.told[0].endsWith("\nТекущий платеж: 5")) << saw.told[0].toStdString();
+    expectNoKeysLeft();
 }
 
 TEST_P(RegisterAddInTest, ATransferIsMadeOfThePaidDocumentsOrOfTheRows)
