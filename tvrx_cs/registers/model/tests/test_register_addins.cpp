@@ -16,8 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
 
 using namespace tvrx;
 
@@ -61,12 +59,8 @@ protected:
         CompanyDbTest::SetUp();
         if (IsSkipped())
             return;
-        const QString folder = ProgramAddInFolder();
-        QDir().mkpath(folder);
-        QFile::remove(folder + kProcessingLibrary);
-        ASSERT_TRUE(QFile::copy(marel::testing::BuildTreePath(QStringLiteral(PROCESSING_ADDIN)), folder + kProcessingLibrary));
-        QFile::remove(folder + QStringLiteral("libexample.so"));
-        ASSERT_TRUE(QFile::copy(marel::testing::BuildTreePath(QStringLiteral(EXAMPLE_ADDIN)), folder + QStringLiteral("libexample.so")));
+        ASSERT_TRUE(marel::testing::InstallBuiltFile(QStringLiteral(PROCESSING_ADDIN), ProgramAddInFolder() + kProcessingLibrary));
+        ASSERT_TRUE(marel::testing::InstallBuiltFile(QStringLiteral(EXAMPLE_ADDIN), ProgramAddInFolder() + "libexample.so"));
         for (const TAddInPayment &p : AddInPayments) {
             db().exec(QStringLiteral("INSERT INTO SCL_PLAT (UNICUM_PLT, N_PLAT_POR, DATE_P_POR, TYPE_POR, NOT_NAL,"
                                      " ORG_PREDM, ID_SCLAD, STND_UCHET, VALUTROUBL, SUM_POR, OTMETKA)"
