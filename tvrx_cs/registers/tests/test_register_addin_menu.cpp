@@ -14,10 +14,13 @@
 
 #include "client/AddInTypes.h"
 #include "client/ClientSession.h"
+#include "client/ConfigType.h"
 #include "client/DBPool.h"
 #include "client/SaveConfig.h"
 #include "clientui/MessageDlg.h"
 #include "server/DemoCompany.h"
+#include "server/ProcedureRegistry.h"
+#include "platform/data/SqlDataSet.h"
 #include "testing/BuildTree.h"
 #include "testing/CompanyDb.h"
 
@@ -160,6 +163,41 @@ TEST_P(RegisterAddInMenuWindowTest, TheExampleReportsThePaymentsOfTheRegister)
     ASSERT_TRUE(messages[0].startsWith(prefix)) << messages[0].toStdString();
     EXPECT_DOUBLE_EQ(messages[0].mid(prefix.size()).section(u'\n', 0, 0).toDouble(), sum);
     EXPECT_TRUE(messages[0].contains("Текущий платеж: ")) << messages[0].toStdString();
+}
+
+TEST_P(RegisterAddInMenuWindowTest, ATransferAddInMovesTheDocumentsTheCurrentPaymentPays)
+{
+    srv::installProcedures();
+    installExample();
+    // A payment that pays goods documents, and the warehouse they go to.
+    const int payment = db().scalar(QStringLiteral("SELECT MIN(UNICUM_PLT) FROM SCL_PMOV WHERE UNICUM_NUM IS NOT NULL")).toInt();
+    ASSERT_GT(payment, 0);
+    const int documents =
+        db().scalar(QStringLiteral("SELECT COUNT(DISTINCT UNICUM_NUM) FROM SCL_PMOV WHERE UNICUM_PLT = :p"), {{"p", payment}}).toInt();
+    const int target = db().scalar(QStringLiteral("SELECT MAX(ID_SCLAD) FROM SCLAD_R")).toInt();
+    Config().warehouseIds = {QString::number(target)};
+    Config().warehouseNames = {QStringLiteral("Склад")};
+    TAddInCollection configured(AddInTypeRegistry());
+    configured.AddIns << TAddInCollectionItem::Create("payment-totals", kPaymentAddInType, "!Перемещение", kDemoAddInLibrary);
+    configured.SaveToConfig(ProgramAddInStore(), kAddInConfigDescription);
+    const auto form = payments(true);
+    ASSERT_TRUE(form->listData().locate(QStringLiteral("UNICUM_PLT"), payment));
+    QAction *item = button(*form)->menu()->actions().value(0);
+    ASSERT_NE(item, nullptr);
+    const auto transfers = [this] { return db().scalar(QStringLiteral("SELECT COUNT(*) FROM SCL_NAKL")).toInt(); };
+    const int before = transfers();
+
+    // The warehouse not chosen: nothing is made.
+    const TModalRunner previous = SetModalRunner([](QDialog &) { return int(QDialog::Rejected); });
+    item->trigger();
+    EXPECT_EQ(messages, QStringList{});
+    EXPECT_EQ(transfers(), before);
+
+    SetModalRunner([](QDialog &) { return int(QDialog::Accepted); });
+    item->trigger();
+    SetModalRunner(previous);
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Создано перемещений: %1").arg(documents)});
+    EXPECT_GT(transfers(), before);
 }
 
 MAREL_DB_ENGINES(RegisterAddInMenuWindowTest);
