@@ -121,7 +121,7 @@ protected:
     TPaymentFilterInputs m_inputs;
 };
 
-QString joined(const QList<int> &ids)
+QString joinedIds(const QList<int> &ids)
 {
     QStringList out;
     for (int id : ids)
@@ -153,7 +153,7 @@ TEST_P(RegisterAddInTest, AHashAddInFindsThePaymentsOfTheTabInAUps)
         const TAddInSaw saw = run(processingItem("#Проверка ключей", "record"), PaymentRegisterKeys(model, c.page), 5);
         EXPECT_EQ(saw.error, "");
         EXPECT_EQ(saw.values.value("ЧИСЛО"), QString::number(expected.size()));
-        EXPECT_EQ(saw.values.value("КЛЮЧИ"), joined(expected));
+        EXPECT_EQ(saw.values.value("КЛЮЧИ"), joinedIds(expected));
         EXPECT_EQ(saw.values.value("НОМЕР"), "5");
         EXPECT_EQ(saw.values.value("ВЗЯТ"), "1");
         EXPECT_EQ(saw.values.value("ПОВТОР"), "1 0"); // taken once: S_FALSE and no number
