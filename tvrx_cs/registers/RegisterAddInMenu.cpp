@@ -37,7 +37,7 @@ void makeTransfers(QWidget *window, const TAddInCollectionItem &item, const TReg
         ShowInfo(QStringLiteral("Нет документов для перемещения"));
         return;
     }
-    const int target = ChooseSclad(0, false, window);
+    const int target = ChooseScladDlg(0, false, false, window, QStringLiteral("Выберите склад для перемещения"));
     if (target <= 0)
         return;
     QVariantList ids;

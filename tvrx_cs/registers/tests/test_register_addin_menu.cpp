@@ -193,9 +193,14 @@ TEST_P(RegisterAddInMenuWindowTest, ATransferAddInMovesTheDocumentsTheCurrentPay
     EXPECT_EQ(messages, QStringList{});
     EXPECT_EQ(transfers(), before);
 
-    SetModalRunner([](QDialog &) { return int(QDialog::Accepted); });
+    QString asked;
+    SetModalRunner([&asked](QDialog &d) {
+        asked = d.windowTitle();
+        return int(QDialog::Accepted);
+    });
     item->trigger();
     SetModalRunner(previous);
+    EXPECT_EQ(asked, "Выберите склад для перемещения");
     EXPECT_EQ(messages, QStringList{QStringLiteral("Создано перемещений: %1").arg(documents)});
     EXPECT_GT(transfers(), before);
 }
