@@ -6,9 +6,7 @@
 
 namespace tvrx {
 
-namespace {
-
-void copyText(const QString &text, char *buffer, int32_t size)
+void CopyAddInText(const QString &text, char *buffer, int32_t size)
 {
     if (!buffer || size <= 0)
         return;
@@ -24,6 +22,8 @@ void copyText(const QString &text, char *buffer, int32_t size)
     std::memcpy(buffer, bytes.constData(), size_t(bytes.size()));
     buffer[bytes.size()] = 0;
 }
+
+namespace {
 
 TAddInsManagerFactory &factory()
 {
@@ -56,7 +56,7 @@ struct TAddInHostInfoThunks {
     }
     static MRL_HRESULT connectionInfo(IMrlAddInHostInfo *p, char *buffer, int32_t size)
     {
-        copyText(self(p)->ConnectionInfo().join(u'\t'), buffer, size);
+        CopyAddInText(self(p)->ConnectionInfo().join(u'\t'), buffer, size);
         return MRL_S_OK;
     }
     static MRL_HRESULT queryValue(IMrlAddInHostInfo *p, const char *sql, int32_t count, const char *const *names,
@@ -68,14 +68,24 @@ struct TAddInHostInfoThunks {
             QVariantMap params;
             for (int32_t i = 0; i < count; ++i)
                 params.insert(QString::fromUtf8(names[i]), QString::fromUtf8(values[i] ? values[i] : ""));
-            copyText(self(p)->QueryValue(QString::fromUtf8(sql), params), buffer, size);
+            CopyAddInText(self(p)->QueryValue(QString::fromUtf8(sql), params), buffer, size);
             return MRL_S_OK;
         } catch (const mrl::Error &e) {
-            copyText(e.message(), buffer, size);
+            CopyAddInText(e.message(), buffer, size);
         } catch (const std::exception &e) {
-            copyText(QString::fromUtf8(e.what()), buffer, size);
+            CopyAddInText(QString::fromUtf8(e.what()), buffer, size);
         }
         return MRL_E_FAIL;
+    }
+    static MRL_HRESULT inform(IMrlAddInHostInfo *p, const char *text)
+    {
+        if (!text)
+            return MRL_E_POINTER;
+        try {
+            return self(p)->Inform(QString::fromUtf8(text)) ? MRL_S_OK : MRL_E_NOTIMPL;
+        } catch (const std::exception &) {
+            return MRL_E_FAIL;
+        }
     }
 };
 
@@ -83,6 +93,7 @@ const IMrlAddInHostInfoVtbl TAddInHostInfoBase::s_vtbl = {
     &TAddInHostInfoBase::QueryInterfaceSlot, &TAddInHostInfoBase::AddRefSlot,
     &TAddInHostInfoBase::ReleaseSlot,        &TAddInHostInfoThunks::announce,
     &TAddInHostInfoThunks::connectionInfo,   &TAddInHostInfoThunks::queryValue,
+    &TAddInHostInfoThunks::inform,
 };
 
 TAddInHostInfoBase::TAddInHostInfoBase() : TAddInObject(&s_vtbl, MRL_IID_ADDIN_HOST_INFO) {}

@@ -15,8 +15,12 @@
 
 namespace tvrx {
 
+// Text as UTF-8 into Buffer of Size bytes with its zero, cut at a whole
+// character when longer.
+void CopyAddInText(const QString &text, char *buffer, int32_t size);
+
 // IMrlAddInHostInfo over a C++ object, reference counted: made with new,
-// freed by the last Release. Programs derive and answer the three slots.
+// freed by the last Release. Programs derive and answer its slots.
 class TAddInHostInfoBase : public TAddInObject<IMrlAddInHostInfo> {
 public:
     TAddInHostInfoBase();
@@ -29,6 +33,8 @@ protected:
     virtual QStringList ConnectionInfo() const { return {}; }
     // The first value of the first row of Sql with Params; raises on failure.
     virtual QString QueryValue(const QString &sql, const QVariantMap &params);
+    // Shows Text to the user; false when this host shows nothing.
+    virtual bool Inform(const QString &) { return false; }
 
 private:
     static const IMrlAddInHostInfoVtbl s_vtbl;

@@ -19,6 +19,14 @@
  *
  * Add-ins get no password and no connection string: they reach the host's
  * company database through IMrlAddInHostInfo (slots 5 and 6).
+ *
+ * A processing add-in of a register (types "Обработка документов" and
+ * "Обработка платежных документов") answers MRL_IID_ADDIN_PROCESSING. The
+ * host calls Process with a host-information object whose QueryValue runs
+ * on one connection for the whole call; when the add-in's description
+ * begins with "#" the keys of every row of the register are in the
+ * temporary table A_UPS (column UP) of that connection. What the add-in
+ * changes through it is kept only when Process succeeds.
  */
 #ifndef MAREL_ADDIN_H
 #define MAREL_ADDIN_H
@@ -59,6 +67,12 @@ MRL_DEFINE_GUID(MRL_IID_ADDIN_LIBRARY, 0xD87235D3, 0x9BD6, 0x4F75, 0x98, 0x3F, 0
 MRL_DEFINE_GUID(MRL_IID_ADDIN_HOST_INFO, 0x2B09C9EF, 0xC6DD, 0x40C6, 0xA5, 0x3A, 0xC2, 0x40, 0x5E, 0x55, 0xB4, 0xDD);
 /* {D9BC25DA-C87A-475C-AFC7-4BD43C839F0A} */
 MRL_DEFINE_GUID(MRL_IID_ADDIN_ERROR, 0xD9BC25DA, 0xC87A, 0x475C, 0xAF, 0xC7, 0x4B, 0xD4, 0x3C, 0x83, 0x9F, 0x0A);
+/* {D562DB2A-DDB3-46F1-9FF0-D515B5B05D5B} */
+MRL_DEFINE_GUID(MRL_IID_ADDIN_PROCESSING, 0xD562DB2A, 0xDDB3, 0x46F1, 0x9F, 0xF0, 0xD5, 0x15, 0xB5, 0xB0, 0x5D, 0x5B);
+/* {C75B96B2-D66C-4BEC-9A7A-E75FE8F008C2} */
+MRL_DEFINE_GUID(MRL_IID_NUMBER_SOURCE, 0xC75B96B2, 0xD66C, 0x4BEC, 0x9A, 0x7A, 0xE7, 0x5F, 0xE8, 0xF0, 0x08, 0xC2);
+/* {F99A7873-578A-48C2-A072-1024C196805A} */
+MRL_DEFINE_GUID(MRL_IID_NAMED_PARAMS, 0xF99A7873, 0x578A, 0x48C2, 0xA0, 0x72, 0x10, 0x24, 0xC1, 0x96, 0x80, 0x5A);
 /* {70B4AA66-5B71-4002-9B70-AD4A40107FFF} */
 MRL_DEFINE_GUID(MRL_IID_CLIENT_BANK_ROW, 0x70B4AA66, 0x5B71, 0x4002, 0x9B, 0x70, 0xAD, 0x4A, 0x40, 0x10, 0x7F, 0xFF);
 /* {0922CAE7-EC38-46A9-988D-94FBA49E0D65} */
@@ -106,6 +120,9 @@ typedef struct IMrlAddInHostInfoVtbl {
     MRL_HRESULT (*QueryValue)(IMrlAddInHostInfo *self, const char *sql, int32_t paramCount,
                               const char *const *paramNames, const char *const *paramValues, char *buffer,
                               int32_t size);
+    /* 7: shows Text to the user and returns when the user has read it;
+     * MRL_E_NOTIMPL when the host shows nothing. */
+    MRL_HRESULT (*Inform)(IMrlAddInHostInfo *self, const char *text);
 } IMrlAddInHostInfoVtbl;
 struct IMrlAddInHostInfo {
     const IMrlAddInHostInfoVtbl *vtbl;
@@ -181,6 +198,48 @@ typedef struct IMrlClientBankImportVtbl {
 } IMrlClientBankImportVtbl;
 struct IMrlClientBankImport {
     const IMrlClientBankImportVtbl *vtbl;
+};
+
+/* The number of the register's current row, handed over once. */
+typedef struct IMrlNumberSource IMrlNumberSource;
+typedef struct IMrlNumberSourceVtbl {
+    MRL_UNKNOWN_SLOTS(IMrlNumberSource);
+    /* 4: *Finished 1 once the number has been taken, else 0. */
+    MRL_HRESULT (*Finished)(IMrlNumberSource *self, int32_t *finished);
+    /* 5: the number, marking it taken; S_FALSE (and 0) when it was taken. */
+    MRL_HRESULT (*NextNumber)(IMrlNumberSource *self, int32_t *number);
+} IMrlNumberSourceVtbl;
+struct IMrlNumberSource {
+    const IMrlNumberSourceVtbl *vtbl;
+};
+
+/* Named values (the host's current filter), as texts: numbers with "." for
+ * decimals, dates yyyy-mm-dd, switches "1" or "0". */
+typedef struct IMrlNamedParams IMrlNamedParams;
+typedef struct IMrlNamedParamsVtbl {
+    MRL_UNKNOWN_SLOTS(IMrlNamedParams);
+    /* 4: the value of Name (the exact name) into Buffer of Size bytes; a
+     * failure with the text "Парамeтр <name> не найден" in Buffer when
+     * there is none. */
+    MRL_HRESULT (*GetParam)(IMrlNamedParams *self, const char *name, char *buffer, int32_t size);
+    /* 5: stores Value under Name, replacing the value of a known name. */
+    MRL_HRESULT (*SetParam)(IMrlNamedParams *self, const char *name, const char *value);
+} IMrlNamedParamsVtbl;
+struct IMrlNamedParams {
+    const IMrlNamedParamsVtbl *vtbl;
+};
+
+/* A processing add-in of a register. */
+typedef struct IMrlAddInProcessing IMrlAddInProcessing;
+typedef struct IMrlAddInProcessingVtbl {
+    MRL_UNKNOWN_SLOTS(IMrlAddInProcessing);
+    /* 4: does the add-in's work. A failure keeps nothing of it; its text
+     * is the add-in's error text (MRL_IID_ADDIN_ERROR). */
+    MRL_HRESULT (*Process)(IMrlAddInProcessing *self, intptr_t parentWindow, IMrlAddInHostInfo *connection,
+                           IMrlNumberSource *number, IMrlNamedParams *params);
+} IMrlAddInProcessingVtbl;
+struct IMrlAddInProcessing {
+    const IMrlAddInProcessingVtbl *vtbl;
 };
 
 typedef MRL_HRESULT (*MrlDllGetClassObjectFn)(const MrlGuid *clsid, const MrlGuid *iid, void **out);

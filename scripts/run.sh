@@ -36,4 +36,8 @@ fi
 [ -d "$data/reports" ] && cp -n demo/reports/* "$data/reports/" 2>/dev/null || true
 # The extra sheet of an invoice (dopnakl.rpt) is looked for in the client folder.
 [ -d "$data/client" ] && cp -n demo/reports/dopnakl.rpt "$data/client/" 2>/dev/null || true
+# The example add-in library in the program's add-in folder, where the demo
+# company's configuration names it; a folder others may write is refused.
+mkdir -p "$BUILD/tvrx_cs/scripts" && chmod 755 "$BUILD/tvrx_cs/scripts"
+install -m 755 "$BUILD/AddIn/libexample_addin.so" "$BUILD/tvrx_cs/scripts/libexample_addin.so"
 exec "$BUILD/tvrx_cs/tvrx_cs" "$@"

@@ -32,6 +32,7 @@
 #include "server/GeneratedDocuments.h"
 #include "server/payments/RegisterPayments.h"
 #include "server/goods/DemoCatalogue.h"
+#include "tvrx_cs/shell/model/DemoAddIns.h"
 #include "tvrx_cs/shell/model/FunctionTree.h"
 
 #include <QCoreApplication>
@@ -185,6 +186,7 @@ QList<srv::DemoStaffLogin> fillCompany(mrl::db::Database &db, const schema::Comp
         srv::AddGeneratedDocuments(db, documents);
     srv::AddGeneratedPayments(db, g_generatedPayments);
     tvrx::FillProgramFunctionTree(db);
+    tvrx::ConfigureDemoAddIns(db);
     return srv::AddDemoStaff(db, randomPassword);
 }
 

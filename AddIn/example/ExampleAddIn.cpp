@@ -1,7 +1,9 @@
 // An example add-in library: it offers one client-bank import that reads a
 // statement in the 1C exchange text format ("1CClientBankExchange"), in
-// Windows-1251 or UTF-8, and hands the host one payment order at a time.
-// It uses nothing but the add-in header and the C++ standard library.
+// Windows-1251 or UTF-8, and hands the host one payment order at a time,
+// and one processing of the payment register that reports the number and
+// the sum of the payments shown (it changes nothing). It uses nothing but
+// the add-in header and the C++ standard library.
 //
 // The import's data is the statement's file name: absolute, or relative to
 // the add-in folder the host gives through SetAppDir.
@@ -151,10 +153,15 @@ struct Face {
     Import *owner;
 };
 
+// The data of the payment register's processing.
+const char kTotalsData[] = "payment-totals";
+
 struct Import {
     Face<IMrlAddInLibrary> library;
     Face<IMrlClientBankImport> bank;
     Face<IMrlAddInError> error;
+    Face<IMrlAddInProcessing> processing;
+    bool totals = false; // started as the payment register's processing
     std::atomic<int> refs{1};
     std::string fileName;
     std::string lastError;
@@ -172,6 +179,8 @@ struct Import {
             return &bank;
         if (sameGuid(iid, MRL_IID_ADDIN_ERROR))
             return &error;
+        if (sameGuid(iid, MRL_IID_ADDIN_PROCESSING) && totals)
+            return &processing;
         return nullptr;
     }
 
@@ -225,6 +234,8 @@ MRL_HRESULT enumerate(IMrlAddInLibrary *, IMrlAddInHostInfo *host)
     const char statement[] = "statement.txt";
     host->vtbl->Announce(host, "Пример: выписка \"Клиент-Банк\"", 0, &MRL_TYPE_CLIENT_BANK, statement,
                          int32_t(sizeof statement - 1));
+    host->vtbl->Announce(host, "#Пример: итоги платежей отбора", 0, &MRL_TYPE_PAYMENTS, kTotalsData,
+                         int32_t(sizeof kTotalsData - 1));
     host->vtbl->Announce(host, "Пример: модуль чужой программы", 0, &kForeignType, nullptr, 0);
     return MRL_S_OK;
 }
@@ -234,6 +245,10 @@ MRL_HRESULT initialize(IMrlAddInLibrary *p, IMrlAddInHostInfo *, const void *dat
     Import *o = ownerOf(p);
     if (size <= 0 || !data)
         return o->fail("Не указан файл выписки");
+    if (std::string(static_cast<const char *>(data), size_t(size)) == kTotalsData) {
+        o->totals = true;
+        return MRL_S_OK;
+    }
     o->fileName.assign(static_cast<const char *>(data), size_t(size));
     if (o->fileName[0] != '/' && !g_appDir.empty())
         o->fileName = g_appDir + (g_appDir.back() == '/' ? "" : "/") + o->fileName;
@@ -442,6 +457,33 @@ MRL_HRESULT bankClose(IMrlClientBankImport *p)
     return MRL_S_OK;
 }
 
+// The payments of the register are in A_UPS of the host's connection.
+MRL_HRESULT processTotals(IMrlAddInProcessing *p, intptr_t, IMrlAddInHostInfo *host, IMrlNumberSource *number,
+                          IMrlNamedParams *)
+{
+    Import *o = ownerOf(p);
+    if (!host)
+        return MRL_E_POINTER;
+    char count[64] = "", sum[64] = "";
+    const MRL_HRESULT a = host->vtbl->QueryValue(host, "SELECT COUNT(*) FROM A_UPS", 0, nullptr, nullptr, count,
+                                                 int32_t(sizeof count));
+    if (MRL_FAILED(a))
+        return o->fail(std::string("Не прочитаны платежи реестра: ") + count);
+    const MRL_HRESULT b = host->vtbl->QueryValue(
+        host, "SELECT COALESCE(SUM(SUM_POR), 0) FROM SCL_PLAT WHERE UNICUM_PLT IN (SELECT UP FROM A_UPS)", 0, nullptr,
+        nullptr, sum, int32_t(sizeof sum));
+    if (MRL_FAILED(b))
+        return o->fail(std::string("Не прочитаны суммы платежей: ") + sum);
+    int32_t current = 0;
+    if (number)
+        number->vtbl->NextNumber(number, &current);
+    std::string text = std::string("Платежей в отборе: ") + count + ", на сумму " + sum;
+    if (current > 0)
+        text += "\nТекущий платеж: " + std::to_string(current);
+    host->vtbl->Inform(host, text.c_str());
+    return MRL_S_OK;
+}
+
 MRL_HRESULT errorReserved(IMrlAddInError *)
 {
     return MRL_E_NOTIMPL;
@@ -470,8 +512,15 @@ const IMrlClientBankImportVtbl kBankVtbl = {&queryInterface<IMrlClientBankImport
                                             &bankClose};
 const IMrlAddInErrorVtbl kErrorVtbl = {&queryInterface<IMrlAddInError>, &addRef<IMrlAddInError>,
                                        &release<IMrlAddInError>, &errorReserved, &errorText};
+const IMrlAddInProcessingVtbl kProcessingVtbl = {&queryInterface<IMrlAddInProcessing>,
+                                                 &addRef<IMrlAddInProcessing>, &release<IMrlAddInProcessing>,
+                                                 &processTotals};
 
-Import::Import() : library{{&kLibraryVtbl}, this}, bank{{&kBankVtbl}, this}, error{{&kErrorVtbl}, this} {}
+Import::Import()
+    : library{{&kLibraryVtbl}, this}, bank{{&kBankVtbl}, this}, error{{&kErrorVtbl}, this},
+      processing{{&kProcessingVtbl}, this}
+{
+}
 
 } // namespace
 

@@ -262,7 +262,7 @@ TEST(AddInLoaderTest, TheExampleAnnouncesStartsAndReportsItsOwnError)
     QStringList reports;
     auto *host = new RecordingHost(offered, types, "libexample.so");
     ScanAddInFolders(folders, host->Interface(), [&](const QString &m) { reports << m; });
-    EXPECT_EQ(host->offered, 2);
+    EXPECT_EQ(host->offered, 3);
     ASSERT_EQ(offered.AddIns.size(), 1); // the foreign type is not taken
     EXPECT_EQ(offered.AddIns[0].type, kClientBankAddInType);
     EXPECT_EQ(offered.AddIns[0].description, "Пример: выписка \"Клиент-Банк\"");

@@ -62,7 +62,7 @@ TFormGetSclad::TFormGetSclad(QWidget *parent) : QDialog(parent)
     resize(277, 72);
 }
 
-int ChooseScladDlg(int current, bool viewOnly, bool allowAll, QWidget *parent)
+int ChooseScladDlg(int current, bool viewOnly, bool allowAll, QWidget *parent, const QString &title)
 {
     QList<TScladChoiceItem> stores;
     const TConfigType &config = Config();
@@ -71,6 +71,8 @@ int ChooseScladDlg(int current, bool viewOnly, bool allowAll, QWidget *parent)
     const TScladChoice choice(stores, current, viewOnly, allowAll);
 
     TFormGetSclad dialog(parent);
+    if (!title.isEmpty())
+        dialog.setWindowTitle(title);
     dialog.ComboBox1()->addItems(choice.Items());
     dialog.ComboBox1()->setCurrentIndex(choice.InitialIndex());
     if (choice.ViewOnly())

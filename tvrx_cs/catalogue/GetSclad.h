@@ -47,8 +47,9 @@ private:
 };
 
 // The warehouse chooser: -1 (AllowAll) or 0 after Cancel and in view-only
-// mode; 0 for "<ВСЕ СКЛАДЫ>"; else the chosen warehouse id.
-int ChooseScladDlg(int current, bool viewOnly, bool allowAll, QWidget *parent = nullptr);
+// mode; 0 for "<ВСЕ СКЛАДЫ>"; else the chosen warehouse id. Title, when
+// given, replaces the dialog's "Выберите склад".
+int ChooseScladDlg(int current, bool viewOnly, bool allowAll, QWidget *parent = nullptr, const QString &title = {});
 int ChooseSclad(int current, bool viewOnly, QWidget *parent = nullptr);
 int ChooseScladOrAll(QWidget *parent = nullptr);
 

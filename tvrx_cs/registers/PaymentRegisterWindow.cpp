@@ -1,4 +1,5 @@
 #include "tvrx_cs/registers/PaymentRegisterWindow.h"
+#include "tvrx_cs/registers/RegisterAddInMenu.h"
 #include "tvrx_cs/registers/RegisterFilterSession.h"
 
 #include "client/ChangeRecord.h"
@@ -156,6 +157,10 @@ TForm101::TForm101(mrl::db::Database db, std::function<TPaymentFilterInputs()> i
     top->addWidget(m_tabs, 1);
     top->addWidget(m_sort);
     top->addWidget(m_chart);
+    top->addWidget(CreateRegisterAddInButton(this, kPaymentAddInType, m_allowed, {true, [this] { return m_model->database(); },
+        [this] { return PaymentRegisterKeys(*m_model, m_page); },
+        [this] { return m_rows->isActive() && m_rows->currentRow() >= 0 ? m_rows->fieldByName(QStringLiteral("UNICUM_PLT")).value().toInt() : 0; },
+        [this] { return TRegisterFilterSession(m_model->inputs()); }}));
     auto *settingsButton = new QToolButton;
     settingsButton->setObjectName(QStringLiteral("Button5"));
     settingsButton->setText(QStringLiteral("Форма"));

@@ -1,0 +1,354 @@
+#include "tvrx_cs/registers/model/RegisterAddIns.h"
+
+#include "tvrx_cs/core/model/FilterMenu.h"
+#include "tvrx_cs/core/model/OtborValues.h"
+#include "tvrx_cs/shell/model/AddInHost.h"
+
+#include "platform/base/Errors.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Query.h"
+
+#include <QDate>
+#include <QDateTime>
+
+namespace tvrx {
+
+namespace {
+
+const QString kAddInKeys = QStringLiteral("#A_UPS");
+
+struct TNamedParamThunks {
+    static TNamedParam *self(IMrlNamedParams *p) { return static_cast<TNamedParam *>(TNamedParam::Of(p)); }
+    static MRL_HRESULT get(IMrlNamedParams *p, const char *name, char *buffer, int32_t size)
+    {
+        if (!name)
+            return MRL_E_POINTER;
+        try {
+            CopyAddInText(TNamedParam::TextOf(self(p)->GetParam(QString::fromUtf8(name))), buffer, size);
+            return MRL_S_OK;
+        } catch (const mrl::Error &e) {
+            CopyAddInText(e.message(), buffer, size);
+        }
+        return MRL_E_FAIL;
+    }
+    static MRL_HRESULT set(IMrlNamedParams *p, const char *name, const char *value)
+    {
+        if (!name)
+            return MRL_E_POINTER;
+        self(p)->SetParam(QString::fromUtf8(name), QString::fromUtf8(value ? value : ""));
+        return MRL_S_OK;
+    }
+};
+
+struct TOneUniqThunks {
+    static TOneUniq *self(IMrlNumberSource *p) { return static_cast<TOneUniq *>(TOneUniq::Of(p)); }
+    static MRL_HRESULT finished(IMrlNumberSource *p, int32_t *out)
+    {
+        if (!out)
+            return MRL_E_POINTER;
+        *out = self(p)->Finished() ? 1 : 0;
+        return MRL_S_OK;
+    }
+    static MRL_HRESULT next(IMrlNumberSource *p, int32_t *out)
+    {
+        if (!out)
+            return MRL_E_POINTER;
+        const bool was = self(p)->Finished();
+        *out = self(p)->NextNumber();
+        return was ? MRL_S_FALSE : MRL_S_OK;
+    }
+};
+
+// A text switch of the filter menu with its value parameters.
+struct TTextSwitch {
+    const char *param;
+    const char *item;
+    QString TOtborValues::*value;
+};
+
+} // namespace
+
+const IMrlNamedParamsVtbl TNamedParam::s_vtbl = {&TNamedParam::QueryInterfaceSlot, &TNamedParam::AddRefSlot,
+                                                 &TNamedParam::ReleaseSlot, &TNamedParamThunks::get,
+                                                 &TNamedParamThunks::set};
+
+TNamedParam::TNamedParam() : TAddInObject(&s_vtbl, MRL_IID_NAMED_PARAMS) {}
+
+int TNamedParam::IndexOfName(const QString &name) const
+{
+    for (int i = 0; i < m_items.size(); ++i)
+        if (m_items[i].first == name)
+            return i;
+    return -1;
+}
+
+void TNamedParam::SetParam(const QString &name, const QVariant &value)
+{
+    const int i = IndexOfName(name);
+    if (i < 0)
+        m_items.append({name, value});
+    else
+        m_items[i].second = value;
+}
+
+QVariant TNamedParam::GetParam(const QString &name) const
+{
+    const int i = IndexOfName(name);
+    if (i < 0)
+        // The "e" of "Парамeтр" is Latin: add-ins compare the text.
+        throw mrl::Error(QStringLiteral("Парамeтр %1 не найден").arg(name));
+    return m_items[i].second;
+}
+
+QString TNamedParam::TextOf(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case QMetaType::QDate:
+        return value.toDate().toString(Qt::ISODate);
+    case QMetaType::QDateTime:
+        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        QString text = QString::number(value.toDouble(), 'f', 4);
+        while (text.endsWith(u'0'))
+            text.chop(1);
+        if (text.endsWith(u'.'))
+            text.chop(1);
+        return text;
+    }
+    case QMetaType::QStringList:
+        return value.toStringList().join(u',');
+    default:
+        return value.toString();
+    }
+}
+
+void SetFilterReportParams(TNamedParam &list, const TRegisterFilterSession &filter)
+{
+    static const TOtborValues empty;
+    const TOtborValues &v = filter.values ? *filter.values : empty;
+    const auto on = [&](const char *item) { return filter.menu && filter.menu->IsChecked(QLatin1String(item)); };
+    const auto put = [&](const char *name, const QVariant &value) { list.SetParam(QString::fromUtf8(name), value); };
+    const auto toggle = [&](const char *name, bool state) {
+        put(name, false);
+        if (state)
+            put(name, true);
+        return state;
+    };
+
+    if (toggle("ОТБДАТА_ВКЛ", filter.menu && filter.menu->IsEnabled(QStringLiteral("N66")))) {
+        put("ДАТА_НАЧАЛА", v.DateFrom);
+        put("ДАТА_КОНЦА", v.DateTo);
+    }
+    if (toggle("ОТБТВР_ВКЛ", on("N43")))
+        put("ОТБТВР", v.Article);
+    if (toggle("ОТБСУМН_ВКЛ", on("N40"))) {
+        put("ОТБСУМН", v.SumFrom);
+        put("ОТБСУМК", v.SumTo);
+    }
+    if (toggle("ОТБОРГ_ВКЛ", on("N38")))
+        put("ОТБОРГ", v.OrgCode);
+    if (toggle("ОТБПОЛНОРГ_ВКЛ", on("N38")))
+        put("ОТБПОЛНОРГ", v.OrgName);
+    static const TTextSwitch middle[] = {
+        {"ОТБВИДОПР", "Nvidoper", &TOtborValues::OpKind},     {"ОТБКНТР", "N39", &TOtborValues::Contract},
+        {"ОТБРЕКЛ", "N41", &TOtborValues::InfoSource},        {"ОТБГРТВР", "N44", &TOtborValues::GoodsGroup},
+        {"ОТБПОСТАВ", "NPostav", &TOtborValues::Supplier},    {"ОТБПАРТТВР", "NSelPartia", &TOtborValues::Lot},
+    };
+    for (const TTextSwitch &s : middle)
+        if (toggle((QByteArray(s.param) + "_ВКЛ").constData(), on(s.item)))
+            put(s.param, v.*s.value);
+    if (toggle("ОТБСКЛАД_ВКЛ", !filter.allWarehouses))
+        put("ОТБСКЛАД", filter.warehouseIds.join(u','));
+    if (toggle("ОТБТОВАРПОСТ_ВКЛ", on("NPostav")))
+        put("ОТБТОВАРПОСТ", v.Supplier);
+    toggle("ОТБГРПОРГ_ВКЛ", on("NFolderOrg"));
+    if (toggle("ОТБТИПОРГ_ВКЛ", on("NTipOrg")))
+        put("ОТБТИПОРГ", v.OrgType);
+    if (toggle("ОТБМОЯОРГ_ВКЛ", on("nmyorg")))
+        put("ОТБМОЯОРГ", v.MyOrgCode);
+    if (toggle("ОТБГРП_ПОДГР_ВКЛ", on("Npgr"))) {
+        put("ОТБГРП_ПОДГР_НОМЕР", v.GroupLevel);
+        put("ОТБГРП_ПОДГР", QStringList(v.GroupList.begin(), v.GroupList.end()));
+    }
+}
+
+const IMrlNumberSourceVtbl TOneUniq::s_vtbl = {&TOneUniq::QueryInterfaceSlot, &TOneUniq::AddRefSlot,
+                                               &TOneUniq::ReleaseSlot, &TOneUniqThunks::finished,
+                                               &TOneUniqThunks::next};
+
+TOneUniq::TOneUniq(int number) : TAddInObject(&s_vtbl, MRL_IID_NUMBER_SOURCE), m_number(number) {}
+
+int TOneUniq::NextNumber()
+{
+    if (m_taken)
+        return 0;
+    m_taken = true;
+    return m_number;
+}
+
+TAddInRun AddInRunOf(const QString &description)
+{
+    if (description.startsWith(QLatin1String("!!")))
+        return TAddInRun::TransferAll;
+    if (description.startsWith(u'!'))
+        return TAddInRun::Transfer;
+    if (description.startsWith(u'#'))
+        return TAddInRun::AllKeys;
+    return TAddInRun::Plain;
+}
+
+TRegisterAddInHost::TRegisterAddInHost(mrl::db::Database db, QStringList connectionInfo,
+                                       std::function<void(const QString &)> inform)
+    : m_db(std::move(db)), m_info(std::move(connectionInfo)), m_inform(std::move(inform))
+{
+}
+
+QString TRegisterAddInHost::QueryValue(const QString &sql, const QVariantMap &params)
+{
+    const auto value = [&] {
+        mrl::db::Query q(m_db, sql);
+        q.bindAll(params);
+        q.exec();
+        return q.next() ? q.value(0).toString() : QString();
+    };
+    if (!m_inTransaction)
+        return value();
+    m_db.exec(QStringLiteral("SAVEPOINT addin_query"));
+    QString result;
+    try {
+        result = value();
+    } catch (const mrl::Error &) {
+        m_db.exec(QStringLiteral("ROLLBACK TO SAVEPOINT addin_query"));
+        m_db.exec(QStringLiteral("RELEASE SAVEPOINT addin_query"));
+        throw;
+    }
+    m_db.exec(QStringLiteral("RELEASE SAVEPOINT addin_query"));
+    return result;
+}
+
+bool TRegisterAddInHost::Inform(const QString &text)
+{
+    if (!m_inform)
+        return false;
+    m_inform(text);
+    return true;
+}
+
+TRegisterKeys DocRegisterKeys(const TDocRegisterModel &model)
+{
+    TRegisterKeys keys;
+    for (const TRegisterListRow &row : model.rows())
+        keys.ids << row.id;
+    return keys;
+}
+
+TRegisterKeys PaymentRegisterKeys(const TPaymentRegisterModel &model, int page)
+{
+    const TPaymentStatement list = model.ListStatement(page, 0);
+    return {QStringLiteral("SELECT r.UNICUM_PLT FROM (") + list.sql + QStringLiteral(") r"), list.params, {}};
+}
+
+bool AddInMenuShown(const TAddInMenuConditions &c)
+{
+    return c.right && c.configTable && c.folder && c.addIns > 0;
+}
+
+QString NoProcessingMessage(const QString &description)
+{
+    return QStringLiteral("Модуль расширения \"%1\" не выполняет обработку реестра").arg(description);
+}
+
+namespace {
+
+void fillKeys(mrl::db::Database &db, const TRegisterKeys &keys)
+{
+    const mrl::db::Dialect &d = db.dialect();
+    const QString table = d.tempTableName(kAddInKeys);
+    db.exec(d.dropTempTable(kAddInKeys));
+    db.exec(d.createTempTable(kAddInKeys, QStringLiteral("UP int NULL")));
+    if (!keys.select.isEmpty()) {
+        db.exec(QStringLiteral("INSERT INTO %1 (UP) ").arg(table) + keys.select, keys.params);
+        return;
+    }
+    mrl::db::Query insert(db, QStringLiteral("INSERT INTO %1 (UP) VALUES (:up)").arg(table));
+    for (int id : keys.ids) {
+        insert.bind(QStringLiteral("up"), id);
+        insert.exec();
+    }
+}
+
+} // namespace
+
+void InvokeProcessingAddIn(const TProcessingCall &call)
+{
+    const TAddInRun run = AddInRunOf(call.item.description);
+    if (run == TAddInRun::Transfer || run == TAddInRun::TransferAll)
+        throw mrl::InternalError(QStringLiteral("Перемещение по документам не вызывает модуль расширения"));
+    mrl::db::Database db = call.db;
+    auto *host = new TRegisterAddInHost(db, call.connectionInfo, call.inform);
+    const TAddInRef<IMrlAddInHostInfo> hostRef(host->Interface());
+    TaddInWrapper wrapper(call.item.dllName, call.item.initData, call.folders, hostRef.get());
+    const auto addIn = TAddInRef<IMrlUnknown>::Borrow(wrapper.AddIn());
+    const TAddInRef<IMrlAddInProcessing> processing = addIn.As<IMrlAddInProcessing>(MRL_IID_ADDIN_PROCESSING);
+    if (!processing)
+        throw mrl::Error(NoProcessingMessage(call.item.description));
+
+    auto *params = new TNamedParam;
+    const TAddInRef<IMrlNamedParams> paramsRef(params->Interface());
+    if (call.fillParams)
+        call.fillParams(*params);
+    const TAddInRef<IMrlNumberSource> number((new TOneUniq(call.number))->Interface());
+
+    const mrl::db::Dialect &d = db.dialect();
+    try {
+        mrl::db::Transaction t(db, mrl::db::TxMode::Write);
+        if (run == TAddInRun::AllKeys)
+            fillKeys(db, call.keys);
+        host->SetInTransaction(true);
+        const MRL_HRESULT result = processing->vtbl->Process(processing.get(), call.parentWindow, hostRef.get(),
+                                                             number.get(), paramsRef.get());
+        host->SetInTransaction(false);
+        CheckAddInCall(result, addIn.get());
+        db.exec(d.dropTempTable(kAddInKeys));
+        t.commit();
+    } catch (...) {
+        host->SetInTransaction(false);
+        // The connection goes back to the pool: no keys of this call stay on it.
+        try {
+            db.exec(d.dropTempTable(kAddInKeys));
+        } catch (const mrl::Error &) {
+        }
+        throw;
+    }
+}
+
+QList<int> TransferDocuments(mrl::db::Database db, const TRegisterKeys &keys, bool payments)
+{
+    QList<int> keyList = keys.ids;
+    if (!keys.select.isEmpty()) {
+        keyList.clear();
+        mrl::db::Query q(db, keys.select);
+        q.bindAll(keys.params);
+        q.exec();
+        while (q.next())
+            keyList << q.value(0).toInt();
+    }
+    if (!payments)
+        return keyList;
+    QList<int> documents;
+    mrl::db::Query q(db, QStringLiteral("SELECT DISTINCT UNICUM_NUM FROM SCL_PMOV WHERE UNICUM_PLT = :p"
+                                        " AND UNICUM_NUM IS NOT NULL ORDER BY UNICUM_NUM"));
+    for (int payment : keyList) {
+        q.bind(QStringLiteral("p"), payment);
+        q.exec();
+        while (q.next())
+            if (const int doc = q.value(0).toInt(); doc > 0 && !documents.contains(doc))
+                documents << doc;
+    }
+    return documents;
+}
+
+} // namespace tvrx

@@ -1,0 +1,136 @@
+#pragma once
+// Processing add-ins of the registers: the named parameters and the number
+// handed to an add-in, the host object it queries through, and the call
+// itself on one connection, with the keys of the register in A_UPS for a
+// "#" add-in. The windows' menus and messages are RegisterAddInMenu.h.
+
+#include "AddIn/AddInCollection.h"
+#include "AddIn/AddInHost.h"
+#include "AddIn/AddInLoader.h"
+#include "tvrx_cs/registers/model/DocRegisterFilter.h"
+#include "tvrx_cs/registers/model/PaymentRegister.h"
+
+#include "platform/db/Database.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <utility>
+
+namespace tvrx {
+
+// Named values, in the order their names were first set; names compare
+// exactly (letter case counts).
+class TNamedParam : public TAddInObject<IMrlNamedParams> {
+public:
+    TNamedParam();
+    void SetParam(const QString &name, const QVariant &value);
+    // Raises mrl::Error "Парамeтр <name> не найден" for a name not set.
+    QVariant GetParam(const QString &name) const;
+    int IndexOfName(const QString &name) const;
+    const QList<std::pair<QString, QVariant>> &Items() const { return m_items; }
+    // The text an add-in reads for Value.
+    static QString TextOf(const QVariant &value);
+
+private:
+    static const IMrlNamedParamsVtbl s_vtbl;
+    QList<std::pair<QString, QVariant>> m_items;
+};
+
+// The global filter into List: each switch first as off, then, when on,
+// as on with its values after it.
+void SetFilterReportParams(TNamedParam &list, const TRegisterFilterSession &filter);
+
+// One number for an add-in, taken once.
+class TOneUniq : public TAddInObject<IMrlNumberSource> {
+public:
+    explicit TOneUniq(int number);
+    bool Finished() const { return m_taken; }
+    int NextNumber();
+
+private:
+    static const IMrlNumberSourceVtbl s_vtbl;
+    int m_number;
+    bool m_taken = false;
+};
+
+// What an add-in's description asks for: "!" a transfer of the documents
+// instead of the add-in ("!!" of all of them), "#" the keys of every row.
+enum class TAddInRun { Plain, AllKeys, Transfer, TransferAll };
+TAddInRun AddInRunOf(const QString &description);
+
+// The host of one processing call: every query of the add-in runs on Db.
+class TRegisterAddInHost : public TAddInHostInfoBase {
+public:
+    TRegisterAddInHost(mrl::db::Database db, QStringList connectionInfo, std::function<void(const QString &)> inform);
+    // Inside the call's transaction each query of the add-in runs under a
+    // savepoint: a query that fails is undone alone and the add-in may go on.
+    void SetInTransaction(bool on) { m_inTransaction = on; }
+
+protected:
+    MRL_HRESULT Announce(const QString &, const QUuid &, const QByteArray &) override { return MRL_S_FALSE; }
+    QStringList ConnectionInfo() const override { return m_info; }
+    QString QueryValue(const QString &sql, const QVariantMap &params) override;
+    bool Inform(const QString &text) override;
+
+private:
+    mrl::db::Database m_db;
+    QStringList m_info;
+    std::function<void(const QString &)> m_inform;
+    bool m_inTransaction = false;
+};
+
+// The keys of the register's rows: a SELECT of one column with its
+// parameters, or, without one, the list.
+struct TRegisterKeys {
+    QString select;
+    QVariantMap params;
+    QList<int> ids;
+};
+
+// The rows of the goods register as it shows them.
+TRegisterKeys DocRegisterKeys(const TDocRegisterModel &model);
+// The payments of a tab of the payment register, by its own list statement.
+TRegisterKeys PaymentRegisterKeys(const TPaymentRegisterModel &model, int page);
+
+// The "Обработка" button of a register is shown only to a user with
+// "DO_VBSCRIPT", with the table scl_config in the database, the add-in
+// folder "scripts" beside the program and at least one add-in of the
+// register's type configured.
+struct TAddInMenuConditions {
+    bool right = false;
+    bool configTable = false;
+    bool folder = false;
+    int addIns = 0;
+};
+bool AddInMenuShown(const TAddInMenuConditions &c);
+
+struct TProcessingCall {
+    TAddInCollectionItem item;
+    TAddInFolders folders;
+    mrl::db::Database db;          // the add-in's connection for the whole call
+    QStringList connectionInfo;    // server, database, login
+    TRegisterKeys keys;            // put into A_UPS for a "#" add-in
+    int number = 0;                // the current row's key
+    intptr_t parentWindow = 0;
+    std::function<void(TNamedParam &)> fillParams;
+    std::function<void(const QString &)> inform;
+};
+
+// "Модуль расширения \"%1\" не выполняет обработку реестра"
+QString NoProcessingMessage(const QString &description);
+
+// Loads the add-in and calls its processing with the number and the
+// parameters, in one transaction on the call's connection: a library that
+// cannot be loaded, an add-in without the processing interface or one that
+// fails raises mrl::Error with the reason, and nothing it did is kept.
+// A "!" add-in is not for this call (an internal error).
+void InvokeProcessingAddIn(const TProcessingCall &call);
+
+// The documents a transfer is made of: for the goods register the keys
+// themselves, for the payment register the documents the payments pay.
+QList<int> TransferDocuments(mrl::db::Database db, const TRegisterKeys &keys, bool payments);
+
+} // namespace tvrx
