@@ -1,4 +1,6 @@
 #include "tvrx_cs/registers/PaymentRegisterWindow.h"
+#include "tvrx_cs/registers/PaidDocumentsPanes.h"
+#include "tvrx_cs/registers/PaymentRegisterMenu.h"
 #include "tvrx_cs/registers/RegisterFilterSession.h"
 
 #include "client/ChangeRecord.h"
@@ -194,6 +196,8 @@ TForm101::TForm101(mrl::db::Database db, std::function<TPaymentFilterInputs()> i
     m_paidGoods->setDataSet(m_paid);
     (new QVBoxLayout(m_paidBox))->addWidget(m_paidGoods);
     split->addWidget(m_paidBox);
+    m_paidDocs = new TPaidDocumentsPanes(db, m_paid);
+    split->addWidget(m_paidDocs);
     layout->addWidget(split, 1);
 
     m_status = new QLabel;
@@ -216,6 +220,7 @@ TForm101::TForm101(mrl::db::Database db, std::function<TPaymentFilterInputs()> i
     layout->addWidget(m_currency);
     setWidget(body);
     buildSettingsMenu();
+    InstallPaymentRegisterCommands(*this, top);
     resize(900, 600);
 
     connect(m_tabs, &QTabBar::currentChanged, this, &TForm101::changeTab);
@@ -224,6 +229,10 @@ TForm101::TForm101(mrl::db::Database db, std::function<TPaymentFilterInputs()> i
             ReopenRegister();
     });
     connect(m_rows, &mrl::data::DataSet::currentRowChanged, this, [this] { openPaidGoods(); });
+    connect(m_paid, &mrl::data::DataSet::currentRowChanged, this, [this] {
+        if (menuItem(QStringLiteral("NPlatDoc"))->isChecked())
+            m_paidDocs->Reopen();
+    });
     connect(m_currencyBox, &QComboBox::currentTextChanged, this, [this](const QString &text) {
         const QString code = text.trimmed().left(10);
         if (code == m_currencyCode)
@@ -249,13 +258,14 @@ void TForm101::SaveSettings()
     TSaveConfig cfg = TSaveConfig::Create(DestWorkstation, QLatin1String(PaySettingsSection));
     cfg.WriteInteger(QStringLiteral("Page"), m_page);
     cfg.WriteInteger(QStringLiteral("ComboBox1"), m_sort->currentIndex());
-    for (const char *item : {"N19", "NITOG", "NITOGnalog", "NITOGVALUT"})
+    for (const char *item : {"N19", "NPlatDoc", "NITOG", "NITOGnalog", "NITOGVALUT"})
         cfg.WriteBool(QLatin1String(item), menuItem(QLatin1String(item))->isChecked());
     cfg.WriteBool(QStringLiteral("ShowAvans"), m_model->switches.prepayments);
     cfg.WriteString(QStringLiteral("CODITOGVALUT"), m_currencyCode);
     try {
         SaveGridLayout(*m_list, QLatin1String(PayLayoutList) + QLatin1Char('0'));
         SaveGridLayout(*m_paidGoods, QLatin1String(PayLayoutPaidGoods) + QLatin1Char('0'));
+        m_paidDocs->SaveLayouts(QStringLiteral("0"));
     } catch (const std::exception &) {
     }
 }
@@ -273,7 +283,7 @@ void TForm101::showEvent(QShowEvent *event)
     int sort = cfg.ReadInteger(QStringLiteral("ComboBox1"), 0);
     if (sort < 0 || sort > 2)
         sort = 0;
-    const std::pair<const char *, bool> items[] = {{"N19", true}, {"NITOG", true}, {"NITOGnalog", false}, {"NITOGVALUT", false}};
+    const std::pair<const char *, bool> items[] = {{"N19", true}, {"NPlatDoc", false}, {"NITOG", true}, {"NITOGnalog", false}, {"NITOGVALUT", false}};
     for (const auto &[item, on] : items)
         menuItem(QLatin1String(item))->setChecked(cfg.ReadBool(QLatin1String(item), on));
     m_model->switches.prepayments = cfg.ReadBool(QStringLiteral("ShowAvans"), false);
@@ -329,6 +339,7 @@ bool TForm101::ReopenRegister(int page)
     m_page = page;
     m_change->hide();
     setLabels();
+    emit registerOpened();
     const TPaymentFilterInputs in = m_model->inputs();
     setWindowTitle(PaymentRegisterCaption(page, in));
     m_paidBox->setTitle(PaymentPaidGoodsCaption(page));
@@ -361,6 +372,7 @@ void TForm101::buildSettingsMenu()
         }
     };
     add("N19", "Оплаченные товары", panels);
+    add("NPlatDoc", "Показывать оплаченные документы", panels);
     add("NITOG", "Итоги", panels);
     add("NITOGnalog", "Итоги по налогам", panels);
     add("NITOGVALUT", "Итоги по валюте", panels);
@@ -400,6 +412,7 @@ void TForm101::showPanels()
 {
     const auto on = [this](const char *item) { return menuItem(QLatin1String(item))->isChecked(); };
     m_paidBox->setVisible(on("N19"));
+    m_paidDocs->setVisible(on("NPlatDoc"));
     m_status->setVisible(on("NITOG"));
     m_tax->setVisible(on("NITOGnalog"));
     m_currency->setVisible(on("NITOGVALUT"));
@@ -485,7 +498,9 @@ void TForm101::StatusDraw(int page)
 
 void TForm101::openPaidGoods()
 {
-    if (!m_paidBox->isVisibleTo(this))
+    const bool documents = menuItem(QStringLiteral("NPlatDoc"))->isChecked();
+    m_paidDocs->Close();
+    if (!m_paidBox->isVisibleTo(this) && !documents)
         return;
     m_paid->close();
     const int row = m_rows->currentRow();
@@ -510,6 +525,8 @@ void TForm101::openPaidGoods()
         if (f->type() == mrl::data::FieldType::String)
             f->setDisplayWidth(std::clamp(f->size(), 2, 40));
     }
+    if (documents)
+        m_paidDocs->Reopen();
 }
 
 } // namespace tvrx

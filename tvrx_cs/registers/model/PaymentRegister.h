@@ -55,6 +55,8 @@ public:
     // (not of receipts) empty in the list itself.
     bool canSeePrices = true;
     TPaymentRegisterSwitches switches;
+    // The contract-number filter ("Отбор по Ном. договора"); blank text none.
+    TPaymentContractFilter contract;
 
     // The list of Page (its Kind) in SortOrder.
     TPaymentStatement ListStatement(int page, int sortOrder) const;
