@@ -73,27 +73,14 @@ QString PaidDocumentLinesLayoutName(const QString &digit)
     return QStringLiteral("ReestrPlatNaklMove") + digit;
 }
 
-TPaidDocumentsPanes::TPaidDocumentsPanes(mrl::db::Database db, mrl::data::DataSet *paidGoods, QWidget *parent)
-    : QWidget(parent), m_paidGoods(paidGoods)
+TPaidDocumentsPanes::TPaidDocumentsPanes(mrl::db::Database db, mrl::data::DataSet *payments,
+                                         mrl::data::DataSet *paidGoods, QWidget *parent)
+    : QWidget(parent), m_db(db), m_payments(payments), m_paidGoods(paidGoods)
 {
     setObjectName(QStringLiteral("PanelNakl"));
-    const QString yes = db.dialect().boolLiteral(true);
-    // "O": "+" paid whole, "Ч" paid in part.
-    m_doc = new mrl::data::SqlDataSet(
-        db,
-        QStringLiteral("SELECT N_PLAT_POR, DOPN_SCHET, TYPE_DOC, DATE_P_POR, ORGANIZNKL, SUM_POR,"
-                       " CASE WHEN OPLATA_SCH = %1 THEN '+' WHEN CHAST_OPLT = %1 THEN 'Ч' ELSE '' END AS O,"
-                       " UNICUM_NUM, ID_SCLAD, OPLATA_SCH, CHAST_OPLT FROM SCL_NAKL WHERE UNICUM_NUM = :UNICUM_NUM")
-            .arg(yes),
-        this);
+    m_doc = new mrl::data::SqlDataSet(db, documentSql(false), this);
     m_doc->setReadOnly(true);
-    m_lines = new mrl::data::SqlDataSet(
-        db,
-        QStringLiteral("SELECT l.NUM_PREDMT, l.NAME_PREDM, a.NAME_ARTIC, l.KOLC_PREDM, l.CENA_PREDM, l.SUM_PREDM,"
-                       " l.KOLC_OPL, l.SUM_OPL, l.UNICUM_NUM, l.ID_SCLAD FROM SCL_MOVE l LEFT JOIN SCL_ARTC a"
-                       " ON a.COD_ARTIC = l.NAME_PREDM AND a.ID_SCLAD = l.ID_SCLAD WHERE l.UNICUM_NUM = :UNICUM_NUM"
-                       " ORDER BY l.NUM_PREDMT, l.RECNO"),
-        this);
+    m_lines = new mrl::data::SqlDataSet(db, linesSql(false), this);
     m_lines->setReadOnly(true);
 
     auto *docBox = new QGroupBox(QStringLiteral("Накладная"));
@@ -113,6 +100,27 @@ TPaidDocumentsPanes::TPaidDocumentsPanes(mrl::db::Database db, mrl::data::DataSe
     layout->addWidget(split);
 }
 
+QString TPaidDocumentsPanes::documentSql(bool hideSums) const
+{
+    const QString yes = m_db.dialect().boolLiteral(true);
+    // "O": "+" paid whole, "Ч" paid in part.
+    return QStringLiteral("SELECT N_PLAT_POR, DOPN_SCHET, TYPE_DOC, DATE_P_POR, ORGANIZNKL, %2 AS SUM_POR,"
+                          " CASE WHEN OPLATA_SCH = %1 THEN '+' WHEN CHAST_OPLT = %1 THEN 'Ч' ELSE '' END AS O,"
+                          " UNICUM_NUM, ID_SCLAD, OPLATA_SCH, CHAST_OPLT FROM SCL_NAKL WHERE UNICUM_NUM = :UNICUM_NUM")
+        .arg(yes, hideSums ? QStringLiteral("CAST(NULL AS float)") : QStringLiteral("SUM_POR"));
+}
+
+QString TPaidDocumentsPanes::linesSql(bool hideSums) const
+{
+    QStringList sums;
+    for (const char *c : {"CENA_PREDM", "SUM_PREDM", "SUM_OPL"})
+        sums << (hideSums ? QStringLiteral("CAST(NULL AS float) AS %1") : QStringLiteral("l.%1")).arg(QLatin1String(c));
+    return QStringLiteral("SELECT l.NUM_PREDMT, l.NAME_PREDM, a.NAME_ARTIC, l.KOLC_PREDM, %1, l.KOLC_OPL, l.UNICUM_NUM,"
+                          " l.ID_SCLAD FROM SCL_MOVE l LEFT JOIN SCL_ARTC a ON a.COD_ARTIC = l.NAME_PREDM"
+                          " AND a.ID_SCLAD = l.ID_SCLAD WHERE l.UNICUM_NUM = :UNICUM_NUM ORDER BY l.NUM_PREDMT, l.RECNO")
+        .arg(sums.join(QStringLiteral(", ")));
+}
+
 void TPaidDocumentsPanes::Close()
 {
     m_doc->close();
@@ -127,6 +135,10 @@ void TPaidDocumentsPanes::Reopen()
     const mrl::data::Field *doc = m_paidGoods->findField(QStringLiteral("UNICUM_NUM"));
     if (!doc || doc->value().isNull())
         return;
+    const mrl::data::Field *receipt = m_payments->findField(QStringLiteral("TYPE_POR"));
+    const bool hideSums = !canSeePrices && (!receipt || !receipt->value().toBool());
+    m_doc->setSql(documentSql(hideSums));
+    m_lines->setSql(linesSql(hideSums));
     try {
         for (mrl::data::SqlDataSet *rows : {m_doc, m_lines}) {
             rows->setParam(QStringLiteral("UNICUM_NUM"), doc->value().toInt());

@@ -24,8 +24,14 @@ namespace tvrx {
 class TPaidDocumentsPanes : public QWidget {
     Q_OBJECT
 public:
-    // PaidGoods: the register's paid-goods lines (each names its document).
-    TPaidDocumentsPanes(mrl::db::Database db, mrl::data::DataSet *paidGoods, QWidget *parent = nullptr);
+    // Payments: the register's list; PaidGoods: its paid-goods lines (each
+    // names its document).
+    TPaidDocumentsPanes(mrl::db::Database db, mrl::data::DataSet *payments, mrl::data::DataSet *paidGoods,
+                        QWidget *parent = nullptr);
+
+    // A user who may not see accounting prices gets the sums empty under a
+    // payment (not a receipt).
+    bool canSeePrices = true;
 
     // Opens the document of the current paid-goods line and its lines;
     // closes both when there is none.
@@ -43,6 +49,10 @@ public:
     int currentDocument() const;
 
 private:
+    QString documentSql(bool hideSums) const;
+    QString linesSql(bool hideSums) const;
+    mrl::db::Database m_db;
+    mrl::data::DataSet *m_payments;
     mrl::data::DataSet *m_paidGoods;
     mrl::data::SqlDataSet *m_doc = nullptr;
     mrl::data::SqlDataSet *m_lines = nullptr;

@@ -196,7 +196,8 @@ TForm101::TForm101(mrl::db::Database db, std::function<TPaymentFilterInputs()> i
     m_paidGoods->setDataSet(m_paid);
     (new QVBoxLayout(m_paidBox))->addWidget(m_paidGoods);
     split->addWidget(m_paidBox);
-    m_paidDocs = new TPaidDocumentsPanes(db, m_paid);
+    m_paidDocs = new TPaidDocumentsPanes(db, m_rows, m_paid);
+    m_paidDocs->canSeePrices = m_model->canSeePrices;
     split->addWidget(m_paidDocs);
     layout->addWidget(split, 1);
 

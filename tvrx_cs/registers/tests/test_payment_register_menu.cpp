@@ -369,6 +369,35 @@ TEST_P(PaymentRegisterMenuTest, PaidDocumentPanesShowTheDocumentAndItsLines)
     EXPECT_FALSE(panes->documentData().isActive());
 }
 
+TEST_P(PaymentRegisterMenuTest, PaneSumsAreEmptyUnderPaymentsForAUserWithoutPrices)
+{
+    int doc = 0;
+    const int plt = payInvoice(3, &doc);
+    const struct {
+        const char *what;
+        bool seesPrices, receipt, sumsShown;
+    } cases[] = {
+        {"receipt", false, true, true},
+        {"payment", false, false, false},
+        {"payment, prices seen", true, false, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        db().exec("UPDATE SCL_PLAT SET TYPE_POR = :r", {{"r", c.receipt}});
+        const auto form = open(allRightsBut(c.seesPrices ? QStringList{} : QStringList{"ShowUchPrices"}));
+        form->menuItem(QStringLiteral("NPlatDoc"))->setChecked(true);
+        select(*form, plt);
+        QApplication::processEvents();
+        TPaidDocumentsPanes *panes = form->paidDocuments();
+        ASSERT_EQ(panes->currentDocument(), doc);
+        EXPECT_EQ(!panes->documentData().fieldByName(QStringLiteral("SUM_POR")).value().isNull(), c.sumsShown);
+        for (const char *sum : {"CENA_PREDM", "SUM_PREDM", "SUM_OPL"})
+            EXPECT_EQ(!panes->linesData().fieldByName(QLatin1String(sum)).value().isNull(), c.sumsShown) << sum;
+        // What was paid stays readable.
+        EXPECT_DOUBLE_EQ(panes->linesData().fieldByName(QStringLiteral("KOLC_OPL")).value().toDouble(), 3);
+    }
+}
+
 // Answers the next combo question: Text, then the button (OK, cancel or "Снять отбор").
 void answerComboBox(const QString &text, int button)
 {
