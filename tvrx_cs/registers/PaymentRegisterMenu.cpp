@@ -3,6 +3,7 @@
 #include "tvrx_cs/registers/DocRegisterCommands.h"
 #include "tvrx_cs/registers/PaidDocumentsPanes.h"
 #include "tvrx_cs/registers/PaymentRegisterWindow.h"
+#include "tvrx_cs/registers/PaymentRowDelegate.h"
 #include "tvrx_cs/registers/model/PaymentRegisterCommands.h"
 
 #include "client/PendingChanges.h"
@@ -143,6 +144,7 @@ void TPaymentCommands::install(QBoxLayout *buttons)
     if (buttons)
         buttons->addWidget(button);
 
+    TPaymentRowDelegate::Install(m_form.list());
     watchGrid(m_form.list(), popup);
     watchGrid(m_form.paidGoodsPane(), popup);
     if (TPaidDocumentsPanes *panes = m_form.paidDocuments()) {

@@ -6,6 +6,7 @@
 
 #include "tvrx_cs/registers/PaidDocumentsPanes.h"
 #include "tvrx_cs/registers/PaymentRegisterWindow.h"
+#include "tvrx_cs/registers/PaymentRowDelegate.h"
 
 #include "client/ClientSession.h"
 #include "client/ConfigType.h"
@@ -31,6 +32,8 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTimer>
+#include <QImage>
+#include <QPixmap>
 
 using namespace tvrx;
 
@@ -194,6 +197,22 @@ TEST_P(PaymentRegisterMenuTest, MarksShowInTheRowAndGoOnlyAfterOk)
     EXPECT_EQ(marks(), QString::number(bank));
     EXPECT_EQ(form->listData().rowCount(), 2);
     EXPECT_EQ(shown(bank), "+");
+    // Drawn on aqua while the cursor is on another row; the other on white.
+    const auto background = [&form](int plt) {
+        mrl::data::SqlDataSet &rows = form->listData();
+        int row = -1;
+        for (int r = 0; r < rows.rowCount(); ++r)
+            if (rows.rowValue(r, rows.fieldByName(QStringLiteral("UNICUM_PLT")).slot()).toInt() == plt)
+                row = r;
+        const QRect cell = form->list()->visualRect(form->list()->model()->index(row, 0));
+        return form->list()->viewport()->grab().toImage().pixelColor(cell.left() + 1, cell.center().y()).rgb() & 0xFFFFFF;
+    };
+    select(*form, cash);
+    QApplication::processEvents();
+    EXPECT_EQ(background(bank), 0x00FFFFu);
+    select(*form, bank);
+    QApplication::processEvents();
+    EXPECT_EQ(background(cash), 0xFFFFFFu);
     run(*form, "N18");
     EXPECT_EQ(marks(), "");
     EXPECT_EQ(shown(bank), "");
@@ -415,6 +434,9 @@ TEST_P(PaymentRegisterMenuTest, ContractNumberFilter)
 {
     const int linked = payNothing(true);
     const int loose = payNothing(true);
+    // Links go by creation time and author: the two must differ in time.
+    db().exec("UPDATE SCL_PLAT SET CREATEDATE = :t WHERE UNICUM_PLT = :p",
+              {{"t", QDateTime(QDate(2026, 3, 1), QTime(9, 0))}, {"p", loose}});
     db().exec("CREATE TABLE CRM_DOGOVOR_SCLDOC (DS_ID int, DS_TYPE int, DS_CREATEDATE timestamp,"
               " DS_FAMILY varchar(20), DS_DG_NUMBER int, DS_DG_DOPNUMBER varchar(10))");
     db().exec("INSERT INTO CRM_DOGOVOR_SCLDOC SELECT 1, 3, CREATEDATE, FAMILY, 7, 'Б' FROM SCL_PLAT WHERE UNICUM_PLT = :p",
@@ -494,6 +516,25 @@ TEST_P(PaymentRegisterLayoutTest, PaidDocumentPanesKeepLayoutsOfTheirOwn)
 }
 
 } // namespace
+
+TEST(PaymentRowColours, MarkedOnAquaReceiptsInMaroonSwappedWhenSelected)
+{
+    constexpr quint32 aqua = 0x00FFFF, white = 0xFFFFFF, maroon = 0x800000, black = 0;
+    const struct {
+        bool marked, receipt, selected, showMarks;
+        quint32 font, background;
+    } cases[] = {
+        {false, true, false, true, maroon, white},  {false, false, false, true, black, white},
+        {true, true, false, true, maroon, aqua},    {true, false, false, false, black, white},
+        {true, false, true, true, aqua, black},     {false, true, true, true, white, maroon},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.marked << c.receipt << c.selected << c.showMarks);
+        const TCellColours got = PaymentRowColours(c.marked, c.receipt, c.selected, c.showMarks);
+        EXPECT_EQ(got.font, c.font);
+        EXPECT_EQ(got.background, c.background);
+    }
+}
 
 MAREL_DB_ENGINES(PaymentRegisterMenuTest);
 MAREL_DB_ENGINES(PaymentRegisterLayoutTest);
