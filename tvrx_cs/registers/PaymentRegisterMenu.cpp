@@ -27,6 +27,7 @@
 #include <QBoxLayout>
 #include <QCursor>
 #include <QEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QPointer>
 #include <QToolButton>
@@ -300,9 +301,15 @@ void TPaymentCommands::remove()
 void TPaymentCommands::refresh()
 {
     const QVariant plt = value("UNICUM_PLT");
-    if (!m_form.ReopenRegister() || plt.isNull())
-        return;
-    rows().locate(QStringLiteral("UNICUM_PLT"), plt);
+    QLabel *notice = m_form.changePanel();
+    notice->setText(QStringLiteral("Подождите, идет обновление данных реестра"));
+    notice->show();
+    notice->repaint();
+    const bool reopened = m_form.ReopenRegister();
+    notice->setText(QStringLiteral("Были изменения в реестре, обновление Alt+F10"));
+    notice->hide();
+    if (reopened && !plt.isNull())
+        rows().locate(QStringLiteral("UNICUM_PLT"), plt);
 }
 
 void TPaymentCommands::chooseContract()

@@ -26,6 +26,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -234,6 +235,26 @@ TEST_P(PaymentRegisterMenuTest, MarksShowInTheRowAndGoOnlyAfterOk)
     EXPECT_EQ(shown(cash), "+");
     run(*form, "N28");
     EXPECT_EQ(marks(), "");
+}
+
+TEST_P(PaymentRegisterMenuTest, RefreshShowsNewPaymentsAndKeepsTheRow)
+{
+    const int first = payNothing(true);
+    const int second = payNothing(false);
+    const auto form = open();
+    form->changePanel()->show(); // a change was announced
+    select(*form, first);
+    const int added = payNothing(true);
+    run(*form, "N16");
+    EXPECT_EQ(listed(*form).size(), 3);
+    EXPECT_TRUE(listed(*form).contains(added));
+    EXPECT_TRUE(listed(*form).contains(second));
+    // The last row, which a plain reopen would leave.
+    const int last = listed(*form).back();
+    run(*form, "N16");
+    EXPECT_EQ(form->listData().currentRow(), 2);
+    EXPECT_EQ(form->listData().fieldByName(QStringLiteral("UNICUM_PLT")).value().toInt(), last);
+    EXPECT_FALSE(form->changePanel()->isVisibleTo(form.get()));
 }
 
 TEST_P(PaymentRegisterMenuTest, MarkItemsFollowTheRights)
