@@ -501,9 +501,9 @@ void TForm101::openPaidGoods()
 {
     const bool documents = menuItem(QStringLiteral("NPlatDoc"))->isChecked();
     m_paidDocs->Close();
+    m_paid->close();
     if (!m_paidBox->isVisibleTo(this) && !documents)
         return;
-    m_paid->close();
     const int row = m_rows->currentRow();
     if (!m_rows->isActive() || row < 0)
         return;

@@ -407,6 +407,15 @@ TEST_P(PaymentRegisterMenuTest, PaidDocumentPanesShowTheDocumentAndItsLines)
     EXPECT_EQ(panes->currentDocument(), 0);
     form->menuItem(QStringLiteral("NPlatDoc"))->setChecked(false);
     EXPECT_FALSE(panes->documentData().isActive());
+
+    // The paid goods stay open for the documents while their own pane is hidden.
+    form->menuItem(QStringLiteral("NPlatDoc"))->setChecked(true);
+    select(*form, made[0].first);
+    form->menuItem(QStringLiteral("N19"))->setChecked(false);
+    EXPECT_TRUE(form->paidGoodsData().isActive());
+    EXPECT_EQ(panes->currentDocument(), made[0].second);
+    form->menuItem(QStringLiteral("NPlatDoc"))->setChecked(false);
+    EXPECT_FALSE(form->paidGoodsData().isActive());
 }
 
 TEST_P(PaymentRegisterMenuTest, PaneSumsAreEmptyUnderPaymentsForAUserWithoutPrices)
