@@ -11,6 +11,7 @@
 #include "client/ClientSession.h"
 #include "client/ConfigType.h"
 #include "client/DBPool.h"
+#include "client/ProgramSettings.h"
 #include "client/SaveConfig.h"
 #include "clientui/MessageDlg.h"
 #include "server/payments/tests/PaymentsDb.h"
@@ -143,16 +144,18 @@ TEST_P(PaymentRegisterMenuTest, DeletingAPaymentUnpaysItsInvoice)
         const char *item;
         Rights rights;
         QMessageBox::StandardButton answer;
+        bool withDocuments; // the setting DelLinkedNakl
         bool deleted;
         bool asked;
         bool refusedForInvoice;
     } cases[] = {
-        {"closed question", "N17", allRightsBut({}), QMessageBox::NoButton, false, true, false},
-        {"cancelled", "N24", allRightsBut({}), QMessageBox::Cancel, false, true, false},
-        {"pays an invoice", "N17", allRightsBut({"DElPlatWithNakl"}), QMessageBox::Ok, false, false, true},
-        {"no delete right", "N17", allRightsBut({"DELETE_PLATDOC"}), QMessageBox::Ok, false, false, false},
-        {"popup", "N17", allRightsBut({}), QMessageBox::Ok, true, true, false},
-        {"Корр", "N24", allRightsBut({}), QMessageBox::Ok, true, true, false},
+        {"closed question", "N17", allRightsBut({}), QMessageBox::NoButton, false, false, true, false},
+        {"cancelled", "N24", allRightsBut({}), QMessageBox::Cancel, false, false, true, false},
+        {"pays an invoice", "N17", allRightsBut({"DElPlatWithNakl"}), QMessageBox::Ok, false, false, false, true},
+        {"no delete right", "N17", allRightsBut({"DELETE_PLATDOC"}), QMessageBox::Ok, false, false, false, false},
+        {"popup", "N17", allRightsBut({}), QMessageBox::Ok, false, true, true, false},
+        {"Корр", "N24", allRightsBut({}), QMessageBox::Ok, false, true, true, false},
+        {"with its invoice", "N17", allRightsBut({}), QMessageBox::Ok, true, true, true, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -160,15 +163,19 @@ TEST_P(PaymentRegisterMenuTest, DeletingAPaymentUnpaysItsInvoice)
         const int plt = payInvoice(3, &doc);
         const int other = payNothing(true);
         ASSERT_EQ(paidMarks(doc), "true false");
+        ProgramSettings().registers.DelLinkedNakl = c.withDocuments;
         const auto form = open(c.rights);
         select(*form, plt);
         messages.clear();
         answer = c.answer;
         run(*form, c.item);
+        ProgramSettings().registers.DelLinkedNakl = false;
 
         QStringList expected;
         if (c.asked)
             expected << QStringLiteral("Удалить платежный документ?");
+        if (c.withDocuments)
+            expected << QStringLiteral("Удалить соответствующий товарный документ?");
         if (c.refusedForInvoice)
             expected << QStringLiteral("Есть накладная ном-%1, дата-15.03.2026 (уник.ном.-%2) по платежу. Удаление запрещено!!!")
                             .arg(db().scalar("SELECT N_PLAT_POR FROM SCL_NAKL WHERE UNICUM_NUM = :u", {{"u", doc}}).toString())
@@ -177,9 +184,10 @@ TEST_P(PaymentRegisterMenuTest, DeletingAPaymentUnpaysItsInvoice)
         EXPECT_EQ(listed(*form).contains(plt), !c.deleted);
         EXPECT_TRUE(listed(*form).contains(other));
         EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_PLAT WHERE UNICUM_PLT = :p", {{"p", plt}}).toInt(), c.deleted ? 0 : 1);
-        EXPECT_EQ(paidMarks(doc), c.deleted ? "false false" : "true false");
+        EXPECT_EQ(paidMarks(doc), c.withDocuments ? "" : c.deleted ? "false false" : "true false");
         expectPaidEqualsPayments();
     }
+    expectLedgerEqualsBalances();
 }
 
 TEST_P(PaymentRegisterMenuTest, MarksShowInTheRowAndGoOnlyAfterOk)
