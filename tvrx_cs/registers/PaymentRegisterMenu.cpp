@@ -52,10 +52,12 @@ constexpr TMenuItemDef kPaymentRegisterMenu[] = {
     {.name = "nbuh", .caption = "Передать бух.операции для документа ", .parent = "PopupMenu1", .visible = false},
     {.name = "nallbuh", .caption = "Передать бух.операции для всех документов", .parent = "PopupMenu1", .visible = false},
     {.name = "N16", .caption = "Обновление данных", .parent = "PopupMenu1", .shortcut = "Alt+F10"},
+    // Stored reports come with the report menus.
+    {.name = "NFastRep", .caption = "Печать отчета", .parent = "PopupMenu1", .visible = false},
     {.name = "PopupMenuCorr", .kind = PayPopup},
-    {.name = "MenuItem1", .caption = "Коррекция", .parent = "PopupMenuCorr"},
-    {.name = "N24", .caption = "Удаление", .parent = "PopupMenuCorr"},
-    {.name = "N18", .caption = "Отметить", .parent = "PopupMenuCorr"},
+    {.name = "MenuItem1", .caption = "Коррекция", .parent = "PopupMenuCorr", .shortcut = "F4"},
+    {.name = "N24", .caption = "Удаление", .parent = "PopupMenuCorr", .shortcut = "Ctrl+Del"},
+    {.name = "N18", .caption = "Отметить", .parent = "PopupMenuCorr", .shortcut = "Ctrl+0"},
 };
 // clang-format on
 
@@ -132,9 +134,11 @@ void TPaymentCommands::install(QBoxLayout *buttons)
         item(name)->setEnabled(marks.mark);
     item("N28")->setEnabled(marks.unmark);
 
-    // The popup's keys work in the window; those of "Корр" only in its menu.
+    // The popup's keys work in the window; those of "Корр" only in its open menu.
     for (QAction *a : popup->actions())
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    for (QAction *a : corr->actions())
+        a->setShortcutContext(Qt::WidgetShortcut);
     m_form.addActions(popup->actions());
 
     auto *button = new QToolButton;

@@ -34,6 +34,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTimer>
+#include <QtTest/QTest>
 #include <QImage>
 #include <QPixmap>
 
@@ -263,6 +264,28 @@ TEST_P(PaymentRegisterMenuTest, RefreshShowsNewPaymentsAndKeepsTheRow)
     EXPECT_EQ(form->listData().currentRow(), 2);
     EXPECT_EQ(form->listData().fieldByName(QStringLiteral("UNICUM_PLT")).value().toInt(), last);
     EXPECT_FALSE(form->changePanel()->isVisibleTo(form.get()));
+}
+
+TEST_P(PaymentRegisterMenuTest, ThePopupsKeysWorkInTheWindow)
+{
+    const int plt = payNothing(true);
+    const auto form = open();
+    QApplication::setActiveWindow(form.get());
+    form->list()->setFocus();
+    QApplication::processEvents();
+    select(*form, plt);
+    QTest::keyClick(form->list(), Qt::Key_0, Qt::ControlModifier);
+    EXPECT_EQ(marks(), QString::number(plt));
+    QTest::keyClick(form->list(), Qt::Key_0, Qt::ControlModifier);
+    EXPECT_EQ(marks(), "");
+    int opened = 0;
+    RegisterMenuOperation(QStringLiteral("OpenPaymentForEdit"), [&opened](const TMenuCall &) {
+        ++opened;
+        return QVariant();
+    });
+    QTest::keyClick(form->list(), Qt::Key_F4);
+    EXPECT_EQ(opened, 1);
+    UnregisterMenuOperation(QStringLiteral("OpenPaymentForEdit"));
 }
 
 TEST_P(PaymentRegisterMenuTest, MarkItemsFollowTheRights)
