@@ -110,6 +110,19 @@ void restorePayLayout(mrl::data::DataSet &ds, const QString &name)
     }
 }
 
+// The goods a payment pays; HideSums: their sums empty.
+QString paidGoodsSql(bool hideSums)
+{
+    const QString sums = hideSums ? QStringLiteral("CAST(NULL AS float) AS SUM_PREDM, CAST(NULL AS float) AS SUM_VALUT")
+                                  : QStringLiteral("SCL_PMOV.SUM_PREDM, SCL_PMOV.SUM_VALUT");
+    return QStringLiteral("SELECT SCL_PMOV.NAME_PREDM, SCL_ARTC.NAME_ARTIC, SCL_PMOV.KOLC_PREDM, %1,"
+                          " SCL_PMOV.TYPDOCM_PR, SCL_PMOV.DATE_PREDM, SCL_PMOV.UNICUM_NUM"
+                          " FROM SCL_PMOV LEFT JOIN SCL_ARTC ON SCL_PMOV.NAME_PREDM = SCL_ARTC.COD_ARTIC"
+                          " AND SCL_PMOV.ID_SCLAD = SCL_ARTC.ID_SCLAD WHERE SCL_PMOV.UNICUM_PLT = :UNICUM_PLT"
+                          " ORDER BY SCL_PMOV.RECNO")
+        .arg(sums);
+}
+
 } // namespace
 
 TForm101 *PaymentRegisterWindow()
@@ -185,12 +198,7 @@ TForm101::TForm101(mrl::db::Database db, std::function<TPaymentFilterInputs()> i
     m_paidBox->setObjectName(QStringLiteral("GroupBoxSoderg"));
     m_paid = new mrl::data::SqlDataSet(
         db,
-        QStringLiteral("SELECT SCL_PMOV.NAME_PREDM, SCL_ARTC.NAME_ARTIC, SCL_PMOV.KOLC_PREDM, SCL_PMOV.SUM_PREDM,"
-                       " SCL_PMOV.SUM_VALUT, SCL_PMOV.TYPDOCM_PR, SCL_PMOV.DATE_PREDM, SCL_PMOV.UNICUM_NUM"
-                       " FROM SCL_PMOV LEFT JOIN SCL_ARTC ON SCL_PMOV.NAME_PREDM = SCL_ARTC.COD_ARTIC"
-                       " AND SCL_PMOV.ID_SCLAD = SCL_ARTC.ID_SCLAD WHERE SCL_PMOV.UNICUM_PLT = :UNICUM_PLT"
-                       " ORDER BY SCL_PMOV.RECNO"),
-        this);
+paidGoodsSql(false), this);
     m_paid->setReadOnly(true);
     m_paidGoods = payGrid("DBGridPLATMOVE");
     m_paidGoods->setDataSet(m_paid);
@@ -507,6 +515,8 @@ void TForm101::openPaidGoods()
     const int row = m_rows->currentRow();
     if (!m_rows->isActive() || row < 0)
         return;
+    // Sums under a payment only for those who may see accounting prices.
+    m_paid->setSql(paidGoodsSql(!m_model->canSeePrices && !m_rows->fieldByName(QStringLiteral("TYPE_POR")).value().toBool()));
     m_paid->setParam(QStringLiteral("UNICUM_PLT"), m_rows->fieldByName(QStringLiteral("UNICUM_PLT")).value());
     try {
         m_paid->open();

@@ -42,9 +42,9 @@ using namespace tvrx;
 
 namespace {
 
-using Rights = std::function<bool(const QString &)>;
+using PayMenuRights = std::function<bool(const QString &)>;
 
-Rights allRightsBut(const QStringList &refused)
+PayMenuRights allRightsBut(const QStringList &refused)
 {
     return [refused](const QString &code) { return !refused.contains(code); };
 }
@@ -68,7 +68,7 @@ protected:
         SetMessageResponder({});
         PaymentsDbTest::TearDown();
     }
-    std::unique_ptr<TForm101> open(Rights allowed = allRightsBut({}))
+    std::unique_ptr<TForm101> open(PayMenuRights allowed = allRightsBut({}))
     {
         auto form = std::make_unique<TForm101>(
             db(),
@@ -143,7 +143,7 @@ TEST_P(PaymentRegisterMenuTest, DeletingAPaymentUnpaysItsInvoice)
     const struct {
         const char *what;
         const char *item;
-        Rights rights;
+        PayMenuRights rights;
         QMessageBox::StandardButton answer;
         bool withDocuments; // the setting DelLinkedNakl
         bool deleted;
@@ -473,6 +473,8 @@ TEST_P(PaymentRegisterMenuTest, PaneSumsAreEmptyUnderPaymentsForAUserWithoutPric
         EXPECT_EQ(!panes->documentData().fieldByName(QStringLiteral("SUM_POR")).value().isNull(), c.sumsShown);
         for (const char *sum : {"CENA_PREDM", "SUM_PREDM", "SUM_OPL"})
             EXPECT_EQ(!panes->linesData().fieldByName(QLatin1String(sum)).value().isNull(), c.sumsShown) << sum;
+        for (const char *sum : {"SUM_PREDM", "SUM_VALUT"})
+            EXPECT_EQ(!form->paidGoodsData().fieldByName(QLatin1String(sum)).value().isNull(), c.sumsShown) << sum;
         // What was paid stays readable.
         EXPECT_DOUBLE_EQ(panes->linesData().fieldByName(QStringLiteral("KOLC_OPL")).value().toDouble(), 3);
     }
