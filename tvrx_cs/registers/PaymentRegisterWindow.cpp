@@ -1,4 +1,6 @@
 #include "tvrx_cs/registers/PaymentRegisterWindow.h"
+#include "tvrx_cs/registers/PaidDocumentsPanes.h"
+#include "tvrx_cs/registers/PaymentRegisterMenu.h"
 #include "tvrx_cs/registers/RegisterAddInMenu.h"
 #include "tvrx_cs/registers/RegisterFilterSession.h"
 
@@ -109,6 +111,19 @@ void restorePayLayout(mrl::data::DataSet &ds, const QString &name)
     }
 }
 
+// The goods a payment pays; HideSums: their sums empty.
+QString paidGoodsSql(bool hideSums)
+{
+    const QString sums = hideSums ? QStringLiteral("CAST(NULL AS float) AS SUM_PREDM, CAST(NULL AS float) AS SUM_VALUT")
+                                  : QStringLiteral("SCL_PMOV.SUM_PREDM, SCL_PMOV.SUM_VALUT");
+    return QStringLiteral("SELECT SCL_PMOV.NAME_PREDM, SCL_ARTC.NAME_ARTIC, SCL_PMOV.KOLC_PREDM, %1,"
+                          " SCL_PMOV.TYPDOCM_PR, SCL_PMOV.DATE_PREDM, SCL_PMOV.UNICUM_NUM"
+                          " FROM SCL_PMOV LEFT JOIN SCL_ARTC ON SCL_PMOV.NAME_PREDM = SCL_ARTC.COD_ARTIC"
+                          " AND SCL_PMOV.ID_SCLAD = SCL_ARTC.ID_SCLAD WHERE SCL_PMOV.UNICUM_PLT = :UNICUM_PLT"
+                          " ORDER BY SCL_PMOV.RECNO")
+        .arg(sums);
+}
+
 } // namespace
 
 TForm101 *PaymentRegisterWindow()
@@ -189,17 +204,15 @@ TForm101::TForm101(mrl::db::Database db, std::function<TPaymentFilterInputs()> i
     m_paidBox->setObjectName(QStringLiteral("GroupBoxSoderg"));
     m_paid = new mrl::data::SqlDataSet(
         db,
-        QStringLiteral("SELECT SCL_PMOV.NAME_PREDM, SCL_ARTC.NAME_ARTIC, SCL_PMOV.KOLC_PREDM, SCL_PMOV.SUM_PREDM,"
-                       " SCL_PMOV.SUM_VALUT, SCL_PMOV.TYPDOCM_PR, SCL_PMOV.DATE_PREDM, SCL_PMOV.UNICUM_NUM"
-                       " FROM SCL_PMOV LEFT JOIN SCL_ARTC ON SCL_PMOV.NAME_PREDM = SCL_ARTC.COD_ARTIC"
-                       " AND SCL_PMOV.ID_SCLAD = SCL_ARTC.ID_SCLAD WHERE SCL_PMOV.UNICUM_PLT = :UNICUM_PLT"
-                       " ORDER BY SCL_PMOV.RECNO"),
-        this);
+paidGoodsSql(false), this);
     m_paid->setReadOnly(true);
     m_paidGoods = payGrid("DBGridPLATMOVE");
     m_paidGoods->setDataSet(m_paid);
     (new QVBoxLayout(m_paidBox))->addWidget(m_paidGoods);
     split->addWidget(m_paidBox);
+    m_paidDocs = new TPaidDocumentsPanes(db, m_rows, m_paid);
+    m_paidDocs->canSeePrices = m_model->canSeePrices;
+    split->addWidget(m_paidDocs);
     layout->addWidget(split, 1);
 
     m_status = new QLabel;
@@ -222,6 +235,7 @@ TForm101::TForm101(mrl::db::Database db, std::function<TPaymentFilterInputs()> i
     layout->addWidget(m_currency);
     setWidget(body);
     buildSettingsMenu();
+    InstallPaymentRegisterCommands(*this, top);
     resize(900, 600);
 
     connect(m_tabs, &QTabBar::currentChanged, this, &TForm101::changeTab);
@@ -230,6 +244,10 @@ TForm101::TForm101(mrl::db::Database db, std::function<TPaymentFilterInputs()> i
             ReopenRegister();
     });
     connect(m_rows, &mrl::data::DataSet::currentRowChanged, this, [this] { openPaidGoods(); });
+    connect(m_paid, &mrl::data::DataSet::currentRowChanged, this, [this] {
+        if (menuItem(QStringLiteral("NPlatDoc"))->isChecked())
+            m_paidDocs->Reopen();
+    });
     connect(m_currencyBox, &QComboBox::currentTextChanged, this, [this](const QString &text) {
         const QString code = text.trimmed().left(10);
         if (code == m_currencyCode)
@@ -255,13 +273,14 @@ void TForm101::SaveSettings()
     TSaveConfig cfg = TSaveConfig::Create(DestWorkstation, QLatin1String(PaySettingsSection));
     cfg.WriteInteger(QStringLiteral("Page"), m_page);
     cfg.WriteInteger(QStringLiteral("ComboBox1"), m_sort->currentIndex());
-    for (const char *item : {"N19", "NITOG", "NITOGnalog", "NITOGVALUT"})
+    for (const char *item : {"N19", "NPlatDoc", "NITOG", "NITOGnalog", "NITOGVALUT"})
         cfg.WriteBool(QLatin1String(item), menuItem(QLatin1String(item))->isChecked());
     cfg.WriteBool(QStringLiteral("ShowAvans"), m_model->switches.prepayments);
     cfg.WriteString(QStringLiteral("CODITOGVALUT"), m_currencyCode);
     try {
         SaveGridLayout(*m_list, QLatin1String(PayLayoutList) + QLatin1Char('0'));
         SaveGridLayout(*m_paidGoods, QLatin1String(PayLayoutPaidGoods) + QLatin1Char('0'));
+        m_paidDocs->SaveLayouts(QStringLiteral("0"));
     } catch (const std::exception &) {
     }
 }
@@ -279,7 +298,7 @@ void TForm101::showEvent(QShowEvent *event)
     int sort = cfg.ReadInteger(QStringLiteral("ComboBox1"), 0);
     if (sort < 0 || sort > 2)
         sort = 0;
-    const std::pair<const char *, bool> items[] = {{"N19", true}, {"NITOG", true}, {"NITOGnalog", false}, {"NITOGVALUT", false}};
+    const std::pair<const char *, bool> items[] = {{"N19", true}, {"NPlatDoc", false}, {"NITOG", true}, {"NITOGnalog", false}, {"NITOGVALUT", false}};
     for (const auto &[item, on] : items)
         menuItem(QLatin1String(item))->setChecked(cfg.ReadBool(QLatin1String(item), on));
     m_model->switches.prepayments = cfg.ReadBool(QStringLiteral("ShowAvans"), false);
@@ -335,6 +354,7 @@ bool TForm101::ReopenRegister(int page)
     m_page = page;
     m_change->hide();
     setLabels();
+    emit registerOpened();
     const TPaymentFilterInputs in = m_model->inputs();
     setWindowTitle(PaymentRegisterCaption(page, in));
     m_paidBox->setTitle(PaymentPaidGoodsCaption(page));
@@ -367,6 +387,7 @@ void TForm101::buildSettingsMenu()
         }
     };
     add("N19", "Оплаченные товары", panels);
+    add("NPlatDoc", "Показывать оплаченные документы", panels);
     add("NITOG", "Итоги", panels);
     add("NITOGnalog", "Итоги по налогам", panels);
     add("NITOGVALUT", "Итоги по валюте", panels);
@@ -406,6 +427,7 @@ void TForm101::showPanels()
 {
     const auto on = [this](const char *item) { return menuItem(QLatin1String(item))->isChecked(); };
     m_paidBox->setVisible(on("N19"));
+    m_paidDocs->setVisible(on("NPlatDoc"));
     m_status->setVisible(on("NITOG"));
     m_tax->setVisible(on("NITOGnalog"));
     m_currency->setVisible(on("NITOGVALUT"));
@@ -491,12 +513,16 @@ void TForm101::StatusDraw(int page)
 
 void TForm101::openPaidGoods()
 {
-    if (!m_paidBox->isVisibleTo(this))
-        return;
+    const bool documents = menuItem(QStringLiteral("NPlatDoc"))->isChecked();
+    m_paidDocs->Close();
     m_paid->close();
+    if (!m_paidBox->isVisibleTo(this) && !documents)
+        return;
     const int row = m_rows->currentRow();
     if (!m_rows->isActive() || row < 0)
         return;
+    // Sums under a payment only for those who may see accounting prices.
+    m_paid->setSql(paidGoodsSql(!m_model->canSeePrices && !m_rows->fieldByName(QStringLiteral("TYPE_POR")).value().toBool()));
     m_paid->setParam(QStringLiteral("UNICUM_PLT"), m_rows->fieldByName(QStringLiteral("UNICUM_PLT")).value());
     try {
         m_paid->open();
@@ -516,6 +542,8 @@ void TForm101::openPaidGoods()
         if (f->type() == mrl::data::FieldType::String)
             f->setDisplayWidth(std::clamp(f->size(), 2, 40));
     }
+    if (documents)
+        m_paidDocs->Reopen();
 }
 
 } // namespace tvrx

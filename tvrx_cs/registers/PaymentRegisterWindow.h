@@ -26,6 +26,8 @@ class DataGrid;
 
 namespace tvrx {
 
+class TPaidDocumentsPanes;
+
 class TForm101 : public TMarelSave, public IFilteredWindow {
     Q_OBJECT
 public:
@@ -56,6 +58,14 @@ public:
     // An item of the settings menu by its component name.
     QAction *menuItem(const QString &name) const;
     TPaymentRegisterModel &model() { return *m_model; }
+    mrl::data::SqlDataSet &paidGoodsData() const { return *m_paid; }
+    TPaidDocumentsPanes *paidDocuments() const { return m_paidDocs; }
+    QMenu *settingsMenu() const { return m_settings; }
+    bool allowed(const QString &function) const { return m_allowed(function); }
+
+signals:
+    // The list was opened again (its fields are new).
+    void registerOpened();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -82,6 +92,7 @@ private:
     QLabel *m_tax = nullptr;
     QPushButton *m_chart = nullptr;
     QMenu *m_settings = nullptr;
+    TPaidDocumentsPanes *m_paidDocs = nullptr; // "PanelNakl"
     QWidget *m_currency = nullptr; // "PanelValut"
     QComboBox *m_currencyBox = nullptr;
     QLabel *m_currencyText = nullptr;

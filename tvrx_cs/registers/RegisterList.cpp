@@ -340,6 +340,12 @@ void TRegisterRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     const bool selected = option.state & QStyle::State_Selected;
     const TCellColours c =
         RegisterCellColours(*row, field->name(), selected, highlight, QDateTime::currentDateTime());
+    PaintCellInColours(painter, option, index, m_inner, c);
+}
+
+void PaintCellInColours(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index,
+                        const QAbstractItemDelegate *inner, const TCellColours &c)
+{
     const QColor font = QColor::fromRgb(c.font), back = QColor::fromRgb(c.background);
     // The styled delegate takes its background from the model, so the cell is filled here.
     painter->fillRect(option.rect, back);
@@ -347,7 +353,7 @@ void TRegisterRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     o.palette.setColor(QPalette::Highlight, back);
     o.palette.setColor(QPalette::Text, font);
     o.palette.setColor(QPalette::HighlightedText, font);
-    m_inner->paint(painter, o, index);
+    inner->paint(painter, o, index);
 }
 
 QSize TRegisterRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const

@@ -64,4 +64,8 @@ private:
     QAbstractItemDelegate *m_inner;
 };
 
+// Paints a cell through Inner in the colours C.
+void PaintCellInColours(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index,
+                        const QAbstractItemDelegate *inner, const TCellColours &c);
+
 } // namespace tvrx

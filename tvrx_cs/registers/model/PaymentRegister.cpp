@@ -128,6 +128,8 @@ TPaymentFilterInputs TPaymentRegisterModel::inputs() const
     TPaymentFilterInputs in = m_inputs();
     in.dialect = &m_db.dialect();
     in.registerSwitches = &switches;
+    if (!contract.text.trimmed().isEmpty())
+        in.contract = contract;
     return in;
 }
 

@@ -57,6 +57,8 @@ public:
     // The decimals of rouble sums the VAT by rate is rounded to.
     int roubleDecimals = 2;
     TPaymentRegisterSwitches switches;
+    // The contract-number filter ("Отбор по Ном. договора"); blank text none.
+    TPaymentContractFilter contract;
 
     // The list of Page (its Kind) in SortOrder.
     TPaymentStatement ListStatement(int page, int sortOrder) const;

@@ -2,6 +2,7 @@
 
 #include "tvrx_cs/registers/model/RegisterMarks.h"
 
+#include "platform/base/Errors.h"
 #include "platform/db/Query.h"
 
 namespace tvrx {
@@ -30,7 +31,8 @@ TPaymentMarkItems PaymentMarkItemsEnabled(const TPaymentRights &allowed)
 
 bool TogglePaymentMark(mrl::db::Database db, int plt, bool marked)
 {
-    db.exec(QStringLiteral("UPDATE SCL_PLAT SET OTMETKA = :v WHERE UNICUM_PLT = :p"), {{"v", !marked}, {"p", plt}});
+    if (db.exec(QStringLiteral("UPDATE SCL_PLAT SET OTMETKA = :v WHERE UNICUM_PLT = :p"), {{"v", !marked}, {"p", plt}}) == 0)
+        throw mrl::Error(RecordGoneText());
     return !marked;
 }
 

@@ -24,7 +24,8 @@ struct TPaymentMarkItems {
 };
 TPaymentMarkItems PaymentMarkItemsEnabled(const TPaymentRights &allowed);
 
-// Switches OTMETKA of payment Plt from Marked; answers the new mark.
+// Switches OTMETKA of payment Plt from Marked; answers the new mark. A
+// payment deleted meanwhile raises RecordGoneText.
 bool TogglePaymentMark(mrl::db::Database db, int plt, bool marked);
 
 // Marks (Value) or unmarks every payment of the current tab's selection

@@ -64,13 +64,18 @@ std::optional<mrl::db::ProcResult> runDeletion(Database db, const QString &proce
             continue;
         }
         if (dialogs.warn)
-            dialogs.warn(code == 7 ? QStringLiteral("Документ не найден. Возможно, он удален на другой рабочей станции")
+            dialogs.warn(code == 7 ? RecordGoneText()
                                    : QStringLiteral("Удаление не выполнено: код %1").arg(code));
         return std::nullopt;
     }
 }
 
 } // namespace
+
+QString RecordGoneText()
+{
+    return QStringLiteral("Документ не найден. Возможно, он удален на другой рабочей станции");
+}
 
 TDeleteOutcome DeleteRegisterDocs(Database db, int kind, int id, int mode, const TDeleteSettings &settings,
                                   const TDeletedRecord &record, const TDeleteDialogs &dialogs)

@@ -38,6 +38,9 @@ struct TDeleteOutcome {
     QList<TChangeToSend> changes;
 };
 
+// What a command on a record deleted on another workstation says.
+QString RecordGoneText();
+
 // Kind: 0 goods document, 1 payment, 2 bill, 3 archived document, 4
 // archived bill. Mode: 0 ask, 1 delete without archiving and questions, 2
 // delete and archive, 4 as 0 worded for the old version of a corrected
