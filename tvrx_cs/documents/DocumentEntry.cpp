@@ -402,6 +402,7 @@ void TForm201::buildPage(int page)
     sides->addSpacing(12);
     sides->addWidget(new QLabel(label(THeaderItem::Sender), w.page));
     sides->addWidget(w.sender, 1);
+    sides->addWidget(additionalInfoButton(page, w.page));
     v->addLayout(sides);
     w.payment = radioGroup(w.page, name(THeaderItem::PaymentForm), label(THeaderItem::PaymentForm), kPayCash,
                            kPayNonCash, w.cash, w.nonCash);

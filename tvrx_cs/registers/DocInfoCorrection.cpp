@@ -1,6 +1,6 @@
 #include "tvrx_cs/registers/DocInfoCorrection.h"
 
-#include "tvrx_cs/registers/FarmDatesDialog.h"
+#include "tvrx_cs/dialogs/FarmDatesDialog.h"
 #include "tvrx_cs/registers/RegisterRowUpdate.h"
 #include "tvrx_cs/registers/model/HeaderCorrection.h"
 

@@ -5,7 +5,7 @@
 #include "tvrx_cs/registers/DocInfoCorrection.h"
 #include "tvrx_cs/registers/DocNoteDialog.h"
 #include "tvrx_cs/registers/DocRegisterWindow.h"
-#include "tvrx_cs/registers/FarmDatesDialog.h"
+#include "tvrx_cs/dialogs/FarmDatesDialog.h"
 #include "tvrx_cs/registers/RegisterRowUpdate.h"
 #include "tvrx_cs/registers/model/tests/RegisterFixture.h"
 

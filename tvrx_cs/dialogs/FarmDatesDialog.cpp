@@ -1,4 +1,4 @@
-#include "tvrx_cs/registers/FarmDatesDialog.h"
+#include "tvrx_cs/dialogs/FarmDatesDialog.h"
 
 #include <QComboBox>
 #include <QContextMenuEvent>

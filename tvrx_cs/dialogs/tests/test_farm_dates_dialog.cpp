@@ -2,7 +2,7 @@
 // time of day, the spin, double-click and popup changes, and what OK
 // hands back.
 
-#include "tvrx_cs/registers/FarmDatesDialog.h"
+#include "tvrx_cs/dialogs/FarmDatesDialog.h"
 
 #include "testing/QStringPrinter.h"
 
