@@ -53,21 +53,7 @@ QString versionStep(bool archive)
 // A date-time parameter or column; invalid for NULL and for what is no date.
 QDateTime headerDateTime(const QVariant &value)
 {
-    if (!value.isValid() || value.isNull())
-        return {};
-    if (value.typeId() == QMetaType::QDateTime)
-        return value.toDateTime();
-    if (value.typeId() == QMetaType::QDate)
-        return value.toDate().startOfDay();
-    const QString text = value.toString().trimmed();
-    for (const char *format : {"dd.MM.yyyy HH:mm:ss", "dd.MM.yyyy HH:mm", "yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss",
-                               "yyyy-MM-ddTHH:mm:ss.zzz", "yyyy-MM-ddTHH:mm:ss"}) {
-        const QDateTime at = QDateTime::fromString(text, QString::fromLatin1(format));
-        if (at.isValid())
-            return at;
-    }
-    const QDate day = DateOfValue(text);
-    return day.isValid() ? day.startOfDay() : QDateTime();
+    return DateTimeOfValue(value);
 }
 
 QVariant dateTimeParam(const QDateTime &at)
@@ -406,10 +392,14 @@ ProcResult corrHead(ProcContext &c)
         requireRight(db, "CorrOplDoc");
     const bool throughWhomOnly = changed == QStringList{QStringLiteral("CHERZ_KOGO")};
     if (!throughWhomOnly && !changed.isEmpty()) {
-        CheckDocClosedPeriod(db, doc->date, bill, doc->accounted, docWarehouses(db, id, archive, doc->warehouse));
+        // Only an unpaid bill counts as a bill for the closed period.
+        CheckDocClosedPeriod(db, doc->date, bill && !doc->paid, doc->accounted,
+                             docWarehouses(db, id, archive, doc->warehouse));
         if (!groundOnly && changed != QStringList{QStringLiteral("OSNOVANIE")})
             requireRight(db, "CorrHeadNkl");
     }
+    if (doc->accounted && !groundOnly && !changed.isEmpty() && !ConnectionLoginAllows(db, QStringLiteral("CorrUchDoc")))
+        throw mrl::Error(QStringLiteral("Документ учитываемый. Операция запрещена"));
     if (changed.contains(QStringLiteral("CONTRLDATE")))
         requireRight(db, "Corr_CntrlSrok");
     if (changed.contains(QStringLiteral("VALUTROUBL")))

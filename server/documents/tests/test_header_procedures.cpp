@@ -185,6 +185,7 @@ TEST_P(HeaderProceduresTest, HeaderRightsOfTheLogin)
         const char *change;  // the column changed, or "" none
         bool paid, closed;   // the bill paid; its period closed
         const char *refusal; // empty: saved
+        bool accounted = false;
     } cases[] = {
         {"CORR_SCHET", "CHERZ_KOGO", false, false, "Коррекция запрещена"},
         {"CorrHeadNkl", "MY_ORGANIZ", false, false, "Коррекция запрещена"},
@@ -196,6 +197,11 @@ TEST_P(HeaderProceduresTest, HeaderRightsOfTheLogin)
         {"CorrOplDoc", "OSNOVANIE", false, false, ""},
         {"CORR_CLOSE", "MY_ORGANIZ", false, true, "Период закрыт! Ввод и коррекция запрещены"},
         {"CORR_CLOSE", "CHERZ_KOGO", false, true, ""},
+        // A paid bill counts as any document for the closed period.
+        {"CORR_CLOSE_NOTSCHET", "MY_ORGANIZ", true, true, "Период закрыт! Ввод и коррекция запрещены"},
+        {"CORR_CLOSE_NOTSCHET", "MY_ORGANIZ", false, true, ""},
+        {"CorrUchDoc", "MY_ORGANIZ", false, false, "Документ учитываемый. Операция запрещена", true},
+        {"CorrUchDoc", "MY_ORGANIZ", false, false, ""},
     };
     const QString password = QStringLiteral("Пароль-1");
     const QString clerk = addClerkDenied("CorrDopInf", "Доп. информация", password);
@@ -208,11 +214,11 @@ TEST_P(HeaderProceduresTest, HeaderRightsOfTheLogin)
         db().exec("INSERT INTO SEC_ITEMS (ptrCOD, ptrGROUP) VALUES (:c, :g)", {{"c", c.denied}, {"g", group}});
         const int id = bill(150, false);
         db().exec("UPDATE SCL_NAKL SET MY_ORGANIZ = 'Моя', L_CP2_PLAT = 'И', OSNOVANIE = 'Договор', VALUTROUBL = :t,"
-                  " NOT_NAL = :f, CONTR_POR = 'K1', OPLATA_SCH = :p WHERE UNICUM_NUM = :u",
-                  {{"t", true}, {"f", false}, {"p", c.paid}, {"u", id}});
+                  " NOT_NAL = :f, CONTR_POR = 'K1', OPLATA_SCH = :p, STND_UCHET = :a WHERE UNICUM_NUM = :u",
+                  {{"t", true}, {"f", false}, {"p", c.paid}, {"a", c.accounted}, {"u", id}});
         db().exec("UPDATE SCLAD_R SET D_1 = :d WHERE ID_SCLAD = :s",
                   {{"d", c.closed ? QVariant(QDate(2026, 3, 31)) : QVariant()}, {"s", sclad[0]}});
-        mrl::db::Params p = header(id, 0);
+        mrl::db::Params p = header(id, c.accounted ? 1 : 0);
         p.insert("cherz_kogo", "");
         const QString change = c.change;
         if (change == "CHERZ_KOGO")
