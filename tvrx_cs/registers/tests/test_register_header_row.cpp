@@ -273,6 +273,63 @@ TEST_P(RegisterHeaderRowTest, TheHeaderDialogRefusesByRightsAndRequiredFieldsOrS
     }
 }
 
+TEST_P(RegisterHeaderRowTest, AChangeOfThroughWhomAloneIsSavedAloneAfterTheQuestion)
+{
+    const QString question = "Коррекция запрещена. Изменить только \"Через кого\"?";
+    const struct {
+        const char *name;
+        bool specialMode, closed;
+        const char *throughWhom; // typed over "Иванов"
+        QMessageBox::StandardButton answer;
+        const char *messages;
+        const char *row; // CHERZ_KOGO|OSNOVANIE afterwards
+    } cases[] = {
+        // A bill not accounted with its information: only "Через кого" may change.
+        {"yes", true, false, "Петров", QMessageBox::Yes, "q", "Петров|"},
+        {"no", true, false, "Петров", QMessageBox::No, "q", "Иванов|"},
+        {"not changed", true, false, "Иванов", QMessageBox::Yes, "Коррекция запрещена", "Иванов|"},
+        {"not the special mode", false, false, "Петров", QMessageBox::Yes, "", "Петров|Договор 5"},
+        {"closed period", false, true, "Петров", QMessageBox::Yes, "Период закрыт! Ввод и коррекция запрещены", "Иванов|"},
+        {"closed period, special mode", true, true, "Петров", QMessageBox::Yes, "q", "Петров|"},
+    };
+    auto form = openRegister();
+    mrl::data::DataSet &list = form->listData();
+    const QStringList fields{"CHERZ_KOGO", "OSNOVANIE"};
+    for (const QString &f : fields)
+        list.fieldByName(f).setVisible(true);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        SetMessageResponder([&](const TMessageRequest &r) {
+            messages << r.text;
+            return r.text == question ? c.answer : QMessageBox::Ok;
+        });
+        db().exec("UPDATE SCL_NAKL SET CHERZ_KOGO = 'Иванов', OSNOVANIE = NULL, L_CP2_PLAT = 'И', STND_UCHET = :f,"
+                  " CONTR_POR = 'K1', VID_DOC = 'ОПТ' WHERE UNICUM_NUM = 4",
+                  {{"f", false}});
+        ASSERT_TRUE(form->ReopenRegister(0));
+        ASSERT_TRUE(list.locate(QStringLiteral("UNICUM_NUM"), 4));
+        TDocHeaderCorrectionCall call;
+        call.db = db();
+        call.list = &list;
+        call.docId = 4;
+        call.specialMode = c.specialMode;
+        call.closedPeriod = [&](const QDate &, bool, bool) { return c.closed; };
+        call.exec = [&](TFormCorrHead &d) {
+            d.throughWhom->setText(c.throughWhom);
+            d.ground->setText("Договор 5");
+            return true;
+        };
+        const TCorrHeadOutcome o = CorrectDocHeader(call);
+        const QString expected = QString(c.messages) == "q" ? question : QString(c.messages);
+        EXPECT_EQ(messages.join('|'), expected);
+        EXPECT_EQ(o, QString(c.row).startsWith("Петров") ? TCorrHeadOutcome::Saved : TCorrHeadOutcome::NotSaved);
+        EXPECT_EQ(rowTexts(*form, 4, fields), c.row);
+        ASSERT_TRUE(form->ReopenRegister(0));
+        EXPECT_EQ(rowTexts(*form, 4, fields), c.row);
+    }
+}
+
 MAREL_DB_ENGINES(RegisterHeaderRowTest);
 
 } // namespace
