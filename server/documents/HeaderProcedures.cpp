@@ -1,6 +1,7 @@
 #include "server/documents/HeaderProcedures.h"
 
 #include "server/ParamDates.h"
+#include "server/documents/CrmDocLinks.h"
 #include "server/ProcedureRegistry.h"
 #include "server/documents/SaveProcedures.h"
 #include "server/partners/PartnerDebt.h"
@@ -449,6 +450,21 @@ ProcResult corrHead(ProcContext &c)
             db.exec(QStringLiteral("UPDATE SCL_ARTC SET REZ_KOLCH = COALESCE(REZ_KOLCH, 0) + :q WHERE ID_SCLAD = :s"
                                    " AND COD_ARTIC = :a"),
                     {{"q", accounted ? -line.quantity : line.quantity}, {"s", key.first}, {"a", key.second}});
+    }
+    // The document's CRM contract link goes with the header or not at all.
+    const int kind = archive ? 2 : 1;
+    switch (c.param(QStringLiteral("crm_link")).toInt()) {
+    case CorrHeadCrmWrite:
+        SaveDocCrmLink(db, kind, id,
+                       {c.param(QStringLiteral("ds_dg_number")).toString(), c.param(QStringLiteral("ds_dg_dopnumber")).toString(),
+                        c.param(QStringLiteral("ds_st_id")).toString()},
+                       c.param(QStringLiteral("crm_arc_copy")).toBool());
+        break;
+    case CorrHeadCrmDelete:
+        DeleteDocCrmLink(db, kind, id);
+        break;
+    default:
+        break;
     }
     return ask ? corrHeadAnswer(QString(), 0) : ProcResult();
 }

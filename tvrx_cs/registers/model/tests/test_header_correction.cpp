@@ -197,6 +197,44 @@ TEST_P(HeaderCorrectionTest, DepartmentDatesInPackingModeTakeTheServersTime)
     EXPECT_THROW(tvrx::CorrectDopFarm(db(), gone), mrl::Error);
 }
 
+TEST_P(HeaderCorrectionTest, TheDocumentsCrmLinkIsWrittenDeletedOrLeftWithTheHeader)
+{
+    insertBill(10);
+    db().exec("UPDATE SCL_NAKL SET CREATEDATE = :c, FAMILY = 'tester'", {{"c", QDateTime(QDate(2026, 3, 15), QTime(9, 30))}});
+    const auto save = [&](const tvrx::TPendingCrmLink &link) {
+        tvrx::TCorrHeadValues v = accountedBill();
+        v.accounted = false;
+        v.crmLink = link;
+        return tvrx::SaveDocHeader([&](const mrl::db::Params &p) { return mrl::db::callProcedure(db(), "I_CORR_HEAD", p); },
+                                   v, false, false, {});
+    };
+    // Without the link table the header is saved and nothing else happens.
+    EXPECT_EQ(save({"12", "", "", "", true, false}), TCorrHeadOutcome::Saved);
+    EXPECT_EQ(rowsOf("SELECT CHERZ_KOGO FROM SCL_NAKL"), "Петров");
+
+    db().exec("CREATE TABLE CRM_DOGOVOR_SCLDOC (DS_ID int, DS_TYPE int, DS_CREATEDATE timestamp, DS_FAMILY varchar(20),"
+              " DS_DG_NUMBER int, DS_DG_DOPNUMBER varchar(10), DS_ST_ID varchar(20))");
+    const struct {
+        const char *name;
+        tvrx::TPendingCrmLink link;
+        const char *stored; // DS_TYPE, DS_DG_NUMBER, DS_DG_DOPNUMBER afterwards; "" none
+    } cases[] = {
+        {"a contract", {"12", "Б", "2", "7", false, false}, "1 12 Б"},
+        {"attached without numbers", {"", "", "", "", true, false}, "1  "},
+        {"detached", {"", "", "", "", false, true}, ""},
+        {"no flags, no contract", {"", "", "", "", false, false}, "1 5 old"},
+        {"detached, then another contract", {"13", "", "", "", true, true}, "1 13 "},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        db().exec("DELETE FROM CRM_DOGOVOR_SCLDOC");
+        db().exec("INSERT INTO CRM_DOGOVOR_SCLDOC (DS_TYPE, DS_CREATEDATE, DS_FAMILY, DS_DG_NUMBER, DS_DG_DOPNUMBER)"
+                  " SELECT 1, CREATEDATE, FAMILY, 5, 'old' FROM SCL_NAKL");
+        EXPECT_EQ(save(c.link), TCorrHeadOutcome::Saved);
+        EXPECT_EQ(rowsOf("SELECT DS_TYPE, DS_DG_NUMBER, DS_DG_DOPNUMBER FROM CRM_DOGOVOR_SCLDOC"), QString(c.stored));
+    }
+}
+
 MAREL_DB_ENGINES(HeaderCorrectionTest);
 
 } // namespace
@@ -345,6 +383,37 @@ TEST(HeaderCorrectionChecks, KindRightsAndStateGiveTheRefusalOrTheSave)
         else if (!operationChanged)
             EXPECT_TRUE(asked.isEmpty());
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(PendingCrmLink, ForcedAndArchiveCopiesWriteEvenWithoutANumber)
+{
+    using tvrx::TCrmLinkAction;
+    const struct {
+        const char *name;
+        tvrx::TPendingCrmLink link;
+        bool force, archiveCopy;
+        TCrmLinkAction action;
+    } cases[] = {
+        {"numbered", {"12", "", "", "", false, false}, false, false, TCrmLinkAction::Write},
+        {"additional number only", {"", "Б", "", "", false, false}, false, false, TCrmLinkAction::Write},
+        {"forced, numbered, no flags", {"12", "", "", "", false, false}, true, false, TCrmLinkAction::Leave},
+        {"forced archive copy", {"12", "", "", "", false, false}, true, true, TCrmLinkAction::Write},
+        {"forced, detached", {"12", "", "", "", false, true}, true, false, TCrmLinkAction::Delete},
+        {"archive copy not forced", {"", "", "", "", false, false}, false, true, TCrmLinkAction::Leave},
+        {"blank numbers", {" ", "", "", "", false, false}, false, false, TCrmLinkAction::Leave},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(tvrx::PendingCrmLinkAction(c.link, c.force, c.archiveCopy), c.action);
+    }
+    tvrx::TPendingCrmLink link{"12", "", "", "", true, true};
+    tvrx::ClearPendingCrmLinkFlags(link);
+    EXPECT_FALSE(link.changed || link.removed);
+    EXPECT_EQ(link.number, "12");
 }
 
 } // namespace
