@@ -243,6 +243,7 @@ TForm201::TForm201(mrl::db::Database db, QWidget *parent) : TMarelSave(parent), 
         QTimer::singleShot(0, this, &QWidget::close);
         return;
     }
+    applyAdditionalInfoHints();
     // The save reads this key from the login's stored row, not from here.
     PublishCheckOstOnDate(m_entry.settings.windowInt(QStringLiteral("CheckOstOnDate")));
     for (int page = 0; page < DocPageCount; ++page) {

@@ -223,6 +223,8 @@ private:
     void buildWidgets();
     void buildPage(int page);
     QWidget *additionalInfoButton(int page, QWidget *parent);
+    // The hints follow the outgoing page and the receipt page's print form.
+    void applyAdditionalInfoHints();
     void loadLists();
     void showHeader(int page);
     // Leaving the bill page's "Документ" after a click: refused or accepted.

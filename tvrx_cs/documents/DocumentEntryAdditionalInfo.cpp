@@ -13,6 +13,9 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace tvrx {
 
 namespace {
@@ -30,9 +33,18 @@ QWidget *TForm201::additionalInfoButton(int page, QWidget *parent)
     auto *b = new QToolButton(parent);
     b->setObjectName(QStringLiteral("SpeedButtonDop") + QString::fromLatin1(DocPageInfo(page).infix));
     b->setText(QStringLiteral("Доп"));
-    b->setToolTip(QStringLiteral("Ввод дополнительной информации"));
+    b->setToolTip(QStringLiteral("Дополнительные данные для 6-й формы накладной"));
     connect(b, &QToolButton::clicked, this, [this] { EditDocAdditionalInfo(); });
     return b;
+}
+
+void TForm201::applyAdditionalInfoHints()
+{
+    const int receiptForm = std::abs(m_entry.settings.pageInt(QStringLiteral("FormaPrint"), PageIncoming));
+    for (int page : {int(PageOutgoing), int(PageIncoming)})
+        if (page == PageOutgoing || receiptForm != 6)
+            if (auto *b = findChild<QToolButton *>(QStringLiteral("SpeedButtonDop") + QString::fromLatin1(DocPageInfo(page).infix)))
+                b->setToolTip(QStringLiteral("Ввод дополнительной информации"));
 }
 
 bool TForm201::EditDocAdditionalInfo()
@@ -59,6 +71,7 @@ bool TForm201::EditDocAdditionalInfo()
     QString &shortName = m_infoShortNames[std::size_t(page)];
     dialog.SetValues(values.AdditionalInfo, h.byBill, shortName.isEmpty() ? values.OrgCode : shortName,
                      h.date.trimmed());
+    dialog.SetDoubleClickValues(std::max(m_entry.doc.state(page).DocId, 0), values.OrgCode);
     if (ExecModal(dialog) != QDialog::Accepted)
         return false;
     values.AdditionalInfo = dialog.Values();

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -159,12 +160,16 @@ TEST_P(EntryAdditionalInfoTest, TypedInformationIsSavedAndComesBackWithTheDocume
     // Opened again for correction the dialog shows what was saved.
     ASSERT_TRUE(RunMenuOperation("CorrectDocFromRegister", {nullptr, nullptr, {id}}).toBool())
         << messages.join("\n").toStdString();
-    QString back;
+    QString back, railBill;
     ASSERT_TRUE(openDialog([&](TFormFarmDates &d) {
         back = shown(d);
+        // A double-click puts the saved document's id into the rail bill.
+        QTest::mouseDClick(child<QLineEdit>(d, "Edit4"), Qt::LeftButton);
+        railBill = child<QLineEdit>(d, "Edit4")->text();
         return int(QDialog::Rejected);
     }));
     EXPECT_EQ(back, "СФ-5|Тула|Тула-Товарная|ЖД-7|Обувь|" + day + " 10:20:30|" + day);
+    EXPECT_EQ(railBill, QString::number(id));
 }
 
 TEST_P(EntryAdditionalInfoTest, WithoutTheRightTheDialogOnlyShows)
@@ -179,6 +184,38 @@ TEST_P(EntryAdditionalInfoTest, WithoutTheRightTheDialogOnlyShows)
     }));
     EXPECT_FALSE(okOffered);
     EXPECT_FALSE(shipmentOpen);
+}
+
+TEST_P(EntryAdditionalInfoTest, TheInterfaceAndTheSettingNameTheTownAndTheStation)
+{
+    const struct {
+        int page;
+        const char *button;
+        int tmpInterface;
+        const char *stationName;
+        const char *labels; // Label3|Label13
+    } cases[] = {
+        {PageOutgoing, "SpeedButtonDopRsh", 253, "", "Город|Станция отправления"},
+        {PageBill, "SpeedButtonDopSch", 253, "", "Код вал|Станция отправления"},
+        {PageIncoming, "SpeedButtonDopPrh", 254, "Порт погрузки", "Код вал|Порт погрузки"},
+        {PageIncoming, "SpeedButtonDopPrh", 253, "", "Город|Станция отправления"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.button + std::to_string(c.tmpInterface));
+        RunMenuOperation("ShowDocEntry", {nullptr, nullptr, {c.page}});
+        form->ActivateRequested();
+        ASSERT_EQ(form->entry().currentPage(), c.page);
+        form->entry().env.tmpInterface = c.tmpInterface;
+        form->entry().settings.setWindowValue("StationOtprName", c.stationName);
+        QString labels;
+        SetModalRunner([&](QDialog &dialog) {
+            labels = dialog.findChild<QLabel *>("Label3")->text() + "|" + dialog.findChild<QLabel *>("Label13")->text();
+            return int(QDialog::Rejected);
+        });
+        form->findChild<QToolButton *>(c.button)->click();
+        SetModalRunner({});
+        EXPECT_EQ(labels, c.labels);
+    }
 }
 
 MAREL_DB_ENGINES(EntryAdditionalInfoTest);
