@@ -92,6 +92,21 @@ protected:
         return QStringLiteral("no row");
     }
 
+    // The register reopened with the row of document Id current.
+    static bool reopenOn(TForm100 &form, int id)
+    {
+        return form.ReopenRegister(0) && form.listData().locate(QStringLiteral("UNICUM_NUM"), id);
+    }
+    // A header correction of document Id on the register's row.
+    TDocHeaderCorrectionCall headerCall(TForm100 &form, int id)
+    {
+        TDocHeaderCorrectionCall call;
+        call.db = db();
+        call.list = &form.listData();
+        call.docId = id;
+        return call;
+    }
+
     TFilterMenuState menu;
     TOtborValues values;
     QStringList messages;
@@ -248,12 +263,8 @@ TEST_P(RegisterHeaderRowTest, TheHeaderDialogRefusesByRightsAndRequiredFieldsOrS
         SCOPED_TRACE(c.name);
         messages.clear();
         db().exec("UPDATE SCL_NAKL SET CHERZ_KOGO = NULL, OSNOVANIE = NULL, CONTR_POR = NULL, L_CP2_PLAT = 'И' WHERE UNICUM_NUM = 4");
-        ASSERT_TRUE(form->ReopenRegister(0));
-        ASSERT_TRUE(list.locate(QStringLiteral("UNICUM_NUM"), 4));
-        TDocHeaderCorrectionCall call;
-        call.db = db();
-        call.list = &list;
-        call.docId = 4;
+        ASSERT_TRUE(reopenOn(*form, 4));
+        TDocHeaderCorrectionCall call = headerCall(*form, 4);
         call.groundOnlyAllowed = c.groundOnly;
         call.allowed = [&](const QString &r) { return !c.denied.contains(r); };
         call.exec = [&](TFormCorrHead &d) {
@@ -307,12 +318,8 @@ TEST_P(RegisterHeaderRowTest, AChangeOfThroughWhomAloneIsSavedAloneAfterTheQuest
         db().exec("UPDATE SCL_NAKL SET CHERZ_KOGO = 'Иванов', OSNOVANIE = NULL, L_CP2_PLAT = 'И', STND_UCHET = :f,"
                   " CONTR_POR = 'K1', VID_DOC = 'ОПТ' WHERE UNICUM_NUM = 4",
                   {{"f", false}});
-        ASSERT_TRUE(form->ReopenRegister(0));
-        ASSERT_TRUE(list.locate(QStringLiteral("UNICUM_NUM"), 4));
-        TDocHeaderCorrectionCall call;
-        call.db = db();
-        call.list = &list;
-        call.docId = 4;
+        ASSERT_TRUE(reopenOn(*form, 4));
+        TDocHeaderCorrectionCall call = headerCall(*form, 4);
         call.specialMode = c.specialMode;
         call.closedPeriod = [&](const QDate &, bool, bool) { return c.closed; };
         call.exec = [&](TFormCorrHead &d) {
