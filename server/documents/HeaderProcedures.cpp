@@ -392,11 +392,12 @@ ProcResult corrHead(ProcContext &c)
     if (doc->paid)
         requireRight(db, "CorrOplDoc");
     const bool throughWhomOnly = changed == QStringList{QStringLiteral("CHERZ_KOGO")};
-    if (!throughWhomOnly && !changed.isEmpty()) {
-        // Only an unpaid bill counts as a bill for the closed period.
+    if (!throughWhomOnly && !changed.isEmpty() && !groundOnly) {
+        // Only an unpaid bill counts as a bill for the closed period; the
+        // ground alone may change in it.
         CheckDocClosedPeriod(db, doc->date, bill && !doc->paid, doc->accounted,
                              docWarehouses(db, id, archive, doc->warehouse));
-        if (!groundOnly && changed != QStringList{QStringLiteral("OSNOVANIE")})
+        if (changed != QStringList{QStringLiteral("OSNOVANIE")})
             requireRight(db, "CorrHeadNkl");
     }
     if (doc->accounted && !groundOnly && !changed.isEmpty() && !ConnectionLoginAllows(db, QStringLiteral("CorrUchDoc")))

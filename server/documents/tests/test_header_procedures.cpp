@@ -266,6 +266,14 @@ TEST_P(HeaderProceduresTest, ALoginDeniedTheRegisterCorrectionChangesTheGroundOn
     EXPECT_EQ(rowsOf("SELECT MY_ORGANIZ, OSNOVANIE, CHERZ_KOGO FROM SCL_NAKL WHERE UNICUM_NUM = :u", {{"u", id}}), "Моя Счет 9 ");
     EXPECT_FALSE(db().scalar("SELECT STND_UCHET FROM SCL_NAKL WHERE UNICUM_NUM = :u", {{"u", id}}).toBool());
     EXPECT_EQ(freeA1(), "200 200");
+
+    // The ground may change in the closed period too, even for a login denied it.
+    db().exec("INSERT INTO SECURITY (COD_ID, PARENT_ID, NAME, LEAF) VALUES ('CORR_CLOSE', '', 'Право', 1)");
+    db().exec("INSERT INTO SEC_ITEMS (ptrCOD, ptrGROUP) SELECT 'CORR_CLOSE', ptrGROUP FROM SEC_ITEMS WHERE ptrCOD = 'CorrReestr'");
+    db().exec("UPDATE SCLAD_R SET D_1 = :d WHERE ID_SCLAD = :s", {{"d", QDate(2026, 3, 31)}, {"s", sclad[0]}});
+    p.insert("osnovanie", "Счет 10");
+    EXPECT_EQ(mrl::db::callProcedure(connectAs(clerk, password), "I_CORR_HEAD", p).returnValue, 0);
+    EXPECT_EQ(rowsOf("SELECT OSNOVANIE FROM SCL_NAKL WHERE UNICUM_NUM = :u", {{"u", id}}), "Счет 10");
 }
 
 TEST_P(HeaderProceduresTest, TheCrmLinkGoesWithTheHeaderWhereTheLinkTableIs)

@@ -36,7 +36,8 @@ TCorrHeadVerdict CheckCorrHead(const TCorrHeadCheck &c)
     const bool headerDenied = !c.restricted && denied("CorrHeadNkl");
     const char *const refused = "Коррекция запрещена";
 
-    if (c.periodClosed && !throughWhomOnly)
+    // The ground alone may change in the closed period too.
+    if (c.periodClosed && !throughWhomOnly && !c.restricted)
         return corrHeadStop(TCorrHeadStop::PeriodClosed);
     if (denied(corrHeadKindRight(c.kind)) || (c.paid && denied("CorrOplDoc")) || (accountedBillInfo && !throughWhomOnly))
         return corrHeadStop(TCorrHeadStop::Refused, refused);

@@ -314,6 +314,7 @@ TEST(HeaderCorrectionChecks, KindRightsAndStateGiveTheRefusalOrTheSave)
         {"closed period, not special", "Р", "c", {}, "Петров", no, no, no, no, false, true, "period"},
         {"closed period, through-whom only", "Р", "cm", {}, "Петров", no, no, no, no, false, true, "?"},
         {"closed period before the kind's right", "Р", "c", {"CORR_RHNAKL"}, no, no, no, no, no, false, true, "period"},
+        {"closed period, restricted", "Р", "cr", {}, no, no, no, no, no, false, true, ""},
         // The kind's own right, for every kind and with no exemption.
         {"outgoing right", "Р", "", {"CORR_RHNAKL"}, no, no, no, no, no, false, true, denied},
         {"incoming right", "П", "", {"CORR_PRNAKL"}, no, no, no, no, no, false, true, denied},
