@@ -1,5 +1,7 @@
 #include "tvrx_cs/registers/CorrHeadDialog.h"
 
+#include "tvrx_cs/registers/DocInfoCorrection.h"
+#include "tvrx_cs/registers/DocNoteDialog.h"
 #include "tvrx_cs/registers/RegisterRowUpdate.h"
 #include "tvrx_cs/registers/model/HeaderCorrectionChecks.h"
 #include "tvrx_cs/documents/model/DocDates.h"
@@ -98,6 +100,19 @@ TFormCorrHead::TFormCorrHead(QWidget *parent) : QDialog(parent)
     cash = corrHeadChoice(form, "RadioGroupOplat", "Форма оплаты", "наличная ", "безналичная");
     roubles = corrHeadChoice(form, "RadioGroupRub", " Расчет в ", "рублях ", "валюте");
     accounted = corrHeadChoice(form, "RadioGroupUch", "Документ", "учитыв", "неучитыв");
+    // The additional information and the note are corrected on their own.
+    auto *side = new QWidget;
+    side->setObjectName(QStringLiteral("PanelSide"));
+    auto *sideRow = new QHBoxLayout(side);
+    sideRow->setContentsMargins(0, 0, 0, 0);
+    more = new QPushButton(QStringLiteral("Дополнительно"));
+    more->setObjectName(QStringLiteral("BitBtn3"));
+    note = new QPushButton(QStringLiteral("Примечание"));
+    note->setObjectName(QStringLiteral("BitBtnPrim"));
+    sideRow->addWidget(more);
+    sideRow->addWidget(note);
+    sideRow->addStretch(1);
+    form->addRow(side);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     ok = buttons->button(QDialogButtonBox::Ok);
     ok->setObjectName(QStringLiteral("BitBtn1"));
@@ -201,6 +216,18 @@ TCorrHeadOutcome CorrectDocHeader(const TDocHeaderCorrectionCall &call)
     if (!load())
         return TCorrHeadOutcome::NotSaved;
     check.loaded = dialog.Values();
+    QObject::connect(dialog.more, &QPushButton::clicked, &dialog, [&call, &dialog] {
+        TDocInfoCorrectionCall info;
+        info.db = call.db;
+        info.list = call.list;
+        info.docId = call.docId;
+        info.archive = call.archive;
+        info.allowed = call.allowed;
+        info.parent = &dialog;
+        CorrectDocAdditionalInfo(info);
+    });
+    QObject::connect(dialog.note, &QPushButton::clicked, &dialog,
+                     [&call, &dialog] { EditDocNote(call.db, call.docId, call.archive, &dialog); });
     dialog.controlDate->setEnabled(call.allowed(QStringLiteral("Corr_CntrlSrok")));
     dialog.roubles->parentWidget()->setEnabled(call.allowed(QStringLiteral("InpRubVal")));
     if (restricted)

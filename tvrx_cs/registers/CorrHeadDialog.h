@@ -41,6 +41,7 @@ public:
     QComboBox *operation, *source, *contract;
     QRadioButton *cash, *roubles, *accounted;
     QPushButton *ok;
+    QPushButton *more, *note; // "Дополнительно", "Примечание"
 
 private:
     TCorrHeadValues m_loaded;

@@ -29,6 +29,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 using namespace tvrx;
 
@@ -335,6 +336,52 @@ TEST_P(RegisterHeaderRowTest, AChangeOfThroughWhomAloneIsSavedAloneAfterTheQuest
         ASSERT_TRUE(form->ReopenRegister(0));
         EXPECT_EQ(rowTexts(*form, 4, fields), c.row);
     }
+}
+
+TEST_P(RegisterHeaderRowTest, TheHeaderDialogOpensTheAdditionalInformationAndTheNote)
+{
+    auto form = openRegister();
+    mrl::data::DataSet &list = form->listData();
+    const QStringList fields{"TOWN_OTPR", "CHERZ_KOGO"};
+    for (const QString &f : fields)
+        list.fieldByName(f).setVisible(true);
+    db().exec("UPDATE SCL_NAKL SET L_CP2_PLAT = 'И', CHERZ_KOGO = 'Иванов' WHERE UNICUM_NUM = 4");
+    ASSERT_TRUE(reopenOn(*form, 4));
+    SetModalRunner([](QDialog &dialog) {
+        if (auto *info = qobject_cast<TFormFarmDates *>(&dialog))
+            info->findChild<QLineEdit *>("Edit5")->setText("Тула");
+        else if (auto *note = qobject_cast<TFormCorrPrim *>(&dialog))
+            note->memo()->setPlainText("Срочно");
+        else
+            return int(QDialog::Rejected);
+        return int(QDialog::Accepted);
+    });
+    TDocHeaderCorrectionCall call = headerCall(*form, 4);
+    bool offered = false;
+    call.exec = [&](TFormCorrHead &d) {
+        offered = d.more->isEnabled() && d.note->isEnabled();
+        d.throughWhom->setText("Петров");
+        d.more->click();
+        d.note->click();
+        return false; // the header itself cancelled
+    };
+    EXPECT_EQ(CorrectDocHeader(call), TCorrHeadOutcome::NotSaved);
+    SetModalRunner({});
+    EXPECT_TRUE(offered);
+    // Each is stored on its own; the cancelled header keeps its value.
+    EXPECT_EQ(rowTexts(*form, 4, fields), "Тула|Иванов");
+    EXPECT_EQ(rowsOf("SELECT TOWN_OTPR, CHERZ_KOGO, PRIMECH_PO FROM SCL_NAKL WHERE UNICUM_NUM = 4"), "Тула Иванов Срочно");
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+
+    // Restricted to the ground, neither is offered.
+    call.allowed = [](const QString &r) { return r != "CorrReestr"; };
+    call.groundOnlyAllowed = true;
+    call.exec = [&](TFormCorrHead &d) {
+        offered = d.more->isEnabled() || d.note->isEnabled();
+        return false;
+    };
+    CorrectDocHeader(call);
+    EXPECT_FALSE(offered);
 }
 
 MAREL_DB_ENGINES(RegisterHeaderRowTest);
