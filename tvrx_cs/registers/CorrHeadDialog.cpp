@@ -188,6 +188,7 @@ TCorrHeadOutcome CorrectDocHeader(const TDocHeaderCorrectionCall &call)
         dialog.accounted->group()->buttons().at(1)->setText(QStringLiteral("небронир"));
     }
     TCorrHeadCheck check;
+    TCorrHeadStored stored;
     QDate date;
     // The stored header into the dialog; false (told) when it is not there.
     const auto load = [&] {
@@ -205,6 +206,7 @@ TCorrHeadOutcome CorrectDocHeader(const TDocHeaderCorrectionCall &call)
             check.kind = column("TYPE_DOC").toString().trimmed();
             check.paid = column("OPLATA_SCH").toBool() || column("CHAST_OPLT").toBool();
             check.accounted = column("STND_UCHET").toBool();
+            stored = {check.kind, check.accounted, column("OSNOVANIE").toString(), column("N_ZD_NAKL").toString()};
             check.shipmentDate = !StoredDateText(column("OTDELDATE")).isEmpty();
             date = QDate::fromString(StoredDateText(column("DATE_P_POR")).left(10), QStringLiteral("dd.MM.yyyy"));
             return true;
@@ -216,6 +218,10 @@ TCorrHeadOutcome CorrectDocHeader(const TDocHeaderCorrectionCall &call)
     if (!load())
         return TCorrHeadOutcome::NotSaved;
     check.loaded = dialog.Values();
+    const TCorrHeadOffer offer = CorrHeadOffer(stored, call.specialMode, call.allowed);
+    dialog.accounted->parentWidget()->setEnabled(offer.accountedChoice);
+    dialog.ground->setReadOnly(!offer.groundEditable);
+    dialog.contract->setEnabled(offer.contractEditable);
     QObject::connect(dialog.more, &QPushButton::clicked, &dialog, [&call, &dialog] {
         TDocInfoCorrectionCall info;
         info.db = call.db;

@@ -74,4 +74,20 @@ TCorrHeadVerdict CheckCorrHead(const TCorrHeadCheck &c)
     return ok;
 }
 
+TCorrHeadOffer CorrHeadOffer(const TCorrHeadStored &doc, bool specialMode,
+                             const std::function<bool(const QString &right)> &allowed)
+{
+    const auto may = [&](const char *right) { return !allowed || allowed(QLatin1String(right)); };
+    const bool bill = doc.kind == QStringLiteral("С");
+    TCorrHeadOffer o;
+    // A bill taken out of the accounted ones changes the prices it holds its goods at.
+    const bool unaccountedPrices = may("CorrPriceOnlyNUSch") || !may("CorrPriceNkl");
+    o.accountedChoice = bill && may("CreNUSch") && (doc.accounted ? may("ChngNoUch") : may("ChngUchNo"))
+                        && (doc.accounted || unaccountedPrices);
+    o.groundEditable = bill || doc.ground.trimmed().isEmpty() || may("Sch2NaklOsn");
+    // Under the special mode an ordered bill keeps its contract.
+    o.contractEditable = !(specialMode && bill && !doc.orderNumber.trimmed().isEmpty());
+    return o;
+}
+
 } // namespace tvrx

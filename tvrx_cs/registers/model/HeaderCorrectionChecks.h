@@ -49,4 +49,19 @@ struct TCorrHeadVerdict {
 
 TCorrHeadVerdict CheckCorrHead(const TCorrHeadCheck &c);
 
+// What the dialog lets the login change of the document as stored.
+struct TCorrHeadOffer {
+    bool accountedChoice = false; // "Документ": a bill's, by the rights of each way
+    bool groundEditable = true;   // "Основание"
+    bool contractEditable = true; // "Контракт"
+};
+struct TCorrHeadStored {
+    QString kind; // TYPE_DOC
+    bool accounted = false;
+    QString ground;      // OSNOVANIE
+    QString orderNumber; // N_ZD_NAKL
+};
+TCorrHeadOffer CorrHeadOffer(const TCorrHeadStored &doc, bool specialMode,
+                             const std::function<bool(const QString &right)> &allowed);
+
 } // namespace tvrx

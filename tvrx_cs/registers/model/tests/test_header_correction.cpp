@@ -418,3 +418,44 @@ TEST(PendingCrmLink, ForcedAndArchiveCopiesWriteEvenWithoutANumber)
 }
 
 } // namespace
+
+namespace {
+
+TEST(HeaderCorrectionChecks, TheDialogOffersWhatTheRightsAndTheDocumentAllow)
+{
+    const struct {
+        const char *name;
+        const char *kind;
+        bool accounted;
+        const char *ground, *order;
+        bool specialMode;
+        QStringList denied;
+        const char *offer; // "Документ", "Основание", "Контракт": + offered, - not
+    } cases[] = {
+        {"unaccounted bill", "С", false, "", "", false, {}, "+++"},
+        {"invoice", "Р", false, "", "", false, {}, "-++"},
+        {"bill without CreNUSch", "С", false, "", "", false, {"CreNUSch"}, "-++"},
+        {"accounted bill without ChngNoUch", "С", true, "", "", false, {"ChngNoUch"}, "-++"},
+        {"accounted bill without ChngUchNo", "С", true, "", "", false, {"ChngUchNo"}, "+++"},
+        {"unaccounted bill without ChngUchNo", "С", false, "", "", false, {"ChngUchNo"}, "-++"},
+        {"unaccounted bill, prices of unaccounted only denied", "С", false, "", "", false, {"CorrPriceOnlyNUSch"}, "-++"},
+        {"unaccounted bill, both price rights denied", "С", false, "", "", false, {"CorrPriceOnlyNUSch", "CorrPriceNkl"},
+         "+++"},
+        {"accounted bill, prices of unaccounted only denied", "С", true, "", "", false, {"CorrPriceOnlyNUSch"}, "+++"},
+        {"invoice's ground from its bill", "Р", false, "Счет 5", "", false, {"Sch2NaklOsn"}, "--+"},
+        {"invoice without a ground", "Р", false, " ", "", false, {"Sch2NaklOsn"}, "-++"},
+        {"bill's ground", "С", false, "Счет 5", "", false, {"Sch2NaklOsn"}, "+++"},
+        {"ordered bill, special mode", "С", false, "", "З-1", true, {}, "++-"},
+        {"ordered bill", "С", false, "", "З-1", false, {}, "+++"},
+        {"ordered invoice, special mode", "Р", false, "", "З-1", true, {}, "-++"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const tvrx::TCorrHeadOffer o = tvrx::CorrHeadOffer({c.kind, c.accounted, c.ground, c.order}, c.specialMode,
+                                                           [&](const QString &r) { return !c.denied.contains(r); });
+        const auto mark = [](bool offered) { return offered ? QChar('+') : QChar('-'); };
+        EXPECT_EQ(QString() + mark(o.accountedChoice) + mark(o.groundEditable) + mark(o.contractEditable), c.offer);
+    }
+}
+
+} // namespace
