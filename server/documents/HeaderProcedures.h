@@ -30,7 +30,9 @@
 //   (the excess); an empty text means saved. Without the ask, a free-stock
 //   shortage is refused and so is a credit excess for a login denied
 //   RshOverCred. The flag changes only for bills, and holds or frees their
-//   free stock. A login denied CorrReestr changes the ground only.
+//   free stock. A login denied CorrReestr changes the ground only, in the
+//   closed period too; otherwise an accounted document needs CorrUchDoc and
+//   only an unpaid bill counts as a bill for the closed period.
 //   @crm_link 1 writes the document's CRM contract link (@ds_dg_number,
 //   @ds_dg_dopnumber, @ds_st_id; @crm_arc_copy the archived row too), 2
 //   deletes it; in the same transaction, and only where the link table exists.
