@@ -4,10 +4,15 @@
 // SQLite gives it back). Invalid for NULL or anything else.
 
 #include <QDate>
+#include <QDateTime>
 #include <QVariant>
 
 namespace srv {
 
 QDate DateOfValue(const QVariant &value);
+
+// The same with its time of day: also "dd.mm.yyyy hh:mm[:ss]" and ISO
+// date-times; a date alone at midnight.
+QDateTime DateTimeOfValue(const QVariant &value);
 
 } // namespace srv

@@ -1,4 +1,5 @@
 #include "server/documents/DeleteProcedures.h"
+#include "server/documents/CrmDocLinks.h"
 
 #include "server/ProcedureRegistry.h"
 #include "server/documents/SaveProcedures.h"
@@ -140,7 +141,7 @@ void checkDocumentDeletion(Database &db, const DelRecord &r, const QList<int> &w
 
 bool crmInstalled(Database &db)
 {
-    return db.catalogue().tableExists(QStringLiteral("CRM_DOGOVOR_SCLDOC"));
+    return HasCrmDocLinks(db);
 }
 
 // The CRM links of the record Key = Id of Table, matched by its creation time and user.

@@ -1,6 +1,7 @@
 #include "server/documents/HeaderProcedures.h"
 
 #include "server/ParamDates.h"
+#include "server/documents/CrmDocLinks.h"
 #include "server/ProcedureRegistry.h"
 #include "server/documents/SaveProcedures.h"
 #include "server/partners/PartnerDebt.h"
@@ -53,21 +54,7 @@ QString versionStep(bool archive)
 // A date-time parameter or column; invalid for NULL and for what is no date.
 QDateTime headerDateTime(const QVariant &value)
 {
-    if (!value.isValid() || value.isNull())
-        return {};
-    if (value.typeId() == QMetaType::QDateTime)
-        return value.toDateTime();
-    if (value.typeId() == QMetaType::QDate)
-        return value.toDate().startOfDay();
-    const QString text = value.toString().trimmed();
-    for (const char *format : {"dd.MM.yyyy HH:mm:ss", "dd.MM.yyyy HH:mm", "yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss",
-                               "yyyy-MM-ddTHH:mm:ss.zzz", "yyyy-MM-ddTHH:mm:ss"}) {
-        const QDateTime at = QDateTime::fromString(text, QString::fromLatin1(format));
-        if (at.isValid())
-            return at;
-    }
-    const QDate day = DateOfValue(text);
-    return day.isValid() ? day.startOfDay() : QDateTime();
+    return DateTimeOfValue(value);
 }
 
 QVariant dateTimeParam(const QDateTime &at)
@@ -405,11 +392,16 @@ ProcResult corrHead(ProcContext &c)
     if (doc->paid)
         requireRight(db, "CorrOplDoc");
     const bool throughWhomOnly = changed == QStringList{QStringLiteral("CHERZ_KOGO")};
-    if (!throughWhomOnly && !changed.isEmpty()) {
-        CheckDocClosedPeriod(db, doc->date, bill, doc->accounted, docWarehouses(db, id, archive, doc->warehouse));
-        if (!groundOnly && changed != QStringList{QStringLiteral("OSNOVANIE")})
+    if (!throughWhomOnly && !changed.isEmpty() && !groundOnly) {
+        // Only an unpaid bill counts as a bill for the closed period; the
+        // ground alone may change in it.
+        CheckDocClosedPeriod(db, doc->date, bill && !doc->paid, doc->accounted,
+                             docWarehouses(db, id, archive, doc->warehouse));
+        if (changed != QStringList{QStringLiteral("OSNOVANIE")})
             requireRight(db, "CorrHeadNkl");
     }
+    if (doc->accounted && !groundOnly && !changed.isEmpty() && !ConnectionLoginAllows(db, QStringLiteral("CorrUchDoc")))
+        throw mrl::Error(QStringLiteral("Документ учитываемый. Операция запрещена"));
     if (changed.contains(QStringLiteral("CONTRLDATE")))
         requireRight(db, "Corr_CntrlSrok");
     if (changed.contains(QStringLiteral("VALUTROUBL")))
@@ -459,6 +451,21 @@ ProcResult corrHead(ProcContext &c)
             db.exec(QStringLiteral("UPDATE SCL_ARTC SET REZ_KOLCH = COALESCE(REZ_KOLCH, 0) + :q WHERE ID_SCLAD = :s"
                                    " AND COD_ARTIC = :a"),
                     {{"q", accounted ? -line.quantity : line.quantity}, {"s", key.first}, {"a", key.second}});
+    }
+    // The document's CRM contract link goes with the header or not at all.
+    const int kind = archive ? 2 : 1;
+    switch (c.param(QStringLiteral("crm_link")).toInt()) {
+    case CorrHeadCrmWrite:
+        SaveDocCrmLink(db, kind, id,
+                       {c.param(QStringLiteral("ds_dg_number")).toString(), c.param(QStringLiteral("ds_dg_dopnumber")).toString(),
+                        c.param(QStringLiteral("ds_st_id")).toString()},
+                       c.param(QStringLiteral("crm_arc_copy")).toBool());
+        break;
+    case CorrHeadCrmDelete:
+        DeleteDocCrmLink(db, kind, id);
+        break;
+    default:
+        break;
     }
     return ask ? corrHeadAnswer(QString(), 0) : ProcResult();
 }

@@ -30,7 +30,12 @@
 //   (the excess); an empty text means saved. Without the ask, a free-stock
 //   shortage is refused and so is a credit excess for a login denied
 //   RshOverCred. The flag changes only for bills, and holds or frees their
-//   free stock. A login denied CorrReestr changes the ground only.
+//   free stock. A login denied CorrReestr changes the ground only, in the
+//   closed period too; otherwise an accounted document needs CorrUchDoc and
+//   only an unpaid bill counts as a bill for the closed period.
+//   @crm_link 1 writes the document's CRM contract link (@ds_dg_number,
+//   @ds_dg_dopnumber, @ds_st_id; @crm_arc_copy the archived row too), 2
+//   deletes it; in the same transaction, and only where the link table exists.
 
 #include <QDateTime>
 
@@ -46,6 +51,8 @@ void SetHeaderServerClock(TServerClock clock);
 
 // The answer codes of I_CORR_HEAD's ask.
 enum CorrHeadAnswer : int { CorrHeadFreeStock = 1, CorrHeadContractPrice = 2, CorrHeadCredit = 3 };
+// @crm_link of I_CORR_HEAD.
+enum CorrHeadCrmLink : int { CorrHeadCrmLeave = 0, CorrHeadCrmWrite = 1, CorrHeadCrmDelete = 2 };
 
 void RegisterHeaderProcedures(ProcedureRegistry &registry);
 

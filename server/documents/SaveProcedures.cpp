@@ -7,6 +7,7 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Procedure.h"
 #include "platform/db/Query.h"
+#include "server/ParamDates.h"
 #include "server/ProcedureRegistry.h"
 #include "server/partners/PartnerDebt.h"
 #include "server/payments/PaymentProcedures.h"
@@ -67,6 +68,15 @@ QVariant dateOrNull(const QVariant &v)
 {
     const QDate d = parseDate(v);
     return d.isValid() ? QVariant(d) : QVariant();
+}
+
+// The shipment and department dates keep their time of day.
+QVariant dateTimeOrNull(const QVariant &v)
+{
+    if (!parseDate(v).isValid())
+        return {};
+    const QDateTime at = DateTimeOfValue(v);
+    return at.isValid() ? QVariant(at) : QVariant(parseDate(v).startOfDay());
 }
 
 QVariant textOrNull(const QString &text)
@@ -453,6 +463,8 @@ const std::pair<const char *, const char *> kHeaderDates[] = {
     {"contrldate", "CONTRLDATE"}, {"otgrdate", "OTGRDATE"},   {"opltdate", "OPLTDATE"}, {"sch_date", "SCH_DATE"},
     {"otdeldate", "OTDELDATE"},   {"vozvrdate", "VOZVRDATE"}, {"scladdate", "SCLADDATE"},
 };
+const QStringList kHeaderDateTimes{QStringLiteral("otgrdate"), QStringLiteral("otdeldate"), QStringLiteral("vozvrdate"),
+                                   QStringLiteral("scladdate")};
 // Requisites of SCL_ADDN named as their columns.
 const char *const kRequisites[] = {
     "PLATEL_POR", "POLCH_POR",  "L_BANK_POR", "L_COD_POR",  "L_TOWN_POR", "L_DEB2_POR", "C_BANK_POR",
@@ -495,7 +507,9 @@ Header headerOf(ProcContext &c)
         h.columns.insert(QString::fromLatin1(column), c.param(QString::fromLatin1(param)).toBool());
     for (const auto &[param, column] : kHeaderDates)
         if (c.hasParam(QString::fromLatin1(param)))
-            h.columns.insert(QString::fromLatin1(column), dateOrNull(c.param(QString::fromLatin1(param))));
+            h.columns.insert(QString::fromLatin1(column), kHeaderDateTimes.contains(QLatin1String(param))
+                                                              ? dateTimeOrNull(c.param(QString::fromLatin1(param)))
+                                                              : dateOrNull(c.param(QString::fromLatin1(param))));
     h.columns.insert(QStringLiteral("TYPE_DOC"), h.kind);
     h.columns.insert(QStringLiteral("DATE_P_POR"), h.date);
     h.columns.insert(QStringLiteral("ID_SCLAD"), h.warehouse > 0 ? QVariant(h.warehouse) : QVariant());

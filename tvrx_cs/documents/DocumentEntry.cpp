@@ -244,6 +244,7 @@ TForm201::TForm201(mrl::db::Database db, QWidget *parent) : TMarelSave(parent), 
         QTimer::singleShot(0, this, &QWidget::close);
         return;
     }
+    applyAdditionalInfoHints();
     // The save reads this key from the login's stored row, not from here.
     PublishCheckOstOnDate(m_entry.settings.windowInt(QStringLiteral("CheckOstOnDate")));
     for (int page = 0; page < DocPageCount; ++page) {
@@ -403,6 +404,7 @@ void TForm201::buildPage(int page)
     sides->addSpacing(12);
     sides->addWidget(new QLabel(label(THeaderItem::Sender), w.page));
     sides->addWidget(w.sender, 1);
+    sides->addWidget(additionalInfoButton(page, w.page));
     v->addLayout(sides);
     w.payment = radioGroup(w.page, name(THeaderItem::PaymentForm), label(THeaderItem::PaymentForm), kPayCash,
                            kPayNonCash, w.cash, w.nonCash);

@@ -86,6 +86,9 @@ public:
     void NoteClear();
     void NoteSaveDefault();
     void ToggleFullForm();
+    // The additional-data button: the current page's additional
+    // information in its dialog; true after OK.
+    bool EditDocAdditionalInfo();
 
     void SaveSettings() override;
 
@@ -228,6 +231,9 @@ private:
     bool useArtBarCod() const;
     void buildWidgets();
     void buildPage(int page);
+    QWidget *additionalInfoButton(int page, QWidget *parent);
+    // The hints follow the outgoing page and the receipt page's print form.
+    void applyAdditionalInfoHints();
     void loadLists();
     void showHeader(int page);
     // Leaving the bill page's "Документ" after a click: refused or accepted.
@@ -271,6 +277,7 @@ private:
     TDocEntryModel m_entry;
     QTabWidget *m_tabs = nullptr;
     std::array<PageWidgets, DocPageCount> m_pages;
+    std::array<QString, DocPageCount> m_infoShortNames; // chosen in the additional information
     std::array<bool, DocPageCount> m_pricesShown{true, true, true, true};
     QChar m_batchSeparator = QLatin1Char('/');
     QWidget *m_buttons = nullptr;

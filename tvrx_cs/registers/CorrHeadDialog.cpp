@@ -1,6 +1,14 @@
 #include "tvrx_cs/registers/CorrHeadDialog.h"
 
+#include "tvrx_cs/registers/DocInfoCorrection.h"
+#include "tvrx_cs/registers/DocNoteDialog.h"
 #include "tvrx_cs/registers/RegisterRowUpdate.h"
+#include "tvrx_cs/registers/model/HeaderCorrectionChecks.h"
+#include "tvrx_cs/documents/model/DocDates.h"
+#include "tvrx_cs/documents/model/EntryRights.h"
+#include "tvrx_cs/printforms/SaveMessages.h"
+
+#include "client/ConfigType.h"
 
 #include "clientui/MessageDlg.h"
 
@@ -92,6 +100,19 @@ TFormCorrHead::TFormCorrHead(QWidget *parent) : QDialog(parent)
     cash = corrHeadChoice(form, "RadioGroupOplat", "Форма оплаты", "наличная ", "безналичная");
     roubles = corrHeadChoice(form, "RadioGroupRub", " Расчет в ", "рублях ", "валюте");
     accounted = corrHeadChoice(form, "RadioGroupUch", "Документ", "учитыв", "неучитыв");
+    // The additional information and the note are corrected on their own.
+    auto *side = new QWidget;
+    side->setObjectName(QStringLiteral("PanelSide"));
+    auto *sideRow = new QHBoxLayout(side);
+    sideRow->setContentsMargins(0, 0, 0, 0);
+    more = new QPushButton(QStringLiteral("Дополнительно"));
+    more->setObjectName(QStringLiteral("BitBtn3"));
+    note = new QPushButton(QStringLiteral("Примечание"));
+    note->setObjectName(QStringLiteral("BitBtnPrim"));
+    sideRow->addWidget(more);
+    sideRow->addWidget(note);
+    sideRow->addStretch(1);
+    form->addRow(side);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     ok = buttons->button(QDialogButtonBox::Ok);
     ok->setObjectName(QStringLiteral("BitBtn1"));
@@ -166,29 +187,53 @@ TCorrHeadOutcome CorrectDocHeader(const TDocHeaderCorrectionCall &call)
         static_cast<QAbstractButton *>(dialog.accounted)->setText(QStringLiteral("бронир"));
         dialog.accounted->group()->buttons().at(1)->setText(QStringLiteral("небронир"));
     }
-    QString kind;
-    bool paid = false;
-    QString shipped;
-    try {
-        const mrl::db::ProcResult r =
-            mrl::db::callProcedure(call.db, call.archive ? QStringLiteral("I_ZAGRUZ_ARCN") : QStringLiteral("I_ZAGRUZ_NAKL"),
-                                   {{"unicum_num", call.docId}, {"credit", QVariant()}});
-        if (r.returnValue != 0 || r.resultSets.empty() || r.resultSet().rowCount() == 0) {
-            ShowError(QStringLiteral("Документ не найден"));
-            return TCorrHeadOutcome::NotSaved;
+    TCorrHeadCheck check;
+    TCorrHeadStored stored;
+    QDate date;
+    // The stored header into the dialog; false (told) when it is not there.
+    const auto load = [&] {
+        try {
+            const mrl::db::ProcResult r = mrl::db::callProcedure(
+                call.db, call.archive ? QStringLiteral("I_ZAGRUZ_ARCN") : QStringLiteral("I_ZAGRUZ_NAKL"),
+                {{"unicum_num", call.docId}, {"credit", QVariant()}});
+            if (r.returnValue != 0 || r.resultSets.empty() || r.resultSet().rowCount() == 0) {
+                ShowError(QStringLiteral("Документ не найден"));
+                return false;
+            }
+            const mrl::db::ResultTable &t = r.resultSet();
+            const auto column = [&](const char *c) { return t.value(0, QLatin1String(c)); };
+            dialog.Fill(column);
+            check.kind = column("TYPE_DOC").toString().trimmed();
+            check.paid = column("OPLATA_SCH").toBool() || column("CHAST_OPLT").toBool();
+            check.accounted = column("STND_UCHET").toBool();
+            stored = {check.kind, check.accounted, column("OSNOVANIE").toString(), column("N_ZD_NAKL").toString()};
+            check.shipmentDate = !StoredDateText(column("OTDELDATE")).isEmpty();
+            date = QDate::fromString(StoredDateText(column("DATE_P_POR")).left(10), QStringLiteral("dd.MM.yyyy"));
+            return true;
+        } catch (const mrl::Error &e) {
+            ShowError(e.message());
+            return false;
         }
-        const mrl::db::ResultTable &t = r.resultSet();
-        dialog.Fill([&](const char *c) { return t.value(0, QLatin1String(c)); });
-        kind = t.value(0, QStringLiteral("TYPE_DOC")).toString().trimmed();
-        paid = t.value(0, QStringLiteral("OPLATA_SCH")).toBool() || t.value(0, QStringLiteral("CHAST_OPLT")).toBool();
-        shipped = StoredDateText(t.value(0, QStringLiteral("OTDELDATE")));
-    } catch (const mrl::Error &e) {
-        ShowError(e.message());
+    };
+    if (!load())
         return TCorrHeadOutcome::NotSaved;
-    }
-    TCorrHeadValues loaded = dialog.Values();
-    loaded.docId = call.docId;
-    loaded.archive = call.archive;
+    check.loaded = dialog.Values();
+    const TCorrHeadOffer offer = CorrHeadOffer(stored, call.specialMode, call.allowed);
+    dialog.accounted->parentWidget()->setEnabled(offer.accountedChoice);
+    dialog.ground->setReadOnly(!offer.groundEditable);
+    dialog.contract->setEnabled(offer.contractEditable);
+    QObject::connect(dialog.more, &QPushButton::clicked, &dialog, [&call, &dialog] {
+        TDocInfoCorrectionCall info;
+        info.db = call.db;
+        info.list = call.list;
+        info.docId = call.docId;
+        info.archive = call.archive;
+        info.allowed = call.allowed;
+        info.parent = &dialog;
+        CorrectDocAdditionalInfo(info);
+    });
+    QObject::connect(dialog.note, &QPushButton::clicked, &dialog,
+                     [&call, &dialog] { EditDocNote(call.db, call.docId, call.archive, &dialog); });
     dialog.controlDate->setEnabled(call.allowed(QStringLiteral("Corr_CntrlSrok")));
     dialog.roubles->parentWidget()->setEnabled(call.allowed(QStringLiteral("InpRubVal")));
     if (restricted)
@@ -197,41 +242,43 @@ TCorrHeadOutcome CorrectDocHeader(const TDocHeaderCorrectionCall &call)
     if (!accepted)
         return TCorrHeadOutcome::NotSaved;
 
+    const bool bill = check.kind == QStringLiteral("С");
+    check.typed = dialog.Values();
+    check.specialMode = call.specialMode;
+    check.restricted = restricted;
+    check.allowed = call.allowed;
+    check.confirmOperKind = call.confirmOperKind;
+    check.periodClosed = call.closedPeriod ? call.closedPeriod(date, bill && !check.paid, check.accounted)
+                                           : GetClosedPeriodDate(call.db, {call.allowed, Config().warehouseIds})
+                                                 .refuses(date, bill && !check.paid, check.accounted);
+    const TCorrHeadVerdict verdict = CheckCorrHead(check);
+    switch (verdict.stop) {
+    case TCorrHeadStop::PeriodClosed:
+        WarnPeriodClosed();
+        return TCorrHeadOutcome::NotSaved;
+    case TCorrHeadStop::Refused:
+        corrHeadRefused(verdict.message);
+        return TCorrHeadOutcome::NotSaved;
+    case TCorrHeadStop::Declined:
+        return TCorrHeadOutcome::NotSaved;
+    case TCorrHeadStop::None:
+        break;
+    }
+    if (verdict.throughWhomOnly) {
+        if (MessageDlg(QStringLiteral("Коррекция запрещена. Изменить только \"Через кого\"?"), TMsgKind::Warning,
+                       QMessageBox::Yes | QMessageBox::No)
+            != QMessageBox::Yes)
+            return TCorrHeadOutcome::NotSaved;
+        // Only "Через кого" goes: everything else as it is stored now.
+        const QString throughWhom = check.typed.throughWhom;
+        if (!load())
+            return TCorrHeadOutcome::NotSaved;
+        dialog.throughWhom->setText(throughWhom);
+    }
     TCorrHeadValues v = dialog.Values();
     v.docId = call.docId;
     v.archive = call.archive;
-    const bool bill = kind == QStringLiteral("С");
-    // Under the special mode a change of "Через кого" alone passes the refusals marked so.
-    const bool throughWhomOnly =
-        call.specialMode && (v.throughWhom != loaded.throughWhom || v.throughWhom.isEmpty());
-    const char *kindRight = kind == QStringLiteral("П")   ? "CORR_PRNAKL"
-                            : kind == QStringLiteral("Р") ? "CORR_RHNAKL"
-                            : bill                        ? "CORR_SCHET"
-                                                          : "CORR_SBORKA";
     const auto denied = [&](const char *right) { return !call.allowed(QLatin1String(right)); };
-    const QString info = v.info.trimmed();
-    if (denied(kindRight) || (paid && denied("CorrOplDoc"))
-        || (!throughWhomOnly && bill && loaded.accounted && !info.isEmpty() && denied("CorrSchInf"))
-        || (!throughWhomOnly && !restricted && denied("CorrHeadNkl"))) {
-        corrHeadRefused(QStringLiteral("Коррекция запрещена"));
-        return TCorrHeadOutcome::NotSaved;
-    }
-    const struct {
-        bool refused;
-        const char *text;
-    } required[] = {
-        {denied("IdNoDateOtd") && bill && v.accounted && shipped.isEmpty(), "Не указана контрольная дата отгрузки"},
-        {v.contract.trimmed().isEmpty() && denied("IdNoContr"), "Не указан контракт"},
-        {v.operation.trimmed().isEmpty() && (call.specialMode || denied("IdNoVidOp")), "Не указан тип операции"},
-        {info.isEmpty() && !(!denied("IdNoInfo") && (kind == QStringLiteral("П") || kind == QStringLiteral("Б") || !denied("IdNoInfoRS"))),
-         "Не указана доп.информация"},
-        {kind == QStringLiteral("П") && v.account.trimmed().isEmpty() && denied("IdNoBuhSch"), "Не указан Бух.счет"},
-    };
-    for (const auto &r : required)
-        if (r.refused) {
-            corrHeadRefused(QString::fromUtf8(r.text));
-            return TCorrHeadOutcome::NotSaved;
-        }
 
     TCorrHeadPrompts prompts;
     prompts.credit = [](const QString &message, bool allowed) {

@@ -5,6 +5,7 @@
 //   TDocHeaderCorrectionCall c{db, &list, id, archive};
 //   CorrectDocHeader(c);   // refusals, I_CORR_HEAD, the row updated
 
+#include "tvrx_cs/documents/model/EntryRights.h"
 #include "tvrx_cs/registers/model/HeaderCorrection.h"
 
 #include "platform/db/Database.h"
@@ -40,6 +41,7 @@ public:
     QComboBox *operation, *source, *contract;
     QRadioButton *cash, *roubles, *accounted;
     QPushButton *ok;
+    QPushButton *more, *note; // "Дополнительно", "Примечание"
 
 private:
     TCorrHeadValues m_loaded;
@@ -57,6 +59,14 @@ struct TDocHeaderCorrectionCall {
     QWidget *parent = nullptr;
     // Shows the dialog; true for OK. Tests answer in its place.
     std::function<bool(TFormCorrHead &dialog)> exec;
+    // Whether the login's closed period refuses the document; empty: the
+    // login's closing dates of the chosen warehouses.
+    std::function<bool(const QDate &date, bool unpaidBill, bool accounted)> closedPeriod;
+    // The operation kind leaves the kinds with accounting prices: the question, true goes on.
+    std::function<bool(const QString &from, const QString &to)> confirmOperKind = [](const QString &from,
+                                                                                     const QString &to) {
+        return ConfirmOperKindChange(from, to, true);
+    };
 };
 
 // Saved, not saved (refused, cancelled or a question answered No), or the

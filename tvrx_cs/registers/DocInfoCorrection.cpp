@@ -1,6 +1,6 @@
 #include "tvrx_cs/registers/DocInfoCorrection.h"
 
-#include "tvrx_cs/registers/FarmDatesDialog.h"
+#include "tvrx_cs/dialogs/FarmDatesDialog.h"
 #include "tvrx_cs/registers/RegisterRowUpdate.h"
 #include "tvrx_cs/registers/model/HeaderCorrection.h"
 
@@ -44,6 +44,7 @@ bool CorrectDocAdditionalInfo(const TDocInfoCorrectionCall &call)
     info.NAME_TVR = text("NAME_TVR");
     dialog.SetValues(info, text("NUMSCHETPL"), text("BRIEFORG"), date("DATE_P_POR").left(10));
     dialog.SetShortNameReadOnly(true);
+    dialog.SetDoubleClickValues(call.docId, text("BRIEFORG"));
     const bool ok = call.exec ? call.exec(dialog) : ExecModal(dialog) == QDialog::Accepted;
     if (!ok)
         return false;

@@ -60,7 +60,7 @@ bool EditDocNote(mrl::db::Database db, int id, bool archive, QWidget *parent,
                            .toString();
         note.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         dialog.memo()->setPlainText(note);
-        if (!(exec ? exec(dialog) : dialog.exec() == QDialog::Accepted))
+        if (!(exec ? exec(dialog) : ExecModal(dialog) == QDialog::Accepted))
             return false;
         const TDocNoteTexts t = DocNoteTexts(dialog.memo()->toPlainText());
         if (db.exec(QStringLiteral("UPDATE ") + table

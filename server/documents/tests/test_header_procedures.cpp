@@ -7,6 +7,9 @@
 #include "server/documents/tests/DocumentsDb.h"
 #include "testing/QStringPrinter.h"
 
+#include "platform/base/Errors.h"
+#include "platform/db/Catalogue.h"
+
 namespace {
 
 using namespace docs_testing;
@@ -185,6 +188,7 @@ TEST_P(HeaderProceduresTest, HeaderRightsOfTheLogin)
         const char *change;  // the column changed, or "" none
         bool paid, closed;   // the bill paid; its period closed
         const char *refusal; // empty: saved
+        bool accounted = false;
     } cases[] = {
         {"CORR_SCHET", "CHERZ_KOGO", false, false, "Коррекция запрещена"},
         {"CorrHeadNkl", "MY_ORGANIZ", false, false, "Коррекция запрещена"},
@@ -196,6 +200,11 @@ TEST_P(HeaderProceduresTest, HeaderRightsOfTheLogin)
         {"CorrOplDoc", "OSNOVANIE", false, false, ""},
         {"CORR_CLOSE", "MY_ORGANIZ", false, true, "Период закрыт! Ввод и коррекция запрещены"},
         {"CORR_CLOSE", "CHERZ_KOGO", false, true, ""},
+        // A paid bill counts as any document for the closed period.
+        {"CORR_CLOSE_NOTSCHET", "MY_ORGANIZ", true, true, "Период закрыт! Ввод и коррекция запрещены"},
+        {"CORR_CLOSE_NOTSCHET", "MY_ORGANIZ", false, true, ""},
+        {"CorrUchDoc", "MY_ORGANIZ", false, false, "Документ учитываемый. Операция запрещена", true},
+        {"CorrUchDoc", "MY_ORGANIZ", false, false, ""},
     };
     const QString password = QStringLiteral("Пароль-1");
     const QString clerk = addClerkDenied("CorrDopInf", "Доп. информация", password);
@@ -208,11 +217,11 @@ TEST_P(HeaderProceduresTest, HeaderRightsOfTheLogin)
         db().exec("INSERT INTO SEC_ITEMS (ptrCOD, ptrGROUP) VALUES (:c, :g)", {{"c", c.denied}, {"g", group}});
         const int id = bill(150, false);
         db().exec("UPDATE SCL_NAKL SET MY_ORGANIZ = 'Моя', L_CP2_PLAT = 'И', OSNOVANIE = 'Договор', VALUTROUBL = :t,"
-                  " NOT_NAL = :f, CONTR_POR = 'K1', OPLATA_SCH = :p WHERE UNICUM_NUM = :u",
-                  {{"t", true}, {"f", false}, {"p", c.paid}, {"u", id}});
+                  " NOT_NAL = :f, CONTR_POR = 'K1', OPLATA_SCH = :p, STND_UCHET = :a WHERE UNICUM_NUM = :u",
+                  {{"t", true}, {"f", false}, {"p", c.paid}, {"a", c.accounted}, {"u", id}});
         db().exec("UPDATE SCLAD_R SET D_1 = :d WHERE ID_SCLAD = :s",
                   {{"d", c.closed ? QVariant(QDate(2026, 3, 31)) : QVariant()}, {"s", sclad[0]}});
-        mrl::db::Params p = header(id, 0);
+        mrl::db::Params p = header(id, c.accounted ? 1 : 0);
         p.insert("cherz_kogo", "");
         const QString change = c.change;
         if (change == "CHERZ_KOGO")
@@ -257,6 +266,87 @@ TEST_P(HeaderProceduresTest, ALoginDeniedTheRegisterCorrectionChangesTheGroundOn
     EXPECT_EQ(rowsOf("SELECT MY_ORGANIZ, OSNOVANIE, CHERZ_KOGO FROM SCL_NAKL WHERE UNICUM_NUM = :u", {{"u", id}}), "Моя Счет 9 ");
     EXPECT_FALSE(db().scalar("SELECT STND_UCHET FROM SCL_NAKL WHERE UNICUM_NUM = :u", {{"u", id}}).toBool());
     EXPECT_EQ(freeA1(), "200 200");
+
+    // The ground may change in the closed period too, even for a login denied it.
+    db().exec("INSERT INTO SECURITY (COD_ID, PARENT_ID, NAME, LEAF) VALUES ('CORR_CLOSE', '', 'Право', 1)");
+    db().exec("INSERT INTO SEC_ITEMS (ptrCOD, ptrGROUP) SELECT 'CORR_CLOSE', ptrGROUP FROM SEC_ITEMS WHERE ptrCOD = 'CorrReestr'");
+    db().exec("UPDATE SCLAD_R SET D_1 = :d WHERE ID_SCLAD = :s", {{"d", QDate(2026, 3, 31)}, {"s", sclad[0]}});
+    p.insert("osnovanie", "Счет 10");
+    EXPECT_EQ(mrl::db::callProcedure(connectAs(clerk, password), "I_CORR_HEAD", p).returnValue, 0);
+    EXPECT_EQ(rowsOf("SELECT OSNOVANIE FROM SCL_NAKL WHERE UNICUM_NUM = :u", {{"u", id}}), "Счет 10");
+}
+
+TEST_P(HeaderProceduresTest, TheCrmLinkGoesWithTheHeaderWhereTheLinkTableIs)
+{
+    const int id = bill(10, false);
+    db().exec("UPDATE SCL_NAKL SET FAMILY = 'tester', MY_ORGANIZ = 'Моя' WHERE UNICUM_NUM = :u", {{"u", id}});
+    const auto correct = [&](int crm, const char *number, bool archiveCopy, const char *org) {
+        mrl::db::Params p = header(id, 0);
+        p.insert("my_organiz", org);
+        p.insert("crm_link", crm);
+        p.insert("ds_dg_number", number);
+        p.insert("ds_dg_dopnumber", "А");
+        p.insert("ds_st_id", "7");
+        p.insert("crm_arc_copy", archiveCopy);
+        QString refusal;
+        try {
+            mrl::db::callProcedure(db(), "I_CORR_HEAD", p);
+        } catch (const mrl::Error &e) {
+            refusal = e.message();
+        }
+        return refusal;
+    };
+    const auto org = [&] { return rowsOf("SELECT MY_ORGANIZ FROM SCL_NAKL WHERE UNICUM_NUM = :u", {{"u", id}}); };
+    const auto links = [&] {
+        return rowsOf("SELECT DS_TYPE, DS_DG_NUMBER, DS_DG_DOPNUMBER, DS_ST_ID, DS_FAMILY FROM CRM_DOGOVOR_SCLDOC ORDER BY 1");
+    };
+
+    // Without the table the header is corrected all the same.
+    EXPECT_EQ(correct(srv::CorrHeadCrmWrite, "12", false, "Другая"), "");
+    EXPECT_EQ(org(), "Другая");
+    EXPECT_FALSE(db().catalogue().tableExists("CRM_DOGOVOR_SCLDOC"));
+
+    db().exec("CREATE TABLE CRM_DOGOVOR_SCLDOC (DS_ID int, DS_TYPE int, DS_CREATEDATE timestamp, DS_FAMILY varchar(20),"
+              " DS_DG_NUMBER int, DS_DG_DOPNUMBER varchar(10), DS_ST_ID varchar(20))");
+    const struct {
+        const char *name;
+        int crm;
+        const char *number;
+        bool archiveCopy;
+        const char *refusal;
+        const char *links; // afterwards
+    } cases[] = {
+        {"written", srv::CorrHeadCrmWrite, "12", false, "", "1 12 А 7 tester"},
+        {"written over", srv::CorrHeadCrmWrite, "13", false, "", "1 13 А 7 tester"},
+        {"left", srv::CorrHeadCrmLeave, "99", false, "", "1 13 А 7 tester"},
+        {"with the archived row", srv::CorrHeadCrmWrite, "14", true, "", "1 14 А 7 tester | 2 14 А 7 tester"},
+        {"no number", srv::CorrHeadCrmWrite, "abc/1", false, "Номер договора должен быть числом: «abc/1»",
+         "1 14 А 7 tester | 2 14 А 7 tester"},
+        {"deleted", srv::CorrHeadCrmDelete, "", false, "", "2 14 А 7 tester"},
+    };
+    int step = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString typed = QStringLiteral("Орг %1").arg(++step);
+        const QString before = org();
+        EXPECT_EQ(correct(c.crm, c.number, c.archiveCopy, typed.toUtf8().constData()), c.refusal);
+        EXPECT_EQ(links(), QString(c.links));
+        // A refused link leaves the header as it was.
+        EXPECT_EQ(org(), QString(c.refusal).isEmpty() ? typed : before);
+    }
+
+    // A link that fails to be written takes the header's correction back.
+    if (isPostgres()) {
+        db().exec("CREATE OR REPLACE FUNCTION mrl_crm_fail() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'injected'; END $$"
+                  " LANGUAGE plpgsql");
+        db().exec("CREATE TRIGGER mrl_crm_fail BEFORE INSERT ON CRM_DOGOVOR_SCLDOC FOR EACH ROW EXECUTE FUNCTION mrl_crm_fail()");
+    } else {
+        db().exec("CREATE TRIGGER mrl_crm_fail BEFORE INSERT ON CRM_DOGOVOR_SCLDOC BEGIN SELECT RAISE(ABORT, 'injected'); END");
+    }
+    const QString before = org();
+    EXPECT_NE(correct(srv::CorrHeadCrmWrite, "15", false, "Сбой"), "");
+    EXPECT_EQ(org(), before);
+    EXPECT_EQ(links(), "2 14 А 7 tester");
 }
 
 MAREL_DB_ENGINES(HeaderProceduresTest);

@@ -65,7 +65,7 @@ TDopFarmRow CorrectDopFarm(mrl::db::Database db, const TDopFarmCorrection &c)
 mrl::db::Params CorrHeadParams(const TCorrHeadValues &v, int stndUchet)
 {
     const QDate control = QDate::fromString(v.controlDate.trimmed(), QStringLiteral("dd.MM.yyyy"));
-    return {{"unicum_num", v.docId},
+    mrl::db::Params p{{"unicum_num", v.docId},
             {"is_arc", v.archive},
             {"my_organiz", v.myOrg},
             {"cherz_kogo", v.throughWhom},
@@ -80,6 +80,8 @@ mrl::db::Params CorrHeadParams(const TCorrHeadValues &v, int stndUchet)
             {"not_nal", v.cash},
             {"valutroubl", v.roubles},
             {"stnd_uchet", stndUchet}};
+    SetPendingCrmLinkParams(v.crmLink, false, false, p);
+    return p;
 }
 
 TCorrHeadOutcome SaveDocHeader(const TCorrHeadCall &call, const TCorrHeadValues &v, bool askFirst,

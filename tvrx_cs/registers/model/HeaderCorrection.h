@@ -8,6 +8,7 @@
 //   TCorrHeadOutcome o = SaveDocHeader(call, values, askFirst, overCreditDenied, prompts);
 
 #include "tvrx_cs/documents/model/DocumentKinds.h"
+#include "tvrx_cs/registers/model/PendingCrmLink.h"
 
 #include "platform/db/Database.h"
 #include "platform/db/Procedure.h"
@@ -49,6 +50,7 @@ struct TCorrHeadValues {
     QString myOrg, source /* L_CP1_PLAT */, info /* L_CP2_PLAT */, throughWhom, ground, invoiceNo, account,
         contract, operation, controlDate;
     bool cash = false, roubles = true, accounted = false;
+    TPendingCrmLink crmLink; // saved with the header
 };
 
 // The parameters of I_CORR_HEAD for StndUchet (0 or 1, plus 2 to ask first).

@@ -5,7 +5,7 @@
 #include "tvrx_cs/registers/DocInfoCorrection.h"
 #include "tvrx_cs/registers/DocNoteDialog.h"
 #include "tvrx_cs/registers/DocRegisterWindow.h"
-#include "tvrx_cs/registers/FarmDatesDialog.h"
+#include "tvrx_cs/dialogs/FarmDatesDialog.h"
 #include "tvrx_cs/registers/RegisterRowUpdate.h"
 #include "tvrx_cs/registers/model/tests/RegisterFixture.h"
 
@@ -29,6 +29,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 using namespace tvrx;
 
@@ -90,6 +91,21 @@ protected:
             return out.join('|');
         }
         return QStringLiteral("no row");
+    }
+
+    // The register reopened with the row of document Id current.
+    static bool reopenOn(TForm100 &form, int id)
+    {
+        return form.ReopenRegister(0) && form.listData().locate(QStringLiteral("UNICUM_NUM"), id);
+    }
+    // A header correction of document Id on the register's row.
+    TDocHeaderCorrectionCall headerCall(TForm100 &form, int id)
+    {
+        TDocHeaderCorrectionCall call;
+        call.db = db();
+        call.list = &form.listData();
+        call.docId = id;
+        return call;
     }
 
     TFilterMenuState menu;
@@ -248,12 +264,8 @@ TEST_P(RegisterHeaderRowTest, TheHeaderDialogRefusesByRightsAndRequiredFieldsOrS
         SCOPED_TRACE(c.name);
         messages.clear();
         db().exec("UPDATE SCL_NAKL SET CHERZ_KOGO = NULL, OSNOVANIE = NULL, CONTR_POR = NULL, L_CP2_PLAT = 'И' WHERE UNICUM_NUM = 4");
-        ASSERT_TRUE(form->ReopenRegister(0));
-        ASSERT_TRUE(list.locate(QStringLiteral("UNICUM_NUM"), 4));
-        TDocHeaderCorrectionCall call;
-        call.db = db();
-        call.list = &list;
-        call.docId = 4;
+        ASSERT_TRUE(reopenOn(*form, 4));
+        TDocHeaderCorrectionCall call = headerCall(*form, 4);
         call.groundOnlyAllowed = c.groundOnly;
         call.allowed = [&](const QString &r) { return !c.denied.contains(r); };
         call.exec = [&](TFormCorrHead &d) {
@@ -271,6 +283,105 @@ TEST_P(RegisterHeaderRowTest, TheHeaderDialogRefusesByRightsAndRequiredFieldsOrS
         ASSERT_TRUE(form->ReopenRegister(0));
         EXPECT_EQ(rowTexts(*form, 4, fields), c.row);
     }
+}
+
+TEST_P(RegisterHeaderRowTest, AChangeOfThroughWhomAloneIsSavedAloneAfterTheQuestion)
+{
+    const QString question = "Коррекция запрещена. Изменить только \"Через кого\"?";
+    const struct {
+        const char *name;
+        bool specialMode, closed;
+        const char *throughWhom; // typed over "Иванов"
+        QMessageBox::StandardButton answer;
+        const char *messages;
+        const char *row; // CHERZ_KOGO|OSNOVANIE afterwards
+    } cases[] = {
+        // A bill not accounted with its information: only "Через кого" may change.
+        {"yes", true, false, "Петров", QMessageBox::Yes, "q", "Петров|"},
+        {"no", true, false, "Петров", QMessageBox::No, "q", "Иванов|"},
+        {"not changed", true, false, "Иванов", QMessageBox::Yes, "Коррекция запрещена", "Иванов|"},
+        {"not the special mode", false, false, "Петров", QMessageBox::Yes, "", "Петров|Договор 5"},
+        {"closed period", false, true, "Петров", QMessageBox::Yes, "Период закрыт! Ввод и коррекция запрещены", "Иванов|"},
+        {"closed period, special mode", true, true, "Петров", QMessageBox::Yes, "q", "Петров|"},
+    };
+    auto form = openRegister();
+    mrl::data::DataSet &list = form->listData();
+    const QStringList fields{"CHERZ_KOGO", "OSNOVANIE"};
+    for (const QString &f : fields)
+        list.fieldByName(f).setVisible(true);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        SetMessageResponder([&](const TMessageRequest &r) {
+            messages << r.text;
+            return r.text == question ? c.answer : QMessageBox::Ok;
+        });
+        db().exec("UPDATE SCL_NAKL SET CHERZ_KOGO = 'Иванов', OSNOVANIE = NULL, L_CP2_PLAT = 'И', STND_UCHET = :f,"
+                  " CONTR_POR = 'K1', VID_DOC = 'ОПТ' WHERE UNICUM_NUM = 4",
+                  {{"f", false}});
+        ASSERT_TRUE(reopenOn(*form, 4));
+        TDocHeaderCorrectionCall call = headerCall(*form, 4);
+        call.specialMode = c.specialMode;
+        call.closedPeriod = [&](const QDate &, bool, bool) { return c.closed; };
+        call.exec = [&](TFormCorrHead &d) {
+            d.throughWhom->setText(c.throughWhom);
+            d.ground->setText("Договор 5");
+            return true;
+        };
+        const TCorrHeadOutcome o = CorrectDocHeader(call);
+        const QString expected = QString(c.messages) == "q" ? question : QString(c.messages);
+        EXPECT_EQ(messages.join('|'), expected);
+        EXPECT_EQ(o, QString(c.row).startsWith("Петров") ? TCorrHeadOutcome::Saved : TCorrHeadOutcome::NotSaved);
+        EXPECT_EQ(rowTexts(*form, 4, fields), c.row);
+        ASSERT_TRUE(form->ReopenRegister(0));
+        EXPECT_EQ(rowTexts(*form, 4, fields), c.row);
+    }
+}
+
+TEST_P(RegisterHeaderRowTest, TheHeaderDialogOpensTheAdditionalInformationAndTheNote)
+{
+    auto form = openRegister();
+    mrl::data::DataSet &list = form->listData();
+    const QStringList fields{"TOWN_OTPR", "CHERZ_KOGO"};
+    for (const QString &f : fields)
+        list.fieldByName(f).setVisible(true);
+    db().exec("UPDATE SCL_NAKL SET L_CP2_PLAT = 'И', CHERZ_KOGO = 'Иванов' WHERE UNICUM_NUM = 4");
+    ASSERT_TRUE(reopenOn(*form, 4));
+    SetModalRunner([](QDialog &dialog) {
+        if (auto *info = qobject_cast<TFormFarmDates *>(&dialog))
+            info->findChild<QLineEdit *>("Edit5")->setText("Тула");
+        else if (auto *note = qobject_cast<TFormCorrPrim *>(&dialog))
+            note->memo()->setPlainText("Срочно");
+        else
+            return int(QDialog::Rejected);
+        return int(QDialog::Accepted);
+    });
+    TDocHeaderCorrectionCall call = headerCall(*form, 4);
+    bool offered = false;
+    call.exec = [&](TFormCorrHead &d) {
+        offered = d.more->isEnabled() && d.note->isEnabled();
+        d.throughWhom->setText("Петров");
+        d.more->click();
+        d.note->click();
+        return false; // the header itself cancelled
+    };
+    EXPECT_EQ(CorrectDocHeader(call), TCorrHeadOutcome::NotSaved);
+    SetModalRunner({});
+    EXPECT_TRUE(offered);
+    // Each is stored on its own; the cancelled header keeps its value.
+    EXPECT_EQ(rowTexts(*form, 4, fields), "Тула|Иванов");
+    EXPECT_EQ(rowsOf("SELECT TOWN_OTPR, CHERZ_KOGO, PRIMECH_PO FROM SCL_NAKL WHERE UNICUM_NUM = 4"), "Тула Иванов Срочно");
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+
+    // Restricted to the ground, neither is offered.
+    call.allowed = [](const QString &r) { return r != "CorrReestr"; };
+    call.groundOnlyAllowed = true;
+    call.exec = [&](TFormCorrHead &d) {
+        offered = d.more->isEnabled() || d.note->isEnabled();
+        return false;
+    };
+    CorrectDocHeader(call);
+    EXPECT_FALSE(offered);
 }
 
 MAREL_DB_ENGINES(RegisterHeaderRowTest);

@@ -4,6 +4,7 @@
 // server's time of day in packing mode only.
 
 #include "tvrx_cs/registers/model/HeaderCorrection.h"
+#include "tvrx_cs/registers/model/HeaderCorrectionChecks.h"
 
 #include "server/ProcedureRegistry.h"
 #include "server/documents/HeaderProcedures.h"
@@ -196,6 +197,265 @@ TEST_P(HeaderCorrectionTest, DepartmentDatesInPackingModeTakeTheServersTime)
     EXPECT_THROW(tvrx::CorrectDopFarm(db(), gone), mrl::Error);
 }
 
+TEST_P(HeaderCorrectionTest, TheDocumentsCrmLinkIsWrittenDeletedOrLeftWithTheHeader)
+{
+    insertBill(10);
+    db().exec("UPDATE SCL_NAKL SET CREATEDATE = :c, FAMILY = 'tester'", {{"c", QDateTime(QDate(2026, 3, 15), QTime(9, 30))}});
+    const auto save = [&](const tvrx::TPendingCrmLink &link) {
+        tvrx::TCorrHeadValues v = accountedBill();
+        v.accounted = false;
+        v.crmLink = link;
+        return tvrx::SaveDocHeader([&](const mrl::db::Params &p) { return mrl::db::callProcedure(db(), "I_CORR_HEAD", p); },
+                                   v, false, false, {});
+    };
+    // Without the link table the header is saved and nothing else happens.
+    EXPECT_EQ(save({"12", "", "", "", true, false}), TCorrHeadOutcome::Saved);
+    EXPECT_EQ(rowsOf("SELECT CHERZ_KOGO FROM SCL_NAKL"), "Петров");
+
+    db().exec("CREATE TABLE CRM_DOGOVOR_SCLDOC (DS_ID int, DS_TYPE int, DS_CREATEDATE timestamp, DS_FAMILY varchar(20),"
+              " DS_DG_NUMBER int, DS_DG_DOPNUMBER varchar(10), DS_ST_ID varchar(20))");
+    const struct {
+        const char *name;
+        tvrx::TPendingCrmLink link;
+        const char *stored; // DS_TYPE, DS_DG_NUMBER, DS_DG_DOPNUMBER afterwards; "" none
+    } cases[] = {
+        {"a contract", {"12", "Б", "2", "7", false, false}, "1 12 Б"},
+        {"attached without numbers", {"", "", "", "", true, false}, "1  "},
+        {"detached", {"", "", "", "", false, true}, ""},
+        {"no flags, no contract", {"", "", "", "", false, false}, "1 5 old"},
+        {"detached, then another contract", {"13", "", "", "", true, true}, "1 13 "},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        db().exec("DELETE FROM CRM_DOGOVOR_SCLDOC");
+        db().exec("INSERT INTO CRM_DOGOVOR_SCLDOC (DS_TYPE, DS_CREATEDATE, DS_FAMILY, DS_DG_NUMBER, DS_DG_DOPNUMBER)"
+                  " SELECT 1, CREATEDATE, FAMILY, 5, 'old' FROM SCL_NAKL");
+        EXPECT_EQ(save(c.link), TCorrHeadOutcome::Saved);
+        EXPECT_EQ(rowsOf("SELECT DS_TYPE, DS_DG_NUMBER, DS_DG_DOPNUMBER FROM CRM_DOGOVOR_SCLDOC"), QString(c.stored));
+    }
+}
+
 MAREL_DB_ENGINES(HeaderCorrectionTest);
+
+} // namespace
+
+// The checks after OK: kind x rights x state -> saved, the question of a
+// change of "Через кого" alone, or the exact refusal, in their order.
+namespace {
+
+struct CorrHeadCheckCase {
+    const char *name;
+    const char *kind;
+    const char *state; // letters: p paid, a accounted, s shipment date, m special mode, r restricted, c closed period
+    QStringList denied;
+    // Typed over what the dialog opened with ("Иванов", "И", "K1", "ОПТ", "41"); nullptr keeps it.
+    const char *throughWhom, *info, *contract, *operation, *account;
+    bool typedAccounted;
+    bool confirmOperKind;
+    const char *verdict; // "" saved, "?" asked about "Через кого", "period", "declined", or the refusal
+};
+
+QString corrHeadVerdict(const CorrHeadCheckCase &c, QStringList *asked)
+{
+    const QString state = QString::fromLatin1(c.state);
+    tvrx::TCorrHeadCheck check;
+    check.kind = QString::fromUtf8(c.kind);
+    check.paid = state.contains('p');
+    check.accounted = state.contains('a');
+    check.shipmentDate = state.contains('s');
+    check.specialMode = state.contains('m');
+    check.restricted = state.contains('r');
+    check.periodClosed = state.contains('c');
+    check.loaded.bill = check.kind == "С";
+    check.loaded.accounted = check.accounted;
+    check.loaded.throughWhom = "Иванов";
+    check.loaded.info = "И";
+    check.loaded.contract = "K1";
+    check.loaded.operation = "ОПТ";
+    check.loaded.account = "41";
+    check.typed = check.loaded;
+    const auto over = [](QString &field, const char *typed) {
+        if (typed)
+            field = QString::fromUtf8(typed);
+    };
+    over(check.typed.throughWhom, c.throughWhom);
+    over(check.typed.info, c.info);
+    over(check.typed.contract, c.contract);
+    over(check.typed.operation, c.operation);
+    over(check.typed.account, c.account);
+    check.typed.accounted = c.typedAccounted;
+    check.allowed = [&](const QString &right) { return !c.denied.contains(right); };
+    check.confirmOperKind = [&](const QString &from, const QString &to) {
+        *asked << from + ">" + to;
+        return c.confirmOperKind;
+    };
+    const tvrx::TCorrHeadVerdict v = tvrx::CheckCorrHead(check);
+    switch (v.stop) {
+    case tvrx::TCorrHeadStop::PeriodClosed:
+        return "period";
+    case tvrx::TCorrHeadStop::Declined:
+        return "declined";
+    case tvrx::TCorrHeadStop::Refused:
+        return v.message;
+    case tvrx::TCorrHeadStop::None:
+        break;
+    }
+    return v.throughWhomOnly ? "?" : "";
+}
+
+TEST(HeaderCorrectionChecks, KindRightsAndStateGiveTheRefusalOrTheSave)
+{
+    const char *const no = nullptr;
+    const char *const denied = "Коррекция запрещена";
+    const CorrHeadCheckCase cases[] = {
+        {"plain invoice", "Р", "", {}, no, no, no, no, no, false, true, ""},
+        // The closed period, unless only "Через кого" changes under the special mode.
+        {"closed period", "Р", "c", {}, no, no, no, no, no, false, true, "period"},
+        {"closed period, not special", "Р", "c", {}, "Петров", no, no, no, no, false, true, "period"},
+        {"closed period, through-whom only", "Р", "cm", {}, "Петров", no, no, no, no, false, true, "?"},
+        {"closed period before the kind's right", "Р", "c", {"CORR_RHNAKL"}, no, no, no, no, no, false, true, "period"},
+        {"closed period, restricted", "Р", "cr", {}, no, no, no, no, no, false, true, ""},
+        // The kind's own right, for every kind and with no exemption.
+        {"outgoing right", "Р", "", {"CORR_RHNAKL"}, no, no, no, no, no, false, true, denied},
+        {"incoming right", "П", "", {"CORR_PRNAKL"}, no, no, no, no, no, false, true, denied},
+        {"bill right", "С", "", {"CORR_SCHET"}, no, no, no, no, no, false, true, denied},
+        {"assembly right", "Б", "", {"CORR_SBORKA"}, no, no, no, no, no, false, true, denied},
+        {"another kind's right", "П", "", {"CORR_RHNAKL"}, no, no, no, no, no, false, true, ""},
+        {"kind right, through-whom only", "Р", "m", {"CORR_RHNAKL"}, "Петров", no, no, no, no, false, true, denied},
+        {"kind right, restricted", "Р", "r", {"CORR_RHNAKL"}, no, no, no, no, no, false, true, denied},
+        // Paid documents.
+        {"paid", "Р", "p", {"CorrOplDoc"}, no, no, no, no, no, false, true, denied},
+        {"paid, through-whom only", "Р", "pm", {"CorrOplDoc"}, "Петров", no, no, no, no, false, true, denied},
+        {"unpaid", "Р", "", {"CorrOplDoc"}, no, no, no, no, no, false, true, ""},
+        // An accounted bill with its information.
+        {"accounted bill info", "С", "a", {"CorrSchInf"}, no, no, no, no, no, true, true, denied},
+        {"accounted bill no info", "С", "a", {"CorrSchInf"}, no, "", no, no, no, true, true, ""},
+        {"accounted bill info, through-whom", "С", "am", {"CorrSchInf"}, "Петров", no, no, no, no, true, true, "?"},
+        // A bill not accounted with its information, under the special mode.
+        {"unaccounted bill info, special", "С", "m", {}, no, no, no, no, no, false, true, denied},
+        {"unaccounted bill info", "С", "", {}, no, no, no, no, no, false, true, ""},
+        {"unaccounted bill no info, special", "С", "m", {}, no, "", no, no, no, false, true, ""},
+        {"unaccounted bill info, through-whom", "С", "m", {}, "Петров", no, no, no, no, false, true, "?"},
+        {"unaccounted bill, emptied through-whom", "С", "m", {}, "", no, no, no, no, false, true, "?"},
+        {"accounted bill info, special", "С", "am", {}, no, no, no, no, no, true, true, ""},
+        // The header right.
+        {"header right", "П", "", {"CorrHeadNkl"}, no, no, no, no, no, false, true, denied},
+        {"header right, restricted", "П", "r", {"CorrHeadNkl"}, no, no, no, no, no, false, true, ""},
+        {"header right, through-whom only", "П", "m", {"CorrHeadNkl"}, "Петров", no, no, no, no, false, true, "?"},
+        {"special mode, nothing refused", "П", "m", {}, "Петров", no, no, no, no, false, true, ""},
+        // Accounted documents.
+        {"accounted", "Р", "a", {"CorrUchDoc"}, no, no, no, no, no, true, true, "Документ учитываемый. Операция запрещена"},
+        {"accounted, through-whom only", "Р", "am", {"CorrUchDoc"}, "Петров", no, no, no, no, true, true,
+         "Документ учитываемый. Операция запрещена"},
+        {"accounted, restricted", "Р", "ar", {"CorrUchDoc"}, no, no, no, no, no, true, true, ""},
+        {"not accounted", "Р", "", {"CorrUchDoc"}, no, no, no, no, no, false, true, ""},
+        // Required fields.
+        {"bill made accounted, no shipment date", "С", "", {"IdNoDateOtd"}, no, no, no, no, no, true, true,
+         "Не указана контрольная дата отгрузки"},
+        {"bill made accounted, shipment date", "С", "s", {"IdNoDateOtd"}, no, no, no, no, no, true, true, ""},
+        {"bill left unaccounted", "С", "", {"IdNoDateOtd"}, no, no, no, no, no, false, true, ""},
+        {"invoice, no shipment date", "Р", "", {"IdNoDateOtd"}, no, no, no, no, no, true, true, ""},
+        {"no contract", "Р", "", {"IdNoContr"}, no, no, " ", no, no, false, true, "Не указан контракт"},
+        {"no contract allowed", "Р", "", {}, no, no, "", no, no, false, true, ""},
+        {"no operation, special", "Р", "m", {}, no, no, no, "", no, false, true, "Не указан тип операции"},
+        {"no operation", "Р", "", {"IdNoVidOp"}, no, no, no, "", no, false, true, "Не указан тип операции"},
+        {"no operation allowed", "Р", "", {}, no, no, no, "", no, false, true, ""},
+        // The operation kind leaving the kinds with accounting prices.
+        {"operation changed, confirmed", "Р", "", {}, no, no, no, "РОЗН", no, false, true, ""},
+        {"operation changed, declined", "Р", "", {}, no, no, no, "РОЗН", no, false, false, "declined"},
+        {"declined before the information", "Р", "", {"IdNoInfo"}, no, "", no, "РОЗН", no, false, false, "declined"},
+        {"information", "Р", "", {"IdNoInfo"}, no, "", no, no, no, false, true, "Не указана доп.информация"},
+        {"information of an incoming invoice", "П", "", {"IdNoInfoRS"}, no, "", no, no, no, false, true, ""},
+        {"information of an assembly", "Б", "", {"IdNoInfoRS"}, no, "", no, no, no, false, true, ""},
+        {"information of an outgoing invoice", "Р", "", {"IdNoInfoRS"}, no, " ", no, no, no, false, true,
+         "Не указана доп.информация"},
+        {"incoming invoice, no account", "П", "", {"IdNoBuhSch"}, no, no, no, no, "", false, true, "Не указан Бух.счет"},
+        {"outgoing invoice, no account", "Р", "", {"IdNoBuhSch"}, no, no, no, no, "", false, true, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList asked;
+        EXPECT_EQ(corrHeadVerdict(c, &asked), QString::fromUtf8(c.verdict));
+        // The question comes only for a changed kind and only in its turn.
+        const bool operationChanged = c.operation && QString::fromUtf8(c.operation) != "ОПТ";
+        const QString verdict = QString::fromUtf8(c.verdict);
+        if (operationChanged && (verdict.isEmpty() || verdict == "declined"))
+            EXPECT_EQ(asked, QStringList{"ОПТ>" + QString::fromUtf8(c.operation)});
+        else if (!operationChanged)
+            EXPECT_TRUE(asked.isEmpty());
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(PendingCrmLink, ForcedAndArchiveCopiesWriteEvenWithoutANumber)
+{
+    using tvrx::TCrmLinkAction;
+    const struct {
+        const char *name;
+        tvrx::TPendingCrmLink link;
+        bool force, archiveCopy;
+        TCrmLinkAction action;
+    } cases[] = {
+        {"numbered", {"12", "", "", "", false, false}, false, false, TCrmLinkAction::Write},
+        {"additional number only", {"", "Б", "", "", false, false}, false, false, TCrmLinkAction::Write},
+        {"forced, numbered, no flags", {"12", "", "", "", false, false}, true, false, TCrmLinkAction::Leave},
+        {"forced archive copy", {"12", "", "", "", false, false}, true, true, TCrmLinkAction::Write},
+        {"forced, detached", {"12", "", "", "", false, true}, true, false, TCrmLinkAction::Delete},
+        {"archive copy not forced", {"", "", "", "", false, false}, false, true, TCrmLinkAction::Leave},
+        {"blank numbers", {" ", "", "", "", false, false}, false, false, TCrmLinkAction::Leave},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(tvrx::PendingCrmLinkAction(c.link, c.force, c.archiveCopy), c.action);
+    }
+    tvrx::TPendingCrmLink link{"12", "", "", "", true, true};
+    tvrx::ClearPendingCrmLinkFlags(link);
+    EXPECT_FALSE(link.changed || link.removed);
+    EXPECT_EQ(link.number, "12");
+}
+
+} // namespace
+
+namespace {
+
+TEST(HeaderCorrectionChecks, TheDialogOffersWhatTheRightsAndTheDocumentAllow)
+{
+    const struct {
+        const char *name;
+        const char *kind;
+        bool accounted;
+        const char *ground, *order;
+        bool specialMode;
+        QStringList denied;
+        const char *offer; // "Документ", "Основание", "Контракт": + offered, - not
+    } cases[] = {
+        {"unaccounted bill", "С", false, "", "", false, {}, "+++"},
+        {"invoice", "Р", false, "", "", false, {}, "-++"},
+        {"bill without CreNUSch", "С", false, "", "", false, {"CreNUSch"}, "-++"},
+        {"accounted bill without ChngNoUch", "С", true, "", "", false, {"ChngNoUch"}, "-++"},
+        {"accounted bill without ChngUchNo", "С", true, "", "", false, {"ChngUchNo"}, "+++"},
+        {"unaccounted bill without ChngUchNo", "С", false, "", "", false, {"ChngUchNo"}, "-++"},
+        {"unaccounted bill, prices of unaccounted only denied", "С", false, "", "", false, {"CorrPriceOnlyNUSch"}, "-++"},
+        {"unaccounted bill, both price rights denied", "С", false, "", "", false, {"CorrPriceOnlyNUSch", "CorrPriceNkl"},
+         "+++"},
+        {"accounted bill, prices of unaccounted only denied", "С", true, "", "", false, {"CorrPriceOnlyNUSch"}, "+++"},
+        {"invoice's ground from its bill", "Р", false, "Счет 5", "", false, {"Sch2NaklOsn"}, "--+"},
+        {"invoice without a ground", "Р", false, " ", "", false, {"Sch2NaklOsn"}, "-++"},
+        {"bill's ground", "С", false, "Счет 5", "", false, {"Sch2NaklOsn"}, "+++"},
+        {"ordered bill, special mode", "С", false, "", "З-1", true, {}, "++-"},
+        {"ordered bill", "С", false, "", "З-1", false, {}, "+++"},
+        {"ordered invoice, special mode", "Р", false, "", "З-1", true, {}, "-++"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const tvrx::TCorrHeadOffer o = tvrx::CorrHeadOffer({c.kind, c.accounted, c.ground, c.order}, c.specialMode,
+                                                           [&](const QString &r) { return !c.denied.contains(r); });
+        const auto mark = [](bool offered) { return offered ? QChar('+') : QChar('-'); };
+        EXPECT_EQ(QString() + mark(o.accountedChoice) + mark(o.groundEditable) + mark(o.contractEditable), c.offer);
+    }
+}
 
 } // namespace

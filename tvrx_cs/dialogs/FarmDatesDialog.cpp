@@ -1,4 +1,4 @@
-#include "tvrx_cs/registers/FarmDatesDialog.h"
+#include "tvrx_cs/dialogs/FarmDatesDialog.h"
 
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -248,6 +248,14 @@ void TFormFarmDates::SetShortNameReadOnly(bool readOnly)
     m_shortName->setReadOnly(readOnly);
 }
 
+void TFormFarmDates::SetDoubleClickValues(int savedDocId, const QString &shortName)
+{
+    m_savedDocId = savedDocId;
+    m_entryShortName = shortName;
+    for (QLineEdit *e : {m_railBill, m_town, m_shortName})
+        e->installEventFilter(this);
+}
+
 void TFormFarmDates::SetShipmentDateEnabled(bool enabled)
 {
     const DateControls &d = m_dates[TagShipped];
@@ -297,6 +305,16 @@ void TFormFarmDates::PutDocumentDate(int tag)
 
 bool TFormFarmDates::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        if ((watched == m_railBill || watched == m_town) && m_savedDocId > 0) {
+            static_cast<QLineEdit *>(watched)->setText(QString::number(m_savedDocId));
+            return true;
+        }
+        if (watched == m_shortName && !m_shortName->isReadOnly()) {
+            m_shortName->setText(m_entryShortName);
+            return true;
+        }
+    }
     const int tag = watched->property("tag").toInt();
     if (tag > 0 && event->type() == QEvent::MouseButtonDblClick) {
         PutDocumentDate(tag);

@@ -2,7 +2,7 @@
 // time of day, the spin, double-click and popup changes, and what OK
 // hands back.
 
-#include "tvrx_cs/registers/FarmDatesDialog.h"
+#include "tvrx_cs/dialogs/FarmDatesDialog.h"
 
 #include "testing/QStringPrinter.h"
 
@@ -114,6 +114,35 @@ TEST(FarmDatesDialog, RightsTakeAwayOkAndTheShipmentDate)
     d.StepDate(TFormFarmDates::TagShipped, true);
     d.PutDocumentDate(TFormFarmDates::TagShipped);
     EXPECT_EQ(d.Values().OTGRDATE, "16.03.2026 10:20:30");
+}
+
+TEST(FarmDatesDialog, DoubleClicksPutTheSavedIdAndTheShortNameBack)
+{
+    const struct {
+        const char *name;
+        int savedId;
+        bool shortNameReadOnly;
+        const char *texts; // Edit4|Edit5|EditSokr after a double-click on each
+    } cases[] = {
+        {"saved", 42, false, "42|42|ORG1"},
+        {"not saved", 0, false, "ЖД-7|Тула|ORG1"},
+        {"short name read-only", 42, true, "42|42|ДРУГ"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TFormFarmDates d;
+        d.SetValues(farmInfo(), "", "ДРУГ", "01.03.2026");
+        d.SetDoubleClickValues(c.savedId, "ORG1");
+        d.SetShortNameReadOnly(c.shortNameReadOnly);
+        QStringList texts;
+        for (const char *name : {"Edit4", "Edit5", "EditSokr"}) {
+            auto *e = d.findChild<QLineEdit *>(name);
+            ASSERT_NE(e, nullptr) << name;
+            QTest::mouseDClick(e, Qt::LeftButton);
+            texts << e->text();
+        }
+        EXPECT_EQ(texts.join('|'), c.texts);
+    }
 }
 
 } // namespace

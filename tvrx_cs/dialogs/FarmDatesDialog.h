@@ -44,6 +44,9 @@ public:
     // OK is offered only with the right to change the information.
     void SetOkAllowed(bool allowed);
     void SetShortNameReadOnly(bool readOnly);
+    // A double-click on the rail bill or the town puts the saved document's
+    // id (when above 0) into it; one on the short name puts back ShortName.
+    void SetDoubleClickValues(int savedDocId, const QString &shortName);
     // The shipment date, its spin and time: off without the right InpDatOtgr.
     void SetShipmentDateEnabled(bool enabled);
     // The popup item on the edit of Tag, as the menu does it.
@@ -86,6 +89,8 @@ private:
     QMenu *m_popup = nullptr;            // "PopupMenu1"
     int m_popupTag = 0;
     QString m_docDate;
+    int m_savedDocId = 0;
+    QString m_entryShortName;
 };
 
 } // namespace tvrx

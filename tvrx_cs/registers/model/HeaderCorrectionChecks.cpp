@@ -1,0 +1,93 @@
+#include "tvrx_cs/registers/model/HeaderCorrectionChecks.h"
+
+namespace tvrx {
+
+namespace {
+
+const char *corrHeadKindRight(const QString &kind)
+{
+    if (kind == QStringLiteral("П"))
+        return "CORR_PRNAKL";
+    if (kind == QStringLiteral("Р"))
+        return "CORR_RHNAKL";
+    if (kind == QStringLiteral("С"))
+        return "CORR_SCHET";
+    return "CORR_SBORKA";
+}
+
+TCorrHeadVerdict corrHeadStop(TCorrHeadStop stop, const char *message = "")
+{
+    return {stop, QString::fromUtf8(message), false};
+}
+
+} // namespace
+
+TCorrHeadVerdict CheckCorrHead(const TCorrHeadCheck &c)
+{
+    const auto denied = [&](const char *right) { return c.allowed && !c.allowed(QLatin1String(right)); };
+    const TCorrHeadValues &v = c.typed;
+    const bool bill = c.kind == QStringLiteral("С");
+    const QString info = v.info.trimmed();
+    // Under the special mode a new or emptied "Через кого" counts as a change of it alone.
+    const bool throughWhomOnly =
+        c.specialMode && (v.throughWhom != c.loaded.throughWhom || v.throughWhom.isEmpty());
+    const bool accountedBillInfo = bill && c.accounted && !info.isEmpty() && denied("CorrSchInf");
+    const bool unaccountedBillInfo = c.specialMode && bill && !c.accounted && !info.isEmpty();
+    const bool headerDenied = !c.restricted && denied("CorrHeadNkl");
+    const char *const refused = "Коррекция запрещена";
+
+    // The ground alone may change in the closed period too.
+    if (c.periodClosed && !throughWhomOnly && !c.restricted)
+        return corrHeadStop(TCorrHeadStop::PeriodClosed);
+    if (denied(corrHeadKindRight(c.kind)) || (c.paid && denied("CorrOplDoc")) || (accountedBillInfo && !throughWhomOnly))
+        return corrHeadStop(TCorrHeadStop::Refused, refused);
+    if (unaccountedBillInfo && !throughWhomOnly)
+        return corrHeadStop(TCorrHeadStop::Refused, refused);
+    if (headerDenied && !throughWhomOnly)
+        return corrHeadStop(TCorrHeadStop::Refused, refused);
+    if (c.accounted && !c.restricted && denied("CorrUchDoc"))
+        return corrHeadStop(TCorrHeadStop::Refused, "Документ учитываемый. Операция запрещена");
+
+    const struct {
+        bool refused;
+        const char *text;
+    } required[] = {
+        {denied("IdNoDateOtd") && bill && v.accounted && !c.shipmentDate, "Не указана контрольная дата отгрузки"},
+        {v.contract.trimmed().isEmpty() && denied("IdNoContr"), "Не указан контракт"},
+        {v.operation.trimmed().isEmpty() && (c.specialMode || denied("IdNoVidOp")), "Не указан тип операции"},
+    };
+    for (const auto &r : required)
+        if (r.refused)
+            return corrHeadStop(TCorrHeadStop::Refused, r.text);
+    if (v.operation != c.loaded.operation && c.confirmOperKind && !c.confirmOperKind(c.loaded.operation, v.operation))
+        return corrHeadStop(TCorrHeadStop::Declined);
+    const bool infoOptional =
+        !denied("IdNoInfo") && (c.kind == QStringLiteral("П") || c.kind == QStringLiteral("Б") || !denied("IdNoInfoRS"));
+    if (info.isEmpty() && !infoOptional)
+        return corrHeadStop(TCorrHeadStop::Refused, "Не указана доп.информация");
+    if (c.kind == QStringLiteral("П") && v.account.trimmed().isEmpty() && denied("IdNoBuhSch"))
+        return corrHeadStop(TCorrHeadStop::Refused, "Не указан Бух.счет");
+
+    TCorrHeadVerdict ok;
+    ok.throughWhomOnly =
+        throughWhomOnly && (c.periodClosed || accountedBillInfo || unaccountedBillInfo || headerDenied);
+    return ok;
+}
+
+TCorrHeadOffer CorrHeadOffer(const TCorrHeadStored &doc, bool specialMode,
+                             const std::function<bool(const QString &right)> &allowed)
+{
+    const auto may = [&](const char *right) { return !allowed || allowed(QLatin1String(right)); };
+    const bool bill = doc.kind == QStringLiteral("С");
+    TCorrHeadOffer o;
+    // A bill taken out of the accounted ones changes the prices it holds its goods at.
+    const bool unaccountedPrices = may("CorrPriceOnlyNUSch") || !may("CorrPriceNkl");
+    o.accountedChoice = bill && may("CreNUSch") && (doc.accounted ? may("ChngNoUch") : may("ChngUchNo"))
+                        && (doc.accounted || unaccountedPrices);
+    o.groundEditable = bill || doc.ground.trimmed().isEmpty() || may("Sch2NaklOsn");
+    // Under the special mode an ordered bill keeps its contract.
+    o.contractEditable = !(specialMode && bill && !doc.orderNumber.trimmed().isEmpty());
+    return o;
+}
+
+} // namespace tvrx
