@@ -60,7 +60,7 @@ struct DemoPayer {
             const mrl::db::Params &more = {})
     {
         QList<TStagingLine> lines;
-        double sum = 0;
+        double sum = 0, tax = 0;
         QString org, name;
         for (int doc : docs) {
             if (org.isEmpty()) {
@@ -82,6 +82,7 @@ struct DemoPayer {
                 l.tax = std::round(g.unitTax * l.quantity * 100) / 100; // the line's own tax, in proportion
                 l.currency = QStringLiteral("RUB");
                 sum += l.sum;
+                tax += l.tax;
                 lines << l;
             }
         }
@@ -97,7 +98,7 @@ struct DemoPayer {
                           {"org_predm", org},          {"stnd_uchet", true},       {"uchet_move", true},
                           {"valutroubl", true},        {"cod_valut", QStringLiteral("RUB")},
                           {"family", QStringLiteral("Демо")}, {"notovarost", extra}, {"nalog1_por", QStringLiteral("НДС")},
-                          {"nalogprcnt", -20.0},       {"corr_unicum", 0},         {"is_nalprod", 2 + 8 + 128},
+                          {"nalogprcnt", -20.0},       {"nalog_por", std::round(tax * 100) / 100}, {"corr_unicum", 0},         {"is_nalprod", 2 + 8 + 128},
                           {"osnovanie", QStringLiteral("Оплата за товар")}};
         for (auto it = more.cbegin(); it != more.cend(); ++it)
             p.insert(it.key(), it.value());

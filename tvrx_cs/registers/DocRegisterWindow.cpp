@@ -161,11 +161,15 @@ TForm100::TForm100(mrl::db::Database db, std::function<TDocFilterInputs()> input
     top->addWidget(m_tabs, 1);
     top->addWidget(m_sort);
     top->addWidget(m_archive);
-    top->addWidget(CreateRegisterAddInButton(this, kDocumentAddInType, m_allowed, {false, [this] { return database(); },
-        [this] { return DocRegisterKeys(*m_model); }, [this] {
-            const TRegisterListRow *row = m_rows.RowAt(m_rows.dataSet().currentRow());
-            return row ? row->id : 0;
-        }, [this] { return TRegisterFilterSession(m_inputs()); }}));
+    TRegisterAddInSource addIns;
+    addIns.connection = [this] { return database(); };
+    addIns.keys = [this] { return DocRegisterKeys(*m_model); };
+    addIns.current = [this] {
+        const TRegisterListRow *row = m_rows.RowAt(m_rows.dataSet().currentRow());
+        return row ? row->id : 0;
+    };
+    addIns.filter = [this] { return TRegisterFilterSession(m_inputs()); };
+    top->addWidget(CreateRegisterAddInButton(this, kDocumentAddInType, m_allowed, addIns));
     top->addWidget(settingsButton);
     layout->addLayout(top);
     m_accounted = new QTabBar;

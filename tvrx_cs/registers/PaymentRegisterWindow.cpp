@@ -164,6 +164,9 @@ TForm101::TForm101(mrl::db::Database db, std::function<TPaymentFilterInputs()> i
     m_tabs->setObjectName(QStringLiteral("TabbedNotebook1"));
     for (int p = 0; p < PaymentRegisterPageCount; ++p)
         m_tabs->addTab(PaymentRegisterTabCaption(p));
+    // A narrow window scrolls the tabs rather than pushing the buttons out of view.
+    m_tabs->setUsesScrollButtons(true);
+    m_tabs->setExpanding(false);
     m_sort = new QComboBox;
     m_sort->setObjectName(QStringLiteral("ComboBox1"));
     m_sort->addItems(PaymentRegisterSortEntries());
@@ -172,10 +175,16 @@ TForm101::TForm101(mrl::db::Database db, std::function<TPaymentFilterInputs()> i
     top->addWidget(m_tabs, 1);
     top->addWidget(m_sort);
     top->addWidget(m_chart);
-    top->addWidget(CreateRegisterAddInButton(this, kPaymentAddInType, m_allowed, {true, [this] { return m_model->database(); },
-        [this] { return PaymentRegisterKeys(*m_model, m_page); },
-        [this] { return m_rows->isActive() && m_rows->currentRow() >= 0 ? m_rows->fieldByName(QStringLiteral("UNICUM_PLT")).value().toInt() : 0; },
-        [this] { return TRegisterFilterSession(m_model->inputs()); }}));
+    TRegisterAddInSource addIns;
+    addIns.payments = true;
+    addIns.connection = [this] { return m_model->database(); };
+    addIns.keys = [this] { return PaymentRegisterKeys(*m_model, m_page); };
+    addIns.current = [this] {
+        return m_rows->isActive() && m_rows->currentRow() >= 0 ? m_rows->fieldByName(QStringLiteral("UNICUM_PLT")).value().toInt()
+                                                               : 0;
+    };
+    addIns.filter = [this] { return TRegisterFilterSession(m_model->inputs()); };
+    top->addWidget(CreateRegisterAddInButton(this, kPaymentAddInType, m_allowed, addIns));
     auto *settingsButton = new QToolButton;
     settingsButton->setObjectName(QStringLiteral("Button5"));
     settingsButton->setText(QStringLiteral("Форма"));
