@@ -16,7 +16,9 @@
 #include "tvrx_cs/core/model/FilterSql.h"
 #include "tvrx_cs/core/model/NumberFormats.h"
 #include "tvrx_cs/core/model/OtborValues.h"
+#include "tvrx_cs/registers/ChartWindow.h"
 #include "tvrx_cs/registers/DateRangeDialog.h"
+#include "tvrx_cs/registers/DopRashWindow.h"
 #include "tvrx_cs/registers/RegisterFilterSession.h"
 #include "tvrx_cs/registers/model/RegisterSettings.h"
 #include "tvrx_cs/shell/FilterCommands.h"
@@ -35,6 +37,7 @@
 #include <QActionGroup>
 #include <QCheckBox>
 #include <QMenu>
+#include <QPushButton>
 #include <QToolButton>
 #include <QComboBox>
 #include <QGroupBox>
@@ -161,6 +164,11 @@ TForm100::TForm100(mrl::db::Database db, std::function<TDocFilterInputs()> input
     top->addWidget(m_tabs, 1);
     top->addWidget(m_sort);
     top->addWidget(m_archive);
+    auto *chartButton = new QPushButton(QStringLiteral("График"));
+    chartButton->setObjectName(QStringLiteral("Button2"));
+    chartButton->setToolTip(QStringLiteral("Построение графика для реестра"));
+    connect(chartButton, &QPushButton::clicked, this, [this] { showChart(); });
+    top->addWidget(chartButton);
     TRegisterAddInSource addIns;
     addIns.connection = [this] { return database(); };
     addIns.keys = [this] { return DocRegisterKeys(*m_model); };
@@ -669,6 +677,18 @@ void TForm100::showLines()
     openLines();
     openPaymentPanes();
     showNote();
+    if (TFrmDopRash *w = DopRashWindow())
+        w->Follow();
+}
+
+void TForm100::showChart()
+{
+    if (!m_rows.dataSet().isActive())
+        return;
+    // The panes would reopen for every row the chart walks.
+    m_linesSet->close();
+    ShowGraph(m_rows.dataSet(), windowTitle(), QStringLiteral("QueryNakl"));
+    showLines();
 }
 
 void TForm100::openLines()
@@ -1140,13 +1160,27 @@ void TForm100::buildRegisterMenu()
         {"N2", "Печать"},
         {"NFastRep", "Печать отчета"},
         {"NExport", "Экспорт накладных"},
-        {"N12", "График "},
         {"NNAKLSCHET", "Накладные по текущему счету"},
         {"N53", "Отгрузка по документу"},
         {"nbuh", "Передать бух.операции для документа"},
         {"nallbuh", "Передать бух.операции для всех документов"},
-        {"NDopRashShow", "Показ Доп.Расходных накладных"},
     };
+    QAction *chart = item(m_register, "N12", "График ", [this] { showChart(); });
+    chart->setShortcut(QKeySequence(Qt::ALT | Qt::Key_G));
+    // The additional-expense invoices of the current document, in a window of their own.
+    QAction *dopRash = item(m_register, "NDopRashShow", "Показ Доп.Расходных накладных", [this](bool on) {
+        if (!on) {
+            CloseDopRashWindow();
+            return;
+        }
+        TFrmDopRash *w = ShowDopRashWindow(this, database(), [] { return DocRegisterState().CurrentRegisterDocId; });
+        w->onDestroyed = [this] {
+            if (QAction *a = menuItem(QStringLiteral("NDopRashShow")))
+                a->setChecked(false);
+        };
+    });
+    dopRash->setCheckable(true);
+    dopRash->setEnabled(database().catalogue().tableExists(QStringLiteral("SCL_LINK")));
     // Correction in the entry window, which checks the rights of the kind.
     QAction *correct = item(m_register, "N13", "Коррекция документа", [this] {
         const TRegisterListRow *row = m_rows.RowAt(m_rows.dataSet().currentRow());

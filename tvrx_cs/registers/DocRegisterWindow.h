@@ -82,6 +82,8 @@ private:
     void toggleArchive(bool on);
     void fillList();
     void showLines();
+    // The chart of the listed documents.
+    void showChart();
     void buildSettingsMenu();
     void updateLineTotals();
     void askContract();

@@ -23,6 +23,7 @@
 #include "server/ProcedureRegistry.h"
 
 #include "tvrx_cs/registers/CorrHeadDialog.h"
+#include "tvrx_cs/registers/DopRashWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTableView>
 
@@ -650,6 +652,41 @@ TEST_P(DocRegisterWindowTest, LoadingTheCurrentDocumentHandsItOn)
         all << idAt(*form, r);
     EXPECT_EQ(calls, (QList<QVariantList>{{second, kindOf(second), false, all}, {first, kindOf(first), false, all}}));
     EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+}
+
+TEST_P(DocRegisterWindowTest, ChartAndAdditionalExpensesOpenFromTheMenu)
+{
+    auto form = open();
+    QStringList charts;
+    SetModalRunner([&](QDialog &dlg) {
+        charts << dlg.windowTitle();
+        return int(QDialog::Rejected);
+    });
+    form->menuItem(QStringLiteral("N12"))->trigger();
+    form->findChild<QPushButton *>(QStringLiteral("Button2"))->click();
+    SetModalRunner({});
+    EXPECT_EQ(charts, QStringList(2, form->windowTitle())) << messages.join('|').toStdString();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+    EXPECT_GT(form->listData().rowCount(), 0) << "the list stays";
+
+    // The expense invoices' window opens on the check and closes off it;
+    // closed by itself, it takes the check off.
+    QAction *dop = form->menuItem(QStringLiteral("NDopRashShow"));
+    ASSERT_TRUE(dop->isEnabled()) << "the links table exists";
+    dop->trigger();
+    QPointer<TFrmDopRash> w = DopRashWindow();
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(dop->isChecked());
+    dop->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(w) << "unchecked closes it";
+    dop->trigger();
+    w = DopRashWindow();
+    ASSERT_TRUE(w);
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(w);
+    EXPECT_FALSE(dop->isChecked());
 }
 
 MAREL_DB_ENGINES(DocRegisterWindowTest);
