@@ -539,18 +539,32 @@ void TForm101::openPaidGoods()
         ShowError(QString::fromUtf8(e.what()));
         return;
     }
-    static const std::pair<const char *, const char *> labels[] = {
-        {"NAME_PREDM", "Артикул"},   {"NAME_ARTIC", "Наименование"}, {"KOLC_PREDM", "Количество"},
-        {"SUM_PREDM", "Сумма"},      {"SUM_VALUT", "Сумма в вал."},  {"TYPDOCM_PR", "Вид"},
-        {"DATE_PREDM", "Дата док."}, {"UNICUM_NUM", "УникНакл"},
+    struct PaidColumn {
+        const char *name, *label;
+        int tag;
+    };
+    static const PaidColumn columns[] = {
+        {"NAME_PREDM", "Артикул", 0},
+        {"NAME_ARTIC", "Наименование", 0},
+        {"KOLC_PREDM", "Количество", 0},
+        {"SUM_PREDM", "Сумма", mrl::data::FieldTag::RoubleSum},
+        {"SUM_VALUT", "Сумма в вал.", mrl::data::FieldTag::CurrencySum},
+        {"TYPDOCM_PR", "Вид", 0},
+        {"DATE_PREDM", "Дата док.", 0},
+        {"UNICUM_NUM", "УникНакл", 0},
     };
     for (mrl::data::Field *f : m_paid->fields()) {
-        for (const auto &[name, label] : labels)
-            if (f->name().compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
-                f->setDisplayLabel(QString::fromUtf8(label));
+        for (const PaidColumn &c : columns)
+            if (f->name().compare(QLatin1String(c.name), Qt::CaseInsensitive) == 0) {
+                f->setDisplayLabel(QString::fromUtf8(c.label));
+                if (c.tag)
+                    f->setTag(c.tag);
+            }
         if (f->type() == mrl::data::FieldType::String)
             f->setDisplayWidth(std::clamp(f->size(), 2, 40));
     }
+    // Sums with the program's rouble and currency decimals.
+    SetFloatDisplayFormats(*m_paid);
     if (documents)
         m_paidDocs->Reopen();
 }
