@@ -79,8 +79,7 @@ TPaymentRegisterTools::TPaymentRegisterTools(TForm101 &form) : QObject(&form), m
     }
     if (auto *sort = form.findChild<QComboBox *>(QStringLiteral("ComboBox1")))
         connect(sort, &QComboBox::currentIndexChanged, this, [this] {
-            m_sortColumn = 0;
-            m_form.model().SetOrderColumn(QString());
+            dropColumnOrder();
             syncSortItems();
         });
     connect(&form, &TForm101::aboutToReopen, this, [this] { m_kept.Take(m_form.listData()); });
@@ -149,10 +148,8 @@ void TPaymentRegisterTools::chooseColumns(mrl::ui::DataGrid *grid, bool register
 {
     if (!grid || !grid->dataSet() || ChooseDataSetColumns(*grid->dataSet(), &m_form) != 1)
         return;
-    if (registerGrid) {
-        m_sortColumn = 0;
-        m_form.model().SetOrderColumn(QString());
-    }
+    if (registerGrid)
+        dropColumnOrder();
     if (IsAutoSaveOn())
         m_form.SaveLayouts(QStringLiteral("0"));
     if (registerGrid)
@@ -194,9 +191,16 @@ void TPaymentRegisterTools::SetSort(int order)
         combo->blockSignals(false);
         m_form.model().SetOrderColumn(column, descending);
     } else {
-        m_sortColumn = 0;
+        dropColumnOrder();
     }
     syncSortItems();
+}
+
+void TPaymentRegisterTools::dropColumnOrder()
+{
+    m_sortColumn = 0;
+    m_sortDescending = false;
+    m_form.model().SetOrderColumn(QString());
 }
 
 void TPaymentRegisterTools::syncSortItems()

@@ -68,6 +68,7 @@ private:
     void useStandardForm();
     void placePanels();
     void syncSortItems();
+    void dropColumnOrder();
     void opened();
 
     TForm101 &m_form;
