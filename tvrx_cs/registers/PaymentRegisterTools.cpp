@@ -84,6 +84,20 @@ TPaymentRegisterTools::TPaymentRegisterTools(TForm101 &form) : QObject(&form), m
         });
     connect(&form, &TForm101::aboutToReopen, this, [this] { m_kept.Take(m_form.listData()); });
     connect(&form, &TForm101::registerOpened, this, [this] { opened(); });
+    mrl::data::SqlDataSet &goods = form.paidGoodsData();
+    connect(&goods, &mrl::data::DataSet::aboutToReset, this, [this, &goods] { m_keptGoods.Take(goods); });
+    connect(&goods, &mrl::data::DataSet::stateChanged, this, [this, &goods](mrl::data::DataSetState state) {
+        if (state == mrl::data::DataSetState::Inactive) {
+            m_goodsClosed = true;
+        } else if (m_goodsClosed) {
+            m_goodsClosed = false;
+            // The stored layout the first time, then what the user made of it.
+            if (m_keptGoods.isEmpty())
+                RestorePaymentLayout(goods, PaymentPaidGoodsLayoutName(QStringLiteral("0")));
+            else
+                m_keptGoods.GiveBack(goods);
+        }
+    });
     connect(form.menuItem(QStringLiteral("N19")), &QAction::toggled, this, [this] { placePanels(); });
     placePanels();
 }

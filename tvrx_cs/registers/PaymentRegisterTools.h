@@ -73,6 +73,9 @@ private:
 
     TForm101 &m_form;
     TKeptColumns m_kept;
+    // The paid goods reopen for every payment.
+    TKeptColumns m_keptGoods;
+    bool m_goodsClosed = true;
     bool m_standardPending = false;
     int m_sortColumn = 0; // of the order by a column, 1-based; 0 none
     bool m_sortDescending = false;

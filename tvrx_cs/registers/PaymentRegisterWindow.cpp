@@ -103,15 +103,6 @@ mrl::ui::DataGrid *payGrid(const char *name)
     return g;
 }
 
-// A stored layout that cannot be read leaves the columns as they are.
-void restorePayLayout(mrl::data::DataSet &ds, const QString &name)
-{
-    try {
-        RestoreGridLayout(&ds, name);
-    } catch (const std::exception &) {
-    }
-}
-
 // The goods a payment pays; HideSums: their sums empty.
 QString paidGoodsSql(bool hideSums)
 {
@@ -295,8 +286,8 @@ void TForm101::SaveLayouts(const QString &digit)
 
 void TForm101::RestoreLayouts(const QString &digit)
 {
-    restorePayLayout(*m_rows, QLatin1String(PayLayoutList) + digit);
-    restorePayLayout(*m_paid, QLatin1String(PayLayoutPaidGoods) + digit);
+    RestorePaymentLayout(*m_rows, QLatin1String(PayLayoutList) + digit);
+    RestorePaymentLayout(*m_paid, QLatin1String(PayLayoutPaidGoods) + digit);
     m_paidDocs->RestoreLayouts(digit);
 }
 
@@ -510,10 +501,23 @@ void ApplyPaymentListDefaults(mrl::data::DataSet &rows)
         kind->setIndex(0);
 }
 
+void RestorePaymentLayout(mrl::data::DataSet &ds, const QString &name)
+{
+    try {
+        RestoreGridLayout(&ds, name);
+    } catch (const std::exception &) {
+    }
+}
+
+QString PaymentPaidGoodsLayoutName(const QString &digit)
+{
+    return QLatin1String(PayLayoutPaidGoods) + digit;
+}
+
 void TForm101::setLabels()
 {
     ApplyPaymentListDefaults(*m_rows);
-    restorePayLayout(*m_rows, QLatin1String(PayLayoutList) + QLatin1Char('0'));
+    RestorePaymentLayout(*m_rows, QLatin1String(PayLayoutList) + QLatin1Char('0'));
 }
 
 void TForm101::StatusDraw(int page)

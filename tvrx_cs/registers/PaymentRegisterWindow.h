@@ -114,6 +114,10 @@ private:
 // The captions, the first shown columns and the kind first: the list's own
 // form before any stored layout.
 void ApplyPaymentListDefaults(mrl::data::DataSet &rows);
+// A stored layout that cannot be read leaves the columns as they are.
+void RestorePaymentLayout(mrl::data::DataSet &ds, const QString &name);
+// The layout name of the paid goods as Digit.
+QString PaymentPaidGoodsLayoutName(const QString &digit);
 
 // The payment register open now; null when there is none.
 TForm101 *PaymentRegisterWindow();

@@ -713,12 +713,19 @@ TEST_P(PaymentRegisterToolsTest, HiddenColumnStaysHiddenAndTemplatesBringLayouts
         QApplication::processEvents();
         EXPECT_FALSE(visible(*form, "N_PLAT_POR"));
         EXPECT_TRUE(visible(*form, "SUM_POR"));
+        // The paid goods reopen for every payment.
+        select(*form, ids[0]);
+        form->paidGoodsData().fieldByName(QStringLiteral("KOLC_PREDM")).setVisible(false);
+        select(*form, ids[2]);
+        EXPECT_FALSE(form->paidGoodsData().fieldByName(QStringLiteral("KOLC_PREDM")).isVisible());
         run(*form, "N12"); // template "1" without the number
         form->SaveSettings();
     }
     const auto form = open();
     EXPECT_EQ(form->currentPage(), 1);
     EXPECT_FALSE(visible(*form, "N_PLAT_POR"));
+    EXPECT_FALSE(form->paidGoodsData().fieldByName(QStringLiteral("KOLC_PREDM")).isVisible());
+    EXPECT_TRUE(form->paidGoodsData().fieldByName(QStringLiteral("NAME_PREDM")).isVisible());
     run(*form, "NStandSetupJournal");
     EXPECT_TRUE(visible(*form, "N_PLAT_POR"));
     // The kind column only where both kinds are listed.
