@@ -1,4 +1,5 @@
 #include "tvrx_cs/registers/PaymentRegisterWindow.h"
+#include "tvrx_cs/registers/FilterPhraseDialog.h"
 #include "tvrx_cs/registers/PaidDocumentsPanes.h"
 #include "tvrx_cs/registers/PaymentRegisterMenu.h"
 #include "tvrx_cs/registers/PaymentRegisterTools.h"
@@ -411,8 +412,9 @@ void TForm101::buildSettingsMenu()
         TPaymentRegisterSwitches &sw = m_model->switches;
         if (on) {
             QString value = sw.purposeText;
-            if (!InputQuery(QStringLiteral("Отбор по коду целевого назначения"),
-                            QStringLiteral("Задайте значение кода целевого назначения"), value)
+            if (!AskFilterPhrase(QStringLiteral("CODCEL_POR"), QStringLiteral("Отбор по коду целевого назначения"),
+                                 QStringLiteral("Задайте значение кода целевого назначения"), value, sw.purposeExact,
+                                 sw.purposeExcept)
                 || value.trimmed().isEmpty()) {
                 m_switching = true;
                 menuItem(QStringLiteral("NCODCEL_POR"))->setChecked(false);
@@ -420,7 +422,6 @@ void TForm101::buildSettingsMenu()
                 return;
             }
             sw.purposeText = value.trimmed();
-            sw.purposeExcept = false;
         }
         sw.purpose = on;
         if (m_rows->isActive())
