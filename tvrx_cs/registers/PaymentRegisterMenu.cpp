@@ -199,6 +199,7 @@ void TPaymentCommands::install(QBoxLayout *buttons)
 
     connect(&m_form, &TForm101::registerOpened, this, [this] { showMark(); });
     connect(popup, &QMenu::aboutToShow, this, [this] { m_tools->PreparePopup(activeGrid()); });
+    connect(popup, &QMenu::aboutToHide, this, [this] { m_tools->PopupClosed(); });
 }
 
 mrl::ui::DataGrid *TPaymentCommands::activeGrid() const

@@ -295,6 +295,13 @@ void TPaymentRegisterTools::PreparePopup(mrl::ui::DataGrid *grid)
     }
 }
 
+void TPaymentRegisterTools::PopupClosed()
+{
+    for (const char *name : {"NFind", "NORDERBY"})
+        if (QAction *a = payToolItem(m_form, name))
+            a->setVisible(true);
+}
+
 void TPaymentRegisterTools::placePanels()
 {
     // The panel that keeps its height: the paid goods at the bottom, or the

@@ -60,6 +60,8 @@ public:
     void OpenSettingsMenu();
     // The captions and visibility of the column items for Grid.
     void PreparePopup(mrl::ui::DataGrid *grid);
+    // Their keys work again once the popup is gone (a hidden item has none).
+    void PopupClosed();
 
 private:
     void buildLayoutItems();

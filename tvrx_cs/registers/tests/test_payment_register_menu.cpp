@@ -690,6 +690,9 @@ TEST_P(PaymentRegisterToolsTest, ColumnItemsFollowTheSelectedColumn)
         EXPECT_EQ(item(*form, "NORDERBY")->isVisible(), c.orderShown);
         if (c.orderShown)
             EXPECT_EQ(item(*form, "NORDERBY")->text(), QStringLiteral("Упорядочить по ") + label);
+        // Ctrl+D and Ctrl+F keep working on the next column.
+        emit popup->aboutToHide();
+        EXPECT_TRUE(item(*form, "NORDERBY")->isVisible());
     }
     // Printing, searches and entries wait for their own commands.
     for (const char *hidden : {"N2", "N3", "NFastRep", "nbuh", "nallbuh", "NPrintReestr", "NPRIntDoc", "Nviewprintdoc",
