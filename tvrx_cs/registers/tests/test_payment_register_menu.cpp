@@ -786,11 +786,14 @@ TEST_P(PaymentRegisterToolsTest, ChartOpensOnTheList)
         return int(QDialog::Accepted);
     });
     const auto form = open();
+    select(*form, ids[1]);
     run(*form, "N14");
     form->findChild<QPushButton *>(QStringLiteral("Button2"))->click();
     SetModalRunner({});
     EXPECT_EQ(charts, 2);
     EXPECT_EQ(drawn, (QList<int>{3, 3}));
+    // The chart reads the rows without moving the list.
+    EXPECT_EQ(form->listData().fieldByName(QStringLiteral("UNICUM_PLT")).value().toInt(), ids[1]);
     EXPECT_EQ(order(*form), (QList<int>{0, 2, 1}));
 }
 
