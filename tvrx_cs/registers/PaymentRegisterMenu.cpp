@@ -2,6 +2,7 @@
 
 #include "tvrx_cs/registers/DocRegisterCommands.h"
 #include "tvrx_cs/registers/PaidDocumentsPanes.h"
+#include "tvrx_cs/registers/PaymentRegisterTools.h"
 #include "tvrx_cs/registers/PaymentRegisterWindow.h"
 #include "tvrx_cs/registers/PaymentRowDelegate.h"
 #include "tvrx_cs/registers/model/PaymentRegisterCommands.h"
@@ -51,13 +52,30 @@ constexpr TMenuItemDef kPaymentRegisterMenu[] = {
     // Accounting entries come with the accounting link.
     {.name = "nbuh", .caption = "Передать бух.операции для документа ", .parent = "PopupMenu1", .visible = false},
     {.name = "nallbuh", .caption = "Передать бух.операции для всех документов", .parent = "PopupMenu1", .visible = false},
+    // Printing comes with the register printing, the searches with the search dialog.
+    {.name = "N2", .caption = "Печать", .parent = "PopupMenu1", .shortcut = "F5", .visible = false},
+    {.name = "N3", .caption = "Поиск документа", .parent = "PopupMenu1", .shortcut = "F7", .visible = false},
+    {.name = "N5", .caption = "Сортировка реестра", .parent = "PopupMenu1", .kind = TMenuKind::Submenu},
+    {.name = "N7", .caption = "По дате", .parent = "N5", .checkable = true, .group = 1},
+    {.name = "N8", .caption = "По номеру", .parent = "N5", .checkable = true, .group = 1},
+    {.name = "N26", .caption = "По организации", .parent = "N5", .checkable = true, .group = 1},
+    {.name = "N1", .caption = "Настройка реестра", .parent = "PopupMenu1", .shortcut = "F8"},
+    {.name = "N14", .caption = "График", .parent = "PopupMenu1", .shortcut = "Alt+G"},
     {.name = "N16", .caption = "Обновление данных", .parent = "PopupMenu1", .shortcut = "Alt+F10"},
+    {.name = "N29", .caption = "Сделать колонку невидимой", .parent = "PopupMenu1", .shortcut = "Ctrl+I"},
+    {.name = "NFind", .caption = "Найти значение", .parent = "PopupMenu1", .shortcut = "Ctrl+F"},
+    {.name = "NORDERBY", .caption = "Упорядочить по ", .parent = "PopupMenu1", .shortcut = "Ctrl+D"},
+    {.name = "NProp", .caption = "Информация о записи", .parent = "PopupMenu1"},
     // Stored reports come with the report menus.
     {.name = "NFastRep", .caption = "Печать отчета", .parent = "PopupMenu1", .visible = false},
     {.name = "PopupMenuCorr", .kind = PayPopup},
     {.name = "MenuItem1", .caption = "Коррекция", .parent = "PopupMenuCorr", .shortcut = "F4"},
     {.name = "N24", .caption = "Удаление", .parent = "PopupMenuCorr", .shortcut = "Ctrl+Del"},
     {.name = "N18", .caption = "Отметить", .parent = "PopupMenuCorr", .shortcut = "Ctrl+0"},
+    {.name = "PopupMenuPrint", .kind = PayPopup},
+    {.name = "NPrintReestr", .caption = "Печать реестра", .parent = "PopupMenuPrint", .visible = false},
+    {.name = "NPRIntDoc", .caption = "Печать документа без просмотра", .parent = "PopupMenuPrint", .visible = false},
+    {.name = "Nviewprintdoc", .caption = "Печать документа с просмотром", .parent = "PopupMenuPrint", .visible = false},
 };
 // clang-format on
 
@@ -98,13 +116,16 @@ private:
     void refresh();
     void chooseContract();
     void showMark();
+    mrl::ui::DataGrid *activeGrid() const;
 
     TForm101 &m_form;
+    TPaymentRegisterTools *m_tools = nullptr;
     QPointer<QWidget> m_activeGrid;
 };
 
 void TPaymentCommands::install(QBoxLayout *buttons)
 {
+    m_tools = new TPaymentRegisterTools(m_form);
     TMenuTree tree;
     tree.Build(nullptr, &m_form, PaymentRegisterMenuDefinition());
     QMenu *popup = tree.menu(QStringLiteral("PopupMenu1"));
@@ -115,6 +136,13 @@ void TPaymentCommands::install(QBoxLayout *buttons)
         {QStringLiteral("N23"), [this] { toggleMark(); }},       {QStringLiteral("N18"), [this] { toggleMark(); }},
         {QStringLiteral("N27"), [this] { markAll(true); }},      {QStringLiteral("N28"), [this] { markAll(false); }},
         {QStringLiteral("N16"), [this] { refresh(); }},
+        {QStringLiteral("N7"), [this] { m_tools->SetSort(0); }},   {QStringLiteral("N8"), [this] { m_tools->SetSort(1); }},
+        {QStringLiteral("N26"), [this] { m_tools->SetSort(2); }},  {QStringLiteral("N1"), [this] { m_tools->OpenSettingsMenu(); }},
+        {QStringLiteral("N14"), [this] { m_tools->ShowChart(); }},
+        {QStringLiteral("N29"), [this] { m_tools->HideSelectedColumn(activeGrid()); }},
+        {QStringLiteral("NFind"), [this] { m_tools->FindValue(activeGrid()); }},
+        {QStringLiteral("NORDERBY"), [this] { m_tools->OrderBySelected(); }},
+        {QStringLiteral("NProp"), [this] { m_tools->ShowProperties(activeGrid()); }},
     };
     for (const auto &[name, handler] : handlers)
         connect(tree.item(name), &QAction::triggered, this, [this, handler] {
@@ -170,6 +198,14 @@ void TPaymentCommands::install(QBoxLayout *buttons)
     connect(contract, &QAction::triggered, this, [this] { chooseContract(); });
 
     connect(&m_form, &TForm101::registerOpened, this, [this] { showMark(); });
+    connect(popup, &QMenu::aboutToShow, this, [this] { m_tools->PreparePopup(activeGrid()); });
+    connect(popup, &QMenu::aboutToHide, this, [this] { m_tools->PopupClosed(); });
+}
+
+mrl::ui::DataGrid *TPaymentCommands::activeGrid() const
+{
+    auto *grid = qobject_cast<mrl::ui::DataGrid *>(m_activeGrid.data());
+    return grid ? grid : m_form.list();
 }
 
 void TPaymentCommands::watchGrid(mrl::ui::DataGrid *grid, QMenu *popup)

@@ -1,6 +1,8 @@
 #include "tvrx_cs/registers/PaymentRegisterWindow.h"
+#include "tvrx_cs/registers/FilterPhraseDialog.h"
 #include "tvrx_cs/registers/PaidDocumentsPanes.h"
 #include "tvrx_cs/registers/PaymentRegisterMenu.h"
+#include "tvrx_cs/registers/PaymentRegisterTools.h"
 #include "tvrx_cs/registers/RegisterAddInMenu.h"
 #include "tvrx_cs/registers/RegisterFilterSession.h"
 
@@ -102,15 +104,6 @@ mrl::ui::DataGrid *payGrid(const char *name)
     return g;
 }
 
-// A stored layout that cannot be read leaves the columns as they are.
-void restorePayLayout(mrl::data::DataSet &ds, const QString &name)
-{
-    try {
-        RestoreGridLayout(&ds, name);
-    } catch (const std::exception &) {
-    }
-}
-
 // The goods a payment pays; HideSums: their sums empty.
 QString paidGoodsSql(bool hideSums)
 {
@@ -201,7 +194,7 @@ TForm101::TForm101(mrl::db::Database db, std::function<TPaymentFilterInputs()> i
     m_change->hide();
     layout->addWidget(m_change);
 
-    auto *split = new QSplitter(Qt::Vertical);
+    auto *split = m_split = new QSplitter(Qt::Vertical);
     m_rows = new mrl::data::SqlDataSet(db, QString(), this);
     m_rows->setReadOnly(true);
     m_rows->setKeyFields({QStringLiteral("UNICUM_PLT")});
@@ -286,12 +279,26 @@ void TForm101::SaveSettings()
         cfg.WriteBool(QLatin1String(item), menuItem(QLatin1String(item))->isChecked());
     cfg.WriteBool(QStringLiteral("ShowAvans"), m_model->switches.prepayments);
     cfg.WriteString(QStringLiteral("CODITOGVALUT"), m_currencyCode);
+    SavePaymentPanelSizes(*this, cfg);
+    SaveLayouts(QStringLiteral("0"));
+}
+
+void TForm101::SaveLayouts(const QString &digit)
+{
     try {
-        SaveGridLayout(*m_list, QLatin1String(PayLayoutList) + QLatin1Char('0'));
-        SaveGridLayout(*m_paidGoods, QLatin1String(PayLayoutPaidGoods) + QLatin1Char('0'));
-        m_paidDocs->SaveLayouts(QStringLiteral("0"));
+        SaveGridLayout(*m_list, QLatin1String(PayLayoutList) + digit);
+        SaveGridLayout(*m_paidGoods, QLatin1String(PayLayoutPaidGoods) + digit);
+        if (menuItem(QStringLiteral("NPlatDoc"))->isChecked())
+            m_paidDocs->SaveLayouts(digit);
     } catch (const std::exception &) {
     }
+}
+
+void TForm101::RestoreLayouts(const QString &digit)
+{
+    RestorePaymentLayout(*m_rows, QLatin1String(PayLayoutList) + digit);
+    RestorePaymentLayout(*m_paid, QLatin1String(PayLayoutPaidGoods) + digit);
+    m_paidDocs->RestoreLayouts(digit);
 }
 
 void TForm101::showEvent(QShowEvent *event)
@@ -317,6 +324,7 @@ void TForm101::showEvent(QShowEvent *event)
     m_currencyBox->setEditText(m_currencyCode);
     m_currencyBox->blockSignals(false);
     showPanels();
+    RestorePaymentPanelSizes(*this, cfg);
     m_switching = true;
     m_sort->setCurrentIndex(sort);
     m_tabs->setCurrentIndex(page);
@@ -350,6 +358,7 @@ bool TForm101::ReopenRegister(int page)
         page = m_page;
     try {
         const TPaymentStatement list = m_model->ListStatement(page, m_sort->currentIndex());
+        emit aboutToReopen();
         m_rows->close();
         m_rows->setSql(list.sql);
         m_rows->clearParams();
@@ -412,7 +421,9 @@ void TForm101::buildSettingsMenu()
         TPaymentRegisterSwitches &sw = m_model->switches;
         if (on) {
             QString value = sw.purposeText;
-            if (!InputQuery(QStringLiteral("Отбор по Коду Назначения"), QStringLiteral("Код назначения платежа"), value)
+            if (!AskFilterPhrase(QStringLiteral("CODCEL_POR"), QStringLiteral("Отбор по коду целевого назначения"),
+                                 QStringLiteral("Задайте значение кода целевого назначения"), value, sw.purposeExact,
+                                 sw.purposeExcept)
                 || value.trimmed().isEmpty()) {
                 m_switching = true;
                 menuItem(QStringLiteral("NCODCEL_POR"))->setChecked(false);
@@ -474,9 +485,9 @@ void TForm101::RefreshChanges()
     }
 }
 
-void TForm101::setLabels()
+void ApplyPaymentListDefaults(mrl::data::DataSet &rows)
 {
-    for (mrl::data::Field *f : m_rows->fields()) {
+    for (mrl::data::Field *f : rows.fields()) {
         f->setVisible(false);
         for (const auto &[name, label] : ListLabels)
             if (f->name().compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
@@ -496,9 +507,27 @@ void TForm101::setLabels()
             });
     }
     // The kind first.
-    if (mrl::data::Field *kind = m_rows->findField(QStringLiteral("D_POR")))
+    if (mrl::data::Field *kind = rows.findField(QStringLiteral("D_POR")))
         kind->setIndex(0);
-    restorePayLayout(*m_rows, QLatin1String(PayLayoutList) + QLatin1Char('0'));
+}
+
+void RestorePaymentLayout(mrl::data::DataSet &ds, const QString &name)
+{
+    try {
+        RestoreGridLayout(&ds, name);
+    } catch (const std::exception &) {
+    }
+}
+
+QString PaymentPaidGoodsLayoutName(const QString &digit)
+{
+    return QLatin1String(PayLayoutPaidGoods) + digit;
+}
+
+void TForm101::setLabels()
+{
+    ApplyPaymentListDefaults(*m_rows);
+    RestorePaymentLayout(*m_rows, QLatin1String(PayLayoutList) + QLatin1Char('0'));
 }
 
 void TForm101::StatusDraw(int page)

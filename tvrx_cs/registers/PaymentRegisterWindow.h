@@ -15,9 +15,11 @@ class QMenu;
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class QSplitter;
 class QTabBar;
 
 namespace mrl::data {
+class DataSet;
 class SqlDataSet;
 }
 namespace mrl::ui {
@@ -44,6 +46,9 @@ public:
     // A payment changed on another workstation (pending change kind 21).
     void RefreshChanges() override;
     void SaveSettings() override;
+    // The layouts of every grid as Digit ("0" current, "1" to "3" templates).
+    void SaveLayouts(const QString &digit);
+    void RestoreLayouts(const QString &digit);
 
     int currentPage() const { return m_page; }
     QTabBar *tabs() const { return m_tabs; }
@@ -61,10 +66,13 @@ public:
     mrl::data::SqlDataSet &paidGoodsData() const { return *m_paid; }
     TPaidDocumentsPanes *paidDocuments() const { return m_paidDocs; }
     QMenu *settingsMenu() const { return m_settings; }
+    // The list, the paid goods and the paid documents, top to bottom.
+    QSplitter *panels() const { return m_split; }
     bool allowed(const QString &function) const { return m_allowed(function); }
 
 signals:
-    // The list was opened again (its fields are new).
+    // The list is about to be opened again, and was (its fields are new).
+    void aboutToReopen();
     void registerOpened();
 
 protected:
@@ -82,6 +90,7 @@ private:
     std::function<bool(const QString &)> m_allowed;
     QTabBar *m_tabs = nullptr;
     QComboBox *m_sort = nullptr;
+    QSplitter *m_split = nullptr;
     mrl::ui::DataGrid *m_list = nullptr;
     mrl::data::SqlDataSet *m_rows = nullptr;
     QGroupBox *m_paidBox = nullptr;
@@ -101,6 +110,14 @@ private:
     bool m_firstShowPending = true;
     bool m_switching = false;
 };
+
+// The captions, the first shown columns and the kind first: the list's own
+// form before any stored layout.
+void ApplyPaymentListDefaults(mrl::data::DataSet &rows);
+// A stored layout that cannot be read leaves the columns as they are.
+void RestorePaymentLayout(mrl::data::DataSet &ds, const QString &name);
+// The layout name of the paid goods as Digit.
+QString PaymentPaidGoodsLayoutName(const QString &digit);
 
 // The payment register open now; null when there is none.
 TForm101 *PaymentRegisterWindow();

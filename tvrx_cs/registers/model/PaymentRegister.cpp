@@ -163,9 +163,39 @@ TPaymentStatement TPaymentRegisterModel::ListStatement(int page, int sortOrder) 
             joins << calc.join;
     }
     TPaymentStatement s;
-    s.sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + fromAndWhere(f, s.params, joins.join(QString()))
-        + f.orderClause();
+    s.sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + fromAndWhere(f, s.params, joins.join(QString()));
+    if (m_orderColumn.isEmpty()) {
+        s.sql += f.orderClause();
+    } else {
+        // The list's own columns come first, UNICUM_PLT the first of them.
+        const auto at = std::find_if(std::begin(ListColumns), std::end(ListColumns),
+                                     [this](const char *c) { return m_orderColumn == QLatin1String(c); });
+        s.sql += QStringLiteral(" ORDER BY %1%2, 1").arg(at - std::begin(ListColumns) + 1)
+                     .arg(m_orderDescending ? QStringLiteral(" DESC") : QString());
+    }
     return s;
+}
+
+bool TPaymentRegisterModel::IsOrderColumn(const QString &name)
+{
+    return std::any_of(std::begin(ListColumns), std::end(ListColumns),
+                       [&name](const char *c) { return name.compare(QLatin1String(c), Qt::CaseInsensitive) == 0; });
+}
+
+bool TPaymentRegisterModel::SetOrderColumn(const QString &name, bool descending)
+{
+    if (name.isEmpty()) {
+        m_orderColumn.clear();
+        m_orderDescending = false;
+        return true;
+    }
+    for (const char *c : ListColumns)
+        if (name.compare(QLatin1String(c), Qt::CaseInsensitive) == 0) {
+            m_orderColumn = QLatin1String(c);
+            m_orderDescending = descending;
+            return true;
+        }
+    return false;
 }
 
 TPayRegisterTotals TPaymentRegisterModel::Totals(int page) const

@@ -60,8 +60,15 @@ public:
     // The contract-number filter ("Отбор по Ном. договора"); blank text none.
     TPaymentContractFilter contract;
 
-    // The list of Page (its Kind) in SortOrder.
+    // The list of Page (its Kind) in SortOrder, or by the order column.
     TPaymentStatement ListStatement(int page, int sortOrder) const;
+    // The user's order by one column of the list ("Упорядочить по "): its
+    // position among the list's own columns goes into the statement, so only
+    // those names are taken (false and nothing changed for any other). Blank
+    // drops it, back to the sort order.
+    bool SetOrderColumn(const QString &name, bool descending = false);
+    static bool IsOrderColumn(const QString &name);
+    const QString &orderColumn() const { return m_orderColumn; }
     // The totals of the same rows, one statement grouped by TYPE_POR.
     TPayRegisterTotals Totals(int page) const;
     // The totals of the currency Code (all currencies when blank).
@@ -75,6 +82,8 @@ private:
     mrl::db::Database m_db;
     std::function<TPaymentFilterInputs()> m_inputs;
     QStringList m_calculated;
+    QString m_orderColumn;
+    bool m_orderDescending = false;
 };
 
 // "Всего документов: 3; Сумма: 10.00(п),4.00(р), Итого:6.00"

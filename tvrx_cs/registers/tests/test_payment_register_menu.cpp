@@ -4,7 +4,9 @@
 // workstation changes nothing, the correction opens the payment or the paid
 // document, the paid-documents panes and the contract-number filter.
 
+#include "tvrx_cs/registers/ChartWindow.h"
 #include "tvrx_cs/registers/PaidDocumentsPanes.h"
+#include "tvrx_cs/registers/PaymentRegisterTools.h"
 #include "tvrx_cs/registers/PaymentRegisterWindow.h"
 #include "tvrx_cs/registers/PaymentRowDelegate.h"
 
@@ -32,6 +34,9 @@
 #include <QFile>
 #include <QMenu>
 #include <QPushButton>
+#include <QSplitter>
+#include <QToolButton>
+#include <array>
 #include <QTabBar>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -578,6 +583,242 @@ TEST_P(PaymentRegisterLayoutTest, PaidDocumentPanesKeepLayoutsOfTheirOwn)
     EXPECT_TRUE(form->paidDocuments()->documentData().fieldByName(QStringLiteral("TYPE_DOC")).isVisible());
 }
 
+// Three payments whose date, number, organisation and sum orders differ.
+class PaymentRegisterToolsTest : public PaymentRegisterLayoutTest {
+protected:
+    void SetUp() override
+    {
+        PaymentRegisterLayoutTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        const struct {
+            int number;
+            int day;
+            const char *name;
+            double sum;
+        } rows[] = {{3, 10, "Бета", 30}, {1, 12, "Альфа", 10}, {2, 11, "Альфа", 20}};
+        for (const auto &r : rows) {
+            const int plt = payNothing(false);
+            db().exec(QStringLiteral("UPDATE SCL_PLAT SET N_PLAT_POR = :n, DATE_P_POR = :d, L_NAME_POR = :o, SUM_POR = :s"
+                                     " WHERE UNICUM_PLT = :p"),
+                      {{"n", r.number}, {"d", QDateTime(QDate(2026, 3, r.day), QTime())}, {"o", QString::fromUtf8(r.name)},
+                       {"s", r.sum}, {"p", plt}});
+            ids << plt;
+        }
+    }
+    // The payments in list order by their index in Ids.
+    QList<int> order(TForm101 &form)
+    {
+        QList<int> at;
+        for (int plt : listed(form))
+            at << int(ids.indexOf(plt));
+        return at;
+    }
+    static void selectColumn(TForm101 &form, const char *name)
+    {
+        form.listData().setCurrentRow(0);
+        form.list()->setSelectedField(&form.listData().fieldByName(QLatin1String(name)));
+        ASSERT_EQ(form.list()->selectedField()->name().toUpper(), QString::fromLatin1(name).toUpper());
+    }
+    QList<int> ids;
+};
+
+TEST_P(PaymentRegisterToolsTest, SortItemsAndColumnOrderGiveTheRowOrder)
+{
+    const auto form = open();
+    int opened = 0;
+    QObject::connect(form.get(), &TForm101::registerOpened, [&opened] { ++opened; });
+    auto *combo = form->findChild<QComboBox *>(QStringLiteral("ComboBox1"));
+    const struct {
+        const char *what;
+        const char *item;
+        const char *column; // selected for NORDERBY
+        QList<int> rows;
+        int combo;
+        bool reopened;
+    } steps[] = {
+        {"by number", "N8", nullptr, {1, 2, 0}, 1, true},
+        {"by organisation, then date", "N26", nullptr, {2, 1, 0}, 2, true},
+        {"the same again does nothing", "N26", nullptr, {2, 1, 0}, 2, false},
+        {"by the sum column", "NORDERBY", "SUM_POR", {1, 2, 0}, 2, true},
+        {"the same column turns round", "NORDERBY", "SUM_POR", {0, 2, 1}, 2, true},
+        {"a computed column is no order", "NORDERBY", "D_POR", {0, 2, 1}, 2, false},
+        {"the sort drops the column order", "N26", nullptr, {2, 1, 0}, 2, true},
+        {"by date", "N7", nullptr, {0, 2, 1}, 0, true},
+    };
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.what);
+        if (s.column)
+            selectColumn(*form, s.column);
+        opened = 0;
+        run(*form, s.item);
+        EXPECT_EQ(opened > 0, s.reopened);
+        EXPECT_EQ(order(*form), s.rows);
+        EXPECT_EQ(combo->currentIndex(), s.combo);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(item(*form, std::array{"N7", "N8", "N26"}[k])->isChecked(), k == s.combo) << k;
+    }
+    // The combo itself drops the column order too.
+    selectColumn(*form, "SUM_POR");
+    run(*form, "NORDERBY");
+    ASSERT_EQ(order(*form), (QList<int>{1, 2, 0}));
+    combo->setCurrentIndex(1);
+    EXPECT_EQ(order(*form), (QList<int>{1, 2, 0}));
+    combo->setCurrentIndex(0);
+    EXPECT_EQ(order(*form), (QList<int>{0, 2, 1}));
+    EXPECT_TRUE(item(*form, "N7")->isChecked());
+}
+
+TEST_P(PaymentRegisterToolsTest, ColumnItemsFollowTheSelectedColumn)
+{
+    const auto form = open();
+    QMenu *popup = form->findChild<QMenu *>(QStringLiteral("PopupMenu1"));
+    ASSERT_NE(popup, nullptr);
+    const struct {
+        const char *column;
+        bool orderShown;
+    } cases[] = {{"SUM_POR", true}, {"D_POR", false}, {"namep_user", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.column);
+        selectColumn(*form, c.column);
+        form->list()->setFocus();
+        QApplication::processEvents();
+        emit popup->aboutToShow();
+        const QString label = form->listData().fieldByName(QLatin1String(c.column)).displayLabel();
+        EXPECT_EQ(item(*form, "NFind")->text(), QStringLiteral("Найти значение ") + label);
+        EXPECT_TRUE(item(*form, "NFind")->isVisible());
+        EXPECT_EQ(item(*form, "NORDERBY")->isVisible(), c.orderShown);
+        if (c.orderShown)
+            EXPECT_EQ(item(*form, "NORDERBY")->text(), QStringLiteral("Упорядочить по ") + label);
+        // Ctrl+D and Ctrl+F keep working on the next column.
+        emit popup->aboutToHide();
+        EXPECT_TRUE(item(*form, "NORDERBY")->isVisible());
+    }
+    // Printing, searches and entries wait for their own commands.
+    for (const char *hidden : {"N2", "N3", "NFastRep", "nbuh", "nallbuh", "NPrintReestr", "NPRIntDoc", "Nviewprintdoc",
+                               "NSetDraw"})
+        EXPECT_FALSE(item(*form, hidden)->isVisible()) << hidden;
+}
+
+TEST_P(PaymentRegisterToolsTest, HiddenColumnStaysHiddenAndTemplatesBringLayoutsBack)
+{
+    const auto visible = [](TForm101 &form, const char *column) {
+        return form.listData().fieldByName(QLatin1String(column)).isVisible();
+    };
+    {
+        const auto form = open();
+        selectColumn(*form, "N_PLAT_POR");
+        run(*form, "N29");
+        EXPECT_FALSE(visible(*form, "N_PLAT_POR"));
+        run(*form, "N16");
+        EXPECT_FALSE(visible(*form, "N_PLAT_POR"));
+        form->tabs()->setCurrentIndex(1);
+        QApplication::processEvents();
+        EXPECT_FALSE(visible(*form, "N_PLAT_POR"));
+        EXPECT_TRUE(visible(*form, "SUM_POR"));
+        // The paid goods reopen for every payment.
+        select(*form, ids[0]);
+        form->paidGoodsData().fieldByName(QStringLiteral("KOLC_PREDM")).setVisible(false);
+        select(*form, ids[2]);
+        EXPECT_FALSE(form->paidGoodsData().fieldByName(QStringLiteral("KOLC_PREDM")).isVisible());
+        run(*form, "N12"); // template "1" without the number
+        form->SaveSettings();
+    }
+    const auto form = open();
+    EXPECT_EQ(form->currentPage(), 1);
+    EXPECT_FALSE(visible(*form, "N_PLAT_POR"));
+    EXPECT_FALSE(form->paidGoodsData().fieldByName(QStringLiteral("KOLC_PREDM")).isVisible());
+    EXPECT_TRUE(form->paidGoodsData().fieldByName(QStringLiteral("NAME_PREDM")).isVisible());
+    run(*form, "NStandSetupJournal");
+    EXPECT_TRUE(visible(*form, "N_PLAT_POR"));
+    // The kind column only where both kinds are listed.
+    EXPECT_FALSE(visible(*form, "D_POR"));
+    run(*form, "N16");
+    EXPECT_TRUE(visible(*form, "N_PLAT_POR"));
+    run(*form, "N11");
+    EXPECT_FALSE(visible(*form, "N_PLAT_POR"));
+    EXPECT_TRUE(visible(*form, "SUM_POR"));
+    run(*form, "N21"); // template "2" was never saved: nothing changes
+    EXPECT_FALSE(visible(*form, "N_PLAT_POR"));
+}
+
+TEST_P(PaymentRegisterToolsTest, SettingsMenuNeedsItsRight)
+{
+    const struct {
+        const char *what;
+        bool right;
+        int page;
+        bool prepaymentsShown;
+    } cases[] = {{"refused", false, 0, false}, {"bank payments", true, 5, false}, {"cash receipts", true, 1, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto form = open(allRightsBut(c.right ? QStringList() : QStringList{QStringLiteral("ZAKRYTFORM")}));
+        form->tabs()->setCurrentIndex(c.page);
+        QApplication::processEvents();
+        for (const bool button : {false, true}) {
+            messages.clear();
+            if (button)
+                form->findChild<QToolButton *>(QStringLiteral("Button5"))->click();
+            else
+                run(*form, "N1");
+            QApplication::processEvents();
+            EXPECT_EQ(messages, c.right ? QStringList() : QStringList{PaymentSettingsRefusalText()});
+            EXPECT_EQ(form->settingsMenu()->isVisible(), c.right);
+            if (c.right)
+                EXPECT_EQ(form->menuItem(QStringLiteral("NShowAvans"))->isVisible(), c.prepaymentsShown);
+            form->settingsMenu()->hide();
+        }
+    }
+    EXPECT_EQ(PaymentSettingsRefusalText(),
+              QStringLiteral("Для открытия другого окна нет необходимости закрывать это, работа при этом замедляется, "
+                             "поэтому Вам не разрешается закрывать это окно!"));
+}
+
+TEST_P(PaymentRegisterToolsTest, ChartOpensOnTheList)
+{
+    int charts = 0;
+    QList<int> drawn;
+    SetModalRunner([&](QDialog &dialog) {
+        if (auto *chart = qobject_cast<TGraphForm *>(&dialog)) {
+            ++charts;
+            drawn << int(chart->drawn().size());
+        }
+        return int(QDialog::Accepted);
+    });
+    const auto form = open();
+    select(*form, ids[1]);
+    run(*form, "N14");
+    form->findChild<QPushButton *>(QStringLiteral("Button2"))->click();
+    SetModalRunner({});
+    EXPECT_EQ(charts, 2);
+    EXPECT_EQ(drawn, (QList<int>{3, 3}));
+    // The chart reads the rows without moving the list.
+    EXPECT_EQ(form->listData().fieldByName(QStringLiteral("UNICUM_PLT")).value().toInt(), ids[1]);
+    EXPECT_EQ(order(*form), (QList<int>{0, 2, 1}));
+}
+
+TEST_P(PaymentRegisterToolsTest, PanelHeightsKeptWhenAsked)
+{
+    for (const bool keep : {true, false}) {
+        SCOPED_TRACE(keep);
+        QList<int> stored;
+        {
+            const auto form = open();
+            form->menuItem(QStringLiteral("NSaverazmer"))->setChecked(keep);
+            form->menuItem(QStringLiteral("N20"))->setChecked(keep);
+            const QList<int> now = form->panels()->sizes();
+            const int total = now.value(0) + now.value(1);
+            form->panels()->setSizes({total / 4, total - total / 4, 0});
+            stored = form->panels()->sizes();
+            form->SaveSettings();
+        }
+        const auto form = open();
+        EXPECT_EQ(form->menuItem(QStringLiteral("NSaverazmer"))->isChecked(), keep);
+        EXPECT_EQ(form->menuItem(QStringLiteral("N20"))->isChecked(), keep);
+        EXPECT_EQ(form->panels()->sizes() == stored, keep) << form->panels()->sizes().value(0) << " " << stored.value(0);
+    }
+}
+
 } // namespace
 
 TEST(PaymentRowColours, MarkedOnAquaReceiptsInMaroonSwappedWhenSelected)
@@ -601,3 +842,4 @@ TEST(PaymentRowColours, MarkedOnAquaReceiptsInMaroonSwappedWhenSelected)
 
 MAREL_DB_ENGINES(PaymentRegisterMenuTest);
 MAREL_DB_ENGINES(PaymentRegisterLayoutTest);
+MAREL_DB_ENGINES(PaymentRegisterToolsTest);

@@ -2,6 +2,7 @@
 // equal the sums of the payments read one by one, on every tab; the list
 // holds the same payments; a refused tab keeps the register where it was.
 
+#include "tvrx_cs/registers/FilterPhraseDialog.h"
 #include "tvrx_cs/registers/PaymentRegisterWindow.h"
 
 #include "client/ClientSession.h"
@@ -23,6 +24,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QRadioButton>
 #include <QTabBar>
 
 using namespace tvrx;
@@ -189,9 +191,16 @@ TEST_P(PaymentRegisterWindowTest, PurposeCodeAskedAndCancelled)
     const int all = form->listData().rowCount();
     QString answer;
     bool confirm = false;
-    SetInputResponder([&](const QString &, const QString &, QString &value) {
-        value = answer;
-        return confirm;
+    bool exact = false;
+    QStringList asked;
+    SetModalRunner([&](QDialog &dialog) {
+        auto *phrase = qobject_cast<TSprHtr *>(&dialog);
+        if (!phrase)
+            return int(QDialog::Rejected);
+        asked << phrase->windowTitle() + QLatin1Char('|') + phrase->Label1()->text();
+        phrase->CB_Phraz()->setEditText(answer);
+        (exact ? phrase->exactButton() : phrase->partialButton())->setChecked(true);
+        return int(confirm ? QDialog::Accepted : QDialog::Rejected);
     });
     QAction *item = form->menuItem(QStringLiteral("NCODCEL_POR"));
     item->setChecked(true); // cancelled: nothing changes
@@ -206,7 +215,20 @@ TEST_P(PaymentRegisterWindowTest, PurposeCodeAskedAndCancelled)
               }));
     item->setChecked(false);
     EXPECT_EQ(form->listData().rowCount(), all);
-    SetInputResponder({});
+    // A code in part or in full.
+    db().exec(QStringLiteral("UPDATE SCL_PLAT SET CODCEL_POR = '107' WHERE N_PLAT_POR <> 0"));
+    const int numbered = all - std::count_if(payments.begin(), payments.end(), [](const DemoPayment &p) {
+                             return p.number == 0;
+                         });
+    for (const bool full : {false, true}) {
+        exact = full;
+        item->setChecked(true);
+        EXPECT_EQ(form->listData().rowCount(), full ? all - numbered : all) << full;
+        item->setChecked(false);
+    }
+    SetModalRunner({});
+    EXPECT_EQ(asked.size(), 4);
+    EXPECT_EQ(asked.value(0), QStringLiteral("Отбор по коду целевого назначения|Задайте значение кода целевого назначения"));
 }
 
 TEST_P(PaymentRegisterWindowTest, CurrencyTotalsOfACodeOrOfAll)
