@@ -1,4 +1,5 @@
 #include "tvrx_cs/registers/PaidDocumentsPanes.h"
+#include "tvrx_cs/core/model/NumberFormats.h"
 
 #include "clientui/GridLayout.h"
 #include "clientui/MessageDlg.h"
@@ -24,6 +25,8 @@ const std::pair<const char *, const char *> PaidDocLabels[] = {
     {"NAME_ARTIC", "Наименование"}, {"KOLC_PREDM", "Количество"}, {"CENA_PREDM", "Цена"},
     {"SUM_PREDM", "Сумма"},      {"KOLC_OPL", "Оплачено"},     {"SUM_OPL", "Сумма оплаты"},
 };
+// Shown with the program's rouble decimals.
+const char *const PaidDocSums[] = {"SUM_POR", "CENA_PREDM", "SUM_PREDM", "SUM_OPL"};
 // Ids the panes need but do not show.
 const char *const PaidDocHidden[] = {"UNICUM_NUM", "ID_SCLAD", "OPLATA_SCH", "CHAST_OPLT"};
 
@@ -47,9 +50,13 @@ void labelPaidDocFields(mrl::data::DataSet &rows)
         for (const char *name : PaidDocHidden)
             if (f->name().compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
                 f->setVisible(false);
+        for (const char *name : PaidDocSums)
+            if (f->name().compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+                f->setTag(mrl::data::FieldTag::RoubleSum);
         if (f->type() == mrl::data::FieldType::String)
             f->setDisplayWidth(std::clamp(f->size(), 1, 40));
     }
+    SetFloatDisplayFormats(rows);
 }
 
 // A layout that cannot be read or written leaves the grid as it is.
