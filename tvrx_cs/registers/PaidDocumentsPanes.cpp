@@ -130,6 +130,8 @@ QString TPaidDocumentsPanes::linesSql(bool hideSums) const
 
 void TPaidDocumentsPanes::Close()
 {
+    m_keptDoc.Take(*m_doc);
+    m_keptLines.Take(*m_lines);
     m_doc->close();
     m_lines->close();
 }
@@ -156,8 +158,15 @@ void TPaidDocumentsPanes::Reopen()
         ShowError(e.message());
         return;
     }
-    restorePaidDocLayout(*m_doc, PaidDocumentLayoutName(QStringLiteral("0")));
-    restorePaidDocLayout(*m_lines, PaidDocumentLinesLayoutName(QStringLiteral("0")));
+    // The stored layout the first time, then the columns as the user left them.
+    if (m_keptDoc.isEmpty())
+        restorePaidDocLayout(*m_doc, PaidDocumentLayoutName(QStringLiteral("0")));
+    else
+        m_keptDoc.GiveBack(*m_doc);
+    if (m_keptLines.isEmpty())
+        restorePaidDocLayout(*m_lines, PaidDocumentLinesLayoutName(QStringLiteral("0")));
+    else
+        m_keptLines.GiveBack(*m_lines);
 }
 
 void TPaidDocumentsPanes::SaveLayouts(const QString &digit) const

@@ -4,6 +4,8 @@
 // layouts are the payment register's own, "ReestrPlatNakl" and
 // "ReestrPlatNaklMove", apart from the goods register's.
 
+#include "tvrx_cs/registers/PaymentRegisterTools.h"
+
 #include "platform/db/Database.h"
 
 #include <QString>
@@ -58,6 +60,8 @@ private:
     mrl::data::SqlDataSet *m_lines = nullptr;
     mrl::ui::DataGrid *m_docGrid = nullptr;
     mrl::ui::DataGrid *m_linesGrid = nullptr;
+    // What the user made of the columns, given back from one document to the next.
+    TKeptColumns m_keptDoc, m_keptLines;
 };
 
 // The layout names of the two grids.

@@ -433,6 +433,15 @@ TEST_P(PaymentRegisterMenuTest, PaidDocumentPanesShowTheDocumentAndItsLines)
         ASSERT_EQ(lines.rowCount(), 1);
         EXPECT_EQ(lines.fieldByName(QStringLiteral("NAME_PREDM")).value().toString().trimmed(), "A1");
         EXPECT_DOUBLE_EQ(lines.fieldByName(QStringLiteral("KOLC_OPL")).value().toDouble(), cases[i].paid);
+        // A column the user hid stays hidden for the next payment's document.
+        if (i == 0) {
+            d.fieldByName(QStringLiteral("ORGANIZNKL")).setVisible(false);
+            lines.fieldByName(QStringLiteral("NAME_ARTIC")).setVisible(false);
+        } else {
+            EXPECT_FALSE(d.fieldByName(QStringLiteral("ORGANIZNKL")).isVisible());
+            EXPECT_FALSE(lines.fieldByName(QStringLiteral("NAME_ARTIC")).isVisible());
+            EXPECT_TRUE(lines.fieldByName(QStringLiteral("NAME_PREDM")).isVisible());
+        }
     }
     // A payment of no goods has no document.
     const int none = payNothing(true);
