@@ -180,6 +180,7 @@ TForm100::TForm100(mrl::db::Database db, std::function<TDocFilterInputs()> input
         return row ? row->id : 0;
     };
     addIns.filter = [this] { return TRegisterFilterSession(m_inputs()); };
+    addIns.ownConnection = true;
     top->addWidget(CreateRegisterAddInButton(this, kDocumentAddInType, m_allowed, addIns));
     top->addWidget(settingsButton);
     layout->addLayout(top);
