@@ -136,10 +136,15 @@ void TRegisterLinks::showChain()
 {
     if (chain)
         return;
-    chain = new TViewSchetDetails(&form);
-    chain->setAttribute(Qt::WA_DeleteOnClose);
-    followChain();
-    chain->show();
+    try {
+        chain = new TViewSchetDetails(&form);
+        chain->setAttribute(Qt::WA_DeleteOnClose);
+        followChain();
+        chain->show();
+    } catch (const mrl::Error &e) {
+        delete chain;
+        ShowError(e.message());
+    }
 }
 
 // Accounted documents and the archive have no chain to show.

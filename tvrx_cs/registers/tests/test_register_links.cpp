@@ -3,10 +3,12 @@
 // shipment date refused in the closed period and written outside it.
 
 #include "tvrx_cs/registers/DocRegisterWindow.h"
+#include "tvrx_cs/catalogue/ViewSchetDetails.h"
 #include "tvrx_cs/registers/RegisterListPrint.h"
 #include "tvrx_cs/registers/ShipDateDialog.h"
 #include "tvrx_cs/registers/model/tests/RegisterFixture.h"
 
+#include "client/DBPool.h"
 #include "client/ModuleServices.h"
 #include "client/SaveConfig.h"
 #include "clientui/GridPrint.h"
@@ -30,6 +32,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDateEdit>
 #include <QDeadlineTimer>
 #include <QFile>
@@ -155,6 +158,34 @@ TEST_P(RegisterLinksTest, TheBillViewServesOneReopenOfTheInvoices)
     EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join('|').toStdString();
 }
 
+TEST_P(RegisterLinksTest, AnArchivedBillShowsTheLiveInvoicesAndTheArchiveComesBack)
+{
+    db().exec(QStringLiteral("INSERT INTO SCL_ARCN (UNICUM_NUM, N_PLAT_POR, DOPN_SCHET, TYPE_DOC, DATE_P_POR, ID_SCLAD,"
+                             " MY_ORGANIZ, STND_UCHET, NOT_NAL, VALUTROUBL, OPLATA_SCH, CHAST_OPLT, VOZVRAT_PR, OTMETKA)"
+                             " VALUES (30, 31, 'Б', 'С', :d, 1, 'Ф_1', :t, :f, :f, :f, :f, :f, :f)"),
+              {{"d", tvrx::testing::at(12, 5)}, {"t", true}, {"f", false}});
+    insertLine(QStringLiteral("SCL_ARCM"), 30, 1, QStringLiteral("Y1"), 1, QStringLiteral("С"));
+    db().exec("UPDATE SCL_NAKL SET MY_ORGANIZ = 'Ф_1', OSNOVANIE = '31Б 05.12.2026' WHERE UNICUM_NUM IN (1, 6)");
+    auto form = openRegister();
+    form->tabs()->setCurrentIndex(2);
+    form->archiveBox()->setChecked(true);
+    ASSERT_TRUE(form->archiveMode());
+    ASSERT_TRUE(form->listData().locate(QStringLiteral("UNICUM_NUM"), 30));
+    form->menuItem(QStringLiteral("NNAKLSCHET"))->trigger();
+    EXPECT_FALSE(form->archiveMode());
+    EXPECT_EQ(keysOf(*form), QList<int>({1, 6}));
+    EXPECT_TRUE(form->windowTitle().endsWith(QStringLiteral(", по счету 31 Б от 05.12.2026")))
+        << form->windowTitle().toStdString();
+    // "Перейти ко всем накладным" lists them all.
+    form->menuItem(QStringLiteral("NSchVseNakl"))->trigger();
+    EXPECT_GT(keysOf(*form).size(), 2);
+    form->tabs()->setCurrentIndex(2);
+    QApplication::processEvents();
+    EXPECT_TRUE(form->archiveMode());
+    EXPECT_EQ(currentKey(*form), 30);
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join('|').toStdString();
+}
+
 TEST_P(RegisterLinksTest, WaitingItemsAreHiddenNotRefused)
 {
     auto form = openRegister();
@@ -167,6 +198,31 @@ TEST_P(RegisterLinksTest, WaitingItemsAreHiddenNotRefused)
     // The chain window needs the supply-chain tables of the company.
     EXPECT_FALSE(form->menuItem(QStringLiteral("N60"))->isVisible());
     EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join('|').toStdString();
+}
+
+TEST_P(RegisterLinksTest, TheChainStateWindowIsOneAndShowsNothingForAccountedDocuments)
+{
+    db().exec("CREATE TABLE scm_business_offer (ID int)");
+    InitDatabasePool(2, db()); // the window's queries take pooled connections
+    auto form = openRegister();
+    QAction *chain = form->menuItem(QStringLiteral("N60"));
+    ASSERT_TRUE(chain->isVisible());
+    goTo(*form, 2, 4); // accounted
+    chain->trigger();
+    chain->trigger();
+    const QList<TViewSchetDetails *> windows = form->findChildren<TViewSchetDetails *>();
+    ASSERT_EQ(windows.size(), 1);
+    EXPECT_TRUE(windows[0]->isVisible());
+    EXPECT_FALSE(windows[0]->ShowsTabs());
+    // Closed, it is forgotten: the next command opens a new one.
+    windows[0]->close();
+    QApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(form->findChildren<TViewSchetDetails *>().isEmpty());
+    chain->trigger();
+    EXPECT_EQ(form->findChildren<TViewSchetDetails *>().size(), 1);
+    form.reset();
+    FreeDatabasePool();
 }
 
 QDateTime storedDateTime(const QVariant &v)
