@@ -24,8 +24,9 @@
  * "Обработка платежных документов") answers MRL_IID_ADDIN_PROCESSING. The
  * host calls Process with a host-information object whose QueryValue runs
  * on one connection for the whole call; when the add-in's description
- * begins with "#" the keys of every row of the register are in the
- * temporary table A_UPS (column UP) of that connection. What the add-in
+ * begins with "#" the keys of every row of the register are in a
+ * temporary table of that connection: A_UPS (column UP) for payments,
+ * A_UNS (column UN) for goods documents. What the add-in
  * changes through it is kept only when Process succeeds.
  */
 #ifndef MAREL_ADDIN_H

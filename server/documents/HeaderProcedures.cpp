@@ -224,6 +224,27 @@ ProcResult corrDopFarm(ProcContext &c)
     return out;
 }
 
+// dbo.I_CORR_OTGRDATE: the shipment date of one document, NULL clears it.
+ProcResult corrOtgrDate(ProcContext &c)
+{
+    Database &db = c.db();
+    const int id = c.param(QStringLiteral("unicum_num")).toInt();
+    const bool archive = c.param(QStringLiteral("is_arhiv")).toBool();
+    const std::optional<HeaderRow> doc = lockHeader(db, id, archive);
+    ProcResult out;
+    if (!doc) {
+        out.returnValue = kHeaderDocMissing;
+        return out;
+    }
+    requireRight(db, "CORR_OTGR");
+    requireRight(db, "InpDatOtgr");
+    CheckDocClosedPeriod(db, doc->date, doc->kind == KindBill, doc->accounted, docWarehouses(db, id, archive, doc->warehouse));
+    db.exec(QStringLiteral("UPDATE ") + headerTable(archive) + QStringLiteral(" SET OTGRDATE = :otgrdate")
+                + versionStep(archive) + QStringLiteral(" WHERE UNICUM_NUM = :u"),
+            {{"u", id}, {"otgrdate", dateTimeParam(headerDateTime(c.param(QStringLiteral("otgrdate"))))}});
+    return out;
+}
+
 // The lines of a bill, summed by warehouse and article, with their prices.
 struct BillLine {
     double quantity = 0;
@@ -482,6 +503,7 @@ void RegisterHeaderProcedures(ProcedureRegistry &registry)
     registry.registerProcedure(QStringLiteral("I_GET_DOP_FARM"), &getDopFarm);
     registry.registerProcedure(QStringLiteral("I_CORR_DOP_FARM"), &corrDopFarm);
     registry.registerProcedure(QStringLiteral("I_CORR_HEAD"), &corrHead);
+    registry.registerProcedure(QStringLiteral("I_CORR_OTGRDATE"), &corrOtgrDate);
 }
 
 } // namespace srv

@@ -172,6 +172,21 @@ TDeleteSettings RegisterDeleteSettings(const std::function<bool(const QString &)
     return s;
 }
 
+TRegisterDocRow RegisterCurrentDoc(TForm100 &form)
+{
+    return currentDoc(form);
+}
+
+TRegisterCheckEnv RegisterCheckEnv(TForm100 &form)
+{
+    return checkEnv(form, form.database());
+}
+
+bool ShowRegisterRefusal(const TRegisterRefusal &refusal)
+{
+    return refused(refusal);
+}
+
 void InstallDocRegisterCommands(TForm100 &form, QMenu *menu)
 {
     mrl::db::Database db = form.database();

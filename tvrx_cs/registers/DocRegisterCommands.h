@@ -4,6 +4,7 @@
 // deletion and deletion of the archive selection. Added to the register's
 // popup menu under their component names.
 
+#include "tvrx_cs/registers/model/RegisterChecks.h"
 #include "tvrx_cs/registers/model/RegisterDeletion.h"
 
 #include <QString>
@@ -17,6 +18,12 @@ namespace tvrx {
 class TForm100;
 
 void InstallDocRegisterCommands(TForm100 &form, QMenu *menu);
+
+// The current row and the login for the register's checks, and a refusal
+// shown as the register shows it (true when there was one).
+TRegisterDocRow RegisterCurrentDoc(TForm100 &form);
+TRegisterCheckEnv RegisterCheckEnv(TForm100 &form);
+bool ShowRegisterRefusal(const TRegisterRefusal &refusal);
 
 // The deletion's questions and messages as message boxes (closing one is Cancel).
 TDeleteDialogs RegisterDeleteDialogs();

@@ -1,6 +1,8 @@
 #include "tvrx_cs/registers/DocRegisterWindow.h"
 #include "tvrx_cs/registers/RegisterAddInMenu.h"
 #include "tvrx_cs/registers/DocRegisterCommands.h"
+#include "tvrx_cs/registers/DocRegisterLinks.h"
+#include "tvrx_cs/registers/RegisterListPrint.h"
 
 #include "client/ChangeRecord.h"
 #include "client/ConfigType.h"
@@ -169,6 +171,7 @@ TForm100::TForm100(mrl::db::Database db, std::function<TDocFilterInputs()> input
     chartButton->setToolTip(QStringLiteral("Построение графика для реестра"));
     connect(chartButton, &QPushButton::clicked, this, [this] { showChart(); });
     top->addWidget(chartButton);
+    top->addWidget(CreateShipDateButton(*this));
     TRegisterAddInSource addIns;
     addIns.connection = [this] { return database(); };
     addIns.keys = [this] { return DocRegisterKeys(*m_model); };
@@ -177,6 +180,7 @@ TForm100::TForm100(mrl::db::Database db, std::function<TDocFilterInputs()> input
         return row ? row->id : 0;
     };
     addIns.filter = [this] { return TRegisterFilterSession(m_inputs()); };
+    addIns.ownConnection = true;
     top->addWidget(CreateRegisterAddInButton(this, kDocumentAddInType, m_allowed, addIns));
     top->addWidget(settingsButton);
     layout->addLayout(top);
@@ -371,6 +375,11 @@ TForm100::~TForm100()
     if (g_register == this)
         g_register = nullptr;
     DocRegisterState().CurrentRegisterDocId = 0;
+}
+
+const TRegisterListRow *TForm100::currentRow()
+{
+    return m_rows.RowAt(m_rows.dataSet().currentRow());
 }
 
 bool TForm100::canSeePrices() const
@@ -594,7 +603,10 @@ bool TForm100::ReopenRegister(int page)
         return false;
     }
     m_page = page;
-    setWindowTitle(RegisterCaption(page, archiveMode()));
+    const QString bill = m_model->shownBillText();
+    setWindowTitle(RegisterCaption(page, archiveMode()) + (bill.isEmpty() ? QString() : QStringLiteral(", по счету ") + bill));
+    if (QAction *all = menuItem(QStringLiteral("NSchVseNakl")); all && !bill.isEmpty())
+        all->setVisible(true);
     if (menuItem(QStringLiteral("NChangeNameOrg"))->isChecked()) {
         static const char *const orgLabels[] = {"Кому отпущен/От кого получен", "Кому отпущен товар",
                                                 "Имя плательщика по счету", "От кого получен товар",
@@ -1158,12 +1170,6 @@ void TForm100::buildRegisterMenu()
     // linked documents: they answer as the main menu does until they are there.
     const char *const waiting[][2] = {
         {"N2", "Печать"},
-        {"NFastRep", "Печать отчета"},
-        {"NExport", "Экспорт накладных"},
-        {"NNAKLSCHET", "Накладные по текущему счету"},
-        {"N53", "Отгрузка по документу"},
-        {"nbuh", "Передать бух.операции для документа"},
-        {"nallbuh", "Передать бух.операции для всех документов"},
     };
     QAction *chart = item(m_register, "N12", "График ", [this] { showChart(); });
     chart->setShortcut(QKeySequence(Qt::ALT | Qt::Key_G));
@@ -1227,6 +1233,8 @@ void TForm100::buildRegisterMenu()
         });
     }
     InstallDocRegisterCommands(*this, m_register);
+    InstallDocRegisterLinks(*this, m_register);
+    AddRegisterListPrintItems(*this, RegisterPrintMenu(*this));
     for (QAction *a : m_register->actions())
         if (!a->isSeparator() && !a->menu())
             m_list->addAction(a);

@@ -67,6 +67,10 @@ public:
     // An item of the settings menu or of the register menu "PopupMenuReestr".
     QAction *menuItem(const QString &name) const;
     QTabBar *accountedStrip() const { return m_accounted; }
+    TDocRegisterModel &model() { return *m_model; }
+    QCheckBox *archiveBox() const { return m_archive; }
+    // The row under the cursor; null on an empty list.
+    const TRegisterListRow *currentRow();
 
     // The grid layouts under their names + Suffix ("0" the current one, "1"
     // and "2" the templates, "3" the one the goods journal reads).

@@ -11,6 +11,7 @@
 #include "platform/db/Procedure.h"
 
 #include <QDir>
+#include <optional>
 #include <QMenu>
 #include <QPushButton>
 
@@ -49,6 +50,23 @@ void makeTransfers(QWidget *window, const TAddInCollectionItem &item, const TReg
         ShowInfo(r.resultSet().rows[0].value(0).toString());
 }
 
+// A connection for one add-in call, removed when the call ends.
+class TOwnAddInConnection {
+public:
+    explicit TOwnAddInConnection(const mrl::db::Database &db)
+    {
+        static int calls = 0;
+        m_db = db.clone(QStringLiteral("%1-addin-%2").arg(db.name()).arg(++calls));
+    }
+    ~TOwnAddInConnection() { m_db.remove(); }
+    TOwnAddInConnection(const TOwnAddInConnection &) = delete;
+    TOwnAddInConnection &operator=(const TOwnAddInConnection &) = delete;
+    mrl::db::Database db() const { return m_db; }
+
+private:
+    mrl::db::Database m_db;
+};
+
 } // namespace
 
 void RunRegisterAddIn(QWidget *window, const TAddInCollectionItem &item, const TRegisterAddInSource &source)
@@ -63,6 +81,11 @@ void RunRegisterAddIn(QWidget *window, const TAddInCollectionItem &item, const T
         call.item = item;
         call.folders = ProgramAddInFolders();
         call.db = source.connection();
+        std::optional<TOwnAddInConnection> own;
+        if (source.ownConnection) {
+            own.emplace(call.db);
+            call.db = own->db();
+        }
         call.connectionInfo = {Config().serverName, Config().databaseName, Config().loginName};
         if (run == TAddInRun::AllKeys) {
             // The register's controls wait while its rows are collected.

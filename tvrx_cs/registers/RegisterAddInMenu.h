@@ -23,6 +23,9 @@ struct TRegisterAddInSource {
     std::function<TRegisterKeys()> keys;             // every row of the register
     std::function<int()> current;                    // the current row's key, 0 without one
     std::function<TRegisterFilterSession()> filter;  // the global filter
+    // The call runs on a connection of its own, closed after it: the keys'
+    // table and the add-in's transaction never touch the register's.
+    bool ownConnection = false;
 };
 
 // The button with its menu; hidden unless AddInMenuShown holds for the

@@ -1,8 +1,8 @@
 /* A processing add-in for the registers' tests, written against the C
  * header alone. Its data chooses what it does:
  *   "record"  writes what it was given into the named parameters: "ЧИСЛО"
- *             the rows of A_UPS ("нет" without the table), "КЛЮЧИ" its keys
- *             ascending, "НОМЕР" the number, "ВЗЯТ" the source's state after
+ *             the rows of A_UPS, else of A_UNS ("нет" without either),
+ *             "ТАБЛИЦА" the one read, "КЛЮЧИ" its keys ascending, "НОМЕР" the number, "ВЗЯТ" the source's state after
  *             taking it, "ПОВТОР" the code of taking it again, "ДАТА_ВКЛ"
  *             the parameter "ОТБДАТА_ВКЛ", "НЕТ" the text of a parameter not
  *             given; then tells the host "Обработано".
@@ -113,13 +113,23 @@ static MRL_HRESULT process(IMrlAddInProcessing *p, intptr_t window, IMrlAddInHos
         return MRL_E_FAIL;
     }
 
+    /* Payments come in A_UPS (UP), goods documents in A_UNS (UN). */
+    const char *table = "A_UPS", *column = "UP";
     value(host, "SELECT COUNT(*) FROM A_UPS", NULL, buffer, sizeof buffer, &hr);
+    if (MRL_FAILED(hr)) {
+        table = "A_UNS";
+        column = "UN";
+        value(host, "SELECT COUNT(*) FROM A_UNS", NULL, buffer, sizeof buffer, &hr);
+    }
     params->vtbl->SetParam(params, "ЧИСЛО", MRL_FAILED(hr) ? "нет" : buffer);
     if (!MRL_FAILED(hr)) {
         char keys[4096] = "";
         char last[32] = "0";
+        char sql[128];
+        params->vtbl->SetParam(params, "ТАБЛИЦА", table);
+        snprintf(sql, sizeof sql, "SELECT MIN(%s) FROM %s WHERE %s > CAST(:p AS INTEGER)", column, table, column);
         for (;;) {
-            value(host, "SELECT MIN(UP) FROM A_UPS WHERE UP > CAST(:p AS INTEGER)", last, buffer, sizeof buffer, &hr);
+            value(host, sql, last, buffer, sizeof buffer, &hr);
             if (MRL_FAILED(hr) || !buffer[0] || strlen(keys) + strlen(buffer) + 2 > sizeof keys)
                 break;
             if (keys[0])

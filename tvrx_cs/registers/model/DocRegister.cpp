@@ -195,8 +195,10 @@ bool TDocRegisterModel::Reopen(int page, bool archive)
         TTotalsSource source;
         source.archive = archive;
         const bool needsClock = page == 2 && filters.billsShipControl;
-        const SqlCondition extra =
-            RegisterExtraCondition(filters, page, archive, needsClock ? ServerNow(m_db) : QDateTime());
+        SqlCondition extra = RegisterExtraCondition(filters, page, archive, needsClock ? ServerNow(m_db) : QDateTime());
+        const bool billView = linkedBill && page == 1 && !archive;
+        if (billView)
+            extra.add(linkedBill->filter);
         source.filter = BuildDocRegisterFilterSQL(in, page, DocRegisterState().RegisterSortOrder, extra, archive);
         mrl::db::Params params;
         const QString from = archive ? QStringLiteral(" FROM SCL_ARCN scl_nakl") : QStringLiteral(" FROM SCL_NAKL scl_nakl");
@@ -249,9 +251,15 @@ bool TDocRegisterModel::Reopen(int page, bool archive)
         m_page = page;
         m_archive = archive;
         m_error.clear();
+        m_shownBill = billView ? linkedBill->text : QString();
+        if (billView)
+            linkedBill.reset();
         return true;
     } catch (const mrl::Error &e) {
         m_error = e.message();
+        // The view served this reopen even when it failed.
+        if (page == 1 && !archive)
+            linkedBill.reset();
         return false;
     }
 }

@@ -4,6 +4,7 @@
 // from another workstation does to it.
 
 #include "tvrx_cs/registers/model/DocRegisterFilter.h"
+#include "tvrx_cs/registers/model/LinkedBill.h"
 #include "tvrx_cs/registers/model/RegisterConditions.h"
 #include "tvrx_cs/registers/model/RegisterFigures.h"
 
@@ -104,6 +105,10 @@ public:
     bool Reopen(int page, bool archive);
     // The register's own filters, applied at the next reopen.
     TRegisterWindowFilters filters;
+    // A bill view waiting for the next reopen of the live outgoing invoices,
+    // which takes it; the caption suffix of the view shown (empty: none).
+    std::optional<TLinkedBillView> linkedBill;
+    const QString &shownBillText() const { return m_shownBill; }
     // The line-level totals (sales tax, taxes, accounting sums, packs) cost
     // a pass over the lines: computed only while one of their panels is shown.
     bool lineTotals = false;
@@ -140,6 +145,7 @@ private:
     bool m_archive = false;
     QList<TRegisterListRow> m_rows;
     QString m_error;
+    QString m_shownBill;
     QString m_orderColumn;
     bool m_orderDescending = false;
     QStringList m_shown;

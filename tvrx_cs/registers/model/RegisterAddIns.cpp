@@ -15,7 +15,16 @@ namespace tvrx {
 
 namespace {
 
-const QString kAddInKeys = QStringLiteral("#A_UPS");
+// The table and its column, from this fixed pair only.
+QString addInKeyTable(TAddInKeyTable t)
+{
+    return t == TAddInKeyTable::Documents ? QStringLiteral("#A_UNS") : QStringLiteral("#A_UPS");
+}
+
+QString addInKeyColumn(TAddInKeyTable t)
+{
+    return t == TAddInKeyTable::Documents ? QStringLiteral("UN") : QStringLiteral("UP");
+}
 
 struct TNamedParamThunks {
     static TNamedParam *self(IMrlNamedParams *p) { return static_cast<TNamedParam *>(TNamedParam::Of(p)); }
@@ -240,6 +249,7 @@ bool TRegisterAddInHost::Inform(const QString &text)
 TRegisterKeys DocRegisterKeys(const TDocRegisterModel &model)
 {
     TRegisterKeys keys;
+    keys.table = TAddInKeyTable::Documents;
     for (const TRegisterListRow &row : model.rows())
         keys.ids << row.id;
     return keys;
@@ -266,14 +276,16 @@ namespace {
 void fillKeys(mrl::db::Database &db, const TRegisterKeys &keys)
 {
     const mrl::db::Dialect &d = db.dialect();
-    const QString table = d.tempTableName(kAddInKeys);
-    db.exec(d.dropTempTable(kAddInKeys));
-    db.exec(d.createTempTable(kAddInKeys, QStringLiteral("UP int NULL")));
+    const QString temp = addInKeyTable(keys.table);
+    const QString column = addInKeyColumn(keys.table);
+    const QString table = d.tempTableName(temp);
+    db.exec(d.dropTempTable(temp));
+    db.exec(d.createTempTable(temp, column + QStringLiteral(" int NULL")));
     if (!keys.select.isEmpty()) {
-        db.exec(QStringLiteral("INSERT INTO %1 (UP) ").arg(table) + keys.select, keys.params);
+        db.exec(QStringLiteral("INSERT INTO %1 (%2) ").arg(table, column) + keys.select, keys.params);
         return;
     }
-    mrl::db::Query insert(db, QStringLiteral("INSERT INTO %1 (UP) VALUES (:up)").arg(table));
+    mrl::db::Query insert(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (:up)").arg(table, column));
     for (int id : keys.ids) {
         insert.bind(QStringLiteral("up"), id);
         insert.exec();
@@ -312,13 +324,13 @@ void InvokeProcessingAddIn(const TProcessingCall &call)
                                                              number.get(), paramsRef.get());
         host->SetInTransaction(false);
         CheckAddInCall(result, addIn.get());
-        db.exec(d.dropTempTable(kAddInKeys));
+        db.exec(d.dropTempTable(addInKeyTable(call.keys.table)));
         t.commit();
     } catch (...) {
         host->SetInTransaction(false);
         // The connection goes back to the pool: no keys of this call stay on it.
         try {
-            db.exec(d.dropTempTable(kAddInKeys));
+            db.exec(d.dropTempTable(addInKeyTable(call.keys.table)));
         } catch (const mrl::Error &) {
         }
         throw;

@@ -1,8 +1,8 @@
 #pragma once
 // Processing add-ins of the registers: the named parameters and the number
 // handed to an add-in, the host object it queries through, and the call
-// itself on one connection, with the keys of the register in A_UPS for a
-// "#" add-in. The windows' menus and messages are RegisterAddInMenu.h.
+// itself on one connection, with the keys of the register in A_UPS (the
+// payment register) or A_UNS (the goods register) for a "#" add-in. The windows' menus and messages are RegisterAddInMenu.h.
 
 #include "AddIn/AddInCollection.h"
 #include "AddIn/AddInHost.h"
@@ -82,12 +82,17 @@ private:
     bool m_inTransaction = false;
 };
 
+// The temporary table a "#" add-in reads the keys from: A_UPS (column UP)
+// for payments, A_UNS (column UN) for goods documents.
+enum class TAddInKeyTable { Payments, Documents };
+
 // The keys of the register's rows: a SELECT of one column with its
 // parameters, or, without one, the list.
 struct TRegisterKeys {
     QString select;
     QVariantMap params;
     QList<int> ids;
+    TAddInKeyTable table = TAddInKeyTable::Payments;
 };
 
 // The rows of the goods register as it shows them.
@@ -112,7 +117,7 @@ struct TProcessingCall {
     TAddInFolders folders;
     mrl::db::Database db;          // the add-in's connection for the whole call
     QStringList connectionInfo;    // server, database, login
-    TRegisterKeys keys;            // put into A_UPS for a "#" add-in
+    TRegisterKeys keys;            // put into A_UPS or A_UNS for a "#" add-in
     int number = 0;                // the current row's key
     intptr_t parentWindow = 0;
     std::function<void(TNamedParam &)> fillParams;

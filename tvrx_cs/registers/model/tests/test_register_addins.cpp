@@ -114,6 +114,7 @@ protected:
     void expectNoKeysLeft()
     {
         EXPECT_THROW(db().scalar(QStringLiteral("SELECT COUNT(*) FROM A_UPS")), mrl::Error);
+        EXPECT_THROW(db().scalar(QStringLiteral("SELECT COUNT(*) FROM A_UNS")), mrl::Error);
     }
 
     TFilterMenuState m_menu;
@@ -166,15 +167,22 @@ TEST_P(RegisterAddInTest, AHashAddInFindsThePaymentsOfTheTabInAUps)
 
 TEST_P(RegisterAddInTest, TheGoodsRegisterHandsItsRowsAndAPlainAddInGetsNoTable)
 {
-    // The rows as the register shows them, in its order.
-    TAddInSaw saw = run(processingItem("#Документы", "record"), TRegisterKeys{{}, {}, {9, 3, 5}}, 3);
+    // The rows as the register shows them, in its order, in the documents' table.
+    const TRegisterKeys rows{{}, {}, {9, 3, 5}, TAddInKeyTable::Documents};
+    TAddInSaw saw = run(processingItem("#Документы", "record"), rows, 3);
+    EXPECT_EQ(saw.values.value("ТАБЛИЦА"), "A_UNS");
     EXPECT_EQ(saw.values.value("ЧИСЛО"), "3");
     EXPECT_EQ(saw.values.value("КЛЮЧИ"), "3,5,9");
     EXPECT_EQ(saw.values.value("НОМЕР"), "3");
     // An empty register gives an empty table.
-    saw = run(processingItem("#Документы", "record"), TRegisterKeys{}, 0);
+    saw = run(processingItem("#Документы", "record"), TRegisterKeys{{}, {}, {}, TAddInKeyTable::Documents}, 0);
+    EXPECT_EQ(saw.values.value("ТАБЛИЦА"), "A_UNS");
     EXPECT_EQ(saw.values.value("ЧИСЛО"), "0");
     EXPECT_EQ(saw.values.value("КЛЮЧИ"), "");
+    // The payments' table for the payment register.
+    saw = run(processingItem("#Платежи", "record"), TRegisterKeys{{}, {}, {2}}, 2);
+    EXPECT_EQ(saw.values.value("ТАБЛИЦА"), "A_UPS");
+    EXPECT_EQ(saw.values.value("КЛЮЧИ"), "2");
     // Without "#" the add-in gets the number and no keys.
     saw = run(processingItem("Документ", "record"), TRegisterKeys{{}, {}, {9, 3}}, 9);
     EXPECT_EQ(saw.error, "");
