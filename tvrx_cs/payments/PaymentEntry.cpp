@@ -273,8 +273,11 @@ void TForm203::buildWidgets()
     // The fiscal receipt of a cash page.
     QPushButton *check = paymentButton("Чек", "", this);
     check->setObjectName(QStringLiteral("pmPrintCheck"));
+    QPushButton *print = paymentButton("Печать", "", this);
+    print->setObjectName(QStringLiteral("BitBtnPrn"));
+    buildPrintMenu(print);
     QPushButton *exit = paymentButton("Выход", "F10", this);
-    for (QPushButton *b : {newDoc, save, goods, del, sumOpl, check, exit})
+    for (QPushButton *b : {newDoc, save, goods, del, sumOpl, check, print, exit})
         buttons->addWidget(b);
     buttons->addStretch();
     root->addLayout(buttons);

@@ -1,0 +1,224 @@
+#include "tvrx_cs/payments/model/PaymentPrinting.h"
+
+#include "tvrx_cs/core/model/OwnFirm.h"
+#include "tvrx_cs/payments/model/PaymentLines.h"
+#include "tvrx_cs/payments/model/PaymentSave.h"
+#include "tvrx_cs/payments/model/PaymentSettings.h"
+
+#include "client/NumberWords.h"
+#include "client/RunFormats.h"
+#include "client/TextRoutines.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/Field.h"
+
+#include <cmath>
+
+namespace tvrx {
+
+namespace {
+
+double linesTotal(mrl::data::DataSet &lines, const char *field)
+{
+    double total = 0;
+    if (!lines.isActive() || lines.isEmpty())
+        return total;
+    const int position = lines.recNo();
+    mrl::data::Field &f = lines.fieldByName(QLatin1String(field));
+    for (lines.first(); !lines.eof(); lines.next())
+        total += f.asFloat();
+    if (position > 0)
+        lines.setRecNo(position);
+    return total;
+}
+
+QString fixed(double value, int decimals) { return QString::number(value, 'f', std::max(decimals, 0)); }
+
+// A requisite of the page, or Fallback when the page has none.
+QString requisite(const TPaymentPage &page, const char *column, const QString &fallback = {})
+{
+    const QString v = page.order.value(QLatin1String(column));
+    return v.trimmed().isEmpty() ? fallback : v;
+}
+
+// A requisite kept in two parts (NAME_1, NAME_2) or whole.
+QString requisiteWhole(const TPaymentPage &page, const char *column, const QString &fallback = {})
+{
+    const QString name = QLatin1String(column);
+    const QString whole = page.order.value(name, page.order.value(name + QStringLiteral("_1")) +
+                                                     page.order.value(name + QStringLiteral("_2")));
+    return whole.trimmed().isEmpty() ? fallback : whole;
+}
+
+} // namespace
+
+QString PaymentOrderSumFigure(double sum, int decimals, bool alwaysKopecks)
+{
+    const QString text = fixed(sum, decimals).trimmed();
+    const qsizetype point = text.indexOf(u'.');
+    if (point < 0)
+        return text + (alwaysKopecks ? QStringLiteral("-00") : QStringLiteral("="));
+    const QString roubles = text.left(point), kopecks = text.mid(point + 1);
+    const bool zero = kopecks.count(u'0') == kopecks.size();
+    if (alwaysKopecks || !zero)
+        return roubles + u'-' + kopecks;
+    return roubles + u'=';
+}
+
+QString PaymentOrderSumWords(double sum, int decimals, bool alwaysKopecks)
+{
+    QString words = mrl::words::FormatMoneyInWords((long double)(fixed(sum, decimals).toDouble()));
+    const qsizetype at = words.indexOf(QStringLiteral("00 коп"));
+    if (at >= 0 && !alwaysKopecks)
+        words = words.left(at) + u'=';
+    return words;
+}
+
+QString RoublesKopecksText(const QString &amount)
+{
+    const qsizetype point = amount.indexOf(u'.');
+    if (point < 0)
+        return amount + QStringLiteral(" руб.");
+    return amount.left(point) + QStringLiteral(" руб") + amount.mid(point) + QStringLiteral(" коп.");
+}
+
+QString PrintedTaxLine(const QString &name, double amount, int decimals)
+{
+    QString line = name.left(80);
+    if (amount != 0)
+        line += QStringLiteral("  ") + RoublesKopecksText(fixed(amount, decimals));
+    return line;
+}
+
+QStringList PaymentPurposeLines(TPaymentPage &page)
+{
+    const TPaymentTotals t = ComputePaymentTotals(page, PaymentSumOf(page.header.sum), PaymentSumOf(page.header.currencySum));
+    QStringList lines{page.header.basis};
+    auto taxLine = [&](const QString &name, double amount) {
+        if (name.isEmpty())
+            return;
+        QString line = name;
+        if (amount > 0)
+            line += u' ' + ReplaceChar(fixed(amount, page.roubleDecimals), u'.', u'-').trimmed();
+        lines << line;
+    };
+    taxLine(page.tax1Name, t.tax - t.tax2);
+    taxLine(page.tax2Name, t.tax2);
+    return lines;
+}
+
+QString PaymentOwnOrgName(mrl::db::Database db, const QString &code)
+{
+    const TOwnFirm &own = OwnFirm();
+    if (code.trimmed().isEmpty() || code.trimmed() == own.OwnFirmCode.trimmed())
+        return own.Name_User;
+    return db.scalar(QStringLiteral("SELECT NAME_USER FROM _PARTNER WHERE N_USER = :code"), {{"code", code.trimmed()}})
+        .toString();
+}
+
+void FillPaymentPrintDocument(TNacladnay &doc, TPaymentPage &page, const TInpPlatSettings &s, mrl::db::Database db,
+                              int paymentKey)
+{
+    const TPaymentHeader &h = page.header;
+    doc.DocNumber = h.number.trimmed().left(13);
+    doc.DocDate = QDateTime(ParseDate(h.date), QTime());
+    doc.Recipient = h.counterparty.left(50);
+    doc.Sender = PaymentOwnOrgName(db, h.ownOrg).left(50);
+    doc.RoubleDocument = h.inRoubles;
+    doc.LinesDataSet = &page.lines();
+    doc.InnOrAmount = h.sum.trimmed().left(24);
+    doc.AccountRef = h.account.left(10);
+    doc.InvoiceRef = h.purposeCode.left(13);
+    doc.Basis = h.basis.left(150);
+    doc.Via = h.attachment.left(50);
+    doc.Tax1Name = page.tax1Name.left(30);
+    doc.Tax2Name = page.tax2Name.left(30);
+    doc.Contract = h.contract.left(10);
+    doc.Advert = h.infoSource.left(30);
+    doc.OperationType = h.operationType.left(20);
+    doc.DirectorName = s.director;
+    doc.ChiefAccountantName = s.accountant;
+    doc.CashierName = s.cashier;
+    doc.HeadPosition = s.directorTitle;
+    doc.Director = s.director;
+    doc.Accountant = s.accountant;
+    doc.PayerBankCode = OwnFirm().COD_B_USER.left(20);
+    doc.PayeeBankCode = OwnFirm().PST_B_USER.left(20);
+    doc.UniqueId = paymentKey;
+    doc.Info = page.orgCode.left(8);
+    doc.AssignValues(h.note.isEmpty() ? QStringList() : h.note.split(u'\n'));
+
+    // The goods lines' taxes and the tax contained in what the goods leave of the sum.
+    const double remainder = PaymentSumOf(h.sum) - linesTotal(page.lines(), "SUM_PREDM");
+    const double tax1 = linesTotal(page.lines(), "NALOG1_SUM") +
+                        CalcIncludedTax(page.roubleDecimals, remainder, page.tax1Rate, page.tax2Rate);
+    const double tax2 = linesTotal(page.lines(), "NALOG2_SUM") +
+                        CalcIncludedTax(page.roubleDecimals, remainder, page.tax2Rate, page.tax1Rate);
+    doc.Tax1Text = PrintedTaxLine(page.tax1Name, tax1, s.printedTaxDecimals);
+    doc.Tax2Text = PrintedTaxLine(page.tax2Name, tax2, s.printedTaxDecimals);
+}
+
+void FillPaymentTaxInvoice(TNacladnay &doc, TPaymentPage &page, const TInpPlatSettings &s)
+{
+    const TPaymentHeader &h = page.header;
+    doc.DocNumber = h.taxInvoice.trimmed().left(13);
+    doc.DocDate = QDateTime(ParseDate(h.taxInvoiceDate), QTime());
+    doc.InvoiceRef = h.number.trimmed().left(13);
+    doc.AccountRef = h.date.left(10);
+    // The invoice's table sums the tax as a figure, not as a text line.
+    const double remainder = PaymentSumOf(h.sum) - linesTotal(page.lines(), "SUM_PREDM");
+    const double tax = linesTotal(page.lines(), "NALOG1_SUM") + linesTotal(page.lines(), "NALOG2_SUM") +
+                       CalcIncludedTax(page.roubleDecimals, remainder, page.tax1Rate, page.tax2Rate) +
+                       CalcIncludedTax(page.roubleDecimals, remainder, page.tax2Rate, page.tax1Rate);
+    doc.Tax1Text = fixed(tax, s.printedTaxDecimals);
+}
+
+void FillPaymentOrder(TNacladnay &doc, TPaymentPage &page, const TInpPlatSettings &s)
+{
+    const TOwnFirm &own = OwnFirm();
+    const TPaymentHeader &h = page.header;
+    const double sum = PaymentSumOf(h.sum);
+    const QString payer = requisiteWhole(page, "PLATEL_POR", own.NameP_User.isEmpty() ? own.Name_User : own.NameP_User);
+    doc.Basis = payer.left(60);
+    doc.Accountant = payer.mid(60).left(50);
+    doc.PayerInn = requisite(page, "L_POST_POR");
+    doc.PayerAddress = requisiteWhole(page, "L_BANK_POR", own.Bank_User);
+    doc.PayerBankCity = requisite(page, "L_TOWN_POR", own.TOWNB_USER);
+    doc.PayerBankCode = requisite(page, "L_COD_POR", own.COD_B_USER);
+    doc.PayerAccount = requisite(page, "L_DEB_POR", own.SCT_B_USER);
+    doc.PayerAccount2 = requisite(page, "L_DEB2_POR", own.SCT_2_USER);
+    doc.PayerKpp = requisite(page, "KPP_PLAT", own.KPP);
+    const QString payee = requisiteWhole(page, "POLCH_POR", h.counterparty);
+    doc.PayeeName = payee.left(60);
+    doc.Director = payee.mid(60).left(50);
+    doc.Recipient = doc.PayeeName;
+    doc.ConsigneeInn = requisite(page, "C_POST_POR");
+    doc.PayeeKpp = requisite(page, "KPP_POLC");
+    doc.PayeeAddress = requisiteWhole(page, "C_BANK_POR", h.attachment);
+    doc.PayeeBankCity = requisite(page, "C_TOWN_POR");
+    doc.PayeeBankCode = requisite(page, "C_COD_POR");
+    doc.PayeeAccount = requisite(page, "C_CR1_POR");
+    doc.PayeeAccount2 = requisite(page, "C_CR2_POR");
+    doc.OperationKind = requisite(page, "VIDOPER_POR", h.purposeCode).left(6);
+    doc.Station = requisite(page, "OCHERPL_POR", h.account).left(6);
+    doc.StockDate = requisite(page, "NAZNPL_POR");
+    doc.City = requisite(page, "SROKPL_POR");
+    doc.ControlDate = requisite(page, "DTPOL_POR");
+    doc.InvoiceDate = requisite(page, "DTBNK_POR");
+    doc.RailwayBill = requisite(page, "N_GRBANK_POR");
+    doc.PayerStatus = requisite(page, "STAT_POR");
+    doc.BudgetClassCode = requisite(page, "KBK_POR");
+    doc.OkatoCode = requisite(page, "OKATO_POR");
+    doc.TaxPaymentBasis = requisite(page, "POP_POR");
+    doc.TaxPeriod = requisite(page, "PNP_POR");
+    doc.TaxDocNumber = requisite(page, "PND_POR");
+    doc.TaxDocDate = requisite(page, "PDD_POR");
+    doc.TaxPaymentType = requisite(page, "PTP_POR");
+    // The sum in words over the two lines of the form.
+    const QString words = PaymentOrderSumWords(sum, page.roubleDecimals, s.alwaysKopecks);
+    doc.Tax1Text = words;
+    doc.Tax2Text.clear();
+    doc.InnOrAmount = fixed(sum, page.roubleDecimals);
+    doc.AssignValues(page.purposeLines.isEmpty() ? PaymentPurposeLines(page) : page.purposeLines);
+}
+
+} // namespace tvrx
