@@ -35,7 +35,7 @@ fi
 # A cash receipt numbered "0" prints by departments through the receipt
 # program; the demo's appends each body to receipts.log of the client folder.
 if [ -d "$data/client" ] && [ ! -f "$data/client/kassa.ini" ]; then
-  printf '[KASSA]\r\nPrgFile=%s\r\nWorkDir=%s\r\n' "$PWD/$BUILD/tools/marel_receipt_program" "$data/client" \
+  printf '[KASSA]\r\nPrgFile=%s\r\nWorkDir=%s\r\n' "$(cd "$BUILD" && pwd)/tools/marel_receipt_program" "$data/client" \
     > "$data/client/kassa.ini"
 fi
 # The demo's print-form templates, without overwriting one the user changed.
