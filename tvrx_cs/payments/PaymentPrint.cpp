@@ -70,7 +70,7 @@ void TForm203::FillPrintDocument(TNacladnay &doc)
 
 void TForm203::FillTaxInvoicePrintDocument(TNacladnay &doc)
 {
-    FillPaymentTaxInvoice(doc, page(), m_settings);
+    FillPaymentTaxInvoice(doc, page(), m_settings, database());
 }
 
 bool TForm203::documentPrintEnabled()

@@ -10,6 +10,7 @@
 #include "client/TextRoutines.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
+#include "platform/db/Query.h"
 
 #include <cmath>
 
@@ -142,7 +143,7 @@ void FillPaymentPrintDocument(TNacladnay &doc, TPaymentPage &page, const TInpPla
     doc.Director = s.director;
     doc.Accountant = s.accountant;
     doc.PayerBankCode = OwnFirm().COD_B_USER.left(20);
-    doc.PayeeBankCode = OwnFirm().PST_B_USER.left(20);
+    doc.PayerAccount2 = OwnFirm().SCT_2_USER.left(20);
     doc.UniqueId = paymentKey;
     doc.Info = page.orgCode.left(8);
     doc.AssignValues(h.note.isEmpty() ? QStringList() : h.note.split(u'\n'));
@@ -157,9 +158,27 @@ void FillPaymentPrintDocument(TNacladnay &doc, TPaymentPage &page, const TInpPla
     doc.Tax2Text = PrintedTaxLine(page.tax2Name, tax2, s.printedTaxDecimals);
 }
 
-void FillPaymentTaxInvoice(TNacladnay &doc, TPaymentPage &page, const TInpPlatSettings &s)
+void FillPaymentTaxInvoice(TNacladnay &doc, TPaymentPage &page, const TInpPlatSettings &s, mrl::db::Database db)
 {
     const TPaymentHeader &h = page.header;
+    // The buyer of an invoice is the payer: its requisites when it is a
+    // counterparty of the register, else the name typed.
+    doc.PayerName = h.counterparty;
+    doc.PayerAddress.clear();
+    doc.PayerInn.clear();
+    doc.PayerKpp.clear();
+    if (!page.orgCode.trimmed().isEmpty()) {
+        mrl::db::Query q(db, QStringLiteral("SELECT NAMEP_USER, ADRES_USER, PST_B_USER, KPP FROM _PARTNER WHERE N_USER = :code"));
+        q.bind("code", page.orgCode.trimmed());
+        q.exec();
+        if (q.next()) {
+            if (!q.value(0).toString().trimmed().isEmpty())
+                doc.PayerName = q.value(0).toString();
+            doc.PayerAddress = q.value(1).toString();
+            doc.PayerInn = q.value(2).toString();
+            doc.PayerKpp = q.value(3).toString();
+        }
+    }
     doc.DocNumber = h.taxInvoice.trimmed().left(13);
     doc.DocDate = QDateTime(ParseDate(h.taxInvoiceDate), QTime());
     doc.InvoiceRef = h.number.trimmed().left(13);
@@ -180,7 +199,7 @@ void FillPaymentOrder(TNacladnay &doc, TPaymentPage &page, const TInpPlatSetting
     const QString payer = requisiteWhole(page, "PLATEL_POR", own.NameP_User.isEmpty() ? own.Name_User : own.NameP_User);
     doc.Basis = payer.left(60);
     doc.Accountant = payer.mid(60).left(50);
-    doc.PayerInn = requisite(page, "L_POST_POR");
+    doc.PayerInn = requisite(page, "L_POST_POR", own.PST_B_USER);
     doc.PayerAddress = requisiteWhole(page, "L_BANK_POR", own.Bank_User);
     doc.PayerBankCity = requisite(page, "L_TOWN_POR", own.TOWNB_USER);
     doc.PayerBankCode = requisite(page, "L_COD_POR", own.COD_B_USER);

@@ -5,7 +5,7 @@
 //
 //   TNacladnay doc;
 //   FillPaymentPrintDocument(doc, page, settings, db, key);   // PRIH_ORD...
-//   FillPaymentTaxInvoice(doc, page);                          // then SF_PLAT
+//   FillPaymentTaxInvoice(doc, page, settings, db);                          // then SF_PLAT
 
 #include "tvrx_cs/payments/model/PaymentPage.h"
 #include "tvrx_cs/printforms/model/PrintFormChoice.h"
@@ -40,9 +40,11 @@ QString PaymentOwnOrgName(mrl::db::Database db, const QString &code);
 void FillPaymentPrintDocument(TNacladnay &doc, TPaymentPage &page, const TInpPlatSettings &settings,
                               mrl::db::Database db, int paymentKey);
 // The tax invoice over a filled document: its number and date; the
-// payment's number and date take the purpose-code and account slots and the
-// tax slot holds the plain amount the form sums up.
-void FillPaymentTaxInvoice(TNacladnay &doc, TPaymentPage &page, const TInpPlatSettings &settings);
+// payment's number and date take the purpose-code and account slots, the
+// tax slot holds the plain amount the form sums up and the payer's
+// requisites are the buyer's.
+void FillPaymentTaxInvoice(TNacladnay &doc, TPaymentPage &page, const TInpPlatSettings &settings,
+                           mrl::db::Database db);
 // The bank payment order: the page's requisites, the own firm's where they
 // are empty, the sum figure and words and the purpose lines.
 void FillPaymentOrder(TNacladnay &doc, TPaymentPage &page, const TInpPlatSettings &settings);

@@ -1,0 +1,222 @@
+// Payment entry's print menu on the demo company's payments, read back from
+// the PDF: the cash receipt order, the cash expense order, the payment order
+// of the bank payment with its requisites and the tax invoice of a payment
+// (golden files in testing/golden/payment_print, the same on both engines);
+// an unsaved page without the right prints nothing; a cash receipt
+// numbered "0" goes to the receipt program alone.
+
+#include "tvrx_cs/payments/PaymentEntry.h"
+#include "tvrx_cs/payments/PaymentPrint.h"
+
+#include "tvrx_cs/core/model/OwnFirm.h"
+#include "tvrx_cs/documents/model/EntryPrompts.h"
+#include "tvrx_cs/documents/model/EntryRights.h"
+#include "tvrx_cs/printforms/PrintForms.h"
+#include "tvrx_cs/printforms/PrintTexts.h"
+
+#include "client/ConfigType.h"
+#include "platform/base/IniFile.h"
+#include "platform/db/Query.h"
+#include "platform/db/ReportData.h"
+#include "platform/print/BandReport.h"
+#include "platform/print/FormDocument.h"
+#include "platform/print/FormStream.h"
+#include "platform/print/Report.h"
+#include "server/DemoCompany.h"
+#include "server/ProcedureRegistry.h"
+#include "testing/CompanyDb.h"
+#include "testing/Golden.h"
+#include "testing/PdfProbe.h"
+#include "testing/QStringPrinter.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDate>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace pr = mrl::print;
+using namespace tvrx;
+
+class PaymentPrintTest : public marel::testing::CompanyDbTest {
+protected:
+    void SetUp() override
+    {
+        CompanyDbTest::SetUp();
+        if (IsSkipped())
+            return;
+        if (const QString missing = marel::testing::MissingPopplerTool(); !missing.isEmpty())
+            GTEST_SKIP() << missing.toStdString();
+        mrl::db::Database d = db();
+        srv::FillDemoCompany(d, QDate(2026, 12, 17));
+        pr::RegisterElementClasses();
+        InstallPrintTextHooks();
+        InstallPrintFormDatabases();
+        mrl::db::ReportData::mapDatabaseName(QStringLiteral("MarelMain"), db().name());
+        srv::installProcedures();
+        ASSERT_TRUE(m_dir.isValid());
+        Config().clientFolder = m_dir.path();
+        LoadOwnFirmRequisites(db(), QStringLiteral("ВЕКТОР"));
+        SetRightsQuestion([this](const QString &code) { return !denied.contains(code); });
+        m_prompts = SetEntryPromptHandler([this](const TPrompt &p) {
+            prompts << p.text;
+            return p.buttons.front();
+        });
+        m_hook = SetPaymentPrintHook([this](TNacladnay &doc, int kind, int index, const QString &path, bool) {
+            files << renderPdf(doc, kind, index, path);
+        });
+        form = new TForm203(db());
+        form->saveContext.denied = {};
+        form->show();
+    }
+    void TearDown() override
+    {
+        if (!IsSkipped()) {
+            delete form;
+            SetPaymentPrintHook(m_hook);
+            SetEntryPromptHandler(m_prompts);
+            SetRightsQuestion({});
+            pr::SetElementTextHooks({}, {});
+            mrl::db::ReportData::clearDatabaseNames();
+            const mrl::db::Database ro = mrl::db::Database::find(db().name() + QStringLiteral(".report"));
+            if (!ro.isNull())
+                mrl::db::Database(ro).remove();
+        }
+        CompanyDbTest::TearDown();
+    }
+
+    QString renderPdf(TNacladnay &doc, int kind, int index, const QString &path)
+    {
+        CurrentPrintScope current(&doc, doc.LinesDataSet);
+        const PrintFormChoice choice = ChoosePrintForm(kind, index, doc.RoubleDocument, path);
+        EXPECT_NE(choice.source, PrintFormChoice::None) << choice.message.toStdString();
+        const auto document = LoadPrintForm(choice.source == PrintFormChoice::File ? PrintSource::File : PrintSource::Resource,
+                                            choice.name, true);
+        pr::BandReport report(*document);
+        report.setNow(QDateTime(QDate(2026, 12, 17), QTime(10, 0)));
+        const QString pdf = m_dir.filePath(QStringLiteral("print%1.pdf").arg(files.size()));
+        pr::exportPdf(report, pdf);
+        return pdf;
+    }
+
+    // The first demo payment of a kind, loaded onto its page.
+    // (a bank payment: the one with its order's requisites)
+    void loadDemo(bool receipt, bool bank)
+    {
+        mrl::db::Query q(db(), QStringLiteral("SELECT MIN(UNICUM_PLT) FROM SCL_PLAT WHERE TYPE_POR = :r AND NOT_NAL = :b"
+                                              " AND (TYPE_POR = :r2 OR UNICUM_PLT IN (SELECT UNICUM_PLT FROM SCL_ADDP))"));
+        q.bind("r2", true);
+        q.bind("r", receipt);
+        q.bind("b", bank);
+        q.exec();
+        ASSERT_TRUE(q.next() && !q.value(0).isNull());
+        form->SwitchPage(PaymentPageOf(receipt, bank));
+        ASSERT_TRUE(form->LoadPayment(q.value(0).toInt())) << prompts.join('\n').toStdString();
+    }
+    void type(const char *name, const QString &text)
+    {
+        auto *edit = form->findChild<QLineEdit *>(QLatin1String(name));
+        ASSERT_NE(edit, nullptr) << name;
+        edit->setText(text);
+        edit->setModified(true);
+        Q_EMIT edit->editingFinished();
+    }
+    void print(const char *item)
+    {
+        QAction *a = form->findChild<QAction *>(QLatin1String(item));
+        ASSERT_NE(a, nullptr) << item;
+        a->trigger();
+    }
+    ::testing::AssertionResult printsGolden(const char *golden)
+    {
+        if (files.size() != 1)
+            return ::testing::AssertionFailure() << files.size() << " files printed; " << prompts.join('\n').toStdString();
+        const QByteArray text = marel::testing::PdfLayoutText(files.takeFirst());
+        if (text.contains("<<") || text.contains("ошибка"))
+            return ::testing::AssertionFailure() << text.toStdString();
+        return marel::testing::MatchesGolden(QStringLiteral("payment_print"), QLatin1String(golden), text);
+    }
+
+    TForm203 *form = nullptr;
+    QStringList files, prompts;
+    QSet<QString> denied;
+    QTemporaryDir m_dir;
+
+private:
+    TPromptHandler m_prompts;
+    TPaymentPrintHook m_hook;
+};
+
+TEST_P(PaymentPrintTest, TheMenuPrintsTheFourPaymentForms)
+{
+    loadDemo(true, false);
+    print("pmPrint");
+    EXPECT_TRUE(printsGolden("PRIH_ORD.txt"));
+
+    // The same payment's tax invoice carries the invoice's number and date.
+    type("EditSF", QStringLiteral("7"));
+    form->page().header.taxInvoiceDate = QStringLiteral("17.12.2026");
+    print("NPrnSF");
+    EXPECT_TRUE(printsGolden("SF_PLAT.txt"));
+
+    loadDemo(false, true);
+    print("pmPrint");
+    EXPECT_TRUE(printsGolden("PLAT_NEW.txt"));
+
+    // A cash payment typed and not saved prints with the right to.
+    form->SwitchPage(PageCashPayment);
+    type("MaskEditNum1", QStringLiteral("12"));
+    type("MaskEditDate", QStringLiteral("17.12.2026"));
+    type("EditKomy", QStringLiteral("Петров Иван Ильич"));
+    type("EditOsnov", QStringLiteral("Возврат аванса"));
+    type("MaskEditSum", QStringLiteral("1500.50"));
+    print("pmPrint");
+    EXPECT_TRUE(printsGolden("RASH_ORD.txt"));
+}
+
+TEST_P(PaymentPrintTest, WhatDoesNotPrint)
+{
+    // Without the right to print before saving an unsaved page says so.
+    denied = {QStringLiteral("PrnBefSave")};
+    form->SwitchPage(PageCashPayment);
+    type("MaskEditSum", QStringLiteral("10"));
+    print("pmPrint");
+    EXPECT_TRUE(files.isEmpty());
+    EXPECT_TRUE(prompts.contains("Документ не сохранен!")) << prompts.join('\n').toStdString();
+
+    // The bank receipt has no built-in form.
+    form->SwitchPage(PageBankReceipt);
+    form->PopupMenuPrintPopup();
+    EXPECT_FALSE(form->findChild<QAction *>("pmPrint")->isEnabled());
+    print("pmPrint");
+    EXPECT_TRUE(files.isEmpty());
+}
+
+TEST_P(PaymentPrintTest, AReceiptNumberedZeroGoesToTheReceiptProgramAlone)
+{
+    loadDemo(true, false);
+    type("MaskEditNum1", QStringLiteral("0"));
+    const int lines = form->page().lines().recordCount();
+    ASSERT_GT(lines, 0);
+    // No receipt program: the message, no body file and no form.
+    {
+        mrl::IniFile ini(m_dir.filePath("kassa.ini"));
+        ini.writeString("KASSA", "PrgFile", m_dir.filePath("fp_win1.exe"));
+        ini.writeString("KASSA", "WorkDir", m_dir.path());
+    }
+    prompts.clear();
+    print("pmPrint");
+    EXPECT_TRUE(files.isEmpty());
+    ASSERT_EQ(prompts.size(), 1);
+    EXPECT_TRUE(prompts[0].startsWith("Не удается запустить программу печати чеков")) << prompts[0].toStdString();
+    EXPECT_FALSE(QFile::exists(m_dir.filePath("body.txt")));
+}
+
+MAREL_DB_ENGINES(PaymentPrintTest);
+
+} // namespace
