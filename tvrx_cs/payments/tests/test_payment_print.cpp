@@ -3,7 +3,8 @@
 // of the bank payment with its requisites and the tax invoice of a payment
 // (golden files in testing/golden/payment_print, the same on both engines);
 // an unsaved page without the right prints nothing; a cash receipt
-// numbered "0" goes to the receipt program alone.
+// numbered "0" goes to the receipt program alone; the fiscal items show on
+// the cash pages of a ready printer and cancel its receipt.
 
 #include "tvrx_cs/payments/PaymentEntry.h"
 #include "tvrx_cs/payments/PaymentPrint.h"
@@ -11,11 +12,15 @@
 #include "tvrx_cs/core/model/OwnFirm.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
+#include "tvrx_cs/documents/model/tests/RecordingFiscal.h"
+#include "tvrx_cs/shell/MenuSetup.h"
 #include "tvrx_cs/printforms/PrintForms.h"
 #include "tvrx_cs/printforms/PrintTexts.h"
 
 #include "client/ConfigType.h"
 #include "platform/base/IniFile.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/Field.h"
 #include "platform/db/Query.h"
 #include "platform/db/ReportData.h"
 #include "platform/print/BandReport.h"
@@ -24,6 +29,7 @@
 #include "platform/print/Report.h"
 #include "server/DemoCompany.h"
 #include "server/ProcedureRegistry.h"
+#include "testing/BuildTree.h"
 #include "testing/CompanyDb.h"
 #include "testing/Golden.h"
 #include "testing/PdfProbe.h"
@@ -215,6 +221,57 @@ TEST_P(PaymentPrintTest, AReceiptNumberedZeroGoesToTheReceiptProgramAlone)
     ASSERT_EQ(prompts.size(), 1);
     EXPECT_TRUE(prompts[0].startsWith("Не удается запустить программу печати чеков")) << prompts[0].toStdString();
     EXPECT_FALSE(QFile::exists(m_dir.filePath("body.txt")));
+
+    // The demo's program: one body line per department, the lines' sums.
+    mrl::IniFile(m_dir.filePath("kassa.ini"))
+        .writeString("KASSA", "PrgFile", marel::testing::BuildTreePath(QStringLiteral(MAREL_RECEIPT_PROGRAM)));
+    prompts.clear();
+    print("pmPrint");
+    EXPECT_TRUE(files.isEmpty());
+    EXPECT_TRUE(prompts.isEmpty()) << prompts.join('\n').toStdString();
+    QFile trace(m_dir.filePath("receipts.log"));
+    ASSERT_TRUE(trace.open(QIODevice::ReadOnly));
+    const QString printed = QString::fromLatin1(trace.readAll());
+    double total = 0;
+    for (const QString &line : printed.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+        if (line == QStringLiteral("----"))
+            continue;
+        const QStringList columns = line.simplified().split(u' ');
+        ASSERT_EQ(columns.size(), 4) << line.toStdString();
+        total += columns[1].toDouble() + columns[2].toDouble() / 100;
+    }
+    double goods = 0;
+    mrl::data::DataSet &rows = form->page().lines();
+    for (rows.first(); !rows.eof(); rows.next())
+        goods += rows.fieldByName("SUM_PREDM").asFloat();
+    EXPECT_NEAR(total, goods, 0.005) << printed.toStdString();
+}
+
+TEST_P(PaymentPrintTest, FiscalItemsBelongToTheCashPagesOfAReadyPrinter)
+{
+    tvrx::testing::TRecordingFiscal fiscal;
+    SetFiscalRegistrSource([&fiscal] { return &fiscal; });
+    auto previous = std::exchange(MenuSetupServices().isFiscalRegistrReady, [] { return true; });
+    const struct {
+        int page;
+        bool shown;
+    } cases[] = {{PageCashReceipt, true}, {PageCashPayment, true}, {PageBankReceipt, false}, {PageBankPayment, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.page);
+        form->SwitchPage(c.page);
+        form->PopupMenuPrintPopup();
+        for (const char *item : {"pmPrintCheck", "pmPrintDoc", "NFrCancel"})
+            EXPECT_EQ(form->findChild<QAction *>(item)->isVisible(), c.shown) << item;
+    }
+    form->SwitchPage(PageCashReceipt);
+    print("NFrCancel");
+    EXPECT_EQ(fiscal.calls, QStringList{"CancelCheck"});
+    // A printer's failure to cancel is said, not swallowed.
+    fiscal.failing = QStringLiteral("CancelCheck");
+    print("NFrCancel");
+    EXPECT_TRUE(prompts.contains("ФР: CancelCheck")) << prompts.join('\n').toStdString();
+    MenuSetupServices().isFiscalRegistrReady = previous;
+    SetFiscalRegistrSource({});
 }
 
 MAREL_DB_ENGINES(PaymentPrintTest);
