@@ -141,6 +141,7 @@ protected:
             auto p = tvrx::CashOrderFixture();
             p->document.InvoiceRef = QStringLiteral("48");
             p->document.AccountRef = QStringLiteral("17.12.2026");
+            p->document.Tax1Text = QStringLiteral("2000.00"); // the table sums the tax as a figure
             return p;
         }
         case Doc::Payment:
