@@ -35,13 +35,13 @@ TPaymentPrintHook &paymentPrintHook()
     return hook;
 }
 
-bool fiscalReady()
+bool paymentFiscalReady()
 {
     const auto &ready = MenuSetupServices().isFiscalRegistrReady;
     return ready && ready();
 }
 
-QString reportDocPath(int kind)
+QString paymentReportDocPath(int kind)
 {
     const TDestIni ini(DestWorkstation, WorkstationIniFileName);
     return ini.readString(QStringLiteral("ReportDoc"), QStringLiteral("Path%1").arg(kind));
@@ -110,7 +110,7 @@ void TForm203::buildPrintMenu(QPushButton *button)
 
 void TForm203::PopupMenuPrintPopup()
 {
-    const bool fiscal = fiscalReady() && !page().isBank();
+    const bool fiscal = paymentFiscalReady() && !page().isBank();
     for (QAction *a : std::as_const(m_fiscalItems))
         a->setVisible(fiscal);
     if (QAction *print = m_printMenu->findChild<QAction *>(QStringLiteral("pmPrint")))
@@ -121,7 +121,7 @@ void TForm203::BitBtnPrnClick()
 {
     parkHeader();
     PopupMenuPrintPopup();
-    const bool fiscal = fiscalReady() && !page().isBank();
+    const bool fiscal = paymentFiscalReady() && !page().isBank();
     if (!fiscal && page().header.taxInvoice.trimmed().isEmpty() && page().header.taxInvoiceDate.trimmed().isEmpty() &&
         documentPrintEnabled()) {
         pmPrintClick(false);
@@ -179,7 +179,7 @@ void TForm203::pmPrintClick(bool taxInvoice)
             FillPaymentOrder(doc, page(), m_settings);
         form = m_settings.pages[std::size_t(index)].form < 0 ? -1 : index;
     }
-    const QString path = form < 0 ? reportDocPath(kind) : QString();
+    const QString path = form < 0 ? paymentReportDocPath(kind) : QString();
     try {
         if (paymentPrintHook())
             paymentPrintHook()(doc, int(PrintKind::Payment), form, path, preview);

@@ -69,9 +69,9 @@ QString kassaDirective(const QString &pattern, const QString &text)
     return out;
 }
 
-QString cut(const QString &text, int length) { return text.left(std::max(length, 0)); }
+QString kassaCut(const QString &text, int length) { return text.left(std::max(length, 0)); }
 
-QString programPath(const TKassaSettings &s)
+QString kassaProgramPath(const TKassaSettings &s)
 {
     if (s.prgFile.trimmed().isEmpty())
         return {};
@@ -184,11 +184,11 @@ QString FormatKassaLine(const TKassaSettings &s, const TKassaLine &line)
     const qint64 roubles = line.amount / kKassaUnit;
     const double kopecks = double(line.amount % kKassaUnit) / double(kKassaUnit) * 100.0;
     const QStringList columns = {
-        cut(kassaDirective(s.fmtArtc, QString()), s.maxTvrLength),
-        cut(kassaDirective(s.fmtDep, QString::number(line.department)), s.maxDepLength),
-        cut(fmt::formatFloat(s.fmtRub, double(roubles)), s.maxRubLength),
-        cut(fmt::formatFloat(s.fmtCop, kopecks), s.maxCopLength),
-        cut(fmt::formatFloat(s.fmtAmnt, 1.0), s.maxAmntLength),
+        kassaCut(kassaDirective(s.fmtArtc, QString()), s.maxTvrLength),
+        kassaCut(kassaDirective(s.fmtDep, QString::number(line.department)), s.maxDepLength),
+        kassaCut(fmt::formatFloat(s.fmtRub, double(roubles)), s.maxRubLength),
+        kassaCut(fmt::formatFloat(s.fmtCop, kopecks), s.maxCopLength),
+        kassaCut(fmt::formatFloat(s.fmtAmnt, 1.0), s.maxAmntLength),
     };
     return columns.join(u' ');
 }
@@ -206,7 +206,7 @@ int PrintCheckByDepartments(mrl::data::DataSet &data, const QString &departmentF
     if (receipts.isEmpty())
         return 0;
     // Before any body is written: a program that is not there prints nothing.
-    const QString program = programPath(settings);
+    const QString program = kassaProgramPath(settings);
     const QString notStarted = QStringLiteral("Не удается запустить программу печати чеков \"%1\"");
     if (program.isEmpty())
         throw mrl::Error(notStarted.arg(settings.prgFile));

@@ -18,7 +18,7 @@ namespace tvrx {
 
 namespace {
 
-double linesTotal(mrl::data::DataSet &lines, const char *field)
+double printLinesTotal(mrl::data::DataSet &lines, const char *field)
 {
     double total = 0;
     if (!lines.isActive() || lines.isEmpty())
@@ -32,17 +32,17 @@ double linesTotal(mrl::data::DataSet &lines, const char *field)
     return total;
 }
 
-QString fixed(double value, int decimals) { return QString::number(value, 'f', std::max(decimals, 0)); }
+QString printFixed(double value, int decimals) { return QString::number(value, 'f', std::max(decimals, 0)); }
 
-// A requisite of the page, or Fallback when the page has none.
-QString requisite(const TPaymentPage &page, const char *column, const QString &fallback = {})
+// A orderRequisite of the page, or Fallback when the page has none.
+QString orderRequisite(const TPaymentPage &page, const char *column, const QString &fallback = {})
 {
     const QString v = page.order.value(QLatin1String(column));
     return v.trimmed().isEmpty() ? fallback : v;
 }
 
-// A requisite kept in two parts (NAME_1, NAME_2) or whole.
-QString requisiteWhole(const TPaymentPage &page, const char *column, const QString &fallback = {})
+// A orderRequisite kept in two parts (NAME_1, NAME_2) or whole.
+QString orderRequisiteWhole(const TPaymentPage &page, const char *column, const QString &fallback = {})
 {
     const QString name = QLatin1String(column);
     const QString whole = page.order.value(name, page.order.value(name + QStringLiteral("_1")) +
@@ -54,7 +54,7 @@ QString requisiteWhole(const TPaymentPage &page, const char *column, const QStri
 
 QString PaymentOrderSumFigure(double sum, int decimals, bool alwaysKopecks)
 {
-    const QString text = fixed(sum, decimals).trimmed();
+    const QString text = printFixed(sum, decimals).trimmed();
     const qsizetype point = text.indexOf(u'.');
     if (point < 0)
         return text + (alwaysKopecks ? QStringLiteral("-00") : QStringLiteral("="));
@@ -67,7 +67,7 @@ QString PaymentOrderSumFigure(double sum, int decimals, bool alwaysKopecks)
 
 QString PaymentOrderSumWords(double sum, int decimals, bool alwaysKopecks)
 {
-    QString words = mrl::words::FormatMoneyInWords((long double)(fixed(sum, decimals).toDouble()));
+    QString words = mrl::words::FormatMoneyInWords((long double)(printFixed(sum, decimals).toDouble()));
     const qsizetype at = words.indexOf(QStringLiteral("00 коп"));
     if (at >= 0 && !alwaysKopecks)
         words = words.left(at) + u'=';
@@ -86,7 +86,7 @@ QString PrintedTaxLine(const QString &name, double amount, int decimals)
 {
     QString line = name.left(80);
     if (amount != 0)
-        line += QStringLiteral("  ") + RoublesKopecksText(fixed(amount, decimals));
+        line += QStringLiteral("  ") + RoublesKopecksText(printFixed(amount, decimals));
     return line;
 }
 
@@ -99,7 +99,7 @@ QStringList PaymentPurposeLines(TPaymentPage &page)
             return;
         QString line = name;
         if (amount > 0)
-            line += u' ' + ReplaceChar(fixed(amount, page.roubleDecimals), u'.', u'-').trimmed();
+            line += u' ' + ReplaceChar(printFixed(amount, page.roubleDecimals), u'.', u'-').trimmed();
         lines << line;
     };
     taxLine(page.tax1Name, t.tax - t.tax2);
@@ -149,10 +149,10 @@ void FillPaymentPrintDocument(TNacladnay &doc, TPaymentPage &page, const TInpPla
     doc.AssignValues(h.note.isEmpty() ? QStringList() : h.note.split(u'\n'));
 
     // The goods lines' taxes and the tax contained in what the goods leave of the sum.
-    const double remainder = PaymentSumOf(h.sum) - linesTotal(page.lines(), "SUM_PREDM");
-    const double tax1 = linesTotal(page.lines(), "NALOG1_SUM") +
+    const double remainder = PaymentSumOf(h.sum) - printLinesTotal(page.lines(), "SUM_PREDM");
+    const double tax1 = printLinesTotal(page.lines(), "NALOG1_SUM") +
                         CalcIncludedTax(page.roubleDecimals, remainder, page.tax1Rate, page.tax2Rate);
-    const double tax2 = linesTotal(page.lines(), "NALOG2_SUM") +
+    const double tax2 = printLinesTotal(page.lines(), "NALOG2_SUM") +
                         CalcIncludedTax(page.roubleDecimals, remainder, page.tax2Rate, page.tax1Rate);
     doc.Tax1Text = PrintedTaxLine(page.tax1Name, tax1, s.printedTaxDecimals);
     doc.Tax2Text = PrintedTaxLine(page.tax2Name, tax2, s.printedTaxDecimals);
@@ -184,11 +184,11 @@ void FillPaymentTaxInvoice(TNacladnay &doc, TPaymentPage &page, const TInpPlatSe
     doc.InvoiceRef = h.number.trimmed().left(13);
     doc.AccountRef = h.date.left(10);
     // The invoice's table sums the tax as a figure, not as a text line.
-    const double remainder = PaymentSumOf(h.sum) - linesTotal(page.lines(), "SUM_PREDM");
-    const double tax = linesTotal(page.lines(), "NALOG1_SUM") + linesTotal(page.lines(), "NALOG2_SUM") +
+    const double remainder = PaymentSumOf(h.sum) - printLinesTotal(page.lines(), "SUM_PREDM");
+    const double tax = printLinesTotal(page.lines(), "NALOG1_SUM") + printLinesTotal(page.lines(), "NALOG2_SUM") +
                        CalcIncludedTax(page.roubleDecimals, remainder, page.tax1Rate, page.tax2Rate) +
                        CalcIncludedTax(page.roubleDecimals, remainder, page.tax2Rate, page.tax1Rate);
-    doc.Tax1Text = fixed(tax, s.printedTaxDecimals);
+    doc.Tax1Text = printFixed(tax, s.printedTaxDecimals);
 }
 
 void FillPaymentOrder(TNacladnay &doc, TPaymentPage &page, const TInpPlatSettings &s)
@@ -196,47 +196,47 @@ void FillPaymentOrder(TNacladnay &doc, TPaymentPage &page, const TInpPlatSetting
     const TOwnFirm &own = OwnFirm();
     const TPaymentHeader &h = page.header;
     const double sum = PaymentSumOf(h.sum);
-    const QString payer = requisiteWhole(page, "PLATEL_POR", own.NameP_User.isEmpty() ? own.Name_User : own.NameP_User);
+    const QString payer = orderRequisiteWhole(page, "PLATEL_POR", own.NameP_User.isEmpty() ? own.Name_User : own.NameP_User);
     doc.Basis = payer.left(60);
     doc.Accountant = payer.mid(60).left(50);
-    doc.PayerInn = requisite(page, "L_POST_POR", own.PST_B_USER);
-    doc.PayerAddress = requisiteWhole(page, "L_BANK_POR", own.Bank_User);
-    doc.PayerBankCity = requisite(page, "L_TOWN_POR", own.TOWNB_USER);
-    doc.PayerBankCode = requisite(page, "L_COD_POR", own.COD_B_USER);
-    doc.PayerAccount = requisite(page, "L_DEB_POR", own.SCT_B_USER);
-    doc.PayerAccount2 = requisite(page, "L_DEB2_POR", own.SCT_2_USER);
-    doc.PayerKpp = requisite(page, "KPP_PLAT", own.KPP);
-    const QString payee = requisiteWhole(page, "POLCH_POR", h.counterparty);
+    doc.PayerInn = orderRequisite(page, "L_POST_POR", own.PST_B_USER);
+    doc.PayerAddress = orderRequisiteWhole(page, "L_BANK_POR", own.Bank_User);
+    doc.PayerBankCity = orderRequisite(page, "L_TOWN_POR", own.TOWNB_USER);
+    doc.PayerBankCode = orderRequisite(page, "L_COD_POR", own.COD_B_USER);
+    doc.PayerAccount = orderRequisite(page, "L_DEB_POR", own.SCT_B_USER);
+    doc.PayerAccount2 = orderRequisite(page, "L_DEB2_POR", own.SCT_2_USER);
+    doc.PayerKpp = orderRequisite(page, "KPP_PLAT", own.KPP);
+    const QString payee = orderRequisiteWhole(page, "POLCH_POR", h.counterparty);
     doc.PayeeName = payee.left(60);
     doc.Director = payee.mid(60).left(50);
     doc.Recipient = doc.PayeeName;
-    doc.ConsigneeInn = requisite(page, "C_POST_POR");
-    doc.PayeeKpp = requisite(page, "KPP_POLC");
-    doc.PayeeAddress = requisiteWhole(page, "C_BANK_POR", h.attachment);
-    doc.PayeeBankCity = requisite(page, "C_TOWN_POR");
-    doc.PayeeBankCode = requisite(page, "C_COD_POR");
-    doc.PayeeAccount = requisite(page, "C_CR1_POR");
-    doc.PayeeAccount2 = requisite(page, "C_CR2_POR");
-    doc.OperationKind = requisite(page, "VIDOPER_POR", h.purposeCode).left(6);
-    doc.Station = requisite(page, "OCHERPL_POR", h.account).left(6);
-    doc.StockDate = requisite(page, "NAZNPL_POR");
-    doc.City = requisite(page, "SROKPL_POR");
-    doc.ControlDate = requisite(page, "DTPOL_POR");
-    doc.InvoiceDate = requisite(page, "DTBNK_POR");
-    doc.RailwayBill = requisite(page, "N_GRBANK_POR");
-    doc.PayerStatus = requisite(page, "STAT_POR");
-    doc.BudgetClassCode = requisite(page, "KBK_POR");
-    doc.OkatoCode = requisite(page, "OKATO_POR");
-    doc.TaxPaymentBasis = requisite(page, "POP_POR");
-    doc.TaxPeriod = requisite(page, "PNP_POR");
-    doc.TaxDocNumber = requisite(page, "PND_POR");
-    doc.TaxDocDate = requisite(page, "PDD_POR");
-    doc.TaxPaymentType = requisite(page, "PTP_POR");
+    doc.ConsigneeInn = orderRequisite(page, "C_POST_POR");
+    doc.PayeeKpp = orderRequisite(page, "KPP_POLC");
+    doc.PayeeAddress = orderRequisiteWhole(page, "C_BANK_POR", h.attachment);
+    doc.PayeeBankCity = orderRequisite(page, "C_TOWN_POR");
+    doc.PayeeBankCode = orderRequisite(page, "C_COD_POR");
+    doc.PayeeAccount = orderRequisite(page, "C_CR1_POR");
+    doc.PayeeAccount2 = orderRequisite(page, "C_CR2_POR");
+    doc.OperationKind = orderRequisite(page, "VIDOPER_POR", h.purposeCode).left(6);
+    doc.Station = orderRequisite(page, "OCHERPL_POR", h.account).left(6);
+    doc.StockDate = orderRequisite(page, "NAZNPL_POR");
+    doc.City = orderRequisite(page, "SROKPL_POR");
+    doc.ControlDate = orderRequisite(page, "DTPOL_POR");
+    doc.InvoiceDate = orderRequisite(page, "DTBNK_POR");
+    doc.RailwayBill = orderRequisite(page, "N_GRBANK_POR");
+    doc.PayerStatus = orderRequisite(page, "STAT_POR");
+    doc.BudgetClassCode = orderRequisite(page, "KBK_POR");
+    doc.OkatoCode = orderRequisite(page, "OKATO_POR");
+    doc.TaxPaymentBasis = orderRequisite(page, "POP_POR");
+    doc.TaxPeriod = orderRequisite(page, "PNP_POR");
+    doc.TaxDocNumber = orderRequisite(page, "PND_POR");
+    doc.TaxDocDate = orderRequisite(page, "PDD_POR");
+    doc.TaxPaymentType = orderRequisite(page, "PTP_POR");
     // The sum in words over the two lines of the form.
     const QString words = PaymentOrderSumWords(sum, page.roubleDecimals, s.alwaysKopecks);
     doc.Tax1Text = words;
     doc.Tax2Text.clear();
-    doc.InnOrAmount = fixed(sum, page.roubleDecimals);
+    doc.InnOrAmount = printFixed(sum, page.roubleDecimals);
     doc.AssignValues(page.purposeLines.isEmpty() ? PaymentPurposeLines(page) : page.purposeLines);
 }
 

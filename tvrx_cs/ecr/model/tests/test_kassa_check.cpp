@@ -54,7 +54,7 @@ QString receiptText(const QList<TKassaLine> &receipt)
     return parts.join(u' ');
 }
 
-struct SplitCase {
+struct KassaSplitCase {
     const char *name;
     QList<KassaRow> rows;
     int linesPerCheck;
@@ -65,7 +65,7 @@ struct SplitCase {
 
 TEST(KassaCheck, DepartmentsGatherAndSplitIntoReceipts)
 {
-    const SplitCase cases[] = {
+    const KassaSplitCase cases[] = {
         {"one department per line, in order of first appearance",
          {{2, 10}, {1, 5}, {2, 2.5}}, 40, true, 4000000, {"2:1250 1:500"}},
         {"lines per receipt", {{1, 1}, {2, 2}, {3, 3}}, 2, true, 4000000, {"1:100 2:200", "3:300"}},
@@ -78,7 +78,7 @@ TEST(KassaCheck, DepartmentsGatherAndSplitIntoReceipts)
         {"no room in a receipt prints nothing rather than looping", {{1, 10}}, 40, true, 0, {}},
         {"no lines per receipt prints nothing rather than looping", {{1, 10}}, 0, true, 4000000, {}},
     };
-    for (const SplitCase &c : cases) {
+    for (const KassaSplitCase &c : cases) {
         SCOPED_TRACE(c.name);
         auto data = kassaRows(c.rows);
         TKassaSettings s;
@@ -92,7 +92,7 @@ TEST(KassaCheck, DepartmentsGatherAndSplitIntoReceipts)
     }
 }
 
-struct LineCase {
+struct KassaLineCase {
     const char *name;
     const char *key;
     const char *value;
@@ -103,7 +103,7 @@ struct LineCase {
 
 TEST(KassaCheck, BodyLinesFollowTheFormatsAndCutLengths)
 {
-    const LineCase cases[] = {
+    const KassaLineCase cases[] = {
         {"defaults", nullptr, nullptr, 3, 15005000, "                  3 0001500 50 001"},
         {"a department wider than its column is cut", nullptr, nullptr, 12, 10000, "                  1 0000001 00 001"},
         {"goods column from the format", "FmtArtcStr", "%-5s|", 1, 10000, "     | 1 0000001 00 001"},
@@ -112,7 +112,7 @@ TEST(KassaCheck, BodyLinesFollowTheFormatsAndCutLengths)
         {"format texts that could read past their value are copied", "FmtArtcStr", "%n%x%s", 1, 10000,
          "%n%x 1 0000001 00 001"},
     };
-    for (const LineCase &c : cases) {
+    for (const KassaLineCase &c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
         const QString ini = dir.filePath("kassa.ini");

@@ -12,7 +12,7 @@ namespace {
 
 using namespace tvrx;
 
-struct FigureCase {
+struct OrderFigureCase {
     double sum;
     int decimals;
     bool kopecks;
@@ -22,7 +22,7 @@ struct FigureCase {
 
 TEST(PaymentPrintTexts, OrderSumFigureAndWords)
 {
-    const FigureCase cases[] = {
+    const OrderFigureCase cases[] = {
         {1500, 2, false, "1500=", "рублей ="},
         {1500.5, 2, false, "1500-50", "рублей 50 копеек"},
         {1500, 2, true, "1500-00", "рублей 00 копеек"},
@@ -31,7 +31,7 @@ TEST(PaymentPrintTexts, OrderSumFigureAndWords)
         {0.07, 2, false, "0-07", "07 копеек"},
         {1500.004, 2, false, "1500=", "рублей ="},
     };
-    for (const FigureCase &c : cases) {
+    for (const OrderFigureCase &c : cases) {
         SCOPED_TRACE(c.figure);
         EXPECT_EQ(PaymentOrderSumFigure(c.sum, c.decimals, c.kopecks), QString::fromUtf8(c.figure));
         const QString words = PaymentOrderSumWords(c.sum, c.decimals, c.kopecks);
@@ -41,7 +41,7 @@ TEST(PaymentPrintTexts, OrderSumFigureAndWords)
     }
 }
 
-struct TaxCase {
+struct PrintedTaxCase {
     const char *name;
     double amount;
     int decimals;
@@ -50,7 +50,7 @@ struct TaxCase {
 
 TEST(PaymentPrintTexts, TaxLinesInRoublesAndKopecks)
 {
-    const TaxCase cases[] = {
+    const PrintedTaxCase cases[] = {
         {"НДС", 152.54, 2, "НДС  152 руб.54 коп."},
         {"НДС", 152, 0, "НДС  152 руб."},
         {"НДС", 152, 2, "НДС  152 руб.00 коп."},
@@ -58,7 +58,7 @@ TEST(PaymentPrintTexts, TaxLinesInRoublesAndKopecks)
         {"НДС", 0, 2, "НДС"},
         {"НП", -3.5, 2, "НП  -3 руб.50 коп."},
     };
-    for (const TaxCase &c : cases) {
+    for (const PrintedTaxCase &c : cases) {
         SCOPED_TRACE(c.line);
         EXPECT_EQ(PrintedTaxLine(QString::fromUtf8(c.name), c.amount, c.decimals), QString::fromUtf8(c.line));
     }
