@@ -40,6 +40,8 @@
 #include <QDate>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -183,6 +185,25 @@ TEST_P(PaymentPrintTest, TheMenuPrintsTheFourPaymentForms)
     type("MaskEditSum", QStringLiteral("1500.50"));
     print("pmPrint");
     EXPECT_TRUE(printsGolden("RASH_ORD.txt"));
+}
+
+TEST_P(PaymentPrintTest, ThePrintButtonPrintsAtOnceOrOffersTheMenu)
+{
+    loadDemo(true, false);
+    auto *button = form->findChild<QPushButton *>("BitBtnPrn");
+    auto *menu = form->findChild<QMenu *>("PopupMenuPrint");
+    ASSERT_TRUE(button && menu);
+    // No fiscal items and no tax invoice: the document prints at once.
+    button->click();
+    EXPECT_EQ(files.size(), 1);
+    EXPECT_FALSE(menu->isVisible());
+    // A tax invoice number: the menu offers both.
+    files.clear();
+    type("EditSF", QStringLiteral("7"));
+    button->click();
+    EXPECT_TRUE(files.isEmpty());
+    EXPECT_TRUE(menu->isVisible());
+    menu->hide();
 }
 
 TEST_P(PaymentPrintTest, WhatDoesNotPrint)
