@@ -70,6 +70,7 @@ public:
     int GetCurrentNumber();
     void BitBtnPrnClick();
     void PopupMenuPrintPopup();
+    void PopupMenuFormPopup();
     void pmPrintClick(bool taxInvoice);
     void pmPrintCheckClick(bool receipt);
     void NFrCancelClick();
@@ -89,6 +90,7 @@ private:
     void startNewOnPage();
     void applySettings();
     void buildPrintMenu(QPushButton *button);
+    void buildFormMenu(QPushButton *button);
     bool documentPrintEnabled();
 
     mrl::db::Database m_db;
@@ -107,7 +109,7 @@ private:
     QRadioButton *m_accounted = nullptr, *m_unaccounted = nullptr, *m_roubles = nullptr, *m_currencyMode = nullptr;
     QCheckBox *m_countInDebts = nullptr;
     bool m_showing = false;
-    QMenu *m_printMenu = nullptr;
+    QMenu *m_printMenu = nullptr, *m_formMenu = nullptr;
     QList<QAction *> m_fiscalItems;
 };
 

@@ -24,6 +24,7 @@
 #include <QCursor>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 namespace tvrx {
 
@@ -106,6 +107,57 @@ void TForm203::buildPrintMenu(QPushButton *button)
     connect(m_printMenu, &QMenu::aboutToShow, this, [this] { PopupMenuPrintPopup(); });
     connect(button, &QPushButton::clicked, this, [this] { BitBtnPrnClick(); });
     PopupMenuPrintPopup();
+}
+
+void TForm203::buildFormMenu(QPushButton *button)
+{
+    m_formMenu = new QMenu(this);
+    m_formMenu->setObjectName(QStringLiteral("PopupMenuForm"));
+    auto item = [](QMenu *menu, const char *name, const char *text, bool checkable) {
+        QAction *a = menu->addAction(QString::fromUtf8(text));
+        a->setObjectName(QLatin1String(name));
+        a->setCheckable(checkable);
+        return a;
+    };
+    QMenu *form = m_formMenu->addMenu(QStringLiteral("Форма печати"));
+    QAction *builtIn = item(form, "N33", "Встроенная", true);
+    // Outside forms and the signatures come with their choosing dialogs.
+    item(form, "N34", "Внешняя...", true)->setVisible(false);
+    QMenu *invoice = m_formMenu->addMenu(QStringLiteral("Счет-фактура"));
+    QAction *invoiceBuiltIn = item(invoice, "NSF_IntFrm", "Встроенная", true);
+    item(invoice, "NSF_OutFrm", "Внешняя форма ...", true)->setVisible(false);
+    QAction *preview = item(m_formMenu, "NPltPreview", "Предварительный просмотр", true);
+    QAction *due = item(m_formMenu, "NDefSrok", "Заполнять срок платежа", true);
+    QAction *kopecks = item(m_formMenu, "NKopShow", "Всегда показывать копейки", true);
+    item(m_formMenu, "N42", "Подписи...", false)->setVisible(false);
+    connect(builtIn, &QAction::triggered, this, [this] {
+        m_settings.pages[std::size_t(m_pages.currentIndex())].form = 1;
+        PopupMenuPrintPopup();
+    });
+    connect(invoiceBuiltIn, &QAction::triggered, this, [this] { m_settings.taxInvoiceForm = 4; });
+    connect(preview, &QAction::toggled, this, [this](bool on) { m_settings.preview = on; });
+    connect(due, &QAction::toggled, this, [this](bool on) { m_settings.dueDateToday = on; });
+    connect(kopecks, &QAction::toggled, this, [this](bool on) { m_settings.alwaysKopecks = on; });
+    connect(m_formMenu, &QMenu::aboutToShow, this, [this] { PopupMenuFormPopup(); });
+    connect(button, &QPushButton::clicked, this, [this] { m_formMenu->popup(QCursor::pos()); });
+}
+
+void TForm203::PopupMenuFormPopup()
+{
+    const int form = m_settings.pages[std::size_t(m_pages.currentIndex())].form;
+    const bool bankPayment = m_pages.currentIndex() == PageBankPayment;
+    const std::pair<const char *, bool> checks[] = {
+        {"N33", form > 0}, {"N34", form < 0}, {"NSF_IntFrm", m_settings.taxInvoiceForm > 0},
+        {"NSF_OutFrm", m_settings.taxInvoiceForm < 0}, {"NPltPreview", m_settings.preview},
+        {"NDefSrok", m_settings.dueDateToday}, {"NKopShow", m_settings.alwaysKopecks}};
+    for (const auto &[name, on] : checks)
+        if (QAction *a = m_formMenu->findChild<QAction *>(QLatin1String(name), Qt::FindChildrenRecursively)) {
+            const QSignalBlocker quiet(a);
+            a->setChecked(on);
+        }
+    for (const char *name : {"NDefSrok", "NKopShow"})
+        if (QAction *a = m_formMenu->findChild<QAction *>(QLatin1String(name)))
+            a->setVisible(bankPayment);
 }
 
 void TForm203::PopupMenuPrintPopup()

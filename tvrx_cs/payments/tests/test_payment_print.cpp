@@ -18,6 +18,7 @@
 #include "tvrx_cs/printforms/PrintTexts.h"
 
 #include "client/ConfigType.h"
+#include "client/SaveConfig.h"
 #include "platform/base/IniFile.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
@@ -39,6 +40,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -75,8 +77,10 @@ protected:
             prompts << p.text;
             return p.buttons.front();
         });
-        m_hook = SetPaymentPrintHook([this](TNacladnay &doc, int kind, int index, const QString &path, bool) {
-            files << renderPdf(doc, kind, index, path);
+        m_hook = SetPaymentPrintHook([this](TNacladnay &doc, int kind, int index, const QString &path, bool preview) {
+            calls << QStringLiteral("%1 %2 %3 %4").arg(kind).arg(index).arg(QFileInfo(path).fileName()).arg(preview);
+            if (index >= 0)
+                files << renderPdf(doc, kind, index, path);
         });
         form = new TForm203(db());
         form->saveContext.denied = {};
@@ -151,7 +155,7 @@ protected:
     }
 
     TForm203 *form = nullptr;
-    QStringList files, prompts;
+    QStringList files, prompts, calls;
     QSet<QString> denied;
     QTemporaryDir m_dir;
 
@@ -204,6 +208,40 @@ TEST_P(PaymentPrintTest, ThePrintButtonPrintsAtOnceOrOffersTheMenu)
     EXPECT_TRUE(files.isEmpty());
     EXPECT_TRUE(menu->isVisible());
     menu->hide();
+}
+
+TEST_P(PaymentPrintTest, TheFormMenuChoosesTheFormsThePagesPrint)
+{
+    auto *menu = form->findChild<QMenu *>("PopupMenuForm");
+    ASSERT_NE(menu, nullptr);
+    auto action = [menu](const char *name) { return menu->findChild<QAction *>(name, Qt::FindChildrenRecursively); };
+    // An outside form of the bank receipt prints its file of ReportDoc.
+    TDestIni(DestWorkstation, WorkstationIniFileName).writeString("ReportDoc", "Path7", m_dir.filePath("bankin.rpt"));
+    form->settings().pages[PageBankReceipt].form = -1;
+    loadDemo(true, true);
+    form->PopupMenuPrintPopup();
+    EXPECT_TRUE(form->findChild<QAction *>("pmPrint")->isEnabled());
+    print("pmPrint");
+    EXPECT_EQ(calls, QStringList{"1 -1 bankin.rpt 1"});
+    form->PopupMenuFormPopup();
+    EXPECT_FALSE(action("N33")->isChecked());
+    EXPECT_FALSE(action("NKopShow")->isVisible());
+    // Back to the built-in form: the page has none, so nothing prints.
+    action("N33")->trigger();
+    EXPECT_EQ(form->settings().pages[PageBankReceipt].form, 1);
+    EXPECT_FALSE(form->findChild<QAction *>("pmPrint")->isEnabled());
+
+    // Preview off goes to the print; kopecks are the bank payment's.
+    calls.clear();
+    action("NPltPreview")->trigger();
+    EXPECT_FALSE(form->settings().preview);
+    loadDemo(false, true);
+    form->PopupMenuFormPopup();
+    EXPECT_TRUE(action("NKopShow")->isVisible());
+    action("NKopShow")->trigger();
+    EXPECT_TRUE(form->settings().alwaysKopecks);
+    print("pmPrint");
+    EXPECT_EQ(calls, QStringList{"1 3  0"}) << prompts.join(u'\n').toStdString() << files.size();
 }
 
 TEST_P(PaymentPrintTest, WhatDoesNotPrint)
