@@ -182,7 +182,9 @@ QString FormatKassaLine(const TKassaSettings &s, const TKassaLine &line)
 {
     namespace fmt = mrl::data::format;
     const qint64 roubles = line.amount / kKassaUnit;
-    const double kopecks = double(line.amount % kKassaUnit) / double(kKassaUnit) * 100.0;
+    // Whole kopecks: a fraction of a kopeck rounded up would print "100" in
+    // a column of two and be cut to "10".
+    const double kopecks = double((line.amount % kKassaUnit) / (kKassaUnit / 100));
     const QStringList columns = {
         kassaCut(kassaDirective(s.fmtArtc, QString()), s.maxTvrLength),
         kassaCut(kassaDirective(s.fmtDep, QString::number(line.department)), s.maxDepLength),

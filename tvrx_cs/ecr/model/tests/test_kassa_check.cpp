@@ -106,6 +106,8 @@ TEST(KassaCheck, BodyLinesFollowTheFormatsAndCutLengths)
     const KassaLineCase cases[] = {
         {"defaults", nullptr, nullptr, 3, 15005000, "                  3 0001500 50 001"},
         {"a department wider than its column is cut", nullptr, nullptr, 12, 10000, "                  1 0000001 00 001"},
+        {"a fraction of a kopeck never carries into the roubles' column", nullptr, nullptr, 1, 209950,
+         "                  1 0000020 99 001"},
         {"goods column from the format", "FmtArtcStr", "%-5s|", 1, 10000, "     | 1 0000001 00 001"},
         {"department right-aligned in a wider column", "FmtDepStr", "%3d", 7, 10000,
          "                    7 0000001 00 001"},
