@@ -32,6 +32,12 @@ if [ ! -f "$conf/marel.ini" ]; then
       "$data/reports/dopnakl.rpt" | iconv -f UTF-8 -t CP1251 > "$data/client/variraze.ini"
   fi
 fi
+# A cash receipt numbered "0" prints by departments through the receipt
+# program; the demo's appends each body to receipts.log of the client folder.
+if [ -d "$data/client" ] && [ ! -f "$data/client/kassa.ini" ]; then
+  printf '[KASSA]\r\nPrgFile=%s\r\nWorkDir=%s\r\n' "$(cd "$BUILD" && pwd)/tools/marel_receipt_program" "$data/client" \
+    > "$data/client/kassa.ini"
+fi
 # The demo's print-form templates, without overwriting one the user changed.
 [ -d "$data/reports" ] && cp -n demo/reports/* "$data/reports/" 2>/dev/null || true
 # The extra sheet of an invoice (dopnakl.rpt) is looked for in the client folder.

@@ -273,8 +273,14 @@ void TForm203::buildWidgets()
     // The fiscal receipt of a cash page.
     QPushButton *check = paymentButton("Чек", "", this);
     check->setObjectName(QStringLiteral("pmPrintCheck"));
+    QPushButton *print = paymentButton("Печать", "", this);
+    print->setObjectName(QStringLiteral("BitBtnPrn"));
+    buildPrintMenu(print);
+    QPushButton *forms = paymentButton("Форма", "", this);
+    forms->setObjectName(QStringLiteral("BitBtnForm"));
+    buildFormMenu(forms);
     QPushButton *exit = paymentButton("Выход", "F10", this);
-    for (QPushButton *b : {newDoc, save, goods, del, sumOpl, check, exit})
+    for (QPushButton *b : {newDoc, save, goods, del, sumOpl, check, print, forms, exit})
         buttons->addWidget(b);
     buttons->addStretch();
     root->addLayout(buttons);
@@ -337,6 +343,9 @@ void TForm203::showHeader()
     // The fiscal receipt belongs to the cash pages.
     if (auto *check = findChild<QPushButton *>(QStringLiteral("pmPrintCheck")))
         check->setVisible(!page().isBank());
+    // The print items follow the page (F5 reaches them without the menu).
+    if (m_printMenu)
+        PopupMenuPrintPopup();
     m_showing = true;
     const TPaymentHeader &h = page().header;
     const std::pair<QLineEdit *, QString> texts[] = {

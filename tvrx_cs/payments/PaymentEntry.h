@@ -11,10 +11,15 @@
 
 #include "platform/db/Database.h"
 
+#include <QList>
+
 #include <array>
 #include <memory>
 
+class QAction;
 class QCheckBox;
+class QMenu;
+class QPushButton;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
@@ -25,6 +30,8 @@ class DataGrid;
 }
 
 namespace tvrx {
+
+struct TNacladnay;
 
 class TForm203 : public TMarelSave {
     Q_OBJECT
@@ -54,6 +61,19 @@ public:
     void RestoreSettings() override;
     void SaveSettings() override;
     const TInpPlatSettings &settings() const { return m_settings; }
+    TInpPlatSettings &settings() { return m_settings; }
+
+    // Printing (PaymentPrint.cpp): the page onto a printable document, the
+    // key of the payment shown (0 while unsaved) and the print menu's items.
+    void FillPrintDocument(TNacladnay &doc);
+    void FillTaxInvoicePrintDocument(TNacladnay &doc);
+    int GetCurrentNumber();
+    void BitBtnPrnClick();
+    void PopupMenuPrintPopup();
+    void PopupMenuFormPopup();
+    void pmPrintClick(bool taxInvoice);
+    void pmPrintCheckClick(bool receipt);
+    void NFrCancelClick();
 
     TPaymentSaveContext saveContext;
     TPaymentLoadSettings loadSettings;
@@ -69,6 +89,9 @@ private:
     void chooseDocument();
     void startNewOnPage();
     void applySettings();
+    void buildPrintMenu(QPushButton *button);
+    void buildFormMenu(QPushButton *button);
+    bool documentPrintEnabled();
 
     mrl::db::Database m_db;
     TInpPlatSettings m_settings;
@@ -86,6 +109,8 @@ private:
     QRadioButton *m_accounted = nullptr, *m_unaccounted = nullptr, *m_roubles = nullptr, *m_currencyMode = nullptr;
     QCheckBox *m_countInDebts = nullptr;
     bool m_showing = false;
+    QMenu *m_printMenu = nullptr, *m_formMenu = nullptr;
+    QList<QAction *> m_fiscalItems;
 };
 
 // The one payment window, or null.

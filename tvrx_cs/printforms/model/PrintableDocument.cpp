@@ -372,7 +372,7 @@ std::unique_ptr<PrintableDocument> CashOrderFixture()
     d.Sender = QStringLiteral("ООО «Вектор»");
     d.InnOrAmount = QStringLiteral("12000.00");
     d.Tax1Name = QStringLiteral("НДС");
-    d.Tax1Text = QStringLiteral("2000.00");
+    d.Tax1Text = QStringLiteral("НДС  2000 руб.00 коп.");
     d.AccountRef = QStringLiteral("62.01");
     d.Via = QStringLiteral("договор поставки № 12-П от 10.01.2026");
     d.Basis = QStringLiteral("Предоплата по договору поставки № 12-П от 10.01.2026");

@@ -31,7 +31,7 @@ namespace pr = mrl::print;
 using marel::testing::MatchesGolden;
 
 // Demo documents by the name the cases give them.
-enum class Doc { Roubles, Currency, Bill, Cash, Payment, PriceList };
+enum class Doc { Roubles, Currency, Bill, Cash, CashInvoice, Payment, PriceList };
 
 struct FormCase {
     const char *form;
@@ -65,7 +65,7 @@ const FormCase kForms[] = {
     {"PRIH_ORD", Doc::Cash, "PRIH_ORD.RPT", false, "PRIH_ORD.txt"},
     {"RASH_ORD", Doc::Cash, "RASH_ORD.RPT", false, "RASH_ORD.txt"},
     {"PLAT_NEW", Doc::Payment, "PLAT_NEW.RPT", false, "PLAT_NEW.txt"},
-    {"SF_PLAT", Doc::Cash, "SF_PLAT11.RPT", true, "SF_PLAT.txt"},
+    {"SF_PLAT", Doc::CashInvoice, "SF_PLAT11.RPT", true, "SF_PLAT.txt"},
     {"PRIC1", Doc::PriceList, "PRIC1.RPT", false, "PRIC1.txt"},
     {"PRIC2", Doc::PriceList, "PRIC2.RPT", false, "PRIC2.txt"},
     {"PRIC3", Doc::PriceList, "PRIC3.RPT", false, "PRIC3.txt"},
@@ -136,6 +136,14 @@ protected:
             return tvrx::LoadPrintableDocument(db(), srv::DemoBillId);
         case Doc::Cash:
             return tvrx::CashOrderFixture();
+        case Doc::CashInvoice: {
+            // the invoice names the payment it is made out for
+            auto p = tvrx::CashOrderFixture();
+            p->document.InvoiceRef = QStringLiteral("48");
+            p->document.AccountRef = QStringLiteral("17.12.2026");
+            p->document.Tax1Text = QStringLiteral("2000.00"); // the table sums the tax as a figure
+            return p;
+        }
         case Doc::Payment:
             return tvrx::PaymentOrderFixture();
         case Doc::PriceList:
