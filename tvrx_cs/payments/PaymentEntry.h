@@ -6,6 +6,7 @@
 #include "tvrx_cs/payments/model/PaymentLoad.h"
 #include "tvrx_cs/payments/model/PaymentSave.h"
 #include "tvrx_cs/payments/model/PaymentSettings.h"
+#include "tvrx_cs/payments/model/PaymentTemplateStore.h"
 
 #include "clientui/MarelChild.h"
 
@@ -15,6 +16,10 @@
 #include <memory>
 
 class QCheckBox;
+class QComboBox;
+class QHBoxLayout;
+class QMenu;
+class QPushButton;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
@@ -55,6 +60,29 @@ public:
     void SaveSettings() override;
     const TInpPlatSettings &settings() const { return m_settings; }
 
+    // Header controls by the names template columns give them.
+    QWidget *headerControl(const QString &name) const;
+    TTemplateValues headerValues();
+    // Templates: saved from the header, applied (page, tab caption, values
+    // locked), matched against a loaded payment; the locks follow the page.
+    bool SaveTemplate(const QString &name);
+    bool ApplyTemplate(const QString &name);
+    void ShowMatchingTemplate();
+    void SetTemplateLocks();
+    void EditTemplates();
+    const QStringList &lockedControls() const { return m_lockedControls; }
+    // The goods menu's automatic selection (1: rouble invoices, no dialog).
+    void AutoSelectGoods(int mode);
+    // "Реестр": the payment register on the page of this payment kind.
+    void OpenPaymentRegister();
+    // "Орг-ии": the organisations register chooses the counterparty; the
+    // choice is taken when the window is activated again.
+    void OpenOrganisations();
+    void TakeChosenOrganization();
+    // "&Моя организация".
+    void ChooseOwnOrg();
+    void ChooseGoodsDocument(int tag);
+
     TPaymentSaveContext saveContext;
     TPaymentLoadSettings loadSettings;
 
@@ -66,9 +94,13 @@ private:
     void parkHeader();
     void showHeader();
     void headerEdited(QLineEdit *edit);
-    void chooseDocument();
     void startNewOnPage();
     void applySettings();
+    void buildCommands(QHBoxLayout *buttons);
+    QComboBox *lookupCombo(QLineEdit *&edit, int maxLength, const char *name, const char *table);
+    void fillTemplateMenu();
+    void clearTemplate();
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
     mrl::db::Database m_db;
     TInpPlatSettings m_settings;
@@ -86,6 +118,14 @@ private:
     QRadioButton *m_accounted = nullptr, *m_unaccounted = nullptr, *m_roubles = nullptr, *m_currencyMode = nullptr;
     QCheckBox *m_countInDebts = nullptr;
     bool m_showing = false;
+    QLineEdit *m_ownOrg = nullptr;
+    QString m_ownOrgName;
+    QWidget *m_uchGroup = nullptr, *m_rubGroup = nullptr;
+    QPushButton *m_templateButton = nullptr;
+    QMenu *m_templateChoose = nullptr;
+    QStringList m_lockedControls;
+    int m_templatePage = -1;
+    int m_returnAction = 0;
 };
 
 // The one payment window, or null.
@@ -94,10 +134,13 @@ TForm203 *PaymentEntryInstance();
 QString PaymentPageMenuItem(int page);
 // Whether the item of Page is enabled: a page whose item is not cannot be chosen.
 bool PaymentPageEnabled(int page);
-// Opens the window for a new payment of Page (0..3; 255 the "Окна" item).
-void OpenNewPaymentEntry(int page);
+// Opens the window for a new payment of Page (0..3; 255 the "Окна" item),
+// or, with TemplateId, on the template's page with the template applied.
+void OpenNewPaymentEntry(int page, int templateId = 0);
 // Opens a saved payment for correction on the page of its kind.
 void OpenPaymentForEdit(int key, bool typePor, bool notNal);
 void RegisterPaymentEntry();
+// Document entry's "pay this document" opens this window on the document.
+void InstallPaymentEntryLink();
 
 } // namespace tvrx
