@@ -610,14 +610,9 @@ void OpenNewPaymentEntry(int page, int templateId)
         WarnEntry(QStringLiteral("Не выбрана текущая организация"));
         return;
     }
-    TPaymentTemplate t;
-    if (templateId > 0 && ReadPaymentTemplate(GetFreeDatabase(), templateId, t)) {
-        showPaymentEntry(t.page);
-        if (g_paymentEntry)
-            g_paymentEntry->ApplyTemplate(t.name);
-        return;
-    }
     showPaymentEntry(page);
+    if (templateId > 0 && g_paymentEntry)
+        g_paymentEntry->ApplyTemplate(templateId);
 }
 
 void OpenPaymentForEdit(int key, bool typePor, bool notNal)

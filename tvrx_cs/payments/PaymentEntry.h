@@ -67,6 +67,7 @@ public:
     // locked), matched against a loaded payment; the locks follow the page.
     bool SaveTemplate(const QString &name);
     bool ApplyTemplate(const QString &name);
+    bool ApplyTemplate(int id);
     void ShowMatchingTemplate();
     void SetTemplateLocks();
     void EditTemplates();
@@ -100,6 +101,7 @@ private:
     QComboBox *lookupCombo(QLineEdit *&edit, int maxLength, const char *name, const char *table);
     void fillTemplateMenu();
     void clearTemplate();
+    bool applyTemplate(const TPaymentTemplate &t);
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     mrl::db::Database m_db;

@@ -76,7 +76,8 @@ int paymentPageOfDocument(mrl::db::Database db, int docId)
 struct PaymentEntryLink final : IPaymentEntryLink {
     void EnterPaymentFor(TDocEntryModel &, int, int docId) override
     {
-        const int page = paymentPageOfDocument(GetFreeDatabase(), docId);
+        TForm203 *open = PaymentEntryInstance();
+        const int page = paymentPageOfDocument(open ? open->database() : GetFreeDatabase(), docId);
         if (page < 0) {
             WarnEntry(QStringLiteral("Документ не найден: он удален или изменен на другом рабочем месте."));
             return;
@@ -246,7 +247,18 @@ void TForm203::clearTemplate()
 bool TForm203::ApplyTemplate(const QString &name)
 {
     TPaymentTemplate t;
-    if (!ReadPaymentTemplate(database(), name, t) || t.page < 0 || t.page >= PaymentPageCount)
+    return ReadPaymentTemplate(database(), name, t) && applyTemplate(t);
+}
+
+bool TForm203::ApplyTemplate(int id)
+{
+    TPaymentTemplate t;
+    return ReadPaymentTemplate(database(), id, t) && applyTemplate(t);
+}
+
+bool TForm203::applyTemplate(const TPaymentTemplate &t)
+{
+    if (t.page < 0 || t.page >= PaymentPageCount)
         return false;
     clearTemplate();
     SwitchPage(t.page);
