@@ -333,6 +333,7 @@ void TForm203::AutoSelectGoods(int mode)
     }
     TAutoSelectContext context;
     context.warehouses = saveContext.loginWarehouse > 0 ? QList<int>{saveContext.loginWarehouse} : QList<int>{};
+    context.bySupplier = m_settings.supplierSelection;
     tvrx::AutoSelectGoods(database(), chain(), loadSettings, mode, context);
     showHeader();
 }

@@ -126,7 +126,7 @@ std::vector<TUnpaidRow> SelectGoodsForPayment(mrl::db::Database db, const TGoods
 }
 
 double DistributeOverUnpaidLines(mrl::db::Database db, TPaymentLineChain &chain, const TPaymentLoadSettings &settings,
-                                 const std::vector<TUnpaidRow> &rows, double amount, bool byQuantity)
+                                 const std::vector<TUnpaidRow> &rows, double amount, bool byQuantity, bool bySupplier)
 {
     TPaymentPage &page = chain.page();
     mrl::data::DataSet &t = page.lines();
@@ -138,43 +138,87 @@ double DistributeOverUnpaidLines(mrl::db::Database db, TPaymentLineChain &chain,
     }
     const int before = t.isActive() ? t.recordCount() : 0;
     const bool wasDocLoad = std::exchange(chain.docLoadMode, false);
+    mrl::data::Field &quantity = t.fieldByName(QStringLiteral("KOLC_PREDM"));
+    auto scaleLast = [&](double factor) {
+        t.last();
+        t.edit();
+        quantity.setValue(quantity.asFloat() * factor);
+        t.post();
+    };
     double left = amount;
     double lastCovered = 0;
-    int doc = -1;
+    int doc = -1, splitDoc = -1;
+    int docFirstLine = 0;
+    double leftAtDoc = 0;
     mrl::db::ProcResult docLines;
-    for (const TUnpaidRow &row : rows) {
-        if (left <= 0)
+    // The line of Row appended; false when the document has no such line.
+    auto addLine = [&](const TUnpaidRow &row) {
+        const mrl::db::ResultTable &lines = docLines.resultSet();
+        for (int i = 0; i < lines.rowCount(); ++i)
+            if (lines.value(i, QStringLiteral("RECNO")).toInt() == row.recNo) {
+                AddDocLineToPayment(chain, lines, i, ++number);
+                if (row.unpaidQuantity > 0 && std::abs(quantity.asFloat() - row.unpaidQuantity) > 1e-12)
+                    scaleLast(row.unpaidQuantity / quantity.asFloat());
+                return true;
+            }
+        ErrorEntry(QStringLiteral("Ошибка автоподбора!"));
+        return false;
+    };
+    bool failed = false;
+    for (std::size_t r = 0; r < rows.size() && !failed; ++r) {
+        const TUnpaidRow &row = rows[r];
+        if (left <= 1e-9)
             break;
+        if (row.docKey == splitDoc)
+            continue;
         if (row.docKey != doc) {
             doc = row.docKey;
             addDocToBasis(db, page, settings, doc);
             docLines = mrl::db::callProcedure(db, QStringLiteral("I_ZAGR_MOVE2PLAT"), {{"unicum_num", doc}});
+            docFirstLine = t.recordCount() + 1;
+            leftAtDoc = left;
         }
-        const mrl::db::ResultTable &lines = docLines.resultSet();
-        int at = -1;
-        for (int i = 0; i < lines.rowCount() && at < 0; ++i)
-            if (lines.value(i, QStringLiteral("RECNO")).toInt() == row.recNo)
-                at = i;
-        if (at < 0) {
-            ErrorEntry(QStringLiteral("Ошибка автоподбора!"));
+        if (!addLine(row))
             break;
-        }
-        AddDocLineToPayment(chain, lines, at, ++number);
         lastCovered = t.fieldByName(measure).asFloat();
         left -= lastCovered;
+        if (!bySupplier || left >= 0)
+            continue;
+        // The document that overshoots is paid by its suppliers' shares of what was left for it.
+        while (t.recordCount() >= docFirstLine) {
+            t.last();
+            t.deleteRecord();
+            --number;
+        }
+        TPartNakl split(db, doc);
+        if (page.header.inRoubles)
+            split.DistributeRoubles(leftAtDoc);
+        else
+            split.DistributeCurrency(leftAtDoc);
+        left = leftAtDoc;
+        lastCovered = 0;
+        splitDoc = doc;
+        for (const TUnpaidRow &same : rows) {
+            if (same.docKey != doc)
+                continue;
+            const double factor = split.FactorOf(same.recNo);
+            if (factor <= 0)
+                continue;
+            if (!addLine(same)) {
+                failed = true;
+                break;
+            }
+            scaleLast(factor);
+            left -= t.fieldByName(measure).asFloat();
+        }
     }
     if (left < 0 && lastCovered != 0) {
         t.last();
-        if (std::abs(lastCovered + left) < 1e-11) {
+        if (std::abs(lastCovered + left) < 1e-11)
             t.deleteRecord();
-            left = 0;
-        } else {
-            mrl::data::Field &quantity = t.fieldByName(QStringLiteral("KOLC_PREDM"));
-            t.edit();
-            quantity.setValue(quantity.asFloat() * (1 + left / lastCovered));
-            t.post();
-            left = 0;
-        }
+        else
+            scaleLast(1 + left / lastCovered);
+        left = 0;
     }
     chain.docLoadMode = wasDocLoad;
     page.markChanged();
@@ -221,12 +265,12 @@ bool AutoSelectGoods(mrl::db::Database db, TPaymentLineChain &chain, const TPaym
         r.inRoubles = h.inRoubles;
         return SelectGoodsForPayment(db, r);
     };
-    double rest = amount > 0 ? DistributeOverUnpaidLines(db, chain, settings, run(mode), amount, false) : 0;
+    double rest = amount > 0 ? DistributeOverUnpaidLines(db, chain, settings, run(mode), amount, false, context.bySupplier) : 0;
     if (mode < 10 && page.isReceipt() && std::abs(rest) > 1e-9) {
         const QString text = QStringLiteral("Подобрать на оставшуюся сумму (") + FormatSum(20, digits, rest).trimmed() +
                              QStringLiteral(") товары из неоплаченных счетов?");
         if (AskEntry({text, TPromptKind::Confirmation, {AnswerYes, AnswerNo}}) == AnswerYes)
-            rest = DistributeOverUnpaidLines(db, chain, settings, run(mode + 200), rest, false);
+            rest = DistributeOverUnpaidLines(db, chain, settings, run(mode + 200), rest, false, context.bySupplier);
     }
     return true;
 }

@@ -54,12 +54,16 @@ std::vector<TUnpaidRow> SelectGoodsForPayment(mrl::db::Database db, const TGoods
 
 // Appends lines for Rows after the page's last one until Amount (a
 // quantity when ByQuantity) is covered; the last line is cut to what was
-// left. Returns what is not covered (negative: never).
+// left. BySupplier: the document that overshoots is split over its
+// suppliers instead, each line taking its supplier's share. Returns what is
+// not covered (negative: never).
 double DistributeOverUnpaidLines(mrl::db::Database db, TPaymentLineChain &chain, const TPaymentLoadSettings &settings,
-                                 const std::vector<TUnpaidRow> &rows, double amount, bool byQuantity);
+                                 const std::vector<TUnpaidRow> &rows, double amount, bool byQuantity,
+                                 bool bySupplier = false);
 
 struct TAutoSelectContext {
     QList<int> warehouses;
+    bool bySupplier = false; // InpPlat PodborPost
     QString account, source, operation;
 };
 

@@ -256,6 +256,50 @@ TEST_P(PaymentAutoSelectTest, AConsignmentSplitsOverSuppliersReadFromTheLots)
     EXPECT_EQ(split.FactorOf(-5), 0);
 }
 
+TEST_P(PaymentAutoSelectTest, TheOvershootingConsignmentIsPaidBySupplierShares)
+{
+    // A purchase of 600, then a consignment of two suppliers' goods, 300 and 400.
+    TStagingLine first = goodsLine(1, "A1", 6, sclad[0], srv::KindIncoming);
+    first.price = 100;
+    first.sum = 600;
+    ASSERT_EQ(save(db(), srv::KindIncoming, {first}, {{"date_p_por", "01.02.2026"}, {"valutroubl", true}}).returnValue, 0);
+    QList<TStagingLine> lines;
+    int n = 0;
+    for (const auto &[lot, quantity] : {std::pair{"1=A_1+", 3.0}, std::pair{"2=AB1+", 4.0}}) {
+        TStagingLine l = goodsLine(++n, "A1", quantity, sclad[0], srv::KindIncoming, QString::fromLatin1(lot));
+        l.price = 100;
+        l.sum = 100 * quantity;
+        lines << l;
+    }
+    ASSERT_EQ(save(db(), srv::KindIncoming, lines, {{"date_p_por", "02.02.2026"}, {"valutroubl", true}}).returnValue, 0);
+    const struct {
+        bool bySupplier;
+        QList<double> quantities;
+    } cases[] = {
+        {false, {6, 3, 1}},             // the last line is cut
+        {true, {6, 3 * 4 / 7.0, 4 * 4 / 7.0}}, // both suppliers get 4/7 of their goods
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.bySupplier);
+        TPaymentPage page(PageCashPayment);
+        TPaymentLineChain chain(page, {});
+        preparePage(page, "1000");
+        TGoodsSelectRequest r;
+        r.orgCode = "ORG1";
+        r.kinds = AutoSelectKinds(1, PageCashPayment);
+        r.mode = DecodeAutoSelectMode(1);
+        const double rest = DistributeOverUnpaidLines(db(), chain, {}, SelectGoodsForPayment(db(), r), 1000, false, c.bySupplier);
+        EXPECT_NEAR(rest, 0, 1e-9);
+        ASSERT_EQ(page.lines().recordCount(), c.quantities.size());
+        double total = 0;
+        for (int i = 0; i < c.quantities.size(); ++i) {
+            EXPECT_NEAR(column(page, i + 1, "KOLC_PREDM"), c.quantities[i], 1e-9) << i;
+            total += column(page, i + 1, "SUM_PREDM");
+        }
+        EXPECT_NEAR(total, 1000, 1e-9);
+    }
+}
+
 MAREL_DB_ENGINES(PaymentAutoSelectTest);
 
 } // namespace
