@@ -121,6 +121,10 @@ void TForm203::buildCommands(QHBoxLayout *buttons)
     };
     connect(button("Реестр", "BitBtnProv", "F6"), &QPushButton::clicked, this, &TForm203::OpenPaymentRegister);
     connect(button("Орг-ии", "BitBtn2", "F9"), &QPushButton::clicked, this, &TForm203::OpenOrganisations);
+    // Enter in the payee's text and double clicks on it and on the account box.
+    connect(m_counterparty, &QLineEdit::returnPressed, this, &TForm203::OpenOrganisations);
+    m_counterparty->installEventFilter(this);
+    m_account->installEventFilter(this);
     auto *ownOrg = new QAction(QStringLiteral("&Моя организация"), this);
     ownOrg->setObjectName(QStringLiteral("NMyOrg"));
     ownOrg->setShortcut(QKeySequence(QStringLiteral("Alt+F9")));
@@ -420,8 +424,15 @@ void TForm203::ChooseOwnOrg()
 
 bool TForm203::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_ownOrg && event->type() == QEvent::MouseButtonDblClick) {
-        ChooseOwnOrg();
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        if (watched == m_ownOrg)
+            ChooseOwnOrg();
+        else if (watched == m_counterparty)
+            OpenOrganisations();
+        else if (watched == m_account)
+            OpenPaymentRegister();
+        else
+            return TMarelSave::eventFilter(watched, event);
         return true;
     }
     return TMarelSave::eventFilter(watched, event);

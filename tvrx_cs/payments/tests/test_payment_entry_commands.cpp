@@ -22,6 +22,7 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -192,6 +193,11 @@ TEST_P(PaymentEntryCommandsTest, TheRegisterOpensOnThePageOfThePaymentKind)
         form.findChild<QPushButton *>("BitBtnProv")->click();
     }
     EXPECT_EQ(opened, (QList<QVariantList>{{2, 1}, {2, 2}, {2, 4}, {2, 5}}));
+    // A double click on the account box does the same.
+    opened.clear();
+    QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(edit(form, "MaskEditBuhSch"), &click);
+    EXPECT_EQ(opened, (QList<QVariantList>{{2, 5}}));
 }
 
 TEST_P(PaymentEntryCommandsTest, TheOrganisationChosenInTheRegisterComesBackOnce)
