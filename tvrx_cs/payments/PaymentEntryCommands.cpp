@@ -7,6 +7,7 @@
 #include "tvrx_cs/payments/model/PaymentAutoSelect.h"
 
 #include "tvrx_cs/catalogue/GetSclad.h"
+#include "tvrx_cs/counterparties/Organiz.h"
 #include "tvrx_cs/counterparties/model/PartnerChooser.h"
 #include "tvrx_cs/documents/model/DocRoutines.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
@@ -368,8 +369,19 @@ void TForm203::OpenOrganisations()
     context.callerWindow = this;
     context.chosen = false;
     m_returnAction = 101;
-    if (TForm512 *main = MainForm())
-        main->ShowChildForm(QStringLiteral("TOrganization"));
+    TForm512 *main = MainForm();
+    auto *partners = main ? qobject_cast<TOrganization *>(main->ShowChildForm(QStringLiteral("TOrganization"))) : nullptr;
+    // A short text may be the organisation's code: found, it is chosen at once.
+    const QString text = page().header.counterparty.trimmed();
+    if (!partners || text.isEmpty() || text.size() > 8)
+        return;
+    bool found = partners->LocateCode(text);
+    if (!found && partners->currentTab() != 0 &&
+        AskEntry({QStringLiteral("Поискать на странице <ВСЕ>?"), TPromptKind::Confirmation, {AnswerYes, AnswerNo}}) == AnswerYes &&
+        partners->SelectTab(0))
+        found = partners->LocateCode(text);
+    if (found)
+        partners->ChoosePartner();
 }
 
 void TForm203::TakeChosenOrganization()

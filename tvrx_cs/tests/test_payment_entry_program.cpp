@@ -1,5 +1,6 @@
-// The demo company's payment template across the program: the rent template
-// opened from its id fills and locks the bank payment of the payment window.
+// The payment window's header across the program, on the demo company: the
+// rent template opened from its id fills and locks a bank payment, and a
+// code typed as the payee is chosen in the organisations register at once.
 
 #include "tvrx_cs/ProgramWindows.h"
 #include "tvrx_cs/payments/PaymentEntry.h"
@@ -8,12 +9,13 @@
 #include "tvrx_cs/shell/tests/DemoSessionTest.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabBar>
 
 namespace tvrx::test {
 namespace {
 
-class PaymentTemplateProgramTest : public DemoSessionTest {
+class PaymentEntryProgramTest : public DemoSessionTest {
 protected:
     void SetUp() override
     {
@@ -36,7 +38,7 @@ protected:
     std::unique_ptr<TForm512> m_form;
 };
 
-TEST_P(PaymentTemplateProgramTest, TheRentTemplateOpensABankPaymentToTheLandlord)
+TEST_P(PaymentEntryProgramTest, TheRentTemplateOpensABankPaymentToTheLandlord)
 {
     const int id = db().scalar("SELECT gs_id FROM Gus_templ WHERE gs_descr = :n", {{"n", QStringLiteral("Аренда")}}).toInt();
     ASSERT_GT(id, 0) << "the demo company keeps the rent template";
@@ -54,7 +56,23 @@ TEST_P(PaymentTemplateProgramTest, TheRentTemplateOpensABankPaymentToTheLandlord
     EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
 }
 
-MAREL_DB_ENGINES(PaymentTemplateProgramTest);
+TEST_P(PaymentEntryProgramTest, ACodeTypedAsThePayeeIsChosenInTheRegister)
+{
+    const QString code = db().scalar("SELECT MIN(N_USER) FROM _PARTNER").toString();
+    ASSERT_FALSE(code.isEmpty());
+    ASSERT_LE(code.size(), 8);
+    const QString name = db().scalar("SELECT NAME_USER FROM _PARTNER WHERE N_USER = :c", {{"c", code}}).toString();
+    RunMenuOperation("OpenNewPaymentEntry", {m_form.get(), nullptr, {0}});
+    TForm203 *payment = PaymentEntryInstance();
+    ASSERT_NE(payment, nullptr) << messages.join(" | ").toStdString();
+    payment->findChild<QLineEdit *>("EditKomy")->setText(code);
+    messages.clear();
+    payment->findChild<QPushButton *>("BitBtn2")->click();
+    EXPECT_EQ(payment->page().orgCode, code) << messages.join(" | ").toStdString();
+    EXPECT_EQ(payment->findChild<QLineEdit *>("EditKomy")->text(), name);
+}
+
+MAREL_DB_ENGINES(PaymentEntryProgramTest);
 
 } // namespace
 } // namespace tvrx::test
