@@ -7,6 +7,7 @@
 #include "server/documents/DemoSavedDocuments.h"
 #include "server/documents/DemoSplitInvoice.h"
 #include "server/payments/DemoPayments.h"
+#include "server/payments/DemoPaymentTemplates.h"
 #include "server/payments/RegisterPayments.h"
 #include "server/goods/DemoCatalogue.h"
 #include "server/goods/DemoGoodsCard.h"
@@ -477,6 +478,7 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     FillDemoExpenseLinks(db, ids.main, today);
     FillDemoPayments(db, ids.main, today, todaysRate("USD"), payments);
     FillDemoRegisterPayments(db, ids.main, today);
+    FillDemoPaymentTemplates(db);
     FillDemoCashSale(db, ids.main, today);
     tx.commit();
 }

@@ -25,6 +25,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCloseEvent>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -59,10 +60,10 @@ QString today()
     return QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
 }
 
-// Whether the main window's item Name is enabled; without a main window its right decides.
+// Rights are the login's functions, whatever the main window's items show.
 bool menuItemEnabled(const QString &name)
 {
-    return MainItemEnabled(name, AskFunctionAllowed);
+    return AskFunctionAllowed(name);
 }
 
 // The own organisation chosen with "Смена текущей организации", or the one the settings keep.
@@ -133,6 +134,7 @@ TForm203::TForm203(mrl::db::Database db, QWidget *parent) : TMarelSave(parent), 
         return ok ? id : 0;
     };
     buildWidgets();
+    connect(this, &QMdiSubWindow::aboutToActivate, this, &TForm203::TakeChosenOrganization);
     // Who may change the counterparty's text.
     m_counterparty->setReadOnly(!AskFunctionAllowed(QStringLiteral("N116Org")));
     m_requestedPage = std::exchange(g_requestedPage, -1);
@@ -185,9 +187,13 @@ void TForm203::buildWidgets()
     m_purpose = edit(12, "EditCodCel");
     m_taxInvoice = edit(12, "EditSF");
     m_note = edit(100, "EditPrim");
-    m_operationType = edit(20, "DBLookupComboVidOper");
-    m_contract = edit(10, "DBLookupComboKontr");
-    m_infoSource = edit(30, "DBLookupComboRecl");
+    QComboBox *operationBox = lookupCombo(m_operationType, 20, "DBLookupComboVidOper", "VID_OPER");
+    QComboBox *contractBox = lookupCombo(m_contract, 10, "DBLookupComboKontr", "_KONTRCT");
+    QComboBox *infoSourceBox = lookupCombo(m_infoSource, 30, "DBLookupComboRecl", "_RECLAMA");
+    for (QLineEdit *e : {m_operationType, m_contract, m_infoSource})
+        connect(e, &QLineEdit::editingFinished, this, [this, e] { headerEdited(e); });
+    m_ownOrg = edit(8, "LabeledEditMyOrg");
+    m_ownOrg->installEventFilter(this);
     m_numberLabel = new QLabel(this);
     m_counterpartyLabel = new QLabel(this);
     m_attachmentLabel = new QLabel(this);
@@ -218,15 +224,16 @@ void TForm203::buildWidgets()
     head->addWidget(m_purposeLabel, row, 2);
     head->addWidget(m_purpose, row, 3);
     head->addWidget(label("Тип операции"), row, 4);
-    head->addWidget(m_operationType, row++, 5);
+    head->addWidget(operationBox, row++, 5);
     head->addWidget(label("Примечание"), row, 0);
     head->addWidget(m_note, row, 1, 1, 3);
     head->addWidget(label("Контракт"), row, 4);
-    head->addWidget(m_contract, row++, 5);
+    head->addWidget(contractBox, row++, 5);
     auto *flags = new QHBoxLayout;
     m_accounted = new QRadioButton(QStringLiteral("учитыв"), this);
     m_unaccounted = new QRadioButton(QStringLiteral("неучитыв"), this);
-    auto *group1 = new QWidget(this);
+    auto *group1 = m_uchGroup = new QWidget(this);
+    group1->setObjectName(QStringLiteral("RadioGroupUch"));
     auto *l1 = new QHBoxLayout(group1);
     l1->setContentsMargins(0, 0, 0, 0);
     l1->addWidget(new QLabel(QStringLiteral("Документ"), group1));
@@ -234,7 +241,8 @@ void TForm203::buildWidgets()
     l1->addWidget(m_unaccounted);
     m_roubles = new QRadioButton(QStringLiteral("рублях "), this);
     m_currencyMode = new QRadioButton(QStringLiteral("валюте"), this);
-    auto *group2 = new QWidget(this);
+    auto *group2 = m_rubGroup = new QWidget(this);
+    group2->setObjectName(QStringLiteral("RadioGroupRub"));
     auto *l2 = new QHBoxLayout(group2);
     l2->setContentsMargins(0, 0, 0, 0);
     l2->addWidget(new QLabel(QStringLiteral(" Расчет в "), group2));
@@ -245,7 +253,9 @@ void TForm203::buildWidgets()
     flags->addWidget(group2);
     flags->addWidget(m_countInDebts);
     flags->addWidget(label("Ист.инф."));
-    flags->addWidget(m_infoSource);
+    flags->addWidget(infoSourceBox);
+    flags->addWidget(label("Моя орг."));
+    flags->addWidget(m_ownOrg);
     for (QAbstractButton *b : std::initializer_list<QAbstractButton *>{m_accounted, m_unaccounted, m_roubles, m_currencyMode, m_countInDebts})
         connect(b, &QAbstractButton::clicked, this, [this] {
             if (!m_showing) {
@@ -267,6 +277,7 @@ void TForm203::buildWidgets()
     QPushButton *newDoc = paymentButton("НовДок", "F2", this);
     QPushButton *save = paymentButton("Сохрн", "F3", this);
     QPushButton *goods = paymentButton("Товары", "F4", this);
+    goods->setObjectName(QStringLiteral("BitBtnZagr"));
     QPushButton *del = paymentButton("Удал", "Ctrl+Del", this);
     QPushButton *sumOpl = paymentButton("СумОпл", "", this);
     sumOpl->setToolTip(QStringLiteral("Подставить сумму оплаченных товаров в сумму документа"));
@@ -282,11 +293,11 @@ void TForm203::buildWidgets()
     QPushButton *exit = paymentButton("Выход", "F10", this);
     for (QPushButton *b : {newDoc, save, goods, del, sumOpl, check, print, forms, exit})
         buttons->addWidget(b);
+    buildCommands(buttons);
     buttons->addStretch();
     root->addLayout(buttons);
     connect(newDoc, &QPushButton::clicked, this, [this] { NewPayment(); });
     connect(save, &QPushButton::clicked, this, [this] { Save(); });
-    connect(goods, &QPushButton::clicked, this, [this] { chooseDocument(); });
     connect(del, &QPushButton::clicked, this, [this] { chain().deleteCurrentLine(); });
     connect(sumOpl, &QPushButton::clicked, this, [this] {
         const TPaymentTotals t = ComputePaymentTotals(page(), 0, 0);
@@ -333,6 +344,7 @@ void TForm203::parkHeader()
     h.operationType = m_operationType->text();
     h.contract = m_contract->text();
     h.infoSource = m_infoSource->text();
+    h.ownOrg = m_ownOrg->text().trimmed();
     h.accounted = m_accounted->isChecked();
     h.inRoubles = m_roubles->isChecked();
     h.countInDebts = m_countInDebts->isChecked();
@@ -353,7 +365,8 @@ void TForm203::showHeader()
         {m_basis, h.basis},         {m_attachment, h.attachment}, {m_sum, h.sum},
         {m_currency, h.currency},   {m_currencySum, h.currencySum}, {m_account, h.account},
         {m_purpose, h.purposeCode}, {m_taxInvoice, h.taxInvoice}, {m_note, h.note},
-        {m_operationType, h.operationType}, {m_contract, h.contract}, {m_infoSource, h.infoSource}};
+        {m_operationType, h.operationType}, {m_contract, h.contract}, {m_infoSource, h.infoSource},
+        {m_ownOrg, h.ownOrg}};
     for (const auto &[edit, text] : texts) {
         edit->setText(text);
         edit->setModified(false);
@@ -414,11 +427,13 @@ void TForm203::SwitchPage(int index)
         startNewOnPage();
     }
     showHeader();
+    SetTemplateLocks();
 }
 
 void TForm203::startNewOnPage()
 {
     TPaymentPage &p = page();
+    clearTemplate();
     p.startNew(today());
     if (p.index() == PageBankPayment) {
         p.transferKind = m_settings.transferKind;
@@ -497,8 +512,11 @@ bool TForm203::LoadPayment(int key)
 {
     if (StartNewPayment(u'C') == AnswerCancel)
         return false;
+    clearTemplate();
     const bool done = tvrx::LoadPayment(database(), chain(), key, loadSettings);
     showHeader();
+    if (done)
+        ShowMatchingTemplate();
     return done;
 }
 
@@ -551,45 +569,6 @@ QString TForm203::totalsText() const
     return m_totals->text();
 }
 
-void TForm203::chooseDocument()
-{
-    // The load dialog of document entry finds the document by number or in the register.
-    if (IsMenuOperationRegistered(QStringLiteral("ShowDocLoadDialog"))) {
-        parkHeader();
-        RunMenuOperation(QStringLiteral("ShowDocLoadDialog"), {nullptr, nullptr, {true}});
-        return;
-    }
-    parkHeader();
-    // The unpaid documents of the page's kind: sales for receipts, purchases for payments.
-    mrl::db::Query q(database(), QStringLiteral("SELECT UNICUM_NUM, N_PLAT_POR, DATE_P_POR, ORGANIZNKL, SUM_POR FROM SCL_NAKL"
-                                                " WHERE TYPE_DOC = :k AND OPLATA_SCH = :no"
-                                                " ORDER BY DATE_P_POR DESC, UNICUM_NUM DESC"));
-    q.bind("k", page().isReceipt() ? QStringLiteral("Р") : QStringLiteral("П"));
-    q.bind("no", false);
-    q.exec();
-    QStringList items;
-    QList<int> keys;
-    while (q.next() && keys.size() < 500) {
-        keys << q.value(0).toInt();
-        QString item = QStringLiteral("№ %1 от %2  %3  %4")
-                           .arg(q.value(1).toString(), q.value(2).toDate().toString(QStringLiteral("dd.MM.yyyy")),
-                                q.value(3).toString(), QString::number(q.value(4).toDouble(), 'f', 2));
-        // The choice comes back as text: two documents alike must still differ.
-        if (items.contains(item))
-            item += QStringLiteral("  (%1)").arg(keys.last());
-        items << item;
-    }
-    if (items.isEmpty()) {
-        InformEntry(QStringLiteral("Неоплаченных документов нет"));
-        return;
-    }
-    bool ok = false;
-    const QString chosen = QInputDialog::getItem(this, QStringLiteral("Выбрать документ из реестра"),
-                                                 QStringLiteral("Документ"), items, 0, false, &ok);
-    if (ok)
-        LoadFromGoodsDoc(keys.value(items.indexOf(chosen)));
-}
-
 void TForm203::closeEvent(QCloseEvent *event)
 {
     // Every edited page is shown and offered for saving before the window goes.
@@ -632,7 +611,7 @@ void showPaymentEntry(int page)
 
 } // namespace
 
-void OpenNewPaymentEntry(int page)
+void OpenNewPaymentEntry(int page, int templateId)
 {
     if (!menuItemEnabled(QStringLiteral("N116")))
         return;
@@ -641,6 +620,8 @@ void OpenNewPaymentEntry(int page)
         return;
     }
     showPaymentEntry(page);
+    if (templateId > 0 && g_paymentEntry)
+        g_paymentEntry->ApplyTemplate(templateId);
 }
 
 void OpenPaymentForEdit(int key, bool typePor, bool notNal)
@@ -653,8 +634,9 @@ void OpenPaymentForEdit(int key, bool typePor, bool notNal)
 void RegisterPaymentEntry()
 {
     RegisterChildClass(TForm203::staticMetaObject, [] { return new TForm203; });
+    InstallPaymentEntryLink();
     RegisterMenuOperation(QStringLiteral("OpenNewPaymentEntry"), [](const TMenuCall &call) {
-        OpenNewPaymentEntry(call.args.value(0).toInt());
+        OpenNewPaymentEntry(call.args.value(0).toInt(), call.args.value(1).toInt());
         return QVariant();
     });
     // A payment corrected from a register: args its key, TYPE_POR and NOT_NAL.

@@ -6,6 +6,7 @@
 #include "tvrx_cs/payments/model/PaymentLoad.h"
 #include "tvrx_cs/payments/model/PaymentSave.h"
 #include "tvrx_cs/payments/model/PaymentSettings.h"
+#include "tvrx_cs/payments/model/PaymentTemplateStore.h"
 
 #include "clientui/MarelChild.h"
 
@@ -18,6 +19,8 @@
 
 class QAction;
 class QCheckBox;
+class QComboBox;
+class QHBoxLayout;
 class QMenu;
 class QPushButton;
 class QLabel;
@@ -75,6 +78,30 @@ public:
     void pmPrintCheckClick(bool receipt);
     void NFrCancelClick();
 
+    // Header controls by the names template columns give them.
+    QWidget *headerControl(const QString &name) const;
+    TTemplateValues headerValues();
+    // Templates: saved from the header, applied (page, tab caption, values
+    // locked), matched against a loaded payment; the locks follow the page.
+    bool SaveTemplate(const QString &name);
+    bool ApplyTemplate(const QString &name);
+    bool ApplyTemplate(int id);
+    void ShowMatchingTemplate();
+    void SetTemplateLocks();
+    void EditTemplates();
+    const QStringList &lockedControls() const { return m_lockedControls; }
+    // The goods menu's automatic selection (1: rouble invoices, no dialog).
+    void AutoSelectGoods(int mode);
+    // "Реестр": the payment register on the page of this payment kind.
+    void OpenPaymentRegister();
+    // "Орг-ии": the organisations register chooses the counterparty; the
+    // choice is taken when the window is activated again.
+    void OpenOrganisations();
+    void TakeChosenOrganization();
+    // "&Моя организация".
+    void ChooseOwnOrg();
+    void ChooseGoodsDocument(int tag);
+
     TPaymentSaveContext saveContext;
     TPaymentLoadSettings loadSettings;
 
@@ -86,12 +113,17 @@ private:
     void parkHeader();
     void showHeader();
     void headerEdited(QLineEdit *edit);
-    void chooseDocument();
     void startNewOnPage();
     void applySettings();
     void buildPrintMenu(QPushButton *button);
     void buildFormMenu(QPushButton *button);
     bool documentPrintEnabled();
+    void buildCommands(QHBoxLayout *buttons);
+    QComboBox *lookupCombo(QLineEdit *&edit, int maxLength, const char *name, const char *table);
+    void fillTemplateMenu();
+    void clearTemplate();
+    bool applyTemplate(const TPaymentTemplate &t);
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
     mrl::db::Database m_db;
     TInpPlatSettings m_settings;
@@ -111,6 +143,14 @@ private:
     bool m_showing = false;
     QMenu *m_printMenu = nullptr, *m_formMenu = nullptr;
     QList<QAction *> m_fiscalItems;
+    QLineEdit *m_ownOrg = nullptr;
+    QString m_ownOrgName;
+    QWidget *m_uchGroup = nullptr, *m_rubGroup = nullptr;
+    QPushButton *m_templateButton = nullptr;
+    QMenu *m_templateChoose = nullptr;
+    QStringList m_lockedControls;
+    int m_templatePage = -1;
+    int m_returnAction = 0;
 };
 
 // The one payment window, or null.
@@ -119,10 +159,13 @@ TForm203 *PaymentEntryInstance();
 QString PaymentPageMenuItem(int page);
 // Whether the item of Page is enabled: a page whose item is not cannot be chosen.
 bool PaymentPageEnabled(int page);
-// Opens the window for a new payment of Page (0..3; 255 the "Окна" item).
-void OpenNewPaymentEntry(int page);
+// Opens the window for a new payment of Page (0..3; 255 the "Окна" item),
+// or, with TemplateId, on the template's page with the template applied.
+void OpenNewPaymentEntry(int page, int templateId = 0);
 // Opens a saved payment for correction on the page of its kind.
 void OpenPaymentForEdit(int key, bool typePor, bool notNal);
 void RegisterPaymentEntry();
+// Document entry's "pay this document" opens this window on the document.
+void InstallPaymentEntryLink();
 
 } // namespace tvrx

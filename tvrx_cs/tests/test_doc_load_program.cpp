@@ -1,7 +1,7 @@
 // Loading a goods document across the windows of the whole program, on the
 // demo company: an invoice chosen for payment in the pop-up opens payment
-// entry with its lines, and payment entry's "Товары" asks through the load
-// dialog, preset by its page.
+// entry with its lines, and payment entry's "Товары" menu asks through the
+// load dialog, preset by its page.
 
 #include "tvrx_cs/ProgramWindows.h"
 #include "tvrx_cs/documents/DocLoadDialog.h"
@@ -91,7 +91,10 @@ TEST_P(DocLoadProgramTest, AnInvoiceChosenForPaymentOpensACashReceiptWithItsLine
         if (b->text() == "Товары")
             goods = b;
     ASSERT_NE(goods, nullptr);
-    goods->click();
+    ASSERT_NE(goods->menu(), nullptr);
+    QAction *fromRegister = goods->menu()->findChild<QAction *>("NZReestr");
+    ASSERT_NE(fromRegister, nullptr);
+    fromRegister->trigger();
     EXPECT_EQ(kind, int(PageIncoming));
     EXPECT_FALSE(archiveOffered);
     EXPECT_EQ(DocLoadState().loadMode, LoadModeNone);

@@ -304,6 +304,11 @@ void AppendDocToBasis(TPaymentPage &page, const TPaymentLoadSettings &settings, 
         page.header.attachment += date.toString(QStringLiteral("dd.MM.yyyy"));
 }
 
+void AddDocLineToPayment(TPaymentLineChain &chain, const ResultTable &rows, int row, int number)
+{
+    appendRow(chain, LoadRow{rows, row}, number, false);
+}
+
 bool LoadFromGoodsDoc(mrl::db::Database db, TPaymentLineChain &chain, int key, const TPaymentLoadSettings &settings)
 {
     TPaymentPage &page = chain.page();

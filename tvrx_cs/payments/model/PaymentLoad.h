@@ -6,6 +6,7 @@
 #include "tvrx_cs/payments/model/PaymentLines.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/Procedure.h"
 
 namespace tvrx {
 
@@ -31,6 +32,10 @@ bool LoadPayment(mrl::db::Database db, TPaymentLineChain &chain, int key, const 
 // Adds "р/н 15" and the like to the basis unless that item is there already.
 void AppendDocToBasis(TPaymentPage &page, const TPaymentLoadSettings &settings, const QString &kind, int number,
                       const QString &suffix, const QDate &date, const QString &taxInvoice = {});
+
+// Appends row Row of the goods-document line loader's answer (I_ZAGR_MOVE2PLAT)
+// as line Number, its unpaid quantity taken.
+void AddDocLineToPayment(TPaymentLineChain &chain, const mrl::db::ResultTable &rows, int row, int number);
 
 // Takes goods document Key into the page; false when refused.
 bool LoadFromGoodsDoc(mrl::db::Database db, TPaymentLineChain &chain, int key, const TPaymentLoadSettings &settings);

@@ -1,0 +1,350 @@
+#include "tvrx_cs/payments/model/PaymentAutoSelect.h"
+
+#include "tvrx_cs/core/model/NumberFormats.h"
+#include "tvrx_cs/documents/model/EntryPrompts.h"
+
+#include "platform/base/Errors.h"
+#include "platform/data/Field.h"
+#include "platform/db/Query.h"
+
+#include <cmath>
+#include <map>
+
+namespace tvrx {
+
+namespace {
+
+double headerNumber(const QString &text)
+{
+    return QLocale::c().toDouble(QString(text).trimmed().remove(u' ').remove(u','));
+}
+
+QString grossField(bool byQuantity, bool inRoubles)
+{
+    if (byQuantity)
+        return QStringLiteral("KOLC_PREDM");
+    return inRoubles ? QStringLiteral("SUM_PREDM") : QStringLiteral("sumvaltovar");
+}
+
+// The basis item of a document paid by automatic selection.
+void addDocToBasis(mrl::db::Database &db, TPaymentPage &page, const TPaymentLoadSettings &settings, int key)
+{
+    mrl::db::Query q(db, QStringLiteral("SELECT TYPE_DOC, N_PLAT_POR, DOPN_SCHET, DATE_P_POR, NUMSCHETPL"
+                                        " FROM SCL_NAKL WHERE UNICUM_NUM = :u"));
+    q.bind(QStringLiteral("u"), key);
+    q.exec();
+    if (q.next())
+        AppendDocToBasis(page, settings, q.value(0).toString(), q.value(1).toInt(), q.value(2).toString(),
+                         q.value(3).toDate(), q.value(4).toString());
+}
+
+} // namespace
+
+TAutoSelectMode DecodeAutoSelectMode(int mode)
+{
+    // The hundreds name the kinds: the methods are read from the rest only.
+    const int m = mode % 100;
+    return {mode, m % 4, (m % 16) / 4, (m % 64) / 16};
+}
+
+QStringList AutoSelectKinds(int mode, int page)
+{
+    if (!PaymentPageIsReceipt(page))
+        return {QStringLiteral("П")};
+    QStringList kinds;
+    if (mode < 200)
+        kinds << QStringLiteral("Р");
+    if (mode > 99)
+        kinds << QStringLiteral("С");
+    return kinds;
+}
+
+QString SupplierOfLot(const QString &lot)
+{
+    const qsizetype from = lot.indexOf(u'=');
+    if (from < 0)
+        return {};
+    const qsizetype to = lot.indexOf(u'+', from + 1);
+    return to < 0 ? QString() : lot.mid(from + 1, to - from - 1);
+}
+
+std::vector<TUnpaidRow> SelectGoodsForPayment(mrl::db::Database db, const TGoodsSelectRequest &r)
+{
+    std::vector<TUnpaidRow> rows;
+    if (r.orgCode.trimmed().isEmpty() || r.kinds.isEmpty())
+        return rows;
+    QStringList kinds, where;
+    for (int i = 0; i < r.kinds.size(); ++i)
+        kinds << QStringLiteral(":k%1").arg(i);
+    where << QStringLiteral("N.BRIEFORG = :org") << QStringLiteral("N.TYPE_DOC IN (%1)").arg(kinds.join(u','))
+          << QStringLiteral("N.OPLATA_SCH = :no") << QStringLiteral("M.KOLC_PREDM > COALESCE(M.KOLC_OPL, 0)");
+    if (r.date.isValid())
+        where << QStringLiteral("N.DATE_P_POR <= :d");
+    const std::pair<const char *, QString> filters[] = {
+        {"N.BUHSCHETPL = :acc", r.account}, {"N.L_CP1_PLAT = :src", r.source}, {"N.VID_DOC = :op", r.operation}};
+    for (const auto &[test, value] : filters)
+        if (!value.trimmed().isEmpty())
+            where << QString::fromLatin1(test);
+    QStringList stores;
+    for (int i = 0; i < r.warehouses.size(); ++i)
+        stores << QStringLiteral(":w%1").arg(i);
+    if (!stores.isEmpty())
+        where << QStringLiteral("M.ID_SCLAD IN (%1)").arg(stores.join(u','));
+    mrl::db::Query q(db, QStringLiteral("SELECT M.RECNO, M.UNICUM_NUM, M.KOLC_PREDM - COALESCE(M.KOLC_OPL, 0),"
+                                        " N.VALUTROUBL, N.COD_VALUT FROM SCL_MOVE M"
+                                        " JOIN SCL_NAKL N ON N.UNICUM_NUM = M.UNICUM_NUM WHERE ") +
+                             where.join(QStringLiteral(" AND ")) +
+                             QStringLiteral(" ORDER BY N.DATE_P_POR, N.UNICUM_NUM, M.NUM_PREDMT, M.RECNO"));
+    q.bind(QStringLiteral("org"), r.orgCode.trimmed());
+    q.bind(QStringLiteral("no"), false);
+    for (int i = 0; i < r.kinds.size(); ++i)
+        q.bind(QStringLiteral("k%1").arg(i), r.kinds[i]);
+    if (r.date.isValid())
+        q.bind(QStringLiteral("d"), r.date);
+    if (!r.account.trimmed().isEmpty())
+        q.bind(QStringLiteral("acc"), r.account.trimmed());
+    if (!r.source.trimmed().isEmpty())
+        q.bind(QStringLiteral("src"), r.source.trimmed());
+    if (!r.operation.trimmed().isEmpty())
+        q.bind(QStringLiteral("op"), r.operation.trimmed());
+    for (int i = 0; i < r.warehouses.size(); ++i)
+        q.bind(QStringLiteral("w%1").arg(i), r.warehouses[i]);
+    q.exec();
+    const QString currency = r.currency.trimmed().toUpper();
+    while (q.next()) {
+        // Which of the three classes of documents the mode takes.
+        const bool rouble = q.value(3).toBool();
+        const bool sameCurrency = !rouble && q.value(4).toString().trimmed().toUpper() == currency;
+        const int method = rouble ? r.mode.roubleMethod
+            : sameCurrency        ? r.mode.currencyMethod
+            : r.inRoubles         ? 0
+                                  : r.mode.otherMethod;
+        if (method > 0)
+            rows.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toDouble()});
+    }
+    return rows;
+}
+
+double DistributeOverUnpaidLines(mrl::db::Database db, TPaymentLineChain &chain, const TPaymentLoadSettings &settings,
+                                 const std::vector<TUnpaidRow> &rows, double amount, bool byQuantity, bool bySupplier)
+{
+    TPaymentPage &page = chain.page();
+    mrl::data::DataSet &t = page.lines();
+    const QString measure = grossField(byQuantity, page.header.inRoubles);
+    int number = 0;
+    if (!t.isEmpty()) {
+        t.last();
+        number = t.fieldByName(QStringLiteral("NUM_PREDM")).asInteger();
+    }
+    const int before = t.isActive() ? t.recordCount() : 0;
+    const bool wasDocLoad = std::exchange(chain.docLoadMode, false);
+    mrl::data::Field &quantity = t.fieldByName(QStringLiteral("KOLC_PREDM"));
+    auto scaleLast = [&](double factor) {
+        t.last();
+        t.edit();
+        quantity.setValue(quantity.asFloat() * factor);
+        t.post();
+    };
+    double left = amount;
+    double lastCovered = 0;
+    int doc = -1, splitDoc = -1;
+    int docFirstLine = 0;
+    double leftAtDoc = 0;
+    mrl::db::ProcResult docLines;
+    // The line of Row appended; false when the document has no such line.
+    auto addLine = [&](const TUnpaidRow &row) {
+        const mrl::db::ResultTable &lines = docLines.resultSet();
+        for (int i = 0; i < lines.rowCount(); ++i)
+            if (lines.value(i, QStringLiteral("RECNO")).toInt() == row.recNo) {
+                AddDocLineToPayment(chain, lines, i, ++number);
+                if (row.unpaidQuantity > 0 && std::abs(quantity.asFloat() - row.unpaidQuantity) > 1e-12)
+                    scaleLast(row.unpaidQuantity / quantity.asFloat());
+                return true;
+            }
+        ErrorEntry(QStringLiteral("Ошибка автоподбора!"));
+        return false;
+    };
+    bool failed = false;
+    for (std::size_t r = 0; r < rows.size() && !failed; ++r) {
+        const TUnpaidRow &row = rows[r];
+        if (left <= 1e-9)
+            break;
+        if (row.docKey == splitDoc)
+            continue;
+        if (row.docKey != doc) {
+            doc = row.docKey;
+            addDocToBasis(db, page, settings, doc);
+            docLines = mrl::db::callProcedure(db, QStringLiteral("I_ZAGR_MOVE2PLAT"), {{"unicum_num", doc}});
+            docFirstLine = t.recordCount() + 1;
+            leftAtDoc = left;
+        }
+        if (!addLine(row))
+            break;
+        lastCovered = t.fieldByName(measure).asFloat();
+        left -= lastCovered;
+        if (!bySupplier || left >= 0)
+            continue;
+        // The document that overshoots is paid by its suppliers' shares of what was left for it.
+        while (t.recordCount() >= docFirstLine) {
+            t.last();
+            t.deleteRecord();
+            --number;
+        }
+        TPartNakl split(db, doc);
+        if (page.header.inRoubles)
+            split.DistributeRoubles(leftAtDoc);
+        else
+            split.DistributeCurrency(leftAtDoc);
+        left = leftAtDoc;
+        lastCovered = 0;
+        splitDoc = doc;
+        for (const TUnpaidRow &same : rows) {
+            if (same.docKey != doc)
+                continue;
+            const double factor = split.FactorOf(same.recNo);
+            if (factor <= 0)
+                continue;
+            if (!addLine(same)) {
+                failed = true;
+                break;
+            }
+            scaleLast(factor);
+            left -= t.fieldByName(measure).asFloat();
+        }
+    }
+    if (left < 0 && lastCovered != 0) {
+        t.last();
+        if (std::abs(lastCovered + left) < 1e-11)
+            t.deleteRecord();
+        else
+            scaleLast(1 + left / lastCovered);
+        left = 0;
+    }
+    chain.docLoadMode = wasDocLoad;
+    page.markChanged();
+    if (t.recordCount() == before)
+        InformEntry(QStringLiteral("Неоплаченные документы по организации не найдены"));
+    if (chain.refreshTotals)
+        chain.refreshTotals();
+    return left;
+}
+
+bool AutoSelectGoods(mrl::db::Database db, TPaymentLineChain &chain, const TPaymentLoadSettings &settings, int mode,
+                     const TAutoSelectContext &context)
+{
+    TPaymentPage &page = chain.page();
+    const TPaymentHeader &h = page.header;
+    const double sum = h.inRoubles ? headerNumber(h.sum) : headerNumber(h.currencySum);
+    if (sum <= 0) {
+        WarnEntry(QStringLiteral("Не задана сумма!"));
+        return false;
+    }
+    if (!h.inRoubles && h.currency.trimmed().isEmpty()) {
+        WarnEntry(QStringLiteral("Не задан код валюты!"));
+        return false;
+    }
+    if (h.counterparty.trimmed().isEmpty()) {
+        WarnEntry(QStringLiteral("Не задана организация!"));
+        return false;
+    }
+    const int digits = h.inRoubles ? page.roubleDecimals : page.currencyDecimals;
+    const TPaymentTotals totals = ComputePaymentTotals(page, 0, 0);
+    const double present = h.inRoubles ? totals.goods : totals.currencyGoods;
+    const double amount = std::round((sum - present) * std::pow(10.0, digits)) / std::pow(10.0, digits);
+    auto run = [&](int m) {
+        TGoodsSelectRequest r;
+        r.orgCode = page.orgCode;
+        r.kinds = AutoSelectKinds(m, page.index());
+        r.account = context.account;
+        r.source = context.source;
+        r.operation = context.operation;
+        r.warehouses = context.warehouses;
+        r.date = QDate::fromString(h.date.trimmed(), QStringLiteral("dd.MM.yyyy"));
+        r.mode = DecodeAutoSelectMode(m);
+        r.currency = h.currency;
+        r.inRoubles = h.inRoubles;
+        return SelectGoodsForPayment(db, r);
+    };
+    double rest = amount > 0 ? DistributeOverUnpaidLines(db, chain, settings, run(mode), amount, false, context.bySupplier) : 0;
+    if (mode < 10 && page.isReceipt() && std::abs(rest) > 1e-9) {
+        const QString text = QStringLiteral("Подобрать на оставшуюся сумму (") + FormatSum(20, digits, rest).trimmed() +
+                             QStringLiteral(") товары из неоплаченных счетов?");
+        if (AskEntry({text, TPromptKind::Confirmation, {AnswerYes, AnswerNo}}) == AnswerYes)
+            rest = DistributeOverUnpaidLines(db, chain, settings, run(mode + 200), rest, false, context.bySupplier);
+    }
+    return true;
+}
+
+TPartNakl::TPartNakl(mrl::db::Database db, int docKey)
+{
+    // What this document's lines were paid already, by the line's goods, warehouse, expiry and lot.
+    struct PaidKey {
+        QString article, expiry, lot;
+        int warehouse;
+        bool operator<(const PaidKey &o) const
+        {
+            return std::tie(article, warehouse, expiry, lot) < std::tie(o.article, o.warehouse, o.expiry, o.lot);
+        }
+    };
+    auto keyOf = [](mrl::db::Query &q) {
+        return PaidKey{q.value(0).toString(), q.value(2).isNull() ? QString() : q.value(2).toDate().toString(Qt::ISODate),
+                       q.value(3).toString(), q.value(1).toInt()};
+    };
+    std::map<PaidKey, std::pair<double, double>> paid;
+    mrl::db::Query p(db, QStringLiteral("SELECT NAME_PREDM, ID_SCLAD, SROK, PARTIA, SUM_PREDM, SUM_VALUT"
+                                        " FROM SCL_PMOV WHERE UNICUM_NUM = :u"));
+    p.bind(QStringLiteral("u"), docKey);
+    p.exec();
+    while (p.next()) {
+        auto &sums = paid[keyOf(p)];
+        sums.first += p.value(4).toDouble();
+        sums.second += p.value(5).toDouble();
+    }
+    mrl::db::Query q(db, QStringLiteral("SELECT NAME_PREDM, ID_SCLAD, SROK, PARTIA, SUM_PREDM, SUM_VALUT, RECNO"
+                                        " FROM SCL_MOVE WHERE UNICUM_NUM = :u ORDER BY NUM_PREDMT, RECNO"));
+    q.bind(QStringLiteral("u"), docKey);
+    q.exec();
+    while (q.next()) {
+        // Suppliers are read from the lot texts here: no pattern match can tell "A" from "AB".
+        const QString code = SupplierOfLot(q.value(3).toString());
+        auto org = std::find_if(m_orgs.begin(), m_orgs.end(), [&code](const Org &o) { return o.code == code; });
+        if (org == m_orgs.end())
+            org = m_orgs.insert(m_orgs.end(), Org{code, {}, 0, 0});
+        const auto it = paid.find(keyOf(q));
+        Move m;
+        m.recNo = q.value(6).toInt();
+        m.unpaid = q.value(4).toDouble() - (it == paid.end() ? 0 : it->second.first);
+        m.unpaidCurrency = q.value(5).toDouble() - (it == paid.end() ? 0 : it->second.second);
+        org->moves.push_back(m);
+        org->total += m.unpaid;
+        org->totalCurrency += m.unpaidCurrency;
+        m_total += m.unpaid;
+        m_totalCurrency += m.unpaidCurrency;
+    }
+}
+
+void TPartNakl::distribute(double amount, bool currency)
+{
+    const double total = currency ? m_totalCurrency : m_total;
+    for (Org &o : m_orgs) {
+        const double share = total != 0 ? (currency ? o.totalCurrency : o.total) / total : 0;
+        double left = share * amount;
+        for (Move &m : o.moves) {
+            const double unpaid = currency ? m.unpaidCurrency : m.unpaid;
+            m.given = std::max(0.0, std::min(unpaid, left));
+            left -= m.given;
+            m.factor = unpaid != 0 ? m.given / unpaid : 0;
+        }
+    }
+}
+
+double TPartNakl::FactorOf(int recNo) const
+{
+    for (const Org &o : m_orgs)
+        for (const Move &m : o.moves)
+            if (m.recNo == recNo)
+                return m.factor;
+    return 0;
+}
+
+} // namespace tvrx

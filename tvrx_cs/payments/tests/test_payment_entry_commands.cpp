@@ -1,0 +1,258 @@
+// The payment window's header commands offscreen, as a user reaches them: a
+// template opened from the menu fills and locks its fields on its page, a
+// loaded payment shows the template it matches, automatic selection fills
+// the lines, "Реестр" opens the payment register on the kind's page, the
+// organisation chosen in the register comes back, and document entry's
+// payment opens the window on the document.
+
+#include "tvrx_cs/payments/PaymentEntry.h"
+
+#include "tvrx_cs/counterparties/model/PartnerChooser.h"
+#include "tvrx_cs/documents/model/DocEntryModel.h"
+#include "tvrx_cs/documents/model/EntryRights.h"
+#include "tvrx_cs/documents/model/EntryServices.h"
+#include "tvrx_cs/shell/MainMenuCommands.h"
+
+#include "tvrx_cs/payments/model/tests/PromptedDbTest.h"
+
+#include "client/ClientSession.h"
+#include "client/ConfigType.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTemporaryDir>
+
+namespace {
+
+using namespace tvrx;
+using namespace docs_testing;
+
+class PaymentEntryCommandsTest : public pay_testing::PromptedDbTest {
+protected:
+    void SetUp() override
+    {
+        PromptedDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        consumeAnswers = true;
+        Config().clientFolder = dir.path();
+    }
+    void TearDown() override
+    {
+        if (TForm203 *form = PaymentEntryInstance()) {
+            answers = {AnswerNo, AnswerNo, AnswerNo, AnswerNo};
+            form->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        UnregisterMenuOperation("OpenRegisterPage");
+        PromptedDbTest::TearDown();
+    }
+    TForm203 &openForm()
+    {
+        auto *form = new TForm203(db());
+        form->setAttribute(Qt::WA_DeleteOnClose);
+        form->saveContext.denied = {};
+        form->saveContext.loginWarehouse = sclad[0];
+        form->show();
+        return *form;
+    }
+    QLineEdit *edit(TForm203 &form, const char *name) { return form.findChild<QLineEdit *>(QString::fromLatin1(name)); }
+    QAction *action(TForm203 &form, const char *name) { return form.findChild<QAction *>(QString::fromLatin1(name)); }
+    QString tab(TForm203 &form, int page) { return form.findChild<QTabBar *>("TabbedNotebook1")->tabText(page); }
+
+    TClientSession session;
+    TCurrentSessionScope scope{session};
+    QTemporaryDir dir;
+};
+
+TEST_P(PaymentEntryCommandsTest, ATemplateOpenedFromTheMenuFillsAndLocksItsPage)
+{
+    db().exec("INSERT INTO Gus_templ (gs_type, gs_descr, EditKomy, EditOsnov, RadioGroupUch, DBLookupComboVidOper)"
+              " VALUES (3, 'Аренда', 'ООО Арендодатель', 'Аренда помещения', '1', 'АРЕНДА')");
+    const int id = db().scalar("SELECT gs_id FROM Gus_templ").toInt();
+    openForm();
+    OpenNewPaymentEntry(0, id);
+    TForm203 *form = PaymentEntryInstance();
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->pages().currentIndex(), int(PageBankPayment));
+    EXPECT_EQ(tab(*form, PageBankPayment), "Расход по банку\\(Аренда)");
+    EXPECT_EQ(edit(*form, "EditKomy")->text(), "ООО Арендодатель");
+    EXPECT_EQ(edit(*form, "DBLookupComboVidOper")->text(), "АРЕНДА");
+    EXPECT_FALSE(form->page().header.accounted) << "radio index 1 is \"неучитыв\"";
+    EXPECT_FALSE(edit(*form, "EditOsnov")->isEnabled());
+    EXPECT_FALSE(form->findChild<QComboBox *>("DBLookupComboVidOper")->isEnabled());
+    EXPECT_FALSE(form->findChild<QWidget *>("RadioGroupUch")->isEnabled());
+    EXPECT_TRUE(edit(*form, "MaskEditSum")->isEnabled()) << "a field the template leaves open";
+
+    // Another page is free; the template's page locks again; applying twice shows the name once.
+    form->SwitchPage(PageCashReceipt);
+    EXPECT_TRUE(edit(*form, "EditKomy")->isEnabled());
+    form->SwitchPage(PageBankPayment);
+    EXPECT_FALSE(edit(*form, "EditKomy")->isEnabled());
+    ASSERT_TRUE(form->ApplyTemplate("Аренда"));
+    EXPECT_EQ(tab(*form, PageBankPayment), "Расход по банку\\(Аренда)");
+
+    // A new payment leaves the template.
+    answers = {AnswerNo};
+    ASSERT_TRUE(form->NewPayment());
+    EXPECT_TRUE(edit(*form, "EditKomy")->isEnabled());
+    EXPECT_EQ(tab(*form, PageBankPayment), "Расход по банку");
+    EXPECT_TRUE(form->lockedControls().isEmpty());
+
+    // Template 255 is the "Окна" item: page 0, no template.
+    ASSERT_TRUE(form->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    openForm().SwitchPage(PageBankPayment);
+    OpenNewPaymentEntry(255);
+    ASSERT_TRUE(PaymentEntryInstance());
+    EXPECT_EQ(PaymentEntryInstance()->pages().currentIndex(), int(PageCashReceipt));
+    EXPECT_TRUE(PaymentEntryInstance()->lockedControls().isEmpty());
+}
+
+TEST_P(PaymentEntryCommandsTest, TheHeaderSavedAsATemplateIsShownOnThePaymentItMatches)
+{
+    db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER) VALUES ('SVYAZ', 'ООО Связь')");
+    TForm203 &form = openForm();
+    form.SwitchPage(PageCashPayment);
+    edit(form, "EditKomy")->setText("ООО Связь");
+    edit(form, "EditOsnov")->setText("Связь за месяц");
+    answers = {AnswerNo};
+    ASSERT_TRUE(form.SaveTemplate("Связь"));
+    prompts.clear();
+    EXPECT_FALSE(form.SaveTemplate("  "));
+    EXPECT_EQ(prompts, QStringList{"Не задано название шаблона"});
+    EXPECT_EQ(rowsOf("SELECT gs_type, gs_descr, EditKomy, EditOsnov, RadioGroupUch FROM Gus_templ"),
+              "1 Связь ООО Связь Связь за месяц 0");
+    auto *choose = form.findChild<QAction *>("NTemplAct");
+    ASSERT_TRUE(choose && choose->menu());
+    ASSERT_EQ(choose->menu()->actions().size(), 1);
+    EXPECT_EQ(choose->menu()->actions().front()->text(), "Связь");
+
+    // A saved payment with these fields shows the template and locks them.
+    edit(form, "MaskEditSum")->setText("50");
+    form.page().header.sum = "50";
+    form.page().markChanged();
+    answers = {AnswerYes};
+    ASSERT_TRUE(form.Save()) << prompts.join('\n').toStdString();
+    const int key = form.page().lastSavedKey;
+    answers = {AnswerNo};
+    ASSERT_TRUE(form.NewPayment());
+    ASSERT_TRUE(form.LoadPayment(key)) << prompts.join('\n').toStdString();
+    EXPECT_EQ(tab(form, PageCashPayment), "Расх.ордер\\(Связь)");
+    EXPECT_FALSE(edit(form, "EditKomy")->isEnabled());
+    EXPECT_FALSE(form.findChild<QPushButton *>("BtnTmpl")->isVisibleTo(&form));
+}
+
+TEST_P(PaymentEntryCommandsTest, RoubleInvoicesFromTheGoodsMenuCoverThePayment)
+{
+    for (const auto &[quantity, date] : {std::pair{6.0, "01.03.2026"}, std::pair{7.0, "02.03.2026"}}) {
+        TStagingLine l = goodsLine(1, "A1", quantity, sclad[0]);
+        l.price = 100;
+        l.sum = 100 * quantity;
+        ASSERT_EQ(save(db(), srv::KindOutgoing, {l}, {{"date_p_por", date}, {"valutroubl", true}}).returnValue, 0);
+    }
+    TForm203 &form = openForm();
+    form.page().orgCode = "ORG1";
+    edit(form, "EditKomy")->setText("Покупатель");
+    edit(form, "MaskEditSum")->setText("1000");
+    QAction *item = action(form, "NZNaklSch1");
+    ASSERT_TRUE(item);
+    item->trigger();
+    EXPECT_EQ(form.page().lines().recordCount(), 2) << prompts.join('\n').toStdString();
+    form.page().lines().last();
+    EXPECT_DOUBLE_EQ(form.page().lines().fieldByName("KOLC_PREDM").asFloat(), 4);
+    EXPECT_TRUE(edit(form, "EditOsnov")->text().startsWith("Оплата за товар по р/н ")) << edit(form, "EditOsnov")->text().toStdString();
+    EXPECT_FALSE(form.page().saved);
+
+    // Only a rouble payment offers it.
+    auto *menu = form.findChild<QMenu *>("PopupMenuZagr");
+    ASSERT_TRUE(menu);
+    for (QRadioButton *b : form.findChildren<QRadioButton *>())
+        if (b->text() == "валюте")
+            b->click();
+    emit menu->aboutToShow();
+    EXPECT_FALSE(item->isVisible());
+}
+
+TEST_P(PaymentEntryCommandsTest, TheRegisterOpensOnThePageOfThePaymentKind)
+{
+    QList<QVariantList> opened;
+    RegisterMenuOperation("OpenRegisterPage", [&opened](const TMenuCall &call) {
+        opened << call.args;
+        return QVariant();
+    });
+    TForm203 &form = openForm();
+    for (int page = 0; page < PaymentPageCount; ++page) {
+        form.SwitchPage(page);
+        form.findChild<QPushButton *>("BitBtnProv")->click();
+    }
+    EXPECT_EQ(opened, (QList<QVariantList>{{2, 1}, {2, 2}, {2, 4}, {2, 5}}));
+    // A double click on the account box does the same.
+    opened.clear();
+    QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(edit(form, "MaskEditBuhSch"), &click);
+    EXPECT_EQ(opened, (QList<QVariantList>{{2, 5}}));
+}
+
+TEST_P(PaymentEntryCommandsTest, TheOrganisationChosenInTheRegisterComesBackOnce)
+{
+    TForm203 &form = openForm();
+    form.SwitchPage(PageBankPayment);
+    TPartnerChooserContext &context = PartnerChooserContext();
+    const QVariantMap row{{"N_USER", "ROMA"},         {"NAME_USER", "ООО Ромашка"}, {"NAMEP_USER", "Общество Ромашка"},
+                          {"PST_B_USER", "7701234567"}, {"BANK_USER", "Банк"},        {"KPP", "770101001"}};
+    // Not asked for: a choice made for another window is not taken.
+    context.chosen = true;
+    context.chosenFor = int(TPartnerCaller::PaymentEntry);
+    context.chosenRow = row;
+    form.TakeChosenOrganization();
+    EXPECT_TRUE(form.page().orgCode.isEmpty());
+
+    form.findChild<QPushButton *>("BitBtn2")->click();
+    EXPECT_EQ(context.callerCode, int(TPartnerCaller::PaymentEntry));
+    EXPECT_FALSE(context.chosen);
+    context.chosen = true;
+    context.chosenFor = int(TPartnerCaller::PaymentEntry);
+    context.chosenRow = row;
+    context.payerChosen = false;
+    form.TakeChosenOrganization();
+    EXPECT_EQ(form.page().orgCode, "ROMA");
+    EXPECT_EQ(edit(form, "EditKomy")->text(), "ООО Ромашка");
+    EXPECT_EQ(edit(form, "EditPril")->text(), "Банк");
+    EXPECT_EQ(form.page().order.value("POLCH_POR"), "Общество Ромашка");
+    EXPECT_EQ(form.page().order.value("KPP_Polc"), "770101001");
+    EXPECT_FALSE(form.page().saved);
+    // Taken once.
+    form.page().orgCode.clear();
+    context.chosen = true;
+    form.TakeChosenOrganization();
+    EXPECT_TRUE(form.page().orgCode.isEmpty());
+}
+
+TEST_P(PaymentEntryCommandsTest, DocumentEntrysPaymentOpensTheWindowOnTheDocument)
+{
+    RegisterPaymentEntry();
+    ASSERT_TRUE(EntryServices().payments);
+    const mrl::db::ProcResult doc =
+        save(db(), srv::KindIncoming, {goodsLine(1, "A1", 10, sclad[0], srv::KindIncoming)}, {{"valutroubl", true}});
+    ASSERT_EQ(doc.returnValue, 0);
+    TDocEntryModel entry;
+    openForm();
+    prompts.clear();
+    EntryServices().payments->EnterPaymentFor(entry, 0, doc.output("unicum_num").toInt());
+    TForm203 *form = PaymentEntryInstance();
+    ASSERT_TRUE(form) << prompts.join('\n').toStdString();
+    EXPECT_EQ(form->pages().currentIndex(), int(PageBankPayment));
+    EXPECT_EQ(form->page().lines().recordCount(), 1);
+    EXPECT_FALSE(prompts.contains(QString::fromUtf8(kNotAvailableYetText)));
+}
+
+MAREL_DB_ENGINES(PaymentEntryCommandsTest);
+
+} // namespace

@@ -1,0 +1,78 @@
+// The payment window's header across the program, on the demo company: the
+// rent template opened from its id fills and locks a bank payment, and a
+// code typed as the payee is chosen in the organisations register at once.
+
+#include "tvrx_cs/ProgramWindows.h"
+#include "tvrx_cs/payments/PaymentEntry.h"
+#include "tvrx_cs/shell/MainMenuCommands.h"
+#include "tvrx_cs/shell/MainWindow.h"
+#include "tvrx_cs/shell/tests/DemoSessionTest.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+
+namespace tvrx::test {
+namespace {
+
+class PaymentEntryProgramTest : public DemoSessionTest {
+protected:
+    void SetUp() override
+    {
+        DemoSessionTest::SetUp();
+        if (IsSkipped())
+            return;
+        RegisterProgramWindows();
+        m_form = std::make_unique<TForm512>();
+        ASSERT_TRUE(startSession(*m_form)) << messages.join(" | ").toStdString();
+        m_form->menuItem("NAutoSave")->setChecked(false);
+    }
+    void TearDown() override
+    {
+        if (m_form)
+            CloseAllChildWindows(*m_form);
+        m_form.reset();
+        DemoSessionTest::TearDown();
+    }
+
+    std::unique_ptr<TForm512> m_form;
+};
+
+TEST_P(PaymentEntryProgramTest, TheRentTemplateOpensABankPaymentToTheLandlord)
+{
+    const int id = db().scalar("SELECT gs_id FROM Gus_templ WHERE gs_descr = :n", {{"n", QStringLiteral("Аренда")}}).toInt();
+    ASSERT_GT(id, 0) << "the demo company keeps the rent template";
+    const QString landlord = db().scalar("SELECT EditKomy FROM Gus_templ WHERE gs_id = :i", {{"i", id}}).toString();
+    ASSERT_FALSE(landlord.isEmpty());
+    messages.clear();
+    RunMenuOperation("OpenNewPaymentEntry", {m_form.get(), nullptr, {0, id}});
+    TForm203 *payment = PaymentEntryInstance();
+    ASSERT_NE(payment, nullptr) << messages.join(" | ").toStdString();
+    EXPECT_EQ(payment->pages().currentIndex(), int(PageBankPayment));
+    EXPECT_EQ(payment->findChild<QTabBar *>("TabbedNotebook1")->tabText(PageBankPayment), "Расход по банку\\(Аренда)");
+    auto *payee = payment->findChild<QLineEdit *>("EditKomy");
+    EXPECT_EQ(payee->text(), landlord);
+    EXPECT_FALSE(payee->isEnabled());
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+}
+
+TEST_P(PaymentEntryProgramTest, ACodeTypedAsThePayeeIsChosenInTheRegister)
+{
+    const QString code = db().scalar("SELECT MIN(N_USER) FROM _PARTNER").toString();
+    ASSERT_FALSE(code.isEmpty());
+    ASSERT_LE(code.size(), 8);
+    const QString name = db().scalar("SELECT NAME_USER FROM _PARTNER WHERE N_USER = :c", {{"c", code}}).toString();
+    RunMenuOperation("OpenNewPaymentEntry", {m_form.get(), nullptr, {0}});
+    TForm203 *payment = PaymentEntryInstance();
+    ASSERT_NE(payment, nullptr) << messages.join(" | ").toStdString();
+    payment->findChild<QLineEdit *>("EditKomy")->setText(code);
+    messages.clear();
+    payment->findChild<QPushButton *>("BitBtn2")->click();
+    EXPECT_EQ(payment->page().orgCode, code) << messages.join(" | ").toStdString();
+    EXPECT_EQ(payment->findChild<QLineEdit *>("EditKomy")->text(), name);
+}
+
+MAREL_DB_ENGINES(PaymentEntryProgramTest);
+
+} // namespace
+} // namespace tvrx::test
