@@ -1,4 +1,5 @@
 #include "tvrx_cs/payments/PaymentEntry.h"
+#include "tvrx_cs/payments/TaxInvoiceListWindow.h"
 
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
@@ -213,7 +214,13 @@ void TForm203::buildWidgets()
     head->addWidget(m_attachment, row, 1, 1, 3);
     head->addWidget(m_accountLabel, row, 4);
     head->addWidget(m_account, row++, 5);
-    head->addWidget(label("Счет-фактура N"), row, 0);
+    QLabel *taxInvoiceLabel = label("Счет-фактура N");
+    head->addWidget(taxInvoiceLabel, row, 0);
+    InstallTaxInvoiceBox([this] { return database(); }, m_taxInvoice, taxInvoiceLabel, [this] {
+        return TTaxInvoiceBoxContext{std::max(0, Config().GetWarehouseId(Config().currentWarehouseIndex)), page().header.ownOrg,
+                                     QDate::fromString(page().header.date, QStringLiteral("dd.MM.yyyy")),
+                                     page().isReceipt()};
+    });
     head->addWidget(m_taxInvoice, row, 1);
     head->addWidget(m_purposeLabel, row, 2);
     head->addWidget(m_purpose, row, 3);
@@ -644,6 +651,7 @@ void OpenPaymentForEdit(int key, bool typePor, bool notNal)
 void RegisterPaymentEntry()
 {
     RegisterChildClass(TForm203::staticMetaObject, [] { return new TForm203; });
+    RegisterTaxInvoiceList();
     RegisterMenuOperation(QStringLiteral("OpenNewPaymentEntry"), [](const TMenuCall &call) {
         OpenNewPaymentEntry(call.args.value(0).toInt());
         return QVariant();
