@@ -6,6 +6,7 @@
 #include "server/documents/DemoFiscal.h"
 #include "server/documents/DemoSavedDocuments.h"
 #include "server/documents/DemoSplitInvoice.h"
+#include "server/payments/DemoTaxInvoices.h"
 #include "server/payments/DemoPayments.h"
 #include "server/payments/RegisterPayments.h"
 #include "server/goods/DemoCatalogue.h"
@@ -478,6 +479,7 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     FillDemoPayments(db, ids.main, today, todaysRate("USD"), payments);
     FillDemoRegisterPayments(db, ids.main, today);
     FillDemoCashSale(db, ids.main, today);
+    FillDemoTaxInvoices(db, ids.main);
     tx.commit();
 }
 
