@@ -1,4 +1,5 @@
 #include "tvrx_cs/payments/PaymentEntry.h"
+#include "tvrx_cs/payments/PaymentNumberingMenu.h"
 #include "tvrx_cs/payments/TaxInvoiceListWindow.h"
 
 #include "tvrx_cs/documents/model/EntryPrompts.h"
@@ -214,6 +215,9 @@ void TForm203::buildWidgets()
     head->addWidget(m_attachment, row, 1, 1, 3);
     head->addWidget(m_accountLabel, row, 4);
     head->addWidget(m_account, row++, 5);
+    InstallPaymentNumberingMenu(m_number, [this] { return database(); }, [this] {
+        return TPaymentNumberingContext{page().isReceipt(), page().isBank(), page().header.ownOrg};
+    });
     QLabel *taxInvoiceLabel = label("Счет-фактура N");
     head->addWidget(taxInvoiceLabel, row, 0);
     InstallTaxInvoiceBox([this] { return database(); }, m_taxInvoice, taxInvoiceLabel, [this] {
