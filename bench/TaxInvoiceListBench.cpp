@@ -106,7 +106,10 @@ void runEngine(mrl::db::Database db, const char *engine)
                     benchmark::DoNotOptimize(q.value(c));
         });
     }));
-    benchmark::RunSpecifiedBenchmarks();
+    // A reporter of its own each time: the library's default one does not
+    // survive a second run in one process.
+    benchmark::ConsoleReporter reporter(benchmark::ConsoleReporter::OO_Tabular);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::ClearRegisteredBenchmarks();
     const double l = best(list) * 1000, b = best(bare) * 1000;
     std::printf("%-10s %7d rows %5d gaps  list %9.1f ms  bare select %9.1f ms  ratio %.2f  %s\n", engine, rows, gaps, l,
