@@ -28,6 +28,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -225,7 +226,13 @@ void TForm203::buildWidgets()
                                      QDate::fromString(page().header.date, QStringLiteral("dd.MM.yyyy")),
                                      page().isReceipt()};
     });
-    head->addWidget(m_taxInvoice, row, 1);
+    m_taxInvoiceDate = MakeTaxInvoiceDateBox(this, [this] { return m_date->text(); });
+    connect(m_taxInvoiceDate->lineEdit(), &QLineEdit::editingFinished, this,
+            [this] { headerEdited(m_taxInvoiceDate->lineEdit()); });
+    auto *taxInvoiceBoxes = new QHBoxLayout;
+    taxInvoiceBoxes->addWidget(m_taxInvoice);
+    taxInvoiceBoxes->addWidget(m_taxInvoiceDate);
+    head->addLayout(taxInvoiceBoxes, row, 1);
     head->addWidget(m_purposeLabel, row, 2);
     head->addWidget(m_purpose, row, 3);
     head->addWidget(label("Тип операции"), row, 4);
@@ -334,6 +341,7 @@ void TForm203::parkHeader()
     h.account = m_account->text();
     h.purposeCode = m_purpose->text();
     h.taxInvoice = m_taxInvoice->text();
+    h.taxInvoiceDate = m_taxInvoiceDate->currentText().trimmed();
     h.note = m_note->text();
     h.operationType = m_operationType->text();
     h.contract = m_contract->text();
@@ -360,6 +368,8 @@ void TForm203::showHeader()
         edit->setText(text);
         edit->setModified(false);
     }
+    m_taxInvoiceDate->setEditText(h.taxInvoiceDate);
+    m_taxInvoiceDate->lineEdit()->setModified(false);
     (h.accounted ? m_accounted : m_unaccounted)->setChecked(true);
     (h.inRoubles ? m_roubles : m_currencyMode)->setChecked(true);
     m_countInDebts->setChecked(h.countInDebts);

@@ -15,6 +15,7 @@
 #include <memory>
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
@@ -85,6 +86,7 @@ private:
     QLineEdit *m_operationType = nullptr, *m_contract = nullptr, *m_infoSource = nullptr;
     QRadioButton *m_accounted = nullptr, *m_unaccounted = nullptr, *m_roubles = nullptr, *m_currencyMode = nullptr;
     QCheckBox *m_countInDebts = nullptr;
+    QComboBox *m_taxInvoiceDate = nullptr;
     bool m_showing = false;
 };
 

@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QComboBox>
 #include <QCursor>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -318,6 +319,19 @@ void InstallTaxInvoiceBox(std::function<mrl::db::Database()> database, QLineEdit
                 run(c);
         });
     }
+    auto *suffix = new QAction(QStringLiteral("Добавлять суффикс к номеру счета-фактуры..."), box);
+    box->addAction(suffix);
+    QObject::connect(suffix, &QAction::triggered, box, [box] {
+        TSaveConfig plat = TSaveConfig::Create(DestWorkstation, QStringLiteral("InpPlat"));
+        bool ok = false;
+        const QString text = QInputDialog::getText(box->window(), QStringLiteral("Нумерация счетов-фактур"),
+                                                   QStringLiteral("Добавляемый к номеру текст"), QLineEdit::Normal,
+                                                   plat.ReadString(QStringLiteral("SFPlatSuff"), {}), &ok);
+        if (!ok)
+            return;
+        plat.WriteString(QStringLiteral("SFPlatSuff"), text);
+        plat.Flush();
+    });
     label->setText(QStringLiteral("<a href=\"list\">Счет-фактура N</a>"));
     QObject::connect(label, &QLabel::linkActivated, box, [context, keep, box] {
         const TTaxInvoiceBoxContext c = context();
@@ -338,6 +352,48 @@ void InstallTaxInvoiceBox(std::function<mrl::db::Database()> database, QLineEdit
             keep(context(), box->text());
         box->setModified(false);
     });
+}
+
+QStringList TaxInvoiceDateChoices(const QString &paymentDate)
+{
+    const QDate date = QDate::fromString(paymentDate.trimmed(), QStringLiteral("dd.MM.yyyy"));
+    QStringList days;
+    for (int i = 0; date.isValid() && i < 5; ++i)
+        days << dateText(date.addDays(i));
+    return days;
+}
+
+namespace {
+
+class TSfDateBox : public QComboBox {
+public:
+    TSfDateBox(QWidget *parent, std::function<QString()> paymentDate)
+        : QComboBox(parent), m_paymentDate(std::move(paymentDate))
+    {
+        setEditable(true);
+        setObjectName(QStringLiteral("ComboBoxDateSF"));
+    }
+    void showPopup() override
+    {
+        const QStringList days = TaxInvoiceDateChoices(m_paymentDate());
+        if (!days.isEmpty()) {
+            const QString text = currentText();
+            clear();
+            addItems(days);
+            setEditText(text);
+        }
+        QComboBox::showPopup();
+    }
+
+private:
+    std::function<QString()> m_paymentDate;
+};
+
+} // namespace
+
+QComboBox *MakeTaxInvoiceDateBox(QWidget *parent, std::function<QString()> paymentDate)
+{
+    return new TSfDateBox(parent, std::move(paymentDate));
 }
 
 void RegisterTaxInvoiceList()

@@ -12,6 +12,7 @@
 #include <functional>
 
 class QAction;
+class QComboBox;
 class QLineEdit;
 class QLabel;
 class QTableWidget;
@@ -66,6 +67,13 @@ struct TTaxInvoiceBoxContext {
 };
 void InstallTaxInvoiceBox(std::function<mrl::db::Database()> database, QLineEdit *box, QLabel *label,
                           std::function<TTaxInvoiceBoxContext()> context);
+
+// The days a tax invoice may be dated by: the payment date and the four
+// after it ("dd.mm.yyyy"); none when the payment date is no date.
+QStringList TaxInvoiceDateChoices(const QString &paymentDate);
+// ComboBoxDateSF: an editable box whose list, as it drops down, becomes the
+// choices of the payment date PaymentDate gives (kept when it is no date).
+QComboBox *MakeTaxInvoiceDateBox(QWidget *parent, std::function<QString()> paymentDate);
 
 // Registers "ShowTaxInvoiceList" (args: own organisation, all warehouses, register mode).
 void RegisterTaxInvoiceList();

@@ -4,12 +4,16 @@
 
 #include "tvrx_cs/payments/TaxInvoiceListWindow.h"
 
+#include "tvrx_cs/payments/PaymentEntry.h"
+
 #include "tvrx_cs/payments/model/tests/PromptedDbTest.h"
 
 #include "client/ConfigType.h"
 #include "client/SaveConfig.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
@@ -109,6 +113,32 @@ TEST_P(TaxInvoiceWindowTest, ANumberKeptInTheBoxRaisesTheCounter)
     receipt = true;
     item("О&чистить")->trigger();
     EXPECT_EQ(box->text(), "");
+}
+
+// The tax-invoice date of a receipt is kept with the page and offered from
+// the payment date on.
+TEST_P(TaxInvoiceWindowTest, TheDateBoxKeepsItsDateWithThePage)
+{
+    auto *form = new TForm203(db());
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    auto *date = form->findChild<QLineEdit *>("MaskEditDate");
+    auto *box = form->findChild<QComboBox *>("ComboBoxDateSF");
+    ASSERT_TRUE(date && box);
+    date->setText("30.12.2026");
+    box->showPopup();
+    box->hidePopup();
+    QStringList offered;
+    for (int i = 0; i < box->count(); ++i)
+        offered << box->itemText(i);
+    EXPECT_EQ(offered.join(','), "30.12.2026,31.12.2026,01.01.2027,02.01.2027,03.01.2027");
+    box->setEditText("31.12.2026");
+    box->lineEdit()->setModified(true);
+    emit box->lineEdit()->editingFinished();
+    EXPECT_EQ(form->page().header.taxInvoiceDate, "31.12.2026");
+    EXPECT_TRUE(TaxInvoiceDateChoices("32.12.2026").isEmpty());
+    answers = {AnswerNo};
+    form->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 MAREL_DB_ENGINES(TaxInvoiceWindowTest);
