@@ -180,6 +180,8 @@ void TSchFAllFrm::Rebuild()
         }
         showAll = showAll && (method & 1);
     }
+    // Without a chosen warehouse there is nothing to list.
+    const bool noWarehouse = !Config().allWarehouses && !showAll && Config().warehouseIds.isEmpty();
     if (!Config().allWarehouses && !showAll)
         f.warehouseIds = Config().warehouseIds;
     const QDate d = m_referenceDate;
@@ -202,7 +204,7 @@ void TSchFAllFrm::Rebuild()
     setWindowTitle(caption);
     setCursor(Qt::WaitCursor);
     try {
-        m_rows = LoadTaxInvoices(m_db, f);
+        m_rows = noWarehouse ? QList<TTaxInvoiceRow>() : LoadTaxInvoices(m_db, f);
     } catch (...) {
         unsetCursor();
         throw;

@@ -69,6 +69,20 @@ TEST_P(TaxInvoiceWindowTest, ListShowsTheGapAndOffersTheNextNumber)
     EXPECT_TRUE(form.windowTitle().endsWith(" за день"));
     form.setDateMode(0);
 
+    // The chosen warehouses bound the list; none chosen lists nothing.
+    Config().allWarehouses = false;
+    Config().warehouseIds = {QString::number(sclad[1])};
+    TSchFAllFrm second(db(), {}, false, false, {});
+    second.Rebuild();
+    EXPECT_EQ(second.grid()->rowCount(), 0);
+    Config().warehouseIds = {QString::number(sclad[0])};
+    second.Rebuild();
+    EXPECT_EQ(column(second.grid(), 0), "1,2,4");
+    Config().warehouseIds.clear();
+    second.Rebuild();
+    EXPECT_EQ(second.grid()->rowCount(), 0);
+    Config().allWarehouses = true;
+
     TSchFAllFrm reg(db(), {}, true, true, {});
     reg.Rebuild();
     EXPECT_EQ(reg.windowTitle(), "Счета-фактуры");
