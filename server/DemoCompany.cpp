@@ -6,6 +6,7 @@
 #include "server/documents/DemoFiscal.h"
 #include "server/documents/DemoSavedDocuments.h"
 #include "server/documents/DemoSplitInvoice.h"
+#include "server/payments/DemoTaxInvoices.h"
 #include "server/payments/DemoPayments.h"
 #include "server/payments/DemoPaymentTemplates.h"
 #include "server/payments/RegisterPayments.h"
@@ -480,6 +481,7 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     FillDemoRegisterPayments(db, ids.main, today);
     FillDemoPaymentTemplates(db);
     FillDemoCashSale(db, ids.main, today);
+    FillDemoTaxInvoices(db, ids.main);
     tx.commit();
 }
 

@@ -19,6 +19,7 @@
 #include "server/goods/CellProcedures.h"
 #include "server/orders/ShipmentLinkProcedures.h"
 #include "server/payments/BankImportProcedures.h"
+#include "server/payments/PaymentNumberingProcedures.h"
 #include "server/payments/PaymentProcedures.h"
 #include "server/reports/PriceListProcedures.h"
 #include "server/partners/DebtProcedures.h"
@@ -113,6 +114,7 @@ void installProcedures()
         {"I_GEN_GOODS", &RegisterGoodsGeneration},
         {"MRL_BANK_PAYMENT_INSERT", &RegisterBankImportProcedures},
         {"INSERT_PLAT", &RegisterPaymentProcedures},
+        {"I_SET_PLAT_NUMBERING", &RegisterPaymentNumberingProcedures},
         {"I_GET_FROM_ARTC_TO_NAKL", &RegisterDocumentProcedures},
         {"INSERT_NAKL2", &RegisterSaveProcedures},
         {"I_DELETE_PLAT", &RegisterDeleteProcedures},

@@ -520,6 +520,22 @@ TEST_P(DemoCompanyTest, KitAndStorageCellsReferToWhatExists)
     EXPECT_GT(count("SELECT COUNT(*) FROM Artc2Cell"), 0);
 }
 
+TEST_P(DemoCompanyTest, TaxInvoicesLeaveAGapAndTheCounterAboveThem)
+{
+    mrl::db::Database database = db();
+    srv::FillDemoCompany(database, QDate(2024, 3, 15));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SCL_NAKL WHERE NUMSCHETPL IN ('1', '2') AND TYPE_DOC = :k", {{"k", "Р"}}), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SCL_NAKL WHERE COALESCE(NUMSCHETPL, '') <> ''"), 2);
+    // The payment's tax invoice is dated (the mask's bits set) on the payment's day.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SCL_PLAT WHERE COALESCE(N_SF_POR, '') <> ''"), 1);
+    EXPECT_EQ(count("SELECT (IS_NALPROD & 64512) / 1024 FROM SCL_PLAT WHERE N_SF_POR = '4'"), 1);
+    const mrl::db::ProcResult next =
+        mrl::db::callProcedure(db(), "I_NSF_GET_NEW",
+                               {{"@id_sclad", db().scalar("SELECT ID_SCLAD FROM SCL_PLAT WHERE N_SF_POR = '4'")},
+                                {"@method", 0}, {"@mode", 0}, {"@nsf", 0}, {"@org", ""}});
+    EXPECT_EQ(next.output("@nsf").toInt(), 5);
+}
+
 TEST_P(DemoCompanyTest, RefusesADatabaseThatHoldsData)
 {
     mrl::db::Database database = db();

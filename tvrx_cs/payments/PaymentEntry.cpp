@@ -1,4 +1,6 @@
 #include "tvrx_cs/payments/PaymentEntry.h"
+#include "tvrx_cs/payments/PaymentNumberingMenu.h"
+#include "tvrx_cs/payments/TaxInvoiceListWindow.h"
 
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
@@ -27,6 +29,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -219,8 +222,23 @@ void TForm203::buildWidgets()
     head->addWidget(m_attachment, row, 1, 1, 3);
     head->addWidget(m_accountLabel, row, 4);
     head->addWidget(m_account, row++, 5);
-    head->addWidget(label("Счет-фактура N"), row, 0);
-    head->addWidget(m_taxInvoice, row, 1);
+    InstallPaymentNumberingMenu(m_number, [this] { return database(); }, [this] {
+        return TPaymentNumberingContext{page().isReceipt(), page().isBank(), page().header.ownOrg};
+    });
+    QLabel *taxInvoiceLabel = label("Счет-фактура N");
+    head->addWidget(taxInvoiceLabel, row, 0);
+    InstallTaxInvoiceBox([this] { return database(); }, m_taxInvoice, taxInvoiceLabel, [this] {
+        return TTaxInvoiceBoxContext{std::max(0, Config().GetWarehouseId(Config().currentWarehouseIndex)), page().header.ownOrg,
+                                     QDate::fromString(page().header.date, QStringLiteral("dd.MM.yyyy")),
+                                     page().isReceipt()};
+    });
+    m_taxInvoiceDate = MakeTaxInvoiceDateBox(this, [this] { return m_date->text(); });
+    connect(m_taxInvoiceDate->lineEdit(), &QLineEdit::editingFinished, this,
+            [this] { headerEdited(m_taxInvoiceDate->lineEdit()); });
+    auto *taxInvoiceBoxes = new QHBoxLayout;
+    taxInvoiceBoxes->addWidget(m_taxInvoice);
+    taxInvoiceBoxes->addWidget(m_taxInvoiceDate);
+    head->addLayout(taxInvoiceBoxes, row, 1);
     head->addWidget(m_purposeLabel, row, 2);
     head->addWidget(m_purpose, row, 3);
     head->addWidget(label("Тип операции"), row, 4);
@@ -340,6 +358,7 @@ void TForm203::parkHeader()
     h.account = m_account->text();
     h.purposeCode = m_purpose->text();
     h.taxInvoice = m_taxInvoice->text();
+    h.taxInvoiceDate = m_taxInvoiceDate->currentText().trimmed();
     h.note = m_note->text();
     h.operationType = m_operationType->text();
     h.contract = m_contract->text();
@@ -371,6 +390,8 @@ void TForm203::showHeader()
         edit->setText(text);
         edit->setModified(false);
     }
+    m_taxInvoiceDate->setEditText(h.taxInvoiceDate);
+    m_taxInvoiceDate->lineEdit()->setModified(false);
     (h.accounted ? m_accounted : m_unaccounted)->setChecked(true);
     (h.inRoubles ? m_roubles : m_currencyMode)->setChecked(true);
     m_countInDebts->setChecked(h.countInDebts);
@@ -635,6 +656,7 @@ void RegisterPaymentEntry()
 {
     RegisterChildClass(TForm203::staticMetaObject, [] { return new TForm203; });
     InstallPaymentEntryLink();
+    RegisterTaxInvoiceList();
     RegisterMenuOperation(QStringLiteral("OpenNewPaymentEntry"), [](const TMenuCall &call) {
         OpenNewPaymentEntry(call.args.value(0).toInt(), call.args.value(1).toInt());
         return QVariant();

@@ -140,6 +140,7 @@ private:
     QLineEdit *m_operationType = nullptr, *m_contract = nullptr, *m_infoSource = nullptr;
     QRadioButton *m_accounted = nullptr, *m_unaccounted = nullptr, *m_roubles = nullptr, *m_currencyMode = nullptr;
     QCheckBox *m_countInDebts = nullptr;
+    QComboBox *m_taxInvoiceDate = nullptr;
     bool m_showing = false;
     QMenu *m_printMenu = nullptr, *m_formMenu = nullptr;
     QList<QAction *> m_fiscalItems;

@@ -1,0 +1,409 @@
+#include "tvrx_cs/payments/TaxInvoiceListWindow.h"
+
+#include "tvrx_cs/documents/model/DocDates.h"
+#include "tvrx_cs/documents/model/EntryPrompts.h"
+#include "tvrx_cs/shell/MainMenuCommands.h"
+#include "tvrx_cs/shell/MainWindow.h"
+#include "tvrx_cs/shell/ProgramRights.h"
+
+#include "client/ConfigType.h"
+#include "client/DBPool.h"
+#include "client/SaveConfig.h"
+#include "clientui/GridPrint.h"
+#include "clientui/MessageDlg.h"
+
+#include "platform/base/Errors.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QComboBox>
+#include <QCursor>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace tvrx {
+
+namespace {
+
+// The list's choices kept for the rest of the run once read or saved.
+struct TSfListState {
+    bool read = false;
+    int dateMode = 0;
+    bool byInvoiceDate = false;
+    bool onlyPayments = false;
+};
+TSfListState &sfListState()
+{
+    static TSfListState state;
+    return state;
+}
+
+const char *const kSfColumns[] = {"N с-ф",  "Дата с-ф", "По счету", "N накл.",  "допN",
+                                  "Сумма",  "N плат.",  "Дата плат.", "Нал.",   "Организ.",
+                                  "Склад",  "Дырка",    "Документ-основание", "ИНН", "КПП"};
+constexpr int kSfWarehouseColumn = 10, kSfGapColumn = 11;
+
+QString dateText(const QDate &d)
+{
+    return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+}
+
+TSaveConfig inpDoc()
+{
+    return TSaveConfig::Create(DestWorkstation, QStringLiteral("InpDoc"));
+}
+
+} // namespace
+
+TSchFAllFrm::TSchFAllFrm(mrl::db::Database db, const QString &ownOrgName, bool showAll, bool registerMode,
+                         const QDate &referenceDate, QWidget *parent)
+    : TMarelSaveDialog(parent), m_db(std::move(db)), m_ownOrgName(ownOrgName.trimmed()), m_showAll(showAll),
+      m_registerMode(registerMode), m_referenceDate(referenceDate.isValid() ? referenceDate : QDate::currentDate())
+{
+    setObjectName(QStringLiteral("SchFAllFrm"));
+    m_title = registerMode ? QStringLiteral("Счета-фактуры") : QStringLiteral("Все счета-фактуры");
+    TSfListState &state = sfListState();
+    if (!state.read) {
+        TSaveConfig cfg = inpDoc();
+        state.dateMode = std::clamp(cfg.ReadInteger(QStringLiteral("OtbScfAll"), 0), 0, 3);
+        state.byInvoiceDate = cfg.ReadInteger(QStringLiteral("DateScfAll"), 0) == 1;
+        state.onlyPayments = cfg.ReadBool(QStringLiteral("OnlyPlat"), false);
+        state.read = true;
+    }
+    m_dateMode = state.dateMode;
+
+    m_grid = new QTableWidget(this);
+    m_grid->setColumnCount(int(std::size(kSfColumns)));
+    QStringList captions;
+    for (const char *c : kSfColumns)
+        captions << QString::fromUtf8(c);
+    m_grid->setHorizontalHeaderLabels(captions);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setColumnHidden(kSfWarehouseColumn, true);
+    m_grid->setColumnHidden(kSfGapColumn, registerMode);
+    m_grid->verticalHeader()->hide();
+
+    auto *dateMenu = new QMenu(this);
+    auto *modes = new QActionGroup(this);
+    for (const auto &[caption, tag] : {std::pair{"&Год", 1}, {"&Месяц", 2}, {"&День", 3}, {"&Общий", 0}}) {
+        QAction *a = dateMenu->addAction(QString::fromUtf8(caption));
+        a->setCheckable(true);
+        a->setChecked(tag == m_dateMode);
+        modes->addAction(a);
+        connect(a, &QAction::triggered, this, [this, tag = tag] { setDateMode(tag); });
+    }
+    dateMenu->addSeparator();
+    auto *basis = new QActionGroup(this);
+    m_byOperationDate = dateMenu->addAction(QStringLiteral("По дате операции"));
+    m_byInvoiceDate = dateMenu->addAction(QStringLiteral("По дате счета-фактуры"));
+    for (QAction *a : {m_byOperationDate, m_byInvoiceDate}) {
+        a->setCheckable(true);
+        basis->addAction(a);
+        connect(a, &QAction::triggered, this, &TSchFAllFrm::Rebuild);
+    }
+    (state.byInvoiceDate ? m_byInvoiceDate : m_byOperationDate)->setChecked(true);
+    m_onlyPayments = dateMenu->addAction(QStringLiteral("Только оплаты"));
+    m_onlyPayments->setCheckable(true);
+    m_onlyPayments->setChecked(state.onlyPayments);
+    connect(m_onlyPayments, &QAction::triggered, this, &TSchFAllFrm::Rebuild);
+
+    auto button = [this](const QString &text, const QKeySequence &key, auto slot) {
+        auto *b = new QPushButton(text, this);
+        auto *a = new QAction(text, this);
+        a->setShortcut(key);
+        addAction(a);
+        connect(a, &QAction::triggered, this, slot);
+        connect(b, &QPushButton::clicked, this, slot);
+        return b;
+    };
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(button(QStringLiteral("Печать"), Qt::Key_F5, [this] { printList(); }));
+    buttons->addWidget(button(QStringLiteral("Отбор"), Qt::Key_F6, [dateMenu] {
+        if (CheckFunctionAllowed(QStringLiteral("N36")))
+            dateMenu->popup(QCursor::pos());
+    }));
+    buttons->addWidget(button(QStringLiteral("Поиск по № накладной"), Qt::Key_F7, [this] { findByDocNumber(); }));
+    buttons->addWidget(button(QStringLiteral("Обновить"), QKeySequence(Qt::ALT | Qt::Key_F10), [this] { Rebuild(); }));
+    QPushButton *choose = button(QStringLiteral("Выбор номера (макс.+1)"), Qt::Key_F10, [this] { accept(); });
+    choose->setVisible(!registerMode);
+    buttons->addWidget(choose);
+    buttons->addStretch();
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(buttons);
+    layout->addWidget(m_grid);
+    connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this] { findByDocNumber(); });
+    resize(1000, 500);
+    Loaded();
+}
+
+void TSchFAllFrm::setDateMode(int mode)
+{
+    m_dateMode = std::clamp(mode, 0, 3);
+    Rebuild();
+}
+
+void TSchFAllFrm::setOnlyPayments(bool on)
+{
+    m_onlyPayments->setChecked(on);
+    Rebuild();
+}
+
+void TSchFAllFrm::setByInvoiceDate(bool on)
+{
+    (on ? m_byInvoiceDate : m_byOperationDate)->setChecked(true);
+    Rebuild();
+}
+
+void TSchFAllFrm::Rebuild()
+{
+    TTaxInvoiceFilter f;
+    f.paymentsShareNumbering = inpDoc().ReadBool(QStringLiteral("SFReeePlat"), false);
+    f.onlyPayments = m_onlyPayments->isChecked();
+    f.byInvoiceDate = m_byInvoiceDate->isChecked();
+    QString caption = m_title;
+    bool showAll = m_showAll;
+    const int current = Config().warehouseIds.isEmpty() ? 0 : Config().GetWarehouseId(Config().currentWarehouseIndex);
+    if (!m_ownOrgName.isEmpty() || showAll) {
+        const int method = TaxInvoiceNumberingMethod(m_db, current);
+        if (!m_ownOrgName.isEmpty() && (method & 2)) {
+            f.ownOrgName = m_ownOrgName;
+            f.ownOrgCode = OwnOrganisationCode(m_db, m_ownOrgName);
+            caption += QStringLiteral(" (орг. ") + m_ownOrgName + QLatin1Char(')');
+        }
+        showAll = showAll && (method & 1);
+    }
+    // Without a chosen warehouse there is nothing to list.
+    const bool noWarehouse = !Config().allWarehouses && !showAll && Config().warehouseIds.isEmpty();
+    if (!Config().allWarehouses && !showAll)
+        f.warehouseIds = Config().warehouseIds;
+    const QDate d = m_referenceDate;
+    switch (m_dateMode) {
+    case 1:
+        f.period = std::pair{QDate(d.year(), 1, 1), QDate(d.year(), 12, 31)};
+        caption += QStringLiteral(" за год");
+        break;
+    case 2:
+        f.period = std::pair{QDate(d.year(), d.month(), 1), QDate(d.year(), d.month(), d.daysInMonth())};
+        caption += QStringLiteral(" за месяц");
+        break;
+    case 3:
+        f.period = std::pair{d, d};
+        caption += QStringLiteral(" за день");
+        break;
+    default:
+        break;
+    }
+    setWindowTitle(caption);
+    setCursor(Qt::WaitCursor);
+    try {
+        m_rows = noWarehouse ? QList<TTaxInvoiceRow>() : LoadTaxInvoices(m_db, f);
+    } catch (...) {
+        unsetCursor();
+        throw;
+    }
+    unsetCursor();
+    fillGrid();
+}
+
+void TSchFAllFrm::fillGrid()
+{
+    m_grid->setRowCount(int(m_rows.size()));
+    for (int i = 0; i < m_rows.size(); ++i) {
+        const TTaxInvoiceRow &r = m_rows[i];
+        const QString cells[] = {r.number,
+                                 dateText(r.invoiceDate),
+                                 r.basis,
+                                 r.docNumber.isNull() ? QString() : r.docNumber.toString(),
+                                 r.extraNumber,
+                                 QString::number(r.sum, 'f', 2),
+                                 r.payNumber,
+                                 dateText(r.payDate),
+                                 r.cash ? QStringLiteral("Нал") : QStringLiteral("Бнал"),
+                                 r.organisation,
+                                 r.warehouseName,
+                                 r.gap ? QStringLiteral("!") : QStringLiteral(" "),
+                                 TaxInvoiceKindText(r.kind),
+                                 r.inn,
+                                 r.kpp};
+        for (int c = 0; c < int(std::size(cells)); ++c)
+            m_grid->setItem(i, c, new QTableWidgetItem(cells[c]));
+    }
+    m_grid->resizeColumnsToContents();
+    if (!m_rows.isEmpty())
+        m_grid->setCurrentCell(int(m_rows.size()) - 1, 0);
+}
+
+void TSchFAllFrm::printList()
+{
+    PrintDBGrid(m_grid, QStringLiteral("Print:AllSF"), windowTitle(), {windowTitle()});
+}
+
+void TSchFAllFrm::findByDocNumber()
+{
+    bool ok = false;
+    const QString number =
+        QInputDialog::getText(this, windowTitle(), QStringLiteral("Номер накладной"), QLineEdit::Normal, {}, &ok)
+            .trimmed()
+            .left(10);
+    if (!ok)
+        return;
+    for (int i = 0; i < m_rows.size(); ++i)
+        if (!m_rows[i].docNumber.isNull() && m_rows[i].docNumber.toString() == number) {
+            m_grid->setCurrentCell(i, 0);
+            return;
+        }
+    m_grid->setCurrentCell(int(m_rows.size()) - 1, 0);
+}
+
+void TSchFAllFrm::SaveSettings()
+{
+    TSfListState &state = sfListState();
+    state.dateMode = m_dateMode;
+    state.byInvoiceDate = !m_byOperationDate->isChecked();
+    state.onlyPayments = m_onlyPayments->isChecked();
+    TSaveConfig cfg = inpDoc();
+    cfg.WriteInteger(QStringLiteral("OtbScfAll"), state.dateMode);
+    cfg.WriteInteger(QStringLiteral("DateScfAll"), state.byInvoiceDate ? 1 : 0);
+    cfg.WriteBool(QStringLiteral("OnlyPlat"), state.onlyPayments);
+    cfg.Flush();
+    TMarelSaveDialog::SaveSettings();
+}
+
+int ShowTaxInvoiceList(mrl::db::Database db, const QString &ownOrgName, bool showAll, bool registerMode,
+                       const QDate &referenceDate, QWidget *parent)
+{
+    TSchFAllFrm form(db.isNull() ? GetFreeDatabase() : db, ownOrgName, showAll, registerMode, referenceDate, parent);
+    form.Rebuild();
+    const bool chosen = form.exec() == QDialog::Accepted;
+    return chosen && !registerMode ? form.ChosenNumber() : 0;
+}
+
+void InstallTaxInvoiceBox(std::function<mrl::db::Database()> database, QLineEdit *box, QLabel *label,
+                          std::function<TTaxInvoiceBoxContext()> context)
+{
+    // A number that is kept is registered first, so that the next new one
+    // lies above it.
+    auto keep = [database, box](const TTaxInvoiceBoxContext &c, const QString &number) {
+        TNsfEdit edit{number, true};
+        CheckNsfNumber(database(), edit, c.warehouse, c.ownOrg, c.ownOrg);
+        box->setText(edit.text);
+    };
+    auto numberBy = [database, box](int mode) {
+        return [database, box, mode](const TTaxInvoiceBoxContext &c) {
+            TNsfEdit edit{box->text(), true};
+            GetNewNsfNumber(database(), edit, mode, c.warehouse, c.ownOrg, c.ownOrg);
+            if (mode != 3)
+                CheckNsfNumber(database(), edit, c.warehouse, c.ownOrg, c.ownOrg);
+            QString text = edit.text;
+            const QString suffix =
+                TSaveConfig::Create(DestWorkstation, QStringLiteral("InpPlat")).ReadString(QStringLiteral("SFPlatSuff"), {});
+            if (mode != 3 && !text.isEmpty())
+                text += suffix;
+            box->setText(text);
+        };
+    };
+    box->setContextMenuPolicy(Qt::ActionsContextMenu);
+    for (const auto &[caption, mode] : {std::pair{"&Новый номер", 0}, {"Начать нумерацию с &введенного номера", 1},
+                                        {"О&чистить", 3}}) {
+        auto *a = new QAction(QString::fromUtf8(caption), box);
+        box->addAction(a);
+        QObject::connect(a, &QAction::triggered, box, [context, run = numberBy(mode)] {
+            const TTaxInvoiceBoxContext c = context();
+            if (c.receipt)
+                run(c);
+        });
+    }
+    auto *suffix = new QAction(QStringLiteral("Добавлять суффикс к номеру счета-фактуры..."), box);
+    box->addAction(suffix);
+    QObject::connect(suffix, &QAction::triggered, box, [box] {
+        TSaveConfig plat = TSaveConfig::Create(DestWorkstation, QStringLiteral("InpPlat"));
+        bool ok = false;
+        const QString text = QInputDialog::getText(box->window(), QStringLiteral("Нумерация счетов-фактур"),
+                                                   QStringLiteral("Добавляемый к номеру текст"), QLineEdit::Normal,
+                                                   plat.ReadString(QStringLiteral("SFPlatSuff"), {}), &ok);
+        if (!ok)
+            return;
+        plat.WriteString(QStringLiteral("SFPlatSuff"), text);
+        plat.Flush();
+    });
+    label->setText(QStringLiteral("<a href=\"list\">Счет-фактура N</a>"));
+    QObject::connect(label, &QLabel::linkActivated, box, [context, keep, box] {
+        const TTaxInvoiceBoxContext c = context();
+        const int number = ShowTaxInvoiceList({}, c.ownOrg,
+                                              TSaveConfig::Create(DestWorkstation, QStringLiteral("InpPlat"))
+                                                  .ReadBool(QStringLiteral("SFShowAll"), false),
+                                              false, c.paymentDate, box->window());
+        if (number == 0)
+            return;
+        if (!box->text().trimmed().isEmpty() &&
+            AskEntry({QStringLiteral("Заменить номер счета-фактуры?"), TPromptKind::Confirmation,
+                      {AnswerYes, AnswerNo}}) != AnswerYes)
+            return;
+        keep(c, QString::number(number));
+    });
+    QObject::connect(box, &QLineEdit::editingFinished, box, [context, keep, box] {
+        if (box->isModified() && !box->text().trimmed().isEmpty())
+            keep(context(), box->text());
+        box->setModified(false);
+    });
+}
+
+QStringList TaxInvoiceDateChoices(const QString &paymentDate)
+{
+    const QDate date = QDate::fromString(paymentDate.trimmed(), QStringLiteral("dd.MM.yyyy"));
+    QStringList days;
+    for (int i = 0; date.isValid() && i < 5; ++i)
+        days << dateText(date.addDays(i));
+    return days;
+}
+
+namespace {
+
+class TSfDateBox : public QComboBox {
+public:
+    TSfDateBox(QWidget *parent, std::function<QString()> paymentDate)
+        : QComboBox(parent), m_paymentDate(std::move(paymentDate))
+    {
+        setEditable(true);
+        setObjectName(QStringLiteral("ComboBoxDateSF"));
+    }
+    void showPopup() override
+    {
+        const QStringList days = TaxInvoiceDateChoices(m_paymentDate());
+        if (!days.isEmpty()) {
+            const QString text = currentText();
+            clear();
+            addItems(days);
+            setEditText(text);
+        }
+        QComboBox::showPopup();
+    }
+
+private:
+    std::function<QString()> m_paymentDate;
+};
+
+} // namespace
+
+QComboBox *MakeTaxInvoiceDateBox(QWidget *parent, std::function<QString()> paymentDate)
+{
+    return new TSfDateBox(parent, std::move(paymentDate));
+}
+
+void RegisterTaxInvoiceList()
+{
+    RegisterMenuOperation(QStringLiteral("ShowTaxInvoiceList"), [](const TMenuCall &call) {
+        return QVariant(ShowTaxInvoiceList({}, call.args.value(0).toString(), call.args.value(1).toBool(),
+                                           call.args.value(2).toBool(), {}, call.form));
+    });
+}
+
+} // namespace tvrx

@@ -1,0 +1,160 @@
+// "Все счета-фактуры" offscreen over a company with tax invoices 1, 2 and 4,
+// and payment entry's tax-invoice box: a number typed or taken from the list
+// is registered, so the next new one lies above it.
+
+#include "tvrx_cs/payments/TaxInvoiceListWindow.h"
+
+#include "tvrx_cs/payments/PaymentEntry.h"
+
+#include "tvrx_cs/payments/model/tests/PromptedDbTest.h"
+
+#include "client/ConfigType.h"
+#include "client/SaveConfig.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+namespace {
+
+using namespace tvrx;
+
+class TaxInvoiceWindowTest : public pay_testing::PromptedDbTest {
+protected:
+    void SetUp() override
+    {
+        PromptedDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        Config().clientFolder = dir.path();
+        Config().allWarehouses = true;
+        for (const auto &[key, number] : {std::pair{1, "1"}, {2, "2"}})
+            db().exec("INSERT INTO SCL_NAKL (UNICUM_NUM, N_PLAT_POR, TYPE_DOC, DATE_P_POR, SCH_DATE, ID_SCLAD,"
+                      " NUMSCHETPL, NOT_NAL) VALUES (:k, :k, 'Р', :d, :d, :s, :n, :b)",
+                      {{"k", key}, {"d", QDate(2026, 3, key)}, {"s", sclad[0]}, {"n", number}, {"b", true}});
+        db().exec("INSERT INTO SCL_PLAT (UNICUM_PLT, N_PLAT_POR, DATE_P_POR, TYPE_POR, NOT_NAL, ID_SCLAD, N_SF_POR,"
+                  " IS_NALPROD) VALUES (1, 7, :d, :t, :b, :s, '4', 1024)",
+                  {{"d", QDate(2026, 3, 5)}, {"t", true}, {"b", false}, {"s", sclad[0]}});
+    }
+    QString column(const QTableWidget *grid, int c)
+    {
+        QStringList out;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            out << grid->item(r, c)->text();
+        return out.join(',');
+    }
+    QTemporaryDir dir;
+};
+
+TEST_P(TaxInvoiceWindowTest, ListShowsTheGapAndOffersTheNextNumber)
+{
+    TSchFAllFrm form(db(), {}, true, false, QDate(2026, 3, 20));
+    form.Rebuild();
+    EXPECT_EQ(column(form.grid(), 0), "1,2,4");
+    EXPECT_EQ(column(form.grid(), 11), " , ,!");
+    EXPECT_EQ(column(form.grid(), 12), "Расх.накл.,Расх.накл.,Платеж");
+    EXPECT_FALSE(form.grid()->isColumnHidden(11));
+    EXPECT_EQ(form.ChosenNumber(), 5);
+
+    form.setOnlyPayments(true);
+    EXPECT_EQ(column(form.grid(), 0), "4");
+    form.setOnlyPayments(false);
+    form.setDateMode(3); // the reference day holds none
+    EXPECT_EQ(form.grid()->rowCount(), 0);
+    EXPECT_EQ(form.ChosenNumber(), 0);
+    EXPECT_TRUE(form.windowTitle().endsWith(" за день"));
+    form.setDateMode(0);
+
+    // The chosen warehouses bound the list; none chosen lists nothing.
+    Config().allWarehouses = false;
+    Config().warehouseIds = {QString::number(sclad[1])};
+    TSchFAllFrm second(db(), {}, false, false, {});
+    second.Rebuild();
+    EXPECT_EQ(second.grid()->rowCount(), 0);
+    Config().warehouseIds = {QString::number(sclad[0])};
+    second.Rebuild();
+    EXPECT_EQ(column(second.grid(), 0), "1,2,4");
+    Config().warehouseIds.clear();
+    second.Rebuild();
+    EXPECT_EQ(second.grid()->rowCount(), 0);
+    Config().allWarehouses = true;
+
+    TSchFAllFrm reg(db(), {}, true, true, {});
+    reg.Rebuild();
+    EXPECT_EQ(reg.windowTitle(), "Счета-фактуры");
+    EXPECT_TRUE(reg.grid()->isColumnHidden(11));
+}
+
+TEST_P(TaxInvoiceWindowTest, ANumberKeptInTheBoxRaisesTheCounter)
+{
+    QWidget host;
+    auto *box = new QLineEdit(&host);
+    auto *label = new QLabel(&host);
+    bool receipt = true;
+    InstallTaxInvoiceBox([this] { return db(); }, box, label, [&] {
+        return TTaxInvoiceBoxContext{sclad[0], {}, QDate(2026, 3, 20), receipt};
+    });
+    auto item = [box](const char *caption) {
+        for (QAction *a : box->actions())
+            if (a->text() == QString::fromUtf8(caption))
+                return a;
+        return static_cast<QAction *>(nullptr);
+    };
+    ASSERT_NE(item("&Новый номер"), nullptr);
+    item("&Новый номер")->trigger();
+    EXPECT_EQ(box->text(), "1");
+
+    // Typed above the counter: kept, and the next new number follows it.
+    box->setText("12-а");
+    box->setModified(true);
+    emit box->editingFinished();
+    item("&Новый номер")->trigger();
+    EXPECT_EQ(box->text(), "13");
+
+    // A suffix is added to every new number; a payment page gets none.
+    TSaveConfig plat = TSaveConfig::Create(DestWorkstation, QStringLiteral("InpPlat"));
+    plat.WriteString(QStringLiteral("SFPlatSuff"), QStringLiteral("/К"));
+    plat.Flush();
+    item("&Новый номер")->trigger();
+    EXPECT_EQ(box->text(), "14/К");
+    receipt = false;
+    item("О&чистить")->trigger();
+    EXPECT_EQ(box->text(), "14/К");
+    receipt = true;
+    item("О&чистить")->trigger();
+    EXPECT_EQ(box->text(), "");
+}
+
+// The tax-invoice date of a receipt is kept with the page and offered from
+// the payment date on.
+TEST_P(TaxInvoiceWindowTest, TheDateBoxKeepsItsDateWithThePage)
+{
+    auto *form = new TForm203(db());
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    auto *date = form->findChild<QLineEdit *>("MaskEditDate");
+    auto *box = form->findChild<QComboBox *>("ComboBoxDateSF");
+    ASSERT_TRUE(date && box);
+    date->setText("30.12.2026");
+    box->showPopup();
+    box->hidePopup();
+    QStringList offered;
+    for (int i = 0; i < box->count(); ++i)
+        offered << box->itemText(i);
+    EXPECT_EQ(offered.join(','), "30.12.2026,31.12.2026,01.01.2027,02.01.2027,03.01.2027");
+    box->setEditText("31.12.2026");
+    box->lineEdit()->setModified(true);
+    emit box->lineEdit()->editingFinished();
+    EXPECT_EQ(form->page().header.taxInvoiceDate, "31.12.2026");
+    EXPECT_TRUE(TaxInvoiceDateChoices("32.12.2026").isEmpty());
+    answers = {AnswerNo};
+    form->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+MAREL_DB_ENGINES(TaxInvoiceWindowTest);
+
+} // namespace
