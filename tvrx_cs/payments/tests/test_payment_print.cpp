@@ -42,6 +42,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QComboBox>
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -172,7 +173,9 @@ TEST_P(PaymentPrintTest, TheMenuPrintsTheFourPaymentForms)
 
     // The same payment's tax invoice carries the invoice's number and date.
     type("EditSF", QStringLiteral("7"));
-    form->page().header.taxInvoiceDate = QStringLiteral("17.12.2026");
+    auto *sfDate = form->findChild<QComboBox *>(QStringLiteral("ComboBoxDateSF"));
+    ASSERT_NE(sfDate, nullptr);
+    sfDate->setEditText(QStringLiteral("17.12.2026"));
     print("NPrnSF");
     EXPECT_TRUE(printsGolden("SF_PLAT.txt"));
 
@@ -198,6 +201,9 @@ TEST_P(PaymentPrintTest, ThePrintButtonPrintsAtOnceOrOffersTheMenu)
     auto *menu = form->findChild<QMenu *>("PopupMenuPrint");
     ASSERT_TRUE(button && menu);
     // No fiscal items and no tax invoice: the document prints at once.
+    // (the demo's first receipt carries tax invoice 4 of its day)
+    type("EditSF", QString());
+    form->findChild<QComboBox *>(QStringLiteral("ComboBoxDateSF"))->setEditText(QString());
     button->click();
     EXPECT_EQ(files.size(), 1);
     EXPECT_FALSE(menu->isVisible());
