@@ -1,0 +1,162 @@
+// Register printing: the lists a document's organisation uses, printing all
+// rows with one question, and the tax-invoice number a print gives, kept
+// together with the document or not at all.
+
+#include "tvrx_cs/printforms/model/PrintFormList.h"
+#include "tvrx_cs/registers/model/RegisterBatchPrint.h"
+
+#include "server/ProcedureRegistry.h"
+
+#include "client/ConfigType.h"
+#include "platform/base/Errors.h"
+#include "platform/db/Procedure.h"
+#include "testing/CompanyDb.h"
+#include "testing/QStringPrinter.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace tvrx;
+
+TEST(RegisterBatchPrint, PacketSectionsFollowTheFormTextAndTheSetting)
+{
+    const struct {
+        const char *formText, *autoByOrg, *def;
+        const char *sections; // joined by " | "
+    } cases[] = {
+        {"[ROM]", "", "", "ROM\\Расх | Расх"},
+        {" [ROM] ", "2", "DEF", "ROM\\Расх | DEF\\Расх | Расх"},
+        {"[]", "", "DEF", "Расх"},
+        {"[", "1", "", "LUT\\Расх | Расх"},
+        {"", "1", "", "LUT\\Расх | Расх"},
+        {"", "2", "", "ООО \"Лютик\" = [1]\\Расх | Расх"},
+        {"", "3", "DEF", "Расх"},
+        {"*", "", "DEF", "Расх"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.formText);
+        const QString org = PacketOrganisation(QString::fromUtf8(c.formText), QString::fromUtf8(c.autoByOrg),
+                                               QStringLiteral("LUT"), QStringLiteral("ООО \"Лютик\" = [1]"));
+        const QStringList got = PacketSections(org, QString::fromUtf8(c.def), QStringLiteral("Расх"));
+        EXPECT_EQ(got.join(QStringLiteral(" | ")), QString::fromUtf8(c.sections).replace(QStringLiteral("[1]"), QStringLiteral("[1%5D")));
+    }
+}
+
+TEST(RegisterBatchPrint, AllRowsAskToGoOnOnceAfterTheFirst)
+{
+    const struct {
+        int rows;
+        bool goOn;
+        int printed, asked;
+    } cases[] = {{0, true, 0, 0}, {1, true, 1, 0}, {4, true, 4, 1}, {4, false, 1, 1}};
+    for (const auto &c : cases) {
+        int asked = 0;
+        QList<int> rows;
+        const int printed = PrintAllRows(c.rows, [&](int r) { rows << r; }, [&] { ++asked; return c.goOn; });
+        EXPECT_EQ(printed, c.printed);
+        EXPECT_EQ(rows.size(), c.printed);
+        EXPECT_EQ(asked, c.asked) << c.rows;
+    }
+}
+
+TEST(RegisterBatchPrint, PacketMarkersAreReadAgainOnlyAfterAReset)
+{
+    QTemporaryDir dir;
+    Config().clientFolder = dir.path();
+    TRegisterPacketMarkers markers;
+    EXPECT_FALSE(markers.HasPackets(0, QString()));
+    EXPECT_FALSE(markers.HasPackets(1, QString()));
+    TPrintFormEntry e;
+    e.fileName = QStringLiteral("/f/torg.rpt");
+    WritePrintFormList(QStringLiteral("Расх"), {e});
+    EXPECT_FALSE(markers.HasPackets(1, QString())); // kept for the run
+    markers.Reset();
+    EXPECT_TRUE(markers.HasPackets(1, QString()));
+    EXPECT_FALSE(markers.HasPackets(2, QString()));
+    EXPECT_TRUE(markers.HasPackets(3, QStringLiteral("1")));
+}
+
+// The procedures of the company, with mode 2 of I_NSF_GET_NEW failing when asked.
+class FailingNsfLibrary : public mrl::db::ProcedureLibrary {
+public:
+    const mrl::db::ProcedureFn *find(const QString &name) const override
+    {
+        if (failTyped && name.compare(QLatin1String("I_NSF_GET_NEW"), Qt::CaseInsensitive) == 0)
+            return &m_failing;
+        return srv::ProcedureRegistry::instance().find(name);
+    }
+    bool failTyped = false;
+
+private:
+    mrl::db::ProcedureFn m_failing = [](mrl::db::ProcContext &ctx) -> mrl::db::ProcResult {
+        if (ctx.param(QStringLiteral("mode")).toInt() == 2)
+            throw mrl::Error(QStringLiteral("сбой"));
+        return (*srv::ProcedureRegistry::instance().find(ctx.name()))(ctx);
+    };
+};
+
+class TaxInvoiceNumberTest : public marel::testing::CompanyDbTest {
+protected:
+    void SetUp() override
+    {
+        CompanyDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        srv::installProcedures();
+        sclad = insertWarehouse(QStringLiteral("Основной"));
+        for (int id : {1, 2, 3})
+            db().exec(QStringLiteral("INSERT INTO SCL_NAKL (UNICUM_NUM, N_PLAT_POR, TYPE_DOC, DATE_P_POR, ID_SCLAD,"
+                                     " MY_ORGANIZ, L_CP2_PLAT) VALUES (:id, :id, 'С', :d, :s, 'ООО Ромашка', 'груз')"),
+                      {{"id", id}, {"d", QDate(2026, 3, 2)}, {"s", sclad}});
+    }
+    void TearDown() override
+    {
+        srv::installProcedures();
+        CompanyDbTest::TearDown();
+    }
+    int sclad = 0;
+};
+
+TEST_P(TaxInvoiceNumberTest, TwoConnectionsGetDistinctNumbersKeptWithTheirDocuments)
+{
+    mrl::db::Database other = otherConnection();
+    EXPECT_EQ(AssignTaxInvoiceNumber(db(), 1, QDate(2026, 3, 5)), 1);
+    EXPECT_EQ(AssignTaxInvoiceNumber(other, 2, QDate(2026, 3, 6)), 2);
+    EXPECT_EQ(AssignTaxInvoiceNumber(db(), 3, QDate(2026, 3, 6)), 3);
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT UNICUM_NUM, NUMSCHETPL FROM SCL_NAKL ORDER BY UNICUM_NUM")),
+              QStringLiteral("1 1 | 2 2 | 3 3"));
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT SCH_DATE FROM SCL_NAKL WHERE UNICUM_NUM = 2")).left(10),
+              QStringLiteral("2026-03-06"));
+}
+
+TEST_P(TaxInvoiceNumberTest, AFailureUsesUpNoNumberAndChangesNothing)
+{
+    FailingNsfLibrary failing;
+    failing.failTyped = true;
+    mrl::db::installProcedureLibrary(&failing);
+    EXPECT_THROW(AssignTaxInvoiceNumber(db(), 1, QDate(2026, 3, 5)), mrl::Error);
+    EXPECT_THROW(AssignTaxInvoiceNumber(db(), 99, QDate(2026, 3, 5)), mrl::Error);
+    failing.failTyped = false;
+    EXPECT_THROW(AssignTaxInvoiceNumber(db(), 99, QDate(2026, 3, 5)), mrl::Error);
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT COUNT(*) FROM SCL_NAKL WHERE NUMSCHETPL <> ''")), QStringLiteral("0"));
+    EXPECT_EQ(AssignTaxInvoiceNumber(db(), 1, QDate(2026, 3, 5)), 1);
+}
+
+TEST_P(TaxInvoiceNumberTest, TheAddedLetterIsAppendedOnce)
+{
+    for (int i = 0; i < 3; ++i)
+        AppendAddLetReePrn(db(), 1, QStringLiteral(" *"));
+    AppendAddLetReePrn(db(), 2, QString());
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT L_CP2_PLAT FROM SCL_NAKL WHERE UNICUM_NUM IN (1, 2) ORDER BY UNICUM_NUM")),
+              QStringLiteral("груз * | груз"));
+    EXPECT_TRUE(SiteProcedureRegistered(QStringLiteral("I_NSF_GET_NEW")));
+    EXPECT_FALSE(SiteProcedureRegistered(QStringLiteral("IA_Get_ALTNUM")));
+    EXPECT_FALSE(SiteProcedureRegistered(QStringLiteral("r_flush_marked_1stage")));
+}
+
+MAREL_DB_ENGINES(TaxInvoiceNumberTest);
+
+} // namespace
