@@ -6,6 +6,7 @@
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
 #include "tvrx_cs/printforms/PrintForms.h"
+#include "tvrx_cs/printforms/PrnSetupDialog.h"
 
 #include "platform/base/Errors.h"
 #include "platform/print/ReportPrinter.h"
@@ -100,7 +101,9 @@ QMenu *BuildEntryPrintMenu(QWidget *parent, TDocEntryModel &entry, std::function
     item("N54", "Печать внешней формы", false);
     item("NSert", "Печать сертификатов", false);
     item("NPacketPrn", "Печать пакета документов", false);
-    item("NPacket", "Настройка пакетной печати", false);
+    QObject::connect(item("NPacket", "Настройка пакетной печати", true), &QAction::triggered, menu, [&entry] {
+        EditPrintSetup(PrintListSource::Entry, EntryPrintListSection(entry.currentPage()), 0);
+    });
     item("NLabelPrint", "Пакетная печать этикеток", false);
     item("NMDM_PRN", "Мультипакетная печать", false);
     menu->addSeparator();

@@ -1,6 +1,7 @@
 #include "tvrx_cs/registers/DocRegisterWindow.h"
 #include "tvrx_cs/registers/RegisterAddInMenu.h"
 #include "tvrx_cs/registers/DocRegisterCommands.h"
+#include "tvrx_cs/registers/RegisterPrintMenu.h"
 
 #include "client/ChangeRecord.h"
 #include "client/ConfigType.h"
@@ -1157,7 +1158,6 @@ void TForm100::buildRegisterMenu()
     // Commands that come with the marks, corrections, deletion, printing and
     // linked documents: they answer as the main menu does until they are there.
     const char *const waiting[][2] = {
-        {"N2", "Печать"},
         {"NFastRep", "Печать отчета"},
         {"NExport", "Экспорт накладных"},
         {"NNAKLSCHET", "Накладные по текущему счету"},
@@ -1227,6 +1227,7 @@ void TForm100::buildRegisterMenu()
         });
     }
     InstallDocRegisterCommands(*this, m_register);
+    InstallRegisterPrintMenu(*this, m_register);
     for (QAction *a : m_register->actions())
         if (!a->isSeparator() && !a->menu())
             m_list->addAction(a);

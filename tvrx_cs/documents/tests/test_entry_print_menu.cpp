@@ -90,7 +90,7 @@ TEST_P(EntryPrintMenuTest, TheButtonOffersWhatPrintsNowAndHidesTheRest)
         EXPECT_EQ(popped.takeLast(), "PopupMenuPrn");
         EXPECT_EQ(printed, c.printed);
     }
-    EXPECT_EQ(shown, QStringList({"N37", "DopNaklrpt1", "MSExcel1", "MSExcel2", "N_DBF", "NArtToCasio930", "NExpKM"}));
+    EXPECT_EQ(shown, QStringList({"N37", "DopNaklrpt1", "NPacket", "MSExcel1", "MSExcel2", "N_DBF", "NArtToCasio930", "NExpKM"}));
 }
 
 TEST_P(EntryPrintMenuTest, WithoutExpExcelTheExportItemTurnsDisabled)

@@ -28,6 +28,12 @@ void writeText(TSaveConfig &cfg, const QString &key, const QString &value)
     cfg.WriteString(key, protectedValue(value));
 }
 
+int &listChanges()
+{
+    static int changes = 0;
+    return changes;
+}
+
 TSaveConfig listConfig(const QString &section)
 {
     return TSaveConfig::Create(DestWorkstation, section);
@@ -90,8 +96,14 @@ QList<TPrintFormEntry> ReadPrintFormList(const QString &section)
     return list;
 }
 
+int PrintFormListChanges()
+{
+    return listChanges();
+}
+
 void WritePrintFormList(const QString &section, const QList<TPrintFormEntry> &entries)
 {
+    ++listChanges();
     TSaveConfig cfg = listConfig(section);
     cfg.WriteInteger(QStringLiteral("ListCounter"), int(entries.size()));
     for (int i = 0; i < entries.size(); ++i) {
@@ -109,6 +121,7 @@ void WritePrintFormList(const QString &section, const QList<TPrintFormEntry> &en
 
 void RemovePrintFormEntryKeys(const QString &section, int number)
 {
+    ++listChanges();
     TSaveConfig cfg = listConfig(section);
     for (const char *k : {"rname", "rdescr", "printer", "preview", "copies", "allowed", "IsDocNakl"})
         cfg.deleteKey(section, listKey(k, number));

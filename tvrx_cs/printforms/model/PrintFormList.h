@@ -59,6 +59,9 @@ struct TPrintFormEntry {
 QList<TPrintFormEntry> ReadPrintFormList(const QString &section);
 // "ListCounter" and the keys of every entry, numbered from 1 in list order.
 void WritePrintFormList(const QString &section, const QList<TPrintFormEntry> &entries);
+// Counts the saves and removals of lists in this run, so that what was
+// learnt of a list can be read again after a change.
+int PrintFormListChanges();
 // Deletes the keys of entry Number (from 1); "ListCounter" stays.
 void RemovePrintFormEntryKeys(const QString &section, int number);
 // Writes back one entry's file, printer, copies and preview.

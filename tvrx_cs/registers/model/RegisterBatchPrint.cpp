@@ -11,6 +11,10 @@ namespace tvrx {
 
 bool TRegisterPacketMarkers::HasPackets(int page, const QString &autoByOrg)
 {
+    if (m_changes != PrintFormListChanges()) {
+        m_changes = PrintFormListChanges();
+        m_known.clear();
+    }
     const auto known = m_known.constFind(page);
     if (known != m_known.constEnd())
         return *known;

@@ -20,7 +20,7 @@ namespace tvrx {
 
 // Whether a register page has print-form lists: its section's first entry
 // names a file or lists are chosen by organisation ("AutoMultPrnByOrg").
-// The answer is kept until Reset, which the setup dialog's "Сохранить" calls.
+// The answer is kept until a list is saved (or Reset).
 class TRegisterPacketMarkers {
 public:
     bool HasPackets(int page, const QString &autoByOrg);
@@ -28,6 +28,7 @@ public:
 
 private:
     QHash<int, bool> m_known;
+    int m_changes = -1;
 };
 // The markers of the register window (reset by every save of a list).
 TRegisterPacketMarkers &RegisterPacketMarkers();

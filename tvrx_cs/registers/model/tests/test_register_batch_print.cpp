@@ -8,6 +8,7 @@
 #include "server/ProcedureRegistry.h"
 
 #include "client/ConfigType.h"
+#include "client/SaveConfig.h"
 #include "platform/base/Errors.h"
 #include "platform/db/Procedure.h"
 #include "testing/CompanyDb.h"
@@ -62,21 +63,25 @@ TEST(RegisterBatchPrint, AllRowsAskToGoOnOnceAfterTheFirst)
     }
 }
 
-TEST(RegisterBatchPrint, PacketMarkersAreReadAgainOnlyAfterAReset)
+TEST(RegisterBatchPrint, PacketMarkersAreReadAgainAfterAListIsSaved)
 {
     QTemporaryDir dir;
     Config().clientFolder = dir.path();
     TRegisterPacketMarkers markers;
     EXPECT_FALSE(markers.HasPackets(0, QString()));
     EXPECT_FALSE(markers.HasPackets(1, QString()));
+    // A file changed behind the program's back is not read again...
+    TSaveConfig::Create(DestWorkstation, QStringLiteral("Расх")).WriteString(QStringLiteral("rname1"), QStringLiteral("/f/a.rpt"));
+    EXPECT_FALSE(markers.HasPackets(1, QString()));
+    // ...a list saved is.
     TPrintFormEntry e;
     e.fileName = QStringLiteral("/f/torg.rpt");
-    WritePrintFormList(QStringLiteral("Расх"), {e});
-    EXPECT_FALSE(markers.HasPackets(1, QString())); // kept for the run
-    markers.Reset();
+    WritePrintFormList(QStringLiteral("Прих"), {e});
     EXPECT_TRUE(markers.HasPackets(1, QString()));
+    EXPECT_TRUE(markers.HasPackets(3, QString()));
     EXPECT_FALSE(markers.HasPackets(2, QString()));
-    EXPECT_TRUE(markers.HasPackets(3, QStringLiteral("1")));
+    markers.Reset();
+    EXPECT_TRUE(markers.HasPackets(2, QStringLiteral("1")));
 }
 
 // The procedures of the company, with mode 2 of I_NSF_GET_NEW failing when asked.

@@ -1,0 +1,291 @@
+#include "tvrx_cs/registers/RegisterPrintMenu.h"
+
+#include "tvrx_cs/printforms/PrintForms.h"
+#include "tvrx_cs/printforms/PrnSetupDialog.h"
+#include "tvrx_cs/printforms/model/PrintFormList.h"
+#include "tvrx_cs/printforms/model/PrintableDocument.h"
+#include "tvrx_cs/registers/DocRegisterWindow.h"
+#include "tvrx_cs/registers/model/RegisterBatchPrint.h"
+
+#include "client/ProgramSettings.h"
+#include "client/SaveConfig.h"
+#include "clientui/MessageDlg.h"
+#include "platform/base/Errors.h"
+#include "platform/data/DataSet.h"
+#include "platform/db/Procedure.h"
+#include "platform/db/Query.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QScopeGuard>
+
+namespace tvrx {
+
+namespace {
+
+QString inpDoc(const QString &key, const QString &defaultValue = {})
+{
+    return TSaveConfig::Create(DestWorkstation, QStringLiteral("InpDoc")).ReadString(key, defaultValue);
+}
+
+QString autoByOrg()
+{
+    return TSaveConfig::Create(DestWorkstation, QStringLiteral("Specials")).ReadString(QStringLiteral("AutoMultPrnByOrg"), {});
+}
+
+struct RegisterDocHead {
+    QString kind, code, name, taxNumber;
+    bool accounted = false;
+};
+
+bool readHead(mrl::db::Database db, int unicum, RegisterDocHead &head)
+{
+    mrl::db::Query q(db, QStringLiteral("SELECT TYPE_DOC, BRIEFORG, ORGANIZNKL, NUMSCHETPL, STND_UCHET FROM SCL_NAKL"
+                                        " WHERE UNICUM_NUM = :id"));
+    q.bind(QStringLiteral("id"), unicum);
+    q.exec();
+    if (!q.next())
+        return false;
+    head.kind = q.value(0).toString().trimmed();
+    head.code = q.value(1).toString();
+    head.name = q.value(2).toString();
+    head.taxNumber = q.value(3).toString().trimmed();
+    head.accounted = q.value(4).toBool();
+    return true;
+}
+
+int kindIndex(const QString &kind)
+{
+    static const QString kinds = QStringLiteral("РСПБ");
+    const qsizetype i = kinds.indexOf(kind.left(1));
+    return i < 0 ? 0 : int(i);
+}
+
+// The document loaded for printing; a load that fails is said and nothing prints.
+std::unique_ptr<PrintableDocument> loadForPrint(mrl::db::Database db, int unicum)
+{
+    try {
+        return LoadPrintableDocument(db, unicum);
+    } catch (const mrl::Error &e) {
+        ShowError(QStringLiteral("Документ не загружен для печати: ") + e.message());
+        return nullptr;
+    }
+}
+
+// One document with a form: 0 the document, 10 its tax invoice.
+void printRegisterDoc(mrl::db::Database db, int mode, int unicum, const QString &formText, bool preview)
+{
+    RegisterDocHead head;
+    if (!readHead(db, unicum, head))
+        return;
+    std::unique_ptr<PrintableDocument> printable = loadForPrint(db, unicum);
+    if (!printable)
+        return;
+    const int kind = kindIndex(head.kind);
+    const QString digit = QString::number(kind);
+    const bool bill = kind == 1 && !(ProgramSettings().common.SLCTSPRKTK && head.accounted);
+    const int formKind = mode >= 10 || bill ? 2 : 0;
+    bool ok = false;
+    int form = mode >= 10 ? inpDoc(QStringLiteral("FormaPrintSF"), QStringLiteral("4")).toInt(&ok)
+                          : inpDoc(QStringLiteral("FormaPrint") + digit, QStringLiteral("1")).toInt(&ok);
+    if (!ok)
+        form = mode >= 10 ? 4 : 1;
+    int copies = inpDoc(QStringLiteral("NPrnCopies") + digit, QStringLiteral("1")).toInt(&ok);
+    if (!ok)
+        copies = 1;
+    TPrinterSettings &printer = ProgramSettings().printer;
+    const int copier = printer.Copier;
+    printer.Copier = copies;
+    const auto restore = qScopeGuard([&printer, copier] { printer.Copier = copier; });
+    const QString text = formText.trimmed();
+    int index = form;
+    QString path;
+    if (!text.isEmpty() && text != QLatin1String("*") && text != QLatin1String("+")) {
+        index = -1;
+        path = text;
+    } else if (form < 0) {
+        index = -1;
+        static const int reportKinds[] = {2, 3, 1, 4};
+        path = mode >= 10 ? TSaveConfig::Create(DestWorkstation, QStringLiteral("ReportDoc")).ReadString(QStringLiteral("PathSF"), {})
+                          : TSaveConfig::Create(DestWorkstation, QStringLiteral("ReportDoc"))
+                                .ReadString(QStringLiteral("Path%1").arg(reportKinds[kind]), {});
+    }
+    try {
+        PrintNacladnay(printable->document, formKind, index, path, preview);
+    } catch (const mrl::Abort &) {
+    } catch (const mrl::Error &e) {
+        ShowError(e.message());
+    }
+}
+
+// The document with the print-form list of its organisation or kind; true
+// when a list printed it.
+bool printPacket(mrl::db::Database db, int unicum, const QString &formText)
+{
+    RegisterDocHead head;
+    if (!readHead(db, unicum, head))
+        return false;
+    std::unique_ptr<PrintableDocument> printable = loadForPrint(db, unicum);
+    if (!printable)
+        return false;
+    const int kind = kindIndex(head.kind);
+    const QString org = PacketOrganisation(formText, autoByOrg(), head.code, head.name);
+    const QString def = TSaveConfig::Create(DestWorkstation, QStringLiteral("Specials")).ReadString(QStringLiteral("AutoMultPrnByOrgDef"), {});
+    try {
+        for (const QString &section : PacketSections(org, def, EntryPrintListSection(kind)))
+            if (PrintDocWithSettings(*printable, section, kind))
+                return true;
+    } catch (const mrl::Abort &) {
+    } catch (const mrl::Error &e) {
+        ShowError(e.message());
+    }
+    return false;
+}
+
+int currentId(TForm100 &form)
+{
+    mrl::data::DataSet &rows = form.listData();
+    if (rows.rowCount() == 0 || !rows.findField(QStringLiteral("UNICUM_NUM")))
+        return 0;
+    return rows.fieldByName(QStringLiteral("UNICUM_NUM")).value().toInt();
+}
+
+// The register's rows from the first, each printed by Print; the question
+// to go on comes once, after the first.
+void printAll(TForm100 &form, const std::function<void(int unicum)> &print)
+{
+    mrl::data::DataSet &rows = form.listData();
+    QList<int> ids;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        rows.setCurrentRow(r);
+        ids << currentId(form);
+    }
+    PrintAllRows(int(ids.size()), [&](int r) { print(ids.at(r)); }, [] {
+        return MessageDlg(QString::fromUtf8(kPrintFurtherText), TMsgKind::Confirmation, QMessageBox::Yes | QMessageBox::No)
+            == QMessageBox::Yes;
+    });
+}
+
+// The tax invoice of the document after its main form: a new number first
+// when it has none, then the invoice and the paper that follows it.
+void printTaxInvoice(TForm100 &form, int unicum, bool preview)
+{
+    mrl::db::Database db = form.database();
+    const auto answer = MessageDlg(QStringLiteral("Печатать счет-фактуру?"), TMsgKind::Confirmation,
+                                   QMessageBox::Ok | QMessageBox::No | QMessageBox::Cancel);
+    if (answer == QMessageBox::Cancel || answer == QMessageBox::NoButton)
+        return;
+    if (answer == QMessageBox::No) {
+        for (const char *key : {"PathSpecif", "PathDoc3Nal"})
+            if (const QString file = inpDoc(QLatin1String(key)); !file.isEmpty())
+                printRegisterDoc(db, 0, unicum, file, preview);
+        return;
+    }
+    RegisterDocHead head;
+    if (!readHead(db, unicum, head))
+        return;
+    if (head.taxNumber.isEmpty()) {
+        try {
+            AssignTaxInvoiceNumber(db, unicum, QDate::currentDate());
+        } catch (const mrl::Error &e) {
+            ShowError(e.message());
+            return;
+        }
+    }
+    printRegisterDoc(db, 10, unicum, QStringLiteral("*"), preview);
+    if (const QString file = inpDoc(QStringLiteral("PathDoc3BN")); !file.isEmpty())
+        printRegisterDoc(db, 0, unicum, file, preview);
+}
+
+} // namespace
+
+void PrintRegisterDocs(TForm100 &form, int command, bool preview)
+{
+    const int unicum = currentId(form);
+    if (unicum <= 0)
+        return;
+    mrl::db::Database db = form.database();
+    const QString formText = form.currentPage() == 2 ? ProgramSettings().common.Fileprintsch : ProgramSettings().common.Fileprintr_p;
+    const bool bracketed = formText.trimmed().startsWith(u'[');
+    const auto one = [&](int id, const QString &text) {
+        if (command == 1 || command == 3 || bracketed)
+            printPacket(db, id, command == 1 || command == 3 ? QString() : text);
+        else
+            printRegisterDoc(db, 0, id, text, preview);
+    };
+    if (form.archiveMode()) {
+        ShowError(QStringLiteral("Документы резервного реестра печатаются из окна ввода документов"));
+        return;
+    }
+    const bool askAll = command >= 2 || inpDoc(QStringLiteral("AskPrnAllRee")) == QLatin1String("1");
+    if (askAll) {
+        const auto all = MessageDlg(QString::fromUtf8(kPrintAllChosenText), TMsgKind::Confirmation, QMessageBox::No | QMessageBox::Ok);
+        if (all == QMessageBox::Ok) {
+            printAll(form, [&](int id) { one(id, QStringLiteral("*")); });
+            return;
+        }
+    }
+    one(unicum, formText);
+    if (command <= 1 && inpDoc(QStringLiteral("AskPrnPackRee")) == QLatin1String("1"))
+        printTaxInvoice(form, unicum, preview);
+}
+
+void InstallRegisterPrintMenu(TForm100 &form, QMenu *registerMenu)
+{
+    QMenu *menu = new QMenu(QStringLiteral("Печать"), registerMenu);
+    menu->setObjectName(QStringLiteral("N2"));
+    menu->menuAction()->setObjectName(QStringLiteral("N2"));
+    const auto item = [&form, menu](const char *name, const char *caption, auto handler) {
+        QAction *a = menu->addAction(QString::fromUtf8(caption));
+        a->setObjectName(QLatin1String(name));
+        QObject::connect(a, &QAction::triggered, &form, handler);
+        return a;
+    };
+    item("NPrnDoc", "Печать документа без просмотра", [&form] { PrintRegisterDocs(form, 0, false); });
+    item("NPrnDocView", "Печать документа с просмотром", [&form] { PrintRegisterDocs(form, 0, true); });
+    QAction *packet = item("NPrnPacket", "Печать пакета документов", [&form] { PrintRegisterDocs(form, 1, false); });
+    item("NPrnAll", "Печать документов реестра (текущая форма)", [&form] { PrintRegisterDocs(form, 2, false); });
+    QAction *allPackets = item("NPrnAllPacket", "Печать документов реестра (пакетная печать)",
+                               [&form] { PrintRegisterDocs(form, 3, false); });
+    menu->addSeparator();
+    item("NPrnSetup", "  Настройка печати документов...", [&form] {
+        EditPrintSetup(PrintListSource::Register, QStringLiteral("Reestr%1").arg(form.currentPage()), 0);
+    });
+    // The consignment notes come with the site's own procedures.
+    const bool ttn = SiteProcedureRegistered(QStringLiteral("r_flush_marked_1stage"))
+                     && SiteProcedureRegistered(QStringLiteral("r_flush_marked_2stage"));
+    QAction *makeTtn = item("NTTN", "Создание ТТН", [&form] {
+        QString prefix;
+        for (const char *code : {"1", "2"}) {
+            if (MessageDlg(prefix + QStringLiteral(" Создать ТТН по отмеченным счетам?"), TMsgKind::Confirmation,
+                           QMessageBox::Yes | QMessageBox::No)
+                != QMessageBox::Yes)
+                continue;
+            const mrl::db::ProcResult r = mrl::db::callProcedure(form.database(), QStringLiteral("r_flush_marked_1stage"),
+                                                                 {{"@code", QString::fromLatin1(code)}});
+            const QString text = r.resultSets.empty() ? QString() : r.resultSet().value(0, r.resultSet().fields.value(0)).toString();
+            if (text.size() < 4) {
+                MessageDlg(QStringLiteral("ТТН не создана!"), TMsgKind::Warning, QMessageBox::Ok);
+                return;
+            }
+            if (text.size() < 12) {
+                ShowInfo(QStringLiteral("Создана ТТН номер ") + text);
+                return;
+            }
+            prefix = text;
+        }
+    });
+    makeTtn->setVisible(ttn);
+    QObject::connect(menu, &QMenu::aboutToShow, &form, [&form, packet, allPackets] {
+        const bool has = RegisterPacketMarkers().HasPackets(form.currentPage(), autoByOrg());
+        packet->setVisible(has);
+        allPackets->setVisible(has);
+    });
+    QAction *before = nullptr;
+    for (QAction *a : registerMenu->actions())
+        if (a->objectName() == QLatin1String("NFastRep"))
+            before = a;
+    registerMenu->insertMenu(before, menu);
+}
+
+} // namespace tvrx

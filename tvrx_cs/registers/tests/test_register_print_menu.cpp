@@ -1,0 +1,139 @@
+// The register's print menu on the demo company: all listed documents go to
+// the printer (a PDF file here) one after another, with the question to go
+// on asked once, after the first; No stops after it.
+
+#include "tvrx_cs/printforms/PrintForms.h"
+#include "tvrx_cs/printforms/PrintTexts.h"
+#include "platform/print/FormDocument.h"
+#include "platform/db/ReportData.h"
+#include "tvrx_cs/registers/DocRegisterWindow.h"
+
+#include "client/ConfigType.h"
+#include "client/ProgramSettings.h"
+#include "client/SaveConfig.h"
+#include "clientui/MessageDlg.h"
+#include "platform/data/DataSet.h"
+#include "platform/print/ReportPrinter.h"
+#include "server/DemoCompany.h"
+#include "server/ProcedureRegistry.h"
+#include "testing/CompanyDb.h"
+#include "testing/PdfProbe.h"
+#include "tvrx_cs/core/model/FilterMenu.h"
+#include "tvrx_cs/core/model/OtborValues.h"
+#include "tvrx_cs/registers/model/DocRegisterFilter.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QMenu>
+#include <QPrinter>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace tvrx;
+
+class RegisterPrintMenuTest : public marel::testing::CompanyDbTest {
+protected:
+    void SetUp() override
+    {
+        CompanyDbTest::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_TRUE(dir.isValid());
+        Config().clientFolder = dir.path();
+        mrl::db::Database d = db();
+        srv::FillDemoCompany(d);
+        srv::installProcedures();
+        mrl::print::RegisterElementClasses();
+        InstallPrintTextHooks();
+        InstallPrintFormDatabases();
+        main = db().clone(QStringLiteral("MARELMAIN")); // the name the built-in forms read through
+        if (const QString missing = marel::testing::MissingPopplerTool(); !missing.isEmpty())
+            GTEST_SKIP() << missing.toStdString();
+        values.DateFrom = QDate::currentDate().addYears(-2);
+        values.DateTo = QDate::currentDate();
+        for (const char *item : {"N79", "N85", "N91", "N82", "N88"})
+            menu.SetChecked(QLatin1String(item), true);
+        SetMessageResponder([this](const TMessageRequest &r) {
+            messages << r.text;
+            if (r.text == QStringLiteral("Печатать дальше?"))
+                return goOn ? QMessageBox::Yes : QMessageBox::No;
+            return r.buttons.testFlag(QMessageBox::Ok) ? QMessageBox::Ok : QMessageBox::Yes;
+        });
+        SetCopiesDialog([](int offered) { return std::optional<int>(offered); });
+        pdf = dir.filePath(QStringLiteral("register.pdf"));
+        QPrinter &printer = mrl::print::reportPrinter().printer();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+    }
+    void TearDown() override
+    {
+        SetMessageResponder({});
+        SetCopiesDialog({});
+        mrl::print::reportPrinter().printer().setOutputFileName(QString());
+        if (!main.isNull())
+            main.remove();
+        CompanyDbTest::TearDown();
+    }
+    std::unique_ptr<TForm100> open()
+    {
+        auto inputs = [this] {
+            TDocFilterInputs in;
+            in.dialect = &db().dialect();
+            in.menu = &menu;
+            in.values = &values;
+            in.warehouseIds = {db().scalar(QStringLiteral("SELECT MIN(ID_SCLAD) FROM SCLAD_R")).toString()};
+            return in;
+        };
+        auto form = std::make_unique<TForm100>(db(), inputs, [](const QString &) { return true; });
+        form->show();
+        QApplication::processEvents();
+        return form;
+    }
+    QString orgAt(TForm100 &form, int row)
+    {
+        mrl::data::DataSet &ds = form.listData();
+        const int id = ds.rowValue(row, ds.fieldByName(QStringLiteral("UNICUM_NUM")).slot()).toInt();
+        return db().scalar(QStringLiteral("SELECT ORGANIZNKL FROM SCL_NAKL WHERE UNICUM_NUM = :id"), {{"id", id}}).toString();
+    }
+
+    QTemporaryDir dir;
+    mrl::db::Database main;
+    TFilterMenuState menu;
+    TOtborValues values;
+    QStringList messages;
+    bool goOn = true;
+    QString pdf;
+};
+
+TEST_P(RegisterPrintMenuTest, AllDocumentsPrintWithOneQuestionToGoOn)
+{
+    for (bool answer : {true, false}) {
+        SCOPED_TRACE(answer ? "Yes" : "No");
+        goOn = answer;
+        messages.clear();
+        QFile::remove(pdf);
+        auto form = open();
+        const int rows = form->listData().rowCount();
+        ASSERT_GE(rows, 2);
+        QMenu *print = form->findChild<QMenu *>(QStringLiteral("N2"));
+        ASSERT_NE(print, nullptr);
+        QAction *all = print->findChild<QAction *>(QStringLiteral("NPrnAll"));
+        ASSERT_NE(all, nullptr);
+        all->trigger();
+        EXPECT_EQ(messages, QStringList({QStringLiteral("Печатать все отобранные накладные?"), QStringLiteral("Печатать дальше?")}))
+            << messages.join(QLatin1Char('|')).left(600).toStdString();
+        ASSERT_TRUE(QFile::exists(pdf));
+        // The file holds the last document printed: the last row, or the first after No.
+        const QString text = QString::fromUtf8(marel::testing::PdfLayoutText(pdf)).simplified();
+        const QString last = orgAt(*form, answer ? rows - 1 : 0);
+        EXPECT_TRUE(text.contains(last.simplified())) << last.toStdString() << "\n" << text.left(400).toStdString();
+    }
+}
+
+MAREL_DB_ENGINES(RegisterPrintMenuTest);
+
+} // namespace
