@@ -32,17 +32,28 @@ namespace tvrx {
 
 namespace {
 
+std::function<QStringList()> &printerSource()
+{
+    static std::function<QStringList()> source;
+    return source;
+}
+
 QStringList installedPrinters()
 {
-    return QPrinterInfo::availablePrinterNames();
+    return printerSource() ? printerSource()() : QPrinterInfo::availablePrinterNames();
 }
 
 QString defaultPrinterName()
 {
-    return QPrinterInfo::defaultPrinterName();
+    return printerSource() ? printerSource()().value(0) : QPrinterInfo::defaultPrinterName();
 }
 
 } // namespace
+
+void SetInstalledPrinters(std::function<QStringList()> printers)
+{
+    printerSource() = std::move(printers);
+}
 
 TdlgPrnSetup::TdlgPrnSetup(PrintListSource source, const QString &section, QWidget *parent)
     : QDialog(parent), m_source(source), m_section(section)

@@ -84,6 +84,9 @@ bool PrintListedFormByMenu(PrintListSource source, const QString &section, QMenu
 // forms). False, with nothing printed, when the section has none.
 bool PrintDocWithSettings(PrintableDocument &printable, const QString &section, int kind);
 
+// The installed printers, the default one first; empty: the system's.
+void SetInstalledPrinters(std::function<QStringList()> printers);
+
 inline constexpr const char *kNoPrintersText = "Не найдено ни одного установленного принтера.\n\nПечать невозможна!";
 
 } // namespace tvrx
