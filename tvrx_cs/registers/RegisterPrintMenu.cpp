@@ -1,5 +1,6 @@
 #include "tvrx_cs/registers/RegisterPrintMenu.h"
 
+#include "tvrx_cs/printforms/CellNaklDocument.h"
 #include "tvrx_cs/printforms/PrintForms.h"
 #include "tvrx_cs/printforms/PrnSetupDialog.h"
 #include "tvrx_cs/printforms/model/PrintFormList.h"
@@ -197,6 +198,57 @@ void printTaxInvoice(TForm100 &form, int unicum, bool preview)
         printRegisterDoc(db, 0, unicum, file, preview);
 }
 
+// The register's own forms run over what it lists now, on its current document.
+void printRegisterForm(TForm100 &form, const QString &file, bool preview, int copies)
+{
+    mrl::db::Database db = form.database();
+    const TRegisterCellQueries q = RegisterCellQueries(form.registerModel().totalsSource().filter,
+                                                       form.registerModel().totalsSource().archive, db.dialect());
+    TCellNaklSource source;
+    source.connection = db.name();
+    source.headerSql = q.headerSql;
+    source.params = q.params;
+    source.linesSql = q.linesSql;
+    source.current = currentId(form);
+    SetCellNaklSource(source);
+    try {
+        PrintCellNaklForm(file, preview, copies);
+    } catch (const mrl::Abort &) {
+    } catch (const mrl::Error &e) {
+        ShowError(e.message());
+    }
+}
+
+// The entries of the page's list as items (tag 12300 + number) and one
+// item for all of them (12299), made again each time the menu opens.
+void fillListedForms(TForm100 &form, QMenu *menu, QList<QAction *> &items, QAction *before)
+{
+    qDeleteAll(items);
+    items.clear();
+    const QString section = QStringLiteral("Reestr%1").arg(form.currentPage());
+    const QList<TPrintFormEntry> list = ReadPrintFormList(section);
+    const auto run = [&form](const QString &file, bool preview, int copies) { printRegisterForm(form, file, preview, copies); };
+    for (int n = 1; n <= list.size(); ++n) {
+        if (list.at(n - 1).fileName.isEmpty())
+            continue;
+        auto *a = new QAction(list.at(n - 1).description, menu);
+        a->setData(kListedFormTag + n);
+        a->setEnabled(list.at(n - 1).allowed);
+        items << a;
+    }
+    if (items.size() > 1) {
+        auto *all = new QAction(QStringLiteral("Печать всех форм списка"), menu);
+        all->setData(kListedFormTag - 1);
+        items << all;
+    }
+    for (QAction *a : items) {
+        menu->insertAction(before, a);
+        QObject::connect(a, &QAction::triggered, menu, [menu, a, section, run] {
+            PrintListedFormByMenu(PrintListSource::Register, section, menu, a, run);
+        });
+    }
+}
+
 } // namespace
 
 void PrintRegisterDocs(TForm100 &form, int command, bool preview)
@@ -247,7 +299,7 @@ void InstallRegisterPrintMenu(TForm100 &form, QMenu *registerMenu)
     item("NPrnAll", "Печать документов реестра (текущая форма)", [&form] { PrintRegisterDocs(form, 2, false); });
     QAction *allPackets = item("NPrnAllPacket", "Печать документов реестра (пакетная печать)",
                                [&form] { PrintRegisterDocs(form, 3, false); });
-    menu->addSeparator();
+    QAction *listed = menu->addSeparator();
     item("NPrnSetup", "  Настройка печати документов...", [&form] {
         EditPrintSetup(PrintListSource::Register, QStringLiteral("Reestr%1").arg(form.currentPage()), 0);
     });
@@ -276,6 +328,10 @@ void InstallRegisterPrintMenu(TForm100 &form, QMenu *registerMenu)
         }
     });
     makeTtn->setVisible(ttn);
+    auto listedItems = std::make_shared<QList<QAction *>>();
+    QObject::connect(menu, &QMenu::aboutToShow, &form, [&form, menu, listed, listedItems] {
+        fillListedForms(form, menu, *listedItems, listed);
+    });
     QObject::connect(menu, &QMenu::aboutToShow, &form, [&form, packet, allPackets] {
         const bool has = RegisterPacketMarkers().HasPackets(form.currentPage(), autoByOrg());
         packet->setVisible(has);

@@ -120,6 +120,16 @@ void AppendAddLetReePrn(mrl::db::Database db, int unicum, const QString &text)
     tx.commit();
 }
 
+TRegisterCellQueries RegisterCellQueries(const mrl::db::SqlFilter &filter, bool archive, const mrl::db::Dialect &dialect)
+{
+    TRegisterCellQueries q;
+    q.headerSql = QStringLiteral("SELECT scl_nakl.* FROM %1 scl_nakl").arg(archive ? QStringLiteral("SCL_ARCN") : QStringLiteral("SCL_NAKL"))
+                  + filter.joinText() + filter.whereClause(dialect, q.params) + filter.orderClause();
+    q.linesSql = QStringLiteral("SELECT * FROM %1 WHERE UNICUM_NUM = :unicum_num ORDER BY NUM_PREDMT")
+                     .arg(archive ? QStringLiteral("SCL_ARCM") : QStringLiteral("SCL_MOVE"));
+    return q;
+}
+
 bool SiteProcedureRegistered(const QString &name)
 {
     const mrl::db::ProcedureLibrary *library = mrl::db::installedProcedureLibrary();

@@ -8,6 +8,7 @@
 //   AssignTaxInvoiceNumber(db, unicum, date);   // number and document together
 
 #include "platform/db/Database.h"
+#include "platform/db/SqlCondition.h"
 
 #include <QDate>
 #include <QHash>
@@ -59,6 +60,16 @@ void AppendAddLetReePrn(mrl::db::Database db, int unicum, const QString &text);
 // A procedure some sites add (IA_Get_ALTNUM, r_flush_marked_1stage...): true
 // when the procedure library has it.
 bool SiteProcedureRegistered(const QString &name);
+
+// The statements of the register's own print forms: the documents of the
+// list as the register's filter selects them (its values bound, never
+// written into the text) and the lines of one document (:unicum_num).
+struct TRegisterCellQueries {
+    QString headerSql;
+    QVariantMap params;
+    QString linesSql;
+};
+TRegisterCellQueries RegisterCellQueries(const mrl::db::SqlFilter &filter, bool archive, const mrl::db::Dialect &dialect);
 
 inline constexpr const char *kPrintFurtherText = "Печатать дальше?";
 inline constexpr const char *kPrintAllChosenText = "Печатать все отобранные накладные?";

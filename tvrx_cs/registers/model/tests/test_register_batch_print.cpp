@@ -11,6 +11,7 @@
 #include "client/SaveConfig.h"
 #include "platform/base/Errors.h"
 #include "platform/db/Procedure.h"
+#include "platform/db/Query.h"
 #include "testing/CompanyDb.h"
 #include "testing/QStringPrinter.h"
 
@@ -160,6 +161,41 @@ TEST_P(TaxInvoiceNumberTest, TheAddedLetterIsAppendedOnce)
     EXPECT_TRUE(SiteProcedureRegistered(QStringLiteral("I_NSF_GET_NEW")));
     EXPECT_FALSE(SiteProcedureRegistered(QStringLiteral("IA_Get_ALTNUM")));
     EXPECT_FALSE(SiteProcedureRegistered(QStringLiteral("r_flush_marked_1stage")));
+}
+
+TEST_P(TaxInvoiceNumberTest, TheRegisterFormsReadTheFilteredDocumentsWithBoundValues)
+{
+    db().exec(QStringLiteral("UPDATE SCL_NAKL SET BRIEFORG = 'ROM' WHERE UNICUM_NUM IN (1, 3)"));
+    db().exec(QStringLiteral("UPDATE SCL_NAKL SET BRIEFORG = :o WHERE UNICUM_NUM = 2"), {{"o", QStringLiteral("a'--\"]")}});
+    db().exec(QStringLiteral("INSERT INTO SCL_MOVE (UNICUM_NUM, NUM_PREDMT, NAME_PREDM, ID_SCLAD) VALUES (3, 2, 'B', :s), (3, 1, 'A', :s),"
+                             " (1, 1, 'C', :s)"),
+              {{"s", sclad}});
+    const struct {
+        const char *org;
+        const char *ids;
+    } cases[] = {{"ROM", "3 1"}, {"a'--\"]", "2"}, {"' OR 1=", ""}};
+    for (const auto &c : cases) {
+        mrl::db::SqlFilter filter;
+        filter.where.add(mrl::db::SqlCondition::equals(QStringLiteral("scl_nakl.BRIEFORG"), QString::fromUtf8(c.org), "org"));
+        filter.orderBy << QStringLiteral("scl_nakl.UNICUM_NUM DESC");
+        const TRegisterCellQueries q = RegisterCellQueries(filter, false, db().dialect());
+        EXPECT_FALSE(q.headerSql.contains(u'\'')) << q.headerSql.toStdString();
+        EXPECT_EQ(q.params.value(QStringLiteral("org")).toString(), QString::fromUtf8(c.org));
+        mrl::db::Query header(db(), q.headerSql);
+        header.bindAll(q.params);
+        header.exec();
+        QStringList ids;
+        while (header.next())
+            ids << header.value(QStringLiteral("UNICUM_NUM")).toString();
+        EXPECT_EQ(ids.join(u' '), QString::fromUtf8(c.ids)) << c.org;
+    }
+    mrl::db::Query lines(db(), RegisterCellQueries({}, false, db().dialect()).linesSql);
+    lines.bind(QStringLiteral("unicum_num"), 3);
+    lines.exec();
+    QStringList articles;
+    while (lines.next())
+        articles << lines.value(QStringLiteral("NAME_PREDM")).toString();
+    EXPECT_EQ(articles, QStringList({"A", "B"}));
 }
 
 MAREL_DB_ENGINES(TaxInvoiceNumberTest);
