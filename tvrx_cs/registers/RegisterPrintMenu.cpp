@@ -167,35 +167,105 @@ void printAll(TForm100 &form, const std::function<void(int unicum)> &print)
     });
 }
 
-// The tax invoice of the document after its main form: a new number first
-// when it has none, then the invoice and the paper that follows it.
-void printTaxInvoice(TForm100 &form, int unicum, bool preview)
+// What the extended sequence reads of the current document.
+struct SequenceDoc {
+    QString kind, extra, taxNumber, through, currency;
+    bool accounted = false;
+    QDate taxDate, shipDate;
+};
+
+bool readSequenceDoc(mrl::db::Database db, int unicum, SequenceDoc &d)
+{
+    mrl::db::Query q(db, QStringLiteral("SELECT n.TYPE_DOC, n.STND_UCHET, n.L_CP2_PLAT, n.NUMSCHETPL, n.SCH_DATE, n.OTDELDATE,"
+                                        " n.CHERZ_KOGO, p.VALUTA FROM SCL_NAKL n LEFT JOIN _PARTNER p ON p.N_USER = n.BRIEFORG"
+                                        " WHERE n.UNICUM_NUM = :id"));
+    q.bind(QStringLiteral("id"), unicum);
+    q.exec();
+    if (!q.next())
+        return false;
+    d.kind = q.value(0).toString().trimmed();
+    d.accounted = q.value(1).toBool();
+    d.extra = q.value(2).toString();
+    d.taxNumber = q.value(3).toString().trimmed();
+    d.taxDate = q.value(4).toDate();
+    d.shipDate = q.value(5).toDate();
+    d.through = q.value(6).toString();
+    d.currency = q.value(7).toString().trimmed();
+    return true;
+}
+
+// The smallest article of the document's lines whose stock is below 0.
+QString negativeStockArticle(mrl::db::Database db, int unicum)
+{
+    return db.scalar(QStringLiteral("SELECT MIN(m.NAME_PREDM) FROM SCL_MOVE m JOIN SCL_ARTC a ON a.ID_SCLAD = m.ID_SCLAD"
+                                    " AND a.COD_ARTIC = m.NAME_PREDM WHERE m.UNICUM_NUM = :id AND a.REZ_KOLCH < 0"),
+                     {{"id", unicum}})
+        .toString();
+}
+
+// A site's procedure that gives the document an alternative number; not
+// called where the site has none.
+void altNumber(mrl::db::Database db, int stage, int unicum)
+{
+    if (SiteProcedureRegistered(QStringLiteral("IA_Get_ALTNUM")))
+        mrl::db::callProcedure(db, QStringLiteral("IA_Get_ALTNUM"), {{"@stage", stage}, {"@unicum", unicum}});
+}
+
+// The document's main form, then its tax invoice (numbered first when it
+// has none) or its specification papers, then the added letter.
+void printSequence(TForm100 &form, int unicum, const QString &formText, bool preview)
 {
     mrl::db::Database db = form.database();
-    const auto answer = MessageDlg(QStringLiteral("Печатать счет-фактуру?"), TMsgKind::Confirmation,
-                                   QMessageBox::Ok | QMessageBox::No | QMessageBox::Cancel);
-    if (answer == QMessageBox::Cancel || answer == QMessageBox::NoButton)
+    const bool personal = ProgramSettings().common.SLCTSPRKTK;
+    SequenceDoc d;
+    if (!readSequenceDoc(db, unicum, d))
         return;
-    if (answer == QMessageBox::No) {
-        for (const char *key : {"PathSpecif", "PathDoc3Nal"})
-            if (const QString file = inpDoc(QLatin1String(key)); !file.isEmpty())
-                printRegisterDoc(db, 0, unicum, file, preview);
+    const int variant = !personal ? 0 : d.currency == QLatin1String("A1") ? 1 : d.currency == QLatin1String("A2") ? 2 : 0;
+    const QString suffix = variant == 0 ? QString() : QStringLiteral("A%1").arg(variant);
+    if (const QString article = negativeStockArticle(db, unicum); !article.isEmpty()
+        && MessageDlg(QStringLiteral("Отрицательный остаток артикула ") + article + QStringLiteral("! Печатать?"),
+                      TMsgKind::Confirmation, QMessageBox::Yes | QMessageBox::Cancel)
+               != QMessageBox::Yes)
         return;
-    }
-    RegisterDocHead head;
-    if (!readHead(db, unicum, head))
-        return;
-    if (head.taxNumber.isEmpty()) {
-        try {
-            AssignTaxInvoiceNumber(db, unicum, QDate::currentDate());
-        } catch (const mrl::Error &e) {
-            ShowError(e.message());
+    try {
+        const QString mainForm = variant == 1 ? inpDoc(QStringLiteral("A1Form1")) : variant == 2 ? inpDoc(QStringLiteral("A1Form2")) : formText;
+        if (variant == 0 && personal && d.through.trimmed().isEmpty())
+            altNumber(db, 0, unicum);
+        if (!mainForm.isEmpty())
+            printRegisterDoc(db, 0, unicum, mainForm, preview);
+        QMessageBox::StandardButton answer;
+        if (personal)
+            answer = !d.taxNumber.isEmpty() || d.taxDate.isValid() ? QMessageBox::Ok : QMessageBox::No;
+        else
+            answer = MessageDlg(QStringLiteral("Печатать счет-фактуру?"), TMsgKind::Confirmation,
+                                QMessageBox::Ok | QMessageBox::No | QMessageBox::Cancel);
+        if (answer != QMessageBox::Ok && answer != QMessageBox::No)
             return;
+        if (answer == QMessageBox::No) {
+            for (const char *key : {"PathSpecif", "PathDoc3Nal"})
+                if (const QString file = inpDoc(QLatin1String(key) + suffix); !file.isEmpty())
+                    printRegisterDoc(db, 0, unicum, file, preview);
+        } else {
+            if (d.taxNumber.isEmpty()) {
+                if (personal && !d.shipDate.isValid()) {
+                    MessageDlg(QStringLiteral("Отсутствует контрольная дата отгрузки. Печать невозможна"), TMsgKind::Warning,
+                               QMessageBox::Ok);
+                    return;
+                }
+                AssignTaxInvoiceNumber(db, unicum, d.shipDate.isValid() ? d.shipDate : QDate::currentDate());
+            }
+            if (variant == 0 && personal && !d.through.contains(u'#'))
+                altNumber(db, 1, unicum);
+            const QString taxForm = variant == 1 ? inpDoc(QStringLiteral("AltSF")) : variant == 2 ? inpDoc(QStringLiteral("AltSF2")) : QStringLiteral("*");
+            printRegisterDoc(db, 10, unicum, taxForm, preview);
+            if (const QString file = inpDoc(QStringLiteral("PathDoc3BN") + suffix); !file.isEmpty())
+                printRegisterDoc(db, 0, unicum, file, preview);
         }
+        if (personal)
+            AppendAddLetReePrn(db, unicum, inpDoc(QStringLiteral("AddLetReePrn")));
+    } catch (const mrl::Error &e) {
+        ShowError(e.message());
     }
-    printRegisterDoc(db, 10, unicum, QStringLiteral("*"), preview);
-    if (const QString file = inpDoc(QStringLiteral("PathDoc3BN")); !file.isEmpty())
-        printRegisterDoc(db, 0, unicum, file, preview);
 }
 
 // The register's own forms run over what it lists now, on its current document.
@@ -258,7 +328,7 @@ void PrintRegisterDocs(TForm100 &form, int command, bool preview)
         return;
     mrl::db::Database db = form.database();
     const QString formText = form.currentPage() == 2 ? ProgramSettings().common.Fileprintsch : ProgramSettings().common.Fileprintr_p;
-    const bool bracketed = formText.trimmed().startsWith(u'[');
+    const bool bracketed = formText.trimmed().startsWith(u'[') && formText.trimmed().endsWith(u']');
     const auto one = [&](int id, const QString &text) {
         if (command == 1 || command == 3 || bracketed)
             printPacket(db, id, command == 1 || command == 3 ? QString() : text);
@@ -266,20 +336,33 @@ void PrintRegisterDocs(TForm100 &form, int command, bool preview)
             printRegisterDoc(db, 0, id, text, preview);
     };
     if (form.archiveMode()) {
-        ShowError(QStringLiteral("Документы резервного реестра печатаются из окна ввода документов"));
+        // The load for printing reads live documents only: said, nothing printed.
+        ShowError(QStringLiteral("Документ резервного реестра не загружен для печати"));
         return;
     }
-    const bool askAll = command >= 2 || inpDoc(QStringLiteral("AskPrnAllRee")) == QLatin1String("1");
-    if (askAll) {
+    const bool personal = ProgramSettings().common.SLCTSPRKTK;
+    const bool askAllKey = inpDoc(QStringLiteral("AskPrnAllRee")) == QLatin1String("1");
+    const bool packKey = inpDoc(QStringLiteral("AskPrnPackRee")) == QLatin1String("1");
+    if (command <= 1 && !personal && !askAllKey && !packKey) {
+        one(unicum, formText);
+        return;
+    }
+    SequenceDoc d;
+    if (!readSequenceDoc(db, unicum, d))
+        return;
+    if (command >= 2 || askAllKey || (personal && d.kind == QStringLiteral("Р"))) {
         const auto all = MessageDlg(QString::fromUtf8(kPrintAllChosenText), TMsgKind::Confirmation, QMessageBox::No | QMessageBox::Ok);
         if (all == QMessageBox::Ok) {
             printAll(form, [&](int id) { one(id, QStringLiteral("*")); });
             return;
         }
     }
-    one(unicum, formText);
-    if (command <= 1 && inpDoc(QStringLiteral("AskPrnPackRee")) == QLatin1String("1"))
-        printTaxInvoice(form, unicum, preview);
+    const bool personalBill = personal && d.kind == QStringLiteral("С") && d.accounted && !d.extra.trimmed().isEmpty();
+    if (!personalBill && !packKey) {
+        one(unicum, formText);
+        return;
+    }
+    printSequence(form, unicum, formText, preview);
 }
 
 void InstallRegisterPrintMenu(TForm100 &form, QMenu *registerMenu)

@@ -27,6 +27,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QPrinter>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -132,6 +133,42 @@ TEST_P(RegisterPrintMenuTest, AllDocumentsPrintWithOneQuestionToGoOn)
         const QString last = orgAt(*form, answer ? rows - 1 : 0);
         EXPECT_TRUE(text.contains(last.simplified())) << last.toStdString() << "\n" << text.left(400).toStdString();
     }
+}
+
+TEST_P(RegisterPrintMenuTest, ATaxInvoicePrintNumbersTheDocumentOnceAndAddsTheLetterOnce)
+{
+    TSaveConfig::Create(DestWorkstation, QStringLiteral("InpDoc")).WriteString(QStringLiteral("AskPrnPackRee"), QStringLiteral("1"));
+    TSaveConfig::Create(DestWorkstation, QStringLiteral("InpDoc")).WriteString(QStringLiteral("AddLetReePrn"), QStringLiteral("#"));
+    const int bill = db().scalar(QStringLiteral("SELECT MIN(UNICUM_NUM) FROM SCL_NAKL WHERE TYPE_DOC = 'С'"
+                                                " AND (NUMSCHETPL IS NULL OR NUMSCHETPL = '')")).toInt();
+    ASSERT_GT(bill, 0);
+    auto form = open();
+    ASSERT_TRUE(form->listData().locate(QStringLiteral("UNICUM_NUM"), bill));
+    QAction *doc = form->findChild<QMenu *>(QStringLiteral("N2"))->findChild<QAction *>(QStringLiteral("NPrnDoc"));
+    const auto numberOf = [this, bill] {
+        return db().scalar(QStringLiteral("SELECT NUMSCHETPL FROM SCL_NAKL WHERE UNICUM_NUM = :id"), {{"id", bill}}).toString().trimmed();
+    };
+    messages.clear();
+    doc->trigger();
+    EXPECT_EQ(messages, QStringList({QStringLiteral("Печатать счет-фактуру?")}));
+    const QString first = numberOf();
+    EXPECT_FALSE(first.isEmpty());
+    doc->trigger();
+    EXPECT_EQ(numberOf(), first); // numbered already: no new number
+
+    // Each user with his contact type: the answer comes from the number, and
+    // the letter is added once however often the bill prints.
+    ProgramSettings().common.SLCTSPRKTK = true;
+    const auto restore = qScopeGuard([] { ProgramSettings().common.SLCTSPRKTK = false; });
+    db().exec(QStringLiteral("UPDATE SCL_NAKL SET STND_UCHET = :u, L_CP2_PLAT = 'к отгрузке' WHERE UNICUM_NUM = :id"),
+              {{"id", bill}, {"u", true}});
+    messages.clear();
+    doc->trigger();
+    doc->trigger();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT L_CP2_PLAT FROM SCL_NAKL WHERE UNICUM_NUM = :id"), {{"id", bill}}).toString(),
+              QStringLiteral("к отгрузке#"));
+    EXPECT_EQ(numberOf(), first);
 }
 
 MAREL_DB_ENGINES(RegisterPrintMenuTest);
