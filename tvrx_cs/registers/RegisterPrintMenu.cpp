@@ -398,7 +398,8 @@ void InstallRegisterPrintMenu(TForm100 &form, QMenu *registerMenu)
                 continue;
             const mrl::db::ProcResult r = mrl::db::callProcedure(form.database(), QStringLiteral("r_flush_marked_1stage"),
                                                                  {{"@code", QString::fromLatin1(code)}});
-            const QString text = r.resultSets.empty() ? QString() : r.resultSet().value(0, r.resultSet().fields.value(0)).toString();
+            const QString text = r.resultSets.empty() || r.resultSet().rowCount() == 0 ? QString()
+                                                                                     : r.resultSet().rows.front().value(0).toString();
             if (text.size() < 4) {
                 MessageDlg(QStringLiteral("ТТН не создана!"), TMsgKind::Warning, QMessageBox::Ok);
                 return;
@@ -411,6 +412,30 @@ void InstallRegisterPrintMenu(TForm100 &form, QMenu *registerMenu)
         }
     });
     makeTtn->setVisible(ttn);
+    QAction *moveTtn = item("NTTNMove", "Списание по ТТН", [&form] {
+        QString number;
+        if (!InputQuery(QStringLiteral("Списание по ТТН"), QStringLiteral("Номер ТТН"), number) || number.trimmed().isEmpty())
+            return;
+        QString prefix;
+        for (const char *code : {"1", "2"}) {
+            if (MessageDlg(prefix + QStringLiteral(" Переместить товар по ТТН N") + number.trimmed() + QStringLiteral("?"),
+                           TMsgKind::Confirmation, QMessageBox::Yes | QMessageBox::No)
+                != QMessageBox::Yes)
+                continue;
+            const mrl::db::ProcResult r = mrl::db::callProcedure(form.database(), QStringLiteral("r_flush_marked_2stage"),
+                                                                 {{"@ttn", number.trimmed()}, {"@code", QString::fromLatin1(code)}});
+            const mrl::db::ResultTable none;
+            const mrl::db::ResultTable &t = r.resultSets.empty() ? none : r.resultSet();
+            const QString count = t.rowCount() > 0 ? t.rows.front().value(0).toString() : QString();
+            const QString message = t.rowCount() > 0 ? t.rows.front().value(1).toString() : QString();
+            if (message.isEmpty()) {
+                ShowInfo(QStringLiteral("Перемещено счетов: ") + count);
+                return;
+            }
+            prefix = message;
+        }
+    });
+    moveTtn->setVisible(ttn);
     auto listedItems = std::make_shared<QList<QAction *>>();
     QObject::connect(menu, &QMenu::aboutToShow, &form, [&form, menu, listed, listedItems] {
         fillListedForms(form, menu, *listedItems, listed);

@@ -122,6 +122,9 @@ TEST_P(RegisterPrintMenuTest, AllDocumentsPrintWithOneQuestionToGoOn)
         ASSERT_GE(rows, 2);
         QMenu *print = form->findChild<QMenu *>(QStringLiteral("N2"));
         ASSERT_NE(print, nullptr);
+        // The consignment notes need the site's procedures, which this company lacks.
+        for (const char *ttn : {"NTTN", "NTTNMove"})
+            EXPECT_FALSE(print->findChild<QAction *>(QLatin1String(ttn))->isVisible()) << ttn;
         QAction *all = print->findChild<QAction *>(QStringLiteral("NPrnAll"));
         ASSERT_NE(all, nullptr);
         all->trigger();
