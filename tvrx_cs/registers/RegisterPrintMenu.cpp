@@ -379,7 +379,7 @@ void InstallRegisterPrintMenu(TForm100 &form, QMenu *registerMenu)
     item("NPrnDoc", "Печать документа без просмотра", [&form] { PrintRegisterDocs(form, 0, false); });
     item("NPrnDocView", "Печать документа с просмотром", [&form] { PrintRegisterDocs(form, 0, true); });
     QAction *packet = item("NPrnPacket", "Печать пакета документов", [&form] { PrintRegisterDocs(form, 1, false); });
-    item("NPrnAll", "Печать документов реестра (текущая форма)", [&form] { PrintRegisterDocs(form, 2, false); });
+    QAction *allDocs = item("NPrnAll", "Печать документов реестра (текущая форма)", [&form] { PrintRegisterDocs(form, 2, false); });
     QAction *allPackets = item("NPrnAllPacket", "Печать документов реестра (пакетная печать)",
                                [&form] { PrintRegisterDocs(form, 3, false); });
     QAction *listed = menu->addSeparator();
@@ -440,10 +440,11 @@ void InstallRegisterPrintMenu(TForm100 &form, QMenu *registerMenu)
     QObject::connect(menu, &QMenu::aboutToShow, &form, [&form, menu, listed, listedItems] {
         fillListedForms(form, menu, *listedItems, listed);
     });
-    QObject::connect(menu, &QMenu::aboutToShow, &form, [&form, packet, allPackets] {
+    // The last three items come with print-form lists (of the page's kind or by organisation).
+    QObject::connect(menu, &QMenu::aboutToShow, &form, [&form, packet, allDocs, allPackets] {
         const bool has = RegisterPacketMarkers().HasPackets(form.currentPage(), autoByOrg());
-        packet->setVisible(has);
-        allPackets->setVisible(has);
+        for (QAction *a : {packet, allDocs, allPackets})
+            a->setVisible(has);
     });
     QAction *before = nullptr;
     for (QAction *a : registerMenu->actions())

@@ -4,6 +4,7 @@
 
 #include "tvrx_cs/printforms/PrintForms.h"
 #include "tvrx_cs/printforms/PrintTexts.h"
+#include "tvrx_cs/printforms/model/PrintFormList.h"
 #include "platform/print/FormDocument.h"
 #include "platform/db/ReportData.h"
 #include "tvrx_cs/registers/DocRegisterWindow.h"
@@ -28,6 +29,7 @@
 #include <QMenu>
 #include <QPrinter>
 #include <QScopeGuard>
+#include <QTabBar>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -172,6 +174,35 @@ TEST_P(RegisterPrintMenuTest, ATaxInvoicePrintNumbersTheDocumentOnceAndAddsTheLe
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT L_CP2_PLAT FROM SCL_NAKL WHERE UNICUM_NUM = :id"), {{"id", bill}}).toString(),
               QStringLiteral("к отгрузке#"));
     EXPECT_EQ(numberOf(), first);
+}
+
+TEST_P(RegisterPrintMenuTest, PacketItemsShowWhereTheKindHasAList)
+{
+    auto form = open();
+    QMenu *print = form->findChild<QMenu *>(QStringLiteral("N2"));
+    const auto shown = [print] {
+        emit print->aboutToShow();
+        QStringList names;
+        for (QAction *a : print->actions())
+            if (a->isVisible() && !a->isSeparator())
+                names << (a->objectName().isEmpty() ? a->text() : a->objectName());
+        return names.join(u' ');
+    };
+    EXPECT_EQ(shown(), QStringLiteral("NPrnDoc NPrnDocView NPrnSetup"));
+    QTabBar *tabs = nullptr;
+    for (QTabBar *t : form->findChildren<QTabBar *>())
+        if (t->count() == 5)
+            tabs = t;
+    ASSERT_NE(tabs, nullptr);
+    tabs->setCurrentIndex(1);
+    EXPECT_EQ(shown(), QStringLiteral("NPrnDoc NPrnDocView NPrnSetup"));
+    // A list saved for outgoing invoices and one for the page's own forms.
+    TPrintFormEntry e;
+    e.fileName = QStringLiteral(":/forms/NAKL6.rpt");
+    e.description = QStringLiteral("ТОРГ-12");
+    WritePrintFormList(QStringLiteral("Расх"), {e});
+    WritePrintFormList(QStringLiteral("Reestr1"), {e});
+    EXPECT_EQ(shown(), QStringLiteral("NPrnDoc NPrnDocView NPrnPacket NPrnAll NPrnAllPacket ТОРГ-12 NPrnSetup"));
 }
 
 MAREL_DB_ENGINES(RegisterPrintMenuTest);
