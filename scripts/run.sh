@@ -15,13 +15,6 @@ data=${XDG_DATA_HOME:-$HOME/.local/share}/marel
 login=${MAREL_DEMO_LOGIN:-admin}
 if [ ! -f "$conf/marel.ini" ]; then
   mkdir -p "$conf" "$data/client" "$data/reports"
-  if [ ! -f "$data/demo-company.db" ]; then
-    MAREL_SCHEMA_DIR="$PWD/server" "$BUILD/tools/marel_demo_company" --login "$login" "$data/demo-company.db"
-  fi
-  printf '[SERVER]\r\nSERVER NAME=sqlite:%s\r\nDATABASE MAIN=demo\r\nUSER NAME=%s\r\n[CLIENT]\r\nSTATUS=1\r\nMARELDIR=%s\r\nREPORTDIR=%s\r\n' \
-    "$data/demo-company.db" "$login" "$data/client" "$data/reports" | iconv -f UTF-8 -t CP1251 > "$conf/marel.ini"
-  chmod 600 "$conf/marel.ini"
-  echo "marel.ini written: $conf/marel.ini"
   # The workstation prints receipts on the fiscal-printer emulator, its trace
   # in the client folder; a cash invoice saved paid (payment kind 4) prints one.
   if [ ! -f "$data/client/variraze.ini" ]; then
@@ -31,6 +24,14 @@ if [ ! -f "$conf/marel.ini" ]; then
       "$data/client/fprdrv.log" "$data/reports/dopnakl.rpt" "$data/reports/dopnakl.rpt" "$data/reports/dopnakl.rpt" \
       "$data/reports/dopnakl.rpt" | iconv -f UTF-8 -t CP1251 > "$data/client/variraze.ini"
   fi
+  # The demo's print-form lists go into the same variraze.ini.
+  if [ ! -f "$data/demo-company.db" ]; then
+    MAREL_SCHEMA_DIR="$PWD/server" "$BUILD/tools/marel_demo_company" --login "$login" --client "$data/client" "$data/demo-company.db"
+  fi
+  printf '[SERVER]\r\nSERVER NAME=sqlite:%s\r\nDATABASE MAIN=demo\r\nUSER NAME=%s\r\n[CLIENT]\r\nSTATUS=1\r\nMARELDIR=%s\r\nREPORTDIR=%s\r\n' \
+    "$data/demo-company.db" "$login" "$data/client" "$data/reports" | iconv -f UTF-8 -t CP1251 > "$conf/marel.ini"
+  chmod 600 "$conf/marel.ini"
+  echo "marel.ini written: $conf/marel.ini"
 fi
 # A cash receipt numbered "0" prints by departments through the receipt
 # program; the demo's appends each body to receipts.log of the client folder.

@@ -32,6 +32,8 @@
 #include "server/GeneratedDocuments.h"
 #include "server/payments/RegisterPayments.h"
 #include "server/goods/DemoCatalogue.h"
+#include "client/ConfigType.h"
+#include "tvrx_cs/printforms/model/DemoPrintLists.h"
 #include "tvrx_cs/shell/model/DemoAddIns.h"
 #include "tvrx_cs/shell/model/FunctionTree.h"
 
@@ -170,7 +172,7 @@ int g_generatedPayments = 0;
 
 int usage()
 {
-    std::fprintf(stderr, "usage: marel_demo_company [--goods N] [--documents N] [--payments N] [--login NAME] FILE\n"
+    std::fprintf(stderr, "usage: marel_demo_company [--goods N] [--documents N] [--payments N] [--login NAME] [--client DIR] FILE\n"
                          "       marel_demo_company [--goods N] [--documents N] [--payments N] [--login NAME] --server HOST[:PORT] DATABASE\n");
     return 2;
 }
@@ -322,6 +324,12 @@ int main(int argc, char **argv)
         login = args.at(1);
         args = args.mid(2);
     }
+    // The workstation folder whose variraze.ini gets the demo's print-form lists.
+    QString clientFolder;
+    if (args.size() >= 3 && args.at(0) == QLatin1String("--client")) {
+        clientFolder = args.at(1);
+        args = args.mid(2);
+    }
     QString server, database;
     if (args.size() == 3 && args.at(0) == QLatin1String("--server")) {
         server = args.at(1);
@@ -389,5 +397,9 @@ int main(int argc, char **argv)
         return 1;
     }
     printLogins(path, login, password, !interactive, staff);
+    if (!clientFolder.isEmpty()) {
+        tvrx::Config().clientFolder = clientFolder;
+        tvrx::WriteDemoPrintFormLists();
+    }
     return 0;
 }

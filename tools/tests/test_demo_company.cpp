@@ -21,6 +21,9 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+
+#include "client/ConfigType.h"
+#include "tvrx_cs/printforms/model/PrintFormList.h"
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -317,6 +320,20 @@ TEST_F(DemoCompanyTool, ASellerADebtorAndASupervisorForTheDebtHold)
     EXPECT_THROW(tvrx::CheckSupervisorLogin(db, {QStringLiteral("supervisor"), seller}, QStringLiteral("OutCntrlSrok")),
                  mrl::Error);
     db.remove();
+}
+
+TEST_F(DemoCompanyTool, TheClientFolderGetsTheDemoPrintFormLists)
+{
+    const QString client = m_dir.filePath(QStringLiteral("client"));
+    ASSERT_TRUE(QDir().mkpath(client));
+    const auto [code, errors] = run({QStringLiteral("--client"), client});
+    ASSERT_EQ(code, 0) << errors.toStdString();
+    tvrx::Config().clientFolder = client;
+    for (const char *section : {"Reestr1", "Расх", "ГАСТРОНМ\\Расх"}) {
+        tvrx::TSetRptFileData set;
+        set.Load(QString::fromUtf8(section));
+        EXPECT_GT(set.Count(), 0) << section;
+    }
 }
 
 // The same company in a new database of a PostgreSQL server: the tool

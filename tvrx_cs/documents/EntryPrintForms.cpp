@@ -3,9 +3,11 @@
 #include "tvrx_cs/documents/model/IniCache.h"
 #include "tvrx_cs/documents/model/DocEntryModel.h"
 #include "tvrx_cs/documents/model/DocExports.h"
+#include "tvrx_cs/documents/model/EntryPrintDoc.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
 #include "tvrx_cs/printforms/PrintForms.h"
+#include "tvrx_cs/printforms/PrnSetupDialog.h"
 
 #include "platform/base/Errors.h"
 #include "platform/print/ReportPrinter.h"
@@ -99,8 +101,30 @@ QMenu *BuildEntryPrintMenu(QWidget *parent, TDocEntryModel &entry, std::function
     item("NTermo", "Печать этикеток", false);
     item("N54", "Печать внешней формы", false);
     item("NSert", "Печать сертификатов", false);
-    item("NPacketPrn", "Печать пакета документов", false);
-    item("NPacket", "Настройка пакетной печати", false);
+    // The page's print-form list; a kind without one prints its usual forms.
+    QObject::connect(item("NPacketPrn", "Печать пакета документов", true), &QAction::triggered, menu,
+                     [&entry, database, print] {
+                         const int page = entry.currentPage();
+                         std::unique_ptr<PrintableDocument> printable;
+                         try {
+                             printable = FillPrintDocFromForm(entry, page, database());
+                         } catch (const mrl::Error &) {
+                         }
+                         if (!printable) {
+                             ErrorEntry(QStringLiteral("Ошибка заполнения накладной !"));
+                             return;
+                         }
+                         try {
+                             if (!PrintDocWithSettings(*printable, EntryPrintListSection(page), page))
+                                 print(TEntryPrinting::Forms);
+                         } catch (const mrl::Abort &) {
+                         } catch (const mrl::Error &e) {
+                             showPrintMenuError(e);
+                         }
+                     });
+    QObject::connect(item("NPacket", "Настройка пакетной печати", true), &QAction::triggered, menu, [&entry] {
+        EditPrintSetup(PrintListSource::Entry, EntryPrintListSection(entry.currentPage()), 0);
+    });
     item("NLabelPrint", "Пакетная печать этикеток", false);
     item("NMDM_PRN", "Мультипакетная печать", false);
     menu->addSeparator();

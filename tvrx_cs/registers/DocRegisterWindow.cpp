@@ -2,7 +2,7 @@
 #include "tvrx_cs/registers/RegisterAddInMenu.h"
 #include "tvrx_cs/registers/DocRegisterCommands.h"
 #include "tvrx_cs/registers/DocRegisterLinks.h"
-#include "tvrx_cs/registers/RegisterListPrint.h"
+#include "tvrx_cs/registers/RegisterPrintMenu.h"
 
 #include "client/ChangeRecord.h"
 #include "client/ConfigType.h"
@@ -1166,11 +1166,6 @@ void TForm100::buildRegisterMenu()
         a->setChecked(k == DocRegisterState().RegisterSortOrder);
     }
     m_register->addSeparator();
-    // Commands that come with the marks, corrections, deletion, printing and
-    // linked documents: they answer as the main menu does until they are there.
-    const char *const waiting[][2] = {
-        {"N2", "Печать"},
-    };
     QAction *chart = item(m_register, "N12", "График ", [this] { showChart(); });
     chart->setShortcut(QKeySequence(Qt::ALT | Qt::Key_G));
     // The additional-expense invoices of the current document, in a window of their own.
@@ -1220,21 +1215,9 @@ void TForm100::buildRegisterMenu()
         }
     });
     connect(m_list, &QAbstractItemView::doubleClicked, load, &QAction::trigger);
-    for (const auto &w : waiting) {
-        item(m_register, w[0], w[1], [this, name = w[0]] {
-            try {
-                TMenuCall call;
-                call.form = MainForm();
-                call.item = menuItem(QLatin1String(name));
-                RunMenuOperation(QLatin1String(name), call);
-            } catch (const mrl::Error &e) {
-                ShowError(e.message());
-            }
-        });
-    }
     InstallDocRegisterCommands(*this, m_register);
     InstallDocRegisterLinks(*this, m_register);
-    AddRegisterListPrintItems(*this, RegisterPrintMenu(*this));
+    InstallRegisterPrintMenu(*this, m_register);
     for (QAction *a : m_register->actions())
         if (!a->isSeparator() && !a->menu())
             m_list->addAction(a);

@@ -52,6 +52,7 @@ public:
     // The window's rights check (the session's, or the one it was given).
     bool allowed(const QString &code) const { return m_allowed(code); }
     mrl::db::Database database() const { return m_model->database(); }
+    const TDocRegisterModel &registerModel() const { return *m_model; }
     QTabBar *tabs() const { return m_tabs; }
     QComboBox *sortBox() const { return m_sort; }
     mrl::ui::DataGrid *list() const { return m_list; }

@@ -191,20 +191,16 @@ void SendRegisterDocByMail(TForm100 &form, const std::function<void()> &print)
     }
 }
 
-QMenu *RegisterPrintMenu(TForm100 &form)
-{
-    if (auto *menu = form.findChild<QMenu *>(QStringLiteral("PopupMenuPrint"), Qt::FindDirectChildrenOnly))
-        return menu;
-    auto *menu = new QMenu(&form);
-    menu->setObjectName(QStringLiteral("PopupMenuPrint"));
-    return menu;
-}
-
-void AddRegisterListPrintItems(TForm100 &form, QMenu *menu)
+QAction *AddRegisterListPrintItem(TForm100 &form, QMenu *menu)
 {
     QAction *list = menu->addAction(QStringLiteral("Печать реестра"));
     list->setObjectName(QStringLiteral("NPrintReestr"));
     QObject::connect(list, &QAction::triggered, &form, [&form] { PrintRegisterList(form); });
+    return list;
+}
+
+QAction *AddRegisterMailItem(TForm100 &form, QMenu *menu)
+{
     QAction *mail = menu->addAction(QStringLiteral("Отправить по e-mail"));
     mail->setObjectName(QStringLiteral("NSendByMail"));
     QObject::connect(mail, &QAction::triggered, &form, [&form] {
@@ -219,6 +215,7 @@ void AddRegisterListPrintItems(TForm100 &form, QMenu *menu)
             });
         });
     });
+    return mail;
 }
 
 } // namespace tvrx

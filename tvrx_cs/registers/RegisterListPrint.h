@@ -12,6 +12,7 @@
 
 #include <functional>
 
+class QAction;
 class QMenu;
 
 namespace tvrx {
@@ -51,9 +52,9 @@ QStringList RegisterMailArguments(const TRegisterMail &mail);
 // The report printer is put back as it was, also when printing fails.
 void SendRegisterDocByMail(TForm100 &form, const std::function<void()> &print);
 
-// The register's print menu "PopupMenuPrint", made on first use.
-QMenu *RegisterPrintMenu(TForm100 &form);
-// "Печать реестра" (NPrintReestr) and "Отправить по e-mail" (NSendByMail).
-void AddRegisterListPrintItems(TForm100 &form, QMenu *menu);
+// "Печать реестра" (NPrintReestr) and "Отправить по e-mail" (NSendByMail)
+// of the print menu.
+QAction *AddRegisterListPrintItem(TForm100 &form, QMenu *menu);
+QAction *AddRegisterMailItem(TForm100 &form, QMenu *menu);
 
 } // namespace tvrx

@@ -80,6 +80,7 @@ TEST_P(EntryPrintMenuTest, TheButtonOffersWhatPrintsNowAndHidesTheRest)
     } cases[] = {
         {"N37", {"1 "}},                      // the page's built-in form
         {"DopNaklrpt1", {"-1 dopnakl.rpt"}},
+        {"NPacketPrn", {"1 "}},               // no print-form list: the usual forms
         {"", {}},                             // the menu closed
     };
     for (const auto &c : cases) {
@@ -90,7 +91,7 @@ TEST_P(EntryPrintMenuTest, TheButtonOffersWhatPrintsNowAndHidesTheRest)
         EXPECT_EQ(popped.takeLast(), "PopupMenuPrn");
         EXPECT_EQ(printed, c.printed);
     }
-    EXPECT_EQ(shown, QStringList({"N37", "DopNaklrpt1", "MSExcel1", "MSExcel2", "N_DBF", "NArtToCasio930", "NExpKM"}));
+    EXPECT_EQ(shown, QStringList({"N37", "DopNaklrpt1", "NPacketPrn", "NPacket", "MSExcel1", "MSExcel2", "N_DBF", "NArtToCasio930", "NExpKM"}));
 }
 
 TEST_P(EntryPrintMenuTest, WithoutExpExcelTheExportItemTurnsDisabled)

@@ -35,6 +35,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QThread>
@@ -490,7 +491,9 @@ TEST_P(DocRegisterWindowTest, PaymentsNoteAndTotalsLines)
 TEST_P(DocRegisterWindowTest, WaitingCommandsDateAndNumberDialogs)
 {
     auto form = open();
-    for (const char *item : {"N2", "N13"}) {
+    // Printing is a menu of its own now; correction still waits.
+    ASSERT_NE(form->findChild<QMenu *>(QStringLiteral("PopupMenuPrint")), nullptr);
+    for (const char *item : {"N13"}) {
         messages.clear();
         form->menuItem(QLatin1String(item))->trigger();
         EXPECT_EQ(messages, QStringList{QStringLiteral("Эта функция программы пока недоступна")}) << item;
