@@ -138,7 +138,7 @@ TEST_P(EntryPrintFormsTest, AnUnsavedPagePrintsTheTorg12OfTheDocumentItSavesAs)
         ASSERT_TRUE(saver.SaveDocument(entry, PageOutgoing)) << asked.join(u'\n').toStdString();
         const int saved = entry.doc.state(PageOutgoing).DocId;
         ASSERT_GT(saved, c.id);
-        const auto stored = LoadPrintableDocument(db(), saved);
+        const auto stored = LoadDocForPrint(db(), saved);
         EXPECT_EQ(page.toStdString(),
                   marel::testing::PdfLayoutText(renderPdf(*stored, 0, kTorg12, QStringLiteral("saved"))).toStdString());
     }
