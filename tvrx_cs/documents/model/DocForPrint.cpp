@@ -405,8 +405,9 @@ bool LoadDocForPrint(TDataModuleReePrn &module, int mode, PrintableDocument &obj
 
     const mrl::db::ProcResult requisites = mrl::db::callProcedure(
         module.Db, archive ? QStringLiteral("I_ZAGRUZ_ARCR") : QStringLiteral("I_ZAGRUZ_ADDN"), id);
-    const bool haveRequisites = requisites.returnValue == 0 && !requisites.resultSets.empty() &&
-                                requisites.resultSet().rowCount() == 1;
+    if (requisites.returnValue != 0)
+        return false;
+    const bool haveRequisites = !requisites.resultSets.empty() && requisites.resultSet().rowCount() == 1;
     if (haveRequisites) {
         const mrl::db::ResultTable &r = requisites.resultSet();
         for (int i = 0; i < r.fields.size(); ++i)

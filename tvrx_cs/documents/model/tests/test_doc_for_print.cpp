@@ -15,6 +15,7 @@
 #include "platform/base/Errors.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/MemoryProvider.h"
+#include "platform/db/Procedure.h"
 #include "platform/db/Query.h"
 #include "platform/office/testing/OutsideReader.h"
 #include "server/DemoCompany.h"
@@ -372,6 +373,60 @@ TEST_P(DocForPrintTest, TheModuleTakesTheDocumentSumsAndGivesTheOpenPageItsOwnBa
     EXPECT_EQ(ActiveReePrnModule(), nullptr);
     EXPECT_EQ(mrl::eval::DocumentSums().sumPlat, page.sumPlat);
     EXPECT_EQ(mrl::eval::DocumentSums().sumNal, page.sumNal);
+}
+
+// The load procedures of the server, but for one that fails as Fault says.
+class TFailingLoadLibrary final : public mrl::db::ProcedureLibrary {
+public:
+    TFailingLoadLibrary(QString name, bool raises) : m_name(std::move(name))
+    {
+        m_failing = [raises](mrl::db::ProcContext &) -> mrl::db::ProcResult {
+            if (raises)
+                throw mrl::Error(QStringLiteral("соединение потеряно"));
+            mrl::db::ProcResult r;
+            r.returnValue = 7;
+            return r;
+        };
+    }
+    const mrl::db::ProcedureFn *find(const QString &name) const override
+    {
+        if (name.compare(m_name, Qt::CaseInsensitive) == 0)
+            return &m_failing;
+        return srv::ProcedureRegistry::instance().find(name);
+    }
+
+private:
+    QString m_name;
+    mrl::db::ProcedureFn m_failing;
+};
+
+TEST_P(DocForPrintTest, AProcedureThatFailsStopsTheLoad)
+{
+    const struct {
+        const char *procedure;
+        bool raises;
+        bool throws;
+        const char *message;
+    } cases[] = {
+        {"I_ZAGRUZ_NAKL", false, false, ""},
+        {"I_ZAGRUZ_ADDN", false, false, ""},
+        {"I_ZAGR_MOVE2NAKL", false, true, "Сбой при загрузке товарных позиций!"},
+        {"I_ZAGR_MOVE2NAKL", true, true, "Сбой при загрузке товарных позиций!"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.procedure) + (c.raises ? " raises" : " answers 7"));
+        TFailingLoadLibrary library(QString::fromLatin1(c.procedure), c.raises);
+        mrl::db::installProcedureLibrary(&library);
+        asked.clear();
+        TDataModuleReePrn module(db(), srv::DemoRoubleInvoiceId);
+        auto printable = NewPrintableDocument();
+        if (c.throws)
+            EXPECT_THROW(LoadDocForPrint(module, 0, *printable), mrl::Error);
+        else
+            EXPECT_FALSE(LoadDocForPrint(module, 0, *printable));
+        srv::installProcedures();
+        EXPECT_EQ(asked.join(u'\n'), QString::fromUtf8(c.message));
+    }
 }
 
 MAREL_DB_ENGINES(DocForPrintTest);
