@@ -12,10 +12,12 @@
 #include "platform/data/MemoryProvider.h"
 #include "platform/db/Procedure.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
 
 #include <cmath>
+#include <unordered_map>
 
 namespace tvrx {
 
@@ -101,12 +103,27 @@ public:
 private:
     static int indexOf(const char *name)
     {
-        const QString wanted = QString::fromLatin1(name);
-        const auto &columns = freeDbLayout();
-        for (int i = 0; i < columns.size(); ++i)
-            if (columns[i].name.compare(wanted, Qt::CaseInsensitive) == 0)
-                return i;
-        throw mrl::InternalError(QStringLiteral("free.db has no column %1").arg(wanted));
+        // Names come as literals: each address is looked up by its text once.
+        thread_local std::unordered_map<const char *, int> byAddress;
+        const auto known = byAddress.find(name);
+        if (known != byAddress.end())
+            return known->second;
+        return byAddress.emplace(name, indexOfText(name)).first->second;
+    }
+    static int indexOfText(const char *name)
+    {
+        static const QHash<QString, int> byName = [] {
+            QHash<QString, int> names;
+            const auto &columns = freeDbLayout();
+            for (int i = 0; i < columns.size(); ++i)
+                names.insert(columns[i].name.toUpper(), i);
+            return names;
+        }();
+        const QString wanted = QString::fromLatin1(name).toUpper();
+        const auto found = byName.constFind(wanted);
+        if (found == byName.constEnd())
+            throw mrl::InternalError(QStringLiteral("free.db has no column %1").arg(wanted));
+        return *found;
     }
     QVariantList m_values;
 };
@@ -492,8 +509,19 @@ bool LoadDocForPrint(TDataModuleReePrn &module, int mode, PrintableDocument &obj
         if (lines.returnValue != 0 || lines.resultSets.empty())
             throw mrl::Error(QStringLiteral("Строки документа %1 не прочитаны").arg(module.UnicumNum));
         const mrl::db::ResultTable &t = lines.resultSet();
+        // The columns by the address of their names: each is looked up once.
+        std::unordered_map<const char *, int> at;
+        const auto indexOf = [&t, &at](const char *column) {
+            auto found = at.find(column);
+            if (found == at.end())
+                found = at.emplace(column, t.indexOf(QString::fromLatin1(column))).first;
+            return found->second;
+        };
         for (int i = 0; i < t.rowCount(); ++i) {
-            const auto col = [&t, i](const char *column) { return t.value(i, QString::fromLatin1(column)); };
+            const auto col = [&t, i, &indexOf](const char *column) {
+                const int c = indexOf(column);
+                return c < 0 ? QVariant() : t.rows[std::size_t(i)][c];
+            };
             AppendFreeDbLine(*rows, context, col, i + 1);
             TPrintLineValues v;
             v.number = col("NUM_PREDMT").toInt();
