@@ -24,7 +24,6 @@
 #include "testing/CompanyDb.h"
 
 #include <QDate>
-#include <QJsonArray>
 
 #include <gtest/gtest.h>
 
@@ -136,22 +135,15 @@ TEST(FreeDbLineTest, CountOfItemsAgreesWithNum2words)
         long long count;
         const char *ending;
     } cases[] = {{1, "е"}, {2, "я"}, {5, "й"}, {11, "й"}, {21, "е"}, {111, "й"}, {112, "й"}, {114, "й"}, {101, "е"}};
-    QStringList arguments;
+    QList<long long> counts;
     for (const auto &c : cases)
-        arguments << QString::number(c.count);
-    const QJsonDocument theirs = mrl::officetest::runPython(QStringLiteral(R"(
-import json, sys
-from num2words import num2words
-print(json.dumps([num2words(int(a), lang="ru") for a in sys.argv[1:]], ensure_ascii=False))
-)"),
-                                                            arguments);
-    ASSERT_TRUE(theirs.isArray());
-    const QJsonArray words = theirs.array();
+        counts << c.count;
+    const QStringList words = mrl::officetest::num2wordsRu(counts);
     ASSERT_EQ(words.size(), qsizetype(std::size(cases)));
     const mrl::words::NounForms items{QStringLiteral("наименование"), QStringLiteral("наименования"),
                                       QStringLiteral("наименований")};
     for (qsizetype i = 0; i < words.size(); ++i) {
-        QStringList number = words[i].toString().simplified().split(u' ');
+        QStringList number = words[i].simplified().split(u' ');
         if (number.last() == QStringLiteral("один"))
             number.last() = QStringLiteral("одно");
         QString expected = number.join(u' ') + QStringLiteral(" наименовани") + QString::fromUtf8(cases[i].ending);
