@@ -134,7 +134,7 @@ TEST(FreeDbLineTest, CountOfItemsAgreesWithNum2words)
     const struct {
         long long count;
         const char *ending;
-    } cases[] = {{1, "е"}, {2, "я"}, {5, "й"}, {11, "й"}, {21, "е"}, {111, "й"}, {112, "й"}, {114, "й"}, {101, "е"}};
+    } cases[] = {{1, "е"}, {2, "я"}, {5, "й"}, {11, "й"}, {21, "е"}, {111, "й"}, {112, "й"}, {114, "й"}, {101, "е"}, {1000001, "е"}};
     QList<long long> counts;
     for (const auto &c : cases)
         counts << c.count;
