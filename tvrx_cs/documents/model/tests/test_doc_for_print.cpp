@@ -24,6 +24,7 @@
 #include "testing/CompanyDb.h"
 
 #include <QDate>
+#include <QLocale>
 
 #include <gtest/gtest.h>
 
@@ -418,6 +419,54 @@ TEST_P(DocForPrintTest, AProcedureThatFailsStopsTheLoad)
             EXPECT_FALSE(LoadDocForPrint(module, 0, *printable));
         srv::installProcedures();
         EXPECT_EQ(asked.join(u'\n'), QString::fromUtf8(c.message));
+    }
+}
+
+TEST_P(DocForPrintTest, TheHeaderTakesTheNoteTheTaxTotalAndThePartiesAsPayers)
+{
+    const int id = srv::DemoRoubleInvoiceId;
+    const struct {
+        const char *what;
+        const char *sql;
+        std::function<void(const TDataModuleReePrn &, const TNacladnay &)> check;
+    } cases[] = {
+        {"payer and receiver left empty are the buyer and the supplier",
+         "UPDATE SCL_ADDN SET PLATEL_POR = '', POLCH_POR = '' WHERE UNICUM_NUM = :u",
+         [](const TDataModuleReePrn &, const TNacladnay &d) {
+             EXPECT_FALSE(d.Recipient.isEmpty());
+             EXPECT_EQ(d.PayerName, d.Recipient);
+             EXPECT_EQ(d.PayeeName, d.Sender);
+         }},
+        {"the note's lines", "UPDATE SCL_NAKL SET PRIMECH_PO = :note WHERE UNICUM_NUM = :u",
+         [](const TDataModuleReePrn &, const TNacladnay &d) {
+             EXPECT_EQ(d.Notes, (QStringList{QStringLiteral("первая"), QStringLiteral("вторая")}));
+         }},
+        {"the tax name with the document's tax", "UPDATE SCL_NAKL SET NALOG_POR = 'НДС' WHERE UNICUM_NUM = :u",
+         [](const TDataModuleReePrn &m, const TNacladnay &d) {
+             double tax = 0;
+             for (int i = 0; i < m.FreeDbRows().rowCount(); ++i)
+                 tax += m.FreeDbRows().value(i, QStringLiteral("NALOG1_SUM")).toDouble();
+             ASSERT_GT(tax, 0);
+             QLocale c = QLocale::c();
+             c.setNumberOptions({});
+             EXPECT_EQ(d.Tax1Name, QStringLiteral("НДС  ") + c.toString(tax, 'f', 2).replace(u',', u' '));
+         }},
+        {"a long document sort is cut to its slot", "UPDATE SCL_NAKL SET VID_DOC = :long WHERE UNICUM_NUM = :u",
+         [](const TDataModuleReePrn &, const TNacladnay &d) { EXPECT_EQ(d.OperationKind, QString(20, u'о')); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString sql = QString::fromUtf8(c.sql);
+        mrl::db::Params params{{"u", id}};
+        if (sql.contains(QLatin1String(":long")))
+            params.insert(QStringLiteral("long"), QString(30, u'о'));
+        if (sql.contains(QLatin1String(":note")))
+            params.insert(QStringLiteral("note"), QStringLiteral("первая\r\nвторая"));
+        db().exec(sql, params);
+        TDataModuleReePrn module(db(), id);
+        auto printable = NewPrintableDocument();
+        ASSERT_TRUE(LoadDocForPrint(module, 0, *printable));
+        c.check(module, printable->document);
     }
 }
 
