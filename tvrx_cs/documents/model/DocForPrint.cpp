@@ -422,9 +422,10 @@ bool LoadDocForPrint(TDataModuleReePrn &module, int mode, PrintableDocument &obj
 
     const mrl::db::ProcResult requisites = mrl::db::callProcedure(
         module.Db, archive ? QStringLiteral("I_ZAGRUZ_ARCR") : QStringLiteral("I_ZAGRUZ_ADDN"), id);
-    if (requisites.returnValue != 0)
-        return false;
-    const bool haveRequisites = !requisites.resultSets.empty() && requisites.resultSet().rowCount() == 1;
+    // Failed, the requisites are left out and the header still goes onto the object.
+    const bool requisitesFailed = requisites.returnValue != 0;
+    const bool haveRequisites =
+        !requisitesFailed && !requisites.resultSets.empty() && requisites.resultSet().rowCount() == 1;
     if (haveRequisites) {
         const mrl::db::ResultTable &r = requisites.resultSet();
         for (int i = 0; i < r.fields.size(); ++i)
@@ -489,6 +490,10 @@ bool LoadDocForPrint(TDataModuleReePrn &module, int mode, PrintableDocument &obj
     mrl::eval::EvalDocumentSums &sums = mrl::eval::DocumentSums();
     sums.sumPlat = hv("SUM_POR").toDouble();
     sums.sumVlut = hv("SUM_VALUT").toDouble();
+    if (requisitesFailed) {
+        cutHeader(d);
+        return false;
+    }
 
     TFreeDbLineContext context;
     context.kindIndex = module.KindIndex;

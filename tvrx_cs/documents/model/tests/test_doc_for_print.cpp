@@ -418,6 +418,8 @@ TEST_P(DocForPrintTest, AProcedureThatFailsStopsTheLoad)
         else
             EXPECT_FALSE(LoadDocForPrint(module, 0, *printable));
         srv::installProcedures();
+        // the header read before the requisites failed is printed all the same
+        EXPECT_EQ(printable->document.DocNumber.isEmpty(), QLatin1String(c.procedure) == QLatin1String("I_ZAGRUZ_NAKL"));
         EXPECT_EQ(asked.join(u'\n'), QString::fromUtf8(c.message));
     }
 }
