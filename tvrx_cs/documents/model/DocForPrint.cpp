@@ -3,6 +3,7 @@
 #include "tvrx_cs/core/model/NumberFormats.h"
 #include "tvrx_cs/documents/model/DocumentLoad.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
+#include "tvrx_cs/documents/model/LinePricing.h"
 #include "tvrx_cs/documents/model/Rounding.h"
 
 #include "client/NumberWords.h"
@@ -302,9 +303,10 @@ void AppendFreeDbLine(mrl::data::MemoryProvider &freeDb, const TFreeDbLineContex
     row.set("SUM_PREDM", withMarkup * quantity < 0 ? -std::fabs(sumRub) : sumRub);
     row.set("sumvaltovar", withMarkupVal * quantity < 0 ? -std::fabs(sumVal) : sumVal);
 
-    // The price with the first tax, per unit.
-    row.set("CENA_NDS", q != 0 ? rub(withMarkup + tax1 / q) : withMarkup);
-    row.set("CENA_VAL_NDS", q != 0 ? val(withMarkupVal + tax1Val / q) : withMarkupVal);
+    const auto [withVat, withVatVal] =
+        PricesWithVat(rate1, col("NDS_TORGN").toBool(), withMarkup, withMarkupVal, uchCena, uchValt);
+    row.set("CENA_NDS", withVat);
+    row.set("CENA_VAL_NDS", withVatVal);
     freeDb.addRow(row.values());
 }
 
