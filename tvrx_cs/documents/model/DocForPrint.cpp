@@ -177,6 +177,9 @@ void AppendFreeDbLine(mrl::data::MemoryProvider &freeDb, const TFreeDbLineContex
         if (v.isValid())
             row.set(to, v);
     }
+    // the goods' country; the catalogue keeps none for its own
+    const QString country = col("COUNTRY").toString().trimmed();
+    row.set("COUNTRY", country.isEmpty() ? QStringLiteral("Россия") : country);
     const double q = num("KOLC_PREDM");
 
     int act = (col("CHECK_SAVE").toBool() ? 1 : 0) + (col("SHOW_OSTATOK").toBool() ? 2 : 0);

@@ -93,6 +93,7 @@ TEST(FreeDbLineTest, PricesTaxesAndQuantitiesOfOneLine)
         {"no quantity: the goods' accounting price", {{"KOLC_PREDM", 0.0}}, {0, true, false, -1, 20, 0},
          {{"UCH_CENA", 55}, {"CENA_ROZN", 0}, {"KOLC_PREDM_FAS", 0}}},
         {"BALL5 as quantity per unit", {{"BALL5", 2.0}}, {0, true, false, -1, 20, 0}, {{"BALL5", 2}}},
+        {"goods of another country", {{"COUNTRY", "Италия"}}, {0, true, false, -1, 20, 0}, {}},
         {"currency prices", {{"VALUT_CENA", 12.0}, {"SUM_VALUT", 48.0}, {"NALOGVALUT", 8.0}},
          {0, false, false, -1, 20, 0},
          {{"CENA_VALUT", 10}, {"CENA_NACEN_VALT", 10}, {"sumval_no_tax", 40}, {"NALOG1_VAL", 8}, {"sumvaltovar", 48}}},
@@ -114,6 +115,9 @@ TEST(FreeDbLineTest, PricesTaxesAndQuantitiesOfOneLine)
         ASSERT_EQ(rows.rowCount(), 1);
         EXPECT_EQ(rows.value(0, QStringLiteral("NUM_PREDM")).toInt(), 7);
         EXPECT_EQ(rows.value(0, QStringLiteral("nametovar")).toString(), QStringLiteral("Сахар"));
+        EXPECT_EQ(rows.value(0, QStringLiteral("COUNTRY")).toString(),
+                  row.contains(QStringLiteral("COUNTRY")) ? row.value(QStringLiteral("COUNTRY")).toString()
+                                                          : QStringLiteral("Россия"));
         for (const Expected &e : c.expected)
             EXPECT_NEAR(rows.value(0, QString::fromLatin1(e.column)).toDouble(), e.value, 1e-9) << e.column;
     }
@@ -469,6 +473,30 @@ TEST_P(DocForPrintTest, TheHeaderTakesTheNoteTheTaxTotalAndThePartiesAsPayers)
         auto printable = NewPrintableDocument();
         ASSERT_TRUE(LoadDocForPrint(module, 0, *printable));
         c.check(module, printable->document);
+    }
+}
+
+TEST_P(DocForPrintTest, ALinePrintsTheCountryOfItsGoods)
+{
+    const int id = srv::DemoRoubleInvoiceId;
+    const QString article =
+        db().scalar(QStringLiteral("SELECT NAME_PREDM FROM SCL_MOVE WHERE UNICUM_NUM = :u ORDER BY NUM_PREDMT"), {{"u", id}})
+            .toString();
+    ASSERT_FALSE(article.isEmpty());
+    const struct {
+        const char *what;
+        QVariant country;
+        const char *printed;
+    } cases[] = {{"imported goods", QStringLiteral("Италия"), "Италия"}, {"no country kept", QVariant(), "Россия"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        db().exec(QStringLiteral("UPDATE ALL_ARTC SET COUNTRY = :c WHERE COD_ARTIC = :a"),
+                  {{"c", c.country.isValid() ? c.country : QVariant(QMetaType::fromType<QString>())}, {"a", article}});
+        TDataModuleReePrn module(db(), id);
+        auto printable = NewPrintableDocument();
+        ASSERT_TRUE(LoadDocForPrint(module, 0, *printable));
+        ASSERT_GT(module.FreeDbRows().rowCount(), 0);
+        EXPECT_EQ(module.FreeDbRows().value(0, QStringLiteral("COUNTRY")).toString(), QString::fromUtf8(c.printed));
     }
 }
 
