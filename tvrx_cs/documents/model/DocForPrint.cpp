@@ -460,7 +460,10 @@ bool LoadDocForPrint(TDataModuleReePrn &module, int mode, PrintableDocument &obj
         if (haveRequisites) {
             const mrl::db::ResultTable &r = requisites.resultSet();
             d.InvoiceRef = r.value(0, QStringLiteral("N_PR_DOC")).toString().trimmed();
-            d.AccountRef = r.value(0, QStringLiteral("D_PR_DOC")).toString().trimmed();
+            // the payment document's date in the account's slot
+            const QVariant paid = r.value(0, QStringLiteral("D_PR_DOC"));
+            const QDate paidOn = dateOfColumn(paid);
+            d.AccountRef = paidOn.isValid() ? paidOn.toString(QStringLiteral("dd.MM.yyyy")) : paid.toString().trimmed();
             d.Via = joinedPhones(r.value(0, QStringLiteral("C_TEL1_POR")), r.value(0, QStringLiteral("C_TEL2_POR")));
         }
     }

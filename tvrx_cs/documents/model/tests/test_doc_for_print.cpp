@@ -430,12 +430,22 @@ TEST_P(DocForPrintTest, AProcedureThatFailsStopsTheLoad)
 
 TEST_P(DocForPrintTest, TheHeaderTakesTheNoteTheTaxTotalAndThePartiesAsPayers)
 {
-    const int id = srv::DemoRoubleInvoiceId;
     const struct {
         const char *what;
         const char *sql;
         std::function<void(const TDataModuleReePrn &, const TNacladnay &)> check;
+        int id = srv::DemoRoubleInvoiceId;
     } cases[] = {
+        {"a bill's second number, account and phones from its requisites",
+         "UPDATE SCL_ADDN SET N_PR_DOC = '77', D_PR_DOC = :paid, C_TEL1_POR = '111', C_TEL2_POR = '222'"
+         " WHERE UNICUM_NUM = :u",
+         [](const TDataModuleReePrn &m, const TNacladnay &d) {
+             EXPECT_TRUE(m.IsBill);
+             EXPECT_EQ(d.InvoiceRef, QStringLiteral("77"));
+             EXPECT_EQ(d.AccountRef, QStringLiteral("01.12.2026"));
+             EXPECT_EQ(d.Via, QStringLiteral("111  222"));
+         },
+         srv::DemoBillId},
         {"payer and receiver left empty are the buyer and the supplier",
          "UPDATE SCL_ADDN SET PLATEL_POR = '', POLCH_POR = '' WHERE UNICUM_NUM = :u",
          [](const TDataModuleReePrn &, const TNacladnay &d) {
@@ -463,9 +473,13 @@ TEST_P(DocForPrintTest, TheHeaderTakesTheNoteTheTaxTotalAndThePartiesAsPayers)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         const QString sql = QString::fromUtf8(c.sql);
+        const int id = c.id;
         mrl::db::Params params{{"u", id}};
+        ASSERT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM SCL_ADDN WHERE UNICUM_NUM = :u"), params).toInt(), 1);
         if (sql.contains(QLatin1String(":long")))
             params.insert(QStringLiteral("long"), QString(30, u'о'));
+        if (sql.contains(QLatin1String(":paid")))
+            params.insert(QStringLiteral("paid"), QDateTime(QDate(2026, 12, 1), QTime()));
         if (sql.contains(QLatin1String(":note")))
             params.insert(QStringLiteral("note"), QStringLiteral("первая\r\nвторая"));
         db().exec(sql, params);
