@@ -1,6 +1,6 @@
 // bench_entry_print: a 1,000-line outgoing invoice printed to PDF (the
 // ТОРГ-12) from the entry page, beside the same document saved and printed
-// through LoadPrintableDocument, on SQLite and (when configured)
+// through LoadDocForPrint, on SQLite and (when configured)
 // PostgreSQL. Both sides fill the print object and write the PDF; the page's
 // side stages its lines as a save would and looks up the goods, the saved
 // side reads the document's rows. Best of five runs each.
@@ -106,11 +106,11 @@ void run(const char *engine, mrl::db::Database db)
         printPdf(*printable, dir.filePath(QStringLiteral("page.pdf")));
     });
     const double saved = bench::BestSeconds([&] {
-        const auto printable = tvrx::LoadPrintableDocument(db, id);
+        const auto printable = tvrx::LoadDocForPrint(db, id);
         printPdf(*printable, dir.filePath(QStringLiteral("saved.pdf")));
     });
     const double pageFill = bench::BestSeconds([&] { tvrx::FillPrintDocFromForm(entry, tvrx::PageOutgoing, db); });
-    const double savedFill = bench::BestSeconds([&] { tvrx::LoadPrintableDocument(db, id); });
+    const double savedFill = bench::BestSeconds([&] { tvrx::LoadDocForPrint(db, id); });
     std::printf("%s\n", engine);
     bench::ReportAgainstBare("print", page, saved, kLines);
     // where the time goes: the print object alone, without the PDF

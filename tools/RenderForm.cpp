@@ -98,9 +98,9 @@ std::unique_ptr<tvrx::PrintableDocument> renderPrintable(const QString &company,
         const int unicum = id.toInt(&ok);
         if (!ok)
             throw mrl::Error(QStringLiteral("--id \"%1\": нужен код документа (SCL_NAKL.UNICUM_NUM)").arg(id));
-        return tvrx::LoadPrintableDocument(db, unicum);
+        return tvrx::LoadDocForPrint(db, unicum);
     }
-    return tvrx::LoadPrintableDocument(db, tvrx::FindDocumentByNumber(db, document, kind));
+    return tvrx::LoadDocForPrint(db, tvrx::FindDocumentByNumber(db, document, kind));
 }
 
 // Whether a run without --preview answered an error or a warning.

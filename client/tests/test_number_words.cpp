@@ -181,20 +181,10 @@ TEST(NumberWords, AgreesWithNum2words)
     for (long long n : {2000LL, 12000LL, 21000LL, 101000LL, 1000000LL, 2003004LL, 11000011LL, 1000000000LL,
                         21021021021LL, 999999999999LL})
         numbers << n;
-    QStringList arguments;
-    for (long long n : numbers)
-        arguments << QString::number(n);
-    const QJsonDocument theirs = mrl::officetest::runPython(QStringLiteral(R"(
-import json, sys
-from num2words import num2words
-print(json.dumps([num2words(int(a), lang="ru") for a in sys.argv[1:]], ensure_ascii=False))
-)"),
-                                                            arguments);
-    ASSERT_TRUE(theirs.isArray());
-    const QJsonArray words = theirs.array();
+    const QStringList words = mrl::officetest::num2wordsRu(numbers);
     ASSERT_EQ(words.size(), numbers.size());
     for (qsizetype i = 0; i < numbers.size(); ++i)
-        EXPECT_EQ(FormatNumberInWords(numbers[i]).simplified().toLower(), words[i].toString().simplified())
+        EXPECT_EQ(FormatNumberInWords(numbers[i]).simplified().toLower(), words[i].simplified())
             << numbers[i];
 }
 

@@ -8,7 +8,8 @@
 //   I_ZAGRUZ_ADDN / I_ZAGRUZ_ARCR (@unicum_num): the requisites row (none
 //     when the document has no requisites).
 //   I_ZAGR_MOVE2NAKL / I_ZAGR_ARCM2NAKL (@unicum_num): one row per line in
-//     line order, the line with its goods row, warehouse name and lot balance.
+//     line order, the line with its goods row, the goods' country, warehouse
+//     name and lot balance.
 // Result 7 when the document is not there, or is of a warehouse the login
 // may not see (its user's SEC_SCLAD rows).
 //

@@ -5,7 +5,9 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QList>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
@@ -87,6 +89,25 @@ inline QString officeProgram()
             return path;
     }
     return {};
+}
+
+// The Russian words of whole numbers by python3-num2words, one per number
+// (empty when the script failed, which fails the test).
+inline QStringList num2wordsRu(const QList<long long> &numbers)
+{
+    QStringList arguments;
+    for (long long n : numbers)
+        arguments << QString::number(n);
+    const QJsonDocument theirs = runPython(QStringLiteral(R"(
+import json, sys
+from num2words import num2words
+print(json.dumps([num2words(int(a), lang="ru") for a in sys.argv[1:]], ensure_ascii=False))
+)"),
+                                           arguments);
+    QStringList words;
+    for (const auto &w : theirs.array())
+        words << w.toString();
+    return words;
 }
 
 } // namespace mrl::officetest

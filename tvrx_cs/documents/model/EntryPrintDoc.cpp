@@ -1,9 +1,11 @@
 #include "tvrx_cs/documents/model/EntryPrintDoc.h"
 
 #include "tvrx_cs/documents/model/DocEntryModel.h"
+#include "tvrx_cs/documents/model/DocForPrint.h"
 #include "tvrx_cs/documents/model/DocumentKinds.h"
 #include "tvrx_cs/documents/model/DocumentSave.h"
 
+#include "platform/base/Errors.h"
 #include "platform/data/DataSet.h"
 
 namespace tvrx {
@@ -23,6 +25,13 @@ int PrintObjectKind(int page)
 
 std::unique_ptr<PrintableDocument> FillPrintDocFromForm(TDocEntryModel &entry, int page, mrl::db::Database db)
 {
+    // The register prints its documents through the forms of the entry page.
+    if (TDataModuleReePrn *module = ActiveReePrnModule()) {
+        auto loaded = NewPrintableDocument();
+        if (!LoadDocForPrint(*module, 0, *loaded))
+            throw mrl::Error(QStringLiteral("Ошибка заполнения накладной !"));
+        return loaded;
+    }
     auto p = std::make_unique<PrintableDocument>();
     TPrintHeaderValues header;
     const mrl::db::Params params = DocumentHeaderParams(entry, page);

@@ -247,16 +247,21 @@ void TLinePricing::TypePriceWithMarkup(DataSet &lines, bool currency, const QStr
     WriteLineField(lines, "SKID_TXT", QStringLiteral("Ввод цены"));
 }
 
+std::pair<double, double> PricesWithVat(double rate, bool tradeVat, double withMarkup, double withMarkupVal,
+                                        double accountPrice, double accountPriceVal)
+{
+    if (rate <= 0)
+        return {withMarkup, withMarkupVal};
+    const double a = tradeVat ? accountPrice : 0, av = tradeVat ? accountPriceVal : 0;
+    return {withMarkup + (withMarkup - a) * rate / 100, withMarkupVal + (withMarkupVal - av) * rate / 100};
+}
+
 void CalcPricesWithVat(DataSet &lines)
 {
-    const double r = LineNumber(lines, "NALOG1_PROC");
-    double target = LineNumber(lines, "CENA_NACEN"), targetVal = LineNumber(lines, "CENA_NACEN_VALT");
-    if (r > 0) {
-        const bool trade = lines.fieldByName("NDS_TORGN").asBoolean();
-        const double a = trade ? LineNumber(lines, "UCH_CENA") : 0, av = trade ? LineNumber(lines, "UCH_VALT") : 0;
-        target += (target - a) * r / 100;
-        targetVal += (targetVal - av) * r / 100;
-    }
+    const auto [target, targetVal] =
+        PricesWithVat(LineNumber(lines, "NALOG1_PROC"), lines.fieldByName("NDS_TORGN").asBoolean(),
+                      LineNumber(lines, "CENA_NACEN"), LineNumber(lines, "CENA_NACEN_VALT"),
+                      LineNumber(lines, "UCH_CENA"), LineNumber(lines, "UCH_VALT"));
     if (LineNumber(lines, "CENA_NDS") != target || lines.fieldByName("CENA_NDS").isNull())
         WriteLineField(lines, "CENA_NDS", target);
     if (LineNumber(lines, "CENA_VAL_NDS") != targetVal || lines.fieldByName("CENA_VAL_NDS").isNull())

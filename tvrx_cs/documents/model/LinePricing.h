@@ -11,6 +11,7 @@
 #include "platform/db/Database.h"
 
 #include <array>
+#include <utility>
 #include <functional>
 
 namespace mrl::data {
@@ -75,5 +76,9 @@ private:
 
 // The prices with tax 1 of the current line (CENA_NDS, CENA_VAL_NDS).
 void CalcPricesWithVat(mrl::data::DataSet &lines);
+// The same from the line's values: the prices with mark-up, plus tax 1 at
+// Rate when it is above 0 (on the mark-up alone in markup-VAT mode).
+std::pair<double, double> PricesWithVat(double rate, bool tradeVat, double withMarkup, double withMarkupVal,
+                                        double accountPrice, double accountPriceVal);
 
 } // namespace tvrx

@@ -4,6 +4,7 @@
 // testing/golden/entry_print, the same on both engines).
 
 #include "tvrx_cs/documents/model/DocEntryModel.h"
+#include "tvrx_cs/documents/model/DocForPrint.h"
 #include "tvrx_cs/documents/model/DocumentKinds.h"
 #include "tvrx_cs/documents/model/DocumentLoad.h"
 #include "tvrx_cs/documents/model/DocumentSave.h"
@@ -138,9 +139,19 @@ TEST_P(EntryPrintFormsTest, AnUnsavedPagePrintsTheTorg12OfTheDocumentItSavesAs)
         ASSERT_TRUE(saver.SaveDocument(entry, PageOutgoing)) << asked.join(u'\n').toStdString();
         const int saved = entry.doc.state(PageOutgoing).DocId;
         ASSERT_GT(saved, c.id);
-        const auto stored = LoadPrintableDocument(db(), saved);
+        const auto stored = LoadDocForPrint(db(), saved);
         EXPECT_EQ(page.toStdString(),
                   marel::testing::PdfLayoutText(renderPdf(*stored, 0, kTorg12, QStringLiteral("saved"))).toStdString());
+        // the register's print module active: the entry's print reads the
+        // saved document, not what the page shows now
+        files.clear();
+        entry.header(PageOutgoing).number = QStringLiteral("999");
+        {
+            auto module = CreateReePrnModule(db(), saved);
+            printing.PrintDocument(entry, PageOutgoing, false);
+        }
+        ASSERT_EQ(files.size(), 1);
+        EXPECT_EQ(page.toStdString(), marel::testing::PdfLayoutText(files.first()).toStdString());
     }
 }
 

@@ -314,52 +314,6 @@ void FillPrintLines(PrintableDocument &p, mrl::db::Database db, const QList<TPri
     openLinesOf(p);
 }
 
-std::unique_ptr<PrintableDocument> LoadPrintableDocument(mrl::db::Database db, int unicum)
-{
-    auto p = std::make_unique<PrintableDocument>();
-    mrl::db::Query h(db, QStringLiteral("SELECT n.*, a.* FROM SCL_NAKL n LEFT JOIN SCL_ADDN a ON a.UNICUM_NUM = n.UNICUM_NUM "
-                                        "WHERE n.UNICUM_NUM = :id"));
-    h.bind(QStringLiteral("id"), unicum);
-    h.exec();
-    if (!h.next())
-        throw mrl::Error(QStringLiteral("Документ %1 не найден").arg(unicum));
-    TPrintHeaderValues header;
-    for (int i = 0; i < h.fieldCount(); ++i) {
-        const QString column = h.fields().at(i).name.toUpper();
-        // the document's own columns before the requisites' (both have UNICUM_NUM and ID_SCLAD)
-        if (!header.contains(column))
-            header.insert(column, h.value(i));
-    }
-    h.finish();
-    FillPrintHeader(p->document, header);
-
-    mrl::db::Query l(db, QStringLiteral(
-        "SELECT NUM_PREDMT, NAME_PREDM, ID_SCLAD, KOLC_PREDM, CENA_PREDM, SUM_PREDM, NALOGMONEY, NAL_PR_RUB, "
-        "VALUT_CENA, SUM_VALUT, NALOGVALUT, NAL_PR_VAL, COD_VALUT FROM SCL_MOVE WHERE UNICUM_NUM = :id ORDER BY NUM_PREDMT"));
-    l.bind(QStringLiteral("id"), unicum);
-    l.exec();
-    QList<TPrintLineValues> lines;
-    while (l.next()) {
-        TPrintLineValues v;
-        v.number = l.value(0).toInt();
-        v.article = l.value(1).toString();
-        v.warehouse = l.value(2).toInt();
-        v.quantity = l.value(3).toDouble();
-        v.price = l.value(4).toDouble();
-        v.sum = l.value(5).toDouble();
-        v.tax = l.value(6).toDouble();
-        v.salesTax = l.value(7).toDouble();
-        v.currencyPrice = l.value(8).toDouble();
-        v.currencySum = l.value(9).toDouble();
-        v.currencyTax = l.value(10).toDouble();
-        v.currencySalesTax = l.value(11).toDouble();
-        v.currency = l.value(12).toString();
-        lines << v;
-    }
-    FillPrintLines(*p, db, lines);
-    return p;
-}
-
 std::unique_ptr<PrintableDocument> CashOrderFixture()
 {
     // the customer's man pays in advance in cash; the same payment prints as

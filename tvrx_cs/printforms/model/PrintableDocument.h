@@ -5,7 +5,7 @@
 // render tool and the tests of the built-in forms print it; cash and
 // payment orders have no saved documents yet, so their values are fixed.
 //
-//   auto printable = LoadPrintableDocument(db, unicum);
+//   auto printable = LoadDocForPrint(db, unicum);
 //   CurrentPrintScope scope(&printable->document, printable->lines.get());
 
 #include "tvrx_cs/printforms/model/PrintFormChoice.h"
@@ -33,8 +33,12 @@ struct PrintableDocument {
     std::unique_ptr<mrl::data::DataSet> lines; // open, over rows
 };
 
-// The document UNICUM_NUM of SCL_NAKL; raises mrl::Error when there is none.
-std::unique_ptr<PrintableDocument> LoadPrintableDocument(mrl::db::Database db, int unicum);
+// The saved document UNICUM_NUM loaded as the register prints it (mode 0
+// live, 1 archived; 10, 11 as a tax invoice); raises mrl::Error when it is
+// not there. Defined with the register's print module
+// (tvrx_cs/documents/model/DocForPrint.h), which the caller links.
+std::unique_ptr<PrintableDocument> LoadDocForPrint(mrl::db::Database db, int unicum, int mode = 0);
+inline std::unique_ptr<PrintableDocument> LoadPrintableDocument(mrl::db::Database db, int unicum) { return LoadDocForPrint(db, unicum); }
 
 // A header by its stored column names (SCL_NAKL, SCL_ADDN) in capitals;
 // dates as dates or "dd.mm.yyyy" texts. The saved document and the entry

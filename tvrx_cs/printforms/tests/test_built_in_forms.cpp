@@ -129,11 +129,11 @@ protected:
     {
         switch (doc) {
         case Doc::Roubles:
-            return tvrx::LoadPrintableDocument(db(), srv::DemoRoubleInvoiceId);
+            return tvrx::LoadDocForPrint(db(), srv::DemoRoubleInvoiceId);
         case Doc::Currency:
-            return tvrx::LoadPrintableDocument(db(), srv::DemoCurrencyInvoiceId);
+            return tvrx::LoadDocForPrint(db(), srv::DemoCurrencyInvoiceId);
         case Doc::Bill:
-            return tvrx::LoadPrintableDocument(db(), srv::DemoBillId);
+            return tvrx::LoadDocForPrint(db(), srv::DemoBillId);
         case Doc::Cash:
             return tvrx::CashOrderFixture();
         case Doc::CashInvoice: {

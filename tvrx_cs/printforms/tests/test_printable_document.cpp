@@ -70,7 +70,7 @@ TEST_P(PrintableDocumentTest, DemoDocumentsReadWithRequisitesAndLines)
     };
     for (const DemoDocumentCase &c : cases) {
         SCOPED_TRACE(c.id);
-        const auto p = tvrx::LoadPrintableDocument(db(), c.id);
+        const auto p = tvrx::LoadDocForPrint(db(), c.id);
         const tvrx::TNacladnay &d = p->document;
         EXPECT_EQ(d.DocNumber, QLatin1String(c.number));
         EXPECT_EQ(d.DocDate.date().toString(QStringLiteral("dd.MM.yyyy")), QLatin1String(c.date));
@@ -107,7 +107,7 @@ TEST_P(PrintableDocumentTest, DemoDocumentsReadWithRequisitesAndLines)
 TEST_P(PrintableDocumentTest, MissingDocumentIsAMessage)
 {
     try {
-        tvrx::LoadPrintableDocument(db(), 999);
+        tvrx::LoadDocForPrint(db(), 999);
         FAIL() << "no error";
     } catch (const mrl::Error &e) {
         EXPECT_EQ(e.message(), QStringLiteral("Документ 999 не найден"));
@@ -185,7 +185,7 @@ TEST_P(PrintableDocumentTest, EachTorg12NamesTheConsigneeAndTaxesAtTheGoodsRate)
     int lines = 0;
     for (const QString &id : documents) {
         SCOPED_TRACE("document " + id.toStdString());
-        const auto p = tvrx::LoadPrintableDocument(db(), id.toInt());
+        const auto p = tvrx::LoadDocForPrint(db(), id.toInt());
         const tvrx::TNacladnay &d = p->document;
         EXPECT_FALSE(d.Consignee.trimmed().isEmpty()) << "no consignee";
         EXPECT_FALSE(d.Shipper.trimmed().isEmpty()) << "no shipper";
