@@ -42,6 +42,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QComboBox>
+#include <QCursor>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -171,6 +172,15 @@ TForm100::TForm100(mrl::db::Database db, std::function<TDocFilterInputs()> input
     chartButton->setToolTip(QStringLiteral("Построение графика для реестра"));
     connect(chartButton, &QPushButton::clicked, this, [this] { showChart(); });
     top->addWidget(chartButton);
+    // The print menu, made with the register's menu below.
+    auto *printButton = new QPushButton(QStringLiteral("Печать"));
+    printButton->setObjectName(QStringLiteral("ButtonPrint"));
+    printButton->setToolTip(QStringLiteral("Печать реестра документа"));
+    connect(printButton, &QPushButton::clicked, this, [this] {
+        if (QMenu *print = findChild<QMenu *>(QStringLiteral("PopupMenuPrint")))
+            print->popup(QCursor::pos());
+    });
+    top->addWidget(printButton);
     top->addWidget(CreateShipDateButton(*this));
     TRegisterAddInSource addIns;
     addIns.connection = [this] { return database(); };
@@ -1219,7 +1229,7 @@ void TForm100::buildRegisterMenu()
     InstallDocRegisterLinks(*this, m_register);
     InstallRegisterPrintMenu(*this, m_register);
     for (QAction *a : m_register->actions())
-        if (!a->isSeparator() && !a->menu())
+        if (!a->isSeparator() && (!a->menu() || a->objectName() == QLatin1String("N2")))
             m_list->addAction(a);
 }
 
