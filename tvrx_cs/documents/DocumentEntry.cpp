@@ -183,11 +183,7 @@ TForm201::TForm201(mrl::db::Database db, QWidget *parent) : TMarelSave(parent), 
     setWindowTitle(QStringLiteral("Ввод накладных и счетов"));
     const TCommonSettings &common = ProgramSettings().common;
     TEntryEnvironment &env = m_entry.env;
-    if (OwnFirm().OwnFirmCode.isEmpty()) {
-        const QString code = OwnFirmCodeSetting(Config().allWarehouses, Config().GetWarehouseIdList());
-        if (!code.isEmpty())
-            LoadOwnFirmRequisites(database(), code);
-    }
+    EnsureOwnFirmLoaded(database(), Config().allWarehouses, Config().GetWarehouseIdList());
     env.ownFirmName = OwnFirm().Name_User;
     env.ownFirmCode = OwnFirm().OwnFirmCode;
     env.specialMode = common.SLCTSPRKTK;

@@ -3,11 +3,13 @@
 // of a cash receipt numbered "0", the fiscal receipt and its cancelling.
 
 #include "tvrx_cs/payments/PaymentPrint.h"
+#include "tvrx_cs/core/model/OwnFirm.h"
 
 #include "tvrx_cs/payments/PaymentEntry.h"
 #include "tvrx_cs/payments/model/PaymentPrinting.h"
 #include "tvrx_cs/payments/model/PaymentReceipt.h"
 
+#include "client/ConfigType.h"
 #include "client/RunFormats.h"
 #include "client/SaveConfig.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
@@ -66,11 +68,14 @@ int TForm203::GetCurrentNumber()
 
 void TForm203::FillPrintDocument(TNacladnay &doc)
 {
+    // The payer's requisites of an order are the own firm's.
+    EnsureOwnFirmLoaded(database(), Config().allWarehouses, Config().GetWarehouseIdList());
     FillPaymentPrintDocument(doc, page(), m_settings, database(), GetCurrentNumber());
 }
 
 void TForm203::FillTaxInvoicePrintDocument(TNacladnay &doc)
 {
+    EnsureOwnFirmLoaded(database(), Config().allWarehouses, Config().GetWarehouseIdList());
     FillPaymentTaxInvoice(doc, page(), m_settings, database());
 }
 

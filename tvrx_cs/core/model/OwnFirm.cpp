@@ -25,6 +25,15 @@ QString OwnFirmCodeSetting(bool allWarehouses, const QString &warehouseIdList)
     return CutToCapacity(code, 8);
 }
 
+void EnsureOwnFirmLoaded(const mrl::db::Database &db, bool allWarehouses, const QString &warehouseIdList)
+{
+    if (!OwnFirm().OwnFirmCode.isEmpty())
+        return;
+    const QString code = OwnFirmCodeSetting(allWarehouses, warehouseIdList);
+    if (!code.isEmpty())
+        LoadOwnFirmRequisites(db, code);
+}
+
 void LoadOwnFirmRequisites(const mrl::db::Database &db, const QString &firmCode)
 {
     TOwnFirm &f = OwnFirm();

@@ -19,5 +19,8 @@ TOwnFirm &OwnFirm();
 void LoadOwnFirmRequisites(const mrl::db::Database &db, const QString &firmCode);
 // Key "Small_Name_sclad" of section Common of variraze.ini for the chosen warehouses.
 QString OwnFirmCodeSetting(bool allWarehouses, const QString &warehouseIdList);
+// Loads the firm of that setting when none is chosen yet, so every window
+// that prints the own firm's requisites finds them.
+void EnsureOwnFirmLoaded(const mrl::db::Database &db, bool allWarehouses, const QString &warehouseIdList);
 
 } // namespace tvrx

@@ -194,6 +194,23 @@ TEST_P(PaymentPrintTest, TheMenuPrintsTheFourPaymentForms)
     EXPECT_TRUE(printsGolden("RASH_ORD.txt"));
 }
 
+TEST_P(PaymentPrintTest, AnOrderCarriesTheWorkstationsOwnFirmWhenNoneIsChosenYet)
+{
+    // Payment entry opened before any document window: the own firm the
+    // workstation keeps is read when the first order prints.
+    OwnFirm() = {};
+    TSaveConfig::Create(DestWorkstation, "Common").WriteString("Small_Name_sclad", "ВЕКТОР");
+    form->SwitchPage(PageBankPayment);
+    type("MaskEditSum", QStringLiteral("100"));
+    print("pmPrint");
+    TSaveConfig::Create(DestWorkstation, "Common").WriteString("Small_Name_sclad", "");
+    ASSERT_EQ(files.size(), 1) << prompts.join(u'\n').toStdString();
+    EXPECT_EQ(OwnFirm().OwnFirmCode, "ВЕКТОР");
+    const QString text = QString::fromUtf8(marel::testing::PdfLayoutText(files.front()));
+    EXPECT_TRUE(text.contains(QStringLiteral("Общество с ограниченной ответственностью «Вектор»"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("7714529610"))) << "the payer's INN";
+}
+
 TEST_P(PaymentPrintTest, ThePrintButtonPrintsAtOnceOrOffersTheMenu)
 {
     loadDemo(true, false);
