@@ -229,10 +229,8 @@ double DistributeOverUnpaidLines(mrl::db::Database db, TPaymentLineChain &chain,
     return left;
 }
 
-bool AutoSelectGoods(mrl::db::Database db, TPaymentLineChain &chain, const TPaymentLoadSettings &settings, int mode,
-                     const TAutoSelectContext &context)
+bool CheckAutoSelectHeader(const TPaymentPage &page)
 {
-    TPaymentPage &page = chain.page();
     const TPaymentHeader &h = page.header;
     const double sum = h.inRoubles ? headerNumber(h.sum) : headerNumber(h.currencySum);
     if (sum <= 0) {
@@ -247,6 +245,17 @@ bool AutoSelectGoods(mrl::db::Database db, TPaymentLineChain &chain, const TPaym
         WarnEntry(QStringLiteral("Не задана организация!"));
         return false;
     }
+    return true;
+}
+
+bool AutoSelectGoods(mrl::db::Database db, TPaymentLineChain &chain, const TPaymentLoadSettings &settings, int mode,
+                     const TAutoSelectContext &context)
+{
+    TPaymentPage &page = chain.page();
+    const TPaymentHeader &h = page.header;
+    if (!CheckAutoSelectHeader(page))
+        return false;
+    const double sum = h.inRoubles ? headerNumber(h.sum) : headerNumber(h.currencySum);
     const int digits = h.inRoubles ? page.roubleDecimals : page.currencyDecimals;
     const TPaymentTotals totals = ComputePaymentTotals(page, 0, 0);
     const double present = h.inRoubles ? totals.goods : totals.currencyGoods;

@@ -67,6 +67,10 @@ struct TAutoSelectContext {
     QString account, source, operation;
 };
 
+// The header a selection needs: a sum, a currency code in a currency
+// payment, the payee; false after the warning.
+bool CheckAutoSelectHeader(const TPaymentPage &page);
+
 // The payment's sum covered by unpaid lines of Mode; false when a check
 // refused it. Receipt pages offer bills for what invoices did not cover.
 bool AutoSelectGoods(mrl::db::Database db, TPaymentLineChain &chain, const TPaymentLoadSettings &settings, int mode,
