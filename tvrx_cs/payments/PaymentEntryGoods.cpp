@@ -137,6 +137,8 @@ bool TForm203::chooseAutoSelectOptions(int &mode, TAutoSelectContext &context)
     context.operation = f.byOperation ? f.operation : QString();
     context.source = f.bySource ? f.source : QString();
     context.account = f.byAccount ? f.account : QString();
+    context.byTax = f.byTax;
+    context.taxRate = f.taxRate;
     if (f.byAccount)
         keys.autoSelectAnswer = f.account;
     if (f.bySource)

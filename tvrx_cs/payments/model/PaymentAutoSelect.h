@@ -41,6 +41,11 @@ struct TGoodsSelectRequest {
     TAutoSelectMode mode;
     QString currency;         // the payment's currency code
     bool inRoubles = true;
+    // The tax filter: a line whose tax is not TaxRate of its net sum (to
+    // Decimals) is left out.
+    bool byTax = false;
+    double taxRate = 0;
+    int decimals = 2;
 };
 
 struct TUnpaidRow {
@@ -65,6 +70,8 @@ struct TAutoSelectContext {
     QList<int> warehouses;
     bool bySupplier = false; // InpPlat PodborPost
     QString account, source, operation;
+    bool byTax = false;
+    double taxRate = 0;
 };
 
 // The header a selection needs: a sum, a currency code in a currency
