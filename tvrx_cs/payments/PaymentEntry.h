@@ -131,7 +131,8 @@ private:
     bool documentPrintEnabled();
     void buildCommands(QHBoxLayout *buttons);
     void buildGoodsCommands(QMenu *menu, QAction *before);
-    bool chooseAutoSelectOptions(int &mode, TAutoSelectContext &context);
+    bool chooseAutoSelectOptions(int &mode, TAutoSelectContext &context, bool sourceChecked);
+    bool continueWithOtherSource(double rest);
     bool restartKeepingSums();
     QList<int> runWarehouses() const;
     QComboBox *lookupCombo(QLineEdit *&edit, int maxLength, const char *name, const char *table);

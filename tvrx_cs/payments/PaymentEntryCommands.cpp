@@ -347,13 +347,21 @@ QList<int> TForm203::runWarehouses() const
 void TForm203::AutoSelectGoods(int mode)
 {
     parkHeader();
-    TAutoSelectContext context;
-    if (!CheckAutoSelectHeader(page()) || (mode == 0 && !chooseAutoSelectOptions(mode, context)) || !restartKeepingSums())
-        return;
-    context.warehouses = runWarehouses();
-    context.bySupplier = m_settings.supplierSelection;
-    tvrx::AutoSelectGoods(database(), chain(), loadSettings, mode, context);
-    showHeader();
+    // A pass by one information source may save what it found and go on with the rest.
+    for (bool again = false;; again = true) {
+        TAutoSelectContext context;
+        int chosen = mode;
+        if (!CheckAutoSelectHeader(page()) || (mode == 0 && !chooseAutoSelectOptions(chosen, context, again)) ||
+            !restartKeepingSums())
+            return;
+        context.warehouses = runWarehouses();
+        context.bySupplier = m_settings.supplierSelection;
+        double rest = 0;
+        tvrx::AutoSelectGoods(database(), chain(), loadSettings, chosen, context, &rest);
+        showHeader();
+        if (context.source.isEmpty() || !continueWithOtherSource(rest))
+            return;
+    }
 }
 
 void TForm203::ChooseGoodsDocument(int tag)

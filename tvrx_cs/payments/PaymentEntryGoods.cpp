@@ -11,6 +11,7 @@
 
 #include "tvrx_cs/documents/model/DocRoutines.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
+#include "tvrx_cs/core/model/NumberFormats.h"
 
 #include "client/ConfigType.h"
 
@@ -118,7 +119,7 @@ void TForm203::buildGoodsCommands(QMenu *menu, QAction *before)
     connect(menu, &QMenu::aboutToShow, this, [this, supplier] { supplier->setVisible(!page().isReceipt()); });
 }
 
-bool TForm203::chooseAutoSelectOptions(int &mode, TAutoSelectContext &context)
+bool TForm203::chooseAutoSelectOptions(int &mode, TAutoSelectContext &context, bool sourceChecked)
 {
     TPaymentPage &p = page();
     TInpPlatPage &keys = m_settings.pages[std::size_t(p.index())];
@@ -126,6 +127,7 @@ bool TForm203::chooseAutoSelectOptions(int &mode, TAutoSelectContext &context)
     f.operation = p.header.operationType.trimmed();
     f.byOperation = !f.operation.isEmpty();
     f.source = p.header.infoSource.trimmed();
+    f.bySource = sourceChecked;
     f.taxRate = p.tax1Rate;
     f.byAccount = !keys.autoSelectAnswer.trimmed().isEmpty();
     f.account = f.byAccount ? keys.autoSelectAnswer.trimmed() : p.header.account.trimmed();
@@ -143,6 +145,41 @@ bool TForm203::chooseAutoSelectOptions(int &mode, TAutoSelectContext &context)
         keys.autoSelectAnswer = f.account;
     if (f.bySource)
         p.header.infoSource = f.source;
+    return true;
+}
+
+bool TForm203::continueWithOtherSource(double rest)
+{
+    TPaymentPage &p = page();
+    if (std::abs(rest) < 1e-9)
+        return false;
+    const int digits = p.header.inRoubles ? p.roubleDecimals : p.currencyDecimals;
+    if (AskEntry({QStringLiteral("Подобрать на оставшуюся сумму (") + FormatSum(20, digits, rest).trimmed() +
+                      QStringLiteral(") товары по другому источнику информации, сохранив текущий документ?"),
+                  TPromptKind::Confirmation, {AnswerYes, AnswerNo}}) != AnswerYes)
+        return false;
+    const TPaymentTotals totals = ComputePaymentTotals(p, 0, 0);
+    const double roubleRest = headerAmount(p.header.sum) - totals.goods;
+    const double currencyRest = headerAmount(p.header.currencySum) - totals.currencyGoods;
+    FitSumToLines();
+    if (!Save())
+        return false;
+    // The rest is a new payment to the same counterparty on the same terms.
+    const TPaymentHeader header = p.header;
+    const QString org = p.orgCode;
+    const QMap<QString, QString> order = p.order;
+    startNewOnPage();
+    p.header = header;
+    p.orgCode = org;
+    p.order = order;
+    p.header.number.clear();
+    p.header.basis.clear();
+    p.header.attachment.clear();
+    p.header.sum = QString::number(roubleRest, 'f', p.roubleDecimals);
+    p.header.currencySum = QString::number(currencyRest, 'f', p.currencyDecimals);
+    p.markChanged();
+    RefreshTotals();
+    showHeader();
     return true;
 }
 

@@ -262,7 +262,7 @@ bool CheckAutoSelectHeader(const TPaymentPage &page)
 }
 
 bool AutoSelectGoods(mrl::db::Database db, TPaymentLineChain &chain, const TPaymentLoadSettings &settings, int mode,
-                     const TAutoSelectContext &context)
+                     const TAutoSelectContext &context, double *left)
 {
     TPaymentPage &page = chain.page();
     const TPaymentHeader &h = page.header;
@@ -297,6 +297,8 @@ bool AutoSelectGoods(mrl::db::Database db, TPaymentLineChain &chain, const TPaym
         if (AskEntry({text, TPromptKind::Confirmation, {AnswerYes, AnswerNo}}) == AnswerYes)
             rest = DistributeOverUnpaidLines(db, chain, settings, run(mode + 200), rest, false, context.bySupplier);
     }
+    if (left)
+        *left = rest;
     return true;
 }
 

@@ -80,8 +80,9 @@ bool CheckAutoSelectHeader(const TPaymentPage &page);
 
 // The payment's sum covered by unpaid lines of Mode; false when a check
 // refused it. Receipt pages offer bills for what invoices did not cover.
+// Rest: what the lines did not cover.
 bool AutoSelectGoods(mrl::db::Database db, TPaymentLineChain &chain, const TPaymentLoadSettings &settings, int mode,
-                     const TAutoSelectContext &context = {});
+                     const TAutoSelectContext &context = {}, double *rest = nullptr);
 
 // A consignment document split over its suppliers: each supplier's lines
 // take its share of an amount, line by line in their order.

@@ -354,6 +354,46 @@ TEST_P(PaymentEntryCommandsTest, TheOptionsDialogsCodeReachesTheSelection)
     EXPECT_EQ(prompts, QStringList{"Не задана сумма!"});
 }
 
+TEST_P(PaymentEntryCommandsTest, APassByOneSourceSavesWhatItFoundAndTheRestTakesAnother)
+{
+    for (const auto &[quantity, date, source] :
+         {std::tuple{6.0, "01.03.2026", "Реклама"}, std::tuple{7.0, "02.03.2026", "Сайт"}}) {
+        TStagingLine l = goodsLine(1, "A1", quantity, sclad[0]);
+        l.price = 100;
+        l.sum = 100 * quantity;
+        ASSERT_EQ(save(db(), srv::KindOutgoing, {l}, {{"date_p_por", date}, {"valutroubl", true}, {"l_cp1_plat", source}}).returnValue,
+                  0);
+    }
+    TForm203 &form = openForm();
+    form.page().orgCode = "ORG1";
+    edit(form, "EditKomy")->setText("Покупатель");
+    edit(form, "MaskEditSum")->setText("1000");
+    QStringList sources{"Реклама", "Сайт"};
+    QList<bool> preChecked;
+    std::function<void()> answerDialog = [&] {
+        auto *dialog = qobject_cast<TAutoOplForm *>(QApplication::activeModalWidget());
+        if (!dialog || sources.isEmpty())
+            return;
+        preChecked << dialog->CheckII->isChecked();
+        dialog->ComboBoxII->setEditText(sources.takeFirst());
+        if (!sources.isEmpty())
+            QTimer::singleShot(0, answerDialog); // the dialog of the next pass
+        dialog->accept();
+    };
+    QTimer::singleShot(0, answerDialog);
+    answers = {AnswerNo, AnswerYes, AnswerYes}; // no bills; another source; save
+    action(form, "NZNaklSch")->trigger();
+    EXPECT_EQ(preChecked, (QList<bool>{false, true}));
+    EXPECT_TRUE(prompts.contains("Подобрать на оставшуюся сумму (400.00) товары по другому источнику информации, сохранив текущий документ?"))
+        << prompts.join('\n').toStdString();
+    // The first payment holds the 600 of the first source; the page goes on with the rest.
+    EXPECT_EQ(rowsOf("SELECT SUM_POR FROM SCL_PLAT"), "600");
+    ASSERT_EQ(form.page().lines().recordCount(), 1);
+    EXPECT_DOUBLE_EQ(form.page().lines().fieldByName("KOLC_PREDM").asFloat(), 4);
+    EXPECT_DOUBLE_EQ(edit(form, "MaskEditSum")->text().toDouble(), 400);
+    EXPECT_EQ(form.page().header.infoSource, "Сайт");
+}
+
 TEST_P(PaymentEntryCommandsTest, SettlingWithASupplierPaysThatSuppliersGoodsOnly)
 {
     int sup1 = 0;
