@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDoubleValidator>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -138,7 +139,11 @@ TAutoOplForm::TAutoOplForm(mrl::db::Database db, int page, bool inRoubles, const
     ComboBoxII = bookList(this, "ComboBoxII", "_RECLAMA", db);
     MaskEditNal = new QLineEdit(this);
     MaskEditNal->setObjectName(QStringLiteral("MaskEditNal"));
-    MaskEditNal->setInputMask(QStringLiteral("####.####;_"));
+    // Four places before and after the point, a sign allowed.
+    auto *rate = new QDoubleValidator(-9999.9999, 9999.9999, 4, MaskEditNal);
+    rate->setNotation(QDoubleValidator::StandardNotation);
+    rate->setLocale(QLocale::c());
+    MaskEditNal->setValidator(rate);
     EditBS = new QLineEdit(this);
     EditBS->setObjectName(QStringLiteral("EditBS"));
     const std::pair<const char *, QWidget *> fields[] = {
@@ -160,7 +165,7 @@ TAutoOplForm::TAutoOplForm(mrl::db::Database db, int page, bool inRoubles, const
     ComboBoxII->setEditText(f.source);
     CheckVO->setChecked(f.byOperation);
     CheckII->setChecked(f.bySource);
-    MaskEditNal->setText(QLocale::c().toString(f.taxRate, 'f', 4).rightJustified(9, u'0'));
+    MaskEditNal->setText(QLocale::c().toString(f.taxRate, 'f', 4));
     CheckNal->setChecked(f.byTax);
     EditBS->setText(f.account);
     CheckBS->setChecked(f.byAccount);
@@ -192,7 +197,7 @@ TAutoOplFilters TAutoOplForm::filters() const
     f.bySource = CheckII->isChecked();
     f.byAccount = CheckBS->isChecked();
     f.byTax = CheckNal->isChecked();
-    f.taxRate = QLocale::c().toDouble(QString(MaskEditNal->text()).remove(u'_').remove(u' '));
+    f.taxRate = QLocale::c().toDouble(MaskEditNal->text().trimmed());
     return f;
 }
 

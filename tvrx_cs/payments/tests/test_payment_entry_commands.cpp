@@ -296,6 +296,33 @@ TEST(PaymentAutoOplForm, TheChoicesMakeTheModeCode)
     }
 }
 
+TEST(PaymentAutoOplForm, TheFiltersComeBackAsShownOrTyped)
+{
+    TAutoOplFilters in;
+    in.operation = "ОПТ";
+    in.byOperation = true;
+    in.source = "Сайт";
+    in.taxRate = -20;
+    in.byTax = true;
+    in.account = "62.01";
+    TAutoOplForm form({}, PageCashReceipt, true, in);
+    TAutoOplFilters out = form.filters();
+    EXPECT_EQ(out.operation, "ОПТ");
+    EXPECT_TRUE(out.byOperation);
+    EXPECT_EQ(out.source, "Сайт");
+    EXPECT_FALSE(out.bySource) << "the source's box is set by the caller";
+    EXPECT_DOUBLE_EQ(out.taxRate, -20);
+    EXPECT_TRUE(out.byTax);
+    EXPECT_EQ(out.account, "62.01");
+    EXPECT_FALSE(out.byAccount);
+    // Typing a kind ticks its box, clearing it unticks it.
+    form.ComboBoxII->setEditText("Реклама");
+    form.ComboBoxVO->setEditText("");
+    out = form.filters();
+    EXPECT_TRUE(out.bySource);
+    EXPECT_FALSE(out.byOperation);
+}
+
 TEST_P(PaymentEntryCommandsTest, TheOptionsDialogsCodeReachesTheSelection)
 {
     TStagingLine invoice = goodsLine(1, "A1", 6, sclad[0]);
