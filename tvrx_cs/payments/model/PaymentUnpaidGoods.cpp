@@ -21,7 +21,7 @@ struct ArticleRow {
 };
 
 // " AND M.ID_SCLAD IN (:w0, ...)" with its values bound later.
-QString warehouseCondition(const QList<int> &warehouses)
+QString unpaidWarehouseCondition(const QList<int> &warehouses)
 {
     QStringList names;
     for (int i = 0; i < warehouses.size(); ++i)
@@ -29,7 +29,7 @@ QString warehouseCondition(const QList<int> &warehouses)
     return names.isEmpty() ? QString() : QStringLiteral(" AND M.ID_SCLAD IN (%1)").arg(names.join(u','));
 }
 
-void bindWarehouses(mrl::db::Query &q, const QList<int> &warehouses)
+void bindUnpaidWarehouses(mrl::db::Query &q, const QList<int> &warehouses)
 {
     for (int i = 0; i < warehouses.size(); ++i)
         q.bind(QStringLiteral("w%1").arg(i), warehouses[i]);
@@ -66,12 +66,12 @@ bool SelectUnpaidGoods(mrl::db::Database db, TPaymentLineChain &chain, const TPa
                                         " N.DATE_P_POR FROM SCL_MOVE M JOIN SCL_NAKL N ON N.UNICUM_NUM = M.UNICUM_NUM"
                                         " WHERE M.NAME_PREDM = :a AND N.BRIEFORG = :org AND N.TYPE_DOC = :k"
                                         " AND N.OPLATA_SCH = :no AND M.KOLC_PREDM > COALESCE(M.KOLC_OPL, 0)") +
-                             warehouseCondition(r.warehouses));
+                             unpaidWarehouseCondition(r.warehouses));
     q.bind(QStringLiteral("a"), r.article.trimmed());
     q.bind(QStringLiteral("org"), org);
     q.bind(QStringLiteral("k"), page.isReceipt() ? QStringLiteral("Р") : QStringLiteral("П"));
     q.bind(QStringLiteral("no"), false);
-    bindWarehouses(q, r.warehouses);
+    bindUnpaidWarehouses(q, r.warehouses);
     q.exec();
     std::vector<ArticleRow> found;
     while (q.next())
@@ -154,7 +154,7 @@ std::optional<std::vector<TUnpaidRow>> SelectSupplierGoodsToPay(mrl::db::Databas
         sql += QStringLiteral(" AND N.DATE_P_POR <= :d");
     if (!names.isEmpty())
         sql += QStringLiteral(" AND (N.VID_DOC IS NULL OR N.VID_DOC NOT IN (%1))").arg(names.join(u','));
-    sql += warehouseCondition(r.warehouses) + QStringLiteral(" ORDER BY N.DATE_P_POR, N.UNICUM_NUM, M.NUM_PREDMT, M.RECNO");
+    sql += unpaidWarehouseCondition(r.warehouses) + QStringLiteral(" ORDER BY N.DATE_P_POR, N.UNICUM_NUM, M.NUM_PREDMT, M.RECNO");
     mrl::db::Query q(db, sql);
     q.bind(QStringLiteral("org"), r.code.trimmed());
     q.bind(QStringLiteral("k"), QStringLiteral("П"));
@@ -163,7 +163,7 @@ std::optional<std::vector<TUnpaidRow>> SelectSupplierGoodsToPay(mrl::db::Databas
         q.bind(QStringLiteral("d"), r.date);
     for (int i = 0; i < excluded.size(); ++i)
         q.bind(QStringLiteral("x%1").arg(i), excluded[i]);
-    bindWarehouses(q, r.warehouses);
+    bindUnpaidWarehouses(q, r.warehouses);
     q.exec();
     std::vector<TUnpaidRow> rows;
     while (q.next())
