@@ -12,6 +12,8 @@
 #include "platform/db/testing/TestDatabases.h"
 #include "client/RightsModel.h"
 #include "server/ProcedureRegistry.h"
+#include "tvrx_cs/payments/model/DemoPaymentDbf.h"
+#include "tvrx_cs/payments/model/PaymentNumbering.h"
 #include "tvrx_cs/documents/model/DebtCheck.h"
 #include "platform/base/Errors.h"
 
@@ -334,6 +336,10 @@ TEST_F(DemoCompanyTool, TheClientFolderGetsTheDemoPrintFormLists)
         set.Load(QString::fromUtf8(section));
         EXPECT_GT(set.Count(), 0) << section;
     }
+    // The demo buyer's file for payment entry's DBF import, rows to pay.
+    const QString dbf = QDir(client).filePath(QString::fromLatin1(tvrx::kDemoPaymentDbf));
+    ASSERT_TRUE(QFileInfo::exists(dbf));
+    EXPECT_FALSE(tvrx::ReadDbfPaymentRows(dbf).isEmpty());
 }
 
 // The same company in a new database of a PostgreSQL server: the tool

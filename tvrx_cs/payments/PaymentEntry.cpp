@@ -317,13 +317,7 @@ void TForm203::buildWidgets()
     connect(newDoc, &QPushButton::clicked, this, [this] { NewPayment(); });
     connect(save, &QPushButton::clicked, this, [this] { Save(); });
     connect(del, &QPushButton::clicked, this, [this] { chain().deleteCurrentLine(); });
-    connect(sumOpl, &QPushButton::clicked, this, [this] {
-        const TPaymentTotals t = ComputePaymentTotals(page(), 0, 0);
-        page().header.sum = QString::number(t.goods, 'f', page().roubleDecimals);
-        page().header.currencySum = QString::number(t.currencyGoods, 'f', page().currencyDecimals);
-        page().markChanged();
-        showHeader();
-    });
+    connect(sumOpl, &QPushButton::clicked, this, &TForm203::FitSumToLines);
     connect(check, &QPushButton::clicked, this, [this] {
         parkHeader();
         PrintPaymentReceipt(page(), true);

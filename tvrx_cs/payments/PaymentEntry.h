@@ -35,6 +35,7 @@ class DataGrid;
 namespace tvrx {
 
 struct TNacladnay;
+struct TAutoSelectContext;
 
 class TForm203 : public TMarelSave {
     Q_OBJECT
@@ -90,8 +91,18 @@ public:
     void SetTemplateLocks();
     void EditTemplates();
     const QStringList &lockedControls() const { return m_lockedControls; }
-    // The goods menu's automatic selection (1: rouble invoices, no dialog).
+    // The goods menu's automatic selection (0: the options dialog first,
+    // 1: rouble invoices, no dialog).
     void AutoSelectGoods(int mode);
+    // "Расчет с поставщиком ...": the unpaid goods of the supplier chosen aside.
+    void SettleWithSupplier();
+    // "Загрузить из DBF-файла": the file chosen, then ImportDbfPayment.
+    void NDBFClick();
+    // The file's articles pay the counterparty's unpaid lines; false when
+    // the file was refused or the user stopped.
+    bool ImportDbfPayment(const QString &path);
+    // "СумОпл": the payment's sums become the lines' totals.
+    void FitSumToLines();
     // "Реестр": the payment register on the page of this payment kind.
     void OpenPaymentRegister();
     // "Орг-ии": the organisations register chooses the counterparty; the
@@ -119,6 +130,11 @@ private:
     void buildFormMenu(QPushButton *button);
     bool documentPrintEnabled();
     void buildCommands(QHBoxLayout *buttons);
+    void buildGoodsCommands(QMenu *menu, QAction *before);
+    bool chooseAutoSelectOptions(int &mode, TAutoSelectContext &context, bool sourceChecked);
+    bool continueWithOtherSource(double rest);
+    bool restartKeepingSums();
+    QList<int> runWarehouses() const;
     QComboBox *lookupCombo(QLineEdit *&edit, int maxLength, const char *name, const char *table);
     void fillTemplateMenu();
     void clearTemplate();

@@ -154,6 +154,7 @@ void TForm203::buildCommands(QHBoxLayout *buttons)
     item("Выбрать документ из &реестра", "NZReestr", [this] { ChooseGoodsDocument(0); });
     QAction *fromRegister = item("Выбрать товар из реестра", "NZReestrTovar", [this] { ChooseGoodsDocument(1); });
     QAction *roubleInvoices = item("Автоподбор рублевых накладных", "NZNaklSch1", [this] { AutoSelectGoods(1); });
+    buildGoodsCommands(menu, roubleInvoices);
     connect(menu, &QMenu::aboutToShow, this, [this, fromRegister, roubleInvoices] {
         parkHeader();
         fromRegister->setVisible(m_settings.loadGoods);
@@ -322,25 +323,45 @@ void TForm203::SetTemplateLocks()
         }
 }
 
-void TForm203::AutoSelectGoods(int mode)
+bool TForm203::restartKeepingSums()
 {
-    parkHeader();
     TPaymentPage &p = page();
     if (p.hasLines() && !p.saved) {
         // The payment is offered for saving first; its sums stay for the new one.
         const QString sum = p.header.sum, currencySum = p.header.currencySum;
         if (StartNewPayment(u'C') == AnswerCancel)
-            return;
+            return false;
         p.lines().close();
         p.lines().open();
         p.header.sum = sum;
         p.header.currencySum = currencySum;
     }
-    TAutoSelectContext context;
-    context.warehouses = saveContext.loginWarehouse > 0 ? QList<int>{saveContext.loginWarehouse} : QList<int>{};
-    context.bySupplier = m_settings.supplierSelection;
-    tvrx::AutoSelectGoods(database(), chain(), loadSettings, mode, context);
-    showHeader();
+    return true;
+}
+
+QList<int> TForm203::runWarehouses() const
+{
+    return saveContext.loginWarehouse > 0 ? QList<int>{saveContext.loginWarehouse} : QList<int>{};
+}
+
+void TForm203::AutoSelectGoods(int mode)
+{
+    parkHeader();
+    // A pass by one information source may save what it found and go on with the rest.
+    for (bool again = false;; again = true) {
+        TAutoSelectContext context;
+        int chosen = mode;
+        if (!CheckAutoSelectHeader(page()) || (mode == 0 && !chooseAutoSelectOptions(chosen, context, again)) ||
+            !restartKeepingSums())
+            return;
+        context.warehouses = runWarehouses();
+        context.bySupplier = m_settings.supplierSelection;
+        double rest = 0;
+        tvrx::AutoSelectGoods(database(), chain(), loadSettings, chosen, context, &rest);
+        showHeader();
+        if (context.source.isEmpty() || !continueWithOtherSource(rest))
+            return;
+    }
 }
 
 void TForm203::ChooseGoodsDocument(int tag)

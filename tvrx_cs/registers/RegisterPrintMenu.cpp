@@ -40,10 +40,11 @@ struct RegisterDocHead {
     bool accounted = false;
 };
 
-bool readHead(mrl::db::Database db, int unicum, RegisterDocHead &head)
+bool readHead(mrl::db::Database db, int unicum, RegisterDocHead &head, bool archive = false)
 {
-    mrl::db::Query q(db, QStringLiteral("SELECT TYPE_DOC, BRIEFORG, ORGANIZNKL, NUMSCHETPL, STND_UCHET FROM SCL_NAKL"
-                                        " WHERE UNICUM_NUM = :id"));
+    mrl::db::Query q(db, QStringLiteral("SELECT TYPE_DOC, BRIEFORG, ORGANIZNKL, NUMSCHETPL, STND_UCHET FROM %1"
+                                        " WHERE UNICUM_NUM = :id")
+                             .arg(archive ? QStringLiteral("SCL_ARCN") : QStringLiteral("SCL_NAKL")));
     q.bind(QStringLiteral("id"), unicum);
     q.exec();
     if (!q.next())
@@ -64,23 +65,24 @@ int kindIndex(const QString &kind)
 }
 
 // The document loaded for printing; a load that fails is said and nothing prints.
-std::unique_ptr<PrintableDocument> loadForPrint(mrl::db::Database db, int unicum)
+std::unique_ptr<PrintableDocument> loadForPrint(mrl::db::Database db, int unicum, int mode = 0)
 {
     try {
-        return LoadPrintableDocument(db, unicum);
+        return LoadDocForPrint(db, unicum, mode);
     } catch (const mrl::Error &e) {
         ShowError(QStringLiteral("Документ не загружен для печати: ") + e.message());
         return nullptr;
     }
 }
 
-// One document with a form: 0 the document, 10 its tax invoice.
-void printRegisterDoc(mrl::db::Database db, int mode, int unicum, const QString &formText, bool preview)
+// One document with a form: 0 the document, 10 its tax invoice; Archive
+// reads it from the archive.
+void printRegisterDoc(mrl::db::Database db, int mode, int unicum, const QString &formText, bool preview, bool archive = false)
 {
     RegisterDocHead head;
-    if (!readHead(db, unicum, head))
+    if (!readHead(db, unicum, head, archive))
         return;
-    std::unique_ptr<PrintableDocument> printable = loadForPrint(db, unicum);
+    std::unique_ptr<PrintableDocument> printable = loadForPrint(db, unicum, mode + (archive ? 1 : 0));
     if (!printable)
         return;
     const int kind = kindIndex(head.kind);
@@ -122,12 +124,12 @@ void printRegisterDoc(mrl::db::Database db, int mode, int unicum, const QString 
 
 // The document with the print-form list of its organisation or kind; true
 // when a list printed it.
-bool printPacket(mrl::db::Database db, int unicum, const QString &formText)
+bool printPacket(mrl::db::Database db, int unicum, const QString &formText, bool archive = false)
 {
     RegisterDocHead head;
-    if (!readHead(db, unicum, head))
+    if (!readHead(db, unicum, head, archive))
         return false;
-    std::unique_ptr<PrintableDocument> printable = loadForPrint(db, unicum);
+    std::unique_ptr<PrintableDocument> printable = loadForPrint(db, unicum, archive ? 1 : 0);
     if (!printable)
         return false;
     const int kind = kindIndex(head.kind);
@@ -337,8 +339,11 @@ void PrintRegisterDocs(TForm100 &form, int command, bool preview)
             printRegisterDoc(db, 0, id, text, preview);
     };
     if (form.archiveMode()) {
-        // The load for printing reads live documents only: said, nothing printed.
-        ShowError(QStringLiteral("Документ резервного реестра не загружен для печати"));
+        // An archived document prints by itself, from the archive.
+        if (command == 1 || bracketed)
+            printPacket(db, unicum, command == 1 ? QString() : formText, true);
+        else
+            printRegisterDoc(db, 0, unicum, formText, preview, true);
         return;
     }
     const bool personal = ProgramSettings().common.SLCTSPRKTK;
@@ -378,8 +383,13 @@ void InstallRegisterPrintMenu(TForm100 &form, QMenu *registerMenu)
         return a;
     };
     AddRegisterListPrintItem(form, menu);
-    item("NPRIntDoc", "Печать документа без просмотра", [&form] { PrintRegisterDocs(form, 0, false); });
-    item("Nviewprintdoc", "Печать документа с просмотром", [&form] { PrintRegisterDocs(form, 0, true); });
+    QAction *printDoc = item("NPRIntDoc", "Печать документа без просмотра", [&form] { PrintRegisterDocs(form, 0, false); });
+    QAction *viewDoc = item("Nviewprintdoc", "Печать документа с просмотром", [&form] { PrintRegisterDocs(form, 0, true); });
+    // Without print-form files for invoices and bills there is no document to print.
+    const TCommonSettings &common = ProgramSettings().common;
+    const bool noFiles = common.Fileprintr_p.trimmed().isEmpty() && common.Fileprintsch.trimmed().isEmpty();
+    printDoc->setVisible(!noFiles);
+    viewDoc->setVisible(!noFiles);
     AddRegisterMailItem(form, menu);
     QAction *packetsStart = menu->addSeparator();
     packetsStart->setObjectName(QStringLiteral("N61"));

@@ -5,6 +5,7 @@
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/LinePricing.h"
 #include "tvrx_cs/documents/model/Rounding.h"
+#include "tvrx_cs/documents/model/ShipperRequisites.h"
 
 #include "client/NumberWords.h"
 #include "client/ProgramSettings.h"
@@ -479,6 +480,9 @@ bool LoadDocForPrint(TDataModuleReePrn &module, int mode, PrintableDocument &obj
         if (d.PayeeName.isEmpty())
             d.PayeeName = d.Sender;
     }
+    // "#" references of the consignee and consignor texts name their requisites.
+    LoadShipperRequisites(module.Db, values.value(QStringLiteral("G_POL_POR")).toString(), d, true);
+    LoadShipperRequisites(module.Db, values.value(QStringLiteral("G_OTPR_POR")).toString(), d, false);
 
     const bool special = ProgramSettings().common.SLCTSPRKTK && module.StndUchet;
     if (module.IsBill && !special) {

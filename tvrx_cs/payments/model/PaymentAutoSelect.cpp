@@ -38,6 +38,18 @@ void addDocToBasis(mrl::db::Database &db, TPaymentPage &page, const TPaymentLoad
                          q.value(3).toDate(), q.value(4).toString());
 }
 
+// Whether the row's tax is the filter's rate of its sum less its taxes,
+// in roubles or in currency as the payment is calculated.
+bool taxAgrees(const TGoodsSelectRequest &r, mrl::db::Query &q)
+{
+    const int at = r.inRoubles ? 5 : 8;
+    const double gross = q.value(at).toDouble(), salesTax = std::abs(q.value(at + 1).toDouble());
+    const double tax = std::abs(q.value(at + 2).toDouble());
+    const double expected = std::abs(r.taxRate) * (gross - salesTax - tax) / 100;
+    const double scale = std::pow(10.0, r.decimals);
+    return std::abs(std::round((expected - tax) * scale) / scale) < 1e-6;
+}
+
 } // namespace
 
 TAutoSelectMode DecodeAutoSelectMode(int mode)
@@ -91,7 +103,8 @@ std::vector<TUnpaidRow> SelectGoodsForPayment(mrl::db::Database db, const TGoods
     if (!stores.isEmpty())
         where << QStringLiteral("M.ID_SCLAD IN (%1)").arg(stores.join(u','));
     mrl::db::Query q(db, QStringLiteral("SELECT M.RECNO, M.UNICUM_NUM, M.KOLC_PREDM - COALESCE(M.KOLC_OPL, 0),"
-                                        " N.VALUTROUBL, N.COD_VALUT FROM SCL_MOVE M"
+                                        " N.VALUTROUBL, N.COD_VALUT, M.SUM_PREDM, M.NAL_PR_RUB, M.NALOGMONEY,"
+                                        " M.SUM_VALUT, M.NAL_PR_VAL, M.NALOGVALUT FROM SCL_MOVE M"
                                         " JOIN SCL_NAKL N ON N.UNICUM_NUM = M.UNICUM_NUM WHERE ") +
                              where.join(QStringLiteral(" AND ")) +
                              QStringLiteral(" ORDER BY N.DATE_P_POR, N.UNICUM_NUM, M.NUM_PREDMT, M.RECNO"));
@@ -119,7 +132,7 @@ std::vector<TUnpaidRow> SelectGoodsForPayment(mrl::db::Database db, const TGoods
             : sameCurrency        ? r.mode.currencyMethod
             : r.inRoubles         ? 0
                                   : r.mode.otherMethod;
-        if (method > 0)
+        if (method > 0 && (!r.byTax || taxAgrees(r, q)))
             rows.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toDouble()});
     }
     return rows;
@@ -229,10 +242,8 @@ double DistributeOverUnpaidLines(mrl::db::Database db, TPaymentLineChain &chain,
     return left;
 }
 
-bool AutoSelectGoods(mrl::db::Database db, TPaymentLineChain &chain, const TPaymentLoadSettings &settings, int mode,
-                     const TAutoSelectContext &context)
+bool CheckAutoSelectHeader(const TPaymentPage &page)
 {
-    TPaymentPage &page = chain.page();
     const TPaymentHeader &h = page.header;
     const double sum = h.inRoubles ? headerNumber(h.sum) : headerNumber(h.currencySum);
     if (sum <= 0) {
@@ -247,6 +258,17 @@ bool AutoSelectGoods(mrl::db::Database db, TPaymentLineChain &chain, const TPaym
         WarnEntry(QStringLiteral("Не задана организация!"));
         return false;
     }
+    return true;
+}
+
+bool AutoSelectGoods(mrl::db::Database db, TPaymentLineChain &chain, const TPaymentLoadSettings &settings, int mode,
+                     const TAutoSelectContext &context, double *left)
+{
+    TPaymentPage &page = chain.page();
+    const TPaymentHeader &h = page.header;
+    if (!CheckAutoSelectHeader(page))
+        return false;
+    const double sum = h.inRoubles ? headerNumber(h.sum) : headerNumber(h.currencySum);
     const int digits = h.inRoubles ? page.roubleDecimals : page.currencyDecimals;
     const TPaymentTotals totals = ComputePaymentTotals(page, 0, 0);
     const double present = h.inRoubles ? totals.goods : totals.currencyGoods;
@@ -263,6 +285,9 @@ bool AutoSelectGoods(mrl::db::Database db, TPaymentLineChain &chain, const TPaym
         r.mode = DecodeAutoSelectMode(m);
         r.currency = h.currency;
         r.inRoubles = h.inRoubles;
+        r.byTax = context.byTax;
+        r.taxRate = context.taxRate;
+        r.decimals = digits;
         return SelectGoodsForPayment(db, r);
     };
     double rest = amount > 0 ? DistributeOverUnpaidLines(db, chain, settings, run(mode), amount, false, context.bySupplier) : 0;
@@ -272,6 +297,8 @@ bool AutoSelectGoods(mrl::db::Database db, TPaymentLineChain &chain, const TPaym
         if (AskEntry({text, TPromptKind::Confirmation, {AnswerYes, AnswerNo}}) == AnswerYes)
             rest = DistributeOverUnpaidLines(db, chain, settings, run(mode + 200), rest, false, context.bySupplier);
     }
+    if (left)
+        *left = rest;
     return true;
 }
 

@@ -41,6 +41,11 @@ struct TGoodsSelectRequest {
     TAutoSelectMode mode;
     QString currency;         // the payment's currency code
     bool inRoubles = true;
+    // The tax filter: a line whose tax is not TaxRate of its net sum (to
+    // Decimals) is left out.
+    bool byTax = false;
+    double taxRate = 0;
+    int decimals = 2;
 };
 
 struct TUnpaidRow {
@@ -65,12 +70,19 @@ struct TAutoSelectContext {
     QList<int> warehouses;
     bool bySupplier = false; // InpPlat PodborPost
     QString account, source, operation;
+    bool byTax = false;
+    double taxRate = 0;
 };
+
+// The header a selection needs: a sum, a currency code in a currency
+// payment, the payee; false after the warning.
+bool CheckAutoSelectHeader(const TPaymentPage &page);
 
 // The payment's sum covered by unpaid lines of Mode; false when a check
 // refused it. Receipt pages offer bills for what invoices did not cover.
+// Rest: what the lines did not cover.
 bool AutoSelectGoods(mrl::db::Database db, TPaymentLineChain &chain, const TPaymentLoadSettings &settings, int mode,
-                     const TAutoSelectContext &context = {});
+                     const TAutoSelectContext &context = {}, double *rest = nullptr);
 
 // A consignment document split over its suppliers: each supplier's lines
 // take its share of an amount, line by line in their order.

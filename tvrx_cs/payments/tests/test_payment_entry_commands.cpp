@@ -7,6 +7,8 @@
 
 #include "tvrx_cs/payments/PaymentEntry.h"
 
+#include "tvrx_cs/payments/AutoOplForm.h"
+
 #include "tvrx_cs/counterparties/model/PartnerChooser.h"
 #include "tvrx_cs/documents/model/DocEntryModel.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
@@ -18,6 +20,8 @@
 #include "client/ClientSession.h"
 #include "client/ConfigType.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -27,6 +31,7 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 
@@ -251,6 +256,228 @@ TEST_P(PaymentEntryCommandsTest, DocumentEntrysPaymentOpensTheWindowOnTheDocumen
     EXPECT_EQ(form->pages().currentIndex(), int(PageBankPayment));
     EXPECT_EQ(form->page().lines().recordCount(), 1);
     EXPECT_FALSE(prompts.contains(QString::fromUtf8(kNotAvailableYetText)));
+}
+
+TEST(PaymentAutoOplForm, TheChoicesMakeTheModeCode)
+{
+    const struct {
+        const char *what;
+        int page;
+        bool inRoubles;
+        bool invoices, bills, roubles, payCurrency, others;
+        int roubleItem, currencyItem; // -1: as the dialog opens
+        int tag;
+    } cases[] = {
+        {"rouble payment as opened", PageCashReceipt, true, true, false, true, true, true, -1, -1, 9},
+        {"invoices and bills", PageCashReceipt, true, true, true, true, true, true, -1, -1, 109},
+        {"bills only", PageBankReceipt, true, false, true, true, false, true, -1, -1, 201},
+        {"neither kind: invoices", PageCashReceipt, true, false, false, true, false, true, -1, -1, 1},
+        {"currency payment as opened", PageCashReceipt, false, true, false, true, true, true, -1, -1, 39},
+        // The rouble-price item keeps its meaning though the currency item before it is gone.
+        {"currency payment, documents' own prices", PageCashReceipt, false, true, false, true, true, false, 0, -1, 5},
+        {"rouble payment, currency from the documents", PageCashReceipt, true, true, false, false, true, true, -1, 0, 4},
+        {"a payment page has no bills", PageCashPayment, true, true, true, true, false, true, 1, -1, 2},
+        {"every group off", PageCashReceipt, false, true, false, false, false, false, -1, -1, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TAutoOplForm form({}, c.page, c.inRoubles, {});
+        form.CheckBox1->setChecked(c.invoices);
+        form.CheckBox2->setChecked(c.bills);
+        form.CheckBox3->setChecked(c.roubles);
+        form.CheckBox4->setChecked(c.payCurrency);
+        form.CheckBox5->setChecked(c.others);
+        if (c.roubleItem >= 0)
+            form.ComboBox1->setCurrentIndex(c.roubleItem);
+        if (c.currencyItem >= 0)
+            form.ComboBox2->setCurrentIndex(c.currencyItem);
+        form.accept();
+        EXPECT_EQ(form.Tag(), c.tag);
+    }
+}
+
+TEST(PaymentAutoOplForm, TheFiltersComeBackAsShownOrTyped)
+{
+    TAutoOplFilters in;
+    in.operation = "ОПТ";
+    in.byOperation = true;
+    in.source = "Сайт";
+    in.taxRate = -20;
+    in.byTax = true;
+    in.account = "62.01";
+    TAutoOplForm form({}, PageCashReceipt, true, in);
+    TAutoOplFilters out = form.filters();
+    EXPECT_EQ(out.operation, "ОПТ");
+    EXPECT_TRUE(out.byOperation);
+    EXPECT_EQ(out.source, "Сайт");
+    EXPECT_FALSE(out.bySource) << "the source's box is set by the caller";
+    EXPECT_DOUBLE_EQ(out.taxRate, -20);
+    EXPECT_TRUE(out.byTax);
+    EXPECT_EQ(out.account, "62.01");
+    EXPECT_FALSE(out.byAccount);
+    // Typing a kind ticks its box, clearing it unticks it.
+    form.ComboBoxII->setEditText("Реклама");
+    form.ComboBoxVO->setEditText("");
+    out = form.filters();
+    EXPECT_TRUE(out.bySource);
+    EXPECT_FALSE(out.byOperation);
+}
+
+TEST_P(PaymentEntryCommandsTest, TheOptionsDialogsCodeReachesTheSelection)
+{
+    TStagingLine invoice = goodsLine(1, "A1", 6, sclad[0]);
+    invoice.price = 100;
+    invoice.sum = 600;
+    ASSERT_EQ(save(db(), srv::KindOutgoing, {invoice}, {{"date_p_por", "01.03.2026"}, {"valutroubl", true}}).returnValue, 0);
+    TStagingLine bill = goodsLine(1, "A2", 5, sclad[0], srv::KindBill);
+    bill.price = 100;
+    bill.sum = 500;
+    bill.testFact = bill.testFree = false;
+    ASSERT_EQ(save(db(), srv::KindBill, {bill}, {{"date_p_por", "02.03.2026"}, {"valutroubl", true}}).returnValue, 0);
+    const struct {
+        const char *what;
+        bool accept, bills;
+        const char *account;
+        int lines;
+    } cases[] = {
+        {"cancelled", false, false, "", 0},
+        {"invoices", true, false, "", 1},
+        {"invoices and bills", true, true, "", 2},
+        {"an account no document has", true, true, "62.01", 0},
+    };
+    TForm203 &form = openForm();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        form.page().lines().close();
+        form.page().lines().open();
+        form.page().saved = true;
+        form.page().orgCode = "ORG1";
+        edit(form, "EditKomy")->setText("Покупатель");
+        edit(form, "MaskEditSum")->setText("1100");
+        answers = {AnswerNo};
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<TAutoOplForm *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            shown = true;
+            dialog->CheckBox2->setChecked(c.bills);
+            dialog->EditBS->setText(QString::fromLatin1(c.account));
+            dialog->CheckBS->setChecked(*c.account != 0);
+            c.accept ? dialog->accept() : dialog->reject();
+        });
+        QAction *item = action(form, "NZNaklSch");
+        ASSERT_TRUE(item);
+        item->trigger();
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(form.page().lines().recordCount(), c.lines) << prompts.join('\n').toStdString();
+    }
+    // The account chosen is offered again in the next run.
+    EXPECT_EQ(form.settings().pages[PageCashReceipt].autoSelectAnswer, "62.01");
+    // Without a sum the dialog does not open.
+    edit(form, "MaskEditSum")->setText("0");
+    prompts.clear();
+    action(form, "NZNaklSch")->trigger();
+    EXPECT_EQ(prompts, QStringList{"Не задана сумма!"});
+}
+
+TEST_P(PaymentEntryCommandsTest, APassByOneSourceSavesWhatItFoundAndTheRestTakesAnother)
+{
+    for (const auto &[quantity, date, source] :
+         {std::tuple{6.0, "01.03.2026", "Реклама"}, std::tuple{7.0, "02.03.2026", "Сайт"}}) {
+        TStagingLine l = goodsLine(1, "A1", quantity, sclad[0]);
+        l.price = 100;
+        l.sum = 100 * quantity;
+        ASSERT_EQ(save(db(), srv::KindOutgoing, {l}, {{"date_p_por", date}, {"valutroubl", true}, {"l_cp1_plat", source}}).returnValue,
+                  0);
+    }
+    TForm203 &form = openForm();
+    form.page().orgCode = "ORG1";
+    edit(form, "EditKomy")->setText("Покупатель");
+    edit(form, "MaskEditSum")->setText("1000");
+    QStringList sources{"Реклама", "Сайт"};
+    QList<bool> preChecked;
+    std::function<void()> answerDialog = [&] {
+        auto *dialog = qobject_cast<TAutoOplForm *>(QApplication::activeModalWidget());
+        if (!dialog || sources.isEmpty())
+            return;
+        preChecked << dialog->CheckII->isChecked();
+        dialog->ComboBoxII->setEditText(sources.takeFirst());
+        if (!sources.isEmpty())
+            QTimer::singleShot(0, answerDialog); // the dialog of the next pass
+        dialog->accept();
+    };
+    QTimer::singleShot(0, answerDialog);
+    answers = {AnswerNo, AnswerYes, AnswerYes}; // no bills; another source; save
+    action(form, "NZNaklSch")->trigger();
+    EXPECT_EQ(preChecked, (QList<bool>{false, true}));
+    EXPECT_TRUE(prompts.contains("Подобрать на оставшуюся сумму (400.00) товары по другому источнику информации, сохранив текущий документ?"))
+        << prompts.join('\n').toStdString();
+    // The first payment holds the 600 of the first source; the page goes on with the rest.
+    EXPECT_EQ(rowsOf("SELECT SUM_POR FROM SCL_PLAT"), "600");
+    ASSERT_EQ(form.page().lines().recordCount(), 1);
+    EXPECT_DOUBLE_EQ(form.page().lines().fieldByName("KOLC_PREDM").asFloat(), 4);
+    EXPECT_DOUBLE_EQ(edit(form, "MaskEditSum")->text().toDouble(), 400);
+    EXPECT_EQ(form.page().header.infoSource, "Сайт");
+}
+
+TEST_P(PaymentEntryCommandsTest, SettlingWithASupplierPaysThatSuppliersGoodsOnly)
+{
+    int sup1 = 0;
+    for (const auto &[org, quantity] : {std::pair{"SUP1", 3.0}, std::pair{"SUP2", 4.0}}) {
+        TStagingLine l = goodsLine(1, "A1", quantity, sclad[0], srv::KindIncoming);
+        l.price = 50;
+        l.sum = 50 * quantity;
+        const mrl::db::ProcResult r = save(db(), srv::KindIncoming, {l},
+                                           {{"date_p_por", "01.03.2026"}, {"valutroubl", true}, {"brieforg", org}});
+        ASSERT_EQ(r.returnValue, 0);
+        if (!sup1)
+            sup1 = r.output("unicum_num").toInt();
+    }
+    db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER) VALUES ('SUP2', 'ООО Второй')");
+    TForm203 &form = openForm();
+    auto *menu = form.findChild<QMenu *>("PopupMenuZagr");
+    QAction *item = action(form, "NPstv");
+    ASSERT_TRUE(menu && item);
+    emit menu->aboutToShow();
+    EXPECT_FALSE(item->isVisible()) << "a receipt page";
+    form.SwitchPage(PageCashPayment);
+    emit menu->aboutToShow();
+    EXPECT_TRUE(item->isVisible());
+
+    form.page().orgCode = "SUP1";
+    edit(form, "EditKomy")->setText("Поставщик один");
+    QString chosen;
+    QTimer::singleShot(0, [&] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            dialog->findChild<QComboBox *>("ComboBoxPost")->setEditText(chosen);
+            dialog->accept();
+        }
+    });
+    chosen = "SUP1";
+    item->trigger();
+    ASSERT_EQ(form.page().lines().recordCount(), 1) << prompts.join('\n').toStdString();
+    EXPECT_EQ(form.page().lines().fieldByName("UNICUM_NUM").asInteger(), sup1);
+    EXPECT_DOUBLE_EQ(form.page().lines().fieldByName("KOLC_PREDM").asFloat(), 3);
+    // No sum given: the payment's sum follows the lines.
+    EXPECT_DOUBLE_EQ(edit(form, "MaskEditSum")->text().toDouble(), 150);
+
+    // Another supplier chosen in the dialog: its goods and its name.
+    form.page().saved = true;
+    form.page().lines().close();
+    form.page().lines().open();
+    edit(form, "MaskEditSum")->setText("100");
+    QTimer::singleShot(0, [&] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            dialog->findChild<QComboBox *>("ComboBoxPost")->setEditText("SUP2");
+            dialog->accept();
+        }
+    });
+    item->trigger();
+    ASSERT_EQ(form.page().lines().recordCount(), 1);
+    EXPECT_DOUBLE_EQ(form.page().lines().fieldByName("KOLC_PREDM").asFloat(), 2) << "cut to the sum of 100";
+    EXPECT_EQ(form.page().orgCode, "SUP2");
+    EXPECT_EQ(edit(form, "EditKomy")->text(), "ООО Второй");
 }
 
 MAREL_DB_ENGINES(PaymentEntryCommandsTest);

@@ -25,6 +25,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QFile>
 #include <QMenu>
 #include <QPrinter>
@@ -203,6 +204,48 @@ TEST_P(RegisterPrintMenuTest, PacketItemsShowWhereTheKindHasAList)
     WritePrintFormList(QStringLiteral("Расх"), {e});
     WritePrintFormList(QStringLiteral("Reestr1"), {e});
     EXPECT_EQ(shown(), QStringLiteral("NPrintReestr NPRIntDoc Nviewprintdoc NSendByMail NPrintPackDoc NPrintAllDoc NPrintPackAll ТОРГ-12 pmSelectRpt"));
+}
+
+TEST_P(RegisterPrintMenuTest, AnArchivedDocumentPrintsFromTheArchive)
+{
+    const int archived = db().scalar(QStringLiteral("SELECT MIN(UNICUM_NUM) FROM SCL_ARCN WHERE TYPE_DOC = 'Р'")).toInt();
+    ASSERT_GT(archived, 0);
+    const QString org = db().scalar(QStringLiteral("SELECT ORGANIZNKL FROM SCL_ARCN WHERE UNICUM_NUM = :id"), {{"id", archived}})
+                            .toString()
+                            .simplified();
+    auto form = open();
+    form->archiveBox()->setChecked(true);
+    QApplication::processEvents();
+    ASSERT_TRUE(form->archiveMode());
+    ASSERT_TRUE(form->listData().locate(QStringLiteral("UNICUM_NUM"), archived));
+    QFile::remove(pdf);
+    form->findChild<QMenu *>(QStringLiteral("PopupMenuPrint"))->findChild<QAction *>(QStringLiteral("NPRIntDoc"))->trigger();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(QFile::exists(pdf));
+    const QString text = QString::fromUtf8(marel::testing::PdfLayoutText(pdf)).simplified();
+    EXPECT_TRUE(text.contains(org)) << org.toStdString() << "\n" << text.left(400).toStdString();
+}
+
+TEST_P(RegisterPrintMenuTest, WithoutFormFilesForInvoicesAndBillsTheDocumentItemsAreHidden)
+{
+    TCommonSettings &common = ProgramSettings().common;
+    const TCommonSettings kept = common;
+    const auto restore = qScopeGuard([&common, kept] { common = kept; });
+    const struct {
+        const char *invoices, *bills;
+        bool shown;
+    } cases[] = {{"", "", false}, {" ", "", false}, {"", "bill.frf", true}, {"*", "", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.invoices) + "|" + c.bills);
+        common.Fileprintr_p = QString::fromUtf8(c.invoices);
+        common.Fileprintsch = QString::fromUtf8(c.bills);
+        auto form = open();
+        QMenu *print = form->findChild<QMenu *>(QStringLiteral("PopupMenuPrint"));
+        emit print->aboutToShow();
+        for (const char *name : {"NPRIntDoc", "Nviewprintdoc"})
+            EXPECT_EQ(print->findChild<QAction *>(QLatin1String(name))->isVisible(), c.shown) << name;
+        EXPECT_TRUE(print->findChild<QAction *>(QStringLiteral("NPrintReestr"))->isVisible());
+    }
 }
 
 MAREL_DB_ENGINES(RegisterPrintMenuTest);

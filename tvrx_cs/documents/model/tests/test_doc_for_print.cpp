@@ -9,6 +9,7 @@
 #include "tvrx_cs/documents/model/DocumentKinds.h"
 #include "tvrx_cs/documents/model/EntryPrintDoc.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
+#include "tvrx_cs/documents/model/ShipperRequisites.h"
 
 #include "client/NumberWords.h"
 #include "client/ProgramSettings.h"
@@ -512,6 +513,64 @@ TEST_P(DocForPrintTest, ALinePrintsTheCountryOfItsGoods)
         ASSERT_GT(module.FreeDbRows().rowCount(), 0);
         EXPECT_EQ(module.FreeDbRows().value(0, QStringLiteral("COUNTRY")).toString(), QString::fromUtf8(c.printed));
     }
+}
+
+TEST_P(DocForPrintTest, ShipperReferencesReadTheirRequisites)
+{
+    db().exec("INSERT INTO _PARTNER_PL (N_USER, N_USERPLAT, NAMEP_USER, PST_B_USER, KPP, TELEFON, UR_ADRESS, UNIC_CODE, REG_NUM)"
+              " VALUES ('ГАСТРОНМ', 'Склад на Садовой', NULL, '7701', '770102001', '111-22-33', 'г. Москва, Садовая, 1', '9', 0)");
+    const QString point = db().scalar("SELECT MAX(RECNO_PARTPLAT) FROM _PARTNER_PL WHERE N_USER = 'ГАСТРОНМ'").toString();
+    const QString name = db().scalar("SELECT COALESCE(NAMEP_USER, NAME_USER) FROM _PARTNER WHERE N_USER = 'ГАСТРОНМ'").toString().trimmed();
+    const QString inn = db().scalar("SELECT PST_B_USER FROM _PARTNER WHERE N_USER = 'ГАСТРОНМ'").toString().trimmed();
+    const QString missing = "Отсутствуют реквизиты грузоотправителя(получателя)";
+    const struct {
+        const char *what;
+        QString text;
+        bool consignee, loaded;
+        QString name, inn, phone, address;
+        QString message;
+    } cases[] = {
+        {"plain text", "ООО Получатель", true, false, "было", "было", "было", "было", ""},
+        {"empty", "", false, false, "было", "было", "было", "было", ""},
+        {"the organisation", "#ГАСТРОНМ", true, true, name, inn, "", "", ""},
+        {"the organisation as consignor", " #ГАСТРОНМ ", false, true, name, inn, "", "", ""},
+        {"its delivery point", "#ГАСТРОНМ#" + point, true, true, "Склад на Садовой", "7701", "111-22-33",
+         "г. Москва, Садовая, 1", ""},
+        {"no such organisation", "#НЕТТАКОЙ", true, false, "было", "было", "было", "было", missing},
+        {"a point that is no number", "#ГАСТРОНМ#abc", true, false, "было", "было", "было", "было", missing},
+        {"a quote is a value", "#X' OR '1'='1", true, false, "было", "было", "было", "было", missing},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TNacladnay d;
+        for (QString *f : {&d.ConsigneeName, &d.ConsigneeInn, &d.ConsigneePhone, &d.ConsigneeAddress, &d.ConsignorName,
+                           &d.ConsignorInn, &d.ConsignorPhone, &d.ConsignorAddress})
+            *f = "было";
+        asked.clear();
+        EXPECT_EQ(LoadShipperRequisites(db(), c.text, d, c.consignee), c.loaded);
+        EXPECT_EQ(asked.value(0), c.message);
+        const TNacladnay &read = d;
+        EXPECT_EQ(c.consignee ? read.ConsigneeName : read.ConsignorName, c.name);
+        EXPECT_EQ(c.consignee ? read.ConsigneeInn : read.ConsignorInn, c.inn);
+        if (c.loaded && c.address.isEmpty())
+            continue; // the organisation's own address and phones, whatever the demo has
+        EXPECT_EQ(c.consignee ? read.ConsigneePhone : read.ConsignorPhone, c.phone);
+        EXPECT_EQ(c.consignee ? read.ConsigneeAddress : read.ConsignorAddress, c.address);
+        // The other side is left alone.
+        EXPECT_EQ(c.consignee ? read.ConsignorName : read.ConsigneeName, "было");
+    }
+
+    // The register's load for printing resolves both texts of the document.
+    const int id = srv::DemoRoubleInvoiceId;
+    ASSERT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_ADDN WHERE UNICUM_NUM = :u", {{"u", id}}).toInt(), 1);
+    db().exec("UPDATE SCL_ADDN SET G_POL_POR = :to, G_OTPR_POR = 'Склад поставщика' WHERE UNICUM_NUM = :u",
+              {{"to", "#ГАСТРОНМ#" + point}, {"u", id}});
+    TDataModuleReePrn module(db(), id);
+    auto printable = NewPrintableDocument();
+    ASSERT_TRUE(LoadDocForPrint(module, 0, *printable));
+    EXPECT_EQ(printable->document.ConsigneeName, "Склад на Садовой");
+    EXPECT_EQ(printable->document.ConsigneeKpp, "770102001");
+    EXPECT_EQ(printable->document.ConsignorName, "Склад поставщика") << "a plain text stays as it is";
 }
 
 MAREL_DB_ENGINES(DocForPrintTest);

@@ -139,6 +139,41 @@ TEST_P(PaymentAutoSelectTest, TheFiltersNarrowTheDocuments)
     EXPECT_EQ(namesOf(SelectGoodsForPayment(db(), r)), "");
 }
 
+TEST_P(PaymentAutoSelectTest, TheTaxFilterTakesLinesOfItsRateOnly)
+{
+    // 600 with 100 of tax in it: 20% of the net 500.
+    TStagingLine l = goodsLine(1, "A2", 6, sclad[0]);
+    l.price = 100;
+    l.sum = 600;
+    l.tax = 100;
+    l.testFact = l.testFree = false;
+    const mrl::db::ProcResult taxed =
+        save(db(), srv::KindOutgoing, {l}, {{"date_p_por", "07.03.2026"}, {"valutroubl", true}, {"cod_valut", "RUB"}});
+    ASSERT_EQ(taxed.returnValue, 0);
+    docs["TAX20"] = taxed.output("unicum_num").toInt();
+    const struct {
+        bool byTax;
+        double rate;
+        const char *taken;
+    } cases[] = {
+        {false, 20, "D600 D700 TAX20"},
+        {true, 20, "TAX20"},
+        {true, -20, "TAX20"}, // a rate contained in the price compares by its size
+        {true, 0, "D600 D700"},
+        {true, 10, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.rate);
+        TGoodsSelectRequest r;
+        r.orgCode = "ORG1";
+        r.kinds = AutoSelectKinds(1, PageCashReceipt);
+        r.mode = DecodeAutoSelectMode(1);
+        r.byTax = c.byTax;
+        r.taxRate = c.rate;
+        EXPECT_EQ(namesOf(SelectGoodsForPayment(db(), r)), QString::fromUtf8(c.taken));
+    }
+}
+
 TEST_P(PaymentAutoSelectTest, TheSumIsSpreadOverTheOldestLinesAndTheLastIsCut)
 {
     const struct {
