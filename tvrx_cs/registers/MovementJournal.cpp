@@ -1,5 +1,6 @@
 #include "tvrx_cs/registers/MovementJournal.h"
 #include "tvrx_cs/catalogue/model/FilterGoodsChoice.h"
+#include "tvrx_cs/registers/JournalCommands.h"
 
 #include "client/ChangeRecord.h"
 #include "client/ConfigType.h"
@@ -27,6 +28,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -286,7 +288,7 @@ TForm102::TForm102(Services services, QWidget *parent) : TMarelSave(parent), m_s
     connect(mark, &QPushButton::clicked, this, command("JournalMark"));
     connect(form, &QPushButton::clicked, this, [this] {
         if (m_services.allowed(QStringLiteral("ZAKRYTFORM")))
-            notAvailable();
+            m_gridMenu->popup(QCursor::pos());
         else
             ShowInfo(QStringLiteral("Вам не разрешается доступ к данной функции программы!"));
     });
@@ -326,7 +328,7 @@ TForm102::TForm102(Services services, QWidget *parent) : TMarelSave(parent), m_s
         const TForm102 *j = g_journal;
         return j && j->isVisible() && j->m_lines->isActive()
             && (!j->m_services.filterMenu().IsChecked(QStringLiteral("N43")) || j->m_tab == 6);
-    };
+    };    InstallJournalCommands(*this);
 }
 
 TForm102::~TForm102()
@@ -876,7 +878,9 @@ bool TForm102::openLines(int tab)
         if (returnTo == -1 && (tab == 6) != (m_layoutTab == 6))
             ApplyStandardLayout(tab);
         const TJournalFilterInputs in = filterInputs();
-        const TJournalStatement st = BuildJournalLinesSQL(in, tab, m_journalOrder, accountedMarker(), visibleFields());
+        TJournalStatement st = BuildJournalLinesSQL(in, tab, m_journalOrder, accountedMarker(), visibleFields());
+        if (onBeforeOpen)
+            onBeforeOpen(st);
         showTotals(tab);
         // The new lines are read before the shown ones go, so a failure keeps them.
         auto fresh = std::make_unique<mrl::data::SqlDataSet>(m_services.db, st.sql);
@@ -893,6 +897,8 @@ bool TForm102::openLines(int tab)
         }
         m_grid->setDataSet(m_lines.get());
         fresh.reset();
+        if (onAfterOpen)
+            onAfterOpen();
         if (returnTo != -1 && ProgramSettings().common.Change_vozvrat) {
             m_lines->disableControls();
             m_lines->locate(QStringLiteral("RECNO"), returnTo);

@@ -88,6 +88,12 @@ public:
     void ApplyStandardLayout(int tab = 255);
     // The look of a grid cell (the drawing delegate asks it).
     TJournalCellLook cellLook(int row, int column, bool focused) const;
+    const Services &services() const { return m_services; }
+    // "PopupMenuJournal", the grid's and the form's menu.
+    QMenu *gridMenu() const { return m_gridMenu; }
+    // Run on the lines' statement before it opens, and after the lines opened.
+    std::function<void(TJournalStatement &statement)> onBeforeOpen;
+    std::function<void()> onAfterOpen;
 
 protected:
     void showEvent(QShowEvent *event) override;
