@@ -22,7 +22,6 @@
 #include "tvrx_cs/shell/FrmProp.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
 #include "tvrx_cs/shell/MainWindow.h"
-#include "tvrx_cs/shell/ProgramRights.h"
 
 #include "platform/base/Errors.h"
 #include "platform/data/DataProvider.h"
@@ -416,8 +415,10 @@ void TJournalCommands::PrintCurrentForm()
 void TJournalCommands::Print()
 {
     if (TdxDBGridEx *grouped = groupedGrid()) {
-        if (CheckFunctionAllowed(QStringLiteral("EXCEL_ZAGRUZ")))
+        if (m_journal.services().allowed(QStringLiteral("EXCEL_ZAGRUZ")))
             ExportGroupedGridToExcel(*grouped);
+        else
+            ShowAccessDenied();
         return;
     }
     if (m_journal.currentTab() == 6) {

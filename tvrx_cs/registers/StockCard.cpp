@@ -71,7 +71,7 @@ void TFarmKartUchet::paintPage(QPainter &p, int index) const
         p.setFont(cardFont(16, true));
         p.drawText(QRectF(0, 22, m_width, 24), Qt::AlignHCenter, QStringLiteral("КАРТОЧКА СКЛАДСКОГО УЧЕТА ТОВАРОВ"));
         p.setFont(cardFont(10));
-        const double parts[] = {0.3, 0.12, 0.1, 0.12, 0.12, 0.14, 0.05, 0.05};
+        const double parts[] = {0.26, 0.1, 0.1, 0.11, 0.12, 0.15, 0.08, 0.08};
         const QString heads[] = {QStringLiteral("Наименование товара"), QStringLiteral("Артикул"),
                                  QStringLiteral("Единица измерения"), QStringLiteral("Цена учетная"),
                                  QStringLiteral("Цена продажная"), QStringLiteral("Склад"), QStringLiteral("Стеллаж"),
