@@ -34,6 +34,7 @@
 #include <QBoxLayout>
 #include <QDateTime>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -202,6 +203,7 @@ TJournalCommands::TJournalCommands(TForm102 &journal) : QObject(&journal), m_jou
         popup.addActions(m_journal.gridMenu()->actions());
     });
     connect(grid, &QAbstractItemView::doubleClicked, this, [this] { OpenRow(); });
+    grid->installEventFilter(this);
     journal.onBeforeOpen = [this](TJournalStatement &st) { beforeOpen(st); };
     journal.onAfterOpen = [this] { ShowDocumentPanel(checked("Nshowdoc")); };
 }
@@ -300,6 +302,22 @@ void TJournalCommands::ShowDocumentPanel(bool on)
             m_journal.services().db, QStringLiteral("SELECT * FROM SCL_NAKL WHERE Unicum_num = :Unicum_num"));
         doc->setReadOnly(true);
         doc->setParam(QStringLiteral("Unicum_num"), QVariant());
+        doc->addCalculatedField(QStringLiteral("opltplus"), mrl::data::FieldType::String, 1)
+            .setDisplayLabel(QStringLiteral("O"));
+        doc->addCalculatedField(QStringLiteral("scladname"), mrl::data::FieldType::String, 50)
+            .setDisplayLabel(QStringLiteral("Склад"));
+        doc->hooks.onCalcFields = [](mrl::data::DataSet &set) {
+            const auto flag = [&set](const char *name) {
+                const mrl::data::Field *f = set.findField(QLatin1String(name));
+                return f && f->value().toBool();
+            };
+            set.fieldByName(QStringLiteral("opltplus"))
+                .setValue(flag("OPLATA_SCH") ? QStringLiteral("+") : flag("CHAST_OPLT") ? QStringLiteral("Ч") : QString());
+            mrl::data::Field &name = set.fieldByName(QStringLiteral("scladname"));
+            const mrl::data::Field *id = set.findField(QStringLiteral("ID_SCLAD"));
+            if (name.isVisible() && id && !id->value().isNull())
+                name.setValue(Config().GetWarehouseName(id->value().toInt()));
+        };
         doc->open();
         try {
             RestoreGridLayout(doc.get(), QStringLiteral("ReestrNakl3"));
@@ -599,10 +617,24 @@ void TJournalCommands::beforeOpen(TJournalStatement &st)
     }
     if (m_sortColumn == 0 || m_sortColumn > place || (m_sortColumn > 0 && ordinal == 0)) {
         m_sortColumn = -1;
-        return;
-    }
-    if (m_sortColumn > 0)
+    } else if (m_sortColumn > 0) {
         st.sql = ReplaceOrderBy(st.sql, JournalOrderClause(ordinal, m_sortDirection));
+    }
+    if (TForm512 *main = MainForm())
+        main->LogDebug(st.sql);
+}
+
+bool TJournalCommands::eventFilter(QObject *watched, QEvent *event)
+{
+    // Enter on a row of the movement report opens its goods card.
+    if (watched == m_journal.grid() && event->type() == QEvent::KeyPress && checked("N64")) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            OpenRow();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 TJournalCommands *JournalCommandsOf(TForm102 &journal)

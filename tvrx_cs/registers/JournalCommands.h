@@ -95,6 +95,9 @@ public:
     mrl::ui::DataGrid *activeGrid() const;
     QMenu *printMenu() const { return m_printMenu; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void beforeOpen(TJournalStatement &statement);
     QAction *add(const char *name, const QString &caption, const QString &shortcut, std::function<void()> run);

@@ -170,6 +170,11 @@ void RegisterJournalView(const QString &item, TJournalViewBuilder builder)
     journalViews().insert(item.toLower(), std::move(builder));
 }
 
+void UnregisterJournalView(const QString &item)
+{
+    journalViews().remove(item.toLower());
+}
+
 TForm102::TForm102(Services services, QWidget *parent) : TMarelSave(parent), m_services(std::move(services))
 {
     g_journal = this;
@@ -971,8 +976,12 @@ void TForm102::updateRecordCount()
     const bool on = viewChecked("Nrecordcount");
     m_count->setVisible(on);
     if (on)
+    {
+        // The data set shown: the lines or a view another part put in the grid.
+        const mrl::data::DataSet *shown = m_grid->dataSet() ? m_grid->dataSet() : m_lines.get();
         m_count->setText(QStringLiteral("Записей: ")
-                         + (m_lines->isActive() ? QString::number(m_lines->recordCount()) : QStringLiteral("-")));
+                         + (shown->isActive() ? QString::number(shown->recordCount()) : QStringLiteral("-")));
+    }
 }
 
 void TForm102::Reload()

@@ -172,5 +172,7 @@ void RegisterMovementJournalWindow();
 // answers whether it is shown.
 using TJournalViewBuilder = std::function<bool(TForm102 &journal, int tab)>;
 void RegisterJournalView(const QString &item, TJournalViewBuilder builder);
+// Takes the view of Item back (a stand-in view of a test).
+void UnregisterJournalView(const QString &item);
 
 } // namespace tvrx

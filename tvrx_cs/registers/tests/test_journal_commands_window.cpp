@@ -31,6 +31,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QJsonArray>
+#include <QKeyEvent>
 #include <QJsonObject>
 #include <QPrinter>
 #include <QPushButton>
@@ -177,12 +178,22 @@ TEST_P(JournalCommandsWindowTest, CorrectionNeedsTheRightOfTheKind)
 
 TEST_P(JournalCommandsWindowTest, TheDocumentPanelFollowsTheLineAndItsItem)
 {
+    db().exec("UPDATE SCL_NAKL SET OPLATA_SCH = :t WHERE UNICUM_NUM = 2", {{"t", true}});
+    db().exec("UPDATE SCL_NAKL SET CHAST_OPLT = :t WHERE UNICUM_NUM = 4", {{"t", true}});
     auto form = open();
-    goTo(*form, 3);
-    ASSERT_TRUE(commands(*form).documentLines());
-    EXPECT_EQ(commands(*form).documentLines()->fieldByName(QStringLiteral("UNICUM_NUM")).value().toInt(), 2);
-    goTo(*form, 6);
-    EXPECT_EQ(commands(*form).documentLines()->fieldByName(QStringLiteral("UNICUM_NUM")).value().toInt(), 4);
+    const auto doc = [&](const char *field) {
+        return commands(*form).documentLines()->fieldByName(QLatin1String(field)).value().toString();
+    };
+    const struct {
+        int line;
+        const char *doc, *paid;
+    } cases[] = {{3, "2", "+"}, {6, "4", "Ч"}, {1, "1", ""}};
+    for (const auto &c : cases) {
+        goTo(*form, c.line);
+        ASSERT_TRUE(commands(*form).documentLines());
+        EXPECT_EQ(doc("UNICUM_NUM"), QString::fromLatin1(c.doc));
+        EXPECT_EQ(doc("opltplus"), QString::fromUtf8(c.paid)) << c.line;
+    }
     form->menuItem(QStringLiteral("Nshowdoc"))->trigger(); // off
     EXPECT_FALSE(commands(*form).documentLines());
     EXPECT_FALSE(commands(*form).documentPanel()->isVisibleTo(form.get()));
@@ -349,6 +360,13 @@ TEST_P(JournalCommandsWindowTest, ReportRowsJumpThroughTheRegistrationPoints)
     };
     RegisterJournalView(QStringLiteral("NorgOtchet"), view);
     RegisterJournalView(QStringLiteral("N64"), view);
+    struct ViewsBack {
+        ~ViewsBack()
+        {
+            UnregisterJournalView(QStringLiteral("NorgOtchet"));
+            UnregisterJournalView(QStringLiteral("N64"));
+        }
+    } viewsBack;
     auto form = open();
     ASSERT_TRUE(form->switchTab(7));
     rows->setRecNo(1);
@@ -363,7 +381,8 @@ TEST_P(JournalCommandsWindowTest, ReportRowsJumpThroughTheRegistrationPoints)
     commands(*form).OpenRow(); // a totals row
     EXPECT_EQ(form->currentTab(), 8);
     rows->setRecNo(2);
-    commands(*form).OpenRow();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(form->grid(), &enter);
     EXPECT_EQ(form->currentTab(), 6);
     EXPECT_EQ(values.Article, QStringLiteral("X100"));
 }
