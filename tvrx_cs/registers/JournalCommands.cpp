@@ -141,6 +141,20 @@ TJournalCommands::TJournalCommands(TForm102 &journal) : QObject(&journal), m_jou
     add("NTovrKart", QStringLiteral("В карточку складского учета товара"), QString(), [this] { OpenRow(); });
     add("N33", QStringLiteral("Печать "), QStringLiteral("F5"), [this] { Print(); });
     add("NNGRAPH", QStringLiteral("График"), QStringLiteral("Alt+G"), [this] { ShowChart(); });
+    // Search, the journal's orders and its report menu, as the buttons run them.
+    const auto click = [&journal](const char *button) {
+        return [&journal, button] {
+            if (auto *b = journal.findChild<QPushButton *>(QLatin1String(button)))
+                b->click();
+        };
+    };
+    add("N34", QStringLiteral("Поиск"), QStringLiteral("F7"), click("Button3"));
+    QMenu *orders = menu->addMenu(QStringLiteral("Сортировка "));
+    orders->menuAction()->setObjectName(QStringLiteral("N39"));
+    for (const char *item : {"N40", "N42", "N43", "N44", "Nnom"})
+        if (QAction *o = journal.menuItem(QLatin1String(item)))
+            orders->addAction(o);
+    add("N35", QStringLiteral("Отчеты "), QStringLiteral("F9"), click("Button4"));
     menu->addSeparator();
     add("N65", QStringLiteral("Сделать колонку невидимой"), QStringLiteral("Ctrl+I"), [this] { HideColumn(); });
     add("NFind", QStringLiteral("Поиск по колонке"), QStringLiteral("Ctrl+F"), [this] { FindInColumn(); });

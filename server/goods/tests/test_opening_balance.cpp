@@ -4,6 +4,7 @@
 
 #include "server/ProcedureRegistry.h"
 #include "server/goods/OpeningBalance.h"
+#include "server/security/UserIdentity.h"
 
 #include "platform/base/Errors.h"
 #include "platform/db/Database.h"
@@ -85,6 +86,18 @@ TEST_P(OpeningBalanceTest, AWarehouseListIsNumbersNeverText)
 {
     EXPECT_THROW(balance({{"str_id", QStringLiteral(",1,3,")}}), mrl::Error);
     EXPECT_THROW(balance({{"str_id", QVariantList{w1, "1) OR (1=1"}}}), mrl::Error);
+}
+
+TEST_P(OpeningBalanceTest, TheLoginsOwnWarehousesBoundTheSum)
+{
+    mrl::db::Database connection = db();
+    const int user = srv::CurrentUserId(connection);
+    ASSERT_GT(user, 0);
+    db().exec("INSERT INTO SEC_SCLAD (ptrUSER_ID, ptrID_SCLAD) VALUES (:u, :w)", {{"u", user}, {"w", w3}});
+    // Whatever the caller names, warehouse 1 is not the login's.
+    EXPECT_DOUBLE_EQ(balance({}), 40 - 2);
+    EXPECT_DOUBLE_EQ(balance({{"str_id", QVariantList{w1, w3}}}), 40 - 2);
+    EXPECT_DOUBLE_EQ(balance({{"S_ID", w1}}), 0);
 }
 
 MAREL_DB_ENGINES(OpeningBalanceTest);

@@ -241,6 +241,38 @@ TEST_P(JournalCommandsWindowTest, OrderingByAColumnTogglesItsDirection)
     EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
 }
 
+TEST_P(JournalCommandsWindowTest, ColumnCommandsActOnTheSelectedColumn)
+{
+    int searched = 0, shownProperties = 0;
+    ShowSearchDialog() = [&](mrl::ui::DataGrid &) { ++searched; };
+    JournalCommandServices().showProperties = [&](const mrl::data::DataSet &) { ++shownProperties; };
+    auto form = open();
+    mrl::ui::DataGrid *grid = form->grid();
+    mrl::data::Field *sum = form->lines()->findField(QStringLiteral("SUM_PREDM"));
+    ASSERT_TRUE(sum);
+    grid->setSelectedField(sum);
+    commands(*form).PreparePopup();
+    QAction *find = form->findChild<QAction *>(QStringLiteral("NFind"));
+    EXPECT_TRUE(find->isVisible());
+    EXPECT_EQ(find->text(), QStringLiteral("Найти значение ") + sum->displayLabel());
+    find->trigger();
+    form->findChild<QAction *>(QStringLiteral("NProp"))->trigger();
+    EXPECT_EQ(searched, 1);
+    EXPECT_EQ(shownProperties, 1);
+    form->findChild<QAction *>(QStringLiteral("N65"))->trigger();
+    EXPECT_FALSE(sum->isVisible());
+    // A calculated column cannot order the query.
+    mrl::data::Field *calculated = nullptr;
+    for (mrl::data::Field *f : form->lines()->fields())
+        if (f->isCalculated() && f->isVisible() && !calculated)
+            calculated = f;
+    ASSERT_TRUE(calculated);
+    grid->setSelectedField(calculated);
+    commands(*form).PreparePopup();
+    EXPECT_FALSE(form->findChild<QAction *>(QStringLiteral("NORDERBY"))->isVisible()) << calculated->name().toStdString();
+    ShowSearchDialog() = {};
+}
+
 TEST_P(JournalCommandsWindowTest, ThePrintedJournalCarriesItsHeader)
 {
     if (const QString missing = marel::testing::MissingPopplerTool(); !missing.isEmpty())
