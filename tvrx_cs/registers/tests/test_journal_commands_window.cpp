@@ -32,8 +32,10 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QJsonObject>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -332,6 +334,27 @@ TEST_P(JournalCommandsWindowTest, TheStandardCardGetsTheGoodsAndItsBalance)
     EXPECT_DOUBLE_EQ(card.price, 0);
 }
 
+TEST_P(JournalCommandsWindowTest, TheCardOfTheGoodsCardTabPrintsItsLines)
+{
+    if (const QString missing = marel::testing::MissingPopplerTool(); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("card.pdf"));
+    mrl::print::ReportPrinter &printer = mrl::print::reportPrinter();
+    const mrl::print::ReportPrinter::PreviewHandler previous = printer.previewHandler();
+    printer.setPreviewHandler([&](mrl::print::Report &report) { mrl::print::exportPdf(report, pdf); });
+    auto form = open();
+    ASSERT_TRUE(form->switchTab(6));
+    form->findChild<QPushButton *>(QStringLiteral("ButtonPrint"))->click(); // the print menu on the card
+    ASSERT_TRUE(commands(*form).printMenu()->isVisible());
+    commands(*form).printMenu()->hide();
+    form->findChild<QAction *>(QStringLiteral("MenuItem1"))->trigger();
+    printer.setPreviewHandler(previous);
+    EXPECT_TRUE(marel::testing::MatchesGolden(QStringLiteral("stock_card"), QStringLiteral("journal.txt"),
+                                              marel::testing::PdfLayoutText(pdf)));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+}
+
 TEST_P(JournalCommandsWindowTest, TheGroupedGridGoesToTheSpreadsheet)
 {
     QString written;
@@ -345,6 +368,12 @@ TEST_P(JournalCommandsWindowTest, TheGroupedGridGoesToTheSpreadsheet)
     commands(*form).Print();
     ASSERT_FALSE(written.isEmpty());
     EXPECT_TRUE(printed.isEmpty());
+    QProcess probe;
+    probe.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import xlrd")});
+    if (!probe.waitForFinished(30000) || probe.exitCode() != 0) {
+        QFile::remove(written);
+        GTEST_SKIP() << "python3-xlrd is not installed";
+    }
     const QJsonObject out = mrl::officetest::runPython(mrl::officetest::ReadXlsScript, {written}).object();
     QStringList texts;
     for (const QJsonValue &v : out[QStringLiteral("cells")].toArray())
