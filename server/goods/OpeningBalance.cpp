@@ -13,7 +13,7 @@ namespace srv {
 namespace {
 
 // " AND <column> IN (:w0, :w1 ...)" with each id bound; empty for every warehouse.
-QString warehouseInList(const QList<int> &ids, const QString &column, mrl::db::Params &params)
+QString balanceWarehouseList(const QList<int> &ids, const QString &column, mrl::db::Params &params)
 {
     if (ids.isEmpty())
         return QString();
@@ -27,7 +27,7 @@ QString warehouseInList(const QList<int> &ids, const QString &column, mrl::db::P
         + QLatin1Char(')');
 }
 
-QList<int> warehouseIdsOf(const QVariant &value)
+QList<int> balanceWarehouseIds(const QVariant &value)
 {
     QList<int> ids;
     if (value.isNull() || !value.isValid())
@@ -52,7 +52,7 @@ mrl::db::ProcResult openingBalanceProcedure(mrl::db::ProcContext &c)
     if (!one.isNull() && one.isValid())
         q.warehouses << one.toInt();
     else
-        q.warehouses = warehouseIdsOf(c.param(QStringLiteral("str_id")));
+        q.warehouses = balanceWarehouseIds(c.param(QStringLiteral("str_id")));
     q.date = DateOfValue(c.param(QStringLiteral("date")));
     q.byBatch = c.param(QStringLiteral("b_p")).toBool();
     q.batch = c.param(QStringLiteral("partia")).toString();
@@ -73,7 +73,7 @@ double OpeningBalance(mrl::db::Database db, const TOpeningBalanceQuery &query)
     if (!byLot) {
         mrl::db::Params p{{QStringLiteral("a"), query.article}};
         QString sql = QStringLiteral("SELECT COALESCE(SUM(A.NACH_KOLCH), 0) FROM SCL_ARTC A WHERE A.COD_ARTIC = :a")
-            + warehouseInList(query.warehouses, QStringLiteral("A.ID_SCLAD"), p);
+            + balanceWarehouseList(query.warehouses, QStringLiteral("A.ID_SCLAD"), p);
         const QString visible = LoginWarehouseCondition(db, QStringLiteral("A.ID_SCLAD"), p);
         if (!visible.isEmpty())
             sql += QStringLiteral(" AND ") + visible;
@@ -88,7 +88,7 @@ double OpeningBalance(mrl::db::Database db, const TOpeningBalanceQuery &query)
     QString sql = QStringLiteral("SELECT COALESCE(SUM(CASE WHEN M.TYPDOCM_PR = :pin THEN M.KOLC_PREDM"
                                  " ELSE -M.KOLC_PREDM END), 0) FROM SCL_MOVE M WHERE M.NAME_PREDM = :a"
                                  " AND M.TYPDOCM_PR IN (:pin, :pout) AND M.DATE_PREDM < :d")
-        + warehouseInList(query.warehouses, QStringLiteral("M.ID_SCLAD"), p);
+        + balanceWarehouseList(query.warehouses, QStringLiteral("M.ID_SCLAD"), p);
     const QString visible = LoginWarehouseCondition(db, QStringLiteral("M.ID_SCLAD"), p);
     if (!visible.isEmpty())
         sql += QStringLiteral(" AND ") + visible;

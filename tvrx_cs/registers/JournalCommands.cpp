@@ -47,7 +47,7 @@ namespace {
 const char kCommandsName[] = "JournalCommands";
 
 // The box layout under Root that holds Widget.
-QBoxLayout *layoutHolding(QLayout *root, QWidget *widget, int *index)
+QBoxLayout *journalLayoutHolding(QLayout *root, QWidget *widget, int *index)
 {
     if (!root)
         return nullptr;
@@ -56,12 +56,12 @@ QBoxLayout *layoutHolding(QLayout *root, QWidget *widget, int *index)
         return box;
     }
     for (int i = 0; i < root->count(); ++i)
-        if (QBoxLayout *found = layoutHolding(root->itemAt(i)->layout(), widget, index))
+        if (QBoxLayout *found = journalLayoutHolding(root->itemAt(i)->layout(), widget, index))
             return found;
     return nullptr;
 }
 
-TJournalCommands *commandsOfCall(const TMenuCall &call)
+TJournalCommands *journalCommandsOfCall(const TMenuCall &call)
 {
     for (const QVariant &a : call.args)
         if (auto *journal = qobject_cast<TForm102 *>(a.value<QObject *>()))
@@ -69,7 +69,7 @@ TJournalCommands *commandsOfCall(const TMenuCall &call)
     return JournalWindow() ? JournalCommandsOf(*JournalWindow()) : nullptr;
 }
 
-QList<int> warehouseIdList(const QStringList &texts)
+QList<int> journalWarehouseIds(const QStringList &texts)
 {
     QList<int> ids;
     for (const QString &t : texts)
@@ -78,7 +78,7 @@ QList<int> warehouseIdList(const QStringList &texts)
 }
 
 // " AND <column> IN (:w0 ...)", the ids bound; empty for all warehouses.
-QString chosenWarehouses(bool all, const QList<int> &ids, const QString &column, mrl::db::Params &p)
+QString journalWarehouseList(bool all, const QList<int> &ids, const QString &column, mrl::db::Params &p)
 {
     if (all || ids.isEmpty())
         return QString();
@@ -177,7 +177,7 @@ TJournalCommands::TJournalCommands(TForm102 &journal) : QObject(&journal), m_jou
     mrl::ui::DataGrid *grid = journal.grid();
     if (auto *mark = journal.findChild<QPushButton *>(QStringLiteral("ButtonOtmet"))) {
         int at = 0;
-        if (QBoxLayout *row = layoutHolding(journal.widget() ? journal.widget()->layout() : nullptr, mark, &at)) {
+        if (QBoxLayout *row = journalLayoutHolding(journal.widget() ? journal.widget()->layout() : nullptr, mark, &at)) {
             auto *print = new QPushButton(QStringLiteral("Печать"));
             print->setObjectName(QStringLiteral("ButtonPrint"));
             connect(print, &QPushButton::clicked, this, [this] { Print(); });
@@ -199,7 +199,7 @@ TJournalCommands::TJournalCommands(TForm102 &journal) : QObject(&journal), m_jou
     m_documentGrid->setMaximumHeight(90);
     panelLayout->addWidget(m_documentGrid);
     int gridAt = 0;
-    if (QBoxLayout *box = layoutHolding(journal.widget() ? journal.widget()->layout() : nullptr, grid, &gridAt))
+    if (QBoxLayout *box = journalLayoutHolding(journal.widget() ? journal.widget()->layout() : nullptr, grid, &gridAt))
         box->insertWidget(gridAt + 1, m_panel);
     m_panel->hide();
     if (QAction *show = journal.menuItem(QStringLiteral("Nshowdoc"))) {
@@ -207,8 +207,12 @@ TJournalCommands::TJournalCommands(TForm102 &journal) : QObject(&journal), m_jou
         auto *columns = new QAction(QStringLiteral("Данные о документе"), &journal);
         columns->setObjectName(QStringLiteral("NvisDoc"));
         connect(columns, &QAction::triggered, this, [this] { ChooseDocumentColumns(); });
-        if (QMenu *owner = qobject_cast<QMenu *>(show->parent()))
-            owner->insertAction(show->menu() ? nullptr : owner->actions().value(owner->actions().indexOf(show) + 1), columns);
+        if (auto *owner = qobject_cast<QMenu *>(show->parent())) {
+            const QList<QAction *> items = owner->actions();
+            auto *visible = new QMenu(QStringLiteral("Настройка видимых колонок таблицы"), owner);
+            visible->addAction(columns);
+            owner->insertMenu(items.value(items.indexOf(show) + 1), visible);
+        }
     }
 
     grid->setContextMenuPolicy(Qt::DefaultContextMenu);
@@ -472,7 +476,7 @@ void TJournalCommands::PrintStockCard()
     b.date = v.DateFrom;
     b.dateFilter = menu.IsEnabled(QStringLiteral("N66"));
     b.allWarehouses = in.allWarehouses;
-    b.warehouses = warehouseIdList(in.warehouseIds);
+    b.warehouses = journalWarehouseIds(in.warehouseIds);
     b.byBatch = menu.IsChecked(QStringLiteral("NSelPartia"));
     b.batch = v.Lot;
     b.byExpiry = menu.IsChecked(QStringLiteral("NSelSrokGodn"));
@@ -483,7 +487,7 @@ void TJournalCommands::PrintStockCard()
     const QString code = b.byBatch ? v.Lot : v.Article;
 
     mrl::db::Params p{{QStringLiteral("a"), v.Article}};
-    const QString where = chosenWarehouses(b.allWarehouses, b.warehouses, QStringLiteral("ID_SCLAD"), p);
+    const QString where = journalWarehouseList(b.allWarehouses, b.warehouses, QStringLiteral("ID_SCLAD"), p);
     mrl::data::SqlDataSet goods(db, QStringLiteral("SELECT UCHET_CENA, CENA_ARTIC, EDIN_IZMER, NAME_ARTIC FROM SCL_ARTC"
                                                    " WHERE COD_ARTIC = :a") + where + QStringLiteral(" ORDER BY ID_SCLAD"));
     for (auto it = p.cbegin(); it != p.cend(); ++it)
@@ -499,7 +503,7 @@ void TJournalCommands::PrintStockCard()
     double price = goods.fieldByName(QStringLiteral("CENA_ARTIC")).value().toDouble();
     if (b.byBatch && v.LotExact) {
         mrl::db::Params lp{{QStringLiteral("a"), v.Article}, {QStringLiteral("p"), v.Lot}};
-        const QString lotWhere = chosenWarehouses(b.allWarehouses, b.warehouses, QStringLiteral("ID_SCLAD"), lp);
+        const QString lotWhere = journalWarehouseList(b.allWarehouses, b.warehouses, QStringLiteral("ID_SCLAD"), lp);
         mrl::data::SqlDataSet lot(db, QStringLiteral("SELECT N3, N10 FROM SCL_SROK WHERE ARTICUL = :a AND PARTIA = :p")
                                           + lotWhere);
         for (auto it = lp.cbegin(); it != lp.cend(); ++it)
@@ -663,7 +667,7 @@ void InstallJournalCommands(TForm102 &journal)
     new TJournalCommands(journal);
     if (!IsMenuOperationRegistered(QStringLiteral("JournalMark")))
         RegisterMenuOperation(QStringLiteral("JournalMark"), [](const TMenuCall &call) {
-            if (TJournalCommands *c = commandsOfCall(call))
+            if (TJournalCommands *c = journalCommandsOfCall(call))
                 c->Mark();
             return QVariant();
         });

@@ -14,9 +14,9 @@ namespace tvrx {
 
 namespace {
 
-constexpr double kTitleHeight = 150;
-constexpr double kHeaderHeight = 52;
-constexpr double kRowHeight = 20;
+constexpr double kCardTitleHeight = 150;
+constexpr double kCardHeaderHeight = 52;
+constexpr double kCardRowHeight = 20;
 
 QFont cardFont(int pixels, bool bold = false)
 {
@@ -27,9 +27,9 @@ QFont cardFont(int pixels, bool bold = false)
 }
 
 // Column widths of the detail band as parts of the page's width.
-const double kDetailParts[] = {0.06, 0.09, 0.11, 0.33, 0.1, 0.1, 0.1, 0.11};
+const double kCardDetailParts[] = {0.06, 0.09, 0.11, 0.33, 0.1, 0.1, 0.1, 0.11};
 
-void boxedText(QPainter &p, const QRectF &r, const QString &text, int flags = Qt::AlignCenter)
+void cardBoxedText(QPainter &p, const QRectF &r, const QString &text, int flags = Qt::AlignCenter)
 {
     p.drawRect(r);
     p.drawText(r.adjusted(3, 1, -3, -1), flags | Qt::TextWordWrap, text);
@@ -48,13 +48,13 @@ int TFarmKartUchet::layout(const QSizeF &printable)
     m_width = printable.width();
     m_pages.clear();
     int next = 0;
-    double room = printable.height() - kTitleHeight - kHeaderHeight;
+    double room = printable.height() - kCardTitleHeight - kCardHeaderHeight;
     do {
-        const int fit = std::max(1, int(room / kRowHeight));
+        const int fit = std::max(1, int(room / kCardRowHeight));
         const int count = std::min(fit, int(m_rows.size()) - next);
         m_pages << PageRows{next, std::max(0, count)};
         next += std::max(0, count);
-        room = printable.height() - kHeaderHeight;
+        room = printable.height() - kCardHeaderHeight;
     } while (next < m_rows.size());
     return int(m_pages.size());
 }
@@ -87,11 +87,11 @@ void TFarmKartUchet::paintPage(QPainter &p, int index) const
         double x = 0;
         for (int i = 0; i < 8; ++i) {
             const double w = parts[i] * m_width;
-            boxedText(p, QRectF(x, 60, w, 36), heads[i]);
-            boxedText(p, QRectF(x, 96, w, 36), values[i]);
+            cardBoxedText(p, QRectF(x, 60, w, 36), heads[i]);
+            cardBoxedText(p, QRectF(x, 96, w, 36), values[i]);
             x += w;
         }
-        y = kTitleHeight;
+        y = kCardTitleHeight;
     }
     p.setFont(cardFont(10));
     const QString heads[] = {QStringLiteral("Поряд. номер записи"), QStringLiteral("Дата записи"),
@@ -101,11 +101,11 @@ void TFarmKartUchet::paintPage(QPainter &p, int index) const
                              QStringLiteral("Контроль (подпись и дата)")};
     double x = 0;
     for (int i = 0; i < 8; ++i) {
-        const double w = kDetailParts[i] * m_width;
-        boxedText(p, QRectF(x, y, w, kHeaderHeight), heads[i]);
+        const double w = kCardDetailParts[i] * m_width;
+        cardBoxedText(p, QRectF(x, y, w, kCardHeaderHeight), heads[i]);
         x += w;
     }
-    y += kHeaderHeight;
+    y += kCardHeaderHeight;
     const PageRows &page = m_pages[index];
     for (int r = page.first; r < page.first + page.count; ++r) {
         const TStockCardRow &row = m_rows[r];
@@ -113,12 +113,12 @@ void TFarmKartUchet::paintPage(QPainter &p, int index) const
                                  row.receipt, row.issue, row.balance, QString()};
         x = 0;
         for (int i = 0; i < 8; ++i) {
-            const double w = kDetailParts[i] * m_width;
+            const double w = kCardDetailParts[i] * m_width;
             const int align = i >= 4 && i <= 6 ? Qt::AlignRight : Qt::AlignLeft;
-            p.drawText(QRectF(x + 3, y + 2, w - 6, kRowHeight - 4), align | Qt::AlignVCenter, cells[i]);
+            p.drawText(QRectF(x + 3, y + 2, w - 6, kCardRowHeight - 4), align | Qt::AlignVCenter, cells[i]);
             x += w;
         }
-        y += kRowHeight;
+        y += kCardRowHeight;
         p.drawLine(QLineF(0, y, m_width, y));
     }
 }

@@ -11,14 +11,14 @@ namespace tvrx {
 
 namespace {
 
-bool isWordChar(QChar c)
+bool isSqlWordChar(QChar c)
 {
     return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('@') || c == QLatin1Char('$')
         || c == QLatin1Char('#');
 }
 
 // Past the blanks and comments from I.
-int skipBlanks(const QString &s, int i)
+int skipSqlBlanks(const QString &s, int i)
 {
     while (i < s.size()) {
         if (s[i].isSpace())
@@ -35,11 +35,11 @@ int skipBlanks(const QString &s, int i)
     return i;
 }
 
-bool wordAt(const QString &s, int i, QLatin1String word)
+bool sqlWordAt(const QString &s, int i, QLatin1String word)
 {
     if (s.size() - i < word.size() || s.mid(i, word.size()).compare(word, Qt::CaseInsensitive) != 0)
         return false;
-    return i + word.size() >= s.size() || !isWordChar(s[i + word.size()]);
+    return i + word.size() >= s.size() || !isSqlWordChar(s[i + word.size()]);
 }
 
 } // namespace
@@ -69,21 +69,21 @@ QString ReplaceOrderBy(const QString &sql, const QString &clause)
             continue;
         }
         if (sql.mid(i, 2) == QLatin1String("--") || sql.mid(i, 2) == QLatin1String("/*")) {
-            i = skipBlanks(sql, i);
+            i = skipSqlBlanks(sql, i);
             continue;
         }
         if (c == QLatin1Char('(')) {
             ++depth;
         } else if (c == QLatin1Char(')')) {
             depth = std::max(0, depth - 1);
-        } else if (isWordChar(c)) {
-            const bool wordStart = i == 0 || !isWordChar(sql[i - 1]);
-            if (wordStart && depth == 0 && wordAt(sql, i, QLatin1String("order"))) {
-                const int by = skipBlanks(sql, i + 5);
-                if (by > i + 5 && wordAt(sql, by, QLatin1String("by")))
+        } else if (isSqlWordChar(c)) {
+            const bool wordStart = i == 0 || !isSqlWordChar(sql[i - 1]);
+            if (wordStart && depth == 0 && sqlWordAt(sql, i, QLatin1String("order"))) {
+                const int by = skipSqlBlanks(sql, i + 5);
+                if (by > i + 5 && sqlWordAt(sql, by, QLatin1String("by")))
                     last = i;
             }
-            while (i < sql.size() && isWordChar(sql[i]))
+            while (i < sql.size() && isSqlWordChar(sql[i]))
                 ++i;
             continue;
         }
