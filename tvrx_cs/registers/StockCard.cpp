@@ -1,6 +1,7 @@
 #include "tvrx_cs/registers/StockCard.h"
 
 #include "client/ConfigType.h"
+#include "clientui/GridPrint.h"
 #include "tvrx_cs/core/model/NumberFormats.h"
 #include "tvrx_cs/core/model/OwnFirm.h"
 #include "tvrx_cs/printforms/model/DocVariables.h"
@@ -137,6 +138,9 @@ void ShowStockCard(mrl::data::DataSet &lines, const QString &unit, const QString
     head.accountingPrice = accountingPrice;
     head.code = code;
     TFarmKartUchet card(head, StockCardRows(lines, opening));
+    // The program's page settings for a report, when the session gives them.
+    if (const auto &apply = GridPrintServices().applyReportPageSettings)
+        apply(card.pageSetup());
     mrl::print::reportPrinter().preview(card);
 }
 
