@@ -17,6 +17,7 @@
 #include "server/goods/GoodsGeneration.h"
 #include "server/goods/GoodsProcedures.h"
 #include "server/goods/CellProcedures.h"
+#include "server/goods/OpeningBalance.h"
 #include "server/orders/ShipmentLinkProcedures.h"
 #include "server/payments/BankImportProcedures.h"
 #include "server/payments/PaymentNumberingProcedures.h"
@@ -129,6 +130,7 @@ void installProcedures()
         {"I_LINK_SCM_TOMOVE", &RegisterShipmentLinkProcedures},
         {"I_SET_SCLAD_COEFF", &RegisterCoefficientProcedures},
         {"I_CORR_HEAD", &RegisterHeaderProcedures},
+        {"I_GET_NACH_OST", &RegisterOpeningBalanceProcedure},
     };
     for (const auto &group : groups)
         if (!registry.find(QString::fromLatin1(group.marker)))

@@ -1,5 +1,6 @@
 #include "tvrx_cs/registers/MovementJournal.h"
 #include "tvrx_cs/catalogue/model/FilterGoodsChoice.h"
+#include "tvrx_cs/registers/JournalCommands.h"
 
 #include "client/ChangeRecord.h"
 #include "client/ConfigType.h"
@@ -27,6 +28,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -168,6 +170,11 @@ void RegisterJournalView(const QString &item, TJournalViewBuilder builder)
     journalViews().insert(item.toLower(), std::move(builder));
 }
 
+void UnregisterJournalView(const QString &item)
+{
+    journalViews().remove(item.toLower());
+}
+
 TForm102::TForm102(Services services, QWidget *parent) : TMarelSave(parent), m_services(std::move(services))
 {
     g_journal = this;
@@ -286,7 +293,7 @@ TForm102::TForm102(Services services, QWidget *parent) : TMarelSave(parent), m_s
     connect(mark, &QPushButton::clicked, this, command("JournalMark"));
     connect(form, &QPushButton::clicked, this, [this] {
         if (m_services.allowed(QStringLiteral("ZAKRYTFORM")))
-            notAvailable();
+            m_gridMenu->popup(QCursor::pos());
         else
             ShowInfo(QStringLiteral("Вам не разрешается доступ к данной функции программы!"));
     });
@@ -326,7 +333,7 @@ TForm102::TForm102(Services services, QWidget *parent) : TMarelSave(parent), m_s
         const TForm102 *j = g_journal;
         return j && j->isVisible() && j->m_lines->isActive()
             && (!j->m_services.filterMenu().IsChecked(QStringLiteral("N43")) || j->m_tab == 6);
-    };
+    };    InstallJournalCommands(*this);
 }
 
 TForm102::~TForm102()
@@ -876,7 +883,9 @@ bool TForm102::openLines(int tab)
         if (returnTo == -1 && (tab == 6) != (m_layoutTab == 6))
             ApplyStandardLayout(tab);
         const TJournalFilterInputs in = filterInputs();
-        const TJournalStatement st = BuildJournalLinesSQL(in, tab, m_journalOrder, accountedMarker(), visibleFields());
+        TJournalStatement st = BuildJournalLinesSQL(in, tab, m_journalOrder, accountedMarker(), visibleFields());
+        if (onBeforeOpen)
+            onBeforeOpen(st);
         showTotals(tab);
         // The new lines are read before the shown ones go, so a failure keeps them.
         auto fresh = std::make_unique<mrl::data::SqlDataSet>(m_services.db, st.sql);
@@ -893,6 +902,8 @@ bool TForm102::openLines(int tab)
         }
         m_grid->setDataSet(m_lines.get());
         fresh.reset();
+        if (onAfterOpen)
+            onAfterOpen();
         if (returnTo != -1 && ProgramSettings().common.Change_vozvrat) {
             m_lines->disableControls();
             m_lines->locate(QStringLiteral("RECNO"), returnTo);
@@ -965,8 +976,12 @@ void TForm102::updateRecordCount()
     const bool on = viewChecked("Nrecordcount");
     m_count->setVisible(on);
     if (on)
+    {
+        // The data set shown: the lines or a view another part put in the grid.
+        const mrl::data::DataSet *shown = m_grid->dataSet() ? m_grid->dataSet() : m_lines.get();
         m_count->setText(QStringLiteral("Записей: ")
-                         + (m_lines->isActive() ? QString::number(m_lines->recordCount()) : QStringLiteral("-")));
+                         + (shown->isActive() ? QString::number(shown->recordCount()) : QStringLiteral("-")));
+    }
 }
 
 void TForm102::Reload()

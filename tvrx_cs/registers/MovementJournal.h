@@ -88,6 +88,12 @@ public:
     void ApplyStandardLayout(int tab = 255);
     // The look of a grid cell (the drawing delegate asks it).
     TJournalCellLook cellLook(int row, int column, bool focused) const;
+    const Services &services() const { return m_services; }
+    // "PopupMenuJournal", the grid's and the form's menu.
+    QMenu *gridMenu() const { return m_gridMenu; }
+    // Run on the lines' statement before it opens, and after the lines opened.
+    std::function<void(TJournalStatement &statement)> onBeforeOpen;
+    std::function<void()> onAfterOpen;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -166,5 +172,7 @@ void RegisterMovementJournalWindow();
 // answers whether it is shown.
 using TJournalViewBuilder = std::function<bool(TForm102 &journal, int tab)>;
 void RegisterJournalView(const QString &item, TJournalViewBuilder builder);
+// Takes the view of Item back (a stand-in view of a test).
+void UnregisterJournalView(const QString &item);
 
 } // namespace tvrx
