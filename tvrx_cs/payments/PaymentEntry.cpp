@@ -6,6 +6,9 @@
 #include "tvrx_cs/documents/model/EntryRights.h"
 #include "tvrx_cs/payments/model/PaymentReceipt.h"
 #include "tvrx_cs/documents/model/LineColumns.h"
+#include "tvrx_cs/core/model/NumberFormats.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/Field.h"
 #include "tvrx_cs/core/model/OwnFirm.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
 #include "tvrx_cs/shell/MainWindow.h"
@@ -114,12 +117,27 @@ bool PaymentPageEnabled(int page)
     return !item.isEmpty() && menuItemEnabled(item);
 }
 
+namespace {
+
+// Quantities, prices and sums of the paid goods show the workstation's decimals.
+void showLineDecimals(mrl::data::DataSet &lines)
+{
+    const TDecimalsSettings d = DecimalsSettings();
+    const std::pair<const char *, int> columns[] = {{"KOLC_PREDM", d.Colc_drb}, {"Cena_PREDM", d.Znak_drb}, {"Sum_PREDM", d.Znak_drb}};
+    for (const auto &[name, digits] : columns)
+        if (mrl::data::Field *f = lines.findField(QLatin1String(name)))
+            f->setDisplayFormat(FloatDisplayFormat(digits));
+}
+
+} // namespace
+
 TForm203::TForm203(mrl::db::Database db, QWidget *parent) : TMarelSave(parent), m_db(std::move(db))
 {
     g_paymentEntry = this;
     setWindowTitle(QStringLiteral("Ввод платежей"));
     for (int i = 0; i < PaymentPageCount; ++i) {
         ArrangeLineFields(m_pages.page(i).lines(), true, false);
+        showLineDecimals(m_pages.page(i).lines());
         HideRightsColumns(m_pages.page(i).lines());
         m_chains[std::size_t(i)] = std::make_unique<TPaymentLineChain>(m_pages.page(i), TPaymentLineSettings{});
         m_chains[std::size_t(i)]->refreshTotals = [this] { RefreshTotals(); };

@@ -55,10 +55,16 @@ double RoundQty(double value)
     return FormatQty(0, 255, value).toDouble();
 }
 
+QString FloatDisplayFormat(int digits)
+{
+    const QString base =
+        DecimalsSettings().razdtriad ? QStringLiteral("##,###,###,###,###,##0") : QStringLiteral("0");
+    return digits > 0 ? base + QLatin1Char('.') + QString(digits, QLatin1Char('0')) : base;
+}
+
 void SetTableFloatFormats(mrl::data::DataSet &table, int count)
 {
     const TDecimalsSettings &s = DecimalsSettings();
-    const QString base = s.razdtriad ? QStringLiteral("##,###,###,###,###,##0") : QStringLiteral("0");
     const QList<mrl::data::Field *> fields = table.fields();
     for (int i = 0; i < std::min<int>(count, int(fields.size())); ++i) {
         mrl::data::Field *field = fields.at(i);
@@ -71,7 +77,7 @@ void SetTableFloatFormats(mrl::data::DataSet &table, int count)
         case mrl::data::FieldTag::CurrencySum: digits = s.Valt_drb; break;
         default: continue;
         }
-        field->setDisplayFormat(digits > 0 ? base + QLatin1Char('.') + QString(digits, QLatin1Char('0')) : base);
+        field->setDisplayFormat(FloatDisplayFormat(digits));
     }
 }
 

@@ -28,6 +28,9 @@ QString FormatSum(int width, int digits, double value);
 QString FormatQty(int width, int digits, double value);
 double RoundSum(double value);
 double RoundQty(double value);
+// The display format of a number with that many decimals, with the
+// thousands separator when the settings ask for it.
+QString FloatDisplayFormat(int digits);
 // Floating-point fields tagged 10, 11, 12 get their display format: of all
 // fields, or of the first Count.
 void SetFloatDisplayFormats(mrl::data::DataSet &dataSet);

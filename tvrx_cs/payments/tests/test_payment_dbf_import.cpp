@@ -24,6 +24,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -111,6 +113,11 @@ TEST_P(PaymentDbfImportTest, TheDemoBuyersFilePaysItsUnpaidInvoice)
         EXPECT_DOUBLE_EQ(paid.value(r.article), r.quantity) << r.article.toStdString();
     EXPECT_TRUE(form.findChild<QLineEdit *>("EditOsnov")->text().startsWith("Оплата за товар по р/н "));
     EXPECT_NEAR(form.findChild<QLineEdit *>("MaskEditSum")->text().toDouble(), total, 0.005);
+    // The grid shows prices and sums with the workstation's two decimals.
+    lines.first();
+    EXPECT_TRUE(lines.fieldByName("Cena_PREDM").displayText().contains(QRegularExpression("\\.\\d\\d$")))
+        << lines.fieldByName("Cena_PREDM").displayText().toStdString();
+    EXPECT_TRUE(lines.fieldByName("Sum_PREDM").displayText().contains(QRegularExpression("\\.\\d\\d$")));
 }
 
 TEST_P(PaymentDbfImportTest, AFileLackingAColumnOrAPaymentWithoutCounterpartyAddsNothing)
