@@ -1,4 +1,5 @@
 #include "tvrx_cs/registers/JournalCommands.h"
+#include "tvrx_cs/registers/RegisterList.h"
 
 #include "tvrx_cs/registers/ChartWindow.h"
 #include "tvrx_cs/registers/MovementJournal.h"
@@ -337,6 +338,10 @@ void TJournalCommands::ShowDocumentPanel(bool on)
                 name.setValue(Config().GetWarehouseName(id->value().toInt()));
         };
         doc->open();
+        // The document's columns under the register's captions.
+        for (mrl::data::Field *f : doc->fields())
+            if (const QString label = TRegisterList::ColumnLabel(f->name()); !label.isEmpty())
+                f->setDisplayLabel(label);
         try {
             RestoreGridLayout(doc.get(), QStringLiteral("ReestrNakl3"));
         } catch (const std::exception &) {

@@ -317,6 +317,12 @@ bool TRegisterList::IsCalculated(const QString &name)
     return !c || c->source == Source::Figure || name.compare(QLatin1String("OPLTPLUS"), Qt::CaseInsensitive) == 0;
 }
 
+QString TRegisterList::ColumnLabel(const QString &name)
+{
+    const ListColumn *c = findColumn(name);
+    return c && c->source != Source::Figure ? QString::fromUtf8(c->label) : QString();
+}
+
 TRegisterRowDelegate *TRegisterRowDelegate::Install(mrl::ui::DataGrid *grid, TRegisterList *list)
 {
     auto *d = new TRegisterRowDelegate(grid, list, grid->itemDelegate());

@@ -40,6 +40,8 @@ public:
     const TRegisterListRow *RowAt(int row) const;
     // Whether Name is a calculated (not fetched) column of the list.
     static bool IsCalculated(const QString &name);
+    // The register's caption of a document column; empty for one it has not.
+    static QString ColumnLabel(const QString &name);
 
 private:
     class Provider;

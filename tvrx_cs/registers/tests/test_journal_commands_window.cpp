@@ -196,6 +196,9 @@ TEST_P(JournalCommandsWindowTest, TheDocumentPanelFollowsTheLineAndItsItem)
         EXPECT_EQ(doc("UNICUM_NUM"), QString::fromLatin1(c.doc));
         EXPECT_EQ(doc("opltplus"), QString::fromUtf8(c.paid)) << c.line;
     }
+    // The columns carry the register's captions, not the table's names.
+    EXPECT_EQ(commands(*form).documentLines()->fieldByName("N_PLAT_POR").displayLabel(), "Номер");
+    EXPECT_EQ(commands(*form).documentLines()->fieldByName("DATE_P_POR").displayLabel(), "Дата");
     form->menuItem(QStringLiteral("Nshowdoc"))->trigger(); // off
     EXPECT_FALSE(commands(*form).documentLines());
     EXPECT_FALSE(commands(*form).documentPanel()->isVisibleTo(form.get()));
