@@ -149,6 +149,36 @@ bool TDM_Dolg2Doc::fail(const QString &text)
     return false;
 }
 
+bool TDM_Dolg2Doc::refused(int code)
+{
+    // Silent: period closing says that the transfer failed.
+    m_lastError = QStringLiteral("Документ не сохранен (код %1)").arg(code);
+    return false;
+}
+
+template <class Work>
+bool TDM_Dolg2Doc::organisationWrite(const QString &orgText, const QString &newDatabase, Work work)
+{
+    m_lastError.clear();
+    const QString org = CleanOrgIndicator(orgText).trimmed();
+    if (org.isEmpty())
+        return fail(QStringLiteral("Не указана организация для переноса долгов"));
+    try {
+        PeriodConnection target(m_db, newDatabase);
+        // All of the organisation's writes or none: a refusal returns
+        // before the commit and the transaction rolls back.
+        mrl::db::Transaction tx(target.db(), mrl::db::TxMode::Write);
+        if (!work(target.db(), org))
+            return false;
+        tx.commit();
+        return true;
+    } catch (const mrl::Error &e) {
+        return fail(e.message());
+    } catch (const std::exception &e) {
+        return fail(QString::fromUtf8(e.what()));
+    }
+}
+
 QString TDM_Dolg2Doc::GetOrgName(const QString &code)
 {
     const QVariant name = m_db.scalar(QStringLiteral("SELECT NAME_USER FROM _PARTNER WHERE N_USER = :org_predm"),
@@ -160,13 +190,7 @@ bool TDM_Dolg2Doc::CreateDebtTransferDoc(int warehouse, const QString &orgText, 
                                          const QString &newDatabase, const QList<TDebtArticleRow> &overpayments,
                                          const QList<TDebtArticleRow> &debts, const QDate &date)
 {
-    m_lastError.clear();
-    const QString org = CleanOrgIndicator(orgText).trimmed();
-    if (org.isEmpty())
-        return fail(QStringLiteral("Не указана организация для переноса долгов"));
-    try {
-        PeriodConnection target(m_db, newDatabase);
-        Database &db = target.db();
+    return organisationWrite(orgText, newDatabase, [&](Database &db, const QString &org) {
         const QString cur = currency.trimmed().toUpper();
         const Params common{
             {"zach_vzv", QString()},     {"rash_perem", false},        {"corr_unicum", 0},
@@ -186,7 +210,6 @@ bool TDM_Dolg2Doc::CreateDebtTransferDoc(int warehouse, const QString &orgText, 
             {"sch_date", date},          {"opltdate", date},           {"otdeldate", QVariant()},
             {"vozvrdate", date},         {"scladdate", date},          {"d_pr_doc", QVariant()},
             {"polsc_date", QVariant()}};
-        mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
         const std::pair<const QList<TDebtArticleRow> *, QString> passes[] = {{&overpayments, srv::KindIncoming},
                                                                              {&debts, srv::KindOutgoing}};
         for (const auto &[rows, kind] : passes) {
@@ -206,30 +229,19 @@ bool TDM_Dolg2Doc::CreateDebtTransferDoc(int warehouse, const QString &orgText, 
             p.insert(QStringLiteral("sum_valut"), cur.isEmpty() ? 0.0 : total);
             const ProcResult r = mrl::db::callProcedure(db, QStringLiteral("INSERT_NAKL2"), p);
             if (r.returnValue != 0)
-                return fail(QString());
+                return refused(r.returnValue);
         }
-        tx.commit();
         return true;
-    } catch (const mrl::Error &e) {
-        return fail(e.message());
-    } catch (const std::exception &e) {
-        return fail(QString::fromUtf8(e.what()));
-    }
+    });
 }
 
 bool TDM_Dolg2Doc::ExecDebtTransferProc(int warehouse, const QString &orgText, const QString &currency,
                                         const QString &ground, double debt, double overpayment, const QDate &date,
                                         const QString &newDatabase)
 {
-    m_lastError.clear();
-    const QString org = CleanOrgIndicator(orgText).trimmed();
-    if (org.isEmpty())
-        return fail(QStringLiteral("Не указана организация для переноса долгов"));
-    if (debt <= 0 && overpayment <= 0)
+    if (debt <= 0 && overpayment <= 0 && !CleanOrgIndicator(orgText).trimmed().isEmpty())
         return true;
-    try {
-        PeriodConnection target(m_db, newDatabase);
-        Database &db = target.db();
+    return organisationWrite(orgText, newDatabase, [&](Database &db, const QString &org) {
         const QString cur = currency.trimmed().toUpper();
         const Params common{
             {"corr_unicum", 0},         {"unicum_tmp", 0},          {"sclad", warehouse},
@@ -243,7 +255,6 @@ bool TDM_Dolg2Doc::ExecDebtTransferProc(int warehouse, const QString &orgText, c
             {"skip_test", true},        {"family", family},         {"is_nalprod", 0},
             {"nds_torgn", 0},           {"my_org", ownCode},        {"otmetka", false},
             {"naclad_por", 0}};
-        mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
         const std::pair<double, bool> payments[] = {{debt, false}, {overpayment, true}};
         for (const auto &[amount, receipt] : payments) {
             if (amount <= 0)
@@ -257,15 +268,10 @@ bool TDM_Dolg2Doc::ExecDebtTransferProc(int warehouse, const QString &orgText, c
             p.insert(QStringLiteral("notovarval"), val);
             const ProcResult r = mrl::db::callProcedure(db, QStringLiteral("INSERT_PLAT"), p);
             if (r.returnValue != 0)
-                return fail(QString());
+                return refused(r.returnValue);
         }
-        tx.commit();
         return true;
-    } catch (const mrl::Error &e) {
-        return fail(e.message());
-    } catch (const std::exception &e) {
-        return fail(QString::fromUtf8(e.what()));
-    }
+    });
 }
 
 int TDM_Dolg2Doc::InsertPointsTransferDoc(int oldWarehouse, const QString &oldDatabase, int newWarehouse,

@@ -63,6 +63,11 @@ public:
 private:
     class PeriodConnection;
     bool fail(const QString &text);
+    bool refused(int code);
+    // Work(connection, organisation code) in one transaction on the
+    // database of NewDatabase; false when it refused or raised.
+    template <class Work>
+    bool organisationWrite(const QString &orgText, const QString &newDatabase, Work work);
 
     mrl::db::Database m_db;
     QString m_lastError;

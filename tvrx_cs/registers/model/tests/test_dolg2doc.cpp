@@ -52,6 +52,7 @@ protected:
             fresh.remove();
         CompanyDbTest::TearDown();
     }
+    // rowsOf() of the new period's database.
     QString rowsOfNew(const QString &sql, const mrl::db::Params &params = {})
     {
         mrl::db::Query q(fresh, sql);
