@@ -9,13 +9,16 @@
 #include "client/ModuleServices.h"
 #include "clientui/MessageDlg.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
+#include "tvrx_cs/shell/MainWindow.h"
 
 #include "platform/data/SqlDataSet.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QAction>
 #include <QGroupBox>
+#include <QMenu>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -121,6 +124,30 @@ TEST_P(JournalSearchTest, TheSearchItemsWalkTheJournalsLines)
         for (int r = 0; r < lines->currentRow(); ++r)
             EXPECT_NE(lines->rowView(r).value(field).toString().toUpper().left(wanted.size()), wanted);
     }
+}
+
+TEST_P(JournalSearchTest, TheRegistersPopUpTheMainSearchMenuWithoutTheArticleItem)
+{
+    TForm512 main;
+    QMenu *menu = main.menu(QStringLiteral("PopupMenuSearch"));
+    QAction *article = main.menuItem(QStringLiteral("MenuItem3"));
+    ASSERT_TRUE(menu && article);
+    for (int target : {int(stDocRegister), int(stPayRegister)}) {
+        SCOPED_TRACE(target);
+        PopupSearchMenu(target, QPoint(10, 10), false);
+        EXPECT_EQ(SearchTarget(), target);
+        EXPECT_TRUE(menu->isVisible());
+        EXPECT_FALSE(article->isVisible());
+        menu->hide();
+        EXPECT_TRUE(article->isVisible()) << "back once the menu is closed";
+    }
+    // The journal searches articles too.
+    auto form = open();
+    form->findChild<QPushButton *>(QStringLiteral("Button3"))->click();
+    EXPECT_EQ(SearchTarget(), int(stJournal));
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_TRUE(article->isVisible());
+    menu->hide();
 }
 
 MAREL_DB_ENGINES(JournalSearchTest);
