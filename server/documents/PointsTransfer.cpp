@@ -18,13 +18,13 @@ using mrl::db::Query;
 
 namespace {
 
-struct PointsGroup {
+struct TransferPointsGroup {
     QString article;
     QVariant lot, expiry;
     std::array<double, 4> points{};
 };
 
-QList<PointsGroup> pointsOf(Database &db, int warehouse, const QDate &date)
+QList<TransferPointsGroup> transferPointsOf(Database &db, int warehouse, const QDate &date)
 {
     QString sums, any;
     for (int i = 1; i <= 4; ++i) {
@@ -38,9 +38,9 @@ QList<PointsGroup> pointsOf(Database &db, int warehouse, const QDate &date)
                     QStringLiteral(") GROUP BY NAME_PREDM, PARTIA, SROK ORDER BY NAME_PREDM, PARTIA, SROK"));
     q.bindAll({{"w", warehouse}, {"next", date.addDays(1)}, {"in", KindIncoming}, {"out", KindOutgoing}});
     q.exec();
-    QList<PointsGroup> groups;
+    QList<TransferPointsGroup> groups;
     while (q.next()) {
-        PointsGroup g{q.value(0).toString(), q.value(1), q.value(2), {}};
+        TransferPointsGroup g{q.value(0).toString(), q.value(1), q.value(2), {}};
         bool any = false;
         for (int i = 0; i < 4; ++i) {
             g.points[i] = q.value(3 + i).toDouble();
@@ -53,7 +53,7 @@ QList<PointsGroup> pointsOf(Database &db, int warehouse, const QDate &date)
     return groups;
 }
 
-QSet<QString> articlesOf(Database &db, int warehouse)
+QSet<QString> transferArticlesOf(Database &db, int warehouse)
 {
     Query q(db, QStringLiteral("SELECT COD_ARTIC FROM SCL_ARTC WHERE ID_SCLAD = :w"));
     q.bind(QStringLiteral("w"), warehouse);
@@ -64,7 +64,7 @@ QSet<QString> articlesOf(Database &db, int warehouse)
     return articles;
 }
 
-void insertParams(Database &db, const QString &table, const Params &values)
+void insertTransferRow(Database &db, const QString &table, const Params &values)
 {
     QStringList names, marks;
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
@@ -82,10 +82,10 @@ int InsertPointsTransferDoc(Database oldDb, int oldWarehouse, Database newDb, in
                             const QString &family)
 {
     try {
-        const QList<PointsGroup> all = pointsOf(oldDb, oldWarehouse, date);
-        const QSet<QString> articles = articlesOf(newDb, newWarehouse);
-        QList<PointsGroup> groups;
-        for (const PointsGroup &g : all)
+        const QList<TransferPointsGroup> all = transferPointsOf(oldDb, oldWarehouse, date);
+        const QSet<QString> articles = transferArticlesOf(newDb, newWarehouse);
+        QList<TransferPointsGroup> groups;
+        for (const TransferPointsGroup &g : all)
             if (articles.contains(g.article))
                 groups << g;
         if (groups.isEmpty())
@@ -112,9 +112,9 @@ int InsertPointsTransferDoc(Database oldDb, int oldWarehouse, Database newDb, in
             head.insert(QString::fromLatin1(zero), 0);
         for (const char *flag : {"STND_UCHET", "OPLATA_SCH", "NOT_NAL", "VALUTROUBL", "VOZVRAT_PR", "CHAST_OPLT", "OTMETKA"})
             head.insert(QString::fromLatin1(flag), false);
-        insertParams(newDb, QStringLiteral("SCL_NAKL"), head);
+        insertTransferRow(newDb, QStringLiteral("SCL_NAKL"), head);
 
-        for (const PointsGroup &g : groups) {
+        for (const TransferPointsGroup &g : groups) {
             Params line{{"UNICUM_NUM", doc},    {"NUM_PREDMT", 1},           {"NAME_PREDM", g.article},
                         {"PARTIA", g.lot},      {"SROK", g.expiry},          {"DATE_PREDM", date},
                         {"TYPDOCM_PR", KindIncoming}, {"ID_SCLAD", newWarehouse}};
@@ -128,7 +128,7 @@ int InsertPointsTransferDoc(Database oldDb, int oldWarehouse, Database newDb, in
                 line.insert(QString::fromLatin1(zero), 0.0);
             for (const char *flag : {"STND_UCHET", "NOT_NAL", "VALUTROUBL", "OPLATA_SCH", "VOZVRAT_PR", "OTMETKA"})
                 line.insert(QString::fromLatin1(flag), false);
-            insertParams(newDb, QStringLiteral("SCL_MOVE"), line);
+            insertTransferRow(newDb, QStringLiteral("SCL_MOVE"), line);
         }
         tx.commit();
         return int(groups.size());

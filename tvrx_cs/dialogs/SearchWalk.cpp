@@ -19,10 +19,10 @@ QHash<int, TSearchSourceGetter> &searchSources()
     return sources;
 }
 
-bool isTextKind(int kind) { return kind >= skArticle && kind <= skPhone; }
+bool isSearchTextKind(int kind) { return kind >= skArticle && kind <= skPhone; }
 
 template <class Memory>
-auto textSlot(int kind, Memory &m) -> decltype(&m.article)
+auto searchTextSlot(int kind, Memory &m) -> decltype(&m.article)
 {
     switch (kind) {
     case skArticle: return &m.article;
@@ -36,7 +36,7 @@ auto textSlot(int kind, Memory &m) -> decltype(&m.article)
     }
 }
 
-QDate dateOf(const QVariant &value)
+QDate searchDateOf(const QVariant &value)
 {
     if (value.metaType().id() == QMetaType::QDate || value.metaType().id() == QMetaType::QDateTime)
         return value.toDate();
@@ -167,14 +167,14 @@ bool ReadSearchValue(int kind, const QString &text, TSearchMemory &memory)
         memory.number = digits.isEmpty() ? 0 : digits.toDouble();
         return true;
     }
-    if (QString *slot = textSlot(kind, memory))
+    if (QString *slot = searchTextSlot(kind, memory))
         *slot = text.trimmed().toUpper().left(kind == skAccount ? 60 : 20);
     return true;
 }
 
 QString SearchText(int kind, const TSearchMemory &memory)
 {
-    const QString *slot = textSlot(kind, memory);
+    const QString *slot = searchTextSlot(kind, memory);
     return slot ? *slot : QString();
 }
 
@@ -183,7 +183,7 @@ bool SearchValueMatches(int kind, bool byInclusion, const TSearchMemory &memory,
     if (value.isNull())
         return false;
     if (kind == skDate) {
-        const QDate d = dateOf(value);
+        const QDate d = searchDateOf(value);
         return d.isValid() && d >= memory.date;
     }
     if (kind == skNumber) {
@@ -191,7 +191,7 @@ bool SearchValueMatches(int kind, bool byInclusion, const TSearchMemory &memory,
         const double v = value.toString().trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
         return ok && v == memory.number;
     }
-    if (!isTextKind(kind))
+    if (!isSearchTextKind(kind))
         return false;
     const QString wanted = SearchText(kind, memory);
     const QString field = value.toString().toUpper();
@@ -241,7 +241,7 @@ TSearchOutcome WalkSearch(const TSearchSource &source, int target, int kind, TSe
     if (!outcome.found)
         return outcome;
     if (kind == skDate)
-        outcome.shown = dateOf(fields.first()->value()).toString(QStringLiteral("dd.MM.yyyy"));
+        outcome.shown = searchDateOf(fields.first()->value()).toString(QStringLiteral("dd.MM.yyyy"));
     else if (kind == skNumber)
         outcome.shown = FormatSum(0, 0, fields.first()->asFloat());
     else if (kind == skPhone && fields.size() > 1)

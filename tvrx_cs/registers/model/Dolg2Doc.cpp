@@ -81,7 +81,7 @@ namespace {
 
 // Stages Lines through INS_TMP_MOV3; the staging key, or 0 after a refusal
 // (MissingArticle then names the article).
-int stageLines(Database &db, const QList<srv::TStagingLine> &lines, QString &missingArticle)
+int stageDebtLines(Database &db, const QList<srv::TStagingLine> &lines, QString &missingArticle)
 {
     int staging = 0;
     qsizetype next = 0;
@@ -107,7 +107,7 @@ int stageLines(Database &db, const QList<srv::TStagingLine> &lines, QString &mis
     return staging;
 }
 
-QList<srv::TStagingLine> debtLines(const QList<TDebtArticleRow> &rows, const QString &kind, const QString &currency,
+QList<srv::TStagingLine> debtStagingLines(const QList<TDebtArticleRow> &rows, const QString &kind, const QString &currency,
                                    int warehouse)
 {
     const bool inCurrency = !currency.isEmpty();
@@ -219,7 +219,7 @@ bool TDM_Dolg2Doc::CreateDebtTransferDoc(int warehouse, const QString &orgText, 
             for (const TDebtArticleRow &row : *rows)
                 total += row.amount;
             QString missing;
-            const int staging = stageLines(db, debtLines(*rows, kind, cur, warehouse), missing);
+            const int staging = stageDebtLines(db, debtStagingLines(*rows, kind, cur, warehouse), missing);
             if (staging == 0)
                 return fail(QString::fromUtf8(MissingArticleText) + missing);
             Params p = common;
