@@ -38,7 +38,9 @@ QString CleanOrgIndicator(const QString &text)
 // own, which is closed again afterwards.
 class TDM_Dolg2Doc::PeriodConnection {
 public:
-    PeriodConnection(const Database &current, const QString &name)
+    // Known keeps the server's company databases between the calls of one
+    // module: period closing calls it for every organisation.
+    PeriodConnection(const Database &current, const QString &name, std::optional<QStringList> &known)
     {
         const mrl::db::ConnectionParams &params = current.params();
         const QString own = CompanyDatabaseName(params);
@@ -46,13 +48,14 @@ public:
             m_db = current;
             return;
         }
-        QStringList known;
-        try {
-            known = ListCompanyDatabases(params, own);
-        } catch (const mrl::Error &) {
-            // No other database: the name is unknown.
+        if (!known) {
+            try {
+                known = ListCompanyDatabases(params, own);
+            } catch (const mrl::Error &) {
+                known = QStringList(); // no other database: the name is unknown
+            }
         }
-        if (!known.contains(name))
+        if (!known->contains(name))
             throw mrl::Error(QStringLiteral("Нет базы данных нового периода %1").arg(name));
         mrl::db::ConnectionParams p = params;
         if (p.engine == mrl::db::Engine::SQLite)
@@ -164,7 +167,7 @@ bool TDM_Dolg2Doc::organisationWrite(const QString &orgText, const QString &newD
     if (org.isEmpty())
         return fail(QStringLiteral("Не указана организация для переноса долгов"));
     try {
-        PeriodConnection target(m_db, newDatabase);
+        PeriodConnection target(m_db, newDatabase, m_companyDatabases);
         // All of the organisation's writes or none: a refusal returns
         // before the commit and the transaction rolls back.
         mrl::db::Transaction tx(target.db(), mrl::db::TxMode::Write);
@@ -279,8 +282,8 @@ int TDM_Dolg2Doc::InsertPointsTransferDoc(int oldWarehouse, const QString &oldDa
 {
     m_lastError.clear();
     try {
-        PeriodConnection from(m_db, oldDatabase);
-        PeriodConnection to(m_db, newDatabase);
+        PeriodConnection from(m_db, oldDatabase, m_companyDatabases);
+        PeriodConnection to(m_db, newDatabase, m_companyDatabases);
         return srv::InsertPointsTransferDoc(from.db(), oldWarehouse, to.db(), newWarehouse, date, family);
     } catch (const mrl::Error &e) {
         fail(e.message());

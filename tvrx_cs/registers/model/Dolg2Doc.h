@@ -10,8 +10,10 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace tvrx {
 
@@ -71,6 +73,7 @@ private:
 
     mrl::db::Database m_db;
     QString m_lastError;
+    std::optional<QStringList> m_companyDatabases;
 };
 
 } // namespace tvrx
