@@ -11,7 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -240,6 +244,7 @@ TEST_F(SearchDialogTest, TextIsTypedInUpperCaseAndHowToSearchIsKept)
     {
         TSearching dialog(TSearchSource{.data = &f.ds});
         EXPECT_TRUE(dialog.howBox()->isVisibleTo(&dialog));
+        EXPECT_TRUE(dialog.findChild<QRadioButton *>("RadioByInclusion")->isChecked()) << "the default";
         dialog.setByInclusion(false);
         dialog.edit()->setText(QStringLiteral("торговый"));
         dialog.OKBtnClick();
@@ -254,6 +259,23 @@ TEST_F(SearchDialogTest, TextIsTypedInUpperCaseAndHowToSearchIsKept)
     TSearching again(TSearchSource{.data = &f.ds});
     EXPECT_EQ(again.windowTitle(), QStringLiteral("Поиск по регистрационному номеру"));
     EXPECT_EQ(SearchMemory().name, QStringLiteral("ТОРГОВЫЙ"));
+}
+
+TEST_F(SearchDialogTest, EnterInTheEditGoesToTheSearchButtonWithoutSearching)
+{
+    SearchFixture f;
+    SearchTarget() = stJournal;
+    SearchKind() = skArticle;
+    TSearching dialog(TSearchSource{.data = &f.ds});
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    dialog.edit()->setFocus();
+    dialog.edit()->setText(QStringLiteral("C-4"));
+    QTest::keyClick(dialog.edit(), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), dialog.findChild<QPushButton *>("OKBtn"));
+    EXPECT_TRUE(dialog.foundBox()->title().isEmpty());
+    EXPECT_EQ(f.ds.currentRow(), 0);
+    EXPECT_TRUE(dialog.isVisible());
 }
 
 TEST_F(SearchDialogTest, TheOrganisationsHandlersAreOffWhileTheDialogIsShown)
