@@ -9,6 +9,7 @@
 #include "tvrx_cs/counterparties/Organiz.h"
 #include "tvrx_cs/counterparties/SelOrganDlg.h"
 #include "tvrx_cs/counterparties/SkidkiS.h"
+#include "tvrx_cs/dialogs/Searching.h"
 #include "tvrx_cs/dialogs/SmallDialogs.h"
 #include "tvrx_cs/documents/DocumentEntry.h"
 #include "tvrx_cs/ecr/FiscalPrinter.h"
@@ -17,6 +18,7 @@
 #include "tvrx_cs/registers/DocRegisterWindow.h"
 #include "tvrx_cs/registers/MovementJournal.h"
 #include "tvrx_cs/registers/PaymentRegisterWindow.h"
+#include "tvrx_cs/registers/RegisterSearch.h"
 
 #include "platform/print/FormDocument.h"
 
@@ -37,11 +39,13 @@ void RegisterProgramWindows()
     RegisterCounterpartyGroupFilter();
     RegisterClientBankImport();
     RegisterSmallDialogs();
+    RegisterSearchCommands();
     RegisterDocumentEntry();
     RegisterPaymentEntry();
     RegisterDocRegisterWindow();
     RegisterPaymentRegisterWindow();
     RegisterMovementJournalWindow();
+    RegisterRegisterSearches();
     RegisterFiscalPrinter();
 }
 

@@ -578,6 +578,18 @@ bool sequenceKnown(const QString &key, bool add)
     return known.contains(key);
 }
 
+// Sequences this process made: the one that sees it may be the transaction
+// that made it, which can still roll back, so it is never taken as known.
+bool sequenceMadeHere(const QString &key, bool add)
+{
+    static std::mutex guard;
+    static QSet<QString> made;
+    const std::lock_guard<std::mutex> lock(guard);
+    if (add)
+        made.insert(key);
+    return made.contains(key);
+}
+
 // Makes the counter's sequence when missing, started above the counter row
 // and the stored ids, so a database made before goes on above its ids.
 // False when there is none this user may take from (a login without the
@@ -589,7 +601,7 @@ bool ensureIdSequence(Database &db, const QString &name, const QString &sequence
     if (sequenceKnown(key, false))
         return true;
     const int use = db.scalar(db.dialect().sequenceUse(sequence)).toInt();
-    if (use == 2)
+    if (use == 2 && !sequenceMadeHere(key, false))
         sequenceKnown(key, true); // committed by whoever made it
     if (use != 1)
         return use == 2;
@@ -602,6 +614,7 @@ bool ensureIdSequence(Database &db, const QString &name, const QString &sequence
                       .arg(largestStoredId(tables, column)),
                   {{"n", name}})
             .toLongLong();
+    sequenceMadeHere(key, true);
     for (const QString &statement : db.dialect().createSequence(sequence, last + 1))
         db.exec(statement);
     return true;

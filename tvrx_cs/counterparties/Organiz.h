@@ -140,6 +140,9 @@ public:
     // Asks for a text and moves to the next row of DataSet whose one of
     // Fields matches it; false when cancelled or none does (said).
     bool SearchList(mrl::data::DataSet &dataSet, const QStringList &fields, int mode);
+    // The search dialog of Kind over the list; the found organisation's
+    // details are shown.
+    void SearchByDialog(int kind);
     // "Поиск организации по доп. реквизитам": a payer of any counterparty
     // whose Column matches; the list goes to its counterparty.
     bool SearchByPayers(const QString &column);

@@ -15,6 +15,7 @@
 #include "platform/data/SqlDataSet.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/GridSearch.h"
+#include "tvrx_cs/dialogs/Searching.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -63,20 +64,21 @@ const struct {
     {"Примечание", "PRIMECH"},
 };
 
-// The search menu's fixed items: caption, the fields looked at, the match.
+// The search menu's fixed items: caption, the field named on the item, the
+// kind of the search dialog.
 const struct {
     const char *name;
     const char *caption;
-    const char *fields[2];
-    int mode;
+    const char *column;
+    int kind;
 } kSearchItems[] = {
-    {"NFindName", "Поиск по имени", {"NAME_USER", nullptr}, mrl::ui::smContains},
-    {"NFindCode", "Поиск по сокращению", {"N_USER", nullptr}, mrl::ui::smStart},
-    {"NFindRegNum", "Поиск по регистрационному номеру", {"REGIS_USER", nullptr}, mrl::ui::smEquals},
-    {"NFindAddress", "Поиск по адресу", {"ADRES_USER", nullptr}, mrl::ui::smContains},
-    {"NFindInn", "Поиск по ИНН", {"PST_B_USER", nullptr}, mrl::ui::smStart},
-    {"NFindAccount", "Поиск по расчетному счету", {"SCT_B_USER", nullptr}, mrl::ui::smStart},
-    {"NFindPhone", "Поиск по № телефона", {"TEL1_USER", "TEL2_USER"}, mrl::ui::smContains},
+    {"NFindName", "Поиск по имени", "NAME_USER", tvrx::skName},
+    {"NFindCode", "Поиск по сокращению", "N_USER", tvrx::skShortName},
+    {"NFindRegNum", "Поиск по регистрационному номеру", "REGIS_USER", tvrx::skNumber},
+    {"NFindAddress", "Поиск по адресу", "ADRES_USER", tvrx::skAddress},
+    {"NFindInn", "Поиск по ИНН", "PST_B_USER", tvrx::skInn},
+    {"NFindAccount", "Поиск по расчетному счету", "SCT_B_USER", tvrx::skAccount},
+    {"NFindPhone", "Поиск по № телефона", "TEL1_USER", tvrx::skPhone},
 };
 
 // Whether a row's value of Field matches the typed text: numbers by value
@@ -267,13 +269,9 @@ void TOrganization::buildViewCommands()
         QAction *a = m_searchMenu->addAction(QString::fromUtf8(item.caption));
         a->setObjectName(QLatin1String(item.name));
         a->setProperty("ownText", a->text());
-        a->setProperty("column", QLatin1String(item.fields[0]));
-        QStringList fields;
-        for (const char *f : item.fields)
-            if (f)
-                fields << QLatin1String(f);
-        const int mode = item.mode;
-        connect(a, &QAction::triggered, this, [this, fields, mode] { SearchList(m_list, fields, mode); });
+        a->setProperty("column", QLatin1String(item.column));
+        const int kind = item.kind;
+        connect(a, &QAction::triggered, this, [this, kind] { SearchByDialog(kind); });
     }
     auto *allFields = m_searchMenu->addMenu(QStringLiteral("Поиск по всем полям"));
     allFields->setObjectName(QStringLiteral("MenuFindAllFields"));
@@ -575,6 +573,25 @@ bool TOrganization::SearchList(mrl::data::DataSet &ds, const QStringList &fieldN
     }
     ds.setCurrentRow(row);
     return true;
+}
+
+void TOrganization::SearchByDialog(int kind)
+{
+    // The details follow the list only once the dialog found a record.
+    auto held = std::make_shared<mrl::data::DataSet::Hook>();
+    tvrx::TSearchSource source;
+    source.data = &m_list;
+    source.handlers = [this, held](bool on) {
+        if (!on)
+            *held = std::exchange(m_list.hooks.afterScroll, {});
+        else if (*held)
+            m_list.hooks.afterScroll = std::exchange(*held, {});
+    };
+    source.onFound = [this, held] {
+        if (*held)
+            (*held)(m_list);
+    };
+    tvrx::ShowSearchDialog(std::move(source), tvrx::stOrgRegister, kind, this);
 }
 
 bool TOrganization::SearchByPayers(const QString &column)

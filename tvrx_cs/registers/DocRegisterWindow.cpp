@@ -34,6 +34,8 @@
 #include "platform/db/Db.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/GridSearch.h"
+#include "tvrx_cs/dialogs/SearchWalk.h"
+#include "tvrx_cs/registers/RegisterSearch.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -181,6 +183,10 @@ TForm100::TForm100(mrl::db::Database db, std::function<TDocFilterInputs()> input
             print->popup(QCursor::pos());
     });
     top->addWidget(printButton);
+    auto *searchButton = new QPushButton(QStringLiteral("Поиск"));
+    searchButton->setObjectName(QStringLiteral("Button3"));
+    connect(searchButton, &QPushButton::clicked, this, [] { PopupSearchMenu(stDocRegister, QCursor::pos(), false); });
+    top->addWidget(searchButton);
     top->addWidget(CreateShipDateButton(*this));
     TRegisterAddInSource addIns;
     addIns.connection = [this] { return database(); };
@@ -1135,6 +1141,8 @@ void TForm100::buildRegisterMenu()
         if (mrl::data::Field *f = grid->selectedField())
             f->setVisible(false);
     })->setShortcut(QKeySequence(Qt::ALT | Qt::Key_I));
+    item(m_register, "N3", "Поиск", [] { PopupSearchMenu(stDocRegister, QCursor::pos(), false); })
+        ->setShortcut(QKeySequence(Qt::Key_F7));
     item(m_register, "NFind", "Поиск значения", [activeGrid] {
         mrl::ui::DataGrid *grid = activeGrid();
         if (grid->selectedField())

@@ -5,6 +5,8 @@
 #include "tvrx_cs/registers/PaymentRegisterTools.h"
 #include "tvrx_cs/registers/PaymentRegisterWindow.h"
 #include "tvrx_cs/registers/PaymentRowDelegate.h"
+#include "tvrx_cs/registers/RegisterSearch.h"
+#include "tvrx_cs/dialogs/SearchWalk.h"
 #include "tvrx_cs/registers/model/PaymentRegisterCommands.h"
 
 #include "client/PendingChanges.h"
@@ -52,9 +54,9 @@ constexpr TMenuItemDef kPaymentRegisterMenu[] = {
     // Accounting entries come with the accounting link.
     {.name = "nbuh", .caption = "Передать бух.операции для документа ", .parent = "PopupMenu1", .visible = false},
     {.name = "nallbuh", .caption = "Передать бух.операции для всех документов", .parent = "PopupMenu1", .visible = false},
-    // Printing comes with the register printing, the searches with the search dialog.
+    // Printing comes with the register printing.
     {.name = "N2", .caption = "Печать", .parent = "PopupMenu1", .shortcut = "F5", .visible = false},
-    {.name = "N3", .caption = "Поиск документа", .parent = "PopupMenu1", .shortcut = "F7", .visible = false},
+    {.name = "N3", .caption = "Поиск документа", .parent = "PopupMenu1", .shortcut = "F7"},
     {.name = "N5", .caption = "Сортировка реестра", .parent = "PopupMenu1", .kind = TMenuKind::Submenu},
     {.name = "N7", .caption = "По дате", .parent = "N5", .checkable = true, .group = 1},
     {.name = "N8", .caption = "По номеру", .parent = "N5", .checkable = true, .group = 1},
@@ -136,6 +138,7 @@ void TPaymentCommands::install(QBoxLayout *buttons)
         {QStringLiteral("N23"), [this] { toggleMark(); }},       {QStringLiteral("N18"), [this] { toggleMark(); }},
         {QStringLiteral("N27"), [this] { markAll(true); }},      {QStringLiteral("N28"), [this] { markAll(false); }},
         {QStringLiteral("N16"), [this] { refresh(); }},
+        {QStringLiteral("N3"), [] { PopupSearchMenu(stPayRegister, QCursor::pos(), false); }},
         {QStringLiteral("N7"), [this] { m_tools->SetSort(0); }},   {QStringLiteral("N8"), [this] { m_tools->SetSort(1); }},
         {QStringLiteral("N26"), [this] { m_tools->SetSort(2); }},  {QStringLiteral("N1"), [this] { m_tools->OpenSettingsMenu(); }},
         {QStringLiteral("N14"), [this] { m_tools->ShowChart(); }},
@@ -176,6 +179,12 @@ void TPaymentCommands::install(QBoxLayout *buttons)
     button->setMenu(corr);
     if (buttons)
         buttons->addWidget(button);
+    auto *search = new QToolButton;
+    search->setObjectName(QStringLiteral("Button3"));
+    search->setText(QStringLiteral("Поиск"));
+    connect(search, &QToolButton::clicked, item("N3"), &QAction::trigger);
+    if (buttons)
+        buttons->addWidget(search);
 
     TPaymentRowDelegate::Install(m_form.list());
     watchGrid(m_form.list(), popup);

@@ -4,6 +4,11 @@
 
 #include "tvrx_cs/counterparties/Organiz.h"
 #include "tvrx_cs/counterparties/OrganizEdit.h"
+#include "tvrx_cs/dialogs/Searching.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 #include "tvrx_cs/counterparties/model/PartnerChooser.h"
 #include "tvrx_cs/core/model/TvrxSession.h"
 #include "clientui/MessageDlg.h"
@@ -447,46 +452,65 @@ TEST_P(OrganizWindowTest, TheSortListOrdersTheTabAndIsKeptForTheNextOpening)
     EXPECT_EQ(TSaveConfig::Create(DestWorkstation, "Common").ReadString("fsOrder", ""), "N_USER");
 }
 
-TEST_P(OrganizWindowTest, TheSearchMenuGoesToTheNextMatchOfItsFields)
+TEST_P(OrganizWindowTest, TheSearchItemsWalkTheListWithTheSearchDialog)
 {
     db().exec("UPDATE _PARTNER SET TEL2_USER = '495 123-45-67', REGIS_USER = 120, PST_B_USER = '7714529610'"
               " WHERE N_USER = 'ГАММА'");
     db().exec("UPDATE _PARTNER SET REGIS_USER = 12 WHERE N_USER = 'ДЕЛЬТА'");
     db().exec("INSERT INTO _PARTNER_PL (N_USER, N_USERPLAT, BANK_USER) VALUES ('БЕТА', 'Филиал', 'Банк Север')");
-    QString typed;
-    SetModalRunner([&typed](QDialog &dialog) {
+    struct Typing {
+        QString text;
+        bool inclusion = false;
+        bool thenNext = false;
+    } typing;
+    QString title, outcome;
+    SetModalRunner([&](QDialog &dialog) {
+        if (auto *search = qobject_cast<TSearching *>(&dialog)) {
+            title = search->windowTitle();
+            search->edit()->setText(typing.text);
+            search->setByInclusion(typing.inclusion);
+            search->OKBtnClick();
+            if (typing.thenNext)
+                search->Button1Click();
+            outcome = search->foundBox()->title() + QLatin1Char('|') + search->foundLabel()->text();
+            return int(QDialog::Rejected);
+        }
         auto *form = qobject_cast<mrl::ui::TI_SearchFrm *>(&dialog);
         if (!form)
             return int(QDialog::Rejected);
-        form->MaskEdit1()->setText(typed);
+        form->MaskEdit1()->setText(typing.text);
         return int(QDialog::Accepted);
     });
     TOrganization form(db());
     form.show();
     const struct {
-        const char *item, *text, *found;
+        const char *item, *text;
+        bool inclusion, thenNext;
+        const char *title, *found, *outcome;
     } cases[] = {
-        {"NFindName", "ооо", "БЕТА"},      // the row after the current one
-        {"NFindName", "ооо", "ГАММА"},     // asked again: the next one
-        {"NFindCode", "аль", "АЛЬФА"},     // round from the end to the start
-        {"NFindRegNum", "12", "ДЕЛЬТА"},   // the number itself: ГАММА's 120 is passed by
-        {"NFindPhone", "123-45", "ГАММА"}, // the second phone counts
-        {"NFindInn", "771452", "ГАММА"},   // the current row comes last
+        {"NFindName", "ооо", false, false, "Поиск по организации", "АЛЬФА", "Найдено|ООО Альфа"},
+        {"NFindName", "ооо", false, true, "Поиск по организации", "БЕТА", "Найдено|ООО Бета"},
+        {"NFindName", "гамма", true, false, "Поиск по организации", "ГАММА", "Найдено|ООО Гамма"},
+        {"NFindName", "гамма", false, false, "Поиск по организации", "ГАММА", "Не найдено|"}, // stays put
+        {"NFindCode", "дель", false, false, "Поиск по сокращению", "ДЕЛЬТА", "Найдено|ДЕЛЬТА"},
+        // The number itself: ГАММА's 120 is passed by.
+        {"NFindRegNum", "12", false, false, "Поиск по регистрационному номеру", "ДЕЛЬТА", "Найдено|12"},
+        {"NFindPhone", "123-45", true, false, "Поиск по номеру телефона", "ГАММА", "Найдено| 495 123-45-67"},
+        {"NFindInn", "771452", false, false, "Поиск по ИНН", "ГАММА", "Найдено|7714529610"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.item);
-        typed = QString::fromUtf8(c.text);
+        typing = {QString::fromUtf8(c.text), c.inclusion, c.thenNext};
         form.searchMenu()->findChild<QAction *>(c.item)->trigger();
+        EXPECT_EQ(title, QString::fromUtf8(c.title));
+        EXPECT_EQ(outcome, QString::fromUtf8(c.outcome));
         EXPECT_EQ(form.list().fieldByName("N_USER").asString(), QString::fromUtf8(c.found));
+        // The found organisation's details follow it.
+        EXPECT_EQ(form.command("NPeople")->text(), QStringLiteral("Контактные лица организации -") + QString::fromUtf8(c.found));
     }
-    typed = "омега";
-    messages.clear();
-    form.searchMenu()->findChild<QAction *>("NFindName")->trigger();
-    EXPECT_EQ(messages, QStringList{"Не найдено"});
-    EXPECT_EQ(form.list().fieldByName("N_USER").asString(), "ГАММА");
 
     // Over the payers of every counterparty, the list goes to the owner.
-    typed = "север";
+    typing.text = "север";
     mrl::ui::SearchModeMemory() = mrl::ui::smContains;
     EXPECT_TRUE(form.SearchByPayers("BANK_USER"));
     EXPECT_EQ(form.list().fieldByName("N_USER").asString(), "БЕТА");

@@ -3,6 +3,8 @@
 // of other workstations.
 
 #include "tvrx_cs/registers/DocRegisterWindow.h"
+#include "tvrx_cs/dialogs/Searching.h"
+#include "tvrx_cs/registers/RegisterSearch.h"
 #include "tvrx_cs/registers/model/tests/RegisterFixture.h"
 
 #include "client/ChangeRecord.h"
@@ -34,6 +36,7 @@
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -778,5 +781,64 @@ TEST_P(DocRegisterCommandsWindowTest, HeaderCorrectionFromTheMenuWritesTheRow)
 }
 
 MAREL_DB_ENGINES(DocRegisterCommandsWindowTest);
+
+} // namespace
+
+namespace {
+
+class DocRegisterSearchTest : public DocRegisterWindowTest {};
+
+// "Поиск" (F7) leaves the register as the target of the main window's search
+// items, which then walk its list.
+TEST_P(DocRegisterSearchTest, TheMainSearchItemsWalkTheRegistersList)
+{
+    auto form = open();
+    tvrx::RegisterRegisterSearches();
+    tvrx::RegisterSearchCommands();
+    tvrx::SearchTarget() = tvrx::stJournal;
+    form->menuItem("N3")->trigger();
+    EXPECT_EQ(tvrx::SearchTarget(), int(tvrx::stDocRegister));
+    mrl::data::DataSet &ds = form->listData();
+    ASSERT_GT(ds.rowCount(), 1);
+    const struct {
+        const char *item, *typed;
+        bool inclusion;
+        const char *field, *found; // empty: not found, the list stays on its first row
+    } cases[] = {
+        {"MenuItem4", "ромашка", false, "ORGANIZNKL", "Ромашка-Трейд"},
+        {"MenuItem4", "ромашка", true, "ORGANIZNKL", "ООО Ромашка"},
+        {"MenuItem2", "150", false, "N_PLAT_POR", "150"},
+        {"MenuItem3", "Y1", false, "", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.item) + " " + c.typed);
+        ds.setCurrentRow(0);
+        QString outcome;
+        SetModalRunner([&](QDialog &dialog) {
+            auto *search = qobject_cast<tvrx::TSearching *>(&dialog);
+            if (!search)
+                return int(QDialog::Rejected);
+            search->edit()->setText(QString::fromUtf8(c.typed));
+            search->setByInclusion(c.inclusion);
+            search->OKBtnClick();
+            outcome = search->foundBox()->title();
+            return int(QDialog::Rejected);
+        });
+        tvrx::RunMenuOperation(QString::fromLatin1(c.item), {});
+        SetModalRunner({});
+        if (!*c.found) {
+            EXPECT_EQ(outcome, QStringLiteral("Не найдено"));
+            EXPECT_EQ(ds.currentRow(), 0);
+            continue;
+        }
+        EXPECT_EQ(outcome, QStringLiteral("Найдено"));
+        const QString field = QString::fromLatin1(c.field);
+        EXPECT_EQ(ds.fieldByName(field).asString(), QString::fromUtf8(c.found));
+        for (int r = 0; r < ds.currentRow(); ++r)
+            EXPECT_NE(ds.rowView(r).value(field).toString(), QString::fromUtf8(c.found)) << "the first such row";
+    }
+}
+
+MAREL_DB_ENGINES(DocRegisterSearchTest);
 
 } // namespace

@@ -703,8 +703,10 @@ TEST_P(PaymentRegisterToolsTest, ColumnItemsFollowTheSelectedColumn)
         emit popup->aboutToHide();
         EXPECT_TRUE(item(*form, "NORDERBY")->isVisible());
     }
-    // Printing, searches and entries wait for their own commands.
-    for (const char *hidden : {"N2", "N3", "NFastRep", "nbuh", "nallbuh", "NPrintReestr", "NPRIntDoc", "Nviewprintdoc",
+    // The search pops up the main window's search menu; printing and
+    // entries wait for their own commands.
+    EXPECT_TRUE(item(*form, "N3")->isVisible());
+    for (const char *hidden : {"N2", "NFastRep", "nbuh", "nallbuh", "NPrintReestr", "NPRIntDoc", "Nviewprintdoc",
                                "NSetDraw"})
         EXPECT_FALSE(item(*form, hidden)->isVisible()) << hidden;
 }

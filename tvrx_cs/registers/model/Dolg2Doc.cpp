@@ -1,0 +1,294 @@
+#include "tvrx_cs/registers/model/Dolg2Doc.h"
+
+#include "client/ConfigType.h"
+#include "client/DBPool.h"
+#include "server/documents/PointsTransfer.h"
+#include "server/documents/SaveProcedures.h"
+#include "tvrx_cs/core/model/OwnFirm.h"
+#include "tvrx_cs/shell/model/ServerDatabases.h"
+
+#include "platform/base/Errors.h"
+#include "platform/db/Procedure.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QUuid>
+
+#include <exception>
+
+namespace tvrx {
+
+using mrl::db::Database;
+using mrl::db::Params;
+using mrl::db::ProcResult;
+
+QString CleanOrgIndicator(const QString &text)
+{
+    QString code = text;
+    for (const QString &marker : {QStringLiteral("яю"), QStringLiteral("яя"), QStringLiteral(" #")}) {
+        const qsizetype at = code.indexOf(marker);
+        if (at >= 0)
+            code.remove(at, marker.size());
+    }
+    return code;
+}
+
+// The connection the writes of a call go to: the current database, or the
+// new period's company database of the same server on a connection of its
+// own, which is closed again afterwards.
+class TDM_Dolg2Doc::PeriodConnection {
+public:
+    // Known keeps the server's company databases between the calls of one
+    // module: period closing calls it for every organisation.
+    PeriodConnection(const Database &current, const QString &name, std::optional<QStringList> &known)
+    {
+        const mrl::db::ConnectionParams &params = current.params();
+        const QString own = CompanyDatabaseName(params);
+        if (name.trimmed().isEmpty() || name == own) {
+            m_db = current;
+            return;
+        }
+        if (!known) {
+            try {
+                known = ListCompanyDatabases(params, own);
+            } catch (const mrl::Error &) {
+                known = QStringList(); // no other database: the name is unknown
+            }
+        }
+        if (!known->contains(name))
+            throw mrl::Error(QStringLiteral("Нет базы данных нового периода %1").arg(name));
+        mrl::db::ConnectionParams p = params;
+        if (p.engine == mrl::db::Engine::SQLite)
+            p.path = QFileInfo(params.path).absoluteDir().filePath(name);
+        else
+            p.database = name;
+        p.createIfMissing = false;
+        m_db = Database::open(p, QStringLiteral("period_") + QUuid::createUuid().toString(QUuid::WithoutBraces));
+        m_own = true;
+    }
+    ~PeriodConnection()
+    {
+        if (m_own)
+            m_db.remove();
+    }
+    PeriodConnection(const PeriodConnection &) = delete;
+    PeriodConnection &operator=(const PeriodConnection &) = delete;
+    Database &db() { return m_db; }
+
+private:
+    Database m_db;
+    bool m_own = false;
+};
+
+namespace {
+
+// Stages Lines through INS_TMP_MOV3; the staging key, or 0 after a refusal
+// (MissingArticle then names the article).
+int stageDebtLines(Database &db, const QList<srv::TStagingLine> &lines, QString &missingArticle)
+{
+    int staging = 0;
+    qsizetype next = 0;
+    for (const QStringList &texts : srv::PackStagingCalls(lines)) {
+        // The complete lines this call carries.
+        const qsizetype length = texts.join(QString()).size();
+        int count = 0;
+        for (qsizetype taken = 0; next < lines.size() && taken < length; ++next, ++count)
+            taken += srv::PackStagingLine(lines[next]).size();
+        const ProcResult r = mrl::db::callProcedure(db, QStringLiteral("INS_TMP_MOV3"),
+                                                    {{"unicum_num", staging},
+                                                     {"total_kol", count},
+                                                     {"p1", texts[0]},
+                                                     {"p2", texts[1]},
+                                                     {"p3", texts[2]},
+                                                     {"p4", texts[3]}});
+        if (r.returnValue != 0) {
+            missingArticle = r.output(QStringLiteral("cod_artic")).toString();
+            return 0;
+        }
+        staging = r.output(QStringLiteral("unicum_num")).toInt();
+    }
+    return staging;
+}
+
+QList<srv::TStagingLine> debtStagingLines(const QList<TDebtArticleRow> &rows, const QString &kind, const QString &currency,
+                                   int warehouse)
+{
+    const bool inCurrency = !currency.isEmpty();
+    QList<srv::TStagingLine> lines;
+    for (const TDebtArticleRow &row : rows) {
+        srv::TStagingLine l;
+        l.kind = kind;
+        l.article = row.article;
+        l.currency = currency.toUpper();
+        l.number = int(lines.size());
+        l.quantity = l.requested = row.quantity;
+        const double price = row.quantity > 0 ? row.amount / row.quantity : 0;
+        if (inCurrency) {
+            l.currencyPrice = price;
+            l.currencySum = row.amount;
+        } else {
+            l.price = price;
+            l.sum = row.amount;
+        }
+        l.warehouse = warehouse;
+        lines << l;
+    }
+    return lines;
+}
+
+} // namespace
+
+TDM_Dolg2Doc::TDM_Dolg2Doc(Database db)
+    : family(Config().userName), ownName(OwnFirm().Name_User), ownCode(OwnFirm().OwnFirmCode),
+      m_db(db.isNull() ? GetFreeDatabase() : db)
+{
+}
+
+bool TDM_Dolg2Doc::fail(const QString &text)
+{
+    m_lastError = text;
+    if (showError && !text.isEmpty())
+        showError(text);
+    return false;
+}
+
+bool TDM_Dolg2Doc::refused(int code)
+{
+    // Silent: period closing says that the transfer failed.
+    m_lastError = QStringLiteral("Документ не сохранен (код %1)").arg(code);
+    return false;
+}
+
+template <class Work>
+bool TDM_Dolg2Doc::organisationWrite(const QString &orgText, const QString &newDatabase, Work work)
+{
+    m_lastError.clear();
+    const QString org = CleanOrgIndicator(orgText).trimmed();
+    if (org.isEmpty())
+        return fail(QStringLiteral("Не указана организация для переноса долгов"));
+    try {
+        PeriodConnection target(m_db, newDatabase, m_companyDatabases);
+        // All of the organisation's writes or none: a refusal returns
+        // before the commit and the transaction rolls back.
+        mrl::db::Transaction tx(target.db(), mrl::db::TxMode::Write);
+        if (!work(target.db(), org))
+            return false;
+        tx.commit();
+        return true;
+    } catch (const mrl::Error &e) {
+        return fail(e.message());
+    } catch (const std::exception &e) {
+        return fail(QString::fromUtf8(e.what()));
+    }
+}
+
+QString TDM_Dolg2Doc::GetOrgName(const QString &code)
+{
+    const QVariant name = m_db.scalar(QStringLiteral("SELECT NAME_USER FROM _PARTNER WHERE N_USER = :org_predm"),
+                                      {{"org_predm", code}});
+    return name.isValid() && !name.isNull() ? name.toString() : code;
+}
+
+bool TDM_Dolg2Doc::CreateDebtTransferDoc(int warehouse, const QString &orgText, const QString &currency,
+                                         const QString &newDatabase, const QList<TDebtArticleRow> &overpayments,
+                                         const QList<TDebtArticleRow> &debts, const QDate &date)
+{
+    return organisationWrite(orgText, newDatabase, [&](Database &db, const QString &org) {
+        const QString cur = currency.trimmed().toUpper();
+        const Params common{
+            {"zach_vzv", QString()},     {"rash_perem", false},        {"corr_unicum", 0},
+            {"need_arc", 0},             {"otmetka", false},           {"sclad", warehouse},
+            {"n_plat_por", 0},           {"date_p_por", date},         {"dopn_schet", QString()},
+            {"sum_rozn", 0},             {"nalog_por", QString()},     {"nalg2_por", QString()},
+            {"prcnt_por", 0},            {"stnd_uchet", true},         {"l_cp1_plat", QString()},
+            {"l_cp2_plat", QString()},   {"cherz_kogo", QString()},    {"osnovanie", QString::fromUtf8(DebtTransferGround)},
+            {"numschetpl", QString()},   {"buhschetpl", QString()},    {"primech_nc", QString()},
+            {"oplata_sch", false},       {"contr_por", QString()},     {"vid_doc", QString()},
+            {"not_nal", false},          {"valutroubl", cur.isEmpty()}, {"cod_valut", cur},
+            {"prcn2_por", 0},            {"vozvrat_pr", true},         {"chast_oplt", false},
+            {"organiznkl", GetOrgName(org)}, {"my_organiz", ownName},  {"brieforg", org},
+            {"contrldate", date},        {"skip_test", true},          {"id_perem", 0},
+            {"autopodbor", QString()},   {"family", family},           {"is_nalprod", 0},
+            {"nds_torgn_n", 0},          {"test_zap", false},          {"otgrdate", date},
+            {"sch_date", date},          {"opltdate", date},           {"otdeldate", QVariant()},
+            {"vozvrdate", date},         {"scladdate", date},          {"d_pr_doc", QVariant()},
+            {"polsc_date", QVariant()}};
+        const std::pair<const QList<TDebtArticleRow> *, QString> passes[] = {{&overpayments, srv::KindIncoming},
+                                                                             {&debts, srv::KindOutgoing}};
+        for (const auto &[rows, kind] : passes) {
+            if (rows->isEmpty())
+                continue;
+            double total = 0;
+            for (const TDebtArticleRow &row : *rows)
+                total += row.amount;
+            QString missing;
+            const int staging = stageDebtLines(db, debtStagingLines(*rows, kind, cur, warehouse), missing);
+            if (staging == 0)
+                return fail(QString::fromUtf8(MissingArticleText) + missing);
+            Params p = common;
+            p.insert(QStringLiteral("unicum_tmp"), staging);
+            p.insert(QStringLiteral("type_doc"), kind);
+            p.insert(QStringLiteral("sum_por"), cur.isEmpty() ? total : 0.0);
+            p.insert(QStringLiteral("sum_valut"), cur.isEmpty() ? 0.0 : total);
+            const ProcResult r = mrl::db::callProcedure(db, QStringLiteral("INSERT_NAKL2"), p);
+            if (r.returnValue != 0)
+                return refused(r.returnValue);
+        }
+        return true;
+    });
+}
+
+bool TDM_Dolg2Doc::ExecDebtTransferProc(int warehouse, const QString &orgText, const QString &currency,
+                                        const QString &ground, double debt, double overpayment, const QDate &date,
+                                        const QString &newDatabase)
+{
+    if (debt <= 0 && overpayment <= 0 && !CleanOrgIndicator(orgText).trimmed().isEmpty())
+        return true;
+    return organisationWrite(orgText, newDatabase, [&](Database &db, const QString &org) {
+        const QString cur = currency.trimmed().toUpper();
+        const Params common{
+            {"corr_unicum", 0},         {"unicum_tmp", 0},          {"sclad", warehouse},
+            {"n_plat_por", 0},          {"date_p_por", date},       {"buhschetpl", QString()},
+            {"codcel_por", QString()},  {"n_sf_por", QString()},    {"l_name_por", GetOrgName(org)},
+            {"osnovanie", ground.left(136)}, {"prilog_por", QString()}, {"documn_por", QString()},
+            {"stnd_uchet", true},       {"not_nal", true},          {"uchet_move", true},
+            {"valutroubl", cur.isEmpty()}, {"cod_valut", cur},      {"contr_por", QString()},
+            {"vid_doc", QString()},     {"org_predm", org},         {"nalog1_por", QString()},
+            {"nalog2_por", QString()},  {"nalg2prcnt", 0},          {"nalogprcnt", 0},
+            {"skip_test", true},        {"family", family},         {"is_nalprod", 0},
+            {"nds_torgn", 0},           {"my_org", ownCode},        {"otmetka", false},
+            {"naclad_por", 0}};
+        const std::pair<double, bool> payments[] = {{debt, false}, {overpayment, true}};
+        for (const auto &[amount, receipt] : payments) {
+            if (amount <= 0)
+                continue;
+            Params p = common;
+            const double rub = cur.isEmpty() ? amount : 0.0, val = cur.isEmpty() ? 0.0 : amount;
+            p.insert(QStringLiteral("type_por"), receipt);
+            p.insert(QStringLiteral("sum_por"), rub);
+            p.insert(QStringLiteral("sumval_por"), val);
+            p.insert(QStringLiteral("notovarost"), rub);
+            p.insert(QStringLiteral("notovarval"), val);
+            const ProcResult r = mrl::db::callProcedure(db, QStringLiteral("INSERT_PLAT"), p);
+            if (r.returnValue != 0)
+                return refused(r.returnValue);
+        }
+        return true;
+    });
+}
+
+int TDM_Dolg2Doc::InsertPointsTransferDoc(int oldWarehouse, const QString &oldDatabase, int newWarehouse,
+                                          const QDate &date, const QString &newDatabase)
+{
+    m_lastError.clear();
+    try {
+        PeriodConnection from(m_db, oldDatabase, m_companyDatabases);
+        PeriodConnection to(m_db, newDatabase, m_companyDatabases);
+        return srv::InsertPointsTransferDoc(from.db(), oldWarehouse, to.db(), newWarehouse, date, family);
+    } catch (const mrl::Error &e) {
+        fail(e.message());
+        return -1;
+    }
+}
+
+} // namespace tvrx

@@ -1,0 +1,79 @@
+#pragma once
+// TDM_Dolg2Doc: the balances with counterparties of the old period written
+// as ordinary documents of the new period's warehouse, in the same
+// database or in the company database of the new period on the same
+// server. Period closing calls these for each organisation of its
+// settlement report.
+
+#include "platform/db/Database.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace tvrx {
+
+// One article row of an organisation's overpayment or debt.
+struct TDebtArticleRow {
+    QString article;
+    double amount = 0;
+    double quantity = 0;
+};
+
+// The organisation code in the report's text: the first "яю", the first
+// "яя" and the first " #" taken out.
+QString CleanOrgIndicator(const QString &text);
+
+inline constexpr char DebtTransferGround[] = "Перенос долгов предыдущего периода";
+inline constexpr char MissingArticleText[] = "В новом складе отсутствует артикул ";
+
+class TDM_Dolg2Doc {
+public:
+    // Db is the current company database (the session's free connection by
+    // default); Family the user, OwnName and OwnCode the own organisation
+    // (the session's by default).
+    explicit TDM_Dolg2Doc(mrl::db::Database db = {});
+
+    QString family, ownName, ownCode;
+    // Shows an error (the caller's message box); the last one is kept too.
+    std::function<void(const QString &text)> showError;
+    const QString &lastError() const { return m_lastError; }
+
+    // For one organisation: an incoming invoice "П" of the overpaid
+    // articles and an outgoing invoice "Р" of the owed ones, an empty table
+    // skipped; both or nothing, in one transaction. False (after a message
+    // where there is one) when nothing was written.
+    bool CreateDebtTransferDoc(int warehouse, const QString &orgText, const QString &currency,
+                               const QString &newDatabase, const QList<TDebtArticleRow> &overpayments,
+                               const QList<TDebtArticleRow> &debts, const QDate &date);
+    // For one organisation: the debt as an outgoing and the overpayment as
+    // an incoming non-cash payment, each when positive; both or nothing.
+    bool ExecDebtTransferProc(int warehouse, const QString &orgText, const QString &currency, const QString &ground,
+                              double debt, double overpayment, const QDate &date, const QString &newDatabase);
+    // NAME_USER of the organisation Code; the code itself when there is none.
+    QString GetOrgName(const QString &code);
+    // The bonus points of the old warehouse carried into one incoming
+    // document of the new one: the lines written, 0 when nothing was left
+    // to carry, -1 when it failed.
+    int InsertPointsTransferDoc(int oldWarehouse, const QString &oldDatabase, int newWarehouse, const QDate &date,
+                                const QString &newDatabase);
+
+private:
+    class PeriodConnection;
+    bool fail(const QString &text);
+    bool refused(int code);
+    // Work(connection, organisation code) in one transaction on the
+    // database of NewDatabase; false when it refused or raised.
+    template <class Work>
+    bool organisationWrite(const QString &orgText, const QString &newDatabase, Work work);
+
+    mrl::db::Database m_db;
+    QString m_lastError;
+    std::optional<QStringList> m_companyDatabases;
+};
+
+} // namespace tvrx
