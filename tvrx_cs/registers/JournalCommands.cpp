@@ -126,7 +126,7 @@ TJournalCommandServices &JournalCommandServices()
     return services;
 }
 
-std::function<void(mrl::ui::DataGrid &grid)> &ShowSearchDialog()
+std::function<void(mrl::ui::DataGrid &grid)> &ColumnSearchDialog()
 {
     static std::function<void(mrl::ui::DataGrid &)> dialog;
     return dialog;
@@ -601,8 +601,8 @@ void TJournalCommands::FindInColumn()
     mrl::ui::DataGrid *grid = activeGrid();
     if (!grid || !grid->selectedField())
         return;
-    if (ShowSearchDialog())
-        ShowSearchDialog()(*grid);
+    if (ColumnSearchDialog())
+        ColumnSearchDialog()(*grid);
     else
         mrl::ui::SearchGrid(*grid);
 }

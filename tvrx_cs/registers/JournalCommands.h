@@ -51,7 +51,7 @@ TJournalCommandServices &JournalCommandServices();
 
 // The search dialog of a grid's selected column ("Поиск по колонке"); unset,
 // the grid's own search by the selected field's text runs.
-std::function<void(mrl::ui::DataGrid &grid)> &ShowSearchDialog();
+std::function<void(mrl::ui::DataGrid &grid)> &ColumnSearchDialog();
 
 class TJournalCommands : public QObject {
     Q_OBJECT

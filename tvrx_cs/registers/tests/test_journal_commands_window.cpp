@@ -249,7 +249,7 @@ TEST_P(JournalCommandsWindowTest, OrderingByAColumnTogglesItsDirection)
 TEST_P(JournalCommandsWindowTest, ColumnCommandsActOnTheSelectedColumn)
 {
     int searched = 0, shownProperties = 0;
-    ShowSearchDialog() = [&](mrl::ui::DataGrid &) { ++searched; };
+    ColumnSearchDialog() = [&](mrl::ui::DataGrid &) { ++searched; };
     JournalCommandServices().showProperties = [&](const mrl::data::DataSet &) { ++shownProperties; };
     auto form = open();
     mrl::ui::DataGrid *grid = form->grid();
@@ -275,7 +275,7 @@ TEST_P(JournalCommandsWindowTest, ColumnCommandsActOnTheSelectedColumn)
     grid->setSelectedField(calculated);
     commands(*form).PreparePopup();
     EXPECT_FALSE(form->findChild<QAction *>(QStringLiteral("NORDERBY"))->isVisible()) << calculated->name().toStdString();
-    ShowSearchDialog() = {};
+    ColumnSearchDialog() = {};
 }
 
 TEST_P(JournalCommandsWindowTest, ThePrintedJournalCarriesItsHeader)
