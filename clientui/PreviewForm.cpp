@@ -209,7 +209,11 @@ mrl::print::TableReport &TPreviewForm::PrintGridReport()
         if (!source || !source->isActive() || row >= source->rowCount())
             return QString();
         const Field *field = fields[std::size_t(column)];
-        QString text = field->formatValue(source->rowValue(row, field->slot()));
+        const QVariant value = source->rowValue(row, field->slot());
+        // A flag prints as the grids' "+", not as True or False.
+        if (field->type() == mrl::data::FieldType::Bool)
+            return value.toBool() ? QStringLiteral("+") : QString();
+        QString text = field->formatValue(value);
         if (text == u"0")
             text.clear();
         return text;

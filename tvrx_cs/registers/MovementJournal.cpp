@@ -564,6 +564,8 @@ void TForm102::rebuildFields(const QSet<QString> &fetched)
         f.setTag(look.tag);
         if (look.width > 0)
             f.setDisplayWidth(look.width);
+        else if (name == QLatin1String("TYPDOCM_PR"))
+            f.setDisplayWidth(3); // one letter of the kind
         if (m_hideMoney
             && QStringList{"SUM_OPL", "SUMVAL_OPL", "SUM_PREDM", "CENA_PREDM", "SUM_VALUT", "VALUT_CENA"}.contains(name)) {
             f.setOnGetText([opKindFetched](const mrl::data::Field &field, const QVariant &value, bool) {
