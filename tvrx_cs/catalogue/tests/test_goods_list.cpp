@@ -1,4 +1,5 @@
 #include "tvrx_cs/catalogue/GoodsFilterDialog.h"
+#include "tvrx_cs/catalogue/GoodsGroupPanel.h"
 #include "tvrx_cs/catalogue/GoodsList.h"
 #include "tvrx_cs/catalogue/IOtbor.h"
 #include "tvrx_cs/catalogue/model/tests/GoodsFixture.h"
@@ -9,6 +10,7 @@
 #include "client/PendingChanges.h"
 #include "client/ProgramSettings.h"
 #include "clientui/MessageDlg.h"
+#include "server/ProcedureRegistry.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
 
 #include "platform/ui/DataGrid.h"
@@ -47,6 +49,7 @@ protected:
         CompanyDbTest::SetUp();
         if (IsSkipped())
             return;
+        srv::installProcedures();
         ids = goodstest::fillGoodsFixture(db());
         Config().warehouseIds = {QString::number(ids.main), QString::number(ids.shop)};
         Config().allWarehouses = false;
@@ -344,6 +347,65 @@ TEST_P(GoodsListWindowTest, AccountingPricesHiddenWithoutTheirRight)
         EXPECT_TRUE(ds.fieldByName("CENA_ARTIC").isVisible());
     }
     SetRightsQuestion({});
+}
+
+// The group tree beside the list: a node filters the goods, the grid's
+// command lifts it; the search line finds in the loaded rows and on the
+// server; the last mark is found behind a filter.
+TEST_P(GoodsListWindowTest, GroupTreeSearchLineAndLastMark)
+{
+    GoodsRequest() = {0, 0, {}};
+    auto *form = new TForm202(db());
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    form->show();
+    auto &ds = form->table().dataSet();
+    TGoodsGroupPanel *panel = form->groupPanel();
+    ASSERT_TRUE(panel->built());
+    QStringList names;
+    for (const GoodsGroupNode &n : panel->nodes())
+        names << QString(n.level, '.') + n.name;
+    EXPECT_EQ(names, QStringList({"Товары всех групп", ".Канцтовары", "..Письмо", ".Продукты", "..Бакалея", ".Услуги"}));
+
+    panel->selectNode(4);
+    panel->FilterBySelectedNode();
+    EXPECT_EQ(ds.rowCount(), 3);
+    form->command("NUnfilterGroups")->trigger();
+    EXPECT_EQ(ds.rowCount(), 6);
+
+    struct Case {
+        const char *what;
+        int field;
+        const char *text;
+        bool next;
+        const char *current;
+    };
+    const Case cases[] = {
+        {"article begins with", 1, "c", false, "C1"},
+        {"the next one", 1, "C", true, "C2"},
+        {"no further one: stays", 1, "C", true, "C2"},
+        {"bar code on the server", 7, "4600000000035", false, "C1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        form->setSearchField(c.field);
+        form->SearchGoods(c.text, c.next);
+        EXPECT_EQ(ds.fieldByName("COD_ARTIC").asString(), c.current);
+    }
+    form->setSearchField(8);
+    form->SearchGoods("x");
+    EXPECT_EQ(messages.value(messages.size() - 1), "Текущая версия неподдерживает работу с торговыми сетями");
+
+    form->command("NUnmarkLast")->trigger();
+    EXPECT_EQ(messages.value(messages.size() - 1), "Нет отмеченных");
+    ds.locate("COD_ARTIC", "C2");
+    form->command("NMark")->trigger();
+    panel->selectNode(3);
+    panel->FilterBySelectedNode();
+    form->marks().add("C2"); // the node's filter forgot the marks
+    form->command("NUnmarkLast")->trigger();
+    EXPECT_EQ(form->marks().text(), "");
+    EXPECT_EQ(ds.rowCount(), 6);
+    form->close();
 }
 
 MAREL_DB_ENGINES(GoodsListWindowTest);
