@@ -6,6 +6,7 @@
 
 #include "server/ProcedureRegistry.h"
 #include "server/goods/GroupProcedures.h"
+#include "server/security/UserIdentity.h"
 
 #include "platform/base/Errors.h"
 #include "platform/db/Database.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+using mrl::db::Database;
 using mrl::db::Params;
 
 namespace {
@@ -233,6 +235,49 @@ TEST_P(GroupProceduresTest, PriceCorrectionKeepsFixedMarkupsAndFollowsTheNonCash
     EXPECT_EQ(call("I_GROUP_CORR_PRICES", fixed).returnValue, 2);
     EXPECT_EQ(rowsOf(a1, {{"c", "A1"}}), "90 99 4.17 4.59 12.5");
     EXPECT_EQ(rowsOf(a1, {{"c", "A3"}}), "90 0 0 0 0");
+}
+
+// The tree keeps to the login's warehouses whatever the client names.
+TEST_P(GroupProceduresTest, TreeKeepsToTheLoginsWarehouses)
+{
+    Database connection = db();
+    const int user = srv::CurrentUserId(connection);
+    ASSERT_GT(user, 0);
+    db().exec("INSERT INTO SEC_SCLAD (ptrUSER_ID, ptrID_SCLAD) VALUES (:u, :w)", {{"u", user}, {"w", w3}});
+    EXPECT_EQ(tree({{"@need_sum", 1}}), " 7 7");
+    EXPECT_EQ(tree({{"@S_ID", w1}, {"@need_sum", 1}}), "");
+}
+
+// The price commands ask the login's own right, not the client's word.
+TEST_P(GroupProceduresTest, PriceCommandsRefusedToALoginDeniedTheRight)
+{
+    installLogins();
+    const QString clerk = addLogin(QStringLiteral("clerk"), "pc-1");
+    const QString role = addRole(QStringLiteral("clerks"), {clerk});
+    db().exec("INSERT INTO SECURITY (COD_ID, PARENT_ID, NAME, LEAF) VALUES ('CorrPriceSpr', '', 'Цены', 1)");
+    db().exec("INSERT INTO SEC_GROUP (COD_GROUP, NAME_GRP) VALUES (:g, :g)", {{"g", role}});
+    const int group = db().scalar("SELECT GROUP_ID FROM SEC_GROUP WHERE COD_GROUP = :g", {{"g", role}}).toInt();
+    db().exec("INSERT INTO SEC_ITEMS (ptrCOD, ptrGROUP) VALUES ('CorrPriceSpr', :g)", {{"g", group}});
+    Database conn = connectAs(clerk, "pc-1");
+    const QString before = goods();
+    const struct {
+        const char *procedure;
+        Params params;
+    } calls[] = {
+        {"I_GROUP_PRICE", {{"@ngroup_tvr", "Чай"}, {"@name_price", "Опт"}, {"@rub_price", 10}}},
+        {"I_GROUP_CORR_PRICES", {{"@ngroup_tvr", "Чай"}, {"@coef", 2}}},
+    };
+    for (const auto &c : calls) {
+        SCOPED_TRACE(c.procedure);
+        try {
+            mrl::db::callProcedure(conn, c.procedure, c.params);
+            ADD_FAILURE() << "ran for a denied login";
+        } catch (const mrl::Error &e) {
+            EXPECT_EQ(e.message(), "Изменение цен по группе Вам запрещено");
+        }
+    }
+    EXPECT_EQ(goods(), before);
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM SCL_PRIC"), "0");
 }
 
 MAREL_DB_ENGINES(GroupProceduresTest);
