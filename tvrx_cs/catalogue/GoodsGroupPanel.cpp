@@ -181,7 +181,7 @@ GroupPriceCorrection ShowGroupPriceCorrection(const QString &groupWord, bool &al
     QObject::connect(buttons, &QDialogButtonBox::accepted, &d, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &d, &QDialog::reject);
     layout->addWidget(buttons);
-    if (d.exec() != QDialog::Accepted)
+    if (ExecModal(d) != QDialog::Accepted)
         return result;
     allWarehouses = all->isChecked();
     if (filled(multiplier->text()) &&
@@ -433,7 +433,7 @@ void TGoodsGroupPanel::RenameGroup()
     d.setWindowTitle(QStringLiteral("Коррекция названия и налога ") + word + QStringLiteral("группы"));
     d.Label1->setText(QStringLiteral("Введите новое название ") + word + QStringLiteral("группы:"));
     d.Edit1->setText(m_nodes[node].name.left(30));
-    if (d.exec() != QDialog::Accepted || d.Edit1->text().trimmed().isEmpty())
+    if (ExecModal(d) != QDialog::Accepted || d.Edit1->text().trimmed().isEmpty())
         return;
     const QString name = d.nameModified() ? d.Edit1->text().trimmed() : QString();
     const QString tax = CleanRateText(d.MaskEdit1->currentText());

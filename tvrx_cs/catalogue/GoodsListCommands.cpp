@@ -311,7 +311,7 @@ void TForm202::ChangeLotColumn()
 void TForm202::ShowSettingsDialog()
 {
     TFormUstnST d(this);
-    if (d.exec() != QDialog::Accepted)
+    if (ExecModal(d) != QDialog::Accepted)
         return;
     if (d.goodsChanged())
         BuildGoodsQuery();

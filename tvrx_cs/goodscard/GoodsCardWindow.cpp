@@ -819,7 +819,7 @@ void RegisterGoodsCard()
         TFormPriznPrice d(mrl::db::Database::find(GetFreeDatabaseName()), list, row, false, parent);
         d.setWindowTitle(caption);
         d.setToolTip(groupLabel);
-        if (d.exec() != QDialog::Accepted)
+        if (ExecModal(d) != QDialog::Accepted)
             return false;
         const card::ExtraPrice r = d.row();
         price.kind = r.kind;

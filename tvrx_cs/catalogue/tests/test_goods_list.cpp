@@ -1,5 +1,6 @@
 #include "tvrx_cs/catalogue/GoodsFilterDialog.h"
 #include "tvrx_cs/catalogue/GoodsGroupPanel.h"
+#include "tvrx_cs/catalogue/GoodsSettingsDialog.h"
 #include "tvrx_cs/catalogue/GoodsList.h"
 #include "tvrx_cs/catalogue/IOtbor.h"
 #include "tvrx_cs/catalogue/model/tests/GoodsFixture.h"
@@ -10,6 +11,7 @@
 #include "client/PendingChanges.h"
 #include "client/ProgramSettings.h"
 #include "clientui/MessageDlg.h"
+#include "tvrx_cs/shell/StartupSteps.h"
 #include "server/ProcedureRegistry.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
 
@@ -19,6 +21,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -406,6 +409,121 @@ TEST_P(GoodsListWindowTest, GroupTreeSearchLineAndLastMark)
     EXPECT_EQ(form->marks().text(), "");
     EXPECT_EQ(ds.rowCount(), 6);
     form->close();
+}
+
+// The settings dialog tells the list what to rebuild; without the right
+// N99 the new-card option is hidden and stored as false.
+TEST_P(GoodsListWindowTest, SettingsDialogFlagsWhatToRebuild)
+{
+    TForm202 form(db());
+    form.show();
+    ASSERT_TRUE(form.table().dataSet().isActive());
+    form.setGoodsSetting("CorrAllScl_new", 1);
+    form.setGoodsSetting("PartOrder", 0);
+    struct Case {
+        const char *what;
+        int sort, lots;
+        bool goods, lotsFlag;
+    };
+    const Case cases[] = {
+        {"the lots order alone", -1, 2, false, true},
+        {"another sort", 1, -1, true, false},
+        {"nothing changed", -1, -1, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TFormUstnST d(&form);
+        if (c.sort >= 0)
+            d.sortBox()->setCurrentIndex(c.sort);
+        if (c.lots >= 0)
+            d.lotsOrderBox()->setCurrentIndex(c.lots);
+        d.accept();
+        EXPECT_EQ(d.goodsChanged(), c.goods);
+        EXPECT_EQ(d.lotsChanged(), c.lotsFlag);
+    }
+    EXPECT_EQ(form.state().sortIndex, 1);
+    EXPECT_EQ(form.goodsSetting("PartOrder"), 2);
+
+    struct DeniedN99 : IStartupSteps {
+        bool IsFunctionAllowed(const QString &code) override { return code != "N99"; }
+    };
+    SetStartupSteps(std::make_unique<DeniedN99>());
+    {
+        TFormUstnST d(&form);
+        EXPECT_FALSE(d.newOnAllBox()->isVisibleTo(&d));
+        EXPECT_FALSE(d.newOnAllBox()->isChecked());
+        EXPECT_FALSE(d.allWarehousesBox()->isEnabled());
+        d.accept();
+    }
+    SetStartupSteps(nullptr);
+    EXPECT_EQ(form.goodsSetting("CorrAllScl_new", 1), 0);
+}
+
+TEST(GoodsGroupDialogs, RateIsCleanedOrRefused)
+{
+    QStringList shown;
+    SetMessageResponder([&shown](const TMessageRequest &r) {
+        shown << r.text;
+        return QMessageBox::Ok;
+    });
+    const struct {
+        const char *typed;
+        const char *kept;
+        bool refused;
+    } cases[] = {{" -4.76 ", "-4.76", false}, {"5.", "5", false}, {"_1_2", "12", false},
+                 {"-4,76", "", true},        {"abc", "", true},    {"", "", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        shown.clear();
+        TFormEditGroup d;
+        d.MaskEdit1->setEditText(QString::fromUtf8(c.typed));
+        EXPECT_EQ(d.ValidateRate(), !c.refused);
+        EXPECT_EQ(d.MaskEdit1->currentText(), QString::fromUtf8(c.kept));
+        EXPECT_EQ(shown, c.refused ? QStringList{"Неправильный формат числа!"} : QStringList());
+    }
+    SetMessageResponder({});
+}
+
+// A multiplier is asked first; declined, the fixed prices are asked next.
+TEST(GoodsGroupDialogs, PriceCorrectionAsksTheMultiplierFirst)
+{
+    struct Case {
+        const char *what;
+        QList<QMessageBox::StandardButton> answers;
+        const char *multiplier, *rubCash;
+        QStringList questions;
+    };
+    const QString times = "Изменить цены всех товаров подгруппы в 1.5 раз?";
+    const QString same = "Установить одинаковые цены для всех товаров подгруппы?";
+    const Case cases[] = {
+        {"multiplier taken", {QMessageBox::Ok}, "1.5", "", {times}},
+        {"multiplier declined, prices taken", {QMessageBox::No, QMessageBox::Ok}, "", "100", {times, same}},
+        {"both declined", {QMessageBox::No, QMessageBox::No}, "", "", {times, same}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList questions;
+        QList<QMessageBox::StandardButton> answers = c.answers;
+        SetMessageResponder([&](const TMessageRequest &r) {
+            questions << r.text;
+            return answers.isEmpty() ? QMessageBox::No : answers.takeFirst();
+        });
+        SetModalRunner([](QDialog &d) {
+            d.findChild<QLineEdit *>("MaskEditK")->setText("1.5");
+            d.findChild<QLineEdit *>("MaskEditRN")->setText("100");
+            d.findChild<QCheckBox *>("CheckAllScl")->setChecked(true);
+            return int(QDialog::Accepted);
+        });
+        bool all = false;
+        const GroupPriceCorrection r = ShowGroupPriceCorrection("под", all);
+        EXPECT_EQ(r.multiplier, QString::fromUtf8(c.multiplier));
+        EXPECT_EQ(r.rubCash, QString::fromUtf8(c.rubCash));
+        EXPECT_TRUE(r.rubNonCash.isEmpty());
+        EXPECT_TRUE(all);
+        EXPECT_EQ(questions, c.questions);
+    }
+    SetModalRunner({});
+    SetMessageResponder({});
 }
 
 MAREL_DB_ENGINES(GoodsListWindowTest);
