@@ -321,6 +321,18 @@ void TGoodsGroupPanel::buildWidgets()
             [this](const QPoint &at) { m_menu->popup(m_tree->viewport()->mapToGlobal(at)); });
 }
 
+bool TGoodsGroupPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_tree && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            runGuarded([this] { FilterBySelectedNode(); });
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void TGoodsGroupPanel::setStockSumFlags(int flags)
 {
     m_flags = flags & 15;

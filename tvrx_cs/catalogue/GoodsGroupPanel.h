@@ -98,6 +98,9 @@ public:
 
     QMenu *menu() const { return m_menu; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void buildWidgets();
     QString groupWord(int node) const; // "под" for a subgroup

@@ -248,6 +248,7 @@ void TForm202::buildCommands()
     }
     bar->addStretch(1);
     buildFormMenu();
+    command(QStringLiteral("NChangeLotColumn"))->setVisible(false);
 }
 
 void TForm202::OpenGoodsCard(int tag)
@@ -480,6 +481,20 @@ bool TForm202::eventFilter(QObject *watched, QEvent *event)
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier &&
             GoodsRequest().GoodsRequestMode == 1) {
             TakeGoods(false);
+            return true;
+        }
+        // A typed letter starts a search with it.
+        const QString typed = key->text();
+        if (typed.size() == 1 && typed.at(0).isPrint() && !typed.at(0).isSpace() &&
+            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            setSearchLineShown(true);
+            m_search->setFocus();
+            m_search->setText(typed.toUpper());
+            try {
+                SearchGoods(m_search->text());
+            } catch (const mrl::Error &e) {
+                showError(e.message());
+            }
             return true;
         }
     }

@@ -122,6 +122,10 @@ public:
     };
     std::function<LotPaneRow()> lotPane;
     std::function<void()> reopenLots;
+    // Before the lots grid's menu opens: "Изм.поле" is shown, captioned
+    // "Изменить поле " and the column's caption, only for a changeable lot
+    // column of a lot row with an article.
+    void PrepareLotColumnCommand();
     // The card buttons: view (tag 3), new (1), correction (4), copy (9).
     void OpenGoodsCard(int tag);
 

@@ -25,6 +25,7 @@
 #include "platform/ui/GridSearch.h"
 #include "platform/ui/WaitCursor.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -289,6 +290,16 @@ void TForm202::DeleteFromDocument()
     r.expiry = lot.enteredLast && lot.expiry.isValid() ? lot.expiry.toString(QStringLiteral("dd.MM.yyyy")) : QString();
     taker->DeleteTovar();
     m_grid->viewport()->update();
+}
+
+void TForm202::PrepareLotColumnCommand()
+{
+    QAction *a = command(QStringLiteral("NChangeLotColumn"));
+    const LotPaneRow lot = lotPane ? lotPane() : LotPaneRow();
+    const bool shown = IsChangeableLotColumn(lot.column) && !lot.article.isEmpty();
+    a->setVisible(shown);
+    if (shown)
+        a->setText(QStringLiteral("Изменить поле ") + lot.caption);
 }
 
 void TForm202::ChangeLotColumn()

@@ -459,6 +459,44 @@ TEST_P(GoodsListWindowTest, SettingsDialogFlagsWhatToRebuild)
     EXPECT_EQ(form.goodsSetting("CorrAllScl_new", 1), 0);
 }
 
+// "Изм.поле" follows what the lots pane reports: shown for a changeable
+// column only, the typed value stored in that lot.
+TEST_P(GoodsListWindowTest, LotColumnCommandFollowsTheLotsPane)
+{
+    goodstest::insertInto(db(), "SCL_SROK", {{"ARTICUL", "A1"}, {"ID_SCLAD", ids.main}, {"PARTIA", "L1"}, {"N10", 1.0}});
+    TForm202 form(db());
+    form.show();
+    TForm202::LotPaneRow row{true, "A1", ids.main, "L1", {}, "N10", "Цена 4", 1.0};
+    form.lotPane = [&row] { return row; };
+    int reopened = 0;
+    form.reopenLots = [&reopened] { ++reopened; };
+    QAction *a = form.command("NChangeLotColumn");
+    row.column = "OSTATOK";
+    form.PrepareLotColumnCommand();
+    EXPECT_FALSE(a->isVisible());
+    row.column = "N10";
+    form.PrepareLotColumnCommand();
+    EXPECT_TRUE(a->isVisible());
+    EXPECT_EQ(a->text(), "Изменить поле Цена 4");
+    SetInputResponder([](const QString &caption, const QString &prompt, QString &value) {
+        EXPECT_EQ(caption, "Изменить поле Цена 4");
+        EXPECT_EQ(prompt, "Введите новое значение:");
+        EXPECT_EQ(value, "1");
+        value = "7.5";
+        return true;
+    });
+    a->trigger();
+    SetInputResponder({});
+    EXPECT_EQ(rowsOf("SELECT N10 FROM SCL_SROK WHERE PARTIA = 'L1'"), "7.5");
+    EXPECT_EQ(reopened, 1);
+
+    // A letter typed on the grid searches with it.
+    form.setSearchField(1);
+    QTest::keyClick(form.grid(), Qt::Key_C);
+    EXPECT_EQ(form.findChild<QLineEdit *>("EditSearch")->text(), "C");
+    EXPECT_EQ(form.table().dataSet().fieldByName("COD_ARTIC").asString(), "C1");
+}
+
 TEST(GoodsGroupDialogs, RateIsCleanedOrRefused)
 {
     QStringList shown;
