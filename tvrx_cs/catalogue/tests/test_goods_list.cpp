@@ -497,6 +497,80 @@ TEST_P(GoodsListWindowTest, LotColumnCommandFollowsTheLotsPane)
     EXPECT_EQ(form.table().dataSet().fieldByName("COD_ARTIC").asString(), "C1");
 }
 
+// The group commands of the tree: the questions first, then one call that
+// changes the whole group; a price change needs a group without subgroups.
+TEST_P(GoodsListWindowTest, GroupCommandsOfTheTree)
+{
+    db().exec("INSERT INTO SCL_SKID (SALER, POSTAV, NGROUP, NGROUP2, NGROUP3, NGROUP4, NGROUP5, NGROUP6, SUMMA)"
+              " VALUES ('S', 'P', 'ПРОДУКТЫ', '', '', '', '', '', 0)");
+    TForm202 form(db());
+    form.show();
+    TGoodsGroupPanel *panel = form.groupPanel();
+    ASSERT_TRUE(panel->built());
+    struct Edit {
+        QString name; // empty: the name left as it was
+        QString tax;
+    };
+    Edit edit;
+    int dialogs = 0;
+    SetModalRunner([&](QDialog &d) {
+        ++dialogs;
+        auto *group = qobject_cast<TFormEditGroup *>(&d);
+        if (!group)
+            return int(QDialog::Rejected);
+        if (!edit.name.isEmpty()) {
+            group->Edit1->setText(edit.name);
+            group->Edit1->setModified(true);
+        }
+        group->MaskEdit1->setEditText(edit.tax);
+        group->accept();
+        return group->result();
+    });
+    SetMessageResponder([this](const TMessageRequest &r) {
+        messages << r.text;
+        return QMessageBox::Yes;
+    });
+    const QString goods = "SELECT COD_ARTIC, ID_SCLAD, NGROUP_TVR, NAL_PROD FROM SCL_ARTC WHERE COD_ARTIC LIKE 'A%'"
+                          " ORDER BY COD_ARTIC, ID_SCLAD";
+    const QString main = QString::number(ids.main), shop = QString::number(ids.shop);
+
+    // Only a tax: the name and the node stay.
+    edit = {{}, "5"};
+    panel->selectNode(3);
+    panel->RenameGroup();
+    EXPECT_EQ(rowsOf(goods), "A1 " + main + " Продукты 5 | A1 " + shop + " Продукты 5 | A2 " + main + " Продукты 5");
+    EXPECT_EQ(panel->nodes()[3].name, "Продукты");
+    EXPECT_TRUE(messages.isEmpty());
+
+    // A new name: the discount scales are asked about first.
+    edit = {"Еда \"100%\"", {}};
+    panel->RenameGroup();
+    EXPECT_EQ(messages, QStringList{"Изменить соответствующее название в таблице скидок?"});
+    EXPECT_EQ(rowsOf("SELECT DISTINCT NGROUP_TVR FROM SCL_ARTC WHERE COD_ARTIC LIKE 'A%'"), "Еда \"100%\"");
+    EXPECT_EQ(rowsOf("SELECT NGROUP FROM SCL_SKID"), "Еда \"100%\"");
+    EXPECT_EQ(GoodsGroupNodeName(panel->nodes()[3].text), "Еда \"100%\"");
+
+    // A group with subgroups gets no price dialog.
+    dialogs = 0;
+    panel->ChangeGroupPrices();
+    EXPECT_EQ(dialogs, 0);
+
+    // The extra price of a subgroup, by the card's dialog.
+    SetGroupExtraPriceDialog([](GroupExtraPrice &price, const QString &caption, const QString &, QWidget *) {
+        EXPECT_EQ(caption, "Ввод новой цены подгруппы");
+        price.kind = "Опт";
+        price.coef = 0;
+        price.rub = 42;
+        return true;
+    });
+    panel->selectNode(4);
+    panel->GroupExtraPrice();
+    SetGroupExtraPriceDialog({});
+    EXPECT_EQ(rowsOf("SELECT COD_ARTIC, NAME_PRICE, RUB_PRICE FROM SCL_PRIC ORDER BY COD_ARTIC, ID_SCLAD"),
+              "A1 Опт 42 | A1 Опт 42 | A2 Опт 42");
+    SetModalRunner({});
+}
+
 TEST(GoodsGroupDialogs, RateIsCleanedOrRefused)
 {
     QStringList shown;
