@@ -341,6 +341,8 @@ void TGoodsGroupPanel::setStockSumFlags(int flags)
 void TGoodsGroupPanel::BuildGroupTree()
 {
     mrl::ui::WaitCursor wait;
+    const auto &common = ProgramSettings().common;
+    m_buttons->setVisible(common.NFkeyVisible || common.N32);
     GoodsQueryState s;
     const TConfigType &config = Config();
     s.allWarehouses = config.allWarehouses;

@@ -26,6 +26,7 @@
 #include "platform/ui/WaitCursor.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -115,6 +116,15 @@ void TForm202::buildSearchLine(QWidget *parent)
     more->setToolTip(QStringLiteral("Поиск в других полях справочника"));
     connect(more, &QPushButton::clicked, this, [this] { mrl::ui::SearchGrid(*m_grid); });
     bar->addWidget(more);
+    // Leaving the search line for another control of the list ends the search.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (!now || !isAncestorOf(now) || m_searchLine->isAncestorOf(now) || m_searchLine->isHidden())
+            return;
+        m_search->clear();
+        m_searchNext->setEnabled(false);
+        m_serverFound.clear();
+        setSearchLineShown(goodsSetting(QStringLiteral("SrchVisible"), 1) != 0);
+    });
 }
 
 int TForm202::searchField() const
