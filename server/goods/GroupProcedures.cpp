@@ -175,13 +175,13 @@ QVector<GroupArticle> groupArticles(Database &db, const QList<int> &warehouses, 
     return rows;
 }
 
-void requireRight(Database &db, const char *right, const char *refusal)
+void requireGroupRight(Database &db, const char *right, const char *refusal)
 {
     if (!ConnectionLoginAllows(db, QLatin1String(right)))
         throw mrl::Error(QString::fromUtf8(refusal));
 }
 
-ProcResult withResult(int value)
+ProcResult groupResult(int value)
 {
     ProcResult r;
     r.returnValue = value;
@@ -258,7 +258,7 @@ ProcResult iGetGroupsTvrInfo(ProcContext &c)
 ProcResult iGroupPrice(ProcContext &c)
 {
     Database &db = c.db();
-    requireRight(db, "CorrPriceSpr", "Изменение цен по группе Вам запрещено");
+    requireGroupRight(db, "CorrPriceSpr", "Изменение цен по группе Вам запрещено");
     const GroupPath path = pathOf(c);
     const QString kind = c.param(QStringLiteral("name_price")).toString().trimmed().left(30);
     if (kind.isEmpty())
@@ -303,7 +303,7 @@ ProcResult iGroupPrice(ProcContext &c)
                                    " :coef, :rub, :valt, :date)"),
                     values);
     }
-    return withResult(int(articles.size()));
+    return groupResult(int(articles.size()));
 }
 
 // The distinct discount paths of SCL_SKID inside the group, as stored.
@@ -328,20 +328,20 @@ QVector<GroupNames> discountPaths(Database &db, const GroupPath &path)
 // dbo.I_GROUP_HAS_DISCOUNTS
 ProcResult iGroupHasDiscounts(ProcContext &c)
 {
-    return withResult(discountPaths(c.db(), pathOf(c)).isEmpty() ? 0 : 1);
+    return groupResult(discountPaths(c.db(), pathOf(c)).isEmpty() ? 0 : 1);
 }
 
 // dbo.I_GROUP_RENAME
 ProcResult iGroupRename(ProcContext &c)
 {
     Database &db = c.db();
-    requireRight(db, "TvrView", "Просмотр данных о товаре запрещен");
+    requireGroupRight(db, "TvrView", "Просмотр данных о товаре запрещен");
     const GroupPath path = pathOf(c);
     const QString column = GroupColumn(path.level);
     const QString name = c.param(QStringLiteral("new_name")).toString().trimmed().left(30);
     const std::optional<double> tax = numberParam(c, "nal_prod");
     if (name.isEmpty() && !tax)
-        return withResult(0);
+        return groupResult(0);
     QStringList sets;
     Params values;
     if (!name.isEmpty()) {
@@ -373,14 +373,14 @@ ProcResult iGroupRename(ProcContext &c)
                     p);
         }
     }
-    return withResult(int(articles.size()));
+    return groupResult(int(articles.size()));
 }
 
 // dbo.I_GROUP_CORR_PRICES
 ProcResult iGroupCorrPrices(ProcContext &c)
 {
     Database &db = c.db();
-    requireRight(db, "CorrPriceSpr", "Изменение цен по группе Вам запрещено");
+    requireGroupRight(db, "CorrPriceSpr", "Изменение цен по группе Вам запрещено");
     const GroupPath path = pathOf(c);
     const int rubDec = decimalsParam(c, "rub_decimals");
     const int valtDec = decimalsParam(c, "valt_decimals");
@@ -406,7 +406,7 @@ ProcResult iGroupCorrPrices(ProcContext &c)
     for (const Price &p : prices)
         anyGiven |= p.value.has_value();
     if (!anyGiven)
-        return withResult(0);
+        return groupResult(0);
     for (const GroupArticle &a : articles) {
         Params values{{"code", a.code}, {"sclad", a.warehouse}};
         QStringList sets;
@@ -445,7 +445,7 @@ ProcResult iGroupCorrPrices(ProcContext &c)
                  {"code", a.code},
                  {"sclad", a.warehouse}});
     }
-    return withResult(int(articles.size()));
+    return groupResult(int(articles.size()));
 }
 
 } // namespace
