@@ -1,6 +1,7 @@
 #include "tvrx_cs/catalogue/GoodsList.h"
 
 #include "tvrx_cs/catalogue/GoodsFilterDialog.h"
+#include "tvrx_cs/catalogue/ExtraPricesWindow.h"
 #include "tvrx_cs/catalogue/GoodsGroupPanel.h"
 #include "tvrx_cs/catalogue/IOtbor.h"
 #include "tvrx_cs/catalogue/model/BooksAnySprScheme.h"
@@ -153,6 +154,11 @@ void TForm202::buildWidgets()
     layout->addWidget(m_buttons);
     setWidget(body);
     resize(900, 520);
+    // The extra prices window is seen only beside the active goods list.
+    connect(this, &QMdiSubWindow::windowStateChanged, this, [](Qt::WindowStates before, Qt::WindowStates now) {
+        if ((before ^ now) & Qt::WindowActive)
+            ShowExtraPricesWindow(now & Qt::WindowActive ? 1 : -1);
+    });
     connect(this, &QMdiSubWindow::aboutToActivate, this, [this] {
         // The first showing builds the list itself.
         if (m_table.dataSet().isActive())
@@ -216,6 +222,7 @@ void TForm202::buildCommands()
         {"NSearchFull", "Поиск по полному фрагменту", "Ctrl+F", nullptr, [this] { SearchFullFragment(); }},
         {"NUnmarkLast", "Найти и снять последнюю отметку", nullptr, nullptr, [this] { FindAndUnmarkLast(); }},
         {"NStockCard", "Карточка складского учета", "Alt+Q", nullptr, [this] { ShowStockCard(); }},
+        {"NExtraPrices", "Доп.цены", "Ctrl+D", nullptr, [this] { OpenExtraPricesWindow(2, &m_table.dataSet(), this); }},
         {"NDeleteFromDoc", "Удалить товар из документа", nullptr, nullptr, [this] { DeleteFromDocument(); }},
         {"NChangeLotColumn", "Изм.поле", nullptr, nullptr, [this] { ChangeLotColumn(); }},
         {"NExit", "Выход из справочника товаров", nullptr, "Выход", [this] { close(); }},

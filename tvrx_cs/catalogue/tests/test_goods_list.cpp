@@ -1,4 +1,5 @@
 #include "tvrx_cs/catalogue/GoodsFilterDialog.h"
+#include "tvrx_cs/catalogue/ExtraPricesWindow.h"
 #include "tvrx_cs/catalogue/GoodsGroupPanel.h"
 #include "tvrx_cs/catalogue/GoodsSettingsDialog.h"
 #include "tvrx_cs/catalogue/GoodsList.h"
@@ -569,6 +570,36 @@ TEST_P(GoodsListWindowTest, GroupCommandsOfTheTree)
     EXPECT_EQ(rowsOf("SELECT COD_ARTIC, NAME_PRICE, RUB_PRICE FROM SCL_PRIC ORDER BY COD_ARTIC, ID_SCLAD"),
               "A1 Опт 42 | A1 Опт 42 | A2 Опт 42");
     SetModalRunner({});
+}
+
+// "Доп.цены" keeps one window that follows the goods row and the list's
+// activation.
+TEST_P(GoodsListWindowTest, ExtraPricesFollowTheGoodsRow)
+{
+    goodstest::insertInto(db(), "SCL_PRIC", {{"COD_ARTIC", "A2"}, {"ID_SCLAD", ids.main}, {"NAME_PRICE", "Опт"},
+                                             {"N_USER", ""}, {"CONTRACT", ""}, {"COEF_PRICE", 0.0},
+                                             {"RUB_PRICE", 18.0}, {"VALT_PRICE", 0.0}});
+    TForm202 form(db());
+    form.show();
+    auto &goods = form.table().dataSet();
+    ASSERT_TRUE(goods.locate("COD_ARTIC", "A1"));
+    form.command("NExtraPrices")->trigger();
+    TDopPriceSpr *w = ExtraPricesWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->mode(), 2);
+    EXPECT_EQ(w->query().rowCount(), 0);
+    EXPECT_EQ(w->windowTitle(), "Доп.цены арт.A1");
+    form.command("NExtraPrices")->trigger();
+    EXPECT_EQ(ExtraPricesWindow(), w);
+    ASSERT_TRUE(goods.locate("COD_ARTIC", "A2"));
+    EXPECT_EQ(w->query().rowCount(), 1);
+    EXPECT_EQ(w->query().fieldByName("RUB_PRICE").asFloat(), 18.0);
+    EXPECT_EQ(w->windowTitle(), "Доп.цены арт.A2");
+    ShowExtraPricesWindow(-1);
+    EXPECT_FALSE(w->isVisible());
+    ShowExtraPricesWindow(1);
+    EXPECT_TRUE(w->isVisible());
+    w->close();
 }
 
 TEST(GoodsGroupDialogs, RateIsCleanedOrRefused)
