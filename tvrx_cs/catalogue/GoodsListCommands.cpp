@@ -42,6 +42,18 @@ namespace {
 const char *const kSearchColumns[] = {"NAME_ARTIC", "COD_ARTIC", "CENA_ARTIC", "OKDP_ARTIC", nullptr, "DOP3_ARTIC",
                                       nullptr,      nullptr,     nullptr};
 
+// Runs a command of the search line or a menu; a refusal is shown.
+template <class Command>
+void reportErrors(Command &&command)
+{
+    try {
+        command();
+    } catch (const mrl::Abort &) {
+    } catch (const mrl::Error &e) {
+        ShowError(e.message());
+    }
+}
+
 bool listRight(const char *code)
 {
     return StartupSteps().IsFunctionAllowed(QString::fromLatin1(code));
@@ -85,18 +97,10 @@ void TForm202::buildSearchLine(QWidget *parent)
         const int at = m_search->cursorPosition();
         m_search->setText(text.toUpper());
         m_search->setCursorPosition(at);
-        try {
-            SearchGoods(m_search->text());
-        } catch (const mrl::Error &e) {
-            showError(e.message());
-        }
+        reportErrors([&] { SearchGoods(m_search->text()); });
     });
     connect(m_search, &QLineEdit::returnPressed, this, [this] {
-        try {
-            SearchGoods(m_search->text(), m_searchNext->isEnabled());
-        } catch (const mrl::Error &e) {
-            showError(e.message());
-        }
+        reportErrors([&] { SearchGoods(m_search->text(), m_searchNext->isEnabled()); });
     });
     bar->addWidget(m_search, 1);
     m_searchNext = new QPushButton(QStringLiteral("След.поиск"), m_searchLine);
@@ -104,11 +108,7 @@ void TForm202::buildSearchLine(QWidget *parent)
     m_searchNext->setToolTip(QStringLiteral("Следующий поиск по введенному фрагменту"));
     m_searchNext->setEnabled(false);
     connect(m_searchNext, &QPushButton::clicked, this, [this] {
-        try {
-            SearchGoods(m_search->text(), true);
-        } catch (const mrl::Error &e) {
-            showError(e.message());
-        }
+        reportErrors([&] { SearchGoods(m_search->text(), true); });
     });
     bar->addWidget(m_searchNext);
     auto *more = new QPushButton(QStringLiteral("Доп.поиск"), m_searchLine);
@@ -353,11 +353,7 @@ void TForm202::buildFormMenu()
     QAction *groups = m_formMenu->addAction(QStringLiteral("Показывать группы"));
     groups->setObjectName(QStringLiteral("NShowGroups"));
     connect(groups, &QAction::triggered, this, [this] {
-        try {
-            ShowGroupPanel(m_groups->isHidden());
-        } catch (const mrl::Error &e) {
-            showError(e.message());
-        }
+        reportErrors([&] { ShowGroupPanel(m_groups->isHidden()); });
     });
     QMenu *columns = m_formMenu->addMenu(QStringLiteral("Настройка видимых колонок"));
     QAction *goodsColumns = columns->addAction(QStringLiteral("Товары"));
