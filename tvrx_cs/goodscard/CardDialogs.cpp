@@ -436,6 +436,8 @@ TFormPriznPrice::TFormPriznPrice(mrl::db::Database db, const card::ExtraPriceLis
     m_coef = new QLineEdit(card::BlankZerosText(m_row.coef, 6), this);
     m_rub = new QLineEdit(card::BlankZerosText(m_row.rub, 2), this);
     m_valt = new QLineEdit(card::BlankZerosText(m_row.valt, 2), this);
+    m_coef->setObjectName(QStringLiteral("EditCoef"));
+    m_rub->setObjectName(QStringLiteral("EditRub"));
     form->addRow(QStringLiteral("Вид цены"), m_kind);
     form->addRow(QStringLiteral("Орг-ция"), m_user);
     form->addRow(QStringLiteral("Контракт"), m_contract);

@@ -135,6 +135,13 @@ TEST_P(GroupProceduresTest, TreeRowsByWarehousesAndSums)
 TEST_P(GroupProceduresTest, WarehouseListMustHoldIds)
 {
     EXPECT_THROW(tree({{"@str_id", "select I from #g_s"}, {"@need_sum", 1}}), mrl::Error);
+    // A list far longer than 255 characters is bound as it is.
+    QString many = ",";
+    for (int id = 1000; id < 1300; ++id)
+        many += QString::number(id) + ",";
+    many += QString::number(w2) + ",";
+    ASSERT_GT(many.size(), 255);
+    EXPECT_EQ(tree({{"@str_id", many}, {"@need_sum", 1}}), "Кофе//Молотый 2 2 | чай/Зелёный 4 1");
 }
 
 TEST_P(GroupProceduresTest, GroupPriceFollowsTheCoefficientRule)

@@ -20,6 +20,7 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
 
@@ -149,6 +150,27 @@ TEST_P(GoodsCardWindowTest, ExtraPriceDialogAsksForTheContractAndDeletesKinds)
         EXPECT_EQ(d.result(), a == QMessageBox::Ok ? int(QDialog::Accepted) : int(QDialog::Rejected));
     }
     TSaveConfig::Create(DestWorkstation, "DopPrices").WriteBool("NeedContr", false);
+
+    // " Фиксировать " follows the coefficient: 1.5 the coefficient, a typed price the price.
+    {
+        TFormPriznPrice d(db(), list, row, false);
+        QRadioButton *coef = nullptr, *price = nullptr;
+        for (QRadioButton *r : d.findChildren<QRadioButton *>())
+            (r->text() == "Коэфф." ? coef : price) = r;
+        ASSERT_TRUE(coef && price);
+        EXPECT_TRUE(price->isChecked());
+        auto *coefEdit = d.findChild<QLineEdit *>("EditCoef");
+        ASSERT_NE(coefEdit, nullptr);
+        coefEdit->setText("1.5");
+        emit coefEdit->editingFinished();
+        EXPECT_TRUE(coef->isChecked());
+        messages.clear();
+        price->click();
+        EXPECT_TRUE(price->isChecked());
+        coef->click();
+        EXPECT_EQ(messages, QStringList{"Не задан коэффициент!"});
+        EXPECT_TRUE(price->isChecked());
+    }
 
     TFormPriznPrice d(db(), list, row, false);
     messages.clear();
