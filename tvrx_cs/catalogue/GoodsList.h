@@ -122,6 +122,10 @@ public:
     };
     std::function<LotPaneRow()> lotPane;
     std::function<void()> reopenLots;
+    // The panes store their grids' layouts ("STParty", "STOthScl" ...) with
+    // the goods grid's; sales mode keeps the goods grid as "SpravTovarP".
+    std::function<void()> savePaneLayouts;
+    bool salesModeOn = false;
     // Before the lots grid's menu opens: "Изм.поле" is shown, captioned
     // "Изменить поле " and the column's caption, only for a changeable lot
     // column of a lot row with an article.

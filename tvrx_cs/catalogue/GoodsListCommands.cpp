@@ -342,8 +342,12 @@ void TForm202::ShowSettingsDialog()
 
 void TForm202::SaveTableLayouts()
 {
-    const QString name = GetTmpInterface(database()) == -2 ? QStringLiteral("SpravTovarZ") : QStringLiteral("SpravTovar0");
+    const QString name = salesModeOn                           ? QStringLiteral("SpravTovarP")
+                         : GetTmpInterface(database()) == -2 ? QStringLiteral("SpravTovarZ")
+                                                             : QStringLiteral("SpravTovar0");
     SaveGridLayout(&m_table.dataSet(), name);
+    if (savePaneLayouts)
+        savePaneLayouts();
 }
 
 void TForm202::buildFormMenu()
