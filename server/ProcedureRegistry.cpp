@@ -16,6 +16,7 @@
 #include "server/goods/BatchProcedures.h"
 #include "server/goods/GoodsGeneration.h"
 #include "server/goods/GoodsProcedures.h"
+#include "server/goods/GroupProcedures.h"
 #include "server/goods/CellProcedures.h"
 #include "server/goods/OpeningBalance.h"
 #include "server/orders/ShipmentLinkProcedures.h"
@@ -110,6 +111,7 @@ void installProcedures()
         {"I_DOLG_HIS", &RegisterDebtProcedures},
         {"VALUTCOD_CHECK", &RegisterCurrencyProcedures},
         {"I_GET_TOVAR_INFO", &RegisterGoodsProcedures},
+        {"I_GET_GROUPS_TVR_INFO", &RegisterGroupProcedures},
         {"A_POTBOR_PARTIA", &RegisterBatchProcedures},
         {"I_GET_ART_BY_CODE", &RegisterBarcodeProcedures},
         {"I_GEN_GOODS", &RegisterGoodsGeneration},

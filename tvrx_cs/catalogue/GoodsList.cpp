@@ -1,6 +1,8 @@
 #include "tvrx_cs/catalogue/GoodsList.h"
 
 #include "tvrx_cs/catalogue/GoodsFilterDialog.h"
+#include "tvrx_cs/catalogue/ExtraPricesWindow.h"
+#include "tvrx_cs/catalogue/GoodsGroupPanel.h"
 #include "tvrx_cs/catalogue/IOtbor.h"
 #include "tvrx_cs/catalogue/model/BooksAnySprScheme.h"
 #include "tvrx_cs/catalogue/model/CasioExport.h"
@@ -33,6 +35,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSplitter>
+#include <QCursor>
 #include <QVBoxLayout>
 
 namespace tvrx {
@@ -118,12 +122,10 @@ void TForm202::buildWidgets()
     m_changes->setObjectName(QStringLiteral("PanelChanges"));
     m_changes->setVisible(false);
     layout->addWidget(m_changes);
-    m_search = new QLineEdit(body);
-    m_search->setObjectName(QStringLiteral("EditSearch"));
-    m_search->setPlaceholderText(QStringLiteral("Поиск"));
-    connect(m_search, &QLineEdit::returnPressed, this, [this] { SearchGoods(m_search->text()); });
-    layout->addWidget(m_search);
-    m_grid = new mrl::ui::DataGrid(body);
+    m_split = new QSplitter(body);
+    m_groups = new TGoodsGroupPanel(this, m_split);
+    m_groups->setVisible(false);
+    m_grid = new mrl::ui::DataGrid(m_split);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     m_grid->setDataSet(&m_table.dataSet());
     m_grid->setReadOnly(true);
@@ -140,13 +142,23 @@ void TForm202::buildWidgets()
             BuildGoodsQuery();
         }
     });
-    layout->addWidget(m_grid, 1);
+    m_split->addWidget(m_groups);
+    m_split->addWidget(m_grid);
+    m_split->setStretchFactor(1, 1);
+    layout->addWidget(m_split, 1);
+    buildSearchLine(body);
+    layout->addWidget(m_searchLine);
     m_buttons = new QWidget(body);
     auto *bar = new QHBoxLayout(m_buttons);
     bar->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_buttons);
     setWidget(body);
     resize(900, 520);
+    // The extra prices window is seen only beside the active goods list.
+    connect(this, &QMdiSubWindow::windowStateChanged, this, [](Qt::WindowStates before, Qt::WindowStates now) {
+        if ((before ^ now) & Qt::WindowActive)
+            ShowExtraPricesWindow(now & Qt::WindowActive ? 1 : -1);
+    });
     connect(this, &QMdiSubWindow::aboutToActivate, this, [this] {
         // The first showing builds the list itself.
         if (m_table.dataSet().isActive())
@@ -199,6 +211,20 @@ void TForm202::buildCommands()
              if (Field *f = m_grid->selectedField())
                  f->setVisible(false);
          }},
+        {"NForm", "Форма", "F8", "Форма", [this] { ShowFormMenu(QCursor::pos()); }},
+        {"NSettings", "Установки справочника товаров ...", "F9", "Устан", [this] { ShowSettingsDialog(); }},
+        {"NUnfilterGroups", "Снять отбор по группам", "Alt+F8", nullptr, [this] {
+             m_state.groupFilter = {};
+             if (goodsSetting(QStringLiteral("KeepMultiArt")) == 0)
+                 m_marks.clear();
+             BuildGoodsQuery();
+         }},
+        {"NSearchFull", "Поиск по полному фрагменту", "Ctrl+F", nullptr, [this] { SearchFullFragment(); }},
+        {"NUnmarkLast", "Найти и снять последнюю отметку", nullptr, nullptr, [this] { FindAndUnmarkLast(); }},
+        {"NStockCard", "Карточка складского учета", "Alt+Q", nullptr, [this] { ShowStockCard(); }},
+        {"NExtraPrices", "Доп.цены", "Ctrl+D", nullptr, [this] { OpenExtraPricesWindow(2, &m_table.dataSet(), this); }},
+        {"NDeleteFromDoc", "Удалить товар из документа", nullptr, nullptr, [this] { DeleteFromDocument(); }},
+        {"NChangeLotColumn", "Изм.поле", nullptr, nullptr, [this] { ChangeLotColumn(); }},
         {"NExit", "Выход из справочника товаров", nullptr, "Выход", [this] { close(); }},
     };
     auto *bar = static_cast<QHBoxLayout *>(m_buttons->layout());
@@ -228,6 +254,8 @@ void TForm202::buildCommands()
         }
     }
     bar->addStretch(1);
+    buildFormMenu();
+    command(QStringLiteral("NChangeLotColumn"))->setVisible(false);
 }
 
 void TForm202::OpenGoodsCard(int tag)
@@ -284,7 +312,10 @@ void TForm202::readSettings()
         m_state.complexSorts[std::size_t(i)] = store.readText(QStringLiteral("STNewOrder%1").arg(i + 8), QString());
     for (int i = 0; i < 6; ++i)
         m_state.groupFilter[std::size_t(i)] = store.readText(QStringLiteral("GrFil%1").arg(i), QString()).left(30);
-    m_search->setVisible(store.readText(QStringLiteral("SrchVisible"), QStringLiteral("1")) != QLatin1String("0"));
+    setSearchLineShown(store.readText(QStringLiteral("SrchVisible"), QStringLiteral("1")) != QLatin1String("0"));
+    setSearchField(store.readText(QStringLiteral("PoiskArticul"), QStringLiteral("0")).toInt());
+    m_groups->setStockSumFlags(store.readText(QStringLiteral("StockSumFlags"), QStringLiteral("0")).toInt());
+    m_groups->setVisible(store.readText(QStringLiteral("TreeVisible"), QStringLiteral("1")) != QLatin1String("0"));
     if (!problems.isEmpty())
         showError(QStringLiteral("Неверные значения в настройках справочника товаров (раздел %1): %2. "
                                  "Они заменены значениями по умолчанию.")
@@ -310,7 +341,10 @@ void TForm202::SaveSettings()
     store.writeText(QStringLiteral("CurrIndex"), QString::number(m_state.sortIndex < 0 ? 0 : m_state.sortIndex));
     for (int i = 0; i < 6; ++i)
         store.writeText(QStringLiteral("GrFil%1").arg(i), m_state.groupFilter[std::size_t(i)]);
-    SaveGridLayout(&m_table.dataSet(), QString::fromLatin1(kGoodsLayout));
+    store.writeText(QStringLiteral("PoiskArticul"), QString::number(searchField()));
+    store.writeText(QStringLiteral("StockSumFlags"), QString::number(m_groups->stockSumFlags()));
+    store.writeText(QStringLiteral("TreeVisible"), m_groups->isVisible() ? QStringLiteral("1") : QStringLiteral("0"));
+    SaveTableLayouts();
 }
 
 void TForm202::ResetDefaultColumns()
@@ -376,6 +410,8 @@ void TForm202::HideAccountingPrices(mrl::data::DataSet &goods)
 void TForm202::AfterChangedSclad()
 {
     BuildGoodsQuery();
+    if (m_groups->built())
+        ShowGroupPanel(true);
 }
 
 void TForm202::showEvent(QShowEvent *event)
@@ -391,6 +427,13 @@ void TForm202::showEvent(QShowEvent *event)
         quint32 flags = 0;
         TakePendingChange(kChangeGoodsList, 0, low, high, flags);
         BuildGoodsQuery();
+        if (m_groups->isVisible() && !m_groups->built()) {
+            try {
+                ShowGroupPanel(true);
+            } catch (const mrl::Error &e) {
+                showError(e.message());
+            }
+        }
     } else if (!GoodsRequest().PresetGroupPath[0].isEmpty()) {
         BuildGoodsQuery();
     }
@@ -445,6 +488,20 @@ bool TForm202::eventFilter(QObject *watched, QEvent *event)
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier &&
             GoodsRequest().GoodsRequestMode == 1) {
             TakeGoods(false);
+            return true;
+        }
+        // A typed letter starts a search with it.
+        const QString typed = key->text();
+        if (typed.size() == 1 && typed.at(0).isPrint() && !typed.at(0).isSpace() &&
+            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            setSearchLineShown(true);
+            m_search->setFocus();
+            m_search->setText(typed.toUpper());
+            try {
+                SearchGoods(m_search->text());
+            } catch (const mrl::Error &e) {
+                showError(e.message());
+            }
             return true;
         }
     }
@@ -639,22 +696,6 @@ bool TForm202::ConfigureUserFilter(int index, QString &name)
     if (m_state.filter.CurSTDopFilt == index)
         BuildGoodsQuery();
     return true;
-}
-
-void TForm202::SearchGoods(const QString &text)
-{
-    auto &ds = m_table.dataSet();
-    if (text.trimmed().isEmpty() || ds.isEmpty())
-        return;
-    const Field &name = ds.fieldByName(QStringLiteral("NAME_ARTIC"));
-    int row = mrl::ui::FindGridRow(ds, name, text.trimmed().toUpper(), mrl::ui::smContains, ds.currentRow() + 1);
-    if (row < 0)
-        row = mrl::ui::FindGridRow(ds, name, text.trimmed().toUpper(), mrl::ui::smContains, 0);
-    if (row < 0) {
-        ShowInfo(QStringLiteral("Товар \"%1\" не найден").arg(text.trimmed()));
-        return;
-    }
-    ds.setCurrentRow(row);
 }
 
 } // namespace tvrx

@@ -12,11 +12,18 @@
 
 #include "platform/db/Database.h"
 
+#include <QDate>
+#include <QVariant>
+
 #include <functional>
 
 class QAction;
+class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
+class QPushButton;
+class QSplitter;
 class QWidget;
 
 namespace mrl::ui {
@@ -24,6 +31,8 @@ class DataGrid;
 }
 
 namespace tvrx {
+
+class TGoodsGroupPanel;
 
 class TForm202 : public TMarelSave {
     Q_OBJECT
@@ -64,7 +73,63 @@ public:
     // true when it was changed (its condition rebuilt, kept at the next
     // save), Name then holding its name.
     bool ConfigureUserFilter(int index, QString &name);
-    void SearchGoods(const QString &text);
+    // The search line: Text in the search field of "PoiskArticul" by the
+    // match of "PoiskFirstSym1"; Next continues after the current match.
+    void SearchGoods(const QString &text, bool next = false);
+    static QStringList SearchFieldItems();
+    int searchField() const;
+    void setSearchField(int field);
+    bool searchLineShown() const;
+    void setSearchLineShown(bool shown);
+    // "Поиск по полному фрагменту".
+    void SearchFullFragment();
+
+    // The group panel ("Показывать группы"): hidden when shown, else built
+    // when needed and shown.
+    void ShowGroupPanel(bool show);
+    TGoodsGroupPanel *groupPanel() const { return m_groups; }
+    mrl::db::Database goodsDatabase() { return database(); }
+    // An integer key of the list's settings section.
+    int goodsSetting(const QString &key, int def = 0) const;
+    void setGoodsSetting(const QString &key, int value);
+
+    // "Найти и снять последнюю отметку".
+    void FindAndUnmarkLast();
+    // "Карточка складского учета": the lot's journal when the lots grid was
+    // entered last, else the article's stock card.
+    void ShowStockCard();
+    // "Удалить товар из документа".
+    void DeleteFromDocument();
+    // "Изм.поле" on the lot row the lots pane offers.
+    void ChangeLotColumn();
+    // "Установки справочника товаров ...".
+    void ShowSettingsDialog();
+    // "Сохранить текущую форму таблицы".
+    void SaveTableLayouts();
+    // The "Форма" menu at Pos.
+    void ShowFormMenu(const QPoint &pos);
+
+    // What the lots pane tells of itself (set by the pane; empty when none).
+    struct LotPaneRow {
+        bool enteredLast = false; // the lots grid was entered last
+        QString article;
+        int warehouse = 0;
+        QString lot;
+        QDate expiry;
+        QString column;  // its selected column
+        QString caption; // that column's caption
+        QVariant value;  // its current value
+    };
+    std::function<LotPaneRow()> lotPane;
+    std::function<void()> reopenLots;
+    // The panes store their grids' layouts ("STParty", "STOthScl" ...) with
+    // the goods grid's; sales mode keeps the goods grid as "SpravTovarP".
+    std::function<void()> savePaneLayouts;
+    bool salesModeOn = false;
+    // Before the lots grid's menu opens: "Изм.поле" is shown, captioned
+    // "Изменить поле " and the column's caption, only for a changeable lot
+    // column of a lot row with an article.
+    void PrepareLotColumnCommand();
     // The card buttons: view (tag 3), new (1), correction (4), copy (9).
     void OpenGoodsCard(int tag);
 
@@ -95,6 +160,18 @@ private:
     GoodsMarks m_marks;
     mrl::ui::DataGrid *m_grid = nullptr;
     QLineEdit *m_search = nullptr;
+    QComboBox *m_searchField = nullptr;
+    QPushButton *m_searchNext = nullptr;
+    QWidget *m_searchLine = nullptr;
+    TGoodsGroupPanel *m_groups = nullptr;
+    QSplitter *m_split = nullptr;
+    QMenu *m_formMenu = nullptr;
+    // The rows of the last server search and the one shown.
+    QList<QVariantList> m_serverFound;
+    int m_serverAt = -1;
+    void buildSearchLine(QWidget *parent);
+    void buildFormMenu();
+    void moveToServerFound();
     QLabel *m_prompt = nullptr;
     QLabel *m_changes = nullptr;
     QWidget *m_buttons = nullptr;

@@ -864,6 +864,18 @@ void TForm201::GoodsListClosed()
     m_pages[std::size_t(std::max(0, m_entry.currentPage()))].grid->setEnabled(true);
 }
 
+void TForm201::DeleteTovar()
+{
+    const GoodsDeleteRecord &r = GoodsDeleteRequest();
+    TGoodsRef ref;
+    ref.article = r.article;
+    ref.idSclad = r.warehouse;
+    ref.batch = r.lot;
+    ref.expiry = r.expiry;
+    if (m_lineEngine->lines.FindGoodsLine(ref, !r.lot.isEmpty()))
+        m_lineEngine->lines.DeleteTovar(RemoveCurrent);
+}
+
 void TForm201::BringForward()
 {
     show();

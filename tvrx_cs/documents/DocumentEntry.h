@@ -189,6 +189,7 @@ public:
     void AddContentsByNumber(const mrl::data::DataSet &goods) override;
     void BringForward() override;
     void GoodsListClosed() override;
+    void DeleteTovar() override;
     // The goods input commands (DocumentEntryGoods.cpp): "НовТвр", "Смена"
     // and the menu of both, PopupMenuNewTov.
     TGoodsInput &goodsInput() { return *m_goodsInput; }

@@ -4,6 +4,7 @@
 #include "tvrx_cs/goodscard/model/CardText.h"
 #include "tvrx_cs/goodscard/model/GoodsCard.h"
 #include "clientui/MessageDlg.h"
+#include "client/ProgramSettings.h"
 #include "client/SaveConfig.h"
 
 #include "platform/base/Errors.h"
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -434,6 +436,8 @@ TFormPriznPrice::TFormPriznPrice(mrl::db::Database db, const card::ExtraPriceLis
     m_coef = new QLineEdit(card::BlankZerosText(m_row.coef, 6), this);
     m_rub = new QLineEdit(card::BlankZerosText(m_row.rub, 2), this);
     m_valt = new QLineEdit(card::BlankZerosText(m_row.valt, 2), this);
+    m_coef->setObjectName(QStringLiteral("EditCoef"));
+    m_rub->setObjectName(QStringLiteral("EditRub"));
     form->addRow(QStringLiteral("Вид цены"), m_kind);
     form->addRow(QStringLiteral("Орг-ция"), m_user);
     form->addRow(QStringLiteral("Контракт"), m_contract);
@@ -453,10 +457,75 @@ TFormPriznPrice::TFormPriznPrice(mrl::db::Database db, const card::ExtraPriceLis
         m_list.setValtPrice(m_row, card::CardNumber(m_valt->text()));
         m_coef->setText(card::BlankZerosText(m_row.coef, 6));
     });
+    // " Фиксировать ": which of the two the row keeps, the coefficient or the price.
+    auto *fix = new QWidget(this);
+    auto *fixLayout = new QHBoxLayout(fix);
+    fixLayout->setContentsMargins(0, 0, 0, 0);
+    m_fixCoef = new QRadioButton(QStringLiteral("Коэфф."), fix);
+    m_fixPrice = new QRadioButton(QStringLiteral("Цену"), fix);
+    fixLayout->addWidget(m_fixCoef);
+    fixLayout->addWidget(m_fixPrice);
+    form->addRow(QStringLiteral(" Фиксировать "), fix);
+    showFixed();
+    connect(m_fixPrice, &QRadioButton::clicked, this, [this] {
+        m_row.coef = 0;
+        m_coef->setText(card::BlankZerosText(0, 6));
+    });
+    connect(m_fixCoef, &QRadioButton::clicked, this, [this] {
+        if (m_row.coef <= 0) {
+            MessageDlg(QStringLiteral("Не задан коэффициент!"), TMsgKind::Warning, QMessageBox::Ok);
+            showFixed();
+        }
+    });
+    connect(m_coef, &QLineEdit::editingFinished, this, [this] { showFixed(); });
+    connect(m_rub, &QLineEdit::textEdited, this, [this] { showFixed(); });
+    connect(m_valt, &QLineEdit::textEdited, this, [this] { showFixed(); });
+
+    auto *remove = new QPushButton(QStringLiteral("Удалить"), this);
+    remove->setObjectName(QStringLiteral("ButtonDeleteKind"));
+    remove->setToolTip(QStringLiteral("Удаление названия из справочника"));
+    connect(remove, &QPushButton::clicked, this, [this, db] {
+        const QString kind = m_kind->currentText().trimmed();
+        if (kind.isEmpty() ||
+            MessageDlg(QStringLiteral("Удалить \"%1\" из справочника названий?").arg(kind), TMsgKind::Confirmation,
+                       QMessageBox::Ok | QMessageBox::No) != QMessageBox::Ok)
+            return;
+        mrl::db::Database conn = db;
+        try {
+            conn.exec(QStringLiteral("DELETE FROM PRIZ_PRC WHERE SIGNIFIC = :s"), {{"s", kind}});
+        } catch (const mrl::Error &e) {
+            ShowError(e.message());
+            return;
+        }
+        const int at = m_kind->findText(kind);
+        if (at >= 0)
+            m_kind->removeItem(at);
+    });
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->addButton(remove, QDialogButtonBox::ResetRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     form->addRow(buttons);
+}
+
+void TFormPriznPrice::showFixed()
+{
+    (m_row.coef > 0 ? m_fixCoef : m_fixPrice)->setChecked(true);
+}
+
+bool TFormPriznPrice::needsContract()
+{
+    return TSaveConfig::Create(DestWorkstation, QStringLiteral("DopPrices"))
+        .ReadBool(QStringLiteral("NeedContr"), ProgramSettings().common.SLCTSPRKTK);
+}
+
+void TFormPriznPrice::accept()
+{
+    if (needsContract() && m_contract->text().trimmed().isEmpty() &&
+        MessageDlg(QStringLiteral("Не задан контракт! Сохранить изменения?"), TMsgKind::Confirmation,
+                   QMessageBox::Ok | QMessageBox::No) != QMessageBox::Ok)
+        return;
+    QDialog::accept();
 }
 
 card::ExtraPrice TFormPriznPrice::row() const

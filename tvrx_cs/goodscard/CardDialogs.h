@@ -15,6 +15,7 @@
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class QRadioButton;
 class QPlainTextEdit;
 class QTableWidget;
 class QTreeWidget;
@@ -112,8 +113,16 @@ public:
     TFormPriznPrice(mrl::db::Database db, const card::ExtraPriceList &list, card::ExtraPrice row, bool currency,
                     QWidget *parent = nullptr);
     card::ExtraPrice row() const;
+    // With "NeedContr" (section "DopPrices") a price without a contract is
+    // asked about first; No keeps the dialog open.
+    void accept() override;
+    static bool needsContract();
 
 private:
+    void showFixed();
+
+    QRadioButton *m_fixCoef = nullptr;
+    QRadioButton *m_fixPrice = nullptr;
     const card::ExtraPriceList &m_list;
     card::ExtraPrice m_row;
     QComboBox *m_kind = nullptr;

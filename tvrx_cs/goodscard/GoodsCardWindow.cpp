@@ -5,6 +5,7 @@
 #include "tvrx_cs/goodscard/model/CardText.h"
 #include "tvrx_cs/catalogue/Codval.h"
 #include "tvrx_cs/catalogue/GetSclad.h"
+#include "tvrx_cs/catalogue/GoodsGroupPanel.h"
 #include "tvrx_cs/catalogue/GoodsList.h"
 #include "tvrx_cs/catalogue/model/CurrencyRates.h"
 #include "tvrx_cs/catalogue/model/GoodsFilter.h"
@@ -807,6 +808,27 @@ void RegisterGoodsCard()
 {
     SetGoodsCardOpener([](int mode, QString &code, int &warehouse, QWidget *parent) {
         return ShowGoodsCard(CardMode(mode), code, warehouse, parent);
+    });
+    // The group command of the goods list edits its price in the same dialog;
+    // the prices a coefficient derives are the server's, per article.
+    SetGroupExtraPriceDialog([](GroupExtraPrice &price, const QString &caption, const QString &groupLabel,
+                                QWidget *parent) {
+        card::ExtraPriceList list;
+        card::ExtraPrice row;
+        row.coef = price.coef;
+        TFormPriznPrice d(mrl::db::Database::find(GetFreeDatabaseName()), list, row, false, parent);
+        d.setWindowTitle(caption);
+        d.setToolTip(groupLabel);
+        if (ExecModal(d) != QDialog::Accepted)
+            return false;
+        const card::ExtraPrice r = d.row();
+        price.kind = r.kind;
+        price.user = r.user;
+        price.contract = r.contract;
+        price.coef = r.coef;
+        price.rub = r.rub;
+        price.valt = r.valt;
+        return true;
     });
 }
 

@@ -25,6 +25,12 @@ GoodsRequestState &GoodsRequest()
     return goodsHandOverState().request;
 }
 
+GoodsDeleteRecord &GoodsDeleteRequest()
+{
+    static GoodsDeleteRecord request;
+    return request;
+}
+
 GoodsTakeRecord &GoodsTake()
 {
     return goodsHandOverState().take;

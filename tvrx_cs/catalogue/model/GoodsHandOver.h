@@ -43,7 +43,18 @@ public:
     virtual void BringForward() {}
     // The goods list closed; nothing more will come.
     virtual void GoodsListClosed() {}
+    // Removes the goods GoodsDeleteRequest() names from the document.
+    virtual void DeleteTovar() {}
 };
+
+// The line "Удалить товар из документа" asks document entry to remove.
+struct GoodsDeleteRecord {
+    QString article;
+    int warehouse = 0;
+    QString lot;   // empty: any lot
+    QString expiry; // "dd.mm.yyyy" or empty
+};
+GoodsDeleteRecord &GoodsDeleteRequest();
 // The installed taker (null when none); the caller owns it.
 IGoodsTaker *GoodsTaker();
 void SetGoodsTaker(IGoodsTaker *taker);

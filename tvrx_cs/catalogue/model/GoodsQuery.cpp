@@ -1,5 +1,7 @@
 #include "tvrx_cs/catalogue/model/GoodsQuery.h"
 
+#include "server/goods/GroupProcedures.h"
+
 #include "tvrx_cs/catalogue/model/GoodsColumns.h"
 
 #include "platform/base/Errors.h"
@@ -332,8 +334,9 @@ GoodsQuery BuildGoodsQuery(const mrl::db::Dialect &d, const GoodsQueryState &s)
         q.filterCaption += QStringLiteral(",группа ") + s.groupFilter[0].left(deeper ? 10 : 30);
         for (int level = 0; level < 6 && !s.groupFilter[std::size_t(level)].isEmpty(); ++level) {
             const QString &name = s.groupFilter[std::size_t(level)];
-            add(SqlCondition::equals(QStringLiteral("a.") + QLatin1String(groupColumns[level]), name.left(30),
-                                     QStringLiteral("grp")));
+            // Letter-case variants of a group are one group, as in the tree.
+            add(SqlCondition::equals(d.upper(d.trim(QStringLiteral("a.") + QLatin1String(groupColumns[level]))),
+                                     srv::GroupNameKey(name.left(30)), QStringLiteral("grp")));
             if (level > 0)
                 q.filterCaption += QLatin1Char('/') + name.left(10);
         }
@@ -382,12 +385,14 @@ GoodsQuery BuildGoodsQuery(const mrl::db::Dialect &d, const GoodsQueryState &s)
         q.userSql = true;
     }
 
+    q.from = from;
+    q.where = where.join(QStringLiteral("\r\n  AND "));
+    // An empty complex sort leaves only the warehouse order.
+    q.orderBy = (sortText.isEmpty() ? QString() : sortText + QLatin1Char(',')) + QStringLiteral("a.ID_SCLAD");
     q.sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QStringLiteral("\r\n") + from;
     if (!where.isEmpty())
-        q.sql += QStringLiteral("\r\nWHERE ") + where.join(QStringLiteral("\r\n  AND "));
-    // An empty complex sort leaves only the warehouse order.
-    q.sql += QStringLiteral("\r\nORDER BY ") +
-             (sortText.isEmpty() ? QString() : sortText + QLatin1Char(',')) + QStringLiteral("a.ID_SCLAD");
+        q.sql += QStringLiteral("\r\nWHERE ") + q.where;
+    q.sql += QStringLiteral("\r\nORDER BY ") + q.orderBy;
     return q;
 }
 

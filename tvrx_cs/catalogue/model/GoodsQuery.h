@@ -48,6 +48,10 @@ struct GoodsQuery {
     QString filterCaption; // ",группа ...,пост. ..."
     bool userSql = false;  // carries a condition written by a user
     QString userFilterName;
+    // The parts of Sql, for statements over the same goods.
+    QString from;    // "FROM SCL_ARTC a ..." with its joins
+    QString where;   // the conditions joined by AND; empty for none
+    QString orderBy; // the ORDER BY list
 };
 
 // Raises mrl::Error with a message for the user for a complex sort naming

@@ -1,4 +1,7 @@
 #include "tvrx_cs/catalogue/GoodsFilterDialog.h"
+#include "tvrx_cs/catalogue/ExtraPricesWindow.h"
+#include "tvrx_cs/catalogue/GoodsGroupPanel.h"
+#include "tvrx_cs/catalogue/GoodsSettingsDialog.h"
 #include "tvrx_cs/catalogue/GoodsList.h"
 #include "tvrx_cs/catalogue/IOtbor.h"
 #include "tvrx_cs/catalogue/model/tests/GoodsFixture.h"
@@ -9,6 +12,8 @@
 #include "client/PendingChanges.h"
 #include "client/ProgramSettings.h"
 #include "clientui/MessageDlg.h"
+#include "tvrx_cs/shell/StartupSteps.h"
+#include "server/ProcedureRegistry.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
 
 #include "platform/ui/DataGrid.h"
@@ -17,6 +22,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -47,6 +53,7 @@ protected:
         CompanyDbTest::SetUp();
         if (IsSkipped())
             return;
+        srv::installProcedures();
         ids = goodstest::fillGoodsFixture(db());
         Config().warehouseIds = {QString::number(ids.main), QString::number(ids.shop)};
         Config().allWarehouses = false;
@@ -344,6 +351,322 @@ TEST_P(GoodsListWindowTest, AccountingPricesHiddenWithoutTheirRight)
         EXPECT_TRUE(ds.fieldByName("CENA_ARTIC").isVisible());
     }
     SetRightsQuestion({});
+}
+
+// The group tree beside the list: a node filters the goods, the grid's
+// command lifts it; the search line finds in the loaded rows and on the
+// server; the last mark is found behind a filter.
+TEST_P(GoodsListWindowTest, GroupTreeSearchLineAndLastMark)
+{
+    GoodsRequest() = {0, 0, {}};
+    auto *form = new TForm202(db());
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    form->show();
+    auto &ds = form->table().dataSet();
+    TGoodsGroupPanel *panel = form->groupPanel();
+    ASSERT_TRUE(panel->built());
+    QStringList names;
+    for (const GoodsGroupNode &n : panel->nodes())
+        names << QString(n.level, '.') + n.name;
+    EXPECT_EQ(names, QStringList({"Товары всех групп", ".Канцтовары", "..Письмо", ".Продукты", "..Бакалея", ".Услуги"}));
+
+    panel->selectNode(4);
+    panel->FilterBySelectedNode();
+    EXPECT_EQ(ds.rowCount(), 3);
+    form->command("NUnfilterGroups")->trigger();
+    EXPECT_EQ(ds.rowCount(), 6);
+
+    struct Case {
+        const char *what;
+        int field;
+        const char *text;
+        bool next;
+        const char *current;
+    };
+    const Case cases[] = {
+        {"article begins with", 1, "c", false, "C1"},
+        {"the next one", 1, "C", true, "C2"},
+        {"no further one: stays", 1, "C", true, "C2"},
+        {"bar code on the server", 7, "4600000000035", false, "C1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        form->setSearchField(c.field);
+        form->SearchGoods(c.text, c.next);
+        EXPECT_EQ(ds.fieldByName("COD_ARTIC").asString(), c.current);
+    }
+    form->setSearchField(8);
+    form->SearchGoods("x");
+    EXPECT_EQ(messages.value(messages.size() - 1), "Текущая версия неподдерживает работу с торговыми сетями");
+
+    form->command("NUnmarkLast")->trigger();
+    EXPECT_EQ(messages.value(messages.size() - 1), "Нет отмеченных");
+    ds.locate("COD_ARTIC", "C2");
+    form->command("NMark")->trigger();
+    panel->selectNode(3);
+    panel->FilterBySelectedNode();
+    form->marks().add("C2"); // the node's filter forgot the marks
+    form->command("NUnmarkLast")->trigger();
+    EXPECT_EQ(form->marks().text(), "");
+    EXPECT_EQ(ds.rowCount(), 6);
+    form->close();
+}
+
+// The settings dialog tells the list what to rebuild; without the right
+// N99 the new-card option is hidden and stored as false.
+TEST_P(GoodsListWindowTest, SettingsDialogFlagsWhatToRebuild)
+{
+    TForm202 form(db());
+    form.show();
+    ASSERT_TRUE(form.table().dataSet().isActive());
+    form.setGoodsSetting("CorrAllScl_new", 1);
+    form.setGoodsSetting("PartOrder", 0);
+    struct Case {
+        const char *what;
+        int sort, lots;
+        bool goods, lotsFlag;
+    };
+    const Case cases[] = {
+        {"the lots order alone", -1, 2, false, true},
+        {"another sort", 1, -1, true, false},
+        {"nothing changed", -1, -1, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TFormUstnST d(&form);
+        if (c.sort >= 0)
+            d.sortBox()->setCurrentIndex(c.sort);
+        if (c.lots >= 0)
+            d.lotsOrderBox()->setCurrentIndex(c.lots);
+        d.accept();
+        EXPECT_EQ(d.goodsChanged(), c.goods);
+        EXPECT_EQ(d.lotsChanged(), c.lotsFlag);
+    }
+    EXPECT_EQ(form.state().sortIndex, 1);
+    EXPECT_EQ(form.goodsSetting("PartOrder"), 2);
+
+    struct DeniedN99 : IStartupSteps {
+        bool IsFunctionAllowed(const QString &code) override { return code != "N99"; }
+    };
+    SetStartupSteps(std::make_unique<DeniedN99>());
+    {
+        TFormUstnST d(&form);
+        EXPECT_FALSE(d.newOnAllBox()->isVisibleTo(&d));
+        EXPECT_FALSE(d.newOnAllBox()->isChecked());
+        EXPECT_FALSE(d.allWarehousesBox()->isEnabled());
+        d.accept();
+    }
+    SetStartupSteps(nullptr);
+    EXPECT_EQ(form.goodsSetting("CorrAllScl_new", 1), 0);
+}
+
+// "Изм.поле" follows what the lots pane reports: shown for a changeable
+// column only, the typed value stored in that lot.
+TEST_P(GoodsListWindowTest, LotColumnCommandFollowsTheLotsPane)
+{
+    goodstest::insertInto(db(), "SCL_SROK", {{"ARTICUL", "A1"}, {"ID_SCLAD", ids.main}, {"PARTIA", "L1"}, {"N10", 1.0}});
+    TForm202 form(db());
+    form.show();
+    TForm202::LotPaneRow row{true, "A1", ids.main, "L1", {}, "N10", "Цена 4", 1.0};
+    form.lotPane = [&row] { return row; };
+    int reopened = 0;
+    form.reopenLots = [&reopened] { ++reopened; };
+    QAction *a = form.command("NChangeLotColumn");
+    row.column = "OSTATOK";
+    form.PrepareLotColumnCommand();
+    EXPECT_FALSE(a->isVisible());
+    row.column = "N10";
+    form.PrepareLotColumnCommand();
+    EXPECT_TRUE(a->isVisible());
+    EXPECT_EQ(a->text(), "Изменить поле Цена 4");
+    SetInputResponder([](const QString &caption, const QString &prompt, QString &value) {
+        EXPECT_EQ(caption, "Изменить поле Цена 4");
+        EXPECT_EQ(prompt, "Введите новое значение:");
+        EXPECT_EQ(value, "1");
+        value = "7.5";
+        return true;
+    });
+    a->trigger();
+    SetInputResponder({});
+    EXPECT_EQ(rowsOf("SELECT N10 FROM SCL_SROK WHERE PARTIA = 'L1'"), "7.5");
+    EXPECT_EQ(reopened, 1);
+
+    // A letter typed on the grid searches with it.
+    form.setSearchField(1);
+    QTest::keyClick(form.grid(), Qt::Key_C);
+    EXPECT_EQ(form.findChild<QLineEdit *>("EditSearch")->text(), "C");
+    EXPECT_EQ(form.table().dataSet().fieldByName("COD_ARTIC").asString(), "C1");
+}
+
+// The group commands of the tree: the questions first, then one call that
+// changes the whole group; a price change needs a group without subgroups.
+TEST_P(GoodsListWindowTest, GroupCommandsOfTheTree)
+{
+    db().exec("INSERT INTO SCL_SKID (SALER, POSTAV, NGROUP, NGROUP2, NGROUP3, NGROUP4, NGROUP5, NGROUP6, SUMMA)"
+              " VALUES ('S', 'P', 'ПРОДУКТЫ', '', '', '', '', '', 0)");
+    TForm202 form(db());
+    form.show();
+    TGoodsGroupPanel *panel = form.groupPanel();
+    ASSERT_TRUE(panel->built());
+    struct Edit {
+        QString name; // empty: the name left as it was
+        QString tax;
+    };
+    Edit edit;
+    int dialogs = 0;
+    SetModalRunner([&](QDialog &d) {
+        ++dialogs;
+        auto *group = qobject_cast<TFormEditGroup *>(&d);
+        if (!group)
+            return int(QDialog::Rejected);
+        if (!edit.name.isEmpty()) {
+            group->Edit1->setText(edit.name);
+            group->Edit1->setModified(true);
+        }
+        group->MaskEdit1->setEditText(edit.tax);
+        group->accept();
+        return group->result();
+    });
+    SetMessageResponder([this](const TMessageRequest &r) {
+        messages << r.text;
+        return QMessageBox::Yes;
+    });
+    const QString goods = "SELECT COD_ARTIC, ID_SCLAD, NGROUP_TVR, NAL_PROD FROM SCL_ARTC WHERE COD_ARTIC LIKE 'A%'"
+                          " ORDER BY COD_ARTIC, ID_SCLAD";
+    const QString main = QString::number(ids.main), shop = QString::number(ids.shop);
+
+    // Only a tax: the name and the node stay.
+    edit = {{}, "5"};
+    panel->selectNode(3);
+    panel->RenameGroup();
+    EXPECT_EQ(rowsOf(goods), "A1 " + main + " Продукты 5 | A1 " + shop + " Продукты 5 | A2 " + main + " Продукты 5");
+    EXPECT_EQ(panel->nodes()[3].name, "Продукты");
+    EXPECT_TRUE(messages.isEmpty());
+
+    // A new name: the discount scales are asked about first.
+    edit = {"Еда \"100%\"", {}};
+    panel->RenameGroup();
+    EXPECT_EQ(messages, QStringList{"Изменить соответствующее название в таблице скидок?"});
+    EXPECT_EQ(rowsOf("SELECT DISTINCT NGROUP_TVR FROM SCL_ARTC WHERE COD_ARTIC LIKE 'A%'"), "Еда \"100%\"");
+    EXPECT_EQ(rowsOf("SELECT NGROUP FROM SCL_SKID"), "Еда \"100%\"");
+    EXPECT_EQ(GoodsGroupNodeName(panel->nodes()[3].text), "Еда \"100%\"");
+
+    // A group with subgroups gets no price dialog.
+    dialogs = 0;
+    panel->ChangeGroupPrices();
+    EXPECT_EQ(dialogs, 0);
+
+    // The extra price of a subgroup, by the card's dialog.
+    SetGroupExtraPriceDialog([](GroupExtraPrice &price, const QString &caption, const QString &, QWidget *) {
+        EXPECT_EQ(caption, "Ввод новой цены подгруппы");
+        price.kind = "Опт";
+        price.coef = 0;
+        price.rub = 42;
+        return true;
+    });
+    panel->selectNode(4);
+    panel->GroupExtraPrice();
+    SetGroupExtraPriceDialog({});
+    EXPECT_EQ(rowsOf("SELECT COD_ARTIC, NAME_PRICE, RUB_PRICE FROM SCL_PRIC ORDER BY COD_ARTIC, ID_SCLAD"),
+              "A1 Опт 42 | A1 Опт 42 | A2 Опт 42");
+    SetModalRunner({});
+}
+
+// "Доп.цены" keeps one window that follows the goods row and the list's
+// activation.
+TEST_P(GoodsListWindowTest, ExtraPricesFollowTheGoodsRow)
+{
+    goodstest::insertInto(db(), "SCL_PRIC", {{"COD_ARTIC", "A2"}, {"ID_SCLAD", ids.main}, {"NAME_PRICE", "Опт"},
+                                             {"N_USER", ""}, {"CONTRACT", ""}, {"COEF_PRICE", 0.0},
+                                             {"RUB_PRICE", 18.0}, {"VALT_PRICE", 0.0}});
+    TForm202 form(db());
+    form.show();
+    auto &goods = form.table().dataSet();
+    ASSERT_TRUE(goods.locate("COD_ARTIC", "A1"));
+    form.command("NExtraPrices")->trigger();
+    TDopPriceSpr *w = ExtraPricesWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->mode(), 2);
+    EXPECT_EQ(w->query().rowCount(), 0);
+    EXPECT_EQ(w->windowTitle(), "Доп.цены арт.A1");
+    form.command("NExtraPrices")->trigger();
+    EXPECT_EQ(ExtraPricesWindow(), w);
+    ASSERT_TRUE(goods.locate("COD_ARTIC", "A2"));
+    EXPECT_EQ(w->query().rowCount(), 1);
+    EXPECT_EQ(w->query().fieldByName("RUB_PRICE").asFloat(), 18.0);
+    EXPECT_EQ(w->windowTitle(), "Доп.цены арт.A2");
+    ShowExtraPricesWindow(-1);
+    EXPECT_FALSE(w->isVisible());
+    ShowExtraPricesWindow(1);
+    EXPECT_TRUE(w->isVisible());
+    w->close();
+}
+
+TEST(GoodsGroupDialogs, RateIsCleanedOrRefused)
+{
+    QStringList shown;
+    SetMessageResponder([&shown](const TMessageRequest &r) {
+        shown << r.text;
+        return QMessageBox::Ok;
+    });
+    const struct {
+        const char *typed;
+        const char *kept;
+        bool refused;
+    } cases[] = {{" -4.76 ", "-4.76", false}, {"5.", "5", false}, {"_1_2", "12", false},
+                 {"-4,76", "", true},        {"abc", "", true},    {"", "", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        shown.clear();
+        TFormEditGroup d;
+        d.MaskEdit1->setEditText(QString::fromUtf8(c.typed));
+        EXPECT_EQ(d.ValidateRate(), !c.refused);
+        EXPECT_EQ(d.MaskEdit1->currentText(), QString::fromUtf8(c.kept));
+        EXPECT_EQ(shown, c.refused ? QStringList{"Неправильный формат числа!"} : QStringList());
+    }
+    SetMessageResponder({});
+}
+
+// A multiplier is asked first; declined, the fixed prices are asked next.
+TEST(GoodsGroupDialogs, PriceCorrectionAsksTheMultiplierFirst)
+{
+    struct Case {
+        const char *what;
+        QList<QMessageBox::StandardButton> answers;
+        const char *multiplier, *rubCash;
+        QStringList questions;
+    };
+    const QString times = "Изменить цены всех товаров подгруппы в 1.5 раз?";
+    const QString same = "Установить одинаковые цены для всех товаров подгруппы?";
+    const Case cases[] = {
+        {"multiplier taken", {QMessageBox::Ok}, "1.5", "", {times}},
+        {"multiplier declined, prices taken", {QMessageBox::No, QMessageBox::Ok}, "", "100", {times, same}},
+        {"both declined", {QMessageBox::No, QMessageBox::No}, "", "", {times, same}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList questions;
+        QList<QMessageBox::StandardButton> answers = c.answers;
+        SetMessageResponder([&](const TMessageRequest &r) {
+            questions << r.text;
+            return answers.isEmpty() ? QMessageBox::No : answers.takeFirst();
+        });
+        SetModalRunner([](QDialog &d) {
+            d.findChild<QLineEdit *>("MaskEditK")->setText("1.5");
+            d.findChild<QLineEdit *>("MaskEditRN")->setText("100");
+            d.findChild<QCheckBox *>("CheckAllScl")->setChecked(true);
+            return int(QDialog::Accepted);
+        });
+        bool all = false;
+        const GroupPriceCorrection r = ShowGroupPriceCorrection("под", all);
+        EXPECT_EQ(r.multiplier, QString::fromUtf8(c.multiplier));
+        EXPECT_EQ(r.rubCash, QString::fromUtf8(c.rubCash));
+        EXPECT_TRUE(r.rubNonCash.isEmpty());
+        EXPECT_TRUE(all);
+        EXPECT_EQ(questions, c.questions);
+    }
+    SetModalRunner({});
+    SetMessageResponder({});
 }
 
 MAREL_DB_ENGINES(GoodsListWindowTest);

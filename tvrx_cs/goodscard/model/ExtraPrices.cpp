@@ -4,17 +4,9 @@
 #include "platform/db/Procedure.h"
 #include "platform/db/Query.h"
 
-#include <cmath>
-
 namespace tvrx::card {
 
 namespace {
-
-double roundTo(int decimals, double value)
-{
-    const double scale = std::pow(10.0, decimals);
-    return std::round(value * scale) / scale;
-}
 
 bool sameRow(const ExtraPrice &a, const ExtraPrice &b)
 {
@@ -116,12 +108,7 @@ void ExtraPriceList::remove(int i)
 void ExtraPriceList::setCoefficient(ExtraPrice &row, double coef) const
 {
     row.coef = coef;
-    if (coef <= 0)
-        return;
-    if (m_basis.currency)
-        row.valt = roundTo(m_basis.valtDecimals, coef * m_basis.valt);
-    else
-        row.rub = roundTo(m_basis.rubDecimals, coef * m_basis.rub);
+    srv::ApplyPriceCoefficient(m_basis, coef, row.rub, row.valt);
 }
 
 void ExtraPriceList::setRubPrice(ExtraPrice &row, double price) const

@@ -6,6 +6,7 @@
 // article's cash selling price.
 
 #include "platform/db/Database.h"
+#include "server/goods/ExtraPriceRule.h"
 
 #include <QDate>
 #include <QString>
@@ -42,13 +43,7 @@ public:
 
     // The prices the coefficient rule uses: the card's cash selling prices,
     // its currency mode and decimals.
-    struct Basis {
-        bool currency = false;
-        double rub = 0;
-        double valt = 0;
-        int rubDecimals = 2;
-        int valtDecimals = 2;
-    };
+    using Basis = srv::ExtraPriceBasis;
     void setBasis(const Basis &basis) { m_basis = basis; }
 
     // The row a dialog edits: a new one (today's date), a copy of row I

@@ -1,6 +1,7 @@
 // The goods card window on the demo company: its four modes, the fields
 // the model shows, and a correction saved from the window.
 
+#include "tvrx_cs/goodscard/CardDialogs.h"
 #include "tvrx_cs/goodscard/GoodsCardWindow.h"
 
 #include "server/DemoCompany.h"
@@ -9,6 +10,7 @@
 #include "testing/CompanyDb.h"
 #include "client/ClientSession.h"
 #include "client/ConfigType.h"
+#include "client/SaveConfig.h"
 #include "clientui/MessageDlg.h"
 #include "testing/QStringPrinter.h"
 
@@ -18,6 +20,7 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
 
@@ -126,6 +129,55 @@ TEST_P(GoodsCardWindowTest, AMissingArticleIsShownWithoutCorrection)
     EXPECT_FALSE(w.findChild<QPushButton *>("ButtonEdit")->isEnabled());
     EXPECT_FALSE(w.findChild<QPushButton *>("Button2")->isEnabled());
     ASSERT_EQ(messages.size(), 1);
+}
+
+// "Ввод новой цены": a price without a contract is asked about when
+// contracts are required; a price kind is deleted from the book by name
+// after the question.
+TEST_P(GoodsCardWindowTest, ExtraPriceDialogAsksForTheContractAndDeletesKinds)
+{
+    db().exec("INSERT INTO PRIZ_PRC (SIGNIFIC) VALUES ('Опт \"1\"')");
+    TSaveConfig::Create(DestWorkstation, "DopPrices").WriteBool("NeedContr", true);
+    card::ExtraPriceList list;
+    card::ExtraPrice row;
+    row.kind = "Опт \"1\"";
+    for (const auto a : {QMessageBox::No, QMessageBox::Ok}) {
+        TFormPriznPrice d(db(), list, row, false);
+        messages.clear();
+        answer = a;
+        d.accept();
+        EXPECT_EQ(messages, QStringList{"Не задан контракт! Сохранить изменения?"});
+        EXPECT_EQ(d.result(), a == QMessageBox::Ok ? int(QDialog::Accepted) : int(QDialog::Rejected));
+    }
+    TSaveConfig::Create(DestWorkstation, "DopPrices").WriteBool("NeedContr", false);
+
+    // " Фиксировать " follows the coefficient: 1.5 the coefficient, a typed price the price.
+    {
+        TFormPriznPrice d(db(), list, row, false);
+        QRadioButton *coef = nullptr, *price = nullptr;
+        for (QRadioButton *r : d.findChildren<QRadioButton *>())
+            (r->text() == "Коэфф." ? coef : price) = r;
+        ASSERT_TRUE(coef && price);
+        EXPECT_TRUE(price->isChecked());
+        auto *coefEdit = d.findChild<QLineEdit *>("EditCoef");
+        ASSERT_NE(coefEdit, nullptr);
+        coefEdit->setText("1.5");
+        emit coefEdit->editingFinished();
+        EXPECT_TRUE(coef->isChecked());
+        messages.clear();
+        price->click();
+        EXPECT_TRUE(price->isChecked());
+        coef->click();
+        EXPECT_EQ(messages, QStringList{"Не задан коэффициент!"});
+        EXPECT_TRUE(price->isChecked());
+    }
+
+    TFormPriznPrice d(db(), list, row, false);
+    messages.clear();
+    answer = QMessageBox::Ok;
+    d.findChild<QPushButton *>("ButtonDeleteKind")->click();
+    EXPECT_EQ(messages, QStringList{"Удалить \"Опт \"1\"\" из справочника названий?"});
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM PRIZ_PRC WHERE SIGNIFIC = 'Опт \"1\"'").toInt(), 0);
 }
 
 MAREL_DB_ENGINES(GoodsCardWindowTest);

@@ -1,0 +1,123 @@
+#pragma once
+// The left panel of the goods list: the goods group tree with its stock
+// sums and the commands that act on a whole group (filter, rename and sales
+// tax, price change, extra price), and the small dialogs of those commands.
+
+#include "tvrx_cs/catalogue/model/GoodsListGroups.h"
+
+#include <QDialog>
+#include <QWidget>
+
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QCheckBox;
+class QMenu;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace tvrx {
+
+class TForm202;
+
+// The values of the group extra price dialog (the local row of "dp_a.db").
+struct GroupExtraPrice {
+    QString kind;
+    QString user;
+    QString contract;
+    double coef = 1;
+    double rub = 0;
+    double valt = 0;
+};
+// The extra price dialog as the goods card registers it (TFormPriznPrice):
+// shows Price under Caption with the group in GroupLabel; true on OK.
+using GroupExtraPriceDialog =
+    std::function<bool(GroupExtraPrice &price, const QString &caption, const QString &groupLabel, QWidget *parent)>;
+void SetGroupExtraPriceDialog(GroupExtraPriceDialog dialog);
+
+// "Коррекция названия группы": the new name and the sales tax rate.
+class TFormEditGroup : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TFormEditGroup(QWidget *parent = nullptr);
+    QLineEdit *Edit1 = nullptr;
+    QComboBox *MaskEdit1 = nullptr;
+    QLabel *Label1 = nullptr;
+    bool nameModified() const;
+    // Blanks, "_" and a trailing "." removed; a text that is not a number
+    // is reported ("Неправильный формат числа!") and cleared.
+    bool ValidateRate();
+
+    void accept() override;
+};
+// The text of a rate as it is checked: blanks, "_" and a trailing "." removed.
+QString CleanRateText(const QString &text);
+
+// "Коррекция цен ": a multiplier or fixed prices, asked for confirmation.
+struct GroupPriceCorrection {
+    QString multiplier;
+    QString rubCash, rubNonCash, valCash, valNonCash;
+    bool isEmpty() const;
+};
+// Cancelled or nothing confirmed: an empty result.
+GroupPriceCorrection ShowGroupPriceCorrection(const QString &groupWord, bool &allWarehouses, QWidget *parent = nullptr);
+
+class TGoodsGroupPanel : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TGoodsGroupPanel(TForm202 *list, QWidget *parent = nullptr);
+
+    // TForm202.BuildGroupTree in group mode.
+    void BuildGroupTree();
+    bool built() const { return m_built; }
+    QTreeWidget *tree() const { return m_tree; }
+    int stockSumFlags() const { return m_flags; }
+    void setStockSumFlags(int flags);
+    const QVector<GoodsGroupNode> &nodes() const { return m_nodes; }
+
+    // GetGoodsListGroupPath: the path of the selected node; false without one.
+    bool GetGoodsListGroupPath(GoodsGroupPath &path) const;
+    // Index of the selected node in nodes(); -1 for none.
+    int selectedNode() const;
+    void selectNode(int index);
+
+    // The commands.
+    void FilterBySelectedNode();
+    void ClearGroupFilter();
+    void ExpandAll();
+    void CollapseAll();
+    void RenameGroup();
+    void ChangeGroupPrices();
+    void GroupExtraPrice();
+    void ShowSumsMenu(const QPoint &at);
+
+    QMenu *menu() const { return m_menu; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildWidgets();
+    QString groupWord(int node) const; // "под" for a subgroup
+    // The warehouses and the group path of Node for the group procedures.
+    mrl::db::Params groupCallParams(int node) const;
+    void showError(const QString &message);
+    void runGuarded(const std::function<void()> &command);
+
+    TForm202 *m_list;
+    QTreeWidget *m_tree = nullptr;
+    QMenu *m_menu = nullptr;
+    QMenu *m_sums = nullptr;
+    QWidget *m_buttons = nullptr;
+    QVector<GoodsGroupNode> m_nodes;
+    QList<QTreeWidgetItem *> m_items;
+    int m_flags = 0;
+    bool m_built = false;
+};
+
+} // namespace tvrx
