@@ -1,0 +1,260 @@
+#include "tvrx_cs/catalogue/model/ProductMarks.h"
+
+#include "platform/base/Errors.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Query.h"
+
+#include <QRegularExpression>
+
+namespace tvrx {
+
+namespace {
+
+using mrl::db::Database;
+
+QDateTime serverNow(Database &db)
+{
+    return db.scalar(QStringLiteral("SELECT ") + db.dialect().currentDateTime()).toDateTime();
+}
+
+// "a.COD_ARTIC IN (:w0, :w1 ...)" with the codes bound, never spliced.
+QString codeList(const QString &column, const QStringList &codes, mrl::db::Params &params)
+{
+    QStringList names;
+    for (int i = 0; i < codes.size(); ++i) {
+        names << QStringLiteral(":w%1").arg(i);
+        params.insert(QStringLiteral("w%1").arg(i), codes[i]);
+    }
+    return column + QStringLiteral(" IN (") + names.join(QStringLiteral(", ")) + u')';
+}
+
+} // namespace
+
+int MarkCode(MarkKind kind)
+{
+    switch (kind) {
+    case MarkKind::Attention: return 1048576;
+    case MarkKind::Substitutes: return 2097152;
+    case MarkKind::SameType: return 2097153;
+    }
+    return 0;
+}
+
+QString MarkBuiltInName(MarkKind kind)
+{
+    switch (kind) {
+    case MarkKind::Attention: return QStringLiteral("Внимание!");
+    case MarkKind::Substitutes: return QStringLiteral("Товары-заменители");
+    case MarkKind::SameType: return QStringLiteral("Однотипные товары");
+    }
+    return {};
+}
+
+QChar MarkValueType(MarkKind kind)
+{
+    return kind == MarkKind::Attention ? u'I' : u'C';
+}
+
+QString MarkKindName(Database db, MarkKind kind)
+{
+    const QString d = db.scalar(QStringLiteral("SELECT Description FROM ArtcPropTypes WHERE CODE = :c"),
+                                {{QStringLiteral("c"), MarkCode(kind)}})
+                          .toString()
+                          .trimmed();
+    return d.isEmpty() ? MarkBuiltInName(kind) : d;
+}
+
+QStringList ParseMarkedArticles(const QString &text)
+{
+    QStringList codes;
+    static const QRegularExpression item(QStringLiteral("\"([^\"]*)\","));
+    for (auto it = item.globalMatch(text); it.hasNext();)
+        codes << it.next().captured(1);
+    return codes;
+}
+
+QString JoinMarkedArticles(const QStringList &codes)
+{
+    QString text;
+    for (const QString &c : codes)
+        text += u'"' + c + QStringLiteral("\",");
+    return text;
+}
+
+QStringList MarkWorkList(const QStringList &marked, const QString &current, bool all)
+{
+    if (!all)
+        return {current};
+    QStringList list = marked;
+    if (!current.isEmpty() && !list.contains(current))
+        list << current;
+    return list;
+}
+
+void EnsureMarkType(Database db, MarkKind kind, const QString &description)
+{
+    const QString name = description.trimmed().isEmpty() ? MarkBuiltInName(kind) : description.trimmed();
+    // Insert-if-missing on the key: a second workstation's insert does nothing.
+    db.exec(QStringLiteral("INSERT INTO ArtcPropTypes (CODE, Description, ValueType) VALUES (:c, :d, :t)"
+                           " ON CONFLICT (CODE) DO NOTHING"),
+            {{QStringLiteral("c"), MarkCode(kind)},
+             {QStringLiteral("d"), name.left(64)},
+             {QStringLiteral("t"), QString(MarkValueType(kind))}});
+}
+
+MarkChange SetAttentionMark(Database db, const QStringList &articles, bool on, const QString &user,
+                            const QString &description)
+{
+    MarkChange change;
+    if (articles.isEmpty())
+        return change;
+    mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
+    change.when = serverNow(db);
+    if (on) {
+        EnsureMarkType(db, MarkKind::Attention, description);
+        const QString sql = db.dialect().upsert(QStringLiteral("ArtcPropValues"),
+                                                {QStringLiteral("COD_ARTIC"), QStringLiteral("PropCode")},
+                                                {QStringLiteral("ValueInt"), QStringLiteral("ValueChar"),
+                                                 QStringLiteral("ValueDate")});
+        for (const QString &a : articles)
+            change.rows += db.exec(sql, {{QStringLiteral("COD_ARTIC"), a},
+                                         {QStringLiteral("PropCode"), MarkCode(MarkKind::Attention)},
+                                         {QStringLiteral("ValueInt"), 1},
+                                         {QStringLiteral("ValueChar"), user.left(64)},
+                                         {QStringLiteral("ValueDate"), change.when}});
+    } else {
+        mrl::db::Params p{{QStringLiteral("code"), MarkCode(MarkKind::Attention)}};
+        change.rows = db.exec(QStringLiteral("DELETE FROM ArtcPropValues WHERE PropCode = :code AND ")
+                                  + codeList(QStringLiteral("COD_ARTIC"), articles, p),
+                              p);
+    }
+    tx.commit();
+    return change;
+}
+
+MarkChange ApplyMarkGroup(Database db, MarkKind kind, const QString &name, const QStringList &articles,
+                          const QString &current, bool showCurrent, const QString &description)
+{
+    if (kind == MarkKind::Attention)
+        throw mrl::InternalError(QStringLiteral("Отметка \"Внимание!\" не задает группу товаров"));
+    MarkChange change;
+    if (articles.isEmpty())
+        return change;
+    const QString group = name.trimmed();
+    if (group.size() > 64)
+        throw mrl::Error(QStringLiteral("Название группы длиннее 64 знаков: %1").arg(group.left(64)));
+    mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
+    change.when = serverNow(db);
+    mrl::db::Params p{{QStringLiteral("code"), MarkCode(kind)}};
+    const QString listed = codeList(QStringLiteral("COD_ARTIC"), articles, p);
+    if (group.isEmpty()) {
+        change.rows = db.exec(QStringLiteral("DELETE FROM ArtcPropValues WHERE PropCode = :code AND ") + listed, p);
+        tx.commit();
+        return change;
+    }
+    EnsureMarkType(db, kind, description);
+    p.insert(QStringLiteral("name"), group);
+    p.insert(QStringLiteral("d"), change.when);
+    change.rows = db.exec(QStringLiteral("UPDATE ArtcPropValues SET ValueChar = :name, ValueDate = :d"
+                                         " WHERE PropCode = :code AND ")
+                              + listed,
+                          p);
+    // One row per article, though SCL_ARTC holds one per article and warehouse.
+    change.rows += db.exec(QStringLiteral("INSERT INTO ArtcPropValues (PropCode, COD_ARTIC, ValueChar, ValueDate)"
+                                          " SELECT :code, a.COD_ARTIC, :name, :d FROM SCL_ARTC a WHERE a.")
+                               + listed
+                               + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM ArtcPropValues v"
+                                                " WHERE v.PropCode = :code AND v.COD_ARTIC = a.COD_ARTIC)"
+                                                " GROUP BY a.COD_ARTIC"),
+                           p);
+    db.exec(QStringLiteral("UPDATE ArtcPropValues SET ValueInt = :show WHERE PropCode = :code AND COD_ARTIC = :cur"),
+            {{QStringLiteral("show"), showCurrent ? 1 : 0},
+             {QStringLiteral("code"), MarkCode(kind)},
+             {QStringLiteral("cur"), current}});
+    tx.commit();
+    return change;
+}
+
+MarkSettings DecodeMarkSettings(int marks, int common)
+{
+    MarkSettings s;
+    for (int k = 0; k < 3; ++k)
+        s.style[k] = (marks >> (4 * k)) & 0xF;
+    s.addAttentionToSales = marks & 0x1000;
+    s.hideSubstitutes = marks & 0x2000;
+    s.hideSameType = marks & 0x4000;
+    s.clearAfterChange = common & 1;
+    s.alwaysAll = common & 2;
+    s.specialFont = common & 4;
+    s.markGroups = common & 8;
+    return s;
+}
+
+int EncodeMarks(const MarkSettings &s)
+{
+    return (s.style[0] & 0xF) + 16 * (s.style[1] & 0xF) + 256 * (s.style[2] & 0xF) + 4096 * s.addAttentionToSales
+           + 8192 * s.hideSubstitutes + 16384 * s.hideSameType;
+}
+
+int EncodeMarksCommon(const MarkSettings &s)
+{
+    return int(s.clearAfterChange) + 2 * s.alwaysAll + 4 * s.specialFont + 8 * s.markGroups;
+}
+
+QString HideGroupMembersClause(MarkKind kind)
+{
+    return QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM ArtcPropValues hv WHERE hv.COD_ARTIC = a.COD_ARTIC"
+                          " AND hv.PropCode = %1 AND COALESCE(hv.ValueInt, 0) = 0 AND COALESCE(hv.ValueChar, '') <> '')")
+        .arg(MarkCode(kind));
+}
+
+void AddHideGroupFilters(const MarkSettings &s, QString &title, QString &condition)
+{
+    condition.clear();
+    if (s.hideSubstitutes) {
+        condition += HideGroupMembersClause(MarkKind::Substitutes);
+        title += QStringLiteral(", без заменителей");
+    }
+    if (s.hideSameType) {
+        condition += HideGroupMembersClause(MarkKind::SameType);
+        title += QStringLiteral(", без однотипных");
+    }
+}
+
+QString AddAttentionToSalesFilter(const MarkSettings &s, const QString &condition)
+{
+    if (!s.addAttentionToSales || condition.trimmed().isEmpty())
+        return condition;
+    return QStringLiteral("((%1) OR EXISTS (SELECT 1 FROM ArtcPropValues av WHERE av.COD_ARTIC = a.COD_ARTIC"
+                          " AND av.PropCode = %2 AND av.ValueInt > 0))")
+        .arg(condition)
+        .arg(MarkCode(MarkKind::Attention));
+}
+
+QString MarkDetailWhere(int tab, const QList<int> &warehouses)
+{
+    QString where;
+    if (tab == 1) {
+        where = QStringLiteral("EXISTS (SELECT 1 FROM ArtcPropValues mv WHERE mv.COD_ARTIC = a.COD_ARTIC"
+                               " AND mv.PropCode = %1)")
+                    .arg(MarkCode(MarkKind::Attention));
+    } else if (tab == 2 || tab == 3) {
+        const int code = MarkCode(tab == 2 ? MarkKind::Substitutes : MarkKind::SameType);
+        where = QStringLiteral("a.COD_ARTIC <> :cod_artic AND EXISTS (SELECT 1 FROM ArtcPropValues mv"
+                               " JOIN ArtcPropValues mc ON mc.ValueChar = mv.ValueChar AND mc.PropCode = mv.PropCode"
+                               " WHERE mv.COD_ARTIC = a.COD_ARTIC AND mv.PropCode = %1 AND mc.COD_ARTIC = :cod_artic)")
+                    .arg(code);
+    } else {
+        throw mrl::InternalError(QStringLiteral("Нет вкладки отметок %1").arg(tab));
+    }
+    if (!warehouses.isEmpty()) {
+        QStringList ids;
+        for (int id : warehouses)
+            ids << QString::number(id); // integers of the program, not typed text
+        where += QStringLiteral(" AND a.ID_SCLAD IN (%1)").arg(ids.join(QStringLiteral(", ")));
+    }
+    return where;
+}
+
+} // namespace tvrx
