@@ -176,6 +176,38 @@ MarkChange ApplyMarkGroup(Database db, MarkKind kind, const QString &name, const
     return change;
 }
 
+ArticleMark ReadArticleMark(Database db, MarkKind kind, const QString &article)
+{
+    ArticleMark m;
+    mrl::db::Query q(db, QStringLiteral("SELECT t.Description, v.ID, v.ValueInt, v.ValueChar, v.ValueDate FROM ArtcPropTypes t"
+                                        " LEFT JOIN ArtcPropValues v ON v.PropCode = t.CODE AND v.COD_ARTIC = :a"
+                                        " WHERE t.CODE = :c"));
+    q.bind(QStringLiteral("a"), article);
+    q.bind(QStringLiteral("c"), MarkCode(kind));
+    q.exec();
+    if (!q.next())
+        return m;
+    m.typeExists = true;
+    m.description = q.value(0).toString().trimmed();
+    m.present = !q.isNull(1);
+    m.valueInt = q.value(2).toInt();
+    m.valueChar = q.value(3).toString();
+    m.valueDate = q.value(4).toDateTime();
+    return m;
+}
+
+QStringList MarkGroupNames(Database db, MarkKind kind)
+{
+    mrl::db::Query q(db, QStringLiteral("SELECT ValueChar FROM ArtcPropValues WHERE PropCode = :c AND ValueChar IS NOT NULL"
+                                        " AND ValueChar <> '' GROUP BY ValueChar ORDER BY ValueChar"));
+    q.bind(QStringLiteral("c"), MarkCode(kind));
+    q.exec();
+    QStringList names;
+    while (q.next())
+        names << q.value(0).toString();
+    return names;
+}
+
 MarkSettings DecodeMarkSettings(int marks, int common)
 {
     MarkSettings s;

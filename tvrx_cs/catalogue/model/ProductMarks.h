@@ -52,6 +52,19 @@ MarkChange SetAttentionMark(mrl::db::Database db, const QStringList &articles, b
 MarkChange ApplyMarkGroup(mrl::db::Database db, MarkKind kind, const QString &name, const QStringList &articles,
                           const QString &current, bool showCurrent, const QString &description = QString());
 
+// The article's row of a kind, with whether the kind's row exists.
+struct ArticleMark {
+    bool typeExists = false;
+    QString description;
+    bool present = false;
+    int valueInt = 0;
+    QString valueChar;
+    QDateTime valueDate;
+};
+ArticleMark ReadArticleMark(mrl::db::Database db, MarkKind kind, const QString &article);
+// The group names of a group kind, once each, by name.
+QStringList MarkGroupNames(mrl::db::Database db, MarkKind kind);
+
 // The settings of the marks in memory and in the keys "STMarks" and
 // "STMarksCom".
 struct MarkSettings {

@@ -94,6 +94,24 @@ TEST_P(ProductMarksTest, GroupsTakeTheListedGoodsOncePerArticle)
     EXPECT_EQ(marks(2097153), "");
 }
 
+TEST_P(ProductMarksTest, TheDialogReadsTheArticlesRowAndTheGroupNames)
+{
+    EXPECT_FALSE(tvrx::ReadArticleMark(db(), MarkKind::Attention, "A1").typeExists);
+    tvrx::SetAttentionMark(db(), {"A1"}, true, "Петров");
+    tvrx::ApplyMarkGroup(db(), MarkKind::SameType, "Письмо", {"C1", "C2"}, "C1", true);
+    tvrx::ApplyMarkGroup(db(), MarkKind::SameType, "Бакалея", {"A1"}, "A1", false);
+    const tvrx::ArticleMark a1 = tvrx::ReadArticleMark(db(), MarkKind::Attention, "A1");
+    EXPECT_TRUE(a1.typeExists && a1.present);
+    EXPECT_EQ(a1.valueInt, 1);
+    EXPECT_EQ(a1.valueChar, "Петров");
+    EXPECT_TRUE(a1.valueDate.isValid());
+    const tvrx::ArticleMark b1 = tvrx::ReadArticleMark(db(), MarkKind::Attention, "B1");
+    EXPECT_TRUE(b1.typeExists);
+    EXPECT_FALSE(b1.present);
+    EXPECT_EQ(tvrx::MarkGroupNames(db(), MarkKind::SameType), QStringList({"Бакалея", "Письмо"}));
+    EXPECT_TRUE(tvrx::MarkGroupNames(db(), MarkKind::Substitutes).isEmpty());
+}
+
 TEST_P(ProductMarksTest, DetailAndHideConditionsSelectTheirGoods)
 {
     tvrx::SetAttentionMark(db(), {"C1"}, true, "Петров");

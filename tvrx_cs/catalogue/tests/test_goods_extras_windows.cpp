@@ -1,0 +1,156 @@
+// The composition window, the group-or-article chooser and the marks
+// dialog of the goods list, offscreen on both engines.
+
+#include "tvrx_cs/catalogue/ArticlePartsForm.h"
+#include "tvrx_cs/catalogue/ProductMarksForm.h"
+#include "tvrx_cs/catalogue/model/GoodsHandOver.h"
+#include "tvrx_cs/catalogue/model/tests/GoodsFixture.h"
+
+#include "client/ClientSession.h"
+#include "clientui/MessageDlg.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+using namespace tvrx;
+
+namespace {
+
+class GoodsExtrasWindowTest : public marel::testing::CompanyDbTest {
+protected:
+    void SetUp() override
+    {
+        CompanyDbTest::SetUp();
+        if (IsSkipped())
+            return;
+        ids = goodstest::fillGoodsFixture(db());
+        SetMessageResponder([this](const TMessageRequest &r) {
+            messages << r.text;
+            return answer;
+        });
+        // A2 is made of A1 and C1.
+        for (const char *part : {"A1", "C1"})
+            goodstest::insertInto(db(), "SCL_ARTC_PARTS",
+                                  {{"COD_ARTIC_MAIN", QStringLiteral("A2")}, {"ID_SCLAD_MAIN", ids.main},
+                                   {"COD_ARTIC", QString::fromLatin1(part)}, {"ID_SCLAD", ids.main},
+                                   {"NUM_SPEC", QStringLiteral("1")}, {"KOLCH", 2.0}, {"IS_OPTION", false}});
+    }
+    void TearDown() override
+    {
+        SetMessageResponder({});
+        CompanyDbTest::TearDown();
+    }
+    QString column(QTableWidget *grid, int c)
+    {
+        QStringList t;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            t << grid->item(r, c)->text();
+        return t.join(' ');
+    }
+
+    TClientSession session;
+    TCurrentSessionScope currentSession{session};
+    goodstest::GoodsFixtureIds ids;
+    QStringList messages;
+    QMessageBox::StandardButton answer = QMessageBox::Ok;
+};
+
+TEST_P(GoodsExtrasWindowTest, CompositionRefusesCirclesAndEditsItsParts)
+{
+    TArtPartForm parts(db(), {"A2", ids.main});
+    EXPECT_EQ(parts.windowTitle(), "Состав товара");
+    EXPECT_EQ(column(parts.grid(), 0), "A1 C1");
+    EXPECT_FALSE(parts.copyButton()->isEnabled());
+    EXPECT_FALSE(parts.addPart("A2"));
+    EXPECT_EQ(messages.value(0), "Товар \"Соль\" не может входить в собственный состав");
+    EXPECT_EQ(column(parts.grid(), 0), "A1 C1");
+    // A quantity of 0 is refused and the stored one shown again.
+    parts.grid()->item(0, 4)->setText("0");
+    EXPECT_EQ(messages.value(1), "Количество должно быть положительным");
+    EXPECT_EQ(column(parts.grid(), 4), "2.000 2.000");
+    parts.grid()->item(1, 4)->setText("3,5");
+    EXPECT_EQ(rowsOf("SELECT KOLCH FROM SCL_ARTC_PARTS WHERE COD_ARTIC = 'C1'"), "3.5");
+    answer = QMessageBox::Yes;
+    parts.grid()->setCurrentCell(0, 0);
+    parts.deleteCurrent();
+    EXPECT_EQ(messages.value(2), "Удалить товар \"Сахар\" из состава товара \"Соль\" ?");
+    EXPECT_EQ(column(parts.grid(), 0), "C1");
+
+    // C1 may not take A2's composition: it holds C1 itself.
+    TArtPartForm office(db(), {"C1", ids.main});
+    EXPECT_TRUE(office.copyButton()->isEnabled());
+    EXPECT_FALSE(office.copyFrom("A2"));
+    EXPECT_EQ(messages.value(3), "Товар \"Ручка 'синяя' 100%\" не может входить в собственный состав");
+    EXPECT_EQ(office.grid()->rowCount(), 0);
+    TArtPartForm service(db(), {"B1", ids.main});
+    EXPECT_TRUE(service.copyFrom("A2"));
+    EXPECT_EQ(column(service.grid(), 0), "C1");
+    EXPECT_FALSE(service.copyButton()->isEnabled());
+}
+
+TEST_P(GoodsExtrasWindowTest, ChooserOpensTheTreeDownToTheArticleFound)
+{
+    TfrmSelectAG chooser(db(), ids.main, 1, true, nullptr);
+    EXPECT_EQ(chooser.windowTitle(), "Выбор артикула товара");
+    QStringList top;
+    for (int i = 0; i < chooser.tree()->topLevelItemCount(); ++i)
+        top << chooser.tree()->topLevelItem(i)->text(0);
+    EXPECT_EQ(top.join(" | "), "<Товары всех групп> | Канцтовары | Продукты | Услуги");
+    EXPECT_EQ(chooser.articles()->rowCount(), 4); // all goods of the warehouse
+    chooser.startFrom("C1");
+    EXPECT_EQ(chooser.tree()->currentItem()->text(0), "Письмо");
+    EXPECT_EQ(chooser.groupPath().join('/'), "Канцтовары/Письмо");
+    EXPECT_EQ(column(chooser.articles(), 0), "C1");
+    chooser.searchText()->setText("нет такого");
+    EXPECT_FALSE(chooser.search());
+    EXPECT_EQ(messages.value(0), "Не найдено!");
+}
+
+TEST_P(GoodsExtrasWindowTest, MarksDialogChangesTheMarkedGoodsTogether)
+{
+    CurrentMarkSettings() = DecodeMarkSettings(0, 1); // clear the marks after a change
+    GoodsMarks marked;
+    marked.add("A1");
+    marked.add("C1");
+    {
+        TFormSTMarks dialog(db(), "B1", marked, true, "Петров");
+        EXPECT_EQ(dialog.windowTitle(), "Отметки менеджера. Товар B1");
+        answer = QMessageBox::Cancel;
+        dialog.attention()->setChecked(true);
+        dialog.attentionClicked();
+        EXPECT_FALSE(dialog.attention()->isChecked());
+        EXPECT_EQ(messages.value(0), "Изменить также для всех отмеченных?");
+        answer = QMessageBox::YesToAll;
+        dialog.attention()->setChecked(true);
+        dialog.attentionClicked();
+        EXPECT_TRUE(dialog.attention()->isChecked());
+        EXPECT_TRUE(dialog.attentionLabel()->text().startsWith("Признак установил Петров "));
+        EXPECT_EQ(marked.text(), "");
+        EXPECT_EQ(dialog.changes(), 1); // also when cancelled now
+    }
+    EXPECT_EQ(rowsOf("SELECT COD_ARTIC FROM ArtcPropValues WHERE PropCode = 1048576 ORDER BY COD_ARTIC"), "A1 | B1 | C1");
+    // Without marked goods the group goes to the current article only.
+    TFormSTMarks dialog(db(), "A2", marked, true, "Петров");
+    EXPECT_TRUE(dialog.attention()->isEnabled());
+    dialog.groupCombo(MarkKind::Substitutes)->setEditText(" Сладкое ");
+    dialog.applyGroup(MarkKind::Substitutes);
+    EXPECT_TRUE(dialog.groupLabel(MarkKind::Substitutes)->text().startsWith("Состав изменен "));
+    EXPECT_EQ(rowsOf("SELECT COD_ARTIC, ValueChar FROM ArtcPropValues WHERE PropCode = 2097152"), "A2 Сладкое");
+    EXPECT_EQ(dialog.changes(), 2);
+    TFormSTMarks readOnly(db(), "A2", marked, false, "Петров");
+    EXPECT_FALSE(readOnly.attention()->isEnabled());
+    EXPECT_FALSE(readOnly.applyButton(MarkKind::SameType)->isEnabled());
+    EXPECT_EQ(readOnly.groupCombo(MarkKind::Substitutes)->currentText(), "Сладкое");
+    EXPECT_EQ(readOnly.changes(), -1);
+}
+
+MAREL_DB_ENGINES(GoodsExtrasWindowTest);
+
+} // namespace
