@@ -1,5 +1,7 @@
 #include "tvrx_cs/catalogue/model/CategoryExplorer.h"
 
+#include "tvrx_cs/catalogue/model/GoodsColumns.h"
+
 #include "platform/base/Errors.h"
 #include "platform/base/InputText.h"
 #include "platform/db/Dialect.h"
@@ -264,6 +266,52 @@ QStringList ListCategoryValues(mrl::db::Database db, const CategorySource &sourc
         if (!q.isNull(0))
             values << CategoryValueText(q.value(0), fields[field].type);
     return values;
+}
+
+QStringList DefaultGoodsCategoryNames()
+{
+    return {QStringLiteral("NGROUP_TVR"), QStringLiteral("NGROUP_TV2"), QStringLiteral("NGROUP_TV3"),
+            QStringLiteral("DOP2_ARTIC"), QStringLiteral("EDIN_IZMER"), QStringLiteral("DOP1_ARTIC"),
+            QStringLiteral("TIP_TOVR"), QStringLiteral("OKDP_ARTIC"), QStringLiteral("PRICE_LIST")};
+}
+
+QList<CategoryField> GoodsCategoryFields(const QStringList &names)
+{
+    QList<CategoryField> fields;
+    for (const QString &n : names) {
+        const GoodsColumn *c = FindGoodsColumn(n);
+        if (!c || c->source != GoodsSource::Artc)
+            continue;
+        CategoryType type = CategoryType::Text;
+        switch (c->type) {
+        case mrl::data::FieldType::Integer:
+        case mrl::data::FieldType::Int64: type = CategoryType::Integer; break;
+        case mrl::data::FieldType::Float:
+        case mrl::data::FieldType::Currency: type = CategoryType::Float; break;
+        case mrl::data::FieldType::Bool: type = CategoryType::Boolean; break;
+        case mrl::data::FieldType::Date:
+        case mrl::data::FieldType::DateTime: type = CategoryType::Date; break;
+        default: break;
+        }
+        fields << CategoryField{c->name, c->caption, type, true};
+    }
+    return fields;
+}
+
+QString CategoryFilterWhere(const mrl::db::Dialect &dialect, const QList<CategoryField> &fields,
+                            const QMap<QString, QVariant> &record, mrl::db::Params &params)
+{
+    QStringList names;
+    for (const CategoryField &f : fields)
+        names << f.name;
+    QStringList where;
+    int i = 0;
+    for (auto it = record.cbegin(); it != record.cend(); ++it, ++i) {
+        const QString param = QStringLiteral("catf_%1").arg(i);
+        where << QStringLiteral("a.") + dialect.quoteAllowed(it.key(), names) + QStringLiteral(" = :") + param;
+        params.insert(param, it.value());
+    }
+    return where.join(QStringLiteral(" AND "));
 }
 
 } // namespace tvrx

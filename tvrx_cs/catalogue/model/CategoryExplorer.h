@@ -115,4 +115,13 @@ QString CategoryValueSql(const mrl::db::Dialect &dialect, const CategorySource &
 QStringList ListCategoryValues(mrl::db::Database db, const CategorySource &source, const QList<CategoryField> &fields,
                                int field, const QList<CategoryCondition> &conditions);
 
+// The categories the goods list offers: the goods columns named, with the
+// goods list's captions and types (only columns of SCL_ARTC).
+QList<CategoryField> GoodsCategoryFields(const QStringList &names);
+QStringList DefaultGoodsCategoryNames();
+// The condition the filter record puts on the goods query over SCL_ARTC a:
+// one "a.<field> = :<parameter>" per value, the values added to Params.
+QString CategoryFilterWhere(const mrl::db::Dialect &dialect, const QList<CategoryField> &fields,
+                            const QMap<QString, QVariant> &record, mrl::db::Params &params);
+
 } // namespace tvrx

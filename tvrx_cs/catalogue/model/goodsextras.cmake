@@ -8,7 +8,7 @@ set(CATALOGUE_GOODS_EXTRAS_MODEL_SOURCES
   SupplierArticles.cpp SupplierArticles.h
   CategoryExplorer.cpp CategoryExplorer.h)
 marel_library(catalogue_goods_extras_model SOURCES ${CATALOGUE_GOODS_EXTRAS_MODEL_SOURCES}
-              LIBS platform_db platform_base Qt6::Core)
+              LIBS catalogue_goods_model platform_db platform_base Qt6::Core)
 
 set(CATALOGUE_GOODS_EXTRAS_MODEL_TESTS
   tests/test_article_parts.cpp tests/test_article_chooser.cpp tests/test_product_marks.cpp tests/test_supplier_articles.cpp

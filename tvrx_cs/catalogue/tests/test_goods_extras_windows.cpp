@@ -2,6 +2,7 @@
 // dialog of the goods list, offscreen on both engines.
 
 #include "tvrx_cs/catalogue/ArticlePartsForm.h"
+#include "tvrx_cs/catalogue/CategoryTree.h"
 #include "tvrx_cs/catalogue/ProductMarksForm.h"
 #include "tvrx_cs/catalogue/model/GoodsHandOver.h"
 #include "tvrx_cs/catalogue/model/tests/GoodsFixture.h"
@@ -11,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -149,6 +152,48 @@ TEST_P(GoodsExtrasWindowTest, MarksDialogChangesTheMarkedGoodsTogether)
     EXPECT_FALSE(readOnly.applyButton(MarkKind::SameType)->isEnabled());
     EXPECT_EQ(readOnly.groupCombo(MarkKind::Substitutes)->currentText(), "Сладкое");
     EXPECT_EQ(readOnly.changes(), -1);
+}
+
+TEST_P(GoodsExtrasWindowTest, CategoryTreeDrillsDownAndFilters)
+{
+    QTreeWidget view;
+    TCategoryTree tree(&view, db(), GoodsCategoryFields({"NGROUP_TVR", "DOP2_ARTIC", "PRICE_LIST"}),
+                       {"FROM SCL_ARTC a", "a.ID_SCLAD = :s", {{"s", ids.main}}});
+    tree.BuildCategoryRoot();
+    QTreeWidgetItem *root = view.topLevelItem(0);
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->text(0), "Категории");
+    ASSERT_EQ(root->childCount(), 3);
+    EXPECT_EQ(root->child(0)->text(0), "Группа");
+    // The user opens the group field: the root takes it over after the signal.
+    root->child(0)->setExpanded(true);
+    QCoreApplication::processEvents();
+    root = view.topLevelItem(0);
+    EXPECT_EQ(root->text(0), "Группа");
+    QStringList groups;
+    for (int i = 0; i < root->childCount(); ++i)
+        groups << root->child(i)->text(0);
+    EXPECT_EQ(groups.join(" | "), "Канцтовары | Продукты | Услуги");
+    QTreeWidgetItem *food = root->child(1);
+    view.setCurrentItem(food);
+    EXPECT_EQ(tree.ApplyCategoryFilter()->value("NGROUP_TVR").toString(), "Продукты");
+    tree.ExpandCategoryNode(food);
+    ASSERT_EQ(food->childCount(), 2); // the fields not used above
+    view.setCurrentItem(food->child(0));
+    EXPECT_FALSE(tree.ApplyCategoryFilter()); // a field node
+    tree.ExpandCategoryNode(food->child(0));
+    EXPECT_EQ(food->text(0), QString("Продукты") + QChar(0xA0) + "/Поставщик");
+    ASSERT_GT(food->childCount(), 0);
+    view.setCurrentItem(food->child(0));
+    const QAction *remember = tree.menuActions().at(2);
+    EXPECT_EQ(remember->text(), "Запомнить порядок открытия");
+    tree.CategoryTreeCommand(remember);
+    EXPECT_EQ(tree.explorer().categoryPath(), "NGROUP_TVR;DOP2_ARTIC");
+    tree.BuildCategoryRoot();
+    EXPECT_EQ(view.topLevelItem(0)->text(0), "Группа");
+    EXPECT_EQ(view.topLevelItem(0)->childCount(), 3);
+    tree.CategoryTreeCommand(tree.menuActions().at(3));
+    EXPECT_EQ(view.topLevelItem(0)->text(0), "Категории");
 }
 
 MAREL_DB_ENGINES(GoodsExtrasWindowTest);

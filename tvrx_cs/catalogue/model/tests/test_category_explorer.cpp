@@ -6,6 +6,7 @@
 #include "tvrx_cs/catalogue/model/tests/GoodsFixture.h"
 
 #include "platform/base/Errors.h"
+#include "platform/db/Dialect.h"
 
 namespace {
 
@@ -104,6 +105,22 @@ TEST(CategoryValueTypes, ValuesMustFitTheirField)
     EXPECT_THROW(CategoryExplorer({{"A; DROP TABLE X", "Плохое", CategoryType::Text, true}}), mrl::Error);
 }
 
+TEST(GoodsCategories, TheGoodsColumnsGiveLabelsAndTypes)
+{
+    const QList<tvrx::CategoryField> fields =
+        tvrx::GoodsCategoryFields({"NGROUP_TVR", "NAME_SCLAD", "PRICE_LIST", "CENA_ARTIC", "НЕТ"});
+    QStringList t;
+    for (const tvrx::CategoryField &f : fields)
+        t << f.name + ":" + f.label + ":" + QString::number(int(f.type));
+    EXPECT_EQ(t.join(" "), "NGROUP_TVR:Группа:0 PRICE_LIST:" + fields.value(1).label + ":4 CENA_ARTIC:"
+                               + fields.value(2).label + ":2");
+    EXPECT_FALSE(tvrx::GoodsCategoryFields(tvrx::DefaultGoodsCategoryNames()).isEmpty());
+    mrl::db::Params p;
+    EXPECT_THROW(tvrx::CategoryFilterWhere(mrl::db::Dialect::forEngine(mrl::db::Engine::SQLite), fields,
+                                           {{"NAME_ARTIC", "x"}}, p),
+                 mrl::Error);
+}
+
 class CategoryExplorerTest : public marel::testing::CompanyDbTest {
 protected:
     void SetUp() override
@@ -130,15 +147,11 @@ protected:
         if (CategoryNode *next = e.ExpandCategoryNode(node, lister(e)))
             e.ExpandCategoryNode(next, lister(e));
     }
-    int goodsMatching(const QMap<QString, QVariant> &record)
+    int goodsMatching(const QList<tvrx::CategoryField> &fields, const QMap<QString, QVariant> &record)
     {
-        QStringList where{"1 = 1"};
         mrl::db::Params p;
-        for (auto it = record.cbegin(); it != record.cend(); ++it) {
-            where << "a." + it.key() + " = :" + it.key();
-            p.insert(it.key(), it.value());
-        }
-        return db().scalar("SELECT COUNT(*) FROM SCL_ARTC a WHERE " + where.join(" AND "), p).toInt();
+        const QString where = tvrx::CategoryFilterWhere(db().dialect(), fields, record, p);
+        return db().scalar("SELECT COUNT(*) FROM SCL_ARTC a" + (where.isEmpty() ? QString() : " WHERE " + where), p).toInt();
     }
     goodstest::GoodsFixtureIds ids;
     tvrx::CategorySource source;
@@ -185,8 +198,9 @@ TEST_P(CategoryExplorerTest, PathsGiveTheValuesOfTheFilterRecord)
         SCOPED_TRACE(c.what);
         const auto record = e.ApplyCategoryFilter(c.selected);
         EXPECT_EQ(recordText(record), c.record);
-        if (record)
-            EXPECT_EQ(goodsMatching(*record), c.goods);
+        if (record) {
+            EXPECT_EQ(goodsMatching(e.fields(), *record), c.goods);
+        }
     }
 }
 
