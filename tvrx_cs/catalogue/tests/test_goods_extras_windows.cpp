@@ -5,7 +5,7 @@
 #include "tvrx_cs/catalogue/CategoryTree.h"
 #include "tvrx_cs/catalogue/ProductMarksForm.h"
 #include "tvrx_cs/catalogue/model/GoodsHandOver.h"
-#include "tvrx_cs/catalogue/model/tests/GoodsFixture.h"
+#include "tvrx_cs/catalogue/model/tests/GoodsExtrasFixture.h"
 
 #include "client/ClientSession.h"
 #include "clientui/MessageDlg.h"
@@ -26,14 +26,10 @@ using namespace tvrx;
 
 namespace {
 
-class GoodsExtrasWindowTest : public marel::testing::CompanyDbTest {
+class GoodsExtrasWindowTest : public goodstest::GoodsExtrasDbTest {
 protected:
-    void SetUp() override
+    void fill() override
     {
-        CompanyDbTest::SetUp();
-        if (IsSkipped())
-            return;
-        ids = goodstest::fillGoodsFixture(db());
         SetMessageResponder([this](const TMessageRequest &r) {
             messages << r.text;
             return answer;
@@ -48,7 +44,7 @@ protected:
     void TearDown() override
     {
         SetMessageResponder({});
-        CompanyDbTest::TearDown();
+        GoodsExtrasDbTest::TearDown();
     }
     QString column(QTableWidget *grid, int c)
     {
@@ -60,7 +56,6 @@ protected:
 
     TClientSession session;
     TCurrentSessionScope currentSession{session};
-    goodstest::GoodsFixtureIds ids;
     QStringList messages;
     QMessageBox::StandardButton answer = QMessageBox::Ok;
 };

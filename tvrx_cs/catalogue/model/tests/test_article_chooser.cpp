@@ -2,24 +2,19 @@
 // both engines.
 
 #include "tvrx_cs/catalogue/model/ArticleChooser.h"
-#include "tvrx_cs/catalogue/model/tests/GoodsFixture.h"
+#include "tvrx_cs/catalogue/model/tests/GoodsExtrasFixture.h"
 
 namespace {
 
-class ArticleChooserTest : public marel::testing::CompanyDbTest {
+class ArticleChooserTest : public goodstest::GoodsExtrasDbTest {
 protected:
-    void SetUp() override
+    void fill() override
     {
-        CompanyDbTest::SetUp();
-        if (IsSkipped())
-            return;
-        ids = goodstest::fillGoodsFixture(db());
         // A second-level group of the same name under another first level.
         goodstest::insertInto(db(), "SCL_ARTC", {{"COD_ARTIC", QStringLiteral("D1")}, {"ID_SCLAD", ids.main},
                                                  {"NAME_ARTIC", QStringLiteral("Мука")}, {"NGROUP_TVR", QStringLiteral("Прочее")},
                                                  {"NGROUP_TV2", QStringLiteral("Бакалея")}});
     }
-    goodstest::GoodsFixtureIds ids;
 };
 
 TEST_P(ArticleChooserTest, LevelsListTheirGroupsWithExpansionMarks)

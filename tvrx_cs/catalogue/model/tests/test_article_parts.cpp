@@ -2,7 +2,7 @@
 // refusal of circles, directly and through copying, and the copy itself.
 
 #include "tvrx_cs/catalogue/model/ArticleParts.h"
-#include "tvrx_cs/catalogue/model/tests/GoodsFixture.h"
+#include "tvrx_cs/catalogue/model/tests/GoodsExtrasFixture.h"
 
 #include "platform/base/Errors.h"
 
@@ -11,14 +11,10 @@ namespace {
 using tvrx::ArticleKey;
 using tvrx::ArticlePart;
 
-class ArticlePartsTest : public marel::testing::CompanyDbTest {
+class ArticlePartsTest : public goodstest::GoodsExtrasDbTest {
 protected:
-    void SetUp() override
+    void fill() override
     {
-        CompanyDbTest::SetUp();
-        if (IsSkipped())
-            return;
-        ids = goodstest::fillGoodsFixture(db());
         // A2 is made of A1; B1 of A2 (so of A1 below it).
         put("A2", "A1", "1");
         put("B1", "A2", "1");
@@ -43,7 +39,6 @@ protected:
         return rowsOf("SELECT COD_ARTIC_MAIN, COD_ARTIC, NUM_SPEC, KOLCH FROM SCL_ARTC_PARTS"
                       " ORDER BY COD_ARTIC_MAIN, COD_ARTIC, NUM_SPEC");
     }
-    goodstest::GoodsFixtureIds ids;
 };
 
 TEST_P(ArticlePartsTest, APartIsCheckedBeforeItIsWritten)

@@ -3,7 +3,7 @@
 // its field's type.
 
 #include "tvrx_cs/catalogue/model/CategoryExplorer.h"
-#include "tvrx_cs/catalogue/model/tests/GoodsFixture.h"
+#include "tvrx_cs/catalogue/model/tests/GoodsExtrasFixture.h"
 
 #include "platform/base/Errors.h"
 #include "platform/db/Dialect.h"
@@ -121,14 +121,10 @@ TEST(GoodsCategories, TheGoodsColumnsGiveLabelsAndTypes)
                  mrl::Error);
 }
 
-class CategoryExplorerTest : public marel::testing::CompanyDbTest {
+class CategoryExplorerTest : public goodstest::GoodsExtrasDbTest {
 protected:
-    void SetUp() override
+    void fill() override
     {
-        CompanyDbTest::SetUp();
-        if (IsSkipped())
-            return;
-        ids = goodstest::fillGoodsFixture(db());
         source.from = "FROM SCL_ARTC a";
         source.where = "a.COD_ARTIC <> :skip";
         source.params = {{"skip", "нет такого"}};
@@ -153,7 +149,6 @@ protected:
         const QString where = tvrx::CategoryFilterWhere(db().dialect(), fields, record, p);
         return db().scalar("SELECT COUNT(*) FROM SCL_ARTC a" + (where.isEmpty() ? QString() : " WHERE " + where), p).toInt();
     }
-    goodstest::GoodsFixtureIds ids;
     tvrx::CategorySource source;
 };
 

@@ -3,7 +3,7 @@
 // once, and the settings bits.
 
 #include "tvrx_cs/catalogue/model/ProductMarks.h"
-#include "tvrx_cs/catalogue/model/tests/GoodsFixture.h"
+#include "tvrx_cs/catalogue/model/tests/GoodsExtrasFixture.h"
 
 #include "platform/base/Errors.h"
 #include "platform/db/SqlError.h"
@@ -12,15 +12,8 @@ namespace {
 
 using tvrx::MarkKind;
 
-class ProductMarksTest : public marel::testing::CompanyDbTest {
+class ProductMarksTest : public goodstest::GoodsExtrasDbTest {
 protected:
-    void SetUp() override
-    {
-        CompanyDbTest::SetUp();
-        if (IsSkipped())
-            return;
-        goodstest::fillGoodsFixture(db());
-    }
     // Writes of the article Code into ArtcPropValues fail from now on.
     void failWritesOf(const QString &code)
     {

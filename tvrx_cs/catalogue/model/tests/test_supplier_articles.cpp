@@ -3,20 +3,16 @@
 // transaction, and the messages of the two keys of the map.
 
 #include "tvrx_cs/catalogue/model/SupplierArticles.h"
-#include "tvrx_cs/catalogue/model/tests/GoodsFixture.h"
+#include "tvrx_cs/catalogue/model/tests/GoodsExtrasFixture.h"
 
 #include "platform/base/Errors.h"
 
 namespace {
 
-class SupplierArticlesTest : public marel::testing::CompanyDbTest {
+class SupplierArticlesTest : public goodstest::GoodsExtrasDbTest {
 protected:
-    void SetUp() override
+    void fill() override
     {
-        CompanyDbTest::SetUp();
-        if (IsSkipped())
-            return;
-        goodstest::fillGoodsFixture(db());
         db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER) VALUES ('ПОСТ', 'Поставщик 1'), ('ОПТ', 'Оптовик')");
         // A group path with a blank level between two names.
         db().exec("UPDATE SCL_ARTC SET NGROUP_TV2 = '', NGROUP_TV3 = 'Ручки' WHERE COD_ARTIC = 'C1'");
