@@ -289,4 +289,93 @@ QString MarkDetailWhere(int tab, const QList<int> &warehouses)
     return where;
 }
 
+void ArticleMarkStyles::reset()
+{
+    m_attentionLoaded = false;
+    m_attention.clear();
+    for (int k = 0; k < 2; ++k) {
+        m_members[k].clear();
+        m_nonMembers[k].clear();
+    }
+    for (bool &v : m_lastValid)
+        v = false;
+}
+
+bool ArticleMarkStyles::attentionMember(const QString &code)
+{
+    if (!m_attentionLoaded) {
+        mrl::db::Query q(m_db, QStringLiteral("SELECT COD_ARTIC FROM ArtcPropValues WHERE PropCode = :c AND ValueInt > 0"));
+        q.bind(QStringLiteral("c"), MarkCode(MarkKind::Attention));
+        ++m_queries;
+        q.exec();
+        while (q.next())
+            m_attention.insert(q.value(0).toString());
+        m_attentionLoaded = true;
+    }
+    return m_attention.contains(code);
+}
+
+bool ArticleMarkStyles::groupMember(int kind, const QString &code) // kind 1 or 2
+{
+    const int k = kind - 1;
+    if (m_members[k].contains(code))
+        return true;
+    if (m_nonMembers[k].contains(code))
+        return false;
+    // One query for the kinds still unknown for this article.
+    QList<int> unknown;
+    for (int other = 1; other <= 2; ++other)
+        if (!m_members[other - 1].contains(code) && !m_nonMembers[other - 1].contains(code)
+            && (m_settings.style[other] & 1))
+            unknown << other;
+    QSet<int> found;
+    mrl::db::Query q(m_db, QStringLiteral("SELECT PropCode FROM ArtcPropValues WHERE COD_ARTIC = :a AND PropCode IN (:s, :t)"));
+    q.bind(QStringLiteral("a"), code);
+    q.bind(QStringLiteral("s"), MarkCode(MarkKind::Substitutes));
+    q.bind(QStringLiteral("t"), MarkCode(MarkKind::SameType));
+    ++m_queries;
+    q.exec();
+    while (q.next())
+        found.insert(q.value(0).toInt() == MarkCode(MarkKind::Substitutes) ? 1 : 2);
+    for (int other : unknown)
+        (found.contains(other) ? m_members : m_nonMembers)[other - 1].insert(code);
+    return m_members[k].contains(code);
+}
+
+ArticleMarkStyles::Style ArticleMarkStyles::styleOf(const QString &code)
+{
+    Style st;
+    try {
+        for (int kind = 0; kind < 3; ++kind) {
+            const int style = m_settings.style[kind];
+            if (!(style & 1))
+                continue;
+            if (!m_lastValid[kind] || m_lastCode[kind] != code) {
+                m_lastAnswer[kind] = kind == 0 ? attentionMember(code) : groupMember(kind, code);
+                m_lastCode[kind] = code;
+                m_lastValid[kind] = true;
+            }
+            if (!m_lastAnswer[kind])
+                continue;
+            st.marked = true;
+            if (kind == 0) {
+                // Bold makes the style bold alone; italic and underline are then added.
+                st.attention = true;
+                st.bold = style & 2;
+                st.italic = style & 4;
+                st.underline = style & 8;
+            } else {
+                st.bold = st.bold || (style & 2);
+                st.italic = st.italic || (style & 4);
+                st.underline = st.underline || (style & 8);
+            }
+        }
+    } catch (...) {
+        for (int &s : m_settings.style)
+            s = 0;
+        throw;
+    }
+    return st;
+}
+
 } // namespace tvrx

@@ -7,13 +7,12 @@
 // article is changed or none. The property kind row is made on first use
 // by an insert that does nothing when another workstation made it already.
 
+#include "platform/db/Database.h"
+
 #include <QDateTime>
+#include <QSet>
 #include <QString>
 #include <QStringList>
-
-namespace mrl::db {
-class Database;
-}
 
 namespace tvrx {
 
@@ -92,5 +91,41 @@ QString AddAttentionToSalesFilter(const MarkSettings &s, const QString &conditio
 // 3 same-type) over SCL_ARTC a; tabs 2 and 3 take :cod_artic. Warehouses
 // empty: all warehouses.
 QString MarkDetailWhere(int tab, const QList<int> &warehouses);
+
+// The highlighting of goods cells by their marks. The attention set is
+// read once; membership of the group kinds is asked once per article (both
+// kinds in one query) and remembered either way, and the last article's
+// answer serves the following cells of its row. A failing query switches
+// highlighting off for the run (the settings' styles become 0) and the
+// error passes on.
+class ArticleMarkStyles {
+public:
+    struct Style {
+        bool marked = false;
+        bool bold = false, italic = false, underline = false;
+        bool attention = false; // takes the special font too
+    };
+
+    ArticleMarkStyles(mrl::db::Database db, MarkSettings &settings) : m_db(std::move(db)), m_settings(settings) {}
+
+    // ResetMarkCaches: the goods list rebuilt its query.
+    void reset();
+    Style styleOf(const QString &code);
+    int queries() const { return m_queries; }
+
+private:
+    bool attentionMember(const QString &code);
+    bool groupMember(int kind, const QString &code);
+
+    mrl::db::Database m_db;
+    MarkSettings &m_settings;
+    bool m_attentionLoaded = false;
+    QSet<QString> m_attention;
+    QSet<QString> m_members[2], m_nonMembers[2];
+    QString m_lastCode[3];
+    bool m_lastAnswer[3] = {false, false, false};
+    bool m_lastValid[3] = {false, false, false};
+    int m_queries = 0;
+};
 
 } // namespace tvrx

@@ -129,6 +129,35 @@ TEST_P(ProductMarksTest, DetailAndHideConditionsSelectTheirGoods)
     EXPECT_EQ(codes(tvrx::AddAttentionToSalesFilter(s, "a.COD_ARTIC = 'B1'")), "B1 | C1");
 }
 
+TEST_P(ProductMarksTest, CellStylesAskOncePerArticleAndSwitchOffOnAFailure)
+{
+    tvrx::SetAttentionMark(db(), {"C1"}, true, "Петров");
+    tvrx::ApplyMarkGroup(db(), MarkKind::Substitutes, "Сладкое", {"A1", "A2"}, "A1", true);
+    tvrx::ApplyMarkGroup(db(), MarkKind::SameType, "Сладкое", {"A1"}, "A1", true);
+    // Attention bold, substitutes italic, same-type underlined.
+    tvrx::MarkSettings s = tvrx::DecodeMarkSettings(0x3 | 0x50 | 0x900, 1);
+    tvrx::ArticleMarkStyles styles(db(), s);
+    auto text = [&](const QString &code) {
+        const auto st = styles.styleOf(code);
+        return QString("%1%2%3%4").arg(st.marked ? "m" : "-", st.bold ? "b" : "", st.italic ? "i" : "",
+                                        st.underline ? "u" : "");
+    };
+    // Three cells of each row, painted twice.
+    QStringList seen;
+    for (int pass = 0; pass < 2; ++pass)
+        for (const char *code : {"A1", "A2", "B1", "C1"})
+            for (int cell = 0; cell < 3; ++cell)
+                seen << text(code);
+    seen.removeDuplicates();
+    EXPECT_EQ(seen.join(' '), "miu mi - mb");
+    EXPECT_EQ(styles.queries(), 1 + 4); // the attention set, then one per article
+    styles.reset();
+    db().exec("DROP TABLE ArtcPropValues");
+    EXPECT_THROW(styles.styleOf("A1"), mrl::Error);
+    EXPECT_EQ(tvrx::EncodeMarks(s), 0);
+    EXPECT_FALSE(styles.styleOf("A1").marked);
+}
+
 TEST(ProductMarkSettings, BitsRoundTrip)
 {
     struct Case {
