@@ -364,6 +364,7 @@ void TForm202::BuildGoodsQuery()
     m_state.visibleColumns = m_table.visibleColumns();
     m_changes->hide();
     QString caption = QStringLiteral("Товары");
+    AddHideGroupFilters(CurrentMarkSettings(), caption, m_state.markConditions);
     try {
         const GoodsQuery query = tvrx::BuildGoodsQuery(database().dialect(), m_state);
         caption += query.stockCaption + query.filterCaption;

@@ -382,6 +382,9 @@ GoodsQuery BuildGoodsQuery(const mrl::db::Dialect &d, const GoodsQueryState &s)
         q.userSql = true;
     }
 
+    if (!s.markConditions.trimmed().isEmpty())
+        where << QStringLiteral("(1 = 1") + s.markConditions + u')';
+
     q.sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QStringLiteral("\r\n") + from;
     if (!where.isEmpty())
         q.sql += QStringLiteral("\r\nWHERE ") + where.join(QStringLiteral("\r\n  AND "));

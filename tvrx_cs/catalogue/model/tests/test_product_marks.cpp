@@ -2,6 +2,7 @@
 // written for several articles at once or not at all, the kind row made
 // once, and the settings bits.
 
+#include "tvrx_cs/catalogue/model/GoodsQuery.h"
 #include "tvrx_cs/catalogue/model/ProductMarks.h"
 #include "tvrx_cs/catalogue/model/tests/GoodsExtrasFixture.h"
 
@@ -156,6 +157,28 @@ TEST_P(ProductMarksTest, CellStylesAskOncePerArticleAndSwitchOffOnAFailure)
     EXPECT_THROW(styles.styleOf("A1"), mrl::Error);
     EXPECT_EQ(tvrx::EncodeMarks(s), 0);
     EXPECT_FALSE(styles.styleOf("A1").marked);
+}
+
+TEST_P(ProductMarksTest, TheGoodsQueryLeavesOutHiddenGroupMembers)
+{
+    tvrx::ApplyMarkGroup(db(), MarkKind::Substitutes, "Сладкое", {"A1", "A2"}, "A1", true);
+    tvrx::GoodsQueryState state;
+    state.warehouses = {ids.main};
+    state.visibleColumns = {"COD_ARTIC", "NAME_ARTIC"};
+    tvrx::MarkSettings s;
+    s.hideSubstitutes = true;
+    QString caption = "Товары";
+    tvrx::AddHideGroupFilters(s, caption, state.markConditions);
+    EXPECT_EQ(caption, "Товары, без заменителей");
+    const tvrx::GoodsQuery q = tvrx::BuildGoodsQuery(db().dialect(), state);
+    mrl::db::Query rows(db(), q.sql);
+    rows.bindAll(q.params);
+    rows.exec();
+    QStringList codes;
+    while (rows.next())
+        codes << rows.value("COD_ARTIC").toString();
+    codes.sort();
+    EXPECT_EQ(codes.join(' '), "A1 B1 C1");
 }
 
 TEST(ProductMarkSettings, BitsRoundTrip)
