@@ -4,6 +4,7 @@
 #include "tvrx_cs/catalogue/ArticlePartsForm.h"
 #include "tvrx_cs/catalogue/CategoryTree.h"
 #include "tvrx_cs/catalogue/ProductMarksForm.h"
+#include "tvrx_cs/catalogue/SupplierArticlesGrid.h"
 #include "tvrx_cs/catalogue/model/GoodsHandOver.h"
 #include "tvrx_cs/catalogue/model/tests/GoodsExtrasFixture.h"
 
@@ -189,6 +190,33 @@ TEST_P(GoodsExtrasWindowTest, CategoryTreeDrillsDownAndFilters)
     EXPECT_EQ(view.topLevelItem(0)->childCount(), 3);
     tree.CategoryTreeCommand(tree.menuActions().at(3));
     EXPECT_EQ(view.topLevelItem(0)->text(0), "Категории");
+}
+
+TEST_P(GoodsExtrasWindowTest, SupplierArticlesAreEditedInPlace)
+{
+    db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER) VALUES ('ПОСТ', 'Поставщик 1'), ('ОПТ', 'Оптовик')");
+    TSupplierArticlesGrid grid(db());
+    grid.setArticle("A1");
+    EXPECT_EQ(grid.rowCount(), 0);
+    ASSERT_TRUE(grid.addSupplier("ПОСТ"));
+    ASSERT_EQ(grid.rowCount(), 1);
+    EXPECT_EQ(grid.item(0, 2)->text(), "Поставщик 1");
+    EXPECT_EQ(grid.item(0, 11)->text(), "1"); // the price of a new row
+    grid.item(0, 0)->setText("S-1");
+    grid.item(0, 11)->setText("12,5");
+    EXPECT_EQ(rowsOf("SELECT sam_artc, sam_price FROM scm_artcmap"), "S-1 12.5");
+    grid.item(0, 12)->setText("много");
+    EXPECT_EQ(messages.value(0), "Значение много не является числом");
+    EXPECT_EQ(grid.item(0, 12)->text(), "0");
+    EXPECT_FALSE(grid.addSupplier("ПОСТ"));
+    EXPECT_EQ(messages.value(1), "Поставщик этого товара уже заведен");
+    grid.setArticle("A2");
+    ASSERT_TRUE(grid.addSupplier("ПОСТ"));
+    grid.item(0, 0)->setText("S-1");
+    EXPECT_EQ(messages.value(2), "Этот поставщик уже поставляет другой товар с таким артикулом");
+    grid.setCurrentCell(0, 0);
+    EXPECT_TRUE(grid.deleteCurrent());
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM scm_artcmap"), "1");
 }
 
 MAREL_DB_ENGINES(GoodsExtrasWindowTest);
