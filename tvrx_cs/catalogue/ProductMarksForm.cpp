@@ -2,11 +2,13 @@
 
 #include "tvrx_cs/catalogue/model/GoodsHandOver.h"
 
+#include "client/ConfigType.h"
 #include "client/DBPool.h"
 #include "client/SaveConfig.h"
 #include "clientui/MessageDlg.h"
 
 #include "platform/base/Errors.h"
+#include "platform/data/Field.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -73,6 +75,7 @@ TFormSTMarks::TFormSTMarks(mrl::db::Database db, const QString &article, GoodsMa
     att->addWidget(m_addToSales);
     att->addWidget(m_attHighlight);
     att->addWidget(m_markGroups);
+    addViewButton(att, MarkKind::Attention, nullptr);
 
     buildGroup(m_groups[0], MarkKind::Substitutes, QStringLiteral(" Товары-заменители "),
                QStringLiteral("Показывать при скрытых заменителях"),
@@ -160,7 +163,21 @@ void TFormSTMarks::buildGroup(GroupBox &g, MarkKind kind, const QString &title, 
     l->addWidget(g.label);
     l->addWidget(g.hide);
     l->addWidget(g.highlight);
+    addViewButton(l, kind, g.combo);
     connect(g.apply, &QPushButton::clicked, this, [this, kind] { applyGroup(kind); });
+}
+
+void TFormSTMarks::addViewButton(QBoxLayout *layout, MarkKind kind, QComboBox *combo)
+{
+    auto *view = new QPushButton(QStringLiteral("Смотр"), this);
+    layout->addWidget(view, 0, Qt::AlignRight);
+    connect(view, &QPushButton::clicked, this, [this, kind, combo] {
+        try {
+            ShowMarkedList(kind, combo ? combo->currentText().trimmed() : m_article, this);
+        } catch (const mrl::Error &e) {
+            ShowError(e.message());
+        }
+    });
 }
 
 void TFormSTMarks::readGroup(GroupBox &g, MarkKind kind)
@@ -300,6 +317,103 @@ QPushButton *TFormSTMarks::applyButton(MarkKind kind) const
 QLabel *TFormSTMarks::groupLabel(MarkKind kind) const
 {
     return m_groups[groupIndex(kind)].label;
+}
+
+TstMarkAttFrm::TstMarkAttFrm(mrl::db::Database db, MarkKind kind, const QList<int> &warehouses, QWidget *parent)
+    : TAnySprFrm(parent), m_kind(kind), m_master(db, QString()), m_detail(db, QString())
+{
+    setWindowTitle(MarkKindName(db, kind));
+    SectionName = QStringLiteral("STM%1").arg(int(kind));
+    const int code = MarkCode(kind);
+    if (kind == MarkKind::Attention) {
+        m_master.setSql(QStringLiteral("SELECT COD_ARTIC, ValueChar, ValueDate FROM ArtcPropValues WHERE PropCode = %1"
+                                       " ORDER BY COD_ARTIC")
+                            .arg(code));
+        QStringList ids;
+        for (int id : warehouses)
+            ids << QString::number(id);
+        // Goods of a kind without stock show no stock.
+        m_detail.setSql(QStringLiteral("SELECT a.COD_ARTIC, a.NAME_ARTIC,"
+                                       " CASE WHEN t.SHOW_OSTATOK = :nostock THEN NULL ELSE a.KON_KOLCH END AS KON_KOLCH,"
+                                       " CASE WHEN t.SHOW_OSTATOK = :nostock THEN NULL ELSE a.REZ_KOLCH END AS REZ_KOLCH,"
+                                       " a.DOP2_ARTIC, a.EDIN_IZMER, a.VES_EDINIC, a.EDN_V_UPAK, a.ID_SCLAD"
+                                       " FROM SCL_ARTC a LEFT JOIN TIP_TOVR t ON t.SIGNIFIC = a.TIP_TOVR"
+                                       " WHERE a.COD_ARTIC = :cod_artic")
+                        + (ids.isEmpty() ? QString() : QStringLiteral(" AND a.ID_SCLAD IN (%1)").arg(ids.join(u',')))
+                        + QStringLiteral(" ORDER BY a.COD_ARTIC, a.ID_SCLAD"));
+        m_detail.setParam(QStringLiteral("nostock"), false);
+    } else {
+        m_master.setSql(QStringLiteral("SELECT ValueChar AS G, COUNT(*) AS C, MAX(ValueDate) AS D FROM ArtcPropValues"
+                                       " WHERE PropCode = %1 AND COALESCE(ValueChar, '') <> '' GROUP BY ValueChar"
+                                       " ORDER BY ValueChar")
+                            .arg(code));
+        m_detail.setSql(QStringLiteral("SELECT COD_ARTIC, ValueInt, ValueDate FROM ArtcPropValues WHERE PropCode = %1"
+                                       " AND ValueChar = :g ORDER BY COD_ARTIC")
+                            .arg(code));
+    }
+    SetMasterDataSet(&m_master);
+    SetDetailDataSet(&m_detail);
+    GroupBox1()->setTitle(kind == MarkKind::Attention ? QStringLiteral(" Наличие на выбранных складах ")
+                                                      : QStringLiteral(" Товары группы "));
+    for (QPushButton *b : {ButtonAdd(), ButtonDel()})
+        b->hide();
+    PanelBut()->hide();
+    m_master.hooks.afterScroll = [this](mrl::data::DataSet &) { openDetail(); };
+    m_master.hooks.afterOpen = [this](mrl::data::DataSet &ds) {
+        const char *const attention[][2] = {{"COD_ARTIC", "Арт."}, {"ValueChar", "Установил"}, {"ValueDate", "Дата, время"}};
+        const char *const groups[][2] = {{"G", "Группа"}, {"C", "Кол.товаров"}, {"D", "Посл.добавление"}};
+        for (const auto &l : m_kind == MarkKind::Attention ? attention : groups)
+            if (mrl::data::Field *f = ds.findField(QString::fromLatin1(l[0])))
+                f->setDisplayLabel(QString::fromUtf8(l[1]));
+    };
+    m_detail.hooks.afterOpen = [this](mrl::data::DataSet &ds) {
+        const char *const stock[][2] = {{"COD_ARTIC", "Артикул"},   {"NAME_ARTIC", "Наименование"}, {"KON_KOLCH", "Остаток"},
+                                        {"REZ_KOLCH", "Св.остаток"}, {"DOP2_ARTIC", "Поставщик"},   {"EDIN_IZMER", "Ед.изм."},
+                                        {"VES_EDINIC", "Вес"},       {"EDN_V_UPAK", "Фасовка"},     {"ID_SCLAD", "N склада"}};
+        const char *const members[][2] = {{"COD_ARTIC", "Артикул"}, {"ValueInt", "Не скрывать"}, {"ValueDate", "Дата,время"}};
+        if (m_kind == MarkKind::Attention) {
+            for (const auto &l : stock)
+                if (mrl::data::Field *f = ds.findField(QString::fromLatin1(l[0])))
+                    f->setDisplayLabel(QString::fromUtf8(l[1]));
+            if (mrl::data::Field *f = ds.findField(QStringLiteral("ID_SCLAD")))
+                f->setVisible(false);
+        } else {
+            for (const auto &l : members)
+                if (mrl::data::Field *f = ds.findField(QString::fromLatin1(l[0])))
+                    f->setDisplayLabel(QString::fromUtf8(l[1]));
+        }
+    };
+}
+
+void TstMarkAttFrm::openDetail()
+{
+    m_detail.close();
+    const bool any = m_master.isActive() && !m_master.isEmpty();
+    const QString key = any ? m_master.fields().first()->asString() : QString();
+    m_detail.setParam(m_kind == MarkKind::Attention ? QStringLiteral("cod_artic") : QStringLiteral("g"), key);
+    m_detail.open();
+}
+
+void TstMarkAttFrm::start(const QString &value)
+{
+    Setup();
+    if (!m_master.isActive())
+        m_master.open();
+    if (!value.isEmpty())
+        m_master.locate(m_kind == MarkKind::Attention ? QStringLiteral("COD_ARTIC") : QStringLiteral("G"), value);
+    openDetail();
+}
+
+void ShowMarkedList(MarkKind kind, const QString &value, QWidget *parent)
+{
+    QList<int> warehouses;
+    if (!Config().allWarehouses)
+        for (const QString &id : Config().warehouseIds)
+            warehouses << id.toInt();
+    TstMarkAttFrm list(GetFreeDatabase(), kind, warehouses, parent);
+    list.ModalMode = true;
+    list.start(value);
+    ExecModal(list);
 }
 
 int ShowProductMarks(const QString &article, GoodsMarks &marked, bool canEdit, const QString &user, QWidget *parent)

@@ -4,12 +4,16 @@
 // groups, and the display settings of the marks, kept for the run and
 // stored on "Сохранить" in the goods list's section.
 
+#include "tvrx_cs/catalogue/AnySpr.h"
 #include "tvrx_cs/catalogue/model/ProductMarks.h"
+
+#include "platform/data/SqlDataSet.h"
 
 #include "platform/db/Database.h"
 
 #include <QDialog>
 
+class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -65,6 +69,7 @@ private:
     void buildGroup(GroupBox &g, MarkKind kind, const QString &title, const QString &show, const QString &hide,
                     const QString &highlight);
     void readGroup(GroupBox &g, MarkKind kind);
+    void addViewButton(QBoxLayout *layout, MarkKind kind, QComboBox *combo);
 
     mrl::db::Database m_db;
     QString m_article;
@@ -82,6 +87,30 @@ private:
     bool m_settingsTouched = false;
     bool m_finished = false;
 };
+
+// The list of marked goods (kind 0: the attention marks with the article's
+// stock per warehouse) or of the groups of a kind with their goods.
+class TstMarkAttFrm : public TAnySprFrm {
+    Q_OBJECT
+
+public:
+    // Warehouses: the chosen ones, empty for all.
+    TstMarkAttFrm(mrl::db::Database db, MarkKind kind, const QList<int> &warehouses, QWidget *parent = nullptr);
+    mrl::data::SqlDataSet &master() { return m_master; }
+    mrl::data::SqlDataSet &detail() { return m_detail; }
+    // Opens both lists, the master on Value (an article or a group name).
+    void start(const QString &value);
+
+private:
+    void openDetail();
+
+    MarkKind m_kind;
+    mrl::data::SqlDataSet m_master;
+    mrl::data::SqlDataSet m_detail;
+};
+
+// "Смотр": the list of Kind, positioned on Value.
+void ShowMarkedList(MarkKind kind, const QString &value, QWidget *parent = nullptr);
 
 // Runs the dialog for the article; the value of TFormSTMarks::changes().
 int ShowProductMarks(const QString &article, GoodsMarks &marked, bool canEdit, const QString &user,

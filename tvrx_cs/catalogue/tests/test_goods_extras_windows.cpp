@@ -192,6 +192,35 @@ TEST_P(GoodsExtrasWindowTest, CategoryTreeDrillsDownAndFilters)
     EXPECT_EQ(view.topLevelItem(0)->text(0), "Категории");
 }
 
+TEST_P(GoodsExtrasWindowTest, MarkedListsShowTheGoodsOfTheirKind)
+{
+    SetAttentionMark(db(), {"A1", "B1"}, true, "Петров");
+    ApplyMarkGroup(db(), MarkKind::SameType, "Письмо", {"C1", "C2"}, "C1", true);
+    ApplyMarkGroup(db(), MarkKind::SameType, "Бакалея", {"A1", "A2"}, "A1", false);
+    TstMarkAttFrm attention(db(), MarkKind::Attention, {});
+    attention.start("B1");
+    EXPECT_EQ(attention.windowTitle(), "Внимание!");
+    EXPECT_EQ(attention.master().rowCount(), 2);
+    EXPECT_EQ(attention.master().fieldByName("COD_ARTIC").asString(), "B1");
+    EXPECT_EQ(attention.master().fieldByName("ValueChar").displayLabel(), "Установил");
+    // B1 is a service: no stock is shown for it.
+    ASSERT_EQ(attention.detail().rowCount(), 1);
+    EXPECT_TRUE(attention.detail().fieldByName("KON_KOLCH").isNull());
+    attention.master().first();
+    EXPECT_EQ(attention.detail().rowCount(), 2); // A1 in both warehouses
+    TstMarkAttFrm shop(db(), MarkKind::Attention, {ids.shop});
+    shop.start("A1");
+    EXPECT_EQ(shop.detail().rowCount(), 1);
+
+    TstMarkAttFrm sameType(db(), MarkKind::SameType, {});
+    sameType.start("Письмо");
+    EXPECT_EQ(sameType.master().rowCount(), 2);
+    EXPECT_EQ(sameType.master().fieldByName("G").asString(), "Письмо");
+    EXPECT_EQ(sameType.master().fieldByName("C").asInteger(), 2);
+    EXPECT_EQ(sameType.detail().rowCount(), 2);
+    EXPECT_EQ(sameType.detail().fieldByName("COD_ARTIC").asString(), "C1");
+}
+
 TEST_P(GoodsExtrasWindowTest, SupplierArticlesAreEditedInPlace)
 {
     db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER) VALUES ('ПОСТ', 'Поставщик 1'), ('ОПТ', 'Оптовик')");
