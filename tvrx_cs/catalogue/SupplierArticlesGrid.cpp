@@ -11,12 +11,12 @@ namespace tvrx {
 
 namespace {
 
-enum Column {
-    ColArtc, ColName, ColSupplier, ColExtra1, ColExtra2, ColExtra3, ColExtra8 = ColExtra3 + 5,
-    ColPrice, ColDeliveryDelay, ColPack, ColChainDelay, ColMinLot, ColumnCount
+enum SupplierColumn {
+    SupArtc, SupName, SupSupplier, SupExtra1, SupExtra2, SupExtra3, SupExtra8 = SupExtra3 + 5,
+    SupPrice, SupDeliveryDelay, SupPack, SupChainDelay, SupMinLot, SupColumnCount
 };
 
-QStringList captions()
+QStringList supplierCaptions()
 {
     QStringList c{QStringLiteral("Арт поставщика"), QStringLiteral("Название поставщика"), QStringLiteral("Поставщик"),
                   QStringLiteral("Доп. 1"), QStringLiteral("Доп.2")};
@@ -27,7 +27,7 @@ QStringList captions()
     return c;
 }
 
-double number(const QString &text, bool *ok)
+double typedNumber(const QString &text, bool *ok)
 {
     return QString(text).trimmed().replace(u',', u'.').toDouble(ok);
 }
@@ -35,10 +35,10 @@ double number(const QString &text, bool *ok)
 } // namespace
 
 TSupplierArticlesGrid::TSupplierArticlesGrid(mrl::db::Database db, QWidget *parent)
-    : QTableWidget(0, ColumnCount, parent), m_db(std::move(db))
+    : QTableWidget(0, SupColumnCount, parent), m_db(std::move(db))
 {
     setObjectName(QStringLiteral("dbgAnalogs"));
-    setHorizontalHeaderLabels(captions());
+    setHorizontalHeaderLabels(supplierCaptions());
     setSelectionBehavior(QAbstractItemView::SelectRows);
     connect(this, &QTableWidget::cellChanged, this, &TSupplierArticlesGrid::cellEdited);
 }
@@ -64,7 +64,7 @@ void TSupplierArticlesGrid::reload()
               << QString::number(a.chainDelay) << QString::number(a.minLot);
         for (int c = 0; c < cells.size(); ++c) {
             auto *item = new QTableWidgetItem(cells[c]);
-            if (c == ColSupplier)
+            if (c == SupSupplier)
                 item->setFlags(item->flags() & ~Qt::ItemIsEditable);
             setItem(r, c, item);
         }
@@ -79,22 +79,22 @@ void TSupplierArticlesGrid::cellEdited(int row, int column)
     SupplierArticle a = m_rows[row];
     const QString text = item(row, column)->text();
     bool ok = true;
-    if (column == ColArtc)
+    if (column == SupArtc)
         a.supplierArticle = text.trimmed();
-    else if (column == ColName)
+    else if (column == SupName)
         a.supplierGoodsName = text;
-    else if (column >= ColExtra1 && column <= ColExtra8)
-        a.extra[std::size_t(column - ColExtra1)] = text;
-    else if (column == ColPrice)
-        a.price = number(text, &ok);
-    else if (column == ColPack)
-        a.piecesPerPack = number(text, &ok);
-    else if (column == ColMinLot)
-        a.minLot = number(text, &ok);
-    else if (column == ColDeliveryDelay || column == ColChainDelay) {
+    else if (column >= SupExtra1 && column <= SupExtra8)
+        a.extra[std::size_t(column - SupExtra1)] = text;
+    else if (column == SupPrice)
+        a.price = typedNumber(text, &ok);
+    else if (column == SupPack)
+        a.piecesPerPack = typedNumber(text, &ok);
+    else if (column == SupMinLot)
+        a.minLot = typedNumber(text, &ok);
+    else if (column == SupDeliveryDelay || column == SupChainDelay) {
         const int v = text.trimmed().toInt(&ok);
         ok = ok && v >= -32768 && v <= 32767;
-        (column == ColDeliveryDelay ? a.deliveryDelay : a.chainDelay) = v;
+        (column == SupDeliveryDelay ? a.deliveryDelay : a.chainDelay) = v;
     }
     try {
         if (!ok)

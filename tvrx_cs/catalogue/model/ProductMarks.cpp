@@ -378,4 +378,36 @@ ArticleMarkStyles::Style ArticleMarkStyles::styleOf(const QString &code)
     return st;
 }
 
+bool GroupAttentionMarks::marked(const QStringList &path)
+{
+    if (path.isEmpty() || path.size() > 6)
+        return false;
+    const QString key = path.join(QChar(0));
+    const auto known = m_states.constFind(key);
+    if (known != m_states.constEnd())
+        return *known;
+    if (path.size() > 1 && !marked(path.mid(0, path.size() - 1))) {
+        m_states.insert(key, false);
+        return false;
+    }
+    static const char *const levels[] = {"NGROUP_TVR", "NGROUP_TV2", "NGROUP_TV3", "NGROUP_TV4", "NGROUP_TV5", "NGROUP_TV6"};
+    mrl::db::Params p{{QStringLiteral("c"), MarkCode(MarkKind::Attention)}};
+    QString sql = QStringLiteral("SELECT 1 FROM SCL_ARTC a JOIN ArtcPropValues v ON v.COD_ARTIC = a.COD_ARTIC"
+                                 " AND v.PropCode = :c AND v.ValueInt > 0 WHERE 1 = 1");
+    for (int i = 0; i < path.size(); ++i) {
+        sql += QStringLiteral(" AND a.%1 = :g%2").arg(QString::fromLatin1(levels[i])).arg(i);
+        p.insert(QStringLiteral("g%1").arg(i), path[i]);
+    }
+    if (!m_warehouses.isEmpty()) {
+        QStringList ids;
+        for (int id : m_warehouses)
+            ids << QString::number(id);
+        sql += QStringLiteral(" AND a.ID_SCLAD IN (%1)").arg(ids.join(u','));
+    }
+    ++m_queries;
+    const bool found = m_db.scalar(sql + u' ' + m_db.dialect().limit(1), p).isValid();
+    m_states.insert(key, found);
+    return found;
+}
+
 } // namespace tvrx

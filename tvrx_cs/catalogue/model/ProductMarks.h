@@ -10,6 +10,7 @@
 #include "platform/db/Database.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -125,6 +126,28 @@ private:
     QString m_lastCode[3];
     bool m_lastAnswer[3] = {false, false, false};
     bool m_lastValid[3] = {false, false, false};
+    int m_queries = 0;
+};
+
+// The marks of the group tree: whether a group holds attention-marked goods
+// (in the chosen warehouses; empty: all). Each group is asked once, and
+// never when its parent group holds none.
+class GroupAttentionMarks {
+public:
+    GroupAttentionMarks(mrl::db::Database db, QList<int> warehouses)
+        : m_db(std::move(db)), m_warehouses(std::move(warehouses))
+    {
+    }
+    // Path: the group names from the first level down (1-6 names), as
+    // GroupNodeName gives them from the tree's node texts.
+    bool marked(const QStringList &path);
+    void reset() { m_states.clear(); }
+    int queries() const { return m_queries; }
+
+private:
+    mrl::db::Database m_db;
+    QList<int> m_warehouses;
+    QHash<QString, bool> m_states;
     int m_queries = 0;
 };
 

@@ -181,6 +181,27 @@ TEST_P(ProductMarksTest, TheGoodsQueryLeavesOutHiddenGroupMembers)
     EXPECT_EQ(codes.join(' '), "A1 B1 C1");
 }
 
+TEST_P(ProductMarksTest, GroupsWithAttentionGoodsAreAskedOnce)
+{
+    tvrx::SetAttentionMark(db(), {"A1"}, true, "Петров");
+    tvrx::GroupAttentionMarks marks(db(), {});
+    struct Case {
+        QStringList path;
+        bool marked;
+    } cases[] = {
+        {{"Продукты"}, true},          {{"Продукты", "Бакалея"}, true}, {{"Канцтовары"}, false},
+        {{"Канцтовары", "Письмо"}, false}, {{"Продукты", "Нет такой"}, false}, {{"Продукты"}, true},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(marks.marked(c.path), c.marked) << c.path.join('/').toStdString();
+    // Канцтовары/Письмо sits under a group without marks: never asked.
+    EXPECT_EQ(marks.queries(), 4);
+    tvrx::GroupAttentionMarks shop(db(), {ids.shop});
+    EXPECT_TRUE(shop.marked({"Продукты"}));
+    tvrx::GroupAttentionMarks office(db(), {ids.main + ids.shop + 1});
+    EXPECT_FALSE(office.marked({"Продукты"}));
+}
+
 TEST(ProductMarkSettings, BitsRoundTrip)
 {
     struct Case {
