@@ -14,7 +14,9 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QCursor>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -43,8 +45,14 @@ MarkSettings &CurrentMarkSettings()
 void ReadMarkSettings(const QString &section)
 {
     const TSaveConfig cfg = TSaveConfig::Create(DestWorkstation, section);
-    CurrentMarkSettings() =
+    MarkSettings s =
         DecodeMarkSettings(cfg.ReadInteger(QStringLiteral("STMarks"), 0), cfg.ReadInteger(QStringLiteral("STMarksCom"), 1));
+    if (s.specialFont) {
+        s.fontName = cfg.ReadString(QStringLiteral("STAttFontName"), QString());
+        s.fontSize = cfg.ReadInteger(QStringLiteral("STAttFontSize"), 0);
+        s.fontColor = cfg.ReadInteger(QStringLiteral("STAttFontColor"), 0);
+    }
+    CurrentMarkSettings() = s;
 }
 
 void WriteMarkSettings(const QString &section, const MarkSettings &s)
@@ -52,6 +60,24 @@ void WriteMarkSettings(const QString &section, const MarkSettings &s)
     TSaveConfig cfg = TSaveConfig::Create(DestWorkstation, section);
     cfg.WriteInteger(QStringLiteral("STMarks"), EncodeMarks(s));
     cfg.WriteInteger(QStringLiteral("STMarksCom"), EncodeMarksCommon(s));
+    if (s.specialFont) {
+        cfg.WriteString(QStringLiteral("STAttFontName"), s.fontName);
+        cfg.WriteInteger(QStringLiteral("STAttFontSize"), s.fontSize);
+        cfg.WriteInteger(QStringLiteral("STAttFontColor"), s.fontColor);
+    }
+}
+
+// Bits 1-3 of a style byte on a font and back.
+void ApplyMarkStyle(QFont &font, int style)
+{
+    font.setBold(style & 2);
+    font.setItalic(style & 4);
+    font.setUnderline(style & 8);
+}
+
+int MarkStyleOf(const QFont &font, bool highlight)
+{
+    return (highlight ? 1 : 0) | (font.bold() ? 2 : 0) | (font.italic() ? 4 : 0) | (font.underline() ? 8 : 0);
 }
 
 TFormSTMarks::TFormSTMarks(mrl::db::Database db, const QString &article, GoodsMarks &marked, bool canEdit,
@@ -137,6 +163,17 @@ TFormSTMarks::TFormSTMarks(mrl::db::Database db, const QString &article, GoodsMa
     }
     connect(m_attention, &QCheckBox::clicked, this, &TFormSTMarks::attentionClicked);
     connect(m_attHighlight, &QCheckBox::toggled, m_markGroups, &QWidget::setEnabled);
+    QCheckBox *const highlights[] = {m_attHighlight, m_groups[0].highlight, m_groups[1].highlight};
+    for (int k = 0; k < 3; ++k) {
+        QFont f = highlights[k]->font();
+        ApplyMarkStyle(f, s.style[k]);
+        highlights[k]->setFont(f);
+    }
+    for (QCheckBox *box : highlights)
+        connect(box, &QCheckBox::clicked, this, [this, box](bool on) {
+            if (on)
+                styleMenu(box)->popup(QCursor::pos());
+        });
     connect(ok, &QPushButton::clicked, this, [this] { finish(1); });
     connect(save, &QPushButton::clicked, this, [this] { finish(8); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -187,9 +224,46 @@ void TFormSTMarks::readGroup(GroupBox &g, MarkKind kind)
     g.combo->setEditText(m.valueChar);
     g.entered = m.valueChar;
     g.show->setChecked(m.valueInt > 0);
-    if (m.typeExists && !m.description.isEmpty())
-        g.box->setTitle(u' ' + m.description + u' ');
     g.label->setVisible(false);
+    if (!m.typeExists)
+        return;
+    if (!m.description.isEmpty())
+        g.box->setTitle(u' ' + m.description + u' ');
+    const QString date = markDate(m.valueDate);
+    g.label->setText(m.valueInt > 0 && !m.valueChar.isEmpty() ? QStringLiteral("Изменен состав или добавлен ") + date
+                     : !m.valueChar.isEmpty()                 ? QStringLiteral("Добавлен ") + date
+                                                              : QStringLiteral("Состав изменен ") + date);
+    g.label->setVisible(m.present && m.valueChar.isEmpty());
+}
+
+QMenu *TFormSTMarks::styleMenu(QCheckBox *box)
+{
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const struct {
+        const char *caption;
+        int bit;
+    } items[] = {{"Полужирный", 2}, {"Курсив", 4}, {"Подчеркнутый", 8}};
+    for (const auto &i : items) {
+        QAction *a = menu->addAction(QString::fromUtf8(i.caption));
+        a->setCheckable(true);
+        a->setChecked(MarkStyleOf(box->font(), false) & i.bit);
+        const int bit = i.bit;
+        connect(a, &QAction::triggered, this, [this, box, bit] { toggleStyle(box, bit); });
+    }
+    return menu;
+}
+
+void TFormSTMarks::toggleStyle(QCheckBox *box, int bit)
+{
+    QFont f = box->font();
+    ApplyMarkStyle(f, MarkStyleOf(f, false) ^ bit);
+    box->setFont(f);
+    // An empty style highlights nothing.
+    if (MarkStyleOf(f, false) == 0)
+        box->setChecked(false);
+    if (box == m_attHighlight && m_attention->isChecked())
+        m_attention->setFont(f);
 }
 
 TFormSTMarks::Scope TFormSTMarks::askApplyToMarked() const
@@ -269,9 +343,9 @@ void TFormSTMarks::finish(int result)
     MarkSettings &s = CurrentMarkSettings();
     const MarkSettings before = s;
     s.addAttentionToSales = m_addToSales->isChecked();
-    s.style[0] = (s.style[0] & ~1) | (m_attHighlight->isChecked() ? 1 : 0);
-    s.style[1] = (s.style[1] & ~1) | (m_groups[0].highlight->isChecked() ? 1 : 0);
-    s.style[2] = (s.style[2] & ~1) | (m_groups[1].highlight->isChecked() ? 1 : 0);
+    s.style[0] = MarkStyleOf(m_attHighlight->font(), m_attHighlight->isChecked());
+    s.style[1] = MarkStyleOf(m_groups[0].highlight->font(), m_groups[0].highlight->isChecked());
+    s.style[2] = MarkStyleOf(m_groups[1].highlight->font(), m_groups[1].highlight->isChecked());
     s.hideSubstitutes = m_groups[0].hide->isChecked();
     s.hideSameType = m_groups[1].hide->isChecked();
     s.clearAfterChange = m_clearAfter->isChecked();

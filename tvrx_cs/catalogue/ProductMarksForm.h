@@ -17,7 +17,9 @@ class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QFont;
 class QLabel;
+class QMenu;
 class QPushButton;
 
 namespace tvrx {
@@ -29,6 +31,10 @@ class GoodsMarks;
 MarkSettings &CurrentMarkSettings();
 void ReadMarkSettings(const QString &section);
 void WriteMarkSettings(const QString &section, const MarkSettings &s);
+// Bits 1-3 of a style byte (bold, italic, underline) on a font, and the
+// byte of a font (bit 0: Highlight).
+void ApplyMarkStyle(QFont &font, int style);
+int MarkStyleOf(const QFont &font, bool highlight);
 
 class TFormSTMarks : public QDialog {
     Q_OBJECT
@@ -51,6 +57,9 @@ public:
     // Runs the handlers as the controls do (tests call them directly).
     void attentionClicked();
     void applyGroup(MarkKind kind);
+    QCheckBox *attentionHighlight() const { return m_attHighlight; }
+    // The style menu of a highlight box, shown when it is ticked.
+    QMenu *openStyleMenu(QCheckBox *box) { return styleMenu(box); }
     // "OK" (1) or "Сохранить" (8).
     void finish(int result);
 
@@ -70,6 +79,8 @@ private:
                     const QString &highlight);
     void readGroup(GroupBox &g, MarkKind kind);
     void addViewButton(QBoxLayout *layout, MarkKind kind, QComboBox *combo);
+    QMenu *styleMenu(QCheckBox *box);
+    void toggleStyle(QCheckBox *box, int bit);
 
     mrl::db::Database m_db;
     QString m_article;

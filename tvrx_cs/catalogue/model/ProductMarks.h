@@ -76,6 +76,11 @@ struct MarkSettings {
     bool alwaysAll = false;
     bool specialFont = false;
     bool markGroups = false;
+    // The special font of the attention mark ("STAttFontName", "STAttFontSize",
+    // "STAttFontColor"); a size or colour of 0 leaves the cell's own.
+    QString fontName;
+    int fontSize = 0;
+    int fontColor = 0;
 };
 MarkSettings DecodeMarkSettings(int marks, int common);
 int EncodeMarks(const MarkSettings &s);

@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -143,6 +144,18 @@ TEST_P(GoodsExtrasWindowTest, MarksDialogChangesTheMarkedGoodsTogether)
     EXPECT_TRUE(dialog.groupLabel(MarkKind::Substitutes)->text().startsWith("Состав изменен "));
     EXPECT_EQ(rowsOf("SELECT COD_ARTIC, ValueChar FROM ArtcPropValues WHERE PropCode = 2097152"), "A2 Сладкое");
     EXPECT_EQ(dialog.changes(), 2);
+    // Italic from the style menu, stored with "Сохранить" as bits of "STMarks".
+    dialog.attentionHighlight()->setChecked(true);
+    QMenu *menu = dialog.openStyleMenu(dialog.attentionHighlight());
+    ASSERT_EQ(menu->actions().size(), 3);
+    EXPECT_EQ(menu->actions().at(1)->text(), "Курсив");
+    menu->actions().at(1)->trigger();
+    EXPECT_TRUE(dialog.attentionHighlight()->font().italic());
+    dialog.finish(8);
+    EXPECT_EQ(CurrentMarkSettings().style[0], 1 | 4);
+    CurrentMarkSettings() = MarkSettings();
+    ReadMarkSettings("SpravTovar:common");
+    EXPECT_EQ(CurrentMarkSettings().style[0], 1 | 4);
     TFormSTMarks readOnly(db(), "A2", marked, false, "Петров");
     EXPECT_FALSE(readOnly.attention()->isEnabled());
     EXPECT_FALSE(readOnly.applyButton(MarkKind::SameType)->isEnabled());
