@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QCursor>
+#include <QFontDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -251,6 +252,21 @@ QMenu *TFormSTMarks::styleMenu(QCheckBox *box)
         const int bit = i.bit;
         connect(a, &QAction::triggered, this, [this, box, bit] { toggleStyle(box, bit); });
     }
+    if (box == m_attHighlight) {
+        QAction *other = menu->addAction(QStringLiteral("Другое..."));
+        other->setCheckable(true);
+        other->setChecked(CurrentMarkSettings().specialFont || m_fontChosen);
+        connect(other, &QAction::triggered, this, [this, box] {
+            bool ok = false;
+            const QFont f = QFontDialog::getFont(&ok, box->font(), this);
+            if (!ok)
+                return;
+            box->setFont(f);
+            m_fontChosen = true;
+            if (m_attention->isChecked())
+                m_attention->setFont(f);
+        });
+    }
     return menu;
 }
 
@@ -351,6 +367,12 @@ void TFormSTMarks::finish(int result)
     s.clearAfterChange = m_clearAfter->isChecked();
     s.alwaysAll = m_alwaysAll->isChecked();
     s.markGroups = m_markGroups->isEnabled() && m_markGroups->isChecked();
+    if (m_fontChosen) {
+        // A special font always counts as a style change.
+        s.specialFont = true;
+        s.fontName = m_attHighlight->font().family();
+        s.fontSize = m_attHighlight->font().pointSize();
+    }
     m_settingsChanges = 0;
     if (s.addAttentionToSales != before.addAttentionToSales)
         m_settingsChanges |= 1;
@@ -358,7 +380,8 @@ void TFormSTMarks::finish(int result)
         m_settingsChanges |= 2;
     if (m_attentionChanged || s.markGroups != before.markGroups || (m_groupsChanged && s.markGroups))
         m_settingsChanges |= 4;
-    m_settingsTouched = EncodeMarks(s) != EncodeMarks(before) || EncodeMarksCommon(s) != EncodeMarksCommon(before);
+    m_settingsTouched = m_fontChosen || EncodeMarks(s) != EncodeMarks(before)
+                        || EncodeMarksCommon(s) != EncodeMarksCommon(before);
     if (result == 8)
         WriteMarkSettings(QStringLiteral("SpravTovar:common"), s);
     m_finished = true;

@@ -96,6 +96,7 @@ private:
     bool m_groupsChanged = false;
     int m_settingsChanges = 0;
     bool m_settingsTouched = false;
+    bool m_fontChosen = false;
     bool m_finished = false;
 };
 

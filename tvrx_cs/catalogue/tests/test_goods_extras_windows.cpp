@@ -147,7 +147,8 @@ TEST_P(GoodsExtrasWindowTest, MarksDialogChangesTheMarkedGoodsTogether)
     // Italic from the style menu, stored with "Сохранить" as bits of "STMarks".
     dialog.attentionHighlight()->setChecked(true);
     QMenu *menu = dialog.openStyleMenu(dialog.attentionHighlight());
-    ASSERT_EQ(menu->actions().size(), 3);
+    ASSERT_EQ(menu->actions().size(), 4);
+    EXPECT_EQ(menu->actions().at(3)->text(), "Другое...");
     EXPECT_EQ(menu->actions().at(1)->text(), "Курсив");
     menu->actions().at(1)->trigger();
     EXPECT_TRUE(dialog.attentionHighlight()->font().italic());
