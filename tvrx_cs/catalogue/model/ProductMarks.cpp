@@ -7,6 +7,8 @@
 
 #include <QRegularExpression>
 
+#include <functional>
+
 namespace tvrx {
 
 namespace {
@@ -27,6 +29,18 @@ QString codeList(const QString &column, const QStringList &codes, mrl::db::Param
         params.insert(QStringLiteral("w%1").arg(i), codes[i]);
     }
     return column + QStringLiteral(" IN (") + names.join(QStringLiteral(", ")) + u')';
+}
+
+// Runs Work for the codes in slices, so that a long list of marked goods
+// stays within the engines' limits of parameters per statement; the sum of
+// its results.
+int inSlices(const QStringList &codes, const std::function<int(const QStringList &)> &work)
+{
+    constexpr qsizetype slice = 500;
+    int sum = 0;
+    for (qsizetype i = 0; i < codes.size(); i += slice)
+        sum += work(codes.mid(i, slice));
+    return sum;
 }
 
 } // namespace
@@ -124,10 +138,12 @@ MarkChange SetAttentionMark(Database db, const QStringList &articles, bool on, c
                                          {QStringLiteral("ValueChar"), user.left(64)},
                                          {QStringLiteral("ValueDate"), change.when}});
     } else {
-        mrl::db::Params p{{QStringLiteral("code"), MarkCode(MarkKind::Attention)}};
-        change.rows = db.exec(QStringLiteral("DELETE FROM ArtcPropValues WHERE PropCode = :code AND ")
-                                  + codeList(QStringLiteral("COD_ARTIC"), articles, p),
-                              p);
+        change.rows = inSlices(articles, [&db](const QStringList &slice) {
+            mrl::db::Params p{{QStringLiteral("code"), MarkCode(MarkKind::Attention)}};
+            return db.exec(QStringLiteral("DELETE FROM ArtcPropValues WHERE PropCode = :code AND ")
+                               + codeList(QStringLiteral("COD_ARTIC"), slice, p),
+                           p);
+        });
     }
     tx.commit();
     return change;
@@ -146,28 +162,35 @@ MarkChange ApplyMarkGroup(Database db, MarkKind kind, const QString &name, const
         throw mrl::Error(QStringLiteral("Название группы длиннее 64 знаков: %1").arg(group.left(64)));
     mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
     change.when = serverNow(db);
-    mrl::db::Params p{{QStringLiteral("code"), MarkCode(kind)}};
-    const QString listed = codeList(QStringLiteral("COD_ARTIC"), articles, p);
     if (group.isEmpty()) {
-        change.rows = db.exec(QStringLiteral("DELETE FROM ArtcPropValues WHERE PropCode = :code AND ") + listed, p);
+        change.rows = inSlices(articles, [&](const QStringList &slice) {
+            mrl::db::Params p{{QStringLiteral("code"), MarkCode(kind)}};
+            return db.exec(QStringLiteral("DELETE FROM ArtcPropValues WHERE PropCode = :code AND ")
+                               + codeList(QStringLiteral("COD_ARTIC"), slice, p),
+                           p);
+        });
         tx.commit();
         return change;
     }
     EnsureMarkType(db, kind, description);
-    p.insert(QStringLiteral("name"), group);
-    p.insert(QStringLiteral("d"), change.when);
-    change.rows = db.exec(QStringLiteral("UPDATE ArtcPropValues SET ValueChar = :name, ValueDate = :d"
-                                         " WHERE PropCode = :code AND ")
-                              + listed,
-                          p);
-    // One row per article, though SCL_ARTC holds one per article and warehouse.
-    change.rows += db.exec(QStringLiteral("INSERT INTO ArtcPropValues (PropCode, COD_ARTIC, ValueChar, ValueDate)"
-                                          " SELECT :code, a.COD_ARTIC, :name, :d FROM SCL_ARTC a WHERE a.")
-                               + listed
-                               + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM ArtcPropValues v"
-                                                " WHERE v.PropCode = :code AND v.COD_ARTIC = a.COD_ARTIC)"
-                                                " GROUP BY a.COD_ARTIC"),
+    change.rows = inSlices(articles, [&](const QStringList &slice) {
+        mrl::db::Params p{{QStringLiteral("code"), MarkCode(kind)}, {QStringLiteral("name"), group},
+                          {QStringLiteral("d"), change.when}};
+        const QString listed = codeList(QStringLiteral("COD_ARTIC"), slice, p);
+        int rows = db.exec(QStringLiteral("UPDATE ArtcPropValues SET ValueChar = :name, ValueDate = :d"
+                                          " WHERE PropCode = :code AND ")
+                               + listed,
                            p);
+        // One row per article, though SCL_ARTC holds one per article and warehouse.
+        rows += db.exec(QStringLiteral("INSERT INTO ArtcPropValues (PropCode, COD_ARTIC, ValueChar, ValueDate)"
+                                       " SELECT :code, a.COD_ARTIC, :name, :d FROM SCL_ARTC a WHERE a.")
+                            + listed
+                            + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM ArtcPropValues v"
+                                             " WHERE v.PropCode = :code AND v.COD_ARTIC = a.COD_ARTIC)"
+                                             " GROUP BY a.COD_ARTIC"),
+                        p);
+        return rows;
+    });
     db.exec(QStringLiteral("UPDATE ArtcPropValues SET ValueInt = :show WHERE PropCode = :code AND COD_ARTIC = :cur"),
             {{QStringLiteral("show"), showCurrent ? 1 : 0},
              {QStringLiteral("code"), MarkCode(kind)},

@@ -86,6 +86,15 @@ TEST_P(ProductMarksTest, GroupsTakeTheListedGoodsOncePerArticle)
     EXPECT_EQ(marks(2097152), "C1  Сыпучее"); // no stay-shown flag: NULL
     EXPECT_THROW(tvrx::ApplyMarkGroup(db(), MarkKind::SameType, QString(65, u'я'), {"A1"}, "A1", false), mrl::Error);
     EXPECT_EQ(marks(2097153), "");
+    // A long list of marked goods goes in slices, still in one transaction.
+    QStringList many;
+    for (int i = 0; i < 1200; ++i)
+        many << QString("X%1").arg(i);
+    many << "C2";
+    EXPECT_EQ(tvrx::ApplyMarkGroup(db(), MarkKind::SameType, "Много", many, "C2", true).rows, 1);
+    EXPECT_EQ(marks(2097153), "C2 1 Много");
+    EXPECT_EQ(tvrx::ApplyMarkGroup(db(), MarkKind::SameType, "", many, "C2", true).rows, 1);
+    EXPECT_EQ(tvrx::SetAttentionMark(db(), many, false, "Петров").rows, 0);
 }
 
 TEST_P(ProductMarksTest, TheDialogReadsTheArticlesRowAndTheGroupNames)
