@@ -310,6 +310,16 @@ TArtPartForm::TArtPartForm(mrl::db::Database db, const ArticleKey &kit, QWidget 
     connect(m_copy, &QPushButton::clicked, this, &TArtPartForm::copyClick);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_grid, &QTableWidget::cellChanged, this, &TArtPartForm::cellChanged);
+    // The article and name cells choose another part for the row.
+    connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
+        if (column != ColArticle && column != ColName)
+            return;
+        QStringList path;
+        QString article = m_parts.value(row).part.article;
+        int level = -1;
+        if (SelectGroupOrArticle(m_kit.warehouse, 1, path, true, article, level, this) && !article.isEmpty())
+            replacePart(row, article);
+    });
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         m_sort = ArticlePartSortColumns().value(
             column == ColArticle ? 1 : column == ColName ? 2 : column == ColOption ? 3 : column == ColQuantity ? 4 : 0);
@@ -378,6 +388,24 @@ bool TArtPartForm::addPart(const QString &article)
     p.name = ArticleName(m_db, p.part);
     try {
         SaveArticlePart(m_db, m_kit, p);
+    } catch (const mrl::Error &e) {
+        ShowError(e.message());
+        return false;
+    }
+    m_lastChosen = article;
+    reload();
+    return true;
+}
+
+bool TArtPartForm::replacePart(int row, const QString &article)
+{
+    if (row < 0 || row >= m_parts.size())
+        return false;
+    ArticlePart p = rowPart(row);
+    p.part = {article, m_kit.warehouse};
+    p.name = ArticleName(m_db, p.part);
+    try {
+        SaveArticlePart(m_db, m_kit, p, m_parts[row]);
     } catch (const mrl::Error &e) {
         ShowError(e.message());
         return false;

@@ -78,6 +78,8 @@ public:
     void reload();
     // Writes the part chosen for a new row; false when refused (message shown).
     bool addPart(const QString &article);
+    // Puts another article in the row's place; false when refused.
+    bool replacePart(int row, const QString &article);
     void deleteCurrent(bool ask = true);
     // "Копировать" from Source; false when refused (message shown).
     bool copyFrom(const QString &source);

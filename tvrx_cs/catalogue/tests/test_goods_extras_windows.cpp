@@ -77,6 +77,14 @@ TEST_P(GoodsExtrasWindowTest, CompositionRefusesCirclesAndEditsItsParts)
     EXPECT_EQ(column(parts.grid(), 4), "2.000 2.000");
     parts.grid()->item(1, 4)->setText("3,5");
     EXPECT_EQ(rowsOf("SELECT KOLCH FROM SCL_ARTC_PARTS WHERE COD_ARTIC = 'C1'"), "3.5");
+    // A1 in C1's place would be there twice; B1 takes it.
+    EXPECT_FALSE(parts.replacePart(1, "A1"));
+    EXPECT_EQ(messages.value(2), "Товар \"Сахар\" уже присутствует в составе товара \"Соль\"");
+    EXPECT_TRUE(parts.replacePart(1, "B1"));
+    EXPECT_EQ(column(parts.grid(), 0), "A1 B1");
+    EXPECT_EQ(column(parts.grid(), 4), "2.000 3.500");
+    EXPECT_TRUE(parts.replacePart(1, "C1"));
+    messages.removeAt(2);
     answer = QMessageBox::Yes;
     parts.grid()->setCurrentCell(0, 0);
     parts.deleteCurrent();
