@@ -383,29 +383,22 @@ void TArtPartForm::cellChanged(int row, int column)
 
 bool TArtPartForm::addPart(const QString &article)
 {
-    ArticlePart p;
-    p.part = {article, m_kit.warehouse};
-    p.name = ArticleName(m_db, p.part);
-    try {
-        SaveArticlePart(m_db, m_kit, p);
-    } catch (const mrl::Error &e) {
-        ShowError(e.message());
-        return false;
-    }
-    m_lastChosen = article;
-    reload();
-    return true;
+    return writePart(article, -1);
 }
 
 bool TArtPartForm::replacePart(int row, const QString &article)
 {
-    if (row < 0 || row >= m_parts.size())
-        return false;
-    ArticlePart p = rowPart(row);
+    return row >= 0 && row < m_parts.size() && writePart(article, row);
+}
+
+// Writes Article as a new part (Row -1) or in the place of Row's part.
+bool TArtPartForm::writePart(const QString &article, int row)
+{
+    ArticlePart p = row < 0 ? ArticlePart() : rowPart(row);
     p.part = {article, m_kit.warehouse};
     p.name = ArticleName(m_db, p.part);
     try {
-        SaveArticlePart(m_db, m_kit, p, m_parts[row]);
+        SaveArticlePart(m_db, m_kit, p, row < 0 ? std::nullopt : std::optional<ArticlePart>(m_parts[row]));
     } catch (const mrl::Error &e) {
         ShowError(e.message());
         return false;

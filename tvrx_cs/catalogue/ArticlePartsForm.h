@@ -92,6 +92,7 @@ private:
     void copyClick();
     void cellChanged(int row, int column);
     ArticlePart rowPart(int row) const;
+    bool writePart(const QString &article, int row);
 
     mrl::db::Database m_db;
     ArticleKey m_kit;
