@@ -1,5 +1,7 @@
 #include "tvrx_cs/catalogue/model/ProductMarks.h"
 
+#include "client/RightsModel.h"
+
 #include "platform/base/Errors.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
@@ -29,6 +31,14 @@ QString codeList(const QString &column, const QStringList &codes, mrl::db::Param
         params.insert(QStringLiteral("w%1").arg(i), codes[i]);
     }
     return column + QStringLiteral(" IN (") + names.join(QStringLiteral(", ")) + u')';
+}
+
+// The marks change only for a login with the right, read from the
+// database as the connection's own user.
+void checkMarksRight(const Database &db)
+{
+    if (!TRightsModel(db).IsFunctionAllowed(QStringLiteral("SetSTMarks")))
+        throw mrl::Error(QStringLiteral("Нет права изменять отметки менеджера"));
 }
 
 // Runs Work for the codes in slices, so that a long list of marked goods
@@ -123,6 +133,7 @@ MarkChange SetAttentionMark(Database db, const QStringList &articles, bool on, c
     MarkChange change;
     if (articles.isEmpty())
         return change;
+    checkMarksRight(db);
     mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
     change.when = serverNow(db);
     if (on) {
@@ -160,6 +171,7 @@ MarkChange ApplyMarkGroup(Database db, MarkKind kind, const QString &name, const
     const QString group = name.trimmed();
     if (group.size() > 64)
         throw mrl::Error(QStringLiteral("Название группы длиннее 64 знаков: %1").arg(group.left(64)));
+    checkMarksRight(db);
     mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
     change.when = serverNow(db);
     if (group.isEmpty()) {

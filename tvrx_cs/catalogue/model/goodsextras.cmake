@@ -14,4 +14,4 @@ set(CATALOGUE_GOODS_EXTRAS_MODEL_TESTS
   tests/test_article_parts.cpp tests/test_article_chooser.cpp tests/test_product_marks.cpp tests/test_supplier_articles.cpp
   tests/test_category_explorer.cpp tests/GoodsFixture.h tests/GoodsExtrasFixture.h)
 marel_test(catalogue_goods_extras_model_tests SOURCES ${CATALOGUE_GOODS_EXTRAS_MODEL_TESTS}
-           LIBS catalogue_goods_extras_model marel_testing platform_db_testing)
+           LIBS catalogue_goods_extras_model marel_server marel_testing platform_db_testing)

@@ -6,6 +6,8 @@
 #include "tvrx_cs/catalogue/model/ProductMarks.h"
 #include "tvrx_cs/catalogue/model/tests/GoodsExtrasFixture.h"
 
+#include "server/ProcedureRegistry.h"
+
 #include "platform/base/Errors.h"
 #include "platform/db/SqlError.h"
 
@@ -113,6 +115,33 @@ TEST_P(ProductMarksTest, TheDialogReadsTheArticlesRowAndTheGroupNames)
     EXPECT_FALSE(b1.present);
     EXPECT_EQ(tvrx::MarkGroupNames(db(), MarkKind::SameType), QStringList({"Бакалея", "Письмо"}));
     EXPECT_TRUE(tvrx::MarkGroupNames(db(), MarkKind::Substitutes).isEmpty());
+}
+
+TEST_P(ProductMarksTest, ALoginDeniedTheMarksChangesNothing)
+{
+    srv::installProcedures();
+    installLogins();
+    const QString password = "Пароль-1";
+    const QString login = addLogin("marks", password);
+    const QString role = addRole("nomarks", {login});
+    db().exec("INSERT INTO SECURITY (COD_ID, PARENT_ID, NAME, LEAF) VALUES ('SetSTMarks', '', 'Отметки менеджера', 0)");
+    db().exec("INSERT INTO SEC_GROUP (COD_GROUP, NAME_GRP, IS_ADMIN) VALUES (:r, :r, :no)", {{"r", role}, {"no", false}});
+    db().exec("INSERT INTO SEC_ITEMS (ptrCOD, ptrGROUP) SELECT 'SetSTMarks', GROUP_ID FROM SEC_GROUP WHERE COD_GROUP = :r",
+              {{"r", role}});
+    mrl::db::Database denied = connectAs(login, password);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            if (attempt == 0)
+                tvrx::SetAttentionMark(denied, {"A1"}, true, login);
+            else
+                tvrx::ApplyMarkGroup(denied, MarkKind::Substitutes, "Сладкое", {"A1"}, "A1", true);
+            ADD_FAILURE() << "written";
+        } catch (const mrl::Error &e) {
+            EXPECT_EQ(e.message(), "Нет права изменять отметки менеджера");
+        }
+    }
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM ArtcPropValues"), "0");
+    EXPECT_EQ(tvrx::SetAttentionMark(db(), {"A1"}, true, "владелец").rows, 1); // the owner may
 }
 
 TEST_P(ProductMarksTest, DetailAndHideConditionsSelectTheirGoods)
