@@ -13,6 +13,7 @@
 #include "server/goods/DemoCatalogue.h"
 #include "server/goods/DemoGoodsCard.h"
 #include "server/goods/DemoStorage.h"
+#include "server/goods/DemoSupplierArticles.h"
 #include "server/partners/Classifier.h"
 #include "server/partners/DemoPartners.h"
 
@@ -463,6 +464,7 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     FillDemoStorage(db, {ids.main, ids.retail, ids.second});
     fillPartners(db);
     FillDemoPartners(db);
+    FillDemoMarksAndSupplierArticles(db, ids.main);
     FillDemoClassifier(db);
     FillDemoAddresses(db);
     FillDemoBooks(db);

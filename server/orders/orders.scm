@@ -26,6 +26,75 @@ object TDataBaseInfo
           AllowNull = True
           Identity = False
           State = suUnmodified
+        end
+        item
+          DisplayName = 'PR_GROUPID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'PR_MN_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'PR_PE_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'PR_TYPE'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'PR_WEIGHT'
+          PhisicalType = 'float'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'PR_VOLUME'
+          PhisicalType = 'float'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'PR_DISCOUNT'
+          PhisicalType = 'float'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'PR_COEF1'
+          PhisicalType = 'float'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
         end>
       PrimaryKeyName = 'PK_CRM_PRODUCT'
       PrimaryKeyFields = 'pr_id'
@@ -33,9 +102,224 @@ object TDataBaseInfo
         item
           DisplayName = 'CRM_PRODUCT_pr_articul'
           Fields = 'pr_articul'
-          Options = []
+          Options = [io_Unique]
         end>
       FKeys = <>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrLogins
+    end
+    item
+      DisplayName = 'crm_productgroups'
+      Columns = <
+        item
+          DisplayName = 'pg_groupid'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = True
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'pg_groupname'
+          PhisicalType = 'varchar'
+          DataLength = 100
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'pg_parent'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_crm_productgroups'
+      PrimaryKeyFields = 'pg_groupid'
+      SKeys = <
+        item
+          DisplayName = 'crm_productgroups_name'
+          Fields = 'pg_parent,pg_groupname'
+          Options = [io_Unique]
+        end>
+      FKeys = <
+        item
+          DisplayName = 'FK_crm_productgroups_parent'
+          MasterTable = 'crm_productgroups'
+          MasterFields = 'pg_groupid'
+          DetailFields = 'pg_parent'
+        end>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrLogins
+    end
+    item
+      DisplayName = 'scm_artcmap'
+      Columns = <
+        item
+          DisplayName = 'sam_pr_id'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'sam_prv_id'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'sam_artc'
+          PhisicalType = 'varchar'
+          DataLength = 50
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'sam_name'
+          PhisicalType = 'varchar'
+          DataLength = 250
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'sam_extra1'
+          PhisicalType = 'varchar'
+          DataLength = 50
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'sam_extra2'
+          PhisicalType = 'varchar'
+          DataLength = 50
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'sam_extra3'
+          PhisicalType = 'varchar'
+          DataLength = 150
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'sam_extra4'
+          PhisicalType = 'varchar'
+          DataLength = 150
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'sam_extra5'
+          PhisicalType = 'varchar'
+          DataLength = 150
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'sam_extra6'
+          PhisicalType = 'varchar'
+          DataLength = 150
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'sam_extra7'
+          PhisicalType = 'varchar'
+          DataLength = 150
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'sam_extra8'
+          PhisicalType = 'varchar'
+          DataLength = 150
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'sam_price'
+          PhisicalType = 'float'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          DefValue = '1'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'sam_deliverydelay'
+          PhisicalType = 'smallint'
+          DataLength = 2
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'sam_pieceperpack'
+          PhisicalType = 'float'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          DefValue = '1'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'sam_chaindelay'
+          PhisicalType = 'smallint'
+          DataLength = 2
+          AllowNull = True
+          Identity = False
+          DefValue = '1'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'sam_minpartia'
+          PhisicalType = 'float'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          DefValue = '1'
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_scm_artcmap'
+      PrimaryKeyFields = 'sam_pr_id,sam_prv_id'
+      SKeys = <
+        item
+          DisplayName = 'IX_scm_artcmap'
+          Fields = 'sam_prv_id,sam_artc'
+          Options = [io_Unique]
+        end>
+      FKeys = <
+        item
+          DisplayName = 'FK_scm_artcmap_CRM_PRODUCT'
+          MasterTable = 'CRM_PRODUCT'
+          MasterFields = 'pr_id'
+          DetailFields = 'sam_pr_id'
+        end
+        item
+          DisplayName = 'FK_scm_artcmap_scm_partner'
+          MasterTable = 'scm_partner'
+          MasterFields = 'par_id'
+          DetailFields = 'sam_prv_id'
+        end>
       Hide = False
       MaxColNum = 0
       Writers = wrLogins

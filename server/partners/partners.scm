@@ -993,7 +993,7 @@ object TDataBaseInfo
         item
           DisplayName = 'scm_partner_par_nuser'
           Fields = 'par_nuser'
-          Options = []
+          Options = [io_Unique]
         end>
       FKeys = <
         item

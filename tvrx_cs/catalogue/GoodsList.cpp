@@ -1,8 +1,10 @@
 #include "tvrx_cs/catalogue/GoodsList.h"
 
+#include "tvrx_cs/catalogue/ArticlePartsForm.h"
 #include "tvrx_cs/catalogue/GoodsFilterDialog.h"
 #include "tvrx_cs/catalogue/ExtraPricesWindow.h"
 #include "tvrx_cs/catalogue/GoodsGroupPanel.h"
+#include "tvrx_cs/catalogue/ProductMarksForm.h"
 #include "tvrx_cs/catalogue/IOtbor.h"
 #include "tvrx_cs/catalogue/model/BooksAnySprScheme.h"
 #include "tvrx_cs/catalogue/model/CasioExport.h"
@@ -207,6 +209,13 @@ void TForm202::buildCommands()
              if (!file.isEmpty())
                  ExportToCasio(file);
          }},
+        {"NSTMarks", "Отметки менеджера", nullptr, nullptr, [this] { EditProductMarks(); }},
+        {"NArtParts", "Редактировать состав товара", nullptr, nullptr, [this] {
+             const auto &ds = m_table.dataSet();
+             if (!ds.isEmpty())
+                 EditArticleParts(ds.fieldByName(QStringLiteral("ID_SCLAD")).asInteger(),
+                                  ds.fieldByName(QStringLiteral("COD_ARTIC")).asString(), this);
+         }},
         {"NHideColumn", "Сделать колонку невидимой", "Ctrl+I", nullptr, [this] {
              if (Field *f = m_grid->selectedField())
                  f->setVisible(false);
@@ -284,6 +293,19 @@ void TForm202::OpenGoodsCard(int tag)
         LocateGoods(code, warehouse);
 }
 
+void TForm202::EditProductMarks()
+{
+    const auto &ds = m_table.dataSet();
+    if (ds.isEmpty())
+        return;
+    const int changed = ShowProductMarks(ds.fieldByName(QStringLiteral("COD_ARTIC")).asString(), m_marks,
+                                         goodsRight("SetSTMarks"), Config().userName, this);
+    if (changed > 0)
+        command(QStringLiteral("NReread"))->trigger();
+    else
+        m_grid->viewport()->update();
+}
+
 void TForm202::showError(const QString &message)
 {
     ShowError(message);
@@ -301,6 +323,7 @@ void TForm202::readSettings()
     GoodsSectionStore store(GoodsSettingsSection);
     QStringList problems;
     m_state.filter.SelByArtPart = -1; // no table of kit parts
+    ReadMarkSettings(GoodsSettingsSection);
     LoadGoodsFilter(store, m_state.filter, &problems);
     LoadUserGoodsFilters(store, m_state.userFilters);
     bool ok = false;
@@ -375,6 +398,7 @@ void TForm202::BuildGoodsQuery()
     m_state.visibleColumns = m_table.visibleColumns();
     m_changes->hide();
     QString caption = QStringLiteral("Товары");
+    AddHideGroupFilters(CurrentMarkSettings(), caption, m_state.markConditions);
     try {
         const GoodsQuery query = tvrx::BuildGoodsQuery(database().dialect(), m_state);
         caption += query.stockCaption + query.filterCaption;

@@ -63,6 +63,8 @@ public:
 
     // Commands (the grid menu's items call these).
     void TakeGoods(bool all, const QString &column = {});
+    // "Отметки менеджера" of the current article.
+    void EditProductMarks();
     void ToggleMark();
     void MarkAll(bool clearFirst);
     void ClearMarks();

@@ -385,6 +385,8 @@ GoodsQuery BuildGoodsQuery(const mrl::db::Dialect &d, const GoodsQueryState &s)
         q.userSql = true;
     }
 
+    if (!s.markConditions.trimmed().isEmpty())
+        where << QStringLiteral("(1 = 1") + s.markConditions + u')';
     q.from = from;
     q.where = where.join(QStringLiteral("\r\n  AND "));
     // An empty complex sort leaves only the warehouse order.

@@ -38,6 +38,9 @@ struct GoodsQueryState {
     QStringList visibleColumns; // in data-set order
     bool showBarCode = true;    // right "ShowBarCode"
     bool showAllArtc = true;    // right "ShowAllArtc"
+    // Conditions of program code over SCL_ARTC a, each starting " AND "
+    // (the manager marks' hidden group members).
+    QString markConditions;
 };
 
 struct GoodsQuery {
