@@ -14,6 +14,15 @@
 //           read to its end through the plain query.
 //
 // The aim is the reopening within 2 times the bare read.
+//
+// Then, over the whole year in all warehouses:
+//
+//   MiniReport: the saved mini-report "Продажи по месяцам" (organisations
+//           by months, quantities and sums, totals rows) built, opened,
+//           summed and in the journal's grid;
+//   Bare:   the GROUP BY of the same columns read to its end.
+//
+// The aim is the mini-report within 1.5 times its bare GROUP BY.
 
 #include "bench/BenchArgs.h"
 #include "bench/BenchCompany.h"
@@ -23,6 +32,7 @@
 #include "platform/ui/DataGrid.h"
 #include "tvrx_cs/core/model/FilterMenu.h"
 #include "tvrx_cs/core/model/OtborValues.h"
+#include "tvrx_cs/registers/MiniReportView.h"
 #include "tvrx_cs/registers/MovementJournal.h"
 #include "tvrx_cs/registers/model/MovementJournal.h"
 
@@ -166,6 +176,57 @@ void runJournal(mrl::db::Database &db, const char *engine, int lineCount)
         std::fprintf(stderr, "the window shows %d lines, the statement gives %d\n", rows, bareRows);
     std::printf("%s\n", engine);
     bench::ReportAgainstBare("Reopen", reopen, bare, rows, 2.0);
+
+    // "Продажи по месяцам" over the year in every warehouse.
+    values.DateFrom = start;
+    values.DateTo = start.addDays(364);
+    menu.SetChecked(QStringLiteral("N38"), false);
+    QStringList all;
+    for (int w : warehouses)
+        all << QString::number(w);
+    s.inputs = [&] {
+        tvrx::TJournalFilterInputs in = inputs();
+        in.warehouseIds = all;
+        return in;
+    };
+    tvrx::TForm102 miniForm(s);
+    miniForm.resize(1000, 700);
+    miniForm.show();
+    QApplication::processEvents();
+    tvrx::TMiniReportView &view = tvrx::TMiniReportView::of(miniForm);
+    view.applyItemNames({"NItogSum", "N14", "NfactSum", "NuchetSum", "nSORTStandPor", "Nmesac", "N45", "NotTypeDoc"});
+    int miniRows = 0;
+    const double mini = bench::BestSeconds([&] {
+        view.build(0);
+        QApplication::processEvents();
+        miniForm.grid()->viewport()->grab();
+        miniRows = view.report()->recordCount();
+    });
+    const bool accounting = view.report()->findField(QStringLiteral("COLUMN12"));
+    using DP = mrl::db::Dialect::DatePart;
+    const QString month = db.dialect().datePart(DP::Month, QStringLiteral("DATE_PREDM"));
+    const QString year = db.dialect().datePart(DP::Year, QStringLiteral("DATE_PREDM"));
+    const QString groupSql = QStringLiteral("SELECT %1, %2, ORG_PREDM, SUM(KOLC_PREDM), SUM(SUM_PREDM)%3 FROM SCL_MOVE"
+                                            " WHERE DATE_PREDM >= :a AND DATE_PREDM < :b AND ID_SCLAD IN (%4)"
+                                            " GROUP BY %1, %2, ORG_PREDM ORDER BY %1, %2, ORG_PREDM")
+                                 .arg(month, year, accounting ? QStringLiteral(", SUM(SUM_UCHET)") : QString(), all.join(u','));
+    int groups = 0;
+    const double bareGroup = bench::BestSeconds([&] {
+        groups = 0;
+        mrl::db::Query q(db, groupSql);
+        q.bind(QStringLiteral("a"), QDateTime(values.DateFrom, QTime(0, 0)));
+        q.bind(QStringLiteral("b"), QDateTime(values.DateTo.addDays(1), QTime(0, 0)));
+        q.exec();
+        const int columns = q.fieldCount();
+        while (q.next()) {
+            ++groups;
+            for (int c = 0; c < columns; ++c)
+                q.value(c);
+        }
+    });
+    if (groups + 2 != miniRows)
+        std::fprintf(stderr, "the mini-report shows %d rows, the GROUP BY gives %d groups\n", miniRows, groups);
+    bench::ReportAgainstBare("MiniReport", mini, bareGroup, miniRows, 1.5);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "tvrx_cs/registers/MovementJournal.h"
+#include "tvrx_cs/registers/MiniReportView.h"
 #include "tvrx_cs/catalogue/model/FilterGoodsChoice.h"
 
 #include "client/ChangeRecord.h"
@@ -135,6 +136,7 @@ TForm102 *JournalWindow()
 void RegisterMovementJournalWindow()
 {
     RegisterChildClass(TForm102::staticMetaObject, [] { return new TForm102; });
+    RegisterMiniReports();
     RegisterMenuOperation(QStringLiteral("N113"), [](const TMenuCall &) {
         ShowStdChildForm(3);
         return QVariant();
@@ -430,6 +432,17 @@ QAction *TForm102::menuItem(const QString &name) const
     return m_items.value(name.toLower());
 }
 
+void TForm102::addMenuItem(QAction *item)
+{
+    m_items.insert(item->objectName().toLower(), item);
+    // The settings read so far decide; an item they do not name keeps its state.
+    for (auto it = m_settings.items.cbegin(); it != m_settings.items.cend(); ++it)
+        if (it.key().compare(item->objectName(), Qt::CaseInsensitive) == 0) {
+            item->setChecked(it.value());
+            break;
+        }
+}
+
 bool TForm102::viewChecked(const char *name) const
 {
     const QAction *a = menuItem(QLatin1String(name));
@@ -583,11 +596,15 @@ TJournalCellLook TForm102::cellLook(int row, int column, bool focused) const
 {
     TJournalCellState c;
     const mrl::data::Field *f = m_grid->fieldAt(column);
-    if (row < 0 || row >= m_lines->rowCount() || !f)
+    // The lines or a view of another part (the mini-report) shown in the grid.
+    const mrl::data::DataSet *shown = m_grid->dataSet();
+    if (!shown || row < 0 || row >= shown->rowCount() || !f)
         return {};
-    const mrl::data::RowView view = m_lines->rowView(row);
-    c.kind = view.value(QStringLiteral("TYPDOCM_PR")).toString();
-    c.marked = view.value(QStringLiteral("OTMETKA")).toBool();
+    const mrl::data::RowView view = shown->rowView(row);
+    const mrl::data::Field *kind = shown->findField(QStringLiteral("TYPDOCM_PR"));
+    const mrl::data::Field *mark = shown->findField(QStringLiteral("OTMETKA"));
+    c.kind = kind ? view.value(*kind).toString() : QString();
+    c.marked = mark && view.value(*mark).toBool();
     c.focused = focused;
     c.pokazotmet = ProgramSettings().common.pokazotmet;
     c.linesView = viewChecked("N49");
@@ -892,6 +909,7 @@ bool TForm102::openLines(int tab)
             throw;
         }
         m_grid->setDataSet(m_lines.get());
+        m_grid->show();
         fresh.reset();
         if (returnTo != -1 && ProgramSettings().common.Change_vozvrat) {
             m_lines->disableControls();
