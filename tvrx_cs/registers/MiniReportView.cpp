@@ -633,14 +633,14 @@ void TMiniReportView::showGrouped(bool itogSum, const QSet<QString> &floats)
     model->setShowFooter(itogSum);
     if (itogSum)
         for (const mrl::data::Field *f : m_report->fields())
-            if (f->isVisible() && floats.contains(f->name().toUpper()) && f->name() != QLatin1String("EDN_V_UPAK")
-                && f->name() != QLatin1String("NAL1_ART")) {
+            if (f->isVisible() && floats.contains(f->name().toUpper()) && f->name().compare(QLatin1String("EDN_V_UPAK"), Qt::CaseInsensitive) != 0
+                && f->name().compare(QLatin1String("NAL1_ART"), Qt::CaseInsensitive) != 0) {
                 model->addGroupSummary({f->name(), SummaryKind::Sum, {}});
                 model->setFooterSummary(f->name(), SummaryKind::Sum);
             }
     // The first grouping column groups at once.
     for (const mrl::data::Field *f : m_report->fields())
-        if (f->isVisible() && f->name() != QLatin1String("TYPDOCM_PR") && !floats.contains(f->name().toUpper())) {
+        if (f->isVisible() && f->name().compare(QLatin1String("TYPDOCM_PR"), Qt::CaseInsensitive) != 0 && !floats.contains(f->name().toUpper())) {
             model->setGroupFields({f->name()});
             break;
         }

@@ -121,7 +121,7 @@ TEST_P(MiniReportWindowTest, TotalsRowsInTheGridFootersInTheMultiLevelView)
     EXPECT_TRUE(model->showFooter());
     int qty = -1;
     for (int c = 0; c < model->columns().size(); ++c)
-        if (model->columns().at(c).field->name() == QLatin1String("COLUMN10"))
+        if (model->columns().at(c).field->name().compare(QLatin1String("COLUMN10"), Qt::CaseInsensitive) == 0)
             qty = c;
     ASSERT_GE(qty, 0);
     EXPECT_DOUBLE_EQ(model->footerText(qty).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(), 14);
