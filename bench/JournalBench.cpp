@@ -115,6 +115,19 @@ QList<int> fillJournalCompany(mrl::db::Database &db, int lineCount, const QDate 
     return warehouses;
 }
 
+// Reads every value of the executed query; gives the rows.
+int readToEnd(mrl::db::Query &q)
+{
+    int rows = 0;
+    const int columns = q.fieldCount();
+    while (q.next()) {
+        ++rows;
+        for (int c = 0; c < columns; ++c)
+            q.value(c);
+    }
+    return rows;
+}
+
 void runJournal(mrl::db::Database &db, const char *engine, int lineCount)
 {
     const QDate start = QDate(2026, 1, 1);
@@ -161,16 +174,10 @@ void runJournal(mrl::db::Database &db, const char *engine, int lineCount)
         tvrx::BuildJournalLinesSQL(inputs(), 0, 0, tvrx::TAccountedQuick::All, tvrx::JournalStandardVisible(0));
     int bareRows = 0;
     const double bare = bench::BestSeconds([&] {
-        bareRows = 0;
         mrl::db::Query q(db, st.sql);
         q.bindAll(st.params);
         q.exec();
-        const int columns = q.fieldCount();
-        while (q.next()) {
-            ++bareRows;
-            for (int c = 0; c < columns; ++c)
-                q.value(c);
-        }
+        bareRows = readToEnd(q);
     });
     if (bareRows != rows)
         std::fprintf(stderr, "the window shows %d lines, the statement gives %d\n", rows, bareRows);
@@ -212,17 +219,11 @@ void runJournal(mrl::db::Database &db, const char *engine, int lineCount)
                                  .arg(month, year, accounting ? QStringLiteral(", SUM(SUM_UCHET)") : QString(), all.join(u','));
     int groups = 0;
     const double bareGroup = bench::BestSeconds([&] {
-        groups = 0;
         mrl::db::Query q(db, groupSql);
         q.bind(QStringLiteral("a"), QDateTime(values.DateFrom, QTime(0, 0)));
         q.bind(QStringLiteral("b"), QDateTime(values.DateTo.addDays(1), QTime(0, 0)));
         q.exec();
-        const int columns = q.fieldCount();
-        while (q.next()) {
-            ++groups;
-            for (int c = 0; c < columns; ++c)
-                q.value(c);
-        }
+        groups = readToEnd(q);
     });
     if (groups + 2 != miniRows)
         std::fprintf(stderr, "the mini-report shows %d rows, the GROUP BY gives %d groups\n", miniRows, groups);

@@ -668,8 +668,31 @@ bool TMiniReportView::eventFilter(QObject *watched, QEvent *event)
 
 // ---- registration ------------------------------------------------------------------------
 
+namespace {
+bool &miniReportsRegistered()
+{
+    static bool on = false;
+    return on;
+}
+} // namespace
+
+void UnregisterMiniReports()
+{
+    miniReportsRegistered() = false;
+    RegisterJournalView(QStringLiteral("N62"), {});
+}
+
 void RegisterMiniReports()
 {
+    static bool setUp = false;
+    if (!setUp) {
+        setUp = true;
+        RegisterJournalSetUp([](TForm102 &journal) {
+            if (miniReportsRegistered())
+                TMiniReportView::of(journal);
+        });
+    }
+    miniReportsRegistered() = true;
     RegisterJournalView(QStringLiteral("N62"), [](TForm102 &journal, int tab) {
         TMiniReportView &view = TMiniReportView::of(journal);
         return view.build(tab);

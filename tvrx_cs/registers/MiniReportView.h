@@ -92,5 +92,7 @@ private:
 // Registers the journal's view "N62" and the main window's "3.Мини-отчеты"
 // (N25) and NMINI1 to NMINI11.
 void RegisterMiniReports();
+// Takes the view "N62" away again (tests that stand for a program without it).
+void UnregisterMiniReports();
 
 } // namespace tvrx

@@ -51,6 +51,12 @@ QHash<QString, TJournalViewBuilder> &journalViews()
     return views;
 }
 
+QList<std::function<void(TForm102 &)>> &journalSetUps()
+{
+    static QList<std::function<void(TForm102 &)>> setUps;
+    return setUps;
+}
+
 const char *const viewItems[] = {"N49", "N62", "NKart", "NorgOtchet", "N64"};
 
 // The session's filter: the main window's items and values and the login's warehouses.
@@ -167,7 +173,15 @@ void RegisterMovementJournalWindow()
 
 void RegisterJournalView(const QString &item, TJournalViewBuilder builder)
 {
-    journalViews().insert(item.toLower(), std::move(builder));
+    if (builder)
+        journalViews().insert(item.toLower(), std::move(builder));
+    else
+        journalViews().remove(item.toLower());
+}
+
+void RegisterJournalSetUp(std::function<void(TForm102 &journal)> setUp)
+{
+    journalSetUps().append(std::move(setUp));
 }
 
 TForm102::TForm102(Services services, QWidget *parent) : TMarelSave(parent), m_services(std::move(services))
@@ -320,6 +334,8 @@ TForm102::TForm102(Services services, QWidget *parent) : TMarelSave(parent), m_s
     for (const auto &[item, right] : viewRights)
         menuItem(QLatin1String(item))->setEnabled(m_services.allowed(QLatin1String(right)));
     m_hideMoney = !m_services.showUchPrices();
+    for (const auto &setUp : journalSetUps())
+        setUp(*this);
     ApplyStandardLayout(0);
     rebuildFields(JournalFetchedFields(visibleFields()));
     // The goods card needs one article: while it shows, the goods filter

@@ -170,8 +170,11 @@ void RegisterMovementJournalWindow();
 // A view of the journal that another part of the program builds: the
 // mini-report ("N62"), the settlement report ("NorgOtchet", tab 7) and the
 // movement report ("N64", tab 8). Build fills the view on the window and
-// answers whether it is shown.
+// answers whether it is shown. An empty builder takes the view away.
 using TJournalViewBuilder = std::function<bool(TForm102 &journal, int tab)>;
 void RegisterJournalView(const QString &item, TJournalViewBuilder builder);
+// Runs SetUp on every journal made from now on, before its settings are
+// read, so that another part's menu items on it are restored with them.
+void RegisterJournalSetUp(std::function<void(TForm102 &journal)> setUp);
 
 } // namespace tvrx

@@ -70,6 +70,15 @@ struct MiniBuild {
         if (shown)
             field(n, caption);
     }
+    // A grouping by a column of a joined table (Joined is set when it is checked).
+    void joinedGrouping(bool &joined, const char *item, const char *captionPart, const char *column, const char *name,
+                        const char *caption)
+    {
+        if (!c.has(item))
+            return;
+        joined = true;
+        grouping(captionPart, QString::fromLatin1(column), name, caption);
+    }
     void value(const QString &expr, const char *name, const char *caption, bool shown = true)
     {
         const QString n = QString::fromLatin1(name);
@@ -118,30 +127,18 @@ void addGroupings(MiniBuild &b)
             b.grouping(nullptr, b.dialect.datePart(DP::Year, b.p("DATE_PREDM")), "DATEYEAR", "Год", true, false);
         break;
     }
-    if (c.has("nDopInfMini")) {
-        b.docs = true;
-        b.grouping(",Доп. информации", QStringLiteral("scl_nakl.L_CP2_PLAT"), "L_CP2_PLAT", "Доп. Инф.");
-    }
-    if (c.has("N57")) {
-        b.docs = true;
-        b.grouping(",информации", QStringLiteral("scl_nakl.L_CP1_PLAT"), "L_CP1_PLAT", "Информация");
-    }
-    if (c.has("Nprodavec")) {
-        b.docs = true;
-        b.grouping(",продавцам", QStringLiteral("scl_nakl.FAMILY"), "FAMILY", "Продавец");
-    }
+    b.joinedGrouping(b.docs, "nDopInfMini", ",Доп. информации", "scl_nakl.L_CP2_PLAT", "L_CP2_PLAT", "Доп. Инф.");
+    b.joinedGrouping(b.docs, "N57", ",информации", "scl_nakl.L_CP1_PLAT", "L_CP1_PLAT", "Информация");
+    b.joinedGrouping(b.docs, "Nprodavec", ",продавцам", "scl_nakl.FAMILY", "FAMILY", "Продавец");
     if (c.has("N46"))
         b.grouping(",контракту", b.p("CONTRACT_N"), "CONTRACT_N", "Контракт");
     const struct {
         const char *item, *caption, *column, *name, *fieldCaption;
-    } partnerItems[] = {{"NVidDeatOrg", ",виду деятельности", "CP_1", "VIDDEAT", "Вид деят.орг."},
-                        {"Ncp_2", ",типу контактов", "CP_2", "TYPE_CONACT", "Типу контактов "},
-                        {"NCreditOrg", ",кредиту", "KREDIT", "KREDIT", "Кредит орг."}};
+    } partnerItems[] = {{"NVidDeatOrg", ",виду деятельности", "_partner.CP_1", "VIDDEAT", "Вид деят.орг."},
+                        {"Ncp_2", ",типу контактов", "_partner.CP_2", "TYPE_CONACT", "Типу контактов "},
+                        {"NCreditOrg", ",кредиту", "_partner.KREDIT", "KREDIT", "Кредит орг."}};
     for (const auto &item : partnerItems)
-        if (c.has(item.item)) {
-            b.partner = true;
-            b.grouping(item.caption, QStringLiteral("_partner.") + QLatin1String(item.column), item.name, item.fieldCaption);
-        }
+        b.joinedGrouping(b.partner, item.item, item.caption, item.column, item.name, item.fieldCaption);
     if (c.has("N45")) {
         b.captionParts << QStringLiteral(",организации");
         const bool full = c.has("Nfullorg");
@@ -151,19 +148,9 @@ void addGroupings(MiniBuild &b)
         }
         b.grouping(nullptr, b.p("ORG_PREDM"), "ORG_PREDM", "Организация", !full || c.has("Nsmallorg"));
     }
-    if (c.has("N56")) {
-        b.goods = true;
-        b.grouping(",группе товаров", QStringLiteral("scl_artc.NGROUP_TVR"), "NGROUP_TVR", "Группа товара");
-    }
-    if (c.has("Npostav")) {
-        b.goods = true;
-        b.grouping(",поставщику", QStringLiteral("scl_artc.DOP2_ARTIC"), "DOP2_ARTIC", "Поставщик");
-    }
-    if (c.has("NNameTvr")) {
-        b.docs = true;
-        b.grouping(",вид тов.", QStringLiteral("scl_nakl.NAME_TVR"), "NAME_TVR", "Вид товара");
-    }
-    const QString s25 = QStringLiteral("all_artc.S25");
+    b.joinedGrouping(b.goods, "N56", ",группе товаров", "scl_artc.NGROUP_TVR", "NGROUP_TVR", "Группа товара");
+    b.joinedGrouping(b.goods, "Npostav", ",поставщику", "scl_artc.DOP2_ARTIC", "DOP2_ARTIC", "Поставщик");
+    b.joinedGrouping(b.docs, "NNameTvr", ",вид тов.", "scl_nakl.NAME_TVR", "NAME_TVR", "Вид товара");
     if (c.has("N47")) {
         b.goods = true;
         b.captionParts << QStringLiteral(",товару");
@@ -185,19 +172,10 @@ void addGroupings(MiniBuild &b)
                 b.grouping(nullptr, QString::fromLatin1(a.column), a.name, a.caption);
             }
     } else {
-        if (c.has("NRepOKDP")) {
-            b.goods = true;
-            b.grouping(nullptr, QStringLiteral("scl_artc.OKDP_ARTIC"), "OKDP_ARTIC", "Код по ОКДП");
-        }
-        if (c.has("NRepS25")) {
-            b.allArtc = true;
-            b.grouping(nullptr, s25, "S25", "Доп. инф.");
-        }
+        b.joinedGrouping(b.goods, "NRepOKDP", nullptr, "scl_artc.OKDP_ARTIC", "OKDP_ARTIC", "Код по ОКДП");
+        b.joinedGrouping(b.allArtc, "NRepS25", nullptr, "all_artc.S25", "S25", "Доп. инф.");
     }
-    if (c.has("NRepS50")) {
-        b.allArtc = true;
-        b.grouping(nullptr, QStringLiteral("all_artc.S50"), "S50", "Доп. инф. 2");
-    }
+    b.joinedGrouping(b.allArtc, "NRepS50", nullptr, "all_artc.S50", "S50", "Доп. инф. 2");
     if (c.has("N4"))
         b.grouping(",партиям", b.p("PARTIA"), "PARTIA", "Партия товара");
     if (c.has("N3"))

@@ -4,6 +4,7 @@
 // saved mini-report run again. With MAREL_MINIREPORT_SHOT set the
 // multi-level view is saved there as a picture.
 
+#include "tvrx_cs/registers/MiniReportList.h"
 #include "tvrx_cs/registers/MiniReportView.h"
 #include "tvrx_cs/registers/MovementJournal.h"
 #include "tvrx_cs/registers/model/SavedMiniReports.h"
@@ -15,6 +16,7 @@
 #include "clientui/MessageDlg.h"
 #include "tvrx_cs/core/model/TvrxSession.h"
 
+#include "platform/data/SqlDataSet.h"
 #include "platform/ui/DataGrid.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +49,7 @@ protected:
     }
     void TearDown() override
     {
+        UnregisterMiniReports();
         SetMessageResponder({});
         ReleaseModuleServices();
         JournalDbTest::TearDown();
@@ -188,6 +191,44 @@ TEST_P(MiniReportWindowTest, SavedMiniReportRunsAgain)
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Мини-отчет (Ходовые)  по товару"));
     ASSERT_TRUE(view.report());
     EXPECT_GT(view.report()->recordCount(), 0);
+}
+
+TEST_P(MiniReportWindowTest, ListRenamesAndDeletesSavedMiniReports)
+{
+    for (const char *name : {"Первый", "Второй"})
+        StoreMiniReport(db(), {QStringLiteral("N45")}, QString::fromUtf8(name));
+    TFrmMini list(db());
+    mrl::data::SqlDataSet *q = list.query();
+    ASSERT_EQ(q->recordCount(), 2);
+    EXPECT_FALSE(q->fieldByName(QStringLiteral("CF_ID")).isVisible());
+    EXPECT_EQ(q->fieldByName(QStringLiteral("CF_DESCR")).displayLabel(), QStringLiteral("название отчёта"));
+    // Sorted by name: "Второй" first. A taken name is refused and kept for correcting.
+    q->first();
+    q->edit();
+    q->fieldByName(QStringLiteral("CF_DESCR")).setValue(QStringLiteral("Первый"));
+    EXPECT_FALSE(list.postEdit());
+    EXPECT_EQ(messages, QStringList{MiniReportNameTakenText()});
+    EXPECT_EQ(q->fieldByName(QStringLiteral("CF_DESCR")).value().toString(), QStringLiteral("Первый"));
+    q->fieldByName(QStringLiteral("CF_DESCR")).setValue(QStringLiteral("Третий"));
+    EXPECT_TRUE(list.postEdit());
+    EXPECT_EQ(GetMiniReportNames(db()), (QStringList{QStringLiteral("Первый"), QStringLiteral("Третий")}));
+
+    // The question, answered No, then Yes.
+    QMessageBox::StandardButton answer = QMessageBox::No;
+    SetMessageResponder([&](const TMessageRequest &r) {
+        messages << r.text;
+        return answer;
+    });
+    messages.clear();
+    list.deleteCurrent();
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Удалить шаблон Третий мини-отчёта")});
+    EXPECT_EQ(GetMiniReportNames(db()).size(), 2);
+    answer = QMessageBox::Yes;
+    list.deleteCurrent();
+    EXPECT_EQ(GetMiniReportNames(db()), QStringList{QStringLiteral("Первый")});
+    // No new rows here.
+    EXPECT_ANY_THROW(q->append());
+    EXPECT_EQ(q->recordCount(), 1);
 }
 
 MAREL_DB_ENGINES(MiniReportWindowTest);
