@@ -679,7 +679,7 @@ bool &miniReportsRegistered()
 void UnregisterMiniReports()
 {
     miniReportsRegistered() = false;
-    RegisterJournalView(QStringLiteral("N62"), {});
+    UnregisterJournalView(QStringLiteral("N62"));
 }
 
 void RegisterMiniReports()

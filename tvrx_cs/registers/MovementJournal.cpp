@@ -139,6 +139,11 @@ TForm102 *JournalWindow()
     return g_journal;
 }
 
+void RegisterJournalSetUp(std::function<void(TForm102 &journal)> setUp)
+{
+    journalSetUps().append(std::move(setUp));
+}
+
 void RegisterMovementJournalWindow()
 {
     RegisterChildClass(TForm102::staticMetaObject, [] { return new TForm102; });
@@ -173,15 +178,12 @@ void RegisterMovementJournalWindow()
 
 void RegisterJournalView(const QString &item, TJournalViewBuilder builder)
 {
-    if (builder)
-        journalViews().insert(item.toLower(), std::move(builder));
-    else
-        journalViews().remove(item.toLower());
+    journalViews().insert(item.toLower(), std::move(builder));
 }
 
-void RegisterJournalSetUp(std::function<void(TForm102 &journal)> setUp)
+void UnregisterJournalView(const QString &item)
 {
-    journalSetUps().append(std::move(setUp));
+    journalViews().remove(item.toLower());
 }
 
 TForm102::TForm102(Services services, QWidget *parent) : TMarelSave(parent), m_services(std::move(services))

@@ -166,15 +166,17 @@ TForm102 *JournalWindow();
 // Makes "TForm102" known to the main window (window table entry 3) and
 // the menu item "Журнал движения товаров" open it.
 void RegisterMovementJournalWindow();
+// Runs SetUp on every journal made from now on, before its settings are
+// read, so that another part's menu items on it are restored with them.
+void RegisterJournalSetUp(std::function<void(TForm102 &journal)> setUp);
 
 // A view of the journal that another part of the program builds: the
 // mini-report ("N62"), the settlement report ("NorgOtchet", tab 7) and the
 // movement report ("N64", tab 8). Build fills the view on the window and
-// answers whether it is shown. An empty builder takes the view away.
+// answers whether it is shown.
 using TJournalViewBuilder = std::function<bool(TForm102 &journal, int tab)>;
 void RegisterJournalView(const QString &item, TJournalViewBuilder builder);
-// Runs SetUp on every journal made from now on, before its settings are
-// read, so that another part's menu items on it are restored with them.
-void RegisterJournalSetUp(std::function<void(TForm102 &journal)> setUp);
+// Takes the view of Item back (a stand-in view of a test).
+void UnregisterJournalView(const QString &item);
 
 } // namespace tvrx
