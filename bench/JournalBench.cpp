@@ -15,7 +15,7 @@
 //
 // The aim is the reopening within 2 times the bare read.
 //
-// Then, over the whole year in all warehouses:
+// Then, on the same window over the whole year in all warehouses:
 //
 //   MiniReport: the saved mini-report "Продажи по месяцам" (organisations
 //           by months, quantities and sums, totals rows) built, opened,
@@ -143,12 +143,13 @@ void runJournal(mrl::db::Database &db, const char *engine, int lineCount)
     menu.SetChecked(QStringLiteral("N38"), true);
     values.OrgName = QStringLiteral("покупатель 1"); // a fragment, short or full name
     values.OrgCode = QStringLiteral("покупатель 1");
+    QStringList chosen{QString::number(warehouses.at(0)), QString::number(warehouses.at(1))};
     auto inputs = [&] {
         tvrx::TJournalFilterInputs in;
         in.dialect = &db.dialect();
         in.menu = &menu;
         in.values = &values;
-        in.warehouseIds = {QString::number(warehouses.at(0)), QString::number(warehouses.at(1))};
+        in.warehouseIds = chosen;
         return in;
     };
     tvrx::TForm102::Services s;
@@ -188,25 +189,16 @@ void runJournal(mrl::db::Database &db, const char *engine, int lineCount)
     values.DateFrom = start;
     values.DateTo = start.addDays(364);
     menu.SetChecked(QStringLiteral("N38"), false);
-    QStringList all;
+    chosen.clear();
     for (int w : warehouses)
-        all << QString::number(w);
-    s.inputs = [&] {
-        tvrx::TJournalFilterInputs in = inputs();
-        in.warehouseIds = all;
-        return in;
-    };
-    tvrx::TForm102 miniForm(s);
-    miniForm.resize(1000, 700);
-    miniForm.show();
-    QApplication::processEvents();
-    tvrx::TMiniReportView &view = tvrx::TMiniReportView::of(miniForm);
+        chosen << QString::number(w);
+    tvrx::TMiniReportView &view = tvrx::TMiniReportView::of(form);
     view.applyItemNames({"NItogSum", "N14", "NfactSum", "NuchetSum", "nSORTStandPor", "Nmesac", "N45", "NotTypeDoc"});
     int miniRows = 0;
     const double mini = bench::BestSeconds([&] {
         view.build(0);
         QApplication::processEvents();
-        miniForm.grid()->viewport()->grab();
+        form.grid()->viewport()->grab();
         miniRows = view.report()->recordCount();
     });
     const bool accounting = view.report()->findField(QStringLiteral("COLUMN12"));
@@ -216,7 +208,7 @@ void runJournal(mrl::db::Database &db, const char *engine, int lineCount)
     const QString groupSql = QStringLiteral("SELECT %1, %2, ORG_PREDM, SUM(KOLC_PREDM), SUM(SUM_PREDM)%3 FROM SCL_MOVE"
                                             " WHERE DATE_PREDM >= :a AND DATE_PREDM < :b AND ID_SCLAD IN (%4)"
                                             " GROUP BY %1, %2, ORG_PREDM ORDER BY %1, %2, ORG_PREDM")
-                                 .arg(month, year, accounting ? QStringLiteral(", SUM(SUM_UCHET)") : QString(), all.join(u','));
+                                 .arg(month, year, accounting ? QStringLiteral(", SUM(SUM_UCHET)") : QString(), chosen.join(u','));
     int groups = 0;
     const double bareGroup = bench::BestSeconds([&] {
         mrl::db::Query q(db, groupSql);
