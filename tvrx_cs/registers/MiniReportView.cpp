@@ -56,6 +56,7 @@ const std::pair<const char *, const char *> miniValueItems[] = {
     {"Nfullorg", "Показ полного имени организации"},
     {"Nsmallorg", "Показ краткого имени организации"},
     {"Nball", "Спецштуки (Баллы)"},
+    {"NSP_KOL", "Показ спецштук в формате количеств"},
     {"NballNadb", "Показ надбавки по баллам (балл4-балл3)"},
     {"nkolball5", "Показ колич/балл5 вместо фасовок"},
 };
@@ -546,6 +547,24 @@ bool TMiniReportView::build(int tab)
             f->setDisplayLabel(rf.caption);
             f->setIndex(index++);
         }
+    // The signs read as words; cash is the other way round on payment lines.
+    const bool fromPayments = c.has("Ndatoplat");
+    const struct {
+        const char *field, *one, *other;
+    } signTexts[] = {{"COLUMN6", "+", "-"},
+                     {"COLUMN8", "возвр", "невоз"},
+                     {"COLUMN9", fromPayments ? "безнал" : "налич", fromPayments ? "налич" : "безнал"}};
+    for (const auto &t : signTexts)
+        if (mrl::data::Field *f = ds->findField(QLatin1String(t.field))) {
+            const QString one = QString::fromUtf8(t.one), other = QString::fromUtf8(t.other);
+            f->setOnGetText([one, other](const mrl::data::Field &, const QVariant &v, bool) {
+                return v.isNull() ? QString() : v.toInt() == 1 ? one : other;
+            });
+        }
+    // "Показ спецштук в формате количеств": the special pieces in the quantity format.
+    for (const char *ball : {"BALL1", "BALL2", "BALL3", "BALL4"})
+        if (mrl::data::Field *f = ds->findField(QLatin1String(ball)))
+            f->setTag(c.has("NSP_KOL") ? 10 : 0);
     SetFloatDisplayFormats(*ds);
     // The grids let go of the previous report before it goes.
     std::unique_ptr<mrl::data::SqlDataSet> previous = std::move(m_report);

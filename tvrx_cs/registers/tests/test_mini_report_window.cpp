@@ -172,6 +172,24 @@ TEST_P(MiniReportWindowTest, SpecialMiniReportGoesToItsTab)
     EXPECT_EQ(view.report()->rowView(0).value(QStringLiteral("ORG_PREDM")).toString(), QStringLiteral("BBB"));
 }
 
+TEST_P(MiniReportWindowTest, SignsReadAsWords)
+{
+    auto form = open();
+    TMiniReportView &view = TMiniReportView::of(*form);
+    view.applyItemNames({"NotTypeDoc", "N37", "N53", "N50", "N14", "nSORTStandPor"});
+    view.compose();
+    ASSERT_TRUE(view.report());
+    QStringList rows;
+    mrl::data::SqlDataSet &r = *view.report();
+    for (r.first(); !r.eof(); r.next())
+        rows << r.fieldByName(QStringLiteral("COLUMN6")).displayText() + u' ' + r.fieldByName(QStringLiteral("COLUMN8")).displayText()
+                + u' ' + r.fieldByName(QStringLiteral("COLUMN9")).displayText();
+    // Line 3 is paid; line 11 returned; line 10 in cash.
+    EXPECT_TRUE(rows.contains(QStringLiteral("+ невоз безнал"))) << rows.join(" | ").toStdString();
+    EXPECT_TRUE(rows.contains(QStringLiteral("- возвр безнал"))) << rows.join(" | ").toStdString();
+    EXPECT_TRUE(rows.contains(QStringLiteral("- невоз налич"))) << rows.join(" | ").toStdString();
+}
+
 TEST_P(MiniReportWindowTest, SavedMiniReportRunsAgain)
 {
     auto form = open();
