@@ -219,10 +219,13 @@ public:
     void SetFields(const QString &v) { m_fields = v; }
     TIndexOptions Options() const { return m_options; }
     void SetOptions(TIndexOptions v) { m_options = v; }
+    // The condition of a partial index; empty for a whole one.
+    const QString &Condition() const { return m_condition; }
+    void SetCondition(const QString &v) { m_condition = v; }
     const TTableInfo *Table() const;
 
 private:
-    QString m_fields;
+    QString m_fields, m_condition;
     TIndexOptions m_options = 0;
 };
 

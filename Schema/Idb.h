@@ -47,6 +47,8 @@ public:
     virtual QStringList GetFields() const = 0;
     virtual int GetOptions() const = 0;
     virtual QString GetName() const = 0;
+    // The rows a partial index covers (an SQL condition); empty: every row.
+    virtual QString GetCondition() const { return {}; }
 };
 
 class IFKeyInfo {

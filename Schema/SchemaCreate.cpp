@@ -750,9 +750,11 @@ QString DdlWriter::createIndex(const QString &table, const IIndexInfo &index)
     if (quoted.isEmpty())
         tableError(table, QStringLiteral("индекс %1 не называет ни одного поля").arg(name));
     const bool unique = index.GetOptions() & (kIndexUnique | kIndexPrimary);
-    return QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+    const QString condition = index.GetCondition().trimmed();
+    return QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)%5")
         .arg(unique ? QStringLiteral("UNIQUE ") : QString(), m_dialect->quoteIdentifier(freeName(table, name)),
-             m_dialect->quoteIdentifier(table), quoted.join(QStringLiteral(", ")));
+             m_dialect->quoteIdentifier(table), quoted.join(QStringLiteral(", ")),
+             condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition);
 }
 
 QStringList DdlWriter::createIndexStatements(const ITableInfo &table)

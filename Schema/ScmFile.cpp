@@ -74,6 +74,7 @@ Props tableProps(const TTableInfo &t)
         text(kp, "DisplayName", k.StoredName(), !ou);
         text(kp, "Fields", k.Fields());
         kp.push_back({QStringLiteral("Options"), CtValue::ofSet(optionMembers(k.Options()))});
+        text(kp, "Condition", k.Condition());
         return kp;
     });
     collection(p, "FKeys", t.FKeys(), [](const TFKeyInfo &k) {
@@ -272,6 +273,7 @@ void readTable(const Props &props, TTableInfo &t, const QString &file)
         nameItem(k, kr.text("DisplayName"), kr, firstLine(ip));
         k.SetFields(kr.text("Fields"));
         k.SetOptions(kr.set("Options", IndexOptionIdents()));
+        k.SetCondition(kr.text("Condition"));
         kr.finish();
     });
     readItems(r, "FKeys", t.FKeys(), [&](const Props &ip, TFKeyInfo &k) {

@@ -14,6 +14,15 @@
 //           read to its end through the plain query.
 //
 // The aim is the reopening within 2 times the bare read.
+//
+// Then, on the same window over the whole year in all warehouses:
+//
+//   MiniReport: the saved mini-report "Продажи по месяцам" (organisations
+//           by months, quantities and sums, totals rows) built, opened,
+//           summed and in the journal's grid;
+//   Bare:   the GROUP BY of the same columns read to its end.
+//
+// The aim is the mini-report within 1.5 times its bare GROUP BY.
 
 #include "bench/BenchArgs.h"
 #include "bench/BenchCompany.h"
@@ -23,6 +32,7 @@
 #include "platform/ui/DataGrid.h"
 #include "tvrx_cs/core/model/FilterMenu.h"
 #include "tvrx_cs/core/model/OtborValues.h"
+#include "tvrx_cs/registers/MiniReportView.h"
 #include "tvrx_cs/registers/MovementJournal.h"
 #include "tvrx_cs/registers/model/MovementJournal.h"
 
@@ -105,6 +115,19 @@ QList<int> fillJournalCompany(mrl::db::Database &db, int lineCount, const QDate 
     return warehouses;
 }
 
+// Reads every value of the executed query; gives the rows.
+int readToEnd(mrl::db::Query &q)
+{
+    int rows = 0;
+    const int columns = q.fieldCount();
+    while (q.next()) {
+        ++rows;
+        for (int c = 0; c < columns; ++c)
+            q.value(c);
+    }
+    return rows;
+}
+
 void runJournal(mrl::db::Database &db, const char *engine, int lineCount)
 {
     const QDate start = QDate(2026, 1, 1);
@@ -120,12 +143,13 @@ void runJournal(mrl::db::Database &db, const char *engine, int lineCount)
     menu.SetChecked(QStringLiteral("N38"), true);
     values.OrgName = QStringLiteral("покупатель 1"); // a fragment, short or full name
     values.OrgCode = QStringLiteral("покупатель 1");
+    QStringList chosen{QString::number(warehouses.at(0)), QString::number(warehouses.at(1))};
     auto inputs = [&] {
         tvrx::TJournalFilterInputs in;
         in.dialect = &db.dialect();
         in.menu = &menu;
         in.values = &values;
-        in.warehouseIds = {QString::number(warehouses.at(0)), QString::number(warehouses.at(1))};
+        in.warehouseIds = chosen;
         return in;
     };
     tvrx::TForm102::Services s;
@@ -151,21 +175,51 @@ void runJournal(mrl::db::Database &db, const char *engine, int lineCount)
         tvrx::BuildJournalLinesSQL(inputs(), 0, 0, tvrx::TAccountedQuick::All, tvrx::JournalStandardVisible(0));
     int bareRows = 0;
     const double bare = bench::BestSeconds([&] {
-        bareRows = 0;
         mrl::db::Query q(db, st.sql);
         q.bindAll(st.params);
         q.exec();
-        const int columns = q.fieldCount();
-        while (q.next()) {
-            ++bareRows;
-            for (int c = 0; c < columns; ++c)
-                q.value(c);
-        }
+        bareRows = readToEnd(q);
     });
     if (bareRows != rows)
         std::fprintf(stderr, "the window shows %d lines, the statement gives %d\n", rows, bareRows);
     std::printf("%s\n", engine);
     bench::ReportAgainstBare("Reopen", reopen, bare, rows, 2.0);
+
+    // "Продажи по месяцам" over the year in every warehouse.
+    values.DateFrom = start;
+    values.DateTo = start.addDays(364);
+    menu.SetChecked(QStringLiteral("N38"), false);
+    chosen.clear();
+    for (int w : warehouses)
+        chosen << QString::number(w);
+    tvrx::TMiniReportView &view = tvrx::TMiniReportView::of(form);
+    view.applyItemNames({"NItogSum", "N14", "NfactSum", "NuchetSum", "nSORTStandPor", "Nmesac", "N45", "NotTypeDoc"});
+    int miniRows = 0;
+    const double mini = bench::BestSeconds([&] {
+        view.build(0);
+        QApplication::processEvents();
+        form.grid()->viewport()->grab();
+        miniRows = view.report()->recordCount();
+    });
+    const bool accounting = view.report()->findField(QStringLiteral("COLUMN12"));
+    using DP = mrl::db::Dialect::DatePart;
+    const QString month = db.dialect().datePart(DP::Month, QStringLiteral("DATE_PREDM"));
+    const QString year = db.dialect().datePart(DP::Year, QStringLiteral("DATE_PREDM"));
+    const QString groupSql = QStringLiteral("SELECT %1, %2, ORG_PREDM, SUM(KOLC_PREDM), SUM(SUM_PREDM)%3 FROM SCL_MOVE"
+                                            " WHERE DATE_PREDM >= :a AND DATE_PREDM < :b AND ID_SCLAD IN (%4)"
+                                            " GROUP BY %1, %2, ORG_PREDM ORDER BY %1, %2, ORG_PREDM")
+                                 .arg(month, year, accounting ? QStringLiteral(", SUM(SUM_UCHET)") : QString(), chosen.join(u','));
+    int groups = 0;
+    const double bareGroup = bench::BestSeconds([&] {
+        mrl::db::Query q(db, groupSql);
+        q.bind(QStringLiteral("a"), QDateTime(values.DateFrom, QTime(0, 0)));
+        q.bind(QStringLiteral("b"), QDateTime(values.DateTo.addDays(1), QTime(0, 0)));
+        q.exec();
+        groups = readToEnd(q);
+    });
+    if (groups + 2 != miniRows)
+        std::fprintf(stderr, "the mini-report shows %d rows, the GROUP BY gives %d groups\n", miniRows, groups);
+    bench::ReportAgainstBare("MiniReport", mini, bareGroup, miniRows, 1.5);
 }
 
 } // namespace

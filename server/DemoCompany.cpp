@@ -7,6 +7,7 @@
 #include "server/documents/DemoSavedDocuments.h"
 #include "server/documents/DemoSplitInvoice.h"
 #include "server/payments/DemoTaxInvoices.h"
+#include "server/reports/DemoMiniReports.h"
 #include "server/payments/DemoPayments.h"
 #include "server/payments/DemoPaymentTemplates.h"
 #include "server/payments/RegisterPayments.h"
@@ -484,6 +485,7 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     FillDemoPaymentTemplates(db);
     FillDemoCashSale(db, ids.main, today);
     FillDemoTaxInvoices(db, ids.main);
+    FillDemoMiniReports(db);
     tx.commit();
 }
 

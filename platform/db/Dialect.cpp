@@ -175,6 +175,28 @@ QString Dialect::trim(const QString &expr) const
     return QStringLiteral("trim(%1)").arg(expr);
 }
 
+QString Dialect::datePart(DatePart part, const QString &expr) const
+{
+    if (engine() == Engine::PostgreSQL) {
+        const char *field = part == DatePart::Month ? "MONTH"
+            : part == DatePart::Quarter             ? "QUARTER"
+            : part == DatePart::Year                ? "YEAR"
+            : part == DatePart::IsoWeek             ? "WEEK"
+                                                    : "ISODOW";
+        return QStringLiteral("CAST(EXTRACT(%1 FROM %2) AS INTEGER)").arg(QLatin1String(field), expr);
+    }
+    switch (part) {
+    case DatePart::Month: return QStringLiteral("CAST(strftime('%m', %1) AS INTEGER)").arg(expr);
+    case DatePart::Quarter: return QStringLiteral("((CAST(strftime('%m', %1) AS INTEGER) + 2) / 3)").arg(expr);
+    case DatePart::Year: return QStringLiteral("CAST(strftime('%Y', %1) AS INTEGER)").arg(expr);
+    case DatePart::IsoWeek:
+        // The week of its Thursday: the ISO rule without strftime's %V.
+        return QStringLiteral("((CAST(strftime('%j', date(%1, '-3 days', 'weekday 4')) AS INTEGER) - 1) / 7 + 1)").arg(expr);
+    case DatePart::WeekdayMonday1: return QStringLiteral("((CAST(strftime('%w', %1) AS INTEGER) + 6) % 7 + 1)").arg(expr);
+    }
+    return {};
+}
+
 QString Dialect::digitsOnly(const QString &expr) const
 {
     if (engine() == Engine::PostgreSQL)

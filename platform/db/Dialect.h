@@ -93,6 +93,10 @@ public:
     virtual QString position(const QString &needle, const QString &expr) const = 0;
     QString upper(const QString &expr) const;
     QString trim(const QString &expr) const;
+    // A part of the date Expr as an integer: the month, the quarter, the
+    // year, the ISO week of the year, or the day of the week (Monday 1).
+    enum class DatePart { Month, Quarter, Year, IsoWeek, WeekdayMonday1 };
+    QString datePart(DatePart part, const QString &expr) const;
     // True when the text Expr is not empty and holds only the digits 0-9
     // (what a bar code must be to be counted on); NULL stays NULL.
     QString digitsOnly(const QString &expr) const;

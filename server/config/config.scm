@@ -51,6 +51,12 @@ object TDataBaseInfo
           DisplayName = 'SCL_CONFIG_TYPE_DESCR'
           Fields = 'CF_TYPE,CF_DESCR'
           Options = []
+        end
+        item
+          DisplayName = 'SCL_CONFIG_MINI_DESCR'
+          Fields = 'CF_DESCR'
+          Options = [io_Unique]
+          Condition = 'CF_TYPE = 0'
         end>
       FKeys = <>
       Hide = False

@@ -1,4 +1,5 @@
 #include "tvrx_cs/registers/MovementJournal.h"
+#include "tvrx_cs/registers/MiniReportView.h"
 #include "tvrx_cs/catalogue/model/FilterGoodsChoice.h"
 #include "tvrx_cs/registers/JournalCommands.h"
 
@@ -50,6 +51,12 @@ QHash<QString, TJournalViewBuilder> &journalViews()
 {
     static QHash<QString, TJournalViewBuilder> views;
     return views;
+}
+
+QList<std::function<void(TForm102 &)>> &journalSetUps()
+{
+    static QList<std::function<void(TForm102 &)>> setUps;
+    return setUps;
 }
 
 const char *const viewItems[] = {"N49", "N62", "NKart", "NorgOtchet", "N64"};
@@ -134,9 +141,15 @@ TForm102 *JournalWindow()
     return g_journal;
 }
 
+void RegisterJournalSetUp(std::function<void(TForm102 &journal)> setUp)
+{
+    journalSetUps().append(std::move(setUp));
+}
+
 void RegisterMovementJournalWindow()
 {
     RegisterChildClass(TForm102::staticMetaObject, [] { return new TForm102; });
+    RegisterMiniReports();
     RegisterMenuOperation(QStringLiteral("N113"), [](const TMenuCall &) {
         ShowStdChildForm(3);
         return QVariant();
@@ -325,6 +338,8 @@ TForm102::TForm102(Services services, QWidget *parent) : TMarelSave(parent), m_s
     for (const auto &[item, right] : viewRights)
         menuItem(QLatin1String(item))->setEnabled(m_services.allowed(QLatin1String(right)));
     m_hideMoney = !m_services.showUchPrices();
+    for (const auto &setUp : journalSetUps())
+        setUp(*this);
     ApplyStandardLayout(0);
     rebuildFields(JournalFetchedFields(visibleFields()));
     // The goods card needs one article: while it shows, the goods filter
@@ -435,6 +450,17 @@ void TForm102::buildMenus()
 QAction *TForm102::menuItem(const QString &name) const
 {
     return m_items.value(name.toLower());
+}
+
+void TForm102::addMenuItem(QAction *item)
+{
+    m_items.insert(item->objectName().toLower(), item);
+    // The settings read so far decide; an item they do not name keeps its state.
+    for (auto it = m_settings.items.cbegin(); it != m_settings.items.cend(); ++it)
+        if (it.key().compare(item->objectName(), Qt::CaseInsensitive) == 0) {
+            item->setChecked(it.value());
+            break;
+        }
 }
 
 bool TForm102::viewChecked(const char *name) const
@@ -592,11 +618,15 @@ TJournalCellLook TForm102::cellLook(int row, int column, bool focused) const
 {
     TJournalCellState c;
     const mrl::data::Field *f = m_grid->fieldAt(column);
-    if (row < 0 || row >= m_lines->rowCount() || !f)
+    // The lines or a view of another part (the mini-report) shown in the grid.
+    const mrl::data::DataSet *shown = m_grid->dataSet();
+    if (!shown || row < 0 || row >= shown->rowCount() || !f)
         return {};
-    const mrl::data::RowView view = m_lines->rowView(row);
-    c.kind = view.value(QStringLiteral("TYPDOCM_PR")).toString();
-    c.marked = view.value(QStringLiteral("OTMETKA")).toBool();
+    const mrl::data::RowView view = shown->rowView(row);
+    const mrl::data::Field *kind = shown->findField(QStringLiteral("TYPDOCM_PR"));
+    const mrl::data::Field *mark = shown->findField(QStringLiteral("OTMETKA"));
+    c.kind = kind ? view.value(*kind).toString() : QString();
+    c.marked = mark && view.value(*mark).toBool();
     c.focused = focused;
     c.pokazotmet = ProgramSettings().common.pokazotmet;
     c.linesView = viewChecked("N49");
@@ -903,6 +933,7 @@ bool TForm102::openLines(int tab)
             throw;
         }
         m_grid->setDataSet(m_lines.get());
+        m_grid->show();
         fresh.reset();
         if (onAfterOpen)
             onAfterOpen();

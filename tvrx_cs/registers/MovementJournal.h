@@ -81,7 +81,14 @@ public:
     // The window's menu items by component name (the view items N49, N62,
     // NKart, NorgOtchet, N64; N30, NUCH, NITOGKOLFAS, Nrecordcount, Nshowdoc...).
     QAction *menuItem(const QString &name) const;
+    // An item of another part's menu on this window (the mini-report
+    // menu): kept in the settings under its name, checked as they say.
+    void addMenuItem(QAction *item);
     const TJournalSettings &settings() const { return m_settings; }
+    TJournalSettings &editSettings() { return m_settings; }
+    // The filter of the lines now and the quick filter by accounted lines.
+    TJournalFilterInputs currentFilterInputs() const { return filterInputs(); }
+    TAccountedQuick currentAccountedQuick() const { return accountedMarker(); }
     // The section of the current view's layouts ("Journal", "ListTovar"...).
     QString GetSetupSectionName(int tab = 255) const;
     // Standard column layout of Tab (255 the current one).
@@ -165,6 +172,9 @@ TForm102 *JournalWindow();
 // Makes "TForm102" known to the main window (window table entry 3) and
 // the menu item "Журнал движения товаров" open it.
 void RegisterMovementJournalWindow();
+// Runs SetUp on every journal made from now on, before its settings are
+// read, so that another part's menu items on it are restored with them.
+void RegisterJournalSetUp(std::function<void(TForm102 &journal)> setUp);
 
 // A view of the journal that another part of the program builds: the
 // mini-report ("N62"), the settlement report ("NorgOtchet", tab 7) and the

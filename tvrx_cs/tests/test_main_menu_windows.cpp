@@ -42,9 +42,8 @@ const QSet<QString> kKnownGaps = {
     // Filter dialogs.
     "NTipPart", "NVidDeat", "NGORODBANK", "N39", "Nvidoper", "N41", "NDOPINF", "NSaler", "N44", "NPostav",
     "notbnazntov", "notbvidtov", "NSelPartia",
-    // The journal's reports and mini-reports.
-    "N34", "N35", "N25", "NMINI1", "NMINI2", "NMINI3", "NMINI4", "NMINI5", "NMINI6", "NMINI7", "NMINI8", "NMINI9",
-    "NMINI10", "NMINI11",
+    // The journal's reports.
+    "N34", "N35",
     // Reports.
     "NMiniPlat", "N125", "N_TiloNalog_Otchet", "NKoraNDS", "N159", "Nrelzdays", "nRaschetOrgDoc", "NDOOD2",
     "Nopltovar", "NTorgNadbOpl", "NopltovarDat", "npremium", "NOldDolg", "NPostavDolgRealiz", "NTombelo",
@@ -141,6 +140,7 @@ TEST_P(MainMenuWindowsTest, ItemsOpenTheirWindowOnTheirPage)
         {"N14", "TForm100", 1},  {"N22", "TForm100", 2},        {"N18", "TForm100", 3},
         {"N104", "TForm100", 4}, {"Nreestr", "TForm100", -1},   {"NJournal", "TForm102", -1},
         {"N24", "TForm202", -1}, {"N28", "TOrganization", -1},  {"N113", "TForm102", -1},
+        {"N25", "TForm102", 0},  {"NMINI2", "TForm102", 2},     {"NMINI4", "TForm102", 1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.item);

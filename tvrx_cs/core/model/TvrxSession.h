@@ -49,6 +49,9 @@ public:
     QDate closedPeriodDate; // invalid: none, or not applied to this user
     TOwnFirm ownFirm;
     QStringList partnerDebtValues; // overdue, current, credit limit of the last debt text
+    // The journal's special mini-report chosen last (1 to 11), 0 for one
+    // composed by the user: a journal opened again repeats it.
+    int specialMiniReport = 0;
 
     static TTvrxSession &Current();
 
