@@ -11,6 +11,7 @@
 #include <QVariant>
 
 #include <array>
+#include <optional>
 
 namespace mrl::data {
 class DataSet;
@@ -43,6 +44,13 @@ public:
     virtual void BringForward() {}
     // The goods list closed; nothing more will come.
     virtual void GoodsListClosed() {}
+    // The quantity of the article and warehouse in the document being
+    // entered; nothing when the document has no such line.
+    virtual std::optional<double> QuantityInDocument(const QString &article, int warehouse)
+    {
+        (void)article, (void)warehouse;
+        return std::nullopt;
+    }
 };
 // The installed taker (null when none); the caller owns it.
 IGoodsTaker *GoodsTaker();

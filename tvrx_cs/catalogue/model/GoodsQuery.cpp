@@ -385,6 +385,7 @@ GoodsQuery BuildGoodsQuery(const mrl::db::Dialect &d, const GoodsQueryState &s)
     q.sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QStringLiteral("\r\n") + from;
     if (!where.isEmpty())
         q.sql += QStringLiteral("\r\nWHERE ") + where.join(QStringLiteral("\r\n  AND "));
+    q.keysSql = QStringLiteral("SELECT a.COD_ARTIC, a.ID_SCLAD\r\n") + q.sql.mid(q.sql.indexOf(from));
     // An empty complex sort leaves only the warehouse order.
     q.sql += QStringLiteral("\r\nORDER BY ") +
              (sortText.isEmpty() ? QString() : sortText + QLatin1Char(',')) + QStringLiteral("a.ID_SCLAD");

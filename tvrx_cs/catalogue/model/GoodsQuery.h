@@ -47,6 +47,7 @@ struct GoodsQuery {
     QString stockCaption;  // ",Факт.ост.>0"
     QString filterCaption; // ",группа ...,пост. ..."
     bool userSql = false;  // carries a condition written by a user
+    QString keysSql;       // the article and warehouse pairs of the rows (COD_ARTIC, ID_SCLAD), same params
     QString userFilterName;
 };
 

@@ -132,6 +132,7 @@ void GoodsTable::calculate(DataSet &ds)
     set("VCENA_NDS", value("CENA_VALT") * k);
     if (const double largest = value("BALL5"); largest != 0)
         set("MF_KOL", fact / largest);
+    m_rowValues.fill(ds);
 }
 
 void GoodsTable::open(const mrl::db::Database &db, const GoodsQuery &query)
@@ -148,12 +149,18 @@ void GoodsTable::open(const mrl::db::Database &db, const GoodsQuery &query)
     m_data.clearParams();
     for (auto it = query.params.cbegin(); it != query.params.cend(); ++it)
         m_data.setParam(it.key(), it.value());
-    if (!query.userSql) {
+    const QStringList shownNames = visibleColumns();
+    const QSet<QString> shown(shownNames.cbegin(), shownNames.cend());
+    auto openAll = [&] {
+        m_rowValues.prepare(db, query, shown, m_rowOptions);
         m_data.open();
+    };
+    if (!query.userSql) {
+        openAll();
         return;
     }
     try {
-        OpenReadOnly(db, m_data);
+        RunReadOnly(db, openAll);
     } catch (const mrl::db::SqlError &e) {
         m_data.close();
         throw mrl::Error(QStringLiteral("Отбор пользователя «%1» не выполнен сервером: %2")
@@ -163,6 +170,11 @@ void GoodsTable::open(const mrl::db::Database &db, const GoodsQuery &query)
 
 void OpenReadOnly(const mrl::db::Database &db, DataSet &dataSet)
 {
+    RunReadOnly(db, [&dataSet] { dataSet.open(); });
+}
+
+void RunReadOnly(const mrl::db::Database &db, const std::function<void()> &work)
+{
     mrl::db::Database conn = db;
     const bool sqlite = conn.engine() == mrl::db::Engine::SQLite;
     if (sqlite)
@@ -171,7 +183,7 @@ void OpenReadOnly(const mrl::db::Database &db, DataSet &dataSet)
         mrl::db::Transaction tx(conn, mrl::db::TxMode::Read);
         if (!sqlite)
             conn.exec(QStringLiteral("SET TRANSACTION READ ONLY"));
-        dataSet.open();
+        work();
         tx.commit();
     } catch (...) {
         if (sqlite)
