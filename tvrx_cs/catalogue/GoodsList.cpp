@@ -1,6 +1,7 @@
 #include "tvrx_cs/catalogue/GoodsList.h"
 
 #include "tvrx_cs/catalogue/GoodsFilterDialog.h"
+#include "tvrx_cs/catalogue/GoodsListPanes.h"
 #include "tvrx_cs/catalogue/IOtbor.h"
 #include "tvrx_cs/catalogue/model/BooksAnySprScheme.h"
 #include "tvrx_cs/catalogue/model/CasioExport.h"
@@ -33,6 +34,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSplitter>
 #include <QVBoxLayout>
 
 namespace tvrx {
@@ -140,7 +142,14 @@ void TForm202::buildWidgets()
             BuildGoodsQuery();
         }
     });
-    layout->addWidget(m_grid, 1);
+    auto *split = new QSplitter(Qt::Vertical, body);
+    split->addWidget(m_grid);
+    m_panes = new GoodsListPanes(m_table.dataSet(), m_grid, split);
+    split->addWidget(m_panes);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 2);
+    connect(&m_table.dataSet(), &mrl::data::DataSet::currentRowChanged, m_panes, &GoodsListPanes::goodsRowChanged);
+    layout->addWidget(split, 1);
     m_buttons = new QWidget(body);
     auto *bar = new QHBoxLayout(m_buttons);
     bar->setContentsMargins(0, 0, 0, 0);
@@ -228,6 +237,10 @@ void TForm202::buildCommands()
         }
     }
     bar->addStretch(1);
+    for (QAction *a : m_panes->commands()) {
+        m_grid->addAction(a);
+        addAction(a);
+    }
 }
 
 void TForm202::OpenGoodsCard(int tag)
@@ -285,6 +298,7 @@ void TForm202::readSettings()
     for (int i = 0; i < 6; ++i)
         m_state.groupFilter[std::size_t(i)] = store.readText(QStringLiteral("GrFil%1").arg(i), QString()).left(30);
     m_search->setVisible(store.readText(QStringLiteral("SrchVisible"), QStringLiteral("1")) != QLatin1String("0"));
+    m_panes->restoreSettings();
     if (!problems.isEmpty())
         showError(QStringLiteral("Неверные значения в настройках справочника товаров (раздел %1): %2. "
                                  "Они заменены значениями по умолчанию.")
@@ -306,6 +320,7 @@ void TForm202::SaveSettings()
     TMarelSave::SaveSettings();
     GoodsSectionStore store(GoodsSettingsSection);
     SaveGoodsFilter(store, m_state.filter);
+    m_panes->saveSettings();
     SaveUserGoodsFilters(store, m_state.userFilters);
     store.writeText(QStringLiteral("CurrIndex"), QString::number(m_state.sortIndex < 0 ? 0 : m_state.sortIndex));
     for (int i = 0; i < 6; ++i)
@@ -338,12 +353,28 @@ void TForm202::BuildGoodsQuery()
         if (!m_state.showBarCode)
             m_table.dataSet().fieldByName(QString::fromLatin1(name)).setVisible(false);
     HideAccountingPrices(m_table.dataSet());
+    const std::pair<const char *, QStringList> guarded[] = {
+        {"ShowSTBalls", {"BALLS1", "BALLS2", "BALLS3", "BALLS4"}},
+        {"ShowSTSclPrice", {"PRICE_SCL"}},
+        {"ShowSTNOst", {"NEOTGR_OST"}},
+        {"ShowSTAllOst", {"ALL_FACT"}}};
+    for (const auto &[right, columns] : guarded)
+        if (!goodsRight(right))
+            for (const QString &name : columns)
+                m_table.dataSet().fieldByName(name).setVisible(false);
     m_state.visibleColumns = m_table.visibleColumns();
     m_changes->hide();
     QString caption = QStringLiteral("Товары");
     try {
         const GoodsQuery query = tvrx::BuildGoodsQuery(database().dialect(), m_state);
         caption += query.stockCaption + query.filterCaption;
+        m_panes->setDatabase(database());
+        GoodsRowValuesOptions rowOptions;
+        if (m_table.dataSet().fieldByName(QStringLiteral("ALL_FACT")).isVisible())
+            rowOptions.userWarehouses = m_panes->userWarehouses();
+        rowOptions.showDpName = GoodsSectionStore(GoodsSettingsSection).readText(QStringLiteral("ShowDPName"), QString());
+        rowOptions.inDocument = request.GoodsRequestMode == 1;
+        m_table.setRowValuesOptions(rowOptions);
         m_table.open(database(), query);
         for (Field *f : m_table.dataSet().fields())
             if (f->tag() < 10 && f->tag() >= 0)
@@ -356,6 +387,7 @@ void TForm202::BuildGoodsQuery()
         return;
     }
     setWindowTitle(caption);
+    m_panes->goodsRowChanged();
 }
 
 void TForm202::LocateGoods(const QString &article, int warehouseId)

@@ -25,6 +25,8 @@ class DataGrid;
 
 namespace tvrx {
 
+class GoodsListPanes;
+
 class TForm202 : public TMarelSave {
     Q_OBJECT
 
@@ -75,6 +77,7 @@ public:
     QAction *command(const QString &objectName) const;
     QString printFooter() const;
     QLabel *changePanel() const { return m_changes; }
+    GoodsListPanes *panes() const { return m_panes; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -99,6 +102,7 @@ private:
     QLabel *m_changes = nullptr;
     QWidget *m_buttons = nullptr;
     QList<QAction *> m_commands;
+    GoodsListPanes *m_panes = nullptr;
     bool m_settingsRead = false;
 };
 

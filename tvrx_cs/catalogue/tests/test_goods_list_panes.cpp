@@ -1,0 +1,145 @@
+#include "tvrx_cs/catalogue/GoodsList.h"
+#include "tvrx_cs/catalogue/GoodsListPanes.h"
+#include "tvrx_cs/catalogue/model/tests/GoodsFixture.h"
+#include "server/ProcedureRegistry.h"
+#include "client/ClientSession.h"
+#include "client/ConfigType.h"
+#include "client/SaveConfig.h"
+#include "clientui/MessageDlg.h"
+
+#include "platform/ui/DataGrid.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QTemporaryDir>
+
+using namespace tvrx;
+
+namespace {
+
+class GoodsListPanesTest : public marel::testing::CompanyDbTest {
+protected:
+    void SetUp() override
+    {
+        CompanyDbTest::SetUp();
+        if (IsSkipped())
+            return;
+        srv::installProcedures();
+        ids = goodstest::fillGoodsFixture(db());
+        goodstest::insertInto(db(), "SCL_SROK", {{"ARTICUL", QStringLiteral("A1")}, {"ID_SCLAD", ids.main},
+                                                 {"PARTIA", QStringLiteral("L1")}, {"OSTATOK", 10.0}});
+        Config().warehouseIds = {QString::number(ids.main), QString::number(ids.shop)};
+        Config().allWarehouses = false;
+        SetMessageResponder([this](const TMessageRequest &r) {
+            messages << r.text;
+            return QMessageBox::Ok;
+        });
+        GoodsRequest() = {};
+        form = new TForm202(db());
+        form->show();
+        ASSERT_TRUE(form->table().dataSet().isActive());
+        panes = form->panes();
+    }
+    void TearDown() override
+    {
+        delete form;
+        SetMessageResponder({});
+        CompanyDbTest::TearDown();
+    }
+    void goTo(const char *code, int warehouse)
+    {
+        ASSERT_TRUE(form->table().dataSet().locate(QStringLiteral("COD_ARTIC;ID_SCLAD"),
+                                                   QVariantList{QString::fromLatin1(code), warehouse}));
+    }
+
+    TClientSession session;
+    TCurrentSessionScope currentSession{session};
+    goodstest::GoodsFixtureIds ids;
+    QStringList messages;
+    TForm202 *form = nullptr;
+    GoodsListPanes *panes = nullptr;
+};
+
+TEST_P(GoodsListPanesTest, LotsFollowTheGoodsRowAndSayWhyTheyAreMissing)
+{
+    goTo("A1", ids.main);
+    panes->showLots(true);
+    EXPECT_TRUE(panes->lotsGrid()->isVisibleTo(form));
+    ASSERT_TRUE(panes->lots().dataSet().isActive());
+    EXPECT_EQ(panes->lots().dataSet().rowCount(), 1);
+    goTo("A2", ids.main);
+    EXPECT_EQ(panes->lots().dataSet().rowCount(), 0) << "A2 has no lots";
+    db().exec(QStringLiteral("DROP TABLE SCL_SROK"));
+    goTo("A1", ids.main);
+    EXPECT_FALSE(panes->lots().dataSet().isActive());
+    EXPECT_TRUE(panes->lotsMessage()->isVisibleTo(form));
+    EXPECT_TRUE(panes->lotsMessage()->text().startsWith(QStringLiteral("Партии товара не прочитаны:")));
+    EXPECT_TRUE(messages.isEmpty()) << "no box for every row";
+}
+
+TEST_P(GoodsListPanesTest, OtherWarehousesAndKitTabs)
+{
+    goodstest::insertInto(db(), "SCL_ARTC_PARTS",
+                          {{"COD_ARTIC_MAIN", QStringLiteral("C1")}, {"ID_SCLAD_MAIN", ids.main},
+                           {"NUM_SPEC", QStringLiteral("1")}, {"COD_ARTIC", QStringLiteral("A2")},
+                           {"ID_SCLAD", ids.main}, {"KOLCH", 3.0}, {"IS_OPTION", false}});
+    goTo("A1", ids.main);
+    panes->showDetail(true);
+    ASSERT_TRUE(panes->detail().isActive()) << messages.join("; ").toStdString();
+    ASSERT_EQ(panes->detail().rowCount(), 1);
+    EXPECT_EQ(panes->detail().fieldByName("ID_SCLAD").asInteger(), ids.shop);
+    goTo("C1", ids.main);
+    panes->setDetailTab(1); // "Состав"
+    ASSERT_EQ(panes->detail().rowCount(), 1);
+    EXPECT_EQ(panes->detail().fieldByName("COD_ARTIC").asString(), QStringLiteral("A2"));
+    EXPECT_EQ(panes->detail().fieldByName("KOLCH").displayLabel(), QStringLiteral("Кол. в изд."));
+}
+
+TEST_P(GoodsListPanesTest, SupplierOrderKindsNeedTheOrderTables)
+{
+    goTo("A1", ids.main);
+    panes->showExtraPane(ExtraOverallOrder);
+    EXPECT_EQ(panes->extraKind(), ExtraOverallOrder);
+    EXPECT_TRUE(panes->extra().isActive());
+    panes->showExtraPane(ExtraNone);
+    db().exec(isPostgres() ? QStringLiteral("DROP TABLE scm_waybill CASCADE") : QStringLiteral("DROP TABLE scm_waybill"));
+    panes->showExtraPane(ExtraPlannedIncome);
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Отсутствует модуль \"Заказ-Поставка\"")});
+    EXPECT_EQ(panes->extraKind(), ExtraNone);
+    panes->showExtraPane(ExtraPrices);
+    EXPECT_TRUE(panes->extra().isActive()) << "the other kinds still work";
+}
+
+TEST_P(GoodsListPanesTest, PictureFollowsTheRowFromItsFolder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    ASSERT_TRUE(image.save(QDir(dir.path()).filePath(QStringLiteral("A1.jpg"))));
+    TSaveConfig jpg = TSaveConfig::Create(DestWorkstation, QStringLiteral("Jpg_Tovar"));
+    jpg.WriteString(QStringLiteral("JpgPath"), dir.path());
+    panes->restoreSettings();
+    goTo("A1", ids.main);
+    panes->showImageWindow(true);
+    ASSERT_TRUE(panes->imageWindow());
+    EXPECT_EQ(panes->imageWindow()->windowTitle(), QStringLiteral("Товар - Сахар(A1)"));
+    EXPECT_FALSE(panes->imageLabel()->pixmap().isNull());
+    goTo("A2", ids.main);
+    EXPECT_EQ(panes->imageWindow()->windowTitle(), QStringLiteral("Нет картинки"));
+    jpg.WriteString(QStringLiteral("JpgPath"), QString());
+    panes->restoreSettings();
+    goTo("A1", ids.main);
+    EXPECT_EQ(panes->imageWindow()->windowTitle(), QStringLiteral("Нет картинки"));
+    EXPECT_TRUE(panes->imageLabel()->text().contains(QStringLiteral("JpgPath"))) << "the label says what is missing";
+    panes->showImageWindow(false);
+    EXPECT_FALSE(panes->imageWindow());
+}
+
+MAREL_DB_ENGINES(GoodsListPanesTest);
+
+} // namespace
