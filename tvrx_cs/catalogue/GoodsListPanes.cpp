@@ -17,6 +17,7 @@
 #include "platform/ui/WaitCursor.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QEvent>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -66,6 +67,8 @@ void labelGoodsColumns(mrl::data::DataSet &ds)
         }
         if (name == QLatin1String("SHOW_OSTATOK") || name == QLatin1String("ID_SCLAD"))
             f->setVisible(false);
+        if (f->type() == mrl::data::FieldType::String)
+            f->setDisplayWidth(std::min(f->size() > 0 ? f->size() : 20, 28));
     }
     SetFloatDisplayFormats(ds);
 }
@@ -97,6 +100,7 @@ GoodsListPanes::GoodsListPanes(mrl::data::DataSet &goods, mrl::ui::DataGrid *goo
     detailLayout->setContentsMargins(0, 0, 0, 0);
     m_tabs = new QTabBar(m_detailBox);
     m_tabs->setObjectName(QStringLiteral("TabSetOthScl"));
+    m_tabs->setExpanding(false);
     const std::pair<const char *, DetailTab> tabs[] = {{"Товары на других складах", DetailTab::OtherWarehouses},
                                                        {"Состав", DetailTab::Parts},
                                                        {"Вхождение", DetailTab::PartOf}};
@@ -112,6 +116,7 @@ GoodsListPanes::GoodsListPanes(mrl::data::DataSet &goods, mrl::ui::DataGrid *goo
     auto *extraLayout = new QVBoxLayout(m_extraBox);
     m_ordersTabs = new QTabBar(m_extraBox);
     m_ordersTabs->setObjectName(QStringLiteral("TabSetZP"));
+    m_ordersTabs->setExpanding(false);
     for (const char *caption : {"Заявки клиентов", "Заказы поставщикам", "Планируемый приход", "Общий заказ"})
         m_ordersTabs->addTab(QString::fromUtf8(caption));
     connect(m_ordersTabs, &QTabBar::tabBarClicked, this, [this](int index) {
