@@ -5,6 +5,8 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 
+#include <QDateTime>
+
 namespace tvrx {
 
 using mrl::data::DataSet;
@@ -28,6 +30,15 @@ QHash<QString, double> pairValues(const mrl::db::Database &db, const QString &sq
     return out;
 }
 
+// "31.12.2026 23:59:58.123"; empty for none.
+QString auditTime(const QVariant &v)
+{
+    QDateTime t = v.toDateTime();
+    if (!t.isValid() && v.typeId() == QMetaType::QString)
+        t = QDateTime::fromString(v.toString(), Qt::ISODateWithMs);
+    return t.isValid() ? t.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss.zzz")) : QString();
+}
+
 } // namespace
 
 void GoodsRowValues::clear()
@@ -37,6 +48,7 @@ void GoodsRowValues::clear()
     m_notShipped.clear();
     m_allFact.clear();
     m_price.clear();
+    m_audit.clear();
 }
 
 void GoodsRowValues::prepare(const mrl::db::Database &db, const GoodsQuery &query, const QSet<QString> &visible,
@@ -76,6 +88,16 @@ void GoodsRowValues::prepare(const mrl::db::Database &db, const GoodsQuery &quer
                p);
         while (q.next())
             m_allFact.insert(q.value(0).toString(), q.value(1).toDouble());
+    }
+    if (shown("tt_CreateDate") || shown("tt_corrdate") || shown("tt_who_create") || shown("tt_who_corr")) {
+        mrl::db::Query q(db);
+        q.exec(QStringLiteral("SELECT d.ar_cod_artic, d.ar_id_sclad, d.ar_create_date, d.ar_corr_date, d.ar_who_create,"
+                              " d.ar_who_corr FROM ds_artc d WHERE ") +
+                   keyPairsOf(keys, "d.ar_cod_artic", "d.ar_id_sclad"),
+               query.params);
+        while (q.next())
+            m_audit.insert(MovementKey(q.value(0).toString(), q.value(1).toInt()),
+                           {auditTime(q.value(2)), auditTime(q.value(3)), q.value(4).toString(), q.value(5).toString()});
     }
     if (shown("PRICE_SCL")) {
         mrl::db::Params p = query.params;
@@ -123,6 +145,12 @@ void GoodsRowValues::fill(DataSet &goods) const
         set("ALL_FACT", m_allFact.value(article));
     if (m_price.contains(key))
         set("PRICE_SCL", m_price.value(key));
+    if (const auto a = m_audit.constFind(key); a != m_audit.cend()) {
+        set("tt_CreateDate", a->created);
+        set("tt_corrdate", a->corrected);
+        set("tt_who_create", a->whoCreated);
+        set("tt_who_corr", a->whoCorrected);
+    }
     if (m_inDocument)
         if (IGoodsTaker *taker = GoodsTaker())
             if (const std::optional<double> q = taker->QuantityInDocument(article, warehouse))

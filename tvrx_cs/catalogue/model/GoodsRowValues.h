@@ -1,8 +1,9 @@
 #pragma once
 // The goods list's calculated columns that need data of other tables:
 // the points balances of the movement totals, the not yet shipped balance,
-// the actual balance on all the user's warehouses, the warehouse price and
-// the quantity in the document being entered. Each is read only while its
+// the actual balance on all the user's warehouses, the warehouse price, the
+// quantity in the document being entered and who made and corrected the
+// article when. Each is read only while its
 // column is shown, by one grouped query over all rows of the goods query,
 // and then looked up per row.
 
@@ -39,6 +40,10 @@ private:
     QHash<QString, double> m_notShipped;
     QHash<QString, double> m_allFact; // by article
     QHash<QString, double> m_price;
+    struct Audit {
+        QString created, corrected, whoCreated, whoCorrected;
+    };
+    QHash<QString, Audit> m_audit;
 };
 
 } // namespace tvrx

@@ -138,9 +138,12 @@ TEST_P(GoodsPanesTest, GoodsRowsTakeTheirTotalsFromGroupedReads)
                                   {"NAME_PRICE", QStringLiteral("!Основной")}, {"RUB_PRICE", 77.5}});
     insertInto(db(), "SCL_PRIC", {{"COD_ARTIC", QStringLiteral("A1")}, {"ID_SCLAD", ids.shop},
                                   {"NAME_PRICE", QStringLiteral("!Основной")}, {"RUB_PRICE", 99.0}});
+    insertInto(db(), "ds_artc", {{"ar_cod_artic", QStringLiteral("A1")}, {"ar_id_sclad", ids.main},
+                                 {"ar_create_date", QDateTime(kMay, QTime(9, 5, 7, 12))},
+                                 {"ar_who_create", QStringLiteral("кладовщик")}});
     GoodsTable table;
     auto &ds = table.dataSet();
-    for (const char *name : {"BALLS1", "NEOTGR_OST", "ALL_FACT", "PRICE_SCL"})
+    for (const char *name : {"BALLS1", "NEOTGR_OST", "ALL_FACT", "PRICE_SCL", "tt_CreateDate", "tt_who_create"})
         ds.fieldByName(name).setVisible(true);
     table.setRowValuesOptions({{ids.main, ids.shop}, {}, false});
     GoodsQueryState state;
@@ -155,7 +158,10 @@ TEST_P(GoodsPanesTest, GoodsRowsTakeTheirTotalsFromGroupedReads)
     EXPECT_DOUBLE_EQ(ds.fieldByName("ALL_FACT").asFloat(), 10) << "both warehouses of A1";
     EXPECT_DOUBLE_EQ(ds.fieldByName("PRICE_SCL").asFloat(), 77.5);
     EXPECT_DOUBLE_EQ(ds.fieldByName("NEOTGR_OST").asFloat(), 10);
+    EXPECT_EQ(ds.fieldByName("tt_CreateDate").asString(), QStringLiteral("01.05.2026 09:05:07.012"));
+    EXPECT_EQ(ds.fieldByName("tt_who_create").asString(), QStringLiteral("кладовщик"));
     at("A1", ids.shop);
+    EXPECT_TRUE(ds.fieldByName("tt_CreateDate").isNull()) << "no audit row";
     EXPECT_TRUE(ds.fieldByName("PRICE_SCL").isNull()) << "the price kind names the other warehouse";
     at("A2", ids.main);
     EXPECT_DOUBLE_EQ(ds.fieldByName("BALLS1").asFloat(), 2) << "3 in, 1 out";
