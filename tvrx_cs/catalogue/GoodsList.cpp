@@ -2,6 +2,7 @@
 
 #include "tvrx_cs/catalogue/GoodsFilterDialog.h"
 #include "tvrx_cs/catalogue/GoodsListPanes.h"
+#include "tvrx_cs/catalogue/GoodsSalesMode.h"
 #include "tvrx_cs/catalogue/IOtbor.h"
 #include "tvrx_cs/catalogue/model/BooksAnySprScheme.h"
 #include "tvrx_cs/catalogue/model/CasioExport.h"
@@ -204,6 +205,10 @@ void TForm202::buildCommands()
              if (!file.isEmpty())
                  ExportToCasio(file);
          }},
+        {"NSales", "Продажи", nullptr, nullptr, [this] {
+             m_salesMode = command(QStringLiteral("NSales"))->isChecked();
+             BuildGoodsQuery();
+         }},
         {"NHideColumn", "Сделать колонку невидимой", "Ctrl+I", nullptr, [this] {
              if (Field *f = m_grid->selectedField())
                  f->setVisible(false);
@@ -237,6 +242,7 @@ void TForm202::buildCommands()
         }
     }
     bar->addStretch(1);
+    command(QStringLiteral("NSales"))->setCheckable(true);
     for (QAction *a : m_panes->commands()) {
         m_grid->addAction(a);
         addAction(a);
@@ -364,7 +370,13 @@ void TForm202::BuildGoodsQuery()
                 m_table.dataSet().fieldByName(name).setVisible(false);
     m_state.visibleColumns = m_table.visibleColumns();
     m_changes->hide();
-    QString caption = QStringLiteral("Товары");
+    // Sales mode: the goods sold to the organisation of the sales document.
+    const QString org = GoodsTaker() ? GoodsTaker()->SalesOrganisation() : QString();
+    const bool sales = m_salesMode && !org.isEmpty();
+    m_state.salesOrg = sales ? org : QString();
+    m_table.dataSet().close();
+    m_table.setSalesHistory(sales ? ReadGoodsSales(database(), org) : SalesHistory());
+    QString caption = sales ? QStringLiteral("Продажи") : QStringLiteral("Товары");
     try {
         const GoodsQuery query = tvrx::BuildGoodsQuery(database().dialect(), m_state);
         caption += query.stockCaption + query.filterCaption;
@@ -458,6 +470,7 @@ void TForm202::activateForRequest()
     m_prompt->setVisible(picker);
     command(QStringLiteral("NTake"))->setEnabled(picker);
     command(QStringLiteral("NTakeAll"))->setEnabled(picker && request.SinglePickRequest != 1);
+    command(QStringLiteral("NSales"))->setVisible(GoodsTaker() && !GoodsTaker()->SalesOrganisation().isEmpty());
     if (auto *b = findChild<QPushButton *>(QStringLiteral("ButtonNTake")))
         b->setEnabled(picker);
 }

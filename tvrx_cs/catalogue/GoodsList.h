@@ -104,6 +104,7 @@ private:
     QList<QAction *> m_commands;
     GoodsListPanes *m_panes = nullptr;
     bool m_settingsRead = false;
+    bool m_salesMode = false;
 };
 
 // The goods card as the goods list opens it (the card registers itself):

@@ -44,6 +44,9 @@ public:
     virtual void BringForward() {}
     // The goods list closed; nothing more will come.
     virtual void GoodsListClosed() {}
+    // The organisation of the sales document being entered (the goods
+    // list's sales mode); empty when there is none.
+    virtual QString SalesOrganisation() const { return {}; }
     // The quantity of the article and warehouse in the document being
     // entered; nothing when the document has no such line.
     virtual std::optional<double> QuantityInDocument(const QString &article, int warehouse)

@@ -371,6 +371,11 @@ GoodsQuery BuildGoodsQuery(const mrl::db::Dialect &d, const GoodsQueryState &s)
         q.filterCaption += goodsTextCaption(t.column, t.exclude, t.text);
     }
 
+    if (!s.salesOrg.isEmpty()) {
+        where << QStringLiteral("EXISTS (SELECT 1 FROM SCL_MOVE sm WHERE sm.NAME_PREDM = a.COD_ARTIC AND sm.ORG_PREDM = :st_org)");
+        q.params.insert(QStringLiteral("st_org"), s.salesOrg);
+    }
+
     if (f.SelByArtPart > 0) {
         where << QStringLiteral("EXISTS (SELECT 1 FROM SCL_ARTC_PARTS ap WHERE ap.COD_ARTIC_MAIN = a.COD_ARTIC)");
         q.filterCaption += QStringLiteral(",составные");

@@ -38,6 +38,7 @@ struct GoodsQueryState {
     QStringList visibleColumns; // in data-set order
     bool showBarCode = true;    // right "ShowBarCode"
     bool showAllArtc = true;    // right "ShowAllArtc"
+    QString salesOrg;           // sales mode: only goods sold to this organisation
 };
 
 struct GoodsQuery {

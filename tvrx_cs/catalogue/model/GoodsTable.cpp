@@ -48,7 +48,8 @@ void GoodsTable::makeFields(const QStringList &fetched)
     // Keep the user's order, visibility, widths and labels across rebuilds.
     std::vector<GoodsFieldLook> looks;
     for (const Field *f : m_data.fields())
-        looks.push_back({f->name(), f->isVisible(), f->displayWidth(), f->displayLabel(), f->tag()});
+        if (FindGoodsColumn(f->name())) // the sales columns are made anew
+            looks.push_back({f->name(), f->isVisible(), f->displayWidth(), f->displayLabel(), f->tag()});
     if (looks.empty())
         for (const GoodsColumn &c : GoodsColumns())
             looks.push_back({c.name, true, 0, c.caption, c.offered ? c.numberKind : mrl::data::FieldTag::Hidden});
@@ -69,6 +70,10 @@ void GoodsTable::makeFields(const QStringList &fetched)
         if (c->name == QLatin1String("COD_ARTIC") || c->name == QLatin1String("ID_SCLAD"))
             f.setKey(true);
     }
+    AddSalesFields(m_sales, m_data);
+    // The new quantity follows the sales it is typed after.
+    if (Field *newKol = m_data.findField(QStringLiteral("NEW_KOL")); newKol && newKol->isVisible() && !m_sales.empty())
+        newKol->setIndex(int(m_data.fields().size()) - 1);
 }
 
 void GoodsTable::resetDefaultColumns()
@@ -133,6 +138,8 @@ void GoodsTable::calculate(DataSet &ds)
     if (const double largest = value("BALL5"); largest != 0)
         set("MF_KOL", fact / largest);
     m_rowValues.fill(ds);
+    if (!m_sales.empty())
+        FillSalesColumns(m_sales, ds.fieldByName(QStringLiteral("COD_ARTIC")).asString(), ds);
 }
 
 void GoodsTable::open(const mrl::db::Database &db, const GoodsQuery &query)
@@ -142,7 +149,7 @@ void GoodsTable::open(const mrl::db::Database &db, const GoodsQuery &query)
     makeFields(query.fetched);
     // The row calculation runs over every row: only when it shows something.
     m_data.hooks.onCalcFields = nullptr;
-    if (anyGoodsCalcShown(m_data))
+    if (anyGoodsCalcShown(m_data) || !m_sales.empty())
         m_data.hooks.onCalcFields = [this](DataSet &ds) { calculate(ds); };
     m_data.setDatabase(db);
     m_data.setSql(query.sql);

@@ -7,6 +7,7 @@
 
 #include "tvrx_cs/catalogue/model/GoodsQuery.h"
 #include "tvrx_cs/catalogue/model/GoodsRowValues.h"
+#include "tvrx_cs/catalogue/model/SalesColumns.h"
 
 #include "platform/data/SqlDataSet.h"
 #include "platform/db/Database.h"
@@ -36,6 +37,9 @@ public:
     void open(const mrl::db::Database &db, const GoodsQuery &query);
     // What the calculated columns that read other tables need.
     void setRowValuesOptions(const GoodsRowValuesOptions &options) { m_rowOptions = options; }
+    // The sales columns of the next open (none: an empty history).
+    void setSalesHistory(SalesHistory history) { m_sales = std::move(history); }
+    const SalesHistory &salesHistory() const { return m_sales; }
     const GoodsQuery &query() const { return m_query; }
 
     // The goods kind of the current row keeps stock (no kind row: it does).
@@ -49,6 +53,7 @@ private:
     GoodsQuery m_query;
     GoodsRowValues m_rowValues;
     GoodsRowValuesOptions m_rowOptions;
+    SalesHistory m_sales;
 };
 
 // Opens DataSet inside a read-only transaction on Db (PostgreSQL SET

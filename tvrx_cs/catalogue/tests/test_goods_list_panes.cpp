@@ -140,6 +140,42 @@ TEST_P(GoodsListPanesTest, PictureFollowsTheRowFromItsFolder)
     EXPECT_FALSE(panes->imageWindow());
 }
 
+struct SalesCaller : IGoodsTaker {
+    void AddContentsByNumber(const mrl::data::DataSet &) override {}
+    QString SalesOrganisation() const override { return QStringLiteral("ГАСТРОНМ"); }
+};
+
+TEST_P(GoodsListPanesTest, SalesModeShowsTheGoodsSoldWithTheirPeriods)
+{
+    const QDate today = QDate::currentDate();
+    goodstest::insertInto(db(), "SCL_NAKL", {{"UNICUM_NUM", 1}, {"TYPE_DOC", QStringLiteral("Р")},
+                                             {"BRIEFORG", QStringLiteral("ГАСТРОНМ")}, {"DATE_P_POR", today.startOfDay()}});
+    goodstest::insertInto(db(), "SCL_MOVE", {{"UNICUM_NUM", 1}, {"NAME_PREDM", QStringLiteral("A1")}, {"ID_SCLAD", ids.main},
+                                             {"TYPDOCM_PR", QStringLiteral("Р")}, {"ORG_PREDM", QStringLiteral("ГАСТРОНМ")},
+                                             {"KOLC_PREDM", 4.0}, {"DATE_PREDM", today.startOfDay()}});
+    TSaveConfig cfg = TSaveConfig::Create(DestWorkstation, QStringLiteral("STOrg"));
+    cfg.WriteString(QStringLiteral("OtbMode"), QStringLiteral("2"));
+    cfg.WriteString(QStringLiteral("GrpMode"), QStringLiteral("3"));
+    SalesCaller caller;
+    SetGoodsTaker(&caller);
+    form->Activated();
+    QAction *sales = form->command(QStringLiteral("NSales"));
+    ASSERT_TRUE(sales->isVisible());
+    ASSERT_FALSE(sales->isChecked());
+    sales->trigger();
+    auto &ds = form->table().dataSet();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Продажи"));
+    ASSERT_EQ(ds.rowCount(), 2) << "A1 only, on both warehouses";
+    EXPECT_EQ(ds.fieldByName("P1").displayLabel(), QStringLiteral("Продажа 1"));
+    EXPECT_DOUBLE_EQ(ds.fieldByName("P1").asFloat(), 4);
+    EXPECT_DOUBLE_EQ(ds.fieldByName("P2").asFloat(), 4) << "the average";
+    EXPECT_EQ(ds.fieldByName("P2").displayLabel(), QStringLiteral("Среднее"));
+    sales->trigger();
+    EXPECT_FALSE(ds.findField("P1")) << "leaving the mode removes the columns";
+    EXPECT_GT(ds.rowCount(), 1);
+    SetGoodsTaker(nullptr);
+}
+
 MAREL_DB_ENGINES(GoodsListPanesTest);
 
 } // namespace
