@@ -3,6 +3,7 @@
 #include "tvrx_cs/catalogue/GoodsFilterDialog.h"
 #include "tvrx_cs/catalogue/GoodsListPanes.h"
 #include "tvrx_cs/catalogue/GoodsSalesMode.h"
+#include "tvrx_cs/catalogue/SalesSettingsDialog.h"
 #include "tvrx_cs/catalogue/IOtbor.h"
 #include "tvrx_cs/catalogue/model/BooksAnySprScheme.h"
 #include "tvrx_cs/catalogue/model/CasioExport.h"
@@ -208,6 +209,10 @@ void TForm202::buildCommands()
         {"NSales", "Продажи", nullptr, nullptr, [this] {
              m_salesMode = command(QStringLiteral("NSales"))->isChecked();
              BuildGoodsQuery();
+         }},
+        {"NSalesSettings", "Установки справочника продаж", nullptr, nullptr, [this] {
+             if (EditSalesSettings(database(), this) && m_salesMode)
+                 BuildGoodsQuery();
          }},
         {"NHideColumn", "Сделать колонку невидимой", "Ctrl+I", nullptr, [this] {
              if (Field *f = m_grid->selectedField())

@@ -1,5 +1,7 @@
 #include "tvrx_cs/catalogue/GoodsList.h"
 #include "tvrx_cs/catalogue/GoodsListPanes.h"
+#include "tvrx_cs/catalogue/SalesSettingsDialog.h"
+#include "tvrx_cs/documents/model/EntrySettings.h"
 #include "tvrx_cs/catalogue/model/tests/GoodsFixture.h"
 #include "server/ProcedureRegistry.h"
 #include "client/ClientSession.h"
@@ -12,6 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
@@ -174,6 +179,33 @@ TEST_P(GoodsListPanesTest, SalesModeShowsTheGoodsSoldWithTheirPeriods)
     EXPECT_FALSE(ds.findField("P1")) << "leaving the mode removes the columns";
     EXPECT_GT(ds.rowCount(), 1);
     SetGoodsTaker(nullptr);
+}
+
+TEST_P(GoodsListPanesTest, SalesSettingsDialogKeepsItsChoices)
+{
+    installLogins();
+    SalesSettings settings = DefaultSalesSettings(QDate(2026, 3, 20));
+    {
+        TFormSTOrgSet dialog(db(), settings);
+        dialog.lastSales()->setChecked(true);
+        dialog.inRange()->setChecked(true);
+        EXPECT_FALSE(dialog.lastSales()->isChecked()) << "the choices exclude each other";
+        dialog.grouping(2)->setChecked(true);
+        dialog.toSet()->setChecked(false);
+        dialog.accept();
+    }
+    EXPECT_EQ(settings.selection, 1);
+    EXPECT_EQ(settings.grouping, 2);
+    EXPECT_FALSE(settings.to.isValid()) << "an open end";
+    EXPECT_EQ(ReadUserConfig(db(), QStringLiteral("STOrg")), QString()) << "OK keeps them for the run only";
+    TFormSTOrgSet dialog(db(), settings);
+    dialog.lastSales()->setChecked(true);
+    dialog.lastCount()->setValue(7);
+    dialog.save();
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Сохранить для всех пользователей?")});
+    EXPECT_EQ(ReadUserConfig(db(), QStringLiteral("STOrg")), SalesSettingsText(settings));
+    EXPECT_EQ(settings.selection, 2);
+    EXPECT_EQ(TSaveConfig::Create(DestWorkstation, QStringLiteral("STOrg")).ReadInteger(QStringLiteral("NumSales"), 0), 7);
 }
 
 MAREL_DB_ENGINES(GoodsListPanesTest);
