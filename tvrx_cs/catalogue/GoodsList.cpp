@@ -134,6 +134,10 @@ void TForm202::buildWidgets()
     m_grid->installEventFilter(this);
     connect(m_grid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
         const Field *f = m_grid->fieldAt(index.column());
+        if (f && f->tag() < -1000 && !m_state.salesOrg.isEmpty()) {
+            ShowSalesInvoices(database(), m_table.salesHistory(), f->tag(), m_state.salesOrg, this);
+            return;
+        }
         TakeGoods(false, f ? f->name() : QString());
     });
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {

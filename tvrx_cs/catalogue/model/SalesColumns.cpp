@@ -234,4 +234,46 @@ void FillSalesColumns(const SalesHistory &history, const QString &article, mrl::
         average->setValue(sum / periods);
 }
 
+SalesInvoicesQuery BuildSalesInvoicesQuery(const SalesSettings &s, const SalesHistory &history, int tag,
+                                           const QString &organisation, const QDateTime &now)
+{
+    SalesInvoicesQuery q;
+    const int k = -1000 - tag;
+    const QDate first = s.selection == 1 ? s.from : history.firstSale;
+    QDate start = first, end = now.date();
+    switch (s.grouping) {
+    case 0:
+        start = QDate(first.year(), 1, 1).addMonths(12 * (k - 1));
+        end = start.addYears(1).addDays(-1);
+        break;
+    case 1:
+        start = QDate(first.year(), first.month(), 1).addMonths(k - 1);
+        end = start.addMonths(1).addDays(-1);
+        break;
+    case 2:
+        start = first.addDays(7 * (k - 1));
+        end = start.addDays(6);
+        break;
+    default: break;
+    }
+    if (s.selection == 1 && s.to.isValid() && s.to < end)
+        end = s.to;
+    if (start < first)
+        start = first;
+    q.start = start;
+    q.end = end;
+    for (const SalesColumn &c : history.columns)
+        if (c.tag == tag)
+            q.caption = s.grouping == 3 ? QStringLiteral("Накладные") : c.label + QStringLiteral(". Накладные");
+    q.params = {{"st_org", organisation}, {"out", QStringLiteral("Р")}, {"d_from", start.startOfDay()},
+                {"d_to", end.addDays(1).startOfDay()}};
+    q.sql = QStringLiteral("SELECT n.N_PLAT_POR, n.DATE_P_POR, n.SUM_POR, (SELECT SUM(m.KOLC_PREDM * (%1)) FROM SCL_MOVE m"
+                           " LEFT JOIN SCL_ARTC a ON a.COD_ARTIC = m.NAME_PREDM AND a.ID_SCLAD = m.ID_SCLAD"
+                           " WHERE m.UNICUM_NUM = n.UNICUM_NUM) AS KF, n.CONTR_POR, n.VID_DOC, n.FAMILY, n.WHO_CORR"
+                           " FROM SCL_NAKL n WHERE n.BRIEFORG = :st_org AND n.TYPE_DOC = :out"
+                           " AND n.DATE_P_POR >= :d_from AND n.DATE_P_POR < :d_to")
+                .arg(QLatin1String(kPackageFactor));
+    return q;
+}
+
 } // namespace tvrx

@@ -62,4 +62,17 @@ void AddSalesFields(const SalesHistory &history, mrl::data::DataSet &goods);
 // over all periods. An article without sales leaves them empty.
 void FillSalesColumns(const SalesHistory &history, const QString &article, mrl::data::DataSet &goods);
 
+// The sale invoices behind the sales column of Tag (-1000 - k): the
+// period's select (ending in its WHERE clause), its parameters and the
+// window's caption. Columns: N_PLAT_POR, DATE_P_POR, SUM_POR, KF (the
+// lines' quantity in packages), CONTR_POR, VID_DOC, FAMILY, WHO_CORR.
+struct SalesInvoicesQuery {
+    QString sql;
+    mrl::db::Params params;
+    QString caption;
+    QDate start, end;
+};
+SalesInvoicesQuery BuildSalesInvoicesQuery(const SalesSettings &settings, const SalesHistory &history, int tag,
+                                           const QString &organisation, const QDateTime &now);
+
 } // namespace tvrx

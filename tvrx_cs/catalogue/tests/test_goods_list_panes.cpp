@@ -1,5 +1,6 @@
 #include "tvrx_cs/catalogue/GoodsList.h"
 #include "tvrx_cs/catalogue/GoodsListPanes.h"
+#include "tvrx_cs/catalogue/GoodsSalesMode.h"
 #include "tvrx_cs/catalogue/SalesSettingsDialog.h"
 #include "tvrx_cs/documents/model/EntrySettings.h"
 #include "tvrx_cs/catalogue/model/tests/GoodsFixture.h"
@@ -175,6 +176,15 @@ TEST_P(GoodsListPanesTest, SalesModeShowsTheGoodsSoldWithTheirPeriods)
     EXPECT_DOUBLE_EQ(ds.fieldByName("P1").asFloat(), 4);
     EXPECT_DOUBLE_EQ(ds.fieldByName("P2").asFloat(), 4) << "the average";
     EXPECT_EQ(ds.fieldByName("P2").displayLabel(), QStringLiteral("Среднее"));
+    QString shown;
+    const TModalRunner before = SetModalRunner([&shown](QDialog &dialog) {
+        auto *grid = dialog.findChild<mrl::ui::DataGrid *>(QStringLiteral("DBGrid1"));
+        shown = dialog.windowTitle() + " " + QString::number(grid && grid->dataSet() ? grid->dataSet()->rowCount() : -1);
+        return int(QDialog::Rejected);
+    });
+    ShowSalesInvoices(db(), form->table().salesHistory(), -1001, QStringLiteral("ГАСТРОНМ"));
+    SetModalRunner(before);
+    EXPECT_EQ(shown, QStringLiteral("Накладные 1")) << "the sale behind the first column";
     sales->trigger();
     EXPECT_FALSE(ds.findField("P1")) << "leaving the mode removes the columns";
     EXPECT_GT(ds.rowCount(), 1);

@@ -103,6 +103,33 @@ TEST_P(SalesColumnsTest, QuantitiesInPackagesAndNoSales)
     EXPECT_EQ(history(s), "A1=|A2=") << "no sales in the range";
 }
 
+TEST_P(SalesColumnsTest, InvoicesBehindAColumn)
+{
+    struct Case {
+        const char *what;
+        SalesSettings s;
+        int column;
+        const char *caption;
+        QStringList invoices; // dates
+    } cases[] = {
+        {"the second month", settings(1, 1), 2, "Месяц 2. Накладные", {"2026-02-02"}},
+        {"the first month from the range's start", settings(1, 1), 1, "Месяц 1. Накладные", {"2026-01-15"}},
+        {"per sale: from the first of the last sales on", settings(3, 2, 2), 1, "Накладные", {"2026-02-02", "2026-03-05"}},
+    };
+    for (const Case &c : cases) {
+        const SalesHistory h = ReadSalesHistory(db(), QStringLiteral("ГАСТРОНМ"), c.s, kToday.startOfDay());
+        const SalesInvoicesQuery q =
+            BuildSalesInvoicesQuery(c.s, h, -1000 - c.column, QStringLiteral("ГАСТРОНМ"), kToday.startOfDay());
+        EXPECT_EQ(q.caption, QString::fromUtf8(c.caption)) << c.what;
+        mrl::db::Query r(db());
+        r.exec(q.sql + " ORDER BY n.DATE_P_POR", q.params);
+        QStringList dates;
+        while (r.next())
+            dates << r.value(1).toDateTime().date().toString(Qt::ISODate);
+        EXPECT_EQ(dates, c.invoices) << c.what;
+    }
+}
+
 MAREL_DB_ENGINES(SalesColumnsTest);
 
 TEST(SalesSettingsText, ReadsBackWhatItWrites)
