@@ -5,6 +5,7 @@
 #include "tvrx_cs/core/model/NumberFormats.h"
 #include "tvrx_cs/documents/model/DocRoutines.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
+#include "tvrx_cs/documents/model/EntrySettings.h"
 #include "tvrx_cs/shell/ProgramRights.h"
 #include "tvrx_cs/shell/StartupSteps.h"
 #include "client/ConfigType.h"
@@ -329,6 +330,7 @@ void GoodsListPanes::rebuildLots()
     }
     m_rebuilding = true;
     try {
+        m_lotsOptions.archivedBills = GetTmpInterface(m_db) == -3;
         m_lots.open(m_db, m_lotsOptions, article, warehouse, keepsStock);
         for (const char *name : {"N3", "N4"})
             HideUchPriceField(m_lots.dataSet().fieldByName(QString::fromLatin1(name)));

@@ -181,6 +181,21 @@ QHash<QString, MovementSums> LotMovementTotals(const mrl::db::Database &db, cons
     return out;
 }
 
+QHash<QString, double> LotArchivedBills(const mrl::db::Database &db, const QString &article, int warehouse)
+{
+    mrl::db::Query q(db);
+    q.exec(QStringLiteral("SELECT COALESCE(m.PARTIA, ''), m.SROK, SUM(m.KOLC_PREDM) FROM SCL_ARCM m"
+                          " JOIN SCL_ARCN n ON n.UNICUM_NUM = m.UNICUM_NUM WHERE m.NAME_PREDM = :art AND m.ID_SCLAD = :scl"
+                          " AND m.TYPDOCM_PR = :bill AND n.OPLATA_SCH = :unpaid AND n.VID_DOC = :kind"
+                          " AND COALESCE(n.WHO_OTMET, '') = '' GROUP BY COALESCE(m.PARTIA, ''), m.SROK"),
+           {{"art", article}, {"scl", warehouse}, {"bill", QStringLiteral("С")}, {"unpaid", false},
+            {"kind", QStringLiteral("БЗ")}});
+    QHash<QString, double> out;
+    while (q.next())
+        out[LotMovementKey(article, warehouse, q.value(0).toString(), q.value(1))] += q.value(2).toDouble();
+    return out;
+}
+
 // ---- lots ------------------------------------------------------------------------------
 
 LotsPane::LotsPane()
@@ -290,6 +305,9 @@ void LotsPane::open(const mrl::db::Database &db, const LotsOptions &options, con
     try {
         if (totals)
             m_totals = LotMovementTotals(db, article, warehouse);
+        m_archived.clear();
+        if (options.archivedBills && shown("SVOB_OST"))
+            m_archived = LotArchivedBills(db, article, warehouse);
         m_data.hooks.onCalcFields = [this](DataSet &ds) { calculate(ds); };
         m_data.setDatabase(db);
         m_data.setSql(text);
@@ -336,9 +354,9 @@ void LotsPane::calculate(DataSet &ds)
         set("N_GTD", note.mid(nbsp + 1));
     if (!m_wantTotals)
         return;
-    const MovementSums s = m_totals.value(LotMovementKey(m_article, m_warehouse,
-                                                         ds.fieldByName(QStringLiteral("PARTIA")).asString(),
-                                                         ds.fieldByName(QStringLiteral("SROK")).value()));
+    const QString key = LotMovementKey(m_article, m_warehouse, ds.fieldByName(QStringLiteral("PARTIA")).asString(),
+                                       ds.fieldByName(QStringLiteral("SROK")).value());
+    const MovementSums s = m_totals.value(key);
     for (int i = 0; i < 4; ++i)
         set(QByteArray("BALLS").append(char('1' + i)).constData(), s[std::size_t(i)]);
     set("OplPostavKol", s[4]);
@@ -348,7 +366,7 @@ void LotsPane::calculate(DataSet &ds)
     set("OplProdannoeKol", s[6] - s[4]);
     set("OplProdannoe", s[7] - s[5]);
     set("REZERV", s[8]);
-    set("SVOB_OST", balance - s[8]);
+    set("SVOB_OST", balance - s[8] - m_archived.value(key));
     set("OPL_RZV", s[9]);
 }
 

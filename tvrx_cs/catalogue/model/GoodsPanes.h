@@ -40,6 +40,9 @@ QHash<QString, MovementSums> MovementTotalsOf(const mrl::db::Database &db, const
                                               const mrl::db::Params &params);
 // The sums of each lot of Article on Warehouse, by LotMovementKey.
 QHash<QString, MovementSums> LotMovementTotals(const mrl::db::Database &db, const QString &article, int warehouse);
+// The quantity of each lot in archived unpaid bills of kind "БЗ" not yet
+// marked, by LotMovementKey.
+QHash<QString, double> LotArchivedBills(const mrl::db::Database &db, const QString &article, int warehouse);
 
 // ---- lots ----------------------------------------------------------------
 
@@ -49,6 +52,7 @@ struct LotsOptions {
     bool showNoSrok = false; // "ShowNoSrok"
     bool showNoSv = false;   // "ShowNoSv": only lots with something free
     int partOrder = 0;       // "PartOrder": 1 lot, 2 expiry, 3 balance
+    bool archivedBills = false; // the free balance less the archived unpaid bills ("БЗ")
 };
 
 // The lots data set: its fields (fetched and calculated), the columns it
@@ -74,6 +78,7 @@ private:
 
     mrl::data::SqlDataSet m_data;
     QHash<QString, MovementSums> m_totals;
+    QHash<QString, double> m_archived;
     QString m_article;
     int m_warehouse = 0;
     bool m_keepsStock = true;

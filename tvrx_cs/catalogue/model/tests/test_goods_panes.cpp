@@ -119,6 +119,36 @@ TEST_P(GoodsPanesTest, LotColumnsComeFromOneGroupedReadOfTheLines)
     EXPECT_EQ(ds.fieldByName("PPRIM1").asString(), QString()) << "no note";
 }
 
+TEST_P(GoodsPanesTest, ArchivedUnpaidBillsReduceTheFreeBalanceOfTheirLot)
+{
+    struct Bill {
+        int doc;
+        const char *kind;
+        bool paid;
+        const char *marked;
+        double qty;
+    } bills[] = {{10, "БЗ", false, "", 1.5}, {11, "БЗ", true, "", 10}, {12, "ОПТ", false, "", 10}, {13, "БЗ", false, "ИВАНОВ", 10}};
+    for (const Bill &b : bills) {
+        insertInto(db(), "SCL_ARCN", {{"UNICUM_NUM", b.doc}, {"TYPE_DOC", QStringLiteral("С")},
+                                      {"VID_DOC", QString::fromUtf8(b.kind)}, {"OPLATA_SCH", b.paid},
+                                      {"WHO_OTMET", QString::fromUtf8(b.marked)}});
+        insertInto(db(), "SCL_ARCM", {{"RECNO", 100 + b.doc}, {"UNICUM_NUM", b.doc}, {"NAME_PREDM", QStringLiteral("A1")}, {"ID_SCLAD", ids.main},
+                                      {"TYPDOCM_PR", QStringLiteral("С")}, {"KOLC_PREDM", b.qty},
+                                      {"PARTIA", QStringLiteral("L1")}, {"SROK", QDateTime(kMay, QTime(0, 0))}});
+    }
+    LotsPane pane;
+    LotsOptions options;
+    options.archivedBills = true;
+    pane.open(db(), options, QStringLiteral("A1"), ids.main, true);
+    auto &ds = pane.dataSet();
+    ASSERT_TRUE(ds.locate(QStringLiteral("PARTIA"), QStringLiteral("L1")));
+    EXPECT_DOUBLE_EQ(ds.fieldByName("SVOB_OST").asFloat(), 6 - 4 - 1.5) << "only the unpaid, unmarked \"БЗ\" bill";
+    options.archivedBills = false;
+    pane.open(db(), options, QStringLiteral("A1"), ids.main, true);
+    ASSERT_TRUE(ds.locate(QStringLiteral("PARTIA"), QStringLiteral("L1")));
+    EXPECT_DOUBLE_EQ(ds.fieldByName("SVOB_OST").asFloat(), 2);
+}
+
 TEST_P(GoodsPanesTest, AFailingLotsQueryRaisesItsError)
 {
     db().exec(QStringLiteral("DROP TABLE SCL_SROK"));
