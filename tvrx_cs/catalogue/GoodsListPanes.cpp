@@ -1,6 +1,7 @@
 #include "tvrx_cs/catalogue/GoodsListPanes.h"
 
 #include "tvrx_cs/catalogue/model/GoodsColumns.h"
+#include "tvrx_cs/catalogue/model/GoodsTable.h"
 #include "tvrx_cs/catalogue/model/SupplierOrderQueries.h"
 #include "tvrx_cs/core/model/NumberFormats.h"
 #include "tvrx_cs/documents/model/DocRoutines.h"
@@ -363,6 +364,24 @@ void GoodsListPanes::rebuildDetail()
         ~Done() { flag = false; }
     } done{m_rebuilding};
     m_detail.clearFields();
+    for (const QString &name : q.calculated) {
+        const GoodsColumn *c = FindGoodsColumn(name);
+        mrl::data::Field &f = m_detail.addCalculatedField(c->name, c->type, c->size);
+        f.setVisible(true);
+    }
+    m_detail.hooks.onCalcFields = nullptr;
+    if (!q.calculated.isEmpty()) {
+        GoodsQuery keys;
+        keys.keysSql = q.keysSql;
+        keys.params = q.params;
+        keys.params.insert(QStringLiteral("COD_ARTIC"), m_goods.fieldByName(QStringLiteral("COD_ARTIC")).value());
+        keys.params.insert(QStringLiteral("ID_SCLAD"), m_goods.fieldByName(QStringLiteral("ID_SCLAD")).value());
+        m_detailValues.prepare(m_db, keys, QSet<QString>(q.calculated.cbegin(), q.calculated.cend()), {});
+        m_detail.hooks.onCalcFields = [this](mrl::data::DataSet &ds) {
+            CalcGoodsStockColumns(ds);
+            m_detailValues.fill(ds);
+        };
+    }
     m_detail.setDatabase(m_db);
     m_detail.setSql(q.sql);
     m_detail.clearParams();
@@ -371,6 +390,9 @@ void GoodsListPanes::rebuildDetail()
     m_detail.setParam(QStringLiteral("COD_ARTIC"), m_goods.fieldByName(QStringLiteral("COD_ARTIC")).value());
     m_detail.setParam(QStringLiteral("ID_SCLAD"), m_goods.fieldByName(QStringLiteral("ID_SCLAD")).value());
     m_detail.open();
+    // The calculated columns behind the fetched ones.
+    for (const QString &name : q.calculated)
+        m_detail.fieldByName(name).setIndex(int(m_detail.fields().size()) - 1);
     labelGoodsColumns(m_detail);
 }
 

@@ -5,6 +5,7 @@
 // picture window. The goods list owns it and tells it when its row moves.
 
 #include "tvrx_cs/catalogue/model/GoodsPanes.h"
+#include "tvrx_cs/catalogue/model/GoodsRowValues.h"
 
 #include "platform/data/SqlDataSet.h"
 #include "platform/db/Database.h"
@@ -90,6 +91,7 @@ private:
     LotsPane m_lots;
     LotsOptions m_lotsOptions;
     mrl::data::SqlDataSet m_detail;
+    GoodsRowValues m_detailValues;
     mrl::data::SqlDataSet m_extra;
     QSplitter *m_split = nullptr;
     QGroupBox *m_lotsBox = nullptr;

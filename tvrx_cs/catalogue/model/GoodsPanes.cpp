@@ -378,9 +378,19 @@ DetailQuery BuildDetailQuery(DetailTab tab, const QStringList &visibleColumns, c
     DetailQuery q;
     QSet<QString> fetch = {QStringLiteral("COD_ARTIC"), QStringLiteral("NAME_ARTIC"), QStringLiteral("ID_SCLAD"),
                            QStringLiteral("KON_KOLCH")};
+    QSet<QString> visible;
     for (const QString &name : visibleColumns)
         if (const GoodsColumn *c = FindGoodsColumn(name))
-            fetch << c->name;
+            visible << c->name;
+    fetch += visible;
+    AddGoodsCalcNeeds(visible, fetch);
+    static const char *const detailCalc[] = {"SUMMA",        "SUMMA_VAL",   "KOLCH_REZERV", "KON_KOLC_FAS",
+                                             "REZ_KOLCH_FAS", "KOLCH_REZERV_FAS", "MIN_ZAP_FAS", "MAX_ZAP_FAS",
+                                             "NEOTGR_OST",   "BALLS1",      "BALLS2",       "BALLS3",
+                                             "BALLS4",       "PRICE_SCL"};
+    for (const char *name : detailCalc)
+        if (visible.contains(QString::fromLatin1(name)))
+            q.calculated << QString::fromLatin1(name);
     QStringList select = {QStringLiteral("t.SHOW_OSTATOK AS SHOW_OSTATOK")};
     bool sclad = false;
     for (const GoodsColumn &c : GoodsColumns()) {
@@ -415,6 +425,7 @@ DetailQuery BuildDetailQuery(DetailTab tab, const QStringList &visibleColumns, c
         const QString sort = CheckedComplexSort(otherSclSort);
         q.sql += QStringLiteral(" ORDER BY ") + (sort.isEmpty() ? QStringLiteral("a.ID_SCLAD") : sort);
     }
+    q.keysSql = QStringLiteral("SELECT d.COD_ARTIC, d.ID_SCLAD FROM (") + q.sql + QStringLiteral(") d");
     return q;
 }
 

@@ -97,6 +97,11 @@ enum class DetailTab { OtherWarehouses = 0, Parts = 4, PartOf = 5 };
 struct DetailQuery {
     QString sql;
     mrl::db::Params params;
+    // Shown calculated columns of a detail row (sums, reserve, packages,
+    // unshipped balance, points, warehouse price), and the select of the
+    // rows' article and warehouse pairs for their grouped reads.
+    QStringList calculated;
+    QString keysSql;
 };
 DetailQuery BuildDetailQuery(DetailTab tab, const QStringList &visibleColumns, const QList<int> &userWarehouses,
                              const QString &otherSclSort = {});

@@ -33,33 +33,6 @@ QString stockComparand(int zapas, const QString &prefix)
     return QStringLiteral(":st_val");
 }
 
-// Columns a visible calculated column needs.
-void addGoodsCalcNeeds(const QSet<QString> &visible, QSet<QString> &fetch)
-{
-    auto any = [&visible](std::initializer_list<const char *> names) {
-        for (const char *n : names)
-            if (visible.contains(QString::fromLatin1(n)))
-                return true;
-        return false;
-    };
-    if (any({"SUMMA", "CENA_NDS"}))
-        fetch << QStringLiteral("CENA_ARTIC");
-    if (any({"SUMMA_VAL", "VCENA_NDS"}))
-        fetch << QStringLiteral("CENA_VALT");
-    if (any({"KOLCH_REZERV", "REZ_KOLCH_FAS", "KOLCH_REZERV_FAS"}))
-        fetch << QStringLiteral("REZ_KOLCH");
-    if (any({"KON_KOLC_FAS", "REZ_KOLCH_FAS", "KOLCH_REZERV_FAS", "MIN_ZAP_FAS", "MAX_ZAP_FAS"}))
-        fetch << QStringLiteral("EDN_V_UPAK");
-    if (any({"CENA_NDS", "VCENA_NDS"}))
-        fetch << QStringLiteral("NAL1_ART") << QStringLiteral("NAL2_ART");
-    if (any({"MIN_ZAP_FAS"}))
-        fetch << QStringLiteral("MIN_TVRZAP");
-    if (any({"MAX_ZAP_FAS"}))
-        fetch << QStringLiteral("MAX_TVRZAP");
-    if (any({"MF_KOL"}))
-        fetch << QStringLiteral("BALL5");
-}
-
 QString goodsSortText(const mrl::db::Dialect &d, const GoodsQueryState &s)
 {
     switch (s.sortIndex) {
@@ -100,6 +73,33 @@ SqlCondition goodsTextTest(const QString &expr, const QString &text, int mode, c
 }
 
 } // namespace
+
+// Columns a visible calculated column needs.
+void AddGoodsCalcNeeds(const QSet<QString> &visible, QSet<QString> &fetch)
+{
+    auto any = [&visible](std::initializer_list<const char *> names) {
+        for (const char *n : names)
+            if (visible.contains(QString::fromLatin1(n)))
+                return true;
+        return false;
+    };
+    if (any({"SUMMA", "CENA_NDS"}))
+        fetch << QStringLiteral("CENA_ARTIC");
+    if (any({"SUMMA_VAL", "VCENA_NDS"}))
+        fetch << QStringLiteral("CENA_VALT");
+    if (any({"KOLCH_REZERV", "REZ_KOLCH_FAS", "KOLCH_REZERV_FAS"}))
+        fetch << QStringLiteral("REZ_KOLCH");
+    if (any({"KON_KOLC_FAS", "REZ_KOLCH_FAS", "KOLCH_REZERV_FAS", "MIN_ZAP_FAS", "MAX_ZAP_FAS"}))
+        fetch << QStringLiteral("EDN_V_UPAK");
+    if (any({"CENA_NDS", "VCENA_NDS"}))
+        fetch << QStringLiteral("NAL1_ART") << QStringLiteral("NAL2_ART");
+    if (any({"MIN_ZAP_FAS"}))
+        fetch << QStringLiteral("MIN_TVRZAP");
+    if (any({"MAX_ZAP_FAS"}))
+        fetch << QStringLiteral("MAX_TVRZAP");
+    if (any({"MF_KOL"}))
+        fetch << QStringLiteral("BALL5");
+}
 
 bool FieldIsNeeded(const QString &name, const QString &text)
 {
@@ -224,7 +224,7 @@ GoodsQuery BuildGoodsQuery(const mrl::db::Dialect &d, const GoodsQueryState &s)
                            QStringLiteral("KON_KOLCH")};
     for (const QString &name : visible)
         fetch << name;
-    addGoodsCalcNeeds(visible, fetch);
+    AddGoodsCalcNeeds(visible, fetch);
     if (s.sortIndex == GoodsSortByBarCode)
         fetch << QStringLiteral("BARCODE");
 

@@ -13,6 +13,7 @@
 #include "tvrx_cs/catalogue/model/GoodsFilter.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -60,6 +61,8 @@ GoodsQuery BuildGoodsQuery(const mrl::db::Dialect &dialect, const GoodsQueryStat
 // "a." before the first COD_ARTIC not preceded by "."; the first SUMMA
 // becomes KON_KOLCH*CENA_ARTIC.
 QString QualifyGoodsExpression(QString text);
+// Adds to Fetch the columns the calculated columns of Visible need.
+void AddGoodsCalcNeeds(const QSet<QString> &visible, QSet<QString> &fetch);
 // Name occurs in Text as a whole word (case-insensitive).
 bool FieldIsNeeded(const QString &name, const QString &text);
 // The ORDER BY list of a complex sort ("NAME_ARTIC,CENA_ARTIC DESC") with

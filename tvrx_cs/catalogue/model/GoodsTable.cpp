@@ -106,18 +106,28 @@ bool GoodsTable::keepsStock(const DataSet &ds)
     return !f || f->isNull() || f->asBoolean();
 }
 
-void GoodsTable::calculate(DataSet &ds)
+namespace {
+
+double goodsValue(const DataSet &ds, const char *name)
 {
-    auto value = [&ds](const char *name) {
-        const Field *f = ds.findField(QString::fromLatin1(name));
-        return f && !f->isNull() ? f->asFloat() : 0.0;
-    };
-    auto set = [&ds](const char *name, double v) {
-        if (Field *f = ds.findField(QString::fromLatin1(name)); f && f->isVisible())
-            f->setValue(v);
-    };
+    const Field *f = ds.findField(QString::fromLatin1(name));
+    return f && !f->isNull() ? f->asFloat() : 0.0;
+}
+
+void setShownGoodsValue(DataSet &ds, const char *name, double v)
+{
+    if (Field *f = ds.findField(QString::fromLatin1(name)); f && f->isVisible() && f->isCalculated())
+        f->setValue(v);
+}
+
+} // namespace
+
+void CalcGoodsStockColumns(DataSet &ds)
+{
+    auto value = [&ds](const char *name) { return goodsValue(ds, name); };
+    auto set = [&ds](const char *name, double v) { setShownGoodsValue(ds, name, v); };
     const double fact = value("KON_KOLCH"), free = value("REZ_KOLCH");
-    if (keepsStock(ds)) {
+    if (GoodsTable::keepsStock(ds)) {
         set("SUMMA", value("CENA_ARTIC") * fact);
         set("SUMMA_VAL", value("CENA_VALT") * fact);
         set("KOLCH_REZERV", fact - free);
@@ -131,6 +141,14 @@ void GoodsTable::calculate(DataSet &ds)
             set("MAX_ZAP_FAS", value("MAX_TVRZAP") * k);
         }
     }
+}
+
+void GoodsTable::calculate(DataSet &ds)
+{
+    auto value = [&ds](const char *name) { return goodsValue(ds, name); };
+    auto set = [&ds](const char *name, double v) { setShownGoodsValue(ds, name, v); };
+    const double fact = value("KON_KOLCH");
+    CalcGoodsStockColumns(ds);
     const double tax = value("NAL1_ART") + value("NAL2_ART");
     const double k = tax > 0 ? tax / 100.0 + 1.0 : 1.0;
     set("CENA_NDS", value("CENA_ARTIC") * k);

@@ -56,6 +56,10 @@ private:
     SalesHistory m_sales;
 };
 
+// The stock columns of a goods row whose kind keeps stock: sums, reserve
+// and the package columns (those that are shown and calculated).
+void CalcGoodsStockColumns(mrl::data::DataSet &goods);
+
 // Opens DataSet inside a read-only transaction on Db (PostgreSQL SET
 // TRANSACTION READ ONLY, SQLite query_only for the duration).
 void OpenReadOnly(const mrl::db::Database &db, mrl::data::DataSet &dataSet);

@@ -98,10 +98,13 @@ TEST_P(GoodsListPanesTest, OtherWarehousesAndKitTabs)
     ASSERT_TRUE(panes->detail().isActive()) << messages.join("; ").toStdString();
     ASSERT_EQ(panes->detail().rowCount(), 1);
     EXPECT_EQ(panes->detail().fieldByName("ID_SCLAD").asInteger(), ids.shop);
+    form->table().dataSet().fieldByName("SUMMA").setVisible(true);
+    form->BuildGoodsQuery();
     goTo("C1", ids.main);
     panes->setDetailTab(1); // "Состав"
     ASSERT_EQ(panes->detail().rowCount(), 1);
     EXPECT_EQ(panes->detail().fieldByName("COD_ARTIC").asString(), QStringLiteral("A2"));
+    EXPECT_DOUBLE_EQ(panes->detail().fieldByName("SUMMA").asFloat(), 60) << "the part's own price and stock";
     EXPECT_EQ(panes->detail().fieldByName("KOLCH").displayLabel(), QStringLiteral("Кол. в изд."));
 }
 
