@@ -43,8 +43,10 @@ void FillDemoGoodsPanes(mrl::db::Database &db)
     QList<Row> rows;
     {
         mrl::db::Query q(db);
+        // Articles with extra prices of their own keep just those.
         q.exec(QStringLiteral("SELECT a.COD_ARTIC, r.NAME_SCLAD, a.ID_SCLAD, a.CENA_ARTIC FROM SCL_ARTC a"
-                              " JOIN SCLAD_R r ON r.ID_SCLAD = a.ID_SCLAD ORDER BY a.ID_SCLAD, a.COD_ARTIC"));
+                              " JOIN SCLAD_R r ON r.ID_SCLAD = a.ID_SCLAD WHERE NOT EXISTS (SELECT 1 FROM SCL_PRIC p"
+                              " WHERE p.COD_ARTIC = a.COD_ARTIC) ORDER BY a.ID_SCLAD, a.COD_ARTIC"));
         QHash<int, int> perWarehouse;
         while (q.next())
             if (perWarehouse[q.value(2).toInt()]++ < 6)
