@@ -11,11 +11,14 @@
 #include "tvrx_cs/shell/StartupSteps.h"
 #include "client/ConfigType.h"
 #include "client/SaveConfig.h"
+#include "client/ProgramSettings.h"
+#include "clientui/GridLayout.h"
 #include "clientui/MessageDlg.h"
 
 #include "platform/base/Errors.h"
 #include "platform/db/Procedure.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/GridSearch.h"
 #include "platform/ui/WaitCursor.h"
 
 #include <QAction>
@@ -111,7 +114,23 @@ GoodsListPanes::GoodsListPanes(mrl::data::DataSet &goods, mrl::ui::DataGrid *goo
     detailLayout->addWidget(m_tabs);
     m_detailGrid = paneGrid(m_detail, "DBGridOthScl", 13, m_detailBox);
     detailLayout->addWidget(m_detailGrid);
-    connect(m_tabs, &QTabBar::currentChanged, this, [this] { run([this] { rebuildDetail(); }); });
+    auto *search = new QAction(QStringLiteral("Поиск"), m_detailGrid);
+    search->setObjectName(QStringLiteral("NOthSclSearch"));
+    connect(search, &QAction::triggered, this, [this] {
+        if (m_detail.isActive())
+            mrl::ui::SearchGrid(*m_detailGrid);
+    });
+    m_detailGrid->addAction(search);
+    connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
+        // The old tab's layout is kept when settings save themselves (none for tab 0).
+        const int old = m_detailTab;
+        m_detailTab = index;
+        run([this, old] {
+            if (old > 0 && m_detail.isActive() && ProgramSettings().common.NAutoSave)
+                SaveGridLayout(&m_detail, QStringLiteral("STOthScl%1").arg(old));
+            rebuildDetail();
+        });
+    });
 
     m_extraBox = new QGroupBox(m_split);
     m_extraBox->setObjectName(QStringLiteral("GroupBoxSert"));
@@ -236,6 +255,7 @@ void GoodsListPanes::restoreSettings()
 
 void GoodsListPanes::saveSettings()
 {
+    saveExtraLayout();
     TSaveConfig cfg = TSaveConfig::Create(DestWorkstation, QStringLiteral("SpravTovar:common"));
     cfg.WriteBool(QStringLiteral("NeedParty"), m_showLots);
     cfg.WriteBool(QStringLiteral("NeedOthScl"), m_showDetail);
@@ -394,12 +414,22 @@ void GoodsListPanes::rebuildDetail()
     for (const QString &name : q.calculated)
         m_detail.fieldByName(name).setIndex(int(m_detail.fields().size()) - 1);
     labelGoodsColumns(m_detail);
+    if (m_detailTab > 0)
+        RestoreGridLayout(&m_detail, QStringLiteral("STOthScl%1").arg(m_detailTab));
+}
+
+void GoodsListPanes::saveExtraLayout()
+{
+    if (m_extra.isActive() && m_extraLayoutKind != ExtraNone)
+        SaveGridLayout(&m_extra, ExtraPaneLayout(m_extraLayoutKind));
 }
 
 void GoodsListPanes::rebuildExtra()
 {
     if (m_extraKind == ExtraNone || m_db.isNull())
         return;
+    if (m_extraLayoutKind != m_extraKind)
+        saveExtraLayout();
     m_extra.close();
     // The master: the lot, the detail row or the goods row, by the grid entered last.
     QString article, lot;
@@ -435,6 +465,7 @@ void GoodsListPanes::rebuildExtra()
     for (auto it = params.cbegin(); it != params.cend(); ++it)
         m_extra.setParam(it.key(), it.value());
     m_extra.open();
+    m_extraLayoutKind = m_extraKind;
     for (Field *f : m_extra.fields()) {
         const QString caption = captions.value(f->name().toUpper(), captions.value(f->name()));
         f->setVisible(!caption.isEmpty());
@@ -448,6 +479,7 @@ void GoodsListPanes::rebuildExtra()
                           : mrl::data::FieldTag::Quantity);
     }
     SetFloatDisplayFormats(m_extra);
+    RestoreGridLayout(&m_extra, ExtraPaneLayout(m_extraKind));
 }
 
 void GoodsListPanes::showLots(bool on)
@@ -488,8 +520,10 @@ void GoodsListPanes::showExtraPane(int kind)
     const bool known = kind == ExtraPrices || kind == ExtraBarCodes || kind == ExtraReceipts ||
                        kind == ExtraOverallOrder || kind == ExtraPlannedIncome || (kind >= 10 && kind <= 13);
     m_extraKind = known ? kind : ExtraNone;
-    if (m_extraKind == ExtraNone)
+    if (m_extraKind == ExtraNone) {
+        saveExtraLayout();
         m_extra.close();
+    }
     if (QMenu *menu = command(QStringLiteral("NDop"))->menu())
         for (QAction *a : menu->actions())
             a->setChecked(a->objectName() == QStringLiteral("NDop%1").arg(kind) ||

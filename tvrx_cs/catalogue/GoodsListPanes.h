@@ -79,6 +79,7 @@ private:
     void rebuildLots();
     void rebuildDetail();
     void rebuildExtra();
+    void saveExtraLayout();
     void showPicture();
     void updateLayout();
     // The row the lots follow: article, warehouse and whether its kind keeps stock.
@@ -112,6 +113,8 @@ private:
     bool m_showLots = false;
     bool m_showDetail = false;
     int m_extraKind = 0;
+    int m_extraLayoutKind = 0; // the kind the extra pane's columns were made for
+    int m_detailTab = 0;
     int m_focusedTag = 11;
     QString m_jpgPath, m_charArtc, m_charJpg;
 };

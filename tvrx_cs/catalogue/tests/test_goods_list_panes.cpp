@@ -7,6 +7,7 @@
 #include "server/ProcedureRegistry.h"
 #include "client/ClientSession.h"
 #include "client/ConfigType.h"
+#include "client/DBPool.h"
 #include "client/SaveConfig.h"
 #include "clientui/MessageDlg.h"
 
@@ -40,6 +41,10 @@ protected:
                                                  {"PARTIA", QStringLiteral("L1")}, {"OSTATOK", 10.0}});
         Config().warehouseIds = {QString::number(ids.main), QString::number(ids.shop)};
         Config().allWarehouses = false;
+        Config().clientFolder = folder.path();
+        InitDatabasePool(2, db());
+        // Grid layouts in the database's table.
+        TSaveConfig::Create(DestWorkstation, QStringLiteral("tblcfg")).WriteBool(QStringLiteral("usesqltable"), true);
         SetMessageResponder([this](const TMessageRequest &r) {
             messages << r.text;
             return QMessageBox::Ok;
@@ -53,6 +58,7 @@ protected:
     void TearDown() override
     {
         delete form;
+        FreeDatabasePool();
         SetMessageResponder({});
         CompanyDbTest::TearDown();
     }
@@ -66,6 +72,7 @@ protected:
     TCurrentSessionScope currentSession{session};
     goodstest::GoodsFixtureIds ids;
     QStringList messages;
+    QTemporaryDir folder;
     TForm202 *form = nullptr;
     GoodsListPanes *panes = nullptr;
 };
@@ -106,6 +113,11 @@ TEST_P(GoodsListPanesTest, OtherWarehousesAndKitTabs)
     EXPECT_EQ(panes->detail().fieldByName("COD_ARTIC").asString(), QStringLiteral("A2"));
     EXPECT_DOUBLE_EQ(panes->detail().fieldByName("SUMMA").asFloat(), 60) << "the part's own price and stock";
     EXPECT_EQ(panes->detail().fieldByName("KOLCH").displayLabel(), QStringLiteral("Кол. в изд."));
+    panes->detail().fieldByName("KOLCH").setVisible(false);
+    panes->setDetailTab(0);
+    panes->setDetailTab(1);
+    EXPECT_FALSE(panes->detail().fieldByName("KOLCH").isVisible()) << "the tab's own layout came back";
+    EXPECT_EQ(panes->detailGrid()->actions().size(), 1) << "\"Поиск\" on the detail grid";
 }
 
 TEST_P(GoodsListPanesTest, SupplierOrderKindsNeedTheOrderTables)
