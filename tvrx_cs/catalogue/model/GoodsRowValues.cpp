@@ -44,6 +44,7 @@ QString auditTime(const QVariant &v)
 void GoodsRowValues::clear()
 {
     m_visible.clear();
+    m_balls = false;
     m_totals.clear();
     m_notShipped.clear();
     m_allFact.clear();
@@ -61,7 +62,8 @@ void GoodsRowValues::prepare(const mrl::db::Database &db, const GoodsQuery &quer
     if (keys.isEmpty())
         return;
     auto shown = [&visible](const char *name) { return visible.contains(QString::fromLatin1(name)); };
-    if (shown("BALLS1") || shown("BALLS2") || shown("BALLS3") || shown("BALLS4"))
+    m_balls = shown("BALLS1") || shown("BALLS2") || shown("BALLS3") || shown("BALLS4");
+    if (m_balls)
         m_totals = MovementTotalsOf(db, keys, query.params);
     if (shown("NEOTGR_OST")) {
         mrl::db::Params p = query.params;
@@ -134,7 +136,7 @@ void GoodsRowValues::fill(DataSet &goods) const
     };
     const Field *keeps = goods.findField(QStringLiteral("SHOW_OSTATOK"));
     const bool stock = !keeps || keeps->isNull() || keeps->asBoolean();
-    if (!m_totals.isEmpty() || m_visible.contains(QStringLiteral("BALLS1"))) {
+    if (m_balls) {
         const MovementSums s = m_totals.value(key);
         for (int i = 0; i < 4; ++i)
             set(QByteArray("BALLS").append(char('1' + i)).constData(), s[std::size_t(i)]);

@@ -36,6 +36,7 @@ public:
 private:
     QSet<QString> m_visible;
     bool m_inDocument = false;
+    bool m_balls = false;
     QHash<QString, MovementSums> m_totals;
     QHash<QString, double> m_notShipped;
     QHash<QString, double> m_allFact; // by article
