@@ -1,6 +1,7 @@
 #include "tvrx_cs/catalogue/GoodsSalesMode.h"
 
 #include "tvrx_cs/catalogue/AnySpr.h"
+#include "tvrx_cs/core/model/ClosedPeriod.h"
 #include "tvrx_cs/core/model/NumberFormats.h"
 #include "tvrx_cs/documents/model/EntrySettings.h"
 #include "tvrx_cs/shell/StartupSteps.h"
@@ -33,7 +34,7 @@ SalesSettings &GoodsSalesSettings(const mrl::db::Database &db)
     } else {
         text = ReadUserConfig(db, QStringLiteral("STOrg"));
     }
-    settings = ParseSalesSettings(text, today);
+    settings = ParseSalesSettings(text, today, ClosedPeriodDate());
     loaded = true;
     return settings;
 }
@@ -41,7 +42,7 @@ SalesSettings &GoodsSalesSettings(const mrl::db::Database &db)
 SalesHistory ReadGoodsSales(const mrl::db::Database &db, const QString &organisation)
 {
     const SalesSettings &s = GoodsSalesSettings(db);
-    SalesHistory h = ReadSalesHistory(db, organisation, s, QDateTime::currentDateTime());
+    SalesHistory h = ReadSalesHistory(db, organisation, s, QDateTime::currentDateTime(), ClosedPeriodDate());
     if (h.empty() && !organisation.isEmpty() && (s.selection == 1 || s.selection == 2))
         MessageDlg(QStringLiteral("Нет продаж"), TMsgKind::Warning, QMessageBox::Ok);
     return h;

@@ -1,6 +1,7 @@
 #include "tvrx_cs/catalogue/SalesSettingsDialog.h"
 
 #include "tvrx_cs/catalogue/GoodsSalesMode.h"
+#include "tvrx_cs/core/model/ClosedPeriod.h"
 #include "tvrx_cs/documents/model/EntrySettings.h"
 #include "tvrx_cs/shell/StartupSteps.h"
 #include "client/RightsModel.h"
@@ -30,6 +31,11 @@ TFormSTOrgSet::TFormSTOrgSet(mrl::db::Database db, SalesSettings &settings, QWid
     auto *dates = new QHBoxLayout;
     m_from = new QDateEdit(settings.from.isValid() ? settings.from : today, this);
     m_from->setCalendarPopup(true);
+    // Within the open period for a user the closed period applies to.
+    if (const QDate closed = ClosedPeriodDate(); closed.isValid()) {
+        const QDate to = settings.to.isValid() && settings.to > today ? settings.to : today;
+        m_from->setDateRange(closed, to.addDays(300));
+    }
     m_toSet = new QCheckBox(QStringLiteral("по"), this);
     m_toSet->setChecked(settings.to.isValid());
     m_to = new QDateEdit(settings.to.isValid() ? settings.to : today, this);

@@ -2,6 +2,7 @@
 #include "tvrx_cs/catalogue/GoodsListPanes.h"
 #include "tvrx_cs/catalogue/GoodsSalesMode.h"
 #include "tvrx_cs/catalogue/SalesSettingsDialog.h"
+#include "tvrx_cs/core/model/ClosedPeriod.h"
 #include "tvrx_cs/documents/model/EntrySettings.h"
 #include "tvrx_cs/catalogue/model/tests/GoodsFixture.h"
 #include "server/ProcedureRegistry.h"
@@ -17,6 +18,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QDir>
@@ -231,6 +233,10 @@ TEST_P(GoodsListPanesTest, SalesSettingsDialogKeepsItsChoices)
     EXPECT_EQ(ReadUserConfig(db(), QStringLiteral("STOrg")), SalesSettingsText(settings));
     EXPECT_EQ(settings.selection, 2);
     EXPECT_EQ(TSaveConfig::Create(DestWorkstation, QStringLiteral("STOrg")).ReadInteger(QStringLiteral("NumSales"), 0), 7);
+    ClosedPeriodDate() = settings.from.addDays(30);
+    TFormSTOrgSet closed(db(), settings);
+    EXPECT_EQ(closed.from()->date(), settings.from.addDays(30)) << "a from date in the closed period shows its end";
+    ClosedPeriodDate() = QDate();
 }
 
 MAREL_DB_ENGINES(GoodsListPanesTest);
