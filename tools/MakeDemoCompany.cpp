@@ -29,6 +29,7 @@
 #include "platform/db/Logins.h"
 #include "platform/db/SqlError.h"
 #include "server/DemoCompany.h"
+#include "tools/DemoGoodsPictures.h"
 #include "server/GeneratedDocuments.h"
 #include "server/payments/RegisterPayments.h"
 #include "server/goods/DemoCatalogue.h"
@@ -403,6 +404,7 @@ int main(int argc, char **argv)
     if (!clientFolder.isEmpty()) {
         tvrx::Config().clientFolder = clientFolder;
         tvrx::WriteDemoPrintFormLists();
+        WriteDemoGoodsPictures(clientFolder);
     }
     return 0;
 }

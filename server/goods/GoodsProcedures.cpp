@@ -1,5 +1,6 @@
 #include "server/goods/GoodsProcedures.h"
 
+#include "server/goods/ArticleAudit.h"
 #include "server/ProcedureRegistry.h"
 
 #include "platform/base/Errors.h"
@@ -171,6 +172,7 @@ void insertArticle(Database &db, const Assignments &values, const QString &code,
     db.exec(QStringLiteral("INSERT INTO SCL_ARTC (%1) VALUES (%2)").arg(columns.join(QStringLiteral(", ")),
                                                                          binds.join(QStringLiteral(", "))),
             params);
+    NoteArticleSaved(db, code, sclad, true);
 }
 
 void updateArticle(Database &db, const Assignments &values, const QString &code, int sclad, const QString &extra = {})
@@ -188,6 +190,7 @@ void updateArticle(Database &db, const Assignments &values, const QString &code,
     db.exec(QStringLiteral("UPDATE SCL_ARTC SET %1 WHERE COD_ARTIC = :key_code AND ID_SCLAD = :key_sclad")
                 .arg(sets.join(QStringLiteral(", "))),
             params);
+    NoteArticleSaved(db, code, sclad, false);
 }
 
 // Renames the code in the rows of warehouse Sclad, then, once no
@@ -199,6 +202,7 @@ void renameInWarehouse(Database &db, const QString &from, const QString &to, int
         db.exec(QStringLiteral("UPDATE %1 SET %2 = :to WHERE %2 = :from AND ID_SCLAD = :sclad")
                     .arg(QLatin1String(t.table), QLatin1String(t.column)),
                 {{"to", to}, {"from", from}, {"sclad", sclad}});
+    RenameArticleAudit(db, from, to, sclad);
 }
 
 void renameShared(Database &db, const QString &from, const QString &to)
@@ -461,6 +465,7 @@ ProcResult iDeleteTovar(ProcContext &c)
         db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = :code AND ID_SCLAD = :sclad")
                     .arg(QLatin1String(t.table), QLatin1String(t.column)),
                 key);
+    DeleteArticleAudit(db, key.value(QStringLiteral("code")).toString(), key.value(QStringLiteral("sclad")).toInt());
     deleteSharedIfUnused(db, key.value(QStringLiteral("code")).toString());
     return withResult(0);
 }

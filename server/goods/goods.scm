@@ -1532,6 +1532,65 @@ object TDataBaseInfo
       Writers = wrLogins
     end
     item
+      DisplayName = 'ds_artc'
+      Columns = <
+        item
+          DisplayName = 'ar_cod_artic'
+          PhisicalType = 'varchar'
+          DataLength = 20
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'ar_id_sclad'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'ar_create_date'
+          PhisicalType = 'datetime'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'ar_corr_date'
+          PhisicalType = 'datetime'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'ar_who_create'
+          PhisicalType = 'varchar'
+          DataLength = 30
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'ar_who_corr'
+          PhisicalType = 'varchar'
+          DataLength = 30
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_ds_artc'
+      PrimaryKeyFields = 'ar_cod_artic,ar_id_sclad'
+      SKeys = <>
+      FKeys = <>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrLogins
+    end
+    item
       DisplayName = 'SCL_ARTC_PARTS'
       Columns = <
         item

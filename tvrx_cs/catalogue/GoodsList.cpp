@@ -5,6 +5,9 @@
 #include "tvrx_cs/catalogue/ExtraPricesWindow.h"
 #include "tvrx_cs/catalogue/GoodsGroupPanel.h"
 #include "tvrx_cs/catalogue/ProductMarksForm.h"
+#include "tvrx_cs/catalogue/GoodsListPanes.h"
+#include "tvrx_cs/catalogue/GoodsSalesMode.h"
+#include "tvrx_cs/catalogue/SalesSettingsDialog.h"
 #include "tvrx_cs/catalogue/IOtbor.h"
 #include "tvrx_cs/catalogue/model/BooksAnySprScheme.h"
 #include "tvrx_cs/catalogue/model/CasioExport.h"
@@ -134,6 +137,10 @@ void TForm202::buildWidgets()
     m_grid->installEventFilter(this);
     connect(m_grid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
         const Field *f = m_grid->fieldAt(index.column());
+        if (f && f->tag() < -1000 && !m_state.salesOrg.isEmpty()) {
+            ShowSalesInvoices(database(), m_table.salesHistory(), f->tag(), m_state.salesOrg, this);
+            return;
+        }
         TakeGoods(false, f ? f->name() : QString());
     });
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
@@ -144,8 +151,15 @@ void TForm202::buildWidgets()
             BuildGoodsQuery();
         }
     });
+    auto *vertical = new QSplitter(Qt::Vertical, m_split);
+    vertical->addWidget(m_grid);
+    m_panes = new GoodsListPanes(m_table.dataSet(), m_grid, vertical);
+    vertical->addWidget(m_panes);
+    vertical->setStretchFactor(0, 3);
+    vertical->setStretchFactor(1, 2);
+    connect(&m_table.dataSet(), &mrl::data::DataSet::currentRowChanged, m_panes, &GoodsListPanes::goodsRowChanged);
     m_split->addWidget(m_groups);
-    m_split->addWidget(m_grid);
+    m_split->addWidget(vertical);
     m_split->setStretchFactor(1, 1);
     layout->addWidget(m_split, 1);
     buildSearchLine(body);
@@ -216,6 +230,14 @@ void TForm202::buildCommands()
                  EditArticleParts(ds.fieldByName(QStringLiteral("ID_SCLAD")).asInteger(),
                                   ds.fieldByName(QStringLiteral("COD_ARTIC")).asString(), this);
          }},
+        {"NSales", "Продажи", nullptr, nullptr, [this] {
+             m_salesMode = command(QStringLiteral("NSales"))->isChecked();
+             BuildGoodsQuery();
+         }},
+        {"NSalesSettings", "Установки справочника продаж", nullptr, nullptr, [this] {
+             if (EditSalesSettings(database(), this) && m_salesMode)
+                 BuildGoodsQuery();
+         }},
         {"NHideColumn", "Сделать колонку невидимой", "Ctrl+I", nullptr, [this] {
              if (Field *f = m_grid->selectedField())
                  f->setVisible(false);
@@ -265,6 +287,11 @@ void TForm202::buildCommands()
     bar->addStretch(1);
     buildFormMenu();
     command(QStringLiteral("NChangeLotColumn"))->setVisible(false);
+    command(QStringLiteral("NSales"))->setCheckable(true);
+    for (QAction *a : m_panes->commands()) {
+        m_grid->addAction(a);
+        addAction(a);
+    }
 }
 
 void TForm202::OpenGoodsCard(int tag)
@@ -339,6 +366,7 @@ void TForm202::readSettings()
     setSearchField(store.readText(QStringLiteral("PoiskArticul"), QStringLiteral("0")).toInt());
     m_groups->setStockSumFlags(store.readText(QStringLiteral("StockSumFlags"), QStringLiteral("0")).toInt());
     m_groups->setVisible(store.readText(QStringLiteral("TreeVisible"), QStringLiteral("1")) != QLatin1String("0"));
+    m_panes->restoreSettings();
     if (!problems.isEmpty())
         showError(QStringLiteral("Неверные значения в настройках справочника товаров (раздел %1): %2. "
                                  "Они заменены значениями по умолчанию.")
@@ -360,6 +388,7 @@ void TForm202::SaveSettings()
     TMarelSave::SaveSettings();
     GoodsSectionStore store(GoodsSettingsSection);
     SaveGoodsFilter(store, m_state.filter);
+    m_panes->saveSettings();
     SaveUserGoodsFilters(store, m_state.userFilters);
     store.writeText(QStringLiteral("CurrIndex"), QString::number(m_state.sortIndex < 0 ? 0 : m_state.sortIndex));
     for (int i = 0; i < 6; ++i)
@@ -395,13 +424,35 @@ void TForm202::BuildGoodsQuery()
         if (!m_state.showBarCode)
             m_table.dataSet().fieldByName(QString::fromLatin1(name)).setVisible(false);
     HideAccountingPrices(m_table.dataSet());
+    const std::pair<const char *, QStringList> guarded[] = {
+        {"ShowSTBalls", {"BALLS1", "BALLS2", "BALLS3", "BALLS4"}},
+        {"ShowSTSclPrice", {"PRICE_SCL"}},
+        {"ShowSTNOst", {"NEOTGR_OST"}},
+        {"ShowSTAllOst", {"ALL_FACT"}}};
+    for (const auto &[right, columns] : guarded)
+        if (!goodsRight(right))
+            for (const QString &name : columns)
+                m_table.dataSet().fieldByName(name).setVisible(false);
     m_state.visibleColumns = m_table.visibleColumns();
     m_changes->hide();
-    QString caption = QStringLiteral("Товары");
+    // Sales mode: the goods sold to the organisation of the sales document.
+    const QString org = GoodsTaker() ? GoodsTaker()->SalesOrganisation() : QString();
+    const bool sales = m_salesMode && !org.isEmpty();
+    m_state.salesOrg = sales ? org : QString();
+    m_table.dataSet().close();
+    m_table.setSalesHistory(sales ? ReadGoodsSales(database(), org) : SalesHistory());
+    QString caption = sales ? QStringLiteral("Продажи") : QStringLiteral("Товары");
     AddHideGroupFilters(CurrentMarkSettings(), caption, m_state.markConditions);
     try {
         const GoodsQuery query = tvrx::BuildGoodsQuery(database().dialect(), m_state);
         caption += query.stockCaption + query.filterCaption;
+        m_panes->setDatabase(database());
+        GoodsRowValuesOptions rowOptions;
+        if (m_table.dataSet().fieldByName(QStringLiteral("ALL_FACT")).isVisible())
+            rowOptions.userWarehouses = m_panes->userWarehouses();
+        rowOptions.showDpName = GoodsSectionStore(GoodsSettingsSection).readText(QStringLiteral("ShowDPName"), QString());
+        rowOptions.inDocument = request.GoodsRequestMode == 1;
+        m_table.setRowValuesOptions(rowOptions);
         m_table.open(database(), query);
         for (Field *f : m_table.dataSet().fields())
             if (f->tag() < 10 && f->tag() >= 0)
@@ -414,6 +465,7 @@ void TForm202::BuildGoodsQuery()
         return;
     }
     setWindowTitle(caption);
+    m_panes->goodsRowChanged();
 }
 
 void TForm202::LocateGoods(const QString &article, int warehouseId)
@@ -493,6 +545,7 @@ void TForm202::activateForRequest()
     m_prompt->setVisible(picker);
     command(QStringLiteral("NTake"))->setEnabled(picker);
     command(QStringLiteral("NTakeAll"))->setEnabled(picker && request.SinglePickRequest != 1);
+    command(QStringLiteral("NSales"))->setVisible(GoodsTaker() && !GoodsTaker()->SalesOrganisation().isEmpty());
     if (auto *b = findChild<QPushButton *>(QStringLiteral("ButtonNTake")))
         b->setEnabled(picker);
 }

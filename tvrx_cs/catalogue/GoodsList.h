@@ -33,6 +33,7 @@ class DataGrid;
 namespace tvrx {
 
 class TGoodsGroupPanel;
+class GoodsListPanes;
 
 class TForm202 : public TMarelSave {
     Q_OBJECT
@@ -142,6 +143,7 @@ public:
     QAction *command(const QString &objectName) const;
     QString printFooter() const;
     QLabel *changePanel() const { return m_changes; }
+    GoodsListPanes *panes() const { return m_panes; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -178,7 +180,9 @@ private:
     QLabel *m_changes = nullptr;
     QWidget *m_buttons = nullptr;
     QList<QAction *> m_commands;
+    GoodsListPanes *m_panes = nullptr;
     bool m_settingsRead = false;
+    bool m_salesMode = false;
 };
 
 // The goods card as the goods list opens it (the card registers itself):

@@ -1,5 +1,6 @@
 #include "tvrx_cs/catalogue/Spravoch.h"
 
+#include "tvrx_cs/catalogue/SpravScOpers.h"
 #include "tvrx_cs/catalogue/VidTovrEdit.h"
 #include "tvrx_cs/catalogue/model/BooksDataRoutines.h"
 #include "tvrx_cs/catalogue/model/BooksSprav.h"
@@ -118,8 +119,9 @@ TSpravochnik::TSpravochnik(int kind, const QString &value, bool choice, QWidget 
     m_delete = button("Button1", QStringLiteral("Удалить"));
     m_new = button("Button2", QStringLiteral("Новая"));
     m_print = button("ButtonPrint", QStringLiteral("Печать"));
-    m_sec = button("BtnSec", QString());
-    m_sec->hide();
+    m_sec = button("BtnSec", QStringLiteral("Уч.операции"));
+    m_sec->setVisible(kind == 7 && ScOpersButtonShown(db));
+    connect(m_sec, &QPushButton::clicked, this, [db] { EditScOpers(db); });
     m_props = button("ButtonProps", QStringLiteral("Доп.св-ва"));
     m_props->setVisible(def->propsButton);
     m_ok->setEnabled(choice);

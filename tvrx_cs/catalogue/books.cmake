@@ -5,11 +5,12 @@ set(CATALOGUE_BOOKS_SOURCES
     BooksRegistration.cpp BooksRegistration.h
     IOtbor.cpp IOtbor.h
     Spravoch.cpp Spravoch.h
+    SpravScOpers.cpp SpravScOpers.h
     VidTovrBook.cpp VidTovrBook.h
     VidTovrEdit.cpp VidTovrEdit.h)
 list(TRANSFORM CATALOGUE_BOOKS_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
 marel_library(catalogue_books SOURCES ${CATALOGUE_BOOKS_SOURCES}
-              LIBS catalogue_books_model tvrx_shell tvrx_core Qt6::Widgets)
+              LIBS catalogue_books_model documents_model tvrx_shell tvrx_core Qt6::Widgets)
 
 file(GLOB CATALOGUE_BOOKS_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/test_books_*.cpp)
 if(CATALOGUE_BOOKS_TESTS)

@@ -7,6 +7,7 @@
 #include "server/goods/GoodsProcedures.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/Logins.h"
 #include "platform/db/Procedure.h"
 #include "platform/db/Query.h"
 #include "testing/CompanyDb.h"
@@ -228,6 +229,38 @@ TEST_P(GoodsProceduresTest, CodeChangeRenamesEveryRowOfTheScope)
         EXPECT_EQ(rowsOf(stock), before);
         db().rollback();
     }
+}
+
+// ds_artc tells who made the article and who corrected it last, and the
+// row follows the article's code and goes with it.
+TEST_P(GoodsProceduresTest, SavesNoteWhoMadeAndCorrectedTheArticle)
+{
+    const QString login = mrl::db::LoginCatalogue(db()).currentUser();
+    auto audit = [&] {
+        return rowsOf("SELECT ar_cod_artic, ar_id_sclad, ar_who_create, ar_who_corr,"
+                      " CASE WHEN ar_create_date IS NULL THEN 0 ELSE 1 END, CASE WHEN ar_corr_date IS NULL THEN 0 ELSE 1 END"
+                      " FROM ds_artc ORDER BY ar_cod_artic, ar_id_sclad");
+    };
+    ASSERT_EQ(call("INSERT_TOVAR", card("N1", w1, "Сахар", "Нева")).returnValue, 0);
+    EXPECT_EQ(audit(), QString("N1 %1 %2  1 0").arg(w1).arg(login));
+    Params p = card("N2", w1, "Сахар", "Нева");
+    p.insert("@old_artic", "N1");
+    p.insert("@old_sclad", w1);
+    ASSERT_EQ(call("I_UPDATE_TOVAR", p).returnValue, 0);
+    EXPECT_EQ(audit(), QString("N2 %1 %2 %2 1 1").arg(w1).arg(login)) << "renamed and corrected";
+    p = card("B1", w1, "Кофе", "Нева");
+    p.insert("@old_artic", "B1");
+    p.insert("@old_sclad", w1);
+    ASSERT_EQ(call("I_UPDATE_TOVAR", p).returnValue, 0);
+    EXPECT_TRUE(audit().contains(QString("B1 %1  %2 0 1").arg(w1).arg(login))) << "an older article: its correction only";
+    ASSERT_EQ(call("I_DELETE_TOVAR", {{"@artic", "N2"}, {"@sclad", w1}}).returnValue, 0);
+    EXPECT_FALSE(audit().contains("N2"));
+    // A failing save leaves no note behind.
+    db().begin(mrl::db::TxMode::Write);
+    const QString before = audit();
+    EXPECT_EQ(call("INSERT_TOVAR", card("B1", w1, "Чай", "Нева")).returnValue, 2);
+    EXPECT_EQ(audit(), before);
+    db().rollback();
 }
 
 // The second connection's save waits for the first's row and is told the

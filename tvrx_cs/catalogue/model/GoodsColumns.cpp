@@ -110,10 +110,10 @@ std::vector<GoodsColumn> makeGoodsColumns()
     calc("IN_DOC", T::Float, 0, "Кол.в д-те", Tag::Quantity);
     calc("MF_KOL", T::Float, 0, "Ост.макс.фас.", Tag::Quantity, false);
     calc("ALL_FACT", T::Float, 0, "Факт.на всех складах", Tag::Quantity);
-    calc("tt_CreateDate", T::String, 40, "Дата создания", 0, false);
-    calc("tt_corrdate", T::String, 40, "Дата Корр.", 0, false);
-    calc("tt_who_create", T::String, 30, "Кто создал", 0, false);
-    calc("tt_who_corr", T::String, 30, "Кто корр.", 0, false);
+    calc("tt_CreateDate", T::String, 40, "Дата создания", 0);
+    calc("tt_corrdate", T::String, 40, "Дата Корр.", 0);
+    calc("tt_who_create", T::String, 30, "Кто создал", 0);
+    calc("tt_who_corr", T::String, 30, "Кто корр.", 0);
     calc("N_SERT", T::String, 50, "Серт.N");
     calc("D_SERT", T::Date, 0, "Серт.срок");
     calc("PARTIA", T::String, 20, "PARTIA", 0, false);

@@ -11,6 +11,7 @@
 #include <QVariant>
 
 #include <array>
+#include <optional>
 
 namespace mrl::data {
 class DataSet;
@@ -45,6 +46,16 @@ public:
     virtual void GoodsListClosed() {}
     // Removes the goods GoodsDeleteRequest() names from the document.
     virtual void DeleteTovar() {}
+    // The organisation of the sales document being entered (the goods
+    // list's sales mode); empty when there is none.
+    virtual QString SalesOrganisation() const { return {}; }
+    // The quantity of the article and warehouse in the document being
+    // entered; nothing when the document has no such line.
+    virtual std::optional<double> QuantityInDocument(const QString &article, int warehouse)
+    {
+        (void)article, (void)warehouse;
+        return std::nullopt;
+    }
 };
 
 // The line "Удалить товар из документа" asks document entry to remove.

@@ -35,33 +35,6 @@ QString stockComparand(int zapas, const QString &prefix)
     return QStringLiteral(":st_val");
 }
 
-// Columns a visible calculated column needs.
-void addGoodsCalcNeeds(const QSet<QString> &visible, QSet<QString> &fetch)
-{
-    auto any = [&visible](std::initializer_list<const char *> names) {
-        for (const char *n : names)
-            if (visible.contains(QString::fromLatin1(n)))
-                return true;
-        return false;
-    };
-    if (any({"SUMMA", "CENA_NDS"}))
-        fetch << QStringLiteral("CENA_ARTIC");
-    if (any({"SUMMA_VAL", "VCENA_NDS"}))
-        fetch << QStringLiteral("CENA_VALT");
-    if (any({"KOLCH_REZERV", "REZ_KOLCH_FAS", "KOLCH_REZERV_FAS"}))
-        fetch << QStringLiteral("REZ_KOLCH");
-    if (any({"KON_KOLC_FAS", "REZ_KOLCH_FAS", "KOLCH_REZERV_FAS", "MIN_ZAP_FAS", "MAX_ZAP_FAS"}))
-        fetch << QStringLiteral("EDN_V_UPAK");
-    if (any({"CENA_NDS", "VCENA_NDS"}))
-        fetch << QStringLiteral("NAL1_ART") << QStringLiteral("NAL2_ART");
-    if (any({"MIN_ZAP_FAS"}))
-        fetch << QStringLiteral("MIN_TVRZAP");
-    if (any({"MAX_ZAP_FAS"}))
-        fetch << QStringLiteral("MAX_TVRZAP");
-    if (any({"MF_KOL"}))
-        fetch << QStringLiteral("BALL5");
-}
-
 QString goodsSortText(const mrl::db::Dialect &d, const GoodsQueryState &s)
 {
     switch (s.sortIndex) {
@@ -102,6 +75,33 @@ SqlCondition goodsTextTest(const QString &expr, const QString &text, int mode, c
 }
 
 } // namespace
+
+// Columns a visible calculated column needs.
+void AddGoodsCalcNeeds(const QSet<QString> &visible, QSet<QString> &fetch)
+{
+    auto any = [&visible](std::initializer_list<const char *> names) {
+        for (const char *n : names)
+            if (visible.contains(QString::fromLatin1(n)))
+                return true;
+        return false;
+    };
+    if (any({"SUMMA", "CENA_NDS"}))
+        fetch << QStringLiteral("CENA_ARTIC");
+    if (any({"SUMMA_VAL", "VCENA_NDS"}))
+        fetch << QStringLiteral("CENA_VALT");
+    if (any({"KOLCH_REZERV", "REZ_KOLCH_FAS", "KOLCH_REZERV_FAS"}))
+        fetch << QStringLiteral("REZ_KOLCH");
+    if (any({"KON_KOLC_FAS", "REZ_KOLCH_FAS", "KOLCH_REZERV_FAS", "MIN_ZAP_FAS", "MAX_ZAP_FAS"}))
+        fetch << QStringLiteral("EDN_V_UPAK");
+    if (any({"CENA_NDS", "VCENA_NDS"}))
+        fetch << QStringLiteral("NAL1_ART") << QStringLiteral("NAL2_ART");
+    if (any({"MIN_ZAP_FAS"}))
+        fetch << QStringLiteral("MIN_TVRZAP");
+    if (any({"MAX_ZAP_FAS"}))
+        fetch << QStringLiteral("MAX_TVRZAP");
+    if (any({"MF_KOL"}))
+        fetch << QStringLiteral("BALL5");
+}
 
 bool FieldIsNeeded(const QString &name, const QString &text)
 {
@@ -226,7 +226,7 @@ GoodsQuery BuildGoodsQuery(const mrl::db::Dialect &d, const GoodsQueryState &s)
                            QStringLiteral("KON_KOLCH")};
     for (const QString &name : visible)
         fetch << name;
-    addGoodsCalcNeeds(visible, fetch);
+    AddGoodsCalcNeeds(visible, fetch);
     if (s.sortIndex == GoodsSortByBarCode)
         fetch << QStringLiteral("BARCODE");
 
@@ -374,6 +374,11 @@ GoodsQuery BuildGoodsQuery(const mrl::db::Dialect &d, const GoodsQueryState &s)
         q.filterCaption += goodsTextCaption(t.column, t.exclude, t.text);
     }
 
+    if (!s.salesOrg.isEmpty()) {
+        where << QStringLiteral("EXISTS (SELECT 1 FROM SCL_MOVE sm WHERE sm.NAME_PREDM = a.COD_ARTIC AND sm.ORG_PREDM = :st_org)");
+        q.params.insert(QStringLiteral("st_org"), s.salesOrg);
+    }
+
     if (f.SelByArtPart > 0) {
         where << QStringLiteral("EXISTS (SELECT 1 FROM SCL_ARTC_PARTS ap WHERE ap.COD_ARTIC_MAIN = a.COD_ARTIC)");
         q.filterCaption += QStringLiteral(",составные");
@@ -394,6 +399,7 @@ GoodsQuery BuildGoodsQuery(const mrl::db::Dialect &d, const GoodsQueryState &s)
     q.sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QStringLiteral("\r\n") + from;
     if (!where.isEmpty())
         q.sql += QStringLiteral("\r\nWHERE ") + q.where;
+    q.keysSql = QStringLiteral("SELECT a.COD_ARTIC, a.ID_SCLAD\r\n") + q.sql.mid(q.sql.indexOf(from));
     q.sql += QStringLiteral("\r\nORDER BY ") + q.orderBy;
     return q;
 }

@@ -13,6 +13,7 @@
 #include "tvrx_cs/catalogue/model/GoodsFilter.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -41,6 +42,7 @@ struct GoodsQueryState {
     // Conditions of program code over SCL_ARTC a, each starting " AND "
     // (the manager marks' hidden group members).
     QString markConditions;
+    QString salesOrg;           // sales mode: only goods sold to this organisation
 };
 
 struct GoodsQuery {
@@ -50,6 +52,7 @@ struct GoodsQuery {
     QString stockCaption;  // ",Факт.ост.>0"
     QString filterCaption; // ",группа ...,пост. ..."
     bool userSql = false;  // carries a condition written by a user
+    QString keysSql;       // the article and warehouse pairs of the rows (COD_ARTIC, ID_SCLAD), same params
     QString userFilterName;
     // The parts of Sql, for statements over the same goods.
     QString from;    // "FROM SCL_ARTC a ..." with its joins
@@ -65,6 +68,8 @@ GoodsQuery BuildGoodsQuery(const mrl::db::Dialect &dialect, const GoodsQueryStat
 // "a." before the first COD_ARTIC not preceded by "."; the first SUMMA
 // becomes KON_KOLCH*CENA_ARTIC.
 QString QualifyGoodsExpression(QString text);
+// Adds to Fetch the columns the calculated columns of Visible need.
+void AddGoodsCalcNeeds(const QSet<QString> &visible, QSet<QString> &fetch);
 // Name occurs in Text as a whole word (case-insensitive).
 bool FieldIsNeeded(const QString &name, const QString &text);
 // The ORDER BY list of a complex sort ("NAME_ARTIC,CENA_ARTIC DESC") with

@@ -48,7 +48,8 @@ void GoodsTable::makeFields(const QStringList &fetched)
     // Keep the user's order, visibility, widths and labels across rebuilds.
     std::vector<GoodsFieldLook> looks;
     for (const Field *f : m_data.fields())
-        looks.push_back({f->name(), f->isVisible(), f->displayWidth(), f->displayLabel(), f->tag()});
+        if (FindGoodsColumn(f->name())) // the sales columns are made anew
+            looks.push_back({f->name(), f->isVisible(), f->displayWidth(), f->displayLabel(), f->tag()});
     if (looks.empty())
         for (const GoodsColumn &c : GoodsColumns())
             looks.push_back({c.name, true, 0, c.caption, c.offered ? c.numberKind : mrl::data::FieldTag::Hidden});
@@ -69,6 +70,10 @@ void GoodsTable::makeFields(const QStringList &fetched)
         if (c->name == QLatin1String("COD_ARTIC") || c->name == QLatin1String("ID_SCLAD"))
             f.setKey(true);
     }
+    AddSalesFields(m_sales, m_data);
+    // The new quantity follows the sales it is typed after.
+    if (Field *newKol = m_data.findField(QStringLiteral("NEW_KOL")); newKol && newKol->isVisible() && !m_sales.empty())
+        newKol->setIndex(int(m_data.fields().size()) - 1);
 }
 
 void GoodsTable::resetDefaultColumns()
@@ -101,18 +106,28 @@ bool GoodsTable::keepsStock(const DataSet &ds)
     return !f || f->isNull() || f->asBoolean();
 }
 
-void GoodsTable::calculate(DataSet &ds)
+namespace {
+
+double goodsValue(const DataSet &ds, const char *name)
 {
-    auto value = [&ds](const char *name) {
-        const Field *f = ds.findField(QString::fromLatin1(name));
-        return f && !f->isNull() ? f->asFloat() : 0.0;
-    };
-    auto set = [&ds](const char *name, double v) {
-        if (Field *f = ds.findField(QString::fromLatin1(name)); f && f->isVisible())
-            f->setValue(v);
-    };
+    const Field *f = ds.findField(QString::fromLatin1(name));
+    return f && !f->isNull() ? f->asFloat() : 0.0;
+}
+
+void setShownGoodsValue(DataSet &ds, const char *name, double v)
+{
+    if (Field *f = ds.findField(QString::fromLatin1(name)); f && f->isVisible() && f->isCalculated())
+        f->setValue(v);
+}
+
+} // namespace
+
+void CalcGoodsStockColumns(DataSet &ds)
+{
+    auto value = [&ds](const char *name) { return goodsValue(ds, name); };
+    auto set = [&ds](const char *name, double v) { setShownGoodsValue(ds, name, v); };
     const double fact = value("KON_KOLCH"), free = value("REZ_KOLCH");
-    if (keepsStock(ds)) {
+    if (GoodsTable::keepsStock(ds)) {
         set("SUMMA", value("CENA_ARTIC") * fact);
         set("SUMMA_VAL", value("CENA_VALT") * fact);
         set("KOLCH_REZERV", fact - free);
@@ -126,12 +141,23 @@ void GoodsTable::calculate(DataSet &ds)
             set("MAX_ZAP_FAS", value("MAX_TVRZAP") * k);
         }
     }
+}
+
+void GoodsTable::calculate(DataSet &ds)
+{
+    auto value = [&ds](const char *name) { return goodsValue(ds, name); };
+    auto set = [&ds](const char *name, double v) { setShownGoodsValue(ds, name, v); };
+    const double fact = value("KON_KOLCH");
+    CalcGoodsStockColumns(ds);
     const double tax = value("NAL1_ART") + value("NAL2_ART");
     const double k = tax > 0 ? tax / 100.0 + 1.0 : 1.0;
     set("CENA_NDS", value("CENA_ARTIC") * k);
     set("VCENA_NDS", value("CENA_VALT") * k);
     if (const double largest = value("BALL5"); largest != 0)
         set("MF_KOL", fact / largest);
+    m_rowValues.fill(ds);
+    if (!m_sales.empty())
+        FillSalesColumns(m_sales, ds.fieldByName(QStringLiteral("COD_ARTIC")).asString(), ds);
 }
 
 void GoodsTable::open(const mrl::db::Database &db, const GoodsQuery &query)
@@ -141,19 +167,25 @@ void GoodsTable::open(const mrl::db::Database &db, const GoodsQuery &query)
     makeFields(query.fetched);
     // The row calculation runs over every row: only when it shows something.
     m_data.hooks.onCalcFields = nullptr;
-    if (anyGoodsCalcShown(m_data))
+    if (anyGoodsCalcShown(m_data) || !m_sales.empty())
         m_data.hooks.onCalcFields = [this](DataSet &ds) { calculate(ds); };
     m_data.setDatabase(db);
     m_data.setSql(query.sql);
     m_data.clearParams();
     for (auto it = query.params.cbegin(); it != query.params.cend(); ++it)
         m_data.setParam(it.key(), it.value());
-    if (!query.userSql) {
+    const QStringList shownNames = visibleColumns();
+    const QSet<QString> shown(shownNames.cbegin(), shownNames.cend());
+    auto openAll = [&] {
+        m_rowValues.prepare(db, query, shown, m_rowOptions);
         m_data.open();
+    };
+    if (!query.userSql) {
+        openAll();
         return;
     }
     try {
-        OpenReadOnly(db, m_data);
+        RunReadOnly(db, openAll);
     } catch (const mrl::db::SqlError &e) {
         m_data.close();
         throw mrl::Error(QStringLiteral("Отбор пользователя «%1» не выполнен сервером: %2")
@@ -163,6 +195,11 @@ void GoodsTable::open(const mrl::db::Database &db, const GoodsQuery &query)
 
 void OpenReadOnly(const mrl::db::Database &db, DataSet &dataSet)
 {
+    RunReadOnly(db, [&dataSet] { dataSet.open(); });
+}
+
+void RunReadOnly(const mrl::db::Database &db, const std::function<void()> &work)
+{
     mrl::db::Database conn = db;
     const bool sqlite = conn.engine() == mrl::db::Engine::SQLite;
     if (sqlite)
@@ -171,7 +208,7 @@ void OpenReadOnly(const mrl::db::Database &db, DataSet &dataSet)
         mrl::db::Transaction tx(conn, mrl::db::TxMode::Read);
         if (!sqlite)
             conn.exec(QStringLiteral("SET TRANSACTION READ ONLY"));
-        dataSet.open();
+        work();
         tx.commit();
     } catch (...) {
         if (sqlite)

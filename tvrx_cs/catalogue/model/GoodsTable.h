@@ -6,11 +6,15 @@
 // ever written to the database.
 
 #include "tvrx_cs/catalogue/model/GoodsQuery.h"
+#include "tvrx_cs/catalogue/model/GoodsRowValues.h"
+#include "tvrx_cs/catalogue/model/SalesColumns.h"
 
 #include "platform/data/SqlDataSet.h"
 #include "platform/db/Database.h"
 
 #include <QStringList>
+
+#include <functional>
 
 namespace tvrx {
 
@@ -31,6 +35,11 @@ public:
     // A query carrying a user's condition runs read-only; a refusal of the
     // engine comes back as mrl::Error naming the filter, the data set closed.
     void open(const mrl::db::Database &db, const GoodsQuery &query);
+    // What the calculated columns that read other tables need.
+    void setRowValuesOptions(const GoodsRowValuesOptions &options) { m_rowOptions = options; }
+    // The sales columns of the next open (none: an empty history).
+    void setSalesHistory(SalesHistory history) { m_sales = std::move(history); }
+    const SalesHistory &salesHistory() const { return m_sales; }
     const GoodsQuery &query() const { return m_query; }
 
     // The goods kind of the current row keeps stock (no kind row: it does).
@@ -42,10 +51,19 @@ private:
 
     mrl::data::SqlDataSet m_data;
     GoodsQuery m_query;
+    GoodsRowValues m_rowValues;
+    GoodsRowValuesOptions m_rowOptions;
+    SalesHistory m_sales;
 };
+
+// The stock columns of a goods row whose kind keeps stock: sums, reserve
+// and the package columns (those that are shown and calculated).
+void CalcGoodsStockColumns(mrl::data::DataSet &goods);
 
 // Opens DataSet inside a read-only transaction on Db (PostgreSQL SET
 // TRANSACTION READ ONLY, SQLite query_only for the duration).
 void OpenReadOnly(const mrl::db::Database &db, mrl::data::DataSet &dataSet);
+// Runs Work the same way.
+void RunReadOnly(const mrl::db::Database &db, const std::function<void()> &work);
 
 } // namespace tvrx

@@ -3,6 +3,8 @@
 
 #include "tvrx_cs/catalogue/BooksRegistration.h"
 #include "tvrx_cs/catalogue/Spravoch.h"
+#include "tvrx_cs/documents/model/EntryRights.h"
+#include "tvrx_cs/documents/model/EntrySettings.h"
 #include "tvrx_cs/catalogue/model/BooksSprav.h"
 
 #include "platform/data/SqlDataSet.h"
@@ -174,6 +176,37 @@ TEST_P(BooksSpravochTest, TheMenuOpensTheBookForBrowsingOnly)
     shown.clear();
     EXPECT_THROW(tvrx::RunMenuOperation("TSpravochnik", {nullptr, nullptr, {11, false, "Выход"}}), mrl::Abort);
     EXPECT_EQ(shown, QStringList{"для справочника 11 таблица не определена!"});
+}
+
+TEST_P(BooksSpravochTest, OperationKindsEditTheAccountingOperationsList)
+{
+    {
+        TSpravochnik w(7, {}, false);
+        EXPECT_FALSE(w.BtnSec()->isVisibleTo(&w)) << "no list yet";
+    }
+    tvrx::WriteUserConfig(db(), "ScOpers", "опт");
+    TSpravochnik other(2, {}, false);
+    EXPECT_FALSE(other.BtnSec()->isVisibleTo(&other)) << "only the operation kinds have it";
+    TSpravochnik w(7, {}, false);
+    ASSERT_TRUE(w.BtnSec()->isVisibleTo(&w));
+    EXPECT_EQ(w.BtnSec()->text(), "Уч.операции");
+    QString prefilled;
+    bool accept = false;
+    const tvrx::TInputResponder before =
+        tvrx::SetInputResponder([&](const QString &caption, const QString &prompt, QString &value) {
+            prefilled = caption + "|" + prompt + "|" + value;
+            value = "ОПТ,РОЗН";
+            return accept;
+        });
+    w.BtnSec()->click();
+    EXPECT_EQ(prefilled, "Список учетных операций|Укажите учетные операции через запятую, без пробелов:|ОПТ");
+    EXPECT_EQ(tvrx::ReadUserConfig(db(), "ScOpers"), "опт") << "cancelled: nothing stored";
+    accept = true;
+    (void)tvrx::IsScOpersKind("ОПТ"); // the rights' first reading is behind us
+    w.BtnSec()->click();
+    EXPECT_EQ(tvrx::ReadUserConfig(db(), "ScOpers"), "ОПТ,РОЗН");
+    EXPECT_TRUE(tvrx::IsScOpersKind("РОЗН")) << "the program's list follows at once";
+    tvrx::SetInputResponder(before);
 }
 
 MAREL_DB_ENGINES(BooksSpravochTest);

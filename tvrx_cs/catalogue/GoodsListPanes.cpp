@@ -1,0 +1,603 @@
+#include "tvrx_cs/catalogue/GoodsListPanes.h"
+
+#include "tvrx_cs/catalogue/model/GoodsColumns.h"
+#include "tvrx_cs/catalogue/model/GoodsTable.h"
+#include "tvrx_cs/catalogue/model/SupplierOrderQueries.h"
+#include "tvrx_cs/core/model/NumberFormats.h"
+#include "tvrx_cs/documents/model/DocRoutines.h"
+#include "tvrx_cs/documents/model/EntryRights.h"
+#include "tvrx_cs/documents/model/EntrySettings.h"
+#include "tvrx_cs/shell/ProgramRights.h"
+#include "tvrx_cs/shell/StartupSteps.h"
+#include "client/ConfigType.h"
+#include "client/SaveConfig.h"
+#include "client/ProgramSettings.h"
+#include "clientui/GridLayout.h"
+#include "clientui/MessageDlg.h"
+
+#include "platform/base/Errors.h"
+#include "platform/db/Procedure.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/GridSearch.h"
+#include "platform/ui/WaitCursor.h"
+
+#include <QAction>
+#include <algorithm>
+#include <QEvent>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QPixmap>
+#include <QScreen>
+#include <QSplitter>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+namespace tvrx {
+
+using mrl::data::Field;
+
+namespace {
+
+const char *const kJpgSection = "Jpg_Tovar";
+
+// Order kinds by the supplier tab row's index.
+const int kOrderTabKinds[] = {ExtraRequests, ExtraOrders, ExtraPlannedIncome, ExtraOverallOrder};
+
+mrl::ui::DataGrid *paneGrid(mrl::data::DataSet &ds, const char *name, int tag, QWidget *parent)
+{
+    auto *grid = new mrl::ui::DataGrid(parent);
+    grid->setObjectName(QString::fromLatin1(name));
+    grid->setProperty("gridTag", tag);
+    grid->setReadOnly(true);
+    grid->setDataSet(&ds);
+    return grid;
+}
+
+void labelGoodsColumns(mrl::data::DataSet &ds)
+{
+    static const QHash<QString, QString> kit = {
+        {"NUM_SPEC", "№ спец."}, {"IS_OPTION", "Альт."}, {"KOLCH", "Кол. в изд."}};
+    for (Field *f : ds.fields()) {
+        const QString name = f->name().toUpper();
+        if (const GoodsColumn *c = FindGoodsColumn(name)) {
+            f->setDisplayLabel(c->caption);
+            if (c->numberKind)
+                f->setTag(c->numberKind);
+            f->setVisible(c->offered);
+        } else if (kit.contains(name)) {
+            f->setDisplayLabel(kit.value(name));
+        }
+        if (name == QLatin1String("SHOW_OSTATOK") || name == QLatin1String("ID_SCLAD"))
+            f->setVisible(false);
+        if (f->type() == mrl::data::FieldType::String)
+            f->setDisplayWidth(std::min(f->size() > 0 ? f->size() : 20, 28));
+    }
+    SetFloatDisplayFormats(ds);
+}
+
+} // namespace
+
+GoodsListPanes::GoodsListPanes(mrl::data::DataSet &goods, mrl::ui::DataGrid *goodsGrid, QWidget *parent)
+    : QWidget(parent), m_goods(goods), m_goodsGrid(goodsGrid)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_split = new QSplitter(Qt::Vertical, this);
+    layout->addWidget(m_split);
+
+    m_lotsBox = new QGroupBox(QStringLiteral(" Партии "), m_split);
+    m_lotsBox->setObjectName(QStringLiteral("GroupBoxParty"));
+    auto *lotsLayout = new QVBoxLayout(m_lotsBox);
+    m_lotsMessage = new QLabel(m_lotsBox);
+    m_lotsMessage->setObjectName(QStringLiteral("LabelPartyError"));
+    m_lotsMessage->setWordWrap(true);
+    m_lotsMessage->setStyleSheet(QStringLiteral("color: #a00000"));
+    m_lotsMessage->hide();
+    lotsLayout->addWidget(m_lotsMessage);
+    m_lotsGrid = paneGrid(m_lots.dataSet(), "DBGridParty", 0, m_lotsBox);
+    lotsLayout->addWidget(m_lotsGrid);
+
+    m_detailBox = new QWidget(m_split);
+    auto *detailLayout = new QVBoxLayout(m_detailBox);
+    detailLayout->setContentsMargins(0, 0, 0, 0);
+    m_tabs = new QTabBar(m_detailBox);
+    m_tabs->setObjectName(QStringLiteral("TabSetOthScl"));
+    m_tabs->setExpanding(false);
+    const std::pair<const char *, DetailTab> tabs[] = {{"Товары на других складах", DetailTab::OtherWarehouses},
+                                                       {"Состав", DetailTab::Parts},
+                                                       {"Вхождение", DetailTab::PartOf}};
+    for (const auto &[caption, tab] : tabs)
+        m_tabs->setTabData(m_tabs->addTab(QString::fromUtf8(caption)), int(tab));
+    detailLayout->addWidget(m_tabs);
+    m_detailGrid = paneGrid(m_detail, "DBGridOthScl", 13, m_detailBox);
+    detailLayout->addWidget(m_detailGrid);
+    auto *search = new QAction(QStringLiteral("Поиск"), m_detailGrid);
+    search->setObjectName(QStringLiteral("NOthSclSearch"));
+    connect(search, &QAction::triggered, this, [this] {
+        if (m_detail.isActive())
+            mrl::ui::SearchGrid(*m_detailGrid);
+    });
+    m_detailGrid->addAction(search);
+    connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
+        // The old tab's layout is kept when settings save themselves (none for tab 0).
+        const int old = m_detailTab;
+        m_detailTab = index;
+        run([this, old] {
+            if (old > 0 && m_detail.isActive() && ProgramSettings().common.NAutoSave)
+                SaveGridLayout(&m_detail, QStringLiteral("STOthScl%1").arg(old));
+            rebuildDetail();
+        });
+    });
+
+    m_extraBox = new QGroupBox(m_split);
+    m_extraBox->setObjectName(QStringLiteral("GroupBoxSert"));
+    auto *extraLayout = new QVBoxLayout(m_extraBox);
+    m_ordersTabs = new QTabBar(m_extraBox);
+    m_ordersTabs->setObjectName(QStringLiteral("TabSetZP"));
+    m_ordersTabs->setExpanding(false);
+    for (const char *caption : {"Заявки клиентов", "Заказы поставщикам", "Планируемый приход", "Общий заказ"})
+        m_ordersTabs->addTab(QString::fromUtf8(caption));
+    connect(m_ordersTabs, &QTabBar::tabBarClicked, this, [this](int index) {
+        if (index >= 0 && index < 4)
+            showExtraPane(kOrderTabKinds[index]);
+    });
+    extraLayout->addWidget(m_ordersTabs);
+    m_extraGrid = paneGrid(m_extra, "DBGridSert", 0, m_extraBox);
+    extraLayout->addWidget(m_extraGrid);
+
+    for (QWidget *grid : {static_cast<QWidget *>(m_goodsGrid), static_cast<QWidget *>(m_lotsGrid),
+                          static_cast<QWidget *>(m_detailGrid)})
+        if (grid)
+            grid->installEventFilter(this);
+    connect(&m_detail, &mrl::data::DataSet::currentRowChanged, this, [this] {
+        if (m_focusedTag == 13 && !m_rebuilding)
+            run([this] { rebuildLots(); rebuildExtra(); });
+    });
+    connect(&m_lots.dataSet(), &mrl::data::DataSet::currentRowChanged, this, [this] {
+        if (m_focusedTag == 0 && !m_rebuilding)
+            run([this] { rebuildExtra(); });
+    });
+    buildCommands();
+    updateLayout();
+}
+
+GoodsListPanes::~GoodsListPanes()
+{
+    delete m_imageWindow;
+}
+
+QAction *GoodsListPanes::command(const QString &objectName) const
+{
+    for (QAction *a : m_commands)
+        if (a->objectName() == objectName)
+            return a;
+    return nullptr;
+}
+
+void GoodsListPanes::buildCommands()
+{
+    auto add = [this](const char *name, const char *caption, const char *shortcut, bool checkable) {
+        auto *a = new QAction(QString::fromUtf8(caption), this);
+        a->setObjectName(QString::fromLatin1(name));
+        if (shortcut)
+            a->setShortcut(QKeySequence(QString::fromLatin1(shortcut)));
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        a->setCheckable(checkable);
+        m_commands << a;
+        return a;
+    };
+    connect(add("NShowParty", "Показывать партии", "Alt+P", true), &QAction::triggered, this,
+            [this](bool on) { showLots(on); });
+    connect(add("NParty0", "    Партии с нулевым остатком", nullptr, true), &QAction::triggered, this, [this](bool on) {
+        m_lotsOptions.party0 = on;
+        run([this] { rebuildLots(); });
+    });
+    connect(add("NShowNoSv", "Не показывать с нулевым свободным", nullptr, true), &QAction::triggered, this,
+            [this](bool on) { m_lotsOptions.showNoSv = on; }); // at the next opening of the lots
+    connect(add("NOthScl", "Товар на других складах", "Alt+S", true), &QAction::triggered, this,
+            [this](bool on) { showDetail(on); });
+    auto *dop = add("NDop", "Дополнительно", nullptr, false);
+    auto *menu = new QMenu(this);
+    const std::pair<const char *, int> kinds[] = {{"Доп.цены", ExtraPrices},
+                                                  {"Штрих-коды", ExtraBarCodes},
+                                                  {"Приходы", ExtraReceipts},
+                                                  {"Заказы поставщикам", ExtraOrders},
+                                                  {"Выключить", ExtraNone}};
+    for (const auto &[caption, kind] : kinds) {
+        auto *a = menu->addAction(QString::fromUtf8(caption));
+        a->setObjectName(QStringLiteral("NDop%1").arg(kind));
+        a->setCheckable(kind != ExtraNone);
+        connect(a, &QAction::triggered, this, [this, kind = kind] { showExtraPane(kind); });
+    }
+    dop->setMenu(menu);
+    connect(add("NShowImage", "Показ изображения товара", nullptr, true), &QAction::triggered, this,
+            [this](bool on) { showImageWindow(on); });
+}
+
+void GoodsListPanes::run(const std::function<void()> &work)
+{
+    try {
+        work();
+    } catch (const mrl::Abort &) {
+    } catch (const mrl::Error &e) {
+        ShowError(e.message());
+    }
+}
+
+void GoodsListPanes::restoreSettings()
+{
+    TSaveConfig cfg = TSaveConfig::Create(DestWorkstation, QStringLiteral("SpravTovar:common"));
+    m_lotsOptions.party0 = cfg.ReadBool(QStringLiteral("Party0"), true);
+    m_lotsOptions.svParty0 = cfg.ReadBool(QStringLiteral("SvParty0"), true);
+    m_lotsOptions.showNoSv = cfg.ReadBool(QStringLiteral("ShowNoSv"), false);
+    m_lotsOptions.showNoSrok = cfg.ReadBool(QStringLiteral("ShowNoSrok"), false);
+    m_lotsOptions.partOrder = cfg.ReadInteger(QStringLiteral("PartOrder"), 0);
+    const int tab = cfg.ReadInteger(QStringLiteral("OSInd"), 0);
+    m_tabs->setCurrentIndex(tab >= 0 && tab < m_tabs->count() ? tab : 0);
+    TSaveConfig jpg = TSaveConfig::Create(DestWorkstation, QString::fromLatin1(kJpgSection));
+    m_jpgPath = jpg.ReadString(QStringLiteral("JpgPath"), QString());
+    m_charArtc = jpg.ReadString(QStringLiteral("CharArtc"), QString());
+    m_charJpg = jpg.ReadString(QStringLiteral("CharJpg"), QString());
+    command(QStringLiteral("NParty0"))->setChecked(m_lotsOptions.party0);
+    command(QStringLiteral("NShowNoSv"))->setChecked(m_lotsOptions.showNoSv);
+    m_showLots = cfg.ReadBool(QStringLiteral("NeedParty"), false);
+    m_showDetail = cfg.ReadBool(QStringLiteral("NeedOthScl"), false);
+    const int kind = cfg.ReadInteger(QStringLiteral("NeedSert"), 0);
+    m_extraKind = kind == ExtraPrices || kind == ExtraBarCodes || kind == ExtraReceipts ? kind : 0;
+    command(QStringLiteral("NDop"))->setEnabled(StartupSteps().IsFunctionAllowed(QStringLiteral("CanDopGrids")));
+    command(QStringLiteral("NShowParty"))->setChecked(m_showLots);
+    command(QStringLiteral("NOthScl"))->setChecked(m_showDetail);
+    updateLayout();
+}
+
+void GoodsListPanes::saveSettings()
+{
+    saveExtraLayout();
+    TSaveConfig cfg = TSaveConfig::Create(DestWorkstation, QStringLiteral("SpravTovar:common"));
+    cfg.WriteBool(QStringLiteral("NeedParty"), m_showLots);
+    cfg.WriteBool(QStringLiteral("NeedOthScl"), m_showDetail);
+    cfg.WriteBool(QStringLiteral("Party0"), m_lotsOptions.party0);
+    cfg.WriteBool(QStringLiteral("ShowNoSv"), m_lotsOptions.showNoSv);
+    cfg.WriteInteger(QStringLiteral("OSInd"), m_tabs->currentIndex());
+    cfg.WriteInteger(QStringLiteral("NeedSert"), m_extraKind);
+}
+
+bool GoodsListPanes::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        if (watched == m_goodsGrid)
+            setFocusedGrid(11);
+        else if (watched == m_detailGrid)
+            setFocusedGrid(13);
+        else if (watched == m_lotsGrid)
+            setFocusedGrid(0);
+    }
+    if (watched == m_imageWindow && event->type() == QEvent::Close) {
+        m_imageWindow->deleteLater();
+        m_imageWindow = nullptr;
+        m_imageLabel = nullptr;
+        command(QStringLiteral("NShowImage"))->setChecked(false);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void GoodsListPanes::setFocusedGrid(int tag)
+{
+    if (tag == m_focusedTag)
+        return;
+    const int before = m_focusedTag;
+    m_focusedTag = tag;
+    if (tag == 0) {
+        run([this] { rebuildExtra(); });
+        return;
+    }
+    // The lots follow the goods or the detail row from now on.
+    if (before != 0 || tag == 13)
+        run([this] { rebuildLots(); rebuildExtra(); });
+}
+
+void GoodsListPanes::goodsRowChanged()
+{
+    if (m_rebuilding)
+        return;
+    run([this] {
+        rebuildDetail();
+        rebuildLots();
+        rebuildExtra();
+    });
+    showPicture();
+}
+
+bool GoodsListPanes::lotsMaster(QString &article, int &warehouse, bool &keepsStock) const
+{
+    const mrl::data::DataSet &row = m_focusedTag == 13 && m_detail.isActive() && !m_detail.isEmpty()
+                                        ? static_cast<const mrl::data::DataSet &>(m_detail)
+                                        : m_goods;
+    if (!row.isActive() || row.isEmpty())
+        return false;
+    article = row.fieldByName(QStringLiteral("COD_ARTIC")).asString();
+    warehouse = row.fieldByName(QStringLiteral("ID_SCLAD")).asInteger();
+    const Field *keeps = row.findField(QStringLiteral("SHOW_OSTATOK"));
+    keepsStock = !keeps || keeps->isNull() || keeps->asBoolean();
+    return true;
+}
+
+QList<int> GoodsListPanes::userWarehouses()
+{
+    if (!m_haveUserWarehouses) {
+        // The warehouses the user may see, as the warehouse chooser lists them.
+        const mrl::db::ProcResult result = mrl::db::callProcedure(m_db, QStringLiteral("B_VIEW_SCLAD_GRP1"), {});
+        const mrl::db::ResultTable &rows = result.resultSet();
+        const int id = rows.indexOf(QStringLiteral("ID_SCLAD"));
+        for (const QVariantList &row : rows.rows)
+            m_userWarehouses << row.value(id).toInt();
+        m_haveUserWarehouses = true;
+    }
+    return m_userWarehouses;
+}
+
+void GoodsListPanes::rebuildLots()
+{
+    QString article;
+    int warehouse = 0;
+    bool keepsStock = true;
+    m_lotsBox->setTitle(m_focusedTag == 13 ? QStringLiteral(" Партии на других складах ") : QStringLiteral(" Партии "));
+    if (!m_showLots || m_db.isNull() || !lotsMaster(article, warehouse, keepsStock)) {
+        m_lots.close();
+        return;
+    }
+    m_rebuilding = true;
+    try {
+        m_lotsOptions.archivedBills = GetTmpInterface(m_db) == -3;
+        m_lots.open(m_db, m_lotsOptions, article, warehouse, keepsStock);
+        for (const char *name : {"N3", "N4"})
+            HideUchPriceField(m_lots.dataSet().fieldByName(QString::fromLatin1(name)));
+        SetFloatDisplayFormats(m_lots.dataSet());
+        m_lotsMessage->hide();
+    } catch (const mrl::Error &e) {
+        // The pane says why it is empty.
+        m_lotsMessage->setText(e.message());
+        m_lotsMessage->show();
+    }
+    m_rebuilding = false;
+}
+
+void GoodsListPanes::rebuildDetail()
+{
+    m_detail.close();
+    if (!m_showDetail || m_db.isNull() || !m_goods.isActive() || m_goods.isEmpty())
+        return;
+    const auto tab = DetailTab(m_tabs->tabData(m_tabs->currentIndex()).toInt());
+    QStringList visible;
+    for (const Field *f : m_goods.fields())
+        if (f->isVisible())
+            visible << f->name();
+    if (!visible.contains(QStringLiteral("NAME_SCLAD")))
+        visible << QStringLiteral("NAME_SCLAD");
+    const DetailQuery q = BuildDetailQuery(tab, visible, tab == DetailTab::OtherWarehouses ? userWarehouses() : QList<int>());
+    m_rebuilding = true;
+    struct Done {
+        bool &flag;
+        ~Done() { flag = false; }
+    } done{m_rebuilding};
+    m_detail.clearFields();
+    for (const QString &name : q.calculated) {
+        const GoodsColumn *c = FindGoodsColumn(name);
+        mrl::data::Field &f = m_detail.addCalculatedField(c->name, c->type, c->size);
+        f.setVisible(true);
+    }
+    m_detail.hooks.onCalcFields = nullptr;
+    if (!q.calculated.isEmpty()) {
+        GoodsQuery keys;
+        keys.keysSql = q.keysSql;
+        keys.params = q.params;
+        keys.params.insert(QStringLiteral("COD_ARTIC"), m_goods.fieldByName(QStringLiteral("COD_ARTIC")).value());
+        keys.params.insert(QStringLiteral("ID_SCLAD"), m_goods.fieldByName(QStringLiteral("ID_SCLAD")).value());
+        m_detailValues.prepare(m_db, keys, QSet<QString>(q.calculated.cbegin(), q.calculated.cend()), {});
+        m_detail.hooks.onCalcFields = [this](mrl::data::DataSet &ds) {
+            CalcGoodsStockColumns(ds);
+            m_detailValues.fill(ds);
+        };
+    }
+    m_detail.setDatabase(m_db);
+    m_detail.setSql(q.sql);
+    m_detail.clearParams();
+    for (auto it = q.params.cbegin(); it != q.params.cend(); ++it)
+        m_detail.setParam(it.key(), it.value());
+    m_detail.setParam(QStringLiteral("COD_ARTIC"), m_goods.fieldByName(QStringLiteral("COD_ARTIC")).value());
+    m_detail.setParam(QStringLiteral("ID_SCLAD"), m_goods.fieldByName(QStringLiteral("ID_SCLAD")).value());
+    m_detail.open();
+    // The calculated columns behind the fetched ones.
+    for (const QString &name : q.calculated)
+        m_detail.fieldByName(name).setIndex(int(m_detail.fields().size()) - 1);
+    labelGoodsColumns(m_detail);
+    if (m_detailTab > 0)
+        RestoreGridLayout(&m_detail, QStringLiteral("STOthScl%1").arg(m_detailTab));
+}
+
+void GoodsListPanes::saveExtraLayout()
+{
+    if (m_extra.isActive() && m_extraLayoutKind != ExtraNone)
+        SaveGridLayout(&m_extra, ExtraPaneLayout(m_extraLayoutKind));
+}
+
+void GoodsListPanes::rebuildExtra()
+{
+    if (m_extraKind == ExtraNone || m_db.isNull())
+        return;
+    if (m_extraLayoutKind != m_extraKind)
+        saveExtraLayout();
+    m_extra.close();
+    // The master: the lot, the detail row or the goods row, by the grid entered last.
+    QString article, lot;
+    QVariant expiry;
+    int warehouse = 0;
+    bool keeps = true;
+    if (m_focusedTag == 0 && m_lots.dataSet().isActive() && !m_lots.dataSet().isEmpty()) {
+        auto &l = m_lots.dataSet();
+        article = l.fieldByName(QStringLiteral("COD_ARTIC")).asString();
+        warehouse = l.fieldByName(QStringLiteral("ID_SCLAD")).asInteger();
+        lot = l.fieldByName(QStringLiteral("PARTIA")).asString();
+        expiry = l.fieldByName(QStringLiteral("SROK")).value();
+    } else if (!lotsMaster(article, warehouse, keeps)) {
+        return;
+    }
+    mrl::db::Params params;
+    QHash<QString, QString> captions;
+    if (ExtraPaneNeedsOrders(m_extraKind)) {
+        SupplierOrderQuery q = BuildSupplierOrderQuery(m_extraKind, article);
+        m_extra.setSql(q.sql);
+        params = q.params;
+        captions = q.captions;
+    } else {
+        ExtraQuery q = BuildExtraPaneQuery(m_extraKind, article, warehouse, lot, expiry);
+        m_extra.setSql(q.sql);
+        params = q.params;
+        captions = q.captions;
+    }
+    mrl::ui::WaitCursor wait;
+    m_extra.clearFields();
+    m_extra.setDatabase(m_db);
+    m_extra.clearParams();
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        m_extra.setParam(it.key(), it.value());
+    m_extra.open();
+    m_extraLayoutKind = m_extraKind;
+    for (Field *f : m_extra.fields()) {
+        const QString caption = captions.value(f->name().toUpper(), captions.value(f->name()));
+        f->setVisible(!caption.isEmpty());
+        if (!caption.isEmpty())
+            f->setDisplayLabel(caption);
+        if (f->type() == mrl::data::FieldType::Float)
+            f->setTag(f->name().contains(QStringLiteral("PRICE"), Qt::CaseInsensitive) ||
+                              f->name().startsWith(QStringLiteral("SUM"), Qt::CaseInsensitive) ||
+                              f->name().startsWith(QStringLiteral("CENA"), Qt::CaseInsensitive)
+                          ? mrl::data::FieldTag::RoubleSum
+                          : mrl::data::FieldTag::Quantity);
+    }
+    SetFloatDisplayFormats(m_extra);
+    RestoreGridLayout(&m_extra, ExtraPaneLayout(m_extraKind));
+}
+
+void GoodsListPanes::showLots(bool on)
+{
+    m_showLots = on;
+    command(QStringLiteral("NShowParty"))->setChecked(on);
+    if (!on)
+        m_lots.close();
+    updateLayout();
+    if (on)
+        run([this] { rebuildLots(); });
+}
+
+void GoodsListPanes::showDetail(bool on)
+{
+    m_showDetail = on;
+    command(QStringLiteral("NOthScl"))->setChecked(on);
+    if (!on)
+        m_detail.close();
+    updateLayout();
+    if (on)
+        run([this] { rebuildDetail(); });
+}
+
+void GoodsListPanes::setDetailTab(int index)
+{
+    m_tabs->setCurrentIndex(index);
+}
+
+void GoodsListPanes::showExtraPane(int kind)
+{
+    if (ExtraPaneNeedsOrders(kind) && !ScmWaybillExists(m_db)) {
+        ShowError(SupplierOrdersMissingText());
+        return;
+    }
+    if (kind == ExtraReceipts && !CheckFunctionAllowed(QStringLiteral("N113")))
+        return;
+    const bool known = kind == ExtraPrices || kind == ExtraBarCodes || kind == ExtraReceipts ||
+                       kind == ExtraOverallOrder || kind == ExtraPlannedIncome || (kind >= 10 && kind <= 13);
+    m_extraKind = known ? kind : ExtraNone;
+    if (m_extraKind == ExtraNone) {
+        saveExtraLayout();
+        m_extra.close();
+    }
+    if (QMenu *menu = command(QStringLiteral("NDop"))->menu())
+        for (QAction *a : menu->actions())
+            a->setChecked(a->objectName() == QStringLiteral("NDop%1").arg(kind) ||
+                          (a->objectName() == QLatin1String("NDop12") && ExtraPaneNeedsOrders(kind)));
+    updateLayout();
+    run([this] { rebuildExtra(); });
+}
+
+void GoodsListPanes::updateLayout()
+{
+    m_lotsBox->setVisible(m_showLots);
+    m_detailBox->setVisible(m_showDetail);
+    m_extraBox->setVisible(m_extraKind != ExtraNone);
+    const bool orders = m_extraKind == ExtraOverallOrder || m_extraKind == ExtraPlannedIncome ||
+                        m_extraKind == ExtraRequests || m_extraKind == ExtraOrders;
+    m_ordersTabs->setVisible(orders);
+    for (int i = 0; i < 4; ++i)
+        if (kOrderTabKinds[i] == m_extraKind)
+            m_ordersTabs->setCurrentIndex(i);
+    m_extraBox->setTitle(orders || m_extraKind == ExtraNone ? QString()
+                                                             : QLatin1Char(' ') + ExtraPaneCaption(m_extraKind) +
+                                                                   QLatin1Char(' '));
+    setVisible(m_showLots || m_showDetail || m_extraKind != ExtraNone);
+}
+
+void GoodsListPanes::showImageWindow(bool on)
+{
+    command(QStringLiteral("NShowImage"))->setChecked(on);
+    if (!on) {
+        delete m_imageWindow;
+        m_imageWindow = nullptr;
+        m_imageLabel = nullptr;
+        return;
+    }
+    if (m_imageWindow)
+        return;
+    m_imageWindow = new QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint);
+    m_imageWindow->setObjectName(QStringLiteral("FormJpg"));
+    m_imageWindow->setWindowTitle(QStringLiteral("Просмотр"));
+    m_imageWindow->resize(550, 350);
+    if (const QScreen *screen = m_imageWindow->screen())
+        m_imageWindow->move(screen->geometry().center() - QPoint(275, 175));
+    auto *layout = new QVBoxLayout(m_imageWindow);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_imageLabel = new QLabel(m_imageWindow);
+    m_imageLabel->setAlignment(Qt::AlignCenter);
+    m_imageLabel->setWordWrap(true);
+    layout->addWidget(m_imageLabel);
+    m_imageWindow->installEventFilter(this);
+    m_imageWindow->show();
+    showPicture();
+}
+
+void GoodsListPanes::showPicture()
+{
+    if (!m_imageWindow || !m_goods.isActive() || m_goods.isEmpty())
+        return;
+    const QString code = m_goods.fieldByName(QStringLiteral("COD_ARTIC")).asString();
+    const QString name = m_goods.fieldByName(QStringLiteral("NAME_ARTIC")).asString();
+    m_imageLabel->clear();
+    try {
+        const QString file = GoodsImageFile(m_jpgPath, m_charArtc, m_charJpg, code);
+        const QImage image = QFileInfo(file).isFile() ? QImage(file) : QImage();
+        if (image.isNull()) {
+            m_imageWindow->setWindowTitle(QStringLiteral("Нет картинки"));
+            return;
+        }
+        m_imageWindow->setWindowTitle(QStringLiteral("Товар - %1(%2)").arg(name, code));
+        m_imageLabel->setPixmap(QPixmap::fromImage(image).scaled(m_imageWindow->size(), Qt::KeepAspectRatio,
+                                                                 Qt::SmoothTransformation));
+    } catch (const mrl::Error &e) {
+        m_imageWindow->setWindowTitle(QStringLiteral("Нет картинки"));
+        m_imageLabel->setText(e.message());
+    }
+}
+
+} // namespace tvrx

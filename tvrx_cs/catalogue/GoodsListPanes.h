@@ -1,0 +1,122 @@
+#pragma once
+// The three panes below the goods list's grid: the lots of the row, the
+// detail tabs and the extra pane of one kind, with the grid entered last
+// deciding whose row the lots and the extra pane follow; and the goods
+// picture window. The goods list owns it and tells it when its row moves.
+
+#include "tvrx_cs/catalogue/model/GoodsPanes.h"
+#include "tvrx_cs/catalogue/model/GoodsRowValues.h"
+
+#include "platform/data/SqlDataSet.h"
+#include "platform/db/Database.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QAction;
+class QGroupBox;
+class QLabel;
+class QSplitter;
+class QTabBar;
+
+namespace mrl::ui {
+class DataGrid;
+}
+
+namespace tvrx {
+
+class GoodsListPanes : public QWidget {
+    Q_OBJECT
+
+public:
+    // Goods: the goods list's data set, whose current row the panes follow.
+    GoodsListPanes(mrl::data::DataSet &goods, mrl::ui::DataGrid *goodsGrid, QWidget *parent = nullptr);
+    ~GoodsListPanes() override;
+
+    void setDatabase(mrl::db::Database db) { m_db = std::move(db); }
+    // Reads section "SpravTovar:common" and "Jpg_Tovar" and shows the panes
+    // the settings ask for.
+    void restoreSettings();
+    void saveSettings();
+
+    // The goods row moved or the goods list was read anew.
+    void goodsRowChanged();
+
+    // Commands, for the goods list's menus.
+    QList<QAction *> commands() const { return m_commands; }
+    QAction *command(const QString &objectName) const;
+
+    void showLots(bool on);
+    void showDetail(bool on);
+    // 0 hides the extra pane. Kinds of the supplier orders without their
+    // tables show the refusal and change nothing.
+    void showExtraPane(int kind);
+    void setDetailTab(int index);
+    void showImageWindow(bool on);
+    // The warehouses the user may see (read once).
+    QList<int> userWarehouses();
+
+    LotsPane &lots() { return m_lots; }
+    mrl::data::SqlDataSet &detail() { return m_detail; }
+    mrl::data::SqlDataSet &extra() { return m_extra; }
+    int extraKind() const { return m_extraKind; }
+    int focusedGridTag() const { return m_focusedTag; }
+    QLabel *lotsMessage() const { return m_lotsMessage; }
+    QLabel *imageLabel() const { return m_imageLabel; }
+    QWidget *imageWindow() const { return m_imageWindow; }
+    mrl::ui::DataGrid *lotsGrid() const { return m_lotsGrid; }
+    mrl::ui::DataGrid *detailGrid() const { return m_detailGrid; }
+    mrl::ui::DataGrid *extraGrid() const { return m_extraGrid; }
+    QTabBar *detailTabs() const { return m_tabs; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildCommands();
+    void setFocusedGrid(int tag);
+    void rebuildLots();
+    void rebuildDetail();
+    void rebuildExtra();
+    void saveExtraLayout();
+    void showPicture();
+    void updateLayout();
+    // The row the lots follow: article, warehouse and whether its kind keeps stock.
+    bool lotsMaster(QString &article, int &warehouse, bool &keepsStock) const;
+    void run(const std::function<void()> &work);
+
+    mrl::data::DataSet &m_goods;
+    mrl::ui::DataGrid *m_goodsGrid;
+    mrl::db::Database m_db;
+    LotsPane m_lots;
+    LotsOptions m_lotsOptions;
+    mrl::data::SqlDataSet m_detail;
+    GoodsRowValues m_detailValues;
+    mrl::data::SqlDataSet m_extra;
+    QSplitter *m_split = nullptr;
+    QGroupBox *m_lotsBox = nullptr;
+    QLabel *m_lotsMessage = nullptr;
+    mrl::ui::DataGrid *m_lotsGrid = nullptr;
+    QWidget *m_detailBox = nullptr;
+    QTabBar *m_tabs = nullptr;
+    mrl::ui::DataGrid *m_detailGrid = nullptr;
+    QGroupBox *m_extraBox = nullptr;
+    QTabBar *m_ordersTabs = nullptr;
+    mrl::ui::DataGrid *m_extraGrid = nullptr;
+    QWidget *m_imageWindow = nullptr;
+    QLabel *m_imageLabel = nullptr;
+    QList<QAction *> m_commands;
+    QList<int> m_userWarehouses;
+    bool m_haveUserWarehouses = false;
+    bool m_rebuilding = false;
+    bool m_showLots = false;
+    bool m_showDetail = false;
+    int m_extraKind = 0;
+    int m_extraLayoutKind = 0; // the kind the extra pane's columns were made for
+    int m_detailTab = 0;
+    int m_focusedTag = 11;
+    QString m_jpgPath, m_charArtc, m_charJpg;
+};
+
+} // namespace tvrx

@@ -1,0 +1,244 @@
+#include "tvrx_cs/catalogue/GoodsList.h"
+#include "tvrx_cs/catalogue/GoodsListPanes.h"
+#include "tvrx_cs/catalogue/GoodsSalesMode.h"
+#include "tvrx_cs/catalogue/SalesSettingsDialog.h"
+#include "tvrx_cs/core/model/ClosedPeriod.h"
+#include "tvrx_cs/documents/model/EntrySettings.h"
+#include "tvrx_cs/catalogue/model/tests/GoodsFixture.h"
+#include "server/ProcedureRegistry.h"
+#include "client/ClientSession.h"
+#include "client/ConfigType.h"
+#include "client/DBPool.h"
+#include "client/SaveConfig.h"
+#include "clientui/MessageDlg.h"
+
+#include "platform/ui/DataGrid.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QTemporaryDir>
+
+using namespace tvrx;
+
+namespace {
+
+class GoodsListPanesTest : public marel::testing::CompanyDbTest {
+protected:
+    void SetUp() override
+    {
+        CompanyDbTest::SetUp();
+        if (IsSkipped())
+            return;
+        srv::installProcedures();
+        ids = goodstest::fillGoodsFixture(db());
+        goodstest::insertInto(db(), "SCL_SROK", {{"ARTICUL", QStringLiteral("A1")}, {"ID_SCLAD", ids.main},
+                                                 {"PARTIA", QStringLiteral("L1")}, {"OSTATOK", 10.0}});
+        Config().warehouseIds = {QString::number(ids.main), QString::number(ids.shop)};
+        Config().allWarehouses = false;
+        Config().clientFolder = folder.path();
+        InitDatabasePool(2, db());
+        // Grid layouts in the database's table.
+        TSaveConfig::Create(DestWorkstation, QStringLiteral("tblcfg")).WriteBool(QStringLiteral("usesqltable"), true);
+        SetMessageResponder([this](const TMessageRequest &r) {
+            messages << r.text;
+            return QMessageBox::Ok;
+        });
+        GoodsRequest() = {};
+        form = new TForm202(db());
+        form->show();
+        ASSERT_TRUE(form->table().dataSet().isActive());
+        panes = form->panes();
+    }
+    void TearDown() override
+    {
+        delete form;
+        FreeDatabasePool();
+        SetMessageResponder({});
+        CompanyDbTest::TearDown();
+    }
+    void goTo(const char *code, int warehouse)
+    {
+        ASSERT_TRUE(form->table().dataSet().locate(QStringLiteral("COD_ARTIC;ID_SCLAD"),
+                                                   QVariantList{QString::fromLatin1(code), warehouse}));
+    }
+
+    TClientSession session;
+    TCurrentSessionScope currentSession{session};
+    goodstest::GoodsFixtureIds ids;
+    QStringList messages;
+    QTemporaryDir folder;
+    TForm202 *form = nullptr;
+    GoodsListPanes *panes = nullptr;
+};
+
+TEST_P(GoodsListPanesTest, LotsFollowTheGoodsRowAndSayWhyTheyAreMissing)
+{
+    goTo("A1", ids.main);
+    panes->showLots(true);
+    EXPECT_TRUE(panes->lotsGrid()->isVisibleTo(form));
+    ASSERT_TRUE(panes->lots().dataSet().isActive());
+    EXPECT_EQ(panes->lots().dataSet().rowCount(), 1);
+    goTo("A2", ids.main);
+    EXPECT_EQ(panes->lots().dataSet().rowCount(), 0) << "A2 has no lots";
+    db().exec(QStringLiteral("DROP TABLE SCL_SROK"));
+    goTo("A1", ids.main);
+    EXPECT_FALSE(panes->lots().dataSet().isActive());
+    EXPECT_TRUE(panes->lotsMessage()->isVisibleTo(form));
+    EXPECT_TRUE(panes->lotsMessage()->text().startsWith(QStringLiteral("Партии товара не прочитаны:")));
+    EXPECT_TRUE(messages.isEmpty()) << "no box for every row";
+}
+
+TEST_P(GoodsListPanesTest, OtherWarehousesAndKitTabs)
+{
+    goodstest::insertInto(db(), "SCL_ARTC_PARTS",
+                          {{"COD_ARTIC_MAIN", QStringLiteral("C1")}, {"ID_SCLAD_MAIN", ids.main},
+                           {"NUM_SPEC", QStringLiteral("1")}, {"COD_ARTIC", QStringLiteral("A2")},
+                           {"ID_SCLAD", ids.main}, {"KOLCH", 3.0}, {"IS_OPTION", false}});
+    goTo("A1", ids.main);
+    panes->showDetail(true);
+    ASSERT_TRUE(panes->detail().isActive()) << messages.join("; ").toStdString();
+    ASSERT_EQ(panes->detail().rowCount(), 1);
+    EXPECT_EQ(panes->detail().fieldByName("ID_SCLAD").asInteger(), ids.shop);
+    form->table().dataSet().fieldByName("SUMMA").setVisible(true);
+    form->BuildGoodsQuery();
+    goTo("C1", ids.main);
+    panes->setDetailTab(1); // "Состав"
+    ASSERT_EQ(panes->detail().rowCount(), 1);
+    EXPECT_EQ(panes->detail().fieldByName("COD_ARTIC").asString(), QStringLiteral("A2"));
+    EXPECT_DOUBLE_EQ(panes->detail().fieldByName("SUMMA").asFloat(), 60) << "the part's own price and stock";
+    EXPECT_EQ(panes->detail().fieldByName("KOLCH").displayLabel(), QStringLiteral("Кол. в изд."));
+    panes->detail().fieldByName("KOLCH").setVisible(false);
+    panes->setDetailTab(0);
+    panes->setDetailTab(1);
+    EXPECT_FALSE(panes->detail().fieldByName("KOLCH").isVisible()) << "the tab's own layout came back";
+    EXPECT_EQ(panes->detailGrid()->actions().size(), 1) << "\"Поиск\" on the detail grid";
+}
+
+TEST_P(GoodsListPanesTest, SupplierOrderKindsNeedTheOrderTables)
+{
+    goTo("A1", ids.main);
+    panes->showExtraPane(ExtraOverallOrder);
+    EXPECT_EQ(panes->extraKind(), ExtraOverallOrder);
+    EXPECT_TRUE(panes->extra().isActive());
+    panes->showExtraPane(ExtraNone);
+    db().exec(isPostgres() ? QStringLiteral("DROP TABLE scm_waybill CASCADE") : QStringLiteral("DROP TABLE scm_waybill"));
+    panes->showExtraPane(ExtraPlannedIncome);
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Отсутствует модуль \"Заказ-Поставка\"")});
+    EXPECT_EQ(panes->extraKind(), ExtraNone);
+    panes->showExtraPane(ExtraPrices);
+    EXPECT_TRUE(panes->extra().isActive()) << "the other kinds still work";
+}
+
+TEST_P(GoodsListPanesTest, PictureFollowsTheRowFromItsFolder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    ASSERT_TRUE(image.save(QDir(dir.path()).filePath(QStringLiteral("A1.jpg"))));
+    TSaveConfig jpg = TSaveConfig::Create(DestWorkstation, QStringLiteral("Jpg_Tovar"));
+    jpg.WriteString(QStringLiteral("JpgPath"), dir.path());
+    panes->restoreSettings();
+    goTo("A1", ids.main);
+    panes->showImageWindow(true);
+    ASSERT_TRUE(panes->imageWindow());
+    EXPECT_EQ(panes->imageWindow()->windowTitle(), QStringLiteral("Товар - Сахар(A1)"));
+    EXPECT_FALSE(panes->imageLabel()->pixmap().isNull());
+    goTo("A2", ids.main);
+    EXPECT_EQ(panes->imageWindow()->windowTitle(), QStringLiteral("Нет картинки"));
+    jpg.WriteString(QStringLiteral("JpgPath"), QString());
+    panes->restoreSettings();
+    goTo("A1", ids.main);
+    EXPECT_EQ(panes->imageWindow()->windowTitle(), QStringLiteral("Нет картинки"));
+    EXPECT_TRUE(panes->imageLabel()->text().contains(QStringLiteral("JpgPath"))) << "the label says what is missing";
+    panes->showImageWindow(false);
+    EXPECT_FALSE(panes->imageWindow());
+}
+
+struct SalesCaller : IGoodsTaker {
+    void AddContentsByNumber(const mrl::data::DataSet &) override {}
+    QString SalesOrganisation() const override { return QStringLiteral("ГАСТРОНМ"); }
+};
+
+TEST_P(GoodsListPanesTest, SalesModeShowsTheGoodsSoldWithTheirPeriods)
+{
+    const QDate today = QDate::currentDate();
+    goodstest::insertInto(db(), "SCL_NAKL", {{"UNICUM_NUM", 1}, {"TYPE_DOC", QStringLiteral("Р")},
+                                             {"BRIEFORG", QStringLiteral("ГАСТРОНМ")}, {"DATE_P_POR", today.startOfDay()}});
+    goodstest::insertInto(db(), "SCL_MOVE", {{"UNICUM_NUM", 1}, {"NAME_PREDM", QStringLiteral("A1")}, {"ID_SCLAD", ids.main},
+                                             {"TYPDOCM_PR", QStringLiteral("Р")}, {"ORG_PREDM", QStringLiteral("ГАСТРОНМ")},
+                                             {"KOLC_PREDM", 4.0}, {"DATE_PREDM", today.startOfDay()}});
+    TSaveConfig cfg = TSaveConfig::Create(DestWorkstation, QStringLiteral("STOrg"));
+    cfg.WriteString(QStringLiteral("OtbMode"), QStringLiteral("2"));
+    cfg.WriteString(QStringLiteral("GrpMode"), QStringLiteral("3"));
+    SalesCaller caller;
+    SetGoodsTaker(&caller);
+    form->Activated();
+    QAction *sales = form->command(QStringLiteral("NSales"));
+    ASSERT_TRUE(sales->isVisible());
+    ASSERT_FALSE(sales->isChecked());
+    sales->trigger();
+    auto &ds = form->table().dataSet();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Продажи"));
+    ASSERT_EQ(ds.rowCount(), 2) << "A1 only, on both warehouses";
+    EXPECT_EQ(ds.fieldByName("P1").displayLabel(), QStringLiteral("Продажа 1"));
+    EXPECT_DOUBLE_EQ(ds.fieldByName("P1").asFloat(), 4);
+    EXPECT_DOUBLE_EQ(ds.fieldByName("P2").asFloat(), 4) << "the average";
+    EXPECT_EQ(ds.fieldByName("P2").displayLabel(), QStringLiteral("Среднее"));
+    QString shown;
+    const TModalRunner before = SetModalRunner([&shown](QDialog &dialog) {
+        auto *grid = dialog.findChild<mrl::ui::DataGrid *>(QStringLiteral("DBGrid1"));
+        shown = dialog.windowTitle() + " " + QString::number(grid && grid->dataSet() ? grid->dataSet()->rowCount() : -1);
+        return int(QDialog::Rejected);
+    });
+    ShowSalesInvoices(db(), form->table().salesHistory(), -1001, QStringLiteral("ГАСТРОНМ"));
+    SetModalRunner(before);
+    EXPECT_EQ(shown, QStringLiteral("Накладные 1")) << "the sale behind the first column";
+    sales->trigger();
+    EXPECT_FALSE(ds.findField("P1")) << "leaving the mode removes the columns";
+    EXPECT_GT(ds.rowCount(), 1);
+    SetGoodsTaker(nullptr);
+}
+
+TEST_P(GoodsListPanesTest, SalesSettingsDialogKeepsItsChoices)
+{
+    installLogins();
+    SalesSettings settings = DefaultSalesSettings(QDate(2026, 3, 20));
+    {
+        TFormSTOrgSet dialog(db(), settings);
+        dialog.lastSales()->setChecked(true);
+        dialog.inRange()->setChecked(true);
+        EXPECT_FALSE(dialog.lastSales()->isChecked()) << "the choices exclude each other";
+        dialog.grouping(2)->setChecked(true);
+        dialog.toSet()->setChecked(false);
+        dialog.accept();
+    }
+    EXPECT_EQ(settings.selection, 1);
+    EXPECT_EQ(settings.grouping, 2);
+    EXPECT_FALSE(settings.to.isValid()) << "an open end";
+    EXPECT_EQ(ReadUserConfig(db(), QStringLiteral("STOrg")), QString()) << "OK keeps them for the run only";
+    TFormSTOrgSet dialog(db(), settings);
+    dialog.lastSales()->setChecked(true);
+    dialog.lastCount()->setValue(7);
+    dialog.save();
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Сохранить для всех пользователей?")});
+    EXPECT_EQ(ReadUserConfig(db(), QStringLiteral("STOrg")), SalesSettingsText(settings));
+    EXPECT_EQ(settings.selection, 2);
+    EXPECT_EQ(TSaveConfig::Create(DestWorkstation, QStringLiteral("STOrg")).ReadInteger(QStringLiteral("NumSales"), 0), 7);
+    ClosedPeriodDate() = settings.from.addDays(30);
+    TFormSTOrgSet closed(db(), settings);
+    EXPECT_EQ(closed.from()->date(), settings.from.addDays(30)) << "a from date in the closed period shows its end";
+    ClosedPeriodDate() = QDate();
+}
+
+MAREL_DB_ENGINES(GoodsListPanesTest);
+
+} // namespace
