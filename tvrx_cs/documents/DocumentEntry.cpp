@@ -876,6 +876,26 @@ void TForm201::DeleteTovar()
         m_lineEngine->lines.DeleteTovar(RemoveCurrent);
 }
 
+QString TForm201::SalesOrganisation() const
+{
+    const int page = m_entry.currentPage();
+    return page < 0 ? QString() : m_entry.doc.values(page).OrgCode.trimmed();
+}
+
+std::optional<double> TForm201::QuantityInDocument(const QString &article, int warehouse)
+{
+    // Read by stored values: the document's current line stays where the user left it.
+    const mrl::data::DataSet &lines = m_entry.currentLines();
+    const int name = lines.fieldByName(QStringLiteral("NAME_PREDM")).slot();
+    const int sclad = lines.fieldByName(QStringLiteral("ID_SCLAD")).slot();
+    const int qty = lines.fieldByName(QStringLiteral("KOLC_PREDM")).slot();
+    std::optional<double> total;
+    for (int row = 0; row < lines.rowCount(); ++row)
+        if (lines.rowValue(row, name).toString() == article && lines.rowValue(row, sclad).toInt() == warehouse)
+            total = total.value_or(0) + lines.rowValue(row, qty).toDouble();
+    return total;
+}
+
 void TForm201::BringForward()
 {
     show();

@@ -190,6 +190,8 @@ public:
     void BringForward() override;
     void GoodsListClosed() override;
     void DeleteTovar() override;
+    QString SalesOrganisation() const override;
+    std::optional<double> QuantityInDocument(const QString &article, int warehouse) override;
     // The goods input commands (DocumentEntryGoods.cpp): "НовТвр", "Смена"
     // and the menu of both, PopupMenuNewTov.
     TGoodsInput &goodsInput() { return *m_goodsInput; }

@@ -153,6 +153,35 @@ TEST_P(DocumentEntryWindowTest, PagesKeepTheirLinesAndHeadersWhileSwitching)
     EXPECT_EQ(messages, QStringList{"Эти документы Вам недоступны"});
 }
 
+TEST_P(DocumentEntryWindowTest, TheGoodsListReadsTheDocumentsQuantitiesAndOrganisation)
+{
+    open(0);
+    auto &lines = form()->entry().doc.lines(0);
+    const struct {
+        const char *article;
+        int warehouse;
+        double quantity;
+    } rows[] = {{"A1", 1, 2}, {"B2", 1, 5}, {"A1", 1, 3}, {"A1", 2, 7}};
+    for (const auto &r : rows) {
+        lines.append();
+        lines.fieldByName("NAME_PREDM").setValue(r.article);
+        lines.fieldByName("ID_SCLAD").setValue(r.warehouse);
+        lines.fieldByName("KOLC_PREDM").setValue(r.quantity);
+        lines.post();
+    }
+    lines.setCurrentRow(1);
+    // Two lines of one article and warehouse count together; another
+    // warehouse or an absent article are apart.
+    EXPECT_EQ(form()->QuantityInDocument("A1", 1), std::optional<double>(5));
+    EXPECT_EQ(form()->QuantityInDocument("A1", 2), std::optional<double>(7));
+    EXPECT_EQ(form()->QuantityInDocument("C3", 1), std::nullopt);
+    EXPECT_EQ(lines.currentRow(), 1) << "the document's current line stays";
+
+    EXPECT_TRUE(form()->SalesOrganisation().isEmpty());
+    form()->entry().doc.values(0).OrgCode = "ГАСТРОНМ";
+    EXPECT_EQ(form()->SalesOrganisation(), "ГАСТРОНМ");
+}
+
 TEST_P(DocumentEntryWindowTest, TheUnsavedChangesQuestionEachWay)
 {
     open(2);
