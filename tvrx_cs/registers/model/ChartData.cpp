@@ -1,4 +1,5 @@
 #include "tvrx_cs/registers/model/ChartData.h"
+#include "tvrx_cs/registers/model/MiniReport.h"
 
 #include "platform/data/DataSet.h"
 
@@ -59,11 +60,13 @@ TSortGRList LoadChartData(const mrl::data::DataSet &data)
         list.seriesNames << f->displayLabel();
     for (const mrl::data::Field *f : labels)
         list.axisCaption += QLatin1Char(' ') + f->displayLabel();
+    // A mini-report's separator and totals rows carry their own kind.
+    const mrl::data::Field *kind = data.findField(QStringLiteral("TYPDOCM_PR"));
     for (int row = 0; row < data.rowCount() && list.points.size() < MaxChartPoints; ++row) {
         const mrl::data::RowView view = data.rowView(row);
         TGREntry point;
         point.position = row;
-        bool totals = false;
+        bool totals = kind && IsMiniReportTotalsRow(view.value(*kind).toString());
         for (const mrl::data::Field *f : labels) {
             const QString text = f->formatValue(view.value(*f));
             totals = totals || IsChartTotalsText(text);

@@ -52,6 +52,30 @@ TEST(ChartData, SeriesLabelsAndTotalsRows)
     EXPECT_FLOAT_EQ(list.points[1].values[0], 30);
 }
 
+TEST(ChartData, AMiniReportsSeparatorAndTotalsRowsAreLeftOut)
+{
+    // The kind column is hidden; its " " and "S" rows are the report's own.
+    mrl::data::DataSet ds;
+    ds.addField(QStringLiteral("TYPDOCM_PR"), FieldType::String, 1).setVisible(false);
+    ds.addField(QStringLiteral("ORG"), FieldType::String, 50);
+    ds.addField(QStringLiteral("SUM_POR"), FieldType::Float);
+    ds.open();
+    const struct {
+        const char *kind, *org;
+        double sum;
+    } rows[] = {{"Р", "Альфа", 10}, {"П", "Бета", 20}, {" ", "", 0}, {"S", "", 30}};
+    for (const auto &r : rows) {
+        ds.append();
+        ds.fieldByName(QStringLiteral("TYPDOCM_PR")).setValue(QString::fromUtf8(r.kind));
+        ds.fieldByName(QStringLiteral("ORG")).setValue(QString::fromUtf8(r.org));
+        ds.fieldByName(QStringLiteral("SUM_POR")).setValue(r.sum);
+        ds.post();
+    }
+    const TSortGRList list = LoadChartData(ds);
+    ASSERT_EQ(list.points.size(), 2);
+    EXPECT_EQ(list.points[1].label, QStringLiteral(" Бета"));
+}
+
 TEST(ChartData, NothingToChartWithoutATextColumn)
 {
     mrl::data::DataSet ds;
