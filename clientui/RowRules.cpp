@@ -181,6 +181,8 @@ TGridRules &LoadGridRules(const mrl::db::Database &db, const QString &gridName)
     return entry.rules;
 }
 
+void ReplaceGridRules(const QString &gridName, const TGridRules &rules) { rowRulesCache()[gridName].rules = rules; }
+
 void ForgetGridRules() { rowRulesCache().clear(); }
 
 void ApplyRuleStyle(const TGridDrawingCond &rule, bool selected, const QPalette &palette, QFont &font,

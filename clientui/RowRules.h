@@ -76,6 +76,8 @@ QString RuleLoginKey();
 // The rules of GridName in load order: rules of every user before the
 // user's own, each group whole-row rules before cell rules.
 TGridRules &LoadGridRules(const mrl::db::Database &db, const QString &gridName);
+// The editor's list becomes GridName's rules (edits act without a reload).
+void ReplaceGridRules(const QString &gridName, const TGridRules &rules);
 // Drops every grid's rules: the next drawing reads them again.
 void ForgetGridRules();
 

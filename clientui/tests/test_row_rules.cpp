@@ -4,6 +4,7 @@
 
 #include "clientui/MessageDlg.h"
 #include "clientui/RowRules.h"
+#include "clientui/RowRulesEditor.h"
 
 #include "client/ConfigType.h"
 #include "platform/base/Errors.h"
@@ -13,6 +14,9 @@
 #include "testing/CompanyDb.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>
@@ -216,6 +220,34 @@ TEST_P(RowRulesTest, AFailingConditionIsReportedOnceAfterPaintingAndItsRuleStays
         if (r->RuleOn)
             on << r->descr;
     EXPECT_EQ(on, QStringList{"остаток"});
+}
+
+TEST_P(RowRulesTest, TheEditorWritesOnlyTheUsersOwnRowsFoundByTheShownName)
+{
+    addRule("buhgalter", "Минимум", 0, "", "1", 0x00FFFF);
+    TFormDrawDC form(&grid, QStringLiteral("Справочника товаров"), db());
+    EXPECT_FALSE(form.NewRule("  "));
+    ASSERT_TRUE(form.NewRule("Минимум"));
+    EXPECT_TRUE(form.saveButton()->isEnabled());
+    form.conditionEdit()->setText("KON_KOLCH < MIN_TVRZAP");
+    form.setBackground(QColor(255, 0, 0), false);
+    form.boldBox()->setChecked(true);
+    ASSERT_TRUE(form.SaveRule());
+    EXPECT_FALSE(form.saveButton()->isEnabled());
+    const QString byUser = "SELECT T_USER, DESCR, BACKG_COL, F_STYLE FROM SCL_DRAW ORDER BY T_USER";
+    EXPECT_EQ(rowsOf(byUser), "buhgalter Минимум 65535 0 | kassir Минимум 255 1");
+
+    // A renamed rule updates its own row, never another user's of the old name.
+    form.nameEdit()->setText("Ниже минимума");
+    ASSERT_TRUE(form.SaveRule());
+    EXPECT_EQ(rowsOf(byUser), "buhgalter Минимум 65535 0 | kassir Ниже минимума 255 1");
+    // The condition is checked on the current record; a wrong one is refused in red.
+    form.conditionEdit()->setText("NO_SUCH_FIELD = 1");
+    EXPECT_FALSE(form.CheckCondition());
+    EXPECT_EQ(shown.size(), 1);
+    ASSERT_TRUE(form.DeleteRule());
+    EXPECT_EQ(rowsOf(byUser), "buhgalter Минимум 65535 0");
+    EXPECT_TRUE(form.changed());
 }
 
 MAREL_DB_ENGINES(RowRulesTest);
