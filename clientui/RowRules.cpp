@@ -2,7 +2,6 @@
 
 #include "client/ConfigType.h"
 #include "client/Evaluator.h"
-#include "clientui/MessageDlg.h"
 #include "platform/base/Errors.h"
 #include "platform/db/Catalogue.h"
 #include "platform/db/Query.h"
@@ -203,47 +202,6 @@ void ApplyRuleStyle(const TGridDrawingCond &rule, bool selected, const QPalette 
         background = *c;
 }
 
-TEvalValue FieldEvalValue(FieldType type, const QVariant &value)
-{
-    using namespace mrl::eval;
-    switch (type) {
-    case FieldType::Float:
-    case FieldType::Currency:
-    case FieldType::Integer:
-    case FieldType::Int64:
-        return EvalNumber(value.isNull() ? 0 : value.toDouble());
-    case FieldType::Date:
-    case FieldType::DateTime: {
-        if (value.isNull())
-            return EvalDate(0);
-        const QDateTime dt = value.toDateTime();
-        const double part = dt.time().isValid() ? dt.time().msecsSinceStartOfDay() / 86400000.0 : 0.0;
-        return EvalDate(EvalDateOf(value.toDate()) + part);
-    }
-    case FieldType::Bool:
-        return EvalBoolean(!value.isNull() && value.toBool());
-    default:
-        return EvalString(value.isNull() ? QString() : value.toString());
-    }
-}
-
-bool RowFieldValue(const DataSet &dataSet, int row, const QString &name, TEvalValue &value)
-{
-    const Field *field = dataSet.findField(name);
-    if (!field) {
-        const QList<Field *> fields = dataSet.fields();
-        for (qsizetype i = fields.size() - 1; i >= 0 && !field; --i)
-            if (fields[i]->displayLabel().compare(name, Qt::CaseInsensitive) == 0)
-                field = fields[i];
-    }
-    if (!field) {
-        const DataSet *master = dataSet.master();
-        return master && master->currentRow() >= 0 && RowFieldValue(*master, master->currentRow(), name, value);
-    }
-    value = FieldEvalValue(field->type(), dataSet.rowValue(row, field->slot()));
-    return true;
-}
-
 bool EvalRuleCondition(const DataSet &dataSet, int row, TGridDrawingCond &rule)
 {
     if (!rule.RuleOn)
@@ -351,15 +309,6 @@ void TRowRulesDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
 QSize TRowRulesDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     return m_inner->sizeHint(option, index);
-}
-
-void PostUserViewNotice(const QString &message)
-{
-    if (!QCoreApplication::instance()) {
-        ShowError(message);
-        return;
-    }
-    QTimer::singleShot(0, QCoreApplication::instance(), [message] { ShowError(message); });
 }
 
 } // namespace tvrx

@@ -14,6 +14,7 @@
 // A condition that fails switches its rule off until the rules load again;
 // its message is shown once, queued after the painting.
 
+#include "client/UserViewSupport.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Database.h"
 #include "platform/ui/DataGrid.h"
@@ -31,9 +32,6 @@
 #include <optional>
 #include <vector>
 
-namespace mrl::eval {
-struct TEvalValue;
-}
 
 namespace tvrx {
 
@@ -84,13 +82,6 @@ void ForgetGridRules();
 // Applies Rule to a cell's font, text colour and background.
 void ApplyRuleStyle(const TGridDrawingCond &rule, bool selected, const QPalette &palette, QFont &font,
                     QColor &text, QColor &background);
-
-// A field of Row of DataSet as the evaluator sees it: by name, else by
-// display label (the last such field, letter case ignored), else in the
-// master data set's current record. False when there is none.
-bool RowFieldValue(const mrl::data::DataSet &dataSet, int row, const QString &name, mrl::eval::TEvalValue &value);
-// A field value as the evaluator sees it (null: zero, zero date, false, "").
-mrl::eval::TEvalValue FieldEvalValue(mrl::data::FieldType type, const QVariant &value);
 
 // The truth of Rule's condition on Row; a failure switches the rule off
 // and posts its message (false then).
@@ -143,9 +134,5 @@ private:
     TGridRowRules *m_rules;
     QAbstractItemDelegate *m_inner;
 };
-
-// A message for the user shown once control is back in the event loop
-// (never from inside a paint or a load).
-void PostUserViewNotice(const QString &message);
 
 } // namespace tvrx

@@ -76,6 +76,7 @@ protected:
             shown << r.text;
             return QMessageBox::Ok;
         });
+        m_sink = SetUserViewNoticeSink([this](const QString &message) { shown << message; });
         goods.addField("COD_ARTIC", mrl::data::FieldType::String, 20).setDisplayLabel("Код");
         goods.addField("KON_KOLCH", mrl::data::FieldType::Float).setDisplayLabel("Остаток");
         goods.addField("MIN_TVRZAP", mrl::data::FieldType::Float);
@@ -93,6 +94,7 @@ protected:
     void TearDown() override
     {
         SetMessageResponder(m_responder);
+        SetUserViewNoticeSink(m_sink);
         ForgetGridRules();
         Config().userName = m_savedUser;
         Config().databaseName = m_savedBase;
@@ -135,6 +137,7 @@ protected:
 
 private:
     TMessageResponder m_responder;
+    TUserViewNoticeSink m_sink;
     QString m_savedUser, m_savedBase;
 };
 

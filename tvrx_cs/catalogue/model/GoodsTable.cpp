@@ -2,6 +2,7 @@
 
 #include "tvrx_cs/catalogue/model/GoodsColumns.h"
 
+#include "client/UserCalcFields.h"
 #include "platform/base/Errors.h"
 #include "platform/data/DataProvider.h"
 #include "platform/db/SqlError.h"
@@ -54,8 +55,13 @@ void GoodsTable::makeFields(const QStringList &fetched)
             looks.push_back({c.name, true, 0, c.caption, c.offered ? c.numberKind : mrl::data::FieldTag::Hidden});
     const QSet<QString> data(fetched.cbegin(), fetched.cend());
     m_data.clearFields();
+    std::vector<GoodsFieldLook> userLooks; // the user's calculated fields
     for (const GoodsFieldLook &look : looks) {
         const GoodsColumn *c = FindGoodsColumn(look.name);
+        if (!c) {
+            userLooks.push_back(look);
+            continue;
+        }
         Field &f = data.contains(c->name) ? m_data.addField(c->name, c->type, c->size)
                                           : m_data.addCalculatedField(c->name, c->type, c->size);
         f.setDisplayLabel(look.label);
@@ -69,6 +75,13 @@ void GoodsTable::makeFields(const QStringList &fetched)
         if (c->name == QLatin1String("COD_ARTIC") || c->name == QLatin1String("ID_SCLAD"))
             f.setKey(true);
     }
+    AddUserCalcFields(m_data);
+    for (const GoodsFieldLook &look : userLooks)
+        if (Field *f = m_data.findField(look.name)) {
+            f->setVisible(look.visible);
+            if (look.width > 0)
+                f->setDisplayWidth(look.width);
+        }
 }
 
 void GoodsTable::resetDefaultColumns()
@@ -141,8 +154,13 @@ void GoodsTable::open(const mrl::db::Database &db, const GoodsQuery &query)
     makeFields(query.fetched);
     // The row calculation runs over every row: only when it shows something.
     m_data.hooks.onCalcFields = nullptr;
-    if (anyGoodsCalcShown(m_data))
-        m_data.hooks.onCalcFields = [this](DataSet &ds) { calculate(ds); };
+    const bool user = AnyUserCalcFieldShown(m_data);
+    if (anyGoodsCalcShown(m_data) || user)
+        m_data.hooks.onCalcFields = [this, user](DataSet &ds) {
+            calculate(ds);
+            if (user)
+                CalcUserFields(QStringLiteral("SCL_ARTC"), ds, true);
+        };
     m_data.setDatabase(db);
     m_data.setSql(query.sql);
     m_data.clearParams();

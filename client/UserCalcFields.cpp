@@ -1,8 +1,8 @@
-#include "clientui/UserCalcFields.h"
+#include "client/UserCalcFields.h"
 
 #include "client/Evaluator.h"
 #include "client/SaveConfig.h"
-#include "clientui/RowRules.h"
+#include "client/UserViewSupport.h"
 #include "platform/base/Errors.h"
 #include "platform/db/Catalogue.h"
 #include "platform/db/Query.h"

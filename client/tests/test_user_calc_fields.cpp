@@ -3,8 +3,8 @@
 // refused and the database stays as it was), expression formulas with the
 // record's fields and "Поле", and the registry of data sets.
 
-#include "clientui/MessageDlg.h"
-#include "clientui/UserCalcFields.h"
+#include "client/UserCalcFields.h"
+#include "client/UserViewSupport.h"
 
 #include "platform/data/DataSet.h"
 #include "platform/db/Query.h"
@@ -44,17 +44,14 @@ protected:
         CompanyDbTest::SetUp();
         if (IsSkipped())
             return;
-        m_responder = SetMessageResponder([this](const TMessageRequest &r) {
-            shown << r.text;
-            return QMessageBox::Ok;
-        });
+        m_sink = SetUserViewNoticeSink([this](const QString &message) { shown << message; });
         m_limit = mrl::db::ReportData::timeLimit();
         warehouse = insertWarehouse(QStringLiteral("Главный"));
     }
     void TearDown() override
     {
         mrl::db::ReportData::setTimeLimit(m_limit);
-        SetMessageResponder(m_responder);
+        SetUserViewNoticeSink(m_sink);
         CompanyDbTest::TearDown();
     }
 
@@ -97,7 +94,7 @@ protected:
     int warehouse = 0;
 
 private:
-    TMessageResponder m_responder;
+    TUserViewNoticeSink m_sink;
     int m_limit = 0;
 };
 
