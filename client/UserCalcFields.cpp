@@ -359,6 +359,23 @@ bool AnyUserCalcFieldShown(const DataSet &dataSet)
     return false;
 }
 
+void AttachUserCalcFields(const mrl::db::Database &db, const QString &code, DataSet &dataSet,
+                          std::function<QString()> tableName)
+{
+    if (!UserCalcTableExists(db))
+        return;
+    InitUserCalcFields(db, code, dataSet);
+    if (FindCalcDSInfo(&dataSet) < 0)
+        return;
+    DataSet::Hook own = std::move(dataSet.hooks.onCalcFields);
+    dataSet.hooks.onCalcFields = [own = std::move(own), tableName = std::move(tableName)](DataSet &ds) {
+        if (own)
+            own(ds);
+        if (AnyUserCalcFieldShown(ds))
+            CalcUserFields(tableName ? tableName() : QString(), ds, true);
+    };
+}
+
 void EndUserCalcReads(DataSet &dataSet)
 {
     const int index = FindCalcDSInfo(&dataSet);

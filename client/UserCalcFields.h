@@ -20,6 +20,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace tvrx {
 
 // The register-type codes of the windows.
@@ -58,6 +60,11 @@ bool AnyUserCalcFieldShown(const mrl::data::DataSet &dataSet);
 // calculated inside OnCalcFields); TableName replaces %TableName% and
 // <TableName> in SQL formulas.
 void CalcUserFields(const QString &tableName, mrl::data::DataSet &dataSet, bool onlyCalculated);
+// What a window does at creation: when scl_ConfigCalc exists, the fields
+// of Code on the closed DataSet, computed after the data set's own
+// calculation under the table name TableName gives at that moment.
+void AttachUserCalcFields(const mrl::db::Database &db, const QString &code, mrl::data::DataSet &dataSet,
+                          std::function<QString()> tableName);
 // Ends the read-only reads the fields of DataSet keep open for one load.
 void EndUserCalcReads(mrl::data::DataSet &dataSet);
 

@@ -1,4 +1,5 @@
 #include "tvrx_cs/counterparties/Organiz.h"
+#include "client/UserCalcFields.h"
 
 #include "tvrx_cs/counterparties/ControlDateDelegate.h"
 #include "tvrx_cs/counterparties/EditAdr.h"
@@ -102,6 +103,8 @@ TOrganization::TOrganization(mrl::db::Database db, QWidget *parent)
         f.setDisplayWidth(c.width);
         f.setVisible(false);
     }
+    if (UserCalcTableExists(database()))
+        InitUserCalcFields(database(), calccode::Partners, m_list);
 }
 
 TOrganization::~TOrganization()
@@ -389,8 +392,13 @@ void TOrganization::ReopenList(bool keepRow)
         m_folders = fieldShown(kPartnerFoldersColumn) ? AllPartnerGroupNames(db) : QHash<QString, QString>();
         m_calcCode = nullptr;
         // Without a computed column to fill the rows load as they come.
-        if (m_tab == TPartnerTypes::kOwnFirmsTab || !m_audit.isEmpty() || !m_folders.isEmpty())
-            m_list.hooks.onCalcFields = [this](mrl::data::DataSet &) { fillCalculated(); };
+        const bool user = AnyUserCalcFieldShown(m_list);
+        if (m_tab == TPartnerTypes::kOwnFirmsTab || !m_audit.isEmpty() || !m_folders.isEmpty() || user)
+            m_list.hooks.onCalcFields = [this, user](mrl::data::DataSet &ds) {
+                fillCalculated();
+                if (user)
+                    CalcUserFields(QStringLiteral("_PARTNER"), ds, true);
+            };
         else
             m_list.hooks.onCalcFields = nullptr;
         m_list.setDatabase(db);

@@ -704,9 +704,10 @@ TEST_P(PaymentRegisterToolsTest, ColumnItemsFollowTheSelectedColumn)
         EXPECT_TRUE(item(*form, "NORDERBY")->isVisible());
     }
     // Printing, searches and entries wait for their own commands.
-    for (const char *hidden : {"N2", "N3", "NFastRep", "nbuh", "nallbuh", "NPrintReestr", "NPRIntDoc", "Nviewprintdoc",
-                               "NSetDraw"})
+    for (const char *hidden : {"N2", "N3", "NFastRep", "nbuh", "nallbuh", "NPrintReestr", "NPRIntDoc", "Nviewprintdoc"})
         EXPECT_FALSE(item(*form, hidden)->isVisible()) << hidden;
+    // The colouring rules' editor, since the company database keeps them.
+    EXPECT_TRUE(item(*form, "NSetDraw")->isVisible());
 }
 
 TEST_P(PaymentRegisterToolsTest, HiddenColumnStaysHiddenAndTemplatesBringLayoutsBack)
