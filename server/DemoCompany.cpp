@@ -13,6 +13,7 @@
 #include "server/goods/DemoCatalogue.h"
 #include "server/goods/DemoGoodsCard.h"
 #include "server/goods/DemoStorage.h"
+#include "server/config/DemoUserViews.h"
 #include "server/partners/Classifier.h"
 #include "server/partners/DemoPartners.h"
 
@@ -482,6 +483,7 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     FillDemoPaymentTemplates(db);
     FillDemoCashSale(db, ids.main, today);
     FillDemoTaxInvoices(db, ids.main);
+    FillDemoUserViews(db);
     tx.commit();
 }
 
