@@ -40,6 +40,7 @@ struct TCalcDSInfo {
     QPointer<mrl::data::DataSet> dataSet;
     QString RegisterType;
     QString gateName; // the report gate's name of the connection
+    bool stored = false;
     std::vector<TCalcFieldInfo> Fields;
     std::shared_ptr<mrl::db::ReportReadSession> reads;
 };
@@ -92,11 +93,11 @@ FieldType ucfTypeOf(const QString &name)
     return types.value(name.trimmed().toUpper(), FieldType::String);
 }
 
-Field *ucfMakeField(DataSet &ds, const TCalcFieldInfo &info)
+Field *ucfMakeField(DataSet &ds, const TCalcFieldInfo &info, bool stored)
 {
     const FieldType type = ucfTypeOf(info.typeName);
     const int size = type == FieldType::String ? (info.size > 0 ? info.size : 255) : 0;
-    Field &f = ds.addCalculatedField(info.FieldName, type, size);
+    Field &f = stored ? ds.addField(info.FieldName, type, size) : ds.addCalculatedField(info.FieldName, type, size);
     if (type == FieldType::Float || type == FieldType::Currency)
         f.setTag(mrl::data::FieldTag::RoubleSum);
     f.setDisplayLabel(info.DisplayLabel);
@@ -104,6 +105,9 @@ Field *ucfMakeField(DataSet &ds, const TCalcFieldInfo &info)
         f.setDisplayWidth(info.displaySize);
     f.setVisible(false);
     f.setReadOnly(true);
+    // A list computes its user fields for the rows it shows, not at the load.
+    if (!stored)
+        f.setLazy(true);
     return &f;
 }
 
@@ -294,7 +298,7 @@ bool UserCalcTableExists(const mrl::db::Database &db)
     return !db.isNull() && db.catalogue().tableExists(QStringLiteral("scl_ConfigCalc"));
 }
 
-void InitUserCalcFields(const mrl::db::Database &db, const QString &code, DataSet &dataSet)
+void InitUserCalcFields(const mrl::db::Database &db, const QString &code, DataSet &dataSet, bool stored)
 {
     if (TSaveConfig::Create(DestWorkstation, QStringLiteral("UserCalcFields")).ReadBool(QStringLiteral("OffCalc"), false))
         return;
@@ -305,6 +309,7 @@ void InitUserCalcFields(const mrl::db::Database &db, const QString &code, DataSe
     entry = TCalcDSInfo();
     entry.dataSet = &dataSet;
     entry.RegisterType = code;
+    entry.stored = stored;
     entry.gateName = QStringLiteral("UserCalc_") + db.name();
     mrl::db::ReportData::mapDatabaseName(entry.gateName, db.name());
     try {
@@ -342,9 +347,10 @@ QList<Field *> AddUserCalcFields(DataSet &dataSet)
     const int index = FindCalcDSInfo(&dataSet);
     if (index < 0)
         return made;
-    for (const TCalcFieldInfo &info : calcRegistry()[std::size_t(index)].Fields)
+    const TCalcDSInfo &entry = calcRegistry()[std::size_t(index)];
+    for (const TCalcFieldInfo &info : entry.Fields)
         if (!dataSet.findField(info.FieldName))
-            made << ucfMakeField(dataSet, info);
+            made << ucfMakeField(dataSet, info, entry.stored);
     return made;
 }
 
@@ -367,13 +373,32 @@ void AttachUserCalcFields(const mrl::db::Database &db, const QString &code, Data
     InitUserCalcFields(db, code, dataSet);
     if (FindCalcDSInfo(&dataSet) < 0)
         return;
-    DataSet::Hook own = std::move(dataSet.hooks.onCalcFields);
-    dataSet.hooks.onCalcFields = [own = std::move(own), tableName = std::move(tableName)](DataSet &ds) {
-        if (own)
-            own(ds);
-        if (AnyUserCalcFieldShown(ds))
-            CalcUserFields(tableName ? tableName() : QString(), ds, true);
+    dataSet.hooks.onLazyCalcFields = [tableName = std::move(tableName)](DataSet &ds) {
+        CalcUserFields(tableName ? tableName() : QString(), ds, true);
     };
+}
+
+void ComputeStoredUserFields(DataSet &dataSet)
+{
+    const int index = FindCalcDSInfo(&dataSet);
+    if (index < 0 || !AnyUserCalcFieldShown(dataSet))
+        return;
+    QList<Field *> fields;
+    for (const TCalcFieldInfo &info : calcRegistry()[std::size_t(index)].Fields)
+        if (Field *f = dataSet.findField(info.FieldName); f && f->isVisible())
+            fields << f;
+    for (Field *f : fields)
+        f->setReadOnly(false);
+    struct ReadOnlyAgain {
+        QList<Field *> &fields;
+        ~ReadOnlyAgain()
+        {
+            for (Field *f : fields)
+                f->setReadOnly(true);
+        }
+    } again{fields};
+    CalcUserFields(QString(), dataSet, false);
+    EndUserCalcReads(dataSet);
 }
 
 void EndUserCalcReads(DataSet &dataSet)

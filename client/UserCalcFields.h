@@ -8,9 +8,10 @@
 // expression of the evaluator whose variables are the record's fields.
 //
 //   InitUserCalcFields(db, "СТ", goods);          // closed data set
-//   goods.hooks.onCalcFields = [](DataSet &ds) { ...; CalcUserFields("SCL_ARTC", ds, true); };
+//   goods.hooks.onLazyCalcFields = [](DataSet &ds) { CalcUserFields("SCL_ARTC", ds, true); };
 //
-// Only shown fields are computed. A definition that fails is switched off
+// Only shown fields are computed, and in a list only for the rows read (a
+// grid's screen, a print), when they are first read. A definition that fails is switched off
 // for its data set, its message shown once after the load; the window's
 // rows stay as they are. The definitions are edited in the report
 // framework's calculated-field editor.
@@ -49,8 +50,13 @@ QString PadParamNames(const QString &text);
 bool UserCalcTableExists(const mrl::db::Database &db);
 // Reads the definitions of Code and creates their fields on the closed
 // DataSet; a second call for the same data set changes nothing. Raises
-// mrl::Error when a field cannot be made.
-void InitUserCalcFields(const mrl::db::Database &db, const QString &code, mrl::data::DataSet &dataSet);
+// mrl::Error when a field cannot be made. Stored: read-only data fields in
+// place of calculated ones (a table of the program's own, computed before
+// each post by ComputeStoredUserFields).
+void InitUserCalcFields(const mrl::db::Database &db, const QString &code, mrl::data::DataSet &dataSet,
+                        bool stored = false);
+// The stored user fields of the record being posted, with an empty table name.
+void ComputeStoredUserFields(mrl::data::DataSet &dataSet);
 // Creates again the registered fields DataSet lacks (a window that rebuilt
 // its fields while closed); returns them.
 QList<mrl::data::Field *> AddUserCalcFields(mrl::data::DataSet &dataSet);
@@ -61,8 +67,8 @@ bool AnyUserCalcFieldShown(const mrl::data::DataSet &dataSet);
 // <TableName> in SQL formulas.
 void CalcUserFields(const QString &tableName, mrl::data::DataSet &dataSet, bool onlyCalculated);
 // What a window does at creation: when scl_ConfigCalc exists, the fields
-// of Code on the closed DataSet, computed after the data set's own
-// calculation under the table name TableName gives at that moment.
+// of Code on the closed DataSet, computed (onLazyCalcFields) for the rows
+// read under the table name TableName gives at that moment.
 void AttachUserCalcFields(const mrl::db::Database &db, const QString &code, mrl::data::DataSet &dataSet,
                           std::function<QString()> tableName);
 // Ends the read-only reads the fields of DataSet keep open for one load.

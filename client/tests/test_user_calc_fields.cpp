@@ -73,7 +73,7 @@ protected:
         InitUserCalcFields(db(), code, ds);
         for (mrl::data::Field *f : ds.fields())
             f->setVisible(true);
-        ds.hooks.onCalcFields = [](mrl::data::DataSet &d) { CalcUserFields("SCLAD_R", d, true); };
+        ds.hooks.onLazyCalcFields = [](mrl::data::DataSet &d) { CalcUserFields("SCLAD_R", d, true); };
         ds.open();
         for (const auto &r : rows) {
             ds.append();
@@ -172,7 +172,7 @@ TEST_P(UserCalcTest, HiddenFieldsCostNothingAndEntriesAreReused)
         ASSERT_NE(ds.findField(UserCalcFieldName(id)), nullptr);
         EXPECT_FALSE(ds.findField(UserCalcFieldName(id))->isVisible());
         EXPECT_FALSE(AnyUserCalcFieldShown(ds));
-        ds.hooks.onCalcFields = [](mrl::data::DataSet &d) { CalcUserFields("SCL_PLAT", d, true); };
+        ds.hooks.onLazyCalcFields = [](mrl::data::DataSet &d) { CalcUserFields("SCL_PLAT", d, true); };
         ds.open();
         ds.append();
         ds.post();

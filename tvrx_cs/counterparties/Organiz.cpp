@@ -392,13 +392,11 @@ void TOrganization::ReopenList(bool keepRow)
         m_folders = fieldShown(kPartnerFoldersColumn) ? AllPartnerGroupNames(db) : QHash<QString, QString>();
         m_calcCode = nullptr;
         // Without a computed column to fill the rows load as they come.
-        const bool user = AnyUserCalcFieldShown(m_list);
-        if (m_tab == TPartnerTypes::kOwnFirmsTab || !m_audit.isEmpty() || !m_folders.isEmpty() || user)
-            m_list.hooks.onCalcFields = [this, user](mrl::data::DataSet &ds) {
-                fillCalculated();
-                if (user)
-                    CalcUserFields(QStringLiteral("_PARTNER"), ds, true);
-            };
+        m_list.hooks.onLazyCalcFields = [](mrl::data::DataSet &ds) {
+            CalcUserFields(QStringLiteral("_PARTNER"), ds, true);
+        };
+        if (m_tab == TPartnerTypes::kOwnFirmsTab || !m_audit.isEmpty() || !m_folders.isEmpty())
+            m_list.hooks.onCalcFields = [this](mrl::data::DataSet &) { fillCalculated(); };
         else
             m_list.hooks.onCalcFields = nullptr;
         m_list.setDatabase(db);

@@ -588,8 +588,8 @@ void TForm102::rebuildFields(const QSet<QString> &fetched)
     SetFloatDisplayFormats(ds);
     ds.hooks.onCalcFields = [](mrl::data::DataSet &set) {
         CalcJournalLine(set, [](int id) { return Config().GetWarehouseName(id); });
-        CalcUserFields(QStringLiteral("SCL_MOVE"), set, true);
     };
+    ds.hooks.onLazyCalcFields = [](mrl::data::DataSet &set) { CalcUserFields(QStringLiteral("SCL_MOVE"), set, true); };
 }
 
 TJournalCellLook TForm102::cellLook(int row, int column, bool focused) const

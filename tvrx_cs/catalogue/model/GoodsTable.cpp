@@ -154,13 +154,9 @@ void GoodsTable::open(const mrl::db::Database &db, const GoodsQuery &query)
     makeFields(query.fetched);
     // The row calculation runs over every row: only when it shows something.
     m_data.hooks.onCalcFields = nullptr;
-    const bool user = AnyUserCalcFieldShown(m_data);
-    if (anyGoodsCalcShown(m_data) || user)
-        m_data.hooks.onCalcFields = [this, user](DataSet &ds) {
-            calculate(ds);
-            if (user)
-                CalcUserFields(QStringLiteral("SCL_ARTC"), ds, true);
-        };
+    if (anyGoodsCalcShown(m_data))
+        m_data.hooks.onCalcFields = [this](DataSet &ds) { calculate(ds); };
+    m_data.hooks.onLazyCalcFields = [](DataSet &ds) { CalcUserFields(QStringLiteral("SCL_ARTC"), ds, true); };
     m_data.setDatabase(db);
     m_data.setSql(query.sql);
     m_data.clearParams();
