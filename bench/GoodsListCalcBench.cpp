@@ -83,6 +83,8 @@ int main(int argc, char **argv)
                     qPrintable(db.scalar(QStringLiteral("SELECT COUNT(*) FROM scl_ConfigCalc")).toString()));
         tvrx::ForgetGridRules();
         int rows = 0, shown = 0;
+        firstScreen(db, false, &rows, &shown); // the caches of both runs warm
+        tvrx::ForgetGridRules();
         const double with = firstScreen(db, true, &rows, &shown);
         const int withRows = rows, withShown = shown;
         db.exec(QStringLiteral("DELETE FROM SCL_DRAW"));

@@ -114,37 +114,60 @@ bool GoodsTable::keepsStock(const DataSet &ds)
     return !f || f->isNull() || f->asBoolean();
 }
 
+namespace {
+
+// The fields the row calculation reads and writes, found once per open.
+enum GoodsCalcSlot {
+    gcFact, gcFree, gcPrice, gcValPrice, gcPack, gcMin, gcMax, gcNal1, gcNal2, gcBall5,
+    gcSumma, gcSummaVal, gcReserve, gcFactPack, gcFreePack, gcReservePack, gcMinPack, gcMaxPack,
+    gcPriceTax, gcValPriceTax, gcMfKol, gcCount
+};
+const char *const goodsCalcNames[gcCount] = {
+    "KON_KOLCH", "REZ_KOLCH", "CENA_ARTIC", "CENA_VALT", "EDN_V_UPAK", "MIN_TVRZAP", "MAX_TVRZAP", "NAL1_ART",
+    "NAL2_ART", "BALL5", "SUMMA", "SUMMA_VAL", "KOLCH_REZERV", "KON_KOLC_FAS", "REZ_KOLCH_FAS", "KOLCH_REZERV_FAS",
+    "MIN_ZAP_FAS", "MAX_ZAP_FAS", "CENA_NDS", "VCENA_NDS", "MF_KOL"};
+
+} // namespace
+
 void GoodsTable::calculate(DataSet &ds)
 {
-    auto value = [&ds](const char *name) {
-        const Field *f = ds.findField(QString::fromLatin1(name));
-        return f && !f->isNull() ? f->asFloat() : 0.0;
-    };
-    auto set = [&ds](const char *name, double v) {
-        if (Field *f = ds.findField(QString::fromLatin1(name)); f && f->isVisible())
-            f->setValue(v);
-    };
-    const double fact = value("KON_KOLCH"), free = value("REZ_KOLCH");
-    if (keepsStock(ds)) {
-        set("SUMMA", value("CENA_ARTIC") * fact);
-        set("SUMMA_VAL", value("CENA_VALT") * fact);
-        set("KOLCH_REZERV", fact - free);
-        const double pack = value("EDN_V_UPAK");
-        if (pack != 0) {
-            const double k = pack > 0 ? 1.0 / pack : -pack;
-            set("KON_KOLC_FAS", fact * k);
-            set("REZ_KOLCH_FAS", free * k);
-            set("KOLCH_REZERV_FAS", (fact - free) * k);
-            set("MIN_ZAP_FAS", value("MIN_TVRZAP") * k);
-            set("MAX_ZAP_FAS", value("MAX_TVRZAP") * k);
+    if (m_calcFields.size() != gcCount) {
+        m_calcFields.assign(gcCount, nullptr);
+        for (int i = 0; i < gcCount; ++i) {
+            Field *f = ds.findField(QString::fromLatin1(goodsCalcNames[i]));
+            // the results only while shown
+            m_calcFields[std::size_t(i)] = f && (i < gcSumma || f->isVisible()) ? f : nullptr;
         }
     }
-    const double tax = value("NAL1_ART") + value("NAL2_ART");
+    auto value = [this](GoodsCalcSlot slot) {
+        const Field *f = m_calcFields[std::size_t(slot)];
+        return f && !f->isNull() ? f->asFloat() : 0.0;
+    };
+    auto set = [this](GoodsCalcSlot slot, double v) {
+        if (Field *f = m_calcFields[std::size_t(slot)])
+            f->setValue(v);
+    };
+    const double fact = value(gcFact), free = value(gcFree);
+    if (keepsStock(ds)) {
+        set(gcSumma, value(gcPrice) * fact);
+        set(gcSummaVal, value(gcValPrice) * fact);
+        set(gcReserve, fact - free);
+        const double pack = value(gcPack);
+        if (pack != 0) {
+            const double k = pack > 0 ? 1.0 / pack : -pack;
+            set(gcFactPack, fact * k);
+            set(gcFreePack, free * k);
+            set(gcReservePack, (fact - free) * k);
+            set(gcMinPack, value(gcMin) * k);
+            set(gcMaxPack, value(gcMax) * k);
+        }
+    }
+    const double tax = value(gcNal1) + value(gcNal2);
     const double k = tax > 0 ? tax / 100.0 + 1.0 : 1.0;
-    set("CENA_NDS", value("CENA_ARTIC") * k);
-    set("VCENA_NDS", value("CENA_VALT") * k);
-    if (const double largest = value("BALL5"); largest != 0)
-        set("MF_KOL", fact / largest);
+    set(gcPriceTax, value(gcPrice) * k);
+    set(gcValPriceTax, value(gcValPrice) * k);
+    if (const double largest = value(gcBall5); largest != 0)
+        set(gcMfKol, fact / largest);
 }
 
 void GoodsTable::open(const mrl::db::Database &db, const GoodsQuery &query)
@@ -154,6 +177,7 @@ void GoodsTable::open(const mrl::db::Database &db, const GoodsQuery &query)
     makeFields(query.fetched);
     // The row calculation runs over every row: only when it shows something.
     m_data.hooks.onCalcFields = nullptr;
+    m_calcFields.clear();
     if (anyGoodsCalcShown(m_data))
         m_data.hooks.onCalcFields = [this](DataSet &ds) { calculate(ds); };
     m_data.hooks.onLazyCalcFields = [](DataSet &ds) { CalcUserFields(QStringLiteral("SCL_ARTC"), ds, true); };

@@ -12,6 +12,8 @@
 
 #include <QStringList>
 
+#include <vector>
+
 namespace tvrx {
 
 class GoodsTable {
@@ -42,6 +44,7 @@ private:
 
     mrl::data::SqlDataSet m_data;
     GoodsQuery m_query;
+    std::vector<mrl::data::Field *> m_calcFields; // of the open, found on its first row
 };
 
 // Opens DataSet inside a read-only transaction on Db (PostgreSQL SET
