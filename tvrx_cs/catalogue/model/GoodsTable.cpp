@@ -64,6 +64,9 @@ void GoodsTable::makeFields(const QStringList &fetched)
         }
         Field &f = data.contains(c->name) ? m_data.addField(c->name, c->type, c->size)
                                           : m_data.addCalculatedField(c->name, c->type, c->size);
+        // Computed for the rows shown or read, not for every row of the load.
+        if (c->source == GoodsSource::Calc)
+            f.setLazy(true);
         f.setDisplayLabel(look.label);
         if (look.width > 0)
             f.setDisplayWidth(look.width);
@@ -175,12 +178,15 @@ void GoodsTable::open(const mrl::db::Database &db, const GoodsQuery &query)
     m_data.close();
     m_query = query;
     makeFields(query.fetched);
-    // The row calculation runs over every row: only when it shows something.
+    // The row calculation, for the rows read: only when it shows something.
     m_data.hooks.onCalcFields = nullptr;
     m_calcFields.clear();
-    if (anyGoodsCalcShown(m_data))
-        m_data.hooks.onCalcFields = [this](DataSet &ds) { calculate(ds); };
-    m_data.hooks.onLazyCalcFields = [](DataSet &ds) { CalcUserFields(QStringLiteral("SCL_ARTC"), ds, true); };
+    const bool own = anyGoodsCalcShown(m_data);
+    m_data.hooks.onLazyCalcFields = [this, own](DataSet &ds) {
+        if (own)
+            calculate(ds);
+        CalcUserFields(QStringLiteral("SCL_ARTC"), ds, true);
+    };
     m_data.setDatabase(db);
     m_data.setSql(query.sql);
     m_data.clearParams();
