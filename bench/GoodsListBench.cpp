@@ -14,6 +14,7 @@
 
 #include "bench/BenchArgs.h"
 #include "bench/BenchCompany.h"
+#include "bench/BenchGoods.h"
 #include "Schema/SchemaCreate.h"
 #include "platform/base/TimeZone.h"
 #include "platform/data/SqlDataSet.h"
@@ -66,13 +67,7 @@ int main(int argc, char **argv)
     mrl::FixTimeZoneLookup();
 
     mrl::db::Database db = bench::CreateCompanyFile(dir);
-    srv::DemoCatalogueSettings().goods = goods;
-    srv::FillDemoCompany(db);
-    tvrx::Config().warehouseIds.clear();
-    mrl::db::Query ids(db, QStringLiteral("SELECT ID_SCLAD FROM SCLAD_R ORDER BY ID_SCLAD"));
-    ids.exec();
-    while (ids.next())
-        tvrx::Config().warehouseIds << ids.value(0).toString();
+    bench::FillGoodsCompany(db, goods);
     std::printf("%d generated goods, %s rows of SCL_ARTC on %lld warehouses\n", goods,
                 qPrintable(db.scalar(QStringLiteral("SELECT COUNT(*) FROM SCL_ARTC")).toString()),
                 static_cast<long long>(tvrx::Config().warehouseIds.size()));

@@ -16,6 +16,7 @@
 #include "server/goods/DemoGoodsCard.h"
 #include "server/goods/DemoStorage.h"
 #include "server/goods/DemoSupplierArticles.h"
+#include "server/config/DemoUserViews.h"
 #include "server/partners/Classifier.h"
 #include "server/partners/DemoPartners.h"
 
@@ -488,6 +489,7 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     FillDemoCashSale(db, ids.main, today);
     FillDemoTaxInvoices(db, ids.main);
     FillDemoMiniReports(db);
+    FillDemoUserViews(db);
     tx.commit();
 }
 

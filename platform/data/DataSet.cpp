@@ -30,7 +30,11 @@ private:
 
 QVariant RowView::value(const Field &field) const
 {
-    return m_values ? m_values[field.slot()] : m_store->value(m_row, field.slot());
+    if (m_values)
+        return m_values[field.slot()];
+    if (field.isLazy() && m_store == &m_dataSet->m_rows.cells)
+        m_dataSet->ensureLazy(m_row, field.slot());
+    return m_store->value(m_row, field.slot());
 }
 
 QVariant RowView::value(int fieldIndex) const
@@ -113,6 +117,7 @@ void DataSet::clearFields()
     m_fields.clear();
     m_fieldStore.clear();
     m_hasCalculated = false;
+    m_hasLazy = false;
     m_slots = 0;
 }
 
@@ -276,10 +281,11 @@ void DataSet::load(Storage &storage)
     for (qsizetype i = 0; i < n; ++i)
         storage.ids[std::size_t(i)] = m_nextId++;
     storage.deleted.assign(std::size_t(n), 0);
+    m_lazyDone.clear();
     if (m_hasCalculated && hooks.onCalcFields) {
         for (qsizetype i = 0; i < n; ++i) {
             std::vector<QVariant> values = storage.cells.rowValues(i);
-            calculate(values.data());
+            calculate(values.data(), false);
             for (Field *f : m_fields)
                 if (f->isCalculated())
                     storage.cells.set(i, f->slot(), std::move(values[std::size_t(f->slot())]));
@@ -287,17 +293,48 @@ void DataSet::load(Storage &storage)
     }
 }
 
-void DataSet::calculate(QVariant *values)
+void DataSet::calculate(QVariant *values, bool lazyToo)
 {
-    if (!m_hasCalculated || !hooks.onCalcFields)
+    const bool lazy = lazyToo && m_hasLazy && hooks.onLazyCalcFields;
+    if (!m_hasCalculated || (!hooks.onCalcFields && !lazy))
         return;
     for (Field *f : m_fields)
-        if (f->isCalculated())
+        if (f->isCalculated() && (lazyToo || !f->isLazy()))
             values[f->slot()] = QVariant();
     QVariant *saved = m_calcRow;
     m_calcRow = values;
     ResetScope restore([this, saved] { m_calcRow = saved; });
-    hooks.onCalcFields(*this);
+    if (hooks.onCalcFields)
+        hooks.onCalcFields(*this);
+    if (lazy)
+        hooks.onLazyCalcFields(*this);
+}
+
+void DataSet::ensureLazy(qsizetype storageRow, int slot) const
+{
+    if (!m_hasLazy || !hooks.onLazyCalcFields || m_calcRow || slot < 0 || storageRow < 0)
+        return;
+    const Field *field = nullptr;
+    for (const auto &f : m_fieldStore)
+        if (f->slot() == slot) {
+            field = f.get();
+            break;
+        }
+    if (!field || !field->isLazy())
+        return;
+    const quint64 id = m_rows.ids[std::size_t(storageRow)];
+    if (m_lazyDone.contains(id))
+        return;
+    m_lazyDone.insert(id);
+    // The stored row is filled in place: reading it is what computes it.
+    auto *self = const_cast<DataSet *>(this);
+    std::vector<QVariant> values = m_rows.cells.rowValues(storageRow);
+    self->m_calcRow = values.data();
+    ResetScope restore([self] { self->m_calcRow = nullptr; });
+    self->hooks.onLazyCalcFields(*self);
+    for (const auto &f : m_fieldStore)
+        if (f->isLazy())
+            self->m_rows.cells.set(storageRow, f->slot(), std::move(values[std::size_t(f->slot())]));
 }
 
 // --- open, close, refresh -------------------------------------------------------
@@ -974,6 +1011,7 @@ QVariant DataSet::rowValue(int row, int slot) const
 {
     if (row == m_cur && isEditing())
         return m_buffer[std::size_t(slot)];
+    ensureLazy(m_view[std::size_t(row)], slot);
     return m_rows.cells.value(m_view[std::size_t(row)], slot);
 }
 
@@ -992,8 +1030,10 @@ QVariant DataSet::currentValue(int slot) const
         return m_calcRow[slot];
     if (isEditing())
         return m_buffer[std::size_t(slot)];
-    if (m_state == DataSetState::Browse && m_cur >= 0)
+    if (m_state == DataSetState::Browse && m_cur >= 0) {
+        ensureLazy(m_view[std::size_t(m_cur)], slot);
         return m_rows.cells.value(m_view[std::size_t(m_cur)], slot);
+    }
     return QVariant();
 }
 

@@ -28,6 +28,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QVariant>
 
@@ -106,6 +107,7 @@ public:
         Hook beforeDelete, afterDelete;
         Hook beforeScroll, afterScroll;
         Hook onCalcFields; // sets the calculated fields of the current record
+        Hook onLazyCalcFields; // sets the lazy calculated fields (Field::setLazy) of the current record
         Hook onNewRecord;  // fills a new record; its values do not count as changes
     };
     Hooks hooks;
@@ -271,6 +273,7 @@ protected:
 
 private:
     friend class Field;
+    friend class RowView;
     friend class RowLoader;
 
     struct Storage {
@@ -289,7 +292,9 @@ private:
     void callHook(const Hook &hook) { if (hook) hook(*this); }
 
     void load(Storage &storage);
-    void calculate(QVariant *values);
+    void calculate(QVariant *values, bool lazyToo = true);
+    // Computes the lazy fields of a stored row on its first read.
+    void ensureLazy(qsizetype storageRow, int slot) const;
     void setBufferValue(Field &field, QVariant value);
     void fieldLayoutChanged();
     void moveField(Field &field, int index);
@@ -344,6 +349,8 @@ private:
     bool m_cancelling = false; // a new record is being dropped
     int m_changeDepth = 0;
     QVariant *m_calcRow = nullptr;
+    bool m_hasLazy = false;
+    mutable QSet<quint64> m_lazyDone; // row ids whose lazy fields are computed
 
     Filter m_filter;
     bool m_filtered = false;

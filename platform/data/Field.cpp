@@ -223,6 +223,13 @@ void Field::setDisplayWidth(int width)
     m_dataSet->fieldLayoutChanged();
 }
 
+void Field::setLazy(bool lazy)
+{
+    m_lazy = lazy && m_calculated;
+    if (m_lazy)
+        m_dataSet->m_hasLazy = true;
+}
+
 void Field::setVisible(bool visible)
 {
     if (visible == m_visible)

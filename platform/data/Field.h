@@ -68,6 +68,11 @@ public:
     // length of its column on the server).
     void setSize(int size);
     bool isCalculated() const { return m_calculated; }
+    // A calculated field computed when a row's value is first read (by the
+    // data set's onLazyCalcFields) rather than for every row at the load;
+    // sorting, filters and look-ups do not compute it. Set while closed.
+    bool isLazy() const { return m_lazy; }
+    void setLazy(bool lazy);
 
     // Position among the data set's fields; setting it moves the field
     // (grids show visible fields in this order).
@@ -170,6 +175,7 @@ private:
     FieldType m_type;
     int m_size;
     bool m_calculated;
+    bool m_lazy = false;
     int m_slot = -1;
     bool m_auto = false; // made from the provider's columns, not by the program
 

@@ -131,6 +131,17 @@ QString reportSqlWithoutComments(const QString &sql)
     return out;
 }
 
+// Refuses anything but one SELECT.
+void checkReportSelect(const QString &sql)
+{
+    QString text = reportSqlWithoutComments(sql).trimmed();
+    while (text.endsWith(u';'))
+        text.chop(1);
+    static const QRegularExpression select(QStringLiteral("^select\\b"), QRegularExpression::CaseInsensitiveOption);
+    if (text.contains(u';') || !select.match(text).hasMatch())
+        throw Error(QStringLiteral("Запрос шаблона должен быть одним SELECT: %1").arg(sql.simplified().left(80)));
+}
+
 } // namespace
 
 void ReportData::mapDatabaseName(const QString &templateName, const QString &connectionName)
@@ -230,12 +241,7 @@ ResultTable ReportData::openQuery(const QString &databaseName, const QString &sq
     Params arguments;
     if (parseExec(sql, params, &procedure, &arguments))
         return openProcedure(databaseName, procedure, arguments);
-    QString text = reportSqlWithoutComments(sql).trimmed();
-    while (text.endsWith(u';'))
-        text.chop(1);
-    static const QRegularExpression select(QStringLiteral("^select\\b"), QRegularExpression::CaseInsensitiveOption);
-    if (text.contains(u';') || !select.match(text).hasMatch())
-        throw Error(QStringLiteral("Запрос шаблона должен быть одним SELECT: %1").arg(sql.simplified().left(80)));
+    checkReportSelect(sql);
     const Database db = connectionFor(databaseName);
     return reportReadOnly(reportConnection(db), [&](Database ro) {
         Query q(ro);
@@ -245,6 +251,94 @@ ResultTable ReportData::openQuery(const QString &databaseName, const QString &sq
         q.exec();
         return ResultTable::fromQuery(q);
     });
+}
+
+struct ReportReadSession::State {
+    Database db;
+    bool sqlite = false;
+    sqlite3 *handle = nullptr;
+    int limit = 0;
+    QDeadlineTimer deadline;
+    QHash<QString, std::shared_ptr<Query>> prepared;
+};
+
+ReportReadSession::ReportReadSession(const QString &databaseName) : d(std::make_unique<State>())
+{
+    d->db = reportConnection(ReportData::connectionFor(databaseName));
+    d->sqlite = d->db.engine() == Engine::SQLite;
+    d->limit = reportDataState().timeLimitMs;
+    d->handle = d->sqlite ? sqliteHandle(d->db) : nullptr;
+    if (d->sqlite)
+        d->db.exec(QStringLiteral("PRAGMA query_only = ON"));
+    try {
+        begin();
+    } catch (const SqlError &e) {
+        if (d->sqlite)
+            d->db.exec(QStringLiteral("PRAGMA query_only = OFF"));
+        throw Error(QStringLiteral("Запрос шаблона не выполнен: %1").arg(e.message()));
+    }
+}
+
+void ReportReadSession::begin()
+{
+    d->db.begin(TxMode::Read);
+    if (!d->sqlite) {
+        d->db.exec(QStringLiteral("SET TRANSACTION READ ONLY"));
+        d->db.exec(QStringLiteral("SET LOCAL statement_timeout = %1").arg(d->limit));
+    } else if (d->handle && d->limit > 0) {
+        sqlite3_progress_handler(d->handle, 1000, reportDeadlinePassed, &d->deadline);
+    }
+}
+
+// A failed read aborts a PostgreSQL transaction: the next read gets a new one.
+void ReportReadSession::restart()
+{
+    d->prepared.clear();
+    if (d->db.inTransaction())
+        d->db.rollback();
+    begin();
+}
+
+ReportReadSession::~ReportReadSession()
+{
+    try {
+        d->prepared.clear();
+        if (d->handle)
+            sqlite3_progress_handler(d->handle, 0, nullptr, nullptr);
+        if (d->db.inTransaction())
+            d->db.rollback();
+        if (d->sqlite)
+            d->db.exec(QStringLiteral("PRAGMA query_only = OFF"));
+    } catch (...) {
+    }
+}
+
+ResultTable ReportReadSession::query(const QString &sql, const Params &params)
+{
+    std::shared_ptr<Query> &q = d->prepared[sql];
+    d->deadline = d->limit > 0 ? QDeadlineTimer(d->limit) : QDeadlineTimer(QDeadlineTimer::Forever);
+    try {
+        if (!q) {
+            checkReportSelect(sql);
+            auto made = std::make_shared<Query>(d->db);
+            made->prepare(sql.trimmed().endsWith(u';') ? sql.trimmed().chopped(1) : sql);
+            q = made;
+        }
+        for (const QString &p : q->parameterNames())
+            q->bind(p, params.value(p));
+        q->exec();
+        return ResultTable::fromQuery(*q);
+    } catch (const SqlError &e) {
+        const bool late =
+            d->limit > 0 && (d->deadline.hasExpired() || e.message().contains(QLatin1String("statement timeout")));
+        restart();
+        if (late)
+            throw Error(QStringLiteral("Запрос шаблона прерван: он шел дольше %1 с").arg(d->limit / 1000.0));
+        throw Error(QStringLiteral("Запрос шаблона не выполнен: %1").arg(e.message()));
+    } catch (...) {
+        d->prepared.remove(sql);
+        throw;
+    }
 }
 
 } // namespace mrl::db

@@ -19,6 +19,8 @@
 #include "platform/db/Database.h"
 #include "platform/db/Procedure.h"
 
+#include <memory>
+
 namespace mrl::db {
 
 class ReportData {
@@ -44,6 +46,25 @@ public:
     // by name; values a marker, a number or a quoted string); false for any
     // other text. Raises mrl::Error for an exec it cannot read.
     static bool parseExec(const QString &sql, const Params &params, QString *name, Params *arguments);
+};
+
+// Many reads of user-written SELECTs in one read-only transaction (the
+// calculated fields of a whole list): each text is checked as openQuery
+// checks it, prepared once, and each read has the time limit of its own.
+class ReportReadSession {
+public:
+    explicit ReportReadSession(const QString &databaseName);
+    ~ReportReadSession(); // rolls back
+    ReportReadSession(const ReportReadSession &) = delete;
+    ReportReadSession &operator=(const ReportReadSession &) = delete;
+
+    ResultTable query(const QString &sql, const Params &params);
+
+private:
+    void begin();
+    void restart();
+    struct State;
+    std::unique_ptr<State> d;
 };
 
 } // namespace mrl::db

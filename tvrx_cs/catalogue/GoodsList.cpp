@@ -9,11 +9,13 @@
 #include "tvrx_cs/catalogue/GoodsSalesMode.h"
 #include "tvrx_cs/catalogue/SalesSettingsDialog.h"
 #include "tvrx_cs/catalogue/IOtbor.h"
+#include "tvrx_cs/catalogue/GoodsRowColours.h"
 #include "tvrx_cs/catalogue/model/BooksAnySprScheme.h"
 #include "tvrx_cs/catalogue/model/CasioExport.h"
 #include "tvrx_cs/catalogue/model/GoodsColumns.h"
 #include "client/ChangeRecord.h"
 #include "client/ConfigType.h"
+#include "client/UserCalcFields.h"
 #include "client/DBPool.h"
 #include "client/PendingChanges.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
@@ -134,6 +136,14 @@ void TForm202::buildWidgets()
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     m_grid->setDataSet(&m_table.dataSet());
     m_grid->setReadOnly(true);
+    {
+        // The colours and user fields read their definitions at creation.
+        const mrl::db::Database db = database();
+        auto *colours = TGoodsRowDelegate::Install(m_grid, &m_marks, db);
+        colours->lowStockDenied = [] { return TstZapRshDenied(); };
+        if (UserCalcTableExists(db))
+            InitUserCalcFields(db, calccode::Goods, m_table.dataSet());
+    }
     m_grid->installEventFilter(this);
     connect(m_grid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
         const Field *f = m_grid->fieldAt(index.column());

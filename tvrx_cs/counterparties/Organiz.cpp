@@ -1,4 +1,5 @@
 #include "tvrx_cs/counterparties/Organiz.h"
+#include "client/UserCalcFields.h"
 
 #include "tvrx_cs/counterparties/ControlDateDelegate.h"
 #include "tvrx_cs/counterparties/EditAdr.h"
@@ -102,6 +103,8 @@ TOrganization::TOrganization(mrl::db::Database db, QWidget *parent)
         f.setDisplayWidth(c.width);
         f.setVisible(false);
     }
+    if (UserCalcTableExists(database()))
+        InitUserCalcFields(database(), calccode::Partners, m_list);
 }
 
 TOrganization::~TOrganization()
@@ -389,6 +392,9 @@ void TOrganization::ReopenList(bool keepRow)
         m_folders = fieldShown(kPartnerFoldersColumn) ? AllPartnerGroupNames(db) : QHash<QString, QString>();
         m_calcCode = nullptr;
         // Without a computed column to fill the rows load as they come.
+        m_list.hooks.onLazyCalcFields = [](mrl::data::DataSet &ds) {
+            CalcUserFields(QStringLiteral("_PARTNER"), ds, true);
+        };
         if (m_tab == TPartnerTypes::kOwnFirmsTab || !m_audit.isEmpty() || !m_folders.isEmpty())
             m_list.hooks.onCalcFields = [this](mrl::data::DataSet &) { fillCalculated(); };
         else

@@ -1,4 +1,5 @@
 #include "tvrx_cs/documents/DocumentEntry.h"
+#include "client/UserCalcFields.h"
 #include "tvrx_cs/registers/model/RegisterChecks.h"
 #include "tvrx_cs/documents/DocumentEntryExports.h"
 #include "tvrx_cs/documents/model/BillKind.h"
@@ -225,6 +226,12 @@ TForm201::TForm201(mrl::db::Database db, QWidget *parent) : TMarelSave(parent), 
         if (HasReservationService())
             ReservationService().ClearReservations(quint8(kind));
     };
+    // The user fields of the lines are stored columns, computed before a line is posted.
+    if (UserCalcTableExists(database()))
+        for (int page = 0; page < DocPageCount; ++page)
+            if (!m_entry.doc.lines(page).isActive())
+                InitUserCalcFields(database(), calccode::Entry, m_entry.doc.lines(page), true);
+    m_entry.doc.events.userFields = [](int, mrl::data::DataSet &lines) { ComputeStoredUserFields(lines); };
 
     buildWidgets();
     m_entry.RequestedKind = std::exchange(g_pendingKind, -1);

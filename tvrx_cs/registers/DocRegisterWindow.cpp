@@ -1,4 +1,6 @@
 #include "tvrx_cs/registers/DocRegisterWindow.h"
+#include "client/UserCalcFields.h"
+#include "clientui/RowRulesEditor.h"
 #include "tvrx_cs/registers/RegisterAddInMenu.h"
 #include "tvrx_cs/registers/DocRegisterCommands.h"
 #include "tvrx_cs/registers/DocRegisterLinks.h"
@@ -218,6 +220,7 @@ TForm100::TForm100(mrl::db::Database db, std::function<TDocFilterInputs()> input
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setDataSet(&m_rows.dataSet());
     m_colours = TRegisterRowDelegate::Install(m_list, &m_rows);
+    m_colours->rules = new TGridRowRules(m_list, QStringLiteral("Накладных и счетов"), db);
     split->addWidget(m_list);
 
     m_note = new QPlainTextEdit;
@@ -320,6 +323,13 @@ TForm100::TForm100(mrl::db::Database db, std::function<TDocFilterInputs()> input
         ds->setReadOnly(true);
     }
     m_lines->setDataSet(m_linesSet);
+    TRowRulesDelegate::Install(m_lines, QStringLiteral("Товаров по документу"), db);
+    AttachUserCalcFields(db, calccode::Nakl, m_rows.dataSet(), [this] {
+        return m_model->archive() ? QStringLiteral("SCL_ARCN") : QStringLiteral("SCL_NAKL");
+    });
+    AttachUserCalcFields(db, calccode::NaklLines, *m_linesSet, [this] {
+        return m_model->archive() ? QStringLiteral("SCL_ARCM") : QStringLiteral("SCL_MOVE");
+    });
     m_payments->setDataSet(m_paySet);
     m_paidGoods->setDataSet(m_paidSet);
 
@@ -726,7 +736,8 @@ void TForm100::openLines()
         return;
     QStringList columns;
     for (const mrl::data::Field *f : m_linesSet->fields())
-        columns << (f->name() == QLatin1String("NAME_ARTIC") ? QStringLiteral("a.NAME_ARTIC")
+        if (!f->isCalculated())
+            columns << (f->name() == QLatin1String("NAME_ARTIC") ? QStringLiteral("a.NAME_ARTIC")
                                                              : QStringLiteral("l.") + f->name());
     const QString table = m_model->archive() ? QStringLiteral("SCL_ARCM") : QStringLiteral("SCL_MOVE");
     m_linesSet->setSql(QStringLiteral("SELECT %1 FROM %2 l LEFT JOIN SCL_ARTC a ON a.COD_ARTIC = l.NAME_PREDM"
@@ -1073,6 +1084,13 @@ void TForm100::buildSettingsMenu()
     // Storage cells and the operations log stay switched off.
     for (const char *name : {"NRCHRAN", "pmSetupNaklStat"})
         item(m_settings, name, name, false, [] {})->setVisible(false);
+    QMenu *draw = m_settings->addMenu(QStringLiteral("Настройка подсветки"));
+    draw->setObjectName(QStringLiteral("NCustDraw"));
+    draw->menuAction()->setVisible(ScladDrawExists(database()));
+    item(draw, "NDrawNakl", "Накладных и счетов", false,
+         [this] { EditRowRules(m_list, QStringLiteral("Накладных и счетов"), database()); });
+    item(draw, "NDrawMove", "Товаров по накладной или счету", false,
+         [this] { EditRowRules(m_lines, QStringLiteral("Товаров по документу"), database()); });
 }
 
 void TForm100::buildLayoutItems()

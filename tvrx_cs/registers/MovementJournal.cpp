@@ -1,5 +1,6 @@
 #include "tvrx_cs/registers/MovementJournal.h"
 #include "tvrx_cs/registers/MiniReportView.h"
+#include "client/UserCalcFields.h"
 #include "tvrx_cs/catalogue/model/FilterGoodsChoice.h"
 #include "tvrx_cs/registers/JournalCommands.h"
 
@@ -222,6 +223,8 @@ TForm102::TForm102(Services services, QWidget *parent) : TMarelSave(parent), m_s
 
     m_lines = std::make_unique<mrl::data::SqlDataSet>(m_services.db, QString());
     m_lines->setReadOnly(true);
+    if (UserCalcTableExists(m_services.db))
+        InitUserCalcFields(m_services.db, calccode::Journal, *m_lines);
 
     auto *body = new QWidget;
     auto *layout = new QVBoxLayout(body);
@@ -608,10 +611,20 @@ void TForm102::rebuildFields(const QSet<QString> &fetched)
             });
         }
     }
+    // The user's calculated fields are made anew with the rest.
+    for (mrl::data::Field *f : AddUserCalcFields(ds)) {
+        const auto look = m_looks.constFind(f->name());
+        if (look == m_looks.cend())
+            continue;
+        f->setVisible(look->visible);
+        if (look->width > 0)
+            f->setDisplayWidth(look->width);
+    }
     SetFloatDisplayFormats(ds);
     ds.hooks.onCalcFields = [](mrl::data::DataSet &set) {
         CalcJournalLine(set, [](int id) { return Config().GetWarehouseName(id); });
     };
+    ds.hooks.onLazyCalcFields = [](mrl::data::DataSet &set) { CalcUserFields(QStringLiteral("SCL_MOVE"), set, true); };
 }
 
 TJournalCellLook TForm102::cellLook(int row, int column, bool focused) const

@@ -186,7 +186,8 @@ void TPaymentCommands::install(QBoxLayout *buttons)
     if (buttons)
         buttons->addWidget(search);
 
-    TPaymentRowDelegate::Install(m_form.list());
+    TPaymentRowDelegate::Install(m_form.list())->rules =
+        new TGridRowRules(m_form.list(), QStringLiteral("Платежных документов"), m_form.listData().database());
     watchGrid(m_form.list(), popup);
     watchGrid(m_form.paidGoodsPane(), popup);
     if (TPaidDocumentsPanes *panes = m_form.paidDocuments()) {

@@ -1,4 +1,5 @@
 #include "tvrx_cs/registers/PaymentRegisterTools.h"
+#include "clientui/RowRulesEditor.h"
 
 #include "tvrx_cs/registers/ChartWindow.h"
 #include "tvrx_cs/registers/PaidDocumentsPanes.h"
@@ -137,8 +138,9 @@ void TPaymentRegisterTools::buildLayoutItems()
     add(settings, "NStandSetupJournal", QStringLiteral("Перейти к стандартной форме таблицы"), [this] { useStandardForm(); });
     add(settings, "NSaveSetupJournal", QStringLiteral("Сохранить текущую форму таблицы"),
         [this] { m_form.SaveLayouts(QStringLiteral("0")); });
-    // Row colours come with the colour rules of the registers.
-    add(settings, "NSetDraw", QStringLiteral("Настройка подсветки"), [] {})->setVisible(false);
+    add(settings, "NSetDraw", QStringLiteral("Настройка подсветки"), [this] {
+        EditRowRules(m_form.list(), QStringLiteral("Платежных документов"), m_form.listData().database());
+    })->setVisible(ScladDrawExists(m_form.listData().database()));
 }
 
 void TPaymentRegisterTools::opened()

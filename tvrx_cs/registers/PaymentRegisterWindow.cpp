@@ -1,4 +1,5 @@
 #include "tvrx_cs/registers/PaymentRegisterWindow.h"
+#include "client/UserCalcFields.h"
 #include "tvrx_cs/registers/FilterPhraseDialog.h"
 #include "tvrx_cs/registers/PaidDocumentsPanes.h"
 #include "tvrx_cs/registers/PaymentRegisterMenu.h"
@@ -212,6 +213,8 @@ paidGoodsSql(false), this);
     m_paidGoods->setDataSet(m_paid);
     (new QVBoxLayout(m_paidBox))->addWidget(m_paidGoods);
     split->addWidget(m_paidBox);
+    AttachUserCalcFields(db, calccode::Payments, *m_rows, [] { return QStringLiteral("SCL_PLAT"); });
+    AttachUserCalcFields(db, calccode::PaymentLines, *m_paid, [] { return QStringLiteral("SCL_PMOV"); });
     m_paidDocs = new TPaidDocumentsPanes(db, m_rows, m_paid);
     m_paidDocs->canSeePrices = m_model->canSeePrices;
     split->addWidget(m_paidDocs);

@@ -43,6 +43,14 @@ void TPaymentRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     const TCellColours c = PaymentRowColours(rows->rowValue(index.row(), mark->slot()).toBool(),
                                              rows->rowValue(index.row(), kind->slot()).toBool(),
                                              option.state & QStyle::State_Selected, ProgramSettings().common.pokazotmet);
+    const mrl::data::Field *field = m_grid->fieldAt(index.column());
+    QFont font = option.font;
+    QColor text = QColor::fromRgb(c.font), back = QColor::fromRgb(c.background);
+    if (rules && field
+        && rules->Apply(index.row(), field->name(), option.state & QStyle::State_Selected, font, text, back)) {
+        PaintCellStyled(painter, option, index, m_inner, font, text, back);
+        return;
+    }
     PaintCellInColours(painter, option, index, m_inner, c);
 }
 

@@ -5,6 +5,8 @@
 
 #include "tvrx_cs/registers/model/DocRegister.h"
 
+#include "clientui/RowRules.h"
+
 #include <QStyledItemDelegate>
 
 namespace mrl::ui {
@@ -19,6 +21,8 @@ class TPaymentRowDelegate : public QStyledItemDelegate {
 public:
     // Installs itself on Grid in front of the grid's own delegate.
     static TPaymentRowDelegate *Install(mrl::ui::DataGrid *grid);
+    // The user's colouring rules, applied over the row's colours.
+    TGridRowRules *rules = nullptr;
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;

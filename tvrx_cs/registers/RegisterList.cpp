@@ -346,20 +346,19 @@ void TRegisterRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     const bool selected = option.state & QStyle::State_Selected;
     const TCellColours c =
         RegisterCellColours(*row, field->name(), selected, highlight, QDateTime::currentDateTime());
+    QFont font = option.font;
+    QColor text = QColor::fromRgb(c.font), back = QColor::fromRgb(c.background);
+    if (rules && rules->Apply(index.row(), field->name(), selected, font, text, back)) {
+        PaintCellStyled(painter, option, index, m_inner, font, text, back);
+        return;
+    }
     PaintCellInColours(painter, option, index, m_inner, c);
 }
 
 void PaintCellInColours(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index,
                         const QAbstractItemDelegate *inner, const TCellColours &c)
 {
-    const QColor font = QColor::fromRgb(c.font), back = QColor::fromRgb(c.background);
-    // The styled delegate takes its background from the model, so the cell is filled here.
-    painter->fillRect(option.rect, back);
-    QStyleOptionViewItem o(option);
-    o.palette.setColor(QPalette::Highlight, back);
-    o.palette.setColor(QPalette::Text, font);
-    o.palette.setColor(QPalette::HighlightedText, font);
-    inner->paint(painter, o, index);
+    PaintCellStyled(painter, option, index, inner, option.font, QColor::fromRgb(c.font), QColor::fromRgb(c.background));
 }
 
 QSize TRegisterRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const

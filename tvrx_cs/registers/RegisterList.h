@@ -6,6 +6,7 @@
 // these fields. Money the user may not see is stored empty, so every reader
 // shows it empty.
 
+#include "clientui/RowRules.h"
 #include "platform/data/DataSet.h"
 #include "tvrx_cs/registers/model/DocRegister.h"
 
@@ -55,6 +56,8 @@ public:
     // Installs itself on Grid in front of the grid's own delegate.
     static TRegisterRowDelegate *Install(mrl::ui::DataGrid *grid, TRegisterList *list);
     TRowHighlight highlight;
+    // The user's colouring rules, applied over the row's colours.
+    TGridRowRules *rules = nullptr;
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;

@@ -11,6 +11,8 @@
 #include "clientui/MarelApplication.h"
 #include "clientui/Routines.h"
 #include "client/RunFormats.h"
+#include "client/UserViewSupport.h"
+#include "clientui/MessageDlg.h"
 #include "tvrx_cs/shell/ConnectModule.h"
 #include "tvrx_cs/shell/MainWindow.h"
 #include "tvrx_cs/shell/model/GetTvrOstatok.h"
@@ -47,6 +49,8 @@ int RunClientProgram(int &argc, char **argv, const QString &version,
         params.removeFirst();
     mrl::CommandLine::set(params);
     FixRunFormats();
+    // Colouring rules and user fields tell their failures after the paint.
+    SetUserViewNoticeSink([](const QString &message) { ShowError(message); });
     QCoreApplication::setApplicationVersion(version);
 
     // Another copy runs already: end at once, showing nothing.

@@ -387,14 +387,20 @@ TEST(DataSetHooks, RaisingAfterInsertDropsTheNewRecord)
     }
 }
 
-TEST(DataSetHooks, CalculatedFieldsFollowTheRecord)
+// ID, PRICE and QTY of the goods table and the calculated TOTAL.
+void addTotalFields(DataSet &ds)
 {
-    DataSet ds;
     attach(ds, goodsTable());
     ds.addField("ID", FieldType::Integer);
     ds.addField("PRICE", FieldType::Float);
     ds.addField("QTY", FieldType::Float);
     ds.addCalculatedField("TOTAL", FieldType::Currency);
+}
+
+TEST(DataSetHooks, CalculatedFieldsFollowTheRecord)
+{
+    DataSet ds;
+    addTotalFields(ds);
     int calls = 0;
     ds.hooks.onCalcFields = [&calls](DataSet &d) {
         ++calls;
@@ -412,6 +418,40 @@ TEST(DataSetHooks, CalculatedFieldsFollowTheRecord)
     EXPECT_DOUBLE_EQ(ds.fieldByName("TOTAL").asFloat(), 111.0);
     ds.last();
     EXPECT_DOUBLE_EQ(ds.fieldByName("TOTAL").asFloat(), 99.9);
+}
+
+TEST(DataSetHooks, LazyFieldsAreComputedOnTheFirstReadOfARowOnly)
+{
+    DataSet ds;
+    addTotalFields(ds);
+    ds.addCalculatedField("LAZY", FieldType::Currency).setLazy(true);
+    QList<int> lazyRows;
+    ds.hooks.onCalcFields = [](DataSet &d) {
+        d.fieldByName("TOTAL").setValue(d.fieldByName("PRICE").asFloat() * d.fieldByName("QTY").asFloat());
+    };
+    ds.hooks.onLazyCalcFields = [&lazyRows](DataSet &d) {
+        lazyRows << d.fieldByName("ID").asInteger();
+        // the eager fields are there already
+        d.fieldByName("LAZY").setValue(d.fieldByName("TOTAL").asFloat() * 2);
+    };
+    ds.open();
+    EXPECT_TRUE(lazyRows.isEmpty()); // nothing at the load
+    const int lazy = ds.fieldByName("LAZY").slot();
+    EXPECT_DOUBLE_EQ(ds.rowValue(4, lazy).toDouble(), 199.8);
+    EXPECT_DOUBLE_EQ(ds.rowValue(4, lazy).toDouble(), 199.8);
+    EXPECT_DOUBLE_EQ(ds.rowView(0).value(ds.fieldByName("LAZY")).toDouble(), 1110.0);
+    EXPECT_DOUBLE_EQ(ds.fieldByName("LAZY").asFloat(), 1110.0); // the current record, row 0
+    EXPECT_EQ(lazyRows.size(), 2);
+    // A post computes the edited record's lazy fields at once.
+    ds.edit();
+    ds.fieldByName("QTY").setValue(2);
+    ds.post();
+    EXPECT_DOUBLE_EQ(ds.fieldByName("LAZY").asFloat(), 222.0);
+    // A reload forgets what was computed.
+    ds.refresh();
+    lazyRows.clear();
+    ds.rowValue(4, lazy);
+    EXPECT_EQ(lazyRows.size(), 1);
 }
 
 TEST(DataSetHooks, FailingCalculationAfterAPostDoesNotPostTwice)

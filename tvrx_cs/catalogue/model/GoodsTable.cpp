@@ -2,6 +2,7 @@
 
 #include "tvrx_cs/catalogue/model/GoodsColumns.h"
 
+#include "client/UserCalcFields.h"
 #include "platform/base/Errors.h"
 #include "platform/data/DataProvider.h"
 #include "platform/db/SqlError.h"
@@ -48,17 +49,26 @@ void GoodsTable::makeFields(const QStringList &fetched)
     // Keep the user's order, visibility, widths and labels across rebuilds.
     std::vector<GoodsFieldLook> looks;
     for (const Field *f : m_data.fields())
-        if (FindGoodsColumn(f->name())) // the sales columns are made anew
+        // the sales columns are made anew; the user's calculated fields stay
+        if (FindGoodsColumn(f->name()) || f->name().startsWith(UserCalcFieldName(0).chopped(1)))
             looks.push_back({f->name(), f->isVisible(), f->displayWidth(), f->displayLabel(), f->tag()});
     if (looks.empty())
         for (const GoodsColumn &c : GoodsColumns())
             looks.push_back({c.name, true, 0, c.caption, c.offered ? c.numberKind : mrl::data::FieldTag::Hidden});
     const QSet<QString> data(fetched.cbegin(), fetched.cend());
     m_data.clearFields();
+    std::vector<GoodsFieldLook> userLooks; // the user's calculated fields
     for (const GoodsFieldLook &look : looks) {
         const GoodsColumn *c = FindGoodsColumn(look.name);
+        if (!c) {
+            userLooks.push_back(look);
+            continue;
+        }
         Field &f = data.contains(c->name) ? m_data.addField(c->name, c->type, c->size)
                                           : m_data.addCalculatedField(c->name, c->type, c->size);
+        // Computed for the rows shown or read, not for every row of the load.
+        if (c->source == GoodsSource::Calc)
+            f.setLazy(true);
         f.setDisplayLabel(look.label);
         if (look.width > 0)
             f.setDisplayWidth(look.width);
@@ -74,6 +84,13 @@ void GoodsTable::makeFields(const QStringList &fetched)
     // The new quantity follows the sales it is typed after.
     if (Field *newKol = m_data.findField(QStringLiteral("NEW_KOL")); newKol && newKol->isVisible() && !m_sales.empty())
         newKol->setIndex(int(m_data.fields().size()) - 1);
+    AddUserCalcFields(m_data);
+    for (const GoodsFieldLook &look : userLooks)
+        if (Field *f = m_data.findField(look.name)) {
+            f->setVisible(look.visible);
+            if (look.width > 0)
+                f->setDisplayWidth(look.width);
+        }
 }
 
 void GoodsTable::resetDefaultColumns()
@@ -156,8 +173,6 @@ void GoodsTable::calculate(DataSet &ds)
     if (const double largest = value("BALL5"); largest != 0)
         set("MF_KOL", fact / largest);
     m_rowValues.fill(ds);
-    if (!m_sales.empty())
-        FillSalesColumns(m_sales, ds.fieldByName(QStringLiteral("COD_ARTIC")).asString(), ds);
 }
 
 void GoodsTable::open(const mrl::db::Database &db, const GoodsQuery &query)
@@ -165,10 +180,21 @@ void GoodsTable::open(const mrl::db::Database &db, const GoodsQuery &query)
     m_data.close();
     m_query = query;
     makeFields(query.fetched);
-    // The row calculation runs over every row: only when it shows something.
+    // The row calculation, for the rows read: only when it shows something.
     m_data.hooks.onCalcFields = nullptr;
-    if (anyGoodsCalcShown(m_data) || !m_sales.empty())
-        m_data.hooks.onCalcFields = [this](DataSet &ds) { calculate(ds); };
+    // The own and user columns are computed for the rows read; the sales
+    // columns are plain calculated fields, filled for every row.
+    const bool own = anyGoodsCalcShown(m_data);
+    m_data.hooks.onLazyCalcFields = [this, own](DataSet &ds) {
+        if (own)
+            calculate(ds);
+        CalcUserFields(QStringLiteral("SCL_ARTC"), ds, true);
+    };
+    m_data.hooks.onCalcFields = {};
+    if (!m_sales.empty())
+        m_data.hooks.onCalcFields = [this](DataSet &ds) {
+            FillSalesColumns(m_sales, ds.fieldByName(QStringLiteral("COD_ARTIC")).asString(), ds);
+        };
     m_data.setDatabase(db);
     m_data.setSql(query.sql);
     m_data.clearParams();

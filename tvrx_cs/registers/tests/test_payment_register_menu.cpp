@@ -706,9 +706,10 @@ TEST_P(PaymentRegisterToolsTest, ColumnItemsFollowTheSelectedColumn)
     // The search pops up the main window's search menu; printing and
     // entries wait for their own commands.
     EXPECT_TRUE(item(*form, "N3")->isVisible());
-    for (const char *hidden : {"N2", "NFastRep", "nbuh", "nallbuh", "NPrintReestr", "NPRIntDoc", "Nviewprintdoc",
-                               "NSetDraw"})
+    for (const char *hidden : {"N2", "NFastRep", "nbuh", "nallbuh", "NPrintReestr", "NPRIntDoc", "Nviewprintdoc"})
         EXPECT_FALSE(item(*form, hidden)->isVisible()) << hidden;
+    // The colouring rules' editor, since the company database keeps them.
+    EXPECT_TRUE(item(*form, "NSetDraw")->isVisible());
 }
 
 TEST_P(PaymentRegisterToolsTest, HiddenColumnStaysHiddenAndTemplatesBringLayoutsBack)
