@@ -1,0 +1,282 @@
+#include "tvrx_cs/catalogue/CategoryTree.h"
+#include "tvrx_cs/catalogue/GoodsGroupPanel.h"
+#include "tvrx_cs/catalogue/GoodsList.h"
+#include "tvrx_cs/catalogue/ProductMarksForm.h"
+#include "tvrx_cs/catalogue/model/ProductMarks.h"
+#include "tvrx_cs/catalogue/model/tests/GoodsFixture.h"
+#include "client/ClientSession.h"
+#include "client/ConfigType.h"
+#include "client/DBPool.h"
+#include "client/LocalTables.h"
+#include "client/ModuleServices.h"
+#include "client/SaveConfig.h"
+#include "clientui/LocalTableCheck.h"
+#include "clientui/MessageDlg.h"
+#include "server/ProcedureRegistry.h"
+
+#include "platform/data/DataSet.h"
+#include "platform/db/testing/TestDatabases.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDir>
+#include <QFont>
+#include <QTreeWidget>
+
+using namespace tvrx;
+
+namespace {
+
+class GoodsListCategoriesTest : public marel::testing::CompanyDbTest {
+protected:
+    void SetUp() override
+    {
+        CompanyDbTest::SetUp();
+        if (IsSkipped())
+            return;
+        srv::installProcedures();
+        // The stored layouts live in a client folder of the test's own.
+        folder = qEnvironmentVariable("MAREL_TEST_SANDBOX") + "/client-" + mrl::dbtest::uniqueSuffix();
+        QDir().mkpath(folder);
+        Config().clientFolder = folder;
+        TSaveConfig::Create(DestWorkstation, "tblcfg").WriteBool("usesqltable", false);
+        OpenLocalDatabase(folder, ClientLocalAlias);
+        sink = SetLocalTableMessageSink([](int, const QString &) {});
+        ASSERT_TRUE(CheckLocalTables(ClientLocalAlias, 2));
+        ids = goodstest::fillGoodsFixture(db());
+        Config().warehouseIds = {QString::number(ids.main), QString::number(ids.shop)};
+        Config().allWarehouses = false;
+        SetMessageResponder([this](const TMessageRequest &r) {
+            messages << r.text;
+            return QMessageBox::Ok;
+        });
+        savedMarks = CurrentMarkSettings();
+        GoodsRequest() = {0, 0, {}};
+        form = new TForm202(db());
+        form->setAttribute(Qt::WA_DeleteOnClose);
+        form->setGoodsSetting("ExplMode", 0);
+    }
+    void TearDown() override
+    {
+        if (form) {
+            form->setGoodsSetting("ExplMode", 0);
+            form->close();
+        }
+        CurrentMarkSettings() = savedMarks;
+        SetMessageResponder({});
+        SetLocalTableMessageSink(sink);
+        FreeDatabasePool();
+        if (mrl::db::Database::contains(ClientLocalAlias))
+            mrl::db::Database::find(ClientLocalAlias).remove();
+        if (!folder.isEmpty())
+            QDir(folder).removeRecursively();
+        CompanyDbTest::TearDown();
+    }
+
+    // The child of Item whose text begins with Text.
+    static QTreeWidgetItem *childOf(QTreeWidgetItem *item, const QString &text)
+    {
+        for (int i = 0; item && i < item->childCount(); ++i)
+            if (item->child(i)->text(0).startsWith(text))
+                return item->child(i);
+        return nullptr;
+    }
+    static QStringList childTexts(QTreeWidgetItem *item)
+    {
+        QStringList texts;
+        for (int i = 0; item && i < item->childCount(); ++i)
+            texts << item->child(i)->text(0);
+        return texts;
+    }
+
+    TClientSession session;
+    TCurrentSessionScope currentSession{session};
+    goodstest::GoodsFixtureIds ids;
+    QStringList messages;
+    QString folder;
+    TLocalTableMessageSink sink;
+    MarkSettings savedMarks;
+    TForm202 *form = nullptr;
+};
+
+TEST_P(GoodsListCategoriesTest, CategoryPathFiltersTheListAndClearingRestoresIt)
+{
+    form->show();
+    auto &ds = form->table().dataSet();
+    TGoodsGroupPanel *panel = form->groupPanel();
+    ASSERT_EQ(panel->treeMode(), 1);
+    ASSERT_EQ(ds.rowCount(), 6);
+
+    form->SwitchTreePanel(2);
+    ASSERT_EQ(panel->treeMode(), 2);
+    EXPECT_EQ(form->goodsSetting("ExplMode"), 1);
+    EXPECT_TRUE(form->command("NUnfilterCategories")->isVisible());
+    QTreeWidget *view = panel->categoryView();
+    TCategoryTree *tree = panel->categoryTree();
+    ASSERT_TRUE(tree);
+    QTreeWidgetItem *root = view->topLevelItem(0);
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->text(0), "Категории");
+
+    // The root takes over the group field and lists the groups.
+    tree->ExpandCategoryNode(childOf(root, "Группа"));
+    root = view->topLevelItem(0);
+    EXPECT_EQ(childTexts(root), QStringList({"Канцтовары", "Продукты", "Услуги"}));
+    // Below a group the supplier field lists that group's suppliers only.
+    QTreeWidgetItem *food = childOf(root, "Продукты");
+    tree->ExpandCategoryNode(food);
+    ASSERT_TRUE(childOf(food, "Поставщик"));
+    EXPECT_FALSE(childOf(food, "Группа")) << "a field used on the path is not offered again";
+    tree->ExpandCategoryNode(childOf(food, "Поставщик"));
+    food = childOf(view->topLevelItem(0), "Продукты");
+    EXPECT_EQ(food->text(0), QString("Продукты") + QChar(160) + "/Поставщик");
+    EXPECT_EQ(childTexts(food), QStringList({"АГРОТОРГ", "агроторг-юг"}));
+
+    struct Case {
+        const char *what;
+        QTreeWidgetItem *node;
+        int rows;
+        const char *caption; // part of the window title
+    };
+    const Case cases[] = {
+        {"a group", food, 3, ",Группа=Продукты"},
+        {"group and supplier", childOf(food, "агроторг-юг"), 1, ",Группа=Продукты,Поставщик=агроторг-юг"},
+        {"another group", childOf(view->topLevelItem(0), "Канцтовары"), 2, ",Группа=Канцтовары"},
+        {"the root: every goods", view->topLevelItem(0), 6, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.node);
+        view->setCurrentItem(c.node);
+        panel->FilterByCategory();
+        EXPECT_EQ(ds.rowCount(), c.rows);
+        if (c.caption)
+            EXPECT_TRUE(form->windowTitle().endsWith(QString::fromUtf8(c.caption))) << form->windowTitle().toStdString();
+        else
+            EXPECT_FALSE(form->windowTitle().contains("Группа="));
+    }
+
+    view->setCurrentItem(childOf(view->topLevelItem(0), "Продукты"));
+    panel->FilterByCategory();
+    ASSERT_EQ(ds.rowCount(), 3);
+    form->marks().add("C2");
+    form->command("NUnfilterCategories")->trigger();
+    EXPECT_EQ(ds.rowCount(), 6);
+    EXPECT_EQ(form->marks().text(), "") << "clearing the categories forgets the marks";
+
+    // The last mark hidden by the category filter: every filter goes off.
+    panel->FilterByCategory();
+    ASSERT_EQ(ds.rowCount(), 3);
+    form->marks().add("C1");
+    form->command("NUnmarkLast")->trigger();
+    EXPECT_EQ(ds.rowCount(), 6);
+    EXPECT_EQ(ds.fieldByName("COD_ARTIC").asString(), "C1");
+    EXPECT_EQ(form->marks().text(), "");
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+}
+
+TEST_P(GoodsListCategoriesTest, PanelSwitchFollowsTheRequestedMode)
+{
+    form->show();
+    TGoodsGroupPanel *panel = form->groupPanel();
+    ASSERT_FALSE(panel->isHidden());
+    struct Step {
+        const char *what;
+        int mode;
+        bool shown;
+        int treeMode;
+    };
+    const Step steps[] = {
+        {"groups shown: hidden", 1, false, 1},
+        {"groups again: shown", 1, true, 1},
+        {"categories: the tree turns", 2, true, 2},
+        {"categories shown: hidden", 2, false, 2},
+        {"groups: rebuilt and shown", 1, true, 1},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.what);
+        form->SwitchTreePanel(s.mode);
+        EXPECT_EQ(!panel->isHidden(), s.shown);
+        EXPECT_EQ(panel->treeMode(), s.treeMode);
+        EXPECT_EQ(panel->tree()->isHidden(), s.treeMode == 2);
+        EXPECT_EQ(form->command("NUnfilterCategories")->isVisible(), s.treeMode == 2);
+    }
+    EXPECT_EQ(form->goodsSetting("ExplMode"), 0);
+
+    // The categories offered are the visible fields of the stored layout.
+    form->SwitchTreePanel(2);
+    QTreeWidgetItem *root = panel->categoryView()->topLevelItem(0);
+    ASSERT_TRUE(childOf(root, "Поставщик"));
+    panel->categoryTable()->fieldByName("DOP2_ARTIC").setVisible(false);
+    form->SaveTableLayouts();
+    panel->categoryTable()->fieldByName("DOP2_ARTIC").setVisible(true);
+    panel->RefreshTree();
+    root = panel->categoryView()->topLevelItem(0);
+    EXPECT_FALSE(childOf(root, "Поставщик"));
+    EXPECT_TRUE(childOf(root, "Группа"));
+}
+
+TEST_P(GoodsListCategoriesTest, GroupsWithAttentionGoodsAreDrawnMarked)
+{
+    SetAttentionMark(db(), {"A1"}, true, "Петров");
+    form->resize(600, 400);
+    form->show();
+    TGoodsGroupPanel *panel = form->groupPanel();
+    MarkSettings &s = CurrentMarkSettings();
+    s.markGroups = true;
+    s.style[0] = 1 | 2; // highlighted bold
+    s.specialFont = true;
+    s.fontColor = 0x0000FF; // red as Windows writes it
+    panel->BuildGroupTree();
+    ASSERT_TRUE(panel->groupMarks());
+    auto nodeOf = [panel](const QString &name) {
+        for (int i = 0; i < panel->nodes().size(); ++i)
+            if (panel->nodes()[i].name == name)
+                return i;
+        return -1;
+    };
+
+    // Painting asks each shown group once, and never below an unmarked one.
+    panel->tree()->grab();
+    EXPECT_EQ(panel->groupMarks()->queries(), 3);
+    panel->tree()->grab();
+    EXPECT_EQ(panel->groupMarks()->queries(), 3);
+    panel->ExpandAll();
+    panel->tree()->grab();
+    EXPECT_EQ(panel->groupMarks()->queries(), 4);
+
+    struct Case {
+        const char *group;
+        bool selected;
+        bool marked;
+        QColor color;
+    };
+    const Case cases[] = {
+        {"Продукты", false, true, QColor(255, 0, 0)},
+        {"Бакалея", true, true, QColor()},
+        {"Канцтовары", false, false, QColor()},
+        {"Письмо", false, false, QColor()},
+        {"Товары всех групп", false, false, QColor()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.group);
+        QFont font;
+        QColor color;
+        EXPECT_EQ(panel->DrawGroupMark(nodeOf(c.group), c.selected, font, color), c.marked);
+        EXPECT_EQ(font.bold(), c.marked);
+        EXPECT_EQ(color, c.color);
+    }
+
+    // Marking off: the tree is drawn plain.
+    s.markGroups = false;
+    panel->BuildGroupTree();
+    EXPECT_FALSE(panel->groupMarks());
+    QFont font;
+    QColor color;
+    EXPECT_FALSE(panel->DrawGroupMark(nodeOf("Продукты"), false, font, color));
+}
+
+MAREL_DB_ENGINES(GoodsListCategoriesTest);
+
+} // namespace
