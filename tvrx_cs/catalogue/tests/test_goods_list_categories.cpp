@@ -13,6 +13,7 @@
 #include "clientui/LocalTableCheck.h"
 #include "clientui/MessageDlg.h"
 #include "server/ProcedureRegistry.h"
+#include "tvrx_cs/shell/StartupSteps.h"
 
 #include "platform/data/DataSet.h"
 #include "platform/db/testing/TestDatabases.h"
@@ -22,11 +23,23 @@
 #include <QAction>
 #include <QDir>
 #include <QFont>
+#include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 
 using namespace tvrx;
 
 namespace {
+
+// A login refused one function.
+class CategoryRightsSteps : public IStartupSteps {
+public:
+    explicit CategoryRightsSteps(QString denied) : m_denied(std::move(denied)) {}
+    bool IsFunctionAllowed(const QString &function) override { return function != m_denied; }
+
+private:
+    QString m_denied;
+};
 
 class GoodsListCategoriesTest : public marel::testing::CompanyDbTest {
 protected:
@@ -173,6 +186,16 @@ TEST_P(GoodsListCategoriesTest, CategoryPathFiltersTheListAndClearingRestoresIt)
     EXPECT_EQ(ds.rowCount(), 6);
     EXPECT_EQ(ds.fieldByName("COD_ARTIC").asString(), "C1");
     EXPECT_EQ(form->marks().text(), "");
+
+    // Enter on a node filters by it; collapsing the first node rebuilds the tree.
+    view->setCurrentItem(childOf(view->topLevelItem(0), "Канцтовары"));
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_EQ(ds.rowCount(), 2);
+    view->topLevelItem(0)->setExpanded(false);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(view->topLevelItem(0));
+    EXPECT_EQ(view->topLevelItem(0)->text(0), "Категории");
+    EXPECT_TRUE(view->topLevelItem(0)->isExpanded());
     EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
 }
 
@@ -204,8 +227,14 @@ TEST_P(GoodsListCategoriesTest, PanelSwitchFollowsTheRequestedMode)
     }
     EXPECT_EQ(form->goodsSetting("ExplMode"), 0);
 
+    // "X" turns the group tree into the category tree.
+    auto *hide = panel->findChild<QToolButton *>("ButtonHide");
+    ASSERT_TRUE(hide);
+    hide->click();
+    ASSERT_FALSE(panel->isHidden());
+    ASSERT_EQ(panel->treeMode(), 2);
+
     // The categories offered are the visible fields of the stored layout.
-    form->SwitchTreePanel(2);
     QTreeWidgetItem *root = panel->categoryView()->topLevelItem(0);
     ASSERT_TRUE(childOf(root, "Поставщик"));
     panel->categoryTable()->fieldByName("DOP2_ARTIC").setVisible(false);
@@ -215,6 +244,42 @@ TEST_P(GoodsListCategoriesTest, PanelSwitchFollowsTheRequestedMode)
     root = panel->categoryView()->topLevelItem(0);
     EXPECT_FALSE(childOf(root, "Поставщик"));
     EXPECT_TRUE(childOf(root, "Группа"));
+    hide->click();
+    EXPECT_TRUE(panel->isHidden()) << "\"X\" hides a category tree";
+}
+
+// Without a stored layout the categories take the goods grid's captions,
+// and a login that may not choose columns sees only the grid's visible ones.
+TEST_P(GoodsListCategoriesTest, CategoriesFollowTheGoodsGridWithoutAStoredLayout)
+{
+    struct Case {
+        const char *what;
+        const char *denied; // right refused, or null
+        bool supplierOffered;
+    };
+    const Case cases[] = {
+        {"every right", nullptr, true},
+        {"ColTvr refused", "ColTvr", false},
+        {"SetColumns refused", "SetColumns", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString denied = c.denied ? QString::fromLatin1(c.denied) : QString();
+        SetStartupSteps(std::make_unique<CategoryRightsSteps>(denied));
+        TForm202 list(db());
+        list.show();
+        auto &goods = list.table().dataSet();
+        goods.fieldByName("DOP2_ARTIC").setVisible(false);
+        goods.fieldByName("NGROUP_TVR").setDisplayLabel("Гр.");
+        goods.fieldByName("NGROUP_TVR").setVisible(true);
+        list.SwitchTreePanel(2);
+        QTreeWidgetItem *root = list.groupPanel()->categoryView()->topLevelItem(0);
+        ASSERT_TRUE(root);
+        EXPECT_TRUE(childOf(root, "Гр."));
+        EXPECT_EQ(childOf(root, "Поставщик") != nullptr, c.supplierOffered);
+        list.setGoodsSetting("ExplMode", 0);
+    }
+    SetStartupSteps(nullptr);
 }
 
 TEST_P(GoodsListCategoriesTest, GroupsWithAttentionGoodsAreDrawnMarked)
