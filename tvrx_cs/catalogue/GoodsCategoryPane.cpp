@@ -39,8 +39,6 @@ const char *const kCategoryTableFields[] = {"EDIN_IZMER", "NGROUP_TVR", "COD_VAL
                                             "NAL2_ART",   "NGROUP_TV3", "NGROUP_TV4", "NGROUP_TV5", "NGROUP_TV6",
                                             "OKDP_ARTIC", "DEPARTAM",   "TIP_TOVR"};
 
-constexpr int kGroupNodeRole = Qt::UserRole + 7;
-
 QList<CategoryField> categoryTableFields()
 {
     QStringList names;
@@ -66,10 +64,11 @@ bool categoryRight(const char *code)
     return StartupSteps().IsFunctionAllowed(QString::fromLatin1(code));
 }
 
-// A Windows colour value (0x00BBGGRR) as a colour.
-QColor windowsColor(int value)
+// The special font's colour, a Windows colour value (0x00BBGGRR); 0 and
+// the system colours (negative) leave the tree's own.
+QColor markFontColor(int value)
 {
-    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+    return value > 0 ? QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF) : QColor();
 }
 
 // Draws the nodes of the group tree with the attention marks of their groups.
@@ -81,7 +80,7 @@ protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
-        const QVariant node = index.data(kGroupNodeRole);
+        const QVariant node = index.data(TGoodsGroupPanel::GroupNodeRole);
         if (!node.isValid())
             return;
         QColor color;
@@ -356,8 +355,8 @@ bool TGoodsGroupPanel::DrawGroupMark(int index, bool selected, QFont &font, QCol
             font.setFamily(s.fontName);
         if (s.fontSize > 0)
             font.setPointSize(s.fontSize);
-        if (s.fontColor != 0 && !selected)
-            color = windowsColor(s.fontColor);
+        if (!selected)
+            color = markFontColor(s.fontColor);
     }
     return true;
 }
@@ -388,8 +387,15 @@ void TForm202::SwitchTreePanel(int mode)
         return;
     }
     if (m_groups->treeMode() != mode) {
+        const int before = goodsSetting(QStringLiteral("ExplMode"));
         setGoodsSetting(QStringLiteral("ExplMode"), mode == 2 ? 1 : 0);
-        m_groups->BuildTree();
+        try {
+            m_groups->BuildTree();
+        } catch (const mrl::Error &) {
+            // A tree that could not be built is not the mode of the next start.
+            setGoodsSetting(QStringLiteral("ExplMode"), before);
+            throw;
+        }
     }
     m_groups->show();
 }

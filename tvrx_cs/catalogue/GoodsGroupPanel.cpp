@@ -363,7 +363,7 @@ void TGoodsGroupPanel::BuildGroupTree()
     for (const GoodsGroupNode &n : m_nodes) {
         QTreeWidgetItem *item = n.parent < 0 ? new QTreeWidgetItem(m_tree) : new QTreeWidgetItem(m_items[n.parent]);
         item->setText(0, n.text);
-        item->setData(0, Qt::UserRole + 7, int(m_items.size())); // the node drawn with its group mark
+        item->setData(0, GroupNodeRole, int(m_items.size()));
         m_items << item;
     }
     if (!m_items.isEmpty())

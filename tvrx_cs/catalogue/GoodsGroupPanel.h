@@ -132,6 +132,8 @@ public:
     // The attention marks of the groups: whether node Index is drawn
     // marked, with Font and Color (invalid: the tree's own) set for it.
     bool DrawGroupMark(int index, bool selected, QFont &font, QColor &color);
+    // The item data of the group tree that holds a node's index.
+    static constexpr int GroupNodeRole = Qt::UserRole + 7;
     GroupAttentionMarks *groupMarks() const { return m_groupMarks.get(); }
 
 protected:

@@ -333,6 +333,21 @@ TEST_P(GoodsListCategoriesTest, GroupsWithAttentionGoodsAreDrawnMarked)
         EXPECT_EQ(color, c.color);
     }
 
+    // The special colour is a Windows value: blue, green, red from the top byte down.
+    const struct {
+        int value;
+        QColor color;
+    } colours[] = {{0xFF0000, QColor(0, 0, 255)}, {0x00FF00, QColor(0, 255, 0)}, {0, QColor()},
+                   {-2147483640, QColor()}}; // a system colour: the tree's own
+    for (const auto &c : colours) {
+        SCOPED_TRACE(c.value);
+        s.fontColor = c.value;
+        QFont font;
+        QColor color;
+        EXPECT_TRUE(panel->DrawGroupMark(nodeOf("Продукты"), false, font, color));
+        EXPECT_EQ(color, c.color);
+    }
+
     // Marking off: the tree is drawn plain.
     s.markGroups = false;
     panel->BuildGroupTree();
