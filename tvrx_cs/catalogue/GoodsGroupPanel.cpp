@@ -210,6 +210,7 @@ TGoodsGroupPanel::TGoodsGroupPanel(TForm202 *list, QWidget *parent) : QWidget(pa
 {
     setObjectName(QStringLiteral("PanelTree"));
     buildWidgets();
+    buildCategoryWidgets();
 }
 
 void TGoodsGroupPanel::runGuarded(const std::function<void()> &command)
@@ -281,17 +282,23 @@ void TGoodsGroupPanel::buildWidgets()
         std::function<void()> run;
     };
     const Command commands[] = {
-        {"NGrpFilter", "Отобрать товары (под)группы", "Отбор товаров (под)группы", "Отбор", [this] { FilterBySelectedNode(); }},
+        {"NGrpFilter", "Отобрать товары (под)группы", "Отбор товаров (под)группы", "Отбор",
+         [this] { m_mode == 2 ? FilterByCategory() : FilterBySelectedNode(); }},
         {"NGrpUnfilter", "Снять отбор по (под)группе", nullptr, nullptr, [this] { ClearGroupFilter(); }},
         {"NGrpForm", "Форма дерева групп ...", "Форма дерева", "Форма",
-         [this] { ShowSumsMenu(m_tree->mapToGlobal(m_tree->rect().topLeft())); }},
+         [this] {
+             if (m_mode == 2)
+                 ChooseVisibleCategories();
+             else
+                 ShowSumsMenu(m_tree->mapToGlobal(m_tree->rect().topLeft()));
+         }},
         {"NGrpRename", "Коррекция названия и налога (под)группы", "Коррекция названия и налога (под)группы", "Корр.",
          [this] { RenameGroup(); }},
         {"NGrpExtraPrice", "Дополнительная цена по (под)группе", nullptr, nullptr, [this] { GroupExtraPrice(); }},
         {"NGrpPrices", "Изменение цен по (под)группе", nullptr, nullptr, [this] { ChangeGroupPrices(); }},
         {"NGrpExpand", "Раскрыть все группы", "Раскрыть все подгруппы", "+", [this] { ExpandAll(); }},
         {"NGrpCollapse", "Свернуть все группы", "Закрыть все подгруппы", "-", [this] { CollapseAll(); }},
-        {"NGrpRefresh", "Обновить", "Обновить", "Обн.", [this] { BuildGroupTree(); }},
+        {"NGrpRefresh", "Обновить", "Обновить", "Обн.", [this] { RefreshTree(); }},
         {"NGrpExit", "Выход", nullptr, nullptr, [this] { m_list->close(); }},
     };
     for (const Command &c : commands) {
@@ -313,7 +320,7 @@ void TGoodsGroupPanel::buildWidgets()
     auto *hide = new QToolButton(m_buttons);
     hide->setObjectName(QStringLiteral("ButtonHide"));
     hide->setText(QStringLiteral("X"));
-    connect(hide, &QToolButton::clicked, this, [this] { m_list->ShowGroupPanel(false); });
+    connect(hide, &QToolButton::clicked, this, [this] { runGuarded([this] { m_list->SwitchTreePanel(2); }); });
     bar->addStretch(1);
     bar->addWidget(hide);
     m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -323,10 +330,10 @@ void TGoodsGroupPanel::buildWidgets()
 
 bool TGoodsGroupPanel::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_tree && event->type() == QEvent::KeyPress) {
+    if ((watched == m_tree || watched == m_explView) && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            runGuarded([this] { FilterBySelectedNode(); });
+            runGuarded([this, watched] { watched == m_explView ? FilterByCategory() : FilterBySelectedNode(); });
             return true;
         }
     }
@@ -356,11 +363,14 @@ void TGoodsGroupPanel::BuildGroupTree()
     for (const GoodsGroupNode &n : m_nodes) {
         QTreeWidgetItem *item = n.parent < 0 ? new QTreeWidgetItem(m_tree) : new QTreeWidgetItem(m_items[n.parent]);
         item->setText(0, n.text);
+        item->setData(0, GroupNodeRole, int(m_items.size()));
         m_items << item;
     }
     if (!m_items.isEmpty())
         m_items.first()->setExpanded(true);
     m_tree->setToolTip(GoodsGroupTreeHint(m_flags));
+    PrepareGroupMarks();
+    showMode(1);
     const bool prices = groupRight("CorrPriceSpr");
     for (QAction *a : m_menu->actions())
         if (a->objectName() == QLatin1String("NGrpExtraPrice") || a->objectName() == QLatin1String("NGrpPrices"))

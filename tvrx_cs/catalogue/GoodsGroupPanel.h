@@ -4,24 +4,33 @@
 // tax, price change, extra price), and the small dialogs of those commands.
 
 #include "tvrx_cs/catalogue/model/GoodsListGroups.h"
+#include "tvrx_cs/catalogue/model/ProductMarks.h"
 
 #include <QDialog>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QCheckBox;
+class QColor;
+class QFont;
 class QMenu;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
+namespace mrl::data {
+class DataSet;
+}
+
 namespace tvrx {
 
 class TForm202;
+class TCategoryTree;
 
 // The values of the group extra price dialog (the local row of "dp_a.db").
 struct GroupExtraPrice {
@@ -98,6 +107,35 @@ public:
 
     QMenu *menu() const { return m_menu; }
 
+    // The tree's state (its Tag): 0 not built, 1 groups, 2 categories.
+    int treeMode() const { return m_mode; }
+    // Builds the tree of the mode "ExplMode" names.
+    void BuildTree();
+    // "Обновить": a category tree also forgets its order of opening.
+    void RefreshTree();
+    // TForm202.BuildCategoryTree: the category explorer over the goods.
+    void BuildCategoryTree();
+    TCategoryTree *categoryTree() const { return m_category; }
+    QTreeWidget *categoryView() const { return m_explView; }
+    // The category table ("ae.db"): its fields are the categories offered.
+    mrl::data::DataSet *categoryTable() const { return m_categoryTable; }
+    QMenu *categoryMenu() const { return m_categoryMenu; }
+    // "Отобрать": the selected path filters the goods; "Снять отбор по
+    // категориям": every category field cleared.
+    void FilterByCategory();
+    void ClearCategoryFilter();
+    // Clears the filter record without rebuilding the goods query.
+    void ResetCategoryRecord();
+    // "Настройка видимых категорий".
+    void ChooseVisibleCategories();
+
+    // The attention marks of the groups: whether node Index is drawn
+    // marked, with Font and Color (invalid: the tree's own) set for it.
+    bool DrawGroupMark(int index, bool selected, QFont &font, QColor &color);
+    // The item data of the group tree that holds a node's index.
+    static constexpr int GroupNodeRole = Qt::UserRole + 7;
+    GroupAttentionMarks *groupMarks() const { return m_groupMarks.get(); }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -118,6 +156,19 @@ private:
     QList<QTreeWidgetItem *> m_items;
     int m_flags = 0;
     bool m_built = false;
+
+    void buildCategoryWidgets();
+    void showMode(int mode);
+    // PrepareGroupMarks: on when the groups are to be marked.
+    bool PrepareGroupMarks();
+    void rebuildExplorer(bool withLayout);
+    int m_mode = 0;
+    QTreeWidget *m_explView = nullptr;
+    TCategoryTree *m_category = nullptr;
+    mrl::data::DataSet *m_categoryTable = nullptr;
+    QMenu *m_categoryMenu = nullptr;
+    std::unique_ptr<GroupAttentionMarks> m_groupMarks;
+    bool m_markFailed = false;
 };
 
 } // namespace tvrx

@@ -107,6 +107,7 @@ TForm202::TForm202(mrl::db::Database db, QWidget *parent) : TMarelSave(parent), 
     setWindowTitle(QStringLiteral("Товары"));
     buildWidgets();
     buildCommands();
+    buildCategoryCommands();
     ResetDefaultColumns();
 }
 
@@ -337,6 +338,8 @@ void TForm202::EditProductMarks()
         return;
     const int changed = ShowProductMarks(ds.fieldByName(QStringLiteral("COD_ARTIC")).asString(), m_marks,
                                          goodsRight("SetSTMarks"), Config().userName, this);
+    if (changed > 0 && (changed & 4) && m_groups->treeMode() == 1)
+        m_groups->BuildGroupTree();
     if (changed > 0)
         command(QStringLiteral("NReread"))->trigger();
     else

@@ -90,6 +90,10 @@ public:
     // The group panel ("Показывать группы"): hidden when shown, else built
     // when needed and shown.
     void ShowGroupPanel(bool show);
+    // The panel switch: "Показывать группы" (Mode 1), "Показывать категории"
+    // and "X" (2) hide the panel shown in that mode, else build it in that
+    // mode when it differs and show it.
+    void SwitchTreePanel(int mode);
     TGoodsGroupPanel *groupPanel() const { return m_groups; }
     mrl::db::Database goodsDatabase() { return database(); }
     // An integer key of the list's settings section.
@@ -153,6 +157,7 @@ protected:
 private:
     void buildWidgets();
     void buildCommands();
+    void buildCategoryCommands();
     void activateForRequest();
     void readSettings();
     mrl::db::Database database();

@@ -237,7 +237,7 @@ void TForm202::ShowGroupPanel(bool show)
         return;
     }
     m_groups->show();
-    m_groups->BuildGroupTree();
+    m_groups->BuildTree();
 }
 
 void TForm202::FindAndUnmarkLast()
@@ -261,6 +261,7 @@ void TForm202::FindAndUnmarkLast()
         f.OtborName.clear();
         f.CurSTDopFilt = 0;
         m_state.groupFilter = {};
+        m_groups->ResetCategoryRecord();
         BuildGoodsQuery();
         if (!ds.locate(QStringLiteral("COD_ARTIC"), code)) {
             ShowInfo(QStringLiteral("Товар арт. ") + code + QStringLiteral(" не найден"));
@@ -346,6 +347,8 @@ void TForm202::SaveTableLayouts()
                          : GetTmpInterface(database()) == -2 ? QStringLiteral("SpravTovarZ")
                                                              : QStringLiteral("SpravTovar0");
     SaveGridLayout(&m_table.dataSet(), name);
+    if (m_groups->categoryTable())
+        SaveGridLayout(m_groups->categoryTable(), QStringLiteral("ST_Expl"));
     if (savePaneLayouts)
         savePaneLayouts();
 }
@@ -357,8 +360,11 @@ void TForm202::buildFormMenu()
     QAction *groups = m_formMenu->addAction(QStringLiteral("Показывать группы"));
     groups->setObjectName(QStringLiteral("NShowGroups"));
     connect(groups, &QAction::triggered, this, [this] {
-        reportErrors([&] { ShowGroupPanel(m_groups->isHidden()); });
+        reportErrors([&] { SwitchTreePanel(1); });
     });
+    QAction *categories = m_formMenu->addAction(QStringLiteral("Показывать категории"));
+    categories->setObjectName(QStringLiteral("NShowCategories"));
+    connect(categories, &QAction::triggered, this, [this] { reportErrors([&] { SwitchTreePanel(2); }); });
     QMenu *columns = m_formMenu->addMenu(QStringLiteral("Настройка видимых колонок"));
     QAction *goodsColumns = columns->addAction(QStringLiteral("Товары"));
     goodsColumns->setObjectName(QStringLiteral("NColumnsGoods"));

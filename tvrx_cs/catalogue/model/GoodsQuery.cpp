@@ -392,6 +392,11 @@ GoodsQuery BuildGoodsQuery(const mrl::db::Dialect &d, const GoodsQueryState &s)
 
     if (!s.markConditions.trimmed().isEmpty())
         where << QStringLiteral("(1 = 1") + s.markConditions + u')';
+    if (!s.categoryConditions.isEmpty()) {
+        where << QStringLiteral("(") + s.categoryConditions + u')';
+        q.params.insert(s.categoryParams);
+        q.filterCaption += s.categoryCaption;
+    }
     q.from = from;
     q.where = where.join(QStringLiteral("\r\n  AND "));
     // An empty complex sort leaves only the warehouse order.

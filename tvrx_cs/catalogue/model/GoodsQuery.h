@@ -43,6 +43,11 @@ struct GoodsQueryState {
     // (the manager marks' hidden group members).
     QString markConditions;
     QString salesOrg;           // sales mode: only goods sold to this organisation
+    // The category explorer's filter record: conditions over SCL_ARTC a
+    // joined by AND, their bound values and the caption part.
+    QString categoryConditions;
+    QVariantMap categoryParams;
+    QString categoryCaption;
 };
 
 struct GoodsQuery {
