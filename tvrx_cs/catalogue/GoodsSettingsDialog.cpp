@@ -1,4 +1,6 @@
 #include "tvrx_cs/catalogue/GoodsSettingsDialog.h"
+#include "tvrx_cs/catalogue/GoodsRowColours.h"
+#include "clientui/RowRulesEditor.h"
 
 #include "tvrx_cs/catalogue/GoodsList.h"
 #include "tvrx_cs/documents/model/DocRoutines.h"
@@ -192,10 +194,14 @@ TFormUstnST::TFormUstnST(TForm202 *list) : QDialog(list), m_list(list)
                                  [this, saveMenu, menuAt] { saveMenu->popup(mapToGlobal(QPoint(0, 0)) + menuAt); }));
     buttons->addWidget(addButton(QStringLiteral("Загрузить"), QStringLiteral("Установить сохраненные ранее настройки"),
                                  [this, restoreMenu, menuAt] { restoreMenu->popup(mapToGlobal(QPoint(0, 0)) + menuAt); }));
-    if (g_rowRulesEditor && IsTableOrView(QStringLiteral("SCL_DRAW"), m_list->goodsDatabase())) {
+    if (IsTableOrView(QStringLiteral("SCL_DRAW"), m_list->goodsDatabase())) {
         auto *rules = new QMenu(this);
-        rules->addAction(QStringLiteral("Справочника товаров"), this,
-                         [this] { g_rowRulesEditor(m_list->grid(), QStringLiteral("Справочника товаров"), this); });
+        rules->addAction(QStringLiteral("Справочника товаров"), this, [this] {
+            if (g_rowRulesEditor)
+                g_rowRulesEditor(m_list->grid(), GoodsRuleGrid, this);
+            else
+                EditRowRules(m_list->grid(), GoodsRuleGrid, m_list->goodsDatabase());
+        });
         buttons->addWidget(addButton(QStringLiteral("Подсветка"), QString(), [rules] { rules->popup(QCursor::pos()); }));
     }
     layout->addLayout(buttons);

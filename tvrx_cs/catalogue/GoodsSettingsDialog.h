@@ -21,7 +21,7 @@ namespace tvrx {
 
 class TForm202;
 
-// The colouring rules editor (EditRowRules) as the colouring registers it.
+// Tests put their own editor here; unset, "Подсветка" opens EditRowRules.
 using GoodsRowRulesEditor = std::function<void(mrl::ui::DataGrid *grid, const QString &gridName, QWidget *parent)>;
 void SetGoodsRowRulesEditor(GoodsRowRulesEditor editor);
 
