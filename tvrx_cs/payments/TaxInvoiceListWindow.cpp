@@ -3,16 +3,24 @@
 #include "tvrx_cs/documents/model/DocDates.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
+#include "tvrx_cs/shell/FilterCommands.h"
 #include "tvrx_cs/shell/MainWindow.h"
+#include "tvrx_cs/core/model/OtborValues.h"
 #include "tvrx_cs/shell/ProgramRights.h"
 
 #include "client/ConfigType.h"
 #include "client/DBPool.h"
 #include "client/SaveConfig.h"
+#include "clientui/GridColumns.h"
+#include "clientui/GridLayout.h"
 #include "clientui/GridPrint.h"
 #include "clientui/MessageDlg.h"
 
 #include "platform/base/Errors.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/Field.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/GridSearch.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -25,8 +33,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace tvrx {
 
@@ -45,14 +54,36 @@ TSfListState &sfListState()
     return state;
 }
 
-const char *const kSfColumns[] = {"N с-ф",  "Дата с-ф", "По счету", "N накл.",  "допN",
-                                  "Сумма",  "N плат.",  "Дата плат.", "Нал.",   "Организ.",
-                                  "Склад",  "Дырка",    "Документ-основание", "ИНН", "КПП"};
+// The list's columns: the field, its caption and kind.
+struct TSfColumn {
+    const char *name, *caption;
+    mrl::data::FieldType type;
+    int width; // characters
+};
+constexpr auto Text = mrl::data::FieldType::String;
+const TSfColumn kSfColumns[] = {
+    {"NUMSCHETPL", "N с-ф", Text, 10},      {"SCH_DATE", "Дата с-ф", Text, 10},
+    {"OSNOVANIE", "По счету", Text, 20},    {"N_PLAT_POR", "N накл.", Text, 8},
+    {"DOPN_SCHET", "допN", Text, 5},        {"SUM_POR", "Сумма", mrl::data::FieldType::Float, 12},
+    {"N_PLAT", "N плат.", Text, 8},         {"DATE_PL", "Дата плат.", Text, 10},
+    {"NOT_NAL", "Нал.", Text, 5},           {"ORGANIZNKL", "Организ.", Text, 25},
+    {"NAME_SCLAD", "Склад", Text, 15},      {"BAD", "Дырка", Text, 5},
+    {"K_DOC", "Документ-основание", Text, 12}, {"INN", "ИНН", Text, 12},
+    {"KPP", "КПП", Text, 9}};
 constexpr int kSfWarehouseColumn = 10, kSfGapColumn = 11;
 
 QString dateText(const QDate &d)
 {
     return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+}
+
+// The main window's document-date range while it is on ("Снять отбор по дате" enabled).
+std::optional<std::pair<QDate, QDate>> mainDateRange()
+{
+    TForm512 *main = MainForm();
+    if (!main || !TFormFilterMenu(*main).IsEnabled(QStringLiteral("N66")))
+        return std::nullopt;
+    return std::pair{OtborValues().DateFrom, OtborValues().DateTo};
 }
 
 TSaveConfig inpDoc()
@@ -79,17 +110,25 @@ TSchFAllFrm::TSchFAllFrm(mrl::db::Database db, const QString &ownOrgName, bool s
     }
     m_dateMode = state.dateMode;
 
-    m_grid = new QTableWidget(this);
-    m_grid->setColumnCount(int(std::size(kSfColumns)));
-    QStringList captions;
-    for (const char *c : kSfColumns)
-        captions << QString::fromUtf8(c);
-    m_grid->setHorizontalHeaderLabels(captions);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setColumnHidden(kSfWarehouseColumn, true);
-    m_grid->setColumnHidden(kSfGapColumn, registerMode);
-    m_grid->verticalHeader()->hide();
+    m_data = std::make_unique<mrl::data::DataSet>();
+    for (const TSfColumn &c : kSfColumns) {
+        mrl::data::Field &f = m_data->addField(QString::fromLatin1(c.name), c.type);
+        f.setDisplayLabel(QString::fromUtf8(c.caption));
+        f.setDisplayWidth(c.width);
+        if (c.type == mrl::data::FieldType::Float)
+            f.setDisplayFormat(QStringLiteral("0.00"));
+    }
+    m_data->fields().at(kSfWarehouseColumn)->setVisible(false);
+    // In the register the gaps mean nothing: hidden, and not offered.
+    if (registerMode) {
+        m_data->fields().at(kSfGapColumn)->setVisible(false);
+        m_data->fields().at(kSfGapColumn)->setTag(mrl::data::FieldTag::Hidden);
+    }
+    m_data->open();
+    m_grid = new mrl::ui::DataGrid(this);
+    m_grid->setObjectName(QStringLiteral("DBGrid1"));
+    m_grid->setReadOnly(true);
+    m_grid->setDataSet(m_data.get());
 
     auto *dateMenu = new QMenu(this);
     auto *modes = new QActionGroup(this);
@@ -131,6 +170,11 @@ TSchFAllFrm::TSchFAllFrm(mrl::db::Database db, const QString &ownOrgName, bool s
             dateMenu->popup(QCursor::pos());
     }));
     buttons->addWidget(button(QStringLiteral("Поиск по № накладной"), Qt::Key_F7, [this] { findByDocNumber(); }));
+    buttons->addWidget(button(QStringLiteral("Поиск"), QKeySequence(Qt::CTRL | Qt::Key_F7), [this] { findText(); }));
+    auto *setMenu = new QMenu(this);
+    setMenu->addAction(QStringLiteral("Настройка видимых колонок"), this, [this] { ChooseDataSetColumns(*m_data, this); });
+    setMenu->addAction(QStringLiteral("Сохранение установок"), this, [this] { SaveSettings(); });
+    buttons->addWidget(button(QStringLiteral("Устан."), Qt::Key_F9, [setMenu] { setMenu->popup(QCursor::pos()); }));
     buttons->addWidget(button(QStringLiteral("Обновить"), QKeySequence(Qt::ALT | Qt::Key_F10), [this] { Rebuild(); }));
     QPushButton *choose = button(QStringLiteral("Выбор номера (макс.+1)"), Qt::Key_F10, [this] { accept(); });
     choose->setVisible(!registerMode);
@@ -139,7 +183,7 @@ TSchFAllFrm::TSchFAllFrm(mrl::db::Database db, const QString &ownOrgName, bool s
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(buttons);
     layout->addWidget(m_grid);
-    connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this] { findByDocNumber(); });
+    connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] { findByDocNumber(); });
     resize(1000, 500);
     Loaded();
 }
@@ -199,6 +243,9 @@ void TSchFAllFrm::Rebuild()
         caption += QStringLiteral(" за день");
         break;
     default:
+        // The general list keeps to the main window's date range while it is on.
+        if (const auto range = mainDateRange())
+            f.period = *range;
         break;
     }
     setWindowTitle(caption);
@@ -215,35 +262,60 @@ void TSchFAllFrm::Rebuild()
 
 void TSchFAllFrm::fillGrid()
 {
-    m_grid->setRowCount(int(m_rows.size()));
-    for (int i = 0; i < m_rows.size(); ++i) {
-        const TTaxInvoiceRow &r = m_rows[i];
-        const QString cells[] = {r.number,
-                                 dateText(r.invoiceDate),
-                                 r.basis,
-                                 r.docNumber.isNull() ? QString() : r.docNumber.toString(),
-                                 r.extraNumber,
-                                 QString::number(r.sum, 'f', 2),
-                                 r.payNumber,
-                                 dateText(r.payDate),
-                                 r.cash ? QStringLiteral("Нал") : QStringLiteral("Бнал"),
-                                 r.organisation,
-                                 r.warehouseName,
-                                 r.gap ? QStringLiteral("!") : QStringLiteral(" "),
-                                 TaxInvoiceKindText(r.kind),
-                                 r.inn,
-                                 r.kpp};
+    mrl::data::DataSet &ds = *m_data;
+    ds.disableControls();
+    ds.close(); // an in-memory set: closing drops the rows
+    ds.open();
+    for (const TTaxInvoiceRow &r : m_rows) {
+        const QVariant cells[] = {r.number,
+                                  dateText(r.invoiceDate),
+                                  r.basis,
+                                  r.docNumber.isNull() ? QString() : r.docNumber.toString(),
+                                  r.extraNumber,
+                                  r.sum,
+                                  r.payNumber,
+                                  dateText(r.payDate),
+                                  r.cash ? QStringLiteral("Нал") : QStringLiteral("Бнал"),
+                                  r.organisation,
+                                  r.warehouseName,
+                                  r.gap ? QStringLiteral("!") : QStringLiteral(" "),
+                                  TaxInvoiceKindText(r.kind),
+                                  r.inn,
+                                  r.kpp};
+        ds.append();
         for (int c = 0; c < int(std::size(cells)); ++c)
-            m_grid->setItem(i, c, new QTableWidgetItem(cells[c]));
+            ds.fields().at(c)->setValue(cells[c]);
+        ds.post();
     }
-    m_grid->resizeColumnsToContents();
+    ds.enableControls();
+    if (!m_layoutRestored) {
+        m_layoutRestored = true;
+        try {
+            RestoreGridLayout(&ds, layoutName());
+        } catch (const std::exception &) {
+            // A layout store that cannot be read: the columns as they come.
+        }
+    }
     if (!m_rows.isEmpty())
-        m_grid->setCurrentCell(int(m_rows.size()) - 1, 0);
+        ds.setCurrentRow(int(m_rows.size()) - 1);
+}
+
+QString TSchFAllFrm::layoutName() const
+{
+    return m_registerMode ? QStringLiteral("AllSFR") : QStringLiteral("AllSF");
+}
+
+void TSchFAllFrm::findText()
+{
+    mrl::ui::SearchGridWithText(*m_grid, m_searchText);
 }
 
 void TSchFAllFrm::printList()
 {
-    PrintDBGrid(m_grid, QStringLiteral("Print:AllSF"), windowTitle(), {windowTitle()});
+    QStringList header{windowTitle()};
+    if (const auto range = mainDateRange())
+        header << QStringLiteral("за период с ") + dateText(range->first) + QStringLiteral(" по ") + dateText(range->second);
+    PrintDBGrid(m_grid, QStringLiteral("Print:AllSF"), windowTitle(), header);
 }
 
 void TSchFAllFrm::findByDocNumber()
@@ -257,10 +329,11 @@ void TSchFAllFrm::findByDocNumber()
         return;
     for (int i = 0; i < m_rows.size(); ++i)
         if (!m_rows[i].docNumber.isNull() && m_rows[i].docNumber.toString() == number) {
-            m_grid->setCurrentCell(i, 0);
+            m_data->setCurrentRow(i);
             return;
         }
-    m_grid->setCurrentCell(int(m_rows.size()) - 1, 0);
+    if (!m_rows.isEmpty())
+        m_data->setCurrentRow(int(m_rows.size()) - 1);
 }
 
 void TSchFAllFrm::SaveSettings()
@@ -274,6 +347,7 @@ void TSchFAllFrm::SaveSettings()
     cfg.WriteInteger(QStringLiteral("DateScfAll"), state.byInvoiceDate ? 1 : 0);
     cfg.WriteBool(QStringLiteral("OnlyPlat"), state.onlyPayments);
     cfg.Flush();
+    SaveGridLayout(m_data.get(), layoutName());
     TMarelSaveDialog::SaveSettings();
 }
 

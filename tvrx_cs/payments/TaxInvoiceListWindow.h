@@ -10,12 +10,19 @@
 #include <QDate>
 
 #include <functional>
+#include <memory>
 
 class QAction;
 class QComboBox;
 class QLineEdit;
 class QLabel;
-class QTableWidget;
+
+namespace mrl::data {
+class DataSet;
+}
+namespace mrl::ui {
+class DataGrid;
+}
 
 namespace tvrx {
 
@@ -32,7 +39,9 @@ public:
     void setByInvoiceDate(bool on);
     void Rebuild();
     const QList<TTaxInvoiceRow> &rows() const { return m_rows; }
-    QTableWidget *grid() const { return m_grid; }
+    mrl::ui::DataGrid *grid() const { return m_grid; }
+    // The list's rows as shown, one field per column.
+    mrl::data::DataSet &shown() const { return *m_data; }
     // The number "Выбор номера (макс.+1)" gives.
     int ChosenNumber() const { return NextNumberFromList(m_rows); }
     void SaveSettings() override;
@@ -41,13 +50,18 @@ private:
     void fillGrid();
     void printList();
     void findByDocNumber();
+    void findText();
+    QString layoutName() const;
 
     mrl::db::Database m_db;
     QString m_ownOrgName, m_title;
     bool m_showAll, m_registerMode;
     QDate m_referenceDate;
     QList<TTaxInvoiceRow> m_rows;
-    QTableWidget *m_grid = nullptr;
+    std::unique_ptr<mrl::data::DataSet> m_data;
+    mrl::ui::DataGrid *m_grid = nullptr;
+    QString m_searchText;
+    bool m_layoutRestored = false;
     QAction *m_onlyPayments = nullptr, *m_byOperationDate = nullptr, *m_byInvoiceDate = nullptr;
     int m_dateMode = 0;
 };

@@ -16,8 +16,18 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTableWidget>
+#include <QPrinter>
 #include <QTemporaryDir>
+
+#include "client/LocalTables.h"
+#include "clientui/GridPrint.h"
+#include "clientui/LocalTableCheck.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/Field.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/print/ReportPrinter.h"
+#include "testing/Golden.h"
+#include "testing/PdfProbe.h"
 
 namespace {
 
@@ -40,11 +50,13 @@ protected:
                   " IS_NALPROD) VALUES (1, 7, :d, :t, :b, :s, '4', 1024)",
                   {{"d", QDate(2026, 3, 5)}, {"t", true}, {"b", false}, {"s", sclad[0]}});
     }
-    QString column(const QTableWidget *grid, int c)
+    QString column(TSchFAllFrm &form, int c)
     {
+        mrl::data::DataSet &ds = form.shown();
+        const mrl::data::Field *f = ds.fields().at(c);
         QStringList out;
-        for (int r = 0; r < grid->rowCount(); ++r)
-            out << grid->item(r, c)->text();
+        for (int r = 0; r < ds.rowCount(); ++r)
+            out << f->formatValue(ds.rowValue(r, f->slot()));
         return out.join(',');
     }
     QTemporaryDir dir;
@@ -54,17 +66,17 @@ TEST_P(TaxInvoiceWindowTest, ListShowsTheGapAndOffersTheNextNumber)
 {
     TSchFAllFrm form(db(), {}, true, false, QDate(2026, 3, 20));
     form.Rebuild();
-    EXPECT_EQ(column(form.grid(), 0), "1,2,4");
-    EXPECT_EQ(column(form.grid(), 11), " , ,!");
-    EXPECT_EQ(column(form.grid(), 12), "Расх.накл.,Расх.накл.,Платеж");
-    EXPECT_FALSE(form.grid()->isColumnHidden(11));
+    EXPECT_EQ(column(form, 0), "1,2,4");
+    EXPECT_EQ(column(form, 11), " , ,!");
+    EXPECT_EQ(column(form, 12), "Расх.накл.,Расх.накл.,Платеж");
+    EXPECT_TRUE(form.shown().fields().at(11)->isVisible());
     EXPECT_EQ(form.ChosenNumber(), 5);
 
     form.setOnlyPayments(true);
-    EXPECT_EQ(column(form.grid(), 0), "4");
+    EXPECT_EQ(column(form, 0), "4");
     form.setOnlyPayments(false);
     form.setDateMode(3); // the reference day holds none
-    EXPECT_EQ(form.grid()->rowCount(), 0);
+    EXPECT_EQ(form.shown().rowCount(), 0);
     EXPECT_EQ(form.ChosenNumber(), 0);
     EXPECT_TRUE(form.windowTitle().endsWith(" за день"));
     form.setDateMode(0);
@@ -74,19 +86,50 @@ TEST_P(TaxInvoiceWindowTest, ListShowsTheGapAndOffersTheNextNumber)
     Config().warehouseIds = {QString::number(sclad[1])};
     TSchFAllFrm second(db(), {}, false, false, {});
     second.Rebuild();
-    EXPECT_EQ(second.grid()->rowCount(), 0);
+    EXPECT_EQ(second.shown().rowCount(), 0);
     Config().warehouseIds = {QString::number(sclad[0])};
     second.Rebuild();
-    EXPECT_EQ(column(second.grid(), 0), "1,2,4");
+    EXPECT_EQ(column(second, 0), "1,2,4");
     Config().warehouseIds.clear();
     second.Rebuild();
-    EXPECT_EQ(second.grid()->rowCount(), 0);
+    EXPECT_EQ(second.shown().rowCount(), 0);
     Config().allWarehouses = true;
 
     TSchFAllFrm reg(db(), {}, true, true, {});
     reg.Rebuild();
     EXPECT_EQ(reg.windowTitle(), "Счета-фактуры");
-    EXPECT_TRUE(reg.grid()->isColumnHidden(11));
+    EXPECT_FALSE(reg.shown().fields().at(11)->isVisible());
+}
+
+TEST_P(TaxInvoiceWindowTest, TheListPrintsAndKeepsTheUsersColumns)
+{
+    if (const QString missing = marel::testing::MissingPopplerTool(); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
+    TSchFAllFrm form(db(), {}, true, false, QDate(2026, 3, 20));
+    form.Rebuild();
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("list.pdf"));
+    QPrinter &printer = mrl::print::reportPrinter().printer();
+    printer.setOutputFileName(pdf);
+    RunGridPrintAction(GridPrintPrint, form.grid(), QStringLiteral("Print:AllSF"), form.windowTitle(), {form.windowTitle()});
+    printer.setOutputFileName(QString());
+    EXPECT_TRUE(marel::testing::MatchesGolden(QStringLiteral("tax_invoice_list"), QStringLiteral("list.txt"),
+                                              marel::testing::PdfLayoutText(pdf)));
+
+    // A column the user hid stays hidden once the settings are saved (the
+    // layouts live in the client folder's local tables).
+    TSaveConfig::Create(DestWorkstation, "tblcfg").WriteBool("usesqltable", false);
+    OpenLocalDatabase(dir.path(), ClientLocalAlias);
+    const auto sink = SetLocalTableMessageSink([](int, const QString &) {});
+    ASSERT_TRUE(CheckLocalTables(ClientLocalAlias, 2));
+    form.shown().fieldByName(QStringLiteral("INN")).setVisible(false);
+    form.SaveSettings();
+    TSchFAllFrm again(db(), {}, true, false, QDate(2026, 3, 20));
+    again.Rebuild();
+    EXPECT_FALSE(again.shown().fieldByName(QStringLiteral("INN")).isVisible());
+    EXPECT_TRUE(again.shown().fieldByName(QStringLiteral("KPP")).isVisible());
+    SetLocalTableMessageSink(sink);
+    mrl::db::Database::find(ClientLocalAlias).remove();
 }
 
 TEST_P(TaxInvoiceWindowTest, ANumberKeptInTheBoxRaisesTheCounter)
