@@ -39,6 +39,9 @@ struct TMiniReportChoice {
     int warehouseDigit = -1; // the N_2 digit of the one chosen warehouse; -1 none
     std::function<bool(int)> showBalls; // "ShowBalls<n>"; null: all
     QString extraCaptions[3];           // the captions of S50P, S75P, S100P
+    // Whether a sub-group level (NGROUP_TV3..NGROUP_TV6) has values among the
+    // chosen warehouses' goods (HasSubgroupValues); null: every level has.
+    std::function<bool(const QString &)> subgroupHasValues;
 
     bool has(const QString &item) const { return checked.contains(item.toLower()); }
     bool has(const char *item) const { return has(QString::fromLatin1(item)); }
@@ -72,6 +75,11 @@ TMiniReportStatement BuildMiniReport(const TJournalFilterInputs &inputs, int tab
 // digit, or the first of two, when it is shorter). False without the
 // warehouse or a digit there; a database error raises.
 bool GetWarehouseN2Digit(mrl::db::Database db, int warehouseId, int &digit);
+
+// True when Column, one of NGROUP_TV2 to NGROUP_TV6, has at least two
+// distinct values among the goods of the chosen warehouses; false for any
+// other column and on any database error.
+bool HasSubgroupValues(mrl::db::Database db, const TJournalFilterInputs &inputs, const QString &column);
 
 // ---- totals -------------------------------------------------------------------------
 struct TMiniReportTotals {
