@@ -658,6 +658,30 @@ QStringList MiniReportAverageTexts(const TMiniReportTotals &t, const TMiniReport
     return out;
 }
 
+const QStringList &MiniReportPriceFields()
+{
+    static const QStringList f{"SUMOFSUM_OPL", "SUMVAL_OPL", "COLUMN11", "CENA_PREDM", "COLUMN13", "VALUT_CENA"};
+    return f;
+}
+
+void HideMiniReportIncomingSums(mrl::data::DataSet &rows, int tab)
+{
+    const bool incomingTab = tab == 0 || tab == 2 || tab == 5;
+    for (const QString &name : MiniReportPriceFields()) {
+        mrl::data::Field *f = rows.findField(name);
+        if (!f)
+            continue;
+        f->setOnGetText([incomingTab](const mrl::data::Field &field, const QVariant &v, bool) {
+            const mrl::data::Field *kindField = field.dataSet().findField(QStringLiteral("TYPDOCM_PR"));
+            const QString kind = kindField ? kindField->value().toString() : QString();
+            const bool known = kind == QStringLiteral("Р") || kind == QStringLiteral("С");
+            if (v.isNull() || kind == QStringLiteral("П") || (incomingTab && !known))
+                return QString();
+            return field.formatValue(v);
+        });
+    }
+}
+
 // ---- special mini-reports --------------------------------------------------------------
 
 const QList<TSpecialMiniReport> &SpecialMiniReports()

@@ -105,6 +105,14 @@ bool IsMiniReportTotalsRow(const QString &kind);
 // quantities; empty where the kind has no rows or its item is off.
 QStringList MiniReportAverageTexts(const TMiniReportTotals &totals, const TMiniReportChoice &choice);
 
+// The money that users without the right to accounting prices do not see on
+// incoming rows: the paid sums, sums and prices, in roubles and currency.
+const QStringList &MiniReportPriceFields();
+// Gives those fields an empty text on rows of incoming documents; on a tab
+// that takes incoming documents also on rows of no kind ("Независимо от
+// типа документа") and on the totals rows, which would carry their sums.
+void HideMiniReportIncomingSums(mrl::data::DataSet &rows, int tab);
+
 // ---- special mini-reports --------------------------------------------------------------
 struct TSpecialMiniReport {
     int number;
