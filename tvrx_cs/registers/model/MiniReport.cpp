@@ -3,6 +3,7 @@
 #include "tvrx_cs/core/model/NumberFormats.h"
 
 #include "platform/data/DataSet.h"
+#include "platform/data/DisplayFormat.h"
 #include "platform/db/Db.h"
 
 namespace tvrx {
@@ -677,7 +678,11 @@ void HideMiniReportIncomingSums(mrl::data::DataSet &rows, int tab)
             const bool known = kind == QStringLiteral("Р") || kind == QStringLiteral("С");
             if (v.isNull() || kind == QStringLiteral("П") || (incomingTab && !known))
                 return QString();
-            return field.formatValue(v);
+            // Formatted here: the field's own text would come back to this handler.
+            if (!v.canConvert<double>())
+                return v.toString();
+            return field.displayFormat().isEmpty() ? mrl::data::format::floatText(v.toDouble())
+                                                   : mrl::data::format::formatFloat(field.displayFormat(), v.toDouble());
         });
     }
 }

@@ -391,6 +391,41 @@ TEST_P(MiniReportTest, StatusSumsAndAveragesByKind)
     EXPECT_EQ(MiniReportAverageTexts(t, c), QStringList(6));
 }
 
+TEST_P(MiniReportTest, IncomingSumsHiddenWithoutAccountingPrices)
+{
+    // Per row: kind, then "+" when the sum and the paid sum show, "-" when both are empty.
+    const struct {
+        const char *name;
+        bool byKind;
+        int tab;
+        const char *texts;
+    } cases[] = {
+        {"rows by kind, netted totals", true, 0, "П- Р+ Р+ С+  - S-"},
+        {"no kind on the incoming tab", false, 2, "-  - S-"},
+        {"no kind on the outgoing tab", false, 1, "+ +  - S+"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TMiniReportChoice ch = choice({"N45", "NfactSum", "NsumOpl", "N14", "NItogSum"});
+        ch.set("NotTypeDoc", !c.byKind);
+        auto ds = open(BuildMiniReport(inputs(), c.tab, ch));
+        ds->setPostStrategy(std::make_shared<mrl::data::PostHooks>());
+        AppendMiniReportTotals(*ds, CalcMiniReportTotals(*ds, c.tab, ch, false));
+        HideMiniReportIncomingSums(*ds, c.tab);
+        QStringList texts;
+        for (ds->first(); !ds->eof(); ds->next()) {
+            const QString sum = ds->fieldByName(QStringLiteral("COLUMN11")).displayText();
+            const QString paid = ds->fieldByName(QStringLiteral("SUMOFSUM_OPL")).displayText();
+            const QString kind = ds->fieldByName(QStringLiteral("TYPDOCM_PR")).asString();
+            texts << kind + (sum.isEmpty() && paid.isEmpty() ? u'-' : !sum.isEmpty() && !paid.isEmpty() ? u'+' : u'?');
+            // Quantities are no money: they always show.
+            if (!ds->fieldByName(QStringLiteral("COLUMN10")).isNull())
+                EXPECT_FALSE(ds->fieldByName(QStringLiteral("COLUMN10")).displayText().isEmpty());
+        }
+        EXPECT_EQ(texts.join(u' '), QString::fromUtf8(c.texts));
+    }
+}
+
 TEST_P(MiniReportTest, WarehouseDigitComesFromN2)
 {
     const struct {
