@@ -531,6 +531,7 @@ bool TMiniReportView::build(int tab)
 {
     if (tab > 5)
         return false;
+    disableRestricted();
     TMiniReportChoice c = choice();
     const TJournalFilterInputs in = m_journal.currentFilterInputs();
     mrl::db::Database db = m_journal.lines()->database();
