@@ -16,6 +16,7 @@
 #include "client/SaveConfig.h"
 #include "clientui/GroupingGrid.h"
 #include "clientui/MessageDlg.h"
+#include "tvrx_cs/catalogue/model/BooksVidTovr.h"
 #include "tvrx_cs/core/model/TvrxSession.h"
 
 #include "platform/data/SqlDataSet.h"
@@ -172,6 +173,34 @@ TEST_P(MiniReportWindowTest, NoOpenMiniBuildsTheRestoredReportUnopened)
     ASSERT_TRUE(view.report());
     EXPECT_TRUE(view.report()->isActive());
     EXPECT_GT(view.report()->recordCount(), 0);
+}
+
+TEST_P(MiniReportWindowTest, GoodsKindsShowTheirProperties)
+{
+    db().exec(QStringLiteral("UPDATE SCL_NAKL SET NAME_TVR = :k"), {{"k", QStringLiteral("ОБУВЬ")}});
+    auto kinds = [this] {
+        auto form = open();
+        TMiniReportView &view = TMiniReportView::of(*form);
+        view.applyItemNames({"NotTypeDoc", "NNameTvr", "N14"});
+        view.compose();
+        QStringList out;
+        if (mrl::data::SqlDataSet *r = view.report())
+            for (r->first(); !r->eof(); r->next())
+                out << r->fieldByName(QStringLiteral("NAME_TVR")).displayText();
+        return out.join(u'|');
+    };
+    ForgetHasVidTovrPr();
+    EXPECT_EQ(kinds(), QStringLiteral("ОБУВЬ")) << "without properties of goods kinds: the kind alone";
+
+    db().exec(QStringLiteral("CREATE TABLE VID_TOVR_PR (VID_TOVR VARCHAR(20) NOT NULL PRIMARY KEY)"));
+    db().exec(QStringLiteral("INSERT INTO VID_TOVR (SIGNIFIC) VALUES ('ОБУВЬ')"));
+    db().exec(QStringLiteral("INSERT INTO VID_TOVR_PROP (VIN, T_NAME) VALUES ('ОБУВЬ', 'Размер')"));
+    mrl::db::Database conn = db();
+    SetVidTovrConnection([conn] { return conn; });
+    ForgetHasVidTovrPr();
+    EXPECT_EQ(kinds(), QStringLiteral("ОБУВЬ/Размер"));
+    SetVidTovrConnection({});
+    ForgetHasVidTovrPr();
 }
 
 TEST_P(MiniReportWindowTest, IncomingSumsHiddenWithoutTheRight)
