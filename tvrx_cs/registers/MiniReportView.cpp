@@ -894,10 +894,13 @@ void RegisterMiniReports()
                 if (!journal)
                     return QVariant();
                 TMiniReportView &view = TMiniReportView::of(*journal);
-                if (number == 0)
-                    view.popupMenu();
-                else
+                // The journal just opened shows its restored report; unopened, the menu comes up.
+                if (number == 0) {
+                    if (journal->settings().noOpenMini)
+                        view.popupMenu();
+                } else {
                     view.runSpecial(number);
+                }
             } else {
                 TMiniReportView &view = TMiniReportView::of(*journal);
                 if (number == 0)
