@@ -5,8 +5,10 @@
 
 #include "client/ConfigType.h"
 #include "client/SaveConfig.h"
+#include "clientui/GridLayout.h"
 #include "clientui/GroupingGrid.h"
 #include "clientui/MessageDlg.h"
+#include "tvrx_cs/catalogue/model/BooksVidTovr.h"
 #include "tvrx_cs/catalogue/RangeDialogs.h"
 #include "tvrx_cs/core/model/NumberFormats.h"
 #include "tvrx_cs/core/model/TvrxSession.h"
@@ -69,6 +71,8 @@ const std::pair<const char *, const char *> miniDateItems[] = {
     {"Ngod", "По годам"},        {"Ndaynedel", "По дням недели"},  {"Nnedel", "По неделям года"}};
 const std::pair<const char *, const char *> miniGroupingItems[] = {
     {"N45", "По организациям"},
+    {"NAddressOrg", "По адресам орг-й из документов"},
+    {"NAdressDost", "По адресам доставки"},
     {"NVidDeatOrg", "По виду деятельности организации"},
     {"NCreditOrg", "По сумме кредита организации"},
     {"Ncp_2", "По типу контактов"},
@@ -76,6 +80,9 @@ const std::pair<const char *, const char *> miniGroupingItems[] = {
     {"Nprodavec", "По продавцам"},
     {"N57", "По источникам информации"},
     {"nDopInfMini", "По дополнительной информации"},
+    {"Ns50p", "По Доп. поле 1"},
+    {"NS75P", "По Доп. поле 2"},
+    {"NS100P", "По Доп. поле 3"},
     {"N47", "По товарам"},
     {"N56", "По группам товаров"},
     {"Npostav", "По поставщикам"},
@@ -84,7 +91,9 @@ const std::pair<const char *, const char *> miniGroupingItems[] = {
     {"NRepOKDP", "По ОКДП"},
     {"NRepS25", "По доп. информации"},
     {"NRepS50", "По доп. информации 2"},
+    {"NGRUZDECL", "По № груз.тамож.деклараций"},
     {"N4", "По партиям товаров"},
+    {"NPartPost", "По партиям поставщика"},
     {"N3", "По срокам годности"},
     {"N9", "По ценам"},
     {"N13", "По валютным ценам"},
@@ -94,6 +103,8 @@ const std::pair<const char *, const char *> miniGroupingItems[] = {
     {"N53", "По признаку возврата"},
     {"N50", "По наличным-безналичным"},
 };
+// The lot fields the journal names itself, in the order of their items.
+const char *const miniLotFieldItems[][2] = {{"Ns50p", "S50P"}, {"NS75P", "S75P"}, {"NS100P", "S100P"}};
 // Items whose toggle reopens the menu inside "Показывать значения".
 const char *const restrictedItems[] = {"NuchetSum", "NuchetSumVal", "N15", "NNadbVal", "N16", "NValPrcntTorgnadb"};
 
@@ -175,6 +186,7 @@ TMiniReportView::TMiniReportView(TForm102 &journal) : QObject(&journal), m_journ
     setObjectName(QStringLiteral("MiniReportView"));
     buildMenu();
     buildReportMenu();
+    journal.installEventFilter(this);
 }
 
 QAction *TMiniReportView::add(QMenu *menu, const char *name, const char *caption, bool checkable)
@@ -271,6 +283,26 @@ void TMiniReportView::buildMenu()
     }
     for (const auto &[name, caption] : miniGroupingItems)
         add(m_menu, name, caption);
+    // "Подгруппы товаров": the sub-groups and at most one level to stop at.
+    auto *subgroups = new QMenu(QStringLiteral("Подгруппы товаров"), m_menu);
+    subgroups->menuAction()->setObjectName(QStringLiteral("Podgruppp"));
+    subgroups->menuAction()->setCheckable(true);
+    m_menu->insertMenu(item(QStringLiteral("Npostav")), subgroups);
+    QAction *bySubgroups = add(subgroups, "NSubGroup", "По подгруппам товаров");
+    connect(bySubgroups, &QAction::toggled, subgroups->menuAction(), &QAction::setChecked);
+    subgroups->addSeparator();
+    for (int level = 1; level <= 4; ++level) {
+        const QByteArray name = "Nsubgr" + QByteArray::number(level);
+        const QByteArray caption = "Подгруппа " + QByteArray::number(level);
+        QAction *a = add(subgroups, name.constData(), caption.constData());
+        connect(a, &QAction::toggled, this, [this, level](bool on) {
+            if (!on)
+                return;
+            for (int other = 1; other <= 4; ++other)
+                if (other != level)
+                    item(QStringLiteral("Nsubgr%1").arg(other))->setChecked(false);
+        });
+    }
     m_menu->addSeparator();
     add(m_menu, "NotTypeDoc", "Независимо от типа документа");
 
@@ -279,6 +311,9 @@ void TMiniReportView::buildMenu()
         detailSep->setVisible(goods);
         for (const auto &[name, unused] : miniGoodsDetailItems)
             item(QLatin1String(name))->setVisible(goods);
+        const QStringList lotCaptions = lotFieldCaptions();
+        for (int i = 0; i < 3; ++i)
+            item(QLatin1String(miniLotFieldItems[i][0]))->setText(QStringLiteral("По ") + lotCaptions[i]);
         fillSavedMenus();
         disableRestricted();
     });
@@ -339,9 +374,24 @@ void TMiniReportView::fillSavedMenus()
     item(QStringLiteral("nEditMini"))->setVisible(!names.isEmpty());
 }
 
+QStringList TMiniReportView::lotFieldCaptions() const
+{
+    QStringList out;
+    for (int i = 0; i < 3; ++i) {
+        const mrl::data::Field *f = m_journal.lines() ? m_journal.lines()->findField(QLatin1String(miniLotFieldItems[i][1])) : nullptr;
+        out << (f ? f->displayLabel() : QStringLiteral("Доп. поле %1").arg(i + 1));
+    }
+    return out;
+}
+
+bool TMiniReportView::canSeePrices() const
+{
+    return m_journal.services().showUchPrices ? m_journal.services().showUchPrices() : CanShowUchPrices();
+}
+
 void TMiniReportView::disableRestricted()
 {
-    const bool prices = CanShowUchPrices();
+    const bool prices = canSeePrices();
     for (const char *name : restrictedItems) {
         QAction *a = item(QLatin1String(name));
         a->setEnabled(prices);
@@ -361,9 +411,12 @@ TMiniReportChoice TMiniReportView::choice() const
     c.name = m_name;
     c.special = TTvrxSession::Current().specialMiniReport;
     c.showBalls = [](int n) { return CanShowBalls(n); };
-    if (!CanShowUchPrices())
+    if (!canSeePrices())
         for (const char *name : restrictedItems)
             c.set(name, false);
+    const QStringList lotCaptions = lotFieldCaptions();
+    for (int i = 0; i < 3; ++i)
+        c.extraCaptions[i] = lotCaptions[i];
     return c;
 }
 
@@ -435,6 +488,7 @@ void TMiniReportView::chooseRange(int kind)
 
 void TMiniReportView::compose(bool special)
 {
+    m_opening = false;
     if (!special)
         TTvrxSession::Current().specialMiniReport = 0;
     if (!special)
@@ -477,6 +531,7 @@ bool TMiniReportView::build(int tab)
 {
     if (tab > 5)
         return false;
+    disableRestricted();
     TMiniReportChoice c = choice();
     const TJournalFilterInputs in = m_journal.currentFilterInputs();
     mrl::db::Database db = m_journal.lines()->database();
@@ -489,6 +544,10 @@ bool TMiniReportView::build(int tab)
             // No digit: the mark-up without tax reads 0.
         }
     }
+    c.subgroupHasValues = [db, in](const QString &column) { return HasSubgroupValues(db, in, column); };
+    // A mini-report restored at the journal's opening with "NoOpenMini" is built, not opened.
+    const bool noOpen = m_opening && m_journal.settings().noOpenMini;
+    m_opening = false;
     TMiniReportStatement st;
     try {
         st = BuildMiniReport(in, tab, c, m_journal.currentAccountedQuick());
@@ -505,6 +564,8 @@ bool TMiniReportView::build(int tab)
     struct CursorBack {
         ~CursorBack() { QApplication::restoreOverrideCursor(); }
     } cursorBack;
+    storeLayout(); // the report now shown closes
+    m_section = m_journal.GetSetupSectionName(tab);
     auto ds = std::make_unique<mrl::data::SqlDataSet>(db, st.sql);
     ds->setObjectName(QStringLiteral("QueryMiniOtchet"));
     // Rows appended to it stay in the window.
@@ -531,6 +592,10 @@ bool TMiniReportView::build(int tab)
         if (const mrl::data::Field *w = set.findField(QStringLiteral("ID_SCLAD")); w && !w->value().isNull())
             put("SCLADNAME", Config().GetWarehouseName(w->value().toInt()));
     };
+    if (noOpen) {
+        showClosed(std::move(ds), st.caption);
+        return true;
+    }
     try {
         ds->open();
     } catch (const std::exception &e) {
@@ -547,6 +612,13 @@ bool TMiniReportView::build(int tab)
             f->setDisplayLabel(rf.caption);
             f->setIndex(index++);
         }
+    restoreLayout(*ds, st);
+    if (!canSeePrices())
+        HideMiniReportIncomingSums(*ds, tab);
+    if (mrl::data::Field *kind = ds->findField(QStringLiteral("NAME_TVR")); kind && HasVidTovrPr(db))
+        kind->setOnGetText([](const mrl::data::Field &, const QVariant &v, bool) {
+            return v.isNull() ? QString() : VidTovrWithProps(v.toString());
+        });
     // The signs read as words; cash is the other way round on payment lines.
     const bool fromPayments = c.has("Ndatoplat");
     const struct {
@@ -584,16 +656,10 @@ bool TMiniReportView::build(int tab)
             m_journal.totalsLabel(i)->setText(texts[i]);
             m_journal.totalsLabel(i)->show();
         }
-        const QStringList averages = MiniReportAverageTexts(m_totals, c);
-        static const char *const captions[] = {"Ср.уч.сум.прихода", "Ср.уч.сум.расхода", "Ср.уч.сум.по счетам",
-                                               "Ср.кол-во прихода", "Ср.кол-во расхода", "Ср.кол-во по счетам"};
-        QStringList parts;
-        for (int i = 0; i < 6; ++i)
-            if (!averages[i].isEmpty())
-                parts << QString::fromUtf8(captions[i]) + QStringLiteral(": ") + averages[i];
-        m_journal.statusPanel()->setText(grouped ? QString() : parts.join(QStringLiteral("  ")));
+        showAverages(m_totals.averages && !grouped && (c.has("NuchetSum") || c.has("N14")),
+                     MiniReportAverageTexts(m_totals, c));
     } else {
-        m_journal.statusPanel()->clear();
+        showAverages(false, QStringList(6));
     }
     if (grouped) {
         QSet<QString> floats;
@@ -678,10 +744,106 @@ void TMiniReportView::hideGrouped()
     m_footer = nullptr;
 }
 
+void TMiniReportView::showClosed(std::unique_ptr<mrl::data::SqlDataSet> report, const QString &caption)
+{
+    hideGrouped();
+    m_journal.grid()->setDataSet(nullptr);
+    m_report = std::move(report);
+    m_totals = {};
+    m_journal.setWindowTitle(caption);
+    const QStringList zero = JournalTotalsLabels(TJournalTotals{0, 0, 0, 0}, false);
+    for (int i = 0; i < 4; ++i)
+        m_journal.totalsLabel(i)->setText(zero[i]);
+    showAverages(false, QStringList(6));
+    m_journal.grid()->show();
+}
+
+void TMiniReportView::showAverages(bool shown, const QStringList &texts)
+{
+    if (!m_averages) {
+        if (!shown)
+            return;
+        // "PanelSrednMINI": each average under its own caption, below the grid.
+        m_averages = new QWidget;
+        m_averages->setObjectName(QStringLiteral("PanelSrednMINI"));
+        auto *row = new QHBoxLayout(m_averages);
+        row->setContentsMargins(0, 0, 0, 0);
+        static const char *const labels[][2] = {{"LabelSumpr", "Ср.уч.сум.прихода"}, {"LabelSumR", "Ср.уч.сум.расхода"},
+                                                {"LabelSumS", "Ср.уч.сум.по счетам"}, {"LabelKolPr", "Ср.кол-во прихода"},
+                                                {"LabelKolR", "Ср.кол-во расхода"},   {"LabelKolS", "Ср.кол-во по счетам"}};
+        for (const auto &l : labels) {
+            row->addWidget(new QLabel(QString::fromUtf8(l[1])));
+            auto *value = new QLabel;
+            value->setObjectName(QLatin1String(l[0]));
+            value->setMinimumWidth(70);
+            value->setFrameShape(QFrame::Panel);
+            value->setFrameShadow(QFrame::Sunken);
+            row->addWidget(value);
+        }
+        row->addStretch(1);
+        mrl::ui::DataGrid *flat = m_journal.grid();
+        if (auto *box = qobject_cast<QBoxLayout *>(flat->parentWidget()->layout()))
+            box->insertWidget(box->indexOf(flat) + 1, m_averages);
+    }
+    static const char *const order[] = {"LabelSumpr", "LabelSumR", "LabelSumS", "LabelKolPr", "LabelKolR", "LabelKolS"};
+    for (int i = 0; i < 6; ++i)
+        if (auto *value = m_averages->findChild<QLabel *>(QLatin1String(order[i])))
+            value->setText(texts.value(i));
+    m_averages->setVisible(shown);
+}
+
+void TMiniReportView::restoreLayout(mrl::data::SqlDataSet &report, const TMiniReportStatement &st)
+{
+    // Widths and places come from the stored layouts; which columns show is the menu's.
+    try {
+        RestoreGridLayout(&report, m_section);
+        if (m_savedRun)
+            m_layoutName = m_name;
+        if (!m_name.trimmed().isEmpty()) {
+            if (TForm512 *main = MainForm())
+                main->LogDebug(QStringLiteral("Восстанавливаем настройку %1").arg(m_name));
+            RestoreGridLayout(&report, m_name);
+        }
+    } catch (const std::exception &) {
+        // A layout store that cannot be read leaves the report's own order.
+    }
+    QSet<QString> shown;
+    for (const TMiniReportField &rf : st.fields)
+        shown.insert(rf.name.toUpper());
+    for (mrl::data::Field *f : report.fields())
+        f->setVisible(shown.contains(f->name().toUpper()));
+}
+
+void TMiniReportView::storeLayout()
+{
+    if (!m_report || !m_report->isActive())
+        return;
+    // A saved run keeps its layout under its name; any other under the view's section.
+    const QString name = !m_layoutName.isEmpty() ? m_layoutName : m_section;
+    if (!m_layoutName.isEmpty())
+        if (TForm512 *main = MainForm())
+            main->LogDebug(QStringLiteral("Сохраняем настройку %1").arg(m_layoutName));
+    m_layoutName.clear();
+    if (name.isEmpty())
+        return;
+    try {
+        if (m_journal.grid()->dataSet() == m_report.get())
+            SaveGridLayout(*m_journal.grid(), name);
+        else
+            SaveGridLayout(m_report.get(), name);
+    } catch (const std::exception &) {
+        // The report closes all the same; the layout stays as it was stored.
+    }
+}
+
 bool TMiniReportView::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_journal.grid() && event->type() == QEvent::Show && m_grouped)
         hideGrouped();
+    if (watched == &m_journal && event->type() == QEvent::Show && m_opening)
+        QMetaObject::invokeMethod(this, [this] { m_opening = false; }, Qt::QueuedConnection);
+    if (watched == &m_journal && event->type() == QEvent::Close)
+        storeLayout();
     return QObject::eventFilter(watched, event);
 }
 
@@ -732,10 +894,13 @@ void RegisterMiniReports()
                 if (!journal)
                     return QVariant();
                 TMiniReportView &view = TMiniReportView::of(*journal);
-                if (number == 0)
-                    view.popupMenu();
-                else
+                // The journal just opened shows its restored report; unopened, the menu comes up.
+                if (number == 0) {
+                    if (journal->settings().noOpenMini)
+                        view.popupMenu();
+                } else {
                     view.runSpecial(number);
+                }
             } else {
                 TMiniReportView &view = TMiniReportView::of(*journal);
                 if (number == 0)

@@ -61,6 +61,8 @@ public:
     QWidget *groupedFooter() const { return m_footer; }
     const TMiniReportTotals &totals() const { return m_totals; }
     QString miniReportName() const { return m_name; }
+    QString savedLayoutName() const { return m_layoutName; }
+    QWidget *averagesPanel() const { return m_averages; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -75,6 +77,12 @@ private:
     void showGrouped(bool itogSum, const QSet<QString> &floats);
     void hideGrouped();
     void chooseRange(int kind);
+    bool canSeePrices() const;
+    QStringList lotFieldCaptions() const; // the journal's captions of S50P, S75P, S100P
+    void showClosed(std::unique_ptr<mrl::data::SqlDataSet> report, const QString &caption);
+    void showAverages(bool shown, const QStringList &texts);
+    void restoreLayout(mrl::data::SqlDataSet &report, const TMiniReportStatement &st);
+    void storeLayout(); // before the report closes
 
     TForm102 &m_journal;
     TStayOpenMenu *m_menu = nullptr;
@@ -87,6 +95,11 @@ private:
     TMiniReportTotals m_totals;
     QString m_name; // MiniReportName
     bool m_savedRun = false;
+    QString m_layoutName; // SavedMiniLayoutName
+    QString m_section;    // the view's layout section when the report was built
+    bool m_opening = true; // the journal is still opening
+    QPointer<QWidget> m_averages; // "PanelSrednMINI"
+
 };
 
 // Registers the journal's view "N62" and the main window's "3.Мини-отчеты"

@@ -3,6 +3,7 @@
 #include "tvrx_cs/core/model/NumberFormats.h"
 
 #include "platform/data/DataSet.h"
+#include "platform/data/DisplayFormat.h"
 #include "platform/db/Db.h"
 
 namespace tvrx {
@@ -26,6 +27,7 @@ struct MiniBuild {
     QStringList captionParts, group, desc, select;
     QList<TMiniReportField> fields;
     bool goods = false, docs = false, partner = false, allArtc = false, country = false;
+    bool addresses = false, lotSuppliers = false, lotRows = false, declarations = false;
     mrl::db::Params params;
 
     bool on(const char *item) const { return c.has(item); }
@@ -99,7 +101,8 @@ bool anyGrouping(const TMiniReportChoice &c)
             return true;
     for (const char *i : {"N57", "N46", "Nprodavec", "NVId_Doc", "nDopInfMini", "N45", "NVidDeatOrg", "Ncp_2", "NCreditOrg",
                           "N12", "N56", "Npostav", "N47", "NIZGOTOV", "N4", "NNameTvr", "N3", "N9", "N13", "N37", "N53",
-                          "N50", "NRepOKDP", "NRepS25", "NRepS50"})
+                          "N50", "NRepOKDP", "NRepS25", "NRepS50", "NAddressOrg", "NAdressDost", "NSubGroup", "NPartPost",
+                          "NGRUZDECL", "Ns50p", "NS75P", "NS100P"})
         if (c.has(i))
             return true;
     return false;
@@ -132,6 +135,15 @@ void addGroupings(MiniBuild &b)
     b.joinedGrouping(b.docs, "Nprodavec", ",продавцам", "scl_nakl.FAMILY", "FAMILY", "Продавец");
     if (c.has("N46"))
         b.grouping(",контракту", b.p("CONTRACT_N"), "CONTRACT_N", "Контракт");
+    if (c.has("NAddressOrg")) {
+        // The other side's address: the sender's on an incoming document.
+        b.addresses = true;
+        b.grouping(",адресу",
+                   QStringLiteral("CASE WHEN %1 = 'П' THEN scl_addn.C_ADRESS_P ELSE scl_addn.L_ADRESS_P END")
+                       .arg(b.p("TYPDOCM_PR")),
+                   "ADRESS", "Адрес организации");
+    }
+    b.joinedGrouping(b.addresses, "NAdressDost", ",адресу дост.", "scl_addn.G_POL_POR", "G_POL_POR", "Адрес доставки");
     const struct {
         const char *item, *caption, *column, *name, *fieldCaption;
     } partnerItems[] = {{"NVidDeatOrg", ",виду деятельности", "_partner.CP_1", "VIDDEAT", "Вид деят.орг."},
@@ -149,7 +161,22 @@ void addGroupings(MiniBuild &b)
         b.grouping(nullptr, b.p("ORG_PREDM"), "ORG_PREDM", "Организация", !full || c.has("Nsmallorg"));
     }
     b.joinedGrouping(b.goods, "N56", ",группе товаров", "scl_artc.NGROUP_TVR", "NGROUP_TVR", "Группа товара");
+    if (c.has("NSubGroup")) {
+        b.goods = true;
+        b.captionParts << QStringLiteral(",подгруппам товаров");
+        static const char *const levels[] = {"NGROUP_TV2", "NGROUP_TV3", "NGROUP_TV4", "NGROUP_TV5", "NGROUP_TV6"};
+        static const char *const captions[] = {"Подгруппа 1", "Подгруппа 2", "Подгруппа 3", "Подгруппа 4", "Подгруппа 5"};
+        for (int level = 0; level < 5; ++level) {
+            // "Подгруппа n" stops after the n-th level; a level without values ends the walk.
+            if (level > 0
+                && (c.has(QStringLiteral("Nsubgr%1").arg(level))
+                    || (c.subgroupHasValues && !c.subgroupHasValues(QString::fromLatin1(levels[level])))))
+                break;
+            b.grouping(nullptr, QStringLiteral("scl_artc.") + QLatin1String(levels[level]), levels[level], captions[level]);
+        }
+    }
     b.joinedGrouping(b.goods, "Npostav", ",поставщику", "scl_artc.DOP2_ARTIC", "DOP2_ARTIC", "Поставщик");
+    b.joinedGrouping(b.lotSuppliers, "NPartPost", ",парт.пост.", "_partner1.NAME_USER", "NAME_USER", "Партии поставщика");
     b.joinedGrouping(b.docs, "NNameTvr", ",вид тов.", "scl_nakl.NAME_TVR", "NAME_TVR", "Вид товара");
     if (c.has("N47")) {
         b.goods = true;
@@ -176,10 +203,32 @@ void addGroupings(MiniBuild &b)
         b.joinedGrouping(b.allArtc, "NRepS25", nullptr, "all_artc.S25", "S25", "Доп. инф.");
     }
     b.joinedGrouping(b.allArtc, "NRepS50", nullptr, "all_artc.S50", "S50", "Доп. инф. 2");
+    if (c.has("NGRUZDECL")) {
+        // The declaration is the note's text after its first no-break space.
+        b.lotRows = b.declarations = true;
+        const QString note = QStringLiteral("scl_srok.PPRIM");
+        b.grouping(",№ тамож.деклар.",
+                   b.dialect.substring(note, b.dialect.position(QStringLiteral("'\u00A0'"), note) + QStringLiteral(" + 1"),
+                                       QStringLiteral("254")),
+                   "NDECL", "№ груз.тамож.деклар.");
+    }
     if (c.has("N4"))
         b.grouping(",партиям", b.p("PARTIA"), "PARTIA", "Партия товара");
     if (c.has("N3"))
         b.grouping(",срокам годности", b.p("SROK"), "SROK", "Срок годн.");
+    const struct {
+        const char *item, *column, *captionDefault;
+    } lotFields[] = {{"Ns50p", "S50P", "Доп. поле 1"}, {"NS75P", "S75P", "Доп. поле 2"}, {"NS100P", "S100P", "Доп. полю 3"}};
+    for (int i = 0; i < 3; ++i) {
+        if (!c.has(lotFields[i].item))
+            continue;
+        b.lotRows = true;
+        const QString caption =
+            c.extraCaptions[i].isEmpty() ? QString::fromUtf8(lotFields[i].captionDefault) : c.extraCaptions[i];
+        b.captionParts << QLatin1Char(',') + caption;
+        b.grouping(nullptr, QStringLiteral("scl_srok.") + QLatin1String(lotFields[i].column), lotFields[i].column, "", false);
+        b.fields.push_back({QString::fromLatin1(lotFields[i].column), caption, false, false});
+    }
     if (c.has("N13"))
         b.grouping(",валют.ценам", b.p("VALUT_CENA"), "VALUT_CENA", "Валют.цена");
     if (c.has("NVId_Doc"))
@@ -407,8 +456,28 @@ TMiniReportStatement BuildMiniReport(const TJournalFilterInputs &inputs, int tab
     } else if (b.allArtc) {
         from += QStringLiteral(" LEFT JOIN ALL_ARTC all_artc ON all_artc.COD_ARTIC = scl_move.NAME_PREDM");
     }
+    if (b.lotRows) {
+        // The lot's own row; with declarations only lots whose note holds one.
+        from += QStringLiteral(" %1 SCL_SROK scl_srok ON scl_srok.ARTICUL = scl_move.NAME_PREDM"
+                               " AND scl_srok.ID_SCLAD = scl_move.ID_SCLAD"
+                               " AND COALESCE(scl_srok.PARTIA, '') = COALESCE(scl_move.PARTIA, '')"
+                               " AND (scl_srok.SROK = scl_move.SROK OR (scl_srok.SROK IS NULL AND scl_move.SROK IS NULL))")
+                    .arg(b.declarations ? QStringLiteral("JOIN") : QStringLiteral("LEFT JOIN"));
+        if (b.declarations)
+            from += QStringLiteral(" AND ") + inputs.dialect->position(QStringLiteral("'\u00A0'"), QStringLiteral("scl_srok.PPRIM"))
+                + QStringLiteral(" > 0");
+    }
+    if (b.addresses)
+        from += QStringLiteral(" LEFT JOIN SCL_ADDN scl_addn ON scl_addn.UNICUM_NUM = scl_move.UNICUM_NUM");
     if (b.partner && !f.partnerJoin)
         from += QStringLiteral(" LEFT JOIN _PARTNER _partner ON _partner.N_USER = scl_move.ORG_PREDM");
+    if (b.lotSuppliers)
+        // The lot names its supplier as "=" + code + "+"; lots that name none drop out.
+        from += QStringLiteral(" JOIN _PARTNER _partner1 ON ")
+            + inputs.dialect->position(inputs.dialect->concat({QStringLiteral("'='"), QStringLiteral("_partner1.N_USER"),
+                                                               QStringLiteral("'+'")}),
+                                       QStringLiteral("scl_move.PARTIA"))
+            + QStringLiteral(" > 0");
 
     mrl::db::Params params = b.params;
     QString sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + from
@@ -454,6 +523,34 @@ bool GetWarehouseN2Digit(mrl::db::Database db, int warehouseId, int &digit)
         return false;
     digit = first.digitValue();
     return true;
+}
+
+bool HasSubgroupValues(mrl::db::Database db, const TJournalFilterInputs &inputs, const QString &column)
+{
+    static const QStringList levels{"NGROUP_TV2", "NGROUP_TV3", "NGROUP_TV4", "NGROUP_TV5", "NGROUP_TV6"};
+    const int level = levels.indexOf(column.toUpper());
+    if (level < 0)
+        return false;
+    mrl::db::Params params;
+    QString where;
+    if (!inputs.allWarehouses) {
+        QStringList marks;
+        for (int i = 0; i < inputs.warehouseIds.size(); ++i) {
+            marks << QStringLiteral(":sg_w%1").arg(i);
+            params.insert(QStringLiteral("sg_w%1").arg(i), inputs.warehouseIds[i].toInt());
+        }
+        if (marks.isEmpty())
+            return false;
+        where = QStringLiteral(" WHERE ID_SCLAD IN (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+    }
+    try {
+        const QVariant n = db.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT %1 FROM SCL_ARTC%2) sg")
+                                         .arg(levels[level], where),
+                                     params);
+        return n.toInt() >= 2;
+    } catch (const std::exception &) {
+        return false; // a level that cannot be read has no values
+    }
 }
 
 // ---- totals ------------------------------------------------------------------------
@@ -560,6 +657,34 @@ QStringList MiniReportAverageTexts(const TMiniReportTotals &t, const TMiniReport
             out[3 + k] = FormatQty(0, 255, t.qty[k] / t.count[k]);
     }
     return out;
+}
+
+const QStringList &MiniReportPriceFields()
+{
+    static const QStringList f{"SUMOFSUM_OPL", "SUMVAL_OPL", "COLUMN11", "CENA_PREDM", "COLUMN13", "VALUT_CENA"};
+    return f;
+}
+
+void HideMiniReportIncomingSums(mrl::data::DataSet &rows, int tab)
+{
+    const bool incomingTab = tab == 0 || tab == 2 || tab == 5;
+    for (const QString &name : MiniReportPriceFields()) {
+        mrl::data::Field *f = rows.findField(name);
+        if (!f)
+            continue;
+        f->setOnGetText([incomingTab](const mrl::data::Field &field, const QVariant &v, bool) {
+            const mrl::data::Field *kindField = field.dataSet().findField(QStringLiteral("TYPDOCM_PR"));
+            const QString kind = kindField ? kindField->value().toString() : QString();
+            const bool known = kind == QStringLiteral("Р") || kind == QStringLiteral("С");
+            if (v.isNull() || kind == QStringLiteral("П") || (incomingTab && !known))
+                return QString();
+            // Formatted here: the field's own text would come back to this handler.
+            if (!v.canConvert<double>())
+                return v.toString();
+            return field.displayFormat().isEmpty() ? mrl::data::format::floatText(v.toDouble())
+                                                   : mrl::data::format::formatFloat(field.displayFormat(), v.toDouble());
+        });
+    }
 }
 
 // ---- special mini-reports --------------------------------------------------------------

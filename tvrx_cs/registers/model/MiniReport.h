@@ -39,6 +39,9 @@ struct TMiniReportChoice {
     int warehouseDigit = -1; // the N_2 digit of the one chosen warehouse; -1 none
     std::function<bool(int)> showBalls; // "ShowBalls<n>"; null: all
     QString extraCaptions[3];           // the captions of S50P, S75P, S100P
+    // Whether a sub-group level (NGROUP_TV3..NGROUP_TV6) has values among the
+    // chosen warehouses' goods (HasSubgroupValues); null: every level has.
+    std::function<bool(const QString &)> subgroupHasValues;
 
     bool has(const QString &item) const { return checked.contains(item.toLower()); }
     bool has(const char *item) const { return has(QString::fromLatin1(item)); }
@@ -73,6 +76,11 @@ TMiniReportStatement BuildMiniReport(const TJournalFilterInputs &inputs, int tab
 // warehouse or a digit there; a database error raises.
 bool GetWarehouseN2Digit(mrl::db::Database db, int warehouseId, int &digit);
 
+// True when Column, one of NGROUP_TV2 to NGROUP_TV6, has at least two
+// distinct values among the goods of the chosen warehouses; false for any
+// other column and on any database error.
+bool HasSubgroupValues(mrl::db::Database db, const TJournalFilterInputs &inputs, const QString &column);
+
 // ---- totals -------------------------------------------------------------------------
 struct TMiniReportTotals {
     QHash<QString, double> sums; // the "S" row, by field name (upper case)
@@ -96,6 +104,14 @@ bool IsMiniReportTotalsRow(const QString &kind);
 // The six average labels: incoming, outgoing and bill sums, then their
 // quantities; empty where the kind has no rows or its item is off.
 QStringList MiniReportAverageTexts(const TMiniReportTotals &totals, const TMiniReportChoice &choice);
+
+// The money that users without the right to accounting prices do not see on
+// incoming rows: the paid sums, sums and prices, in roubles and currency.
+const QStringList &MiniReportPriceFields();
+// Gives those fields an empty text on rows of incoming documents; on a tab
+// that takes incoming documents also on rows of no kind ("Независимо от
+// типа документа") and on the totals rows, which would carry their sums.
+void HideMiniReportIncomingSums(mrl::data::DataSet &rows, int tab);
 
 // ---- special mini-reports --------------------------------------------------------------
 struct TSpecialMiniReport {

@@ -10,10 +10,13 @@
 #include "tvrx_cs/registers/model/SavedMiniReports.h"
 #include "tvrx_cs/registers/model/tests/JournalFixture.h"
 
+#include "client/ConfigType.h"
+#include "client/DBPool.h"
 #include "client/ModuleServices.h"
 #include "client/SaveConfig.h"
 #include "clientui/GroupingGrid.h"
 #include "clientui/MessageDlg.h"
+#include "tvrx_cs/catalogue/model/BooksVidTovr.h"
 #include "tvrx_cs/core/model/TvrxSession.h"
 
 #include "platform/data/SqlDataSet.h"
@@ -23,6 +26,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QLabel>
 #include <QFile>
 #include <QTabBar>
 #include <QTest>
@@ -55,7 +60,7 @@ protected:
         JournalDbTest::TearDown();
     }
 
-    std::unique_ptr<TForm102> open()
+    std::unique_ptr<TForm102> open(bool prices = true)
     {
         TForm102::Services s;
         s.db = db();
@@ -63,7 +68,7 @@ protected:
         s.filterMenu = [this]() -> IFilterMenu & { return menu; };
         s.filterValues = [this]() -> TOtborValues & { return values; };
         s.allowed = [](const QString &) { return true; };
-        s.showUchPrices = [] { return true; };
+        s.showUchPrices = [prices] { return prices; };
         s.showBalls = [](int) { return true; };
         auto form = std::make_unique<TForm102>(s);
         form->resize(900, 520);
@@ -94,7 +99,133 @@ TEST_P(MiniReportWindowTest, MenuStaysOpenWhileItemsAreToggled)
     view.item(QStringLiteral("Ngod"))->trigger();
     EXPECT_FALSE(view.item(QStringLiteral("Nmesac"))->isChecked());
     EXPECT_TRUE(view.item(QStringLiteral("Ngod"))->isChecked());
+    // At most one sub-group level; "Подгруппы товаров" shows whether sub-groups are on.
+    view.item(QStringLiteral("Nsubgr1"))->trigger();
+    view.item(QStringLiteral("Nsubgr3"))->trigger();
+    for (int level = 1; level <= 4; ++level)
+        EXPECT_EQ(view.item(QStringLiteral("Nsubgr%1").arg(level))->isChecked(), level == 3) << level;
+    view.item(QStringLiteral("Nsubgr3"))->trigger();
+    for (int level = 1; level <= 4; ++level)
+        EXPECT_FALSE(view.item(QStringLiteral("Nsubgr%1").arg(level))->isChecked()) << level;
+    QAction *subgroups = view.menu()->findChild<QAction *>(QStringLiteral("Podgruppp"));
+    ASSERT_TRUE(subgroups);
+    view.item(QStringLiteral("NSubGroup"))->trigger();
+    EXPECT_TRUE(subgroups->isChecked());
+    view.item(QStringLiteral("NSubGroup"))->trigger();
+    EXPECT_FALSE(subgroups->isChecked());
     view.menu()->close();
+}
+
+TEST_P(MiniReportWindowTest, AveragesInTheirOwnLabels)
+{
+    auto form = open();
+    TMiniReportView &view = TMiniReportView::of(*form);
+    form->menuItem(QStringLiteral("N30"))->setChecked(true);
+    view.applyItemNames({"N45", "Ngod", "N14", "NuchetSum"});
+    view.compose();
+    QApplication::processEvents();
+    QWidget *panel = view.averagesPanel();
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(panel->isVisible());
+    QStringList filled;
+    for (const char *name : {"LabelSumpr", "LabelSumR", "LabelSumS", "LabelKolPr", "LabelKolR", "LabelKolS"}) {
+        QLabel *l = panel->findChild<QLabel *>(QLatin1String(name));
+        ASSERT_TRUE(l) << name;
+        if (!l->text().isEmpty())
+            filled << QLatin1String(name);
+    }
+    EXPECT_TRUE(filled.contains(QStringLiteral("LabelSumR")) && filled.contains(QStringLiteral("LabelKolR")))
+        << filled.join(u' ').toStdString();
+    EXPECT_FALSE(form->statusPanel()->text().contains(QStringLiteral("Ср."))) << "the averages have labels of their own";
+    // By days, or in the multi-level view, there are none.
+    const struct {
+        const char *name;
+        QStringList items;
+    } without[] = {{"by days", {"N45", "Nday", "N14", "NuchetSum"}},
+                   {"multi-level", {"N45", "Ngod", "N14", "NuchetSum", "NDevExpress"}}};
+    for (const auto &w : without) {
+        SCOPED_TRACE(w.name);
+        view.applyItemNames(w.items);
+        view.compose();
+        QApplication::processEvents();
+        EXPECT_FALSE(panel->isVisible());
+    }
+}
+
+TEST_P(MiniReportWindowTest, NoOpenMiniBuildsTheRestoredReportUnopened)
+{
+    TSaveConfig cfg = TSaveConfig::Create(DestWorkstation, JournalSettingsSection);
+    for (const char *key : {"N62", "NoOpenMini", "N45", "NotTypeDoc", "N14", "N30"})
+        cfg.WriteBool(QLatin1String(key), true);
+    cfg.WriteBool(QStringLiteral("N49"), false);
+    cfg.WriteInteger(QStringLiteral("Page"), 0);
+    auto form = open();
+    TMiniReportView &view = TMiniReportView::of(*form);
+    ASSERT_TRUE(view.report());
+    EXPECT_FALSE(view.report()->isActive());
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Мини-отчет по организации"));
+    const QStringList zero = JournalTotalsLabels(TJournalTotals{0, 0, 0, 0}, false);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(form->totalsLabel(i)->text(), zero[i]) << i;
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+    // The user's own run opens it.
+    view.compose();
+    ASSERT_TRUE(view.report());
+    EXPECT_TRUE(view.report()->isActive());
+    EXPECT_GT(view.report()->recordCount(), 0);
+}
+
+TEST_P(MiniReportWindowTest, GoodsKindsShowTheirProperties)
+{
+    db().exec(QStringLiteral("UPDATE SCL_NAKL SET NAME_TVR = :k"), {{"k", QStringLiteral("ОБУВЬ")}});
+    auto kinds = [this] {
+        auto form = open();
+        TMiniReportView &view = TMiniReportView::of(*form);
+        view.applyItemNames({"NotTypeDoc", "NNameTvr", "N14"});
+        view.compose();
+        QStringList out;
+        if (mrl::data::SqlDataSet *r = view.report())
+            for (r->first(); !r->eof(); r->next())
+                out << r->fieldByName(QStringLiteral("NAME_TVR")).displayText();
+        return out.join(u'|');
+    };
+    ForgetHasVidTovrPr();
+    EXPECT_EQ(kinds(), QStringLiteral("ОБУВЬ")) << "without properties of goods kinds: the kind alone";
+
+    db().exec(QStringLiteral("CREATE TABLE VID_TOVR_PR (VID_TOVR VARCHAR(20) NOT NULL PRIMARY KEY)"));
+    db().exec(QStringLiteral("INSERT INTO VID_TOVR (SIGNIFIC) VALUES ('ОБУВЬ')"));
+    db().exec(QStringLiteral("INSERT INTO VID_TOVR_PROP (VIN, T_NAME) VALUES ('ОБУВЬ', 'Размер')"));
+    mrl::db::Database conn = db();
+    SetVidTovrConnection([conn] { return conn; });
+    ForgetHasVidTovrPr();
+    EXPECT_EQ(kinds(), QStringLiteral("ОБУВЬ/Размер"));
+    SetVidTovrConnection({});
+    ForgetHasVidTovrPr();
+}
+
+TEST_P(MiniReportWindowTest, IncomingSumsHiddenWithoutTheRight)
+{
+    auto form = open(false);
+    TMiniReportView &view = TMiniReportView::of(*form);
+    view.applyItemNames({"N45", "N14", "NfactSum", "NuchetSum"});
+    view.compose();
+    ASSERT_TRUE(view.report());
+    EXPECT_FALSE(view.item(QStringLiteral("NuchetSum"))->isChecked()) << "the accounting sum is not offered";
+    int incoming = 0, outgoing = 0;
+    mrl::data::SqlDataSet &r = *view.report();
+    for (r.first(); !r.eof(); r.next()) {
+        const QString kind = r.fieldByName(QStringLiteral("TYPDOCM_PR")).asString();
+        const QString sum = r.fieldByName(QStringLiteral("COLUMN11")).displayText();
+        if (kind == QStringLiteral("П")) {
+            ++incoming;
+            EXPECT_TRUE(sum.isEmpty());
+        } else if (kind == QStringLiteral("Р") && !r.fieldByName(QStringLiteral("COLUMN11")).isNull()) {
+            ++outgoing;
+            EXPECT_FALSE(sum.isEmpty());
+        }
+    }
+    EXPECT_GT(incoming, 0);
+    EXPECT_GT(outgoing, 0);
 }
 
 TEST_P(MiniReportWindowTest, TotalsRowsInTheGridFootersInTheMultiLevelView)
@@ -250,5 +381,68 @@ TEST_P(MiniReportWindowTest, ListRenamesAndDeletesSavedMiniReports)
 }
 
 MAREL_DB_ENGINES(MiniReportWindowTest);
+
+// Layouts kept in the company database.
+class MiniReportLayoutTest : public MiniReportWindowTest {
+protected:
+    void SetUp() override
+    {
+        MiniReportWindowTest::SetUp();
+        if (IsSkipped())
+            return;
+        InitDatabasePool(2, db());
+        m_folder = qEnvironmentVariable("MAREL_TEST_SANDBOX") + QStringLiteral("/client-minireport");
+        QDir().mkpath(m_folder);
+        Config().clientFolder = m_folder;
+        TSaveConfig::Create(DestWorkstation, QStringLiteral("tblcfg")).WriteBool(QStringLiteral("usesqltable"), true);
+    }
+    void TearDown() override
+    {
+        FreeDatabasePool();
+        QDir(m_folder).removeRecursively();
+        MiniReportWindowTest::TearDown();
+    }
+    QString m_folder;
+};
+
+TEST_P(MiniReportLayoutTest, SavedRunsKeepLayoutsOfTheirOwn)
+{
+    StoreMiniReport(db(), {QStringLiteral("NotTypeDoc"), QStringLiteral("N45"), QStringLiteral("N14"), QStringLiteral("NfactSum")},
+                    QStringLiteral("Первый"));
+    StoreMiniReport(db(), {QStringLiteral("NotTypeDoc"), QStringLiteral("N45"), QStringLiteral("N14")}, QStringLiteral("Второй"));
+    auto form = open();
+    TMiniReportView &view = TMiniReportView::of(*form);
+    auto quantity = [&view]() -> mrl::data::Field & { return view.report()->fieldByName(QStringLiteral("COLUMN10")); };
+    view.runSaved(QStringLiteral("Первый"));
+    ASSERT_TRUE(view.report());
+    EXPECT_EQ(view.savedLayoutName(), QStringLiteral("Первый"));
+    quantity().setDisplayLabel(QStringLiteral("Штуки 1"));
+    view.runSaved(QStringLiteral("Второй"));
+    EXPECT_EQ(quantity().displayLabel(), QStringLiteral("Количество"));
+    quantity().setDisplayLabel(QStringLiteral("Штуки 2"));
+    view.runSaved(QStringLiteral("Первый"));
+    EXPECT_EQ(quantity().displayLabel(), QStringLiteral("Штуки 1"));
+    EXPECT_TRUE(quantity().isVisible());
+    form->close(); // the shown run keeps its layout too
+    form.reset();
+
+    auto again = open();
+    TMiniReportView &view2 = TMiniReportView::of(*again);
+    view2.runSaved(QStringLiteral("Второй"));
+    ASSERT_TRUE(view2.report());
+    EXPECT_EQ(view2.report()->fieldByName(QStringLiteral("COLUMN10")).displayLabel(), QStringLiteral("Штуки 2"));
+    // The layout of the run last named still shows only what the menu asks:
+    // the sum it showed is fetched for the mark-up here, and stays hidden.
+    view2.runSaved(QStringLiteral("Первый"));
+    view2.applyItemNames({"NotTypeDoc", "N45", "N14", "N15"});
+    view2.compose();
+    ASSERT_TRUE(view2.report());
+    ASSERT_TRUE(view2.report()->findField(QStringLiteral("COLUMN11")));
+    EXPECT_FALSE(view2.report()->fieldByName(QStringLiteral("COLUMN11")).isVisible());
+    EXPECT_EQ(view2.report()->fieldByName(QStringLiteral("COLUMN10")).displayLabel(), QStringLiteral("Штуки 1"));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+}
+
+MAREL_DB_ENGINES(MiniReportLayoutTest);
 
 } // namespace

@@ -43,14 +43,14 @@ protected:
         const struct {
             const char *code;
             int warehouse;
-            const char *group;
+            const char *group, *sub1, *sub2;
             double weight;
-        } articles[] = {{"A1", w1, "G1", 2}, {"A2", w1, "G2", 1}, {"A2", w2, "G2", 1}};
+        } articles[] = {{"A1", w1, "G1", "S1a", "T1", 2}, {"A2", w1, "G2", "S2", "T2", 1}, {"A2", w2, "G2", "S2", "T2", 1}};
         for (const auto &a : articles)
-            db().exec(QStringLiteral("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NAME_ARTIC, NGROUP_TVR, VES_EDINIC)"
-                                     " VALUES (:c, :w, :n, :g, :v)"),
+            db().exec(QStringLiteral("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NAME_ARTIC, NGROUP_TVR, NGROUP_TV2,"
+                                     " NGROUP_TV3, VES_EDINIC) VALUES (:c, :w, :n, :g, :s1, :s2, :v)"),
                       {{"c", a.code}, {"w", a.warehouse}, {"n", QStringLiteral("Товар ") + a.code}, {"g", a.group},
-                       {"v", a.weight}});
+                       {"s1", a.sub1}, {"s2", a.sub2}, {"v", a.weight}});
         db().exec(QStringLiteral("INSERT INTO ALL_ARTC (COD_ARTIC, COUNTRY) VALUES ('A1', 'Италия')"));
         const struct {
             int doc;
@@ -61,12 +61,13 @@ protected:
             double qty, sum, accounting;
             bool paid;
             double ball1;
+            QVariant lot; // "=" + supplier code + "+" names the lot's supplier
         } lines[] = {
-            {1, "Р", "AAA", QDate(2020, 12, 31), "A1", w1, 2, 200, 150, true, 1},
-            {2, "Р", "AAA", QDate(2021, 1, 3), "A2", w1, 1, 50, 40, false, 2},
-            {3, "Р", "BBB", QDate(2021, 1, 4), "A1", w1, 3, 330, 240, true, 0},
-            {4, "П", "CCC", QDate(2024, 12, 30), "A1", w1, 10, 800, 800, true, 0},
-            {5, "С", "AAA", QDate(2024, 12, 30), "A2", w2, 4, 100, 80, false, 0},
+            {1, "Р", "AAA", QDate(2020, 12, 31), "A1", w1, 2, 200, 150, true, 1, QVariant()},
+            {2, "Р", "AAA", QDate(2021, 1, 3), "A2", w1, 1, 50, 40, false, 2, QStringLiteral("=S1+")},
+            {3, "Р", "BBB", QDate(2021, 1, 4), "A1", w1, 3, 330, 240, true, 0, QVariant()},
+            {4, "П", "CCC", QDate(2024, 12, 30), "A1", w1, 10, 800, 800, true, 0, QStringLiteral("П1=S2+")},
+            {5, "С", "AAA", QDate(2024, 12, 30), "A2", w2, 4, 100, 80, false, 0, QStringLiteral("=S1+x")},
         };
         for (const auto &l : lines)
             db().exec(QStringLiteral("INSERT INTO SCL_NAKL (UNICUM_NUM, N_PLAT_POR, DATE_P_POR, TYPE_DOC, BRIEFORG, ID_SCLAD)"
@@ -79,10 +80,36 @@ protected:
         for (const auto &l : lines)
             db().exec(QStringLiteral("INSERT INTO SCL_MOVE (UNICUM_NUM, NUM_PREDMT, NAME_PREDM, ID_SCLAD, TYPDOCM_PR,"
                                      " DATE_PREDM, ORG_PREDM, KOLC_PREDM, SUM_PREDM, SUM_UCHET, SUM_OPL, OPLATA_SCH,"
-                                     " STND_UCHET, BALL1, SUM_VALUT, NALOGMONEY) VALUES (:d, 1, :a, :w, :k, :dt, :o, :q, :s, :u, :po, :p, :t, :b, 0, 0)"),
+                                     " STND_UCHET, BALL1, SUM_VALUT, NALOGMONEY, PARTIA) VALUES (:d, 1, :a, :w, :k, :dt, :o, :q, :s,"
+                                     " :u, :po, :p, :t, :b, 0, 0, :l)"),
                       {{"d", l.doc}, {"a", l.article}, {"w", l.warehouse}, {"k", QString::fromUtf8(l.kind)},
                        {"dt", QDateTime(l.date, QTime(9, 30))}, {"o", l.org}, {"q", l.qty}, {"s", l.sum},
-                       {"u", l.accounting}, {"po", l.paid ? l.sum : 0.0}, {"p", l.paid}, {"t", true}, {"b", l.ball1}});
+                       {"u", l.accounting}, {"po", l.paid ? l.sum : 0.0}, {"p", l.paid}, {"t", true}, {"b", l.ball1},
+                       {"l", l.lot}});
+        // Addresses of documents 1, 3 and 4; 2 and 5 have none.
+        const struct {
+            int doc;
+            const char *cAddress, *lAddress, *delivery;
+        } addresses[] = {{1, "Наш", "Адрес AAA", "Склад AAA"}, {3, "Наш", "Адрес BBB", "Склад AAA"}, {4, "Адрес CCC", "Наш", ""}};
+        for (const auto &a : addresses)
+            db().exec(QStringLiteral("INSERT INTO SCL_ADDN (UNICUM_NUM, C_ADRESS_P, L_ADRESS_P, G_POL_POR) VALUES (:d, :c, :l, :g)"),
+                      {{"d", a.doc}, {"c", a.cAddress}, {"l", a.lAddress}, {"g", a.delivery}});
+        // Lot rows: a declaration after the no-break space, or a note without one; line 5 has no row.
+        const struct {
+            const char *article;
+            QVariant lot;
+            const char *note, *field1, *field2;
+        } lots[] = {{"A1", QVariant(), "прим\u00A0ГТД-1", "x1", "y1"},
+                    {"A2", QStringLiteral("=S1+"), "без декларации", "x2", ""},
+                    {"A1", QStringLiteral("П1=S2+"), "a\u00A0ГТД-2", "x1", "y1"}};
+        for (const auto &l : lots)
+            db().exec(QStringLiteral("INSERT INTO SCL_SROK (ARTICUL, ID_SCLAD, PARTIA, PPRIM, S50P, S75P)"
+                                     " VALUES (:a, :w, :l, :n, :f, :g)"),
+                      {{"a", l.article}, {"w", w1}, {"l", l.lot}, {"n", QString::fromUtf8(l.note)}, {"f", l.field1},
+                       {"g", l.field2}});
+        for (const char *code : {"S1", "S2"})
+            db().exec(QStringLiteral("INSERT INTO _PARTNER (N_USER, NAME_USER) VALUES (:c, :n)"),
+                      {{"c", code}, {"n", QStringLiteral("Поставщик ") + code}});
     }
     void TearDown() override
     {
@@ -164,6 +191,15 @@ TEST_P(MiniReportTest, CheckedItemsGiveTheRowsAndSums)
         {"special pieces", {"NotTypeDoc", "N45", "Nball"}, 1, "AAA 3 | BBB 0"},
         {"mark-up and accounting sums", {"NotTypeDoc", "N45", "N15", "NuchetSum"}, 1, "AAA 60 0 190 | BBB 90 0 240"},
         {"payment sign", {"NotTypeDoc", "N37", "NfactSum"}, 0, "0 150 | 1 1330"},
+        {"addresses of the other side", {"NotTypeDoc", "NAddressOrg", "N14"}, 0, " 5 | Адрес AAA 2 | Адрес BBB 3 | Адрес CCC 10"},
+        {"delivery addresses", {"NotTypeDoc", "NAdressDost", "N14"}, 1, " 1 | Склад AAA 5"},
+        {"sub-groups while a level has values", {"NotTypeDoc", "NSubGroup", "N14"}, 0, "S1a T1 15 | S2 T2 5"},
+        {"sub-groups to the first level", {"NotTypeDoc", "NSubGroup", "Nsubgr1", "N14"}, 0, "S1a 15 | S2 5"},
+        {"sub-groups by kind", {"NSubGroup", "Nsubgr1", "NfactSum"}, 0, "П S1a 800 | Р S1a 530 | Р S2 50 | С S2 100"},
+        {"supplier lots", {"NotTypeDoc", "NPartPost", "N14"}, 0, "Поставщик S1 5 | Поставщик S2 10"},
+        {"customs declarations", {"NotTypeDoc", "NGRUZDECL", "N14"}, 0, "ГТД-1 5 | ГТД-2 10"},
+        {"an additional lot field", {"NotTypeDoc", "Ns50p", "NfactSum"}, 0, " 100 | x1 1330 | x2 50"},
+        {"the other lot fields", {"NotTypeDoc", "NS75P", "NS100P", "N14"}, 0, "  1 |   4 | y1  15"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -171,12 +207,51 @@ TEST_P(MiniReportTest, CheckedItemsGiveTheRowsAndSums)
         for (const char *i : c.items)
             ch.set(i);
         ch.showBalls = [](int n) { return n == 1; };
+        ch.subgroupHasValues = [this](const QString &column) { return HasSubgroupValues(db(), inputs(), column); };
         const TMiniReportStatement st = BuildMiniReport(inputs(), c.tab, ch);
         ASSERT_FALSE(st.noGrouping);
         QString expected = QString::fromUtf8(c.rows);
         expected.replace(QStringLiteral("{w1}"), QString::number(w1)).replace(QStringLiteral("{w2}"), QString::number(w2));
         EXPECT_EQ(rows(st), expected) << st.sql.toStdString();
     }
+}
+
+TEST_P(MiniReportTest, SubgroupLevelsWithValues)
+{
+    const struct {
+        const char *column;
+        bool allWarehouses;
+        QStringList warehouses;
+        bool has;
+    } cases[] = {
+        {"NGROUP_TV2", false, {"w1", "w2"}, true},
+        {"ngroup_tv3", true, {}, true},
+        {"NGROUP_TV4", false, {"w1", "w2"}, false}, // one value, NULL
+        {"NGROUP_TV2", false, {"w2"}, false},       // only A2 there
+        {"NAME_ARTIC", false, {"w1", "w2"}, false}, // not a level
+        {"NGROUP_TV2) sg; DROP TABLE SCL_ARTC; --", true, {}, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.column);
+        TJournalFilterInputs in = inputs();
+        in.allWarehouses = c.allWarehouses;
+        in.warehouseIds.clear();
+        for (const QString &w : c.warehouses)
+            in.warehouseIds << QString::number(w == QLatin1String("w1") ? w1 : w2);
+        EXPECT_EQ(HasSubgroupValues(db(), in, QString::fromLatin1(c.column)), c.has);
+    }
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM SCL_ARTC")).toInt(), 3);
+}
+
+TEST_P(MiniReportTest, LotFieldsTakeTheJournalCaptions)
+{
+    TMiniReportChoice c = choice({"NotTypeDoc", "Ns50p", "NS100P"});
+    c.extraCaptions[0] = QStringLiteral("Цвет");
+    const TMiniReportStatement st = BuildMiniReport(inputs(), 0, c);
+    EXPECT_EQ(st.caption, QStringLiteral("Мини-отчет по Цвет,Доп. полю 3"));
+    ASSERT_GE(st.fields.size(), 2);
+    EXPECT_EQ(st.fields[0].caption, QStringLiteral("Цвет"));
+    EXPECT_EQ(st.fields[1].name, QStringLiteral("S100P"));
 }
 
 TEST_P(MiniReportTest, NothingToGroupByAsksForAGrouping)
@@ -314,6 +389,41 @@ TEST_P(MiniReportTest, StatusSumsAndAveragesByKind)
     t = CalcMiniReportTotals(*ds, 2, c, true);
     EXPECT_FALSE(t.averages);
     EXPECT_EQ(MiniReportAverageTexts(t, c), QStringList(6));
+}
+
+TEST_P(MiniReportTest, IncomingSumsHiddenWithoutAccountingPrices)
+{
+    // Per row: kind, then "+" when the sum and the paid sum show, "-" when both are empty.
+    const struct {
+        const char *name;
+        bool byKind;
+        int tab;
+        const char *texts;
+    } cases[] = {
+        {"rows by kind, netted totals", true, 0, "П- Р+ Р+ С+  - S-"},
+        {"no kind on the incoming tab", false, 2, "-  - S-"},
+        {"no kind on the outgoing tab", false, 1, "+ +  - S+"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TMiniReportChoice ch = choice({"N45", "NfactSum", "NsumOpl", "N14", "NItogSum"});
+        ch.set("NotTypeDoc", !c.byKind);
+        auto ds = open(BuildMiniReport(inputs(), c.tab, ch));
+        ds->setPostStrategy(std::make_shared<mrl::data::PostHooks>());
+        AppendMiniReportTotals(*ds, CalcMiniReportTotals(*ds, c.tab, ch, false));
+        HideMiniReportIncomingSums(*ds, c.tab);
+        QStringList texts;
+        for (ds->first(); !ds->eof(); ds->next()) {
+            const QString sum = ds->fieldByName(QStringLiteral("COLUMN11")).displayText();
+            const QString paid = ds->fieldByName(QStringLiteral("SUMOFSUM_OPL")).displayText();
+            const QString kind = ds->fieldByName(QStringLiteral("TYPDOCM_PR")).asString();
+            texts << kind + (sum.isEmpty() && paid.isEmpty() ? u'-' : !sum.isEmpty() && !paid.isEmpty() ? u'+' : u'?');
+            // Quantities are no money: they always show.
+            if (!ds->fieldByName(QStringLiteral("COLUMN10")).isNull())
+                EXPECT_FALSE(ds->fieldByName(QStringLiteral("COLUMN10")).displayText().isEmpty());
+        }
+        EXPECT_EQ(texts.join(u' '), QString::fromUtf8(c.texts));
+    }
 }
 
 TEST_P(MiniReportTest, WarehouseDigitComesFromN2)
