@@ -232,6 +232,7 @@ void TForm202::buildCommands()
          }},
         {"NSales", "Продажи", nullptr, nullptr, [this] {
              m_salesMode = command(QStringLiteral("NSales"))->isChecked();
+             salesModeOn = m_salesMode;
              BuildGoodsQuery();
          }},
         {"NSalesSettings", "Установки справочника продаж", nullptr, nullptr, [this] {
@@ -442,7 +443,12 @@ void TForm202::BuildGoodsQuery()
     m_table.dataSet().close();
     m_table.setSalesHistory(sales ? ReadGoodsSales(database(), org) : SalesHistory());
     QString caption = sales ? QStringLiteral("Продажи") : QStringLiteral("Товары");
-    AddHideGroupFilters(CurrentMarkSettings(), caption, m_state.markConditions);
+    // Hidden group members stay in the sales book, which may take the attention goods too.
+    m_state.markConditions.clear();
+    if (!sales)
+        AddHideGroupFilters(CurrentMarkSettings(), caption, m_state.markConditions);
+    m_state.salesCondition = sales ? AddAttentionToSalesFilter(CurrentMarkSettings(), GoodsSalesCondition()) : QString();
+    m_panes->setChosenWarehouses(m_state.allWarehouses ? QList<int>() : m_state.warehouses);
     try {
         const GoodsQuery query = tvrx::BuildGoodsQuery(database().dialect(), m_state);
         caption += query.stockCaption + query.filterCaption;

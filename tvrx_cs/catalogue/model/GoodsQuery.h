@@ -43,6 +43,9 @@ struct GoodsQueryState {
     // (the manager marks' hidden group members).
     QString markConditions;
     QString salesOrg;           // sales mode: only goods sold to this organisation
+    // The sales-book restriction as the window widened it (the marks'
+    // attention goods); empty: GoodsSalesCondition() as it is.
+    QString salesCondition;
 };
 
 struct GoodsQuery {
@@ -64,6 +67,8 @@ struct GoodsQuery {
 // something that is not a column of the list, or a user condition that is
 // not one condition.
 GoodsQuery BuildGoodsQuery(const mrl::db::Dialect &dialect, const GoodsQueryState &state);
+// The sales-book restriction over SCL_ARTC a: goods sold to :st_org.
+QString GoodsSalesCondition();
 
 // "a." before the first COD_ARTIC not preceded by "."; the first SUMMA
 // becomes KON_KOLCH*CENA_ARTIC.
