@@ -231,8 +231,18 @@ void TForm202::buildCommands()
                                   ds.fieldByName(QStringLiteral("COD_ARTIC")).asString(), this);
          }},
         {"NSales", "Продажи", nullptr, nullptr, [this] {
-             m_salesMode = command(QStringLiteral("NSales"))->isChecked();
-             salesModeOn = m_salesMode;
+             QAction *item = command(QStringLiteral("NSales"));
+             const bool on = item->isChecked();
+             // The sales book is the sales to the organisation of the document being entered.
+             if (on && (!GoodsTaker() || GoodsTaker()->SalesOrganisation().trimmed().isEmpty())) {
+                 item->setChecked(false);
+                 return;
+             }
+             if (ProgramSettings().common.NAutoSave)
+                 SaveGridLayout(&m_table.dataSet(), on ? QStringLiteral("SpravTovar0") : QStringLiteral("SpravTovarP"));
+             RestoreGridLayout(&m_table.dataSet(), on ? QStringLiteral("SpravTovarP") : QStringLiteral("SpravTovar0"));
+             m_salesMode = on;
+             salesModeOn = on;
              BuildGoodsQuery();
          }},
         {"NSalesSettings", "Установки справочника продаж", nullptr, nullptr, [this] {
@@ -471,7 +481,7 @@ void TForm202::BuildGoodsQuery()
         return;
     }
     setWindowTitle(caption);
-    m_panes->goodsRowChanged();
+    m_panes->goodsListRead();
 }
 
 void TForm202::LocateGoods(const QString &article, int warehouseId)

@@ -382,6 +382,12 @@ void GoodsListPanes::goodsRowChanged()
     showPicture();
 }
 
+void GoodsListPanes::goodsListRead()
+{
+    m_detail.close();
+    goodsRowChanged();
+}
+
 bool GoodsListPanes::lotsMaster(QString &article, int &warehouse, bool &keepsStock) const
 {
     const mrl::data::DataSet &row = m_focusedTag == 13 && m_detail.isActive() && !m_detail.isEmpty()

@@ -48,8 +48,10 @@ public:
     void restoreSettings();
     void saveSettings();
 
-    // The goods row moved or the goods list was read anew.
+    // The goods row moved.
     void goodsRowChanged();
+    // The goods list was read anew: every pane, "Внимание!" too, reads again.
+    void goodsListRead();
 
     // Commands, for the goods list's menus.
     QList<QAction *> commands() const { return m_commands; }

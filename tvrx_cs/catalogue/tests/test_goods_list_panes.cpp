@@ -294,6 +294,10 @@ TEST_P(GoodsListPanesTest, MarkTabsListTheMarkedGoods)
         EXPECT_EQ(codes(), c.expected);
     }
     EXPECT_TRUE(messages.isEmpty()) << messages.join("; ").toStdString();
+    panes->setDetailTab(1);
+    SetAttentionMark(db(), {QStringLiteral("B1")}, true, QStringLiteral("sa"));
+    form->LocateGoods(QStringLiteral("A1"), ids.main); // as after "Отметки менеджера"
+    EXPECT_EQ(codes(), QStringList({"B1/" + main, "C1/" + main})) << "the goods list read anew reads the tab too";
 
     // Only the chosen warehouses, unless the tab's bit asks for all the user's.
     Config().warehouseIds = {QString::number(ids.shop)};
@@ -383,6 +387,9 @@ TEST_P(GoodsListPanesTest, FormMenuShowsAndTogglesThePanes)
     };
     for (const char *name : {"NColumnsGoods", "NColumnsParty", "NColumnsOthScl", "NColumnsDop", "NColumnsSales"})
         ASSERT_TRUE(chooser(name)) << name;
+    item("NSales")->trigger();
+    EXPECT_FALSE(item("NSales")->isChecked()) << "no sales book without the document's organisation";
+    EXPECT_EQ(form->windowTitle().left(6), QStringLiteral("Товары"));
 
     goTo("A1", ids.main);
     item("NShowParty")->trigger();
