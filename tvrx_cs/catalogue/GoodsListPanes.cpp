@@ -140,11 +140,12 @@ GoodsListPanes::GoodsListPanes(mrl::data::DataSet &goods, mrl::ui::DataGrid *goo
         // The old tab's layout is kept when settings save themselves (none for tab 0).
         const int old = m_detailTab;
         m_detailTab = index;
+        // A layout that cannot be kept does not keep the old tab's rows.
         run([this, old] {
             if (m_detail.isActive() && ProgramSettings().common.NAutoSave)
                 SaveGridLayout(&m_detail, detailLayoutName(old));
-            rebuildDetail();
         });
+        run([this] { rebuildDetail(); });
     });
 
     m_extraBox = new QGroupBox(m_split);
