@@ -14,6 +14,7 @@
 #include "client/ConfigType.h"
 #include "client/DBPool.h"
 #include "client/SaveConfig.h"
+#include "clientui/GridLayout.h"
 #include "clientui/MessageDlg.h"
 
 #include "platform/ui/DataGrid.h"
@@ -496,6 +497,37 @@ TEST_P(GoodsListPanesTest, PanesFollowTheRowAServerSearchFinds)
     ASSERT_EQ(form->table().dataSet().fieldByName("COD_ARTIC").asString(), QStringLiteral("C1"));
     EXPECT_EQ(panes->lots().dataSet().rowCount(), 2);
     EXPECT_EQ(panes->lots().dataSet().fieldByName("COD_ARTIC").asString(), QStringLiteral("C1"));
+}
+
+TEST_P(GoodsListPanesTest, LotCommandsReachTheLotsGrid)
+{
+    goTo("A1", ids.main);
+    panes->showLots(true);
+    auto &lots = panes->lots().dataSet();
+    ASSERT_EQ(lots.rowCount(), 1);
+    QAction *change = form->command(QStringLiteral("NChangeLotColumn"));
+    struct Case {
+        const char *column;
+        bool offered;
+    };
+    for (const Case &c : {Case{"N1", true}, Case{"S50P", true}, Case{"OSTATOK", false}}) {
+        SCOPED_TRACE(c.column);
+        mrl::data::Field &f = lots.fieldByName(QString::fromLatin1(c.column));
+        f.setVisible(true);
+        panes->lotsGrid()->setSelectedField(&f);
+        form->PrepareLotColumnCommand();
+        EXPECT_EQ(change->isVisible(), c.offered);
+        if (c.offered)
+            EXPECT_EQ(change->text(), QStringLiteral("Изменить поле ") + f.displayLabel());
+    }
+    // The lot's layout is kept with the goods grid's.
+    lots.fieldByName("PARTIA").setVisible(false);
+    form->SaveTableLayouts();
+    lots.fieldByName("PARTIA").setVisible(true);
+    panes->showLots(false);
+    panes->showLots(true);
+    RestoreGridLayout(&panes->lots().dataSet(), QStringLiteral("STParty"));
+    EXPECT_FALSE(panes->lots().dataSet().fieldByName("PARTIA").isVisible());
 }
 
 MAREL_DB_ENGINES(GoodsListPanesTest);
