@@ -37,15 +37,15 @@ struct GoodsQueryState {
     GoodsFilter filter;
     UserGoodsFilters userFilters;
     QStringList visibleColumns; // in data-set order
+    // The sales-book restriction as the window widened it (the marks'
+    // attention goods); empty: GoodsSalesCondition() as it is.
+    QString salesCondition;
     bool showBarCode = true;    // right "ShowBarCode"
     bool showAllArtc = true;    // right "ShowAllArtc"
     // Conditions of program code over SCL_ARTC a, each starting " AND "
     // (the manager marks' hidden group members).
     QString markConditions;
     QString salesOrg;           // sales mode: only goods sold to this organisation
-    // The sales-book restriction as the window widened it (the marks'
-    // attention goods); empty: GoodsSalesCondition() as it is.
-    QString salesCondition;
 };
 
 struct GoodsQuery {
