@@ -8,6 +8,7 @@
 #include "tvrx_cs/catalogue/SalesSettingsDialog.h"
 #include "tvrx_cs/core/model/ClosedPeriod.h"
 #include "tvrx_cs/documents/model/EntrySettings.h"
+#include "tvrx_cs/shell/StartupSteps.h"
 #include "tvrx_cs/catalogue/model/tests/GoodsFixture.h"
 #include "server/DemoCompany.h"
 #include "server/ProcedureRegistry.h"
@@ -354,6 +355,16 @@ TEST_P(GoodsListPanesTest, SupplierArticlesPaneFollowsTheGoodsRow)
     add->trigger();
     ASSERT_EQ(grid->rowCount(), 1);
     EXPECT_EQ(grid->rows().value(0).supplier, QStringLiteral("ОПТ"));
+
+    struct NoWriteArtPost : IStartupSteps {
+        bool IsFunctionAllowed(const QString &code) override { return code != "WriteArtPost"; }
+    };
+    SetStartupSteps(std::make_unique<NoWriteArtPost>());
+    panes->showExtraPane(ExtraSupplierArticles);
+    EXPECT_EQ(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
+    add->trigger();
+    EXPECT_EQ(grid->rowCount(), 1) << "no new row without the right";
+    SetStartupSteps(nullptr);
     SetGoodsTaker(nullptr);
 
     panes->showExtraPane(ExtraPrices);
