@@ -242,7 +242,18 @@ void TForm202::buildCommands()
                                   ds.fieldByName(QStringLiteral("COD_ARTIC")).asString(), this);
          }},
         {"NSales", "Продажи", nullptr, nullptr, [this] {
-             m_salesMode = command(QStringLiteral("NSales"))->isChecked();
+             QAction *item = command(QStringLiteral("NSales"));
+             const bool on = item->isChecked();
+             // The sales book is the sales to the organisation of the document being entered.
+             if (on && (!GoodsTaker() || GoodsTaker()->SalesOrganisation().trimmed().isEmpty())) {
+                 item->setChecked(false);
+                 return;
+             }
+             if (ProgramSettings().common.NAutoSave)
+                 SaveGridLayout(&m_table.dataSet(), on ? QStringLiteral("SpravTovar0") : QStringLiteral("SpravTovarP"));
+             RestoreGridLayout(&m_table.dataSet(), on ? QStringLiteral("SpravTovarP") : QStringLiteral("SpravTovar0"));
+             m_salesMode = on;
+             salesModeOn = on;
              BuildGoodsQuery();
          }},
         {"NSalesSettings", "Установки справочника продаж", nullptr, nullptr, [this] {
@@ -455,7 +466,12 @@ void TForm202::BuildGoodsQuery()
     m_table.dataSet().close();
     m_table.setSalesHistory(sales ? ReadGoodsSales(database(), org) : SalesHistory());
     QString caption = sales ? QStringLiteral("Продажи") : QStringLiteral("Товары");
-    AddHideGroupFilters(CurrentMarkSettings(), caption, m_state.markConditions);
+    // Hidden group members stay in the sales book, which may take the attention goods too.
+    m_state.markConditions.clear();
+    if (!sales)
+        AddHideGroupFilters(CurrentMarkSettings(), caption, m_state.markConditions);
+    m_state.salesCondition = sales ? AddAttentionToSalesFilter(CurrentMarkSettings(), GoodsSalesCondition()) : QString();
+    m_panes->setChosenWarehouses(m_state.allWarehouses ? QList<int>() : m_state.warehouses);
     try {
         const GoodsQuery query = tvrx::BuildGoodsQuery(database().dialect(), m_state);
         caption += query.stockCaption + query.filterCaption;
@@ -478,7 +494,7 @@ void TForm202::BuildGoodsQuery()
         return;
     }
     setWindowTitle(caption);
-    m_panes->goodsRowChanged();
+    m_panes->goodsListRead();
 }
 
 void TForm202::LocateGoods(const QString &article, int warehouseId)

@@ -4,6 +4,7 @@
 #include "tvrx_cs/catalogue/GoodsList.h"
 
 #include "tvrx_cs/catalogue/GoodsGroupPanel.h"
+#include "tvrx_cs/catalogue/GoodsListPanes.h"
 #include "tvrx_cs/catalogue/GoodsSettingsDialog.h"
 #include "tvrx_cs/catalogue/model/GoodsListGroups.h"
 #include "tvrx_cs/catalogue/model/GoodsLotField.h"
@@ -375,6 +376,12 @@ void TForm202::buildFormMenu()
             BuildGoodsQuery();
     });
     connect(m_formMenu, &QMenu::aboutToShow, this, [this, goodsColumns] { goodsColumns->setEnabled(listRight("ColTvr")); });
+    m_panes->addFormMenuItems(m_formMenu, columns);
+    m_formMenu->insertAction(columns->menuAction(), command(QStringLiteral("NSales")));
+    QAction *salesColumns = columns->addAction(QStringLiteral("Продажи орг-ции"));
+    salesColumns->setObjectName(QStringLiteral("NColumnsSales"));
+    connect(salesColumns, &QAction::triggered, command(QStringLiteral("NSalesSettings")), &QAction::trigger);
+    LinkGoodsListPanes(*this, *m_panes);
     QAction *save = m_formMenu->addAction(QStringLiteral("Сохранить текущую форму таблицы"));
     save->setObjectName(QStringLiteral("NSaveLayout"));
     connect(save, &QAction::triggered, this, [this] { SaveTableLayouts(); });

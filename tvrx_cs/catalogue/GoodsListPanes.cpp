@@ -1,5 +1,10 @@
 #include "tvrx_cs/catalogue/GoodsListPanes.h"
 
+#include "tvrx_cs/catalogue/GoodsList.h"
+#include "tvrx_cs/catalogue/SupplierArticlesGrid.h"
+#include "tvrx_cs/catalogue/model/GoodsHandOver.h"
+#include "tvrx_cs/catalogue/model/ProductMarks.h"
+
 #include "tvrx_cs/catalogue/model/GoodsColumns.h"
 #include "tvrx_cs/catalogue/model/GoodsTable.h"
 #include "tvrx_cs/catalogue/model/SupplierOrderQueries.h"
@@ -12,6 +17,7 @@
 #include "client/ConfigType.h"
 #include "client/SaveConfig.h"
 #include "client/ProgramSettings.h"
+#include "clientui/GridColumns.h"
 #include "clientui/GridLayout.h"
 #include "clientui/MessageDlg.h"
 
@@ -78,6 +84,12 @@ void labelGoodsColumns(mrl::data::DataSet &ds)
     SetFloatDisplayFormats(ds);
 }
 
+// The detail grid's layout of a tab: "STOthScl" and the tab's index, none for the first.
+QString detailLayoutName(int tab)
+{
+    return tab > 0 ? QStringLiteral("STOthScl%1").arg(tab) : QStringLiteral("STOthScl");
+}
+
 } // namespace
 
 GoodsListPanes::GoodsListPanes(mrl::data::DataSet &goods, mrl::ui::DataGrid *goodsGrid, QWidget *parent)
@@ -107,6 +119,9 @@ GoodsListPanes::GoodsListPanes(mrl::data::DataSet &goods, mrl::ui::DataGrid *goo
     m_tabs->setObjectName(QStringLiteral("TabSetOthScl"));
     m_tabs->setExpanding(false);
     const std::pair<const char *, DetailTab> tabs[] = {{"Товары на других складах", DetailTab::OtherWarehouses},
+                                                       {"Внимание!", DetailTab::Attention},
+                                                       {"Товары-заменители", DetailTab::Substitutes},
+                                                       {"Однотипные товары", DetailTab::SameType},
                                                        {"Состав", DetailTab::Parts},
                                                        {"Вхождение", DetailTab::PartOf}};
     for (const auto &[caption, tab] : tabs)
@@ -125,11 +140,12 @@ GoodsListPanes::GoodsListPanes(mrl::data::DataSet &goods, mrl::ui::DataGrid *goo
         // The old tab's layout is kept when settings save themselves (none for tab 0).
         const int old = m_detailTab;
         m_detailTab = index;
+        // A layout that cannot be kept does not keep the old tab's rows.
         run([this, old] {
-            if (old > 0 && m_detail.isActive() && ProgramSettings().common.NAutoSave)
-                SaveGridLayout(&m_detail, QStringLiteral("STOthScl%1").arg(old));
-            rebuildDetail();
+            if (m_detail.isActive() && ProgramSettings().common.NAutoSave)
+                SaveGridLayout(&m_detail, detailLayoutName(old));
         });
+        run([this] { rebuildDetail(); });
     });
 
     m_extraBox = new QGroupBox(m_split);
@@ -147,6 +163,22 @@ GoodsListPanes::GoodsListPanes(mrl::data::DataSet &goods, mrl::ui::DataGrid *goo
     extraLayout->addWidget(m_ordersTabs);
     m_extraGrid = paneGrid(m_extra, "DBGridSert", 0, m_extraBox);
     extraLayout->addWidget(m_extraGrid);
+    m_supplierGrid = new TSupplierArticlesGrid(mrl::db::Database(), m_extraBox);
+    m_supplierGrid->hide();
+    m_supplierGrid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto *addRow = new QAction(QStringLiteral("Добавить"), m_supplierGrid);
+    addRow->setObjectName(QStringLiteral("NAnalogAdd"));
+    addRow->setShortcut(QKeySequence(Qt::Key_Insert));
+    addRow->setShortcutContext(Qt::WidgetShortcut);
+    connect(addRow, &QAction::triggered, this, [this] { addSupplierArticle(); });
+    auto *deleteRow = new QAction(QStringLiteral("Удалить"), m_supplierGrid);
+    deleteRow->setObjectName(QStringLiteral("NAnalogDelete"));
+    deleteRow->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    deleteRow->setShortcutContext(Qt::WidgetShortcut);
+    connect(deleteRow, &QAction::triggered, this, [this] { run([this] { m_supplierGrid->deleteCurrent(); }); });
+    m_supplierGrid->addAction(addRow);
+    m_supplierGrid->addAction(deleteRow);
+    extraLayout->addWidget(m_supplierGrid);
 
     for (QWidget *grid : {static_cast<QWidget *>(m_goodsGrid), static_cast<QWidget *>(m_lotsGrid),
                           static_cast<QWidget *>(m_detailGrid)})
@@ -167,6 +199,34 @@ GoodsListPanes::GoodsListPanes(mrl::data::DataSet &goods, mrl::ui::DataGrid *goo
 GoodsListPanes::~GoodsListPanes()
 {
     delete m_imageWindow;
+}
+
+void GoodsListPanes::setDatabase(mrl::db::Database db)
+{
+    m_db = std::move(db);
+    m_supplierGrid->setDatabase(m_db);
+    if (!m_markTabsNamed && !m_db.isNull())
+        nameMarkTabs();
+}
+
+void GoodsListPanes::nameMarkTabs()
+{
+    m_markTabsNamed = true;
+    const MarkKind kinds[] = {MarkKind::Attention, MarkKind::Substitutes, MarkKind::SameType};
+    for (int i = 0; i < 3; ++i) {
+        try {
+            const QString name = MarkKindName(m_db, kinds[i]);
+            if (!name.trimmed().isEmpty())
+                m_tabs->setTabText(i + 1, name.trimmed());
+        } catch (const mrl::Error &) {
+            // The built-in names stay.
+        }
+    }
+}
+
+QList<int> GoodsListPanes::markTabWarehouses(int tab)
+{
+    return (m_marksShowAllScl >> tab) & 1 ? userWarehouses() : m_chosenWarehouses;
 }
 
 QAction *GoodsListPanes::command(const QString &objectName) const
@@ -197,6 +257,12 @@ void GoodsListPanes::buildCommands()
     });
     connect(add("NShowNoSv", "Не показывать с нулевым свободным", nullptr, true), &QAction::triggered, this,
             [this](bool on) { m_lotsOptions.showNoSv = on; }); // at the next opening of the lots
+    // Without "SvParty0" the zero lots are a submenu of the actual and the free balance.
+    connect(add("NNoFact0", "Не показывать с нулевым фактическим", nullptr, true), &QAction::triggered, this,
+            [this](bool on) {
+                m_lotsOptions.party0 = !on;
+                run([this] { rebuildLots(); });
+            });
     connect(add("NOthScl", "Товар на других складах", "Alt+S", true), &QAction::triggered, this,
             [this](bool on) { showDetail(on); });
     auto *dop = add("NDop", "Дополнительно", nullptr, false);
@@ -205,6 +271,7 @@ void GoodsListPanes::buildCommands()
                                                   {"Штрих-коды", ExtraBarCodes},
                                                   {"Приходы", ExtraReceipts},
                                                   {"Заказы поставщикам", ExtraOrders},
+                                                  {"Артикулы поставщиков", ExtraSupplierArticles},
                                                   {"Выключить", ExtraNone}};
     for (const auto &[caption, kind] : kinds) {
         auto *a = menu->addAction(QString::fromUtf8(caption));
@@ -247,6 +314,7 @@ void GoodsListPanes::restoreSettings()
     m_showDetail = cfg.ReadBool(QStringLiteral("NeedOthScl"), false);
     const int kind = cfg.ReadInteger(QStringLiteral("NeedSert"), 0);
     m_extraKind = kind == ExtraPrices || kind == ExtraBarCodes || kind == ExtraReceipts ? kind : 0;
+    m_marksShowAllScl = cfg.ReadInteger(QStringLiteral("STMarksShowAllScl"), 0);
     command(QStringLiteral("NDop"))->setEnabled(StartupSteps().IsFunctionAllowed(QStringLiteral("CanDopGrids")));
     command(QStringLiteral("NShowParty"))->setChecked(m_showLots);
     command(QStringLiteral("NOthScl"))->setChecked(m_showDetail);
@@ -304,11 +372,21 @@ void GoodsListPanes::goodsRowChanged()
     if (m_rebuilding)
         return;
     run([this] {
-        rebuildDetail();
+        // "Внимание!" lists every attention-marked article, whatever the goods row.
+        const bool fixed = m_tabs->tabData(m_tabs->currentIndex()).toInt() == int(DetailTab::Attention) &&
+                           m_detail.isActive();
+        if (!fixed)
+            rebuildDetail();
         rebuildLots();
         rebuildExtra();
     });
     showPicture();
+}
+
+void GoodsListPanes::goodsListRead()
+{
+    m_detail.close();
+    goodsRowChanged();
 }
 
 bool GoodsListPanes::lotsMaster(QString &article, int &warehouse, bool &keepsStock) const
@@ -377,7 +455,11 @@ void GoodsListPanes::rebuildDetail()
             visible << f->name();
     if (!visible.contains(QStringLiteral("NAME_SCLAD")))
         visible << QStringLiteral("NAME_SCLAD");
-    const DetailQuery q = BuildDetailQuery(tab, visible, tab == DetailTab::OtherWarehouses ? userWarehouses() : QList<int>());
+    const int tabIndex = int(tab);
+    const bool marks = tabIndex >= 1 && tabIndex <= 3;
+    const DetailQuery q =
+        BuildDetailQuery(tab, visible, tab == DetailTab::OtherWarehouses ? userWarehouses() : QList<int>(), QString(),
+                         marks ? MarkDetailWhere(tabIndex, markTabWarehouses(tabIndex)) : QString());
     m_rebuilding = true;
     struct Done {
         bool &flag;
@@ -414,8 +496,7 @@ void GoodsListPanes::rebuildDetail()
     for (const QString &name : q.calculated)
         m_detail.fieldByName(name).setIndex(int(m_detail.fields().size()) - 1);
     labelGoodsColumns(m_detail);
-    if (m_detailTab > 0)
-        RestoreGridLayout(&m_detail, QStringLiteral("STOthScl%1").arg(m_detailTab));
+    RestoreGridLayout(&m_detail, detailLayoutName(m_detailTab));
 }
 
 void GoodsListPanes::saveExtraLayout()
@@ -443,6 +524,13 @@ void GoodsListPanes::rebuildExtra()
         lot = l.fieldByName(QStringLiteral("PARTIA")).asString();
         expiry = l.fieldByName(QStringLiteral("SROK")).value();
     } else if (!lotsMaster(article, warehouse, keeps)) {
+        if (m_extraKind == ExtraSupplierArticles)
+            m_supplierGrid->setArticle(QString());
+        return;
+    }
+    if (m_extraKind == ExtraSupplierArticles) {
+        m_extraLayoutKind = ExtraNone;
+        m_supplierGrid->setArticle(article);
         return;
     }
     mrl::db::Params params;
@@ -518,12 +606,18 @@ void GoodsListPanes::showExtraPane(int kind)
     if (kind == ExtraReceipts && !CheckFunctionAllowed(QStringLiteral("N113")))
         return;
     const bool known = kind == ExtraPrices || kind == ExtraBarCodes || kind == ExtraReceipts ||
-                       kind == ExtraOverallOrder || kind == ExtraPlannedIncome || (kind >= 10 && kind <= 13);
+                       kind == ExtraOverallOrder || kind == ExtraPlannedIncome || kind == ExtraSupplierArticles ||
+                       (kind >= 10 && kind <= 13);
     m_extraKind = known ? kind : ExtraNone;
-    if (m_extraKind == ExtraNone) {
+    if (m_extraKind == ExtraNone || m_extraKind == ExtraSupplierArticles) {
         saveExtraLayout();
         m_extra.close();
     }
+    if (m_extraKind == ExtraSupplierArticles)
+        m_supplierGrid->setEditTriggers(
+            StartupSteps().IsFunctionAllowed(QStringLiteral("WriteArtPost"))
+                ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed
+                : QAbstractItemView::NoEditTriggers);
     if (QMenu *menu = command(QStringLiteral("NDop"))->menu())
         for (QAction *a : menu->actions())
             a->setChecked(a->objectName() == QStringLiteral("NDop%1").arg(kind) ||
@@ -540,6 +634,8 @@ void GoodsListPanes::updateLayout()
     const bool orders = m_extraKind == ExtraOverallOrder || m_extraKind == ExtraPlannedIncome ||
                         m_extraKind == ExtraRequests || m_extraKind == ExtraOrders;
     m_ordersTabs->setVisible(orders);
+    m_extraGrid->setVisible(m_extraKind != ExtraSupplierArticles);
+    m_supplierGrid->setVisible(m_extraKind == ExtraSupplierArticles);
     for (int i = 0; i < 4; ++i)
         if (kOrderTabKinds[i] == m_extraKind)
             m_ordersTabs->setCurrentIndex(i);
@@ -547,6 +643,106 @@ void GoodsListPanes::updateLayout()
                                                              : QLatin1Char(' ') + ExtraPaneCaption(m_extraKind) +
                                                                    QLatin1Char(' '));
     setVisible(m_showLots || m_showDetail || m_extraKind != ExtraNone);
+}
+
+void GoodsListPanes::addSupplierArticle()
+{
+    if (m_supplierGrid->editTriggers() == QAbstractItemView::NoEditTriggers)
+        return;
+    // The supplier is the counterparty of the incoming invoice being entered.
+    const QString supplier = GoodsTaker() ? GoodsTaker()->IncomingOrganisation().trimmed() : QString();
+    if (supplier.isEmpty()) {
+        ShowError(QStringLiteral("Не указан поставщик"));
+        return;
+    }
+    m_supplierGrid->addSupplier(supplier);
+}
+
+GoodsListPanes::LotRow GoodsListPanes::currentLot() const
+{
+    LotRow r;
+    r.enteredLast = m_focusedTag == 0;
+    auto &ds = const_cast<LotsPane &>(m_lots).dataSet();
+    if (!ds.isActive() || ds.isEmpty())
+        return r;
+    r.article = ds.fieldByName(QStringLiteral("COD_ARTIC")).asString();
+    r.warehouse = ds.fieldByName(QStringLiteral("ID_SCLAD")).asInteger();
+    r.lot = ds.fieldByName(QStringLiteral("PARTIA")).asString();
+    r.expiry = ds.fieldByName(QStringLiteral("SROK")).value().toDate();
+    if (const Field *f = m_lotsGrid->selectedField()) {
+        r.column = f->name().toUpper();
+        r.caption = f->displayLabel();
+        r.value = f->value();
+    }
+    return r;
+}
+
+void GoodsListPanes::saveLayouts()
+{
+    if (m_lots.dataSet().isActive())
+        SaveGridLayout(&m_lots.dataSet(), QStringLiteral("STParty"));
+    if (m_showDetail && m_detail.isActive())
+        SaveGridLayout(&m_detail, detailLayoutName(m_detailTab));
+    saveExtraLayout();
+}
+
+void GoodsListPanes::addFormMenuItems(QMenu *form, QMenu *columns)
+{
+    m_formMenu = form;
+    QAction *before = columns->menuAction();
+    form->insertAction(before, command(QStringLiteral("NShowParty")));
+    form->insertAction(before, command(QStringLiteral("NParty0")));
+    m_party0Menu = new QMenu(QStringLiteral("    Партии с нулевым остатком"), form);
+    m_party0Menu->setObjectName(QStringLiteral("NParty0Menu"));
+    m_party0Menu->addAction(command(QStringLiteral("NNoFact0")));
+    m_party0Menu->addAction(command(QStringLiteral("NShowNoSv")));
+    m_party0MenuAction = form->insertMenu(before, m_party0Menu);
+    for (const char *name : {"NOthScl", "NDop", "NShowImage"})
+        form->insertAction(before, command(QString::fromLatin1(name)));
+    form->insertSeparator(before);
+
+    // The choosers of the panes' data sets; a pane shown is read anew with the columns added.
+    auto chooser = [this, columns](const char *name, const char *caption, const std::function<void()> &choose) {
+        QAction *a = columns->addAction(QString::fromUtf8(caption));
+        a->setObjectName(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, this, [this, choose] { run(choose); });
+        return a;
+    };
+    m_columnsLots = chooser("NColumnsParty", "Партии", [this] {
+        if (ChooseDataSetColumns(m_lots.dataSet(), this) == 1 && ColumnsAdded() && m_showLots)
+            rebuildLots();
+    });
+    m_columnsDetail = chooser("NColumnsOthScl", "На других складах", [this] {
+        if (ChooseDataSetColumns(m_detail, this) == 1 && ColumnsAdded() && m_showDetail)
+            rebuildDetail();
+    });
+    m_columnsExtra = chooser("NColumnsDop", "Доп.", [this] {
+        saveExtraLayout();
+        if (ChooseDataSetColumns(m_extra, this) == 1 && ColumnsAdded() && m_extraKind != ExtraNone)
+            rebuildExtra();
+    });
+    connect(form, &QMenu::aboutToShow, this, [this] { updateFormMenu(); });
+}
+
+void GoodsListPanes::updateFormMenu()
+{
+    command(QStringLiteral("NShowParty"))->setChecked(m_showLots);
+    command(QStringLiteral("NOthScl"))->setChecked(m_showDetail);
+    command(QStringLiteral("NParty0"))->setChecked(m_lotsOptions.party0);
+    command(QStringLiteral("NNoFact0"))->setChecked(!m_lotsOptions.party0);
+    command(QStringLiteral("NShowNoSv"))->setChecked(m_lotsOptions.showNoSv);
+    command(QStringLiteral("NParty0"))->setVisible(m_lotsOptions.svParty0);
+    m_party0MenuAction->setVisible(!m_lotsOptions.svParty0);
+    QAction *dop = command(QStringLiteral("NDop"));
+    dop->setCheckable(true);
+    dop->setChecked(m_extraKind != ExtraNone);
+    dop->setEnabled(StartupSteps().IsFunctionAllowed(QStringLiteral("CanDopGrids")));
+    command(QStringLiteral("NShowImage"))->setChecked(m_imageWindow != nullptr);
+    m_columnsLots->setText(m_lotsBox->title().trimmed());
+    m_columnsDetail->setText(m_tabs->tabText(m_tabs->currentIndex()));
+    // The supplier articles are no data set of columns to choose.
+    m_columnsExtra->setVisible(m_extraKind != ExtraNone && m_extraKind != ExtraSupplierArticles);
+    m_columnsExtra->setText(ExtraPaneCaption(m_extraKind));
 }
 
 void GoodsListPanes::showImageWindow(bool on)
@@ -598,6 +794,37 @@ void GoodsListPanes::showPicture()
         m_imageWindow->setWindowTitle(QStringLiteral("Нет картинки"));
         m_imageLabel->setText(e.message());
     }
+}
+
+void LinkGoodsListPanes(TForm202 &form, GoodsListPanes &panes)
+{
+    form.lotPane = [&panes] {
+        const GoodsListPanes::LotRow r = panes.currentLot();
+        TForm202::LotPaneRow row;
+        row.enteredLast = r.enteredLast;
+        row.article = r.article;
+        row.warehouse = r.warehouse;
+        row.lot = r.lot;
+        row.expiry = r.expiry;
+        row.column = r.column;
+        row.caption = r.caption;
+        row.value = r.value;
+        return row;
+    };
+    form.reopenLots = [&panes] { panes.reopenLots(); };
+    form.savePaneLayouts = [&panes] { panes.saveLayouts(); };
+    // The lots grid's own menu holds "Изм.поле" when its column can be changed.
+    mrl::ui::DataGrid *lots = panes.lotsGrid();
+    lots->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(lots, &QWidget::customContextMenuRequested, &panes, [&form, lots](const QPoint &pos) {
+        form.PrepareLotColumnCommand();
+        QAction *change = form.command(QStringLiteral("NChangeLotColumn"));
+        if (!change->isVisible())
+            return;
+        QMenu menu(lots);
+        menu.addAction(change);
+        menu.exec(lots->viewport()->mapToGlobal(pos));
+    });
 }
 
 } // namespace tvrx

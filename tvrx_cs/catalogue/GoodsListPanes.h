@@ -12,10 +12,13 @@
 
 #include <QWidget>
 
+#include <QDate>
+
 #include <functional>
 
 class QAction;
 class QGroupBox;
+class QMenu;
 class QLabel;
 class QSplitter;
 class QTabBar;
@@ -26,6 +29,8 @@ class DataGrid;
 
 namespace tvrx {
 
+class TSupplierArticlesGrid;
+
 class GoodsListPanes : public QWidget {
     Q_OBJECT
 
@@ -34,18 +39,27 @@ public:
     GoodsListPanes(mrl::data::DataSet &goods, mrl::ui::DataGrid *goodsGrid, QWidget *parent = nullptr);
     ~GoodsListPanes() override;
 
-    void setDatabase(mrl::db::Database db) { m_db = std::move(db); }
+    // Also names the mark tabs by their kinds.
+    void setDatabase(mrl::db::Database db);
+    // The goods list's chosen warehouses (empty: all), for the mark tabs.
+    void setChosenWarehouses(const QList<int> &ids) { m_chosenWarehouses = ids; }
     // Reads section "SpravTovar:common" and "Jpg_Tovar" and shows the panes
     // the settings ask for.
     void restoreSettings();
     void saveSettings();
 
-    // The goods row moved or the goods list was read anew.
+    // The goods row moved.
     void goodsRowChanged();
+    // The goods list was read anew: every pane, "Внимание!" too, reads again.
+    void goodsListRead();
 
     // Commands, for the goods list's menus.
     QList<QAction *> commands() const { return m_commands; }
     QAction *command(const QString &objectName) const;
+    // Puts the pane commands into the "Форма" menu and the pane column
+    // choosers into its "Настройка видимых колонок"; their state is shown
+    // each time Form opens.
+    void addFormMenuItems(QMenu *form, QMenu *columns);
 
     void showLots(bool on);
     void showDetail(bool on);
@@ -69,6 +83,21 @@ public:
     mrl::ui::DataGrid *detailGrid() const { return m_detailGrid; }
     mrl::ui::DataGrid *extraGrid() const { return m_extraGrid; }
     QTabBar *detailTabs() const { return m_tabs; }
+    TSupplierArticlesGrid *supplierGrid() const { return m_supplierGrid; }
+    // The lots grid's row and selected column, for the lot commands.
+    struct LotRow {
+        bool enteredLast = false;
+        QString article;
+        int warehouse = 0;
+        QString lot;
+        QDate expiry;
+        QString column, caption;
+        QVariant value;
+    };
+    LotRow currentLot() const;
+    void reopenLots() { run([this] { rebuildLots(); }); }
+    // The pane grids' layouts: "STParty", "STOthScl" + tab, the extra kind's.
+    void saveLayouts();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -82,6 +111,12 @@ private:
     void saveExtraLayout();
     void showPicture();
     void updateLayout();
+    void updateFormMenu();
+    void addSupplierArticle();
+    // The warehouses of a mark tab: the user's when its bit of
+    // "STMarksShowAllScl" is set, else the chosen ones.
+    QList<int> markTabWarehouses(int tab);
+    void nameMarkTabs();
     // The row the lots follow: article, warehouse and whether its kind keeps stock.
     bool lotsMaster(QString &article, int &warehouse, bool &keepsStock) const;
     void run(const std::function<void()> &work);
@@ -104,6 +139,14 @@ private:
     QGroupBox *m_extraBox = nullptr;
     QTabBar *m_ordersTabs = nullptr;
     mrl::ui::DataGrid *m_extraGrid = nullptr;
+    TSupplierArticlesGrid *m_supplierGrid = nullptr;
+    QMenu *m_formMenu = nullptr;
+    QMenu *m_party0Menu = nullptr;
+    QAction *m_party0MenuAction = nullptr;
+    QAction *m_columnsLots = nullptr, *m_columnsDetail = nullptr, *m_columnsExtra = nullptr;
+    QList<int> m_chosenWarehouses;
+    int m_marksShowAllScl = 0;
+    bool m_markTabsNamed = false;
     QWidget *m_imageWindow = nullptr;
     QLabel *m_imageLabel = nullptr;
     QList<QAction *> m_commands;
@@ -118,5 +161,9 @@ private:
     int m_focusedTag = 11;
     QString m_jpgPath, m_charArtc, m_charJpg;
 };
+
+class TForm202;
+// Lets the goods list's lot commands and layouts reach the panes.
+void LinkGoodsListPanes(TForm202 &form, GoodsListPanes &panes);
 
 } // namespace tvrx

@@ -17,6 +17,7 @@ class TSupplierArticlesGrid : public QTableWidget {
 public:
     explicit TSupplierArticlesGrid(mrl::db::Database db, QWidget *parent = nullptr);
 
+    void setDatabase(mrl::db::Database db) { m_db = std::move(db); }
     // Follows the current article (:cod_artic).
     void setArticle(const QString &article);
     void reload();

@@ -889,6 +889,11 @@ QString TForm201::SalesOrganisation() const
     return page < 0 ? QString() : m_entry.doc.values(page).OrgCode.trimmed();
 }
 
+QString TForm201::IncomingOrganisation() const
+{
+    return m_entry.doc.values(PageIncoming).OrgCode.trimmed();
+}
+
 std::optional<double> TForm201::QuantityInDocument(const QString &article, int warehouse)
 {
     // Read by stored values: the document's current line stays where the user left it.

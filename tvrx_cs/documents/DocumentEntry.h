@@ -191,6 +191,7 @@ public:
     void GoodsListClosed() override;
     void DeleteTovar() override;
     QString SalesOrganisation() const override;
+    QString IncomingOrganisation() const override;
     std::optional<double> QuantityInDocument(const QString &article, int warehouse) override;
     // The goods input commands (DocumentEntryGoods.cpp): "НовТвр", "Смена"
     // and the menu of both, PopupMenuNewTov.

@@ -49,6 +49,9 @@ public:
     // The organisation of the sales document being entered (the goods
     // list's sales mode); empty when there is none.
     virtual QString SalesOrganisation() const { return {}; }
+    // The organisation of the incoming-invoice page (the supplier of new
+    // supplier articles); empty when there is none.
+    virtual QString IncomingOrganisation() const { return {}; }
     // The quantity of the article and warehouse in the document being
     // entered; nothing when the document has no such line.
     virtual std::optional<double> QuantityInDocument(const QString &article, int warehouse)

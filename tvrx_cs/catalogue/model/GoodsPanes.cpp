@@ -373,7 +373,7 @@ void LotsPane::calculate(DataSet &ds)
 // ---- detail tabs -----------------------------------------------------------------------
 
 DetailQuery BuildDetailQuery(DetailTab tab, const QStringList &visibleColumns, const QList<int> &userWarehouses,
-                             const QString &otherSclSort)
+                             const QString &otherSclSort, const QString &markWhere)
 {
     DetailQuery q;
     QSet<QString> fetch = {QStringLiteral("COD_ARTIC"), QStringLiteral("NAME_ARTIC"), QStringLiteral("ID_SCLAD"),
@@ -412,6 +412,9 @@ DetailQuery BuildDetailQuery(DetailTab tab, const QStringList &visibleColumns, c
     else if (tab == DetailTab::PartOf)
         q.sql += QStringLiteral(" JOIN SCL_ARTC_PARTS p ON p.COD_ARTIC_MAIN = a.COD_ARTIC AND p.ID_SCLAD_MAIN = a.ID_SCLAD"
                                 " WHERE p.COD_ARTIC = :COD_ARTIC ORDER BY a.COD_ARTIC");
+    else if (tab != DetailTab::OtherWarehouses)
+        q.sql += QStringLiteral(" WHERE ") + (markWhere.isEmpty() ? QStringLiteral("1 = 0") : markWhere) +
+                 QStringLiteral(" ORDER BY a.COD_ARTIC, a.ID_SCLAD");
     else {
         QStringList ids;
         for (int i = 0; i < userWarehouses.size(); ++i) {

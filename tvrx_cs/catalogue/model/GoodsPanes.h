@@ -87,13 +87,14 @@ private:
 
 // ---- detail tabs ---------------------------------------------------------
 
-enum class DetailTab { OtherWarehouses = 0, Parts = 4, PartOf = 5 };
+enum class DetailTab { OtherWarehouses = 0, Attention = 1, Substitutes = 2, SameType = 3, Parts = 4, PartOf = 5 };
 
 // The detail query of Tab for the goods row (:COD_ARTIC, :ID_SCLAD) over
 // the warehouses the user may see. Columns: the goods columns of
 // VisibleColumns that come from SCL_ARTC or SCLAD_R, always COD_ARTIC,
 // NAME_ARTIC, ID_SCLAD, KON_KOLCH and SHOW_OSTATOK, and on the kit tabs
-// NUM_SPEC, IS_OPTION and KOLCH.
+// NUM_SPEC, IS_OPTION and KOLCH. The mark tabs take their condition over
+// SCL_ARTC a from the marks (MarkWhere, which may use :cod_artic).
 struct DetailQuery {
     QString sql;
     mrl::db::Params params;
@@ -104,7 +105,7 @@ struct DetailQuery {
     QString keysSql;
 };
 DetailQuery BuildDetailQuery(DetailTab tab, const QStringList &visibleColumns, const QList<int> &userWarehouses,
-                             const QString &otherSclSort = {});
+                             const QString &otherSclSort = {}, const QString &markWhere = {});
 
 // ---- extra pane ----------------------------------------------------------
 

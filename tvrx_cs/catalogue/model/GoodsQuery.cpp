@@ -189,6 +189,11 @@ void CheckUserCondition(const QString &name, const QString &condition)
         refuse(QStringLiteral("скобки или кавычки условия не закрыты"));
 }
 
+QString GoodsSalesCondition()
+{
+    return QStringLiteral("EXISTS (SELECT 1 FROM SCL_MOVE sm WHERE sm.NAME_PREDM = a.COD_ARTIC AND sm.ORG_PREDM = :st_org)");
+}
+
 GoodsQuery BuildGoodsQuery(const mrl::db::Dialect &d, const GoodsQueryState &s)
 {
     GoodsQuery q;
@@ -375,7 +380,7 @@ GoodsQuery BuildGoodsQuery(const mrl::db::Dialect &d, const GoodsQueryState &s)
     }
 
     if (!s.salesOrg.isEmpty()) {
-        where << QStringLiteral("EXISTS (SELECT 1 FROM SCL_MOVE sm WHERE sm.NAME_PREDM = a.COD_ARTIC AND sm.ORG_PREDM = :st_org)");
+        where << (s.salesCondition.isEmpty() ? GoodsSalesCondition() : s.salesCondition);
         q.params.insert(QStringLiteral("st_org"), s.salesOrg);
     }
 

@@ -37,6 +37,9 @@ struct GoodsQueryState {
     GoodsFilter filter;
     UserGoodsFilters userFilters;
     QStringList visibleColumns; // in data-set order
+    // The sales-book restriction as the window widened it (the marks'
+    // attention goods); empty: GoodsSalesCondition() as it is.
+    QString salesCondition;
     bool showBarCode = true;    // right "ShowBarCode"
     bool showAllArtc = true;    // right "ShowAllArtc"
     // Conditions of program code over SCL_ARTC a, each starting " AND "
@@ -69,6 +72,8 @@ struct GoodsQuery {
 // something that is not a column of the list, or a user condition that is
 // not one condition.
 GoodsQuery BuildGoodsQuery(const mrl::db::Dialect &dialect, const GoodsQueryState &state);
+// The sales-book restriction over SCL_ARTC a: goods sold to :st_org.
+QString GoodsSalesCondition();
 
 // "a." before the first COD_ARTIC not preceded by "."; the first SUMMA
 // becomes KON_KOLCH*CENA_ARTIC.

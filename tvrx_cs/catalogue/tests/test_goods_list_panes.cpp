@@ -1,17 +1,26 @@
 #include "tvrx_cs/catalogue/GoodsList.h"
 #include "tvrx_cs/catalogue/GoodsListPanes.h"
 #include "tvrx_cs/catalogue/GoodsSalesMode.h"
+#include "tvrx_cs/catalogue/ProductMarksForm.h"
+#include "tvrx_cs/catalogue/SupplierArticlesGrid.h"
+#include "tvrx_cs/catalogue/model/ProductMarks.h"
+#include "tvrx_cs/catalogue/model/SupplierArticles.h"
 #include "tvrx_cs/catalogue/SalesSettingsDialog.h"
 #include "tvrx_cs/core/model/ClosedPeriod.h"
 #include "tvrx_cs/documents/model/EntrySettings.h"
+#include "tvrx_cs/shell/StartupSteps.h"
 #include "tvrx_cs/catalogue/model/tests/GoodsFixture.h"
+#include "server/DemoCompany.h"
 #include "server/ProcedureRegistry.h"
+#include "testing/CompanyDb.h"
 #include "client/ClientSession.h"
 #include "client/ConfigType.h"
 #include "client/DBPool.h"
 #include "client/SaveConfig.h"
+#include "clientui/GridLayout.h"
 #include "clientui/MessageDlg.h"
 
+#include "platform/db/Query.h"
 #include "platform/ui/DataGrid.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +33,8 @@
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
+#include <QTabBar>
 #include <QTemporaryDir>
 
 using namespace tvrx;
@@ -110,14 +121,14 @@ TEST_P(GoodsListPanesTest, OtherWarehousesAndKitTabs)
     form->table().dataSet().fieldByName("SUMMA").setVisible(true);
     form->BuildGoodsQuery();
     goTo("C1", ids.main);
-    panes->setDetailTab(1); // "Состав"
+    panes->setDetailTab(4); // "Состав"
     ASSERT_EQ(panes->detail().rowCount(), 1);
     EXPECT_EQ(panes->detail().fieldByName("COD_ARTIC").asString(), QStringLiteral("A2"));
     EXPECT_DOUBLE_EQ(panes->detail().fieldByName("SUMMA").asFloat(), 60) << "the part's own price and stock";
     EXPECT_EQ(panes->detail().fieldByName("KOLCH").displayLabel(), QStringLiteral("Кол. в изд."));
     panes->detail().fieldByName("KOLCH").setVisible(false);
     panes->setDetailTab(0);
-    panes->setDetailTab(1);
+    panes->setDetailTab(4);
     EXPECT_FALSE(panes->detail().fieldByName("KOLCH").isVisible()) << "the tab's own layout came back";
     EXPECT_EQ(panes->detailGrid()->actions().size(), 1) << "\"Поиск\" on the detail grid";
 }
@@ -239,6 +250,400 @@ TEST_P(GoodsListPanesTest, SalesSettingsDialogKeepsItsChoices)
     ClosedPeriodDate() = QDate();
 }
 
+TEST_P(GoodsListPanesTest, MarkTabsListTheMarkedGoods)
+{
+    EnsureMarkType(db(), MarkKind::Attention, QStringLiteral("Срочно в продажу"));
+    SetAttentionMark(db(), {QStringLiteral("C1")}, true, QStringLiteral("sa"));
+    ApplyMarkGroup(db(), MarkKind::Substitutes, QStringLiteral("Сыпучие"), {QStringLiteral("A1"), QStringLiteral("A2")},
+                   QStringLiteral("A1"), true);
+    delete form;
+    form = new TForm202(db()); // the tabs are named when the list first reads its goods
+    form->show();
+    panes = form->panes();
+    QTabBar *tabs = panes->detailTabs();
+    ASSERT_EQ(tabs->count(), 6);
+    EXPECT_EQ(tabs->tabText(1), QStringLiteral("Срочно в продажу"));
+    EXPECT_EQ(tabs->tabText(2), QStringLiteral("Товары-заменители"));
+    EXPECT_EQ(tabs->tabText(3), QStringLiteral("Однотипные товары"));
+    EXPECT_EQ(tabs->tabText(4), QStringLiteral("Состав"));
+
+    auto codes = [this] {
+        QStringList list;
+        auto &d = panes->detail();
+        if (!d.isActive())
+            return QStringList{QStringLiteral("closed")};
+        for (d.first(); !d.eof(); d.next())
+            list << d.fieldByName("COD_ARTIC").asString() + u'/' + QString::number(d.fieldByName("ID_SCLAD").asInteger());
+        return list;
+    };
+    const QString main = QString::number(ids.main), shop = QString::number(ids.shop);
+    goTo("A1", ids.main);
+    panes->showDetail(true);
+    struct Case {
+        const char *what;
+        int tab;
+        const char *row;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"attention goods", 1, "A1", {"C1/" + main}},
+        {"attention goods whatever the row", 1, "A2", {"C1/" + main}},
+        {"the other members of the row's group", 2, "A1", {"A2/" + main}},
+        {"the group seen from its other member", 2, "A2", {"A1/" + main, "A1/" + shop}},
+        {"an article of no group", 2, "C1", {}},
+        {"no same-type group", 3, "A1", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        panes->setDetailTab(c.tab);
+        goTo(c.row, ids.main);
+        EXPECT_EQ(codes(), c.expected);
+    }
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("; ").toStdString();
+    panes->setDetailTab(1);
+    SetAttentionMark(db(), {QStringLiteral("B1")}, true, QStringLiteral("sa"));
+    form->LocateGoods(QStringLiteral("A1"), ids.main); // as after "Отметки менеджера"
+    EXPECT_EQ(codes(), QStringList({"B1/" + main, "C1/" + main})) << "the goods list read anew reads the tab too";
+
+    // Only the chosen warehouses, unless the tab's bit asks for all the user's.
+    Config().warehouseIds = {QString::number(ids.shop)};
+    form->BuildGoodsQuery();
+    panes->setDetailTab(2);
+    goTo("A1", ids.shop);
+    panes->setDetailTab(0);
+    panes->setDetailTab(2);
+    EXPECT_EQ(codes(), QStringList()) << "A2 lies on the main warehouse only";
+    TSaveConfig::Create(DestWorkstation, QStringLiteral("SpravTovar:common")).WriteInteger(QStringLiteral("STMarksShowAllScl"), 4);
+    panes->restoreSettings();
+    panes->showDetail(true);
+    panes->setDetailTab(2);
+    EXPECT_EQ(codes(), QStringList{"A2/" + main});
+}
+
+struct IncomingCaller : IGoodsTaker {
+    void AddContentsByNumber(const mrl::data::DataSet &) override {}
+    QString IncomingOrganisation() const override { return supplier; }
+    QString supplier;
+};
+
+TEST_P(GoodsListPanesTest, SupplierArticlesPaneFollowsTheGoodsRow)
+{
+    db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER) VALUES ('ПОСТ', 'Поставщик 1'), ('ОПТ', 'Оптовик')");
+    SupplierArticle a = NewSupplierArticle(QStringLiteral("A1"), 1);
+    a.supplier = QStringLiteral("ПОСТ");
+    a.supplierArticle = QStringLiteral("S-100");
+    InsertSupplierArticle(db(), a);
+    goTo("A1", ids.main);
+    panes->showExtraPane(ExtraSupplierArticles);
+    TSupplierArticlesGrid *grid = panes->supplierGrid();
+    ASSERT_TRUE(grid->isVisibleTo(form));
+    EXPECT_FALSE(panes->extraGrid()->isVisibleTo(form));
+    ASSERT_EQ(grid->rowCount(), 1);
+    EXPECT_EQ(grid->item(0, 0)->text(), QStringLiteral("S-100"));
+    EXPECT_EQ(grid->rows().value(0).supplierName, QStringLiteral("Поставщик 1"));
+    goTo("A2", ids.main);
+    EXPECT_EQ(grid->rowCount(), 0);
+
+    QAction *add = grid->findChild<QAction *>(QStringLiteral("NAnalogAdd"));
+    ASSERT_TRUE(add);
+    IncomingCaller caller;
+    SetGoodsTaker(&caller);
+    add->trigger();
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Не указан поставщик")});
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM scm_artcmap")).toInt(), 1) << "nothing written";
+    caller.supplier = QStringLiteral("ОПТ");
+    add->trigger();
+    ASSERT_EQ(grid->rowCount(), 1);
+    EXPECT_EQ(grid->rows().value(0).supplier, QStringLiteral("ОПТ"));
+
+    struct NoWriteArtPost : IStartupSteps {
+        bool IsFunctionAllowed(const QString &code) override { return code != "WriteArtPost"; }
+    };
+    SetStartupSteps(std::make_unique<NoWriteArtPost>());
+    panes->showExtraPane(ExtraSupplierArticles);
+    EXPECT_EQ(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
+    add->trigger();
+    EXPECT_EQ(grid->rowCount(), 1) << "no new row without the right";
+    SetStartupSteps(nullptr);
+    SetGoodsTaker(nullptr);
+
+    panes->showExtraPane(ExtraPrices);
+    EXPECT_FALSE(grid->isVisibleTo(form));
+    EXPECT_TRUE(panes->extraGrid()->isVisibleTo(form));
+}
+
+TEST_P(GoodsListPanesTest, FormMenuShowsAndTogglesThePanes)
+{
+    QMenu *menu = form->findChild<QMenu *>(QStringLiteral("PopupMenuForm"));
+    ASSERT_TRUE(menu);
+    auto item = [menu](const char *name) {
+        for (QAction *a : menu->findChildren<QAction *>())
+            if (a->objectName() == QLatin1String(name))
+                return a;
+        for (QAction *a : menu->actions())
+            if (a->objectName() == QLatin1String(name))
+                return a;
+        return static_cast<QAction *>(nullptr);
+    };
+    QStringList inMenu;
+    for (QAction *a : menu->actions())
+        inMenu << a->objectName();
+    for (const char *name : {"NShowParty", "NParty0", "NOthScl", "NDop", "NShowImage", "NSales"})
+        EXPECT_TRUE(inMenu.contains(QLatin1String(name))) << name;
+    QMenu *columns = nullptr;
+    for (QAction *a : menu->actions())
+        if (a->menu() && a->text() == QStringLiteral("Настройка видимых колонок"))
+            columns = a->menu();
+    ASSERT_TRUE(columns);
+    auto chooser = [columns](const char *name) {
+        for (QAction *a : columns->actions())
+            if (a->objectName() == QLatin1String(name))
+                return a;
+        return static_cast<QAction *>(nullptr);
+    };
+    for (const char *name : {"NColumnsGoods", "NColumnsParty", "NColumnsOthScl", "NColumnsDop", "NColumnsSales"})
+        ASSERT_TRUE(chooser(name)) << name;
+    item("NSales")->trigger();
+    EXPECT_FALSE(item("NSales")->isChecked()) << "no sales book without the document's organisation";
+    EXPECT_EQ(form->windowTitle().left(6), QStringLiteral("Товары"));
+
+    goTo("A1", ids.main);
+    item("NShowParty")->trigger();
+    EXPECT_TRUE(panes->lotsGrid()->isVisibleTo(form));
+    item("NOthScl")->trigger();
+    EXPECT_TRUE(panes->detailGrid()->isVisibleTo(form));
+    panes->showExtraPane(ExtraBarCodes);
+    emit menu->aboutToShow();
+    EXPECT_TRUE(item("NShowParty")->isChecked());
+    EXPECT_TRUE(item("NOthScl")->isChecked());
+    EXPECT_TRUE(item("NDop")->isChecked());
+    EXPECT_EQ(chooser("NColumnsParty")->text(), QStringLiteral("Партии"));
+    EXPECT_EQ(chooser("NColumnsOthScl")->text(), QStringLiteral("Товары на других складах"));
+    EXPECT_TRUE(chooser("NColumnsDop")->isVisible());
+    EXPECT_EQ(chooser("NColumnsDop")->text(), QStringLiteral("Штрих-коды"));
+
+    item("NShowParty")->trigger();
+    item("NOthScl")->trigger();
+    panes->showExtraPane(ExtraNone);
+    emit menu->aboutToShow();
+    EXPECT_FALSE(panes->lotsGrid()->isVisibleTo(form));
+    EXPECT_FALSE(panes->isVisibleTo(form)) << "no pane left";
+    EXPECT_FALSE(item("NShowParty")->isChecked());
+    EXPECT_FALSE(item("NDop")->isChecked());
+    EXPECT_FALSE(chooser("NColumnsDop")->isVisible());
+
+    // Without "SvParty0" the zero lots are a submenu of the actual and the free balance.
+    EXPECT_TRUE(item("NParty0")->isVisible());
+    TSaveConfig::Create(DestWorkstation, QStringLiteral("SpravTovar:common")).WriteBool(QStringLiteral("SvParty0"), false);
+    panes->restoreSettings();
+    emit menu->aboutToShow();
+    EXPECT_FALSE(item("NParty0")->isVisible());
+    QMenu *zero = menu->findChild<QMenu *>(QStringLiteral("NParty0Menu"));
+    ASSERT_TRUE(zero);
+    EXPECT_TRUE(zero->menuAction()->isVisible());
+    EXPECT_TRUE(item("NParty0")->isChecked());
+    zero->actions().value(0)->trigger(); // "Не показывать с нулевым фактическим"
+    emit menu->aboutToShow();
+    EXPECT_FALSE(item("NParty0")->isChecked()) << "the same setting as the item it stands for";
+    EXPECT_TRUE(zero->actions().value(0)->isChecked());
+}
+
+TEST_P(GoodsListPanesTest, SalesBookTakesTheAttentionGoodsAndKeepsHiddenMembers)
+{
+    const QDate today = QDate::currentDate();
+    goodstest::insertInto(db(), "SCL_NAKL", {{"UNICUM_NUM", 1}, {"TYPE_DOC", QStringLiteral("Р")},
+                                             {"BRIEFORG", QStringLiteral("ГАСТРОНМ")}, {"DATE_P_POR", today.startOfDay()}});
+    goodstest::insertInto(db(), "SCL_MOVE", {{"UNICUM_NUM", 1}, {"NAME_PREDM", QStringLiteral("A1")}, {"ID_SCLAD", ids.main},
+                                             {"TYPDOCM_PR", QStringLiteral("Р")}, {"ORG_PREDM", QStringLiteral("ГАСТРОНМ")},
+                                             {"KOLC_PREDM", 1.0}, {"DATE_PREDM", today.startOfDay()}});
+    SetAttentionMark(db(), {QStringLiteral("C2")}, true, QStringLiteral("sa"));
+    ApplyMarkGroup(db(), MarkKind::Substitutes, QStringLiteral("Сыпучие"), {QStringLiteral("A1"), QStringLiteral("A2")},
+                   QStringLiteral("A1"), false);
+    SalesCaller caller;
+    SetGoodsTaker(&caller);
+    form->Activated();
+    MarkSettings &marks = CurrentMarkSettings();
+    const MarkSettings before = marks;
+    marks.hideSubstitutes = true;
+    auto codes = [this] {
+        QStringList list;
+        auto &ds = form->table().dataSet();
+        for (ds.first(); !ds.eof(); ds.next())
+            list << ds.fieldByName("COD_ARTIC").asString();
+        list.removeDuplicates();
+        list.sort();
+        return list;
+    };
+    struct Case {
+        const char *what;
+        bool sales, addAttention;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"goods: the group members hidden", false, true, {"B1", "C1", "C2"}},
+        {"sales book: what was sold", true, false, {"A1"}},
+        {"sales book with the attention goods", true, true, {"A1", "C2"}},
+    };
+    QAction *sales = form->command(QStringLiteral("NSales"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        marks.addAttentionToSales = c.addAttention;
+        if (sales->isChecked() != c.sales)
+            sales->trigger();
+        else
+            form->BuildGoodsQuery();
+        EXPECT_EQ(codes(), c.expected);
+    }
+    SetGoodsTaker(nullptr);
+    marks = before;
+}
+
+TEST_P(GoodsListPanesTest, PanesFollowTheRowAServerSearchFinds)
+{
+    goodstest::insertInto(db(), "SCL_SROK", {{"ARTICUL", QStringLiteral("C1")}, {"ID_SCLAD", ids.main},
+                                             {"PARTIA", QStringLiteral("K1")}, {"OSTATOK", 1.0}});
+    goodstest::insertInto(db(), "SCL_SROK", {{"ARTICUL", QStringLiteral("C1")}, {"ID_SCLAD", ids.main},
+                                             {"PARTIA", QStringLiteral("K2")}, {"OSTATOK", 2.0}});
+    goTo("A1", ids.main);
+    panes->showLots(true);
+    ASSERT_EQ(panes->lots().dataSet().rowCount(), 1);
+    form->setSearchField(7); // bar code, searched on the server
+    form->SearchGoods(QStringLiteral("4600000000035"));
+    ASSERT_EQ(form->table().dataSet().fieldByName("COD_ARTIC").asString(), QStringLiteral("C1"));
+    EXPECT_EQ(panes->lots().dataSet().rowCount(), 2);
+    EXPECT_EQ(panes->lots().dataSet().fieldByName("COD_ARTIC").asString(), QStringLiteral("C1"));
+}
+
+TEST_P(GoodsListPanesTest, LotCommandsReachTheLotsGrid)
+{
+    goTo("A1", ids.main);
+    panes->showLots(true);
+    auto &lots = panes->lots().dataSet();
+    ASSERT_EQ(lots.rowCount(), 1);
+    QAction *change = form->command(QStringLiteral("NChangeLotColumn"));
+    struct Case {
+        const char *column;
+        bool offered;
+    };
+    for (const Case &c : {Case{"N1", true}, Case{"S50P", true}, Case{"OSTATOK", false}}) {
+        SCOPED_TRACE(c.column);
+        mrl::data::Field &f = lots.fieldByName(QString::fromLatin1(c.column));
+        f.setVisible(true);
+        panes->lotsGrid()->setSelectedField(&f);
+        form->PrepareLotColumnCommand();
+        EXPECT_EQ(change->isVisible(), c.offered);
+        if (c.offered)
+            EXPECT_EQ(change->text(), QStringLiteral("Изменить поле ") + f.displayLabel());
+    }
+    // The lot's layout is kept with the goods grid's.
+    lots.fieldByName("PARTIA").setVisible(false);
+    form->SaveTableLayouts();
+    lots.fieldByName("PARTIA").setVisible(true);
+    panes->showLots(false);
+    panes->showLots(true);
+    RestoreGridLayout(&panes->lots().dataSet(), QStringLiteral("STParty"));
+    EXPECT_FALSE(panes->lots().dataSet().fieldByName("PARTIA").isVisible());
+}
+
 MAREL_DB_ENGINES(GoodsListPanesTest);
+
+// The goods list's panes over the demo company's marks and supplier articles.
+class GoodsListDemoPanesTest : public marel::testing::CompanyDbTest {
+protected:
+    void SetUp() override
+    {
+        CompanyDbTest::SetUp();
+        if (IsSkipped())
+            return;
+        mrl::db::Database d = db();
+        srv::FillDemoCompany(d);
+        srv::installProcedures();
+        Config().warehouseIds = column("SELECT ID_SCLAD FROM SCLAD_R ORDER BY ID_SCLAD");
+        Config().allWarehouses = false;
+        Config().clientFolder = folder.path();
+        InitDatabasePool(2, db());
+        TSaveConfig::Create(DestWorkstation, QStringLiteral("tblcfg")).WriteBool(QStringLiteral("usesqltable"), true);
+        SetMessageResponder([this](const TMessageRequest &r) {
+            messages << r.text;
+            return QMessageBox::Ok;
+        });
+        GoodsRequest() = {};
+        form = new TForm202(db());
+        form->show();
+        ASSERT_TRUE(form->table().dataSet().isActive());
+        panes = form->panes();
+    }
+    void TearDown() override
+    {
+        delete form;
+        FreeDatabasePool();
+        SetMessageResponder({});
+        CompanyDbTest::TearDown();
+    }
+    QStringList column(const QString &sql)
+    {
+        QStringList values;
+        mrl::db::Query q(db());
+        q.exec(sql);
+        while (q.next())
+            values << q.value(0).toString();
+        return values;
+    }
+
+    TClientSession session;
+    TCurrentSessionScope currentSession{session};
+    QStringList messages;
+    QTemporaryDir folder;
+    TForm202 *form = nullptr;
+    GoodsListPanes *panes = nullptr;
+};
+
+TEST_P(GoodsListDemoPanesTest, MarkTabAndSupplierPaneShowTheDemoData)
+{
+    const QStringList attention =
+        column("SELECT DISTINCT COD_ARTIC FROM ArtcPropValues WHERE PropCode = 1048576 ORDER BY COD_ARTIC");
+    ASSERT_FALSE(attention.isEmpty());
+    EXPECT_EQ(panes->detailTabs()->tabText(1), QStringLiteral("Внимание!"));
+    panes->showDetail(true);
+    panes->setDetailTab(1);
+    auto &detail = panes->detail();
+    ASSERT_TRUE(detail.isActive()) << messages.join("; ").toStdString();
+    QStringList listed;
+    for (detail.first(); !detail.eof(); detail.next())
+        listed << detail.fieldByName("COD_ARTIC").asString();
+    listed.removeDuplicates();
+    EXPECT_EQ(listed, attention) << detail.sql().toStdString();
+
+    const QStringList supplied = column("SELECT DISTINCT pr.pr_articul FROM scm_artcmap m"
+                                        " JOIN CRM_PRODUCT pr ON pr.pr_id = m.sam_pr_id ORDER BY pr.pr_articul");
+    ASSERT_FALSE(supplied.isEmpty());
+    auto &goods = form->table().dataSet();
+    ASSERT_TRUE(goods.locate(QStringLiteral("COD_ARTIC"), supplied.first()));
+    panes->showExtraPane(ExtraSupplierArticles);
+    const int expected = db().scalar(QStringLiteral("SELECT COUNT(*) FROM scm_artcmap m JOIN CRM_PRODUCT pr"
+                                                    " ON pr.pr_id = m.sam_pr_id WHERE pr.pr_articul = :a"),
+                                     {{QStringLiteral("a"), supplied.first()}})
+                             .toInt();
+    EXPECT_GT(expected, 0);
+    EXPECT_EQ(panes->supplierGrid()->rowCount(), expected);
+    EXPECT_FALSE(panes->supplierGrid()->item(0, 0)->text().isEmpty()) << "the supplier's own article";
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("; ").toStdString();
+}
+
+TEST_P(GoodsListDemoPanesTest, TabChangesWhenItsLayoutCannotBeKept)
+{
+    // Without the layout table every layout fails; the tab still shows its own rows.
+    TSaveConfig::Create(DestWorkstation, QStringLiteral("tblcfg")).WriteBool(QStringLiteral("usesqltable"), false);
+    panes->showDetail(true);
+    panes->setDetailTab(1);
+    const int attention = db().scalar(QStringLiteral("SELECT COUNT(*) FROM SCL_ARTC a WHERE EXISTS (SELECT 1 FROM"
+                                                     " ArtcPropValues v WHERE v.COD_ARTIC = a.COD_ARTIC AND v.PropCode = 1048576)"))
+                              .toInt();
+    ASSERT_TRUE(panes->detail().isActive());
+    EXPECT_EQ(panes->detail().rowCount(), attention);
+    EXPECT_FALSE(messages.isEmpty()) << "the failing layout is reported";
+}
+
+MAREL_DB_ENGINES(GoodsListDemoPanesTest);
 
 } // namespace
