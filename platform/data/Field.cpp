@@ -426,6 +426,11 @@ QString Field::formatValue(const QVariant &v) const
 {
     if (m_onGetText)
         return m_onGetText(*this, v, true);
+    return formatPlain(v);
+}
+
+QString Field::formatPlain(const QVariant &v) const
+{
     if (v.isNull())
         return QString();
     const int id = v.metaType().id();

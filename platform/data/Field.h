@@ -157,6 +157,9 @@ public:
     // --- conversions, also used by grids on rows other than the current ---
     QString toString(const QVariant &value) const;
     QString formatValue(const QVariant &value) const;
+    // The text of Value by type and display format alone, without the
+    // get-text handler: what a handler returns for values it leaves as they are.
+    QString formatPlain(const QVariant &value) const;
     // Value converted to the field's storage type; raises mrl::Error.
     QVariant convert(const QVariant &value) const;
 

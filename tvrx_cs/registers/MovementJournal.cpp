@@ -604,10 +604,11 @@ void TForm102::rebuildFields(const QSet<QString> &fetched)
                 const mrl::data::Field *opKind = set.findField(QStringLiteral("VID_DOC"));
                 const QString kind = kindField ? kindField->value().toString() : QString();
                 const bool ret = returned && returned->value().toBool();
-                if ((kind == QStringLiteral("П") && !ret) || (kind == QStringLiteral("Р") && ret) || !opKindFetched
+                if ((kind == QStringLiteral("П") && !ret) || (kind == QStringLiteral("Р") && ret) || kind == QStringLiteral("Б")
+                    || !opKindFetched
                     || (opKind && IsScOpersKind(opKind->value().toString())) || value.isNull())
                     return QString();
-                return field.formatValue(value);
+                return field.formatPlain(value);
             });
         }
     }

@@ -18,6 +18,8 @@
 #include "client/SaveConfig.h"
 #include "clientui/MessageDlg.h"
 #include "clientui/WindowFactory.h"
+#include "clientui/LocalTableCheck.h"
+#include "client/LocalTables.h"
 #include "tvrx_cs/core/model/FilterMenu.h"
 #include "tvrx_cs/core/model/NumberFormats.h"
 #include "tvrx_cs/core/model/OtborValues.h"
@@ -219,6 +221,45 @@ TEST_P(JournalWindowTest, GoodsCardTakesItsArticle)
     ASSERT_TRUE(form->switchTab(6));
     EXPECT_EQ(form->statusPanel()->text(), QStringLiteral("Начало:18 кг ,Конец:23 кг,Приход:10 кг,Расход:5 кг"));
     EXPECT_FALSE(visibleColumns(*form).contains(QStringLiteral("NADBAVKA")));
+}
+
+TEST_P(JournalWindowTest, WithoutAccountingPricesOnlyOutgoingMoneyShows)
+{
+    uchPrices = false;
+    auto form = open();
+    const auto sumOf = [&](int no) {
+        mrl::data::SqlDataSet *l = form->lines();
+        EXPECT_TRUE(l->locate(QStringLiteral("RECNO"), line(no)));
+        return l->fieldByName(QStringLiteral("SUM_PREDM")).displayText();
+    };
+    EXPECT_TRUE(sumOf(1).isEmpty()) << "without the operation kind no sum shows";
+    // Layouts of the workstation live in its local table.
+    QTemporaryDir folder;
+    const QString clientFolder = std::exchange(Config().clientFolder, folder.path());
+    struct Back {
+        QString folder;
+        ~Back()
+        {
+            Config().clientFolder = folder;
+            if (mrl::db::Database::contains(ClientLocalAlias))
+                mrl::db::Database::find(ClientLocalAlias).remove();
+        }
+    } back{clientFolder};
+    OpenLocalDatabase(Config().clientFolder, ClientLocalAlias);
+    const TLocalTableMessageSink sink = SetLocalTableMessageSink([](int, const QString &) {});
+    ASSERT_TRUE(CheckLocalTables(ClientLocalAlias, 2));
+    SetLocalTableMessageSink(sink);
+    // The user shows the operation kind; the next opening keeps the layout.
+    form->lines()->findField(QStringLiteral("VID_DOC"))->setVisible(true);
+    form->SaveSettings();
+    form->close();
+    form.reset();
+    form = open();
+    ASSERT_TRUE(form->lines()->findField(QStringLiteral("VID_DOC"))->isVisible());
+    EXPECT_TRUE(sumOf(3).isEmpty()) << "incoming";
+    EXPECT_TRUE(sumOf(6).isEmpty()) << "assembly";
+    EXPECT_FALSE(sumOf(1).isEmpty()) << "outgoing";
+    EXPECT_EQ(sumOf(1), form->lines()->fieldByName(QStringLiteral("SUM_PREDM")).formatPlain(500));
 }
 
 TEST_P(JournalWindowTest, FailedReopeningKeepsTheLinesAndShowsTheError)
