@@ -1,6 +1,7 @@
 #include "tvrx_cs/catalogue/GoodsListPanes.h"
 
 #include "tvrx_cs/catalogue/GoodsList.h"
+#include "tvrx_cs/catalogue/GoodsRowColours.h"
 #include "tvrx_cs/catalogue/SupplierArticlesGrid.h"
 #include "tvrx_cs/catalogue/model/GoodsHandOver.h"
 #include "tvrx_cs/catalogue/model/ProductMarks.h"
@@ -16,6 +17,7 @@
 #include "tvrx_cs/shell/StartupSteps.h"
 #include "client/ConfigType.h"
 #include "client/SaveConfig.h"
+#include "client/UserCalcFields.h"
 #include "client/ProgramSettings.h"
 #include "clientui/GridColumns.h"
 #include "clientui/GridLayout.h"
@@ -205,6 +207,13 @@ void GoodsListPanes::setDatabase(mrl::db::Database db)
 {
     m_db = std::move(db);
     m_supplierGrid->setDatabase(m_db);
+    // The user's colouring rules of the lots, once the database is known.
+    if (!m_lotsRulesInstalled && !m_db.isNull()) {
+        m_lotsRulesInstalled = true;
+        TRowRulesDelegate::Install(m_lotsGrid, LotsRuleGrid, m_db);
+        if (!m_lots.dataSet().isActive())
+            AttachUserCalcFields(m_db, calccode::Lots, m_lots.dataSet(), [] { return QStringLiteral("SCL_SROK"); });
+    }
     if (!m_markTabsNamed && !m_db.isNull())
         nameMarkTabs();
 }

@@ -132,6 +132,7 @@ private:
     QSplitter *m_split = nullptr;
     QGroupBox *m_lotsBox = nullptr;
     QLabel *m_lotsMessage = nullptr;
+    bool m_lotsRulesInstalled = false;
     mrl::ui::DataGrid *m_lotsGrid = nullptr;
     QWidget *m_detailBox = nullptr;
     QTabBar *m_tabs = nullptr;

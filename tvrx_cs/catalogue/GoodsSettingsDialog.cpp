@@ -3,6 +3,7 @@
 #include "clientui/RowRulesEditor.h"
 
 #include "tvrx_cs/catalogue/GoodsList.h"
+#include "tvrx_cs/catalogue/GoodsListPanes.h"
 #include "tvrx_cs/documents/model/DocRoutines.h"
 #include "tvrx_cs/shell/StartupSteps.h"
 #include "client/SaveConfig.h"
@@ -201,6 +202,13 @@ TFormUstnST::TFormUstnST(TForm202 *list) : QDialog(list), m_list(list)
                 g_rowRulesEditor(m_list->grid(), GoodsRuleGrid, this);
             else
                 EditRowRules(m_list->grid(), GoodsRuleGrid, m_list->goodsDatabase());
+        });
+        rules->addAction(QStringLiteral("Партии товара"), this, [this] {
+            mrl::ui::DataGrid *lots = m_list->panes() ? m_list->panes()->lotsGrid() : nullptr;
+            if (g_rowRulesEditor)
+                g_rowRulesEditor(lots, LotsRuleGrid, this);
+            else
+                EditRowRules(lots, LotsRuleGrid, m_list->goodsDatabase());
         });
         buttons->addWidget(addButton(QStringLiteral("Подсветка"), QString(), [rules] { rules->popup(QCursor::pos()); }));
     }

@@ -1,5 +1,7 @@
 #include "tvrx_cs/catalogue/model/GoodsPanes.h"
 
+#include "client/UserCalcFields.h"
+
 #include "tvrx_cs/catalogue/model/GoodsColumns.h"
 #include "tvrx_cs/catalogue/model/GoodsQuery.h"
 
@@ -285,8 +287,13 @@ void LotsPane::open(const mrl::db::Database &db, const LotsOptions &options, con
     for (const Field *f : m_data.fields())
         looks.push_back({f->name(), f->displayLabel(), f->isVisible(), f->displayWidth(), f->tag(), f->index()});
     m_data.clearFields();
+    std::vector<Look> userLooks;
     for (const Look &look : looks) {
         const LotColumn *c = findLotColumn(look.name);
+        if (!c) { // the user's calculated fields are made again below
+            userLooks.push_back(look);
+            continue;
+        }
         const bool fetched = fetchedNames.contains(look.name);
         Field &f = fetched ? m_data.addField(look.name, c->type, c->size)
                            : m_data.addCalculatedField(look.name, c->type, c->size);
@@ -297,6 +304,13 @@ void LotsPane::open(const mrl::db::Database &db, const LotsOptions &options, con
         f.setTag(look.tag);
         f.setReadOnly(true);
     }
+    AddUserCalcFields(m_data);
+    for (const Look &look : userLooks)
+        if (Field *f = m_data.findField(look.name)) {
+            f->setVisible(look.visible);
+            if (look.width > 0)
+                f->setDisplayWidth(look.width);
+        }
     bool totals = options.showNoSv && !options.svParty0;
     for (const char *name : kLotTotalsColumns)
         totals |= shown(name);

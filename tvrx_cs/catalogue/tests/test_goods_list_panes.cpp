@@ -18,6 +18,9 @@
 #include "client/DBPool.h"
 #include "client/SaveConfig.h"
 #include "clientui/GridLayout.h"
+#include "clientui/RowRules.h"
+#include "client/UserCalcFields.h"
+#include "tvrx_cs/catalogue/GoodsRowColours.h"
 #include "clientui/MessageDlg.h"
 
 #include "platform/db/Query.h"
@@ -105,6 +108,61 @@ TEST_P(GoodsListPanesTest, LotsFollowTheGoodsRowAndSayWhyTheyAreMissing)
     EXPECT_TRUE(panes->lotsMessage()->isVisibleTo(form));
     EXPECT_TRUE(panes->lotsMessage()->text().startsWith(QStringLiteral("Партии товара не прочитаны:")));
     EXPECT_TRUE(messages.isEmpty()) << "no box for every row";
+}
+
+TEST_P(GoodsListPanesTest, LotsGridTakesTheLotsColouringRulesAndUserFields)
+{
+    // A user field of the lots, and one of the goods that the lots must not get.
+    for (const char *code : {"СП", "СТ"})
+        db().exec(QStringLiteral("INSERT INTO scl_ConfigCalc (cc_ReestrType, cc_DisplayLabel, cc_TypeField, cc_SizeField,"
+                                 " cc_DisplaySize, cc_Formula) VALUES (:c, :c, 'ftFloat', 0, 10, '=OSTATOK * 2')"),
+                  {{"c", QString::fromUtf8(code)}});
+    const int lotsField = db().scalar(QStringLiteral("SELECT cc_id FROM scl_ConfigCalc WHERE cc_ReestrType = :c"),
+                                      {{"c", QStringLiteral("СП")}}).toInt();
+    const int goodsField = db().scalar(QStringLiteral("SELECT cc_id FROM scl_ConfigCalc WHERE cc_ReestrType = :c"),
+                                       {{"c", QStringLiteral("СТ")}}).toInt();
+    // The window reads the definitions when it is made.
+    delete form;
+    form = new TForm202(db());
+    form->show();
+    panes = form->panes();
+
+    // A common rule of the lots and one of the goods on the same condition.
+    for (const char *grid : {"Партии товара", "Справочника товаров"})
+        db().exec(QStringLiteral("INSERT INTO SCL_DRAW (T_NAME, T_USER, NN, DESCR, D_FIELD, C_COND, F_STYLE, BACKG_COL,"
+                                 " ACT) VALUES (:g, '', 0, :d, '', 'OSTATOK > 5', 0, :b, 1)"),
+                  {{"g", QString::fromUtf8(grid)}, {"d", QString::fromUtf8(grid)},
+                   {"b", QString::fromUtf8(grid).startsWith(u'П') ? 0x0000FF : 0x00FF00}});
+    ForgetGridRules();
+    goTo("A1", ids.main);
+    panes->showLots(true);
+    ASSERT_EQ(panes->lots().dataSet().rowCount(), 1);
+    auto *delegate = dynamic_cast<TRowRulesDelegate *>(panes->lotsGrid()->itemDelegate());
+    ASSERT_TRUE(delegate) << "the lots grid draws through the rules";
+    EXPECT_EQ(delegate->rules()->gridName(), LotsRuleGrid);
+    QFont font;
+    QColor text = Qt::black, back = Qt::white;
+    EXPECT_TRUE(delegate->rules()->Apply(0, QStringLiteral("PARTIA"), false, font, text, back));
+    EXPECT_EQ(back, QColor(255, 0, 0)) << "the lots' own rule, not the goods rule";
+    mrl::data::DataSet &lots = panes->lots().dataSet();
+    EXPECT_EQ(lots.findField(UserCalcFieldName(goodsField)), nullptr);
+    mrl::data::Field *twice = lots.findField(UserCalcFieldName(lotsField));
+    ASSERT_TRUE(twice) << "the lots' user field";
+    EXPECT_FALSE(twice->isVisible()) << "made hidden";
+    twice->setVisible(true);
+    panes->reopenLots();
+    twice = lots.findField(UserCalcFieldName(lotsField));
+    ASSERT_TRUE(twice) << "kept when the lots are read again";
+    EXPECT_TRUE(twice->isVisible());
+    lots.setCurrentRow(0);
+    EXPECT_DOUBLE_EQ(twice->value().toDouble(), 20.0);
+    db().exec(QStringLiteral("UPDATE SCL_SROK SET OSTATOK = 3"));
+    panes->reopenLots();
+    delegate->rules()->NewPass();
+    ASSERT_EQ(panes->lots().dataSet().rowCount(), 1);
+    back = Qt::white;
+    EXPECT_FALSE(delegate->rules()->Apply(0, QStringLiteral("PARTIA"), false, font, text, back));
+    ForgetGridRules();
 }
 
 TEST_P(GoodsListPanesTest, OtherWarehousesAndKitTabs)
