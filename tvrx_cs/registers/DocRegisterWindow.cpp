@@ -1,4 +1,6 @@
 #include "tvrx_cs/registers/DocRegisterWindow.h"
+
+#include "tvrx_cs/documents/model/DocTemplates.h"
 #include "client/UserCalcFields.h"
 #include "clientui/RowRulesEditor.h"
 #include "tvrx_cs/registers/RegisterAddInMenu.h"
@@ -72,6 +74,7 @@ TDocFilterInputs sessionInputs(const mrl::db::Database &db)
     in.allBills = ProgramSettings().registers.NALLSCHET;
     in.closedPeriod = ClosedPeriodDate();
     in.allowed = [](const QString &f) { return IsFunctionAllowed(f); };
+    in.templateCondition = TemplateFilter().condition;
     return in;
 }
 

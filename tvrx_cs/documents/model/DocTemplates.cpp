@@ -247,22 +247,18 @@ void SetPendingTemplateId(int tmId)
     DocTemplateState().pending = tmId;
 }
 
-TTemplateCondition BuildTemplateCondition(const QVariantMap &row, int kind)
+mrl::db::SqlCondition BuildTemplateCondition(const QVariantMap &row, int kind)
 {
-    TTemplateCondition c;
-    c.sql = QStringLiteral("SCL_NAKL.TYPE_DOC = :template_kind");
-    c.params.insert(QStringLiteral("template_kind"), PageLetter(std::clamp(kind, 0, 3)));
+    using mrl::db::SqlCondition;
+    SqlCondition c = SqlCondition::equals(QStringLiteral("SCL_NAKL.TYPE_DOC"), PageLetter(std::clamp(kind, 0, 3)),
+                                          QStringLiteral("template_kind"));
     for (const QString &column : TemplateMatchColumns()) {
         const QVariant value = valueOf(row, column);
         if (blank(value))
             continue;
-        const QString docColumn = TemplateDocColumn(column, kind);
-        const QString param = column.toLower();
-        c.sql += QStringLiteral("\r\n AND SCL_NAKL.%1 = :%2").arg(docColumn, param);
-        if (isSwitch(column))
-            c.params.insert(param, value.toInt() != 1);
-        else
-            c.params.insert(param, value.toString());
+        const QString expr = QStringLiteral("SCL_NAKL.") + TemplateDocColumn(column, kind);
+        c.add(SqlCondition::equals(expr, isSwitch(column) ? QVariant(value.toInt() != 1) : QVariant(value.toString()),
+                                   column.toLower()));
     }
     return c;
 }
@@ -285,10 +281,11 @@ int FindDocTemplateForDoc(mrl::db::Database db, int docId)
     while (templates.next())
         rows << rowOf(templates);
     for (const QVariantMap &row : rows) {
-        TTemplateCondition c = BuildTemplateCondition(row, kind);
-        c.params.insert(QStringLiteral("template_doc"), docId);
+        mrl::db::Params params{{QStringLiteral("template_doc"), docId}};
+        const QString sql = QStringLiteral("SELECT 1 FROM SCL_NAKL WHERE SCL_NAKL.UNICUM_NUM = :template_doc")
+            + BuildTemplateCondition(row, kind).andClause(db.dialect(), params);
         mrl::db::Query q(db);
-        q.exec(QStringLiteral("SELECT 1 FROM SCL_NAKL WHERE SCL_NAKL.UNICUM_NUM = :template_doc AND ") + c.sql, c.params);
+        q.exec(sql, params);
         if (q.next())
             return valueOf(row, QStringLiteral("tm_id")).toInt();
     }
@@ -340,6 +337,83 @@ int GetTemplateCurrencyDecimals(int defaultDigits)
 {
     const TDocTemplateState &s = DocTemplateState();
     return s.current >= 0 && s.currencyDecimals ? *s.currencyDecimals : defaultDigits;
+}
+
+TTemplateFilter &TemplateFilter()
+{
+    return DocTemplateState().filter;
+}
+
+void ClearTemplateFilter()
+{
+    TemplateFilter() = {};
+}
+
+void ResetTemplateFilter(const mrl::db::Database &db, int tag)
+{
+    ClearTemplateFilter();
+    if (tag != -1 && TemplateTablesExist(db) && TemplateAllowedForWarehouses(db, tag - 4))
+        SetTemplateFilter(db, tag - 4);
+}
+
+void SetTemplateFilter(const mrl::db::Database &db, int tmId)
+{
+    ClearTemplateFilter();
+    const QString columns = selectMatchColumns(db);
+    mrl::db::Query q(db);
+    q.exec(QStringLiteral("SELECT tm_BazeType, tm_code%1%2 FROM Inn_Templ WHERE tm_id = :id")
+               .arg(columns.isEmpty() ? QString() : QStringLiteral(", "), columns),
+           {{QStringLiteral("id"), tmId}});
+    if (!q.next())
+        return;
+    static const char *kinds[] = {"Расх.", "Счёт.", "Прих.", "Сборка."};
+    const QVariantMap row = rowOf(q);
+    const int kind = std::clamp(q.value(0).toInt(), 0, 3);
+    TTemplateFilter &f = TemplateFilter();
+    f.condition = BuildTemplateCondition(row, kind);
+    f.caption = QStringLiteral("'%1'(%2) ").arg(q.value(1).toString(), QString::fromUtf8(kinds[kind]));
+}
+
+bool IsTemplateFilterSet()
+{
+    return !TemplateFilter().condition.isEmpty();
+}
+
+QString GetTemplateFilterCaption()
+{
+    return TemplateFilter().caption;
+}
+
+int TemplateKindTag(int tmId)
+{
+    return tmId + 4;
+}
+
+int TemplateLoadTag(int baseKind, bool allDocuments)
+{
+    static const int codes[] = {3, 5, 4, 6};
+    if (baseKind < 0 || baseKind > 3)
+        return 0;
+    return (allDocuments ? 110 : 100) + codes[baseKind];
+}
+
+TTemplateLoadChoice TakeTemplateLoadChoice(const QString &itemName, int tag)
+{
+    TTemplateLoadChoice choice;
+    choice.code = tag;
+    TDocTemplateState &state = DocTemplateState();
+    state.pending = -1;
+    if (!itemName.contains(QLatin1String("nNewdoc")))
+        return choice;
+    bool ok = false;
+    const int id = itemName.mid(7).toInt(&ok);
+    state.pending = ok ? id : -1;
+    choice.code = tag - 100;
+    if (choice.code > 10) {
+        choice.code -= 10;
+        choice.allDocuments = true;
+    }
+    return choice;
 }
 
 } // namespace tvrx

@@ -9,6 +9,7 @@
 // tm_id + 4 for a template.
 
 #include "platform/db/Database.h"
+#include "platform/db/SqlCondition.h"
 
 #include <QList>
 #include <QString>
@@ -35,6 +36,12 @@ struct TTemplateControl {
 };
 TTemplateControl FindContlDoc(const QString &templateColumn, int kind);
 
+// The template filter of the registers: the documents made from one
+// template. "'name'(Kind.) " as the main window's filter text.
+struct TTemplateFilter {
+    mrl::db::SqlCondition condition;
+    QString caption;
+};
 // The template state of the run: the template of the document being opened
 // (-1 none), the one the load menu chose for the next loaded document, and
 // the decimals of the last template applied.
@@ -42,6 +49,7 @@ struct TDocTemplateState {
     int current = -1;
     int pending = -1;
     std::optional<int> roubleDecimals, currencyDecimals;
+    TTemplateFilter filter;
 };
 TDocTemplateState &DocTemplateState();
 
@@ -61,13 +69,10 @@ void ClearCurrentTemplate();
 int GetPendingTemplateId();
 void SetPendingTemplateId(int tmId);
 
-// The condition under which a document of Kind matches the template Row
-// (column name -> value, as read from Inn_Templ), with its values bound.
-struct TTemplateCondition {
-    QString sql;
-    mrl::db::Params params;
-};
-TTemplateCondition BuildTemplateCondition(const QVariantMap &row, int kind);
+// The condition under which a document of Kind (SCL_NAKL) matches the
+// template Row (column name -> value, as read from Inn_Templ): its kind and
+// every preset value, bound.
+mrl::db::SqlCondition BuildTemplateCondition(const QVariantMap &row, int kind);
 
 // The first template of the document's kind, by tm_id, whose every preset
 // value the document holds; -1 for none.
@@ -93,5 +98,28 @@ std::optional<TDocTemplateApplication> ReadDocTemplateApplication(const mrl::db:
 // The decimals of amounts: Default unless a template is current and sets them.
 int GetTemplateRoubleDecimals(int defaultDigits);
 int GetTemplateCurrencyDecimals(int defaultDigits);
+
+TTemplateFilter &TemplateFilter();
+void ClearTemplateFilter();
+// Sets the filter of template Tag - 4; a tag of -1, a template the login's
+// warehouses may not use or a database without templates leaves it clear.
+void ResetTemplateFilter(const mrl::db::Database &db, int tag);
+void SetTemplateFilter(const mrl::db::Database &db, int tmId);
+bool IsTemplateFilterSet();
+QString GetTemplateFilterCaption();
+
+// Menu tags of templates: tm_id + 4 for the new-document and filter items;
+// 100 + m (one document) or 110 + m (all register documents) for the load
+// pop-up, m being the load code of the base kind (3 Р, 5 С, 4 П, 6 Б).
+int TemplateKindTag(int tmId);
+int TemplateLoadTag(int baseKind, bool allDocuments);
+// The load choice of an item named "nNewdoc<tm_id>" with Tag: the load code
+// and whether all documents are meant; the template becomes pending (-1 for
+// an item of another name).
+struct TTemplateLoadChoice {
+    int code = 0;
+    bool allDocuments = false;
+};
+TTemplateLoadChoice TakeTemplateLoadChoice(const QString &itemName, int tag);
 
 } // namespace tvrx

@@ -8,6 +8,9 @@
 #include "client/ClientSession.h"
 #include "testing/CompanyDb.h"
 
+#include "platform/db/Dialect.h"
+#include "platform/db/Query.h"
+
 #include <gtest/gtest.h>
 
 #include <QDate>
@@ -215,6 +218,83 @@ TEST_P(DocTemplatesTest, ApplyingSetsValuesLockedLabelsOpenAndTheDecimals)
         got << v.control;
     EXPECT_EQ(got, QStringList{"Label18"});
     EXPECT_FALSE(ReadDocTemplateApplication(db(), 999));
+}
+
+TEST_P(DocTemplatesTest, TheTemplateFilterKeepsTheDocumentsMadeFromIt)
+{
+    Config().warehouseIds = {"1"};
+    const int retail = addTemplate(0, {{"tm_AllSclads", true}, {"tm_Osnov", "Розница"}, {"tm_Oplat", 1}}, "Розница");
+    const int empty = addTemplate(2, {{"tm_AllSclads", true}}, "Любой приход");
+    const int elsewhere = addTemplate(0, {{"tm_AllSclads", false}, {"tm_ListSclad", "5"}});
+    addDoc(1, "Р", {{"OSNOVANIE", "Розница"}, {"NOT_NAL", false}});
+    addDoc(2, "Р", {{"OSNOVANIE", "Розница"}, {"NOT_NAL", true}});
+    addDoc(3, "Р", {{"OSNOVANIE", "Опт"}});
+    addDoc(4, "П", {{"OSNOVANIE", "Розница"}});
+    addDoc(5, "П", {});
+    const auto filtered = [&] {
+        mrl::db::Params params;
+        const QString sql = QStringLiteral("SELECT scl_nakl.UNICUM_NUM FROM SCL_NAKL scl_nakl WHERE 1 = 1")
+            + TemplateFilter().condition.andClause(db().dialect(), params) + QStringLiteral(" ORDER BY 1");
+        QList<int> ids;
+        mrl::db::Query q(db());
+        q.exec(sql, params);
+        while (q.next())
+            ids << q.value(0).toInt();
+        return ids;
+    };
+    const auto byHand = [&](const QString &where) {
+        QList<int> ids;
+        mrl::db::Query q(db());
+        q.exec(QStringLiteral("SELECT UNICUM_NUM FROM SCL_NAKL WHERE ") + where + QStringLiteral(" ORDER BY 1"));
+        while (q.next())
+            ids << q.value(0).toInt();
+        return ids;
+    };
+
+    ResetTemplateFilter(db(), TemplateKindTag(retail));
+    ASSERT_TRUE(IsTemplateFilterSet());
+    EXPECT_EQ(GetTemplateFilterCaption(), "'Розница'(Расх.) ");
+    EXPECT_EQ(filtered(), byHand("TYPE_DOC = 'Р' AND OSNOVANIE = 'Розница' AND NOT_NAL = " + db().dialect().boolLiteral(false)));
+    ResetTemplateFilter(db(), TemplateKindTag(empty));
+    EXPECT_EQ(GetTemplateFilterCaption(), "'Любой приход'(Прих.) ");
+    EXPECT_EQ(filtered(), byHand("TYPE_DOC = 'П'")) << "no presets: the kind still restricts";
+    ResetTemplateFilter(db(), TemplateKindTag(elsewhere));
+    EXPECT_FALSE(IsTemplateFilterSet()) << "not for the login's warehouses";
+    EXPECT_EQ(filtered().size(), 5);
+    ResetTemplateFilter(db(), TemplateKindTag(retail));
+    ResetTemplateFilter(db(), -1);
+    EXPECT_FALSE(IsTemplateFilterSet());
+    EXPECT_TRUE(GetTemplateFilterCaption().isEmpty());
+}
+
+TEST(DocTemplateTags, LoadItemsGiveTheKindAndWhetherAllDocumentsAreMeant)
+{
+    TClientSession session;
+    TCurrentSessionScope current(session);
+    EXPECT_EQ(TemplateLoadTag(1, false), 105);
+    EXPECT_EQ(TemplateLoadTag(3, true), 116);
+    EXPECT_EQ(TemplateLoadTag(7, true), 0);
+    const struct {
+        const char *name;
+        int tag;
+        int code;
+        bool all;
+        int pending;
+    } cases[] = {
+        {"nNewdoc12", 105, 5, false, 12},
+        {"nNewdoc12", 116, 6, true, 12},
+        {"nNewdoc130", 103, 3, false, 130},
+        {"nNewdocX", 104, 4, false, -1},
+        {"N3", 3, 3, false, -1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetPendingTemplateId(99);
+        const TTemplateLoadChoice choice = TakeTemplateLoadChoice(QString::fromLatin1(c.name), c.tag);
+        EXPECT_EQ(choice.code, c.code);
+        EXPECT_EQ(choice.allDocuments, c.all);
+        EXPECT_EQ(GetPendingTemplateId(), c.pending);
+    }
 }
 
 MAREL_DB_ENGINES(DocTemplatesTest);
