@@ -241,8 +241,50 @@ object TDataBaseInfo
         item
           DisplayName = 'Inn_Templ_code'
           Fields = 'tm_code'
-          Options = []
+          Options = [io_Unique]
         end>
+      FKeys = <>
+      Hide = False
+      MaxColNum = 0
+    end
+    item
+      DisplayName = 'Inn_LookUp'
+      Columns = <
+        item
+          DisplayName = 'lk_Value'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'lk_DispOpl'
+          PhisicalType = 'varchar'
+          DataLength = 10
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'lk_DispRub'
+          PhisicalType = 'varchar'
+          DataLength = 10
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'lk_DispUch'
+          PhisicalType = 'varchar'
+          DataLength = 10
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_Inn_LookUp'
+      PrimaryKeyFields = 'lk_Value'
+      SKeys = <>
       FKeys = <>
       Hide = False
       MaxColNum = 0

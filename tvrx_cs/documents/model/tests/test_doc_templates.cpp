@@ -37,8 +37,10 @@ protected:
         CompanyDbTest::TearDown();
     }
 
-    int addTemplate(int kind, const QVariantMap &values, const QString &code = QStringLiteral("Шаблон"))
+    int addTemplate(int kind, const QVariantMap &values, QString code = {})
     {
+        if (code.isEmpty()) // codes are unique
+            code = QStringLiteral("Шаблон %1").arg(++m_made);
         QStringList columns{"tm_code", "tm_BazeType"}, params{":tm_code", ":tm_BazeType"};
         mrl::db::Params p{{"tm_code", code}, {"tm_BazeType", kind}};
         for (auto it = values.cbegin(); it != values.cend(); ++it) {
@@ -71,6 +73,7 @@ protected:
 
 private:
     TPromptHandler m_prompts;
+    int m_made = 0;
 };
 
 TEST_P(DocTemplatesTest, ASavedDocumentFindsTheFirstTemplateWhosePresetsItHolds)
@@ -93,9 +96,9 @@ TEST_P(DocTemplatesTest, ASavedDocumentFindsTheFirstTemplateWhosePresetsItHolds)
         {"a template of another kind never matches", "Р", {{"ORGANIZNKL", "РОГА"}}, {{2, {{"tm_komy", "РОГА"}}}}, -1},
         {"only blank strings match every document of the kind", "С", {{"OSNOVANIE", "Договор"}},
          {{1, {{"tm_Osnov", "   "}, {"tm_Inf", ""}}}}, 0},
-        {"cash switch 1 means a cash document (NOT_NAL 0)", "Р", {{"NOT_NAL", false}},
+        {"switch 1 is non-cash: NOT_NAL 0", "Р", {{"NOT_NAL", false}},
          {{0, {{"tm_Oplat", 0}}}, {0, {{"tm_Oplat", 1}}}}, 1},
-        {"cash switch 0 means a bank document (NOT_NAL 1)", "Р", {{"NOT_NAL", true}},
+        {"switch 0 is cash: NOT_NAL 1", "Р", {{"NOT_NAL", true}},
          {{0, {{"tm_Oplat", 1}}}, {0, {{"tm_Oplat", 0}}}}, 1},
         {"two match: the lower id", "Р", {{"OSNOVANIE", "Продажа"}, {"VID_DOC", "ОПТ"}},
          {{0, {{"tm_Osnov", "Продажа"}}}, {0, {{"tm_VidOper", "ОПТ"}}}}, 0},
