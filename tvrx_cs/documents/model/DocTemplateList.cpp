@@ -103,6 +103,28 @@ QVariant yesNoValue(const QString &text)
     return t.compare(QStringLiteral("да"), Qt::CaseInsensitive) == 0;
 }
 
+// Writes through the table's own statements and tells a refused row in the
+// window's words.
+class TemplatePoster : public mrl::data::PostStrategy {
+public:
+    TemplatePoster(mrl::db::Database db, const mrl::data::DataSet &list)
+        : m_inner(std::move(db), QStringLiteral("Inn_Templ"), {QStringLiteral("tm_id")}), m_list(list)
+    {
+    }
+    void apply(mrl::data::RowUpdate &update) override
+    {
+        try {
+            m_inner.apply(update);
+        } catch (const mrl::db::SqlError &e) {
+            throw mrl::Error(TemplatePostErrorMessage(e, m_list));
+        }
+    }
+
+private:
+    mrl::data::SqlUpdater m_inner;
+    const mrl::data::DataSet &m_list;
+};
+
 } // namespace
 
 const QStringList &DocTemplateKindNames()
@@ -262,7 +284,7 @@ void TDocTemplateList::makeFields()
         preset("tm_Visible", true);
     };
     m_list.setDatabase(m_db);
-    m_list.setUpdateTable(QStringLiteral("Inn_Templ"), {QStringLiteral("tm_id")});
+    m_list.setPostStrategy(std::make_shared<TemplatePoster>(m_db, m_list));
     m_fieldsMade = true;
 }
 

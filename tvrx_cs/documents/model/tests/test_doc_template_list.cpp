@@ -73,9 +73,9 @@ TEST_P(DocTemplateListTest, RowsAreWrittenAsTheyArePostedAndRefusalsKeepTheEdit)
     try {
         ds.post();
         FAIL() << "a second template of one code was saved";
-    } catch (const mrl::db::SqlError &e) {
-        EXPECT_TRUE(TemplatePostErrorMessage(e, ds).startsWith("Таой шаблон этим кодом уже добавлено ранее!\t"))
-            << TemplatePostErrorMessage(e, ds).toStdString();
+    } catch (const mrl::Error &e) {
+        EXPECT_TRUE(e.message().startsWith("Таой шаблон этим кодом уже добавлено ранее!\t")) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains("TM_CODE")) << "the column the server named";
     }
     EXPECT_EQ(ds.state(), mrl::data::DataSetState::Insert);
     ds.cancel();
