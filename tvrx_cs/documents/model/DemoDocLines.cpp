@@ -33,8 +33,11 @@ void writeDemoTemplate(const QString &folder)
 QString WriteDemoDocLines(mrl::db::Database db, const QString &folder)
 {
     writeDemoTemplate(folder);
-    mrl::db::Query q(db, QStringLiteral("SELECT COD_ARTIC, CENA_ARTIC FROM SCL_ARTC WHERE ID_SCLAD = (SELECT MIN(ID_SCLAD)"
-                                        " FROM SCLAD_R) AND KON_KOLCH >= 10 AND REZ_KOLCH >= 10 ORDER BY COD_ARTIC"));
+    // The rows name their warehouse: a login with several chosen keeps it.
+    const QVariant warehouse = db.scalar(QStringLiteral("SELECT MIN(ID_SCLAD) FROM SCLAD_R"));
+    mrl::db::Query q(db, QStringLiteral("SELECT COD_ARTIC, CENA_ARTIC FROM SCL_ARTC WHERE ID_SCLAD = :w"
+                                        " AND KON_KOLCH >= 10 AND REZ_KOLCH >= 10 ORDER BY COD_ARTIC"));
+    q.bind(QStringLiteral("w"), warehouse);
     q.exec();
     QList<std::pair<QString, double>> goods;
     while (q.next() && goods.size() < 5)
@@ -45,13 +48,15 @@ QString WriteDemoDocLines(mrl::db::Database db, const QString &folder)
     mrl::office::DbfWriter out(path,
                                {{QStringLiteral("NAME_PREDM"), mrl::office::DbfType::Character, 20},
                                 {QStringLiteral("KOLC_PREDM"), mrl::office::DbfType::Numeric, 12, 3},
-                                {QStringLiteral("CENA_PREDM"), mrl::office::DbfType::Numeric, 14, 2}},
+                                {QStringLiteral("CENA_PREDM"), mrl::office::DbfType::Numeric, 14, 2},
+                                {QStringLiteral("ID_SCLAD"), mrl::office::DbfType::Numeric, 10}},
                                mrl::office::DbfCodePage::Cp866);
     int quantity = 1;
     for (const auto &[article, price] : goods) {
         out.setText(0, article);
         out.setNumber(1, quantity++);
         out.setNumber(2, price);
+        out.setInteger(3, warehouse.toLongLong());
         out.appendRow();
     }
     out.close();
