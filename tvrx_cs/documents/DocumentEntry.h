@@ -185,7 +185,7 @@ public:
     // file and returns it unread.
     QString ImportDocLinesFromText(int mode, const mrl::data::DataSet *source, const QString &path);
     // Section "1" of an ini template into the current page, or the page
-    // written to one (see DocTemplates.h); the header shown again.
+    // written to one (see HeaderTemplates.h); the header shown again.
     void LoadDocTemplate(const QString &path);
     void SaveDocTemplate(const QString &path);
 

@@ -2,7 +2,7 @@
 
 #include "tvrx_cs/documents/DocumentEntry.h"
 #include "tvrx_cs/documents/model/DocExports.h"
-#include "tvrx_cs/documents/model/DocTemplates.h"
+#include "tvrx_cs/documents/model/HeaderTemplates.h"
 #include "tvrx_cs/documents/model/DocLineEngine.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/LineExports.h"

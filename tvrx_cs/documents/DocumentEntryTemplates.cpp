@@ -3,7 +3,7 @@
 // header template every new document starts from.
 
 #include "tvrx_cs/documents/DocumentEntry.h"
-#include "tvrx_cs/documents/model/DocTemplates.h"
+#include "tvrx_cs/documents/model/HeaderTemplates.h"
 
 #include "clientui/FormCustomization.h"
 

@@ -1,4 +1,4 @@
-#include "tvrx_cs/documents/model/DocTemplates.h"
+#include "tvrx_cs/documents/model/HeaderTemplates.h"
 
 #include "client/ConfigType.h"
 #include "client/TextRoutines.h"

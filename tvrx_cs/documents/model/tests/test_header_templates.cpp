@@ -3,7 +3,7 @@
 // keys absent, empty or unreadable, and the sides filled from the register
 // by a registration number.
 
-#include "tvrx_cs/documents/model/DocTemplates.h"
+#include "tvrx_cs/documents/model/HeaderTemplates.h"
 #include "tvrx_cs/documents/model/tests/LineFixture.h"
 
 #include "platform/base/IniFile.h"
@@ -22,7 +22,7 @@ namespace {
 
 using CT = TGoodsDocument::ComboText;
 
-class DocTemplatesTest : public tvrx::testing::LineDbTest {
+class HeaderTemplatesTest : public tvrx::testing::LineDbTest {
 protected:
     void SetUp() override
     {
@@ -69,7 +69,7 @@ print(json.dumps(dict(c["1"]), ensure_ascii=False))
         .object();
 }
 
-TEST_P(DocTemplatesTest, WrittenFromAnIssuePageAndReadByConfigparser)
+TEST_P(HeaderTemplatesTest, WrittenFromAnIssuePageAndReadByConfigparser)
 {
     if (IsSkipped())
         return;
@@ -132,7 +132,7 @@ TEST_P(DocTemplatesTest, WrittenFromAnIssuePageAndReadByConfigparser)
     EXPECT_EQ(values(PageOutgoing).requisites.text("PLATEL_POR"), QStringLiteral("ООО «Ромашка» полное"));
 }
 
-TEST_P(DocTemplatesTest, AbsentEmptyAndUnreadableKeys)
+TEST_P(HeaderTemplatesTest, AbsentEmptyAndUnreadableKeys)
 {
     if (IsSkipped())
         return;
@@ -178,7 +178,7 @@ TEST_P(DocTemplatesTest, AbsentEmptyAndUnreadableKeys)
     EXPECT_EQ(h.number, QStringLiteral("42"));
 }
 
-TEST_P(DocTemplatesTest, SidesFromTheRegisterByRegistrationNumber)
+TEST_P(HeaderTemplatesTest, SidesFromTheRegisterByRegistrationNumber)
 {
     if (IsSkipped())
         return;
@@ -222,7 +222,7 @@ TEST_P(DocTemplatesTest, SidesFromTheRegisterByRegistrationNumber)
     EXPECT_EQ(values(PageIncoming).requisites.text("POLCH_POR"), QStringLiteral("ООО «Гастроном №1»"));
 }
 
-MAREL_DB_ENGINES(DocTemplatesTest);
+MAREL_DB_ENGINES(HeaderTemplatesTest);
 
 } // namespace
 } // namespace tvrx
