@@ -34,6 +34,7 @@
 #include "server/payments/RegisterPayments.h"
 #include "server/goods/DemoCatalogue.h"
 #include "client/ConfigType.h"
+#include "tvrx_cs/documents/model/DemoDocLines.h"
 #include "tvrx_cs/payments/model/DemoPaymentDbf.h"
 #include "tvrx_cs/printforms/model/DemoPrintLists.h"
 #include "tvrx_cs/shell/model/DemoAddIns.h"
@@ -378,8 +379,10 @@ int main(int argc, char **argv)
         p.createIfMissing = true;
         mrl::db::Database db = mrl::db::Database::open(p, QStringLiteral("DEMO"));
         staff = fillCompany(db, source, login, password, documents);
-        if (!clientFolder.isEmpty())
+        if (!clientFolder.isEmpty()) {
             tvrx::WriteDemoPaymentDbf(db, clientFolder);
+            tvrx::WriteDemoDocLines(db, clientFolder);
+        }
         db.remove();
         // link() refuses to replace a FILE made meanwhile by someone else.
         if (::link(QFile::encodeName(building).constData(), QFile::encodeName(path).constData()) != 0)

@@ -12,7 +12,10 @@
 #include "platform/db/testing/TestDatabases.h"
 #include "client/RightsModel.h"
 #include "server/ProcedureRegistry.h"
+#include "tvrx_cs/documents/model/DemoDocLines.h"
 #include "tvrx_cs/payments/model/DemoPaymentDbf.h"
+#include "platform/base/IniFile.h"
+#include "platform/office/DbfTable.h"
 #include "tvrx_cs/payments/model/PaymentNumbering.h"
 #include "tvrx_cs/documents/model/DebtCheck.h"
 #include "platform/base/Errors.h"
@@ -340,6 +343,11 @@ TEST_F(DemoCompanyTool, TheClientFolderGetsTheDemoPrintFormLists)
     const QString dbf = QDir(client).filePath(QString::fromLatin1(tvrx::kDemoPaymentDbf));
     ASSERT_TRUE(QFileInfo::exists(dbf));
     EXPECT_FALSE(tvrx::ReadDbfPaymentRows(dbf).isEmpty());
+    // Document lines to add from a file, and the new document's template.
+    const QString lines = QDir(client).filePath(QString::fromLatin1(tvrx::kDemoDocLinesDbf));
+    EXPECT_EQ(mrl::office::DbfReader(lines).rowCount(), 5);
+    EXPECT_EQ(mrl::IniFile(QDir(client).filePath(QStringLiteral("ini_nakl.ini"))).readString("1", "EditRshOsnov"),
+              QStringLiteral("Договор поставки"));
 }
 
 // The same company in a new database of a PostgreSQL server: the tool

@@ -25,6 +25,7 @@
 #include "clientui/MessageDlg.h"
 #include "client/ProgramSettings.h"
 #include "client/SaveConfig.h"
+#include "tvrx_cs/shell/MainMenuCommands.h"
 #include "tvrx_cs/shell/StartupSteps.h"
 #include "clientui/WindowFactory.h"
 
@@ -277,6 +278,8 @@ void TForm202::buildCommands()
         {"NStockCard", "Карточка складского учета", "Alt+Q", nullptr, [this] { ShowStockCard(); }},
         {"NExtraPrices", "Доп.цены", "Ctrl+D", nullptr, [this] { OpenExtraPricesWindow(2, &m_table.dataSet(), this); }},
         {"NDeleteFromDoc", "Удалить товар из документа", nullptr, nullptr, [this] { DeleteFromDocument(); }},
+        {"NAddFromFile", "Добавить товары из файла", nullptr, nullptr,
+         [] { RunMenuOperation(QStringLiteral("ImportDocLinesFromText"), {nullptr, nullptr, {QString(), 0}}); }},
         {"NChangeLotColumn", "Изм.поле", nullptr, nullptr, [this] { ChangeLotColumn(); }},
         {"NExit", "Выход из справочника товаров", nullptr, "Выход", [this] { close(); }},
     };

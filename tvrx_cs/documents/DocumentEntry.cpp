@@ -141,6 +141,21 @@ QLineEdit *edit(QWidget *parent, const QString &name, int maxLength)
     return e;
 }
 
+// The caption of a control is named after it ("LabelRshDate" for
+// "MaskEditRshDate"), so that a firm's ini file can rename or hide it.
+QLabel *captionOf(const QString &text, const QString &control, QWidget *parent)
+{
+    auto *l = new QLabel(text, parent);
+    QString name = control;
+    for (const char *kind : {"DBLookupCombo", "RadioGroup", "MaskEdit", "Edit"})
+        if (name.startsWith(QLatin1String(kind))) {
+            name.remove(0, qsizetype(qstrlen(kind)));
+            break;
+        }
+    l->setObjectName(QStringLiteral("Label") + name);
+    return l;
+}
+
 QComboBox *combo(QWidget *parent, const QString &name)
 {
     auto *c = new QComboBox(parent);
@@ -281,6 +296,7 @@ TForm201::TForm201(mrl::db::Database db, QWidget *parent) : TMarelSave(parent), 
     attachCommands();
     attachGoodsInput();
     attachSmallPrompts();
+    attachTemplates();
 }
 
 TForm201::~TForm201()
@@ -390,22 +406,22 @@ void TForm201::buildPage(int page)
     w.operationKind = combo(w.page, name(THeaderItem::OperationKind));
     w.operationKind->setMinimumWidth(kOperationKindWidth);
     auto *first = new QHBoxLayout;
-    first->addWidget(new QLabel(label(THeaderItem::Number), w.page));
+    first->addWidget(captionOf(label(THeaderItem::Number), name(THeaderItem::Number), w.page));
     first->addWidget(w.number);
     first->addWidget(w.suffix);
     first->addSpacing(12);
-    first->addWidget(new QLabel(label(THeaderItem::Date), w.page));
+    first->addWidget(captionOf(label(THeaderItem::Date), name(THeaderItem::Date), w.page));
     first->addWidget(w.date);
     first->addSpacing(12);
-    first->addWidget(new QLabel(page == PageBill ? QString() : label(THeaderItem::ByBill), w.page));
+    first->addWidget(captionOf(page == PageBill ? QString() : label(THeaderItem::ByBill), w.byBill->objectName(), w.page));
     first->addWidget(w.byBill);
     first->addStretch(1);
     v->addLayout(first);
     auto *sides = new QHBoxLayout;
-    sides->addWidget(new QLabel(label(THeaderItem::Recipient), w.page));
+    sides->addWidget(captionOf(label(THeaderItem::Recipient), name(THeaderItem::Recipient), w.page));
     sides->addWidget(w.recipient, 1);
     sides->addSpacing(12);
-    sides->addWidget(new QLabel(label(THeaderItem::Sender), w.page));
+    sides->addWidget(captionOf(label(THeaderItem::Sender), name(THeaderItem::Sender), w.page));
     sides->addWidget(w.sender, 1);
     sides->addWidget(additionalInfoButton(page, w.page));
     v->addLayout(sides);
@@ -419,7 +435,7 @@ void TForm201::buildPage(int page)
     w.calculation = radioGroup(w.page, name(THeaderItem::Calculation), label(THeaderItem::Calculation), kInRoubles,
                                kInCurrency, w.roubles, w.currency);
     auto *choices = new QHBoxLayout;
-    choices->addWidget(new QLabel(label(THeaderItem::OperationKind), w.page));
+    choices->addWidget(captionOf(label(THeaderItem::OperationKind), name(THeaderItem::OperationKind), w.page));
     choices->addWidget(w.operationKind);
     choices->addWidget(w.payment);
     choices->addWidget(w.accounted);
@@ -442,7 +458,7 @@ void TForm201::buildPage(int page)
     w.account = edit(w.middle, name(THeaderItem::Account), page == PageBill ? 20 : 6);
     int row = 0;
     auto addRow = [&](const QString &caption, QWidget *widget, int column) {
-        mid->addWidget(new QLabel(caption, w.middle), row, column * 2);
+        mid->addWidget(captionOf(caption, widget->objectName(), w.middle), row, column * 2);
         mid->addWidget(widget, row, column * 2 + 1);
     };
     if (page != PageBill) {

@@ -184,6 +184,10 @@ public:
     // the file imported, empty when none. Path "*" only asks for a text
     // file and returns it unread.
     QString ImportDocLinesFromText(int mode, const mrl::data::DataSet *source, const QString &path);
+    // Section "1" of an ini template into the current page, or the page
+    // written to one (see HeaderTemplates.h); the header shown again.
+    void LoadDocTemplate(const QString &path);
+    void SaveDocTemplate(const QString &path);
 
     // The goods list hands goods over.
     void AddContentsByNumber(const mrl::data::DataSet &goods) override;
@@ -256,6 +260,9 @@ private:
     void attachGoodsInput();
     // "Распределить сумму" and "Настройка особых операций" (DocumentEntryPrompts.cpp).
     void attachSmallPrompts();
+    // ini_nakl.ini: the window's customisation at creation and the header
+    // template of every new document.
+    void attachTemplates();
     QMenu *buildMenu(std::span<const TLineCommandDef> defs, const char *name);
     void applyStates(const TCommandStates &states);
     QAction *chooseFrom(QMenu &menu);

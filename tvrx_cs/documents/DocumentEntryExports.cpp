@@ -2,6 +2,7 @@
 
 #include "tvrx_cs/documents/DocumentEntry.h"
 #include "tvrx_cs/documents/model/DocExports.h"
+#include "tvrx_cs/documents/model/HeaderTemplates.h"
 #include "tvrx_cs/documents/model/DocLineEngine.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/LineExports.h"
@@ -17,6 +18,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -105,7 +107,14 @@ bool TForm201::ExportLinesToDbf()
         BusyLines busy(lines);
         if (lines.isEditing())
             lines.post();
-        return tvrx::ExportLinesToDbf(file, lines);
+        if (!tvrx::ExportLinesToDbf(file, lines))
+            return false;
+        // The header beside the table, for the import to read back.
+        if (m_entry.settings.windowBool(QStringLiteral("SaveDBFwH"))) {
+            const QFileInfo info(file);
+            SaveDocTemplate(info.dir().filePath(info.completeBaseName() + QStringLiteral(".txt")));
+        }
+        return true;
     } catch (const mrl::Error &e) {
         ErrorEntry(e.message());
         return false;
@@ -171,15 +180,19 @@ QString TForm201::ImportDocLinesFromText(int mode, const mrl::data::DataSet *sou
     import.settings.askDbf = m_entry.settings.windowBool(QStringLiteral("AskDBF"));
     import.settings.wholePacks = m_entry.settings.windowBool(QStringLiteral("FR"));
     import.hooks.beep = [] { QApplication::beep(); };
-    import.hooks.loadCatalogues = [] {
-        if (TForm512 *main = MainForm())
-            if (QAction *item = main->menuItem(QStringLiteral("N122")))
-                item->trigger();
-    };
-    import.hooks.chooseBadRowsFile = [](const QString &sourceFile) {
+    // Without the reference import window a goods missing from the
+    // catalogue fails its row at once.
+    if (IsMenuOperationRegistered(QStringLiteral("Ttransferdbf")))
+        import.hooks.loadCatalogues = [] {
+            if (TForm512 *main = MainForm())
+                if (QAction *item = main->menuItem(QStringLiteral("N122")))
+                    item->trigger();
+        };
+    import.hooks.chooseBadRowsFile = [](const QString &proposed) {
         return EntryFileChooser()({QStringLiteral("Сохранить непереданные товары"), QStringLiteral("Файлы DBF (*.DBF *.dbf)"),
-                                   QStringLiteral("DBF"), sourceFile, true});
+                                   QStringLiteral("DBF"), proposed, true});
     };
+    import.hooks.loadTemplate = [this](const QString &header) { tvrx::LoadDocTemplate(m_entry, header, database()); };
     if (mode == LineImportDataSet) {
         if (source && source->isActive())
             import.ImportDataSet(*source);
@@ -200,7 +213,9 @@ QString TForm201::ImportDocLinesFromText(int mode, const mrl::data::DataSet *sou
         if (file.isEmpty() || chooseOnly)
             return file;
     }
-    return import.ImportFile(mode, file, subtract);
+    const QString imported = import.ImportFile(mode, file, subtract);
+    showHeader(m_entry.currentPage());
+    return imported;
 }
 
 void RegisterDocumentEntryExports()

@@ -18,6 +18,8 @@
 
 #include "platform/ui/DataGrid.h"
 
+#include "tvrx_cs/shell/MainMenuCommands.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -141,6 +143,22 @@ TEST_P(GoodsListWindowTest, RegisterModeTakesNothing)
     form.TakeGoods(true);
     EXPECT_TRUE(caller.taken.isEmpty());
     EXPECT_EQ(form.printFooter(), "Наименований: 6, Факт.ост.: 118, Своб.ост.: 106");
+}
+
+// "Добавить товары из файла" asks the entry window for a dBASE file's lines.
+TEST_P(GoodsListWindowTest, AddingGoodsFromAFileGoesToTheEntryWindow)
+{
+    TForm202 form(db());
+    form.show();
+    QVariantList args;
+    RegisterMenuOperation("ImportDocLinesFromText", [&args](const TMenuCall &call) {
+        args = call.args;
+        return QVariant();
+    });
+    form.command("NAddFromFile")->trigger();
+    UnregisterMenuOperation("ImportDocLinesFromText");
+    EXPECT_EQ(args, (QVariantList{QString(), 0})) << "the dialog, in the dBASE mode";
+    EXPECT_TRUE(messages.isEmpty());
 }
 
 // The card commands hand the card the row's article in their mode and

@@ -302,6 +302,8 @@ bool TDocEntryModel::NewDocument()
     ResetAdditionalInfo(values.AdditionalInfo, h.date, settings.pageBool(QStringLiteral("ClrDO"), page),
                         settings.windowBool(QStringLiteral("MaxFas")) || settings.windowBool(QStringLiteral("FR")),
                         page == PageBill && env.specialMode);
+    if (newDocTemplate)
+        newDocTemplate(page);
     EntryServices().sideDialogs->ApplyDocumentTemplate(*this, page);
 
     values.Markup = values.Discount = 0;

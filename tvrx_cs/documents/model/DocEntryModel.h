@@ -83,6 +83,8 @@ public:
     bool noteEditorOpen = false;
     // The page's totals from the lines shown (the line engine's).
     std::function<void(int page)> recalcTotals;
+    // A new document's header template, before its document template.
+    std::function<void(int page)> newDocTemplate;
     // The overdue-debt hold before saving: true holds the page's document.
     std::function<bool(int page)> debtCheck;
     // The credit test of the page (the warnings shown): true when the

@@ -8,7 +8,9 @@
 #include "platform/db/Procedure.h"
 #include "platform/office/DbfTable.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 
@@ -119,6 +121,26 @@ private:
     bool m_saved[3] = {};
 };
 
+// The questions and warnings of a row name its number in the source.
+QString atRow(int row, const QString &text)
+{
+    return QStringLiteral("Строка %1: ").arg(row) + text;
+}
+
+// The import positions read as numbers: the quantity, the two prices, the
+// warehouse and the line sum.
+constexpr int kNumberColumns[] = {1, 2, 3, 5, 45};
+
+// A number of a text column: the point or the comma as the separator.
+std::optional<double> numberText(const QString &text)
+{
+    QString t = text.trimmed();
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double q = t.toDouble(&ok);
+    return ok && std::isfinite(q) ? std::optional<double>(q) : std::nullopt;
+}
+
 void setIfAccepted(DataSet &lines, const char *field, const QVariant &value)
 {
     mrl::data::Field *f = lines.findField(QLatin1String(field));
@@ -172,6 +194,7 @@ TScannedLine SplitScannedLine(const QString &raw, const TLineImportSettings &s)
 struct TDocLineImport::Table {
     QString file;          // empty for a data set
     QList<DbfField> fields; // a dBASE source's own fields
+    mrl::office::DbfCodePage codePage = mrl::office::DbfCodePage::Cp1251;
     QStringList names;
     QList<QVariantList> rows;
     bool named = false;
@@ -200,6 +223,34 @@ struct TDocLineImport::Table {
         return i >= 0 && i < row.size() ? row.at(i) : QVariant();
     }
     static bool present(const QVariant &v) { return v.isValid() && !v.isNull(); }
+
+    // The columns used as numbers hold numbers in every row: a text column
+    // is read with the point or the comma, and anything else stops the
+    // import before the page is touched (mrl::Error naming row and field).
+    void checkNumbers()
+    {
+        for (int r = 0; r < rows.size(); ++r)
+            for (int n : kNumberColumns) {
+                const int i = at.at(n);
+                if (i < 0 || i >= rows[r].size())
+                    continue;
+                QVariant &v = rows[r][i];
+                if (!present(v) || v.typeId() != QMetaType::QString)
+                    continue;
+                if (v.toString().trimmed().isEmpty()) {
+                    v = QVariant();
+                    continue;
+                }
+                if (const std::optional<double> q = numberText(v.toString())) {
+                    v = *q;
+                    continue;
+                }
+                const QString where = QStringLiteral("строка %1, поле %2: не число «%3»")
+                                          .arg(r + 1)
+                                          .arg(names.value(i), v.toString().trimmed());
+                throw mrl::Error(file.isEmpty() ? where : QStringLiteral("Файл %1, ").arg(file) + where);
+            }
+    }
 };
 
 struct TDocLineImport::Run {
@@ -219,10 +270,41 @@ TDocLineImport::TDocLineImport(TDocEntryModel &entry, TDocLineEngine &engine, mr
 namespace {
 
 // Reads a whole dBASE table; raises mrl::Error for a file that is none.
-void readDbf(const QString &file, QList<DbfField> &fields, QStringList &names, QList<QVariantList> &rows)
+// Russian letters in the text fields of a table read in its fallback code page.
+qsizetype russianLetters(mrl::office::DbfReader &in)
 {
-    mrl::office::DbfReader in(file);
+    qsizetype n = 0;
+    while (in.next())
+        for (int i = 0; i < in.fields().size(); ++i)
+            if (in.fields().at(i).type == DbfType::Character)
+                for (QChar c : in.text(i))
+                    if ((c >= QChar(0x0410) && c <= QChar(0x044F)) || c == QChar(0x0401) || c == QChar(0x0451))
+                        ++n;
+    return n;
+}
+
+// A table without a code-page mark (LibreOffice writes none) is read in the
+// DOS or the Windows code page, whichever makes more Russian letters of it;
+// a tie reads Windows-1251.
+mrl::office::DbfCodePage unmarkedCodePage(const QString &file)
+{
+    mrl::office::DbfReader windows(file, mrl::office::DbfCodePage::Cp1251);
+    if (windows.codePage() != mrl::office::DbfCodePage::Unset)
+        return windows.codePage() == mrl::office::DbfCodePage::Cp866Fox ? mrl::office::DbfCodePage::Cp866
+                                                                        : windows.codePage();
+    mrl::office::DbfReader dos(file, mrl::office::DbfCodePage::Cp866);
+    return russianLetters(dos) > russianLetters(windows) ? mrl::office::DbfCodePage::Cp866
+                                                        : mrl::office::DbfCodePage::Cp1251;
+}
+
+void readDbf(const QString &file, QList<DbfField> &fields, QStringList &names, QList<QVariantList> &rows,
+             mrl::office::DbfCodePage &codePage)
+{
+    const mrl::office::DbfCodePage read = unmarkedCodePage(file);
+    mrl::office::DbfReader in(file, read);
     fields = in.fields();
+    // The rows not transferred are written back in the source's code page.
+    codePage = read == mrl::office::DbfCodePage::Cp866 ? read : mrl::office::DbfCodePage::Cp1251;
     for (const DbfField &f : fields)
         names << f.name.toUpper();
     while (in.next()) {
@@ -250,13 +332,32 @@ void readDbf(const QString &file, QList<DbfField> &fields, QStringList &names, Q
     }
 }
 
-QStringList readTextLines(const QString &file)
+} // namespace
+
+QStringList ReadImportTextLines(const QString &file)
 {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
         throw mrl::Error(QStringLiteral("Не удалось открыть файл %1: %2").arg(file, f.errorString()));
-    QStringDecoder decoder("windows-1251");
-    const QString text = decoder.decode(f.readAll());
+    QByteArray bytes = f.readAll();
+    if (const qsizetype nul = bytes.indexOf('\0'); nul >= 0)
+        throw mrl::Error(QStringLiteral("Файл %1 не является текстовым: нулевой байт в строке %2")
+                             .arg(file)
+                             .arg(bytes.left(nul).count('\n') + 1));
+    QString text;
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        text = utf8.decode(bytes.mid(3));
+        if (utf8.hasError())
+            throw mrl::Error(QStringLiteral("Файл %1: текст с меткой UTF-8 содержит неверные байты").arg(file));
+    } else {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        text = utf8.decode(bytes);
+        if (utf8.hasError()) {
+            QStringDecoder cp1251("windows-1251");
+            text = cp1251.decode(bytes);
+        }
+    }
     QStringList lines = text.split(QLatin1Char('\n'));
     for (QString &l : lines)
         if (l.endsWith(QLatin1Char('\r')))
@@ -267,16 +368,25 @@ QStringList readTextLines(const QString &file)
     return lines;
 }
 
-void writeBadRows(const QString &target, const QList<DbfField> &fields, const QStringList &names,
-                  const QList<QVariantList> &rows, const QList<TBadImportRow> &bad)
+QString BadRowsFileName(const QString &source)
+{
+    const QFileInfo info(source);
+    const QString suffix = info.suffix().isEmpty() ? QStringLiteral("DBF") : info.suffix();
+    return info.dir().filePath(info.completeBaseName() + QStringLiteral("_непереданные.") + suffix);
+}
+
+namespace {
+
+// Qty: the source index of the quantity column (-1: none).
+void writeBadRows(const QString &target, const QList<DbfField> &fields, int qty, const QList<QVariantList> &rows,
+                  const QList<TBadImportRow> &bad, mrl::office::DbfCodePage codePage)
 {
     QTemporaryDir scratch;
     if (!scratch.isValid())
         throw mrl::Error(QStringLiteral("Не удалось создать временную папку: ") + scratch.errorString());
     const QString staged = scratch.filePath(QStringLiteral("bad.dbf"));
-    const int qty = int(names.indexOf(QStringLiteral("KOLC_PREDM")));
     {
-        mrl::office::DbfWriter out(staged, fields);
+        mrl::office::DbfWriter out(staged, fields, codePage);
         for (const TBadImportRow &b : bad) {
             const QVariantList &row = rows.at(b.position - 1);
             for (int i = 0; i < fields.size(); ++i) {
@@ -320,10 +430,13 @@ QString TDocLineImport::ImportFile(int mode, const QString &fileName, bool subtr
     Table table;
     QStringList text;
     try {
-        if (run.mode == LineImportDbf)
-            readDbf(fileName, table.fields, table.names, table.rows);
-        else
-            text = readTextLines(fileName);
+        if (run.mode == LineImportDbf) {
+            readDbf(fileName, table.fields, table.names, table.rows, table.codePage);
+            table.file = fileName;
+            table.locate();
+            table.checkNumbers();
+        } else
+            text = ReadImportTextLines(fileName);
     } catch (const mrl::Error &e) {
         ErrorEntry(e.message());
         return QString();
@@ -337,31 +450,48 @@ QString TDocLineImport::ImportFile(int mode, const QString &fileName, bool subtr
         WarnEntry(QStringLiteral("Файл пуст!"));
         return QString();
     }
+    if (run.mode == LineImportDbf && hooks.loadTemplate) {
+        // The header saved beside the export comes first.
+        const QFileInfo info(fileName);
+        const QString header = info.dir().filePath(info.completeBaseName() + QStringLiteral(".txt"));
+        if (QFileInfo(header).isFile())
+            hooks.loadTemplate(header);
+    }
     {
         ImportScope scope(m_entry, m_engine, run.mode == LineImportDbf && table.names.size() <= 1);
-        if (run.mode == LineImportDbf) {
-            table.file = fileName;
-            table.locate();
+        if (run.mode == LineImportDbf)
             importTable(table, run);
-        } else
+        else
             importText(text, run);
     }
     if (run.mode == LineImportDbf) {
         for (int row = run.stopped ? run.stopRow : int(table.rows.size()); row < table.rows.size(); ++row)
             if (m_bad.isEmpty() || m_bad.last().position != row + 1)
                 m_bad << TBadImportRow{row + 1, QVariant()};
-        if (!m_bad.isEmpty() && hooks.chooseBadRowsFile) {
-            const QString target = hooks.chooseBadRowsFile(fileName);
-            if (!target.isEmpty()) {
-                try {
-                    writeBadRows(target, table.fields, table.names, table.rows, m_bad);
-                } catch (const mrl::Error &e) {
-                    ErrorEntry(e.message());
-                }
-            }
-        }
+        if (!m_bad.isEmpty() && hooks.chooseBadRowsFile)
+            saveBadRows(table);
     }
     return fileName;
+}
+
+void TDocLineImport::saveBadRows(const Table &table)
+{
+    const QString target = hooks.chooseBadRowsFile(BadRowsFileName(table.file));
+    if (target.isEmpty())
+        return;
+    const QFileInfo to(target), from(table.file);
+    const bool source = to.exists() && to.canonicalFilePath() == from.canonicalFilePath();
+    if (source && AskEntry({QStringLiteral("Оставить в файле %1 только непереданные строки? Остальные строки "
+                                           "будут из него удалены.")
+                                .arg(table.file),
+                            TPromptKind::Confirmation,
+                            {AnswerYes, AnswerNo}}) != AnswerYes)
+        return;
+    try {
+        writeBadRows(target, table.fields, table.at.value(1, -1), table.rows, m_bad, table.codePage);
+    } catch (const mrl::Error &e) {
+        ErrorEntry(e.message());
+    }
 }
 
 void TDocLineImport::ImportDataSet(const DataSet &source)
@@ -384,8 +514,14 @@ void TDocLineImport::ImportDataSet(const DataSet &source)
     }
     Run run;
     run.mode = LineImportDataSet;
-    ImportScope scope(m_entry, m_engine, table.names.size() <= 1);
     table.locate();
+    try {
+        table.checkNumbers();
+    } catch (const mrl::Error &e) {
+        ErrorEntry(e.message());
+        return;
+    }
+    ImportScope scope(m_entry, m_engine, table.names.size() <= 1);
     importTable(table, run);
 }
 
@@ -420,7 +556,7 @@ bool TDocLineImport::placeLine(const TGoodsRef &ref, const std::function<bool(bo
     return placed();
 }
 
-bool TDocLineImport::goOnAfterFailure(bool notFound, const QString &code)
+bool TDocLineImport::goOnAfterFailure(int row, bool notFound, const QString &code)
 {
     DataSet &lines = m_entry.currentLines();
     if (lines.isEditing())
@@ -429,7 +565,8 @@ bool TDocLineImport::goOnAfterFailure(bool notFound, const QString &code)
                                   : QStringLiteral("Сбой при чтении товара ") + code;
     if (notFound && settings.askDbf)
         return true;
-    return AskEntry({text + QStringLiteral("! Продолжить?"), TPromptKind::Warning, {AnswerYes, AnswerNo}}) == AnswerYes;
+    return AskEntry({atRow(row, text + QStringLiteral("! Продолжить?")), TPromptKind::Warning, {AnswerYes, AnswerNo}}) ==
+           AnswerYes;
 }
 
 void TDocLineImport::importTable(Table &table, Run &run)
@@ -450,7 +587,7 @@ void TDocLineImport::importTable(Table &table, Run &run)
         if (run.warehouse != Run::Warehouse::Substitute && Table::present(col(5))) {
             g.idSclad = col(5).toInt();
             if (run.warehouse == Run::Warehouse::Undecided && oneChosen && g.idSclad != chosenId) {
-                const int answer = AskEntry({QStringLiteral("Товар из другого склада! Подставить текущий склад?"),
+                const int answer = AskEntry({atRow(r + 1, QStringLiteral("Товар из другого склада! Подставить текущий склад?")),
                                              TPromptKind::Confirmation,
                                              {AnswerYes, AnswerNo}});
                 run.warehouse = answer == AnswerYes ? Run::Warehouse::Substitute : Run::Warehouse::Keep;
@@ -471,8 +608,8 @@ void TDocLineImport::importTable(Table &table, Run &run)
                     return true;
                 const QString name = LineFieldText(lines, "nametovar").trimmed();
                 if (fileName.toString().trimmed() == name ||
-                    AskEntry({QStringLiteral("Не совпадают названия: ") + name + QStringLiteral(" <> ") +
-                                  fileName.toString().trimmed() + QStringLiteral(". Включать товар?"),
+                    AskEntry({atRow(r + 1, QStringLiteral("Не совпадают названия: ") + name + QStringLiteral(" <> ") +
+                                               fileName.toString().trimmed() + QStringLiteral(". Включать товар?")),
                               TPromptKind::Confirmation,
                               {AnswerYes, AnswerNo}}) == AnswerYes)
                     return true;
@@ -505,8 +642,8 @@ void TDocLineImport::importTable(Table &table, Run &run)
                 const double old = LineFieldNumber(lines, "KOLC_PREDM");
                 if (!settings.askDbf && run.askQuantity && old != 0) {
                     const int answer =
-                        AskEntry({QStringLiteral("Товар ") + g.article +
-                                      QStringLiteral(" уже включен в документ. Изменить количество товара?"),
+                        AskEntry({atRow(r + 1, QStringLiteral("Товар ") + g.article +
+                                                   QStringLiteral(" уже включен в документ. Изменить количество товара?")),
                                   TPromptKind::Confirmation,
                                   {AnswerYes, AnswerNo, AnswerAll}});
                     if (answer == AnswerNo) {
@@ -547,7 +684,7 @@ void TDocLineImport::importTable(Table &table, Run &run)
             continue;
         if (run.mode == LineImportDbf)
             m_bad << TBadImportRow{r + 1, QVariant()};
-        if (!goOnAfterFailure(notFound, g.article)) {
+        if (!goOnAfterFailure(r + 1, notFound, g.article)) {
             run.stopped = true;
             run.stopRow = r;
         }
@@ -560,9 +697,8 @@ void TDocLineImport::importText(const QStringList &text, Run &run)
 {
     DataSet &lines = m_entry.currentLines();
     const int warehouse = m_engine.lines.hooks.chosenWarehouses().first().toInt();
-    for (const QString &raw : text) {
-        if (run.stopped)
-            break;
+    for (int row = 1; row <= text.size() && !run.stopped; ++row) {
+        const QString &raw = text.at(row - 1);
         TGoodsRef g;
         g.idSclad = warehouse;
         double quantity = 1;
@@ -571,7 +707,7 @@ void TDocLineImport::importText(const QStringList &text, Run &run)
             if (run.mode == LineImportTabText) {
                 const QStringList parts = raw.split(QLatin1Char('\t'));
                 if (parts.size() < 3) {
-                    ErrorEntry(QStringLiteral("В файле отсутствует символ TAB"));
+                    ErrorEntry(atRow(row, QStringLiteral("В файле отсутствует символ TAB")));
                     g.article = parts.value(1).left(20);
                     throw NotFound{};
                 }
@@ -591,7 +727,7 @@ void TDocLineImport::importText(const QStringList &text, Run &run)
                      {"partia", QVariant()}, {"srok", QVariant()}, {"kolc", QVariant()}});
                 const QVariant article = r.output(QStringLiteral("cod_artic"));
                 if (r.returnValue != 0 || article.isNull() || !article.isValid()) {
-                    WarnEntry(QStringLiteral("Код не найден: ") + scanned.code);
+                    WarnEntry(atRow(row, QStringLiteral("Код не найден: ") + scanned.code));
                     g.article = scanned.code;
                     throw NotFound{};
                 }
@@ -619,7 +755,7 @@ void TDocLineImport::importText(const QStringList &text, Run &run)
         }
         if (!failed)
             continue;
-        if (!goOnAfterFailure(notFound, g.article))
+        if (!goOnAfterFailure(row, notFound, g.article))
             run.stopped = true;
     }
     if (hooks.beep)

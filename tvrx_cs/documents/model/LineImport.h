@@ -10,8 +10,11 @@
 // and from a dBASE file they can be saved to a table of their own with the
 // quantities still missing.
 //
-// The whole source is read before the page is touched: a file that cannot
-// be read is reported and leaves the page as it was.
+// The whole source is read and checked before the page is touched (the
+// table's header and field types, the numbers of the columns used as
+// numbers, the text's encoding): a file that cannot be read is reported by
+// name and leaves the page as it was. The questions about a row name its
+// number in the source.
 
 #include "tvrx_cs/documents/model/DocLineEngine.h"
 
@@ -41,10 +44,14 @@ struct TLineImportHooks {
     // "Прием справочников в различных форматах", so that missing goods can
     // be loaded before a row is tried again; none: the row fails.
     std::function<void()> loadCatalogues;
-    // The file for the rows not transferred (starting at the source's
-    // name); empty: they are not saved.
-    std::function<QString(const QString &source)> chooseBadRowsFile;
+    // The file for the rows not transferred, starting at Proposed (a new
+    // name beside the source); empty: they are not saved. Choosing the
+    // source itself rewrites it only after a second question.
+    std::function<QString(const QString &proposed)> chooseBadRowsFile;
     std::function<void()> beep;
+    // The header template saved beside a dBASE export (its name with
+    // ".txt"), applied to the page before the rows; called only when it exists.
+    std::function<void(const QString &templateFile)> loadTemplate;
 };
 
 // One not transferred row of a dBASE source: its 1-based position and the
@@ -77,11 +84,12 @@ private:
     struct Run;
     void importTable(Table &table, Run &run);
     void importText(const QStringList &lines, Run &run);
+    void saveBadRows(const Table &table);
     // Finds or adds the line of Ref and makes it current; Accept may still
     // refuse it (Added: the line is new). False when it is not placed.
     bool placeLine(const TGoodsRef &ref, const std::function<bool(bool added)> &accept);
     // The failure of a row reported; false when the user ends the import.
-    bool goOnAfterFailure(bool notFound, const QString &code);
+    bool goOnAfterFailure(int row, bool notFound, const QString &code);
 
     TDocEntryModel &m_entry;
     TDocLineEngine &m_engine;
@@ -96,5 +104,14 @@ struct TScannedLine {
     double quantity = 1;
 };
 TScannedLine SplitScannedLine(const QString &line, const TLineImportSettings &settings);
+
+// The name first offered for the rows not transferred from Source: a new
+// file beside it, so that the source is kept unless the user chooses it.
+QString BadRowsFileName(const QString &source);
+
+// The lines of a text file of codes: Windows-1251, or UTF-8 when it starts
+// with the UTF-8 mark or is valid UTF-8. A file with a NUL byte is no text;
+// mrl::Error names the file (and the line of the NUL byte).
+QStringList ReadImportTextLines(const QString &file);
 
 } // namespace tvrx

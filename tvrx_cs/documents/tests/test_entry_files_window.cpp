@@ -20,6 +20,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
 #include <QFile>
 #include <QMenu>
 #include <QLineEdit>
@@ -183,6 +186,56 @@ TEST_P(EntryFilesWindowTest, TheImportOperationBringsLinesIn)
     answerFiles = {scan};
     EXPECT_EQ(form->ImportDocLinesFromText(1, nullptr, "-i"), scan);
     EXPECT_DOUBLE_EQ(t.fieldByName("KOLC_PREDM").asFloat(), 0);
+}
+
+// The firm's ini_nakl.ini: captions and switches of the window at its
+// creation, the header of every new document; the header saved beside a
+// dBASE export comes back with its lines.
+TEST_P(EntryFilesWindowTest, TheFirmsTemplateAndTheHeaderBesideAnExport)
+{
+    mrl::IniFile ini(dir.filePath("ini_nakl.ini"));
+    ini.writeString("1", "EditRshOsnov", "Договор поставки");
+    ini.writeString("2", "LabelRshInf", "Примечание");
+    ini.writeString("Vis", "EditRshCherezKogo", "0");
+    ini.writeString("Items", "RadioGroupRshOplat", "нал,безнал");
+    TForm201 *form = openOutgoing();
+    ASSERT_NE(form, nullptr);
+    form->show();
+    ASSERT_NE(form->findChild<QLabel *>("LabelRshInf"), nullptr);
+    EXPECT_EQ(form->findChild<QLabel *>("LabelRshInf")->text(), "Примечание");
+    EXPECT_TRUE(form->findChild<QLineEdit *>("EditRshCherezKogo")->isHidden());
+    const QList<QRadioButton *> pay = form->findChild<QGroupBox *>("RadioGroupRshOplat")->findChildren<QRadioButton *>();
+    ASSERT_EQ(pay.size(), 2);
+    EXPECT_EQ(pay[0]->text(), "нал");
+    form->NewDocument();
+    EXPECT_EQ(form->findChild<QLineEdit *>("EditRshOsnov")->text(), "Договор поставки");
+
+    // SaveDBFwH: the header goes beside the table as a template.
+    const QString scan = dir.filePath("scan.txt");
+    {
+        QFile f(scan);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("4600000000035 4\r\n");
+    }
+    RunMenuOperation("ImportDocLinesFromText", {nullptr, nullptr, {scan}});
+    form->entry().settings.setWindowValue("SaveDBFwH", true);
+    const QString exported = dir.filePath("EXPORT.DBF");
+    answerFiles = {exported};
+    ASSERT_TRUE(form->ExportLinesToDbf());
+    const QString header = dir.filePath("EXPORT.txt");
+    ASSERT_TRUE(QFile::exists(header));
+    EXPECT_EQ(mrl::IniFile(header).readString("1", "EditRshOsnov"), "Договор поставки");
+    mrl::IniFile(header).writeString("1", "EditRshInf", "из шаблона");
+
+    // Back into the emptied page: the header first, then the lines.
+    form->entry().doc.lines(PageOutgoing).close();
+    form->entry().doc.lines(PageOutgoing).open();
+    EXPECT_EQ(form->ImportDocLinesFromText(0, nullptr, exported), exported);
+    EXPECT_EQ(form->findChild<QLineEdit *>("EditRshInf")->text(), "из шаблона");
+    mrl::data::DataSet &t = form->entry().currentLines();
+    ASSERT_EQ(t.rowCount(), 1);
+    t.setCurrentRow(0);
+    EXPECT_DOUBLE_EQ(t.fieldByName("KOLC_PREDM").asFloat(), 4);
 }
 
 // A transfer from the scanner: the scan read into the page is saved at once

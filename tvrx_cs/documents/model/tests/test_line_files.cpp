@@ -15,6 +15,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
@@ -398,8 +400,8 @@ TEST_P(LineFilesTest, DbfLineFileComesBackThroughTheImport)
     answers = {AnswerYes, AnswerYes};
     import.ImportFile(LineImportDbf, path);
     EXPECT_EQ(priced(), QStringLiteral("A1 6 95 | B2 5 25"));
-    EXPECT_EQ(asked, (QStringList{"Товар A1 уже включен в документ. Изменить количество товара?",
-                                  "Товар B2 уже включен в документ. Изменить количество товара?"}));
+    EXPECT_EQ(asked, (QStringList{"Строка 1: Товар A1 уже включен в документ. Изменить количество товара?",
+                                  "Строка 2: Товар B2 уже включен в документ. Изменить количество товара?"}));
     // All answers the rest; No ends the import there.
     asked.clear();
     answers = {AnswerAll};
@@ -446,7 +448,7 @@ TEST_P(LineFilesTest, RowsNotTransferredAreSavedWithTheirQuantities)
         TDocLineImport import = importer();
         EXPECT_EQ(import.ImportFile(LineImportDbf, path), path) << c.what;
         EXPECT_EQ(priced(), QLatin1String(c.lines)) << c.what;
-        EXPECT_EQ(asked.value(0), "Товар ZZZ не найден в Справочнике товаров! Продолжить?") << c.what;
+        EXPECT_EQ(asked.value(0), "Строка 2: Товар ZZZ не найден в Справочнике товаров! Продолжить?") << c.what;
         const QJsonObject read = mrl::officetest::runPython(mrl::officetest::ReadDbfScript, {badFile}).object();
         QStringList bad;
         for (const QJsonValue &r : read["rows"].toArray())
@@ -478,14 +480,46 @@ TEST_P(LineFilesTest, ABadFileLeavesThePageAsItWas)
         int mode;
         QByteArray bytes; // null: no file
         const char *message;
+        const char *mentions = ""; // besides the file's name
     };
     const QString emptyDbf = dir.filePath("EMPTY.DBF");
+    // A sound table of three rows, then spoilt.
+    const auto table = [this](mrl::office::DbfType quantityType, const QStringList &quantities) {
+        const QString made = dir.filePath("made.dbf");
+        {
+            mrl::office::DbfWriter out(made, {{"NAME_PREDM", mrl::office::DbfType::Character, 20},
+                                              {"KOLC_PREDM", quantityType, 12, quantityType == mrl::office::DbfType::Numeric ? 3 : 0}});
+            for (const QString &q : quantities) {
+                out.setText(0, QStringLiteral("A1"));
+                if (quantityType == mrl::office::DbfType::Numeric)
+                    out.setNumber(1, q.toDouble());
+                else
+                    out.setText(1, q);
+                out.appendRow();
+            }
+            out.close();
+        }
+        return fileBytes(made);
+    };
+    const QByteArray sound = table(mrl::office::DbfType::Numeric, {"1", "2", "3"});
+    QByteArray foreignMark = sound, memoField = sound;
+    foreignMark[29] = char(0x7B); // a Japanese code page
+    memoField[32 + 32 + 11] = 'M';
     mrl::officetest::runPython(mrl::officetest::WriteDbfScript,
                                {emptyDbf, R"j({"spec": "NAME_PREDM C(20); KOLC_PREDM N(12,3)", "codepage": "cp1251", "rows": []})j"});
     const Case cases[] = {
         {"text that is no table", LineImportDbf, "NAME;KOLC\r\nA1;2\r\n", ""},
         {"a missing file", LineImportBarcodes, QByteArray(), ""},
         {"an empty text", LineImportTabText, "\r\n", "Файл пуст!"},
+        {"a truncated table", LineImportDbf, sound.chopped(10), "", "обрезан"},
+        {"a table of a foreign code page", LineImportDbf, foreignMark, "", "кодовая страница"},
+        {"a memo field", LineImportDbf, memoField, "", "KOLC_PREDM"},
+        {"a quantity that is no number", LineImportDbf, table(mrl::office::DbfType::Character, {"2", "две"}), "",
+         "строка 2, поле KOLC_PREDM: не число «две»"},
+        {"NUL bytes in scanned codes", LineImportBarcodes, QByteArray("4600000000011 2\r\n46000\0\0 1\r\n", 28), "",
+         "нулевой байт в строке 2"},
+        {"NUL bytes in a tab text", LineImportTabText, QByteArray("1\tA1\t2\t\r\n\0", 10), "", "не является текстовым"},
+        {"a broken UTF-8 text after its mark", LineImportTabText, "\xEF\xBB\xBF" "1\tA1\t\xD0\r\n", "", "UTF-8"},
     };
     for (const Case &c : cases) {
         const QString path = dir.filePath("bad.file");
@@ -501,6 +535,7 @@ TEST_P(LineFilesTest, ABadFileLeavesThePageAsItWas)
             EXPECT_EQ(asked[0], QString::fromUtf8(c.message)) << c.what;
         else
             EXPECT_TRUE(asked[0].contains(path)) << c.what << ": " << asked[0].toStdString();
+        EXPECT_TRUE(asked[0].contains(QString::fromUtf8(c.mentions))) << c.what << ": " << asked[0].toStdString();
     }
     asked.clear();
     TDocLineImport import = importer();
@@ -562,7 +597,7 @@ TEST_P(LineFilesTest, RowsOfAnotherWarehouseAndNamesThatDiffer)
                        .arg(LineFieldNumber(t, "KOLC_PREDM"));
         }
         EXPECT_EQ(got.join(" | "), QLatin1String(c.lines)) << c.what;
-        EXPECT_EQ(asked.value(0), "Товар из другого склада! Подставить текущий склад?") << c.what;
+        EXPECT_EQ(asked.value(0), "Строка 1: Товар из другого склада! Подставить текущий склад?") << c.what;
         EXPECT_EQ(asked.size(), c.questions) << c.what << ": " << asked.join(" / ").toStdString();
     }
 
@@ -588,8 +623,8 @@ TEST_P(LineFilesTest, RowsOfAnotherWarehouseAndNamesThatDiffer)
     answers = {AnswerNo, AnswerYes, AnswerYes}; // A1 not taken, go on; B2 taken
     importer().ImportDataSet(positional);
     EXPECT_EQ(priced(), "A1 5 89.9 | B2 1 25") << "the line that was there keeps its goods and quantity";
-    EXPECT_EQ(asked.value(0), "Не совпадают названия: Сахар-песок <> Другое название. Включать товар?");
-    EXPECT_EQ(asked.value(1), "Товар A1 не найден в Справочнике товаров! Продолжить?");
+    EXPECT_EQ(asked.value(0), "Строка 1: Не совпадают названия: Сахар-песок <> Другое название. Включать товар?");
+    EXPECT_EQ(asked.value(1), "Строка 1: Товар A1 не найден в Справочнике товаров! Продолжить?");
 }
 
 TEST_P(LineFilesTest, WholePackagesRoundHalvesUp)
@@ -699,8 +734,8 @@ TEST_P(LineFilesTest, TextFilesOfCodesAndQuantities)
     asked.clear();
     EXPECT_EQ(import.ImportFile(LineImportBarcodes, scan), scan);
     EXPECT_EQ(priced(), "A1 3 89.9 | C3 12 300");
-    EXPECT_EQ(asked, (QStringList{"Код не найден: 4600000000099",
-                                  "Товар 4600000000099 не найден в Справочнике товаров! Продолжить?"}));
+    EXPECT_EQ(asked, (QStringList{"Строка 3: Код не найден: 4600000000099",
+                                  "Строка 3: Товар 4600000000099 не найден в Справочнике товаров! Продолжить?"}));
     // Taken away again.
     import.ImportFile(LineImportBarcodes, scan, true);
     EXPECT_EQ(priced(), "A1 0 89.9 | C3 0 300");
@@ -715,10 +750,201 @@ TEST_P(LineFilesTest, TextFilesOfCodesAndQuantities)
     import.ImportFile(LineImportTabText, tabs);
     EXPECT_EQ(priced(), "A1 4 89.9 | B2 1 25 | C3 2.5 300");
     ASSERT_GE(asked.size(), 1);
-    EXPECT_EQ(asked[0], "В файле отсутствует символ TAB");
+    EXPECT_EQ(asked[0], "Строка 3: В файле отсутствует символ TAB");
+}
+
+// Ten rows from another writer's table, the third and the seventh naming
+// goods the catalogue lacks: the page takes the other eight, the rows not
+// transferred go to the new file first offered, read back by python3-dbf in
+// the source's code page, and the source stays as it was.
+class TenRowsTest : public LineFilesTest {
+protected:
+    static constexpr const char *kArticles[10] = {"A1", "B2", "НЕТ3", "ЯБЛ4", "E5", "F6", "НЕТ7", "G8", "H9", "ЁЖ10"};
+
+    void SetUp() override
+    {
+        LineFilesTest::SetUp();
+        if (IsSkipped())
+            return;
+        for (const char *art : {"ЯБЛ4", "E5", "F6", "G8", "H9", "ЁЖ10"})
+            addGoods(QString::fromUtf8(art), QStringLiteral("Товар ") + QString::fromUtf8(art), 1, 100, 100);
+    }
+
+    // Row n: the article, the quantity n and the price 10 n.
+    static QJsonArray rows()
+    {
+        QJsonArray out;
+        for (int n = 1; n <= 10; ++n)
+            out << QJsonArray{QString::fromUtf8(kArticles[n - 1]), n, 10 * n};
+        return out;
+    }
+
+    // Imports Source and checks the page, the questions, the saved rows and
+    // the source; Codepage is what python3-dbf should name for the saved file.
+    void importTenRows(const QString &source, const char *codepage)
+    {
+        SCOPED_TRACE(source.toStdString());
+        entry.doc.lines(PageOutgoing).close();
+        entry.doc.lines(PageOutgoing).open();
+        const QByteArray before = fileBytes(source);
+        asked.clear();
+        QString proposed;
+        TDocLineImport import(entry, *engine, db());
+        import.hooks.chooseBadRowsFile = [&proposed](const QString &p) { return proposed = p; };
+        EXPECT_EQ(import.ImportFile(LineImportDbf, source), source);
+        EXPECT_EQ(priced(), "A1 1 10 | B2 2 20 | ЯБЛ4 4 40 | E5 5 50 | F6 6 60 | G8 8 80 | H9 9 90 | ЁЖ10 10 100");
+        EXPECT_EQ(asked, (QStringList{"Строка 3: Товар НЕТ3 не найден в Справочнике товаров! Продолжить?",
+                                      "Строка 7: Товар НЕТ7 не найден в Справочнике товаров! Продолжить?"}));
+        EXPECT_EQ(proposed, BadRowsFileName(source));
+        EXPECT_NE(QFileInfo(proposed).canonicalFilePath(), QFileInfo(source).canonicalFilePath());
+        const QJsonObject saved = mrl::officetest::runPython(QStringLiteral(R"(
+import json, sys, dbf
+t = dbf.Table(sys.argv[1])
+t.open(mode=dbf.READ_ONLY)
+print(json.dumps({"codepage": t.codepage.name,
+                  "rows": [[str(r[0]).strip(), float(r[1]), float(r[2])] for r in t]}, ensure_ascii=False))
+)"),
+                                                             {proposed})
+                                     .object();
+        EXPECT_EQ(saved["rows"].toArray(), (QJsonArray{QJsonArray{"НЕТ3", 3.0, 30.0}, QJsonArray{"НЕТ7", 7.0, 70.0}}));
+        EXPECT_TRUE(saved["codepage"].toString().contains(QLatin1String(codepage))) << saved["codepage"].toString().toStdString();
+        EXPECT_EQ(fileBytes(source), before);
+    }
+};
+
+TEST_P(TenRowsTest, TablesOfPython3Dbf)
+{
+    if (IsSkipped())
+        return;
+    struct Case {
+        const char *file, *spec, *codepage;
+    };
+    const Case cases[] = {
+        {"NAMED866.DBF", "NAME_PREDM C(20); KOLC_PREDM N(12,3); CENA_PREDM N(12,2)", "cp866"},
+        {"NAMED1251.DBF", "NAME_PREDM C(20); KOLC_PREDM N(12,3); CENA_PREDM N(12,2)", "cp1251"},
+        {"POS866.DBF", "ART C(20); QTY N(12,3); PRICE N(12,2)", "cp866"},
+        {"POS1251.DBF", "ART C(20); QTY N(12,3); PRICE N(12,2)", "cp1251"},
+    };
+    for (const Case &c : cases) {
+        const QString path = dir.filePath(QString::fromLatin1(c.file));
+        const QJsonObject spec{{"spec", c.spec}, {"codepage", c.codepage}, {"rows", rows()}};
+        mrl::officetest::runPython(mrl::officetest::WriteDbfScript,
+                                   {path, QString::fromUtf8(QJsonDocument(spec).toJson(QJsonDocument::Compact))});
+        importTenRows(path, c.codepage + 2);
+    }
+
+    // The source itself chosen: rewritten only after Yes to the second question.
+    const QString source = dir.filePath("NAMED1251.DBF");
+    const QByteArray before = fileBytes(source);
+    for (int answer : {AnswerNo, AnswerYes}) {
+        entry.doc.lines(PageOutgoing).close();
+        entry.doc.lines(PageOutgoing).open();
+        asked.clear();
+        answers = {AnswerYes, AnswerYes, answer};
+        TDocLineImport import(entry, *engine, db());
+        import.hooks.chooseBadRowsFile = [&source](const QString &) { return source; };
+        import.ImportFile(LineImportDbf, source);
+        ASSERT_EQ(asked.size(), 3);
+        EXPECT_TRUE(asked[2].contains(source)) << asked[2].toStdString();
+        if (answer == AnswerNo)
+            EXPECT_EQ(fileBytes(source), before) << "No keeps the source";
+    }
+    EXPECT_NE(fileBytes(source), before);
+    const QJsonObject read = mrl::officetest::runPython(mrl::officetest::ReadDbfScript, {source}).object();
+    QStringList left;
+    for (const QJsonValue &r : read["rows"].toArray())
+        left << r.toObject()["NAME_PREDM"].toString();
+    EXPECT_EQ(left, (QStringList{"НЕТ3", "НЕТ7"}));
+}
+
+// LibreOffice writes no code-page mark: the import tells the DOS from the
+// Windows code page by the letters it reads.
+TEST_P(TenRowsTest, TablesOfLibreOffice)
+{
+    if (IsSkipped())
+        return;
+    const QString office = mrl::officetest::officeProgram();
+    if (office.isEmpty())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed: no tables of its own to import";
+    struct Case {
+        const char *name, *header;
+        int charset; // LibreOffice's number of the code page
+        const char *codepage;
+    };
+    const Case cases[] = {
+        {"named866", R"("NAME_PREDM,C,20","KOLC_PREDM,N,12,3","CENA_PREDM,N,12,2")", 30, "cp866"},
+        {"positional1251", R"("ART,C,20","QTY,N,12,3","PRICE,N,12,2")", 34, "cp1251"},
+    };
+    for (const Case &c : cases) {
+        QByteArray csv = QByteArray(c.header) + "\n";
+        for (int n = 1; n <= 10; ++n)
+            csv += QStringLiteral("\"%1\",%2,%3\n").arg(QString::fromUtf8(kArticles[n - 1])).arg(n).arg(10 * n).toUtf8();
+        const QString csvPath = dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".csv"));
+        writeBytes(csvPath, csv);
+        QProcess p;
+        p.start(office, {"-env:UserInstallation=file://" + dir.filePath("profile"), "--headless",
+                         "--infilter=Text - txt - csv (StarCalc):44,34,76,1",
+                         QStringLiteral("--convert-to"), QStringLiteral("dbf:dBase:%1").arg(c.charset), "--outdir",
+                         dir.filePath("lo"), csvPath});
+        ASSERT_TRUE(p.waitForFinished(120000)) << "soffice did not finish";
+        const QString path = dir.filePath(QStringLiteral("lo/") + QString::fromLatin1(c.name) + QStringLiteral(".dbf"));
+        ASSERT_TRUE(QFile::exists(path)) << p.readAllStandardError().toStdString();
+        ASSERT_EQ(fileBytes(path).at(29), '\0') << "LibreOffice now marks its code page";
+        importTenRows(path, c.codepage + 2);
+    }
+}
+
+// One line of a text file each, with the settings that matter.
+TEST_P(LineFilesTest, TextLinesCaseByCase)
+{
+    if (IsSkipped())
+        return;
+    code("C3", {}, {}, 0, "ABC", 6); // a package of six
+    addGoods("ЯБЛ", "Яблоки", 50, 100, 100);
+    struct Case {
+        const char *what;
+        int mode;
+        QByteArray line;
+        int fixBarLen;
+        bool askDbf;
+        const char *lines;
+        QStringList asked;
+    };
+    const QString notFoundA1 = QStringLiteral("Строка 1: Товар A1 не найден в Справочнике товаров! Продолжить?");
+    const Case cases[] = {
+        {"a code, a blank and a quantity", LineImportBarcodes, "ABC 3", 0, false, "C3 18 300", {}},
+        {"a fixed code length", LineImportBarcodes, "ABC3", 3, false, "C3 18 300", {}},
+        {"no quantity: one package", LineImportBarcodes, "ABC", 0, false, "C3 6 300", {}},
+        {"a code nobody has", LineImportBarcodes, "XYZ 2", 0, false, "",
+         {"Строка 1: Код не найден: XYZ", "Строка 1: Товар XYZ не найден в Справочнике товаров! Продолжить?"}},
+        {"no tab after the quantity: one", LineImportTabText, "x\tA1\t5", 0, false, "A1 1 89.9", {}},
+        {"a tab after the quantity", LineImportTabText, "x\tA1\t5\t", 0, false, "A1 5 89.9", {}},
+        {"further fields", LineImportTabText, "x\tA1\t2.5\tшт\t", 0, false, "A1 2.5 89.9", {}},
+        {"a quantity that is no number asks even quietly", LineImportTabText, "x\tA1\tпять\t", 0, true, "",
+         {"Строка 1: Сбой при чтении товара A1! Продолжить?"}},
+        {"one tab only", LineImportTabText, "x\tA1", 0, false, "", {"Строка 1: В файле отсутствует символ TAB", notFoundA1}},
+        {"a missing goods passed over quietly", LineImportTabText, "x\tZZ\t2\t", 0, true, "", {}},
+        {"Windows-1251", LineImportTabText, "x\t\xDF\xC1\xCB\t2\t", 0, false, "ЯБЛ 2 50", {}},
+        {"UTF-8", LineImportTabText, "x\tЯБЛ\t2\t", 0, false, "ЯБЛ 2 50", {}},
+        {"UTF-8 with its mark", LineImportTabText, "\xEF\xBB\xBFx\tЯБЛ\t2\t", 0, false, "ЯБЛ 2 50", {}},
+    };
+    const QString path = dir.filePath("line.txt");
+    for (const Case &c : cases) {
+        entry.doc.lines(PageOutgoing).close();
+        entry.doc.lines(PageOutgoing).open();
+        writeBytes(path, c.line + "\r\n");
+        asked.clear();
+        TDocLineImport import = importer();
+        import.settings.fixBarLen = c.fixBarLen;
+        import.settings.askDbf = c.askDbf;
+        EXPECT_EQ(import.ImportFile(c.mode, path), path) << c.what;
+        EXPECT_EQ(priced(), QString::fromUtf8(c.lines)) << c.what;
+        EXPECT_EQ(asked, c.asked) << c.what;
+    }
 }
 
 MAREL_DB_ENGINES(LineFilesTest);
+MAREL_DB_ENGINES(TenRowsTest);
 
 } // namespace
 } // namespace tvrx
