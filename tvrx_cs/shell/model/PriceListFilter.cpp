@@ -37,13 +37,19 @@ mrl::db::Params TPriceOtborInfo::RecalcParams(int warehouse) const
     return p;
 }
 
+QStringList TPriceOtborInfo::FormTable() const
+{
+    QStringList table;
+    for (int i = 1; i <= 7; ++i)
+        table << QStringLiteral("PRIC%1%2").arg(i).arg(order == 2 ? QStringLiteral("_G") : QString());
+    for (int i = 1; i <= 4; ++i)
+        table << QStringLiteral("SENIC%1").arg(i);
+    return table;
+}
+
 QString TPriceOtborInfo::FormName() const
 {
-    if (contentVariant < 0 || contentVariant > 10)
-        return {};
-    if (contentVariant >= 7)
-        return QStringLiteral("SENIC%1").arg(contentVariant - 6);
-    return QStringLiteral("PRIC%1%2").arg(contentVariant + 1).arg(order == 2 ? QStringLiteral("_G") : QString());
+    return contentVariant < 0 || contentVariant > 10 ? QString() : FormTable().at(contentVariant);
 }
 
 QString TPriceOtborInfo::GetGroupPath() const

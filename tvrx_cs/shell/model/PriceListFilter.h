@@ -35,7 +35,10 @@ public:
     QString ComparisonText() const;
     // The selection for B_ARTC_VRECALC: sub-groups up to the first empty one.
     mrl::db::Params RecalcParams(int warehouse) const;
-    // The built-in form of the content variant; empty outside 0..10.
+    // The built-in forms of the content variants 0..10, the group variants
+    // when the order is by groups (price tags have none).
+    QStringList FormTable() const;
+    // The form of the content variant; empty outside 0..10.
     QString FormName() const;
     // The group and its sub-groups up to the first empty one joined by
     // "//"; empty without a group (P_GOS).
