@@ -114,11 +114,6 @@ TfrmPropTypes::TfrmPropTypes(int domain, mrl::db::Database db, QWidget *parent)
     fill();
 }
 
-QAction *TfrmPropTypes::Command(const QString &name) const
-{
-    return m_grid->findChild<QAction *>(name);
-}
-
 void TfrmPropTypes::fill(int currentCode)
 {
     m_filling = true;

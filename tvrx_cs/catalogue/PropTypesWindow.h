@@ -7,7 +7,6 @@
 
 #include "clientui/MarelChild.h"
 
-class QAction;
 class QTableWidget;
 
 namespace tvrx {
@@ -21,7 +20,6 @@ public:
     int Domain() const { return m_list.domain().id; }
     QTableWidget *GridRatios() const { return m_grid; }
     TPropTypeList &Rows() { return m_list; }
-    QAction *Command(const QString &name) const; // pmAdd, pmDel, pmMask, pmRefresh
 
     void pmAddClick();
     void pmDelClick();

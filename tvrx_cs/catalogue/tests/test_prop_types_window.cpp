@@ -5,6 +5,7 @@
 #include "tvrx_cs/catalogue/model/PropMasks.h"
 
 #include "client/ClientSession.h"
+#include "client/DBPool.h"
 #include "clientui/MessageDlg.h"
 #include "testing/CompanyDb.h"
 
@@ -140,6 +141,20 @@ TEST_P(PropTypesWindowTest, MasksAndDeletesAskFirst)
         EXPECT_EQ(messages, expected) << c.after;
         EXPECT_EQ(types(), c.after);
     }
+}
+
+// What the goods list's command runs: the article domain's window on a
+// pooled connection.
+TEST_P(PropTypesWindowTest, ShowPropTypesOpensTheArticleTypes)
+{
+    InitDatabasePool(2, db());
+    TfrmPropTypes *w = ShowPropTypes();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Domain(), 0);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(shown(*w), "1 Цвет строка(64) | 2 Вес целое");
+    delete w;
+    FreeDatabasePool();
 }
 
 MAREL_DB_ENGINES(PropTypesWindowTest);
