@@ -8,9 +8,9 @@ namespace tvrx {
 void CopyGoodsListFilter(const GoodsQueryState &state, TPriceOtborInfo &info)
 {
     info.ClearGroups();
-    info.group = state.groupFilter[0];
+    info.Group = state.groupFilter[0];
     for (int i = 0; i < 5; ++i)
-        info.subGroups[i] = state.groupFilter[std::size_t(i) + 1];
+        info.SubGroups[i] = state.groupFilter[std::size_t(i) + 1];
 
     // The goods list writes ">" "<" ">=" "<=" "=" "<>", the price list
     // "<" "<=" "=" ">=" ">" "<>".
@@ -19,12 +19,12 @@ void CopyGoodsListFilter(const GoodsQueryState &state, TPriceOtborInfo &info)
     const bool number = f.OtborZapas != 1 && f.OtborZapas != 2;
     const bool valid = f.OtborZnak >= 0 && f.OtborZnak <= 5 && (f.OtborFact == 0 || f.OtborFact == 1);
     if (!valid || !number) {
-        info.balanceKind = 0;
+        info.QtyKind = 0;
         return;
     }
-    info.balanceKind = f.OtborFact + 1;
-    info.comparison = priceListOp[f.OtborZnak];
-    info.comparisonValue = f.OtborVal.trimmed().toDouble();
+    info.QtyKind = f.OtborFact + 1;
+    info.QtyOp = priceListOp[f.OtborZnak];
+    info.QtyLimit = f.OtborVal.trimmed().toDouble();
 }
 
 void RegisterCopyGoodsListFilter()

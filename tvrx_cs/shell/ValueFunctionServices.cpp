@@ -23,9 +23,9 @@ void InstallValueFunctionServices()
     // free lines through ПРАЙС_ЗАГ and ПРАЙС_НИЗ.
     RegisterMenuOperation(QStringLiteral("PrintPriceList"), [](const TMenuCall &) {
         const TPriceOtborInfo &f = PriceOtborInfo();
-        PrintProgramValues().priceHeader = f.headerLines;
-        PrintProgramValues().priceFooter = f.footerLines;
-        PrintPlainFormFromTable(f.FormTable(), 10, f.contentVariant, true);
+        PrintProgramValues().priceHeader = f.HeadLines;
+        PrintProgramValues().priceFooter = f.FootLines;
+        PrintPlainFormFromTable(f.FormTable(), 10, f.NumPrice, true);
         return QVariant();
     });
 }

@@ -30,13 +30,13 @@ TEST(GoodsListPriceFilter, TheStockConditionKeepsItsMeaning)
         s.filter.OtborZapas = c.zapas;
         s.filter.OtborVal = QString::fromLatin1(c.value);
         TPriceOtborInfo info;
-        info.balanceKind = 2;
+        info.QtyKind = 2;
         CopyGoodsListFilter(s, info);
         SCOPED_TRACE(::testing::Message() << c.fact << " " << c.sign << " " << c.zapas);
-        EXPECT_EQ(info.balanceKind, c.kind);
+        EXPECT_EQ(info.QtyKind, c.kind);
         if (c.kind != 0) {
-            EXPECT_EQ(info.ComparisonText(), c.op);
-            EXPECT_DOUBLE_EQ(info.comparisonValue, c.limit);
+            EXPECT_EQ(info.QtyOpText(), c.op);
+            EXPECT_DOUBLE_EQ(info.QtyLimit, c.limit);
         }
     }
 }
@@ -46,11 +46,11 @@ TEST(GoodsListPriceFilter, TheGroupPathIsTaken)
     GoodsQueryState s;
     s.groupFilter = {"Напитки", "Соки", "", "Яблочные", "", ""};
     TPriceOtborInfo info;
-    info.subGroups[4] = "прежняя";
+    info.SubGroups[4] = "прежняя";
     CopyGoodsListFilter(s, info);
-    EXPECT_EQ(info.group, "Напитки");
+    EXPECT_EQ(info.Group, "Напитки");
     EXPECT_EQ(info.GetGroupPath(), "Напитки//Соки") << "up to the first empty sub-group";
-    EXPECT_EQ(info.subGroups[4], "") << "nothing of an earlier choice stays";
+    EXPECT_EQ(info.SubGroups[4], "") << "nothing of an earlier choice stays";
 
     CopyGoodsListFilter(GoodsQueryState(), info);
     EXPECT_EQ(info.GetGroupPath(), "");

@@ -91,7 +91,7 @@ protected:
     QStringList printGroup(const QString &group)
     {
         PriceOtborInfo().ClearGroups();
-        PriceOtborInfo().group = group;
+        PriceOtborInfo().Group = group;
         TFormPrs dialog;
         dialog.Content->setCurrentIndex(0); // "Наименование,Цена"
         dialog.Order[2]->setChecked(true);   // by goods groups
@@ -171,7 +171,7 @@ TEST_P(PriceListPrintTest, ThePricesAndTagsPrintAsTheDialogChose)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.form);
         PriceOtborInfo().ClearGroups();
-        PriceOtborInfo().group = QString::fromUtf8(c.group);
+        PriceOtborInfo().Group = QString::fromUtf8(c.group);
         TFormPrs dialog;
         dialog.Content->setCurrentIndex(c.content);
         dialog.Order[c.order]->setChecked(true);

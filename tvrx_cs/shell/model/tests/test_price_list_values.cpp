@@ -45,13 +45,13 @@ TEST_F(PriceListValuesTest, TheEightValuesOfTheChoice)
     for (const Case &c : cases) {
         Config().warehouseIds = c.warehouses;
         TPriceOtborInfo &f = PriceOtborInfo();
-        f.date = QDate(2024, 3, 5);
-        f.balanceKind = c.kind;
-        f.comparison = c.op;
-        f.comparisonValue = c.limit;
-        f.order = c.order;
-        f.priceListOnly = c.priceListOnly;
-        f.recalcFromCurrency = c.recalc;
+        f.PriceDate = QDate(2024, 3, 5);
+        f.QtyKind = c.kind;
+        f.QtyOp = c.op;
+        f.QtyLimit = c.limit;
+        f.PrintOrder = c.order;
+        f.PriceListOnly = c.priceListOnly;
+        f.CurrencyRecalc = c.recalc;
         EXPECT_EQ(mrl::eval::EvaluateExpression(QStringLiteral("P_PARAM()")).text, QString::fromLatin1(c.param));
     }
 }
@@ -60,9 +60,9 @@ TEST_F(PriceListValuesTest, TheGroupPathOfTheChoice)
 {
     TPriceOtborInfo &f = PriceOtborInfo();
     EXPECT_EQ(mrl::eval::EvaluateExpression(QStringLiteral("P_GOS()")).text, QString());
-    f.group = QStringLiteral("Чай \"Цейлон\"");
-    f.subGroups[0] = QStringLiteral("Листовой");
-    f.subGroups[2] = QStringLiteral("после пустой");
+    f.Group = QStringLiteral("Чай \"Цейлон\"");
+    f.SubGroups[0] = QStringLiteral("Листовой");
+    f.SubGroups[2] = QStringLiteral("после пустой");
     EXPECT_EQ(mrl::eval::EvaluateExpression(QStringLiteral("P_GOS()")).text, QStringLiteral("Чай \"Цейлон\"//Листовой"));
 }
 
