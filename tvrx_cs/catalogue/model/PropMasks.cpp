@@ -6,6 +6,8 @@
 #include "client/ClientSession.h"
 #include "client/SaveConfig.h"
 
+#include "platform/db/Dialect.h"
+
 #include <optional>
 
 namespace tvrx {
@@ -95,7 +97,14 @@ bool GetArticlePropMask(mrl::db::Database db, int code, QString &mask)
 
 void WriteConfigListValue(mrl::db::Database db, int domain, const QString &name, const QString &mask)
 {
-    QStringList changed = keptList(db, domain);
+    const TPropDomain &d = PropDomain(domain);
+    // The change goes onto the stored list, so that masks another
+    // workstation set meanwhile are not lost; writers queue on the lock.
+    mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
+    const QString lock = db.dialect().transactionLock(QStringLiteral(":k"));
+    if (!lock.isEmpty())
+        db.scalar(lock, {{"k", d.maskKey}});
+    QStringList changed = SplitCommaText(ReadSharedConfigRow(db, d.maskKey));
     const int at = pairIndex(changed, name);
     if (mask.isEmpty()) {
         if (at >= 0)
@@ -105,9 +114,10 @@ void WriteConfigListValue(mrl::db::Database db, int domain, const QString &name,
     } else {
         changed << name + u'=' + mask;
     }
+    WriteSharedConfigRow(db, d.maskKey, CommaText(changed));
+    tx.commit();
     // Kept only once written, so a failed write changes nothing.
-    WriteSharedConfigRow(db, PropDomain(domain).maskKey, CommaText(changed));
-    keptList(db, domain) = changed;
+    TClientSession::Current().Part<TPropMaskLists>().lists[domain] = changed;
 }
 
 void ForgetConfigLists()

@@ -1,6 +1,7 @@
 #include "tvrx_cs/catalogue/model/PropTypes.h"
 
 #include "platform/base/Errors.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlError.h"
 
@@ -194,6 +195,11 @@ TPropPostResult TPropTypeList::post(TPropTypeRow &row)
     try {
         mrl::db::Transaction tx(m_db, mrl::db::TxMode::Write);
         if (row.stored && row.valueType != row.oldValueType) {
+            // Held until the end: a value written meanwhile waits for it (its
+            // reference to the code needs the row), so the count stays true.
+            m_db.scalar(QStringLiteral("SELECT CODE FROM %1 WHERE CODE = :OLD_CODE").arg(m_domain.typesTable) +
+                            m_db.dialect().forUpdate(),
+                        {{"OLD_CODE", row.oldCode}});
             // The values refer to the stored code, whatever the row says now.
             if (valuesUsing(row.oldCode) > 0) {
                 written.valueType = row.oldValueType;

@@ -242,7 +242,16 @@ TEST_P(PropTypesTest, MasksAreReadOncePerRun)
     ASSERT_TRUE(GetArticlePropMask(db(), 2, mask));
     EXPECT_EQ(mask, "LL");
 
+    // A mask written here keeps what another workstation wrote meanwhile.
+    WriteSharedConfigRow(db(), "ArtcPropMasks", "2=LL,7=00");
+    WriteConfigListValue(db(), 0, "1", "aaa");
+    EXPECT_EQ(ReadSharedConfigRow(db(), "ArtcPropMasks"), "2=LL,7=00,1=aaa");
+    ASSERT_TRUE(GetArticlePropMask(db(), 7, mask));
+    EXPECT_EQ(mask, "00");
+
     WriteConfigListValue(db(), 0, "2", "");
+    WriteConfigListValue(db(), 0, "7", "");
+    WriteConfigListValue(db(), 0, "1", "");
     EXPECT_FALSE(GetArticlePropMask(db(), 2, mask));
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_CONFIG WHERE CF_DESCR = 'ArtcPropMasks'").toInt(), 0)
         << "an empty list deletes the row";
