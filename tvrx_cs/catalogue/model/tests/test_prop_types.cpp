@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace {
 
 using namespace tvrx;
@@ -79,6 +82,29 @@ TEST_P(PropTypesTest, ATypeChangeIsRefusedWhileValuesUseTheCode)
     EXPECT_EQ(r.error, "Код 1 не может быть изменен на 5, поскольку уже используется для свойств товаров!");
     EXPECT_EQ(types(), "1 Окраска C | 2 Вес F") << "nothing written";
     EXPECT_EQ(row.code.toInt(), 5) << "the row keeps what the user typed";
+}
+
+// Another workstation's value for the code waits until the type change that
+// counted none has ended.
+TEST_P(PropTypesTest, AValueWrittenDuringATypeChangeWaitsForIt)
+{
+    TPropTypeList list(db(), 0);
+    TPropTypeRow row = stored(list, 2);
+    row.valueType = "F";
+    db().begin(mrl::db::TxMode::Write);
+    EXPECT_TRUE(list.post(row).saved);
+    std::atomic<bool> done{false};
+    std::thread other = startConcurrentWork(
+        [](mrl::db::Database &conn) {
+            conn.exec("INSERT INTO ArtcPropValues (COD_ARTIC, PropCode, ValueFloat) VALUES ('B1', 2, 1.5)");
+        },
+        done);
+    EXPECT_FALSE(done) << "written while the change was open";
+    db().commit();
+    other.join();
+    EXPECT_EQ(rowsOf("SELECT t.ValueType, v.ValueFloat FROM ArtcPropTypes t JOIN ArtcPropValues v ON v.PropCode = t.CODE"
+                     " WHERE t.CODE = 2"),
+              "F 1.5");
 }
 
 TEST_P(PropTypesTest, FailedWritesSayWhatTheServerRefused)
