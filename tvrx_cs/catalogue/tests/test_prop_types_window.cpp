@@ -4,10 +4,10 @@
 #include "tvrx_cs/catalogue/PropTypesWindow.h"
 #include "tvrx_cs/catalogue/model/PropMasks.h"
 
-#include "client/ClientSession.h"
+#include "tvrx_cs/catalogue/model/tests/PropTypesFixture.h"
+
 #include "client/DBPool.h"
 #include "clientui/MessageDlg.h"
-#include "testing/CompanyDb.h"
 
 #include <QAction>
 #include <QTableWidget>
@@ -18,15 +18,13 @@ namespace {
 
 using namespace tvrx;
 
-class PropTypesWindowTest : public marel::testing::CompanyDbTest {
+class PropTypesWindowTest : public marel::testing::PropTypesFixture {
 protected:
     void SetUp() override
     {
-        CompanyDbTest::SetUp();
+        PropTypesFixture::SetUp();
         if (IsSkipped())
             return;
-        db().exec("INSERT INTO ArtcPropTypes (CODE, Description, ValueType) VALUES (1, 'Цвет', 'C'), (2, 'Вес', 'I')");
-        db().exec("INSERT INTO ArtcPropValues (COD_ARTIC, PropCode, ValueChar) VALUES ('A1', 1, 'красный')");
         m_messages = SetMessageResponder([this](const TMessageRequest &r) {
             messages << r.text;
             return answer;
@@ -41,7 +39,7 @@ protected:
     {
         SetMessageResponder(m_messages);
         SetInputResponder(m_inputs);
-        CompanyDbTest::TearDown();
+        PropTypesFixture::TearDown();
     }
     // Types Text into the cell, as the grid's editor hands it over.
     static void type(TfrmPropTypes &w, int row, int column, const QString &text)
@@ -59,10 +57,6 @@ protected:
                         .trimmed();
         return rows.join(" | ");
     }
-    QString types() { return rowsOf("SELECT CODE, Description, ValueType FROM ArtcPropTypes ORDER BY CODE"); }
-
-    TClientSession session;
-    TCurrentSessionScope current{session};
     QStringList messages;
     QMessageBox::StandardButton answer = QMessageBox::Ok;
     QString typedMask;

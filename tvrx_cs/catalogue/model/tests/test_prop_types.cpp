@@ -4,9 +4,9 @@
 #include "tvrx_cs/catalogue/model/PropMasks.h"
 #include "tvrx_cs/catalogue/model/PropTypes.h"
 
-#include "client/ClientSession.h"
+#include "tvrx_cs/catalogue/model/tests/PropTypesFixture.h"
+
 #include "client/SaveConfig.h"
-#include "testing/CompanyDb.h"
 
 #include <gtest/gtest.h>
 
@@ -17,17 +17,8 @@ namespace {
 
 using namespace tvrx;
 
-class PropTypesTest : public marel::testing::CompanyDbTest {
+class PropTypesTest : public marel::testing::PropTypesFixture {
 protected:
-    void SetUp() override
-    {
-        CompanyDbTest::SetUp();
-        if (IsSkipped())
-            return;
-        // 1 has a value, 2 none
-        db().exec("INSERT INTO ArtcPropTypes (CODE, Description, ValueType) VALUES (1, 'Цвет', 'C'), (2, 'Вес', 'I')");
-        db().exec("INSERT INTO ArtcPropValues (COD_ARTIC, PropCode, ValueChar) VALUES ('A1', 1, 'красный')");
-    }
     TPropTypeRow stored(TPropTypeList &list, int code)
     {
         for (const TPropTypeRow &r : list.rows())
@@ -36,10 +27,6 @@ protected:
         ADD_FAILURE() << "no type " << code;
         return {};
     }
-    QString types() { return rowsOf("SELECT CODE, Description, ValueType FROM ArtcPropTypes ORDER BY CODE"); }
-
-    TClientSession m_session;
-    TCurrentSessionScope m_current{m_session};
 };
 
 TEST_P(PropTypesTest, ATypeChangeIsRefusedWhileValuesUseTheCode)
