@@ -7,6 +7,7 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/GridSearch.h"
 #include "client/DBPool.h"
+#include "client/RunFormats.h"
 #include "clientui/MessageDlg.h"
 
 #include <QHBoxLayout>
@@ -135,6 +136,24 @@ bool ChooseLot(mrl::data::SqlDataSet &query, QString &name, QString &code, QWidg
 {
     return getPostChooseReplaced(query, LotChooserSql(), QStringLiteral("Выберите партию"),
                                  {QStringLiteral("Партия")}, name, code, parent);
+}
+
+bool ChoosePropValue(int propCode, const QString &valueType, QString &value, QWidget *parent, mrl::db::Database db)
+{
+    value.clear();
+    QString name;
+    mrl::data::SqlDataSet query(db.isNull() ? GetFreeDatabase() : db, PropValueChooserSql(valueType));
+    query.setParam(QStringLiteral("code"), propCode);
+    query.open();
+    getPostLabels(query, {QStringLiteral("Значение")});
+    QString code;
+    if (!ChooseFromQuery(QStringLiteral("Выберите значение"), 0, query, name, code, parent))
+        return false;
+    const QVariant chosen = query.field(0).value();
+    value = valueType.startsWith(u'D')   ? FormatDate(chosen.toDateTime().date())
+            : valueType.startsWith(u'F') ? FormatFloat(chosen.toDouble())
+                                         : code;
+    return true;
 }
 
 bool ChooseOwnOrg(const QString &kind, QString &name, QString &code, QWidget *parent)

@@ -5,6 +5,8 @@
 // first column comes back as the code, its second (when the list has one)
 // as the name. True when the user chose (OK or a double click on a row).
 
+#include "platform/db/Database.h"
+
 #include <QDialog>
 
 class QPushButton;
@@ -56,6 +58,11 @@ bool ChooseArticle(mrl::data::SqlDataSet &query, QString &name, const QString &c
 bool ChooseArticleAll(mrl::data::SqlDataSet &query, QString &name, QString &code, QWidget *parent = nullptr);
 // "Выберите партию": the lot numbers in use.
 bool ChooseLot(mrl::data::SqlDataSet &query, QString &name, QString &code, QWidget *parent = nullptr);
+// "Выберите значение": the values the articles have of property PropCode;
+// Value the chosen one as text (dates and numbers in the program's formats).
+// Read on Db, a pooled connection when none is given.
+bool ChoosePropValue(int propCode, const QString &valueType, QString &value, QWidget *parent = nullptr,
+                     mrl::db::Database db = {});
 // "Выбор из справочника организаций": the counterparties of kind letter Kind
 // on a pooled connection.
 bool ChooseOwnOrg(const QString &kind, QString &name, QString &code, QWidget *parent = nullptr);

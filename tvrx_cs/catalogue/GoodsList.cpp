@@ -2,6 +2,8 @@
 
 #include "tvrx_cs/catalogue/ArticlePartsForm.h"
 #include "tvrx_cs/catalogue/GoodsFilterDialog.h"
+#include "tvrx_cs/catalogue/PropTypesWindow.h"
+#include "tvrx_cs/catalogue/GoodsListPriceFilter.h"
 #include "tvrx_cs/catalogue/ExtraPricesWindow.h"
 #include "tvrx_cs/catalogue/GoodsGroupPanel.h"
 #include "tvrx_cs/catalogue/ProductMarksForm.h"
@@ -100,6 +102,7 @@ TForm202 *GoodsListInstance()
 void RegisterGoodsListWindow()
 {
     RegisterChildClass(TForm202::staticMetaObject, [] { return new TForm202; });
+    RegisterCopyGoodsListFilter();
 }
 
 TForm202::TForm202(mrl::db::Database db, QWidget *parent) : TMarelSave(parent), m_db(std::move(db))
@@ -236,6 +239,7 @@ void TForm202::buildCommands()
                  ExportToCasio(file);
          }},
         {"NSTMarks", "Отметки менеджера", nullptr, nullptr, [this] { EditProductMarks(); }},
+        {"NPropTypes", "Типы свойств товаров", nullptr, nullptr, [] { ShowPropTypes(); }},
         {"NArtParts", "Редактировать состав товара", nullptr, nullptr, [this] {
              const auto &ds = m_table.dataSet();
              if (!ds.isEmpty())

@@ -1,5 +1,8 @@
 #include "tvrx_cs/goodscard/CardDialogs.h"
 
+#include "tvrx_cs/catalogue/GetPost.h"
+#include "tvrx_cs/catalogue/model/PropMasks.h"
+
 #include "tvrx_cs/goodscard/model/ArticleText.h"
 #include "tvrx_cs/goodscard/model/CardText.h"
 #include "tvrx_cs/goodscard/model/GoodsCard.h"
@@ -24,6 +27,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -31,6 +35,42 @@
 namespace tvrx {
 
 // ------------------------------------------------------------ property values
+
+namespace {
+
+// A value is typed under the input mask of its property code, if it has one.
+class PropValueMaskDelegate : public QStyledItemDelegate {
+public:
+    PropValueMaskDelegate(mrl::db::Database db, QObject *parent) : QStyledItemDelegate(parent), m_db(std::move(db)) {}
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto *line = qobject_cast<QLineEdit *>(editor); line && !maskOf(index).isEmpty())
+            line->setInputMask(QtInputMask(maskOf(index)).inputMask);
+        return editor;
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        auto *line = qobject_cast<QLineEdit *>(editor);
+        const QString mask = maskOf(index);
+        if (line && !mask.isEmpty())
+            model->setData(index, MaskedValueText(mask, line->displayText()));
+        else
+            QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+private:
+    QString maskOf(const QModelIndex &index) const
+    {
+        QString mask;
+        GetArticlePropMask(m_db, index.sibling(index.row(), 0).data().toInt(), mask);
+        return mask;
+    }
+    mrl::db::Database m_db;
+};
+
+} // namespace
 
 TfrmArtcPVList::TfrmArtcPVList(mrl::db::Database db, const QString &article, int warehouseId, QWidget *parent)
     : QDialog(parent), m_list(std::move(db), article), m_warehouse(warehouseId)
@@ -72,6 +112,7 @@ TfrmArtcPVList::TfrmArtcPVList(mrl::db::Database db, const QString &article, int
         });
         m_grid->addAction(a);
     }
+    m_grid->setItemDelegateForColumn(2, new PropValueMaskDelegate(m_list.database(), m_grid));
     connect(m_grid, &QTableWidget::cellChanged, this, &TfrmArtcPVList::cellEdited);
     layout->addWidget(m_grid, 1);
     m_bottom = new QWidget(this);
@@ -126,7 +167,10 @@ void TfrmArtcPVList::addRow()
                                                  false, &ok);
     if (!ok)
         return;
-    m_pending = std::make_unique<card::PropValue>(m_list.newValue(chosen.section(QLatin1Char(' '), 0, 0).toInt()));
+    const int code = chosen.section(QLatin1Char(' '), 0, 0).toInt();
+    QString mask;
+    GetArticlePropMask(m_list.database(), code, mask);
+    m_pending = std::make_unique<card::PropValue>(m_list.newValue(code, mask));
     m_filling = true;
     const int r = m_grid->rowCount();
     m_grid->insertRow(r);
@@ -188,10 +232,9 @@ void TfrmArtcPVList::chooseValue()
     card::PropValue value = r < m_list.values().size() ? m_list.values()[r] : (m_pending ? *m_pending : card::PropValue());
     if (value.code == 0)
         return;
-    bool ok = false;
-    const QString chosen = QInputDialog::getItem(this, QStringLiteral("Выберите значение"), QString(),
-                                                 m_list.distinctValues(value.code), 0, false, &ok);
-    if (!ok || chosen.isEmpty())
+    const card::PropKind *kind = m_list.kind(value.code);
+    QString chosen;
+    if (!ChoosePropValue(value.code, kind ? QString(kind->type) : QString(), chosen, this, m_list.database()) || chosen.isEmpty())
         return;
     if (!m_pending && MessageDlg(QStringLiteral("Изменить текущее значение?"), TMsgKind::Confirmation,
                                  QMessageBox::Yes | QMessageBox::Cancel) != QMessageBox::Yes)

@@ -105,13 +105,13 @@ TFormPrs::TFormPrs(QWidget *parent) : QDialog(parent)
     // The object's values, out-of-range ones as the first choice.
     const TPriceOtborInfo &f = PriceOtborInfo();
     Date->setText(FormatDate(QDate::currentDate()));
-    Header->setPlainText(f.headerLines.join(u'\n'));
-    Footer->setPlainText(f.footerLines.join(u'\n'));
-    PriceListOnly->setChecked(f.priceListOnly);
-    Recalc->setChecked(f.recalcFromCurrency);
-    Content->setCurrentIndex(f.contentVariant >= 0 && f.contentVariant <= 10 ? f.contentVariant : 0);
-    Order[f.order >= 0 && f.order <= 2 ? f.order : 0]->setChecked(true);
-    const int selection = f.useGoodsFilter ? 3 : f.balanceKind == 1 ? 0 : f.balanceKind == 2 ? 1 : 2;
+    Header->setPlainText(f.HeadLines.join(u'\n'));
+    Footer->setPlainText(f.FootLines.join(u'\n'));
+    PriceListOnly->setChecked(f.PriceListOnly);
+    Recalc->setChecked(f.CurrencyRecalc);
+    Content->setCurrentIndex(f.NumPrice >= 0 && f.NumPrice <= 10 ? f.NumPrice : 0);
+    Order[f.PrintOrder >= 0 && f.PrintOrder <= 2 ? f.PrintOrder : 0]->setChecked(true);
+    const int selection = f.UseGroup ? 3 : f.QtyKind == 1 ? 0 : f.QtyKind == 2 ? 1 : 2;
     Selection[selection]->setChecked(true);
 
     connect(up, &QPushButton::clicked, this, [this] { MoveDate(1); });
@@ -141,27 +141,27 @@ void TFormPrs::MoveDate(int days)
 bool TFormPrs::BtnCreateClick()
 {
     TPriceOtborInfo &f = PriceOtborInfo();
-    f.order = checkedIndex(Order, 3);
-    f.contentVariant = Content->currentIndex();
-    f.date = StrToDateStrict(Date->text());
-    f.priceListOnly = PriceListOnly->isChecked();
-    f.recalcFromCurrency = Recalc->isChecked();
-    f.headerLines = Header->toPlainText().split(u'\n');
-    f.footerLines = Footer->toPlainText().isEmpty() ? QStringList() : Footer->toPlainText().split(u'\n');
+    f.PrintOrder = checkedIndex(Order, 3);
+    f.NumPrice = Content->currentIndex();
+    f.PriceDate = StrToDateStrict(Date->text());
+    f.PriceListOnly = PriceListOnly->isChecked();
+    f.CurrencyRecalc = Recalc->isChecked();
+    f.HeadLines = Header->toPlainText().split(u'\n');
+    f.FootLines = Footer->toPlainText().isEmpty() ? QStringList() : Footer->toPlainText().split(u'\n');
     const int selection = checkedIndex(Selection, 4);
     if (selection < 3) {
-        f.balanceKind = selection == 0 ? 1 : selection == 1 ? 2 : 0;
-        f.comparison = 4; // ">"
-        f.comparisonValue = 0;
+        f.QtyKind = selection == 0 ? 1 : selection == 1 ? 2 : 0;
+        f.QtyOp = 4; // ">"
+        f.QtyLimit = 0;
         f.ClearGroups();
-        f.useGoodsFilter = false;
+        f.UseGroup = false;
     } else {
-        f.useGoodsFilter = true;
+        f.UseGroup = true;
         // The goods list hands over its filter when it is open.
         if (IsMenuOperationRegistered(QStringLiteral("CopyGoodsListFilter")))
             RunMenuOperation(QStringLiteral("CopyGoodsListFilter"), {nullptr, nullptr, {}});
     }
-    if (f.recalcFromCurrency) {
+    if (f.CurrencyRecalc) {
         const mrl::db::ProcResult r =
             mrl::db::callProcedure(GetFreeDatabase(), QStringLiteral("B_ARTC_VRECALC"), f.RecalcParams(Config().GetWarehouseId(0)));
         if (r.returnValue != 0)

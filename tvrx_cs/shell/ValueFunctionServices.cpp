@@ -2,6 +2,7 @@
 
 #include "tvrx_cs/core/model/FilterValueFunctions.h"
 #include "tvrx_cs/printforms/PrintForms.h"
+#include "tvrx_cs/printforms/model/DocVariables.h"
 #include "tvrx_cs/shell/FilterCommands.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
 #include "tvrx_cs/shell/MainWindow.h"
@@ -17,10 +18,14 @@ void InstallValueFunctionServices()
         return form ? std::make_unique<TFormFilterMenu>(*form) : nullptr;
     });
     RegisterPriceListFunctions();
-    // The price-list dialog names the built-in form of its choice; its
-    // texts read the dialog's filter through P_GOS and P_PARAM.
-    RegisterMenuOperation(QStringLiteral("PrintPriceList"), [](const TMenuCall &call) {
-        PrintResourceFormPlain(call.args.value(0).toString(), true);
+    // The form of the price-list dialog's choice (the dialog names it too);
+    // its texts read the dialog's filter through P_GOS and P_PARAM, its
+    // free lines through ПРАЙС_ЗАГ and ПРАЙС_НИЗ.
+    RegisterMenuOperation(QStringLiteral("PrintPriceList"), [](const TMenuCall &) {
+        const TPriceOtborInfo &f = PriceOtborInfo();
+        PrintProgramValues().priceHeader = f.HeadLines;
+        PrintProgramValues().priceFooter = f.FootLines;
+        PrintPlainFormFromTable(f.FormTable(), 10, f.NumPrice, true);
         return QVariant();
     });
 }

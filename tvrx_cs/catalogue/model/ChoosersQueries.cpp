@@ -24,6 +24,17 @@ QString LotChooserSql()
                           " ORDER BY PARTIA");
 }
 
+QString PropValueChooserSql(const QString &valueType)
+{
+    const QChar type = valueType.isEmpty() ? QChar() : valueType.at(0);
+    const QString column = type == u'D'   ? QStringLiteral("ValueDate")
+                           : type == u'F' ? QStringLiteral("ValueFloat")
+                           : type == u'I' ? QStringLiteral("ValueInt")
+                                          : QStringLiteral("ValueChar");
+    return QStringLiteral("SELECT DISTINCT %1 FROM ArtcPropValues WHERE PropCode = :code AND %1 IS NOT NULL ORDER BY %1")
+        .arg(column);
+}
+
 QString OwnOrgChooserSql()
 {
     return QStringLiteral("SELECT N_USER, NAME_USER FROM _PARTNER WHERE MY_ORGANIZ = :kind ORDER BY N_USER");

@@ -26,6 +26,9 @@ QString ArticleChooserSql(const QString &condition);
 QString LotChooserSql();
 // N_USER, NAME_USER of the counterparties whose MY_ORGANIZ is :kind, by code.
 QString OwnOrgChooserSql();
+// The values of article property :code, once each, in order, from the
+// column of ValueType's first letter (ValueChar for any other).
+QString PropValueChooserSql(const QString &valueType);
 
 // The payer/receiver combo: "code", the character 160, "- ", "name".
 QString PayerOrgText(const QString &code, const QString &name);

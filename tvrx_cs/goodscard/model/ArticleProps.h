@@ -47,6 +47,7 @@ public:
 
     void reload();
     const QString &article() const { return m_article; }
+    mrl::db::Database database() const { return m_db; }
     const QVector<PropKind> &kinds() const { return m_kinds; }
     const QVector<PropValue> &values() const { return m_values; }
     // The kinds the article does not have yet, in the kinds' order.

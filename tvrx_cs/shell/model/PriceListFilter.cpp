@@ -15,53 +15,59 @@ const char *const kComparisons[] = {"<", "<=", "=", ">=", ">", "<>"};
 
 void TPriceOtborInfo::ClearGroups()
 {
-    group.clear();
-    for (QString &s : subGroups)
+    Group.clear();
+    for (QString &s : SubGroups)
         s.clear();
 }
 
-QString TPriceOtborInfo::ComparisonText() const
+QString TPriceOtborInfo::QtyOpText() const
 {
-    return QString::fromLatin1(kComparisons[comparison >= 0 && comparison < 6 ? comparison : 4]);
+    return QtyOp >= 0 && QtyOp < 6 ? QString::fromLatin1(kComparisons[QtyOp]) : QString();
 }
 
 mrl::db::Params TPriceOtborInfo::RecalcParams(int warehouse) const
 {
-    mrl::db::Params p{{"date_rc", date}, {"ID_SCLAD", warehouse}, {"price_list_only", priceListOnly},
-                      {"balance", balanceKind}, {"op", ComparisonText()}, {"value", comparisonValue}};
-    if (useGoodsFilter && !group.isEmpty()) {
-        p.insert(QStringLiteral("group"), group);
-        for (int i = 0; i < 5 && !subGroups[i].isEmpty(); ++i)
-            p.insert(QStringLiteral("group%1").arg(i + 2), subGroups[i]);
+    mrl::db::Params p{{"date_rc", PriceDate}, {"ID_SCLAD", warehouse}, {"price_list_only", PriceListOnly},
+                      {"balance", QtyKind}, {"op", QtyOpText()}, {"value", QtyLimit}};
+    if (UseGroup && !Group.isEmpty()) {
+        p.insert(QStringLiteral("group"), Group);
+        for (int i = 0; i < 5 && !SubGroups[i].isEmpty(); ++i)
+            p.insert(QStringLiteral("group%1").arg(i + 2), SubGroups[i]);
     }
     return p;
 }
 
+QStringList TPriceOtborInfo::FormTable() const
+{
+    QStringList table;
+    for (int i = 1; i <= 7; ++i)
+        table << QStringLiteral("PRIC%1%2").arg(i).arg(PrintOrder == 2 ? QStringLiteral("_G") : QString());
+    for (int i = 1; i <= 4; ++i)
+        table << QStringLiteral("SENIC%1").arg(i);
+    return table;
+}
+
 QString TPriceOtborInfo::FormName() const
 {
-    if (contentVariant < 0 || contentVariant > 10)
-        return {};
-    if (contentVariant >= 7)
-        return QStringLiteral("SENIC%1").arg(contentVariant - 6);
-    return QStringLiteral("PRIC%1%2").arg(contentVariant + 1).arg(order == 2 ? QStringLiteral("_G") : QString());
+    return NumPrice < 0 || NumPrice > 10 ? QString() : FormTable().at(NumPrice);
 }
 
 QString TPriceOtborInfo::GetGroupPath() const
 {
-    if (group.isEmpty())
+    if (Group.isEmpty())
         return {};
-    QString path = group;
-    for (int i = 0; i < 5 && !subGroups[i].isEmpty(); ++i)
-        path += QStringLiteral("//") + subGroups[i];
+    QString path = Group;
+    for (int i = 0; i < 5 && !SubGroups[i].isEmpty(); ++i)
+        path += QStringLiteral("//") + SubGroups[i];
     return path;
 }
 
 QString TPriceOtborInfo::ParamText(int warehouse) const
 {
-    const QStringList values = {QString::number(warehouse),   FormatDate(date),
-                                QString::number(balanceKind), QString::number(comparison),
-                                FormatFloat(comparisonValue), QString::number(order),
-                                QString::number(int(priceListOnly)), QString::number(int(recalcFromCurrency))};
+    const QStringList values = {QString::number(warehouse),          FormatDate(PriceDate),
+                                QString::number(QtyKind),            QString::number(QtyOp),
+                                FormatFloat(QtyLimit),               QString::number(PrintOrder),
+                                QString::number(int(PriceListOnly)), QString::number(int(CurrencyRecalc))};
     return values.join(QStringLiteral("//"));
 }
 

@@ -16,26 +16,29 @@ namespace tvrx {
 
 class TPriceOtborInfo {
 public:
-    int contentVariant = 0; // 0..10
-    int balanceKind = 0;    // 0 none, 1 actual KON_KOLCH, 2 free REZ_KOLCH
-    int comparison = 4;     // 0 "<", 1 "<=", 2 "=", 3 ">=", 4 ">", 5 "<>"
-    double comparisonValue = 0;
-    int order = 0; // 0 by names, 1 by articles, 2 by goods groups and names
-    QDate date = QDate::currentDate();
-    bool priceListOnly = true;
-    bool recalcFromCurrency = true;
-    QStringList headerLines{QStringLiteral("Прайс-Лист")};
-    QStringList footerLines;
-    bool useGoodsFilter = false;
-    QString group;
-    QString subGroups[5]; // groups 2 to 6
+    int NumPrice = 0;   // the column set, 0..10
+    int QtyKind = 0;    // 0 none, 1 actual KON_KOLCH, 2 free REZ_KOLCH
+    int QtyOp = 0;      // 0 "<", 1 "<=", 2 "=", 3 ">=", 4 ">", 5 "<>"
+    double QtyLimit = 0;
+    int PrintOrder = 0; // 0 by names, 1 by articles, 2 by goods groups and names
+    QDate PriceDate = QDate::currentDate();
+    bool PriceListOnly = true;
+    bool CurrencyRecalc = true;
+    QStringList HeadLines{QStringLiteral("Прайс-Лист")};
+    QStringList FootLines;
+    bool UseGroup = false;
+    QString Group;
+    QString SubGroups[5]; // groups 2 to 6
 
     void ClearGroups();
-    // The operator text of Comparison ("<" ... "<>").
-    QString ComparisonText() const;
+    // The operator text of QtyOp ("<" ... "<>"); empty for any other value.
+    QString QtyOpText() const;
     // The selection for B_ARTC_VRECALC: sub-groups up to the first empty one.
     mrl::db::Params RecalcParams(int warehouse) const;
-    // The built-in form of the content variant; empty outside 0..10.
+    // The built-in forms of the column sets 0..10, the group variants when
+    // the order is by groups (price tags have none).
+    QStringList FormTable() const;
+    // The form of the column set; empty outside 0..10.
     QString FormName() const;
     // The group and its sub-groups up to the first empty one joined by
     // "//"; empty without a group (P_GOS).

@@ -15,13 +15,19 @@
 #include "server/DemoCompany.h"
 #include "server/ProcedureRegistry.h"
 #include "testing/CompanyDb.h"
+#include "testing/Golden.h"
+#include "testing/PdfProbe.h"
 #include "tvrx_cs/printforms/PrintForms.h"
 #include "tvrx_cs/printforms/PrintTexts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QDateTime>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -50,7 +56,10 @@ protected:
         Config().warehouseIds = {db().scalar("SELECT MIN(ID_SCLAD) FROM SCLAD_R").toString()};
         keptFilter = PriceOtborInfo();
         pr::reportPrinter().setPreviewHandler([this](pr::Report &report) {
+            dynamic_cast<pr::BandReport &>(report).setNow(QDateTime(QDate(2026, 12, 17), QTime(10, 0)));
             report.layoutOnPage();
+            if (!pdfOut.isEmpty())
+                pr::exportPdf(report, pdfOut);
             QStringList texts;
             for (const pr::LaidPage &page : dynamic_cast<pr::BandReport &>(report).pages())
                 for (const pr::PageItem &item : page.items)
@@ -82,7 +91,7 @@ protected:
     QStringList printGroup(const QString &group)
     {
         PriceOtborInfo().ClearGroups();
-        PriceOtborInfo().group = group;
+        PriceOtborInfo().Group = group;
         TFormPrs dialog;
         dialog.Content->setCurrentIndex(0); // "Наименование,Цена"
         dialog.Order[2]->setChecked(true);   // by goods groups
@@ -115,6 +124,7 @@ protected:
 
     mrl::db::Database main;
     QList<QStringList> previews;
+    QString pdfOut; // the preview is also written there
     mrl::eval::EvalHooks keptHooks;
     QStringList keptWarehouses;
     TPriceOtborInfo keptFilter;
@@ -142,6 +152,40 @@ TEST_P(PriceListPrintTest, TheListHoldsTheGoodsOfTheChosenGroupOnly)
         }
         for (const QString &t : texts)
             EXPECT_FALSE(t.contains(QStringLiteral("<<")) || t.contains(QStringLiteral("ошибка"))) << t.toStdString();
+    }
+}
+
+// The group price list and the medium price tags as printed from the dialog
+// (the same pages on both engines).
+TEST_P(PriceListPrintTest, ThePricesAndTagsPrintAsTheDialogChose)
+{
+    if (const QString missing = marel::testing::MissingPopplerTool(); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const struct {
+        int content, order;
+        const char *group;
+        const char *form;
+    } cases[] = {{2, 2, "Компьютерная техника", "PRIC3_G"}, {8, 0, "Напитки", "SENIC2"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.form);
+        PriceOtborInfo().ClearGroups();
+        PriceOtborInfo().Group = QString::fromUtf8(c.group);
+        TFormPrs dialog;
+        dialog.Content->setCurrentIndex(c.content);
+        dialog.Order[c.order]->setChecked(true);
+        dialog.Selection[3]->setChecked(true); // the goods of the group set above
+        dialog.PriceListOnly->setChecked(true);
+        dialog.Recalc->setChecked(false);
+        dialog.Date->setText("17.12.2026");
+        dialog.Header->setPlainText("Цены действительны до 31.12.2026");
+        dialog.Footer->setPlainText("Доставка по городу бесплатно");
+        pdfOut = dir.filePath(QString::fromLatin1(c.form) + ".pdf");
+        ASSERT_TRUE(dialog.BtnCreateClick());
+        EXPECT_EQ(PriceOtborInfo().FormName(), c.form);
+        EXPECT_TRUE(marel::testing::MatchesGolden("price_list", QString::fromLatin1(c.form) + ".txt",
+                                                  marel::testing::PdfLayoutText(pdfOut)));
     }
 }
 

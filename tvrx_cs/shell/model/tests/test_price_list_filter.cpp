@@ -15,8 +15,8 @@ TEST(PriceListFilter, TheContentAndOrderNameTheForm)
     } cases[] = {{0, 0, "PRIC1"}, {2, 2, "PRIC3_G"}, {6, 1, "PRIC7"}, {7, 2, "SENIC1"}, {10, 0, "SENIC4"}, {11, 0, ""}, {-1, 0, ""}};
     for (const Case &c : cases) {
         TPriceOtborInfo f;
-        f.contentVariant = c.variant;
-        f.order = c.order;
+        f.NumPrice = c.variant;
+        f.PrintOrder = c.order;
         EXPECT_EQ(f.FormName(), c.form) << c.variant << " " << c.order;
     }
 }
@@ -24,13 +24,13 @@ TEST(PriceListFilter, TheContentAndOrderNameTheForm)
 TEST(PriceListFilter, GroupsGoOnlyWithTheGoodsFilterAndUpToTheFirstEmptySubGroup)
 {
     TPriceOtborInfo f;
-    f.group = QStringLiteral("Чай");
-    f.subGroups[0] = QStringLiteral("Зеленый");
-    f.subGroups[2] = QStringLiteral("Китай"); // behind an empty one: not used
-    f.balanceKind = 2;
-    f.comparison = 1;
+    f.Group = QStringLiteral("Чай");
+    f.SubGroups[0] = QStringLiteral("Зеленый");
+    f.SubGroups[2] = QStringLiteral("Китай"); // behind an empty one: not used
+    f.QtyKind = 2;
+    f.QtyOp = 1;
     EXPECT_FALSE(f.RecalcParams(3).contains("group"));
-    f.useGoodsFilter = true;
+    f.UseGroup = true;
     const mrl::db::Params p = f.RecalcParams(3);
     EXPECT_EQ(p.value("group").toString(), "Чай");
     EXPECT_EQ(p.value("group2").toString(), "Зеленый");
@@ -55,10 +55,10 @@ TEST(PriceListFilter, GroupPathStopsAtTheFirstEmptySubGroup)
     };
     for (const Case &c : cases) {
         TPriceOtborInfo f;
-        f.group = QString::fromUtf8(c.group);
-        f.subGroups[0] = QString::fromUtf8(c.sub1);
-        f.subGroups[1] = QString::fromUtf8(c.sub2);
-        f.subGroups[2] = QString::fromUtf8(c.sub3);
+        f.Group = QString::fromUtf8(c.group);
+        f.SubGroups[0] = QString::fromUtf8(c.sub1);
+        f.SubGroups[1] = QString::fromUtf8(c.sub2);
+        f.SubGroups[2] = QString::fromUtf8(c.sub3);
         EXPECT_EQ(f.GetGroupPath(), QString::fromUtf8(c.path)) << c.path;
     }
 }
@@ -66,18 +66,28 @@ TEST(PriceListFilter, GroupPathStopsAtTheFirstEmptySubGroup)
 TEST(PriceListFilter, ParamTextListsTheEightValuesInOrder)
 {
     TPriceOtborInfo f;
-    f.date = QDate(2024, 3, 5);
-    f.balanceKind = 2;
-    f.comparison = 3;
-    f.comparisonValue = 2.5;
-    f.order = 1;
-    f.priceListOnly = false;
-    f.recalcFromCurrency = true;
+    f.PriceDate = QDate(2024, 3, 5);
+    f.QtyKind = 2;
+    f.QtyOp = 3;
+    f.QtyLimit = 2.5;
+    f.PrintOrder = 1;
+    f.PriceListOnly = false;
+    f.CurrencyRecalc = true;
     EXPECT_EQ(f.ParamText(7), QStringLiteral("7//05.03.2024//2//3//2.5//1//0//1"));
-    f.comparisonValue = 10;
-    f.priceListOnly = true;
-    f.recalcFromCurrency = false;
+    f.QtyLimit = 10;
+    f.PriceListOnly = true;
+    f.CurrencyRecalc = false;
     EXPECT_EQ(f.ParamText(-1), QStringLiteral("-1//05.03.2024//2//3//10//1//1//0"));
+}
+
+TEST(PriceListFilter, OnlyTheSixOperatorsHaveAText)
+{
+    const char *texts[] = {"", "<", "<=", "=", ">=", ">", "<>", ""};
+    for (int op = -1; op <= 6; ++op) {
+        TPriceOtborInfo f;
+        f.QtyOp = op;
+        EXPECT_EQ(f.QtyOpText(), texts[op + 1]) << op;
+    }
 }
 
 } // namespace
