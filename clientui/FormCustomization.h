@@ -20,7 +20,4 @@ namespace tvrx {
 // Callers check that the file exists; a missing one changes nothing.
 void ApplyFormCustomization(QWidget *form, const QString &path);
 
-// Item captions of a comma text, as the "Items" section writes them.
-QStringList SplitCommaText(const QString &text);
-
 } // namespace tvrx

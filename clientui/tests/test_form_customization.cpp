@@ -2,6 +2,7 @@
 // visible states by object name, in Windows-1251 as the firms keep it.
 
 #include "clientui/FormCustomization.h"
+#include "client/CommaText.h"
 
 #include <QComboBox>
 #include <QFile>

@@ -38,48 +38,6 @@ int pairIndex(const QStringList &list, const QString &name)
 
 } // namespace
 
-QStringList SplitCommaText(const QString &text)
-{
-    QStringList items;
-    int i = 0;
-    const int n = int(text.size());
-    auto blank = [&](int at) { return at < n && text.at(at) <= u' '; };
-    while (blank(i))
-        ++i;
-    while (i < n) {
-        QString item;
-        if (text.at(i) == u'"') {
-            ++i;
-            while (i < n) {
-                if (text.at(i) == u'"') {
-                    if (i + 1 < n && text.at(i + 1) == u'"') {
-                        item += u'"';
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                item += text.at(i++);
-            }
-        } else {
-            while (i < n && text.at(i) != u',' && !blank(i))
-                item += text.at(i++);
-        }
-        items << item;
-        while (blank(i))
-            ++i;
-        if (i < n && text.at(i) == u',') {
-            ++i;
-            while (blank(i))
-                ++i;
-            if (i == n)
-                items << QString(); // a trailing comma ends an empty item
-        }
-    }
-    return items;
-}
-
 bool ReadConfigListValue(mrl::db::Database db, int domain, const QString &name, QString &value)
 {
     const QStringList &list = keptList(db, domain);

@@ -12,6 +12,7 @@
 // read at its first use in the run and kept: a mask set on another
 // workstation shows after the program is started again.
 
+#include "client/CommaText.h"
 #include "platform/db/Database.h"
 
 #include <QString>
@@ -29,10 +30,6 @@ void WriteConfigListValue(mrl::db::Database db, int domain, const QString &name,
 // Forgets the kept lists (the next read loads them again).
 void ForgetConfigLists();
 
-// The comma text of a list, its items in double quotes where they hold a
-// blank, a comma or a quote (quotes doubled), split again; unquoted items
-// end at a comma or a blank.
-QStringList SplitCommaText(const QString &text);
 
 struct TQtInputMask {
     QString inputMask;         // for QLineEdit::setInputMask; empty for no mask
