@@ -13,6 +13,7 @@
 #include "server/payments/RegisterPayments.h"
 #include "server/goods/DemoGoodsPanes.h"
 #include "server/goods/DemoCatalogue.h"
+#include "server/goods/DemoCertificates.h"
 #include "server/goods/DemoGoodsCard.h"
 #include "server/goods/DemoStorage.h"
 #include "server/goods/DemoSupplierArticles.h"
@@ -465,6 +466,7 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     FillDemoCatalogue(db, {ids.main, ids.retail, ids.second}, todaysRate("USD"), todaysRate("EUR"), DemoCatalogueSettings());
     FillDemoGoodsCard(db, {ids.main, ids.retail, ids.second});
     FillDemoStorage(db, {ids.main, ids.retail, ids.second});
+    FillDemoCertificatesAndReminders(db, ids.main, today);
     fillPartners(db);
     FillDemoPartners(db);
     FillDemoMarksAndSupplierArticles(db, ids.main);

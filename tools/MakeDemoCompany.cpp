@@ -29,6 +29,7 @@
 #include "platform/db/Logins.h"
 #include "platform/db/SqlError.h"
 #include "server/DemoCompany.h"
+#include "tools/DemoCertificateScans.h"
 #include "tools/DemoGoodsPictures.h"
 #include "server/GeneratedDocuments.h"
 #include "server/payments/RegisterPayments.h"
@@ -405,6 +406,7 @@ int main(int argc, char **argv)
         tvrx::Config().clientFolder = clientFolder;
         tvrx::WriteDemoPrintFormLists();
         WriteDemoGoodsPictures(clientFolder);
+        WriteDemoCertificateScans(clientFolder);
     }
     return 0;
 }
