@@ -41,6 +41,7 @@
 #include "tvrx_cs/shell/model/FunctionTree.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -299,7 +300,11 @@ int main(int argc, char **argv)
 {
     // The company file and its -wal and -shm files are the owner's alone, as marel.ini is.
     ::umask(077);
-    QCoreApplication app(argc, argv);
+    // The demo's certificate scans carry text, which needs the fonts of a
+    // GUI application; the program shows no window, so none needs a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QStringList args = app.arguments();
     args.removeFirst();
     QString login = QStringLiteral("admin");
