@@ -23,6 +23,7 @@
 #include <QImageReader>
 #include <QMenu>
 #include <QPainter>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -48,8 +49,12 @@ void printChecked(const QString &path, CertFileKind kind)
         return;
     }
     QPrinter printer(QPrinter::HighResolution);
-    if (!printer.isValid())
-        throw mrl::Error(QStringLiteral("Не найден принтер для печати файла %1").arg(mrl::quoteInput(path)));
+    // A workstation without printers may still print to a file.
+    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+        QPrintDialog dialog(&printer);
+        if (ExecModal(dialog) != QDialog::Accepted)
+            throw mrl::Abort();
+    }
     PrintImageFile(path, printer);
 }
 
@@ -176,7 +181,7 @@ TDataModuleSert::TDataModuleSert(const QString &article, const QString &lot, con
         {"DATE1", T::Date, 0, "Начало", 10, false, true},
         {"DATE2", T::Date, 0, "Конец", 10, false, true},
         {"PROIZVOD", T::String, 255, "Производитель", 12, false, false},
-        {"REZERV", T::String, 255, "Файл", 10, false, false},
+        {"REZERV", T::String, 255, "Файл", 10, true, false}, // chosen through "Заменить"
         {"ID", T::Integer, 0, "ID", 5, true, false},
     };
     for (const auto &f : fields) {
@@ -205,6 +210,8 @@ TDataModuleSert::~TDataModuleSert()
         m_form->SetMasterDataSet(nullptr);
         delete m_form;
     }
+    // The menus live for the call, not for the window they were shown over.
+    qDeleteAll(m_menus);
 }
 
 QAction *TDataModuleSert::Item(const QString &name) const
@@ -341,6 +348,8 @@ void TDataModuleSert::configureForm()
         disconnect(n2, &QAction::triggered, nullptr, nullptr);
         connect(n2, &QAction::triggered, this, [this] { FileButtonClick(0); });
     }
+    // "Срок подсветки" moves from the mode menu to the list's own menu.
+    Menu(QStringLiteral("PopupMenuArt"))->removeAction(Item(QStringLiteral("NCritDay")));
     w.DBGrid1()->addAction(Item(QStringLiteral("NCritDay")));
     const QDate today = QDate::currentDate();
     TExpiryRowDelegate::Install(w.DBGrid1(), [this, today](int row) {
