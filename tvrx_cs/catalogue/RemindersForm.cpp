@@ -139,6 +139,7 @@ TFormInpRmnd::TFormInpRmnd(mrl::db::Database db, const QString &article, const Q
 
     m_list = new TstRmndFrm(parent);
     m_list->setObjectName(QStringLiteral("stRmndFrm"));
+    m_list->Editor = this;
     m_list->ModalMode = true;
     m_list->SectionName = QStringLiteral("RMND0");
     m_list->SetMasterDataSet(m_reminders.get());

@@ -9,6 +9,7 @@
 #include "platform/data/SqlDataSet.h"
 
 #include <QDialog>
+#include <QPointer>
 
 #include <memory>
 
@@ -18,11 +19,15 @@ class QMenu;
 
 namespace tvrx {
 
+class TFormInpRmnd;
+
 class TstRmndFrm : public TAnySprFrm {
     Q_OBJECT
 
 public:
     using TAnySprFrm::TAnySprFrm;
+    // The dialog that drives the list.
+    QPointer<TFormInpRmnd> Editor;
 };
 
 class TFormInpRmnd : public QDialog {

@@ -372,6 +372,52 @@ TEST_P(GoodsFilesWindowTest, ANewReminderIsCopiedToTheMarkedGoods)
               QStringLiteral("A1 Скидка поставщика | A2 Скидка поставщика"));
 }
 
+TEST_P(GoodsFilesWindowTest, AMergedReminderIsCorrectedWholeAndALostOneIsNotSaved)
+{
+    for (const char *code : {"A1", "A2"})
+        goodstest::insertInto(db(), "SCL_RMND", {{"ARTIC", QString::fromLatin1(code)}, {"RM_TEXT", QStringLiteral("Акция")},
+                                                 {"F_DATE", kToday}, {"L_DATE", kToday.addDays(9)}, {"SCL_IDS", QStringLiteral("1")}});
+    const int first = db().scalar(QStringLiteral("SELECT MIN(ID) FROM SCL_RMND")).toInt();
+    goodstest::insertInto(db(), "SCL_RM_COMM", {{"ID_RMND", first}, {"C_DATE", kToday}, {"COMM_TEXT", QStringLiteral("звонил")}});
+    QStringList captions;
+    QList<int> responses;
+    bool stillEditing = false;
+    step = [&](QDialog &d) {
+        if (auto *input = qobject_cast<TFormInpRmnd *>(&d)) {
+            input->Topic()->setText(input->Topic()->text() + QStringLiteral(" до конца месяца"));
+            return int(QDialog::Accepted);
+        }
+        auto *list = qobject_cast<TstRmndFrm *>(&d);
+        TFormInpRmnd *editor = list ? list->Editor.data() : nullptr;
+        EXPECT_TRUE(editor);
+        if (!editor)
+            return int(QDialog::Rejected);
+        responses << editor->responses().recordCount();
+        editor->ChooseMode(3);
+        captions << d.windowTitle();
+        responses << editor->responses().recordCount();
+        editor->EditReminder(false);
+        // Another user removes the reminders meanwhile: the next correction saves nothing.
+        editor->ChooseMode(0);
+        db().exec(QStringLiteral("DELETE FROM SCL_RMND WHERE ARTIC = 'A1'"));
+        try {
+            editor->EditReminder(false);
+            ADD_FAILURE() << "saved";
+        } catch (const mrl::Error &e) {
+            messages << e.message();
+        }
+        stillEditing = editor->reminders().isEditing();
+        editor->reminders().cancel();
+        return int(QDialog::Rejected);
+    };
+    ShowRemindersEditor(QStringLiteral("A1"), {});
+    EXPECT_EQ(captions, QStringList{QStringLiteral("Напоминания всех товаров (разные) (акт.)")});
+    EXPECT_EQ(responses, (QList<int>{1, 1}));
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT ARTIC, RM_TEXT FROM SCL_RMND")), QStringLiteral("A2 Акция до конца месяца"));
+    EXPECT_TRUE(stillEditing);
+    EXPECT_EQ(messages.value(0), QStringLiteral("Ошибка сохранения"));
+}
+
 MAREL_DB_ENGINES(GoodsFilesWindowTest);
 
 TEST(CertificateScanPrinting, AnImagePrintedToPdfIsNotBlank)
