@@ -5,7 +5,7 @@
 #include "tvrx_cs/catalogue/GoodsList.h"
 #include "tvrx_cs/catalogue/model/GoodsHandOver.h"
 #include "tvrx_cs/catalogue/RemindersForm.h"
-#include "tvrx_cs/catalogue/model/tests/GoodsFixture.h"
+#include "tvrx_cs/catalogue/model/tests/GoodsExtrasFixture.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
 
@@ -40,14 +40,10 @@ namespace {
 
 const QDate kToday = QDate::currentDate();
 
-class GoodsFilesWindowTest : public marel::testing::CompanyDbTest {
+class GoodsFilesWindowTest : public goodstest::GoodsExtrasDbTest {
 protected:
-    void SetUp() override
+    void fill() override
     {
-        CompanyDbTest::SetUp();
-        if (IsSkipped())
-            return;
-        ids = goodstest::fillGoodsFixture(db());
         ASSERT_TRUE(dir.isValid());
         Config().clientFolder = dir.path();
         Config().warehouseIds = {QString::number(ids.main)};
@@ -76,7 +72,7 @@ protected:
         SetMessageResponder({});
         SetRightsQuestion({});
         FreeDatabasePool();
-        CompanyDbTest::TearDown();
+        GoodsExtrasDbTest::TearDown();
     }
     void scan(const QString &name)
     {
@@ -102,7 +98,6 @@ protected:
 
     TClientSession session;
     TCurrentSessionScope currentSession{session};
-    goodstest::GoodsFixtureIds ids;
     QTemporaryDir dir;
     QString folder;
     QStringList messages, printed, opened;

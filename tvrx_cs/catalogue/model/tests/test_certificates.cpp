@@ -5,7 +5,7 @@
 #include "tvrx_cs/catalogue/model/Certificates.h"
 #include "tvrx_cs/catalogue/model/GoodsQuery.h"
 #include "tvrx_cs/catalogue/model/GoodsTable.h"
-#include "tvrx_cs/catalogue/model/tests/GoodsFixture.h"
+#include "tvrx_cs/catalogue/model/tests/GoodsExtrasFixture.h"
 
 #include "platform/base/Errors.h"
 #include "platform/data/SqlDataSet.h"
@@ -26,16 +26,8 @@ using tvrx::ExpiryState;
 
 const QDate kToday(2026, 3, 10);
 
-class CertificatesTest : public marel::testing::CompanyDbTest {
+class CertificatesTest : public goodstest::GoodsExtrasDbTest {
 protected:
-    void SetUp() override
-    {
-        CompanyDbTest::SetUp();
-        if (IsSkipped())
-            return;
-        goodstest::fillGoodsFixture(db());
-    }
-
     int addCert(const QString &code, const QString &number, const QVariant &date2, const QString &file = {},
                 const QVariant &blank = {}, const QString &lot = {})
     {

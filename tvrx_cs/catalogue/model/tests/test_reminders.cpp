@@ -3,7 +3,7 @@
 // and the highlight.
 
 #include "tvrx_cs/catalogue/model/Reminders.h"
-#include "tvrx_cs/catalogue/model/tests/GoodsFixture.h"
+#include "tvrx_cs/catalogue/model/tests/GoodsExtrasFixture.h"
 
 #include "platform/db/Query.h"
 
@@ -18,16 +18,8 @@ using tvrx::RmndMode;
 
 const QDate kDay(2026, 3, 10);
 
-class RemindersTest : public marel::testing::CompanyDbTest {
+class RemindersTest : public goodstest::GoodsExtrasDbTest {
 protected:
-    void SetUp() override
-    {
-        CompanyDbTest::SetUp();
-        if (IsSkipped())
-            return;
-        goodstest::fillGoodsFixture(db());
-    }
-
     int addReminder(const QString &article, const QString &text, const QDate &first, const QDate &last,
                     const QString &warehouses = QStringLiteral("1,2"))
     {
