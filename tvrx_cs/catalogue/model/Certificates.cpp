@@ -26,6 +26,21 @@ using mrl::db::Params;
 using mrl::db::Query;
 using mrl::db::SqlCondition;
 
+namespace {
+
+// A document's lines name an article as often as it has lines.
+QVariantList distinctCodes(const QStringList &articles)
+{
+    QStringList unique = articles;
+    unique.removeDuplicates();
+    QVariantList codes;
+    for (const QString &c : unique)
+        codes << c;
+    return codes;
+}
+
+} // namespace
+
 CertSettings ReadCertSettings()
 {
     const TSaveConfig c = TSaveConfig::Create(DestWorkstation, CertSettingsSection);
@@ -72,12 +87,8 @@ CertListQuery BuildCertListQuery(const mrl::db::Dialect &dialect, CertMode mode,
     SqlCondition where;
     if (mode == CertMode::Article)
         where = SqlCondition::equals(QStringLiteral("COD_ARTIC"), article, QStringLiteral("sert_art"));
-    else if (mode == CertMode::Selected) {
-        QVariantList codes;
-        for (const QString &c : articles)
-            codes << c;
-        where = SqlCondition::in(QStringLiteral("COD_ARTIC"), codes, QStringLiteral("sert_art"));
-    }
+    else if (mode == CertMode::Selected)
+        where = SqlCondition::in(QStringLiteral("COD_ARTIC"), distinctCodes(articles), QStringLiteral("sert_art"));
     q.from = QStringLiteral(" FROM SCL_SERT WHERE (1 > 0)");
     if (!where.isEmpty())
         q.from += QStringLiteral(" AND ") + where.render(dialect, q.params);
@@ -120,11 +131,9 @@ QStringList CertListFiles(mrl::db::Database db, const CertListQuery &query)
 
 QStringList NewestCertFiles(mrl::db::Database db, const QStringList &articles, bool blanks)
 {
-    QVariantList codes;
-    for (const QString &c : articles)
-        codes << c;
     Params p;
-    const QString in = SqlCondition::in(QStringLiteral("COD_ARTIC"), codes, QStringLiteral("sert_art")).render(db.dialect(), p);
+    const QString in =
+        SqlCondition::in(QStringLiteral("COD_ARTIC"), distinctCodes(articles), QStringLiteral("sert_art")).render(db.dialect(), p);
     // Per article (and blank), the rows of the largest DATE2; of them the largest file.
     const QString blank = blanks ? QStringLiteral(", N_BLANK") : QString();
     const QString sameBlank = blanks ? QStringLiteral(" AND COALESCE(s.N_BLANK, -1) = COALESCE(m.NB, -1)") : QString();
