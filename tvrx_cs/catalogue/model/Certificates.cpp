@@ -218,8 +218,12 @@ void CertPostStrategy::apply(mrl::data::RowUpdate &u)
     p.insert(QStringLiteral("N_SERT"), number);
     mrl::db::Transaction tx(m_db, mrl::db::TxMode::Write);
     if (u.kind() == UpdateKind::Insert) {
-        for (const char *c : {"COD_ARTIC", "PARTIA", "SROK"})
+        for (const char *c : {"COD_ARTIC", "PARTIA"})
             p.insert(QString::fromLatin1(c), blankAsNull(u.newValue(QString::fromLatin1(c))));
+        // A lot's expiry is kept as midnight of its day, as the lots keep it.
+        const QVariant expiry = u.newValue(QStringLiteral("SROK"));
+        const QDate day = expiry.typeId() == QMetaType::QDateTime ? expiry.toDateTime().date() : expiry.toDate();
+        p.insert(QStringLiteral("SROK"), day.isValid() ? QVariant(QDateTime(day, QTime(0, 0))) : QVariant());
         Query q(m_db, QStringLiteral("INSERT INTO SCL_SERT (COD_ARTIC, PARTIA, SROK, N_SERT, N_BLANK, ORGAN, DATE1, DATE2,"
                                      " PROIZVOD, REZERV) VALUES (:COD_ARTIC, :PARTIA, :SROK, :N_SERT, :N_BLANK, :ORGAN,"
                                      " :DATE1, :DATE2, :PROIZVOD, :REZERV)"));

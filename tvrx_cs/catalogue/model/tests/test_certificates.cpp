@@ -3,6 +3,7 @@
 // the scanned files.
 
 #include "tvrx_cs/catalogue/model/Certificates.h"
+#include "tvrx_cs/catalogue/model/GoodsPanes.h"
 #include "tvrx_cs/catalogue/model/GoodsQuery.h"
 #include "tvrx_cs/catalogue/model/GoodsTable.h"
 #include "tvrx_cs/catalogue/model/tests/GoodsExtrasFixture.h"
@@ -179,6 +180,38 @@ TEST_P(CertificatesTest, AUserConditionRunsInATransactionOfItsOwn)
         tvrx::BuildCertListQuery(db().dialect(), CertMode::All, {}, {}, where, {}, {}, true);
     EXPECT_EQ(tvrx::CertListFiles(db(), q), QStringList{QStringLiteral("a.png")});
     EXPECT_FALSE(db().inTransaction());
+}
+
+TEST_P(CertificatesTest, TheGoodsListsPaneShowsTheArticlesOrItsLotsCertificates)
+{
+    addCert(QStringLiteral("A1"), QStringLiteral("whole"), kToday.addDays(9));
+    addCert(QStringLiteral("A1"), QStringLiteral("other lot"), kToday.addDays(5), {}, {}, QStringLiteral("L2"));
+    addCert(QStringLiteral("A2"), QStringLiteral("not A1"), kToday);
+    // A new row of the list for the lot L1 that expires on the first of May.
+    auto list = openList(CertMode::Article, QStringLiteral("A1"));
+    list->append();
+    for (const auto &[field, value] : {std::pair{"COD_ARTIC", QVariant(QStringLiteral("A1"))},
+                                       std::pair{"PARTIA", QVariant(QStringLiteral("L1"))},
+                                       std::pair{"SROK", QVariant(QDate(2026, 5, 1))},
+                                       std::pair{"N_SERT", QVariant(QStringLiteral("lot"))},
+                                       std::pair{"DATE2", QVariant(kToday.addDays(1))}})
+        list->fieldByName(QString::fromLatin1(field)).setValue(value);
+    list->post();
+    const struct {
+        QString lot;
+        QVariant expiry;
+        const char *numbers;
+    } cases[] = {
+        {{}, {}, "lot | other lot | whole"},
+        {QStringLiteral("L1"), QDate(2026, 5, 1), "lot"},
+        {QStringLiteral("L1"), QDate(2026, 5, 2), ""},
+    };
+    for (const auto &c : cases) {
+        const tvrx::ExtraQuery q = tvrx::BuildExtraPaneQuery(tvrx::ExtraCertificates, QStringLiteral("A1"), 1, c.lot, c.expiry);
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT N_SERT FROM (") + q.sql + QStringLiteral(") x"), q.params),
+                  QString::fromLatin1(c.numbers))
+            << c.lot.toStdString();
+    }
 }
 
 TEST_P(CertificatesTest, TheGoodsListShowsTheCertificateThatEndsLast)
