@@ -13,6 +13,7 @@
 #include "server/payments/RegisterPayments.h"
 #include "server/goods/DemoGoodsPanes.h"
 #include "server/goods/DemoCatalogue.h"
+#include "server/goods/DemoCertificates.h"
 #include "server/goods/DemoGoodsCard.h"
 #include "server/goods/DemoPropMasks.h"
 #include "server/goods/DemoStorage.h"
@@ -467,6 +468,7 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     FillDemoGoodsCard(db, {ids.main, ids.retail, ids.second});
     FillDemoPropMasks(db);
     FillDemoStorage(db, {ids.main, ids.retail, ids.second});
+    FillDemoCertificatesAndReminders(db, ids.main, today);
     fillPartners(db);
     FillDemoPartners(db);
     FillDemoMarksAndSupplierArticles(db, ids.main);

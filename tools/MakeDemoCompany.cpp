@@ -29,6 +29,7 @@
 #include "platform/db/Logins.h"
 #include "platform/db/SqlError.h"
 #include "server/DemoCompany.h"
+#include "tools/DemoCertificateScans.h"
 #include "tools/DemoGoodsPictures.h"
 #include "server/GeneratedDocuments.h"
 #include "server/payments/RegisterPayments.h"
@@ -41,6 +42,7 @@
 #include "tvrx_cs/shell/model/FunctionTree.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -299,7 +301,11 @@ int main(int argc, char **argv)
 {
     // The company file and its -wal and -shm files are the owner's alone, as marel.ini is.
     ::umask(077);
-    QCoreApplication app(argc, argv);
+    // The demo's certificate scans carry text, which needs the fonts of a
+    // GUI application; the program shows no window, so none needs a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QStringList args = app.arguments();
     args.removeFirst();
     QString login = QStringLiteral("admin");
@@ -408,6 +414,7 @@ int main(int argc, char **argv)
         tvrx::Config().clientFolder = clientFolder;
         tvrx::WriteDemoPrintFormLists();
         WriteDemoGoodsPictures(clientFolder);
+        WriteDemoCertificateScans(clientFolder);
     }
     return 0;
 }

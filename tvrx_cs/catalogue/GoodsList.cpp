@@ -240,6 +240,8 @@ void TForm202::buildCommands()
          }},
         {"NSTMarks", "Отметки менеджера", nullptr, nullptr, [this] { EditProductMarks(); }},
         {"NPropTypes", "Типы свойств товаров", nullptr, nullptr, [] { ShowPropTypes(); }},
+        {"NSert", "Сертификаты", nullptr, "Сертиф.", [this] { ShowGoodsCertificates(); }},
+        {"NRmnd", "Напоминания", "Alt+R", nullptr, [this] { ShowGoodsReminders(); }},
         {"NArtParts", "Редактировать состав товара", nullptr, nullptr, [this] {
              const auto &ds = m_table.dataSet();
              if (!ds.isEmpty())
@@ -317,6 +319,7 @@ void TForm202::buildCommands()
     buildFormMenu();
     command(QStringLiteral("NChangeLotColumn"))->setVisible(false);
     command(QStringLiteral("NSales"))->setCheckable(true);
+    m_grid->addContextMenuHook([this](mrl::ui::DataGrid &, QMenu &) { prepareFileCommands(); });
     for (QAction *a : m_panes->commands()) {
         m_grid->addAction(a);
         addAction(a);
@@ -459,7 +462,8 @@ void TForm202::BuildGoodsQuery()
         {"ShowSTBalls", {"BALLS1", "BALLS2", "BALLS3", "BALLS4"}},
         {"ShowSTSclPrice", {"PRICE_SCL"}},
         {"ShowSTNOst", {"NEOTGR_OST"}},
-        {"ShowSTAllOst", {"ALL_FACT"}}};
+        {"ShowSTAllOst", {"ALL_FACT"}},
+        {"ShowSTSert", {"N_SERT", "D_SERT"}}};
     for (const auto &[right, columns] : guarded)
         if (!goodsRight(right))
             for (const QString &name : columns)

@@ -66,6 +66,9 @@ public:
     void TakeGoods(bool all, const QString &column = {});
     // "Отметки менеджера" of the current article.
     void EditProductMarks();
+    // "Сертификаты" and "Напоминания" of the current article.
+    void ShowGoodsCertificates();
+    void ShowGoodsReminders();
     void ToggleMark();
     void MarkAll(bool clearFirst);
     void ClearMarks();
@@ -158,6 +161,7 @@ private:
     void buildWidgets();
     void buildCommands();
     void buildCategoryCommands();
+    void prepareFileCommands();
     void activateForRequest();
     void readSettings();
     mrl::db::Database database();

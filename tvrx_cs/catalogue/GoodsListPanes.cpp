@@ -276,7 +276,8 @@ void GoodsListPanes::buildCommands()
             [this](bool on) { showDetail(on); });
     auto *dop = add("NDop", "Дополнительно", nullptr, false);
     auto *menu = new QMenu(this);
-    const std::pair<const char *, int> kinds[] = {{"Доп.цены", ExtraPrices},
+    const std::pair<const char *, int> kinds[] = {{"Сертификаты", ExtraCertificates},
+                                                  {"Доп.цены", ExtraPrices},
                                                   {"Штрих-коды", ExtraBarCodes},
                                                   {"Приходы", ExtraReceipts},
                                                   {"Заказы поставщикам", ExtraOrders},
@@ -322,7 +323,7 @@ void GoodsListPanes::restoreSettings()
     m_showLots = cfg.ReadBool(QStringLiteral("NeedParty"), false);
     m_showDetail = cfg.ReadBool(QStringLiteral("NeedOthScl"), false);
     const int kind = cfg.ReadInteger(QStringLiteral("NeedSert"), 0);
-    m_extraKind = kind == ExtraPrices || kind == ExtraBarCodes || kind == ExtraReceipts ? kind : 0;
+    m_extraKind = kind == ExtraCertificates || kind == ExtraPrices || kind == ExtraBarCodes || kind == ExtraReceipts ? kind : 0;
     m_marksShowAllScl = cfg.ReadInteger(QStringLiteral("STMarksShowAllScl"), 0);
     command(QStringLiteral("NDop"))->setEnabled(StartupSteps().IsFunctionAllowed(QStringLiteral("CanDopGrids")));
     command(QStringLiteral("NShowParty"))->setChecked(m_showLots);
@@ -614,7 +615,7 @@ void GoodsListPanes::showExtraPane(int kind)
     }
     if (kind == ExtraReceipts && !CheckFunctionAllowed(QStringLiteral("N113")))
         return;
-    const bool known = kind == ExtraPrices || kind == ExtraBarCodes || kind == ExtraReceipts ||
+    const bool known = kind == ExtraCertificates || kind == ExtraPrices || kind == ExtraBarCodes || kind == ExtraReceipts ||
                        kind == ExtraOverallOrder || kind == ExtraPlannedIncome || kind == ExtraSupplierArticles ||
                        (kind >= 10 && kind <= 13);
     m_extraKind = known ? kind : ExtraNone;

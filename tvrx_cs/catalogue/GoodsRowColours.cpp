@@ -3,6 +3,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/ui/DataGrid.h"
 
+#include <QDate>
 #include <QPainter>
 
 namespace tvrx {
@@ -47,6 +48,13 @@ TGoodsRowDelegate::TGoodsRowDelegate(mrl::ui::DataGrid *grid, const GoodsMarks *
 {
 }
 
+QColor CertificateEndColour(const QVariant &end, const QDate &today, const QColor &background)
+{
+    if (end.isNull() || !end.isValid() || end.toDate() > today)
+        return {};
+    return background == QColor(Qt::white) ? QColor(128, 0, 0) : QColor(Qt::yellow);
+}
+
 void TGoodsRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const mrl::data::Field *field = m_grid->fieldAt(index.column());
@@ -74,6 +82,9 @@ void TGoodsRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
         row.lowStockDenied = m_denied == 1;
     }
     TGoodsCellColours c = GoodsCellColours(row);
+    if (field->name().compare(QLatin1String("D_SERT"), Qt::CaseInsensitive) == 0)
+        if (const QColor end = CertificateEndColour(value("D_SERT"), QDate::currentDate(), c.background); end.isValid())
+            c.text = end;
     QFont font = option.font;
     m_rules->Apply(index.row(), field->name(), row.selected, font, c.text, c.background);
     PaintCellStyled(painter, option, index, m_inner, font, c.text, c.background);

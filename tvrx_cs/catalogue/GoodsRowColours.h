@@ -7,8 +7,11 @@
 #include "tvrx_cs/catalogue/model/GoodsHandOver.h"
 
 #include <QStyledItemDelegate>
+#include <QVariant>
 
 #include <functional>
+
+class QDate;
 
 namespace tvrx {
 
@@ -29,6 +32,9 @@ struct TGoodsCellColours {
     QColor text, background;
 };
 TGoodsCellColours GoodsCellColours(const TGoodsRowState &row);
+// The text of a D_SERT cell whose certificate has ended by Today: maroon on
+// white, yellow on any other background; invalid otherwise.
+QColor CertificateEndColour(const QVariant &end, const QDate &today, const QColor &background);
 
 class TGoodsRowDelegate : public QStyledItemDelegate {
 public:

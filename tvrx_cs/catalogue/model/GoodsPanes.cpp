@@ -497,6 +497,15 @@ ExtraQuery BuildExtraPaneQuery(int kind, const QString &article, int warehouse, 
         return t + QStringLiteral(" AND %1.SROK = :srok").arg(alias);
     };
     switch (kind) {
+    case ExtraCertificates:
+        // Every certificate of the article, or those of the lot stood on.
+        q.sql = QStringLiteral("SELECT s.ID, s.N_SERT, s.N_BLANK, s.ORGAN, s.DATE1, s.DATE2, s.PARTIA, s.SROK, s.PROIZVOD,"
+                               " s.REZERV FROM SCL_SERT s WHERE s.COD_ARTIC = :cod_artic") +
+                (noLot ? QString() : lotTest(QStringLiteral("s"))) + QStringLiteral(" ORDER BY s.DATE2, s.N_SERT");
+        q.captions = {{"N_SERT", "Номер"},   {"N_BLANK", "Бланк"},  {"ORGAN", "Кто выдал"},
+                      {"DATE1", "Начало"},   {"DATE2", "Конец"},    {"PARTIA", "Партия"},
+                      {"SROK", "Срок годн."}, {"PROIZVOD", "Производитель"}, {"REZERV", "Файл"}};
+        break;
     case ExtraPrices:
         q.sql = QStringLiteral("SELECT ID, NAME_PRICE, N_USER, CONTRACT, COEF_PRICE, RUB_PRICE, VALT_PRICE, DATE_PRICE"
                                " FROM SCL_PRIC WHERE COD_ARTIC = :cod_artic AND ID_SCLAD = :id_sclad ORDER BY NAME_PRICE");

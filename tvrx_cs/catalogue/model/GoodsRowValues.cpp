@@ -48,6 +48,7 @@ void GoodsRowValues::clear()
     m_totals.clear();
     m_notShipped.clear();
     m_allFact.clear();
+    m_certificates.clear();
     m_price.clear();
     m_audit.clear();
 }
@@ -90,6 +91,19 @@ void GoodsRowValues::prepare(const mrl::db::Database &db, const GoodsQuery &quer
                p);
         while (q.next())
             m_allFact.insert(q.value(0).toString(), q.value(1).toDouble());
+    }
+    if (shown("N_SERT") || shown("D_SERT")) {
+        // Of an article's certificates the one that ends last; without ends any.
+        mrl::db::Query q(db);
+        q.setColumnType(QStringLiteral("SERT_END"), QMetaType::QDate);
+        q.exec(QStringLiteral("SELECT s.COD_ARTIC, MAX(s.N_SERT) AS SERT_NUM, MAX(s.DATE2) AS SERT_END FROM SCL_SERT s JOIN"
+                              " (SELECT c.COD_ARTIC AS AR, MAX(c.DATE2) AS D FROM SCL_SERT c WHERE c.COD_ARTIC IN"
+                              " (SELECT k.COD_ARTIC FROM (%1) k) GROUP BY c.COD_ARTIC) m ON m.AR = s.COD_ARTIC"
+                              " AND (s.DATE2 = m.D OR (m.D IS NULL AND s.DATE2 IS NULL)) GROUP BY s.COD_ARTIC")
+                   .arg(keys),
+               query.params);
+        while (q.next())
+            m_certificates.insert(q.value(0).toString(), {q.value(1).toString(), q.value(2)});
     }
     if (shown("tt_CreateDate") || shown("tt_corrdate") || shown("tt_who_create") || shown("tt_who_corr")) {
         mrl::db::Query q(db);
@@ -145,6 +159,12 @@ void GoodsRowValues::fill(DataSet &goods) const
         set("NEOTGR_OST", goods.fieldByName(QStringLiteral("KON_KOLCH")).asFloat() + m_notShipped.value(key));
     if (stock && m_allFact.contains(article))
         set("ALL_FACT", m_allFact.value(article));
+    if (const auto c = m_certificates.constFind(article); stock && c != m_certificates.cend()) {
+        // Both are read when either is shown.
+        for (const auto &[name, value] : {std::pair{"N_SERT", QVariant(c->number)}, std::pair{"D_SERT", c->end}})
+            if (Field *f = goods.findField(QString::fromLatin1(name)))
+                f->setValue(value);
+    }
     if (m_price.contains(key))
         set("PRICE_SCL", m_price.value(key));
     if (const auto a = m_audit.constFind(key); a != m_audit.cend()) {

@@ -40,6 +40,11 @@ private:
     QHash<QString, MovementSums> m_totals;
     QHash<QString, double> m_notShipped;
     QHash<QString, double> m_allFact; // by article
+    struct Certificate {
+        QString number;
+        QVariant end;
+    };
+    QHash<QString, Certificate> m_certificates; // the latest by article
     QHash<QString, double> m_price;
     struct Audit {
         QString created, corrected, whoCreated, whoCorrected;

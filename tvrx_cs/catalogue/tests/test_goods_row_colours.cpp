@@ -39,5 +39,15 @@ TEST(GoodsRowColours, FollowMarksStockAndBalance)
     }
 }
 
+TEST(GoodsRowColours, AnEndedCertificateStandsOutInItsCell)
+{
+    const QDate today(2026, 3, 10);
+    const QColor maroon(128, 0, 0), navy(0, 0, 128);
+    EXPECT_EQ(CertificateEndColour(today, today, Qt::white), maroon);
+    EXPECT_EQ(CertificateEndColour(today.addDays(-40), today, navy), QColor(Qt::yellow));
+    EXPECT_FALSE(CertificateEndColour(today.addDays(1), today, Qt::white).isValid());
+    EXPECT_FALSE(CertificateEndColour(QVariant(), today, Qt::white).isValid());
+}
+
 } // namespace
 } // namespace tvrx
