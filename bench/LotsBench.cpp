@@ -17,16 +17,15 @@
 
 #include "bench/BenchArgs.h"
 #include "bench/BenchCompany.h"
+#include "bench/BenchEngines.h"
 #include "platform/data/SqlDataSet.h"
 #include "platform/db/Db.h"
-#include "platform/db/testing/TestDatabases.h"
 #include "tvrx_cs/goodscard/LotsWindow.h"
 #include "tvrx_cs/goodscard/model/LotsReference.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QTemporaryDir>
-#include <QUuid>
 
 #include <cstdio>
 
@@ -152,28 +151,6 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     bench::UseTemporaryFolders(dir);
     QApplication app(argc, argv);
-    {
-        mrl::db::Database db = bench::CreateCompanyFile(dir);
-        runLots(db, "SQLite", lines);
-        db.remove();
-    }
-    if (const auto server = mrl::dbtest::postgresTestServer()) {
-        mrl::db::Database admin = mrl::db::Database::open(*server, QStringLiteral("bench_lots_admin"));
-        const QString name = QStringLiteral("marel_bench_") + QUuid::createUuid().toString(QUuid::Id128).left(16).toLower();
-        admin.exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' LC_COLLATE 'C.UTF-8' LC_CTYPE 'C.UTF-8' TEMPLATE template0")
-                       .arg(name));
-        {
-            mrl::db::ConnectionParams p = *server;
-            p.database = name;
-            mrl::db::Database db = mrl::db::Database::open(p, QStringLiteral("MARELMAIN_PG"));
-            schema::CreateCompanyDatabase(db, schema::CompanySchemaFolder());
-            runLots(db, "PostgreSQL", lines);
-            db.remove();
-        }
-        admin.exec(QStringLiteral("DROP DATABASE %1").arg(name));
-        admin.remove();
-    } else {
-        std::fprintf(stderr, "PostgreSQL skipped: MAREL_TEST_PG_HOST, _PORT, _USER and _PASSWORD are not set\n");
-    }
+    bench::RunOnBothEngines([&](mrl::db::Database db, const char *engine, bool) { runLots(db, engine, lines); });
     return 0;
 }

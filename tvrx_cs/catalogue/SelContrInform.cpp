@@ -9,6 +9,7 @@
 #include "tvrx_cs/shell/ProgramRights.h"
 
 #include "clientui/MessageDlg.h"
+#include "clientui/Routines.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -20,15 +21,6 @@
 namespace tvrx {
 
 namespace {
-
-QPushButton *contrButton(QHBoxLayout *bar, const char *name, const char *caption)
-{
-    auto *b = new QPushButton(QString::fromUtf8(caption));
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    bar->addWidget(b);
-    return b;
-}
 
 QGroupBox *radioPair(const char *name, const char *caption, const char *first, const char *second, QRadioButton *&a,
                      QRadioButton *&b)
@@ -65,10 +57,10 @@ TSelContrInform::TSelContrInform(int kind, QWidget *parent)
         radios->addWidget(g);
     layout->addLayout(radios);
     auto *bar = new QHBoxLayout;
-    OKBtn = contrButton(bar, "OKBtn", "OK");
-    CancelBtn = contrButton(bar, "CancelBtn", "Отмена");
-    Button1 = contrButton(bar, "Button1", "Справочник");
-    ButAll = contrButton(bar, "ButAll", "Снять отбор");
+    OKBtn = AddBarButton(bar, "OKBtn", "OK");
+    CancelBtn = AddBarButton(bar, "CancelBtn", "Отмена");
+    Button1 = AddBarButton(bar, "Button1", "Справочник");
+    ButAll = AddBarButton(bar, "ButAll", "Снять отбор");
     layout->addLayout(bar);
 
     connect(OKBtn, &QPushButton::clicked, this, &TSelContrInform::okClick);

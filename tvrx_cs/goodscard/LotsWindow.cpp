@@ -203,15 +203,6 @@ QList<int> loginWarehouses()
     return ids;
 }
 
-QPushButton *lotsButton(QHBoxLayout *bar, const char *name, const char *caption)
-{
-    auto *b = new QPushButton(QString::fromUtf8(caption));
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    bar->addWidget(b);
-    return b;
-}
-
 } // namespace
 
 TLotsView::TLotsView(mrl::db::Database db, TLotsUseMode mode, QWidget *parent)
@@ -252,7 +243,7 @@ TLotsView::TLotsView(mrl::db::Database db, TLotsUseMode mode, QWidget *parent)
     Price = new QLineEdit;
     Price->setObjectName(QStringLiteral("MaskEdit1"));
     search->addWidget(Price);
-    Search = lotsButton(search, "BitBtnPoisk", "Поиск");
+    Search = AddBarButton(search, "BitBtnPoisk", "Поиск");
     Sort = new QComboBox;
     Sort->setObjectName(QStringLiteral("ComboBox1"));
     Sort->addItems(LotSortEntries());
@@ -260,13 +251,13 @@ TLotsView::TLotsView(mrl::db::Database db, TLotsUseMode mode, QWidget *parent)
     layout->addLayout(search);
 
     auto *bar = new QHBoxLayout;
-    Choose = lotsButton(bar, "BitBtn1", "Выбор");
-    Exit = lotsButton(bar, "BitBtnExit", "Выход");
-    Select = lotsButton(bar, "BitBtnOtbor", "Отбор");
-    Print = lotsButton(bar, "BitBtnPrint", "Печать");
-    Form = lotsButton(bar, "BitBtnForm", "Форма");
-    Journal = lotsButton(bar, "BitBtnJournal", "Журнал");
-    Functions = lotsButton(bar, "BitBtnFunc", "Функции");
+    Choose = AddBarButton(bar, "BitBtn1", "Выбор");
+    Exit = AddBarButton(bar, "BitBtnExit", "Выход");
+    Select = AddBarButton(bar, "BitBtnOtbor", "Отбор");
+    Print = AddBarButton(bar, "BitBtnPrint", "Печать");
+    Form = AddBarButton(bar, "BitBtnForm", "Форма");
+    Journal = AddBarButton(bar, "BitBtnJournal", "Журнал");
+    Functions = AddBarButton(bar, "BitBtnFunc", "Функции");
     layout->addLayout(bar);
     Choose->setEnabled(mode != TLotsUseMode::Window);
 

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 
@@ -81,6 +82,12 @@ TEST_P(LotsWindowTest, ListsTheLotsWithTheirSumsAndTotals)
                                     view.Rows->fieldByName(QStringLiteral("SROK")).value(), QDateTime::currentDateTime()));
     EXPECT_EQ(view.Rows->fieldByName(QStringLiteral("Sertif")).value().toString(), QStringLiteral("Просрочено, к списанию"));
     EXPECT_EQ(view.Rows->fieldByName(QStringLiteral("TamogDecl")).value().toString(), QStringLiteral("10130010/010126/0000001"));
+    if (const QByteArray shot = qgetenv("MAREL_LOTS_SHOT"); !shot.isEmpty()) {
+        view.resize(1100, 480);
+        view.show();
+        QApplication::processEvents();
+        view.grab().save(QString::fromLocal8Bit(shot));
+    }
 }
 
 TEST_P(LotsWindowTest, TheNoteIsEditedWithItsQuestion)
