@@ -3,6 +3,7 @@
 #include "platform/base/Errors.h"
 
 #include <QAbstractItemView>
+#include <QBoxLayout>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTableView>
@@ -52,6 +54,15 @@ void SetGridRowSelect(QTableView *grid)
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->verticalHeader()->setVisible(true);
     grid->viewport()->update();
+}
+
+QPushButton *AddBarButton(QBoxLayout *bar, const char *name, const char *caption)
+{
+    auto *b = new QPushButton(QString::fromUtf8(caption));
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    bar->addWidget(b);
+    return b;
 }
 
 void SetGridEditing(QTableView *grid)

@@ -13,6 +13,8 @@
 #include <QString>
 #include <QWidget>
 
+class QBoxLayout;
+class QPushButton;
 class QTableView;
 
 namespace tvrx {
@@ -25,6 +27,8 @@ QString FormatDateText(const QDate &date);
 bool IsGridTitleAt(QTableView *grid, const QPoint &point);
 void SetGridRowSelect(QTableView *grid);
 void SetGridEditing(QTableView *grid);
+// A button named Name added to a window's button bar; Enter does not press it.
+QPushButton *AddBarButton(QBoxLayout *bar, const char *name, const char *caption);
 // 0 the hourglass, 1 the normal cursor, other values a Qt cursor shape.
 void SetScreenCursorMode(int mode);
 

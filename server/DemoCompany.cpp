@@ -12,6 +12,7 @@
 #include "server/payments/DemoPaymentTemplates.h"
 #include "server/payments/RegisterPayments.h"
 #include "server/goods/DemoGoodsPanes.h"
+#include "server/goods/DemoLots.h"
 #include "server/goods/DemoCatalogue.h"
 #include "server/goods/DemoCertificates.h"
 #include "server/goods/DemoGoodsCard.h"
@@ -478,6 +479,7 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     FillDemoDiscounts(db);
     FillDemoDocumentGoods(db);
     FillDemoGoodsPanes(db);
+    FillDemoLots(db);
     FillDemoInvoices(db, ids.main, today, todaysRate("USD"));
     const QList<DemoDocumentPayment> payments = FillDemoDocuments(db, {ids.main, ids.retail, ids.second}, today);
     // The documents above are written straight into the tables; their lines

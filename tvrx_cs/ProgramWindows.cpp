@@ -14,6 +14,7 @@
 #include "tvrx_cs/documents/DocumentEntry.h"
 #include "tvrx_cs/ecr/FiscalPrinter.h"
 #include "tvrx_cs/goodscard/GoodsCardWindow.h"
+#include "tvrx_cs/goodscard/LotsWindow.h"
 #include "tvrx_cs/payments/PaymentEntry.h"
 #include "tvrx_cs/registers/DocRegisterWindow.h"
 #include "tvrx_cs/registers/MovementJournal.h"
@@ -33,6 +34,7 @@ void RegisterProgramWindows()
     RegisterCatalogueFilters();
     RegisterGoodsListWindow();
     RegisterGoodsCard();
+    RegisterLotsWindow();
     RegisterCounterpartyRegister();
     RegisterCounterpartyFilterDialog();
     RegisterDiscountWindow();

@@ -685,7 +685,7 @@ object TDataBaseInfo
         item
           DisplayName = 'S75P'
           PhisicalType = 'varchar'
-          DataLength = 50
+          DataLength = 75
           AllowNull = True
           Identity = False
           State = suUnmodified
@@ -693,7 +693,7 @@ object TDataBaseInfo
         item
           DisplayName = 'S100P'
           PhisicalType = 'varchar'
-          DataLength = 50
+          DataLength = 100
           AllowNull = True
           Identity = False
           State = suUnmodified
@@ -732,6 +732,22 @@ object TDataBaseInfo
         end
         item
           DisplayName = 'N4'
+          PhisicalType = 'float'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'N5'
+          PhisicalType = 'float'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'N6'
           PhisicalType = 'float'
           DataLength = 8
           AllowNull = True

@@ -1,6 +1,7 @@
 #include "tvrx_cs/catalogue/FiltersRegistration.h"
 
 #include "tvrx_cs/catalogue/RangeDialogs.h"
+#include "tvrx_cs/catalogue/SelContrInform.h"
 #include "tvrx_cs/catalogue/SelTovarDlg.h"
 #include "tvrx_cs/catalogue/VidOperFrm.h"
 
@@ -13,6 +14,7 @@ void RegisterCatalogueFilters()
 {
     RegisterRangeDialogs();
     RegisterGoodsFilterDialog();
+    RegisterFilterValueDialog();
     // 0 cancelled, 1 chosen, -1 switched off; the filter keeps the description.
     RegisterMenuOperation(QStringLiteral("ChooseVidOpers"), [](const TMenuCall &) {
         const int result = ChooseVidOpers();

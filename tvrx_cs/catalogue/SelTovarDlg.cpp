@@ -1,5 +1,8 @@
 #include "tvrx_cs/catalogue/SelTovarDlg.h"
 
+#include "tvrx_cs/catalogue/GoodsPicker.h"
+#include "tvrx_cs/core/model/LotFilter.h"
+
 #include "tvrx_cs/core/model/OtborValues.h"
 #include "tvrx_cs/shell/FilterCommands.h"
 #include "tvrx_cs/shell/MainWindow.h"
@@ -52,7 +55,7 @@ void refreshAfterChange()
 
 } // namespace
 
-TSelTovarDlg::TSelTovarDlg(QWidget *parent) : QDialog(parent)
+TSelTovarDlg::TSelTovarDlg(QWidget *parent, bool lotsMode) : QDialog(parent), m_lots(lotsMode && CurrentLotsWindow())
 {
     setObjectName(QStringLiteral("SelTovarDlg"));
     setWindowTitle(QStringLiteral("Отбор по товару "));
@@ -117,8 +120,14 @@ TSelTovarDlg::TSelTovarDlg(QWidget *parent) : QDialog(parent)
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_clear, &QPushButton::clicked, this, &TSelTovarDlg::clearClick);
     connect(previous, &QPushButton::clicked, this, &TSelTovarDlg::showPrevious);
-    // The goods chooser of the catalogue is not there yet.
-    connect(goods, &QPushButton::clicked, this, [] { ShowInfo(FunctionNotAvailableText()); });
+    connect(goods, &QPushButton::clicked, this, [this] {
+        int warehouse = 0;
+        QString article = m_article->text().trimmed();
+        if (SelectArticle(warehouse, article, 0, this)) {
+            m_article->setText(padded(article));
+            lookUpName();
+        }
+    });
     connect(m_article, &QLineEdit::textEdited, this, [this](const QString &text) {
         const int at = m_article->cursorPosition();
         m_article->setText(text.toUpper());
@@ -152,12 +161,25 @@ TSelTovarDlg::TSelTovarDlg(QWidget *parent) : QDialog(parent)
 
     if (!IsFunctionAllowed(QStringLiteral("VyborSprav")))
         m_article->setEnabled(false);
-    m_article->setText(padded(OtborValues().Article));
+    m_article->setText(padded(m_lots ? LotFilter().article : OtborValues().Article));
     activate();
 }
 
 void TSelTovarDlg::activate()
 {
+    if (m_lots) {
+        const TLotFilterValues &lots = LotFilter();
+        if (!lots.article.trimmed().isEmpty()) {
+            m_article->setText(padded(lots.article));
+            lookUpName();
+        }
+        (lots.articleExact ? m_full : m_partial)->setChecked(true);
+        m_partialBox->setEnabled(false);
+        m_clear->setEnabled(true);
+        m_start = input();
+        m_article->setFocus();
+        return;
+    }
     const TGoodsFilterValues now = currentFilter();
     if (!now.article.trimmed().isEmpty()) {
         m_article->setText(padded(now.article));
@@ -201,6 +223,19 @@ void TSelTovarDlg::lookUpName()
 void TSelTovarDlg::acceptClick()
 {
     const TGoodsFilterInput now = input();
+    if (m_lots) {
+        ILotsWindow *window = CurrentLotsWindow();
+        const QString typed = now.typed.trimmed().left(GoodsFilterArticleLength);
+        const bool on = window && window->IsFilterChecked(QStringLiteral("NselArticul"));
+        if (window && (!on || (!typed.isEmpty() && padded(now.typed) != padded(m_start.typed)))) {
+            LotFilter().article = typed;
+            LotFilter().articleExact = now.full;
+            if (ApplyLotFilterItem(*window, QStringLiteral("NselArticul"), true))
+                RememberGoodsFilter(typed);
+        }
+        accept();
+        return;
+    }
     if (GoodsFilterWouldApply(currentFilter(), m_start, now)) {
         const TGoodsFilterValues applied = AppliedGoodsFilter(now);
         TOtborValues &v = OtborValues();
@@ -221,6 +256,12 @@ void TSelTovarDlg::acceptClick()
 
 void TSelTovarDlg::clearClick()
 {
+    if (m_lots) {
+        if (ILotsWindow *window = CurrentLotsWindow())
+            ApplyLotFilterItem(*window, QStringLiteral("NselArticul"), false);
+        accept();
+        return;
+    }
     if (TForm512 *form = MainForm()) {
         TFormFilterMenu menu(*form);
         menu.SetChecked(QStringLiteral("N43"), false);
@@ -248,6 +289,10 @@ void RegisterGoodsFilterDialog()
 {
     FilterServices().dialogs.insert(QStringLiteral("TSelTovarDlg"), [] {
         TSelTovarDlg dialog(MainForm());
+        ExecModal(dialog);
+    });
+    FilterServices().dialogs.insert(QStringLiteral("TSelTovarDlgLots"), [] {
+        TSelTovarDlg dialog(MainForm(), true);
         ExecModal(dialog);
     });
 }

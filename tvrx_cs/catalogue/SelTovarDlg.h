@@ -21,7 +21,8 @@ class TSelTovarDlg : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TSelTovarDlg(QWidget *parent = nullptr);
+    // LotsMode: the article filter of the lots window (CurrentLotsWindow).
+    explicit TSelTovarDlg(QWidget *parent = nullptr, bool lotsMode = false);
 
     QLineEdit *articleEdit() const { return m_article; }
     // "Отобрать", "Снять отбор", "Предыдущ.отбор".
@@ -43,9 +44,11 @@ private:
     QRadioButton *m_fragment = nullptr, *m_begin = nullptr;
     QPushButton *m_ok = nullptr, *m_cancel = nullptr, *m_clear = nullptr;
     TGoodsFilterInput m_start;
+    bool m_lots = false;
 };
 
-// Puts "TSelTovarDlg" into the filter side's dialogs.
+// Puts "TSelTovarDlg" and its lots mode "TSelTovarDlgLots" into the filter
+// side's dialogs.
 void RegisterGoodsFilterDialog();
 
 } // namespace tvrx

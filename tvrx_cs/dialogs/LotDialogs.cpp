@@ -1,5 +1,9 @@
 #include "tvrx_cs/dialogs/LotDialogs.h"
 
+#include "tvrx_cs/core/model/LotFilter.h"
+#include "tvrx_cs/printforms/model/SaveMessageTexts.h"
+#include "clientui/MessageDlg.h"
+
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/EntrySettings.h"
 
@@ -362,6 +366,9 @@ TFormIDParty::TFormIDParty(mrl::data::DataSet &lines, TLotCardContext context, b
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     NextButton = buttons->addButton(QStringLiteral("Следующий"), QDialogButtonBox::ActionRole);
     NextButton->setVisible(!splitMode);
+    PartyButton = buttons->addButton(QStringLiteral("Партии"), QDialogButtonBox::ActionRole);
+    PartyButton->setObjectName(QStringLiteral("BitBtnParty"));
+    connect(PartyButton, &QPushButton::clicked, this, &TFormIDParty::ChooseFromDirectory);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -390,6 +397,22 @@ TFormIDParty::TFormIDParty(mrl::data::DataSet &lines, TLotCardContext context, b
     form.load();
     showForm();
     Loaded();
+}
+
+void TFormIDParty::ChooseFromDirectory()
+{
+    if (!LotCardPicker())
+        return;
+    readForm();
+    const std::optional<QVariantMap> row = LotCardPicker()(form.article());
+    if (!row)
+        return;
+    form.takeDirectoryLot(*row, [](double stock, double quantity, bool onlyOk) {
+        const QString text = FormatStockShortageText(0, stock, quantity, false);
+        return MessageDlg(text, TMsgKind::Warning, onlyOk ? QMessageBox::Ok : QMessageBox::Ok | QMessageBox::Cancel)
+               == QMessageBox::Ok;
+    });
+    showForm();
 }
 
 void TFormIDParty::showForm()

@@ -93,9 +93,11 @@ public:
     QPushButton *DateDown = nullptr, *DateUp = nullptr;
     std::array<QLineEdit *, 6> Prices{};
     QLabel *Intermediate = nullptr, *SalesTax = nullptr;
-    QPushButton *NextButton = nullptr;
+    QPushButton *NextButton = nullptr, *PartyButton = nullptr;
     // "Следующий": the card confirmed and the next line shown.
     void Next();
+    // "Партии": a lot of the line's article from the lots window.
+    void ChooseFromDirectory();
     void done(int result) override;
 
 protected:

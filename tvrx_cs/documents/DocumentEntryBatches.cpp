@@ -6,6 +6,7 @@
 #include "tvrx_cs/dialogs/LotDialogs.h"
 #include "tvrx_cs/dialogs/model/LotPicking.h"
 #include "tvrx_cs/documents/model/BatchMenu.h"
+#include "tvrx_cs/dialogs/SerialNumbersWindow.h"
 #include "tvrx_cs/documents/model/DocBatches.h"
 #include "tvrx_cs/documents/model/DocLineEngine.h"
 #include "tvrx_cs/documents/model/DocRoutines.h"
@@ -83,6 +84,9 @@ TLotPickContext TForm201::lotContext(int page)
         };
     c.generate = [db, page, this](const QString &article, int idSclad) {
         return GenPartyByProc(db, article, idSclad, m_entry.header(page).date.trimmed());
+    };
+    c.saveSerialCode = [db](const QString &article, int idSclad, const QString &lot, const QDate &expiry) {
+        SaveSerialLotCode(db, article, idSclad, lot, expiry);
     };
     return c;
 }
@@ -434,6 +438,16 @@ void TForm201::PopupMenuParty()
     const std::map<QString, std::function<void()>> actions = {
         {QStringLiteral("NInpParty"), [this] { NInpPartyClick(); }},
         {QStringLiteral("NNewParty"), [this] { NNewPartyClick(); }},
+        {QStringLiteral("NPScan"), [this, page] {
+             TSerialEntryHooks h;
+             h.incoming = page == PageIncoming;
+             h.db = database();
+             h.checkOkdp = m_entry.settings.windowInt(QStringLiteral("CheckOKDP"));
+             h.documentDate = QDate::fromString(m_entry.header(page).date.trimmed(), QStringLiteral("dd.MM.yyyy"));
+             h.newLotCard = [this](bool) { return NNewPartyClick(); };
+             EditSerialNumbers(m_entry.doc.lines(page), h, this);
+             m_entry.doc.state(page).Saved = false;
+         }},
         {QStringLiteral("NPodborParty"), [this] { NPodborPartyClick(); }},
         {QStringLiteral("NFillParty"), [this] { NFillPartyClick(0); }},
         {QStringLiteral("NAddStrPart"), [this] { NFillPartyClick(1); }},

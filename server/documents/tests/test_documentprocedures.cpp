@@ -173,7 +173,8 @@ TEST_P(DocumentProceduresTest, DemoGoodsHaveLotsAndExtraPrices)
         lots += db().scalar("SELECT COUNT(*) FROM SCL_SROK WHERE ARTICUL = :a", {{"a", q.value(0)}}).toInt();
     }
     EXPECT_EQ(names, QStringList({"", "", "Цена покупателя", "Цена покупателя", contract.isEmpty() ? "" : "Цена по договору", ""}));
-    EXPECT_EQ(lots, 4);
+    // Four received lots, an expired one and an empty one.
+    EXPECT_EQ(lots, 6);
 }
 
 // The goods kind's "Проверка на остаток" decides whether a line is tested

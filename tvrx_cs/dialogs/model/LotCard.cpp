@@ -99,9 +99,50 @@ void TLotCardForm::applyMarkup(const QString &text)
     const double m = QString(text).replace(QLatin1Char(','), QLatin1Char('.')).trimmed().toDouble();
     const double c = round((m / 100 + 1) * m_base);
     intermediateText = QStringLiteral("Промежут.цена ") + amount(c);
-    const double share = m_taxRate < 1 ? m_taxRate / (1 - m_taxRate) : 0;
+    if (m_taxRate >= 1) {
+        salesTaxText = QStringLiteral("Налог с продаж 100%: розничная цена не пересчитана");
+        return;
+    }
+    const double share = m_taxRate / (1 - m_taxRate);
     salesTaxText = QStringLiteral("Налог с продаж ") + amount(c * share);
     values.prices[5] = round(c * (share + 1));
+}
+
+bool TLotCardForm::takeDirectoryLot(const QVariantMap &row,
+                                    const std::function<bool(double stock, double quantity, bool onlyOk)> &shortage)
+{
+    const auto field = [&row](const char *name) {
+        for (auto it = row.cbegin(); it != row.cend(); ++it)
+            if (it.key().compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+                return it.value();
+        return QVariant();
+    };
+    const double stock = field("OSTATOK").toDouble();
+    if (m_context.lots.page == PageOutgoing && stock < m_qty) {
+        const bool agreed = shortage && shortage(stock, m_qty, lotReadOnly);
+        if (!agreed || lotReadOnly)
+            return false;
+    }
+    values.lot = field("PARTIA").toString().trimmed();
+    const QVariant expiry = field("SROK");
+    const QDate day = expiry.typeId() == QMetaType::QDateTime ? expiry.toDateTime().date() : expiry.toDate();
+    values.dateText = day.isValid() ? day.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+    m_fact = stock;
+    const char *const prices[6] = {"N1", "N7", "N9", "N2", "N8", "N10"}; // P1, PP1, PP3, P2, PP2, PP4
+    for (int i = 0; i < 6; ++i)
+        values.prices[i] = field(prices[i]);
+    const QString pprim = field("PPRIM").toString();
+    const int at = pprim.indexOf(QChar(0xA0));
+    values.note = at < 0 ? pprim : pprim.left(at);
+    values.gtd = at < 0 ? QString() : pprim.mid(at + 1);
+    values.s50p = field("S50P").toString();
+    values.s75p = field("S75P").toString();
+    values.s100p = field("S100P").toString();
+    m_uchCena = field("N3").toDouble();
+    m_uchValt = field("N4").toDouble();
+    m_fromDirectory = true;
+    recalcFromRetail();
+    return true;
 }
 
 TLotCardForm::TConfirm TLotCardForm::confirm()

@@ -61,7 +61,8 @@ public:
     // The mark-up displays from PP4 ("Промежут.цена", "Налог с продаж", the
     // mark-up in percent); a warning names another lot's retail price.
     void recalcFromRetail();
-    // PP4 from a typed mark-up.
+    // PP4 from a typed mark-up. At a sales tax of 100 % no price has a
+    // share left before the tax: PP4 stays and the tax display says so.
     void applyMarkup(const QString &text);
     QString intermediateText, salesTaxText, markupText;
 
@@ -85,6 +86,15 @@ public:
     bool next();
     bool confirmedAny() const { return m_confirmed; }
 
+    // A lot chosen in the lots window (its row's fields by name). On an
+    // outgoing page a lot short of the quantity is put to Shortage (its
+    // stock, the quantity, whether only OK may be answered); false when it
+    // answers no or the lot may not be changed, the card staying as it was.
+    bool takeDirectoryLot(const QVariantMap &row,
+                          const std::function<bool(double stock, double quantity, bool onlyOk)> &shortage);
+    bool lotFromDirectory() const { return m_fromDirectory; }
+    const QString &article() const { return m_article; }
+
 private:
     double round(double v) const;
     QString amount(double v) const;
@@ -98,6 +108,7 @@ private:
     QString m_article, m_loadedLot, m_loadedDate;
     double m_qty = 0, m_base = 0, m_taxRate = 0, m_fact = 0;
     double m_uchCena = 0, m_uchValt = 0;
+    bool m_fromDirectory = false;
 };
 
 // The values of a free lot field for its drop-down, ascending: S75P for a

@@ -334,6 +334,15 @@ bool TLotPicking::AssignLotsToAllLines(DataSet &lines)
     return any;
 }
 
+int SaveSerialLotCode(mrl::db::Database db, const QString &article, int idSclad, const QString &lot, const QDate &expiry)
+{
+    const mrl::db::ProcResult r = mrl::db::callProcedure(
+        db, QStringLiteral("I_SAVE_BARCODE"),
+        {{"barcode", lot}, {"code", QVariant()}, {"cod_artic", article}, {"id_sclad", idSclad}, {"kind", 9},
+         {"partia", lot}, {"srok", expiry.isValid() ? QVariant(expiry) : QVariant()}});
+    return r.returnValue;
+}
+
 bool TLotPicking::SplitIntoSerialLots(DataSet &lines)
 {
     if (m_context.page != PageIncoming)
@@ -365,6 +374,8 @@ bool TLotPicking::SplitIntoSerialLots(DataSet &lines)
             if (perUnit[b] != 0)
                 WriteLineFieldIfAny(lines, kBalls[b], perUnit[b]);
         lines.post();
+        if (m_context.saveSerialCode)
+            m_context.saveSerialCode(article, idSclad, LineFieldText(lines, "PARTIA").trimmed(), expiry);
         lot = NextPartyNumber(lot);
         qty -= 1;
         if (qty <= 0)

@@ -68,7 +68,14 @@ struct TLotPickContext {
     std::function<bool(const QString &article)> continueShort;
     // A lot for a serial line from GenParty; nullopt: none.
     std::function<std::optional<TGeneratedBatch>(const QString &article, int idSclad)> generate;
+    // Registers a serial lot as a bar code of its article (kind 9).
+    std::function<void(const QString &article, int idSclad, const QString &lot, const QDate &expiry)> saveSerialCode;
 };
+
+// A serial lot stored as a bar code of kind 9 of the article through
+// I_SAVE_BARCODE: the lot is the code; the procedure's answer (0 stored,
+// 5 or 6 the code is another goods', ...).
+int SaveSerialLotCode(mrl::db::Database db, const QString &article, int idSclad, const QString &lot, const QDate &expiry);
 
 // The lots A_POTBOR_PARTIA offers on Db.
 QList<TLotRow> QueryLotRows(mrl::db::Database db, const TLotPickParams &params, const QString &counterparty);

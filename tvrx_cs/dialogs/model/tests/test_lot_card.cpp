@@ -149,6 +149,7 @@ TEST_F(LotCardTest, ATypedMarkupGivesTheRetailPrice)
         {"a comma as the point", 0, "12,5", 11.25, "Налог с продаж 0."},
         {"a tenth of sales tax on top", 10, "20", 13.33, "Налог с продаж 1.33"},
         {"no mark-up", 0, "0", 10, "Налог с продаж 0."},
+        {"all of the price is tax: kept", 100, "20", 12, "Налог с продаж 100%: розничная цена не пересчитана"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -163,6 +164,59 @@ TEST_F(LotCardTest, ATypedMarkupGivesTheRetailPrice)
         EXPECT_DOUBLE_EQ(card.values.prices[5].toDouble(), c.pp4);
         EXPECT_EQ(card.salesTaxText, QString::fromUtf8(c.salesTax));
     }
+}
+
+TEST_F(LotCardTest, ALotFromTheLotsWindowFillsTheCard)
+{
+    const QVariantMap lot{{"PARTIA", "L7"},  {"SROK", QDateTime(QDate(2027, 9, 1), QTime(0, 0))},
+                          {"OSTATOK", 3},    {"n1", 5},
+                          {"N2", 6},         {"n7", 7},
+                          {"n8", 8},         {"n9", 9},
+                          {"n10", 15},       {"n3", 4},
+                          {"PPRIM", "серт" + nb + "ГТД-7"}, {"s50p", "поле"}};
+    const struct {
+        const char *what;
+        int page;
+        bool agree;
+        bool taken;
+        int questions;
+    } cases[] = {
+        {"incoming: no stock test", PageIncoming, false, true, 0},
+        {"outgoing, short of 4, agreed", PageOutgoing, true, true, 1},
+        {"outgoing, short of 4, refused", PageOutgoing, false, false, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        context.lots.page = c.page;
+        context.enableNeg = true; // the lot may be changed on the outgoing page
+        doc.resetLines(c.page);
+        mrl::data::DataSet &t = line(c.page, QStringLiteral("L1"));
+        TLotCardForm card(t, context, false);
+        card.load();
+        int questions = 0;
+        const bool taken = card.takeDirectoryLot(lot, [&](double stock, double qty, bool) {
+            ++questions;
+            EXPECT_EQ(stock, 3);
+            EXPECT_EQ(qty, 4);
+            return c.agree;
+        });
+        EXPECT_EQ(taken, c.taken);
+        EXPECT_EQ(questions, c.questions);
+        EXPECT_EQ(card.values.lot, c.taken ? QStringLiteral("L7") : QStringLiteral("L1"));
+        if (!c.taken)
+            continue;
+        EXPECT_EQ(card.values.dateText, QStringLiteral("01.09.2027"));
+        QStringList prices;
+        for (const QVariant &p : card.values.prices)
+            prices << p.toString();
+        EXPECT_EQ(prices.join(' '), QStringLiteral("5 7 9 6 8 15")); // P1 PP1 PP3 P2 PP2 PP4
+        EXPECT_EQ(card.values.note, QStringLiteral("серт"));
+        EXPECT_EQ(card.values.gtd, QStringLiteral("ГТД-7"));
+        EXPECT_EQ(card.values.s50p, QStringLiteral("поле"));
+        EXPECT_TRUE(card.lotFromDirectory());
+    }
+    context.lots.page = PageIncoming;
+    context.enableNeg = false;
 }
 
 TEST_F(LotCardTest, ConfirmingWritesTheLotBack)

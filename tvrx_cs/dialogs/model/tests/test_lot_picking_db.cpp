@@ -107,6 +107,37 @@ TEST_P(LotPickingDbTest, TheFreeLotFieldsOfferTheirValuesOnce)
         EXPECT_EQ(LotFieldChoices(db(), c.maxLength), c.values) << c.maxLength;
 }
 
+TEST_P(LotPickingDbTest, SerialLotsBecomeBarCodesOfTheirArticle)
+{
+    // "S002" is another goods' code already: that lot stays on its line, the
+    // code is not taken over.
+    db().exec("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NAME_ARTIC) VALUES ('B1', :w, 'Кофе')", {{"w", w}});
+    db().exec("INSERT INTO SCL_CODE (ARTIC, BAR_KIND, BARCODE, CODE) VALUES ('B1', 0, 'S002', 1)");
+    mrl::data::DataSet &t = doc.lines(PageIncoming);
+    t.append();
+    t.fieldByName("NAME_PREDM").setValue(QStringLiteral("A1"));
+    t.fieldByName("ID_SCLAD").setValue(w);
+    t.fieldByName("KOLC_PREDM").setValue(3.0);
+    t.fieldByName("PARTIA").setValue(QStringLiteral("S001"));
+    t.fieldByName("SROK_GODN").setValue(QDate(2027, 6, 1));
+    t.post();
+    TLotPickContext context;
+    context.page = PageIncoming;
+    QList<int> answers;
+    context.saveSerialCode = [&](const QString &article, int idSclad, const QString &lot, const QDate &expiry) {
+        answers << SaveSerialLotCode(db(), article, idSclad, lot, expiry);
+    };
+    TLotPicking pick(context);
+    ASSERT_TRUE(pick.SplitIntoSerialLots(t));
+    EXPECT_EQ(t.rowCount(), 3);
+    ASSERT_EQ(answers.size(), 3);
+    EXPECT_EQ(answers[0], 0);
+    EXPECT_NE(answers[1], 0);
+    EXPECT_EQ(answers[2], 0);
+    EXPECT_EQ(rowsOf("SELECT ARTIC, PARTIA, BAR_KIND, BARCODE FROM SCL_CODE ORDER BY BARCODE"),
+              QStringLiteral("A1 S001 9 S001 | B1  0 S002 | A1 S003 9 S003"));
+}
+
 MAREL_DB_ENGINES(LotPickingDbTest);
 
 class DemoLotPickingTest : public marel::testing::CompanyDbTest {

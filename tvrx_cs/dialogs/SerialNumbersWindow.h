@@ -1,0 +1,68 @@
+#pragma once
+// TFormPScan "Ввод серийных номеров": per goods of the document the units
+// and the units that have their number; numbers taken one unit at a time,
+// by the batch card on an incoming page, by scanning existing lots on the
+// others; "Откат" gives the last step back.
+
+#include "tvrx_cs/dialogs/model/SerialNumbers.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class QPushButton;
+class QTableWidget;
+
+namespace mrl::data {
+class DataSet;
+}
+namespace mrl::ui {
+class DataGrid;
+}
+
+namespace tvrx {
+
+struct TSerialEntryHooks {
+    bool incoming = false;
+    mrl::db::Database db;
+    int checkOkdp = 0;
+    QDate documentDate;
+    // The entry window's "&Ввод другой партии товара" on the current line
+    // (a pack asks its quantity); true when a lot was given.
+    std::function<bool(bool pack)> newLotCard;
+};
+
+class TFormPScan : public QDialog {
+    Q_OBJECT
+
+public:
+    TFormPScan(mrl::data::DataSet &lines, TSerialEntryHooks hooks, QWidget *parent = nullptr);
+
+    // "Ввод" and "Упаковка".
+    void enter(bool pack);
+    // "Откат".
+    void rollback();
+    const TSerialSummary &summary() const { return m_summary; }
+
+    QTableWidget *Summary = nullptr;
+    mrl::ui::DataGrid *Lines = nullptr;
+    QPushButton *ButtonVV = nullptr, *Button1 = nullptr, *Button3 = nullptr, *ButtonBack = nullptr;
+
+private:
+    void showSummary();
+    TSerialSummaryRow *currentRow();
+    void enterIncoming(TSerialSummaryRow &row, bool pack);
+    void enterScanned(bool pack);
+    void askToClose();
+
+    mrl::data::DataSet &m_lines;
+    TSerialEntryHooks m_hooks;
+    TSerialSummary m_summary;
+    TSerialUndo m_undo;
+};
+
+void EditSerialNumbers(mrl::data::DataSet &lines, TSerialEntryHooks hooks, QWidget *parent = nullptr);
+// True, after the warning "Не сняты номера!", when a line still lacks its number.
+bool CheckSerialNumbersTaken(const mrl::data::DataSet &lines);
+
+} // namespace tvrx
