@@ -1,4 +1,5 @@
 #include "tvrx_cs/documents/DocumentEntry.h"
+#include "tvrx_cs/documents/DocTemplatesWindow.h"
 #include "client/UserCalcFields.h"
 #include "tvrx_cs/registers/model/RegisterChecks.h"
 #include "tvrx_cs/documents/DocumentEntryExports.h"
@@ -1163,6 +1164,7 @@ void RegisterDocumentEntry()
         return QVariant(CorrectDocFromRegister(call.args.value(0).toInt()));
     });
     RegisterDocLoad();
+    RegisterDocTemplatesWindow();
     SetRightsQuestion([](const QString &code) { return IsFunctionAllowed(code); });
     SetScOpersSource([] {
         try {
