@@ -24,6 +24,7 @@
 #include "server/DemoInvoices.h"
 #include "server/DemoRows.h"
 #include "server/MainProcedures.h"
+#include "server/warehouses/DemoScladCoefficients.h"
 
 #include "platform/base/Errors.h"
 #include "platform/db/Database.h"
@@ -465,6 +466,7 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     FillDemoCatalogue(db, {ids.main, ids.retail, ids.second}, todaysRate("USD"), todaysRate("EUR"), DemoCatalogueSettings());
     FillDemoGoodsCard(db, {ids.main, ids.retail, ids.second});
     FillDemoStorage(db, {ids.main, ids.retail, ids.second});
+    FillDemoScladCoefficients(db, ids.main, ids.second);
     fillPartners(db);
     FillDemoPartners(db);
     FillDemoMarksAndSupplierArticles(db, ids.main);

@@ -281,6 +281,7 @@ TForm201::TForm201(mrl::db::Database db, QWidget *parent) : TMarelSave(parent), 
     attachCommands();
     attachGoodsInput();
     attachSmallPrompts();
+    attachLineDialogs();
 }
 
 TForm201::~TForm201()

@@ -125,6 +125,8 @@ struct TDocValues {
     QString ContractLink;
     TRequisites requisites;
     TDocAdditionalInfo AdditionalInfo;
+    int TaxCondition = 0; // the condition of receipt or disposal for tax accounting; -1 not needed
+    bool TaxConditionRemind = false;
 };
 
 // One field of a goods line.

@@ -43,9 +43,7 @@ bool askPaymentMark(TDocEntryModel &entry, int page, int tag, TSaveRequest &r)
     if (kind >= 2 && kind <= 4)
         answer = AnswerYes;
     else if (kind != 1)
-        answer = AskEntry({page == PageBill ? EnterPaymentDocQuestion
-                                            : QStringLiteral("Будете вводить оплату?"),
-                           TPromptKind::Confirmation, {AnswerYes, AnswerNo, AnswerCancel}});
+        answer = AskPaymentQuestion(page == PageBill ? -1 : kind == -1 ? 0 : kind);
     if (page != PageBill && page != PageAssembly)
         r.fiscalReceiptPending = kind == 4;
     if (answer == AnswerCancel)

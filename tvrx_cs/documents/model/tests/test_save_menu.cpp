@@ -278,6 +278,21 @@ TEST_F(SaveButtonTest, TheModeGathersPaymentReturnAndTransfer)
         EXPECT_EQ(r->commonWarehouse, 0);
         EXPECT_DOUBLE_EQ(r->sum, 50);
     }
+    // The program's own payment dialog answers in the prompt's place, told the page's mode.
+    QList<int> modes;
+    const TPaymentQuestion before = SetPaymentQuestionHandler([&modes](int mode) {
+        modes << mode;
+        return int(AnswerNo);
+    });
+    entry.settings.setPageValue("OplD", PageOutgoing, 5);
+    asked.clear();
+    const auto dialogAnswer = PrepareSave(entry, PageOutgoing, SaveTagOrdinary, {});
+    SetPaymentQuestionHandler(before);
+    ASSERT_TRUE(dialogAnswer);
+    EXPECT_EQ(modes, QList<int>{5});
+    EXPECT_EQ(dialogAnswer->paymentMark, 7);
+    EXPECT_TRUE(asked.isEmpty()) << asked.join('|').toStdString();
+
     entry.settings.setPageValue("OplD", PageOutgoing, 1);
     TSaveCheckHooks hooks;
     hooks.selectTransferWarehouse = [] { return 7; };

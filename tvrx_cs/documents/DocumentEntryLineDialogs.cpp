@@ -1,0 +1,200 @@
+// The line dialogs of the entry window wired to their commands: "Корр",
+// "Цены", "Уценка", the page's "Налоги", the added quantity of goods
+// entered again and the distribution table on the actual balance.
+
+#include "tvrx_cs/documents/DocumentEntry.h"
+#include "tvrx_cs/documents/EntrySmallPrompts.h"
+#include "tvrx_cs/documents/LineDialogs.h"
+#include "tvrx_cs/documents/model/DocLineEngine.h"
+#include "tvrx_cs/documents/model/DocRoutines.h"
+#include "tvrx_cs/documents/model/EntryPrompts.h"
+
+#include "platform/base/Errors.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/Field.h"
+#include "platform/ui/DataGrid.h"
+
+#include <QBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace tvrx {
+
+namespace {
+
+// The page's condition list of tax accounting: disposal on the invoice
+// page, receipt on the receipt page, none on the others.
+int taxConditionListOf(int page)
+{
+    return page == PageOutgoing ? 100 : page == PageIncoming ? 0 : -1;
+}
+
+} // namespace
+
+void TForm201::attachLineDialogs()
+{
+    TLineCommandHandlers &h = m_lineCommands;
+    const auto correct = [this] {
+        const int page = m_entry.currentPage();
+        if (page < 0 || m_entry.doc.isEmpty(page))
+            return;
+        TInpKolSetup setup;
+        setup.page = page;
+        setup.qtyDecimals = m_lineEngine->qtyDigits ? m_lineEngine->qtyDigits() : 3;
+        QPushButton *prices = lineButton(QStringLiteral("BitBtnDopPr"));
+        setup.pricesEnabled = prices && prices->isEnabled();
+        setup.prices = [this] { RunLineCommand(QStringLiteral("BitBtnDopPr")); };
+        setup.currencyCode = [this] { RunLineCommand(QStringLiteral("BitBtnCodVal")); };
+        setup.recalcByRate = [this] { RunLineCommand(QStringLiteral("BitBtnCurs")); };
+        try {
+            if (EditLineQtyAndPrice(m_entry.currentLines(), setup, this))
+                m_entry.doc.state(page).Saved = false;
+        } catch (const mrl::Error &e) {
+            ErrorEntry(e.message());
+        }
+        m_lineEngine->RecalcTotals(page);
+    };
+    h.set(QStringLiteral("BitBtnCorr"), correct);
+    h.set(QStringLiteral("N19"), correct);
+
+    const auto extraPrices = [this] {
+        const int page = m_entry.currentPage();
+        if (page < 0 || m_entry.doc.isEmpty(page))
+            return;
+        TExtraPriceLine how;
+        const QLineEdit *dateEdit = m_pages[std::size_t(page)].date;
+        how.date = (dateEdit ? dateEdit->text() : m_entry.header(page).date).trimmed();
+        how.priceSum = page == PageBill && m_entry.settings.windowBool(QStringLiteral("PriceSum"));
+        how.usePreOO = m_entry.settings.windowText(QStringLiteral("UsePreOO"));
+        how.autoCurs = m_lineEngine->pricing.autoCurs(page);
+        how.rubDecimals = m_entry.RubDigits();
+        how.valDecimals = m_entry.ValDigits();
+        how.rate = [this, date = how.date](const QString &code) { return m_lineEngine->pricing.rate(code, date); };
+        try {
+            EditLineExtraPrices(database(), m_entry.currentLines(), how, this);
+        } catch (const mrl::Error &e) {
+            ErrorEntry(e.message());
+        }
+        m_entry.doc.state(page).Saved = false;
+        m_lineEngine->RecalcTotals(page);
+    };
+    h.set(QStringLiteral("BitBtnDopPr"), extraPrices);
+    h.set(QStringLiteral("N23"), extraPrices);
+
+    h.set(QStringLiteral("NUcen"), [this] {
+        const int page = m_entry.currentPage();
+        if (page < 0 || m_entry.doc.isEmpty(page))
+            return;
+        try {
+            MarkDownGoods(m_entry.currentLines(), m_entry.RubDigits(), this);
+        } catch (const mrl::Error &e) {
+            ErrorEntry(e.message());
+        }
+        m_entry.doc.state(page).Saved = false;
+        m_lineEngine->RecalcTotals(page);
+    });
+
+    // Goods entered again: the quantity to add.
+    m_lineEngine->lines.hooks.editLineQuantity = [this](mrl::data::DataSet &lines) {
+        const int page = m_entry.currentPage();
+        TAddQtySettings s;
+        s.minPart = m_entry.settings.pageBool(QStringLiteral("Min_Part"), page);
+        s.defaultOne = m_entry.settings.pageBool(QStringLiteral("DefKolc1"), page);
+        s.points = m_entry.settings.windowInt(QStringLiteral("InpBalls"));
+        s.packsFirst = m_entry.settings.windowBool(QStringLiteral("InpFasovka"));
+        s.qtyDecimals = m_lineEngine->qtyDigits ? m_lineEngine->qtyDigits() : 3;
+        s.receiptPage = page == PageIncoming;
+        if (EditLineQuantity(lines, s, false, this)) {
+            m_entry.doc.state(page).Saved = false;
+            m_lineEngine->RecalcTotals(page);
+        }
+    };
+
+    // The page's taxes.
+    QWidget *panel = findChild<QWidget *>(QStringLiteral("PanelLine"));
+    auto *taxes = new QPushButton(QStringLiteral("Налоги"), panel ? panel : this);
+    taxes->setObjectName(QStringLiteral("BitBtnNalog"));
+    taxes->setToolTip(QStringLiteral("Налоги документа"));
+    if (panel)
+        if (auto *box = qobject_cast<QBoxLayout *>(panel->layout()))
+            box->insertWidget(box->count() - 1, taxes);
+    connect(taxes, &QPushButton::clicked, this, [this] { EditPageTaxes(); });
+
+    // A double click on the actual balance shows the distribution table.
+    for (int page = 0; page < DocPageCount; ++page) {
+        mrl::ui::DataGrid *grid = m_pages[std::size_t(page)].grid;
+        connect(grid, &QAbstractItemView::doubleClicked, this, [this, grid](const QModelIndex &index) {
+            const mrl::data::Field *field = grid->fieldAt(index.column());
+            if (field && field->name().compare(QLatin1String("FactOstatok"), Qt::CaseInsensitive) == 0)
+                RunLineCommand(QStringLiteral("NSclCoef"));
+        });
+    }
+}
+
+bool TForm201::EditPageTaxes()
+{
+    const int page = m_entry.currentPage();
+    if (page < 0)
+        return false;
+    TDocValues &v = m_entry.doc.values(page);
+    TInpDocSettings &settings = m_entry.settings;
+    TDocTaxes t;
+    t.percent1 = double(v.Tax1Rate);
+    t.percent2 = double(v.Tax2Rate);
+    t.name1 = v.Tax1Name;
+    t.name2 = v.Tax2Name;
+    t.forGoods = true;
+    t.salesTax = v.SalesTaxOn;
+    t.marginOnly = v.TradeVatMode == 1;
+    t.salesTaxDefault = settings.pageBool(QStringLiteral("NalProdDef"), page);
+    t.marginOnlyDefault = settings.pageInt(QStringLiteral("NDS_TNDef"), page) == 1;
+    t.conditionList = taxConditionListOf(page);
+    t.conditionCode = v.TaxCondition;
+    t.remindIfEmpty = v.TaxConditionRemind;
+    const TDocTaxes before = t;
+    const bool changed = EditDocTaxes(t, this);
+    if (t.conditionList < 0 && !changed && t.name1 == before.name1 && t.name2 == before.name2 &&
+        t.salesTaxDefault == before.salesTaxDefault && t.marginOnlyDefault == before.marginOnlyDefault)
+        return false;
+    v.Tax1Name = t.name1.left(30);
+    v.Tax2Name = t.name2.left(30);
+    v.Tax1Rate = t.percent1;
+    v.Tax2Rate = t.percent2;
+    v.SalesTaxOn = t.salesTax;
+    v.TradeVatMode = t.marginOnly ? 1 : 0;
+    v.TaxCondition = t.conditionCode;
+    v.TaxConditionRemind = t.remindIfEmpty;
+    if (t.salesTaxDefault != before.salesTaxDefault)
+        settings.setPageValue(QStringLiteral("NalProdDef"), page, t.salesTaxDefault);
+    if (t.marginOnlyDefault != before.marginOnlyDefault)
+        settings.setPageValue(QStringLiteral("NDS_TNDef"), page, t.marginOnlyDefault ? 1 : 0);
+    m_entry.doc.state(page).Saved = false;
+    if (!changed)
+        return false;
+    // The new rates go into every line, and the lines' taxes follow.
+    mrl::data::DataSet &lines = m_entry.doc.lines(page);
+    PostIfEditing(lines);
+    {
+        TScopedFlag noTotals(m_entry.doc.TotalsEnabled, false);
+        const TTaxContext c = m_lineEngine->taxContext(page);
+        for (int row = 0; row < lines.rowCount(); ++row) {
+            lines.setCurrentRow(row);
+            lines.edit();
+            if (t.changed1)
+                WriteLineField(lines, "NALOG1_PROC", t.percent1);
+            if (t.changed2)
+                WriteLineField(lines, "NALOG2_PROC", t.percent2);
+            RecalcLineSums(c, lines);
+            lines.post();
+        }
+    }
+    m_lineEngine->RecalcTotals(page);
+    return true;
+}
+
+void RegisterEntrySaveDialogs()
+{
+    SetPaymentQuestionHandler([](int mode) { return AskPayment(mode, DocEntryInstance()); });
+}
+
+} // namespace tvrx
