@@ -110,6 +110,11 @@ void TForm201::attachLineDialogs()
         }
     };
 
+    // A stale date of the article renewed before its goods are added.
+    m_lineEngine->lines.hooks.askDate = [this](const QString &caption, const QString &message, const QDate &date) {
+        return AskDate(caption, message, date, this);
+    };
+
     // The page's taxes.
     QWidget *panel = findChild<QWidget *>(QStringLiteral("PanelLine"));
     auto *taxes = new QPushButton(QStringLiteral("Налоги"), panel ? panel : this);

@@ -6,6 +6,7 @@
 
 #include "tvrx_cs/dialogs/ScladDistribution.h"
 #include "tvrx_cs/documents/DocumentEntry.h"
+#include "tvrx_cs/documents/EntrySmallPrompts.h"
 #include "tvrx_cs/documents/LineDialogs.h"
 #include "tvrx_cs/documents/model/DocLineEngine.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
@@ -25,6 +26,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -298,6 +301,36 @@ TEST_P(LineDialogsWindowTest, TheActualBalanceOpensTheDistributionTable)
     ASSERT_GE(column, 0);
     Q_EMIT grid->doubleClicked(grid->dataModel()->index(0, column));
     EXPECT_EQ(shown, QStringList{"распределение по складам"});
+}
+
+TEST_P(LineDialogsWindowTest, AStaleArticleDateIsRenewedOrTheGoodsRefused)
+{
+    const QDate today = QDate::currentDate();
+    for (const char *code : {"A1", "B2"})
+        db().exec("INSERT INTO ALL_ARTC (COD_ARTIC, DATE1) VALUES (:c, :d)", {{"c", code}, {"d", today.addDays(-40)}});
+    TForm201 *form = openWith({});
+    ASSERT_NE(form, nullptr);
+    form->entry().header(PageOutgoing).date = today.toString("dd.MM.yyyy");
+    form->entry().settings.setWindowValue("CheckArtDate1", 30);
+    runner = [today](QDialog &d) {
+        auto &ask = static_cast<TFormGetDate &>(d);
+        EXPECT_EQ(ask.windowTitle(), "Внимание!");
+        EXPECT_EQ(ask.Label1->text(), "Дата1 неактуальна, введите новую дату");
+        EXPECT_EQ(ask.DateEdit->date(), today.addDays(-40));
+        ask.DateEdit->setDate(today.addDays(-5));
+        return 1;
+    };
+    form->InputArticle("A1");
+    EXPECT_EQ(shown, QStringList{"FormGetDate"});
+    EXPECT_EQ(lines(form).rowCount(), 1);
+    EXPECT_EQ(db().scalar("SELECT DATE1 FROM ALL_ARTC WHERE COD_ARTIC = 'A1'").toDate(), today.addDays(-5));
+
+    runner = [](QDialog &) { return 0; };
+    messages.clear();
+    form->InputArticle("B2");
+    EXPECT_EQ(lines(form).rowCount(), 1);
+    EXPECT_TRUE(messages.contains("Товар B2 не будет добавлен")) << messages.join("\n").toStdString();
+    EXPECT_EQ(db().scalar("SELECT DATE1 FROM ALL_ARTC WHERE COD_ARTIC = 'B2'").toDate(), today.addDays(-40));
 }
 
 MAREL_DB_ENGINES(LineDialogsWindowTest);
