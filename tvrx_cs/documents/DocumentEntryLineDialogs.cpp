@@ -8,6 +8,7 @@
 #include "tvrx_cs/documents/model/DocLineEngine.h"
 #include "tvrx_cs/documents/model/DocRoutines.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
+#include "tvrx_cs/documents/model/EntryRights.h"
 
 #include "platform/base/Errors.h"
 #include "platform/data/DataSet.h"
@@ -15,6 +16,8 @@
 #include "platform/ui/DataGrid.h"
 
 #include <QBoxLayout>
+
+#include <tuple>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -119,7 +122,7 @@ void TForm201::attachLineDialogs()
     QWidget *panel = findChild<QWidget *>(QStringLiteral("PanelLine"));
     auto *taxes = new QPushButton(QStringLiteral("Налоги"), panel ? panel : this);
     taxes->setObjectName(QStringLiteral("BitBtnNalog"));
-    taxes->setToolTip(QStringLiteral("Налоги документа"));
+    taxes->setToolTip(QStringLiteral("Настройка налогов"));
     if (panel)
         if (auto *box = qobject_cast<QBoxLayout *>(panel->layout()))
             box->insertWidget(box->count() - 1, taxes);
@@ -141,6 +144,11 @@ bool TForm201::EditPageTaxes()
     const int page = m_entry.currentPage();
     if (page < 0)
         return false;
+    if (EntryFunctionDenied(QStringLiteral("BtnNalogSD"))) {
+        if (QPushButton *b = findChild<QPushButton *>(QStringLiteral("BitBtnNalog")))
+            b->setEnabled(false);
+        return false;
+    }
     TDocValues &v = m_entry.doc.values(page);
     TInpDocSettings &settings = m_entry.settings;
     TDocTaxes t;
@@ -154,45 +162,54 @@ bool TForm201::EditPageTaxes()
     t.salesTaxDefault = settings.pageBool(QStringLiteral("NalProdDef"), page);
     t.marginOnlyDefault = settings.pageInt(QStringLiteral("NDS_TNDef"), page) == 1;
     t.conditionList = taxConditionListOf(page);
-    t.conditionCode = v.TaxCondition;
-    t.remindIfEmpty = v.TaxConditionRemind;
-    const TDocTaxes before = t;
+    t.conditionCode = v.TaxRegime;
+    t.remindIfEmpty = settings.pageBool(QStringLiteral("CheckNlgReg"), page);
+    const bool oldSalesTax = v.SalesTaxOn, oldMargin = t.marginOnly;
     const bool changed = EditDocTaxes(t, this);
-    if (t.conditionList < 0 && !changed && t.name1 == before.name1 && t.name2 == before.name2 &&
-        t.salesTaxDefault == before.salesTaxDefault && t.marginOnlyDefault == before.marginOnlyDefault)
-        return false;
+    // Taken back also after Cancel, when they are what they were.
     v.Tax1Name = t.name1.left(30);
     v.Tax2Name = t.name2.left(30);
     v.Tax1Rate = t.percent1;
     v.Tax2Rate = t.percent2;
     v.SalesTaxOn = t.salesTax;
     v.TradeVatMode = t.marginOnly ? 1 : 0;
-    v.TaxCondition = t.conditionCode;
-    v.TaxConditionRemind = t.remindIfEmpty;
-    if (t.salesTaxDefault != before.salesTaxDefault)
-        settings.setPageValue(QStringLiteral("NalProdDef"), page, t.salesTaxDefault);
-    if (t.marginOnlyDefault != before.marginOnlyDefault)
-        settings.setPageValue(QStringLiteral("NDS_TNDef"), page, t.marginOnlyDefault ? 1 : 0);
+    v.TaxRegime = t.conditionCode;
+    settings.setPageValue(QStringLiteral("Nalog1Name"), page, v.Tax1Name);
+    settings.setPageValue(QStringLiteral("Nalog2Name"), page, v.Tax2Name);
+    settings.setPageValue(QStringLiteral("Nalog1Proc"), page, QString::number(t.percent1, 'g', 15));
+    settings.setPageValue(QStringLiteral("Nalog2Proc"), page, QString::number(t.percent2, 'g', 15));
+    settings.setPageValue(QStringLiteral("NalProdDef"), page, t.salesTaxDefault);
+    settings.setPageValue(QStringLiteral("NDS_TNDef"), page, t.marginOnlyDefault ? 1 : 0);
+    settings.setPageValue(QStringLiteral("CheckNlgReg"), page, t.remindIfEmpty);
+    if (!changed || m_entry.doc.isEmpty(page))
+        return changed;
     m_entry.doc.state(page).Saved = false;
-    if (!changed)
-        return false;
-    // The new rates go into every line, and the lines' taxes follow.
+    // Standard rates follow the document's; others only with "Изменять нестандартные налоги".
     mrl::data::DataSet &lines = m_entry.doc.lines(page);
     PostIfEditing(lines);
+    const int current = lines.currentRow();
     {
         TScopedFlag noTotals(m_entry.doc.TotalsEnabled, false);
         const TTaxContext c = m_lineEngine->taxContext(page);
+        const bool recompute = t.salesTax != oldSalesTax || t.marginOnly != oldMargin;
         for (int row = 0; row < lines.rowCount(); ++row) {
             lines.setCurrentRow(row);
             lines.edit();
-            if (t.changed1)
-                WriteLineField(lines, "NALOG1_PROC", t.percent1);
-            if (t.changed2)
-                WriteLineField(lines, "NALOG2_PROC", t.percent2);
-            RecalcLineSums(c, lines);
+            bool rewritten = false;
+            for (const auto &[edited, primary, field, rate] :
+                 {std::tuple{t.changed1, "primaryNal1", "NALOG1_PROC", t.percent1},
+                  std::tuple{t.changed2, "primaryNal2", "NALOG2_PROC", t.percent2}})
+                if (edited && (t.forGoods || lines.fieldByName(QLatin1String(primary)).asBoolean())) {
+                    WriteLineField(lines, field, rate);
+                    rewritten = true;
+                }
+            if (rewritten || recompute)
+                RecalcLineSums(c, lines);
             lines.post();
         }
     }
+    if (current >= 0 && current < lines.rowCount())
+        lines.setCurrentRow(current);
     m_lineEngine->RecalcTotals(page);
     return true;
 }

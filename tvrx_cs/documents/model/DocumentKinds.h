@@ -125,8 +125,6 @@ struct TDocValues {
     QString ContractLink;
     TRequisites requisites;
     TDocAdditionalInfo AdditionalInfo;
-    int TaxCondition = 0; // the condition of receipt or disposal for tax accounting; -1 not needed
-    bool TaxConditionRemind = false;
 };
 
 // One field of a goods line.

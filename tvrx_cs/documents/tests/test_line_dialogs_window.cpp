@@ -278,9 +278,10 @@ TEST_P(LineDialogsWindowTest, TaxesChangeTheLinesOrNothing)
     taxes->click();
     const TDocValues &v = form->entry().doc.values(PageOutgoing);
     EXPECT_DOUBLE_EQ(double(v.Tax1Rate), 10);
-    EXPECT_EQ(v.TaxCondition, 4) << "a return on an invoice is a receipt condition";
+    EXPECT_EQ(v.TaxRegime, 4) << "a return on an invoice is a receipt condition";
     EXPECT_DOUBLE_EQ(number(form, "NALOG1_PROC"), 10);
     EXPECT_DOUBLE_EQ(form->lineEngine().totals(PageOutgoing).tax, 12);
+    EXPECT_EQ(form->entry().settings.pageText("Nalog1Proc", PageOutgoing), "10") << "the page's default follows";
 }
 
 TEST_P(LineDialogsWindowTest, TheActualBalanceOpensTheDistributionTable)
