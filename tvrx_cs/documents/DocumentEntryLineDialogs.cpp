@@ -74,7 +74,8 @@ void TForm201::attachLineDialogs()
         how.valDecimals = m_entry.ValDigits();
         how.rate = [this, date = how.date](const QString &code) { return m_lineEngine->pricing.rate(code, date); };
         try {
-            EditLineExtraPrices(database(), m_entry.currentLines(), how, this);
+            if (!EditLineExtraPrices(database(), m_entry.currentLines(), how, this))
+                return;
         } catch (const mrl::Error &e) {
             ErrorEntry(e.message());
         }

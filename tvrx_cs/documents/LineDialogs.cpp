@@ -887,11 +887,11 @@ void TFormDopPriceID::Choose()
     accept();
 }
 
-void EditLineExtraPrices(mrl::db::Database db, DataSet &lines, const TExtraPriceLine &how, QWidget *parent)
+bool EditLineExtraPrices(mrl::db::Database db, DataSet &lines, const TExtraPriceLine &how, QWidget *parent)
 {
     PostIfEditing(lines);
     if (lines.isEmpty())
-        return;
+        return false;
     const QString article = LineFieldText(lines, "NAME_PREDM");
     const int warehouse = lines.fieldByName(QStringLiteral("ID_SCLAD")).asInteger();
     card::ExtraPriceList::Basis basis;
@@ -901,7 +901,7 @@ void EditLineExtraPrices(mrl::db::Database db, DataSet &lines, const TExtraPrice
                                         " WHERE COD_ARTIC = :a AND ID_SCLAD = :s"),
                          {{"a", article}, {"s", warehouse}}, db);
         if (!q->next())
-            return;
+            return false;
         basis.currency = q->value(QStringLiteral("PRIZN_VALT")).toBool();
         basis.rub = q->value(QStringLiteral("CENA_ARTIC")).toDouble();
         basis.valt = q->value(QStringLiteral("CENA_VALT")).toDouble();
@@ -909,13 +909,13 @@ void EditLineExtraPrices(mrl::db::Database db, DataSet &lines, const TExtraPrice
         basis.valtDecimals = how.valDecimals;
     } catch (const mrl::Error &e) {
         ErrorEntry(e.message());
-        return;
+        return false;
     }
     card::ExtraPriceList list;
     const QString failure = list.open(db, article, warehouse);
     if (!failure.isEmpty()) {
         ErrorEntry(failure);
-        return;
+        return false;
     }
     list.setBasis(basis);
     list.setEditable(!EntryFunctionDenied(QStringLiteral("CorrPriceSpr")) && !EntryFunctionDenied(QStringLiteral("CorrDopPr")));
@@ -931,7 +931,7 @@ void EditLineExtraPrices(mrl::db::Database db, DataSet &lines, const TExtraPrice
         ErrorEntry(e.message());
     }
     if (!chosen)
-        return;
+        return false;
     TChosenPriceInput in;
     in.priceSum = how.priceSum;
     in.rub = price.rub;
@@ -941,7 +941,7 @@ void EditLineExtraPrices(mrl::db::Database db, DataSet &lines, const TExtraPrice
     const TChosenPriceResult r = ChosenPriceForLine(in, how.rate ? how.rate : [](const QString &) { return 0.0; });
     if (r.noRate) {
         WarnEntry(QString::fromUtf8(kNoRateText));
-        return;
+        return false;
     }
     editLine(lines);
     if (how.priceSum) {
@@ -957,6 +957,7 @@ void EditLineExtraPrices(mrl::db::Database db, DataSet &lines, const TExtraPrice
         WriteLineField(lines, "Cena_PREDM", r.rub);
     }
     lines.post();
+    return true;
 }
 
 } // namespace tvrx

@@ -201,8 +201,8 @@ struct TExtraPriceLine {
 };
 // The extra prices of the current line's article; one chosen goes into the
 // line. The list's edits are written in one transaction when the dialog
-// closes, chosen or not.
-void EditLineExtraPrices(mrl::db::Database db, mrl::data::DataSet &lines, const TExtraPriceLine &how,
+// closes, chosen or not. True when the line took a price.
+bool EditLineExtraPrices(mrl::db::Database db, mrl::data::DataSet &lines, const TExtraPriceLine &how,
                          QWidget *parent = nullptr);
 
 // The program's own dialogs for the questions of the save: the payment
