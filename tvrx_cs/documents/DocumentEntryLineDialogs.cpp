@@ -4,6 +4,9 @@
 
 #include "tvrx_cs/documents/DocumentEntry.h"
 #include "tvrx_cs/documents/EntrySmallPrompts.h"
+#include "tvrx_cs/dialogs/ScladDistribution.h"
+#include "tvrx_cs/documents/model/DocumentSave.h"
+#include "tvrx_cs/documents/model/EntryServices.h"
 #include "tvrx_cs/documents/LineDialogs.h"
 #include "tvrx_cs/documents/model/DocLineEngine.h"
 #include "tvrx_cs/documents/model/DocRoutines.h"
@@ -218,6 +221,12 @@ bool TForm201::EditPageTaxes()
 void RegisterEntrySaveDialogs()
 {
     SetPaymentQuestionHandler([](int mode) { return AskPayment(mode, DocEntryInstance()); });
+    if (auto saver = std::dynamic_pointer_cast<TServerDocumentSaver>(EntryServices().saver))
+        saver->hooks.confirmDistribution = [](bool &replenish) {
+            TForm201 *form = DocEntryInstance();
+            return form && ShowScladDistribution(form->database(), EntryFunctionDenied(QStringLiteral("CorrStCoef")), true,
+                                                 replenish, form);
+        };
 }
 
 } // namespace tvrx

@@ -489,3 +489,47 @@ TEST(SaveNoticeFlagsTest, KindAndPairsOfTheDocument)
 }
 
 } // namespace
+
+namespace {
+
+// A receipt into the free warehouse asks its spread over the warehouses
+// in the distribution table; other receipts and other saves do not.
+TEST_F(SaveButtonTest, AReceiptIntoTheFreeWarehouseConfirmsItsDistribution)
+{
+    const struct {
+        const char *what;
+        bool on;
+        int warehouse, tag;
+        bool confirmed, asked, distribute;
+    } cases[] = {
+        {"confirmed", true, 5, SaveTagOrdinary, true, true, true},
+        {"declined", true, 5, SaveTagOrdinary, false, true, false},
+        {"another warehouse", true, 1, SaveTagOrdinary, true, false, false},
+        {"without Inf2SclTov", false, 5, SaveTagOrdinary, true, false, false},
+        {"a return", true, 5, SaveTagReturn, true, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        entry.doc.resetLines(PageIncoming);
+        addLine(PageIncoming, 1, 10, c.warehouse);
+        entry.settings.setPageValue("OplD", PageIncoming, 1);
+        entry.settings.setWindowValue("Inf2SclTov", c.on);
+        entry.doc.state(PageIncoming).DocId = 0;
+        bool asked = false;
+        TSaveCheckHooks hooks;
+        hooks.freeWarehouseId = [] { return 5; };
+        hooks.confirmDistribution = [&](bool &replenish) {
+            asked = true;
+            replenish = true;
+            return c.confirmed;
+        };
+        answers = {AnswerNo, AnswerNo};
+        const auto r = PrepareSave(entry, PageIncoming, c.tag, hooks);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(r->distribute, c.distribute);
+        EXPECT_EQ(r->replenish, c.asked);
+    }
+}
+
+} // namespace
