@@ -65,12 +65,12 @@ QDialogButtonBox *lineDialogButtons(QDialog *dialog)
     return b;
 }
 
-QString qtyText(double v, int decimals)
+QString addKolQtyText(double v, int decimals)
 {
     return FormatQty(12, decimals, v).trimmed();
 }
 
-QString packsText(double v)
+QString addKolPacksText(double v)
 {
     return FloatToStrBlankZeros(12, 5, v).trimmed();
 }
@@ -87,13 +87,13 @@ private:
     int m_old;
 };
 
-void editLine(DataSet &lines)
+void editDialogLine(DataSet &lines)
 {
     if (!lines.isEditing())
         lines.edit();
 }
 
-QString pointsField(int points)
+QString addKolPacksField(int points)
 {
     return points >= 1 && points <= 5 ? QStringLiteral("BALLS%1").arg(points) : QStringLiteral("KOLC_PREDM_FAS");
 }
@@ -107,7 +107,7 @@ TFormAddKol::TFormAddKol(DataSet &lines, const TAddQtySettings &s, QWidget *pare
 {
     setObjectName(QStringLiteral("FormAddKol"));
     setWindowTitle(QStringLiteral("Ввод добавочного количества"));
-    const QString packsName = pointsField(s.points);
+    const QString packsName = addKolPacksField(s.points);
     const double fasovka = LineFieldNumber(lines, "FASOVKA");
     m_line.quantity = LineFieldNumber(lines, "KOLC_PREDM");
     m_line.packs = LineFieldNumber(lines, packsName.toLatin1().constData());
@@ -157,7 +157,7 @@ TFormAddKol::TFormAddKol(DataSet &lines, const TAddQtySettings &s, QWidget *pare
     layout->addWidget(lineDialogButtons(this));
 
     showBoxes(TAddQtyBox::Add);
-    EditAdd->setText(qtyText(0, m_qtyDecimals));
+    EditAdd->setText(addKolQtyText(0, m_qtyDecimals));
     const std::pair<QLineEdit *, TAddQtyBox> boxes[] = {{EditAdd, TAddQtyBox::Add},
                                                         {EditAddPacks, TAddQtyBox::AddPacks},
                                                         {EditTotal, TAddQtyBox::Total},
@@ -194,13 +194,13 @@ void TFormAddKol::typed(TAddQtyBox box)
 void TFormAddKol::showBoxes(TAddQtyBox except)
 {
     if (except != TAddQtyBox::Add)
-        EditAdd->setText(qtyText(m_boxes.add, m_qtyDecimals));
+        EditAdd->setText(addKolQtyText(m_boxes.add, m_qtyDecimals));
     if (except != TAddQtyBox::Total)
-        EditTotal->setText(qtyText(m_boxes.total, m_qtyDecimals));
+        EditTotal->setText(addKolQtyText(m_boxes.total, m_qtyDecimals));
     if (except != TAddQtyBox::AddPacks)
-        EditAddPacks->setText(packsText(m_boxes.addPacks));
+        EditAddPacks->setText(addKolPacksText(m_boxes.addPacks));
     if (except != TAddQtyBox::TotalPacks)
-        EditTotalPacks->setText(packsText(m_boxes.totalPacks));
+        EditTotalPacks->setText(addKolPacksText(m_boxes.totalPacks));
 }
 
 bool EditLineQuantity(DataSet &lines, const TAddQtySettings &s, bool skipQuestion, QWidget *parent)
@@ -212,7 +212,7 @@ bool EditLineQuantity(DataSet &lines, const TAddQtySettings &s, bool skipQuestio
     if (quick != 0) {
         {
             TInputModeZero zero;
-            editLine(lines);
+            editDialogLine(lines);
             WriteLineField(lines, "KOLC_PREDM", LineNumber(lines, "KOLC_PREDM") + quick);
         }
         PostIfEditing(lines);
@@ -232,11 +232,11 @@ bool EditLineQuantity(DataSet &lines, const TAddQtySettings &s, bool skipQuestio
         return false;
     {
         TInputModeZero zero;
-        editLine(lines);
+        editDialogLine(lines);
         WriteLineField(lines, "KOLC_PREDM", w.quantity);
         WriteLineFieldIfAny(lines, "TREB_PREDM", w.requested);
         if (dialog.line().points)
-            WriteLineFieldIfAny(lines, pointsField(s.points).toLatin1().constData(), dialog.boxes().totalPacks);
+            WriteLineFieldIfAny(lines, addKolPacksField(s.points).toLatin1().constData(), dialog.boxes().totalPacks);
     }
     PostIfEditing(lines);
     return true;
@@ -422,7 +422,7 @@ bool TFormInpKol_ID::eventFilter(QObject *watched, QEvent *event)
             m_textOnEnter = edit->text().left(14);
     if (event->type() == QEvent::MouseButtonDblClick) {
         if (watched == EditMarkup) {
-            editLine(m_lines);
+            editDialogLine(m_lines);
             WriteLineField(m_lines, "Nacenka", 0.0);
             refresh();
             return true;
@@ -440,7 +440,7 @@ bool TFormInpKol_ID::leftChanged(QLineEdit *edit)
     if (edit->text().left(14) == m_textOnEnter)
         return false;
     m_textOnEnter = edit->text().left(14);
-    editLine(m_lines);
+    editDialogLine(m_lines);
     return true;
 }
 
@@ -525,12 +525,12 @@ TFormUcenka::TFormUcenka(DataSet &lines, int priceDecimals, QWidget *parent)
 
     m_retailMarkup = RetailMarkupFromPrice(LineFieldNumber(lines, "VYSOTA_ART"), LineFieldNumber(lines, "PP4"), m_decimals);
     connect(EditPrice, &QLineEdit::editingFinished, this, [this] {
-        editLine(m_lines);
+        editDialogLine(m_lines);
         WriteLineField(m_lines, "Cena_PREDM", TypedNumberOrZero(EditPrice->text()));
         showLine();
     });
     connect(EditMarkup, &QLineEdit::editingFinished, this, [this] {
-        editLine(m_lines);
+        editDialogLine(m_lines);
         WriteLineField(m_lines, "Nacenka", TypedNumberOrZero(EditMarkup->text()));
         showLine();
     });
@@ -540,7 +540,7 @@ TFormUcenka::TFormUcenka(DataSet &lines, int priceDecimals, QWidget *parent)
             return;
         EditRetailMarkup->setProperty("changed", false);
         m_retailMarkup = TypedNumberOrZero(EditRetailMarkup->text());
-        editLine(m_lines);
+        editDialogLine(m_lines);
         WriteLineField(m_lines, "PP4", RetailPriceFromMarkup(LineFieldNumber(m_lines, "VYSOTA_ART"), m_retailMarkup, m_decimals));
         showLine();
     });
@@ -549,7 +549,7 @@ TFormUcenka::TFormUcenka(DataSet &lines, int priceDecimals, QWidget *parent)
         if (!EditRetail->property("changed").toBool())
             return;
         EditRetail->setProperty("changed", false);
-        editLine(m_lines);
+        editDialogLine(m_lines);
         WriteLineField(m_lines, "PP4", TypedNumberOrZero(EditRetail->text()));
         m_retailMarkup = RetailMarkupFromPrice(LineFieldNumber(m_lines, "VYSOTA_ART"), LineFieldNumber(m_lines, "PP4"), m_decimals);
         showLine();
@@ -574,11 +574,11 @@ void MarkDownGoods(DataSet &lines, int priceDecimals, QWidget *parent)
     if (lines.isEmpty())
         return;
     const double markup = LineNumber(lines, "Nacenka"), retail = LineFieldNumber(lines, "PP4");
-    editLine(lines);
+    editDialogLine(lines);
     TFormUcenka dialog(lines, priceDecimals, parent);
     if (ExecModal(dialog) != QDialog::Accepted) {
         // A price typed in the dialog stays; the mark-ups go back.
-        editLine(lines);
+        editDialogLine(lines);
         WriteLineField(lines, "Nacenka", markup);
         WriteLineFieldIfAny(lines, "PP4", retail);
         lines.post();
@@ -943,7 +943,7 @@ bool EditLineExtraPrices(mrl::db::Database db, DataSet &lines, const TExtraPrice
         WarnEntry(QString::fromUtf8(kNoRateText));
         return false;
     }
-    editLine(lines);
+    editDialogLine(lines);
     if (how.priceSum) {
         QString mark = price.kind;
         const QString pre = how.usePreOO;

@@ -100,7 +100,7 @@ double RetailPriceFromMarkup(double initial, double markup, int priceDecimals)
 
 namespace {
 
-double balanceOf(const TQtyBalanceContext &c)
+double qtyBalanceOf(const TQtyBalanceContext &c)
 {
     if (c.payment)
         return c.requested;
@@ -112,7 +112,7 @@ double balanceOf(const TQtyBalanceContext &c)
 double NewBalance(const TQtyBalanceContext &c, double quantity, bool packs)
 {
     const double f = packs && c.factor != 0 ? c.factor : 1;
-    const double balance = balanceOf(c) / f;
+    const double balance = qtyBalanceOf(c) / f;
     if (c.payment)
         return balance - quantity;
     const bool outgoing = c.page == PageOutgoing || c.page == PageBill;
@@ -122,7 +122,7 @@ double NewBalance(const TQtyBalanceContext &c, double quantity, bool packs)
 double QuantityForBalance(const TQtyBalanceContext &c, double balance, int qtyDecimals, bool packs)
 {
     const double f = packs && c.factor != 0 ? c.factor : 1;
-    const double current = balanceOf(c) / f;
+    const double current = qtyBalanceOf(c) / f;
     double q = 0;
     if (c.payment)
         q = current - balance;
@@ -175,12 +175,12 @@ QStringList TaxConditionTexts(int list)
 
 namespace {
 
-bool inList(int list, int code)
+bool taxListHasCode(int list, int code)
 {
     return code > list && code <= list + int(TaxConditionTexts(list).size());
 }
 
-int otherGoodsList(int list)
+int otherTaxGoodsList(int list)
 {
     return list == 0 ? 100 : 0;
 }
@@ -196,9 +196,9 @@ TTaxConditionChoice TaxConditionEntries(int list, int code)
         c.first = 1;
     else if (code == 0)
         c.first = 0;
-    else if (inList(list, code))
+    else if (taxListHasCode(list, code))
         c.first = code - list + 1;
-    else if ((list == 0 || list == 100) && inList(otherGoodsList(list), code))
+    else if ((list == 0 || list == 100) && taxListHasCode(otherTaxGoodsList(list), code))
         c.second = code % 100 - 1;
     return c;
 }
