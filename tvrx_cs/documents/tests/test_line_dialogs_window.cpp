@@ -210,6 +210,23 @@ TEST_P(LineDialogsWindowTest, AChosenExtraPriceAndTheListsEdits)
     EXPECT_TRUE(form->RunLineCommand("N23"));
     EXPECT_DOUBLE_EQ(number(form, "Cena_PREDM"), 99.5);
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_PRIC").toInt(), 0);
+
+    // Without CorrDopPr the list is only looked at and chosen from.
+    db().exec("INSERT INTO SCL_PRIC (COD_ARTIC, ID_SCLAD, NAME_PRICE, N_USER, CONTRACT, COEF_PRICE, RUB_PRICE,"
+              " VALT_PRICE, DATE_PRICE) VALUES ('A1', :w, 'Дилер', '', '', 0, 90, 0, :d)",
+              {{"w", warehouse}, {"d", QDate(2026, 12, 1)}});
+    SetRightsQuestion([](const QString &code) { return code != "CorrDopPr"; });
+    runner = [](QDialog &d) {
+        auto &p = static_cast<TFormDopPriceID &>(d);
+        for (QPushButton *b : {p.BtnNew, p.BtnCopy, p.BtnCorr, p.BtnDelete})
+            EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
+        EXPECT_TRUE(p.BtnChoose->isEnabled());
+        p.DeletePrice();
+        EXPECT_EQ(p.Grid->rowCount(), 1);
+        return 0;
+    };
+    EXPECT_TRUE(form->RunLineCommand("N23"));
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_PRIC").toInt(), 1);
 }
 
 TEST_P(LineDialogsWindowTest, MarkDownOfAllLinesKeepsTheWidth)
