@@ -27,6 +27,7 @@
 #include "server/DemoInvoices.h"
 #include "server/DemoRows.h"
 #include "server/MainProcedures.h"
+#include "server/warehouses/DemoScladCoefficients.h"
 
 #include "platform/base/Errors.h"
 #include "platform/db/Database.h"
@@ -470,6 +471,7 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     FillDemoPropMasks(db);
     FillDemoStorage(db, {ids.main, ids.retail, ids.second});
     FillDemoCertificatesAndReminders(db, ids.main, today);
+    FillDemoScladCoefficients(db, ids.main, ids.second);
     fillPartners(db);
     FillDemoPartners(db);
     FillDemoMarksAndSupplierArticles(db, ids.main);

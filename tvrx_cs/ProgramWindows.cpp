@@ -12,6 +12,7 @@
 #include "tvrx_cs/dialogs/Searching.h"
 #include "tvrx_cs/dialogs/SmallDialogs.h"
 #include "tvrx_cs/documents/DocumentEntry.h"
+#include "tvrx_cs/documents/LineDialogs.h"
 #include "tvrx_cs/ecr/FiscalPrinter.h"
 #include "tvrx_cs/goodscard/GoodsCardWindow.h"
 #include "tvrx_cs/goodscard/LotsWindow.h"
@@ -43,6 +44,7 @@ void RegisterProgramWindows()
     RegisterSmallDialogs();
     RegisterSearchCommands();
     RegisterDocumentEntry();
+    RegisterEntrySaveDialogs();
     RegisterPaymentEntry();
     RegisterDocRegisterWindow();
     RegisterPaymentRegisterWindow();

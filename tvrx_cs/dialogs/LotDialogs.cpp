@@ -1,4 +1,5 @@
 #include "tvrx_cs/dialogs/LotDialogs.h"
+#include "clientui/MessageDlg.h"
 
 #include "tvrx_cs/core/model/LotFilter.h"
 #include "tvrx_cs/printforms/model/SaveMessageTexts.h"
@@ -134,7 +135,9 @@ void TInpSliceForm::cellChanged(int row, int column)
     if (m_filling)
         return;
     const QString text = cellText(Grid, row, column);
-    if (!text.isEmpty() && !TSliceForm::PositiveValue(text)) {
+    // The count is a whole number of pieces: 2.5 of them is refused as well.
+    if (!text.isEmpty() && (!TSliceForm::PositiveValue(text) ||
+                            (column == 0 && !TSliceForm::WholeCount(text)))) {
         m_filling = true;
         Grid->item(row, column)->setText(QString());
         m_filling = false;
@@ -185,7 +188,7 @@ void TInpSliceForm::done(int result)
 QList<TSlicePiece> SliceGoods(const QString &article, const QString &name, double wholeLength, QWidget *parent)
 {
     TInpSliceForm dialog(article, name, wholeLength, parent);
-    if (dialog.exec() != QDialog::Accepted)
+    if (ExecModal(dialog) != QDialog::Accepted)
         return {};
     return dialog.form.result();
 }

@@ -298,6 +298,7 @@ TForm201::TForm201(mrl::db::Database db, QWidget *parent) : TMarelSave(parent), 
     attachGoodsInput();
     attachSmallPrompts();
     attachTemplates();
+    attachLineDialogs();
 }
 
 TForm201::~TForm201()

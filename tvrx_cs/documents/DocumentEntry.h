@@ -159,6 +159,9 @@ public:
     // Tag 0 new goods (each line numbered), 1 all lines, 2 the current
     // line's customs number to all, 3 customs numbers of earlier receipts.
     void NGenAllClick(int tag);
+    // "Налоги": the current page's taxes in their dialog; true when the
+    // lines' taxes were recomputed.
+    bool EditPageTaxes();
     // "ЗмЦен": the prices of all lines of the current page.
     void NUchAllClick();
     void NNacenAllClick();
@@ -263,6 +266,8 @@ private:
     // ini_nakl.ini: the window's customisation at creation and the header
     // template of every new document.
     void attachTemplates();
+    // "Корр", "Цены", "Уценка", "Налоги" and the added quantity (DocumentEntryLineDialogs.cpp).
+    void attachLineDialogs();
     QMenu *buildMenu(std::span<const TLineCommandDef> defs, const char *name);
     void applyStates(const TCommandStates &states);
     QAction *chooseFrom(QMenu &menu);

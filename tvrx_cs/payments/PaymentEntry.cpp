@@ -330,6 +330,7 @@ void TForm203::buildWidgets()
     for (QPushButton *b : {newDoc, save, goods, del, sumOpl, check, print, forms, exit})
         buttons->addWidget(b);
     buildCommands(buttons);
+    attachLineDialogs(buttons);
     buttons->addStretch();
     root->addLayout(buttons);
     connect(newDoc, &QPushButton::clicked, this, [this] { NewPayment(); });

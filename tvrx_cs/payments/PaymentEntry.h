@@ -103,6 +103,10 @@ public:
     bool ImportDbfPayment(const QString &path);
     // "СумОпл": the payment's sums become the lines' totals.
     void FitSumToLines();
+    // "Налоги": the page's taxes in their dialog; true when the lines' taxes changed.
+    bool EditPaymentTaxes();
+    // "&Коррекция данных о товаре": the current line's quantity and price.
+    bool CorrectPaidLine();
     // "Реестр": the payment register on the page of this payment kind.
     void OpenPaymentRegister();
     // "Орг-ии": the organisations register chooses the counterparty; the
@@ -130,6 +134,8 @@ private:
     void buildFormMenu(QPushButton *button);
     bool documentPrintEnabled();
     void buildCommands(QHBoxLayout *buttons);
+    // "Налоги" and "&Коррекция данных о товаре" (PaymentEntryLineDialogs.cpp).
+    void attachLineDialogs(QHBoxLayout *buttons);
     void buildGoodsCommands(QMenu *menu, QAction *before);
     bool chooseAutoSelectOptions(int &mode, TAutoSelectContext &context, bool sourceChecked);
     bool continueWithOtherSource(double rest);

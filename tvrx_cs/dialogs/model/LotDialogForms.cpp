@@ -73,6 +73,15 @@ std::optional<double> TSliceForm::PositiveValue(const QString &text)
     return std::nullopt;
 }
 
+bool TSliceForm::WholeCount(const QString &text)
+{
+    const double v = QString(text).replace(QLatin1Char(','), QLatin1Char('.')).trimmed().toDouble();
+    if (v == std::floor(v) && v <= 2147483647.0)
+        return true;
+    ErrorEntry(QStringLiteral("Требуется положительное значение"));
+    return false;
+}
+
 QString TSliceForm::RowRefusal(int count, double length)
 {
     if (count == 0)

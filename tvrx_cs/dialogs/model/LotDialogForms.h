@@ -46,6 +46,8 @@ public:
     // A typed count or length: nullopt, after "Требуется положительное
     // значение", for a text that is no positive number.
     static std::optional<double> PositiveValue(const QString &text);
+    // A positive count that is no whole number: false after the same message.
+    static bool WholeCount(const QString &text);
     // The refusal of posting a row ("Не указано количество", "Не указана
     // длина"); empty when it may be posted.
     static QString RowRefusal(int count, double length);

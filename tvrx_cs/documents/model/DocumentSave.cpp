@@ -548,6 +548,12 @@ bool TServerDocumentSaver::SaveDocum(TDocEntryModel &entry, int page, int tag)
     mrl::db::Database db = m_database();
     if (db.isNull())
         throw mrl::Error(QStringLiteral("Нет соединения с базой данных"));
+    checkHooks.confirmDistribution = hooks.confirmDistribution;
+    checkHooks.freeWarehouseId = [db]() mutable {
+        const QVariant id = db.scalar(QStringLiteral("SELECT ID_SCLAD FROM SCLAD_R WHERE NAME_SCLAD = :n"),
+                                      {{"n", QStringLiteral("Свободный")}});
+        return id.isValid() && !id.isNull() ? id.toInt() : -1;
+    };
     TPriceFloorContext floors;
     floors.denied = [](const QString &code) { return EntryFunctionDenied(code); };
     floors.accounted = h.accounted;

@@ -104,6 +104,8 @@ struct TSaveWindowHooks {
     // The steps before the line checks that run window commands (prices
     // into the goods book, quantities cut for the payer, lots before saving).
     std::function<void(int page)> writePricesToGoodsBook, roundQuantities, pickAllLots, mergeAllLots;
+    // The receipt's spread over the warehouses confirmed in the distribution table.
+    std::function<bool(bool &replenish)> confirmDistribution;
     // A text on the status panel: green for a stored document, red for a cancelled save.
     std::function<void(const QString &text, bool stored)> statusNotice = [](const QString &, bool) {};
     // The number edit of the page takes the focus.

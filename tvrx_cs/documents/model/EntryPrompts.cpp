@@ -12,7 +12,26 @@ TPromptHandler &promptHandler()
     return handler;
 }
 
+TPaymentQuestion &paymentQuestion()
+{
+    static TPaymentQuestion handler;
+    return handler;
+}
+
 } // namespace
+
+TPaymentQuestion SetPaymentQuestionHandler(TPaymentQuestion handler)
+{
+    return std::exchange(paymentQuestion(), std::move(handler));
+}
+
+int AskPaymentQuestion(int mode)
+{
+    if (paymentQuestion())
+        return paymentQuestion()(mode);
+    return AskEntry({mode == -1 ? QStringLiteral("Будете вводить платежный документ?") : QStringLiteral("Будете вводить оплату?"),
+                     TPromptKind::Confirmation, {AnswerYes, AnswerNo, AnswerCancel}});
+}
 
 TPromptHandler SetEntryPromptHandler(TPromptHandler handler)
 {

@@ -29,4 +29,11 @@ void WarnEntry(const QString &text);
 void InformEntry(const QString &text);
 void ErrorEntry(const QString &text);
 
+// The payment question of a save: mode -1 for a bill ("Будете вводить
+// платежный документ?"), else the page's payment setting. The program
+// installs its own dialog; without one the question goes as a prompt.
+using TPaymentQuestion = std::function<int(int mode)>;
+TPaymentQuestion SetPaymentQuestionHandler(TPaymentQuestion handler);
+int AskPaymentQuestion(int mode);
+
 } // namespace tvrx

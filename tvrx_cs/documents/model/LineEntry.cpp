@@ -174,6 +174,31 @@ bool TLineEntry::FindGoodsLine(const TGoodsRef &ref, bool compareBatch)
     return false;
 }
 
+bool TLineEntry::articleDateFresh(const QString &article)
+{
+    const int days = m_entry.settings.windowInt(QStringLiteral("CheckArtDate1"));
+    if (days == 0)
+        return true;
+    const QDate docDate =
+        QDate::fromString(m_entry.header(m_entry.currentPage()).date.trimmed(), QStringLiteral("dd.MM.yyyy"));
+    const QDate date =
+        m_db.scalar(QStringLiteral("SELECT DATE1 FROM ALL_ARTC WHERE COD_ARTIC = :a"), {{"a", article}}).toDate();
+    if (!date.isValid() || !docDate.isValid() || date.daysTo(docDate) < days)
+        return true;
+    const QDate renewed =
+        hooks.askDate ? hooks.askDate(QStringLiteral("Внимание!"),
+                                      m_entry.settings.windowText(QStringLiteral("NameArtDate1")) +
+                                          QStringLiteral(" неактуальна, введите новую дату"),
+                                      date)
+                      : date;
+    if (renewed != date)
+        m_db.exec(QStringLiteral("UPDATE ALL_ARTC SET DATE1 = :d WHERE COD_ARTIC = :a"), {{"d", renewed}, {"a", article}});
+    if (renewed.daysTo(docDate) < days)
+        return true;
+    WarnEntry(QStringLiteral("Товар ") + article + QStringLiteral(" не будет добавлен"));
+    return false;
+}
+
 bool TLineEntry::AddGoodsLine(const TAddLineFlags &flags, const TGoodsRef &ref)
 {
     const int page = m_entry.currentPage();
@@ -186,6 +211,8 @@ bool TLineEntry::AddGoodsLine(const TAddLineFlags &flags, const TGoodsRef &ref)
             return false;
         }
     }
+    if (page == PageOutgoing && !articleDateFresh(ref.article))
+        return false;
     const QString replaceMode = hooks.specials(QStringLiteral("ID_ZamS100"));
     // A replacement is offered once: two articles naming each other do not loop.
     if (!replaceMode.isEmpty() && !m_replacing) {

@@ -12,6 +12,7 @@
 
 #include "platform/db/Database.h"
 
+#include <QDate>
 #include <QHash>
 #include <QString>
 #include <QVariant>
@@ -105,6 +106,9 @@ struct TLineHooks {
     std::function<QList<std::pair<int, double>>(const QString &article, const QString &name, double length)> cutPieces;
     // The reservation of a deleted line is released.
     std::function<void(int page, mrl::data::DataSet &lines)> releaseLine;
+    // A date asked anew (caption, message, the date offered); the offered
+    // one when there is no dialog or it was cancelled.
+    std::function<QDate(const QString &caption, const QString &message, const QDate &date)> askDate;
 };
 
 // Removal commands by tag.
@@ -158,6 +162,9 @@ public:
     mrl::db::Database &db() { return m_db; }
 
 private:
+    // The article's DATE1 on the invoice page, renewed when it is stale;
+    // false after "Товар ... не будет добавлен".
+    bool articleDateFresh(const QString &article);
     // False when the prices refused the line.
     bool fillLine(mrl::data::DataSet &lines, const TGoodsRow &row, const TGoodsRef &ref, bool &extraPrice);
     void initialQuantity(mrl::data::DataSet &lines, const TAddLineFlags &flags, const TGoodsRef &ref);

@@ -43,9 +43,7 @@ bool askPaymentMark(TDocEntryModel &entry, int page, int tag, TSaveRequest &r)
     if (kind >= 2 && kind <= 4)
         answer = AnswerYes;
     else if (kind != 1)
-        answer = AskEntry({page == PageBill ? EnterPaymentDocQuestion
-                                            : QStringLiteral("Будете вводить оплату?"),
-                           TPromptKind::Confirmation, {AnswerYes, AnswerNo, AnswerCancel}});
+        answer = AskPaymentQuestion(page == PageBill ? -1 : kind == -1 ? 0 : kind);
     if (page != PageBill && page != PageAssembly)
         r.fiscalReceiptPending = kind == 4;
     if (answer == AnswerCancel)
@@ -326,6 +324,13 @@ std::optional<TSaveRequest> PrepareSave(TDocEntryModel &entry, int page, int tag
         AskEntry({QStringLiteral("Корректируемый документ был возвратным! Продолжать?"), TPromptKind::Warning,
                   {AnswerOk, AnswerNo}}) == AnswerNo)
         return std::nullopt;
+    if (page == PageIncoming && tag == SaveTagOrdinary && entry.settings.windowBool(QStringLiteral("Inf2SclTov")) &&
+        hooks.confirmDistribution) {
+        const mrl::data::DataSet &lines = entry.doc.lines(page);
+        const int free = hooks.freeWarehouseId();
+        if (free > 0 && !lines.isEmpty() && LineFieldNumber(lines, "ID_SCLAD") == free)
+            r.distribute = hooks.confirmDistribution(r.replenish);
+    }
     // The goods book and the payer's rounding before the lines are checked.
     if (page == PageIncoming && r.saveMode == 0 && !r.asReturn && !correcting &&
         entry.settings.windowBool(QStringLiteral("SavUcPrh")) && hooks.writePricesToGoodsBook)

@@ -42,6 +42,9 @@ struct TSaveRequest {
     int commonTaxRate = -1;
     double sum = 0, sumCurrency = 0, tax = 0, taxCurrency = 0, sumRetail = 0;
     bool resetTombeliPrices = false; // quantities rounded for the payer: its prices are reset after saving
+    // A receipt into the free warehouse: its spread over the warehouses was
+    // confirmed, and whether retail is replenished.
+    bool distribute = false, replenish = false;
 };
 
 // The dialogs the checks need from the window.
@@ -63,6 +66,10 @@ struct TSaveCheckHooks {
     // Lots of all lines picked or merged before saving (AutoSaveParty).
     std::function<void(int page)> pickAllLots;
     std::function<void(int page)> mergeAllLots;
+    // The distribution table as the confirmation of a receipt's spread over
+    // the warehouses (Inf2SclTov), asked for goods of the free warehouse.
+    std::function<bool(bool &replenish)> confirmDistribution;
+    std::function<int()> freeWarehouseId = [] { return -1; };
 };
 
 // Flags of the change notices of a saved document (kind bit by page, paid,

@@ -70,6 +70,11 @@ TEST_F(LotFormsTest, CutValuesMustBePositive)
         EXPECT_FALSE(TSliceForm::PositiveValue(QString::fromUtf8(bad))) << bad;
         EXPECT_EQ(asked, QStringList{QStringLiteral("Требуется положительное значение")});
     }
+    // A count is of whole pieces; a length need not be.
+    asked.clear();
+    EXPECT_TRUE(TSliceForm::WholeCount("3"));
+    EXPECT_FALSE(TSliceForm::WholeCount("2,5"));
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Требуется положительное значение")});
     EXPECT_EQ(TSliceForm::RowRefusal(0, 2), QStringLiteral("Не указано количество"));
     EXPECT_EQ(TSliceForm::RowRefusal(1, 0), QStringLiteral("Не указана длина"));
     EXPECT_TRUE(TSliceForm::RowRefusal(1, 2).isEmpty());

@@ -278,6 +278,21 @@ TEST_F(SaveButtonTest, TheModeGathersPaymentReturnAndTransfer)
         EXPECT_EQ(r->commonWarehouse, 0);
         EXPECT_DOUBLE_EQ(r->sum, 50);
     }
+    // The program's own payment dialog answers in the prompt's place, told the page's mode.
+    QList<int> modes;
+    const TPaymentQuestion before = SetPaymentQuestionHandler([&modes](int mode) {
+        modes << mode;
+        return int(AnswerNo);
+    });
+    entry.settings.setPageValue("OplD", PageOutgoing, 5);
+    asked.clear();
+    const auto dialogAnswer = PrepareSave(entry, PageOutgoing, SaveTagOrdinary, {});
+    SetPaymentQuestionHandler(before);
+    ASSERT_TRUE(dialogAnswer);
+    EXPECT_EQ(modes, QList<int>{5});
+    EXPECT_EQ(dialogAnswer->paymentMark, 7);
+    EXPECT_TRUE(asked.isEmpty()) << asked.join('|').toStdString();
+
     entry.settings.setPageValue("OplD", PageOutgoing, 1);
     TSaveCheckHooks hooks;
     hooks.selectTransferWarehouse = [] { return 7; };
@@ -471,6 +486,50 @@ TEST(SaveNoticeFlagsTest, KindAndPairsOfTheDocument)
     EXPECT_EQ(SaveNoticeFlags(PageIncoming, plain, true, false, true), 0x100000u + 0x2 + 0x8 + 0x10 + 0x40 + 0x100);
     plain.paymentMark = 1;
     EXPECT_EQ(SaveNoticeFlags(PageBill, plain, true, false, true) & 0x3, 0x3u);
+}
+
+} // namespace
+
+namespace {
+
+// A receipt into the free warehouse asks its spread over the warehouses
+// in the distribution table; other receipts and other saves do not.
+TEST_F(SaveButtonTest, AReceiptIntoTheFreeWarehouseConfirmsItsDistribution)
+{
+    const struct {
+        const char *what;
+        bool on;
+        int warehouse, tag;
+        bool confirmed, asked, distribute;
+    } cases[] = {
+        {"confirmed", true, 5, SaveTagOrdinary, true, true, true},
+        {"declined", true, 5, SaveTagOrdinary, false, true, false},
+        {"another warehouse", true, 1, SaveTagOrdinary, true, false, false},
+        {"without Inf2SclTov", false, 5, SaveTagOrdinary, true, false, false},
+        {"a return", true, 5, SaveTagReturn, true, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        entry.doc.resetLines(PageIncoming);
+        addLine(PageIncoming, 1, 10, c.warehouse);
+        entry.settings.setPageValue("OplD", PageIncoming, 1);
+        entry.settings.setWindowValue("Inf2SclTov", c.on);
+        entry.doc.state(PageIncoming).DocId = 0;
+        bool asked = false;
+        TSaveCheckHooks hooks;
+        hooks.freeWarehouseId = [] { return 5; };
+        hooks.confirmDistribution = [&](bool &replenish) {
+            asked = true;
+            replenish = true;
+            return c.confirmed;
+        };
+        answers = {AnswerNo, AnswerNo};
+        const auto r = PrepareSave(entry, PageIncoming, c.tag, hooks);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(r->distribute, c.distribute);
+        EXPECT_EQ(r->replenish, c.asked);
+    }
 }
 
 } // namespace
