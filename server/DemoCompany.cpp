@@ -15,6 +15,7 @@
 #include "server/goods/DemoCatalogue.h"
 #include "server/goods/DemoGoodsCard.h"
 #include "server/goods/DemoStorage.h"
+#include "server/goods/DemoLabels.h"
 #include "server/goods/DemoSupplierArticles.h"
 #include "server/config/DemoUserViews.h"
 #include "server/partners/Classifier.h"
@@ -465,6 +466,7 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     FillDemoCatalogue(db, {ids.main, ids.retail, ids.second}, todaysRate("USD"), todaysRate("EUR"), DemoCatalogueSettings());
     FillDemoGoodsCard(db, {ids.main, ids.retail, ids.second});
     FillDemoStorage(db, {ids.main, ids.retail, ids.second});
+    FillDemoLabels(db, ids.main);
     fillPartners(db);
     FillDemoPartners(db);
     FillDemoMarksAndSupplierArticles(db, ids.main);
