@@ -466,7 +466,6 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     FillDemoCatalogue(db, {ids.main, ids.retail, ids.second}, todaysRate("USD"), todaysRate("EUR"), DemoCatalogueSettings());
     FillDemoGoodsCard(db, {ids.main, ids.retail, ids.second});
     FillDemoStorage(db, {ids.main, ids.retail, ids.second});
-    FillDemoLabels(db, ids.main);
     fillPartners(db);
     FillDemoPartners(db);
     FillDemoMarksAndSupplierArticles(db, ids.main);
@@ -492,6 +491,7 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     FillDemoTaxInvoices(db, ids.main);
     FillDemoMiniReports(db);
     FillDemoUserViews(db);
+    FillDemoLabels(db, ids.main);
     tx.commit();
 }
 

@@ -1106,7 +1106,7 @@ void RegisterDocumentEntry()
     };
     saver->hooks.printLabels = [](int page) {
         if (DocEntryInstance())
-            OfferStoredLabels(DocEntryInstance()->entry(), page, GetFreeDatabase());
+            OfferStoredLabels(DocEntryInstance()->entry(), page, DocumentEntryDatabase());
     };
     saver->hooks.writePricesToGoodsBook = [](int) {
         if (DocEntryInstance())

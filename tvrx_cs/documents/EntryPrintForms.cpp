@@ -134,7 +134,7 @@ QMenu *BuildEntryPrintMenu(QWidget *parent, TDocEntryModel &entry, std::function
         EditPrintSetup(PrintListSource::Entry, EntryPrintListSection(entry.currentPage()), 0);
     });
     QObject::connect(item("NLabelPrint", "Пакетная печать этикеток", true), &QAction::triggered, menu,
-                     [&entry, parent] { ShowLabelPacketDialog(entry, parent); });
+                     [&entry, database, parent] { ShowLabelPacketDialog(entry, database(), parent); });
     item("NMDM_PRN", "Мультипакетная печать", false);
     menu->addSeparator();
     QAction *text = item("MSExcel1", "Экспорт в текст для MS Excel", true);

@@ -8,7 +8,6 @@
 #include "tvrx_cs/printforms/PrintForms.h"
 #include "tvrx_cs/printforms/ScladDocument.h"
 
-#include "client/DBPool.h"
 #include "client/ProgramSettings.h"
 #include "clientui/MessageDlg.h"
 
@@ -50,9 +49,10 @@ QString chooseFile(QWidget *parent, bool label)
 
 } // namespace
 
-TFrmPackTermo::TFrmPackTermo(TDocEntryModel &entry, int docId, const TPacketLineFields &fields,
+TFrmPackTermo::TFrmPackTermo(TDocEntryModel &entry, mrl::db::Database db, int docId, const TPacketLineFields &fields,
                              const TPacketTexts &texts, int kind, QWidget *parent)
-    : QDialog(parent), m_entry(entry), m_docId(docId), m_fields(fields), m_texts(texts), m_kind(kind)
+    : QDialog(parent), m_entry(entry), m_db(std::move(db)), m_docId(docId), m_fields(fields), m_texts(texts),
+      m_kind(kind)
 {
     setObjectName(QStringLiteral("FrmPackTermo"));
     setWindowTitle(QStringLiteral("%1 (унк.-%2)").arg(QStringLiteral("Пакетная печать этикеток")).arg(docId));
@@ -170,7 +170,7 @@ TFrmPackTermo::TFrmPackTermo(TDocEntryModel &entry, int docId, const TPacketLine
     connect(BtnPrint, &QPushButton::clicked, this, [this] { PrintClick(); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(BtnSave, &QPushButton::clicked, this, [this] {
-        SaveSettings(QStringLiteral("TFrmPackTermo\\") + QString::fromUtf8(kKindNames[std::clamp(m_kind, 0, 3)]));
+        SaveSettings(PacketSettingsKey(m_kind));
     });
 }
 
@@ -220,7 +220,7 @@ bool TFrmPackTermo::selectPrinter(const QString &name)
 void TFrmPackTermo::printForms()
 {
     const int page = m_entry.currentPage();
-    mrl::db::Database db = GetFreeDatabase();
+    mrl::db::Database db = m_db;
     std::unique_ptr<PrintableDocument> invoice, factura;
     try {
         invoice = FillPrintDocFromForm(m_entry, page, db);
@@ -284,7 +284,7 @@ void TFrmPackTermo::PrintClick()
         return;
     }
     mrl::data::DataSet &lines = m_entry.doc.lines(m_entry.currentPage());
-    mrl::db::Database db = GetFreeDatabase();
+    mrl::db::Database db = m_db;
     if (Chk_PrintOnNakl->isChecked()) {
         if (Edt_label_nakl->text().isEmpty() || naklPrinter.isEmpty()) {
             ErrorEntry(QStringLiteral("Не все параметры, необходимые для печати этикеток на места, заполнены!"));
@@ -323,16 +323,20 @@ void TFrmPackTermo::PrintClick()
     accept();
 }
 
-void ShowLabelPacketDialog(TDocEntryModel &entry, QWidget *parent)
+QString PacketSettingsKey(int page)
 {
-    const int page = entry.currentPage();
+    return QStringLiteral("TFrmPackTermo\\") + QString::fromUtf8(kKindNames[std::clamp(page, 0, 3)]);
+}
+
+TPacketLineFields EntryPacketFields()
+{
     TPacketLineFields fields;
     fields.article = QStringLiteral("NAME_PREDM");
     fields.warehouse = QStringLiteral("ID_SCLAD");
-    fields.name = QStringLiteral("NAME_ARTIC");
+    fields.name = QStringLiteral("nametovar");
     fields.price = QStringLiteral("CENA_ROZN");
-    fields.currencyPrice = QStringLiteral("VALUT_CENA");
-    fields.currencyCode = QStringLiteral("COD_VALT");
+    fields.currencyPrice = QStringLiteral("CENA_VALUT");
+    fields.currencyCode = QStringLiteral("codvalut");
     fields.weight = QStringLiteral("VES_EDINIC");
     fields.lot = QStringLiteral("PARTIA");
     fields.expiry = QStringLiteral("SROK_GODN");
@@ -341,13 +345,19 @@ void ShowLabelPacketDialog(TDocEntryModel &entry, QWidget *parent)
     fields.packs = QStringLiteral("KOLC_PREDM_FAS");
     fields.special = {QStringLiteral("BALLS1"), QStringLiteral("BALLS2"), QStringLiteral("BALLS3"),
                       QStringLiteral("BALLS4")};
+    return fields;
+}
+
+TPacketTexts EntryPacketTexts(TDocEntryModel &entry, mrl::db::Database db)
+{
+    const int page = entry.currentPage();
     const TPageHeader &header = entry.header(page);
     TPacketTexts texts;
     texts.number = header.number + header.suffix;
     texts.date = header.date;
     texts.recipient = header.recipient;
     try {
-        if (const std::unique_ptr<PrintableDocument> printable = FillPrintDocFromForm(entry, page, GetFreeDatabase())) {
+        if (const std::unique_ptr<PrintableDocument> printable = FillPrintDocFromForm(entry, page, db)) {
             texts.counterparty = printable->document.PayerName;
             texts.number = printable->document.DocNumber;
             texts.address = printable->document.ConsigneeAddress;
@@ -356,8 +366,15 @@ void ShowLabelPacketDialog(TDocEntryModel &entry, QWidget *parent)
     } catch (const mrl::Error &) {
         // The header's own texts do.
     }
-    TFrmPackTermo dialog(entry, GetSavedDocId(entry, page), fields, texts, page, parent);
-    const QString key = QStringLiteral("TFrmPackTermo\\") + QString::fromUtf8(kKindNames[std::clamp(page, 0, 3)]);
+    return texts;
+}
+
+void ShowLabelPacketDialog(TDocEntryModel &entry, mrl::db::Database db, QWidget *parent)
+{
+    const int page = entry.currentPage();
+    TFrmPackTermo dialog(entry, db, GetSavedDocId(entry, page), EntryPacketFields(), EntryPacketTexts(entry, db), page,
+                         parent);
+    const QString key = PacketSettingsKey(page);
     dialog.LoadSettings(key);
     if (ExecModal(dialog) == QDialog::Accepted)
         dialog.SaveSettings(key);

@@ -23,8 +23,8 @@ class TFrmPackTermo : public QDialog {
     Q_OBJECT
 
 public:
-    TFrmPackTermo(TDocEntryModel &entry, int docId, const TPacketLineFields &fields, const TPacketTexts &texts,
-                  int kind, QWidget *parent = nullptr);
+    TFrmPackTermo(TDocEntryModel &entry, mrl::db::Database db, int docId, const TPacketLineFields &fields,
+                  const TPacketTexts &texts, int kind, QWidget *parent = nullptr);
 
     std::array<QLineEdit *, 3> Edt_File{};
     std::array<QComboBox *, 3> CB_Printer{};
@@ -48,6 +48,7 @@ private:
     // Selects the row's printer for reports; false skips the row.
     bool selectPrinter(const QString &name);
     TDocEntryModel &m_entry;
+    mrl::db::Database m_db;
     int m_docId;
     TPacketLineFields m_fields;
     TPacketTexts m_texts;
@@ -55,6 +56,11 @@ private:
 };
 
 // The entry's command for the current page.
-void ShowLabelPacketDialog(TDocEntryModel &entry, QWidget *parent);
+void ShowLabelPacketDialog(TDocEntryModel &entry, mrl::db::Database db, QWidget *parent);
+// The line fields of document entry's pages and the page's document texts.
+TPacketLineFields EntryPacketFields();
+TPacketTexts EntryPacketTexts(TDocEntryModel &entry, mrl::db::Database db);
+// The settings key of a page's kind: "TFrmPackTermo\" + "Расх", "Счет", "Прих", "Сборка".
+QString PacketSettingsKey(int page);
 
 } // namespace tvrx
