@@ -1,8 +1,8 @@
 #include "tvrx_cs/goodscard/CardBarcodesPage.h"
 
 #include "tvrx_cs/dialogs/model/GoodsLabels.h"
-#include "tvrx_cs/shell/ProgramRights.h"
 
+#include "client/RightsModel.h"
 #include "clientui/MessageDlg.h"
 
 #include "platform/base/Errors.h"
@@ -56,6 +56,13 @@ TCardBarcodesPage::TCardBarcodesPage(mrl::db::Database db, card::GoodsCard &card
     layout->addLayout(buttons);
     ButtonBCkol->setEnabled(false);
     ButtonPrnTermo->setEnabled(false);
+    askQuantityText = [this](const QString &current) -> std::optional<QString> {
+        bool ok = false;
+        const QString answer = QInputDialog::getText(this, QStringLiteral("Количество"),
+                                                     QStringLiteral("Укажите число единиц на штрих-код"),
+                                                     QLineEdit::Normal, current, &ok);
+        return ok ? std::optional<QString>(answer) : std::nullopt;
+    };
     connect(ButtonBCkol, &QPushButton::clicked, this, [this] { ButtonBCkolClick(); });
     connect(ButtonPrnTermo, &QPushButton::clicked, this, [this] { ButtonPrnTermoClick(); });
 }
@@ -74,7 +81,7 @@ void TCardBarcodesPage::FirstVisit()
             StringGridBC->setItem(r, c, new QTableWidgetItem);
     StringGridBC->setCurrentCell(0, 0);
     LoadCardBarcodes();
-    const bool allowed = IsFunctionAllowed(QStringLiteral("PrnTermo"));
+    const bool allowed = TRightsModel(m_db).IsFunctionAllowed(QStringLiteral("PrnTermo"));
     ButtonPrnTermo->setEnabled(allowed);
     ButtonBCkol->setEnabled(allowed);
 }
@@ -95,13 +102,11 @@ void TCardBarcodesPage::LoadCardBarcodes()
 
 bool TCardBarcodesPage::askQuantity(int row)
 {
-    bool ok = false;
     const QString old = StringGridBC->item(row, 2)->text();
-    const QString answer = QInputDialog::getText(this, QStringLiteral("Количество"),
-                                                 QStringLiteral("Укажите число единиц на штрих-код"),
-                                                 QLineEdit::Normal, old, &ok);
-    if (!ok)
+    const std::optional<QString> typed = askQuantityText(old);
+    if (!typed)
         return false;
+    const QString answer = *typed;
     StringGridBC->item(row, 2)->setText(answer);
     const QString cashCode = StringGridBC->item(row, 1)->text();
     if (answer != old && !cashCode.trimmed().isEmpty()) {

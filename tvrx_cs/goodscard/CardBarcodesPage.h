@@ -7,6 +7,9 @@
 
 #include <QWidget>
 
+#include <functional>
+#include <optional>
+
 class QPushButton;
 class QTableWidget;
 
@@ -28,6 +31,8 @@ public:
     void LoadCardBarcodes();
     void ButtonBCkolClick();
     void ButtonPrnTermoClick();
+    // How the units of a bar code are asked (the input box; tests answer).
+    std::function<std::optional<QString>(const QString &current)> askQuantityText;
 
 private:
     // The quantity question for a row; false on Cancel.

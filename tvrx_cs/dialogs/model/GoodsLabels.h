@@ -104,6 +104,7 @@ public:
     bool Next(bool quiet = false);
 
     const TZebraInfoCheck &lastLabel() const { return m_last; }
+    mrl::data::DataSet *lines() const { return m_lines; }
 
 private:
     mrl::data::Field *field(const QString &name) const;
