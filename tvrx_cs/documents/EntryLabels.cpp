@@ -11,9 +11,10 @@
 
 namespace tvrx {
 
-void PrintEntryLabels(TDocEntryModel &entry, mrl::db::Database db, int mode)
+void PrintEntryLabels(TDocEntryModel &entry, mrl::db::Database db, int mode, int page)
 {
-    const int page = entry.currentPage();
+    if (page < 0)
+        page = entry.currentPage();
     const TPageHeader &header = entry.header(page);
     TLabelDocumentValues &doc = LabelDocumentValues();
     doc = {header.number + header.suffix, header.date, QString(), QString(), QString()};
@@ -52,7 +53,7 @@ void OfferStoredLabels(TDocEntryModel &entry, int page, mrl::db::Database db)
     if (AskEntry({QStringLiteral("Печатать этикетки?"), TPromptKind::Confirmation, {AnswerYes, AnswerNo}}) != AnswerYes)
         return;
     try {
-        PrintEntryLabels(entry, db, 1);
+        PrintEntryLabels(entry, db, 1, page);
     } catch (const mrl::Error &e) {
         ErrorEntry(e.message());
     }

@@ -9,9 +9,10 @@ namespace tvrx {
 
 class TDocEntryModel;
 
-// Mode 0 shows the label window; another mode prints the remaining lines
-// from the first one. The document's values go onto the labels.
-void PrintEntryLabels(TDocEntryModel &entry, mrl::db::Database db, int mode);
+// The lines of Page (the current one when -1). Mode 0 shows the label
+// window; another mode prints the lines from the first one. The document's
+// values go onto the labels.
+void PrintEntryLabels(TDocEntryModel &entry, mrl::db::Database db, int mode, int page = -1);
 
 // After a store: with "AutoPrint" an incoming invoice asks whether to
 // print its labels.

@@ -7,7 +7,11 @@
 #include "tvrx_cs/dialogs/MarReposit.h"
 #include "tvrx_cs/dialogs/PackWeights.h"
 #include "tvrx_cs/documents/DocumentEntry.h"
+#include "tvrx_cs/documents/EntryLabels.h"
 #include "tvrx_cs/documents/LabelPacketDialog.h"
+#include "tvrx_cs/dialogs/model/GoodsLabels.h"
+#include "tvrx_cs/documents/model/DocumentKinds.h"
+#include "client/SaveConfig.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
 #include "tvrx_cs/printforms/PrintTexts.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
@@ -94,7 +98,7 @@ protected:
         for (const QString &job : mrl::print::FolderPrinterJobs(out.path())) {
             QFile f(QDir(out.path()).filePath(job));
             f.open(QIODevice::ReadOnly);
-            texts << QString::fromLatin1(f.readAll()).trimmed();
+            texts << mrl::codepage::fromCp866(f.readAll()).trimmed();
         }
         return texts;
     }
@@ -192,6 +196,31 @@ TEST_P(LabelPacketDialogTest, SettingsAreKeptPerDocumentKind)
     EXPECT_EQ(incoming->Edt_label_nakl->text(), "");
     EXPECT_FALSE(incoming->BtnPrint->isEnabled());
     EXPECT_EQ(PacketSettingsKey(2), "TFrmPackTermo\\Прих");
+}
+
+TEST_P(LabelPacketDialogTest, AStoredIncomingInvoicePrintsItsLabelsWithAutoPrint)
+{
+    write("goods.zpl", "<<Артикул>> <<ШтрихКод>> <<НОМЕР>>\n", true);
+    TSaveConfig zebra = TSaveConfig::Create(0, "Zebra");
+    zebra.WriteString("Printer", "Этикетки (файл)");
+    zebra.WriteString("LabelFile", dir.filePath("goods.zpl"));
+    db().exec("INSERT INTO SCL_CODE (ARTIC, BAR_KIND, BARCODE) VALUES ('A1', 0, '4600000000015')");
+    mrl::data::DataSet &lines = form->entry().doc.lines(PageIncoming);
+    lines.append();
+    lines.fieldByName("NAME_PREDM").setValue("A1");
+    lines.fieldByName("KOLC_PREDM").setValue(1);
+    lines.post();
+    form->entry().header(PageIncoming).number = "П-5";
+    // Without the switch nothing is asked; with it the labels follow Yes.
+    OfferStoredLabels(form->entry(), PageIncoming, db());
+    EXPECT_TRUE(messages.isEmpty());
+    SetLabelAutoPrint(true);
+    OfferStoredLabels(form->entry(), PageOutgoing, db());
+    EXPECT_TRUE(messages.isEmpty());
+    answers << QMessageBox::Yes;
+    OfferStoredLabels(form->entry(), PageIncoming, db());
+    EXPECT_EQ(messages, QStringList{"Печатать этикетки?"});
+    EXPECT_EQ(labels(), QStringList{"A1 4600000000015 П-5"});
 }
 
 MAREL_DB_ENGINES(LabelPacketDialogTest);
