@@ -211,6 +211,8 @@ TFormPrnTermo::TFormPrnTermo(TGoodsLabels &labels, QWidget *parent) : QDialog(pa
     (s.noCod == 1 ? RadioGenerate : RadioSkip)->setChecked(true);
     CheckBoxAP->setChecked(LabelAutoPrint());
     LabelParty->setEnabled(!s.noParty);
+    // A single article (the goods card's) has no next line.
+    ButtonNext->setEnabled(m_labels.lines() != nullptr);
     EditOrg->setText(m_labels.edits.organisation);
     ShowCurrentLine();
     SystemChanged();
@@ -395,7 +397,6 @@ void TFormPrnTermo::PrefixClick()
 void ShowGoodsLabelsWindow(TGoodsLabels &labels)
 {
     TFormPrnTermo form(labels);
-    form.ButtonNext->setEnabled(true);
     ExecModal(form);
 }
 

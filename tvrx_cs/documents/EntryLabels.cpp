@@ -5,6 +5,7 @@
 #include "tvrx_cs/documents/model/DocumentKinds.h"
 #include "tvrx_cs/documents/model/EntryPrintDoc.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
+#include "tvrx_cs/documents/model/EntrySettings.h"
 
 #include "platform/base/Errors.h"
 #include "platform/data/DataSet.h"
@@ -44,6 +45,11 @@ void PrintEntryLabels(TDocEntryModel &entry, mrl::db::Database db, int mode, int
     mrl::data::DataSet &lines = entry.doc.lines(page);
     lines.first();
     PrintGoodsLabels(db, mode, &lines, fields, QString(), 0);
+    // The window's box may have changed the setting; the entry writes its
+    // own value back when it closes, so it takes the stored one.
+    const bool autoPrint = LabelAutoPrint();
+    entry.settings.setWindowValue(QStringLiteral("AutoPrint"), autoPrint);
+    ProgramEntryValues().insert(QStringLiteral("AutoPrint"), autoPrint);
 }
 
 void OfferStoredLabels(TDocEntryModel &entry, int page, mrl::db::Database db)

@@ -1,4 +1,4 @@
-// "Печать штриховых кодов" offscreen: the line shown, a generated EAN-13
+// "Печать штриховых кодов" offscreen: the line shown, the next line, a generated EAN-13
 // saved on leaving its box, the auto-print switch that needs a printer and
 // a file, and the settings OK writes.
 
@@ -92,6 +92,16 @@ TEST_P(LabelWindowTest, GeneratedCodeIsSavedAndSettingsWritten)
     EXPECT_EQ(form.EditOrg->text(), "ООО Пасека");
     EXPECT_EQ(form.SpinEdit1->value(), 4);
     EXPECT_TRUE(form.ButtonGen->isEnabled());
+    EXPECT_TRUE(form.ButtonNext->isEnabled());
+    form.NextClick();
+    EXPECT_FALSE(form.ButtonNext->isEnabled()) << "the only line has no next";
+    EXPECT_EQ(asked, QStringList{"Достигнут конец таблицы"});
+    asked.clear();
+    {
+        TGoodsLabels none(db(), nullptr, fields, QString());
+        const TFormPrnTermo noLines(none);
+        EXPECT_FALSE(noLines.ButtonNext->isEnabled());
+    }
     form.GenerateClick();
     const QString code = form.MaskEditBARCODE->text();
     EXPECT_EQ(code, "4600000000008");

@@ -223,6 +223,23 @@ TEST_P(LabelPacketDialogTest, AStoredIncomingInvoicePrintsItsLabelsWithAutoPrint
     EXPECT_EQ(labels(), QStringList{"A1 4600000000015 П-5"});
 }
 
+TEST_P(LabelPacketDialogTest, TheLabelWindowsAutoPrintOutlivesTheEntrysClose)
+{
+    // The box ticked in the window must not be undone by the entry's own
+    // settings written at its close.
+    mrl::data::DataSet &lines = form->entry().doc.lines(form->entry().currentPage());
+    lines.append();
+    lines.fieldByName("NAME_PREDM").setValue("A1");
+    lines.post();
+    SetGoodsLabelsWindow([](TGoodsLabels &) { SetLabelAutoPrint(true); });
+    PrintEntryLabels(form->entry(), db(), 0);
+    SetGoodsLabelsWindow({});
+    EXPECT_TRUE(form->entry().settings.windowBool("AutoPrint"));
+    TSaveConfig section = TSaveConfig::Create(DestWorkstation, "InpDoc");
+    form->entry().settings.Save(section, 0);
+    EXPECT_TRUE(LabelAutoPrint());
+}
+
 MAREL_DB_ENGINES(LabelPacketDialogTest);
 
 } // namespace
