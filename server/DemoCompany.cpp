@@ -18,6 +18,7 @@
 #include "server/goods/DemoGoodsCard.h"
 #include "server/goods/DemoPropMasks.h"
 #include "server/goods/DemoStorage.h"
+#include "server/goods/DemoLabels.h"
 #include "server/goods/DemoSupplierArticles.h"
 #include "server/config/DemoUserViews.h"
 #include "server/partners/Classifier.h"
@@ -498,6 +499,7 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     FillDemoTaxInvoices(db, ids.main);
     FillDemoMiniReports(db);
     FillDemoUserViews(db);
+    FillDemoLabels(db, ids.main);
     tx.commit();
 }
 

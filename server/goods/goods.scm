@@ -1233,6 +1233,33 @@ object TDataBaseInfo
       Writers = wrLogins
     end
     item
+      DisplayName = 'BAR_KINDS'
+      Columns = <
+        item
+          DisplayName = 'B_KIND'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'DESCR'
+          PhisicalType = 'varchar'
+          DataLength = 50
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_BAR_KINDS'
+      PrimaryKeyFields = 'B_KIND'
+      SKeys = <>
+      FKeys = <>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrLogins
+    end
+    item
       DisplayName = 'ART_ATTRLIST'
       Columns = <
         item

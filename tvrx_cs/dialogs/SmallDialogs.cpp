@@ -1,5 +1,7 @@
 #include "tvrx_cs/dialogs/SmallDialogs.h"
 
+#include "tvrx_cs/dialogs/LabelDialogs.h"
+
 #include "tvrx_cs/dialogs/model/RecalcPrices.h"
 #include "tvrx_cs/dialogs/model/SmallDialogTexts.h"
 #include "tvrx_cs/shell/FilterCommands.h"
@@ -298,6 +300,7 @@ void TfDocStdFunction::bbOkClick()
 
 void RegisterSmallDialogs()
 {
+    RegisterLabelDialogs();
     RegisterMenuOperation(QStringLiteral("TAboutBox"), [](const TMenuCall &call) {
         TAboutBox box(call.form);
         ExecModal(box);

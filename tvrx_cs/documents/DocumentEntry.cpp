@@ -1,5 +1,6 @@
 #include "tvrx_cs/documents/DocumentEntry.h"
 #include "tvrx_cs/documents/DocTemplatesWindow.h"
+#include "tvrx_cs/documents/EntryLabels.h"
 #include "client/UserCalcFields.h"
 #include "tvrx_cs/registers/model/RegisterChecks.h"
 #include "tvrx_cs/documents/DocumentEntryExports.h"
@@ -1120,6 +1121,10 @@ void RegisterDocumentEntry()
     saver->hooks.deductFromScan = [](int page) {
         if (DocEntryInstance())
             DocEntryInstance()->DeductSavedFromScan(page);
+    };
+    saver->hooks.printLabels = [](int page) {
+        if (DocEntryInstance())
+            OfferStoredLabels(DocEntryInstance()->entry(), page, DocumentEntryDatabase());
     };
     saver->hooks.writePricesToGoodsBook = [](int) {
         if (DocEntryInstance())

@@ -6,6 +6,8 @@
 #include "tvrx_cs/documents/model/EntryPrintDoc.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
+#include "tvrx_cs/documents/EntryLabels.h"
+#include "tvrx_cs/documents/LabelPacketDialog.h"
 #include "tvrx_cs/printforms/PrintForms.h"
 #include "tvrx_cs/printforms/PrnSetupDialog.h"
 
@@ -98,7 +100,13 @@ QMenu *BuildEntryPrintMenu(QWidget *parent, TDocEntryModel &entry, std::function
     item("N38", "Печать &счета-фактуры", false);
     QObject::connect(item("DopNaklrpt1", "Печать из файла &DopNakl.rpt", true), &QAction::triggered, menu,
                      [print] { print(TEntryPrinting::DopNakl); });
-    item("NTermo", "Печать этикеток", false);
+    QObject::connect(item("NTermo", "Печать этикеток", true), &QAction::triggered, menu, [&entry, database] {
+        try {
+            PrintEntryLabels(entry, database(), 0);
+        } catch (const mrl::Error &e) {
+            showPrintMenuError(e);
+        }
+    });
     item("N54", "Печать внешней формы", false);
     item("NSert", "Печать сертификатов", false);
     // The page's print-form list; a kind without one prints its usual forms.
@@ -125,7 +133,8 @@ QMenu *BuildEntryPrintMenu(QWidget *parent, TDocEntryModel &entry, std::function
     QObject::connect(item("NPacket", "Настройка пакетной печати", true), &QAction::triggered, menu, [&entry] {
         EditPrintSetup(PrintListSource::Entry, EntryPrintListSection(entry.currentPage()), 0);
     });
-    item("NLabelPrint", "Пакетная печать этикеток", false);
+    QObject::connect(item("NLabelPrint", "Пакетная печать этикеток", true), &QAction::triggered, menu,
+                     [&entry, database, parent] { ShowLabelPacketDialog(entry, database(), parent); });
     item("NMDM_PRN", "Мультипакетная печать", false);
     menu->addSeparator();
     QAction *text = item("MSExcel1", "Экспорт в текст для MS Excel", true);

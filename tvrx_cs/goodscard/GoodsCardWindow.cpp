@@ -1,5 +1,6 @@
 #include "tvrx_cs/goodscard/GoodsCardWindow.h"
 
+#include "tvrx_cs/goodscard/CardBarcodesPage.h"
 #include "tvrx_cs/goodscard/CardDialogs.h"
 #include "tvrx_cs/goodscard/model/CardLookups.h"
 #include "tvrx_cs/goodscard/model/CardText.h"
@@ -342,9 +343,13 @@ void TFormViewTovar::buildPages()
     m_tabs->addTab(extraPage(), QStringLiteral("Дополнительно"));
     m_tabs->addTab(accountingPage(), QStringLiteral("Для бухгалтерии"));
     m_tabs->addTab(commonPage(), QStringLiteral("Общие данные"));
-    auto *codes = new QLabel(QStringLiteral("Штрих-коды товара ведутся в справочнике штрих-кодов."));
-    codes->setAlignment(Qt::AlignCenter);
+    auto *codes = new TCardBarcodesPage(m_db, m_card);
+    codes->setObjectName(QStringLiteral("TabBarcodes"));
     m_tabs->addTab(codes, QStringLiteral("Штрих-коды"));
+    connect(m_tabs, &QTabWidget::currentChanged, codes, [this, codes](int) {
+        if (m_tabs->currentWidget() == codes)
+            codes->FirstVisit();
+    });
     const QString propsCaption = m_card.settings().tabArtcPropsCaption;
     if (!propsCaption.isEmpty()) {
         m_propsPage = new QWidget;

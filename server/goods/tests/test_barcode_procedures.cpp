@@ -17,6 +17,9 @@
 
 #include <QDate>
 
+#include <atomic>
+#include <thread>
+
 using mrl::db::ProcResult;
 
 namespace {
@@ -30,6 +33,11 @@ protected:
             return;
         srv::installProcedures();
         w1 = insertWarehouse(QStringLiteral("Основной"));
+        w2 = insertWarehouse(QStringLiteral("Дальний"));
+        // A1 and B2 are goods of the first warehouse, F5 of the second only.
+        db().exec("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD) VALUES ('A1', :w1), ('B2', :w1), ('F5', :w2)",
+                  {{"w1", w1}, {"w2", w2}});
+        code("F5", QVariant(), QVariant(), "4600000000080", 3005, QVariant());
         // A1 lot L1 with expiry, A1 without lot (both NULL), B2 with a batch only.
         code("A1", "L1", QDate(2026, 5, 1), "4600000000011", 1001, 6.0);
         code("A1", QVariant(), QVariant(), "4600000000028", 1002, QVariant());
@@ -62,12 +70,18 @@ protected:
     }
 
     ProcResult save(const QString &art, const QVariant &batch, const QVariant &expiry, const QString &barcode,
-                    const QVariant &cash, const QString &cashText = {})
+                    const QVariant &cash, const QString &cashText = {}, int checks = 3, int kind = 0)
     {
-        return mrl::db::callProcedure(db(), "I_SAVE_BARCODE",
+        return saveOn(db(), art, batch, expiry, barcode, cash, cashText, checks, kind);
+    }
+    ProcResult saveOn(mrl::db::Database conn, const QString &art, const QVariant &batch, const QVariant &expiry,
+                      const QString &barcode, const QVariant &cash, const QString &cashText = {}, int checks = 3,
+                      int kind = 0)
+    {
+        return mrl::db::callProcedure(conn, "I_SAVE_BARCODE",
                                       {{"barcode", barcode}, {"code", cash}, {"cod_artic", art}, {"id_sclad", w1},
-                                       {"partia", batch}, {"srok", expiry}, {"skip_bar", 3}, {"code_char", cashText},
-                                       {"kolc", 1.0}, {"kind", 0}});
+                                       {"partia", batch}, {"srok", expiry}, {"skip_bar", checks}, {"code_char", cashText},
+                                       {"kolc", 1.0}, {"kind", kind}});
     }
 
     QString storedCodes()
@@ -83,6 +97,7 @@ protected:
     }
 
     int w1 = 0;
+    int w2 = 0;
 };
 
 TEST_P(BarcodeProceduresTest, CodeFindsItsGoodsAndLot)
@@ -139,7 +154,7 @@ TEST_P(BarcodeProceduresTest, CodeOfAnotherLotIsRefusedAndNothingChanges)
         QVariant cash;
         int result;
     } cases[] = {
-        {"C3", QVariant(), QVariant(), "4600000000011", QVariant(), 5},           // other goods
+        {"C3", QVariant(), QVariant(), "4600000000011", QVariant(), 5},           // other goods of this warehouse
         {"A1", "L1", QVariant(), "4600000000011", QVariant(), 5},                 // same goods, lot without expiry
         {"A1", QVariant(), QDate(2026, 5, 1), "4600000000028", QVariant(), 5},    // the NULL lot is another
         {"A1", "L9", QDate(2026, 5, 1), "4600000000035", QVariant(), 5},          // B2's code
@@ -152,6 +167,92 @@ TEST_P(BarcodeProceduresTest, CodeOfAnotherLotIsRefusedAndNothingChanges)
     }
     EXPECT_EQ(storedCodes(), before);
     EXPECT_EQ(find("4600000000011", QVariant()), "A1|L1|01.05.2026|6");
+}
+
+TEST_P(BarcodeProceduresTest, ResultsOfTheChecks)
+{
+    // A1 without lot holds 4600000000028 and 1002; F5 lives in the second
+    // warehouse only and holds 4600000000080 and 3005.
+    const struct {
+        const char *what;
+        QString art;
+        QVariant batch;
+        QString barcode;
+        QVariant cash;
+        int checks;
+        int result;
+        QString outBarcode;
+        int outCode;
+    } cases[] = {
+        {"other warehouse's bar code, asked", "C3", QVariant(), "4600000000080", QVariant(), 1, 6, "4600000000080", 0},
+        {"other warehouse's bar code, not asked: still not shared", "C3", QVariant(), "4600000000080", QVariant(), 0, 5,
+         "4600000000080", 0},
+        {"other warehouse's cash code, asked", "C3", QVariant(), "4600000000097", 3005, 1, 61, "4600000000097", 3005},
+    };
+    const QString before = storedCodes();
+    for (const auto &c : cases) {
+        const ProcResult r = save(c.art, c.batch, QVariant(), c.barcode, c.cash, QString(), c.checks);
+        EXPECT_EQ(r.returnValue, c.result) << c.what;
+        EXPECT_EQ(r.output("barcode").toString(), c.outBarcode) << c.what;
+        EXPECT_EQ(r.output("code").toInt(), c.outCode) << c.what;
+    }
+    EXPECT_EQ(storedCodes(), before);
+    // Without the question a cash code of the other warehouse is shared.
+    EXPECT_EQ(save("C3", QVariant(), QVariant(), "4600000000097", 3005, QString(), 0).returnValue, 0);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_CODE WHERE CODE = 3005").toInt(), 2);
+}
+
+TEST_P(BarcodeProceduresTest, StoredCodesOfALotAndKind)
+{
+    code("A1", QVariant(), QVariant(), "4600000000110", 1003, 12.0);
+    db().exec("UPDATE SCL_CODE SET BAR_KIND = 2 WHERE BARCODE = '4600000000110'");
+    const auto get = [&](const QVariant &batch, const QVariant &expiry, int kind) {
+        const ProcResult r = mrl::db::callProcedure(
+            db(), "I_GET_BARCODE",
+            {{"barcode", QVariant()}, {"code", QVariant()}, {"cod_artic", "A1"}, {"id_sclad", w1}, {"partia", batch},
+             {"srok", expiry}, {"kind", kind}, {"kolc", QVariant()}});
+        return QStringList{r.output("barcode").toString(), r.output("code").toString(),
+                           QString::number(r.output("kolc").toDouble())}
+            .join('|');
+    };
+    EXPECT_EQ(get(QVariant(), QVariant(), 0), "4600000000028|1002|1");
+    EXPECT_EQ(get(QString(QChar(0xA0)), QVariant(), 2), "4600000000110|1003|12");
+    EXPECT_EQ(get("L1", QDate(2026, 5, 1), 0), "4600000000011|1001|6");
+    EXPECT_EQ(get("L1", QVariant(), 0), "||1"); // the lot without expiry is another
+}
+
+TEST_P(BarcodeProceduresTest, CashCodesAreIssuedFromTheCounter)
+{
+    // A typed code above the counter's start is stepped over, and the
+    // largest stored code does not decide the next one.
+    code("Z9", QVariant(), QVariant(), QVariant(), 10000001, QVariant());
+    code("Z8", QVariant(), QVariant(), QVariant(), 99999999, QVariant());
+    ProcResult r = save("C3", QVariant(), QVariant(), "4600000000127", QVariant());
+    EXPECT_EQ(r.returnValue, 0);
+    EXPECT_EQ(r.output("code").toInt(), 10000000);
+    EXPECT_EQ(save("C4", QVariant(), QVariant(), "4600000000134", 0).output("code").toInt(), 10000002);
+    // A row that has a code keeps it when none is given.
+    EXPECT_EQ(save("C3", QVariant(), QVariant(), "4600000000141", QVariant()).output("code").toInt(), 10000000);
+}
+
+TEST_P(BarcodeProceduresTest, TwoWorkstationsSavingOneNewCode)
+{
+    mrl::db::Database other = otherConnection();
+    db().begin(mrl::db::TxMode::Write);
+    EXPECT_EQ(save("C3", QVariant(), QVariant(), "4600000000158", QVariant()).returnValue, 0);
+    std::atomic<bool> done{false};
+    int second = -1;
+    std::thread saving = startConcurrentWork(
+        [&](mrl::db::Database &conn) {
+            second = saveOn(conn, "C4", QVariant(), QVariant(), "4600000000158", QVariant()).returnValue;
+        },
+        done);
+    db().commit();
+    saving.join();
+    // The second waited for the first and found the code taken (C3 is no
+    // goods of a warehouse: asked as another warehouse's).
+    EXPECT_EQ(second, 6);
+    EXPECT_EQ(db().scalar("SELECT ARTIC FROM SCL_CODE WHERE BARCODE = '4600000000158'").toString(), "C3");
 }
 
 TEST_P(BarcodeProceduresTest, SaveWithoutArticleIsAnError)

@@ -996,6 +996,7 @@ void TServerDocumentSaver::afterStored(TDocEntryModel &entry, int page, const TS
     }
     state.DocId = stayInCorrection ? id : -1;
     hooks.deductFromScan(page);
+    hooks.printLabels(page);
 
     // What the user is told or asked.
     if (request.enterPayment) {

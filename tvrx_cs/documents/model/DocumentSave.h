@@ -117,6 +117,8 @@ struct TSaveWindowHooks {
     // The stored page's quantities come off the assembly page's scan made
     // for its basis document (while its lines are still on the page).
     std::function<void(int page)> deductFromScan = [](int) {};
+    // A stored page's labels (the incoming invoice's, with "AutoPrint").
+    std::function<void(int page)> printLabels = [](int) {};
     // This workstation's id in the reservation tables (SCL_NR, SCL_NS),
     // whose holds the save releases; 0: none.
     std::function<int(mrl::db::Database &db)> reservationUserId = [](mrl::db::Database &db) {

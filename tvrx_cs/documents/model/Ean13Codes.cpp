@@ -4,9 +4,12 @@
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/EntrySettings.h"
 
+#include "platform/base/Errors.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Procedure.h"
 #include "platform/db/SqlError.h"
+
+#include <algorithm>
 
 namespace tvrx {
 
@@ -16,6 +19,27 @@ QString &keptPrefix()
 {
     static QString prefix;
     return prefix;
+}
+
+// The time part of the last time-based code of the run.
+qint64 &lastTimeBody()
+{
+    static qint64 body = -1;
+    return body;
+}
+
+constexpr qint64 kTimeBodies = 100000000000LL; // 11 digits
+constexpr int kMaxPrefixLength = 11;
+constexpr int kTimeCodeTries = 1000;
+
+bool isDigits(const QString &text)
+{
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+bool storedBarcode(mrl::db::Database &db, const QString &code)
+{
+    return db.scalar(QStringLiteral("SELECT 1 FROM SCL_CODE WHERE BARCODE = :b"), {{"b", code}}).isValid();
 }
 
 const QString kPrefixKey = QStringLiteral("Pref13=");
@@ -50,14 +74,23 @@ QString LoadEan13Prefix(mrl::db::Database db)
     const QString setting = ReadUserConfig(db, kPrefixSetting);
     const int at = setting.indexOf(kPrefixKey);
     if (at >= 0 && setting.size() != kPrefixKey.size())
-        prefix = setting.mid(at + kPrefixKey.size(), 11);
-    if (prefix.isEmpty())
+        prefix = setting.mid(at + kPrefixKey.size(), kMaxPrefixLength);
+    // A prefix edited outside the program may hold anything: only digits
+    // make a code.
+    if (!isDigits(prefix))
         prefix = QStringLiteral("2");
     return prefix;
 }
 
+bool IsValidEan13Prefix(const QString &prefix)
+{
+    return isDigits(prefix) && prefix.size() <= kMaxPrefixLength;
+}
+
 void SetEan13Prefix(mrl::db::Database db, const QString &prefix)
 {
+    if (!IsValidEan13Prefix(prefix))
+        throw mrl::Error(QString::fromUtf8(kBadEan13PrefixText));
     keptPrefix() = prefix;
     WriteUserConfig(db, kPrefixSetting, kPrefixKey + prefix);
 }
@@ -65,16 +98,31 @@ void SetEan13Prefix(mrl::db::Database db, const QString &prefix)
 void ForgetEan13Prefix()
 {
     keptPrefix().clear();
+    lastTimeBody() = -1;
 }
 
 QString GetNextEan13(mrl::db::Database db, const QString &prefix, const QDateTime &now)
 {
+    if (!isDigits(prefix)) {
+        ErrorEntry(QString::fromUtf8(kBadEan13PrefixText));
+        return {};
+    }
     if (prefix.size() < 2) {
+        // Never the same code twice in a run (two within one hundredth of a
+        // second) and never one already stored: the next hundredth is taken.
         const QDateTime since(QDate(1998, 12, 1), QTime(0, 0));
-        QString digits = QString::number(since.msecsTo(now) / 10);
-        if (digits.size() > 11)
-            digits = digits.right(11);
-        return withCheck(prefix + digits.rightJustified(11, QLatin1Char('0')));
+        qint64 body = (since.msecsTo(now) / 10) % kTimeBodies;
+        if (lastTimeBody() >= 0 && body <= lastTimeBody())
+            body = (lastTimeBody() + 1) % kTimeBodies;
+        for (int attempt = 0; attempt < kTimeCodeTries; ++attempt, body = (body + 1) % kTimeBodies) {
+            const QString code = withCheck(prefix + QString::number(body).rightJustified(11, QLatin1Char('0')));
+            if (!storedBarcode(db, code)) {
+                lastTimeBody() = body;
+                return code;
+            }
+        }
+        ErrorEntry(QString::fromUtf8(kNoFreeEan13Text));
+        return {};
     }
     const mrl::db::Dialect &d = db.dialect();
     // The 12-digit bodies of the prefix's codes, each with the one above it:
@@ -98,7 +146,7 @@ QString GetNextEan13(mrl::db::Database db, const QString &prefix, const QDateTim
             return withCheck(next);
     } else {
         const QString first = withCheck(prefix.leftJustified(12, QLatin1Char('0'), true));
-        if (!db.scalar(QStringLiteral("SELECT 1 FROM SCL_CODE WHERE BARCODE = :b"), {{"b", first}}).isValid())
+        if (!storedBarcode(db, first))
             return first;
     }
     ErrorEntry(QString::fromUtf8(kNoFreeEan13Text));

@@ -20,14 +20,17 @@ QChar Ean13CheckChar(const QString &text);
 // The user's prefix from the setting "BarPrn" ("Pref13=" + prefix, at most
 // 11 characters), "2" when it holds none; kept for the run once not empty.
 QString LoadEan13Prefix(mrl::db::Database db);
-// The prefix dialog's answer: kept and written to "BarPrn".
+// The prefix dialog's answer: kept and written to "BarPrn". Digits only,
+// at most 11 (mrl::Error kBadEan13PrefixText otherwise).
+bool IsValidEan13Prefix(const QString &prefix);
 void SetEan13Prefix(mrl::db::Database db, const QString &prefix);
-// Forgets the kept prefix (a new login).
+inline constexpr const char *kBadEan13PrefixText = "Префикс штрих-кода - не более 11 цифр";
+// Forgets the kept prefix and the run's last time-based code (a new login).
 void ForgetEan13Prefix();
 
 // The next code of the prefix. Shorter than 2 characters: a time-based
 // code (hundredths of seconds since 1 December 1998, local time, last 11
-// digits), not compared with the stored codes. Otherwise the stored
+// digits), moved on past the stored codes and the run's last one. Otherwise the stored
 // 13-digit codes of the prefix are searched for the smallest one whose
 // successor is free, and that successor is the code; with none stored the
 // prefix padded with zeros. Empty, after "Нет свободных кодов. Измените

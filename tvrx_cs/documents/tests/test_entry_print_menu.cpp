@@ -91,7 +91,8 @@ TEST_P(EntryPrintMenuTest, TheButtonOffersWhatPrintsNowAndHidesTheRest)
         EXPECT_EQ(popped.takeLast(), "PopupMenuPrn");
         EXPECT_EQ(printed, c.printed);
     }
-    EXPECT_EQ(shown, QStringList({"N37", "DopNaklrpt1", "NPacketPrn", "NPacket", "MSExcel1", "MSExcel2", "N_DBF", "NArtToCasio930", "NExpKM"}));
+    EXPECT_EQ(shown, QStringList({"N37", "DopNaklrpt1", "NTermo", "NPacketPrn", "NPacket", "NLabelPrint", "MSExcel1",
+                                  "MSExcel2", "N_DBF", "NArtToCasio930", "NExpKM"}));
 }
 
 TEST_P(EntryPrintMenuTest, WithoutExpExcelTheExportItemTurnsDisabled)

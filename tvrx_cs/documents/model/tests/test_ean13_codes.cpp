@@ -8,12 +8,19 @@
 
 #include "server/ProcedureRegistry.h"
 
+#include "platform/base/Errors.h"
 #include "platform/db/Database.h"
 
 #include "testing/CompanyDb.h"
 #include "testing/QStringPrinter.h"
 
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
+#include <zint.h>
 
 #include <atomic>
 #include <thread>
@@ -36,6 +43,79 @@ TEST(Ean13CheckCharTest, DigitOfTheFirstTwelveCharacters)
     };
     for (const auto &c : cases)
         EXPECT_EQ(Ean13CheckChar(QString::fromLatin1(c.text)), QLatin1Char(c.check)) << c.text;
+}
+
+// The check digits python3-stdnum gives the same bodies; nullopt when
+// Debian's python3 with stdnum is not there.
+std::optional<QStringList> stdnumCheckDigits(const QStringList &bodies)
+{
+    QProcess python;
+    python.start("/usr/bin/python3", {"-c", "import sys\nfrom stdnum import ean\n"
+                                            "for b in sys.stdin.read().split(): print(ean.calc_check_digit(b))"});
+    if (!python.waitForStarted())
+        return std::nullopt;
+    python.write(bodies.join('\n').toLatin1());
+    python.closeWriteChannel();
+    python.waitForFinished();
+    if (python.exitCode() != 0)
+        return std::nullopt;
+    return QString::fromLatin1(python.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+}
+
+TEST(Ean13CheckCharTest, AgreesWithStdnum)
+{
+    const QStringList bodies{"000000000000", "999999999999", "460000000000", "460000000001", "462012345678",
+                             "200123456789", "123456789012", "978020137962", "400638133393", "111111111111"};
+    const std::optional<QStringList> theirs = stdnumCheckDigits(bodies);
+    if (!theirs)
+        GTEST_SKIP() << "python3-stdnum is not installed";
+    ASSERT_EQ(theirs->size(), bodies.size());
+    for (int i = 0; i < bodies.size(); ++i)
+        EXPECT_EQ(QString(Ean13CheckChar(bodies[i])), theirs->at(i)) << qPrintable(bodies[i]);
+}
+
+// Draws Code with libzint (EAN-13 or Code 39) and reads the picture back
+// with zxing: the digits a scanner gets. nullopt without zxing.
+std::optional<QString> scannedBack(const QString &code, int symbology)
+{
+    QTemporaryDir dir;
+    const QString picture = dir.filePath("code.pgm");
+    zint_symbol *symbol = ZBarcode_Create();
+    symbol->symbology = symbology;
+    symbol->scale = 2;
+    const QByteArray data = code.toLatin1();
+    const int encoded = ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char *>(data.constData()), int(data.size()));
+    const int drawn = encoded < ZINT_ERROR ? ZBarcode_Buffer(symbol, 0) : encoded;
+    if (drawn >= ZINT_ERROR) {
+        ZBarcode_Delete(symbol);
+        return QStringLiteral("<not drawn>");
+    }
+    {
+        // Grey picture with a white margin, which a scanner needs.
+        const int margin = 20, w = symbol->bitmap_width + 2 * margin, h = symbol->bitmap_height + 2 * margin;
+        QByteArray grey(qsizetype(w) * h, char(255));
+        for (int y = 0; y < symbol->bitmap_height; ++y)
+            for (int x = 0; x < symbol->bitmap_width; ++x)
+                grey[(y + margin) * w + x + margin] = symbol->bitmap[(y * symbol->bitmap_width + x) * 3];
+        QFile f(picture);
+        f.open(QIODevice::WriteOnly);
+        f.write(QStringLiteral("P5 %1 %2 255\n").arg(w).arg(h).toLatin1() + grey);
+    }
+    ZBarcode_Delete(symbol);
+    QProcess python;
+    python.start("/usr/bin/python3",
+                 {"-c", "import sys, numpy, zxingcpp\n"
+                        "d = open(sys.argv[1], 'rb').read()\n"
+                        "head = d.split(b'\\n', 1)\n"
+                        "_, w, h, _ = head[0].split()\n"
+                        "a = numpy.frombuffer(head[1], dtype=numpy.uint8).reshape(int(h), int(w))\n"
+                        "r = zxingcpp.read_barcode(a)\n"
+                        "print(r.text if r else '<none>')",
+                  picture});
+    python.waitForFinished();
+    if (python.exitCode() != 0)
+        return std::nullopt;
+    return QString::fromLatin1(python.readAllStandardOutput()).trimmed();
 }
 
 class Ean13CodesTest : public marel::testing::CompanyDbTest {
@@ -107,9 +187,49 @@ TEST_P(Ean13CodesTest, ShortPrefixGivesTimeBasedCodes)
     ASSERT_EQ(code.size(), 13);
     EXPECT_TRUE(code.startsWith('2'));
     EXPECT_EQ(code.at(12), Ean13CheckChar(code));
-    // Within the same hundredth of a second the code repeats.
-    EXPECT_EQ(GetNextEan13(db(), "2", later.addMSecs(1)), code);
-    EXPECT_NE(GetNextEan13(db(), "2", later.addMSecs(10)), code);
+    // Within the same hundredth of a second, or with the clock set back,
+    // the next hundredth: a run never gives one code twice.
+    const QString same = GetNextEan13(db(), "2", later.addMSecs(1));
+    EXPECT_EQ(same.left(12).toLongLong(), code.left(12).toLongLong() + 1);
+    EXPECT_EQ(GetNextEan13(db(), "2", later.addSecs(-60)).left(12).toLongLong(), code.left(12).toLongLong() + 2);
+    // A stored code is stepped over.
+    ForgetEan13Prefix();
+    const QDateTime fresh(QDate(2027, 1, 1), QTime(0, 0));
+    const QString first = GetNextEan13(db(), "2", fresh);
+    ForgetEan13Prefix();
+    store(first);
+    const QString next = GetNextEan13(db(), "2", fresh);
+    EXPECT_EQ(next.left(12).toLongLong(), first.left(12).toLongLong() + 1);
+    EXPECT_EQ(next.at(12), Ean13CheckChar(next));
+    EXPECT_TRUE(shown.isEmpty());
+}
+
+TEST_P(Ean13CodesTest, PrefixMustBeDigits)
+{
+    for (const char *prefix : {"4A", "46 0", "-1", "123456789012"})
+        EXPECT_THROW(SetEan13Prefix(db(), QString::fromLatin1(prefix)), mrl::Error) << prefix;
+    EXPECT_EQ(ReadUserConfig(db(), "BarPrn"), QString());
+    EXPECT_EQ(GetNextEan13(db(), "4x"), QString());
+    EXPECT_EQ(shown, QStringList{kBadEan13PrefixText});
+    WriteUserConfig(db(), "BarPrn", "Pref13=46Б");
+    EXPECT_EQ(LoadEan13Prefix(db()), "2");
+}
+
+TEST_P(Ean13CodesTest, GivenCodesScanBackToTheirDigits)
+{
+    store(ean("460000000001"));
+    QStringList codes{GetNextEan13(db(), "46"), GetNextEan13(db(), "4612"), GetNextEan13(db(), "2"),
+                      GetNextEan13(db(), "2")};
+    for (const QString &code : codes) {
+        ASSERT_EQ(code.size(), 13);
+        const std::optional<QString> read = scannedBack(code, BARCODE_EANX);
+        if (!read)
+            GTEST_SKIP() << "python3-zxing-cpp is not installed";
+        EXPECT_EQ(*read, code);
+    }
+    // The other system of the label window: Code 39 keeps leading zeros too.
+    for (const char *code : {"00012345", "46000000000012345678"})
+        EXPECT_EQ(scannedBack(QString::fromLatin1(code), BARCODE_CODE39).value_or(code), QString::fromLatin1(code));
 }
 
 TEST_P(Ean13CodesTest, PrefixOfTheUsersSetting)
