@@ -1,5 +1,8 @@
 #include "tvrx_cs/catalogue/GoodsGroupPanel.h"
 
+#include "tvrx_cs/shell/MainMenuCommands.h"
+#include "tvrx_cs/shell/MainWindow.h"
+
 #include "tvrx_cs/catalogue/GoodsList.h"
 #include "tvrx_cs/core/model/NumberFormats.h"
 #include "tvrx_cs/shell/StartupSteps.h"
@@ -299,6 +302,7 @@ void TGoodsGroupPanel::buildWidgets()
         {"NGrpExpand", "Раскрыть все группы", "Раскрыть все подгруппы", "+", [this] { ExpandAll(); }},
         {"NGrpCollapse", "Свернуть все группы", "Закрыть все подгруппы", "-", [this] { CollapseAll(); }},
         {"NGrpRefresh", "Обновить", "Обновить", "Обн.", [this] { RefreshTree(); }},
+        {"NGrpLots", "Справочник партий (под)группы", nullptr, nullptr, [this] { ShowGroupLots(); }},
         {"NGrpExit", "Выход", nullptr, nullptr, [this] { m_list->close(); }},
     };
     for (const Command &c : commands) {
@@ -422,6 +426,17 @@ void TGoodsGroupPanel::FilterBySelectedNode()
     if (!m_list->goodsSetting(QStringLiteral("KeepMultiArt")))
         m_list->marks().clear();
     m_list->BuildGoodsQuery();
+}
+
+void TGoodsGroupPanel::ShowGroupLots()
+{
+    GoodsGroupPath path;
+    if (!GetGoodsListGroupPath(path))
+        return;
+    QVariantList groups;
+    for (const QString &g : path)
+        groups << g;
+    RunMenuOperation(QStringLiteral("ShowLotsReference"), {MainForm(), nullptr, groups});
 }
 
 void TGoodsGroupPanel::ClearGroupFilter()

@@ -91,6 +91,8 @@ public:
 
     // GetGoodsListGroupPath: the path of the selected node; false without one.
     bool GetGoodsListGroupPath(GoodsGroupPath &path) const;
+    // The lots window filtered by the selected node's group path.
+    void ShowGroupLots();
     // Index of the selected node in nodes(); -1 for none.
     int selectedNode() const;
     void selectNode(int index);

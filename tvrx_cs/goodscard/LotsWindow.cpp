@@ -9,6 +9,7 @@
 #include "tvrx_cs/shell/FilterCommands.h"
 #include "tvrx_cs/shell/FrmCbBox.h"
 #include "tvrx_cs/shell/FrmProp.h"
+#include "tvrx_cs/shell/MainMenuCommands.h"
 #include "tvrx_cs/shell/MainWindow.h"
 #include "tvrx_cs/shell/ProgramRights.h"
 
@@ -945,6 +946,14 @@ void SetLotLabelPrinter(TLotLabelPrinter printer)
 void RegisterLotsWindow()
 {
     RegisterChildClass(TPartiaform::staticMetaObject, [] { return new TPartiaform; });
+    // The goods list's group tree opens the lots of a group path this way.
+    RegisterMenuOperation(QStringLiteral("ShowLotsReference"), [](const TMenuCall &call) {
+        std::array<QString, 6> groups;
+        for (int i = 0; i < 6; ++i)
+            groups[std::size_t(i)] = call.args.value(i).toString();
+        ShowLotsReference(groups);
+        return QVariant();
+    });
     LotCardPicker() = [](const QString &article) {
         return PickLotFromWindow(true, article, QApplication::activeWindow());
     };

@@ -394,6 +394,15 @@ TEST_P(GoodsListWindowTest, GroupTreeSearchLineAndLastMark)
     form->command("NUnfilterGroups")->trigger();
     EXPECT_EQ(ds.rowCount(), 6);
 
+    // The lots of the node go to the lots window with its group path.
+    QVariantList lotsGroups;
+    RegisterMenuOperation("ShowLotsReference", [&lotsGroups](const TMenuCall &call) {
+        lotsGroups = call.args;
+        return QVariant();
+    });
+    panel->findChild<QAction *>("NGrpLots")->trigger();
+    EXPECT_EQ(lotsGroups, (QVariantList{"Продукты", "Бакалея", "", "", "", ""}));
+
     struct Case {
         const char *what;
         int field;
