@@ -1,0 +1,241 @@
+#include "server/goods/CatalogueLines.h"
+
+#include "server/goods/ArticleAudit.h"
+#include "server/ProcedureRegistry.h"
+#include "server/warehouses/LoginWarehouses.h"
+
+#include "platform/base/Errors.h"
+#include "platform/db/Database.h"
+#include "platform/db/Procedure.h"
+#include "platform/db/Query.h"
+
+#include <QLocale>
+
+#include <optional>
+
+namespace srv {
+
+using mrl::db::Database;
+using mrl::db::Params;
+using mrl::db::ProcContext;
+using mrl::db::ProcResult;
+
+bool SplitCatalogueLine(const QString &line, QStringList &fields, QString &error)
+{
+    fields.clear();
+    const qsizetype n = line.size();
+    qsizetype i = 0;
+    while (true) {
+        QString field;
+        // Blanks before an opening quote are the spreadsheet's padding.
+        qsizetype j = i;
+        while (j < n && line[j] == QLatin1Char(' '))
+            ++j;
+        if (j < n && line[j] == QLatin1Char('"')) {
+            i = j + 1;
+            bool closed = false;
+            while (i < n) {
+                if (line[i] == QLatin1Char('"')) {
+                    if (i + 1 < n && line[i + 1] == QLatin1Char('"')) {
+                        field += QLatin1Char('"');
+                        i += 2;
+                        continue;
+                    }
+                    closed = true;
+                    ++i;
+                    break;
+                }
+                field += line[i++];
+            }
+            if (!closed) {
+                error = QStringLiteral("Не закрыты кавычки в поле %1").arg(fields.size() + 1);
+                return false;
+            }
+            while (i < n && line[i] == QLatin1Char(' '))
+                ++i;
+            if (i < n && line[i] != QLatin1Char(';')) {
+                error = QStringLiteral("Текст после закрывающей кавычки в поле %1").arg(fields.size() + 1);
+                return false;
+            }
+        } else {
+            const qsizetype end = line.indexOf(QLatin1Char(';'), i);
+            field = line.mid(i, end < 0 ? -1 : end - i).trimmed();
+            i = end < 0 ? n : end;
+        }
+        fields << field;
+        if (i >= n)
+            return true;
+        ++i; // the ';'
+    }
+}
+
+namespace {
+
+// The text fields of a line: their column and the longest value it takes.
+struct CatalogueTextField {
+    int index;
+    const char *column;
+    int length;
+    const char *caption;
+};
+const CatalogueTextField CatalogueTextFields[] = {
+    {1, "NAME_ARTIC", 200, "Наименование"},
+    {2, "EDIN_IZMER", 10, "Единица измерения"},
+    {5, "NGROUP_TVR", 30, "Группа"},
+    {6, "OKDP_ARTIC", 20, "Код ОКДП"},
+};
+struct CatalogueNumberField {
+    int index;
+    const char *column;
+    const char *caption;
+};
+const CatalogueNumberField CatalogueNumberFields[] = {
+    {3, "CENA_ARTIC", "Цена"},
+    {4, "NDS_ARTIC", "НДС"},
+};
+constexpr int CatalogueCodeLength = 20;
+
+// A spreadsheet number: "," or "." before the fraction, blanks (also the
+// no-break ones) between the thousands.
+std::optional<double> catalogueNumber(QString text)
+{
+    text.remove(QLatin1Char(' '));
+    text.remove(QChar(0x00A0));
+    text.remove(QChar(0x202F));
+    text.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double v = QLocale::c().toDouble(text, &ok);
+    if (!ok)
+        return std::nullopt;
+    return v;
+}
+
+ProcResult lineResult(const QString &reason)
+{
+    ProcResult r;
+    mrl::db::ResultTable t;
+    t.fields << QStringLiteral("ERR_TEXT");
+    t.rows.push_back({reason});
+    r.resultSets.push_back(std::move(t));
+    return r;
+}
+
+// The warehouses the login sees that carry Code: Sclad only, unless it is 0.
+QList<int> catalogueRows(Database &db, int sclad, const QString &code)
+{
+    Params p{{"code", code}};
+    QString sql = QStringLiteral("SELECT A.ID_SCLAD FROM SCL_ARTC A WHERE A.COD_ARTIC = :code");
+    if (sclad != 0) {
+        sql += QStringLiteral(" AND A.ID_SCLAD = :sclad");
+        p.insert(QStringLiteral("sclad"), sclad);
+    }
+    const QString visible = LoginWarehouseCondition(db, QStringLiteral("A.ID_SCLAD"), p);
+    if (!visible.isEmpty())
+        sql += QStringLiteral(" AND ") + visible;
+    mrl::db::Query q(db, sql + QStringLiteral(" ORDER BY A.ID_SCLAD"));
+    q.bindAll(p);
+    q.exec();
+    QList<int> ids;
+    while (q.next())
+        ids << q.value(0).toInt();
+    return ids;
+}
+
+void checkCatalogueWarehouse(Database &db, int sclad)
+{
+    Params p{{"sclad", sclad}};
+    QString sql = QStringLiteral("SELECT 1 FROM SCLAD_R R WHERE R.ID_SCLAD = :sclad");
+    const QString visible = LoginWarehouseCondition(db, QStringLiteral("R.ID_SCLAD"), p);
+    if (!visible.isEmpty())
+        sql += QStringLiteral(" AND ") + visible;
+    if (!db.scalar(sql, p).isValid())
+        throw mrl::Error(QStringLiteral("Склад %1 недоступен").arg(sclad));
+}
+
+// dbo.Imt_APP_ARTC
+ProcResult imtAppArtc(ProcContext &c)
+{
+    Database &db = c.db();
+    const int sclad = c.param(QStringLiteral("sclad")).toInt();
+    QStringList fields;
+    QString error;
+    if (!SplitCatalogueLine(c.param(QStringLiteral("s")).toString(), fields, error))
+        return lineResult(error);
+    if (fields.size() != CatalogueLineFields)
+        return lineResult(QStringLiteral("Полей в строке %1, а нужно %2 (артикул;наименование;ед.изм.;цена;НДС;группа;код ОКДП)")
+                              .arg(fields.size())
+                              .arg(CatalogueLineFields));
+    const QString code = fields[0];
+    if (code.isEmpty())
+        return lineResult(QStringLiteral("Не указан артикул"));
+    if (code.size() > CatalogueCodeLength)
+        return lineResult(QStringLiteral("Артикул длиннее %1 знаков").arg(CatalogueCodeLength));
+
+    // Column = value of every field the line fills.
+    QStringList columns;
+    Params values;
+    for (const CatalogueTextField &f : CatalogueTextFields) {
+        const QString &v = fields[f.index];
+        if (v.isEmpty())
+            continue;
+        if (v.size() > f.length)
+            return lineResult(QStringLiteral("%1 длиннее %2 знаков").arg(QString::fromUtf8(f.caption)).arg(f.length));
+        columns << QLatin1String(f.column);
+        values.insert(QLatin1String(f.column), v);
+    }
+    for (const CatalogueNumberField &f : CatalogueNumberFields) {
+        const QString &v = fields[f.index];
+        if (v.isEmpty())
+            continue;
+        const std::optional<double> number = catalogueNumber(v);
+        if (!number)
+            return lineResult(QStringLiteral("%1 «%2» — не число").arg(QString::fromUtf8(f.caption), v.left(40)));
+        if (*number < 0)
+            return lineResult(QStringLiteral("%1 меньше нуля").arg(QString::fromUtf8(f.caption)));
+        columns << QLatin1String(f.column);
+        values.insert(QLatin1String(f.column), *number);
+    }
+
+    if (sclad != 0)
+        checkCatalogueWarehouse(db, sclad);
+    const QList<int> rows = catalogueRows(db, sclad, code);
+    if (rows.isEmpty()) {
+        if (sclad == 0)
+            return lineResult(QStringLiteral("Товара нет на складах, а новый вводится только при одном выбранном складе"));
+        if (!values.contains(QStringLiteral("NAME_ARTIC")))
+            return lineResult(QStringLiteral("Не указано наименование нового товара"));
+        QStringList binds;
+        for (const QString &col : columns)
+            binds << QLatin1Char(':') + col;
+        values.insert(QStringLiteral("COD_ARTIC"), code);
+        values.insert(QStringLiteral("ID_SCLAD"), sclad);
+        db.exec(QStringLiteral("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, %1) VALUES (:COD_ARTIC, :ID_SCLAD, %2)")
+                    .arg(columns.join(QStringLiteral(", ")), binds.join(QStringLiteral(", "))),
+                values);
+        NoteArticleSaved(db, code, sclad, true);
+        return lineResult(QString());
+    }
+    if (columns.isEmpty())
+        return lineResult(QString());
+    QStringList sets;
+    for (const QString &col : columns)
+        sets << col + QStringLiteral(" = :") + col;
+    const QString update = QStringLiteral("UPDATE SCL_ARTC SET %1 WHERE COD_ARTIC = :key_code AND ID_SCLAD = :key_sclad")
+                               .arg(sets.join(QStringLiteral(", ")));
+    values.insert(QStringLiteral("key_code"), code);
+    for (int id : rows) {
+        values.insert(QStringLiteral("key_sclad"), id);
+        db.exec(update, values);
+        NoteArticleSaved(db, code, id, false);
+    }
+    return lineResult(QString());
+}
+
+} // namespace
+
+void RegisterCatalogueLineProcedures(ProcedureRegistry &registry)
+{
+    registry.registerProcedure(QStringLiteral("Imt_APP_ARTC"), &imtAppArtc);
+}
+
+} // namespace srv
