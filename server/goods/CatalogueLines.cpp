@@ -120,36 +120,49 @@ ProcResult lineResult(const QString &reason)
     return r;
 }
 
-// The warehouses the login sees that carry Code: Sclad only, unless it is 0.
-QList<int> catalogueRows(Database &db, int sclad, const QString &code)
+// The warehouses the login sees, asked once per transaction: a file of
+// lines is one transaction, and its calls would ask again at every line.
+QList<int> catalogueWarehouses(Database &db)
 {
-    Params p{{"code", code}};
-    QString sql = QStringLiteral("SELECT A.ID_SCLAD FROM SCL_ARTC A WHERE A.COD_ARTIC = :code");
-    if (sclad != 0) {
-        sql += QStringLiteral(" AND A.ID_SCLAD = :sclad");
-        p.insert(QStringLiteral("sclad"), sclad);
+    const QString key = QStringLiteral("srv.catalogue.warehouses");
+    const QVariant kept = db.transactionValue(key);
+    QList<int> ids;
+    if (kept.isValid()) {
+        for (const QVariant &v : kept.toList())
+            ids << v.toInt();
+        return ids;
     }
-    const QString visible = LoginWarehouseCondition(db, QStringLiteral("A.ID_SCLAD"), p);
-    if (!visible.isEmpty())
-        sql += QStringLiteral(" AND ") + visible;
-    mrl::db::Query q(db, sql + QStringLiteral(" ORDER BY A.ID_SCLAD"));
+    Params p;
+    QString sql = QStringLiteral("SELECT R.ID_SCLAD FROM SCLAD_R R");
+    const QString condition = LoginWarehouseCondition(db, QStringLiteral("R.ID_SCLAD"), p);
+    if (!condition.isEmpty())
+        sql += QStringLiteral(" WHERE ") + condition;
+    mrl::db::Query q(db, sql);
     q.bindAll(p);
     q.exec();
-    QList<int> ids;
-    while (q.next())
+    QVariantList list;
+    while (q.next()) {
         ids << q.value(0).toInt();
+        list << ids.last();
+    }
+    db.setTransactionValue(key, list);
     return ids;
 }
 
-void checkCatalogueWarehouse(Database &db, int sclad)
+// The warehouses of Visible holding Code: only the code is put to the goods
+// table, since with the warehouse beside it a planner that has no
+// statistics yet (a table filled in this very transaction) takes the
+// warehouse's index, which holds every row of the warehouse.
+QList<int> catalogueRows(Database &db, const QList<int> &visible, const QString &code)
 {
-    Params p{{"sclad", sclad}};
-    QString sql = QStringLiteral("SELECT 1 FROM SCLAD_R R WHERE R.ID_SCLAD = :sclad");
-    const QString visible = LoginWarehouseCondition(db, QStringLiteral("R.ID_SCLAD"), p);
-    if (!visible.isEmpty())
-        sql += QStringLiteral(" AND ") + visible;
-    if (!db.scalar(sql, p).isValid())
-        throw mrl::Error(QStringLiteral("Склад %1 недоступен").arg(sclad));
+    mrl::db::Query q(db, QStringLiteral("SELECT A.ID_SCLAD FROM SCL_ARTC A WHERE A.COD_ARTIC = :code ORDER BY A.ID_SCLAD"));
+    q.bind(QStringLiteral("code"), code);
+    q.exec();
+    QList<int> ids;
+    while (q.next())
+        if (visible.contains(q.value(0).toInt()))
+            ids << q.value(0).toInt();
+    return ids;
 }
 
 // dbo.Imt_APP_ARTC
@@ -196,39 +209,56 @@ ProcResult imtAppArtc(ProcContext &c)
         values.insert(QLatin1String(f.column), *number);
     }
 
-    if (sclad != 0)
-        checkCatalogueWarehouse(db, sclad);
-    const QList<int> rows = catalogueRows(db, sclad, code);
-    if (rows.isEmpty()) {
-        if (sclad == 0)
-            return lineResult(QStringLiteral("Товара нет на складах, а новый вводится только при одном выбранном складе"));
-        if (!values.contains(QStringLiteral("NAME_ARTIC")))
-            return lineResult(QStringLiteral("Не указано наименование нового товара"));
-        QStringList binds;
-        for (const QString &col : columns)
-            binds << QLatin1Char(':') + col;
-        values.insert(QStringLiteral("COD_ARTIC"), code);
+    const QList<int> visible = catalogueWarehouses(db);
+    if (sclad != 0 && !visible.contains(sclad))
+        throw mrl::Error(QStringLiteral("Склад %1 недоступен").arg(sclad));
+    values.insert(QStringLiteral("COD_ARTIC"), code);
+    // A line with a name adds the article where it is missing; otherwise
+    // (and for the rows there already) the fields are set.
+    if (sclad != 0 && values.contains(QStringLiteral("NAME_ARTIC"))) {
+        // The lines of a file mostly fill the same fields: their statement
+        // is made once per transaction.
+        const QString joined = columns.join(QStringLiteral(", "));
+        const QString key = QStringLiteral("srv.catalogue.insert:") + joined;
+        QString insert = db.transactionValue(key).toString();
+        if (insert.isEmpty()) {
+            QStringList binds;
+            for (const QString &col : columns)
+                binds << QLatin1Char(':') + col;
+            insert = QStringLiteral("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, %1) VALUES (:COD_ARTIC, :ID_SCLAD, %2)"
+                                    " ON CONFLICT (COD_ARTIC, ID_SCLAD) DO NOTHING")
+                         .arg(joined, binds.join(QStringLiteral(", ")));
+            db.setTransactionValue(key, insert);
+        }
         values.insert(QStringLiteral("ID_SCLAD"), sclad);
-        db.exec(QStringLiteral("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, %1) VALUES (:COD_ARTIC, :ID_SCLAD, %2)")
-                    .arg(columns.join(QStringLiteral(", ")), binds.join(QStringLiteral(", "))),
-                values);
-        NoteArticleSaved(db, code, sclad, true);
-        return lineResult(QString());
+        if (db.exec(insert, values) == 1) {
+            NoteArticleSaved(db, code, sclad, true);
+            return lineResult(QString());
+        }
     }
-    if (columns.isEmpty())
-        return lineResult(QString());
+    // The rows to set; when the line sets nothing, those that hold the code.
+    QList<int> rows{sclad};
+    if (sclad == 0 || columns.isEmpty())
+        rows = catalogueRows(db, sclad != 0 ? QList<int>{sclad} : visible, code);
     QStringList sets;
     for (const QString &col : columns)
         sets << col + QStringLiteral(" = :") + col;
-    const QString update = QStringLiteral("UPDATE SCL_ARTC SET %1 WHERE COD_ARTIC = :key_code AND ID_SCLAD = :key_sclad")
+    // "+ 0" keeps the warehouse's index out, as above.
+    const QString update = QStringLiteral("UPDATE SCL_ARTC SET %1 WHERE COD_ARTIC = :COD_ARTIC AND ID_SCLAD + 0 = :key_sclad")
                                .arg(sets.join(QStringLiteral(", ")));
-    values.insert(QStringLiteral("key_code"), code);
+    int changed = 0;
     for (int id : rows) {
         values.insert(QStringLiteral("key_sclad"), id);
-        db.exec(update, values);
-        NoteArticleSaved(db, code, id, false);
+        const int n = columns.isEmpty() ? 1 : db.exec(update, values);
+        if (n > 0 && !columns.isEmpty())
+            NoteArticleSaved(db, code, id, false);
+        changed += n;
     }
-    return lineResult(QString());
+    if (changed > 0)
+        return lineResult(QString());
+    if (sclad == 0)
+        return lineResult(QStringLiteral("Товара нет на складах, а новый вводится только при одном выбранном складе"));
+    return lineResult(QStringLiteral("Не указано наименование нового товара"));
 }
 
 } // namespace

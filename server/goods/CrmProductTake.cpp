@@ -6,7 +6,6 @@
 #include "server/warehouses/LoginWarehouses.h"
 
 #include "platform/db/Database.h"
-#include "platform/db/Dialect.h"
 #include "platform/db/Procedure.h"
 #include "platform/db/Query.h"
 
@@ -72,21 +71,18 @@ ProcResult crmProdToArtc(ProcContext &c)
     const QList<int> scope = crmVisibleWarehouses(db, ArticleWarehouseScope(db, sclad, c.param(QStringLiteral("all_scl")).toInt()));
     if (!scope.contains(sclad))
         return crmTakeResult(QStringLiteral("Склад %1 недоступен").arg(sclad));
-    const QString has = QStringLiteral("SELECT 1 FROM SCL_ARTC WHERE COD_ARTIC = :code AND ID_SCLAD = :sclad") +
-                        db.dialect().forUpdate();
-    Params key = row;
-    key.insert(QStringLiteral("sclad"), sclad);
-    if (db.scalar(has, key).isValid())
-        return crmTakeResult(QStringLiteral("Товар с артикулом «%1» уже есть на складе").arg(code));
+    // A row that a warehouse has (also one another workstation has just
+    // made) stays; the chosen warehouse first, so a refusal writes nothing.
+    const QString insert = QStringLiteral("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NAME_ARTIC, OKDP_ARTIC, VES_EDINIC, NGROUP_TVR)"
+                                          " VALUES (:code, :sclad, :name, :okdp, :weight, :grp)"
+                                          " ON CONFLICT (COD_ARTIC, ID_SCLAD) DO NOTHING");
     for (int id : scope) {
         Params p = row;
         p.insert(QStringLiteral("sclad"), id);
-        if (id != sclad && db.scalar(has, p).isValid())
-            continue;
-        db.exec(QStringLiteral("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NAME_ARTIC, OKDP_ARTIC, VES_EDINIC, NGROUP_TVR)"
-                               " VALUES (:code, :sclad, :name, :okdp, :weight, :grp)"),
-                p);
-        NoteArticleSaved(db, code, id, true);
+        if (db.exec(insert, p) == 1)
+            NoteArticleSaved(db, code, id, true);
+        else if (id == sclad)
+            return crmTakeResult(QStringLiteral("Товар с артикулом «%1» уже есть на складе").arg(code));
     }
     return crmTakeResult(QString());
 }
