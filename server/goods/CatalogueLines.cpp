@@ -2,6 +2,7 @@
 
 #include "server/goods/ArticleAudit.h"
 #include "server/ProcedureRegistry.h"
+#include "server/security/SecurityProcedures.h"
 #include "server/warehouses/LoginWarehouses.h"
 
 #include "platform/base/Errors.h"
@@ -110,16 +111,6 @@ std::optional<double> catalogueNumber(QString text)
     return v;
 }
 
-ProcResult lineResult(const QString &reason)
-{
-    ProcResult r;
-    mrl::db::ResultTable t;
-    t.fields << QStringLiteral("ERR_TEXT");
-    t.rows.push_back({reason});
-    r.resultSets.push_back(std::move(t));
-    return r;
-}
-
 // The warehouses the login sees, asked once per transaction: a file of
 // lines is one transaction, and its calls would ask again at every line.
 QList<int> catalogueWarehouses(Database &db)
@@ -149,6 +140,19 @@ QList<int> catalogueWarehouses(Database &db)
     return ids;
 }
 
+// Whether the login may correct goods ("CorrTovar", as the goods card asks),
+// once per transaction.
+bool catalogueMayCorrect(Database &db)
+{
+    const QString key = QStringLiteral("srv.catalogue.correct");
+    const QVariant kept = db.transactionValue(key);
+    if (kept.isValid())
+        return kept.toBool();
+    const bool allowed = ConnectionLoginAllows(db, QStringLiteral("CorrTovar"));
+    db.setTransactionValue(key, allowed);
+    return allowed;
+}
+
 // The warehouses of Visible holding Code: only the code is put to the goods
 // table, since with the warehouse beside it a planner that has no
 // statistics yet (a table filled in this very transaction) takes the
@@ -173,16 +177,16 @@ ProcResult imtAppArtc(ProcContext &c)
     QStringList fields;
     QString error;
     if (!SplitCatalogueLine(c.param(QStringLiteral("s")).toString(), fields, error))
-        return lineResult(error);
+        return ReasonResult(error);
     if (fields.size() != CatalogueLineFields)
-        return lineResult(QStringLiteral("Полей в строке %1, а нужно %2 (артикул;наименование;ед.изм.;цена;НДС;группа;код ОКДП)")
+        return ReasonResult(QStringLiteral("Полей в строке %1, а нужно %2 (артикул;наименование;ед.изм.;цена;НДС;группа;код ОКДП)")
                               .arg(fields.size())
                               .arg(CatalogueLineFields));
     const QString code = fields[0];
     if (code.isEmpty())
-        return lineResult(QStringLiteral("Не указан артикул"));
+        return ReasonResult(QStringLiteral("Не указан артикул"));
     if (code.size() > CatalogueCodeLength)
-        return lineResult(QStringLiteral("Артикул длиннее %1 знаков").arg(CatalogueCodeLength));
+        return ReasonResult(QStringLiteral("Артикул длиннее %1 знаков").arg(CatalogueCodeLength));
 
     // Column = value of every field the line fills.
     QStringList columns;
@@ -192,7 +196,7 @@ ProcResult imtAppArtc(ProcContext &c)
         if (v.isEmpty())
             continue;
         if (v.size() > f.length)
-            return lineResult(QStringLiteral("%1 длиннее %2 знаков").arg(QString::fromUtf8(f.caption)).arg(f.length));
+            return ReasonResult(QStringLiteral("%1 длиннее %2 знаков").arg(QString::fromUtf8(f.caption)).arg(f.length));
         columns << QLatin1String(f.column);
         values.insert(QLatin1String(f.column), v);
     }
@@ -202,9 +206,9 @@ ProcResult imtAppArtc(ProcContext &c)
             continue;
         const std::optional<double> number = catalogueNumber(v);
         if (!number)
-            return lineResult(QStringLiteral("%1 «%2» — не число").arg(QString::fromUtf8(f.caption), v.left(40)));
+            return ReasonResult(QStringLiteral("%1 «%2» — не число").arg(QString::fromUtf8(f.caption), v.left(40)));
         if (*number < 0)
-            return lineResult(QStringLiteral("%1 меньше нуля").arg(QString::fromUtf8(f.caption)));
+            return ReasonResult(QStringLiteral("%1 меньше нуля").arg(QString::fromUtf8(f.caption)));
         columns << QLatin1String(f.column);
         values.insert(QLatin1String(f.column), *number);
     }
@@ -233,7 +237,7 @@ ProcResult imtAppArtc(ProcContext &c)
         values.insert(QStringLiteral("ID_SCLAD"), sclad);
         if (db.exec(insert, values) == 1) {
             NoteArticleSaved(db, code, sclad, true);
-            return lineResult(QString());
+            return ReasonResult(QString());
         }
     }
     // The rows to set; when the line sets nothing, those that hold the code.
@@ -246,6 +250,8 @@ ProcResult imtAppArtc(ProcContext &c)
     // "+ 0" keeps the warehouse's index out, as above.
     const QString update = QStringLiteral("UPDATE SCL_ARTC SET %1 WHERE COD_ARTIC = :COD_ARTIC AND ID_SCLAD + 0 = :key_sclad")
                                .arg(sets.join(QStringLiteral(", ")));
+    if (!rows.isEmpty() && !columns.isEmpty() && !catalogueMayCorrect(db))
+        return ReasonResult(QStringLiteral("Коррекция запрещена"));
     int changed = 0;
     for (int id : rows) {
         values.insert(QStringLiteral("key_sclad"), id);
@@ -255,13 +261,23 @@ ProcResult imtAppArtc(ProcContext &c)
         changed += n;
     }
     if (changed > 0)
-        return lineResult(QString());
+        return ReasonResult(QString());
     if (sclad == 0)
-        return lineResult(QStringLiteral("Товара нет на складах, а новый вводится только при одном выбранном складе"));
-    return lineResult(QStringLiteral("Не указано наименование нового товара"));
+        return ReasonResult(QStringLiteral("Товара нет на складах, а новый вводится только при одном выбранном складе"));
+    return ReasonResult(QStringLiteral("Не указано наименование нового товара"));
 }
 
 } // namespace
+
+ProcResult ReasonResult(const QString &reason)
+{
+    ProcResult r;
+    mrl::db::ResultTable t;
+    t.fields << QStringLiteral("ERR_TEXT");
+    t.rows.push_back({reason});
+    r.resultSets.push_back(std::move(t));
+    return r;
+}
 
 void RegisterCatalogueLineProcedures(ProcedureRegistry &registry)
 {

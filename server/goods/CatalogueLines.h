@@ -12,13 +12,18 @@
 //   separators. An article the warehouse has gets the fields that are not
 //   empty; a new one is added with them (the name is required). @sclad 0
 //   (several warehouses chosen) applies the line to the article's rows in
-//   every warehouse the login sees and adds no new article.
+//   every warehouse the login sees and adds no new article. Changing an
+//   article needs the login's right "CorrTovar" ("Коррекция запрещена").
 //   One result row: its first column empty when the line was applied, else
 //   the reason it was rejected (nothing of it written). A warehouse the
 //   login may not see fails the call.
 
 #include <QString>
 #include <QStringList>
+
+namespace mrl::db {
+struct ProcResult;
+}
 
 namespace srv {
 
@@ -29,6 +34,10 @@ void RegisterCatalogueLineProcedures(ProcedureRegistry &registry);
 // The fields of a line in the format above; false (Error set) for a quote
 // left open or text after a closing quote.
 bool SplitCatalogueLine(const QString &line, QStringList &fields, QString &error);
+
+// The answer of Imt_APP_ARTC and crmPRODtoARTC: one row whose first column
+// (ERR_TEXT) is Reason, empty when the call did its work.
+mrl::db::ProcResult ReasonResult(const QString &reason);
 
 // The number of fields of a catalogue line.
 constexpr int CatalogueLineFields = 7;

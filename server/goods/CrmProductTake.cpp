@@ -1,6 +1,7 @@
 #include "server/goods/CrmProductTake.h"
 
 #include "server/goods/ArticleAudit.h"
+#include "server/goods/CatalogueLines.h"
 #include "server/goods/GoodsProcedures.h"
 #include "server/ProcedureRegistry.h"
 #include "server/warehouses/LoginWarehouses.h"
@@ -17,16 +18,6 @@ using mrl::db::ProcContext;
 using mrl::db::ProcResult;
 
 namespace {
-
-ProcResult crmTakeResult(const QString &reason)
-{
-    ProcResult r;
-    mrl::db::ResultTable t;
-    t.fields << QStringLiteral("ERR_TEXT");
-    t.rows.push_back({reason});
-    r.resultSets.push_back(std::move(t));
-    return r;
-}
 
 // The warehouses of Ids the login sees.
 QList<int> crmVisibleWarehouses(Database &db, const QList<int> &ids)
@@ -57,7 +48,7 @@ ProcResult crmProdToArtc(ProcContext &c)
     product.bind(QStringLiteral("id"), c.param(QStringLiteral("pr_id")).toInt());
     product.exec();
     if (!product.next())
-        return crmTakeResult(QStringLiteral("Товар каталога не найден"));
+        return ReasonResult(QStringLiteral("Товар каталога не найден"));
     const QString code = product.value(0).toString().trimmed();
     const Params row{{"code", code},
                      {"name", product.value(1).toString().left(200)},
@@ -66,11 +57,11 @@ ProcResult crmProdToArtc(ProcContext &c)
                      {"grp", product.value(4).isNull() ? QVariant() : QVariant(product.value(4).toString().left(30))}};
     product.finish();
     if (code.isEmpty())
-        return crmTakeResult(QStringLiteral("У товара каталога нет артикула"));
+        return ReasonResult(QStringLiteral("У товара каталога нет артикула"));
 
     const QList<int> scope = crmVisibleWarehouses(db, ArticleWarehouseScope(db, sclad, c.param(QStringLiteral("all_scl")).toInt()));
     if (!scope.contains(sclad))
-        return crmTakeResult(QStringLiteral("Склад %1 недоступен").arg(sclad));
+        return ReasonResult(QStringLiteral("Склад %1 недоступен").arg(sclad));
     // A row that a warehouse has (also one another workstation has just
     // made) stays; the chosen warehouse first, so a refusal writes nothing.
     const QString insert = QStringLiteral("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NAME_ARTIC, OKDP_ARTIC, VES_EDINIC, NGROUP_TVR)"
@@ -82,9 +73,9 @@ ProcResult crmProdToArtc(ProcContext &c)
         if (db.exec(insert, p) == 1)
             NoteArticleSaved(db, code, id, true);
         else if (id == sclad)
-            return crmTakeResult(QStringLiteral("Товар с артикулом «%1» уже есть на складе").arg(code));
+            return ReasonResult(QStringLiteral("Товар с артикулом «%1» уже есть на складе").arg(code));
     }
-    return crmTakeResult(QString());
+    return ReasonResult(QString());
 }
 
 } // namespace

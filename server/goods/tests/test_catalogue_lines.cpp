@@ -127,6 +127,32 @@ TEST_P(CatalogueLinesTest, WithSeveralWarehousesChosenOnlyTheLoginsRowsChange)
     EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM SCL_ARTC WHERE COD_ARTIC = 'N1'"), QStringLiteral("0"));
 }
 
+// Changing an article asks the login's own right, as the goods card does;
+// adding one is open to every login.
+TEST_P(CatalogueLinesTest, ALoginDeniedCorrectionAddsButChangesNothing)
+{
+    installLogins();
+    const QString clerk = addLogin(QStringLiteral("clerk"), "pc-1");
+    const QString role = addRole(QStringLiteral("clerks"), {clerk});
+    db().exec("INSERT INTO SECURITY (COD_ID, PARENT_ID, NAME, LEAF) VALUES ('CorrTovar', '', 'Коррекция', 1)");
+    db().exec("INSERT INTO SEC_GROUP (COD_GROUP, NAME_GRP) VALUES (:g, :g)", {{"g", role}});
+    const int group = db().scalar("SELECT GROUP_ID FROM SEC_GROUP WHERE COD_GROUP = :g", {{"g", role}}).toInt();
+    db().exec("INSERT INTO SEC_ITEMS (ptrCOD, ptrGROUP) VALUES ('CorrTovar', :g)", {{"g", group}});
+    mrl::db::Database conn = connectAs(clerk, "pc-1");
+    const QString before = goods();
+    auto applyAs = [&](const char *line) {
+        return mrl::db::callProcedure(conn, "Imt_APP_ARTC", {{"sclad", w1}, {"s", QString::fromUtf8(line)}})
+            .resultSet()
+            .rows.at(0)
+            .value(0)
+            .toString();
+    };
+    EXPECT_EQ(applyAs("A1;Другое имя;;;;;"), QStringLiteral("Коррекция запрещена"));
+    EXPECT_EQ(goods(), before);
+    EXPECT_EQ(applyAs("N1;Новый;шт;1;20;;"), QString());
+    EXPECT_EQ(rowsOf("SELECT NAME_ARTIC FROM SCL_ARTC WHERE COD_ARTIC = 'N1'"), QStringLiteral("Новый"));
+}
+
 class CrmProductTakeTest : public CatalogueLinesTest {
 protected:
     int product(const QString &code, const QString &name)

@@ -5,6 +5,7 @@
 
 #include "tvrx_cs/catalogue/model/CatalogueFileUpdate.h"
 
+#include "server/DemoCompany.h"
 #include "server/ProcedureRegistry.h"
 
 #include "platform/base/CodePage.h"
@@ -12,11 +13,13 @@
 #include "platform/db/Database.h"
 #include "platform/db/Procedure.h"
 #include "platform/office/testing/OutsideReader.h"
+#include "testing/BuildTree.h"
 #include "testing/CompanyDb.h"
 #include "testing/QStringPrinter.h"
 
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -259,6 +262,38 @@ TEST_P(CatalogueFileUpdateTest, ADatabaseErrorAtLine500LeavesNothing)
     EXPECT_TRUE(catalogueFileBytes(badPath).endsWith("\r\nbad line\r\n"));
 }
 
+class CatalogueDemoFileTest : public marel::testing::CompanyDbTest {
+protected:
+    QTemporaryDir dir;
+};
+
+// The demo's catalogue file on the demo company: its two wrong lines, and
+// nothing yet of the products the customer-relations catalogue offers.
+TEST_P(CatalogueDemoFileTest, TwoLinesOfTheDemoFileAreWrong)
+{
+    srv::installProcedures();
+    mrl::db::Database database = db();
+    srv::FillDemoCompany(database, QDate(2024, 3, 15));
+    const QString path = dir.filePath(QStringLiteral("catalogue.csv"));
+    ASSERT_TRUE(QFile::copy(marel::testing::BuildTreePath(QStringLiteral("../demo/catalogue.csv")), path));
+    const int main = db().scalar("SELECT MIN(ID_SCLAD) FROM SCL_ARTC WHERE COD_ARTIC = 'D000001'").toInt();
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM SCL_ARTC A JOIN CRM_PRODUCT P ON P.pr_articul = A.COD_ARTIC"
+                     " WHERE P.pr_articul LIKE 'K2%'"),
+              QStringLiteral("0"));
+    const tvrx::TCatalogueFileResult r = tvrx::ApplyCatalogueFile(db(), tvrx::LoadCatalogueFile(path), main);
+    EXPECT_EQ(r.applied, 8);
+    EXPECT_EQ(r.rejected, 2);
+    const QStringList bad = mrl::codepage::fromCp1251(catalogueFileBytes(r.badFile)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(bad.size(), 4);
+    EXPECT_TRUE(bad[0].startsWith(QStringLiteral("//Полей в строке 6"))) << bad[0].toStdString();
+    EXPECT_EQ(bad[2], QStringLiteral("//Цена «договорная» — не число"));
+    EXPECT_EQ(rowsOf("SELECT COD_ARTIC, CENA_ARTIC FROM SCL_ARTC WHERE ID_SCLAD = :w AND COD_ARTIC IN ('D000001', 'K100007')"
+                     " ORDER BY 1",
+                     {{"w", main}}),
+              QStringLiteral("D000001 27.5 | K100007 1234"));
+}
+
 MAREL_DB_ENGINES(CatalogueFileUpdateTest);
+MAREL_DB_ENGINES(CatalogueDemoFileTest);
 
 } // namespace
