@@ -20,6 +20,7 @@
 #include "server/goods/DemoStorage.h"
 #include "server/goods/DemoLabels.h"
 #include "server/goods/DemoSupplierArticles.h"
+#include "server/goods/DemoCrmCatalogue.h"
 #include "server/config/DemoUserViews.h"
 #include "server/partners/Classifier.h"
 #include "server/partners/DemoPartners.h"
@@ -476,6 +477,7 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     fillPartners(db);
     FillDemoPartners(db);
     FillDemoMarksAndSupplierArticles(db, ids.main);
+    FillDemoCrmCatalogue(db);
     FillDemoClassifier(db);
     FillDemoAddresses(db);
     FillDemoBooks(db);

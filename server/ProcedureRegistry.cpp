@@ -18,6 +18,8 @@
 #include "server/goods/GoodsProcedures.h"
 #include "server/goods/GroupProcedures.h"
 #include "server/goods/CellProcedures.h"
+#include "server/goods/CatalogueLines.h"
+#include "server/goods/CrmProductTake.h"
 #include "server/goods/OpeningBalance.h"
 #include "server/orders/ShipmentLinkProcedures.h"
 #include "server/payments/BankImportProcedures.h"
@@ -115,6 +117,8 @@ void installProcedures()
         {"A_POTBOR_PARTIA", &RegisterBatchProcedures},
         {"I_GET_ART_BY_CODE", &RegisterBarcodeProcedures},
         {"I_GEN_GOODS", &RegisterGoodsGeneration},
+        {"IMT_APP_ARTC", &RegisterCatalogueLineProcedures},
+        {"CRMPRODTOARTC", &RegisterCrmProductTake},
         {"MRL_BANK_PAYMENT_INSERT", &RegisterBankImportProcedures},
         {"INSERT_PLAT", &RegisterPaymentProcedures},
         {"I_SET_PLAT_NUMBERING", &RegisterPaymentNumberingProcedures},

@@ -56,5 +56,7 @@ void WriteDemoGoodsPictures(const QString &clientFolder)
     if (goods.ReadString(QStringLiteral("NeedParty"), QString()).isEmpty()) {
         goods.WriteBool(QStringLiteral("NeedParty"), true);
         goods.WriteBool(QStringLiteral("NeedOthScl"), true);
+        // The catalogue update from a file (demo/catalogue.csv) on the grid menu.
+        goods.WriteBool(QStringLiteral("InvF"), true);
     }
 }

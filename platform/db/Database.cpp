@@ -100,6 +100,7 @@ void Database::State::disconnect()
     sqlite = nullptr;
     pg = nullptr;
     pgStatements.clear(); // they end with the session
+    txValues.clear();
     connected = false;
     qt.close();
 }
@@ -225,6 +226,7 @@ void Database::begin(TxMode mode)
     detail::execDirect(s, sql);
     s.depth = 1;
     s.doomed = false;
+    s.txValues.clear();
 }
 
 void Database::commit()
@@ -299,6 +301,19 @@ void Database::rollback()
         if (e.kind() != SqlError::Kind::LostConnection)
             qWarning("mrl::db: rollback on %s: %s", qPrintable(s.name), qPrintable(e.engineMessage()));
     }
+}
+
+QVariant Database::transactionValue(const QString &key) const
+{
+    const State &s = state();
+    return s.depth > 0 ? s.txValues.value(key) : QVariant();
+}
+
+void Database::setTransactionValue(const QString &key, const QVariant &value)
+{
+    State &s = state();
+    if (s.depth > 0)
+        s.txValues.insert(key, value);
 }
 
 bool Database::inTransaction() const

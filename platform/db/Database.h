@@ -76,6 +76,11 @@ public:
     void rollback();
     bool inTransaction() const;
     int transactionDepth() const;
+    // A value the caller keeps for the rest of the current transaction
+    // (what its procedures looked up once); the next transaction begins
+    // without it. Outside a transaction nothing is kept: invalid.
+    QVariant transactionValue(const QString &key) const;
+    void setTransactionValue(const QString &key, const QVariant &value);
 
     // Queries of this connection holding rows not yet read to the end.
     int openResultSets() const;

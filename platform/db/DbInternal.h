@@ -44,6 +44,8 @@ struct Database::State {
     int pgStatementSerial = 0;
     // SQLite: the statements prepared on this connection, by text.
     QHash<QByteArray, sqlite3_stmt *> sqliteStatements;
+    // What callers keep for the current transaction (transactionValue()).
+    QHash<QString, QVariant> txValues;
 
     void connect();
     void disconnect();

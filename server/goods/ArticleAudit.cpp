@@ -10,27 +10,41 @@ namespace srv {
 
 void NoteArticleSaved(mrl::db::Database &db, const QString &code, int sclad, bool created)
 {
-    const QString who = mrl::db::LoginCatalogue(db).currentUser().left(30);
-    const QDateTime now = QDateTime::currentDateTime();
-    const mrl::db::Params key{{"ar_cod_artic", code}, {"ar_id_sclad", sclad}};
+    // Who, when and the statement are taken once per transaction: a
+    // catalogue file saves thousands of articles in one, all at its time.
+    const QString whoKey = QStringLiteral("srv.audit.who");
+    QString who = db.transactionValue(whoKey).toString();
+    if (who.isEmpty()) {
+        who = mrl::db::LoginCatalogue(db).currentUser().left(30);
+        db.setTransactionValue(whoKey, who);
+    }
+    const QString nowKey = QStringLiteral("srv.audit.now");
+    QDateTime now = db.transactionValue(nowKey).toDateTime();
+    if (!now.isValid()) {
+        now = QDateTime::currentDateTime();
+        db.setTransactionValue(nowKey, now);
+    }
+    const QString sqlKey = created ? QStringLiteral("srv.audit.created") : QStringLiteral("srv.audit.corrected");
+    QString sql = db.transactionValue(sqlKey).toString();
+    if (sql.isEmpty()) {
+        const QStringList values = created ? QStringList{QStringLiteral("ar_create_date"), QStringLiteral("ar_who_create"),
+                                                         QStringLiteral("ar_corr_date"), QStringLiteral("ar_who_corr")}
+                                           : QStringList{QStringLiteral("ar_corr_date"), QStringLiteral("ar_who_corr")};
+        sql = db.dialect().upsert(QStringLiteral("ds_artc"), {QStringLiteral("ar_cod_artic"), QStringLiteral("ar_id_sclad")},
+                                  values);
+        db.setTransactionValue(sqlKey, sql);
+    }
+    mrl::db::Params p{{"ar_cod_artic", code}, {"ar_id_sclad", sclad}};
     if (created) {
-        mrl::db::Params p = key;
         p.insert(QStringLiteral("ar_create_date"), now);
         p.insert(QStringLiteral("ar_who_create"), who);
         p.insert(QStringLiteral("ar_corr_date"), QVariant(QMetaType(QMetaType::QDateTime)));
         p.insert(QStringLiteral("ar_who_corr"), QVariant(QMetaType(QMetaType::QString)));
-        db.exec(db.dialect().upsert(QStringLiteral("ds_artc"), {QStringLiteral("ar_cod_artic"), QStringLiteral("ar_id_sclad")},
-                                    {QStringLiteral("ar_create_date"), QStringLiteral("ar_who_create"),
-                                     QStringLiteral("ar_corr_date"), QStringLiteral("ar_who_corr")}),
-                p);
-        return;
+    } else {
+        p.insert(QStringLiteral("ar_corr_date"), now);
+        p.insert(QStringLiteral("ar_who_corr"), who);
     }
-    mrl::db::Params p = key;
-    p.insert(QStringLiteral("ar_corr_date"), now);
-    p.insert(QStringLiteral("ar_who_corr"), who);
-    db.exec(db.dialect().upsert(QStringLiteral("ds_artc"), {QStringLiteral("ar_cod_artic"), QStringLiteral("ar_id_sclad")},
-                                {QStringLiteral("ar_corr_date"), QStringLiteral("ar_who_corr")}),
-            p);
+    db.exec(sql, p);
 }
 
 void RenameArticleAudit(mrl::db::Database &db, const QString &from, const QString &to, int sclad)

@@ -489,6 +489,11 @@ ProcResult iUpdArticul(ProcContext &c)
 
 } // namespace
 
+QList<int> ArticleWarehouseScope(Database &db, int sclad, int allScl)
+{
+    return scopeOf(db, sclad, allScl);
+}
+
 void RegisterGoodsProcedures(ProcedureRegistry &registry)
 {
     registry.registerProcedure(QStringLiteral("I_GET_TOVAR_INFO"), &iGetTovarInfo);

@@ -45,10 +45,20 @@
 //   warehouse of this database. Result 2, nothing renamed, when the new
 //   code is there already.
 
+#include <QList>
+
+namespace mrl::db {
+class Database;
+}
+
 namespace srv {
 
 class ProcedureRegistry;
 
 void RegisterGoodsProcedures(ProcedureRegistry &registry);
+
+// The warehouses of @all_scl around Sclad, Sclad first (an unknown scope
+// raises mrl::Error).
+QList<int> ArticleWarehouseScope(mrl::db::Database &db, int sclad, int allScl);
 
 } // namespace srv

@@ -95,6 +95,14 @@ object TDataBaseInfo
           Identity = False
           DefValue = '0'
           State = suUnmodified
+        end
+        item
+          DisplayName = 'PR_OKDP_ARTIC'
+          PhisicalType = 'varchar'
+          DataLength = 20
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
         end>
       PrimaryKeyName = 'PK_CRM_PRODUCT'
       PrimaryKeyFields = 'pr_id'

@@ -1,6 +1,7 @@
 #include "tvrx_cs/catalogue/GoodsList.h"
 
 #include "tvrx_cs/catalogue/ArticlePartsForm.h"
+#include "tvrx_cs/catalogue/CatalogueFileDialog.h"
 #include "tvrx_cs/catalogue/GoodsFilterDialog.h"
 #include "tvrx_cs/catalogue/PropTypesWindow.h"
 #include "tvrx_cs/catalogue/GoodsListPriceFilter.h"
@@ -238,6 +239,10 @@ void TForm202::buildCommands()
              if (!file.isEmpty())
                  ExportToCasio(file);
          }},
+        {"NInvF", "Обновление справочника из файла", nullptr, nullptr, [this] {
+             if (UpdateCatalogueFromFile(database(), this))
+                 command(QStringLiteral("NReread"))->trigger();
+         }},
         {"NSTMarks", "Отметки менеджера", nullptr, nullptr, [this] { EditProductMarks(); }},
         {"NPropTypes", "Типы свойств товаров", nullptr, nullptr, [] { ShowPropTypes(); }},
         {"NSert", "Сертификаты", nullptr, "Сертиф.", [this] { ShowGoodsCertificates(); }},
@@ -318,6 +323,7 @@ void TForm202::buildCommands()
     bar->addStretch(1);
     buildFormMenu();
     command(QStringLiteral("NChangeLotColumn"))->setVisible(false);
+    command(QStringLiteral("NInvF"))->setVisible(false);
     command(QStringLiteral("NSales"))->setCheckable(true);
     m_grid->addContextMenuHook([this](mrl::ui::DataGrid &, QMenu &) { prepareFileCommands(); });
     for (QAction *a : m_panes->commands()) {
@@ -401,6 +407,9 @@ void TForm202::readSettings()
     m_groups->setStockSumFlags(store.readText(QStringLiteral("StockSumFlags"), QStringLiteral("0")).toInt());
     m_groups->setVisible(store.readText(QStringLiteral("TreeVisible"), QStringLiteral("1")) != QLatin1String("0"));
     m_panes->restoreSettings();
+    const QString invF = store.readText(QStringLiteral("InvF"), QStringLiteral("0")).trimmed();
+    if (QAction *update = command(QStringLiteral("NInvF")))
+        update->setVisible(invF == QLatin1String("1") || invF.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0);
     if (!problems.isEmpty())
         showError(QStringLiteral("Неверные значения в настройках справочника товаров (раздел %1): %2. "
                                  "Они заменены значениями по умолчанию.")

@@ -89,6 +89,8 @@ public:
     void setSearchLineShown(bool shown);
     // "Поиск по полному фрагменту".
     void SearchFullFragment();
+    // "в Каталоге": a product of the customer-relations catalogue taken in.
+    void TakeFromCatalog();
 
     // The group panel ("Показывать группы"): hidden when shown, else built
     // when needed and shown.

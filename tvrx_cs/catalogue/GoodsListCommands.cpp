@@ -3,6 +3,7 @@
 
 #include "tvrx_cs/catalogue/GoodsList.h"
 
+#include "tvrx_cs/catalogue/CrmCatalogWindow.h"
 #include "tvrx_cs/catalogue/GoodsGroupPanel.h"
 #include "tvrx_cs/catalogue/GoodsListPanes.h"
 #include "tvrx_cs/catalogue/GoodsSettingsDialog.h"
@@ -117,6 +118,10 @@ void TForm202::buildSearchLine(QWidget *parent)
     more->setToolTip(QStringLiteral("Поиск в других полях справочника"));
     connect(more, &QPushButton::clicked, this, [this] { mrl::ui::SearchGrid(*m_grid); });
     bar->addWidget(more);
+    auto *catalog = new QPushButton(QStringLiteral("в Каталоге"), m_searchLine);
+    catalog->setObjectName(QStringLiteral("ButtonSearchCatalog"));
+    connect(catalog, &QPushButton::clicked, this, [this] { reportErrors([&] { TakeFromCatalog(); }); });
+    bar->addWidget(catalog);
     // Leaving the search line for another control of the list ends the search.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
         if (!now || !isAncestorOf(now) || m_searchLine->isAncestorOf(now) || m_searchLine->isHidden())
@@ -126,6 +131,22 @@ void TForm202::buildSearchLine(QWidget *parent)
         m_serverFound.clear();
         setSearchLineShown(goodsSetting(QStringLiteral("SrchVisible"), 1) != 0);
     });
+}
+
+void TForm202::TakeFromCatalog()
+{
+    const TSaveConfig store = TSaveConfig::Create(DestWorkstation, GoodsSettingsSection);
+    auto on = [&store](const char *key) {
+        const QString v = store.ReadString(QLatin1String(key), QStringLiteral("0")).trimmed();
+        return v == QLatin1String("1") || v.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+    };
+    int mode = 0;
+    if (on("CorrAllScl_new"))
+        mode = goodsSetting(QStringLiteral("CorrAllGroup")) == 1 ? 4 : goodsSetting(QStringLiteral("AS_Kolvy")) + 1;
+    auto &goods = m_table.dataSet();
+    if (!goods.isActive())
+        return;
+    TakeFromCrmCatalog(database(), m_search->text(), mode, goods, goods.findField(QStringLiteral("SHOW_OSTATOK")), this);
 }
 
 int TForm202::searchField() const
