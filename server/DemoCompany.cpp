@@ -14,6 +14,7 @@
 #include "server/goods/DemoGoodsPanes.h"
 #include "server/goods/DemoCatalogue.h"
 #include "server/goods/DemoGoodsCard.h"
+#include "server/goods/DemoKits.h"
 #include "server/goods/DemoStorage.h"
 #include "server/goods/DemoSupplierArticles.h"
 #include "server/config/DemoUserViews.h"
@@ -464,6 +465,7 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     fillGoods(db, ids);
     FillDemoCatalogue(db, {ids.main, ids.retail, ids.second}, todaysRate("USD"), todaysRate("EUR"), DemoCatalogueSettings());
     FillDemoGoodsCard(db, {ids.main, ids.retail, ids.second});
+    FillDemoKits(db, ids.main);
     FillDemoStorage(db, {ids.main, ids.retail, ids.second});
     fillPartners(db);
     FillDemoPartners(db);

@@ -1,4 +1,5 @@
 #include "tvrx_cs/documents/DocumentEntry.h"
+#include "tvrx_cs/documents/model/KitInput.h"
 #include "client/UserCalcFields.h"
 #include "tvrx_cs/registers/model/RegisterChecks.h"
 #include "tvrx_cs/documents/DocumentEntryExports.h"
@@ -281,6 +282,7 @@ TForm201::TForm201(mrl::db::Database db, QWidget *parent) : TMarelSave(parent), 
     attachCommands();
     attachGoodsInput();
     attachSmallPrompts();
+    attachKitInput();
 }
 
 TForm201::~TForm201()
