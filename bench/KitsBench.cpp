@@ -61,6 +61,11 @@ void runEngine(mrl::db::Database db, const char *engine)
         tvrx::TComplectTovar w(db, {}, {});
         kits = int(w.listedKits().size());
     });
+    // The window's reads without the window: where the rest of its time goes.
+    const double reads = bench::BestSeconds([&] {
+        tvrx::card::TKitBook book(db, {}, {});
+        kits = int(book.kitList({}, true).names.size());
+    });
     const double bare = bench::BestSeconds([&] {
         tvrx::card::TKitBook book(db, {}, {});
         mrl::db::Params p;
@@ -74,8 +79,9 @@ void runEngine(mrl::db::Database db, const char *engine)
                 (void)q.value(c);
         }
     });
-    std::printf("%-10s %6d kits %7d rows  window %8.1f ms  bare read %8.1f ms  ratio %.2f  %s\n", engine, kits, rows,
-                window * 1000, bare * 1000, window / bare, window / bare <= kAim ? "within 1.5x" : "NOT within 1.5x");
+    std::printf("%-10s %6d kits %7d rows  window %8.1f ms  (its reads %8.1f ms)  bare read %8.1f ms  ratio %.2f  %s\n",
+                engine, kits, rows, window * 1000, reads * 1000, bare * 1000, window / bare,
+                window / bare <= kAim ? "within 1.5x" : "NOT within 1.5x");
 }
 
 } // namespace

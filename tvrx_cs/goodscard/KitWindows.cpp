@@ -30,6 +30,8 @@
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QSplitter>
+#include <QAbstractTableModel>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
 #include <QTreeWidget>
@@ -85,6 +87,71 @@ QString exportPath(const QString &title)
 {
     return ReportFilePath(MakeExportFileName(title + QStringLiteral(".xlsx")));
 }
+
+const char *const kKitCaptions[] = {"Наименование комплекта", "Осталось", "Цена Нал", "Цена б/нал", "Колч.товар"};
+
+} // namespace
+
+// The kit list: thousands of rows, so a model over the names and totals
+// rather than an item per cell.
+class TKitListModel final : public QAbstractTableModel {
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+    QStringList names;
+    QHash<QString, card::TKitTotals> totals;
+    bool calc = false;
+
+    void reset(QStringList n, QHash<QString, card::TKitTotals> t, bool c)
+    {
+        beginResetModel();
+        names = std::move(n);
+        totals = std::move(t);
+        calc = c;
+        endResetModel();
+    }
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(names.size()); }
+    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : 5; }
+    QVariant headerData(int section, Qt::Orientation o, int role) const override
+    {
+        if (o == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < 5)
+            return QString::fromUtf8(kKitCaptions[section]);
+        return {};
+    }
+    QString text(int row, int column) const
+    {
+        if (row < 0 || row >= names.size())
+            return {};
+        if (column == 0)
+            return names[row];
+        if (!calc)
+            return {};
+        const card::TKitTotals t = totals.value(names[row]);
+        switch (column) {
+        case 1:
+            return countText(t.count);
+        case 2:
+            return sumText(t.cash);
+        case 3:
+            return sumText(t.cashless);
+        case 4:
+            return qtyText(t.quantity);
+        default:
+            return {};
+        }
+    }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role == Qt::DisplayRole)
+            return text(index.row(), index.column());
+        if (role == Qt::ForegroundRole && index.column() == 0 && card::IsSpecialKit(names.value(index.row())))
+            return QBrush(QColor(0, 128, 128));
+        if (role == Qt::TextAlignmentRole && index.column() > 0)
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    }
+};
+
+namespace {
 
 const char *const kGroupCaptions[] = {"Группа", "Подгруппа 1", "Подгруппа 2", "Подгруппа 3", "Подгруппа 4", "Подгруппа 5"};
 
@@ -174,9 +241,13 @@ void TComplectTovar::buildBrowsing()
     v->addLayout(byArticle);
 
     auto *split = new QSplitter(Qt::Vertical, m_browse);
-    m_kits = kitTable({QStringLiteral("Наименование комплекта"), QStringLiteral("Осталось"), QStringLiteral("Цена Нал"),
-                       QStringLiteral("Цена б/нал"), QStringLiteral("Колч.товар")},
-                      split);
+    m_kits = new QTableView(split);
+    m_kitModel = new TKitListModel(m_kits);
+    m_kits->setModel(m_kitModel);
+    m_kits->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_kits->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_kits->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_kits->verticalHeader()->hide();
     m_kits->setObjectName(QStringLiteral("DBGrid1"));
     m_kits->setColumnWidth(0, 24 * 10);
     m_rows = kitTable({QStringLiteral("Имя товара"), QStringLiteral("Артикул"), QStringLiteral("Количество"),
@@ -206,7 +277,7 @@ void TComplectTovar::buildBrowsing()
         const QString t = text.trimmed();
         for (int i = 0; i < m_names.size(); ++i)
             if (m_names[i].startsWith(t, Qt::CaseInsensitive)) {
-                m_kits->selectRow(i);
+                m_kits->setCurrentIndex(m_kitModel->index(i, 0));
                 return;
             }
     });
@@ -226,13 +297,13 @@ void TComplectTovar::buildBrowsing()
         setFilter(f);
     });
     connect(clear, &QPushButton::clicked, this, [this] { setFilter({}); });
-    connect(m_kits, &QTableWidget::currentCellChanged, this, [this] {
+    connect(m_kits->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
         if (!m_filling)
             showContents();
     });
-    connect(m_kits, &QTableWidget::cellClicked, this, [this] { m_contentsEntered = false; });
+    connect(m_kits, &QTableView::clicked, this, [this] { m_contentsEntered = false; });
     connect(m_rows, &QTableWidget::cellClicked, this, [this] { m_contentsEntered = true; });
-    connect(m_kits, &QTableWidget::cellDoubleClicked, this, [this] {
+    connect(m_kits, &QTableView::doubleClicked, this, [this] {
         if (m_choose->isEnabled() && mayChooseCurrent())
             accept();
     });
@@ -335,15 +406,20 @@ void TComplectTovar::enableChoice()
 
 QString TComplectTovar::currentKit() const
 {
-    const int row = m_kits->currentRow();
+    const int row = m_kits->currentIndex().row();
     return row >= 0 && row < m_names.size() ? m_names[row] : QString();
+}
+
+QString TComplectTovar::kitCell(int row, int column) const
+{
+    return m_kitModel->text(row, column);
 }
 
 bool TComplectTovar::selectKit(const QString &name)
 {
     for (int i = 0; i < m_names.size(); ++i)
         if (m_names[i].compare(name, Qt::CaseInsensitive) == 0) {
-            m_kits->setCurrentCell(i, 0);
+            m_kits->setCurrentIndex(m_kitModel->index(i, 0));
             return true;
         }
     return false;
@@ -374,7 +450,7 @@ void TComplectTovar::setFilter(const card::TKitFilter &filter)
         reread();
     } catch (const mrl::Error &e) {
         m_names.clear();
-        m_kits->setRowCount(0);
+        m_kitModel->reset({}, {}, false);
         ShowError(e.message());
     }
 }
@@ -382,31 +458,18 @@ void TComplectTovar::setFilter(const card::TKitFilter &filter)
 void TComplectTovar::reread(const QString &position)
 {
     const QString keep = position.isEmpty() ? currentKit() : position;
-    m_names = m_book.kitNames(m_filter);
     const bool calc = m_calc->isChecked();
-    m_totals = calc ? m_book.kitTotals(m_filter) : QHash<QString, card::TKitTotals>();
+    card::TKitBook::TKitList list = m_book.kitList(m_filter, calc);
+    m_names = std::move(list.names);
+    m_totals = std::move(list.totals);
+    // The contents are read once, for the kit the list ends on.
     m_filling = true;
-    m_kits->setRowCount(int(m_names.size()));
-    for (int i = 0; i < m_names.size(); ++i) {
-        auto *name = cell(m_names[i]);
-        if (card::IsSpecialKit(m_names[i]))
-            name->setForeground(QColor(0, 128, 128));
-        m_kits->setItem(i, 0, name);
-        const card::TKitTotals t = m_totals.value(m_names[i]);
-        m_kits->setItem(i, 1, cell(calc ? countText(t.count) : QString()));
-        m_kits->setItem(i, 2, cell(calc ? sumText(t.cash) : QString()));
-        m_kits->setItem(i, 3, cell(calc ? sumText(t.cashless) : QString()));
-        m_kits->setItem(i, 4, cell(calc ? qtyText(t.quantity) : QString()));
-    }
+    m_kitModel->reset(m_names, m_totals, calc);
     for (int c = 1; c <= 4; ++c)
         m_kits->setColumnHidden(c, !calc);
+    if (!m_names.isEmpty() && !selectKit(keep))
+        m_kits->setCurrentIndex(m_kitModel->index(0, 0));
     m_filling = false;
-    if (m_names.isEmpty()) {
-        showContents();
-        return;
-    }
-    if (!selectKit(keep))
-        m_kits->setCurrentCell(0, 0);
     showContents();
 }
 

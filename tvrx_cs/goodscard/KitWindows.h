@@ -21,11 +21,14 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTableView;
 class QTableWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace tvrx {
+
+class TKitListModel;
 
 // "Справочник комплектов  товаров".
 class TComplectTovar : public QDialog {
@@ -46,7 +49,9 @@ public:
     QList<card::TKitComponent> &currentContents() { return m_contents; }
     bool selectKit(const QString &name);
     QStringList listedKits() const { return m_names; }
-    QTableWidget *kitGrid() const { return m_kits; }
+    QTableView *kitGrid() const { return m_kits; }
+    // The text a cell of the kit list shows.
+    QString kitCell(int row, int column) const;
     QTableWidget *contentsGrid() const { return m_rows; }
 
     // The list again, with the calculated columns when the box is on.
@@ -95,7 +100,9 @@ private:
     QCheckBox *m_calc = nullptr;
     QLineEdit *m_search = nullptr, *m_article = nullptr, *m_name = nullptr, *m_goodsSearch = nullptr;
     QComboBox *m_match = nullptr, *m_sort = nullptr;
-    QTableWidget *m_kits = nullptr, *m_rows = nullptr, *m_goods = nullptr;
+    QTableView *m_kits = nullptr;
+    TKitListModel *m_kitModel = nullptr;
+    QTableWidget *m_rows = nullptr, *m_goods = nullptr;
     QPushButton *m_choose = nullptr, *m_new = nullptr, *m_correct = nullptr, *m_delete = nullptr;
     QGroupBox *m_box = nullptr;
 };

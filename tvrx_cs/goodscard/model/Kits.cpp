@@ -33,6 +33,17 @@ int signOf(double x)
     return x < 0 ? -1 : x > 0 ? 1 : 0;
 }
 
+// Round(value) to Digits as the text rounding of the settings does, without
+// the text: only a value next to a half goes through Round itself.
+double roundAs(double value, int digits, double (*round)(double))
+{
+    const double scale = std::pow(10.0, std::max(digits, 0));
+    const double scaled = value * scale;
+    if (!std::isfinite(scaled) || std::abs(std::abs(scaled - std::trunc(scaled)) - 0.5) < 1e-6)
+        return round(value);
+    return std::round(scaled) / scale;
+}
+
 } // namespace
 
 TKitTotals KitTotals(QList<TKitComponent> rows)
@@ -43,13 +54,14 @@ TKitTotals KitTotals(QList<TKitComponent> rows)
         return a.article < b.article;
     });
     TKitTotals t;
+    const TDecimalsSettings digits = DecimalsSettings();
     double best = kNoLimit;
     bool limited = false, components = false;
     for (const TKitComponent &r : rows) {
-        const double k = RoundQty(r.qty);
+        const double k = roundAs(r.qty, digits.Colc_drb, RoundQty);
         t.quantity += k;
-        t.cash += RoundSum(r.cash) * k;
-        t.cashless += RoundSum(r.cashless) * k;
+        t.cash += roundAs(r.cash, digits.Znak_drb, RoundSum) * k;
+        t.cashless += roundAs(r.cashless, digits.Znak_drb, RoundSum) * k;
         if (r.stock.isNull() || !r.stock.isValid() || r.qty == 0)
             continue;
         const double s = r.stock.toDouble();
@@ -239,6 +251,54 @@ QHash<QString, QList<TKitComponent>> TKitBook::kitComponents(const TKitFilter &f
         kits[c.kit] << c;
     }
     return kits;
+}
+
+TKitBook::TKitList TKitBook::kitList(const TKitFilter &filter, bool totals) const
+{
+    TKitList list;
+    if (!totals) {
+        list.names = kitNames(filter);
+        return list;
+    }
+    // The components joined to their goods where the warehouse has them:
+    // a row without goods only lists its kit.
+    Params params{{"kit_hidden", false}};
+    QString sql = QStringLiteral("SELECT C.NAMECOMPL, C.ARTICTOVAR, C.KOLCHTOVAR, AVG(A.CENA_ARTIC), AVG(A.CENA_BZNAL), ") +
+                  kStockColumn +
+                  QStringLiteral(", COUNT(A.COD_ARTIC) FROM SCL_CMPL C"
+                                 " LEFT JOIN SCL_ARTC A ON A.COD_ARTIC = C.ARTICTOVAR AND A.ID_SCLAD = C.ID_SCLAD WHERE 1 = 1") +
+                  warehouseClause(QStringLiteral("C.ID_SCLAD"), params);
+    if (!filter.groupPath.isEmpty() || !filter.article.trimmed().isEmpty())
+        sql += QStringLiteral(" AND C.NAMECOMPL IN (") + kitListSql(filter, params) + u')';
+    sql += QStringLiteral(" GROUP BY C.NAMECOMPL, C.ARTICTOVAR, C.KOLCHTOVAR, A.TIP_TOVR ORDER BY C.NAMECOMPL");
+    Query q(m_db, sql);
+    q.bindAll(params);
+    q.exec();
+    QList<TKitComponent> rows;
+    auto close = [&] {
+        if (!rows.isEmpty())
+            list.totals.insert(rows.first().kit, KitTotals(rows));
+        rows.clear();
+    };
+    while (q.next()) {
+        const QString kit = q.value(0).toString();
+        if (list.names.isEmpty() || list.names.last() != kit) {
+            close();
+            list.names << kit;
+        }
+        if (q.value(6).toInt() == 0)
+            continue;
+        TKitComponent c;
+        c.kit = kit;
+        c.article = q.value(1).toString();
+        c.qty = q.value(2).toDouble();
+        c.cash = q.value(3).toDouble();
+        c.cashless = q.value(4).toDouble();
+        c.stock = q.value(5);
+        rows << c;
+    }
+    close();
+    return list;
 }
 
 QHash<QString, TKitTotals> TKitBook::kitTotals(const TKitFilter &filter) const

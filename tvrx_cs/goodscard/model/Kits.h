@@ -89,6 +89,13 @@ public:
     // The components of every listed kit in one grouped read, with the
     // warehouses summed; kits without rows are missing.
     QHash<QString, QList<TKitComponent>> kitComponents(const TKitFilter &filter = {}) const;
+    // The list and, with Totals, every kit's totals, from one grouped read
+    // (kits whose goods are all gone are listed with no totals).
+    struct TKitList {
+        QStringList names;
+        QHash<QString, TKitTotals> totals;
+    };
+    TKitList kitList(const TKitFilter &filter, bool totals) const;
     // The text of that read and its values.
     QString kitComponentsSql(const TKitFilter &filter, mrl::db::Params &params) const;
     // Totals of every listed kit from that read.

@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -60,8 +61,8 @@ protected:
     QString kitColumn(TComplectTovar &w, int column)
     {
         QStringList out;
-        for (int i = 0; i < w.kitGrid()->rowCount(); ++i)
-            out << w.kitGrid()->item(i, column)->text();
+        for (int i = 0; i < w.kitGrid()->model()->rowCount(); ++i)
+            out << w.kitCell(i, column);
         return out.join(" | ");
     }
     double stockOf(const char *code)
@@ -90,7 +91,7 @@ TEST_P(KitWindowTest, TheDemoKitsAreListedWithTheirCounts)
     // The recipe is counted by its components only.
     ASSERT_TRUE(w->selectKit("Подарочный набор «Сладкий»"));
     const double recipe = std::min(stockOf("10201") / 2, stockOf("10202") / 5);
-    EXPECT_FALSE(w->kitGrid()->item(1, 1)->text().isEmpty());
+    EXPECT_FALSE(w->kitCell(1, 1).isEmpty());
     EXPECT_NEAR(w->book().kitTotals().value("Подарочный набор «Сладкий»").count, recipe, 1e-9);
     EXPECT_EQ(w->currentContents().size(), 3);
     EXPECT_EQ(w->contentsGrid()->item(0, 1)->text(), "10201");

@@ -6,6 +6,8 @@
 #include "tvrx_cs/goodscard/model/KitViews.h"
 #include "tvrx_cs/goodscard/model/Kits.h"
 
+#include "tvrx_cs/core/model/NumberFormats.h"
+
 #include "platform/base/Errors.h"
 #include "platform/office/testing/OutsideReader.h"
 #include "testing/CompanyDb.h"
@@ -31,12 +33,14 @@ TKitComponent row(const char *article, double qty, QVariant stock, double cash =
     c.qty = qty;
     c.stock = std::move(stock);
     c.cash = cash;
-    c.cashless = cash * 2;
+    c.cashless = cash + 1;
     return c;
 }
 
 TEST(KitTotalsTest, StockLimitsTheCountAndEveryRowPrices)
 {
+    const tvrx::TDecimalsSettings saved = tvrx::DecimalsSettings();
+    tvrx::SetDecimalsSettings({2, 3, 2, false});
     const QVariant hidden;
     const struct {
         const char *what;
@@ -52,15 +56,18 @@ TEST(KitTotalsTest, StockLimitsTheCountAndEveryRowPrices)
         {"a product short in stock does not matter", {row("P", 1, -4, 0), row("C1", -1, 3, 0)}, 3, 0, 0},
         {"zero and empty quantities are skipped", {row("A", 0, 5, 9), row("B", 2, 7, 1)}, 3.5, 2, 2},
         {"no rows", {}, 0, 0, 0},
+        // Three quantity and two price decimals.
+        {"prices and quantities rounded", {row("A", 1.0004, 5, 4.126), row("B", 2.5, 10, 0.994)}, 4, 4.13 + 2.5 * 0.99, 3.5},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         const TKitTotals t = KitTotals(c.rows);
         EXPECT_NEAR(t.count, c.count, 1e-9);
         EXPECT_NEAR(t.cash, c.cash, 1e-9);
-        EXPECT_NEAR(t.cashless, 2 * c.cash, 1e-9);
+        EXPECT_NEAR(t.cashless, c.cash + c.quantity, 1e-9) << "a rouble dearer each without cash";
         EXPECT_NEAR(t.quantity, c.quantity, 1e-9);
     }
+    tvrx::SetDecimalsSettings(saved);
 }
 
 TEST(KitNamesTest, CopyNamesAndSpecialKits)
@@ -137,6 +144,19 @@ protected:
     {
         return TKitBook(db(), std::move(warehouses), [allowed](const QString &f) { return allowed || f != kKitRight; });
     }
+    // The window's one read lists and counts as the list and the totals do.
+    static void expectOneReadAgrees(const TKitBook &b, const TKitFilter &filter)
+    {
+        const TKitBook::TKitList list = b.kitList(filter, true);
+        EXPECT_EQ(list.names, b.kitNames(filter));
+        const QHash<QString, TKitTotals> totals = b.kitTotals(filter);
+        EXPECT_EQ(list.totals.size(), totals.size());
+        for (auto it = totals.cbegin(); it != totals.cend(); ++it) {
+            EXPECT_NEAR(list.totals.value(it.key()).count, it.value().count, 1e-9) << it.key().toStdString();
+            EXPECT_NEAR(list.totals.value(it.key()).cash, it.value().cash, 1e-9) << it.key().toStdString();
+        }
+        EXPECT_TRUE(b.kitList(filter, false).totals.isEmpty());
+    }
     QString kits() { return rowsOf("SELECT NAMECOMPL, ARTICTOVAR, ID_SCLAD FROM SCL_CMPL ORDER BY 1, 2, 3"); }
 
     int w1 = 0, w2 = 0, w3 = 0;
@@ -163,6 +183,7 @@ TEST_P(KitBookTest, TheListCountsTheStockOfTheChosenWarehouses)
         EXPECT_NEAR(totals.value("Набор").count, c.set, 1e-9);
         EXPECT_NEAR(totals.value("Торт").count, c.cake, 1e-9);
         EXPECT_FALSE(totals.contains("Чужой")) << "its article is not in its warehouse";
+        expectOneReadAgrees(b, {});
     }
     const TKitTotals services = book().kitTotals().value("Услуги");
     EXPECT_EQ(services.count, 0) << "hidden stock";
@@ -203,6 +224,7 @@ TEST_P(KitBookTest, FiltersBindTheArticleAndTheGroupPath)
         QStringList counted = book().kitTotals(c.filter).keys();
         counted.sort();
         EXPECT_EQ(counted.join(' '), c.counted);
+        expectOneReadAgrees(book(), c.filter);
         if (c.caption) {
             EXPECT_EQ(KitListCaption(c.filter), c.caption);
         }
