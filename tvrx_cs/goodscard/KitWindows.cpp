@@ -590,15 +590,20 @@ void TComplectTovar::correctKit()
         QApplication::beep();
         return;
     }
-    m_mode = 1;
-    m_editedKit = currentKit();
-    m_box->setTitle(QStringLiteral("Коррекция комплекта товаров"));
+    startEditing(1, QStringLiteral("Коррекция комплекта товаров"), currentKit(), false);
+}
+
+void TComplectTovar::startEditing(int mode, const QString &title, const QString &kit, bool reread)
+{
+    m_mode = mode;
+    m_editedKit = kit;
+    m_box->setTitle(title);
     m_browse->hide();
     m_edit->show();
-    m_name->setText(m_editedKit);
-    m_kitArticles = m_book.kitArticles(m_editedKit);
-    m_loadedFor = m_editedKit;
-    m_reread = false;
+    m_name->setText(kit);
+    m_kitArticles = m_book.kitArticles(kit);
+    m_loadedFor = kit;
+    m_reread = reread;
     fillGoods();
     m_name->setFocus();
 }
@@ -610,17 +615,7 @@ void TComplectTovar::copyKit()
     runWrite([this] {
         const QString name = m_book.copyKit(currentKit());
         reread(name);
-        m_mode = 2;
-        m_editedKit = name;
-        m_box->setTitle(QStringLiteral("Создание нового комплекта, копируя имеющийся"));
-        m_browse->hide();
-        m_edit->show();
-        m_name->setText(name);
-        m_kitArticles = m_book.kitArticles(name);
-        m_loadedFor = name;
-        m_reread = true;
-        fillGoods();
-        m_name->setFocus();
+        startEditing(2, QStringLiteral("Создание нового комплекта, копируя имеющийся"), name, true);
     });
 }
 
@@ -984,16 +979,32 @@ Ttechno_card_::Ttechno_card_(mrl::db::Database db, const QString &kit, QWidget *
         m_components->setCurrentCell(0, 0);
 }
 
+namespace {
+
+// The article in the code column of Row, or nothing.
+QString articleAt(const QTableWidget *grid, int row)
+{
+    return row >= 0 && grid->item(row, 1) ? grid->item(row, 1)->text() : QString();
+}
+
+// The stock block of Article: name, balance, warehouse.
+void fillStock(QTableWidget *grid, const card::TTechnoCard &card, const QString &article)
+{
+    const QList<card::TTechnoRow> stock = article.isEmpty() ? QList<card::TTechnoRow>() : card.stockOf(article);
+    grid->setRowCount(int(stock.size()));
+    for (int i = 0; i < stock.size(); ++i) {
+        grid->setItem(i, 0, cell(stock[i].name));
+        grid->setItem(i, 1, cell(qtyText(stock[i].stock)));
+        grid->setItem(i, 2, cell(stock[i].warehouse));
+    }
+}
+
+} // namespace
+
 void Ttechno_card_::showComponent(int row)
 {
-    const QString article = row >= 0 && m_components->item(row, 1) ? m_components->item(row, 1)->text() : QString();
-    const QList<card::TTechnoRow> stock = article.isEmpty() ? QList<card::TTechnoRow>() : m_card.stockOf(article);
-    m_stock->setRowCount(int(stock.size()));
-    for (int i = 0; i < stock.size(); ++i) {
-        m_stock->setItem(i, 0, cell(stock[i].name));
-        m_stock->setItem(i, 1, cell(qtyText(stock[i].stock)));
-        m_stock->setItem(i, 2, cell(stock[i].warehouse));
-    }
+    const QString article = articleAt(m_components, row);
+    fillStock(m_stock, m_card, article);
     const QList<card::TTechnoRow> subs = article.isEmpty() ? QList<card::TTechnoRow>() : m_card.substitutes(article);
     m_substitutes->setRowCount(int(subs.size()));
     for (int i = 0; i < subs.size(); ++i) {
@@ -1006,14 +1017,7 @@ void Ttechno_card_::showComponent(int row)
 
 void Ttechno_card_::showSubstitute(int row)
 {
-    const QString article = row >= 0 && m_substitutes->item(row, 1) ? m_substitutes->item(row, 1)->text() : QString();
-    const QList<card::TTechnoRow> stock = article.isEmpty() ? QList<card::TTechnoRow>() : m_card.stockOf(article);
-    m_substituteStock->setRowCount(int(stock.size()));
-    for (int i = 0; i < stock.size(); ++i) {
-        m_substituteStock->setItem(i, 0, cell(stock[i].name));
-        m_substituteStock->setItem(i, 1, cell(qtyText(stock[i].stock)));
-        m_substituteStock->setItem(i, 2, cell(stock[i].warehouse));
-    }
+    fillStock(m_substituteStock, m_card, articleAt(m_substitutes, row));
 }
 
 QString Ttechno_card_::exportCard(const QString &path)

@@ -79,6 +79,8 @@ private:
     void buildBrowsing();
     void buildEditing();
     void showContents();
+    // The editing panel for Kit in Mode (1 correcting, 2 copying).
+    void startEditing(int mode, const QString &title, const QString &kit, bool reread);
     void fillGoods();
     void contentsEdited(int row, int column);
     void runWrite(const std::function<void()> &write);

@@ -44,6 +44,19 @@ double roundAs(double value, int digits, double (*round)(double))
     return std::round(scaled) / scale;
 }
 
+// Columns 1 to 5 of the grouped read: article, quantity, prices, stock.
+TKitComponent groupedRow(Query &q, const QString &kit)
+{
+    TKitComponent c;
+    c.kit = kit;
+    c.article = q.value(1).toString();
+    c.qty = q.value(2).toDouble();
+    c.cash = q.value(3).toDouble();
+    c.cashless = q.value(4).toDouble();
+    c.stock = q.value(5);
+    return c;
+}
+
 } // namespace
 
 TKitTotals KitTotals(QList<TKitComponent> rows)
@@ -241,13 +254,7 @@ QHash<QString, QList<TKitComponent>> TKitBook::kitComponents(const TKitFilter &f
     q.exec();
     QHash<QString, QList<TKitComponent>> kits;
     while (q.next()) {
-        TKitComponent c;
-        c.kit = q.value(0).toString();
-        c.article = q.value(1).toString();
-        c.qty = q.value(2).toDouble();
-        c.cash = q.value(3).toDouble();
-        c.cashless = q.value(4).toDouble();
-        c.stock = q.value(5);
+        const TKitComponent c = groupedRow(q, q.value(0).toString());
         kits[c.kit] << c;
     }
     return kits;
@@ -286,16 +293,8 @@ TKitBook::TKitList TKitBook::kitList(const TKitFilter &filter, bool totals) cons
             close();
             list.names << kit;
         }
-        if (q.value(6).toInt() == 0)
-            continue;
-        TKitComponent c;
-        c.kit = kit;
-        c.article = q.value(1).toString();
-        c.qty = q.value(2).toDouble();
-        c.cash = q.value(3).toDouble();
-        c.cashless = q.value(4).toDouble();
-        c.stock = q.value(5);
-        rows << c;
+        if (q.value(6).toInt() > 0)
+            rows << groupedRow(q, kit);
     }
     close();
     return list;
