@@ -7,6 +7,7 @@
 
 #include "tvrx_cs/documents/model/DocumentKinds.h"
 #include "tvrx_cs/documents/model/DocumentSave.h"
+#include "tvrx_cs/documents/model/GoodsInput.h"
 #include "tvrx_cs/documents/model/KitInput.h"
 
 #include "platform/base/Errors.h"
@@ -189,6 +190,41 @@ TEST_P(KitInputTest, ACompositionAsksItsCount)
     EXPECT_EQ(state(), "C1 -6 -6 10 | C2 -3 -3 7 | P 3 3 27") << "no number: nothing";
 }
 
+TEST_P(KitInputTest, AnArticlesCompositionGoesInAsARecipe)
+{
+    for (const auto &[part, qty, option] : {std::tuple{"C1", 2.0, false}, std::tuple{"C2", 1.0, true}})
+        db().exec("INSERT INTO SCL_ARTC_PARTS (COD_ARTIC_MAIN, ID_SCLAD_MAIN, COD_ARTIC, ID_SCLAD, KOLCH, NUM_SPEC,"
+                  " IS_OPTION) VALUES ('P', :w, :p, :w, :q, '', :o)",
+                  {{"w", w}, {"p", part}, {"q", qty}, {"o", option}});
+    specials["OptInOsOtmInpSbr"] = "ОПЦ";
+    kit().inputQuery = [](const QString &, const QString &, QString &value) {
+        value = "2";
+        return true;
+    };
+    TGoodsInput input(entry, *lines, db());
+    input.hooks.enterComposition = [this](const QList<TKitEntryRow> &rows) { kit().EnterComposition(rows, false); };
+    entry.SelectPage(PageAssembly);
+    // The goods list's row is the article whose composition it is.
+    mrl::data::DataSet goods;
+    goods.addField("COD_ARTIC", mrl::data::FieldType::String, 20);
+    goods.addField("ID_SCLAD", mrl::data::FieldType::Integer);
+    goods.open();
+    goods.append();
+    goods.fieldByName("COD_ARTIC").setValue(QStringLiteral("P"));
+    goods.fieldByName("ID_SCLAD").setValue(w);
+    goods.post();
+    TGoodsListChoice choice;
+    choice.kind = "OP";
+    choice.goods = &goods;
+    choice.otherArticle = "P";
+    choice.otherSclad = w;
+    GoodsInputValues().GoodsPickMode = 1;
+    input.TakeGoodsListChoice(choice);
+    EXPECT_EQ(state(), "C1 -4 -4 10 | C2 -2 -2 7 | P 2 2 27");
+    ASSERT_TRUE(lines->FindGoodsLine({"C2", {}, {}, w}, false));
+    EXPECT_EQ(table().fieldByName("OS_OTM").asString(), "ОПЦ") << "the interchangeable part is marked";
+}
+
 // The assembly page saved the way the entry saves it.
 class KitAssemblyTest : public KitInputTest {
 protected:
@@ -266,9 +302,10 @@ TEST_P(KitAssemblyTest, SavingCorrectingAndDeletingMoveBothSides)
     expectRecomputed();
 }
 
-TEST_P(KitAssemblyTest, AFailureOnTheProductLineLeavesEveryBalance)
+TEST_P(KitAssemblyTest, AFailureAfterTheComponentLinesLeavesEveryBalance)
 {
-    // The product's ledger line fails, whatever went in before it.
+    // The product's ledger line fails after the components' lines went in
+    // (the kit's rows come by article, the product last here).
     if (isPostgres()) {
         db().exec("CREATE FUNCTION kit_fail() RETURNS trigger AS $$ BEGIN IF NEW.NAME_PREDM = 'P' THEN"
                   " RAISE EXCEPTION 'injected'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql");
@@ -277,7 +314,9 @@ TEST_P(KitAssemblyTest, AFailureOnTheProductLineLeavesEveryBalance)
         db().exec("CREATE TRIGGER kit_fail BEFORE INSERT ON SCL_MOVE WHEN NEW.NAME_PREDM = 'P'"
                   " BEGIN SELECT RAISE(ABORT, 'injected'); END");
     }
-    kit().EnterKitLines(recipe(), 5, TKitMode::Choose, false);
+    QList<TKitEntryRow> rows = recipe();
+    rows.move(0, 2);
+    kit().EnterKitLines(rows, 5, TKitMode::Choose, false);
     const QString before = balances();
     const int documents = db().scalar("SELECT COUNT(*) FROM SCL_NAKL").toInt();
     EXPECT_THROW(save(), mrl::Error);
