@@ -17,6 +17,7 @@
 #include "server/goods/DemoCertificates.h"
 #include "server/goods/DemoGoodsCard.h"
 #include "server/goods/DemoPropMasks.h"
+#include "server/goods/DemoKits.h"
 #include "server/goods/DemoStorage.h"
 #include "server/goods/DemoLabels.h"
 #include "server/goods/DemoSupplierArticles.h"
@@ -471,6 +472,7 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     FillDemoCatalogue(db, {ids.main, ids.retail, ids.second}, todaysRate("USD"), todaysRate("EUR"), DemoCatalogueSettings());
     FillDemoGoodsCard(db, {ids.main, ids.retail, ids.second});
     FillDemoPropMasks(db);
+    FillDemoKits(db, ids.main);
     FillDemoStorage(db, {ids.main, ids.retail, ids.second});
     FillDemoCertificatesAndReminders(db, ids.main, today);
     FillDemoScladCoefficients(db, ids.main, ids.second);

@@ -9,6 +9,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QUuid>
 
@@ -512,6 +513,52 @@ bool sqliteInTransaction(sqlite3 *h)
     return sqlite3_get_autocommit(h) == 0;
 }
 
+namespace {
+
+// The name of the table's key made of Columns, as its CREATE TABLE text
+// declares it ("CONSTRAINT name PRIMARY KEY (...)" or "... UNIQUE (...)"),
+// or of a unique index on them: SQLite's message names only the columns.
+QString namedKeyOf(sqlite3 *h, const QString &table, const QStringList &columns)
+{
+    auto same = [&columns](QStringList list) {
+        for (QString &c : list)
+            c = c.trimmed().remove(u'"').remove(u'[').remove(u']').section(u' ', 0, 0).toUpper();
+        QStringList wanted;
+        for (const QString &c : columns)
+            wanted << c.toUpper();
+        return list == wanted;
+    };
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(h, "SELECT type, name, sql FROM sqlite_master WHERE tbl_name = ?1 COLLATE NOCASE"
+                              " AND type IN ('table', 'index') AND sql IS NOT NULL", -1, &st, nullptr) != SQLITE_OK)
+        return {};
+    const QByteArray name = table.toUtf8();
+    sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+    QString found;
+    static const QRegularExpression constraint(
+        QStringLiteral("CONSTRAINT\\s+\"?(\\w+)\"?\\s+(?:PRIMARY\\s+KEY|UNIQUE)\\s*\\(([^)]*)\\)"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression index(QStringLiteral("^CREATE\\s+UNIQUE\\s+INDEX[^(]*\\(([^)]*)\\)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    while (found.isEmpty() && sqlite3_step(st) == SQLITE_ROW) {
+        const QString type = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+        const QString text = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 2)));
+        if (type == QLatin1String("table")) {
+            for (auto it = constraint.globalMatch(text); it.hasNext();) {
+                const auto m = it.next();
+                if (same(m.captured(2).split(u',')))
+                    found = m.captured(1);
+            }
+        } else if (const auto m = index.match(text); m.hasMatch() && same(m.captured(1).split(u','))) {
+            found = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)));
+        }
+    }
+    sqlite3_finalize(st);
+    return found;
+}
+
+} // namespace
+
 SqlError sqliteError(sqlite3 *h, int rc, const QString &sql)
 {
     const int code = h ? sqlite3_extended_errcode(h) : rc;
@@ -545,7 +592,12 @@ SqlError sqliteError(sqlite3 *h, int rc, const QString &sql)
         case SQLITE_CONSTRAINT_UNIQUE:
         case SQLITE_CONSTRAINT_PRIMARYKEY:
             kind = K::UniqueKey;
-            tableColumn(QStringLiteral("constraint failed: "));
+            if (tableColumn(QStringLiteral("constraint failed: ")) && h && !d.table.isEmpty()) {
+                QStringList columns;
+                for (const QString &part : message.section(QStringLiteral("constraint failed: "), 1).split(u','))
+                    columns << part.trimmed().section(u'.', -1);
+                d.constraint = namedKeyOf(h, d.table, columns);
+            }
             break;
         case SQLITE_CONSTRAINT_NOTNULL:
             kind = K::RequiredValue;

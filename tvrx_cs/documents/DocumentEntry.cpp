@@ -1,6 +1,7 @@
 #include "tvrx_cs/documents/DocumentEntry.h"
 #include "tvrx_cs/documents/DocTemplatesWindow.h"
 #include "tvrx_cs/documents/EntryLabels.h"
+#include "tvrx_cs/documents/model/KitInput.h"
 #include "client/UserCalcFields.h"
 #include "tvrx_cs/registers/model/RegisterChecks.h"
 #include "tvrx_cs/documents/DocumentEntryExports.h"
@@ -300,6 +301,7 @@ TForm201::TForm201(mrl::db::Database db, QWidget *parent) : TMarelSave(parent), 
     attachSmallPrompts();
     attachTemplates();
     attachLineDialogs();
+    attachKitInput();
 }
 
 TForm201::~TForm201()

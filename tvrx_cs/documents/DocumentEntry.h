@@ -46,6 +46,7 @@ class TContractRepricing;
 class TCounterparty;
 class TCreditControl;
 class TDocLineEngine;
+class TKitInput;
 class TEntryDiscounts;
 class TLotPicking;
 class TRestoreTableEngine;
@@ -203,6 +204,9 @@ public:
     // The goods input commands (DocumentEntryGoods.cpp): "НовТвр", "Смена"
     // and the menu of both, PopupMenuNewTov.
     TGoodsInput &goodsInput() { return *m_goodsInput; }
+    // Kits and packaging by the tag of "Компл" and its items (DocumentEntryKits.cpp).
+    void BitBtnComplClick(int tag);
+    TKitInput &kitInput() { return *m_kitInput; }
     void BitBtPrhAddTvrClick();
     void PopupMenuNewTovPopup(bool fromChange);
     // "От сканера" and "Инвентаризация от сканера" of the new-goods menu.
@@ -268,6 +272,7 @@ private:
     void attachTemplates();
     // "Корр", "Цены", "Уценка", "Налоги" and the added quantity (DocumentEntryLineDialogs.cpp).
     void attachLineDialogs();
+    void attachKitInput();
     QMenu *buildMenu(std::span<const TLineCommandDef> defs, const char *name);
     void applyStates(const TCommandStates &states);
     QAction *chooseFrom(QMenu &menu);
@@ -314,6 +319,7 @@ private:
     QHash<QString, QAction *> m_actions;
     QMenu *m_contextMenu = nullptr, *m_pricesMenu = nullptr;
     std::unique_ptr<TGoodsInput> m_goodsInput;
+    std::unique_ptr<TKitInput> m_kitInput;
     QMenu *m_newGoodsMenu = nullptr;
     // The scanner's file, read again when a transfer asks for it.
     QString m_scannerFile;

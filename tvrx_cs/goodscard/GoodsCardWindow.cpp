@@ -2,6 +2,7 @@
 
 #include "tvrx_cs/goodscard/CardBarcodesPage.h"
 #include "tvrx_cs/goodscard/CardDialogs.h"
+#include "tvrx_cs/goodscard/KitWindows.h"
 #include "tvrx_cs/goodscard/model/CardLookups.h"
 #include "tvrx_cs/goodscard/model/CardText.h"
 #include "tvrx_cs/catalogue/Codval.h"
@@ -811,6 +812,7 @@ bool ShowGoodsCard(CardMode mode, QString &code, int &warehouse, QWidget *parent
 
 void RegisterGoodsCard()
 {
+    RegisterKitWindows();
     SetGoodsCardOpener([](int mode, QString &code, int &warehouse, QWidget *parent) {
         return ShowGoodsCard(CardMode(mode), code, warehouse, parent);
     });

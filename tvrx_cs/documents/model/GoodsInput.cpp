@@ -1,4 +1,5 @@
 #include "tvrx_cs/documents/model/GoodsInput.h"
+#include "tvrx_cs/documents/model/KitInput.h"
 
 #include "tvrx_cs/documents/model/DocRoutines.h"
 #include "tvrx_cs/documents/model/DocumentKinds.h"
@@ -442,21 +443,18 @@ void TGoodsInput::addComposition(const TGoodsRef &listRow)
 {
     struct Part {
         QString article;
-        double qty;
+        double qty; // as the parts table keeps it
         QString spec;
+        bool option = false;
     };
-    QList<Part> parts{{listRow.article, 1, QString()}};
+    QList<Part> parts{{listRow.article, -1, QString()}};
     if (IsTableOrView(QStringLiteral("SCL_ARTC_PARTS"), m_db)) {
         mrl::db::Query q(m_db, QStringLiteral("SELECT COD_ARTIC, KOLCH, NUM_SPEC, IS_OPTION FROM SCL_ARTC_PARTS"
                                               " WHERE COD_ARTIC_MAIN = :a ORDER BY COD_ARTIC"));
         q.bindAll({{"a", listRow.article}});
         q.exec();
-        while (q.next()) {
-            // An interchangeable part stands in for another: it is no line of its own.
-            if (q.value(3).toBool())
-                continue;
-            parts << Part{q.value(0).toString(), std::abs(q.value(1).toDouble()), q.value(2).toString().trimmed()};
-        }
+        while (q.next())
+            parts << Part{q.value(0).toString(), q.value(1).toDouble(), q.value(2).toString().trimmed(), q.value(3).toBool()};
     }
     if (m_lines.hooks.specials(QStringLiteral("SelContentsByNum")) == QLatin1String("1") && hooks.inputQuery) {
         QString number;
@@ -469,11 +467,21 @@ void TGoodsInput::addComposition(const TGoodsRef &listRow)
             parts = kept;
         }
     }
+    if (hooks.enterComposition) {
+        QList<TKitEntryRow> rows;
+        for (const Part &p : parts)
+            rows << TKitEntryRow{p.article, -p.qty, listRow.idSclad, 0, 0, p.option ? 1 : 0};
+        hooks.enterComposition(rows);
+        return;
+    }
     for (const Part &p : parts) {
+        // An interchangeable part stands in for another: it is no line of its own.
+        if (p.option)
+            continue;
         TGoodsRef ref;
         ref.article = p.article;
         ref.idSclad = listRow.idSclad;
-        GoodsInputValues().PresetLineQty = p.qty;
+        GoodsInputValues().PresetLineQty = std::abs(p.qty);
         m_lines.AddGoodsLine({true, false, true}, ref);
     }
     GoodsInputValues().PresetLineQty = 0;

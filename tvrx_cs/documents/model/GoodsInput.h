@@ -23,6 +23,8 @@ class DataSet;
 
 namespace tvrx {
 
+struct TKitEntryRow;
+
 // What the goods list hands back. Goods is its goods dataset, standing on
 // the list row; the other rows are those of its panes (empty when none).
 struct TGoodsListChoice {
@@ -72,6 +74,9 @@ struct TGoodsInputHooks {
     std::function<bool()> quantityChangeAllowed;
     // The current payment document of the payments register, 0 for none.
     std::function<int()> currentPaymentId = [] { return 0; };
+    // When set, an article's composition goes to the kit input (the article
+    // first, its parts with negative quantities and their option flags).
+    std::function<void(const QList<TKitEntryRow> &rows)> enterComposition;
 };
 
 // The items of PopupMenuNewTov as it pops up.

@@ -41,6 +41,7 @@ const TLineCommandDef kContextMenu[] = {
     {"NParty", "Партии товаров", Place::ContextMenu, "BitBtnParty"},
     {"NVnuOp", "Настройка особых операций", Place::ContextMenu},
     {"NSclCoef", "Таблица %% распределения по складам", Place::ContextMenu},
+    {"N31", "Ввод комплекта", Place::ContextMenu},
     {"NFillCol", "Заполнение колонки текущим значением", Place::ContextMenu, "", "", "Alt+F6"},
     {"NSearch", "Поиск", Place::ContextMenu, "", "", "", true},
     {"N26", "Обновить экран", Place::ContextMenu},

@@ -57,6 +57,8 @@ protected:
     {
         SetEntryPromptHandler(previousPrompts);
         EntryServices().saver = previousSaver;
+        // The question holds this fixture: later tests must not call it.
+        SetRightsQuestion({});
     }
     void put(const QString &key, const QString &value)
     {
