@@ -21,7 +21,6 @@ const char *const NumberParams[] = {"CENA_VALT",  "NDS_ARTIC",  "VES_EDINIC", "E
                                     "DLINA_ART",  "SHIRIN_ART", "VYSOTA_ART", "UCHET_CENA", "UCHET_VALT",
                                     "CENA_BZNAL", "CENA_V_BZN", "COEF_BZNAL", "NAL_PROD"};
 const char *const FlagParams[] = {"PRIZN_VALT", "NDS_TORGN", "FIX_NACEN", "PRICE_LIST"};
-const char *const PriceColumns[] = {"UCHET_CENA", "UCHET_VALT", "CENA_ARTIC", "CENA_VALT", "CENA_BZNAL", "CENA_V_BZN"};
 
 QVariant dateOrNull(const QString &s)
 {
@@ -295,7 +294,7 @@ SaveOutcome GoodsCard::save(CardUi &ui, CodeDatabases *others, const QDateTime &
     if (!isNew && (result == 3 || m_settings.fasMode != 0)) {
         bool pricesChanged = false;
         for (int i = 0; i < 6; ++i)
-            pricesChanged = pricesChanged || number(QLatin1String(PriceColumns[i])) != m_loadedPrices[i];
+            pricesChanged = pricesChanged || number(QLatin1String(kPriceColumns[i])) != m_loadedPrices[i];
         const bool namesChanged = text(Name) != m_loadedName || text(QStringLiteral("DOP2_ARTIC")) != m_loadedSupplier;
         const bool prices = pricesChanged &&
                             askOrDefault(ui, m_settings, QStringLiteral("Цена изменена! Изменить в других складах учетной группы?"),

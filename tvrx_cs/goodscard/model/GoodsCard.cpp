@@ -12,6 +12,7 @@
 namespace tvrx::card {
 
 const char *const kGroupColumns[6] = {"NGROUP_TVR", "NGROUP_TV2", "NGROUP_TV3", "NGROUP_TV4", "NGROUP_TV5", "NGROUP_TV6"};
+const char *const kPriceColumns[6] = {"UCHET_CENA", "UCHET_VALT", "CENA_ARTIC", "CENA_VALT", "CENA_BZNAL", "CENA_V_BZN"};
 
 namespace {
 
@@ -32,8 +33,6 @@ struct NumberColumn {
 const NumberColumn FixedColumns[] = {{"EDN_V_UPAK", 4}, {"VES_EDINIC", 4}, {"DLINA_ART", 3}, {"SHIRIN_ART", 3},
                                      {"VYSOTA_ART", 3}, {"NAL1_ART", 4},   {"NAL2_ART", 4},  {"NAL_PROD", 10}};
 const char *const FlagColumns[] = {"PRIZN_VALT", "NDS_TORGN", "PRICE_LIST", "FIX_NACEN"};
-// The six prices compared at saving, in the order of the loaded values.
-const char *const PriceColumns[] = {"UCHET_CENA", "UCHET_VALT", "CENA_ARTIC", "CENA_VALT", "CENA_BZNAL", "CENA_V_BZN"};
 const char *const CurrencyPrices[] = {"UCHET_0_VL", "UCHET_VALT", "CENA_VALT", "CENA_V_BZN"};
 const char *const RoublePrices[] = {"UCHET_0_C", "UCHET_CENA", "CENA_ARTIC", "CENA_BZNAL"};
 
@@ -216,7 +215,7 @@ void GoodsCard::fillFromRecord(const mrl::db::ResultTable &record)
     }
     m_holdPrice = num("CENA_ARTIC");
     for (int i = 0; i < 6; ++i)
-        m_loadedPrices[i] = number(QLatin1String(PriceColumns[i]));
+        m_loadedPrices[i] = number(QLatin1String(kPriceColumns[i]));
     m_loadedSupplier = m_text.value(QStringLiteral("DOP2_ARTIC"));
     refreshGroupLevels();
 }

@@ -31,6 +31,8 @@ namespace tvrx::card {
 
 // The six group-level columns of an article, top level first.
 extern const char *const kGroupColumns[6];
+// The six prices compared at saving, in the order of the loaded values.
+extern const char *const kPriceColumns[6];
 
 enum class CardMode : quint8 { View = 0, Correct = 1, New = 2, Copy = 3 };
 

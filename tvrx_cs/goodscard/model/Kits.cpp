@@ -1,5 +1,6 @@
 #include "tvrx_cs/goodscard/model/Kits.h"
 
+#include "tvrx_cs/goodscard/model/GoodsCard.h"
 #include "tvrx_cs/core/model/NumberFormats.h"
 
 #include "platform/base/Errors.h"
@@ -20,7 +21,6 @@ using mrl::db::Params;
 using mrl::db::Query;
 using mrl::db::SqlCondition;
 
-const char *const kGroupColumns[] = {"NGROUP_TVR", "NGROUP_TV2", "NGROUP_TV3", "NGROUP_TV4", "NGROUP_TV5", "NGROUP_TV6"};
 constexpr double kNoLimit = 999999999999999.0;
 
 // Stock is hidden for goods whose type says so.
