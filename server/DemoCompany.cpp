@@ -1,5 +1,6 @@
 #include "server/DemoCompany.h"
 #include "server/discounts/DemoDiscounts.h"
+#include "server/documents/DemoDocTemplates.h"
 #include "server/documents/DemoDocumentGoods.h"
 #include "server/documents/DemoDocuments.h"
 #include "server/documents/DemoExpenseLinks.h"
@@ -499,6 +500,7 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     FillDemoPayments(db, ids.main, today, todaysRate("USD"), payments);
     FillDemoRegisterPayments(db, ids.main, today);
     FillDemoPaymentTemplates(db);
+    FillDemoDocTemplates(db, ids.main, today);
     FillDemoCashSale(db, ids.main, today);
     FillDemoTaxInvoices(db, ids.main);
     FillDemoMiniReports(db);

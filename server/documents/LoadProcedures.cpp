@@ -11,6 +11,7 @@
 #include "platform/base/Errors.h"
 
 #include <QDate>
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace srv {
@@ -127,21 +128,19 @@ ProcResult documentRows(ProcContext &c, const QString &table, const QString &sql
     return rowsOf(c, sql, false);
 }
 
-// "@s_id" lists warehouses between commas (",1,5,"); every piece must be a
-// warehouse id, since the ids are bound one by one.
-QList<int> warehouseIdList(const QString &text)
+// "@s_id" lists warehouses between commas (",1,5,"); nothing else is
+// read, since the ids are bound one by one.
+QList<int> warehouseIdList(const QVariant &value)
 {
+    const QString text = value.toString();
+    if (value.isNull() || text.isEmpty())
+        return {};
+    static const QRegularExpression list(QStringLiteral("^,(?:[0-9]{1,9},)+$"));
+    if (!list.match(text).hasMatch())
+        throw mrl::Error(QStringLiteral("Неверный код склада в списке складов «%1»").arg(text.left(40)));
     QList<int> ids;
-    for (const QString &piece : text.split(QLatin1Char(','))) {
-        const QString id = piece.trimmed();
-        if (id.isEmpty())
-            continue;
-        bool ok = false;
-        const int value = id.toInt(&ok);
-        if (!ok)
-            throw mrl::Error(QStringLiteral("Неверный код склада «%1» в списке складов").arg(id));
-        ids << value;
-    }
+    for (const QString &piece : text.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        ids << piece.toInt();
     return ids;
 }
 
@@ -157,7 +156,7 @@ ProcResult documentByNumber(ProcContext &c, const QString &table)
                                  " AND COALESCE(TRIM(DOPN_SCHET), '') = :d")
                       .arg(table);
     const QVariant warehouse = c.param(QStringLiteral("id_sclad"));
-    const QList<int> listed = warehouseIdList(c.param(QStringLiteral("s_id")).toString());
+    const QList<int> listed = warehouseIdList(c.param(QStringLiteral("s_id")));
     if (warehouse.isValid() && !warehouse.isNull()) {
         sql += QStringLiteral(" AND ID_SCLAD = :s");
         p.insert(QStringLiteral("s"), warehouse.toInt());

@@ -342,8 +342,9 @@ TEST_P(DemoCompanyTest, FillsAnEmptyDatabaseConsistently)
     EXPECT_EQ(balances(), kept);
     EXPECT_GE(count("SELECT COUNT(*) FROM SCL_NAKL"), 30);
     EXPECT_EQ(count("SELECT COUNT(DISTINCT TYPE_DOC) FROM SCL_NAKL"), 4);
-    // The saved correction's copy and the register's two archived documents.
-    EXPECT_EQ(count("SELECT COUNT(*) FROM SCL_ARCN"), 3);
+    // The saved correction's copy, the register's two archived documents and
+    // the first version of the bill whose invoices wait for payment.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SCL_ARCN"), 4);
     EXPECT_EQ(count("SELECT COUNT(*) FROM SCL_ARTC WHERE KON_KOLCH < 0 OR REZ_KOLCH < 0"), 0);
     // Services (a goods kind that keeps no stock) have none.
     EXPECT_EQ(count("SELECT COUNT(*) FROM SCL_ARTC WHERE"

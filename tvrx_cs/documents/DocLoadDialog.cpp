@@ -8,17 +8,22 @@
 #include "tvrx_cs/documents/model/IniCache.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
 #include "tvrx_cs/shell/MainWindow.h"
+#include "tvrx_cs/registers/model/HeaderCorrectionChecks.h"
 
 #include "client/ConfigType.h"
+#include "client/ProgramSettings.h"
 #include "client/DBPool.h"
 #include "clientui/MessageDlg.h"
 #include "clientui/Routines.h"
 #include "platform/base/Errors.h"
+#include "platform/data/DataSet.h"
+#include "platform/db/Query.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
+#include <QDateTime>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -112,6 +117,8 @@ bool loadAllDocuments(TForm201 &form, int page, const QList<int> &ids, bool arch
         AskEntry({QStringLiteral("Загрузить все документы (%1) ?").arg(ids.size()), TPromptKind::Confirmation,
                   {AnswerOk, AnswerCancel}}) != AnswerOk)
         return false;
+    // The lines stay off the screen until the last document is in, however the loop ends.
+    mrl::data::DisabledControls frozen(form.entry().doc.lines(page));
     QList<int> loaded;
     for (int id : ids)
         if (form.LoadDocument(id, archive, !loaded.isEmpty()))
@@ -129,6 +136,45 @@ QString scanWithoutCompare()
 {
     static QString cache = kUnsetText;
     return ReadInpDocStrCached(QStringLiteral("LoadScanWithoutCompare"), {}, cache).trimmed();
+}
+
+// The register's checks on the document opened for correction; a refusal
+// shows its own message, then "Коррекция запрещена" unless it was only the
+// shipment or order right.
+bool loadCorrectionAllowed(int id, bool archive)
+{
+    TRegisterCheckEnv env;
+    env.db = loadDatabase();
+    env.allowed = AskFunctionAllowed;
+    env.user = CurrentUser().loginName;
+    env.cssd = ProgramSettings().common.CSSD;
+    env.serverNow = QDateTime::currentDateTime();
+    TRegisterDocRow row;
+    row.id = id;
+    row.archive = archive;
+    {
+        mrl::db::Query q(env.db, QStringLiteral("SELECT TYPE_DOC, DATE_P_POR, OTMETKA, OTGRDATE, OTDELDATE, STATION_OTPR,"
+                                                " N_ZD_NAKL, BRIEFORG, FAMILY FROM %1 WHERE UNICUM_NUM = :id")
+                                     .arg(archive ? QStringLiteral("SCL_ARCN") : QStringLiteral("SCL_NAKL")));
+        q.bind(QStringLiteral("id"), id);
+        q.exec();
+        if (!q.next())
+            return false;
+        row.kind = q.value(0).toString().trimmed();
+        row.date = q.value(1).toDate();
+        row.marked = q.value(2).toBool();
+        static const char *const shown[] = {"OTGRDATE", "OTDELDATE", "STATION_OTPR", "N_ZD_NAKL", "BRIEFORG", "FAMILY"};
+        for (int i = 0; i < 6; ++i)
+            row.shown.insert(QString::fromLatin1(shown[i]), q.value(3 + i));
+    }
+    const TLoadCorrectionVerdict v = LoadCorrectionVerdict(env, row);
+    if (!v.refusal.function.isEmpty()) {
+        TCanAccess rec;
+        DeniedWithOpMessage(rec, v.refusal.function);
+    }
+    if (v.refused)
+        WarnEntry(QStringLiteral("Коррекция запрещена"));
+    return v.allowed();
 }
 
 enum class TCompareOutcome { Ended, LoadIntoOutgoing };
@@ -395,7 +441,7 @@ int TFrmKudaZagruz::Choose(int &correctId)
     DocLoadState().allDocuments = LoadMenuTakesAll(tag);
     const int target = LoadMenuTarget(tag, m_letter);
     if (tag == 0 && target != LoadCancelled) {
-        if (!CorrectionFromRegisterAllowed(m_id))
+        if (!loadCorrectionAllowed(m_id, m_archive))
             return LoadCancelled;
         correctId = m_id;
     }

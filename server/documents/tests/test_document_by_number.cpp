@@ -82,6 +82,7 @@ TEST_P(DocumentByNumberTest, FindsTheDocumentOfKindNumberSuffixAndWarehouse)
         {"all warehouses: the latest", srv::KindOutgoing, 501, "", none, none, second},
         {"warehouse before list", srv::KindOutgoing, 501, "", sclad[0], listOf({sclad[1]}), plain},
         {"number not there", srv::KindOutgoing, 999, "", none, none, 0},
+        {"a text that is no number: 0", srv::KindOutgoing, 0, "", none, none, 0},
         {"kind not there", srv::KindIncoming, 501, "", none, none, 0},
         {"letters bound, not pasted", "Р' OR '1'='1", 501, "' OR 1=1 --", none, none, 0},
     };
@@ -117,7 +118,8 @@ TEST_P(DocumentByNumberTest, ArchiveFindsTheReplacedVersion)
 TEST_P(DocumentByNumberTest, WarehouseListOfAnythingButIdsIsRefused)
 {
     document(srv::KindOutgoing, 0, 501, "");
-    const QString bad[] = {",1) OR (1=1,", ",1;DELETE FROM SCL_NAKL,", ",abc,", ",1.5,", ",1 2,", ",99999999999,"};
+    const QString bad[] = {",1) OR (1=1,", ",1;DELETE FROM SCL_NAKL,", ",abc,", ",1.5,", ",1 2,", ",99999999999,",
+                           "1,5", ",1,,5,", ",-1,", " ,1,", ",1, ", ",", ",,"};
     for (const char *procedure : {"I_GET_NAKL_BY_NUM", "I_GET_ARCN_BY_NUM"})
         for (const QString &list : bad) {
             SCOPED_TRACE(procedure + (" " + list.toStdString()));

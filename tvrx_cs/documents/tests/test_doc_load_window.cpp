@@ -17,12 +17,14 @@
 #include "server/security/UserIdentity.h"
 
 #include "platform/base/IniFile.h"
+#include "client/ConfigType.h"
 #include "client/SaveConfig.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDate>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -377,6 +379,7 @@ TEST_P(DocLoadWindowTest, AllTheRegistersDocumentsGoIntoOneWithTheirNumbersInThe
     } cases[] = {
         {"ten: Cancel to the count", 10, 1, {QMessageBox::Cancel}, {"Загрузить все документы (10) ?"}, 0, ""},
         {"ten: OK", 10, 0, {QMessageBox::Ok}, {"Загрузить все документы (10) ?"}, 10, ""},
+        {"nine: no count question", 9, 0, {}, {}, 9, ""},
         {"three, numbers", 3, 1, {}, {}, 3, "По документам NN21, 22А, 23"},
         {"three, their texts", 3, 2, {}, {}, 3, "заказ 1, заказ 2, заказ 3"},
     };
@@ -405,6 +408,89 @@ TEST_P(DocLoadWindowTest, AllTheRegistersDocumentsGoIntoOneWithTheirNumbersInThe
             EXPECT_EQ(form->entry().header(PageBill).note, c.note);
         EXPECT_EQ(form->entry().doc.state(PageBill).DocId, 0);
     }
+}
+
+// Opening the document for correction from the pop-up passes the kind's
+// right, the marked-document rights, the day, the register's row checks,
+// then the shipment and order rights; a refusal opens nothing.
+TEST_P(DocLoadWindowTest, CorrectionFromThePopupAsksItsRightsInOrder)
+{
+    const int id = saveInvoice(3, 601, warehouses[0]);
+    saveInvoice(1, 602, warehouses[0]); // a later document: the first one's day is closed once moved back
+    const QString refused = "Коррекция запрещена";
+    const auto denial = [](const char *code) { return QString("Выполнение операции:\r\n\"%1\"\r\n Вам недоступно!").arg(code); };
+    const struct {
+        const char *what;
+        const char *kind;
+        const char *denied;
+        const char *change; // SQL on the document (:u) or its organisation
+        QStringList shown;
+    } cases[] = {
+        {"the kind's right", "Р", "CORR_RHNAKL", nullptr, {refused}},
+        {"a marked document", "Р", "CORR_OTMSCLDOC", "UPDATE SCL_NAKL SET OTMETKA = :yes WHERE UNICUM_NUM = :u", {refused}},
+        {"a marked bill", "С", "CORR_OTM_SCH", "UPDATE SCL_NAKL SET OTMETKA = :yes WHERE UNICUM_NUM = :u", {refused}},
+        {"a closed day", "Р", "CORR_RASH_DAY", "UPDATE SCL_NAKL SET DATE_P_POR = :old WHERE UNICUM_NUM = :u", {refused}},
+        {"another seller's bill", "С", "CORR_OTHER_S", "UPDATE SCL_NAKL SET FAMILY = 'petrov' WHERE UNICUM_NUM = :u",
+         {denial("CORR_OTHER_S"), refused}},
+        {"a bill handed to a department", "С", "CORR_OTDEL_S", "UPDATE SCL_NAKL SET OTDELDATE = :old WHERE UNICUM_NUM = :u",
+         {denial("CORR_OTDEL_S"), refused}},
+        {"a dispatch station", "Р", "CORR_STATION", "UPDATE SCL_NAKL SET STATION_OTPR = 'Тверь' WHERE UNICUM_NUM = :u",
+         {denial("CORR_STATION"), refused}},
+        {"a stop-listed organisation", "Р", "CORR_StopListOrg", "UPDATE _PARTNER SET DOPRG_USER = 'СТОП' WHERE N_USER = 'ORG1'",
+         {denial("CORR_StopListOrg"), refused}},
+        {"a shipment date", "Р", "CORR_OTGR", "UPDATE SCL_NAKL SET OTGRDATE = :old WHERE UNICUM_NUM = :u", {denial("CORR_OTGR")}},
+        {"an order number", "Р", "CORR_with_NZDNAKL", "UPDATE SCL_NAKL SET N_ZD_NAKL = '77' WHERE UNICUM_NUM = :u",
+         {denial("CORR_with_NZDNAKL")}},
+        {"no shipment date: the right is not asked", "Р", "CORR_OTGR", nullptr, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        db().exec("UPDATE SCL_NAKL SET TYPE_DOC = :k, OTMETKA = :no, DATE_P_POR = :today, OTGRDATE = NULL, OTDELDATE = NULL,"
+                  " STATION_OTPR = NULL, N_ZD_NAKL = NULL, FAMILY = :me WHERE UNICUM_NUM = :u",
+                  {{"k", QString::fromUtf8(c.kind)}, {"no", false}, {"today", QDate::currentDate()},
+                   {"me", CurrentUser().loginName}, {"u", id}});
+        db().exec("UPDATE _PARTNER SET DOPRG_USER = NULL");
+        if (c.change) {
+            const QString sql = QString::fromUtf8(c.change);
+            mrl::db::Params p;
+            for (const auto &[name, value] : {std::pair<QString, QVariant>{"u", id}, {"yes", true},
+                                              {"old", QDate::currentDate().addDays(-10)}})
+                if (sql.contains(":" + name))
+                    p.insert(name, value);
+            db().exec(sql, p);
+        }
+        const QString denied = QString::fromUtf8(c.denied);
+        SetRightsQuestion([denied](const QString &code) { return code != denied; });
+        const int page = PageForKindLetter(QString::fromUtf8(c.kind));
+        showPage(page);
+        form->NewDocument();
+        showPage(PageOutgoing);
+        messages.clear();
+        bool popupShown = false;
+        tvrx::testing::PickInLoadPopup("N1", nullptr, popupShown);
+        const bool opened = LoadSelectedDocument(-1, id, QString::fromUtf8(c.kind), false);
+        EXPECT_TRUE(popupShown);
+        EXPECT_EQ(messages, c.shown);
+        EXPECT_EQ(opened, c.shown.isEmpty());
+        EXPECT_EQ(form->entry().doc.state(page).DocId, c.shown.isEmpty() ? id : 0);
+        EXPECT_EQ(form->entry().doc.lines(page).rowCount(), c.shown.isEmpty() ? 1 : 0) << "nothing loaded";
+    }
+    SetRightsQuestion([](const QString &) { return true; });
+}
+
+// A window waiting for a document of a kind the login may not enter refuses it.
+TEST_P(DocLoadWindowTest, AKindTheLoginMayNotEnterIsRefused)
+{
+    const int id = saveInvoice(3, 603, warehouses[0]);
+    showPage(PageOutgoing);
+    DocLoadState().loadMode = LoadModeEntry;
+    SetRightsQuestion([](const QString &code) { return code != "N7"; });
+    answers = {QMessageBox::Yes};
+    EXPECT_FALSE(LoadSelectedDocument(-1, id, "Р", false));
+    SetRightsQuestion([](const QString &) { return true; });
+    EXPECT_EQ(messages, (QStringList{"Загрузить выбранный документ в новую расходную накладную?",
+                                     "Доступ к данному типу документов запрещен"}));
+    EXPECT_TRUE(form->entry().doc.isEmpty(PageOutgoing));
 }
 
 MAREL_DB_ENGINES(DocLoadWindowTest);

@@ -1,5 +1,7 @@
 #include "tvrx_cs/registers/model/HeaderCorrectionChecks.h"
 
+#include <utility>
+
 namespace tvrx {
 
 namespace {
@@ -88,6 +90,34 @@ TCorrHeadOffer CorrHeadOffer(const TCorrHeadStored &doc, bool specialMode,
     // Under the special mode an ordered bill keeps its contract.
     o.contractEditable = !(specialMode && bill && !doc.orderNumber.trimmed().isEmpty());
     return o;
+}
+
+TLoadCorrectionVerdict LoadCorrectionVerdict(const TRegisterCheckEnv &env, const TRegisterDocRow &row)
+{
+    const auto may = [&env](const char *right) { return !env.allowed || env.allowed(QLatin1String(right)); };
+    TLoadCorrectionVerdict v;
+    v.refused = !may(corrHeadKindRight(row.kind)) || MarkedDocEditable(env, row).refused() ||
+                DeniedNotLastDay(env, row).refused();
+    if (v.refused)
+        return v;
+    for (auto check : {DeniedOtherSellerBill, DeniedBillSentToDept, DeniedWithStation, DeniedStopListOrg})
+        if (const TRegisterRefusal r = check(env, row); r.refused()) {
+            v.refusal = r;
+            v.refused = true;
+            return v;
+        }
+    // Only what the row shows empty needs no right.
+    const auto shownEmpty = [&row](const char *column) {
+        const QString name = QLatin1String(column);
+        return row.shown.contains(name) &&
+               (row.shown.value(name).isNull() || row.shown.value(name).toString().trimmed().isEmpty());
+    };
+    for (const auto &[column, right] : {std::pair{"OTGRDATE", "CORR_OTGR"}, std::pair{"N_ZD_NAKL", "CORR_with_NZDNAKL"}})
+        if (!shownEmpty(column) && !may(right)) {
+            v.refusal = TRegisterRefusal::ofFunction(QLatin1String(right));
+            return v;
+        }
+    return v;
 }
 
 } // namespace tvrx

@@ -9,6 +9,7 @@
 //   if (v.stop != TCorrHeadStop::None) ... show v.message, end
 
 #include "tvrx_cs/registers/model/HeaderCorrection.h"
+#include "tvrx_cs/registers/model/RegisterChecks.h"
 
 #include <QString>
 
@@ -63,5 +64,16 @@ struct TCorrHeadStored {
 };
 TCorrHeadOffer CorrHeadOffer(const TCorrHeadStored &doc, bool specialMode,
                              const std::function<bool(const QString &right)> &allowed);
+
+// Opening the register's row for correction from the load pop-up: the
+// kind's right, the marked-document rights, the day right or an open day,
+// the seller, department, station and stop-list checks, then the shipment
+// and order rights unless the row shows those empty.
+struct TLoadCorrectionVerdict {
+    TRegisterRefusal refusal; // a check's own refusal, shown first
+    bool refused = false;     // "Коррекция запрещена" follows
+    bool allowed() const { return !refused && !refusal.refused(); }
+};
+TLoadCorrectionVerdict LoadCorrectionVerdict(const TRegisterCheckEnv &env, const TRegisterDocRow &row);
 
 } // namespace tvrx

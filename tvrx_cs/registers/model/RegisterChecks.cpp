@@ -124,46 +124,65 @@ TRegisterRefusal DeniedNotLastDay(const TRegisterCheckEnv &env, const TRegisterD
     return {};
 }
 
+bool IsNotLastDate(const TRegisterCheckEnv &env, const TRegisterDocRow &row)
+{
+    return IsNotLastDocDate(env.db, row.archive, row.date, env.cssd, env.serverNow);
+}
+
+namespace {
+
+TRegisterRefusal need(const TRegisterCheckEnv &env, const char *code)
+{
+    return allows(env, code) ? TRegisterRefusal{} : TRegisterRefusal::ofFunction(QString::fromLatin1(code));
+}
+
+} // namespace
+
+TRegisterRefusal DeniedOtherSellerBill(const TRegisterCheckEnv &env, const TRegisterDocRow &row)
+{
+    if (row.kind != kBill)
+        return {};
+    QVariant seller = row.shown.value(QStringLiteral("FAMILY"));
+    if (!filled(seller))
+        seller = GetHeaderValue(env, TRegisterDocRow{row.id, row.kind, row.date, row.marked, row.archive, {}},
+                                QStringLiteral("FAMILY"));
+    return seller.toString().trimmed() != env.user.trimmed() ? need(env, "CORR_OTHER_S") : TRegisterRefusal{};
+}
+
+TRegisterRefusal DeniedBillSentToDept(const TRegisterCheckEnv &env, const TRegisterDocRow &row)
+{
+    return row.kind == kBill && dateSet(row, "OTDELDATE") ? need(env, "CORR_OTDEL_S") : TRegisterRefusal{};
+}
+
+TRegisterRefusal DeniedWithStation(const TRegisterCheckEnv &env, const TRegisterDocRow &row)
+{
+    return filled(GetHeaderValue(env, row, QStringLiteral("STATION_OTPR"))) ? need(env, "CORR_STATION") : TRegisterRefusal{};
+}
+
+TRegisterRefusal DeniedStopListOrg(const TRegisterCheckEnv &env, const TRegisterDocRow &row)
+{
+    const QVariant org = GetHeaderValue(env, row, QStringLiteral("BRIEFORG"));
+    if (!org.isValid() || org.isNull())
+        return {};
+    mrl::db::Database db = env.db;
+    const QVariant stop = db.scalar(QStringLiteral("SELECT DOPRG_USER FROM _PARTNER WHERE N_USER = :o"), {{"o", org.toString()}});
+    return stop.toString().trimmed() == QStringLiteral("СТОП") ? need(env, "CORR_StopListOrg") : TRegisterRefusal{};
+}
+
 TRegisterRefusal DeniedByDocState(const TRegisterCheckEnv &env, const TRegisterDocRow &row)
 {
-    auto need = [&env](const char *code) {
-        return allows(env, code) ? TRegisterRefusal{} : TRegisterRefusal::ofFunction(QString::fromLatin1(code));
-    };
     if (dateSet(row, "OTGRDATE")) {
-        if (const TRegisterRefusal r = need("CORR_OTGR"); r.refused())
+        if (const TRegisterRefusal r = need(env, "CORR_OTGR"); r.refused())
             return r;
     }
-    if (row.kind == kBill) {
-        QVariant seller = row.shown.value(QStringLiteral("FAMILY"));
-        if (!filled(seller))
-            seller = GetHeaderValue(env, TRegisterDocRow{row.id, row.kind, row.date, row.marked, row.archive, {}},
-                                    QStringLiteral("FAMILY"));
-        if (seller.toString().trimmed() != env.user.trimmed()) {
-            if (const TRegisterRefusal r = need("CORR_OTHER_S"); r.refused())
-                return r;
-        }
-        if (dateSet(row, "OTDELDATE")) {
-            if (const TRegisterRefusal r = need("CORR_OTDEL_S"); r.refused())
-                return r;
-        }
-    }
-    if (filled(GetHeaderValue(env, row, QStringLiteral("STATION_OTPR")))) {
-        if (const TRegisterRefusal r = need("CORR_STATION"); r.refused())
+    for (auto check : {DeniedOtherSellerBill, DeniedBillSentToDept, DeniedWithStation})
+        if (const TRegisterRefusal r = check(env, row); r.refused())
             return r;
-    }
     if (filled(GetHeaderValue(env, row, QStringLiteral("N_ZD_NAKL")))) {
-        if (const TRegisterRefusal r = need("CORR_with_NZDNAKL"); r.refused())
+        if (const TRegisterRefusal r = need(env, "CORR_with_NZDNAKL"); r.refused())
             return r;
     }
-    const QVariant org = GetHeaderValue(env, row, QStringLiteral("BRIEFORG"));
-    if (org.isValid() && !org.isNull()) {
-        mrl::db::Database db = env.db;
-        const QVariant stop =
-            db.scalar(QStringLiteral("SELECT DOPRG_USER FROM _PARTNER WHERE N_USER = :o"), {{"o", org.toString()}});
-        if (stop.toString().trimmed() == QStringLiteral("СТОП"))
-            return need("CORR_StopListOrg");
-    }
-    return {};
+    return DeniedStopListOrg(env, row);
 }
 
 TRegisterRefusal CorrectionRefusal(const TRegisterCheckEnv &env, const TRegisterDocRow &row, TRegisterCorrection what,

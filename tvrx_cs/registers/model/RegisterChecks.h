@@ -61,6 +61,14 @@ QVariant GetHeaderValue(const TRegisterCheckEnv &env, const TRegisterDocRow &row
 TRegisterRefusal MarkedDocEditable(const TRegisterCheckEnv &env, const TRegisterDocRow &row);
 TRegisterRefusal DeniedNotLastDay(const TRegisterCheckEnv &env, const TRegisterDocRow &row);
 TRegisterRefusal DeniedByDocState(const TRegisterCheckEnv &env, const TRegisterDocRow &row);
+// IsNotLastDocDate for the row, and the single checks DeniedByDocState
+// chains besides the shipment and the waybill: a bill of another seller, a
+// bill handed to a department, a dispatch station, a stop-listed organisation.
+bool IsNotLastDate(const TRegisterCheckEnv &env, const TRegisterDocRow &row);
+TRegisterRefusal DeniedOtherSellerBill(const TRegisterCheckEnv &env, const TRegisterDocRow &row);
+TRegisterRefusal DeniedBillSentToDept(const TRegisterCheckEnv &env, const TRegisterDocRow &row);
+TRegisterRefusal DeniedWithStation(const TRegisterCheckEnv &env, const TRegisterDocRow &row);
+TRegisterRefusal DeniedStopListOrg(const TRegisterCheckEnv &env, const TRegisterDocRow &row);
 
 enum class TRegisterCorrection { Document, Header, AdditionalInfo };
 // The correction commands: the checks, then the kind's correction right.
