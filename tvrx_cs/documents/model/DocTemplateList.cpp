@@ -168,18 +168,6 @@ TTemplateLookups LoadTemplateLookups(mrl::db::Database db)
     TTemplateLookups out;
     if (!db.catalogue().tableExists(QStringLiteral("Inn_LookUp")))
         return out;
-    {
-        mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
-        for (const LookupRow &r : kLookupRows)
-            db.exec(QStringLiteral("INSERT INTO Inn_LookUp (lk_Value, lk_DispOpl, lk_DispRub, lk_DispUch)"
-                                   " SELECT :v, :o, :r, :u WHERE NOT EXISTS"
-                                   " (SELECT 1 FROM Inn_LookUp WHERE lk_Value = :v2)"),
-                    {{QStringLiteral("v"), r.value}, {QStringLiteral("v2"), r.value},
-                     {QStringLiteral("o"), QString::fromUtf8(r.payment)},
-                     {QStringLiteral("r"), QString::fromUtf8(r.currency)},
-                     {QStringLiteral("u"), QString::fromUtf8(r.accounting)}});
-        tx.commit();
-    }
     mrl::db::Query q(db);
     q.exec(QStringLiteral("SELECT lk_Value, lk_DispOpl, lk_DispRub, lk_DispUch FROM Inn_LookUp ORDER BY lk_Value"));
     while (q.next()) {
@@ -187,6 +175,30 @@ TTemplateLookups LoadTemplateLookups(mrl::db::Database db)
         out.payment.insert(v, q.value(1).toString().trimmed());
         out.currency.insert(v, q.value(2).toString().trimmed());
         out.accounting.insert(v, q.value(3).toString().trimmed());
+    }
+    QList<const LookupRow *> missing;
+    for (const LookupRow &r : kLookupRows)
+        if (!out.payment.contains(r.value)) {
+            missing << &r;
+            out.payment.insert(r.value, QString::fromUtf8(r.payment));
+            out.currency.insert(r.value, QString::fromUtf8(r.currency));
+            out.accounting.insert(r.value, QString::fromUtf8(r.accounting));
+        }
+    if (missing.isEmpty())
+        return out;
+    // The rows are fixed texts: a login that may not write the table still
+    // gets them from here, so a refused insert changes nothing it sees.
+    try {
+        mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
+        for (const LookupRow *r : missing)
+            db.exec(QStringLiteral("INSERT INTO Inn_LookUp (lk_Value, lk_DispOpl, lk_DispRub, lk_DispUch)"
+                                   " VALUES (:v, :o, :r, :u)"),
+                    {{QStringLiteral("v"), r->value},
+                     {QStringLiteral("o"), QString::fromUtf8(r->payment)},
+                     {QStringLiteral("r"), QString::fromUtf8(r->currency)},
+                     {QStringLiteral("u"), QString::fromUtf8(r->accounting)}});
+        tx.commit();
+    } catch (const mrl::db::SqlError &) {
     }
     return out;
 }

@@ -112,6 +112,23 @@ TEST_P(DocTemplateListTest, AnOlderTableWithoutTheOptionalColumnsStillSaves)
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM Inn_Templ").toInt(), 1);
 }
 
+// The switch captions come from the table, and are there for a login that
+// may not write it even when the table is empty.
+TEST_P(DocTemplateListTest, LookupCaptionsReachEveryLogin)
+{
+    installLogins();
+    db().exec("DELETE FROM Inn_LookUp");
+    db().exec("INSERT INTO Inn_LookUp (lk_Value, lk_DispOpl, lk_DispRub, lk_DispUch) VALUES (0, 'Нал', 'Руб', 'Уч')");
+    const QString clerk = addLogin("clerk", "Пароль-1");
+    const TTemplateLookups seen = LoadTemplateLookups(connectAs(clerk, "Пароль-1"));
+    EXPECT_EQ(seen.payment, (QMap<int, QString>{{0, "Нал"}, {1, "Безнал."}}));
+    EXPECT_EQ(seen.accounting.value(1), "Неучит.");
+
+    const TTemplateLookups owner = LoadTemplateLookups(db());
+    EXPECT_EQ(owner.currency, (QMap<int, QString>{{0, "Руб"}, {1, "Вал."}}));
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM Inn_LookUp").toInt(), 2);
+}
+
 MAREL_DB_ENGINES(DocTemplateListTest);
 
 } // namespace
