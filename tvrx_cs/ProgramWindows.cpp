@@ -2,6 +2,7 @@
 
 #include "tvrx_cs/bank/ClientBankWindow.h"
 #include "tvrx_cs/catalogue/BooksRegistration.h"
+#include "tvrx_cs/catalogue/CertificatesForm.h"
 #include "tvrx_cs/catalogue/Codval.h"
 #include "tvrx_cs/catalogue/FiltersRegistration.h"
 #include "tvrx_cs/catalogue/GoodsList.h"
@@ -20,6 +21,7 @@
 #include "tvrx_cs/registers/DocRegisterWindow.h"
 #include "tvrx_cs/registers/MovementJournal.h"
 #include "tvrx_cs/registers/PaymentRegisterWindow.h"
+#include "tvrx_cs/printforms/PrnSetupDialog.h"
 #include "tvrx_cs/registers/RegisterSearch.h"
 
 #include "platform/print/FormDocument.h"
@@ -34,6 +36,8 @@ void RegisterProgramWindows()
     RegisterCurrencyBook();
     RegisterCatalogueFilters();
     RegisterGoodsListWindow();
+    // A print list that asks for certificates opens those of the printed lines.
+    SetDocCertificatesOpener([](mrl::data::DataSet &lines) { CollectCertLines(lines, true); });
     RegisterGoodsCard();
     RegisterLotsWindow();
     RegisterCounterpartyRegister();

@@ -334,6 +334,14 @@ bool PrintListedFormByMenu(PrintListSource source, const QString &section, QMenu
     return true;
 }
 
+namespace {
+std::function<void(mrl::data::DataSet &)> &certificatesOpener()
+{
+    static std::function<void(mrl::data::DataSet &)> opener;
+    return opener;
+}
+} // namespace
+
 bool PrintDocWithSettings(PrintableDocument &printable, const QString &section, int kind)
 {
     TSetRptFileData set;
@@ -368,7 +376,14 @@ bool PrintDocWithSettings(PrintableDocument &printable, const QString &section, 
         PrintNacladnay(printable.document, kind == 1 ? 2 : 0, -1, file, preview);
     };
     PrintListEntries(set, hooks);
+    if (set.NeedPrnSert() && printable.lines && certificatesOpener())
+        certificatesOpener()(*printable.lines);
     return true;
+}
+
+void SetDocCertificatesOpener(std::function<void(mrl::data::DataSet &lines)> opener)
+{
+    certificatesOpener() = std::move(opener);
 }
 
 } // namespace tvrx

@@ -22,6 +22,10 @@ class QSpinBox;
 class QStatusBar;
 class QTreeWidget;
 
+namespace mrl::data {
+class DataSet;
+}
+
 namespace tvrx {
 
 struct PrintableDocument;
@@ -81,8 +85,12 @@ bool PrintListedFormByMenu(PrintListSource source, const QString &section, QMenu
 
 // The document with every usable entry of the section: invoice entries and
 // tax-invoice entries on their printers (kind 1, a bill, prints the bill
-// forms). False, with nothing printed, when the section has none.
+// forms). False, with nothing printed, when the section has none. A
+// section with NeedPrnSert then opens the certificates of the lines.
 bool PrintDocWithSettings(PrintableDocument &printable, const QString &section, int kind);
+// Who opens the quality certificates of a document's lines for printing
+// (the goods catalogue's); none: the step is skipped.
+void SetDocCertificatesOpener(std::function<void(mrl::data::DataSet &lines)> opener);
 
 // The installed printers, the default one first; empty: the system's.
 void SetInstalledPrinters(std::function<QStringList()> printers);

@@ -5,8 +5,10 @@
 #include "tvrx_cs/printforms/PrnSetupDialog.h"
 #include "tvrx_cs/printforms/model/DemoPrintLists.h"
 #include "tvrx_cs/printforms/model/PrintFormList.h"
+#include "tvrx_cs/printforms/model/PrintableDocument.h"
 
 #include "client/ConfigType.h"
+#include "client/SaveConfig.h"
 #include "clientui/MessageDlg.h"
 #include "testing/QStringPrinter.h"
 
@@ -154,6 +156,26 @@ TEST_F(PrnSetupDialogTest, AListedFormOnAPrinterThatIsGoneAsksForTheDefaultOne)
         EXPECT_EQ(copies, c.printed ? 3 : 0);
         EXPECT_EQ(ReadPrintFormList(QStringLiteral("Reestr1")).value(0).data.printer, QString::fromUtf8(c.printerAfter));
     }
+}
+
+// A list that asks for certificates opens those of the printed document's
+// lines once its forms are through; one that does not, never.
+TEST_F(PrnSetupDialogTest, AListThatAsksForCertificatesOpensThoseOfTheLines)
+{
+    TPrintFormEntry e;
+    e.fileName = QStringLiteral(":/forms/NAKL6.rpt");
+    e.data.copies = 0; // listed, printed not at all
+    PrintableDocument doc;
+    const mrl::data::DataSet *opened = nullptr;
+    SetDocCertificatesOpener([&opened](mrl::data::DataSet &lines) { opened = &lines; });
+    for (const bool need : {false, true}) {
+        WritePrintFormList(QStringLiteral("Расх"), {e});
+        TSaveConfig::Create(DestWorkstation, QStringLiteral("Расх")).WriteBool(QStringLiteral("NeedPrnSert"), need);
+        opened = nullptr;
+        EXPECT_TRUE(PrintDocWithSettings(doc, QStringLiteral("Расх"), 0));
+        EXPECT_EQ(opened, need ? doc.lines.get() : nullptr) << need;
+    }
+    SetDocCertificatesOpener({});
 }
 
 } // namespace
