@@ -7,12 +7,16 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -233,8 +237,33 @@ void TCustomPreviewForm::ZoomClick(int tag)
         Zoom100->setChecked(true);
         QRPreview->setZoomMode(QPrintPreviewWidget::CustomZoom);
         QRPreview->setZoomFactor(1.0);
+        showPageTop();
         break;
     }
+}
+
+// The preview keeps the centre of its view when it zooms, so at 100 % it
+// would open on the middle of the page; a reader starts at its top.
+void TCustomPreviewForm::showPageTop()
+{
+    auto *view = QRPreview->findChild<QGraphicsView *>();
+    if (!view || !view->scene())
+        return;
+    QList<QGraphicsItem *> pages;
+    for (QGraphicsItem *item : view->scene()->items())
+        if (!item->parentItem())
+            pages << item;
+    std::sort(pages.begin(), pages.end(), [](const QGraphicsItem *a, const QGraphicsItem *b) {
+        return std::pair(a->pos().y(), a->pos().x()) < std::pair(b->pos().y(), b->pos().x());
+    });
+    const int page = QRPreview->currentPage();
+    if (page < 1 || page > pages.size())
+        return;
+    const QPoint top = view->mapFromScene(pages.at(page - 1)->sceneBoundingRect().topLeft());
+    QScrollBar *v = view->verticalScrollBar();
+    QScrollBar *h = view->horizontalScrollBar();
+    v->setValue(v->value() + top.y() - 10);
+    h->setValue(h->value() + top.x() - 10);
 }
 
 void TCustomPreviewForm::PageClick(int tag)

@@ -106,6 +106,7 @@ protected:
 
 private:
     int zoomTag() const;
+    void showPageTop();
 
     mrl::print::Report &m_report;
     QPrinter *m_previewPrinter;

@@ -11,6 +11,8 @@
 #include "platform/print/tests/PdfText.h"
 
 #include <QApplication>
+#include <QGraphicsView>
+#include <QScrollBar>
 #include <QDir>
 #include <QLabel>
 #include <QPrintPreviewWidget>
@@ -117,6 +119,24 @@ TEST_F(PreviewWindowTest, PagesThroughTheReport)
     EXPECT_EQ(form.QRPreview->zoomMode(), QPrintPreviewWidget::FitToWidth);
     form.ZoomPage->click();
     EXPECT_EQ(form.QRPreview->zoomMode(), QPrintPreviewWidget::FitInView);
+}
+
+// At 100 % the preview opens on the top of the page, not on its middle.
+TEST_F(PreviewWindowTest, OpensOnTheTopOfThePage)
+{
+    TableReport report;
+    fillReport(report, 20, false);
+    TCustomPreviewForm form(report);
+    form.resize(700, 400);
+    form.show();
+    QApplication::processEvents();
+    auto *view = form.QRPreview->findChild<QGraphicsView *>();
+    ASSERT_NE(view, nullptr);
+    QScrollBar *v = view->verticalScrollBar();
+    ASSERT_EQ(form.PageCount(), 1);
+    ASSERT_GT(v->maximum(), 400); // the page is much taller than the view
+    // Centred, the view would stand halfway down.
+    EXPECT_LT(v->value(), v->maximum() / 4);
 }
 
 TEST_F(PreviewWindowTest, OnePageAndPrintAllowed)
