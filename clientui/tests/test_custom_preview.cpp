@@ -70,6 +70,12 @@ protected:
         reportPrinter().setPreviewHandler({});
     }
     static QString label(const TCustomPreviewForm &form) { return form.PageLabel->text(); }
+    static void showAt(TCustomPreviewForm &form, int width, int height)
+    {
+        form.resize(width, height);
+        form.show();
+        QApplication::processEvents();
+    }
     static std::vector<bool> pageButtons(const TCustomPreviewForm &form)
     {
         return {form.FirstBtn->isEnabled(), form.PrevBtn->isEnabled(), form.NextBtn->isEnabled(),
@@ -82,9 +88,7 @@ TEST_F(PreviewWindowTest, PagesThroughTheReport)
     TableReport report;
     fillReport(report, 5, true);
     TCustomPreviewForm form(report);
-    form.resize(900, 700);
-    form.show();
-    QApplication::processEvents();
+    showAt(form, 900, 700);
 
     ASSERT_EQ(form.PageCount(), 3);
     EXPECT_EQ(label(form), "Стр 1 из 3");
@@ -127,9 +131,7 @@ TEST_F(PreviewWindowTest, OpensOnTheTopOfThePage)
     TableReport report;
     fillReport(report, 20, false);
     TCustomPreviewForm form(report);
-    form.resize(700, 400);
-    form.show();
-    QApplication::processEvents();
+    showAt(form, 700, 400);
     auto *view = form.QRPreview->findChild<QGraphicsView *>();
     ASSERT_NE(view, nullptr);
     QScrollBar *v = view->verticalScrollBar();
