@@ -20,11 +20,15 @@ struct TRowRead {
     bool visible = true;
 };
 
-QList<TRowRead> readRows(const mrl::db::Database &db, const QString &sql, const mrl::db::Params &params, bool withVisible)
+// The templates in tm_code order; Where is one of the fixed conditions below.
+QList<TRowRead> readRows(const mrl::db::Database &db, const QString &where, const mrl::db::Params &params,
+                         bool withVisible)
 {
     QList<TRowRead> rows;
     mrl::db::Query q(db);
-    q.exec(sql, params);
+    q.exec(QStringLiteral("SELECT tm_id, tm_code, tm_BazeType%1 FROM Inn_Templ%2 ORDER BY tm_code")
+               .arg(withVisible ? QStringLiteral(", tm_Visible") : QString(), where),
+           params);
     while (q.next()) {
         TRowRead r;
         r.row.tmId = q.value(0).toInt();
@@ -54,11 +58,7 @@ QList<TTemplateMenuRow> MainMenuTemplates(const mrl::db::Database &db, const std
 {
     if (!TemplateTablesExist(db))
         return {};
-    const bool visibleColumn = hasVisibleColumn(db);
-    const QString sql = visibleColumn
-        ? QStringLiteral("SELECT tm_id, tm_code, tm_BazeType, tm_Visible FROM Inn_Templ ORDER BY tm_code")
-        : QStringLiteral("SELECT tm_id, tm_code, tm_BazeType FROM Inn_Templ ORDER BY tm_code");
-    QList<TRowRead> rows = readRows(db, sql, {}, visibleColumn);
+    QList<TRowRead> rows = readRows(db, {}, {}, hasVisibleColumn(db));
     rows.removeIf([&](const TRowRead &r) {
         return r.row.baseKind < 0 || r.row.baseKind > 3 || !kinds[std::size_t(r.row.baseKind)];
     });
@@ -70,12 +70,8 @@ QList<TTemplateMenuRow> RegisterPageTemplates(const mrl::db::Database &db, int p
     if (!TemplateTablesExist(db))
         return {};
     if (page == 0)
-        return allowedOnly(db, readRows(db, QStringLiteral("SELECT tm_id, tm_code, tm_BazeType FROM Inn_Templ ORDER BY tm_code"),
-                                        {}, false));
-    return allowedOnly(db, readRows(db,
-                                    QStringLiteral("SELECT tm_id, tm_code, tm_BazeType FROM Inn_Templ"
-                                                   " WHERE tm_BazeType = :kind ORDER BY tm_code"),
-                                    {{QStringLiteral("kind"), page - 1}}, false));
+        return allowedOnly(db, readRows(db, {}, {}, false));
+    return allowedOnly(db, readRows(db, QStringLiteral(" WHERE tm_BazeType = :kind"), {{QStringLiteral("kind"), page - 1}}, false));
 }
 
 QList<TTemplateMenuRow> LoadMenuTemplates(const mrl::db::Database &db)
@@ -83,12 +79,8 @@ QList<TTemplateMenuRow> LoadMenuTemplates(const mrl::db::Database &db)
     if (!TemplateTablesExist(db))
         return {};
     if (!hasVisibleColumn(db))
-        return allowedOnly(db, readRows(db, QStringLiteral("SELECT tm_id, tm_code, tm_BazeType FROM Inn_Templ ORDER BY tm_code"),
-                                        {}, false));
-    return allowedOnly(db, readRows(db,
-                                    QStringLiteral("SELECT tm_id, tm_code, tm_BazeType FROM Inn_Templ"
-                                                   " WHERE tm_Visible = :visible ORDER BY tm_code"),
-                                    {{QStringLiteral("visible"), true}}, false));
+        return allowedOnly(db, readRows(db, {}, {}, false));
+    return allowedOnly(db, readRows(db, QStringLiteral(" WHERE tm_Visible = :visible"), {{QStringLiteral("visible"), true}}, false));
 }
 
 QString NewDocItemName(int tmId)
