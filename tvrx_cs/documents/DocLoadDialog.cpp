@@ -1,7 +1,9 @@
 #include "tvrx_cs/documents/DocLoadDialog.h"
 
+#include "tvrx_cs/documents/DocTemplateMenuItems.h"
 #include "tvrx_cs/documents/DocumentEntry.h"
 #include "tvrx_cs/documents/model/DocLoadChoice.h"
+#include "tvrx_cs/documents/model/DocTemplates.h"
 #include "tvrx_cs/documents/model/DocumentKinds.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
@@ -424,6 +426,12 @@ TFrmKudaZagruz::TFrmKudaZagruz(const QString &letter, int id, bool archive, bool
         action->setEnabled(states.value(name).enabled);
         action->setVisible(states.value(name).visible);
     }
+    // An archived document is not made anew from a template.
+    if (!archive) {
+        const mrl::db::Database db = loadDatabase();
+        AddTemplateLoadItems(db, m_menu->findChild<QAction *>(QStringLiteral("N13")), false);
+        AddTemplateLoadItems(db, m_menu->findChild<QAction *>(QStringLiteral("N16")), true);
+    }
 }
 
 TFrmKudaZagruz::~TFrmKudaZagruz()
@@ -437,8 +445,14 @@ int TFrmKudaZagruz::Choose(int &correctId)
     const QAction *chosen = m_menu->exec(QCursor::pos() - QPoint(20, 10));
     if (!chosen || !chosen->data().isValid())
         return LoadCancelled;
-    const int tag = chosen->data().toInt();
+    int tag = chosen->data().toInt();
     DocLoadState().allDocuments = LoadMenuTakesAll(tag);
+    if (tag >= 100) {
+        // A template item: its template waits for the loaded document.
+        const TTemplateLoadChoice choice = TakeTemplateLoadChoice(chosen->objectName(), tag);
+        tag = choice.code;
+        DocLoadState().allDocuments = choice.allDocuments;
+    }
     const int target = LoadMenuTarget(tag, m_letter);
     if (tag == 0 && target != LoadCancelled) {
         if (!loadCorrectionAllowed(m_id, m_archive))

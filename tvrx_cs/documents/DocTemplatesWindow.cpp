@@ -1,6 +1,7 @@
 #include "tvrx_cs/documents/DocTemplatesWindow.h"
 
 #include "tvrx_cs/catalogue/Spravoch.h"
+#include "tvrx_cs/documents/DocTemplateMenuItems.h"
 #include "tvrx_cs/documents/model/DocTemplates.h"
 #include "tvrx_cs/shell/FrmProp.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
@@ -358,6 +359,7 @@ void RegisterDocTemplatesWindow()
             main->ShowChildForm(QStringLiteral("TFrmNewDoc"));
         return QVariant();
     });
+    RegisterDocTemplateMenus();
 }
 
 } // namespace tvrx

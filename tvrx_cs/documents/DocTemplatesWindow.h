@@ -72,7 +72,8 @@ private:
 using TTemplateScladsChooser = std::function<QString(const mrl::db::Database &db, const QString &current, QWidget *parent)>;
 void SetTemplateScladsChooser(TTemplateScladsChooser chooser);
 
-// "ShowDocTemplates" and the window's class.
+// "ShowDocTemplates", the window's class and the template menus
+// (RegisterDocTemplateMenus).
 void RegisterDocTemplatesWindow();
 
 } // namespace tvrx

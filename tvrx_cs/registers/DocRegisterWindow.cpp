@@ -1,5 +1,6 @@
 #include "tvrx_cs/registers/DocRegisterWindow.h"
 
+#include "tvrx_cs/documents/model/DocTemplateMenus.h"
 #include "tvrx_cs/documents/model/DocTemplates.h"
 #include "client/UserCalcFields.h"
 #include "clientui/RowRulesEditor.h"
@@ -44,6 +45,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
@@ -76,6 +78,17 @@ TDocFilterInputs sessionInputs(const mrl::db::Database &db)
     in.allowed = [](const QString &f) { return IsFunctionAllowed(f); };
     in.templateCondition = TemplateFilter().condition;
     return in;
+}
+
+// The template filter of Tag (-1 none); the main window's filter items and
+// its filter text follow it.
+void resetTemplateFilter(const mrl::db::Database &db, int tag)
+{
+    if (const auto &clear = FilterServices().clearTemplateFilter)
+        clear();
+    ResetTemplateFilter(db, tag);
+    if (TForm512 *main = MainForm())
+        UpdateFilterCaption(*main);
 }
 
 // A grid of the register's panes; the payment panes keep names of their own
@@ -207,8 +220,7 @@ TForm100::TForm100(mrl::db::Database db, std::function<TDocFilterInputs()> input
     layout->addLayout(top);
     m_accounted = new QTabBar;
     m_accounted->setObjectName(QStringLiteral("TabSet1"));
-    for (const char *t : {"Все", "Учитываемые", "Неучитываемые"})
-        m_accounted->addTab(QString::fromUtf8(t));
+    fillAccountedTabs();
     m_accounted->hide();
     layout->addWidget(m_accounted);
 
@@ -377,10 +389,7 @@ TForm100::TForm100(mrl::db::Database db, std::function<TDocFilterInputs()> input
     buildSettingsMenu();
     buildRegisterMenu();
     m_rows.ResetTypeColumn(0, false);
-    connect(m_accounted, &QTabBar::currentChanged, this, [this](int index) {
-        m_model->filters.accountedQuick = index;
-        ReopenRegister();
-    });
+    connect(m_accounted, &QTabBar::currentChanged, this, &TForm100::changeStripTab);
     connect(m_tabs, &QTabBar::currentChanged, this, &TForm100::changeTab);
     connect(m_sort, &QComboBox::currentIndexChanged, this, &TForm100::changeSort);
     connect(m_archive, &QCheckBox::toggled, this, &TForm100::toggleArchive);
@@ -842,8 +851,70 @@ void TForm100::changeTab(int page)
         ShowInfo(RegisterRefusalText());
         return;
     }
-    if (!ReopenRegister(page))
+    resetTemplateFilter(database(), -1);
+    if (!ReopenRegister(page)) {
         goBack();
+        return;
+    }
+    fillTemplateTabs(page);
+}
+
+void TForm100::fillAccountedTabs()
+{
+    const QSignalBlocker quiet(m_accounted);
+    while (m_accounted->count() > 0)
+        m_accounted->removeTab(0);
+    for (const char *t : {"Все", "Учитываемые", "Неучитываемые"})
+        m_accounted->addTab(QString::fromUtf8(t));
+    m_accounted->setCurrentIndex(0);
+    m_model->filters.accountedQuick = 0;
+}
+
+void TForm100::deleteTemplateTabs()
+{
+    const QSignalBlocker quiet(m_accounted);
+    while (m_accounted->count() > 0 && m_accounted->tabData(m_accounted->count() - 1).isValid())
+        m_accounted->removeTab(m_accounted->count() - 1);
+}
+
+void TForm100::fillTemplateTabs(int page)
+{
+    if (!TemplateTablesExist(database()))
+        return;
+    deleteTemplateTabs();
+    if (!menuItem(QStringLiteral("NUCH_DOC"))->isChecked())
+        return;
+    const QList<TTemplateMenuRow> templates = RegisterPageTemplates(database(), page);
+    if (templates.isEmpty())
+        return;
+    const QSignalBlocker quiet(m_accounted);
+    while (m_accounted->count() > 0)
+        m_accounted->removeTab(0);
+    for (const TTemplateMenuRow &t : templates)
+        m_accounted->setTabData(m_accounted->addTab(t.code), TemplateKindTag(t.tmId));
+    m_accounted->setTabData(m_accounted->addTab(QString::fromUtf8(kFilterAllCaption)), kFilterAllTag);
+    // Freshly filled, nothing is chosen yet: "Все", the filter as it is.
+    m_accounted->setCurrentIndex(m_accounted->count() - 1);
+}
+
+void TForm100::changeStripTab(int index)
+{
+    const int previous = m_model->filters.accountedQuick;
+    m_model->filters.accountedQuick = 0;
+    const QVariant tag = m_accounted->tabData(index);
+    // A template tab chooses its template filter; the others clear it.
+    resetTemplateFilter(database(), tag.isValid() ? tag.toInt() : -1);
+    if (!tag.isValid())
+        m_model->filters.accountedQuick = index;
+    if (!ReopenRegister())
+        m_model->filters.accountedQuick = previous;
+}
+
+void TForm100::closeEvent(QCloseEvent *event)
+{
+    TMarelSave::closeEvent(event);
+    if (event->isAccepted())
+        resetTemplateFilter(database(), -1);
 }
 
 void TForm100::changeSort(int index)
@@ -1076,11 +1147,37 @@ void TForm100::buildSettingsMenu()
     item(m_settings, "ndopinf", "Подсветка  счетов с непустым полем \"Доп.инф.\"", true, redraw);
     item(m_settings, "NChangeNameOrg", "Неизменяемое имя поля организации в накладных", true, [] {});
     item(m_settings, "NSaverazmer", "Восстанавливать все размеры", true, [] {})->setChecked(true);
+    const bool templates = TemplateTablesExist(database());
     item(m_settings, "NUCH", "Показывать быстрый отбор по учитываемым", true, [this](bool on) {
+        QAction *byTemplates = menuItem(QStringLiteral("NUCH_DOC"));
+        const bool templates = TemplateTablesExist(database());
+        byTemplates->setVisible(templates);
+        if (on && templates) {
+            resetTemplateFilter(database(), -1);
+            byTemplates->setChecked(false);
+        }
         m_model->filters.accountedStrip = on;
-        m_accounted->setVisible(on);
+        fillAccountedTabs();
+        m_accounted->setVisible(on || byTemplates->isChecked());
         ReopenRegister();
     });
+    item(m_settings, "NUCH_DOC", "Показывать быстрый отбор по Шаблонам док-ов.", true, [this](bool on) {
+        QAction *accounted = menuItem(QStringLiteral("NUCH"));
+        const bool wasAccounted = accounted->isChecked();
+        if (!on)
+            resetTemplateFilter(database(), -1);
+        if (on) {
+            accounted->setChecked(false);
+            m_model->filters.accountedStrip = false;
+            m_model->filters.accountedQuick = 0;
+            fillTemplateTabs(m_page);
+        } else {
+            deleteTemplateTabs();
+        }
+        m_accounted->setVisible(on || accounted->isChecked());
+        if (!on || wasAccounted)
+            ReopenRegister();
+    })->setVisible(templates);
     if (!m_allowed(QStringLiteral("N86_only_uch_rsh")) || !m_allowed(QStringLiteral("N86_only_uch_sch"))
         || !m_allowed(QStringLiteral("N86_only_uch_prh")))
         menuItem(QStringLiteral("NUCH"))->setEnabled(false);

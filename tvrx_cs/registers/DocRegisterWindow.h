@@ -80,9 +80,17 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // The template filter ends with the window.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void changeTab(int page);
+    // The quick strip "TabSet1": the accounted tabs, or the templates of
+    // Page ("Показывать быстрый отбор по Шаблонам док-ов."), and its choice.
+    void fillAccountedTabs();
+    void fillTemplateTabs(int page);
+    void deleteTemplateTabs();
+    void changeStripTab(int index);
     void changeSort(int index);
     void toggleArchive(bool on);
     void fillList();
@@ -142,7 +150,7 @@ private:
     QMenu *m_settings = nullptr;
     QMenu *m_register = nullptr; // "PopupMenuReestr"
     QString m_totalsCurrency = QStringLiteral("USD");
-    QTabBar *m_accounted = nullptr; // "TabSet1"
+    QTabBar *m_accounted = nullptr; // "TabSet1"; a template tab's data is its tag
     QString m_lastContract, m_lastWhoCorr, m_lastAccount;
     QString m_orderColumn;
     bool m_orderDescending = false;

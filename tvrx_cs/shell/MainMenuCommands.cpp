@@ -183,6 +183,9 @@ void RunTemplateFilter(TForm512 &form, QAction *item)
     if (item->data().toInt() == 0)
         return;
     RunMenuOperation(QStringLiteral("ResetTemplateFilter"), {&form, item, {item->data().toInt()}});
+    // The reset unchecked the template items; the chosen one shows the filter.
+    if (item->isCheckable())
+        item->setChecked(true);
     refreshFilter(form);
 }
 
@@ -429,18 +432,20 @@ void saveDebugMessages(TForm512 &form, QAction *)
         throw mrl::Error(QStringLiteral("Не удалось записать файл %1: %2").arg(path, file.errorString()));
 }
 
-// New-document items after N120 and the template filter items under
-// NDocOtbor, for the entry kinds 1 to 3 that are visible.
-void addTemplateItems(TForm512 &form, QAction *item)
+} // namespace
+
+void RebuildTemplateMenus(TForm512 &form, QAction *item)
 {
     QVariantList args{QVariant::fromValue<QObject *>(form.menuItem(QStringLiteral("N120"))),
-                      QVariant::fromValue<QObject *>(form.menuItem(QStringLiteral("NDocOtbor"))), 1, 3};
+                      QVariant::fromValue<QObject *>(form.menuItem(QStringLiteral("NDocOtbor")))};
     for (const char *name : {"N7", "N8", "N9", "N120"}) {
         const QAction *entry = form.menuItem(QString::fromLatin1(name));
         args << (entry && entry->isVisible());
     }
     RunMenuOperation(QStringLiteral("FillMainTemplateMenus"), {&form, item, args});
 }
+
+namespace {
 
 const QHash<QString, TCommand> &commands()
 {
@@ -581,7 +586,7 @@ const QHash<QString, TCommand> &commands()
         t.insert("NPartiaRecalc", recount("Сделать пересчет  партий товаров  ? ", "B_RECALC_PARTIA"));
         t.insert("N103", op("RestoreRetailPrices"));
         t.insert("NTmpConstruct", op("ShowDocTemplates"));
-        t.insert("NTmpUse", addTemplateItems);
+        t.insert("NTmpUse", RebuildTemplateMenus);
         t.insert("NLog", messageWindow);
         t.insert("NDebug", tracing);
         t.insert("N158", op("ShowElementSettings"));

@@ -54,8 +54,13 @@ void InstallMainMenuCommands(TForm512 &form);
 void LookSprav(TForm512 &form, int kind);
 
 // The click of a template item under "Шаблоны документов" (its tag is the
-// template; 0 does nothing): the template filter set, the windows refreshed.
+// template; 0 does nothing): the template filter set, the item checked, the
+// windows refreshed.
 void RunTemplateFilter(TForm512 &form, QAction *item);
+// "Добавить пункты ввода новых докум" (NTmpUse): the new-document items
+// after N120 and the filter items under NDocOtbor, for the kinds whose
+// entry item (N7, N8, N9, N120) is visible.
+void RebuildTemplateMenus(TForm512 &form, QAction *item = nullptr);
 
 // Closes the child windows one by one, letting events run, until none is
 // left or their number stops falling (a window refused to close).

@@ -104,6 +104,18 @@ void TSessionSteps::SaveDateFilter(TForm512 &form)
     tvrx::SaveDateFilter(form);
 }
 
+void TSessionSteps::FillTemplateMenus(TForm512 &form)
+{
+    if (!IsMenuOperationRegistered(QStringLiteral("FillMainTemplateMenus")))
+        return;
+    // The session goes on without template items.
+    try {
+        RebuildTemplateMenus(form);
+    } catch (...) {
+        form.HandleException(std::current_exception());
+    }
+}
+
 void TSessionSteps::InstallReportPreview(TForm512 &)
 {
     InstallCustomPreview();

@@ -22,6 +22,7 @@ public:
     void ApplyInfoSourceLock(TForm512 &form) override;
     void UpdateFilterCaption(TForm512 &form) override;
     void SaveDateFilter(TForm512 &form) override;
+    void FillTemplateMenus(TForm512 &form) override;
 
     void ApplyMenuRights(TForm512 &form, QMenuBar *mainMenu, const QStringList &hiddenItems) override;
     void FillAddInMenu(TForm512 &form, QMenu *menu, const QUuid &type) override;

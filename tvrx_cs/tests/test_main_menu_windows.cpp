@@ -129,6 +129,24 @@ TEST_P(MainMenuWindowsTest, EveryItemWithAWindowOpensIt)
     EXPECT_TRUE(unavailable.isEmpty()) << unavailable.join(", ").toStdString();
 }
 
+// "Добавить пункты ввода новых докум" is hidden, yet the templates window's
+// "Применить" runs it: it makes the template items, not a refusal.
+TEST_P(MainMenuWindowsTest, TheTemplateItemsCommandIsAvailable)
+{
+    db().exec("INSERT INTO Inn_Templ (tm_code, tm_BazeType, tm_AllSclads, tm_Visible) VALUES ('Опт', 0, :yes, :yes)",
+              {{"yes", true}});
+    messages.clear();
+    form().menuItem("NTmpUse")->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+    QStringList names;
+    for (const QAction *a : form().menu("N4")->actions())
+        names << a->objectName();
+    ASSERT_GE(names.indexOf("N120"), 0);
+    EXPECT_TRUE(names.value(names.indexOf("N120") + 1).startsWith("nNewdoc")) << names.join(",").toStdString();
+    EXPECT_TRUE(form().menuItem("NDocOtbor")->isVisible());
+}
+
 // Where the items of the menus "Реестры", "Справочники" and "Окна" lead.
 TEST_P(MainMenuWindowsTest, ItemsOpenTheirWindowOnTheirPage)
 {

@@ -10,6 +10,9 @@
 #include "tvrx_cs/documents/DocumentEntry.h"
 #include "tvrx_cs/documents/model/DocLineEngine.h"
 #include "tvrx_cs/documents/model/DocLoadChoice.h"
+#include "tvrx_cs/documents/model/DocTemplateMenus.h"
+#include "tvrx_cs/documents/model/DocTemplates.h"
+#include "tvrx_cs/documents/model/tests/TemplateRows.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
 
@@ -491,6 +494,40 @@ TEST_P(DocLoadWindowTest, AKindTheLoginMayNotEnterIsRefused)
     EXPECT_EQ(messages, (QStringList{"Загрузить выбранный документ в новую расходную накладную?",
                                      "Доступ к данному типу документов запрещен"}));
     EXPECT_TRUE(form->entry().doc.isEmpty(PageOutgoing));
+}
+
+// The templates of the load pop-up take the place of the cancel items after
+// N13 and N16; one of them loads the document into a new document of its
+// kind and leaves its template for the loaded document.
+TEST_P(DocLoadWindowTest, ATemplateItemLoadsIntoANewDocumentOfItsKind)
+{
+    const int id = saveInvoice(3, 557, warehouses[0]);
+    const int bill = tvrx::testing::AddDocTemplate(db(), PageBill, {{"tm_AllSclads", true}, {"tm_Visible", true}}, "Предоплата");
+    tvrx::testing::AddDocTemplate(db(), PageOutgoing, {{"tm_AllSclads", true}, {"tm_Visible", false}}, "Скрытый");
+    showPage(PageBill);
+    form->NewDocument();
+    showPage(PageOutgoing);
+    messages.clear();
+    QStringList oneDocument, allDocuments;
+    QTimer::singleShot(0, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (const auto &[name, names] : {std::pair{"N4", &oneDocument}, std::pair{"NAll", &allDocuments}})
+            for (const QAction *a : menu->findChild<QMenu *>(name)->actions())
+                *names << a->objectName() + "=" + a->data().toString();
+    });
+    const QString item = NewDocItemName(bill);
+    const QByteArray itemName = item.toLatin1();
+    bool popupShown = false;
+    tvrx::testing::PickInLoadPopup("N4", itemName.constData(), popupShown);
+    EXPECT_TRUE(LoadSelectedDocument(-1, id, "Р", false)) << messages.join("\n").toStdString();
+    ASSERT_TRUE(popupShown);
+    EXPECT_EQ(oneDocument, (QStringList{"N3=3", "N11=4", "N5=5", "N13=6", item + "=105"}));
+    EXPECT_EQ(allDocuments, (QStringList{"N19=8", "N18=9", "N17=10", "N16=11", item + "=115"}));
+    EXPECT_EQ(form->entry().currentPage(), PageBill);
+    EXPECT_DOUBLE_EQ(loadedQuantity(PageBill), 3);
+    EXPECT_EQ(form->entry().doc.state(PageBill).DocId, 0) << "a new document, not the correction";
+    EXPECT_FALSE(DocLoadState().allDocuments);
 }
 
 MAREL_DB_ENGINES(DocLoadWindowTest);

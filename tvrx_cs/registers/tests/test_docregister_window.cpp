@@ -3,6 +3,8 @@
 // of other workstations.
 
 #include "tvrx_cs/registers/DocRegisterWindow.h"
+#include "tvrx_cs/documents/model/DocTemplates.h"
+#include "tvrx_cs/documents/model/tests/TemplateRows.h"
 #include "tvrx_cs/dialogs/Searching.h"
 #include "tvrx_cs/registers/RegisterSearch.h"
 #include "tvrx_cs/registers/model/tests/RegisterFixture.h"
@@ -96,6 +98,7 @@ protected:
             in.menu = &menu;
             in.values = &values;
             in.warehouseIds = {QStringLiteral("1"), QStringLiteral("2")};
+            in.templateCondition = TemplateFilter().condition;
             return in;
         };
         auto form = std::make_unique<TForm100>(db(), inputs,
@@ -693,6 +696,72 @@ TEST_P(DocRegisterWindowTest, ChartAndAdditionalExpensesOpenFromTheMenu)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(w);
     EXPECT_FALSE(dop->isChecked());
+}
+
+// The quick tabs of the templates: a tab lists exactly the documents made
+// from its template; the page, "Все" and closing the window end the filter.
+TEST_P(DocRegisterWindowTest, TemplateTabsFilterTheList)
+{
+    const QString buyer = db().scalar(QStringLiteral("SELECT ORGANIZNKL FROM SCL_NAKL WHERE UNICUM_NUM = 6")).toString();
+    tvrx::testing::AddDocTemplate(db(), 0, {{"tm_AllSclads", true}, {"tm_komy", buyer}}, QStringLiteral("Б покупатель"));
+    tvrx::testing::AddDocTemplate(db(), 1, {{"tm_AllSclads", true}}, QStringLiteral("А счета"));
+    auto form = open();
+    const QList<int> all = listed(*form);
+    // By hand: the documents of the register that the template's presets name.
+    const auto byHand = [&](const QString &where, const mrl::db::Params &params) {
+        QList<int> ids;
+        mrl::db::Query q(db());
+        q.exec(QStringLiteral("SELECT UNICUM_NUM FROM SCL_NAKL WHERE ") + where, params);
+        while (q.next())
+            if (all.contains(q.value(0).toInt()))
+                ids << q.value(0).toInt();
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+    const QList<int> buyers = byHand(QStringLiteral("TYPE_DOC = :k AND ORGANIZNKL = :n"), {{"k", QStringLiteral("Р")}, {"n", buyer}});
+    ASSERT_GE(buyers.size(), 2);
+    QTabBar *strip = form->accountedStrip();
+    const auto captions = [strip] {
+        QStringList out;
+        for (int i = 0; i < strip->count(); ++i)
+            out << strip->tabText(i);
+        return out;
+    };
+
+    QAction *byTemplates = form->menuItem(QStringLiteral("NUCH_DOC"));
+    ASSERT_TRUE(byTemplates->isVisible());
+    byTemplates->trigger();
+    EXPECT_TRUE(strip->isVisible());
+    EXPECT_EQ(captions(), (QStringList{"А счета", "Б покупатель", "Все"}));
+    EXPECT_EQ(strip->currentIndex(), 2);
+    strip->setCurrentIndex(1);
+    EXPECT_EQ(listed(*form), buyers);
+    EXPECT_EQ(GetTemplateFilterCaption(), QStringLiteral("'Б покупатель'(Расх.) "));
+    strip->setCurrentIndex(0);
+    EXPECT_EQ(listed(*form), byHand(QStringLiteral("TYPE_DOC = :k"), {{"k", QStringLiteral("С")}}));
+    strip->setCurrentIndex(2);
+    EXPECT_FALSE(IsTemplateFilterSet());
+    EXPECT_EQ(listed(*form), all);
+
+    // The outgoing invoices' page has its own templates, and no filter yet.
+    strip->setCurrentIndex(1);
+    form->tabs()->setCurrentIndex(1);
+    EXPECT_FALSE(IsTemplateFilterSet());
+    EXPECT_EQ(captions(), (QStringList{"Б покупатель", "Все"}));
+    strip->setCurrentIndex(0);
+    EXPECT_EQ(listed(*form), buyers);
+
+    // The accounted tabs take the strip back.
+    form->menuItem(QStringLiteral("NUCH"))->trigger();
+    EXPECT_FALSE(IsTemplateFilterSet());
+    EXPECT_FALSE(byTemplates->isChecked());
+    EXPECT_EQ(captions(), (QStringList{"Все", "Учитываемые", "Неучитываемые"}));
+    byTemplates->trigger();
+    strip->setCurrentIndex(0);
+    ASSERT_TRUE(IsTemplateFilterSet());
+    form->close();
+    EXPECT_FALSE(IsTemplateFilterSet());
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
 }
 
 MAREL_DB_ENGINES(DocRegisterWindowTest);

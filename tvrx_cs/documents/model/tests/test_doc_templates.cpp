@@ -4,6 +4,7 @@
 
 #include "tvrx_cs/documents/model/DocTemplates.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
+#include "tvrx_cs/documents/model/tests/TemplateRows.h"
 
 #include "client/ClientSession.h"
 #include "testing/CompanyDb.h"
@@ -41,15 +42,7 @@ protected:
     {
         if (code.isEmpty()) // codes are unique
             code = QStringLiteral("Шаблон %1").arg(++m_made);
-        QStringList columns{"tm_code", "tm_BazeType"}, params{":tm_code", ":tm_BazeType"};
-        mrl::db::Params p{{"tm_code", code}, {"tm_BazeType", kind}};
-        for (auto it = values.cbegin(); it != values.cend(); ++it) {
-            columns << it.key();
-            params << ":" + it.key();
-            p.insert(it.key(), it.value());
-        }
-        db().exec(QStringLiteral("INSERT INTO Inn_Templ (%1) VALUES (%2)").arg(columns.join(", "), params.join(", ")), p);
-        return db().scalar(QStringLiteral("SELECT MAX(tm_id) FROM Inn_Templ")).toInt();
+        return tvrx::testing::AddDocTemplate(db(), kind, values, code);
     }
     void addDoc(int id, const QString &kind, const QVariantMap &values)
     {
