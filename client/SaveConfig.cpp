@@ -3,6 +3,7 @@
 #include "platform/base/Errors.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "client/ConfigType.h"
 #include "client/DBPool.h"
@@ -49,9 +50,6 @@ const QString kListText = QStringLiteral(
     " ORDER BY CF_DESCR");
 // PostgreSQL: FOR UPDATE locks an existing row only; the lock on the
 // section's name also keeps two first writers from inserting two rows.
-const QString kPostgresLockText = QStringLiteral(
-    "SELECT COUNT(*) FROM (SELECT pg_advisory_xact_lock(hashtext(:lockkey))) AS L");
-
 const QString kLineBreak = QStringLiteral("\r\n");
 
 QStringList splitLines(QString text)
@@ -389,19 +387,18 @@ QStringList TSectionIni::writeRow(const std::function<QStringList(const QStringL
     Database db = connection();
     const QString user = db.params().user;
     Transaction tx(db, TxMode::Write);
-    if (db.engine() == Engine::PostgreSQL) {
+    // A section's first write has no row to lock yet.
+    if (const QString lock = db.dialect().transactionLock(QStringLiteral(":lockkey")); !lock.isEmpty()) {
         QString lockKey = QStringLiteral("SCL_CONFIG/1/") + m_section;
         if (m_perUser)
             lockKey += u'/' + user;
-        db.scalar(kPostgresLockText, {{QStringLiteral("lockkey"), lockKey}});
+        db.scalar(lock, {{QStringLiteral("lockkey"), lockKey}});
     }
     Params key{{QStringLiteral("descr"), m_section}};
     if (m_perUser)
         key.insert(QStringLiteral("username"), user);
 
-    QString select = m_perUser ? kSelectUserText : kSelectText;
-    if (db.engine() == Engine::PostgreSQL)
-        select += QStringLiteral(" FOR UPDATE");
+    const QString select = (m_perUser ? kSelectUserText : kSelectText) + db.dialect().forUpdate();
     Query q(db, select);
     q.bindAll(key);
     q.exec();

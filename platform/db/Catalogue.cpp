@@ -3,6 +3,9 @@
 #include "platform/db/DbInternal.h"
 #include "platform/db/Query.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace mrl::db {
 
 Catalogue::Catalogue(Database db) : m_db(std::move(db)) {}
@@ -114,6 +117,25 @@ QString Catalogue::currentDatabase() const
     if (m_db.engine() == Engine::SQLite)
         return m_db.params().path;
     return m_db.scalar(QStringLiteral("SELECT current_database()")).toString();
+}
+
+QStringList Catalogue::serverDatabases() const
+{
+    QStringList names;
+    if (m_db.engine() == Engine::SQLite) {
+        const QDir folder = QFileInfo(m_db.params().path).absoluteDir();
+        for (const QFileInfo &file : folder.entryInfoList({QStringLiteral("*.db"), QStringLiteral("*.sqlite")},
+                                                          QDir::Files | QDir::Readable, QDir::Name))
+            names << file.fileName();
+        return names;
+    }
+    Query q(m_db, QStringLiteral("SELECT datname FROM pg_database WHERE NOT datistemplate AND datallowconn"
+                                 " AND datname <> :maintenance ORDER BY datname"));
+    q.bind(QStringLiteral("maintenance"), QStringLiteral("postgres"));
+    q.exec();
+    while (q.next())
+        names << q.value(0).toString();
+    return names;
 }
 
 QString Catalogue::currentUser() const

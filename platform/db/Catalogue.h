@@ -11,6 +11,7 @@
 #include <QList>
 #include <QMetaType>
 #include <QString>
+#include <QStringList>
 
 namespace mrl::db {
 
@@ -41,6 +42,11 @@ public:
 
     // PostgreSQL: the database name; SQLite: the file.
     QString currentDatabase() const;
+    // The databases of the connection's server, sorted, by the names that
+    // ConnectionParams::withDatabase takes: the database files (*.db,
+    // *.sqlite) of the SQLite file's folder, or the PostgreSQL databases that
+    // take connections, templates and the maintenance database left out.
+    QStringList serverDatabases() const;
     // PostgreSQL: the login of the session; SQLite: the login of the params.
     QString currentUser() const;
     QString serverVersion() const;

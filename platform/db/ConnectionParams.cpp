@@ -3,6 +3,7 @@
 #include "platform/base/Errors.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace mrl::db {
 
@@ -82,6 +83,21 @@ QString ConnectionParams::serverName() const
         return SqlitePrefix + path;
     const QString h = host.contains(u':') ? u'[' + host + u']' : host;
     return port == DefaultPostgresPort ? h : h + u':' + QString::number(port);
+}
+
+QString ConnectionParams::databaseName() const
+{
+    return engine == Engine::SQLite ? QFileInfo(path).fileName() : database;
+}
+
+ConnectionParams ConnectionParams::withDatabase(const QString &name) const
+{
+    ConnectionParams p = *this;
+    if (engine == Engine::SQLite)
+        p.path = QFileInfo(path).absoluteDir().filePath(name);
+    else
+        p.database = name;
+    return p;
 }
 
 QString ConnectionParams::describe() const

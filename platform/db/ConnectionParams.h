@@ -40,6 +40,13 @@ struct ConnectionParams {
     // The server name as marel.ini writes it ("sqlite:/path" or "host[:port]").
     QString serverName() const;
 
+    // The database's name among those of its server: the file's name on
+    // SQLite, where a file is a database and its folder the server.
+    QString databaseName() const;
+    // The database Name (as databaseName() gives it) on the same server
+    // with the same login: a file in the same folder on SQLite.
+    ConnectionParams withDatabase(const QString &name) const;
+
     // For messages and logs; never contains the password.
     QString describe() const;
 

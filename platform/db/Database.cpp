@@ -406,4 +406,29 @@ void Transaction::rollback()
         m_db.rollback();
 }
 
+void runReadOnly(Database db, const std::function<void()> &work)
+{
+    const bool sqlite = db.engine() == Engine::SQLite;
+    if (sqlite)
+        db.exec(QStringLiteral("PRAGMA query_only = ON"));
+    struct Restore {
+        Database db;
+        bool sqlite;
+        ~Restore()
+        {
+            if (!sqlite)
+                return;
+            try {
+                db.exec(QStringLiteral("PRAGMA query_only = OFF"));
+            } catch (...) {
+            }
+        }
+    } restore{db, sqlite};
+    Transaction tx(db, TxMode::Read);
+    if (!sqlite)
+        db.exec(QStringLiteral("SET TRANSACTION READ ONLY"));
+    work();
+    tx.commit();
+}
+
 } // namespace mrl::db

@@ -16,6 +16,7 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 
 class QSqlDatabase;
@@ -132,5 +133,11 @@ private:
     Database m_db;
     bool m_active = false;
 };
+
+// Runs Work in a transaction that may only read (PostgreSQL READ ONLY,
+// SQLite query_only), committed when Work returns and rolled back when it
+// throws; a statement of Work that writes fails with SqlError. Used where
+// text the program did not write runs (user formulas, stored queries).
+void runReadOnly(Database db, const std::function<void()> &work);
 
 } // namespace mrl::db

@@ -92,6 +92,24 @@ QString Dialect::forUpdate() const
     return engine() == Engine::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString();
 }
 
+QString Dialect::foreignKeyCount(const QString &tableParam) const
+{
+    if (engine() == Engine::PostgreSQL)
+        return QStringLiteral("SELECT COUNT(*) FROM information_schema.table_constraints"
+                              " WHERE constraint_type = 'FOREIGN KEY' AND table_name = lower(%1)"
+                              " AND table_schema = current_schema()")
+            .arg(tableParam);
+    return QStringLiteral("SELECT COUNT(*) FROM pragma_foreign_key_list(%1)").arg(tableParam);
+}
+
+QString Dialect::databaseCharset() const
+{
+    if (engine() == Engine::PostgreSQL)
+        return QStringLiteral("SELECT current_database(), pg_encoding_to_char(encoding), datctype FROM pg_database"
+                              " WHERE datname = current_database()");
+    return QString();
+}
+
 QString Dialect::transactionLock(const QString &keyExpr) const
 {
     return engine() == Engine::PostgreSQL ? QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(%1))").arg(keyExpr)
@@ -373,9 +391,15 @@ QString SqliteDialect::boolLiteral(bool value) const
     return value ? QStringLiteral("1") : QStringLiteral("0");
 }
 
+QString Dialect::qualifiedTempTable(const QString &name) const
+{
+    return (engine() == Engine::PostgreSQL ? QStringLiteral("pg_temp.") : QStringLiteral("temp."))
+        + bareTempName(name);
+}
+
 QString SqliteDialect::dropTempTable(const QString &name) const
 {
-    return QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(bareTempName(name));
+    return QStringLiteral("DROP TABLE IF EXISTS ") + qualifiedTempTable(name);
 }
 
 QString SqliteDialect::columnType(const QString &sqlServerType, int length, int precision, int scale) const
@@ -461,7 +485,7 @@ QString PostgresDialect::boolLiteral(bool value) const
 
 QString PostgresDialect::dropTempTable(const QString &name) const
 {
-    return QStringLiteral("DROP TABLE IF EXISTS pg_temp.%1").arg(bareTempName(name));
+    return QStringLiteral("DROP TABLE IF EXISTS ") + qualifiedTempTable(name);
 }
 
 QString PostgresDialect::columnType(const QString &sqlServerType, int length, int precision, int scale) const

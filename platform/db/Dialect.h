@@ -46,6 +46,13 @@ public:
     // " FOR UPDATE": the rows read stay the reader's alone until the
     // transaction ends (nothing on SQLite, as above).
     QString forUpdate() const;
+    // One row, one column: how many foreign keys the table named by the
+    // bound text parameter TableParam declares.
+    QString foreignKeyCount(const QString &tableParam) const;
+    // One row: the database's name, its character set and its character
+    // classification (locale) as the server names them; empty on SQLite,
+    // which keeps all text in Unicode and folds Cyrillic itself.
+    QString databaseCharset() const;
     // A statement that holds the lock named by the text expression KeyExpr
     // until the transaction ends, for what has no row to lock (a numbering
     // scope before its first document); empty on SQLite.
@@ -115,6 +122,10 @@ public:
     QString tempTableName(const QString &name) const;
     QString createTempTable(const QString &name, const QString &columnsDdl) const;
     virtual QString dropTempTable(const QString &name) const = 0;
+    // The temporary table's name qualified by the temporary schema, so that
+    // a query never means a real table of the same name.
+    QString qualifiedTempTable(const QString &name) const;
+
 
     // The column type for a type of the schema files (the old server's
     // names): "int", "varchar(20)" or "varchar" with Length, "numeric(15,2)"

@@ -322,7 +322,7 @@ void TAnySprFrm::reopenMaster()
         m_master->setParam(it.key(), it.value());
     auto *sql = qobject_cast<mrl::data::SqlDataSet *>(m_master);
     if (sql && m_scheme.ExtraFilterOn && !m_scheme.ExtraFilter.trimmed().isEmpty())
-        RunReadOnly(sql->database(), [this] { m_master->open(); });
+        mrl::db::runReadOnly(sql->database(), [this] { m_master->open(); });
     else
         m_master->open();
 }

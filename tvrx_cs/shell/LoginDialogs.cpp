@@ -265,13 +265,7 @@ QStringList TFrmLog::ListCompanyDatabases(const mrl::db::Database &server)
             names << server.params().database;
         return names;
     }
-    mrl::db::Query list(server, QStringLiteral("SELECT datname FROM pg_database WHERE NOT datistemplate"
-                                               " AND datallowconn AND datname <> :maintenance ORDER BY datname"));
-    list.bind(QStringLiteral("maintenance"), QStringLiteral("postgres"));
-    list.exec();
-    QStringList candidates;
-    while (list.next())
-        candidates << list.value(0).toString();
+    const QStringList candidates = server.catalogue().serverDatabases();
     for (const QString &name : candidates) {
         mrl::db::ConnectionParams p = server.params();
         p.database = name;

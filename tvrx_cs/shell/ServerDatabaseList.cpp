@@ -9,8 +9,6 @@
 #include "platform/db/ConnectionParams.h"
 
 #include <QCheckBox>
-#include <QDir>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -21,17 +19,10 @@ namespace tvrx {
 
 namespace {
 
-const QString kSqlitePrefix = QStringLiteral("sqlite:");
-
 mrl::db::ConnectionParams connectionOf(const TDbLoginParams &login)
 {
     return mrl::db::ConnectionParams::fromServerName(login.server, login.database, login.user, login.password,
                                                      Config().clientFolder);
-}
-
-bool isSqlite(const TDbLoginParams &login)
-{
-    return login.server.trimmed().startsWith(kSqlitePrefix, Qt::CaseInsensitive);
 }
 
 } // namespace
@@ -79,14 +70,11 @@ void TFrmServ::load(const QString &exclude)
 
 TDbLoginParams TFrmServ::Target() const
 {
+    // On SQLite the server name itself names the chosen file beside the current one.
+    const mrl::db::ConnectionParams chosen = connectionOf(m_login).withDatabase(m_chosen);
     TDbLoginParams target = m_login;
-    if (isSqlite(m_login)) {
-        // A file is a database: the server names the chosen file beside the current one.
-        const QFileInfo current(connectionOf(m_login).path);
-        target.server = kSqlitePrefix + current.absoluteDir().filePath(m_chosen);
-    } else {
-        target.database = m_chosen;
-    }
+    target.server = chosen.serverName();
+    target.database = chosen.database;
     return target;
 }
 

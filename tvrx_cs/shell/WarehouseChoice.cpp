@@ -8,6 +8,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/db/Catalogue.h"
+#include "platform/db/Dialect.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/db/Procedure.h"
 #include "platform/db/Query.h"
@@ -43,6 +44,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 
 namespace tvrx {
 
@@ -223,30 +225,42 @@ void Tdm_Sclad::ClearGroupFilter()
 void Tdm_Sclad::CheckForeignKeys()
 {
     mrl::db::Database db = pooled();
-    const QString sql = db.engine() == mrl::db::Engine::PostgreSQL
-        ? QStringLiteral("SELECT COUNT(*) FROM information_schema.table_constraints WHERE constraint_type = :kind"
-                         " AND table_name = :table AND table_schema = current_schema()")
-        : QStringLiteral("SELECT COUNT(*) FROM pragma_foreign_key_list(:table)");
-    mrl::db::Params params{{"table", db.engine() == mrl::db::Engine::PostgreSQL ? QStringLiteral("scl_move")
-                                                                                : QStringLiteral("SCL_MOVE")}};
-    if (db.engine() == mrl::db::Engine::PostgreSQL)
-        params.insert(QStringLiteral("kind"), QStringLiteral("FOREIGN KEY"));
-    if (db.scalar(sql, params).toInt() > 0)
+    if (db.scalar(db.dialect().foreignKeyCount(QStringLiteral(":table")), {{"table", QStringLiteral("SCL_MOVE")}})
+            .toInt()
+        > 0)
         return;
     continueOrStop(QStringLiteral("Обнаружено нарушение данных (foreign key), вероятно в результате неудачного "
                                   "применения  программы REBUILD.EXE. Попробуйте запустить программу REBUILD.EXE "
                                   "предыдущей версии ! Продолжить выполнение программы ?"));
 }
 
+namespace {
+
+struct DatabaseCharset {
+    QString name;
+    QString encoding;
+    QString ctype;
+};
+
+// Nothing when the engine keeps all text in Unicode itself.
+std::optional<DatabaseCharset> readCharset(mrl::db::Database db)
+{
+    const QString sql = db.dialect().databaseCharset();
+    if (sql.isEmpty())
+        return std::nullopt;
+    mrl::db::Query q(db, sql);
+    q.exec();
+    if (!q.next())
+        return std::nullopt;
+    return DatabaseCharset{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
+}
+
+} // namespace
+
 void Tdm_Sclad::CheckEncoding()
 {
-    mrl::db::Database db = pooled();
-    if (db.engine() != mrl::db::Engine::PostgreSQL)
-        return; // SQLite keeps all text in Unicode
-    const QString encoding = db.scalar(QStringLiteral("SELECT pg_encoding_to_char(encoding) FROM pg_database"
-                                                      " WHERE datname = current_database()"))
-                                 .toString();
-    if (encoding.compare(QLatin1String("UTF8"), Qt::CaseInsensitive) == 0)
+    const std::optional<DatabaseCharset> charset = readCharset(pooled());
+    if (!charset || charset->encoding.compare(QLatin1String("UTF8"), Qt::CaseInsensitive) == 0)
         return;
     continueOrStop(QStringLiteral("Внимание ! На вашем сервевре MS SQL Server отсутствует поддержка русского "
                                   "языка(Сharacter set) выставляемый при инсталяции сервера. Дальнейшее выполнение  "
@@ -256,16 +270,11 @@ void Tdm_Sclad::CheckEncoding()
 
 void Tdm_Sclad::CheckCollation()
 {
-    mrl::db::Database db = pooled();
-    if (db.engine() != mrl::db::Engine::PostgreSQL)
-        return; // our own upper() and lower() fold Cyrillic on SQLite
-    mrl::db::Query q(db, QStringLiteral("SELECT current_database(), datctype FROM pg_database"
-                                        " WHERE datname = current_database()"));
-    q.exec();
-    if (!q.next())
+    const std::optional<DatabaseCharset> charset = readCharset(pooled());
+    if (!charset)
         return;
-    const QString name = q.value(0).toString();
-    const QString ctype = q.value(1).toString();
+    const QString &name = charset->name;
+    const QString &ctype = charset->ctype;
     const QString wanted = QStringLiteral("UTF-8");
     const QString normalised = QString(ctype).remove(u'-').toUpper();
     if (normalised.endsWith(QLatin1String("UTF8")))

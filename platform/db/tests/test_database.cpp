@@ -36,6 +36,9 @@ TEST(ConnectionParams, ServerNamesOfTheIniFile)
     EXPECT_EQ(file.path, "/home/u/client/data/company.db");
     EXPECT_EQ(file.serverName(), "sqlite:/home/u/client/data/company.db");
     EXPECT_EQ(ConnectionParams::fromServerName("SQLITE:/srv/c.db", "", "", "").path, "/srv/c.db");
+    // Another database of the same "server" is a file in the same folder.
+    EXPECT_EQ(file.databaseName(), "company.db");
+    EXPECT_EQ(file.withDatabase("period2.db").serverName(), "sqlite:/home/u/client/data/period2.db");
 
     const struct {
         const char *server;
@@ -55,6 +58,9 @@ TEST(ConnectionParams, ServerNamesOfTheIniFile)
         EXPECT_EQ(p.port, s.port);
         EXPECT_EQ(p.database, "marel");
         EXPECT_EQ(p.serverName(), s.serverName);
+        EXPECT_EQ(p.databaseName(), "marel");
+        EXPECT_EQ(p.withDatabase("period2").database, "period2");
+        EXPECT_EQ(p.withDatabase("period2").serverName(), s.serverName);
         EXPECT_FALSE(p.describe().contains("secret"));
         EXPECT_TRUE(p.describe().contains("ivanov"));
     }
@@ -376,6 +382,30 @@ TEST_P(CatalogueTest, AnswersWithoutRegardToCase)
     EXPECT_FALSE(c.serverVersion().isEmpty());
     EXPECT_EQ(c.currentUser(), params().user);
     EXPECT_EQ(c.currentDatabase(), isPostgres() ? params().database : params().path);
+}
+
+// The start-up checks ask the dialect for these, whatever the engine.
+TEST_P(CatalogueTest, ForeignKeysAndCharsetOfTheDatabase)
+{
+    const Dialect &d = db().dialect();
+    db().exec("CREATE TABLE FK_HEAD (ID " + d.columnType("int") + " NOT NULL PRIMARY KEY)");
+    db().exec("CREATE TABLE FK_LINE (ID " + d.columnType("int") + ", HEAD_ID " + d.columnType("int")
+              + " REFERENCES FK_HEAD (ID))");
+    const QString count = d.foreignKeyCount(":table");
+    EXPECT_EQ(db().scalar(count, {{"table", "FK_LINE"}}).toInt(), 1);
+    EXPECT_EQ(db().scalar(count, {{"table", "FK_HEAD"}}).toInt(), 0);
+    EXPECT_EQ(db().scalar(count, {{"table", "FK_NONE"}}).toInt(), 0);
+
+    const QString charset = d.databaseCharset();
+    if (!isPostgres()) {
+        EXPECT_TRUE(charset.isEmpty());
+        return;
+    }
+    Query q(db(), charset);
+    q.exec();
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), params().database);
+    EXPECT_FALSE(q.value(1).toString().isEmpty());
 }
 
 TEST_P(CatalogueTest, TemporaryTablesNeverTouchRealOnes)

@@ -171,26 +171,6 @@ void CheckExtraFilter(const QString &extraFilter)
         throw mrl::Error(QStringLiteral("Доп.отбор (SQL) должен быть одним условием, без \";\""));
 }
 
-void RunReadOnly(mrl::db::Database db, const std::function<void()> &load)
-{
-    const bool sqlite = db.engine() == mrl::db::Engine::SQLite;
-    mrl::db::Transaction tx(db, mrl::db::TxMode::Read);
-    if (sqlite)
-        db.exec(QStringLiteral("PRAGMA query_only = ON"));
-    else
-        db.exec(QStringLiteral("SET TRANSACTION READ ONLY"));
-    try {
-        load();
-    } catch (...) {
-        if (sqlite)
-            db.exec(QStringLiteral("PRAGMA query_only = OFF"));
-        throw;
-    }
-    if (sqlite)
-        db.exec(QStringLiteral("PRAGMA query_only = OFF"));
-    tx.commit();
-}
-
 void TAnySprScheme::Setup(const ISchemeStore &store, const QString &baseSection, const mrl::data::DataSet &master)
 {
     SchemeNo = store.readInt(baseSection, QStringLiteral("Scheme"), 1);

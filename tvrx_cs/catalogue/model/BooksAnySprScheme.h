@@ -74,11 +74,6 @@ QString SortDescription(const QString &sortText, const mrl::data::DataSet &maste
 // The free condition must be one condition: no ";". Raises mrl::Error.
 void CheckExtraFilter(const QString &extraFilter);
 
-// Runs Load (the reopening of a master data set whose select carries a free
-// condition written by a user) in a read-only transaction on Db, so the
-// condition can read but never change anything.
-void RunReadOnly(mrl::db::Database db, const std::function<void()> &load);
-
 class TAnySprScheme {
 public:
     static constexpr int SchemeCount = 5;

@@ -123,7 +123,7 @@ QStringList CertListFiles(mrl::db::Database db, const CertListQuery &query)
         files = firstColumnFiles(q);
     };
     if (query.userCondition)
-        RunReadOnly(db, run);
+        mrl::db::runReadOnly(db, run);
     else
         run();
     return files;

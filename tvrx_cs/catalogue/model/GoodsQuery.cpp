@@ -252,9 +252,7 @@ GoodsQuery BuildGoodsQuery(const mrl::db::Dialect &d, const GoodsQueryState &s)
     q.fetched << QStringLiteral("SHOW_OSTATOK");
     for (const GoodsColumn &c : GoodsColumns()) {
         if (c.name == QLatin1String("NEW_KOL") && visible.contains(c.name)) {
-            select << QStringLiteral("CAST(NULL AS %1) AS NEW_KOL")
-                          .arg(d.engine() == mrl::db::Engine::PostgreSQL ? QStringLiteral("DOUBLE PRECISION")
-                                                                         : QStringLiteral("REAL"));
+            select << QStringLiteral("CAST(NULL AS %1) AS NEW_KOL").arg(d.columnType(QStringLiteral("float")));
             q.fetched << c.name;
             continue;
         }

@@ -211,7 +211,7 @@ void GoodsTable::open(const mrl::db::Database &db, const GoodsQuery &query)
         return;
     }
     try {
-        RunReadOnly(db, openAll);
+        mrl::db::runReadOnly(db, openAll);
     } catch (const mrl::db::SqlError &e) {
         m_data.close();
         throw mrl::Error(QStringLiteral("Отбор пользователя «%1» не выполнен сервером: %2")
@@ -221,28 +221,7 @@ void GoodsTable::open(const mrl::db::Database &db, const GoodsQuery &query)
 
 void OpenReadOnly(const mrl::db::Database &db, DataSet &dataSet)
 {
-    RunReadOnly(db, [&dataSet] { dataSet.open(); });
-}
-
-void RunReadOnly(const mrl::db::Database &db, const std::function<void()> &work)
-{
-    mrl::db::Database conn = db;
-    const bool sqlite = conn.engine() == mrl::db::Engine::SQLite;
-    if (sqlite)
-        conn.exec(QStringLiteral("PRAGMA query_only = 1"));
-    try {
-        mrl::db::Transaction tx(conn, mrl::db::TxMode::Read);
-        if (!sqlite)
-            conn.exec(QStringLiteral("SET TRANSACTION READ ONLY"));
-        work();
-        tx.commit();
-    } catch (...) {
-        if (sqlite)
-            conn.exec(QStringLiteral("PRAGMA query_only = 0"));
-        throw;
-    }
-    if (sqlite)
-        conn.exec(QStringLiteral("PRAGMA query_only = 0"));
+    mrl::db::runReadOnly(db, [&dataSet] { dataSet.open(); });
 }
 
 } // namespace tvrx

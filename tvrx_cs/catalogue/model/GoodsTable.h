@@ -64,7 +64,5 @@ void CalcGoodsStockColumns(mrl::data::DataSet &goods);
 // Opens DataSet inside a read-only transaction on Db (PostgreSQL SET
 // TRANSACTION READ ONLY, SQLite query_only for the duration).
 void OpenReadOnly(const mrl::db::Database &db, mrl::data::DataSet &dataSet);
-// Runs Work the same way.
-void RunReadOnly(const mrl::db::Database &db, const std::function<void()> &work);
 
 } // namespace tvrx

@@ -28,11 +28,8 @@ bool isTempTable(const QString &table)
 QString tableRef(const Database &db, const QString &table)
 {
     const Dialect &d = db.dialect();
-    if (isTempTable(table)) {
-        const QString schema = db.engine() == mrl::db::Engine::PostgreSQL ? QStringLiteral("pg_temp.")
-                                                                          : QStringLiteral("temp.");
-        return schema + d.tempTableName(table);
-    }
+    if (isTempTable(table))
+        return d.qualifiedTempTable(table);
     return d.quoteIdentifier(table);
 }
 

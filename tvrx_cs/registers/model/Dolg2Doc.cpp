@@ -10,8 +10,6 @@
 #include "platform/base/Errors.h"
 #include "platform/db/Procedure.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QUuid>
 
 #include <exception>
@@ -57,11 +55,7 @@ public:
         }
         if (!known->contains(name))
             throw mrl::Error(QStringLiteral("Нет базы данных нового периода %1").arg(name));
-        mrl::db::ConnectionParams p = params;
-        if (p.engine == mrl::db::Engine::SQLite)
-            p.path = QFileInfo(params.path).absoluteDir().filePath(name);
-        else
-            p.database = name;
+        mrl::db::ConnectionParams p = params.withDatabase(name);
         p.createIfMissing = false;
         m_db = Database::open(p, QStringLiteral("period_") + QUuid::createUuid().toString(QUuid::WithoutBraces));
         m_own = true;

@@ -5,9 +5,6 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 
-#include <QDir>
-#include <QFileInfo>
-
 #include <atomic>
 
 namespace tvrx {
@@ -39,44 +36,27 @@ bool isCompanyDatabase(mrl::db::ConnectionParams params)
 
 QString CompanyDatabaseName(const mrl::db::ConnectionParams &params)
 {
-    return params.engine == mrl::db::Engine::SQLite ? QFileInfo(params.path).fileName() : params.database;
+    return params.databaseName();
 }
 
 QStringList ListCompanyDatabases(const mrl::db::ConnectionParams &login, const QString &exclude)
 {
-    QStringList names;
-    if (login.engine == mrl::db::Engine::SQLite) {
-        const QDir folder = QFileInfo(login.path).absoluteDir();
-        for (const QFileInfo &file : folder.entryInfoList({QStringLiteral("*.db"), QStringLiteral("*.sqlite")},
-                                                          QDir::Files | QDir::Readable, QDir::Name)) {
-            if (file.fileName() == exclude)
-                continue;
-            mrl::db::ConnectionParams p = login;
-            p.path = file.absoluteFilePath();
-            if (isCompanyDatabase(p))
-                names << file.fileName();
-        }
-    } else {
-        mrl::db::ConnectionParams p = login;
-        mrl::db::Database server = mrl::db::Database::open(p, probeName());
-        QStringList candidates;
-        try {
-            mrl::db::Query q(server, QStringLiteral("SELECT datname FROM pg_database WHERE NOT datistemplate"
-                                                    " AND datallowconn AND datname <> :base ORDER BY datname"));
-            q.bind(QStringLiteral("base"), exclude);
-            q.exec();
-            while (q.next())
-                candidates << q.value(0).toString();
-        } catch (...) {
-            server.remove();
-            throw;
-        }
+    mrl::db::ConnectionParams p = login;
+    p.createIfMissing = false;
+    p.requiredTable.clear();
+    QStringList candidates;
+    mrl::db::Database server = mrl::db::Database::open(p, probeName());
+    try {
+        candidates = server.catalogue().serverDatabases();
+    } catch (...) {
         server.remove();
-        for (const QString &name : candidates) {
-            p.database = name;
-            if (isCompanyDatabase(p))
-                names << name;
-        }
+        throw;
+    }
+    server.remove();
+    QStringList names;
+    for (const QString &name : candidates) {
+        if (name != exclude && isCompanyDatabase(login.withDatabase(name)))
+            names << name;
     }
     if (names.isEmpty())
         throw mrl::Error(QString::fromUtf8(NoOtherDatabasesText));

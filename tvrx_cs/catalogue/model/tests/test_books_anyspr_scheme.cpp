@@ -275,10 +275,10 @@ TEST_P(BooksSchemeDbTest, AStoredRowOnAMissingFieldIsReported)
 
 TEST_P(BooksSchemeDbTest, ReadOnlyRunRefusesWritesAndLeavesTheConnectionWritable)
 {
-    EXPECT_THROW(tvrx::RunReadOnly(db(), [this] { db().exec("DELETE FROM T_BOOK"); }), mrl::db::SqlError);
+    EXPECT_THROW(mrl::db::runReadOnly(db(), [this] { db().exec("DELETE FROM T_BOOK"); }), mrl::db::SqlError);
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM T_BOOK").toInt(), 4);
     int seen = 0;
-    tvrx::RunReadOnly(db(), [&] { seen = db().scalar("SELECT COUNT(*) FROM T_BOOK").toInt(); });
+    mrl::db::runReadOnly(db(), [&] { seen = db().scalar("SELECT COUNT(*) FROM T_BOOK").toInt(); });
     EXPECT_EQ(seen, 4);
     db().exec("DELETE FROM T_BOOK WHERE ID = 4");
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM T_BOOK").toInt(), 3);
