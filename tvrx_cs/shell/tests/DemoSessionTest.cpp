@@ -24,6 +24,8 @@ void DemoSessionTest::SetUp()
     CompanyDbTest::SetUp();
     if (IsSkipped())
         return;
+    m_session.emplace();
+    m_current.emplace(*m_session);
     m_folders.emplace(mrl::folders::tempFolder() + QStringLiteral("session-XXXXXX"));
     const QString folder = m_folders->path();
     QDir(folder).mkpath(QStringLiteral("client"));
@@ -82,6 +84,8 @@ void DemoSessionTest::TearDown()
     SetInputResponder({});
     SetModalRunner({});
     FreeConnectModule();
+    m_current.reset();
+    m_session.reset();
     CompanyDbTest::TearDown();
 }
 

@@ -7,6 +7,7 @@
 // (or Cancel, or OK, whichever the message offers).
 
 #include "testing/CompanyDb.h"
+#include "tvrx_cs/core/model/TvrxSession.h"
 
 #include <QMessageBox>
 #include <QStringList>
@@ -33,6 +34,10 @@ protected:
     QMessageBox::StandardButton answer = QMessageBox::No;
 
 private:
+    // The program runs on a session of the test's own, so nothing it sets
+    // reaches the process's default session and the tests after this one.
+    std::optional<TTvrxSession> m_session;
+    std::optional<TTvrxSessionScope> m_current;
     std::optional<QTemporaryDir> m_folders;
     QTimer m_closer;
 };
