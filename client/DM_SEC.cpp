@@ -136,7 +136,7 @@ void TDM_SEC::Synchronise()
         if (!present.contains(role))
             m_db.exec(QStringLiteral("INSERT INTO SEC_GROUP (COD_GROUP) VALUES (:c)"), {{"c", role}});
     // The server's membership decides who administers; the mark only shows it.
-    if (m_db.engine() == mrl::db::Engine::PostgreSQL)
+    if (logins.administratorsByRoles())
         for (const QString &role : roles)
             m_db.exec(QStringLiteral("UPDATE SEC_GROUP SET IS_ADMIN = :a WHERE COD_GROUP = :c"),
                       {{"a", logins.isAdministratorsRole(role)}, {"c", role}});
@@ -172,11 +172,10 @@ void TDM_SEC::SetGroupDescription(int groupId, const QString &description)
 void TDM_SEC::SetGroupAdmin(int groupId, bool admin)
 {
     // On the server the mark follows the role's membership in the administrators' role.
-    if (m_db.engine() == mrl::db::Engine::PostgreSQL) {
+    if (LoginCatalogue logins(m_db); logins.administratorsByRoles()) {
         const QString role = m_db.scalar(QStringLiteral("SELECT COD_GROUP FROM SEC_GROUP WHERE GROUP_ID = :g"), {{"g", groupId}})
                                  .toString()
                                  .trimmed();
-        LoginCatalogue logins(m_db);
         logins.setRoleAdministrators(role, admin);
         admin = logins.isAdministratorsRole(role);
     }

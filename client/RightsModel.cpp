@@ -92,7 +92,7 @@ bool TRightsModel::IsAdministrator() const
 {
     const LoginCatalogue logins(m_db);
     // On the server it is the role membership, which no user can grant himself.
-    if (m_db.engine() == mrl::db::Engine::PostgreSQL)
+    if (logins.administratorsByRoles())
         return logins.isAdministrator();
     if (IsOwnerOrSuperuser())
         return true;

@@ -489,6 +489,11 @@ QString LoginCatalogue::administratorsRole() const
     return pgRoles(m_db).admins;
 }
 
+bool LoginCatalogue::administratorsByRoles() const
+{
+    return !isSqlite(m_db);
+}
+
 QString LoginCatalogue::loginsRole() const
 {
     if (isSqlite(m_db) || !pgTablesExist(m_db))

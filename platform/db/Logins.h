@@ -88,6 +88,10 @@ public:
     // TableAccess allows it. It is no group of the rights model: roles(),
     // rolesOf() and members() leave it out. Empty on SQLite.
     QString loginsRole() const;
+    // True when the server's roles decide who administers (PostgreSQL), so
+    // the groups' marks in the rights tables only show it; on SQLite the
+    // marks themselves decide.
+    bool administratorsByRoles() const;
     // The owner, a superuser, or a member of the administrators' role.
     bool isAdministrator() const;
     // Role is the administrators' role or a member of it.

@@ -7,6 +7,7 @@
 #include "platform/db/Catalogue.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/Logins.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlError.h"
 
@@ -89,10 +90,7 @@ QString GetDbUserName()
 
 bool IsSysAdmin()
 {
-    Database db = GetFreeDatabase();
-    if (db.engine() != mrl::db::Engine::PostgreSQL)
-        return false;
-    return db.scalar(QStringLiteral("SELECT rolsuper FROM pg_roles WHERE rolname = current_user")).toBool();
+    return mrl::db::LoginCatalogue(GetFreeDatabase()).isSuperuser();
 }
 
 } // namespace tvrx
