@@ -26,6 +26,7 @@ namespace {
 
 const QString kCrmCatalogSection = QStringLiteral("SrchCatal");
 const QString kCrmCatalogLayout = QStringLiteral("CRMCatalog");
+constexpr int kCrmCatalogTextWidth = 40;
 
 } // namespace
 
@@ -115,6 +116,10 @@ bool TFormSTCatal::SearchCrmCatalog(QString value)
         f->setVisible(!caption.isEmpty());
         if (!caption.isEmpty())
             f->setDisplayLabel(caption);
+        // A name of 200 letters would push the code column and its own
+        // caption out of the window.
+        if (f->displayWidth() > kCrmCatalogTextWidth)
+            f->setDisplayWidth(kCrmCatalogTextWidth);
     }
     if (first) {
         m_grid->setDataSet(m_products.get());

@@ -134,6 +134,9 @@ TFormInpRmnd::TFormInpRmnd(mrl::db::Database db, const QString &article, const Q
         mrl::data::Field &field = c.addField(QString::fromLatin1(f.name), f.type, f.size);
         field.setDisplayLabel(QString::fromUtf8(f.label));
         field.setVisible(f.type != T::Integer);
+        // As the reminder's topic: a text of 255 would hide the counterparty column.
+        if (f.size == 255)
+            field.setDisplayWidth(30);
     }
     c.setReadOnly(true);
 

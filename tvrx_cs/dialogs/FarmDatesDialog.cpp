@@ -1,9 +1,13 @@
 #include "tvrx_cs/dialogs/FarmDatesDialog.h"
 
+#include "client/ConfigType.h"
+#include "clientui/FormCustomization.h"
+
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDate>
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -61,6 +65,9 @@ TFormFarmDates::TFormFarmDates(QWidget *parent) : QDialog(parent)
     addDate(5, TagReturned, "MaskEdit6", "DateTimePicker6", "Возврат из отдела");
     addDate(6, TagWarehouse, "MaskEdit4", "DateTimePicker4", "Передано на склад");
     addDate(7, TagPaid, "MaskEdit2", nullptr, "Дата оплаты");
+    // The labels a firm's "ini_dopi.ini" names.
+    m_dates[TagPaid].label->setObjectName(QStringLiteral("Label5"));
+    m_dates[TagDepartment].label->setObjectName(QStringLiteral("Label7"));
     m_town = newTextEdit("Edit5", 28);
     addText(8, "Label3", "Город", m_town);
     m_station = newTextEdit("Edit2", 28);
@@ -301,6 +308,17 @@ void TFormFarmDates::PutDocumentDate(int tag)
 {
     if (dateEdit(tag) && dateEdit(tag)->isEnabled())
         setDateText(tag, m_docDate);
+}
+
+bool TFormFarmDates::event(QEvent *event)
+{
+    // Show as well as activation: an offscreen or unmanaged dialog may never be activated.
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::Show) {
+        const QString path = Config().clientFolder + QStringLiteral("/ini_dopi.ini");
+        if (QFileInfo(path).isFile())
+            ApplyFormCustomization(this, path);
+    }
+    return QDialog::event(event);
 }
 
 bool TFormFarmDates::eventFilter(QObject *watched, QEvent *event)

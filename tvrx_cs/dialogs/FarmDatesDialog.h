@@ -64,6 +64,9 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // The firm's captions and switches of "ini_dopi.ini" in the client
+    // folder, at every activation.
+    bool event(QEvent *event) override;
 
 private:
     struct DateControls {

@@ -4,11 +4,16 @@
 
 #include "tvrx_cs/dialogs/FarmDatesDialog.h"
 
+#include "client/ConfigType.h"
 #include "testing/QStringPrinter.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QStringEncoder>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -143,6 +148,46 @@ TEST(FarmDatesDialog, DoubleClicksPutTheSavedIdAndTheShortNameBack)
         }
         EXPECT_EQ(texts.join('|'), c.texts);
     }
+}
+
+// The firm's "ini_dopi.ini" of the client folder (Windows-1251) renames and
+// hides the dialog's controls when it is shown, and again after the code
+// changed them; without the file the dialog stays as made.
+TEST(FarmDatesDialog, TheFirmsFileOfTheClientFolderAppliesAtEveryShowing)
+{
+    QTemporaryDir dir;
+    const QString oldFolder = tvrx::Config().clientFolder;
+    tvrx::Config().clientFolder = dir.path();
+    struct Restore {
+        QString folder;
+        ~Restore() { tvrx::Config().clientFolder = folder; }
+    } restore{oldFolder};
+
+    const auto state = [](TFormFarmDates &d) {
+        return QStringList{d.findChild<QLabel *>("Label5")->text(), d.findChild<QLabel *>("Label7")->text(),
+                           d.findChild<QLabel *>("Label13")->text(),
+                           d.findChild<QLineEdit *>("Edit4")->isVisibleTo(&d) ? "Edit4 shown" : "Edit4 hidden",
+                           d.findChild<QLineEdit *>("Edit5")->isEnabled() ? "Edit5 on" : "Edit5 off"}
+            .join('|');
+    };
+    {
+        TFormFarmDates d;
+        d.show();
+        EXPECT_EQ(state(d), "Дата оплаты|Передано в отдел|Станция отправления|Edit4 shown|Edit5 on");
+    }
+    QFile f(dir.filePath("ini_dopi.ini"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    QStringEncoder cp1251("windows-1251");
+    f.write(cp1251.encode(QStringLiteral("[2]\r\nLabel5=Условная оплата\r\nLabel13=Основание усл. оплаты\r\n"
+                                         "[Vis]\r\nEdit4=0\r\n[4]\r\nEdit5=0\r\n")));
+    f.close();
+    TFormFarmDates d;
+    d.show();
+    EXPECT_EQ(state(d), "Условная оплата|Передано в отдел|Основание усл. оплаты|Edit4 hidden|Edit5 off");
+    d.hide();
+    d.findChild<QLabel *>("Label5")->setText("Дата оплаты");
+    d.show();
+    EXPECT_EQ(state(d), "Условная оплата|Передано в отдел|Основание усл. оплаты|Edit4 hidden|Edit5 off");
 }
 
 } // namespace
