@@ -259,7 +259,11 @@ TEST_P(EntryCommandsWindowTest, ThePanelCountsTheDaysSinceTheLastPayment)
     mrl::IniFile(dir.path() + WorkstationIniFileName).writeString("InpDoc", "ShowSkid0", "6");
     TForm201 *form = openOutgoing();
     ASSERT_NE(form, nullptr);
-    form->findChild<QLineEdit *>("MaskEditRshDate")->setText("18.12.2026");
+    // Typed as a user types it, so the page's header takes it too.
+    auto *date = form->findChild<QLineEdit *>("MaskEditRshDate");
+    date->selectAll();
+    QTest::keyClicks(date, "18122026");
+    ASSERT_EQ(date->text(), "18.12.2026");
     const struct {
         const char *org;
         bool shown;
