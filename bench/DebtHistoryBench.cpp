@@ -52,8 +52,8 @@ void fill(mrl::db::Database db)
     tx.commit();
     // Every document and payment on a day of its own.
     const QString day = db.engine() == mrl::db::Engine::SQLite
-                            ? QStringLiteral("date('2021-01-01', '+' || (%1 % 1800) || ' days')")
-                            : QStringLiteral("DATE '2021-01-01' + (%1 % 1800)");
+                            ? QStringLiteral("date('2021-01-01', '+' || ((%1) % 1800) || ' days')")
+                            : QStringLiteral("DATE '2021-01-01' + ((%1) % 1800)");
     db.exec(QStringLiteral("UPDATE SCL_NAKL SET DATE_P_POR = %1").arg(day.arg(QStringLiteral("UNICUM_NUM"))));
     db.exec(QStringLiteral("UPDATE SCL_MOVE SET DATE_PREDM = %1").arg(day.arg(QStringLiteral("UNICUM_NUM"))));
     db.exec(QStringLiteral("UPDATE SCL_PLAT SET DATE_P_POR = %1").arg(day.arg(QStringLiteral("UNICUM_PLT + 3"))));

@@ -146,7 +146,7 @@ TFormDilgHist::TFormDilgHist(QWidget *parent) : TMarelSaveDialog(parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_grid, 1);
     layout->addLayout(buttons);
-    resize(1100, 560);
+    resize(1250, 720);
     Loaded();
 }
 
