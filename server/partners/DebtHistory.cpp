@@ -70,10 +70,9 @@ public:
             m_before = QStringLiteral(" AND %1 < :next");
         }
         if (!scope.allWarehouses) {
-            QVariantList ids;
+            m_restricted = true;
             for (int id : scope.warehouses)
-                ids << id;
-            m_warehouses = SqlCondition::in(QStringLiteral("%1"), ids, QStringLiteral("sclad")).andClause(db.dialect(), m_params);
+                m_warehouseIds << id;
         }
     }
 
@@ -93,9 +92,13 @@ public:
     }
 
 private:
-    QString where(const QString &dateColumn, const QString &warehouseColumn) const
+    // The day and warehouse conditions on these columns, their values bound.
+    QString where(const QString &dateColumn, const QString &warehouseColumn)
     {
-        return m_before.arg(dateColumn) + QString(m_warehouses).replace(QStringLiteral("%1"), warehouseColumn);
+        QString sql = m_before.isEmpty() ? QString() : m_before.arg(dateColumn);
+        if (m_restricted)
+            sql += SqlCondition::in(warehouseColumn, m_warehouseIds, QStringLiteral("sclad")).andClause(m_db.dialect(), m_params);
+        return sql;
     }
 
     void readDocuments(std::vector<THistoryRow> &rows)
@@ -197,7 +200,9 @@ private:
     Database m_db;
     bool m_documents;
     QVariantMap m_params;
-    QString m_before, m_warehouses;
+    QString m_before;
+    bool m_restricted = false;
+    QVariantList m_warehouseIds;
 };
 
 // The register's own opening debt.
