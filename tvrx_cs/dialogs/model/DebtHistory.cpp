@@ -336,8 +336,8 @@ void TDebtHistoryTable::Fold(const mrl::db::ResultTable &result, const TDebtHist
     if (apply && ((filter.opKind && !filter.opKindExcept) || (filter.contract && !filter.contractExcept) || filter.marked))
         opening = {};
 
-    m_work.clear();
-    m_work.reserve(std::max(0, result.rowCount()) + 1);
+    std::vector<QVariantList> work;
+    work.reserve(std::max(0, result.rowCount()) + 1);
     QVariantList first(kFieldCount);
     first[cDate] = date1.isValid() ? QVariant(date1) : QVariant();
     first[cType] = QString();
@@ -345,12 +345,13 @@ void TDebtHistoryTable::Fold(const mrl::db::ResultTable &result, const TDebtHist
     first[cBasis] = QStringLiteral("Долг на начало");
     first[cCode] = openingCode;
     first[cWarehouse] = context.warehouseNames;
-    m_work.push_back(first);
+    work.push_back(first);
 
     // Columns are copied by name.
-    std::vector<int> source(kFieldCount, -1);
+    std::vector<std::pair<int, int>> copied; // field, result column
     for (int i = 0; i < kFieldCount; ++i)
-        source[i] = result.indexOf(workName(i));
+        if (const int column = result.indexOf(workName(i)); column >= 0)
+            copied.emplace_back(i, column);
     const TRowFilter rowFilter(result, filter);
     for (int i = result.rowCount() - 2; i >= 0; --i) {
         const QVariantList &row = result.rows[size_t(i)];
@@ -367,17 +368,16 @@ void TDebtHistoryTable::Fold(const mrl::db::ResultTable &result, const TDebtHist
             }
         }
         QVariantList values(kFieldCount);
-        for (int c = 0; c < kFieldCount; ++c)
-            if (source[c] >= 0)
-                values[c] = assignable(row.value(source[c]), kFields[c].type, kFields[c].size);
-        m_work.push_back(std::move(values));
+        for (const auto &[c, column] : copied)
+            values[c] = assignable(row.value(column), kFields[c].type, kFields[c].size);
+        work.push_back(std::move(values));
     }
-    m_work[0][cSum] = opening.rub;
-    m_work[0][cSumVal] = opening.val;
-    m_work[0][cSumRozn] = opening.rozn;
+    work[0][cSum] = opening.rub;
+    work[0][cSumVal] = opening.val;
+    work[0][cSumRozn] = opening.rozn;
 
     // Sorted by date, then kind.
-    std::vector<QVariantList> rows = m_work;
+    std::vector<QVariantList> rows = std::move(work);
     std::stable_sort(rows.begin(), rows.end(), [](const QVariantList &a, const QVariantList &b) {
         const QDate da = a[cDate].toDate(), db = b[cDate].toDate();
         if (da != db)

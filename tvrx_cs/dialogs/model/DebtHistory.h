@@ -101,8 +101,6 @@ public:
     ~TDebtHistoryTable();
 
     mrl::data::DataSet &display() const { return *m_display; }
-    // The rows as they came in (opening row first), before sorting.
-    const std::vector<QVariantList> &work() const { return m_work; }
     const TDebtHistoryTotals &totals() const { return m_totals; }
     QString displayName() const { return m_displayName; }
     // "Взаиморасчеты с орг. " and the display name.
@@ -117,7 +115,6 @@ public:
 
 private:
     std::unique_ptr<mrl::data::DataSet> m_display;
-    std::vector<QVariantList> m_work;
     TDebtHistoryTotals m_totals;
     QString m_displayName;
 };

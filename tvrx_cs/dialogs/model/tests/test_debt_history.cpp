@@ -246,8 +246,6 @@ TEST(DebtHistoryFoldTest, EdgesOfTheRows)
     EXPECT_EQ(shown(t.display()), "- - - 50 - - 3 USD | - ПО 0 50 - 0 3 - | 01.05 ПБ -30 20 - 30 0 USD"
                                   " | 02.05 Р 20 40 20 - 2 EUR | 01.06 - - 40 20 30 2 EUR");
     EXPECT_DOUBLE_EQ(t.totals().saldo, 40);
-    ASSERT_EQ(t.work().size(), 4u);
-    EXPECT_TRUE(t.work()[2][0].isNull()) << "a date that cannot be read stays empty";
 }
 
 } // namespace
