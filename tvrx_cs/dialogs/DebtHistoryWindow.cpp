@@ -223,7 +223,7 @@ void TFormDilgHist::PrintHistory()
     QStringList header{QStringLiteral("Карточка по организации"), m_table.displayName()};
     if (m_dateFilter)
         header << QStringLiteral("за период с ") + dateText(m_from) + QStringLiteral(" по ") + dateText(m_to);
-    PrintDBGrid(m_grid, QStringLiteral("Print:DolgHist"), header.first(), header);
+    PrintDBGrid(m_grid, QStringLiteral("Print:DolgHist"), windowTitle(), header);
 }
 
 void TFormDilgHist::SaveSettings()
