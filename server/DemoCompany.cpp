@@ -25,6 +25,7 @@
 #include "server/goods/DemoCrmCatalogue.h"
 #include "server/config/DemoUserViews.h"
 #include "server/partners/Classifier.h"
+#include "server/partners/DemoDebtorHistory.h"
 #include "server/partners/DemoPartners.h"
 
 #include "server/DemoBooks.h"
@@ -499,6 +500,7 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     FillDemoExpenseLinks(db, ids.main, today);
     FillDemoPayments(db, ids.main, today, todaysRate("USD"), payments);
     FillDemoRegisterPayments(db, ids.main, today);
+    FillDemoDebtorHistory(db, ids.main, today, todaysRate("USD"));
     FillDemoPaymentTemplates(db);
     FillDemoDocTemplates(db, ids.main, today);
     FillDemoCashSale(db, ids.main, today);

@@ -10,6 +10,7 @@
 #include "tvrx_cs/counterparties/Organiz.h"
 #include "tvrx_cs/counterparties/SelOrganDlg.h"
 #include "tvrx_cs/counterparties/SkidkiS.h"
+#include "tvrx_cs/dialogs/DebtHistoryWindow.h"
 #include "tvrx_cs/dialogs/Searching.h"
 #include "tvrx_cs/dialogs/SmallDialogs.h"
 #include "tvrx_cs/documents/DocumentEntry.h"
@@ -46,6 +47,7 @@ void RegisterProgramWindows()
     RegisterCounterpartyGroupFilter();
     RegisterClientBankImport();
     RegisterSmallDialogs();
+    RegisterDebtHistory();
     RegisterSearchCommands();
     RegisterDocumentEntry();
     RegisterEntrySaveDialogs();

@@ -2,6 +2,7 @@
 
 #include "server/ParamDates.h"
 #include "server/ProcedureRegistry.h"
+#include "server/partners/DebtHistory.h"
 #include "server/partners/PartnerDebt.h"
 
 #include "platform/base/Errors.h"
@@ -24,10 +25,8 @@ int modeOf(const QString &text, const QString &key)
     return 0;
 }
 
-ProcResult debtHistory(ProcContext &c)
+TDebtScope scopeOf(const ProcContext &c)
 {
-    if (!c.param(QStringLiteral("dolg_only")).toBool())
-        throw mrl::Error(QStringLiteral("I_DOLG_HIS: история взаиморасчетов не строится, только долг (@dolg_only)"));
     TDebtScope scope;
     const QVariant one = c.param(QStringLiteral("S_ID"));
     const QVariant ids = c.param(QStringLiteral("ids"));
@@ -42,19 +41,37 @@ ProcResult debtHistory(ProcContext &c)
         scope.allWarehouses = false;
         scope.warehouses = WarehouseIdsOfText(text);
     }
-    QDate day = DateOfValue(c.param(QStringLiteral("date2")));
-    if (!day.isValid())
-        day = DateOfValue(c.param(QStringLiteral("date1")));
-    if (!day.isValid())
-        throw mrl::Error(QStringLiteral("I_DOLG_HIS: не задана дата долга"));
+    return scope;
+}
+
+// I_DOLG_HIS and I_DOLG_DOC: one body for the debt and the history, so
+// that the debt at a day is the history's balance at its end.
+ProcResult debtHistory(ProcContext &c, bool documents)
+{
+    const TDebtScope scope = scopeOf(c);
     const QString org = c.param(QStringLiteral("org")).toString();
-    const TPartnerDebt rub = ReadPartnerDebt(c.db(), org, {}, day, scope);
+    const QDate date1 = DateOfValue(c.param(QStringLiteral("date1")));
+    const QDate date2 = DateOfValue(c.param(QStringLiteral("date2")));
     ProcResult r;
-    r.setOutput(QStringLiteral("dolg_rub"), rub.current());
-    r.setOutput(QStringLiteral("cod_dolg"), rub.currency.left(4));
-    r.setOutput(QStringLiteral("dolg_val"),
-                rub.currency.isEmpty() ? 0.0 : ReadPartnerDebt(c.db(), org, rub.currency, day, scope).current());
-    r.setOutput(QStringLiteral("credit"), rub.credit);
+    if (c.param(QStringLiteral("dolg_only")).toBool()) {
+        const QDate day = date2.isValid() ? date2 : date1;
+        if (!day.isValid())
+            throw mrl::Error(QStringLiteral("%1: не задана дата долга").arg(c.name()));
+        const THistoryBalance debt = DebtBefore(c.db(), org, day, scope);
+        r.setOutput(QStringLiteral("dolg_rub"), debt.rub);
+        r.setOutput(QStringLiteral("dolg_val"), debt.val);
+        r.setOutput(QStringLiteral("cod_dolg"), debt.currency.left(4));
+    } else {
+        TDebtHistoryRequest request;
+        request.org = org;
+        request.from = date1;
+        request.to = date2.isValid() ? date2 : QDate::currentDate();
+        request.scope = scope;
+        request.documents = documents;
+        r.resultSets.push_back(ReadDebtHistory(c.db(), request));
+    }
+    const QVariant credit = c.db().scalar(QStringLiteral("SELECT KREDIT FROM _PARTNER WHERE N_USER = :org"), {{"org", org}});
+    r.setOutput(QStringLiteral("credit"), credit.isNull() || !credit.isValid() ? QVariant() : QVariant(credit.toDouble()));
     r.setOutput(QStringLiteral("bank"), QVariant());
     return r;
 }
@@ -105,7 +122,8 @@ QVariant CreditLeft(Database db, const TCreditRequest &r, const TCreditSettings 
 
 void RegisterDebtProcedures(ProcedureRegistry &registry)
 {
-    registry.registerProcedure(QStringLiteral("I_DOLG_HIS"), &debtHistory);
+    registry.registerProcedure(QStringLiteral("I_DOLG_HIS"), [](ProcContext &c) { return debtHistory(c, false); });
+    registry.registerProcedure(QStringLiteral("I_DOLG_DOC"), [](ProcContext &c) { return debtHistory(c, true); });
 }
 
 } // namespace srv

@@ -1,12 +1,17 @@
 #pragma once
 // Debts and credit of counterparties (the debt itself: PartnerDebt.h).
 //
-// I_DOLG_HIS (@S_ID one warehouse or @ids / @str_id ",3,7," several, none
-//   for all; @date2 the day the debt is counted before, @date1 when
-//   @date2 is missing; @org; @dolg_only): debt only. Outputs @dolg_rub,
-//   @dolg_val (in the register's currency @cod_dolg), @credit (KREDIT, NULL
-//   without a limit). Without @dolg_only the history is refused.
-//
+// I_DOLG_HIS, and I_DOLG_DOC in document mode (@S_ID one warehouse or
+//   @ids / @str_id ",3,7," several, none for all; @org; @dolg_only; dates
+//   bound as dates, or texts "dd.mm.yyyy"): with @dolg_only the debt before
+//   @date2 (@date1 when @date2 is missing) in @dolg_rub, @dolg_val and
+//   @cod_dolg (DebtHistory.h: "???" for mixed currencies); otherwise the
+//   history rows from @date1 (NULL: from the first) to @date2 (NULL: today)
+//   with the opening row last. Both give @credit (KREDIT, NULL without a
+//   limit) and @bank (NULL). @mode_multi and @show_zv are taken and change
+//   nothing: a document counts with its lines of the chosen warehouses, and
+//   the database keeps no offsetting payments of returns to hide.
+
 // The credit left of a document (CREDIT and CRED_VAL of I_ZAGRUZ_NAKL):
 //   KREDIT less the debt counted up to the document date, less the
 //   counterparty's bills when they count against its credit; NULL without a

@@ -166,4 +166,11 @@ int FillDemoPayments(mrl::db::Database &db, int main, const QDate &today, double
     return payer.count;
 }
 
+int PayDemoDocuments(mrl::db::Database &db, int warehouse, bool receipt, bool bank, const QDate &date,
+                     const QList<int> &docs, double share, const QVariantMap &more)
+{
+    DemoPayer payer{db, warehouse};
+    return payer.pay(receipt, bank, date, docs, share, 0, more);
+}
+
 } // namespace srv

@@ -20,4 +20,10 @@ namespace srv {
 int FillDemoPayments(mrl::db::Database &db, int main, const QDate &today, double usdRate,
                      const QList<DemoDocumentPayment> &documents = {});
 
+// One more payment as those above: Share of every unpaid line of Docs
+// (Receipt: money received; Bank: non-cash); More adds or replaces
+// parameters of INSERT_PLAT. After FillDemoPayments; returns its id.
+int PayDemoDocuments(mrl::db::Database &db, int warehouse, bool receipt, bool bank, const QDate &date,
+                     const QList<int> &docs, double share, const QVariantMap &more = {});
+
 } // namespace srv

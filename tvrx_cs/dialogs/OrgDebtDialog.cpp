@@ -1,5 +1,10 @@
 #include "tvrx_cs/dialogs/OrgDebtDialog.h"
 
+#include "tvrx_cs/dialogs/DebtHistoryWindow.h"
+#include "clientui/MessageDlg.h"
+
+#include "platform/base/Errors.h"
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -17,15 +22,14 @@ namespace {
 void setAmount(QLabel *label, double value, int digits)
 {
     label->setText(QLocale(QLocale::Russian).toString(value, 'f', digits));
-    // Once red, a figure stays red while the dialog lives.
-    if (value < 0)
-        label->setStyleSheet(QStringLiteral("color: red"));
+    // Red while the figure shown is negative, "Сводный" included.
+    label->setStyleSheet(value < 0 ? QStringLiteral("color: red") : QString());
 }
 
 } // namespace
 
 TFormDolgPart::TFormDolgPart(const TOrgDebtArgs &args, TOrgDebtServices services, QWidget *parent)
-    : QDialog(parent), m_services(std::move(services))
+    : QDialog(parent), m_services(std::move(services)), m_name(args.name), m_orgCode(args.orgCode)
 {
     setObjectName(QStringLiteral("FormDolgPart"));
     QDate date = QDate::fromString(args.dateText.trimmed(), QStringLiteral("dd.MM.yyyy"));
@@ -71,9 +75,11 @@ TFormDolgPart::TFormDolgPart(const TOrgDebtArgs &args, TOrgDebtServices services
     okButton->setDefault(true);
     summaryButton = new QPushButton(QStringLiteral("Сводный"), this);
     summaryButton->setToolTip(QStringLiteral("Долг по всем складам"));
+    detailButton = new QPushButton(QStringLiteral("Подробно"), this);
     buttons->addStretch(1);
     buttons->addWidget(okButton);
     buttons->addWidget(summaryButton);
+    buttons->addWidget(detailButton);
     layout->addLayout(buttons);
 
     credit->setEnabled(m_model->creditBoxEnabled());
@@ -91,6 +97,7 @@ TFormDolgPart::TFormDolgPart(const TOrgDebtArgs &args, TOrgDebtServices services
     connect(showOverdue, &QCheckBox::toggled, this, &TFormDolgPart::RefreshOverdue);
     connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(summaryButton, &QPushButton::clicked, this, &TFormDolgPart::SummaryClick);
+    connect(detailButton, &QPushButton::clicked, this, &TFormDolgPart::DetailClick);
 }
 
 TFormDolgPart::~TFormDolgPart() = default;
@@ -118,6 +125,18 @@ void TFormDolgPart::SummaryClick()
     showAmounts();
     summaryButton->setEnabled(false);
     overdue->setEnabled(false);
+}
+
+void TFormDolgPart::DetailClick()
+{
+    try {
+        if (m_services.history)
+            m_services.history(m_model->summary());
+        else
+            ShowDebtHistoryWithoutDateFilter(m_name, m_orgCode, m_model->summary(), this);
+    } catch (const mrl::Error &e) {
+        ShowError(e.message());
+    }
 }
 
 void TFormDolgPart::RefreshOverdue()

@@ -108,13 +108,7 @@ TJournalCommandServices &JournalCommandServices()
         };
         s.showProperties = [](const mrl::data::DataSet &data) { ShowDataSetProperties(data); };
         s.showDebtHistory = [](const QString &name, const QString &code) {
-            const QString op = QStringLiteral("ShowDebtHistoryFromJournal");
-            if (!IsMenuOperationRegistered(op)) {
-                ShowInfo(FunctionNotAvailableText());
-                return;
-            }
-            const QDate today = QDate::currentDate();
-            RunMenuOperation(op, {MainForm(), nullptr, {name, code, 4, today, today}});
+            RunMenuOperation(QStringLiteral("ShowDebtHistoryFromJournal"), {MainForm(), nullptr, {name, code}});
         };
         s.printGrid = [](QTableView *grid, const QString &section, const QString &title, const QStringList &header) {
             PrintDBGrid(grid, section, title, header);

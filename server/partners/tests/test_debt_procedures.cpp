@@ -1,7 +1,7 @@
 // Credit left of a loaded document and the debt at a day: the settings'
 // edges (bills under credit, bills counting against it, a wrong settings
-// text), a corrected document or bill counted once, no limit, and the debt
-// of the chosen warehouses.
+// text), a corrected document or bill counted once, no limit, the debt of
+// the chosen warehouses, and the history rows the same body gives.
 
 #include "server/ProcedureRegistry.h"
 #include "server/partners/DebtProcedures.h"
@@ -167,7 +167,36 @@ TEST_P(DebtProceduresTest, DebtOnlyAtADayOverTheChosenWarehouses)
     EXPECT_EQ(debt("11.03.2026", {{"str_id", QStringLiteral(",%1,").arg(w1)}}), 100);
     EXPECT_EQ(debt("11.03.2026", {{"ids", QVariantList{w1, w2}}}), 400);
     EXPECT_THROW(debt("11.03.2026", {{"str_id", ",1;DROP,"}}), mrl::Error);
-    EXPECT_THROW(mrl::db::callProcedure(db(), "I_DOLG_HIS", {{"org", "ORG"}, {"date2", "11.03.2026"}}), mrl::Error);
+    EXPECT_THROW(mrl::db::callProcedure(db(), "I_DOLG_HIS", {{"org", "ORG"}, {"dolg_only", true}}), mrl::Error)
+        << "a debt needs its day";
+}
+
+TEST_P(DebtProceduresTest, HistoryRowsWithTheOpeningRowLast)
+{
+    const auto history = [&](const char *procedure, const QVariant &from, const QVariant &to) {
+        const ProcResult r = mrl::db::callProcedure(db(), procedure, {{"org", "ORG"}, {"date1", from}, {"date2", to},
+                                                                      {"dolg_only", false}, {"mode_multi", 0}});
+        const mrl::db::ResultTable &t = r.resultSet();
+        QStringList rows;
+        for (int i = 0; i < t.rowCount(); ++i)
+            rows << t.value(i, "TYPE_DOC").toString() + u' ' + QString::number(t.value(i, "SUM_POR").toDouble()) + u' '
+                        + (t.value(i, "DATE_P_POR").isNull() ? QStringLiteral("-") : t.value(i, "NAME_SCLAD").toString());
+        EXPECT_EQ(r.output("credit").toDouble(), 1000);
+        return rows.join(QStringLiteral(" | "));
+    };
+    // Goods received and money received lower the debt; the opening row holds what came before.
+    EXPECT_EQ(history("I_DOLG_HIS", QDate(2026, 3, 5), QDate(2026, 3, 10)),
+              QString::fromUtf8("П -50 Основной | ПО -150 Основной | Р 300 Второй |  300 -"));
+    EXPECT_EQ(history("I_DOLG_HIS", QVariant(), QStringLiteral("04.03.2026")), QString::fromUtf8("Р 200 Основной |  100 -"));
+    EXPECT_EQ(history("I_DOLG_HIS", QDate(2026, 4, 1), QDate(2026, 4, 30)), QString::fromUtf8(" 400 -"));
+
+    const ProcResult doc = mrl::db::callProcedure(db(), "I_DOLG_DOC", {{"org", "ORG"}, {"date2", QDate(2026, 3, 31)}});
+    EXPECT_GE(doc.resultSet().indexOf("OPL_BEZNAL"), 0);
+    EXPECT_EQ(doc.resultSet().value(2, "SUM_KASS").toDouble(), 150) << "a cash payment received";
+    EXPECT_EQ(mrl::db::callProcedure(db(), "I_DOLG_HIS", {{"org", "ORG"}, {"date2", QDate(2026, 3, 31)}})
+                  .resultSet()
+                  .indexOf("SUM_KASS"),
+              -1);
 }
 
 MAREL_DB_ENGINES(DebtProceduresTest);

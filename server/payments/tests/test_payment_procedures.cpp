@@ -299,12 +299,13 @@ TEST_P(DemoPaymentsTest, TheDemoCompanysPaymentsAddUp)
 {
     mrl::db::Database database = db();
     srv::FillDemoCompany(database, QDate(2024, 3, 15));
-    // Receipts and expenses, in cash and by bank, one in dollars; each way
+    // Receipts and expenses, in cash and by bank, two in dollars (the
+    // advance and the debtor's dollar invoice paid); each way
     // of paying numbers its payments from 1 on without gaps.
     EXPECT_EQ(rowsOf("SELECT TYPE_POR, NOT_NAL, COUNT(*) - MAX(N_PLAT_POR), MIN(N_PLAT_POR) FROM SCL_PLAT"
                      " WHERE FAMILY = 'Демо' GROUP BY TYPE_POR, NOT_NAL ORDER BY 1, 2"),
               "false false 0 1 | false true 0 1 | true false 0 1 | true true 0 1");
-    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM SCL_PLAT WHERE FAMILY = 'Демо' AND VALUTROUBL = :f", {{"f", false}}), "1");
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM SCL_PLAT WHERE FAMILY = 'Демо' AND VALUTROUBL = :f", {{"f", false}}), "2");
     EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM SCL_ADDP WHERE NAME_POR IS NOT NULL"), "1");
     // One sale is paid whole, the others in part.
     EXPECT_GE(db().scalar("SELECT COUNT(*) FROM SCL_NAKL WHERE OPLATA_SCH = :t AND OPLTDATE IS NOT NULL", {{"t", true}}).toInt(), 1);

@@ -1,44 +1,45 @@
 #include "tvrx_cs/dialogs/model/OrgDebt.h"
 
-#include "platform/db/Procedure.h"
+#include "tvrx_cs/dialogs/model/DebtHistory.h"
 
 namespace tvrx {
 
+namespace {
+
+void debtOnlyCall(const TOrgDebtQuery &q, TDebtHistoryArgs &args, TDebtHistoryContext &context)
+{
+    args.orgCode = q.orgCode;
+    args.date1 = q.date;
+    args.debtOnly = true;
+    args.allWarehouses = q.allWarehouses;
+    args.showOffsets = q.showOffsets;
+    context.allChosen = q.allWarehouses;
+    context.chosen = q.warehouses;
+    context.manyDoc = q.manyDoc;
+}
+
+} // namespace
+
 mrl::db::Params DebtOnlyParams(const TOrgDebtQuery &q)
 {
-    // The debt at the end of the day is the debt before the next one.
-    const QString day = q.date.addDays(1).toString(QStringLiteral("dd.MM.yyyy"));
-    mrl::db::Params p{{"@S_ID", QVariant()},
-                      {"@ids", QVariant()},
-                      {"@date1", day},
-                      {"@date2", day},
-                      {"@org", q.orgCode},
-                      {"@dolg_only", true},
-                      {"@mode_multi", q.modeMulti},
-                      {"@show_zv", q.showOffsets}};
-    if (!q.allWarehouses) {
-        if (q.warehouses.size() == 1) {
-            p.insert(QStringLiteral("@S_ID"), q.warehouses.first());
-        } else {
-            QVariantList ids;
-            for (int id : q.warehouses)
-                ids << id;
-            p.insert(QStringLiteral("@ids"), ids);
-        }
-    }
-    return p;
+    TDebtHistoryArgs args;
+    TDebtHistoryContext context;
+    debtOnlyCall(q, args, context);
+    return DebtHistoryParams(args, context);
 }
 
 TOrgDebt2 GetOrgDebt(mrl::db::Database db, const TOrgDebtQuery &query)
 {
-    const mrl::db::ProcResult r = mrl::db::callProcedure(db, QStringLiteral("I_DOLG_HIS"), DebtOnlyParams(query));
-    auto out = [&r](const char *name) { return r.output(QString::fromLatin1(name)); };
+    TDebtHistoryArgs args;
+    TDebtHistoryContext context;
+    debtOnlyCall(query, args, context);
+    const TDebtOnlyAnswer a = LoadDebtOnly(db, args, context);
     TOrgDebt2 d;
-    d.rub = out("@dolg_rub").toDouble();
-    d.val = out("@dolg_val").toDouble();
-    d.currency = out("@cod_dolg").toString().left(4);
-    d.credit = out("@credit").toDouble();
-    d.bank = out("@bank").toDouble();
+    d.rub = a.rub;
+    d.val = a.val;
+    d.currency = a.currency;
+    d.credit = a.credit.toDouble();
+    d.bank = a.bank.toDouble();
     return d;
 }
 

@@ -21,17 +21,18 @@ struct TOrgDebtQuery {
     QDate date;               // the debt at the end of this day
     bool allWarehouses = true; // otherwise the warehouses below
     QList<int> warehouses;
-    int modeMulti = 0;        // multi-warehouse documents: 0 not shown, 1 any line, 2 all lines
+    int manyDoc = 0;          // "Показ и учет многоскладских документов" (ProgramSettings)
     bool showOffsets = true;  // "Показывать платежи-зачеты возвратов"
 };
 struct TOrgDebt2 {
     double rub = 0, val = 0, credit = 0, bank = 0;
     QString currency; // up to 4 characters
 };
-// The parameters of the debt-only call: the day after Date as both dates,
-// one warehouse as @S_ID, several as the bound list @ids of their ids.
+// The parameters of the debt-only call (DebtHistory.h): the day after Date
+// as both dates, one warehouse as @S_ID, several as the bound list @ids.
 mrl::db::Params DebtOnlyParams(const TOrgDebtQuery &query);
-// GetOrgDebt: the history procedure in debt-only mode.
+// GetOrgDebt: the history procedure in debt-only mode, the closing balance
+// of the history up to the end of Date.
 TOrgDebt2 GetOrgDebt(mrl::db::Database db, const TOrgDebtQuery &query);
 
 // The arguments of ShowOrgDebt that the dialog shows and returns.

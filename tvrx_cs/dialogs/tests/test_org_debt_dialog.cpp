@@ -1,5 +1,6 @@
-// "Долг орг." as the user sees it: red figures of a debt, the overdue line
-// for the currency typed, "Сводный" once, and no way out but OK.
+// "Долг орг." as the user sees it: red figures of a debt while they are
+// negative, the overdue line for the currency typed, "Сводный" once,
+// "Подробно" over the warehouses in force, and no way out but OK.
 
 #include "tvrx_cs/dialogs/OrgDebtDialog.h"
 
@@ -32,6 +33,8 @@ TEST(OrgDebtDialogTest, FiguresOverdueAndSummary)
         currencies << currency;
         return QStringLiteral("Просрочено 12.00 ") + currency + QStringLiteral("\rТекущий долг");
     };
+    QList<bool> histories;
+    s.history = [&](bool all) { histories << all; };
     TFormDolgPart dialog(args, s);
     EXPECT_EQ(dialog.windowTitle(), "Долг орг.Гамма");
     EXPECT_EQ(dialog.roubleDebt->text(), "-250,00");
@@ -44,10 +47,13 @@ TEST(OrgDebtDialogTest, FiguresOverdueAndSummary)
     dialog.showOverdue->setChecked(true);
     EXPECT_EQ(dialog.overdue->text(), "Просрочено 12.00 EUR");
 
+    dialog.detailButton->click();
     dialog.summaryButton->click();
+    dialog.detailButton->click();
+    EXPECT_EQ(histories, (QList<bool>{false, true})) << "over all warehouses after \"Сводный\"";
     EXPECT_EQ(dialog.windowTitle(), "Сводный Долг орг.Гамма");
     EXPECT_EQ(dialog.roubleDebt->text(), "50,00");
-    EXPECT_TRUE(dialog.roubleDebt->styleSheet().contains("red")) << "once red, red for the dialog's life";
+    EXPECT_FALSE(dialog.roubleDebt->styleSheet().contains("red")) << "red only while negative";
     EXPECT_FALSE(dialog.summaryButton->isEnabled());
     EXPECT_EQ(asked, (QList<std::pair<QDate, bool>>{{QDate(2026, 12, 17), false}, {QDate(2026, 12, 17), true}}));
 

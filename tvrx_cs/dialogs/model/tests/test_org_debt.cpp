@@ -16,8 +16,8 @@ TEST(OrgDebtTest, DebtOnlyCallParameters)
     q.orgCode = QStringLiteral("BUYER");
     q.date = QDate(2026, 12, 31);
     mrl::db::Params p = DebtOnlyParams(q);
-    EXPECT_EQ(p.value("@date1").toString(), "01.01.2027") << "the debt at the end of the day";
-    EXPECT_EQ(p.value("@date2").toString(), "01.01.2027");
+    EXPECT_EQ(p.value("@date1").toDate(), QDate(2027, 1, 1)) << "the debt at the end of the day";
+    EXPECT_EQ(p.value("@date2").toDate(), QDate(2027, 1, 1));
     EXPECT_TRUE(p.value("@S_ID").isNull());
     EXPECT_TRUE(p.value("@ids").isNull());
     EXPECT_TRUE(p.value("@dolg_only").toBool());

@@ -1,0 +1,286 @@
+#include "server/partners/DebtHistory.h"
+
+#include "server/ParamDates.h"
+
+#include "platform/db/Dialect.h"
+#include "platform/db/Query.h"
+#include "platform/db/SqlCondition.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace srv {
+
+using mrl::db::Database;
+using mrl::db::SqlCondition;
+
+namespace {
+
+const QString kMixedCurrencies = QStringLiteral("???");
+
+struct THistoryRow {
+    QDate date;
+    QString type;
+    QVariant number, basis;
+    double rub = 0, val = 0, rozn = 0;
+    QString code;
+    int unicum = 0;
+    QVariant dir, warehouse, kind, myOrg, invoice, invoiceDate, controlDate, orgName, contract, mark;
+    double paidCash = 0, paidBank = 0, cash = 0, bank = 0;
+};
+
+// Payment kinds as the payment register names them.
+QString paymentKind(bool received, bool bank)
+{
+    if (received)
+        return bank ? QStringLiteral("ПБ") : QStringLiteral("ПО");
+    return bank ? QStringLiteral("РБ") : QStringLiteral("РО");
+}
+
+QString numberText(const QVariant &number, const QVariant &extra)
+{
+    QString text = number.isNull() ? QString() : QString::number(number.toLongLong());
+    const QString more = extra.toString().trimmed();
+    if (!more.isEmpty())
+        text += QLatin1Char('/') + more;
+    return text;
+}
+
+// The columns documents and payments share, from First on: warehouse
+// directory and name, operation kind, own firm, tax invoice and its date,
+// control date, organisation name, contract, mark.
+void readHeader(const mrl::db::Query &q, int first, THistoryRow &r)
+{
+    QVariant *to[] = {&r.dir,         &r.warehouse, &r.kind,    &r.myOrg,    &r.invoice,
+                      &r.invoiceDate, &r.controlDate, &r.orgName, &r.contract, &r.mark};
+    for (QVariant *v : to)
+        *v = q.value(first++);
+}
+
+class THistoryReader {
+public:
+    THistoryReader(Database db, const QString &org, const QDate &next, const TDebtScope &scope, bool documents)
+        : m_db(db), m_documents(documents)
+    {
+        m_params = {{QStringLiteral("org"), org},
+                    {QStringLiteral("outgoing"), QStringLiteral("Р")},
+                    {QStringLiteral("incoming"), QStringLiteral("П")}};
+        if (next.isValid()) {
+            m_params.insert(QStringLiteral("next"), next);
+            m_before = QStringLiteral(" AND %1 < :next");
+        }
+        if (!scope.allWarehouses) {
+            m_restricted = true;
+            for (int id : scope.warehouses)
+                m_warehouseIds << id;
+        }
+    }
+
+    std::vector<THistoryRow> read()
+    {
+        std::vector<THistoryRow> rows;
+        readDocuments(rows);
+        readPayments(rows);
+        std::stable_sort(rows.begin(), rows.end(), [](const THistoryRow &a, const THistoryRow &b) {
+            if (a.date != b.date)
+                return a.date < b.date;
+            if (a.type != b.type)
+                return a.type < b.type;
+            return a.unicum < b.unicum;
+        });
+        return rows;
+    }
+
+private:
+    // The day and warehouse conditions on these columns, their values bound.
+    QString where(const QString &dateColumn, const QString &warehouseColumn)
+    {
+        QString sql = m_before.isEmpty() ? QString() : m_before.arg(dateColumn);
+        if (m_restricted)
+            sql += SqlCondition::in(warehouseColumn, m_warehouseIds, QStringLiteral("sclad")).andClause(m_db.dialect(), m_params);
+        return sql;
+    }
+
+    void readDocuments(std::vector<THistoryRow> &rows)
+    {
+        // The lines make the sums (the chosen warehouses' lines only); the
+        // header gives the rest, the lines the warehouse of a header without
+        // one. One row per document and line currency.
+        const QString sign = QStringLiteral("CASE WHEN M.TYPDOCM_PR = :incoming THEN -1 ELSE 1 END");
+        const QString sql =
+            QStringLiteral(
+                "SELECT L.UNICUM_NUM, L.DAY, L.KIND, L.CODE, L.S_RUB, L.S_VAL, L.S_ROZN, N.N_PLAT_POR, N.DOPN_SCHET,"
+                " N.OSNOVANIE, S.DIR_SCLAD, S.NAME_SCLAD, N.VID_DOC, N.MY_ORGANIZ, N.NUMSCHETPL, N.SCH_DATE,"
+                " N.CONTRLDATE, N.ORGANIZNKL, N.CONTR_POR, N.OTMETKA"
+                " FROM (SELECT M.UNICUM_NUM, MIN(M.DATE_PREDM) AS DAY, MIN(M.ID_SCLAD) AS SCLAD, M.TYPDOCM_PR AS KIND,"
+                " COALESCE(M.COD_VALUT, '') AS CODE, SUM(%1 * COALESCE(M.SUM_PREDM, 0)) AS S_RUB,"
+                " SUM(%1 * COALESCE(M.SUM_VALUT, 0)) AS S_VAL, SUM(%1 * COALESCE(M.SUM_ROZN, 0)) AS S_ROZN"
+                " FROM SCL_MOVE M WHERE M.ORG_PREDM = :org AND M.TYPDOCM_PR IN (:outgoing, :incoming)")
+                .arg(sign)
+            + where(QStringLiteral("M.DATE_PREDM"), QStringLiteral("M.ID_SCLAD"))
+            + QStringLiteral(" GROUP BY M.UNICUM_NUM, M.TYPDOCM_PR, COALESCE(M.COD_VALUT, '')) L"
+                             " LEFT JOIN SCL_NAKL N ON N.UNICUM_NUM = L.UNICUM_NUM"
+                             " LEFT JOIN SCLAD_R S ON S.ID_SCLAD = COALESCE(N.ID_SCLAD, L.SCLAD)");
+        mrl::db::Query q(m_db, sql);
+        q.bindAll(m_params);
+        q.exec();
+        QHash<int, std::pair<double, double>> paid;
+        if (m_documents)
+            paid = paidParts();
+        while (q.next()) {
+            THistoryRow r;
+            r.unicum = q.value(0).toInt();
+            r.date = DateOfValue(q.value(1));
+            r.type = q.value(2).toString().trimmed();
+            r.code = q.value(3).toString().trimmed();
+            r.rub = q.value(4).toDouble();
+            r.val = q.value(5).toDouble();
+            r.rozn = q.value(6).toDouble();
+            r.number = numberText(q.value(7), q.value(8));
+            r.basis = q.value(9);
+            readHeader(q, 10, r);
+            if (const auto it = paid.constFind(r.unicum); it != paid.cend()) {
+                r.paidCash = it->first;
+                r.paidBank = it->second;
+            }
+            rows.push_back(std::move(r));
+        }
+    }
+
+    // What payments settled of each document, cash and non-cash.
+    QHash<int, std::pair<double, double>> paidParts()
+    {
+        const QString sql =
+            QStringLiteral("SELECT V.UNICUM_NUM, P.NOT_NAL, SUM(COALESCE(V.SUM_PREDM, 0)) FROM SCL_PMOV V"
+                           " JOIN SCL_PLAT P ON P.UNICUM_PLT = V.UNICUM_PLT WHERE P.ORG_PREDM = :org")
+            + where(QStringLiteral("P.DATE_P_POR"), QStringLiteral("P.ID_SCLAD"))
+            + QStringLiteral(" GROUP BY V.UNICUM_NUM, P.NOT_NAL");
+        mrl::db::Query q(m_db, sql);
+        q.bindAll(m_params);
+        q.exec();
+        QHash<int, std::pair<double, double>> paid;
+        while (q.next()) {
+            auto &p = paid[q.value(0).toInt()];
+            (q.value(1).toBool() ? p.second : p.first) += q.value(2).toDouble();
+        }
+        return paid;
+    }
+
+    void readPayments(std::vector<THistoryRow> &rows)
+    {
+        const QString sql =
+            QStringLiteral("SELECT P.UNICUM_PLT, P.DATE_P_POR, P.TYPE_POR, P.NOT_NAL, P.N_PLAT_POR, P.OSNOVANIE,"
+                           " COALESCE(P.SUM_POR, 0), COALESCE(P.SUMVAL_POR, 0), COALESCE(P.COD_VALUT, ''),"
+                           " S.DIR_SCLAD, S.NAME_SCLAD, P.VID_DOC, P.MY_ORG, P.N_SF_POR, NULL, NULL, NULL, P.CONTR_POR, P.OTMETKA"
+                           " FROM SCL_PLAT P LEFT JOIN SCLAD_R S ON S.ID_SCLAD = P.ID_SCLAD WHERE P.ORG_PREDM = :org")
+            + where(QStringLiteral("P.DATE_P_POR"), QStringLiteral("P.ID_SCLAD"));
+        mrl::db::Query q(m_db, sql);
+        q.bindAll(m_params);
+        q.exec();
+        while (q.next()) {
+            THistoryRow r;
+            r.unicum = q.value(0).toInt();
+            r.date = DateOfValue(q.value(1));
+            const bool received = q.value(2).toBool(), bank = q.value(3).toBool();
+            r.type = paymentKind(received, bank);
+            r.number = numberText(q.value(4), {});
+            r.basis = q.value(5);
+            const double sign = received ? -1 : 1;
+            r.rub = sign * q.value(6).toDouble();
+            r.val = sign * q.value(7).toDouble();
+            r.rozn = r.rub;
+            r.code = q.value(8).toString().trimmed();
+            readHeader(q, 9, r);
+            if (m_documents)
+                (bank ? r.bank : r.cash) = -r.rub;
+            rows.push_back(std::move(r));
+        }
+    }
+
+    Database m_db;
+    bool m_documents;
+    QVariantMap m_params;
+    QString m_before;
+    bool m_restricted = false;
+    QVariantList m_warehouseIds;
+};
+
+// The register's own opening debt.
+THistoryBalance registerOpening(Database db, const QString &org)
+{
+    THistoryBalance b;
+    mrl::db::Query q(db, QStringLiteral("SELECT DOLG, DOLGVALUT, VALUTA FROM _PARTNER WHERE N_USER = :org"));
+    q.bindAll({{"org", org}});
+    q.exec();
+    if (q.next()) {
+        b.rub = q.value(0).toDouble();
+        b.val = q.value(1).toDouble();
+        b.rozn = b.rub;
+        b.currency = q.value(2).toString().trimmed();
+    }
+    return b;
+}
+
+const QStringList kHistoryColumns{
+    QStringLiteral("DATE_P_POR"), QStringLiteral("TYPE_DOC"),   QStringLiteral("N_PLAT_POR"), QStringLiteral("OSNOVANIE"),
+    QStringLiteral("SUM_POR"),    QStringLiteral("SUM_VAL"),    QStringLiteral("COD_VAL"),    QStringLiteral("UNICUM"),
+    QStringLiteral("DIR_SCLAD"),  QStringLiteral("NAME_SCLAD"), QStringLiteral("VID_DOC"),    QStringLiteral("SUM_ROZN"),
+    QStringLiteral("MY_ORGANIZ"), QStringLiteral("NUMSCHETPL"), QStringLiteral("SCH_DATE"),   QStringLiteral("CONTRLDATE"),
+    QStringLiteral("ORGANIZNKL"), QStringLiteral("CONTR_POR"),  QStringLiteral("OTMETKA")};
+const QStringList kDocumentColumns{QStringLiteral("OPL_NAL"), QStringLiteral("OPL_BEZNAL"), QStringLiteral("SUM_KASS"),
+                                   QStringLiteral("SUM_BANK")};
+
+QVariantList rowValues(const THistoryRow &r, bool documents)
+{
+    QVariantList v{r.date.isValid() ? QVariant(r.date) : QVariant(),
+                   r.type, r.number, r.basis, r.rub, r.val, r.code, r.unicum, r.dir, r.warehouse, r.kind, r.rozn,
+                   r.myOrg, r.invoice, r.invoiceDate, r.controlDate, r.orgName, r.contract, r.mark};
+    if (documents)
+        v << r.paidCash << r.paidBank << r.cash << r.bank;
+    return v;
+}
+
+} // namespace
+
+void THistoryBalance::add(double sumRub, double sumVal, double sumRozn, const QString &code)
+{
+    if (sumVal != 0 && code != currency)
+        currency = std::abs(val) < 1e-9 ? code : kMixedCurrencies;
+    rub += sumRub;
+    val += sumVal;
+    rozn += sumRozn;
+}
+
+mrl::db::ResultTable ReadDebtHistory(Database db, const TDebtHistoryRequest &request)
+{
+    const QDate next = request.to.isValid() ? request.to.addDays(1) : QDate();
+    const std::vector<THistoryRow> rows = THistoryReader(db, request.org, next, request.scope, request.documents).read();
+    THistoryBalance opening = registerOpening(db, request.org);
+    mrl::db::ResultTable t;
+    t.fields = kHistoryColumns;
+    if (request.documents)
+        t.fields << kDocumentColumns;
+    for (const THistoryRow &r : rows) {
+        if (request.from.isValid() && r.date < request.from)
+            opening.add(r.rub, r.val, r.rozn, r.code);
+        else
+            t.rows.push_back(rowValues(r, request.documents));
+    }
+    THistoryRow open;
+    open.rub = opening.rub;
+    open.val = opening.val;
+    open.rozn = opening.rozn;
+    open.code = opening.currency;
+    t.rows.push_back(rowValues(open, request.documents));
+    return t;
+}
+
+THistoryBalance DebtBefore(Database db, const QString &org, const QDate &next, const TDebtScope &scope)
+{
+    THistoryBalance b = registerOpening(db, org);
+    for (const THistoryRow &r : THistoryReader(db, org, next, scope, false).read())
+        b.add(r.rub, r.val, r.rozn, r.code);
+    return b;
+}
+
+} // namespace srv
