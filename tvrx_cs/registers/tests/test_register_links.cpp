@@ -30,6 +30,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QScopeGuard>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -285,6 +287,8 @@ TEST_P(RegisterLinksTest, TheShipmentDateRightsStopBeforeTheDialog)
 {
     // The refusal's message reads the session's rights.
     mrl::db::Database main = mrl::db::Database::open(params(), TDataModuleMain::MainDatabaseName);
+    // Closed after the window, so the tests after this one can open it again.
+    const auto closeMain = qScopeGuard([&main] { main.remove(); });
     auto form = openRegister({"InpDatOtgr"});
     goTo(*form, 2, 4);
     int shown = 0;
