@@ -10,6 +10,7 @@
 #include "tvrx_cs/counterparties/Organiz.h"
 #include "tvrx_cs/counterparties/SelOrganDlg.h"
 #include "tvrx_cs/counterparties/SkidkiS.h"
+#include "tvrx_cs/dialogs/LedgoraLogin.h"
 #include "tvrx_cs/dialogs/Searching.h"
 #include "tvrx_cs/dialogs/SmallDialogs.h"
 #include "tvrx_cs/documents/DocumentEntry.h"
@@ -55,6 +56,7 @@ void RegisterProgramWindows()
     RegisterMovementJournalWindow();
     RegisterRegisterSearches();
     RegisterFiscalPrinter();
+    RegisterAccountingLink();
 }
 
 } // namespace tvrx
