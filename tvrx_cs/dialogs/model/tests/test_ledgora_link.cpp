@@ -143,6 +143,36 @@ TEST_P(LedgoraLinkTest, NewCorrectedAndDeletedDocumentsAndPaymentsReachTheAccoun
     EXPECT_EQ(count("SCL_NAKL") + count("SCL_PLAT"), 0);
 }
 
+TEST_P(LedgoraLinkTest, ATransferAddsItsOtherDocumentsAndAnArchivedSaveNothing)
+{
+    LedgoraPeer peer(bus);
+    ASSERT_TRUE(peer.start()) << peer.error().toStdString();
+    const struct {
+        const char *what;
+        int tag;
+        QList<int> announced; // offsets from the saved id
+    } cases[] = {
+        {"a transfer: its receipt in the target warehouse", SaveTagTransfer, {0, -1}},
+        {"spent there at once: the spending too", SaveTagTransferConsume, {0, -1, -2}},
+        {"an archived save (numbered by hand)", SaveTagArchive, {}},
+    };
+    QStringList expected{"CreateImportService Иванов Демо buh secret"};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TDocEntryModel entry;
+        newInvoice(entry, 1);
+        if (c.tag == SaveTagArchive)
+            entry.header(PageOutgoing).number = "77";
+        TServerDocumentSaver saver(db());
+        saver.hooks.selectTransferWarehouse = [this] { return sclad[1]; };
+        ASSERT_TRUE(saver.SaveDocum(entry, PageOutgoing, c.tag)) << prompts.join('\n').toStdString();
+        for (int offset : c.announced)
+            expected << "AddNakl " + QString::number(entry.doc.state(PageOutgoing).LastSavedId + offset);
+    }
+    EXPECT_EQ(peer.calls(), expected);
+    EXPECT_EQ(count("SCL_NAKL"), 5);
+}
+
 TEST_P(LedgoraLinkTest, ALinkSwitchedOffMakesNothingAndAnnouncesNothing)
 {
     LedgoraPeer peer(bus);
