@@ -13,6 +13,8 @@
 #include "tvrx_cs/payments/model/tests/PromptedDbTest.h"
 #include "tvrx_cs/registers/model/RegisterDeletion.h"
 
+#include "server/payments/tests/PaymentsDb.h"
+
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 #include "testing/QStringPrinter.h"
@@ -101,11 +103,11 @@ protected:
         page.header.counterparty = "Альфа";
         page.header.sum = "150.00";
     }
-    TDeleteOutcome deleteFromRegister(int kind, int id)
+    TDeleteOutcome deleteFromRegister(int kind, int id, const TDeleteSettings &settings = {})
     {
         TDeleteDialogs dialogs;
         dialogs.ask = [](const QString &, const QList<TDeleteAnswer> &) { return TDeleteAnswer::Ok; };
-        return DeleteRegisterDocs(db(), kind, id, 1, {}, {}, dialogs);
+        return DeleteRegisterDocs(db(), kind, id, 1, settings, {}, dialogs);
     }
 
     PrivateBus bus;
@@ -141,6 +143,26 @@ TEST_P(LedgoraLinkTest, NewCorrectedAndDeletedDocumentsAndPaymentsReachTheAccoun
                                          "AddPlat " + q, "RemoveNakl " + c, "RemovePlat " + q}));
     EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
     EXPECT_EQ(count("SCL_NAKL") + count("SCL_PLAT"), 0);
+}
+
+TEST_P(LedgoraLinkTest, APaymentDeletedWithThePaidDocumentTakesItOutToo)
+{
+    LedgoraPeer peer(bus);
+    ASSERT_TRUE(peer.start()) << peer.error().toStdString();
+    TDocEntryModel entry;
+    newInvoice(entry, 3);
+    const int doc = saveInvoice(entry);
+    const qint64 line = db().scalar("SELECT RECNO FROM SCL_MOVE WHERE UNICUM_NUM = :u", {{"u", doc}}).toLongLong();
+    const mrl::db::ProcResult paid = pay_testing::pay(db(), {pay_testing::paidLine(1, line, "A1", 3, sclad[0])});
+    ASSERT_EQ(paid.returnValue, 0);
+    const int payment = paid.output("unicum_plt").toInt();
+
+    TDeleteSettings withDocuments;
+    withDocuments.delLinkedNakl = true;
+    ASSERT_EQ(deleteFromRegister(1, payment, withDocuments).alsoDeleted, QList<int>{doc});
+    EXPECT_EQ(peer.calls(), QStringList({"CreateImportService Иванов Демо buh secret", "AddNakl " + QString::number(doc),
+                                         "RemovePlat " + QString::number(payment), "RemoveNakl " + QString::number(doc)}));
+    EXPECT_EQ(count("SCL_NAKL"), 0);
 }
 
 TEST_P(LedgoraLinkTest, ATransferAddsItsOtherDocumentsAndAnArchivedSaveNothing)
