@@ -123,9 +123,9 @@ void TLedgoraLink::announce(const char *method, int id)
     std::optional<QString> failure = connect();
     if (!failure) {
         failure = call(method, id);
-        // A restarted service knows no import service of ours: one new one is tried at once.
-        if (failure) {
-            m_importPath.clear();
+        // A restarted service knows no import service of ours: one new one is
+        // tried at once. One that does not answer is not waited for twice.
+        if (failure && !m_noAnswer) {
             failure = connect();
             if (!failure)
                 failure = call(method, id);
@@ -211,9 +211,13 @@ std::optional<QString> TLedgoraLink::call(const char *method, int id)
                                        QLatin1String(kLedgoraImportInterface), QLatin1String(method));
     message << qint32(id);
     const QDBusMessage reply = m_bus().call(message, QDBus::Block, kLedgoraTimeoutMs);
-    if (reply.type() == QDBusMessage::ErrorMessage)
-        return reasonOf(QDBusError(reply));
-    return std::nullopt;
+    if (reply.type() != QDBusMessage::ErrorMessage)
+        return std::nullopt;
+    const QDBusError error(reply);
+    m_noAnswer = error.type() == QDBusError::NoReply || error.type() == QDBusError::Timeout ||
+                 error.type() == QDBusError::TimedOut;
+    m_importPath.clear();
+    return reasonOf(error);
 }
 
 } // namespace tvrx

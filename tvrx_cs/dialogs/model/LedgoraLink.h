@@ -90,6 +90,7 @@ private:
     bool m_active = false;
     bool m_failureShown = false;
     bool m_loginRefused = false;
+    bool m_noAnswer = false; // the last call timed out
     std::optional<TLedgoraLogin> m_login;
     QString m_importPath;
 };
