@@ -11,6 +11,7 @@
 #include "tvrx_cs/counterparties/SelOrganDlg.h"
 #include "tvrx_cs/counterparties/SkidkiS.h"
 #include "tvrx_cs/dialogs/DebtHistoryWindow.h"
+#include "tvrx_cs/dialogs/LedgoraLogin.h"
 #include "tvrx_cs/dialogs/Searching.h"
 #include "tvrx_cs/dialogs/SmallDialogs.h"
 #include "tvrx_cs/documents/DocumentEntry.h"
@@ -57,6 +58,7 @@ void RegisterProgramWindows()
     RegisterMovementJournalWindow();
     RegisterRegisterSearches();
     RegisterFiscalPrinter();
+    RegisterAccountingLink();
 }
 
 } // namespace tvrx

@@ -256,10 +256,17 @@ void LoadSettingsIntoMenus(const TMenuTree &menus, const QDate &today)
                                     .ReadString(QStringLiteral("TRANS"), QStringLiteral("MAREL"));
 
     // "MW": the maker's accounting program takes documents as they are saved.
+    // A link the previous login left on goes off first: what it holds was
+    // made for that database and user.
+    const bool linkWasOn = settings.accountingLinkOn;
     settings.accountingLinkOn =
         settings.accounting.TRANS.left(2) == QLatin1String("MW") && settings.accounting.TRANSAUTO;
-    if (settings.accountingLinkOn && MenuSetupServices().setAccountingLinkActive)
-        MenuSetupServices().setAccountingLinkActive(true);
+    if (const auto &setLink = MenuSetupServices().setAccountingLinkActive) {
+        if (linkWasOn)
+            setLink(false);
+        if (settings.accountingLinkOn)
+            setLink(true);
+    }
 
     restoreFilter(menus, settings, today);
 

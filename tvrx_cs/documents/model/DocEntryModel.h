@@ -73,6 +73,8 @@ public:
     bool RequestBillMode = false;
     int ReturnAction = 0;
     QList<int> SavedIds;
+    // The corrected documents the last save replaced.
+    QList<int> ReplacedIds;
     // The sources of the lines of the last receipt filled from a shipment.
     QList<TLinfSCMFields> ShipmentLinks;
     // The reference document the assembly page is compared with; while it

@@ -16,6 +16,7 @@
 #include "tvrx_cs/documents/model/StockTests.h"
 #include "tvrx_cs/printforms/model/SaveMessageTexts.h"
 
+#include "client/AccountingLink.h"
 #include "client/ChangeRecord.h"
 #include "client/ConfigType.h"
 #include "client/PendingChanges.h"
@@ -243,16 +244,23 @@ int stageLines(mrl::db::Database &db, const QList<srv::TStagingLine> &lines)
     return staging;
 }
 
-void writeLinePoints(mrl::db::Database &db, TDocEntryModel &entry, int page, int id, const TSaveRequest &request)
+// The documents a transfer stores beside Id: its receipt and what it spends there.
+QList<int> transferCompanions(int id, const TSaveRequest &request)
 {
-    mrl::data::DataSet &lines = entry.doc.lines(page);
-    const QString table = request.saveMode == 2 ? QStringLiteral("SCL_ARCM") : QStringLiteral("SCL_MOVE");
-    QList<int> ids{id};
-    if (request.saveMode == 1 && request.transferTarget > 0) {
+    QList<int> ids;
+    if (id > 0 && request.saveMode == 1 && request.transferTarget > 0) {
         ids << id - 1;
         if (request.tag == SaveTagTransferConsume)
             ids << id - 2;
     }
+    return ids;
+}
+
+void writeLinePoints(mrl::db::Database &db, TDocEntryModel &entry, int page, int id, const TSaveRequest &request)
+{
+    mrl::data::DataSet &lines = entry.doc.lines(page);
+    const QString table = request.saveMode == 2 ? QStringLiteral("SCL_ARCM") : QStringLiteral("SCL_MOVE");
+    const QList<int> ids = QList<int>{id} + transferCompanions(id, request);
     std::optional<mrl::db::Transaction> tx;
     for (lines.first(); !lines.eof(); lines.next()) {
         mrl::db::Params p;
@@ -538,6 +546,7 @@ bool TServerDocumentSaver::SaveDocum(TDocEntryModel &entry, int page, int tag)
         WarnEntry(QStringLiteral("Неверная дата документа"));
         return false;
     }
+    entry.ReplacedIds.clear();
     TSaveCheckHooks checkHooks;
     checkHooks.selectTransferWarehouse = hooks.selectTransferWarehouse;
     checkHooks.setAccountingPrices = hooks.setAccountingPrices;
@@ -742,6 +751,8 @@ int TServerDocumentSaver::store(TDocEntryModel &entry, int page, const TSaveRequ
                 LinkReceiptToShipment(db, id, entry.ShipmentLinks, &lines);
                 linkTx->commit();
             }
+            if (state.DocId > 0)
+                entry.ReplacedIds.append(state.DocId);
             // Recorded first: whatever follows, Save again corrects this document.
             state.DocId = id;
             state.Saved = true;
@@ -948,6 +959,9 @@ void TServerDocumentSaver::afterStored(TDocEntryModel &entry, int page, const TS
     }
     if (affectsGoods)
         NotifyDataChanged(13, request.warehouses, 1, 0, 0, 0);
+    // Archived documents are none of the accounting program's.
+    if (request.saveMode != 2)
+        AnnounceToAccounting(entry.ReplacedIds, entry.SavedIds + transferCompanions(id, request), AccountingGoodsDocument);
     if (request.saveMode == 1 && request.transferTarget > 0) {
         const QList<int> target{request.transferTarget};
         const quint32 moved = (flags | 0x100000) ^ (request.tag == SaveTagTransferConsume ? 0 : 0x200000);

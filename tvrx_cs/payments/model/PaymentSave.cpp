@@ -6,6 +6,7 @@
 #include "tvrx_cs/payments/model/PaymentLines.h"
 #include "tvrx_cs/printforms/model/SaveMessageTexts.h"
 
+#include "client/AccountingLink.h"
 #include "server/payments/PaymentProcedures.h"
 
 #include "platform/base/Errors.h"
@@ -538,7 +539,10 @@ TPaymentSaveResult SavePayment(mrl::db::Database db, TPaymentPage &page, const T
         }
     }
 
-    // After the commit: the site's action, the page state, the notices, the report.
+    // After the commit: the accounting program, the site's action, the page
+    // state, the notices, the report. Only an old version the save replaced
+    // leaves the accounting program.
+    SyncDocWithAccounting(v.corr, result.key, AccountingPayment);
     if (!ctx.actionAfterSave.isEmpty() &&
         (ctx.actionAfterSave.toUpper() == QLatin1String("NO") ||
          AskEntry({ctx.actionAfterSave, TPromptKind::Confirmation, {AnswerOk, AnswerNo}}) == AnswerOk)) {

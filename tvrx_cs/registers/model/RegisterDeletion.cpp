@@ -1,5 +1,6 @@
 #include "tvrx_cs/registers/model/RegisterDeletion.h"
 
+#include "client/AccountingLink.h"
 #include "client/ChangeRecord.h"
 #include "platform/base/Errors.h"
 #include "platform/db/Procedure.h"
@@ -205,6 +206,12 @@ TDeleteOutcome DeleteRegisterDocs(Database db, int kind, int id, int mode, const
             }
         }
     }
+    // The accounting program drops what is gone: with a payment the goods
+    // documents it took along, with a document the transfer's others.
+    if (kind == 1)
+        AccountingRemoveDoc(id, AccountingPayment);
+    if (kind <= 2)
+        AnnounceToAccounting(kind == 1 ? out.alsoDeleted : QList<int>{id} + out.alsoDeleted, {}, AccountingGoodsDocument);
     out.deleted = true;
     notice.warehouses = resultWarehouses(*done);
     notice.kind = TDeletedKind(kind);

@@ -220,6 +220,20 @@ TEST_F(MenuSetup, AccountingLinkNeedsTheMakersProgramAndTheSwitch)
     }
 }
 
+TEST_F(MenuSetup, AnotherLoginSwitchesTheAccountingLinkOffBeforeItsOwnSettings)
+{
+    QList<bool> calls;
+    MenuSetupServices().setAccountingLinkActive = [&calls](bool on) { calls << on; };
+    put("BUHTRANS", "TRANS", "MWBUH");
+    put("MARELBUH", "TRANSAUTO", "1");
+    LoadSettingsIntoMenus(form->menuTree());
+    LoadSettingsIntoMenus(form->menuTree());
+    put("MARELBUH", "TRANSAUTO", "0");
+    LoadSettingsIntoMenus(form->menuTree());
+    LoadSettingsIntoMenus(form->menuTree());
+    EXPECT_EQ(calls, QList<bool>({true, false, true, false}));
+}
+
 TEST_F(MenuSetup, DateItemsFollowTheSavedChoiceBeforeTheClosedPeriodLoads)
 {
     put("Select", "Квартал", "1");
