@@ -29,15 +29,16 @@ void FillDemoDebtorHistory(mrl::db::Database &db, int main, const QDate &today, 
     struct Goods {
         QString article;
         double price;
+        double vatRate;
     };
     QList<Goods> goods;
     {
-        mrl::db::Query q(db, QStringLiteral("SELECT COD_ARTIC, CENA_ARTIC FROM SCL_ARTC WHERE ID_SCLAD = :s"
+        mrl::db::Query q(db, QStringLiteral("SELECT COD_ARTIC, CENA_ARTIC, NDS_ARTIC FROM SCL_ARTC WHERE ID_SCLAD = :s"
                                             " AND KON_KOLCH >= 30 AND CENA_ARTIC > 0 ORDER BY COD_ARTIC"));
         q.bind("s", main);
         q.exec();
         while (q.next() && goods.size() < 5)
-            goods << Goods{q.value(0).toString(), q.value(1).toDouble()};
+            goods << Goods{q.value(0).toString(), q.value(1).toDouble(), q.value(2).toDouble()};
     }
     if (goods.size() < 3 || usdRate <= 0)
         throw mrl::InternalError(QStringLiteral("Нет товаров для истории взаиморасчетов демонстрационного должника"));
@@ -57,14 +58,14 @@ void FillDemoDebtorHistory(mrl::db::Database &db, int main, const QDate &today, 
             l.quantity = l.requested = 1 + (month + i) % 3;
             l.price = g.price;
             l.sum = cents(g.price * l.quantity);
-            l.tax = cents(l.sum * 20 / 120);
+            l.tax = cents(l.sum * g.vatRate / (100 + g.vatRate)); // the goods' VAT, inside the sum
             l.warehouse = main;
             l.testFact = l.testFree = true;
             l.currency = dollars ? QStringLiteral("USD") : QStringLiteral("RUB");
             if (dollars) {
                 l.currencyPrice = cents(g.price / usdRate);
                 l.currencySum = cents(l.currencyPrice * l.quantity);
-                l.currencyTax = cents(l.currencySum * 20 / 120);
+                l.currencyTax = cents(l.currencySum * g.vatRate / (100 + g.vatRate));
             }
             sum += l.sum;
             currencySum += l.currencySum;
