@@ -20,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 namespace {
 
@@ -307,12 +309,23 @@ TEST_P(KitBookTest, TwoWorkstationsRenameOneKit)
 {
     if (!isPostgres())
         GTEST_SKIP() << "two connections writing at once are a PostgreSQL matter";
+    // The second rename waits for the first one's open transaction and then
+    // finds no rows of the old name left.
     TKitBook first = book();
-    TKitBook second(otherConnection(), {}, {});
+    db().begin(mrl::db::TxMode::Write);
     EXPECT_EQ(first.renameKit("Набор", "Подарок"), 3);
-    EXPECT_EQ(second.renameKit("Набор", "Сувенир"), 0) << "the name is gone";
+    std::atomic<bool> done{false};
+    int renamed = -1;
+    std::thread other = startConcurrentWork(
+        [&renamed](mrl::db::Database &conn) { renamed = TKitBook(conn, {}, {}).renameKit("Набор", "Сувенир"); }, done);
+    EXPECT_FALSE(done) << "renamed while the first rename was open";
+    db().commit();
+    other.join();
+    EXPECT_EQ(renamed, 0) << "the name is gone";
+    TKitBook second(otherConnection(), {}, {});
     EXPECT_FALSE(second.kitNameExists("Сувенир"));
     EXPECT_TRUE(second.kitNameExists("Подарок"));
+    EXPECT_FALSE(second.kitNameExists("Набор"));
 }
 
 TEST_P(KitBookTest, TechnologyCardOfARecipe)
