@@ -256,6 +256,9 @@ void TComplectTovar::buildBrowsing()
                       split);
     m_rows->setObjectName(QStringLiteral("DBGrid2"));
     m_rows->setColumnWidth(0, 30 * 8);
+    // The stock column's caption is the longest of the row.
+    m_rows->setColumnWidth(
+        5, m_rows->horizontalHeader()->fontMetrics().horizontalAdvance(QStringLiteral("Количество на складах")) + 16);
     v->addWidget(split, 1);
 
     auto *buttons = new QHBoxLayout;
@@ -367,6 +370,13 @@ void TComplectTovar::buildEditing()
         captions << QString::fromUtf8(c);
     m_goods = kitTable(captions, m_edit);
     m_goods->setObjectName(QStringLiteral("DBGrid3"));
+    m_goods->setWordWrap(false);
+    // Widths in characters: the article 10, the name 30, each group 10.
+    const int letter = m_goods->fontMetrics().averageCharWidth();
+    m_goods->setColumnWidth(0, 10 * letter);
+    m_goods->setColumnWidth(1, 30 * letter);
+    for (int c = 3; c < int(captions.size()); ++c)
+        m_goods->setColumnWidth(c, 10 * letter);
     v->addWidget(m_goods, 1);
 
     connect(ok, &QPushButton::clicked, this, [this] { endEditing(); });
@@ -942,6 +952,8 @@ Ttechno_card_::Ttechno_card_(mrl::db::Database db, const QString &kit, QWidget *
     buttons->addWidget(print);
     buttons->addWidget(exit);
     v->addLayout(buttons);
+    // Room for every column of the components and their stock.
+    resize(1000, 650);
     connect(exit, &QPushButton::clicked, this, &QDialog::reject);
     connect(print, &QPushButton::clicked, this, [this] {
         try {

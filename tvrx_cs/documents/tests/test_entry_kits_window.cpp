@@ -78,6 +78,14 @@ protected:
             Config() = savedConfig;
         EntryWindowTest::TearDown();
     }
+    static TForm201 *openEntry()
+    {
+        RunMenuOperation("ShowDocEntry", {nullptr, nullptr, {0}});
+        TForm201 *form = DocEntryInstance();
+        if (form)
+            form->ActivateRequested();
+        return form;
+    }
     QString linesOf(TForm201 *form)
     {
         mrl::data::DataSet &t = form->entry().doc.lines(PageOutgoing);
@@ -100,10 +108,8 @@ protected:
 
 TEST_P(EntryKitsWindowTest, KitButtonAddsToTheSameLines)
 {
-    RunMenuOperation("ShowDocEntry", {nullptr, nullptr, {0}});
-    TForm201 *form = DocEntryInstance();
+    TForm201 *form = openEntry();
     ASSERT_NE(form, nullptr);
-    form->ActivateRequested();
     auto *button = form->findChild<QPushButton *>("BitBtnCompl");
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->text(), "Компл");
@@ -144,10 +150,8 @@ TEST_P(EntryKitsWindowTest, KitButtonAddsToTheSameLines)
 TEST_P(EntryKitsWindowTest, WithComplTaraNewLinesTakeTheirPackagingCheckedBeforeSaving)
 {
     mrl::IniFile(dir.path() + WorkstationIniFileName).writeString("InpDoc", "ComplTara", "1");
-    RunMenuOperation("ShowDocEntry", {nullptr, nullptr, {0}});
-    TForm201 *form = DocEntryInstance();
+    TForm201 *form = openEntry();
     ASSERT_NE(form, nullptr);
-    form->ActivateRequested();
     auto *menu = form->findChild<QMenu *>("PopupMenuCompl");
     ASSERT_NE(menu, nullptr);
     Q_EMIT menu->aboutToShow();
