@@ -55,6 +55,7 @@ QTableWidget *kitTable(const QStringList &captions, QWidget *parent)
     t->setSelectionMode(QAbstractItemView::SingleSelection);
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
     t->verticalHeader()->hide();
+    t->setWordWrap(false);
     return t;
 }
 
@@ -177,7 +178,7 @@ TComplectTovar::TComplectTovar(mrl::db::Database db, QList<int> warehouses, std:
     m_delete->setEnabled(mayEdit);
     readSettings();
     reread();
-    resize(900, 600);
+    resize(1020, 600); // every column of the contents in view
 }
 
 TComplectTovar::~TComplectTovar()
@@ -370,7 +371,6 @@ void TComplectTovar::buildEditing()
         captions << QString::fromUtf8(c);
     m_goods = kitTable(captions, m_edit);
     m_goods->setObjectName(QStringLiteral("DBGrid3"));
-    m_goods->setWordWrap(false);
     // Widths in characters: the article 10, the name 30, each group 10.
     const int letter = m_goods->fontMetrics().averageCharWidth();
     m_goods->setColumnWidth(0, 10 * letter);
@@ -952,8 +952,11 @@ Ttechno_card_::Ttechno_card_(mrl::db::Database db, const QString &kit, QWidget *
     buttons->addWidget(print);
     buttons->addWidget(exit);
     v->addLayout(buttons);
-    // Room for every column of the components and their stock.
-    resize(1000, 650);
+    // Room for every column of the components and their stock, the names
+    // 30 characters wide.
+    for (QTableWidget *t : {m_products, m_components, m_substitutes, m_stock, m_substituteStock})
+        t->setColumnWidth(0, 30 * t->fontMetrics().averageCharWidth());
+    resize(1100, 650);
     connect(exit, &QPushButton::clicked, this, &QDialog::reject);
     connect(print, &QPushButton::clicked, this, [this] {
         try {
