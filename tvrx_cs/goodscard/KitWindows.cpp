@@ -12,6 +12,7 @@
 #include "clientui/MessageDlg.h"
 #include "platform/base/Errors.h"
 #include "platform/db/Query.h"
+#include "platform/ui/GridSearch.h"
 
 #include <QApplication>
 #include <QBrush>
@@ -28,6 +29,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QAbstractTableModel>
@@ -194,6 +196,7 @@ void TComplectTovar::readSettings()
     const QSignalBlocker quiet(m_calc);
     m_calc->setChecked(cfg.ReadBool(QStringLiteral("CheckBoxCalc"), true));
     m_kits->setMinimumHeight(std::max(60, cfg.ReadInteger(QStringLiteral("DBGRID1HEIGHT"), 113)));
+    m_searchMode = std::clamp(cfg.ReadInteger(QStringLiteral("SearchMode"), 0), 0, 2);
 }
 
 void TComplectTovar::writeSettings()
@@ -203,6 +206,7 @@ void TComplectTovar::writeSettings()
         cfg.WriteInteger(QStringLiteral("ComplectSort"), m_sort->currentIndex());
         cfg.WriteBool(QStringLiteral("CheckBoxCalc"), m_calc->isChecked());
         cfg.WriteInteger(QStringLiteral("DBGRID1HEIGHT"), m_kits->height());
+        cfg.WriteInteger(QStringLiteral("SearchMode"), m_searchMode);
     } catch (const mrl::Error &) {
         // Settings that cannot be written are not worth an error on closing.
     }
@@ -323,6 +327,8 @@ void TComplectTovar::buildBrowsing()
         menu.addAction(QStringLiteral("Создать новый, копируя имеющийся"), this, [this] { copyKit(); });
         menu.exec(mapToGlobal(rect().center()));
     });
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), m_browse), &QShortcut::activated, this,
+            &TComplectTovar::searchGrid);
     connect(m_correct, &QPushButton::clicked, this, [this] { correctKit(); });
     connect(m_delete, &QPushButton::clicked, this, [this] { deleteCurrent(m_contentsEntered); });
     connect(print, &QPushButton::clicked, this, [this] {
@@ -709,6 +715,40 @@ void TComplectTovar::endEditing()
     m_edit->hide();
     m_browse->show();
     m_goods->setRowCount(0);
+}
+
+void TComplectTovar::searchGrid()
+{
+    QAbstractItemView *grid = m_contentsEntered ? static_cast<QAbstractItemView *>(m_rows) : m_kits;
+    const QModelIndex at = grid->currentIndex();
+    const int column = at.isValid() ? at.column() : 0;
+    QString text = at.isValid() ? at.data().toString() : QString();
+    QString caption = grid->model()->headerData(column, Qt::Horizontal).toString();
+    int mode = m_searchMode;
+    if (!mrl::ui::InputSearchValue(grid, text, caption, mode))
+        return;
+    m_searchMode = mode;
+    if (!findInGrid(text, mode))
+        ShowInfo(QStringLiteral("Не найдено"));
+}
+
+bool TComplectTovar::findInGrid(const QString &text, int mode)
+{
+    QAbstractItemView *grid = m_contentsEntered ? static_cast<QAbstractItemView *>(m_rows) : m_kits;
+    const QAbstractItemModel *model = grid->model();
+    const QModelIndex at = grid->currentIndex();
+    const int column = at.isValid() ? at.column() : 0;
+    const QString wanted = text.trimmed().toUpper();
+    for (int row = at.isValid() ? at.row() + 1 : 0; row < model->rowCount(); ++row) {
+        const QString value = model->index(row, column).data().toString().trimmed().toUpper();
+        if (mode == mrl::ui::smEquals ? value == wanted
+            : mode == mrl::ui::smContains ? value.contains(wanted)
+                                          : value.startsWith(wanted)) {
+            grid->setCurrentIndex(model->index(row, column));
+            return true;
+        }
+    }
+    return false;
 }
 
 void TComplectTovar::deleteCurrent(bool contentsEntered)
