@@ -10,6 +10,8 @@
 
 #include "platform/base/Errors.h"
 #include "platform/office/testing/OutsideReader.h"
+#include "server/ProcedureRegistry.h"
+#include "server/goods/KitProcedures.h"
 #include "testing/CompanyDb.h"
 #include "testing/QStringPrinter.h"
 
@@ -92,10 +94,10 @@ TEST(KitNamesTest, CopyNamesAndSpecialKits)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(KitCopyName(c.name, 70, [&](const QString &n) { return c.taken.contains(n); }), c.expected);
+        EXPECT_EQ(srv::KitCopyName(c.name, 70, [&](const QString &n) { return c.taken.contains(n); }), c.expected);
     }
     // Short names against a short column still end.
-    EXPECT_EQ(KitCopyName("AB", 3, [](const QString &n) { return n != "A&9"; }), "A&9");
+    EXPECT_EQ(srv::KitCopyName("AB", 3, [](const QString &n) { return n != "A&9"; }), "A&9");
 
     for (const auto &[name, special] : {std::pair{"Тара$", true}, std::pair{"$Тара", false}, std::pair{"Та$ра$", false},
                                          std::pair{"Тара", false}})
@@ -109,6 +111,7 @@ protected:
         CompanyDbTest::SetUp();
         if (IsSkipped())
             return;
+        srv::installProcedures();
         w1 = insertWarehouse("Основной");
         w2 = insertWarehouse("Второй");
         w3 = insertWarehouse("Третий");
