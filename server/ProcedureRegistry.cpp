@@ -17,6 +17,7 @@
 #include "server/goods/GoodsGeneration.h"
 #include "server/goods/GoodsProcedures.h"
 #include "server/goods/GroupProcedures.h"
+#include "server/goods/KitProcedures.h"
 #include "server/goods/CellProcedures.h"
 #include "server/goods/CatalogueLines.h"
 #include "server/goods/CrmProductTake.h"
@@ -135,6 +136,7 @@ void installProcedures()
         {"sp_ManageArtc2Cell2", &RegisterCellProcedures},
         {"I_LINK_SCM_TOMOVE", &RegisterShipmentLinkProcedures},
         {"I_SET_SCLAD_COEFF", &RegisterCoefficientProcedures},
+        {"I_KIT_RENAME", &RegisterKitProcedures},
         {"I_CORR_HEAD", &RegisterHeaderProcedures},
         {"I_GET_NACH_OST", &RegisterOpeningBalanceProcedure},
     };

@@ -73,14 +73,14 @@ TInpSliceForm::TInpSliceForm(const QString &article, const QString &name, double
     layout->addWidget(Grid);
     auto *add = new QAction(QStringLiteral("Добавить"), Grid);
     add->setShortcut(QKeySequence(Qt::Key_Insert));
-    auto *remove = new QAction(QStringLiteral("Удалить"), Grid);
-    remove->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    auto *rest = new QAction(QStringLiteral("Добавить остаток"), Grid);
-    rest->setObjectName(QStringLiteral("NAddRest"));
-    Grid->addActions({add, remove, rest});
+    ActionDelete = new QAction(QStringLiteral("Удалить"), Grid);
+    ActionDelete->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    ActionRest = new QAction(QStringLiteral("Добавить остаток"), Grid);
+    ActionRest->setObjectName(QStringLiteral("NAddRest"));
+    Grid->addActions({add, ActionDelete, ActionRest});
     connect(add, &QAction::triggered, this, &TInpSliceForm::AddRow);
-    connect(remove, &QAction::triggered, this, &TInpSliceForm::DeleteRow);
-    connect(rest, &QAction::triggered, this, &TInpSliceForm::AddRest);
+    connect(ActionDelete, &QAction::triggered, this, &TInpSliceForm::DeleteRow);
+    connect(ActionRest, &QAction::triggered, this, &TInpSliceForm::AddRest);
     connect(Grid, &QTableWidget::cellChanged, this, &TInpSliceForm::cellChanged);
     auto *bottom = new QHBoxLayout;
     Status = new QLabel(this);
@@ -92,10 +92,6 @@ TInpSliceForm::TInpSliceForm(const QString &article, const QString &name, double
     layout->addLayout(bottom);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(Grid, &QTableWidget::itemSelectionChanged, this, [this, remove, rest] {
-        remove->setEnabled(Grid->rowCount() > 0);
-        rest->setEnabled(form.canAddRest());
-    });
     showState();
     Loaded();
 }
@@ -175,6 +171,8 @@ void TInpSliceForm::showState()
                           : s == TSliceForm::TState::Over   ? QStringLiteral("color: red")
                                                             : QString());
     OkButton->setEnabled(form.okEnabled());
+    ActionDelete->setEnabled(Grid->rowCount() > 0);
+    ActionRest->setEnabled(form.canAddRest());
 }
 
 void TInpSliceForm::done(int result)

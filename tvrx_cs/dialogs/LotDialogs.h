@@ -11,6 +11,7 @@
 
 #include <QStringList>
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -33,6 +34,7 @@ public:
     QLabel *Title = nullptr, *Status = nullptr;
     QTableWidget *Grid = nullptr;
     QPushButton *OkButton = nullptr;
+    QAction *ActionDelete = nullptr, *ActionRest = nullptr;
 
     // "Добавить", "Удалить", "Добавить остаток".
     void AddRow();

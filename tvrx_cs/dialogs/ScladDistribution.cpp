@@ -121,7 +121,16 @@ TfrmSclad_Coeff::TfrmSclad_Coeff(mrl::db::Database db, bool readOnly, bool confi
     v->addWidget(grid, 1);
     v->addWidget(totals);
     v->addLayout(buttons);
-    resize(560, 320);
+    // The totals stand under their columns; every coefficient in view.
+    for (QTableWidget *t : {grid, totals}) {
+        t->setWordWrap(false);
+        t->setColumnWidth(0, 160);
+        for (int i = 1; i <= kScladCoeffCount; ++i)
+            t->setColumnWidth(i, 80);
+    }
+    totals->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    totals->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    resize(640, 320);
     reload();
 }
 

@@ -1,10 +1,12 @@
 // Kits in the entry window: "Компл" and its items ("Ввод комплекта",
 // "Выбрать комплект", "Выбрать несколько комплектов", "Добавить тару",
 // "Проверка"), the kit reference as chooser with the count dialog and the
-// analogues, and an article's composition ("Выбор состава").
+// analogues, an article's composition ("Выбор состава"), and with ComplTara
+// the packaging of new lines and its check before a save.
 
 #include "tvrx_cs/documents/DocumentEntry.h"
 #include "tvrx_cs/documents/model/DocLineEngine.h"
+#include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
 #include "tvrx_cs/documents/model/KitInput.h"
 #include "tvrx_cs/documents/model/LineEntry.h"
@@ -42,6 +44,8 @@ const TKitItem kKitItems[] = {
     {"NCmplTara", "Добавить тару", 1},
     {"NCheckTara", "Проверка", 2},
 };
+// Not an item: the packaging of the line just added.
+constexpr int kNewLinePackaging = 3;
 
 const QChar kPackagingMark(0xA0);
 
@@ -129,10 +133,34 @@ void TForm201::attachKitInput()
             BitBtnComplClick(tag);
         });
     }
+    // "Добавить тару" is there for documents with packaging only.
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+        if (QAction *a = menu->findChild<QAction *>(QStringLiteral("NCmplTara")))
+            a->setVisible(m_entry.settings.windowBool(QStringLiteral("ComplTara")));
+    });
     connect(button, &QPushButton::clicked, this, [this, button] { BitBtnComplClick(button->property("tag").toInt()); });
     button->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(button, &QWidget::customContextMenuRequested, this, [menu, button] { menu->exec(button->mapToGlobal(QPoint(0, button->height()))); });
     m_lineCommands.set(QStringLiteral("N31"), [this] { BitBtnComplClick(0); });
+
+    m_lineEngine->lines.hooks.addPackaging = [this](mrl::data::DataSet &) { BitBtnComplClick(kNewLinePackaging); };
+    // Before a save of a document entered here (not loaded): the packaging
+    // is checked, and a mismatch asked about.
+    m_entry.packagingBeforeSave = [this](int page) {
+        if (!m_entry.settings.windowBool(QStringLiteral("ComplTara")) || m_entry.doc.state(page).SourceDocId > 0)
+            return true;
+        KitInputState().PackagingMatches = false;
+        BitBtnComplClick(2);
+        const bool matches = KitInputState().PackagingMatches;
+        KitInputState().PackagingMatches = false;
+        if (matches)
+            return true;
+        const int answer = AskEntry({QStringLiteral("Несоответствие количества тары! Добавить тару сейчас?"),
+                                     TPromptKind::Warning, {AnswerYes, AnswerNo, AnswerCancel}});
+        if (answer == AnswerYes)
+            BitBtnComplClick(1);
+        return answer == AnswerYes || answer == AnswerNo;
+    };
 }
 
 void TForm201::BitBtnComplClick(int tag)
@@ -171,6 +199,8 @@ void TForm201::BitBtnComplClick(int tag)
             for (const QString &id : m_lineEngine->lines.hooks.chosenWarehouses())
                 warehouses << id.toInt();
             InputKitIntoDoc(*m_kitInput, database(), warehouses, cashless, tag < 0, this);
+        } else if (tag == kNewLinePackaging) {
+            m_kitInput->EnterPackaging(cashless);
         } else if (tag == 1) {
             for (int row = lines.rowCount() - 1; row >= 0; --row) {
                 lines.setCurrentRow(row);

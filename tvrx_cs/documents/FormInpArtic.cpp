@@ -103,6 +103,8 @@ TFormInpArtic::TFormInpArtic(mrl::db::Database db, QWidget *parent) : QDialog(pa
     connect(ButtonHelp, &QPushButton::clicked, this, [this] { done(AnswerNo); });
     layout->addWidget(buttons);
 
+    // The three page captions in full.
+    PageControl->setUsesScrollButtons(false);
     PageControl->setCurrentIndex(1);
     fillWarehouses(false);
 }

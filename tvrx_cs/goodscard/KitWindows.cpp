@@ -12,6 +12,7 @@
 #include "clientui/MessageDlg.h"
 #include "platform/base/Errors.h"
 #include "platform/db/Query.h"
+#include "platform/ui/GridSearch.h"
 
 #include <QApplication>
 #include <QBrush>
@@ -28,6 +29,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QAbstractTableModel>
@@ -55,6 +57,7 @@ QTableWidget *kitTable(const QStringList &captions, QWidget *parent)
     t->setSelectionMode(QAbstractItemView::SingleSelection);
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
     t->verticalHeader()->hide();
+    t->setWordWrap(false);
     return t;
 }
 
@@ -177,7 +180,7 @@ TComplectTovar::TComplectTovar(mrl::db::Database db, QList<int> warehouses, std:
     m_delete->setEnabled(mayEdit);
     readSettings();
     reread();
-    resize(900, 600);
+    resize(1020, 600); // every column of the contents in view
 }
 
 TComplectTovar::~TComplectTovar()
@@ -193,6 +196,7 @@ void TComplectTovar::readSettings()
     const QSignalBlocker quiet(m_calc);
     m_calc->setChecked(cfg.ReadBool(QStringLiteral("CheckBoxCalc"), true));
     m_kits->setMinimumHeight(std::max(60, cfg.ReadInteger(QStringLiteral("DBGRID1HEIGHT"), 113)));
+    m_searchMode = std::clamp(cfg.ReadInteger(QStringLiteral("SearchMode"), 0), 0, 2);
 }
 
 void TComplectTovar::writeSettings()
@@ -202,6 +206,7 @@ void TComplectTovar::writeSettings()
         cfg.WriteInteger(QStringLiteral("ComplectSort"), m_sort->currentIndex());
         cfg.WriteBool(QStringLiteral("CheckBoxCalc"), m_calc->isChecked());
         cfg.WriteInteger(QStringLiteral("DBGRID1HEIGHT"), m_kits->height());
+        cfg.WriteInteger(QStringLiteral("SearchMode"), m_searchMode);
     } catch (const mrl::Error &) {
         // Settings that cannot be written are not worth an error on closing.
     }
@@ -256,6 +261,9 @@ void TComplectTovar::buildBrowsing()
                       split);
     m_rows->setObjectName(QStringLiteral("DBGrid2"));
     m_rows->setColumnWidth(0, 30 * 8);
+    // The stock column's caption is the longest of the row.
+    m_rows->setColumnWidth(
+        5, m_rows->horizontalHeader()->fontMetrics().horizontalAdvance(QStringLiteral("Количество на складах")) + 16);
     v->addWidget(split, 1);
 
     auto *buttons = new QHBoxLayout;
@@ -319,6 +327,8 @@ void TComplectTovar::buildBrowsing()
         menu.addAction(QStringLiteral("Создать новый, копируя имеющийся"), this, [this] { copyKit(); });
         menu.exec(mapToGlobal(rect().center()));
     });
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), m_browse), &QShortcut::activated, this,
+            &TComplectTovar::searchGrid);
     connect(m_correct, &QPushButton::clicked, this, [this] { correctKit(); });
     connect(m_delete, &QPushButton::clicked, this, [this] { deleteCurrent(m_contentsEntered); });
     connect(print, &QPushButton::clicked, this, [this] {
@@ -367,6 +377,12 @@ void TComplectTovar::buildEditing()
         captions << QString::fromUtf8(c);
     m_goods = kitTable(captions, m_edit);
     m_goods->setObjectName(QStringLiteral("DBGrid3"));
+    // Widths in characters: the article 10, the name 30, each group 10.
+    const int letter = m_goods->fontMetrics().averageCharWidth();
+    m_goods->setColumnWidth(0, 10 * letter);
+    m_goods->setColumnWidth(1, 30 * letter);
+    for (int c = 3; c < int(captions.size()); ++c)
+        m_goods->setColumnWidth(c, 10 * letter);
     v->addWidget(m_goods, 1);
 
     connect(ok, &QPushButton::clicked, this, [this] { endEditing(); });
@@ -701,6 +717,40 @@ void TComplectTovar::endEditing()
     m_goods->setRowCount(0);
 }
 
+void TComplectTovar::searchGrid()
+{
+    QAbstractItemView *grid = m_contentsEntered ? static_cast<QAbstractItemView *>(m_rows) : m_kits;
+    const QModelIndex at = grid->currentIndex();
+    const int column = at.isValid() ? at.column() : 0;
+    QString text = at.isValid() ? at.data().toString() : QString();
+    QString caption = grid->model()->headerData(column, Qt::Horizontal).toString();
+    int mode = m_searchMode;
+    if (!mrl::ui::InputSearchValue(grid, text, caption, mode))
+        return;
+    m_searchMode = mode;
+    if (!findInGrid(text, mode))
+        ShowInfo(QStringLiteral("Не найдено"));
+}
+
+bool TComplectTovar::findInGrid(const QString &text, int mode)
+{
+    QAbstractItemView *grid = m_contentsEntered ? static_cast<QAbstractItemView *>(m_rows) : m_kits;
+    const QAbstractItemModel *model = grid->model();
+    const QModelIndex at = grid->currentIndex();
+    const int column = at.isValid() ? at.column() : 0;
+    const QString wanted = text.trimmed().toUpper();
+    for (int row = at.isValid() ? at.row() + 1 : 0; row < model->rowCount(); ++row) {
+        const QString value = model->index(row, column).data().toString().trimmed().toUpper();
+        if (mode == mrl::ui::smEquals ? value == wanted
+            : mode == mrl::ui::smContains ? value.contains(wanted)
+                                          : value.startsWith(wanted)) {
+            grid->setCurrentIndex(model->index(row, column));
+            return true;
+        }
+    }
+    return false;
+}
+
 void TComplectTovar::deleteCurrent(bool contentsEntered)
 {
     const QString kit = currentKit();
@@ -942,6 +992,11 @@ Ttechno_card_::Ttechno_card_(mrl::db::Database db, const QString &kit, QWidget *
     buttons->addWidget(print);
     buttons->addWidget(exit);
     v->addLayout(buttons);
+    // Room for every column of the components and their stock, the names
+    // 30 characters wide.
+    for (QTableWidget *t : {m_products, m_components, m_substitutes, m_stock, m_substituteStock})
+        t->setColumnWidth(0, 30 * t->fontMetrics().averageCharWidth());
+    resize(1100, 650);
     connect(exit, &QPushButton::clicked, this, &QDialog::reject);
     connect(print, &QPushButton::clicked, this, [this] {
         try {

@@ -75,6 +75,14 @@ public:
     // Exports to .xlsx: the current kit or every kit; the file written.
     QString exportKits(bool all, const QString &path = {});
 
+    // "Поиск" (Ctrl+F) on the grid entered last, from its current cell.
+    void searchGrid();
+    // The next row below the current one whose text in the current column
+    // starts with, contains or equals Text (TSearchMode, case ignored) becomes
+    // current; false when none.
+    bool findInGrid(const QString &text, int mode);
+    int searchMode() const { return m_searchMode; }
+
 private:
     void buildBrowsing();
     void buildEditing();
@@ -97,6 +105,7 @@ private:
     QString m_loadedFor, m_editedKit;
     bool m_reread = false, m_filling = false, m_contentsEntered = false;
     int m_mode = 0; // 0 new kit, 1 correcting, 2 copying
+    int m_searchMode = 0; // of the grid search dialog, kept in the settings
 
     QWidget *m_browse = nullptr, *m_edit = nullptr;
     QCheckBox *m_calc = nullptr;

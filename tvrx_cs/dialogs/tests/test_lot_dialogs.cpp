@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -49,6 +50,7 @@ TEST_F(LotDialogsTest, TheCutAddsUpToTheLength)
     TInpSliceForm dialog("A1", "Труба", 10);
     EXPECT_EQ(dialog.Title->text(), QStringLiteral("Артикул: A1\nТовар: Труба\nДлина: 10"));
     EXPECT_FALSE(dialog.OkButton->isEnabled());
+    EXPECT_FALSE(dialog.ActionDelete->isEnabled()) << "nothing to delete";
     dialog.AddRow();
     type(dialog.Grid, 0, 0, "2");
     type(dialog.Grid, 0, 1, "3");
@@ -62,8 +64,10 @@ TEST_F(LotDialogsTest, TheCutAddsUpToTheLength)
     EXPECT_FALSE(dialog.OkButton->isEnabled()); // 14 is over the length
     dialog.Grid->setCurrentCell(1, 0);
     dialog.DeleteRow();
+    EXPECT_TRUE(dialog.ActionRest->isEnabled());
     dialog.AddRest();
     EXPECT_EQ(dialog.Status->text(), QStringLiteral("Введено: 10, Остаток: 0"));
+    EXPECT_FALSE(dialog.ActionRest->isEnabled()) << "no rest left";
     dialog.accept();
     EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
     EXPECT_EQ(dialog.form.result(), (QList<TSlicePiece>{{2, 3}, {1, 4}}));

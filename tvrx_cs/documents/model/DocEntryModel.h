@@ -92,8 +92,10 @@ public:
     // The credit test of the page (the warnings shown): true when the
     // document is above the credit left or the counterparty past its depth.
     std::function<bool(int page)> creditCheck;
-    // Before saving: stale discounts calculated or refused (false stops),
-    // then the contract-price check (true stops).
+    // Before saving: the packaging quantities checked and, when asked,
+    // added again (false stops), stale discounts calculated or refused
+    // (false stops), then the contract-price check (true stops).
+    std::function<bool(int page)> packagingBeforeSave;
     std::function<bool(int page)> discountsBeforeSave;
     std::function<bool(int page)> contractCheck;
     // Loading: whether the page asks for the credit left, and what the

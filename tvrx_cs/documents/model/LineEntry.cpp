@@ -276,6 +276,13 @@ bool TLineEntry::AddGoodsLine(const TAddLineFlags &flags, const TGoodsRef &ref)
     GoodsInputValues().DefaultLineQty = 1;
     PostIfEditing(lines);
     doc.state(page).Saved = false;
+    if (hooks.addPackaging && m_entry.settings.windowBool(QStringLiteral("ComplTara")) &&
+        LineNumber(lines, "KOLC_PREDM") != 0) {
+        TScopedFlag noTotals(doc.TotalsEnabled, false);
+        const int number = int(LineFieldNumber(lines, "NUM_PREDM"));
+        hooks.addPackaging(lines);
+        lines.locate(QStringLiteral("NUM_PREDM"), number);
+    }
     if (totals && hooks.recalcTotals)
         hooks.recalcTotals(page);
     return extraPrice;

@@ -109,6 +109,9 @@ struct TLineHooks {
     // A date asked anew (caption, message, the date offered); the offered
     // one when there is no dialog or it was cancelled.
     std::function<QDate(const QString &caption, const QString &message, const QDate &date)> askDate;
+    // The packaging kit of a new line with a quantity (ComplTara); the
+    // lines are left on that line.
+    std::function<void(mrl::data::DataSet &lines)> addPackaging;
 };
 
 // Removal commands by tag.

@@ -340,6 +340,8 @@ bool SaveButtonChecks(TDocEntryModel &entry, int page)
             return refuse(PeriodClosedText);
     }
 
+    if (entry.packagingBeforeSave && !entry.packagingBeforeSave(page))
+        return false;
     if (entry.discountsBeforeSave && !entry.discountsBeforeSave(page))
         return false;
     if (entry.contractCheck && entry.contractCheck(page))

@@ -1,6 +1,7 @@
 // "Компл" in the entry window: the kit chosen in the kit reference and
 // counted in "Ввод комплекта" goes into the page's lines, again into the
-// same lines; the packaging of a line is added and checked.
+// same lines; the packaging of a line is added and checked, and with
+// ComplTara follows new lines and is checked before a save.
 
 #include "EntryWindowFixture.h"
 
@@ -77,6 +78,14 @@ protected:
             Config() = savedConfig;
         EntryWindowTest::TearDown();
     }
+    static TForm201 *openEntry()
+    {
+        RunMenuOperation("ShowDocEntry", {nullptr, nullptr, {0}});
+        TForm201 *form = DocEntryInstance();
+        if (form)
+            form->ActivateRequested();
+        return form;
+    }
     QString linesOf(TForm201 *form)
     {
         mrl::data::DataSet &t = form->entry().doc.lines(PageOutgoing);
@@ -99,10 +108,8 @@ protected:
 
 TEST_P(EntryKitsWindowTest, KitButtonAddsToTheSameLines)
 {
-    RunMenuOperation("ShowDocEntry", {nullptr, nullptr, {0}});
-    TForm201 *form = DocEntryInstance();
+    TForm201 *form = openEntry();
     ASSERT_NE(form, nullptr);
-    form->ActivateRequested();
     auto *button = form->findChild<QPushButton *>("BitBtnCompl");
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->text(), "Компл");
@@ -126,6 +133,8 @@ TEST_P(EntryKitsWindowTest, KitButtonAddsToTheSameLines)
         items << a->text();
     EXPECT_EQ(items, QStringList({"Ввод комплекта", "Выбрать комплект", "Выбрать несколько комплектов", "Добавить тару",
                                   "Проверка"}));
+    Q_EMIT menu->aboutToShow();
+    EXPECT_FALSE(menu->findChild<QAction *>("NCmplTara")->isVisible()) << "without ComplTara";
     menu->findChild<QAction *>("NCmplTara")->trigger();
     EXPECT_EQ(linesOf(form), "A 12 12 | B 4 4 | T 12 12");
     KitInputState().PackagingMatches = false;
@@ -136,6 +145,50 @@ TEST_P(EntryKitsWindowTest, KitButtonAddsToTheSameLines)
     // Adding the packaging again replaces it.
     menu->findChild<QAction *>("NCmplTara")->trigger();
     EXPECT_EQ(linesOf(form), "A 12 12 | B 4 4 | T 12 12");
+}
+
+TEST_P(EntryKitsWindowTest, WithComplTaraNewLinesTakeTheirPackagingCheckedBeforeSaving)
+{
+    mrl::IniFile(dir.path() + WorkstationIniFileName).writeString("InpDoc", "ComplTara", "1");
+    TForm201 *form = openEntry();
+    ASSERT_NE(form, nullptr);
+    auto *menu = form->findChild<QMenu *>("PopupMenuCompl");
+    ASSERT_NE(menu, nullptr);
+    Q_EMIT menu->aboutToShow();
+    EXPECT_TRUE(menu->findChild<QAction *>("NCmplTara")->isVisible());
+
+    // A line of goods with a packaging kit brings its packaging; one without does not.
+    form->InputArticle("A");
+    form->InputArticle("B");
+    EXPECT_EQ(linesOf(form), "A 1 1 | B 1 1 | T 1 1") << messages.join('\n').toStdString();
+
+    mrl::data::DataSet &lines = form->entry().doc.lines(PageOutgoing);
+    auto setA = [&](double qty) {
+        ASSERT_TRUE(lines.locate("NAME_PREDM", "A"));
+        lines.edit();
+        lines.fieldByName("KOLC_PREDM").setValue(qty);
+        lines.post();
+    };
+    const QString question = QStringLiteral("Несоответствие количества тары! Добавить тару сейчас?");
+    ASSERT_TRUE(form->entry().packagingBeforeSave);
+    // Cancel stops the save and leaves the packaging; Yes adds it again.
+    setA(3);
+    messages.clear();
+    answers = {QMessageBox::Cancel};
+    EXPECT_FALSE(form->entry().packagingBeforeSave(PageOutgoing));
+    EXPECT_EQ(messages, QStringList{question});
+    EXPECT_EQ(linesOf(form), "A 3 1 | B 1 1 | T 1 3") << "the need is counted, the quantity kept";
+    answers = {QMessageBox::Yes};
+    EXPECT_TRUE(form->entry().packagingBeforeSave(PageOutgoing));
+    EXPECT_EQ(linesOf(form), "A 3 1 | B 1 1 | T 3 3");
+    // Matching packaging passes without a question; No passes as it is.
+    messages.clear();
+    EXPECT_TRUE(form->entry().packagingBeforeSave(PageOutgoing));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    setA(4);
+    answers = {QMessageBox::No};
+    EXPECT_TRUE(form->entry().packagingBeforeSave(PageOutgoing));
+    EXPECT_EQ(linesOf(form), "A 4 1 | B 1 1 | T 3 4");
 }
 
 MAREL_DB_ENGINES(EntryKitsWindowTest);

@@ -6,6 +6,7 @@
 #include "platform/base/Errors.h"
 #include "platform/db/Catalogue.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/Procedure.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlCondition.h"
 #include "platform/db/SqlError.h"
@@ -120,32 +121,6 @@ QString KitListCaption(const TKitFilter &f)
         return QStringLiteral("Справочник комплектов товаров");
     return QStringLiteral("Справочник комплектов товаров , артикул%1\"%2\"")
         .arg(f.fullMatch ? QStringLiteral("=") : QString(), article);
-}
-
-QString KitCopyName(const QString &name, int length, const std::function<bool(const QString &)> &taken)
-{
-    auto fit = [length](const QString &base, const QString &suffix) {
-        return base.left(std::max(0, int(length - suffix.size()))) + suffix;
-    };
-    QString candidate = name.trimmed().size() >= 30 ? name.mid(20, 10) + u'#' : fit(name, QStringLiteral("#"));
-    bool ampersand = false;
-    while (taken(candidate)) {
-        if (!ampersand) {
-            candidate += u'#';
-            if (candidate.trimmed().size() >= 30 || candidate.size() > length) {
-                candidate = fit(name, QStringLiteral("&"));
-                ampersand = true;
-            }
-            continue;
-        }
-        // "&" taken too: number it until a name is free.
-        for (int n = 2;; ++n) {
-            candidate = fit(name, QStringLiteral("&%1").arg(n));
-            if (!taken(candidate))
-                return candidate;
-        }
-    }
-    return candidate;
 }
 
 QString KitErrorMessage(const mrl::db::SqlError &e)
@@ -379,22 +354,24 @@ auto kitWrite(Work &&work)
 
 } // namespace
 
+QString TKitBook::warehouseList() const
+{
+    QStringList ids;
+    for (int id : m_warehouses)
+        ids << QString::number(id);
+    return ids.join(u',');
+}
+
 bool TKitBook::addGoods(const QString &kit, const QString &article, int warehouse)
 {
     requireRight();
-    const QString name = fitName(kit);
-    if (name.isEmpty())
+    if (fitName(kit).isEmpty())
         return false;
     return kitWrite([&] {
-        mrl::db::Transaction tx(m_db, mrl::db::TxMode::Write);
-        const Params key{{"n", name}, {"a", article}, {"s", warehouse}};
-        if (m_db.scalar(QStringLiteral("SELECT 1 FROM SCL_CMPL WHERE NAMECOMPL = :n AND ARTICTOVAR = :a AND ID_SCLAD = :s"), key)
-                .isValid())
-            return false;
-        m_db.exec(QStringLiteral("INSERT INTO SCL_CMPL (NAMECOMPL, ARTICTOVAR, KOLCHTOVAR, ID_SCLAD) VALUES (:n, :a, NULL, :s)"),
-                  key);
-        tx.commit();
-        return true;
+        return mrl::db::callProcedure(m_db, QStringLiteral("I_KIT_ADD_GOODS"),
+                                      {{"kit", kit}, {"artic", article}, {"id_sclad", warehouse}})
+                   .output(QStringLiteral("added"))
+                   .toInt() == 1;
     });
 }
 
@@ -402,9 +379,9 @@ void TKitBook::setRow(const QString &kit, const QString &article, int oldWarehou
 {
     requireRight();
     kitWrite([&] {
-        return m_db.exec(QStringLiteral("UPDATE SCL_CMPL SET KOLCHTOVAR = :q, ID_SCLAD = :s"
-                                        " WHERE NAMECOMPL = :n AND ARTICTOVAR = :a AND ID_SCLAD = :old_s"),
-                         {{"q", qty}, {"s", warehouse}, {"n", kit}, {"a", article}, {"old_s", oldWarehouse}});
+        return mrl::db::callProcedure(m_db, QStringLiteral("I_KIT_SET_ROW"),
+                                      {{"kit", kit}, {"artic", article}, {"old_sclad", oldWarehouse}, {"kolch", qty},
+                                       {"id_sclad", warehouse}});
     });
 }
 
@@ -412,8 +389,8 @@ void TKitBook::removeRow(const QString &kit, const QString &article, int warehou
 {
     requireRight();
     kitWrite([&] {
-        return m_db.exec(QStringLiteral("DELETE FROM SCL_CMPL WHERE NAMECOMPL = :n AND ARTICTOVAR = :a AND ID_SCLAD = :s"),
-                         {{"n", kit}, {"a", article}, {"s", warehouse}});
+        return mrl::db::callProcedure(m_db, QStringLiteral("I_KIT_DEL_ROW"),
+                                      {{"kit", kit}, {"artic", article}, {"id_sclad", warehouse}});
     });
 }
 
@@ -421,33 +398,20 @@ int TKitBook::removeKit(const QString &kit)
 {
     requireRight();
     return kitWrite([&] {
-        mrl::db::Transaction tx(m_db, mrl::db::TxMode::Write);
-        Params params{{"n", kit}};
-        const int rows = m_db.exec(QStringLiteral("DELETE FROM SCL_CMPL WHERE NAMECOMPL = :n") +
-                                       warehouseClause(QStringLiteral("ID_SCLAD"), params),
-                                   params);
-        tx.commit();
-        return rows;
+        return mrl::db::callProcedure(m_db, QStringLiteral("I_KIT_DELETE"), {{"kit", kit}, {"str_id", warehouseList()}})
+            .output(QStringLiteral("rows"))
+            .toInt();
     });
 }
 
 int TKitBook::renameKit(const QString &oldName, const QString &newName)
 {
     requireRight();
-    const QString name = fitName(newName);
-    if (name.isEmpty() || name.compare(oldName, Qt::CaseInsensitive) == 0)
-        return 0;
     return kitWrite([&] {
-        mrl::db::Transaction tx(m_db, mrl::db::TxMode::Write);
-        if (kitNameTaken(name))
-            throw mrl::Error(QStringLiteral("Такое название комплекта товаров \"%1\" уже есть, повторное имя комплекта невозможно!")
-                                 .arg(name));
-        Params params{{"n_new", name}, {"n_old", oldName}};
-        const int rows = m_db.exec(QStringLiteral("UPDATE SCL_CMPL SET NAMECOMPL = :n_new WHERE NAMECOMPL = :n_old") +
-                                       warehouseClause(QStringLiteral("ID_SCLAD"), params),
-                                   params);
-        tx.commit();
-        return rows;
+        return mrl::db::callProcedure(m_db, QStringLiteral("I_KIT_RENAME"),
+                                      {{"n_old", oldName}, {"n_new", newName}, {"str_id", warehouseList()}})
+            .output(QStringLiteral("rows"))
+            .toInt();
     });
 }
 
@@ -455,13 +419,9 @@ QString TKitBook::copyKit(const QString &kit)
 {
     requireRight();
     return kitWrite([&] {
-        mrl::db::Transaction tx(m_db, mrl::db::TxMode::Write);
-        const QString name = KitCopyName(kit, m_nameLength, [this](const QString &n) { return kitNameTaken(n); });
-        m_db.exec(QStringLiteral("INSERT INTO SCL_CMPL (NAMECOMPL, ARTICTOVAR, KOLCHTOVAR, ID_SCLAD)"
-                                 " SELECT :new_name, ARTICTOVAR, KOLCHTOVAR, ID_SCLAD FROM SCL_CMPL WHERE NAMECOMPL = :old_name"),
-                  {{"new_name", name}, {"old_name", kit}});
-        tx.commit();
-        return name;
+        return mrl::db::callProcedure(m_db, QStringLiteral("I_KIT_COPY"), {{"kit", kit}})
+            .output(QStringLiteral("new_name"))
+            .toString();
     });
 }
 

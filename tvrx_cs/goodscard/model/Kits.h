@@ -67,10 +67,6 @@ struct TKitFilter {
 // The window caption for the filter.
 QString KitListCaption(const TKitFilter &filter);
 
-// The name of a copy of Name (see TKitBook::copyKit), Taken telling the
-// names in use; it always ends, numbering "&2", "&3", ... at the last.
-QString KitCopyName(const QString &name, int length, const std::function<bool(const QString &)> &taken);
-
 // The user's message for an error of a kit write.
 QString KitErrorMessage(const mrl::db::SqlError &error);
 
@@ -110,8 +106,9 @@ public:
     // The name is in use in any warehouse.
     bool kitNameTaken(const QString &name) const;
 
-    // --- writes: mrl::Abort without the right; mrl::Error with the
-    // message of KitErrorMessage when the database refuses. ---------------
+    // --- writes, through the kit procedures, which refuse a login without
+    // the right: mrl::Abort without it here; mrl::Error with the message of
+    // KitErrorMessage when the database refuses. -------------------------
     // A row of the goods with no quantity; false when the kit has it.
     bool addGoods(const QString &kit, const QString &article, int warehouse);
     // The quantity and warehouse of a row.
@@ -124,8 +121,8 @@ public:
     // equal to the old one ignoring case, changes nothing; the first raises
     // mrl::Error "Такое название комплекта товаров ...".
     int renameKit(const QString &oldName, const QString &newName);
-    // A copy of every row of the kit (all warehouses) under a free name, in
-    // one transaction; the new name.
+    // A copy of every row of the kit (all warehouses) under a free name
+    // ("#" appended, then "&", "&2", ...), in one transaction; the new name.
     QString copyKit(const QString &kit);
 
     // Name trimmed and cut to the column.
@@ -133,6 +130,8 @@ public:
 
 private:
     void requireRight() const;
+    // The chosen warehouses as the procedures take them: ids between commas.
+    QString warehouseList() const;
     // " AND <column> IN (...)" for the chosen warehouses, or nothing.
     QString warehouseClause(const QString &column, mrl::db::Params &params) const;
     QString kitListSql(const TKitFilter &filter, mrl::db::Params &params) const;

@@ -12,6 +12,7 @@
 #include "client/ClientSession.h"
 #include "client/ConfigType.h"
 #include "clientui/MessageDlg.h"
+#include "platform/ui/GridSearch.h"
 #include "testing/QStringPrinter.h"
 
 #include <gtest/gtest.h>
@@ -102,6 +103,14 @@ TEST_P(KitWindowTest, TheDemoKitsAreListedWithTheirCounts)
     // A special kit needs its right to be chosen.
     ASSERT_TRUE(w->selectKit("Упаковка$"));
     EXPECT_TRUE(w->mayChooseCurrent()) << "the owner may";
+
+    // The grid search goes down from the current row, by the mode chosen.
+    ASSERT_TRUE(w->selectKit("Набор школьника"));
+    EXPECT_TRUE(w->findInGrid("сладк", mrl::ui::smContains));
+    EXPECT_EQ(w->currentKit(), "Подарочный набор «Сладкий»");
+    EXPECT_FALSE(w->findInGrid("набор", mrl::ui::smStart)) << "nothing below starts so";
+    EXPECT_TRUE(w->findInGrid("упаковка$", mrl::ui::smEquals));
+    EXPECT_EQ(w->currentKit(), "Упаковка$");
 
     // Both exports are written.
     EXPECT_TRUE(QFileInfo::exists(w->exportKits(false, dir.filePath("one.xlsx"))));

@@ -10,6 +10,8 @@
 
 #include "platform/base/Errors.h"
 #include "platform/office/testing/OutsideReader.h"
+#include "server/ProcedureRegistry.h"
+#include "server/goods/KitProcedures.h"
 #include "testing/CompanyDb.h"
 #include "testing/QStringPrinter.h"
 
@@ -20,7 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 namespace {
 
@@ -90,10 +94,10 @@ TEST(KitNamesTest, CopyNamesAndSpecialKits)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(KitCopyName(c.name, 70, [&](const QString &n) { return c.taken.contains(n); }), c.expected);
+        EXPECT_EQ(srv::KitCopyName(c.name, 70, [&](const QString &n) { return c.taken.contains(n); }), c.expected);
     }
     // Short names against a short column still end.
-    EXPECT_EQ(KitCopyName("AB", 3, [](const QString &n) { return n != "A&9"; }), "A&9");
+    EXPECT_EQ(srv::KitCopyName("AB", 3, [](const QString &n) { return n != "A&9"; }), "A&9");
 
     for (const auto &[name, special] : {std::pair{"Тара$", true}, std::pair{"$Тара", false}, std::pair{"Та$ра$", false},
                                          std::pair{"Тара", false}})
@@ -107,6 +111,7 @@ protected:
         CompanyDbTest::SetUp();
         if (IsSkipped())
             return;
+        srv::installProcedures();
         w1 = insertWarehouse("Основной");
         w2 = insertWarehouse("Второй");
         w3 = insertWarehouse("Третий");
@@ -307,12 +312,23 @@ TEST_P(KitBookTest, TwoWorkstationsRenameOneKit)
 {
     if (!isPostgres())
         GTEST_SKIP() << "two connections writing at once are a PostgreSQL matter";
+    // The second rename waits for the first one's open transaction and then
+    // finds no rows of the old name left.
     TKitBook first = book();
-    TKitBook second(otherConnection(), {}, {});
+    db().begin(mrl::db::TxMode::Write);
     EXPECT_EQ(first.renameKit("Набор", "Подарок"), 3);
-    EXPECT_EQ(second.renameKit("Набор", "Сувенир"), 0) << "the name is gone";
+    std::atomic<bool> done{false};
+    int renamed = -1;
+    std::thread other = startConcurrentWork(
+        [&renamed](mrl::db::Database &conn) { renamed = TKitBook(conn, {}, {}).renameKit("Набор", "Сувенир"); }, done);
+    EXPECT_FALSE(done) << "renamed while the first rename was open";
+    db().commit();
+    other.join();
+    EXPECT_EQ(renamed, 0) << "the name is gone";
+    TKitBook second(otherConnection(), {}, {});
     EXPECT_FALSE(second.kitNameExists("Сувенир"));
     EXPECT_TRUE(second.kitNameExists("Подарок"));
+    EXPECT_FALSE(second.kitNameExists("Набор"));
 }
 
 TEST_P(KitBookTest, TechnologyCardOfARecipe)
