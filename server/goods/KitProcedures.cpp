@@ -28,7 +28,7 @@ void requireKitRight(Database &db)
         throw mrl::Error(QStringLiteral("Изменение комплектов товаров Вам запрещено"));
 }
 
-QString text(const ProcContext &c, const char *name)
+QString kitText(const ProcContext &c, const char *name)
 {
     return c.param(QLatin1String(name)).toString();
 }
@@ -42,7 +42,7 @@ int nameLength(Database &db)
 // " AND ID_SCLAD IN (...)" for the warehouses of "str_id", or nothing.
 QString warehouseClause(Database &db, const ProcContext &c, Params &params)
 {
-    const QList<int> ids = ParseWarehouseIds(text(c, "str_id"));
+    const QList<int> ids = ParseWarehouseIds(kitText(c, "str_id"));
     if (ids.isEmpty())
         return {};
     QVariantList values;
@@ -70,10 +70,10 @@ ProcResult iKitAddGoods(ProcContext &c)
 {
     Database &db = c.db();
     requireKitRight(db);
-    const QString kit = text(c, "kit").trimmed().left(nameLength(db));
+    const QString kit = kitText(c, "kit").trimmed().left(nameLength(db));
     if (kit.isEmpty())
         return withOutput("added", 0);
-    const Params key{{"n", kit}, {"a", text(c, "artic")}, {"s", c.param(QStringLiteral("id_sclad")).toInt()}};
+    const Params key{{"n", kit}, {"a", kitText(c, "artic")}, {"s", c.param(QStringLiteral("id_sclad")).toInt()}};
     if (db.scalar(QStringLiteral("SELECT 1 FROM SCL_CMPL WHERE NAMECOMPL = :n AND ARTICTOVAR = :a AND ID_SCLAD = :s"), key)
             .isValid())
         return withOutput("added", 0);
@@ -90,8 +90,8 @@ ProcResult iKitSetRow(ProcContext &c)
                            " WHERE NAMECOMPL = :n AND ARTICTOVAR = :a AND ID_SCLAD = :old_s"),
             {{"q", c.param(QStringLiteral("kolch"))},
              {"s", c.param(QStringLiteral("id_sclad")).toInt()},
-             {"n", text(c, "kit")},
-             {"a", text(c, "artic")},
+             {"n", kitText(c, "kit")},
+             {"a", kitText(c, "artic")},
              {"old_s", c.param(QStringLiteral("old_sclad")).toInt()}});
     return {};
 }
@@ -102,7 +102,7 @@ ProcResult iKitDelRow(ProcContext &c)
     Database &db = c.db();
     requireKitRight(db);
     db.exec(QStringLiteral("DELETE FROM SCL_CMPL WHERE NAMECOMPL = :n AND ARTICTOVAR = :a AND ID_SCLAD = :s"),
-            {{"n", text(c, "kit")}, {"a", text(c, "artic")}, {"s", c.param(QStringLiteral("id_sclad")).toInt()}});
+            {{"n", kitText(c, "kit")}, {"a", kitText(c, "artic")}, {"s", c.param(QStringLiteral("id_sclad")).toInt()}});
     return {};
 }
 
@@ -111,7 +111,7 @@ ProcResult iKitDelete(ProcContext &c)
 {
     Database &db = c.db();
     requireKitRight(db);
-    Params params{{"n", text(c, "kit")}};
+    Params params{{"n", kitText(c, "kit")}};
     const QString where = warehouseClause(db, c, params);
     return withOutput("rows", db.exec(QStringLiteral("DELETE FROM SCL_CMPL WHERE NAMECOMPL = :n") + where, params));
 }
@@ -123,8 +123,8 @@ ProcResult iKitRename(ProcContext &c)
 {
     Database &db = c.db();
     requireKitRight(db);
-    const QString oldName = text(c, "n_old");
-    const QString name = text(c, "n_new").trimmed().left(nameLength(db));
+    const QString oldName = kitText(c, "n_old");
+    const QString name = kitText(c, "n_new").trimmed().left(nameLength(db));
     if (name.isEmpty() || name.compare(oldName, Qt::CaseInsensitive) == 0)
         return withOutput("rows", 0);
     if (nameTaken(db, name))
@@ -141,7 +141,7 @@ ProcResult iKitCopy(ProcContext &c)
 {
     Database &db = c.db();
     requireKitRight(db);
-    const QString kit = text(c, "kit");
+    const QString kit = kitText(c, "kit");
     const QString name = KitCopyName(kit, nameLength(db), [&db](const QString &n) { return nameTaken(db, n); });
     db.exec(QStringLiteral("INSERT INTO SCL_CMPL (NAMECOMPL, ARTICTOVAR, KOLCHTOVAR, ID_SCLAD)"
                            " SELECT :new_name, ARTICTOVAR, KOLCHTOVAR, ID_SCLAD FROM SCL_CMPL WHERE NAMECOMPL = :old_name"),
