@@ -87,6 +87,8 @@ public:
     void NoteClear();
     void NoteSaveDefault();
     void ToggleFullForm();
+    // "Форма": the page's form settings dialog.
+    void FormSettingsClick();
     // The additional-data button: the current page's additional
     // information in its dialog; true after OK.
     bool EditDocAdditionalInfo();
