@@ -9,6 +9,7 @@
 #include "tvrx_cs/documents/model/OutsideForms.h"
 #include "tvrx_cs/documents/model/ValueFunctions.h"
 #include "tvrx_cs/printforms/PrintForms.h"
+#include "tvrx_cs/shell/MainMenuCommands.h"
 #include "tvrx_cs/shell/MainWindow.h"
 
 #include "client/ConfigType.h"
@@ -157,6 +158,14 @@ void showDialog(TDocEntryModel &entry, TRequisitesEdit edit)
     entry.ReturnAction = 2;
     if (TForm512 *main = MainForm())
         main->ShowChildForm(QStringLiteral("TOrganization"));
+    // The register stands on the consignee's or consignor's organisation.
+    try {
+        const QString code = RequisiteOrganisationCode(entry, pending().edit, context.db);
+        if (!code.isEmpty() && IsMenuOperationRegistered(QStringLiteral("LocateCounterparty")))
+            RunMenuOperation(QStringLiteral("LocateCounterparty"), {nullptr, nullptr, {code}});
+    } catch (const mrl::Error &) {
+        // the register simply stays where it opened
+    }
 }
 
 } // namespace

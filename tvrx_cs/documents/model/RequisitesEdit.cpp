@@ -67,6 +67,18 @@ QString dateText(const QDate &date)
     return date.isValid() ? date.toString(kDateFormat) : QString();
 }
 
+// An absent requisite is an empty one.
+bool sameRequisites(const QHash<QString, QString> &a, const QHash<QString, QString> &b)
+{
+    for (auto it = a.begin(); it != a.end(); ++it)
+        if (b.value(it.key()) != it.value())
+            return false;
+    for (auto it = b.begin(); it != b.end(); ++it)
+        if (a.value(it.key()) != it.value())
+            return false;
+    return true;
+}
+
 bool numbersTaxInvoices(int page)
 {
     return page == PageOutgoing || page == PageBill;
@@ -179,6 +191,14 @@ bool ApplyRequisitesEdit(TDocEntryModel &entry, TRequisitesEdit &e, const TRequi
     TDocValues &v = entry.doc.values(page);
     TRequisites &r = v.requisites;
     const int docId = GetSavedDocId(entry, page);
+    // What the document keeps of the dialog, to tell whether OK changed it.
+    const auto kept = [&h, &v] {
+        return QStringList{h.byBill, h.number, h.suffix, h.date, h.sender, h.recipient, h.note, v.OrgCode,
+                           v.AdditionalInfo.SCH_DATE, v.ReceiptDate.toString(Qt::ISODate),
+                           v.PayDocDate.toString(Qt::ISODate)};
+    };
+    const QStringList before = kept();
+    const QHash<QString, QString> requisitesBefore = r.texts;
     if (numbersTaxInvoices(page) && e.number.modified && !e.number.text.trimmed().isEmpty()) {
         if (const int holder = TaxInvoiceNumberHolder(context.db, e.number.text, docId)) {
             WarnEntry(QString::fromUtf8(kNumberUsedText).arg(e.number.text.trimmed()).arg(holder));
@@ -221,7 +241,8 @@ bool ApplyRequisitesEdit(TDocEntryModel &entry, TRequisitesEdit &e, const TRequi
     if (!e.keptCode.isEmpty() && IsCounterpartyView(page, e.tag))
         v.OrgCode = e.keptCode;
     inpDoc().WriteInteger(QStringLiteral("FormaPrintSF"), e.formaPrintSF);
-    entry.doc.state(page).Saved = false;
+    if (kept() != before || !sameRequisites(r.texts, requisitesBefore))
+        entry.doc.state(page).Saved = false;
 
     // A saved document takes its tax-invoice number and date at once.
     const QDate date = parsed(e.date);
@@ -231,6 +252,24 @@ bool ApplyRequisitesEdit(TDocEntryModel &entry, TRequisitesEdit &e, const TRequi
                         {{"n", e.number.text.trimmed().left(13)}, {"d", date.startOfDay()}, {"id", docId}});
     }
     return true;
+}
+
+QString RequisiteOrganisationCode(const TDocEntryModel &entry, const TRequisitesEdit &e, mrl::db::Database db)
+{
+    if (e.chooseMode != 1 && e.chooseMode != 2)
+        return {};
+    const QString text = (e.chooseMode == 2 ? e.shipper : e.consignee).trimmed();
+    if (text.isEmpty() || text == QStringLiteral("Он же")) {
+        if (e.chooseMode == 1)
+            return entry.doc.values(e.page).OrgCode.trimmed();
+        return db.scalar(QStringLiteral("SELECT MIN(N_USER) FROM _PARTNER WHERE NAME_USER = :n"),
+                         {{"n", entry.header(e.page).sender.trimmed()}})
+            .toString()
+            .trimmed();
+    }
+    if (text.startsWith(QLatin1Char('#')))
+        return text.mid(1).section(QLatin1Char('#'), 0, 0).trimmed();
+    return text;
 }
 
 void FillFromChosenOrganisation(TRequisitesEdit &e, const TChosenOrg &org, TDocValues &values)

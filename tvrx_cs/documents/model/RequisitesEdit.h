@@ -97,6 +97,12 @@ int TaxInvoiceNumberHolder(mrl::db::Database db, const QString &number, int docI
 // straight into its row.
 bool ApplyRequisitesEdit(TDocEntryModel &entry, TRequisitesEdit &edit, const TRequisitesContext &context);
 
+// The code of the organisation the register opens on for Mode: the
+// consignee (1) or consignor (2) field's reference or code, or, when the
+// field is empty or "Он же", the page's counterparty (1) or the sender's
+// register row (2); empty for the counterparty choice (0).
+QString RequisiteOrganisationCode(const TDocEntryModel &entry, const TRequisitesEdit &edit, mrl::db::Database db);
+
 // "Подставить реквизиты" of the organisation chosen in the register.
 void FillFromChosenOrganisation(TRequisitesEdit &edit, const TChosenOrg &org, TDocValues &values);
 

@@ -226,6 +226,48 @@ TEST_P(RequisitesEditTest, SaveAsksForACodeAndWritesThroughTheSaveProcedure)
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM _PARTNER").toInt(), before + 1);
 }
 
+TEST_P(RequisitesEditTest, OkMarksThePageChangedOnlyWhenSomethingChanged)
+{
+    fillPage(PageIncoming);
+    entry.doc.values(PageIncoming).ReceiptDate = QDate(2026, 12, 1);
+    entry.doc.state(PageIncoming).Saved = true;
+    TRequisitesEdit e = OpenRequisitesEdit(entry, PageIncoming, 1, context);
+    e.shipper.clear(); // "Он же" left out: the record's empty consignor
+    ASSERT_TRUE(ApplyRequisitesEdit(entry, e, context));
+    EXPECT_TRUE(entry.doc.state(PageIncoming).Saved);
+    e.fields.BANK_USER = "Новый банк";
+    ASSERT_TRUE(ApplyRequisitesEdit(entry, e, context));
+    EXPECT_FALSE(entry.doc.state(PageIncoming).Saved);
+    EXPECT_EQ(entry.doc.values(PageIncoming).requisites.text("C_BANK_POR"), QStringLiteral("Новый банк"));
+}
+
+TEST_P(RequisitesEditTest, TheRegisterOpensOnTheConsigneeOrConsignor)
+{
+    fillPage(PageOutgoing);
+    entry.doc.values(PageOutgoing).OrgCode = "ГАСТРОНМ";
+    entry.header(PageOutgoing).sender = db().scalar("SELECT NAME_USER FROM _PARTNER WHERE N_USER = 'ВЕКТОР'").toString();
+    TRequisitesEdit e = OpenRequisitesEdit(entry, PageOutgoing, 1, context);
+    const struct {
+        int mode;
+        const char *shipper, *consignee, *code;
+    } cases[] = {
+        {0, "", "#ПРОДМАРК", ""},
+        {1, "", "", "ГАСТРОНМ"},
+        {1, "", "Он же", "ГАСТРОНМ"},
+        {1, "", "#ПРОДМАРК#3", "ПРОДМАРК"},
+        {1, "", "ПРОДМАРК", "ПРОДМАРК"},
+        {2, "Он же", "", "ВЕКТОР"},
+        {2, "#ГАСТРОНМ", "", "ГАСТРОНМ"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.consignee);
+        e.chooseMode = c.mode;
+        e.shipper = QString::fromUtf8(c.shipper);
+        e.consignee = QString::fromUtf8(c.consignee);
+        EXPECT_EQ(RequisiteOrganisationCode(entry, e, db()), QString::fromUtf8(c.code));
+    }
+}
+
 TEST(TaxInvoiceFormPath, StaysInsideTheReportsFolder)
 {
     QTemporaryDir dir;
