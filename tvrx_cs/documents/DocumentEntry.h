@@ -89,6 +89,8 @@ public:
     void ToggleFullForm();
     // "Форма": the page's form settings dialog.
     void FormSettingsClick();
+    // The page's "Кому" edit may not be typed into.
+    bool RecipientReadOnly(int page) const;
     // The additional-data button: the current page's additional
     // information in its dialog; true after OK.
     bool EditDocAdditionalInfo();

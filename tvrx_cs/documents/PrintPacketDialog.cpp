@@ -129,6 +129,10 @@ TFrmMultPrn::TFrmMultPrn(const QString &kind, QWidget *parent) : QDialog(parent)
             item->setText(column == ColNakl ? (on ? QStringLiteral("Накл") : QStringLiteral("Сч.Фкт"))
                                                     : (on ? QStringLiteral("Да") : QStringLiteral("Нет")));
             m_showing = false;
+        } else if (AskEntry({QStringLiteral("Сохранить ведённое значение?"), TPromptKind::Confirmation,
+                             {AnswerYes, AnswerNo}}) != AnswerYes) {
+            showPacket(); // the row as it was
+            return;
         }
         storeRow(item->row());
     });

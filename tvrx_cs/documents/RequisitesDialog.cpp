@@ -347,16 +347,16 @@ void TFormRekvizID::buildNumberMenu()
         });
     }
     connect(method, &QMenu::aboutToShow, this, [this, methodItems] {
-        storeFields();
-        const QString kept = m_edit.number.text;
+        // The method is the recalculating user's to change.
+        const QAction *recalc = MainForm() ? MainForm()->menuItem(QStringLiteral("N117")) : nullptr;
+        for (QAction *a : methodItems)
+            a->setEnabled(recalc && recalc->isEnabled());
         int current = 0;
         try {
-            TNsfEdit probe = m_edit.number;
-            current = GetNewNsfNumber(m_context.db, probe, 0, m_context.warehouse, QString(), m_entry.env.ownFirmName);
+            current = CurrentNsfMethod(m_context.db, m_context.warehouse, m_entry.env.ownFirmName);
         } catch (const mrl::Error &e) {
             ErrorEntry(e.message());
         }
-        m_edit.number.text = kept;
         for (int i = 0; i < methodItems.size(); ++i)
             methodItems[i]->setChecked(i == (current >= 1 && current <= 3 ? current : 0));
     });
@@ -532,13 +532,21 @@ void TFormRekvizID::NumberClick(int mode)
     showFields();
 }
 
+bool TForm201::RecipientReadOnly(int page) const
+{
+    const QLineEdit *recipient = m_pages.at(std::size_t(page)).recipient;
+    return recipient && recipient->isReadOnly();
+}
+
 void EditDocRequisites(TDocEntryModel &entry, int page, int tag)
 {
     if (page < 0)
         return;
     pending().waiting = false;
     TRequisitesContext context = entryContext(entry, page);
-    showDialog(entry, OpenRequisitesEdit(entry, page, tag, context));
+    TRequisitesEdit edit = OpenRequisitesEdit(entry, page, tag, context);
+    edit.nameReadOnly = DocEntryInstance() && DocEntryInstance()->RecipientReadOnly(page);
+    showDialog(entry, std::move(edit));
 }
 
 void ResumeDocRequisites(TDocEntryModel &entry)

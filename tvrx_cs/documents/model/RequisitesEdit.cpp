@@ -97,6 +97,13 @@ void drawNumber(TRequisitesEdit &edit, TDocEntryModel &entry, const TRequisitesC
 
 } // namespace
 
+int CurrentNsfMethod(mrl::db::Database db, int warehouse, const QString &ownOrganisation)
+{
+    // A typed number of none registers nothing and answers the method.
+    TNsfEdit none;
+    return GetNewNsfNumber(db, none, 2, warehouse, {}, ownOrganisation);
+}
+
 bool IsCounterpartyView(int page, int tag)
 {
     return (page == PageOutgoing || page == PageBill) ? tag == 0 : tag != 0;

@@ -76,6 +76,11 @@ struct TRequisitesContext {
     QString reportFolder; // the outside forms' folder
 };
 
+// The numbering method of the tax invoices (0 by warehouse, 1 through all
+// warehouses, 2 by warehouse and organisation, 3 through and by
+// organisation), asked without drawing a number.
+int CurrentNsfMethod(mrl::db::Database db, int warehouse, const QString &ownOrganisation);
+
 // The document's counterparty is on this side of the page: the buyer on an
 // outgoing invoice or bill, the supplier on an incoming invoice or assembly.
 bool IsCounterpartyView(int page, int tag);

@@ -135,6 +135,11 @@ TEST_P(SideDialogsWindowTest, ThePacketDialogRefusesBadNamesAndErasesWhatItRemov
         EXPECT_EQ(messages.size(), 3);
         d.AddForm();
         ASSERT_EQ(d.Grid->rowCount(), 1);
+        // a typed value is kept only when the user says so
+        answers << QMessageBox::No;
+        d.Grid->item(0, 1)->setText("Не та");
+        EXPECT_EQ(d.Grid->item(0, 1)->text(), QStringLiteral("Форма"));
+        answers << QMessageBox::Yes;
         d.Grid->item(0, 2)->setText("torg12.rpt");
         d.accept();
     }

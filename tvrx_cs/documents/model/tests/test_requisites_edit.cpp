@@ -268,6 +268,19 @@ TEST_P(RequisitesEditTest, TheRegisterOpensOnTheConsigneeOrConsignor)
     }
 }
 
+TEST_P(RequisitesEditTest, AskingTheNumberingMethodDrawsNoNumber)
+{
+    TNsfEdit edit;
+    GetNewNsfNumber(db(), edit, 4, context.warehouse, "1", entry.env.ownFirmName);
+    EXPECT_EQ(CurrentNsfMethod(db(), context.warehouse, entry.env.ownFirmName), 1);
+    GetNewNsfNumber(db(), edit, 0, context.warehouse, {}, entry.env.ownFirmName);
+    const QString drawn = edit.text;
+    for (int i = 0; i < 3; ++i)
+        CurrentNsfMethod(db(), context.warehouse, entry.env.ownFirmName);
+    GetNewNsfNumber(db(), edit, 0, context.warehouse, {}, entry.env.ownFirmName);
+    EXPECT_EQ(edit.text.toInt(), drawn.toInt() + 1);
+}
+
 TEST(TaxInvoiceFormPath, StaysInsideTheReportsFolder)
 {
     QTemporaryDir dir;
