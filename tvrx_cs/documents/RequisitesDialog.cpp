@@ -6,7 +6,7 @@
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
 #include "tvrx_cs/documents/model/EntryServices.h"
-#include "tvrx_cs/documents/model/OutsideForms.h"
+#include "tvrx_cs/documents/OutsideFormDialog.h"
 #include "tvrx_cs/documents/model/ValueFunctions.h"
 #include "tvrx_cs/printforms/PrintForms.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
@@ -581,45 +581,6 @@ void RegisterRequisitesDialog()
     auto dialogs = std::make_shared<RequisitesSideDialogs>();
     dialogs->previous = EntryServices().sideDialogs;
     EntryServices().sideDialogs = dialogs;
-}
-
-bool SelectPrintFormFile(const QString &kindCaption, const QString &keySuffix, int reportType, QWidget *parent)
-{
-    QDialog d(parent);
-    d.setObjectName(QStringLiteral("FormGenIP"));
-    d.setWindowTitle(QStringLiteral("Выбор внешней формы"));
-    auto *layout = new QVBoxLayout(&d);
-    layout->addWidget(new QLabel(QStringLiteral("Укажите форму печати для"), &d));
-    layout->addWidget(new QLabel(kindCaption, &d));
-    auto *combo = new QComboBox(&d);
-    combo->setObjectName(QStringLiteral("DBLookupComboBox1"));
-    layout->addWidget(combo);
-    QList<TOutsideForm> forms;
-    try {
-        forms = ReadOutsideForms(reportType);
-    } catch (const mrl::Error &e) {
-        ErrorEntry(e.message());
-    }
-    for (const TOutsideForm &f : forms)
-        combo->addItem(f.description, f.path);
-    TSaveConfig cfg = TSaveConfig::Create(DestWorkstation, QStringLiteral("ReportDoc"));
-    QString path = cfg.ReadString(QStringLiteral("Path") + keySuffix, {});
-    const QString name = cfg.ReadString(QStringLiteral("Name") + keySuffix, {});
-    combo->setCurrentIndex(combo->findText(name));
-    QObject::connect(combo, &QComboBox::currentIndexChanged, &d, [combo, &path] { path = combo->currentData().toString(); });
-    auto *buttons = new QDialogButtonBox(&d);
-    buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &d, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &d, &QDialog::reject);
-    layout->addWidget(buttons);
-    if (d.exec() != QDialog::Accepted)
-        return false;
-    if (combo->currentText() != name) {
-        cfg.WriteString(QStringLiteral("Path") + keySuffix, path.left(144));
-        cfg.WriteString(QStringLiteral("Name") + keySuffix, combo->currentText());
-    }
-    return true;
 }
 
 } // namespace tvrx

@@ -2,7 +2,7 @@
 // TFormRekvizID "Реквизиты": the requisites of one side of an entry page,
 // the tax-invoice number and dates, the consignor and consignee, writing
 // the party into the organisations register and printing the tax invoice
-// (its print menu and the choice of an outside form, TFormGenIP).
+// (its print menu; the outside form is chosen in OutsideFormDialog.h).
 
 #include "tvrx_cs/documents/model/RequisitesEdit.h"
 
@@ -65,10 +65,5 @@ void EditDocRequisites(TDocEntryModel &entry, int page, int tag);
 void ResumeDocRequisites(TDocEntryModel &entry);
 // Installs the dialog as the entry's side dialogs' EditRequisites.
 void RegisterRequisitesDialog();
-
-// TFormGenIP "Выбор внешней формы": the local report list of ReportType;
-// OK keeps the choice in "Path"/"Name" + KeySuffix of section ReportDoc.
-bool SelectPrintFormFile(const QString &kindCaption, const QString &keySuffix, int reportType,
-                         QWidget *parent = nullptr);
 
 } // namespace tvrx

@@ -8,18 +8,22 @@
 
 #include "tvrx_cs/documents/DocumentEntry.h"
 #include "tvrx_cs/documents/FormSettingsDialog.h"
+#include "tvrx_cs/documents/OutsideFormDialog.h"
 #include "tvrx_cs/documents/PrintPacketDialog.h"
 #include "tvrx_cs/documents/RequisitesDialog.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
+#include "tvrx_cs/documents/model/OutsideForms.h"
 #include "tvrx_cs/documents/model/RequisitesEdit.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
 
+#include "client/LocalTables.h"
 #include "client/SaveConfig.h"
 #include "server/DemoCompany.h"
 #include "server/ProcedureRegistry.h"
 #include "testing/QStringPrinter.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
@@ -157,6 +161,33 @@ TEST_P(SideDialogsWindowTest, ThePacketDialogRefusesBadNamesAndErasesWhatItRemov
     EXPECT_TRUE(ReadPacketNames("Расх").isEmpty());
     EXPECT_EQ(TSaveConfig::Create(DestWorkstation, "Лазерный\\Расх").ReadString("ListCounter", "none"),
               QStringLiteral("none"));
+}
+
+TEST_P(SideDialogsWindowTest, TheOutsideFormIsChosenFromTheLocalReportList)
+{
+    mrl::db::Database local = OpenLocalDatabase(Config().clientFolder, QString::fromLatin1(ClientLocalAlias));
+    ReadOutsideForms(local, 2); // made empty
+    local.exec("INSERT INTO REP_TBL (REPORTTYPE, DESCRIPTION, PATH) VALUES (2, 'СФ с печатью', 'sf/pechat.rpt')");
+    local.exec("INSERT INTO REP_TBL (REPORTTYPE, DESCRIPTION, PATH) VALUES (6, 'Ордер', 'order.rpt')");
+    QStringList offered;
+    whenModal("FormGenIP", [&](QDialog *d) {
+        auto *combo = d->findChild<QComboBox *>();
+        for (int i = 0; i < combo->count(); ++i)
+            offered << combo->itemText(i);
+        combo->setCurrentIndex(0);
+        d->accept();
+    });
+    EXPECT_TRUE(SelectPrintFormFile("счета-фактуры", "SF", 2));
+    EXPECT_EQ(offered, QStringList{"СФ с печатью"});
+    const TSaveConfig report = TSaveConfig::Create(DestWorkstation, "ReportDoc");
+    EXPECT_EQ(report.ReadString("PathSF", {}), QStringLiteral("sf/pechat.rpt"));
+    EXPECT_EQ(report.ReadString("NameSF", {}), QStringLiteral("СФ с печатью"));
+    // Cancel: False, nothing changes
+    whenModal("FormGenIP", [](QDialog *d) { d->reject(); });
+    EXPECT_FALSE(SelectPrintFormFile("счета-фактуры", "SF", 2));
+    EXPECT_EQ(PaymentPaperCaption(3), QStringLiteral("платежного поручения"));
+    EXPECT_EQ(PaymentReportType(1), 6);
+    EXPECT_EQ(PaymentReportType(2), 5);
 }
 
 MAREL_DB_ENGINES(SideDialogsWindowTest);

@@ -5,8 +5,11 @@
 
 #include "tvrx_cs/documents/model/DocEntryModel.h"
 #include "tvrx_cs/documents/model/FormSettings.h"
+#include "tvrx_cs/documents/model/OutsideForms.h"
 
 #include "client/ConfigType.h"
+#include "client/LocalTables.h"
+#include "platform/db/Catalogue.h"
 #include "client/SaveConfig.h"
 #include "testing/QStringPrinter.h"
 
@@ -126,6 +129,24 @@ TEST(FormSettings, EachPageHasItsCaptionReportTypeAndForms)
     EXPECT_EQ(PageReportType(7), 4);
     EXPECT_EQ(BuiltInFormList(PageBill).size(), 4);
     EXPECT_EQ(BuiltInFormList(PageAssembly).last(), QStringLiteral(" 6.Tоварная накладная (ТОРГ-12)"));
+}
+
+TEST(OutsideForms, TheLocalReportListIsMadeEmptyWhenMissing)
+{
+    QTemporaryDir dir;
+    mrl::db::Database local = OpenLocalDatabase(dir.path(), QStringLiteral("OutsideFormsTest"));
+    ASSERT_FALSE(local.catalogue().tableExists("REP_TBL"));
+    EXPECT_TRUE(ReadOutsideForms(local, 2).isEmpty());
+    ASSERT_TRUE(local.catalogue().tableExists("REP_TBL"));
+    for (const auto &[type, name] : {std::pair{2, "Счет-фактура с печатью"}, std::pair{6, "Приходный ордер"},
+                                     std::pair{2, "Счет-фактура 2026"}})
+        local.exec("INSERT INTO REP_TBL (REPORTTYPE, DESCRIPTION, PATH) VALUES (:t, :d, :p)",
+                   {{"t", type}, {"d", QString::fromUtf8(name)}, {"p", QString::fromUtf8(name) + ".rpt"}});
+    const QList<TOutsideForm> forms = ReadOutsideForms(local, 2);
+    ASSERT_EQ(forms.size(), 2);
+    EXPECT_EQ(forms[0].description, QStringLiteral("Счет-фактура с печатью"));
+    EXPECT_EQ(forms[1].path, QStringLiteral("Счет-фактура 2026.rpt"));
+    local.remove();
 }
 
 } // namespace
