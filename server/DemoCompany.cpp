@@ -6,6 +6,7 @@
 #include "server/documents/DemoExpenseLinks.h"
 #include "server/documents/DemoFiscal.h"
 #include "server/documents/DemoSavedDocuments.h"
+#include "server/documents/DemoRequisitesInvoice.h"
 #include "server/documents/DemoSplitInvoice.h"
 #include "server/payments/DemoTaxInvoices.h"
 #include "server/reports/DemoMiniReports.h"
@@ -497,6 +498,7 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     RecountStock(db, {});
     FillDemoSavedDocuments(db, ids.main, ids.second, today);
     FillDemoSplitInvoice(db, ids.main, ids.retail, today);
+    FillDemoRequisitesInvoice(db, ids.main, today);
     FillDemoExpenseLinks(db, ids.main, today);
     FillDemoPayments(db, ids.main, today, todaysRate("USD"), payments);
     FillDemoRegisterPayments(db, ids.main, today);

@@ -4,6 +4,7 @@
 // warehouse or by rate it gives two parts either way.
 
 #include <QDate>
+#include <QList>
 #include <QString>
 
 namespace mrl::db {
@@ -11,6 +12,17 @@ class Database;
 }
 
 namespace srv {
+
+struct TStagingLine;
+struct TDemoWanted {
+    const char *article;
+    int warehouse;
+    double quantity;
+};
+// Outgoing lines of the goods at their cash prices, the VAT inside the
+// sums; Rates, when given, gets each line's VAT rate.
+QList<TStagingLine> DemoOutgoingLines(mrl::db::Database &db, const QList<TDemoWanted> &wanted,
+                                      QList<double> *rates = nullptr);
 
 inline constexpr const char *kDemoSplitInvoiceBasis = "Договор поставки 14/26 (два склада, две ставки НДС)";
 

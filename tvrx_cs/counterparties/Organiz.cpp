@@ -75,6 +75,11 @@ void RegisterCounterpartyRegister()
             window->Activated();
         return QVariant();
     });
+    // Another window puts the open register on an organisation by its code.
+    RegisterMenuOperation(QStringLiteral("LocateCounterparty"), [](const TMenuCall &call) {
+        auto *window = qobject_cast<TOrganization *>(PartnerChooserContext().currentRegister.data());
+        return QVariant(window && window->LocateCode(call.args.value(0).toString()));
+    });
 }
 
 TOrganization::TOrganization(mrl::db::Database db, QWidget *parent)

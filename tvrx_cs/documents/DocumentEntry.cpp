@@ -1,4 +1,5 @@
 #include "tvrx_cs/documents/DocumentEntry.h"
+#include "tvrx_cs/documents/RequisitesDialog.h"
 #include "tvrx_cs/documents/DocTemplatesWindow.h"
 #include "tvrx_cs/documents/EntryLabels.h"
 #include "tvrx_cs/documents/model/KitInput.h"
@@ -356,7 +357,14 @@ void TForm201::buildWidgets()
         showHeader(m_entry.currentPage());
     });
     button("BitBtnPrhReestr", "Реестр", [] { ShowDocLoadDialog(false); });
-    button("BitBtn2", "Орг-ции", [this] { OpenCounterpartyRegister(); });
+    button("BitBtnForm", "Форма", [this] { FormSettingsClick(); });
+    // The requisites of the page's counterparty: the buyer of an outgoing
+    // invoice or bill, the supplier of the others.
+    button("BitBtn2", "Орг-ции", [this] {
+        const int page = m_entry.currentPage();
+        EntryServices().sideDialogs->EditRequisites(m_entry, page, page <= PageBill ? 0 : 1);
+        showHeader(page);
+    });
     m_printMenu = BuildEntryPrintMenu(this, m_entry, [this] { return database(); });
     AddLineExportItems(m_printMenu);
     button("BitBtnPrint", "Печать", [this] {
@@ -1162,6 +1170,7 @@ void RegisterDocumentEntry()
                                          v.RubDigits, TotalsAll));
     };
     EntryServices().printing = printing;
+    RegisterRequisitesDialog();
     RegisterChildClass(TForm201::staticMetaObject, [] { return new TForm201(DocumentEntryDatabase()); });
     RegisterMenuOperation(QStringLiteral("ShowDocEntry"), [](const TMenuCall &call) {
         ShowDocEntry(call.args.value(0).toInt());

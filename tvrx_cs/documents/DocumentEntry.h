@@ -87,6 +87,10 @@ public:
     void NoteClear();
     void NoteSaveDefault();
     void ToggleFullForm();
+    // "Форма": the page's form settings dialog.
+    void FormSettingsClick();
+    // The page's "Кому" edit may not be typed into.
+    bool RecipientReadOnly(int page) const;
     // The additional-data button: the current page's additional
     // information in its dialog; true after OK.
     bool EditDocAdditionalInfo();

@@ -423,7 +423,7 @@ void TForm201::attachCommands()
     h.set(QStringLiteral("N9"), [this] { PrintEntryPage(m_entry, *m_lineEngine, m_entry.currentPage(), true); });
     h.set(QStringLiteral("NShortForm"), [this] { ToggleFullForm(); });
     h.set(QStringLiteral("NPrim"), [this] { OpenNoteEditor(); });
-    h.set(QStringLiteral("NSprOrg"), [this] { EntryServices().sideDialogs->EditRequisites(m_entry, m_entry.currentPage(), 1); });
+    h.set(QStringLiteral("NSprOrg"), [this] { OpenCounterpartyRegister(); });
     h.set(QStringLiteral("NExit"), [this] { close(); });
     h.set(QStringLiteral("N40"), [this] { m_credit->N40Click(); });
     h.set(QStringLiteral("NSbrSum0"), [this] { m_lineEngine->PriceAtComponentCost(m_entry.currentPage()); });

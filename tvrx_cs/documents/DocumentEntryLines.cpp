@@ -2,6 +2,7 @@
 // into the "Кому" field or chosen in the register, and the status panels under each page's grid.
 
 #include "tvrx_cs/documents/DocumentEntry.h"
+#include "tvrx_cs/documents/RequisitesDialog.h"
 #include "tvrx_cs/counterparties/model/PartnerChooser.h"
 #include "tvrx_cs/documents/FormQLack.h"
 #include "tvrx_cs/documents/model/CounterpartyRequisites.h"
@@ -119,6 +120,10 @@ void TForm201::TakeRegisterChoice()
 {
     const int action = m_entry.ReturnAction;
     m_entry.ReturnAction = 0;
+    if (action == 2) {
+        ResumeDocRequisites(m_entry);
+        return;
+    }
     TPartnerChooserContext &context = PartnerChooserContext();
     if (action != 1 || !context.chosen || context.chosenFor != int(TPartnerCaller::DocumentEntry))
         return;

@@ -5,9 +5,11 @@
 #include "tvrx_cs/documents/model/DocExports.h"
 #include "tvrx_cs/documents/model/EntryPrintDoc.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
+#include "tvrx_cs/documents/model/PrintPackets.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
 #include "tvrx_cs/documents/EntryLabels.h"
 #include "tvrx_cs/documents/LabelPacketDialog.h"
+#include "tvrx_cs/documents/PrintPacketDialog.h"
 #include "tvrx_cs/printforms/PrintForms.h"
 #include "tvrx_cs/printforms/PrnSetupDialog.h"
 
@@ -97,7 +99,10 @@ QMenu *BuildEntryPrintMenu(QWidget *parent, TDocEntryModel &entry, std::function
     };
     QObject::connect(item("N37", "Печать &документа", true), &QAction::triggered, menu,
                      [print] { print(TEntryPrinting::Forms); });
-    item("N38", "Печать &счета-фактуры", false);
+    // The tax invoice from the requisites dialog, on the supplier's side.
+    QObject::connect(item("N38", "Печать &счета-фактуры", true), &QAction::triggered, menu, [&entry] {
+        EntryServices().sideDialogs->EditRequisites(entry, entry.currentPage(), 5);
+    });
     QObject::connect(item("DopNaklrpt1", "Печать из файла &DopNakl.rpt", true), &QAction::triggered, menu,
                      [print] { print(TEntryPrinting::DopNakl); });
     QObject::connect(item("NTermo", "Печать этикеток", true), &QAction::triggered, menu, [&entry, database] {
@@ -135,7 +140,27 @@ QMenu *BuildEntryPrintMenu(QWidget *parent, TDocEntryModel &entry, std::function
     });
     QObject::connect(item("NLabelPrint", "Пакетная печать этикеток", true), &QAction::triggered, menu,
                      [&entry, database, parent] { ShowLabelPacketDialog(entry, database(), parent); });
-    item("NMDM_PRN", "Мультипакетная печать", false);
+    // The packets of the page's kind, read anew each time the menu opens.
+    QMenu *packets = menu->addMenu(QStringLiteral("Мультипакетная печать"));
+    packets->menuAction()->setObjectName(QStringLiteral("NMDM_PRN"));
+    const auto printPacket = [&entry, database](const QString &packet) {
+        const int page = entry.currentPage();
+        try {
+            std::unique_ptr<PrintableDocument> printable = FillPrintDocFromForm(entry, page, database());
+            if (!PrintDocWithSettings(*printable, PacketSection(packet, EntryPrintListSection(page)), page))
+                InformEntry(QStringLiteral("В пакете печати нет форм"));
+        } catch (const mrl::Abort &) {
+        } catch (const mrl::Error &e) {
+            showPrintMenuError(e);
+        }
+    };
+    QObject::connect(menu, &QMenu::aboutToShow, packets, [&entry, packets, printPacket] {
+        FillPrintPacketMenu(packets, EntryPrintListSection(entry.currentPage()), printPacket);
+    });
+    QObject::connect(item("NMDM_SET", "Настройка мультипакетной печати", true), &QAction::triggered, menu,
+                     [&entry, packets, printPacket, parent] {
+                         EditPrintPacket(packets, EntryPrintListSection(entry.currentPage()), printPacket, parent);
+                     });
     menu->addSeparator();
     QAction *text = item("MSExcel1", "Экспорт в текст для MS Excel", true);
     QObject::connect(text, &QAction::triggered, menu, [&entry, database, text, parent] {

@@ -14,9 +14,10 @@ namespace tvrx {
 std::shared_ptr<TEntryPrinting> MakeEntryPrinting(std::function<mrl::db::Database()> database);
 
 // The print menu of the button "Печать" (PopupMenuPrn) for the current page
-// of Entry. The packets, the labels, the tax invoice, the certificates, the
-// chosen report files and the text export wait for their steps: their items
-// are there, hidden.
+// of Entry: the tax invoice opens the requisites dialog, the print packets
+// of the page's kind have their sub-menu. The certificates, the chosen
+// report files and the text export wait for their steps: their items are
+// there, hidden.
 QMenu *BuildEntryPrintMenu(QWidget *parent, TDocEntryModel &entry, std::function<mrl::db::Database()> database);
 
 } // namespace tvrx

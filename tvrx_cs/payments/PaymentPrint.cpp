@@ -3,6 +3,7 @@
 // of a cash receipt numbered "0", the fiscal receipt and its cancelling.
 
 #include "tvrx_cs/payments/PaymentPrint.h"
+#include "tvrx_cs/documents/OutsideFormDialog.h"
 #include "tvrx_cs/core/model/OwnFirm.h"
 
 #include "tvrx_cs/payments/PaymentEntry.h"
@@ -126,11 +127,11 @@ void TForm203::buildFormMenu(QPushButton *button)
     };
     QMenu *form = m_formMenu->addMenu(QStringLiteral("Форма печати"));
     QAction *builtIn = item(form, "N33", "Встроенная", true);
-    // Outside forms and the signatures come with their choosing dialogs.
-    item(form, "N34", "Внешняя...", true)->setVisible(false);
+    QAction *outside = item(form, "N34", "Внешняя...", true);
     QMenu *invoice = m_formMenu->addMenu(QStringLiteral("Счет-фактура"));
     QAction *invoiceBuiltIn = item(invoice, "NSF_IntFrm", "Встроенная", true);
-    item(invoice, "NSF_OutFrm", "Внешняя форма ...", true)->setVisible(false);
+    QAction *invoiceOutside = item(invoice, "NSF_OutFrm", "Внешняя форма ...", true);
+    // The signatures come with their dialog.
     QAction *preview = item(m_formMenu, "NPltPreview", "Предварительный просмотр", true);
     QAction *due = item(m_formMenu, "NDefSrok", "Заполнять срок платежа", true);
     QAction *kopecks = item(m_formMenu, "NKopShow", "Всегда показывать копейки", true);
@@ -140,6 +141,18 @@ void TForm203::buildFormMenu(QPushButton *button)
         PopupMenuPrintPopup();
     });
     connect(invoiceBuiltIn, &QAction::triggered, this, [this] { m_settings.taxInvoiceForm = 4; });
+    // The page's paper, or the payment's tax invoice, from an outside form file.
+    connect(outside, &QAction::triggered, this, [this] {
+        const int index = m_pages.currentIndex();
+        if (SelectPrintFormFile(PaymentPaperCaption(index), QString::number(index + 5), PaymentReportType(index), this))
+            m_settings.pages[std::size_t(index)].form = -1;
+        PopupMenuPrintPopup();
+    });
+    connect(invoiceOutside, &QAction::triggered, this, [this] {
+        if (SelectPrintFormFile(QStringLiteral("счета-фактуры"), QStringLiteral("9"),
+                                PaymentReportType(m_pages.currentIndex()), this))
+            m_settings.taxInvoiceForm = -1;
+    });
     connect(preview, &QAction::toggled, this, [this](bool on) { m_settings.preview = on; });
     connect(due, &QAction::toggled, this, [this](bool on) { m_settings.dueDateToday = on; });
     connect(kopecks, &QAction::toggled, this, [this](bool on) { m_settings.alwaysKopecks = on; });

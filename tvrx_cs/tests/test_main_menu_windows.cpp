@@ -9,6 +9,7 @@
 #include "tvrx_cs/counterparties/SelOrganDlg.h"
 #include "tvrx_cs/counterparties/model/PartnerChooser.h"
 #include "tvrx_cs/documents/DocumentEntry.h"
+#include "tvrx_cs/documents/model/EntryServices.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
 #include "tvrx_cs/shell/MainWindow.h"
 #include "tvrx_cs/shell/tests/DemoSessionTest.h"
@@ -20,6 +21,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QLineEdit>
@@ -28,6 +30,8 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTabBar>
+#include <QThread>
+#include <QTimer>
 
 namespace tvrx::test {
 namespace {
@@ -230,8 +234,9 @@ TEST_P(MainMenuWindowsTest, CounterpartyRegisterForgetsTheFilterDialog)
     }
 }
 
-// "Орг-ции" of the entry window opens the register as its chooser; the
-// organisation chosen there is the page's counterparty, code and name.
+// "Справочник организаций" of the entry window opens the register as its
+// chooser; the organisation chosen there is the page's counterparty, code
+// and name.
 TEST_P(MainMenuWindowsTest, EntryWindowTakesTheCounterpartyChosenInTheRegister)
 {
     ShowDocEntry(0);
@@ -239,7 +244,7 @@ TEST_P(MainMenuWindowsTest, EntryWindowTakesTheCounterpartyChosenInTheRegister)
     auto *entry = qobject_cast<TForm201 *>(form().mdiArea()->activeSubWindow());
     ASSERT_NE(entry, nullptr);
     messages.clear();
-    entry->findChild<QPushButton *>(QStringLiteral("BitBtn2"))->click();
+    ASSERT_TRUE(entry->RunLineCommand(QStringLiteral("NSprOrg")));
     QApplication::processEvents();
     EXPECT_FALSE(messages.contains(FunctionNotAvailableText()));
     auto *partners = qobject_cast<TOrganization *>(form().mdiArea()->activeSubWindow());
@@ -260,6 +265,70 @@ TEST_P(MainMenuWindowsTest, EntryWindowTakesTheCounterpartyChosenInTheRegister)
     form().mdiArea()->setActiveSubWindow(nullptr);
     form().mdiArea()->setActiveSubWindow(entry);
     EXPECT_TRUE(entry->entry().doc.values(0).OrgCode.isEmpty());
+}
+
+// "Орг-ции" opens the requisites of the page's counterparty: the buyer of
+// an outgoing invoice.
+TEST_P(MainMenuWindowsTest, EntryWindowsOrgButtonOpensTheBuyersRequisites)
+{
+    ShowDocEntry(0);
+    QApplication::processEvents();
+    auto *entry = qobject_cast<TForm201 *>(form().mdiArea()->activeSubWindow());
+    ASSERT_NE(entry, nullptr);
+    messages.clear();
+    QString caption, buyer;
+    QTimer::singleShot(0, [&] {
+        if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            caption = d->windowTitle();
+            if (auto *name = d->findChild<QLineEdit *>(QStringLiteral("EditNAME_USER")))
+                buyer = name->text();
+            d->reject();
+        }
+    });
+    entry->findChild<QPushButton *>(QStringLiteral("BitBtn2"))->click();
+    EXPECT_FALSE(messages.contains(FunctionNotAvailableText()));
+    EXPECT_EQ(caption, QStringLiteral("Реквизиты покупателя"));
+    EXPECT_EQ(buyer, entry->entry().header(0).recipient);
+    CloseAllChildWindows(form());
+}
+
+// "Организац." of the supplier's requisites opens the register; the
+// organisation chosen there fills the dialog, shown again, and OK puts its
+// name as the page's sender.
+TEST_P(MainMenuWindowsTest, RequisitesTakeTheOrganisationChosenInTheRegister)
+{
+    ShowDocEntry(0);
+    QApplication::processEvents();
+    auto *entry = qobject_cast<TForm201 *>(form().mdiArea()->activeSubWindow());
+    ASSERT_NE(entry, nullptr);
+    QTimer::singleShot(0, [] {
+        if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            d->findChild<QPushButton *>(QStringLiteral("BitBtn1"))->click();
+    });
+    EntryServices().sideDialogs->EditRequisites(entry->entry(), 0, 1);
+    QApplication::processEvents();
+    auto *partners = qobject_cast<TOrganization *>(form().mdiArea()->activeSubWindow());
+    ASSERT_NE(partners, nullptr);
+    partners->list().last();
+    const QString name = partners->list().fieldByName(QStringLiteral("NAME_USER")).asString().trimmed();
+    QString shown;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!d || !shown.isNull())
+            return;
+        shown = d->findChild<QLineEdit *>(QStringLiteral("EditNAME_USER"))->text();
+        d->accept();
+    });
+    poll.start(5);
+    partners->command(QStringLiteral("NSelect"))->trigger();
+    for (int i = 0; i < 200 && shown.isNull(); ++i) {
+        QApplication::processEvents();
+        QThread::msleep(5);
+    }
+    EXPECT_EQ(shown, name);
+    EXPECT_EQ(entry->entry().header(0).sender, name);
+    CloseAllChildWindows(form());
 }
 
 MAREL_DB_ENGINES(MainMenuWindowsTest);

@@ -8,6 +8,7 @@
 #include "tvrx_cs/documents/DocumentEntry.h"
 #include "tvrx_cs/documents/model/EntryCaches.h"
 #include "tvrx_cs/core/model/OwnFirm.h"
+#include "tvrx_cs/shell/MainMenuCommands.h"
 
 #include "client/ClientSession.h"
 #include "client/ConfigType.h"
@@ -39,6 +40,15 @@ protected:
         });
         DocumentEntryDatabase() = db();
         return true;
+    }
+    // The window opened through its menu operation on Page, activated.
+    TForm201 *openEntryPage(int page)
+    {
+        RunMenuOperation("ShowDocEntry", {nullptr, nullptr, {page}});
+        TForm201 *form = DocEntryInstance();
+        if (form)
+            form->ActivateRequested();
+        return form;
     }
     void TearDown() override
     {

@@ -1,7 +1,9 @@
 // The ТОРГ-12 of an entry page read back from its PDF: an unsaved page
 // prints what the document it saves as prints, and a page split by warehouse or
 // by VAT rate prints one file per part (golden files in
-// testing/golden/entry_print, the same on both engines).
+// testing/golden/entry_print, the same on both engines). The tax invoice of
+// the requisites dialog, in both built-in forms, from what the dialog holds
+// (testing/golden/tax_invoice_requisites).
 
 #include "tvrx_cs/documents/model/DocEntryModel.h"
 #include "tvrx_cs/documents/model/DocForPrint.h"
@@ -10,9 +12,13 @@
 #include "tvrx_cs/documents/model/DocumentSave.h"
 #include "tvrx_cs/documents/model/EntryPrinting.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
+#include "tvrx_cs/documents/model/RequisitesEdit.h"
+#include "tvrx_cs/documents/model/ValueFunctions.h"
 #include "tvrx_cs/printforms/PrintForms.h"
 #include "tvrx_cs/printforms/PrintTexts.h"
 
+#include "client/ConfigType.h"
+#include "client/SaveConfig.h"
 #include "platform/db/ReportData.h"
 #include "platform/print/BandReport.h"
 #include "platform/print/FormDocument.h"
@@ -21,6 +27,7 @@
 #include "server/DemoCompany.h"
 #include "server/DemoInvoices.h"
 #include "server/ProcedureRegistry.h"
+#include "server/documents/DemoRequisitesInvoice.h"
 #include "server/documents/DemoSplitInvoice.h"
 #include "testing/CompanyDb.h"
 #include "testing/Golden.h"
@@ -30,6 +37,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -197,6 +205,55 @@ TEST_P(EntryPrintFormsTest, TheDemoDopNaklPrintsThePageLineByLine)
     const QByteArray text = marel::testing::PdfLayoutText(files.first());
     EXPECT_TRUE(marel::testing::MatchesGolden(QStringLiteral("entry_print"), QStringLiteral("dopnakl_split_invoice.txt"), text));
     EXPECT_FALSE(text.contains("<<")) << text.toStdString();
+}
+
+TEST_P(EntryPrintFormsTest, TheRequisitesDialogsTaxInvoicePrintsInBothBuiltInForms)
+{
+    const QString keptFolder = Config().clientFolder;
+    Config().clientFolder = m_dir.path();
+    const auto restore = qScopeGuard([keptFolder] { Config().clientFolder = keptFolder; });
+    TRequisitesContext context;
+    context.db = db();
+    context.warehouse = db().scalar("SELECT MIN(ID_SCLAD) FROM SCLAD_R").toInt();
+    context.reportFolder = m_dir.filePath("reports");
+    entry.doc.open();
+    const int id = srv::DemoRequisitesInvoiceId(db());
+    ASSERT_GT(id, 0);
+    ASSERT_TRUE(LoadDocumentInto(entry, PageOutgoing, db(), {id, false, false, false}));
+    entry.doc.state(PageOutgoing).Saved = true;
+    EXPECT_EQ(entry.doc.values(PageOutgoing).requisites.text("G_POL_POR"), QStringLiteral("#ПРОДМАРК"))
+        << "the document's consignee";
+    // The buyer's side: the forms print the buyer's block from it.
+    TRequisitesEdit e = OpenRequisitesEdit(entry, PageOutgoing, 0, context);
+    e.number = {"48", false};
+    e.date = "17.12.2026";
+    e.fields.ADRES_USER = "190031, г. Санкт-Петербург, ул. Садовая, д. 48, пом. 2";
+    for (const auto &[form, golden] : {std::pair{kTaxInvoice2006, "CHET4.txt"}, std::pair{kTaxInvoice2004, "CHET5.txt"}}) {
+        SCOPED_TRACE(golden);
+        e.formaPrintSF = form;
+        TPrintRequest request;
+        files.clear();
+        TPrintPageScope job(EntryValuePage(entry, PageOutgoing), mrl::eval::DocumentSums());
+        ASSERT_TRUE(PrintTaxInvoice(entry, e, context, [&](PrintableDocument &d, const TPrintRequest &r) {
+            request = r;
+            files << renderPdf(d, r.kind, r.index, QLatin1String(golden));
+        }));
+        EXPECT_EQ(request.kind, 2);
+        EXPECT_EQ(request.index, form);
+        ASSERT_EQ(files.size(), 1);
+        const QByteArray text = marel::testing::PdfLayoutText(files.first());
+        EXPECT_TRUE(marel::testing::MatchesGolden(QStringLiteral("tax_invoice_requisites"), QLatin1String(golden), text));
+        EXPECT_FALSE(text.contains("<<")) << text.toStdString();
+    }
+    // An outside form outside the reports folder is refused, nothing printed.
+    TSaveConfig::Create(DestWorkstation, "ReportDoc").WriteString("PathSF", "../../etc/sf.rpt");
+    e.formaPrintSF = kTaxInvoiceFile;
+    int printed = 0;
+    asked.clear();
+    EXPECT_FALSE(PrintTaxInvoice(entry, e, context, [&](PrintableDocument &, const TPrintRequest &) { ++printed; }));
+    EXPECT_EQ(printed, 0);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked.first().contains("должен лежать в папке отчетов")) << asked.first().toStdString();
 }
 
 MAREL_DB_ENGINES(EntryPrintFormsTest);

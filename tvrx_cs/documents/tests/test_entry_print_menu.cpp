@@ -13,6 +13,7 @@
 #include "tvrx_cs/documents/model/EntryPrinting.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
 #include "tvrx_cs/documents/model/EntryServices.h"
+#include "tvrx_cs/documents/model/PrintPackets.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
 #include "server/ProcedureRegistry.h"
 
@@ -91,8 +92,39 @@ TEST_P(EntryPrintMenuTest, TheButtonOffersWhatPrintsNowAndHidesTheRest)
         EXPECT_EQ(popped.takeLast(), "PopupMenuPrn");
         EXPECT_EQ(printed, c.printed);
     }
-    EXPECT_EQ(shown, QStringList({"N37", "DopNaklrpt1", "NTermo", "NPacketPrn", "NPacket", "NLabelPrint", "MSExcel1",
-                                  "MSExcel2", "N_DBF", "NArtToCasio930", "NExpKM"}));
+    EXPECT_EQ(shown, QStringList({"N37", "N38", "DopNaklrpt1", "NTermo", "NPacketPrn", "NPacket", "NLabelPrint",
+                                  "NMDM_PRN", "NMDM_SET", "MSExcel1", "MSExcel2", "N_DBF", "NArtToCasio930", "NExpKM"}));
+}
+
+TEST_P(EntryPrintMenuTest, ThePacketSubMenuListsThePacketsOfThePagesKind)
+{
+    TForm201 *form = openOutgoing();
+    ASSERT_NE(form, nullptr);
+    QStringList items;
+    bool enabled = true;
+    form->popupChooser = [&](QMenu &menu) {
+        Q_EMIT menu.aboutToShow();
+        QMenu *packets = menu.findChild<QAction *>("NMDM_PRN")->menu();
+        items.clear();
+        for (QAction *a : packets->actions())
+            items << a->objectName() + u' ' + a->text();
+        enabled = packets->menuAction()->isEnabled();
+        return nullptr;
+    };
+    auto *button = form->findChild<QPushButton *>("BitBtnPrint");
+    button->click();
+    EXPECT_TRUE(items.isEmpty());
+    EXPECT_FALSE(enabled) << "a kind without packets: disabled and empty";
+    SavePrintPackets("Расх", {{"Лазерный", false, {}}, {"Матричный", true, {}}}, {});
+    SavePrintPackets("Счет", {{"Счета", false, {}}}, {});
+    button->click();
+    EXPECT_EQ(items, QStringList({"pmPrintMlt0 Лазерный", "pmPrintMlt1 Матричный"}));
+    EXPECT_TRUE(enabled);
+    // removing the last packets empties the menu again
+    SavePrintPackets("Расх", {}, {"Лазерный", "Матричный"});
+    button->click();
+    EXPECT_TRUE(items.isEmpty());
+    EXPECT_FALSE(enabled);
 }
 
 TEST_P(EntryPrintMenuTest, WithoutExpExcelTheExportItemTurnsDisabled)

@@ -1,0 +1,195 @@
+// The entry window's side dialogs on screen (offscreen): "Орг-ции" opens the
+// buyer's requisites, OK with a number another invoice holds keeps the
+// dialog open, "Форма" keeps the page's print settings and hides the
+// designer, and the packet dialog refuses bad names and erases what it
+// removed.
+
+#include "EntryWindowFixture.h"
+
+#include "tvrx_cs/documents/DocumentEntry.h"
+#include "tvrx_cs/documents/FormSettingsDialog.h"
+#include "tvrx_cs/documents/OutsideFormDialog.h"
+#include "tvrx_cs/documents/PrintPacketDialog.h"
+#include "tvrx_cs/documents/RequisitesDialog.h"
+#include "tvrx_cs/documents/model/EntryRights.h"
+#include "tvrx_cs/documents/model/OutsideForms.h"
+#include "tvrx_cs/documents/model/RequisitesEdit.h"
+#include "tvrx_cs/shell/MainMenuCommands.h"
+
+#include "client/LocalTables.h"
+#include "client/SaveConfig.h"
+#include "server/DemoCompany.h"
+#include "server/ProcedureRegistry.h"
+#include "testing/QStringPrinter.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace tvrx;
+
+namespace {
+
+// Runs Step on the next modal dialog named Name once it is on screen.
+void whenModal(const QString &name, std::function<void(QDialog *)> step)
+{
+    auto *timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, name, step] {
+        auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!d || d->objectName() != name)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        step(d);
+    });
+    timer->start(5);
+}
+
+class SideDialogsWindowTest : public tvrx::testing::EntryWindowTest {
+protected:
+    void SetUp() override
+    {
+        if (!startEntry(QStringLiteral("sd"), QMessageBox::Ok))
+            return;
+        mrl::db::Database d = db();
+        srv::FillDemoCompany(d, QDate(2026, 12, 17));
+        srv::installProcedures();
+        SetRightsQuestion([](const QString &) { return true; });
+    }
+    void TearDown() override
+    {
+        SetRightsQuestion([](const QString &) { return true; });
+        EntryWindowTest::TearDown();
+    }
+};
+
+TEST_P(SideDialogsWindowTest, OrgButtonEditsTheBuyerAndRefusesAUsedNumber)
+{
+    db().exec("UPDATE SCL_NAKL SET NUMSCHETPL = '777' WHERE UNICUM_NUM = 1");
+    TForm201 *form = openEntryPage(PageOutgoing);
+    ASSERT_NE(form, nullptr);
+    form->entry().header(PageOutgoing).recipient = "Гастроном";
+    bool saveVisible = false, organisationEnabled = true, stayedOpen = false;
+    QString caption;
+    whenModal("FormRekvizID", [&](QDialog *d) {
+        caption = d->windowTitle();
+        saveVisible = d->findChild<QPushButton *>("BitBtnSav")->isVisibleTo(d);
+        organisationEnabled = d->findChild<QPushButton *>("BitBtn1")->isEnabled();
+        d->findChild<QLineEdit *>("EditADRES_USER")->setText("Садовая, 48");
+        d->findChild<QLineEdit *>("EditNumSch")->setText("777");
+        d->accept();
+        stayedOpen = d->isVisible();
+        d->findChild<QLineEdit *>("EditNumSch")->setText("778");
+        d->accept();
+    });
+    form->findChild<QPushButton *>("BitBtn2")->click();
+    EXPECT_EQ(caption, QStringLiteral("Реквизиты покупателя"));
+    EXPECT_TRUE(saveVisible);
+    EXPECT_FALSE(organisationEnabled) << "the counterparty comes from the register through the entry window";
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_TRUE(messages.join(u'\n').contains("777")) << messages.join(u'\n').toStdString();
+    EXPECT_EQ(form->entry().header(PageOutgoing).byBill, QStringLiteral("778"));
+    EXPECT_EQ(form->entry().doc.values(PageOutgoing).requisites.text("L_ADRESS_P"), QStringLiteral("Садовая, 48"));
+}
+
+TEST_P(SideDialogsWindowTest, FormSettingsKeepThePrintChoiceAndHideTheDesigner)
+{
+    TForm201 *form = openEntryPage(PageOutgoing);
+    ASSERT_NE(form, nullptr);
+    bool designerShown = true;
+    whenModal("FormUstn_ID", [&](QDialog *d) {
+        auto *dialog = static_cast<TFormUstn_ID *>(d);
+        designerShown = dialog->BitBtnDesigner->isVisibleTo(d);
+        dialog->SpinCopies->setValue(3);
+        // a user sort naming no field of the lines is refused
+        dialog->chooseSort = [](QString &orderBy, QString &name) {
+            orderBy = "NAME_PREDM; DELETE FROM SCL_NAKL";
+            name = "Моя";
+            return true;
+        };
+        dialog->RadioOrder[3]->click();
+        EXPECT_TRUE(dialog->RadioOrder[0]->isChecked());
+        d->accept();
+    });
+    form->findChild<QPushButton *>("BitBtnForm")->click();
+    EXPECT_FALSE(designerShown);
+    EXPECT_EQ(form->entry().settings.pageInt("NPrnCopies", PageOutgoing), 3);
+    EXPECT_TRUE(form->entry().settings.pageText("StrAutoSrtSQL", PageOutgoing).isEmpty());
+    EXPECT_TRUE(messages.join(u'\n').contains("NAME_PREDM; DELETE FROM SCL_NAKL")) << messages.join(u'\n').toStdString();
+}
+
+TEST_P(SideDialogsWindowTest, ThePacketDialogRefusesBadNamesAndErasesWhatItRemoves)
+{
+    {
+        TFrmMultPrn d("Расх");
+        messages.clear();
+        EXPECT_FALSE(d.AddPacket(""));
+        EXPECT_FALSE(d.AddPacket("a=b"));
+        EXPECT_TRUE(d.AddPacket("Лазерный"));
+        EXPECT_FALSE(d.AddPacket("лазерный"));
+        EXPECT_EQ(messages.size(), 3);
+        d.AddForm();
+        ASSERT_EQ(d.Grid->rowCount(), 1);
+        // a typed value is kept only when the user says so
+        answers << QMessageBox::No;
+        d.Grid->item(0, 1)->setText("Не та");
+        EXPECT_EQ(d.Grid->item(0, 1)->text(), QStringLiteral("Форма"));
+        answers << QMessageBox::Yes;
+        d.Grid->item(0, 2)->setText("torg12.rpt");
+        d.accept();
+    }
+    QList<TPrintPacket> stored = ReadPrintPackets("Расх");
+    ASSERT_EQ(stored.size(), 1);
+    ASSERT_EQ(stored[0].forms.size(), 1);
+    EXPECT_EQ(stored[0].forms[0].file, QStringLiteral("torg12.rpt"));
+    EXPECT_EQ(stored[0].forms[0].description, QStringLiteral("Форма"));
+    {
+        TFrmMultPrn d("Расх");
+        ASSERT_EQ(d.LstMain->count(), 1);
+        d.RemovePacket();
+        d.accept();
+    }
+    EXPECT_TRUE(ReadPacketNames("Расх").isEmpty());
+    EXPECT_EQ(TSaveConfig::Create(DestWorkstation, "Лазерный\\Расх").ReadString("ListCounter", "none"),
+              QStringLiteral("none"));
+}
+
+TEST_P(SideDialogsWindowTest, TheOutsideFormIsChosenFromTheLocalReportList)
+{
+    mrl::db::Database local = OpenLocalDatabase(Config().clientFolder, QString::fromLatin1(ClientLocalAlias));
+    ReadOutsideForms(local, 2); // made empty
+    local.exec("INSERT INTO REP_TBL (REPORTTYPE, DESCRIPTION, PATH) VALUES (2, 'СФ с печатью', 'sf/pechat.rpt')");
+    local.exec("INSERT INTO REP_TBL (REPORTTYPE, DESCRIPTION, PATH) VALUES (6, 'Ордер', 'order.rpt')");
+    QStringList offered;
+    whenModal("FormGenIP", [&](QDialog *d) {
+        auto *combo = d->findChild<QComboBox *>();
+        for (int i = 0; i < combo->count(); ++i)
+            offered << combo->itemText(i);
+        combo->setCurrentIndex(0);
+        d->accept();
+    });
+    EXPECT_TRUE(SelectPrintFormFile("счета-фактуры", "SF", 2));
+    EXPECT_EQ(offered, QStringList{"СФ с печатью"});
+    const TSaveConfig report = TSaveConfig::Create(DestWorkstation, "ReportDoc");
+    EXPECT_EQ(report.ReadString("PathSF", {}), QStringLiteral("sf/pechat.rpt"));
+    EXPECT_EQ(report.ReadString("NameSF", {}), QStringLiteral("СФ с печатью"));
+    // Cancel: False, nothing changes
+    whenModal("FormGenIP", [](QDialog *d) { d->reject(); });
+    EXPECT_FALSE(SelectPrintFormFile("счета-фактуры", "SF", 2));
+    EXPECT_EQ(PaymentPaperCaption(3), QStringLiteral("платежного поручения"));
+    EXPECT_EQ(PaymentReportType(1), 6);
+    EXPECT_EQ(PaymentReportType(2), 5);
+}
+
+MAREL_DB_ENGINES(SideDialogsWindowTest);
+
+} // namespace
