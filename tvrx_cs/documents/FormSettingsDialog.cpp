@@ -35,7 +35,7 @@ namespace tvrx {
 
 namespace {
 
-QDialogButtonBox *okCancel(QDialog *d)
+QDialogButtonBox *settingsButtons(QDialog *d)
 {
     auto *buttons = new QDialogButtonBox(d);
     QPushButton *ok = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
@@ -91,7 +91,7 @@ TFormUstSave::TFormUstSave(TDocEntryModel &entry, int page, QWidget *parent)
     for (QCheckBox *b : {CheckBoxCBS, CheckBoxCAS, CheckBoxCMPC})
         c->addWidget(b);
     layout->addWidget(confirm);
-    layout->addWidget(okCancel(this));
+    layout->addWidget(settingsButtons(this));
     const TSaveBehaviour b = ReadSaveBehaviour(entry, page);
     ComboBoxSMD->setCurrentIndex(b.modePosition);
     ComboBoxOpl->setCurrentIndex(std::clamp(b.payment, 0, int(ComboBoxOpl->count()) - 1));
@@ -206,7 +206,7 @@ TFormUstn_ID::TFormUstn_ID(TDocEntryModel &entry, int page, mrl::ui::DataGrid *g
     BitBtnDesigner = button("BitBtnDesigner", "Редактор форм", nullptr);
     BitBtnDesigner->setVisible(false);
     layout->addLayout(buttons);
-    layout->addWidget(okCancel(this));
+    layout->addWidget(settingsButtons(this));
 
     connect(BitBtnColumns, &QPushButton::clicked, this, [this] {
         mrl::data::DataSet &lines = m_entry.doc.lines(m_page);
@@ -392,7 +392,7 @@ std::optional<TKatranCashSettings> AskKatranCashSettings(QWidget *parent)
     form->addRow(QStringLiteral("Код кассы"), code);
     form->addRow(QStringLiteral("Переменная"), variable);
     form->addRow(paid);
-    form->addRow(okCancel(&d));
+    form->addRow(settingsButtons(&d));
     if (d.exec() != QDialog::Accepted)
         return std::nullopt;
     return TKatranCashSettings{code->text(), variable->text(), paid->isChecked()};

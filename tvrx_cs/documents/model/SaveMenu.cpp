@@ -54,7 +54,7 @@ bool refuse(const QString &text)
 
 // The closed date and what it refuses: a document that is not a bill, an
 // accounted one, or every document when both are refused.
-struct TClosedPeriod {
+struct TSaveClosedPeriod {
     QDate date;
     bool refuseNotBill = false, refuseAccounted = false;
 
@@ -64,9 +64,9 @@ struct TClosedPeriod {
     }
 };
 
-TClosedPeriod closedPeriodFor(const TDocEntryModel &entry)
+TSaveClosedPeriod closedPeriodFor(const TDocEntryModel &entry)
 {
-    TClosedPeriod c;
+    TSaveClosedPeriod c;
     const bool all = saveDenied("CORR_CLOSE");
     c.refuseNotBill = all || saveDenied("CORR_CLOSE_NOTSCHET");
     c.refuseAccounted = all || saveDenied("CORRDEL_CLOSE_UCH");
@@ -331,7 +331,7 @@ bool SaveButtonChecks(TDocEntryModel &entry, int page)
     }
 
     // The closed period.
-    const TClosedPeriod closed = closedPeriodFor(entry);
+    const TSaveClosedPeriod closed = closedPeriodFor(entry);
     if (closed.date.isValid()) {
         bool refused = date.isValid() && date < closed.date && closed.refuses(page != PageBill, h.accounted);
         if (!refused && correcting && state.CorrDocDate.isValid() && state.CorrDocDate < closed.date)
