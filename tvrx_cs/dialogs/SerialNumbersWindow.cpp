@@ -4,6 +4,7 @@
 #include "tvrx_cs/documents/model/LineEntry.h"
 
 #include "clientui/MessageDlg.h"
+#include "platform/base/Errors.h"
 #include "platform/data/DataSet.h"
 #include "platform/ui/DataGrid.h"
 
@@ -11,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -86,10 +88,48 @@ TFormPScan::TFormPScan(mrl::data::DataSet &lines, TSerialEntryHooks hooks, QWidg
     connect(Button1, &QPushButton::clicked, this, [this] { enter(true); });
     connect(Button3, &QPushButton::clicked, this, &QDialog::reject);
     connect(ButtonBack, &QPushButton::clicked, this, &TFormPScan::rollback);
+    m_keptFiltered = m_lines.isFiltered();
     m_summary.fill(m_lines);
     showSummary();
+    connect(Summary, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous) {
+        if (row != previous)
+            showCurrentGoods();
+    });
     if (Summary->rowCount() > 0)
         Summary->selectRow(0);
+}
+
+TFormPScan::~TFormPScan()
+{
+    try {
+        showWholeDocument();
+    } catch (const mrl::Error &) {
+        // An edit left pending keeps the lines as they are.
+    }
+}
+
+void TFormPScan::showWholeDocument()
+{
+    if (m_keptFiltered)
+        return;
+    m_lines.setFiltered(false);
+    m_lines.setFilter({});
+}
+
+void TFormPScan::showCurrentGoods()
+{
+    // Lines that came filtered keep the filter they came with.
+    const TSerialSummaryRow *row = currentRow();
+    if (m_keptFiltered || !row || row->warehouse == 0)
+        return;
+    const QString article = row->article;
+    const int warehouse = row->warehouse;
+    m_lines.setFilter([article, warehouse](const mrl::data::RowView &r) {
+        return r.value(QStringLiteral("NAME_PREDM")).toString().trimmed() == article.trimmed()
+               && r.value(QStringLiteral("ID_SCLAD")).toInt() == warehouse
+               && !LineHasNoBatch(r.value(QStringLiteral("PARTIA")).toString());
+    });
+    m_lines.setFiltered(true);
 }
 
 void TFormPScan::showSummary()
@@ -126,6 +166,8 @@ void TFormPScan::askToClose()
 
 void TFormPScan::enter(bool pack)
 {
+    showWholeDocument();
+    const auto refilter = qScopeGuard([this] { showCurrentGoods(); });
     if (m_hooks.incoming) {
         if (TSerialSummaryRow *row = currentRow())
             enterIncoming(*row, pack);
@@ -202,6 +244,7 @@ void TFormPScan::enterScanned(bool pack)
             ShowError(refusal);
             return;
         }
+        showWholeDocument();
         for (int i = 1; i <= count; ++i) {
             if (!TakeSerialUnit(m_lines, *lot, number, refusal)) {
                 m_summary.refresh(m_lines, lot->article, lot->warehouse);
@@ -215,6 +258,7 @@ void TFormPScan::enterScanned(bool pack)
             number = NextPartyNumber(number);
         }
         showSummary();
+        showCurrentGoods();
         if (m_summary.allNumbersSet()) {
             askToClose();
             return;
@@ -226,6 +270,8 @@ void TFormPScan::rollback()
 {
     if (m_undo.isEmpty())
         return;
+    showWholeDocument();
+    const auto refilter = qScopeGuard([this] { showCurrentGoods(); });
     const TSerialUndo::Step step = m_undo.takeLast();
     for (const TSerialUndo::Item &item : step.items)
         UndoSerialUnit(m_lines, step.article, step.warehouse, item.lot,

@@ -37,6 +37,8 @@ class TFormPScan : public QDialog {
 
 public:
     TFormPScan(mrl::data::DataSet &lines, TSerialEntryHooks hooks, QWidget *parent = nullptr);
+    // The line table gets its own filter back.
+    ~TFormPScan() override;
 
     // "Ввод" and "Упаковка".
     void enter(bool pack);
@@ -54,11 +56,16 @@ private:
     void enterIncoming(TSerialSummaryRow &row, bool pack);
     void enterScanned(bool pack);
     void askToClose();
+    // The lines of the whole document, or only the numbered lines of the
+    // summary's current goods.
+    void showWholeDocument();
+    void showCurrentGoods();
 
     mrl::data::DataSet &m_lines;
     TSerialEntryHooks m_hooks;
     TSerialSummary m_summary;
     TSerialUndo m_undo;
+    bool m_keptFiltered = false; // the lines came filtered: they stay so
 };
 
 void EditSerialNumbers(mrl::data::DataSet &lines, TSerialEntryHooks hooks, QWidget *parent = nullptr);
