@@ -3,7 +3,11 @@
 #include "tvrx_cs/documents/model/DocBatches.h"
 #include "tvrx_cs/documents/model/LineEntry.h"
 
+#include "clientui/GridColumns.h"
+#include "clientui/GridLayout.h"
+#include "clientui/MarelChild.h"
 #include "clientui/MessageDlg.h"
+#include "clientui/RowRules.h"
 #include "platform/base/Errors.h"
 #include "platform/data/DataSet.h"
 #include "platform/ui/DataGrid.h"
@@ -11,9 +15,12 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QMenu>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QScopeGuard>
-#include <QTableWidget>
+#include <QCursor>
 #include <QVBoxLayout>
 
 namespace tvrx {
@@ -36,6 +43,37 @@ QColor serialRowColour(const TSerialSummaryRow &r)
     return Qt::gray;
 }
 
+// Focused: white on the row's colour; others the colour on white (black
+// while nothing of the goods is numbered).
+class SerialSummaryDelegate : public QStyledItemDelegate {
+public:
+    SerialSummaryDelegate(mrl::ui::DataGrid *grid, const TSerialSummary &summary)
+        : QStyledItemDelegate(grid), m_inner(grid->itemDelegate()), m_summary(summary)
+    {
+    }
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        if (index.row() < 0 || index.row() >= m_summary.rows.size()) {
+            m_inner->paint(painter, option, index);
+            return;
+        }
+        const TSerialSummaryRow &r = m_summary.rows[index.row()];
+        const QColor c = serialRowColour(r);
+        const bool focused = option.state & QStyle::State_HasFocus;
+        PaintCellStyled(painter, option, index, m_inner, option.font,
+                        focused ? QColor(Qt::white) : r.numbered == 0 ? QColor(Qt::black) : c,
+                        focused ? c : QColor(Qt::white));
+    }
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return m_inner->sizeHint(option, index);
+    }
+
+private:
+    QAbstractItemDelegate *m_inner;
+    const TSerialSummary &m_summary;
+};
+
 QString serialExpiryText(const mrl::data::DataSet &lines)
 {
     const mrl::data::Field *f = lines.findField(QStringLiteral("SROK_GODN"));
@@ -53,13 +91,26 @@ TFormPScan::TFormPScan(mrl::data::DataSet &lines, TSerialEntryHooks hooks, QWidg
     auto *layout = new QVBoxLayout(this);
     auto *top = new QGroupBox(QStringLiteral(" Исходный документ "));
     auto *topLayout = new QVBoxLayout(top);
-    Summary = new QTableWidget(0, 5);
+    SummaryRows = new mrl::data::DataSet(this);
+    SummaryRows->setObjectName(QStringLiteral("InMemoryTable1"));
+    const struct {
+        const char *name, *label;
+        mrl::data::FieldType type;
+        int size;
+    } columns[] = {{"ART", "Артикул", mrl::data::FieldType::String, 20},
+                   {"NAME", "Наименов.товара", mrl::data::FieldType::String, 200},
+                   {"ID_SCLAD", "N склада", mrl::data::FieldType::Integer, 0},
+                   {"KOL0", "Кол-во", mrl::data::FieldType::Float, 0},
+                   {"KOL_S", "Кол-во партий", mrl::data::FieldType::Float, 0}};
+    for (const auto &c : columns)
+        SummaryRows->addField(QString::fromLatin1(c.name), c.type, c.size).setDisplayLabel(QString::fromUtf8(c.label));
+    SummaryRows->fieldByName(QStringLiteral("NAME")).setDisplayWidth(40);
+    Summary = new mrl::ui::DataGrid;
     Summary->setObjectName(QStringLiteral("DBGrid1"));
-    Summary->setHorizontalHeaderLabels({QStringLiteral("Артикул"), QStringLiteral("Наименов.товара"), QStringLiteral("N склада"),
-                                        QStringLiteral("Кол-во"), QStringLiteral("Кол-во партий")});
-    Summary->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Summary->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Summary->setReadOnly(true);
     Summary->verticalHeader()->hide();
+    Summary->setDataSet(SummaryRows);
+    Summary->setItemDelegate(new SerialSummaryDelegate(Summary, m_summary));
     topLayout->addWidget(Summary);
     layout->addWidget(top, 1);
     auto *bottom = new QGroupBox(QStringLiteral(" Партии "));
@@ -80,6 +131,7 @@ TFormPScan::TFormPScan(mrl::data::DataSet &lines, TSerialEntryHooks hooks, QWidg
     };
     ButtonVV = button("ButtonVV", "Ввод");
     Button1 = button("Button1", "Упаковка");
+    Button2 = button("Button2", "Форма");
     Button3 = button("Button3", "Выход");
     ButtonBack = button("ButtonBack", "Откат");
     ButtonBack->setEnabled(false);
@@ -88,21 +140,61 @@ TFormPScan::TFormPScan(mrl::data::DataSet &lines, TSerialEntryHooks hooks, QWidg
     connect(Button1, &QPushButton::clicked, this, [this] { enter(true); });
     connect(Button3, &QPushButton::clicked, this, &QDialog::reject);
     connect(ButtonBack, &QPushButton::clicked, this, &TFormPScan::rollback);
+    FormMenu = new QMenu(this);
+    FormMenu->setObjectName(QStringLiteral("PopupMenuFrm"));
+    connect(FormMenu->addAction(QStringLiteral("Настройка колонок (исходный документ)")), &QAction::triggered, this,
+            [this] { ChooseDataSetColumns(*SummaryRows, this); });
+    connect(FormMenu->addAction(QStringLiteral("Настройка колонок (партии)")), &QAction::triggered, this,
+            [this] { ChooseDataSetColumns(m_lines, this); });
+    connect(FormMenu->addAction(QStringLiteral("Сохранить текущую форму")), &QAction::triggered, this,
+            &TFormPScan::saveLayouts);
+    connect(Button2, &QPushButton::clicked, this, [this] { FormMenu->popup(QCursor::pos()); });
+
     m_keptFiltered = m_lines.isFiltered();
     m_summary.fill(m_lines);
+    SummaryRows->open();
     showSummary();
-    connect(Summary, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous) {
-        if (row != previous)
+    // The lines keep their own layout under "PScanTmp" while the window's is on.
+    if (m_hooks.layouts) {
+        try {
+            SaveGridLayout(*Lines, QStringLiteral("PScanTmp"));
+            RestoreGridLayout(SummaryRows, layoutName(1));
+            RestoreGridLayout(&m_lines, layoutName(2));
+        } catch (const mrl::Error &e) {
+            // Without its layouts the window still works.
+            m_hooks.layouts = false;
+            ShowError(e.message());
+        }
+    }
+    connect(SummaryRows, &mrl::data::DataSet::currentRowChanged, this, [this] {
+        if (!m_refilling)
             showCurrentGoods();
     });
-    if (Summary->rowCount() > 0)
-        Summary->selectRow(0);
+    if (SummaryRows->rowCount() > 0)
+        SummaryRows->first();
+    showCurrentGoods();
+}
+
+QString TFormPScan::layoutName(int grid) const
+{
+    return QStringLiteral("PScan%1%2").arg(grid).arg(m_hooks.kind);
+}
+
+void TFormPScan::saveLayouts()
+{
+    SaveGridLayout(*Summary, layoutName(1));
+    SaveGridLayout(*Lines, layoutName(2));
 }
 
 TFormPScan::~TFormPScan()
 {
     try {
         showWholeDocument();
+        if (m_hooks.layouts) {
+            if (IsAutoSaveOn())
+                saveLayouts();
+            RestoreGridLayout(&m_lines, QStringLiteral("PScanTmp"));
+        }
     } catch (const mrl::Error &) {
         // An edit left pending keeps the lines as they are.
     }
@@ -134,25 +226,29 @@ void TFormPScan::showCurrentGoods()
 
 void TFormPScan::showSummary()
 {
-    const int current = Summary->currentRow();
-    Summary->setRowCount(int(m_summary.rows.size()));
-    for (int i = 0; i < m_summary.rows.size(); ++i) {
-        const TSerialSummaryRow &r = m_summary.rows[i];
-        const QStringList cells{r.article, r.name, QString::number(r.warehouse), QString::number(r.units),
-                                QString::number(r.numbered)};
-        for (int c = 0; c < cells.size(); ++c) {
-            auto *item = new QTableWidgetItem(cells[c]);
-            item->setForeground(serialRowColour(r));
-            Summary->setItem(i, c, item);
-        }
+    const int current = SummaryRows->currentRow();
+    m_refilling = true;
+    const auto done = qScopeGuard([this] { m_refilling = false; });
+    SummaryRows->close();
+    SummaryRows->open();
+    for (const TSerialSummaryRow &r : m_summary.rows) {
+        SummaryRows->append();
+        SummaryRows->fieldByName(QStringLiteral("ART")).setValue(r.article);
+        SummaryRows->fieldByName(QStringLiteral("NAME")).setValue(r.name);
+        SummaryRows->fieldByName(QStringLiteral("ID_SCLAD")).setValue(r.warehouse);
+        SummaryRows->fieldByName(QStringLiteral("KOL0")).setValue(r.units);
+        SummaryRows->fieldByName(QStringLiteral("KOL_S")).setValue(r.numbered);
+        SummaryRows->post();
     }
-    if (current >= 0 && current < Summary->rowCount())
-        Summary->selectRow(current);
+    if (current >= 0 && current < SummaryRows->rowCount())
+        SummaryRows->setCurrentRow(current);
+    else if (SummaryRows->rowCount() > 0)
+        SummaryRows->first();
 }
 
 TSerialSummaryRow *TFormPScan::currentRow()
 {
-    const int row = Summary->currentRow();
+    const int row = SummaryRows->isActive() ? SummaryRows->currentRow() : -1;
     return row >= 0 && row < m_summary.rows.size() ? &m_summary.rows[row] : nullptr;
 }
 

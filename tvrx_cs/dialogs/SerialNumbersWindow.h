@@ -10,8 +10,8 @@
 
 #include <functional>
 
+class QMenu;
 class QPushButton;
-class QTableWidget;
 
 namespace mrl::data {
 class DataSet;
@@ -30,6 +30,10 @@ struct TSerialEntryHooks {
     // The entry window's "&Ввод другой партии товара" on the current line
     // (a pack asks its quantity); true when a lot was given.
     std::function<bool(bool pack)> newLotCard;
+    // The page's kind number (0-3) names the layouts "PScan1" and "PScan2"
+    // it keeps, when Layouts is on.
+    int kind = 0;
+    bool layouts = false;
 };
 
 class TFormPScan : public QDialog {
@@ -46,9 +50,13 @@ public:
     void rollback();
     const TSerialSummary &summary() const { return m_summary; }
 
-    QTableWidget *Summary = nullptr;
-    mrl::ui::DataGrid *Lines = nullptr;
-    QPushButton *ButtonVV = nullptr, *Button1 = nullptr, *Button3 = nullptr, *ButtonBack = nullptr;
+    mrl::data::DataSet *SummaryRows = nullptr; // ART, NAME, ID_SCLAD, KOL0, KOL_S
+    mrl::ui::DataGrid *Summary = nullptr, *Lines = nullptr;
+    QPushButton *ButtonVV = nullptr, *Button1 = nullptr, *Button2 = nullptr, *Button3 = nullptr,
+                *ButtonBack = nullptr;
+    QMenu *FormMenu = nullptr;
+    // "Сохранить текущую форму".
+    void saveLayouts();
 
 private:
     void showSummary();
@@ -60,12 +68,14 @@ private:
     // summary's current goods.
     void showWholeDocument();
     void showCurrentGoods();
+    QString layoutName(int grid) const;
 
     mrl::data::DataSet &m_lines;
     TSerialEntryHooks m_hooks;
     TSerialSummary m_summary;
     TSerialUndo m_undo;
     bool m_keptFiltered = false; // the lines came filtered: they stay so
+    bool m_refilling = false;
 };
 
 void EditSerialNumbers(mrl::data::DataSet &lines, TSerialEntryHooks hooks, QWidget *parent = nullptr);

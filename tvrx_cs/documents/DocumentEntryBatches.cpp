@@ -445,6 +445,8 @@ void TForm201::PopupMenuParty()
              h.checkOkdp = m_entry.settings.windowInt(QStringLiteral("CheckOKDP"));
              h.documentDate = QDate::fromString(m_entry.header(page).date.trimmed(), QStringLiteral("dd.MM.yyyy"));
              h.newLotCard = [this](bool) { return NNewPartyClick(); };
+             h.kind = page;
+             h.layouts = true;
              EditSerialNumbers(m_entry.doc.lines(page), h, this);
              m_entry.doc.state(page).Saved = false;
          }},

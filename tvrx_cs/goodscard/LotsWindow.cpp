@@ -362,6 +362,7 @@ void TLotsView::defineFields()
     Rows->fieldByName(QStringLiteral("Sertif")).setDisplayWidth(20);
     Rows->fieldByName(QStringLiteral("TamogDecl")).setDisplayWidth(30);
     Rows->fieldByName(QStringLiteral("COUNTRY")).setDisplayWidth(20);
+    Rows->fieldByName(QStringLiteral("scladname")).setDisplayWidth(20);
 }
 
 void TLotsView::defineNoteEditing()

@@ -6,14 +6,18 @@
 #include "tvrx_cs/documents/model/DocumentKinds.h"
 #include "tvrx_cs/documents/model/GoodsDocument.h"
 
+#include "client/ConfigType.h"
+#include "client/DBPool.h"
+#include "client/SaveConfig.h"
 #include "clientui/MessageDlg.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
+#include "testing/CompanyDb.h"
 
 #include <gtest/gtest.h>
 
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTemporaryDir>
 
 namespace tvrx::test {
 namespace {
@@ -69,13 +73,14 @@ TEST_F(SerialWindowTest, TheLinesFollowTheGoodsChosenAbove)
 {
     {
         TFormPScan window(lines(), hooks);
-        ASSERT_EQ(window.Summary->rowCount(), 2);
-        EXPECT_EQ(window.Summary->item(0, 0)->text(), QStringLiteral("A"));
+        ASSERT_EQ(window.SummaryRows->rowCount(), 2);
+        EXPECT_EQ(window.SummaryRows->fieldByName(QStringLiteral("ART")).asString(), QStringLiteral("A"));
         EXPECT_TRUE(shownLots().isEmpty()) << "A has no numbers yet";
-        window.Summary->setCurrentCell(1, 0);
+        window.SummaryRows->next();
         EXPECT_EQ(shownLots(), QStringList{QStringLiteral("B-1")});
-        window.Summary->setCurrentCell(0, 0);
+        window.SummaryRows->first();
         window.enter(false);
+        EXPECT_EQ(window.SummaryRows->fieldByName(QStringLiteral("KOL_S")).asFloat(), 2);
         EXPECT_EQ(asked, QStringList{QStringLiteral("Все номера заданы. Закрыть окно?")});
         EXPECT_EQ(shownLots(), (QStringList{QStringLiteral("SN-1"), QStringLiteral("SN-2")}));
         window.rollback();
@@ -98,6 +103,72 @@ TEST_F(SerialWindowTest, LinesThatCameFilteredStaySo)
     EXPECT_TRUE(lines().isFiltered());
     EXPECT_EQ(shownLots(), (QStringList{QStringLiteral("SN-1"), QStringLiteral("SN-2")}));
 }
+
+// The window's layouts are its own: the lines come back in theirs.
+class SerialWindowLayoutTest : public marel::testing::CompanyDbTest {
+protected:
+    void SetUp() override
+    {
+        CompanyDbTest::SetUp();
+        if (IsSkipped())
+            return;
+        previous = SetMessageResponder([this](const TMessageRequest &r) {
+            messages << r.text;
+            return QMessageBox::Ok;
+        });
+        keptFolder = Config().clientFolder;
+        Config().clientFolder = folder.path();
+        InitDatabasePool(2, db());
+        // Layouts in the company database's table.
+        TSaveConfig::Create(DestWorkstation, QStringLiteral("tblcfg")).WriteBool(QStringLiteral("usesqltable"), true);
+        doc.open();
+        mrl::data::DataSet &lines = doc.lines(PageIncoming);
+        lines.append();
+        lines.fieldByName(QStringLiteral("NAME_PREDM")).setValue(QStringLiteral("A"));
+        lines.fieldByName(QStringLiteral("ID_SCLAD")).setValue(1);
+        lines.fieldByName(QStringLiteral("KOLC_PREDM")).setValue(1.0);
+        lines.post();
+    }
+    void TearDown() override
+    {
+        FreeDatabasePool();
+        Config().clientFolder = keptFolder;
+        SetMessageResponder(previous);
+        CompanyDbTest::TearDown();
+    }
+    QTemporaryDir folder;
+    QString keptFolder;
+    QStringList messages;
+    TMessageResponder previous;
+    TGoodsDocument doc;
+};
+
+TEST_P(SerialWindowLayoutTest, TheFormIsSavedPerKindAndTheLinesGetTheirsBack)
+{
+    mrl::data::DataSet &lines = doc.lines(PageIncoming);
+    mrl::data::Field &quantity = lines.fieldByName(QStringLiteral("KOLC_PREDM"));
+    ASSERT_TRUE(quantity.isVisible());
+    TSerialEntryHooks hooks;
+    hooks.incoming = true;
+    hooks.kind = PageIncoming;
+    hooks.layouts = true;
+    {
+        TFormPScan window(lines, hooks);
+        window.SummaryRows->fieldByName(QStringLiteral("NAME")).setVisible(false);
+        quantity.setVisible(false);
+        window.saveLayouts();
+    }
+    EXPECT_TRUE(quantity.isVisible()) << "the entry's own layout came back";
+    TFormPScan again(lines, hooks);
+    EXPECT_FALSE(again.SummaryRows->fieldByName(QStringLiteral("NAME")).isVisible());
+    EXPECT_FALSE(quantity.isVisible());
+    hooks.kind = PageOutgoing;
+    TFormPScan other(lines, hooks);
+    EXPECT_TRUE(other.SummaryRows->fieldByName(QStringLiteral("NAME")).isVisible());
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(" / ").toStdString();
+}
+
+MAREL_DB_ENGINES(SerialWindowLayoutTest);
 
 } // namespace
 } // namespace tvrx::test
