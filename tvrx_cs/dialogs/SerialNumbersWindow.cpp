@@ -104,7 +104,7 @@ TFormPScan::TFormPScan(mrl::data::DataSet &lines, TSerialEntryHooks hooks, QWidg
                    {"KOL_S", "Кол-во партий", mrl::data::FieldType::Float, 0}};
     for (const auto &c : columns)
         SummaryRows->addField(QString::fromLatin1(c.name), c.type, c.size).setDisplayLabel(QString::fromUtf8(c.label));
-    SummaryRows->fieldByName(QStringLiteral("NAME")).setDisplayWidth(40);
+    SummaryRows->fieldByName(QStringLiteral("NAME")).setDisplayWidth(30);
     Summary = new mrl::ui::DataGrid;
     Summary->setObjectName(QStringLiteral("DBGrid1"));
     Summary->setReadOnly(true);
@@ -150,7 +150,13 @@ TFormPScan::TFormPScan(mrl::data::DataSet &lines, TSerialEntryHooks hooks, QWidg
             &TFormPScan::saveLayouts);
     connect(Button2, &QPushButton::clicked, this, [this] { FormMenu->popup(QCursor::pos()); });
 
-    m_keptFiltered = m_lines.isFiltered();
+    // The lower grid hides the lines of other goods; the line table itself
+    // stays as the entry keeps it (no filter, its own order).
+    connect(Lines->model(), &QAbstractItemModel::modelReset, this, [this] { applyShownLines(); });
+    connect(Lines->model(), &QAbstractItemModel::layoutChanged, this, [this] { applyShownLines(); });
+    connect(Lines->model(), &QAbstractItemModel::rowsInserted, this, [this] { applyShownLines(); });
+    connect(Lines->model(), &QAbstractItemModel::rowsRemoved, this, [this] { applyShownLines(); });
+    connect(Lines->model(), &QAbstractItemModel::dataChanged, this, [this] { applyShownLines(); });
     m_summary.fill(m_lines);
     SummaryRows->open();
     showSummary();
@@ -189,7 +195,6 @@ void TFormPScan::saveLayouts()
 TFormPScan::~TFormPScan()
 {
     try {
-        showWholeDocument();
         if (m_hooks.layouts) {
             if (IsAutoSaveOn())
                 saveLayouts();
@@ -200,28 +205,29 @@ TFormPScan::~TFormPScan()
     }
 }
 
-void TFormPScan::showWholeDocument()
-{
-    if (m_keptFiltered)
-        return;
-    m_lines.setFiltered(false);
-    m_lines.setFilter({});
-}
-
 void TFormPScan::showCurrentGoods()
 {
-    // Lines that came filtered keep the filter they came with.
     const TSerialSummaryRow *row = currentRow();
-    if (m_keptFiltered || !row || row->warehouse == 0)
+    if (!row || row->warehouse == 0)
         return;
-    const QString article = row->article;
-    const int warehouse = row->warehouse;
-    m_lines.setFilter([article, warehouse](const mrl::data::RowView &r) {
-        return r.value(QStringLiteral("NAME_PREDM")).toString().trimmed() == article.trimmed()
-               && r.value(QStringLiteral("ID_SCLAD")).toInt() == warehouse
-               && !LineHasNoBatch(r.value(QStringLiteral("PARTIA")).toString());
-    });
-    m_lines.setFiltered(true);
+    m_shownArticle = row->article.trimmed();
+    m_shownWarehouse = row->warehouse;
+    applyShownLines();
+}
+
+void TFormPScan::applyShownLines()
+{
+    if (m_shownWarehouse == 0 || !m_lines.isActive())
+        return;
+    const mrl::data::Field *article = m_lines.findField(QStringLiteral("NAME_PREDM"));
+    const mrl::data::Field *warehouse = m_lines.findField(QStringLiteral("ID_SCLAD"));
+    const mrl::data::Field *lot = m_lines.findField(QStringLiteral("PARTIA"));
+    if (!article || !warehouse || !lot)
+        return;
+    for (int row = 0; row < m_lines.rowCount(); ++row)
+        Lines->setRowHidden(row, m_lines.rowValue(row, article->slot()).toString().trimmed() != m_shownArticle
+                                     || m_lines.rowValue(row, warehouse->slot()).toInt() != m_shownWarehouse
+                                     || LineHasNoBatch(m_lines.rowValue(row, lot->slot()).toString()));
 }
 
 void TFormPScan::showSummary()
@@ -262,8 +268,7 @@ void TFormPScan::askToClose()
 
 void TFormPScan::enter(bool pack)
 {
-    showWholeDocument();
-    const auto refilter = qScopeGuard([this] { showCurrentGoods(); });
+    const auto refilter = qScopeGuard([this] { applyShownLines(); });
     if (m_hooks.incoming) {
         if (TSerialSummaryRow *row = currentRow())
             enterIncoming(*row, pack);
@@ -340,7 +345,6 @@ void TFormPScan::enterScanned(bool pack)
             ShowError(refusal);
             return;
         }
-        showWholeDocument();
         for (int i = 1; i <= count; ++i) {
             if (!TakeSerialUnit(m_lines, *lot, number, refusal)) {
                 m_summary.refresh(m_lines, lot->article, lot->warehouse);
@@ -354,7 +358,7 @@ void TFormPScan::enterScanned(bool pack)
             number = NextPartyNumber(number);
         }
         showSummary();
-        showCurrentGoods();
+        applyShownLines();
         if (m_summary.allNumbersSet()) {
             askToClose();
             return;
@@ -366,8 +370,7 @@ void TFormPScan::rollback()
 {
     if (m_undo.isEmpty())
         return;
-    showWholeDocument();
-    const auto refilter = qScopeGuard([this] { showCurrentGoods(); });
+    const auto refilter = qScopeGuard([this] { applyShownLines(); });
     const TSerialUndo::Step step = m_undo.takeLast();
     for (const TSerialUndo::Item &item : step.items)
         UndoSerialUnit(m_lines, step.article, step.warehouse, item.lot,

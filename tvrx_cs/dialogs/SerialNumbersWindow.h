@@ -64,17 +64,17 @@ private:
     void enterIncoming(TSerialSummaryRow &row, bool pack);
     void enterScanned(bool pack);
     void askToClose();
-    // The lines of the whole document, or only the numbered lines of the
-    // summary's current goods.
-    void showWholeDocument();
+    // The lower grid shows the numbered lines of the summary's current goods.
     void showCurrentGoods();
+    void applyShownLines();
     QString layoutName(int grid) const;
 
     mrl::data::DataSet &m_lines;
     TSerialEntryHooks m_hooks;
     TSerialSummary m_summary;
     TSerialUndo m_undo;
-    bool m_keptFiltered = false; // the lines came filtered: they stay so
+    QString m_shownArticle;
+    int m_shownWarehouse = 0;
     bool m_refilling = false;
 };
 

@@ -12,6 +12,7 @@
 #include "clientui/MessageDlg.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
+#include "platform/ui/DataGrid.h"
 #include "testing/CompanyDb.h"
 
 #include <gtest/gtest.h>
@@ -54,11 +55,13 @@ protected:
         lines().fieldByName(QStringLiteral("PARTIA")).setValue(lot);
         lines().post();
     }
-    QStringList shownLots()
+    // The lots of the lines, or of those the window's lower grid shows.
+    QStringList lotsOf(const TFormPScan *window = nullptr)
     {
         QStringList out;
         for (int row = 0; row < lines().rowCount(); ++row)
-            out << lines().rowView(row).value(QStringLiteral("PARTIA")).toString();
+            if (!window || !window->Lines->isRowHidden(row))
+                out << lines().rowView(row).value(QStringLiteral("PARTIA")).toString();
         return out;
     }
 
@@ -69,39 +72,31 @@ protected:
     TMessageResponder previous;
 };
 
-TEST_F(SerialWindowTest, TheLinesFollowTheGoodsChosenAbove)
+TEST_F(SerialWindowTest, TheLowerGridShowsTheNumberedLinesOfTheGoodsChosenAbove)
 {
     {
         TFormPScan window(lines(), hooks);
         ASSERT_EQ(window.SummaryRows->rowCount(), 2);
         EXPECT_EQ(window.SummaryRows->fieldByName(QStringLiteral("ART")).asString(), QStringLiteral("A"));
-        EXPECT_TRUE(shownLots().isEmpty()) << "A has no numbers yet";
+        EXPECT_TRUE(lotsOf(&window).isEmpty()) << "A has no numbers yet";
         window.SummaryRows->next();
-        EXPECT_EQ(shownLots(), QStringList{QStringLiteral("B-1")});
+        EXPECT_EQ(lotsOf(&window), QStringList{QStringLiteral("B-1")});
         window.SummaryRows->first();
         window.enter(false);
-        EXPECT_EQ(window.SummaryRows->fieldByName(QStringLiteral("KOL_S")).asFloat(), 2);
         EXPECT_EQ(asked, QStringList{QStringLiteral("Все номера заданы. Закрыть окно?")});
-        EXPECT_EQ(shownLots(), (QStringList{QStringLiteral("SN-1"), QStringLiteral("SN-2")}));
+        EXPECT_EQ(window.SummaryRows->fieldByName(QStringLiteral("KOL_S")).asFloat(), 2);
+        EXPECT_EQ(lotsOf(&window), (QStringList{QStringLiteral("SN-1"), QStringLiteral("SN-2")}));
         window.rollback();
-        EXPECT_EQ(shownLots(), QStringList{QStringLiteral("SN-1")});
+        EXPECT_EQ(lotsOf(&window), QStringList{QStringLiteral("SN-1")});
+        // A line added meanwhile is hidden or shown as the others.
+        line(QStringLiteral("A"), 1, QStringLiteral("SN-9"));
+        line(QStringLiteral("B"), 1, QStringLiteral("B-2"));
+        EXPECT_EQ(lotsOf(&window), (QStringList{QStringLiteral("SN-1"), QStringLiteral("SN-9")}));
     }
+    // The line table itself was never filtered nor reordered.
     EXPECT_FALSE(lines().isFiltered());
-    EXPECT_EQ(lines().rowCount(), 3);
-}
-
-TEST_F(SerialWindowTest, LinesThatCameFilteredStaySo)
-{
-    lines().setFilter([](const mrl::data::RowView &r) { return r.value(QStringLiteral("NAME_PREDM")).toString() == "A"; });
-    lines().setFiltered(true);
-    {
-        TFormPScan window(lines(), hooks);
-        EXPECT_EQ(lines().rowCount(), 2);
-        window.enter(false);
-        EXPECT_EQ(lines().rowCount(), 2);
-    }
-    EXPECT_TRUE(lines().isFiltered());
-    EXPECT_EQ(shownLots(), (QStringList{QStringLiteral("SN-1"), QStringLiteral("SN-2")}));
+    EXPECT_EQ(lotsOf(), (QStringList{QStringLiteral("SN-1"), QStringLiteral("B-1"), QString(QChar(0xA0)),
+                                     QStringLiteral("SN-9"), QStringLiteral("B-2")}));
 }
 
 // The window's layouts are its own: the lines come back in theirs.
