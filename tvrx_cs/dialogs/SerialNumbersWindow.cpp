@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenu>
+#include <QSet>
 #include <QPainter>
 #include <QPushButton>
 #include <QStyledItemDelegate>
@@ -73,6 +74,13 @@ private:
     QAbstractItemDelegate *m_inner;
     const TSerialSummary &m_summary;
 };
+
+QDate LotExpiryOf(const QVariant &value)
+{
+    if (value.isNull() || !value.isValid())
+        return {};
+    return value.typeId() == QMetaType::QDateTime ? value.toDateTime().date() : value.toDate();
+}
 
 QString serialExpiryText(const mrl::data::DataSet &lines)
 {
@@ -299,6 +307,21 @@ void TFormPScan::enterIncoming(TSerialSummaryRow &row, bool pack)
             ShowError(QStringLiteral("Все партии уже заданы!"));
             return;
         }
+        // The lots of the goods before the step: the step's own are the others.
+        const auto goodsLots = [this, &article, warehouse] {
+            QList<int> rows;
+            for (int i = 0; i < m_lines.rowCount(); ++i) {
+                const mrl::data::RowView v = m_lines.rowView(i);
+                if (v.value(QStringLiteral("NAME_PREDM")).toString() == article
+                    && v.value(QStringLiteral("ID_SCLAD")).toInt() == warehouse
+                    && !LineHasNoBatch(v.value(QStringLiteral("PARTIA"))))
+                    rows << i;
+            }
+            return rows;
+        };
+        QSet<QString> known;
+        for (const int i : goodsLots())
+            known.insert(m_lines.rowView(i).value(QStringLiteral("PARTIA")).toString().trimmed());
         m_lines.setCurrentRow(free);
         if (!m_hooks.newLotCard || !m_hooks.newLotCard(pack) || LineHasNoBatch(LineFieldText(m_lines, "PARTIA")))
             break;
@@ -307,10 +330,22 @@ void TFormPScan::enterIncoming(TSerialSummaryRow &row, bool pack)
             WriteLineFieldIfAny(m_lines, "SROK_GODN", m_hooks.documentDate);
             m_lines.post();
         }
-        m_undo.record(true, warehouse, article,
-                      {LineFieldText(m_lines, "PARTIA").trimmed(), serialExpiryText(m_lines),
-                       QString::number(LineFieldNumber(m_lines, "KOLC_PREDM"))});
-        ButtonBack->setEnabled(true);
+        // A pack of several units splits into serial lots, numbered on from the typed one.
+        if (pack && LineFieldNumber(m_lines, "KOLC_PREDM") > 1 && m_hooks.splitPack)
+            m_hooks.splitPack();
+        bool first = true;
+        for (const int i : goodsLots()) {
+            const mrl::data::RowView v = m_lines.rowView(i);
+            const QString lot = v.value(QStringLiteral("PARTIA")).toString().trimmed();
+            if (known.contains(lot))
+                continue;
+            const QDate expiry = LotExpiryOf(v.value(QStringLiteral("SROK_GODN")));
+            m_undo.record(first, warehouse, article,
+                          {lot, expiry.isValid() ? expiry.toString(QStringLiteral("dd.MM.yyyy")) : QString(),
+                           QString::number(v.value(QStringLiteral("KOLC_PREDM")).toDouble())});
+            first = false;
+        }
+        ButtonBack->setEnabled(!m_undo.isEmpty());
         m_summary.refresh(m_lines, article, warehouse);
         showSummary();
         if (m_summary.allNumbersSet()) {

@@ -30,6 +30,9 @@ struct TSerialEntryHooks {
     // The entry window's "&Ввод другой партии товара" on the current line
     // (a pack asks its quantity); true when a lot was given.
     std::function<bool(bool pack)> newLotCard;
+    // Its "&Подбор партий товара" on the current line: a pack of several
+    // units with a lot becomes serial lots.
+    std::function<bool()> splitPack;
     // The page's kind number (0-3) names the layouts "PScan1" and "PScan2"
     // it keeps, when Layouts is on.
     int kind = 0;

@@ -469,6 +469,7 @@ void TForm201::PopupMenuParty()
              h.checkOkdp = m_entry.settings.windowInt(QStringLiteral("CheckOKDP"));
              h.documentDate = QDate::fromString(m_entry.header(page).date.trimmed(), QStringLiteral("dd.MM.yyyy"));
              h.newLotCard = [this](bool pack) { return NNewSerialLotClick(pack); };
+             h.splitPack = [this] { return NPodborPartyClick(); };
              h.kind = page;
              h.layouts = true;
              EditSerialNumbers(m_entry.doc.lines(page), h, this);

@@ -99,6 +99,47 @@ TEST_F(SerialWindowTest, TheLowerGridShowsTheNumberedLinesOfTheGoodsChosenAbove)
                                      QStringLiteral("SN-9"), QStringLiteral("B-2")}));
 }
 
+TEST_F(SerialWindowTest, APackSplitsIntoSerialLotsAndOneStepGivesThemBack)
+{
+    lines().append();
+    lines().fieldByName(QStringLiteral("NAME_PREDM")).setValue(QStringLiteral("C"));
+    lines().fieldByName(QStringLiteral("ID_SCLAD")).setValue(1);
+    lines().fieldByName(QStringLiteral("KOLC_PREDM")).setValue(3.0);
+    lines().fieldByName(QStringLiteral("PARTIA")).setValue(QString(QChar(0xA0)));
+    lines().post();
+    // The card gives the whole pack its number, the pick splits it on.
+    hooks.newLotCard = [this](bool pack) {
+        EXPECT_TRUE(pack);
+        lines().edit();
+        lines().fieldByName(QStringLiteral("PARTIA")).setValue(QStringLiteral("SN-10"));
+        lines().post();
+        return true;
+    };
+    int splits = 0;
+    hooks.splitPack = [this, &splits] {
+        ++splits;
+        lines().edit();
+        lines().fieldByName(QStringLiteral("KOLC_PREDM")).setValue(1.0);
+        lines().post();
+        for (const char *lot : {"SN-11", "SN-12"})
+            line(QStringLiteral("C"), 1, QString::fromLatin1(lot));
+        return true;
+    };
+    TFormPScan window(lines(), hooks);
+    window.SummaryRows->last();
+    ASSERT_EQ(window.SummaryRows->fieldByName(QStringLiteral("ART")).asString(), QStringLiteral("C"));
+    window.enter(true);
+    EXPECT_EQ(splits, 1);
+    EXPECT_EQ(window.SummaryRows->fieldByName(QStringLiteral("KOL_S")).asFloat(), 3);
+    EXPECT_EQ(lotsOf(&window), (QStringList{QStringLiteral("SN-10"), QStringLiteral("SN-11"), QStringLiteral("SN-12")}));
+    window.rollback();
+    EXPECT_FALSE(window.ButtonBack->isEnabled());
+    EXPECT_TRUE(lotsOf(&window).isEmpty());
+    window.SummaryRows->last();
+    EXPECT_EQ(window.SummaryRows->fieldByName(QStringLiteral("KOL_S")).asFloat(), 0);
+    EXPECT_EQ(window.SummaryRows->fieldByName(QStringLiteral("KOL0")).asFloat(), 3);
+}
+
 // The window's layouts are its own: the lines come back in theirs.
 class SerialWindowLayoutTest : public marel::testing::CompanyDbTest {
 protected:
