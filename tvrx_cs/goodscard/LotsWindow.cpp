@@ -929,7 +929,7 @@ void TLotsView::printLotLabels()
     TLabelDocumentValues &doc = LabelDocumentValues();
     const TLabelDocumentValues kept = doc;
     const auto restore = qScopeGuard([&doc, kept] { doc = kept; });
-    doc = {QString(), QString(), QStringLiteral("BY_PARTIA"), QString(), QString()};
+    doc = {QString(), QString(), QString::fromLatin1(kSupplierByLot), QString(), QString()};
     TLabelLineFields fields;
     fields.article = QStringLiteral("ARTICUL");
     fields.warehouse = QStringLiteral("id_sclad");
