@@ -41,6 +41,15 @@ if [ -d "$data/client" ] && [ ! -f "$data/client/kassa.ini" ]; then
   printf '[KASSA]\r\nPrgFile=%s\r\nWorkDir=%s\r\n' "$(cd "$BUILD" && pwd)/tools/marel_receipt_program" "$data/client" \
     > "$data/client/kassa.ini"
 fi
+# The demo's label templates; a workstation without label settings prints
+# them to the folder printer "Этикетки (файл)".
+if [ -d "$data/client" ]; then
+  mkdir -p "$data/labels" && cp -n demo/labels/*.zpl "$data/labels/" 2>/dev/null || true
+  if ! grep -qs '^\[Zebra\]' "$data/client/allsclad.ini"; then
+    printf '[Zebra]\r\nPrinter=Этикетки (файл)\r\nHeadFile=%s\r\nLabelFile=%s\r\n' \
+      "$data/labels/head.zpl" "$data/labels/label.zpl" | iconv -f UTF-8 -t CP1251 >> "$data/client/allsclad.ini"
+  fi
+fi
 # The demo's print-form templates, without overwriting one the user changed.
 [ -d "$data/reports" ] && cp -n demo/reports/* "$data/reports/" 2>/dev/null || true
 # The extra sheet of an invoice (dopnakl.rpt) is looked for in the client folder.

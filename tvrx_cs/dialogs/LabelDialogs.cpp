@@ -22,6 +22,7 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -31,6 +32,7 @@
 #include <QMenu>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -45,8 +47,13 @@ public:
     TLeaveWatcher(QObject *parent, std::function<void()> left) : QObject(parent), m_left(std::move(left)) {}
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::FocusOut)
-            m_left();
+        // Another window taking the focus (the question the leaving asks, a
+        // menu) is no leaving of the box.
+        if (event->type() == QEvent::FocusOut) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                m_left();
+        }
         return QObject::eventFilter(watched, event);
     }
 
@@ -310,6 +317,10 @@ void TFormPrnTermo::SystemChanged()
 
 void TFormPrnTermo::BarcodeLeft(bool barcodeBox)
 {
+    if (m_leaving)
+        return;
+    m_leaving = true;
+    const auto done = qScopeGuard([this] { m_leaving = false; });
     TakeEdits();
     if (barcodeBox && m_labels.barcodeModified && !m_labels.CheckTypedBarcode()) {
         MaskEditBARCODE->setText(m_labels.edits.barcode);

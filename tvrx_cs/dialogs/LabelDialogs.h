@@ -60,6 +60,7 @@ private:
     void guarded(const std::function<void()> &work);
     TGoodsLabels &m_labels;
     bool m_cashModified = false;
+    bool m_leaving = false; // BarcodeLeft is asking
 };
 
 // The window's routine for PrintGoodsLabels; RegisterLabelDialogs installs it.

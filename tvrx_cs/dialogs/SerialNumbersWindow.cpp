@@ -3,15 +3,25 @@
 #include "tvrx_cs/documents/model/DocBatches.h"
 #include "tvrx_cs/documents/model/LineEntry.h"
 
+#include "clientui/GridColumns.h"
+#include "clientui/GridLayout.h"
+#include "clientui/MarelChild.h"
 #include "clientui/MessageDlg.h"
+#include "clientui/RowRules.h"
+#include "platform/base/Errors.h"
 #include "platform/data/DataSet.h"
 #include "platform/ui/DataGrid.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QMenu>
+#include <QSet>
+#include <QPainter>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QStyledItemDelegate>
+#include <QScopeGuard>
+#include <QCursor>
 #include <QVBoxLayout>
 
 namespace tvrx {
@@ -34,6 +44,44 @@ QColor serialRowColour(const TSerialSummaryRow &r)
     return Qt::gray;
 }
 
+// Focused: white on the row's colour; others the colour on white (black
+// while nothing of the goods is numbered).
+class SerialSummaryDelegate : public QStyledItemDelegate {
+public:
+    SerialSummaryDelegate(mrl::ui::DataGrid *grid, const TSerialSummary &summary)
+        : QStyledItemDelegate(grid), m_inner(grid->itemDelegate()), m_summary(summary)
+    {
+    }
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        if (index.row() < 0 || index.row() >= m_summary.rows.size()) {
+            m_inner->paint(painter, option, index);
+            return;
+        }
+        const TSerialSummaryRow &r = m_summary.rows[index.row()];
+        const QColor c = serialRowColour(r);
+        const bool focused = option.state & QStyle::State_HasFocus;
+        PaintCellStyled(painter, option, index, m_inner, option.font,
+                        focused ? QColor(Qt::white) : r.numbered == 0 ? QColor(Qt::black) : c,
+                        focused ? c : QColor(Qt::white));
+    }
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return m_inner->sizeHint(option, index);
+    }
+
+private:
+    QAbstractItemDelegate *m_inner;
+    const TSerialSummary &m_summary;
+};
+
+QDate LotExpiryOf(const QVariant &value)
+{
+    if (value.isNull() || !value.isValid())
+        return {};
+    return value.typeId() == QMetaType::QDateTime ? value.toDateTime().date() : value.toDate();
+}
+
 QString serialExpiryText(const mrl::data::DataSet &lines)
 {
     const mrl::data::Field *f = lines.findField(QStringLiteral("SROK_GODN"));
@@ -51,13 +99,26 @@ TFormPScan::TFormPScan(mrl::data::DataSet &lines, TSerialEntryHooks hooks, QWidg
     auto *layout = new QVBoxLayout(this);
     auto *top = new QGroupBox(QStringLiteral(" Исходный документ "));
     auto *topLayout = new QVBoxLayout(top);
-    Summary = new QTableWidget(0, 5);
+    SummaryRows = new mrl::data::DataSet(this);
+    SummaryRows->setObjectName(QStringLiteral("InMemoryTable1"));
+    const struct {
+        const char *name, *label;
+        mrl::data::FieldType type;
+        int size;
+    } columns[] = {{"ART", "Артикул", mrl::data::FieldType::String, 20},
+                   {"NAME", "Наименов.товара", mrl::data::FieldType::String, 200},
+                   {"ID_SCLAD", "N склада", mrl::data::FieldType::Integer, 0},
+                   {"KOL0", "Кол-во", mrl::data::FieldType::Float, 0},
+                   {"KOL_S", "Кол-во партий", mrl::data::FieldType::Float, 0}};
+    for (const auto &c : columns)
+        SummaryRows->addField(QString::fromLatin1(c.name), c.type, c.size).setDisplayLabel(QString::fromUtf8(c.label));
+    SummaryRows->fieldByName(QStringLiteral("NAME")).setDisplayWidth(30);
+    Summary = new mrl::ui::DataGrid;
     Summary->setObjectName(QStringLiteral("DBGrid1"));
-    Summary->setHorizontalHeaderLabels({QStringLiteral("Артикул"), QStringLiteral("Наименов.товара"), QStringLiteral("N склада"),
-                                        QStringLiteral("Кол-во"), QStringLiteral("Кол-во партий")});
-    Summary->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Summary->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Summary->setReadOnly(true);
     Summary->verticalHeader()->hide();
+    Summary->setDataSet(SummaryRows);
+    Summary->setItemDelegate(new SerialSummaryDelegate(Summary, m_summary));
     topLayout->addWidget(Summary);
     layout->addWidget(top, 1);
     auto *bottom = new QGroupBox(QStringLiteral(" Партии "));
@@ -78,6 +139,7 @@ TFormPScan::TFormPScan(mrl::data::DataSet &lines, TSerialEntryHooks hooks, QWidg
     };
     ButtonVV = button("ButtonVV", "Ввод");
     Button1 = button("Button1", "Упаковка");
+    Button2 = button("Button2", "Форма");
     Button3 = button("Button3", "Выход");
     ButtonBack = button("ButtonBack", "Откат");
     ButtonBack->setEnabled(false);
@@ -86,33 +148,121 @@ TFormPScan::TFormPScan(mrl::data::DataSet &lines, TSerialEntryHooks hooks, QWidg
     connect(Button1, &QPushButton::clicked, this, [this] { enter(true); });
     connect(Button3, &QPushButton::clicked, this, &QDialog::reject);
     connect(ButtonBack, &QPushButton::clicked, this, &TFormPScan::rollback);
+    FormMenu = new QMenu(this);
+    FormMenu->setObjectName(QStringLiteral("PopupMenuFrm"));
+    connect(FormMenu->addAction(QStringLiteral("Настройка колонок (исходный документ)")), &QAction::triggered, this,
+            [this] { ChooseDataSetColumns(*SummaryRows, this); });
+    connect(FormMenu->addAction(QStringLiteral("Настройка колонок (партии)")), &QAction::triggered, this,
+            [this] { ChooseDataSetColumns(m_lines, this); });
+    connect(FormMenu->addAction(QStringLiteral("Сохранить текущую форму")), &QAction::triggered, this,
+            &TFormPScan::saveLayouts);
+    connect(Button2, &QPushButton::clicked, this, [this] { FormMenu->popup(QCursor::pos()); });
+
+    // The lower grid hides the lines of other goods; the line table itself
+    // stays as the entry keeps it (no filter, its own order).
+    connect(Lines->model(), &QAbstractItemModel::modelReset, this, [this] { applyShownLines(); });
+    connect(Lines->model(), &QAbstractItemModel::layoutChanged, this, [this] { applyShownLines(); });
+    connect(Lines->model(), &QAbstractItemModel::rowsInserted, this, [this] { applyShownLines(); });
+    connect(Lines->model(), &QAbstractItemModel::rowsRemoved, this, [this] { applyShownLines(); });
+    connect(Lines->model(), &QAbstractItemModel::dataChanged, this, [this] { applyShownLines(); });
     m_summary.fill(m_lines);
+    SummaryRows->open();
     showSummary();
-    if (Summary->rowCount() > 0)
-        Summary->selectRow(0);
+    // The lines keep their own layout under "PScanTmp" while the window's is on.
+    if (m_hooks.layouts) {
+        try {
+            SaveGridLayout(*Lines, QStringLiteral("PScanTmp"));
+            RestoreGridLayout(SummaryRows, layoutName(1));
+            RestoreGridLayout(&m_lines, layoutName(2));
+        } catch (const mrl::Error &e) {
+            // Without its layouts the window still works.
+            m_hooks.layouts = false;
+            ShowError(e.message());
+        }
+    }
+    connect(SummaryRows, &mrl::data::DataSet::currentRowChanged, this, [this] {
+        if (!m_refilling)
+            showCurrentGoods();
+    });
+    if (SummaryRows->rowCount() > 0)
+        SummaryRows->first();
+    showCurrentGoods();
+}
+
+QString TFormPScan::layoutName(int grid) const
+{
+    return QStringLiteral("PScan%1%2").arg(grid).arg(m_hooks.kind);
+}
+
+void TFormPScan::saveLayouts()
+{
+    SaveGridLayout(*Summary, layoutName(1));
+    SaveGridLayout(*Lines, layoutName(2));
+}
+
+TFormPScan::~TFormPScan()
+{
+    try {
+        if (m_hooks.layouts) {
+            if (IsAutoSaveOn())
+                saveLayouts();
+            RestoreGridLayout(&m_lines, QStringLiteral("PScanTmp"));
+        }
+    } catch (const mrl::Error &) {
+        // An edit left pending keeps the lines as they are.
+    }
+}
+
+void TFormPScan::showCurrentGoods()
+{
+    const TSerialSummaryRow *row = currentRow();
+    if (!row || row->warehouse == 0)
+        return;
+    m_shownArticle = row->article.trimmed();
+    m_shownWarehouse = row->warehouse;
+    applyShownLines();
+}
+
+void TFormPScan::applyShownLines()
+{
+    if (m_shownWarehouse == 0 || !m_lines.isActive())
+        return;
+    const mrl::data::Field *article = m_lines.findField(QStringLiteral("NAME_PREDM"));
+    const mrl::data::Field *warehouse = m_lines.findField(QStringLiteral("ID_SCLAD"));
+    const mrl::data::Field *lot = m_lines.findField(QStringLiteral("PARTIA"));
+    if (!article || !warehouse || !lot)
+        return;
+    for (int row = 0; row < m_lines.rowCount(); ++row)
+        Lines->setRowHidden(row, m_lines.rowValue(row, article->slot()).toString().trimmed() != m_shownArticle
+                                     || m_lines.rowValue(row, warehouse->slot()).toInt() != m_shownWarehouse
+                                     || LineHasNoBatch(m_lines.rowValue(row, lot->slot()).toString()));
 }
 
 void TFormPScan::showSummary()
 {
-    const int current = Summary->currentRow();
-    Summary->setRowCount(int(m_summary.rows.size()));
-    for (int i = 0; i < m_summary.rows.size(); ++i) {
-        const TSerialSummaryRow &r = m_summary.rows[i];
-        const QStringList cells{r.article, r.name, QString::number(r.warehouse), QString::number(r.units),
-                                QString::number(r.numbered)};
-        for (int c = 0; c < cells.size(); ++c) {
-            auto *item = new QTableWidgetItem(cells[c]);
-            item->setForeground(serialRowColour(r));
-            Summary->setItem(i, c, item);
-        }
+    const int current = SummaryRows->currentRow();
+    m_refilling = true;
+    const auto done = qScopeGuard([this] { m_refilling = false; });
+    SummaryRows->close();
+    SummaryRows->open();
+    for (const TSerialSummaryRow &r : m_summary.rows) {
+        SummaryRows->append();
+        SummaryRows->fieldByName(QStringLiteral("ART")).setValue(r.article);
+        SummaryRows->fieldByName(QStringLiteral("NAME")).setValue(r.name);
+        SummaryRows->fieldByName(QStringLiteral("ID_SCLAD")).setValue(r.warehouse);
+        SummaryRows->fieldByName(QStringLiteral("KOL0")).setValue(r.units);
+        SummaryRows->fieldByName(QStringLiteral("KOL_S")).setValue(r.numbered);
+        SummaryRows->post();
     }
-    if (current >= 0 && current < Summary->rowCount())
-        Summary->selectRow(current);
+    if (current >= 0 && current < SummaryRows->rowCount())
+        SummaryRows->setCurrentRow(current);
+    else if (SummaryRows->rowCount() > 0)
+        SummaryRows->first();
 }
 
 TSerialSummaryRow *TFormPScan::currentRow()
 {
-    const int row = Summary->currentRow();
+    const int row = SummaryRows->isActive() ? SummaryRows->currentRow() : -1;
     return row >= 0 && row < m_summary.rows.size() ? &m_summary.rows[row] : nullptr;
 }
 
@@ -126,6 +276,7 @@ void TFormPScan::askToClose()
 
 void TFormPScan::enter(bool pack)
 {
+    const auto refilter = qScopeGuard([this] { applyShownLines(); });
     if (m_hooks.incoming) {
         if (TSerialSummaryRow *row = currentRow())
             enterIncoming(*row, pack);
@@ -156,6 +307,21 @@ void TFormPScan::enterIncoming(TSerialSummaryRow &row, bool pack)
             ShowError(QStringLiteral("Все партии уже заданы!"));
             return;
         }
+        // The lots of the goods before the step: the step's own are the others.
+        const auto goodsLots = [this, &article, warehouse] {
+            QList<int> rows;
+            for (int i = 0; i < m_lines.rowCount(); ++i) {
+                const mrl::data::RowView v = m_lines.rowView(i);
+                if (v.value(QStringLiteral("NAME_PREDM")).toString() == article
+                    && v.value(QStringLiteral("ID_SCLAD")).toInt() == warehouse
+                    && !LineHasNoBatch(v.value(QStringLiteral("PARTIA"))))
+                    rows << i;
+            }
+            return rows;
+        };
+        QSet<QString> known;
+        for (const int i : goodsLots())
+            known.insert(m_lines.rowView(i).value(QStringLiteral("PARTIA")).toString().trimmed());
         m_lines.setCurrentRow(free);
         if (!m_hooks.newLotCard || !m_hooks.newLotCard(pack) || LineHasNoBatch(LineFieldText(m_lines, "PARTIA")))
             break;
@@ -164,10 +330,22 @@ void TFormPScan::enterIncoming(TSerialSummaryRow &row, bool pack)
             WriteLineFieldIfAny(m_lines, "SROK_GODN", m_hooks.documentDate);
             m_lines.post();
         }
-        m_undo.record(true, warehouse, article,
-                      {LineFieldText(m_lines, "PARTIA").trimmed(), serialExpiryText(m_lines),
-                       QString::number(LineFieldNumber(m_lines, "KOLC_PREDM"))});
-        ButtonBack->setEnabled(true);
+        // A pack of several units splits into serial lots, numbered on from the typed one.
+        if (pack && LineFieldNumber(m_lines, "KOLC_PREDM") > 1 && m_hooks.splitPack)
+            m_hooks.splitPack();
+        bool first = true;
+        for (const int i : goodsLots()) {
+            const mrl::data::RowView v = m_lines.rowView(i);
+            const QString lot = v.value(QStringLiteral("PARTIA")).toString().trimmed();
+            if (known.contains(lot))
+                continue;
+            const QDate expiry = LotExpiryOf(v.value(QStringLiteral("SROK_GODN")));
+            m_undo.record(first, warehouse, article,
+                          {lot, expiry.isValid() ? expiry.toString(QStringLiteral("dd.MM.yyyy")) : QString(),
+                           QString::number(v.value(QStringLiteral("KOLC_PREDM")).toDouble())});
+            first = false;
+        }
+        ButtonBack->setEnabled(!m_undo.isEmpty());
         m_summary.refresh(m_lines, article, warehouse);
         showSummary();
         if (m_summary.allNumbersSet()) {
@@ -215,6 +393,7 @@ void TFormPScan::enterScanned(bool pack)
             number = NextPartyNumber(number);
         }
         showSummary();
+        applyShownLines();
         if (m_summary.allNumbersSet()) {
             askToClose();
             return;
@@ -226,6 +405,7 @@ void TFormPScan::rollback()
 {
     if (m_undo.isEmpty())
         return;
+    const auto refilter = qScopeGuard([this] { applyShownLines(); });
     const TSerialUndo::Step step = m_undo.takeLast();
     for (const TSerialUndo::Item &item : step.items)
         UndoSerialUnit(m_lines, step.article, step.warehouse, item.lot,

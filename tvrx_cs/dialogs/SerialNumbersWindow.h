@@ -10,8 +10,8 @@
 
 #include <functional>
 
+class QMenu;
 class QPushButton;
-class QTableWidget;
 
 namespace mrl::data {
 class DataSet;
@@ -30,6 +30,13 @@ struct TSerialEntryHooks {
     // The entry window's "&Ввод другой партии товара" on the current line
     // (a pack asks its quantity); true when a lot was given.
     std::function<bool(bool pack)> newLotCard;
+    // Its "&Подбор партий товара" on the current line: a pack of several
+    // units with a lot becomes serial lots.
+    std::function<bool()> splitPack;
+    // The page's kind number (0-3) names the layouts "PScan1" and "PScan2"
+    // it keeps, when Layouts is on.
+    int kind = 0;
+    bool layouts = false;
 };
 
 class TFormPScan : public QDialog {
@@ -37,6 +44,8 @@ class TFormPScan : public QDialog {
 
 public:
     TFormPScan(mrl::data::DataSet &lines, TSerialEntryHooks hooks, QWidget *parent = nullptr);
+    // The line table gets its own filter back.
+    ~TFormPScan() override;
 
     // "Ввод" and "Упаковка".
     void enter(bool pack);
@@ -44,9 +53,13 @@ public:
     void rollback();
     const TSerialSummary &summary() const { return m_summary; }
 
-    QTableWidget *Summary = nullptr;
-    mrl::ui::DataGrid *Lines = nullptr;
-    QPushButton *ButtonVV = nullptr, *Button1 = nullptr, *Button3 = nullptr, *ButtonBack = nullptr;
+    mrl::data::DataSet *SummaryRows = nullptr; // ART, NAME, ID_SCLAD, KOL0, KOL_S
+    mrl::ui::DataGrid *Summary = nullptr, *Lines = nullptr;
+    QPushButton *ButtonVV = nullptr, *Button1 = nullptr, *Button2 = nullptr, *Button3 = nullptr,
+                *ButtonBack = nullptr;
+    QMenu *FormMenu = nullptr;
+    // "Сохранить текущую форму".
+    void saveLayouts();
 
 private:
     void showSummary();
@@ -54,11 +67,18 @@ private:
     void enterIncoming(TSerialSummaryRow &row, bool pack);
     void enterScanned(bool pack);
     void askToClose();
+    // The lower grid shows the numbered lines of the summary's current goods.
+    void showCurrentGoods();
+    void applyShownLines();
+    QString layoutName(int grid) const;
 
     mrl::data::DataSet &m_lines;
     TSerialEntryHooks m_hooks;
     TSerialSummary m_summary;
     TSerialUndo m_undo;
+    QString m_shownArticle;
+    int m_shownWarehouse = 0;
+    bool m_refilling = false;
 };
 
 void EditSerialNumbers(mrl::data::DataSet &lines, TSerialEntryHooks hooks, QWidget *parent = nullptr);

@@ -157,6 +157,11 @@ public:
     // The batch card of the current line; NNewParty adds lines for other lots.
     bool NInpPartyClick();
     bool NNewPartyClick();
+    // The serial numbers window's "Ввод" (one unit) and "Упаковка" (a
+    // typed pack, the line's pack size proposed): that many units of the
+    // current line onto a new line with the lot of the card; the line's last
+    // units take the lot themselves. True when a lot was given.
+    bool NNewSerialLotClick(bool pack);
     // Tag 0 the current line's batch and expiry into the others, 1 a typed
     // text added to every batch.
     bool NFillPartyClick(int tag);
@@ -289,7 +294,7 @@ private:
     // column fill runs with the handler off.
     void bindNoteTyping(bool on);
     TBatchTyping batchTyping(int page);
-    bool editLineLot(bool splitMode);
+    bool editLineLot(bool splitMode, std::optional<double> moved = std::nullopt);
     TBatchGeneration batchGeneration(int page);
     bool runLotPick(const std::function<bool(TLotPicking &, mrl::data::DataSet &)> &run);
     // Joins the lots of the current line or of all lines; without SaveWithoutParty the page keeps its saved mark.

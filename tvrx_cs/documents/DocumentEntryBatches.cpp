@@ -225,7 +225,7 @@ void TForm201::NUstnPartyClick()
                               this);
 }
 
-bool TForm201::editLineLot(bool splitMode)
+bool TForm201::editLineLot(bool splitMode, std::optional<double> moved)
 {
     const int page = m_entry.currentPage();
     if (page < 0)
@@ -249,8 +249,7 @@ bool TForm201::editLineLot(bool splitMode)
         names << (f ? f->displayLabel() : QString::fromLatin1(name));
     }
     // With NPBalls a quantity for the other lot is asked first.
-    std::optional<double> moved;
-    if (splitMode && m_entry.settings.windowBool(QStringLiteral("NPBalls"))) {
+    if (splitMode && !moved && m_entry.settings.windowBool(QStringLiteral("NPBalls"))) {
         bool ok = false;
         const QString text = QInputDialog::getText(this, QStringLiteral("Новая партия"), QStringLiteral("Укажите количество"),
                                                    QLineEdit::Normal, QStringLiteral("0"), &ok);
@@ -282,6 +281,31 @@ bool TForm201::NInpPartyClick()
 bool TForm201::NNewPartyClick()
 {
     return editLineLot(true);
+}
+
+bool TForm201::NNewSerialLotClick(bool pack)
+{
+    const int page = m_entry.currentPage();
+    if (page < 0 || IsTableEmpty(m_entry.doc.lines(page)))
+        return false;
+    mrl::data::DataSet &lines = m_entry.doc.lines(page);
+    double units = 1;
+    if (pack) {
+        const double packSize = LineFieldNumber(lines, "FASOVKA");
+        bool ok = false;
+        const QString text = QInputDialog::getText(this, QStringLiteral("Новая партия"), QStringLiteral("Укажите количество"),
+                                                   QLineEdit::Normal, QString::number(packSize >= 1 ? packSize : 1), &ok);
+        if (!ok)
+            return false;
+        const std::optional<int> q = ParseNewLotQuantity(text);
+        if (!q || *q <= 0)
+            return false;
+        units = *q;
+    }
+    // A split would leave a line of no units behind.
+    const bool changed = LineFieldNumber(lines, "KOLC_PREDM") <= units + 1e-11 ? editLineLot(false)
+                                                                              : editLineLot(true, units);
+    return changed && !LineHasNoBatch(LineFieldText(lines, "PARTIA"));
 }
 
 bool TForm201::NFillPartyClick(int tag)
@@ -444,7 +468,10 @@ void TForm201::PopupMenuParty()
              h.db = database();
              h.checkOkdp = m_entry.settings.windowInt(QStringLiteral("CheckOKDP"));
              h.documentDate = QDate::fromString(m_entry.header(page).date.trimmed(), QStringLiteral("dd.MM.yyyy"));
-             h.newLotCard = [this](bool) { return NNewPartyClick(); };
+             h.newLotCard = [this](bool pack) { return NNewSerialLotClick(pack); };
+             h.splitPack = [this] { return NPodborPartyClick(); };
+             h.kind = page;
+             h.layouts = true;
              EditSerialNumbers(m_entry.doc.lines(page), h, this);
              m_entry.doc.state(page).Saved = false;
          }},

@@ -5,6 +5,7 @@
 #include "tvrx_cs/core/model/DataModuleMain.h"
 #include "tvrx_cs/core/model/NumberFormats.h"
 #include "tvrx_cs/core/model/OtborValues.h"
+#include "tvrx_cs/dialogs/model/GoodsLabels.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
 #include "tvrx_cs/shell/FilterCommands.h"
 #include "tvrx_cs/shell/FrmCbBox.h"
@@ -15,15 +16,20 @@
 
 #include "client/ConfigType.h"
 #include "client/DBPool.h"
+#include "client/ProgramSettings.h"
 #include "client/SaveConfig.h"
+#include "client/UserCalcFields.h"
 #include "clientui/GridColumns.h"
 #include "clientui/GridLayout.h"
 #include "clientui/GridPrint.h"
 #include "clientui/MessageDlg.h"
 #include "clientui/Routines.h"
 #include "clientui/RowRules.h"
+#include "clientui/RowRulesEditor.h"
 #include "clientui/WindowFactory.h"
 #include "platform/base/Errors.h"
+#include "platform/data/DataProvider.h"
+#include "platform/data/DataSetModel.h"
 #include "platform/data/SqlDataSet.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/GridSearch.h"
@@ -54,7 +60,8 @@ namespace {
 
 const char *const kLotsSection = "PARTIA";
 const char *const kLotsLayout = "tablepart";
-TLotLabelPrinter g_lotLabelPrinter;
+// The register of the colouring rules.
+const char *const kLotsRuleGrid = "Справочника партий";
 
 struct LotColumn {
     const char *name;
@@ -91,8 +98,9 @@ const LotColumn kLotColumns[] = {
     {"code", "Код для кассы", FieldType::Integer, 0, false, 0},
     {"n5", "Начальная учетная цена", FieldType::Float, 0, true, FieldTag::RoubleSum},
     {"n6", "Начальная валют.учетная цена", FieldType::Float, 0, true, FieldTag::CurrencySum},
-    {"Sertif", "Прим.партии", FieldType::String, 255, true, 0, true},
-    {"TamogDecl", "N грузовой тамож.декл.", FieldType::String, 40, true, 0, true},
+    // Both hold the whole PPRIM; they show and take their part of it.
+    {"Sertif", "Прим.партии", FieldType::String, 254, true, 0},
+    {"TamogDecl", "N грузовой тамож.декл.", FieldType::String, 254, true, 0},
     {"ball1", "Ост.спец.шт 1", FieldType::Float, 0, false, FieldTag::Quantity, true},
     {"ball2", "Ост.спец.шт 2", FieldType::Float, 0, false, FieldTag::Quantity, true},
     {"ball3", "Ост.спец.шт 3", FieldType::Float, 0, false, FieldTag::Quantity, true},
@@ -114,14 +122,9 @@ const LotColumn kLotColumns[] = {
     {"OplProdannoeVal", "Вал.НеОплачПроданное", FieldType::Float, 0, false, FieldTag::CurrencySum, true},
     {"RAZM_IZMER", "Ед.разм.", FieldType::String, 5, false, 0},
     {"EDIN_IZMER", "Ед.измер.", FieldType::String, 10, true, 0},
+    {"COUNTRY", "Страна-изг.", FieldType::String, 50, false, FieldTag::Hidden, true},
+    {"ARTC_COUNTRY", "ARTC_COUNTRY", FieldType::String, 50, false, FieldTag::Hidden},
 };
-// The list's columns by the names of the statement.
-const char *const kLotDataColumns[][2] = {
-    {"Name_artic", "NAME_ARTIC"}, {"id_sclad", "ID_SCLAD"}, {"n3", "N3"},   {"n4", "N4"},     {"n9", "N9"},
-    {"n10", "N10"},               {"n1", "N1"},             {"n2", "N2"},   {"n7", "N7"},     {"n8", "N8"},
-    {"barcode", "BARCODE"},       {"code", "CODE"},         {"n5", "N5"},   {"n6", "N6"},     {"s50p", "S50P"},
-    {"s75p", "S75P"},             {"s100p", "S100P"},       {"cena_valt", "CENA_VALT"}};
-
 struct FilterItem {
     const char *name;
     const char *caption;
@@ -166,33 +169,67 @@ bool isWarningCell(mrl::data::DataSet &rows, int row, const QString &field, bool
     return false;
 }
 
-// Warning cells in red (white on maroon when focused); the rest as the grid draws them.
+// Warning cells in red (white on maroon when focused), then the user's
+// colouring rules; editors as the grid makes them.
 class LotCellDelegate : public QStyledItemDelegate {
 public:
-    LotCellDelegate(mrl::ui::DataGrid *grid) : QStyledItemDelegate(grid), m_grid(grid), m_inner(grid->itemDelegate()) {}
+    LotCellDelegate(mrl::ui::DataGrid *grid, TGridRowRules *rules)
+        : QStyledItemDelegate(grid), m_grid(grid), m_inner(grid->itemDelegate()), m_rules(rules)
+    {
+    }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         mrl::data::DataSet *rows = m_grid->dataSet();
         const mrl::data::Field *field = m_grid->fieldAt(index.column());
-        const mrl::data::Field *stock = rows ? rows->findField(QStringLiteral("OSTATOK")) : nullptr;
-        if (!rows || !field || index.row() >= rows->rowCount()
-            || !isWarningCell(*rows, index.row(), field->name(), stock && stock->isVisible())) {
+        if (!rows || !field || index.row() >= rows->rowCount()) {
             m_inner->paint(painter, option, index);
             return;
         }
-        const bool focused = option.state & QStyle::State_Selected;
-        PaintCellStyled(painter, option, index, m_inner, option.font, focused ? QColor(Qt::white) : QColor(Qt::red),
-                        focused ? QColor(0x80, 0, 0) : option.palette.base().color());
+        const mrl::data::Field *stock = rows->findField(QStringLiteral("OSTATOK"));
+        const bool selected = option.state & QStyle::State_Selected;
+        QFont font = option.font;
+        font.setBold(false);
+        font.setItalic(false);
+        font.setUnderline(false);
+        font.setStrikeOut(false);
+        QColor text = option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
+        QColor back = option.palette.color(selected ? QPalette::Highlight : QPalette::Base);
+        bool styled = false;
+        if (isWarningCell(*rows, index.row(), field->name(), stock && stock->isVisible())) {
+            text = selected ? QColor(Qt::white) : QColor(Qt::red);
+            back = selected ? QColor(0x80, 0, 0) : option.palette.base().color();
+            styled = true;
+        }
+        if (m_rules && m_rules->Apply(index.row(), field->name(), selected, font, text, back))
+            styled = true;
+        if (!styled)
+            m_inner->paint(painter, option, index);
+        else
+            PaintCellStyled(painter, option, index, m_inner, font, text, back);
     }
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         return m_inner->sizeHint(option, index);
     }
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return m_inner->createEditor(parent, option, index);
+    }
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override { m_inner->setEditorData(editor, index); }
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        m_inner->setModelData(editor, model, index);
+    }
+    void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        m_inner->updateEditorGeometry(editor, option, index);
+    }
 
 private:
     mrl::ui::DataGrid *m_grid;
     QAbstractItemDelegate *m_inner;
+    TGridRowRules *m_rules;
 };
 
 QList<int> loginWarehouses()
@@ -215,14 +252,15 @@ TLotsView::TLotsView(mrl::db::Database db, TLotsUseMode mode, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     Rows = new mrl::data::SqlDataSet(m_db, QString(), this);
     Rows->setObjectName(QStringLiteral("Tablepart"));
-    Rows->setReadOnly(true);
     defineFields();
+    defineNoteEditing();
     Grid = new mrl::ui::DataGrid;
     Grid->setObjectName(QStringLiteral("DBGrid1"));
-    Grid->setReadOnly(true);
     Grid->verticalHeader()->hide();
     Grid->setDataSet(Rows);
-    Grid->setItemDelegate(new LotCellDelegate(Grid));
+    m_rules = new TGridRowRules(Grid, QString::fromUtf8(kLotsRuleGrid), m_db);
+    Grid->setItemDelegate(new LotCellDelegate(Grid, m_rules));
+    connect(Grid, &mrl::ui::DataGrid::editFailed, this, [](const QString &message) { ShowError(message); });
     layout->addWidget(Grid, 1);
 
     for (QLabel **panel : {&PanelNaim, &PanelSumValut, &Panel3}) {
@@ -263,15 +301,13 @@ TLotsView::TLotsView(mrl::db::Database db, TLotsUseMode mode, QWidget *parent)
     Choose->setEnabled(mode != TLotsUseMode::Window);
 
     buildMenus();
+    RowRulesItem->setVisible(ScladDrawExists(m_db));
     connect(Choose, &QPushButton::clicked, this, &TLotsView::chosen);
     connect(Exit, &QPushButton::clicked, this, &TLotsView::exitRequested);
     connect(Grid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
         const mrl::data::Field *field = Grid->fieldAt(index.column());
-        if (field && (field->name() == QLatin1String("Sertif") || field->name() == QLatin1String("TamogDecl"))
-            && (!m_session || !DocCorrDenied(QStringLiteral("П")))) {
-            editNote(field->name() == QLatin1String("TamogDecl"));
-            return;
-        }
+        if (field && !field->isReadOnly())
+            return; // the grid edits the note
         if (Choose->isEnabled())
             emit chosen();
     });
@@ -282,8 +318,12 @@ TLotsView::TLotsView(mrl::db::Database db, TLotsUseMode mode, QWidget *parent)
     connect(Sort, &QComboBox::currentIndexChanged, this, [this] { RefreshLots(); });
 
     Rows->hooks.onCalcFields = [this](mrl::data::DataSet &set) { calcRow(set); };
+    if (m_session && UserCalcTableExists(m_db))
+        AttachUserCalcFields(m_db, calccode::Lots, *Rows, [] { return QStringLiteral("SCL_SROK"); });
     for (auto &g : LotFilter().groups)
         g.clear();
+    if (!m_session || ProgramSettings().common.DefCountry != QLatin1String("Россия"))
+        Rows->fieldByName(QStringLiteral("COUNTRY")).setTag(0);
     SetFloatDisplayFormats(*Rows);
     if (m_session)
         RestoreGridLayout(Rows, QString::fromLatin1(kLotsLayout));
@@ -321,6 +361,58 @@ void TLotsView::defineFields()
     Rows->fieldByName(QStringLiteral("Name_artic")).setDisplayWidth(30);
     Rows->fieldByName(QStringLiteral("Sertif")).setDisplayWidth(20);
     Rows->fieldByName(QStringLiteral("TamogDecl")).setDisplayWidth(30);
+    Rows->fieldByName(QStringLiteral("COUNTRY")).setDisplayWidth(20);
+    Rows->fieldByName(QStringLiteral("scladname")).setDisplayWidth(20);
+}
+
+void TLotsView::defineNoteEditing()
+{
+    // Only the note and the declaration number change, and only with the
+    // right to correct incoming invoices; a change goes to SCL_SROK alone.
+    const bool mayEdit = !m_session || !DocCorrDenied(QStringLiteral("П"));
+    for (mrl::data::Field *f : Rows->fields())
+        f->setReadOnly(f->name() != QLatin1String("PPRIM")); // hidden, written with the note
+    for (const bool declaration : {false, true}) {
+        mrl::data::Field &f = Rows->fieldByName(declaration ? QStringLiteral("TamogDecl") : QStringLiteral("Sertif"));
+        f.setReadOnly(!mayEdit);
+        f.setOnGetText([declaration](const mrl::data::Field &, const QVariant &value, bool) {
+            return declaration ? LotDeclarationOf(value.toString()) : LotNoteOf(value.toString());
+        });
+        f.setOnSetText([this, declaration](mrl::data::Field &, const QString &text) { takeNoteText(text, declaration); });
+    }
+    Rows->hooks.beforePost = [this](mrl::data::DataSet &set) {
+        if (m_saveNotesWithoutAsking)
+            return;
+        const auto answer = MessageDlg(QStringLiteral("Сохранить изменения?"), TMsgKind::Confirmation,
+                                       QMessageBox::Yes | QMessageBox::No | QMessageBox::YesToAll);
+        if (answer == QMessageBox::YesToAll)
+            m_saveNotesWithoutAsking = true;
+        else if (answer != QMessageBox::Yes) {
+            set.cancel();
+            throw mrl::Abort();
+        }
+    };
+    auto poster = std::make_shared<mrl::data::PostHooks>();
+    poster->onModify = [this](mrl::data::RowUpdate &u) {
+        const TLotKey key{u.oldValue(QStringLiteral("ARTICUL")).toString(), u.oldValue(QStringLiteral("id_sclad")).toInt(),
+                          u.oldValue(QStringLiteral("PARTIA")), u.oldValue(QStringLiteral("SROK"))};
+        SaveLotNote(shortDb(), key, u.newValue(QStringLiteral("PPRIM")).toString());
+    };
+    Rows->setPostStrategy(poster);
+}
+
+void TLotsView::takeNoteText(const QString &typed, bool declaration)
+{
+    const QString pprim = Rows->fieldByName(QStringLiteral("PPRIM")).asString();
+    const std::optional<QString> whole = LotNoteWith(pprim, typed, declaration);
+    if (!whole) {
+        const QString refusal = LotNoteTooLongText(Rows->fieldByName(QStringLiteral("Sertif")).displayLabel(),
+                                                   Rows->fieldByName(QStringLiteral("TamogDecl")).displayLabel());
+        Rows->cancel();
+        throw mrl::Error(refusal);
+    }
+    for (const char *name : {"PPRIM", "Sertif", "TamogDecl"})
+        Rows->fieldByName(QString::fromLatin1(name)).setValue(*whole);
 }
 
 bool TLotsView::movementShown() const
@@ -340,9 +432,10 @@ void TLotsView::calcRow(mrl::data::DataSet &set)
     put("sumRozn", get("n10").toDouble() * stock.toDouble());
     if (m_session)
         put("scladname", Config().GetWarehouseName(get("id_sclad").toInt()));
-    const QString pprim = get("PPRIM").toString();
-    put("Sertif", LotNoteOf(pprim));
-    put("TamogDecl", LotDeclarationOf(pprim));
+    if (Rows->fieldByName(QStringLiteral("COUNTRY")).isVisible()) {
+        const QString country = get("ARTC_COUNTRY").toString().trimmed();
+        put("COUNTRY", country.isEmpty() ? ProgramSettings().common.DefCountry : country);
+    }
     if (!m_sumsRead)
         return;
     const TLotMovement m = m_sums.value(LotKeyText(get("ARTICUL").toString(), get("id_sclad").toInt(), get("PARTIA"), get("SROK")));
@@ -408,12 +501,8 @@ void TLotsView::buildMenus()
         header << NAIMENSUM();
         PrintDBGrid(Grid, QStringLiteral("Print:Partia"), m_caption, header);
     });
-    connect(printMenu->addAction(QStringLiteral("Печать этикеток для партий")), &QAction::triggered, this, [this] {
-        if (g_lotLabelPrinter)
-            g_lotLabelPrinter(*Rows, this);
-        else
-            ShowInfo(QStringLiteral("Печать этикеток не настроена"));
-    });
+    connect(printMenu->addAction(QStringLiteral("Печать этикеток для партий")), &QAction::triggered, this,
+            &TLotsView::printLotLabels);
     connect(Print, &QPushButton::clicked, this, [this, printMenu] { printMenu->popup(Print->mapToGlobal(QPoint(0, 0))); });
 
     FormMenu = new QMenu(this);
@@ -463,22 +552,51 @@ void TLotsView::buildMenus()
             &QAction::triggered, this, &TLotsView::restoreRetailPrices);
     connect(Functions, &QPushButton::clicked, this, [this, functions] { functions->popup(Functions->mapToGlobal(QPoint(0, 0))); });
 
-    Grid->addContextMenuHook([this](mrl::ui::DataGrid &, QMenu &menu) {
-        menu.addSeparator();
-        connect(menu.addAction(QStringLiteral("Копировать")), &QAction::triggered, this, [this] {
-            const QModelIndex at = Grid->currentIndex();
-            if (at.isValid())
-                QApplication::clipboard()->setText(at.data(Qt::DisplayRole).toString());
-        });
-        connect(menu.addAction(QStringLiteral("Поиск")), &QAction::triggered, this, [this] { mrl::ui::SearchGrid(*Grid); });
-        connect(menu.addAction(QStringLiteral("Настройка колонок")), &QAction::triggered, this, [this] {
-            if (ChooseDataSetColumns(*Rows, this) == 1)
-                RefreshLots();
-        });
-        connect(menu.addAction(QStringLiteral("Информация о записи")), &QAction::triggered, this,
-                [this] { ShowDataSetProperties(*Rows); });
-        connect(menu.addAction(QStringLiteral("Обновить")), &QAction::triggered, this, [this] { RefreshLots(); });
+    const auto gridAction = [this](const char *caption, const QKeySequence &keys, auto slot) {
+        auto *a = new QAction(QString::fromUtf8(caption), Grid);
+        a->setShortcut(keys);
+        a->setShortcutContext(Qt::WidgetShortcut);
+        Grid->addAction(a);
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    gridAction("Копировать", QKeySequence(Qt::CTRL | Qt::Key_C), [this] {
+        const QModelIndex at = Grid->currentIndex();
+        if (at.isValid())
+            QApplication::clipboard()->setText(at.data(Qt::DisplayRole).toString());
     });
+    gridAction("Вставить", QKeySequence(Qt::CTRL | Qt::Key_V), [this] { pasteIntoCell(QApplication::clipboard()->text()); });
+    gridAction("Поиск", QKeySequence(Qt::CTRL | Qt::Key_F), [this] { mrl::ui::SearchGrid(*Grid); });
+    gridAction("Настройка колонок", QKeySequence(), [this] {
+        if (ChooseDataSetColumns(*Rows, this) == 1)
+            RefreshLots();
+    });
+    gridAction("Информация о записи", QKeySequence(), [this] { ShowDataSetProperties(*Rows); });
+    gridAction("Обновить", QKeySequence(Qt::ALT | Qt::Key_F10), [this] { RefreshLots(); });
+    RowRulesItem = gridAction("Настройка подсветки", QKeySequence(),
+                              [this] { EditRowRules(Grid, QString::fromUtf8(kLotsRuleGrid), m_db); });
+    RowRulesItem->setVisible(false);
+}
+
+void TLotsView::pasteIntoCell(const QString &text)
+{
+    const mrl::data::Field *field = Grid->selectedField();
+    if (!field || !Rows->isActive() || Rows->recordCount() == 0)
+        return;
+    try {
+        if (!field->isReadOnly()) {
+            // The note columns post through their own path, with its question.
+            typeIntoCell(field->name(), text);
+            return;
+        }
+        Rows->edit();
+        Rows->fieldByName(field->name()).setText(text);
+    } catch (const mrl::Abort &) {
+    } catch (const mrl::Error &e) {
+        if (Rows->isEditing())
+            Rows->cancel();
+        ShowError(QStringLiteral("Ошибка вставки -") + e.message());
+    }
 }
 
 void TLotsView::readSettings()
@@ -583,6 +701,7 @@ TLotsQueryInput TLotsView::queryInput() const
     in.priceTo = m_priceTo;
     in.openedForGroup = m_openedForGroup;
     in.sortIndex = Sort->currentIndex();
+    in.countryOn = Rows->fieldByName(QStringLiteral("COUNTRY")).isVisible();
     return in;
 }
 
@@ -755,36 +874,15 @@ void TLotsView::removeZeroLots(bool withMovement)
     RefreshLots();
 }
 
-void TLotsView::editNote(bool declaration)
+bool TLotsView::typeIntoCell(const QString &field, const QString &text)
 {
     if (!Rows->isActive() || Rows->recordCount() == 0)
-        return;
-    const QString noteCaption = Rows->fieldByName(QStringLiteral("Sertif")).displayLabel();
-    const QString declCaption = Rows->fieldByName(QStringLiteral("TamogDecl")).displayLabel();
-    const QString pprim = Rows->fieldByName(QStringLiteral("PPRIM")).value().toString();
-    QString typed = declaration ? LotDeclarationOf(pprim) : LotNoteOf(pprim);
-    if (!InputQuery(declaration ? declCaption : noteCaption, declaration ? declCaption : noteCaption, typed))
-        return;
-    const std::optional<QString> whole = LotNoteWith(pprim, typed, declaration);
-    if (!whole) {
-        ShowError(LotNoteTooLongText(noteCaption, declCaption));
-        return;
-    }
-    if (!m_saveNotesWithoutAsking) {
-        const auto answer = MessageDlg(QStringLiteral("Сохранить изменения?"), TMsgKind::Confirmation,
-                                       QMessageBox::Yes | QMessageBox::No | QMessageBox::YesToAll);
-        if (answer == QMessageBox::No || answer == QMessageBox::Cancel)
-            return;
-        if (answer == QMessageBox::YesToAll)
-            m_saveNotesWithoutAsking = true;
-    }
-    const TLotKey key{Rows->fieldByName(QStringLiteral("ARTICUL")).value().toString(),
-                      Rows->fieldByName(QStringLiteral("id_sclad")).value().toInt(),
-                      Rows->fieldByName(QStringLiteral("PARTIA")).value(), Rows->fieldByName(QStringLiteral("SROK")).value()};
-    SaveLotNote(shortDb(), key, *whole);
-    const int at = Rows->recNo();
-    RefreshLots();
-    Rows->setRecNo(std::min(at, Rows->recordCount()));
+        return false;
+    const mrl::data::Field &f = Rows->fieldByName(field);
+    const int column = Grid->dataModel()->columnOf(&f);
+    if (column < 0)
+        return false;
+    return Grid->model()->setData(Grid->model()->index(Rows->currentRow(), column), text, Qt::EditRole);
 }
 
 void TLotsView::searchPrice()
@@ -821,6 +919,36 @@ void TLotsView::findArticle(const QString &text)
             Rows->setRecNo(row + 1);
             return;
         }
+}
+
+void TLotsView::printLotLabels()
+{
+    if (!Rows->isActive() || Rows->recordCount() == 0)
+        return;
+    // The supplier of a lot's label comes from the lot text.
+    TLabelDocumentValues &doc = LabelDocumentValues();
+    const TLabelDocumentValues kept = doc;
+    const auto restore = qScopeGuard([&doc, kept] { doc = kept; });
+    doc = {QString(), QString(), QString::fromLatin1(kSupplierByLot), QString(), QString()};
+    TLabelLineFields fields;
+    fields.article = QStringLiteral("ARTICUL");
+    fields.warehouse = QStringLiteral("id_sclad");
+    fields.name = QStringLiteral("Name_artic");
+    fields.price = QStringLiteral("n10");
+    fields.lot = QStringLiteral("PARTIA");
+    fields.expiry = QStringLiteral("SROK");
+    fields.note = QStringLiteral("PPRIM");
+    fields.quantity = QStringLiteral("OSTATOK");
+    fields.packs = QStringLiteral("FASOVKA");
+    fields.special = {QStringLiteral("ball1"), QStringLiteral("ball2"), QStringLiteral("ball3"), QStringLiteral("ball4")};
+    const int at = Rows->recNo();
+    try {
+        PrintGoodsLabels(shortDb(), 0, Rows, fields, m_session ? OtborValues().MyOrgName.left(50) : QString(), 0);
+    } catch (const mrl::Error &e) {
+        ShowError(e.message());
+    }
+    if (Rows->isActive() && at >= 1 && at <= Rows->recordCount())
+        Rows->setRecNo(at);
 }
 
 void TLotsView::showJournal()
@@ -936,11 +1064,6 @@ void ShowLotsReference(const std::array<QString, 6> &groups)
     window->Loaded();
     form->mdiArea()->addSubWindow(window);
     window->show();
-}
-
-void SetLotLabelPrinter(TLotLabelPrinter printer)
-{
-    g_lotLabelPrinter = std::move(printer);
 }
 
 void RegisterLotsWindow()

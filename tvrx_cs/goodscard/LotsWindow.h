@@ -33,6 +33,8 @@ namespace tvrx {
 
 enum class TLotsUseMode { Window, FilterPicker, BatchPicker };
 
+class TGridRowRules;
+
 class TLotsView : public QWidget, public ILotsWindow {
     Q_OBJECT
 
@@ -58,7 +60,11 @@ public:
 
     // The actions, as their buttons and items run them.
     void removeZeroLots(bool withMovement);
-    void editNote(bool declaration);
+    // Types Text into the current row's cell of Field as the grid's editor
+    // does (the note columns: their checks, question and UPDATE).
+    bool typeIntoCell(const QString &field, const QString &text);
+    void pasteIntoCell(const QString &text);
+    void printLotLabels();
     void searchPrice();
     void findArticle(const QString &text);
     void chooseExtraFilter(int index);
@@ -74,6 +80,7 @@ public:
     QLabel *PanelNaim = nullptr, *PanelSumValut = nullptr, *Panel3 = nullptr;
     QMenu *FilterMenu = nullptr, *FormMenu = nullptr;
     QAction *StockTotals = nullptr, *SumTotals = nullptr, *CurrencyTotals = nullptr;
+    QAction *RowRulesItem = nullptr; // "Настройка подсветки", shown when SCL_DRAW exists
 
 signals:
     void chosen();
@@ -82,6 +89,8 @@ signals:
 
 private:
     void defineFields();
+    void defineNoteEditing();
+    void takeNoteText(const QString &typed, bool declaration);
     void calcRow(mrl::data::DataSet &set);
     void buildMenus();
     void readSettings();
@@ -98,6 +107,7 @@ private:
     QHash<QString, QAction *> m_items;
     double m_priceFrom = 0, m_priceTo = 999999999999999.0;
     std::array<QString, 3> m_extraValues;
+    TGridRowRules *m_rules = nullptr;
     bool m_openedForGroup = false;
     bool m_saveNotesWithoutAsking = false;
     QString m_caption;
@@ -131,10 +141,6 @@ std::optional<QVariantMap> PickLotFromWindow(bool batch, const QString &article,
 
 // Opens the lots window for a goods group path (from the catalogue).
 void ShowLotsReference(const std::array<QString, 6> &groups);
-
-// Where "Печать этикеток для партий" sends the list; the label window sets it.
-using TLotLabelPrinter = std::function<void(mrl::data::DataSet &lots, QWidget *parent)>;
-void SetLotLabelPrinter(TLotLabelPrinter printer);
 
 void RegisterLotsWindow();
 

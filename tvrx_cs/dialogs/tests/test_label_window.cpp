@@ -27,6 +27,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFocusEvent>
+
 using namespace tvrx;
 
 namespace {
@@ -106,7 +109,19 @@ TEST_P(LabelWindowTest, GeneratedCodeIsSavedAndSettingsWritten)
     const QString code = form.MaskEditBARCODE->text();
     EXPECT_EQ(code, "4600000000008");
     EXPECT_FALSE(form.ButtonGen->isEnabled());
-    form.BarcodeLeft(true);
+    // The question's own window takes the focus: the box is not left again.
+    const auto leave = [&form](Qt::FocusReason reason) {
+        QFocusEvent out(QEvent::FocusOut, reason);
+        QApplication::sendEvent(form.MaskEditBARCODE, &out);
+    };
+    leave(Qt::ActiveWindowFocusReason);
+    EXPECT_TRUE(asked.isEmpty());
+    SetEntryPromptHandler([&](const TPrompt &p) {
+        asked << p.text;
+        leave(Qt::OtherFocusReason);
+        return int(AnswerYes);
+    });
+    leave(Qt::TabFocusReason);
     EXPECT_EQ(asked, QStringList{"Сохранить изменения?"});
     EXPECT_EQ(rowsOf("SELECT ARTIC, BARCODE FROM SCL_CODE"), "A1 " + code);
 

@@ -56,6 +56,19 @@ protected:
             db().exec("INSERT INTO SCL_SROK (ARTICUL, ID_SCLAD, PARTIA, SROK, OSTATOK, N10) VALUES ('A1', :w, :p, :s, :q, :r)",
                       {{"w", w}, {"p", QString::fromUtf8(l.batch)}, {"s", l.expiry}, {"q", l.balance}, {"r", l.retail}});
     }
+    // The entry window on the page of Kind with one line of A1 (null when it did not open).
+    TForm201 *openWithA1(int kind)
+    {
+        RunMenuOperation("ShowDocEntry", {nullptr, nullptr, {kind}});
+        TForm201 *form = DocEntryInstance();
+        if (!form)
+            return nullptr;
+        form->ActivateRequested();
+        form->articleInput()->setText("A1");
+        QTest::keyClick(form->articleInput(), Qt::Key_Return);
+        form->entry().doc.lines(form->entry().currentPage()).first();
+        return form;
+    }
     QString content(mrl::data::DataSet &t)
     {
         QStringList out;
@@ -134,12 +147,8 @@ TEST_P(EntryBatchesWindowTest, MarkupOnAllLinesMovesTheTotals)
 
 TEST_P(EntryBatchesWindowTest, ABatchTypedIntoTheGridIsHeldToTwentyCharacters)
 {
-    RunMenuOperation("ShowDocEntry", {nullptr, nullptr, {2}});
-    TForm201 *form = DocEntryInstance();
+    TForm201 *form = openWithA1(2);
     ASSERT_NE(form, nullptr);
-    form->ActivateRequested();
-    form->articleInput()->setText("A1");
-    QTest::keyClick(form->articleInput(), Qt::Key_Return);
     mrl::data::DataSet &lines = form->entry().doc.lines(PageIncoming);
     ASSERT_EQ(lines.rowCount(), 1);
     lines.first();
@@ -254,6 +263,41 @@ TEST_P(EntryBatchesWindowTest, AnotherLotTakesATypedQuantityFromTheLine)
         EXPECT_EQ(got.join(" | "), QString::fromUtf8(c.lines));
         EXPECT_EQ(messages.join('|'), QString::fromUtf8(c.message));
     }
+}
+
+TEST_P(EntryBatchesWindowTest, SerialNumbersSplitOffOneUnitEachAndTheLastTakesItsOwn)
+{
+    TForm201 *form = openWithA1(2);
+    ASSERT_NE(form, nullptr);
+    mrl::data::DataSet &lines = form->entry().doc.lines(PageIncoming);
+    ASSERT_EQ(lines.rowCount(), 1);
+    lines.first();
+    ASSERT_TRUE(form->lineEngine().TypeQuantity("2"));
+    const auto typeLot = [](const char *lot) {
+        QTimer::singleShot(0, [lot] {
+            if (auto *card = qobject_cast<TFormIDParty *>(QApplication::activeModalWidget())) {
+                card->Lot->setText(QString::fromUtf8(lot));
+                card->accept();
+            }
+        });
+    };
+    const auto shown = [&lines] {
+        QStringList got;
+        for (int row = 0; row < lines.rowCount(); ++row) {
+            const mrl::data::RowView v = lines.rowView(row);
+            got << QStringLiteral("%1 %2").arg(v.value("PARTIA").toString().trimmed()).arg(v.value("KOLC_PREDM").toDouble());
+        }
+        return got.join(" | ");
+    };
+    lines.first();
+    typeLot("SN-1");
+    EXPECT_TRUE(form->NNewSerialLotClick(false));
+    EXPECT_EQ(shown(), QStringLiteral(" 1 | SN-1 1"));
+    lines.first();
+    typeLot("SN-2");
+    EXPECT_TRUE(form->NNewSerialLotClick(false));
+    EXPECT_EQ(shown(), QStringLiteral("SN-2 1 | SN-1 1")) << "no line of no units is left";
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
 }
 
 MAREL_DB_ENGINES(EntryBatchesWindowTest);

@@ -172,10 +172,13 @@ QString LotsListSql(const mrl::db::Dialect &dialect, const TLotsQueryInput &in, 
     QString sql = QStringLiteral(
         "SELECT S.ARTICUL, A.NAME_ARTIC, S.PARTIA, S.SROK, S.OSTATOK, A.EDN_V_UPAK, S.ID_SCLAD, S.N3, S.N4, S.N9,"
         " S.N10, S.PPRIM, S.N1, S.N2, S.N7, S.N8, S.OSTATOK_NEWPERIOD, C.BARCODE, C.CODE, S.N5, S.N6,"
-        " S.S50P, S.S75P, S.S100P, A.CENA_VALT, A.RAZM_IZMER, A.EDIN_IZMER")
+        " S.S50P, S.S75P, S.S100P, A.CENA_VALT, A.RAZM_IZMER, A.EDIN_IZMER, S.PPRIM AS SERTIF, S.PPRIM AS TAMOGDECL")
+        + (in.countryOn ? QStringLiteral(", AA.COUNTRY AS ARTC_COUNTRY") : QStringLiteral(", NULL AS ARTC_COUNTRY"))
         + kLotsFrom
         + QStringLiteral(" LEFT JOIN SCL_CODE C ON C.ARTIC = S.ARTICUL AND COALESCE(C.PARTIA, '') = COALESCE(S.PARTIA, '')"
                          " AND (C.SROK = S.SROK OR (C.SROK IS NULL AND S.SROK IS NULL))");
+    if (in.countryOn)
+        sql += QStringLiteral(" LEFT JOIN ALL_ARTC AA ON AA.COD_ARTIC = S.ARTICUL");
     const QString where = LotsCondition(in, TLotsUse::List).render(dialect, params);
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where;

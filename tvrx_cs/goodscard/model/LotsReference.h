@@ -36,6 +36,7 @@ struct TLotsQueryInput {
     double priceFrom = 0, priceTo = 999999999999999.0;
     bool openedForGroup = false;            // opened by the catalogue for a group path
     int sortIndex = 0;                      // the items of LotSortEntries()
+    bool countryOn = false;                 // ARTC_COUNTRY holds the goods' country, else null
 };
 
 // The sort box's items.
@@ -49,7 +50,8 @@ enum class TLotsUse { List, Totals };
 mrl::db::SqlCondition LotsCondition(const TLotsQueryInput &in, TLotsUse use);
 // The window caption: "Партии товаров" and a piece for each filter.
 QString LotsCaption(const TLotsQueryInput &in);
-// The list: a row per lot and bar-code row, ordered by the sort box.
+// The list: a row per lot and bar-code row, ordered by the sort box. SERTIF
+// and TAMOGDECL carry the whole PPRIM; the window shows their parts.
 QString LotsListSql(const mrl::db::Dialect &dialect, const TLotsQueryInput &in, mrl::db::Params &params);
 
 // A lot's key as SCL_SROK keeps it (a null lot or expiry stays null).

@@ -1,9 +1,12 @@
 // The lots window on the demo company: its list with the movement sums and
-// totals, the note edited in place, the removal of empty lots.
+// totals, the note edited in the grid, the removal of empty lots.
 
 #include "tvrx_cs/goodscard/LotsWindow.h"
+#include "tvrx_cs/dialogs/model/GoodsLabels.h"
 
+#include "platform/data/DataSetModel.h"
 #include "platform/data/SqlDataSet.h"
+#include "platform/ui/DataGrid.h"
 #include "server/DemoCompany.h"
 #include "server/ProcedureRegistry.h"
 #include "testing/CompanyDb.h"
@@ -80,8 +83,8 @@ TEST_P(LotsWindowTest, ListsTheLotsWithTheirSumsAndTotals)
     ASSERT_TRUE(locate(view, QStringLiteral("СТАР-1")));
     EXPECT_TRUE(LotExpiredWithStock(view.Rows->fieldByName(QStringLiteral("OSTATOK")).value(),
                                     view.Rows->fieldByName(QStringLiteral("SROK")).value(), QDateTime::currentDateTime()));
-    EXPECT_EQ(view.Rows->fieldByName(QStringLiteral("Sertif")).value().toString(), QStringLiteral("Просрочено, к списанию"));
-    EXPECT_EQ(view.Rows->fieldByName(QStringLiteral("TamogDecl")).value().toString(), QStringLiteral("10130010/010126/0000001"));
+    EXPECT_EQ(view.Rows->fieldByName(QStringLiteral("Sertif")).displayText(), QStringLiteral("Просрочено, к списанию"));
+    EXPECT_EQ(view.Rows->fieldByName(QStringLiteral("TamogDecl")).displayText(), QStringLiteral("10130010/010126/0000001"));
     if (const QByteArray shot = qgetenv("MAREL_LOTS_SHOT"); !shot.isEmpty()) {
         view.resize(1100, 480);
         view.show();
@@ -90,7 +93,7 @@ TEST_P(LotsWindowTest, ListsTheLotsWithTheirSumsAndTotals)
     }
 }
 
-TEST_P(LotsWindowTest, TheNoteIsEditedWithItsQuestion)
+TEST_P(LotsWindowTest, TheNoteIsEditedInTheGridWithItsQuestion)
 {
     TLotsView view(db(), TLotsUseMode::Window);
     ASSERT_TRUE(view.RefreshLots());
@@ -98,23 +101,40 @@ TEST_P(LotsWindowTest, TheNoteIsEditedWithItsQuestion)
     const auto note = [this] {
         return db().scalar("SELECT PPRIM FROM SCL_SROK WHERE PARTIA = :p", {{"p", QStringLiteral("СТАР-1")}}).toString();
     };
+    const auto shown = [&view](const char *field) {
+        const mrl::data::DataSetModel *m = view.Grid->dataModel();
+        const int column = m->columnOf(view.Rows->findField(QString::fromLatin1(field)));
+        return m->index(view.Rows->currentRow(), column).data(Qt::DisplayRole).toString();
+    };
+    // Only the note columns take a text.
+    EXPECT_TRUE(view.Rows->fieldByName(QStringLiteral("PARTIA")).isReadOnly());
+    EXPECT_FALSE(view.Rows->fieldByName(QStringLiteral("Sertif")).isReadOnly());
     const QString before = note();
-    typed << QString(240, u'x');
-    view.editNote(false);
+    EXPECT_FALSE(view.typeIntoCell(QStringLiteral("Sertif"), QString(240, u'x')));
     EXPECT_EQ(messages.value(0), QStringLiteral("Прим.партии+N грузовой тамож.декл. не более 254 символов!"));
     EXPECT_EQ(note(), before);
+    EXPECT_FALSE(view.Rows->isEditing());
     // "No" keeps the note; "All" saves it and stops asking.
-    typed << QStringLiteral("первый") << QStringLiteral("второй") << QStringLiteral("ГТД-9");
     answers << QMessageBox::No << QMessageBox::YesToAll;
-    view.editNote(false);
+    view.typeIntoCell(QStringLiteral("Sertif"), QStringLiteral("первый"));
     EXPECT_EQ(note(), before);
-    view.editNote(false);
+    EXPECT_EQ(shown("Sertif"), QStringLiteral("Просрочено, к списанию"));
+    view.typeIntoCell(QStringLiteral("Sertif"), QStringLiteral("второй"));
     EXPECT_EQ(note(), QStringLiteral("второй") + QChar(0xA0) + QStringLiteral("10130010/010126/0000001"));
-    ASSERT_TRUE(locate(view, QStringLiteral("СТАР-1")));
     const int asked = messages.size();
-    view.editNote(true);
-    EXPECT_EQ(messages.size(), asked);
+    view.typeIntoCell(QStringLiteral("TamogDecl"), QStringLiteral("ГТД-9"));
+    EXPECT_EQ(messages.size(), asked) << messages.join(" / ").toStdString();
     EXPECT_EQ(note(), QStringLiteral("второй") + QChar(0xA0) + QStringLiteral("ГТД-9"));
+    EXPECT_EQ(shown("Sertif"), QStringLiteral("второй"));
+    EXPECT_EQ(shown("TamogDecl"), QStringLiteral("ГТД-9"));
+    // A paste into a column that takes no text is refused; the note column takes it.
+    view.Grid->setSelectedField(view.Rows->findField(QStringLiteral("PARTIA")));
+    view.pasteIntoCell(QStringLiteral("ЧУЖАЯ"));
+    EXPECT_TRUE(messages.last().startsWith(QStringLiteral("Ошибка вставки -"))) << messages.last().toStdString();
+    EXPECT_EQ(view.Rows->fieldByName(QStringLiteral("PARTIA")).asString(), QStringLiteral("СТАР-1"));
+    view.Grid->setSelectedField(view.Rows->findField(QStringLiteral("TamogDecl")));
+    view.pasteIntoCell(QStringLiteral("ГТД-10"));
+    EXPECT_EQ(note(), QStringLiteral("второй") + QChar(0xA0) + QStringLiteral("ГТД-10"));
 }
 
 TEST_P(LotsWindowTest, RemovesTheEmptyLotsAfterTwoConfirmations)
@@ -134,6 +154,51 @@ TEST_P(LotsWindowTest, RemovesTheEmptyLotsAfterTwoConfirmations)
     EXPECT_EQ(empty(), 0);
     EXPECT_FALSE(locate(view, QStringLiteral("ПУСТ-1")));
     EXPECT_TRUE(locate(view, QStringLiteral("СТАР-1")));
+}
+
+TEST_P(LotsWindowTest, LabelsOfTheListTakeTheirSupplierFromTheLot)
+{
+    TLotsView view(db(), TLotsUseMode::Window);
+    ASSERT_TRUE(view.RefreshLots());
+    ASSERT_TRUE(locate(view, QStringLiteral("СТАР-1")));
+    const QString article = view.Rows->fieldByName(QStringLiteral("ARTICUL")).asString();
+    LabelDocumentValues().counterparty = QStringLiteral("K-1");
+    QStringList seen;
+    mrl::data::DataSet *lines = nullptr;
+    SetGoodsLabelsWindow([&](TGoodsLabels &labels) {
+        seen << labels.edits.article << labels.edits.lot << LabelDocumentValues().counterparty;
+        lines = labels.lines();
+    });
+    view.printLotLabels();
+    SetGoodsLabelsWindow({});
+    EXPECT_EQ(seen, (QStringList{article, QStringLiteral("СТАР-1"), QStringLiteral("BY_PARTIA")}));
+    EXPECT_EQ(lines, view.Rows);
+    EXPECT_EQ(LabelDocumentValues().counterparty, QStringLiteral("K-1"));
+    LabelDocumentValues() = {};
+}
+
+TEST_P(LotsWindowTest, TheCountryColumnReadsTheGoodsCountry)
+{
+    TLotsView view(db(), TLotsUseMode::Window);
+    ASSERT_TRUE(view.RefreshLots());
+    ASSERT_TRUE(locate(view, QStringLiteral("СТАР-1")));
+    const QString article = view.Rows->fieldByName(QStringLiteral("ARTICUL")).asString();
+    db().exec("UPDATE ALL_ARTC SET COUNTRY = NULL");
+    db().exec("DELETE FROM ALL_ARTC WHERE COD_ARTIC = :a", {{"a", article}});
+    db().exec("INSERT INTO ALL_ARTC (COD_ARTIC, COUNTRY) VALUES (:a, 'Италия')", {{"a", article}});
+    view.Rows->fieldByName(QStringLiteral("COUNTRY")).setVisible(true);
+    ASSERT_TRUE(view.RefreshLots());
+    int others = 0;
+    for (view.Rows->first(); !view.Rows->eof(); view.Rows->next()) {
+        const QString country = view.Rows->fieldByName(QStringLiteral("COUNTRY")).asString();
+        if (view.Rows->fieldByName(QStringLiteral("ARTICUL")).asString() == article) {
+            EXPECT_EQ(country, QStringLiteral("Италия"));
+        } else {
+            EXPECT_EQ(country, QStringLiteral("Россия")) << "an empty country is the default one";
+            ++others;
+        }
+    }
+    EXPECT_GT(others, 0);
 }
 
 MAREL_DB_ENGINES(LotsWindowTest);
