@@ -57,8 +57,7 @@ struct TLoadBusyCursor {
 // The entry window's connection, else a free one of the pool.
 mrl::db::Database loadDatabase()
 {
-    mrl::db::Database db = DocEntryInstance() ? DocEntryInstance()->database() : DocumentEntryDatabase();
-    return db.isNull() ? GetFreeDatabase() : db;
+    return EntryOrFreeDatabase();
 }
 
 // A main-window item's state; without the main window its right decides.

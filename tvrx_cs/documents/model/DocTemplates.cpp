@@ -7,6 +7,7 @@
 #include "client/ConfigType.h"
 
 #include "platform/db/Catalogue.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 
 #include <QRegularExpression>
@@ -272,24 +273,27 @@ int FindDocTemplateForDoc(mrl::db::Database db, int docId)
     if (!typeDoc.isValid() || typeDoc.isNull())
         return -1;
     const int kind = DocKindFromLetter(typeDoc.toString());
-    const QString columns = selectMatchColumns(db);
-    mrl::db::Query templates(db);
-    templates.exec(QStringLiteral("SELECT tm_id%1%2 FROM Inn_Templ WHERE tm_BazeType = :kind ORDER BY tm_id")
-                       .arg(columns.isEmpty() ? QString() : QStringLiteral(", "), columns),
-                   {{QStringLiteral("kind"), kind}});
-    QList<QVariantMap> rows;
-    while (templates.next())
-        rows << rowOf(templates);
-    for (const QVariantMap &row : rows) {
-        mrl::db::Params params{{QStringLiteral("template_doc"), docId}};
-        const QString sql = QStringLiteral("SELECT 1 FROM SCL_NAKL WHERE SCL_NAKL.UNICUM_NUM = :template_doc")
-            + BuildTemplateCondition(row, kind).andClause(db.dialect(), params);
-        mrl::db::Query q(db);
-        q.exec(sql, params);
-        if (q.next())
-            return valueOf(row, QStringLiteral("tm_id")).toInt();
+    // Every template of the kind against the document in one statement, as
+    // BuildTemplateCondition compares them: a preset blank or NULL matches all.
+    const mrl::db::Dialect &d = db.dialect();
+    QString sql = QStringLiteral("SELECT t.tm_id FROM Inn_Templ t, SCL_NAKL n"
+                                 " WHERE n.UNICUM_NUM = :template_doc AND t.tm_BazeType = :template_kind");
+    const QStringList columns = columnsOf(db);
+    for (const QString &column : TemplateMatchColumns()) {
+        if (!std::any_of(columns.cbegin(), columns.cend(),
+                         [&](const QString &c) { return c.compare(column, Qt::CaseInsensitive) == 0; }))
+            continue;
+        const QString preset = QStringLiteral("t.") + column;
+        const QString doc = QStringLiteral("n.") + TemplateDocColumn(column, kind);
+        sql += isSwitch(column)
+            ? QStringLiteral(" AND (%1 IS NULL OR %2 = CASE WHEN %1 = 1 THEN %3 ELSE %4 END)")
+                  .arg(preset, doc, d.boolLiteral(false), d.boolLiteral(true))
+            : QStringLiteral(" AND (COALESCE(%1, '') = '' OR %2 = %3)").arg(d.trim(preset), doc, preset);
     }
-    return -1;
+    sql += QStringLiteral(" ORDER BY t.tm_id ") + d.limit(1);
+    const QVariant found =
+        db.scalar(sql, {{QStringLiteral("template_doc"), docId}, {QStringLiteral("template_kind"), kind}});
+    return found.isValid() && !found.isNull() ? found.toInt() : -1;
 }
 
 std::optional<TDocTemplateApplication> ReadDocTemplateApplication(const mrl::db::Database &db, int tmId)
@@ -322,7 +326,7 @@ std::optional<TDocTemplateApplication> ReadDocTemplateApplication(const mrl::db:
         if (control.name.isEmpty())
             continue;
         a.controls << TTemplateControlValue{control.name, isSwitch(column) ? QVariant(value.toInt()) : QVariant(value.toString()),
-                                            control.enabled};
+                                            control.enabled, column};
     }
     return a;
 }

@@ -527,6 +527,8 @@ TEST_P(DocLoadWindowTest, ATemplateItemLoadsIntoANewDocumentOfItsKind)
     EXPECT_EQ(form->entry().currentPage(), PageBill);
     EXPECT_DOUBLE_EQ(loadedQuantity(PageBill), 3);
     EXPECT_EQ(form->entry().doc.state(PageBill).DocId, 0) << "a new document, not the correction";
+    EXPECT_EQ(form->notebook()->tabText(PageBill), "Предоплата");
+    EXPECT_EQ(GetPendingTemplateId(), -1);
     EXPECT_FALSE(DocLoadState().allDocuments);
 }
 
