@@ -105,12 +105,12 @@ void run(mrl::db::Database db, const char *engine)
     entry.doc.open();
     entry.SelectPage(tvrx::PageOutgoing);
     int found = -1;
-    const double withTemplates = bench::BestSeconds([&] { found = open(entry, db, id); }, 20);
+    const double withTemplates = bench::BestSeconds([&] { found = open(entry, db, id); }, 50);
     const bool applied = found >= 0 && entry.header(tvrx::PageOutgoing).basis == QStringLiteral("Продажа")
         && entry.doc.lines(tvrx::PageOutgoing).rowCount() == kLines;
     db.exec("DELETE FROM Inn_Templ");
     int none = 0;
-    const double empty = bench::BestSeconds([&] { none = open(entry, db, id); }, 20);
+    const double empty = bench::BestSeconds([&] { none = open(entry, db, id); }, 50);
     const double ratio = withTemplates / empty;
     std::printf("%-10s open a %d-line invoice  %d templates %7.2f ms  none %7.2f ms  ratio %.2f%s%s\n", engine, kLines,
                 kTemplates, withTemplates * 1000, empty * 1000, ratio, ratio <= 1.3 ? "" : "  (above the aim)",

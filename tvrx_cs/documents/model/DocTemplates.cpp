@@ -9,6 +9,7 @@
 #include "platform/db/Catalogue.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
+#include "platform/db/SqlError.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -266,7 +267,9 @@ mrl::db::SqlCondition BuildTemplateCondition(const QVariantMap &row, int kind)
 
 int FindDocTemplateForDoc(mrl::db::Database db, int docId)
 {
-    if (!TemplateTablesExist(db))
+    // No columns: no template table.
+    const QStringList columns = columnsOf(db);
+    if (columns.isEmpty())
         return -1;
     const QVariant typeDoc =
         db.scalar(QStringLiteral("SELECT TYPE_DOC FROM SCL_NAKL WHERE UNICUM_NUM = :id"), {{QStringLiteral("id"), docId}});
@@ -278,7 +281,6 @@ int FindDocTemplateForDoc(mrl::db::Database db, int docId)
     const mrl::db::Dialect &d = db.dialect();
     QString sql = QStringLiteral("SELECT t.tm_id FROM Inn_Templ t, SCL_NAKL n"
                                  " WHERE n.UNICUM_NUM = :template_doc AND t.tm_BazeType = :template_kind");
-    const QStringList columns = columnsOf(db);
     for (const QString &column : TemplateMatchColumns()) {
         if (!std::any_of(columns.cbegin(), columns.cend(),
                          [&](const QString &c) { return c.compare(column, Qt::CaseInsensitive) == 0; }))
@@ -298,10 +300,15 @@ int FindDocTemplateForDoc(mrl::db::Database db, int docId)
 
 std::optional<TDocTemplateApplication> ReadDocTemplateApplication(const mrl::db::Database &db, int tmId)
 {
-    if (!TemplateTablesExist(db))
-        return std::nullopt;
     mrl::db::Query q(db);
-    q.exec(QStringLiteral("SELECT * FROM Inn_Templ WHERE tm_id = :id"), {{QStringLiteral("id"), tmId}});
+    try {
+        q.exec(QStringLiteral("SELECT * FROM Inn_Templ WHERE tm_id = :id"), {{QStringLiteral("id"), tmId}});
+    } catch (const mrl::db::SqlError &) {
+        // Asked only when the read fails: a document opened with its template pays one statement.
+        if (!TemplateTablesExist(db))
+            return std::nullopt;
+        throw;
+    }
     if (!q.next())
         return std::nullopt;
     const QVariantMap row = rowOf(q);
@@ -318,7 +325,11 @@ std::optional<TDocTemplateApplication> ReadDocTemplateApplication(const mrl::db:
     };
     state.roubleDecimals = digits("tm_Znak_Drb");
     state.currencyDecimals = digits("tm_Valt_Drb");
-    for (const QString &column : columnsOf(db)) {
+    // The row's columns in table order (the map keeps them by name).
+    QStringList columns;
+    for (int i = 0; i < q.fieldCount(); ++i)
+        columns << q.fields().at(i).name;
+    for (const QString &column : std::as_const(columns)) {
         const QVariant value = valueOf(row, column);
         if (blank(value))
             continue;
