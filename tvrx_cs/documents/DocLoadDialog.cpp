@@ -57,8 +57,7 @@ struct TLoadBusyCursor {
 // The entry window's connection, else a free one of the pool.
 mrl::db::Database loadDatabase()
 {
-    mrl::db::Database db = DocEntryInstance() ? DocEntryInstance()->database() : DocumentEntryDatabase();
-    return db.isNull() ? GetFreeDatabase() : db;
+    return EntryOrFreeDatabase();
 }
 
 // A main-window item's state; without the main window its right decides.
@@ -113,6 +112,17 @@ bool loadPaymentTarget(int target, int id, bool archive)
 
 // Every document of the register into one new document: the first loaded
 // afresh, the others added to its lines.
+// With the entry setting NumNakl2Prim the note of a page loaded from
+// several documents names them.
+void noteLoadedDocuments(TForm201 &form, int page, const QList<int> &loaded, bool archive)
+{
+    const int noteMode = form.entry().settings.windowInt(QStringLiteral("NumNakl2Prim"));
+    if (noteMode <= 0 || loaded.isEmpty())
+        return;
+    form.entry().header(page).note = LoadedDocumentsNote(loadDatabase(), loaded, archive, noteMode);
+    form.ShowLoadedPage(page);
+}
+
 bool loadAllDocuments(TForm201 &form, int page, const QList<int> &ids, bool archive)
 {
     if (ids.size() >= 10 &&
@@ -125,11 +135,36 @@ bool loadAllDocuments(TForm201 &form, int page, const QList<int> &ids, bool arch
     for (int id : ids)
         if (form.LoadDocument(id, archive, !loaded.isEmpty()))
             loaded << id;
-    const int noteMode = form.entry().settings.windowInt(QStringLiteral("NumNakl2Prim"));
-    if (noteMode > 0 && !loaded.isEmpty()) {
-        form.entry().header(page).note = LoadedDocumentsNote(loadDatabase(), loaded, archive, noteMode);
-        form.ShowLoadedPage(page);
+    noteLoadedDocuments(form, page, loaded, archive);
+    return !loaded.isEmpty();
+}
+
+// The selected bills into the first of them, corrected: a bill accounted
+// otherwise than the first ends the merge with the lines emptied.
+bool mergeDocuments(TForm201 &form, int page, const QList<int> &ids, bool archive)
+{
+    if (ids.isEmpty())
+        return false;
+    mrl::data::DisabledControls frozen(form.entry().doc.lines(page));
+    form.entry().doc.state(page).DocId = ids.first();
+    QList<int> loaded;
+    mrl::db::Database db = loadDatabase();
+    const QString accountedOf = archive ? QStringLiteral("SELECT STND_UCHET FROM SCL_ARCN WHERE UNICUM_NUM = :u")
+                                        : QStringLiteral("SELECT STND_UCHET FROM SCL_NAKL WHERE UNICUM_NUM = :u");
+    for (int id : ids) {
+        if (!loaded.isEmpty() && db.scalar(accountedOf, {{QStringLiteral("u"), id}}).toBool() !=
+                                     form.entry().header(page).accounted) {
+            form.entry().doc.resetLines(page);
+            form.ShowLoadedPage(page);
+            WarnEntry(QStringLiteral("Объединение учитываемых и неучитываемых документов невозможно"));
+            return false;
+        }
+        if (form.LoadDocument(id, archive, !loaded.isEmpty()))
+            loaded << id;
+        // The page goes on correcting the first bill.
+        form.entry().doc.state(page).DocId = ids.first();
     }
+    noteLoadedDocuments(form, page, loaded, archive);
     return !loaded.isEmpty();
 }
 
@@ -222,6 +257,8 @@ bool loadGoodsTarget(int target, int correctId, int id, bool archive, const QLis
     if (form->entry().ConfirmSaveChanges(u'L') == AnswerCancel)
         return false;
     form->entry().doc.state(page).DocId = correctId > 0 ? correctId : 0;
+    if (state.merge)
+        return mergeDocuments(*form, page, registerIds, archive);
     if (state.allDocuments)
         return loadAllDocuments(*form, page, registerIds, archive);
     if (!form->LoadDocument(id, archive, false))
@@ -393,13 +430,14 @@ void ShowDocLoadDialog(bool forPayment)
     }
 }
 
-TFrmKudaZagruz::TFrmKudaZagruz(const QString &letter, int id, bool archive, bool registerRows)
+TFrmKudaZagruz::TFrmKudaZagruz(const QString &letter, int id, bool archive, bool registerRows, int selectedRows)
     : m_letter(letter.trimmed()), m_id(id), m_archive(archive), m_menu(new QMenu)
 {
     m_menu->setObjectName(QStringLiteral("PopupMenu1"));
     m_menu->setTitle(QStringLiteral("Ждите..."));
     TLoadMenuInput input = LoadMenuInputFromItems(m_letter, archive, loadItemEnabled);
     input.registerRows = registerRows;
+    input.selectedRows = selectedRows;
     const TCommandStates states = LoadMenuStates(input);
     const int tmpInterface = DocEntryInstance() ? DocEntryInstance()->entry().env.tmpInterface : 0;
     // A main menu without outgoing invoices shows none here either.
@@ -447,6 +485,9 @@ int TFrmKudaZagruz::Choose(int &correctId)
         return LoadCancelled;
     int tag = chosen->data().toInt();
     DocLoadState().allDocuments = LoadMenuTakesAll(tag);
+    DocLoadState().merge = tag == LoadMenuMergeTag;
+    // Only a template item leaves a template for the loaded document.
+    SetPendingTemplateId(-1);
     if (tag >= 100) {
         // A template item: its template waits for the loaded document.
         const TTemplateLoadChoice choice = TakeTemplateLoadChoice(chosen->objectName(), tag);
@@ -462,10 +503,12 @@ int TFrmKudaZagruz::Choose(int &correctId)
     return target;
 }
 
-bool LoadSelectedDocument(int correctId, int id, const QString &letter, bool archive, const QList<int> &registerIds)
+bool LoadSelectedDocument(int correctId, int id, const QString &letter, bool archive, const QList<int> &registerIds,
+                          const QList<int> &selectedIds)
 {
     TDocLoadState &state = DocLoadState();
     state.allDocuments = false;
+    state.merge = false;
     int target = LoadCancelled;
     if (correctId == -1) {
         bool yes = false;
@@ -484,7 +527,7 @@ bool LoadSelectedDocument(int correctId, int id, const QString &letter, bool arc
                 target = state.loadMode == LoadModeEntry ? page : page + LoadToCashIn;
         }
         if (!yes) {
-            TFrmKudaZagruz popup(letter, id, archive, !registerIds.isEmpty());
+            TFrmKudaZagruz popup(letter, id, archive, !registerIds.isEmpty(), int(selectedIds.size()));
             target = popup.Choose(correctId);
             if (target == LoadCancelled)
                 return false;
@@ -506,7 +549,7 @@ bool LoadSelectedDocument(int correctId, int id, const QString &letter, bool arc
         if (state.loadMode == LoadModePayment || (target >= LoadToCashIn && target <= LoadToBankOut))
             return loadPaymentTarget(target, id, archive);
         if (target >= LoadToOutgoing && target <= LoadToAssembly)
-            return loadGoodsTarget(target, correctId, id, archive, registerIds, compareScan);
+            return loadGoodsTarget(target, correctId, id, archive, state.merge ? selectedIds : registerIds, compareScan);
     } catch (const mrl::Error &e) {
         ShowError(e.message());
     }
@@ -520,11 +563,14 @@ void RegisterDocLoad()
         return QVariant();
     });
     RegisterMenuOperation(QStringLiteral("LoadRegisterDocument"), [](const TMenuCall &call) {
-        QList<int> rows;
-        for (const QVariant &row : call.args.value(3).toList())
-            rows << row.toInt();
+        const auto ids = [&call](int arg) {
+            QList<int> out;
+            for (const QVariant &row : call.args.value(arg).toList())
+                out << row.toInt();
+            return out;
+        };
         return QVariant(LoadSelectedDocument(-1, call.args.value(0).toInt(), call.args.value(1).toString(),
-                                             call.args.value(2).toBool(), rows));
+                                             call.args.value(2).toBool(), ids(3), ids(4)));
     });
 }
 

@@ -59,8 +59,9 @@ void ShowDocLoadDialog(bool forPayment);
 // LoadCancelled when nothing was chosen or the correction is refused.
 class TFrmKudaZagruz {
 public:
-    // RegisterRows: the register's documents can be loaded all together.
-    TFrmKudaZagruz(const QString &letter, int id, bool archive, bool registerRows = false);
+    // RegisterRows: the register's documents can be loaded all together;
+    // SelectedRows: how many of them are selected (two bills or more merge).
+    TFrmKudaZagruz(const QString &letter, int id, bool archive, bool registerRows = false, int selectedRows = 0);
     ~TFrmKudaZagruz();
     QMenu *menu() const { return m_menu; }
     int Choose(int &correctId);
@@ -75,13 +76,15 @@ private:
 // The whole load of document Id (TYPE_DOC Letter): CorrectId -1 lets the
 // user choose the target (one question when a window waits for it), a
 // document id opens that document for correction. RegisterIds, the
-// register's documents in its order, can be loaded all into one. False
-// when nothing was loaded.
+// register's documents in its order, can be loaded all into one; the
+// selected ones among them (SelectedIds, in the register's order) can be
+// merged into the first of them. False when nothing was loaded.
 bool LoadSelectedDocument(int correctId, int id, const QString &letter, bool archive,
-                          const QList<int> &registerIds = {});
+                          const QList<int> &registerIds = {}, const QList<int> &selectedIds = {});
 
 // The menu operations "ShowDocLoadDialog" (args: for payment) and
-// "LoadRegisterDocument" (args: id, letter, archive, the register's ids).
+// "LoadRegisterDocument" (args: id, letter, archive, the register's ids,
+// its selected ids).
 void RegisterDocLoad();
 
 } // namespace tvrx

@@ -21,16 +21,6 @@ struct TTemplateFilterMenuState {
     QPointer<QMenu> menu;
 };
 
-QMenu *menuOf(const QAction *item)
-{
-    if (!item)
-        return nullptr;
-    for (QObject *o : item->associatedObjects())
-        if (auto *menu = qobject_cast<QMenu *>(o); menu && menu->actions().contains(item))
-            return menu;
-    return nullptr;
-}
-
 QAction *newItem(QMenu *menu, const QString &name, const QString &caption, int tag)
 {
     auto *a = new QAction(caption, menu);
@@ -73,9 +63,19 @@ TTemplateItemClick guarded(TForm512 *form, std::function<void(TForm512 &, QActio
 
 } // namespace
 
+QMenu *MenuOfItem(const QAction *item)
+{
+    if (!item)
+        return nullptr;
+    for (QObject *o : item->associatedObjects())
+        if (auto *menu = qobject_cast<QMenu *>(o); menu && menu->actions().contains(item))
+            return menu;
+    return nullptr;
+}
+
 void RemoveItemsAfter(QAction *item, bool templatesOnly)
 {
-    QMenu *menu = menuOf(item);
+    QMenu *menu = MenuOfItem(item);
     if (!menu)
         return;
     const QList<QAction *> items = menu->actions();
@@ -131,7 +131,7 @@ void FillMainTemplateMenus(const mrl::db::Database &db, QAction *anchor, QMenu *
     RemoveItemsAfter(anchor, true);
     ClearSubItems(filterMenu);
     SetTemplateFilterMenu(filterMenu);
-    QMenu *entryMenu = menuOf(anchor);
+    QMenu *entryMenu = MenuOfItem(anchor);
     const QList<TTemplateMenuRow> rows = MainMenuTemplates(db, kinds);
     QAction *last = anchor;
     for (const TTemplateMenuRow &t : rows) {
@@ -165,7 +165,7 @@ void FillMainTemplateMenus(const mrl::db::Database &db, QAction *anchor, QMenu *
 void AddTemplateLoadItems(const mrl::db::Database &db, QAction *anchor, bool allDocuments)
 {
     RemoveItemsAfter(anchor, false);
-    QMenu *menu = menuOf(anchor);
+    QMenu *menu = MenuOfItem(anchor);
     if (!menu)
         return;
     for (const TTemplateMenuRow &t : LoadMenuTemplates(db)) {

@@ -14,6 +14,8 @@ class QMenu;
 
 namespace tvrx {
 
+// The menu that holds Item; null for none.
+QMenu *MenuOfItem(const QAction *item);
 // Deletes the items that follow Item in its menu, the last one first;
 // TemplatesOnly keeps the fixed items (tags 0..3).
 void RemoveItemsAfter(QAction *item, bool templatesOnly);

@@ -15,6 +15,8 @@
 #include "tvrx_cs/documents/model/DocLineEngine.h"
 
 #include "tvrx_cs/documents/model/DocRoutines.h"
+#include "tvrx_cs/documents/model/DocTemplateEntry.h"
+#include "tvrx_cs/documents/model/DocTemplates.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
 #include "tvrx_cs/documents/model/DocumentLoad.h"
@@ -146,11 +148,17 @@ QLineEdit *edit(QWidget *parent, const QString &name, int maxLength)
 }
 
 // The caption of a control is named after it ("LabelRshDate" for
-// "MaskEditRshDate"), so that a firm's ini file can rename or hide it.
+// "MaskEditRshDate"), or as the document templates name it ("Label18"),
+// so that a firm's ini file or a template can rename or hide it.
 QLabel *captionOf(const QString &text, const QString &control, QWidget *parent)
 {
     auto *l = new QLabel(text, parent);
-    QString name = control;
+    QString name = TemplateCaptionName(control);
+    if (!name.isEmpty()) {
+        l->setObjectName(name);
+        return l;
+    }
+    name = control;
     for (const char *kind : {"DBLookupCombo", "RadioGroup", "MaskEdit", "Edit"})
         if (name.startsWith(QLatin1String(kind))) {
             name.remove(0, qsizetype(qstrlen(kind)));
@@ -195,6 +203,12 @@ mrl::db::Database &DocumentEntryDatabase()
 TForm201 *DocEntryInstance()
 {
     return g_instance;
+}
+
+mrl::db::Database EntryOrFreeDatabase()
+{
+    mrl::db::Database db = g_instance ? g_instance->database() : DocumentEntryDatabase();
+    return db.isNull() ? GetFreeDatabase() : db;
 }
 
 TForm201::TForm201(mrl::db::Database db, QWidget *parent) : TMarelSave(parent), m_db(std::move(db))
@@ -309,6 +323,7 @@ TForm201::~TForm201()
 {
     if (g_instance == this)
         g_instance = nullptr;
+    ClearCurrentTemplate();
     for (int kind : {1, 2})
         if (m_entry.doc.events.dropReservations) {
             try {
@@ -670,6 +685,7 @@ void TForm201::showHeader(int page)
     w.memo->setPlainText(h.note);
     w.middle->setVisible(m_entry.doc.state(page).FullForm);
     m_filling = false;
+    applyTemplateLocks(page);
 }
 
 void TForm201::applyControls(int page, const TPageControls &c)
@@ -967,6 +983,11 @@ void TForm201::closeEvent(QCloseEvent *event)
 
 void ShowDocEntry(int kind)
 {
+    // A template's code turns into its base kind; 4 (a request) and 255 (the window) are no templates.
+    if (kind == 4 || kind == 255)
+        ClearCurrentTemplate();
+    else
+        SelectDocTemplateForDoc(EntryOrFreeDatabase(), kind);
     const int rightsPage = kind > 3 ? int(PageBill) : kind;
     if (!AskFunctionAllowed(QStringLiteral("Nvvod")) || !CanOpenDocKind(rightsPage)) {
         InformEntry(QString::fromUtf8(kDocsNotAllowedText));
@@ -987,6 +1008,8 @@ void ShowDocEntry(int kind)
     form->entry().RequestBillMode = kind == 4;
     form->show();
     form->ActivateRequested();
+    if (kind <= 3)
+        form->ApplyCurrentDocTemplate(kind);
     form->ApplyDefaultInputTemplate();
 }
 
@@ -1007,6 +1030,9 @@ bool TForm201::LoadDocument(int id, bool fromArchive, bool appendLines)
         ErrorEntry(e.message());
         return false;
     }
+    if (loaded && !appendLines)
+        // The archive's documents are not matched against the templates.
+        ApplyDocTemplateForDoc(page, fromArchive ? -1 : id, request.correction);
     m_saveStatus->hide();
     ShowLoadedPage(page);
     return loaded;
@@ -1182,6 +1208,7 @@ void RegisterDocumentEntry()
     });
     RegisterDocLoad();
     RegisterDocTemplatesWindow();
+    InstallDocTemplateEntry();
     SetRightsQuestion([](const QString &code) { return IsFunctionAllowed(code); });
     SetScOpersSource([] {
         try {

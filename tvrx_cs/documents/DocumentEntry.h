@@ -201,6 +201,20 @@ public:
     // written to one (see HeaderTemplates.h); the header shown again.
     void LoadDocTemplate(const QString &path);
     void SaveDocTemplate(const QString &path);
+    // Document templates (DocumentEntryDocTemplates.cpp): the template TmId
+    // on Page (its presets into the header and locked, its label captions,
+    // its name on the page's tab), remembered for the page's new documents;
+    // the page's template dropped (-1 kept for none).
+    void ApplyDocTemplateToPage(int page, int tmId);
+    void ReleaseDocTemplate(int page);
+    int pageTemplate(int page) const { return m_pageTemplates[std::size_t(page)]; }
+    void setPageTemplate(int page, int tmId) { m_pageTemplates[std::size_t(page)] = tmId; }
+    // The current template on Page when it is a template's base kind and the
+    // page holds a new document; a plain kind drops the page's template.
+    void ApplyCurrentDocTemplate(int page);
+    // A document loaded into Page: the pending template, else the one the
+    // document was made from (none: the page's template dropped).
+    void ApplyDocTemplateForDoc(int page, int docId, bool correction);
 
     // The goods list hands goods over.
     void AddContentsByNumber(const mrl::data::DataSet &goods) override;
@@ -299,6 +313,8 @@ private:
     bool runLotPick(const std::function<bool(TLotPicking &, mrl::data::DataSet &)> &run);
     // Joins the lots of the current line or of all lines; without SaveWithoutParty the page keeps its saved mark.
     bool mergeLots(bool allLines);
+    // The controls the page's template locked, kept locked whenever the header is shown.
+    void applyTemplateLocks(int page);
 
     mrl::db::Database m_db;
     std::unique_ptr<TDocLineEngine> m_lineEngine;
@@ -345,6 +361,13 @@ private:
         int verdict = 0;
     };
     std::array<DiscountPanel, DocPageCount> m_discountPanels;
+    struct TemplateMarks {
+        QList<QWidget *> locked;
+        QList<std::pair<QLabel *, QString>> captions; // the captions the template replaced
+        QString tabCaption;
+    };
+    std::array<int, DocPageCount> m_pageTemplates{-1, -1, -1, -1};
+    std::array<TemplateMarks, DocPageCount> m_templateMarks;
 };
 
 // The connection a new entry window works on; null (the default) takes a
@@ -352,8 +375,11 @@ private:
 mrl::db::Database &DocumentEntryDatabase();
 // The entry window, null when none is open.
 TForm201 *DocEntryInstance();
+// The entry window's connection, or a free pooled one without the window.
+mrl::db::Database EntryOrFreeDatabase();
 // Opens the entry window on a kind: 0..3 the page, 4 a request on the bill
-// page, a larger kind the receipt page.
+// page, 255 the window, another a document template's id plus 4 (its base
+// kind's page, the template applied).
 void ShowDocEntry(int kind);
 // The register's correction of the document Id: its kind's page, the
 // correction rights in order (a refusal shows its message), then the entry
@@ -366,5 +392,8 @@ std::shared_ptr<IGoodsLineAdder> WindowGoodsTaker();
 // The window class for the main window's table, the menu operation
 // "ShowDocEntry", the rights and the prompts of document entry.
 void RegisterDocumentEntry();
+// The entry services' document templates: a new document of a page takes
+// the page's template.
+void InstallDocTemplateEntry();
 
 } // namespace tvrx

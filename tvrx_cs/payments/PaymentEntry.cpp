@@ -1,4 +1,5 @@
 #include "tvrx_cs/payments/PaymentEntry.h"
+#include "tvrx_cs/payments/PaymentTemplateMenu.h"
 #include "tvrx_cs/payments/PaymentNumberingMenu.h"
 #include "tvrx_cs/payments/TaxInvoiceListWindow.h"
 
@@ -670,6 +671,7 @@ void RegisterPaymentEntry()
     RegisterChildClass(TForm203::staticMetaObject, [] { return new TForm203; });
     InstallPaymentEntryLink();
     RegisterTaxInvoiceList();
+    RegisterPaymentTemplateMenu();
     RegisterMenuOperation(QStringLiteral("OpenNewPaymentEntry"), [](const TMenuCall &call) {
         OpenNewPaymentEntry(call.args.value(0).toInt(), call.args.value(1).toInt());
         return QVariant();

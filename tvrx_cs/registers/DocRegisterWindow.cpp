@@ -47,6 +47,8 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QMenu>
+#include <QItemSelectionModel>
+#include <QSet>
 #include <QPushButton>
 #include <QToolButton>
 #include <QComboBox>
@@ -232,7 +234,8 @@ TForm100::TForm100(mrl::db::Database db, std::function<TDocFilterInputs()> input
 
     auto *split = m_split = new QSplitter(Qt::Vertical);
     m_list = newGrid("DBGrid1");
-    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Several bills may be selected to be merged into one (Ctrl+click).
+    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_list->setDataSet(&m_rows.dataSet());
     m_colours = TRegisterRowDelegate::Install(m_list, &m_rows);
     m_colours->rules = new TGridRowRules(m_list, QStringLiteral("Накладных и счетов"), db);
@@ -1340,12 +1343,18 @@ void TForm100::buildRegisterMenu()
         if (!row || row->id <= 0)
             return;
         try {
-            QVariantList all;
+            QVariantList all, selected;
+            QSet<int> selectedRows;
+            for (const QModelIndex &index : m_list->selectionModel()->selectedRows())
+                selectedRows.insert(index.row());
             for (int r = 0; r < m_rows.dataSet().rowCount(); ++r)
-                if (const TRegisterListRow *listed = m_rows.RowAt(r))
+                if (const TRegisterListRow *listed = m_rows.RowAt(r)) {
                     all << listed->id;
+                    if (selectedRows.contains(r))
+                        selected << listed->id;
+                }
             RunMenuOperation(QStringLiteral("LoadRegisterDocument"),
-                             {MainForm(), menuItem(QStringLiteral("N4")), {row->id, row->kind, archiveMode(), all}});
+                             {MainForm(), menuItem(QStringLiteral("N4")), {row->id, row->kind, archiveMode(), all, selected}});
         } catch (const mrl::Error &e) {
             ShowError(e.message());
         }

@@ -7,6 +7,7 @@
 #include "clientui/MarelChild.h"
 #include "tvrx_cs/registers/RegisterList.h"
 #include "tvrx_cs/registers/model/DocRegister.h"
+#include "tvrx_cs/shell/FilterCommands.h"
 
 #include <memory>
 
@@ -31,7 +32,7 @@ namespace tvrx {
 
 struct TRegisterView;
 
-class TForm100 : public TMarelSave {
+class TForm100 : public TMarelSave, public IFilteredWindow {
     Q_OBJECT
 public:
     // Db and Inputs default to the session's; Allowed to its rights.
@@ -42,6 +43,8 @@ public:
     // Rebuilds and reopens Page (-1 the current one). False when building or
     // opening failed (the error was shown); the previous list stays.
     bool ReopenRegister(int page = -1);
+    // The main window's filter changed (its template filter too).
+    void RefreshForFilter() override { ReopenRegister(); }
     void RefreshChanges() override;
     // The placement, then the tab and the sort for the next opening.
     void SaveSettings() override;

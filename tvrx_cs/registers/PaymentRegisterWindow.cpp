@@ -1,4 +1,5 @@
 #include "tvrx_cs/registers/PaymentRegisterWindow.h"
+#include "tvrx_cs/registers/PaymentRegisterTemplates.h"
 #include "client/UserCalcFields.h"
 #include "tvrx_cs/registers/FilterPhraseDialog.h"
 #include "tvrx_cs/registers/PaidDocumentsPanes.h"
@@ -241,6 +242,8 @@ paidGoodsSql(false), this);
     setWidget(body);
     buildSettingsMenu();
     InstallPaymentRegisterCommands(*this, top);
+    // The quick template tabs go under the page tabs.
+    new TPaymentRegisterTemplates(*this, layout, 1);
     resize(900, 600);
 
     connect(m_tabs, &QTabBar::currentChanged, this, &TForm101::changeTab);

@@ -170,7 +170,8 @@ TMarelChild *childOfClass(TForm512 &form, const char *className)
 IFilteredWindow *openFiltered(TForm512 &form, const char *item, const char *className)
 {
     const QAction *action = form.menuItem(QString::fromLatin1(item));
-    if (!action || !action->isChecked())
+    // An item that opens its window without a tick stands for it while it is open.
+    if (!action || (action->isCheckable() && !action->isChecked()))
         return nullptr;
     return dynamic_cast<IFilteredWindow *>(childOfClass(form, className));
 }

@@ -443,6 +443,9 @@ void RebuildTemplateMenus(TForm512 &form, QAction *item)
         args << (entry && entry->isVisible());
     }
     RunMenuOperation(QStringLiteral("FillMainTemplateMenus"), {&form, item, args});
+    // The payment templates' items follow the bank payment item; the rebuild above took them too.
+    if (IsMenuOperationRegistered(QStringLiteral("FillPaymentTemplateMenu")))
+        RunMenuOperation(QStringLiteral("FillPaymentTemplateMenu"), {&form, item, {}});
 }
 
 namespace {

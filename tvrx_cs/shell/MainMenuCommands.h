@@ -59,7 +59,8 @@ void LookSprav(TForm512 &form, int kind);
 void RunTemplateFilter(TForm512 &form, QAction *item);
 // "Добавить пункты ввода новых докум" (NTmpUse): the new-document items
 // after N120 and the filter items under NDocOtbor, for the kinds whose
-// entry item (N7, N8, N9, N120) is visible.
+// entry item (N7, N8, N9, N120) is visible; then the payment templates'
+// items after N115.
 void RebuildTemplateMenus(TForm512 &form, QAction *item = nullptr);
 
 // Closes the child windows one by one, letting events run, until none is

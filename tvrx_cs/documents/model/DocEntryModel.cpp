@@ -74,6 +74,15 @@ QString TDocEntryModel::OperationKindFilterText(int page) const
     return text;
 }
 
+void TDocEntryModel::SetDigits(int page, int rub, int val)
+{
+    TDocValues &values = doc.values(page);
+    values.RubDigits = rub;
+    values.ValDigits = val;
+    (page == m_current ? m_rubDigits : m_pageRub[std::size_t(page)]) = rub;
+    (page == m_current ? m_valDigits : m_pageVal[std::size_t(page)]) = val;
+}
+
 TPageControls TDocEntryModel::SelectPage(int page)
 {
     page = NormalizePage(page);

@@ -116,6 +116,8 @@ public:
     mrl::data::DataSet &currentLines() const { return doc.lines(m_current < 0 ? 0 : m_current); }
     int RubDigits() const { return m_rubDigits; }
     int ValDigits() const { return m_valDigits; }
+    // Page's decimals of rouble and currency amounts (a document template may set them).
+    void SetDigits(int page, int rub, int val);
     QString ExtraCosts() const { return m_extraCosts; }
     void setExtraCosts(const QString &text) { m_extraCosts = text; }
 

@@ -17,9 +17,8 @@ namespace {
 
 constexpr int kWarehouseListLimit = 255;
 
-// Items that come with templates, the offline cash register, mark-down
-// and the register's multiple selection are not in the table: nothing
-// offers what this program cannot do.
+// Items that come with templates, the offline cash register and mark-down
+// are not in the table: nothing offers what this program cannot do.
 const TLoadMenuItem kLoadMenu[] = {
     {"N1", "Загрузить для просмотра и &коррекции", "", 0},
     {"N2", "Загрузить для &оплаты", "", -1},
@@ -41,6 +40,7 @@ const TLoadMenuItem kLoadMenu[] = {
     {"N7", "О&тмена", "", 7},
     {"NComp", "Сравнить", "", LoadMenuCompareTag},
     {"NZComp", "Сравнить и загрузить в р/н", "", LoadMenuCompareScanTag},
+    {"NUniSel", "Объединить выделенные", "", LoadMenuMergeTag},
 };
 
 bool isIncomingLetter(const QString &letter)
@@ -150,6 +150,8 @@ TCommandStates LoadMenuStates(const TLoadMenuInput &in)
     enable("N10", bank);
     // An archived document is paid only as a bill: the invoices issued on it.
     enable("N2", !(!bill && in.archive) && in.paymentsAllowed && (cash || bank));
+    enable("NUniSel", in.entryAllowed && in.kindAllowed[PageBill]);
+    s[QStringLiteral("NUniSel")].visible = bill && in.selectedRows > 1;
     return s;
 }
 
@@ -255,6 +257,8 @@ int LoadMenuTarget(int tag, const QString &letter)
         return LoadToCompare;
     case LoadMenuCompareScanTag:
         return LoadToCompareScan;
+    case LoadMenuMergeTag:
+        return LoadToBill;
     default:
         return LoadCancelled;
     }

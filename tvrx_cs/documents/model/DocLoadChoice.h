@@ -41,6 +41,7 @@ enum TLoadMode : int { LoadModeNone = 0, LoadModeEntry = 2, LoadModePayment = 3 
 struct TDocLoadState {
     int loadMode = LoadModeNone;
     bool allDocuments = false; // the register's documents all go into one
+    bool merge = false;        // the register's selected bills go into the first of them
 };
 TDocLoadState &DocLoadState();
 
@@ -92,6 +93,7 @@ struct TLoadMenuInput {
     bool bankInAllowed = true, bankOutAllowed = true; // N102, N115
     bool paymentsAllowed = true;     // N116
     bool registerRows = false;       // the register's documents came with the call
+    int selectedRows = 0;            // rows selected in the register
 };
 // The items' states by name (every item of LoadMenuItems has one).
 TCommandStates LoadMenuStates(const TLoadMenuInput &input);
@@ -106,6 +108,8 @@ int LoadMenuTarget(int tag, const QString &letter);
 // The tags of "Сравнить" and "Сравнить и загрузить в р/н".
 inline constexpr int LoadMenuCompareTag = 20;
 inline constexpr int LoadMenuCompareScanTag = 21;
+// "Объединить выделенные": the selected bills into the first of them.
+inline constexpr int LoadMenuMergeTag = 19;
 // Tags 8..11: every document of the register goes into one new document.
 bool LoadMenuTakesAll(int tag);
 // The note of a page loaded from several documents, by the entry setting

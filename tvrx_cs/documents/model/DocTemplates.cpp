@@ -7,7 +7,9 @@
 #include "client/ConfigType.h"
 
 #include "platform/db/Catalogue.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
+#include "platform/db/SqlError.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -265,39 +267,48 @@ mrl::db::SqlCondition BuildTemplateCondition(const QVariantMap &row, int kind)
 
 int FindDocTemplateForDoc(mrl::db::Database db, int docId)
 {
-    if (!TemplateTablesExist(db))
+    // No columns: no template table.
+    const QStringList columns = columnsOf(db);
+    if (columns.isEmpty())
         return -1;
     const QVariant typeDoc =
         db.scalar(QStringLiteral("SELECT TYPE_DOC FROM SCL_NAKL WHERE UNICUM_NUM = :id"), {{QStringLiteral("id"), docId}});
     if (!typeDoc.isValid() || typeDoc.isNull())
         return -1;
     const int kind = DocKindFromLetter(typeDoc.toString());
-    const QString columns = selectMatchColumns(db);
-    mrl::db::Query templates(db);
-    templates.exec(QStringLiteral("SELECT tm_id%1%2 FROM Inn_Templ WHERE tm_BazeType = :kind ORDER BY tm_id")
-                       .arg(columns.isEmpty() ? QString() : QStringLiteral(", "), columns),
-                   {{QStringLiteral("kind"), kind}});
-    QList<QVariantMap> rows;
-    while (templates.next())
-        rows << rowOf(templates);
-    for (const QVariantMap &row : rows) {
-        mrl::db::Params params{{QStringLiteral("template_doc"), docId}};
-        const QString sql = QStringLiteral("SELECT 1 FROM SCL_NAKL WHERE SCL_NAKL.UNICUM_NUM = :template_doc")
-            + BuildTemplateCondition(row, kind).andClause(db.dialect(), params);
-        mrl::db::Query q(db);
-        q.exec(sql, params);
-        if (q.next())
-            return valueOf(row, QStringLiteral("tm_id")).toInt();
+    // Every template of the kind against the document in one statement, as
+    // BuildTemplateCondition compares them: a preset blank or NULL matches all.
+    const mrl::db::Dialect &d = db.dialect();
+    QString sql = QStringLiteral("SELECT t.tm_id FROM Inn_Templ t, SCL_NAKL n"
+                                 " WHERE n.UNICUM_NUM = :template_doc AND t.tm_BazeType = :template_kind");
+    for (const QString &column : TemplateMatchColumns()) {
+        if (!std::any_of(columns.cbegin(), columns.cend(),
+                         [&](const QString &c) { return c.compare(column, Qt::CaseInsensitive) == 0; }))
+            continue;
+        const QString preset = QStringLiteral("t.") + column;
+        const QString doc = QStringLiteral("n.") + TemplateDocColumn(column, kind);
+        sql += isSwitch(column)
+            ? QStringLiteral(" AND (%1 IS NULL OR %2 = CASE WHEN %1 = 1 THEN %3 ELSE %4 END)")
+                  .arg(preset, doc, d.boolLiteral(false), d.boolLiteral(true))
+            : QStringLiteral(" AND (COALESCE(%1, '') = '' OR %2 = %3)").arg(d.trim(preset), doc, preset);
     }
-    return -1;
+    sql += QStringLiteral(" ORDER BY t.tm_id ") + d.limit(1);
+    const QVariant found =
+        db.scalar(sql, {{QStringLiteral("template_doc"), docId}, {QStringLiteral("template_kind"), kind}});
+    return found.isValid() && !found.isNull() ? found.toInt() : -1;
 }
 
 std::optional<TDocTemplateApplication> ReadDocTemplateApplication(const mrl::db::Database &db, int tmId)
 {
-    if (!TemplateTablesExist(db))
-        return std::nullopt;
     mrl::db::Query q(db);
-    q.exec(QStringLiteral("SELECT * FROM Inn_Templ WHERE tm_id = :id"), {{QStringLiteral("id"), tmId}});
+    try {
+        q.exec(QStringLiteral("SELECT * FROM Inn_Templ WHERE tm_id = :id"), {{QStringLiteral("id"), tmId}});
+    } catch (const mrl::db::SqlError &) {
+        // Asked only when the read fails: a document opened with its template pays one statement.
+        if (!TemplateTablesExist(db))
+            return std::nullopt;
+        throw;
+    }
     if (!q.next())
         return std::nullopt;
     const QVariantMap row = rowOf(q);
@@ -314,7 +325,11 @@ std::optional<TDocTemplateApplication> ReadDocTemplateApplication(const mrl::db:
     };
     state.roubleDecimals = digits("tm_Znak_Drb");
     state.currencyDecimals = digits("tm_Valt_Drb");
-    for (const QString &column : columnsOf(db)) {
+    // The row's columns in table order (the map keeps them by name).
+    QStringList columns;
+    for (int i = 0; i < q.fieldCount(); ++i)
+        columns << q.fields().at(i).name;
+    for (const QString &column : std::as_const(columns)) {
         const QVariant value = valueOf(row, column);
         if (blank(value))
             continue;
@@ -322,7 +337,7 @@ std::optional<TDocTemplateApplication> ReadDocTemplateApplication(const mrl::db:
         if (control.name.isEmpty())
             continue;
         a.controls << TTemplateControlValue{control.name, isSwitch(column) ? QVariant(value.toInt()) : QVariant(value.toString()),
-                                            control.enabled};
+                                            control.enabled, column};
     }
     return a;
 }

@@ -84,6 +84,7 @@ struct TTemplateControlValue {
     QString control;
     QVariant value; // text, or the item index of a radio group
     bool enabled = false;
+    QString column; // the template's column
 };
 struct TDocTemplateApplication {
     int tmId = -1;

@@ -102,6 +102,16 @@ protected:
     {
         RunMenuOperation("ShowDocEntry", {nullptr, nullptr, {page}});
     }
+    double totalQuantity(int page)
+    {
+        double total = 0;
+        mrl::data::DataSet &lines = form->entry().doc.lines(page);
+        for (int r = 0; r < lines.rowCount(); ++r) {
+            lines.setCurrentRow(r);
+            total += lines.fieldByName("KOLC_PREDM").asFloat();
+        }
+        return total;
+    }
     double loadedQuantity(int page)
     {
         mrl::data::DataSet &lines = form->entry().doc.lines(page);
@@ -400,16 +410,51 @@ TEST_P(DocLoadWindowTest, AllTheRegistersDocumentsGoIntoOneWithTheirNumbersInThe
         EXPECT_TRUE(popupShown);
         EXPECT_EQ(messages, c.shown);
         EXPECT_EQ(form->entry().currentPage(), PageBill);
-        double total = 0;
-        mrl::data::DataSet &lines = form->entry().doc.lines(PageBill);
-        for (int r = 0; r < lines.rowCount(); ++r) {
-            lines.setCurrentRow(r);
-            total += lines.fieldByName("KOLC_PREDM").asFloat();
-        }
+        const double total = totalQuantity(PageBill);
         EXPECT_DOUBLE_EQ(total, c.quantity);
         if (c.quantity > 0)
             EXPECT_EQ(form->entry().header(PageBill).note, c.note);
         EXPECT_EQ(form->entry().doc.state(PageBill).DocId, 0);
+    }
+}
+
+// "Объединить выделенные": the selected bills go into the first of them,
+// which the page then corrects; a bill accounted otherwise ends the merge
+// with the lines emptied and one message.
+TEST_P(DocLoadWindowTest, SelectedBillsMergeIntoTheFirstUnlessTheirAccountingDiffers)
+{
+    const int a = saveInvoice(2, 31, warehouses[0]), b = saveInvoice(3, 32, warehouses[0]),
+              c = saveInvoice(4, 33, warehouses[0]);
+    for (int id : {a, b, c})
+        db().exec("UPDATE SCL_NAKL SET TYPE_DOC = :k WHERE UNICUM_NUM = :u", {{"k", "С"}, {"u", id}});
+    db().exec("UPDATE SCL_NAKL SET STND_UCHET = :no WHERE UNICUM_NUM = :u", {{"no", false}, {"u", c}});
+    const QString refused = "Объединение учитываемых и неучитываемых документов невозможно";
+    const struct {
+        const char *what;
+        QList<int> selected;
+        bool merged;
+        double quantity;
+        QStringList shown;
+    } cases[] = {
+        {"two bills of one accounting", {a, b}, true, 5, {}},
+        {"the third not accounted", {a, b, c}, false, 0, {refused}},
+        {"the first not accounted", {c, a}, false, 0, {refused}},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        showPage(PageBill);
+        form->NewDocument();
+        showPage(PageOutgoing);
+        messages.clear();
+        bool popupShown = false;
+        tvrx::testing::PickInLoadPopup("NUniSel", nullptr, popupShown);
+        EXPECT_EQ(LoadSelectedDocument(-1, k.selected.first(), "С", false, {a, b, c}, k.selected), k.merged);
+        EXPECT_TRUE(popupShown);
+        EXPECT_EQ(messages, k.shown);
+        EXPECT_EQ(form->entry().currentPage(), PageBill);
+        const double total = totalQuantity(PageBill);
+        EXPECT_DOUBLE_EQ(total, k.quantity);
+        EXPECT_EQ(form->entry().doc.state(PageBill).DocId, k.selected.first());
     }
 }
 
@@ -527,6 +572,8 @@ TEST_P(DocLoadWindowTest, ATemplateItemLoadsIntoANewDocumentOfItsKind)
     EXPECT_EQ(form->entry().currentPage(), PageBill);
     EXPECT_DOUBLE_EQ(loadedQuantity(PageBill), 3);
     EXPECT_EQ(form->entry().doc.state(PageBill).DocId, 0) << "a new document, not the correction";
+    EXPECT_EQ(form->notebook()->tabText(PageBill), "Предоплата");
+    EXPECT_EQ(GetPendingTemplateId(), -1);
     EXPECT_FALSE(DocLoadState().allDocuments);
 }
 

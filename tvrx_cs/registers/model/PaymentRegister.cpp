@@ -130,6 +130,8 @@ TPaymentFilterInputs TPaymentRegisterModel::inputs() const
     in.registerSwitches = &switches;
     if (!contract.text.trimmed().isEmpty())
         in.contract = contract;
+    if (templates.kind >= 0 || templates.mode != 0)
+        in.templates = templates;
     return in;
 }
 

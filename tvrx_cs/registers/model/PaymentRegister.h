@@ -59,6 +59,8 @@ public:
     TPaymentRegisterSwitches switches;
     // The contract-number filter ("Отбор по Ном. договора"); blank text none.
     TPaymentContractFilter contract;
+    // The template filter ("Отбор по шаблонам" and the quick template tabs).
+    TPaymentTemplateFilter templates;
 
     // The list of Page (its Kind) in SortOrder, or by the order column.
     TPaymentStatement ListStatement(int page, int sortOrder) const;

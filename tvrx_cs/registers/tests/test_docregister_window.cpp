@@ -31,6 +31,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QItemSelectionModel>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -651,15 +653,26 @@ TEST_P(DocRegisterWindowTest, LoadingTheCurrentDocumentHandsItOn)
         return db().scalar(QStringLiteral("SELECT TYPE_DOC FROM SCL_NAKL WHERE UNICUM_NUM = :u"), {{"u", id}}).toString();
     };
     form->listData().setCurrentRow(1);
+    form->list()->clearSelection();
     form->menuItem(QStringLiteral("N4"))->trigger();
     form->listData().setCurrentRow(0);
+    form->list()->clearSelection();
     emit form->list()->doubleClicked(form->list()->model()->index(0, columnOf(*form, "N_PLAT_POR")));
+    // The rows selected to be merged go along in the register's order.
+    form->list()->selectionModel()->select(form->list()->model()->index(1, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    form->list()->selectionModel()->select(form->list()->model()->index(0, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    form->menuItem(QStringLiteral("N4"))->trigger();
     UnregisterMenuOperation(QStringLiteral("LoadRegisterDocument"));
     const int second = idAt(*form, 1), first = idAt(*form, 0);
     QVariantList all;
     for (int r = 0; r < form->list()->model()->rowCount(); ++r)
         all << idAt(*form, r);
-    EXPECT_EQ(calls, (QList<QVariantList>{{second, kindOf(second), false, all}, {first, kindOf(first), false, all}}));
+    const QVariantList none, both{first, second};
+    EXPECT_EQ(calls, (QList<QVariantList>{{second, kindOf(second), false, all, none},
+                                          {first, kindOf(first), false, all, none},
+                                          {first, kindOf(first), false, all, both}}));
     EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
 }
 

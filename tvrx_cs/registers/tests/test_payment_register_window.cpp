@@ -24,6 +24,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QMenu>
 #include <QRadioButton>
 #include <QTabBar>
 
@@ -252,6 +253,88 @@ TEST_P(PaymentRegisterWindowTest, CurrencyTotalsOfACodeOrOfAll)
     EXPECT_GT(usd.count, 0);
     form->currencyBox()->setEditText(QString());
     EXPECT_EQ(form->currencyPanel()->text(), PaymentCurrencyTotalsText(all));
+}
+
+// The payment templates filter the register: from "Отбор по шаблонам" a
+// template brings up the page of its kind with exactly its payments; the
+// quick tabs of the page of all kinds list the payments that match some
+// template or none.
+TEST_P(PaymentRegisterWindowTest, TemplatesFilterTheListFromTheMenuAndTheQuickTabs)
+{
+    mrl::db::Query rent(db(), QStringLiteral("SELECT gs_id, EditKomy, EditOsnov FROM Gus_templ WHERE gs_descr = :n"));
+    rent.bind(QStringLiteral("n"), QStringLiteral("Аренда"));
+    rent.exec();
+    ASSERT_TRUE(rent.next());
+    const int rentId = rent.value(0).toInt();
+    const QString payee = rent.value(1).toString(), basis = rent.value(2).toString();
+    // One bank payment made from it, and a cash template that no payment matches.
+    db().exec(QStringLiteral("UPDATE SCL_PLAT SET L_NAME_POR = :p, OSNOVANIE = :b, STND_UCHET = :t WHERE UNICUM_PLT ="
+                             " (SELECT MIN(UNICUM_PLT) FROM SCL_PLAT WHERE TYPE_POR = :f AND NOT_NAL = :t)"),
+              {{"p", payee}, {"b", basis}, {"t", true}, {"f", false}});
+    db().exec(QStringLiteral("INSERT INTO Gus_templ (gs_type, gs_descr, EditKomy) VALUES (0, 'Касса', 'Никто')"));
+    const auto byHand = [this](const QString &where, const mrl::db::Params &params) {
+        QList<int> ids;
+        mrl::db::Query q(db());
+        q.exec(QStringLiteral("SELECT UNICUM_PLT FROM SCL_PLAT WHERE ") + where + QStringLiteral(" ORDER BY UNICUM_PLT"), params);
+        while (q.next())
+            ids << q.value(0).toInt();
+        return ids;
+    };
+    const QList<int> rentPaid = byHand(QStringLiteral("TYPE_POR = :f AND NOT_NAL = :t AND L_NAME_POR = :p AND OSNOVANIE = :b"
+                                                      " AND STND_UCHET = :t"),
+                                       {{"p", payee}, {"b", basis}, {"t", true}, {"f", false}});
+    ASSERT_EQ(rentPaid.size(), 1);
+    const QList<int> others = byHand(QStringLiteral("UNICUM_PLT <> :u"), {{"u", rentPaid.first()}});
+    const auto form = open();
+    const auto listed = [&form] {
+        QList<int> ids;
+        mrl::data::SqlDataSet &rows = form->listData();
+        for (int i = 0; i < rows.rowCount(); ++i) {
+            rows.setCurrentRow(i);
+            ids << rows.fieldByName(QStringLiteral("UNICUM_PLT")).asInteger();
+        }
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+    auto *filters = form->settingsMenu()->findChild<QMenu *>(QStringLiteral("NPlatOtbor"));
+    ASSERT_NE(filters, nullptr);
+    ASSERT_TRUE(filters->menuAction()->isVisible());
+    QStringList captions;
+    for (QAction *a : filters->actions())
+        captions << a->text();
+    EXPECT_EQ(captions, (QStringList{"РБ\\(Аренда)", "ПО\\(Касса)", "Все"}));
+
+    filters->findChild<QAction *>(QStringLiteral("nNewdocOtbor%1").arg(rentId))->trigger();
+    EXPECT_EQ(form->currentPage(), 5);
+    EXPECT_EQ(listed(), rentPaid);
+    EXPECT_TRUE(form->windowTitle().endsWith(QStringLiteral("(РБ\\(Аренда))"))) << form->windowTitle().toStdString();
+    filters->findChild<QAction *>(QStringLiteral("nNewdocOtbor"))->trigger();
+    EXPECT_EQ(form->listData().rowCount(), byHand(QStringLiteral("TYPE_POR = :f AND NOT_NAL = :t"), {{"t", true}, {"f", false}}).size());
+
+    form->tabs()->setCurrentIndex(0);
+    form->menuItem(QStringLiteral("NTemplShow"))->trigger();
+    auto *quick = form->findChild<QTabBar *>(QStringLiteral("TabSetTempl"));
+    ASSERT_TRUE(quick && quick->isVisible());
+    const auto tabCaptions = [quick] {
+        QStringList out;
+        for (int i = 0; i < quick->count(); ++i)
+            out << quick->tabText(i);
+        return out;
+    };
+    EXPECT_EQ(tabCaptions(), (QStringList{"Все", "С шабл.", "Без шабл.", "Аренда", "Касса"}));
+    quick->setCurrentIndex(1);
+    EXPECT_EQ(listed(), rentPaid);
+    quick->setCurrentIndex(2);
+    EXPECT_EQ(listed(), others);
+    quick->setCurrentIndex(0);
+    EXPECT_EQ(form->listData().rowCount(), payments.size());
+    // A template's tab brings up its page, with that page's tabs.
+    quick->setCurrentIndex(3);
+    EXPECT_EQ(form->currentPage(), 5);
+    EXPECT_EQ(tabCaptions(), (QStringList{"Все", "Аренда"}));
+    EXPECT_EQ(quick->tabText(quick->currentIndex()), QStringLiteral("Аренда"));
+    EXPECT_EQ(listed(), rentPaid);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
 }
 
 } // namespace

@@ -116,6 +116,7 @@ TEST_F(FilterSideTest, ASwitchChangesTheCaptionAndASecondClickNothing)
 TEST_F(FilterSideTest, AnOpenRegisterReloadsAndSetsTheCaptionItself)
 {
     auto *journal = openWindow<TForm102>(nullptr); // its item unchecked: not open for the refresh
+    item("NJournal")->setCheckable(true);
     auto *report = openWindow<TReportFrameTest>(nullptr);
     report->reportFrame = true;
     item("N80")->trigger();
@@ -129,6 +130,13 @@ TEST_F(FilterSideTest, AnOpenRegisterReloadsAndSetsTheCaptionItself)
     EXPECT_EQ(documents->refreshes, 1);
     EXPECT_EQ(report->refreshes, 2);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("x"));
+
+    // An item that takes no tick stands for its window while it is open.
+    item("Nreestr")->setChecked(false);
+    item("Nreestr")->setCheckable(false);
+    RefreshFilteredWindows(*form);
+    EXPECT_EQ(documents->refreshes, 2);
+    EXPECT_EQ(journal->refreshes, 0);
 }
 
 TEST_F(FilterSideTest, AMonthThroughTheMenu)

@@ -127,9 +127,9 @@ TEST(DocLoadChoice, MenuItemsFollowTheDocumentAndTheMainWindow)
         {"no payment kind at all", [&] { auto in = all; in.letter = "Р"; in.cashInAllowed = false; in.bankInAllowed = false; return in; }(),
          {"N2", "N9", "N10"}},
         {"no payments command", [&] { auto in = all; in.letter = "Р"; in.paymentsAllowed = false; return in; }(), {"N2"}},
-        {"no entry", [&] { auto in = all; in.letter = "Б"; in.entryAllowed = false; return in; }(), {"N1", "N4", "NAll"}},
+        {"no entry", [&] { auto in = all; in.letter = "Б"; in.entryAllowed = false; return in; }(), {"N1", "N4", "NAll", "NUniSel"}},
         {"the own kind denied", [&] { auto in = all; in.letter = "С"; in.kindAllowed[PageBill] = false; return in; }(),
-         {"N1", "N5", "N17"}},
+         {"N1", "N5", "N17", "NUniSel"}},
         {"assembly denied", [&] { auto in = all; in.letter = "Р"; in.kindAllowed[PageAssembly] = false; return in; }(),
          {"N13", "N16"}},
         {"not from the register: not all its documents", [&] { auto in = all; in.letter = "Р"; in.registerRows = false; return in; }(),
@@ -166,8 +166,28 @@ TEST(DocLoadChoice, ComparisonItemsAreOfferedForEveryKind)
     for (const TLoadMenuItem &item : LoadMenuItems())
         names << QString::fromLatin1(item.name);
     // Their routines are not there yet, and two are never shown.
-    for (const char *hidden : {"NKatr", "NUcen", "NUniSel", "N8", "NOtgrScan"})
+    for (const char *hidden : {"NKatr", "NUcen", "N8", "NOtgrScan"})
         EXPECT_FALSE(names.contains(QString::fromLatin1(hidden))) << hidden;
+}
+
+TEST(DocLoadChoice, SelectedBillsAreOfferedToBeMerged)
+{
+    const struct {
+        const char *letter;
+        int selected;
+        bool billsAllowed, visible;
+    } cases[] = {{"С", 2, true, true}, {"С", 1, true, false}, {"Р", 3, true, false}, {"С", 2, false, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.letter << c.selected << c.billsAllowed);
+        TLoadMenuInput in;
+        in.letter = QString::fromUtf8(c.letter);
+        in.selectedRows = c.selected;
+        in.kindAllowed[PageBill] = c.billsAllowed;
+        const TItemState merge = LoadMenuStates(in).value("NUniSel");
+        EXPECT_EQ(merge.visible, c.visible);
+        EXPECT_EQ(merge.enabled, c.billsAllowed);
+    }
+    EXPECT_EQ(LoadMenuTarget(LoadMenuMergeTag, "С"), LoadToBill);
 }
 
 TEST(DocLoadChoice, TagsChooseTheTarget)

@@ -114,6 +114,7 @@ TEST_P(DocTemplatesTest, ASavedDocumentFindsTheFirstTemplateWhosePresetsItHolds)
     db().exec(QStringLiteral("DROP TABLE Inn_Templ"));
     EXPECT_FALSE(TemplateTablesExist(db()));
     EXPECT_EQ(FindDocTemplateForDoc(db(), 7), -1);
+    EXPECT_FALSE(ReadDocTemplateApplication(db(), 1).has_value());
 }
 
 TEST_P(DocTemplatesTest, WarehousesOfTheLoginDecideWhetherATemplateMayBeUsed)

@@ -247,7 +247,8 @@ TEST_P(PaymentTemplatesTest, AChosenTemplateNarrowsTheTabsOfItsKind)
         SCOPED_TRACE(row.descr);
         TPaymentTemplateFilter t;
         ASSERT_TRUE(DescribePaymentTemplate(db(), row.id, t));
-        EXPECT_EQ(t.caption, QString::fromUtf8(row.descr));
+        const char *const abbrevs[] = {"ПО", "РО", "ПБ", "РБ"};
+        EXPECT_EQ(t.caption, QString::fromUtf8(abbrevs[row.type]) + QStringLiteral("\\(") + QString::fromUtf8(row.descr) + ")");
         EXPECT_EQ(t.kind, row.type);
         // Its own tab and the tab of all cash or all bank documents.
         const int own[] = {1, 2, 4, 5};
@@ -301,10 +302,38 @@ TEST_P(PaymentTemplatesTest, AnEmptyValueMatchesAnEmptyField)
     }
 }
 
+// The quick tabs of each register page: a template shows on its own page
+// and on the pages of its direction's cash or bank documents and of all.
+TEST_P(PaymentTemplatesTest, QuickTabsOfEachPageListItsKindsTemplatesByName)
+{
+    keepTemplates({2, 6, 7});
+    const QList<TPaymentTemplateTab> head{{"Все", kPaymentTemplatesAll}};
+    const TPaymentTemplateTab cashIvanov{"Иванову в кассу", 7}, bankRent{"Аренда банком", 2}, tax{"Налог", 6};
+    const struct {
+        int page;
+        QList<TPaymentTemplateTab> tabs;
+    } cases[] = {
+        {0, head + QList<TPaymentTemplateTab>{{"С шабл.", kPaymentWithTemplate}, {"Без шабл.", kPaymentWithoutTemplate},
+                                             bankRent, cashIvanov, tax}},
+        {1, head + QList<TPaymentTemplateTab>{cashIvanov}},
+        {2, head},
+        {3, head + QList<TPaymentTemplateTab>{cashIvanov}},
+        {4, head},
+        {5, head + QList<TPaymentTemplateTab>{bankRent, tax}},
+        {6, head + QList<TPaymentTemplateTab>{bankRent, tax}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(PaymentTemplateTabs(db(), c.page), c.tabs) << c.page;
+}
+
 TEST_P(PaymentTemplatesTest, NoTemplateTableNoCondition)
 {
     db().exec(QStringLiteral("DROP TABLE Gus_templ"));
     EXPECT_TRUE(PaymentTemplateCondition(db()).isEmpty());
+    TPaymentTemplateFilter t;
+    EXPECT_FALSE(DescribePaymentTemplate(db(), 1, t));
+    EXPECT_TRUE(PaymentTemplateRows(db()).isEmpty());
+    EXPECT_EQ(PaymentTemplateTabs(db(), 0).size(), 3);
 }
 
 } // namespace
