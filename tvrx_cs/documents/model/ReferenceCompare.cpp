@@ -38,9 +38,9 @@ bool rowMatchesLine(const TReferenceRow &row, const mrl::data::DataSet &lines, b
 }
 
 // The page's lines as they were, to put back when the comparison breaks off.
-class TLinesSnapshot {
+class TComparedLinesBackup {
 public:
-    explicit TLinesSnapshot(mrl::data::DataSet &lines) : m_lines(lines)
+    explicit TComparedLinesBackup(mrl::data::DataSet &lines) : m_lines(lines)
     {
         for (int row = 0; row < lines.rowCount(); ++row) {
             QVariantList values;
@@ -180,7 +180,7 @@ bool CompareWithReferenceDoc(mrl::data::DataSet &lines, TReferenceDoc &reference
         reference.Load(db, docId, compParty);
     const bool byLot = reference.compParty();
     std::vector<TReferenceRow> open = reference.take();
-    TLinesSnapshot before(lines);
+    TComparedLinesBackup before(lines);
     const bool savedBefore = saved;
     bool matched = false;
     lines.disableControls();
