@@ -497,6 +497,8 @@ void TForm203::applySettings()
         TPaymentLineSettings lines = m_chains[std::size_t(i)]->settings();
         lines.unroundedSalesGross = m_settings.unroundedSalesGross;
         lines.priceByFasov = m_settings.priceByFasov;
+        lines.correctSumRounding = m_settings.correctSumRounding;
+        lines.correctTaxRounding = m_settings.correctTaxRounding;
         m_chains[std::size_t(i)]->setSettings(lines);
     }
     loadSettings.keepPrecision = m_settings.keepPrecision;

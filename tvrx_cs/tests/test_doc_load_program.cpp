@@ -1,7 +1,7 @@
 // Loading a goods document across the windows of the whole program, on the
 // demo company: an invoice chosen for payment in the pop-up opens payment
-// entry with its lines, and payment entry's "Товары" menu asks through the
-// load dialog, preset by its page.
+// entry with its lines and its own sum, and payment entry's "Товары" menu
+// asks through the load dialog, preset by its page.
 
 #include "tvrx_cs/ProgramWindows.h"
 #include "tvrx_cs/documents/DocLoadDialog.h"
@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -72,6 +73,20 @@ TEST_P(DocLoadProgramTest, AnInvoiceChosenForPaymentOpensACashReceiptWithItsLine
     ASSERT_NE(payment, nullptr);
     EXPECT_EQ(payment->pages().currentIndex(), int(PageCashReceipt));
     EXPECT_EQ(payment->page().lines().recordCount(), lines);
+    // Paid whole, the invoice is paid its own sum and VAT (the demo's food
+    // keeps 10 % inside its sums while its goods take the document's 20 %).
+    const double sum = db().scalar("SELECT SUM_POR FROM SCL_NAKL WHERE UNICUM_NUM = :u", {{"u", id}}).toDouble();
+    const double tax = db().scalar("SELECT SUM(NALOGMONEY) FROM SCL_MOVE WHERE UNICUM_NUM = :u", {{"u", id}}).toDouble();
+    auto *sumEdit = payment->findChild<QLineEdit *>("MaskEditSum");
+    ASSERT_NE(sumEdit, nullptr);
+    EXPECT_EQ(sumEdit->text(), QString::number(sum, 'f', 2));
+    mrl::data::DataSet &paid = payment->page().lines();
+    double paidTax = 0;
+    for (int r = 0; r < paid.rowCount(); ++r) {
+        paid.setCurrentRow(r);
+        paidTax += paid.fieldByName("nalogMONEY").asFloat();
+    }
+    EXPECT_NEAR(paidTax, tax, 0.01);
 
     // "Товары" on the cash payment page: the dialog looks for a purchase, never in the archive.
     payment->SwitchPage(PageCashPayment);

@@ -16,7 +16,7 @@ QString WriteDemoPaymentDbf(mrl::db::Database db, const QString &folder, const Q
                                      {{"org", buyerCode}, {"k", QStringLiteral("Р")}, {"no", false}, {"rub", true}});
     if (first.isNull())
         return {};
-    mrl::db::Query q(db, QStringLiteral("SELECT NAME_PREDM, SUM_PREDM - COALESCE(NALOGMONEY, 0), KOLC_PREDM FROM SCL_MOVE WHERE UNICUM_NUM = :u"
+    mrl::db::Query q(db, QStringLiteral("SELECT NAME_PREDM, SUM_PREDM, KOLC_PREDM FROM SCL_MOVE WHERE UNICUM_NUM = :u"
                                         " AND KOLC_PREDM > 1 ORDER BY NUM_PREDMT"));
     q.bind(QStringLiteral("u"), first);
     q.exec();
@@ -28,7 +28,7 @@ QString WriteDemoPaymentDbf(mrl::db::Database db, const QString &folder, const Q
                                mrl::office::DbfCodePage::Cp866);
     while (q.next()) {
         // Half of each line, so that the rest stays for another payment, at
-        // the price without tax that the payment's line shows.
+        // the invoice's price with its tax, which the payment's line shows.
         const double quantity = q.value(2).toDouble();
         out.setText(0, q.value(0).toString());
         out.setNumber(1, q.value(1).toDouble() / quantity);

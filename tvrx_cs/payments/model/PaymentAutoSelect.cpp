@@ -164,12 +164,13 @@ double DistributeOverUnpaidLines(mrl::db::Database db, TPaymentLineChain &chain,
     int docFirstLine = 0;
     double leftAtDoc = 0;
     mrl::db::ProcResult docLines;
+    TLoadWarnings warnings;
     // The line of Row appended; false when the document has no such line.
     auto addLine = [&](const TUnpaidRow &row) {
         const mrl::db::ResultTable &lines = docLines.resultSet();
         for (int i = 0; i < lines.rowCount(); ++i)
             if (lines.value(i, QStringLiteral("RECNO")).toInt() == row.recNo) {
-                AddDocLineToPayment(chain, lines, i, ++number);
+                AddDocLineToPayment(chain, lines, i, ++number, warnings);
                 if (row.unpaidQuantity > 0 && std::abs(quantity.asFloat() - row.unpaidQuantity) > 1e-12)
                     scaleLast(row.unpaidQuantity / quantity.asFloat());
                 return true;

@@ -23,6 +23,8 @@ struct TPaymentLineSettings {
     QString priceByFasov;             // ",kind,kind," operation kinds whose prices stay unrounded
     int quantityDecimals = 3;
     int displayDecimals = 2;          // rouble-sum decimals of the program for messages
+    bool correctSumRounding = true;   // InpPlat CSum: a loaded line's price meets its stored sum
+    bool correctTaxRounding = true;   // InpPlat CNDS: a loaded line's rates meet its stored taxes
 };
 
 class TPaymentLineChain {
@@ -44,6 +46,8 @@ public:
     std::function<void()> refreshTotals;
 
     double roundLinePrice(int digits, double value) const;
+    // The current line's sums and taxes again from its prices.
+    void recalculate() { priceChanged(); }
     bool isMarginTaxMode() const;
 
     // Deletes the current line and renumbers the rest.

@@ -96,9 +96,31 @@ double netPrice(double price, double q, double salesTax, double tax)
     return price;
 }
 
+// The line, at the row's own quantity, made to give the row's stored sums
+// and taxes: a price one unit off is moved, and rates that do not give the
+// stored taxes (a document's own rate of its goods) are replaced by ones
+// that do, so a payment pays exactly what the document says.
+void matchStoredAmounts(TPaymentLineChain &chain, const LoadRow &r, TLoadWarnings &warnings)
+{
+    TPaymentPage &page = chain.page();
+    DataSet &t = page.lines();
+    const auto recompute = [&chain] { chain.recalculate(); };
+    const bool tenDecimals = chain.settings().unroundedSalesGross;
+    if (chain.settings().correctSumRounding) {
+        FixSumRoundingDiff({t, false, page.roubleDecimals, tenDecimals, r.num("SUM_PREDM"), r.num("NAL_PR_RUB"),
+                            r.num("NALOGMONEY"), &warnings.sum, recompute});
+        FixSumRoundingDiff({t, true, page.currencyDecimals, tenDecimals, r.num("SUM_VALUT"), r.num("NAL_PR_VAL"),
+                            r.num("NALOGVALUT"), &warnings.sum, recompute});
+    }
+    FixTaxRoundingDiff({t, chain.settings().correctTaxRounding && !chain.isMarginTaxMode(), r.num("NALOGMONEY"),
+                        r.num("NALOGVALUT"), r.num("SUM_PREDM"), r.num("NAL_PR_RUB"), r.num("SUM_VALUT"),
+                        r.num("NAL_PR_VAL"), page.tax1Rate, page.tax2Rate, page.roubleDecimals, page.currencyDecimals,
+                        &warnings.tax, recompute});
+}
+
 // Appends the line of a stored row: payment (Paid: what this payment paid)
 // or goods document (the unpaid rest).
-void appendRow(TPaymentLineChain &chain, const LoadRow &r, int number, bool fromPayment)
+void appendRow(TPaymentLineChain &chain, const LoadRow &r, int number, bool fromPayment, TLoadWarnings &warnings)
 {
     TPaymentPage &page = chain.page();
     DataSet &t = page.lines();
@@ -153,11 +175,17 @@ void appendRow(TPaymentLineChain &chain, const LoadRow &r, int number, bool from
     const double paid = r.num("KOLC_OPL");
     const double unpaid = fromPayment ? r.num("KOLC_PREDM_1") - paid + q : q - paid;
     // A payment's line whose goods line is gone keeps its quantity; the save answers it.
-    put(t, "TREB_PREDM", fromPayment && r("KOLC_PREDM_1").isNull() ? q : unpaid);
+    put(t, "TREB_PREDM", !fromPayment || r("KOLC_PREDM_1").isNull() ? q : unpaid);
     chain.endLinesLoading();
-    // The chain turns prices and quantity into the line's sums and taxes.
+    // The chain turns prices and quantity into the line's sums and taxes,
+    // first at the quantity the stored amounts are for.
     put(t, "Nacenka", markup);
-    put(t, "KOLC_PREDM", fromPayment ? q : unpaid);
+    put(t, "KOLC_PREDM", q);
+    matchStoredAmounts(chain, r, warnings);
+    if (!fromPayment) {
+        put(t, "KOLC_PREDM", unpaid);
+        put(t, "TREB_PREDM", unpaid);
+    }
     chain.beginLinesLoading();
     t.post();
     chain.endLinesLoading();
@@ -240,8 +268,9 @@ bool LoadPayment(mrl::db::Database db, TPaymentLineChain &chain, int key, const 
         const mrl::db::ProcResult lines = mrl::db::callProcedure(db, QStringLiteral("I_ZAGR_PMOVE"), {{"unicum_plt", key}});
         if (lines.returnValue != 0)
             throw mrl::Error(kLinesReadError);
+        TLoadWarnings warnings;
         for (int i = 0; i < lines.resultSet().rowCount(); ++i)
-            appendRow(chain, LoadRow{lines.resultSet(), i}, i + 1, true);
+            appendRow(chain, LoadRow{lines.resultSet(), i}, i + 1, true, warnings);
         page.order.clear();
         page.purposeLines.clear();
         if (page.index() == PageBankPayment) {
@@ -304,9 +333,9 @@ void AppendDocToBasis(TPaymentPage &page, const TPaymentLoadSettings &settings, 
         page.header.attachment += date.toString(QStringLiteral("dd.MM.yyyy"));
 }
 
-void AddDocLineToPayment(TPaymentLineChain &chain, const ResultTable &rows, int row, int number)
+void AddDocLineToPayment(TPaymentLineChain &chain, const ResultTable &rows, int row, int number, TLoadWarnings &warnings)
 {
-    appendRow(chain, LoadRow{rows, row}, number, false);
+    appendRow(chain, LoadRow{rows, row}, number, false, warnings);
 }
 
 bool LoadFromGoodsDoc(mrl::db::Database db, TPaymentLineChain &chain, int key, const TPaymentLoadSettings &settings)
@@ -410,6 +439,7 @@ bool LoadFromGoodsDoc(mrl::db::Database db, TPaymentLineChain &chain, int key, c
     }
     double added = 0, addedVal = 0;
     int addedLines = 0;
+    TLoadWarnings warnings;
     const ResultTable &lines = rows.resultSet();
     for (int i = 0; i < lines.rowCount(); ++i) {
         const LoadRow r{lines, i};
@@ -417,7 +447,7 @@ bool LoadFromGoodsDoc(mrl::db::Database db, TPaymentLineChain &chain, int key, c
             page.orgCode = r.text("ORG_PREDM");
         if (r.num("KOLC_PREDM") <= r.num("KOLC_OPL"))
             continue;
-        appendRow(chain, r, ++number, false);
+        appendRow(chain, r, ++number, false, warnings);
         ++addedLines;
         added += t.fieldByName(QStringLiteral("SUM_PREDM")).asFloat();
         addedVal += t.fieldByName(QStringLiteral("sumvaltovar")).asFloat();

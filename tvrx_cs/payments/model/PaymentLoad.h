@@ -33,9 +33,16 @@ bool LoadPayment(mrl::db::Database db, TPaymentLineChain &chain, int key, const 
 void AppendDocToBasis(TPaymentPage &page, const TPaymentLoadSettings &settings, const QString &kind, int number,
                       const QString &suffix, const QDate &date, const QString &taxInvoice = {});
 
+// The rounding warnings of one load, each shown until answered with All.
+struct TLoadWarnings {
+    bool sum = true;
+    bool tax = true;
+};
+
 // Appends row Row of the goods-document line loader's answer (I_ZAGR_MOVE2PLAT)
 // as line Number, its unpaid quantity taken.
-void AddDocLineToPayment(TPaymentLineChain &chain, const mrl::db::ResultTable &rows, int row, int number);
+void AddDocLineToPayment(TPaymentLineChain &chain, const mrl::db::ResultTable &rows, int row, int number,
+                         TLoadWarnings &warnings);
 
 // Takes goods document Key into the page; false when refused.
 bool LoadFromGoodsDoc(mrl::db::Database db, TPaymentLineChain &chain, int key, const TPaymentLoadSettings &settings);

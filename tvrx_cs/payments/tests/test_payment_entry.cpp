@@ -173,6 +173,88 @@ TEST_P(PaymentEntryWindowTest, AGoodsDocumentHandedOverIsPaidOnTheAskedPage)
     EXPECT_EQ(form->page().lines().recordCount(), 1);
 }
 
+// A sold invoice paid whole is paid its own sum: the goods' VAT is inside
+// their sums at 10 % and 20 % while the goods take the document's 20 %, and
+// the payment keeps each line's tax as the invoice has it, in roubles and in
+// currency, by cash and by bank.
+TEST_P(PaymentEntryWindowTest, AnInvoicePaidWholeIsPaidItsOwnSumAndTaxes)
+{
+    RegisterPaymentEntry();
+    db().exec("UPDATE SCL_ARTC SET NAL1_ART = 0, NAL2_ART = 0");
+    auto *form = new TForm203(db());
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    const struct {
+        const char *what;
+        int page;
+        bool cash;
+        bool currency;
+    } cases[] = {
+        {"cash, roubles", PageCashReceipt, true, false},
+        {"bank, roubles", PageBankReceipt, false, false},
+        {"cash, currency", PageCashReceipt, true, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        // 2 x 109.00 with 10 % inside and 1 x 120.00 with 20 % inside; in
+        // currency a tenth of the rouble amounts.
+        QList<srv::TStagingLine> lines;
+        const double rates[] = {10, 20};
+        const double prices[] = {109, 120};
+        const double quantities[] = {2, 1};
+        double sum = 0, tax = 0;
+        for (int i = 0; i < 2; ++i) {
+            srv::TStagingLine l = goodsLine(i + 1, i == 0 ? "A1" : "A2", quantities[i], sclad[0]);
+            l.price = prices[i];
+            l.sum = prices[i] * quantities[i];
+            l.tax = l.sum * rates[i] / (100 + rates[i]);
+            if (c.currency) {
+                l.currency = "USD";
+                l.currencyPrice = l.price / 10;
+                l.currencySum = l.sum / 10;
+                l.currencyTax = l.tax / 10;
+            }
+            sum += l.sum;
+            tax += l.tax;
+            lines << l;
+        }
+        const mrl::db::ProcResult doc =
+            save(db(), srv::KindOutgoing, lines,
+                 {{"valutroubl", !c.currency}, {"cod_valut", c.currency ? "USD" : ""}, {"not_nal", c.cash},
+                  {"sum_por", sum}, {"sum_valut", c.currency ? sum / 10 : 0.0}, {"nalog_por", "НДС"},
+                  {"prcnt_por", 20.0}, {"prcn2_por", 0.0}});
+        ASSERT_EQ(doc.returnValue, 0);
+        const int id = doc.output("unicum_num").toInt();
+        prompts.clear();
+        answers = {AnswerNo};
+        ASSERT_TRUE(RunMenuOperation("LoadGoodsDocIntoPayment", {nullptr, nullptr, {c.page, id}}).toBool())
+            << prompts.join('\n').toStdString();
+        ASSERT_EQ(PaymentEntryInstance(), form);
+        EXPECT_EQ(form->pages().currentIndex(), c.page);
+        EXPECT_EQ(text(*form, "MaskEditSum"), "338.00");
+        if (c.currency)
+            EXPECT_EQ(text(*form, "MaskEditSumV"), "33.80");
+        mrl::data::DataSet &t = form->page().lines();
+        ASSERT_EQ(t.recordCount(), 2);
+        double paidTax = 0;
+        for (int i = 0; i < 2; ++i) {
+            t.setCurrentRow(i);
+            SCOPED_TRACE(i);
+            EXPECT_NEAR(t.fieldByName("SUM_PREDM").asFloat(), lines[i].sum, 1e-9);
+            EXPECT_NEAR(t.fieldByName("nalogMONEY").asFloat(), lines[i].tax, 0.005);
+            if (c.currency) {
+                EXPECT_NEAR(t.fieldByName("sumvaltovar").asFloat(), lines[i].currencySum, 1e-9);
+                EXPECT_NEAR(t.fieldByName("NALOGVALUT").asFloat(), lines[i].currencyTax, 0.005);
+            }
+            paidTax += t.fieldByName("nalogMONEY").asFloat();
+        }
+        EXPECT_NEAR(paidTax, tax, 0.01);
+        EXPECT_FALSE(prompts.contains("Расхождение в сумме налогов. Проверьте установки точности!"))
+            << prompts.join('\n').toStdString();
+        answers = {AnswerNo};
+        EXPECT_TRUE(form->NewPayment());
+    }
+}
+
 TEST_P(PaymentEntryWindowTest, TheSettingsSectionComesInAndGoesOut)
 {
     const std::pair<const char *, const char *> file[] = {
