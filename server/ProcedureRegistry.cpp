@@ -3,6 +3,7 @@
 #include "server/MainProcedures.h"
 #include "server/currency/CurrencyProcedures.h"
 #include "server/discounts/DiscountProcedures.h"
+#include "server/documents/AdditionalCosts.h"
 #include "server/documents/DocumentProcedures.h"
 #include "server/documents/DeleteProcedures.h"
 #include "server/documents/HeaderProcedures.h"
@@ -136,6 +137,7 @@ void installProcedures()
         {"I_LINK_SCM_TOMOVE", &RegisterShipmentLinkProcedures},
         {"I_SET_SCLAD_COEFF", &RegisterCoefficientProcedures},
         {"I_CORR_HEAD", &RegisterHeaderProcedures},
+        {"I_DOP_RASH", &RegisterAdditionalCostProcedures},
         {"I_GET_NACH_OST", &RegisterOpeningBalanceProcedure},
     };
     for (const auto &group : groups)
