@@ -1000,6 +1000,7 @@ TEST_P(DocumentSaveTest, ASavedReceiptMakesItsCostDocumentsAnewEachTime)
     db().exec("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NAME_ARTIC, TIP_TOVR, NACH_KOLCH, KON_KOLCH, REZ_KOLCH)"
               " VALUES ('ТР', 1, 'Транспорт', 'ДОПРАСХ', 0, 0, 0)");
     prepare(entry, PageIncoming);
+    entry.header(PageIncoming).sender = "Альфа";
     addLine(entry, PageIncoming, 1, "A1", 5);
     TIncludedCosts &costs = entry.doc.state(PageIncoming).Costs;
     const auto prepared = [&costs](const QString &name, double rub) {
