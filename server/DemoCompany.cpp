@@ -3,6 +3,7 @@
 #include "server/documents/DemoDocTemplates.h"
 #include "server/documents/DemoDocumentGoods.h"
 #include "server/documents/DemoDocuments.h"
+#include "server/documents/DemoAdditionalCosts.h"
 #include "server/documents/DemoExpenseLinks.h"
 #include "server/documents/DemoFiscal.h"
 #include "server/documents/DemoSavedDocuments.h"
@@ -500,6 +501,7 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     FillDemoSplitInvoice(db, ids.main, ids.retail, today);
     FillDemoRequisitesInvoice(db, ids.main, today);
     FillDemoExpenseLinks(db, ids.main, today);
+    FillDemoAdditionalCosts(db, ids.main, today);
     FillDemoPayments(db, ids.main, today, todaysRate("USD"), payments);
     FillDemoRegisterPayments(db, ids.main, today);
     FillDemoDebtorHistory(db, ids.main, today, todaysRate("USD"));

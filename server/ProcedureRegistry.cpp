@@ -3,6 +3,7 @@
 #include "server/MainProcedures.h"
 #include "server/currency/CurrencyProcedures.h"
 #include "server/discounts/DiscountProcedures.h"
+#include "server/documents/AdditionalCosts.h"
 #include "server/documents/DocumentProcedures.h"
 #include "server/documents/DeleteProcedures.h"
 #include "server/documents/HeaderProcedures.h"
@@ -138,6 +139,7 @@ void installProcedures()
         {"I_SET_SCLAD_COEFF", &RegisterCoefficientProcedures},
         {"I_KIT_RENAME", &RegisterKitProcedures},
         {"I_CORR_HEAD", &RegisterHeaderProcedures},
+        {"I_DOP_RASH", &RegisterAdditionalCostProcedures},
         {"I_GET_NACH_OST", &RegisterOpeningBalanceProcedure},
     };
     for (const auto &group : groups)

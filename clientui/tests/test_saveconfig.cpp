@@ -414,6 +414,15 @@ TEST_P(TableSectionTest, BooleanRulesOfTableStorage)
     }
 }
 
+TEST_P(TableSectionTest, AnUnreadableCostsRowGivesTheDefaults)
+{
+    // The DOP_RASH row as some other program left it: no key of its own.
+    insertShared("DOP_RASH", "\x01DOP_RASH_NEW\r\n=1\r\n[DOP_RASH]");
+    const TSaveConfig s = TSaveConfig::CreateStorage(DestShared, StorageTable, "DOP_RASH");
+    EXPECT_TRUE(s.ReadBool("DOP_RASH_NEW", true));
+    EXPECT_FALSE(s.ReadBool("DOP_RASH_NEW", false));
+}
+
 TEST_P(TableSectionTest, EmptyWriteRemovesTheKey)
 {
     insertShared("DOP_RASH", "A=1\r\nB=2\r\n");

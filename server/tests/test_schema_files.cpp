@@ -346,11 +346,11 @@ TEST_P(DemoCompanyTest, FillsAnEmptyDatabaseConsistently)
     // the first version of the bill whose invoices wait for payment.
     EXPECT_EQ(count("SELECT COUNT(*) FROM SCL_ARCN"), 4);
     EXPECT_EQ(count("SELECT COUNT(*) FROM SCL_ARTC WHERE KON_KOLCH < 0 OR REZ_KOLCH < 0"), 0);
-    // Services (a goods kind that keeps no stock) have none.
+    // Services and additional costs (goods kinds that keep no stock) have none.
     EXPECT_EQ(count("SELECT COUNT(*) FROM SCL_ARTC WHERE"
-                    " (NACH_KOLCH <= 0 AND COALESCE(TIP_TOVR, '') <> :service) OR CENA_ARTIC <= 0"
+                    " (NACH_KOLCH <= 0 AND COALESCE(TIP_TOVR, '') NOT IN (:service, :costs)) OR CENA_ARTIC <= 0"
                     " OR UCHET_CENA <= 0 OR UCHET_CENA >= CENA_ARTIC",
-                    {{"service", QString::fromUtf8("УСЛУГА")}}),
+                    {{"service", QString::fromUtf8("УСЛУГА")}, {"costs", QString::fromUtf8("ДОПРАСХ")}}),
               0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM SCL_ARTC a JOIN TIP_TOVR t ON t.SIGNIFIC = a.TIP_TOVR"
                     " WHERE t.SHOW_OSTATOK = :no AND a.NACH_KOLCH <> 0", {{"no", false}}),

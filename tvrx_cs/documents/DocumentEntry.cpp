@@ -314,6 +314,7 @@ TForm201::TForm201(mrl::db::Database db, QWidget *parent) : TMarelSave(parent), 
     attachCommands();
     attachGoodsInput();
     attachSmallPrompts();
+    attachAdditionalCosts();
     attachTemplates();
     attachLineDialogs();
     attachKitInput();

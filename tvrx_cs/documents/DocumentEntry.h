@@ -290,6 +290,7 @@ private:
     void attachGoodsInput();
     // "Распределить сумму" and "Настройка особых операций" (DocumentEntryPrompts.cpp).
     void attachSmallPrompts();
+    void attachAdditionalCosts();
     // ini_nakl.ini: the window's customisation at creation and the header
     // template of every new document.
     void attachTemplates();

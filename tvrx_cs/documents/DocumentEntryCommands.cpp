@@ -199,6 +199,7 @@ void TForm201::PopupMenuPricesPopup()
     TPricesMenuInput in;
     in.page = page;
     in.markupCorrectionAllowed = MarkupCorrectionAllowed(pc);
+    in.extraCostsHeld = !m_entry.doc.state(page).Costs.savedMarkups.isEmpty();
     in.substUcDenied = EntryFunctionDenied(QStringLiteral("SubstUC"));
     in.calcSkidRDenied = EntryFunctionDenied(QStringLiteral("CalcSkidR"));
     in.calcSkidSDenied = EntryFunctionDenied(QStringLiteral("CalcSkidS"));

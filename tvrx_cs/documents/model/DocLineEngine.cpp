@@ -129,7 +129,7 @@ bool TDocLineEngine::TypeQuantity(const QString &text)
 
 bool TDocLineEngine::typeQuantity(DataSet &t, const QString &text)
 {
-    if (!stock.QtyChangeAllowed(true))
+    if (!stock.QtyChangeAllowed(true) || !CostsIncludedGuard(m_entry, m_entry.currentPage()))
         return false;
     m_entry.doc.UpdatingLine = false;
     const QString clean = QString(text).replace(QLatin1Char(','), QLatin1Char('.')).trimmed();

@@ -1002,6 +1002,8 @@ void TServerDocumentSaver::afterStored(TDocEntryModel &entry, int page, const TS
     // correcting the stored document and says what was not done.
     try {
         writeLinePoints(db, entry, page, id, request);
+        if (request.saveMode != 2)
+            MakeCostInvoicesAfterSave(db, entry, page, id);
         runAfterSave(db, entry, page, id, request);
     } catch (const mrl::Error &e) {
         state.DocId = id;

@@ -130,6 +130,7 @@ void TGoodsDocument::resetLines(int page)
     table.setFilter({});
     table.open();
     state(page).SplitKey = -1;
+    state(page).Costs = {};
 }
 
 bool TGoodsDocument::isEmpty(int page) const

@@ -7,6 +7,7 @@
 // these tables and values, and later steps (adding lines, prices, saving)
 // plug into the events below.
 
+#include "tvrx_cs/documents/model/IncludedCosts.h"
 #include "tvrx_cs/documents/model/DocumentKinds.h"
 
 #include "platform/data/DataSet.h"
@@ -56,6 +57,8 @@ struct TPageState {
     // Loaded as a new document, or a retail sum changed since: the table
     // discounts are not calculated.
     bool LoadedAsNew = false;
+    // Additional costs spread into the lines' prices.
+    TIncludedCosts Costs;
 };
 
 // The events of a page's line table that later steps fill in.

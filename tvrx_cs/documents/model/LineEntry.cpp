@@ -213,6 +213,8 @@ bool TLineEntry::AddGoodsLine(const TAddLineFlags &flags, const TGoodsRef &ref)
     }
     if (page == PageOutgoing && !articleDateFresh(ref.article))
         return false;
+    if (!CostsIncludedGuard(m_entry, page))
+        return false;
     const QString replaceMode = hooks.specials(QStringLiteral("ID_ZamS100"));
     // A replacement is offered once: two articles naming each other do not loop.
     if (!replaceMode.isEmpty() && !m_replacing) {
@@ -631,7 +633,7 @@ void TLineEntry::DeleteTovar(int mode)
     const int page = m_entry.currentPage();
     DataSet &lines = m_entry.currentLines();
     PostIfEditing(lines);
-    if (lines.isEmpty())
+    if (lines.isEmpty() || !CostsIncludedGuard(m_entry, page))
         return;
     const bool priceSum = m_entry.settings.windowBool(QStringLiteral("PriceSum"));
     if (priceSum && mode == RemoveCurrent) {

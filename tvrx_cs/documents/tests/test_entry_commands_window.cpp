@@ -109,7 +109,7 @@ TEST_P(EntryCommandsWindowTest, PricesMenuReachesTheLinesAndTheTotals)
     EXPECT_TRUE(shown.contains("NNacenAll"));
     EXPECT_TRUE(shown.contains("N40"));
     EXPECT_TRUE(shown.contains("NUchAll"));
-    EXPECT_FALSE(shown.contains("NTamoj")) << "a command nobody built is not offered";
+    EXPECT_TRUE(shown.contains("NTamoj")) << "the additional costs are offered";
     EXPECT_DOUBLE_EQ(form->lineEngine().totals(PageOutgoing).sum, 550);
     EXPECT_EQ(form->findChild<QLabel *>("PanelRshStatR")->text(), "Cумма: 550,00");
 

@@ -994,6 +994,49 @@ TEST_P(DocumentSaveTest, ReceiptFromAShipmentIsLinkedInTheSave)
     EXPECT_FALSE(db().inTransaction());
 }
 
+TEST_P(DocumentSaveTest, ASavedReceiptMakesItsCostDocumentsAnewEachTime)
+{
+    db().exec("INSERT INTO TIP_TOVR (SIGNIFIC, TIP_TOVAR, CHECK_SAVE) VALUES ('ДОПРАСХ', 'ДОПРАСХ', :f)", {{"f", false}});
+    db().exec("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NAME_ARTIC, TIP_TOVR, NACH_KOLCH, KON_KOLCH, REZ_KOLCH)"
+              " VALUES ('ТР', 1, 'Транспорт', 'ДОПРАСХ', 0, 0, 0)");
+    prepare(entry, PageIncoming);
+    entry.header(PageIncoming).sender = "Альфа";
+    addLine(entry, PageIncoming, 1, "A1", 5);
+    TIncludedCosts &costs = entry.doc.state(PageIncoming).Costs;
+    const auto prepared = [&costs](const QString &name, double rub) {
+        costs.accountingState = 2;
+        costs.invoices = {{name}, {rub}, {0.0}};
+    };
+    const QString transport = "SELECT M.SUM_PREDM FROM SCL_MOVE M WHERE M.NAME_PREDM = 'ТР'";
+    TServerDocumentSaver saver(db());
+    prepared("Транспорт", 100);
+    answers = {AnswerYes, AnswerOk};
+    ASSERT_TRUE(saver.SaveDocument(entry, PageIncoming)) << asked.join('\n').toStdString();
+    EXPECT_EQ(asked, QStringList({"Создать накладные по дополнительным расходам?", "Создано новых документов доп. расходов: 1"}));
+    EXPECT_EQ(costs.accountingState, 1);
+    EXPECT_EQ(rowsOf(transport), "100");
+
+    // Corrected with other costs: the old document goes, after the commit said.
+    asked.clear();
+    prepared("Транспорт", 150);
+    answers = {AnswerYes, AnswerNo, AnswerYes, AnswerOk, AnswerOk};
+    ASSERT_TRUE(saver.SaveDocument(entry, PageIncoming));
+    EXPECT_EQ(asked.mid(2), QStringList({"Создать накладные по дополнительным расходам?", "Удалено старых документов доп.расходов: 1",
+                                         "Создано новых документов доп. расходов: 1"}));
+    EXPECT_EQ(rowsOf(transport), "150");
+
+    // A failure keeps the receipt and the old cost document, and says so.
+    asked.clear();
+    prepared("Нет такой", 5);
+    answers = {AnswerYes, AnswerNo, AnswerYes, AnswerOk};
+    EXPECT_TRUE(saver.SaveDocument(entry, PageIncoming));
+    EXPECT_EQ(asked.last(), "Документ сохранен, но дополнительные данные не записаны: Статья расходов «Нет такой» не найдена"
+                            " среди товаров вида «ДОПРАСХ» склада");
+    EXPECT_EQ(rowsOf(transport), "150");
+    EXPECT_EQ(costs.accountingState, 2) << "the next save tries again";
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_NAKL").toInt(), 2);
+}
+
 MAREL_DB_ENGINES(DocumentSaveTest);
 
 } // namespace
