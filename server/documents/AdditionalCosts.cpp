@@ -41,12 +41,13 @@ struct Receipt {
     int warehouse = 0;
     bool accounted = true;
     int number = 0;
+    QString orgName, ownFirm; // the cost documents print the receipt's sides
 };
 
 Receipt readReceipt(Database &db, int doc)
 {
-    Query q(db, QStringLiteral("SELECT TYPE_DOC, CREATEDATE, BRIEFORG, DATE_P_POR, ID_SCLAD, STND_UCHET, N_PLAT_POR"
-                               " FROM SCL_NAKL WHERE UNICUM_NUM = :u"));
+    Query q(db, QStringLiteral("SELECT TYPE_DOC, CREATEDATE, BRIEFORG, DATE_P_POR, ID_SCLAD, STND_UCHET, N_PLAT_POR,"
+                               " ORGANIZNKL, MY_ORGANIZ FROM SCL_NAKL WHERE UNICUM_NUM = :u"));
     q.bind("u", doc);
     q.exec();
     if (!q.next())
@@ -62,6 +63,8 @@ Receipt readReceipt(Database &db, int doc)
     r.warehouse = q.value(4).toInt();
     r.accounted = q.value(5).toBool();
     r.number = q.value(6).toInt();
+    r.orgName = q.value(7).toString();
+    r.ownFirm = q.value(8).toString();
     if (r.warehouse == 0) {
         const QVariant w = db.scalar(QStringLiteral("SELECT MIN(ID_SCLAD) FROM SCL_MOVE WHERE UNICUM_NUM = :u"), {{"u", doc}});
         r.warehouse = w.toInt();
@@ -222,6 +225,8 @@ int saveCostDocument(Database &db, const Receipt &receipt, int source, const Cos
          {"type_doc", KindIncoming},
          {"date_p_por", receipt.date},
          {"brieforg", receipt.org},
+         {"organiznkl", receipt.orgName},
+         {"my_organiz", receipt.ownFirm},
          {"stnd_uchet", receipt.accounted},
          {"sclad", receipt.warehouse},
          {"sum_por", row.rub},

@@ -31,6 +31,7 @@
 #include <QSet>
 #include <QTabBar>
 #include <QThread>
+#include <QDeadlineTimer>
 #include <QTimer>
 
 namespace tvrx::test {
@@ -322,11 +323,13 @@ TEST_P(MainMenuWindowsTest, RequisitesTakeTheOrganisationChosenInTheRegister)
     });
     poll.start(5);
     partners->command(QStringLiteral("NSelect"))->trigger();
-    for (int i = 0; i < 200 && shown.isNull(); ++i) {
+    // The register hands the choice back through the event loop; a busy
+    // machine may take a while.
+    for (QDeadlineTimer wait(10000); shown.isNull() && !wait.hasExpired();) {
         QApplication::processEvents();
         QThread::msleep(5);
     }
-    EXPECT_EQ(shown, name);
+    EXPECT_EQ(shown, name) << messages.join(" | ").toStdString();
     EXPECT_EQ(entry->entry().header(0).sender, name);
     CloseAllChildWindows(form());
 }

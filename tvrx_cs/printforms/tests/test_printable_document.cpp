@@ -179,8 +179,12 @@ TEST_P(PrintableDocumentTest, EachDocumentNamesItsCounterpartyAndEachLineItsNumb
 
 TEST_P(PrintableDocumentTest, EachTorg12NamesTheConsigneeAndTaxesAtTheGoodsRate)
 {
-    const QStringList documents = column("SELECT UNICUM_NUM FROM SCL_NAKL WHERE TYPE_DOC <> :assembly ORDER BY UNICUM_NUM",
-                                         {{"assembly", QStringLiteral("Б")}});
+    // The cost documents of a receipt carry services, not goods shipped.
+    const QStringList documents =
+        column("SELECT UNICUM_NUM FROM SCL_NAKL WHERE TYPE_DOC <> :assembly AND UNICUM_NUM NOT IN"
+               " (SELECT m.UNICUM_NUM FROM SCL_MOVE m JOIN SCL_ARTC a ON a.COD_ARTIC = m.NAME_PREDM"
+               " AND a.ID_SCLAD = m.ID_SCLAD WHERE a.TIP_TOVR = :cost) ORDER BY UNICUM_NUM",
+               {{"assembly", QStringLiteral("Б")}, {"cost", QStringLiteral("ДОПРАСХ")}});
     ASSERT_GE(documents.size(), 60);
     int lines = 0;
     for (const QString &id : documents) {

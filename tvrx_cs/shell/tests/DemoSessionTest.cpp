@@ -5,6 +5,7 @@
 #include "server/DemoCompany.h"
 #include "server/ProcedureRegistry.h"
 #include "client/MarelIni.h"
+#include "client/SaveConfig.h"
 #include "clientui/MessageDlg.h"
 #include "tvrx_cs/shell/ConnectModule.h"
 #include "tvrx_cs/shell/LoginDialogs.h"
@@ -15,7 +16,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QHostAddress>
 #include <QLineEdit>
+#include <QUdpSocket>
 
 namespace tvrx::test {
 
@@ -44,6 +47,14 @@ void DemoSessionTest::SetUp()
         ini.writeString("CLIENT", "REPORTDIR", folder + QStringLiteral("/reports"));
     }
     ResetMainIniStateForTests();
+    {
+        // Change notices on a port of this test's own: programs of tests
+        // running beside it must not refresh its windows.
+        QUdpSocket probe;
+        probe.bind(QHostAddress::LocalHost, 0);
+        mrl::IniFile workstation(folder + QStringLiteral("/client") + WorkstationIniFileName);
+        workstation.writeString("NotifySrv", "udpport", QString::number(probe.localPort()));
+    }
 
     // A dialog a command runs by itself is closed at once.
     QObject::connect(&m_closer, &QTimer::timeout, [] {
