@@ -101,6 +101,7 @@ void Database::State::disconnect()
     pg = nullptr;
     pgStatements.clear(); // they end with the session
     txValues.clear();
+    txStatements.clear();
     connected = false;
     qt.close();
 }
@@ -227,6 +228,7 @@ void Database::begin(TxMode mode)
     s.depth = 1;
     s.doomed = false;
     s.txValues.clear();
+    s.txStatements.clear();
 }
 
 void Database::commit()
@@ -344,6 +346,15 @@ int Database::lastRowsAffected() const
 int Database::exec(const QString &sql, const Params &params)
 {
     Query q(*this, sql);
+    q.bindAll(params);
+    q.exec();
+    return qMax(0, q.numRowsAffected());
+}
+
+int Database::execForTransaction(const QString &sql, const Params &params)
+{
+    Query q(*this);
+    q.prepareForTransaction(sql);
     q.bindAll(params);
     q.exec();
     return qMax(0, q.numRowsAffected());

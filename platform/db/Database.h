@@ -93,6 +93,9 @@ public:
 
     // Runs one statement; returns the rows it changed.
     int exec(const QString &sql, const Params &params = {});
+    // exec(), the text parsed once for the rest of the current transaction
+    // (Query::prepareForTransaction()).
+    int execForTransaction(const QString &sql, const Params &params = {});
     // The first value of the first row; an invalid QVariant when no row.
     QVariant scalar(const QString &sql, const Params &params = {});
 

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
 #include <vector>
 
 struct sqlite3;
@@ -21,6 +22,10 @@ struct pg_conn;
 namespace mrl::db {
 
 class Dialect;
+
+namespace detail {
+struct KeptSql;
+}
 
 struct Database::State {
     QString name;
@@ -46,6 +51,9 @@ struct Database::State {
     QHash<QByteArray, sqlite3_stmt *> sqliteStatements;
     // What callers keep for the current transaction (transactionValue()).
     QHash<QString, QVariant> txValues;
+    // Texts parsed and rendered once for the current transaction
+    // (Query::prepareForTransaction()).
+    QHash<QString, std::shared_ptr<const detail::KeptSql>> txStatements;
 
     void connect();
     void disconnect();
@@ -63,6 +71,12 @@ struct ParsedSql {
     QStringList names;      // distinct, lower case, order of first use
     QHash<QString, int> nameIndex; // index into names by name (a long multi-row INSERT binds thousands)
     QStringList spelled;    // as written, for messages
+};
+
+// A text parsed, and rendered for its connection's engine.
+struct KeptSql {
+    ParsedSql parsed;
+    QString rendered;
 };
 
 // Raises InternalError for a '?' outside string constants, identifiers and comments.

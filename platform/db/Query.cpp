@@ -24,6 +24,7 @@ QString normalName(const QString &name)
 struct Query::Impl {
     QString sql;
     detail::ParsedSql parsed;
+    QString rendered; // the text for the engine, when kept for the transaction
     std::vector<QVariant> values;
     std::vector<bool> bound;
     QString returnColumn;
@@ -42,6 +43,17 @@ struct Query::Impl {
             --openOn->openResults;
             openOn.reset();
         }
+    }
+    // A new text, parsed (and rendered, when kept): no result, no bindings.
+    void setText(const QString &text, detail::ParsedSql parsedText, QString renderedText)
+    {
+        clearResult();
+        parsed = std::move(parsedText);
+        rendered = std::move(renderedText);
+        sql = text;
+        values.assign(std::size_t(parsed.names.size()), QVariant());
+        bound.assign(std::size_t(parsed.names.size()), false);
+        returnColumn.clear();
     }
     void clearResult()
     {
@@ -82,11 +94,24 @@ Query &Query::operator=(Query &&other) noexcept
 void Query::prepare(const QString &sql)
 {
     d->clearResult();
-    d->parsed = detail::parseSql(sql);
-    d->sql = sql;
-    d->values.assign(std::size_t(d->parsed.names.size()), QVariant());
-    d->bound.assign(std::size_t(d->parsed.names.size()), false);
-    d->returnColumn.clear();
+    d->setText(sql, detail::parseSql(sql), QString());
+}
+
+void Query::prepareForTransaction(const QString &sql)
+{
+    Database::State &s = m_db.state();
+    if (s.depth == 0) {
+        prepare(sql);
+        return;
+    }
+    std::shared_ptr<const detail::KeptSql> &kept = s.txStatements[sql];
+    if (!kept) {
+        auto made = std::make_shared<detail::KeptSql>();
+        made->parsed = detail::parseSql(sql);
+        made->rendered = detail::renderSql(made->parsed, s.params.engine);
+        kept = std::move(made);
+    }
+    d->setText(sql, kept->parsed, kept->rendered);
 }
 
 const QString &Query::sql() const
@@ -155,7 +180,7 @@ void Query::exec()
                                     .arg(d->parsed.spelled.at(qsizetype(i)), d->sql));
     s.ensureOpen();
 
-    QString text = detail::renderSql(d->parsed, s.params.engine);
+    QString text = d->rendered.isEmpty() ? detail::renderSql(d->parsed, s.params.engine) : d->rendered;
     const bool wantsId = !d->returnColumn.isEmpty()
                          && d->sql.trimmed().startsWith(QLatin1String("INSERT"), Qt::CaseInsensitive);
     if (wantsId) {

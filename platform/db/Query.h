@@ -59,6 +59,10 @@ public:
 
     // Sets the text (finishes a previous result, keeps no bindings).
     void prepare(const QString &sql);
+    // prepare(), with the text parsed once for the rest of the current
+    // transaction: for a statement a procedure runs at every line of a file.
+    // Outside a transaction the same as prepare().
+    void prepareForTransaction(const QString &sql);
     const QString &sql() const;
     // Parameter names as written in the text, in order of first use.
     QStringList parameterNames() const;

@@ -44,7 +44,7 @@ void NoteArticleSaved(mrl::db::Database &db, const QString &code, int sclad, boo
         p.insert(QStringLiteral("ar_corr_date"), now);
         p.insert(QStringLiteral("ar_who_corr"), who);
     }
-    db.exec(sql, p);
+    db.execForTransaction(sql, p);
 }
 
 void RenameArticleAudit(mrl::db::Database &db, const QString &from, const QString &to, int sclad)

@@ -117,12 +117,8 @@ QList<int> catalogueWarehouses(Database &db)
 {
     const QString key = QStringLiteral("srv.catalogue.warehouses");
     const QVariant kept = db.transactionValue(key);
-    QList<int> ids;
-    if (kept.isValid()) {
-        for (const QVariant &v : kept.toList())
-            ids << v.toInt();
-        return ids;
-    }
+    if (kept.isValid())
+        return kept.value<QList<int>>();
     Params p;
     QString sql = QStringLiteral("SELECT R.ID_SCLAD FROM SCLAD_R R");
     const QString condition = LoginWarehouseCondition(db, QStringLiteral("R.ID_SCLAD"), p);
@@ -131,12 +127,10 @@ QList<int> catalogueWarehouses(Database &db)
     mrl::db::Query q(db, sql);
     q.bindAll(p);
     q.exec();
-    QVariantList list;
-    while (q.next()) {
+    QList<int> ids;
+    while (q.next())
         ids << q.value(0).toInt();
-        list << ids.last();
-    }
-    db.setTransactionValue(key, list);
+    db.setTransactionValue(key, QVariant::fromValue(ids));
     return ids;
 }
 
@@ -159,7 +153,8 @@ bool catalogueMayCorrect(Database &db)
 // warehouse's index, which holds every row of the warehouse.
 QList<int> catalogueRows(Database &db, const QList<int> &visible, const QString &code)
 {
-    mrl::db::Query q(db, QStringLiteral("SELECT A.ID_SCLAD FROM SCL_ARTC A WHERE A.COD_ARTIC = :code ORDER BY A.ID_SCLAD"));
+    mrl::db::Query q(db);
+    q.prepareForTransaction(QStringLiteral("SELECT A.ID_SCLAD FROM SCL_ARTC A WHERE A.COD_ARTIC = :code ORDER BY A.ID_SCLAD"));
     q.bind(QStringLiteral("code"), code);
     q.exec();
     QList<int> ids;
@@ -191,6 +186,7 @@ ProcResult imtAppArtc(ProcContext &c)
     // Column = value of every field the line fills.
     QStringList columns;
     Params values;
+    int filled = 0; // a bit per field index the line fills
     for (const CatalogueTextField &f : CatalogueTextFields) {
         const QString &v = fields[f.index];
         if (v.isEmpty())
@@ -199,6 +195,7 @@ ProcResult imtAppArtc(ProcContext &c)
             return ReasonResult(QStringLiteral("%1 длиннее %2 знаков").arg(QString::fromUtf8(f.caption)).arg(f.length));
         columns << QLatin1String(f.column);
         values.insert(QLatin1String(f.column), v);
+        filled |= 1 << f.index;
     }
     for (const CatalogueNumberField &f : CatalogueNumberFields) {
         const QString &v = fields[f.index];
@@ -211,6 +208,7 @@ ProcResult imtAppArtc(ProcContext &c)
             return ReasonResult(QStringLiteral("%1 меньше нуля").arg(QString::fromUtf8(f.caption)));
         columns << QLatin1String(f.column);
         values.insert(QLatin1String(f.column), *number);
+        filled |= 1 << f.index;
     }
 
     const QList<int> visible = catalogueWarehouses(db);
@@ -222,10 +220,10 @@ ProcResult imtAppArtc(ProcContext &c)
     if (sclad != 0 && values.contains(QStringLiteral("NAME_ARTIC"))) {
         // The lines of a file mostly fill the same fields: their statement
         // is made once per transaction.
-        const QString joined = columns.join(QStringLiteral(", "));
-        const QString key = QStringLiteral("srv.catalogue.insert:") + joined;
+        const QString key = QStringLiteral("srv.catalogue.insert:") + QString::number(filled);
         QString insert = db.transactionValue(key).toString();
         if (insert.isEmpty()) {
+            const QString joined = columns.join(QStringLiteral(", "));
             QStringList binds;
             for (const QString &col : columns)
                 binds << QLatin1Char(':') + col;
@@ -235,7 +233,7 @@ ProcResult imtAppArtc(ProcContext &c)
             db.setTransactionValue(key, insert);
         }
         values.insert(QStringLiteral("ID_SCLAD"), sclad);
-        if (db.exec(insert, values) == 1) {
+        if (db.execForTransaction(insert, values) == 1) {
             NoteArticleSaved(db, code, sclad, true);
             return ReasonResult(QString());
         }
@@ -255,7 +253,7 @@ ProcResult imtAppArtc(ProcContext &c)
     int changed = 0;
     for (int id : rows) {
         values.insert(QStringLiteral("key_sclad"), id);
-        const int n = columns.isEmpty() ? 1 : db.exec(update, values);
+        const int n = columns.isEmpty() ? 1 : db.execForTransaction(update, values);
         if (n > 0 && !columns.isEmpty())
             NoteArticleSaved(db, code, id, false);
         changed += n;

@@ -3,6 +3,7 @@
 // as a statement prepared anew, whatever the values, after a table changed
 // and after a reconnect.
 
+#include "platform/base/Errors.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
@@ -99,6 +100,41 @@ TEST_P(StatementCacheTest, AChangedTableAReconnectAndAFailedStatementLeaveItWork
     if (isPostgres()) {
         EXPECT_EQ(preparedCopies("SELECT V FROM SC_T WHERE ID = $1"), 1);
     }
+}
+
+// A statement kept for the transaction: every run takes its own values, a
+// missing value or a bad text is refused each time, and the next
+// transaction (committed or not) runs it as well.
+TEST_P(StatementCacheTest, AStatementKeptForTheTransactionRunsAsAFreshOne)
+{
+    const QString sql = "UPDATE SC_T SET V = :v WHERE ID = :id";
+    const QString bad = "SELECT ID FROM SC_T WHERE V = ?";
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        Transaction tx(db(), TxMode::Write);
+        for (int id : {1, 2, 3})
+            EXPECT_EQ(db().execForTransaction(sql, {{"v", QString("r%1-%2").arg(round).arg(id)}, {"id", id}}), 1);
+        EXPECT_EQ(db().execForTransaction(sql, {{"v", "нет"}, {"id", 4}}), 0);
+        Query q(db());
+        q.prepareForTransaction(sql);
+        q.bind("id", 1);
+        EXPECT_THROW(q.exec(), mrl::InternalError);
+        for (int run = 0; run < 2; ++run)
+            EXPECT_THROW(db().execForTransaction(bad), mrl::InternalError);
+        if (round == 0)
+            tx.rollback();
+        else
+            tx.commit();
+    }
+    Query q(db(), "SELECT V FROM SC_T ORDER BY ID");
+    q.exec();
+    QStringList values;
+    while (q.next())
+        values << q.value(0).toString();
+    EXPECT_EQ(values.join(' '), "r1-1 r1-2 r1-3");
+    // Outside a transaction it is exec().
+    EXPECT_EQ(db().execForTransaction(sql, {{"v", "x"}, {"id", 2}}), 1);
+    EXPECT_EQ(db().scalar("SELECT V FROM SC_T WHERE ID = 2").toString(), "x");
 }
 
 MAREL_DB_ENGINES(StatementCacheTest);
