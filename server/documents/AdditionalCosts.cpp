@@ -321,6 +321,40 @@ int CountDocLinks(Database db, int doc)
         .toInt();
 }
 
+QString ServerTimeKey(Database db)
+{
+    return CreateDateKey(db.scalar(QStringLiteral("SELECT ") + db.dialect().currentDateTime()).toDateTime());
+}
+
+DocCostSettings FindDocCostSettings(Database db, int doc)
+{
+    DocCostSettings found;
+    found.key = DocCreateDateKey(db, doc).value_or(QString());
+    if (!found.key.isEmpty())
+        found.stored = db.scalar(QStringLiteral("SELECT COUNT(*) FROM SCL_CONFIG WHERE CF_TYPE = 1 AND CF_DESCR = :k"
+                                                " AND CF_UST IS NOT NULL"),
+                                 {{"k", found.key}})
+                           .toInt()
+            > 0;
+    return found;
+}
+
+bool ChangeDocCostSettingsKey(Database db, const QString &oldKey, const QString &newKey)
+{
+    mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
+    if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM SCL_CONFIG WHERE CF_TYPE = 1 AND CF_DESCR = :o"), {{"o", oldKey}})
+            .toInt()
+        == 0)
+        return false;
+    if (oldKey != newKey) {
+        db.exec(QStringLiteral("DELETE FROM SCL_CONFIG WHERE CF_TYPE = 1 AND CF_DESCR = :n"), {{"n", newKey}});
+        db.exec(QStringLiteral("UPDATE SCL_CONFIG SET CF_DESCR = :n WHERE CF_TYPE = 1 AND CF_DESCR = :o"),
+                {{"o", oldKey}, {"n", newKey}});
+    }
+    tx.commit();
+    return true;
+}
+
 void RegisterAdditionalCostProcedures(ProcedureRegistry &registry)
 {
     registry.registerProcedure(QStringLiteral("I_DOP_RASH"), &iDopRash);

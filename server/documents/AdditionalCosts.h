@@ -46,6 +46,22 @@ std::optional<QString> DocCreateDateKey(mrl::db::Database db, int doc);
 // The number of documents linked from document Doc.
 int CountDocLinks(mrl::db::Database db, int doc);
 
+// The per-document settings of the costs dialog are rows of SCL_CONFIG
+// (CF_TYPE 1) whose section name is the document's creation key, or, until
+// the document is stored, the server's time when they were first kept.
+// The server's current time as such a key.
+QString ServerTimeKey(mrl::db::Database db);
+// The key of document Doc (empty when it has no creation time) and whether
+// settings are kept under it.
+struct DocCostSettings {
+    QString key;
+    bool stored = false;
+};
+DocCostSettings FindDocCostSettings(mrl::db::Database db, int doc);
+// The settings kept under OldKey move to NewKey, replacing any kept there,
+// in one transaction; false when none are kept under OldKey.
+bool ChangeDocCostSettingsKey(mrl::db::Database db, const QString &oldKey, const QString &newKey);
+
 void RegisterAdditionalCostProcedures(ProcedureRegistry &registry);
 
 } // namespace srv

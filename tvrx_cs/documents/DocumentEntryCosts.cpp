@@ -10,6 +10,7 @@
 
 #include "client/SaveConfig.h"
 
+#include "platform/base/Errors.h"
 #include "platform/data/DataSet.h"
 
 namespace tvrx {
@@ -60,7 +61,8 @@ void TForm201::attachAdditionalCosts()
         mrl::data::DataSet &lines = m_entry.doc.lines(page);
         TSaveConfig settings = TSaveConfig::Create(DestWorkstation, QStringLiteral("CalcRashod"));
         TCostApplication app;
-        app.costs.Load(settings);
+        const int docId = m_entry.doc.state(page).DocId;
+        LoadDocCostRows(database(), docId, app.costs, settings);
         app.areaField = namedLineField(lines, settings.ReadString(QStringLiteral("FieldCoefSq"), QString()));
         app.weightField = namedLineField(lines, settings.ReadString(QStringLiteral("FieldCoefVes"), QString()));
         app.accountingOnly = page == PageIncoming && settings.ReadBool(QStringLiteral("UchOnly"), false);
@@ -86,7 +88,11 @@ void TForm201::attachAdditionalCosts()
         if (!EditAdditionalCosts(app, code, methods, showUch, this))
             return;
         ApplyAdditionalCosts(m_entry, page, app, database());
-        app.costs.Save(settings);
+        try {
+            SaveDocCostRows(database(), docId, app.costs, settings);
+        } catch (const mrl::Error &e) {
+            ErrorEntry(QStringLiteral("Установки доп.расходов не сохранены: ") + e.message());
+        }
         if (page == PageIncoming)
             settings.WriteBool(QStringLiteral("UchOnly"), app.accountingOnly);
         settings.WriteBool(QStringLiteral("AddPrim"), app.addToNote);

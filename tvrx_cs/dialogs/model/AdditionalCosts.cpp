@@ -5,6 +5,10 @@
 #include "tvrx_cs/documents/model/LineEntry.h"
 #include "tvrx_cs/documents/model/Rounding.h"
 
+#include "tvrx_cs/core/model/ProgramFlags.h"
+
+#include "server/documents/AdditionalCosts.h"
+
 #include "client/SaveConfig.h"
 
 #include "platform/data/DataSet.h"
@@ -156,6 +160,46 @@ void TCostRows::Load(TSectionIni &s)
             r.method = 0;
         r.tax = s.ReadBool(QStringLiteral("NU") + n, false);
     }
+}
+
+void LoadDocCostRows(mrl::db::Database db, int doc, TCostRows &costs, TSectionIni &ini)
+{
+    if (!ProgramFlags().additionalCosts) {
+        costs.Load(ini);
+        return;
+    }
+    const srv::DocCostSettings found = srv::FindDocCostSettings(db, doc);
+    QString section;
+    if (found.stored)
+        section = found.key;
+    else if (found.key.isEmpty())
+        section = PendingCostSettingsKey();
+    if (!found.key.isEmpty())
+        PendingCostSettingsKey().clear();
+    TSaveConfig s = TSaveConfig::CreateStorage(DestShared, StorageTable, section, db);
+    costs.Load(s);
+    for (int k = 0; k < 2; ++k)
+        if (costs.rows[std::size_t(k)].name.trimmed().isEmpty())
+            costs.rows[std::size_t(k)].name = QString::fromUtf8(kDefaultNames[k]);
+}
+
+void SaveDocCostRows(mrl::db::Database db, int doc, const TCostRows &costs, TSectionIni &ini)
+{
+    if (!ProgramFlags().additionalCosts) {
+        costs.Save(ini);
+        return;
+    }
+    const srv::DocCostSettings found = srv::FindDocCostSettings(db, doc);
+    QString &pending = PendingCostSettingsKey();
+    // A document not stored yet keeps the section it was given first, so
+    // a second OK leaves no stray row behind.
+    if (!found.key.isEmpty())
+        pending = found.key;
+    else if (pending.isEmpty())
+        pending = srv::ServerTimeKey(db);
+    TSaveConfig s = TSaveConfig::CreateStorage(DestShared, StorageTable, pending, db);
+    costs.Save(s);
+    s.Flush();
 }
 
 void TCostRows::Save(TSectionIni &s) const

@@ -87,6 +87,15 @@ private:
     double m_rate = 0;
 };
 
+// The rows of the costs dialog of document Doc (-1 before its first save).
+// In the per-document cost mode (ProgramFlags) they live in SCL_CONFIG
+// under the document's creation key or, for a document not stored yet,
+// under the pending key (PendingCostSettingsKey), which the first keeping
+// takes from the server's time; otherwise in Ini. The save writes the
+// section in one transaction and raises on failure.
+void LoadDocCostRows(mrl::db::Database db, int doc, TCostRows &costs, TSectionIni &ini);
+void SaveDocCostRows(mrl::db::Database db, int doc, const TCostRows &costs, TSectionIni &ini);
+
 // What the spreading reads of one line.
 struct TCostLine {
     QString article; // NAME_PREDM, for the questions

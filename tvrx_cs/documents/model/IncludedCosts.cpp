@@ -4,6 +4,10 @@
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/LineEntry.h"
 
+#include "tvrx_cs/core/model/ProgramFlags.h"
+
+#include "server/documents/AdditionalCosts.h"
+
 #include "platform/data/DataSet.h"
 #include "platform/db/Procedure.h"
 
@@ -68,17 +72,42 @@ bool CostsIncludedGuard(TDocEntryModel &entry, int page)
     return a != AnswerCancel;
 }
 
+QString &PendingCostSettingsKey()
+{
+    static QString key;
+    return key;
+}
+
+void CheckAdditionalCostsSetup(mrl::db::Database db, int doc, bool quiet)
+{
+    QString &pending = PendingCostSettingsKey();
+    if (pending.isEmpty()) {
+        if (!quiet)
+            InformEntry(QString::fromUtf8(kCheckCostSetupText));
+        return;
+    }
+    if (doc <= 0)
+        return;
+    if (const std::optional<QString> key = srv::DocCreateDateKey(db, doc); key && *key != pending)
+        srv::ChangeDocCostSettingsKey(db, pending, *key);
+    pending.clear();
+}
+
 void MakeCostInvoicesAfterSave(mrl::db::Database &db, TDocEntryModel &entry, int page, int doc)
 {
     TIncludedCosts &c = entry.doc.state(page).Costs;
-    if (page != PageIncoming || c.accountingState != 2 || doc <= 0)
+    if (page != PageIncoming || c.accountingState != 2 || doc <= 0) {
+        CheckAdditionalCostsSetup(db, doc, true);
         return;
+    }
     if (!entry.settings.windowBool(QStringLiteral("DR2Nakl")) ||
         AskEntry({QStringLiteral("Создать накладные по дополнительным расходам?"), TPromptKind::Confirmation,
                   {AnswerYes, AnswerNo}}) != AnswerYes) {
         c.accountingState = 1;
+        CheckAdditionalCostsSetup(db, doc, true);
         return;
     }
+    CheckAdditionalCostsSetup(db, doc, !ProgramFlags().additionalCosts);
     const mrl::db::ProcResult r = mrl::db::callProcedure(db, QStringLiteral("I_DOP_RASH"), c.invoices.ParamsFor(doc));
     c.accountingState = 1;
     if (const int deleted = r.output(QStringLiteral("deleted")).toInt(); deleted > 0)

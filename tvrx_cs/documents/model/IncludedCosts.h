@@ -56,6 +56,21 @@ bool CostsIncludedGuard(TDocEntryModel &entry, int page);
 // replaces the documents made before, and says what it did. An error
 // reaches the caller with the old documents kept, the invoices still
 // prepared for the next save.
+//
+// Every save outside the archive ends with CheckAdditionalCostsSetup: quiet,
+// except when the cost invoices are made in the per-document cost mode.
 void MakeCostInvoicesAfterSave(mrl::db::Database &db, TDocEntryModel &entry, int page, int doc);
+
+// The section of SCL_CONFIG that holds the costs dialog's settings of a
+// document not stored yet, until its save renames it after the document
+// (program-wide: one document is entered at a time); empty when none.
+QString &PendingCostSettingsKey();
+
+inline constexpr const char *kCheckCostSetupText = "Проверьте установки доп.расходов!";
+
+// After document Doc was saved: the pending settings move to Doc's own key
+// and the pending key goes. Without a pending key, unless Quiet,
+// kCheckCostSetupText.
+void CheckAdditionalCostsSetup(mrl::db::Database db, int doc, bool quiet);
 
 } // namespace tvrx

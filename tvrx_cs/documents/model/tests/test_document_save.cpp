@@ -5,6 +5,8 @@
 #include "tvrx_cs/documents/model/DocEntryModel.h"
 #include "tvrx_cs/documents/model/DocumentLoad.h"
 #include "tvrx_cs/documents/model/DocumentSave.h"
+#include "tvrx_cs/documents/model/IncludedCosts.h"
+#include "tvrx_cs/core/model/ProgramFlags.h"
 #include "tvrx_cs/documents/model/ShipmentReceipt.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
@@ -15,12 +17,14 @@
 #include "platform/db/SqlError.h"
 #include "client/ConfigType.h"
 #include "client/ProgramSettings.h"
+#include "client/SaveConfig.h"
 #include "platform/base/Errors.h"
 
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 #include "platform/db/Db.h"
 #include "server/ProcedureRegistry.h"
+#include "server/documents/AdditionalCosts.h"
 #include "testing/CompanyDb.h"
 #include "testing/QStringPrinter.h"
 
@@ -340,6 +344,17 @@ protected:
         e.settings.setWindowValue("CorrAfterSave", 1);
         e.settings.setPageValue("CAS", page, false); // the saved message goes to the status panel
         e.doc.state(page).Saved = false;
+    }
+
+    // The cost goods "Транспорт" and a receipt of five A1 on the receipt page.
+    void costReceipt()
+    {
+        db().exec("INSERT INTO TIP_TOVR (SIGNIFIC, TIP_TOVAR, CHECK_SAVE) VALUES ('ДОПРАСХ', 'ДОПРАСХ', :f)", {{"f", false}});
+        db().exec("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NAME_ARTIC, TIP_TOVR, NACH_KOLCH, KON_KOLCH, REZ_KOLCH)"
+                  " VALUES ('ТР', 1, 'Транспорт', 'ДОПРАСХ', 0, 0, 0)");
+        prepare(entry, PageIncoming);
+        entry.header(PageIncoming).sender = "Альфа";
+        addLine(entry, PageIncoming, 1, "A1", 5);
     }
 
     TDocEntryModel entry;
@@ -996,12 +1011,7 @@ TEST_P(DocumentSaveTest, ReceiptFromAShipmentIsLinkedInTheSave)
 
 TEST_P(DocumentSaveTest, ASavedReceiptMakesItsCostDocumentsAnewEachTime)
 {
-    db().exec("INSERT INTO TIP_TOVR (SIGNIFIC, TIP_TOVAR, CHECK_SAVE) VALUES ('ДОПРАСХ', 'ДОПРАСХ', :f)", {{"f", false}});
-    db().exec("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NAME_ARTIC, TIP_TOVR, NACH_KOLCH, KON_KOLCH, REZ_KOLCH)"
-              " VALUES ('ТР', 1, 'Транспорт', 'ДОПРАСХ', 0, 0, 0)");
-    prepare(entry, PageIncoming);
-    entry.header(PageIncoming).sender = "Альфа";
-    addLine(entry, PageIncoming, 1, "A1", 5);
+    costReceipt();
     TIncludedCosts &costs = entry.doc.state(PageIncoming).Costs;
     const auto prepared = [&costs](const QString &name, double rub) {
         costs.accountingState = 2;
@@ -1035,6 +1045,36 @@ TEST_P(DocumentSaveTest, ASavedReceiptMakesItsCostDocumentsAnewEachTime)
     EXPECT_EQ(rowsOf(transport), "150");
     EXPECT_EQ(costs.accountingState, 2) << "the next save tries again";
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_NAKL").toInt(), 2);
+}
+
+TEST_P(DocumentSaveTest, PerDocumentCostSettingsTakeTheReceiptsKeyAtItsSave)
+{
+    struct FlagsBack {
+        TProgramFlags flags = ProgramFlags();
+        ~FlagsBack() { ProgramFlags() = flags, PendingCostSettingsKey().clear(); }
+    } back;
+    ProgramFlags().additionalCosts = true;
+    PendingCostSettingsKey() = "2026-03-15 08:00:00.000";
+    WriteSharedConfigRow(db(), PendingCostSettingsKey(), "Name3=Пошлина\r\n");
+    costReceipt();
+    TIncludedCosts &costs = entry.doc.state(PageIncoming).Costs;
+    costs.accountingState = 2;
+    costs.invoices = {{"Транспорт"}, {100.0}, {0.0}};
+    TServerDocumentSaver saver(db());
+    answers = {AnswerYes, AnswerOk};
+    ASSERT_TRUE(saver.SaveDocument(entry, PageIncoming)) << asked.join('\n').toStdString();
+    EXPECT_EQ(asked, QStringList({"Создать накладные по дополнительным расходам?", "Создано новых документов доп. расходов: 1"}));
+    EXPECT_TRUE(PendingCostSettingsKey().isEmpty());
+    EXPECT_EQ(rowsOf("SELECT CF_DESCR FROM SCL_CONFIG WHERE CF_TYPE = 1 AND CF_UST LIKE 'Name3%'"),
+              srv::DocCreateDateKey(db(), entry.doc.state(PageIncoming).DocId).value_or("none"));
+
+    // The corrected receipt's invoices again, with no settings waiting: the save asks to check them.
+    asked.clear();
+    costs.accountingState = 2;
+    answers = {AnswerYes, AnswerNo, AnswerYes, AnswerOk, AnswerOk, AnswerOk};
+    ASSERT_TRUE(saver.SaveDocument(entry, PageIncoming));
+    EXPECT_EQ(asked.mid(2), QStringList({"Создать накладные по дополнительным расходам?", "Проверьте установки доп.расходов!",
+                                         "Удалено старых документов доп.расходов: 1", "Создано новых документов доп. расходов: 1"}));
 }
 
 MAREL_DB_ENGINES(DocumentSaveTest);
