@@ -27,6 +27,8 @@
 #include "server/payments/BankImportProcedures.h"
 #include "server/payments/PaymentNumberingProcedures.h"
 #include "server/payments/PaymentProcedures.h"
+#include "server/payments/AutoChoiceProcedures.h"
+#include "server/payments/SupplierPaymentProcedures.h"
 #include "server/reports/PriceListProcedures.h"
 #include "server/partners/DebtProcedures.h"
 #include "server/partners/PartnerProcedures.h"
@@ -124,6 +126,8 @@ void installProcedures()
         {"MRL_BANK_PAYMENT_INSERT", &RegisterBankImportProcedures},
         {"INSERT_PLAT", &RegisterPaymentProcedures},
         {"I_SET_PLAT_NUMBERING", &RegisterPaymentNumberingProcedures},
+        {"B_AUTOPOTBOR_PREP", &RegisterAutoChoiceProcedures},
+        {"B_AVTO_MSC", &RegisterSupplierPaymentProcedures},
         {"I_GET_FROM_ARTC_TO_NAKL", &RegisterDocumentProcedures},
         {"INSERT_NAKL2", &RegisterSaveProcedures},
         {"I_DELETE_PLAT", &RegisterDeleteProcedures},
