@@ -133,8 +133,8 @@ ResultTable autoChoiceLines(mrl::db::Database &db, const AutoChoiceRequest &r)
         const QString n = QString::fromLatin1(name);
         if (n == u"NAME_SCLAD")
             columns << QStringLiteral("R.NAME_SCLAD");
-        else if (n == u"VALUTROUBL")
-            columns << QStringLiteral("N.VALUTROUBL");
+        else if (n == u"VALUTROUBL" || n == u"COD_VALUT")
+            columns << QStringLiteral("N.") + n;
         else if (QStringList{"NAME_ARTIC", "NAL1_ART", "NAL2_ART", "NDS_TORGN", "SCHET_ART", "EDIN_IZMER", "EDN_V_UPAK",
                              "MIN_PARTIA", "NAL_PROD"}
                      .contains(n))

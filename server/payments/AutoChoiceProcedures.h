@@ -18,7 +18,7 @@
 // rouble documents (VALUTROUBL) taken with @brubl, documents in the
 // payment's currency (in a rouble payment: all currency documents) with
 // @bvalut, documents in other currencies (currency payment only) with
-// @bvalut_dop.
+// @bvalut_dop. A document's currency is its header's COD_VALUT.
 //
 // Price methods (@rubl_calc, @val_calc):
 //   rouble payment, both groups: 0 the document's rouble prices; 1 the
