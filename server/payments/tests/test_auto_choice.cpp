@@ -40,12 +40,13 @@ protected:
                       const Params &header = {}, int warehouse = 0)
     {
         Params h{{"u", id}, {"k", kind}, {"d", date}, {"org", "ORG1"}, {"r", roubles}, {"no", false}, {"paid", false},
-                 {"vid", QVariant()}, {"src", QVariant()}, {"acc", QVariant()}};
+                 {"vid", QVariant()}, {"src", QVariant()}, {"acc", QVariant()},
+                 {"cur", lines.isEmpty() ? QString() : lines.first().currency}};
         for (auto it = header.cbegin(); it != header.cend(); ++it)
             h.insert(it.key(), it.value());
         db().exec("INSERT INTO SCL_NAKL (UNICUM_NUM, TYPE_DOC, DATE_P_POR, BRIEFORG, VALUTROUBL, STND_UCHET, NOT_NAL,"
-                  " OPLATA_SCH, CHAST_OPLT, VOZVRAT_PR, OTMETKA, ROW_VERSION, VID_DOC, L_CP1_PLAT, BUHSCHETPL)"
-                  " VALUES (:u, :k, :d, :org, :r, :no, :no, :paid, :no, :no, :no, 0, :vid, :src, :acc)",
+                  " OPLATA_SCH, CHAST_OPLT, VOZVRAT_PR, OTMETKA, ROW_VERSION, VID_DOC, L_CP1_PLAT, BUHSCHETPL, COD_VALUT)"
+                  " VALUES (:u, :k, :d, :org, :r, :no, :no, :paid, :no, :no, :no, 0, :vid, :src, :acc, :cur)",
                   h);
         QList<qint64> records;
         int number = 0;
