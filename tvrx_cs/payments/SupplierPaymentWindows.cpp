@@ -78,8 +78,12 @@ TFormAutoPostv::TFormAutoPostv(mrl::db::Database db, const QString &fullName, co
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(BtnCheck, &QPushButton::clicked, this, &TFormAutoPostv::showCheck);
     root->addWidget(buttons);
-    connect(VidDoc, &QPlainTextEdit::textChanged, this,
-            [this] { Ln->setText(QStringLiteral("Число строк - %1").arg(VidDoc->document()->blockCount())); });
+    // An empty memo has no lines, though its document keeps one empty block.
+    auto countLines = [this] {
+        const int lines = VidDoc->toPlainText().isEmpty() ? 0 : VidDoc->document()->blockCount();
+        Ln->setText(QStringLiteral("Число строк - %1").arg(lines));
+    };
+    connect(VidDoc, &QPlainTextEdit::textChanged, this, countLines);
     connect(SpeedButton1, &QToolButton::clicked, this, [this] {
         const QString kind = Cb_VID_OPER->currentText().trimmed();
         if (kind.isEmpty())
@@ -90,7 +94,7 @@ TFormAutoPostv::TFormAutoPostv(mrl::db::Database db, const QString &fullName, co
             VidDoc->insertPlainText(kind);
     });
     VidDoc->setPlainText(kinds.join(u'\n'));
-    Ln->setText(QStringLiteral("Число строк - %1").arg(VidDoc->document()->blockCount()));
+    countLines();
     resize(480, 360);
 }
 
@@ -141,15 +145,19 @@ TFrmOtchPost::TFrmOtchPost(mrl::db::Database db, const QString &fullName, const 
     const struct {
         const char *name, *caption;
         mrl::data::FieldType type;
+        int width;
     } columns[] = {
-        {"ARTIC", " Код Товара", mrl::data::FieldType::String},
-        {"PARTIA", " Партия", mrl::data::FieldType::String},
-        {"SROK", " Срок", mrl::data::FieldType::Date},
-        {"SUM_PRIH_KOLC_OPL", " Приход Кол Оплачен", mrl::data::FieldType::Float},
-        {"SUM_RASH_KOLC_OPL", " Расход Кол Оплачен", mrl::data::FieldType::Float},
+        {"ARTIC", " Код Товара", mrl::data::FieldType::String, 14},
+        {"PARTIA", " Партия", mrl::data::FieldType::String, 20},
+        {"SROK", " Срок", mrl::data::FieldType::Date, 10},
+        {"SUM_PRIH_KOLC_OPL", " Приход Кол Оплачен", mrl::data::FieldType::Float, 20},
+        {"SUM_RASH_KOLC_OPL", " Расход Кол Оплачен", mrl::data::FieldType::Float, 20},
     };
-    for (const auto &c : columns)
-        m_rows->addField(QString::fromLatin1(c.name), c.type).setDisplayLabel(QString::fromUtf8(c.caption));
+    for (const auto &c : columns) {
+        mrl::data::Field &f = m_rows->addField(QString::fromLatin1(c.name), c.type);
+        f.setDisplayLabel(QString::fromUtf8(c.caption));
+        f.setDisplayWidth(c.width);
+    }
     m_rows->open();
     for (const QVariantList &row : rows.rows) {
         m_rows->append();

@@ -480,13 +480,22 @@ TEST_P(PaymentEntryCommandsTest, SettlingWithASupplierPaysWhatCustomersHavePaidO
             window->Cb_VID_OPER->setEditText("ОПТ");
             window->SpeedButton1->click();
             caption << window->Ln->text();
+            // "Проверка" shows the supplier's open lines against what was sold.
+            QTimer::singleShot(0, [&] {
+                if (auto *check = qobject_cast<TFrmOtchPost *>(QApplication::activeModalWidget())) {
+                    caption << check->windowTitle() << QString::number(check->q_otch().recordCount());
+                    check->accept();
+                }
+            });
+            window->BtnCheck->click();
             answers = {AnswerYes};
             window->BtnCalc->click();
         }
     };
     QTimer::singleShot(0, fillKinds);
     item->trigger();
-    EXPECT_EQ(caption, (QStringList{"Поставщик Поставщик один", "Число строк - 1", "Число строк - 1"}));
+    EXPECT_EQ(caption, (QStringList{"Поставщик Поставщик один", "Число строк - 0", "Число строк - 1",
+                                       "Расчеты с поставщиком Поставщик один (SUP1)", "1"}));
     ASSERT_EQ(form.page().lines().recordCount(), 1) << prompts.join('\n').toStdString();
     EXPECT_EQ(form.page().lines().fieldByName("UNICUM_NUM").asInteger(), sup1);
     EXPECT_DOUBLE_EQ(form.page().lines().fieldByName("KOLC_PREDM").asFloat(), 3) << "the supplier's whole line";
