@@ -6,6 +6,9 @@
 
 #include "tvrx_cs/payments/model/tests/PromptedDbTest.h"
 
+#include "tvrx_cs/catalogue/model/CurrencyRates.h"
+
+#include "platform/base/Errors.h"
 #include "platform/data/Field.h"
 
 namespace {
@@ -132,6 +135,54 @@ TEST_P(PaymentAutoSelectTest, EachModeTakesItsKindsAndCurrencies)
         }
         EXPECT_EQ(taken.toStdString(), c.taken);
     }
+}
+
+TEST_P(PaymentAutoSelectTest, RatesThePricingNeedsAreAskedForFirst)
+{
+    db().exec("DELETE FROM COTIRVAL WHERE CODVALUT = 'EUR'");
+    const TCurrencyPrompts saved = CurrencyPrompts();
+    QStringList asked;
+    bool enterCurrency = true;
+    CurrencyPrompts().allowed = [](const QString &) { return true; };
+    CurrencyPrompts().askRate = [&](const QString &code, QDate &, double &rate) {
+        asked << "rate " + code;
+        rate = 70;
+        return true;
+    };
+    CurrencyPrompts().askNewCurrency = [&](const QString &code, TNewCurrency &currency) {
+        asked << "currency " + code;
+        currency.Code = code;
+        currency.Name = code;
+        return enterCurrency;
+    };
+    auto choose = [&](int mode, bool inRoubles) {
+        TGoodsSelectRequest r;
+        r.orgCode = "ORG1";
+        r.kinds = AutoSelectKinds(mode, PageCashReceipt);
+        r.date = QDate(2026, 3, 20);
+        r.mode = DecodeAutoSelectMode(mode);
+        r.currency = "USD";
+        r.inRoubles = inRoubles;
+        return namesOf(SelectGoodsForPayment(db(), r));
+    };
+    // Documents' own roubles need no rate; the other currency's missing one is asked once.
+    EXPECT_EQ(choose(101, true), "D600 D700 B500");
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_EQ(choose(232, false), "EURBILL");
+    EXPECT_EQ(asked, QStringList{"rate EUR"});
+    EXPECT_EQ(choose(232, false), "EURBILL");
+    EXPECT_EQ(asked, QStringList{"rate EUR"}) << "stored the first time";
+    // A currency the book lacks is entered first; cancelling it ends the choice silently.
+    docs["GBPBILL"] = doc(srv::KindBill, 1, "06.03.2026", false, "GBP");
+    asked.clear();
+    enterCurrency = false;
+    EXPECT_THROW(choose(232, false), mrl::Abort);
+    EXPECT_EQ(asked, QStringList{"currency GBP"});
+    enterCurrency = true;
+    asked.clear();
+    EXPECT_EQ(choose(232, false), "EURBILL GBPBILL");
+    EXPECT_EQ(asked, (QStringList{"currency GBP", "rate GBP"}));
+    CurrencyPrompts() = saved;
 }
 
 TEST_P(PaymentAutoSelectTest, TheFiltersNarrowTheDocuments)
