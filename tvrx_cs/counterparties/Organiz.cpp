@@ -8,6 +8,7 @@
 #include "tvrx_cs/counterparties/OrganizGroups.h"
 #include "tvrx_cs/counterparties/OrganizPayers.h"
 #include "tvrx_cs/counterparties/SelOrganDlg.h"
+#include "tvrx_cs/counterparties/SelectMini.h"
 #include "tvrx_cs/counterparties/model/PartnerChooser.h"
 #include "tvrx_cs/counterparties/model/ClassifierFiles.h"
 #include "tvrx_cs/counterparties/model/CustomerGroups.h"
@@ -79,6 +80,11 @@ void RegisterCounterpartyRegister()
     RegisterMenuOperation(QStringLiteral("LocateCounterparty"), [](const TMenuCall &call) {
         auto *window = qobject_cast<TOrganization *>(PartnerChooserContext().currentRegister.data());
         return QVariant(window && window->LocateCode(call.args.value(0).toString()));
+    });
+    // A goods name under a condition of program code: the name, or nothing.
+    RegisterMenuOperation(QStringLiteral("ChooseGoodsName"), [](const TMenuCall &call) {
+        QString name = call.args.value(1).toString();
+        return ChooseGoodsName(call.args.value(0).toString(), name, call.form) ? QVariant(name) : QVariant();
     });
 }
 
