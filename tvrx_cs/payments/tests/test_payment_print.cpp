@@ -9,6 +9,8 @@
 #include "tvrx_cs/payments/PaymentEntry.h"
 #include "tvrx_cs/payments/PaymentPrint.h"
 
+#include "tvrx_cs/dialogs/PaymentSideDialogs.h"
+
 #include "tvrx_cs/core/model/OwnFirm.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
@@ -83,6 +85,18 @@ protected:
             if (index >= 0)
                 files << renderPdf(doc, kind, index, path);
         });
+        // The payment order's dialog prints what it was filled with, after
+        // the test's edits.
+        m_runner = SetSideDialogRunner([this](QDialog &d) {
+            dialogs << d.objectName();
+            if (auto *order = qobject_cast<TFormPlatPor *>(&d)) {
+                if (onOrder)
+                    onOrder(*order);
+                if (order->result() == QDialog::Rejected)
+                    order->printButton->click();
+            }
+            return d.result();
+        });
         form = new TForm203(db());
         form->saveContext.denied = {};
         form->show();
@@ -91,6 +105,7 @@ protected:
     {
         if (!IsSkipped()) {
             delete form;
+            SetSideDialogRunner(m_runner);
             SetPaymentPrintHook(m_hook);
             SetEntryPromptHandler(m_prompts);
             SetRightsQuestion({});
@@ -145,24 +160,26 @@ protected:
         ASSERT_NE(a, nullptr) << item;
         a->trigger();
     }
-    ::testing::AssertionResult printsGolden(const char *golden)
+    ::testing::AssertionResult printsGolden(const char *golden, const char *caseName = "payment_print")
     {
         if (files.size() != 1)
             return ::testing::AssertionFailure() << files.size() << " files printed; " << prompts.join('\n').toStdString();
         const QByteArray text = marel::testing::PdfLayoutText(files.takeFirst());
         if (text.contains("<<") || text.contains("ошибка"))
             return ::testing::AssertionFailure() << text.toStdString();
-        return marel::testing::MatchesGolden(QStringLiteral("payment_print"), QLatin1String(golden), text);
+        return marel::testing::MatchesGolden(QLatin1String(caseName), QLatin1String(golden), text);
     }
 
     TForm203 *form = nullptr;
-    QStringList files, prompts, calls;
+    QStringList files, prompts, calls, dialogs;
+    std::function<void(TFormPlatPor &)> onOrder;
     QSet<QString> denied;
     QTemporaryDir m_dir;
 
 private:
     TPromptHandler m_prompts;
     TPaymentPrintHook m_hook;
+    TSideDialogRunner m_runner;
 };
 
 TEST_P(PaymentPrintTest, TheMenuPrintsTheFourPaymentForms)
@@ -179,9 +196,12 @@ TEST_P(PaymentPrintTest, TheMenuPrintsTheFourPaymentForms)
     print("NPrnSF");
     EXPECT_TRUE(printsGolden("SF_PLAT.txt"));
 
+    // The bank payment's order comes through its dialog, filled from the
+    // payment and the own firm.
     loadDemo(false, true);
     print("pmPrint");
-    EXPECT_TRUE(printsGolden("PLAT_NEW.txt"));
+    EXPECT_EQ(dialogs, QStringList{"FormPlatPor"});
+    EXPECT_TRUE(printsGolden("PLAT_NEW.txt", "payment_order"));
 
     // A cash payment typed and not saved prints with the right to.
     form->SwitchPage(PageCashPayment);
