@@ -46,6 +46,7 @@
 #include <QLineEdit>
 #include <QComboBox>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -82,7 +83,7 @@ protected:
         });
         m_hook = SetPaymentPrintHook([this](TNacladnay &doc, int kind, int index, const QString &path, bool preview) {
             calls << QStringLiteral("%1 %2 %3 %4").arg(kind).arg(index).arg(QFileInfo(path).fileName()).arg(preview);
-            if (index >= 0)
+            if (index >= 0 && render)
                 files << renderPdf(doc, kind, index, path);
         });
         // The payment order's dialog prints what it was filled with, after
@@ -90,9 +91,7 @@ protected:
         m_runner = SetSideDialogRunner([this](QDialog &d) {
             dialogs << d.objectName();
             if (auto *order = qobject_cast<TFormPlatPor *>(&d)) {
-                if (onOrder)
-                    onOrder(*order);
-                if (order->result() == QDialog::Rejected)
+                if (!onOrder || onOrder(*order))
                     order->printButton->click();
             }
             return d.result();
@@ -172,7 +171,9 @@ protected:
 
     TForm203 *form = nullptr;
     QStringList files, prompts, calls, dialogs;
-    std::function<void(TFormPlatPor &)> onOrder;
+    // Edits the payment order's dialog; true prints it.
+    std::function<bool(TFormPlatPor &)> onOrder;
+    bool render = true;
     QSet<QString> denied;
     QTemporaryDir m_dir;
 
@@ -285,6 +286,62 @@ TEST_P(PaymentPrintTest, TheFormMenuChoosesTheFormsThePagesPrint)
     EXPECT_TRUE(form->settings().alwaysKopecks);
     print("pmPrint");
     EXPECT_EQ(calls, QStringList{"1 3  0"}) << prompts.join(u'\n').toStdString() << files.size();
+}
+
+TEST_P(PaymentPrintTest, TheOrderDialogsEditsStayWithThePaymentAndChooseTheForm)
+{
+    loadDemo(false, true);
+    // The user changes the priority and the purpose, then prints.
+    onOrder = [](TFormPlatPor &d) {
+        d.field("OCHERPL_POR")->setText(QStringLiteral("3"));
+        d.purpose->setPlainText(QStringLiteral("Оплата по счету 15 от 01.12.2026\nНДС не облагается"));
+        return true;
+    };
+    print("pmPrint");
+    ASSERT_EQ(files.size(), 1) << prompts.join(u'\n').toStdString();
+    const QString text = QString::fromUtf8(marel::testing::PdfLayoutText(files.takeFirst()));
+    EXPECT_TRUE(text.contains(QStringLiteral("Оплата по счету 15 от 01.12.2026"))) << text.toStdString();
+    EXPECT_EQ(form->page().order.value(QStringLiteral("OCHERPL_POR")), QStringLiteral("3"));
+    EXPECT_EQ(form->page().purposeLines.size(), 2);
+
+    // The next showing starts from what was kept; cancelling keeps it too.
+    QString priority;
+    onOrder = [&priority](TFormPlatPor &d) {
+        priority = d.field("OCHERPL_POR")->text();
+        d.field("OCHERPL_POR")->setText(QStringLiteral("1"));
+        return false;
+    };
+    print("pmPrint");
+    EXPECT_EQ(priority, QStringLiteral("3"));
+    EXPECT_EQ(form->page().order.value(QStringLiteral("OCHERPL_POR")), QStringLiteral("3"));
+    EXPECT_TRUE(files.isEmpty());
+
+    // Form number 2 is the built-in form 6; 0 the report file of type 8.
+    onOrder = {};
+    render = false;
+    TDestIni(DestWorkstation, WorkstationIniFileName).writeString("ReportDoc", "Path8", m_dir.filePath("order.rpt"));
+    calls.clear();
+    files.clear();
+    for (int number : {2, 0}) {
+        form->settings().pages[PageBankPayment].form = number;
+        print("pmPrint");
+    }
+    EXPECT_EQ(calls, (QStringList{"1 6  1", "1 -1 order.rpt 1"}));
+}
+
+TEST_P(PaymentPrintTest, SignaturesComeFromTheirDialog)
+{
+    auto *menu = form->findChild<QMenu *>("PopupMenuForm");
+    QAction *signatures = menu->findChild<QAction *>("N42", Qt::FindChildrenRecursively);
+    ASSERT_NE(signatures, nullptr);
+    EXPECT_TRUE(signatures->isVisible());
+    SetSideDialogRunner([](QDialog &d) {
+        auto &f = static_cast<TFormFamilPlat &>(d);
+        f.director->setText(QStringLiteral("Смирнов А.А."));
+        return int(QDialog::Accepted);
+    });
+    signatures->trigger();
+    EXPECT_EQ(form->settings().director, QStringLiteral("Смирнов А.А."));
 }
 
 TEST_P(PaymentPrintTest, WhatDoesNotPrint)
