@@ -111,7 +111,7 @@ TFormPlatPor::TFormPlatPor(const TPaymentOrderForm &initial, QWidget *parent) : 
 
     auto *head = new QHBoxLayout;
     head->addWidget(new QLabel(QStringLiteral("ПЛАТЕЖНОЕ ПОРУЧЕНИЕ №"), this));
-    number = sideEdit(this, "MaskEditNum", 0, QStringLiteral("99999999;_"));
+    number = sideEdit(this, "MaskEditNum", 0, QStringLiteral("99999999; "));
     number->setText(initial.number);
     number->setMaximumWidth(110);
     head->addWidget(number);
@@ -142,6 +142,9 @@ TFormPlatPor::TFormPlatPor(const TPaymentOrderForm &initial, QWidget *parent) : 
     words2 = sideEdit(this, "EditPropis2", 80);
     words1->setText(initial.sumWords1);
     words2->setText(initial.sumWords2);
+    // A line of words is read whole.
+    for (QLineEdit *e : {words1, words2})
+        e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QString(72, u'о')));
     sumBox->addWidget(words1, 0, 1);
     sumBox->addWidget(words2, 1, 1);
     sumBox->addWidget(new QLabel(QStringLiteral("Сумма"), this), 0, 2);
