@@ -10,6 +10,7 @@
 #include "server/documents/LoadProcedures.h"
 #include "server/documents/NsfProcedures.h"
 #include "server/documents/SaveProcedures.h"
+#include "server/documents/SettlementProcedures.h"
 #include "server/documents/SplitProcedures.h"
 #include "server/documents/TransferProcedures.h"
 #include "server/taxes/TaxProcedures.h"
@@ -145,6 +146,7 @@ void installProcedures()
         {"I_CORR_HEAD", &RegisterHeaderProcedures},
         {"I_DOP_RASH", &RegisterAdditionalCostProcedures},
         {"I_GET_NACH_OST", &RegisterOpeningBalanceProcedure},
+        {"I_REPLACE_NAL", &RegisterSettlementProcedures},
     };
     for (const auto &group : groups)
         if (!registry.find(QString::fromLatin1(group.marker)))
