@@ -446,7 +446,7 @@ void TForm203::TakeChosenOrganization()
             {"POLCH_POR", v("NAMEP_USER").left(110)}, {"C_POST_POR", v("PST_B_USER").left(12)},
             {"C_BANK_POR", v("BANK_USER").left(100)}, {"C_TOWN_POR", v("TOWNB_USER").left(28)},
             {"C_COD_POR", v("COD_B_USER").left(20)},  {"C_CR1_POR", v("SCT_B_USER").left(40)},
-            {"C_CR2_POR", v("SCT_2_USER").left(40)},  {"KPP_Polc", v("KPP")}};
+            {"C_CR2_POR", v("SCT_2_USER").left(40)},  {"KPP_POLC", v("KPP")}};
         for (const auto &[key, value] : requisites)
             p.order.insert(QString::fromLatin1(key), value);
     }

@@ -234,7 +234,7 @@ TEST_P(PaymentEntryCommandsTest, TheOrganisationChosenInTheRegisterComesBackOnce
     EXPECT_EQ(edit(form, "EditKomy")->text(), "ООО Ромашка");
     EXPECT_EQ(edit(form, "EditPril")->text(), "Банк");
     EXPECT_EQ(form.page().order.value("POLCH_POR"), "Общество Ромашка");
-    EXPECT_EQ(form.page().order.value("KPP_Polc"), "770101001");
+    EXPECT_EQ(form.page().order.value("KPP_POLC"), "770101001");
     EXPECT_FALSE(form.page().saved);
     // Taken once.
     form.page().orgCode.clear();
