@@ -3,7 +3,6 @@
 #include "platform/office/SheetReader.h"
 #include "platform/office/testing/OutsideReader.h"
 
-#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -82,17 +81,9 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
     }
-    // LibreOffice converts Source into Format in its own folder.
-    QString convert(const QString &office, const QString &source, const QString &format, const QString &folder) const
+    QString convert(const QString &source, const QString &format, const QString &folder) const
     {
-        QProcess p;
-        p.start(office, {QStringLiteral("-env:UserInstallation=file://") + path(QStringLiteral("profile")),
-                         QStringLiteral("--headless"), QStringLiteral("--convert-to"), format, QStringLiteral("--outdir"),
-                         path(folder), source});
-        p.waitForFinished(180000);
-        const QDir out(path(folder));
-        const QStringList made = out.entryList(QDir::Files);
-        return made.isEmpty() ? QString() : out.filePath(made.first());
+        return mrl::officetest::officeConvert(source, format, path(folder), path(QStringLiteral("profile")));
     }
     QTemporaryDir dir;
 };
@@ -105,9 +96,9 @@ TEST_F(SheetReaderTest, FilesOfOtherProgramsReadAlike)
     const QString office = mrl::officetest::officeProgram();
     if (!office.isEmpty()) {
         files.append({QStringLiteral("LibreOffice .xls"),
-                      convert(office, path(QStringLiteral("book.xlsx")), QStringLiteral("xls"), QStringLiteral("lo-xls"))});
+                      convert(path(QStringLiteral("book.xlsx")), QStringLiteral("xls"), QStringLiteral("lo-xls"))});
         files.append({QStringLiteral("LibreOffice .xlsx"),
-                      convert(office, path(QStringLiteral("book.xls")), QStringLiteral("xlsx"), QStringLiteral("lo-xlsx"))});
+                      convert(path(QStringLiteral("book.xls")), QStringLiteral("xlsx"), QStringLiteral("lo-xlsx"))});
     } else {
         ADD_FAILURE() << "LibreOffice (soffice) is not installed";
     }
