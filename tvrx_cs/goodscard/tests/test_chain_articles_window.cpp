@@ -12,6 +12,7 @@
 #include "platform/ui/DataGrid.h"
 #include "server/DemoCompany.h"
 #include "server/ProcedureRegistry.h"
+#include "testing/BuildTree.h"
 #include "testing/CompanyDb.h"
 #include "testing/QStringPrinter.h"
 
@@ -130,6 +131,18 @@ TEST_P(ChainArticlesWindowTest, ChoiceGivesTheChosenArticle)
     // A counterparty without a list is told so, and nothing is shown.
     EXPECT_EQ(SelectChainArticle(QStringLiteral("ГАСТРОНМ")), 0);
     EXPECT_EQ(messages, QStringList{"Отсутствуют товары указанной сети"});
+}
+
+// The demo's own list, saved by LibreOffice, goes into the demo chain's.
+TEST_P(ChainArticlesWindowTest, TheDemoFileImports)
+{
+    TExtArtView view(db(), false, QString());
+    view.openLists();
+    view.importFile(marel::testing::BuildTreePath(QStringLiteral("../demo/chain-articles.xls")), true);
+    EXPECT_EQ(messages, QStringList{"Данные успешно приняты\nНовых товаров: 3, заменено: 2, оставлено без изменений: 0"});
+    EXPECT_EQ(view.lists().articles().recordCount(), 23);
+    EXPECT_EQ(rowsOf("SELECT EXT_PRICE, EXT_FAS, EXT_CODE, EXT_ADD7 FROM SCL_EXT_ARTIC WHERE EXT_ART = '2003'"),
+              "345 10 4600000000019 акция");
 }
 
 MAREL_DB_ENGINES(ChainArticlesWindowTest);
