@@ -11,7 +11,9 @@
 #include <zip.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
+#include <string_view>
 
 namespace mrl::office {
 
@@ -62,6 +64,8 @@ void put(SheetTable &t, int row, int column, const QVariant &value)
     if (int(t.rows.size()) <= row)
         t.rows.resize(std::size_t(row) + 1);
     std::vector<QVariant> &cells = t.rows[std::size_t(row)];
+    if (cells.empty())
+        cells.reserve(16);
     if (int(cells.size()) <= column)
         cells.resize(std::size_t(column) + 1);
     cells[std::size_t(column)] = value;
@@ -142,51 +146,188 @@ QString firstSheetPath(const XlsxPackage &pkg, const QString &path)
     return QStringLiteral("xl/") + target;
 }
 
+// The large parts of a package (the strings and the sheet) are scanned
+// over their bytes: a general XML reader costs several times the file's
+// other work, and these parts use a small, fixed subset of XML.
+struct XmlTag {
+    std::string_view name; // without a namespace prefix
+    std::string_view attributes;
+    bool closing = false;
+    bool empty = false; // <x/>
+};
+
+// The next tag from P on; false at the end. Comments, declarations and
+// processing instructions are passed over. A tag left open raises.
+bool nextXmlTag(const char *&p, const char *end, XmlTag &tag, const QString &path)
+{
+    for (;;) {
+        p = static_cast<const char *>(std::memchr(p, '<', std::size_t(end - p)));
+        if (!p)
+            return false;
+        const char *q = p + 1;
+        if (q < end && (*q == '?' || *q == '!')) {
+            const bool comment = end - q >= 3 && q[1] == '-' && q[2] == '-';
+            const std::string_view rest(q, std::size_t(end - q));
+            const std::size_t stop = rest.find(comment ? "-->" : ">");
+            if (stop == std::string_view::npos)
+                damaged(path);
+            p = q + stop + 1;
+            continue;
+        }
+        tag.closing = q < end && *q == '/';
+        if (tag.closing)
+            ++q;
+        const char *name = q;
+        while (q < end && *q != '>' && *q != '/' && *q != ' ' && *q != '\t' && *q != '\r' && *q != '\n')
+            ++q;
+        std::string_view n(name, std::size_t(q - name));
+        if (const std::size_t colon = n.find(':'); colon != std::string_view::npos)
+            n.remove_prefix(colon + 1);
+        tag.name = n;
+        const char *attrs = q;
+        char quote = 0;
+        while (q < end && (quote || *q != '>')) {
+            if (quote ? *q == quote : (*q == '"' || *q == '\''))
+                quote = quote ? 0 : *q;
+            ++q;
+        }
+        if (q == end)
+            damaged(path);
+        tag.empty = q > attrs && q[-1] == '/';
+        tag.attributes = std::string_view(attrs, std::size_t(q - attrs - (tag.empty ? 1 : 0)));
+        p = q + 1;
+        return true;
+    }
+}
+
+// The raw value of attribute Key (no prefix), empty when absent.
+std::string_view xmlAttribute(std::string_view attributes, std::string_view key)
+{
+    std::size_t at = 0;
+    while ((at = attributes.find(key, at)) != std::string_view::npos) {
+        const bool start = at == 0 || attributes[at - 1] == ' ' || attributes[at - 1] == '\t' ||
+                           attributes[at - 1] == '\n' || attributes[at - 1] == '\r';
+        std::size_t eq = at + key.size();
+        while (eq < attributes.size() && attributes[eq] == ' ')
+            ++eq;
+        if (start && eq + 1 < attributes.size() && attributes[eq] == '=') {
+            std::size_t open = eq + 1;
+            while (open < attributes.size() && attributes[open] == ' ')
+                ++open;
+            if (open < attributes.size() && (attributes[open] == '"' || attributes[open] == '\'')) {
+                const std::size_t close = attributes.find(attributes[open], open + 1);
+                if (close != std::string_view::npos)
+                    return attributes.substr(open + 1, close - open - 1);
+            }
+        }
+        at += key.size();
+    }
+    return {};
+}
+
+// The character data from P to the next tag, entities resolved; P is left
+// on that tag.
+QString xmlText(const char *&p, const char *end, const QString &path)
+{
+    const char *lt = static_cast<const char *>(std::memchr(p, '<', std::size_t(end - p)));
+    if (!lt)
+        damaged(path);
+    const std::string_view raw(p, std::size_t(lt - p));
+    p = lt;
+    if (raw.find('&') == std::string_view::npos)
+        return QString::fromUtf8(raw.data(), qsizetype(raw.size()));
+    QString text;
+    text.reserve(qsizetype(raw.size()));
+    std::size_t i = 0;
+    while (i < raw.size()) {
+        const std::size_t amp = raw.find('&', i);
+        text += QString::fromUtf8(raw.data() + i, qsizetype((amp == std::string_view::npos ? raw.size() : amp) - i));
+        if (amp == std::string_view::npos)
+            break;
+        const std::size_t semi = raw.find(';', amp);
+        if (semi == std::string_view::npos)
+            damaged(path);
+        const std::string_view entity = raw.substr(amp + 1, semi - amp - 1);
+        if (entity == "amp")
+            text += u'&';
+        else if (entity == "lt")
+            text += u'<';
+        else if (entity == "gt")
+            text += u'>';
+        else if (entity == "quot")
+            text += u'"';
+        else if (entity == "apos")
+            text += u'\'';
+        else if (entity.size() > 1 && entity[0] == '#') {
+            bool ok = false;
+            const QByteArray digits(entity.data() + 1, qsizetype(entity.size() - 1));
+            const uint code = digits.startsWith('x') ? digits.mid(1).toUInt(&ok, 16) : digits.toUInt(&ok, 10);
+            if (!ok || code > 0x10FFFF)
+                damaged(path);
+            text += QString::fromUcs4(reinterpret_cast<const char32_t *>(&code), 1);
+        } else {
+            damaged(path);
+        }
+        i = semi + 1;
+    }
+    return text;
+}
+
 QStringList sharedStrings(const XlsxPackage &pkg, const QString &path)
 {
     QStringList strings;
-    QXmlStreamReader x(pkg.entry(path, QStringLiteral("xl/sharedStrings.xml")));
+    const QByteArray part = pkg.entry(path, QStringLiteral("xl/sharedStrings.xml"));
+    const char *p = part.constData(), *end = p + part.size();
+    XmlTag tag;
     QString current;
     int phonetic = 0;
-    while (!x.atEnd()) {
-        switch (x.readNext()) {
-        case QXmlStreamReader::StartElement:
-            if (x.name() == QLatin1String("si"))
+    while (nextXmlTag(p, end, tag, path)) {
+        if (tag.name == "si") {
+            if (!tag.closing)
                 current.clear();
-            else if (x.name() == QLatin1String("rPh"))
-                ++phonetic;
-            else if (x.name() == QLatin1String("t") && !phonetic)
-                current += x.readElementText();
-            break;
-        case QXmlStreamReader::EndElement:
-            if (x.name() == QLatin1String("si"))
+            if (tag.closing || tag.empty)
                 strings << current;
-            else if (x.name() == QLatin1String("rPh"))
-                --phonetic;
-            break;
-        default: break;
+        } else if (tag.name == "rPh" && !tag.empty) {
+            phonetic += tag.closing ? -1 : 1;
+        } else if (tag.name == "t" && !tag.closing && !tag.empty && phonetic == 0) {
+            // Most strings are one run: taken as read, not appended.
+            const QString run = xmlText(p, end, path);
+            current = current.isEmpty() ? run : current + run;
         }
     }
-    if (x.hasError() && x.error() != QXmlStreamReader::PrematureEndOfDocumentError)
-        damaged(path);
     return strings;
 }
 
 // "BC12" as the 0-based column 54 and row 11; false for no reference.
-bool cellReference(QStringView ref, int &row, int &column)
+bool cellReference(std::string_view ref, int &row, int &column)
 {
-    int i = 0, c = 0, r = 0;
-    while (i < ref.size() && ref[i] >= u'A' && ref[i] <= u'Z' && c <= kMaxSheetColumns)
-        c = c * 26 + (ref[i++].unicode() - 'A' + 1);
+    std::size_t i = 0;
+    int c = 0, r = 0;
+    while (i < ref.size() && ref[i] >= 'A' && ref[i] <= 'Z' && c <= kMaxSheetColumns)
+        c = c * 26 + (ref[i++] - 'A' + 1);
     if (i == 0 || i == ref.size())
         return false;
-    while (i < ref.size() && ref[i].isDigit() && r <= kMaxSheetRows)
-        r = r * 10 + ref[i++].digitValue();
+    while (i < ref.size() && ref[i] >= '0' && ref[i] <= '9' && r <= kMaxSheetRows)
+        r = r * 10 + (ref[i++] - '0');
     if (i != ref.size() || r == 0)
         return false;
     row = r - 1;
     column = c - 1;
     return true;
+}
+
+int xmlInt(std::string_view digits, bool &ok)
+{
+    int value = 0;
+    ok = !digits.empty() && digits.size() < 10;
+    for (char ch : digits) {
+        if (ch < '0' || ch > '9') {
+            ok = false;
+            break;
+        }
+        value = value * 10 + (ch - '0');
+    }
+    return ok ? value : 0;
 }
 
 } // namespace
@@ -227,7 +368,7 @@ SheetTable XlsxReader::readFirstSheet(const QString &path)
     const bool zipSigned = head(path, 4) == QByteArrayLiteral("PK\x03\x04");
     int error = 0;
     XlsxPackage pkg;
-    pkg.zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    pkg.zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
     if (!pkg.zip) {
         if (error == ZIP_ER_NOZIP && !zipSigned)
             notSpreadsheet(path);
@@ -240,71 +381,67 @@ SheetTable XlsxReader::readFirstSheet(const QString &path)
         damaged(path);
 
     SheetTable t;
-    QXmlStreamReader x(sheet);
+    const char *p = sheet.constData(), *end = p + sheet.size();
+    XmlTag tag;
     int row = -1, nextColumn = 0;
-    while (!x.atEnd()) {
-        if (x.readNext() != QXmlStreamReader::StartElement)
+    while (nextXmlTag(p, end, tag, path)) {
+        if (tag.closing)
             continue;
-        const QStringView name = x.name();
-        if (name == QLatin1String("row")) {
+        if (tag.name == "row") {
             bool ok = false;
-            const int r = x.attributes().value(QStringLiteral("r")).toInt(&ok);
+            const int r = xmlInt(xmlAttribute(tag.attributes, "r"), ok);
             row = ok && r > 0 ? r - 1 : row + 1;
             nextColumn = 0;
-        } else if (name == QLatin1String("c")) {
-            const QXmlStreamAttributes a = x.attributes();
+        } else if (tag.name == "c") {
             int r = std::max(row, 0), c = nextColumn;
-            const QStringView ref = a.value(QStringLiteral("r"));
-            if (!ref.isEmpty() && !cellReference(ref, r, c))
+            const std::string_view ref = xmlAttribute(tag.attributes, "r");
+            if (!ref.empty() && !cellReference(ref, r, c))
                 damaged(path);
             nextColumn = c + 1;
-            const QString type = a.value(QStringLiteral("t")).toString();
-            QString raw;
-            bool inlineText = false;
-            while (x.readNextStartElement()) {
-                if (x.name() == QLatin1String("v")) {
-                    raw = x.readElementText();
-                } else if (x.name() == QLatin1String("is")) {
-                    inlineText = true;
-                    while (x.readNextStartElement()) {
-                        if (x.name() == QLatin1String("t"))
-                            raw += x.readElementText();
-                        else if (x.name() == QLatin1String("r")) {
-                            while (x.readNextStartElement())
-                                if (x.name() == QLatin1String("t"))
-                                    raw += x.readElementText();
-                                else
-                                    x.skipCurrentElement();
-                        } else
-                            x.skipCurrentElement();
+            if (tag.empty)
+                continue;
+            const std::string_view type = xmlAttribute(tag.attributes, "t");
+            QVariant v;
+            QString text;
+            bool textCell = type == "str" || type == "inlineStr" || type == "e" || type == "d";
+            while (nextXmlTag(p, end, tag, path) && !(tag.closing && tag.name == "c")) {
+                if (tag.closing || tag.empty)
+                    continue;
+                if (tag.name == "v") {
+                    if (textCell || type != "s") {
+                        const QString raw = xmlText(p, end, path);
+                        if (textCell) {
+                            text = raw;
+                        } else if (!raw.trimmed().isEmpty()) {
+                            bool ok = false;
+                            const double d = raw.trimmed().toDouble(&ok);
+                            if (!ok)
+                                damaged(path);
+                            v = d;
+                        }
+                    } else {
+                        const char *lt = static_cast<const char *>(std::memchr(p, '<', std::size_t(end - p)));
+                        if (!lt)
+                            damaged(path);
+                        bool ok = false;
+                        const int index = xmlInt(std::string_view(p, std::size_t(lt - p)), ok);
+                        p = lt;
+                        if (!ok || index >= strings.size())
+                            damaged(path);
+                        v = strings.at(index);
                     }
-                } else {
-                    x.skipCurrentElement();
+                } else if (tag.name == "t") {
+                    // An inline string, in one run or several.
+                    textCell = true;
+                    text += xmlText(p, end, path);
                 }
             }
-            QVariant v;
-            if (type == QLatin1String("s")) {
-                bool ok = false;
-                const int i = raw.toInt(&ok);
-                if (!ok || i < 0 || i >= strings.size())
-                    damaged(path);
-                v = strings.at(i);
-            } else if (inlineText || type == QLatin1String("str") || type == QLatin1String("inlineStr") ||
-                       type == QLatin1String("e") || type == QLatin1String("d")) {
-                v = raw;
-            } else if (!raw.isEmpty()) {
-                bool ok = false;
-                const double d = raw.toDouble(&ok);
-                if (!ok)
-                    damaged(path);
-                v = d;
-            }
+            if (textCell && !text.isEmpty())
+                v = text;
             if (!v.isNull())
                 put(t, r, c, v);
         }
     }
-    if (x.hasError())
-        damaged(path);
     trimTail(t);
     return t;
 }

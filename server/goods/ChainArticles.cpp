@@ -14,6 +14,7 @@
 #include <QDateTime>
 #include <QHash>
 
+#include <array>
 #include <cmath>
 
 namespace srv {
@@ -55,8 +56,21 @@ QString cellText(const QVariant &v)
 
 // One chain article checked and typed: the bound values of its columns.
 struct ChainRow {
-    Params values;
+    std::array<QVariant, kChainColumnCount> values; // in kChainColumns' order
     QString article;
+
+    void bindTo(mrl::db::Query &q) const
+    {
+        for (int i = 0; i < kChainColumnCount; ++i)
+            q.bind(QLatin1String(kChainColumns[i].column), values[std::size_t(i)]);
+    }
+    Params params() const
+    {
+        Params p;
+        for (int i = 0; i < kChainColumnCount; ++i)
+            p.insert(QString::fromLatin1(kChainColumns[i].column), values[std::size_t(i)]);
+        return p;
+    }
 };
 
 // Prefix: "" for a form, "Строка 7: " for a file. Raises the first fault.
@@ -64,22 +78,18 @@ ChainRow checkedChainRow(const QVariantList &cells, int first, const QString &pr
 {
     ChainRow row;
     for (int i = 0; i < kChainColumnCount; ++i) {
-        const QString column = QString::fromLatin1(kChainColumns[i].column);
         const QVariant cell = first + i < cells.size() ? cells.at(first + i) : QVariant();
         if (kChainColumns[i].width == 0) {
             const bool empty = cell.isNull() || !cell.isValid() || cellText(cell).trimmed().isEmpty();
             if (empty && numbersRequired)
                 throw mrl::Error(prefix + QStringLiteral("Для товара %1 не указана %2")
-                                              .arg(quoted(row.article), column == QLatin1String("EXT_PRICE")
-                                                                           ? QStringLiteral("цена")
-                                                                           : QStringLiteral("фасовка")));
+                                              .arg(quoted(row.article), i == 2 ? QStringLiteral("цена") : QStringLiteral("фасовка")));
             double value = 0;
             if (!ChainArticleNumber(cell, value))
                 throw mrl::Error(prefix + QStringLiteral("%1 товара %2 не число: %3")
-                                              .arg(column == QLatin1String("EXT_PRICE") ? QStringLiteral("цена")
-                                                                                        : QStringLiteral("фасовка"),
+                                              .arg(i == 2 ? QStringLiteral("цена") : QStringLiteral("фасовка"),
                                                    quoted(row.article), quoted(cellText(cell))));
-            row.values.insert(column, value);
+            row.values[std::size_t(i)] = value;
             continue;
         }
         QString text = cellText(cell);
@@ -95,7 +105,7 @@ ChainRow checkedChainRow(const QVariantList &cells, int first, const QString &pr
             throw mrl::Error(prefix + QStringLiteral("Для товара %1 текст колонки %2 длиннее %3 знаков")
                                           .arg(quoted(row.article), QString(QChar(u'A' + i)))
                                           .arg(kChainColumns[i].width));
-        row.values.insert(column, text.isEmpty() && i > 1 ? QVariant() : QVariant(text));
+        row.values[std::size_t(i)] = text.isEmpty() && i > 1 ? QVariant() : QVariant(text);
     }
     return row;
 }
@@ -159,7 +169,7 @@ ProcResult extArtSave(ProcContext &c)
                   {{"c", code}, {"a", row.article}, {"id", id}})
             .isValid())
         throw mrl::Error(articleTaken(row.article));
-    Params p = row.values;
+    Params p = row.params();
     p.insert(QStringLiteral("now"), QDateTime::currentDateTime());
     p.insert(QStringLiteral("who"), stampUser(db));
     ProcResult r;
@@ -252,7 +262,7 @@ ProcResult extArtImport(ProcContext &c)
             continue;
         }
         mrl::db::Query &q = it == existing.cend() ? insert : update;
-        q.bindAll(row.values);
+        row.bindTo(q);
         q.bind(QStringLiteral("now"), now);
         q.bind(QStringLiteral("who"), who);
         if (it == existing.cend())

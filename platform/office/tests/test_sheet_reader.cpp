@@ -1,6 +1,7 @@
 #include "platform/base/Errors.h"
 #include "platform/office/BiffBook.h"
 #include "platform/office/SheetReader.h"
+#include "platform/office/XlsxBook.h"
 #include "platform/office/testing/OutsideReader.h"
 
 #include <QFile>
@@ -199,6 +200,28 @@ print("{}")
     for (const char *file : {"empty.xlsx", "empty.xls"}) {
         SCOPED_TRACE(file);
         EXPECT_EQ(ReadFirstSheet(path(QString::fromLatin1(file))).rowCount(), 0);
+    }
+}
+
+// What our own writer makes reads back, in either of its memory modes.
+TEST_F(SheetReaderTest, OwnXlsxReadsBack)
+{
+    for (bool rowByRow : {false, true}) {
+        SCOPED_TRACE(rowByRow);
+        const QString file = path(rowByRow ? QStringLiteral("rows.xlsx") : QStringLiteral("book.xlsx"));
+        {
+            XlsxBook book(file, rowByRow);
+            book.writeText(0, 0, "Артикул");
+            book.writeNumber(0, 2, 12.5);
+            book.writeText(2, 1, QStringLiteral("Ёлка «зимняя»"));
+            book.close();
+        }
+        const SheetTable t = ReadFirstSheet(file);
+        ASSERT_EQ(t.rowCount(), 3);
+        EXPECT_EQ(t.text(0, 0).toStdString(), "Артикул");
+        EXPECT_EQ(t.value(0, 2).toDouble(), 12.5);
+        EXPECT_TRUE(t.isEmpty(1, 0));
+        EXPECT_EQ(t.text(2, 1).toStdString(), "Ёлка «зимняя»");
     }
 }
 
