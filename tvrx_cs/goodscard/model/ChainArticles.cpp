@@ -44,6 +44,15 @@ void labelChainFields(DataSet &ds, bool linkList)
                                   name == QLatin1String("NAME_USER") || name == QLatin1String("EXT_PRICE") ||
                                   name == QLatin1String("EXT_FAS"))
                                : ChainArticleShownByDefault(name));
+        // The columns are as wide as their usual content, not their type.
+        if (name == QLatin1String("EXT_ART"))
+            f->setDisplayWidth(14);
+        else if (name == QLatin1String("EXT_NAME"))
+            f->setDisplayWidth(48);
+        else if (name == QLatin1String("NAME_USER"))
+            f->setDisplayWidth(30);
+        else if (name.startsWith(QLatin1String("EXT_ADD")) || name == QLatin1String("EXT_CODE"))
+            f->setDisplayWidth(16);
         if (name == QLatin1String("EXT_PRICE"))
             f->setTag(mrl::data::FieldTag::RoubleSum);
         else if (name == QLatin1String("EXT_FAS"))
@@ -138,6 +147,8 @@ void TChainArticleLists::openCounterparties(const QString &onlyCode)
     m_counterparties.setSql(sql + QStringLiteral(" ORDER BY p.NAME_USER"));
     m_counterparties.open();
     m_counterparties.fieldByName(QStringLiteral("N_USER")).setDisplayLabel(QStringLiteral("Кратко"));
+    m_counterparties.fieldByName(QStringLiteral("N_USER")).setDisplayWidth(12);
+    m_counterparties.fieldByName(QStringLiteral("NAME_USER")).setDisplayWidth(50);
     m_counterparties.fieldByName(QStringLiteral("NAME_USER")).setDisplayLabel(QStringLiteral("Имя организации"));
     for (Field *f : m_counterparties.fields())
         f->setReadOnly(true);
