@@ -25,6 +25,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
@@ -271,7 +272,11 @@ void TExtArtView::chooseCounterparty()
         return;
     TPartnerChooserContext &context = PartnerChooserContext();
     context.callerCode = int(TPartnerCaller::RetailArticles);
-    context.callerWindow = window();
+    // The register brings this child window forward once it has chosen.
+    QWidget *caller = this;
+    while (caller && !qobject_cast<QMdiSubWindow *>(caller))
+        caller = caller->parentWidget();
+    context.callerWindow = caller ? caller : window();
     context.chosen = false;
     m_waitingForRegister = true;
     if (TForm512 *main = MainForm())

@@ -2,6 +2,7 @@
 // demo chain's list, its import, a refused delete, and the modal choice.
 
 #include "tvrx_cs/goodscard/ChainArticlesWindow.h"
+#include "tvrx_cs/counterparties/model/PartnerChooser.h"
 
 #include "client/ClientSession.h"
 #include "client/ConfigType.h"
@@ -131,6 +132,32 @@ TEST_P(ChainArticlesWindowTest, ChoiceGivesTheChosenArticle)
     // A counterparty without a list is told so, and nothing is shown.
     EXPECT_EQ(SelectChainArticle(QStringLiteral("ГАСТРОНМ")), 0);
     EXPECT_EQ(messages, QStringList{"Отсутствуют товары указанной сети"});
+}
+
+// A counterparty chosen in the register has a list to fill, until the
+// list is read again without articles of it.
+TEST_P(ChainArticlesWindowTest, ARegisterChoiceAddsACounterparty)
+{
+    TExtArtView view(db(), false, QString());
+    view.openLists();
+    view.chooseCounterparty();
+    TPartnerChooserContext &context = PartnerChooserContext();
+    EXPECT_EQ(context.callerCode, int(TPartnerCaller::RetailArticles));
+    context.chosen = true;
+    context.chosenFor = int(TPartnerCaller::RetailArticles);
+    context.chosenRow = {{"N_USER", "ГАСТРОНМ"}, {"NAME_USER", "ООО «Гастроном на Садовой»"}};
+    view.takeRegisterChoice();
+    EXPECT_FALSE(context.chosen);
+    EXPECT_EQ(view.lists().counterparties().recordCount(), 2);
+    EXPECT_EQ(view.lists().currentCode(), "ГАСТРОНМ");
+    EXPECT_TRUE(view.lists().articles().isEmpty());
+    // A choice made for another caller is not taken.
+    context.chosen = true;
+    context.chosenFor = int(TPartnerCaller::DocumentEntry);
+    view.takeRegisterChoice();
+    EXPECT_TRUE(context.chosen);
+    view.openLists();
+    EXPECT_EQ(view.lists().counterparties().recordCount(), 1);
 }
 
 // The demo's own list, saved by LibreOffice, goes into the demo chain's.
