@@ -28,36 +28,36 @@ constexpr zip_uint64_t kMaxEntryBytes = 512u * 1024u * 1024u;
 constexpr int kMaxSheetRows = 1048576;
 constexpr int kMaxSheetColumns = 16384;
 
-QString fileName(const QString &path)
+QString sheetFileName(const QString &path)
 {
     return QLatin1Char('"') + QFileInfo(path).fileName() + QLatin1Char('"');
 }
 
-[[noreturn]] void notSpreadsheet(const QString &path)
+[[noreturn]] void sheetNotSpreadsheet(const QString &path)
 {
-    throw mrl::Error(QStringLiteral("Файл %1 не является книгой Excel (.xls, .xlsx)").arg(fileName(path)));
+    throw mrl::Error(QStringLiteral("Файл %1 не является книгой Excel (.xls, .xlsx)").arg(sheetFileName(path)));
 }
 
-[[noreturn]] void damaged(const QString &path)
+[[noreturn]] void sheetDamaged(const QString &path)
 {
-    throw mrl::Error(QStringLiteral("Файл %1 поврежден: его нельзя прочитать как книгу Excel").arg(fileName(path)));
+    throw mrl::Error(QStringLiteral("Файл %1 поврежден: его нельзя прочитать как книгу Excel").arg(sheetFileName(path)));
 }
 
-[[noreturn]] void protectedFile(const QString &path)
+[[noreturn]] void sheetProtected(const QString &path)
 {
     throw mrl::Error(
-        QStringLiteral("Файл %1 защищен паролем: сохраните его без пароля и загрузите снова").arg(fileName(path)));
+        QStringLiteral("Файл %1 защищен паролем: сохраните его без пароля и загрузите снова").arg(sheetFileName(path)));
 }
 
-QByteArray head(const QString &path, qint64 bytes)
+QByteArray sheetFileHead(const QString &path, qint64 bytes)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        throw mrl::Error(QStringLiteral("Файл %1 не найден или не читается").arg(fileName(path)));
+        throw mrl::Error(QStringLiteral("Файл %1 не найден или не читается").arg(sheetFileName(path)));
     return f.read(bytes);
 }
 
-void put(SheetTable &t, int row, int column, const QVariant &value)
+void putSheetCell(SheetTable &t, int row, int column, const QVariant &value)
 {
     if (row < 0 || column < 0 || row >= kMaxSheetRows || column >= kMaxSheetColumns)
         return;
@@ -72,7 +72,7 @@ void put(SheetTable &t, int row, int column, const QVariant &value)
 }
 
 // Empty rows at the end say nothing.
-void trimTail(SheetTable &t)
+void trimSheetTail(SheetTable &t)
 {
     auto emptyRow = [](const std::vector<QVariant> &cells) {
         for (const QVariant &v : cells)
@@ -103,15 +103,15 @@ struct XlsxPackage {
         if (zip_stat(zip, n.constData(), 0, &st) != 0)
             return {};
         if (!(st.valid & ZIP_STAT_SIZE) || st.size > kMaxEntryBytes)
-            damaged(path);
+            sheetDamaged(path);
         zip_file_t *f = zip_fopen(zip, n.constData(), 0);
         if (!f)
-            damaged(path);
+            sheetDamaged(path);
         QByteArray bytes(qsizetype(st.size), Qt::Uninitialized);
         const zip_int64_t got = st.size ? zip_fread(f, bytes.data(), st.size) : 0;
         zip_fclose(f);
         if (got < 0 || zip_uint64_t(got) != st.size)
-            damaged(path);
+            sheetDamaged(path);
         return bytes;
     }
 };
@@ -123,14 +123,14 @@ QString firstSheetPath(const XlsxPackage &pkg, const QString &path)
 {
     const QByteArray workbook = pkg.entry(path, QStringLiteral("xl/workbook.xml"));
     if (workbook.isEmpty())
-        notSpreadsheet(path);
+        sheetNotSpreadsheet(path);
     QString relId;
     QXmlStreamReader x(workbook);
     while (relId.isEmpty() && !x.atEnd())
         if (x.readNext() == QXmlStreamReader::StartElement && x.name() == QLatin1String("sheet"))
             relId = x.attributes().value(kRelNs, QStringLiteral("id")).toString();
     if (x.hasError())
-        damaged(path);
+        sheetDamaged(path);
     QString target;
     QXmlStreamReader rels(pkg.entry(path, QStringLiteral("xl/_rels/workbook.xml.rels")));
     while (!relId.isEmpty() && target.isEmpty() && !rels.atEnd()) {
@@ -170,7 +170,7 @@ bool nextXmlTag(const char *&p, const char *end, XmlTag &tag, const QString &pat
             const std::string_view rest(q, std::size_t(end - q));
             const std::size_t stop = rest.find(comment ? "-->" : ">");
             if (stop == std::string_view::npos)
-                damaged(path);
+                sheetDamaged(path);
             p = q + stop + 1;
             continue;
         }
@@ -192,7 +192,7 @@ bool nextXmlTag(const char *&p, const char *end, XmlTag &tag, const QString &pat
             ++q;
         }
         if (q == end)
-            damaged(path);
+            sheetDamaged(path);
         tag.empty = q > attrs && q[-1] == '/';
         tag.attributes = std::string_view(attrs, std::size_t(q - attrs - (tag.empty ? 1 : 0)));
         p = q + 1;
@@ -231,7 +231,7 @@ QString xmlText(const char *&p, const char *end, const QString &path)
 {
     const char *lt = static_cast<const char *>(std::memchr(p, '<', std::size_t(end - p)));
     if (!lt)
-        damaged(path);
+        sheetDamaged(path);
     const std::string_view raw(p, std::size_t(lt - p));
     p = lt;
     if (raw.find('&') == std::string_view::npos)
@@ -246,7 +246,7 @@ QString xmlText(const char *&p, const char *end, const QString &path)
             break;
         const std::size_t semi = raw.find(';', amp);
         if (semi == std::string_view::npos)
-            damaged(path);
+            sheetDamaged(path);
         const std::string_view entity = raw.substr(amp + 1, semi - amp - 1);
         if (entity == "amp")
             text += u'&';
@@ -263,10 +263,10 @@ QString xmlText(const char *&p, const char *end, const QString &path)
             const QByteArray digits(entity.data() + 1, qsizetype(entity.size() - 1));
             const uint code = digits.startsWith('x') ? digits.mid(1).toUInt(&ok, 16) : digits.toUInt(&ok, 10);
             if (!ok || code > 0x10FFFF)
-                damaged(path);
+                sheetDamaged(path);
             text += QString::fromUcs4(reinterpret_cast<const char32_t *>(&code), 1);
         } else {
-            damaged(path);
+            sheetDamaged(path);
         }
         i = semi + 1;
     }
@@ -365,20 +365,20 @@ bool SheetTable::isEmpty(int row, int column) const
 SheetTable XlsxReader::readFirstSheet(const QString &path)
 {
     // A package cut short has lost its directory, not its signature.
-    const bool zipSigned = head(path, 4) == QByteArrayLiteral("PK\x03\x04");
+    const bool zipSigned = sheetFileHead(path, 4) == QByteArrayLiteral("PK\x03\x04");
     int error = 0;
     XlsxPackage pkg;
     pkg.zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
     if (!pkg.zip) {
         if (error == ZIP_ER_NOZIP && !zipSigned)
-            notSpreadsheet(path);
-        damaged(path);
+            sheetNotSpreadsheet(path);
+        sheetDamaged(path);
     }
     const QString sheetPath = firstSheetPath(pkg, path);
     const QStringList strings = sharedStrings(pkg, path);
     const QByteArray sheet = pkg.entry(path, sheetPath);
     if (sheet.isEmpty())
-        damaged(path);
+        sheetDamaged(path);
 
     SheetTable t;
     const char *p = sheet.constData(), *end = p + sheet.size();
@@ -396,7 +396,7 @@ SheetTable XlsxReader::readFirstSheet(const QString &path)
             int r = std::max(row, 0), c = nextColumn;
             const std::string_view ref = xmlAttribute(tag.attributes, "r");
             if (!ref.empty() && !cellReference(ref, r, c))
-                damaged(path);
+                sheetDamaged(path);
             nextColumn = c + 1;
             if (tag.empty)
                 continue;
@@ -416,18 +416,18 @@ SheetTable XlsxReader::readFirstSheet(const QString &path)
                             bool ok = false;
                             const double d = raw.trimmed().toDouble(&ok);
                             if (!ok)
-                                damaged(path);
+                                sheetDamaged(path);
                             v = d;
                         }
                     } else {
                         const char *lt = static_cast<const char *>(std::memchr(p, '<', std::size_t(end - p)));
                         if (!lt)
-                            damaged(path);
+                            sheetDamaged(path);
                         bool ok = false;
                         const int index = xmlInt(std::string_view(p, std::size_t(lt - p)), ok);
                         p = lt;
                         if (!ok || index >= strings.size())
-                            damaged(path);
+                            sheetDamaged(path);
                         v = strings.at(index);
                     }
                 } else if (tag.name == "t") {
@@ -439,10 +439,10 @@ SheetTable XlsxReader::readFirstSheet(const QString &path)
             if (textCell && !text.isEmpty())
                 v = text;
             if (!v.isNull())
-                put(t, r, c, v);
+                putSheetCell(t, r, c, v);
         }
     }
-    trimTail(t);
+    trimSheetTail(t);
     return t;
 }
 
@@ -450,9 +450,9 @@ SheetTable XlsxReader::readFirstSheet(const QString &path)
 
 SheetTable XlsReader::readFirstSheet(const QString &path)
 {
-    const QByteArray start = head(path, 1 << 16);
+    const QByteArray start = sheetFileHead(path, 1 << 16);
     if (!start.startsWith(kOle2Magic))
-        notSpreadsheet(path);
+        sheetNotSpreadsheet(path);
     const void *raw = nullptr;
     const int rc = freexl_open(QFile::encodeName(path).constData(), &raw);
     const std::unique_ptr<const void, int (*)(const void *)> handle(raw, [](const void *h) {
@@ -462,55 +462,55 @@ SheetTable XlsReader::readFirstSheet(const QString &path)
         // Office's encrypted packages are compound files without a workbook.
         QFile f(path);
         if (f.open(QIODevice::ReadOnly) && f.readAll().contains(kEncryptedPackage))
-            protectedFile(path);
+            sheetProtected(path);
         if (rc == FREEXL_BIFF_WORKBOOK_NOT_FOUND)
-            notSpreadsheet(path);
-        damaged(path);
+            sheetNotSpreadsheet(path);
+        sheetDamaged(path);
     }
     unsigned int info = 0;
     if (freexl_get_info(raw, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED)
-        protectedFile(path);
+        sheetProtected(path);
     if (freexl_get_info(raw, FREEXL_BIFF_SHEET_COUNT, &info) != FREEXL_OK || info == 0)
         return {};
     unsigned int rows = 0;
     unsigned short columns = 0;
     if (freexl_select_active_worksheet(raw, 0) != FREEXL_OK ||
         freexl_worksheet_dimensions(raw, &rows, &columns) != FREEXL_OK)
-        damaged(path);
+        sheetDamaged(path);
     SheetTable t;
     t.rows.reserve(rows);
     for (unsigned int r = 0; r < rows; ++r) {
         for (unsigned short c = 0; c < columns; ++c) {
             FreeXL_CellValue cell;
             if (freexl_get_cell_value(raw, r, c, &cell) != FREEXL_OK)
-                damaged(path);
+                sheetDamaged(path);
             switch (cell.type) {
-            case FREEXL_CELL_INT: put(t, int(r), c, double(cell.value.int_value)); break;
-            case FREEXL_CELL_DOUBLE: put(t, int(r), c, cell.value.double_value); break;
+            case FREEXL_CELL_INT: putSheetCell(t, int(r), c, double(cell.value.int_value)); break;
+            case FREEXL_CELL_DOUBLE: putSheetCell(t, int(r), c, cell.value.double_value); break;
             case FREEXL_CELL_TEXT:
             case FREEXL_CELL_SST_TEXT:
             case FREEXL_CELL_DATE:
             case FREEXL_CELL_DATETIME:
             case FREEXL_CELL_TIME:
                 if (cell.value.text_value)
-                    put(t, int(r), c, QString::fromUtf8(cell.value.text_value));
+                    putSheetCell(t, int(r), c, QString::fromUtf8(cell.value.text_value));
                 break;
             default: break;
             }
         }
     }
-    trimTail(t);
+    trimSheetTail(t);
     return t;
 }
 
 SheetTable ReadFirstSheet(const QString &path)
 {
-    const QByteArray start = head(path, 8);
+    const QByteArray start = sheetFileHead(path, 8);
     if (start.startsWith(kOle2Magic))
         return XlsReader::readFirstSheet(path);
     if (start.startsWith("PK"))
         return XlsxReader::readFirstSheet(path);
-    notSpreadsheet(path);
+    sheetNotSpreadsheet(path);
 }
 
 } // namespace mrl::office

@@ -36,7 +36,7 @@ const struct {
                      {"EXT_ADD4", 200}, {"EXT_ADD5", 200}, {"EXT_ADD6", 200}, {"EXT_ADD7", 255}};
 constexpr int kChainColumnCount = int(std::size(kChainColumns));
 
-QString quoted(const QString &text)
+QString chainQuoted(const QString &text)
 {
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
@@ -49,7 +49,7 @@ void requireChainRight(Database &db)
 
 // Callers send the text columns as texts (a file's numbers in their
 // shortest form already).
-QString cellText(const QVariant &v)
+QString chainCellText(const QVariant &v)
 {
     return v.isNull() || !v.isValid() ? QString() : v.toString();
 }
@@ -80,19 +80,19 @@ ChainRow checkedChainRow(const QVariantList &cells, int first, const QString &pr
     for (int i = 0; i < kChainColumnCount; ++i) {
         const QVariant cell = first + i < cells.size() ? cells.at(first + i) : QVariant();
         if (kChainColumns[i].width == 0) {
-            const bool empty = cell.isNull() || !cell.isValid() || cellText(cell).trimmed().isEmpty();
+            const bool empty = cell.isNull() || !cell.isValid() || chainCellText(cell).trimmed().isEmpty();
             if (empty && numbersRequired)
                 throw mrl::Error(prefix + QStringLiteral("Для товара %1 не указана %2")
-                                              .arg(quoted(row.article), i == 2 ? QStringLiteral("цена") : QStringLiteral("фасовка")));
+                                              .arg(chainQuoted(row.article), i == 2 ? QStringLiteral("цена") : QStringLiteral("фасовка")));
             double value = 0;
             if (!ChainArticleNumber(cell, value))
                 throw mrl::Error(prefix + QStringLiteral("%1 товара %2 не число: %3")
                                               .arg(i == 2 ? QStringLiteral("цена") : QStringLiteral("фасовка"),
-                                                   quoted(row.article), quoted(cellText(cell))));
+                                                   chainQuoted(row.article), chainQuoted(chainCellText(cell))));
             row.values[std::size_t(i)] = value;
             continue;
         }
-        QString text = cellText(cell);
+        QString text = chainCellText(cell);
         if (i <= 1)
             text = text.trimmed();
         if (i == 0)
@@ -100,10 +100,10 @@ ChainRow checkedChainRow(const QVariantList &cells, int first, const QString &pr
         if (i == 0 && text.isEmpty())
             throw mrl::Error(prefix + QStringLiteral("Не указан артикул товара"));
         if (i == 1 && text.isEmpty())
-            throw mrl::Error(prefix + QStringLiteral("Для товара %1 не указано наименование").arg(quoted(row.article)));
+            throw mrl::Error(prefix + QStringLiteral("Для товара %1 не указано наименование").arg(chainQuoted(row.article)));
         if (text.size() > kChainColumns[i].width)
             throw mrl::Error(prefix + QStringLiteral("Для товара %1 текст колонки %2 длиннее %3 знаков")
-                                          .arg(quoted(row.article), QString(QChar(u'A' + i)))
+                                          .arg(chainQuoted(row.article), QString(QChar(u'A' + i)))
                                           .arg(kChainColumns[i].width));
         row.values[std::size_t(i)] = text.isEmpty() && i > 1 ? QVariant() : QVariant(text);
     }
@@ -131,20 +131,20 @@ QString chainUpdateSql()
         .arg(sets.join(QStringLiteral(", ")));
 }
 
-QString stampUser(Database &db)
+QString chainStampUser(Database &db)
 {
     return mrl::db::LoginCatalogue(db).currentUser().left(20);
 }
 
-QString articleTaken(const QString &article)
+QString chainArticleTaken(const QString &article)
 {
-    return QStringLiteral("Товар с артикулом %1 уже есть").arg(quoted(article));
+    return QStringLiteral("Товар с артикулом %1 уже есть").arg(chainQuoted(article));
 }
 
-void requireCounterparty(Database &db, const QString &code)
+void requireChainCounterparty(Database &db, const QString &code)
 {
     if (code.isEmpty() || !db.scalar(QStringLiteral("SELECT 1 FROM _PARTNER WHERE N_USER = :c"), {{"c", code}}).isValid())
-        throw mrl::Error(QStringLiteral("Организация %1 не найдена").arg(quoted(code)));
+        throw mrl::Error(QStringLiteral("Организация %1 не найдена").arg(chainQuoted(code)));
 }
 
 ProcResult extArtSave(ProcContext &c)
@@ -160,18 +160,18 @@ ProcResult extArtSave(ProcContext &c)
     if (id > 0) {
         code = db.scalar(QStringLiteral("SELECT N_USER FROM SCL_EXT_ARTIC WHERE ID_EXT = :id"), {{"id", id}}).toString();
         if (code.isNull())
-            throw mrl::Error(QStringLiteral("Товар с артикулом %1 уже удален другим пользователем").arg(quoted(row.article)));
+            throw mrl::Error(QStringLiteral("Товар с артикулом %1 уже удален другим пользователем").arg(chainQuoted(row.article)));
     } else {
-        requireCounterparty(db, code);
+        requireChainCounterparty(db, code);
     }
     // SQLite names no key in its message: the repeat is looked for first.
     if (db.scalar(QStringLiteral("SELECT 1 FROM SCL_EXT_ARTIC WHERE N_USER = :c AND EXT_ART = :a AND ID_EXT <> :id"),
                   {{"c", code}, {"a", row.article}, {"id", id}})
             .isValid())
-        throw mrl::Error(articleTaken(row.article));
+        throw mrl::Error(chainArticleTaken(row.article));
     Params p = row.params();
     p.insert(QStringLiteral("now"), QDateTime::currentDateTime());
-    p.insert(QStringLiteral("who"), stampUser(db));
+    p.insert(QStringLiteral("who"), chainStampUser(db));
     ProcResult r;
     try {
         if (id > 0) {
@@ -188,7 +188,7 @@ ProcResult extArtSave(ProcContext &c)
         }
     } catch (const mrl::db::SqlError &e) {
         if (e.kind() == mrl::db::SqlError::Kind::UniqueKey)
-            throw mrl::Error(articleTaken(row.article));
+            throw mrl::Error(chainArticleTaken(row.article));
         throw;
     }
     return r;
@@ -202,7 +202,7 @@ ProcResult extArtDelete(ProcContext &c)
     const QString article =
         db.scalar(QStringLiteral("SELECT EXT_ART FROM SCL_EXT_ARTIC WHERE ID_EXT = :id"), {{"id", id}}).toString().trimmed();
     const QString linked =
-        QStringLiteral("Товар с артикулом %1 связан с нашим товаром (товарами). Удаление невозможно").arg(quoted(article));
+        QStringLiteral("Товар с артикулом %1 связан с нашим товаром (товарами). Удаление невозможно").arg(chainQuoted(article));
     if (db.scalar(QStringLiteral("SELECT 1 FROM SCL_EXTART2ARTIC WHERE ID_EXT = :id ") + db.dialect().limit(1),
                   {{"id", id}})
             .isValid())
@@ -222,7 +222,7 @@ ProcResult extArtImport(ProcContext &c)
     Database &db = c.db();
     requireChainRight(db);
     const QString code = c.param(QStringLiteral("n_user")).toString().trimmed();
-    requireCounterparty(db, code);
+    requireChainCounterparty(db, code);
     const bool replace = c.param(QStringLiteral("replace")).toBool();
     const QVariantList rows = c.param(QStringLiteral("rows")).toList();
 
@@ -236,7 +236,7 @@ ProcResult extArtImport(ProcContext &c)
         const QString prefix = QStringLiteral("Строка %1: ").arg(fileRow);
         ChainRow row = checkedChainRow(cells, 1, prefix, false);
         if (const auto it = fileRowOf.constFind(row.article); it != fileRowOf.cend())
-            throw mrl::Error(prefix + QStringLiteral("артикул %1 уже был в строке %2").arg(quoted(row.article)).arg(*it));
+            throw mrl::Error(prefix + QStringLiteral("артикул %1 уже был в строке %2").arg(chainQuoted(row.article)).arg(*it));
         fileRowOf.insert(row.article, fileRow);
         checked.push_back(std::move(row));
     }
@@ -250,7 +250,7 @@ ProcResult extArtImport(ProcContext &c)
             existing.insert(q.value(0).toString(), q.value(1).toLongLong());
     }
     const QDateTime now = QDateTime::currentDateTime();
-    const QString who = stampUser(db);
+    const QString who = chainStampUser(db);
     mrl::db::Query insert(db), update(db);
     insert.prepareForTransaction(chainInsertSql());
     update.prepareForTransaction(chainUpdateSql());
@@ -279,7 +279,7 @@ ProcResult extArtImport(ProcContext &c)
     return r;
 }
 
-Params linkParams(const ProcContext &c)
+Params chainLinkParams(const ProcContext &c)
 {
     return {{"a", c.param(QStringLiteral("cod_artic")).toString().trimmed()},
             {"s", c.param(QStringLiteral("id_sclad")).toInt()},
@@ -289,7 +289,7 @@ Params linkParams(const ProcContext &c)
 ProcResult extArtLink(ProcContext &c)
 {
     Database &db = c.db();
-    const Params p = linkParams(c);
+    const Params p = chainLinkParams(c);
     const QString linked = QStringLiteral("Товар уже связан с выбранным товаром торговой сети");
     if (db.scalar(QStringLiteral("SELECT 1 FROM SCL_EXTART2ARTIC WHERE COD_ARTIC = :a AND ID_SCLAD = :s AND ID_EXT = :e"), p)
             .isValid())
@@ -307,7 +307,7 @@ ProcResult extArtLink(ProcContext &c)
 ProcResult extArtUnlink(ProcContext &c)
 {
     c.db().exec(QStringLiteral("DELETE FROM SCL_EXTART2ARTIC WHERE COD_ARTIC = :a AND ID_SCLAD = :s AND ID_EXT = :e"),
-                linkParams(c));
+                chainLinkParams(c));
     return {};
 }
 

@@ -94,7 +94,7 @@ std::shared_ptr<mrl::data::PostHooks> chainArticlePoster(mrl::db::Database db)
     return poster;
 }
 
-QString quotedFile(const QString &path)
+QString chainQuotedFile(const QString &path)
 {
     return QLatin1Char('"') + QFileInfo(path).fileName() + QLatin1Char('"');
 }
@@ -225,7 +225,7 @@ TChainImportResult ImportChainArticleFile(mrl::db::Database db, const QString &c
 {
     const mrl::office::SheetTable sheet = mrl::office::ReadFirstSheet(path);
     if (sheet.rowCount() == 0)
-        throw mrl::Error(QStringLiteral("Первый лист файла %1 пуст").arg(quotedFile(path)));
+        throw mrl::Error(QStringLiteral("Первый лист файла %1 пуст").arg(chainQuotedFile(path)));
     TChainImportResult result;
     const QVariantList rows = ChainImportRows(sheet);
     result.rows = int(rows.size());
@@ -236,7 +236,7 @@ TChainImportResult ImportChainArticleFile(mrl::db::Database db, const QString &c
         result.replaced = r.output(QStringLiteral("replaced")).toInt();
         result.kept = r.output(QStringLiteral("kept")).toInt();
     } catch (const mrl::Error &e) {
-        throw mrl::Error(QStringLiteral("Файл %1\n%2\nДанные не приняты").arg(quotedFile(path), e.message()));
+        throw mrl::Error(QStringLiteral("Файл %1\n%2\nДанные не приняты").arg(chainQuotedFile(path), e.message()));
     }
     return result;
 }
