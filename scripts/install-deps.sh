@@ -8,10 +8,10 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev qt6-translations-l10n libqt6sql6-sqlite libqt6sql6-psql
   libgl-dev libxkbcommon-dev xkb-data
   libsqlite3-dev libpq-dev sqlite3
-  libxlsxwriter-dev libshp-dev libzip-dev libzint-dev zlib1g-dev libcups2-dev
+  libxlsxwriter-dev libshp-dev libzip-dev libfreexl-dev libzint-dev zlib1g-dev libcups2-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   postgresql postgresql-client
-  python3 python3-openpyxl python3-xlrd python3-dbf python3-dbfread python3-aiosmtpd python3-num2words python3-stdnum python3-zxing-cpp python3-dbus python3-gi dbus-daemon poppler-utils libreoffice-calc-nogui libreoffice-base-drivers
+  python3 python3-openpyxl python3-xlrd python3-xlwt python3-dbf python3-dbfread python3-aiosmtpd python3-num2words python3-stdnum python3-zxing-cpp python3-dbus python3-gi dbus-daemon poppler-utils libreoffice-calc-nogui libreoffice-base-drivers
   xvfb xauth fonts-dejavu-core fonts-liberation2 fp-compiler
 )
 

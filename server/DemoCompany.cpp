@@ -17,6 +17,7 @@
 #include "server/goods/DemoGoodsPanes.h"
 #include "server/goods/DemoLots.h"
 #include "server/goods/DemoCatalogue.h"
+#include "server/goods/DemoChainArticles.h"
 #include "server/goods/DemoCertificates.h"
 #include "server/goods/DemoGoodsCard.h"
 #include "server/goods/DemoPropMasks.h"
@@ -483,6 +484,7 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     fillPartners(db);
     FillDemoPartners(db);
     FillDemoMarksAndSupplierArticles(db, ids.main);
+    FillDemoChainArticles(db, ids.main);
     FillDemoCrmCatalogue(db);
     FillDemoClassifier(db);
     FillDemoAddresses(db);

@@ -22,6 +22,7 @@
 #include "server/goods/KitProcedures.h"
 #include "server/goods/CellProcedures.h"
 #include "server/goods/CatalogueLines.h"
+#include "server/goods/ChainArticles.h"
 #include "server/goods/CrmProductTake.h"
 #include "server/goods/OpeningBalance.h"
 #include "server/orders/ShipmentLinkProcedures.h"
@@ -124,6 +125,7 @@ void installProcedures()
         {"I_GEN_GOODS", &RegisterGoodsGeneration},
         {"IMT_APP_ARTC", &RegisterCatalogueLineProcedures},
         {"CRMPRODTOARTC", &RegisterCrmProductTake},
+        {"EXT_ART_SAVE", &RegisterChainArticleProcedures},
         {"MRL_BANK_PAYMENT_INSERT", &RegisterBankImportProcedures},
         {"INSERT_PLAT", &RegisterPaymentProcedures},
         {"I_SET_PLAT_NUMBERING", &RegisterPaymentNumberingProcedures},

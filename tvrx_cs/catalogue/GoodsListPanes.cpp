@@ -10,6 +10,7 @@
 #include "tvrx_cs/catalogue/model/GoodsTable.h"
 #include "tvrx_cs/catalogue/model/SupplierOrderQueries.h"
 #include "tvrx_cs/core/model/NumberFormats.h"
+#include "tvrx_cs/goodscard/model/ChainArticles.h"
 #include "tvrx_cs/documents/model/DocRoutines.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
 #include "tvrx_cs/documents/model/EntrySettings.h"
@@ -53,6 +54,12 @@ const char *const kJpgSection = "Jpg_Tovar";
 
 // Order kinds by the supplier tab row's index.
 const int kOrderTabKinds[] = {ExtraRequests, ExtraOrders, ExtraPlannedIncome, ExtraOverallOrder};
+
+ChainArticleChooser &chainArticleChooser()
+{
+    static ChainArticleChooser chooser;
+    return chooser;
+}
 
 mrl::ui::DataGrid *paneGrid(mrl::data::DataSet &ds, const char *name, int tag, QWidget *parent)
 {
@@ -181,6 +188,23 @@ GoodsListPanes::GoodsListPanes(mrl::data::DataSet &goods, mrl::ui::DataGrid *goo
     m_supplierGrid->addAction(addRow);
     m_supplierGrid->addAction(deleteRow);
     extraLayout->addWidget(m_supplierGrid);
+    m_chainGrid = new mrl::ui::DataGrid(m_extraBox);
+    m_chainGrid->setObjectName(QStringLiteral("DBGridExtArt"));
+    m_chainGrid->setReadOnly(true);
+    m_chainGrid->hide();
+    auto *addLink = new QAction(QStringLiteral("Добавить"), m_chainGrid);
+    addLink->setObjectName(QStringLiteral("NExtArtAdd"));
+    addLink->setShortcut(QKeySequence(Qt::Key_Insert));
+    addLink->setShortcutContext(Qt::WidgetShortcut);
+    connect(addLink, &QAction::triggered, this, [this] { run([this] { addChainLink(); }); });
+    auto *removeLink = new QAction(QStringLiteral("Удалить"), m_chainGrid);
+    removeLink->setObjectName(QStringLiteral("NExtArtDelete"));
+    removeLink->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    removeLink->setShortcutContext(Qt::WidgetShortcut);
+    connect(removeLink, &QAction::triggered, this, [this] { run([this] { removeChainLink(); }); });
+    m_chainGrid->addAction(addLink);
+    m_chainGrid->addAction(removeLink);
+    extraLayout->addWidget(m_chainGrid);
 
     for (QWidget *grid : {static_cast<QWidget *>(m_goodsGrid), static_cast<QWidget *>(m_lotsGrid),
                           static_cast<QWidget *>(m_detailGrid)})
@@ -207,6 +231,9 @@ void GoodsListPanes::setDatabase(mrl::db::Database db)
 {
     m_db = std::move(db);
     m_supplierGrid->setDatabase(m_db);
+    m_chainGrid->setDataSet(nullptr);
+    m_chainLinks = std::make_unique<TArtExtDataModule>(m_db);
+    m_chainGrid->setDataSet(&m_chainLinks->links());
     // The user's colouring rules of the lots, once the database is known.
     if (!m_lotsRulesInstalled && !m_db.isNull()) {
         m_lotsRulesInstalled = true;
@@ -282,6 +309,7 @@ void GoodsListPanes::buildCommands()
                                                   {"Приходы", ExtraReceipts},
                                                   {"Заказы поставщикам", ExtraOrders},
                                                   {"Артикулы поставщиков", ExtraSupplierArticles},
+                                                  {"Товары торговых сетей", ExtraChainArticles},
                                                   {"Выключить", ExtraNone}};
     for (const auto &[caption, kind] : kinds) {
         auto *a = menu->addAction(QString::fromUtf8(caption));
@@ -536,11 +564,21 @@ void GoodsListPanes::rebuildExtra()
     } else if (!lotsMaster(article, warehouse, keeps)) {
         if (m_extraKind == ExtraSupplierArticles)
             m_supplierGrid->setArticle(QString());
+        if (m_extraKind == ExtraChainArticles && m_chainLinks)
+            m_chainLinks->open(QString(), 0);
         return;
     }
     if (m_extraKind == ExtraSupplierArticles) {
         m_extraLayoutKind = ExtraNone;
         m_supplierGrid->setArticle(article);
+        return;
+    }
+    if (m_extraKind == ExtraChainArticles) {
+        m_extraLayoutKind = ExtraNone;
+        if (m_chainLinks) {
+            m_chainLinks->open(article, warehouse);
+            RestoreGridLayout(&m_chainLinks->links(), ExtraPaneLayout(ExtraChainArticles));
+        }
         return;
     }
     mrl::db::Params params;
@@ -617,9 +655,11 @@ void GoodsListPanes::showExtraPane(int kind)
         return;
     const bool known = kind == ExtraCertificates || kind == ExtraPrices || kind == ExtraBarCodes || kind == ExtraReceipts ||
                        kind == ExtraOverallOrder || kind == ExtraPlannedIncome || kind == ExtraSupplierArticles ||
-                       (kind >= 10 && kind <= 13);
+                       kind == ExtraChainArticles || (kind >= 10 && kind <= 13);
+    if (m_extraKind == ExtraChainArticles && kind != ExtraChainArticles && m_chainLinks && m_chainLinks->links().isActive())
+        SaveGridLayout(&m_chainLinks->links(), ExtraPaneLayout(ExtraChainArticles));
     m_extraKind = known ? kind : ExtraNone;
-    if (m_extraKind == ExtraNone || m_extraKind == ExtraSupplierArticles) {
+    if (m_extraKind == ExtraNone || m_extraKind == ExtraSupplierArticles || m_extraKind == ExtraChainArticles) {
         saveExtraLayout();
         m_extra.close();
     }
@@ -644,8 +684,9 @@ void GoodsListPanes::updateLayout()
     const bool orders = m_extraKind == ExtraOverallOrder || m_extraKind == ExtraPlannedIncome ||
                         m_extraKind == ExtraRequests || m_extraKind == ExtraOrders;
     m_ordersTabs->setVisible(orders);
-    m_extraGrid->setVisible(m_extraKind != ExtraSupplierArticles);
+    m_extraGrid->setVisible(m_extraKind != ExtraSupplierArticles && m_extraKind != ExtraChainArticles);
     m_supplierGrid->setVisible(m_extraKind == ExtraSupplierArticles);
+    m_chainGrid->setVisible(m_extraKind == ExtraChainArticles);
     for (int i = 0; i < 4; ++i)
         if (kOrderTabKinds[i] == m_extraKind)
             m_ordersTabs->setCurrentIndex(i);
@@ -653,6 +694,43 @@ void GoodsListPanes::updateLayout()
                                                              : QLatin1Char(' ') + ExtraPaneCaption(m_extraKind) +
                                                                    QLatin1Char(' '));
     setVisible(m_showLots || m_showDetail || m_extraKind != ExtraNone);
+}
+
+void SetChainArticleChooser(ChainArticleChooser chooser)
+{
+    chainArticleChooser() = std::move(chooser);
+}
+
+void GoodsListPanes::addChainLink()
+{
+    if (!m_chainLinks)
+        return;
+    if (m_chainLinks->article().isEmpty()) {
+        MessageDlg(QStringLiteral("Сначала выберите товар"), TMsgKind::Warning, QMessageBox::Ok);
+        return;
+    }
+    if (!chainArticleChooser())
+        return;
+    // The chains of the document being entered come first.
+    const QString code = GoodsTaker() ? GoodsTaker()->SalesOrganisation() : QString();
+    const qint64 chosen = chainArticleChooser()(code, this);
+    if (chosen <= 0)
+        return;
+    try {
+        m_chainLinks->addLink(chosen);
+    } catch (const mrl::Error &e) {
+        MessageDlg(e.message(), TMsgKind::Warning, QMessageBox::Ok);
+    }
+}
+
+void GoodsListPanes::removeChainLink()
+{
+    if (!m_chainLinks || !m_chainLinks->links().isActive() || m_chainLinks->links().isEmpty())
+        return;
+    if (MessageDlg(QStringLiteral("Удалить запись ?"), TMsgKind::Confirmation, QMessageBox::Yes | QMessageBox::No) !=
+        QMessageBox::Yes)
+        return;
+    m_chainLinks->removeCurrent();
 }
 
 void GoodsListPanes::addSupplierArticle()

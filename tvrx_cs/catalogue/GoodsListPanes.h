@@ -15,6 +15,7 @@
 #include <QDate>
 
 #include <functional>
+#include <memory>
 
 class QAction;
 class QGroupBox;
@@ -30,6 +31,13 @@ class DataGrid;
 namespace tvrx {
 
 class TSupplierArticlesGrid;
+class TArtExtDataModule;
+
+// The choice of a chain article of the list of Code (every list when
+// empty): its key, 0 when nothing was chosen. The chain-article window
+// sets it when the program starts.
+using ChainArticleChooser = std::function<qint64(const QString &code, QWidget *parent)>;
+void SetChainArticleChooser(ChainArticleChooser chooser);
 
 class GoodsListPanes : public QWidget {
     Q_OBJECT
@@ -84,6 +92,11 @@ public:
     mrl::ui::DataGrid *extraGrid() const { return m_extraGrid; }
     QTabBar *detailTabs() const { return m_tabs; }
     TSupplierArticlesGrid *supplierGrid() const { return m_supplierGrid; }
+    // The chain articles linked to the row (extra pane kind 9).
+    TArtExtDataModule &chainLinks() { return *m_chainLinks; }
+    mrl::ui::DataGrid *chainGrid() const { return m_chainGrid; }
+    void addChainLink();
+    void removeChainLink();
     // The lots grid's row and selected column, for the lot commands.
     struct LotRow {
         bool enteredLast = false;
@@ -141,6 +154,8 @@ private:
     QTabBar *m_ordersTabs = nullptr;
     mrl::ui::DataGrid *m_extraGrid = nullptr;
     TSupplierArticlesGrid *m_supplierGrid = nullptr;
+    std::unique_ptr<TArtExtDataModule> m_chainLinks;
+    mrl::ui::DataGrid *m_chainGrid = nullptr;
     QMenu *m_formMenu = nullptr;
     QMenu *m_party0Menu = nullptr;
     QAction *m_party0MenuAction = nullptr;

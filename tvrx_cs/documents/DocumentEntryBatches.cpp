@@ -4,6 +4,7 @@
 
 #include "tvrx_cs/documents/DocumentEntry.h"
 #include "tvrx_cs/dialogs/LotDialogs.h"
+#include "tvrx_cs/dialogs/ReminderComment.h"
 #include "tvrx_cs/dialogs/model/LotPicking.h"
 #include "tvrx_cs/documents/model/BatchMenu.h"
 #include "tvrx_cs/dialogs/SerialNumbersWindow.h"
@@ -110,6 +111,9 @@ void TForm201::bindBatchTyping()
         for (const TSlicePiece &p : SliceGoods(article, name, length, this))
             pieces << std::pair{p.count, p.length};
         return pieces;
+    };
+    m_lineEngine->lines.hooks.showReminders = [this](const QString &org, const QString &article, int warehouse) {
+        ShowArticleReminders(database(), org, article, warehouse, this);
     };
     for (int page : {PageOutgoing, PageIncoming, PageAssembly}) {
         mrl::data::DataSet &lines = m_entry.doc.lines(page);

@@ -493,6 +493,7 @@ const QHash<QString, TCommand> &commands()
         t.insert("N24", stdChild(6));
         t.insert("NComplect", op("TComplectTovar"));
         t.insert("NPartia", child("TPartiaform"));
+        t.insert("NExtArtEdit", child("TExtArtEditForm"));
         t.insert("N28", op("ShowCounterpartyRegister"));
         t.insert("N27", [](TForm512 &f, QAction *item) {
             if (!StartupSteps().IsFunctionAllowed(QStringLiteral("N27"))) {

@@ -224,7 +224,7 @@ void LoadSettingsIntoMenus(const TMenuTree &menus, const QDate &today)
     TProgramSettings &settings = ProgramSettings();
 
     setVisible(menus, "NFastRepSet", steps.TableExists(QStringLiteral("FR_MENU")));
-    for (const char *name : {"NPlaceOrders", "NPackOrders", "NCheckOrders", "NInventOrders", "NExtArtEdit"})
+    for (const char *name : {"NPlaceOrders", "NPackOrders", "NCheckOrders", "NInventOrders"})
         setVisible(menus, name, false);
     setVisible(menus, "NReestrInv", steps.TableExists(QStringLiteral("SCM_TOMOVE")));
     setupFiscalMenu(menus);

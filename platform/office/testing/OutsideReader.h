@@ -91,6 +91,24 @@ inline QString officeProgram()
     return {};
 }
 
+// LibreOffice converts Source into Format ("xls", "xlsx") in OutDir with a
+// profile of its own in ProfileDir; the made file, empty when LibreOffice is
+// missing or made nothing.
+inline QString officeConvert(const QString &source, const QString &format, const QString &outDir,
+                             const QString &profileDir)
+{
+    const QString office = officeProgram();
+    if (office.isEmpty())
+        return {};
+    QProcess p;
+    p.start(office, {QStringLiteral("-env:UserInstallation=file://") + profileDir, QStringLiteral("--headless"),
+                     QStringLiteral("--convert-to"), format, QStringLiteral("--outdir"), outDir, source});
+    p.waitForFinished(180000);
+    const QString base = source.section(QLatin1Char('/'), -1).section(QLatin1Char('.'), 0, 0);
+    const QString made = outDir + QLatin1Char('/') + base + QLatin1Char('.') + format.section(QLatin1Char(':'), 0, 0);
+    return QFile::exists(made) ? made : QString();
+}
+
 // The Russian words of whole numbers by python3-num2words, one per number
 // (empty when the script failed, which fails the test).
 inline QStringList num2wordsRu(const QList<long long> &numbers)

@@ -459,7 +459,7 @@ QString ExtraPaneCaption(int kind)
     case ExtraOverallOrder: return QStringLiteral("Общий заказ");
     case ExtraPlannedIncome: return QStringLiteral("Планируемый приход");
     case ExtraSupplierArticles: return QStringLiteral("Артикулы поставщиков");
-    case 9: return QStringLiteral("Товары торговых сетей");
+    case ExtraChainArticles: return QStringLiteral("Товары торговых сетей");
     case ExtraConfirmed: return QStringLiteral("Подтверждено поставщиком");
     case ExtraRequests: return QStringLiteral("По заявкам");
     case ExtraOrders: return QStringLiteral("Подтвержденные заказы");

@@ -109,7 +109,7 @@ DetailQuery BuildDetailQuery(DetailTab tab, const QStringList &visibleColumns, c
 
 // ---- extra pane ----------------------------------------------------------
 
-// The kinds of the extra pane; 4 and 9 are never offered.
+// The kinds of the extra pane; 4 is never offered.
 enum ExtraPaneKindValue {
     ExtraNone = 0,
     ExtraCertificates = 1,
@@ -119,6 +119,7 @@ enum ExtraPaneKindValue {
     ExtraOverallOrder = 6,
     ExtraPlannedIncome = 7,
     ExtraSupplierArticles = 8,
+    ExtraChainArticles = 9,
     ExtraConfirmed = 10,
     ExtraRequests = 11,
     ExtraOrders = 12,

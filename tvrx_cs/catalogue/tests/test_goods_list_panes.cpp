@@ -10,6 +10,7 @@
 #include "tvrx_cs/documents/model/EntrySettings.h"
 #include "tvrx_cs/shell/StartupSteps.h"
 #include "tvrx_cs/catalogue/model/tests/GoodsFixture.h"
+#include "tvrx_cs/goodscard/model/ChainArticles.h"
 #include "server/DemoCompany.h"
 #include "server/ProcedureRegistry.h"
 #include "testing/CompanyDb.h"
@@ -23,6 +24,7 @@
 #include "tvrx_cs/catalogue/GoodsRowColours.h"
 #include "clientui/MessageDlg.h"
 
+#include "platform/db/Procedure.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DataGrid.h"
 
@@ -601,6 +603,57 @@ TEST_P(GoodsListPanesTest, LotCommandsReachTheLotsGrid)
     panes->showLots(true);
     RestoreGridLayout(&panes->lots().dataSet(), QStringLiteral("STParty"));
     EXPECT_FALSE(panes->lots().dataSet().fieldByName("PARTIA").isVisible());
+}
+
+// Kind 9 lists the chain articles linked to the row; Insert links the
+// one the chooser gives, a repeat is refused, Ctrl+Del asks and removes.
+TEST_P(GoodsListPanesTest, ChainArticlesPaneLinksTheRow)
+{
+    db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER) VALUES ('СЕТЬ', 'ООО Сеть')");
+    const qint64 chain = mrl::db::callProcedure(db(), "EXT_ART_SAVE",
+                                                {{"id_ext", 0}, {"n_user", "СЕТЬ"}, {"EXT_ART", "С-1"}, {"EXT_NAME", "Чай сети"},
+                                                 {"EXT_PRICE", 15.5}, {"EXT_FAS", 10.0}})
+                             .output("id_ext")
+                             .toLongLong();
+    qint64 chosen = chain;
+    QString askedFor = QStringLiteral("(not asked)");
+    SetChainArticleChooser([&](const QString &code, QWidget *) {
+        askedFor = code;
+        return chosen;
+    });
+    goTo("A1", ids.main);
+    panes->showExtraPane(ExtraChainArticles);
+    EXPECT_FALSE(panes->chainGrid()->isHidden());
+    EXPECT_TRUE(panes->extraGrid()->isHidden());
+    EXPECT_TRUE(panes->chainLinks().links().isEmpty());
+    panes->addChainLink();
+    EXPECT_EQ(askedFor, "");
+    mrl::data::SqlDataSet &links = panes->chainLinks().links();
+    ASSERT_EQ(links.recordCount(), 1);
+    EXPECT_EQ(links.fieldByName("EXT_ART").asString(), "С-1");
+    EXPECT_EQ(links.fieldByName("NAME_USER").asString(), "ООО Сеть");
+    panes->addChainLink();
+    EXPECT_EQ(messages, QStringList{"Товар уже связан с выбранным товаром торговой сети"});
+    // Another row has links of its own.
+    goTo("A2", ids.main);
+    panes->goodsRowChanged();
+    EXPECT_TRUE(panes->chainLinks().links().isEmpty());
+    chosen = 0;
+    panes->addChainLink();
+    EXPECT_TRUE(panes->chainLinks().links().isEmpty());
+    goTo("A1", ids.main);
+    panes->goodsRowChanged();
+    ASSERT_EQ(links.recordCount(), 1);
+    messages.clear();
+    SetMessageResponder([this](const TMessageRequest &r) {
+        messages << r.text;
+        return QMessageBox::Yes;
+    });
+    panes->removeChainLink();
+    EXPECT_EQ(messages, QStringList{"Удалить запись ?"});
+    EXPECT_TRUE(links.isEmpty());
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_EXTART2ARTIC").toInt(), 0);
+    SetChainArticleChooser({});
 }
 
 MAREL_DB_ENGINES(GoodsListPanesTest);

@@ -246,6 +246,9 @@ bool TLineEntry::AddGoodsLine(const TAddLineFlags &flags, const TGoodsRef &ref)
             return false;
         }
     }
+    // Goods typed in by hand meet their reminders on the issue and bill pages.
+    if ((page == PageOutgoing || page == PageBill) && !flags.silent && flags.usePresetQty && hooks.showReminders)
+        hooks.showReminders(doc.values(page).OrgCode.trimmed(), ref.article, ref.idSclad);
     TGoodsRow row;
     if (!FetchGoodsRow(ref, flags.noNotFoundMsg, row))
         return false;

@@ -112,6 +112,8 @@ struct TLineHooks {
     // The packaging kit of a new line with a quantity (ComplTara); the
     // lines are left on that line.
     std::function<void(mrl::data::DataSet &lines)> addPackaging;
+    // The article's reminders for the page's counterparty and the warehouse.
+    std::function<void(const QString &org, const QString &article, int warehouse)> showReminders;
 };
 
 // Removal commands by tag.

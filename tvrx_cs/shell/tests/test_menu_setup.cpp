@@ -60,8 +60,9 @@ TEST_F(MenuSetup, TablesAndFiscalDriversShapeTheMenu)
             EXPECT_EQ(item(name)->isEnabled(), c.start) << c.name << " " << name;
         EXPECT_EQ(item("NFrSetup")->isEnabled(), c.setup) << c.name;
         EXPECT_TRUE(item("NFrCancel")->isEnabled()) << c.name; // keeps its state
-        for (const char *name : {"NPlaceOrders", "NPackOrders", "NCheckOrders", "NInventOrders", "NExtArtEdit", "NAlco"})
+        for (const char *name : {"NPlaceOrders", "NPackOrders", "NCheckOrders", "NInventOrders", "NAlco"})
             EXPECT_FALSE(visible(*form, name)) << c.name << " " << name;
+        EXPECT_TRUE(visible(*form, "NExtArtEdit")) << c.name;
         EXPECT_TRUE(visible(*form, "nexport")) << c.name;
     }
 }

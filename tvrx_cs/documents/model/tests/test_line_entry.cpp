@@ -179,6 +179,34 @@ TEST_P(LineEntryTest, ThePresetQuantityIsUsedOnce)
     EXPECT_EQ(GoodsInputValues().PresetLineQty, 0);
 }
 
+// Reminders come with goods typed in by hand on the issue and bill pages
+// only, for the page's counterparty and the line's warehouse.
+TEST_P(LineEntryTest, RemindersOfGoodsTypedIn)
+{
+    QStringList shown;
+    lines->hooks.showReminders = [&](const QString &org, const QString &article, int warehouse) {
+        shown << QStringLiteral("%1 %2 %3").arg(org, article).arg(warehouse == w);
+    };
+    TAddLineFlags typed;
+    typed.usePresetQty = true;
+    TAddLineFlags silent = typed;
+    silent.silent = true;
+    const struct {
+        int page;
+        TAddLineFlags flags;
+        const char *shown;
+    } cases[] = {{PageOutgoing, typed, "ОРГ A1 1"}, {PageBill, typed, "ОРГ2 A1 1"},  {PageOutgoing, silent, ""},
+                 {PageOutgoing, {}, ""},           {PageIncoming, typed, ""},        {PageAssembly, typed, ""}};
+    for (const auto &c : cases) {
+        shown.clear();
+        entry.SelectPage(c.page);
+        entry.doc.resetLines(c.page);
+        entry.doc.values(c.page).OrgCode = c.page == PageBill ? QStringLiteral("ОРГ2") : QStringLiteral("ОРГ ");
+        add("A1", c.flags);
+        EXPECT_EQ(shown.join(u'|'), c.shown) << c.page;
+    }
+}
+
 TEST_P(LineEntryTest, TheContractIsRequiredWithoutTheRight)
 {
     denied << "InpWithoutContrR";

@@ -1,0 +1,516 @@
+#include "platform/office/SheetReader.h"
+
+#include "platform/base/Errors.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QXmlStreamReader>
+
+#include <freexl.h>
+#include <zip.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+namespace mrl::office {
+
+namespace {
+
+const QByteArray kOle2Magic("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+// Office keeps an encrypted .xlsx in a compound file under this stream name.
+const QByteArray kEncryptedPackage = QByteArray::fromRawData(
+    "E\0n\0c\0r\0y\0p\0t\0e\0d\0P\0a\0c\0k\0a\0g\0e\0", 32);
+// An entry of a package is read whole; larger ones are no chain list.
+constexpr zip_uint64_t kMaxEntryBytes = 512u * 1024u * 1024u;
+constexpr int kMaxSheetRows = 1048576;
+constexpr int kMaxSheetColumns = 16384;
+
+QString sheetFileName(const QString &path)
+{
+    return QLatin1Char('"') + QFileInfo(path).fileName() + QLatin1Char('"');
+}
+
+[[noreturn]] void sheetNotSpreadsheet(const QString &path)
+{
+    throw mrl::Error(QStringLiteral("Файл %1 не является книгой Excel (.xls, .xlsx)").arg(sheetFileName(path)));
+}
+
+[[noreturn]] void sheetDamaged(const QString &path)
+{
+    throw mrl::Error(QStringLiteral("Файл %1 поврежден: его нельзя прочитать как книгу Excel").arg(sheetFileName(path)));
+}
+
+[[noreturn]] void sheetProtected(const QString &path)
+{
+    throw mrl::Error(
+        QStringLiteral("Файл %1 защищен паролем: сохраните его без пароля и загрузите снова").arg(sheetFileName(path)));
+}
+
+QByteArray sheetFileHead(const QString &path, qint64 bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw mrl::Error(QStringLiteral("Файл %1 не найден или не читается").arg(sheetFileName(path)));
+    return f.read(bytes);
+}
+
+void putSheetCell(SheetTable &t, int row, int column, const QVariant &value)
+{
+    if (row < 0 || column < 0 || row >= kMaxSheetRows || column >= kMaxSheetColumns)
+        return;
+    if (int(t.rows.size()) <= row)
+        t.rows.resize(std::size_t(row) + 1);
+    std::vector<QVariant> &cells = t.rows[std::size_t(row)];
+    if (cells.empty())
+        cells.reserve(16);
+    if (int(cells.size()) <= column)
+        cells.resize(std::size_t(column) + 1);
+    cells[std::size_t(column)] = value;
+}
+
+// Empty rows at the end say nothing.
+void trimSheetTail(SheetTable &t)
+{
+    auto emptyRow = [](const std::vector<QVariant> &cells) {
+        for (const QVariant &v : cells)
+            if (!v.isNull() && !(v.typeId() == QMetaType::QString && v.toString().isEmpty()))
+                return false;
+        return true;
+    };
+    while (!t.rows.empty() && emptyRow(t.rows.back()))
+        t.rows.pop_back();
+}
+
+// ---- .xlsx ---------------------------------------------------------------
+
+struct XlsxPackage {
+    zip_t *zip = nullptr;
+    ~XlsxPackage()
+    {
+        if (zip)
+            zip_discard(zip);
+    }
+
+    // The entry's bytes; an empty array when the package has no such entry.
+    QByteArray entry(const QString &path, const QString &name) const
+    {
+        const QByteArray n = name.toUtf8();
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat(zip, n.constData(), 0, &st) != 0)
+            return {};
+        if (!(st.valid & ZIP_STAT_SIZE) || st.size > kMaxEntryBytes)
+            sheetDamaged(path);
+        zip_file_t *f = zip_fopen(zip, n.constData(), 0);
+        if (!f)
+            sheetDamaged(path);
+        QByteArray bytes(qsizetype(st.size), Qt::Uninitialized);
+        const zip_int64_t got = st.size ? zip_fread(f, bytes.data(), st.size) : 0;
+        zip_fclose(f);
+        if (got < 0 || zip_uint64_t(got) != st.size)
+            sheetDamaged(path);
+        return bytes;
+    }
+};
+
+const QString kRelNs = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
+
+// The package path of the workbook's first sheet.
+QString firstSheetPath(const XlsxPackage &pkg, const QString &path)
+{
+    const QByteArray workbook = pkg.entry(path, QStringLiteral("xl/workbook.xml"));
+    if (workbook.isEmpty())
+        sheetNotSpreadsheet(path);
+    QString relId;
+    QXmlStreamReader x(workbook);
+    while (relId.isEmpty() && !x.atEnd())
+        if (x.readNext() == QXmlStreamReader::StartElement && x.name() == QLatin1String("sheet"))
+            relId = x.attributes().value(kRelNs, QStringLiteral("id")).toString();
+    if (x.hasError())
+        sheetDamaged(path);
+    QString target;
+    QXmlStreamReader rels(pkg.entry(path, QStringLiteral("xl/_rels/workbook.xml.rels")));
+    while (!relId.isEmpty() && target.isEmpty() && !rels.atEnd()) {
+        rels.readNext();
+        if (rels.isStartElement() && rels.name() == QLatin1String("Relationship") &&
+            rels.attributes().value(QStringLiteral("Id")) == relId)
+            target = rels.attributes().value(QStringLiteral("Target")).toString();
+    }
+    if (target.isEmpty())
+        return QStringLiteral("xl/worksheets/sheet1.xml");
+    if (target.startsWith(u'/'))
+        return target.mid(1);
+    return QStringLiteral("xl/") + target;
+}
+
+// The large parts of a package (the strings and the sheet) are scanned
+// over their bytes: a general XML reader costs several times the file's
+// other work, and these parts use a small, fixed subset of XML.
+struct XmlTag {
+    std::string_view name; // without a namespace prefix
+    std::string_view attributes;
+    bool closing = false;
+    bool empty = false; // <x/>
+};
+
+// The next tag from P on; false at the end. Comments, declarations and
+// processing instructions are passed over. A tag left open raises.
+bool nextXmlTag(const char *&p, const char *end, XmlTag &tag, const QString &path)
+{
+    for (;;) {
+        p = static_cast<const char *>(std::memchr(p, '<', std::size_t(end - p)));
+        if (!p)
+            return false;
+        const char *q = p + 1;
+        if (q < end && (*q == '?' || *q == '!')) {
+            const bool comment = end - q >= 3 && q[1] == '-' && q[2] == '-';
+            const std::string_view rest(q, std::size_t(end - q));
+            const std::size_t stop = rest.find(comment ? "-->" : ">");
+            if (stop == std::string_view::npos)
+                sheetDamaged(path);
+            p = q + stop + 1;
+            continue;
+        }
+        tag.closing = q < end && *q == '/';
+        if (tag.closing)
+            ++q;
+        const char *name = q;
+        while (q < end && *q != '>' && *q != '/' && *q != ' ' && *q != '\t' && *q != '\r' && *q != '\n')
+            ++q;
+        std::string_view n(name, std::size_t(q - name));
+        if (const std::size_t colon = n.find(':'); colon != std::string_view::npos)
+            n.remove_prefix(colon + 1);
+        tag.name = n;
+        const char *attrs = q;
+        char quote = 0;
+        while (q < end && (quote || *q != '>')) {
+            if (quote ? *q == quote : (*q == '"' || *q == '\''))
+                quote = quote ? 0 : *q;
+            ++q;
+        }
+        if (q == end)
+            sheetDamaged(path);
+        tag.empty = q > attrs && q[-1] == '/';
+        tag.attributes = std::string_view(attrs, std::size_t(q - attrs - (tag.empty ? 1 : 0)));
+        p = q + 1;
+        return true;
+    }
+}
+
+// The raw value of attribute Key (no prefix), empty when absent.
+std::string_view xmlAttribute(std::string_view attributes, std::string_view key)
+{
+    std::size_t at = 0;
+    while ((at = attributes.find(key, at)) != std::string_view::npos) {
+        const bool start = at == 0 || attributes[at - 1] == ' ' || attributes[at - 1] == '\t' ||
+                           attributes[at - 1] == '\n' || attributes[at - 1] == '\r';
+        std::size_t eq = at + key.size();
+        while (eq < attributes.size() && attributes[eq] == ' ')
+            ++eq;
+        if (start && eq + 1 < attributes.size() && attributes[eq] == '=') {
+            std::size_t open = eq + 1;
+            while (open < attributes.size() && attributes[open] == ' ')
+                ++open;
+            if (open < attributes.size() && (attributes[open] == '"' || attributes[open] == '\'')) {
+                const std::size_t close = attributes.find(attributes[open], open + 1);
+                if (close != std::string_view::npos)
+                    return attributes.substr(open + 1, close - open - 1);
+            }
+        }
+        at += key.size();
+    }
+    return {};
+}
+
+// The character data from P to the next tag, entities resolved; P is left
+// on that tag.
+QString xmlText(const char *&p, const char *end, const QString &path)
+{
+    const char *lt = static_cast<const char *>(std::memchr(p, '<', std::size_t(end - p)));
+    if (!lt)
+        sheetDamaged(path);
+    const std::string_view raw(p, std::size_t(lt - p));
+    p = lt;
+    if (raw.find('&') == std::string_view::npos)
+        return QString::fromUtf8(raw.data(), qsizetype(raw.size()));
+    QString text;
+    text.reserve(qsizetype(raw.size()));
+    std::size_t i = 0;
+    while (i < raw.size()) {
+        const std::size_t amp = raw.find('&', i);
+        text += QString::fromUtf8(raw.data() + i, qsizetype((amp == std::string_view::npos ? raw.size() : amp) - i));
+        if (amp == std::string_view::npos)
+            break;
+        const std::size_t semi = raw.find(';', amp);
+        if (semi == std::string_view::npos)
+            sheetDamaged(path);
+        const std::string_view entity = raw.substr(amp + 1, semi - amp - 1);
+        if (entity == "amp")
+            text += u'&';
+        else if (entity == "lt")
+            text += u'<';
+        else if (entity == "gt")
+            text += u'>';
+        else if (entity == "quot")
+            text += u'"';
+        else if (entity == "apos")
+            text += u'\'';
+        else if (entity.size() > 1 && entity[0] == '#') {
+            bool ok = false;
+            const QByteArray digits(entity.data() + 1, qsizetype(entity.size() - 1));
+            const uint code = digits.startsWith('x') ? digits.mid(1).toUInt(&ok, 16) : digits.toUInt(&ok, 10);
+            if (!ok || code > 0x10FFFF)
+                sheetDamaged(path);
+            text += QString::fromUcs4(reinterpret_cast<const char32_t *>(&code), 1);
+        } else {
+            sheetDamaged(path);
+        }
+        i = semi + 1;
+    }
+    return text;
+}
+
+QStringList sharedStrings(const XlsxPackage &pkg, const QString &path)
+{
+    QStringList strings;
+    const QByteArray part = pkg.entry(path, QStringLiteral("xl/sharedStrings.xml"));
+    const char *p = part.constData(), *end = p + part.size();
+    XmlTag tag;
+    QString current;
+    int phonetic = 0;
+    while (nextXmlTag(p, end, tag, path)) {
+        if (tag.name == "si") {
+            if (!tag.closing)
+                current.clear();
+            if (tag.closing || tag.empty)
+                strings << current;
+        } else if (tag.name == "rPh" && !tag.empty) {
+            phonetic += tag.closing ? -1 : 1;
+        } else if (tag.name == "t" && !tag.closing && !tag.empty && phonetic == 0) {
+            // Most strings are one run: taken as read, not appended.
+            const QString run = xmlText(p, end, path);
+            current = current.isEmpty() ? run : current + run;
+        }
+    }
+    return strings;
+}
+
+// "BC12" as the 0-based column 54 and row 11; false for no reference.
+bool cellReference(std::string_view ref, int &row, int &column)
+{
+    std::size_t i = 0;
+    int c = 0, r = 0;
+    while (i < ref.size() && ref[i] >= 'A' && ref[i] <= 'Z' && c <= kMaxSheetColumns)
+        c = c * 26 + (ref[i++] - 'A' + 1);
+    if (i == 0 || i == ref.size())
+        return false;
+    while (i < ref.size() && ref[i] >= '0' && ref[i] <= '9' && r <= kMaxSheetRows)
+        r = r * 10 + (ref[i++] - '0');
+    if (i != ref.size() || r == 0)
+        return false;
+    row = r - 1;
+    column = c - 1;
+    return true;
+}
+
+int xmlInt(std::string_view digits, bool &ok)
+{
+    int value = 0;
+    ok = !digits.empty() && digits.size() < 10;
+    for (char ch : digits) {
+        if (ch < '0' || ch > '9') {
+            ok = false;
+            break;
+        }
+        value = value * 10 + (ch - '0');
+    }
+    return ok ? value : 0;
+}
+
+} // namespace
+
+QVariant SheetTable::value(int row, int column) const
+{
+    if (row < 0 || row >= rowCount() || column < 0)
+        return {};
+    const std::vector<QVariant> &cells = rows[std::size_t(row)];
+    return column < int(cells.size()) ? cells[std::size_t(column)] : QVariant();
+}
+
+QString SheetNumberText(double value)
+{
+    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15)
+        return QString::number(qint64(value));
+    return QString::number(value, 'g', 15);
+}
+
+QString SheetTable::text(int row, int column) const
+{
+    const QVariant v = value(row, column);
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::Double)
+        return SheetNumberText(v.toDouble());
+    return v.toString();
+}
+
+bool SheetTable::isEmpty(int row, int column) const
+{
+    return text(row, column).trimmed().isEmpty();
+}
+
+SheetTable XlsxReader::readFirstSheet(const QString &path)
+{
+    // A package cut short has lost its directory, not its signature.
+    const bool zipSigned = sheetFileHead(path, 4) == QByteArrayLiteral("PK\x03\x04");
+    int error = 0;
+    XlsxPackage pkg;
+    pkg.zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+    if (!pkg.zip) {
+        if (error == ZIP_ER_NOZIP && !zipSigned)
+            sheetNotSpreadsheet(path);
+        sheetDamaged(path);
+    }
+    const QString sheetPath = firstSheetPath(pkg, path);
+    const QStringList strings = sharedStrings(pkg, path);
+    const QByteArray sheet = pkg.entry(path, sheetPath);
+    if (sheet.isEmpty())
+        sheetDamaged(path);
+
+    SheetTable t;
+    const char *p = sheet.constData(), *end = p + sheet.size();
+    XmlTag tag;
+    int row = -1, nextColumn = 0;
+    while (nextXmlTag(p, end, tag, path)) {
+        if (tag.closing)
+            continue;
+        if (tag.name == "row") {
+            bool ok = false;
+            const int r = xmlInt(xmlAttribute(tag.attributes, "r"), ok);
+            row = ok && r > 0 ? r - 1 : row + 1;
+            nextColumn = 0;
+        } else if (tag.name == "c") {
+            int r = std::max(row, 0), c = nextColumn;
+            const std::string_view ref = xmlAttribute(tag.attributes, "r");
+            if (!ref.empty() && !cellReference(ref, r, c))
+                sheetDamaged(path);
+            nextColumn = c + 1;
+            if (tag.empty)
+                continue;
+            const std::string_view type = xmlAttribute(tag.attributes, "t");
+            QVariant v;
+            QString text;
+            bool textCell = type == "str" || type == "inlineStr" || type == "e" || type == "d";
+            while (nextXmlTag(p, end, tag, path) && !(tag.closing && tag.name == "c")) {
+                if (tag.closing || tag.empty)
+                    continue;
+                if (tag.name == "v") {
+                    if (textCell || type != "s") {
+                        const QString raw = xmlText(p, end, path);
+                        if (textCell) {
+                            text = raw;
+                        } else if (!raw.trimmed().isEmpty()) {
+                            bool ok = false;
+                            const double d = raw.trimmed().toDouble(&ok);
+                            if (!ok)
+                                sheetDamaged(path);
+                            v = d;
+                        }
+                    } else {
+                        const char *lt = static_cast<const char *>(std::memchr(p, '<', std::size_t(end - p)));
+                        if (!lt)
+                            sheetDamaged(path);
+                        bool ok = false;
+                        const int index = xmlInt(std::string_view(p, std::size_t(lt - p)), ok);
+                        p = lt;
+                        if (!ok || index >= strings.size())
+                            sheetDamaged(path);
+                        v = strings.at(index);
+                    }
+                } else if (tag.name == "t") {
+                    // An inline string, in one run or several.
+                    textCell = true;
+                    text += xmlText(p, end, path);
+                }
+            }
+            if (textCell && !text.isEmpty())
+                v = text;
+            if (!v.isNull())
+                putSheetCell(t, r, c, v);
+        }
+    }
+    trimSheetTail(t);
+    return t;
+}
+
+// ---- .xls ----------------------------------------------------------------
+
+SheetTable XlsReader::readFirstSheet(const QString &path)
+{
+    const QByteArray start = sheetFileHead(path, 1 << 16);
+    if (!start.startsWith(kOle2Magic))
+        sheetNotSpreadsheet(path);
+    const void *raw = nullptr;
+    const int rc = freexl_open(QFile::encodeName(path).constData(), &raw);
+    const std::unique_ptr<const void, int (*)(const void *)> handle(raw, [](const void *h) {
+        return h ? freexl_close(h) : 0;
+    });
+    if (rc != FREEXL_OK) {
+        // Office's encrypted packages are compound files without a workbook.
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly) && f.readAll().contains(kEncryptedPackage))
+            sheetProtected(path);
+        if (rc == FREEXL_BIFF_WORKBOOK_NOT_FOUND)
+            sheetNotSpreadsheet(path);
+        sheetDamaged(path);
+    }
+    unsigned int info = 0;
+    if (freexl_get_info(raw, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED)
+        sheetProtected(path);
+    if (freexl_get_info(raw, FREEXL_BIFF_SHEET_COUNT, &info) != FREEXL_OK || info == 0)
+        return {};
+    unsigned int rows = 0;
+    unsigned short columns = 0;
+    if (freexl_select_active_worksheet(raw, 0) != FREEXL_OK ||
+        freexl_worksheet_dimensions(raw, &rows, &columns) != FREEXL_OK)
+        sheetDamaged(path);
+    SheetTable t;
+    t.rows.reserve(rows);
+    for (unsigned int r = 0; r < rows; ++r) {
+        for (unsigned short c = 0; c < columns; ++c) {
+            FreeXL_CellValue cell;
+            if (freexl_get_cell_value(raw, r, c, &cell) != FREEXL_OK)
+                sheetDamaged(path);
+            switch (cell.type) {
+            case FREEXL_CELL_INT: putSheetCell(t, int(r), c, double(cell.value.int_value)); break;
+            case FREEXL_CELL_DOUBLE: putSheetCell(t, int(r), c, cell.value.double_value); break;
+            case FREEXL_CELL_TEXT:
+            case FREEXL_CELL_SST_TEXT:
+            case FREEXL_CELL_DATE:
+            case FREEXL_CELL_DATETIME:
+            case FREEXL_CELL_TIME:
+                if (cell.value.text_value)
+                    putSheetCell(t, int(r), c, QString::fromUtf8(cell.value.text_value));
+                break;
+            default: break;
+            }
+        }
+    }
+    trimSheetTail(t);
+    return t;
+}
+
+SheetTable ReadFirstSheet(const QString &path)
+{
+    const QByteArray start = sheetFileHead(path, 8);
+    if (start.startsWith(kOle2Magic))
+        return XlsReader::readFirstSheet(path);
+    if (start.startsWith("PK"))
+        return XlsxReader::readFirstSheet(path);
+    sheetNotSpreadsheet(path);
+}
+
+} // namespace mrl::office

@@ -1,0 +1,49 @@
+#pragma once
+// The first sheet of a workbook read into memory: .xls through libfreexl,
+// .xlsx through libzip and QXmlStreamReader.
+//
+//   const SheetTable t = ReadFirstSheet(path); // the kind by the file's bytes
+//   for (int r = 0; r < t.rowCount(); ++r) use(t.text(r, 0), t.value(r, 2));
+//
+// A cell is a QString (text), a double (number, date serial, Boolean as
+// 0/1) or null (empty). Failures raise mrl::Error naming the file: no file,
+// not a spreadsheet, a damaged or a password-protected one.
+
+#include <QString>
+#include <QVariant>
+
+#include <vector>
+
+namespace mrl::office {
+
+struct SheetTable {
+    // Row by row; a row holds the cells up to its last one.
+    std::vector<std::vector<QVariant>> rows;
+
+    int rowCount() const { return int(rows.size()); }
+    // Null outside the rows read.
+    QVariant value(int row, int column) const;
+    // A number as its shortest text (whole numbers without decimals), a
+    // text as it is, an empty cell as "".
+    QString text(int row, int column) const;
+    bool isEmpty(int row, int column) const;
+};
+
+class XlsReader {
+public:
+    static SheetTable readFirstSheet(const QString &path);
+};
+
+class XlsxReader {
+public:
+    static SheetTable readFirstSheet(const QString &path);
+};
+
+// Chooses the reader by the file's first bytes (an OLE2 compound file or a
+// zip package), whatever the file's extension says.
+SheetTable ReadFirstSheet(const QString &path);
+
+// The text of a number cell as SheetTable::text gives it.
+QString SheetNumberText(double value);
+
+} // namespace mrl::office
