@@ -70,6 +70,58 @@ QList<QList<QList<ExportLineItem>>> exportPageLines(const mrl::print::BandReport
     return pages;
 }
 
+// Baseline TIFF, uncompressed RGB, one page after another in one file: no
+// image plugin is needed to write it.
+QByteArray exportTiffPages(const QList<QImage> &pages)
+{
+    QByteArray out("II*\0", 4);
+    auto put16 = [&out](quint16 v) { out.append(char(v & 0xFF)).append(char(v >> 8)); };
+    auto put32 = [&out](quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            out.append(char((v >> (8 * i)) & 0xFF));
+    };
+    auto patch32 = [&out](qsizetype at, quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            out[at + i] = char((v >> (8 * i)) & 0xFF);
+    };
+    qsizetype nextLink = out.size();
+    put32(0);
+    for (const QImage &page : pages) {
+        const QImage rgb = page.convertToFormat(QImage::Format_RGB888);
+        const quint32 w = quint32(rgb.width()), h = quint32(rgb.height());
+        const qsizetype data = out.size();
+        for (quint32 y = 0; y < h; ++y)
+            out.append(reinterpret_cast<const char *>(rgb.constScanLine(int(y))), qsizetype(w) * 3);
+        if (out.size() % 2)
+            out.append('\0');
+        const qsizetype bits = out.size();
+        put16(8), put16(8), put16(8);
+        patch32(nextLink, quint32(out.size()));
+        const quint16 tags = 10;
+        put16(tags);
+        auto entry = [&](quint16 tag, quint16 type, quint32 count, quint32 value) {
+            put16(tag), put16(type), put32(count);
+            if (type == 3 && count == 1)
+                put16(quint16(value)), put16(0);
+            else
+                put32(value);
+        };
+        entry(256, 4, 1, w);                       // width
+        entry(257, 4, 1, h);                       // height
+        entry(258, 3, 3, quint32(bits));           // bits per sample
+        entry(259, 3, 1, 1);                       // no compression
+        entry(262, 3, 1, 2);                       // RGB
+        entry(273, 4, 1, quint32(data));           // the one strip
+        entry(277, 3, 1, 3);                       // samples per pixel
+        entry(278, 4, 1, h);                       // rows per strip
+        entry(279, 4, 1, w * h * 3);               // strip bytes
+        entry(284, 3, 1, 1);                       // chunky
+        nextLink = out.size();
+        put32(0);
+    }
+    return out;
+}
+
 QString exportHtmlEscaped(const QString &text) { return text.toHtmlEscaped(); }
 
 QTextDocument *exportTextDocument(const TReportTable &table, QObject *parent)
@@ -171,7 +223,8 @@ QStringList ExportReport(mrl::print::BandReport &report, TReportExport kind, con
     case TReportExport::Jpeg:
     case TReportExport::Tiff: {
         const QFileInfo info(path);
-        const char *format = kind == TReportExport::Bmp ? "BMP" : kind == TReportExport::Jpeg ? "JPEG" : "TIFF";
+        const char *format = kind == TReportExport::Bmp ? "BMP" : "JPEG";
+        QList<QImage> tiffPages;
         const QSizeF paper = report.pageSetup().pageLayout().fullRectPoints().size() * (96.0 / 72.0);
         QStringList written;
         for (int i = 0; i < report.pageCount(); ++i) {
@@ -183,6 +236,10 @@ QStringList ExportReport(mrl::print::BandReport &report, TReportExport kind, con
                 painter.setRenderHint(QPainter::TextAntialiasing);
                 report.paintPage(painter, i);
             }
+            if (kind == TReportExport::Tiff) {
+                tiffPages.append(image);
+                continue;
+            }
             const QString file = i == 0 ? path
                                         : info.dir().filePath(QStringLiteral("%1_%2.%3")
                                                                   .arg(info.completeBaseName())
@@ -191,6 +248,10 @@ QStringList ExportReport(mrl::print::BandReport &report, TReportExport kind, con
             if (!image.save(file, format))
                 throw mrl::Error(QStringLiteral("Не удалось записать файл \"%1\"").arg(file));
             written.append(file);
+        }
+        if (kind == TReportExport::Tiff) {
+            exportWriteFile(path, exportTiffPages(tiffPages));
+            written.append(path);
         }
         return written;
     }

@@ -1,8 +1,7 @@
 #pragma once
 // Exports of a laid-out report: PDF as printed; spreadsheets, CSV, HTML,
 // ODT and dot-matrix text from the texts of each page, put into rows by
-// their line and into columns by where they start; pictures one file per
-// page.
+// their line and into columns by where they start; pictures of the pages.
 //
 //   ExportReport(report, TReportExport::Xlsx, "/tmp/stock.xlsx");
 
@@ -39,8 +38,8 @@ TReportTable ReportTextTable(mrl::print::BandReport &report);
 // when it is no number.
 bool ReportCellNumber(const QString &text, double *value);
 
-// Lays the report out and writes Path (pictures: Path for the first page,
-// "name_2.ext" ... for the others). Returns the files written. Raises
+// Lays the report out and writes Path (BMP and JPEG: Path for the first
+// page, "name_2.ext" ... for the others; TIFF: every page in the one file). Returns the files written. Raises
 // mrl::Error naming a file that cannot be written.
 QStringList ExportReport(mrl::print::BandReport &report, TReportExport kind, const QString &path);
 

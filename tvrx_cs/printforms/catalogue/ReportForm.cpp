@@ -3,7 +3,6 @@
 #include "tvrx_cs/printforms/catalogue/ReportDialogs.h"
 #include "tvrx_cs/printforms/catalogue/model/ReportFunctions.h"
 #include "tvrx_cs/printforms/catalogue/model/ReportSql.h"
-#include "tvrx_cs/printforms/PrintForms.h"
 
 #include "client/Evaluator.h"
 #include "platform/base/Errors.h"
@@ -125,7 +124,6 @@ void TFReportForm::OpenDataSet(pr::FormDataSet &set)
 
 bool TFReportForm::Prepare()
 {
-    InstallPrintFormDatabases();
     RunStoredReportScript(*this);
     const auto open = [this](pr::FormDataSet &set) { OpenDataSet(set); };
     for (TfrxDialogPage *page : DialogPages())

@@ -1,6 +1,7 @@
 #include "tvrx_cs/printforms/catalogue/StoredReports.h"
 
 #include "tvrx_cs/printforms/catalogue/ReportForm.h"
+#include "tvrx_cs/printforms/PrintForms.h"
 
 #include "client/ReportCatalogue.h"
 #include "clientui/CustomPreviewForm.h"
@@ -118,6 +119,7 @@ void RunStoredReport(int reportId, const TParamArray &params)
     const TStoredReportRow row = catalogue.ReadReport(reportId);
     if (!catalogue.IsReportOffered(reportId))
         throw mrl::Error(QStringLiteral("Отчет \"%1\" Вам не разрешен").arg(row.name));
+    InstallPrintFormDatabases();
     TFReportForm form;
     form.Load(row);
     for (const TParamRec &p : params)
