@@ -1,4 +1,6 @@
 #include "tvrx_cs/documents/DocumentEntry.h"
+#include "tvrx_cs/printforms/catalogue/StoredReports.h"
+#include "tvrx_cs/printforms/SaveMessages.h"
 #include "tvrx_cs/documents/RequisitesDialog.h"
 #include "tvrx_cs/documents/DocTemplatesWindow.h"
 #include "tvrx_cs/documents/EntryLabels.h"
@@ -383,6 +385,7 @@ void TForm201::buildWidgets()
     });
     m_printMenu = BuildEntryPrintMenu(this, m_entry, [this] { return database(); });
     AddLineExportItems(m_printMenu);
+    addStoredReportMenu();
     button("BitBtnPrint", "Печать", [this] {
         PostIfEditing(m_entry.currentLines());
         if (!m_entry.doc.state(m_entry.currentPage()).Saved && PrnBefSaveDenied())
@@ -1224,6 +1227,30 @@ void RegisterDocumentEntry()
         TForm201 *form = DocEntryInstance();
         const int page = form ? form->entry().currentPage() : -1;
         return page >= 0 ? EntryValuePage(form->entry(), page) : TValuePage();
+    });
+}
+
+void TForm201::addStoredReportMenu()
+{
+    // The stored reports of places 2 + page, on the page's saved document.
+    QMenu *reports = m_printMenu->addMenu(QStringLiteral("Печать отчета"));
+    reports->menuAction()->setObjectName(QStringLiteral("NFastRep"));
+    reports->menuAction()->setVisible(false);
+    connect(m_printMenu, &QMenu::aboutToShow, reports, [this, reports] {
+        const int page = m_entry.currentPage();
+        try {
+            BuildPlaceReportMenu(reports, page >= 0 && page <= 3 ? 2 + page : 0, [this, page] {
+                const int id = m_entry.doc.state(page).DocId;
+                if (id <= 0) {
+                    ShowWarningMsg(QStringLiteral("Документ не сохранен"));
+                    throw mrl::Abort();
+                }
+                return MakeReportParams({"ВводУник", id, "ВводУникКол", 1, "ВводУникСписок", QString::number(id),
+                                         "УникНакл", id});
+            });
+        } catch (const mrl::Error &) {
+            reports->menuAction()->setVisible(false); // a catalogue that cannot be read offers nothing
+        }
     });
 }
 
