@@ -6,6 +6,7 @@
 
 #include "tvrx_cs/printforms/catalogue/ReportDialogs.h"
 #include "tvrx_cs/printforms/catalogue/ReportForm.h"
+#include "tvrx_cs/printforms/catalogue/StoredReports.h"
 #include "tvrx_cs/printforms/catalogue/model/DemoStoredReports.h"
 
 #include "clientui/MessageDlg.h"
@@ -37,6 +38,14 @@ namespace tvrx {
 namespace {
 
 namespace pr = mrl::print;
+
+QStringList reportMenuTexts(const QMenu &menu)
+{
+    QStringList list;
+    for (const QAction *a : menu.actions())
+        list << (a->isSeparator() ? QStringLiteral("-") : a->text()) + (a->isEnabled() ? "" : "(off)");
+    return list;
+}
 
 class StoredReportRunTest : public marel::testing::CompanyDbTest {
 protected:
@@ -274,6 +283,53 @@ TEST_P(StoredReportRunTest, OtherExportsWriteTheirFiles)
     EXPECT_TRUE(QString(ibm866.decode(bytes)).contains(QStringLiteral("Всего по группе")));
 }
 
+// The session's way: the main connection by its name, the rights of its
+// login checked again when a report runs, the window's parameters handed in.
+TEST_P(StoredReportRunTest, APlaceMenuRunsItsReportWithTheWindowsParameters)
+{
+    installLogins();
+    const QString password = QStringLiteral("Пароль-1");
+    const QString seller = addLogin("seller", password);
+    const QString role = addRole("sellers", {seller});
+    db().exec("INSERT INTO SEC_GROUP (COD_GROUP, NAME_GRP) VALUES (:g, :g)", {{"g", role}});
+    db().exec("INSERT INTO FR_DENIED (GROUP_ID, IDITEM) SELECT GROUP_ID, 4 FROM SEC_GROUP WHERE COD_GROUP = :g",
+              {{"g", role}});
+    const int document = db().scalar("SELECT MIN(UNICUM_NUM) FROM SCL_NAKL WHERE SUM_POR > 0").toInt();
+    QList<QVariant> ran;
+    SetStoredReportOutput([&ran](TFReportForm &form) { ran << form.Params().GetParam("РеестрУник"); });
+    struct SessionMain {
+        explicit SessionMain(const mrl::db::ConnectionParams &p) : db(mrl::db::Database::open(p, "MARELMAIN")) {}
+        ~SessionMain() { db.remove(); }
+        mrl::db::Database db;
+    };
+    {
+        SessionMain main(params());
+        mrl::db::ReportData::mapDatabaseName(QStringLiteral("MarelMain"), db().name());
+        QMenu menu;
+        BuildPlaceReportMenu(&menu, 10, [document] { return MakeReportParams({"РеестрУник", document}); });
+        ASSERT_EQ(reportMenuTexts(menu), QStringList{"Накладная из реестра"});
+        menu.actions().at(0)->trigger();
+        EXPECT_EQ(ran, QList<QVariant>{document});
+        try {
+            RunReportById(99);
+            ADD_FAILURE();
+        } catch (const mrl::Error &e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8("Указан код несуществующего отчета. Обратитесь к адинистратору."));
+        }
+    }
+    {
+        SessionMain main(paramsAs(seller, password));
+        mrl::db::ReportData::mapDatabaseName(QStringLiteral("MarelMain"), db().name());
+        try {
+            RunReportById(3); // denied to the seller's group: not offered, not run
+            ADD_FAILURE();
+        } catch (const mrl::Error &e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8("Отчет \"Учетные цены товаров\" Вам не разрешен"));
+        }
+    }
+    SetStoredReportOutput({});
+}
+
 MAREL_DB_ENGINES(StoredReportRunTest);
 
 TEST(StoredReportStream, BadBlobsAreRefusedNamingTheReport)
@@ -323,14 +379,6 @@ TEST(StoredReportStream, ARowWithoutAStreamIsAnEmptyReportWithItsName)
     EXPECT_EQ(form.ReportPageCount(), 1);
     EXPECT_EQ(form.DialogPageCount(), 0);
     EXPECT_EQ(form.Document().FindReport()->ReportTitle, QStringLiteral("Пустой"));
-}
-
-QStringList reportMenuTexts(const QMenu &menu)
-{
-    QStringList list;
-    for (const QAction *a : menu.actions())
-        list << (a->isSeparator() ? QStringLiteral("-") : a->text()) + (a->isEnabled() ? "" : "(off)");
-    return list;
 }
 
 TEST(ReportMenuBuild, OwnItemsStayWithOneSeparatorBeforeTheReports)
