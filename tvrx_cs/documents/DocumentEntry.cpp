@@ -1,6 +1,5 @@
 #include "tvrx_cs/documents/DocumentEntry.h"
 #include "tvrx_cs/printforms/catalogue/StoredReports.h"
-#include "tvrx_cs/printforms/SaveMessages.h"
 #include "tvrx_cs/documents/RequisitesDialog.h"
 #include "tvrx_cs/documents/DocTemplatesWindow.h"
 #include "tvrx_cs/documents/EntryLabels.h"
@@ -1233,25 +1232,18 @@ void RegisterDocumentEntry()
 void TForm201::addStoredReportMenu()
 {
     // The stored reports of places 2 + page, on the page's saved document.
-    QMenu *reports = m_printMenu->addMenu(QStringLiteral("Печать отчета"));
-    reports->menuAction()->setObjectName(QStringLiteral("NFastRep"));
-    reports->menuAction()->setVisible(false);
-    connect(m_printMenu, &QMenu::aboutToShow, reports, [this, reports] {
-        const int page = m_entry.currentPage();
-        try {
-            BuildPlaceReportMenu(reports, page >= 0 && page <= 3 ? 2 + page : 0, [this, page] {
-                const int id = m_entry.doc.state(page).DocId;
-                if (id <= 0) {
-                    ShowWarningMsg(QStringLiteral("Документ не сохранен"));
-                    throw mrl::Abort();
-                }
+    AddPlaceReportSubmenu(
+        m_printMenu,
+        [this] {
+            const int page = m_entry.currentPage();
+            return page >= 0 && page <= 3 ? 2 + page : 0;
+        },
+        [this] {
+            return SavedDocumentParams(m_entry.doc.state(m_entry.currentPage()).DocId, [](int id) {
                 return MakeReportParams({"ВводУник", id, "ВводУникКол", 1, "ВводУникСписок", QString::number(id),
                                          "УникНакл", id});
             });
-        } catch (const mrl::Error &) {
-            reports->menuAction()->setVisible(false); // a catalogue that cannot be read offers nothing
-        }
-    });
+        });
 }
 
 } // namespace tvrx

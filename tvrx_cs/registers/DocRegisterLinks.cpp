@@ -195,26 +195,18 @@ void InstallDocRegisterLinks(TForm100 &form, QMenu *menu)
     }
     // The stored reports of the register's place: 10 + tab, 15 + tab in
     // the reserve register; the submenu shows when the place has reports.
-    QMenu *reports = menu->addMenu(QStringLiteral("Печать отчета"));
-    reports->menuAction()->setObjectName(QStringLiteral("NFastRep"));
-    reports->menuAction()->setVisible(false);
-    const auto reportPlace = [&form] {
-        const int page = form.currentPage();
-        return page >= 0 && page <= 4 ? (form.archiveMode() ? 15 : 10) + page : 0;
-    };
-    const auto reportParams = [&form] {
-        const TRegisterListRow *row = form.currentRow();
-        const int id = row ? row->id : 0;
-        return MakeReportParams({"РеестрУник", id, "УникНакл", id, "РеестрЗакл", form.currentPage(), "РеестрАрхив",
-                                 form.archiveMode()});
-    };
-    QObject::connect(menu, &QMenu::aboutToShow, reports, [reports, reportPlace, reportParams] {
-        try {
-            BuildPlaceReportMenu(reports, reportPlace(), reportParams);
-        } catch (const mrl::Error &) {
-            reports->menuAction()->setVisible(false); // a catalogue that cannot be read offers nothing
-        }
-    });
+    AddPlaceReportSubmenu(
+        menu,
+        [&form] {
+            const int page = form.currentPage();
+            return page >= 0 && page <= 4 ? (form.archiveMode() ? 15 : 10) + page : 0;
+        },
+        [&form] {
+            const TRegisterListRow *row = form.currentRow();
+            const int id = row ? row->id : 0;
+            return MakeReportParams({"РеестрУник", id, "УникНакл", id, "РеестрЗакл", form.currentPage(),
+                                     "РеестрАрхив", form.archiveMode()});
+        });
     // Accounting entries and the export come with their own modules; until
     // then the items stay out of sight.
     for (const auto &[name, caption] : {std::pair{"NExport", "Экспорт накладных"},

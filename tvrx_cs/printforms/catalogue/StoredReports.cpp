@@ -2,6 +2,7 @@
 
 #include "tvrx_cs/printforms/catalogue/ReportForm.h"
 #include "tvrx_cs/printforms/PrintForms.h"
+#include "tvrx_cs/printforms/SaveMessages.h"
 
 #include "client/ReportCatalogue.h"
 #include "clientui/CustomPreviewForm.h"
@@ -144,11 +145,29 @@ void BuildPlaceReportMenu(QMenu *menu, int place, const std::function<TParamArra
     });
 }
 
-void ConnectPlaceReportMenu(QMenu *menu, const std::function<int()> &placeOf, const std::function<TParamArray()> &params)
+QMenu *AddPlaceReportSubmenu(QMenu *parent, const std::function<int()> &placeOf,
+                             const std::function<TParamArray()> &params)
 {
-    QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, placeOf, params] {
-        storedReportHandle([&] { BuildPlaceReportMenu(menu, placeOf(), params); });
+    QMenu *reports = parent->addMenu(QStringLiteral("Печать отчета"));
+    reports->menuAction()->setObjectName(QStringLiteral("NFastRep"));
+    reports->menuAction()->setVisible(false);
+    QObject::connect(parent, &QMenu::aboutToShow, reports, [reports, placeOf, params] {
+        try {
+            BuildPlaceReportMenu(reports, placeOf(), params);
+        } catch (const mrl::Error &) {
+            reports->menuAction()->setVisible(false); // a catalogue that cannot be read offers nothing
+        }
     });
+    return reports;
+}
+
+TParamArray SavedDocumentParams(int id, const std::function<TParamArray(int id)> &params)
+{
+    if (id <= 0) {
+        ShowWarningMsg(QStringLiteral("Документ не сохранен"));
+        throw mrl::Abort();
+    }
+    return params(id);
 }
 
 void RegisterStoredReports()

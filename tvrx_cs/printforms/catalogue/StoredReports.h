@@ -28,10 +28,14 @@ void RunReportById(int reportId);
 // the menu's report items.
 void BuildPlaceReportMenu(QMenu *menu, int place, const std::function<TParamArray()> &params,
                           bool suppressNotice = false);
-// Wires Menu to rebuild itself with the reports of PlaceOf() each time it
-// opens.
-void ConnectPlaceReportMenu(QMenu *menu, const std::function<int()> &placeOf,
-                            const std::function<TParamArray()> &params);
+// Adds the submenu "Печать отчета" (its action named NFastRep) to Parent,
+// rebuilt with the reports of PlaceOf() each time Parent opens and shown
+// only when the place has reports.
+QMenu *AddPlaceReportSubmenu(QMenu *parent, const std::function<int()> &placeOf,
+                             const std::function<TParamArray()> &params);
+// The parameters of a document of an entry window: an Id not positive
+// shows "Документ не сохранен" and stops silently (mrl::Abort).
+TParamArray SavedDocumentParams(int id, const std::function<TParamArray(int id)> &params);
 
 // Where a prepared report goes: the preview with its exports by default;
 // tests take it instead.
