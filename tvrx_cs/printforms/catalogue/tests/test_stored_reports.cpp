@@ -310,6 +310,16 @@ TEST_P(StoredReportRunTest, APlaceMenuRunsItsReportWithTheWindowsParameters)
         ASSERT_EQ(reportMenuTexts(menu), QStringList{"Накладная из реестра"});
         menu.actions().at(0)->trigger();
         EXPECT_EQ(ran, QList<QVariant>{document});
+        // a report of dialog pages only shows its dialogs and previews nothing
+        const QByteArray dialogOnly = pr::writeStoredReport(pr::formFromText(
+            "object TIDesignForm\n  object DialogPage1: TfrxDialogPage\n    Caption = 'D'\n  end\nend\n"));
+        db().exec("INSERT INTO FR_REPORTS (IDREPORT, NMREPORT, IDNODE, REPDATA) VALUES (9, 'D', 1, :d)", {{"d", dialogOnly}});
+        db().exec("INSERT INTO FR_MENU (IDITEM, NMITEM, IDREPORT, IDPLACE, NUMORD) VALUES (9, 'D', 9, 1, 9)");
+        int dialogs = 0;
+        SetDialogPageRunner([&dialogs](QDialog &, TfrxDialogPage &) { return ++dialogs > 0; });
+        RunReportById(9);
+        EXPECT_EQ(dialogs, 1);
+        EXPECT_EQ(ran.size(), 1);
         try {
             RunReportById(99);
             ADD_FAILURE();
