@@ -62,6 +62,21 @@ QStringList TRightsModel::GetUserRoles(const QString &userName) const
     return roles;
 }
 
+QList<int> TRightsModel::CurrentGroupIds() const
+{
+    QList<int> ids;
+    if (IsOwnerOrSuperuser())
+        return ids;
+    const QStringList roles = GetUserRoles(LoginCatalogue(m_db).currentUser());
+    for (const QString &role : roles) {
+        const QVariant id = m_db.scalar(QStringLiteral("SELECT GROUP_ID FROM SEC_GROUP WHERE COD_GROUP = :g"),
+                                        {{"g", role.trimmed()}});
+        if (id.isValid() && !id.isNull())
+            ids.append(id.toInt());
+    }
+    return ids;
+}
+
 QString TRightsModel::GetDbUserOfLogin(const QString &login) const
 {
     const QString user = LoginCatalogue(m_db).userOfLogin(login.trimmed()).trimmed();

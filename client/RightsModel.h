@@ -58,6 +58,10 @@ public:
     // False as soon as one role of the user denies; true with no role.
     bool UserRolesAllowFunction(const QString &userName, const QString &code) const;
 
+    // The SEC_GROUP ids of the connection's user's roles; none for the owner
+    // and superusers, whom no group's denial reaches.
+    QList<int> CurrentGroupIds() const;
+
     // The owner, a superuser, or a member of an administrators' role.
     bool IsAdministrator() const;
     bool CanConfigureRights() const { return IsAdministrator(); }

@@ -4,10 +4,13 @@
 // stream keeps them, and the resource header names NAME (given in UTF-8
 // too, so "SCF_2004а.RPT" writes the byte E0h). A text that Windows-1251
 // cannot hold, or a damaged template, fails the build with its line.
+// With NAME "--stored-report" the output is a stored report's stream
+// (platform/print/StoredReport.h), as the demo's catalogue keeps it.
 
 #include "platform/base/CodePage.h"
 #include "platform/base/Errors.h"
 #include "platform/print/FormStream.h"
+#include "platform/print/StoredReport.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -37,7 +40,9 @@ int main(int argc, char **argv)
             throw mrl::Error(QStringLiteral("Имя \"%1\" не записывается в кодовой странице 1251").arg(name));
         const mrl::print::FormObject root = mrl::print::formFromText(bytes);
         QSaveFile target(out);
-        if (!target.open(QIODevice::WriteOnly) || target.write(mrl::print::writeFormResource(root, header)) < 0
+        const QByteArray written = name == QLatin1String("--stored-report") ? mrl::print::writeStoredReport(root)
+                                                                            : mrl::print::writeFormResource(root, header);
+        if (!target.open(QIODevice::WriteOnly) || target.write(written) < 0
             || !target.commit())
             throw mrl::Error(QStringLiteral("Не удалось записать файл \"%1\": %2").arg(out, target.errorString()));
     } catch (const mrl::Error &e) {

@@ -35,6 +35,7 @@
 #include "server/payments/RegisterPayments.h"
 #include "server/goods/DemoCatalogue.h"
 #include "client/ConfigType.h"
+#include "tvrx_cs/printforms/catalogue/model/DemoStoredReports.h"
 #include "tvrx_cs/documents/model/DemoDocLines.h"
 #include "tvrx_cs/payments/model/DemoPaymentDbf.h"
 #include "tvrx_cs/printforms/model/DemoPrintLists.h"
@@ -194,7 +195,9 @@ QList<srv::DemoStaffLogin> fillCompany(mrl::db::Database &db, const schema::Comp
     srv::AddGeneratedPayments(db, g_generatedPayments);
     tvrx::FillProgramFunctionTree(db);
     tvrx::ConfigureDemoAddIns(db);
-    return srv::AddDemoStaff(db, randomPassword);
+    QList<srv::DemoStaffLogin> staff = srv::AddDemoStaff(db, randomPassword);
+    tvrx::FillDemoStoredReports(db); // after the staff: one report is denied to the sellers
+    return staff;
 }
 
 void printLogins(const QString &where, const QString &login, const QString &password, bool shown,

@@ -22,6 +22,7 @@
 #include "tvrx_cs/goodscard/GoodsCardWindow.h"
 #include "tvrx_cs/goodscard/LotsWindow.h"
 #include "tvrx_cs/payments/PaymentEntry.h"
+#include "tvrx_cs/printforms/catalogue/StoredReports.h"
 #include "tvrx_cs/registers/DocRegisterWindow.h"
 #include "tvrx_cs/registers/MovementJournal.h"
 #include "tvrx_cs/registers/PaymentRegisterWindow.h"
@@ -50,6 +51,7 @@ void RegisterProgramWindows()
     RegisterDiscountWindow();
     RegisterCounterpartyGroupFilter();
     RegisterClientBankImport();
+    RegisterStoredReports();
     RegisterSmallDialogs();
     RegisterDebtHistory();
     RegisterSearchCommands();

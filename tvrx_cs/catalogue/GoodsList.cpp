@@ -287,6 +287,7 @@ void TForm202::buildCommands()
         {"NSearchFull", "Поиск по полному фрагменту", "Ctrl+F", nullptr, [this] { SearchFullFragment(); }},
         {"NUnmarkLast", "Найти и снять последнюю отметку", nullptr, nullptr, [this] { FindAndUnmarkLast(); }},
         {"NStockCard", "Карточка складского учета", "Alt+Q", nullptr, [this] { ShowStockCard(); }},
+        {"NFastRep", "Печать отчета", nullptr, nullptr, [this] { RunPlaceReport(); }},
         {"NExtraPrices", "Доп.цены", "Ctrl+D", nullptr, [this] { OpenExtraPricesWindow(2, &m_table.dataSet(), this); }},
         {"NDeleteFromDoc", "Удалить товар из документа", nullptr, nullptr, [this] { DeleteFromDocument(); }},
         {"NAddFromFile", "Добавить товары из файла", nullptr, nullptr,

@@ -149,6 +149,8 @@ public:
     mrl::ui::DataGrid *grid() const { return m_grid; }
     GoodsQueryState &state() { return m_state; }
     GoodsMarks &marks() { return m_marks; }
+    // "Печать отчета": the stored reports of the goods list's place.
+    void RunPlaceReport();
     QAction *command(const QString &objectName) const;
     QString printFooter() const;
     QLabel *changePanel() const { return m_changes; }

@@ -3,6 +3,7 @@
 
 #include "tvrx_cs/catalogue/GoodsList.h"
 
+#include "tvrx_cs/printforms/catalogue/StoredReports.h"
 #include "tvrx_cs/catalogue/CrmCatalogWindow.h"
 #include "tvrx_cs/catalogue/GoodsGroupPanel.h"
 #include "tvrx_cs/catalogue/GoodsListPanes.h"
@@ -32,6 +33,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QCursor>
 #include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
@@ -291,6 +293,24 @@ void TForm202::FindAndUnmarkLast()
         }
     }
     ToggleMark();
+}
+
+void TForm202::RunPlaceReport()
+{
+    // The reports of place 29 in a menu at the pointer, on the current row
+    // and the marked goods.
+    auto &ds = m_table.dataSet();
+    const bool row = ds.isActive() && !ds.isEmpty();
+    const QString article = row ? ds.fieldByName(QStringLiteral("COD_ARTIC")).asString() : QString();
+    const int warehouse = row && ds.findField(QStringLiteral("ID_SCLAD")) ? ds.fieldByName(QStringLiteral("ID_SCLAD")).asInteger() : 0;
+    QString marked = m_marks.text();
+    if (marked.endsWith(u','))
+        marked.chop(1);
+    QMenu menu(this);
+    BuildPlaceReportMenu(&menu, 29, [article, warehouse, marked] {
+        return MakeReportParams({"СправТовАртикул", article, "СправТовСклад", warehouse, "СправТовОтметка", marked});
+    });
+    menu.exec(QCursor::pos());
 }
 
 void TForm202::ShowStockCard()

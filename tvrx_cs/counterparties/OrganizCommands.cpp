@@ -1,6 +1,7 @@
 // The counterparty register's commands around the current counterparty:
 // contact persons, mail, the CRM program, reports and the list print.
 
+#include "tvrx_cs/printforms/catalogue/StoredReports.h"
 #include "tvrx_cs/counterparties/Organiz.h"
 
 #include "tvrx_cs/counterparties/OrganizContracts.h"
@@ -314,8 +315,16 @@ void TOrganization::OpenCrmProgram()
 
 void TOrganization::RunPlaceReport()
 {
-    // Reports of places 27 and 28 run through the report catalogue, which this program does not have yet.
-    ShowInfo(FunctionNotAvailableText());
+    // The reports of place 27 in a menu at the pointer; the one chosen runs
+    // on the current organisation.
+    QMenu menu(this);
+    const QString code = m_list.isActive() && !m_list.isEmpty() ? m_list.fieldByName(QStringLiteral("N_USER")).asString() : QString();
+    // on the own organisations' tabs the list is filtered by the tab's organisation
+    const QString ownFirm = m_tab > 0 && m_tabs ? m_tabs->tabText(m_tab) : QString();
+    BuildPlaceReportMenu(&menu, 27, [code, ownFirm] {
+        return MakeReportParams({"СправОргКод", code, "СправОргДопРекв", false, "СправОргЗакл", ownFirm});
+    });
+    menu.exec(QCursor::pos());
 }
 
 void TOrganization::EditCriteria()

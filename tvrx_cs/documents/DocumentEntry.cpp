@@ -5,6 +5,7 @@
 #include "tvrx_cs/documents/EntryLabels.h"
 #include "tvrx_cs/documents/model/KitInput.h"
 #include "client/UserCalcFields.h"
+#include "tvrx_cs/printforms/catalogue/StoredReports.h"
 #include "tvrx_cs/registers/model/RegisterChecks.h"
 #include "tvrx_cs/documents/DocumentEntryExports.h"
 #include "tvrx_cs/documents/model/BillKind.h"
@@ -384,6 +385,7 @@ void TForm201::buildWidgets()
     });
     m_printMenu = BuildEntryPrintMenu(this, m_entry, [this] { return database(); });
     AddLineExportItems(m_printMenu);
+    addStoredReportMenu();
     button("BitBtnPrint", "Печать", [this] {
         PostIfEditing(m_entry.currentLines());
         if (!m_entry.doc.state(m_entry.currentPage()).Saved && PrnBefSaveDenied())
@@ -1237,6 +1239,23 @@ void RegisterDocumentEntry()
         const int page = form ? form->entry().currentPage() : -1;
         return page >= 0 ? EntryValuePage(form->entry(), page) : TValuePage();
     });
+}
+
+void TForm201::addStoredReportMenu()
+{
+    // The stored reports of places 2 + page, on the page's saved document.
+    AddPlaceReportSubmenu(
+        m_printMenu,
+        [this] {
+            const int page = m_entry.currentPage();
+            return page >= 0 && page <= 3 ? 2 + page : 0;
+        },
+        [this] {
+            return SavedDocumentParams(m_entry.doc.state(m_entry.currentPage()).DocId, [](int id) {
+                return MakeReportParams({"ВводУник", id, "ВводУникКол", 1, "ВводУникСписок", QString::number(id),
+                                         "УникНакл", id});
+            });
+        });
 }
 
 } // namespace tvrx

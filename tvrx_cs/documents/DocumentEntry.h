@@ -300,6 +300,7 @@ private:
     QMenu *buildMenu(std::span<const TLineCommandDef> defs, const char *name);
     void applyStates(const TCommandStates &states);
     QAction *chooseFrom(QMenu &menu);
+    void addStoredReportMenu();
     void refreshDiscountPanel(int page, QChar mode);
     TLotPickContext lotContext(int page);
     // Batches and expiries typed into the grids of the issue, receipt and

@@ -8,6 +8,7 @@
 
 #include "tvrx_cs/dialogs/PaymentSideDialogs.h"
 #include "tvrx_cs/payments/PaymentEntry.h"
+#include "tvrx_cs/printforms/catalogue/StoredReports.h"
 #include "tvrx_cs/payments/model/PaymentPrinting.h"
 #include "tvrx_cs/payments/model/PaymentReceipt.h"
 
@@ -114,6 +115,19 @@ void TForm203::buildPrintMenu(QPushButton *button)
     connect(m_printMenu, &QMenu::aboutToShow, this, [this] { PopupMenuPrintPopup(); });
     connect(button, &QPushButton::clicked, this, [this] { BitBtnPrnClick(); });
     PopupMenuPrintPopup();
+    // The stored reports of places 6 + page, on the page's saved payment.
+    AddPlaceReportSubmenu(
+        m_printMenu,
+        [this] {
+            const int index = m_pages.currentIndex();
+            return index >= 0 && index <= 3 ? 6 + index : 0;
+        },
+        [this] {
+            const TPaymentPage &p = page();
+            return SavedDocumentParams(p.corrKey > 0 ? p.corrKey : p.lastSavedKey, [](int id) {
+                return MakeReportParams({"ВводПлатУник", id, "УникПлат", id});
+            });
+        });
 }
 
 void TForm203::buildFormMenu(QPushButton *button)

@@ -1,5 +1,7 @@
 #include "tvrx_cs/registers/DocRegisterLinks.h"
 
+#include "tvrx_cs/printforms/catalogue/StoredReports.h"
+
 #include "tvrx_cs/catalogue/ViewSchetDetails.h"
 #include "tvrx_cs/registers/DocRegisterCommands.h"
 #include "tvrx_cs/registers/DocRegisterWindow.h"
@@ -191,9 +193,23 @@ void InstallDocRegisterLinks(TForm100 &form, QMenu *menu)
     } catch (const mrl::Error &) {
         chain->setVisible(false);
     }
-    // Reports of the catalogue, accounting entries and the export come
-    // with their own modules; until then the items stay out of sight.
-    for (const auto &[name, caption] : {std::pair{"NFastRep", "Печать отчета"}, std::pair{"NExport", "Экспорт накладных"},
+    // The stored reports of the register's place: 10 + tab, 15 + tab in
+    // the reserve register; the submenu shows when the place has reports.
+    AddPlaceReportSubmenu(
+        menu,
+        [&form] {
+            const int page = form.currentPage();
+            return page >= 0 && page <= 4 ? (form.archiveMode() ? 15 : 10) + page : 0;
+        },
+        [&form] {
+            const TRegisterListRow *row = form.currentRow();
+            const int id = row ? row->id : 0;
+            return MakeReportParams({"РеестрУник", id, "УникНакл", id, "РеестрЗакл", form.currentPage(),
+                                     "РеестрАрхив", form.archiveMode()});
+        });
+    // Accounting entries and the export come with their own modules; until
+    // then the items stay out of sight.
+    for (const auto &[name, caption] : {std::pair{"NExport", "Экспорт накладных"},
                                         std::pair{"nbuh", "Передать бух.операции для документа"},
                                         std::pair{"nallbuh", "Передать бух.операции для всех документов"}}) {
         QAction *a = menu->addAction(QString::fromUtf8(caption));

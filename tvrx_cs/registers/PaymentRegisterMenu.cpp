@@ -1,5 +1,7 @@
 #include "tvrx_cs/registers/PaymentRegisterMenu.h"
 
+#include "tvrx_cs/printforms/catalogue/StoredReports.h"
+
 #include "tvrx_cs/registers/DocRegisterCommands.h"
 #include "tvrx_cs/registers/PaidDocumentsPanes.h"
 #include "tvrx_cs/registers/PaymentRegisterTools.h"
@@ -68,7 +70,7 @@ constexpr TMenuItemDef kPaymentRegisterMenu[] = {
     {.name = "NFind", .caption = "Найти значение", .parent = "PopupMenu1", .shortcut = "Ctrl+F"},
     {.name = "NORDERBY", .caption = "Упорядочить по ", .parent = "PopupMenu1", .shortcut = "Ctrl+D"},
     {.name = "NProp", .caption = "Информация о записи", .parent = "PopupMenu1"},
-    // Stored reports come with the report menus.
+    // The stored reports of places 20 + tab, filled when the menu opens.
     {.name = "NFastRep", .caption = "Печать отчета", .parent = "PopupMenu1", .visible = false},
     {.name = "PopupMenuCorr", .kind = PayPopup},
     {.name = "MenuItem1", .caption = "Коррекция", .parent = "PopupMenuCorr", .shortcut = "F4"},
@@ -125,6 +127,31 @@ private:
     QPointer<QWidget> m_activeGrid;
 };
 
+// The stored reports of places 20 + tab under "Печать отчета" of the popup,
+// filled when the popup opens.
+void installPaymentReportMenu(TForm101 &form, QMenu *popup, QAction *item)
+{
+    if (!item || !popup)
+        return;
+    auto *reports = new QMenu(popup);
+    item->setMenu(reports);
+    QObject::connect(popup, &QMenu::aboutToShow, reports, [&form, item, reports] {
+        const int page = form.currentPage();
+        const auto params = [&form] {
+            const mrl::data::DataSet &rows = form.listData();
+            const mrl::data::Field *f = rows.findField(QStringLiteral("UNICUM_PLT"));
+            const int id = rows.isActive() && !rows.isEmpty() && f ? f->value().toInt() : 0;
+            return MakeReportParams({"РеестрПлатУник", id, "УникПлат", id, "РеестрПлатЗакл", form.currentPage()});
+        };
+        try {
+            BuildPlaceReportMenu(reports, page >= 0 && page <= 6 ? 20 + page : 0, params);
+            item->setVisible(reports->menuAction()->isVisible());
+        } catch (const mrl::Error &) {
+            item->setVisible(false); // a catalogue that cannot be read offers nothing
+        }
+    });
+}
+
 void TPaymentCommands::install(QBoxLayout *buttons)
 {
     m_tools = new TPaymentRegisterTools(m_form);
@@ -132,6 +159,7 @@ void TPaymentCommands::install(QBoxLayout *buttons)
     tree.Build(nullptr, &m_form, PaymentRegisterMenuDefinition());
     QMenu *popup = tree.menu(QStringLiteral("PopupMenu1"));
     QMenu *corr = tree.menu(QStringLiteral("PopupMenuCorr"));
+    installPaymentReportMenu(m_form, popup, tree.item(QStringLiteral("NFastRep")));
     const std::map<QString, std::function<void()>> handlers = {
         {QStringLiteral("N15"), [this] { correct(); }},          {QStringLiteral("MenuItem1"), [this] { correct(); }},
         {QStringLiteral("N17"), [this] { remove(); }},           {QStringLiteral("N24"), [this] { remove(); }},

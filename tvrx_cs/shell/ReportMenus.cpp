@@ -7,6 +7,8 @@
 #include "tvrx_cs/core/model/DataModuleMain.h"
 #include "client/LocalTables.h"
 #include "clientui/MessageDlg.h"
+#include "clientui/ReportMenu.h"
+#include "client/RightsModel.h"
 #include "client/SaveConfig.h"
 #include "tvrx_cs/shell/MainWindow.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
@@ -25,26 +27,14 @@ namespace tvrx {
 namespace {
 
 const char kReportPath[] = "reportPath";
-const char kReportId[] = "reportId";
 
-void addCatalogueEntries(QMenu *menu, const QList<TCatalogueMenuEntry> &entries)
+void runCatalogueReport(int reportId)
 {
-    for (const TCatalogueMenuEntry &entry : entries) {
-        if (!entry.entries.isEmpty()) {
-            addCatalogueEntries(menu->addMenu(entry.caption), entry.entries);
-            continue;
-        }
-        QAction *action = menu->addAction(entry.caption);
-        action->setProperty(kReportId, entry.reportId);
-        QObject::connect(action, &QAction::triggered, action, [action] {
-            try {
-                RunMenuOperation(QStringLiteral("RunCatalogueReport"),
-                                 {MainForm(), action, {action->property(kReportId)}});
-            } catch (...) {
-                if (MainForm())
-                    MainForm()->HandleException(std::current_exception());
-            }
-        });
+    try {
+        RunMenuOperation(QStringLiteral("RunCatalogueReport"), {MainForm(), nullptr, {reportId}});
+    } catch (...) {
+        if (MainForm())
+            MainForm()->HandleException(std::current_exception());
     }
 }
 
@@ -74,50 +64,15 @@ QList<TLocalReportEntry> ReadLocalReports(const mrl::db::Database &local)
     return list;
 }
 
-QList<TCatalogueMenuEntry> ReadCatalogueMenu(const mrl::db::Database &db, int place)
+TReportCatalogue SessionReportCatalogue()
 {
-    if (!db.catalogue().tableExists(QStringLiteral("FR_MENU")))
-        return {};
-    struct Row {
-        TCatalogueMenuEntry entry;
-        int parent = 0;
-    };
-    QList<Row> rows;
-    mrl::db::Query q(db, QStringLiteral("SELECT IDITEM, NMITEM, IDREPORT, IDUPITEM FROM FR_MENU"
-                                        " WHERE IDPLACE = :place ORDER BY COALESCE(NUMORD, 0), IDITEM"));
-    q.bind(QStringLiteral("place"), place);
-    q.exec();
-    while (q.next()) {
-        Row row;
-        row.entry.id = q.value(QStringLiteral("IDITEM")).toInt();
-        row.entry.caption = q.value(QStringLiteral("NMITEM")).toString().trimmed();
-        row.entry.reportId = q.value(QStringLiteral("IDREPORT")).toInt();
-        row.parent = q.value(QStringLiteral("IDUPITEM")).toInt();
-        rows.append(row);
-    }
-
-    // Children first, so a parent takes its entries whole; an entry whose
-    // parent is not of this place stands at the top.
-    QHash<int, qsizetype> indexById;
-    for (qsizetype i = 0; i < rows.size(); ++i)
-        indexById.insert(rows[i].entry.id, i);
-    std::function<TCatalogueMenuEntry(qsizetype, int)> build = [&](qsizetype i, int depth) {
-        TCatalogueMenuEntry entry = rows[i].entry;
-        if (depth < 32) // a cycle in the table must not recurse for ever
-            for (qsizetype j = 0; j < rows.size(); ++j)
-                if (j != i && rows[j].parent == entry.id)
-                    entry.entries.append(build(j, depth + 1));
-        return entry;
-    };
-    QList<TCatalogueMenuEntry> top;
-    for (qsizetype i = 0; i < rows.size(); ++i)
-        if (rows[i].parent == 0 || !indexById.contains(rows[i].parent) || rows[i].parent == rows[i].entry.id)
-            top.append(build(i, 0));
-    return top;
+    const mrl::db::Database main = mrl::db::Database::find(TDataModuleMain::MainDatabaseName);
+    const TRightsModel rights(main);
+    return TReportCatalogue(main, rights.CurrentGroupIds(), rights.IsOwnerOrSuperuser());
 }
 
 bool FillMyReportsMenu(QMenu *menu, bool showLocal, const QList<TLocalReportEntry> &local,
-                       const QList<TCatalogueMenuEntry> &catalogue)
+                       const QList<TReportMenuEntry> &catalogue)
 {
     for (QAction *action : menu->actions()) {
         menu->removeAction(action);
@@ -131,9 +86,7 @@ bool FillMyReportsMenu(QMenu *menu, bool showLocal, const QList<TLocalReportEntr
             QObject::connect(action, &QAction::triggered, action, [action] { printLocalReport(action); });
         }
     }
-    if (!menu->isEmpty() && !catalogue.isEmpty())
-        menu->addSeparator();
-    addCatalogueEntries(menu, catalogue);
+    BuildReportMenu(menu, catalogue, true, runCatalogueReport);
     return !menu->isEmpty();
 }
 
@@ -147,10 +100,9 @@ void RebuildMyReportsMenu(TForm512 &form)
     QList<TLocalReportEntry> local;
     if (showLocal)
         local = ReadLocalReports(OpenLocalDatabase(Config().clientFolder, QString::fromLatin1(ClientLocalAlias)));
-    QList<TCatalogueMenuEntry> catalogue;
-    const mrl::db::Database main = mrl::db::Database::find(TDataModuleMain::MainDatabaseName);
-    if (!main.isNull())
-        catalogue = ReadCatalogueMenu(main, 1);
+    QList<TReportMenuEntry> catalogue;
+    if (!mrl::db::Database::find(TDataModuleMain::MainDatabaseName).isNull())
+        catalogue = SessionReportCatalogue().ReadMenu(1);
     menu->menuAction()->setVisible(FillMyReportsMenu(menu, showLocal, local, catalogue));
 }
 

@@ -3,6 +3,8 @@
 // list, then the reports of the database catalogue) and the language of the
 // main menu's captions.
 
+#include "client/ReportCatalogue.h"
+
 #include <QList>
 #include <QString>
 
@@ -22,29 +24,20 @@ struct TLocalReportEntry {
     QString path;
 };
 
-// An entry of the report catalogue FR_MENU; an entry with entries under it
-// is a submenu.
-struct TCatalogueMenuEntry {
-    int id = 0;
-    QString caption;
-    int reportId = 0;
-    QList<TCatalogueMenuEntry> entries;
-};
-
 // The records of REPORTTYPE 0 of REP_TBL in the local database, in index
 // order.
 QList<TLocalReportEntry> ReadLocalReports(const mrl::db::Database &local);
-// The catalogue entries of Place as a tree, each level in NUMORD order;
-// none when the database has no FR_MENU.
-QList<TCatalogueMenuEntry> ReadCatalogueMenu(const mrl::db::Database &db, int place);
+// The catalogue of the session's main database as the user may see it
+// (the owner and superusers: all of it).
+TReportCatalogue SessionReportCatalogue();
 
 // Empties Menu and fills it: the local reports when ShowLocal, then the
-// catalogue entries, a separator between the two when both are present.
-// The local entries carry their path (property "reportPath"), the catalogue
-// entries their report id (property "reportId"). Returns whether Menu has
-// any entry.
+// catalogue entries (BuildReportMenu), a separator between the two when
+// both are present. The local entries carry their path (property
+// "reportPath"); a catalogue entry runs "RunCatalogueReport" with its
+// report id. Returns whether Menu has any entry.
 bool FillMyReportsMenu(QMenu *menu, bool showLocal, const QList<TLocalReportEntry> &local,
-                       const QList<TCatalogueMenuEntry> &catalogue);
+                       const QList<TReportMenuEntry> &catalogue);
 
 // Rebuilds "Мои отчеты" of Form from setting mmrpts of section common of
 // variraze.ini, the local list of the database "MarelPdx" and the catalogue

@@ -3,6 +3,10 @@
 // shipment date refused in the closed period and written outside it.
 
 #include "tvrx_cs/registers/DocRegisterWindow.h"
+#include "tvrx_cs/printforms/catalogue/ReportForm.h"
+#include "tvrx_cs/printforms/catalogue/StoredReports.h"
+#include "tvrx_cs/printforms/catalogue/model/DemoStoredReports.h"
+#include "platform/db/ReportData.h"
 #include "tvrx_cs/catalogue/ViewSchetDetails.h"
 #include "tvrx_cs/registers/RegisterListPrint.h"
 #include "tvrx_cs/registers/ShipDateDialog.h"
@@ -34,6 +38,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDeadlineTimer>
@@ -199,6 +204,33 @@ TEST_P(RegisterLinksTest, WaitingItemsAreHiddenNotRefused)
     }
     // The chain window needs the supply-chain tables of the company.
     EXPECT_FALSE(form->menuItem(QStringLiteral("N60"))->isVisible());
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join('|').toStdString();
+}
+
+TEST_P(RegisterLinksTest, PrintReportOffersThePlacesReportsOnTheCurrentDocument)
+{
+    mrl::db::Database d = db();
+    FillDemoStoredReports(d);
+    mrl::db::Database main = mrl::db::Database::open(params(), TDataModuleMain::MainDatabaseName);
+    const auto closeMain = qScopeGuard([&main] {
+        SetStoredReportOutput({});
+        mrl::db::ReportData::clearDatabaseNames();
+        main.remove();
+    });
+    QList<QVariant> ran;
+    SetStoredReportOutput([&ran](TFReportForm &report) {
+        ran << report.Params().GetParam("РеестрУник") << report.Params().GetParam("РеестрЗакл");
+    });
+    auto form = openRegister();
+    QAction *item = form->menuItem(QStringLiteral("NFastRep"));
+    ASSERT_NE(item, nullptr);
+    ASSERT_NE(item->menu(), nullptr);
+    emit qobject_cast<QMenu *>(item->menu()->parent())->aboutToShow();
+    EXPECT_TRUE(item->isVisible());
+    ASSERT_EQ(item->menu()->actions().size(), 1);
+    EXPECT_EQ(item->menu()->actions().at(0)->text(), QString::fromUtf8("Накладная из реестра"));
+    item->menu()->actions().at(0)->trigger();
+    EXPECT_EQ(ran, (QList<QVariant>{currentKey(*form), form->currentPage()}));
     EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join('|').toStdString();
 }
 

@@ -27,9 +27,9 @@ QStringList texts(const QMenu *menu)
     return list;
 }
 
-class ReportCatalogue : public marel::testing::CompanyDbTest {};
+class ReportCatalogueMenu : public marel::testing::CompanyDbTest {};
 
-TEST_P(ReportCatalogue, EntriesOfOnePlaceAsATreeInTheirOrder)
+TEST_P(ReportCatalogueMenu, EntriesOfOnePlaceAsATreeInTheirOrder)
 {
     mrl::db::Database d = db();
     d.exec("INSERT INTO FR_CALLPLACE (IDPLACE, NMPLACE) VALUES (1, 'Мои отчеты')");
@@ -54,7 +54,7 @@ TEST_P(ReportCatalogue, EntriesOfOnePlaceAsATreeInTheirOrder)
                {{"id", r.id}, {"caption", QString::fromUtf8(r.caption)}, {"report", r.report}, {"place", r.place},
                 {"parent", r.parent}, {"ord", r.order}});
 
-    const QList<TCatalogueMenuEntry> top = ReadCatalogueMenu(d, 1);
+    const QList<TReportMenuEntry> top = TReportCatalogue(d, {}, true).ReadMenu(1);
     ASSERT_EQ(top.size(), 2);
     EXPECT_EQ(top[0].caption, "Касса");
     EXPECT_EQ(top[0].reportId, 12);
@@ -78,20 +78,20 @@ TEST_P(ReportCatalogue, EntriesOfOnePlaceAsATreeInTheirOrder)
     EXPECT_EQ(ran, QVariantList{10});
 }
 
-TEST_P(ReportCatalogue, NoCatalogueTableGivesNoEntries)
+TEST_P(ReportCatalogueMenu, NoCatalogueTableGivesNoEntries)
 {
     mrl::dbtest::ScratchDatabase empty(engine());
     if (!empty.isAvailable())
         GTEST_SKIP();
-    EXPECT_TRUE(ReadCatalogueMenu(empty.db(), 1).isEmpty());
+    EXPECT_TRUE(TReportCatalogue(empty.db(), {}, true).ReadMenu(1).isEmpty());
 }
 
-MAREL_DB_ENGINES(ReportCatalogue);
+MAREL_DB_ENGINES(ReportCatalogueMenu);
 
 TEST(MyReportsMenu, LocalListAndCatalogueDecideWhatShows)
 {
     const QList<TLocalReportEntry> local{{"Свой", "a.frf"}};
-    const QList<TCatalogueMenuEntry> catalogue{{1, "Общий", 5, {}}};
+    const QList<TReportMenuEntry> catalogue{{1, "Общий", 5, {}}};
     struct Case {
         bool showLocal;
         bool withLocal, withCatalogue;
@@ -107,7 +107,7 @@ TEST(MyReportsMenu, LocalListAndCatalogueDecideWhatShows)
     menu.addAction("устаревший");
     for (const Case &c : cases) {
         const bool any = FillMyReportsMenu(&menu, c.showLocal, c.withLocal ? local : QList<TLocalReportEntry>(),
-                                           c.withCatalogue ? catalogue : QList<TCatalogueMenuEntry>());
+                                           c.withCatalogue ? catalogue : QList<TReportMenuEntry>());
         EXPECT_EQ(texts(&menu), c.expected);
         EXPECT_EQ(any, !c.expected.isEmpty());
     }

@@ -1,0 +1,51 @@
+#pragma once
+// Running the stored reports of the catalogue and offering them in the
+// windows' menus (the call places). A report runs in a fresh TFReportForm
+// with the window's parameters; it is previewed when it has a report page
+// (or no dialog page), else only its dialogs and script run.
+//
+//   BuildPlaceReportMenu(menu, 10, [this] { return MakeReportParams({"РеестрУник", id}); });
+//   RunReportById(5);
+
+#include "tvrx_cs/printforms/catalogue/model/ReportParams.h"
+
+#include <functional>
+
+class QMenu;
+
+namespace tvrx {
+
+class TFReportForm;
+
+// Runs one report: the user must be offered it by a menu item he may see
+// (the owner: any). Raises mrl::Error "Указан код несуществующего отчета.
+// Обратитесь к адинистратору." for an id without a report.
+void RunStoredReport(int reportId, const TParamArray &params);
+void RunReportById(int reportId);
+
+// A window's popup (or submenu) rebuilt with the reports of Place; Params
+// gives the window's parameters when an item runs. Place 0 or less hides
+// the menu's report items.
+void BuildPlaceReportMenu(QMenu *menu, int place, const std::function<TParamArray()> &params,
+                          bool suppressNotice = false);
+// Adds the submenu "Печать отчета" (its action named NFastRep) to Parent,
+// rebuilt with the reports of PlaceOf() each time Parent opens and shown
+// only when the place has reports.
+QMenu *AddPlaceReportSubmenu(QMenu *parent, const std::function<int()> &placeOf,
+                             const std::function<TParamArray()> &params);
+// The parameters of a document of an entry window: an Id not positive
+// shows "Документ не сохранен" and stops silently (mrl::Abort).
+TParamArray SavedDocumentParams(int id, const std::function<TParamArray(int id)> &params);
+
+// Where a prepared report goes: the preview with its exports by default;
+// tests take it instead.
+using StoredReportOutput = std::function<void(TFReportForm &form)>;
+void SetStoredReportOutput(StoredReportOutput output);
+
+// The preview of a stored report with its exports ("Экспорт") and mail.
+void ShowStoredReportPreview(TFReportForm &form);
+
+// Registers "RunCatalogueReport" (the main menu's "Мои отчеты").
+void RegisterStoredReports();
+
+} // namespace tvrx
