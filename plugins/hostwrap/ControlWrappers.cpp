@@ -110,6 +110,8 @@ pr::FormDataSet *TDataSet_Wrapper::dataSetElement() const { return qobject_cast<
 
 mrl::data::DataSet *TDataSet_Wrapper::rows() const
 {
+    if (auto *source = qobject_cast<pr::TDataSource *>(element()))
+        return source->rows();
     pr::FormDataSet *set = dataSetElement();
     return set ? set->rows() : nullptr;
 }
@@ -117,8 +119,11 @@ mrl::data::DataSet *TDataSet_Wrapper::rows() const
 mrl::data::DataSet &TDataSet_Wrapper::openRows() const
 {
     pr::FormDataSet *set = dataSetElement();
-    if (!set)
-        throw mrl::Error(QStringLiteral("Набор данных недоступен"));
+    if (!set) {
+        if (mrl::data::DataSet *bound = rows(); bound && bound->isActive())
+            return *bound;
+        throw mrl::Error(QStringLiteral("Набор данных \"%1\" закрыт").arg(element() ? element()->objectName() : QString()));
+    }
     if (!set->rows() || !set->rows()->isActive())
         set->openRows();
     return *set->rows();

@@ -81,11 +81,14 @@ void hostWrapRegisterDefaults()
 {
     namespace pr = mrl::print;
     RegisterObjectResolver([](pr::FormElement *e) -> pr::FormElement * {
+        // a data source with rows bound from outside (a document's lines)
+        // stands for those rows
         if (auto *source = qobject_cast<pr::TDataSource *>(e))
-            return source->DataSet ? source->DataSet.data() : nullptr;
+            return source->DataSet ? source->DataSet.data() : source->rows() ? e : nullptr;
         return e;
     });
     RegisterClassWrapper(&pr::FormDataSet::staticMetaObject, hostWrapFactory<TDataSet_Wrapper>());
+    RegisterClassWrapper(&pr::TDataSource::staticMetaObject, hostWrapFactory<TDataSet_Wrapper>());
     RegisterClassWrapper(&pr::TQuery::staticMetaObject, hostWrapFactory<TQuery_Wrapper>());
     RegisterClassWrapper(&pr::TQRBand::staticMetaObject, hostWrapFactory<TQRBand_Wrapper>());
     RegisterClassWrapper(&pr::TQRGroup::staticMetaObject, hostWrapFactory<TQRGroup_Wrapper>());
