@@ -10,13 +10,16 @@
 #include "platform/print/FormDocument.h"
 #include "platform/print/FormFixture.h"
 #include "platform/print/ReportPrinter.h"
+#include "testing/BuildTree.h"
 #include "tvrx_cs/printforms/PrintForms.h"
 #include "tvrx_cs/printforms/PrintScripter.h"
+#include "tvrx_cs/printforms/ScriptObjects.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPrinter>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -314,6 +317,38 @@ TEST_F(PrintScripterTest, LoadFromFileOpensOnlyTheReportFolder)
             EXPECT_TRUE(text.contains(QStringLiteral("вне папки отчетов"))) << qPrintable(c.file) << qPrintable(text);
             EXPECT_TRUE(image->image().isNull()) << qPrintable(c.file);
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The demo's two copies of one form in the reports folder of the source tree.
+TEST_F(PrintScripterTest, TheDemoJavaScriptFormPrintsAndItsVBScriptCopyIsRefused)
+{
+    const QString js = marel::testing::BuildTreePath(QStringLiteral("../demo/reports/SCRIPT_JS.txt"));
+    std::unique_ptr<pr::TIDesignForm> doc = pr::OpenRunDocumentFile(js);
+    pr::FormFixture rows("[Query1]\nNAME_ARTIC:S\tKON_KOLCH:F\tCENA_ARTIC:F\n"
+                         "Молоко\t10\t55.5\n"
+                         "Хлеб\t4\t30.25\n"
+                         "Сыр\t2\t500\n");
+    rows.bind(*doc);
+    InstallScriptObjects();
+    const auto noObjects = qScopeGuard([] { SetScriptNamedItemsHook({}); });
+    TQRScripterRun run(*doc, js, m_folder.path());
+    const QString text = layOut(*doc, run);
+    for (const char *part : {"|1.|Молоко|10|55.5|555.00|", "|2.|Хлеб|4|30.25|121.00|", "|3.|Сыр|2|500|1,000.00|",
+                             "|Итого по 3 строкам: 1,676.00|Одна тысяча шестьсот семьдесят шесть рублей 00 копеек|"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part << "\n" << qPrintable(text);
+
+    const QString vb = marel::testing::BuildTreePath(QStringLiteral("../demo/reports/SCRIPT_VB.txt"));
+    std::unique_ptr<pr::TIDesignForm> copy = pr::OpenRunDocumentFile(vb);
+    try {
+        TQRScripterRun refused(*copy, QStringLiteral("SCRIPT_VB.txt"), m_folder.path());
+        ADD_FAILURE() << "VBScript ran";
+    } catch (const mrl::Error &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("VBScript"))) << qPrintable(e.message());
     }
 }
 
