@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -43,6 +44,8 @@ QString ScriptErrorText(const ScriptErrorInfo &info)
 namespace {
 
 // Interrupts the engine when one entry into script code runs too long.
+// Arming costs two atomic stores: the thread looks at the deadline a few
+// times a second instead of being woken for every call of an event.
 class ScriptWatchdog {
 public:
     explicit ScriptWatchdog(QJSEngine *engine) : m_engine(engine), m_thread([this] { run(); }) {}
@@ -58,37 +61,32 @@ public:
 
     void arm(int milliseconds)
     {
-        {
-            std::lock_guard lock(m_mutex);
-            m_deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-            m_armed = true;
-            m_fired = false;
-        }
-        m_wake.notify_all();
+        m_fired.store(false);
+        m_deadline.store((std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds))
+                             .time_since_epoch()
+                             .count());
+        m_armed.store(true);
     }
     // True when the watchdog interrupted the engine since arm().
     bool disarm()
     {
-        std::lock_guard lock(m_mutex);
-        m_armed = false;
-        const bool fired = m_fired;
-        m_fired = false;
-        return fired;
+        m_armed.store(false);
+        return m_fired.exchange(false);
     }
 
 private:
+    static constexpr std::chrono::milliseconds Poll{20};
+
     void run()
     {
         std::unique_lock lock(m_mutex);
         while (!m_quit) {
-            if (!m_armed) {
-                m_wake.wait(lock);
+            m_wake.wait_for(lock, Poll);
+            if (m_quit || !m_armed.load())
                 continue;
-            }
-            if (m_wake.wait_until(lock, m_deadline) == std::cv_status::timeout && m_armed
-                && std::chrono::steady_clock::now() >= m_deadline) {
-                m_fired = true;
-                m_armed = false;
+            const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+            if (now >= m_deadline.load() && m_armed.exchange(false)) {
+                m_fired.store(true);
                 m_engine->setInterrupted(true); // thread safe by its contract
             }
         }
@@ -97,9 +95,9 @@ private:
     QJSEngine *m_engine;
     std::mutex m_mutex;
     std::condition_variable m_wake;
-    std::chrono::steady_clock::time_point m_deadline;
-    bool m_armed = false;
-    bool m_fired = false;
+    std::atomic<std::chrono::steady_clock::rep> m_deadline{0};
+    std::atomic<bool> m_armed{false};
+    std::atomic<bool> m_fired{false};
     bool m_quit = false;
     std::thread m_thread;
 };

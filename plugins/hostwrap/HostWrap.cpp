@@ -14,7 +14,13 @@ TClassIntfWrapper::TClassIntfWrapper(mrl::print::FormElement *element, tvrx::Scr
 {
 }
 
-QJSValue TClassIntfWrapper::sender() { return m_host.toScript(static_cast<QObject *>(this)); }
+QJSValue TClassIntfWrapper::sender()
+{
+    // one script object for every event: the wrapper lives as long as its engine
+    if (m_sender.isUndefined())
+        m_sender = m_host.toScript(static_cast<QObject *>(this));
+    return m_sender;
+}
 
 QJSValue TClassIntfWrapper::callFunction(const QJSValue &function, const QJSValueList &args)
 {

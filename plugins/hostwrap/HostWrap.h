@@ -61,6 +61,7 @@ private:
     QPointer<mrl::print::FormElement> m_element;
     tvrx::ScriptHost &m_host;
     QString m_binding;
+    QJSValue m_sender;
 };
 
 // A wrapper for Element, owned by Parent, or null when its class has none. A
