@@ -81,14 +81,6 @@ QByteArray benchForm()
     return mrl::codepage::toCp1251(form);
 }
 
-QByteArray benchRows(int rows)
-{
-    QByteArray text = "[DS]\nNAME:S\tQTY:F\tPRICE:F\n";
-    for (int r = 0; r < rows; ++r)
-        text += QStringLiteral("Товар %1\t%2\t%3\n").arg(r).arg(r % 20 + 1).arg(r * 1.37 + 10, 0, 'f', 2).toUtf8();
-    return text;
-}
-
 QString benchMoney(double v)
 {
     QString t = QString::number(std::round(std::fabs(v) * 100) / 100, 'f', 2);
@@ -140,16 +132,6 @@ private:
     double m_total = 0;
 };
 
-QStringList benchTexts(const pr::BandReport &report)
-{
-    QStringList out;
-    for (const pr::LaidPage &page : report.pages())
-        for (const pr::PageItem &item : page.items)
-            if (item.kind == pr::PageItem::Text)
-                out << item.text;
-    return out;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -160,7 +142,7 @@ int main(int argc, char **argv)
     pr::RegisterElementClasses();
     tvrx::InstallScriptObjects();
     const auto doc = pr::LoadRunDocument(benchForm(), false);
-    pr::FormFixture fixture(benchRows(rows));
+    pr::FormFixture fixture(pr::InvoiceLineRows("DS", rows));
     fixture.bind(*doc);
 
     QStringList scriptTexts, hookTexts;
@@ -169,14 +151,14 @@ int main(int argc, char **argv)
         pr::BandReport report(*doc);
         report.setEvents(&run);
         report.layoutOnPage();
-        scriptTexts = benchTexts(report);
+        scriptTexts = pr::LaidOutTexts(report);
     });
     BenchHook hook(*doc, *fixture.dataSet(QStringLiteral("DS")));
     const double plain = bench::BestOfThree([&] {
         pr::BandReport report(*doc);
         report.setEvents(&hook);
         report.layoutOnPage();
-        hookTexts = benchTexts(report);
+        hookTexts = pr::LaidOutTexts(report);
     });
     if (scriptTexts != hookTexts)
         std::printf("the texts differ!\n");

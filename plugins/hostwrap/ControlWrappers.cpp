@@ -35,42 +35,35 @@ void hostWrapGuard(tvrx::ScriptHost &host, Run run)
 
 pr::FormControl *TControl_Wrp_Sceleton::control() const { return qobject_cast<pr::FormControl *>(element()); }
 
-int TControl_Wrp_Sceleton::left() const { return control() ? control()->Left : 0; }
-void TControl_Wrp_Sceleton::setLeft(int v)
+namespace {
+
+template <typename T>
+T controlWrapGet(const pr::FormControl *c, T pr::FormControl::*member)
 {
-    if (control())
-        control()->Left = v;
+    return c ? c->*member : T{};
 }
-int TControl_Wrp_Sceleton::top() const { return control() ? control()->Top : 0; }
-void TControl_Wrp_Sceleton::setTop(int v)
+
+template <typename T>
+void controlWrapSet(pr::FormControl *c, T pr::FormControl::*member, T value)
 {
-    if (control())
-        control()->Top = v;
+    if (c)
+        c->*member = value;
 }
-int TControl_Wrp_Sceleton::width() const { return control() ? control()->Width : 0; }
-void TControl_Wrp_Sceleton::setWidth(int v)
-{
-    if (control())
-        control()->Width = v;
-}
-int TControl_Wrp_Sceleton::height() const { return control() ? control()->Height : 0; }
-void TControl_Wrp_Sceleton::setHeight(int v)
-{
-    if (control())
-        control()->Height = v;
-}
-bool TControl_Wrp_Sceleton::enabled() const { return control() && control()->Enabled; }
-void TControl_Wrp_Sceleton::setEnabled(bool v)
-{
-    if (control())
-        control()->Enabled = v;
-}
-bool TControl_Wrp_Sceleton::visible() const { return control() && control()->Visible; }
-void TControl_Wrp_Sceleton::setVisible(bool v)
-{
-    if (control())
-        control()->Visible = v;
-}
+
+} // namespace
+
+int TControl_Wrp_Sceleton::left() const { return controlWrapGet(control(), &pr::FormControl::Left); }
+void TControl_Wrp_Sceleton::setLeft(int v) { controlWrapSet(control(), &pr::FormControl::Left, v); }
+int TControl_Wrp_Sceleton::top() const { return controlWrapGet(control(), &pr::FormControl::Top); }
+void TControl_Wrp_Sceleton::setTop(int v) { controlWrapSet(control(), &pr::FormControl::Top, v); }
+int TControl_Wrp_Sceleton::width() const { return controlWrapGet(control(), &pr::FormControl::Width); }
+void TControl_Wrp_Sceleton::setWidth(int v) { controlWrapSet(control(), &pr::FormControl::Width, v); }
+int TControl_Wrp_Sceleton::height() const { return controlWrapGet(control(), &pr::FormControl::Height); }
+void TControl_Wrp_Sceleton::setHeight(int v) { controlWrapSet(control(), &pr::FormControl::Height, v); }
+bool TControl_Wrp_Sceleton::enabled() const { return controlWrapGet(control(), &pr::FormControl::Enabled); }
+void TControl_Wrp_Sceleton::setEnabled(bool v) { controlWrapSet(control(), &pr::FormControl::Enabled, v); }
+bool TControl_Wrp_Sceleton::visible() const { return controlWrapGet(control(), &pr::FormControl::Visible); }
+void TControl_Wrp_Sceleton::setVisible(bool v) { controlWrapSet(control(), &pr::FormControl::Visible, v); }
 
 int TControl_Wrp_Sceleton::color() const
 {

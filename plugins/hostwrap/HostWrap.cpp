@@ -156,79 +156,90 @@ void HostWrapEvents::addWrapper(QObject *wrapper)
         m_report = wrapper;
 }
 
+void HostWrapEvents::clearWrappers()
+{
+    m_byElement.clear();
+    m_report = nullptr;
+}
+
 TQReport_Wrapper *HostWrapEvents::report() const { return qobject_cast<TQReport_Wrapper *>(m_report.data()); }
 
 template <typename W>
-static W *hostWrapOf(const QHash<const QObject *, QPointer<QObject>> &map, const QObject *element)
+W *HostWrapEvents::wrapperOf(const QObject *element) const
 {
-    const auto it = map.constFind(element);
-    return it == map.constEnd() ? nullptr : qobject_cast<W *>(it->data());
+    const auto it = m_byElement.constFind(element);
+    return it == m_byElement.constEnd() ? nullptr : qobject_cast<W *>(it->data());
+}
+
+// The wrapper's event, or Otherwise without one; an error of the script
+// goes to eventFailed() before it passes on.
+template <typename W, typename R, typename Fire>
+R HostWrapEvents::fire(W *wrapper, R otherwise, Fire fire)
+{
+    if (!wrapper)
+        return otherwise;
+    try {
+        return fire(*wrapper);
+    } catch (...) {
+        eventFailed();
+        throw;
+    }
 }
 
 bool HostWrapEvents::beforeReport()
 {
-    TQReport_Wrapper *r = report();
-    return !r || r->fireBeforePrint(true);
+    return fire(report(), true, [](TQReport_Wrapper &r) { return r.fireBeforePrint(true); });
 }
 
 bool HostWrapEvents::beforeBand(mrl::print::TQRBand &band)
 {
-    auto *w = hostWrapOf<TQRBand_Wrapper>(m_byElement, &band);
-    return !w || w->fireBeforePrint(true);
+    return fire(wrapperOf<TQRBand_Wrapper>(&band), true, [](TQRBand_Wrapper &w) { return w.fireBeforePrint(true); });
 }
 
 void HostWrapEvents::afterBand(mrl::print::TQRBand &band, bool printed)
 {
-    if (auto *w = hostWrapOf<TQRBand_Wrapper>(m_byElement, &band))
-        w->fireAfterPrint(printed);
+    fire(wrapperOf<TQRBand_Wrapper>(&band), 0, [printed](TQRBand_Wrapper &w) { return w.fireAfterPrint(printed), 0; });
 }
 
 void HostWrapEvents::groupValue(mrl::print::TQRGroup &group, QVariant &value)
 {
-    if (auto *w = hostWrapOf<TQRGroup_Wrapper>(m_byElement, &group))
-        w->fireNeedData(value);
+    fire(wrapperOf<TQRGroup_Wrapper>(&group), 0, [&value](TQRGroup_Wrapper &w) { return w.fireNeedData(value), 0; });
 }
 
 bool HostWrapEvents::filterRecord()
 {
-    TQReport_Wrapper *r = report();
-    return !r || r->fireFilterRecord();
+    return fire(report(), true, [](TQReport_Wrapper &r) { return r.fireFilterRecord(); });
 }
 
 bool HostWrapEvents::needData(bool more)
 {
-    TQReport_Wrapper *r = report();
-    return r ? r->fireNeedData(more) : more;
+    return fire(report(), more, [more](TQReport_Wrapper &r) { return r.fireNeedData(more); });
 }
 
 void HostWrapEvents::beforeDetail()
 {
-    if (TQReport_Wrapper *r = report())
-        r->fireBeforeDetail();
+    fire(report(), 0, [](TQReport_Wrapper &r) { return r.fireBeforeDetail(), 0; });
 }
 
 void HostWrapEvents::afterDetail()
 {
-    if (TQReport_Wrapper *r = report())
-        r->fireAfterDetail();
+    fire(report(), 0, [](TQReport_Wrapper &r) { return r.fireAfterDetail(), 0; });
 }
 
 void HostWrapEvents::startPage()
 {
-    if (TQReport_Wrapper *r = report())
-        r->fireStartPage();
+    fire(report(), 0, [](TQReport_Wrapper &r) { return r.fireStartPage(), 0; });
 }
 
 void HostWrapEvents::endPage()
 {
-    if (TQReport_Wrapper *r = report())
-        r->fireEndPage();
+    fire(report(), 0, [](TQReport_Wrapper &r) { return r.fireEndPage(), 0; });
 }
 
 void HostWrapEvents::printText(mrl::print::FormControl &element, QString &text)
 {
-    if (auto *w = hostWrapOf<TQRControl_Wrp_Sceleton>(m_byElement, &element))
-        w->firePrint(text);
+    fire(wrapperOf<TQRControl_Wrp_Sceleton>(&element), 0,
+         [&text](TQRControl_Wrp_Sceleton &w) { return w.firePrint(text), 0; });
 }
 
 bool HostWrapEvents::takeNewPage()

@@ -77,10 +77,11 @@ using ObjectResolver = std::function<mrl::print::FormElement *(mrl::print::FormE
 void RegisterObjectResolver(ObjectResolver resolver);
 
 // The engine's print events handed to the wrappers of the elements they
-// concern, in the order of the elements' wrappers.
+// concern. An error of the script in an event goes to eventFailed() first.
 class HostWrapEvents : public mrl::print::PrintEvents {
 public:
     void addWrapper(QObject *wrapper);
+    void clearWrappers();
     // The report's BeforePrint: false cancels the print.
     bool beforeReport() override;
     bool beforeBand(mrl::print::TQRBand &band) override;
@@ -95,8 +96,15 @@ public:
     void printText(mrl::print::FormControl &element, QString &text) override;
     bool takeNewPage() override;
 
+protected:
+    virtual void eventFailed() {}
+
 private:
     class TQReport_Wrapper *report() const;
+    template <typename W>
+    W *wrapperOf(const QObject *element) const;
+    template <typename W, typename R, typename Fire>
+    R fire(W *wrapper, R otherwise, Fire fire);
     QHash<const QObject *, QPointer<QObject>> m_byElement;
     QPointer<QObject> m_report;
 };

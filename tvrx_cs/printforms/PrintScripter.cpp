@@ -29,7 +29,6 @@ void TQRScripterRun::LoadScript()
     m_host->setTimeout(m_timeout);
     m_host->setReportFolder(m_reportFolder);
     m_wrappers = std::make_unique<QObject>();
-    m_events = std::make_unique<hostwrap::HostWrapEvents>();
     for (mrl::print::FormElement *e : m_document.allElements()) {
         const QString name = e->objectName();
         if (name.isEmpty())
@@ -40,15 +39,20 @@ void TQRScripterRun::LoadScript()
         if (m_scripter->ImplBinding)
             static_cast<hostwrap::TClassIntfWrapper *>(wrapper)->setBinding(name);
         m_host->addObject(name, wrapper);
-        m_events->addWrapper(wrapper);
+        addWrapper(wrapper);
     }
     AddScriptNamedItems(*m_host);
-    m_host->load(m_scripter->lines()->Strings.join(u'\n'));
+    try {
+        m_host->load(m_scripter->lines()->Strings.join(u'\n'));
+    } catch (...) {
+        StopScript(); // a script that does not load leaves no engine
+        throw;
+    }
 }
 
 void TQRScripterRun::StopScript()
 {
-    m_events.reset();
+    clearWrappers();
     if (m_host)
         m_host->stop();
     m_wrappers.reset();
@@ -57,94 +61,20 @@ void TQRScripterRun::StopScript()
 
 void TQRScripterRun::CheckScript()
 {
-    try {
-        LoadScript();
-    } catch (...) {
-        StopScript();
-        throw;
-    }
+    LoadScript();
     StopScript();
-}
-
-// Any error of the script closes it before it passes on.
-template <typename Run>
-auto TQRScripterRun::guarded(Run run) -> decltype(run())
-{
-    try {
-        return run();
-    } catch (...) {
-        StopScript();
-        throw;
-    }
 }
 
 bool TQRScripterRun::beforeReport()
 {
-    return guarded([this] {
-        LoadScript();
-        if (m_events->beforeReport())
-            return true;
-        StopScript(); // nothing prints, and no engine stays open
-        return false;
-    });
+    LoadScript();
+    // an error in the script's BeforePrint stops it through eventFailed()
+    if (HostWrapEvents::beforeReport())
+        return true;
+    StopScript(); // nothing prints, and no engine stays open
+    return false;
 }
 
 void TQRScripterRun::afterReport() { StopScript(); }
-
-bool TQRScripterRun::beforeBand(mrl::print::TQRBand &band)
-{
-    return !m_events || guarded([&] { return m_events->beforeBand(band); });
-}
-
-void TQRScripterRun::afterBand(mrl::print::TQRBand &band, bool printed)
-{
-    if (m_events)
-        guarded([&] { m_events->afterBand(band, printed); });
-}
-
-void TQRScripterRun::groupValue(mrl::print::TQRGroup &group, QVariant &value)
-{
-    if (m_events)
-        guarded([&] { m_events->groupValue(group, value); });
-}
-
-bool TQRScripterRun::filterRecord() { return !m_events || guarded([&] { return m_events->filterRecord(); }); }
-
-bool TQRScripterRun::needData(bool more)
-{
-    return m_events ? guarded([&] { return m_events->needData(more); }) : more;
-}
-
-void TQRScripterRun::beforeDetail()
-{
-    if (m_events)
-        guarded([&] { m_events->beforeDetail(); });
-}
-
-void TQRScripterRun::afterDetail()
-{
-    if (m_events)
-        guarded([&] { m_events->afterDetail(); });
-}
-
-void TQRScripterRun::startPage()
-{
-    if (m_events)
-        guarded([&] { m_events->startPage(); });
-}
-
-void TQRScripterRun::endPage()
-{
-    if (m_events)
-        guarded([&] { m_events->endPage(); });
-}
-
-void TQRScripterRun::printText(mrl::print::FormControl &element, QString &text)
-{
-    if (m_events)
-        guarded([&] { m_events->printText(element, text); });
-}
-
-bool TQRScripterRun::takeNewPage() { return m_events && m_events->takeNewPage(); }
 
 } // namespace tvrx

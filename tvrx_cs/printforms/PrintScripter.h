@@ -13,7 +13,7 @@
 // A script error raises tvrx::ScriptError (the five lines of "Ошибка %d");
 // the print stops with it.
 
-#include "platform/print/BandReport.h"
+#include "plugins/hostwrap/HostWrap.h"
 
 #include <QString>
 
@@ -25,15 +25,12 @@ namespace mrl::print {
 class TIDesignForm;
 class TQRScripter;
 }
-namespace hostwrap {
-class HostWrapEvents;
-}
 
 namespace tvrx {
 
 class ScriptHost;
 
-class TQRScripterRun : public mrl::print::PrintEvents {
+class TQRScripterRun : public hostwrap::HostWrapEvents {
 public:
     // Raises mrl::Error when the form's report has no script or its language
     // is not one the host runs.
@@ -50,23 +47,13 @@ public:
 
     bool beforeReport() override;
     void afterReport() override;
-    bool beforeBand(mrl::print::TQRBand &band) override;
-    void afterBand(mrl::print::TQRBand &band, bool printed) override;
-    void groupValue(mrl::print::TQRGroup &group, QVariant &value) override;
-    bool filterRecord() override;
-    bool needData(bool more) override;
-    void beforeDetail() override;
-    void afterDetail() override;
-    void startPage() override;
-    void endPage() override;
-    void printText(mrl::print::FormControl &element, QString &text) override;
-    bool takeNewPage() override;
+
+protected:
+    void eventFailed() override { StopScript(); }
 
 private:
     void LoadScript();
     void StopScript();
-    template <typename Run>
-    auto guarded(Run run) -> decltype(run());
 
     mrl::print::TIDesignForm &m_document;
     mrl::print::TQRScripter *m_scripter;
@@ -75,7 +62,6 @@ private:
     int m_timeout;
     std::unique_ptr<ScriptHost> m_host;
     std::unique_ptr<QObject> m_wrappers;
-    std::unique_ptr<hostwrap::HostWrapEvents> m_events;
 };
 
 } // namespace tvrx

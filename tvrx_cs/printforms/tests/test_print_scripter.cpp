@@ -105,12 +105,7 @@ protected:
         const int n = report.layoutOnPage();
         if (pages)
             *pages = n;
-        QStringList out;
-        for (const pr::LaidPage &page : report.pages())
-            for (const pr::PageItem &item : page.items)
-                if (item.kind == pr::PageItem::Text)
-                    out << item.text;
-        return out.join(u'|');
+        return pr::LaidOutTexts(report).join(u'|');
     }
 
     QTemporaryDir m_folder;
