@@ -214,8 +214,34 @@ struct IMrlNumberSource {
     const IMrlNumberSourceVtbl *vtbl;
 };
 
-/* Named values (the host's current filter), as texts: numbers with "." for
- * decimals, dates yyyy-mm-dd, switches "1" or "0". */
+/* A named value with its kind. Texts are UTF-8. A date-time is an OLE date:
+ * days since 30.12.1899, the time of day as the fraction. One parameter, the
+ * goods-group filter's slots, is a list of 31 texts (slots 0 to 30, empty
+ * texts for slots without a code). */
+#define MRL_PARAM_EMPTY 0
+#define MRL_PARAM_BOOLEAN 1
+#define MRL_PARAM_INTEGER 2
+#define MRL_PARAM_FLOAT 3
+#define MRL_PARAM_DATETIME 4
+#define MRL_PARAM_STRING 5
+#define MRL_PARAM_STRINGS 6
+#define MRL_PARAM_STRING_SLOTS 31
+
+typedef struct MrlParamValue {
+    int32_t kind; /* MRL_PARAM_... */
+    union {
+        int32_t boolean; /* 0 or 1 */
+        int64_t integer;
+        double real;     /* MRL_PARAM_FLOAT and MRL_PARAM_DATETIME */
+        const char *text;
+        const char *texts[MRL_PARAM_STRING_SLOTS];
+    } value;
+} MrlParamValue;
+
+/* Named values (the host's current filter and the calling window's keys).
+ * Names are UTF-8 and compare exactly, letter case included. Slots 4 and 5
+ * speak texts: numbers with "." for decimals, dates yyyy-mm-dd, switches
+ * "1" or "0"; slots 6 and 7 the values with their kinds. */
 typedef struct IMrlNamedParams IMrlNamedParams;
 typedef struct IMrlNamedParamsVtbl {
     MRL_UNKNOWN_SLOTS(IMrlNamedParams);
@@ -225,6 +251,12 @@ typedef struct IMrlNamedParamsVtbl {
     MRL_HRESULT (*GetParam)(IMrlNamedParams *self, const char *name, char *buffer, int32_t size);
     /* 5: stores Value under Name, replacing the value of a known name. */
     MRL_HRESULT (*SetParam)(IMrlNamedParams *self, const char *name, const char *value);
+    /* 6: the value of Name into *Value; its texts stay valid until the next
+     * call on the list or its release. A failure (and kind MRL_PARAM_EMPTY)
+     * when there is none; slot 4 gives the message. */
+    MRL_HRESULT (*GetValue)(IMrlNamedParams *self, const char *name, MrlParamValue *value);
+    /* 7: stores a copy of *Value under Name; an unknown kind fails. */
+    MRL_HRESULT (*SetValue)(IMrlNamedParams *self, const char *name, const MrlParamValue *value);
 } IMrlNamedParamsVtbl;
 struct IMrlNamedParams {
     const IMrlNamedParamsVtbl *vtbl;

@@ -57,14 +57,6 @@ QByteArray benchForm()
     return mrl::codepage::toCp1251(form);
 }
 
-QByteArray benchRows(int rows)
-{
-    QByteArray text = "[DS]\nNAME:S\tQTY:F\tPRICE:F\n";
-    for (int r = 0; r < rows; ++r)
-        text += QStringLiteral("Товар %1\t%2\t%3\n").arg(r).arg(r % 20 + 1).arg(r * 1.37 + 10, 0, 'f', 2).toUtf8();
-    return text;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -75,7 +67,7 @@ int main(int argc, char **argv)
     mrl::print::RegisterElementClasses();
     tvrx::InstallPrintTextHooks();
     const auto doc = mrl::print::LoadRunDocument(benchForm(), false);
-    mrl::print::FormFixture fixture(benchRows(rows));
+    mrl::print::FormFixture fixture(mrl::print::InvoiceLineRows("DS", rows));
     fixture.bind(*doc);
     mrl::data::DataSet &lines = *fixture.dataSet(QStringLiteral("DS"));
     QList<mrl::print::FormProgElement *> labels;

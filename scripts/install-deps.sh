@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build ccache lld pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev qt6-translations-l10n libqt6sql6-sqlite libqt6sql6-psql
+  qt6-base-dev qt6-base-dev-tools qt6-charts-dev qt6-declarative-dev libqt6opengl6-dev qt6-translations-l10n libqt6sql6-sqlite libqt6sql6-psql
   libgl-dev libxkbcommon-dev xkb-data
   libsqlite3-dev libpq-dev sqlite3
   libxlsxwriter-dev libshp-dev libzip-dev libfreexl-dev libzint-dev zlib1g-dev libcups2-dev

@@ -39,6 +39,7 @@
 #include "tvrx_cs/documents/model/DemoDocLines.h"
 #include "tvrx_cs/payments/model/DemoPaymentDbf.h"
 #include "tvrx_cs/printforms/model/DemoPrintLists.h"
+#include "tools/DemoScriptForms.h"
 #include "tvrx_cs/shell/model/DemoAddIns.h"
 #include "tvrx_cs/shell/model/FunctionTree.h"
 
@@ -418,6 +419,7 @@ int main(int argc, char **argv)
         tvrx::WriteDemoPrintFormLists();
         WriteDemoGoodsPictures(clientFolder);
         WriteDemoCertificateScans(clientFolder);
+        WriteDemoScriptForms(clientFolder);
     }
     return 0;
 }

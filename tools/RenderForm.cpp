@@ -9,7 +9,8 @@
 // --preview shows the program's report preview instead; only there do
 // messages come as boxes: otherwise a marker's error (and any message) is
 // written to standard error and a failed print ends with exit code 1 and
-// no file.
+// no file. A scripted form runs its JavaScript as the program does (its
+// images from the template's folder); a VBScript one is refused.
 //
 // A built-in form prints a document as the program does:
 //
@@ -31,6 +32,8 @@
 #include "platform/base/Errors.h"
 #include "platform/base/PasswordLine.h"
 #include "platform/print/BandReport.h"
+#include "tvrx_cs/printforms/PrintScripter.h"
+#include "tvrx_cs/printforms/ScriptObjects.h"
 #include "platform/print/FormDocument.h"
 #include "platform/print/FormFixture.h"
 #include "platform/print/ReportPrinter.h"
@@ -46,6 +49,7 @@
 
 #include <QCommandLineParser>
 #include <QFile>
+#include <QFileInfo>
 #include <QApplication>
 #include <QDialog>
 #include <QImage>
@@ -230,6 +234,15 @@ int main(int argc, char **argv)
         if (!parser.isSet(pdf) && !parser.isSet(png) && !parser.isSet(preview))
             return 0;
         mrl::print::BandReport report(*doc);
+        // a scripted form runs its script as in the program; the form's own
+        // folder is the report folder its images come from
+        std::optional<tvrx::TQRScripterRun> script;
+        if (qobject_cast<mrl::print::TQRScripter *>(doc->FindReport())) {
+            tvrx::InstallScriptObjects();
+            const QString source = parser.isSet(form) ? parser.value(form) : parser.positionalArguments().first();
+            script.emplace(*doc, source, parser.isSet(form) ? QString() : QFileInfo(source).absolutePath());
+            report.setEvents(&*script);
+        }
         if (parser.isSet(now))
             report.setNow(QDateTime::fromString(parser.value(now), QStringLiteral("dd.MM.yyyy hh:mm")));
         if (parser.isSet(pdf))

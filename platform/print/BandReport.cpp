@@ -131,6 +131,8 @@ QColor bandColorOf(const QVariant &color, const QColor &fallback)
 
 // ---------------------------------------------------------------- layout
 
+PrintEvents::~PrintEvents() = default;
+
 class BandLayouter {
 public:
     // Each page goes to Done once nothing more is placed on it.
@@ -169,6 +171,27 @@ public:
 
     void run()
     {
+        PrintEvents *ev = r.m_events;
+        if (ev && !ev->beforeReport()) {
+            ev->afterReport();
+            return; // cancelled: no page
+        }
+        try {
+            runReport();
+        } catch (...) {
+            if (ev)
+                ev->afterReport();
+            throw;
+        }
+        if (ev)
+            ev->afterReport();
+    }
+
+    int pages() const { return m_pageNo; }
+
+private:
+    void runReport()
+    {
         for (FormProgElement *p : m_progs)
             if (p->printEvent() == PrintEvent::BeforeReport)
                 calc(*p, PrintEvent::BeforeReport, nullptr);
@@ -181,9 +204,6 @@ public:
         m_done(m_pageNo - 1, m_page);
     }
 
-    int pages() const { return m_pageNo; }
-
-private:
     struct CalcState {
         TQRDBCalc *element;
         double sum;
@@ -226,8 +246,13 @@ private:
         mrl::data::DataSet *rows = rowsOf(r.m_report->DataSource);
         TQRBand *detail = bandOfType("rbDetail");
         if (!rows || !rows->isActive()) {
-            if (detail)
-                place(*detail);
+            // without rows the detail prints once, or while a listener
+            // says more follow
+            for (bool first = true; r.m_events ? r.m_events->needData(first) : first; first = false) {
+                ++m_detailNo;
+                if (detail)
+                    placeDetail(*detail);
+            }
             return;
         }
         // Controls stay enabled: detail data sets follow their master only
@@ -237,6 +262,8 @@ private:
             m_groupValues.fill(QVariant(), m_groups.size());
             bool firstRow = true;
             for (rows->first(); !rows->eof(); rows->next()) {
+                if (r.m_events && !r.m_events->filterRecord())
+                    continue;
                 ++m_detailNo;
                 startGroups(*rows, firstRow);
                 firstRow = false;
@@ -266,7 +293,9 @@ private:
             if (!groupRows)
                 groupRows = &rows;
             const mrl::data::Field *field = groupRows->findField(m_groups[i]->DataField);
-            const QVariant value = field ? field->value() : QVariant();
+            QVariant value = field ? field->value() : QVariant();
+            if (r.m_events)
+                r.m_events->groupValue(*m_groups[i], value);
             if (changed < 0 && (firstRow || value != m_groupValues[i]))
                 changed = i;
             m_groupValues[i] = value;
@@ -378,6 +407,8 @@ private:
         m_y = m_top;
         m_column = 0;
         ++m_pageNo;
+        if (r.m_events)
+            r.m_events->startPage();
         if (const TQRBand *footer = bandOfType("rbPageFooter"))
             m_limit = m_bottom - units(footer->Height);
         else
@@ -402,9 +433,13 @@ private:
 
     void finishPage()
     {
-        if (TQRBand *footer = bandOfType("rbPageFooter")) {
+        if (r.m_events)
+            r.m_events->endPage();
+        if (TQRBand *footer = bandOfType("rbPageFooter"); footer && bandPrints(*footer)) {
             m_y = m_limit;
             emitBand(*footer, m_left, m_y, units(footer->Height), {});
+            if (r.m_events)
+                r.m_events->afterBand(*footer, true);
         }
     }
 
@@ -419,10 +454,41 @@ private:
     // The detail band flows in the report's columns.
     void placeDetail(TQRBand &band)
     {
-        if (m_columns <= 1) {
+        if (r.m_events)
+            r.m_events->beforeDetail();
+        if (m_columns <= 1)
             place(band);
+        else
+            placeColumnDetail(band);
+        if (r.m_events)
+            r.m_events->afterDetail();
+    }
+
+    // Asks the listener whether the band prints; one that does not is done.
+    bool bandPrints(TQRBand &band)
+    {
+        if (!r.m_events || r.m_events->beforeBand(band))
+            return true;
+        r.m_events->afterBand(band, false);
+        return false;
+    }
+
+    // A new page asked for while a page's own bands print waits for the
+    // next band that may break.
+    void bandDone(TQRBand &band, bool mayBreak = true)
+    {
+        afterBand(band);
+        if (!r.m_events)
             return;
-        }
+        r.m_events->afterBand(band, true);
+        if (mayBreak && r.m_events->takeNewPage())
+            breakPage();
+    }
+
+    void placeColumnDetail(TQRBand &band)
+    {
+        if (!bandPrints(band))
+            return;
         beforeBand(band);
         const qreal h = units(band.Height);
         if (m_y + h > m_limit && m_y > m_columnTop) {
@@ -435,7 +501,7 @@ private:
         const qreal x = m_left + m_column * (m_columnWidth + m_columnGap);
         emitBand(band, x, m_y, h, {});
         m_y += h;
-        afterBand(band);
+        bandDone(band);
     }
 
     void beforeBand(TQRBand &band)
@@ -467,6 +533,8 @@ private:
     {
         if (!band.Enabled)
             return;
+        if (!bandPrints(band))
+            return;
         if (band.ForceNewPage && mayBreak && m_y > m_pageTop)
             breakPage();
         beforeBand(band);
@@ -490,7 +558,7 @@ private:
         } else {
             placeSplit(band, stretches);
         }
-        afterBand(band);
+        bandDone(band, mayBreak);
     }
 
     // A band whose memos run past the page: the memo lines continue on the
@@ -686,6 +754,8 @@ private:
                 rect.setHeight(part->lines.size() * part->lineHeight);
             } else {
                 item.text = textOf(*e);
+                if (r.m_events && qobject_cast<FormPrintable *>(c))
+                    r.m_events->printText(*c, item.text);
                 if (auto *memo = qobject_cast<TProgMemo *>(c); memo && memo->WordWrap)
                     flags |= Qt::TextWordWrap;
             }

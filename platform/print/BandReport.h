@@ -28,6 +28,7 @@
 #include <QList>
 #include <QRectF>
 #include <QString>
+#include <QVariant>
 
 #include <functional>
 
@@ -36,6 +37,8 @@ namespace mrl::print {
 class TIDesignForm;
 class TQuickReport;
 class TQRBand;
+class TQRGroup;
+class FormControl;
 class FormProgElement;
 enum class PrintEvent;
 
@@ -57,6 +60,36 @@ struct LaidPage {
     QList<PageItem> items;
 };
 
+// What a listener (a print form's script) says at the engine's print-event
+// moments. They come during layout only, never while painting, once per
+// layout: a preview laid out again or a second copy asks again.
+class PrintEvents {
+public:
+    virtual ~PrintEvents();
+    // Before anything is laid out; false: the report prints nothing (no page).
+    virtual bool beforeReport() { return true; }
+    // After the layout, also when it stopped on an error.
+    virtual void afterReport() {}
+    // Whether the band prints; a band that does not print takes no room.
+    virtual bool beforeBand(TQRBand &) { return true; }
+    virtual void afterBand(TQRBand &, bool /*printed*/) {}
+    // The value a group compares for its break (its field's value in).
+    virtual void groupValue(TQRGroup &, QVariant &) {}
+    // Whether the current row of the report's data prints.
+    virtual bool filterRecord() { return true; }
+    // A report without rows: whether another detail follows (More: the
+    // engine's own answer, true only before the first).
+    virtual bool needData(bool more) { return more; }
+    virtual void beforeDetail() {}
+    virtual void afterDetail() {}
+    virtual void startPage() {}
+    virtual void endPage() {}
+    // The text a printable element shows, as worked out so far.
+    virtual void printText(FormControl &, QString &) {}
+    // True once after a listener asked for a new page.
+    virtual bool takeNewPage() { return false; }
+};
+
 class BandReport : public Report {
 public:
     // Raises "Нет элемента "Отчет" на форме" when the document has no report.
@@ -68,6 +101,9 @@ public:
     // printed (null before the report), then fills the element's lines.
     using CalcHook = std::function<void(FormProgElement &, PrintEvent, TQRBand *)>;
     void setCalcHook(CalcHook hook) { m_calcHook = std::move(hook); }
+    // The listener of the print events (not owned; null: none).
+    void setEvents(PrintEvents *events) { m_events = events; }
+    PrintEvents *events() const { return m_events; }
     // "Now" for the date and time elements (tests fix it).
     void setNow(const QDateTime &now) { m_now = now; }
 
@@ -88,6 +124,7 @@ private:
     TQuickReport *m_report;
     QList<LaidPage> m_pages;
     CalcHook m_calcHook;
+    PrintEvents *m_events = nullptr;
     QDateTime m_now;
 };
 

@@ -168,7 +168,7 @@ QStringList TQuery::paramNames() const
 
 TQuickReport::TQuickReport(QObject *parent) : FormControl(parent), m_pageFrame(new TQRFrame(this)) {}
 
-TQRScripter::TQRScripter(QObject *parent) : TQuickReport(parent), m_script(new TStrings(this)) {}
+TQRScripter::TQRScripter(QObject *parent) : TQuickReport(parent), m_lines(new TStrings(this)) {}
 
 TQRBand::TQRBand(QObject *parent) : FormControl(parent), m_frame(new TQRFrame(this)) {}
 

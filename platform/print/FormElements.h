@@ -302,20 +302,23 @@ private:
     TQRFrame *m_pageFrame;
 };
 
-// A report run by a script; printing it waits for the script host.
+// A report with a script that runs while it prints (the script host runs
+// it). The script's text is Lines; Script is the older name of the same.
 class TQRScripter : public TQuickReport {
     Q_OBJECT
     Q_PROPERTY(QString ScriptLanguage MEMBER ScriptLanguage)
     Q_PROPERTY(bool ImplBinding MEMBER ImplBinding)
-    Q_PROPERTY(mrl::print::TStrings *Script READ script CONSTANT)
+    Q_PROPERTY(mrl::print::TStrings *Lines READ lines CONSTANT)
+    Q_PROPERTY(mrl::print::TStrings *Script READ lines CONSTANT)
 public:
     explicit TQRScripter(QObject *parent = nullptr);
     QString ScriptLanguage = QStringLiteral("VBScript");
     bool ImplBinding = false;
-    TStrings *script() const { return m_script; }
+    TStrings *lines() const { return m_lines; }
+    TStrings *script() const { return m_lines; }
 
 private:
-    TStrings *m_script;
+    TStrings *m_lines;
 };
 
 class TQRBand : public FormControl {

@@ -1,5 +1,7 @@
 #include "platform/print/FormFixture.h"
 
+#include "platform/print/BandReport.h"
+
 #include "platform/base/Errors.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/MemoryProvider.h"
@@ -144,6 +146,24 @@ void FormFixture::bind(TIDesignForm &document) const
         else
             throw Error(QStringLiteral("Данные отчета: на форме нет данных \"%1\"").arg(s->name));
     }
+}
+
+QStringList LaidOutTexts(const BandReport &report)
+{
+    QStringList out;
+    for (const LaidPage &page : report.pages())
+        for (const PageItem &item : page.items)
+            if (item.kind == PageItem::Text)
+                out << item.text;
+    return out;
+}
+
+QByteArray InvoiceLineRows(const char *section, int rows)
+{
+    QByteArray text = QByteArray("[") + section + "]\nNAME:S\tQTY:F\tPRICE:F\n";
+    for (int r = 0; r < rows; ++r)
+        text += QStringLiteral("Товар %1\t%2\t%3\n").arg(r).arg(r % 20 + 1).arg(r * 1.37 + 10, 0, 'f', 2).toUtf8();
+    return text;
 }
 
 } // namespace mrl::print

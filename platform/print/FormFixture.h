@@ -13,6 +13,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -23,7 +24,14 @@ class DataSet;
 
 namespace mrl::print {
 
+class BandReport;
 class TIDesignForm;
+
+// The texts of the pages of the report's last layout, item by item.
+QStringList LaidOutTexts(const BandReport &report);
+// Rows [Section] of NAME:S, QTY:F, PRICE:F: "Товар N", a quantity of 1 to
+// 20 and a price from 10 up, for timing forms over invoice-like lines.
+QByteArray InvoiceLineRows(const char *section, int rows);
 
 class FormFixture {
 public:

@@ -49,7 +49,8 @@ public:
     void setPageSetup(const PageSetup &setup) { m_pageSetup = setup; }
 
     // Lays the report out on a printable area of Printable units and
-    // returns the number of pages (at least 1).
+    // returns the number of pages (at least 1, but 0 when a script of the
+    // report cancelled it).
     virtual int layout(const QSizeF &printable) = 0;
     // Pages of the last layout.
     virtual int pageCount() const = 0;

@@ -30,6 +30,9 @@
 #include "client/ConfigType.h"
 #include "tvrx_cs/printforms/model/PrintFormList.h"
 #include <QTemporaryDir>
+#include "client/LocalTables.h"
+#include "tvrx_cs/documents/model/OutsideForms.h"
+
 #include <gtest/gtest.h>
 
 #include <tuple>
@@ -348,6 +351,11 @@ TEST_F(DemoCompanyTool, TheClientFolderGetsTheDemoPrintFormLists)
     EXPECT_EQ(mrl::office::DbfReader(lines).rowCount(), 5);
     EXPECT_EQ(mrl::IniFile(QDir(client).filePath(QStringLiteral("ini_nakl.ini"))).readString("1", "EditRshOsnov"),
               QStringLiteral("Договор поставки"));
+    // "Мои отчеты": the scripted form of the reports folder and its VBScript copy
+    QStringList reports;
+    for (const tvrx::TOutsideForm &f : tvrx::ReadOutsideForms(tvrx::OpenLocalDatabase(client, QStringLiteral("DemoTest")), 0))
+        reports << f.path;
+    EXPECT_EQ(reports, QStringList({"SCRIPT_JS.txt", "SCRIPT_VB.txt"}));
 }
 
 // The same company in a new database of a PostgreSQL server: the tool

@@ -5,12 +5,14 @@
 #include "clientui/InpVarDlg.h"
 #include "tvrx_cs/core/model/OtborInfo.h"
 #include "tvrx_cs/printforms/PrintTexts.h"
+#include "tvrx_cs/printforms/ScriptObjects.h"
 
 namespace tvrx {
 
 void InstallPrintFormServices()
 {
     InstallPrintTextHooks();
+    InstallScriptObjects();
     mrl::eval::InstallEvalSql();
     mrl::eval::SetEvalInputDialog(AskEvalValue);
     mrl::eval::SetEvalReportPeriodSource([] {

@@ -4,7 +4,9 @@
 #include "platform/db/ReportData.h"
 #include "platform/print/BandReport.h"
 #include "platform/print/ReportPrinter.h"
+#include "client/ConfigType.h"
 #include "tvrx_cs/printforms/GetNumOfCopies.h"
+#include "tvrx_cs/printforms/PrintScripter.h"
 #include "tvrx_cs/printforms/ScladDocument.h"
 
 #include <QPrinter>
@@ -125,15 +127,21 @@ void PrintDocumentForm(PrintSource source, const QString &name, bool sclad, bool
     InstallPrintFormDatabases();
     const std::unique_ptr<mrl::print::TIDesignForm> document = LoadPrintForm(source, name, sclad);
     mrl::print::TQuickReport *q = document->FindReport();
+    // a script in a language the host does not run is refused before anything prints
+    std::unique_ptr<TQRScripterRun> script;
     if (qobject_cast<mrl::print::TQRScripter *>(q))
-        throw mrl::Error(QStringLiteral("Печатная форма \"%1\": отчет со скриптом не печатается, пока не подключен "
-                                        "исполнитель скриптов")
-                             .arg(name));
+        script = std::make_unique<TQRScripterRun>(*document, name, Config().reportFolder);
     if (document->designing())
         throw mrl::Error(QStringLiteral("Dont use while designing"));
     mrl::print::ReportPrinter &printer = mrl::print::reportPrinter();
     ApplyReportPageSettings(*document, printer.printer());
     mrl::print::BandReport report(*document);
+    if (script) {
+        report.setEvents(script.get());
+        // the script may cancel the print in its BeforePrint: then nothing is shown or printed
+        if (report.layoutOnPage() == 0)
+            return;
+    }
     if (preview) {
         printer.preview(report);
         return;

@@ -1,5 +1,7 @@
 #include "tvrx_cs/shell/ValueFunctionServices.h"
 
+#include "platform/base/Errors.h"
+#include "clientui/WindowFactory.h"
 #include "tvrx_cs/core/model/FilterValueFunctions.h"
 #include "tvrx_cs/printforms/PrintForms.h"
 #include "tvrx_cs/printforms/model/DocVariables.h"
@@ -26,6 +28,15 @@ void InstallValueFunctionServices()
         PrintProgramValues().priceHeader = f.HeadLines;
         PrintProgramValues().priceFooter = f.FootLines;
         PrintPlainFormFromTable(f.FormTable(), 10, f.NumPrice, true);
+        return QVariant();
+    });
+    // A report of the local list ("Мои отчеты", kind 0) is a plain print
+    // form, shown in the preview; the kinds with an entry window's document
+    // wait for those windows.
+    RegisterMenuOperation(QStringLiteral("PrintCurrentDocument"), [](const TMenuCall &call) {
+        if (call.args.value(0).toInt() != 0)
+            throw mrl::Error(FunctionNotAvailableText());
+        PrintFileFormPlain(call.args.value(1).toString(), true);
         return QVariant();
     });
 }

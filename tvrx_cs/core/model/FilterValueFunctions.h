@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace tvrx {
 
@@ -32,5 +33,9 @@ void InstallDocumentSumHooks();
 using TFilterMenuSource = std::function<std::unique_ptr<IFilterMenu>()>;
 // The filter values are the session's (OtborValues()).
 void RegisterFilterValueFunctions(TFilterMenuSource menu);
+// The value of the filter function Name (ДАТА_НАЧАЛА, ОТБСУМН..., without
+// regard to case) while its switch is on; none when it is off, when no
+// menu was registered, or for any other name.
+std::optional<mrl::eval::TEvalValue> FilterValueWhenOn(const QString &name);
 
 } // namespace tvrx

@@ -118,8 +118,13 @@ TEST_F(FilterFunctionsTest, ValuesWhileTheirItemIsOnAndBoundsOtherwise)
         const QString function = QString::fromUtf8(c.function), item = QString::fromLatin1(c.item);
         const bool dates = item == QLatin1String("N66");
         EXPECT_EQ(eval(function), QString::fromUtf8(c.off));
+        // what scripts read has no value at all while the switch is off
+        EXPECT_FALSE(FilterValueWhenOn(function));
         dates ? menu.SetEnabled(item, true) : menu.SetChecked(item, true);
         EXPECT_EQ(eval(function), QString::fromUtf8(c.on));
+        const std::optional<TEvalValue> scripted = FilterValueWhenOn(function.toLower());
+        ASSERT_TRUE(scripted);
+        EXPECT_EQ(valueText(*scripted), QString::fromUtf8(c.on));
         // Ticking a date filter item does not set the document dates: only
         // an enabled "Снять отбор по дате" means a date filter is in force.
         if (dates) {
@@ -129,8 +134,10 @@ TEST_F(FilterFunctionsTest, ValuesWhileTheirItemIsOnAndBoundsOtherwise)
             menu.SetChecked(item, false);
         }
         EXPECT_EQ(eval(function), QString::fromUtf8(c.off));
+        EXPECT_FALSE(FilterValueWhenOn(function));
         menu.SetChecked(item, false);
     }
+    EXPECT_FALSE(FilterValueWhenOn(QStringLiteral("ОТБСКЛАД")));
 }
 
 TEST_F(FilterFunctionsTest, OneItemServesItsFunctionsOnly)

@@ -70,12 +70,7 @@ QStringList printed(pr::TIDesignForm &doc)
 {
     pr::BandReport report(doc);
     report.layoutOnPage();
-    QStringList out;
-    for (const pr::LaidPage &page : report.pages())
-        for (const pr::PageItem &item : page.items)
-            if (item.kind == pr::PageItem::Text)
-                out << item.text;
-    return out;
+    return pr::LaidOutTexts(report);
 }
 
 const QByteArray Rows = "[DS]\nNAME:S\tQTY:F\tSUMMA:F\n"

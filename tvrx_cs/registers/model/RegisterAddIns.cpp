@@ -4,6 +4,7 @@
 #include "tvrx_cs/core/model/OtborValues.h"
 #include "tvrx_cs/shell/model/AddInHost.h"
 
+#include "client/ChangeRecord.h"
 #include "platform/base/Errors.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
@@ -47,6 +48,29 @@ struct TNamedParamThunks {
         self(p)->SetParam(QString::fromUtf8(name), QString::fromUtf8(value ? value : ""));
         return MRL_S_OK;
     }
+    static MRL_HRESULT getValue(IMrlNamedParams *p, const char *name, MrlParamValue *value)
+    {
+        if (!name || !value)
+            return MRL_E_POINTER;
+        *value = MrlParamValue{};
+        try {
+            *value = self(p)->ValueOf(self(p)->GetParam(QString::fromUtf8(name)));
+            return MRL_S_OK;
+        } catch (const mrl::Error &) {
+            return MRL_E_FAIL;
+        }
+    }
+    static MRL_HRESULT setValue(IMrlNamedParams *p, const char *name, const MrlParamValue *value)
+    {
+        if (!name || !value)
+            return MRL_E_POINTER;
+        try {
+            self(p)->SetParam(QString::fromUtf8(name), TNamedParam::FromValue(*value));
+            return MRL_S_OK;
+        } catch (const mrl::Error &) {
+            return MRL_E_FAIL;
+        }
+    }
 };
 
 struct TOneUniqThunks {
@@ -78,8 +102,9 @@ struct TTextSwitch {
 } // namespace
 
 const IMrlNamedParamsVtbl TNamedParam::s_vtbl = {&TNamedParam::QueryInterfaceSlot, &TNamedParam::AddRefSlot,
-                                                 &TNamedParam::ReleaseSlot, &TNamedParamThunks::get,
-                                                 &TNamedParamThunks::set};
+                                                 &TNamedParam::ReleaseSlot,        &TNamedParamThunks::get,
+                                                 &TNamedParamThunks::set,          &TNamedParamThunks::getValue,
+                                                 &TNamedParamThunks::setValue};
 
 TNamedParam::TNamedParam() : TAddInObject(&s_vtbl, MRL_IID_NAMED_PARAMS) {}
 
@@ -131,6 +156,83 @@ QString TNamedParam::TextOf(const QVariant &value)
         return value.toStringList().join(u',');
     default:
         return value.toString();
+    }
+}
+
+MrlParamValue TNamedParam::ValueOf(const QVariant &value) const
+{
+    MrlParamValue out{};
+    m_handed.clear();
+    const auto hand = [this](const QString &text) {
+        m_handed.append(text.toUtf8());
+        return m_handed.last().constData();
+    };
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        out.kind = MRL_PARAM_BOOLEAN;
+        out.value.boolean = value.toBool() ? 1 : 0;
+        break;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        out.kind = MRL_PARAM_INTEGER;
+        out.value.integer = value.toLongLong();
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        out.kind = MRL_PARAM_FLOAT;
+        out.value.real = value.toDouble();
+        break;
+    case QMetaType::QDate:
+        out.kind = MRL_PARAM_DATETIME;
+        out.value.real = ToOleDate(value.toDate());
+        break;
+    case QMetaType::QDateTime:
+        out.kind = MRL_PARAM_DATETIME;
+        out.value.real = ToOleDate(value.toDateTime());
+        break;
+    case QMetaType::QStringList: {
+        out.kind = MRL_PARAM_STRINGS;
+        const QStringList texts = value.toStringList();
+        for (int i = 0; i < MRL_PARAM_STRING_SLOTS; ++i)
+            out.value.texts[i] = hand(texts.value(i));
+        break;
+    }
+    default:
+        if (!value.isValid())
+            break;
+        out.kind = MRL_PARAM_STRING;
+        out.value.text = hand(value.toString());
+        break;
+    }
+    return out;
+}
+
+QVariant TNamedParam::FromValue(const MrlParamValue &value)
+{
+    const auto text = [](const char *t) { return QString::fromUtf8(t ? t : ""); };
+    switch (value.kind) {
+    case MRL_PARAM_EMPTY:
+        return {};
+    case MRL_PARAM_BOOLEAN:
+        return value.value.boolean != 0;
+    case MRL_PARAM_INTEGER:
+        return qlonglong(value.value.integer);
+    case MRL_PARAM_FLOAT:
+        return value.value.real;
+    case MRL_PARAM_DATETIME:
+        return FromOleDate(value.value.real);
+    case MRL_PARAM_STRING:
+        return text(value.value.text);
+    case MRL_PARAM_STRINGS: {
+        QStringList texts;
+        for (const char *t : value.value.texts)
+            texts << text(t);
+        return texts;
+    }
+    default:
+        throw mrl::Error(QStringLiteral("Неизвестный вид значения параметра: %1").arg(value.kind));
     }
 }
 

@@ -33,10 +33,16 @@ public:
     const QList<std::pair<QString, QVariant>> &Items() const { return m_items; }
     // The text an add-in reads for Value.
     static QString TextOf(const QVariant &value);
+    // Value with its kind for an add-in; the texts it points to are kept
+    // by the list until the next call.
+    MrlParamValue ValueOf(const QVariant &value) const;
+    // What an add-in hands in; raises mrl::Error for an unknown kind.
+    static QVariant FromValue(const MrlParamValue &value);
 
 private:
     static const IMrlNamedParamsVtbl s_vtbl;
     QList<std::pair<QString, QVariant>> m_items;
+    mutable QList<QByteArray> m_handed;
 };
 
 // The global filter into List: each switch first as off, then, when on,

@@ -330,4 +330,53 @@ TEST(RegisterAddInParamsTest, NamesAreExactAndTheFilterSwitchesComeFirst)
     }
 }
 
+// The values with their kinds through the interface's typed slots, and back.
+TEST(RegisterAddInParamsTest, TypedValuesKeepTheirKinds)
+{
+    auto *list = new TNamedParam;
+    IMrlNamedParams *i = list->Interface();
+    const QStringList groups = {"01", "0105", "010503"};
+    const struct {
+        const char *name;
+        QVariant value;
+        int kind;
+    } cases[] = {
+        {"ОТБДАТА_ВКЛ", true, MRL_PARAM_BOOLEAN},
+        {"ОТБСКЛАД_КОЛ", 3, MRL_PARAM_INTEGER},
+        {"ОТБСУМН", 1250.75, MRL_PARAM_FLOAT},
+        {"ДАТА_НАЧАЛА", QDateTime(QDate(2026, 12, 1), QTime(0, 0)), MRL_PARAM_DATETIME},
+        {"ОТБОРГ", QStringLiteral("ООО «Ромашка»"), MRL_PARAM_STRING},
+        {"ОТБГРП_ПОДГР", groups, MRL_PARAM_STRINGS},
+        {"ПУСТО", QVariant(), MRL_PARAM_EMPTY},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        list->SetParam(QString::fromUtf8(c.name), c.value);
+        MrlParamValue v{};
+        ASSERT_EQ(i->vtbl->GetValue(i, c.name, &v), MRL_S_OK);
+        EXPECT_EQ(v.kind, c.kind);
+        // what an add-in hands back is stored as the host had it
+        const QByteArray copy = QByteArray(c.name) + "_2";
+        ASSERT_EQ(i->vtbl->SetValue(i, copy.constData(), &v), MRL_S_OK);
+        if (c.kind == MRL_PARAM_STRINGS) {
+            const QStringList kept = list->GetParam(QString::fromUtf8(copy)).toStringList();
+            ASSERT_EQ(kept.size(), MRL_PARAM_STRING_SLOTS);
+            EXPECT_EQ(kept.mid(0, 3), groups);
+            EXPECT_EQ(kept.mid(3), QStringList(MRL_PARAM_STRING_SLOTS - 3, QString()));
+        } else if (c.kind == MRL_PARAM_INTEGER) {
+            EXPECT_EQ(list->GetParam(QString::fromUtf8(copy)).toLongLong(), 3);
+        } else {
+            EXPECT_EQ(list->GetParam(QString::fromUtf8(copy)), c.value);
+        }
+    }
+    MrlParamValue v{};
+    v.kind = MRL_PARAM_STRING;
+    EXPECT_EQ(i->vtbl->GetValue(i, "отборг", &v), MRL_E_FAIL) << "names compare exactly";
+    EXPECT_EQ(v.kind, MRL_PARAM_EMPTY);
+    v.kind = 99;
+    EXPECT_EQ(i->vtbl->SetValue(i, "НОВЫЙ", &v), MRL_E_FAIL);
+    EXPECT_EQ(list->IndexOfName("НОВЫЙ"), -1);
+    list->Release();
+}
+
 } // namespace

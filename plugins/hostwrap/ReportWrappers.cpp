@@ -1,0 +1,186 @@
+#include "plugins/hostwrap/ReportWrappers.h"
+
+#include "client/ScriptHost.h"
+#include "platform/base/Errors.h"
+#include "platform/print/FormDocument.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
+#include <QJSEngine>
+#include <QtEndian>
+
+namespace hostwrap {
+
+namespace pr = mrl::print;
+using tvrx::ScriptHost;
+
+namespace {
+
+// A sink's answer replaces the value only when it gives one.
+bool reportWrapAnswered(const QJSValue &answer) { return !answer.isUndefined(); }
+
+} // namespace
+
+// ---------------------------------------------------------------- band
+
+bool TQRBand_Wrapper::fireBeforePrint(bool print)
+{
+    if (BeforePrint.isCallable())
+        print = ScriptHost::answerBool(callFunction(BeforePrint));
+    if (!print)
+        return false; // the sink is not asked
+    const QJSValue sink = callSink("BeforePrint", {QJSValue(true)});
+    return reportWrapAnswered(sink) ? ScriptHost::answerBool(sink) : true;
+}
+
+void TQRBand_Wrapper::fireAfterPrint(bool printed)
+{
+    callFunction(AfterPrint, {QJSValue(printed)});
+    callSink("AfterPrint", {QJSValue(printed)});
+}
+
+// ---------------------------------------------------------------- group
+
+void TQRGroup_Wrapper::fireNeedData(QVariant &value)
+{
+    if (OnNeedData.isCallable())
+        value = ScriptHost::answerText(callFunction(OnNeedData, {host().toScript(value)}));
+    const QJSValue sink = callSink("OnNeedData", {host().toScript(value)});
+    if (reportWrapAnswered(sink))
+        value = ScriptHost::answerText(sink);
+}
+
+// ---------------------------------------------------------------- controller
+
+bool TQRController_Wrp_Sceleton::fireNeedData(bool more)
+{
+    if (OnNeedData.isCallable())
+        more = ScriptHost::answerBool(callFunction(OnNeedData));
+    const QJSValue sink = callSink("OnNeedData", {QJSValue(more)});
+    return reportWrapAnswered(sink) ? ScriptHost::answerBool(sink) : more;
+}
+
+bool TQRController_Wrp_Sceleton::fireFilterRecord()
+{
+    bool print = true; // what the engine brings is not asked
+    if (OnFilterRecord.isCallable())
+        print = ScriptHost::answerBool(callFunction(OnFilterRecord));
+    if (!print)
+        return false;
+    const QJSValue sink = callSink("OnFilterRecord", {QJSValue(true)});
+    return reportWrapAnswered(sink) ? ScriptHost::answerBool(sink) : true;
+}
+
+// ---------------------------------------------------------------- report
+
+bool TQReport_Wrapper::fireBeforePrint(bool print)
+{
+    PrintReport = print;
+    callFunction(BeforePrint);
+    if (!PrintReport)
+        return false;
+    // a bound function may cancel too, by PrintReport or by answering false
+    const QJSValue sink = callSink("BeforePrint");
+    if (sink.isBool() && !sink.toBool())
+        PrintReport = false;
+    return PrintReport;
+}
+
+void TQReport_Wrapper::fireSimple(const QJSValue &function, const char *event)
+{
+    callFunction(function);
+    callSink(event);
+}
+
+void TQReport_Wrapper::fireBeforeDetail() { fireSimple(BeforeDetail, "BeforeDetail"); }
+void TQReport_Wrapper::fireAfterDetail() { fireSimple(AfterDetail, "AfterDetail"); }
+void TQReport_Wrapper::fireStartPage() { fireSimple(OnStartPage, "OnStartPage"); }
+void TQReport_Wrapper::fireEndPage() { fireSimple(OnEndPage, "OnEndPage"); }
+
+bool TQReport_Wrapper::takeNewPage()
+{
+    const bool asked = m_newPage;
+    m_newPage = false;
+    return asked;
+}
+
+// ---------------------------------------------------------------- printable elements
+
+void TQRControl_Wrp_Sceleton::firePrint(QString &text)
+{
+    if (OnPrint.isCallable())
+        text = ScriptHost::answerText(callFunction(OnPrint, {QJSValue(text)}));
+    const QJSValue sink = callSink("OnPrint", {QJSValue(text)});
+    if (reportWrapAnswered(sink))
+        text = ScriptHost::answerText(sink);
+}
+
+QString TProgMemo_Wrapper::caption() const
+{
+    auto *memo = qobject_cast<pr::TProgMemo *>(element());
+    return memo ? memo->lines()->Strings.join(QStringLiteral("\r\n")) : QString();
+}
+
+void TProgMemo_Wrapper::setCaption(const QString &text)
+{
+    if (auto *memo = qobject_cast<pr::TProgMemo *>(element()))
+        memo->lines()->Strings = QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(u'\n');
+}
+
+QObject *TQRDBText_Wrp_Sceleton::dataSet()
+{
+    auto *text = qobject_cast<pr::TQRDBText *>(element());
+    if (!text || !text->DataSource)
+        return nullptr;
+    return CreateClassWrapper(text->DataSource, host(), this);
+}
+
+QString TQRDBText_Wrp_Sceleton::dataField() const
+{
+    auto *text = qobject_cast<pr::TQRDBText *>(element());
+    return text ? text->DataField : QString();
+}
+
+void TQRDBText_Wrp_Sceleton::setDataField(const QString &name)
+{
+    if (auto *text = qobject_cast<pr::TQRDBText *>(element()))
+        text->DataField = name;
+}
+
+double TQRDBCalc_Wrapper::value() const
+{
+    auto *calc = qobject_cast<pr::TQRDBCalc *>(element());
+    return calc ? calc->Value : 0;
+}
+
+void TQRImage_Wrapper::LoadFromFile(const QString &fileName)
+{
+    auto *image = qobject_cast<pr::TImage *>(element());
+    if (!image)
+        return;
+    try {
+        const QString path = host().checkedReportPath(fileName);
+        QImageReader reader(path);
+        const QImage picture = reader.read();
+        if (picture.isNull())
+            throw mrl::Error(QStringLiteral("Файл \"%1\" не является рисунком").arg(fileName));
+        // kept as the form keeps a bitmap: class name, length, BMP file
+        QByteArray bmp;
+        QBuffer buffer(&bmp);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "BMP");
+        QByteArray data;
+        const QByteArray cls("TBitmap");
+        data.append(char(cls.size())).append(cls);
+        char length[4];
+        qToLittleEndian<quint32>(quint32(bmp.size()), length);
+        data.append(length, 4).append(bmp);
+        image->picture()->Data = data;
+    } catch (const mrl::Error &e) {
+        if (host().engine())
+            host().engine()->throwError(e.message());
+    }
+}
+
+} // namespace hostwrap

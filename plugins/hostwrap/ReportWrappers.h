@@ -1,0 +1,138 @@
+#pragma once
+// Wrappers of the report, its bands, groups and printable elements, with
+// their print events. An event first calls the function a script stored in
+// the property of the same name, then the bound global function
+// <element>_<event> when the form binds its elements.
+
+#include "plugins/hostwrap/ControlWrappers.h"
+
+namespace hostwrap {
+
+class TQRBand_Wrapper : public TControl_Wrp_Sceleton {
+    Q_OBJECT
+    Q_PROPERTY(QJSValue BeforePrint MEMBER BeforePrint)
+    Q_PROPERTY(QJSValue AfterPrint MEMBER AfterPrint)
+public:
+    using TControl_Wrp_Sceleton::TControl_Wrp_Sceleton;
+    QJSValue BeforePrint, AfterPrint;
+    // Whether the band prints: the function's answer (or the incoming
+    // value without one), then the sink while it stays true.
+    bool fireBeforePrint(bool print);
+    void fireAfterPrint(bool printed);
+};
+
+class TQRGroup_Wrapper : public TComponent_Wrp_Sceleton {
+    Q_OBJECT
+    Q_PROPERTY(QJSValue OnNeedData MEMBER OnNeedData)
+public:
+    using TComponent_Wrp_Sceleton::TComponent_Wrp_Sceleton;
+    QJSValue OnNeedData;
+    void fireNeedData(QVariant &value);
+};
+
+class TQRController_Wrp_Sceleton : public TComponent_Wrp_Sceleton {
+    Q_OBJECT
+    Q_PROPERTY(QJSValue OnNeedData MEMBER OnNeedData)
+    Q_PROPERTY(QJSValue OnFilterRecord MEMBER OnFilterRecord)
+public:
+    using TComponent_Wrp_Sceleton::TComponent_Wrp_Sceleton;
+    QJSValue OnNeedData, OnFilterRecord;
+    bool fireNeedData(bool more);
+    // True unless the function or a sink answers false.
+    bool fireFilterRecord();
+};
+
+class TQRController_Wrapper : public TQRController_Wrp_Sceleton {
+    Q_OBJECT
+public:
+    using TQRController_Wrp_Sceleton::TQRController_Wrp_Sceleton;
+};
+
+class TQReport_Wrapper : public TQRController_Wrp_Sceleton {
+    Q_OBJECT
+    Q_PROPERTY(QJSValue BeforeDetail MEMBER BeforeDetail)
+    Q_PROPERTY(QJSValue AfterDetail MEMBER AfterDetail)
+    Q_PROPERTY(QJSValue BeforePrint MEMBER BeforePrint)
+    Q_PROPERTY(QJSValue OnEndPage MEMBER OnEndPage)
+    Q_PROPERTY(QJSValue OnStartPage MEMBER OnStartPage)
+    Q_PROPERTY(bool PrintReport MEMBER PrintReport)
+public:
+    using TQRController_Wrp_Sceleton::TQRController_Wrp_Sceleton;
+    QJSValue BeforeDetail, AfterDetail, BeforePrint, OnEndPage, OnStartPage;
+    // The print flag; a BeforePrint function clears it to cancel the print.
+    bool PrintReport = true;
+    Q_INVOKABLE void NewPage() { m_newPage = true; }
+    bool takeNewPage();
+    bool fireBeforePrint(bool print);
+    void fireBeforeDetail();
+    void fireAfterDetail();
+    void fireStartPage();
+    void fireEndPage();
+
+private:
+    void fireSimple(const QJSValue &function, const char *event);
+    bool m_newPage = false;
+};
+
+// A printable element whose text a script may replace as it prints.
+class TQRControl_Wrp_Sceleton : public TControl_Wrp_Sceleton {
+    Q_OBJECT
+    Q_PROPERTY(QJSValue OnPrint MEMBER OnPrint)
+public:
+    using TControl_Wrp_Sceleton::TControl_Wrp_Sceleton;
+    QJSValue OnPrint;
+    void firePrint(QString &text);
+};
+
+class TQRLabel_Wrapper : public TQRControl_Wrp_Sceleton {
+    Q_OBJECT
+public:
+    using TQRControl_Wrp_Sceleton::TQRControl_Wrp_Sceleton;
+};
+
+// A memo: Caption is all its lines as one text.
+class TProgMemo_Wrapper : public TQRControl_Wrp_Sceleton {
+    Q_OBJECT
+public:
+    using TQRControl_Wrp_Sceleton::TQRControl_Wrp_Sceleton;
+    QString caption() const override;
+    void setCaption(const QString &text) override;
+};
+
+class TQRDBText_Wrp_Sceleton : public TQRControl_Wrp_Sceleton {
+    Q_OBJECT
+    Q_PROPERTY(QObject *DataSet READ dataSet WRITE setDataSet)
+    Q_PROPERTY(QString DataField READ dataField WRITE setDataField)
+public:
+    using TQRControl_Wrp_Sceleton::TQRControl_Wrp_Sceleton;
+    // The wrapper of the data set of the element's data source; null
+    // without one. Setting it does nothing.
+    QObject *dataSet();
+    void setDataSet(QObject *) {}
+    QString dataField() const;
+    void setDataField(const QString &name);
+};
+
+class TQRDBText_Wrapper : public TQRDBText_Wrp_Sceleton {
+    Q_OBJECT
+public:
+    using TQRDBText_Wrp_Sceleton::TQRDBText_Wrp_Sceleton;
+};
+
+class TQRDBCalc_Wrapper : public TQRDBText_Wrp_Sceleton {
+    Q_OBJECT
+    Q_PROPERTY(double Value READ value)
+public:
+    using TQRDBText_Wrp_Sceleton::TQRDBText_Wrp_Sceleton;
+    double value() const;
+};
+
+class TQRImage_Wrapper : public TControl_Wrp_Sceleton {
+    Q_OBJECT
+public:
+    using TControl_Wrp_Sceleton::TControl_Wrp_Sceleton;
+    // Only a file inside the report folder (links resolved) is read.
+    Q_INVOKABLE void LoadFromFile(const QString &fileName);
+};
+
+} // namespace hostwrap

@@ -1,0 +1,80 @@
+#include "tvrx_cs/printforms/PrintScripter.h"
+
+#include "client/ScriptHost.h"
+#include "platform/base/Errors.h"
+#include "platform/print/FormDocument.h"
+#include "plugins/hostwrap/HostWrap.h"
+
+#include <QObject>
+
+namespace tvrx {
+
+TQRScripterRun::TQRScripterRun(mrl::print::TIDesignForm &document, QString formName, QString reportFolder)
+    : m_document(document), m_scripter(qobject_cast<mrl::print::TQRScripter *>(document.FindReport())),
+      m_name(std::move(formName)), m_reportFolder(std::move(reportFolder)), m_timeout(ScriptHost::DefaultTimeoutMs)
+{
+    if (!m_scripter)
+        throw mrl::InternalError(QStringLiteral("Печатная форма \"%1\" без скрипта").arg(m_name));
+    CheckScriptLanguage(m_scripter->ScriptLanguage, m_name);
+}
+
+TQRScripterRun::~TQRScripterRun() { StopScript(); }
+
+bool TQRScripterRun::running() const { return m_host && m_host->isRunning(); }
+
+void TQRScripterRun::LoadScript()
+{
+    StopScript();
+    m_host = std::make_unique<ScriptHost>(m_name);
+    m_host->setTimeout(m_timeout);
+    m_host->setReportFolder(m_reportFolder);
+    m_wrappers = std::make_unique<QObject>();
+    for (mrl::print::FormElement *e : m_document.allElements()) {
+        const QString name = e->objectName();
+        if (name.isEmpty())
+            continue;
+        QObject *wrapper = hostwrap::CreateClassWrapper(e, *m_host, m_wrappers.get());
+        if (!wrapper)
+            continue;
+        if (m_scripter->ImplBinding)
+            static_cast<hostwrap::TClassIntfWrapper *>(wrapper)->setBinding(name);
+        m_host->addObject(name, wrapper);
+        addWrapper(wrapper);
+    }
+    AddScriptNamedItems(*m_host);
+    try {
+        m_host->load(m_scripter->lines()->Strings.join(u'\n'));
+    } catch (...) {
+        StopScript(); // a script that does not load leaves no engine
+        throw;
+    }
+}
+
+void TQRScripterRun::StopScript()
+{
+    clearWrappers();
+    if (m_host)
+        m_host->stop();
+    m_wrappers.reset();
+    m_host.reset();
+}
+
+void TQRScripterRun::CheckScript()
+{
+    LoadScript();
+    StopScript();
+}
+
+bool TQRScripterRun::beforeReport()
+{
+    LoadScript();
+    // an error in the script's BeforePrint stops it through eventFailed()
+    if (HostWrapEvents::beforeReport())
+        return true;
+    StopScript(); // nothing prints, and no engine stays open
+    return false;
+}
+
+void TQRScripterRun::afterReport() { StopScript(); }
+
+} // namespace tvrx
