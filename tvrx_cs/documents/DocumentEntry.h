@@ -234,6 +234,8 @@ public:
     void PopupMenuNewTovPopup(bool fromChange);
     // "От сканера" and "Инвентаризация от сканера" of the new-goods menu.
     void ScanIntoPage();
+    // "Из модуля CRM": goods of the counterparty's CRM contracts into the page.
+    void TakeGoodsFromCrm();
     void InventoryFromScanner();
     // The scanner's file read again into the page, then saved as a move
     // (Move) or an ordinary save, and the transfer's follow-up run.

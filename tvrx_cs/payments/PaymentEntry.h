@@ -20,6 +20,7 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QHBoxLayout;
 class QMenu;
 class QPushButton;
@@ -116,6 +117,10 @@ public:
     // "&Моя организация".
     void ChooseOwnOrg();
     void ChooseGoodsDocument(int tag);
+    // sbDogAdd, sbDogDel: the page's CRM contract and stage (only where the
+    // CRM holds contracts).
+    void AttachContract();
+    void DetachContract();
 
     TPaymentSaveContext saveContext;
     TPaymentLoadSettings loadSettings;
@@ -125,6 +130,8 @@ protected:
 
 private:
     void buildWidgets();
+    QWidget *buildContractGroup();
+    void showContract();
     void parkHeader();
     void showHeader();
     void headerEdited(QLineEdit *edit);
@@ -160,6 +167,8 @@ private:
     QLineEdit *m_attachment = nullptr, *m_sum = nullptr, *m_currency = nullptr, *m_currencySum = nullptr;
     QLineEdit *m_account = nullptr, *m_purpose = nullptr, *m_taxInvoice = nullptr, *m_note = nullptr;
     QLineEdit *m_operationType = nullptr, *m_contract = nullptr, *m_infoSource = nullptr;
+    QGroupBox *m_contractGroup = nullptr;
+    QLineEdit *m_dgNumber = nullptr, *m_dgExtraNumber = nullptr, *m_stageId = nullptr, *m_stageNumber = nullptr;
     QRadioButton *m_accounted = nullptr, *m_unaccounted = nullptr, *m_roubles = nullptr, *m_currencyMode = nullptr;
     QCheckBox *m_countInDebts = nullptr;
     QComboBox *m_taxInvoiceDate = nullptr;
