@@ -24,6 +24,8 @@ void crmLabelFields(mrl::data::DataSet &set, const TCrmColumn *columns, int coun
         if (mrl::data::Field *f = set.findField(QLatin1String(columns[i].field))) {
             f->setDisplayLabel(QString::fromUtf8(columns[i].label));
             f->setVisible(columns[i].visible);
+            if (columns[i].width > 0)
+                f->setDisplayWidth(columns[i].width);
         }
 }
 

@@ -38,6 +38,7 @@ QWidget *TForm203::buildContractGroup()
         edit = new QLineEdit(m_contractGroup);
         edit->setObjectName(QLatin1String(name));
         edit->setReadOnly(true);
+        edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 14);
         row->addWidget(label);
         row->addWidget(edit);
     };

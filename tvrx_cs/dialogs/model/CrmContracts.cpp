@@ -13,19 +13,19 @@
 namespace tvrx {
 
 const TCrmColumn kCrmContractColumns[18] = {
-    {"DG_NUMBER", "Номер", true},
-    {"DG_DOPNUMBER", "ДопНомер", true},
-    {"DG_DATE", "Дата", true},
-    {"DG_SD_VALUE", "Статус", true},
-    {"DG_TD_VALUE", "Тип", false},
-    {"DG_DATE_BEGIN", "Дата начала", true},
-    {"DG_DATE_END", "Дата окончания", true},
-    {"DG_DESCR", "Описание", true},
-    {"DG_NOTE", "Примечание", true},
-    {"DG_SPECIAL_MARKS", "Особые отметки", true},
-    {"DG_SUM_RUB", "Сумма(руб)", true},
-    {"DG_SUM_VALUT", "Сумма(вал)", true},
-    {"DG_CODVALUT", "КодВалюты", true},
+    {"DG_NUMBER", "Номер", true, 7},
+    {"DG_DOPNUMBER", "ДопНомер", true, 9},
+    {"DG_DATE", "Дата", true, 10},
+    {"DG_SD_VALUE", "Статус", true, 12},
+    {"DG_TD_VALUE", "Тип", false, 12},
+    {"DG_DATE_BEGIN", "Дата начала", true, 11},
+    {"DG_DATE_END", "Дата окончания", true, 13},
+    {"DG_DESCR", "Описание", true, 24},
+    {"DG_NOTE", "Примечание", true, 16},
+    {"DG_SPECIAL_MARKS", "Особые отметки", true, 16},
+    {"DG_SUM_RUB", "Сумма(руб)", true, 11},
+    {"DG_SUM_VALUT", "Сумма(вал)", true, 11},
+    {"DG_CODVALUT", "КодВалюты", true, 9},
     {"DG_ID", "DG_ID", false},
     {"DG_CREATE_US_ID", "Создал", false},
     {"DG_CORR_US_ID", "Правил", false},
@@ -34,12 +34,12 @@ const TCrmColumn kCrmContractColumns[18] = {
 };
 
 const TCrmColumn kCrmStageColumns[12] = {
-    {"ST_NUMBER", "Номер этапа", true},     {"ST_CODE", "Код", true},
-    {"ST_SD_VALUE", "Статус этапа", true},  {"ST_DATE_BEGIN", "Дата начала", true},
-    {"ST_DATE_END", "Дата окончания", true}, {"ST_DESCR", "Описание", true},
-    {"ST_NOTE", "Примечание", true},        {"ST_COND", "Условие", true},
-    {"ST_SUM_RUB", "Сумма руб.", true},      {"ST_SUM_VALUT", "Сумма вал.", true},
-    {"ST_CODVALUT", "Валюта", true},        {"ST_ID", "Идент.", true},
+    {"ST_NUMBER", "Номер этапа", true, 11},    {"ST_CODE", "Код", true, 7},
+    {"ST_SD_VALUE", "Статус этапа", true, 12}, {"ST_DATE_BEGIN", "Дата начала", true, 11},
+    {"ST_DATE_END", "Дата окончания", true, 13}, {"ST_DESCR", "Описание", true, 24},
+    {"ST_NOTE", "Примечание", true, 14},       {"ST_COND", "Условие", true, 10},
+    {"ST_SUM_RUB", "Сумма руб.", true, 11},     {"ST_SUM_VALUT", "Сумма вал.", true, 11},
+    {"ST_CODVALUT", "Валюта", true, 7},        {"ST_ID", "Идент.", true, 6},
 };
 
 namespace {

@@ -34,6 +34,7 @@ struct TCrmColumn {
     const char *field;
     const char *label;
     bool visible;
+    int width = 0; // characters; 0 the field's own
 };
 extern const TCrmColumn kCrmContractColumns[18];
 extern const TCrmColumn kCrmStageColumns[12];
