@@ -513,7 +513,7 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     FillDemoMiniReports(db);
     FillDemoUserViews(db);
     FillDemoLabels(db, ids.main);
-    FillDemoCrm(db);
+    FillDemoCrm(db, today);
     tx.commit();
 }
 

@@ -117,7 +117,7 @@ void AddCrmGoods(mrl::db::Database db, int stage, int product, double quantity, 
              {"no", false}});
 }
 
-void FillDemoCrm(mrl::db::Database db)
+void FillDemoCrm(mrl::db::Database db, const QDate &today)
 {
     // The buyer of an outgoing invoice that also has a payment of its own.
     mrl::db::Query pick(db, QStringLiteral("SELECT N.UNICUM_NUM, N.BRIEFORG, P.UNICUM_PLT FROM SCL_NAKL N"
@@ -132,7 +132,7 @@ void FillDemoCrm(mrl::db::Database db)
         return;
     const int invoice = pick.value(0).toInt(), payment = pick.value(2).toInt();
     const QString buyer = pick.value(1).toString();
-    const QDate year(QDate::currentDate().year(), 1, 15);
+    const QDate year(today.year(), 1, 15);
 
     const int first = AddCrmContract(db, {buyer, 101, QString(), year, QStringLiteral("Поставка товаров на год"), 250000});
     const int stage1 = AddCrmStage(db, first, 1, QStringLiteral("Э1"), QStringLiteral("Первая поставка"));

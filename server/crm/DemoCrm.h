@@ -41,6 +41,6 @@ void AddCrmGoods(mrl::db::Database db, int stage, int product, double quantity, 
 // The demo company's CRM: two contracts of a buyer, one with two stages and
 // goods of the catalogue, one with goods the catalogue lacks under a
 // two-level group, and an invoice and a payment of the buyer linked to a stage.
-void FillDemoCrm(mrl::db::Database db);
+void FillDemoCrm(mrl::db::Database db, const QDate &today);
 
 } // namespace srv
