@@ -10,8 +10,11 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStyle>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace tvrx {
@@ -214,6 +217,57 @@ void TfGetDogovorFromCRM::done(int result)
         }
     }
     TMarelSaveDialog::done(result);
+}
+
+TCrmContractRow::TCrmContractRow(QWidget *parent) : QGroupBox(parent)
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(4, 2, 4, 2);
+    const auto field = [this, row](const char *caption, const char *name) {
+        auto *label = new QLabel(QString::fromUtf8(caption), this);
+        label->setStyleSheet(QStringLiteral("color: navy"));
+        auto *edit = new QLineEdit(this);
+        edit->setObjectName(QLatin1String(name));
+        edit->setReadOnly(true);
+        edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 14);
+        row->addWidget(label);
+        row->addWidget(edit);
+        return edit;
+    };
+    m_number = field("№ договора", "editDG_NUMBER");
+    m_extraNumber = field("Доп № договора", "editDG_DOPNUMBER");
+    m_stage = field("Этап", "editST_NUMBER");
+    const auto button = [this, row](const char *name, const char *hint, QStyle::StandardPixmap icon) {
+        auto *b = new QToolButton(this);
+        b->setObjectName(QLatin1String(name));
+        b->setToolTip(QString::fromUtf8(hint));
+        b->setIcon(style()->standardIcon(icon));
+        row->addWidget(b);
+        return b;
+    };
+    connect(button("sbDogAdd", "Прикрепить договор к документу", QStyle::SP_FileDialogNewFolder), &QToolButton::clicked, this,
+            &TCrmContractRow::attachClicked);
+    connect(button("sbDogDel", "Открепить договор от документа", QStyle::SP_DialogDiscardButton), &QToolButton::clicked, this,
+            &TCrmContractRow::detachClicked);
+    row->addStretch();
+}
+
+TCrmContractRow *TCrmContractRow::Create(const std::function<mrl::db::Database()> &db, QWidget *parent)
+{
+    try {
+        if (!HasCrmContracts(db(), false))
+            return nullptr;
+    } catch (const mrl::Error &) {
+        return nullptr;
+    }
+    return new TCrmContractRow(parent);
+}
+
+void TCrmContractRow::Show(const QString &number, const QString &extraNumber, const QString &stageNumber)
+{
+    m_number->setText(number);
+    m_extraNumber->setText(extraNumber);
+    m_stage->setText(stageNumber);
 }
 
 bool SelectCrmContract(mrl::db::Database db, const QString &orgCode, TCrmChoice &choice, QWidget *parent)

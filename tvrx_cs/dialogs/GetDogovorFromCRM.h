@@ -10,8 +10,12 @@
 #include "clientui/MarelChild.h"
 #include "platform/data/SqlDataSet.h"
 
+#include <QGroupBox>
+
+#include <functional>
 #include <memory>
 
+class QLineEdit;
 class QPushButton;
 
 namespace mrl::ui {
@@ -49,6 +53,26 @@ private:
     std::unique_ptr<TCrmContractStore> m_store;
     mrl::data::SqlDataSet m_contracts, m_stages;
     mrl::ui::DataGrid *m_grid1 = nullptr, *m_grid2 = nullptr;
+};
+
+// The contract row of document and payment entry: "№ договора", "Доп №
+// договора", "Этап" (read-only) and the buttons sbDogAdd and sbDogDel.
+class TCrmContractRow : public QGroupBox {
+    Q_OBJECT
+
+public:
+    explicit TCrmContractRow(QWidget *parent = nullptr);
+    // The row where the CRM holds contracts, else null (also for a window
+    // made before the session's connections).
+    static TCrmContractRow *Create(const std::function<mrl::db::Database()> &db, QWidget *parent);
+    void Show(const QString &number, const QString &extraNumber, const QString &stageNumber);
+
+signals:
+    void attachClicked();
+    void detachClicked();
+
+private:
+    QLineEdit *m_number, *m_extraNumber, *m_stage;
 };
 
 // The contract and stage chosen for the organisation; false when there is

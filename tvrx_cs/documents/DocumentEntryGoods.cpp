@@ -197,7 +197,8 @@ void TForm201::TakeGoodsFromCrm()
     if (page < 0)
         return;
     TCrmGoodsTable taken;
-    if (ImportGoodsFromCRM(database(), m_entry.doc.values(page).OrgCode, {}, {}, 0, taken, this))
+    const TDocValues &values = m_entry.doc.values(page);
+    if (ImportGoodsFromCRM(database(), values.OrgCode, values.CrmLink.number, values.CrmLink.extraNumber, 0, taken, this))
         ImportDocLinesFromText(LineImportDataSet, &taken.rows(), QString());
 }
 

@@ -20,7 +20,6 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
-class QGroupBox;
 class QHBoxLayout;
 class QMenu;
 class QPushButton;
@@ -35,6 +34,7 @@ class DataGrid;
 
 namespace tvrx {
 
+class TCrmContractRow;
 struct TNacladnay;
 struct TAutoSelectContext;
 
@@ -167,8 +167,7 @@ private:
     QLineEdit *m_attachment = nullptr, *m_sum = nullptr, *m_currency = nullptr, *m_currencySum = nullptr;
     QLineEdit *m_account = nullptr, *m_purpose = nullptr, *m_taxInvoice = nullptr, *m_note = nullptr;
     QLineEdit *m_operationType = nullptr, *m_contract = nullptr, *m_infoSource = nullptr;
-    QGroupBox *m_contractGroup = nullptr;
-    QLineEdit *m_dgNumber = nullptr, *m_dgExtraNumber = nullptr, *m_stageId = nullptr, *m_stageNumber = nullptr;
+    TCrmContractRow *m_contractGroup = nullptr;
     QRadioButton *m_accounted = nullptr, *m_unaccounted = nullptr, *m_roubles = nullptr, *m_currencyMode = nullptr;
     QCheckBox *m_countInDebts = nullptr;
     QComboBox *m_taxInvoiceDate = nullptr;
