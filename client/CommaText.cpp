@@ -46,4 +46,15 @@ QStringList SplitCommaText(const QString &text)
     return out;
 }
 
+QString CommaText(const QStringList &items)
+{
+    QStringList out;
+    for (QString item : items) {
+        if (item.contains(QLatin1Char(' ')) || item.contains(QLatin1Char(',')) || item.contains(QLatin1Char('"')))
+            item = QLatin1Char('"') + item.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+        out << item;
+    }
+    return out.join(QLatin1Char(','));
+}
+
 } // namespace tvrx

@@ -11,4 +11,7 @@ namespace tvrx {
 // The items of Text; a trailing comma ends an empty item.
 QStringList SplitCommaText(const QString &text);
 
+// Items joined by commas, quoted as SplitCommaText reads them back.
+QString CommaText(const QStringList &items);
+
 } // namespace tvrx

@@ -10,6 +10,7 @@
 #include "server/documents/LoadProcedures.h"
 #include "server/documents/NsfProcedures.h"
 #include "server/documents/SaveProcedures.h"
+#include "server/documents/SettlementProcedures.h"
 #include "server/documents/SplitProcedures.h"
 #include "server/documents/TransferProcedures.h"
 #include "server/taxes/TaxProcedures.h"
@@ -27,6 +28,8 @@
 #include "server/payments/BankImportProcedures.h"
 #include "server/payments/PaymentNumberingProcedures.h"
 #include "server/payments/PaymentProcedures.h"
+#include "server/payments/AutoChoiceProcedures.h"
+#include "server/payments/SupplierPaymentProcedures.h"
 #include "server/reports/PriceListProcedures.h"
 #include "server/partners/DebtProcedures.h"
 #include "server/partners/PartnerProcedures.h"
@@ -124,6 +127,8 @@ void installProcedures()
         {"MRL_BANK_PAYMENT_INSERT", &RegisterBankImportProcedures},
         {"INSERT_PLAT", &RegisterPaymentProcedures},
         {"I_SET_PLAT_NUMBERING", &RegisterPaymentNumberingProcedures},
+        {"B_AUTOPOTBOR_PREP", &RegisterAutoChoiceProcedures},
+        {"B_AVTO_MSC", &RegisterSupplierPaymentProcedures},
         {"I_GET_FROM_ARTC_TO_NAKL", &RegisterDocumentProcedures},
         {"INSERT_NAKL2", &RegisterSaveProcedures},
         {"I_DELETE_PLAT", &RegisterDeleteProcedures},
@@ -141,6 +146,7 @@ void installProcedures()
         {"I_CORR_HEAD", &RegisterHeaderProcedures},
         {"I_DOP_RASH", &RegisterAdditionalCostProcedures},
         {"I_GET_NACH_OST", &RegisterOpeningBalanceProcedure},
+        {"I_REPLACE_NAL", &RegisterSettlementProcedures},
     };
     for (const auto &group : groups)
         if (!registry.find(QString::fromLatin1(group.marker)))

@@ -12,6 +12,7 @@
 #include "tvrx_cs/counterparties/SkidkiS.h"
 #include "tvrx_cs/dialogs/DebtHistoryWindow.h"
 #include "tvrx_cs/dialogs/LedgoraLogin.h"
+#include "tvrx_cs/dialogs/PaymentSideDialogs.h"
 #include "tvrx_cs/dialogs/Searching.h"
 #include "tvrx_cs/dialogs/SmallDialogs.h"
 #include "tvrx_cs/documents/DocumentEntry.h"
@@ -58,6 +59,7 @@ void RegisterProgramWindows()
     RegisterMovementJournalWindow();
     RegisterRegisterSearches();
     RegisterFiscalPrinter();
+    RegisterPaymentSideDialogs();
     RegisterAccountingLink();
 }
 

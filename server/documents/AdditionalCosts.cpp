@@ -247,9 +247,9 @@ int saveCostDocument(Database &db, const Receipt &receipt, int source, const Cos
     }
     if (moved)
         db.exec(QStringLiteral("UPDATE SCL_NAKL SET CREATEDATE = :c WHERE UNICUM_NUM = :u"), {{"c", created}, {"u", id}});
-    db.exec(QStringLiteral("INSERT INTO SCL_LINK (LK_SRC_CREATEDATE, LK_DST_CREATEDATE) SELECT S.CREATEDATE, D.CREATEDATE"
-                           " FROM SCL_NAKL S, SCL_NAKL D WHERE S.UNICUM_NUM = :s AND D.UNICUM_NUM = :d"),
-            {{"s", source}, {"d", id}});
+    if (LinkDocuments(db, source, id, false) != 1)
+        throw mrl::Error(QStringLiteral("Накладная по дополнительным расходам %1 не связана с документом %2")
+                             .arg(mrl::quoteInput(row.name)).arg(source));
     return id;
 }
 
@@ -319,6 +319,25 @@ int CountDocLinks(Database db, int doc)
                                     " WHERE S.UNICUM_NUM = :u"),
                      {{"u", doc}})
         .toInt();
+}
+
+int LinkDocuments(Database db, int source, int target, bool first)
+{
+    const mrl::db::Params p{{"s", source}, {"d", target}, {"f", first ? 1 : 0}};
+    mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
+    db.exec(QStringLiteral("DELETE FROM SCL_LINK WHERE :f = 1"
+                           " AND LK_SRC_CREATEDATE = (SELECT CREATEDATE FROM SCL_NAKL WHERE UNICUM_NUM = :s)"
+                           " AND LK_DST_CREATEDATE = (SELECT MIN(L.LK_DST_CREATEDATE) FROM SCL_LINK L"
+                           " JOIN SCL_NAKL S ON S.CREATEDATE = L.LK_SRC_CREATEDATE WHERE S.UNICUM_NUM = :s)"),
+            p);
+    const int made = db.exec(QStringLiteral("INSERT INTO SCL_LINK (LK_SRC_CREATEDATE, LK_DST_CREATEDATE) SELECT S.CREATEDATE, D.CREATEDATE"
+                                            " FROM SCL_NAKL S, SCL_NAKL D WHERE S.UNICUM_NUM = :s AND D.UNICUM_NUM = :d"
+                                            " AND S.CREATEDATE IS NOT NULL AND D.CREATEDATE IS NOT NULL"),
+                             p);
+    // Nothing to link to: the link it would have replaced stays.
+    if (made > 0)
+        tx.commit();
+    return made;
 }
 
 QString ServerTimeKey(Database db)

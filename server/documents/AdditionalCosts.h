@@ -45,6 +45,11 @@ QString CreateDateKey(const QDateTime &created);
 std::optional<QString> DocCreateDateKey(mrl::db::Database db, int doc);
 // The number of documents linked from document Doc.
 int CountDocLinks(mrl::db::Database db, int doc);
+// Links document Target to document Source by their creation times; with
+// First one link Source had before goes (the earliest), so the new one
+// replaces it. One transaction; the links written (0 when either document
+// is gone or has no creation time).
+int LinkDocuments(mrl::db::Database db, int source, int target, bool first);
 
 // The per-document settings of the costs dialog are rows of SCL_CONFIG
 // (CF_TYPE 1) whose section name is the document's creation key, or, until

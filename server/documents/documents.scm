@@ -448,6 +448,14 @@ object TDataBaseInfo
           AllowNull = True
           Identity = False
           State = suUnmodified
+        end
+        item
+          DisplayName = 'SUM_ZRP'
+          PhisicalType = 'float'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
         end>
       PrimaryKeyName = 'PK_SCL_NAKL'
       PrimaryKeyFields = 'UNICUM_NUM'
@@ -1752,6 +1760,14 @@ object TDataBaseInfo
           DisplayName = 'WHO_OTMET'
           PhisicalType = 'varchar'
           DataLength = 20
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'SUM_ZRP'
+          PhisicalType = 'float'
+          DataLength = 8
           AllowNull = True
           Identity = False
           State = suUnmodified

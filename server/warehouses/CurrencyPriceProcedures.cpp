@@ -162,6 +162,11 @@ mrl::db::ProcResult bArtcPric(mrl::db::ProcContext &c)
 
 } // namespace
 
+double RoubleRateOfDay(mrl::db::Database &db, const QString &code, const QDate &day)
+{
+    return roubleRate(db, code, day);
+}
+
 void RegisterCurrencyPriceProcedures(ProcedureRegistry &registry)
 {
     registry.registerProcedure(QStringLiteral("B_ARTC_VRECALC"), &bArtcVrecalc);

@@ -18,9 +18,21 @@
 // raises mrl::Error naming the currency and nothing changes. @SWHERE, an
 // extra condition, must be empty: SQL text is never taken.
 
+#include <QString>
+
+class QDate;
+
+namespace mrl::db {
+class Database;
+}
+
 namespace srv {
 
 class ProcedureRegistry;
+
+// The rouble rate of Code on Day as B_ARTC_PRIC takes it; a missing rate
+// raises mrl::Error "Нет курса валюты %1 на %2".
+double RoubleRateOfDay(mrl::db::Database &db, const QString &code, const QDate &day);
 
 void RegisterCurrencyPriceProcedures(ProcedureRegistry &registry);
 

@@ -8,6 +8,7 @@
 #include "tvrx_cs/counterparties/OrganizGroups.h"
 #include "tvrx_cs/counterparties/OrganizPayers.h"
 #include "tvrx_cs/counterparties/SelOrganDlg.h"
+#include "tvrx_cs/counterparties/SelectMini.h"
 #include "tvrx_cs/counterparties/model/PartnerChooser.h"
 #include "tvrx_cs/counterparties/model/ClassifierFiles.h"
 #include "tvrx_cs/counterparties/model/CustomerGroups.h"
@@ -70,15 +71,23 @@ void RegisterCounterpartyRegister()
     // From the main menu nobody waits for a choice.
     RegisterMenuOperation(QStringLiteral("ShowCounterpartyRegister"), [](const TMenuCall &call) {
         PartnerChooserContext().callerCode = int(TPartnerCaller::None);
+        PartnerChooserContext().handback = {};
         TForm512 *main = call.form ? call.form : MainForm();
         if (auto *window = main ? qobject_cast<TOrganization *>(main->ShowChildForm(QStringLiteral("TOrganization"))) : nullptr)
             window->Activated();
         return QVariant();
     });
-    // Another window puts the open register on an organisation by its code.
+    // Another window puts the open register on an organisation by its code,
+    // and on one of its payer rows by a column and its value.
     RegisterMenuOperation(QStringLiteral("LocateCounterparty"), [](const TMenuCall &call) {
         auto *window = qobject_cast<TOrganization *>(PartnerChooserContext().currentRegister.data());
-        return QVariant(window && window->LocateCode(call.args.value(0).toString()));
+        return QVariant(window && window->LocateCode(call.args.value(0).toString(), call.args.value(1).toString(),
+                                                     call.args.value(2)));
+    });
+    // A goods name under a condition of program code: the name, or nothing.
+    RegisterMenuOperation(QStringLiteral("ChooseGoodsName"), [](const TMenuCall &call) {
+        QString name = call.args.value(1).toString();
+        return ChooseGoodsName(call.args.value(0).toString(), name, call.form) ? QVariant(name) : QVariant();
     });
 }
 
@@ -591,10 +600,21 @@ void TOrganization::SaveForm()
     m_payers->SaveLayout();
 }
 
-bool TOrganization::LocateCode(const QString &code)
+bool TOrganization::LocateCode(const QString &code, const QString &payerColumn, const QVariant &payerValue)
 {
-    return m_list.isActive() &&
-           m_list.locate(QStringLiteral("N_USER"), code, mrl::data::LocateOption::CaseInsensitive);
+    if (!m_list.isActive() || !m_list.locate(QStringLiteral("N_USER"), code, mrl::data::LocateOption::CaseInsensitive))
+        return false;
+    if (!payerColumn.isEmpty() && m_payers->isVisibleTo(this)) {
+        m_payers->Reload(code);
+        mrl::data::SqlDataSet &payers = m_payers->payers();
+        if (payers.isActive() && payers.locate(payerColumn, payerValue)) {
+            m_payers->grid()->setFocus();
+            PartnerChooserContext().payerChosen = true;
+            return true;
+        }
+    }
+    m_grid->setFocus();
+    return true;
 }
 
 void TOrganization::updateCount()
@@ -979,6 +999,9 @@ void TOrganization::ChoosePartner()
     context.rememberedCode = context.chosenRow.value(QStringLiteral("N_USER")).toString();
     context.chosen = true;
     context.chosenFor = context.callerCode;
+    // A caller that waits on its handback takes the choice now, whatever is activated next.
+    if (const std::function<void()> handback = std::exchange(context.handback, {}))
+        handback();
     // The caller reads the copies above, so the window may go once the event is done.
     if (m_options.miCloseIfSelect)
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
@@ -1007,6 +1030,7 @@ void TOrganization::Activated()
 void TOrganization::Deactivated()
 {
     PartnerChooserContext().callerCode = int(TPartnerCaller::None);
+    PartnerChooserContext().handback = {};
     command(QStringLiteral("NSelect"))->setEnabled(false);
 }
 

@@ -69,8 +69,10 @@ public:
     int currentTab() const { return m_tab; }
     // Reloads the shown tab, back on the current row when Keep.
     void ReopenList(bool keepRow);
-    // Locates a code without regard to case.
-    bool LocateCode(const QString &code);
+    // Locates a code without regard to case; with PayerColumn, when the payer
+    // panel is shown, also its payer row whose column holds PayerValue
+    // exactly. The grid of the row found takes the focus.
+    bool LocateCode(const QString &code, const QString &payerColumn = {}, const QVariant &payerValue = {});
 
     // Commands.
     void NewPartner(bool copyCurrent = false);

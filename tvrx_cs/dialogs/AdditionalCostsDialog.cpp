@@ -2,13 +2,17 @@
 
 #include "clientui/MessageDlg.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QEvent>
+#include <QKeyEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -34,8 +38,8 @@ QString TFormTamoj::val(double v) const
 }
 
 TFormTamoj::TFormTamoj(const TCostApplication &app, const QString &currencyCode, const QStringList &methodNames,
-                       bool showUch, QWidget *parent)
-    : QDialog(parent), m_app(app)
+                       bool showUch, TCostNameChooser chooseName, QWidget *parent)
+    : QDialog(parent), m_app(app), m_chooseName(std::move(chooseName))
 {
     setObjectName(QStringLiteral("FormTamoj"));
     setWindowTitle(QStringLiteral("Ввод дополнительных расходов"));
@@ -64,6 +68,16 @@ TFormTamoj::TFormTamoj(const TCostApplication &app, const QString &currencyCode,
         const QString n = QString::number(k + 1);
         r.name = new QLineEdit(row.name, box);
         r.name->setObjectName(QStringLiteral("Edit") + n);
+        // Ctrl+Enter reaches it through the event filter, the menu only names it.
+        auto *choose = new QAction(QStringLiteral("Выбрать...\tCtrl+Enter"), r.name);
+        connect(choose, &QAction::triggered, this, [this, k] { ChooseName(k); });
+        r.name->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(r.name, &QWidget::customContextMenuRequested, this, [choose, edit = r.name](const QPoint &at) {
+            QMenu menu(edit);
+            menu.addAction(choose);
+            menu.exec(edit->mapToGlobal(at));
+        });
+        r.name->installEventFilter(this);
         r.rate = new QLineEdit(QString::number(row.rate, 'g', 15), box);
         r.base = new QComboBox(box);
         r.base->addItems(CostBaseNames(k + 1));
@@ -93,6 +107,7 @@ TFormTamoj::TFormTamoj(const TCostApplication &app, const QString &currencyCode,
         connect(r.byRate, &QCheckBox::toggled, this, [this, k] { CheckBoxValClick(k); });
         connect(r.method, &QComboBox::currentIndexChanged, this,
                 [this, k](int i) { m_app.costs.rows[std::size_t(k)].method = i; });
+        connect(r.tax, &QCheckBox::toggled, this, [this, k](bool on) { m_app.costs.rows[std::size_t(k)].tax = on; });
         r.rate->setEnabled(row.base >= 0 && row.base < CostNoBaseIndex(k + 1));
     }
     auto *totals = new QGridLayout;
@@ -113,6 +128,8 @@ TFormTamoj::TFormTamoj(const TCostApplication &app, const QString &currencyCode,
     CheckBoxUch->setVisible(showUch);
     CheckBoxPrim = new QCheckBox(QStringLiteral("Добавить к примечанию"), this);
     CheckBoxPrim->setChecked(m_app.addToNote);
+    connect(CheckBoxUch, &QCheckBox::toggled, this, &TFormTamoj::CheckBoxUchClick);
+    CheckBoxUchClick();
     layout->addWidget(CheckBoxUch);
     layout->addWidget(CheckBoxPrim);
     auto *buttons = new QDialogButtonBox(this);
@@ -122,14 +139,50 @@ TFormTamoj::TFormTamoj(const TCostApplication &app, const QString &currencyCode,
     cancel->setToolTip(QStringLiteral("Выход с отменой изменений"));
     connect(buttons, &QDialogButtonBox::accepted, this, [this] {
         m_app.accountingOnly = !CheckBoxUch->isHidden() && CheckBoxUch->isChecked();
+        m_app.taxAccounting = rows[0].tax->isEnabled();
         m_app.addToNote = CheckBoxPrim->isChecked();
         accept();
     });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
     m_app.costs.RecalcRowsFrom(0);
+    PutBackLastAmounts(m_app.costs, m_app.lastAmounts);
     showRows(0);
     m_ready = true;
+}
+
+void TFormTamoj::CheckBoxUchClick()
+{
+    const bool on = !CheckBoxUch->isHidden() && CheckBoxUch->isChecked() && m_app.taxAllowed;
+    for (const Row &r : rows)
+        r.tax->setEnabled(on);
+}
+
+void TFormTamoj::ChooseName(int k)
+{
+    if (!m_chooseName)
+        return;
+    QLineEdit *edit = rows[std::size_t(k)].name;
+    QString name = edit->text();
+    if (!m_chooseName(name))
+        return;
+    edit->setText(name);
+    m_app.costs.rows[std::size_t(k)].name = name;
+}
+
+bool TFormTamoj::eventFilter(QObject *watched, QEvent *event)
+{
+    const auto *key = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent *>(event) : nullptr;
+    const bool choose = event->type() == QEvent::MouseButtonDblClick ||
+                        (key && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                         key->modifiers().testFlag(Qt::ControlModifier));
+    if (choose)
+        for (int k = 0; k < kCostRows; ++k)
+            if (watched == rows[std::size_t(k)].name) {
+                ChooseName(k);
+                return true;
+            }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TFormTamoj::showRows(int from)
@@ -193,9 +246,9 @@ void TFormTamoj::CheckBoxValClick(int k)
 }
 
 bool EditAdditionalCosts(TCostApplication &app, const QString &currencyCode, const QStringList &methodNames, bool showUch,
-                         QWidget *parent)
+                         TCostNameChooser chooseName, QWidget *parent)
 {
-    TFormTamoj dialog(app, currencyCode, methodNames, showUch, parent);
+    TFormTamoj dialog(app, currencyCode, methodNames, showUch, std::move(chooseName), parent);
     if (ExecModal(dialog) != QDialog::Accepted)
         return false;
     app = dialog.application();

@@ -7,6 +7,7 @@
 #include <QDialog>
 
 #include <array>
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -15,6 +16,9 @@ class QLineEdit;
 
 namespace tvrx {
 
+// "Выбрать..." of a cost name: true with Name the chosen goods name.
+using TCostNameChooser = std::function<bool(QString &name)>;
+
 class TFormTamoj : public QDialog {
     Q_OBJECT
 
@@ -22,7 +26,7 @@ public:
     // CurrencyCode empty for a rouble document; MethodNames from
     // CostMethodNames; ShowUch offers "Учесть доп. расходы ТОЛЬКО в учетной цене".
     TFormTamoj(const TCostApplication &app, const QString &currencyCode, const QStringList &methodNames, bool showUch,
-               QWidget *parent = nullptr);
+               TCostNameChooser chooseName = {}, QWidget *parent = nullptr);
 
     const TCostApplication &application() const { return m_app; }
 
@@ -42,6 +46,13 @@ public:
     void RateEdited(int row);
     void AmountEdited(int row, bool currency);
     void CheckBoxValClick(int row);
+    // The "Налоговый учет" boxes follow the accounting-price-only box.
+    void CheckBoxUchClick();
+    // "Выбрать..." (also Ctrl+Enter and a double click) on the row's name.
+    void ChooseName(int row);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void showRows(int from);
@@ -49,11 +60,12 @@ private:
     QString val(double v) const;
 
     TCostApplication m_app;
+    TCostNameChooser m_chooseName;
     bool m_ready = false;
 };
 
 // Shows the dialog over App; true on OK with App as the dialog left it.
 bool EditAdditionalCosts(TCostApplication &app, const QString &currencyCode, const QStringList &methodNames, bool showUch,
-                         QWidget *parent = nullptr);
+                         TCostNameChooser chooseName = {}, QWidget *parent = nullptr);
 
 } // namespace tvrx

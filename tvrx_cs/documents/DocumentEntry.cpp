@@ -1,4 +1,5 @@
 #include "tvrx_cs/documents/DocumentEntry.h"
+#include "tvrx_cs/dialogs/PaymentSideDialogs.h"
 #include "tvrx_cs/documents/RequisitesDialog.h"
 #include "tvrx_cs/documents/DocTemplatesWindow.h"
 #include "tvrx_cs/documents/EntryLabels.h"
@@ -1138,11 +1139,22 @@ void RegisterDocumentEntry()
         TForm201 *form = DocEntryInstance();
         if (!form)
             return 0;
-        const mrl::data::Field *warehouse = form->entry().currentLines().findField(QStringLiteral("ID_SCLAD"));
-        const int current = warehouse ? warehouse->asInteger() : 0;
-        const int target = ChooseSclad(current, false, form);
-        // The goods stay where they are when the same warehouse comes back.
-        return target == current ? 0 : target;
+        // Warehouses the document already uses are no target.
+        mrl::data::DataSet &lines = form->entry().currentLines();
+        QList<int> used;
+        if (const mrl::data::Field *warehouse = lines.findField(QStringLiteral("ID_SCLAD"))) {
+            const int keep = lines.currentRow();
+            for (int row = 0; row < lines.rowCount(); ++row) {
+                lines.setCurrentRow(row);
+                used << warehouse->asInteger();
+            }
+            if (keep >= 0)
+                lines.setCurrentRow(keep);
+        }
+        QString name;
+        const int target = SelectTransferWarehouse(form->database(), used, name, 60,
+                                                   form->entry().settings.windowBool(QStringLiteral("PeremAllScl")), form);
+        return std::max(target, 0);
     };
     saver->hooks.statusNotice = [](const QString &text, bool stored) {
         if (DocEntryInstance())

@@ -7,6 +7,7 @@
 #include "tvrx_cs/catalogue/GetSclad.h"
 #include "tvrx_cs/counterparties/model/Discounts.h"
 #include "tvrx_cs/dialogs/OrgDebtDialog.h"
+#include "tvrx_cs/dialogs/PaymentSideDialogs.h"
 #include "tvrx_cs/dialogs/ScladDistribution.h"
 #include "tvrx_cs/documents/model/ContractPrices.h"
 #include "tvrx_cs/documents/model/CounterpartyRequisites.h"
@@ -372,6 +373,12 @@ void TForm201::attachCommands()
     // After a counterparty, after the totals.
     m_counterparty->afterChoice = [this](int page) {
         const TChosenOrg &o = m_counterparty->ChosenOrg;
+        // The page that shows turnovers shows the counterparty's, and keeps the dialog's choice.
+        if (m_entry.settings.pageBool(QStringLiteral("ShowObr"), page)) {
+            bool show = true;
+            ShowOrgTurnover(database(), o.N_USER, show, this);
+            m_entry.settings.setPageValue(QStringLiteral("ShowObr"), page, show);
+        }
         m_credit->CounterpartyChosen(o.KreditSet, o.KREDIT, o.PRIMECH);
         if (discountPanel(page) && discountPanel(page)->isVisible())
             ShowCumulativeDiscount(u'O');

@@ -7,6 +7,7 @@
 #include "tvrx_cs/documents/model/DocRates.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
+#include "tvrx_cs/shell/MainMenuCommands.h"
 
 #include "client/SaveConfig.h"
 
@@ -68,6 +69,10 @@ void TForm201::attachAdditionalCosts()
         app.accountingOnly = page == PageIncoming && settings.ReadBool(QStringLiteral("UchOnly"), false);
         app.addToNote = settings.ReadBool(QStringLiteral("AddPrim"), false);
         const bool showUch = page == PageIncoming && settings.ReadBool(QStringLiteral("ShowUch"), true);
+        app.taxAllowed = m_entry.settings.windowText(QStringLiteral("ContrPar3")).trimmed().isEmpty();
+        // Opened again over costs already in the accounting prices: their amounts come back.
+        if (app.accountingOnly && m_entry.doc.state(page).Costs.accountingState == 2)
+            app.lastAmounts = m_entry.doc.state(page).Costs.invoices;
         if (settings.ReadBool(QStringLiteral("ball2ves"), false)) {
             TScopedFlag updating(m_entry.doc.UpdatingLine, true);
             weightsFromPoints(lines);
@@ -85,7 +90,17 @@ void TForm201::attachAdditionalCosts()
         costs.rateSource = [code, date] { return GetCurrencyRate(code, date); };
         const QStringList methods = CostMethodNames(fieldLabel(lines, QStringLiteral("DLINA_ARTIC")),
                                                     fieldLabel(lines, app.areaField), fieldLabel(lines, app.weightField));
-        if (!EditAdditionalCosts(app, code, methods, showUch, this))
+        const auto chooseName = [](QString &name) {
+            if (!IsMenuOperationRegistered(QStringLiteral("ChooseGoodsName")))
+                return false;
+            const QVariant chosen = RunMenuOperation(QStringLiteral("ChooseGoodsName"),
+                                                     {nullptr, nullptr, {QStringLiteral("TIP_TOVR='ДОПРАСХ'"), name}});
+            if (chosen.isNull())
+                return false;
+            name = chosen.toString();
+            return true;
+        };
+        if (!EditAdditionalCosts(app, code, methods, showUch, chooseName, this))
             return;
         ApplyAdditionalCosts(m_entry, page, app, database());
         try {

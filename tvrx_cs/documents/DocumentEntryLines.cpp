@@ -111,6 +111,7 @@ void TForm201::OpenCounterpartyRegister()
     context.callerCode = int(TPartnerCaller::DocumentEntry);
     context.callerWindow = this;
     context.chosen = false;
+    context.handback = {};
     m_entry.ReturnAction = 1;
     if (TForm512 *main = MainForm())
         main->ShowChildForm(QStringLiteral("TOrganization"));

@@ -1,8 +1,10 @@
 #include "tvrx_cs/documents/PrintPacketDialog.h"
 
 #include "tvrx_cs/documents/model/EntryPrompts.h"
+#include "tvrx_cs/printforms/PrnSetupDialog.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCursor>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -11,7 +13,7 @@
 #include <QInputDialog>
 #include <QListWidget>
 #include <QMenu>
-#include <QPrinterInfo>
+#include <QStyledItemDelegate>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableWidget>
@@ -43,11 +45,40 @@ QString text(const QTableWidget *grid, int row, int column)
     return item ? item->text() : QString();
 }
 
+// The printer of a form is picked among the installed ones; a name kept
+// from elsewhere stays offered.
+class PrintPacketPrinterDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const override
+    {
+        auto *box = new QComboBox(parent);
+        box->setObjectName(QStringLiteral("PrinterChoice"));
+        QStringList printers = InstalledPrinters();
+        const QString kept = index.data(Qt::EditRole).toString();
+        if (!kept.isEmpty() && !printers.contains(kept))
+            printers.prepend(kept);
+        box->addItems(printers);
+        return box;
+    }
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        auto *box = static_cast<QComboBox *>(editor);
+        box->setCurrentIndex(std::max(0, box->findText(index.data(Qt::EditRole).toString())));
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        const QString chosen = static_cast<QComboBox *>(editor)->currentText();
+        if (chosen != index.data(Qt::EditRole).toString())
+            model->setData(index, chosen, Qt::EditRole);
+    }
+};
+
 } // namespace
 
 QString GetDefaultPrinter()
 {
-    return QPrinterInfo::defaultPrinterName();
+    return DefaultPrinterName();
 }
 
 TFrmMultPrn::TFrmMultPrn(const QString &kind, QWidget *parent) : QDialog(parent), m_kind(kind)
@@ -73,6 +104,7 @@ TFrmMultPrn::TFrmMultPrn(const QString &kind, QWidget *parent) : QDialog(parent)
                                      QStringLiteral("Принтер"), QStringLiteral("Просм."), QStringLiteral("Накл.\\СчтФкт"),
                                      QStringLiteral("ЧислоКоп.")});
     Grid->horizontalHeader()->setStretchLastSection(true);
+    Grid->setItemDelegateForColumn(ColPrinter, new PrintPacketPrinterDelegate(Grid));
     right->addWidget(Grid, 1);
     CheckBoxSert = new QCheckBox(QStringLiteral("Печатать сертификаты"), this);
     CheckBoxSert->setObjectName(QStringLiteral("CheckBoxSert"));

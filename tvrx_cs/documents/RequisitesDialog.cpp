@@ -34,6 +34,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace tvrx {
 
 namespace {
@@ -140,6 +142,26 @@ TChosenOrg chosenOrg(const TPartnerChooserContext &c)
     return org;
 }
 
+void showDialog(TDocEntryModel &entry, TRequisitesEdit edit);
+
+// The kept window again, with the organisation chosen in the register when there is one.
+void resumeRequisites(TDocEntryModel &entry, const std::optional<TChosenOrg> &org)
+{
+    if (!pending().waiting)
+        return;
+    pending().waiting = false;
+    entry.ReturnAction = 0;
+    TPartnerChooserContext &chooser = PartnerChooserContext();
+    chooser.handback = {};
+    chooser.chosen = false;
+    TRequisitesEdit edit = pending().edit;
+    if (org)
+        FillFromChosenOrganisation(edit, *org, entry.doc.values(edit.page));
+    edit.chooseMode = 0;
+    // Shown once the register's or the activation's event is over, not inside it.
+    QTimer::singleShot(0, DocEntryInstance(), [&entry, edit] { showDialog(entry, edit); });
+}
+
 void showDialog(TDocEntryModel &entry, TRequisitesEdit edit)
 {
     const int page = edit.page;
@@ -155,14 +177,22 @@ void showDialog(TDocEntryModel &entry, TRequisitesEdit edit)
     chooser.callerCode = int(TPartnerCaller::DocumentEntry);
     chooser.callerWindow = DocEntryInstance();
     chooser.chosen = false;
+    // The choice comes back through the handback; an activation of the entry
+    // before it means the user came back without one.
+    chooser.handback = [&entry] {
+        const TPartnerChooserContext &c = PartnerChooserContext();
+        if (c.chosenFor == int(TPartnerCaller::DocumentEntry))
+            resumeRequisites(entry, chosenOrg(c));
+    };
     entry.ReturnAction = 2;
     if (TForm512 *main = MainForm())
         main->ShowChildForm(QStringLiteral("TOrganization"));
-    // The register stands on the consignee's or consignor's organisation.
+    // The register stands on the consignee's or consignor's organisation and payer row.
     try {
-        const QString code = RequisiteOrganisationCode(entry, pending().edit, context.db);
-        if (!code.isEmpty() && IsMenuOperationRegistered(QStringLiteral("LocateCounterparty")))
-            RunMenuOperation(QStringLiteral("LocateCounterparty"), {nullptr, nullptr, {code}});
+        const TRequisiteOrgPlace place = RequisiteOrganisationPlace(entry, pending().edit, context.db);
+        if (!place.code.isEmpty() && IsMenuOperationRegistered(QStringLiteral("LocateCounterparty")))
+            RunMenuOperation(QStringLiteral("LocateCounterparty"),
+                             {nullptr, nullptr, {place.code, place.payerColumn, place.payerValue}});
     } catch (const mrl::Error &) {
         // the register simply stays where it opened
     }
@@ -551,18 +581,9 @@ void EditDocRequisites(TDocEntryModel &entry, int page, int tag)
 
 void ResumeDocRequisites(TDocEntryModel &entry)
 {
-    if (!pending().waiting)
-        return;
-    pending().waiting = false;
-    TRequisitesEdit edit = pending().edit;
-    TPartnerChooserContext &chooser = PartnerChooserContext();
-    if (chooser.chosen && chooser.chosenFor == int(TPartnerCaller::DocumentEntry)) {
-        chooser.chosen = false;
-        FillFromChosenOrganisation(edit, chosenOrg(chooser), entry.doc.values(edit.page));
-    }
-    edit.chooseMode = 0;
-    // Shown once the activation is over, not inside it.
-    QTimer::singleShot(0, DocEntryInstance(), [&entry, edit] { showDialog(entry, edit); });
+    const TPartnerChooserContext &chooser = PartnerChooserContext();
+    const bool chosen = chooser.chosen && chooser.chosenFor == int(TPartnerCaller::DocumentEntry);
+    resumeRequisites(entry, chosen ? std::optional<TChosenOrg>(chosenOrg(chooser)) : std::nullopt);
 }
 
 namespace {

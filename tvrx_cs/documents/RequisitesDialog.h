@@ -59,8 +59,9 @@ private:
 };
 
 // The entry's requisites dialog for Tag (0 buyer, 1 supplier, 5 the tax
-// invoice of "Печать счета-фактуры"), and the register's choice taken when
-// the entry window is active again after "Организац.".
+// invoice of "Печать счета-фактуры"). After "Организац." the register's
+// choice brings the window back through the chooser's handback; the entry
+// window active again without a choice shows it as it was.
 void EditDocRequisites(TDocEntryModel &entry, int page, int tag);
 void ResumeDocRequisites(TDocEntryModel &entry);
 // Installs the dialog as the entry's side dialogs' EditRequisites.

@@ -33,7 +33,12 @@ void RegisterFiscalPrinter()
     InstallFiscalRegistr({[](const QString &caption, const QString &prompt, QString &text) {
                               return InputQuery(caption, prompt, text);
                           },
-                          [](const QString &text) { ShowInfo(text); }});
+                          [](const QString &text) { ShowInfo(text); },
+                          [](const QString &text, bool withCancel) {
+                              return MessageDlg(text, TMsgKind::Confirmation,
+                                                QMessageBox::Yes | (withCancel ? QMessageBox::Cancel : QMessageBox::No)) ==
+                                     QMessageBox::Yes;
+                          }});
     SetFiscalCashInput([](const QString &caption, const QString &prompt, QString &text) {
         return InputQuery(caption, prompt, text);
     });

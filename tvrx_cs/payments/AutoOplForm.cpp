@@ -1,6 +1,7 @@
 #include "tvrx_cs/payments/AutoOplForm.h"
 
 #include "tvrx_cs/documents/model/DocRoutines.h"
+#include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/payments/model/PaymentPage.h"
 
 #include "platform/base/Errors.h"
@@ -182,6 +183,11 @@ TAutoOplForm::TAutoOplForm(mrl::db::Database db, int page, bool inRoubles, const
 
 void TAutoOplForm::accept()
 {
+    // With neither kind ticked nothing is to be chosen: the dialog stays.
+    if (GroupBox1->isVisibleTo(this) && !CheckBox1->isChecked() && !CheckBox2->isChecked()) {
+        ErrorEntry(QStringLiteral(" Задайте  документы для подбора !"));
+        return;
+    }
     m_tag = AutoOplTag(CheckBox1->isChecked(), GroupBox1->isVisibleTo(this) && CheckBox2->isChecked(), methodOf(CheckBox3, ComboBox1),
                        methodOf(CheckBox4, ComboBox2), !CheckBox5->isHidden() && CheckBox5->isChecked());
     QDialog::accept();

@@ -3,6 +3,7 @@
 // payment, bank receipt, bank payment) over the payment model, one window
 // for the whole program.
 
+#include "tvrx_cs/dialogs/model/PaymentOrder.h"
 #include "tvrx_cs/payments/model/PaymentLoad.h"
 #include "tvrx_cs/payments/model/PaymentSave.h"
 #include "tvrx_cs/payments/model/PaymentSettings.h"
@@ -16,6 +17,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QCheckBox;
@@ -79,6 +81,11 @@ public:
     void pmPrintClick(bool taxInvoice);
     void pmPrintCheckClick(bool receipt);
     void NFrCancelClick();
+    // The bank payment order in its dialog, filled from the page (or the
+    // values kept while a party was being chosen).
+    void ShowPaymentOrder();
+    // "Подписи...": the four signatures of payment documents.
+    void N42Click();
 
     // Header controls by the names template columns give them.
     QWidget *headerControl(const QString &name) const;
@@ -112,7 +119,8 @@ public:
     void OpenPaymentRegister();
     // "Орг-ии": the organisations register chooses the counterparty; the
     // choice is taken when the window is activated again.
-    void OpenOrganisations();
+    // ReturnAction 200 / 201 chooses the payer / recipient of the payment order.
+    void OpenOrganisations(int returnAction = 101);
     void TakeChosenOrganization();
     // "&Моя организация".
     void ChooseOwnOrg();
@@ -140,6 +148,7 @@ private:
     void buildPrintMenu(QPushButton *button);
     void buildFormMenu(QPushButton *button);
     bool documentPrintEnabled();
+    bool printPaymentOrder(const TPaymentOrderForm &form);
     void buildCommands(QHBoxLayout *buttons);
     // "Налоги" and "&Коррекция данных о товаре" (PaymentEntryLineDialogs.cpp).
     void attachLineDialogs(QHBoxLayout *buttons);
@@ -182,6 +191,7 @@ private:
     QStringList m_lockedControls;
     int m_templatePage = -1;
     int m_returnAction = 0;
+    std::optional<TPaymentOrderForm> m_pendingOrder;
 };
 
 // The one payment window, or null.

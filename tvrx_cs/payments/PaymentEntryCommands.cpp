@@ -24,6 +24,7 @@
 #include "platform/db/Query.h"
 
 #include <QAction>
+#include <QTimer>
 #include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -121,9 +122,9 @@ void TForm203::buildCommands(QHBoxLayout *buttons)
         return b;
     };
     connect(button("Реестр", "BitBtnProv", "F6"), &QPushButton::clicked, this, &TForm203::OpenPaymentRegister);
-    connect(button("Орг-ии", "BitBtn2", "F9"), &QPushButton::clicked, this, &TForm203::OpenOrganisations);
+    connect(button("Орг-ии", "BitBtn2", "F9"), &QPushButton::clicked, this, [this] { OpenOrganisations(); });
     // Enter in the payee's text and double clicks on it and on the account box.
-    connect(m_counterparty, &QLineEdit::returnPressed, this, &TForm203::OpenOrganisations);
+    connect(m_counterparty, &QLineEdit::returnPressed, this, [this] { OpenOrganisations(); });
     m_counterparty->installEventFilter(this);
     m_account->installEventFilter(this);
     auto *ownOrg = new QAction(QStringLiteral("&Моя организация"), this);
@@ -382,16 +383,18 @@ void TForm203::OpenPaymentRegister()
     RunMenuOperation(QStringLiteral("OpenRegisterPage"), {nullptr, nullptr, {2, registerPages[m_pages.currentIndex()]}});
 }
 
-void TForm203::OpenOrganisations()
+void TForm203::OpenOrganisations(int returnAction)
 {
     parkHeader();
     TPartnerChooserContext &context = PartnerChooserContext();
     context.callerCode = int(TPartnerCaller::PaymentEntry);
     context.callerWindow = this;
     context.chosen = false;
-    m_returnAction = 101;
+    m_returnAction = returnAction;
     TForm512 *main = MainForm();
     auto *partners = main ? qobject_cast<TOrganization *>(main->ShowChildForm(QStringLiteral("TOrganization"))) : nullptr;
+    if (returnAction != 101)
+        return;
     // A short text may be the organisation's code: found, it is chosen at once.
     const QString text = page().header.counterparty.trimmed();
     if (!partners || text.isEmpty() || text.size() > 8)
@@ -408,6 +411,22 @@ void TForm203::OpenOrganisations()
 void TForm203::TakeChosenOrganization()
 {
     TPartnerChooserContext &context = PartnerChooserContext();
+    if (m_returnAction == PaymentOrderPayerCode || m_returnAction == PaymentOrderRecipientCode) {
+        // Back from choosing a party of the payment order: its block takes
+        // the organisation and the dialog comes again.
+        const int code = std::exchange(m_returnAction, 0);
+        if (context.chosen && context.chosenFor == int(TPartnerCaller::PaymentEntry) && m_pendingOrder) {
+            context.chosen = false;
+            const QVariantMap &row = context.chosenRow;
+            auto v = [&row](const char *name) { return row.value(QString::fromLatin1(name)).toString(); };
+            FillPaymentOrderParty(*m_pendingOrder, code,
+                                  {v("NAMEP_USER").trimmed().isEmpty() ? v("NAME_USER") : v("NAMEP_USER"), v("PST_B_USER"),
+                                   v("KPP"), v("BANK_USER"), v("TOWNB_USER"), v("COD_B_USER"), v("SCT_B_USER"),
+                                   v("SCT_2_USER")});
+        }
+        QTimer::singleShot(0, this, [this] { ShowPaymentOrder(); });
+        return;
+    }
     if (std::exchange(m_returnAction, 0) != 101 || !context.chosen ||
         context.chosenFor != int(TPartnerCaller::PaymentEntry))
         return;
@@ -427,7 +446,7 @@ void TForm203::TakeChosenOrganization()
             {"POLCH_POR", v("NAMEP_USER").left(110)}, {"C_POST_POR", v("PST_B_USER").left(12)},
             {"C_BANK_POR", v("BANK_USER").left(100)}, {"C_TOWN_POR", v("TOWNB_USER").left(28)},
             {"C_COD_POR", v("COD_B_USER").left(20)},  {"C_CR1_POR", v("SCT_B_USER").left(40)},
-            {"C_CR2_POR", v("SCT_2_USER").left(40)},  {"KPP_Polc", v("KPP")}};
+            {"C_CR2_POR", v("SCT_2_USER").left(40)},  {"KPP_POLC", v("KPP")}};
         for (const auto &[key, value] : requisites)
             p.order.insert(QString::fromLatin1(key), value);
     }

@@ -1,13 +1,15 @@
 // The goods menu's selections beyond one document: automatic selection
-// with its options dialog, settlement with one supplier, and the DBF
+// with its options dialog, settlement with the page's supplier, and the DBF
 // import of articles to pay.
 
 #include "tvrx_cs/payments/PaymentEntry.h"
 
 #include "tvrx_cs/payments/AutoOplForm.h"
+#include "tvrx_cs/payments/SupplierPaymentWindows.h"
 #include "tvrx_cs/payments/model/PaymentAutoSelect.h"
 #include "tvrx_cs/payments/model/PaymentNumbering.h"
 #include "tvrx_cs/payments/model/PaymentUnpaidGoods.h"
+#include "tvrx_cs/payments/model/SupplierPayment.h"
 
 #include "tvrx_cs/documents/model/DocRoutines.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
@@ -36,63 +38,6 @@
 namespace tvrx {
 
 namespace {
-
-// The supplier whose goods "Расчет с поставщиком ..." pays.
-class TFormAutoPostv final : public QDialog {
-public:
-    TFormAutoPostv(mrl::db::Database db, const QString &code, const QString &name, QWidget *parent)
-        : QDialog(parent), m_db(std::move(db)), m_typedName(name), m_typedCode(code)
-    {
-        setObjectName(QStringLiteral("FormAutoPostv"));
-        setWindowTitle(QStringLiteral("Расчет с поставщиком"));
-        auto *root = new QVBoxLayout(this);
-        m_name = new QLabel(this);
-        m_name->setObjectName(QStringLiteral("Cb_Post"));
-        m_codes = new QComboBox(this);
-        m_codes->setObjectName(QStringLiteral("ComboBoxPost"));
-        m_codes->setEditable(true);
-        m_codes->setInsertPolicy(QComboBox::NoInsert);
-        m_codes->lineEdit()->setMaxLength(8);
-        try {
-            m_codes->addItems(SQLColumnValues(QStringLiteral("SELECT N_USER FROM _PARTNER ORDER BY N_USER"), {}, m_db));
-        } catch (const mrl::Error &) {
-            // Without the book the code is typed.
-        }
-        m_codes->setEditText(code);
-        auto *form = new QFormLayout;
-        form->addRow(QStringLiteral("Код поставщика"), m_codes);
-        root->addWidget(m_name);
-        root->addLayout(form);
-        auto *buttons = new QDialogButtonBox(this);
-        buttons->addButton(QStringLiteral("Рассчитать"), QDialogButtonBox::AcceptRole)->setDefault(true);
-        buttons->addButton(QStringLiteral("Выход"), QDialogButtonBox::RejectRole);
-        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-        root->addWidget(buttons);
-        connect(m_codes, &QComboBox::editTextChanged, this, [this] { showName(); });
-        showName();
-    }
-    QString code() const { return m_codes->currentText().trimmed(); }
-    // The payee's text for the page's own supplier, else the name in the book.
-    QString fullName() const
-    {
-        if (code() == m_typedCode && !m_typedName.trimmed().isEmpty())
-            return m_typedName.trimmed();
-        try {
-            return m_db.scalar(QStringLiteral("SELECT NAME_USER FROM _PARTNER WHERE N_USER = :c"), {{"c", code()}}).toString().trimmed();
-        } catch (const mrl::Error &) {
-            return {};
-        }
-    }
-
-private:
-    void showName() { m_name->setText(QStringLiteral("Поставщик ") + fullName()); }
-
-    mutable mrl::db::Database m_db;
-    QString m_typedName, m_typedCode;
-    QLabel *m_name = nullptr;
-    QComboBox *m_codes = nullptr;
-};
 
 double headerAmount(const QString &text)
 {
@@ -198,30 +143,39 @@ void TForm203::SettleWithSupplier()
     TPaymentPage &p = page();
     if (p.isReceipt())
         return;
-    TFormAutoPostv dialog(database(), SupplierCodeOfPage(p), p.header.counterparty, this);
-    if (dialog.exec() != QDialog::Accepted)
+    // The supplier is the page's own: its register code and the payee's name.
+    const QDate date = QDate::fromString(p.header.date.trimmed(), QStringLiteral("dd.MM.yyyy"));
+    const QList<int> warehouses = runWarehouses();
+    std::optional<mrl::db::ResultTable> owed;
+    try {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        owed = CalcSupplierPayment(database(), p.header.counterparty, p.orgCode, date, warehouses,
+                                   [&](const QString &full, const QString &code, QStringList &kinds, const QDate &day) {
+                                       QApplication::restoreOverrideCursor();
+                                       const bool agreed =
+                                           EditSupplierSaleKinds(database(), full, code, kinds, day, warehouses, this);
+                                       QApplication::setOverrideCursor(Qt::WaitCursor);
+                                       return agreed;
+                                   });
+        QApplication::restoreOverrideCursor();
+    } catch (const mrl::Error &e) {
+        QApplication::restoreOverrideCursor();
+        ErrorEntry(e.message());
         return;
-    TSupplierGoodsRequest request;
-    request.code = dialog.code();
-    request.fullName = dialog.fullName();
-    request.excludedOperations = m_settings.excludedOperations;
-    request.date = QDate::fromString(p.header.date.trimmed(), QStringLiteral("dd.MM.yyyy"));
-    request.warehouses = runWarehouses();
-    const std::optional<std::vector<TUnpaidRow>> rows = SelectSupplierGoodsToPay(database(), request);
-    if (!rows || !restartKeepingSums())
-        return;
-    // The payment pays the supplier chosen.
-    if (request.code != SupplierCodeOfPage(p)) {
-        p.orgCode = request.code;
-        p.header.counterparty = request.fullName;
     }
+    if (!owed || !restartKeepingSums())
+        return;
+    std::vector<TUnpaidRow> rows;
+    for (int i = 0; i < owed->rowCount(); ++i)
+        rows.push_back({owed->value(i, QStringLiteral("RECNO")).toInt(), owed->value(i, QStringLiteral("UNICUM_NUM")).toInt(),
+                        owed->value(i, QStringLiteral("KOLC_TO_OPLT")).toDouble()});
     const bool inRoubles = p.header.inRoubles;
     const TPaymentTotals totals = ComputePaymentTotals(p, 0, 0);
     double amount = inRoubles ? headerAmount(p.header.sum) - totals.goods : headerAmount(p.header.currencySum) - totals.currencyGoods;
     const bool unlimited = amount <= 0;
     if (unlimited)
         amount = 9999999999.0;
-    DistributeOverUnpaidLines(database(), chain(), loadSettings, *rows, amount, false);
+    DistributeOverUnpaidLines(database(), chain(), loadSettings, rows, amount, false);
     if (unlimited)
         FitSumToLines();
     if (p.header.currency.trimmed().isEmpty() && p.hasLines())

@@ -6,6 +6,7 @@
 #include "tvrx_cs/documents/OutsideFormDialog.h"
 #include "tvrx_cs/core/model/OwnFirm.h"
 
+#include "tvrx_cs/dialogs/PaymentSideDialogs.h"
 #include "tvrx_cs/payments/PaymentEntry.h"
 #include "tvrx_cs/payments/model/PaymentPrinting.h"
 #include "tvrx_cs/payments/model/PaymentReceipt.h"
@@ -131,11 +132,11 @@ void TForm203::buildFormMenu(QPushButton *button)
     QMenu *invoice = m_formMenu->addMenu(QStringLiteral("Счет-фактура"));
     QAction *invoiceBuiltIn = item(invoice, "NSF_IntFrm", "Встроенная", true);
     QAction *invoiceOutside = item(invoice, "NSF_OutFrm", "Внешняя форма ...", true);
-    // The signatures come with their dialog.
     QAction *preview = item(m_formMenu, "NPltPreview", "Предварительный просмотр", true);
     QAction *due = item(m_formMenu, "NDefSrok", "Заполнять срок платежа", true);
     QAction *kopecks = item(m_formMenu, "NKopShow", "Всегда показывать копейки", true);
-    item(m_formMenu, "N42", "Подписи...", false)->setVisible(false);
+    QAction *signatures = item(m_formMenu, "N42", "Подписи...", false);
+    connect(signatures, &QAction::triggered, this, [this] { N42Click(); });
     connect(builtIn, &QAction::triggered, this, [this] {
         m_settings.pages[std::size_t(m_pages.currentIndex())].form = 1;
         PopupMenuPrintPopup();
@@ -219,6 +220,12 @@ void TForm203::pmPrintClick(bool taxInvoice)
         QApplication::restoreOverrideCursor();
         return;
     }
+    if (!taxInvoice && index == PageBankPayment) {
+        // The order is shown, edited and printed in its own dialog.
+        m_pendingOrder.reset();
+        ShowPaymentOrder();
+        return;
+    }
     if (!page().saved && PrnBefSaveDenied())
         return;
     const bool preview = m_settings.preview;
@@ -243,12 +250,8 @@ void TForm203::pmPrintClick(bool taxInvoice)
             form = -1;
             kind = 9;
         }
-    } else {
-        // Until the payment-order dialog comes, the order prints from the page's requisites.
-        if (index == PageBankPayment)
-            FillPaymentOrder(doc, page(), m_settings);
+    } else
         form = m_settings.pages[std::size_t(index)].form < 0 ? -1 : index;
-    }
     const QString path = form < 0 ? paymentReportDocPath(kind) : QString();
     try {
         if (paymentPrintHook())
@@ -259,6 +262,62 @@ void TForm203::pmPrintClick(bool taxInvoice)
     } catch (const mrl::Error &e) {
         ErrorEntry(e.message());
     }
+}
+
+void TForm203::ShowPaymentOrder()
+{
+    parkHeader();
+    RefreshTotals();
+    // The payer of an order is the own firm unless the page names another.
+    EnsureOwnFirmLoaded(database(), Config().allWarehouses, Config().GetWarehouseIdList());
+    const TPaymentOrderForm values = m_pendingOrder ? *m_pendingOrder : PaymentOrderFormOf(page(), m_settings);
+    m_pendingOrder.reset();
+    TFormPlatPor dialog(values, this);
+    dialog.onPrint = [this](const TPaymentOrderForm &form) { return printPaymentOrder(form); };
+    const int result = RunSideDialog(dialog);
+    if (result == QDialog::Rejected)
+        return;
+    StorePaymentOrderForm(page(), dialog.form());
+    if (result == TFormPlatPor::Retry) {
+        m_pendingOrder = dialog.form();
+        OpenOrganisations(dialog.partyCode());
+    }
+}
+
+bool TForm203::printPaymentOrder(const TPaymentOrderForm &form)
+{
+    if (!page().saved && PrnBefSaveDenied())
+        return false;
+    TNacladnay doc;
+    FillPaymentOrderDocument(doc, form,
+                             {m_settings.director, m_settings.accountant, m_settings.cashier, m_settings.directorTitle,
+                              GetCurrentNumber(), page().orgCode});
+    // A positive form number is the built-in order (every third form of
+    // the payment kind), anything else the report file of its type.
+    const int number = m_settings.pages[PageBankPayment].form;
+    const int index = number > 0 ? 3 * number : -1;
+    const QString path = index < 0 ? paymentReportDocPath(PageBankPayment + 5) : QString();
+    try {
+        if (paymentPrintHook())
+            paymentPrintHook()(doc, int(PrintKind::Payment), index, path, m_settings.preview);
+        else
+            PrintNacladnay(doc, int(PrintKind::Payment), index, path, m_settings.preview);
+    } catch (const mrl::Abort &) {
+    } catch (const mrl::Error &e) {
+        ErrorEntry(e.message());
+    }
+    return true;
+}
+
+void TForm203::N42Click()
+{
+    TPaymentSignatures s{m_settings.director, m_settings.accountant, m_settings.cashier, m_settings.directorTitle};
+    if (!EditPaymentSignatures(s, this))
+        return;
+    m_settings.director = s.director;
+    m_settings.accountant = s.accountant;
+    m_settings.cashier = s.cashier;
+    m_settings.directorTitle = s.directorTitle;
 }
 
 void TForm203::pmPrintCheckClick(bool receipt)

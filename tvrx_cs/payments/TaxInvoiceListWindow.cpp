@@ -1,5 +1,7 @@
 #include "tvrx_cs/payments/TaxInvoiceListWindow.h"
 
+#include "tvrx_cs/dialogs/PaymentSideDialogs.h"
+
 #include "tvrx_cs/documents/model/DocDates.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
@@ -320,13 +322,10 @@ void TSchFAllFrm::printList()
 
 void TSchFAllFrm::findByDocNumber()
 {
-    bool ok = false;
-    const QString number =
-        QInputDialog::getText(this, windowTitle(), QStringLiteral("Номер накладной"), QLineEdit::Normal, {}, &ok)
-            .trimmed()
-            .left(10);
-    if (!ok)
+    QString typed;
+    if (!AskInvoiceNumber(typed, this))
         return;
+    const QString number = typed.trimmed().left(10);
     for (int i = 0; i < m_rows.size(); ++i)
         if (!m_rows[i].docNumber.isNull() && m_rows[i].docNumber.toString() == number) {
             m_data->setCurrentRow(i);

@@ -38,17 +38,17 @@ std::function<QStringList()> &printerSource()
     return source;
 }
 
-QStringList installedPrinters()
+} // namespace
+
+QStringList InstalledPrinters()
 {
     return printerSource() ? printerSource()() : QPrinterInfo::availablePrinterNames();
 }
 
-QString defaultPrinterName()
+QString DefaultPrinterName()
 {
     return printerSource() ? printerSource()().value(0) : QPrinterInfo::defaultPrinterName();
 }
-
-} // namespace
 
 void SetInstalledPrinters(std::function<QStringList()> printers)
 {
@@ -108,7 +108,7 @@ TdlgPrnSetup::TdlgPrnSetup(PrintListSource source, const QString &section, QWidg
     grid->addWidget(new QLabel(QStringLiteral("Принтер"), group), 3, 1);
     cbPrinter = new QComboBox(group);
     cbPrinter->setObjectName(QStringLiteral("cbPrinter"));
-    cbPrinter->addItems(installedPrinters());
+    cbPrinter->addItems(InstalledPrinters());
     grid->addWidget(cbPrinter, 3, 2, 1, 2);
     layout->addWidget(group);
 
@@ -272,7 +272,7 @@ bool EditPrintSetup(PrintListSource source, const QString &section, int number, 
 
 bool PrintListedForm(PrintListSource source, const QString &section, int number, const TListedFormRunner &run)
 {
-    const QStringList printers = installedPrinters();
+    const QStringList printers = InstalledPrinters();
     if (printers.isEmpty()) {
         ShowError(QString::fromUtf8(kNoPrintersText));
         return false;
@@ -301,7 +301,7 @@ bool PrintListedForm(PrintListSource source, const QString &section, int number,
     if (printers.contains(e.data.printer)) {
         rp.selectPrinter(e.data.printer);
     } else {
-        const QString fallback = defaultPrinterName();
+        const QString fallback = DefaultPrinterName();
         rp.selectPrinter(QString());
         const QString ask = QStringLiteral("Выбранный ранее принтер \"%1\" не найден!\n\nОтпечатать на принтере по умолчанию \"%2\"?")
                                 .arg(e.data.printer, fallback);
@@ -360,10 +360,10 @@ bool PrintDocWithSettings(PrintableDocument &printable, const QString &section, 
         rp.setCopies(keptCopies);
         rp.selectPrinter(kept);
     });
-    const QStringList printers = installedPrinters();
+    const QStringList printers = InstalledPrinters();
     TListPrintHooks hooks;
     hooks.installed = [&printers](const QString &p) { return printers.contains(p); };
-    hooks.defaultPrinter = defaultPrinterName();
+    hooks.defaultPrinter = DefaultPrinterName();
     hooks.askDefaultPrinter = [](const QString &saved, const QString &fallback) {
         return MessageDlg(QStringLiteral("Выбранный ранее принтер \"%1\"не найден!\n\nОтпечатать на принтере по умолчанию \"%2\"?")
                               .arg(saved, fallback),

@@ -94,6 +94,9 @@ void SetDocCertificatesOpener(std::function<void(mrl::data::DataSet &lines)> ope
 
 // The installed printers, the default one first; empty: the system's.
 void SetInstalledPrinters(std::function<QStringList()> printers);
+// The printers offered for choice and the one printed on by default.
+QStringList InstalledPrinters();
+QString DefaultPrinterName();
 
 inline constexpr const char *kNoPrintersText = "Не найдено ни одного установленного принтера.\n\nПечать невозможна!";
 

@@ -1,4 +1,5 @@
 #include "tvrx_cs/registers/DocRegisterCommands.h"
+#include "tvrx_cs/dialogs/PaymentSideDialogs.h"
 
 #include "tvrx_cs/registers/CorrHeadDialog.h"
 #include "tvrx_cs/registers/DocInfoCorrection.h"
@@ -260,13 +261,15 @@ void InstallDocRegisterCommands(TForm100 &form, QMenu *menu)
                 return;
             }
         } else {
-            // An empty answer is "Дата неизвестна": paid without a date.
-            QString typed = doc.date.toString(QStringLiteral("dd.MM.yyyy"));
-            if (!InputQuery(QStringLiteral("Оплата документа"), QStringLiteral("Дата оплаты"), typed))
-                return;
-            const QDate date = QDate::fromString(typed.trimmed(), QStringLiteral("dd.MM.yyyy"));
-            if (!typed.trimmed().isEmpty() && !date.isValid()) {
-                MessageDlg(QStringLiteral("Неверная дата: %1").arg(typed), TMsgKind::Warning, QMessageBox::Ok);
+            // "Дата неизвестна" gives no date: paid without one.
+            const mrl::data::Field *goodsKind = form.listData().findField(QStringLiteral("NAME_TVR"));
+            const bool salary = goodsKind && goodsKind->displayLabel() == QStringLiteral("Зарплата");
+            QDate date;
+            try {
+                if (!AskPaymentDate(db, doc.id, doc.archive, salary, doc.date, date, &form))
+                    return;
+            } catch (const mrl::Error &e) {
+                MessageDlg(e.message(), TMsgKind::Error, QMessageBox::Ok);
                 return;
             }
             SetDocumentPaid(db, doc.id, doc.archive, date);

@@ -48,6 +48,8 @@ struct TMenuSetupServices {
     // Whether TIP_ORG holds the own contact type of User. Unset: asked of
     // the company database on a free connection.
     std::function<bool(const QString &user)> hasOwnContactType;
+    // The cash desk of the workstation chosen at start-up (CLIENT/KASSA).
+    std::function<void()> chooseDeskKassa;
 };
 // Those of the current session (client/ClientSession.h).
 TMenuSetupServices &MenuSetupServices();

@@ -57,6 +57,12 @@ bool TSessionSteps::OpenSession(TForm512 &form)
     return tvrx::OpenSession(form);
 }
 
+void TSessionSteps::ChooseDeskKassa(TForm512 &)
+{
+    if (const auto &choose = MenuSetupServices().chooseDeskKassa)
+        choose();
+}
+
 void TSessionSteps::ApplyDatabaseSettings(TForm512 &)
 {
     tvrx::ApplyDatabaseSettings();

@@ -12,6 +12,7 @@ class TSessionSteps : public IStartupSteps {
 public:
     void InitServices(TForm512 &form) override;
     bool OpenSession(TForm512 &form) override;
+    void ChooseDeskKassa(TForm512 &form) override;
     void ApplyDatabaseSettings(TForm512 &form) override;
     void RestoreDesktop(TForm512 &form) override;
     void LoadSettingsAndMenus(TForm512 &form) override;

@@ -6,6 +6,7 @@
 #include "tvrx_cs/ProgramWindows.h"
 #include "tvrx_cs/counterparties/Organiz.h"
 #include "tvrx_cs/counterparties/OrganizEdit.h"
+#include "tvrx_cs/counterparties/OrganizPayers.h"
 #include "tvrx_cs/counterparties/SelOrganDlg.h"
 #include "tvrx_cs/counterparties/model/PartnerChooser.h"
 #include "tvrx_cs/documents/DocumentEntry.h"
@@ -17,6 +18,7 @@
 #include "client/SaveConfig.h"
 #include "clientui/MarelChild.h"
 #include "clientui/WindowFactory.h"
+#include "platform/db/Query.h"
 #include "platform/ui/DataGrid.h"
 
 #include <QAction>
@@ -32,6 +34,7 @@
 #include <QTabBar>
 #include <QThread>
 #include <QDeadlineTimer>
+#include <QTest>
 #include <QTimer>
 
 namespace tvrx::test {
@@ -293,54 +296,97 @@ TEST_P(MainMenuWindowsTest, EntryWindowsOrgButtonOpensTheBuyersRequisites)
     CloseAllChildWindows(form());
 }
 
-// "Организац." of the supplier's requisites opens the register; the
-// organisation chosen there fills the dialog, shown again, and OK puts its
-// name as the page's sender.
-TEST_P(MainMenuWindowsTest, RequisitesTakeTheOrganisationChosenInTheRegister)
+// The requisites dialog of the outgoing invoice's page with Tag, its button
+// Press clicked: the register opened for the choice, once it has settled.
+TOrganization *MainMenuWindowsTest_openRegister(TForm201 *entry, int tag, const std::function<void(QDialog *)> &press)
 {
-    // The register hands its choice back to the requisites dialog through
-    // window activation, which the offscreen platform delivers in no fixed
-    // order: the run fails now and then, so it waits for a handback that
-    // does not lean on activation.
-    GTEST_SKIP() << "the register's handback to the requisites dialog is not deterministic yet";
-    ShowDocEntry(0);
-    QApplication::processEvents();
-    auto *entry = qobject_cast<TForm201 *>(form().mdiArea()->activeSubWindow());
-    ASSERT_NE(entry, nullptr);
-    QTimer::singleShot(0, [] {
+    QTimer::singleShot(0, [press] {
         if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
-            d->findChild<QPushButton *>(QStringLiteral("BitBtn1"))->click();
+            press(d);
     });
-    EntryServices().sideDialogs->EditRequisites(entry->entry(), 0, 1);
+    EntryServices().sideDialogs->EditRequisites(entry->entry(), 0, tag);
     QApplication::processEvents();
-    auto *partners = qobject_cast<TOrganization *>(form().mdiArea()->activeSubWindow());
-    ASSERT_NE(partners, nullptr);
-    // The register settles (opened, placed on the consignee) before the user picks.
     for (QDeadlineTimer settle(300); !settle.hasExpired();) {
         QApplication::processEvents();
         QThread::msleep(5);
     }
-    partners->list().last();
-    const QString name = partners->list().fieldByName(QStringLiteral("NAME_USER")).asString().trimmed();
+    return qobject_cast<TOrganization *>(entry->mdiArea()->activeSubWindow());
+}
+
+// "Выбор" in the register; the text of Field in the dialog shown again, which is then accepted.
+QString MainMenuWindowsTest_choose(TOrganization *partners, const char *field)
+{
     QString shown;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
         if (!d || !shown.isNull())
             return;
-        shown = d->findChild<QLineEdit *>(QStringLiteral("EditNAME_USER"))->text();
+        shown = d->findChild<QLineEdit *>(QString::fromLatin1(field))->text();
         d->accept();
     });
     poll.start(5);
     partners->command(QStringLiteral("NSelect"))->trigger();
-    // The register hands the choice back through the event loop; a busy
-    // machine may take a while.
+    // The dialog comes back through the event loop; a busy machine may take a while.
     for (QDeadlineTimer wait(10000); shown.isNull() && !wait.hasExpired();) {
         QApplication::processEvents();
         QThread::msleep(5);
     }
-    EXPECT_EQ(shown, name) << messages.join(" | ").toStdString();
+    return shown;
+}
+
+// "Организац." of the supplier's requisites opens the register; the
+// organisation chosen there fills the dialog, shown again, and OK puts its
+// name as the page's sender.
+TEST_P(MainMenuWindowsTest, RequisitesTakeTheOrganisationChosenInTheRegister)
+{
+    keepDialogsOpen();
+    ShowDocEntry(0);
+    QApplication::processEvents();
+    auto *entry = qobject_cast<TForm201 *>(form().mdiArea()->activeSubWindow());
+    ASSERT_NE(entry, nullptr);
+    TOrganization *partners = MainMenuWindowsTest_openRegister(
+        entry, 1, [](QDialog *d) { d->findChild<QPushButton *>(QStringLiteral("BitBtn1"))->click(); });
+    ASSERT_NE(partners, nullptr);
+    partners->list().last();
+    const QString name = partners->list().fieldByName(QStringLiteral("NAME_USER")).asString().trimmed();
+    EXPECT_EQ(MainMenuWindowsTest_choose(partners, "EditNAME_USER"), name) << messages.join(" | ").toStdString();
     EXPECT_EQ(entry->entry().header(0).sender, name);
+    CloseAllChildWindows(form());
+}
+
+// A double click on the empty consignee opens the register on the buyer's
+// payer row named like the invoice's recipient; choosing it there makes
+// the consignee a reference to that row.
+TEST_P(MainMenuWindowsTest, TheConsigneeIsChosenOnTheBuyersPayerRow)
+{
+    keepDialogsOpen();
+    ShowDocEntry(0);
+    QApplication::processEvents();
+    auto *entry = qobject_cast<TForm201 *>(form().mdiArea()->activeSubWindow());
+    ASSERT_NE(entry, nullptr);
+    QString code, payerName;
+    int recNo = 0;
+    {
+        mrl::db::Query payer(db(), "SELECT N_USER, N_USERPLAT, RECNO_PARTPLAT FROM _PARTNER_PL ORDER BY N_USER");
+        payer.exec();
+        ASSERT_TRUE(payer.next());
+        code = payer.value(0).toString().trimmed();
+        payerName = payer.value(1).toString();
+        recNo = payer.value(2).toInt();
+    }
+    entry->entry().doc.values(0).OrgCode = code;
+    entry->entry().header(0).recipient = payerName;
+    TOrganization *partners = MainMenuWindowsTest_openRegister(entry, 1, [](QDialog *d) {
+        QTest::mouseDClick(d->findChild<QLineEdit *>(QStringLiteral("EditG_Pol")), Qt::LeftButton);
+    });
+    ASSERT_NE(partners, nullptr);
+    EXPECT_EQ(partners->list().fieldByName(QStringLiteral("N_USER")).asString().trimmed(), code);
+    EXPECT_EQ(partners->payers()->payers().fieldByName(QStringLiteral("N_USERPLAT")).asString(), payerName);
+    EXPECT_TRUE(PartnerChooserContext().payerChosen) << "the choice hands the payer row over";
+    const QString reference = QStringLiteral("#%1#%2").arg(code).arg(recNo);
+    EXPECT_EQ(MainMenuWindowsTest_choose(partners, "EditG_Pol"), reference) << messages.join(" | ").toStdString();
+    EXPECT_EQ(entry->entry().doc.values(0).requisites.text("G_POL_POR"), reference);
     CloseAllChildWindows(form());
 }
 

@@ -5,6 +5,8 @@
 #include "server/documents/AdditionalCosts.h"
 #include "server/payments/tests/PaymentsDb.h"
 
+#include "platform/db/Query.h"
+
 #include <QDateTime>
 
 namespace {
@@ -145,6 +147,53 @@ TEST_P(AdditionalCostsTest, TheSettingsKeyIsTheCreationTimeWithMilliseconds)
     EXPECT_EQ(srv::DocCreateDateKey(db(), receipt).value_or("none"), "2026-03-15 09:05:07.042");
     EXPECT_FALSE(srv::DocCreateDateKey(db(), receipt + 100).has_value());
     EXPECT_EQ(srv::CountDocLinks(db(), receipt), 0);
+}
+
+TEST_P(AdditionalCostsTest, LinkingAddsASecondLinkOrReplacesOne)
+{
+    // Documents a, b, c made at times of their own; c is linked from a in every case.
+    QList<int> docs{receipt};
+    for (int i = 0; i < 2; ++i) {
+        const mrl::db::ProcResult r = save(db(), srv::KindIncoming, {goodsLine(1, "A1", 1, sclad[0], srv::KindIncoming)});
+        ASSERT_EQ(r.returnValue, 0);
+        docs << r.output("unicum_num").toInt();
+    }
+    const QString names[] = {"a", "b", "c"};
+    for (int i = 0; i < 3; ++i)
+        db().exec("UPDATE SCL_NAKL SET CREATEDATE = :c WHERE UNICUM_NUM = :u",
+                  {{"c", QDateTime(QDate(2026, 1, 1), QTime(10, i))}, {"u", docs[i]}});
+    const auto links = [&] {
+        QStringList out;
+        mrl::db::Query q(db(), "SELECT S.UNICUM_NUM, D.UNICUM_NUM FROM SCL_LINK L JOIN SCL_NAKL S ON S.CREATEDATE = L.LK_SRC_CREATEDATE"
+                               " JOIN SCL_NAKL D ON D.CREATEDATE = L.LK_DST_CREATEDATE ORDER BY 1, 2");
+        q.exec();
+        while (q.next())
+            out << names[docs.indexOf(q.value(0).toInt())] + "→" + names[docs.indexOf(q.value(1).toInt())];
+        return out.join(' ');
+    };
+    const struct {
+        const char *before; // links from b, as targets
+        int target;         // index in docs, -1 a document that is gone
+        bool first;
+        int made;
+        const char *after;
+    } cases[] = {
+        {"", 0, false, 1, "a→c b→a"},
+        {"a", 2, false, 1, "a→c b→a b→c"},
+        {"a", 2, true, 1, "a→c b→c"},
+        {"", 2, true, 1, "a→c b→c"},
+        {"a", -1, true, 0, "a→c b→a"},
+    };
+    for (const auto &c : cases) {
+        db().exec("DELETE FROM SCL_LINK");
+        ASSERT_EQ(srv::LinkDocuments(db(), docs[0], docs[2], false), 1);
+        if (*c.before)
+            srv::LinkDocuments(db(), docs[1], docs[0], false);
+        const int target = c.target < 0 ? docs[2] + 100 : docs[c.target];
+        EXPECT_EQ(srv::LinkDocuments(db(), docs[1], target, c.first), c.made) << c.before << " " << c.target << " " << c.first;
+        EXPECT_EQ(links(), c.after) << c.before << " " << c.target << " " << c.first;
+    }
+    EXPECT_EQ(srv::CountDocLinks(db(), docs[1]), 1);
 }
 
 MAREL_DB_ENGINES(AdditionalCostsTest);

@@ -243,17 +243,6 @@ QList<int> GroupWithSubgroups(mrl::db::Database db, int id)
     return ids;
 }
 
-QString CommaText(const QStringList &items)
-{
-    QStringList out;
-    for (QString item : items) {
-        if (item.contains(QLatin1Char(' ')) || item.contains(QLatin1Char(',')) || item.contains(QLatin1Char('"')))
-            item = QLatin1Char('"') + item.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-        out << item;
-    }
-    return out.join(QLatin1Char(','));
-}
-
 TGroupFilterChoice GroupFilterAnswer(mrl::db::Database db, int resultCode, int chosenId, const QString &chosenName,
                                      int previousGroupId)
 {

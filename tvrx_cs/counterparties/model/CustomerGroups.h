@@ -4,6 +4,7 @@
 // of the tree, the answer of the group filter chooser, the members of a
 // group with its subgroups, and attaching and detaching counterparties.
 
+#include "client/CommaText.h"
 #include "platform/db/Database.h"
 
 #include <QHash>
@@ -81,10 +82,6 @@ private:
 void AddChildGroups(mrl::db::Database db, int id, QList<int> &ids, QStringList &names);
 // The group and every group below it: the ids the register's list filters by.
 QList<int> GroupWithSubgroups(mrl::db::Database db, int id);
-
-// Items joined by commas; an item holding a blank, comma or quote goes in
-// double quotes with its quotes doubled.
-QString CommaText(const QStringList &items);
 
 // The answer of the group filter chooser (selection mode of the editor).
 struct TGroupFilterChoice {

@@ -3,12 +3,14 @@
 // opened it for choosing, whether a choice was made, and what the register
 // remembers between its openings. Callers clear the choice flag, set their
 // caller code, open the register and read the chosen row on their next
-// activation.
+// activation, or leave a handback that the choice calls at once.
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QVariantMap>
+
+#include <functional>
 
 namespace tvrx {
 
@@ -40,6 +42,9 @@ struct TPartnerChooserContext {
     // The rows at the moment of choosing, column name to value.
     QVariantMap chosenRow;
     QVariantMap chosenPayerRow;
+    // Called once when the choice is made, the rows above filled; dropped
+    // when the register leaves its choosing mode.
+    std::function<void()> handback;
 };
 
 // The context of the current session (client/ClientSession.h).

@@ -399,6 +399,66 @@ std::vector<TCostLine> CostLinesOf(TDocEntryModel &entry, int page, const TCostA
     return out;
 }
 
+void PutBackLastAmounts(TCostRows &costs, const TCostInvoiceCall &last)
+{
+    for (int k = 0; k < kCostRows; ++k) {
+        TCostRow &r = costs.rows[std::size_t(k)];
+        if (const double rub = last.rub.value(k); rub != 0)
+            r.rub = rub;
+        if (const double val = last.val.value(k); val != 0)
+            r.val = val;
+    }
+}
+
+namespace {
+
+// Writes the shares into the lines: a new mark-up or, without a base price, that price.
+void applyCostShares(TDocEntryModel &entry, int page, const std::vector<TLineCostShare> &shares, bool inCurrency)
+{
+    mrl::data::DataSet &lines = entry.doc.lines(page);
+    TScopedFlag noTotals(entry.doc.TotalsEnabled, false);
+    TScopedFlag own(entry.doc.UpdatingLine, false);
+    std::size_t i = 0;
+    for (lines.first(); !lines.eof() && i < shares.size(); lines.next(), ++i) {
+        const TLineCostShare &s = shares.at(i);
+        if (!s.changed)
+            continue;
+        lines.edit();
+        if (s.setsPrice)
+            lines.fieldByName(inCurrency ? "CENA_VALUT" : "Cena_PREDM").setValue(s.price);
+        else
+            lines.fieldByName("Nacenka").setValue(s.markup);
+        lines.post();
+    }
+}
+
+// The tax-accounting price: the lines' prices with only the rows marked
+// for tax accounting, kept in PP3; then the initial mark-ups return.
+void setTaxAccountingPrices(TDocEntryModel &entry, int page, const TCostApplication &app, const TSpreadOptions &o,
+                            mrl::db::Database db)
+{
+    TCostApplication tax = app;
+    // Both amounts of an unmarked row go: a spread in currency must not take them either.
+    for (TCostRow &row : tax.costs.rows)
+        if (!row.tax)
+            row.rub = row.val = 0;
+    const auto shares = DistributeCosts(tax.costs.rows, CostLinesOf(entry, page, tax, db), o, [](const QString &) { return int(AnswerYes); });
+    if (shares)
+        applyCostShares(entry, page, *shares, o.inCurrency);
+    mrl::data::DataSet &lines = entry.doc.lines(page);
+    {
+        TScopedFlag updating(entry.doc.UpdatingLine, true);
+        for (lines.first(); !lines.eof(); lines.next()) {
+            lines.edit();
+            WriteLineFieldIfAny(lines, "PP3", LineFieldNumber(lines, "CENA_NACEN"));
+            lines.post();
+        }
+    }
+    RestoreInitialMarkups(entry, page, false);
+}
+
+} // namespace
+
 bool PrepareCostSpread(TDocEntryModel &entry, int page)
 {
     return entry.doc.state(page).Costs.savedMarkups.isEmpty() || AskRestoreInitialPrices(entry, page) != AnswerCancel;
@@ -432,7 +492,8 @@ bool ApplyAdditionalCosts(TDocEntryModel &entry, int page, const TCostApplicatio
     if (AskEntry({QStringLiteral("Включить рассчитанные суммы в") + word + QStringLiteral(" цену товаров?"),
                   TPromptKind::Confirmation, {AnswerYes, AnswerNo}}) != AnswerYes)
         return false;
-    const std::optional<std::vector<TLineCostShare>> shares =
+    // The questions about lines without weight or points come once, before anything changes.
+    std::optional<std::vector<TLineCostShare>> shares =
         DistributeCosts(r.rows, CostLinesOf(entry, page, app, db), o,
                         [](const QString &text) { return AskEntry({text, TPromptKind::Confirmation, {AnswerYes, AnswerNo, AnswerAll}}); });
     if (!shares)
@@ -440,22 +501,12 @@ bool ApplyAdditionalCosts(TDocEntryModel &entry, int page, const TCostApplicatio
     if (c.savedMarkups.isEmpty())
         for (lines.first(); !lines.eof(); lines.next())
             c.savedMarkups << LineFieldNumber(lines, "Nacenka");
-    {
-        TScopedFlag noTotals(entry.doc.TotalsEnabled, false);
-        TScopedFlag own(entry.doc.UpdatingLine, false);
-        std::size_t i = 0;
-        for (lines.first(); !lines.eof() && i < shares->size(); lines.next(), ++i) {
-            const TLineCostShare &s = shares->at(i);
-            if (!s.changed)
-                continue;
-            lines.edit();
-            if (s.setsPrice)
-                lines.fieldByName(o.inCurrency ? "CENA_VALUT" : "Cena_PREDM").setValue(s.price);
-            else
-                lines.fieldByName("Nacenka").setValue(s.markup);
-            lines.post();
-        }
+    if (app.taxAccounting) {
+        setTaxAccountingPrices(entry, page, app, o, db);
+        // All the rows now spread over the initial prices.
+        shares = DistributeCosts(r.rows, CostLinesOf(entry, page, app, db), o, [](const QString &) { return int(AnswerYes); });
     }
+    applyCostShares(entry, page, *shares, o.inCurrency);
     c.included = true;
     if (app.accountingOnly) {
         TScopedFlag updating(entry.doc.UpdatingLine, true);

@@ -136,7 +136,17 @@ struct TCostApplication {
     bool accountingOnly = false; // "Учесть доп. расходы ТОЛЬКО в учетной цене"
     bool addToNote = false;      // "Добавить к примечанию"
     QString areaField, weightField;
+    // The "Налоговый учет" boxes may be enabled (ContrPar3 is empty); at OK
+    // TaxAccounting tells they were, and the tax-accounting price is set.
+    bool taxAllowed = true;
+    bool taxAccounting = false;
+    // The amounts of the page's last application to the accounting prices,
+    // put back when the dialog opens in that mode again.
+    TCostInvoiceCall lastAmounts;
 };
+
+// Each amount of Last that is not zero back into its row.
+void PutBackLastAmounts(TCostRows &costs, const TCostInvoiceCall &last);
 
 // The note lines of the rows with an amount; CurrencyCode names the
 // currency amounts of a rouble document.
@@ -148,8 +158,10 @@ QStringList CostNoteLines(const TCostRows &costs, const QString &currencyCode);
 bool PrepareCostSpread(TDocEntryModel &entry, int page);
 
 // Applies the dialog's OK to Page of Entry: the question whether to include
-// the sums, the saved mark-ups, the spreading, the accounting prices and
-// the cost invoices, the note. False when nothing was spread.
+// the sums, the saved mark-ups, the tax-accounting price (PP3: the price
+// with the costs of the rows marked for tax accounting), the spreading, the
+// accounting prices and the cost invoices, the note. False when nothing was
+// spread.
 bool ApplyAdditionalCosts(TDocEntryModel &entry, int page, const TCostApplication &app, mrl::db::Database db);
 
 // The lines of Page as the spreading reads them (points from the goods book).

@@ -261,22 +261,29 @@ bool ApplyRequisitesEdit(TDocEntryModel &entry, TRequisitesEdit &e, const TRequi
     return true;
 }
 
-QString RequisiteOrganisationCode(const TDocEntryModel &entry, const TRequisitesEdit &e, mrl::db::Database db)
+TRequisiteOrgPlace RequisiteOrganisationPlace(const TDocEntryModel &entry, const TRequisitesEdit &e, mrl::db::Database db)
 {
     if (e.chooseMode != 1 && e.chooseMode != 2)
         return {};
     const QString text = (e.chooseMode == 2 ? e.shipper : e.consignee).trimmed();
     if (text.isEmpty() || text == QStringLiteral("Он же")) {
         if (e.chooseMode == 1)
-            return entry.doc.values(e.page).OrgCode.trimmed();
-        return db.scalar(QStringLiteral("SELECT MIN(N_USER) FROM _PARTNER WHERE NAME_USER = :n"),
-                         {{"n", entry.header(e.page).sender.trimmed()}})
-            .toString()
-            .trimmed();
+            return {entry.doc.values(e.page).OrgCode.trimmed(), QStringLiteral("N_USERPLAT"), entry.header(e.page).recipient};
+        return {db.scalar(QStringLiteral("SELECT MIN(N_USER) FROM _PARTNER WHERE NAME_USER = :n"),
+                          {{"n", entry.header(e.page).sender.trimmed()}})
+                    .toString()
+                    .trimmed(),
+                {},
+                {}};
     }
-    if (text.startsWith(QLatin1Char('#')))
-        return text.mid(1).section(QLatin1Char('#'), 0, 0).trimmed();
-    return text;
+    if (!text.startsWith(QLatin1Char('#')))
+        return {text, {}, {}};
+    const QString code = text.mid(1).section(QLatin1Char('#'), 0, 0).trimmed();
+    bool numbered = false;
+    const int payer = text.mid(1).section(QLatin1Char('#'), 1, 1).trimmed().toInt(&numbered);
+    if (!numbered)
+        return {code, {}, {}};
+    return {code, QStringLiteral("RECNO_PARTPLAT"), payer};
 }
 
 void FillFromChosenOrganisation(TRequisitesEdit &e, const TChosenOrg &org, TDocValues &values)

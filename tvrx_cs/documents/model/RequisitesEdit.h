@@ -106,7 +106,14 @@ bool ApplyRequisitesEdit(TDocEntryModel &entry, TRequisitesEdit &edit, const TRe
 // consignee (1) or consignor (2) field's reference or code, or, when the
 // field is empty or "Он же", the page's counterparty (1) or the sender's
 // register row (2); empty for the counterparty choice (0).
-QString RequisiteOrganisationCode(const TDocEntryModel &entry, const TRequisitesEdit &edit, mrl::db::Database db);
+// With the page's counterparty the payer row named like the page's recipient,
+// with "#code#n" the payer row n.
+struct TRequisiteOrgPlace {
+    QString code;
+    QString payerColumn; // N_USERPLAT or RECNO_PARTPLAT; empty for none
+    QVariant payerValue;
+};
+TRequisiteOrgPlace RequisiteOrganisationPlace(const TDocEntryModel &entry, const TRequisitesEdit &edit, mrl::db::Database db);
 
 // "Подставить реквизиты" of the organisation chosen in the register.
 void FillFromChosenOrganisation(TRequisitesEdit &edit, const TChosenOrg &org, TDocValues &values);

@@ -14,6 +14,7 @@
 #include "tvrx_cs/documents/model/EntryRights.h"
 #include "tvrx_cs/documents/model/OutsideForms.h"
 #include "tvrx_cs/documents/model/RequisitesEdit.h"
+#include "tvrx_cs/printforms/PrnSetupDialog.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
 
 #include "client/LocalTables.h"
@@ -22,10 +23,12 @@
 #include "server/ProcedureRegistry.h"
 #include "testing/QStringPrinter.h"
 
+#include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -34,6 +37,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace tvrx;
 
@@ -161,6 +166,56 @@ TEST_P(SideDialogsWindowTest, ThePacketDialogRefusesBadNamesAndErasesWhatItRemov
     EXPECT_TRUE(ReadPacketNames("Расх").isEmpty());
     EXPECT_EQ(TSaveConfig::Create(DestWorkstation, "Лазерный\\Расх").ReadString("ListCounter", "none"),
               QStringLiteral("none"));
+}
+
+TEST_P(SideDialogsWindowTest, ThePacketPrinterIsPickedAmongTheInstalledOnes)
+{
+    SetInstalledPrinters([] { return QStringList({"Офис", "Бухгалтерия"}); });
+    const auto restore = qScopeGuard([] { SetInstalledPrinters({}); });
+    // The printer each form is given and what the choice offers it.
+    const struct {
+        const char *kept, *offered, *chosen;
+    } cases[] = {
+        {"", "Офис|Бухгалтерия", "Бухгалтерия"},            // a new form: the default printer
+        {"Склад-2", "Склад-2|Офис|Бухгалтерия", "Офис"}, // kept from another workstation
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.kept);
+        {
+            TFrmMultPrn d("Счет");
+            if (d.LstMain->count() == 0)
+                ASSERT_TRUE(d.AddPacket("Матричный"));
+            d.LstMain->setCurrentRow(0);
+            if (d.Grid->rowCount() == 0)
+                d.AddForm();
+            const QModelIndex at = d.Grid->model()->index(0, 3);
+            if (*c.kept) {
+                answers << QMessageBox::Yes;
+                d.Grid->item(0, 3)->setText(QString::fromUtf8(c.kept));
+            } else {
+                EXPECT_EQ(d.Grid->item(0, 3)->text(), QStringLiteral("Офис"));
+            }
+            QAbstractItemDelegate *delegate = d.Grid->itemDelegateForColumn(3);
+            ASSERT_NE(delegate, nullptr);
+            std::unique_ptr<QWidget> editor(delegate->createEditor(d.Grid->viewport(), {}, at));
+            auto *box = qobject_cast<QComboBox *>(editor.get());
+            ASSERT_NE(box, nullptr);
+            delegate->setEditorData(box, at);
+            QStringList offered;
+            for (int i = 0; i < box->count(); ++i)
+                offered << box->itemText(i);
+            EXPECT_EQ(offered.join(u'|'), QString::fromUtf8(c.offered));
+            EXPECT_EQ(box->currentText(), d.Grid->item(0, 3)->text()) << "the editor starts on the form's printer";
+            box->setCurrentText(QString::fromUtf8(c.chosen));
+            answers << QMessageBox::Yes;
+            delegate->setModelData(box, d.Grid->model(), at);
+            d.accept();
+        }
+        const QList<TPrintPacket> stored = ReadPrintPackets("Счет");
+        ASSERT_EQ(stored.size(), 1);
+        ASSERT_EQ(stored[0].forms.size(), 1);
+        EXPECT_EQ(stored[0].forms[0].printer, QString::fromUtf8(c.chosen));
+    }
 }
 
 TEST_P(SideDialogsWindowTest, TheOutsideFormIsChosenFromTheLocalReportList)

@@ -72,6 +72,8 @@ TFiscalSettings ReadFiscalSettings(const mrl::IniFile &ini)
     s.dllName = ini.readString(fiscal, QStringLiteral("DLLNAME"), s.dllName).trimmed();
     s.fixedPwd = ini.readBool(fiscal, QStringLiteral("FixedPwd"), false);
     s.quitAction = ini.readInteger(fiscal, QStringLiteral("QuitAction"), 0);
+    s.cashierFrom = ini.readInteger(fiscal, QStringLiteral("CashierFrom"), s.cashierFrom);
+    s.cashierChangeAction = ini.readInteger(fiscal, QStringLiteral("CashierChangeAction"), 0);
     s.defaultPwd = ini.readString(fiscal, QStringLiteral("DefaultPwd"), QString());
     s.receipt.promptOnPrint = ini.readBool(fiscal, QStringLiteral("PromptOnPrint"), true);
     s.receipt.addBefore = ini.readString(fiscal, QStringLiteral("CheckAddBeforeText"), s.receipt.addBefore);
@@ -202,6 +204,35 @@ void TFiscalRegistr::CloseShift()
         return;
     check(m_api.CloseShift(), QStringLiteral("ФР: Ошибка при закрытии смены"));
     m_shiftOpen = false;
+}
+
+bool IFiscalRegistr::ChangeCashier(const QString &, const QString &)
+{
+    return true;
+}
+
+bool TFiscalRegistr::ChangeCashier(const QString &oldName, const QString &newName)
+{
+    const auto ask = [this](const QString &text, bool withCancel) { return !m_prompts.ask || m_prompts.ask(text, withCancel); };
+    try {
+        if (m_settings.cashierChangeAction != 1 &&
+            !ask(QStringLiteral("Вы изменили фамилию кассира при открытой смене на фискальном регистраторе\r\r"
+                                "Закрыть текущую смену с открытием новой,\rили отказаться от изменения фамилии кассира?"),
+                 true))
+            return false;
+        CloseShift();
+        if (!ask(QStringLiteral("Смена кассира \"") + oldName + QStringLiteral("\" закрыта!\r\r") +
+                     QStringLiteral("Открыть новую смену для кассира \"") + newName + QStringLiteral("\"?"),
+                 false))
+            return true;
+        m_cashier = newName;
+        OpenNewShift();
+        if (m_prompts.inform)
+            m_prompts.inform(QStringLiteral("Новая смена для кассира \"") + newName + QStringLiteral("\" успешно открыта!"));
+        return true;
+    } catch (const std::exception &) {
+        throw mrl::Error(QStringLiteral("ФР: Ошибка при попытке смены текущего кассира"));
+    }
 }
 
 void TFiscalRegistr::XReport()

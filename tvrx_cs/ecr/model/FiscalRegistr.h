@@ -60,6 +60,12 @@ public:
     // Closes the receipt and opens the cash drawer.
     virtual void CloseCheck(int payType, const QString &addText, double cash) = 0;
     virtual const TFiscalReceiptOptions &ReceiptOptions() const = 0;
+    // Where the cashier's name comes from: 0 the payment signatures, 1 the
+    // login's user name (nothing to change then).
+    virtual int CashierFrom() const { return 1; }
+    // A new cashier for an open shift: asks, closes the shift and offers a
+    // new one for NewName; false when the user keeps the old name.
+    virtual bool ChangeCashier(const QString &oldName, const QString &newName);
 };
 
 // The printer of the configured driver; null when none can be made (the
@@ -73,6 +79,8 @@ struct TFiscalSettings {
     QString dllName = QStringLiteral("ISKRA.DLL");
     bool fixedPwd = false;
     int quitAction = 0;
+    int cashierFrom = 1;
+    int cashierChangeAction = 0; // 1: no warning before the shift closes
     QString defaultPwd;
     TFiscalReceiptOptions receipt;
     int comPort = 1;
@@ -104,6 +112,9 @@ struct TFiscalPrompts {
     // The access password; false when the box is abandoned.
     std::function<bool(const QString &caption, const QString &prompt, QString &text)> input;
     std::function<void(const QString &text)> inform;
+    // A question: Yes and Cancel, or Yes and No; true for Yes. Without it
+    // every question is answered Yes.
+    std::function<bool(const QString &text, bool withCancel)> ask;
 };
 
 class TFiscalRegistr : public IFiscalRegistr {
@@ -131,6 +142,9 @@ public:
                         const QString &addText) override;
     void CloseCheck(int payType, const QString &addText, double cash) override;
     const TFiscalReceiptOptions &ReceiptOptions() const override { return m_settings.receipt; }
+    int CashierFrom() const override { return m_settings.cashierFrom; }
+    bool ChangeCashier(const QString &oldName, const QString &newName) override;
+    const QString &CashierName() const { return m_cashier; }
 
     bool CheckOpen() const { return m_checkOpen; }
 

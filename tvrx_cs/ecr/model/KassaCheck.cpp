@@ -6,6 +6,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/DisplayFormat.h"
 #include "platform/data/Field.h"
+#include "platform/db/Procedure.h"
 
 #include <QDir>
 #include <QFile>
@@ -237,6 +238,26 @@ int PrintCheckByDepartments(mrl::data::DataSet &data, const QString &departmentF
             QFile::remove(bodyPath);
     }
     return runs;
+}
+
+TDocumentCheckSums PrintDocumentCheck(mrl::db::Database db, int unicumNum, bool arch)
+{
+    const mrl::db::ProcResult r = mrl::db::callProcedure(db, QStringLiteral("I_GET_NAKL_AS_CHECK"),
+                                                         {{"unicum_num", unicumNum}, {"arch", arch}});
+    TDocumentCheckSums sums;
+    if (r.resultSets.empty())
+        return sums;
+    const mrl::db::ResultTable &rows = r.resultSet();
+    for (int i = 0; i < rows.rowCount(); ++i)
+        if (rows.value(i, QStringLiteral("SUM_OPL")).toDouble() > 0) {
+            sums.rouble += rows.value(i, QStringLiteral("SUM_OPL")).toDouble();
+            sums.currency += rows.value(i, QStringLiteral("SUMVAL_OPL")).toDouble();
+        }
+    if (rows.rowCount() > 0) {
+        sums.notNal = rows.value(0, QStringLiteral("NOT_NAL")).toBool();
+        sums.valutRoubl = rows.value(0, QStringLiteral("VALUTROUBL")).toBool();
+    }
+    return sums;
 }
 
 } // namespace tvrx

@@ -18,6 +18,9 @@
 namespace mrl::data {
 class DataSet;
 }
+namespace mrl::db {
+class Database;
+}
 
 namespace tvrx {
 
@@ -74,5 +77,14 @@ QString FormatKassaLine(const TKassaSettings &settings, const TKassaLine &line);
 int PrintCheckByDepartments(mrl::data::DataSet &data, const QString &departmentField, const QString &amountField);
 int PrintCheckByDepartments(mrl::data::DataSet &data, const QString &departmentField, const QString &amountField,
                             const TKassaSettings &settings);
+
+// The summing mode of the document receipt: what is left to pay of a saved
+// goods document (I_GET_NAKL_AS_CHECK, rows with a positive SUM_OPL) in
+// roubles and currency, and the cash and settle flags of its first row.
+struct TDocumentCheckSums {
+    double rouble = 0, currency = 0;
+    bool notNal = false, valutRoubl = false;
+};
+TDocumentCheckSums PrintDocumentCheck(mrl::db::Database db, int unicumNum, bool arch);
 
 } // namespace tvrx

@@ -1,5 +1,7 @@
 #include "tvrx_cs/payments/model/PaymentAutoSelect.h"
 
+#include "tvrx_cs/payments/model/AutoChoice.h"
+
 #include "tvrx_cs/core/model/NumberFormats.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 
@@ -40,11 +42,13 @@ void addDocToBasis(mrl::db::Database &db, TPaymentPage &page, const TPaymentLoad
 
 // Whether the row's tax is the filter's rate of its sum less its taxes,
 // in roubles or in currency as the payment is calculated.
-bool taxAgrees(const TGoodsSelectRequest &r, mrl::db::Query &q)
+bool taxAgrees(const TGoodsSelectRequest &r, const mrl::db::ResultTable &t, int row)
 {
-    const int at = r.inRoubles ? 5 : 8;
-    const double gross = q.value(at).toDouble(), salesTax = std::abs(q.value(at + 1).toDouble());
-    const double tax = std::abs(q.value(at + 2).toDouble());
+    auto figure = [&](const char *rouble, const char *currency) {
+        return t.value(row, QString::fromLatin1(r.inRoubles ? rouble : currency)).toDouble();
+    };
+    const double gross = figure("SUM_PREDM", "SUM_VALUT"), salesTax = std::abs(figure("NAL_PR_RUB", "NAL_PR_VAL"));
+    const double tax = std::abs(figure("NALOGMONEY", "NALOGVALUT"));
     const double expected = std::abs(r.taxRate) * (gross - salesTax - tax) / 100;
     const double scale = std::pow(10.0, r.decimals);
     return std::abs(std::round((expected - tax) * scale) / scale) < 1e-6;
@@ -80,61 +84,36 @@ QString SupplierOfLot(const QString &lot)
     return to < 0 ? QString() : lot.mid(from + 1, to - from - 1);
 }
 
+TAutoChoiceAsk AutoChoiceAskOf(const TGoodsSelectRequest &r)
+{
+    TAutoChoiceAsk a;
+    a.orgCode = r.orgCode;
+    a.docKinds = r.kinds.join(QString());
+    a.inRoubles = r.inRoubles;
+    a.currency = r.currency;
+    // The list places of the methods less one; a group off passes 0.
+    a.brubl = r.mode.roubleMethod > 0;
+    a.rubl_calc = std::max(0, r.mode.roubleMethod - 1);
+    a.bvalut = r.mode.currencyMethod > 0;
+    a.val_calc = std::max(0, r.mode.currencyMethod - 1);
+    a.bvalut_dop = !r.inRoubles && r.mode.otherMethod > 0;
+    a.date = r.date;
+    a.warehouses = r.warehouses;
+    a.operation = r.operation;
+    a.source = r.source;
+    a.account = r.account;
+    return a;
+}
+
 std::vector<TUnpaidRow> SelectGoodsForPayment(mrl::db::Database db, const TGoodsSelectRequest &r)
 {
+    TDm_auto choice(db);
+    const mrl::db::ResultTable &t = choice.SelectGoodsForPayment(AutoChoiceAskOf(r));
     std::vector<TUnpaidRow> rows;
-    if (r.orgCode.trimmed().isEmpty() || r.kinds.isEmpty())
-        return rows;
-    QStringList kinds, where;
-    for (int i = 0; i < r.kinds.size(); ++i)
-        kinds << QStringLiteral(":k%1").arg(i);
-    where << QStringLiteral("N.BRIEFORG = :org") << QStringLiteral("N.TYPE_DOC IN (%1)").arg(kinds.join(u','))
-          << QStringLiteral("N.OPLATA_SCH = :no") << QStringLiteral("M.KOLC_PREDM > COALESCE(M.KOLC_OPL, 0)");
-    if (r.date.isValid())
-        where << QStringLiteral("N.DATE_P_POR <= :d");
-    const std::pair<const char *, QString> filters[] = {
-        {"N.BUHSCHETPL = :acc", r.account}, {"N.L_CP1_PLAT = :src", r.source}, {"N.VID_DOC = :op", r.operation}};
-    for (const auto &[test, value] : filters)
-        if (!value.trimmed().isEmpty())
-            where << QString::fromLatin1(test);
-    QStringList stores;
-    for (int i = 0; i < r.warehouses.size(); ++i)
-        stores << QStringLiteral(":w%1").arg(i);
-    if (!stores.isEmpty())
-        where << QStringLiteral("M.ID_SCLAD IN (%1)").arg(stores.join(u','));
-    mrl::db::Query q(db, QStringLiteral("SELECT M.RECNO, M.UNICUM_NUM, M.KOLC_PREDM - COALESCE(M.KOLC_OPL, 0),"
-                                        " N.VALUTROUBL, N.COD_VALUT, M.SUM_PREDM, M.NAL_PR_RUB, M.NALOGMONEY,"
-                                        " M.SUM_VALUT, M.NAL_PR_VAL, M.NALOGVALUT FROM SCL_MOVE M"
-                                        " JOIN SCL_NAKL N ON N.UNICUM_NUM = M.UNICUM_NUM WHERE ") +
-                             where.join(QStringLiteral(" AND ")) +
-                             QStringLiteral(" ORDER BY N.DATE_P_POR, N.UNICUM_NUM, M.NUM_PREDMT, M.RECNO"));
-    q.bind(QStringLiteral("org"), r.orgCode.trimmed());
-    q.bind(QStringLiteral("no"), false);
-    for (int i = 0; i < r.kinds.size(); ++i)
-        q.bind(QStringLiteral("k%1").arg(i), r.kinds[i]);
-    if (r.date.isValid())
-        q.bind(QStringLiteral("d"), r.date);
-    if (!r.account.trimmed().isEmpty())
-        q.bind(QStringLiteral("acc"), r.account.trimmed());
-    if (!r.source.trimmed().isEmpty())
-        q.bind(QStringLiteral("src"), r.source.trimmed());
-    if (!r.operation.trimmed().isEmpty())
-        q.bind(QStringLiteral("op"), r.operation.trimmed());
-    for (int i = 0; i < r.warehouses.size(); ++i)
-        q.bind(QStringLiteral("w%1").arg(i), r.warehouses[i]);
-    q.exec();
-    const QString currency = r.currency.trimmed().toUpper();
-    while (q.next()) {
-        // Which of the three classes of documents the mode takes.
-        const bool rouble = q.value(3).toBool();
-        const bool sameCurrency = !rouble && q.value(4).toString().trimmed().toUpper() == currency;
-        const int method = rouble ? r.mode.roubleMethod
-            : sameCurrency        ? r.mode.currencyMethod
-            : r.inRoubles         ? 0
-                                  : r.mode.otherMethod;
-        if (method > 0 && (!r.byTax || taxAgrees(r, q)))
-            rows.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toDouble()});
-    }
+    for (int i = 0; i < t.rowCount(); ++i)
+        if (!r.byTax || taxAgrees(r, t, i))
+            rows.push_back({t.value(i, QStringLiteral("RECNO")).toInt(), t.value(i, QStringLiteral("UNICUM_NUM")).toInt(),
+                            t.value(i, QStringLiteral("KOLC_PREDM")).toDouble()});
     return rows;
 }
 
@@ -291,12 +270,21 @@ bool AutoSelectGoods(mrl::db::Database db, TPaymentLineChain &chain, const TPaym
         r.decimals = digits;
         return SelectGoodsForPayment(db, r);
     };
-    double rest = amount > 0 ? DistributeOverUnpaidLines(db, chain, settings, run(mode), amount, false, context.bySupplier) : 0;
-    if (mode < 10 && page.isReceipt() && std::abs(rest) > 1e-9) {
-        const QString text = QStringLiteral("Подобрать на оставшуюся сумму (") + FormatSum(20, digits, rest).trimmed() +
-                             QStringLiteral(") товары из неоплаченных счетов?");
-        if (AskEntry({text, TPromptKind::Confirmation, {AnswerYes, AnswerNo}}) == AnswerYes)
-            rest = DistributeOverUnpaidLines(db, chain, settings, run(mode + 200), rest, false, context.bySupplier);
+    double rest = 0;
+    try {
+        rest = amount > 0 ? DistributeOverUnpaidLines(db, chain, settings, run(mode), amount, false, context.bySupplier) : 0;
+        if (mode < 10 && page.isReceipt() && std::abs(rest) > 1e-9) {
+            const QString text = QStringLiteral("Подобрать на оставшуюся сумму (") + FormatSum(20, digits, rest).trimmed() +
+                                 QStringLiteral(") товары из неоплаченных счетов?");
+            if (AskEntry({text, TPromptKind::Confirmation, {AnswerYes, AnswerNo}}) == AnswerYes)
+                rest = DistributeOverUnpaidLines(db, chain, settings, run(mode + 200), rest, false, context.bySupplier);
+        }
+    } catch (const mrl::Abort &) {
+        return false;
+    } catch (const mrl::Error &e) {
+        // The choice refused what was asked: the lines taken so far stay.
+        ErrorEntry(e.message());
+        return false;
     }
     if (left)
         *left = rest;

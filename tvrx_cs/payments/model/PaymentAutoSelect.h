@@ -54,7 +54,14 @@ struct TUnpaidRow {
     double unpaidQuantity = 0;
 };
 
-// The unpaid goods lines Request asks for, oldest document first.
+struct TAutoChoiceAsk;
+// What the server's choice is asked for Request: the mode's groups and
+// price methods as its switches.
+TAutoChoiceAsk AutoChoiceAskOf(const TGoodsSelectRequest &request);
+
+// The unpaid goods lines Request asks for, oldest document first, chosen by
+// the server (TDm_auto); its refusals raise mrl::Error, a cancelled new
+// currency mrl::Abort.
 std::vector<TUnpaidRow> SelectGoodsForPayment(mrl::db::Database db, const TGoodsSelectRequest &request);
 
 // Appends lines for Rows after the page's last one until Amount (a

@@ -414,7 +414,7 @@ bool LoadFromGoodsDoc(mrl::db::Database db, TPaymentLineChain &chain, int key, c
                     const char *from;
                     const char *to;
                     int width;
-                } recipient[] = {{"POLCH_POR", "POLCH_POR", 110}, {"C_INN_POR", "C_POST_POR", 12}, {"C_KPP", "KPP_Polc", 20},
+                } recipient[] = {{"POLCH_POR", "POLCH_POR", 110}, {"C_INN_POR", "C_POST_POR", 12}, {"C_KPP", "KPP_POLC", 20},
                                  {"C_BANK_POR", "C_BANK_POR", 100}, {"C_TOWN_POR", "C_TOWN_POR", 28},
                                  {"C_COD_POR", "C_COD_POR", 20}, {"C_CR1_POR", "C_CR1_POR", 40}, {"C_CR2_POR", "C_CR2_POR", 40}};
                 for (const auto &r : recipient)

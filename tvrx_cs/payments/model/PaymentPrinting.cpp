@@ -12,6 +12,7 @@
 #include "platform/data/Field.h"
 #include "platform/db/Query.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tvrx {
@@ -37,17 +38,12 @@ QString printFixed(double value, int decimals) { return QString::number(value, '
 // A orderRequisite of the page, or Fallback when the page has none.
 QString orderRequisite(const TPaymentPage &page, const char *column, const QString &fallback = {})
 {
-    const QString v = page.order.value(QLatin1String(column));
+    QString v = page.order.value(QString::fromLatin1(column).toUpper());
+    if (v.isEmpty())
+        for (auto it = page.order.cbegin(); it != page.order.cend(); ++it)
+            if (it.key().compare(QLatin1String(column), Qt::CaseInsensitive) == 0 && !it.value().isEmpty())
+                v = it.value();
     return v.trimmed().isEmpty() ? fallback : v;
-}
-
-// A orderRequisite kept in two parts (NAME_1, NAME_2) or whole.
-QString orderRequisiteWhole(const TPaymentPage &page, const char *column, const QString &fallback = {})
-{
-    const QString name = QLatin1String(column);
-    const QString whole = page.order.value(name, page.order.value(name + QStringLiteral("_1")) +
-                                                     page.order.value(name + QStringLiteral("_2")));
-    return whole.trimmed().isEmpty() ? fallback : whole;
 }
 
 } // namespace
@@ -191,53 +187,64 @@ void FillPaymentTaxInvoice(TNacladnay &doc, TPaymentPage &page, const TInpPlatSe
     doc.Tax1Text = printFixed(tax, s.printedTaxDecimals);
 }
 
-void FillPaymentOrder(TNacladnay &doc, TPaymentPage &page, const TInpPlatSettings &s)
+TPaymentOrderForm PaymentOrderFormOf(TPaymentPage &page, const TInpPlatSettings &s)
 {
     const TOwnFirm &own = OwnFirm();
     const TPaymentHeader &h = page.header;
+    TPaymentOrderForm form;
+    form.number = h.number.trimmed();
+    form.date = h.date;
+    form.kind = std::clamp(page.transferKind, 0, 3);
     const double sum = PaymentSumOf(h.sum);
-    const QString payer = orderRequisiteWhole(page, "PLATEL_POR", own.NameP_User.isEmpty() ? own.Name_User : own.NameP_User);
-    doc.Basis = payer.left(60);
-    doc.Accountant = payer.mid(60).left(50);
-    doc.PayerInn = orderRequisite(page, "L_POST_POR", own.PST_B_USER);
-    doc.PayerAddress = orderRequisiteWhole(page, "L_BANK_POR", own.Bank_User);
-    doc.PayerBankCity = orderRequisite(page, "L_TOWN_POR", own.TOWNB_USER);
-    doc.PayerBankCode = orderRequisite(page, "L_COD_POR", own.COD_B_USER);
-    doc.PayerAccount = orderRequisite(page, "L_DEB_POR", own.SCT_B_USER);
-    doc.PayerAccount2 = orderRequisite(page, "L_DEB2_POR", own.SCT_2_USER);
-    doc.PayerKpp = orderRequisite(page, "KPP_PLAT", own.KPP);
-    const QString payee = orderRequisiteWhole(page, "POLCH_POR", h.counterparty);
-    doc.PayeeName = payee.left(60);
-    doc.Director = payee.mid(60).left(50);
-    doc.Recipient = doc.PayeeName;
-    doc.ConsigneeInn = orderRequisite(page, "C_POST_POR");
-    doc.PayeeKpp = orderRequisite(page, "KPP_POLC");
-    doc.PayeeAddress = orderRequisiteWhole(page, "C_BANK_POR", h.attachment);
-    doc.PayeeBankCity = orderRequisite(page, "C_TOWN_POR");
-    doc.PayeeBankCode = orderRequisite(page, "C_COD_POR");
-    doc.PayeeAccount = orderRequisite(page, "C_CR1_POR");
-    doc.PayeeAccount2 = orderRequisite(page, "C_CR2_POR");
-    doc.OperationKind = orderRequisite(page, "VIDOPER_POR", h.purposeCode).left(6);
-    doc.Station = orderRequisite(page, "OCHERPL_POR", h.account).left(6);
-    doc.StockDate = orderRequisite(page, "NAZNPL_POR");
-    doc.City = orderRequisite(page, "SROKPL_POR");
-    doc.ControlDate = orderRequisite(page, "DTPOL_POR");
-    doc.InvoiceDate = orderRequisite(page, "DTBNK_POR");
-    doc.RailwayBill = orderRequisite(page, "N_GRBANK_POR");
-    doc.PayerStatus = orderRequisite(page, "STAT_POR");
-    doc.BudgetClassCode = orderRequisite(page, "KBK_POR");
-    doc.OkatoCode = orderRequisite(page, "OKATO_POR");
-    doc.TaxPaymentBasis = orderRequisite(page, "POP_POR");
-    doc.TaxPeriod = orderRequisite(page, "PNP_POR");
-    doc.TaxDocNumber = orderRequisite(page, "PND_POR");
-    doc.TaxDocDate = orderRequisite(page, "PDD_POR");
-    doc.TaxPaymentType = orderRequisite(page, "PTP_POR");
-    // The sum in words over the two lines of the form.
-    const QString words = PaymentOrderSumWords(sum, page.roubleDecimals, s.alwaysKopecks);
-    doc.Tax1Text = words;
-    doc.Tax2Text.clear();
-    doc.InnOrAmount = printFixed(sum, page.roubleDecimals);
-    doc.AssignValues(page.purposeLines.isEmpty() ? PaymentPurposeLines(page) : page.purposeLines);
+    form.sum = printFixed(sum, page.roubleDecimals);
+    const TTextSplit words = SplitShortTextAtSpace(PaymentOrderSumWords(sum, page.roubleDecimals, s.alwaysKopecks), 80, 80);
+    form.sumWords1 = words.first;
+    form.sumWords2 = words.second;
+    form.purpose = page.purposeLines.isEmpty() ? PaymentPurposeLines(page) : page.purposeLines;
+    // Two-line fields kept in parts stay as they were typed; whole ones are split.
+    const auto split = [&](const char *column, const QString &fallback) {
+        const QString name = QLatin1String(column);
+        const QString first = orderRequisite(page, (name + QStringLiteral("_1")).toLatin1().constData());
+        const QString second = orderRequisite(page, (name + QStringLiteral("_2")).toLatin1().constData());
+        if (!first.isEmpty() || !second.isEmpty()) {
+            form.values.insert(name + QStringLiteral("_1"), first);
+            form.values.insert(name + QStringLiteral("_2"), second);
+        } else
+            form.setSplit(name, orderRequisite(page, column, fallback));
+    };
+    split("PLATEL_POR", own.NameP_User.isEmpty() ? own.Name_User : own.NameP_User);
+    split("L_BANK_POR", own.Bank_User);
+    split("POLCH_POR", h.counterparty);
+    split("C_BANK_POR", h.attachment);
+    const std::pair<const char *, QString> plain[] = {
+        {"L_POST_POR", own.PST_B_USER}, {"KPP_PLAT", own.KPP},         {"L_DEB_POR", own.SCT_B_USER},
+        {"L_TOWN_POR", own.TOWNB_USER}, {"L_COD_POR", own.COD_B_USER}, {"L_DEB2_POR", own.SCT_2_USER},
+        {"VIDOPER_POR", h.purposeCode}, {"OCHERPL_POR", h.account}};
+    for (const auto &[column, fallback] : plain)
+        form.values.insert(QLatin1String(column), orderRequisite(page, column, fallback));
+    for (const TOrderField &f : PaymentOrderFields())
+        if (!form.values.contains(QLatin1String(f.key)))
+            form.values.insert(QLatin1String(f.key), orderRequisite(page, f.key));
+    for (auto it = form.values.begin(); it != form.values.end(); ++it)
+        if (const TOrderField *f = PaymentOrderField(it.key()); f && f->maxLength > 0)
+            it.value() = it.value().left(f->maxLength);
+    return form;
+}
+
+void StorePaymentOrderForm(TPaymentPage &page, const TPaymentOrderForm &form)
+{
+    for (auto it = form.values.cbegin(); it != form.values.cend(); ++it) {
+        const QString key = it.key().toUpper();
+        for (const QString &old : page.order.keys())
+            if (old.compare(key, Qt::CaseInsensitive) == 0)
+                page.order.remove(old);
+        page.order.insert(key, it.value());
+    }
+    for (const char *whole : {"PLATEL_POR", "POLCH_POR", "L_BANK_POR", "C_BANK_POR"})
+        page.order.remove(QLatin1String(whole));
+    page.purposeLines = form.purpose;
+    page.transferKind = form.kind;
+    page.markChanged();
 }
 
 } // namespace tvrx

@@ -7,6 +7,7 @@
 //   FillPaymentPrintDocument(doc, page, settings, db, key);   // PRIH_ORD...
 //   FillPaymentTaxInvoice(doc, page, settings, db);                          // then SF_PLAT
 
+#include "tvrx_cs/dialogs/model/PaymentOrder.h"
 #include "tvrx_cs/payments/model/PaymentPage.h"
 #include "tvrx_cs/printforms/model/PrintFormChoice.h"
 
@@ -45,8 +46,12 @@ void FillPaymentPrintDocument(TNacladnay &doc, TPaymentPage &page, const TInpPla
 // requisites are the buyer's.
 void FillPaymentTaxInvoice(TNacladnay &doc, TPaymentPage &page, const TInpPlatSettings &settings,
                            mrl::db::Database db);
-// The bank payment order: the page's requisites, the own firm's where they
-// are empty, the sum figure and words and the purpose lines.
-void FillPaymentOrder(TNacladnay &doc, TPaymentPage &page, const TInpPlatSettings &settings);
+// The payment order's dialog fields from the page: its requisites, the own
+// firm's where they are empty, the counterparty as the recipient, the sum,
+// its words over two lines and the purpose lines.
+TPaymentOrderForm PaymentOrderFormOf(TPaymentPage &page, const TInpPlatSettings &settings);
+// The edited fields back onto the page: requisites, purpose lines and the
+// kind of transfer, kept with the payment when it is saved.
+void StorePaymentOrderForm(TPaymentPage &page, const TPaymentOrderForm &form);
 
 } // namespace tvrx

@@ -48,13 +48,6 @@ double headerSum(const QString &text)
 
 } // namespace
 
-QString SupplierCodeOfPage(const TPaymentPage &page)
-{
-    if (!page.orgCode.trimmed().isEmpty())
-        return page.orgCode.trimmed();
-    return QString(page.header.counterparty).remove(u'"').trimmed().left(8).toUpper();
-}
-
 bool SelectUnpaidGoods(mrl::db::Database db, TPaymentLineChain &chain, const TPaymentLoadSettings &settings,
                        const TUnpaidArticleRequest &r)
 {
@@ -131,48 +124,6 @@ bool SelectUnpaidGoods(mrl::db::Database db, TPaymentLineChain &chain, const TPa
         WarnEntry(QStringLiteral("Заданное количество превышает неоплаченное на ") +
                   FormatQty(14, 255, left).trimmed());
     return true;
-}
-
-std::optional<std::vector<TUnpaidRow>> SelectSupplierGoodsToPay(mrl::db::Database db, const TSupplierGoodsRequest &r)
-{
-    if (r.fullName.trimmed().isEmpty() || r.code.trimmed().isEmpty()) {
-        WarnEntry(QStringLiteral("Не задано или полное %1 или краткое %2 имя поставщика !").arg(r.fullName.trimmed(), r.code.trimmed()));
-        return std::nullopt;
-    }
-    QStringList excluded;
-    for (const QString &kind : r.excludedOperations.split(u','))
-        if (!kind.trimmed().isEmpty())
-            excluded << kind.trimmed();
-    QStringList names;
-    for (int i = 0; i < excluded.size(); ++i)
-        names << QStringLiteral(":x%1").arg(i);
-    QString sql = QStringLiteral("SELECT M.RECNO, M.UNICUM_NUM, M.KOLC_PREDM - COALESCE(M.KOLC_OPL, 0) FROM SCL_MOVE M"
-                                 " JOIN SCL_NAKL N ON N.UNICUM_NUM = M.UNICUM_NUM"
-                                 " WHERE N.BRIEFORG = :org AND N.TYPE_DOC = :k AND N.OPLATA_SCH = :no"
-                                 " AND M.KOLC_PREDM > COALESCE(M.KOLC_OPL, 0)");
-    if (r.date.isValid())
-        sql += QStringLiteral(" AND N.DATE_P_POR <= :d");
-    if (!names.isEmpty())
-        sql += QStringLiteral(" AND (N.VID_DOC IS NULL OR N.VID_DOC NOT IN (%1))").arg(names.join(u','));
-    sql += unpaidWarehouseCondition(r.warehouses) + QStringLiteral(" ORDER BY N.DATE_P_POR, N.UNICUM_NUM, M.NUM_PREDMT, M.RECNO");
-    mrl::db::Query q(db, sql);
-    q.bind(QStringLiteral("org"), r.code.trimmed());
-    q.bind(QStringLiteral("k"), QStringLiteral("П"));
-    q.bind(QStringLiteral("no"), false);
-    if (r.date.isValid())
-        q.bind(QStringLiteral("d"), r.date);
-    for (int i = 0; i < excluded.size(); ++i)
-        q.bind(QStringLiteral("x%1").arg(i), excluded[i]);
-    bindUnpaidWarehouses(q, r.warehouses);
-    q.exec();
-    std::vector<TUnpaidRow> rows;
-    while (q.next())
-        rows.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toDouble()});
-    if (rows.empty()) {
-        InformEntry(QStringLiteral("По данному поставщику оплачивать нечего"));
-        return std::nullopt;
-    }
-    return rows;
 }
 
 } // namespace tvrx

@@ -1,14 +1,11 @@
 #pragma once
 // Unpaid goods picked for a payment beyond the automatic selection: the
-// unpaid lines of one article (the goods list, the DBF import) and the
-// goods of one supplier ("Расчет с поставщиком ...").
+// unpaid lines of one article (the goods list, the DBF import).
 //
 //   if (!SelectUnpaidGoods(db, chain, settings, {"10001", 95.5, 10, stores})) ... none unpaid ...
-//   auto rows = SelectSupplierGoodsToPay(db, {name, code, "ОПТ,ВОЗВРАТ", date, stores});
 
 #include "tvrx_cs/payments/model/PaymentAutoSelect.h"
 
-#include <optional>
 
 namespace tvrx {
 
@@ -26,20 +23,5 @@ struct TUnpaidArticleRequest {
 // left over are said here.
 bool SelectUnpaidGoods(mrl::db::Database db, TPaymentLineChain &chain, const TPaymentLoadSettings &settings,
                        const TUnpaidArticleRequest &request);
-
-struct TSupplierGoodsRequest {
-    QString fullName;  // the payee's text
-    QString code;      // the supplier's code
-    QString excludedOperations; // ExcVOPstv: operation kinds left out, comma separated
-    QDate date;
-    QList<int> warehouses;
-};
-// The unpaid lines of the supplier's incoming documents, oldest first; none
-// (after the message) when the names are missing or nothing is to be paid.
-std::optional<std::vector<TUnpaidRow>> SelectSupplierGoodsToPay(mrl::db::Database db, const TSupplierGoodsRequest &request);
-
-// The supplier's code of a page: its counterparty code, else the payee's
-// text without double quotes, upper-cased and cut to 8 characters.
-QString SupplierCodeOfPage(const TPaymentPage &page);
 
 } // namespace tvrx

@@ -8,6 +8,7 @@
 #include "tvrx_cs/payments/PaymentEntry.h"
 
 #include "tvrx_cs/payments/AutoOplForm.h"
+#include "tvrx_cs/payments/SupplierPaymentWindows.h"
 
 #include "tvrx_cs/counterparties/model/PartnerChooser.h"
 #include "tvrx_cs/documents/model/DocEntryModel.h"
@@ -24,6 +25,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -32,6 +34,7 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 
 namespace {
 
@@ -231,7 +234,7 @@ TEST_P(PaymentEntryCommandsTest, TheOrganisationChosenInTheRegisterComesBackOnce
     EXPECT_EQ(edit(form, "EditKomy")->text(), "ООО Ромашка");
     EXPECT_EQ(edit(form, "EditPril")->text(), "Банк");
     EXPECT_EQ(form.page().order.value("POLCH_POR"), "Общество Ромашка");
-    EXPECT_EQ(form.page().order.value("KPP_Polc"), "770101001");
+    EXPECT_EQ(form.page().order.value("KPP_POLC"), "770101001");
     EXPECT_FALSE(form.page().saved);
     // Taken once.
     form.page().orgCode.clear();
@@ -271,7 +274,7 @@ TEST(PaymentAutoOplForm, TheChoicesMakeTheModeCode)
         {"rouble payment as opened", PageCashReceipt, true, true, false, true, true, true, -1, -1, 9},
         {"invoices and bills", PageCashReceipt, true, true, true, true, true, true, -1, -1, 109},
         {"bills only", PageBankReceipt, true, false, true, true, false, true, -1, -1, 201},
-        {"neither kind: invoices", PageCashReceipt, true, false, false, true, false, true, -1, -1, 1},
+        {"neither kind: refused", PageCashReceipt, true, false, false, true, false, true, -1, -1, -1},
         {"currency payment as opened", PageCashReceipt, false, true, false, true, true, true, -1, -1, 39},
         // The rouble-price item keeps its meaning though the currency item before it is gone.
         {"currency payment, documents' own prices", PageCashReceipt, false, true, false, true, true, false, 0, -1, 5},
@@ -279,8 +282,14 @@ TEST(PaymentAutoOplForm, TheChoicesMakeTheModeCode)
         {"a payment page has no bills", PageCashPayment, true, true, true, true, false, true, 1, -1, 2},
         {"every group off", PageCashReceipt, false, true, false, false, false, false, -1, -1, 0},
     };
+    QStringList said;
+    const TPromptHandler previous = SetEntryPromptHandler([&said](const TPrompt &p) {
+        said << p.text;
+        return p.buttons.front();
+    });
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
+        said.clear();
         TAutoOplForm form({}, c.page, c.inRoubles, {});
         form.CheckBox1->setChecked(c.invoices);
         form.CheckBox2->setChecked(c.bills);
@@ -292,8 +301,15 @@ TEST(PaymentAutoOplForm, TheChoicesMakeTheModeCode)
         if (c.currencyItem >= 0)
             form.ComboBox2->setCurrentIndex(c.currencyItem);
         form.accept();
-        EXPECT_EQ(form.Tag(), c.tag);
+        if (c.tag < 0) {
+            EXPECT_NE(form.result(), QDialog::Accepted);
+            EXPECT_EQ(said, QStringList{" Задайте  документы для подбора !"});
+        } else {
+            EXPECT_EQ(form.Tag(), c.tag);
+            EXPECT_TRUE(said.isEmpty());
+        }
     }
+    SetEntryPromptHandler(previous);
 }
 
 TEST(PaymentAutoOplForm, TheFiltersComeBackAsShownOrTyped)
@@ -421,7 +437,7 @@ TEST_P(PaymentEntryCommandsTest, APassByOneSourceSavesWhatItFoundAndTheRestTakes
     EXPECT_EQ(form.page().header.infoSource, "Сайт");
 }
 
-TEST_P(PaymentEntryCommandsTest, SettlingWithASupplierPaysThatSuppliersGoodsOnly)
+TEST_P(PaymentEntryCommandsTest, SettlingWithASupplierPaysWhatCustomersHavePaidOfItsGoods)
 {
     int sup1 = 0;
     for (const auto &[org, quantity] : {std::pair{"SUP1", 3.0}, std::pair{"SUP2", 4.0}}) {
@@ -434,7 +450,11 @@ TEST_P(PaymentEntryCommandsTest, SettlingWithASupplierPaysThatSuppliersGoodsOnly
         if (!sup1)
             sup1 = r.output("unicum_num").toInt();
     }
-    db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER) VALUES ('SUP2', 'ООО Второй')");
+    // Customers have paid for 5 of the supplier's goods sold wholesale.
+    ASSERT_EQ(save(db(), srv::KindOutgoing, {goodsLine(1, "A1", 5, sclad[0])}, {{"date_p_por", "05.03.2026"}}).returnValue, 0);
+    db().exec("UPDATE SCL_MOVE SET KOLC_OPL = KOLC_PREDM, VID_DOC = :k WHERE TYPDOCM_PR = :r",
+              {{"k", "ОПТ"}, {"r", srv::KindOutgoing}});
+    db().exec("UPDATE SCL_ARTC SET DOP2_ARTIC = :n WHERE COD_ARTIC = 'A1'", {{"n", "Поставщик один"}});
     TForm203 &form = openForm();
     auto *menu = form.findChild<QMenu *>("PopupMenuZagr");
     QAction *item = action(form, "NPstv");
@@ -445,39 +465,60 @@ TEST_P(PaymentEntryCommandsTest, SettlingWithASupplierPaysThatSuppliersGoodsOnly
     emit menu->aboutToShow();
     EXPECT_TRUE(item->isVisible());
 
-    form.page().orgCode = "SUP1";
+    // The code is the page's, never made from the payee's text.
     edit(form, "EditKomy")->setText("Поставщик один");
-    QString chosen;
-    QTimer::singleShot(0, [&] {
-        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
-            dialog->findChild<QComboBox *>("ComboBoxPost")->setEditText(chosen);
-            dialog->accept();
-        }
-    });
-    chosen = "SUP1";
+    prompts.clear();
     item->trigger();
+    EXPECT_EQ(prompts, QStringList{"Не задано или полное Поставщик один или краткое  имя поставщика !"});
+    EXPECT_EQ(form.page().lines().recordCount(), 0);
+
+    form.page().orgCode = "SUP1";
+    QStringList caption;
+    auto fillKinds = [&] {
+        if (auto *window = qobject_cast<TFormAutoPostv *>(QApplication::activeModalWidget())) {
+            caption << window->Cb_Post->text() << window->Ln->text();
+            window->Cb_VID_OPER->setEditText("ОПТ");
+            window->SpeedButton1->click();
+            caption << window->Ln->text();
+            // "Проверка" shows the supplier's open lines against what was sold.
+            QTimer::singleShot(0, [&] {
+                if (auto *check = qobject_cast<TFrmOtchPost *>(QApplication::activeModalWidget())) {
+                    caption << check->windowTitle() << QString::number(check->q_otch().recordCount());
+                    check->accept();
+                }
+            });
+            window->BtnCheck->click();
+            answers = {AnswerYes};
+            window->BtnCalc->click();
+        }
+    };
+    QTimer::singleShot(0, fillKinds);
+    item->trigger();
+    EXPECT_EQ(caption, (QStringList{"Поставщик Поставщик один", "Число строк - 0", "Число строк - 1",
+                                       "Расчеты с поставщиком Поставщик один (SUP1)", "1"}));
     ASSERT_EQ(form.page().lines().recordCount(), 1) << prompts.join('\n').toStdString();
     EXPECT_EQ(form.page().lines().fieldByName("UNICUM_NUM").asInteger(), sup1);
-    EXPECT_DOUBLE_EQ(form.page().lines().fieldByName("KOLC_PREDM").asFloat(), 3);
+    EXPECT_DOUBLE_EQ(form.page().lines().fieldByName("KOLC_PREDM").asFloat(), 3) << "the supplier's whole line";
     // No sum given: the payment's sum follows the lines.
     EXPECT_DOUBLE_EQ(edit(form, "MaskEditSum")->text().toDouble(), 150);
 
-    // Another supplier chosen in the dialog: its goods and its name.
+    // A sum given cuts the line to it; the kinds chosen last come back.
     form.page().saved = true;
     form.page().lines().close();
     form.page().lines().open();
     edit(form, "MaskEditSum")->setText("100");
+    QStringList kindsShown;
     QTimer::singleShot(0, [&] {
-        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
-            dialog->findChild<QComboBox *>("ComboBoxPost")->setEditText("SUP2");
-            dialog->accept();
+        if (auto *window = qobject_cast<TFormAutoPostv *>(QApplication::activeModalWidget())) {
+            kindsShown = window->kinds();
+            answers = {AnswerYes};
+            window->BtnCalc->click();
         }
     });
     item->trigger();
+    EXPECT_EQ(kindsShown, QStringList{"ОПТ"});
     ASSERT_EQ(form.page().lines().recordCount(), 1);
     EXPECT_DOUBLE_EQ(form.page().lines().fieldByName("KOLC_PREDM").asFloat(), 2) << "cut to the sum of 100";
-    EXPECT_EQ(form.page().orgCode, "SUP2");
-    EXPECT_EQ(edit(form, "EditKomy")->text(), "ООО Второй");
 }
 
 MAREL_DB_ENGINES(PaymentEntryCommandsTest);

@@ -9,6 +9,8 @@
 #include "tvrx_cs/payments/PaymentEntry.h"
 #include "tvrx_cs/payments/PaymentPrint.h"
 
+#include "tvrx_cs/dialogs/PaymentSideDialogs.h"
+
 #include "tvrx_cs/core/model/OwnFirm.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
@@ -44,6 +46,7 @@
 #include <QLineEdit>
 #include <QComboBox>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -80,8 +83,18 @@ protected:
         });
         m_hook = SetPaymentPrintHook([this](TNacladnay &doc, int kind, int index, const QString &path, bool preview) {
             calls << QStringLiteral("%1 %2 %3 %4").arg(kind).arg(index).arg(QFileInfo(path).fileName()).arg(preview);
-            if (index >= 0)
+            if (index >= 0 && render)
                 files << renderPdf(doc, kind, index, path);
+        });
+        // The payment order's dialog prints what it was filled with, after
+        // the test's edits.
+        m_runner = SetSideDialogRunner([this](QDialog &d) {
+            dialogs << d.objectName();
+            if (auto *order = qobject_cast<TFormPlatPor *>(&d)) {
+                if (!onOrder || onOrder(*order))
+                    order->printButton->click();
+            }
+            return d.result();
         });
         form = new TForm203(db());
         form->saveContext.denied = {};
@@ -91,6 +104,7 @@ protected:
     {
         if (!IsSkipped()) {
             delete form;
+            SetSideDialogRunner(m_runner);
             SetPaymentPrintHook(m_hook);
             SetEntryPromptHandler(m_prompts);
             SetRightsQuestion({});
@@ -145,24 +159,28 @@ protected:
         ASSERT_NE(a, nullptr) << item;
         a->trigger();
     }
-    ::testing::AssertionResult printsGolden(const char *golden)
+    ::testing::AssertionResult printsGolden(const char *golden, const char *caseName = "payment_print")
     {
         if (files.size() != 1)
             return ::testing::AssertionFailure() << files.size() << " files printed; " << prompts.join('\n').toStdString();
         const QByteArray text = marel::testing::PdfLayoutText(files.takeFirst());
         if (text.contains("<<") || text.contains("ошибка"))
             return ::testing::AssertionFailure() << text.toStdString();
-        return marel::testing::MatchesGolden(QStringLiteral("payment_print"), QLatin1String(golden), text);
+        return marel::testing::MatchesGolden(QLatin1String(caseName), QLatin1String(golden), text);
     }
 
     TForm203 *form = nullptr;
-    QStringList files, prompts, calls;
+    QStringList files, prompts, calls, dialogs;
+    // Edits the payment order's dialog; true prints it.
+    std::function<bool(TFormPlatPor &)> onOrder;
+    bool render = true;
     QSet<QString> denied;
     QTemporaryDir m_dir;
 
 private:
     TPromptHandler m_prompts;
     TPaymentPrintHook m_hook;
+    TSideDialogRunner m_runner;
 };
 
 TEST_P(PaymentPrintTest, TheMenuPrintsTheFourPaymentForms)
@@ -179,9 +197,12 @@ TEST_P(PaymentPrintTest, TheMenuPrintsTheFourPaymentForms)
     print("NPrnSF");
     EXPECT_TRUE(printsGolden("SF_PLAT.txt"));
 
+    // The bank payment's order comes through its dialog, filled from the
+    // payment and the own firm.
     loadDemo(false, true);
     print("pmPrint");
-    EXPECT_TRUE(printsGolden("PLAT_NEW.txt"));
+    EXPECT_EQ(dialogs, QStringList{"FormPlatPor"});
+    EXPECT_TRUE(printsGolden("PLAT_NEW.txt", "payment_order"));
 
     // A cash payment typed and not saved prints with the right to.
     form->SwitchPage(PageCashPayment);
@@ -265,6 +286,62 @@ TEST_P(PaymentPrintTest, TheFormMenuChoosesTheFormsThePagesPrint)
     EXPECT_TRUE(form->settings().alwaysKopecks);
     print("pmPrint");
     EXPECT_EQ(calls, QStringList{"1 3  0"}) << prompts.join(u'\n').toStdString() << files.size();
+}
+
+TEST_P(PaymentPrintTest, TheOrderDialogsEditsStayWithThePaymentAndChooseTheForm)
+{
+    loadDemo(false, true);
+    // The user changes the priority and the purpose, then prints.
+    onOrder = [](TFormPlatPor &d) {
+        d.field("OCHERPL_POR")->setText(QStringLiteral("3"));
+        d.purpose->setPlainText(QStringLiteral("Оплата по счету 15 от 01.12.2026\nНДС не облагается"));
+        return true;
+    };
+    print("pmPrint");
+    ASSERT_EQ(files.size(), 1) << prompts.join(u'\n').toStdString();
+    const QString text = QString::fromUtf8(marel::testing::PdfLayoutText(files.takeFirst()));
+    EXPECT_TRUE(text.contains(QStringLiteral("Оплата по счету 15 от 01.12.2026"))) << text.toStdString();
+    EXPECT_EQ(form->page().order.value(QStringLiteral("OCHERPL_POR")), QStringLiteral("3"));
+    EXPECT_EQ(form->page().purposeLines.size(), 2);
+
+    // The next showing starts from what was kept; cancelling keeps it too.
+    QString priority;
+    onOrder = [&priority](TFormPlatPor &d) {
+        priority = d.field("OCHERPL_POR")->text();
+        d.field("OCHERPL_POR")->setText(QStringLiteral("1"));
+        return false;
+    };
+    print("pmPrint");
+    EXPECT_EQ(priority, QStringLiteral("3"));
+    EXPECT_EQ(form->page().order.value(QStringLiteral("OCHERPL_POR")), QStringLiteral("3"));
+    EXPECT_TRUE(files.isEmpty());
+
+    // Form number 2 is the built-in form 6; 0 the report file of type 8.
+    onOrder = {};
+    render = false;
+    TDestIni(DestWorkstation, WorkstationIniFileName).writeString("ReportDoc", "Path8", m_dir.filePath("order.rpt"));
+    calls.clear();
+    files.clear();
+    for (int number : {2, 0}) {
+        form->settings().pages[PageBankPayment].form = number;
+        print("pmPrint");
+    }
+    EXPECT_EQ(calls, (QStringList{"1 6  1", "1 -1 order.rpt 1"}));
+}
+
+TEST_P(PaymentPrintTest, SignaturesComeFromTheirDialog)
+{
+    auto *menu = form->findChild<QMenu *>("PopupMenuForm");
+    QAction *signatures = menu->findChild<QAction *>("N42", Qt::FindChildrenRecursively);
+    ASSERT_NE(signatures, nullptr);
+    EXPECT_TRUE(signatures->isVisible());
+    SetSideDialogRunner([](QDialog &d) {
+        auto &f = static_cast<TFormFamilPlat &>(d);
+        f.director->setText(QStringLiteral("Смирнов А.А."));
+        return int(QDialog::Accepted);
+    });
+    signatures->trigger();
+    EXPECT_EQ(form->settings().director, QStringLiteral("Смирнов А.А."));
 }
 
 TEST_P(PaymentPrintTest, WhatDoesNotPrint)

@@ -17,11 +17,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include "client/LocalTables.h"
 #include "clientui/GridPrint.h"
 #include "clientui/LocalTableCheck.h"
+#include "tvrx_cs/dialogs/PaymentSideDialogs.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 #include "platform/ui/DataGrid.h"
@@ -61,6 +63,32 @@ protected:
     }
     QTemporaryDir dir;
 };
+
+TEST_P(TaxInvoiceWindowTest, SearchByInvoiceNumberAsksItInItsDialog)
+{
+    TSchFAllFrm form(db(), {}, true, false, QDate(2026, 3, 20));
+    form.Rebuild();
+    QPushButton *search = nullptr;
+    for (QPushButton *b : form.findChildren<QPushButton *>())
+        if (b->text() == QStringLiteral("Поиск по № накладной"))
+            search = b;
+    ASSERT_NE(search, nullptr);
+    const struct {
+        const char *typed; // null: Cancel
+        int row;
+    } cases[] = {{"2", 1}, {nullptr, 1}, {"1", 0}, {"99", 2}};
+    for (const auto &c : cases) {
+        SetSideDialogRunner([&c](QDialog &d) {
+            if (!c.typed)
+                return int(QDialog::Rejected);
+            d.findChild<QLineEdit *>(QStringLiteral("MaskEdit1"))->setText(QString::fromLatin1(c.typed));
+            return int(QDialog::Accepted);
+        });
+        search->click();
+        EXPECT_EQ(form.shown().currentRow(), c.row) << (c.typed ? c.typed : "cancel");
+    }
+    SetSideDialogRunner({});
+}
 
 TEST_P(TaxInvoiceWindowTest, ListShowsTheGapAndOffersTheNextNumber)
 {

@@ -3,6 +3,7 @@
 // of other workstations.
 
 #include "tvrx_cs/registers/DocRegisterWindow.h"
+#include "tvrx_cs/dialogs/PaymentSideDialogs.h"
 #include "tvrx_cs/documents/model/DocTemplates.h"
 #include "tvrx_cs/documents/model/tests/TemplateRows.h"
 #include "tvrx_cs/dialogs/Searching.h"
@@ -24,6 +25,7 @@
 #include "tvrx_cs/core/model/OtborValues.h"
 #include "tvrx_cs/core/model/TvrxSession.h"
 #include "platform/db/Db.h"
+#include "server/ParamDates.h"
 #include "server/ProcedureRegistry.h"
 
 #include "tvrx_cs/registers/CorrHeadDialog.h"
@@ -31,6 +33,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QItemSelectionModel>
 
 #include <QApplication>
@@ -776,6 +780,36 @@ TEST_P(DocRegisterWindowTest, TemplateTabsFilterTheList)
     form->close();
     EXPECT_FALSE(IsTemplateFilterSet());
     EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+}
+
+TEST_P(DocRegisterWindowTest, PayingADocumentAsksItsPaymentDate)
+{
+    srv::installProcedures();
+    auto form = open();
+    ASSERT_TRUE(form->listData().locate(QStringLiteral("UNICUM_NUM"), 1));
+    const auto paid = [this] {
+        return db().scalar("SELECT OPLATA_SCH FROM SCL_NAKL WHERE UNICUM_NUM = 1").toBool();
+    };
+    // Cancel pays nothing.
+    QStringList shown;
+    SetSideDialogRunner([&shown](QDialog &d) { return shown << d.windowTitle(), int(QDialog::Rejected); });
+    form->menuItem(QStringLiteral("N23"))->trigger();
+    EXPECT_EQ(shown, QStringList{"Зачет оплаты по документу"});
+    EXPECT_FALSE(paid());
+    // The date chosen and the kind changed go to the document.
+    SetSideDialogRunner([](QDialog &d) {
+        auto &f = static_cast<TFormDateOpl &>(d);
+        f.dateEdit->setText(QStringLiteral("05.12.2026"));
+        (f.cash->isChecked() ? f.cashless : f.cash)->setChecked(true);
+        return int(QDialog::Accepted);
+    });
+    const bool cash = db().scalar("SELECT NOT_NAL FROM SCL_NAKL WHERE UNICUM_NUM = 1").toBool();
+    ASSERT_TRUE(form->listData().locate(QStringLiteral("UNICUM_NUM"), 1));
+    form->menuItem(QStringLiteral("N23"))->trigger();
+    SetSideDialogRunner({});
+    EXPECT_TRUE(paid());
+    EXPECT_EQ(srv::DateOfValue(db().scalar("SELECT OPLTDATE FROM SCL_NAKL WHERE UNICUM_NUM = 1")), QDate(2026, 12, 5));
+    EXPECT_NE(db().scalar("SELECT NOT_NAL FROM SCL_NAKL WHERE UNICUM_NUM = 1").toBool(), cash);
 }
 
 MAREL_DB_ENGINES(DocRegisterWindowTest);

@@ -87,6 +87,11 @@ void DemoSessionTest::SetUp()
     InstallSessionServices();
 }
 
+void DemoSessionTest::keepDialogsOpen()
+{
+    m_closer.stop();
+}
+
 void DemoSessionTest::TearDown()
 {
     m_closer.stop();

@@ -30,6 +30,10 @@ protected:
     // Shows Form and logs in; false (the messages say why) when it failed.
     bool startSession(TForm512 &form);
 
+    // A test that answers the program's dialogs itself: none is closed
+    // behind its back.
+    void keepDialogsOpen();
+
     QStringList messages;
     QMessageBox::StandardButton answer = QMessageBox::No;
 

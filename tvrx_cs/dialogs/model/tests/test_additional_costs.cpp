@@ -234,6 +234,7 @@ protected:
             const double sum = LineNumber(t, "Cena_PREDM") * (1 + f.asFloat() / 100) * LineNumber(t, "KOLC_PREDM");
             WriteLineField(t, "Sum_PREDM", sum);
             WriteLineField(t, "SUM_NO_TAX", sum);
+            WriteLineField(t, "CENA_NACEN", LineNumber(t, "Cena_PREDM") * (1 + f.asFloat() / 100));
         });
         app.costs.docRub = 400;
         app.costs.rows[0].name = QStringLiteral("За упаковку");
@@ -277,6 +278,39 @@ TEST_F(CostEntryTest, AccountingPricesTakeTheCostsAndTheSavePreparesTheInvoices)
     EXPECT_EQ(c.invoices.ParamsFor(9).value("rub2").toDouble(), 60);
     EXPECT_EQ(entry.header(PageIncoming).note, "старое\r\nЗа упаковку: 40.00\r\nТранспорт: 60.00");
     EXPECT_TRUE(CostsIncludedGuard(entry, PageIncoming)) << "nothing held in the sale prices";
+}
+
+TEST_F(CostEntryTest, TheTaxAccountingPriceTakesOnlyTheMarkedRows)
+{
+    app.accountingOnly = true;
+    // Packing 40 by sum (10 and 30), transport 60 by quantity (40 and 20).
+    const struct {
+        bool pass, packing, transport;
+        const char *pp3;
+    } cases[] = {
+        {false, true, true, "0.00 0.00"},
+        {true, false, false, "50.00 300.00"},
+        {true, true, false, "55.00 330.00"},
+        {true, false, true, "70.00 320.00"},
+        {true, true, true, "75.00 350.00"},
+    };
+    mrl::data::DataSet &t = entry.doc.lines(PageIncoming);
+    for (const auto &c : cases) {
+        for (t.first(); !t.eof(); t.next()) {
+            t.edit();
+            WriteLineField(t, "PP3", 0.0);
+            t.post();
+        }
+        entry.doc.state(PageIncoming).Costs = {};
+        app.taxAccounting = c.pass;
+        app.costs.rows[0].tax = c.packing;
+        app.costs.rows[1].tax = c.transport;
+        answers = {AnswerYes};
+        ASSERT_TRUE(ApplyAdditionalCosts(entry, PageIncoming, app, {}));
+        EXPECT_EQ(column("PP3"), c.pp3) << c.pass << c.packing << c.transport;
+        EXPECT_EQ(column("SUM_UCHET"), "150.00 350.00") << "the accounting prices carry every row";
+        EXPECT_EQ(column("Nacenka"), "0.00 0.00") << "the sale prices return";
+    }
 }
 
 TEST_F(CostEntryTest, TheGuardTakesTheCostsOutOrKeepsThem)

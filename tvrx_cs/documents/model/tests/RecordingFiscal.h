@@ -15,6 +15,8 @@ public:
     QStringList calls;
     QString failing;
     bool shift = true;
+    int cashierFrom = 1;
+    bool acceptCashier = true;
     TFiscalReceiptOptions options;
 
     void call(const QString &text)
@@ -57,6 +59,12 @@ public:
         call(QStringLiteral("CloseCheck %1 %2 %3").arg(payType).arg(add).arg(cash));
     }
     const TFiscalReceiptOptions &ReceiptOptions() const override { return options; }
+    int CashierFrom() const override { return cashierFrom; }
+    bool ChangeCashier(const QString &oldName, const QString &newName) override
+    {
+        call(QStringLiteral("ChangeCashier %1 %2").arg(oldName, newName));
+        return acceptCashier;
+    }
 };
 
 } // namespace tvrx::testing

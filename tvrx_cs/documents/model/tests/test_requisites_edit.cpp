@@ -247,24 +247,29 @@ TEST_P(RequisitesEditTest, TheRegisterOpensOnTheConsigneeOrConsignor)
     entry.doc.values(PageOutgoing).OrgCode = "ГАСТРОНМ";
     entry.header(PageOutgoing).sender = db().scalar("SELECT NAME_USER FROM _PARTNER WHERE N_USER = 'ВЕКТОР'").toString();
     TRequisitesEdit e = OpenRequisitesEdit(entry, PageOutgoing, 1, context);
+    entry.header(PageOutgoing).recipient = QStringLiteral("Гастроном на Садовой");
     const struct {
         int mode;
-        const char *shipper, *consignee, *code;
+        const char *shipper, *consignee, *code, *payer;
     } cases[] = {
-        {0, "", "#ПРОДМАРК", ""},
-        {1, "", "", "ГАСТРОНМ"},
-        {1, "", "Он же", "ГАСТРОНМ"},
-        {1, "", "#ПРОДМАРК#3", "ПРОДМАРК"},
-        {1, "", "ПРОДМАРК", "ПРОДМАРК"},
-        {2, "Он же", "", "ВЕКТОР"},
-        {2, "#ГАСТРОНМ", "", "ГАСТРОНМ"},
+        {0, "", "#ПРОДМАРК", "", ""},
+        {1, "", "", "ГАСТРОНМ", "N_USERPLAT Гастроном на Садовой"},
+        {1, "", "Он же", "ГАСТРОНМ", "N_USERPLAT Гастроном на Садовой"},
+        {1, "", "#ПРОДМАРК#3", "ПРОДМАРК", "RECNO_PARTPLAT 3"},
+        {1, "", "#ПРОДМАРК", "ПРОДМАРК", ""},
+        {1, "", "ПРОДМАРК", "ПРОДМАРК", ""},
+        {2, "Он же", "", "ВЕКТОР", ""},
+        {2, "#ГАСТРОНМ", "", "ГАСТРОНМ", ""},
+        {2, "#ГАСТРОНМ#12", "", "ГАСТРОНМ", "RECNO_PARTPLAT 12"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.consignee);
         e.chooseMode = c.mode;
         e.shipper = QString::fromUtf8(c.shipper);
         e.consignee = QString::fromUtf8(c.consignee);
-        EXPECT_EQ(RequisiteOrganisationCode(entry, e, db()), QString::fromUtf8(c.code));
+        const TRequisiteOrgPlace place = RequisiteOrganisationPlace(entry, e, db());
+        EXPECT_EQ(place.code, QString::fromUtf8(c.code));
+        EXPECT_EQ((place.payerColumn + u' ' + place.payerValue.toString()).trimmed(), QString::fromUtf8(c.payer));
     }
 }
 

@@ -100,6 +100,61 @@ protected:
     void SetUp() override { fakeDriver = TFakeDriverState(); }
 };
 
+TEST_F(FiscalRegistr, ANewCashierClosesTheShiftAndMayOpenANewOne)
+{
+    const struct {
+        const char *what;
+        int changeAction;
+        QList<bool> answers; // Yes for each question asked, in order
+        bool result;
+        const char *cashier;
+        int questions;
+        bool shiftOpen;
+    } cases[] = {
+        {"declined at the warning", 0, {false}, false, "Иванова", 1, true},
+        {"closed, no new shift", 0, {true, false}, true, "Иванова", 2, false},
+        {"closed and reopened", 0, {true, true}, true, "Петрова", 2, true},
+        {"no warning asked", 1, {false}, true, "Иванова", 1, false},
+    };
+    for (const auto &c : cases) {
+        fakeDriver = TFakeDriverState();
+        QStringList asked, told;
+        tvrx::TFiscalPrompts prompts;
+        QList<bool> answers = c.answers;
+        prompts.ask = [&](const QString &text, bool) {
+            asked << text;
+            return answers.isEmpty() ? false : answers.takeFirst();
+        };
+        prompts.inform = [&told](const QString &text) { told << text; };
+        TFiscalSettings s;
+        s.fixedPwd = true;
+        s.cashierChangeAction = c.changeAction;
+        TFiscalRegistr fr(fakeApi(), s, QStringLiteral("Иванова"), prompts);
+        fr.OpenNewShift();
+        told.clear();
+        EXPECT_EQ(fr.ChangeCashier(QStringLiteral("Иванова"), QStringLiteral("Петрова")), c.result) << c.what;
+        EXPECT_EQ(fr.CashierName(), QString::fromUtf8(c.cashier)) << c.what;
+        EXPECT_EQ(asked.size(), c.questions) << c.what;
+        EXPECT_EQ(fr.ShiftOpen(), c.shiftOpen) << c.what;
+        if (c.questions == 2 && c.changeAction == 0)
+            EXPECT_EQ(asked.last(), QStringLiteral("Смена кассира \"Иванова\" закрыта!\r\rОткрыть новую смену для кассира "
+                                                   "\"Петрова\"?")) << c.what;
+    }
+    // A failing driver gives the one message of a failed change.
+    fakeDriver = TFakeDriverState();
+    fakeDriver.failing = QStringLiteral("CloseShift");
+    TFiscalSettings s;
+    s.fixedPwd = true;
+    TFiscalRegistr fr(fakeApi(), s, QStringLiteral("Иванова"));
+    fr.OpenNewShift();
+    try {
+        fr.ChangeCashier(QStringLiteral("Иванова"), QStringLiteral("Петрова"));
+        ADD_FAILURE() << "no error";
+    } catch (const mrl::Error &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("ФР: Ошибка при попытке смены текущего кассира"));
+    }
+}
+
 TEST_F(FiscalRegistr, AReceiptSendsTheValuesCutToThePrintersLimits)
 {
     TFiscalSettings s;

@@ -6,6 +6,9 @@
 
 #include "tvrx_cs/payments/model/tests/PromptedDbTest.h"
 
+#include "tvrx_cs/catalogue/model/CurrencyRates.h"
+
+#include "platform/base/Errors.h"
 #include "platform/data/Field.h"
 
 namespace {
@@ -40,6 +43,12 @@ protected:
         docs["EURBILL"] = doc(srv::KindBill, 1, "05.03.2026", false, "EUR");
         docs["IN300"] = doc(srv::KindIncoming, 3, "06.03.2026", true, "RUB");
         docs["OTHER"] = doc(srv::KindOutgoing, 2, "01.03.2026", true, "RUB", "ORG2");
+        // Documents in other currencies are priced at the rates of the payment's day.
+        for (const auto &[code, rate] : {std::pair{"USD", 60.0}, std::pair{"EUR", 70.0}}) {
+            db().exec("INSERT INTO VALUTCOD (CODVALUT, NAMEVALUT) VALUES (:c, :c)", {{"c", code}});
+            db().exec("INSERT INTO COTIRVAL (DATECOTIR, CODVALUT, VALCOTIR) VALUES (:d, :c, :v)",
+                      {{"d", QDate(2026, 3, 20).startOfDay()}, {"c", code}, {"v", rate}});
+        }
     }
     int doc(const QString &kind, double quantity, const char *date, bool rouble, const char *currency,
             const char *org = "ORG1")
@@ -87,26 +96,27 @@ TEST_P(PaymentAutoSelectTest, EachModeTakesItsKindsAndCurrencies)
         bool inRoubles;
         const char *taken;
     } cases[] = {
-        {0, PageCashReceipt, true, ""},
+        {0, PageCashReceipt, true, "! Задайте  документы для подбора !"},
         {1, PageCashReceipt, true, "D600 D700"},
         {3, PageCashReceipt, true, "D600 D700"},
         {4, PageCashReceipt, true, "USD"},
         {5, PageCashReceipt, true, "D600 D700 USD"},
         {8, PageCashReceipt, false, "USD"},
-        {16, PageCashReceipt, true, ""},          // other currencies only in a currency payment
+        {16, PageCashReceipt, true, "! Задайте  документы для подбора !"}, // other currencies only in a currency payment
         {32, PageCashReceipt, false, ""},         // invoices only: the EUR document is a bill
-        {100, PageCashReceipt, true, ""},
+        {100, PageCashReceipt, true, "! Задайте  документы для подбора !"},
         {101, PageCashReceipt, true, "D600 D700 B500"},
-        {105, PageCashReceipt, true, "D600 D700 B500 USD"},
+        // A rouble payment takes documents of every currency "В валюте".
+        {105, PageCashReceipt, true, "D600 D700 B500 USD EURBILL"},
         {116, PageCashReceipt, false, "EURBILL"},
-        {200, PageCashReceipt, true, ""},
+        {200, PageCashReceipt, true, "! Задайте  документы для подбора !"},
         {201, PageBankReceipt, true, "B500"},
-        {204, PageCashReceipt, true, ""},
+        {204, PageCashReceipt, true, "EURBILL"},
         {232, PageCashReceipt, false, "EURBILL"},
         {1, PageCashPayment, true, "IN300"},
         {201, PageBankPayment, true, "IN300"},
-        {1000, PageCashReceipt, true, ""},
-        {1000, PageCashReceipt, false, ""},
+        {1000, PageCashReceipt, true, "! Задайте  документы для подбора !"},
+        {1000, PageCashReceipt, false, "! Задайте  документы для подбора !"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.mode);
@@ -117,8 +127,62 @@ TEST_P(PaymentAutoSelectTest, EachModeTakesItsKindsAndCurrencies)
         r.mode = DecodeAutoSelectMode(c.mode);
         r.currency = "USD";
         r.inRoubles = c.inRoubles;
-        EXPECT_EQ(namesOf(SelectGoodsForPayment(db(), r)), QString::fromUtf8(c.taken));
+        QString taken;
+        try {
+            taken = namesOf(SelectGoodsForPayment(db(), r));
+        } catch (const mrl::Error &e) {
+            taken = u'!' + e.message();
+        }
+        EXPECT_EQ(taken.toStdString(), c.taken);
     }
+}
+
+TEST_P(PaymentAutoSelectTest, RatesThePricingNeedsAreAskedForFirst)
+{
+    db().exec("DELETE FROM COTIRVAL WHERE CODVALUT = 'EUR'");
+    const TCurrencyPrompts saved = CurrencyPrompts();
+    QStringList asked;
+    bool enterCurrency = true;
+    CurrencyPrompts().allowed = [](const QString &) { return true; };
+    CurrencyPrompts().askRate = [&](const QString &code, QDate &, double &rate) {
+        asked << "rate " + code;
+        rate = 70;
+        return true;
+    };
+    CurrencyPrompts().askNewCurrency = [&](const QString &code, TNewCurrency &currency) {
+        asked << "currency " + code;
+        currency.Code = code;
+        currency.Name = code;
+        return enterCurrency;
+    };
+    auto choose = [&](int mode, bool inRoubles) {
+        TGoodsSelectRequest r;
+        r.orgCode = "ORG1";
+        r.kinds = AutoSelectKinds(mode, PageCashReceipt);
+        r.date = QDate(2026, 3, 20);
+        r.mode = DecodeAutoSelectMode(mode);
+        r.currency = "USD";
+        r.inRoubles = inRoubles;
+        return namesOf(SelectGoodsForPayment(db(), r));
+    };
+    // Documents' own roubles need no rate; the other currency's missing one is asked once.
+    EXPECT_EQ(choose(101, true), "D600 D700 B500");
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_EQ(choose(232, false), "EURBILL");
+    EXPECT_EQ(asked, QStringList{"rate EUR"});
+    EXPECT_EQ(choose(232, false), "EURBILL");
+    EXPECT_EQ(asked, QStringList{"rate EUR"}) << "stored the first time";
+    // A currency the book lacks is entered first; cancelling it ends the choice silently.
+    docs["GBPBILL"] = doc(srv::KindBill, 1, "06.03.2026", false, "GBP");
+    asked.clear();
+    enterCurrency = false;
+    EXPECT_THROW(choose(232, false), mrl::Abort);
+    EXPECT_EQ(asked, QStringList{"currency GBP"});
+    enterCurrency = true;
+    asked.clear();
+    EXPECT_EQ(choose(232, false), "EURBILL GBPBILL");
+    EXPECT_EQ(asked, (QStringList{"currency GBP", "rate GBP"}));
+    CurrencyPrompts() = saved;
 }
 
 TEST_P(PaymentAutoSelectTest, TheFiltersNarrowTheDocuments)
@@ -229,7 +293,7 @@ TEST_P(PaymentAutoSelectTest, ChecksAndTheCounterpartyCodeComeFirst)
         {"no currency code", "0", "100", "", "Покупатель", "ORG1", false, "Не задан код валюты!"},
         {"no payee", "100", "0", "", " ", "ORG1", true, "Не задана организация!"},
         // The payee's text is never taken for the code, however it begins.
-        {"only the payee's text", "100", "0", "", "ORG1", "", true, "Неоплаченные документы по организации не найдены"},
+        {"only the payee's text", "100", "0", "", "ORG1", "", true, "Введите код или название организации !"},
         {"another counterparty's code", "100", "0", "", "Покупатель", "ORG1X", true,
          "Неоплаченные документы по организации не найдены"},
     };
@@ -260,7 +324,7 @@ TEST_P(PaymentAutoSelectTest, InvoicesAndBillsTogetherAskNothingMore)
     prompts.clear();
     ASSERT_TRUE(AutoSelectGoods(db(), chain, {}, 105));
     EXPECT_TRUE(prompts.isEmpty()) << prompts.join(" | ").toStdString();
-    EXPECT_EQ(page.lines().recordCount(), 4);
+    EXPECT_EQ(page.lines().recordCount(), 5);
 }
 
 TEST_P(PaymentAutoSelectTest, AConsignmentSplitsOverSuppliersReadFromTheLots)

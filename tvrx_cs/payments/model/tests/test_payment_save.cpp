@@ -70,6 +70,7 @@ protected:
         page.order["PLATEL_POR"] = "ООО Мы";
         page.order["KBK_POR"] = "18210102010011000110";
         page.order["C_CR1_POR"] = "40702810900000000001";
+        page.order["KPP_POLC"] = "390601001";
         page.purposeLines = QStringList{"Оплата по счетам", "НДС не облагается"};
         page.contract.number = "12";
         page.contract.stageId = "7";
@@ -123,6 +124,7 @@ TEST_P(PaymentSaveTest, ABankPaymentSavesLoadsAndCorrectsWhole)
     EXPECT_EQ(back.header.basis, page.header.basis);
     EXPECT_EQ(back.order.value("KBK_POR"), "18210102010011000110");
     EXPECT_EQ(back.order.value("PLATEL_POR"), "ООО Мы");
+    EXPECT_EQ(back.order.value("KPP_POLC"), "390601001");
     EXPECT_EQ(back.purposeLines, page.purposeLines);
     EXPECT_EQ(back.contract.number, "12");
     EXPECT_EQ(back.contract.stageNumber, "2");

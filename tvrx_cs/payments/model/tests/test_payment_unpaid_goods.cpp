@@ -111,47 +111,6 @@ TEST_P(PaymentUnpaidGoodsTest, ALineAlreadyInThePaymentIsRaisedBeforeNewOnesCome
     EXPECT_EQ(linesOf(page), "old:5 new:2");
 }
 
-TEST_P(PaymentUnpaidGoodsTest, ASupplierPaysItsOwnIncomingDocumentsOnly)
-{
-    const int sup1 = doc(srv::KindIncoming, {{"A1", 2, 70}}, "03.03.2026", "SUP1");
-    const int excluded = doc(srv::KindIncoming, {{"A2", 1, 40}}, "04.03.2026", "SUP1");
-    doc(srv::KindIncoming, {{"A1", 3, 60}}, "03.03.2026", "SUP2");
-    db().exec("UPDATE SCL_NAKL SET VID_DOC = 'ВОЗВРАТ' WHERE UNICUM_NUM = :u", {{"u", excluded}});
-    const struct {
-        const char *what;
-        const char *name, *code, *excluded;
-        QList<int> docs;
-        const char *message;
-    } cases[] = {
-        {"all its documents", "Поставщик 1", "SUP1", "", {sup1, excluded}, ""},
-        {"an operation kind left out", "Поставщик 1", "SUP1", "ОПТ, ВОЗВРАТ", {sup1}, ""},
-        {"a quote is a value", "Поставщик 1", "SUP1'--", "", {}, "По данному поставщику оплачивать нечего"},
-        {"no name", " ", "SUP1", "", {}, "Не задано или полное  или краткое SUP1 имя поставщика !"},
-        {"no code", "Поставщик 1", "", "", {}, "Не задано или полное Поставщик 1 или краткое  имя поставщика !"},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.what);
-        prompts.clear();
-        const auto rows = SelectSupplierGoodsToPay(db(), {c.name, c.code, c.excluded, QDate(2026, 3, 20), {}});
-        QList<int> docs;
-        for (const TUnpaidRow &r : rows.value_or(std::vector<TUnpaidRow>{}))
-            docs << r.docKey;
-        EXPECT_EQ(docs, c.docs);
-        EXPECT_EQ(rows.has_value(), !c.docs.isEmpty());
-        EXPECT_EQ(prompts.value(0), QString::fromUtf8(c.message));
-    }
-}
-
-TEST(PaymentSupplierCode, TheCodeOrTheCutPayeeText)
-{
-    TPaymentPage page(PageCashPayment);
-    page.orgCode = " SUP1 ";
-    page.header.counterparty = "ООО \"Ромашка\"";
-    EXPECT_EQ(SupplierCodeOfPage(page), "SUP1");
-    page.orgCode.clear();
-    EXPECT_EQ(SupplierCodeOfPage(page), "ООО РОМА");
-}
-
 MAREL_DB_ENGINES(PaymentUnpaidGoodsTest);
 
 } // namespace
