@@ -25,6 +25,7 @@
 #include "server/goods/DemoStorage.h"
 #include "server/goods/DemoLabels.h"
 #include "server/goods/DemoSupplierArticles.h"
+#include "server/crm/DemoCrm.h"
 #include "server/goods/DemoCrmCatalogue.h"
 #include "server/config/DemoUserViews.h"
 #include "server/partners/Classifier.h"
@@ -514,6 +515,7 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     FillDemoMiniReports(db);
     FillDemoUserViews(db);
     FillDemoLabels(db, ids.main);
+    FillDemoCrm(db, today);
     tx.commit();
 }
 

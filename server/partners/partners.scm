@@ -931,44 +931,6 @@ object TDataBaseInfo
       Writers = wrLogins
     end
     item
-      DisplayName = 'CRM_DOGOVOR_LINKS'
-      Columns = <
-        item
-          DisplayName = 'DL_ID'
-          PhisicalType = 'int'
-          DataLength = 4
-          AllowNull = False
-          Identity = True
-          State = suUnmodified
-        end
-        item
-          DisplayName = 'DL_PL_N_USER'
-          PhisicalType = 'varchar'
-          DataLength = 8
-          AllowNull = False
-          Identity = False
-          State = suUnmodified
-        end>
-      PrimaryKeyName = 'PK_CRM_DOGOVOR_LINKS'
-      PrimaryKeyFields = 'DL_ID'
-      SKeys = <
-        item
-          DisplayName = 'CRM_DOGOVOR_LINKS_N_USER'
-          Fields = 'DL_PL_N_USER'
-          Options = []
-        end>
-      FKeys = <
-        item
-          DisplayName = 'FK_CRM_DOGOVOR_LINKS_CRM_PARTNER_LINKS'
-          MasterTable = 'CRM_PARTNER_LINKS'
-          MasterFields = 'PL_N_USER'
-          DetailFields = 'DL_PL_N_USER'
-        end>
-      Hide = False
-      MaxColNum = 0
-      Writers = wrLogins
-    end
-    item
       DisplayName = 'scm_partner'
       Columns = <
         item

@@ -8,6 +8,7 @@
 #include "platform/data/Field.h"
 #include "platform/data/SqlDataSet.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/PickListDelegate.h"
 #include "client/DBPool.h"
 #include "client/SaveConfig.h"
 #include "clientui/MessageDlg.h"
@@ -18,7 +19,6 @@
 #include "clientui/GridColumns.h"
 
 #include <QAction>
-#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -28,7 +28,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -48,32 +47,6 @@ QDate codValRowDate(const QVariant &v)
 {
     return v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
 }
-
-// The related-code column edits through a list: "<conv>" and the freely
-// convertible codes.
-class CodValPickDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QStringList items;
-
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
-    {
-        auto *combo = new QComboBox(parent);
-        combo->setEditable(true);
-        combo->addItems(items);
-        return combo;
-    }
-    void setEditorData(QWidget *editor, const QModelIndex &index) const override
-    {
-        auto *combo = static_cast<QComboBox *>(editor);
-        const QString text = index.data(Qt::EditRole).toString();
-        combo->setCurrentText(text.isEmpty() ? NoRelatedCurrencyText : text);
-    }
-    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
-    {
-        model->setData(index, static_cast<QComboBox *>(editor)->currentText(), Qt::EditRole);
-    }
-};
 
 QString savedCurrencyCode()
 {
@@ -194,7 +167,11 @@ TFormCodValut::TFormCodValut(QWidget *parent)
     m_dm->Rates().fieldByName(QStringLiteral("VALCOTIR")).setDisplayWidth(18);
     DBGridCodVal->setDataSet(&m_dm->Codes());
     DBGridCotir->setDataSet(&m_dm->Rates());
-    DBGridCodVal->setItemDelegateForColumn(2, new CodValPickDelegate(DBGridCodVal));
+    // The related-code column edits through a list: "<conv>" and the freely
+    // convertible codes.
+    auto *related = new mrl::ui::PickListDelegate(DBGridCodVal);
+    related->emptyText = NoRelatedCurrencyText;
+    DBGridCodVal->setItemDelegateForColumn(2, related);
     for (mrl::ui::DataGrid *grid : {DBGridCodVal, DBGridCotir})
         grid->installEventFilter(this);
 
@@ -300,7 +277,7 @@ void TFormCodValut::updateCaption()
 
 void TFormCodValut::refreshPickList()
 {
-    static_cast<CodValPickDelegate *>(DBGridCodVal->itemDelegateForColumn(2))->items = m_dm->RelatedPickList();
+    static_cast<mrl::ui::PickListDelegate *>(DBGridCodVal->itemDelegateForColumn(2))->items = m_dm->RelatedPickList();
 }
 
 QString TFormCodValut::StatusText() const

@@ -4,7 +4,7 @@
 #include "tvrx_cs/printforms/catalogue/StoredReports.h"
 #include "tvrx_cs/counterparties/Organiz.h"
 
-#include "tvrx_cs/counterparties/OrganizContracts.h"
+#include "tvrx_cs/dialogs/GetDogovorFromCRM.h"
 #include "tvrx_cs/counterparties/OrganizDialogs.h"
 #include "tvrx_cs/counterparties/OrganizOtbor.h"
 #include "tvrx_cs/counterparties/OrgPlatDlg.h"

@@ -517,6 +517,8 @@ void TForm201::buildPage(int page)
     mid->addWidget(w.controlDays, row, 4);
     w.controlDays->setVisible(false);
     v->addWidget(w.middle);
+    if (QWidget *crm = buildCrmContractRow(w))
+        v->addWidget(crm);
 
     // The lines, or the note while it is edited.
     w.grid = new mrl::ui::DataGrid(w.page);
@@ -688,6 +690,7 @@ void TForm201::showHeader(int page)
     w.whereLearned->setCurrentText(m_entry.doc.comboText(page, CT::WhereLearned));
     w.memo->setPlainText(h.note);
     w.middle->setVisible(m_entry.doc.state(page).FullForm);
+    showCrmLink(page);
     m_filling = false;
     applyTemplateLocks(page);
 }
@@ -1034,9 +1037,11 @@ bool TForm201::LoadDocument(int id, bool fromArchive, bool appendLines)
         ErrorEntry(e.message());
         return false;
     }
-    if (loaded && !appendLines)
+    if (loaded && !appendLines) {
         // The archive's documents are not matched against the templates.
         ApplyDocTemplateForDoc(page, fromArchive ? -1 : id, request.correction);
+        readCrmLink(page, id, fromArchive);
+    }
     m_saveStatus->hide();
     ShowLoadedPage(page);
     return loaded;
@@ -1164,6 +1169,10 @@ void RegisterDocumentEntry()
     saver->hooks.reloaded = [](int page) {
         if (DocEntryInstance())
             DocEntryInstance()->ShowLoadedPage(page);
+    };
+    saver->hooks.storeCrmLink = [](mrl::db::Database &db, int page, int id) {
+        if (DocEntryInstance())
+            DocEntryInstance()->StoreCrmLink(db, page, id);
     };
     saver->hooks.newDocument = [](int) {
         if (DocEntryInstance())

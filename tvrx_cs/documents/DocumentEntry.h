@@ -42,6 +42,8 @@ class DataGrid;
 
 namespace tvrx {
 
+class TCrmContractRow;
+
 class TContractRepricing;
 class TCounterparty;
 class TCreditControl;
@@ -234,6 +236,15 @@ public:
     void PopupMenuNewTovPopup(bool fromChange);
     // "От сканера" and "Инвентаризация от сканера" of the new-goods menu.
     void ScanIntoPage();
+    // "Из модуля CRM": goods of the counterparty's CRM contracts (the page's
+    // contract when it has one) into the page.
+    void TakeGoodsFromCrm();
+    // The page's CRM contract (DocumentEntryCrm.cpp): "Прикрепить договор к
+    // документу", "Открепить договор от документа", read with a loaded
+    // document and written with a saved one.
+    void AttachCrmContract();
+    void DetachCrmContract();
+    void StoreCrmLink(mrl::db::Database &db, int page, int id);
     void InventoryFromScanner();
     // The scanner's file read again into the page, then saved as a move
     // (Move) or an ordinary save, and the transfer's follow-up run.
@@ -257,6 +268,7 @@ private:
                   *controlTerm = nullptr, *controlDays = nullptr, *account = nullptr, *director = nullptr,
                   *accountant = nullptr;
         QComboBox *operationKind = nullptr, *contract = nullptr, *whereLearned = nullptr;
+        TCrmContractRow *crm = nullptr;
         QGroupBox *payment = nullptr, *accounted = nullptr, *calculation = nullptr;
         QRadioButton *cash = nullptr, *nonCash = nullptr, *isAccounted = nullptr, *notAccounted = nullptr,
                      *roubles = nullptr, *currency = nullptr;
@@ -265,6 +277,9 @@ private:
         QPlainTextEdit *memo = nullptr;
         QScrollArea *noteForm = nullptr;
     };
+    QWidget *buildCrmContractRow(PageWidgets &w);
+    void showCrmLink(int page);
+    void readCrmLink(int page, int id, bool archive);
 
     bool useArtBarCod() const;
     void buildWidgets();

@@ -112,7 +112,6 @@ class TTemplateSideDialogs final : public IDocSideDialogs {
 public:
     explicit TTemplateSideDialogs(std::shared_ptr<IDocSideDialogs> before) : m_before(std::move(before)) {}
     void EditRequisites(TDocEntryModel &entry, int page, int mode) override { m_before->EditRequisites(entry, page, mode); }
-    bool HasCrmContracts() const override { return m_before->HasCrmContracts(); }
     void ApplyDocumentTemplate(TDocEntryModel &entry, int page) override
     {
         TForm201 *form = DocEntryInstance();

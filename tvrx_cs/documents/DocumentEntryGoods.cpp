@@ -2,6 +2,7 @@
 // menu of both (PopupMenuNewTov), the code dialog and the goods list.
 
 #include "tvrx_cs/documents/DocumentEntry.h"
+#include "tvrx_cs/goodscard/GetTovarFromCRM.h"
 #include "tvrx_cs/documents/FormInpArtic.h"
 #include "tvrx_cs/documents/model/DocLineEngine.h"
 #include "tvrx_cs/documents/model/DocumentSave.h"
@@ -35,8 +36,8 @@ struct TNewGoodsItem {
     int tag;
 };
 
-// The items this program offers. The CRM goods, the batches reference and
-// the supplier's and retail chain's articles come with their own windows.
+// The items this program offers. The batches reference and the supplier's
+// and retail chain's articles come with their own windows.
 const TNewGoodsItem kNewGoodsItems[] = {
     {"N55", "По артикулу", NewGoodsByArticle},
     {"NbyBarC", "По штрих-коду", NewGoodsByBarcode},
@@ -45,6 +46,7 @@ const TNewGoodsItem kNewGoodsItems[] = {
     {"N57", "Из DBF-файла", NewGoodsFromFile},
     {"NFromScan", "От сканера", NewGoodsFromScanner},
     {"N78", "Инвентаризация от сканера", NewGoodsInventory},
+    {"NCRM", "Из модуля CRM", NewGoodsFromCrm},
     {"NZ_Plat", "Из платежа", NewGoodsFromPayment},
     {"NByS100p", "По полю", NewGoodsByS100},
 };
@@ -173,6 +175,8 @@ void TForm201::PopupMenuNewTovPopup(bool fromChange)
             ImportDocLinesFromText(LineImportDbf, nullptr, QString());
         } else if (chosen->data().toInt() == NewGoodsFromScanner) {
             ScanIntoPage();
+        } else if (chosen->data().toInt() == NewGoodsFromCrm) {
+            TakeGoodsFromCrm();
         } else if (chosen->data().toInt() == NewGoodsInventory) {
             InventoryFromScanner();
         } else if (chosen->data().toInt() == NewGoodsByS100) {
@@ -185,6 +189,17 @@ void TForm201::PopupMenuNewTovPopup(bool fromChange)
         ErrorEntry(e.message());
     }
     EnableLineButtons(!m_entry.doc.isEmpty(m_entry.currentPage()));
+}
+
+void TForm201::TakeGoodsFromCrm()
+{
+    const int page = m_entry.currentPage();
+    if (page < 0)
+        return;
+    TCrmGoodsTable taken;
+    const TDocValues &values = m_entry.doc.values(page);
+    if (ImportGoodsFromCRM(database(), values.OrgCode, values.CrmLink.number, values.CrmLink.extraNumber, 0, taken, this))
+        ImportDocLinesFromText(LineImportDataSet, &taken.rows(), QString());
 }
 
 void TForm201::ScanIntoPage()

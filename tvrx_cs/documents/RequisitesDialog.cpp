@@ -592,7 +592,6 @@ struct RequisitesSideDialogs final : IDocSideDialogs {
     std::shared_ptr<IDocSideDialogs> previous;
     void EditRequisites(TDocEntryModel &entry, int page, int mode) override { EditDocRequisites(entry, page, mode); }
     void ApplyDocumentTemplate(TDocEntryModel &entry, int page) override { previous->ApplyDocumentTemplate(entry, page); }
-    bool HasCrmContracts() const override { return previous->HasCrmContracts(); }
 };
 
 } // namespace

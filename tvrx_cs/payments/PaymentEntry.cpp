@@ -302,6 +302,8 @@ void TForm203::buildWidgets()
         });
     root->addLayout(head);
     root->addLayout(flags);
+    if (QWidget *contract = buildContractGroup())
+        root->addWidget(contract);
 
     root->addWidget(new QLabel(QStringLiteral("Перечень оплаченных товаров"), this));
     m_grid = new mrl::ui::DataGrid(this);
@@ -409,6 +411,7 @@ void TForm203::showHeader()
     (h.accounted ? m_accounted : m_unaccounted)->setChecked(true);
     (h.inRoubles ? m_roubles : m_currencyMode)->setChecked(true);
     m_countInDebts->setChecked(h.countInDebts);
+    showContract();
     m_showing = false;
     RefreshTotals();
 }

@@ -36,6 +36,7 @@ class DataGrid;
 
 namespace tvrx {
 
+class TCrmContractRow;
 struct TNacladnay;
 struct TAutoSelectContext;
 
@@ -124,6 +125,10 @@ public:
     // "&Моя организация".
     void ChooseOwnOrg();
     void ChooseGoodsDocument(int tag);
+    // sbDogAdd, sbDogDel: the page's CRM contract and stage (only where the
+    // CRM holds contracts).
+    void AttachContract();
+    void DetachContract();
 
     TPaymentSaveContext saveContext;
     TPaymentLoadSettings loadSettings;
@@ -133,6 +138,8 @@ protected:
 
 private:
     void buildWidgets();
+    QWidget *buildContractGroup();
+    void showContract();
     void parkHeader();
     void showHeader();
     void headerEdited(QLineEdit *edit);
@@ -169,6 +176,7 @@ private:
     QLineEdit *m_attachment = nullptr, *m_sum = nullptr, *m_currency = nullptr, *m_currencySum = nullptr;
     QLineEdit *m_account = nullptr, *m_purpose = nullptr, *m_taxInvoice = nullptr, *m_note = nullptr;
     QLineEdit *m_operationType = nullptr, *m_contract = nullptr, *m_infoSource = nullptr;
+    TCrmContractRow *m_contractGroup = nullptr;
     QRadioButton *m_accounted = nullptr, *m_unaccounted = nullptr, *m_roubles = nullptr, *m_currencyMode = nullptr;
     QCheckBox *m_countInDebts = nullptr;
     QComboBox *m_taxInvoiceDate = nullptr;

@@ -31,6 +31,7 @@ protected:
     }
     void createCrmLinks()
     {
+        db().exec("DROP TABLE CRM_DOGOVOR_SCLDOC");
         db().exec("CREATE TABLE CRM_DOGOVOR_SCLDOC (DS_ID int, DS_TYPE int, DS_CREATEDATE timestamp, DS_FAMILY varchar(20))");
     }
     // A CRM link of type Type to the record Key = Id of Table.

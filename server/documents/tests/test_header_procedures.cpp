@@ -2,6 +2,7 @@
 // server's time of day, and the header's texts and accounted flag with the
 // ask of the bills' stock, contract prices and credit.
 
+#include "server/crm/DemoCrm.h"
 #include "server/documents/HeaderProcedures.h"
 
 #include "server/documents/tests/DocumentsDb.h"
@@ -302,12 +303,15 @@ TEST_P(HeaderProceduresTest, TheCrmLinkGoesWithTheHeaderWhereTheLinkTableIs)
     };
 
     // Without the table the header is corrected all the same.
+    db().exec("DROP TABLE CRM_DOGOVOR_SCLDOC");
     EXPECT_EQ(correct(srv::CorrHeadCrmWrite, "12", false, "Другая"), "");
     EXPECT_EQ(org(), "Другая");
     EXPECT_FALSE(db().catalogue().tableExists("CRM_DOGOVOR_SCLDOC"));
 
     db().exec("CREATE TABLE CRM_DOGOVOR_SCLDOC (DS_ID int, DS_TYPE int, DS_CREATEDATE timestamp, DS_FAMILY varchar(20),"
               " DS_DG_NUMBER int, DS_DG_DOPNUMBER varchar(10), DS_ST_ID varchar(20))");
+    db().exec("INSERT INTO CRM_STAGE (ST_ID, ST_DG_ID, ST_NUMBER) VALUES (7, :dg, 1)",
+              {{"dg", srv::AddCrmContract(db(), {"ORG1", 12, "А", QDate(2026, 1, 10)})}});
     const struct {
         const char *name;
         int crm;

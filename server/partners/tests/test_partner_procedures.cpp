@@ -3,6 +3,7 @@
 // CRM side, the customer groups and the payer rows leave everything as it
 // was when they refuse.
 
+#include "server/crm/DemoCrm.h"
 #include "server/ProcedureRegistry.h"
 #include "server/partners/PartnerProcedures.h"
 
@@ -132,7 +133,7 @@ TEST_P(PartnerProceduresTest, GuardsRefuseAndLeaveEverythingAsItWas)
         const char *codeChangeMessage;
         const char *deletionMessage; // null: deletion allowed
     } cases[] = {
-        {"contracts", "INSERT INTO CRM_DOGOVOR_LINKS (DL_PL_N_USER) VALUES (:c)",
+        {"contracts", "INSERT INTO CRM_DOGOVOR_LINKS (DL_DG_ID, DL_PL_N_USER) SELECT MAX(DG_ID), :c FROM CRM_DOGOVORS",
          "По данной организации введены договора.\rКоррекция краткого имени невозможна",
          "По данной организации введены договора.\rУдаление организации невозможно"},
         {"customer groups", "INSERT INTO CRM_GROUP_LINKS (GL_GR_ID, GL_PL_N_USER) VALUES (:g, :c)",
@@ -144,6 +145,7 @@ TEST_P(PartnerProceduresTest, GuardsRefuseAndLeaveEverythingAsItWas)
     };
     db().exec("INSERT INTO CRM_GROUPS (GR_PARENT_ID, GR_DESCR) VALUES (-1, 'Опт')");
     const int group = db().scalar("SELECT MAX(GR_ID) FROM CRM_GROUPS").toInt();
+    srv::AddCrmContract(db(), {QString(), 1, QString(), QDate(2026, 1, 10)});
     int n = 0;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

@@ -592,32 +592,42 @@ TEST_P(OrganizWindowTest, TheCardFormFindsTheCounterpartyInTheFilterWhileItPrint
     OtborValues() = {};
 }
 
-TEST_P(OrganizWindowTest, TheContractsWindowListsTheCounterpartysCrmContractsByDate)
+TEST_P(OrganizWindowTest, TheContractsCommandEditsTheCounterpartysCrmContracts)
 {
     TOrganization form(db());
     form.show();
     ASSERT_TRUE(form.LocateCode("БЕТА"));
-    // Without the CRM contract tables the command says it is not there yet.
+    EXPECT_EQ(form.command("NContracts")->text(), "Договора организации -БЕТА");
+    // Contracts are made by a CRM user: without one the editor does not open.
+    bool opened = false;
+    SetModalRunner([&](QDialog &) {
+        opened = true;
+        return int(QDialog::Rejected);
+    });
     form.command("NContracts")->trigger();
-    EXPECT_EQ(messages, QStringList{FunctionNotAvailableText()});
+    EXPECT_EQ(messages, QStringList{"Используйте модуль CRM для заведения договоров."});
+    EXPECT_FALSE(opened);
 
-    db().exec("ALTER TABLE CRM_DOGOVOR_LINKS ADD DL_DG_ID INTEGER");
-    db().exec("CREATE TABLE CRM_DOGOVORS (DG_ID INTEGER, DG_NUMBER INTEGER, DG_DOPNUMBER VARCHAR(20), DG_DATE TIMESTAMP,"
-              " DG_SD_VALUE VARCHAR(40), DG_TD_VALUE VARCHAR(40), DG_DATE_BEGIN TIMESTAMP, DG_DATE_END TIMESTAMP,"
-              " DG_DESCR VARCHAR(255), DG_NOTE VARCHAR(255), DG_SPECIAL_MARKS VARCHAR(255), DG_SUM_RUB FLOAT,"
-              " DG_SUM_VALUT FLOAT, DG_CODVALUT VARCHAR(8))");
+    messages.clear();
+    db().exec("INSERT INTO CRM_USERS (US_LOGIN) VALUES ('crm')");
+    db().exec("INSERT INTO CRM_SPR_STATUS_DOGOVORA (SD_VALUE) VALUES ('Действует')");
+    db().exec("INSERT INTO CRM_SPR_TYPE_DOGOVORA (TD_VALUE) VALUES ('Поставка')");
     for (const char *code : {"БЕТА", "ГАММА"})
         db().exec("INSERT INTO CRM_PARTNER_LINKS (PL_N_USER) VALUES (:c)", {{"c", QString::fromUtf8(code)}});
     const struct {
-        int id, number;
+        int number;
         QDate date;
         const char *code;
-    } contracts[] = {{1, 17, QDate(2026, 5, 1), "БЕТА"}, {2, 9, QDate(2026, 2, 1), "БЕТА"}, {3, 4, QDate(2026, 1, 1), "ГАММА"}};
+    } contracts[] = {{17, QDate(2026, 5, 1), "БЕТА"}, {9, QDate(2026, 2, 1), "БЕТА"}, {4, QDate(2026, 1, 1), "ГАММА"}};
     for (const auto &c : contracts) {
-        db().exec("INSERT INTO CRM_DOGOVORS (DG_ID, DG_NUMBER, DG_DATE) VALUES (:id, :n, :d)",
-                  {{"id", c.id}, {"n", c.number}, {"d", QDateTime(c.date, QTime(0, 0))}});
+        mrl::db::Query ins(db(), "INSERT INTO CRM_DOGOVORS (DG_NUMBER, DG_DOPNUMBER, DG_DATE, DG_SD_VALUE, DG_TD_VALUE)"
+                                 " VALUES (:n, '', :d, 'Действует', 'Поставка')");
+        ins.returnId("DG_ID");
+        ins.bind("n", c.number);
+        ins.bind("d", c.date);
+        ins.exec();
         db().exec("INSERT INTO CRM_DOGOVOR_LINKS (DL_PL_N_USER, DL_DG_ID) VALUES (:c, :id)",
-                  {{"c", QString::fromUtf8(c.code)}, {"id", c.id}});
+                  {{"c", QString::fromUtf8(c.code)}, {"id", ins.lastInsertId()}});
     }
     QString title;
     QStringList numbers;
@@ -626,13 +636,20 @@ TEST_P(OrganizWindowTest, TheContractsWindowListsTheCounterpartysCrmContractsByD
         auto &rows = *dialog.findChild<mrl::ui::DataGrid *>("DBGrid1")->dataSet();
         for (int row = 0; row < rows.rowCount(); ++row) {
             rows.setCurrentRow(row);
-            numbers << rows.field(0).asString();
+            numbers << rows.fieldByName("DG_NUMBER").asString();
         }
-        return int(QDialog::Rejected);
+        // Renumbered in the grid and saved with "Закрыть".
+        rows.first();
+        rows.edit();
+        rows.fieldByName("DG_NUMBER").setValue(10);
+        dialog.accept();
+        return int(QDialog::Accepted);
     });
+    answer = QMessageBox::Yes;
     form.command("NContracts")->trigger();
-    EXPECT_EQ(title, "Договора организации -БЕТА");
+    EXPECT_EQ(title, "Настройка договоров для организации <БЕТА>");
     EXPECT_EQ(numbers, (QStringList{"9", "17"}));
+    EXPECT_EQ(rowsOf("SELECT DG_NUMBER FROM CRM_DOGOVORS ORDER BY DG_NUMBER"), "4 | 10 | 17");
 }
 
 MAREL_DB_ENGINES(OrganizWindowTest);

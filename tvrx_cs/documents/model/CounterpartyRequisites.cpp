@@ -219,7 +219,7 @@ bool TCounterparty::ApplyCounterparty()
     const int contrFromDopRg = m_entry.settings.windowInt(QStringLiteral("ContrFromDopRg"));
     if (contrFromDopRg == 2 || (contrFromDopRg > 0 && page == PageBill))
         m_entry.doc.setComboText(page, TGoodsDocument::ComboText::Contract, o.DOPRG_USER);
-    v.ContractLink.clear();
+    v.CrmLink = {};
     v.GkNumber = ExtractGkNumber(o.PRIMECH);
     st.Saved = false;
     if (afterChoice)

@@ -236,6 +236,7 @@ bool TDocEntryModel::NewDocument()
         h.basisEditable = true;
     }
     h.byBill.clear();
+    values.CrmLink = {};
     state.FullForm = settings.pageBool(QStringLiteral("FormOnNewDoc"), page);
     h.info.clear();
     using CT = TGoodsDocument::ComboText;

@@ -122,7 +122,12 @@ struct TDocValues {
     long double CreditLeft = 0;
     int GkNumber = -9999;   // the credit depth in days; -9999 none
     long double Markup = 0, Discount = 0;
-    QString ContractLink;
+    // The CRM contract and stage of the document; the flags say what the
+    // next save writes (attached) or removes (detached).
+    struct TCrmLink {
+        QString number, extraNumber, stageNumber, stageId;
+        bool attached = false, detached = false;
+    } CrmLink;
     TRequisites requisites;
     TDocAdditionalInfo AdditionalInfo;
 };

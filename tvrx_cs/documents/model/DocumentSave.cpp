@@ -1005,6 +1005,7 @@ void TServerDocumentSaver::afterStored(TDocEntryModel &entry, int page, const TS
         if (request.saveMode != 2)
             MakeCostInvoicesAfterSave(db, entry, page, id);
         runAfterSave(db, entry, page, id, request);
+        hooks.storeCrmLink(db, page, id);
     } catch (const mrl::Error &e) {
         state.DocId = id;
         ErrorEntry(QStringLiteral("Документ сохранен, но дополнительные данные не записаны: ") + e.message());

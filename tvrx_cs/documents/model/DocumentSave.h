@@ -117,6 +117,8 @@ struct TSaveWindowHooks {
     // The stored page's quantities come off the assembly page's scan made
     // for its basis document (while its lines are still on the page).
     std::function<void(int page)> deductFromScan = [](int) {};
+    // A stored page's CRM contract link written or removed (document Id).
+    std::function<void(mrl::db::Database &db, int page, int id)> storeCrmLink = [](mrl::db::Database &, int, int) {};
     // A stored page's labels (the incoming invoice's, with "AutoPrint").
     std::function<void(int page)> printLabels = [](int) {};
     // This workstation's id in the reservation tables (SCL_NR, SCL_NS),

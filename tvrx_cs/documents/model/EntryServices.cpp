@@ -28,7 +28,6 @@ struct StubSideDialogs final : IDocSideDialogs {
     void EditRequisites(TDocEntryModel &, int, int) override { notAvailable(); }
     // Nothing to apply while there are no templates.
     void ApplyDocumentTemplate(TDocEntryModel &, int) override {}
-    bool HasCrmContracts() const override { return false; }
 };
 
 struct StubPayments final : IPaymentEntryLink {

@@ -31,14 +31,12 @@ public:
     virtual void TakeGoodsListChoice(TDocEntryModel &entry, const mrl::data::DataSet &goods) = 0;
 };
 
-// The document side dialogs: requisites, document templates, the CRM
-// contract link.
+// The document side dialogs: requisites and document templates.
 class IDocSideDialogs {
 public:
     virtual ~IDocSideDialogs() = default;
     virtual void EditRequisites(TDocEntryModel &entry, int page, int mode) = 0;
     virtual void ApplyDocumentTemplate(TDocEntryModel &entry, int page) = 0;
-    virtual bool HasCrmContracts() const = 0;
 };
 
 // Payment entry, opened after a save when the user asks for it.

@@ -1,7 +1,7 @@
 #pragma once
 // The CRM contract link of a payment: a row of CRM_DOGOVOR_SCLDOC found by
 // the payment's CREATEDATE and FAMILY (kind 3) or a goods document's (kind
-// 1, 2). Nothing is read or written without the customer-relations tables.
+// 1, 2). Nothing is read or written unless the CRM holds contracts.
 
 #include "tvrx_cs/payments/model/PaymentPage.h"
 
@@ -11,7 +11,6 @@ namespace tvrx {
 
 enum TContractKind : int { ContractGoodsDocument = 1, ContractArchivedDocument = 2, ContractPayment = 3 };
 
-bool HasCrmContracts(mrl::db::Database db);
 // The link of record Key of Kind into the page (empty when none); flags cleared.
 void LoadContractOf(mrl::db::Database db, TPaymentPage &page, int key, int kind);
 // Stores the page's link for the saved payment Key: an empty link deletes

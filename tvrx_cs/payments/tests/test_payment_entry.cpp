@@ -14,6 +14,10 @@
 
 #include "tvrx_cs/payments/model/tests/PromptedDbTest.h"
 
+#include "server/crm/DemoCrm.h"
+#include "clientui/MessageDlg.h"
+#include "platform/ui/DataGrid.h"
+
 #include "client/Evaluator.h"
 #include "client/ClientSession.h"
 #include "client/ConfigType.h"
@@ -21,6 +25,7 @@
 #include "client/SaveConfig.h"
 
 #include <QCoreApplication>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTabBar>
@@ -129,6 +134,59 @@ TEST_P(PaymentEntryWindowTest, ABankPaymentPaysASuppliersInvoice)
     EXPECT_TRUE(form->close());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(PaymentEntryInstance(), nullptr);
+}
+
+TEST_P(PaymentEntryWindowTest, TheContractGroupAttachesAndDetachesACrmContract)
+{
+    // Without CRM contracts there is no group.
+    {
+        TForm203 plain(db());
+        EXPECT_EQ(plain.findChild<QGroupBox *>("GroupBoxDogovor"), nullptr);
+    }
+    db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER) VALUES ('ПОСТ', 'ООО Поставщик')");
+    const int contract = srv::AddCrmContract(db(), {"ПОСТ", 21, "Б", QDate(2026, 2, 1)});
+    srv::AddCrmStage(db(), contract, 1, "Э1");
+    const int stage = srv::AddCrmStage(db(), contract, 2, "Э2");
+    const mrl::db::ProcResult doc = save(db(), srv::KindIncoming, {goodsLine(1, "A1", 10, sclad[0], srv::KindIncoming)},
+                                         {{"valutroubl", true}});
+    ASSERT_EQ(doc.returnValue, 0);
+    auto *form = new TForm203(db());
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    form->saveContext.denied = {};
+    form->saveContext.loginWarehouse = sclad[0];
+    form->show();
+    ASSERT_NE(form->findChild<QGroupBox *>("GroupBoxDogovor"), nullptr);
+    form->SwitchPage(PageBankPayment);
+    ASSERT_TRUE(form->LoadFromGoodsDoc(doc.output("unicum_num").toInt()));
+    form->page().orgCode = "ПОСТ";
+    type(*form, "EditKomy", "ООО Поставщик");
+
+    QString title;
+    SetModalRunner([&](QDialog &dialog) {
+        title = dialog.windowTitle();
+        dialog.findChild<mrl::ui::DataGrid *>("DBGrid2")->dataSet()->setCurrentRow(1); // the second stage
+        return int(QDialog::Accepted);
+    });
+    form->AttachContract();
+    SetModalRunner({});
+    EXPECT_EQ(title, "Выбор договора для организации <ПОСТ>");
+    EXPECT_EQ(text(*form, "editDG_NUMBER") + "/" + text(*form, "editDG_DOPNUMBER") + "/" + text(*form, "editST_NUMBER"), "21/Б/2");
+    answers = {AnswerYes};
+    ASSERT_TRUE(form->Save()) << prompts.join('\n').toStdString();
+    EXPECT_EQ(rowsOf("SELECT DS_TYPE, DS_DG_NUMBER, DS_DG_DOPNUMBER, DS_ST_ID FROM CRM_DOGOVOR_SCLDOC"),
+              QStringLiteral("3 21 Б %1").arg(stage));
+
+    // Detached, the page's link is empty and waits to be removed at the next save.
+    SetMessageResponder([](const TMessageRequest &r) {
+        EXPECT_EQ(r.text, "Открепить договор от документа ?");
+        return QMessageBox::Ok;
+    });
+    form->DetachContract();
+    SetMessageResponder({});
+    EXPECT_TRUE(text(*form, "editDG_NUMBER").isEmpty());
+    EXPECT_TRUE(form->page().contract.isEmpty());
+    EXPECT_TRUE(form->page().contract.detached);
+    EXPECT_FALSE(form->page().saved);
 }
 
 TEST_P(PaymentEntryWindowTest, TheMenuOpensTheWindowOnTheAskedPage)

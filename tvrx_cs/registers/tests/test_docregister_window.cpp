@@ -217,6 +217,7 @@ TEST_P(DocRegisterWindowTest, AFailedReopenKeepsTheTabAndTheSort)
     form->sortBox()->setCurrentIndex(1);
     ASSERT_TRUE(messages.isEmpty());
     // A contract filter while the contract table is missing fails on opening.
+    db().exec("DROP TABLE CRM_DOGOVOR_SCLDOC");
     DocRegisterState().quick.OtbDgNumberText = QStringLiteral("7");
     form->tabs()->setCurrentIndex(1);
     EXPECT_EQ(form->tabs()->currentIndex(), 0);

@@ -514,6 +514,7 @@ TEST_P(PaymentRegisterMenuTest, ContractNumberFilter)
     // Links go by creation time and author: the two must differ in time.
     db().exec("UPDATE SCL_PLAT SET CREATEDATE = :t WHERE UNICUM_PLT = :p",
               {{"t", QDateTime(QDate(2026, 3, 1), QTime(9, 0))}, {"p", loose}});
+    db().exec("DROP TABLE IF EXISTS CRM_DOGOVOR_SCLDOC");
     db().exec("CREATE TABLE CRM_DOGOVOR_SCLDOC (DS_ID int, DS_TYPE int, DS_CREATEDATE timestamp,"
               " DS_FAMILY varchar(20), DS_DG_NUMBER int, DS_DG_DOPNUMBER varchar(10))");
     db().exec("INSERT INTO CRM_DOGOVOR_SCLDOC SELECT 1, 3, CREATEDATE, FAMILY, 7, 'Б' FROM SCL_PLAT WHERE UNICUM_PLT = :p",

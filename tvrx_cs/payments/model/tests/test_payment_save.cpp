@@ -3,6 +3,7 @@
 // purpose, contract), loads back equal, corrects in place, and every
 // failure on the way leaves the database as it was.
 
+#include "server/crm/DemoCrm.h"
 #include "tvrx_cs/payments/model/PaymentLoad.h"
 #include "tvrx_cs/payments/model/PaymentSave.h"
 
@@ -38,10 +39,8 @@ protected:
         PromptedDbTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        db().exec("CREATE TABLE CRM_DOGOVOR_SCLDOC (DS_TYPE INTEGER, DS_CREATEDATE TIMESTAMP, DS_FAMILY VARCHAR(30),"
-                  " DS_DG_NUMBER INTEGER, DS_DG_DOPNUMBER VARCHAR(20), DS_ST_ID VARCHAR(20))");
-        db().exec("CREATE TABLE crm_stage (st_id VARCHAR(20), st_number VARCHAR(20))");
-        db().exec("INSERT INTO crm_stage (st_id, st_number) VALUES ('7', 'Этап 2')");
+        db().exec("INSERT INTO CRM_STAGE (ST_ID, ST_DG_ID, ST_NUMBER) VALUES (7, :dg, 2)",
+                  {{"dg", srv::AddCrmContract(db(), {"", 12, "", QDate(2026, 1, 10)})}});
         ctx.family = "tester";
         ctx.loginWarehouse = sclad[0];
     }
@@ -128,7 +127,7 @@ TEST_P(PaymentSaveTest, ABankPaymentSavesLoadsAndCorrectsWhole)
     EXPECT_EQ(back.order.value("KPP_POLC"), "390601001");
     EXPECT_EQ(back.purposeLines, page.purposeLines);
     EXPECT_EQ(back.contract.number, "12");
-    EXPECT_EQ(back.contract.stageNumber, "Этап 2");
+    EXPECT_EQ(back.contract.stageNumber, "2");
     EXPECT_EQ(back.corrKey, key);
     EXPECT_TRUE(back.saved);
 

@@ -113,6 +113,7 @@ void RegisterDbTest::insertLine(const QString &table, int doc, int lineNo, const
 
 void RegisterDbTest::createContractLinks()
 {
+    db().exec("DROP TABLE IF EXISTS CRM_DOGOVOR_SCLDOC");
     db().exec(QStringLiteral("CREATE TABLE CRM_DOGOVOR_SCLDOC (DS_ID int, DS_TYPE int, DS_CREATEDATE timestamp,"
                              " DS_FAMILY varchar(20), DS_DG_NUMBER int, DS_DG_DOPNUMBER varchar(10))"));
     const struct {

@@ -3,6 +3,7 @@
 // answers offer the load for correction, and the department dates take the
 // server's time of day in packing mode only.
 
+#include "server/crm/DemoCrm.h"
 #include "tvrx_cs/registers/model/HeaderCorrection.h"
 #include "tvrx_cs/registers/model/HeaderCorrectionChecks.h"
 
@@ -209,11 +210,14 @@ TEST_P(HeaderCorrectionTest, TheDocumentsCrmLinkIsWrittenDeletedOrLeftWithTheHea
                                    v, false, false, {});
     };
     // Without the link table the header is saved and nothing else happens.
+    db().exec("DROP TABLE CRM_DOGOVOR_SCLDOC");
     EXPECT_EQ(save({"12", "", "", "", true, false}), TCorrHeadOutcome::Saved);
     EXPECT_EQ(rowsOf("SELECT CHERZ_KOGO FROM SCL_NAKL"), "Петров");
 
     db().exec("CREATE TABLE CRM_DOGOVOR_SCLDOC (DS_ID int, DS_TYPE int, DS_CREATEDATE timestamp, DS_FAMILY varchar(20),"
               " DS_DG_NUMBER int, DS_DG_DOPNUMBER varchar(10), DS_ST_ID varchar(20))");
+    db().exec("INSERT INTO CRM_STAGE (ST_ID, ST_DG_ID, ST_NUMBER) VALUES (7, :dg, 2)",
+              {{"dg", srv::AddCrmContract(db(), {"", 12, "Б", QDate(2026, 1, 10)})}});
     const struct {
         const char *name;
         tvrx::TPendingCrmLink link;

@@ -1,0 +1,163 @@
+#include "server/crm/DemoCrm.h"
+
+#include "server/documents/CrmDocLinks.h"
+
+#include "platform/db/Dialect.h"
+#include "platform/db/Query.h"
+
+#include <QDateTime>
+
+namespace srv {
+
+namespace {
+
+int crmInsertId(mrl::db::Database db, const QString &sql, const QString &idColumn, const mrl::db::Params &params)
+{
+    mrl::db::Query q(db, sql);
+    q.returnId(idColumn);
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        q.bind(it.key(), it.value());
+    q.exec();
+    return q.lastInsertId().toInt();
+}
+
+int crmGroup(mrl::db::Database db, const QString &name, const QVariant &parent)
+{
+    const QVariant found =
+        parent.isValid() ? db.scalar(QStringLiteral("SELECT pg_groupid FROM crm_productgroups WHERE pg_parent = :p AND pg_groupname = :n"),
+                                     {{"p", parent}, {"n", name}})
+                         : db.scalar(QStringLiteral("SELECT pg_groupid FROM crm_productgroups WHERE pg_parent IS NULL AND pg_groupname = :n"),
+                                     {{"n", name}});
+    if (found.isValid())
+        return found.toInt();
+    return crmInsertId(db, QStringLiteral("INSERT INTO crm_productgroups (pg_groupname, pg_parent) VALUES (:n, :p)"),
+                       QStringLiteral("pg_groupid"), {{"n", name}, {"p", parent}});
+}
+
+} // namespace
+
+int EnsureCrmDirectories(mrl::db::Database db)
+{
+    const auto ensure = [&](const char *table, const char *column, const char *value, int order) {
+        const QString sql = QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :v").arg(QLatin1String(table), QLatin1String(column));
+        if (!db.scalar(sql, {{"v", QString::fromUtf8(value)}}).isValid())
+            db.exec(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (:v, :o)")
+                        .arg(QLatin1String(table), QLatin1String(column), QString::fromLatin1(column).left(2) + QStringLiteral("_ORDER")),
+                    {{"v", QString::fromUtf8(value)}, {"o", order}});
+    };
+    ensure("CRM_SPR_STATUS_DOGOVORA", "SD_VALUE", "Действует", 1);
+    ensure("CRM_SPR_STATUS_DOGOVORA", "SD_VALUE", "Закрыт", 2);
+    ensure("CRM_SPR_TYPE_DOGOVORA", "TD_VALUE", "Поставка", 1);
+    ensure("CRM_SPR_TYPE_DOGOVORA", "TD_VALUE", "Услуги", 2);
+    const QVariant user = db.scalar(QStringLiteral("SELECT US_ID FROM CRM_USERS WHERE US_LOGIN = 'crm'"));
+    if (user.isValid())
+        return user.toInt();
+    return crmInsertId(db, QStringLiteral("INSERT INTO CRM_USERS (US_LOGIN, US_NAME, US_ACTIVE) VALUES ('crm', :n, :a)"),
+                       QStringLiteral("US_ID"), {{"n", QStringLiteral("Менеджер CRM")}, {"a", true}});
+}
+
+int AddCrmContract(mrl::db::Database db, const CrmContractRow &row)
+{
+    const int user = EnsureCrmDirectories(db);
+    const QDateTime now = QDateTime(row.date, QTime(9, 0));
+    const int id = crmInsertId(
+        db,
+        QStringLiteral("INSERT INTO CRM_DOGOVORS (DG_NUMBER, DG_DOPNUMBER, DG_DATE, DG_DATE_BEGIN, DG_DATE_END, DG_SD_VALUE,"
+                       " DG_TD_VALUE, DG_DESCR, DG_SUM_RUB, DG_CODVALUT, DG_DATE_CREATE, DG_DATE_CORR, DG_CREATE_US_ID,"
+                       " DG_CORR_US_ID) VALUES (:n, :x, :d, :d, :e, :s, :t, :descr, :sum, NULL, :now, :now, :u, :u)"),
+        QStringLiteral("DG_ID"),
+        {{"n", row.number}, {"x", row.extraNumber}, {"d", row.date}, {"e", row.date.addYears(1)},
+         {"s", QStringLiteral("Действует")}, {"t", QStringLiteral("Поставка")},
+         {"descr", row.descr.isEmpty() ? QVariant() : QVariant(row.descr)}, {"sum", row.sumRub}, {"now", now}, {"u", user}});
+    if (row.org.isEmpty())
+        return id;
+    if (!db.scalar(QStringLiteral("SELECT 1 FROM CRM_PARTNER_LINKS WHERE PL_N_USER = :c"), {{"c", row.org}}).isValid())
+        db.exec(QStringLiteral("INSERT INTO CRM_PARTNER_LINKS (PL_N_USER) VALUES (:c)"), {{"c", row.org}});
+    db.exec(QStringLiteral("INSERT INTO CRM_DOGOVOR_LINKS (DL_DG_ID, DL_PL_N_USER) VALUES (:id, :c)"), {{"id", id}, {"c", row.org}});
+    return id;
+}
+
+int AddCrmStage(mrl::db::Database db, int contract, int number, const QString &code, const QString &descr)
+{
+    const QVariant begin = db.scalar(QStringLiteral("SELECT DG_DATE FROM CRM_DOGOVORS WHERE DG_ID = :id"), {{"id", contract}});
+    const QDate from = begin.toDate().addMonths(number - 1);
+    return crmInsertId(db,
+                       QStringLiteral("INSERT INTO CRM_STAGE (ST_DG_ID, ST_NUMBER, ST_CODE, ST_SD_VALUE, ST_DATE_BEGIN, ST_DATE_END,"
+                                      " ST_DESCR) VALUES (:dg, :n, :c, :s, :b, :e, :d)"),
+                       QStringLiteral("ST_ID"),
+                       {{"dg", contract}, {"n", number}, {"c", code}, {"s", QStringLiteral("Действует")}, {"b", from},
+                        {"e", from.addMonths(1).addDays(-1)}, {"d", descr.isEmpty() ? QVariant() : QVariant(descr)}});
+}
+
+int EnsureCrmProduct(mrl::db::Database db, const QString &article, const QString &name, double price, const QStringList &groups)
+{
+    const QVariant found = db.scalar(QStringLiteral("SELECT pr_id FROM CRM_PRODUCT WHERE pr_articul = :a"), {{"a", article}});
+    if (found.isValid())
+        return found.toInt();
+    QVariant group;
+    for (const QString &g : groups)
+        group = crmGroup(db, g, group);
+    const int id = crmInsertId(db,
+                               QStringLiteral("INSERT INTO CRM_PRODUCT (pr_articul, pr_name, PR_GROUPID, PR_TYPE, PR_WEIGHT,"
+                                              " PR_VOLUME, PR_DISCOUNT, PR_COEF1) VALUES (:a, :n, :g, 0, 0, 0, 0, 1)"),
+                               QStringLiteral("pr_id"), {{"a", article}, {"n", name}, {"g", group}});
+    db.exec(QStringLiteral("INSERT INTO crm_ourprice (OP_PR_ID, OU_PRICE, OP_PRVAL, OP_VALPRICE) VALUES (:p, :r, :v, 0)"),
+            {{"p", id}, {"r", price}, {"v", false}});
+    return id;
+}
+
+void AddCrmGoods(mrl::db::Database db, int stage, int product, double quantity, double price, bool arrival)
+{
+    // Five per cent off the list price.
+    const double end = price * 0.95;
+    db.exec(QStringLiteral("INSERT INTO CRM_TVR (TV_ST_ID, TV_PR_ID, TV_IS_ARRIVAL, TV_PRICE_RUB, TV_PRICE_VAL, TV_PRICE_RUB_END,"
+                           " TV_PRICE_VAL_END, TV_KOLVO, TV_SUM_RUB, TV_SUM_VAL, TV_INSCLAD) VALUES"
+                           " (:st, :pr, :in, :p, 0, :e, 0, :q, :s, 0, :no)"),
+            {{"st", stage}, {"pr", product}, {"in", arrival}, {"p", price}, {"e", end}, {"q", quantity}, {"s", end * quantity},
+             {"no", false}});
+}
+
+void FillDemoCrm(mrl::db::Database db, const QDate &today)
+{
+    // The buyer of an outgoing invoice that also has a payment of its own.
+    mrl::db::Query pick(db, QStringLiteral("SELECT N.UNICUM_NUM, N.BRIEFORG, P.UNICUM_PLT FROM SCL_NAKL N"
+                                           " JOIN SCL_PLAT P ON P.ORG_PREDM = N.BRIEFORG"
+                                           " WHERE N.TYPE_DOC = :r AND N.CREATEDATE IS NOT NULL AND N.FAMILY IS NOT NULL"
+                                           " AND P.CREATEDATE IS NOT NULL AND P.FAMILY IS NOT NULL"
+                                           " ORDER BY N.UNICUM_NUM, P.UNICUM_PLT ")
+                                + db.dialect().limit(1));
+    pick.bind("r", QStringLiteral("Р"));
+    pick.exec();
+    if (!pick.next())
+        return;
+    const int invoice = pick.value(0).toInt(), payment = pick.value(2).toInt();
+    const QString buyer = pick.value(1).toString();
+    const QDate year(today.year(), 1, 15);
+
+    const int first = AddCrmContract(db, {buyer, 101, QString(), year, QStringLiteral("Поставка товаров на год"), 250000});
+    const int stage1 = AddCrmStage(db, first, 1, QStringLiteral("Э1"), QStringLiteral("Первая поставка"));
+    AddCrmStage(db, first, 2, QStringLiteral("Э2"), QStringLiteral("Вторая поставка"));
+    mrl::db::Query goods(db, QStringLiteral("SELECT COD_ARTIC, MIN(NAME_ARTIC), MAX(CENA_ARTIC) FROM SCL_ARTC"
+                                            " WHERE NAME_ARTIC IS NOT NULL AND CENA_ARTIC > 0 GROUP BY COD_ARTIC ORDER BY COD_ARTIC ")
+                                 + db.dialect().limit(2));
+    goods.exec();
+    QList<std::pair<int, double>> products;
+    while (goods.next())
+        products.append({EnsureCrmProduct(db, goods.value(0).toString(), goods.value(1).toString(), goods.value(2).toDouble()),
+                         goods.value(2).toDouble()});
+    for (const auto &[product, price] : products)
+        AddCrmGoods(db, stage1, product, 10, price, false);
+
+    const int second = AddCrmContract(db, {buyer, 102, QStringLiteral("А"), year.addMonths(2), QStringLiteral("Оснащение торгового зала"), 90000});
+    const int stage = AddCrmStage(db, second, 1, QStringLiteral("Э1"), QStringLiteral("Кассовое оборудование"));
+    AddCrmGoods(db, stage,
+                EnsureCrmProduct(db, QStringLiteral("CRM-ТЕРМ-01"), QStringLiteral("Терминал сбора данных"), 18500,
+                                 {QStringLiteral("Техника"), QStringLiteral("Электроника")}),
+                2, 18500, false);
+
+    const CrmDocLink link{QStringLiteral("101"), QString(), QString::number(stage1), {}};
+    SaveDocCrmLink(db, CrmLinkDocument, invoice, link, false);
+    SaveDocCrmLink(db, CrmLinkPayment, payment, link, false);
+}
+
+} // namespace srv

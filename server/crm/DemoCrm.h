@@ -1,0 +1,46 @@
+#pragma once
+// CRM contracts in a company database: the rows the customer-relations
+// program would have made (a user, the directories, contracts of an
+// organisation with stages and goods), for the demo company and for tests.
+//
+//   const int dg = srv::AddCrmContract(db, {"ПОКУПАТЕЛЬ", 101, "", QDate(2026, 1, 10)});
+//   const int st = srv::AddCrmStage(db, dg, 1, "Э1");
+//   srv::AddCrmGoods(db, st, srv::EnsureCrmProduct(db, "A1", "Гвоздь", 0), 10, 5.0, false);
+
+#include "platform/db/Database.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+namespace srv {
+
+// The CRM user "crm", the statuses "Действует", "Закрыт" and the types
+// "Поставка", "Услуги" where missing; gives the user's id.
+int EnsureCrmDirectories(mrl::db::Database db);
+
+struct CrmContractRow {
+    QString org;
+    int number = 0;
+    QString extraNumber;
+    QDate date;
+    QString descr;
+    double sumRub = 0;
+};
+// A contract linked to its organisation (none when Org is empty); gives DG_ID.
+int AddCrmContract(mrl::db::Database db, const CrmContractRow &row);
+// A stage of the contract; gives ST_ID.
+int AddCrmStage(mrl::db::Database db, int contract, int number, const QString &code, const QString &descr = {});
+// The product of Article (made when missing, in the group path Groups,
+// top first, groups made where missing); gives PR_ID.
+int EnsureCrmProduct(mrl::db::Database db, const QString &article, const QString &name, double price,
+                     const QStringList &groups = {});
+// A goods row of the stage.
+void AddCrmGoods(mrl::db::Database db, int stage, int product, double quantity, double price, bool arrival);
+
+// The demo company's CRM: two contracts of a buyer, one with two stages and
+// goods of the catalogue, one with goods the catalogue lacks under a
+// two-level group, and an invoice and a payment of the buyer linked to a stage.
+void FillDemoCrm(mrl::db::Database db, const QDate &today);
+
+} // namespace srv
