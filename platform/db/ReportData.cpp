@@ -40,11 +40,16 @@ QString reportProcKey(QString name)
 }
 
 // The connection reports read on: a clone of the mapped one, so that a
-// read-only transaction never meets a caller's open one.
+// read-only transaction never meets a caller's open one. A name connected
+// again to another database (another company) gets a new clone.
 Database reportConnection(const Database &db)
 {
     const QString name = db.name() + QStringLiteral(".report");
     Database ro = Database::find(name);
+    if (!ro.isNull() && !(ro.params() == db.params())) {
+        ro.remove();
+        ro = Database();
+    }
     if (ro.isNull())
         ro = db.clone(name);
     ro.open();

@@ -5,6 +5,7 @@
 #include "tvrx_cs/core/model/NumberFormats.h"
 #include "tvrx_cs/documents/model/EntrySettings.h"
 #include "tvrx_cs/shell/StartupSteps.h"
+#include "client/ClientSession.h"
 #include "client/SaveConfig.h"
 #include "clientui/MessageDlg.h"
 
@@ -17,11 +18,21 @@
 
 namespace tvrx {
 
+namespace {
+
+// Read once per session: another session (another login or company) reads its own.
+struct TGoodsSalesSettingsCache {
+    SalesSettings settings;
+    bool loaded = false;
+};
+
+} // namespace
+
 SalesSettings &GoodsSalesSettings(const mrl::db::Database &db)
 {
-    static SalesSettings settings;
-    static bool loaded = false;
-    if (loaded)
+    TGoodsSalesSettingsCache &cache = TClientSession::Current().Part<TGoodsSalesSettingsCache>();
+    SalesSettings &settings = cache.settings;
+    if (cache.loaded)
         return settings;
     const QDate today = QDate::currentDate();
     QString text;
@@ -35,7 +46,7 @@ SalesSettings &GoodsSalesSettings(const mrl::db::Database &db)
         text = ReadUserConfig(db, QStringLiteral("STOrg"));
     }
     settings = ParseSalesSettings(text, today, ClosedPeriodDate());
-    loaded = true;
+    cache.loaded = true;
     return settings;
 }
 

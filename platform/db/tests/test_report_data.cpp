@@ -174,6 +174,28 @@ TEST_P(ReportDataTest, AReadThatRunsTooLongIsStopped)
               QStringList{QStringLiteral("Молоко")});
 }
 
+TEST_P(ReportDataTest, AConnectionNameOpenedOnAnotherDatabaseIsReadThere)
+{
+    // The session reconnects to another company under the same name.
+    mrl::dbtest::ScratchDatabase other(engine());
+    ASSERT_TRUE(other.isAvailable());
+    other.db().exec("CREATE TABLE GOODS (ID " + other.db().dialect().columnType("int") + " PRIMARY KEY, NAME "
+                    + other.db().dialect().columnType("varchar(40)") + ")");
+    other.db().exec(QStringLiteral("INSERT INTO GOODS (ID, NAME) VALUES (1, 'Сыр')"));
+    const QString name = db().name() + QStringLiteral("_company");
+    ReportData::mapDatabaseName(QStringLiteral("Company"), name);
+    const auto read = [] {
+        return names(ReportData::openQuery(QStringLiteral("Company"), QStringLiteral("select NAME from GOODS where ID = 1"), {}));
+    };
+    Database company = db().clone(name);
+    EXPECT_EQ(read(), QStringList{QStringLiteral("Молоко")});
+    company.remove();
+    company = other.db().clone(name);
+    EXPECT_EQ(read(), QStringList{QStringLiteral("Сыр")});
+    company.remove();
+    Database(Database::find(name + QStringLiteral(".report"))).remove();
+}
+
 TEST(ReportDataExec, ArgumentsByName)
 {
     QString name;

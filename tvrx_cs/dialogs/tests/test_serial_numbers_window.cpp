@@ -6,6 +6,7 @@
 #include "tvrx_cs/documents/model/DocumentKinds.h"
 #include "tvrx_cs/documents/model/GoodsDocument.h"
 
+#include "client/ClientSession.h"
 #include "client/ConfigType.h"
 #include "client/DBPool.h"
 #include "client/SaveConfig.h"
@@ -172,6 +173,9 @@ protected:
         SetMessageResponder(previous);
         CompanyDbTest::TearDown();
     }
+    // A session of the test's own: the layout store is chosen once per session.
+    TClientSession session;
+    TCurrentSessionScope scope{session};
     QTemporaryDir folder;
     QString keptFolder;
     QStringList messages;

@@ -3,9 +3,9 @@
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 
 #include "client/DBPool.h"
-#include "server/ProcedureRegistry.h"
 
 #include "platform/db/Catalogue.h"
+#include "platform/db/Procedure.h"
 #include "platform/data/DataSet.h"
 
 namespace tvrx {
@@ -78,7 +78,9 @@ QString GetSysObjectType(const QString &name, mrl::db::Database db)
         return {};
     if (connection(std::move(db)).catalogue().tableExists(name))
         return QStringLiteral("U");
-    if (srv::ProcedureRegistry::instance().find(name))
+    // The library callProcedure() runs from, so a procedure reported here is one it finds.
+    const mrl::db::ProcedureLibrary *library = mrl::db::installedProcedureLibrary();
+    if (library && library->find(name))
         return QStringLiteral("P");
     return {};
 }

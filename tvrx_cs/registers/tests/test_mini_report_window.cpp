@@ -10,6 +10,7 @@
 #include "tvrx_cs/registers/model/SavedMiniReports.h"
 #include "tvrx_cs/registers/model/tests/JournalFixture.h"
 
+#include "client/ClientSession.h"
 #include "client/ConfigType.h"
 #include "client/DBPool.h"
 #include "client/ModuleServices.h"
@@ -402,6 +403,9 @@ protected:
         QDir(m_folder).removeRecursively();
         MiniReportWindowTest::TearDown();
     }
+    // A session of the test's own: the layout store is chosen once per session.
+    TClientSession session;
+    TCurrentSessionScope scope{session};
     QString m_folder;
 };
 

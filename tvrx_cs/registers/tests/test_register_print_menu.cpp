@@ -22,6 +22,7 @@
 #include "tvrx_cs/core/model/FilterMenu.h"
 #include "tvrx_cs/core/model/OtborValues.h"
 #include "tvrx_cs/registers/model/DocRegisterFilter.h"
+#include "tvrx_cs/registers/model/RegisterBatchPrint.h"
 
 #include <QAction>
 #include <QApplication>
@@ -48,6 +49,8 @@ protected:
             return;
         ASSERT_TRUE(dir.isValid());
         Config().clientFolder = dir.path();
+        // What an earlier test's lists showed is not this folder's.
+        RegisterPacketMarkers().Reset();
         mrl::db::Database d = db();
         srv::FillDemoCompany(d);
         srv::installProcedures();

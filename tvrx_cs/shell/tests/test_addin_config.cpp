@@ -67,6 +67,9 @@ protected:
     {
         SetMessageResponder(m_previous);
         FreeDatabasePool();
+        // The folder of add-ins shows the add-in menus to every later start-up.
+        if (!IsSkipped())
+            QDir(ProgramAddInFolder()).removeRecursively();
         CompanyDbTest::TearDown();
     }
     void store(const QList<TAddInCollectionItem> &items)

@@ -122,6 +122,7 @@ TEST(DatagramSlot, SendsNothingLongerThanAMessage)
 TEST(DatagramSlot, SettingsChooseTheTransport)
 {
     TSaveConfig cfg = TSaveConfig::Create(DestWorkstation, "NotifySrv");
+    cfg.EraseSection(); // the defaults, whatever an earlier test of the run wrote
     EXPECT_EQ(ReadNotifySettings().remotePort, 4567);
     EXPECT_EQ(ReadNotifySettings().udpPort, 4568);
     cfg.WriteString("remotehost", " relay1 ");

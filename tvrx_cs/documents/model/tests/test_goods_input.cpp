@@ -9,12 +9,12 @@
 #include "tvrx_cs/documents/model/Ean13Codes.h"
 #include "tvrx_cs/documents/model/GoodsInput.h"
 
-#include "server/ProcedureRegistry.h"
 
 #include "platform/data/DataSet.h"
 #include "platform/db/Catalogue.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Procedure.h"
+#include "platform/db/testing/ProcedureOverlay.h"
 #include "testing/QStringPrinter.h"
 
 #include <gtest/gtest.h>
@@ -555,22 +555,19 @@ TEST_P(GoodsInputTest, ReplacementLevel)
 
 TEST_P(GoodsInputTest, TransferFollowUpRunsOnlyWhenRegistered)
 {
-    // The registry is the process's: the procedure stays for later runs.
-    static QVariant seen;
-    srv::ProcedureRegistry &registry = srv::ProcedureRegistry::instance();
-    if (!registry.find("i_perem_plus")) {
-        EXPECT_EQ(RunTransferFollowUp(db(), 7), QString());
-        registry.registerProcedure("i_perem_plus", [](mrl::db::ProcContext &c) {
-            seen = c.param("id");
-            mrl::db::ProcResult r;
-            mrl::db::ResultTable t;
-            t.fields = {"MSG"};
-            t.rows.push_back({QStringLiteral(" Перемещено ")});
-            r.resultSets.push_back(t);
-            return r;
-        });
-    }
-    seen = QVariant();
+    EXPECT_EQ(RunTransferFollowUp(db(), 7), QString());
+    // Registered for this test only: the next one starts without it.
+    QVariant seen;
+    mrl::dbtest::ProcedureOverlay procedures;
+    procedures.add("i_perem_plus", [&seen](mrl::db::ProcContext &c) {
+        seen = c.param("id");
+        mrl::db::ProcResult r;
+        mrl::db::ResultTable t;
+        t.fields = {"MSG"};
+        t.rows.push_back({QStringLiteral(" Перемещено ")});
+        r.resultSets.push_back(t);
+        return r;
+    });
     // The id is bound, never spliced into the text.
     EXPECT_EQ(RunTransferFollowUp(db(), 7), "Перемещено");
     EXPECT_EQ(seen.toInt(), 7);

@@ -13,6 +13,7 @@
 #include "platform/base/Errors.h"
 #include "platform/data/Field.h"
 #include "platform/db/Procedure.h"
+#include "platform/db/testing/ProcedureOverlay.h"
 #include "testing/CompanyDb.h"
 #include "testing/QStringPrinter.h"
 
@@ -250,16 +251,15 @@ TEST_P(ShipmentReceiptLinkTest, ReservationOnlyWhereItApplies)
     ReserveByShipmentInvoice(db(), 40, w, {}, {});
     EXPECT_TRUE(asked.isEmpty());
 
-    static QList<mrl::db::Params> calls;
-    srv::ProcedureRegistry &registry = srv::ProcedureRegistry::instance();
-    if (!registry.find("I_ReserveByInvoice_SCM"))
-        registry.registerProcedure("I_ReserveByInvoice_SCM", [](mrl::db::ProcContext &c) {
-            calls << c.params();
-            mrl::db::ProcResult r;
-            r.resultSets.push_back({{"warn", "info"}, {{QStringLiteral("Не хватает 2 шт."), QStringLiteral("Зарезервировано")}}});
-            return r;
-        });
-    calls.clear();
+    // The procedure exists for this test only: the next one starts without it.
+    QList<mrl::db::Params> calls;
+    mrl::dbtest::ProcedureOverlay procedures;
+    procedures.add("I_ReserveByInvoice_SCM", [&calls](mrl::db::ProcContext &c) {
+        calls << c.params();
+        mrl::db::ProcResult r;
+        r.resultSets.push_back({{"warn", "info"}, {{QStringLiteral("Не хватает 2 шт."), QStringLiteral("Зарезервировано")}}});
+        return r;
+    });
     ReserveByShipmentInvoice(db(), 40, w, QStringLiteral("%1, 77").arg(w), {});
     EXPECT_TRUE(calls.isEmpty()) << "the warehouse is listed in LinkSCMwoSch";
     ReserveByShipmentInvoice(db(), 40, w, QStringLiteral("77,%1").arg(w + 100), QStringLiteral("1"));

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QScopeGuard>
+
 #include <QFile>
 
 using namespace tvrx;
@@ -70,6 +72,10 @@ TEST_P(MovementJournalTest, LinesStatementFetchesWhatIsShown)
 TEST(JournalLines, LineFigures)
 {
     using mrl::data::FieldType;
+    // Whole quantities, whatever an earlier test of the run set.
+    const TDecimalsSettings kept = DecimalsSettings();
+    SetDecimalsSettings({2, 0, 2, false});
+    const auto restore = qScopeGuard([&kept] { SetDecimalsSettings(kept); });
     QList<mrl::data::ColumnInfo> columns;
     for (const char *n : {"TYPDOCM_PR", "KOLC_PREDM", "EDN_V_UPAK", "SUM_PREDM", "SUM_UCHET", "BALL5", "ID_SCLAD"})
         columns.append({QLatin1String(n), n[0] == 'T' ? FieldType::String : n[0] == 'I' ? FieldType::Integer : FieldType::Float});
