@@ -126,6 +126,27 @@ QList<int> ParseWarehouseIds(const QString &list)
     return ids;
 }
 
+QList<int> ParseChosenWarehouses(const QVariant &one, const QVariant &list)
+{
+    if (one.isValid() && !one.isNull() && !one.toString().trimmed().isEmpty()) {
+        bool ok = false;
+        const int id = one.toString().trimmed().toInt(&ok);
+        if (!ok)
+            throw mrl::Error(QStringLiteral("Неверный номер склада «%1»").arg(one.toString()));
+        return {id};
+    }
+    if (!list.isValid() || list.isNull())
+        return {};
+    if (list.typeId() == QMetaType::QVariantList || list.typeId() == QMetaType::QStringList)
+        throw mrl::Error(QStringLiteral("Неверный список складов"));
+    QString text = list.toString().trimmed();
+    if (text.startsWith(QLatin1Char(',')))
+        text.remove(0, 1);
+    if (text.endsWith(QLatin1Char(',')))
+        text.chop(1);
+    return ParseWarehouseIds(text);
+}
+
 void RegisterMainProcedures(ProcedureRegistry &registry)
 {
     registry.registerProcedure(QStringLiteral("B_CHECK_SCLAD"), &bCheckSclad);

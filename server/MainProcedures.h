@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QString>
+#include <QVariant>
 
 namespace mrl::db {
 class Database;
@@ -30,5 +31,12 @@ void RecountStock(mrl::db::Database &db, const QList<int> &warehouses);
 // The warehouse ids of a list such as "1,3, 7": each item must be an
 // integer; an empty or blank list gives none. Raises mrl::Error otherwise.
 QList<int> ParseWarehouseIds(const QString &list);
+
+// The warehouses a call chooses by One (a single id) or else by List, the
+// ids each followed by a comma and the whole preceded by one (",3,7,12,");
+// neither: every warehouse (empty). List is text of digits and commas;
+// anything else (a list value among them) raises mrl::Error rather than
+// widening the choice.
+QList<int> ParseChosenWarehouses(const QVariant &one, const QVariant &list);
 
 } // namespace srv

@@ -1,6 +1,9 @@
 #include "server/ParamDates.h"
 
+#include "platform/base/Errors.h"
+
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QString>
 
 namespace srv {
@@ -17,6 +20,19 @@ QDate DateOfValue(const QVariant &v)
     if (v.typeId() == QMetaType::QDateTime)
         return v.toDateTime().date();
     return v.toDate();
+}
+
+QDate OptionalDateOfValue(const QVariant &value, const QString &message)
+{
+    if (!value.isValid() || value.isNull() || value.toString().trimmed().isEmpty())
+        return {};
+    // A text only in the two forms exactly (Qt's own ISO reading takes any separator).
+    static const QRegularExpression forms(QStringLiteral("^(\\d\\d\\.\\d\\d\\.\\d{4}|\\d{4}-\\d\\d-\\d\\d([ T].*)?)$"));
+    const bool text = value.typeId() == QMetaType::QString;
+    const QDate date = text && !forms.match(value.toString().trimmed()).hasMatch() ? QDate() : DateOfValue(value);
+    if (!date.isValid())
+        throw mrl::Error(message + QStringLiteral(" «%1»").arg(value.toString()));
+    return date;
 }
 
 QDateTime DateTimeOfValue(const QVariant &value)

@@ -11,6 +11,11 @@ namespace srv {
 
 QDate DateOfValue(const QVariant &value);
 
+// A date parameter that may be left out: invalid for NULL or a blank text;
+// anything else that is not a date raises Message followed by the value in
+// quotes, never reads as no date.
+QDate OptionalDateOfValue(const QVariant &value, const QString &message);
+
 // The same with its time of day: also "dd.mm.yyyy hh:mm[:ss]" and ISO
 // date-times; a date alone at midnight.
 QDateTime DateTimeOfValue(const QVariant &value);

@@ -67,15 +67,7 @@ int decimalsParam(const ProcContext &c, const char *name)
 // The warehouses the call names; empty: all of them.
 QList<int> chosenWarehouses(const ProcContext &c)
 {
-    const QVariant one = c.param(QStringLiteral("S_ID"));
-    if (one.isValid() && !one.isNull() && !one.toString().trimmed().isEmpty())
-        return {one.toInt()};
-    QString list = c.param(QStringLiteral("str_id")).toString().trimmed();
-    if (list.startsWith(QLatin1Char(',')))
-        list.remove(0, 1);
-    if (list.endsWith(QLatin1Char(',')))
-        list.chop(1);
-    return ParseWarehouseIds(list);
+    return ParseChosenWarehouses(c.param(QStringLiteral("S_ID")), c.param(QStringLiteral("str_id")));
 }
 
 // " WHERE ..." keeping the chosen warehouses the login may see.

@@ -1,5 +1,6 @@
 #include "server/goods/OpeningBalance.h"
 
+#include "server/MainProcedures.h"
 #include "server/ParamDates.h"
 #include "server/ProcedureRegistry.h"
 #include "server/goods/BatchProcedures.h"
@@ -27,38 +28,45 @@ QString balanceWarehouseList(const QList<int> &ids, const QString &column, mrl::
         + QLatin1Char(')');
 }
 
-QList<int> balanceWarehouseIds(const QVariant &value)
+// The batch and expiry conditions on a table of lots or lines (Prefix: its
+// alias with the dot); both keep PARTIA and SROK.
+QString balanceLotCondition(const TOpeningBalanceQuery &query, const QString &prefix, mrl::db::Params &params)
 {
-    QList<int> ids;
-    if (value.isNull() || !value.isValid())
-        return ids;
-    if (value.typeId() != QMetaType::QVariantList && value.typeId() != QMetaType::QStringList)
-        throw mrl::Error(QStringLiteral("Список складов задается числами"));
-    for (const QVariant &v : value.toList()) {
-        bool ok = false;
-        const int id = v.toString().trimmed().toInt(&ok);
-        if (!ok)
-            throw mrl::Error(QStringLiteral("Список складов задается числами"));
-        ids << id;
+    QString sql;
+    if (query.byBatch) {
+        const QString batch = NormalBatch(query.batch);
+        if (batch.isEmpty()) {
+            sql += QStringLiteral(" AND (%1PARTIA IS NULL OR %1PARTIA IN ('', :nb))").arg(prefix);
+            params.insert(QStringLiteral("nb"), QString(QChar(0xA0)));
+        } else {
+            sql += QStringLiteral(" AND %1PARTIA = :b").arg(prefix);
+            params.insert(QStringLiteral("b"), batch);
+        }
     }
-    return ids;
+    if (query.byExpiry) {
+        sql += QStringLiteral(" AND %1SROK >= :s1 AND %1SROK < :s2").arg(prefix);
+        params.insert(QStringLiteral("s1"), query.expiryFrom);
+        params.insert(QStringLiteral("s2"), query.expiryTo.addDays(1));
+    }
+    return sql;
 }
 
 mrl::db::ProcResult openingBalanceProcedure(mrl::db::ProcContext &c)
 {
     TOpeningBalanceQuery q;
     q.article = c.param(QStringLiteral("cod_artic")).toString();
-    const QVariant one = c.param(QStringLiteral("S_ID"));
-    if (!one.isNull() && one.isValid())
-        q.warehouses << one.toInt();
-    else
-        q.warehouses = balanceWarehouseIds(c.param(QStringLiteral("str_id")));
-    q.date = DateOfValue(c.param(QStringLiteral("date")));
+    q.warehouses = ParseChosenWarehouses(c.param(QStringLiteral("S_ID")), c.param(QStringLiteral("str_id")));
+    q.date = OptionalDateOfValue(c.param(QStringLiteral("date")), QStringLiteral("Неверная дата остатка"));
     q.byBatch = c.param(QStringLiteral("b_p")).toBool();
     q.batch = c.param(QStringLiteral("partia")).toString();
     q.byExpiry = c.param(QStringLiteral("b_s")).toBool();
-    q.expiryFrom = DateOfValue(c.param(QStringLiteral("srok1")));
-    q.expiryTo = DateOfValue(c.param(QStringLiteral("srok2")));
+    if (q.byExpiry) {
+        const QString bad = QStringLiteral("Неверная дата срока годности");
+        q.expiryFrom = OptionalDateOfValue(c.param(QStringLiteral("srok1")), bad);
+        q.expiryTo = OptionalDateOfValue(c.param(QStringLiteral("srok2")), bad);
+        if (!q.expiryFrom.isValid() || !q.expiryTo.isValid())
+            throw mrl::Error(QStringLiteral("Не задан срок годности"));
+    }
     mrl::db::ProcResult r;
     r.setOutput(QStringLiteral("ost"), OpeningBalance(c.db(), q));
     return r;
@@ -69,45 +77,32 @@ mrl::db::ProcResult openingBalanceProcedure(mrl::db::ProcContext &c)
 double OpeningBalance(mrl::db::Database db, const TOpeningBalanceQuery &query)
 {
     const bool byLot = query.byBatch || query.byExpiry;
-    double balance = 0;
-    if (!byLot) {
-        mrl::db::Params p{{QStringLiteral("a"), query.article}};
-        QString sql = QStringLiteral("SELECT COALESCE(SUM(A.NACH_KOLCH), 0) FROM SCL_ARTC A WHERE A.COD_ARTIC = :a")
-            + balanceWarehouseList(query.warehouses, QStringLiteral("A.ID_SCLAD"), p);
-        const QString visible = LoginWarehouseCondition(db, QStringLiteral("A.ID_SCLAD"), p);
-        if (!visible.isEmpty())
-            sql += QStringLiteral(" AND ") + visible;
-        balance = db.scalar(sql, p).toDouble();
-    }
+    // The opening of the goods rows, or under a lot condition the opening
+    // of those lots (what the period closing carried over into them).
+    mrl::db::Params p{{QStringLiteral("a"), query.article}};
+    QString sql = byLot ? QStringLiteral("SELECT COALESCE(SUM(A.OSTATOK_NEWPERIOD), 0) FROM SCL_SROK A WHERE A.ARTICUL = :a")
+                        : QStringLiteral("SELECT COALESCE(SUM(A.NACH_KOLCH), 0) FROM SCL_ARTC A WHERE A.COD_ARTIC = :a");
+    sql += balanceWarehouseList(query.warehouses, QStringLiteral("A.ID_SCLAD"), p);
+    const QString visible = LoginWarehouseCondition(db, QStringLiteral("A.ID_SCLAD"), p);
+    if (!visible.isEmpty())
+        sql += QStringLiteral(" AND ") + visible;
+    sql += balanceLotCondition(query, QStringLiteral("A."), p);
+    const double balance = db.scalar(sql, p).toDouble();
     if (!query.date.isValid())
         return balance;
-    mrl::db::Params p{{QStringLiteral("a"), query.article},
+    mrl::db::Params m{{QStringLiteral("a"), query.article},
                       {QStringLiteral("d"), query.date},
                       {QStringLiteral("pin"), QStringLiteral("П")},
                       {QStringLiteral("pout"), QStringLiteral("Р")}};
-    QString sql = QStringLiteral("SELECT COALESCE(SUM(CASE WHEN M.TYPDOCM_PR = :pin THEN M.KOLC_PREDM"
-                                 " ELSE -M.KOLC_PREDM END), 0) FROM SCL_MOVE M WHERE M.NAME_PREDM = :a"
-                                 " AND M.TYPDOCM_PR IN (:pin, :pout) AND M.DATE_PREDM < :d")
-        + balanceWarehouseList(query.warehouses, QStringLiteral("M.ID_SCLAD"), p);
-    const QString visible = LoginWarehouseCondition(db, QStringLiteral("M.ID_SCLAD"), p);
-    if (!visible.isEmpty())
-        sql += QStringLiteral(" AND ") + visible;
-    if (query.byBatch) {
-        const QString batch = NormalBatch(query.batch);
-        if (batch.isEmpty()) {
-            sql += QStringLiteral(" AND (M.PARTIA IS NULL OR M.PARTIA IN ('', :nb))");
-            p.insert(QStringLiteral("nb"), QString(QChar(0xA0)));
-        } else {
-            sql += QStringLiteral(" AND M.PARTIA = :b");
-            p.insert(QStringLiteral("b"), batch);
-        }
-    }
-    if (query.byExpiry) {
-        sql += QStringLiteral(" AND M.SROK >= :s1 AND M.SROK < :s2");
-        p.insert(QStringLiteral("s1"), query.expiryFrom);
-        p.insert(QStringLiteral("s2"), query.expiryTo.addDays(1));
-    }
-    return balance + db.scalar(sql, p).toDouble();
+    QString lines = QStringLiteral("SELECT COALESCE(SUM(CASE WHEN M.TYPDOCM_PR = :pin THEN M.KOLC_PREDM"
+                                   " ELSE -M.KOLC_PREDM END), 0) FROM SCL_MOVE M WHERE M.NAME_PREDM = :a"
+                                   " AND M.TYPDOCM_PR IN (:pin, :pout) AND M.DATE_PREDM < :d")
+        + balanceWarehouseList(query.warehouses, QStringLiteral("M.ID_SCLAD"), m);
+    const QString seen = LoginWarehouseCondition(db, QStringLiteral("M.ID_SCLAD"), m);
+    if (!seen.isEmpty())
+        lines += QStringLiteral(" AND ") + seen;
+    lines += balanceLotCondition(query, QStringLiteral("M."), m);
+    return balance + db.scalar(lines, m).toDouble();
 }
 
 void RegisterOpeningBalanceProcedure(ProcedureRegistry &registry)

@@ -20,6 +20,7 @@
 #include "tvrx_cs/core/model/FilterMenu.h"
 #include "tvrx_cs/core/model/NumberFormats.h"
 #include "tvrx_cs/core/model/OtborValues.h"
+#include "tvrx_cs/core/model/OwnFirm.h"
 #include "tvrx_cs/shell/FrmProp.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
 #include "tvrx_cs/shell/MainWindow.h"
@@ -484,6 +485,8 @@ void TJournalCommands::PrintStockCard()
     mrl::db::Database db = s.db;
     const double opening = GetOpeningBalance(db, b);
     const QString code = b.byBatch ? v.Lot : v.Article;
+    // The card's head names the own firm of the workstation's settings.
+    EnsureOwnFirmLoaded(db, Config().allWarehouses, Config().GetWarehouseIdList());
 
     mrl::db::Params p{{QStringLiteral("a"), v.Article}};
     const QString where = journalWarehouseList(b.allWarehouses, b.warehouses, QStringLiteral("ID_SCLAD"), p);

@@ -15,20 +15,6 @@
 
 namespace tvrx {
 
-namespace {
-
-// The message of a refused rename or delete.
-QString miniListErrorText(const mrl::db::SqlError &e)
-{
-    switch (e.kind()) {
-    case mrl::db::SqlError::Kind::UniqueKey: return MiniReportNameTakenText();
-    case mrl::db::SqlError::Kind::RequiredValue: return QStringLiteral("Поле название отчёта должно быть заполнено");
-    default: return e.message();
-    }
-}
-
-} // namespace
-
 TFrmMini::TFrmMini(mrl::db::Database db, QWidget *parent) : QDialog(parent), m_db(std::move(db))
 {
     setObjectName(QStringLiteral("FrmMini"));
@@ -92,7 +78,7 @@ bool TFrmMini::postEdit()
         return true;
     } catch (const mrl::db::SqlError &e) {
         // The row keeps the edited name.
-        ShowError(miniListErrorText(e));
+        ShowError(MiniReportErrorText(e));
     } catch (const mrl::Abort &) {
     } catch (const std::exception &e) {
         ShowError(QString::fromUtf8(e.what()));
@@ -112,7 +98,7 @@ void TFrmMini::deleteCurrent()
     try {
         m_query->deleteRecord();
     } catch (const mrl::db::SqlError &e) {
-        ShowError(miniListErrorText(e));
+        ShowError(MiniReportErrorText(e));
     } catch (const std::exception &e) {
         ShowError(QString::fromUtf8(e.what()));
     }

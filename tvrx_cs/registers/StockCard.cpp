@@ -1,127 +1,98 @@
 #include "tvrx_cs/registers/StockCard.h"
 
 #include "client/ConfigType.h"
-#include "clientui/GridPrint.h"
 #include "tvrx_cs/core/model/NumberFormats.h"
 #include "tvrx_cs/core/model/OwnFirm.h"
+#include "tvrx_cs/printforms/PrintForms.h"
 #include "tvrx_cs/printforms/model/DocVariables.h"
 
-#include "platform/print/BandReport.h"
+#include "platform/base/Errors.h"
+#include "platform/data/DataSet.h"
+#include "platform/print/FormDocument.h"
 #include "platform/print/ReportPrinter.h"
-
-#include <QPainter>
 
 namespace tvrx {
 
 namespace {
 
-constexpr double kCardTitleHeight = 150;
-constexpr double kCardHeaderHeight = 52;
-constexpr double kCardRowHeight = 20;
-
-QFont cardFont(int pixels, bool bold = false)
+mrl::print::FormControl *stockCardControl(mrl::print::TIDesignForm &document, const char *name)
 {
-    QFont f(mrl::print::BandReport::fontFamilyFor(QStringLiteral("Arial")));
-    f.setPixelSize(pixels);
-    f.setBold(bold);
-    return f;
-}
-
-// Column widths of the detail band as parts of the page's width.
-const double kCardDetailParts[] = {0.06, 0.09, 0.11, 0.33, 0.1, 0.1, 0.1, 0.11};
-
-void cardBoxedText(QPainter &p, const QRectF &r, const QString &text, int flags = Qt::AlignCenter)
-{
-    p.drawRect(r);
-    p.drawText(r.adjusted(3, 1, -3, -1), flags | Qt::TextWordWrap, text);
+    auto *control = qobject_cast<mrl::print::FormControl *>(document.findElement(QLatin1String(name)));
+    if (!control)
+        throw mrl::Error(QStringLiteral("В шаблоне карточки нет элемента %1").arg(QLatin1String(name)));
+    return control;
 }
 
 } // namespace
 
-TFarmKartUchet::TFarmKartUchet(const TStockCardHead &head, QList<TStockCardRow> rows)
-    : m_head(head), m_rows(std::move(rows))
+TFarmKartUchet::TFarmKartUchet(const TStockCardHead &head, mrl::data::DataSet &lines, double opening)
+    : m_lines(lines), m_opening(opening)
 {
-    setPageSetup({QPageSize::A4, QPageLayout::Portrait, QMarginsF(10, 10, 10, 10)});
+    bool binary = false;
+    const QByteArray bytes = mrl::print::ReadTemplateResource(QStringLiteral("KARTUCHET"), &binary);
+    m_document = mrl::print::LoadRunDocument(bytes, binary, QStringLiteral("KARTUCHET"));
+    auto *source = qobject_cast<mrl::print::TDataSource *>(m_document->findElement(QStringLiteral("DataSource1")));
+    if (!source)
+        throw mrl::Error(QStringLiteral("В шаблоне карточки нет элемента DataSource1"));
+    source->bindRows(&m_lines);
+    m_detail = qobject_cast<mrl::print::TQRBand *>(m_document->findElement(QStringLiteral("QRBand3")));
+    if (!m_detail)
+        throw mrl::Error(QStringLiteral("В шаблоне карточки нет элемента QRBand3"));
+    auto *title = qobject_cast<mrl::print::TProgLabel *>(stockCardControl(*m_document, "QRLabel3"));
+    if (title)
+        title->Caption = QStringLiteral("Склад");
+    const std::pair<const char *, QString> values[] = {
+        {"QRLabel18", head.firm},
+        {"QRLabel4", head.warehouse},
+        {"QRLabel14", head.unit},
+        {"QRLabel39", head.name},
+        {"QRLabel40", head.code},
+        {"QRLabel15", FormatSum(20, 128, head.accountingPrice).trimmed()},
+        {"QRLabel16", FormatSum(20, 128, head.price).trimmed()},
+    };
+    for (const auto &[name, text] : values)
+        m_texts.insert(stockCardControl(*m_document, name), text);
 }
 
-int TFarmKartUchet::layout(const QSizeF &printable)
+TFarmKartUchet::~TFarmKartUchet() = default;
+
+mrl::print::BandReport &TFarmKartUchet::report()
 {
-    m_width = printable.width();
-    m_pages.clear();
-    int next = 0;
-    double room = printable.height() - kCardTitleHeight - kCardHeaderHeight;
-    do {
-        const int fit = std::max(1, int(room / kCardRowHeight));
-        const int count = std::min(fit, int(m_rows.size()) - next);
-        m_pages << PageRows{next, std::max(0, count)};
-        next += std::max(0, count);
-        room = printable.height() - kCardHeaderHeight;
-    } while (next < m_rows.size());
-    return int(m_pages.size());
+    if (!m_report) {
+        m_report = std::make_unique<mrl::print::BandReport>(*m_document);
+        m_report->setEvents(this);
+    }
+    return *m_report;
 }
 
-void TFarmKartUchet::paintPage(QPainter &p, int index) const
+bool TFarmKartUchet::beforeReport()
 {
-    if (index < 0 || index >= m_pages.size())
-        return;
-    p.setPen(QPen(Qt::black, 1));
-    double y = 0;
-    if (index == 0) {
-        p.setFont(cardFont(11));
-        p.drawText(QRectF(0, 0, m_width, 16), Qt::AlignLeft, QStringLiteral("Склад ") + m_head.firm);
-        p.setFont(cardFont(16, true));
-        p.drawText(QRectF(0, 22, m_width, 24), Qt::AlignHCenter, QStringLiteral("КАРТОЧКА СКЛАДСКОГО УЧЕТА ТОВАРОВ"));
-        p.setFont(cardFont(10));
-        const double parts[] = {0.26, 0.1, 0.1, 0.11, 0.12, 0.15, 0.08, 0.08};
-        const QString heads[] = {QStringLiteral("Наименование товара"), QStringLiteral("Артикул"),
-                                 QStringLiteral("Единица измерения"), QStringLiteral("Цена учетная"),
-                                 QStringLiteral("Цена продажная"), QStringLiteral("Склад"), QStringLiteral("Стеллаж"),
-                                 QStringLiteral("Ячейка")};
-        const QString values[] = {m_head.name,
-                                  m_head.code,
-                                  m_head.unit,
-                                  FormatSum(20, 128, m_head.accountingPrice).trimmed(),
-                                  FormatSum(20, 128, m_head.price).trimmed(),
-                                  m_head.warehouse,
-                                  QString(),
-                                  QString()};
-        double x = 0;
-        for (int i = 0; i < 8; ++i) {
-            const double w = parts[i] * m_width;
-            cardBoxedText(p, QRectF(x, 60, w, 36), heads[i]);
-            cardBoxedText(p, QRectF(x, 96, w, 36), values[i]);
-            x += w;
-        }
-        y = kCardTitleHeight;
-    }
-    p.setFont(cardFont(10));
-    const QString heads[] = {QStringLiteral("Поряд. номер записи"), QStringLiteral("Дата записи"),
-                             QStringLiteral("Номер товарного документа"),
-                             QStringLiteral("От кого получено или кому отпущено"), QStringLiteral("Приход"),
-                             QStringLiteral("Расход"), QStringLiteral("Остаток"),
-                             QStringLiteral("Контроль (подпись и дата)")};
-    double x = 0;
-    for (int i = 0; i < 8; ++i) {
-        const double w = kCardDetailParts[i] * m_width;
-        cardBoxedText(p, QRectF(x, y, w, kCardHeaderHeight), heads[i]);
-        x += w;
-    }
-    y += kCardHeaderHeight;
-    const PageRows &page = m_pages[index];
-    for (int r = page.first; r < page.first + page.count; ++r) {
-        const TStockCardRow &row = m_rows[r];
-        const QString cells[] = {QString::number(row.number), row.date, row.document, row.organisation,
-                                 row.receipt, row.issue, row.balance, QString()};
-        x = 0;
-        for (int i = 0; i < 8; ++i) {
-            const double w = kCardDetailParts[i] * m_width;
-            const int align = i >= 4 && i <= 6 ? Qt::AlignRight : Qt::AlignLeft;
-            p.drawText(QRectF(x + 3, y + 2, w - 6, kCardRowHeight - 4), align | Qt::AlignVCenter, cells[i]);
-            x += w;
-        }
-        y += kCardRowHeight;
-        p.drawLine(QLineF(0, y, m_width, y));
-    }
+    // Every layout (a preview laid out again, each copy) starts the
+    // numbers and the balance afresh.
+    m_rows = StockCardRows(m_lines, m_opening);
+    m_next = 0;
+    return true;
+}
+
+bool TFarmKartUchet::beforeBand(mrl::print::TQRBand &band)
+{
+    if (&band != m_detail || m_next >= m_rows.size())
+        return true;
+    const TStockCardRow &row = m_rows[m_next++];
+    const std::pair<const char *, QString> cells[] = {
+        {"QRLabel33", QString::number(row.number)}, {"QRLabel34", row.date},   {"QRLabel35", row.document},
+        {"QRLabel38", row.receipt},                 {"QRLabel37", row.issue},  {"QRLabel36", row.balance},
+    };
+    for (const auto &[name, text] : cells)
+        m_texts.insert(stockCardControl(*m_document, name), text);
+    return true;
+}
+
+void TFarmKartUchet::printText(mrl::print::FormControl &control, QString &text)
+{
+    const auto it = m_texts.constFind(&control);
+    if (it != m_texts.constEnd())
+        text = *it;
 }
 
 void ShowStockCard(mrl::data::DataSet &lines, const QString &unit, const QString &name, double price,
@@ -137,11 +108,10 @@ void ShowStockCard(mrl::data::DataSet &lines, const QString &unit, const QString
     head.price = price;
     head.accountingPrice = accountingPrice;
     head.code = code;
-    TFarmKartUchet card(head, StockCardRows(lines, opening));
-    // The program's page settings for a report, when the session gives them.
-    if (const auto &apply = GridPrintServices().applyReportPageSettings)
-        apply(card.pageSetup());
-    mrl::print::reportPrinter().preview(card);
+    mrl::print::ReportPrinter &printer = mrl::print::reportPrinter();
+    TFarmKartUchet card(head, lines, opening);
+    ApplyReportPageSettings(card.document(), printer.printer());
+    printer.preview(card.report());
 }
 
 void OpenStockCard(mrl::data::DataSet &lines, const QString &unit, const QString &name, double price,

@@ -163,9 +163,9 @@ mrl::db::Params OpeningBalanceParams(const TOpeningBalanceInputs &in)
     if (!in.allWarehouses && in.warehouses.size() == 1) {
         p.insert(QStringLiteral("S_ID"), in.warehouses.first());
     } else if (!in.allWarehouses) {
-        QVariantList ids;
+        QString ids = QStringLiteral(",");
         for (int id : in.warehouses)
-            ids << id;
+            ids += QString::number(id) + QLatin1Char(',');
         p.insert(QStringLiteral("str_id"), ids);
     }
     p.insert(QStringLiteral("cod_artic"), in.article);

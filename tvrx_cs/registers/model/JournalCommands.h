@@ -67,7 +67,7 @@ struct TOpeningBalanceInputs {
     bool byExpiry = false;
     QDate expiryFrom, expiryTo;
 };
-// One warehouse goes as S_ID, several as the list str_id, all as neither.
+// One warehouse goes as S_ID, several as str_id ",3,7,12,", all as neither.
 mrl::db::Params OpeningBalanceParams(const TOpeningBalanceInputs &in);
 double GetOpeningBalance(mrl::db::Database db, const TOpeningBalanceInputs &in);
 

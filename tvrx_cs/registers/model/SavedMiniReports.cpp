@@ -1,6 +1,7 @@
 #include "tvrx_cs/registers/model/SavedMiniReports.h"
 
 #include "platform/db/Db.h"
+#include "platform/db/SqlError.h"
 
 namespace tvrx {
 
@@ -51,6 +52,29 @@ QStringList SplitMiniReportItems(const QString &text)
 QString MiniReportNameTakenText()
 {
     return QStringLiteral("Такое название мини-отчёта уже есть!");
+}
+
+QString MiniReportErrorText(const mrl::db::SqlError &error)
+{
+    using Kind = mrl::db::SqlError::Kind;
+    switch (error.kind()) {
+    case Kind::UniqueKey: {
+        // The row key repeating is none of the user's doing; a name is.
+        const QString key = error.constraint();
+        const bool rowKey = key.startsWith(QLatin1String("PK_"), Qt::CaseInsensitive)
+            || key.endsWith(QLatin1String("_pkey"), Qt::CaseInsensitive)
+            || error.column().compare(QLatin1String("CF_ID"), Qt::CaseInsensitive) == 0;
+        return rowKey ? QStringLiteral("Такая запись уже есть в списке мини-отчётов") : MiniReportNameTakenText();
+    }
+    case Kind::ForeignKey:
+        return QStringLiteral("Свойство с этим кодом отсутствует!");
+    case Kind::RequiredValue:
+        return error.column().compare(QLatin1String("CF_DESCR"), Qt::CaseInsensitive) == 0
+            ? QStringLiteral("Поле название отчёта должно быть заполнено")
+            : QStringLiteral("Поле  должно быть заполнено");
+    default:
+        return QStringLiteral("Ошибка записи списка мини-отчётов: ") + error.message();
+    }
 }
 
 } // namespace tvrx

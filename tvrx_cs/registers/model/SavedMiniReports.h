@@ -7,6 +7,10 @@
 
 #include "platform/db/Database.h"
 
+namespace mrl::db {
+class SqlError;
+}
+
 #include <QString>
 #include <QStringList>
 
@@ -26,5 +30,9 @@ QStringList SplitMiniReportItems(const QString &text);
 
 // "Такое название мини-отчёта уже есть!" and the other texts of the list editor.
 QString MiniReportNameTakenText();
+// The list editor's message for a refused rename or delete, by the kind of
+// the database's refusal: a taken name, a missing reference, an empty name,
+// a repeated row key or any other error; always a Russian text.
+QString MiniReportErrorText(const mrl::db::SqlError &error);
 
 } // namespace tvrx

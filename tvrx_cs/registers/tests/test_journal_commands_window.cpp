@@ -22,6 +22,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/SqlDataSet.h"
 #include "platform/office/testing/OutsideReader.h"
+#include "platform/print/FormDocument.h"
 #include "platform/print/ReportPrinter.h"
 #include "platform/ui/DataGrid.h"
 
@@ -52,6 +53,7 @@ protected:
         if (IsSkipped())
             return;
         srv::installProcedures();
+        mrl::print::RegisterElementClasses(); // the program does so at start
         for (const char *item : {"N79", "N85", "N91", "N82", "N88"})
             menu.SetChecked(QLatin1String(item), true);
         SetMessageResponder([this](const TMessageRequest &r) {
@@ -491,10 +493,11 @@ TEST(StockCardReport, PrintsTheCardWithItsBalances)
     head.unit = QStringLiteral("кг");
     head.accountingPrice = 40;
     head.price = 55.5;
-    TFarmKartUchet card(head, StockCardRows(ds, 20));
+    mrl::print::RegisterElementClasses();
+    TFarmKartUchet card(head, ds, 20);
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("card.pdf"));
-    mrl::print::exportPdf(card, pdf);
+    mrl::print::exportPdf(card.report(), pdf);
     EXPECT_TRUE(marel::testing::MatchesGolden(QStringLiteral("stock_card"), QStringLiteral("card.txt"),
                                               marel::testing::PdfLayoutText(pdf)));
     SetDecimalsSettings(kept);

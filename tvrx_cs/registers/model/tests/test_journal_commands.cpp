@@ -111,7 +111,7 @@ TEST(StockCardBalance, WarehousesGoAsOneIdOrAList)
     in.date = QDate(2024, 3, 5);
     p = OpeningBalanceParams(in);
     EXPECT_TRUE(p.value("S_ID").isNull());
-    EXPECT_EQ(p.value("str_id").toList(), (QVariantList{3, 7, 12}));
+    EXPECT_EQ(p.value("str_id").toString(), QStringLiteral(",3,7,12,"));
     EXPECT_EQ(p.value("date").toString(), QStringLiteral("05.03.2024"));
     in.allWarehouses = true;
     p = OpeningBalanceParams(in);

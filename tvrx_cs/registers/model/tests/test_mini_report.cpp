@@ -486,6 +486,40 @@ TEST_P(MiniReportTest, SavedNameIsOneRowAlsoWhenRaced)
                  mrl::db::SqlError);
 }
 
+TEST(SavedMiniReportMessages, EveryRefusalReadsInRussian)
+{
+    using Kind = mrl::db::SqlError::Kind;
+    const struct {
+        Kind kind;
+        const char *column, *constraint;
+        const char *text; // the message, or its start before the error's own text
+    } cases[] = {
+        {Kind::UniqueKey, "CF_DESCR", "SCL_CONFIG_MINI_DESCR", "Такое название мини-отчёта уже есть!"},
+        {Kind::UniqueKey, "", "", "Такое название мини-отчёта уже есть!"},
+        {Kind::UniqueKey, "", "PK_SCL_CONFIG", "Такая запись уже есть в списке мини-отчётов"},
+        {Kind::UniqueKey, "CF_ID", "", "Такая запись уже есть в списке мини-отчётов"},
+        {Kind::ForeignKey, "", "", "Свойство с этим кодом отсутствует!"},
+        {Kind::RequiredValue, "CF_DESCR", "", "Поле название отчёта должно быть заполнено"},
+        {Kind::RequiredValue, "CF_UST", "", "Поле  должно быть заполнено"},
+        {Kind::Busy, "", "", "Ошибка записи списка мини-отчётов: "},
+        {Kind::Other, "", "", "Ошибка записи списка мини-отчётов: "},
+    };
+    for (const auto &c : cases) {
+        mrl::db::SqlError::Details d;
+        d.table = QStringLiteral("SCL_CONFIG");
+        d.column = QString::fromUtf8(c.column);
+        d.constraint = QString::fromUtf8(c.constraint);
+        const QString text = MiniReportErrorText(mrl::db::SqlError(c.kind, QStringLiteral("engine says no"), d));
+        SCOPED_TRACE(text.toStdString());
+        const QString expected = QString::fromUtf8(c.text);
+        if (expected.endsWith(QLatin1String(": ")))
+            EXPECT_TRUE(text.startsWith(expected) && text.size() > expected.size());
+        else
+            EXPECT_EQ(text, expected);
+        EXPECT_FALSE(text.contains(QLatin1String("tme_")));
+    }
+}
+
 TEST(MiniReportChoices, SpecialMiniReportsPresetTheMenu)
 {
     const struct {
