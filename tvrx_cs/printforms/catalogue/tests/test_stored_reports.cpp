@@ -201,111 +201,63 @@ TEST_P(StoredReportRunTest, EachDemoReportPrintsItsGoldenText)
     }
 }
 
-// A stored report of two report pages: the warehouses, then the goods
-// groups, each page with its own title, data and page footer.
-const char *const storedTwoPagesSource = R"(object TIDesignForm
-  Caption = 'Склады и группы'
-  PixelsPerInch = 96
-  object WarehouseReport: TQuickReport
-    DataSource = WarehouseSource
+// One report page of a stored report's text source: a title, a detail of
+// Field over Source (a query of Sql) and a page footer with its number.
+QString storedReportPageSource(const QString &name, const QString &title, const QString &field, const QString &sql,
+                               const QString &pageText)
+{
+    return QStringLiteral(R"(  object %1Report: TQuickReport
+    DataSource = %1Source
     PaperSize = A4
     LeftOffsetMM = 15
     TopOffsetMM = 10
     RightOffsetMM = 10
     BottomOffsetMM = 10
   end
-  object WarehouseTitle: TQRBand
+  object %1Title: TQRBand
     Width = 690
     Height = 24
     BandType = rbTitle
-    object WTitle: TProgLabel
+    object %1TitleText: TProgLabel
       Width = 690
       Height = 17
-      Caption = 'Перечень складов'
+      Caption = '%2'
     end
   end
-  object WarehouseDetail: TQRBand
+  object %1Detail: TQRBand
     Width = 690
     Height = 20
     BandType = rbDetail
-    object WName: TQRDBText
+    object %1Name: TQRDBText
       Width = 400
       Height = 17
-      DataSource = WarehouseSource
-      DataField = 'NAME_SCLAD'
+      DataSource = %1Source
+      DataField = '%3'
     end
   end
-  object WarehouseFoot: TQRBand
+  object %1Foot: TQRBand
     Width = 690
     Height = 24
     BandType = rbPageFooter
-    object WPage: TQRSysData
+    object %1Page: TQRSysData
       Left = 500
       Width = 190
       Height = 17
       Data = qrsPageNumber
-      Text = 'Страница '
+      Text = '%5'
     end
   end
-  object GroupReport: TQuickReport
-    DataSource = GroupSource
-    PaperSize = A4
-    LeftOffsetMM = 15
-    TopOffsetMM = 10
-    RightOffsetMM = 10
-    BottomOffsetMM = 10
-  end
-  object GroupTitle: TQRBand
-    Width = 690
-    Height = 24
-    BandType = rbTitle
-    object GTitle: TProgLabel
-      Width = 690
-      Height = 17
-      Caption = 'Перечень групп товаров'
-    end
-  end
-  object GroupDetail: TQRBand
-    Width = 690
-    Height = 20
-    BandType = rbDetail
-    object GName: TQRDBText
-      Width = 400
-      Height = 17
-      DataSource = GroupSource
-      DataField = 'NGROUP_TVR'
-    end
-  end
-  object GroupFoot: TQRBand
-    Width = 690
-    Height = 24
-    BandType = rbPageFooter
-    object GPage: TQRSysData
-      Left = 500
-      Width = 190
-      Height = 17
-      Data = qrsPageNumber
-      Text = 'Лист '
-    end
-  end
-  object WarehouseQuery: TQuery
+  object %1Query: TQuery
     DatabaseName = 'MarelMain'
     SQL.Strings = (
-      'select NAME_SCLAD from SCLAD_R order by NAME_SCLAD')
+      '%4')
   end
-  object WarehouseSource: TDataSource
-    DataSet = WarehouseQuery
+  object %1Source: TDataSource
+    DataSet = %1Query
   end
-  object GroupQuery: TQuery
-    DatabaseName = 'MarelMain'
-    SQL.Strings = (
-      'select distinct NGROUP_TVR from SCL_ARTC order by NGROUP_TVR')
-  end
-  object GroupSource: TDataSource
-    DataSet = GroupQuery
-  end
-end
-)";
+)")
+        .arg(name, title, field, sql, pageText);
+}
 
 // The texts of each laid-out page, top to bottom.
 QList<QStringList> storedReportPageTexts(const pr::BandReport &report)
@@ -331,8 +283,15 @@ TEST_P(StoredReportRunTest, EveryReportPagePrintsInOrder)
 {
     if (const QString missing = marel::testing::MissingPopplerTool(); !missing.isEmpty())
         GTEST_SKIP() << missing.toStdString();
-    const QByteArray blob = pr::writeStoredReport(
-        pr::formFromText(mrl::codepage::toCp1251(QString::fromUtf8(storedTwoPagesSource))));
+    // the warehouses, then the goods groups
+    const QString source =
+        QStringLiteral("object TIDesignForm\n  Caption = 'Склады и группы'\n")
+        + storedReportPageSource("Warehouse", "Перечень складов", "NAME_SCLAD",
+                                 "select NAME_SCLAD from SCLAD_R order by NAME_SCLAD", "Страница ")
+        + storedReportPageSource("Group", "Перечень групп товаров", "NGROUP_TVR",
+                                 "select distinct NGROUP_TVR from SCL_ARTC order by NGROUP_TVR", "Лист ")
+        + QStringLiteral("end\n");
+    const QByteArray blob = pr::writeStoredReport(pr::formFromText(mrl::codepage::toCp1251(source)));
     db().exec("INSERT INTO FR_REPORTS (IDREPORT, NMREPORT, IDNODE, REPDATA) VALUES (9, 'Склады и группы', 1, :d)",
               {{"d", blob}});
     const auto column = [this](const char *sql) {
