@@ -143,30 +143,35 @@ public:
     {
         const TIDesignForm &doc = r.m_document;
         m_scale = 96.0 / (doc.PixelsPerInch > 0 ? doc.PixelsPerInch : 96);
-        const TQuickReport &q = *r.m_report;
-        m_left = mmToUnits(q.LeftOffsetMM) + mmToUnits(q.LeftMarginMM);
-        m_top = mmToUnits(q.TopOffsetMM);
-        m_right = paper.width() - mmToUnits(q.RightOffsetMM);
-        m_bottom = paper.height() - mmToUnits(q.BottomOffsetMM);
-        for (FormElement *e : doc.allElements()) {
+        // each report takes the elements that follow it in the stream, up to
+        // the next report; those before the first belong to the first
+        const QList<FormElement *> elements = doc.allElements();
+        for (FormElement *e : elements)
+            if (auto *q = qobject_cast<TQuickReport *>(e))
+                m_parts.append({q});
+        qsizetype part = 0, reports = 0;
+        for (FormElement *e : elements) {
+            if (qobject_cast<TQuickReport *>(e)) {
+                part = reports++;
+                continue;
+            }
+            ReportPart &p = m_parts[part];
             if (auto *band = qobject_cast<TQRBand *>(e))
-                m_bands.append(band);
+                p.bands.append(band);
             if (auto *group = qobject_cast<TQRGroup *>(e))
-                m_groups.append(group);
+                p.groups.append(group);
             if (auto *link = qobject_cast<TQRDetailLink *>(e))
-                m_links.append(link);
+                p.links.append(link);
             if (auto *calc = qobject_cast<TQRDBCalc *>(e)) {
-                m_calcs.append({calc, 0, 0, -HUGE_VAL, HUGE_VAL});
-                updateValue(m_calcs.last());
+                p.calcs.append(calc);
+                calc->Value = 0;
             }
             if (auto *prog = qobject_cast<FormProgElement *>(e))
                 m_progs.append(prog);
         }
-        std::stable_sort(m_groups.begin(), m_groups.end(),
-                         [](const TQRGroup *a, const TQRGroup *b) { return a->Level < b->Level; });
-        m_columns = std::max(1, q.Columns);
-        m_columnGap = mmToUnits(q.ColumnMarginMM);
-        m_columnWidth = (m_right - m_left - (m_columns - 1) * m_columnGap) / m_columns;
+        for (ReportPart &p : m_parts)
+            std::stable_sort(p.groups.begin(), p.groups.end(),
+                             [](const TQRGroup *a, const TQRGroup *b) { return a->Level < b->Level; });
     }
 
     void run()
@@ -195,13 +200,51 @@ private:
         for (FormProgElement *p : m_progs)
             if (p->printEvent() == PrintEvent::BeforeReport)
                 calc(*p, PrintEvent::BeforeReport, nullptr);
-        newPage();
-        walkReport();
-        endGroups(0);
-        if (TQRBand *summary = bandOfType("rbSummary"))
-            place(*summary);
-        finishPage();
+        // the reports one after another, each from a page of its own, the
+        // page numbers running on
+        for (const ReportPart &part : m_parts) {
+            enterPart(part);
+            newPage();
+            walkReport();
+            endGroups(0);
+            if (TQRBand *summary = bandOfType("rbSummary"))
+                place(*summary);
+            finishPage();
+        }
         m_done(m_pageNo - 1, m_page);
+    }
+
+    struct ReportPart {
+        TQuickReport *report;
+        QList<TQRBand *> bands;
+        QList<TQRGroup *> groups;
+        QList<TQRDetailLink *> links;
+        QList<TQRDBCalc *> calcs;
+    };
+
+    void enterPart(const ReportPart &part)
+    {
+        const TQuickReport &q = *part.report;
+        m_report = part.report;
+        m_left = mmToUnits(q.LeftOffsetMM) + mmToUnits(q.LeftMarginMM);
+        m_top = mmToUnits(q.TopOffsetMM);
+        m_right = m_paper.width() - mmToUnits(q.RightOffsetMM);
+        m_bottom = m_paper.height() - mmToUnits(q.BottomOffsetMM);
+        m_columns = std::max(1, q.Columns);
+        m_columnGap = mmToUnits(q.ColumnMarginMM);
+        m_columnWidth = (m_right - m_left - (m_columns - 1) * m_columnGap) / m_columns;
+        m_bands = part.bands;
+        m_groups = part.groups;
+        m_links = part.links;
+        m_calcs.clear();
+        for (TQRDBCalc *calc : part.calcs) {
+            m_calcs.append({calc, 0, 0, -HUGE_VAL, HUGE_VAL});
+            updateValue(m_calcs.last());
+        }
+        m_groupValues.clear();
+        m_openGroups = 0;
+        m_detailNo = 0;
+        m_partFirstPage = m_pageNo + 1;
     }
 
     struct CalcState {
@@ -243,7 +286,7 @@ private:
 
     void walkReport()
     {
-        mrl::data::DataSet *rows = rowsOf(r.m_report->DataSource);
+        mrl::data::DataSet *rows = rowsOf(m_report->DataSource);
         TQRBand *detail = bandOfType("rbDetail");
         if (!rows || !rows->isActive()) {
             // without rows the detail prints once, or while a listener
@@ -270,7 +313,7 @@ private:
                 accumulate();
                 if (detail)
                     placeDetail(*detail);
-                walkLinks(r.m_report);
+                walkLinks(m_report);
             }
         } catch (...) {
             restoreRow(*rows, keep);
@@ -416,10 +459,10 @@ private:
         if (TQRBand *header = bandOfType("rbPageHeader"))
             place(*header, false);
         m_pageTop = m_y;
-        // the title once, under the first page's header and above the column
-        // heads; a title running past the page has had its heads already
+        // the title once, under the report's first page header and above the
+        // column heads; a title running past the page has had its heads already
         const int page = m_pageNo;
-        if (TQRBand *title = bandOfType("rbTitle"); title && page == 1)
+        if (TQRBand *title = bandOfType("rbTitle"); title && page == m_partFirstPage)
             place(*title);
         if (TQRBand *columns = bandOfType("rbColumnHeader"); columns && page == m_pageNo)
             place(*columns, false);
@@ -427,8 +470,8 @@ private:
             return;
         m_pageTop = m_y;
         m_columnTop = m_y;
-        if (r.m_report->pageFrame()->any())
-            frameItems(*r.m_report->pageFrame(), QRectF(m_left, m_top, m_right - m_left, m_bottom - m_top));
+        if (m_report->pageFrame()->any())
+            frameItems(*m_report->pageFrame(), QRectF(m_left, m_top, m_right - m_left, m_bottom - m_top));
     }
 
     void finishPage()
@@ -691,9 +734,9 @@ private:
             else if (d.compare(QLatin1String("qrsDateTime"), Qt::CaseInsensitive) == 0)
                 value = now.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
             else if (d.compare(QLatin1String("qrsReportTitle"), Qt::CaseInsensitive) == 0)
-                value = r.m_report->ReportTitle;
+                value = m_report->ReportTitle;
             else if (d.compare(QLatin1String("qrsDetailCount"), Qt::CaseInsensitive) == 0) {
-                mrl::data::DataSet *rows = rowsOf(r.m_report->DataSource);
+                mrl::data::DataSet *rows = rowsOf(m_report->DataSource);
                 value = QString::number(rows ? rows->recordCount() : 0);
             } else if (d.compare(QLatin1String("qrsDetailNo"), Qt::CaseInsensitive) == 0)
                 value = QString::number(m_detailNo);
@@ -829,7 +872,9 @@ private:
     qreal m_scale = 1;
     qreal m_left = 0, m_top = 0, m_right = 0, m_bottom = 0;
     qreal m_y = 0, m_limit = 0, m_pageTop = 0, m_columnTop = 0;
-    int m_pageNo = 0, m_detailNo = 0;
+    int m_pageNo = 0, m_detailNo = 0, m_partFirstPage = 1;
+    QList<ReportPart> m_parts;
+    TQuickReport *m_report = nullptr; // the report being laid out
     int m_columns = 1, m_column = 0;
     qreal m_columnGap = 0, m_columnWidth = 0;
     QList<TQRBand *> m_bands;

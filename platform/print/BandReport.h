@@ -9,6 +9,13 @@
 //   BandReport report(*doc);                 // doc->FindReport() is the report
 //   exportPdf(report, "/tmp/form.pdf");
 //
+// A document may hold several reports (the report pages of a stored
+// report). They lay out one after another in stream order, each from a
+// page of its own with its own offsets, columns and data, the page numbers
+// running on; the paper is the first report's. A report owns the bands,
+// groups and detail links that follow it in the stream up to the next
+// report (those before the first report belong to the first).
+//
 // Positions count from the paper's edge: an element is placed at the
 // report's offsets (millimetres) plus its band's and its own place in form
 // pixels, one pixel being 1/PixelsPerInch inch (96 on the forms we have).

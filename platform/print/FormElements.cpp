@@ -115,6 +115,11 @@ void FormDataSet::openRows()
     m_own->setProvider(provider);
     m_own->setReadOnly(true);
     m_own->open();
+    // the data set's own fields say how their values show
+    for (FormElement *e : elements())
+        if (auto *field = qobject_cast<TField *>(e); field && !field->DisplayFormat.isEmpty())
+            if (mrl::data::Field *f = m_own->findField(field->FieldName))
+                f->setDisplayFormat(field->DisplayFormat);
     bindRows(m_own.get());
 }
 

@@ -202,8 +202,9 @@ public:
     mrl::data::DataSet *rows() const { return m_rows; }
     void bindRows(mrl::data::DataSet *rows) { m_rows = rows; }
     // Reads the rows through the read-only gate of the database
-    // (mrl::db::ReportData) into a data set of its own. Raises mrl::Error
-    // naming the element.
+    // (mrl::db::ReportData) into a data set of its own; its TField children
+    // give their columns' DisplayFormat. Raises mrl::Error naming the
+    // element.
     void openRows();
 
 protected:

@@ -171,6 +171,77 @@ TEST(BandReport, PagesBreakAndNumberThemselves)
     EXPECT_TRUE(pageLines(r.report->pages().last()).contains(QStringLiteral("Всего|21.50")));
 }
 
+// Two report pages: the grouped goods, then a price list over rows of its
+// own with its own title, detail numbers and total.
+const char *const twoReportRows = "[Source1]\n"
+                                  "GRP:S\tNAME:S\tQTY:F\n"
+                                  "Молочное\tМолоко\t2\n"
+                                  "Молочное\tКефир\t3\n"
+                                  "Хлеб\tБатон\t5\n"
+                                  "Хлеб\tРжаной\t1.5\n"
+                                  "Чай\tЗеленый\t10\n"
+                                  "[Source2]\n"
+                                  "ITEM:S\tPRICE:F\n"
+                                  "Соль\t12\n"
+                                  "Сахар\t80.5\n";
+
+QByteArray twoReports(int firstDetailHeight = 20)
+{
+    // the grouped report without its closing line, then the second
+    const QString first = mrl::codepage::fromCp1251(groupedReport(firstDetailHeight)).chopped(4);
+    const QString second =
+        QStringLiteral("  object QuickReport2: TQuickReport\n    DataSource = Source2\n"
+                       "    TopOffsetMM = 10\n    LeftOffsetMM = 10\n    BottomOffsetMM = 10\n"
+                       "    ReportTitle = 'Цены'\n  end\n")
+        + bandText(QStringLiteral("PageHead2"), QStringLiteral("rbPageHeader"), 20,
+                   textElement(QStringLiteral("TQRSysData"), QStringLiteral("PageNo2"), 500,
+                               QStringLiteral("      Data = qrsPageNumber\n      Text = 'Лист '\n")))
+        + bandText(QStringLiteral("Title2"), QStringLiteral("rbTitle"), 20,
+                   textElement(QStringLiteral("TQRSysData"), QStringLiteral("T2"), 20,
+                               QStringLiteral("      Data = qrsReportTitle\n")))
+        + bandText(QStringLiteral("Detail2"), QStringLiteral("rbDetail"), 20,
+                   textElement(QStringLiteral("TQRSysData"), QStringLiteral("No2"), 0,
+                               QStringLiteral("      Data = qrsDetailNo\n"))
+                       + textElement(QStringLiteral("TQRDBText"), QStringLiteral("I2"), 20,
+                                     QStringLiteral("      DataSource = Source2\n      DataField = 'ITEM'\n"))
+                       + textElement(QStringLiteral("TQRDBText"), QStringLiteral("P2"), 300,
+                                     QStringLiteral("      DataSource = Source2\n      DataField = 'PRICE'\n")))
+        + bandText(QStringLiteral("Total2"), QStringLiteral("rbSummary"), 20,
+                   label(QStringLiteral("TL2"), 20, QStringLiteral("Позиций"))
+                       + textElement(QStringLiteral("TQRDBCalc"), QStringLiteral("TC2"), 300,
+                                     QStringLiteral("      DataSource = Source2\n      DataField = 'PRICE'\n"
+                                                    "      Operation = qrcCount\n      PrintMask = '0'\n")))
+        + QStringLiteral("  object Source2: TDataSource\n  end\n");
+    return mrl::codepage::toCp1251(first + second + QStringLiteral("end\n"));
+}
+
+// Each report page lays out its own bands over its own data, from a new
+// page, the page numbers running on; none of its bands shows on the other.
+TEST(BandReport, ReportPagesLayOutOneAfterAnother)
+{
+    {
+        const Rendered r = render(twoReports(), twoReportRows);
+        ASSERT_EQ(r.report->pageCount(), 2);
+        EXPECT_EQ(joinedLines(pageLines(r.report->pages()[0])),
+                  joinedLines({"Стр. 1", "Молочное", "Молоко|2", "Кефир|3", "Итого|5.00", "Хлеб", "Батон|5",
+                               "Ржаной|1.5", "Итого|6.50", "Чай", "Зеленый|10", "Итого|10.00", "Всего|21.50"}));
+        EXPECT_EQ(joinedLines(pageLines(r.report->pages()[1])),
+                  joinedLines({"Лист 2", "Цены", "1|Соль|12", "2|Сахар|80.5", "Позиций|2"}));
+    }
+    // the first report running over pages: the second starts after its
+    // last page, its title once, the numbers running on
+    const Rendered r = render(twoReports(400), twoReportRows);
+    const int pages = r.report->pageCount();
+    ASSERT_GE(pages, 4);
+    for (int i = 0; i < pages - 1; ++i)
+        EXPECT_EQ(pageLines(r.report->pages()[i]).value(0), QStringLiteral("Стр. %1").arg(i + 1));
+    EXPECT_TRUE(pageLines(r.report->pages()[pages - 2]).contains(QStringLiteral("Всего|21.50")));
+    const QStringList last = pageLines(r.report->pages()[pages - 1]);
+    EXPECT_EQ(last.value(0), QStringLiteral("Лист %1").arg(pages));
+    EXPECT_EQ(last.count(QStringLiteral("Цены")), 1);
+    EXPECT_TRUE(last.contains(QStringLiteral("Позиций|2"))) << joinedLines(last);
+}
+
 TEST(BandReport, BandTallerThanThePagePrintsOnceCut)
 {
     const Rendered r = render(formText(bandText(QStringLiteral("Detail"), QStringLiteral("rbDetail"), 5000,
@@ -323,6 +394,7 @@ TEST(BandReport, StreamedPagesAreThoseOfTheWholeLayout)
         {"bands taller than the page", formText(bandText(QStringLiteral("Detail"), QStringLiteral("rbDetail"), 5000,
                                                          dbText(QStringLiteral("N"), 20, QStringLiteral("NAME")))),
          goodsRows},
+        {"two report pages", twoReports(400), twoReportRows},
         {"memo continued", formText(bandText(QStringLiteral("Title"), QStringLiteral("rbTitle"), 20, memo)), "[Source1]\nX:S\n"},
     };
     for (const Case &c : cases) {

@@ -82,6 +82,48 @@ TEST_P(FormDataTest, QueryAndTableReadTheirRows)
     EXPECT_EQ(printed(*table), QStringList({QStringLiteral("Молоко"), QStringLiteral("Хлеб")}));
 }
 
+// A price column of a decimal type: whole and fractional values in one
+// column, shown as the run shows numbers or in the field's display format.
+TEST_P(FormDataTest, FieldsOfTheQueryGiveTheirDisplayFormat)
+{
+    const mrl::db::Dialect &d = db().dialect();
+    db().exec("CREATE TABLE PRICES (NAME_ARTIC " + d.columnType("varchar(20)") + ", CENA "
+              + d.columnType("decimal(15,2)") + ")");
+    db().exec(QStringLiteral("INSERT INTO PRICES VALUES ('Соль', 65)"));
+    db().exec(QStringLiteral("INSERT INTO PRICES VALUES ('Сахар', 94.4)"));
+    db().exec(QStringLiteral("INSERT INTO PRICES VALUES ('Мед', 1250.5)"));
+    struct Case {
+        const char *what;
+        const char *fields;
+        QStringList printed;
+    };
+    const Case cases[] = {
+        {"no fields", "", {"65", "94.4", "1250.5"}},
+        {"a money format", "    object Data1CENA: TFloatField\n      FieldName = 'cena'\n"
+                           "      DisplayFormat = '#,##0.00'\n    end\n",
+         {"65.00", "94.40", "1,250.50"}},
+        {"a field without a format", "    object Data1CENA: TFloatField\n      FieldName = 'CENA'\n    end\n",
+         {"65", "94.4", "1250.5"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto doc = pr::LoadRunDocument(
+            QStringLiteral("object TIDesignForm\n"
+                           "  object QuickReport1: TQuickReport\n    DataSource = DS\n  end\n"
+                           "  object Detail: TQRBand\n    Height = 20\n    BandType = rbDetail\n"
+                           "    object P: TQRDBText\n      DataSource = DS\n      DataField = 'CENA'\n"
+                           "    end\n  end\n"
+                           "  object Data1: TQuery\n    DatabaseName = 'MarelMain'\n"
+                           "    SQL.Strings = (\n      'select CENA from PRICES order by CENA')\n%1  end\n"
+                           "  object DS: TDataSource\n    DataSet = Data1\n  end\n"
+                           "end\n")
+                .arg(QString::fromUtf8(c.fields))
+                .toUtf8(),
+            false);
+        EXPECT_EQ(printed(*doc), c.printed);
+    }
+}
+
 TEST_P(FormDataTest, RefusalsNameTheElement)
 {
     struct Case {

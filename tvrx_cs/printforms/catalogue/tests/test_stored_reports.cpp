@@ -11,6 +11,7 @@
 
 #include "clientui/MessageDlg.h"
 #include "clientui/ReportMenu.h"
+#include "platform/base/CodePage.h"
 #include "platform/base/Errors.h"
 #include "platform/db/Query.h"
 #include "platform/db/ReportData.h"
@@ -197,6 +198,136 @@ TEST_P(StoredReportRunTest, EachDemoReportPrintsItsGoldenText)
         EXPECT_TRUE(marel::testing::PdfPageIsA4(pdf, false));
         EXPECT_TRUE(marel::testing::MatchesGolden(QString::fromLatin1(c.golden), "report.txt",
                                                   marel::testing::PdfLayoutText(pdf)));
+    }
+}
+
+// One report page of a stored report's text source: a title, a detail of
+// Field over Source (a query of Sql) and a page footer with its number.
+QString storedReportPageSource(const QString &name, const QString &title, const QString &field, const QString &sql,
+                               const QString &pageText)
+{
+    return QStringLiteral(R"(  object %1Report: TQuickReport
+    DataSource = %1Source
+    PaperSize = A4
+    LeftOffsetMM = 15
+    TopOffsetMM = 10
+    RightOffsetMM = 10
+    BottomOffsetMM = 10
+  end
+  object %1Title: TQRBand
+    Width = 690
+    Height = 24
+    BandType = rbTitle
+    object %1TitleText: TProgLabel
+      Width = 690
+      Height = 17
+      Caption = '%2'
+    end
+  end
+  object %1Detail: TQRBand
+    Width = 690
+    Height = 20
+    BandType = rbDetail
+    object %1Name: TQRDBText
+      Width = 400
+      Height = 17
+      DataSource = %1Source
+      DataField = '%3'
+    end
+  end
+  object %1Foot: TQRBand
+    Width = 690
+    Height = 24
+    BandType = rbPageFooter
+    object %1Page: TQRSysData
+      Left = 500
+      Width = 190
+      Height = 17
+      Data = qrsPageNumber
+      Text = '%5'
+    end
+  end
+  object %1Query: TQuery
+    DatabaseName = 'MarelMain'
+    SQL.Strings = (
+      '%4')
+  end
+  object %1Source: TDataSource
+    DataSet = %1Query
+  end
+)")
+        .arg(name, title, field, sql, pageText);
+}
+
+// The texts of each laid-out page, top to bottom.
+QList<QStringList> storedReportPageTexts(const pr::BandReport &report)
+{
+    QList<QStringList> pages;
+    for (const pr::LaidPage &page : report.pages()) {
+        QList<const pr::PageItem *> items;
+        for (const pr::PageItem &item : page.items)
+            if (item.kind == pr::PageItem::Text)
+                items.append(&item);
+        std::stable_sort(items.begin(), items.end(), [](const pr::PageItem *a, const pr::PageItem *b) {
+            return a->rect.top() < b->rect.top();
+        });
+        QStringList texts;
+        for (const pr::PageItem *item : items)
+            texts << item->text.trimmed();
+        pages << texts;
+    }
+    return pages;
+}
+
+TEST_P(StoredReportRunTest, EveryReportPagePrintsInOrder)
+{
+    if (const QString missing = marel::testing::MissingPopplerTool(); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
+    // the warehouses, then the goods groups
+    const QString source =
+        QStringLiteral("object TIDesignForm\n  Caption = 'Склады и группы'\n")
+        + storedReportPageSource("Warehouse", "Перечень складов", "NAME_SCLAD",
+                                 "select NAME_SCLAD from SCLAD_R order by NAME_SCLAD", "Страница ")
+        + storedReportPageSource("Group", "Перечень групп товаров", "NGROUP_TVR",
+                                 "select distinct NGROUP_TVR from SCL_ARTC order by NGROUP_TVR", "Лист ")
+        + QStringLiteral("end\n");
+    const QByteArray blob = pr::writeStoredReport(pr::formFromText(mrl::codepage::toCp1251(source)));
+    db().exec("INSERT INTO FR_REPORTS (IDREPORT, NMREPORT, IDNODE, REPDATA) VALUES (9, 'Склады и группы', 1, :d)",
+              {{"d", blob}});
+    const auto column = [this](const char *sql) {
+        QStringList list;
+        mrl::db::Query q(db(), QString::fromUtf8(sql));
+        q.exec();
+        while (q.next())
+            list << q.value(0).toString().trimmed();
+        return list;
+    };
+    const QStringList warehouses = column("SELECT NAME_SCLAD FROM SCLAD_R ORDER BY NAME_SCLAD");
+    const QStringList groups = column("SELECT DISTINCT NGROUP_TVR FROM SCL_ARTC ORDER BY NGROUP_TVR");
+    ASSERT_GE(warehouses.size(), 2);
+    ASSERT_GE(groups.size(), 2);
+    const QStringList first = QStringList{"Перечень складов"} + warehouses + QStringList{"Страница 1"};
+    const QStringList second = QStringList{"Перечень групп товаров"} + groups + QStringList{"Лист 2"};
+
+    auto form = prepared(9);
+    EXPECT_EQ(form->ReportPageCount(), 2);
+    // the preview's pages
+    form->WithReportHooks([&] { form->Report().layoutOnPage(); });
+    EXPECT_EQ(storedReportPageTexts(form->Report()), (QList<QStringList>{first, second}));
+
+    // the PDF: a page each, in order
+    const QString pdf = dir.filePath("two.pdf");
+    form->Export(TReportExport::Pdf, pdf);
+    QStringList pdfPages = QString::fromUtf8(marel::testing::PdfLayoutText(pdf)).split(u'\f', Qt::SkipEmptyParts);
+    while (!pdfPages.isEmpty() && pdfPages.last().trimmed().isEmpty())
+        pdfPages.removeLast();
+    ASSERT_EQ(pdfPages.size(), 2);
+    for (int k = 0; k < 2; ++k) {
+        QStringList lines;
+        for (const QString &line : pdfPages[k].split(u'\n'))
+            if (!line.trimmed().isEmpty())
+                lines << line.trimmed();
+        EXPECT_EQ(lines, k == 0 ? first : second) << "page " << k + 1;
     }
 }
 
