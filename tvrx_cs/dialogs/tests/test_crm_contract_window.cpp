@@ -174,7 +174,7 @@ protected:
     static int columnOf(const mrl::ui::DataGrid &grid, const char *field)
     {
         int column = 0;
-        while (grid.fieldAt(column) && grid.fieldAt(column)->name() != QLatin1String(field))
+        while (grid.fieldAt(column) && grid.fieldAt(column)->name().compare(QLatin1String(field), Qt::CaseInsensitive) != 0)
             ++column;
         return column;
     }
