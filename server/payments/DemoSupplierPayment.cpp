@@ -20,9 +20,11 @@ struct SupplierPaymentGoods {
     double opening; // stock before the documents
 };
 
+// Prices whose VAT comes out in whole kopecks, so that any part of a line
+// paid shows no rounding differences.
 const SupplierPaymentGoods kSupplierPaymentGoods[] = {
-    {"30201", "Средство чистящее для кухни «Химбыт», 500 мл", 149.00, 97.00, 6},
-    {"30202", "Гель для стирки «Химбыт», 1,5 л", 389.00, 262.00, 4},
+    {"30201", "Средство чистящее для кухни «Химбыт», 500 мл", 150.00, 96.00, 6},
+    {"30202", "Гель для стирки «Химбыт», 1,5 л", 390.00, 258.00, 4},
 };
 
 constexpr double kSupplierPaymentVat = 20;
