@@ -13,6 +13,7 @@
 #include "server/reports/DemoMiniReports.h"
 #include "server/payments/DemoPayments.h"
 #include "server/payments/DemoPaymentTemplates.h"
+#include "server/payments/DemoSupplierPayment.h"
 #include "server/payments/RegisterPayments.h"
 #include "server/goods/DemoGoodsPanes.h"
 #include "server/goods/DemoLots.h"
@@ -516,6 +517,7 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     FillDemoUserViews(db);
     FillDemoLabels(db, ids.main);
     FillDemoCrm(db, today);
+    FillDemoSupplierPayment(db, ids.second, ids.main, today);
     tx.commit();
 }
 

@@ -1,16 +1,25 @@
 #include "tvrx_cs/dialogs/GetDogovorFromCRM.h"
 
+#include "clientui/GridColumns.h"
+#include "clientui/GridLayout.h"
 #include "clientui/MessageDlg.h"
+
+#include "client/ProgramSettings.h"
+#include "client/SaveConfig.h"
 
 #include "platform/base/Errors.h"
 #include "platform/data/DataProvider.h"
 #include "platform/db/Catalogue.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/GridSearch.h"
 #include "platform/ui/PickListDelegate.h"
 
+#include <QAction>
+#include <QCursor>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStyle>
@@ -20,6 +29,10 @@
 namespace tvrx {
 
 namespace {
+
+const QString kCrmLayout = QStringLiteral("DogovorCRMDogovor");
+const QString kCrmSection = QStringLiteral("DogovorCRM:common");
+const QString kCrmStageHeight = QStringLiteral("StageGrid");
 
 void crmLabelFields(mrl::data::DataSet &set, const TCrmColumn *columns, int count)
 {
@@ -67,9 +80,15 @@ TfGetDogovorFromCRM::TfGetDogovorFromCRM(mrl::db::Database db, const QString &or
     m_grid2->setObjectName(QStringLiteral("DBGrid2"));
     m_grid2->setReadOnly(true);
     m_grid2->setSelectionBehavior(QAbstractItemView::SelectRows);
-    auto *splitter = new QSplitter(Qt::Vertical, this);
-    splitter->addWidget(m_grid1);
-    splitter->addWidget(m_grid2);
+    m_grid1->setSortOnTitleClick(true);
+    auto *search = new QAction(QStringLiteral("Поиск"), m_grid1);
+    search->setShortcut(QKeySequence(Qt::Key_F7));
+    search->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(search, &QAction::triggered, this, [this] { mrl::ui::SearchGrid(*m_grid1); });
+    m_grid1->addAction(search);
+    m_split = new QSplitter(Qt::Vertical, this);
+    m_split->addWidget(m_grid1);
+    m_split->addWidget(m_grid2);
     auto *status = new QLabel(QStringLiteral("Ввод данных по Этапам Договора доступен только из Марел CRM"), this);
     status->setObjectName(QStringLiteral("StatusBar1"));
 
@@ -80,14 +99,26 @@ TfGetDogovorFromCRM::TfGetDogovorFromCRM(mrl::db::Database db, const QString &or
     deleteButton = new QPushButton(QStringLiteral("Удалить"), this);
     saveButton->hide();
     deleteButton->hide();
+    setupButton = new QPushButton(QStringLiteral("Настройка"), this);
+    m_setupMenu = new QMenu(this);
+    m_setupMenu->addAction(QStringLiteral("Настройка видимых колонок"), this, [this] { chooseColumns(); });
+    m_setupMenu->addAction(QStringLiteral("Сохранить настройку"), this, [this] {
+        try {
+            SaveGridLayout(*m_grid1, kCrmLayout);
+        } catch (const mrl::Error &e) {
+            ShowError(e.message());
+        }
+    });
+    connect(setupButton, &QPushButton::clicked, this, [this] { m_setupMenu->exec(QCursor::pos()); });
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(saveButton);
     buttons->addWidget(deleteButton);
+    buttons->addWidget(setupButton);
     buttons->addStretch();
     buttons->addWidget(okButton);
     buttons->addWidget(cancelButton);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(splitter, 1);
+    layout->addWidget(m_split, 1);
     layout->addLayout(buttons);
     layout->addWidget(status);
     connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
@@ -116,21 +147,33 @@ TfGetDogovorFromCRM::TfGetDogovorFromCRM(mrl::db::Database db, const QString &or
             QStringList items;
         } picks[] = {{"DG_CODVALUT", CrmCurrencyValues(db)}, {"DG_SD_VALUE", CrmStatusValues(db)},
                      {"DG_TD_VALUE", CrmTypeValues(db)}};
-        for (const auto &p : picks)
-            if (const int column = crmGridColumn(m_contracts, QLatin1String(p.field)); column >= 0) {
-                auto *pick = new mrl::ui::PickListDelegate(m_grid1);
-                pick->items = p.items;
-                m_grid1->setItemDelegateForColumn(column, pick);
-            }
+        for (const auto &p : picks) {
+            auto *pick = new mrl::ui::PickListDelegate(m_grid1);
+            pick->items = p.items;
+            m_picks.append({QLatin1String(p.field), pick});
+        }
+        // Columns move with the chooser, a restored layout or the user's drag.
+        connect(m_grid1->model(), &QAbstractItemModel::modelReset, this, &TfGetDogovorFromCRM::placePickLists);
     } else {
         connect(m_grid1, &QAbstractItemView::doubleClicked, this, &QDialog::accept);
     }
+    restoreLayout();
+    placePickLists();
     resize(900, 480);
     Loaded();
 }
 
 TfGetDogovorFromCRM::~TfGetDogovorFromCRM()
 {
+    if (m_stageHeightRead)
+        TSaveConfig::Create(DestWorkstation, kCrmSection).WriteInteger(kCrmStageHeight, m_split->sizes().value(1));
+    if (ProgramSettings().common.NAutoSave && m_contracts.isActive()) {
+        try {
+            SaveGridLayout(*m_grid1, kCrmLayout);
+        } catch (const std::exception &) {
+            // A layout store that cannot be written keeps the old layout.
+        }
+    }
     m_grid2->setDataSet(nullptr);
     m_grid1->setDataSet(nullptr);
 }
@@ -139,6 +182,44 @@ void TfGetDogovorFromCRM::setLabels()
 {
     crmLabelFields(m_contracts, kCrmContractColumns, int(std::size(kCrmContractColumns)));
     crmLabelFields(m_stages, kCrmStageColumns, int(std::size(kCrmStageColumns)));
+}
+
+void TfGetDogovorFromCRM::showEvent(QShowEvent *event)
+{
+    TMarelSaveDialog::showEvent(event);
+    if (m_stageHeightRead)
+        return;
+    m_stageHeightRead = true;
+    const QList<int> sizes = m_split->sizes();
+    const int total = sizes.value(0) + sizes.value(1);
+    const int height = TSaveConfig::Create(DestWorkstation, kCrmSection).ReadInteger(kCrmStageHeight, sizes.value(1));
+    if (height >= 0 && height <= total)
+        m_split->setSizes({total - height, height});
+}
+
+void TfGetDogovorFromCRM::restoreLayout()
+{
+    try {
+        RestoreGridLayout(&m_contracts, kCrmLayout);
+    } catch (const std::exception &) {
+        // A layout store that cannot be read: the columns as they are.
+    }
+}
+
+void TfGetDogovorFromCRM::placePickLists()
+{
+    const int fields = int(m_contracts.fields().size());
+    for (int column = 0; column < fields; ++column)
+        m_grid1->setItemDelegateForColumn(column, nullptr);
+    for (const auto &[field, pick] : m_picks)
+        if (const int column = crmGridColumn(m_contracts, field); column >= 0)
+            m_grid1->setItemDelegateForColumn(column, pick);
+}
+
+void TfGetDogovorFromCRM::chooseColumns()
+{
+    if (ChooseDataSetColumns(m_contracts, this) == 1)
+        placePickLists();
 }
 
 void TfGetDogovorFromCRM::makeEditable()

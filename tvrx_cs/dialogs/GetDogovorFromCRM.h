@@ -16,11 +16,14 @@
 #include <memory>
 
 class QLineEdit;
+class QMenu;
 class QPushButton;
+class QSplitter;
 
 namespace mrl::ui {
 class DataGrid;
-}
+class PickListDelegate;
+} // namespace mrl::ui
 
 namespace tvrx {
 
@@ -35,7 +38,11 @@ public:
     mrl::data::SqlDataSet &contracts() { return m_contracts; }
     mrl::data::SqlDataSet &stages() { return m_stages; }
     mrl::ui::DataGrid *contractGrid() const { return m_grid1; }
-    QPushButton *okButton = nullptr, *cancelButton = nullptr, *saveButton = nullptr, *deleteButton = nullptr;
+    QPushButton *okButton = nullptr, *cancelButton = nullptr, *saveButton = nullptr, *deleteButton = nullptr,
+                *setupButton = nullptr;
+    // "Настройка": the column chooser and the saving of the contract grid's layout.
+    QMenu *setupMenu() const { return m_setupMenu; }
+    QSplitter *splitter() const { return m_split; }
 
     // "Сохранить": posts the pending change; false when it was refused (said).
     bool SaveContract();
@@ -43,9 +50,16 @@ public:
     void DeleteContract();
     void done(int result) override;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void makeEditable();
     void setLabels();
+    void restoreLayout();
+    // The pick lists sit on the columns of their fields wherever these are now.
+    void placePickLists();
+    void chooseColumns();
 
     mrl::db::Database m_db;
     QString m_org;
@@ -53,6 +67,10 @@ private:
     std::unique_ptr<TCrmContractStore> m_store;
     mrl::data::SqlDataSet m_contracts, m_stages;
     mrl::ui::DataGrid *m_grid1 = nullptr, *m_grid2 = nullptr;
+    QSplitter *m_split = nullptr;
+    QMenu *m_setupMenu = nullptr;
+    QList<std::pair<QString, mrl::ui::PickListDelegate *>> m_picks; // by field name
+    bool m_stageHeightRead = false;
 };
 
 // The contract row of document and payment entry: "№ договора", "Доп №
