@@ -1,6 +1,7 @@
 #include "tvrx_cs/printforms/catalogue/ReportForm.h"
 
 #include "tvrx_cs/printforms/catalogue/ReportDialogs.h"
+#include "tvrx_cs/printforms/catalogue/ReportScript.h"
 #include "tvrx_cs/printforms/catalogue/model/ReportFunctions.h"
 #include "tvrx_cs/printforms/catalogue/model/ReportSql.h"
 
@@ -38,7 +39,11 @@ TFReportForm::TFReportForm()
     SetWindowParamDefaults(m_values);
 }
 
-TFReportForm::~TFReportForm() = default;
+TFReportForm::~TFReportForm()
+{
+    m_report.reset();
+    m_script.reset();
+}
 
 void TFReportForm::Load(const TStoredReportRow &row)
 {
@@ -124,10 +129,17 @@ void TFReportForm::OpenDataSet(pr::FormDataSet &set)
 
 bool TFReportForm::Prepare()
 {
-    RunStoredReportScript(*this);
+    m_report.reset();
+    m_script.reset();
+    WithReportHooks([this] { m_script = TStoredReportScript::Create(*this, m_scriptTimeout); });
     const auto open = [this](pr::FormDataSet &set) { OpenDataSet(set); };
+    DialogControlEvent event;
+    if (m_script)
+        event = [this](TfrxDialogControl &control, const char *name) {
+            WithReportHooks([&] { m_script->fire(control, name); });
+        };
     for (TfrxDialogPage *page : DialogPages())
-        if (!RunDialogPage(*page, open))
+        if (!RunDialogPage(*page, open, event))
             return false;
     // what the dialogs did not open, in the order of the stream (masters first)
     for (pr::FormElement *e : m_document->allElements())
@@ -137,8 +149,10 @@ bool TFReportForm::Prepare()
             if (!dialogOpened)
                 OpenDataSet(*set);
         }
-    if (ReportPageCount() > 0)
+    if (ReportPageCount() > 0) {
         m_report = std::make_unique<pr::BandReport>(*m_document);
+        m_report->setEvents(m_script.get());
+    }
     return true;
 }
 
@@ -192,17 +206,6 @@ QStringList TFReportForm::Export(TReportExport kind, const QString &path)
     QStringList files;
     WithReportHooks([&] { files = ExportReport(Report(), kind, path); });
     return files;
-}
-
-void RunStoredReportScript(TFReportForm &form)
-{
-    // A report page run by a script waits for the script host.
-    for (pr::FormElement *e : form.Document().allElements())
-        if (auto *scripted = qobject_cast<pr::TQRScripter *>(e);
-            scripted && !scripted->script()->Strings.join(QString()).trimmed().isEmpty())
-            throw mrl::Error(QStringLiteral("Отчет \"%1\": скрипт отчета не выполнен, исполнитель скриптов не "
-                                            "подключен к каталогу отчетов")
-                                 .arg(form.Name()));
 }
 
 } // namespace tvrx
