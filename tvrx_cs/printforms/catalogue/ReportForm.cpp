@@ -6,6 +6,7 @@
 #include "tvrx_cs/printforms/catalogue/model/ReportSql.h"
 
 #include "client/Evaluator.h"
+#include "tvrx_cs/shell/RegisterFilterSession.h"
 #include "platform/base/Errors.h"
 #include "platform/data/DataSet.h"
 #include "platform/print/BandReport.h"
@@ -33,10 +34,21 @@ void reportFormRegisterClasses()
 
 } // namespace
 
-TFReportForm::TFReportForm()
+TFReportForm::TFReportForm() : TFReportForm([] {
+    TRegisterFilterSession filter;
+    FillRegisterFilterSession(filter);
+    return filter;
+}())
+{
+}
+
+TFReportForm::TFReportForm(const TRegisterFilterSession &filter) : m_values(NewNamedParam())
 {
     reportFormRegisterClasses();
-    SetWindowParamDefaults(m_values);
+    SetFilterReportParams(*m_values, filter);
+    if (!filter.allWarehouses)
+        m_values->SetParam(QStringLiteral("ОТБСКЛАД_КОЛ"), int(filter.warehouseIds.size()));
+    SetWindowParamDefaults(*m_values);
 }
 
 TFReportForm::~TFReportForm()
@@ -105,8 +117,8 @@ void TFReportForm::OpenDataSet(pr::FormDataSet &set)
         if (pr::FormElement *e = m_document->findElement(name))
             if (auto *control = qobject_cast<TfrxDialogControl *>(e))
                 return control->value();
-        if (m_values.HasParam(name))
-            return m_values.GetParam(name);
+        if (m_values->IndexOfName(name) >= 0)
+            return m_values->GetParam(name);
         return std::nullopt;
     };
     const QStringList original = query->sql()->Strings;
@@ -166,15 +178,15 @@ pr::BandReport &TFReportForm::Report()
 void TFReportForm::WithReportHooks(const std::function<void()> &work)
 {
     EvalHooks hooks = ProgramEvalHooks();
-    hooks.functionResolver = ReportFunctionResolver(m_values, hooks.functionResolver);
+    hooks.functionResolver = ReportFunctionResolver(*m_values, hooks.functionResolver);
     const EvalVarsHook previous = hooks.varsCreated;
     hooks.varsCreated = [this, previous](CLocalVars &vars) {
         if (previous)
             previous(vars);
         vars.AddSupplier([this](const QString &name, TEvalValue &value) {
-            for (const TParamRec &item : m_values.items())
-                if (EvalName(item.name) == name || item.name.compare(name, Qt::CaseInsensitive) == 0) {
-                    value = ReportEvalValue(item.value);
+            for (const auto &[itemName, itemValue] : m_values->Items())
+                if (EvalName(itemName) == name || itemName.compare(name, Qt::CaseInsensitive) == 0) {
+                    value = ReportEvalValue(itemValue);
                     return true;
                 }
             for (TfrxDialogPage *page : DialogPages())

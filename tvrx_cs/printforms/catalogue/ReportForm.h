@@ -9,7 +9,7 @@
 //
 //   TFReportForm form;
 //   form.Load(catalogue.ReadReport(id));
-//   form.Params().SetParam("РеестрУник", 15);
+//   form.Params().SetParam("РеестрУник", 15);   // INamedParams of add-ins too
 //   if (form.Prepare()) form.ShowPreview();
 
 #include "client/ReportCatalogue.h"
@@ -32,13 +32,16 @@ class TStoredReportScript;
 
 class TFReportForm {
 public:
+    // The named parameters start with the main window's global filter
+    // (or Filter) and the window parameters' defaults.
     TFReportForm();
+    explicit TFReportForm(const TRegisterFilterSession &filter);
     ~TFReportForm();
     TFReportForm(const TFReportForm &) = delete;
     TFReportForm &operator=(const TFReportForm &) = delete;
 
-    TReportValues &Params() { return m_values; }
-    const TReportValues &Params() const { return m_values; }
+    TNamedParam &Params() { return *m_values; }
+    const TNamedParam &Params() const { return *m_values; }
 
     // Reads the row's stream; a row without one gives an empty report with
     // the row's name. Raises mrl::Error naming the report for a stream that
@@ -80,7 +83,7 @@ private:
     std::unique_ptr<TStoredReportScript> m_script;
     std::unique_ptr<mrl::print::BandReport> m_report;
     int m_scriptTimeout = 0;
-    TReportValues m_values;
+    TNamedParamPtr m_values;
     QString m_name;
 };
 

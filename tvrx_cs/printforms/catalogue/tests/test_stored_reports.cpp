@@ -11,6 +11,7 @@
 
 #include "clientui/MessageDlg.h"
 #include "clientui/ReportMenu.h"
+#include "platform/base/CodePage.h"
 #include "platform/base/Errors.h"
 #include "platform/db/Query.h"
 #include "platform/db/ReportData.h"
@@ -26,6 +27,8 @@
 #include "testing/PdfProbe.h"
 #include "tvrx_cs/printforms/PrintForms.h"
 #include "tvrx_cs/printforms/PrintTexts.h"
+#include "tvrx_cs/core/model/FilterMenu.h"
+#include "tvrx_cs/core/model/OtborValues.h"
 
 #include <QDialog>
 #include <QFile>
@@ -338,6 +341,71 @@ TEST_P(StoredReportRunTest, APlaceMenuRunsItsReportWithTheWindowsParameters)
         }
     }
     SetStoredReportOutput({});
+}
+
+TEST_P(StoredReportRunTest, TheGlobalFilterReachesADataSetsMarker)
+{
+    const QString article = db().scalar("SELECT MIN(COD_ARTIC) FROM SCL_ARTC").toString().trimmed();
+    const QByteArray text = mrl::codepage::toCp1251(QStringLiteral(R"(object TIDesignForm
+  object DialogPage1: TfrxDialogPage
+    Caption = 'D'
+  end
+  object GoodsQuery: TQuery
+    DatabaseName = 'MarelMain'
+    SQL.Strings = (
+      'select distinct COD_ARTIC from SCL_ARTC where COD_ARTIC = :ОТБТВР')
+  end
+end
+)"));
+    const QByteArray blob = pr::writeStoredReport(pr::formFromText(text));
+    SetDialogPageRunner([](QDialog &, TfrxDialogPage &) { return true; });
+    struct Case {
+        const char *what;
+        bool goodsSwitch;
+        bool allWarehouses;
+        QStringList rows; // empty: the marker has no value
+    };
+    const Case cases[] = {
+        {"the goods switch on", true, false, {article}},
+        {"the goods switch off", false, true, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TFilterMenuState menu;
+        menu.SetChecked(QStringLiteral("N43"), c.goodsSwitch);
+        TOtborValues values;
+        values.Article = article;
+        TRegisterFilterSession filter;
+        filter.menu = &menu;
+        filter.values = &values;
+        filter.allWarehouses = c.allWarehouses;
+        filter.warehouseIds = {QStringLiteral("1"), QStringLiteral("3")};
+        TFReportForm form(filter);
+        form.Load({1, QStringLiteral("Отбор"), blob, true});
+        EXPECT_EQ(form.Params().GetParam("ОТБТВР_ВКЛ").toBool(), c.goodsSwitch);
+        EXPECT_EQ(form.Params().IndexOfName("ОТБСКЛАД_КОЛ") >= 0, !c.allWarehouses);
+        if (!c.allWarehouses) {
+            EXPECT_EQ(form.Params().GetParam("ОТБСКЛАД").toString(), QStringLiteral("1,3"));
+            EXPECT_EQ(form.Params().GetParam("ОТБСКЛАД_КОЛ").toInt(), 2);
+        }
+        if (c.rows.isEmpty()) {
+            try {
+                form.Prepare();
+                ADD_FAILURE() << "a marker without a value ran";
+            } catch (const mrl::Error &e) {
+                EXPECT_TRUE(e.message().contains(QStringLiteral("ОТБТВР"))) << e.message().toStdString();
+            }
+            continue;
+        }
+        ASSERT_TRUE(form.Prepare());
+        auto *query = qobject_cast<pr::TQuery *>(form.Document().findElement(QStringLiteral("GoodsQuery")));
+        ASSERT_NE(query, nullptr);
+        ASSERT_NE(query->rows(), nullptr);
+        QStringList got;
+        for (query->rows()->first(); !query->rows()->eof(); query->rows()->next())
+            got << query->rows()->field(0).value().toString().trimmed();
+        EXPECT_EQ(got, c.rows);
+    }
 }
 
 MAREL_DB_ENGINES(StoredReportRunTest);
