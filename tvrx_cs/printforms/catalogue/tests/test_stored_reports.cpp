@@ -408,6 +408,62 @@ end
     }
 }
 
+TEST_P(StoredReportRunTest, TheDialogGridsRowChangeCallsTheScript)
+{
+    const QByteArray text = mrl::codepage::toCp1251(QStringLiteral(R"(object TIDesignForm
+  object DialogPage1: TfrxDialogPage
+    Caption = 'D'
+    object DBGrid1: TfrxDBGridControl
+      Width = 300
+      Height = 200
+      DataSet = GroupsQuery
+      AutoOpenDataSet = True
+    end
+  end
+  object Report: TQRScripter
+    ScriptLanguage = 'JScript'
+    Lines.Strings = (
+      'var clicks = 0;'
+      'DBGrid1.OnClick = function (Sender) {'
+      '  clicks = clicks + 1;'
+      '  Set(''Группа'', GroupsQuery.Fields.Item(''NGROUP_TVR'').Value);'
+      '};'
+      'DBGrid1.OnDblClick = function (Sender) { Set(''Щелчков'', clicks); };')
+  end
+  object GroupsQuery: TQuery
+    DatabaseName = 'MarelMain'
+    SQL.Strings = (
+      'select NGROUP_TVR from SCL_ARTC group by NGROUP_TVR order by NGROUP_TVR')
+  end
+end
+)"));
+    const QStringList groups = [&] {
+        QStringList list;
+        mrl::db::Query q(db(), "SELECT NGROUP_TVR FROM SCL_ARTC GROUP BY NGROUP_TVR ORDER BY NGROUP_TVR");
+        q.exec();
+        while (q.next())
+            list << q.value(0).toString();
+        return list;
+    }();
+    ASSERT_GE(groups.size(), 3);
+    // the user steps down two rows, then double-clicks
+    SetDialogPageRunner([](QDialog &dialog, TfrxDialogPage &) {
+        auto *grid = dialog.findChild<mrl::ui::DataGrid *>(QStringLiteral("DBGrid1"));
+        EXPECT_NE(grid, nullptr);
+        if (!grid)
+            return false;
+        grid->setCurrentIndex(grid->model()->index(1, 0));
+        grid->setCurrentIndex(grid->model()->index(2, 0));
+        emit grid->doubleClicked(grid->model()->index(2, 0));
+        return dialog.result() == QDialog::Accepted;
+    });
+    TFReportForm form;
+    form.Load({1, QStringLiteral("Группы"), pr::writeStoredReport(pr::formFromText(text)), true});
+    ASSERT_TRUE(form.Prepare());
+    EXPECT_EQ(form.Params().GetParam("Группа").toString(), groups.at(2));
+    EXPECT_GE(form.Params().GetParam("Щелчков").toInt(), 2);
+}
+
 MAREL_DB_ENGINES(StoredReportRunTest);
 
 TEST(StoredReportStream, BadBlobsAreRefusedNamingTheReport)
