@@ -186,6 +186,23 @@ R HostWrapEvents::fire(W *wrapper, R otherwise, Fire fire)
     }
 }
 
+void HostWrapEvents::wrapElements(mrl::print::TIDesignForm &document, tvrx::ScriptHost &host, QObject *owner,
+                                  bool bindEvents)
+{
+    for (mrl::print::FormElement *e : document.allElements()) {
+        const QString name = e->objectName();
+        if (name.isEmpty())
+            continue;
+        QObject *wrapper = CreateClassWrapper(e, host, owner);
+        if (!wrapper)
+            continue;
+        if (bindEvents)
+            static_cast<TClassIntfWrapper *>(wrapper)->setBinding(name);
+        host.addObject(name, wrapper);
+        addWrapper(wrapper);
+    }
+}
+
 bool HostWrapEvents::beforeReport()
 {
     return fire(report(), true, [](TQReport_Wrapper &r) { return r.fireBeforePrint(true); });

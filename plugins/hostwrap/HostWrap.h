@@ -80,6 +80,10 @@ void RegisterObjectResolver(ObjectResolver resolver);
 // concern. An error of the script in an event goes to eventFailed() first.
 class HostWrapEvents : public mrl::print::PrintEvents {
 public:
+    // A wrapper (owned by Owner) for each named element of Document, given
+    // to Host under the element's name; BindEvents makes each an event
+    // source of <name>_<event> globals.
+    void wrapElements(mrl::print::TIDesignForm &document, tvrx::ScriptHost &host, QObject *owner, bool bindEvents);
     void addWrapper(QObject *wrapper);
     void clearWrappers();
     // The report's BeforePrint: false cancels the print.

@@ -125,6 +125,9 @@ public:
     void MailAll();
     void OpenCrmProgram();
     void RunPlaceReport();
+    // On the own organisations' tabs the organisation the list is filtered
+    // by; empty on the first tab.
+    QString filteredOwnFirm() const;
     void PrintList();
     // "Договор", "Договора текущей организации".
     void OpenContracts();

@@ -313,14 +313,15 @@ void TOrganization::OpenCrmProgram()
         ShowError(failed);
 }
 
+QString TOrganization::filteredOwnFirm() const { return m_tab > 0 && m_tabs ? m_tabs->tabText(m_tab) : QString(); }
+
 void TOrganization::RunPlaceReport()
 {
     // The reports of place 27 in a menu at the pointer; the one chosen runs
     // on the current organisation.
     QMenu menu(this);
     const QString code = m_list.isActive() && !m_list.isEmpty() ? m_list.fieldByName(QStringLiteral("N_USER")).asString() : QString();
-    // on the own organisations' tabs the list is filtered by the tab's organisation
-    const QString ownFirm = m_tab > 0 && m_tabs ? m_tabs->tabText(m_tab) : QString();
+    const QString ownFirm = filteredOwnFirm();
     BuildPlaceReportMenu(&menu, 27, [code, ownFirm] {
         return MakeReportParams({"СправОргКод", code, "СправОргДопРекв", false, "СправОргЗакл", ownFirm});
     });

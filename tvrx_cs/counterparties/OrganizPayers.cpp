@@ -6,6 +6,7 @@
 #include "tvrx_cs/counterparties/Organiz.h"
 #include "tvrx_cs/counterparties/model/PartnerChooser.h"
 #include "tvrx_cs/core/AccessMessages.h"
+#include "tvrx_cs/printforms/catalogue/StoredReports.h"
 #include "clientui/WindowFactory.h"
 #include "clientui/GridColumns.h"
 #include "tvrx_cs/counterparties/StoredLayout.h"
@@ -64,10 +65,16 @@ TOrganizPayers::TOrganizPayers(TOrganization &owner, QWidget *parent) : QGroupBo
     m_grid->setDataSet(&m_payers);
     TControlDateDelegate::Install(m_grid);
     m_grid->installEventFilter(this);
-    // The panel's context menu is the register's edit menu.
+    // The panel's context menu is the register's edit menu with the reports
+    // of the payment requisites after it.
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_grid, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &at) { m_owner.editMenu()->popup(m_grid->viewport()->mapToGlobal(at)); });
+    connect(m_grid, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        QMenu menu(this);
+        menu.setObjectName(QStringLiteral("PopupMenuPlatRep"));
+        menu.addActions(m_owner.editMenu()->actions());
+        BuildPlaceReportMenu(&menu, 28, [this] { return payerReportParams(); }, true);
+        menu.exec(m_grid->viewport()->mapToGlobal(at));
+    });
     layout->addWidget(m_grid, 1);
     connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] {
         PartnerChooserContext().payerChosen = true;
@@ -115,6 +122,14 @@ bool TOrganizPayers::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_grid && event->type() == QEvent::FocusIn)
         PartnerChooserContext().payerChosen = true;
     return QGroupBox::eventFilter(watched, event);
+}
+
+TParamArray TOrganizPayers::payerReportParams()
+{
+    const bool onRow = m_payers.isActive() && !m_payers.isEmpty();
+    const qlonglong recno = onRow ? m_payers.fieldByName(QStringLiteral("RECNO_PARTPLAT")).value().toLongLong() : 0;
+    return MakeReportParams({"СправОргКод", m_code, "СправОргКодДоп", recno, "СправОргДопРекв", true, "СправОргЗакл",
+                             m_owner.filteredOwnFirm()});
 }
 
 void TOrganizPayers::Reload(const QString &code, bool force)

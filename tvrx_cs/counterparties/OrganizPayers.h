@@ -3,6 +3,7 @@
 // register's list: the payer rows of the current counterparty.
 
 #include "tvrx_cs/counterparties/model/PayerPanel.h"
+#include "tvrx_cs/printforms/catalogue/model/ReportParams.h"
 
 #include "platform/data/SqlDataSet.h"
 
@@ -36,6 +37,9 @@ public:
     // (the message was shown and the row stays in editing).
     bool SavePayer();
     QVariantMap currentPayer() const;
+    // What a report of the payment requisites is given: the counterparty,
+    // the current payer row's number and the tab's own organisation.
+    TParamArray payerReportParams();
     // The panel's grid layout "Organizations:Plat".
     void SaveLayout();
     // "Настройка видимых колонок": "Доп.платежных реквизитов".

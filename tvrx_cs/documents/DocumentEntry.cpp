@@ -1227,6 +1227,17 @@ void RegisterDocumentEntry()
         return QVariant();
     });
     RegisterDocumentEntryExports();
+    // A generated report printed with the current page's document.
+    RegisterMenuOperation(QStringLiteral("PrintEntryDocumentFile"), [](const TMenuCall &call) {
+        TForm201 *form = g_instance;
+        if (!form)
+            throw mrl::Error(QStringLiteral("Окно ввода документов не открыто: отчет печатается с его документом"));
+        auto *printing = dynamic_cast<TEntryPrinting *>(EntryServices().printing.get());
+        if (!printing)
+            throw mrl::InternalError(QStringLiteral("no entry printing"));
+        printing->PrintWithReportFile(form->entry(), form->entry().currentPage(), true, call.args.value(0).toString());
+        return QVariant();
+    });
     RegisterMenuOperation(QStringLiteral("CorrectDocFromRegister"), [](const TMenuCall &call) {
         return QVariant(CorrectDocFromRegister(call.args.value(0).toInt()));
     });

@@ -686,6 +686,13 @@ void RegisterPaymentEntry()
         OpenPaymentForEdit(call.args.value(0).toInt(), call.args.value(1).toBool(), call.args.value(2).toBool());
         return QVariant();
     });
+    // A generated report printed with the current page's payment.
+    RegisterMenuOperation(QStringLiteral("PrintPaymentDocumentFile"), [](const TMenuCall &call) {
+        if (!g_paymentEntry)
+            throw mrl::Error(QStringLiteral("Окно ввода платежей не открыто: отчет печатается с его документом"));
+        g_paymentEntry->PrintWithReportFile(call.args.value(0).toString());
+        return QVariant();
+    });
     RegisterMenuOperation(QStringLiteral("PaymentEntryPage"), [](const TMenuCall &) {
         return QVariant(g_paymentEntry ? g_paymentEntry->pages().currentIndex() : -1);
     });

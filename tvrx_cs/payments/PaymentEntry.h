@@ -79,6 +79,9 @@ public:
     void PopupMenuPrintPopup();
     void PopupMenuFormPopup();
     void pmPrintClick(bool taxInvoice);
+    // The page's document previewed through a report file of the user's
+    // (the main window's generated reports).
+    void PrintWithReportFile(const QString &path);
     void pmPrintCheckClick(bool receipt);
     void NFrCancelClick();
     // The bank payment order in its dialog, filled from the page (or the

@@ -278,6 +278,23 @@ void TForm203::pmPrintClick(bool taxInvoice)
     }
 }
 
+void TForm203::PrintWithReportFile(const QString &path)
+{
+    parkHeader();
+    if (!page().saved && PrnBefSaveDenied())
+        return;
+    RefreshTotals();
+    TNacladnay doc;
+    FillPrintDocument(doc);
+    try {
+        if (paymentPrintHook())
+            paymentPrintHook()(doc, int(PrintKind::Payment), -1, path, true);
+        else
+            PrintNacladnay(doc, int(PrintKind::Payment), -1, path, true);
+    } catch (const mrl::Abort &) {
+    }
+}
+
 void TForm203::ShowPaymentOrder()
 {
     parkHeader();

@@ -29,18 +29,7 @@ void TQRScripterRun::LoadScript()
     m_host->setTimeout(m_timeout);
     m_host->setReportFolder(m_reportFolder);
     m_wrappers = std::make_unique<QObject>();
-    for (mrl::print::FormElement *e : m_document.allElements()) {
-        const QString name = e->objectName();
-        if (name.isEmpty())
-            continue;
-        QObject *wrapper = hostwrap::CreateClassWrapper(e, *m_host, m_wrappers.get());
-        if (!wrapper)
-            continue;
-        if (m_scripter->ImplBinding)
-            static_cast<hostwrap::TClassIntfWrapper *>(wrapper)->setBinding(name);
-        m_host->addObject(name, wrapper);
-        addWrapper(wrapper);
-    }
+    wrapElements(m_document, *m_host, m_wrappers.get(), m_scripter->ImplBinding);
     AddScriptNamedItems(*m_host);
     try {
         m_host->load(m_scripter->lines()->Strings.join(u'\n'));

@@ -26,7 +26,7 @@
 #include "tvrx_cs/registers/ChartWindow.h"
 #include "tvrx_cs/registers/DateRangeDialog.h"
 #include "tvrx_cs/registers/DopRashWindow.h"
-#include "tvrx_cs/registers/RegisterFilterSession.h"
+#include "tvrx_cs/shell/RegisterFilterSession.h"
 #include "tvrx_cs/registers/model/RegisterSettings.h"
 #include "tvrx_cs/shell/FilterCommands.h"
 #include "tvrx_cs/shell/FrmProp.h"

@@ -6,7 +6,7 @@
 #include "tvrx_cs/registers/PaymentRegisterMenu.h"
 #include "tvrx_cs/registers/PaymentRegisterTools.h"
 #include "tvrx_cs/registers/RegisterAddInMenu.h"
-#include "tvrx_cs/registers/RegisterFilterSession.h"
+#include "tvrx_cs/shell/RegisterFilterSession.h"
 
 #include "client/ChangeRecord.h"
 #include "client/ConfigType.h"

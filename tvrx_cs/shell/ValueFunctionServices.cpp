@@ -10,6 +10,8 @@
 #include "tvrx_cs/shell/MainWindow.h"
 #include "tvrx_cs/shell/model/PriceListFilter.h"
 
+#include <QFileInfo>
+
 namespace tvrx {
 
 void InstallValueFunctionServices()
@@ -31,12 +33,22 @@ void InstallValueFunctionServices()
         return QVariant();
     });
     // A report of the local list ("Мои отчеты", kind 0) is a plain print
-    // form, shown in the preview; the kinds with an entry window's document
-    // wait for those windows.
+    // form, shown in the preview; kinds 1 to 4 print the goods entry
+    // window's document through the file, 5 and 6 the payment entry
+    // window's; 7 belongs to the report viewer.
     RegisterMenuOperation(QStringLiteral("PrintCurrentDocument"), [](const TMenuCall &call) {
-        if (call.args.value(0).toInt() != 0)
-            throw mrl::Error(FunctionNotAvailableText());
-        PrintFileFormPlain(call.args.value(1).toString(), true);
+        const int kind = call.args.value(0).toInt();
+        const QString path = call.args.value(1).toString();
+        if (kind == 0)
+            PrintFileFormPlain(path, true);
+        else if (kind >= 1 && kind <= 4)
+            RunMenuOperation(QStringLiteral("PrintEntryDocumentFile"), {call.form, call.item, {path}});
+        else if (kind == 5 || kind == 6)
+            RunMenuOperation(QStringLiteral("PrintPaymentDocumentFile"), {call.form, call.item, {path}});
+        else
+            throw mrl::Error(QStringLiteral("Отчет \"%1\" открывается в окне просмотра отчетов, а его в программе "
+                                            "пока нет")
+                                 .arg(QFileInfo(path).fileName()));
         return QVariant();
     });
 }

@@ -61,6 +61,19 @@ void TEntryPrinting::PrintDocument(TDocEntryModel &entry, int page, bool preview
     }
 }
 
+void TEntryPrinting::PrintWithReportFile(TDocEntryModel &entry, int page, bool preview, const QString &path)
+{
+    const std::function<QString()> saved = hooks.dopNaklPath;
+    hooks.dopNaklPath = [path] { return path; };
+    try {
+        PrintDocument(entry, page, preview, DopNakl);
+    } catch (...) {
+        hooks.dopNaklPath = saved;
+        throw;
+    }
+    hooks.dopNaklPath = saved;
+}
+
 bool TEntryPrinting::printPart(TDocEntryModel &entry, int page, bool preview, Mode mode, int part, int key,
                                mrl::db::Database &db)
 {

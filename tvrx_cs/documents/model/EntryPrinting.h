@@ -73,6 +73,9 @@ public:
     // The page printed, part by part when split: its forms (the first and
     // the second), or the file dopnakl.rpt.
     void PrintEntryDocument(TDocEntryModel &entry, int page, bool preview, Mode mode = Forms);
+    // The page printed through a report file of the user's instead of
+    // dopnakl.rpt (the main window's generated reports).
+    void PrintWithReportFile(TDocEntryModel &entry, int page, bool preview, const QString &path);
 
 private:
     bool printPart(TDocEntryModel &entry, int page, bool preview, Mode mode, int part, int key, mrl::db::Database &db);

@@ -16,6 +16,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <exception>
+#include <memory>
+
 namespace tvrx {
 
 namespace pr = mrl::print;
@@ -121,13 +124,20 @@ void ApplyGridColumns(mrl::ui::DataGrid &grid, const QString &columns)
                 grid.horizontalHeader()->resizeSection(c, chars * w);
 }
 
-std::unique_ptr<QDialog> BuildDialogPage(TfrxDialogPage &page, QWidget *parent)
+std::unique_ptr<QDialog> BuildDialogPage(TfrxDialogPage &page, QWidget *parent, const DialogControlEvent &event)
 {
     auto dialog = std::make_unique<QDialog>(parent);
     dialog->setWindowTitle(page.Caption);
     dialog->resize(page.Width, page.Height);
     QDialog *d = dialog.get();
-    QList<std::function<void()>> writeBack;
+    auto writeBack = std::make_shared<QList<std::function<void()>>>();
+    const auto fire = [writeBack, event](TfrxDialogControl *control, const char *name) {
+        if (!event)
+            return;
+        for (const auto &write : *writeBack)
+            write();
+        event(*control, name);
+    };
     for (pr::FormElement *e : page.elements()) {
         auto *control = qobject_cast<TfrxDialogControl *>(e);
         if (!control || !control->Visible)
@@ -140,38 +150,50 @@ std::unique_ptr<QDialog> BuildDialogPage(TfrxDialogPage &page, QWidget *parent)
                 g->setDataSet(rows);
                 ApplyGridColumns(*g, grid->Columns);
             }
-            QObject::connect(g, &QAbstractItemView::doubleClicked, d, &QDialog::accept);
+            if (g->selectionModel())
+                QObject::connect(g->selectionModel(), &QItemSelectionModel::currentRowChanged, d,
+                                 [fire, grid] { fire(grid, "OnClick"); });
+            QObject::connect(g, &QAbstractItemView::doubleClicked, d, [fire, grid, d] {
+                fire(grid, "OnDblClick");
+                d->accept();
+            });
             w = g;
         } else if (auto *edit = qobject_cast<TfrxEditControl *>(control)) {
             auto *line = new QLineEdit(edit->Text, d);
-            writeBack.append([edit, line] { edit->Text = line->text(); });
+            writeBack->append([edit, line] { edit->Text = line->text(); });
             w = line;
         } else if (auto *date = qobject_cast<TfrxDateEditControl *>(control)) {
             auto *de = new QDateEdit(date->value().toDate(), d);
             de->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
             de->setCalendarPopup(true);
-            writeBack.append([date, de] { date->Date = de->date().toString(QStringLiteral("dd.MM.yyyy")); });
+            writeBack->append([date, de] { date->Date = de->date().toString(QStringLiteral("dd.MM.yyyy")); });
             w = de;
         } else if (auto *combo = qobject_cast<TfrxComboBoxControl *>(control)) {
             auto *cb = new QComboBox(d);
             cb->addItems(combo->items()->Strings);
             cb->setEditable(true);
             cb->setCurrentText(combo->Text);
-            writeBack.append([combo, cb] { combo->Text = cb->currentText(); });
+            writeBack->append([combo, cb] { combo->Text = cb->currentText(); });
             w = cb;
         } else if (auto *check = qobject_cast<TfrxCheckBoxControl *>(control)) {
             auto *cb = new QCheckBox(check->Caption, d);
             cb->setChecked(check->Checked);
-            writeBack.append([check, cb] { check->Checked = cb->isChecked(); });
+            writeBack->append([check, cb] { check->Checked = cb->isChecked(); });
+            QObject::connect(cb, &QCheckBox::clicked, d, [fire, check] { fire(check, "OnClick"); });
             w = cb;
         } else if (auto *button = qobject_cast<TfrxButtonControl *>(control)) {
             auto *b = new QPushButton(button->Caption, d);
-            if (button->ModalResult.compare(QLatin1String("mrOk"), Qt::CaseInsensitive) == 0) {
-                b->setDefault(true);
-                QObject::connect(b, &QPushButton::clicked, d, &QDialog::accept);
-            } else if (button->ModalResult.compare(QLatin1String("mrCancel"), Qt::CaseInsensitive) == 0) {
-                QObject::connect(b, &QPushButton::clicked, d, &QDialog::reject);
-            }
+            const bool ok = button->ModalResult.compare(QLatin1String("mrOk"), Qt::CaseInsensitive) == 0;
+            const bool cancel = button->ModalResult.compare(QLatin1String("mrCancel"), Qt::CaseInsensitive) == 0;
+            b->setDefault(ok);
+            // the script's OnClick runs before the button closes the page
+            QObject::connect(b, &QPushButton::clicked, d, [fire, button, d, ok, cancel] {
+                fire(button, "OnClick");
+                if (ok)
+                    d->accept();
+                else if (cancel)
+                    d->reject();
+            });
             w = b;
         } else {
             w = new QLabel(control->Caption, d);
@@ -181,13 +203,14 @@ std::unique_ptr<QDialog> BuildDialogPage(TfrxDialogPage &page, QWidget *parent)
         w->setEnabled(control->Enabled);
     }
     QObject::connect(d, &QDialog::accepted, d, [writeBack] {
-        for (const auto &write : writeBack)
+        for (const auto &write : *writeBack)
             write();
     });
     return dialog;
 }
 
-bool RunDialogPage(TfrxDialogPage &page, const std::function<void(pr::FormDataSet &)> &open)
+bool RunDialogPage(TfrxDialogPage &page, const std::function<void(pr::FormDataSet &)> &open,
+                   const DialogControlEvent &event)
 {
     for (pr::FormElement *e : page.elements()) {
         auto *grid = qobject_cast<TfrxDBGridControl *>(e);
@@ -199,10 +222,32 @@ bool RunDialogPage(TfrxDialogPage &page, const std::function<void(pr::FormDataSe
         if (auto *set = qobject_cast<pr::FormDataSet *>(target))
             open(*set);
     }
-    const std::unique_ptr<QDialog> dialog = BuildDialogPage(page);
+    // an error of the script must not cross the dialog's event loop
+    std::exception_ptr failed;
+    QDialog *shown = nullptr;
+    DialogControlEvent guarded;
+    if (event)
+        guarded = [&](TfrxDialogControl &control, const char *name) {
+            if (failed)
+                return;
+            try {
+                event(control, name);
+            } catch (...) {
+                failed = std::current_exception();
+                if (shown)
+                    shown->reject();
+            }
+        };
+    const std::unique_ptr<QDialog> dialog = BuildDialogPage(page, nullptr, guarded);
+    shown = dialog.get();
+    bool accepted = false;
     if (const DialogPageRunner &runner = dialogPageRunner())
-        return runner(*dialog, page);
-    return dialog->exec() == QDialog::Accepted;
+        accepted = runner(*dialog, page);
+    else
+        accepted = dialog->exec() == QDialog::Accepted;
+    if (failed)
+        std::rethrow_exception(failed);
+    return accepted;
 }
 
 void SetDialogPageRunner(DialogPageRunner runner) { dialogPageRunner() = std::move(runner); }

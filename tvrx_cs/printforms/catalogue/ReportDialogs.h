@@ -133,13 +133,21 @@ void RegisterReportDialogClasses();
 // font) and titles.
 void ApplyGridColumns(mrl::ui::DataGrid &grid, const QString &columns);
 
+// A control's event for the report's script: "OnClick" (a button, a check
+// box, a new current row of a grid), "OnDblClick" (a grid's row), "OnEnter"
+// and "OnExit" (focus). The controls' values are written back first.
+using DialogControlEvent = std::function<void(TfrxDialogControl &control, const char *event)>;
+
 // Builds the page's dialog; the caller shows it. The controls write their
-// values back when the dialog is accepted.
-std::unique_ptr<QDialog> BuildDialogPage(TfrxDialogPage &page, QWidget *parent = nullptr);
+// values back when the dialog is accepted and before an event.
+std::unique_ptr<QDialog> BuildDialogPage(TfrxDialogPage &page, QWidget *parent = nullptr,
+                                         const DialogControlEvent &event = {});
 
 // Opens the data sets the page's grids show (AutoOpenDataSet), then shows
 // the page modally; false on Cancel. Open opens a data set of the report.
-bool RunDialogPage(TfrxDialogPage &page, const std::function<void(mrl::print::FormDataSet &)> &open);
+// An error raised by an event closes the dialog and is raised again here.
+bool RunDialogPage(TfrxDialogPage &page, const std::function<void(mrl::print::FormDataSet &)> &open,
+                   const DialogControlEvent &event = {});
 
 // Tests answer the dialog instead of a user (null: the real dialog).
 using DialogPageRunner = std::function<bool(QDialog &dialog, TfrxDialogPage &page)>;

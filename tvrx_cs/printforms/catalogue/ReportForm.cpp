@@ -1,10 +1,12 @@
 #include "tvrx_cs/printforms/catalogue/ReportForm.h"
 
 #include "tvrx_cs/printforms/catalogue/ReportDialogs.h"
+#include "tvrx_cs/printforms/catalogue/ReportScript.h"
 #include "tvrx_cs/printforms/catalogue/model/ReportFunctions.h"
 #include "tvrx_cs/printforms/catalogue/model/ReportSql.h"
 
 #include "client/Evaluator.h"
+#include "tvrx_cs/shell/RegisterFilterSession.h"
 #include "platform/base/Errors.h"
 #include "platform/data/DataSet.h"
 #include "platform/print/BandReport.h"
@@ -32,13 +34,28 @@ void reportFormRegisterClasses()
 
 } // namespace
 
-TFReportForm::TFReportForm()
+TFReportForm::TFReportForm() : TFReportForm([] {
+    TRegisterFilterSession filter;
+    FillRegisterFilterSession(filter);
+    return filter;
+}())
 {
-    reportFormRegisterClasses();
-    SetWindowParamDefaults(m_values);
 }
 
-TFReportForm::~TFReportForm() = default;
+TFReportForm::TFReportForm(const TRegisterFilterSession &filter) : m_values(NewNamedParam())
+{
+    reportFormRegisterClasses();
+    SetFilterReportParams(*m_values, filter);
+    if (!filter.allWarehouses)
+        m_values->SetParam(QStringLiteral("ОТБСКЛАД_КОЛ"), int(filter.warehouseIds.size()));
+    SetWindowParamDefaults(*m_values);
+}
+
+TFReportForm::~TFReportForm()
+{
+    m_report.reset();
+    m_script.reset();
+}
 
 void TFReportForm::Load(const TStoredReportRow &row)
 {
@@ -100,8 +117,8 @@ void TFReportForm::OpenDataSet(pr::FormDataSet &set)
         if (pr::FormElement *e = m_document->findElement(name))
             if (auto *control = qobject_cast<TfrxDialogControl *>(e))
                 return control->value();
-        if (m_values.HasParam(name))
-            return m_values.GetParam(name);
+        if (m_values->IndexOfName(name) >= 0)
+            return m_values->GetParam(name);
         return std::nullopt;
     };
     const QStringList original = query->sql()->Strings;
@@ -124,10 +141,17 @@ void TFReportForm::OpenDataSet(pr::FormDataSet &set)
 
 bool TFReportForm::Prepare()
 {
-    RunStoredReportScript(*this);
+    m_report.reset();
+    m_script.reset();
+    WithReportHooks([this] { m_script = TStoredReportScript::Create(*this, m_scriptTimeout); });
     const auto open = [this](pr::FormDataSet &set) { OpenDataSet(set); };
+    DialogControlEvent event;
+    if (m_script)
+        event = [this](TfrxDialogControl &control, const char *name) {
+            WithReportHooks([&] { m_script->fire(control, name); });
+        };
     for (TfrxDialogPage *page : DialogPages())
-        if (!RunDialogPage(*page, open))
+        if (!RunDialogPage(*page, open, event))
             return false;
     // what the dialogs did not open, in the order of the stream (masters first)
     for (pr::FormElement *e : m_document->allElements())
@@ -137,8 +161,10 @@ bool TFReportForm::Prepare()
             if (!dialogOpened)
                 OpenDataSet(*set);
         }
-    if (ReportPageCount() > 0)
+    if (ReportPageCount() > 0) {
         m_report = std::make_unique<pr::BandReport>(*m_document);
+        m_report->setEvents(m_script.get());
+    }
     return true;
 }
 
@@ -152,15 +178,15 @@ pr::BandReport &TFReportForm::Report()
 void TFReportForm::WithReportHooks(const std::function<void()> &work)
 {
     EvalHooks hooks = ProgramEvalHooks();
-    hooks.functionResolver = ReportFunctionResolver(m_values, hooks.functionResolver);
+    hooks.functionResolver = ReportFunctionResolver(*m_values, hooks.functionResolver);
     const EvalVarsHook previous = hooks.varsCreated;
     hooks.varsCreated = [this, previous](CLocalVars &vars) {
         if (previous)
             previous(vars);
         vars.AddSupplier([this](const QString &name, TEvalValue &value) {
-            for (const TParamRec &item : m_values.items())
-                if (EvalName(item.name) == name || item.name.compare(name, Qt::CaseInsensitive) == 0) {
-                    value = ReportEvalValue(item.value);
+            for (const auto &[itemName, itemValue] : m_values->Items())
+                if (EvalName(itemName) == name || itemName.compare(name, Qt::CaseInsensitive) == 0) {
+                    value = ReportEvalValue(itemValue);
                     return true;
                 }
             for (TfrxDialogPage *page : DialogPages())
@@ -192,17 +218,6 @@ QStringList TFReportForm::Export(TReportExport kind, const QString &path)
     QStringList files;
     WithReportHooks([&] { files = ExportReport(Report(), kind, path); });
     return files;
-}
-
-void RunStoredReportScript(TFReportForm &form)
-{
-    // A report page run by a script waits for the script host.
-    for (pr::FormElement *e : form.Document().allElements())
-        if (auto *scripted = qobject_cast<pr::TQRScripter *>(e);
-            scripted && !scripted->script()->Strings.join(QString()).trimmed().isEmpty())
-            throw mrl::Error(QStringLiteral("Отчет \"%1\": скрипт отчета не выполнен, исполнитель скриптов не "
-                                            "подключен к каталогу отчетов")
-                                 .arg(form.Name()));
 }
 
 } // namespace tvrx

@@ -9,7 +9,7 @@
 //
 //   TFReportForm form;
 //   form.Load(catalogue.ReadReport(id));
-//   form.Params().SetParam("РеестрУник", 15);
+//   form.Params().SetParam("РеестрУник", 15);   // INamedParams of add-ins too
 //   if (form.Prepare()) form.ShowPreview();
 
 #include "client/ReportCatalogue.h"
@@ -28,16 +28,20 @@ class TQuickReport;
 namespace tvrx {
 
 class TfrxDialogPage;
+class TStoredReportScript;
 
 class TFReportForm {
 public:
+    // The named parameters start with the main window's global filter
+    // (or Filter) and the window parameters' defaults.
     TFReportForm();
+    explicit TFReportForm(const TRegisterFilterSession &filter);
     ~TFReportForm();
     TFReportForm(const TFReportForm &) = delete;
     TFReportForm &operator=(const TFReportForm &) = delete;
 
-    TReportValues &Params() { return m_values; }
-    const TReportValues &Params() const { return m_values; }
+    TNamedParam &Params() { return *m_values; }
+    const TNamedParam &Params() const { return *m_values; }
 
     // Reads the row's stream; a row without one gives an empty report with
     // the row's name. Raises mrl::Error naming the report for a stream that
@@ -50,8 +54,11 @@ public:
     int DialogPageCount() const;
     QList<TfrxDialogPage *> DialogPages() const;
 
-    // Runs the report's script, shows the dialog pages in order and opens
-    // the report's data sets. False when the user cancelled a dialog.
+    // Loads the report's script (its top level runs), shows the dialog pages
+    // in order, their controls' events calling the script, and opens the
+    // report's data sets; the report page's print events call the script.
+    // False when the user cancelled a dialog. A script error raises
+    // ScriptError.
     bool Prepare();
     // Opens one data set with its markers bound (the master row's fields,
     // the dialog controls by name, then the named values).
@@ -63,18 +70,21 @@ public:
     void Print();
     QStringList Export(TReportExport kind, const QString &path);
 
+    // How long one call of the report's script may run (tests shorten it).
+    void setScriptTimeout(int milliseconds) { m_scriptTimeout = milliseconds; }
+    // The report's script while the report runs (null: none, or stopped).
+    TStoredReportScript *Script() const { return m_script.get(); }
+
     // Runs Work with the report's expression hooks in force.
     void WithReportHooks(const std::function<void()> &work);
 
 private:
     std::unique_ptr<mrl::print::TIDesignForm> m_document;
+    std::unique_ptr<TStoredReportScript> m_script;
     std::unique_ptr<mrl::print::BandReport> m_report;
-    TReportValues m_values;
+    int m_scriptTimeout = 0;
+    TNamedParamPtr m_values;
     QString m_name;
 };
-
-// The script of a stored report, run before its dialogs: the one place the
-// script host is called from.
-void RunStoredReportScript(TFReportForm &form);
 
 } // namespace tvrx

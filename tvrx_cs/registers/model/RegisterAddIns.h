@@ -17,6 +17,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 #include <utility>
 
 namespace tvrx {
@@ -44,6 +45,13 @@ private:
     QList<std::pair<QString, QVariant>> m_items;
     mutable QList<QByteArray> m_handed;
 };
+
+// A list with one holder, released with it.
+struct TNamedParamRelease {
+    void operator()(TNamedParam *list) const { list->Release(); }
+};
+using TNamedParamPtr = std::unique_ptr<TNamedParam, TNamedParamRelease>;
+inline TNamedParamPtr NewNamedParam() { return TNamedParamPtr(new TNamedParam); }
 
 // The global filter into List: each switch first as off, then, when on,
 // as on with its values after it.

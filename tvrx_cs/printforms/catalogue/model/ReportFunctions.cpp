@@ -47,7 +47,7 @@ QString ReportGateDatabaseName() { return QStringLiteral("MarelMain"); }
 
 bool IsReportFunction(const QString &name) { return reportFunctionIndex(name) >= 0; }
 
-QVariant CallReportFunction(const QString &name, const QVariantList &args, const TReportValues &values)
+QVariant CallReportFunction(const QString &name, const QVariantList &args, const TNamedParam &values)
 {
     const QVariant a0 = args.value(0);
     const QVariant a1 = args.value(1);
@@ -121,7 +121,7 @@ QVariant ReportVariantOf(const TEvalValue &value)
     }
 }
 
-EvalFunctionResolver ReportFunctionResolver(const TReportValues &values, EvalFunctionResolver next)
+EvalFunctionResolver ReportFunctionResolver(const TNamedParam &values, EvalFunctionResolver next)
 {
     return [&values, next = std::move(next)](const QString &name, TEvalArgs &args) {
         if (!IsReportFunction(name))

@@ -16,7 +16,7 @@
 
 namespace tvrx {
 
-class TReportValues;
+class TNamedParam;
 
 // The name the read-only gate gives the main database ("MarelMain").
 QString ReportGateDatabaseName();
@@ -25,11 +25,11 @@ QString ReportGateDatabaseName();
 bool IsReportFunction(const QString &name);
 // Computes one of the ten from its arguments (positions 0 and 1). Raises
 // mrl::Error for a parameter not set, and when Name is none of the ten.
-QVariant CallReportFunction(const QString &name, const QVariantList &args, const TReportValues &values);
+QVariant CallReportFunction(const QString &name, const QVariantList &args, const TNamedParam &values);
 
 // A function resolver that answers the ten and hands any other name to
 // Next. Values must outlive it.
-mrl::eval::EvalFunctionResolver ReportFunctionResolver(const TReportValues &values,
+mrl::eval::EvalFunctionResolver ReportFunctionResolver(const TNamedParam &values,
                                                        mrl::eval::EvalFunctionResolver next);
 
 // A report value as the evaluator keeps it and back.

@@ -63,34 +63,7 @@ TParamArray MakeReportParams(const QVariantList &pairs)
     return result;
 }
 
-int TReportValues::indexOf(const QString &name) const
-{
-    for (qsizetype i = 0; i < m_items.size(); ++i)
-        if (m_items.at(i).name == name)
-            return int(i);
-    return -1;
-}
-
-void TReportValues::SetParam(const QString &name, const QVariant &value)
-{
-    const int i = indexOf(name);
-    if (i < 0)
-        m_items.append({name, value});
-    else
-        m_items[i].value = value;
-}
-
-bool TReportValues::HasParam(const QString &name) const { return indexOf(name) >= 0; }
-
-QVariant TReportValues::GetParam(const QString &name) const
-{
-    const int i = indexOf(name);
-    if (i < 0) // the "e" of the message is Latin, as users have always seen it
-        throw mrl::Error(QStringLiteral("Парамeтр %1 не найден").arg(name));
-    return m_items.at(i).value;
-}
-
-void SetWindowParamDefaults(TReportValues &values)
+void SetWindowParamDefaults(TNamedParam &values)
 {
     const QString empty;
     const std::pair<const char *, QVariant> defaults[] = {

@@ -1,9 +1,12 @@
 #pragma once
 // Parameters handed to a stored report: a window lists name and value
 // pairs flat, MakeReportParams checks and pairs them, and the report form
-// keeps them by name beside its defaults (a later value of a name wins).
+// keeps them by name in its named-parameter list (TNamedParam) beside the
+// global filter and its defaults (a later value of a name wins).
 //
 //   TParamArray p = MakeReportParams({"РеестрУник", 15, "РеестрЗакл", 0});
+
+#include "tvrx_cs/registers/model/RegisterAddIns.h"
 
 #include <QList>
 #include <QString>
@@ -24,22 +27,7 @@ using TParamArray = QList<TParamRec>;
 // none of the kinds a report reads. A character becomes a one-letter text.
 TParamArray MakeReportParams(const QVariantList &pairs);
 
-// The named values of one report run, in the order names were first set;
-// names compare exactly.
-class TReportValues {
-public:
-    void SetParam(const QString &name, const QVariant &value);
-    bool HasParam(const QString &name) const;
-    // Raises mrl::Error "Парамeтр NAME не найден" for a name not set.
-    QVariant GetParam(const QString &name) const;
-    const TParamArray &items() const { return m_items; }
-
-private:
-    int indexOf(const QString &name) const;
-    TParamArray m_items;
-};
-
 // The window parameters' defaults every report starts with.
-void SetWindowParamDefaults(TReportValues &values);
+void SetWindowParamDefaults(TNamedParam &values);
 
 } // namespace tvrx

@@ -27,6 +27,8 @@
 #include "testing/PdfProbe.h"
 #include "tvrx_cs/printforms/PrintForms.h"
 #include "tvrx_cs/printforms/PrintTexts.h"
+#include "tvrx_cs/core/model/FilterMenu.h"
+#include "tvrx_cs/core/model/OtborValues.h"
 
 #include <QDialog>
 #include <QFile>
@@ -469,6 +471,127 @@ TEST_P(StoredReportRunTest, APlaceMenuRunsItsReportWithTheWindowsParameters)
         }
     }
     SetStoredReportOutput({});
+}
+
+TEST_P(StoredReportRunTest, TheGlobalFilterReachesADataSetsMarker)
+{
+    const QString article = db().scalar("SELECT MIN(COD_ARTIC) FROM SCL_ARTC").toString().trimmed();
+    const QByteArray text = mrl::codepage::toCp1251(QStringLiteral(R"(object TIDesignForm
+  object DialogPage1: TfrxDialogPage
+    Caption = 'D'
+  end
+  object GoodsQuery: TQuery
+    DatabaseName = 'MarelMain'
+    SQL.Strings = (
+      'select distinct COD_ARTIC from SCL_ARTC where COD_ARTIC = :ОТБТВР')
+  end
+end
+)"));
+    const QByteArray blob = pr::writeStoredReport(pr::formFromText(text));
+    SetDialogPageRunner([](QDialog &, TfrxDialogPage &) { return true; });
+    struct Case {
+        const char *what;
+        bool goodsSwitch;
+        bool allWarehouses;
+        QStringList rows; // empty: the marker has no value
+    };
+    const Case cases[] = {
+        {"the goods switch on", true, false, {article}},
+        {"the goods switch off", false, true, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TFilterMenuState menu;
+        menu.SetChecked(QStringLiteral("N43"), c.goodsSwitch);
+        TOtborValues values;
+        values.Article = article;
+        TRegisterFilterSession filter;
+        filter.menu = &menu;
+        filter.values = &values;
+        filter.allWarehouses = c.allWarehouses;
+        filter.warehouseIds = {QStringLiteral("1"), QStringLiteral("3")};
+        TFReportForm form(filter);
+        form.Load({1, QStringLiteral("Отбор"), blob, true});
+        EXPECT_EQ(form.Params().GetParam("ОТБТВР_ВКЛ").toBool(), c.goodsSwitch);
+        EXPECT_EQ(form.Params().IndexOfName("ОТБСКЛАД_КОЛ") >= 0, !c.allWarehouses);
+        if (!c.allWarehouses) {
+            EXPECT_EQ(form.Params().GetParam("ОТБСКЛАД").toString(), QStringLiteral("1,3"));
+            EXPECT_EQ(form.Params().GetParam("ОТБСКЛАД_КОЛ").toInt(), 2);
+        }
+        if (c.rows.isEmpty()) {
+            try {
+                form.Prepare();
+                ADD_FAILURE() << "a marker without a value ran";
+            } catch (const mrl::Error &e) {
+                EXPECT_TRUE(e.message().contains(QStringLiteral("ОТБТВР"))) << e.message().toStdString();
+            }
+            continue;
+        }
+        ASSERT_TRUE(form.Prepare());
+        auto *query = qobject_cast<pr::TQuery *>(form.Document().findElement(QStringLiteral("GoodsQuery")));
+        ASSERT_NE(query, nullptr);
+        ASSERT_NE(query->rows(), nullptr);
+        QStringList got;
+        for (query->rows()->first(); !query->rows()->eof(); query->rows()->next())
+            got << query->rows()->field(0).value().toString().trimmed();
+        EXPECT_EQ(got, c.rows);
+    }
+}
+
+TEST_P(StoredReportRunTest, TheDialogGridsRowChangeCallsTheScript)
+{
+    const QByteArray text = mrl::codepage::toCp1251(QStringLiteral(R"(object TIDesignForm
+  object DialogPage1: TfrxDialogPage
+    Caption = 'D'
+    object DBGrid1: TfrxDBGridControl
+      Width = 300
+      Height = 200
+      DataSet = GroupsQuery
+      AutoOpenDataSet = True
+    end
+  end
+  object Report: TQRScripter
+    ScriptLanguage = 'JScript'
+    Lines.Strings = (
+      'var clicks = 0;'
+      'DBGrid1.OnClick = function (Sender) {'
+      '  clicks = clicks + 1;'
+      '  Set(''Группа'', GroupsQuery.Fields.Item(''NGROUP_TVR'').Value);'
+      '};'
+      'DBGrid1.OnDblClick = function (Sender) { Set(''Щелчков'', clicks); };')
+  end
+  object GroupsQuery: TQuery
+    DatabaseName = 'MarelMain'
+    SQL.Strings = (
+      'select NGROUP_TVR from SCL_ARTC group by NGROUP_TVR order by NGROUP_TVR')
+  end
+end
+)"));
+    const QStringList groups = [&] {
+        QStringList list;
+        mrl::db::Query q(db(), "SELECT NGROUP_TVR FROM SCL_ARTC GROUP BY NGROUP_TVR ORDER BY NGROUP_TVR");
+        q.exec();
+        while (q.next())
+            list << q.value(0).toString();
+        return list;
+    }();
+    ASSERT_GE(groups.size(), 3);
+    // the user steps down two rows, then double-clicks
+    SetDialogPageRunner([](QDialog &dialog, TfrxDialogPage &) {
+        auto *grid = dialog.findChild<mrl::ui::DataGrid *>(QStringLiteral("DBGrid1"));
+        EXPECT_NE(grid, nullptr);
+        if (!grid)
+            return false;
+        grid->setCurrentIndex(grid->model()->index(1, 0));
+        grid->setCurrentIndex(grid->model()->index(2, 0));
+        emit grid->doubleClicked(grid->model()->index(2, 0));
+        return dialog.result() == QDialog::Accepted;
+    });
+    TFReportForm form;
+    form.Load({1, QStringLiteral("Группы"), pr::writeStoredReport(pr::formFromText(text)), true});
+    ASSERT_TRUE(form.Prepare());
+    EXPECT_EQ(form.Params().GetParam("Группа").toString(), groups.at(2));
+    EXPECT_GE(form.Params().GetParam("Щелчков").toInt(), 2);
 }
 
 MAREL_DB_ENGINES(StoredReportRunTest);

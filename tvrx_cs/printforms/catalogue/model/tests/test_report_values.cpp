@@ -41,13 +41,14 @@ TEST(ReportParamsList, PairsAreCheckedAndTheLaterValueWins)
     ASSERT_EQ(p.size(), 5);
     EXPECT_EQ(p[1].value, QVariant(QStringLiteral("Ф"))); // a character becomes a one-letter text
 
-    TReportValues values;
+    const TNamedParamPtr list = NewNamedParam();
+    TNamedParam &values = *list;
     SetWindowParamDefaults(values);
     EXPECT_EQ(values.GetParam("РеестрЗакл"), -1);
     for (const TParamRec &r : p)
         values.SetParam(r.name, r.value);
     EXPECT_EQ(values.GetParam("РеестрУник"), 16);
-    EXPECT_EQ(values.items().size(), 18 + 2); // defaults once each, the new "X" and "Д" appended
+    EXPECT_EQ(values.Items().size(), 18 + 2); // defaults once each, the new "X" and "Д" appended
 
     struct Bad {
         QVariantList pairs;
@@ -70,7 +71,8 @@ TEST(ReportParamsList, PairsAreCheckedAndTheLaterValueWins)
 
 TEST(ReportParamsList, NamesMatchExactlyAndAMissingOneIsNamed)
 {
-    TReportValues values;
+    const TNamedParamPtr list = NewNamedParam();
+    TNamedParam &values = *list;
     values.SetParam("ДАТА_НАЧАЛА", QDate(2026, 1, 1));
     try {
         values.GetParam("дата_начала");
@@ -83,13 +85,14 @@ TEST(ReportParamsList, NamesMatchExactlyAndAMissingOneIsNamed)
 
 TEST(ReportSqlBinding, MarkersBecomeBoundValuesNeverText)
 {
-    TReportValues values;
+    const TNamedParamPtr list = NewNamedParam();
+    TNamedParam &values = *list;
     values.SetParam("РеестрУник", 15);
     values.SetParam("ВводУникСписок", QStringLiteral("12, 15,"));
     values.SetParam("СправТовОтметка", QStringLiteral("\"A1\",\"B' OR 1=1\""));
     values.SetParam("Пусто", QString());
     const ReportValueLookup lookup = [&values](const QString &name) -> std::optional<QVariant> {
-        if (!values.HasParam(name))
+        if (values.IndexOfName(name) < 0)
             return std::nullopt;
         return values.GetParam(name);
     };
@@ -124,7 +127,8 @@ TEST(ReportSqlBinding, MarkersBecomeBoundValuesNeverText)
 
 TEST(ReportFunctionsOfReports, NamesInAnyCaseParameterNamesExactly)
 {
-    TReportValues values;
+    const TNamedParamPtr list = NewNamedParam();
+    TNamedParam &values = *list;
     values.SetParam("РеестрУник", 7);
     values.SetParam("День", QDate(2008, 3, 5));
     mrl::eval::EvalHooks hooks = mrl::eval::ProgramEvalHooks();

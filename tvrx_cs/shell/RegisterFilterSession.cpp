@@ -1,4 +1,4 @@
-#include "tvrx_cs/registers/RegisterFilterSession.h"
+#include "tvrx_cs/shell/RegisterFilterSession.h"
 
 #include "client/ConfigType.h"
 #include "client/ProgramSettings.h"
@@ -15,9 +15,14 @@ namespace tvrx {
 
 void FillRegisterFilterSession(TRegisterFilterSession &in, const mrl::db::Database &db)
 {
+    FillRegisterFilterSession(in);
+    in.dialect = &db.dialect();
+}
+
+void FillRegisterFilterSession(TRegisterFilterSession &in)
+{
     static TFilterMenuState noMenu;
     static std::unique_ptr<TFormFilterMenu> menu;
-    in.dialect = &db.dialect();
     if (TForm512 *main = MainForm()) {
         menu = std::make_unique<TFormFilterMenu>(*main);
         in.menu = menu.get();
