@@ -11,6 +11,7 @@
 #include "server/documents/DemoSplitInvoice.h"
 #include "server/payments/DemoTaxInvoices.h"
 #include "server/reports/DemoMiniReports.h"
+#include "server/reports/DemoMovementReport.h"
 #include "server/payments/DemoPayments.h"
 #include "server/payments/DemoPaymentTemplates.h"
 #include "server/payments/RegisterPayments.h"
@@ -516,6 +517,7 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     FillDemoUserViews(db);
     FillDemoLabels(db, ids.main);
     FillDemoCrm(db, today);
+    FillDemoMovementReport(db, ids.main, ids.second, today);
     tx.commit();
 }
 

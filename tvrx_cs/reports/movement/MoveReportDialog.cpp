@@ -30,6 +30,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tvrx {
 
 namespace {
@@ -233,6 +235,8 @@ bool TSetMoveOtchet::BuildReport(int tab)
         mrl::data::Field &f = table->addField(QLatin1String(c.name), type, c.size);
         f.setDisplayLabel(QString::fromUtf8(c.caption));
         f.setTag(c.tag);
+        if (c.size > 0)
+            f.setDisplayWidth(std::clamp(c.size, 5, c.size >= 200 ? 40 : 25));
         columns << mrl::data::ColumnInfo{QLatin1String(c.name), type, c.size};
     }
     auto rows = std::make_shared<mrl::data::MemoryProvider>(columns);
@@ -241,7 +245,11 @@ bool TSetMoveOtchet::BuildReport(int tab)
     table->setProvider(rows);
     table->open();
     SetFloatDisplayFormats(*table);
-    RestoreGridLayout(table.get(), m_journal.GetSetupSectionName(tab));
+    try {
+        RestoreGridLayout(table.get(), m_journal.GetSetupSectionName(tab));
+    } catch (const std::exception &) {
+        // A layout store that cannot be read: the standard columns.
+    }
     // The options decide what shows, whatever the stored layout says.
     for (const TMoveReportColumn &c : MoveReportColumns())
         if (mrl::data::Field *f = table->findField(QLatin1String(c.name)))
@@ -251,6 +259,12 @@ bool TSetMoveOtchet::BuildReport(int tab)
                                           std::pair{"Postavschik", "Поставщик/Партия"}, std::pair{"OKDP_ARTIC", "ОКДП/Срок"}})
             table->findField(QLatin1String(name))->setDisplayLabel(QString::fromUtf8(label));
     }
+    // The journal's sums of documents say nothing of the report.
+    for (int i = 0; i < 4; ++i)
+        if (QLabel *l = m_journal.totalsLabel(i))
+            l->hide();
+    if (QLabel *status = m_journal.statusPanel())
+        status->clear();
     m_journal.grid()->setDataSet(table.get());
     holder.table = std::move(table);
     m_journal.setWindowTitle(result.caption);

@@ -7,6 +7,7 @@
 #include "tvrx_cs/registers/model/tests/JournalFixture.h"
 
 #include "client/SaveConfig.h"
+#include "tvrx_cs/core/model/NumberFormats.h"
 #include "platform/base/Errors.h"
 #include "platform/db/Db.h"
 #include "server/DemoCompany.h"
@@ -29,11 +30,11 @@ double num(const QVariantList &row, const char *column)
     return cell(row, column).toDouble();
 }
 
-// Article rows: neither totals (their group ends with the last character) nor underlines.
+// Article rows: neither totals nor underlines nor currency lines.
 bool isArticleRow(const QVariantList &row)
 {
-    const QString group = cell(row, "group_name").toString();
-    return !group.endsWith(QChar(MoveReportLastChar)) && !cell(row, "Name_artic").toString().startsWith(QLatin1Char('_'))
+    const QString code = cell(row, "Cod_Artic").toString();
+    return !code.isEmpty() && code != QStringLiteral("ИТОГО") && !code.startsWith(QLatin1Char('_'))
         && cell(row, "Cod_valut").toString().isEmpty();
 }
 
@@ -298,7 +299,21 @@ MAREL_DB_ENGINES(MoveReportOptionsTest);
 
 // The demo company: every article of every warehouse closes, over all its
 // lines, on its catalogue stock.
-class MoveReportDemoTest : public marel::testing::CompanyDbTest {};
+class MoveReportDemoTest : public marel::testing::CompanyDbTest {
+protected:
+    void SetUp() override
+    {
+        CompanyDbTest::SetUp();
+        m_decimals = DecimalsSettings();
+        SetDecimalsSettings({2, 3, 2, false}); // the demo has fractional quantities
+    }
+    void TearDown() override
+    {
+        SetDecimalsSettings(m_decimals);
+        CompanyDbTest::TearDown();
+    }
+    TDecimalsSettings m_decimals;
+};
 
 TEST_P(MoveReportDemoTest, ClosingEqualsTheCatalogueStock)
 {
