@@ -25,6 +25,12 @@ namespace {
 constexpr int MoveColumnCount = 54;
 constexpr double MoveTolerance = 0.0000001;
 
+// A line's quantity in whole packs: any part of a pack counts as a pack; a
+// negative size is packs per unit, 0 or none one unit a pack.
+const QString MoveWholePacks = QStringLiteral(
+    "ROUND(%1 * CASE WHEN scl_artc.EDN_V_UPAK > 0 THEN 1.0 / scl_artc.EDN_V_UPAK"
+    " WHEN scl_artc.EDN_V_UPAK < 0 THEN -scl_artc.EDN_V_UPAK ELSE 1 END + 0.499999999)");
+
 bool moveNonZero(double v)
 {
     return std::abs(v) > MoveTolerance;
@@ -260,7 +266,9 @@ void MoveReportBuilder::readCatalogue()
             index = *found;
         }
         MoveArticle &a = m_articles[std::size_t(index)];
-        const double opening = moveNum(q.value(15));
+        double opening = moveNum(q.value(15));
+        if (m_o.Flag(QStringLiteral("CheckBoxFas_Kol")))
+            opening = std::round(MoveReportPacks(opening, moveNum(q.value(11))) + 0.499999999);
         a.openQty += opening;
         a.openSum += opening * (method == 0 ? moveNum(q.value(14)) : moveNum(q.value(12)));
         m_byCodeWarehouse.insert(MoveReportKeyPart(code) + QChar(u'\x1F') + q.value(1).toString(), index);
@@ -274,7 +282,8 @@ void MoveReportBuilder::readLines(bool before)
     fo.docKind = 5;
     fo.order = 255;
     fo.beforePeriod = before;
-    fo.goodsJoined = !m_o.SupplierTo().isEmpty();
+    const bool wholePacks = m_o.Flag(QStringLiteral("CheckBoxFas_Kol"));
+    fo.goodsJoined = !m_o.SupplierTo().isEmpty() || wholePacks;
     if (!m_o.SupplierTo().isEmpty()) {
         fo.first.add(SqlCondition::compare(QStringLiteral("scl_artc.DOP2_ARTIC"), SqlCondition::Comparison::LessOrEqual,
                                            m_o.SupplierTo(), QStringLiteral("post_to")));
@@ -286,7 +295,8 @@ void MoveReportBuilder::readLines(bool before)
     mrl::db::Params params;
     const QString sql = QStringLiteral(
         "SELECT scl_move.NAME_PREDM, scl_move.ID_SCLAD, scl_move.TYPDOCM_PR, scl_move.VOZVRAT_PR, scl_move.COD_VALUT,"
-        " SUM(scl_move.KOLC_PREDM), SUM(scl_move.SUM_PREDM), SUM(scl_move.SUM_UCHET), SUM(scl_move.SUM_ROZN),"
+        " SUM(") + (wholePacks ? MoveWholePacks.arg(QStringLiteral("scl_move.KOLC_PREDM")) : QStringLiteral("scl_move.KOLC_PREDM"))
+        + QStringLiteral("), SUM(scl_move.SUM_PREDM), SUM(scl_move.SUM_UCHET), SUM(scl_move.SUM_ROZN),"
         " SUM(ABS(scl_move.NALOGMONEY)), SUM(scl_move.SUM_VALUT), SUM(scl_move.SUM_UCVAL)"
         " FROM SCL_MOVE scl_move") + f.sql.joinText() + f.sql.whereClause(dialect, params)
         + QStringLiteral(" GROUP BY scl_move.NAME_PREDM, scl_move.ID_SCLAD, scl_move.TYPDOCM_PR, scl_move.VOZVRAT_PR,"

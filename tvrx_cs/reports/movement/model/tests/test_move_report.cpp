@@ -147,6 +147,8 @@ TEST_P(MoveReportTest, OptionsChooseTheRows)
          [](TMoveReportOptions &o) { o.SetChoice("SortOtchet", 2); o.SetFlag("CheckBoxname_artic", true); o.SetChoice("NDopOtbor", 0); }, {},
          {"X10", "X100", "Y1", "Y1", "Z'5"}},
         {"totals only", [](TMoveReportOptions &o) { o.SetFlag("CheckBoxItogi", true); }, {}, {}},
+        {"whole packs", [](TMoveReportOptions &o) { o.SetFlag("CheckBoxFas_Kol", true); o.SetChoice("SortOtchet", 2); }, {},
+         {"X10", "X100", "Y1"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -161,6 +163,33 @@ TEST_P(MoveReportTest, OptionsChooseTheRows)
                 codes << cell(row, "Cod_Artic").toString();
         EXPECT_EQ(codes.join('|').toStdString(), c.codes.join('|').toStdString());
         EXPECT_FALSE(grandTotal(r.rows).isEmpty());
+    }
+}
+
+// Packs of 2 units in the fixture: 5 units are 3 whole packs, 2 are 1.
+TEST_P(MoveReportTest, WholePacksCountEveryPartOfAPack)
+{
+    menu.SetChecked("N43", true);
+    values.Article = "X100";
+    values.ArticleExact = true;
+    const TMoveReportResult r = run([](TMoveReportOptions &o) { o.SetFlag("CheckBoxFas_Kol", true); });
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    ASSERT_FALSE(r.rows.isEmpty());
+    const QVariantList &row = r.rows.first();
+    // Opening 20 + 5 units in warehouses 1 and 2: 10 + 3 packs; before the period a 7-unit issue (4 packs).
+    EXPECT_DOUBLE_EQ(num(row, "Nach_Kolch"), 13 - 4);
+    EXPECT_DOUBLE_EQ(num(row, "Prih_Kolch"), 5); // 10 units
+    EXPECT_DOUBLE_EQ(num(row, "Rash_Kolch"), 3); // 5 units
+}
+
+TEST(MoveReportPacks, ANegativeSizeIsPacksPerUnit)
+{
+    const struct {
+        double qty, size, packs, price, packPrice;
+    } cases[] = {{24, 12, 2, 10, 120}, {3, -10, 30, 50, 5}, {7, 0, 7, 4, 4}};
+    for (const auto &c : cases) {
+        EXPECT_DOUBLE_EQ(MoveReportPacks(c.qty, c.size), c.packs) << c.size;
+        EXPECT_DOUBLE_EQ(MoveReportPackPrice(c.price, c.size), c.packPrice) << c.size;
     }
 }
 
