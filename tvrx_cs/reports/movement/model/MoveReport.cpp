@@ -11,6 +11,7 @@
 
 #include <QHash>
 #include <QMap>
+#include <QSet>
 
 #include <algorithm>
 #include <array>
@@ -36,8 +37,26 @@ bool moveNonZero(double v)
     return std::abs(v) > MoveTolerance;
 }
 
+// Rounding to the program's decimals, read once per run: the report rounds
+// every figure of every row.
+struct MoveRounding {
+    double sumScale = 100, qtyScale = 1000;
+    MoveRounding()
+    {
+        const TDecimalsSettings d = DecimalsSettings();
+        sumScale = std::pow(10.0, d.Znak_drb);
+        qtyScale = std::pow(10.0, d.Colc_drb);
+    }
+    double sum(double v) const { return std::round(v * sumScale) / sumScale + 0.0; }
+    double qty(double v) const { return std::round(v * qtyScale) / qtyScale + 0.0; }
+};
+
 int col(const char *name)
 {
+    // Names are the program's literals: looked up once by their address.
+    static QHash<const void *, int> byAddress;
+    if (const auto found = byAddress.constFind(name); found != byAddress.cend())
+        return *found;
     static QHash<QString, int> index = [] {
         QHash<QString, int> h;
         const QList<TMoveReportColumn> &c = MoveReportColumns();
@@ -48,6 +67,7 @@ int col(const char *name)
     const int i = index.value(QString::fromLatin1(name).toLower(), -1);
     if (i < 0)
         throw mrl::InternalError(QStringLiteral("Нет колонки отчета ") + QLatin1String(name));
+    byAddress.insert(name, i);
     return i;
 }
 
@@ -198,6 +218,8 @@ private:
     std::vector<QMap<QString, MoveSlot>> m_slotSums;
     std::vector<int> m_counts;
     TMoveReportResult m_result;
+    MoveRounding m_round;
+    QSet<QString> m_hiddenPurposes; // goods purposes whose balance is not shown
 };
 
 bool MoveReportBuilder::step(int percent)
@@ -223,13 +245,18 @@ void MoveReportBuilder::readCatalogue()
         "SELECT scl_artc.COD_ARTIC, scl_artc.ID_SCLAD, scl_artc.NAME_ARTIC, scl_artc.EDIN_IZMER, scl_artc.NGROUP_TVR,"
         " scl_artc.NGROUP_TV2, scl_artc.NGROUP_TV3, scl_artc.NGROUP_TV4, scl_artc.NGROUP_TV5, scl_artc.NGROUP_TV6,"
         " scl_artc.DOP2_ARTIC, scl_artc.EDN_V_UPAK, scl_artc.CENA_ARTIC, scl_artc.UCHET_CENA, scl_artc.UCHET_0_C,"
-        " scl_artc.NACH_KOLCH, scl_artc.OKDP_ARTIC, scl_artc.COD_VALT, scl_artc.UCHET_VALT,"
-        " (SELECT COUNT(*) FROM TIP_TOVR t WHERE t.SIGNIFIC = scl_artc.TIP_TOVR AND t.SHOW_OSTATOK = :hidden)"
+        " scl_artc.NACH_KOLCH, scl_artc.OKDP_ARTIC, scl_artc.COD_VALT, scl_artc.UCHET_VALT, scl_artc.TIP_TOVR"
         " FROM SCL_ARTC scl_artc");
+    {
+        mrl::db::Query t(m_run.db);
+        t.exec(QStringLiteral("SELECT SIGNIFIC FROM TIP_TOVR WHERE SHOW_OSTATOK = :hidden"), {{QStringLiteral("hidden"), false}});
+        while (t.next())
+            m_hiddenPurposes.insert(moveText(t.value(0)));
+    }
     SqlCondition w = moveGoodsCondition(m_in, m_o);
     if (!m_in.allWarehouses)
         w.add(SqlCondition::in(QStringLiteral("scl_artc.ID_SCLAD"), moveIds(m_in.warehouseIds), QStringLiteral("sclad")));
-    mrl::db::Params params{{QStringLiteral("hidden"), false}};
+    mrl::db::Params params;
     const QString where = w.render(dialect, params);
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where;
@@ -260,7 +287,7 @@ void MoveReportBuilder::readCatalogue()
             a.okdp = moveText(q.value(16));
             a.currency = moveText(q.value(17));
             a.uchValPrice = moveNum(q.value(18));
-            a.showBalance = q.value(19).toInt() == 0;
+            a.showBalance = q.isNull(19) || !m_hiddenPurposes.contains(moveText(q.value(19)));
             m_articles.push_back(a);
         } else {
             index = *found;
@@ -382,23 +409,35 @@ void MoveReportBuilder::sortArticles()
 {
     const int sort = m_o.Choice(QStringLiteral("SortOtchet"));
     const bool byPrice = sort == 3 && m_o.Choice(QStringLiteral("RadioGroupCen")) == 1;
-    auto folded = [](const QString &s) { return s.toCaseFolded(); };
-    std::stable_sort(m_order.begin(), m_order.end(), [&](int l, int r) {
-        const MoveArticle &a = m_articles[std::size_t(l)], &b = m_articles[std::size_t(r)];
+    // The keys are folded once per article, not at every comparison.
+    struct SortKey {
+        QStringList texts;
+        double price = 0;
+    };
+    std::vector<SortKey> keys(m_articles.size());
+    for (int i : m_order) {
+        const MoveArticle &a = m_articles[std::size_t(i)];
+        SortKey &k = keys[std::size_t(i)];
         if (sort == 0)
-            for (int i = 0; i < m_levelCount; ++i)
-                if (const int c = folded(a.levels[i]).compare(folded(b.levels[i])))
-                    return c < 0;
-        if (sort == 3) {
-            if (const int c = folded(a.supplier).compare(folded(b.supplier)))
-                return c < 0;
-            if (byPrice && a.price != b.price)
-                return a.price < b.price;
-        }
+            for (int l = 0; l < m_levelCount; ++l)
+                k.texts << a.levels[l].toCaseFolded();
+        if (sort == 3)
+            k.texts << a.supplier.toCaseFolded();
+        k.price = byPrice ? a.price : 0;
         if (sort != 2)
-            if (const int c = folded(a.name).compare(folded(b.name)))
+            k.texts << a.name.toCaseFolded();
+        k.texts << a.code.toCaseFolded();
+    }
+    const int priceAt = sort == 3 ? 1 : -1;
+    std::stable_sort(m_order.begin(), m_order.end(), [&](int l, int r) {
+        const SortKey &a = keys[std::size_t(l)], &b = keys[std::size_t(r)];
+        for (int i = 0; i < a.texts.size(); ++i) {
+            if (i == priceAt && a.price != b.price)
+                return a.price < b.price;
+            if (const int c = a.texts[i].compare(b.texts[i]))
                 return c < 0;
-        return folded(a.code) < folded(b.code);
+        }
+        return false;
     });
 }
 
@@ -425,28 +464,28 @@ void MoveReportBuilder::writeArticle(const MoveArticle &a)
         openQty = openSum = closeQty = closeSum = refUch = refRozn = 0;
     MoveRow r;
     r.set("group_name", group).set("Name_artic", a.name).set("Cod_Artic", a.code);
-    r.set("Uchet_Cena", uch ? RoundSum(a.uchPrice) : 0.0).set("ValUchet_Cena", 0.0);
-    r.set("Nach_Kolch", RoundQty(openQty)).set("Nach_sum", RoundSum(openSum)).set("Nach_valsum", 0.0);
-    r.set("Prih_Kolch", RoundQty(a.inQty)).set("Prih_Sum", RoundSum(a.inSum)).set("Prih_UchSum", uch ? RoundSum(a.inUch) : 0.0);
+    r.set("Uchet_Cena", uch ? m_round.sum(a.uchPrice) : 0.0).set("ValUchet_Cena", 0.0);
+    r.set("Nach_Kolch", m_round.qty(openQty)).set("Nach_sum", m_round.sum(openSum)).set("Nach_valsum", 0.0);
+    r.set("Prih_Kolch", m_round.qty(a.inQty)).set("Prih_Sum", m_round.sum(a.inSum)).set("Prih_UchSum", uch ? m_round.sum(a.inUch) : 0.0);
     r.set("Prih_ValSum", 0.0).set("Prih_UchValSum", 0.0);
-    r.set("Prih_AvgCena", moveNonZero(a.inQty) ? RoundSum(a.inSum / a.inQty) : 0.0).set("Prih_AvgCenaVal", 0.0);
-    r.set("Rash_Kolch", RoundQty(a.outQty)).set("Rash_Sum", RoundSum(a.outSum)).set("Rash_UchSum", uch ? RoundSum(a.outUch) : 0.0);
+    r.set("Prih_AvgCena", moveNonZero(a.inQty) ? m_round.sum(a.inSum / a.inQty) : 0.0).set("Prih_AvgCenaVal", 0.0);
+    r.set("Rash_Kolch", m_round.qty(a.outQty)).set("Rash_Sum", m_round.sum(a.outSum)).set("Rash_UchSum", uch ? m_round.sum(a.outUch) : 0.0);
     r.set("Rash_ValSum", 0.0).set("Rash_UchValSum", 0.0);
-    r.set("Rash_avgcena", moveNonZero(a.outQty) ? RoundSum(a.outSum / a.outQty) : 0.0).set("Rash_avgcenaval", 0.0);
-    r.set("Kon_Kolch", RoundQty(closeQty)).set("Kon_Sum", RoundSum(closeSum)).set("Kon_ValSum", 0.0);
-    r.set("TorgNadb", uch ? RoundSum(margin) : 0.0).set("TorgNadbbezNalog", uch ? RoundSum(marginNet) : 0.0);
+    r.set("Rash_avgcena", moveNonZero(a.outQty) ? m_round.sum(a.outSum / a.outQty) : 0.0).set("Rash_avgcenaval", 0.0);
+    r.set("Kon_Kolch", m_round.qty(closeQty)).set("Kon_Sum", m_round.sum(closeSum)).set("Kon_ValSum", 0.0);
+    r.set("TorgNadb", uch ? m_round.sum(margin) : 0.0).set("TorgNadbbezNalog", uch ? m_round.sum(marginNet) : 0.0);
     r.set("edin_izm", a.unit).set("Fasovka", a.pack);
     r.set("cena_fas", uch ? MoveReportPackPrice(a.uchPrice, a.pack) : 0.0);
-    r.set("nach_fas", RoundQty(MoveReportPacks(openQty, a.pack))).set("prih_fas", RoundQty(MoveReportPacks(a.inQty, a.pack)));
-    r.set("rash_fas", RoundQty(MoveReportPacks(a.outQty, a.pack))).set("kon_fas", RoundQty(MoveReportPacks(closeQty, a.pack)));
+    r.set("nach_fas", m_round.qty(MoveReportPacks(openQty, a.pack))).set("prih_fas", m_round.qty(MoveReportPacks(a.inQty, a.pack)));
+    r.set("rash_fas", m_round.qty(MoveReportPacks(a.outQty, a.pack))).set("kon_fas", m_round.qty(MoveReportPacks(closeQty, a.pack)));
     r.set("Prih_Vkol", a.rinQty).set("Rash_Vkol", a.routQty).set("Prih_vsum", a.rinSum).set("Rash_Vsum", a.routSum);
     r.set("Postavschik", a.supplier).set("CENA_ARTIC", a.price);
     r.set("KonSum_UCHET", uch ? refUch : 0.0).set("KonSum_OTPUCK", refRozn).set("OKDP_ARTIC", a.okdp);
-    r.set("prcnttorgnadb", uch && moveNonZero(a.outUch) ? RoundSum(margin * 100 / a.outUch) : 0.0);
-    r.set("prcnttorgnadb2", uch && moveNonZero(a.outSum) ? RoundSum(margin * 100 / a.outSum) : 0.0);
-    r.set("Prih_kol_vozvr", RoundQty(a.inQty - a.routQty)).set("Prih_sum_vozvr", RoundSum(a.inSum - a.routSum));
-    r.set("Rash_KOL_vozvr", RoundQty(a.outQty - a.rinQty)).set("Rash_sum_vozvr", RoundSum(a.outSum - a.rinSum));
-    r.set("SrCenaOst", moveNonZero(closeQty) ? RoundSum(closeSum / closeQty) : 0.0);
+    r.set("prcnttorgnadb", uch && moveNonZero(a.outUch) ? m_round.sum(margin * 100 / a.outUch) : 0.0);
+    r.set("prcnttorgnadb2", uch && moveNonZero(a.outSum) ? m_round.sum(margin * 100 / a.outSum) : 0.0);
+    r.set("Prih_kol_vozvr", m_round.qty(a.inQty - a.routQty)).set("Prih_sum_vozvr", m_round.sum(a.inSum - a.routSum));
+    r.set("Rash_KOL_vozvr", m_round.qty(a.outQty - a.rinQty)).set("Rash_sum_vozvr", m_round.sum(a.outSum - a.rinSum));
+    r.set("SrCenaOst", moveNonZero(closeQty) ? m_round.sum(closeSum / closeQty) : 0.0);
     if (!totalsOnly)
         addRow(r);
 
@@ -469,18 +508,18 @@ void MoveReportBuilder::writeArticle(const MoveArticle &a)
             MoveRow c;
             c.set("group_name", group).set("Name_artic", a.name).set("Cod_Artic", a.code);
             c.set("ValUchet_Cena", own && uch ? a.uchValPrice : 0.0).set("CodValUchet_Cena", own ? a.currency : QString());
-            c.set("Nach_Kolch", RoundQty(s.openQty)).set("Nach_valsum", RoundSum(s.openVal)).set("Cod_valut", it.key());
-            c.set("Prih_Kolch", RoundQty(s.inQty)).set("Prih_ValSum", RoundSum(s.inVal));
-            c.set("Prih_UchValSum", uch ? RoundSum(s.inUchVal) : 0.0);
-            c.set("Prih_AvgCenaVal", s.inQty > 0 ? RoundSum(s.inVal / s.inQty) : 0.0);
-            c.set("Rash_Kolch", RoundQty(s.outQty)).set("Rash_ValSum", RoundSum(s.outVal));
-            c.set("Rash_UchValSum", uch ? RoundSum(s.outUchVal) : 0.0);
-            c.set("Rash_avgcenaval", s.outQty > 0 ? RoundSum(s.outVal / s.outQty) : 0.0);
-            c.set("Kon_Kolch", RoundQty(sclose)).set("Kon_ValSum", RoundSum(closeVal));
-            c.set("TorgNadb", uch ? RoundSum(s.outVal - s.outUchVal) : 0.0);
+            c.set("Nach_Kolch", m_round.qty(s.openQty)).set("Nach_valsum", m_round.sum(s.openVal)).set("Cod_valut", it.key());
+            c.set("Prih_Kolch", m_round.qty(s.inQty)).set("Prih_ValSum", m_round.sum(s.inVal));
+            c.set("Prih_UchValSum", uch ? m_round.sum(s.inUchVal) : 0.0);
+            c.set("Prih_AvgCenaVal", s.inQty > 0 ? m_round.sum(s.inVal / s.inQty) : 0.0);
+            c.set("Rash_Kolch", m_round.qty(s.outQty)).set("Rash_ValSum", m_round.sum(s.outVal));
+            c.set("Rash_UchValSum", uch ? m_round.sum(s.outUchVal) : 0.0);
+            c.set("Rash_avgcenaval", s.outQty > 0 ? m_round.sum(s.outVal / s.outQty) : 0.0);
+            c.set("Kon_Kolch", m_round.qty(sclose)).set("Kon_ValSum", m_round.sum(closeVal));
+            c.set("TorgNadb", uch ? m_round.sum(s.outVal - s.outUchVal) : 0.0);
             c.set("edin_izm", a.unit).set("Fasovka", a.pack).set("Postavschik", a.supplier).set("CENA_ARTIC", a.price);
-            c.set("nach_fas", RoundQty(MoveReportPacks(s.openQty, a.pack))).set("prih_fas", RoundQty(MoveReportPacks(s.inQty, a.pack)));
-            c.set("rash_fas", RoundQty(MoveReportPacks(s.outQty, a.pack))).set("kon_fas", RoundQty(MoveReportPacks(sclose, a.pack)));
+            c.set("nach_fas", m_round.qty(MoveReportPacks(s.openQty, a.pack))).set("prih_fas", m_round.qty(MoveReportPacks(s.inQty, a.pack)));
+            c.set("rash_fas", m_round.qty(MoveReportPacks(s.outQty, a.pack))).set("kon_fas", m_round.qty(MoveReportPacks(sclose, a.pack)));
             c.set("OKDP_ARTIC", a.okdp);
             addRow(c);
         }
@@ -539,7 +578,7 @@ void MoveReportBuilder::writeTotals(int level, const QString &name)
     const QList<TMoveReportColumn> &cols = MoveReportColumns();
     for (int i = 0; i < MoveColumnCount; ++i)
         if (cols[i].size == 0)
-            r.v[i] = cols[i].tag == 10 ? RoundQty(s[std::size_t(i)]) : s[std::size_t(i)];
+            r.v[i] = cols[i].tag == 10 ? m_round.qty(s[std::size_t(i)]) : s[std::size_t(i)];
     for (const char *price : {"Uchet_Cena", "ValUchet_Cena", "Prih_AvgCena", "Prih_AvgCenaVal", "Rash_avgcena",
                               "Rash_avgcenaval", "Fasovka", "cena_fas", "CENA_ARTIC", "SrCenaOst", "Nach_valsum",
                               "Prih_ValSum", "Prih_UchValSum", "Rash_ValSum", "Rash_UchValSum", "Kon_ValSum"})
@@ -547,8 +586,8 @@ void MoveReportBuilder::writeTotals(int level, const QString &name)
     r.v[col("SrCenaOst")] = QVariant();
     const double outUch = s[std::size_t(col("Rash_UchSum"))], outSum = s[std::size_t(col("Rash_Sum"))];
     const double margin = outSum - outUch - s[std::size_t(col("Prih_vsum"))];
-    r.set("prcnttorgnadb", moveNonZero(outUch) && m_run.canSeeUch ? RoundSum(margin * 100 / outUch) : 0.0);
-    r.set("prcnttorgnadb2", moveNonZero(outSum) && m_run.canSeeUch ? RoundSum(margin * 100 / outSum) : 0.0);
+    r.set("prcnttorgnadb", moveNonZero(outUch) && m_run.canSeeUch ? m_round.sum(margin * 100 / outUch) : 0.0);
+    r.set("prcnttorgnadb2", moveNonZero(outSum) && m_run.canSeeUch ? m_round.sum(margin * 100 / outSum) : 0.0);
     r.set("group_name", group).set("Name_artic", caption).set("Cod_Artic", code);
     addRow(r);
     if (m_o.CurrencyMode()) {
@@ -559,11 +598,11 @@ void MoveReportBuilder::writeTotals(int level, const QString &name)
                 continue;
             MoveRow c;
             c.set("group_name", group).set("Name_artic", caption).set("Cod_Artic", code).set("Cod_valut", it.key());
-            c.set("Nach_Kolch", RoundQty(v.openQty)).set("Nach_valsum", RoundSum(v.openVal));
-            c.set("Prih_Kolch", RoundQty(v.inQty)).set("Prih_ValSum", RoundSum(v.inVal)).set("Prih_UchValSum", RoundSum(v.inUchVal));
-            c.set("Rash_Kolch", RoundQty(v.outQty)).set("Rash_ValSum", RoundSum(v.outVal)).set("Rash_UchValSum", RoundSum(v.outUchVal));
-            c.set("Kon_Kolch", RoundQty(v.openQty + v.inQty - v.outQty)).set("Kon_ValSum", RoundSum(v.openVal + v.inVal - v.outVal));
-            c.set("TorgNadb", RoundSum(v.outVal - v.outUchVal));
+            c.set("Nach_Kolch", m_round.qty(v.openQty)).set("Nach_valsum", m_round.sum(v.openVal));
+            c.set("Prih_Kolch", m_round.qty(v.inQty)).set("Prih_ValSum", m_round.sum(v.inVal)).set("Prih_UchValSum", m_round.sum(v.inUchVal));
+            c.set("Rash_Kolch", m_round.qty(v.outQty)).set("Rash_ValSum", m_round.sum(v.outVal)).set("Rash_UchValSum", m_round.sum(v.outUchVal));
+            c.set("Kon_Kolch", m_round.qty(v.openQty + v.inQty - v.outQty)).set("Kon_ValSum", m_round.sum(v.openVal + v.inVal - v.outVal));
+            c.set("TorgNadb", m_round.sum(v.outVal - v.outUchVal));
             addRow(c);
         }
     }
