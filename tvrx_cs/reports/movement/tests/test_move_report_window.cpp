@@ -10,9 +10,11 @@
 #include "client/DBPool.h"
 #include "client/ModuleServices.h"
 #include "client/SaveConfig.h"
+#include "clientui/GridExport.h"
 #include "clientui/MessageDlg.h"
 #include "platform/data/DataSet.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/office/testing/OutsideReader.h"
 #include "server/DemoCompany.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +22,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QJsonArray>
+#include <QProcess>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -170,6 +174,43 @@ TEST_P(MoveReportWindowTest, TheDemoCompanyFillsEveryKindOfColumn)
     ASSERT_EQ(sums.size(), 7);
     for (auto it = sums.cbegin(); it != sums.cend(); ++it)
         EXPECT_GT(it.value(), 0) << it.key().toStdString();
+    // The workbook of the report holds the table's visible columns row by row.
+    QProcess probe;
+    probe.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import openpyxl")});
+    if (probe.waitForFinished(30000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0) {
+        const QString file = m_folder.filePath(QStringLiteral("report.xlsx"));
+        WriteDataSetWorkbook(file, form->windowTitle(), {}, ExportSource(*t), false);
+        const QJsonArray cells = mrl::officetest::runPython(QStringLiteral(R"(
+import json, sys, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
+print(json.dumps([[c.value for c in r] for r in ws.iter_rows()], ensure_ascii=False))
+)"),
+                                                            {file})
+                                     .array();
+        QStringList visible;
+        for (mrl::data::Field *f : t->fields())
+            if (f->isVisible())
+                visible << f->name();
+        // The rows follow the captions' row.
+        int row = 0;
+        while (row < cells.size() && cells.at(row).toArray().at(0).toString() != t->fieldByName(visible[0]).displayLabel())
+            ++row;
+        ++row;
+        ASSERT_EQ(cells.size() - row, t->recordCount());
+        for (t->first(); !t->eof(); t->next(), ++row) {
+            const QJsonArray r = cells.at(row).toArray();
+            for (int c = 0; c < visible.size(); ++c) {
+                const mrl::data::Field &f = t->fieldByName(visible[c]);
+                const QJsonValue cell = r.at(c);
+                if (f.type() == mrl::data::FieldType::Float) {
+                    const double theirs = cell.isDouble() ? cell.toDouble() : cell.toString().replace(u',', u'.').toDouble();
+                    EXPECT_NEAR(theirs, f.isNull() ? 0.0 : f.asFloat(), 0.005) << visible[c].toStdString() << " row " << row;
+                } else {
+                    EXPECT_EQ(cell.toString().trimmed(), f.asString().trimmed()) << visible[c].toStdString() << " row " << row;
+                }
+            }
+        }
+    }
     if (const QByteArray shot = qgetenv("MAREL_MOVEREPORT_SHOT"); !shot.isEmpty()) {
         form->resize(1500, 900);
         t->first();
