@@ -134,6 +134,17 @@ TEST_P(MoveReportWindowTest, TheJournalItemBuildsTabEightAndTheRefreshRebuildsIt
     EXPECT_EQ(dialogs, 2);
     EXPECT_LT(MoveReportTable(*form)->recordCount(), rows);
     EXPECT_TRUE(MoveReportTable(*form)->fieldByName(QStringLiteral("Prih_Sum")).isVisible());
+
+    // "Отмена" of the progress box: an empty table, and the caption says so.
+    QTimer::singleShot(0, [] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *stop = w->findChild<QPushButton *>(QStringLiteral("BitBtn1")); stop && stop->isVisible())
+                stop->click();
+    });
+    EXPECT_FALSE(form->ReopenJournal(255));
+    EXPECT_EQ(MoveReportTable(*form)->recordCount(), 0);
+    EXPECT_TRUE(form->windowTitle().contains(QStringLiteral("прервано")));
+    EXPECT_TRUE(messages.isEmpty());
 }
 
 MAREL_DB_ENGINES(MoveReportWindowTest);
