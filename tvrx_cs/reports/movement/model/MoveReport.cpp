@@ -107,6 +107,9 @@ struct MoveArticle {
     // Returns by the kind of the line: a receipt (from a customer) or an issue (to a supplier).
     double rinQty = 0, rinSum = 0, rinUch = 0, rinTax = 0, routQty = 0, routSum = 0;
     QMap<QString, MoveSlot> currencies; // by currency code, every currency kept
+    // Closing quantity by (retail, accounting) price pair, and the lots' opening.
+    QMap<std::pair<double, double>, double> split;
+    double lotOpening = 0, catalogueOpening = 0, catalogueRozn = 0, catalogueUch = 0;
 };
 
 // The menu as the run sees it: one item may be taken off for the run
@@ -193,6 +196,8 @@ private:
                         const QString &unit) const;
     void readCatalogue();
     void readLines(bool before);
+    void readPriceSplit();
+    std::pair<double, double> pricePair(double rozn, double uch) const;
     bool selected(const MoveArticle &a) const;
     void sortArticles();
     void writeArticle(const MoveArticle &a);
@@ -294,6 +299,9 @@ void MoveReportBuilder::readCatalogue()
         }
         MoveArticle &a = m_articles[std::size_t(index)];
         double opening = moveNum(q.value(15));
+        a.catalogueOpening += opening;
+        a.catalogueRozn = moveNum(q.value(12));
+        a.catalogueUch = moveNum(q.value(14));
         if (m_o.Flag(QStringLiteral("CheckBoxFas_Kol")))
             opening = std::round(MoveReportPacks(opening, moveNum(q.value(11))) + 0.499999999);
         a.openQty += opening;
@@ -405,6 +413,62 @@ bool MoveReportBuilder::selected(const MoveArticle &a) const
     return true;
 }
 
+std::pair<double, double> MoveReportBuilder::pricePair(double rozn, double uch) const
+{
+    return {m_o.Flag(QStringLiteral("CheckBoxpartrozn")) ? m_round.sum(rozn) : 0.0,
+            m_o.Flag(QStringLiteral("CheckBoxpartuchet")) ? m_round.sum(uch) : 0.0};
+}
+
+void MoveReportBuilder::readPriceSplit()
+{
+    const mrl::db::Dialect &dialect = m_run.db.dialect();
+    TJournalFilterOptions fo;
+    fo.docKind = 5;
+    fo.order = 255;
+    fo.upToPeriodEnd = true;
+    fo.goodsJoined = !m_o.SupplierTo().isEmpty();
+    fo.first = SqlCondition::text(QStringLiteral("scl_move.KOLC_PREDM <> 0"));
+    const TJournalFilter f = BuildJournalFilterSQL(m_in, fo);
+    mrl::db::Params params;
+    // Prices per unit of each line; rounded and merged here, the same on every engine.
+    const QString sql = QStringLiteral(
+        "SELECT scl_move.NAME_PREDM, scl_move.ID_SCLAD, scl_move.TYPDOCM_PR, SUM(scl_move.KOLC_PREDM),"
+        " scl_move.SUM_ROZN * 1.0 / scl_move.KOLC_PREDM, scl_move.SUM_UCHET * 1.0 / scl_move.KOLC_PREDM"
+        " FROM SCL_MOVE scl_move") + f.sql.joinText() + f.sql.whereClause(dialect, params)
+        + QStringLiteral(" GROUP BY scl_move.NAME_PREDM, scl_move.ID_SCLAD, scl_move.TYPDOCM_PR,"
+                         " scl_move.SUM_ROZN * 1.0 / scl_move.KOLC_PREDM, scl_move.SUM_UCHET * 1.0 / scl_move.KOLC_PREDM");
+    mrl::db::Query q(m_run.db);
+    q.exec(sql, params);
+    while (q.next()) {
+        const auto found = m_byCodeWarehouse.constFind(MoveReportKeyPart(q.value(0)) + QChar(u'\x1F') + q.value(1).toString());
+        const QString kind = moveText(q.value(2));
+        if (found == m_byCodeWarehouse.cend() || (kind != QStringLiteral("П") && kind != QStringLiteral("Р")))
+            continue;
+        m_articles[std::size_t(*found)].split[pricePair(moveNum(q.value(4)), moveNum(q.value(5)))] +=
+            (kind == QStringLiteral("П") ? 1 : -1) * moveNum(q.value(3));
+    }
+    // The lots' balances at the start of the accounting period, at their own prices.
+    QString lots = QStringLiteral("SELECT ARTICUL, ID_SCLAD, SUM(OSTATOK_NEWPERIOD), N10, N5 FROM SCL_SROK");
+    SqlCondition w;
+    if (!m_in.allWarehouses)
+        w.add(SqlCondition::in(QStringLiteral("ID_SCLAD"), moveIds(m_in.warehouseIds), QStringLiteral("sclad")));
+    mrl::db::Params lp;
+    if (const QString where = w.render(dialect, lp); !where.isEmpty())
+        lots += QStringLiteral(" WHERE ") + where;
+    lots += QStringLiteral(" GROUP BY ARTICUL, ID_SCLAD, N10, N5");
+    mrl::db::Query l(m_run.db);
+    l.exec(lots, lp);
+    while (l.next()) {
+        const auto found = m_byCodeWarehouse.constFind(MoveReportKeyPart(l.value(0)) + QChar(u'\x1F') + l.value(1).toString());
+        if (found == m_byCodeWarehouse.cend())
+            continue;
+        MoveArticle &a = m_articles[std::size_t(*found)];
+        const double qty = moveNum(l.value(2));
+        a.lotOpening += qty;
+        a.split[pricePair(moveNum(l.value(3)), moveNum(l.value(4)))] += qty;
+    }
+}
+
 void MoveReportBuilder::sortArticles()
 {
     const int sort = m_o.Choice(QStringLiteral("SortOtchet"));
@@ -486,6 +550,25 @@ void MoveReportBuilder::writeArticle(const MoveArticle &a)
     r.set("Prih_kol_vozvr", m_round.qty(a.inQty - a.routQty)).set("Prih_sum_vozvr", m_round.sum(a.inSum - a.routSum));
     r.set("Rash_KOL_vozvr", m_round.qty(a.outQty - a.rinQty)).set("Rash_sum_vozvr", m_round.sum(a.outSum - a.rinSum));
     r.set("SrCenaOst", moveNonZero(closeQty) ? m_round.sum(closeSum / closeQty) : 0.0);
+    if (!a.split.isEmpty()) {
+        // The catalogue's opening outside the lots stands at the catalogue's prices.
+        QMap<std::pair<double, double>, double> split = a.split;
+        if (moveNonZero(a.catalogueOpening - a.lotOpening))
+            split[pricePair(a.catalogueRozn, a.catalogueUch)] += a.catalogueOpening - a.lotOpening;
+        QString uchText, roznText;
+        for (auto it = split.cbegin(); it != split.cend(); ++it) {
+            const double q = it.value();
+            if (!moveNonZero(q))
+                continue;
+            const QString amount = FormatQty(0, 255, q) + QLatin1Char('*');
+            uchText += (q > 0 && !uchText.isEmpty() ? QStringLiteral("+") : QString()) + amount
+                + FormatSum(0, 255, it.key().second) + QStringLiteral("руб");
+            roznText += (q > 0 && !roznText.isEmpty() ? QStringLiteral("+") : QString()) + amount
+                + FormatSum(0, 255, it.key().first) + QStringLiteral("руб");
+        }
+        r.set("konKolSumPartUchet", uch && m_o.Flag(QStringLiteral("CheckBoxpartuchet")) ? uchText.left(255) : QString());
+        r.set("KonKolSumPartRozn", m_o.Flag(QStringLiteral("CheckBoxpartrozn")) ? roznText.left(255) : QString());
+    }
     if (!totalsOnly)
         addRow(r);
 
@@ -685,6 +768,8 @@ TMoveReportResult MoveReportBuilder::build()
     if (!step(20))
         return {};
     readLines(false);
+    if (m_o.Flag(QStringLiteral("CheckBoxpartuchet")) || m_o.Flag(QStringLiteral("CheckBoxpartrozn")))
+        readPriceSplit();
     if (!step(40))
         return {};
 

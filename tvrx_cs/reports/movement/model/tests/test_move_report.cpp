@@ -193,6 +193,36 @@ TEST(MoveReportPacks, ANegativeSizeIsPacksPerUnit)
     }
 }
 
+// Closing quantities by price: 5 at (retail 12, accounting 10) and -2 at (15, 11).
+TEST_P(MoveReportTest, ClosingQuantitiesSplitByPrice)
+{
+    db().exec("DELETE FROM SCL_MOVE");
+    db().exec("UPDATE SCL_ARTC SET NACH_KOLCH = 0");
+    const struct {
+        const char *kind;
+        double qty, rozn, uch;
+    } lines[] = {{"П", 7, 84, 70}, {"Р", 2, 24, 20}, {"Р", 2, 30, 22}, {"С", 9, 90, 90}};
+    int no = 0;
+    for (const auto &l : lines)
+        db().exec("INSERT INTO SCL_MOVE (UNICUM_NUM, NUM_PREDMT, NAME_PREDM, ID_SCLAD, TYPDOCM_PR, DATE_PREDM, KOLC_PREDM,"
+                  " SUM_PREDM, SUM_UCHET, SUM_ROZN, STND_UCHET) VALUES (1, :n, 'K7', :w, :k, :d, :q, :r, :u, :r, :t)",
+                  {{"n", ++no}, {"w", warehouse(1)}, {"k", QString::fromUtf8(l.kind)}, {"d", QDateTime(QDate(2026, 12, 2), QTime(9, 0))},
+                   {"q", l.qty}, {"r", l.rozn}, {"u", l.uch}, {"t", true}});
+    db().exec("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NAME_ARTIC, NACH_KOLCH) VALUES ('K7', :w, 'Гвозди', 0)",
+              {{"w", warehouse(1)}});
+    menu.SetChecked("N43", true);
+    values.Article = "K7";
+    values.ArticleExact = true;
+    const TMoveReportResult r = run([](TMoveReportOptions &o) {
+        o.SetFlag("CheckBoxpartuchet", true);
+        o.SetFlag("CheckBoxpartrozn", true);
+    });
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    ASSERT_FALSE(r.rows.isEmpty());
+    EXPECT_EQ(cell(r.rows.first(), "konKolSumPartUchet").toString(), QStringLiteral("5*10.00руб-2*11.00руб"));
+    EXPECT_EQ(cell(r.rows.first(), "KonKolSumPartRozn").toString(), QStringLiteral("5*12.00руб-2*15.00руб"));
+}
+
 TEST_P(MoveReportTest, ASellerNeverGetsAccountingMoney)
 {
     canSeeUch = false;
