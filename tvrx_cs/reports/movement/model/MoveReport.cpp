@@ -197,6 +197,7 @@ private:
     void readCatalogue();
     void readLines(bool before);
     void readPriceSplit();
+    TJournalFilterOptions lineOptions() const;
     std::pair<double, double> pricePair(double rozn, double uch) const;
     bool selected(const MoveArticle &a) const;
     void sortArticles();
@@ -310,21 +311,29 @@ void MoveReportBuilder::readCatalogue()
     }
 }
 
-void MoveReportBuilder::readLines(bool before)
+TJournalFilterOptions MoveReportBuilder::lineOptions() const
 {
-    const mrl::db::Dialect &dialect = m_run.db.dialect();
+    // Every line kind but bills; the supplier range needs the goods joined.
     TJournalFilterOptions fo;
     fo.docKind = 5;
     fo.order = 255;
-    fo.beforePeriod = before;
-    const bool wholePacks = m_o.Flag(QStringLiteral("CheckBoxFas_Kol"));
-    fo.goodsJoined = !m_o.SupplierTo().isEmpty() || wholePacks;
-    if (!m_o.SupplierTo().isEmpty()) {
+    fo.goodsJoined = !m_o.SupplierTo().isEmpty();
+    if (fo.goodsJoined) {
         fo.first.add(SqlCondition::compare(QStringLiteral("scl_artc.DOP2_ARTIC"), SqlCondition::Comparison::LessOrEqual,
                                            m_o.SupplierTo(), QStringLiteral("post_to")));
         fo.first.add(SqlCondition::compare(QStringLiteral("scl_artc.DOP2_ARTIC"), SqlCondition::Comparison::GreaterOrEqual,
                                            m_o.SupplierFrom(), QStringLiteral("post_from")));
     }
+    return fo;
+}
+
+void MoveReportBuilder::readLines(bool before)
+{
+    const mrl::db::Dialect &dialect = m_run.db.dialect();
+    TJournalFilterOptions fo = lineOptions();
+    fo.beforePeriod = before;
+    const bool wholePacks = m_o.Flag(QStringLiteral("CheckBoxFas_Kol"));
+    fo.goodsJoined = fo.goodsJoined || wholePacks;
     const TJournalFilter f = BuildJournalFilterSQL(m_in, fo);
     // Identity attributes come from the catalogue row of the line's warehouse.
     mrl::db::Params params;
@@ -422,12 +431,9 @@ std::pair<double, double> MoveReportBuilder::pricePair(double rozn, double uch) 
 void MoveReportBuilder::readPriceSplit()
 {
     const mrl::db::Dialect &dialect = m_run.db.dialect();
-    TJournalFilterOptions fo;
-    fo.docKind = 5;
-    fo.order = 255;
+    TJournalFilterOptions fo = lineOptions();
     fo.upToPeriodEnd = true;
-    fo.goodsJoined = !m_o.SupplierTo().isEmpty();
-    fo.first = SqlCondition::text(QStringLiteral("scl_move.KOLC_PREDM <> 0"));
+    fo.first.add(SqlCondition::text(QStringLiteral("scl_move.KOLC_PREDM <> 0")));
     const TJournalFilter f = BuildJournalFilterSQL(m_in, fo);
     mrl::db::Params params;
     // Prices per unit of each line; rounded and merged here, the same on every engine.

@@ -147,6 +147,9 @@ TEST_P(MoveReportTest, OptionsChooseTheRows)
          [](TMoveReportOptions &o) { o.SetChoice("SortOtchet", 2); o.SetFlag("CheckBoxname_artic", true); o.SetChoice("NDopOtbor", 0); }, {},
          {"X10", "X100", "Y1", "Y1", "Z'5"}},
         {"totals only", [](TMoveReportOptions &o) { o.SetFlag("CheckBoxItogi", true); }, {}, {}},
+        {"a supplier range whose bounds hold quotes",
+         [](TMoveReportOptions &o) { o.SetChoice("NDopOtbor", 0); o.SetSupplierRange("Поставщик \"Альфа\"", " Поставщик \"Альфа\" "); },
+         {}, {"X100"}},
         {"whole packs", [](TMoveReportOptions &o) { o.SetFlag("CheckBoxFas_Kol", true); o.SetChoice("SortOtchet", 2); }, {},
          {"X10", "X100", "Y1"}},
     };
