@@ -26,6 +26,7 @@
 
 #include "bench/BenchArgs.h"
 #include "bench/BenchCompany.h"
+#include "bench/BenchMovementLines.h"
 #include "platform/db/Db.h"
 #include "platform/data/SqlDataSet.h"
 #include "platform/db/testing/TestDatabases.h"
@@ -45,96 +46,11 @@
 namespace {
 
 constexpr int DefaultLines = 1000000;
-constexpr int LinesPerDocument = 20;
-constexpr int Articles = 20000;
-
-// Warehouses, articles, organisations, documents and their lines.
-QList<int> fillJournalCompany(mrl::db::Database &db, int lineCount, const QDate &start)
-{
-    mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
-    QList<int> warehouses;
-    for (int w = 1; w <= 5; ++w) {
-        mrl::db::Query q(db, QStringLiteral("INSERT INTO SCLAD_R (NAME_SCLAD) VALUES (:n)"));
-        q.returnId(QStringLiteral("ID_SCLAD"));
-        q.bind(QStringLiteral("n"), QStringLiteral("Склад %1").arg(w));
-        q.exec();
-        warehouses << q.lastInsertId().toInt();
-    }
-    db.exec(QStringLiteral("CREATE TABLE BENCH_N (I INTEGER NOT NULL)"));
-    {
-        mrl::db::Query n(db, QStringLiteral("INSERT INTO BENCH_N (I) VALUES (:i)"));
-        for (int i = 1; i <= 1000; ++i) {
-            n.bind(QStringLiteral("i"), i);
-            n.exec();
-        }
-    }
-    db.exec(QStringLiteral("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NAME_ARTIC, EDIN_IZMER, NGROUP_TVR, NACH_KOLCH, UCHET_CENA)"
-                           " SELECT 'A' || CAST((b.I - 1) * 1000 + a.I AS VARCHAR(10)), s.ID_SCLAD,"
-                           " 'Товар ' || CAST((b.I - 1) * 1000 + a.I AS VARCHAR(10)), 'шт', 'Группа', 10, 50"
-                           " FROM BENCH_N a, BENCH_N b, SCLAD_R s WHERE b.I <= %1")
-                .arg(Articles / 1000));
-    {
-        mrl::db::Query p(db, QStringLiteral("INSERT INTO _PARTNER (N_USER, NAME_USER) VALUES (:c, :n)"));
-        for (int i = 0; i < 500; ++i) {
-            p.bind(QStringLiteral("c"), QStringLiteral("ORG%1").arg(i));
-            p.bind(QStringLiteral("n"), QStringLiteral("ООО «Покупатель %1»").arg(i));
-            p.exec();
-        }
-    }
-    const int documents = std::max(1, lineCount / LinesPerDocument);
-    {
-        static const char *const kinds[] = {"Р", "П", "С", "Б"};
-        mrl::db::Query head(db, QStringLiteral(
-            "INSERT INTO SCL_NAKL (UNICUM_NUM, N_PLAT_POR, DATE_P_POR, TYPE_DOC, BRIEFORG, ORGANIZNKL, ID_SCLAD, SUM_POR,"
-            " STND_UCHET, NOT_NAL, VALUTROUBL, OPLATA_SCH, CHAST_OPLT, VOZVRAT_PR, OTMETKA)"
-            " VALUES (:id, :id, :date, :kind, :org, :name, :sclad, 2000, :t, :f, :f, :f, :f, :f, :f)"));
-        for (int i = 1; i <= documents; ++i) {
-            head.bind(QStringLiteral("id"), i);
-            head.bind(QStringLiteral("date"), QDateTime(start.addDays((i * 37) % 365), QTime(10, 0)));
-            head.bind(QStringLiteral("kind"), QString::fromUtf8(kinds[i % 4]));
-            head.bind(QStringLiteral("org"), QStringLiteral("ORG%1").arg(i % 500));
-            head.bind(QStringLiteral("name"), QStringLiteral("ООО «Покупатель %1»").arg(i % 500));
-            head.bind(QStringLiteral("sclad"), warehouses.at(i % 5));
-            head.bind(QStringLiteral("t"), true);
-            head.bind(QStringLiteral("f"), false);
-            head.exec();
-        }
-    }
-    db.exec(QStringLiteral(
-                "INSERT INTO SCL_MOVE (UNICUM_NUM, NUM_PREDMT, NAME_PREDM, ID_SCLAD, TYPDOCM_PR, DATE_PREDM, ORG_PREDM,"
-                " KOLC_PREDM, CENA_PREDM, SUM_PREDM, SUM_UCHET, KOLC_OPL, SUM_OPL, SUMVAL_OPL, CONTRACT_N, NUMDOCM_PR,"
-                " STND_UCHET, NOT_NAL, VALUTROUBL, OPLATA_SCH, VOZVRAT_PR, OTMETKA)"
-                " SELECT d.UNICUM_NUM, n.I, 'A' || CAST((d.UNICUM_NUM * 7 + n.I * 131) % %1 + 1 AS VARCHAR(10)),"
-                " d.ID_SCLAD, d.TYPE_DOC, d.DATE_P_POR, d.BRIEFORG, n.I, 100, 100 * n.I, 80 * n.I, 0, 0, 0, 'Д-1',"
-                " d.N_PLAT_POR, d.STND_UCHET, d.NOT_NAL, d.VALUTROUBL, d.OPLATA_SCH, d.VOZVRAT_PR, d.OTMETKA"
-                " FROM SCL_NAKL d, BENCH_N n WHERE n.I <= %2")
-                .arg(Articles)
-                .arg(LinesPerDocument));
-    db.exec(QStringLiteral("DROP TABLE BENCH_N"));
-    tx.commit();
-    return warehouses;
-}
-
-// Reads every value of the executed query; gives the rows.
-int readToEnd(mrl::db::Query &q)
-{
-    int rows = 0;
-    const int columns = q.fieldCount();
-    while (q.next()) {
-        ++rows;
-        for (int c = 0; c < columns; ++c)
-            q.value(c);
-    }
-    return rows;
-}
 
 void runJournal(mrl::db::Database &db, const char *engine, int lineCount)
 {
     const QDate start = QDate(2026, 1, 1);
-    std::fprintf(stderr, "%s: filling %d lines...\n", engine, lineCount);
-    const QList<int> warehouses = fillJournalCompany(db, lineCount, start);
-    if (db.engine() == mrl::db::Engine::PostgreSQL)
-        db.exec(QStringLiteral("ANALYZE"));
+    const QList<int> warehouses = bench::FillMovementLines(db, engine, lineCount, start);
 
     tvrx::TFilterMenuState menu;
     tvrx::TOtborValues values;
@@ -178,7 +94,7 @@ void runJournal(mrl::db::Database &db, const char *engine, int lineCount)
         mrl::db::Query q(db, st.sql);
         q.bindAll(st.params);
         q.exec();
-        bareRows = readToEnd(q);
+        bareRows = bench::ReadToEnd(q);
     });
     if (bareRows != rows)
         std::fprintf(stderr, "the window shows %d lines, the statement gives %d\n", rows, bareRows);
@@ -215,7 +131,7 @@ void runJournal(mrl::db::Database &db, const char *engine, int lineCount)
         q.bind(QStringLiteral("a"), QDateTime(values.DateFrom, QTime(0, 0)));
         q.bind(QStringLiteral("b"), QDateTime(values.DateTo.addDays(1), QTime(0, 0)));
         q.exec();
-        groups = readToEnd(q);
+        groups = bench::ReadToEnd(q);
     });
     if (groups + 2 != miniRows)
         std::fprintf(stderr, "the mini-report shows %d rows, the GROUP BY gives %d groups\n", miniRows, groups);

@@ -11,6 +11,7 @@
 #include "server/documents/DemoSplitInvoice.h"
 #include "server/payments/DemoTaxInvoices.h"
 #include "server/reports/DemoMiniReports.h"
+#include "server/reports/DemoMovementReport.h"
 #include "server/payments/DemoPayments.h"
 #include "server/payments/DemoPaymentTemplates.h"
 #include "server/payments/DemoSupplierPayment.h"
@@ -518,6 +519,7 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     FillDemoLabels(db, ids.main);
     FillDemoCrm(db, today);
     FillDemoSupplierPayment(db, ids.second, ids.main, today);
+    FillDemoMovementReport(db, ids.main, ids.second, today);
     tx.commit();
 }
 

@@ -28,6 +28,7 @@
 #include "tvrx_cs/registers/PaymentRegisterWindow.h"
 #include "tvrx_cs/printforms/PrnSetupDialog.h"
 #include "tvrx_cs/registers/RegisterSearch.h"
+#include "tvrx_cs/reports/movement/MoveReportDialog.h"
 
 #include "platform/print/FormDocument.h"
 
@@ -61,6 +62,7 @@ void RegisterProgramWindows()
     RegisterDocRegisterWindow();
     RegisterPaymentRegisterWindow();
     RegisterMovementJournalWindow();
+    RegisterMovementReport();
     RegisterRegisterSearches();
     RegisterFiscalPrinter();
     RegisterPaymentSideDialogs();

@@ -1,0 +1,141 @@
+#include "server/reports/DemoMovementReport.h"
+
+#include "server/DemoRows.h"
+#include "server/MainProcedures.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+
+#include <QStringList>
+
+#include <QDate>
+#include <QDateTime>
+
+#include <cmath>
+#include <iterator>
+
+namespace srv {
+
+namespace {
+
+struct MoveDemoArticle {
+    const char *code, *name, *unit, *supplier, *okdp, *currency;
+    int warehouse; // 0 main, 1 second
+    double pack, opening, uchPrice, price, valPrice;
+};
+
+struct MoveDemoLine {
+    int doc;
+    const char *code;
+    double qty, price;
+    const char *currency;
+    double valPrice;
+};
+
+struct MoveDemoDoc {
+    const char *kind;
+    int daysAgo;
+    int warehouse;
+    bool isReturn;
+};
+
+} // namespace
+
+void FillDemoMovementReport(mrl::db::Database &db, int mainWarehouse, int secondWarehouse, const QDate &today)
+{
+    const int warehouses[] = {mainWarehouse, secondWarehouse};
+    // One group path of the group book for all of them.
+    QStringList path;
+    {
+        mrl::db::Query q(db, QStringLiteral("SELECT g.gr_descr, s.gr_descr FROM msc_groupTvr g"
+                                            " JOIN msc_groupTvr s ON s.gr_parent_id = g.gr_id ORDER BY g.gr_descr, s.gr_descr"));
+        q.exec();
+        if (q.next())
+            path = {q.value(0).toString(), q.value(1).toString()};
+    }
+    const MoveDemoArticle articles[] = {
+        {"ДМ-ВОДА", "Вода минеральная 0,5 л", "шт", "ООО \"Родник\"", "15.98.11", "", 0, 12, 48, 20, 35, 0},
+        {"ДМ-ВОДА", "Вода минеральная 0,5 л", "уп", "ИП Ключ", "15.98.11", "", 1, 12, 10, 22, 36, 0},
+        {"ДМ-ГВОЗД", "Гвозди строительные", "кг", "ООО \"Родник\"", "28.73.14", "", 0, -10, 30, 80, 120, 0},
+        {"ДМ-USD", "Кофемашина импортная", "шт", "Импорт-Трейд", "29.71.24", "USD", 0, 1, 2, 9000, 14000, 100},
+        {"ДМ-EUR", "Сыр пармезан", "кг", "Импорт-Трейд", "15.51.40", "EUR", 0, 1, 4, 2000, 3100, 20},
+    };
+    for (const MoveDemoArticle &a : articles)
+        InsertDemoRow(db, QStringLiteral("SCL_ARTC"),
+                      {{QStringLiteral("COD_ARTIC"), QString::fromUtf8(a.code)},
+                       {QStringLiteral("ID_SCLAD"), warehouses[a.warehouse]},
+                       {QStringLiteral("NAME_ARTIC"), QString::fromUtf8(a.name)},
+                       {QStringLiteral("EDIN_IZMER"), QString::fromUtf8(a.unit)},
+                       {QStringLiteral("NGROUP_TVR"), path.value(0)},
+                       {QStringLiteral("NGROUP_TV2"), path.value(1)},
+                       {QStringLiteral("DOP2_ARTIC"), QString::fromUtf8(a.supplier)},
+                       {QStringLiteral("OKDP_ARTIC"), QString::fromUtf8(a.okdp)},
+                       {QStringLiteral("COD_VALT"), *a.currency ? QVariant(QString::fromUtf8(a.currency)) : QVariant()},
+                       {QStringLiteral("UCHET_VALT"), a.valPrice},
+                       {QStringLiteral("UCHET_0_VL"), a.valPrice},
+                       {QStringLiteral("EDN_V_UPAK"), a.pack},
+                       {QStringLiteral("NACH_KOLCH"), a.opening},
+                       {QStringLiteral("KON_KOLCH"), a.opening},
+                       {QStringLiteral("UCHET_CENA"), a.uchPrice},
+                       {QStringLiteral("UCHET_0_C"), a.uchPrice},
+                       {QStringLiteral("CENA_ARTIC"), a.price}});
+    InsertDemoRow(db, QStringLiteral("SCL_SROK"), {{QStringLiteral("ARTICUL"), QStringLiteral("ДМ-ВОДА")},
+                                                   {QStringLiteral("ID_SCLAD"), mainWarehouse},
+                                                   {QStringLiteral("PARTIA"), QStringLiteral("В-2026")},
+                                                   {QStringLiteral("OSTATOK"), 0},
+                                                   {QStringLiteral("OSTATOK_NEWPERIOD"), 48},
+                                                   {QStringLiteral("N3"), 20}, {QStringLiteral("N5"), 20},
+                                                   {QStringLiteral("N10"), 35}});
+
+    // Documents: two months back (before the journal's period), then this week.
+    const MoveDemoDoc docs[] = {
+        {"П", 70, 0, false}, {"Р", 65, 0, false}, {"П", 6, 0, false}, {"Р", 4, 0, false},
+        {"П", 3, 0, true},   {"Р", 2, 0, true},   {"Р", 1, 1, false}, {"С", 1, 0, false},
+    };
+    const MoveDemoLine lines[] = {
+        {0, "ДМ-ВОДА", 120, 20, "", 0},  {0, "ДМ-USD", 3, 9000, "USD", 100}, {1, "ДМ-ВОДА", 60, 35, "", 0},
+        {2, "ДМ-ГВОЗД", 25, 80, "", 0},  {2, "ДМ-EUR", 10, 2000, "EUR", 20}, {2, "ДМ-USD", 2, 9100, "USD", 101},
+        {3, "ДМ-ВОДА", 36, 36, "", 0},   {3, "ДМ-EUR", 6, 3100, "EUR", 31},  {3, "ДМ-USD", 3, 14000, "USD", 155},
+        {3, "ДМ-ГВОЗД", 13, 120, "", 0}, {4, "ДМ-ВОДА", 4, 36, "", 0},
+        {5, "ДМ-ГВОЗД", 5, 80, "", 0},   {6, "ДМ-ВОДА", 7, 36, "", 0},       {7, "ДМ-ВОДА", 10, 35, "", 0},
+    };
+    const QString org = db.scalar(QStringLiteral("SELECT MIN(N_USER) FROM _PARTNER")).toString();
+    const int first = db.scalar(QStringLiteral("SELECT COALESCE(MAX(UNICUM_NUM), 0) FROM SCL_NAKL")).toInt() + 1;
+    for (int i = 0; i < int(std::size(docs)); ++i) {
+        const MoveDemoDoc &d = docs[i];
+        const QDateTime date(today.addDays(-d.daysAgo), QTime(10, 0));
+        InsertDemoRow(db, QStringLiteral("SCL_NAKL"),
+                      {{QStringLiteral("UNICUM_NUM"), first + i}, {QStringLiteral("N_PLAT_POR"), 9000 + i},
+                       {QStringLiteral("DATE_P_POR"), date}, {QStringLiteral("TYPE_DOC"), QString::fromUtf8(d.kind)},
+                       {QStringLiteral("BRIEFORG"), org}, {QStringLiteral("ORGANIZNKL"), org},
+                       {QStringLiteral("ID_SCLAD"), warehouses[d.warehouse]}, {QStringLiteral("STND_UCHET"), true},
+                       {QStringLiteral("VOZVRAT_PR"), d.isReturn}});
+        int no = 0;
+        for (const MoveDemoLine &l : lines) {
+            if (l.doc != i)
+                continue;
+            const bool currency = *l.currency;
+            // Issues carry the accounting price beside the sale price; returns go back at it.
+            const double uch = QString::fromUtf8(d.kind) == QStringLiteral("П") ? l.price
+                                                                                 : (l.price / 1.5);
+            InsertDemoRow(db, QStringLiteral("SCL_MOVE"),
+                          {{QStringLiteral("UNICUM_NUM"), first + i}, {QStringLiteral("NUM_PREDMT"), ++no},
+                           {QStringLiteral("NAME_PREDM"), QString::fromUtf8(l.code)},
+                           {QStringLiteral("ID_SCLAD"), warehouses[d.warehouse]},
+                           {QStringLiteral("TYPDOCM_PR"), QString::fromUtf8(d.kind)}, {QStringLiteral("DATE_PREDM"), date},
+                           {QStringLiteral("ORG_PREDM"), org}, {QStringLiteral("KOLC_PREDM"), l.qty},
+                           {QStringLiteral("CENA_PREDM"), l.price}, {QStringLiteral("SUM_PREDM"), l.qty * l.price},
+                           {QStringLiteral("SUM_UCHET"), std::round(l.qty * uch * 100) / 100},
+                           {QStringLiteral("SUM_ROZN"), l.qty * l.price * 1.1},
+                           {QStringLiteral("NALOGMONEY"), std::round(l.qty * l.price * 20 / 1.2) / 100},
+                           {QStringLiteral("COD_VALUT"), currency ? QVariant(QString::fromUtf8(l.currency)) : QVariant()},
+                           {QStringLiteral("SUM_VALUT"), l.qty * l.valPrice},
+                           {QStringLiteral("SUM_UCVAL"), std::round(l.qty * l.valPrice * 0.8 * 100) / 100},
+                           {QStringLiteral("STND_UCHET"), true}, {QStringLiteral("VOZVRAT_PR"), d.isReturn},
+                           {QStringLiteral("VALUTROUBL"), currency}, {QStringLiteral("NUMDOCM_PR"), 9000 + i}});
+        }
+    }
+    RecountStock(db, {});
+}
+
+} // namespace srv

@@ -1,0 +1,21 @@
+#pragma once
+// What gives every column of the goods movement report something to show
+// on the demo company: customer returns and returns to a supplier, USD and
+// EUR goods with their currency sums, packs of 12 and of ten per unit, a
+// lot with a balance at the start of the period, one article in two
+// warehouses with another supplier and unit, classifier codes, a supplier
+// name with a quote, and lines two months back. The stock is recounted
+// from the lines afterwards.
+
+class QDate;
+
+namespace mrl::db {
+class Database;
+}
+
+namespace srv {
+
+// Inside the caller's transaction, after every other document.
+void FillDemoMovementReport(mrl::db::Database &db, int mainWarehouse, int secondWarehouse, const QDate &today);
+
+} // namespace srv

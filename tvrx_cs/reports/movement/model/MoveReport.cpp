@@ -1,0 +1,988 @@
+#include "tvrx_cs/reports/movement/model/MoveReport.h"
+
+#include "tvrx_cs/core/model/FilterMenu.h"
+#include "tvrx_cs/core/model/NumberFormats.h"
+#include "tvrx_cs/core/model/OtborValues.h"
+#include "tvrx_cs/registers/model/FilterConditions.h"
+
+#include "platform/base/Errors.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Query.h"
+
+#include <QHash>
+#include <QMap>
+#include <QSet>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace tvrx {
+
+namespace {
+
+constexpr int MoveColumnCount = 54;
+constexpr double MoveTolerance = 0.0000001;
+
+// A line's quantity in whole packs: any part of a pack counts as a pack; a
+// negative size is packs per unit, 0 or none one unit a pack.
+const QString MoveWholePacks = QStringLiteral(
+    "ROUND(%1 * CASE WHEN scl_artc.EDN_V_UPAK > 0 THEN 1.0 / scl_artc.EDN_V_UPAK"
+    " WHEN scl_artc.EDN_V_UPAK < 0 THEN -scl_artc.EDN_V_UPAK ELSE 1 END + 0.499999999)");
+
+bool moveNonZero(double v)
+{
+    return std::abs(v) > MoveTolerance;
+}
+
+// Rounding to the program's decimals, read once per run: the report rounds
+// every figure of every row.
+struct MoveRounding {
+    double sumScale = 100, qtyScale = 1000;
+    MoveRounding()
+    {
+        const TDecimalsSettings d = DecimalsSettings();
+        sumScale = std::pow(10.0, d.Znak_drb);
+        qtyScale = std::pow(10.0, d.Colc_drb);
+    }
+    double sum(double v) const { return std::round(v * sumScale) / sumScale + 0.0; }
+    double qty(double v) const { return std::round(v * qtyScale) / qtyScale + 0.0; }
+};
+
+int col(const char *name)
+{
+    // Names are the program's literals: looked up once by their address.
+    static QHash<const void *, int> byAddress;
+    if (const auto found = byAddress.constFind(name); found != byAddress.cend())
+        return *found;
+    static QHash<QString, int> index = [] {
+        QHash<QString, int> h;
+        const QList<TMoveReportColumn> &c = MoveReportColumns();
+        for (int i = 0; i < c.size(); ++i)
+            h.insert(QString::fromLatin1(c[i].name).toLower(), i);
+        return h;
+    }();
+    const int i = index.value(QString::fromLatin1(name).toLower(), -1);
+    if (i < 0)
+        throw mrl::InternalError(QStringLiteral("Нет колонки отчета ") + QLatin1String(name));
+    byAddress.insert(name, i);
+    return i;
+}
+
+// One row being written, by column name.
+struct MoveRow {
+    QVariantList v = QVariantList(MoveColumnCount);
+    MoveRow &set(const char *name, const QVariant &value)
+    {
+        v[col(name)] = value;
+        return *this;
+    }
+};
+
+// Figures of one currency of one article, or their sums.
+struct MoveSlot {
+    double openQty = 0, openVal = 0, inQty = 0, inVal = 0, inUchVal = 0, outQty = 0, outVal = 0, outUchVal = 0;
+    void add(const MoveSlot &o)
+    {
+        openQty += o.openQty, openVal += o.openVal, inQty += o.inQty, inVal += o.inVal, inUchVal += o.inUchVal;
+        outQty += o.outQty, outVal += o.outVal, outUchVal += o.outUchVal;
+    }
+    bool isZero() const
+    {
+        return !moveNonZero(openQty) && !moveNonZero(openVal) && !moveNonZero(inQty) && !moveNonZero(inVal)
+            && !moveNonZero(inUchVal) && !moveNonZero(outQty) && !moveNonZero(outVal) && !moveNonZero(outUchVal);
+    }
+};
+
+struct MoveArticle {
+    QString code, name, unit, supplier, okdp, currency;
+    QString levels[6]; // group, then subgroups 1 to 5
+    double pack = 0, price = 0, uchPrice = 0, uchOpenPrice = 0, uchValPrice = 0;
+    bool showBalance = true;
+    bool inCatalogue = false;
+    double openQty = 0, openSum = 0;
+    double inQty = 0, inSum = 0, inUch = 0, outQty = 0, outSum = 0, outUch = 0, outTax = 0;
+    // Returns by the kind of the line: a receipt (from a customer) or an issue (to a supplier).
+    double rinQty = 0, rinSum = 0, rinUch = 0, rinTax = 0, routQty = 0, routSum = 0;
+    QMap<QString, MoveSlot> currencies; // by currency code, every currency kept
+    // Closing quantity by (retail, accounting) price pair, and the lots' opening.
+    QMap<std::pair<double, double>, double> split;
+    double lotOpening = 0, catalogueOpening = 0, catalogueRozn = 0, catalogueUch = 0;
+};
+
+// The menu as the run sees it: one item may be taken off for the run
+// without touching the main window's own state.
+class MoveMenuWithout : public IFilterMenu {
+public:
+    MoveMenuWithout(const IFilterMenu &menu, QString off) : m_menu(menu), m_off(std::move(off)) {}
+    bool IsChecked(const QString &name) const override
+    {
+        return name.compare(m_off, Qt::CaseInsensitive) != 0 && m_menu.IsChecked(name);
+    }
+    bool IsEnabled(const QString &name) const override { return m_menu.IsEnabled(name); }
+    bool IsVisible(const QString &name) const override { return m_menu.IsVisible(name); }
+    void SetChecked(const QString &, bool) override {}
+    void SetEnabled(const QString &, bool) override {}
+
+private:
+    const IFilterMenu &m_menu;
+    QString m_off;
+};
+
+double moveNum(const QVariant &v)
+{
+    return v.isNull() ? 0.0 : v.toDouble();
+}
+
+QString moveText(const QVariant &v)
+{
+    return v.isNull() ? QString() : v.toString().trimmed();
+}
+
+// The goods conditions of the global filter and the supplier range on scl_artc.
+SqlCondition moveGoodsCondition(const TJournalFilterInputs &in, const TMoveReportOptions &o)
+{
+    const IFilterMenu &menu = *in.menu;
+    const TOtborValues &v = *in.values;
+    SqlCondition w;
+    if (menu.IsChecked(QStringLiteral("N43"))) {
+        const QString code = v.Article.trimmed();
+        const QString c = QStringLiteral("scl_artc.COD_ARTIC");
+        w.add(v.ArticleExact    ? SqlCondition::equals(c, code, QStringLiteral("SL_TOVAR"))
+                  : v.ArticlePrefix ? SqlCondition::prefix(c, code, QStringLiteral("SL_TOVAR"))
+                                    : SqlCondition::contains(c, code, QStringLiteral("SL_TOVAR")));
+    }
+    if (menu.IsChecked(QStringLiteral("N44")))
+        w.add(TypedTextCondition(QStringLiteral("scl_artc.NGROUP_TVR"), v.GoodsGroup, v.GoodsGroupExact,
+                                 QStringLiteral("sl_grtovar")));
+    w.add(AddGoodsGroupFilter(menu, v));
+    if (menu.IsChecked(QStringLiteral("NPostav")))
+        w.add(TypedTextCondition(QStringLiteral("scl_artc.DOP2_ARTIC"), v.Supplier, v.SupplierExact,
+                                 QStringLiteral("sl_postav")));
+    if (menu.IsChecked(QStringLiteral("notbnazntov"))) {
+        const SqlCondition purpose = TypedTextCondition(QStringLiteral("scl_artc.TIP_TOVR"), v.Purpose, v.PurposeExact,
+                                                        QStringLiteral("sl_nazntov"));
+        w.add(v.PurposeExcept ? SqlCondition::anyOf({SqlCondition::negate(purpose),
+                                                     SqlCondition::text(QStringLiteral("scl_artc.TIP_TOVR IS NULL"))})
+                              : purpose);
+    }
+    if (!o.SupplierTo().isEmpty()) {
+        w.add(SqlCondition::compare(QStringLiteral("scl_artc.DOP2_ARTIC"), SqlCondition::Comparison::LessOrEqual,
+                                    o.SupplierTo(), QStringLiteral("post_to")));
+        w.add(SqlCondition::compare(QStringLiteral("scl_artc.DOP2_ARTIC"), SqlCondition::Comparison::GreaterOrEqual,
+                                    o.SupplierFrom(), QStringLiteral("post_from")));
+    }
+    return w;
+}
+
+QVariantList moveIds(const QStringList &ids)
+{
+    QVariantList out;
+    for (const QString &id : ids)
+        out << id.toInt();
+    return out;
+}
+
+class MoveReportBuilder {
+public:
+    explicit MoveReportBuilder(const TMoveReportRun &run) : m_run(run), m_o(run.options) {}
+    TMoveReportResult build();
+
+private:
+    bool step(int percent);
+    QString identityKey(const QString &code, const QString &supplier, const QString &group, const QString &name,
+                        const QString &unit) const;
+    void readCatalogue();
+    void readLines(bool before);
+    void readPriceSplit();
+    TJournalFilterOptions lineOptions() const;
+    std::pair<double, double> pricePair(double rozn, double uch) const;
+    bool selected(const MoveArticle &a) const;
+    void sortArticles();
+    void writeArticle(const MoveArticle &a);
+    void writeTotals(int level, const QString &name);
+    void addRow(const MoveRow &row);
+    QString journalCaption() const;
+    bool visible(const char *column) const { return MoveReportColumnVisible(m_o, QLatin1String(column)); }
+
+    const TMoveReportRun &m_run;
+    TMoveReportOptions m_o;
+    TJournalFilterInputs m_in;
+    std::unique_ptr<MoveMenuWithout> m_menu;
+    bool m_groupFilterOff = false;
+    bool m_several = false;
+    bool m_idSupplier = false, m_idGroup = false, m_idName = false, m_idUnit = false;
+    int m_levelCount = 0; // the group and the subgroups summed
+    QHash<QString, int> m_byKey;            // identity key -> article
+    QHash<QString, int> m_byCodeWarehouse;  // folded code + warehouse -> article
+    std::vector<MoveArticle> m_articles;
+    std::vector<int> m_order;
+    // Sums per level (0 grand, 1 group, 2.. subgroups) by column, and their currency slots.
+    std::vector<std::array<double, MoveColumnCount>> m_sums;
+    std::vector<QMap<QString, MoveSlot>> m_slotSums;
+    std::vector<int> m_counts;
+    TMoveReportResult m_result;
+    MoveRounding m_round;
+    QSet<QString> m_hiddenPurposes; // goods purposes whose balance is not shown
+};
+
+bool MoveReportBuilder::step(int percent)
+{
+    return !m_run.progress || m_run.progress(percent);
+}
+
+QString MoveReportBuilder::identityKey(const QString &code, const QString &supplier, const QString &group,
+                                       const QString &name, const QString &unit) const
+{
+    QString key = MoveReportKeyPart(code);
+    for (const auto &[on, part] : {std::pair{m_idSupplier, &supplier}, std::pair{m_idGroup, &group},
+                                   std::pair{m_idName, &name}, std::pair{m_idUnit, &unit}})
+        if (on)
+            key += QChar(u'\x1F') + MoveReportKeyPart(*part);
+    return key;
+}
+
+void MoveReportBuilder::readCatalogue()
+{
+    const mrl::db::Dialect &dialect = m_run.db.dialect();
+    QString sql = QStringLiteral(
+        "SELECT scl_artc.COD_ARTIC, scl_artc.ID_SCLAD, scl_artc.NAME_ARTIC, scl_artc.EDIN_IZMER, scl_artc.NGROUP_TVR,"
+        " scl_artc.NGROUP_TV2, scl_artc.NGROUP_TV3, scl_artc.NGROUP_TV4, scl_artc.NGROUP_TV5, scl_artc.NGROUP_TV6,"
+        " scl_artc.DOP2_ARTIC, scl_artc.EDN_V_UPAK, scl_artc.CENA_ARTIC, scl_artc.UCHET_CENA, scl_artc.UCHET_0_C,"
+        " scl_artc.NACH_KOLCH, scl_artc.OKDP_ARTIC, scl_artc.COD_VALT, scl_artc.UCHET_VALT, scl_artc.TIP_TOVR"
+        " FROM SCL_ARTC scl_artc");
+    {
+        mrl::db::Query t(m_run.db);
+        t.exec(QStringLiteral("SELECT SIGNIFIC FROM TIP_TOVR WHERE SHOW_OSTATOK = :hidden"), {{QStringLiteral("hidden"), false}});
+        while (t.next())
+            m_hiddenPurposes.insert(moveText(t.value(0)));
+    }
+    SqlCondition w = moveGoodsCondition(m_in, m_o);
+    if (!m_in.allWarehouses)
+        w.add(SqlCondition::in(QStringLiteral("scl_artc.ID_SCLAD"), moveIds(m_in.warehouseIds), QStringLiteral("sclad")));
+    mrl::db::Params params;
+    const QString where = w.render(dialect, params);
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where;
+    mrl::db::Query q(m_run.db);
+    q.exec(sql, params);
+    const int method = m_o.Choice(QStringLiteral("RadioGroupNachSum"));
+    while (q.next()) {
+        const QString code = moveText(q.value(0));
+        const QString group = moveText(q.value(4));
+        const QString key = identityKey(code, moveText(q.value(10)), group, moveText(q.value(2)), moveText(q.value(3)));
+        auto found = m_byKey.constFind(key);
+        int index = 0;
+        if (found == m_byKey.cend()) {
+            index = int(m_articles.size());
+            m_byKey.insert(key, index);
+            MoveArticle a;
+            a.inCatalogue = true;
+            a.code = code;
+            a.name = moveText(q.value(2));
+            a.unit = moveText(q.value(3));
+            for (int l = 0; l < 6; ++l)
+                a.levels[l] = moveText(q.value(4 + l));
+            a.supplier = moveText(q.value(10));
+            a.pack = moveNum(q.value(11));
+            a.price = moveNum(q.value(12));
+            a.uchPrice = moveNum(q.value(13));
+            a.uchOpenPrice = moveNum(q.value(14));
+            a.okdp = moveText(q.value(16));
+            a.currency = moveText(q.value(17));
+            a.uchValPrice = moveNum(q.value(18));
+            a.showBalance = q.isNull(19) || !m_hiddenPurposes.contains(moveText(q.value(19)));
+            m_articles.push_back(a);
+        } else {
+            index = *found;
+        }
+        MoveArticle &a = m_articles[std::size_t(index)];
+        double opening = moveNum(q.value(15));
+        a.catalogueOpening += opening;
+        a.catalogueRozn = moveNum(q.value(12));
+        a.catalogueUch = moveNum(q.value(14));
+        if (m_o.Flag(QStringLiteral("CheckBoxFas_Kol")))
+            opening = std::round(MoveReportPacks(opening, moveNum(q.value(11))) + 0.499999999);
+        a.openQty += opening;
+        a.openSum += opening * (method == 0 ? moveNum(q.value(14)) : moveNum(q.value(12)));
+        m_byCodeWarehouse.insert(MoveReportKeyPart(code) + QChar(u'\x1F') + q.value(1).toString(), index);
+    }
+}
+
+TJournalFilterOptions MoveReportBuilder::lineOptions() const
+{
+    // Every line kind but bills; the supplier range needs the goods joined.
+    TJournalFilterOptions fo;
+    fo.docKind = 5;
+    fo.order = 255;
+    fo.goodsJoined = !m_o.SupplierTo().isEmpty();
+    if (fo.goodsJoined) {
+        fo.first.add(SqlCondition::compare(QStringLiteral("scl_artc.DOP2_ARTIC"), SqlCondition::Comparison::LessOrEqual,
+                                           m_o.SupplierTo(), QStringLiteral("post_to")));
+        fo.first.add(SqlCondition::compare(QStringLiteral("scl_artc.DOP2_ARTIC"), SqlCondition::Comparison::GreaterOrEqual,
+                                           m_o.SupplierFrom(), QStringLiteral("post_from")));
+    }
+    return fo;
+}
+
+void MoveReportBuilder::readLines(bool before)
+{
+    const mrl::db::Dialect &dialect = m_run.db.dialect();
+    TJournalFilterOptions fo = lineOptions();
+    fo.beforePeriod = before;
+    const bool wholePacks = m_o.Flag(QStringLiteral("CheckBoxFas_Kol"));
+    fo.goodsJoined = fo.goodsJoined || wholePacks;
+    const TJournalFilter f = BuildJournalFilterSQL(m_in, fo);
+    // Identity attributes come from the catalogue row of the line's warehouse.
+    mrl::db::Params params;
+    const QString sql = QStringLiteral(
+        "SELECT scl_move.NAME_PREDM, scl_move.ID_SCLAD, scl_move.TYPDOCM_PR, scl_move.VOZVRAT_PR, scl_move.COD_VALUT,"
+        " SUM(") + (wholePacks ? MoveWholePacks.arg(QStringLiteral("scl_move.KOLC_PREDM")) : QStringLiteral("scl_move.KOLC_PREDM"))
+        + QStringLiteral("), SUM(scl_move.SUM_PREDM), SUM(scl_move.SUM_UCHET), SUM(scl_move.SUM_ROZN),"
+        " SUM(ABS(scl_move.NALOGMONEY)), SUM(scl_move.SUM_VALUT), SUM(scl_move.SUM_UCVAL)"
+        " FROM SCL_MOVE scl_move") + f.sql.joinText() + f.sql.whereClause(dialect, params)
+        + QStringLiteral(" GROUP BY scl_move.NAME_PREDM, scl_move.ID_SCLAD, scl_move.TYPDOCM_PR, scl_move.VOZVRAT_PR,"
+                         " scl_move.COD_VALUT");
+    mrl::db::Query q(m_run.db);
+    q.exec(sql, params);
+    const int method = m_o.Choice(QStringLiteral("RadioGroupNachSum"));
+    const bool retail = m_o.Flag(QStringLiteral("CheckBoxRozn"));
+    const bool uchVal = m_o.Flag(QStringLiteral("NUchValSum"));
+    while (q.next()) {
+        const QString code = moveText(q.value(0));
+        const QString cw = MoveReportKeyPart(code) + QChar(u'\x1F') + q.value(1).toString();
+        auto found = m_byCodeWarehouse.constFind(cw);
+        int index = 0;
+        if (found != m_byCodeWarehouse.cend()) {
+            index = *found;
+        } else {
+            // A line of an article the catalogue lacks: opening 0, and the run says so.
+            const QString key = identityKey(code, {}, {}, {}, {});
+            auto k = m_byKey.constFind(key);
+            if (k == m_byKey.cend()) {
+                index = int(m_articles.size());
+                MoveArticle a;
+                a.code = code;
+                m_articles.push_back(a);
+                m_byKey.insert(key, index);
+                m_result.missingArticles << code;
+            } else {
+                index = *k;
+            }
+            m_byCodeWarehouse.insert(cw, index);
+        }
+        MoveArticle &a = m_articles[std::size_t(index)];
+        const QString kind = moveText(q.value(2));
+        const bool receipt = kind == QStringLiteral("П");
+        if (!receipt && kind != QStringLiteral("Р"))
+            continue; // bills and other kinds move no stock
+        const bool isReturn = q.value(3).toInt() != 0 || q.value(3).toBool();
+        const QString currency = moveText(q.value(4));
+        const double qty = moveNum(q.value(5)), actual = moveNum(q.value(6)), uch = moveNum(q.value(7));
+        const double rozn = moveNum(q.value(8)), tax = moveNum(q.value(9));
+        const double val = moveNum(q.value(10)), ucval = moveNum(q.value(11));
+        const double sign = receipt ? 1.0 : -1.0;
+        MoveSlot *slot = currency.isEmpty() || !m_o.CurrencyMode() ? nullptr : &a.currencies[currency.toUpper()];
+        if (before) {
+            a.openQty += sign * qty;
+            a.openSum += sign * (method == 0 ? uch : method == 1 ? actual : rozn);
+            if (slot) {
+                slot->openQty += sign * qty;
+                slot->openVal += sign * (uchVal ? ucval : val);
+            }
+            continue;
+        }
+        const double sum = retail ? rozn : actual;
+        if (receipt) {
+            a.inQty += qty, a.inSum += sum, a.inUch += uch;
+            if (isReturn)
+                a.rinQty += qty, a.rinSum += sum, a.rinUch += uch, a.rinTax += tax;
+            if (slot)
+                slot->inQty += qty, slot->inVal += val, slot->inUchVal += ucval;
+        } else {
+            a.outQty += qty, a.outSum += sum, a.outUch += uch, a.outTax += tax;
+            if (isReturn)
+                a.routQty += qty, a.routSum += sum;
+            if (slot)
+                slot->outQty += qty, slot->outVal += val, slot->outUchVal += ucval;
+        }
+    }
+}
+
+bool MoveReportBuilder::selected(const MoveArticle &a) const
+{
+    const int kind = m_o.Choice(QStringLiteral("NDopOtbor"));
+    const bool moved = moveNonZero(a.inQty) || moveNonZero(a.outQty);
+    if (kind == 2)
+        return moved;
+    if (kind == 1)
+        return moved || moveNonZero(a.openQty) || moveNonZero(a.openSum) || moveNonZero(a.inSum) || moveNonZero(a.outSum);
+    return true;
+}
+
+std::pair<double, double> MoveReportBuilder::pricePair(double rozn, double uch) const
+{
+    return {m_o.Flag(QStringLiteral("CheckBoxpartrozn")) ? m_round.sum(rozn) : 0.0,
+            m_o.Flag(QStringLiteral("CheckBoxpartuchet")) ? m_round.sum(uch) : 0.0};
+}
+
+void MoveReportBuilder::readPriceSplit()
+{
+    const mrl::db::Dialect &dialect = m_run.db.dialect();
+    TJournalFilterOptions fo = lineOptions();
+    fo.upToPeriodEnd = true;
+    fo.first.add(SqlCondition::text(QStringLiteral("scl_move.KOLC_PREDM <> 0")));
+    const TJournalFilter f = BuildJournalFilterSQL(m_in, fo);
+    mrl::db::Params params;
+    // Prices per unit of each line; rounded and merged here, the same on every engine.
+    const QString sql = QStringLiteral(
+        "SELECT scl_move.NAME_PREDM, scl_move.ID_SCLAD, scl_move.TYPDOCM_PR, SUM(scl_move.KOLC_PREDM),"
+        " scl_move.SUM_ROZN * 1.0 / scl_move.KOLC_PREDM, scl_move.SUM_UCHET * 1.0 / scl_move.KOLC_PREDM"
+        " FROM SCL_MOVE scl_move") + f.sql.joinText() + f.sql.whereClause(dialect, params)
+        + QStringLiteral(" GROUP BY scl_move.NAME_PREDM, scl_move.ID_SCLAD, scl_move.TYPDOCM_PR,"
+                         " scl_move.SUM_ROZN * 1.0 / scl_move.KOLC_PREDM, scl_move.SUM_UCHET * 1.0 / scl_move.KOLC_PREDM");
+    mrl::db::Query q(m_run.db);
+    q.exec(sql, params);
+    while (q.next()) {
+        const auto found = m_byCodeWarehouse.constFind(MoveReportKeyPart(q.value(0)) + QChar(u'\x1F') + q.value(1).toString());
+        const QString kind = moveText(q.value(2));
+        if (found == m_byCodeWarehouse.cend() || (kind != QStringLiteral("П") && kind != QStringLiteral("Р")))
+            continue;
+        m_articles[std::size_t(*found)].split[pricePair(moveNum(q.value(4)), moveNum(q.value(5)))] +=
+            (kind == QStringLiteral("П") ? 1 : -1) * moveNum(q.value(3));
+    }
+    // The lots' balances at the start of the accounting period, at their own prices.
+    QString lots = QStringLiteral("SELECT ARTICUL, ID_SCLAD, SUM(OSTATOK_NEWPERIOD), N10, N5 FROM SCL_SROK");
+    SqlCondition w;
+    if (!m_in.allWarehouses)
+        w.add(SqlCondition::in(QStringLiteral("ID_SCLAD"), moveIds(m_in.warehouseIds), QStringLiteral("sclad")));
+    mrl::db::Params lp;
+    if (const QString where = w.render(dialect, lp); !where.isEmpty())
+        lots += QStringLiteral(" WHERE ") + where;
+    lots += QStringLiteral(" GROUP BY ARTICUL, ID_SCLAD, N10, N5");
+    mrl::db::Query l(m_run.db);
+    l.exec(lots, lp);
+    while (l.next()) {
+        const auto found = m_byCodeWarehouse.constFind(MoveReportKeyPart(l.value(0)) + QChar(u'\x1F') + l.value(1).toString());
+        if (found == m_byCodeWarehouse.cend())
+            continue;
+        MoveArticle &a = m_articles[std::size_t(*found)];
+        const double qty = moveNum(l.value(2));
+        a.lotOpening += qty;
+        a.split[pricePair(moveNum(l.value(3)), moveNum(l.value(4)))] += qty;
+    }
+}
+
+void MoveReportBuilder::sortArticles()
+{
+    const int sort = m_o.Choice(QStringLiteral("SortOtchet"));
+    const bool byPrice = sort == 3 && m_o.Choice(QStringLiteral("RadioGroupCen")) == 1;
+    // The keys are folded once per article, not at every comparison.
+    struct SortKey {
+        QStringList texts;
+        double price = 0;
+    };
+    std::vector<SortKey> keys(m_articles.size());
+    for (int i : m_order) {
+        const MoveArticle &a = m_articles[std::size_t(i)];
+        SortKey &k = keys[std::size_t(i)];
+        if (sort == 0)
+            for (int l = 0; l < m_levelCount; ++l)
+                k.texts << a.levels[l].toCaseFolded();
+        if (sort == 3)
+            k.texts << a.supplier.toCaseFolded();
+        k.price = byPrice ? a.price : 0;
+        if (sort != 2)
+            k.texts << a.name.toCaseFolded();
+        k.texts << a.code.toCaseFolded();
+    }
+    const int priceAt = sort == 3 ? 1 : -1;
+    std::stable_sort(m_order.begin(), m_order.end(), [&](int l, int r) {
+        const SortKey &a = keys[std::size_t(l)], &b = keys[std::size_t(r)];
+        for (int i = 0; i < a.texts.size(); ++i) {
+            if (i == priceAt && a.price != b.price)
+                return a.price < b.price;
+            if (const int c = a.texts[i].compare(b.texts[i]))
+                return c < 0;
+        }
+        return false;
+    });
+}
+
+void MoveReportBuilder::addRow(const MoveRow &row)
+{
+    if (m_run.onRow)
+        m_run.onRow(row.v);
+    m_result.rows << row.v;
+}
+
+void MoveReportBuilder::writeArticle(const MoveArticle &a)
+{
+    const int method = m_o.Choice(QStringLiteral("RadioGroupNachSum"));
+    const bool totalsOnly = m_o.Flag(QStringLiteral("CheckBoxItogi"));
+    const bool uch = m_run.canSeeUch;
+    const QString group = m_levelCount > 0 ? (m_o.Choice(QStringLiteral("SortOtchet")) == 3 ? a.supplier : a.levels[0]) : QString();
+    double openQty = a.openQty, openSum = a.openSum;
+    double closeQty = openQty + a.inQty - a.outQty;
+    double closeSum = openSum + (method == 0 ? a.inUch - a.outUch : a.inSum - a.outSum);
+    double refUch = closeQty * a.uchPrice, refRozn = closeQty * a.price;
+    const double margin = a.outSum - a.outUch - (a.rinSum - a.rinUch);
+    const double marginNet = a.outSum - a.outUch - a.outTax - (a.rinSum - a.rinUch - a.rinTax);
+    if (!a.showBalance)
+        openQty = openSum = closeQty = closeSum = refUch = refRozn = 0;
+    MoveRow r;
+    r.set("group_name", group).set("Name_artic", a.name).set("Cod_Artic", a.code);
+    r.set("Uchet_Cena", uch ? m_round.sum(a.uchPrice) : 0.0).set("ValUchet_Cena", 0.0);
+    r.set("Nach_Kolch", m_round.qty(openQty)).set("Nach_sum", m_round.sum(openSum)).set("Nach_valsum", 0.0);
+    r.set("Prih_Kolch", m_round.qty(a.inQty)).set("Prih_Sum", m_round.sum(a.inSum)).set("Prih_UchSum", uch ? m_round.sum(a.inUch) : 0.0);
+    r.set("Prih_ValSum", 0.0).set("Prih_UchValSum", 0.0);
+    r.set("Prih_AvgCena", moveNonZero(a.inQty) ? m_round.sum(a.inSum / a.inQty) : 0.0).set("Prih_AvgCenaVal", 0.0);
+    r.set("Rash_Kolch", m_round.qty(a.outQty)).set("Rash_Sum", m_round.sum(a.outSum)).set("Rash_UchSum", uch ? m_round.sum(a.outUch) : 0.0);
+    r.set("Rash_ValSum", 0.0).set("Rash_UchValSum", 0.0);
+    r.set("Rash_avgcena", moveNonZero(a.outQty) ? m_round.sum(a.outSum / a.outQty) : 0.0).set("Rash_avgcenaval", 0.0);
+    r.set("Kon_Kolch", m_round.qty(closeQty)).set("Kon_Sum", m_round.sum(closeSum)).set("Kon_ValSum", 0.0);
+    r.set("TorgNadb", uch ? m_round.sum(margin) : 0.0).set("TorgNadbbezNalog", uch ? m_round.sum(marginNet) : 0.0);
+    r.set("edin_izm", a.unit).set("Fasovka", a.pack);
+    r.set("cena_fas", uch ? MoveReportPackPrice(a.uchPrice, a.pack) : 0.0);
+    r.set("nach_fas", m_round.qty(MoveReportPacks(openQty, a.pack))).set("prih_fas", m_round.qty(MoveReportPacks(a.inQty, a.pack)));
+    r.set("rash_fas", m_round.qty(MoveReportPacks(a.outQty, a.pack))).set("kon_fas", m_round.qty(MoveReportPacks(closeQty, a.pack)));
+    r.set("Prih_Vkol", a.rinQty).set("Rash_Vkol", a.routQty).set("Prih_vsum", a.rinSum).set("Rash_Vsum", a.routSum);
+    r.set("Postavschik", a.supplier).set("CENA_ARTIC", a.price);
+    r.set("KonSum_UCHET", uch ? refUch : 0.0).set("KonSum_OTPUCK", refRozn).set("OKDP_ARTIC", a.okdp);
+    r.set("prcnttorgnadb", uch && moveNonZero(a.outUch) ? m_round.sum(margin * 100 / a.outUch) : 0.0);
+    r.set("prcnttorgnadb2", uch && moveNonZero(a.outSum) ? m_round.sum(margin * 100 / a.outSum) : 0.0);
+    r.set("Prih_kol_vozvr", m_round.qty(a.inQty - a.routQty)).set("Prih_sum_vozvr", m_round.sum(a.inSum - a.routSum));
+    r.set("Rash_KOL_vozvr", m_round.qty(a.outQty - a.rinQty)).set("Rash_sum_vozvr", m_round.sum(a.outSum - a.rinSum));
+    r.set("SrCenaOst", moveNonZero(closeQty) ? m_round.sum(closeSum / closeQty) : 0.0);
+    if (!a.split.isEmpty()) {
+        // The catalogue's opening outside the lots stands at the catalogue's prices.
+        QMap<std::pair<double, double>, double> split = a.split;
+        if (moveNonZero(a.catalogueOpening - a.lotOpening))
+            split[pricePair(a.catalogueRozn, a.catalogueUch)] += a.catalogueOpening - a.lotOpening;
+        QString uchText, roznText;
+        for (auto it = split.cbegin(); it != split.cend(); ++it) {
+            const double q = it.value();
+            if (!moveNonZero(q))
+                continue;
+            const QString amount = FormatQty(0, 255, q) + QLatin1Char('*');
+            uchText += (q > 0 && !uchText.isEmpty() ? QStringLiteral("+") : QString()) + amount
+                + FormatSum(0, 255, it.key().second) + QStringLiteral("руб");
+            roznText += (q > 0 && !roznText.isEmpty() ? QStringLiteral("+") : QString()) + amount
+                + FormatSum(0, 255, it.key().first) + QStringLiteral("руб");
+        }
+        r.set("konKolSumPartUchet", uch && m_o.Flag(QStringLiteral("CheckBoxpartuchet")) ? uchText.left(255) : QString());
+        r.set("KonKolSumPartRozn", m_o.Flag(QStringLiteral("CheckBoxpartrozn")) ? roznText.left(255) : QString());
+    }
+    if (!totalsOnly)
+        addRow(r);
+
+    // Every numeric value of the article row goes into the sums of its levels.
+    std::array<double, MoveColumnCount> figures {};
+    const QList<TMoveReportColumn> &cols = MoveReportColumns();
+    for (int i = 0; i < MoveColumnCount; ++i)
+        if (cols[i].size == 0)
+            figures[std::size_t(i)] = r.v[i].toDouble();
+
+    const bool currency = m_o.CurrencyMode();
+    for (auto it = a.currencies.cbegin(); it != a.currencies.cend(); ++it) {
+        MoveSlot s = it.value();
+        if (!a.showBalance)
+            s.openQty = s.openVal = 0;
+        const double closeVal = s.openVal + s.inVal - s.outVal;
+        const double sclose = s.openQty + s.inQty - s.outQty;
+        if (currency && !s.isZero() && !totalsOnly) {
+            const bool own = it.key() == a.currency.toUpper();
+            MoveRow c;
+            c.set("group_name", group).set("Name_artic", a.name).set("Cod_Artic", a.code);
+            c.set("ValUchet_Cena", own && uch ? a.uchValPrice : 0.0).set("CodValUchet_Cena", own ? a.currency : QString());
+            c.set("Nach_Kolch", m_round.qty(s.openQty)).set("Nach_valsum", m_round.sum(s.openVal)).set("Cod_valut", it.key());
+            c.set("Prih_Kolch", m_round.qty(s.inQty)).set("Prih_ValSum", m_round.sum(s.inVal));
+            c.set("Prih_UchValSum", uch ? m_round.sum(s.inUchVal) : 0.0);
+            c.set("Prih_AvgCenaVal", s.inQty > 0 ? m_round.sum(s.inVal / s.inQty) : 0.0);
+            c.set("Rash_Kolch", m_round.qty(s.outQty)).set("Rash_ValSum", m_round.sum(s.outVal));
+            c.set("Rash_UchValSum", uch ? m_round.sum(s.outUchVal) : 0.0);
+            c.set("Rash_avgcenaval", s.outQty > 0 ? m_round.sum(s.outVal / s.outQty) : 0.0);
+            c.set("Kon_Kolch", m_round.qty(sclose)).set("Kon_ValSum", m_round.sum(closeVal));
+            c.set("TorgNadb", uch ? m_round.sum(s.outVal - s.outUchVal) : 0.0);
+            c.set("edin_izm", a.unit).set("Fasovka", a.pack).set("Postavschik", a.supplier).set("CENA_ARTIC", a.price);
+            c.set("nach_fas", m_round.qty(MoveReportPacks(s.openQty, a.pack))).set("prih_fas", m_round.qty(MoveReportPacks(s.inQty, a.pack)));
+            c.set("rash_fas", m_round.qty(MoveReportPacks(s.outQty, a.pack))).set("kon_fas", m_round.qty(MoveReportPacks(sclose, a.pack)));
+            c.set("OKDP_ARTIC", a.okdp);
+            addRow(c);
+        }
+        for (std::size_t l = 0; l < m_slotSums.size(); ++l)
+            if (l < 2 || !a.levels[l - 1].isEmpty())
+                m_slotSums[l][it.key()].add(s);
+    }
+    for (std::size_t l = 0; l < m_sums.size(); ++l) {
+        if (l >= 2 && a.levels[l - 1].isEmpty())
+            continue;
+        for (int i = 0; i < MoveColumnCount; ++i)
+            m_sums[l][std::size_t(i)] += figures[std::size_t(i)];
+        ++m_counts[l];
+    }
+}
+
+void MoveReportBuilder::writeTotals(int level, const QString &name)
+{
+    const bool codeShown = m_o.Flag(QStringLiteral("Narticul"));
+    const bool totalsOnly = m_o.Flag(QStringLiteral("CheckBoxItogi"));
+    const bool supplierSort = m_o.Choice(QStringLiteral("SortOtchet")) == 3;
+    const QString underlineName = QString(200, QLatin1Char('_')), underlineCode = QString(20, QLatin1Char('_'));
+    QString group, caption, code;
+    if (level == 0) {
+        const bool sorted = m_levelCount > 0;
+        if (sorted)
+            addRow(MoveRow().set("group_name", QString(29, QChar(MoveReportLastChar)))
+                       .set("Name_artic", underlineName).set("Cod_Artic", underlineCode));
+        const int sort = m_o.Choice(QStringLiteral("SortOtchet"));
+        const QString lead = sort == 1 || sort == 2 ? QStringLiteral(" ") : QString();
+        if (m_o.Flag(QStringLiteral("Ntovar"))) {
+            caption = lead + QStringLiteral("ИТОГО ПО ВСЕМ ТОВАРАМ");
+        } else {
+            caption = lead + QStringLiteral("ПО ВСЕМ ТОВАРАМ");
+            code = QStringLiteral("ИТОГО");
+        }
+        group = QString(30, QChar(MoveReportLastChar));
+    } else {
+        if (!totalsOnly)
+            addRow(MoveRow().set("group_name", name).set("Name_artic", underlineName).set("Cod_Artic", underlineCode));
+        const QString quoted = QLatin1Char('"') + name + QLatin1Char('"');
+        if (level == 1) {
+            caption = codeShown ? (supplierSort ? QStringLiteral("Поставщ.") : QStringLiteral("Гр.")) + quoted
+                                : (supplierSort ? QStringLiteral("ИТОГО по пост.") : QStringLiteral("ИТОГО по гр.")) + quoted;
+        } else {
+            const int sub = level - 1;
+            caption = codeShown ? QString(2 * sub, QLatin1Char(' ')) + QStringLiteral("Подгр%1.").arg(sub) + quoted
+                                : QStringLiteral("ИТОГО по подгр%1.").arg(sub) + quoted;
+        }
+        if (codeShown)
+            code = QStringLiteral("ИТОГО");
+        group = name + QChar(MoveReportLastChar);
+    }
+    const std::array<double, MoveColumnCount> &s = m_sums[std::size_t(level)];
+    MoveRow r;
+    const QList<TMoveReportColumn> &cols = MoveReportColumns();
+    for (int i = 0; i < MoveColumnCount; ++i)
+        if (cols[i].size == 0)
+            r.v[i] = cols[i].tag == 10 ? m_round.qty(s[std::size_t(i)]) : s[std::size_t(i)];
+    for (const char *price : {"Uchet_Cena", "ValUchet_Cena", "Prih_AvgCena", "Prih_AvgCenaVal", "Rash_avgcena",
+                              "Rash_avgcenaval", "Fasovka", "cena_fas", "CENA_ARTIC", "SrCenaOst", "Nach_valsum",
+                              "Prih_ValSum", "Prih_UchValSum", "Rash_ValSum", "Rash_UchValSum", "Kon_ValSum"})
+        r.set(price, 0.0);
+    r.v[col("SrCenaOst")] = QVariant();
+    const double outUch = s[std::size_t(col("Rash_UchSum"))], outSum = s[std::size_t(col("Rash_Sum"))];
+    const double margin = outSum - outUch - s[std::size_t(col("Prih_vsum"))];
+    r.set("prcnttorgnadb", moveNonZero(outUch) && m_run.canSeeUch ? m_round.sum(margin * 100 / outUch) : 0.0);
+    r.set("prcnttorgnadb2", moveNonZero(outSum) && m_run.canSeeUch ? m_round.sum(margin * 100 / outSum) : 0.0);
+    r.set("group_name", group).set("Name_artic", caption).set("Cod_Artic", code);
+    addRow(r);
+    if (m_o.CurrencyMode()) {
+        const QMap<QString, MoveSlot> &currencies = m_slotSums[std::size_t(std::min(level, int(m_slotSums.size()) - 1))];
+        for (auto it = currencies.cbegin(); it != currencies.cend(); ++it) {
+            const MoveSlot &v = it.value();
+            if (v.isZero())
+                continue;
+            MoveRow c;
+            c.set("group_name", group).set("Name_artic", caption).set("Cod_Artic", code).set("Cod_valut", it.key());
+            c.set("Nach_Kolch", m_round.qty(v.openQty)).set("Nach_valsum", m_round.sum(v.openVal));
+            c.set("Prih_Kolch", m_round.qty(v.inQty)).set("Prih_ValSum", m_round.sum(v.inVal)).set("Prih_UchValSum", m_round.sum(v.inUchVal));
+            c.set("Rash_Kolch", m_round.qty(v.outQty)).set("Rash_ValSum", m_round.sum(v.outVal)).set("Rash_UchValSum", m_round.sum(v.outUchVal));
+            c.set("Kon_Kolch", m_round.qty(v.openQty + v.inQty - v.outQty)).set("Kon_ValSum", m_round.sum(v.openVal + v.inVal - v.outVal));
+            c.set("TorgNadb", m_round.sum(v.outVal - v.outUchVal));
+            addRow(c);
+        }
+    }
+    m_sums[std::size_t(level)].fill(0);
+    if (std::size_t(level) < m_slotSums.size() && level > 0)
+        m_slotSums[std::size_t(level)].clear();
+    m_counts[std::size_t(level)] = 0;
+}
+
+QString MoveReportBuilder::journalCaption() const
+{
+    const int kind = m_o.Choice(QStringLiteral("NDopOtbor"));
+    QString c = kind == 1 ? QStringLiteral("Отчет о товар.-матер.цен.,если остаток не 0 или было движение")
+        : kind == 2       ? QStringLiteral("Отчет о товар.-матер.цен.,только если было движение товаров")
+                          : QStringLiteral("Отчет о движении товарно-материальных ценностей");
+    if (m_o.Flag(QStringLiteral("CheckBoxRozn")))
+        c += QStringLiteral(",оборот розн.");
+    const int method = m_o.Choice(QStringLiteral("RadioGroupNachSum"));
+    if (method == 1)
+        c += QStringLiteral(",нач.факт.суммы");
+    else if (method == 2)
+        c += QStringLiteral(",нач.розн.суммы");
+    if (!m_o.SupplierTo().isEmpty())
+        c += QStringLiteral(",постав.от\"%1\"до\"%2\"").arg(m_o.SupplierFrom(), m_o.SupplierTo());
+    if (m_groupFilterOff)
+        c += QStringLiteral(",без отбора по группе");
+    return c;
+}
+
+TMoveReportResult MoveReportBuilder::build()
+{
+    m_in = m_run.inputs;
+    if (!m_in.menu || !m_in.values || !m_in.dialect)
+        throw mrl::InternalError(QStringLiteral("Отчету не заданы отборы"));
+    m_o.ApplyUchPriceRight(m_run.canSeeUch);
+    const IFilterMenu &menu = *m_in.menu;
+    const int sortChoice = m_o.Choice(QStringLiteral("SortOtchet"));
+    m_several = m_in.allWarehouses || m_in.warehouseIds.size() > 1;
+    if (m_several) {
+        const bool globalSupplier = menu.IsChecked(QStringLiteral("NPostav"));
+        const bool globalGroup = menu.IsChecked(QStringLiteral("N44"));
+        if (m_o.Flag(QStringLiteral("CheckBoxPost")) && sortChoice != 3 && !globalSupplier)
+            m_o.SetFlag(QStringLiteral("NPostavschik"), true);
+        if (m_o.Flag(QStringLiteral("CheckBoxngroup_tvr")) && !globalGroup)
+            m_o.SetChoice(QStringLiteral("SortOtchet"), 0);
+        if (m_o.Flag(QStringLiteral("CheckBoxedin_izmer")))
+            m_o.SetFlag(QStringLiteral("NEd_izm"), true);
+        if (m_o.Flag(QStringLiteral("CheckBoxname_artic")))
+            m_o.SetFlag(QStringLiteral("Ntovar"), true);
+        const int sort = m_o.Choice(QStringLiteral("SortOtchet"));
+        m_idSupplier = m_o.Flag(QStringLiteral("CheckBoxPost"))
+            && (m_o.Flag(QStringLiteral("NPostavschik")) || sort == 3 || globalSupplier);
+        m_idGroup = m_o.Flag(QStringLiteral("CheckBoxngroup_tvr")) && (globalGroup || sort == 0);
+        m_idName = m_o.Flag(QStringLiteral("CheckBoxname_artic")) && m_o.Flag(QStringLiteral("Ntovar"));
+        m_idUnit = m_o.Flag(QStringLiteral("CheckBoxedin_izmer")) && m_o.Flag(QStringLiteral("NEd_izm"));
+    }
+    const int sort = m_o.Choice(QStringLiteral("SortOtchet"));
+    if (sort == 1)
+        m_o.SetFlag(QStringLiteral("Ntovar"), true);
+    if (sort == 2)
+        m_o.SetFlag(QStringLiteral("Narticul"), true);
+    // Sorting by supplier ignores the group filter; the main window's item is left as it is.
+    if (sort == 3 && menu.IsChecked(QStringLiteral("N44"))) {
+        m_menu = std::make_unique<MoveMenuWithout>(menu, QStringLiteral("N44"));
+        m_in.menu = m_menu.get();
+        m_groupFilterOff = true;
+    }
+    m_levelCount = sort == 0 || sort == 3 ? 1 : 0;
+    if (sort == 0 && m_o.Flag(QStringLiteral("CheckBoxPgroup")))
+        m_levelCount += m_o.Choice(QStringLiteral("spinedit1"));
+    m_sums.assign(std::size_t(m_levelCount + 1), {});
+    m_slotSums.assign(std::size_t(m_levelCount + 1), {});
+    m_counts.assign(std::size_t(m_levelCount + 1), 0);
+    m_result.caption = journalCaption();
+
+    if (!step(0))
+        return {};
+    readCatalogue();
+    readLines(true);
+    if (!step(20))
+        return {};
+    readLines(false);
+    if (m_o.Flag(QStringLiteral("CheckBoxpartuchet")) || m_o.Flag(QStringLiteral("CheckBoxpartrozn")))
+        readPriceSplit();
+    if (!step(40))
+        return {};
+
+    for (int i = 0; i < int(m_articles.size()); ++i)
+        if (selected(m_articles[std::size_t(i)]))
+            m_order.push_back(i);
+    sortArticles();
+
+    // Group and subgroup totals close when the next article's level differs.
+    auto levelValue = [&](const MoveArticle &a, int level) {
+        return level == 0 && sort == 3 ? a.supplier : a.levels[level];
+    };
+    QStringList current(m_levelCount);
+    auto closeFrom = [&](int level) {
+        for (int l = m_levelCount - 1; l >= level; --l) {
+            if (m_counts[std::size_t(l + 1)] > 0 && (l == 0 || !current[l].isEmpty()))
+                writeTotals(l + 1, current[l]);
+            current[l].clear();
+        }
+    };
+    const int count = int(m_order.size());
+    for (int n = 0; n < count; ++n) {
+        const MoveArticle &a = m_articles[std::size_t(m_order[std::size_t(n)])];
+        for (int l = 0; l < m_levelCount; ++l)
+            if (MoveReportKeyPart(levelValue(a, l)) != MoveReportKeyPart(current[l]) || m_counts[std::size_t(l + 1)] == 0) {
+                closeFrom(l);
+                for (int k = l; k < m_levelCount; ++k)
+                    current[k] = levelValue(a, k);
+                break;
+            }
+        // Supplier sort keeps the supplier where the group would be.
+        writeArticle(a);
+        if ((n & 255) == 255 && !step(40 + 55 * n / std::max(1, count)))
+            return {};
+    }
+    closeFrom(0);
+    writeTotals(0, QString());
+    if (!m_result.missingArticles.isEmpty())
+        m_result.message = QStringLiteral("Товары без строки в справочнике товаров (начальный остаток 0): ")
+            + m_result.missingArticles.join(QStringLiteral(", "));
+    m_result.ok = true;
+    step(100);
+    return std::move(m_result);
+}
+
+} // namespace
+
+const QList<TMoveReportColumn> &MoveReportColumns()
+{
+    static const QList<TMoveReportColumn> columns = {
+        {"group_name", 30, "", 0},
+        {"Name_artic", 200, "Имя товара", 0},
+        {"Cod_Artic", 20, "Артикул", 0},
+        {"Uchet_Cena", 0, "Учет.цена", 11},
+        {"ValUchet_Cena", 0, "Вал.уч.ц.", 12},
+        {"CodValUchet_Cena", 3, "Вал, уч.", 0},
+        {"Nach_Kolch", 0, "Нач.колч.", 10},
+        {"Nach_sum", 0, "Нач.сумма", 11},
+        {"Nach_valsum", 0, "Нач.валют", 12},
+        {"Cod_valut", 3, "Вал", 0},
+        {"Prih_Kolch", 0, "Прих.Колч.", 10},
+        {"Prih_Sum", 0, "Прих.Сумма", 11},
+        {"Prih_UchSum", 0, "Прих.уч.сумма", 11},
+        {"Prih_ValSum", 0, "Прих.валют", 12},
+        {"Prih_UchValSum", 0, "Прих.уч.валют", 12},
+        {"Prih_AvgCena", 0, "Ср.цена прих.", 11},
+        {"Prih_AvgCenaVal", 0, "Ср.вал.цена прих.", 12},
+        {"Rash_Kolch", 0, "Расх.колч.", 10},
+        {"Rash_Sum", 0, "Расх.сумма", 11},
+        {"Rash_UchSum", 0, "Расх.уч.сумма", 11},
+        {"Rash_ValSum", 0, "Расх.валют", 12},
+        {"Rash_UchValSum", 0, "Расх.уч.валют", 12},
+        {"Rash_avgcena", 0, "Ср.цена расх.", 11},
+        {"Rash_avgcenaval", 0, "Ср.вал.цена расх.", 12},
+        {"Kon_Kolch", 0, "Кон.колч.", 10},
+        {"Kon_Sum", 0, "Кон.сумма", 11},
+        {"Kon_ValSum", 0, "Кон.валют", 12},
+        {"TorgNadb", 0, "Торг.надб.", 11},
+        {"edin_izm", 20, "ЕдИзм", 0},
+        {"Fasovka", 0, "Фасовка", 10},
+        {"cena_fas", 0, "Цена фасовки", 11},
+        {"nach_fas", 0, "Начало,фасовок", 10},
+        {"prih_fas", 0, "Приход, фасовок", 10},
+        {"rash_fas", 0, "Расход,фасовок", 10},
+        {"kon_fas", 0, "Конец,фасовок", 10},
+        {"TorgNadbbezNalog", 0, "Торговая надбавка без налога", 11},
+        {"Prih_Vkol", 0, "Возврат приход, кол.", 10},
+        {"Rash_Vkol", 0, "Возврат расход, кол.", 10},
+        {"Prih_vsum", 0, "Возврат приход, сумма", 11},
+        {"Rash_Vsum", 0, "Возврат расход, сумма", 11},
+        {"Postavschik", 50, "Поставщик", 0},
+        {"CENA_ARTIC", 0, "Розничная цена", 11},
+        {"KonSum_UCHET", 0, "Кон.сумма в учетн.ценах по справочнику", 11},
+        {"KonSum_OTPUCK", 0, "Кон.сумма в отпускн.ценах по справочнику", 11},
+        {"konKolSumPartUchet", 255, "Конечное кол.с разбивкой по учетным ценам", 0},
+        {"KonKolSumPartRozn", 255, "Конечное кол.с разбивкой по розн.ценам", 0},
+        {"OKDP_ARTIC", 20, "Код по ОКДП", 0},
+        {"prcnttorgnadb", 0, "%торг.надбавки к уч.сумме", 11},
+        {"prcnttorgnadb2", 0, "%торг.надбавки к фактич.сумме", 11},
+        {"Prih_kol_vozvr", 0, "Прих.кол-во за вычетом возвр.расх.", 10},
+        {"Prih_sum_vozvr", 0, "Прих.сумма за вычетом возвр.расх.", 11},
+        {"Rash_KOL_vozvr", 0, "Расх.кол-во за вычетом возвр.прих.", 10},
+        {"Rash_sum_vozvr", 0, "Расх.сумма за вычетом возвр.прих.", 11},
+        {"SrCenaOst", 0, "Средняя цена остатка", 11},
+    };
+    return columns;
+}
+
+int MoveReportColumnIndex(const QString &name)
+{
+    const QList<TMoveReportColumn> &c = MoveReportColumns();
+    for (int i = 0; i < c.size(); ++i)
+        if (name.compare(QLatin1String(c[i].name), Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+bool MoveReportColumnVisible(const TMoveReportOptions &o, const QString &column)
+{
+    auto f = [&o](const char *key) { return o.Flag(QLatin1String(key)); };
+    const bool valSum = f("NUchValSum") || f("NValsum");
+    static const QHash<QString, std::function<bool(const TMoveReportOptions &)>> rules = [] {
+        QHash<QString, std::function<bool(const TMoveReportOptions &)>> h;
+        auto flag = [](const char *key) {
+            return [key](const TMoveReportOptions &o) { return o.Flag(QLatin1String(key)); };
+        };
+        auto add = [&h](std::initializer_list<const char *> cols, std::function<bool(const TMoveReportOptions &)> rule) {
+            for (const char *c : cols)
+                h.insert(QString::fromLatin1(c).toLower(), rule);
+        };
+        add({"Name_artic"}, flag("Ntovar"));
+        add({"Cod_Artic"}, flag("Narticul"));
+        add({"Uchet_Cena"}, flag("NUchCen"));
+        add({"ValUchet_Cena", "CodValUchet_Cena"}, flag("nvaluchcen"));
+        add({"Nach_Kolch", "Prih_Kolch", "Rash_Kolch", "Kon_Kolch"}, flag("Ncol"));
+        add({"Nach_sum", "Kon_Sum"}, [](const TMoveReportOptions &o) {
+            return o.Flag(QStringLiteral("Nsum")) || o.Flag(QStringLiteral("NUchSum"));
+        });
+        add({"Prih_Sum", "Rash_Sum"}, flag("Nsum"));
+        add({"Prih_UchSum", "Rash_UchSum"}, flag("NUchSum"));
+        add({"Prih_ValSum", "Rash_ValSum"}, flag("NValsum"));
+        add({"Prih_UchValSum", "Rash_UchValSum"}, flag("NUchValSum"));
+        add({"Prih_AvgCena", "Rash_avgcena"}, flag("NPrihRashCen"));
+        add({"Prih_AvgCenaVal", "Rash_avgcenaval"}, flag("NAvgCenVal"));
+        add({"TorgNadb", "TorgNadbbezNalog"}, flag("Ntorgnadb"));
+        add({"edin_izm"}, flag("NEd_izm"));
+        add({"Fasovka", "nach_fas", "prih_fas", "rash_fas", "kon_fas"}, flag("Nfas"));
+        add({"cena_fas"}, [](const TMoveReportOptions &o) {
+            return o.Flag(QStringLiteral("Nfas")) && o.Flag(QStringLiteral("NUchCen"));
+        });
+        add({"Prih_Vkol", "Rash_Vkol"}, flag("CheckBoxVozKol"));
+        add({"Prih_vsum", "Rash_Vsum", "Prih_kol_vozvr", "Prih_sum_vozvr", "Rash_KOL_vozvr", "Rash_sum_vozvr"},
+            flag("CheckBoxVozSum"));
+        add({"Postavschik"}, flag("NPostavschik"));
+        add({"CENA_ARTIC"}, flag("NNALICHCENA"));
+        add({"KonSum_UCHET"}, flag("NconsumUch"));
+        add({"KonSum_OTPUCK"}, flag("NconsumOtp"));
+        add({"konKolSumPartUchet"}, flag("CheckBoxpartuchet"));
+        add({"KonKolSumPartRozn"}, flag("CheckBoxpartrozn"));
+        add({"OKDP_ARTIC"}, flag("NOKDP"));
+        add({"prcnttorgnadb", "prcnttorgnadb2"}, flag("TN"));
+        add({"SrCenaOst"}, flag("NSrCenOst"));
+        return h;
+    }();
+    const QString c = column.toLower();
+    if (c == QLatin1String("nach_valsum") || c == QLatin1String("kon_valsum"))
+        return valSum;
+    if (c == QLatin1String("cod_valut"))
+        return valSum || f("NAvgCenVal");
+    const auto rule = rules.constFind(c);
+    return rule != rules.cend() && (*rule)(o);
+}
+
+QString MoveReportKeyPart(const QVariant &value)
+{
+    return value.isNull() ? QString() : value.toString().trimmed().toCaseFolded();
+}
+
+double MoveReportPacks(double qty, double size)
+{
+    if (size == 0)
+        return qty;
+    return size > 0 ? qty / size : qty * std::abs(size);
+}
+
+double MoveReportPackPrice(double price, double size)
+{
+    if (size == 0)
+        return price;
+    return size > 0 ? price * size : price / std::abs(size);
+}
+
+TMoveReportResult RunMoveReport(const TMoveReportRun &run)
+{
+    TMoveReportResult failed;
+    try {
+        MoveReportBuilder builder(run);
+        TMoveReportResult r = builder.build();
+        if (r.ok)
+            return r;
+        failed.cancelled = true;
+        failed.message = QStringLiteral("Построение отчета прервано");
+    } catch (const mrl::Error &e) {
+        failed.message = e.message();
+    }
+    failed.caption = QStringLiteral("Отчет о движении товарно-материальных ценностей не построен: ") + failed.message;
+    return failed;
+}
+
+} // namespace tvrx

@@ -1,0 +1,78 @@
+#pragma once
+// The goods movement report: for every article of the chosen warehouses
+// its opening balance at the start of the global filter's period, its
+// receipts and issues in the period and its closing balance, written as
+// rows of the 54 columns of the result table "tempotch" with group,
+// subgroup and grand totals.
+//
+//   TMoveReportRun run;
+//   run.db = db;
+//   run.inputs = journalInputs;          // the global filter, warehouses
+//   run.options = options;               // TMoveReportOptions
+//   run.progress = [&](int percent) { return !cancelled; };
+//   TMoveReportResult r = RunMoveReport(run);
+//   if (!r.ok) ShowError(r.message);     // the table stays empty
+//
+// Articles are told apart by an identity key made in C++ (code, and with
+// several warehouses the ticked identity attributes), trimmed and case-
+// folded, so one article of two warehouses is one row whatever the
+// server's collation and whatever order the rows arrive in.
+
+#include "tvrx_cs/registers/model/JournalFilter.h"
+#include "tvrx_cs/reports/movement/model/MoveReportOptions.h"
+
+#include "platform/db/Database.h"
+
+#include <QList>
+#include <QVariant>
+
+#include <functional>
+
+namespace tvrx {
+
+struct TMoveReportColumn {
+    const char *name;
+    int size;            // text length; 0 for a real
+    const char *caption;
+    int tag;             // 10 quantity, 11 rouble sum, 12 currency, 0 text
+};
+// The 54 columns in their standard order.
+const QList<TMoveReportColumn> &MoveReportColumns();
+int MoveReportColumnIndex(const QString &name); // -1 for an unknown name
+// Whether the options show Column.
+bool MoveReportColumnVisible(const TMoveReportOptions &options, const QString &column);
+
+// The character that sorts total rows after their group (cp1251's 255).
+inline constexpr char16_t MoveReportLastChar = u'\u044F';
+
+struct TMoveReportRun {
+    mrl::db::Database db;
+    TJournalFilterInputs inputs;
+    TMoveReportOptions options;
+    bool canSeeUch = true;
+    // Called at each progress point with the percent done; false cancels.
+    std::function<bool(int percent)> progress;
+    // Called before each row is kept (a test's fault injection point).
+    std::function<void(const QVariantList &row)> onRow;
+};
+
+struct TMoveReportResult {
+    bool ok = false;
+    bool cancelled = false;
+    QString message;  // the error, or the articles of lines without a catalogue row
+    QString caption;  // the journal's caption for the report
+    QList<QVariantList> rows; // 54 values each; empty after a failure
+    QStringList missingArticles;
+};
+
+TMoveReportResult RunMoveReport(const TMoveReportRun &run);
+
+// The identity key text of one attribute: NULL as empty, trimmed, case-folded.
+QString MoveReportKeyPart(const QVariant &value);
+
+// Quantity in packs of Size units: a negative size is packs per unit, and
+// 0 counts as 1.
+double MoveReportPacks(double qty, double size);
+double MoveReportPackPrice(double price, double size);
+
+} // namespace tvrx

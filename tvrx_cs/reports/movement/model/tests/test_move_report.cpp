@@ -1,0 +1,421 @@
+// The goods movement report over the journal's fixture lines and over the
+// demo company: balances reconcile with the lines, options choose rows and
+// columns, and a cancelled or failed run leaves nothing behind.
+
+#include "tvrx_cs/reports/movement/model/MoveReport.h"
+#include "tvrx_cs/reports/movement/model/MoveReportOptions.h"
+#include "tvrx_cs/registers/model/tests/JournalFixture.h"
+
+#include "client/SaveConfig.h"
+#include "tvrx_cs/core/model/NumberFormats.h"
+#include "platform/base/Errors.h"
+#include "platform/db/Db.h"
+#include "server/DemoCompany.h"
+
+#include <gtest/gtest.h>
+
+#include <QHash>
+
+namespace tvrx::testing {
+
+namespace {
+
+QVariant cell(const QVariantList &row, const char *column)
+{
+    return row.value(MoveReportColumnIndex(QLatin1String(column)));
+}
+
+double num(const QVariantList &row, const char *column)
+{
+    return cell(row, column).toDouble();
+}
+
+// Article rows: neither totals nor underlines nor currency lines.
+bool isArticleRow(const QVariantList &row)
+{
+    const QString code = cell(row, "Cod_Artic").toString();
+    return !code.isEmpty() && code != QStringLiteral("ИТОГО") && !code.startsWith(QLatin1Char('_'))
+        && cell(row, "Cod_valut").toString().isEmpty();
+}
+
+QVariantList grandTotal(const QList<QVariantList> &rows)
+{
+    for (const QVariantList &r : rows)
+        if (cell(r, "group_name").toString() == QString(30, QChar(MoveReportLastChar)) && cell(r, "Cod_valut").toString().isEmpty())
+            return r;
+    return {};
+}
+
+} // namespace
+
+class MoveReportTest : public JournalDbTest {
+protected:
+    TMoveReportResult run(const std::function<void(TMoveReportOptions &)> &set = {})
+    {
+        TMoveReportRun r;
+        r.db = db();
+        r.inputs = journalInputs();
+        if (set)
+            set(r.options);
+        r.canSeeUch = canSeeUch;
+        r.progress = progress;
+        r.onRow = onRow;
+        return RunMoveReport(r);
+    }
+    double lineSum(const QString &code, const char *kind, const char *dateCondition)
+    {
+        return db().scalar(QStringLiteral("SELECT COALESCE(SUM(KOLC_PREDM), 0) FROM SCL_MOVE WHERE NAME_PREDM = :c"
+                                          " AND TYPDOCM_PR = :k AND ID_SCLAD IN (:w1, :w2) AND ")
+                               + QLatin1String(dateCondition),
+                           {{"c", code}, {"k", QString::fromUtf8(kind)}, {"w1", warehouse(1)}, {"w2", warehouse(2)},
+                            {"f", QDateTime(QDate(2026, 12, 1), QTime(0, 0))}, {"l", QDateTime(QDate(2026, 12, 11), QTime(0, 0))}})
+            .toDouble();
+    }
+    bool canSeeUch = true;
+    std::function<bool(int)> progress;
+    std::function<void(const QVariantList &)> onRow;
+};
+
+TEST_P(MoveReportTest, BalancesReconcileWithTheLinesAndTotalsWithTheirRows)
+{
+    const TMoveReportResult r = run([](TMoveReportOptions &o) {
+        o.SetChoice("NDopOtbor", 0);
+        o.SetFlag("Nsum", true);
+    });
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    QHash<QString, double> opening;
+    for (const char *code : {"X100", "Y1", "Z'5", "X10"})
+        opening[QString::fromUtf8(code)] = db().scalar("SELECT COALESCE(SUM(NACH_KOLCH), 0) FROM SCL_ARTC WHERE COD_ARTIC = :c"
+                                                       " AND ID_SCLAD IN (:w1, :w2)",
+                                                       {{"c", QString::fromUtf8(code)}, {"w1", warehouse(1)}, {"w2", warehouse(2)}})
+                                               .toDouble();
+    double sumIn = 0, sumOut = 0, sumClose = 0;
+    int articles = 0;
+    for (const QVariantList &row : r.rows) {
+        if (!isArticleRow(row))
+            continue;
+        ++articles;
+        const QString code = cell(row, "Cod_Artic").toString();
+        SCOPED_TRACE(code.toStdString());
+        const double before = lineSum(code, "П", "DATE_PREDM < :f") - lineSum(code, "Р", "DATE_PREDM < :f");
+        EXPECT_DOUBLE_EQ(num(row, "Nach_Kolch"), opening.value(code) + before);
+        EXPECT_DOUBLE_EQ(num(row, "Prih_Kolch"), lineSum(code, "П", "DATE_PREDM >= :f AND DATE_PREDM < :l"));
+        EXPECT_DOUBLE_EQ(num(row, "Rash_Kolch"), lineSum(code, "Р", "DATE_PREDM >= :f AND DATE_PREDM < :l"));
+        EXPECT_DOUBLE_EQ(num(row, "Kon_Kolch"), num(row, "Nach_Kolch") + num(row, "Prih_Kolch") - num(row, "Rash_Kolch"));
+        sumIn += num(row, "Prih_Kolch");
+        sumOut += num(row, "Rash_Sum");
+        sumClose += num(row, "Kon_Kolch");
+    }
+    EXPECT_EQ(articles, 4);
+    const QVariantList total = grandTotal(r.rows);
+    ASSERT_FALSE(total.isEmpty());
+    EXPECT_DOUBLE_EQ(num(total, "Prih_Kolch"), sumIn);
+    EXPECT_DOUBLE_EQ(num(total, "Rash_Sum"), sumOut);
+    EXPECT_DOUBLE_EQ(num(total, "Kon_Kolch"), sumClose);
+    // Group totals: each equals the sum of the article rows above it since the last total.
+    double group = 0;
+    for (const QVariantList &row : r.rows) {
+        const QString g = cell(row, "group_name").toString();
+        if (isArticleRow(row))
+            group += num(row, "Kon_Kolch");
+        else if (g.endsWith(QChar(MoveReportLastChar)) && !g.startsWith(QChar(MoveReportLastChar))
+                 && cell(row, "Cod_Artic").toString() == QStringLiteral("ИТОГО") && !cell(row, "Name_artic").toString().startsWith(' ')) {
+            EXPECT_DOUBLE_EQ(num(row, "Kon_Kolch"), group) << g.toStdString();
+            group = 0;
+        }
+    }
+}
+
+TEST_P(MoveReportTest, OptionsChooseTheRows)
+{
+    struct Case {
+        const char *what;
+        std::function<void(TMoveReportOptions &)> set;
+        std::function<void()> filter;
+        QStringList codes; // article rows, in order
+    };
+    const Case cases[] = {
+        {"by name, every article", [](TMoveReportOptions &o) { o.SetChoice("SortOtchet", 1); o.SetChoice("NDopOtbor", 0); }, {},
+         {"Y1", "X100", "X10", "Z'5"}},
+        {"by code, only moved", [](TMoveReportOptions &o) { o.SetChoice("SortOtchet", 2); o.SetChoice("NDopOtbor", 2); }, {},
+         {"X10", "X100", "Y1"}},
+        {"a quote in the exact code", [](TMoveReportOptions &o) { o.SetChoice("NDopOtbor", 0); },
+         [this] { menu.SetChecked("N43", true); values.Article = "Z'5"; values.ArticleExact = true; }, {"Z'5"}},
+        {"a percent sign finds nothing", [](TMoveReportOptions &o) { o.SetChoice("NDopOtbor", 0); },
+         [this] { menu.SetChecked("N43", true); values.Article = "%"; values.ArticleExact = false; }, {}},
+        {"names tell one code of two warehouses apart",
+         [](TMoveReportOptions &o) { o.SetChoice("SortOtchet", 2); o.SetFlag("CheckBoxname_artic", true); o.SetChoice("NDopOtbor", 0); }, {},
+         {"X10", "X100", "Y1", "Y1", "Z'5"}},
+        {"totals only", [](TMoveReportOptions &o) { o.SetFlag("CheckBoxItogi", true); }, {}, {}},
+        {"a supplier range whose bounds hold quotes",
+         [](TMoveReportOptions &o) { o.SetChoice("NDopOtbor", 0); o.SetSupplierRange("Поставщик \"Альфа\"", " Поставщик \"Альфа\" "); },
+         {}, {"X100"}},
+        {"whole packs", [](TMoveReportOptions &o) { o.SetFlag("CheckBoxFas_Kol", true); o.SetChoice("SortOtchet", 2); }, {},
+         {"X10", "X100", "Y1"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        menu.SetChecked("N43", false);
+        if (c.filter)
+            c.filter();
+        const TMoveReportResult r = run(c.set);
+        ASSERT_TRUE(r.ok) << r.message.toStdString();
+        QStringList codes;
+        for (const QVariantList &row : r.rows)
+            if (isArticleRow(row))
+                codes << cell(row, "Cod_Artic").toString();
+        EXPECT_EQ(codes.join('|').toStdString(), c.codes.join('|').toStdString());
+        EXPECT_FALSE(grandTotal(r.rows).isEmpty());
+    }
+}
+
+// Packs of 2 units in the fixture: 5 units are 3 whole packs, 2 are 1.
+TEST_P(MoveReportTest, WholePacksCountEveryPartOfAPack)
+{
+    menu.SetChecked("N43", true);
+    values.Article = "X100";
+    values.ArticleExact = true;
+    const TMoveReportResult r = run([](TMoveReportOptions &o) { o.SetFlag("CheckBoxFas_Kol", true); });
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    ASSERT_FALSE(r.rows.isEmpty());
+    const QVariantList &row = r.rows.first();
+    // Opening 20 + 5 units in warehouses 1 and 2: 10 + 3 packs; before the period a 7-unit issue (4 packs).
+    EXPECT_DOUBLE_EQ(num(row, "Nach_Kolch"), 13 - 4);
+    EXPECT_DOUBLE_EQ(num(row, "Prih_Kolch"), 5); // 10 units
+    EXPECT_DOUBLE_EQ(num(row, "Rash_Kolch"), 3); // 5 units
+}
+
+TEST(MoveReportPacks, ANegativeSizeIsPacksPerUnit)
+{
+    const struct {
+        double qty, size, packs, price, packPrice;
+    } cases[] = {{24, 12, 2, 10, 120}, {3, -10, 30, 50, 5}, {7, 0, 7, 4, 4}};
+    for (const auto &c : cases) {
+        EXPECT_DOUBLE_EQ(MoveReportPacks(c.qty, c.size), c.packs) << c.size;
+        EXPECT_DOUBLE_EQ(MoveReportPackPrice(c.price, c.size), c.packPrice) << c.size;
+    }
+}
+
+// Closing quantities by price: 5 at (retail 12, accounting 10) and -2 at (15, 11).
+TEST_P(MoveReportTest, ClosingQuantitiesSplitByPrice)
+{
+    db().exec("DELETE FROM SCL_MOVE");
+    db().exec("UPDATE SCL_ARTC SET NACH_KOLCH = 0");
+    const struct {
+        const char *kind;
+        double qty, rozn, uch;
+    } lines[] = {{"П", 7, 84, 70}, {"Р", 2, 24, 20}, {"Р", 2, 30, 22}, {"С", 9, 90, 90}};
+    int no = 0;
+    for (const auto &l : lines)
+        db().exec("INSERT INTO SCL_MOVE (UNICUM_NUM, NUM_PREDMT, NAME_PREDM, ID_SCLAD, TYPDOCM_PR, DATE_PREDM, KOLC_PREDM,"
+                  " SUM_PREDM, SUM_UCHET, SUM_ROZN, STND_UCHET) VALUES (1, :n, 'K7', :w, :k, :d, :q, :r, :u, :r, :t)",
+                  {{"n", ++no}, {"w", warehouse(1)}, {"k", QString::fromUtf8(l.kind)}, {"d", QDateTime(QDate(2026, 12, 2), QTime(9, 0))},
+                   {"q", l.qty}, {"r", l.rozn}, {"u", l.uch}, {"t", true}});
+    db().exec("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NAME_ARTIC, NACH_KOLCH) VALUES ('K7', :w, 'Гвозди', 0)",
+              {{"w", warehouse(1)}});
+    menu.SetChecked("N43", true);
+    values.Article = "K7";
+    values.ArticleExact = true;
+    const TMoveReportResult r = run([](TMoveReportOptions &o) {
+        o.SetFlag("CheckBoxpartuchet", true);
+        o.SetFlag("CheckBoxpartrozn", true);
+    });
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    ASSERT_FALSE(r.rows.isEmpty());
+    EXPECT_EQ(cell(r.rows.first(), "konKolSumPartUchet").toString(), QStringLiteral("5*10.00руб-2*11.00руб"));
+    EXPECT_EQ(cell(r.rows.first(), "KonKolSumPartRozn").toString(), QStringLiteral("5*12.00руб-2*15.00руб"));
+}
+
+TEST_P(MoveReportTest, ASellerNeverGetsAccountingMoney)
+{
+    canSeeUch = false;
+    const TMoveReportResult r = run([](TMoveReportOptions &o) {
+        o.SetFlag("NUchSum", true);
+        o.SetFlag("Ntorgnadb", true);
+        o.SetFlag("NUchCen", true);
+        o.SetChoice("NDopOtbor", 0);
+    });
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    for (const QVariantList &row : r.rows)
+        for (const char *c : {"Prih_UchSum", "Rash_UchSum", "Uchet_Cena", "TorgNadb", "KonSum_UCHET"})
+            EXPECT_EQ(num(row, c), 0.0) << c;
+    // Opening sums then come in actual prices.
+    EXPECT_TRUE(r.caption.contains(QStringLiteral(",нач.факт.суммы")));
+}
+
+TEST_P(MoveReportTest, SupplierSortIgnoresTheGroupFilterWithoutTurningItOff)
+{
+    menu.SetChecked("N44", true);
+    values.GoodsGroup = "Напитки";
+    values.GoodsGroupExact = true;
+    const TMoveReportResult r = run([](TMoveReportOptions &o) { o.SetChoice("SortOtchet", 3); o.SetChoice("NDopOtbor", 0); });
+    ASSERT_TRUE(r.ok);
+    EXPECT_TRUE(r.caption.endsWith(QStringLiteral(",без отбора по группе")));
+    EXPECT_TRUE(menu.IsChecked("N44"));
+    int articles = 0;
+    for (const QVariantList &row : r.rows)
+        articles += isArticleRow(row);
+    EXPECT_EQ(articles, 4);
+}
+
+TEST_P(MoveReportTest, CancelOrAnErrorLeavesAnEmptyTable)
+{
+    for (int at : {0, 20, 40}) {
+        SCOPED_TRACE(at);
+        progress = [at](int percent) { return percent != at; };
+        const TMoveReportResult r = run();
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.cancelled);
+        EXPECT_TRUE(r.rows.isEmpty());
+        EXPECT_TRUE(r.caption.contains(QStringLiteral("прервано")));
+    }
+    progress = {};
+    int written = 0;
+    onRow = [&written](const QVariantList &) {
+        if (++written == 2)
+            throw mrl::Error(QStringLiteral("Ошибка записи"));
+    };
+    const TMoveReportResult r = run([](TMoveReportOptions &o) { o.SetChoice("NDopOtbor", 0); });
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.cancelled);
+    EXPECT_TRUE(r.rows.isEmpty());
+    EXPECT_EQ(r.message, QStringLiteral("Ошибка записи"));
+}
+
+MAREL_DB_ENGINES(MoveReportTest);
+
+// Stored options: defaults, ranges and the accounting-price right.
+class MoveReportOptionsTest : public marel::testing::CompanyDbTest {};
+
+TEST_P(MoveReportOptionsTest, StoredSetsComeBackWithinRangeAndRights)
+{
+    struct Case {
+        const char *what;
+        QHash<QString, QString> stored; // in the saved set, read on the first load
+        bool canSeeUch;
+        QHash<QString, int> choices;
+        QHash<QString, bool> flags;
+    };
+    const Case cases[] = {
+        {"an empty store gives the defaults", {}, true,
+         {{"NDopOtbor", 1}, {"spinedit1", 5}, {"SortOtchet", 0}, {"RadioGroupNachSum", 0}},
+         {{"Ncol", true}, {"NUchSum", true}, {"Nsum", false}, {"CheckBoxPgroup", true}}},
+        {"out of range", {{"spinedit1", "0"}, {"SortOtchet", "7"}, {"NDopOtbor", "-1"}, {"RadioGroupCen", "9"}}, true,
+         {{"spinedit1", 1}, {"SortOtchet", 3}, {"NDopOtbor", 1}, {"RadioGroupCen", 1}}, {}},
+        {"above five", {{"spinedit1", "9"}, {"SortOtchet", "-1"}}, true, {{"spinedit1", 5}, {"SortOtchet", 0}}, {}},
+        {"a seller", {{"NUchSum", "1"}, {"TN", "1"}, {"NUchCen", "1"}, {"RadioGroupNachSum", "0"}}, false,
+         {{"RadioGroupNachSum", 1}}, {{"NUchSum", false}, {"TN", false}, {"NUchCen", false}}},
+        {"totals only takes the batches away", {{"CheckBoxItogi", "1"}, {"CheckBoxpart", "1"}, {"CheckBoxpartrozn", "1"}}, true,
+         {}, {{"CheckBoxpart", false}, {"CheckBoxpartrozn", false}}},
+        {"average rest needs a quantity and a sum", {{"NSrCenOst", "1"}, {"NUchSum", "0"}, {"Nsum", "0"}}, true, {},
+         {{"NSrCenOst", false}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TSaveConfig last = TSaveConfig::Create(DestWorkstation, QLatin1String(MoveReportLastSection));
+        TSaveConfig saved = TSaveConfig::Create(DestWorkstation, QLatin1String(MoveReportSavedSection));
+        last.EraseSection();
+        saved.EraseSection();
+        for (auto it = c.stored.cbegin(); it != c.stored.cend(); ++it)
+            saved.WriteString(it.key(), it.value());
+        TMoveReportOptions o;
+        o.Load(last, saved, false, c.canSeeUch);
+        for (auto it = c.choices.cbegin(); it != c.choices.cend(); ++it)
+            EXPECT_EQ(o.Choice(it.key()), it.value()) << it.key().toStdString();
+        for (auto it = c.flags.cbegin(); it != c.flags.cend(); ++it)
+            EXPECT_EQ(o.Flag(it.key()), it.value()) << it.key().toStdString();
+        // The first load wrote the last set; the next load reads it.
+        EXPECT_FALSE(last.ReadBool("FirstIni", true));
+        EXPECT_EQ(last.ReadInteger("spinedit1", -5), o.Choice("spinedit1"));
+        if (!c.canSeeUch) {
+            o.SetFlag("NUchSum", true);
+            EXPECT_FALSE(o.Flag("NUchSum"));
+            EXPECT_TRUE(o.Disabled("NUchSum"));
+        }
+    }
+}
+
+TEST_P(MoveReportOptionsTest, RulesBetweenOptions)
+{
+    TMoveReportOptions o;
+    o.SetFlag("Ntorgnadb", true);
+    o.SetChoice("RadioGroupNachSum", 1);
+    EXPECT_FALSE(o.Flag("Ntorgnadb"));
+    o.SetFlag("TN", true);
+    EXPECT_EQ(o.Choice("RadioGroupNachSum"), 0);
+    o.SetFlag("CheckBoxpart", true);
+    EXPECT_TRUE(o.Flag("NOKDP"));
+    EXPECT_TRUE(o.Disabled("Ntovar"));
+    EXPECT_EQ(o.Caption("NPostavschik"), QStringLiteral("Пост/Партия"));
+    o.SetFlag("CheckBoxItogi", true);
+    EXPECT_FALSE(o.Flag("CheckBoxpart"));
+    EXPECT_EQ(o.Caption("NPostavschik"), QStringLiteral("Поставщик"));
+    o.SetFlag("CheckBoxItogi", false);
+    EXPECT_FALSE(o.Flag("CheckBoxpart"));
+    EXPECT_FALSE(o.Disabled("CheckBoxpart"));
+    o.SetFlag("CheckBoxedin_izmer", true);
+    EXPECT_TRUE(o.Flag("NEd_izm"));
+}
+
+MAREL_DB_ENGINES(MoveReportOptionsTest);
+
+// The demo company: every article of every warehouse closes, over all its
+// lines, on its catalogue stock.
+class MoveReportDemoTest : public marel::testing::CompanyDbTest {
+protected:
+    void SetUp() override
+    {
+        CompanyDbTest::SetUp();
+        m_decimals = DecimalsSettings();
+        SetDecimalsSettings({2, 3, 2, false}); // the demo has fractional quantities
+    }
+    void TearDown() override
+    {
+        SetDecimalsSettings(m_decimals);
+        CompanyDbTest::TearDown();
+    }
+    TDecimalsSettings m_decimals;
+};
+
+TEST_P(MoveReportDemoTest, ClosingEqualsTheCatalogueStock)
+{
+    mrl::db::Database d = db();
+    srv::FillDemoCompany(d, QDate(2026, 12, 17));
+    TFilterMenuState menu;
+    menu.SetEnabled("N66", false); // no period: every line
+    TOtborValues values;
+    mrl::db::Query w(d, "SELECT DISTINCT ID_SCLAD FROM SCL_ARTC");
+    w.exec();
+    int checked = 0;
+    while (w.next()) {
+        const int warehouse = w.value(0).toInt();
+        TMoveReportRun run;
+        run.db = d;
+        run.inputs.dialect = &d.dialect();
+        run.inputs.menu = &menu;
+        run.inputs.values = &values;
+        run.inputs.warehouseIds = {QString::number(warehouse)};
+        run.options.SetChoice("NDopOtbor", 0);
+        const TMoveReportResult r = RunMoveReport(run);
+        ASSERT_TRUE(r.ok) << r.message.toStdString();
+        for (const QVariantList &row : r.rows) {
+            if (!isArticleRow(row))
+                continue;
+            const QString code = cell(row, "Cod_Artic").toString();
+            // A goods purpose that hides the balance shows none.
+            mrl::db::Query a(d, "SELECT KON_KOLCH, (SELECT COUNT(*) FROM TIP_TOVR t WHERE t.SIGNIFIC = SCL_ARTC.TIP_TOVR"
+                                " AND t.SHOW_OSTATOK = :f) FROM SCL_ARTC WHERE COD_ARTIC = :c AND ID_SCLAD = :w");
+            a.bindAll({{"c", code}, {"w", warehouse}, {"f", false}});
+            a.exec();
+            ASSERT_TRUE(a.next());
+            const double stock = a.value(1).toInt() > 0 ? 0.0 : a.value(0).toDouble();
+            EXPECT_NEAR(num(row, "Kon_Kolch"), stock, 1e-6) << code.toStdString() << " in " << warehouse;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 10);
+}
+
+MAREL_DB_ENGINES(MoveReportDemoTest);
+
+} // namespace tvrx::testing
