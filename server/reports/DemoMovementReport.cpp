@@ -1,5 +1,6 @@
 #include "server/reports/DemoMovementReport.h"
 
+#include "server/DemoRequisites.h"
 #include "server/DemoRows.h"
 #include "server/MainProcedures.h"
 
@@ -78,7 +79,8 @@ void FillDemoMovementReport(mrl::db::Database &db, int mainWarehouse, int second
                        {QStringLiteral("KON_KOLCH"), a.opening},
                        {QStringLiteral("UCHET_CENA"), a.uchPrice},
                        {QStringLiteral("UCHET_0_C"), a.uchPrice},
-                       {QStringLiteral("CENA_ARTIC"), a.price}});
+                       {QStringLiteral("CENA_ARTIC"), a.price},
+                       {QStringLiteral("NDS_ARTIC"), 20.0}});
     InsertDemoRow(db, QStringLiteral("SCL_SROK"), {{QStringLiteral("ARTICUL"), QStringLiteral("ДМ-ВОДА")},
                                                    {QStringLiteral("ID_SCLAD"), mainWarehouse},
                                                    {QStringLiteral("PARTIA"), QStringLiteral("В-2026")},
@@ -100,6 +102,7 @@ void FillDemoMovementReport(mrl::db::Database &db, int mainWarehouse, int second
         {5, "ДМ-ГВОЗД", 5, 80, "", 0},   {6, "ДМ-ВОДА", 7, 36, "", 0},       {7, "ДМ-ВОДА", 10, 35, "", 0},
     };
     const QString org = db.scalar(QStringLiteral("SELECT MIN(N_USER) FROM _PARTNER")).toString();
+    const QString orgName = DemoPartnerName(db, org), ownName = DemoPartnerName(db, DemoOwnFirm());
     const int first = db.scalar(QStringLiteral("SELECT COALESCE(MAX(UNICUM_NUM), 0) FROM SCL_NAKL")).toInt() + 1;
     for (int i = 0; i < int(std::size(docs)); ++i) {
         const MoveDemoDoc &d = docs[i];
@@ -107,9 +110,15 @@ void FillDemoMovementReport(mrl::db::Database &db, int mainWarehouse, int second
         InsertDemoRow(db, QStringLiteral("SCL_NAKL"),
                       {{QStringLiteral("UNICUM_NUM"), first + i}, {QStringLiteral("N_PLAT_POR"), 9000 + i},
                        {QStringLiteral("DATE_P_POR"), date}, {QStringLiteral("TYPE_DOC"), QString::fromUtf8(d.kind)},
-                       {QStringLiteral("BRIEFORG"), org}, {QStringLiteral("ORGANIZNKL"), org},
+                       {QStringLiteral("BRIEFORG"), org}, {QStringLiteral("ORGANIZNKL"), orgName},
+                       {QStringLiteral("MY_ORGANIZ"), ownName},
                        {QStringLiteral("ID_SCLAD"), warehouses[d.warehouse]}, {QStringLiteral("STND_UCHET"), true},
-                       {QStringLiteral("VOZVRAT_PR"), d.isReturn}});
+                       {QStringLiteral("VOZVRAT_PR"), d.isReturn}, {QStringLiteral("NALOG_POR"), QStringLiteral("НДС")},
+                       {QStringLiteral("PRCNT_POR"), 20.0}});
+        // Printable as any saved document: the parties' requisites, the consignee and the shipper.
+        DemoRow addn{{QStringLiteral("UNICUM_NUM"), first + i}, {QStringLiteral("ID_SCLAD"), warehouses[d.warehouse]}};
+        addn << DemoDocumentRequisites(db, org, DemoOwnFirm());
+        InsertDemoRow(db, QStringLiteral("SCL_ADDN"), addn);
         int no = 0;
         for (const MoveDemoLine &l : lines) {
             if (l.doc != i)
@@ -130,6 +139,7 @@ void FillDemoMovementReport(mrl::db::Database &db, int mainWarehouse, int second
                            {QStringLiteral("NALOGMONEY"), std::round(l.qty * l.price * 20 / 1.2) / 100},
                            {QStringLiteral("COD_VALUT"), currency ? QVariant(QString::fromUtf8(l.currency)) : QVariant()},
                            {QStringLiteral("SUM_VALUT"), l.qty * l.valPrice},
+                           {QStringLiteral("NALOGVALUT"), std::round(l.qty * l.valPrice * 20 / 1.2) / 100},
                            {QStringLiteral("SUM_UCVAL"), std::round(l.qty * l.valPrice * 0.8 * 100) / 100},
                            {QStringLiteral("STND_UCHET"), true}, {QStringLiteral("VOZVRAT_PR"), d.isReturn},
                            {QStringLiteral("VALUTROUBL"), currency}, {QStringLiteral("NUMDOCM_PR"), 9000 + i}});
