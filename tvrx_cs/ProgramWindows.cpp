@@ -28,6 +28,7 @@
 #include "tvrx_cs/registers/PaymentRegisterWindow.h"
 #include "tvrx_cs/printforms/PrnSetupDialog.h"
 #include "tvrx_cs/registers/RegisterSearch.h"
+#include "tvrx_cs/reports/ReportWindow.h"
 
 #include "platform/print/FormDocument.h"
 
@@ -65,6 +66,7 @@ void RegisterProgramWindows()
     RegisterFiscalPrinter();
     RegisterPaymentSideDialogs();
     RegisterAccountingLink();
+    RegisterReportWindows();
 }
 
 } // namespace tvrx
