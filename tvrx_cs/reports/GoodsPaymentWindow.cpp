@@ -129,7 +129,7 @@ QList<TFilteredReportWindow::Column> TOtc_opltovar::columns() const
     const QStringList names = GoodsPaymentFieldNames(), labels = GoodsPaymentFieldLabels();
     const bool dated = dateFilter();
     QList<Column> out;
-    out.append({{names[0], FieldType::String, 100}, labels[0], 0, true});
+    out.append({{names[0], FieldType::String, 100}, labels[0], 0, true, 50});
     out.append({{names[1], FieldType::String, 20}, labels[1], 0, true});
     for (int v = 0; v < GpValueCount; ++v) {
         const bool ageing = v == GpTovarObor || v == GpZalegTovar;

@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 
 namespace tvrx {
@@ -171,6 +172,11 @@ void TFilteredReportWindow::fill(const QList<QVariantList> &rows)
         f.setDisplayLabel(c.label);
         f.setTag(c.tag);
         f.setVisible(c.visible);
+        // Sums wide enough for their caption's first words.
+        const int width = c.width > 0 ? c.width
+            : c.info.type == mrl::data::FieldType::Float ? std::clamp(int(c.label.size()), 12, 22) : 0;
+        if (width > 0)
+            f.setDisplayWidth(width);
     }
     m_table->setProvider(provider);
     m_table->setReadOnly(true);

@@ -85,6 +85,7 @@ protected:
         QString label;
         int tag = 0;
         bool visible = true;
+        int width = 0; // characters; 0: by the size
     };
     virtual QList<Column> columns() const = 0;
     // After the rows are in: visibility, labels, caption.
