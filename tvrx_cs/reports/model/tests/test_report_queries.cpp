@@ -2,6 +2,7 @@
 // sales of each day, and what the goods payment report receives, issues
 // and pays per goods, over a small company of two years.
 
+#include "tvrx_cs/reports/model/CurrencyMovement.h"
 #include "tvrx_cs/reports/model/GoodsPayment.h"
 #include "tvrx_cs/reports/model/SalesByPeriods.h"
 
@@ -264,6 +265,73 @@ TEST_P(ReportQueriesTest, GoodsPaymentFilterCasesAndAgeing)
     const TTurnover t = CalcTurnover(b2, values.DateFrom, values.DateTo);
     EXPECT_DOUBLE_EQ(b->values[GpTovarObor], t.turnover);
     EXPECT_GT(b->values[GpZalegTovar], 0);
+}
+
+TEST_P(ReportQueriesTest, CurrencyMovementSplitsByClassAndBalancesPerGoods)
+{
+    for (const auto &[code, cls] : {std::pair{"ORG2", "поставщик 2"}, std::pair{"ORG9", "ВОЗВРАТ ПОКУП."}})
+        db().exec(QStringLiteral("INSERT INTO _PARTNER (N_USER, MY_ORGANIZ, CP_2) VALUES (:c, :t, :k)"),
+                  {{"c", QString::fromUtf8(code)}, {"t", QStringLiteral("П")}, {"k", QString::fromUtf8(cls)}});
+    const auto line = [this](int no, const char *org, const char *kind) {
+        db().exec(QStringLiteral("UPDATE SCL_MOVE SET ORG_PREDM = :o, VID_DOC = :k WHERE NUM_PREDMT = :n"),
+                  {{"o", org ? QVariant(QString::fromUtf8(org)) : QVariant()},
+                   {"k", kind ? QVariant(QString::fromUtf8(kind)) : QVariant()}, {"n", no}});
+    };
+    line(2, nullptr, "цех");
+    line(4, "ORG9", nullptr);
+    line(7, "ORG2", nullptr);
+    line(8, nullptr, "Брак");
+    line(10, "MISSING", nullptr); // an organisation not in _partner
+    db().exec(QStringLiteral("UPDATE SCL_ARTC SET UCHET_0_VL = 3, NGROUP_TVR = :g, NGROUP_TV2 = :s"),
+              {{"g", QStringLiteral("Бакалея")}, {"s", QStringLiteral("Сыпучие")}});
+
+    const QList<TCurrencyLine> lines = LoadCurrencyMovement(db(), inputs());
+    const QList<TCurrencyRow> rows = BuildCurrencyMovementRows(lines);
+    const auto goods = [&](const char *code) -> const TCurrencyRow * {
+        for (const TCurrencyRow &r : rows)
+            if (!r.total && r.hasValues && r.code == QLatin1String(code))
+                return &r;
+        return nullptr;
+    };
+    const TCurrencyRow *a1 = goods("A1");
+    ASSERT_NE(a1, nullptr);
+    const auto &v = a1->values;
+    // The opening of both warehouses, summed, and the receipt before the period.
+    EXPECT_DOUBLE_EQ(v[0], 10 + 10 + 5);
+    EXPECT_DOUBLE_EQ(v[1], 20 * 3 + 75);
+    EXPECT_DOUBLE_EQ(v[18], 1);  // a customer's return, "ВОЗВРАТ ПОКУП."
+    EXPECT_DOUBLE_EQ(v[25], 3);  // "цех" as "ЦЕХ"
+    EXPECT_DOUBLE_EQ(v[35], 3);  // an issue of no kind
+    EXPECT_DOUBLE_EQ(v[33], 2);  // the return to the supplier
+    EXPECT_DOUBLE_EQ(v[34], 30);
+    const TCurrencyRow *b2 = goods("B2");
+    ASSERT_NE(b2, nullptr);
+    EXPECT_DOUBLE_EQ(b2->values[4], 4); // "поставщик 2" counts as the second class
+    EXPECT_DOUBLE_EQ(b2->values[31], 2); // "Брак"
+    // Opening + receipts - issues = closing, against the lines up to the end (bills never count).
+    for (const TCurrencyRow *r : {a1, b2}) {
+        SCOPED_TRACE(r->code.toStdString());
+        const double closing = db().scalar(QStringLiteral(
+            "SELECT (SELECT COALESCE(SUM(NACH_KOLCH), 0) FROM SCL_ARTC WHERE COD_ARTIC = :c AND ID_SCLAD IN (:w1, :w2))"
+            " + (SELECT COALESCE(SUM(CASE WHEN TYPDOCM_PR = :p THEN KOLC_PREDM ELSE -KOLC_PREDM END), 0) FROM SCL_MOVE"
+            " WHERE NAME_PREDM = :c AND ID_SCLAD IN (:w1, :w2) AND TYPDOCM_PR IN (:p, :r) AND DATE_PREDM < :end)"),
+            {{"c", r->code}, {"w1", w1}, {"w2", w2}, {"p", QStringLiteral("П")}, {"r", QStringLiteral("Р")},
+             {"end", QDateTime(QDate(2026, 2, 1), QTime(0, 0))}}).toDouble();
+        EXPECT_DOUBLE_EQ(r->values[39], closing);
+        EXPECT_DOUBLE_EQ(r->values[39], r->values[0] + r->values[22] - r->values[37]);
+    }
+    // Group and sub-group headers and totals around the goods; the grand total last.
+    ASSERT_GE(rows.size(), 4);
+    EXPECT_EQ(rows[0].name, QStringLiteral("Гр.\"БАКАЛЕЯ\""));
+    EXPECT_EQ(rows[1].name, QStringLiteral("    Подгр1.\"СЫПУЧИЕ\""));
+    EXPECT_EQ(rows.last().name, QStringLiteral("ИТОГО ПО ВСЕМ ТОВАРАМ"));
+    EXPECT_DOUBLE_EQ(rows.last().values[39], a1->values[39] + b2->values[39]);
+    int totals = 0;
+    for (const TCurrencyRow &r : rows)
+        totals += r.name.startsWith(QStringLiteral("Итого по ")) ? 1 : 0;
+    EXPECT_EQ(totals, 2);
+    EXPECT_EQ(CurrencyMovementFieldNames().size(), 43);
+    EXPECT_EQ(CurrencyMovementFieldLabels().size(), 43);
 }
 
 MAREL_DB_ENGINES(ReportQueriesTest);
