@@ -1,3 +1,4 @@
+#include "tvrx_cs/reports/CurrencyMovementWindow.h"
 #include "tvrx_cs/reports/GoodsPaymentWindow.h"
 #include "tvrx_cs/reports/SalesByPeriodsWindow.h"
 
@@ -9,6 +10,7 @@ void RegisterReportWindows()
 {
     RegisterChildClass(TOtc_opltovar::staticMetaObject, [] { return new TOtc_opltovar; });
     RegisterChildClass(Trelzdays::staticMetaObject, [] { return new Trelzdays; });
+    RegisterChildClass(TOtc_premium::staticMetaObject, [] { return new TOtc_premium; });
 }
 
 } // namespace tvrx

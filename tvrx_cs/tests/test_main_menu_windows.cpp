@@ -11,6 +11,7 @@
 #include "tvrx_cs/counterparties/model/PartnerChooser.h"
 #include "tvrx_cs/documents/DocumentEntry.h"
 #include "tvrx_cs/documents/model/EntryServices.h"
+#include "tvrx_cs/reports/CurrencyMovementWindow.h"
 #include "tvrx_cs/reports/GoodsPaymentWindow.h"
 #include "tvrx_cs/reports/SalesByPeriodsWindow.h"
 #include "tvrx_cs/shell/FilterCommands.h"
@@ -58,7 +59,7 @@ const QSet<QString> kKnownGaps = {
     "N34", "N35",
     // Reports.
     "NMiniPlat", "N125", "N_TiloNalog_Otchet", "NKoraNDS", "N159", "nRaschetOrgDoc", "NDOOD2",
-    "NTorgNadbOpl", "NopltovarDat", "npremium", "NOldDolg", "NPostavDolgRealiz", "NTombelo",
+    "NTorgNadbOpl", "NopltovarDat", "NOldDolg", "NPostavDolgRealiz", "NTombelo",
     "NTombelo1", "NDebtRep", "execsmith", "NTovarOtchet", "NTovarotItog", "N128", "N129", "NOPLOTGRTOVAR",
     "NOPLOTGRTOVAR2", "NKASTOR0", "Nproduce_otc", "NMovCompl", "N136", "N139", "N143", "N150", "N168", "N169",
     "N170", "OtchPribVal", "VTROTCHETREITING", "NANZAP", "Nexod", "NQuessa", "NSaleAnPart", "NManZapas", "NBuyCnt",
@@ -394,7 +395,7 @@ TEST_P(MainMenuWindowsTest, TheConsigneeIsChosenOnTheBuyersPayerRow)
     CloseAllChildWindows(form());
 }
 
-// The goods payment and sales reports open from the report menu and
+// The goods payment, sales and currency movement reports open from the report menu and
 // rebuild on a change of the filter and of their own choices.
 TEST_P(MainMenuWindowsTest, SalesAndGoodsPaymentReportsFollowTheFilter)
 {
@@ -429,6 +430,15 @@ TEST_P(MainMenuWindowsTest, SalesAndGoodsPaymentReportsFollowTheFilter)
     }
     sales->byWarehouseItem()->setChecked(true);
     EXPECT_TRUE(periods.fieldByName("NAME_SCLAD").isVisible());
+
+    choose("npremium");
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+    auto *currency = qobject_cast<TOtc_premium *>(form().mdiArea()->activeSubWindow());
+    ASSERT_NE(currency, nullptr);
+    ASSERT_GT(currency->table().rowCount(), 0);
+    currency->table().last();
+    const QString end = currency->table().fieldByName("name_artic").asString();
+    EXPECT_TRUE(end == "ИТОГО ПО ВСЕМ ТОВАРАМ" || end == "Отсутствуют товары") << end.toStdString();
     CloseAllChildWindows(form());
 }
 
