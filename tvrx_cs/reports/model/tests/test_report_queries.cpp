@@ -12,6 +12,7 @@
 
 #include "platform/db/Db.h"
 #include "testing/CompanyDb.h"
+#include "testing/Golden.h"
 
 #include <gtest/gtest.h>
 
@@ -332,6 +333,45 @@ TEST_P(ReportQueriesTest, CurrencyMovementSplitsByClassAndBalancesPerGoods)
     EXPECT_EQ(totals, 2);
     EXPECT_EQ(CurrencyMovementFieldNames().size(), 43);
     EXPECT_EQ(CurrencyMovementFieldLabels().size(), 43);
+}
+
+// The rows of the three reports on the fixture as text, the same on both engines.
+TEST_P(ReportQueriesTest, ReportRowsMatchTheirGoldens)
+{
+    const auto number = [](double v) { return QString::number(v, 'f', 2); };
+    QByteArray payments;
+    for (const TGoodsPaymentRow &r : BuildGoodsPaymentRows(LoadGoodsPayment(db(), inputs(), {.ageing = true}), {.ageing = true})) {
+        QStringList cells{r.tovar, r.articul};
+        for (double v : r.values)
+            cells << number(v);
+        payments += cells.join(QLatin1Char('|')).toUtf8() + '\n';
+    }
+    EXPECT_TRUE(marel::testing::MatchesGolden(QStringLiteral("goods_payment"), QStringLiteral("rows.txt"), payments));
+
+    QByteArray sales;
+    const QList<TSalesDay> days = LoadSalesDays(db(), inputs());
+    for (int g = 0; g <= 4; ++g)
+        for (const TSalesPeriodRow &r : FoldSalesByPeriods(days, TSalesGrouping(g), g == 2)) {
+            sales += QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9\n")
+                         .arg(SalesGroupingWord(TSalesGrouping(g)), r.key.day.toString(QStringLiteral("dd.MM.yyyy")))
+                         .arg(r.key.year)
+                         .arg(r.key.period)
+                         .arg(r.warehouse == w1 ? 1 : r.warehouse == w2 ? 2 : 0)
+                         .arg(number(r.paidIssues), number(r.returns), number(r.net), number(r.running))
+                         .toUtf8();
+        }
+    EXPECT_TRUE(marel::testing::MatchesGolden(QStringLiteral("sales_by_periods"), QStringLiteral("rows.txt"), sales));
+
+    db().exec(QStringLiteral("UPDATE SCL_ARTC SET UCHET_0_VL = 3, NGROUP_TVR = :g"), {{"g", QStringLiteral("Бакалея")}});
+    QByteArray currency;
+    for (const TCurrencyRow &r : BuildCurrencyMovementRows(LoadCurrencyMovement(db(), inputs()))) {
+        QStringList cells{r.name, r.code};
+        if (r.hasValues)
+            for (int i = 0; i < CurrencyValueCount; ++i)
+                cells << (r.total && i == CurrencyUchCena ? QString() : number(r.values[i]));
+        currency += cells.join(QLatin1Char('|')).toUtf8() + '\n';
+    }
+    EXPECT_TRUE(marel::testing::MatchesGolden(QStringLiteral("currency_movement"), QStringLiteral("rows.txt"), currency));
 }
 
 MAREL_DB_ENGINES(ReportQueriesTest);
