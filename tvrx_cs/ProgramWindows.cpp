@@ -29,6 +29,7 @@
 #include "tvrx_cs/printforms/PrnSetupDialog.h"
 #include "tvrx_cs/registers/RegisterSearch.h"
 #include "tvrx_cs/reports/movement/MoveReportDialog.h"
+#include "tvrx_cs/reports/ReportWindow.h"
 
 #include "platform/print/FormDocument.h"
 
@@ -67,6 +68,7 @@ void RegisterProgramWindows()
     RegisterFiscalPrinter();
     RegisterPaymentSideDialogs();
     RegisterAccountingLink();
+    RegisterReportWindows();
 }
 
 } // namespace tvrx

@@ -11,6 +11,10 @@
 #include "tvrx_cs/counterparties/model/PartnerChooser.h"
 #include "tvrx_cs/documents/DocumentEntry.h"
 #include "tvrx_cs/documents/model/EntryServices.h"
+#include "tvrx_cs/reports/CurrencyMovementWindow.h"
+#include "tvrx_cs/reports/GoodsPaymentWindow.h"
+#include "tvrx_cs/reports/SalesByPeriodsWindow.h"
+#include "tvrx_cs/shell/FilterCommands.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
 #include "tvrx_cs/shell/MainWindow.h"
 #include "tvrx_cs/shell/tests/DemoSessionTest.h"
@@ -22,6 +26,7 @@
 #include "platform/ui/DataGrid.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QApplication>
 #include <QDialog>
 #include <QMdiArea>
@@ -53,8 +58,8 @@ const QSet<QString> kKnownGaps = {
     // The journal's reports.
     "N34", "N35",
     // Reports.
-    "NMiniPlat", "N125", "N_TiloNalog_Otchet", "NKoraNDS", "N159", "Nrelzdays", "nRaschetOrgDoc", "NDOOD2",
-    "Nopltovar", "NTorgNadbOpl", "NopltovarDat", "npremium", "NOldDolg", "NPostavDolgRealiz", "NTombelo",
+    "NMiniPlat", "N125", "N_TiloNalog_Otchet", "NKoraNDS", "N159", "nRaschetOrgDoc", "NDOOD2",
+    "NTorgNadbOpl", "NopltovarDat", "NOldDolg", "NPostavDolgRealiz", "NTombelo",
     "NTombelo1", "NDebtRep", "execsmith", "NTovarOtchet", "NTovarotItog", "N128", "N129", "NOPLOTGRTOVAR",
     "NOPLOTGRTOVAR2", "NKASTOR0", "Nproduce_otc", "NMovCompl", "N136", "N139", "N143", "N150", "N168", "N169",
     "N170", "OtchPribVal", "VTROTCHETREITING", "NANZAP", "Nexod", "NQuessa", "NSaleAnPart", "NManZapas", "NBuyCnt",
@@ -387,6 +392,53 @@ TEST_P(MainMenuWindowsTest, TheConsigneeIsChosenOnTheBuyersPayerRow)
     const QString reference = QStringLiteral("#%1#%2").arg(code).arg(recNo);
     EXPECT_EQ(MainMenuWindowsTest_choose(partners, "EditG_Pol"), reference) << messages.join(" | ").toStdString();
     EXPECT_EQ(entry->entry().doc.values(0).requisites.text("G_POL_POR"), reference);
+    CloseAllChildWindows(form());
+}
+
+// The goods payment, sales and currency movement reports open from the report menu and
+// rebuild on a change of the filter and of their own choices.
+TEST_P(MainMenuWindowsTest, SalesAndGoodsPaymentReportsFollowTheFilter)
+{
+    choose("Nopltovar");
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+    auto *payments = qobject_cast<TOtc_opltovar *>(form().mdiArea()->activeSubWindow());
+    ASSERT_NE(payments, nullptr);
+    mrl::data::DataSet &rows = payments->table();
+    ASSERT_GT(rows.rowCount(), 0);
+    rows.last();
+    const QString last = rows.fieldByName("Tovar").asString();
+    EXPECT_TRUE(last == "ИТОГО ПО ВСЕМ ПОСТАВЩИКАМ" || last == "Отсутствуют товары") << last.toStdString();
+    const int before = rows.rowCount();
+    payments->onlySuppliersItem()->setChecked(true);
+    RefreshFilteredWindows(form());
+    EXPECT_LE(rows.rowCount(), before);
+    for (int r = 0; r < rows.rowCount(); ++r)
+        EXPECT_FALSE(rows.rowView(r).value("Tovar").toString().startsWith("Поставщик")) << r;
+
+    choose("Nrelzdays");
+    auto *sales = qobject_cast<Trelzdays *>(form().mdiArea()->activeSubWindow());
+    ASSERT_NE(sales, nullptr);
+    EXPECT_EQ(sales->windowTitle(), "Реализация по дням");
+    sales->periodBox()->setCurrentIndex(2);
+    EXPECT_EQ(sales->windowTitle(), "Реализация по месяцам");
+    mrl::data::DataSet &periods = sales->table();
+    EXPECT_FALSE(periods.fieldByName("date_predm").isVisible());
+    EXPECT_EQ(periods.fieldByName("datepart").displayLabel(), "месяц");
+    if (periods.rowCount() > 0) {
+        periods.last();
+        EXPECT_DOUBLE_EQ(periods.fieldByName("RealizNarastItog").asFloat(), sales->Total());
+    }
+    sales->byWarehouseItem()->setChecked(true);
+    EXPECT_TRUE(periods.fieldByName("NAME_SCLAD").isVisible());
+
+    choose("npremium");
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+    auto *currency = qobject_cast<TOtc_premium *>(form().mdiArea()->activeSubWindow());
+    ASSERT_NE(currency, nullptr);
+    ASSERT_GT(currency->table().rowCount(), 0);
+    currency->table().last();
+    const QString end = currency->table().fieldByName("name_artic").asString();
+    EXPECT_TRUE(end == "ИТОГО ПО ВСЕМ ТОВАРАМ" || end == "Отсутствуют товары") << end.toStdString();
     CloseAllChildWindows(form());
 }
 

@@ -1,0 +1,120 @@
+#pragma once
+// What the report windows over the global filter share: a grid over the
+// window's result table, the panel "Печать", "Настройка", "Выход", the
+// grid's menu "Обновление отчета" (Alt+F10), the settings menu with the
+// column chooser and the saving of the columns, the tick of the window's
+// report menu item while it is open, and the rebuild on a filter change.
+//
+//   class Trelzdays : public TFilteredReportWindow { ... BuildReport() ... };
+//
+// The result table is replaced on every build; a build that fails shows
+// its error and leaves the table empty, so a part never reads as the report.
+
+#include "clientui/MarelChild.h"
+#include "tvrx_cs/shell/FilterCommands.h"
+
+#include "tvrx_cs/registers/model/JournalFilter.h"
+
+#include "platform/data/DataProvider.h"
+
+#include <QList>
+#include <QStringList>
+#include <QVariantList>
+
+#include <memory>
+
+class QHBoxLayout;
+class QMenu;
+class QPushButton;
+
+namespace mrl::data {
+class DataSet;
+}
+namespace mrl::db {
+class Database;
+}
+namespace mrl::ui {
+class DataGrid;
+}
+
+namespace tvrx {
+
+class IFilterMenu;
+
+// The session's filter for a report: the main window's items (the
+// session's own without one), values, warehouses and rights. The menu
+// lives as long as the returned inputs are used.
+struct TReportFilterSession {
+    TReportFilterSession(const mrl::db::Database &db);
+    ~TReportFilterSession();
+    TJournalFilterInputs inputs;
+    const IFilterMenu &menu() const { return *inputs.menu; }
+
+private:
+    std::unique_ptr<IFilterMenu> m_menu;
+};
+
+// Whether the global filter has a date range ("Снять отбор по дате" enabled).
+bool ReportDateFilterSet();
+
+class TFilteredReportWindow : public TMarelSave, public IFilteredWindow {
+    Q_OBJECT
+
+public:
+    // MenuItem: the report menu item ticked while the window is open.
+    TFilteredReportWindow(const QString &menuItem, QWidget *parent = nullptr);
+    ~TFilteredReportWindow() override;
+
+    // Rebuilds the whole table (errors shown, the table left empty).
+    void BuildReport();
+    void RefreshForFilter() override { BuildReport(); }
+
+    mrl::data::DataSet &table() const { return *m_table; }
+    mrl::ui::DataGrid *grid() const { return m_grid; }
+    QMenu *settingsMenu() const { return m_settingsMenu; }
+    QPushButton *printButton() const { return m_print; }
+    // The print with the window's key, title and header lines, as the button.
+    void PrintReport();
+
+protected:
+    // The rows of the table; raises on a database error.
+    virtual QList<QVariantList> buildRows() = 0;
+    // The table's columns in their order, with labels and tags.
+    struct Column {
+        mrl::data::ColumnInfo info;
+        QString label;
+        int tag = 0;
+        bool visible = true;
+        int width = 0; // characters; 0: by the size
+    };
+    virtual QList<Column> columns() const = 0;
+    // After the rows are in: visibility, labels, caption.
+    virtual void afterBuild() {}
+    virtual QString layoutKey() const = 0;
+    virtual QString printKey() const = 0;
+    virtual QStringList printHeader() const;
+    virtual QStringList printFooter() const { return {}; }
+    // The panel's own controls go here, before "Выход".
+    QHBoxLayout *panel() const { return m_panel; }
+    // Column chooser; true when the user confirmed.
+    virtual bool chooseColumns();
+    void closeEvent(QCloseEvent *event) override;
+    // The first show builds the report.
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void fill(const QList<QVariantList> &rows);
+
+    QString m_menuItem;
+    std::unique_ptr<mrl::data::DataSet> m_table;
+    mrl::ui::DataGrid *m_grid = nullptr;
+    QHBoxLayout *m_panel = nullptr;
+    QMenu *m_settingsMenu = nullptr;
+    QPushButton *m_print = nullptr;
+    bool m_built = false;
+};
+
+// Registers the report windows with the main window's factory.
+void RegisterReportWindows();
+
+} // namespace tvrx

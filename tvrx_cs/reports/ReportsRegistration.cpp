@@ -1,0 +1,16 @@
+#include "tvrx_cs/reports/CurrencyMovementWindow.h"
+#include "tvrx_cs/reports/GoodsPaymentWindow.h"
+#include "tvrx_cs/reports/SalesByPeriodsWindow.h"
+
+#include "clientui/WindowFactory.h"
+
+namespace tvrx {
+
+void RegisterReportWindows()
+{
+    RegisterChildClass(TOtc_opltovar::staticMetaObject, [] { return new TOtc_opltovar; });
+    RegisterChildClass(Trelzdays::staticMetaObject, [] { return new Trelzdays; });
+    RegisterChildClass(TOtc_premium::staticMetaObject, [] { return new TOtc_premium; });
+}
+
+} // namespace tvrx
