@@ -28,6 +28,7 @@
 #include "tvrx_cs/registers/PaymentRegisterWindow.h"
 #include "tvrx_cs/printforms/PrnSetupDialog.h"
 #include "tvrx_cs/registers/RegisterSearch.h"
+#include "tvrx_cs/settlement/OrgReportView.h"
 
 #include "platform/print/FormDocument.h"
 
@@ -61,6 +62,7 @@ void RegisterProgramWindows()
     RegisterDocRegisterWindow();
     RegisterPaymentRegisterWindow();
     RegisterMovementJournalWindow();
+    RegisterSettlementReport();
     RegisterRegisterSearches();
     RegisterFiscalPrinter();
     RegisterPaymentSideDialogs();
