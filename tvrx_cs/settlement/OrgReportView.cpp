@@ -47,8 +47,14 @@ TOrgReportView::TOrgReportView(TForm102 &journal) : QObject(&journal), m_journal
         return v.toString().left(190);
     });
     connect(journal.tabs(), &QTabBar::currentChanged, this, [this](int tab) {
-        if (tab != 7)
+        if (tab != 7) {
             showOnJournal(false);
+            return;
+        }
+        // The journal restored on tab 7 shows the last report again.
+        if (m_journal.currentTab() == 7 && m_journal.menuItem(QStringLiteral("NorgOtchet"))->isChecked()
+            && m_journal.grid()->dataSet() != &m_table)
+            refresh(7);
     });
 }
 
@@ -71,6 +77,16 @@ void TOrgReportView::showOnJournal(bool shown)
         m_journal.changePanel()->hide();
         m_journal.recordCount()->hide();
         m_journal.statusPanel()->clear();
+    }
+    // The pane of the current line's document has nothing to show for the report.
+    if (auto *pane = m_journal.findChild<QWidget *>(QStringLiteral("PanelShowDoc"))) {
+        if (shown && !pane->isHidden()) {
+            m_paneHidden = true;
+            pane->hide();
+        } else if (!shown && m_paneHidden) {
+            m_paneHidden = false;
+            pane->show();
+        }
     }
     if (auto *mark = m_journal.findChild<QPushButton *>(QStringLiteral("ButtonOtmet"))) {
         mark->setText(shown ? QStringLiteral("Документ") : QStringLiteral("Отметка"));
@@ -180,6 +196,11 @@ bool TOrgReportView::build(const TOrgReportOptions &options, int kind)
 
 void RegisterSettlementReport()
 {
+    static bool setUp = false;
+    if (!setUp) {
+        setUp = true;
+        RegisterJournalSetUp([](TForm102 &journal) { TOrgReportView::of(journal); });
+    }
     RegisterJournalView(QStringLiteral("NorgOtchet"), [](TForm102 &journal, int tab) {
         TOrgReportView &view = TOrgReportView::of(journal);
         if (journal.menuItem(QStringLiteral("NorgOtchet"))->isChecked())

@@ -38,6 +38,7 @@ private:
     TForm102 &m_journal;
     mrl::data::DataSet m_table; // "tmporgot"
     TOrgReportOptions m_options;
+    bool m_paneHidden = false; // the journal's document pane, hidden by the report
 };
 
 // Registers the journal's view "NorgOtchet".

@@ -667,6 +667,8 @@ void CreateOrgReportFields(mrl::data::DataSet &table)
         field.setDisplayLabel(QString::fromUtf8(f.label));
         field.setTag(f.tag);
         field.setVisible(f.tag != mrl::data::FieldTag::Hidden);
+        // The name holds the markers past its shown part.
+        field.setDisplayWidth(f.size == 200 ? 40 : f.size == 20 ? 12 : 11);
     }
 }
 

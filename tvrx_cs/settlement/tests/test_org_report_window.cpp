@@ -175,6 +175,22 @@ TEST_P(OrgReportWindowTest, AFailedRunShowsItsErrorOverAnEmptyTable)
     db().exec(QStringLiteral("ALTER TABLE SCL_MOVE_GONE RENAME TO SCL_MOVE"));
 }
 
+// A journal whose settings say tab 7 opens on the report of the last options.
+TEST_P(OrgReportWindowTest, AJournalRestoredOnTabSevenShowsTheReport)
+{
+    {
+        auto form = open();
+        answerDialog();
+        ASSERT_TRUE(form->switchTab(7));
+        form->SaveSettings();
+    }
+    auto form = open();
+    EXPECT_EQ(form->currentTab(), 7);
+    mrl::data::DataSet *t = TOrgReportView::of(*form).table();
+    EXPECT_EQ(form->grid()->dataSet(), t);
+    EXPECT_GT(rowOf(*t, QStringLiteral("AAA")), 0);
+}
+
 // The currency boxes want a currency; the name boxes follow the mode.
 TEST_P(OrgReportWindowTest, TheDialogsBoxesFollowTheirRules)
 {
