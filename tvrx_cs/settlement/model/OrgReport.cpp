@@ -11,6 +11,7 @@
 #include "platform/base/Errors.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 
 #include <cmath>
@@ -221,6 +222,10 @@ private:
     void readMovement(bool opening);
     void readPayments(bool opening);
     void readPartners();
+    SqlCondition movementWhere() const;
+    void readPaidByDate(bool opening);
+    void readPaidRows(const QString &sql, const mrl::db::Params &params, bool opening);
+    void applyPaidByDate();
     void emitOrganisation(const QString &code, OrgBlock &block, TOrgReport &out);
     void appendTotals(TOrgReport &out);
 
@@ -229,6 +234,13 @@ private:
     bool m_hidden = false, m_currency = false, m_goods = false, m_noDocFilters = true, m_typeApplies = false;
     QString m_letter;
     double m_sumTol = 0, m_qtyTol = 0;
+    bool m_byDate = false; // payments counted by their own dates
+    // Paid by date per key (organisation, kind, article): sum, quantity, currency sum.
+    struct OrgPaid {
+        QString org, kind, article, articleCode, articleName;
+        double s = 0, k = 0, v = 0;
+    };
+    QHash<QString, OrgPaid> m_paid[2]; // 0 the period, 1 the opening
     std::map<QString, OrgBlock, OrgCodeLess> m_orgs;
     QHash<QString, OrgPartner> m_partners;
     OrgMeasures m_total;
@@ -264,20 +276,11 @@ void OrgReportBuilder::readMovement(bool opening)
         sql += QStringLiteral(", MAX(scl_artc.NAME_ARTIC)");
     sql += QStringLiteral(" FROM SCL_MOVE scl_move");
 
-    SqlCondition where;
-    const SqlCondition noBill = SqlCondition::text(QStringLiteral("scl_move.TYPDOCM_PR <> :org_bill"),
-                                                   {{QStringLiteral("org_bill"), QStringLiteral("С")}});
-    where.add(m_o.bills == 0 ? noBill
-                             : SqlCondition::anyOf({noBill, SqlCondition::text(QStringLiteral("scl_move.KOLC_OPL <> 0"))}));
-    where.add(typeCondition(QStringLiteral("_partner")));
-    if (m_currency)
-        where.add(SqlCondition::equals(QStringLiteral("scl_move.COD_VALUT"), OrgReportState().currency,
-                                       QStringLiteral("org_valut")));
     TJournalFilterOptions fo;
     fo.docKind = 0;
     fo.order = 255;
     fo.beforePeriod = opening;
-    fo.first = where;
+    fo.first = movementWhere();
     TJournalFilter f = BuildJournalFilterSQL(m_r.journal, fo);
     if (m_typeApplies)
         f.sql.addJoin(QStringLiteral(" JOIN _PARTNER _partner ON scl_move.ORG_PREDM = _partner.N_USER"));
@@ -309,9 +312,183 @@ void OrgReportBuilder::readMovement(bool opening)
         r.kp = q.value(at + 2).toDouble();
         r.sp = q.value(at + (m_currency ? 5 : 3)).toDouble();
         // A fully paid opening line adds nothing; bills stay, their payments count.
-        if (opening && r.kind != QStringLiteral("С") && r.k == r.kp && r.s == r.sp)
+        if (opening && !m_byDate && r.kind != QStringLiteral("С") && r.k == r.kp && r.s == r.sp)
             continue;
         m_orgs[orgKey(q.value(0))].moves << r;
+    }
+}
+
+SqlCondition OrgReportBuilder::movementWhere() const
+{
+    SqlCondition where;
+    const SqlCondition noBill = SqlCondition::text(QStringLiteral("scl_move.TYPDOCM_PR <> :org_bill"),
+                                                   {{QStringLiteral("org_bill"), QStringLiteral("С")}});
+    where.add(m_o.bills == 0 ? noBill
+                             : SqlCondition::anyOf({noBill, SqlCondition::text(QStringLiteral("scl_move.KOLC_OPL <> 0"))}));
+    where.add(typeCondition(QStringLiteral("_partner")));
+    if (m_currency)
+        where.add(SqlCondition::equals(QStringLiteral("scl_move.COD_VALUT"), OrgReportState().currency,
+                                       QStringLiteral("org_valut")));
+    return where;
+}
+
+void OrgReportBuilder::readPaidRows(const QString &sql, const mrl::db::Params &params, bool opening)
+{
+    mrl::db::Query q(m_r.db, sql);
+    q.bindAll(params);
+    q.exec();
+    const int at = m_goods ? 3 : 2;
+    while (q.next()) {
+        OrgPaid p;
+        p.org = orgKey(q.value(0));
+        p.kind = q.value(1).toString().trimmed().toUpper();
+        if (m_goods) {
+            p.articleCode = q.value(2).toString().trimmed().left(20);
+            p.article = p.articleCode.toUpper();
+        }
+        p.s = q.value(at).toDouble();
+        p.k = q.value(at + 1).toDouble();
+        p.v = q.value(at + 2).toDouble();
+        const QString key = p.org + QChar(0x1F) + p.kind + QChar(0x1F) + p.article;
+        OrgPaid &sum = m_paid[opening ? 1 : 0][key];
+        if (sum.org.isEmpty() && sum.kind.isEmpty()) {
+            sum.org = p.org, sum.kind = p.kind, sum.article = p.article, sum.articleCode = p.articleCode;
+        }
+        sum.s += p.s, sum.k += p.k, sum.v += p.v;
+    }
+}
+
+void OrgReportBuilder::readPaidByDate(bool opening)
+{
+    const mrl::db::Dialect &d = m_r.db.dialect();
+    const TOtborValues &v = values();
+    // The payment lines of a document line: same document, article, warehouse, batch and expiry.
+    const QString same = QStringLiteral("%1.UNICUM_NUM = scl_move.UNICUM_NUM AND %1.NAME_PREDM = scl_move.NAME_PREDM"
+                                        " AND %1.ID_SCLAD = scl_move.ID_SCLAD"
+                                        " AND COALESCE(%1.PARTIA, '') = COALESCE(scl_move.PARTIA, '') AND ")
+        + d.nullSafeEquals(QStringLiteral("%1.SROK"), QStringLiteral("scl_move.SROK"));
+    const QString keys = m_goods ? QStringLiteral("%1.ORG_PREDM, %1.TYPDOCM_PR, %1.NAME_PREDM")
+                                 : QStringLiteral("%1.ORG_PREDM, %1.TYPDOCM_PR");
+    auto dateCondition = [&](const QString &column, const QString &from, const QString &to) {
+        return opening ? SqlCondition::text(column + QStringLiteral(" < :") + from, {{from, StartOfDay(v.DateFrom)}})
+                       : DayRangeCondition(column, v.DateFrom, v.DateTo, from, to);
+    };
+    const QString docJoin = QStringLiteral(" JOIN SCL_NAKL scl_nakl ON scl_move.UNICUM_NUM = scl_nakl.UNICUM_NUM");
+    auto finish = [&](TJournalFilter &f) {
+        if (m_typeApplies)
+            f.sql.addJoin(QStringLiteral(" JOIN _PARTNER _partner ON scl_move.ORG_PREDM = _partner.N_USER"));
+    };
+
+    // Paid through payment documents, by the payments' dates.
+    {
+        SqlCondition where = movementWhere();
+        where.add(SqlCondition::equals(QStringLiteral("scl_plat.UCHET_MOVE"), true, QStringLiteral("org_um")));
+        where.add(dateCondition(QStringLiteral("scl_plat.DATE_P_POR"), QStringLiteral("org_pf"), QStringLiteral("org_pl")));
+        TJournalFilterOptions fo;
+        fo.docKind = 10;
+        fo.first = where;
+        TJournalFilter f = BuildJournalFilterSQL(m_r.journal, fo);
+        finish(f);
+        mrl::db::Params params;
+        const QString sql = QStringLiteral("SELECT ") + keys.arg(QStringLiteral("scl_pmov"))
+            + QStringLiteral(", SUM(scl_pmov.SUM_PREDM), SUM(scl_pmov.KOLC_PREDM), SUM(scl_pmov.SUM_VALUT) FROM SCL_MOVE scl_move"
+                             " JOIN SCL_PMOV scl_pmov ON ")
+            + same.arg(QStringLiteral("scl_pmov"))
+            + QStringLiteral(" JOIN SCL_PLAT scl_plat ON scl_plat.UNICUM_PLT = scl_pmov.UNICUM_PLT") + f.sql.joinText()
+            + f.sql.whereClause(d, params) + QStringLiteral(" GROUP BY ") + keys.arg(QStringLiteral("scl_pmov"));
+        readPaidRows(sql, params, opening);
+    }
+    // Paid without a payment document, by the document's date of payment.
+    {
+        SqlCondition where = movementWhere();
+        where.add(dateCondition(QStringLiteral("scl_nakl.OPLTDATE"), QStringLiteral("org_of"), QStringLiteral("org_ol")));
+        where.add(SqlCondition::equals(QStringLiteral("scl_move.OPLATA_SCH"), true, QStringLiteral("org_paid")));
+        where.add(SqlCondition::text(QStringLiteral("NOT EXISTS (SELECT 1 FROM SCL_PMOV p WHERE ") + same.arg(QStringLiteral("p"))
+                                     + QLatin1Char(')')));
+        TJournalFilterOptions fo;
+        fo.docKind = 0;
+        fo.upToPeriodEnd = true;
+        fo.first = where;
+        TJournalFilter f = BuildJournalFilterSQL(m_r.journal, fo);
+        f.sql.addJoin(docJoin);
+        finish(f);
+        mrl::db::Params params;
+        const QString sql = QStringLiteral("SELECT ") + keys.arg(QStringLiteral("scl_move"))
+            + QStringLiteral(", SUM(scl_move.SUM_OPL), SUM(scl_move.KOLC_OPL), SUM(scl_move.SUMVAL_OPL) FROM SCL_MOVE scl_move")
+            + f.sql.joinText() + f.sql.whereClause(d, params) + QStringLiteral(" GROUP BY ") + keys.arg(QStringLiteral("scl_move"));
+        readPaidRows(sql, params, opening);
+    }
+    // Paid partly through payment documents and partly without: what the payment lines do not cover.
+    if (m_o.combined) {
+        const auto covered = [&](const char *column) {
+            return QStringLiteral("(SELECT SUM(p.%1) FROM SCL_PMOV p WHERE ").arg(QLatin1String(column)) + same.arg(QStringLiteral("p"))
+                + QLatin1Char(')');
+        };
+        const QString qtyLeft = QStringLiteral("scl_move.KOLC_OPL - ") + covered("KOLC_PREDM");
+        const QString sumLeft = QStringLiteral("scl_move.SUM_OPL - ") + covered("SUM_PREDM");
+        const QString curLeft = QStringLiteral("scl_move.SUMVAL_OPL - ") + covered("SUM_VALUT");
+        SqlCondition where = movementWhere();
+        where.add(dateCondition(QStringLiteral("scl_nakl.OPLTDATE"), QStringLiteral("org_cf"), QStringLiteral("org_cl")));
+        where.add(SqlCondition::equals(QStringLiteral("scl_move.OPLATA_SCH"), true, QStringLiteral("org_cpaid")));
+        where.add(SqlCondition::text(QStringLiteral("ABS(%1) > 0.000001").arg(qtyLeft)));
+        if (m_currency)
+            where.add(SqlCondition::text(QStringLiteral("ABS(%1) > 0.000001").arg(curLeft)));
+        else if (m_o.sum)
+            where.add(SqlCondition::text(QStringLiteral("ABS(%1) > 0.000001").arg(sumLeft)));
+        else
+            where.add(SqlCondition::text(QStringLiteral("1 = 0")));
+        TJournalFilterOptions fo;
+        fo.docKind = 0;
+        fo.beforePeriod = opening;
+        fo.upToPeriodEnd = !opening;
+        fo.first = where;
+        TJournalFilter f = BuildJournalFilterSQL(m_r.journal, fo);
+        f.sql.addJoin(docJoin);
+        finish(f);
+        mrl::db::Params params;
+        const QString sql = QStringLiteral("SELECT ") + keys.arg(QStringLiteral("scl_move")) + QStringLiteral(", ")
+            + (m_o.sum && !m_currency ? sumLeft : QStringLiteral("0")) + QStringLiteral(", ")
+            + (m_o.quantity ? qtyLeft : QStringLiteral("0")) + QStringLiteral(", ")
+            + (m_o.sum && m_currency ? curLeft : QStringLiteral("0")) + QStringLiteral(" FROM SCL_MOVE scl_move")
+            + f.sql.joinText() + f.sql.whereClause(d, params);
+        readPaidRows(sql, params, opening);
+    }
+}
+
+// The paid values of each key go to its first movement row; a key that
+// only the payments have becomes a row of its own.
+void OrgReportBuilder::applyPaidByDate()
+{
+    for (int side = 0; side < 2; ++side) {
+        const bool opening = side == 1;
+        QSet<QString> used;
+        for (auto &[code, block] : m_orgs)
+            for (OrgMoveRow &r : block.moves) {
+                if (r.opening != opening)
+                    continue;
+                r.kp = r.sp = 0;
+                const QString key = code + QChar(0x1F) + r.kind + QChar(0x1F) + r.article;
+                if (used.contains(key))
+                    continue;
+                const auto found = m_paid[side].constFind(key);
+                if (found == m_paid[side].cend())
+                    continue;
+                used.insert(key);
+                r.kp = found->k;
+                r.sp = m_currency ? found->v : found->s;
+            }
+        for (auto it = m_paid[side].cbegin(); it != m_paid[side].cend(); ++it) {
+            if (used.contains(it.key()))
+                continue;
+            OrgMoveRow r;
+            r.opening = opening;
+            r.kind = it->kind;
+            r.article = it->article;
+            r.articleCode = it->articleCode;
+            r.kp = it->k;
+            r.sp = m_currency ? it->v : it->s;
+            m_orgs[it->org].moves << r;
+        }
     }
 }
 
@@ -565,8 +742,14 @@ TOrgReport OrgReportBuilder::run()
                                           "N80", "N81", "Nchastopl", "nFullNeopl", "nOplPart", "N83", "N84", "NOtm",
                                           "NotOtm"});
 
+    m_byDate = m_o.paidByDate == 1 && menu().IsEnabled(QStringLiteral("N66"));
     readMovement(true);
     readMovement(false);
+    if (m_byDate) {
+        readPaidByDate(true);
+        readPaidByDate(false);
+        applyPaidByDate();
+    }
     readPayments(true);
     readPayments(false);
     readPartners();

@@ -66,8 +66,11 @@ public:
         bool returned = false;
         QString currency = QStringLiteral("RUB");
         double currencySum = 0, currencyPaid = 0;
+        // How the paid part was paid: through a payment document of that
+        // date, or without one on that date (the whole paid part each).
+        QDate paidByPayment, paidDirectly;
     };
-    void line(const Line &l)
+    int line(const Line &l)
     {
         const int doc = ++m_doc;
         db().exec(QStringLiteral("INSERT INTO SCL_NAKL (UNICUM_NUM, N_PLAT_POR, DATE_P_POR, TYPE_DOC, BRIEFORG, ID_SCLAD,"
@@ -84,6 +87,23 @@ public:
                    {"org", l.org}, {"qty", l.qty}, {"sum", l.sum}, {"rozn", l.sum * 1.5}, {"pq", l.paidQty},
                    {"ps", l.paidSum}, {"vs", l.currencySum}, {"vp", l.currencyPaid}, {"cur", l.currency}, {"t", true},
                    {"f", false}, {"ret", l.returned}});
+        if (l.paidDirectly.isValid()) {
+            db().exec(QStringLiteral("UPDATE SCL_MOVE SET OPLATA_SCH = :t WHERE UNICUM_NUM = :d"), {{"t", true}, {"d", doc}});
+            db().exec(QStringLiteral("UPDATE SCL_NAKL SET OPLTDATE = :o WHERE UNICUM_NUM = :d"),
+                      {{"o", l.paidDirectly.startOfDay()}, {"d", doc}});
+        }
+        if (l.paidByPayment.isValid())
+            payLine(doc, l, l.paidByPayment, l.paidQty, l.paidSum);
+        return doc;
+    }
+    // A payment document of Date paying Qty and Sum of the line of Doc.
+    void payLine(int doc, const Line &l, const QDate &date, double qty, double sum)
+    {
+        payment(l.org, date.startOfDay().addSecs(3600), l.kind != QStringLiteral("П"), 0);
+        db().exec(QStringLiteral("INSERT INTO SCL_PMOV (UNICUM_PLT, UNICUM_NUM, NAME_PREDM, ID_SCLAD, ORG_PREDM, KOLC_PREDM,"
+                                 " SUM_PREDM, SUM_VALUT, TYPDOCM_PR, STND_UCHET) VALUES (:p, :d, :a, :w, :o, :q, :s, :v, :k, :t)"),
+                  {{"p", m_payment}, {"d", doc}, {"a", l.article}, {"w", m_warehouse}, {"o", l.org}, {"q", qty}, {"s", sum},
+                   {"v", l.currencySum == 0 ? 0.0 : sum * l.currencySum / l.sum}, {"k", l.kind}, {"t", true}});
     }
     void payment(const QString &org, const QDateTime &date, bool received, double notGoods, bool counted = true,
                  const QString &currency = QStringLiteral("RUB"), double currencyNotGoods = 0)
@@ -224,6 +244,60 @@ TEST_P(OrgReportTest, EachKindOfDocumentAndPaymentMovesTheDebtItsWay)
     }
 }
 
+// Payments counted by their own dates: the Part's cases of one invoice.
+TEST_P(OrgReportTest, PaymentsByDateMoveThePaidPartIntoTheirPeriod)
+{
+    struct Case {
+        const char *what;
+        bool byDate, combined;
+        double opening, paidIn, closing;
+    };
+    const Case cases[] = {
+        {"by the payments' dates", true, false, 70, 70, 0},
+        {"by the documents", false, false, 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        db().exec(QStringLiteral("DELETE FROM SCL_PMOV"));
+        db().exec(QStringLiteral("DELETE FROM SCL_MOVE"));
+        db().exec(QStringLiteral("DELETE FROM SCL_NAKL"));
+        db().exec(QStringLiteral("DELETE FROM SCL_PLAT"));
+        // An invoice of 100 before the period: 30 paid before it, 70 in it.
+        Line l{"Р", at(11, 5), "A", "X", 1, 100, 1, 100};
+        const int doc = line(l);
+        payLine(doc, l, QDate(2026, 11, 20), 0.3, 30);
+        payLine(doc, l, QDate(2026, 12, 3), 0.7, 70);
+        options.paidByDate = c.byDate ? 1 : 0;
+        const TOrgReport report = BuildOrgReport(request());
+        const TOrgReportRow *row = orgRow(report, QStringLiteral("A"));
+        ASSERT_TRUE(row || (c.closing == 0 && c.paidIn == 0));
+        if (!row)
+            continue;
+        EXPECT_DOUBLE_EQ(net(*row, false), c.opening);
+        EXPECT_DOUBLE_EQ(row->v[OrgOplacheno], c.paidIn);
+        EXPECT_DOUBLE_EQ(net(*row), c.closing);
+    }
+
+    // Half through a payment document, half directly: fully paid only when combined payments count.
+    for (bool combined : {false, true}) {
+        SCOPED_TRACE(combined ? "combined" : "not combined");
+        db().exec(QStringLiteral("DELETE FROM SCL_PMOV"));
+        db().exec(QStringLiteral("DELETE FROM SCL_MOVE"));
+        db().exec(QStringLiteral("DELETE FROM SCL_NAKL"));
+        db().exec(QStringLiteral("DELETE FROM SCL_PLAT"));
+        Line l{"Р", at(12, 2), "A", "X", 2, 100, 2, 100};
+        l.paidDirectly = QDate(2026, 12, 4);
+        const int doc = line(l);
+        payLine(doc, l, QDate(2026, 12, 3), 1, 50);
+        options.paidByDate = 1;
+        options.combined = combined;
+        const TOrgReportRow *row = orgRow(BuildOrgReport(request()), QStringLiteral("A"));
+        ASSERT_TRUE(row);
+        EXPECT_DOUBLE_EQ(row->v[OrgOplacheno], combined ? 100 : 50);
+        EXPECT_DOUBLE_EQ(net(*row), combined ? 0 : 50);
+    }
+}
+
 // A generated company: every counterparty's closing against sums of its
 // lines and payments written independently; the opening of a period is the
 // closing up to its day before; the grand total is the sum of the rows.
@@ -246,8 +320,12 @@ TEST_P(OrgReportTest, ClosingsReconcileWithTheLinesAndPayments)
         const double qty = 1 + next(5);
         const double sum = qty * (10 + next(90));
         const double paidQty = next(3) == 0 ? qty : next(2) == 0 ? 0 : 1;
-        line({kind, at(10 + next(3), 1 + next(28)), codes[next(codes.size())], QStringLiteral("ART%1").arg(next(4)), qty, sum,
-              paidQty, paidQty * sum / qty, next(6) == 0});
+        const QDateTime date = at(10 + next(3), 1 + next(28));
+        Line l{kind, date, codes[next(codes.size())], QStringLiteral("ART%1").arg(next(4)), qty, sum,
+               paidQty, paidQty * sum / qty, next(6) == 0};
+        if (paidQty > 0)
+            (next(2) == 0 ? l.paidByPayment : l.paidDirectly) = date.date().addDays(next(20));
+        line(l);
     }
     for (int i = 0; i < 30; ++i)
         payment(codes[next(codes.size())], at(10 + next(3), 1 + next(28)), next(2) == 0, 5 + next(50), next(5) != 0);
@@ -319,6 +397,22 @@ TEST_P(OrgReportTest, ClosingsReconcileWithTheLinesAndPayments)
         EXPECT_NEAR(pair.v[OrgKonDolg] - pair.v[OrgKonPereplata], totalNet, 0.01);
         EXPECT_TRUE(orgRow(report, QStringLiteral("ONLYDEBT")));
         EXPECT_TRUE(orgRow(report, QStringLiteral("B4"))); // under its code, without a partner row
+    }
+
+    // Over all dates both ways of counting payments come to the same closings.
+    values.DateFrom = QDate(2020, 1, 1);
+    values.DateTo = QDate(2027, 12, 31);
+    const TOrgReport byDocuments = BuildOrgReport(request());
+    options.paidByDate = 1;
+    const TOrgReport byDates = BuildOrgReport(request());
+    options.paidByDate = 0;
+    for (const QString &code : codes) {
+        const TOrgReportRow *a = orgRow(byDocuments, code.toUpper());
+        const TOrgReportRow *b = orgRow(byDates, code.toUpper());
+        ASSERT_EQ(a != nullptr, b != nullptr) << code.toStdString();
+        if (a) {
+            EXPECT_NEAR(net(*a), net(*b), 0.005) << code.toStdString();
+        }
     }
 
     // The goods mode comes to the same organisation totals.
