@@ -54,12 +54,27 @@ QString firstPartner(mrl::db::Database &db, const QString &type)
 
 void FillDemoSettlement(mrl::db::Database &db, int main, const QDate &today)
 {
-    // Owes from before the warehouse's books began, nothing since.
+    // Owes from before the warehouse's books began, nothing since; its bank
+    // is the demo debtor's.
+    mrl::db::Query bank(db, QStringLiteral("SELECT BANK_USER, TOWNB_USER, COD_B_USER, SCT_B_USER, SCT_2_USER FROM _PARTNER"
+                                           " WHERE N_USER = 'ДОЛЖНИК'"));
+    bank.exec();
+    if (!bank.next())
+        throw mrl::InternalError(QStringLiteral("Нет демонстрационного должника для взаиморасчетов"));
     InsertDemoRow(db, QStringLiteral("_PARTNER"),
                   {{"N_USER", QStringLiteral("СТАРДОЛГ")},
                    {"NAME_USER", QStringLiteral("ООО «Старый долг»")},
                    {"NAMEP_USER", QStringLiteral("Общество с ограниченной ответственностью «Старый долг»")},
                    {"MY_ORGANIZ", QStringLiteral("К")},
+                   {"ADRES_USER", QStringLiteral("115088, г. Москва, ул. Угрешская, д. 4")},
+                   {"PST_B_USER", QStringLiteral("7705123460")},
+                   {"KPP", QStringLiteral("770501001")},
+                   {"OKPO_USER", QStringLiteral("52817347")},
+                   {"BANK_USER", bank.value(0)},
+                   {"TOWNB_USER", bank.value(1)},
+                   {"COD_B_USER", bank.value(2)},
+                   {"SCT_B_USER", bank.value(3)},
+                   {"SCT_2_USER", bank.value(4)},
                    {"DOLG", 15000.0},
                    {"KREDIT", 20000.0},
                    {"KNTRS_USER", today.addDays(10).startOfDay()}});

@@ -15,6 +15,7 @@
 #include "platform/db/Query.h"
 
 #include <cmath>
+#include <algorithm>
 #include <map>
 
 namespace tvrx {
@@ -241,7 +242,8 @@ private:
         double s = 0, k = 0, v = 0;
     };
     QHash<QString, OrgPaid> m_paid[2]; // 0 the period, 1 the opening
-    std::map<QString, OrgBlock, OrgCodeLess> m_orgs;
+    // By code; put in the program's order of codes once, after all is read.
+    QHash<QString, OrgBlock> m_orgs;
     QHash<QString, OrgPartner> m_partners;
     OrgMeasures m_total;
     double m_debts = 0, m_overpayments = 0;
@@ -462,8 +464,9 @@ void OrgReportBuilder::applyPaidByDate()
     for (int side = 0; side < 2; ++side) {
         const bool opening = side == 1;
         QSet<QString> used;
-        for (auto &[code, block] : m_orgs)
-            for (OrgMoveRow &r : block.moves) {
+        for (auto org = m_orgs.begin(); org != m_orgs.end(); ++org)
+            for (OrgMoveRow &r : org->moves) {
+                const QString &code = org.key();
                 if (r.opening != opening)
                     continue;
                 r.kp = r.sp = 0;
@@ -756,8 +759,10 @@ TOrgReport OrgReportBuilder::run()
 
     TOrgReport out;
     out.title = OrgReportTitle(m_o, m_hidden);
-    for (auto &[code, block] : m_orgs)
-        emitOrganisation(code, block, out);
+    QStringList codes = m_orgs.keys();
+    SortCodes(codes);
+    for (const QString &code : codes)
+        emitOrganisation(code, m_orgs[code], out);
     if (!m_hidden)
         appendTotals(out);
     out.debts = m_debts;
