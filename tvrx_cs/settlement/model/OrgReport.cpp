@@ -220,8 +220,8 @@ private:
     const TOtborValues &values() const { return *m_r.journal.values; }
     bool checked(const char *item) const { return menu().IsChecked(QLatin1String(item)); }
     SqlCondition typeCondition(const QString &partner) const;
-    void readMovement(bool opening);
-    void readPayments(bool opening);
+    void readMovement();
+    void readPayments();
     void readPartners();
     SqlCondition movementWhere() const;
     void readPaidByDate(bool opening);
@@ -260,15 +260,18 @@ SqlCondition OrgReportBuilder::typeCondition(const QString &partner) const
     return SqlCondition::equals(partner + QStringLiteral(".MY_ORGANIZ"), m_letter, QStringLiteral("org_type"));
 }
 
-void OrgReportBuilder::readMovement(bool opening)
+// The opening and the period in one read: each group says whether it lies before the period.
+void OrgReportBuilder::readMovement()
 {
+    const bool dateFilter = menu().IsEnabled(QStringLiteral("N66"));
     const QString sum = m_o.retail ? QStringLiteral("scl_move.SUM_ROZN") : QStringLiteral("scl_move.SUM_PREDM");
     const bool names = m_goods && m_o.goodsName;
-    const bool returns = !opening && m_o.returns;
-    QStringList keys{QStringLiteral("scl_move.ORG_PREDM"), QStringLiteral("scl_move.TYPDOCM_PR")};
+    QStringList keys{dateFilter ? QStringLiteral("CASE WHEN scl_move.DATE_PREDM < :org_open THEN 1 ELSE 0 END")
+                                : QStringLiteral("0"),
+                     QStringLiteral("scl_move.ORG_PREDM"), QStringLiteral("scl_move.TYPDOCM_PR")};
     if (m_goods)
         keys << QStringLiteral("scl_move.NAME_PREDM");
-    if (returns)
+    if (m_o.returns)
         keys << QStringLiteral("scl_move.VOZVRAT_PR");
     QString sql = QStringLiteral("SELECT ") + keys.join(QStringLiteral(", "))
         + QStringLiteral(", SUM(scl_move.KOLC_PREDM), SUM(%1), SUM(scl_move.KOLC_OPL), SUM(scl_move.SUM_OPL),"
@@ -281,7 +284,7 @@ void OrgReportBuilder::readMovement(bool opening)
     TJournalFilterOptions fo;
     fo.docKind = 0;
     fo.order = 255;
-    fo.beforePeriod = opening;
+    fo.upToPeriodEnd = true;
     fo.first = movementWhere();
     TJournalFilter f = BuildJournalFilterSQL(m_r.journal, fo);
     if (m_typeApplies)
@@ -291,32 +294,39 @@ void OrgReportBuilder::readMovement(bool opening)
         f.sql.addJoin(QStringLiteral(" LEFT JOIN SCL_ARTC scl_artc ON scl_move.NAME_PREDM = scl_artc.COD_ARTIC"
                                      " AND scl_move.ID_SCLAD = scl_artc.ID_SCLAD"));
     mrl::db::Params params;
+    if (dateFilter)
+        params.insert(QStringLiteral("org_open"), StartOfDay(values().DateFrom));
+    QStringList groups;
+    for (int i = 1; i <= keys.size(); ++i)
+        groups << QString::number(i);
     sql += f.sql.joinText() + f.sql.whereClause(m_r.db.dialect(), params) + QStringLiteral(" GROUP BY ")
-        + keys.join(QStringLiteral(", "));
+        + groups.join(QStringLiteral(", "));
     mrl::db::Query q(m_r.db, sql);
     q.bindAll(params);
     q.exec();
     const int at = keys.size();
     while (q.next()) {
         OrgMoveRow r;
-        r.opening = opening;
-        r.kind = q.value(1).toString().trimmed().toUpper();
+        r.opening = q.value(0).toInt() == 1;
+        r.kind = q.value(2).toString().trimmed().toUpper();
         if (m_goods) {
-            r.articleCode = q.value(2).toString().trimmed().left(20);
+            r.articleCode = q.value(3).toString().trimmed().left(20);
             r.article = r.articleCode.toUpper();
             if (names)
                 r.articleName = q.value(at + 6).toString().left(200);
         }
-        if (returns)
-            r.returned = q.value(3).toInt() == 1 || q.value(3).toBool();
+        if (m_o.returns && !r.opening) {
+            const QVariant flag = q.value(at - 1);
+            r.returned = flag.toInt() == 1 || flag.toBool();
+        }
         r.k = q.value(at).toDouble();
         r.s = q.value(at + (m_currency ? 4 : 1)).toDouble();
         r.kp = q.value(at + 2).toDouble();
         r.sp = q.value(at + (m_currency ? 5 : 3)).toDouble();
         // A fully paid opening line adds nothing; bills stay, their payments count.
-        if (opening && !m_byDate && r.kind != QStringLiteral("С") && r.k == r.kp && r.s == r.sp)
+        if (r.opening && !m_byDate && r.kind != QStringLiteral("С") && r.k == r.kp && r.s == r.sp)
             continue;
-        m_orgs[orgKey(q.value(0))].moves << r;
+        m_orgs[orgKey(q.value(1))].moves << r;
     }
 }
 
@@ -495,11 +505,13 @@ void OrgReportBuilder::applyPaidByDate()
     }
 }
 
-void OrgReportBuilder::readPayments(bool opening)
+// The opening and the period in one read, as for the lines.
+void OrgReportBuilder::readPayments()
 {
     // A goods or document item the payments do not have: no payment counts.
     if (anyOrgItem(menu(), {"N43", "NSaler", "NDOPINF", "Nkontrdate", "NDATOTGR", "NCorrdate", "NcreateDate"}))
         return;
+    const bool dateFilter = menu().IsEnabled(QStringLiteral("N66"));
     SqlCondition where = SqlCondition::equals(QStringLiteral("scl_plat.UCHET_MOVE"), true, QStringLiteral("org_um"));
     where.add(typeCondition(QStringLiteral("_partner")));
     if (m_currency)
@@ -507,23 +519,27 @@ void OrgReportBuilder::readPayments(bool opening)
                                        QStringLiteral("org_pvalut")));
     const int kind = m_r.kind == 17 || m_r.kind == 18 ? m_r.kind : 10;
     mrl::db::SqlFilter f = BuildPaymentRegisterFilterSQL(m_r.payments, kind, 255,
-                                                         opening ? TPaymentPeriod::BeforeStart : TPaymentPeriod::Period, where);
+                                                         dateFilter ? TPaymentPeriod::UpToEnd : TPaymentPeriod::Period, where);
     if (m_typeApplies)
         f.addJoin(QStringLiteral(" JOIN _PARTNER _partner ON scl_plat.ORG_PREDM = _partner.N_USER"));
     mrl::db::Params params;
-    const QString sql = QStringLiteral("SELECT scl_plat.ORG_PREDM, scl_plat.TYPE_POR, SUM(scl_plat.NOTOVAROST),"
-                                       " SUM(scl_plat.NOTOVARVAL) FROM SCL_PLAT scl_plat")
-        + f.joinText() + f.whereClause(m_r.db.dialect(), params)
-        + QStringLiteral(" GROUP BY scl_plat.ORG_PREDM, scl_plat.TYPE_POR");
+    if (dateFilter)
+        params.insert(QStringLiteral("org_popen"), StartOfDay(values().DateFrom));
+    const QString sql = QStringLiteral("SELECT ")
+        + (dateFilter ? QStringLiteral("CASE WHEN scl_plat.DATE_P_POR < :org_popen THEN 1 ELSE 0 END") : QStringLiteral("0"))
+        + QStringLiteral(", scl_plat.ORG_PREDM, scl_plat.TYPE_POR, SUM(scl_plat.NOTOVAROST), SUM(scl_plat.NOTOVARVAL)"
+                         " FROM SCL_PLAT scl_plat")
+        + f.joinText() + f.whereClause(m_r.db.dialect(), params) + QStringLiteral(" GROUP BY 1, 2, 3");
     mrl::db::Query q(m_r.db, sql);
     q.bindAll(params);
     q.exec();
     while (q.next()) {
-        const double rest = q.value(m_currency ? 3 : 2).toDouble();
+        const double rest = q.value(m_currency ? 4 : 3).toDouble();
         if (rest == 0)
             continue;
-        const bool received = q.value(1).toBool();
-        OrgBlock &b = m_orgs[orgKey(q.value(0))];
+        const bool opening = q.value(0).toInt() == 1;
+        const bool received = q.value(2).toBool();
+        OrgBlock &b = m_orgs[orgKey(q.value(1))];
         if (opening)
             b.payOpen += received ? -rest : rest;
         else
@@ -746,15 +762,13 @@ TOrgReport OrgReportBuilder::run()
                                           "NotOtm"});
 
     m_byDate = m_o.paidByDate == 1 && menu().IsEnabled(QStringLiteral("N66"));
-    readMovement(true);
-    readMovement(false);
+    readMovement();
     if (m_byDate) {
         readPaidByDate(true);
         readPaidByDate(false);
         applyPaidByDate();
     }
-    readPayments(true);
-    readPayments(false);
+    readPayments();
     readPartners();
 
     TOrgReport out;

@@ -12,10 +12,14 @@
 
 #include "client/ModuleServices.h"
 #include "client/SaveConfig.h"
+#include "clientui/GridPrint.h"
 #include "clientui/MessageDlg.h"
+#include "testing/Golden.h"
+#include "testing/PdfProbe.h"
 #include "server/ProcedureRegistry.h"
 
 #include "platform/data/DataSet.h"
+#include "platform/print/ReportPrinter.h"
 #include "platform/ui/DataGrid.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +32,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
+#include <QPrinter>
+#include <QTemporaryDir>
 #include <QTimer>
 
 using namespace tvrx;
@@ -189,6 +195,49 @@ TEST_P(OrgReportWindowTest, AJournalRestoredOnTabSevenShowsTheReport)
     mrl::data::DataSet *t = TOrgReportView::of(*form).table();
     EXPECT_EQ(form->grid()->dataSet(), t);
     EXPECT_GT(rowOf(*t, QStringLiteral("AAA")), 0);
+}
+
+// The report printed from the journal, in both modes, read back from the PDF.
+TEST_P(OrgReportWindowTest, ThePrintedReportMatchesItsGolden)
+{
+    if (const QString missing = marel::testing::MissingPopplerTool(); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
+    QStringList printed;
+    JournalCommandServices().printGrid = [&printed](QTableView *grid, const QString &section, const QString &title,
+                                                     const QStringList &header) {
+        printed << section;
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
+        QPrinter &printer = mrl::print::reportPrinter().printer();
+        printer.setOutputFileName(pdf);
+        RunGridPrintAction(GridPrintPrint, grid, section, title, header);
+        printer.setOutputFileName(QString());
+        printed << QString::fromUtf8(marel::testing::PdfLayoutText(pdf));
+    };
+    const struct {
+        const char *golden;
+        bool goods;
+    } cases[] = {{"settlement_totals", false}, {"settlement_goods", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.golden);
+        auto form = open();
+        answerDialog([goods = c.goods](TSetOrgOtchet &d) {
+            d.box("CheckBoxSrok")->setChecked(true);
+            d.box("NKolOrg")->setChecked(false);
+            for (QRadioButton *b : d.findChildren<QRadioButton *>())
+                if (b->text() == (goods ? QStringLiteral("Товары и итоги") : QStringLiteral("Только итоги")))
+                    b->click();
+        });
+        if (form->currentTab() == 7)
+            ASSERT_TRUE(form->switchTab(0));
+        ASSERT_TRUE(form->switchTab(7));
+        printed.clear();
+        form->findChild<QPushButton *>(QStringLiteral("ButtonPrint"))->click();
+        ASSERT_EQ(printed.size(), 2);
+        EXPECT_EQ(printed[0], QStringLiteral("Print:SetOrgOtchet"));
+        EXPECT_TRUE(marel::testing::MatchesGolden(QLatin1String(c.golden), QStringLiteral("report.txt"), printed[1].toUtf8()));
+        form->SaveSettings();
+    }
 }
 
 // The currency boxes want a currency; the name boxes follow the mode.
