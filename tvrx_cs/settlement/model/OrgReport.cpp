@@ -296,9 +296,11 @@ void OrgReportBuilder::readMovement()
     mrl::db::Params params;
     if (dateFilter)
         params.insert(QStringLiteral("org_open"), StartOfDay(values().DateFrom));
+    // The organisation first, the flag last: the grouping can follow the organisation's index.
     QStringList groups;
-    for (int i = 1; i <= keys.size(); ++i)
+    for (int i = 2; i <= keys.size(); ++i)
         groups << QString::number(i);
+    groups << QStringLiteral("1");
     sql += f.sql.joinText() + f.sql.whereClause(m_r.db.dialect(), params) + QStringLiteral(" GROUP BY ")
         + groups.join(QStringLiteral(", "));
     mrl::db::Query q(m_r.db, sql);
@@ -529,7 +531,7 @@ void OrgReportBuilder::readPayments()
         + (dateFilter ? QStringLiteral("CASE WHEN scl_plat.DATE_P_POR < :org_popen THEN 1 ELSE 0 END") : QStringLiteral("0"))
         + QStringLiteral(", scl_plat.ORG_PREDM, scl_plat.TYPE_POR, SUM(scl_plat.NOTOVAROST), SUM(scl_plat.NOTOVARVAL)"
                          " FROM SCL_PLAT scl_plat")
-        + f.joinText() + f.whereClause(m_r.db.dialect(), params) + QStringLiteral(" GROUP BY 1, 2, 3");
+        + f.joinText() + f.whereClause(m_r.db.dialect(), params) + QStringLiteral(" GROUP BY 2, 3, 1");
     mrl::db::Query q(m_r.db, sql);
     q.bindAll(params);
     q.exec();
