@@ -32,6 +32,7 @@
 #include "server/config/DemoUserViews.h"
 #include "server/partners/Classifier.h"
 #include "server/partners/DemoDebtorHistory.h"
+#include "server/partners/DemoSettlement.h"
 #include "server/partners/DemoPartners.h"
 
 #include "server/DemoBooks.h"
@@ -510,6 +511,7 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     FillDemoPayments(db, ids.main, today, todaysRate("USD"), payments);
     FillDemoRegisterPayments(db, ids.main, today);
     FillDemoDebtorHistory(db, ids.main, today, todaysRate("USD"));
+    FillDemoSettlement(db, ids.main, today);
     FillDemoPaymentTemplates(db);
     FillDemoDocTemplates(db, ids.main, today);
     FillDemoCashSale(db, ids.main, today);

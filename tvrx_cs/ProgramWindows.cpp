@@ -30,6 +30,7 @@
 #include "tvrx_cs/registers/RegisterSearch.h"
 #include "tvrx_cs/reports/movement/MoveReportDialog.h"
 #include "tvrx_cs/reports/ReportWindow.h"
+#include "tvrx_cs/settlement/OrgReportView.h"
 
 #include "platform/print/FormDocument.h"
 
@@ -64,6 +65,7 @@ void RegisterProgramWindows()
     RegisterPaymentRegisterWindow();
     RegisterMovementJournalWindow();
     RegisterMovementReport();
+    RegisterSettlementReport();
     RegisterRegisterSearches();
     RegisterFiscalPrinter();
     RegisterPaymentSideDialogs();

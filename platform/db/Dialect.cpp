@@ -188,6 +188,13 @@ QString Dialect::upper(const QString &expr) const
     return QStringLiteral("upper(%1)").arg(expr);
 }
 
+QString Dialect::nullSafeEquals(const QString &a, const QString &b) const
+{
+    if (engine() == Engine::PostgreSQL)
+        return QStringLiteral("(%1 IS NOT DISTINCT FROM %2)").arg(a, b);
+    return QStringLiteral("(%1 IS %2)").arg(a, b);
+}
+
 QString Dialect::trim(const QString &expr) const
 {
     return QStringLiteral("trim(%1)").arg(expr);

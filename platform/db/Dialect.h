@@ -99,6 +99,8 @@ public:
     // (CHARINDEX(Needle, Expr)).
     virtual QString position(const QString &needle, const QString &expr) const = 0;
     QString upper(const QString &expr) const;
+    // A = B where two NULLs are equal too (and a NULL equals no value).
+    QString nullSafeEquals(const QString &a, const QString &b) const;
     QString trim(const QString &expr) const;
     // A part of the date Expr as an integer: the month, the quarter, the
     // year, the ISO week of the year, or the day of the week (Monday 1).

@@ -163,6 +163,20 @@ TEST_P(QueryTest, DatesAreDatesForComputedColumnsToo)
     EXPECT_EQ(db().scalar("SELECT " + d().dateOnly(d().currentDateTime())).toDate(), QDate::currentDate());
 }
 
+// Two NULLs are equal in the null-safe comparison; a NULL equals no value.
+TEST_P(QueryTest, NullSafeEqualityMatchesMissingValues)
+{
+    db().exec("CREATE TABLE PAIRS (ID " + d().identityColumn() + ", A " + type("datetime") + ", B " + type("datetime") + ")");
+    const QDateTime t(QDate(2024, 3, 15), QTime(0, 0));
+    const struct {
+        QVariant a, b;
+    } rows[] = {{QVariant(), QVariant()}, {t, t}, {t, QVariant()}, {QVariant(), t}, {t, t.addDays(1)}};
+    for (const auto &r : rows)
+        db().exec("INSERT INTO PAIRS (A, B) VALUES (:a, :b)", {{"a", r.a}, {"b", r.b}});
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM PAIRS WHERE " + d().nullSafeEquals("A", "B")).toInt(), 2);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM PAIRS WHERE NOT " + d().nullSafeEquals("A", "B")).toInt(), 3);
+}
+
 // A computed column keeps every row's value whole, whichever row comes
 // first: a group summed to a whole number does not round the others.
 TEST_P(QueryTest, ComputedColumnsKeepTheFractionsOfLaterRows)

@@ -24,14 +24,24 @@ int cp1251Code(QChar c)
     return bytes.isEmpty() ? c.unicode() : quint8(bytes.at(0));
 }
 
-int localeCompare(const QString &a, const QString &b)
+const QCollator &codeCollator()
 {
     static const QCollator collator = [] {
         QCollator c{QLocale(QLocale::Russian, QLocale::Russia)};
         c.setCaseSensitivity(Qt::CaseInsensitive);
         return c;
     }();
-    return collator.compare(a, b);
+    return collator;
+}
+
+int localeCompare(const QString &a, const QString &b)
+{
+    return codeCollator().compare(a, b);
+}
+
+bool hasSpecialChar(const QString &t)
+{
+    return std::any_of(t.begin(), t.end(), [](QChar c) { return kSpecialChars.contains(c); });
 }
 
 // The order of X against C around the letters Before and After it sits between.
@@ -68,10 +78,7 @@ int CompareSpecialChar(QChar c, QChar x)
 int CompareCodes(const QString &first, const QString &second)
 {
     const QString a = first.toUpper(), b = second.toUpper();
-    const auto special = [](const QString &t) {
-        return std::any_of(t.begin(), t.end(), [](QChar c) { return kSpecialChars.contains(c); });
-    };
-    if (!special(a) && !special(b))
+    if (!hasSpecialChar(a) && !hasSpecialChar(b))
         return localeCompare(a, b);
     if (a == b)
         return 0;
@@ -93,6 +100,27 @@ int CompareCodes(const QString &first, const QString &second)
             return -CompareSpecialChar(ca, x);
     }
     return localeCompare(QString(ca), QString(cb)) > 0 ? 1 : -1;
+}
+
+void SortCodes(QStringList &codes)
+{
+    struct Item {
+        QString code;
+        bool plain;
+        QCollatorSortKey key;
+    };
+    std::vector<Item> items;
+    items.reserve(codes.size());
+    for (const QString &c : codes) {
+        const QString upper = c.toUpper();
+        const bool plain = !hasSpecialChar(upper);
+        items.push_back({c, plain, codeCollator().sortKey(plain ? upper : QString())});
+    }
+    std::sort(items.begin(), items.end(), [](const Item &a, const Item &b) {
+        return a.plain && b.plain ? a.key.compare(b.key) < 0 : CompareCodes(a.code, b.code) < 0;
+    });
+    for (qsizetype i = 0; i < codes.size(); ++i)
+        codes[i] = items[size_t(i)].code;
 }
 
 } // namespace tvrx

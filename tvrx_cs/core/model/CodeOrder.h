@@ -3,6 +3,7 @@
 
 #include <QChar>
 #include <QString>
+#include <QStringList>
 
 namespace tvrx {
 
@@ -14,6 +15,9 @@ namespace tvrx {
 // regard to case. A code that begins with the other sorts by ServerVersion7
 // (MarelIni.h).
 int CompareCodes(const QString &a, const QString &b);
+// Codes put in the order of CompareCodes; faster than sorting with it, as
+// codes without special characters compare by their collation keys.
+void SortCodes(QStringList &codes);
 // 1 when the special character X sorts after C, -1 before.
 int CompareSpecialChar(QChar c, QChar x);
 

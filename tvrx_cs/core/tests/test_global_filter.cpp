@@ -883,6 +883,18 @@ TEST(DomainRoutines, OrderOfCodes)
         const int back = CompareCodes(QString::fromUtf8(r.b), QString::fromUtf8(r.a));
         EXPECT_EQ((back > 0) - (back < 0), -r.sign) << r.b << " / " << r.a << " v7=" << r.version7;
     }
+    // Sorting a list gives the order of the comparison, codes with and without special characters mixed.
+    QStringList codes;
+    for (const Row &r : rows)
+        codes << QString::fromUtf8(r.a) << QString::fromUtf8(r.b);
+    codes << QStringLiteral("ЖУК") << QStringLiteral("жук2") << QStringLiteral("Z9") << QStringLiteral("a-1");
+    for (bool version7 : {true, false}) {
+        SetServerVersion7(version7);
+        QStringList sorted = codes;
+        SortCodes(sorted);
+        for (qsizetype i = 1; i < sorted.size(); ++i)
+            EXPECT_LE(CompareCodes(sorted[i - 1], sorted[i]), 0) << s(sorted[i - 1]) << " / " << s(sorted[i]);
+    }
     SetServerVersion7(saved);
 }
 
