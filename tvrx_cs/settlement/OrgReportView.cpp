@@ -8,7 +8,7 @@
 #include "tvrx_cs/core/model/FilterMenu.h"
 #include "tvrx_cs/core/model/NumberFormats.h"
 #include "tvrx_cs/registers/MovementJournal.h"
-#include "tvrx_cs/registers/RegisterFilterSession.h"
+#include "tvrx_cs/shell/RegisterFilterSession.h"
 #include "tvrx_cs/shell/FilterCommands.h"
 #include "tvrx_cs/shell/MainWindow.h"
 
