@@ -334,6 +334,7 @@ void TForm203::buildWidgets()
         buttons->addWidget(b);
     buildCommands(buttons);
     attachLineDialogs(buttons);
+    addStoredReportMenus();
     buttons->addStretch();
     root->addLayout(buttons);
     connect(newDoc, &QPushButton::clicked, this, [this] { NewPayment(); });

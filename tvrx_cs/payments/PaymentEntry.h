@@ -150,6 +150,8 @@ private:
     void applySettings();
     void buildPrintMenu(QPushButton *button);
     void buildFormMenu(QPushButton *button);
+    // The stored reports of places 6 + page in the main and print popups.
+    void addStoredReportMenus();
     bool documentPrintEnabled();
     bool printPaymentOrder(const TPaymentOrderForm &form);
     void buildCommands(QHBoxLayout *buttons);
@@ -184,7 +186,7 @@ private:
     QCheckBox *m_countInDebts = nullptr;
     QComboBox *m_taxInvoiceDate = nullptr;
     bool m_showing = false;
-    QMenu *m_printMenu = nullptr, *m_formMenu = nullptr;
+    QMenu *m_printMenu = nullptr, *m_formMenu = nullptr, *m_mainMenu = nullptr;
     QList<QAction *> m_fiscalItems;
     QLineEdit *m_ownOrg = nullptr;
     QString m_ownOrgName;

@@ -16,6 +16,8 @@
 #include "platform/ui/DataGrid.h"
 
 #include <QAction>
+#include <QCursor>
+#include <QMenu>
 #include <QHBoxLayout>
 #include <QPushButton>
 
@@ -29,8 +31,11 @@ void TForm203::attachLineDialogs(QHBoxLayout *buttons)
     connect(taxes, &QPushButton::clicked, this, [this] { EditPaymentTaxes(); });
     auto *correct = new QAction(QStringLiteral("&Коррекция данных о товаре"), this);
     correct->setObjectName(QStringLiteral("NCorrTovar"));
-    m_grid->setContextMenuPolicy(Qt::ActionsContextMenu);
-    m_grid->addAction(correct);
+    m_mainMenu = new QMenu(this);
+    m_mainMenu->setObjectName(QStringLiteral("PopupMenuMain"));
+    m_mainMenu->addAction(correct);
+    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_grid, &QWidget::customContextMenuRequested, this, [this] { m_mainMenu->popup(QCursor::pos()); });
     connect(correct, &QAction::triggered, this, [this] { CorrectPaidLine(); });
 }
 

@@ -115,19 +115,25 @@ void TForm203::buildPrintMenu(QPushButton *button)
     connect(m_printMenu, &QMenu::aboutToShow, this, [this] { PopupMenuPrintPopup(); });
     connect(button, &QPushButton::clicked, this, [this] { BitBtnPrnClick(); });
     PopupMenuPrintPopup();
-    // The stored reports of places 6 + page, on the page's saved payment.
-    AddPlaceReportSubmenu(
-        m_printMenu,
-        [this] {
-            const int index = m_pages.currentIndex();
-            return index >= 0 && index <= 3 ? 6 + index : 0;
-        },
-        [this] {
-            const TPaymentPage &p = page();
-            return SavedDocumentParams(p.corrKey > 0 ? p.corrKey : p.lastSavedKey, [](int id) {
-                return MakeReportParams({"ВводПлатУник", id, "УникПлат", id});
-            });
+}
+
+void TForm203::addStoredReportMenus()
+{
+    // The reports run on the page's saved payment.
+    const auto placeOf = [this] {
+        const int index = m_pages.currentIndex();
+        return index >= 0 && index <= 3 ? 6 + index : 0;
+    };
+    const auto params = [this] {
+        const TPaymentPage &p = page();
+        return SavedDocumentParams(p.corrKey > 0 ? p.corrKey : p.lastSavedKey, [](int id) {
+            return MakeReportParams({"ВводПлатУник", id, "УникПлат", id});
         });
+    };
+    AddPlaceReportSubmenu(m_mainMenu, placeOf, params);
+    // The print popup offers them with the fiscal registrar's items.
+    QAction *check = m_printMenu->findChild<QAction *>(QStringLiteral("pmPrintCheck"));
+    AddPlaceReportItems(m_printMenu, placeOf, params, [check] { return check && check->isVisible(); });
 }
 
 void TForm203::buildFormMenu(QPushButton *button)

@@ -169,7 +169,31 @@ void TRegisterLinks::followChain()
     chain->ShowDetails(id);
 }
 
+// 10 + tab, 15 + tab in the reserve register.
+std::function<int()> docRegisterReportPlace(TForm100 &form)
+{
+    return [&form] {
+        const int page = form.currentPage();
+        return page >= 0 && page <= 4 ? (form.archiveMode() ? 15 : 10) + page : 0;
+    };
+}
+
+std::function<TParamArray()> docRegisterReportParams(TForm100 &form)
+{
+    return [&form] {
+        const TRegisterListRow *row = form.currentRow();
+        const int id = row ? row->id : 0;
+        return MakeReportParams({"РеестрУник", id, "УникНакл", id, "РеестрЗакл", form.currentPage(), "РеестрАрхив",
+                                 form.archiveMode()});
+    };
+}
+
 } // namespace
+
+void AddDocRegisterReportItems(TForm100 &form, QMenu *printMenu)
+{
+    AddPlaceReportItems(printMenu, docRegisterReportPlace(form), docRegisterReportParams(form));
+}
 
 void InstallDocRegisterLinks(TForm100 &form, QMenu *menu)
 {
@@ -193,20 +217,9 @@ void InstallDocRegisterLinks(TForm100 &form, QMenu *menu)
     } catch (const mrl::Error &) {
         chain->setVisible(false);
     }
-    // The stored reports of the register's place: 10 + tab, 15 + tab in
-    // the reserve register; the submenu shows when the place has reports.
-    AddPlaceReportSubmenu(
-        menu,
-        [&form] {
-            const int page = form.currentPage();
-            return page >= 0 && page <= 4 ? (form.archiveMode() ? 15 : 10) + page : 0;
-        },
-        [&form] {
-            const TRegisterListRow *row = form.currentRow();
-            const int id = row ? row->id : 0;
-            return MakeReportParams({"РеестрУник", id, "УникНакл", id, "РеестрЗакл", form.currentPage(),
-                                     "РеестрАрхив", form.archiveMode()});
-        });
+    // The stored reports of the register's place; the submenu shows when
+    // the place has reports.
+    AddPlaceReportSubmenu(menu, docRegisterReportPlace(form), docRegisterReportParams(form));
     // Accounting entries and the export come with their own modules; until
     // then the items stay out of sight.
     for (const auto &[name, caption] : {std::pair{"NExport", "Экспорт накладных"},

@@ -13,6 +13,9 @@ namespace tvrx {
 class TForm100;
 
 void InstallDocRegisterLinks(TForm100 &form, QMenu *menu);
+// The stored reports of the register's place in its print popup, after the
+// popup's own items.
+void AddDocRegisterReportItems(TForm100 &form, QMenu *printMenu);
 // The button "Отгрузка"; it runs the menu's "N53".
 QPushButton *CreateShipDateButton(TForm100 &form);
 

@@ -128,23 +128,28 @@ private:
 };
 
 // The stored reports of places 20 + tab under "Печать отчета" of the popup,
-// filled when the popup opens.
-void installPaymentReportMenu(TForm101 &form, QMenu *popup, QAction *item)
+// filled when the popup opens, and in the print popup after its own items.
+void installPaymentReportMenu(TForm101 &form, QMenu *popup, QAction *item, QMenu *printMenu)
 {
+    const auto placeOf = [&form] {
+        const int page = form.currentPage();
+        return page >= 0 && page <= 6 ? 20 + page : 0;
+    };
+    const auto params = [&form] {
+        const mrl::data::DataSet &rows = form.listData();
+        const mrl::data::Field *f = rows.findField(QStringLiteral("UNICUM_PLT"));
+        const int id = rows.isActive() && !rows.isEmpty() && f ? f->value().toInt() : 0;
+        return MakeReportParams({"РеестрПлатУник", id, "УникПлат", id, "РеестрПлатЗакл", form.currentPage()});
+    };
+    if (printMenu)
+        AddPlaceReportItems(printMenu, placeOf, params);
     if (!item || !popup)
         return;
     auto *reports = new QMenu(popup);
     item->setMenu(reports);
-    QObject::connect(popup, &QMenu::aboutToShow, reports, [&form, item, reports] {
-        const int page = form.currentPage();
-        const auto params = [&form] {
-            const mrl::data::DataSet &rows = form.listData();
-            const mrl::data::Field *f = rows.findField(QStringLiteral("UNICUM_PLT"));
-            const int id = rows.isActive() && !rows.isEmpty() && f ? f->value().toInt() : 0;
-            return MakeReportParams({"РеестрПлатУник", id, "УникПлат", id, "РеестрПлатЗакл", form.currentPage()});
-        };
+    QObject::connect(popup, &QMenu::aboutToShow, reports, [item, reports, placeOf, params] {
         try {
-            BuildPlaceReportMenu(reports, page >= 0 && page <= 6 ? 20 + page : 0, params);
+            BuildPlaceReportMenu(reports, placeOf(), params);
             item->setVisible(reports->menuAction()->isVisible());
         } catch (const mrl::Error &) {
             item->setVisible(false); // a catalogue that cannot be read offers nothing
@@ -159,7 +164,7 @@ void TPaymentCommands::install(QBoxLayout *buttons)
     tree.Build(nullptr, &m_form, PaymentRegisterMenuDefinition());
     QMenu *popup = tree.menu(QStringLiteral("PopupMenu1"));
     QMenu *corr = tree.menu(QStringLiteral("PopupMenuCorr"));
-    installPaymentReportMenu(m_form, popup, tree.item(QStringLiteral("NFastRep")));
+    installPaymentReportMenu(m_form, popup, tree.item(QStringLiteral("NFastRep")), tree.menu(QStringLiteral("PopupMenuPrint")));
     const std::map<QString, std::function<void()>> handlers = {
         {QStringLiteral("N15"), [this] { correct(); }},          {QStringLiteral("MenuItem1"), [this] { correct(); }},
         {QStringLiteral("N17"), [this] { remove(); }},           {QStringLiteral("N24"), [this] { remove(); }},

@@ -1,5 +1,6 @@
 #include "tvrx_cs/registers/RegisterPrintMenu.h"
 #include "tvrx_cs/registers/RegisterListPrint.h"
+#include "tvrx_cs/registers/DocRegisterLinks.h"
 
 #include "tvrx_cs/printforms/CellNaklDocument.h"
 #include "tvrx_cs/printforms/PrintForms.h"
@@ -466,6 +467,7 @@ void InstallRegisterPrintMenu(TForm100 &form, QMenu *registerMenu)
         if (a->objectName() == QLatin1String("NFastRep"))
             before = a;
     registerMenu->insertMenu(before, menu);
+    AddDocRegisterReportItems(form, menu);
 }
 
 } // namespace tvrx

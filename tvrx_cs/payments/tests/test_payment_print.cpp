@@ -4,7 +4,9 @@
 // (golden files in testing/golden/payment_print, the same on both engines);
 // an unsaved page without the right prints nothing; a cash receipt
 // numbered "0" goes to the receipt program alone; the fiscal items show on
-// the cash pages of a ready printer and cancel its receipt.
+// the cash pages of a ready printer and cancel its receipt; the stored
+// reports of the page's place come in the main popup's "Печать отчета" and,
+// with the fiscal items, in the print popup.
 
 #include "tvrx_cs/payments/PaymentEntry.h"
 #include "tvrx_cs/payments/PaymentPrint.h"
@@ -18,6 +20,7 @@
 #include "tvrx_cs/shell/MenuSetup.h"
 #include "tvrx_cs/printforms/PrintForms.h"
 #include "tvrx_cs/printforms/PrintTexts.h"
+#include "tvrx_cs/printforms/catalogue/tests/PlaceReports.h"
 
 #include "client/ConfigType.h"
 #include "client/SaveConfig.h"
@@ -48,6 +51,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -431,6 +435,53 @@ TEST_P(PaymentPrintTest, FiscalItemsBelongToTheCashPagesOfAReadyPrinter)
     EXPECT_TRUE(prompts.contains("ФР: CancelCheck")) << prompts.join('\n').toStdString();
     MenuSetupServices().isFiscalRegistrReady = previous;
     SetFiscalRegistrSource({});
+}
+
+TEST_P(PaymentPrintTest, StoredReportsOfThePagesPlaceInTheMainAndPrintPopups)
+{
+    const tvrx::testing::TStoredReportsScope reports(db(), params());
+    mrl::db::Database d = db();
+    tvrx::testing::AddPlaceReports(d, 6, 9);
+    tvrx::testing::TRecordingFiscal fiscal;
+    SetFiscalRegistrSource([&fiscal] { return &fiscal; });
+    bool ready = true;
+    auto previous = std::exchange(MenuSetupServices().isFiscalRegistrReady, [&ready] { return ready; });
+    const auto restore = qScopeGuard([&] {
+        MenuSetupServices().isFiscalRegistrReady = previous;
+        SetFiscalRegistrSource({});
+    });
+    auto *mainMenu = form->findChild<QMenu *>(QStringLiteral("PopupMenuMain"));
+    auto *printMenu = form->findChild<QMenu *>(QStringLiteral("PopupMenuPrint"));
+    ASSERT_TRUE(mainMenu && printMenu);
+    const struct {
+        int page;
+        bool ready;
+        bool inPrintMenu;
+    } cases[] = {
+        {PageCashReceipt, true, true},  {PageCashPayment, true, true},   {PageBankReceipt, true, false},
+        {PageBankPayment, true, false}, {PageCashReceipt, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.page << " ready " << c.ready);
+        form->SwitchPage(c.page);
+        ready = c.ready;
+        const QString report = tvrx::testing::PlaceReportCaption(6 + c.page);
+        // Opened twice: the second rebuild adds no second separator.
+        for (int open = 0; open < 2; ++open) {
+            emit mainMenu->aboutToShow();
+            emit printMenu->aboutToShow();
+        }
+        QAction *item = nullptr;
+        for (QAction *a : mainMenu->actions())
+            if (a->objectName() == QLatin1String("NFastRep"))
+                item = a;
+        ASSERT_TRUE(item && item->menu());
+        EXPECT_TRUE(item->isVisible());
+        EXPECT_EQ(tvrx::testing::ReportItemsOf(*item->menu()), QStringList{report});
+        EXPECT_EQ(tvrx::testing::ReportItemsOf(*printMenu),
+                  c.inPrintMenu ? QStringList({QStringLiteral("-"), report}) : QStringList());
+        EXPECT_EQ(form->findChild<QAction *>("pmPrintCheck")->isVisible(), c.inPrintMenu);
+    }
 }
 
 MAREL_DB_ENGINES(PaymentPrintTest);

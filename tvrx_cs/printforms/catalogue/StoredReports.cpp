@@ -145,6 +145,21 @@ void BuildPlaceReportMenu(QMenu *menu, int place, const std::function<TParamArra
     });
 }
 
+namespace {
+
+// False when the catalogue cannot be read: the menu then offers nothing.
+bool rebuildPlaceReports(QMenu *menu, int place, const std::function<TParamArray()> &params)
+{
+    try {
+        BuildPlaceReportMenu(menu, place, params);
+        return true;
+    } catch (const mrl::Error &) {
+        return false;
+    }
+}
+
+} // namespace
+
 QMenu *AddPlaceReportSubmenu(QMenu *parent, const std::function<int()> &placeOf,
                              const std::function<TParamArray()> &params)
 {
@@ -152,13 +167,21 @@ QMenu *AddPlaceReportSubmenu(QMenu *parent, const std::function<int()> &placeOf,
     reports->menuAction()->setObjectName(QStringLiteral("NFastRep"));
     reports->menuAction()->setVisible(false);
     QObject::connect(parent, &QMenu::aboutToShow, reports, [reports, placeOf, params] {
-        try {
-            BuildPlaceReportMenu(reports, placeOf(), params);
-        } catch (const mrl::Error &) {
-            reports->menuAction()->setVisible(false); // a catalogue that cannot be read offers nothing
-        }
+        if (!rebuildPlaceReports(reports, placeOf(), params))
+            reports->menuAction()->setVisible(false);
     });
     return reports;
+}
+
+void AddPlaceReportItems(QMenu *popup, const std::function<int()> &placeOf, const std::function<TParamArray()> &params,
+                         const std::function<bool()> &shownWhen)
+{
+    QObject::connect(popup, &QMenu::aboutToShow, popup, [popup, placeOf, params, shownWhen] {
+        const bool visible = popup->menuAction()->isVisible();
+        if (!rebuildPlaceReports(popup, !shownWhen || shownWhen() ? placeOf() : 0, params))
+            BuildReportMenu(popup, {}, true, {});
+        popup->menuAction()->setVisible(visible);
+    });
 }
 
 TParamArray SavedDocumentParams(int id, const std::function<TParamArray(int id)> &params)

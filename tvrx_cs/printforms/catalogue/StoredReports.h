@@ -33,6 +33,12 @@ void BuildPlaceReportMenu(QMenu *menu, int place, const std::function<TParamArra
 // only when the place has reports.
 QMenu *AddPlaceReportSubmenu(QMenu *parent, const std::function<int()> &placeOf,
                              const std::function<TParamArray()> &params);
+// The reports of PlaceOf() added to Popup itself, after its own items and
+// one separator, each time it opens; while ShownWhen answers false (asked
+// after the popup's other handlers) it has none. Popup's own visibility is
+// left as it is.
+void AddPlaceReportItems(QMenu *popup, const std::function<int()> &placeOf, const std::function<TParamArray()> &params,
+                         const std::function<bool()> &shownWhen = {});
 // The parameters of a document of an entry window: an Id not positive
 // shows "Документ не сохранен" and stops silently (mrl::Abort).
 TParamArray SavedDocumentParams(int id, const std::function<TParamArray(int id)> &params);

@@ -9,6 +9,8 @@
 #include "tvrx_cs/registers/PaymentRegisterTools.h"
 #include "tvrx_cs/registers/PaymentRegisterWindow.h"
 #include "tvrx_cs/registers/PaymentRowDelegate.h"
+#include "tvrx_cs/printforms/catalogue/ReportForm.h"
+#include "tvrx_cs/printforms/catalogue/tests/PlaceReports.h"
 
 #include "client/ClientSession.h"
 #include "client/ConfigType.h"
@@ -142,6 +144,41 @@ protected:
     QStringList messages;
     QMessageBox::StandardButton answer = QMessageBox::Ok;
 };
+
+// The stored reports of places 20 + tab: under "Печать отчета" of the
+// popup and in the print popup after its own items.
+TEST_P(PaymentRegisterMenuTest, StoredReportsOfTheTabsPlace)
+{
+    QList<QVariant> ran;
+    const tvrx::testing::TStoredReportsScope reports(
+        db(), params(), [&ran](TFReportForm &report) { ran << report.Params().GetParam("РеестрПлатЗакл"); });
+    mrl::db::Database d = db();
+    tvrx::testing::AddPlaceReports(d, 20, 26);
+    auto form = open();
+    auto *popup = form->findChild<QMenu *>(QStringLiteral("PopupMenu1"));
+    auto *print = form->findChild<QMenu *>(QStringLiteral("PopupMenuPrint"));
+    QAction *item = form->findChild<QAction *>(QStringLiteral("NFastRep"));
+    ASSERT_TRUE(popup && print && item);
+    QList<QVariant> tabs;
+    for (int tab = 0; tab < form->tabs()->count() && tab <= 6; ++tab) {
+        SCOPED_TRACE(tab);
+        form->tabs()->setCurrentIndex(tab);
+        QApplication::processEvents();
+        const QString report = tvrx::testing::PlaceReportCaption(20 + tab);
+        for (int opened = 0; opened < 2; ++opened) {
+            emit popup->aboutToShow();
+            emit print->aboutToShow();
+        }
+        EXPECT_TRUE(item->isVisible());
+        ASSERT_NE(item->menu(), nullptr);
+        EXPECT_EQ(tvrx::testing::ReportItemsOf(*item->menu()), QStringList{report});
+        EXPECT_EQ(tvrx::testing::ReportItemsOf(*print), QStringList({QStringLiteral("-"), report}));
+        print->actions().last()->trigger();
+        tabs << tab;
+    }
+    EXPECT_EQ(tabs.size(), 7);
+    EXPECT_EQ(ran, tabs);
+}
 
 TEST_P(PaymentRegisterMenuTest, DeletingAPaymentUnpaysItsInvoice)
 {

@@ -6,6 +6,7 @@
 #include "tvrx_cs/printforms/catalogue/ReportForm.h"
 #include "tvrx_cs/printforms/catalogue/StoredReports.h"
 #include "tvrx_cs/printforms/catalogue/model/DemoStoredReports.h"
+#include "tvrx_cs/printforms/catalogue/tests/PlaceReports.h"
 #include "platform/db/ReportData.h"
 #include "tvrx_cs/catalogue/ViewSchetDetails.h"
 #include "tvrx_cs/registers/RegisterListPrint.h"
@@ -209,16 +210,8 @@ TEST_P(RegisterLinksTest, WaitingItemsAreHiddenNotRefused)
 
 TEST_P(RegisterLinksTest, PrintReportOffersThePlacesReportsOnTheCurrentDocument)
 {
-    mrl::db::Database d = db();
-    FillDemoStoredReports(d);
-    mrl::db::Database main = mrl::db::Database::open(params(), TDataModuleMain::MainDatabaseName);
-    const auto closeMain = qScopeGuard([&main] {
-        SetStoredReportOutput({});
-        mrl::db::ReportData::clearDatabaseNames();
-        main.remove();
-    });
     QList<QVariant> ran;
-    SetStoredReportOutput([&ran](TFReportForm &report) {
+    const tvrx::testing::TStoredReportsScope reports(db(), params(), [&ran](TFReportForm &report) {
         ran << report.Params().GetParam("РеестрУник") << report.Params().GetParam("РеестрЗакл");
     });
     auto form = openRegister();
@@ -231,6 +224,41 @@ TEST_P(RegisterLinksTest, PrintReportOffersThePlacesReportsOnTheCurrentDocument)
     EXPECT_EQ(item->menu()->actions().at(0)->text(), QString::fromUtf8("Накладная из реестра"));
     item->menu()->actions().at(0)->trigger();
     EXPECT_EQ(ran, (QList<QVariant>{currentKey(*form), form->currentPage()}));
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join('|').toStdString();
+}
+
+TEST_P(RegisterLinksTest, ThePrintPopupOffersTheTabsReportsAfterItsOwnItems)
+{
+    QList<QVariant> ran;
+    const tvrx::testing::TStoredReportsScope reports(
+        db(), params(), [&ran](TFReportForm &report) { ran << report.Params().GetParam("РеестрЗакл"); });
+    mrl::db::Database d = db();
+    tvrx::testing::AddPlaceReports(d, 11, 14);
+    auto form = openRegister();
+    auto *print = form->findChild<QMenu *>(QStringLiteral("PopupMenuPrint"));
+    ASSERT_NE(print, nullptr);
+    const struct {
+        int tab;
+        QString report;
+    } cases[] = {
+        {0, QString::fromUtf8("Накладная из реестра")},
+        {1, tvrx::testing::PlaceReportCaption(11)},
+        {2, tvrx::testing::PlaceReportCaption(12)},
+        {3, tvrx::testing::PlaceReportCaption(13)},
+        {4, tvrx::testing::PlaceReportCaption(14)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.tab);
+        form->tabs()->setCurrentIndex(c.tab);
+        QApplication::processEvents();
+        // Opened twice: one separator still.
+        emit print->aboutToShow();
+        emit print->aboutToShow();
+        EXPECT_TRUE(print->menuAction()->isVisible());
+        EXPECT_EQ(tvrx::testing::ReportItemsOf(*print), QStringList({QStringLiteral("-"), c.report}));
+        print->actions().last()->trigger();
+    }
+    EXPECT_EQ(ran, (QList<QVariant>{0, 1, 2, 3, 4}));
     EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join('|').toStdString();
 }
 
