@@ -9,6 +9,8 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 
+#include <cmath>
+
 namespace srv {
 
 namespace {
@@ -91,7 +93,7 @@ void FillDemoSettlement(mrl::db::Database &db, int main, const QDate &today)
     insertSettlementPayment(db, main, supplier, today.addDays(-4), false, 800, QStringLiteral("Возврат аванса"));
 
     // A bill paid in part and an invoice of last year paid in this one.
-    mrl::db::Query g(db, QStringLiteral("SELECT COD_ARTIC, CENA_ARTIC FROM SCL_ARTC WHERE ID_SCLAD = :s AND KON_KOLCH >= 30"
+    mrl::db::Query g(db, QStringLiteral("SELECT COD_ARTIC, CENA_ARTIC, NDS_ARTIC FROM SCL_ARTC WHERE ID_SCLAD = :s AND KON_KOLCH >= 30"
                                         " AND CENA_ARTIC > 0 ORDER BY COD_ARTIC"));
     g.bind(QStringLiteral("s"), main);
     g.exec();
@@ -103,6 +105,8 @@ void FillDemoSettlement(mrl::db::Database &db, int main, const QDate &today)
     l.quantity = l.requested = 4;
     l.price = g.value(1).toDouble();
     l.sum = l.price * 4;
+    const double vatRate = g.value(2).toDouble();
+    l.tax = std::round(l.sum * vatRate / (100 + vatRate) * 100) / 100; // the goods' VAT, inside the sum
     l.warehouse = main;
     l.testFact = l.testFree = true;
     l.currency = QStringLiteral("RUB");
