@@ -26,10 +26,10 @@
 
 #include "bench/BenchArgs.h"
 #include "bench/BenchCompany.h"
+#include "bench/BenchEngines.h"
 #include "bench/BenchMovementLines.h"
 #include "platform/db/Db.h"
 #include "platform/data/SqlDataSet.h"
-#include "platform/db/testing/TestDatabases.h"
 #include "platform/ui/DataGrid.h"
 #include "tvrx_cs/core/model/FilterMenu.h"
 #include "tvrx_cs/core/model/OtborValues.h"
@@ -39,7 +39,6 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
-#include <QUuid>
 
 #include <cstdio>
 
@@ -147,28 +146,6 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     bench::UseTemporaryFolders(dir);
     QApplication app(argc, argv);
-    {
-        mrl::db::Database db = bench::CreateCompanyFile(dir);
-        runJournal(db, "SQLite", lines);
-        db.remove();
-    }
-    if (const auto server = mrl::dbtest::postgresTestServer()) {
-        mrl::db::Database admin = mrl::db::Database::open(*server, QStringLiteral("bench_journal_admin"));
-        const QString name = QStringLiteral("marel_bench_") + QUuid::createUuid().toString(QUuid::Id128).left(16).toLower();
-        admin.exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' LC_COLLATE 'C.UTF-8' LC_CTYPE 'C.UTF-8' TEMPLATE template0")
-                       .arg(name));
-        {
-            mrl::db::ConnectionParams p = *server;
-            p.database = name;
-            mrl::db::Database db = mrl::db::Database::open(p, QStringLiteral("MARELMAIN_PG"));
-            schema::CreateCompanyDatabase(db, schema::CompanySchemaFolder());
-            runJournal(db, "PostgreSQL", lines);
-            db.remove();
-        }
-        admin.exec(QStringLiteral("DROP DATABASE %1").arg(name));
-        admin.remove();
-    } else {
-        std::fprintf(stderr, "PostgreSQL skipped: MAREL_TEST_PG_HOST, _PORT, _USER and _PASSWORD are not set\n");
-    }
+    bench::RunOnBothEngines([lines](mrl::db::Database db, const char *engine, bool) { runJournal(db, engine, lines); });
     return 0;
 }

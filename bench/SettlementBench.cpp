@@ -17,22 +17,21 @@
 
 #include "bench/BenchArgs.h"
 #include "bench/BenchCompany.h"
+#include "bench/BenchEngines.h"
+#include "bench/BenchMovementLines.h"
 #include "platform/db/Db.h"
-#include "platform/db/testing/TestDatabases.h"
 #include "tvrx_cs/core/model/FilterMenu.h"
 #include "tvrx_cs/core/model/OtborValues.h"
 #include "tvrx_cs/settlement/model/OrgReport.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
-#include <QUuid>
 
 #include <cstdio>
 
 namespace {
 
 constexpr int DefaultLines = 1000000;
-constexpr int LinesPerDocument = 20;
 constexpr int Counterparties = 20000;
 constexpr int Payments = 100000;
 
@@ -59,7 +58,7 @@ void fillSettlementCompany(mrl::db::Database &db, int lineCount, const QDate &st
                            " 'ООО «Контрагент ' || CAST((b.I - 1) * 1000 + a.I AS VARCHAR(10)) || '»', 'К',"
                            " ((b.I - 1) * 1000 + a.I) % 7 * 100 FROM BENCH_N a, BENCH_N b WHERE b.I <= %1")
                .arg(Counterparties / 1000));
-    const int documents = std::max(1, lineCount / LinesPerDocument);
+    const int documents = std::max(1, lineCount / bench::LinesPerDocument);
     {
         static const char *const kinds[] = {"Р", "П", "С", "Р"};
         mrl::db::Query head(db, QStringLiteral(
@@ -86,7 +85,7 @@ void fillSettlementCompany(mrl::db::Database &db, int lineCount, const QDate &st
                 " d.BRIEFORG, n.I, 100, 100 * n.I, 80 * n.I, n.I % 2, 100 * (n.I % 2), 0, d.N_PLAT_POR, d.STND_UCHET,"
                 " d.NOT_NAL, d.VALUTROUBL, d.OPLATA_SCH, d.VOZVRAT_PR, d.OTMETKA"
                 " FROM SCL_NAKL d, BENCH_N n WHERE n.I <= %1")
-                .arg(LinesPerDocument));
+                .arg(bench::LinesPerDocument));
     {
         mrl::db::Query pay(db, QStringLiteral(
             "INSERT INTO SCL_PLAT (UNICUM_PLT, N_PLAT_POR, DATE_P_POR, TYPE_POR, NOT_NAL, ORG_PREDM, ID_SCLAD, STND_UCHET,"
@@ -110,18 +109,6 @@ void fillSettlementCompany(mrl::db::Database &db, int lineCount, const QDate &st
     }
     db.exec(QStringLiteral("DROP TABLE BENCH_N"));
     tx.commit();
-}
-
-int readToEnd(mrl::db::Query &q)
-{
-    int rows = 0;
-    const int columns = q.fieldCount();
-    while (q.next()) {
-        ++rows;
-        for (int c = 0; c < columns; ++c)
-            q.value(c);
-    }
-    return rows;
 }
 
 void runSettlement(mrl::db::Database &db, const char *engine, int lineCount)
@@ -155,12 +142,12 @@ void runSettlement(mrl::db::Database &db, const char *engine, int lineCount)
                                                 " SUM(SUM_OPL) FROM SCL_MOVE WHERE DATE_PREDM < :e GROUP BY ORG_PREDM, TYPDOCM_PR"));
         lines.bind(QStringLiteral("e"), QDateTime(values.DateTo.addDays(1), QTime(0, 0)));
         lines.exec();
-        groups += readToEnd(lines);
+        groups += bench::ReadToEnd(lines);
         mrl::db::Query pays(db, QStringLiteral("SELECT ORG_PREDM, TYPE_POR, SUM(NOTOVAROST) FROM SCL_PLAT WHERE DATE_P_POR < :e"
                                                " GROUP BY ORG_PREDM, TYPE_POR"));
         pays.bind(QStringLiteral("e"), QDateTime(values.DateTo.addDays(1), QTime(0, 0)));
         pays.exec();
-        groups += readToEnd(pays);
+        groups += bench::ReadToEnd(pays);
     });
     std::printf("%s (%d groups of lines and payments)\n", engine, groups);
     bench::ReportAgainstBare("Report", report, bare, rows, 2.0);
@@ -174,28 +161,6 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     bench::UseTemporaryFolders(dir);
     QCoreApplication app(argc, argv);
-    {
-        mrl::db::Database db = bench::CreateCompanyFile(dir);
-        runSettlement(db, "SQLite", lines);
-        db.remove();
-    }
-    if (const auto server = mrl::dbtest::postgresTestServer()) {
-        mrl::db::Database admin = mrl::db::Database::open(*server, QStringLiteral("bench_settlement_admin"));
-        const QString name = QStringLiteral("marel_bench_") + QUuid::createUuid().toString(QUuid::Id128).left(16).toLower();
-        admin.exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' LC_COLLATE 'C.UTF-8' LC_CTYPE 'C.UTF-8' TEMPLATE template0")
-                       .arg(name));
-        {
-            mrl::db::ConnectionParams p = *server;
-            p.database = name;
-            mrl::db::Database db = mrl::db::Database::open(p, QStringLiteral("MARELMAIN_PG"));
-            schema::CreateCompanyDatabase(db, schema::CompanySchemaFolder());
-            runSettlement(db, "PostgreSQL", lines);
-            db.remove();
-        }
-        admin.exec(QStringLiteral("DROP DATABASE %1").arg(name));
-        admin.remove();
-    } else {
-        std::fprintf(stderr, "PostgreSQL skipped: MAREL_TEST_PG_HOST, _PORT, _USER and _PASSWORD are not set\n");
-    }
+    bench::RunOnBothEngines([lines](mrl::db::Database db, const char *engine, bool) { runSettlement(db, engine, lines); });
     return 0;
 }
