@@ -152,6 +152,33 @@ SqlCondition AddGoodsGroupFilter(const IFilterMenu &menu, const TOtborValues &v)
     return SqlCondition::anyOf(groups);
 }
 
+SqlCondition GoodsCatalogueCondition(const IFilterMenu &menu, const TOtborValues &v, const QString &prefix)
+{
+    SqlCondition w;
+    if (menu.IsChecked(QStringLiteral("N43"))) {
+        const QString code = v.Article.trimmed();
+        const QString column = QStringLiteral("scl_artc.COD_ARTIC");
+        w.add(v.ArticleExact    ? SqlCondition::equals(column, code, prefix + QStringLiteral("tovar"))
+                  : v.ArticlePrefix ? SqlCondition::prefix(column, code, prefix + QStringLiteral("tovar"))
+                                    : SqlCondition::contains(column, code, prefix + QStringLiteral("tovar")));
+    }
+    if (menu.IsChecked(QStringLiteral("N44")))
+        w.add(TypedTextCondition(QStringLiteral("scl_artc.NGROUP_TVR"), v.GoodsGroup, v.GoodsGroupExact,
+                                 prefix + QStringLiteral("group")));
+    w.add(AddGoodsGroupFilter(menu, v));
+    if (menu.IsChecked(QStringLiteral("NPostav")))
+        w.add(TypedTextCondition(QStringLiteral("scl_artc.DOP2_ARTIC"), v.Supplier, v.SupplierExact,
+                                 prefix + QStringLiteral("postav")));
+    if (menu.IsChecked(QStringLiteral("notbnazntov"))) {
+        const SqlCondition purpose = TypedTextCondition(QStringLiteral("scl_artc.TIP_TOVR"), v.Purpose, v.PurposeExact,
+                                                        prefix + QStringLiteral("purpose"));
+        w.add(v.PurposeExcept ? SqlCondition::anyOf({SqlCondition::negate(purpose),
+                                                     SqlCondition::text(QStringLiteral("scl_artc.TIP_TOVR IS NULL"))})
+                              : purpose);
+    }
+    return w;
+}
+
 TJournalFilter BuildJournalFilterSQL(const TJournalFilterInputs &in, const TJournalFilterOptions &o)
 {
     const SkipOrgReset reset;

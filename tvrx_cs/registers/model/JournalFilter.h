@@ -87,6 +87,12 @@ TJournalFilter BuildJournalFilterSQL(const TJournalFilterInputs &inputs, const T
 // six levels, or up to 31 groups of one level. Empty when it is not checked.
 SqlCondition AddGoodsGroupFilter(const IFilterMenu &menu, const TOtborValues &values);
 
+// The goods-catalogue conditions of the global filter on scl_artc alone: the
+// article, the group and its sub-groups, the supplier and the purpose, for
+// reports that read the catalogue beside the lines. Prefix keeps their
+// parameter names apart from the lines' filter in the same statement.
+SqlCondition GoodsCatalogueCondition(const IFilterMenu &menu, const TOtborValues &values, const QString &prefix);
+
 // The goods columns and the document columns of the journal that need the
 // goods and the document joins when visible (upper case).
 const QSet<QString> &JournalGoodsColumns();

@@ -73,7 +73,7 @@ void loadAgeing(const mrl::db::Database &db, const TJournalFilterInputs &in, TGo
     const TJournalFilter beforePeriod = BuildJournalFilterSQL(in, before);
     SqlCondition opening = SqlCondition::text(QStringLiteral("scl_artc.NACH_KOLCH <> 0"));
     opening.add(goodsPaymentWarehouses(in));
-    opening.add(GoodsCatalogueCondition(*in.menu, *in.values));
+    opening.add(GoodsCatalogueCondition(*in.menu, *in.values, QStringLiteral("gp_")));
     QString sql = QStringLiteral("SELECT scl_artc.DOP2_ARTIC, scl_move.NAME_PREDM, scl_move.TYPDOCM_PR, scl_move.DATE_PREDM,"
                                  " SUM(scl_move.KOLC_PREDM), CAST(scl_move.VOZVRAT_PR AS INTEGER) FROM SCL_MOVE scl_move")
         + inPeriod.sql.joinText() + inPeriod.sql.whereClause(d, params)
@@ -125,32 +125,6 @@ void loadAgeing(const mrl::db::Database &db, const TJournalFilterInputs &in, TGo
 
 } // namespace
 
-SqlCondition GoodsCatalogueCondition(const IFilterMenu &menu, const TOtborValues &v)
-{
-    SqlCondition w;
-    if (menu.IsChecked(QStringLiteral("N43"))) {
-        const QString code = v.Article.trimmed();
-        const QString column = QStringLiteral("scl_artc.COD_ARTIC");
-        w.add(v.ArticleExact    ? SqlCondition::equals(column, code, QStringLiteral("gp_tovar"))
-                  : v.ArticlePrefix ? SqlCondition::prefix(column, code, QStringLiteral("gp_tovar"))
-                                    : SqlCondition::contains(column, code, QStringLiteral("gp_tovar")));
-    }
-    if (menu.IsChecked(QStringLiteral("N44")))
-        w.add(TypedTextCondition(QStringLiteral("scl_artc.NGROUP_TVR"), v.GoodsGroup, v.GoodsGroupExact,
-                                 QStringLiteral("gp_group")));
-    w.add(AddGoodsGroupFilter(menu, v));
-    if (menu.IsChecked(QStringLiteral("NPostav")))
-        w.add(TypedTextCondition(QStringLiteral("scl_artc.DOP2_ARTIC"), v.Supplier, v.SupplierExact,
-                                 QStringLiteral("gp_postav")));
-    if (menu.IsChecked(QStringLiteral("notbnazntov"))) {
-        const SqlCondition purpose = TypedTextCondition(QStringLiteral("scl_artc.TIP_TOVR"), v.Purpose, v.PurposeExact,
-                                                        QStringLiteral("gp_purpose"));
-        w.add(v.PurposeExcept ? SqlCondition::anyOf({SqlCondition::negate(purpose),
-                                                     SqlCondition::text(QStringLiteral("scl_artc.TIP_TOVR IS NULL"))})
-                              : purpose);
-    }
-    return w;
-}
 
 TGoodsPaymentData LoadGoodsPayment(const mrl::db::Database &db, const TJournalFilterInputs &in,
                                    const TGoodsPaymentOptions &options)
@@ -184,7 +158,7 @@ TGoodsPaymentData LoadGoodsPayment(const mrl::db::Database &db, const TJournalFi
     if (!anyChecked(menu, {"N41", "NSaler", "N38"})) {
         SqlCondition w = SqlCondition::text(QStringLiteral("scl_artc.NACH_KOLCH <> 0"));
         w.add(goodsPaymentWarehouses(in));
-        w.add(GoodsCatalogueCondition(menu, v));
+        w.add(GoodsCatalogueCondition(menu, v, QStringLiteral("gp_")));
         const QString price = cur ? QStringLiteral("scl_artc.CENA_VALT") : QStringLiteral("scl_artc.CENA_ARTIC");
         const QString uch = cur ? QStringLiteral("scl_artc.UCHET_VALT") : QStringLiteral("scl_artc.UCHET_CENA");
         sql += QStringLiteral(" UNION ALL SELECT scl_artc.DOP2_ARTIC, scl_artc.COD_ARTIC, scl_artc.NAME_ARTIC, NULL, 0,"

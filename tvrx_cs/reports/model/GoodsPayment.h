@@ -34,10 +34,6 @@ class IFilterMenu;
 struct TJournalFilterInputs;
 struct TOtborValues;
 
-// The goods-catalogue conditions of the global filter on scl_artc: the
-// article, the group and its sub-groups, the supplier and the purpose.
-SqlCondition GoodsCatalogueCondition(const IFilterMenu &menu, const TOtborValues &values);
-
 // One grouped line of the query.
 struct TGoodsPaymentLine {
     QString supplier, code, name;

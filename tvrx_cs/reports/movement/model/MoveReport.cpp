@@ -146,28 +146,7 @@ SqlCondition moveGoodsCondition(const TJournalFilterInputs &in, const TMoveRepor
 {
     const IFilterMenu &menu = *in.menu;
     const TOtborValues &v = *in.values;
-    SqlCondition w;
-    if (menu.IsChecked(QStringLiteral("N43"))) {
-        const QString code = v.Article.trimmed();
-        const QString c = QStringLiteral("scl_artc.COD_ARTIC");
-        w.add(v.ArticleExact    ? SqlCondition::equals(c, code, QStringLiteral("SL_TOVAR"))
-                  : v.ArticlePrefix ? SqlCondition::prefix(c, code, QStringLiteral("SL_TOVAR"))
-                                    : SqlCondition::contains(c, code, QStringLiteral("SL_TOVAR")));
-    }
-    if (menu.IsChecked(QStringLiteral("N44")))
-        w.add(TypedTextCondition(QStringLiteral("scl_artc.NGROUP_TVR"), v.GoodsGroup, v.GoodsGroupExact,
-                                 QStringLiteral("sl_grtovar")));
-    w.add(AddGoodsGroupFilter(menu, v));
-    if (menu.IsChecked(QStringLiteral("NPostav")))
-        w.add(TypedTextCondition(QStringLiteral("scl_artc.DOP2_ARTIC"), v.Supplier, v.SupplierExact,
-                                 QStringLiteral("sl_postav")));
-    if (menu.IsChecked(QStringLiteral("notbnazntov"))) {
-        const SqlCondition purpose = TypedTextCondition(QStringLiteral("scl_artc.TIP_TOVR"), v.Purpose, v.PurposeExact,
-                                                        QStringLiteral("sl_nazntov"));
-        w.add(v.PurposeExcept ? SqlCondition::anyOf({SqlCondition::negate(purpose),
-                                                     SqlCondition::text(QStringLiteral("scl_artc.TIP_TOVR IS NULL"))})
-                              : purpose);
-    }
+    SqlCondition w = GoodsCatalogueCondition(menu, v, QStringLiteral("sl_"));
     if (!o.SupplierTo().isEmpty()) {
         w.add(SqlCondition::compare(QStringLiteral("scl_artc.DOP2_ARTIC"), SqlCondition::Comparison::LessOrEqual,
                                     o.SupplierTo(), QStringLiteral("post_to")));
