@@ -95,6 +95,9 @@ protected:
     void TearDown() override
     {
         FinalizeModule();
+        // The relay and port settings would switch on notifications in the
+        // later tests of this executable.
+        TSaveConfig::Create(1, QStringLiteral("NotifySrv")).EraseSection();
         ShellTest::TearDown();
     }
 
