@@ -64,9 +64,42 @@ QToolBar *catalogueBar(QVBoxLayout *layout, const char *name)
 {
     auto *bar = new QToolBar;
     bar->setObjectName(QString::fromLatin1(name));
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     layout->addWidget(bar);
     return bar;
+}
+
+// The tool buttons' pictures, by the command's name.
+QStyle::StandardPixmap catalogueCommandIcon(const char *name)
+{
+    const QByteArray n(name);
+    if (n.contains("Ren"))
+        return QStyle::SP_FileDialogDetailedView;
+    if (n.contains("NewSep"))
+        return QStyle::SP_ToolBarVerticalExtensionButton;
+    if (n == "MenuNewItem" || n == "RTreeNewItem")
+        return QStyle::SP_FileDialogNewFolder;
+    if (n.contains("New"))
+        return QStyle::SP_FileIcon;
+    if (n.contains("Del"))
+        return QStyle::SP_TrashIcon;
+    if (n.contains("Refresh"))
+        return QStyle::SP_BrowserReload;
+    if (n.contains("ExpAll"))
+        return QStyle::SP_ToolBarVerticalExtensionButton;
+    if (n.contains("MoveUp"))
+        return QStyle::SP_ArrowUp;
+    if (n.contains("MoveDown"))
+        return QStyle::SP_ArrowDown;
+    if (n.contains("Load"))
+        return QStyle::SP_DialogOpenButton;
+    if (n.contains("Save"))
+        return QStyle::SP_DialogSaveButton;
+    if (n.contains("Design"))
+        return QStyle::SP_FileDialogContentsView;
+    if (n.contains("Rights"))
+        return QStyle::SP_MessageBoxWarning;
+    return QStyle::SP_DirLinkIcon; // the copy
 }
 
 TCatalogueTreeView *catalogueTree(QVBoxLayout *layout, const char *name)
@@ -138,7 +171,7 @@ TFastReportForm::TFastReportForm(TReportCatalogueEdit &edit, TCatalogueEditorHoo
 
     const TSaveConfig cfg = TSaveConfig::Create(DestWorkstation, QString::fromLatin1(kSection));
     const int tree = cfg.ReadInteger(QStringLiteral("RepTree"), 260);
-    const int panel = cfg.ReadInteger(QStringLiteral("RepPanel"), 420);
+    const int panel = cfg.ReadInteger(QStringLiteral("RepPanel"), 540);
     const int places = cfg.ReadInteger(QStringLiteral("PlaceList"), 120);
     m_leftSplit->setSizes({tree, std::max(100, height() - tree)});
     m_halves->setSizes({panel, std::max(200, width() - panel)});
@@ -168,7 +201,7 @@ TFastReportForm::~TFastReportForm()
 QAction *TFastReportForm::addCommand(QToolBar *bar, QWidget *menuOwner, const char *name, const QString &caption,
                                      const QKeySequence &key, void (TFastReportForm::*slot)())
 {
-    auto *action = new QAction(caption, this);
+    auto *action = new QAction(style()->standardIcon(catalogueCommandIcon(name)), caption, this);
     action->setObjectName(QString::fromLatin1(name));
     if (!key.isEmpty()) {
         action->setShortcut(key);
@@ -197,7 +230,7 @@ void TFastReportForm::build()
     setObjectName(QStringLiteral("FastReportForm"));
     setWindowTitle(QStringLiteral("Настройка отчетов"));
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
-    resize(960, 640);
+    resize(1120, 640);
     auto *layout = new QVBoxLayout(this);
     m_halves = new QSplitter(Qt::Horizontal, this);
     layout->addWidget(m_halves, 1);
