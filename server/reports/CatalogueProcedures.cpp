@@ -270,6 +270,8 @@ ProcResult frNodeMove(ProcContext &c)
     requireCatalogueRight(db);
     const int id = catalogueInt(c, "id");
     const QVariant target = catalogueParent(c, "target");
+    // Two moves at once could each pass the loop check and make a loop together.
+    CatalogueIds lock(db, QStringLiteral("FR_REPTREE"), QStringLiteral("IDNODE"));
     Query q(db, QStringLiteral("SELECT IDUPNODE FROM FR_REPTREE WHERE IDNODE = :id"));
     q.bind(QStringLiteral("id"), id);
     q.exec();
@@ -480,13 +482,13 @@ ProcResult frMenuMove(ProcContext &c)
     requireCatalogueRight(db);
     const int id = catalogueInt(c, "id");
     const QVariant target = catalogueParent(c, "target");
+    CatalogueIds lock = menuIds(db);
     const MenuRow row = readMenuRow(db, id);
     requireMenuParent(db, row.place, target);
     if (!target.isNull() && menuWithin(db, target.toInt(), id))
         catalogueRefuse("Пункт меню нельзя перенести в самого себя или в его подменю");
     if (row.parent.isNull() == target.isNull() && (target.isNull() || row.parent.toInt() == target.toInt()))
         catalogueRefuse("Пункт меню уже находится в этом подменю");
-    CatalogueIds lock = menuIds(db);
     db.exec(QStringLiteral("UPDATE FR_MENU SET IDUPITEM = :u, NUMORD = :o WHERE IDITEM = :id"),
             {{"u", target}, {"o", nextMenuOrder(db, row.place, target)}, {"id", id}});
     return {};

@@ -262,6 +262,41 @@ TEST_P(CatalogueEditorTest, AReportWithoutDataSavesAnEmptyReportFile)
     EXPECT_EQ(messages, QStringList({"Заменить существующий отчет отчетом из файла \"пустой.fr3\"?"}));
 }
 
+// Another editor removed the report, or the folder, after this one showed it.
+TEST_P(CatalogueEditorTest, ARowGoneMeanwhileIsAMessage)
+{
+    form->RepTreeView()->setCurrentItem(folderNamed("Отчеты склада"));
+    form->RepNewItemClick();
+    const QString path = writeFile("отчет.fr3", TReportCatalogue(db(), {}, true).ReadReport(1).data);
+    db().exec("DELETE FROM FR_REPORTS WHERE IDREPORT = :r", {{"r", TFastReportForm::idOf(form->RepListView()->currentItem())}});
+    const std::function<void()> commands[] = {
+        [&] { form->LoadReportFile(path); },
+        [&] { form->SaveReportFile(dir.filePath("копия.fr3")); },
+        [&] { form->RepDesignItemClick(); },
+        [&] { form->RepListView()->currentItem()->setText(0, "Другое имя"); },
+    };
+    for (const auto &command : commands) {
+        try {
+            command();
+        } catch (const mrl::Error &e) {
+            messages << e.message();
+        }
+    }
+    EXPECT_EQ(messages, QStringList(4, "Указан код несуществующего отчета"));
+    EXPECT_FALSE(QFile::exists(dir.filePath("копия.fr3")));
+    EXPECT_EQ(form->RepListView()->currentItem()->text(0), "Новый отчет") << "a failed rename goes back";
+    messages.clear();
+
+    QTreeWidgetItem *gone = folderNamed("Отчеты склада");
+    form->RepTreeView()->setCurrentItem(form->RepTreeView()->topLevelItem(0));
+    form->RTreeNewItemClick();
+    QTreeWidgetItem *fresh = form->RepTreeView()->currentItem();
+    db().exec("DELETE FROM FR_REPTREE WHERE IDNODE = :n", {{"n", TFastReportForm::idOf(fresh)}});
+    form->RepTreeView()->setCurrentItem(gone);
+    EXPECT_THROW(form->DropOnFolder(form->RepTreeView(), fresh), mrl::Error);
+    EXPECT_EQ(gone->parent(), form->RepTreeView()->topLevelItem(0)) << "the node stays where it was";
+}
+
 MAREL_DB_ENGINES(CatalogueEditorTest);
 
 } // namespace
