@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QSet>
+#include <QStandardPaths>
 #include <QUuid>
 
 #include <mutex>
@@ -105,6 +108,29 @@ protected:
                           .arg(value));
         }
     }
+    // Sql's rows as the engine's own shell prints them (sqlite3, psql): what
+    // is stored, not what our driver makes of it. Cells by "|", rows by newline.
+    QString outsideRows(const QString &sql)
+    {
+        const QString program = QStandardPaths::findExecutable(isPostgres() ? "psql" : "sqlite3");
+        if (program.isEmpty())
+            return QStringLiteral("(no shell)");
+        QProcess shell;
+        QStringList args;
+        if (isPostgres()) {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("PGPASSWORD", params().password);
+            shell.setProcessEnvironment(env);
+            args << "-h" << params().host << "-p" << QString::number(params().port) << "-U" << params().user << "-d"
+                 << params().database << "-A" << "-t" << "-c" << sql;
+        } else {
+            args << params().path << sql;
+        }
+        shell.start(program, args);
+        EXPECT_TRUE(shell.waitForFinished(30000));
+        EXPECT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
+        return QString::fromUtf8(shell.readAllStandardOutput()).trimmed();
+    }
     int m_triggers = 0;
 };
 
@@ -119,10 +145,12 @@ TEST_P(CatalogueProceduresTest, CommandsLeaveTheirRows)
 
     // Names are stored as typed, quotes and wildcards included.
     const QStringList names{"O'Brien \"%_\"", "Отчёт 100%", "a';DROP TABLE FR_MENU;--"};
-    for (const QString &name : names) {
-        const int r = report(top, name);
-        EXPECT_EQ(rowsOf("SELECT NMREPORT FROM FR_REPORTS WHERE IDREPORT = :i", {{"i", r}}), name);
-    }
+    QStringList stored;
+    for (const QString &name : names)
+        stored << QString("%1|%2|%3").arg(report(top, name)).arg(name).arg(top);
+    EXPECT_EQ(outsideRows("SELECT IDREPORT, NMREPORT, IDNODE FROM FR_REPORTS ORDER BY IDREPORT"), stored.join('\n'));
+    EXPECT_EQ(outsideRows("SELECT IDNODE, NMNODE, COALESCE(IDUPNODE, -1), IDTYPE FROM FR_REPTREE ORDER BY IDNODE"),
+              QString("%1|Новый узел|-1|0\n%2|Новый узел|%1|2").arg(top).arg(typed));
     EXPECT_EQ(refusal("MRL_FR_RENAME", {{"kind", "report"}, {"id", 1}, {"name", QString(101, u'Я')}}),
               "Наименование длиннее 100 символов");
 
@@ -132,6 +160,8 @@ TEST_P(CatalogueProceduresTest, CommandsLeaveTheirRows)
     EXPECT_EQ(refusal("MRL_FR_RENAME", {{"kind", "item"}, {"id", separator}, {"name", "Итоги"}}),
               "Разделитель нельзя переименовать");
     EXPECT_EQ(menuOf(10), "_ ^ 1 0 | - ^ 2 0");
+    EXPECT_EQ(outsideRows("SELECT NMITEM, IDPLACE, COALESCE(IDUPITEM, -1), NUMORD FROM FR_MENU ORDER BY IDITEM"),
+              "_|10|-1|1\n-|10|-1|2");
     for (const int into : {separator})
         EXPECT_EQ(refusal("MRL_FR_MENU_NEW", {{"place", 10}, {"parent", into}, {"separator", false}}),
                   "Пункт меню можно перенести только в подменю");
