@@ -12,6 +12,9 @@
 #include "clientui/MessageDlg.h"
 #include "clientui/SelectFromList.h"
 #include "platform/base/Errors.h"
+#include "platform/db/ReportData.h"
+#include "platform/print/BandReport.h"
+#include "tvrx_cs/printforms/PrintForms.h"
 #include "platform/print/StoredReport.h"
 #include "server/DemoCompany.h"
 #include "server/ProcedureRegistry.h"
@@ -96,7 +99,7 @@ TEST_P(CatalogueEditorTest, AReportLoadedFromAFileAndDraggedIntoMyReportsRuns)
     const int id = TFastReportForm::idOf(added);
 
     // Another program's XML, then a damaged stream: refused, nothing stored.
-    const QByteArray demo = TReportCatalogue(db(), {}, true).ReadReport(1).data;
+    const QByteArray demo = TReportCatalogue(db(), {}, true).ReadReport(2).data; // "Список организаций"
     for (const QByteArray &bad : {QByteArray("<?xml version=\"1.0\"?><TfrxReport Version=\"4.0\"/>"), demo.left(40)}) {
         EXPECT_THROW(form->LoadReportFile(writeFile("чужой.fr3", bad)), mrl::Error);
         EXPECT_EQ(repData(id), "-1");
@@ -121,7 +124,15 @@ TEST_P(CatalogueEditorTest, AReportLoadedFromAFileAndDraggedIntoMyReportsRuns)
     EXPECT_EQ(mine.last().caption, "Остатки из файла");
     TFReportForm run;
     run.Load(catalogue.ReadReport(mine.last().reportId));
-    EXPECT_EQ(run.ReportPageCount(), 1);
+    InstallPrintFormDatabases();
+    mrl::db::ReportData::mapDatabaseName(QStringLiteral("MarelMain"), db().name());
+    ASSERT_TRUE(run.Prepare());
+    run.WithReportHooks([&] { run.Report().layoutOnPage(); });
+    EXPECT_GE(run.Report().pageCount(), 1);
+    mrl::db::ReportData::clearDatabaseNames();
+    mrl::db::Database ro = mrl::db::Database::find(db().name() + QStringLiteral(".report"));
+    if (!ro.isNull())
+        ro.remove();
 }
 
 TEST_P(CatalogueEditorTest, ARefusedDeleteKeepsItsNodeAndDropsFollowTheRules)
