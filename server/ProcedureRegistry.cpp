@@ -32,6 +32,7 @@
 #include "server/payments/AutoChoiceProcedures.h"
 #include "server/payments/SupplierPaymentProcedures.h"
 #include "server/reports/PriceListProcedures.h"
+#include "server/reports/CatalogueProcedures.h"
 #include "server/partners/DebtProcedures.h"
 #include "server/partners/PartnerProcedures.h"
 #include "server/reservation/ReservationProcedures.h"
@@ -139,6 +140,7 @@ void installProcedures()
         {"I_NSF_GET_NEW", &RegisterNsfProcedures},
         {"IG_GEN_PEREM", &RegisterTransferProcedures},
         {"A_SEL_PRIC_TV", &RegisterPriceListProcedures},
+        {"MRL_FR_NODE_NEW", &RegisterCatalogueProcedures},
         {"I_CALC_NALG", &RegisterTaxProcedures},
         {"I_CALC_SKID", &RegisterDiscountProcedures},
         {"sp_ManageArtc2Cell2", &RegisterCellProcedures},

@@ -220,7 +220,13 @@ object TDataBaseInfo
       PrimaryKeyName = 'PK_FR_DENIED'
       PrimaryKeyFields = 'IDITEM,GROUP_ID'
       SKeys = <>
-      FKeys = <>
+      FKeys = <
+        item
+          DisplayName = 'FK_FR_DENIED_FRD2M_FR_MENU'
+          MasterTable = 'FR_MENU'
+          MasterFields = 'IDITEM'
+          DetailFields = 'IDITEM'
+        end>
       Hide = False
       MaxColNum = 0
     end>

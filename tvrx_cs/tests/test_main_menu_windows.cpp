@@ -65,7 +65,7 @@ const QSet<QString> kKnownGaps = {
     "N170", "OtchPribVal", "VTROTCHETREITING", "NANZAP", "Nexod", "NQuessa", "NSaleAnPart", "NManZapas", "NBuyCnt",
     "N_ABC", "NABC_User",
     // Service: the fiscal register's set-up, exchanges, templates, the period change.
-    "NFrSetup", "nexport", "NFastRepSet", "NInMany", "Nview", "Nchangedata", "N122", "NECR",
+    "NFrSetup", "nexport", "NInMany", "Nview", "Nchangedata", "N122", "NECR",
     "N132", "N133", "N137", "NNewPeriodNew", "NNewPeriodOld",
     // The function-key panels and the help file.
     "NFKEYVISIBLE", "N32", "N6", "NAbProg",

@@ -1,5 +1,6 @@
 #include "tvrx_cs/printforms/catalogue/StoredReports.h"
 
+#include "tvrx_cs/printforms/catalogue/CatalogueEditor.h"
 #include "tvrx_cs/printforms/catalogue/ReportForm.h"
 #include "tvrx_cs/printforms/PrintForms.h"
 #include "tvrx_cs/printforms/SaveMessages.h"
@@ -199,6 +200,7 @@ void RegisterStoredReports()
         RunReportById(call.args.value(0).toInt());
         return QVariant();
     });
+    RegisterCatalogueEditor();
 }
 
 } // namespace tvrx
