@@ -6,6 +6,7 @@
 #include "platform/base/Errors.h"
 #include "platform/db/Db.h"
 #include "testing/CompanyDb.h"
+#include "testing/QStringPrinter.h"
 
 #include <gtest/gtest.h>
 

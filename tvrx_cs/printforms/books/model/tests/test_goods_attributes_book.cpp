@@ -27,15 +27,7 @@ protected:
     }
     int group(const QVariant &parent, const QString &name, const QString &code)
     {
-        mrl::db::Query q(db(), "INSERT INTO msc_groupTvr (gr_parent_id, gr_descr, gr_code, gr_active)"
-                               " VALUES (:p, :d, :c, :a)");
-        q.returnId("gr_id");
-        q.bind("p", parent);
-        q.bind("d", name);
-        q.bind("c", code);
-        q.bind("a", true);
-        q.exec();
-        return q.lastInsertId().toInt();
+        return tvrx::testing::InsertGoodsGroup(db(), parent, name, code);
     }
     int juice = 0, shirts = 0;
 };
