@@ -13,7 +13,7 @@ void FillDemoGroupBook(mrl::db::Database &db)
         q.bind(QStringLiteral("p"), parent);
         q.bind(QStringLiteral("d"), name);
         q.bind(QStringLiteral("c"), code);
-        q.bind(QStringLiteral("a"), false);
+        q.bind(QStringLiteral("a"), true);
         q.exec();
         return q.lastInsertId();
     };

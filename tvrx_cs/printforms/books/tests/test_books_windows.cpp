@@ -55,8 +55,8 @@ TEST_P(BooksWindowsTest, GroupsBookLocksStarredBranchesAndProposesCodes)
     QTreeWidgetItem *locked = child(root, "Склад");
     ASSERT_TRUE(locked);
     book.TreeView()->setCurrentItem(child(locked, "Полки"));
-    EXPECT_FALSE(book.Command("NAddGroup")->isEnabled());
-    EXPECT_FALSE(book.Command("NDelGroup")->isEnabled());
+    for (const char *command : {"NAddGroup", "Add_Tlb", "NDelGroup", "Del_Tlb", "nEditGroup", "Edit_Tlb"})
+        EXPECT_FALSE(book.Command(command)->isEnabled()) << command;
     book.TreeView()->setCurrentItem(locked);
     EXPECT_TRUE(book.Command("NAddGroup")->isEnabled());
     EXPECT_FALSE(book.Command("NSubGroup")->isEnabled());
