@@ -66,7 +66,11 @@ TFrmDesign::TFrmDesign(mrl::db::Database db, QWidget *parent) : QDialog(parent),
     m_grid->setObjectName(QStringLiteral("DBGrid"));
     m_grid->setHorizontalHeaderLabels(
         {QStringLiteral("Наименование"), QStringLiteral("Тип"), QStringLiteral("Ширина. кол.")});
-    m_grid->horizontalHeader()->setSectionResizeMode(CalcColLabel, QHeaderView::Stretch);
+    m_grid->setColumnWidth(CalcColLabel, 190);
+    m_grid->setColumnWidth(CalcColType, 90);
+    m_grid->horizontalHeader()->setStretchLastSection(true);
+    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
+    m_grid->setWordWrap(false);
     m_grid->setItemDelegateForColumn(CalcColType, new CalcTypeDelegate(m_grid));
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -80,6 +84,7 @@ TFrmDesign::TFrmDesign(mrl::db::Database db, QWidget *parent) : QDialog(parent),
     m_formula->setContextMenuPolicy(Qt::ActionsContextMenu);
     formulaLayout->addWidget(m_formula, 1);
     split->setStretchFactor(1, 1);
+    split->setSizes({380, 380});
     all->addWidget(split, 1);
 
     auto *hint = new QLabel(QStringLiteral("Для использования в запросе значений существующих полей перед именем поля"

@@ -30,6 +30,8 @@ QTableWidget *attribGrid(const char *name, const QStringList &captions, QWidget 
     grid->setHorizontalHeaderLabels(captions);
     grid->horizontalHeader()->setStretchLastSection(true);
     grid->verticalHeader()->hide();
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
+    grid->setWordWrap(false);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setContextMenuPolicy(Qt::ActionsContextMenu);
