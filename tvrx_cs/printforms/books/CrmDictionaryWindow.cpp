@@ -5,9 +5,12 @@
 
 #include "client/DBPool.h"
 #include "client/SaveConfig.h"
+#include "client/SpecialTables.h"
 #include "clientui/GridPrint.h"
 #include "clientui/MessageDlg.h"
 #include "platform/base/Errors.h"
+#include "platform/data/DataSetModel.h"
+#include "platform/data/Field.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -17,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -230,7 +234,22 @@ void TSpravochnikCRM::DeleteClick()
 
 void TSpravochnikCRM::PrintClick()
 {
-    PrintDBGrid(m_grid, QStringLiteral("Print:querySprav"), windowTitle());
+    // The grid print reads a data set: the rows shown, in a table of their own.
+    TInMemoryTable rows;
+    rows.setObjectName(QStringLiteral("querySprav"));
+    rows.addField(QStringLiteral("S_VALUE"), mrl::data::FieldType::String, 40).setDisplayLabel(QStringLiteral("Значение"));
+    rows.addField(QStringLiteral("S_ORDER"), mrl::data::FieldType::Integer).setDisplayLabel(QStringLiteral("Сортировать"));
+    rows.open();
+    for (const TCrmDictRow &r : std::as_const(m_rows)) {
+        rows.append();
+        rows.fieldByName(QStringLiteral("S_VALUE")).setValue(r.value);
+        rows.fieldByName(QStringLiteral("S_ORDER")).setValue(r.order);
+        rows.post();
+    }
+    QTableView view;
+    mrl::data::DataSetModel model(&rows);
+    view.setModel(&model);
+    PrintDBGrid(&view, QStringLiteral("Print:") + rows.objectName(), windowTitle());
 }
 
 void TSpravochnikCRM::Search()

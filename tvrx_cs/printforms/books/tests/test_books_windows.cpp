@@ -3,6 +3,7 @@
 
 #include "tvrx_cs/printforms/books/CalcFieldsWindow.h"
 #include "tvrx_cs/printforms/books/CrmDictionaryWindow.h"
+#include "tvrx_cs/printforms/books/GoodsAttributesWindow.h"
 #include "tvrx_cs/printforms/books/GoodsGroupWindow.h"
 #include "tvrx_cs/printforms/books/model/tests/BooksFixture.h"
 #include "tvrx_cs/printforms/books/tests/BooksWindowFixture.h"
@@ -99,6 +100,44 @@ TEST_P(BooksWindowsTest, GroupsBookLocksStarredBranchesAndProposesCodes)
     book.NAddGroupClick();
     EXPECT_EQ(shown, (QStringList{"Добавить группу верхнего уровня?", "Значение поля 'название' должно быть заполнено!"}));
     EXPECT_EQ(accepted, int(QDialog::Rejected));
+}
+
+TEST_P(BooksWindowsTest, GroupsAreRenamedInPlaceAfterTheQuestion)
+{
+    group(QVariant(), "Напитки", "01");
+    TFrmGroup book(db());
+    QTreeWidgetItem *node = child(book.TreeView()->topLevelItem(0), "Напитки");
+    ASSERT_TRUE(node);
+    answer = QMessageBox::No;
+    node->setText(0, "Напитки б/а");
+    EXPECT_EQ(shown, QStringList{"Заменить название \"Напитки\" на \"Напитки б/а\" "});
+    EXPECT_EQ(node->text(0), "Напитки");
+    answer = QMessageBox::Yes;
+    node->setText(0, "Напитки б/а");
+    EXPECT_EQ(node->text(0), "Напитки б/а");
+    EXPECT_EQ(rowsOf("SELECT gr_descr FROM msc_groupTvr"), "Напитки б/а");
+}
+
+TEST_P(BooksWindowsTest, AttributesAreTypedIntoTheGridAndRepeatsKeepTheText)
+{
+    const int top = group(QVariant(), "Одежда", "01");
+    group(top, "Рубашки", "01");
+    tvrx::TTovAttribForm form(db());
+    ASSERT_EQ(form.GroupDBGrid()->rowCount(), 1);
+    EXPECT_EQ(form.GroupDBGrid()->item(0, 0)->text(), "Одежда/Рубашки");
+    form.AddAttrItem();
+    form.AttrDBGrid()->item(0, 1)->setText("Размер");
+    form.AddAttrItem();
+    EXPECT_EQ(form.AttrDBGrid()->item(1, 0)->text(), "2");
+    form.AttrDBGrid()->item(1, 1)->setText("Размер");
+    EXPECT_EQ(shown, QStringList{"Названия атрибутов не могут повторяться внутри группы"});
+    EXPECT_EQ(form.AttrDBGrid()->item(1, 1)->text(), "Размер") << "the typed name stays";
+    EXPECT_EQ(rowsOf("SELECT NUMATTR, NMATTR FROM ART_ATTRLIST"), "1 Размер");
+
+    form.AttrDBGrid()->setCurrentCell(0, 1);
+    form.AddValItem();
+    form.ValDBGrid()->item(0, 0)->setText("48");
+    EXPECT_EQ(rowsOf("SELECT VALUE FROM ART_ATTRVALUES"), "48");
 }
 
 TEST_P(BooksWindowsTest, GroupsBookSearchRevealsTheDeeperNamesake)
