@@ -50,6 +50,10 @@ if [ -d "$data/client" ]; then
       "$data/labels/head.zpl" "$data/labels/label.zpl" | iconv -f UTF-8 -t CP1251 >> "$data/client/allsclad.ini"
   fi
 fi
+# The workstation shows the main menu's "Расчётные поля реестра".
+if [ -d "$data/client" ] && ! grep -qs '^\[CalcDesigner\]' "$data/client/variraze.ini"; then
+  printf '[CalcDesigner]\r\nvisible=1\r\n' >> "$data/client/variraze.ini"
+fi
 # The demo's print-form templates, without overwriting one the user changed.
 [ -d "$data/reports" ] && cp -n demo/reports/* "$data/reports/" 2>/dev/null || true
 # The extra sheet of an invoice (dopnakl.rpt) is looked for in the client folder.

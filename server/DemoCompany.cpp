@@ -28,6 +28,7 @@
 #include "server/goods/DemoLabels.h"
 #include "server/goods/DemoSupplierArticles.h"
 #include "server/crm/DemoCrm.h"
+#include "server/goods/DemoGroupBook.h"
 #include "server/goods/DemoCrmCatalogue.h"
 #include "server/config/DemoUserViews.h"
 #include "server/partners/Classifier.h"
@@ -522,6 +523,7 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     FillDemoCrm(db, today);
     FillDemoSupplierPayment(db, ids.second, ids.main, today);
     FillDemoMovementReport(db, ids.main, ids.second, today);
+    FillDemoGroupBook(db);
     tx.commit();
 }
 

@@ -31,6 +31,7 @@
 #include "tvrx_cs/reports/movement/MoveReportDialog.h"
 #include "tvrx_cs/reports/ReportWindow.h"
 #include "tvrx_cs/settlement/OrgReportView.h"
+#include "tvrx_cs/printforms/books/BooksRegistration.h"
 
 #include "platform/print/FormDocument.h"
 
@@ -71,6 +72,7 @@ void RegisterProgramWindows()
     RegisterPaymentSideDialogs();
     RegisterAccountingLink();
     RegisterReportWindows();
+    RegisterPrintFormBooks();
 }
 
 } // namespace tvrx

@@ -11,6 +11,7 @@
 #include "tvrx_cs/counterparties/model/PartnerChooser.h"
 #include "tvrx_cs/documents/DocumentEntry.h"
 #include "tvrx_cs/documents/model/EntryServices.h"
+#include "tvrx_cs/printforms/ElementSettings.h"
 #include "tvrx_cs/reports/CurrencyMovementWindow.h"
 #include "tvrx_cs/reports/GoodsPaymentWindow.h"
 #include "tvrx_cs/reports/SalesByPeriodsWindow.h"
@@ -21,6 +22,7 @@
 
 #include "client/SaveConfig.h"
 #include "clientui/MarelChild.h"
+#include "clientui/MessageDlg.h"
 #include "clientui/WindowFactory.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DataGrid.h"
@@ -37,6 +39,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTabBar>
+#include <QTreeWidget>
 #include <QThread>
 #include <QDeadlineTimer>
 #include <QTest>
@@ -51,7 +54,7 @@ const QSet<QString> kKnownGaps = {
     // The payment register.
     "N20", "N21", "N97", "Nplat",
     // Registers and reference books.
-    "NReestrInv", "NS_F", "NPartia", "NGroup", "NTovAttrib", "CRMSprStatus", "CRMSprType",
+    "NReestrInv", "NS_F", "NPartia",
     // Filter dialogs.
     "NTipPart", "NVidDeat", "NGORODBANK", "N39", "Nvidoper", "N41", "NDOPINF", "NSaler", "N44", "NPostav",
     "notbnazntov", "notbvidtov", "NSelPartia",
@@ -440,6 +443,40 @@ TEST_P(MainMenuWindowsTest, SalesAndGoodsPaymentReportsFollowTheFilter)
     const QString end = currency->table().fieldByName("name_artic").asString();
     EXPECT_TRUE(end == "ИТОГО ПО ВСЕМ ТОВАРАМ" || end == "Отсутствуют товары") << end.toStdString();
     CloseAllChildWindows(form());
+}
+
+// The books of the report framework open from their items; the hidden
+// "Анализатор" opens "Настройка элементов" over the active register.
+TEST_P(MainMenuWindowsTest, BooksOpenAndElementSettingsListTheRegister)
+{
+    QStringList dialogs;
+    SetModalRunner([&](QDialog &d) {
+        dialogs << d.windowTitle();
+        return int(QDialog::Rejected);
+    });
+    for (const char *item : {"NGroup", "CRMSprStatus", "CRMSprType"}) {
+        choose(item);
+        EXPECT_TRUE(messages.isEmpty()) << item << messages.join(" | ").toStdString();
+    }
+    EXPECT_EQ(dialogs, (QStringList{"Справочник - групп", form().menuItem("CRMSprStatus")->text().remove('&'),
+                                    form().menuItem("CRMSprType")->text().remove('&')}));
+    choose("NTovAttrib");
+    EXPECT_EQ(activeClass(), "TTovAttribForm");
+    CloseAllChildWindows(form());
+
+    choose("N14");
+    QMdiSubWindow *registerWindow = form().mdiArea()->activeSubWindow();
+    ASSERT_TRUE(registerWindow);
+    auto *settings = qobject_cast<TFrmDesDoc *>(
+        RunMenuOperation("ShowElementSettings", {&form(), form().menuItem("N158"), {}}).value<QObject *>());
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(settings->windowTitle(), "Настройка элементов");
+    EXPECT_FALSE(form().menuItem("N158")->isVisible());
+    QTreeWidgetItem *root = settings->TreeView()->topLevelItem(0);
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->text(0), registerWindow->windowTitle());
+    root->setExpanded(true);
+    EXPECT_GT(root->childCount(), 0);
 }
 
 MAREL_DB_ENGINES(MainMenuWindowsTest);
