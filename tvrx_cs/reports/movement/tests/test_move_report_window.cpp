@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QJsonArray>
+#include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QTabBar>
@@ -145,6 +146,39 @@ TEST_P(MoveReportWindowTest, TheJournalItemBuildsTabEightAndTheRefreshRebuildsIt
     EXPECT_EQ(MoveReportTable(*form)->recordCount(), 0);
     EXPECT_TRUE(form->windowTitle().contains(QStringLiteral("прервано")));
     EXPECT_TRUE(messages.isEmpty());
+}
+
+// Leaving tab 8 and coming back under the same filter shows the report as it
+// was; under another filter the setup dialog comes again.
+TEST_P(MoveReportWindowTest, BackOnTabEightTheSameFilterKeepsTheReport)
+{
+    auto form = open();
+    answerDialog("OKBtn");
+    form->menuItem(QStringLiteral("N64"))->trigger();
+    ASSERT_EQ(dialogs, 1);
+    mrl::data::DataSet *built = MoveReportTable(*form);
+    ASSERT_NE(built, nullptr);
+    const QString caption = form->windowTitle();
+
+    ASSERT_TRUE(form->switchTab(0));
+    EXPECT_NE(form->grid()->dataSet(), built);
+    ASSERT_TRUE(form->switchTab(8));
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(MoveReportTable(*form), built);
+    EXPECT_EQ(form->grid()->dataSet(), built);
+    EXPECT_EQ(form->windowTitle(), caption);
+    EXPECT_FALSE(form->changePanel()->isVisibleTo(form.get()));
+    if (QWidget *document = form->findChild<QWidget *>(QStringLiteral("PanelShowDoc")))
+        EXPECT_FALSE(document->isVisibleTo(form.get()));
+
+    ASSERT_TRUE(form->switchTab(0));
+    menu.SetChecked(QStringLiteral("N43"), true);
+    values.Article = QStringLiteral("X100");
+    values.ArticleExact = true;
+    answerDialog("CancelBtn");
+    EXPECT_FALSE(form->switchTab(8));
+    EXPECT_EQ(dialogs, 2);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
 }
 
 MAREL_DB_ENGINES(MoveReportWindowTest);

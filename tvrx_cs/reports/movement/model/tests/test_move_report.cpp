@@ -55,6 +55,9 @@ protected:
         TMoveReportRun r;
         r.db = db();
         r.inputs = journalInputs();
+        r.options = options;
+        r.markedGoods = marked;
+        r.stampsGroup = stampsGroup;
         if (set)
             set(r.options);
         r.canSeeUch = canSeeUch;
@@ -71,6 +74,32 @@ protected:
                             {"f", QDateTime(QDate(2026, 12, 1), QTime(0, 0))}, {"l", QDateTime(QDate(2026, 12, 11), QTime(0, 0))}})
             .toDouble();
     }
+    // Lines of article Code in warehouse 1 that replace every other line.
+    struct Line {
+        const char *kind;
+        QDate date;
+        double qty, uch, actual;
+        QVariant lot, term;
+        bool isReturn = false;
+        double requested = 0; // KOLTREB_PR
+    };
+    void replaceLines(const QString &code, std::initializer_list<Line> lines)
+    {
+        db().exec("DELETE FROM SCL_MOVE");
+        db().exec("UPDATE SCL_ARTC SET NACH_KOLCH = 0");
+        int no = 0;
+        for (const Line &l : lines)
+            db().exec("INSERT INTO SCL_MOVE (UNICUM_NUM, NUM_PREDMT, NAME_PREDM, ID_SCLAD, TYPDOCM_PR, DATE_PREDM, KOLC_PREDM,"
+                      " SUM_PREDM, SUM_UCHET, SUM_ROZN, STND_UCHET, PARTIA, SROK, VOZVRAT_PR, KOLTREB_PR)"
+                      " VALUES (1, :n, :c, :w, :k, :d, :q, :a, :u, :a, :t, :lot, :term, :ret, :req)",
+                      {{"n", ++no}, {"c", code}, {"w", warehouse(1)}, {"k", QString::fromUtf8(l.kind)},
+                       {"d", QDateTime(l.date, QTime(9, 0))}, {"q", l.qty}, {"a", l.actual}, {"u", l.uch}, {"t", true},
+                       {"lot", l.lot}, {"term", l.term.isNull() ? QVariant() : QVariant(QDateTime(l.term.toDate(), QTime(0, 0)))},
+                       {"ret", l.isReturn}, {"req", l.requested}});
+    }
+    TMoveReportOptions options;
+    QStringList marked;
+    QString stampsGroup;
     bool canSeeUch = true;
     std::function<bool(int)> progress;
     std::function<void(const QVariantList &)> onRow;
@@ -152,10 +181,22 @@ TEST_P(MoveReportTest, OptionsChooseTheRows)
          {}, {"X100"}},
         {"whole packs", [](TMoveReportOptions &o) { o.SetFlag("CheckBoxFas_Kol", true); o.SetChoice("SortOtchet", 2); }, {},
          {"X10", "X100", "Y1"}},
+        {"the catalogue's marked goods replace the goods item",
+         [](TMoveReportOptions &o) { o.SetFlag("MultiArt", true); o.SetChoice("SortOtchet", 2); o.SetChoice("NDopOtbor", 0); },
+         [this] { menu.SetChecked("N43", true); values.Article = "X10"; values.ArticleExact = true; marked = {"Z'5", "Y1"}; },
+         {"Y1", "Z'5"}},
+        {"marks count only with the option",
+         [](TMoveReportOptions &o) { o.SetChoice("SortOtchet", 2); o.SetChoice("NDopOtbor", 0); },
+         [this] { menu.SetChecked("N43", true); values.Article = "X10"; values.ArticleExact = true; marked = {"Z'5"}; },
+         {"X10"}},
+        {"the option without marks keeps the goods item",
+         [](TMoveReportOptions &o) { o.SetFlag("MultiArt", true); o.SetChoice("NDopOtbor", 0); },
+         [this] { menu.SetChecked("N43", true); values.Article = "X10"; values.ArticleExact = true; }, {"X10"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         menu.SetChecked("N43", false);
+        marked.clear();
         if (c.filter)
             c.filter();
         const TMoveReportResult r = run(c.set);
@@ -166,6 +207,7 @@ TEST_P(MoveReportTest, OptionsChooseTheRows)
                 codes << cell(row, "Cod_Artic").toString();
         EXPECT_EQ(codes.join('|').toStdString(), c.codes.join('|').toStdString());
         EXPECT_FALSE(grandTotal(r.rows).isEmpty());
+        EXPECT_EQ(r.caption.contains(QStringLiteral(",Множ.отбор")), !marked.isEmpty() && c.codes.size() == 2);
     }
 }
 
@@ -224,6 +266,123 @@ TEST_P(MoveReportTest, ClosingQuantitiesSplitByPrice)
     ASSERT_FALSE(r.rows.isEmpty());
     EXPECT_EQ(cell(r.rows.first(), "konKolSumPartUchet").toString(), QStringLiteral("5*10.00руб-2*11.00руб"));
     EXPECT_EQ(cell(r.rows.first(), "KonKolSumPartRozn").toString(), QStringLiteral("5*12.00руб-2*15.00руб"));
+}
+
+// Two batches of K8: "A" (balance 6 at retail 15, accounting 10, opening
+// accounting 9; 2 received before the period, 3 issued and 1 returned by a
+// customer in it) and "b" (balance 4 at 16/11/11, 5 received). A line
+// without batch and term, and a bill, stay out of the batches.
+TEST_P(MoveReportTest, BatchRowsFollowTheirArticle)
+{
+    const QDate in(2026, 12, 2), before(2026, 11, 20);
+    replaceLines("K8", {{"П", before, 2, 20, 24, "A", QDate(2027, 3, 1)},
+                        {"Р", in, 3, 30, 45, "A", QDate(2027, 3, 1)},
+                        {"П", in, 1, 10, 15, "A", QDate(2027, 3, 1), true},
+                        {"П", in, 5, 55, 60, "b", {}},
+                        {"Р", in, 1, 10, 12, {}, {}},
+                        {"С", in, 100, 1000, 1000, "A", QDate(2027, 3, 1)}});
+    db().exec("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NAME_ARTIC, NACH_KOLCH, EDN_V_UPAK) VALUES ('K8', :w, 'Краска', 10, 2)",
+              {{"w", warehouse(1)}});
+    db().exec("INSERT INTO SCL_SROK (ARTICUL, ID_SCLAD, PARTIA, SROK, OSTATOK, OSTATOK_NEWPERIOD, N10, N3, N5, PPRIM)"
+              " VALUES ('K8', :w, 'A', :t, 0, 6, 15, 10, 9, 'Коробка'), ('K8', :w, 'b', NULL, 0, 4, 16, 11, 11, NULL)",
+              {{"w", warehouse(1)}, {"t", QDateTime(QDate(2027, 3, 1), QTime(0, 0))}});
+    menu.SetChecked("N43", true);
+    values.Article = "K8";
+    values.ArticleExact = true;
+    struct Case {
+        const char *what;
+        bool byLot; // the global filter's batch item on "A"
+        // Code, name, term; opening, receipts, issues, returns in, closing quantity; closing sum.
+        QList<std::tuple<QString, QString, QString, double, double, double, double, double, double>> rows;
+        double grandOpening, grandClosing;
+    };
+    const Case cases[] = {
+        {"every batch", false,
+         {{"K8", "Краска", "", 12, 6, 4, 1, 14, 0},
+          {" /A", "  Описание:Коробка", "  Срок:01.03.2027", 8, 0, 3, 1, 6, 54},
+          {" /b", "  Описание:", "", 4, 5, 0, 0, 9, 99}},
+         12, 14},
+        {"the batch filter takes the balances from the batches", true,
+         {{"K8", "Краска", "", 0, 1, 3, 1, 0, 0}, {" /A", "  Описание:Коробка", "  Срок:01.03.2027", 8, 0, 3, 1, 6, 54}},
+         8, 6},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        menu.SetChecked("NSelPartia", c.byLot);
+        values.Lot = "A";
+        values.LotExact = true;
+        const TMoveReportResult r = run([](TMoveReportOptions &o) {
+            o.SetFlag("CheckBoxpart", true);
+            o.SetChoice("SortOtchet", 2);
+            o.SetFlag("CheckBoxVozKol", true);
+        });
+        ASSERT_TRUE(r.ok) << r.message.toStdString();
+        ASSERT_GE(r.rows.size(), c.rows.size());
+        for (int i = 0; i < c.rows.size(); ++i) {
+            SCOPED_TRACE(i);
+            const QVariantList &row = r.rows[i];
+            const auto &[code, name, term, opening, receipts, issues, returnsIn, closing, closingSum] = c.rows[i];
+            EXPECT_EQ(cell(row, "Cod_Artic").toString(), code);
+            EXPECT_EQ(cell(row, "Name_artic").toString(), name);
+            EXPECT_EQ(cell(row, "OKDP_ARTIC").toString(), term);
+            EXPECT_DOUBLE_EQ(num(row, "Nach_Kolch"), opening);
+            EXPECT_DOUBLE_EQ(num(row, "Prih_Kolch"), receipts);
+            EXPECT_DOUBLE_EQ(num(row, "Rash_Kolch"), issues);
+            EXPECT_DOUBLE_EQ(num(row, "Prih_Vkol"), returnsIn);
+            EXPECT_DOUBLE_EQ(num(row, "Kon_Kolch"), closing);
+            if (i > 0) {
+                EXPECT_DOUBLE_EQ(num(row, "Kon_Sum"), closingSum);
+                EXPECT_EQ(cell(row, "Postavschik").toString(), code);
+                EXPECT_DOUBLE_EQ(num(row, "Fasovka"), 2);
+            }
+        }
+        // The first batch: margin on its issues, reference sums at its own prices.
+        const QVariantList &a = r.rows[1];
+        EXPECT_DOUBLE_EQ(num(a, "prcnttorgnadb"), 50);
+        EXPECT_DOUBLE_EQ(num(a, "KonSum_UCHET"), 60);
+        EXPECT_DOUBLE_EQ(num(a, "KonSum_OTPUCK"), 90);
+        EXPECT_DOUBLE_EQ(num(a, "Rash_KOL_vozvr"), 2);
+        EXPECT_DOUBLE_EQ(num(a, "kon_fas"), 3);
+        const QVariantList total = grandTotal(r.rows);
+        EXPECT_DOUBLE_EQ(num(total, "Nach_Kolch"), c.grandOpening);
+        EXPECT_DOUBLE_EQ(num(total, "Kon_Kolch"), c.grandClosing);
+    }
+}
+
+// The stamps article issues what the lines of the stamps group ask for.
+TEST_P(MoveReportTest, StampsArticleIssuesTheStampsItsGroupAsksFor)
+{
+    replaceLines("K9", {{"П", QDate(2026, 12, 2), 10, 100, 100, {}, {}}});
+    db().exec("INSERT INTO SCL_MOVE (UNICUM_NUM, NUM_PREDMT, NAME_PREDM, ID_SCLAD, TYPDOCM_PR, DATE_PREDM, KOLC_PREDM,"
+              " SUM_PREDM, SUM_UCHET, STND_UCHET, KOLTREB_PR) VALUES"
+              " (2, 1, 'W1', :w, :r, :d, 1, 5, 5, :t, 3), (2, 2, 'W2', :w, :r, :d, 1, 5, 5, :t, 1),"
+              " (2, 3, 'W3', :w, :r, :d, 1, 5, 5, :t, 50)",
+              {{"w", warehouse(1)}, {"r", QStringLiteral("Р")}, {"d", QDateTime(QDate(2026, 12, 3), QTime(9, 0))}, {"t", true}});
+    db().exec("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NAME_ARTIC, NGROUP_TVR, NACH_KOLCH) VALUES"
+              " ('K9', :w, 'Марка', 'Прочее', 0), ('W1', :w, 'Вино', 'Вино', 0), ('W2', :w, 'Вино 2', 'Вино', 0),"
+              " ('W3', :w, 'Сок', 'Соки', 0)",
+              {{"w", warehouse(1)}});
+    TSaveConfig last = TSaveConfig::Create(DestWorkstation, QLatin1String(MoveReportLastSection));
+    TSaveConfig saved = TSaveConfig::Create(DestWorkstation, QLatin1String(MoveReportSavedSection));
+    last.EraseSection();
+    saved.EraseSection();
+    saved.WriteString("MARKI", "k9");
+    options.Load(last, saved, false, true);
+    const struct {
+        const char *group;
+        double issues;
+    } cases[] = {{"Вино", 4}, {"", 0}, {"Нет такой", 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.group);
+        stampsGroup = QString::fromUtf8(c.group);
+        const TMoveReportResult r = run([](TMoveReportOptions &o) { o.SetChoice("SortOtchet", 2); });
+        ASSERT_TRUE(r.ok) << r.message.toStdString();
+        ASSERT_FALSE(r.rows.isEmpty());
+        const QVariantList &k9 = r.rows.first();
+        ASSERT_EQ(cell(k9, "Cod_Artic").toString(), QStringLiteral("K9"));
+        EXPECT_DOUBLE_EQ(num(k9, "Rash_Kolch"), c.issues);
+        EXPECT_DOUBLE_EQ(num(k9, "Kon_Kolch"), 10 - c.issues);
+    }
 }
 
 TEST_P(MoveReportTest, ASellerNeverGetsAccountingMoney)
