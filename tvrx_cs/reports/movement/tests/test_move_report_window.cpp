@@ -11,10 +11,14 @@
 #include "client/ModuleServices.h"
 #include "client/SaveConfig.h"
 #include "clientui/GridExport.h"
+#include "clientui/GridPrint.h"
 #include "clientui/MessageDlg.h"
 #include "platform/data/DataSet.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/office/testing/OutsideReader.h"
+#include "platform/print/ReportPrinter.h"
+#include "testing/Golden.h"
+#include "testing/PdfProbe.h"
 #include "server/DemoCompany.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +26,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QPrinter>
 #include <QJsonArray>
 #include <QLabel>
 #include <QProcess>
@@ -178,6 +184,46 @@ TEST_P(MoveReportWindowTest, BackOnTabEightTheSameFilterKeepsTheReport)
     answerDialog("CancelBtn");
     EXPECT_FALSE(form->switchTab(8));
     EXPECT_EQ(dialogs, 2);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+}
+
+// The printed report of three option sets, as the journal's print command
+// prints its grid.
+TEST_P(MoveReportWindowTest, ThePrintedReportOfEachOptionSet)
+{
+    if (const QString missing = marel::testing::MissingPopplerTool(); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
+    const struct {
+        const char *golden;
+        QStringList flags; // clicked in the dialog
+        int sort;
+    } cases[] = {
+        {"movement_report_quantities", {}, 0},
+        {"movement_report_supplier", {"Nsum", "CheckBoxVozKol", "CheckBoxVozSum", "NPostavschik"}, 3},
+        {"movement_report_batches", {"CheckBoxpart", "Nfas"}, 2},
+    };
+    QTemporaryDir dir;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.golden);
+        for (const char *section : {MoveReportLastSection, MoveReportSavedSection})
+            TSaveConfig::Create(DestWorkstation, QLatin1String(section)).EraseSection();
+        auto form = open();
+        answerDialog("OKBtn", [&c](TSetMoveOtchet &d) {
+            for (const QString &key : c.flags)
+                d.flagBox(key)->click();
+            d.choiceBox(QStringLiteral("SortOtchet"))->setCurrentIndex(c.sort);
+        });
+        form->menuItem(QStringLiteral("N64"))->trigger();
+        ASSERT_NE(MoveReportTable(*form), nullptr);
+        ASSERT_GT(MoveReportTable(*form)->recordCount(), 1);
+        const QString pdf = dir.filePath(QLatin1String(c.golden) + QStringLiteral(".pdf"));
+        QPrinter &printer = mrl::print::reportPrinter().printer();
+        printer.setOutputFileName(pdf);
+        RunGridPrintAction(GridPrintPrint, form->grid(), QStringLiteral("Print:MoveReport"), form->windowTitle());
+        printer.setOutputFileName(QString());
+        EXPECT_TRUE(marel::testing::MatchesGolden(QLatin1String(c.golden), QStringLiteral("report.txt"),
+                                                  marel::testing::PdfLayoutText(pdf)));
+    }
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
 }
 
