@@ -11,6 +11,8 @@
 #include "platform/base/Errors.h"
 #include "platform/db/Db.h"
 #include "server/DemoCompany.h"
+#include "server/goods/OpeningBalance.h"
+#include "tvrx_cs/registers/model/MovementJournal.h"
 
 #include <gtest/gtest.h>
 
@@ -533,6 +535,19 @@ protected:
         SetDecimalsSettings(m_decimals);
         CompanyDbTest::TearDown();
     }
+    // Every article of one warehouse under the filter.
+    static TMoveReportRun warehouseRun(mrl::db::Database d, const TFilterMenuState &menu, const TOtborValues &values,
+                                       int warehouse)
+    {
+        TMoveReportRun run;
+        run.db = d;
+        run.inputs.dialect = &run.db.dialect();
+        run.inputs.menu = &menu;
+        run.inputs.values = &values;
+        run.inputs.warehouseIds = {QString::number(warehouse)};
+        run.options.SetChoice("NDopOtbor", 0);
+        return run;
+    }
     TDecimalsSettings m_decimals;
 };
 
@@ -548,13 +563,7 @@ TEST_P(MoveReportDemoTest, ClosingEqualsTheCatalogueStock)
     int checked = 0;
     while (w.next()) {
         const int warehouse = w.value(0).toInt();
-        TMoveReportRun run;
-        run.db = d;
-        run.inputs.dialect = &d.dialect();
-        run.inputs.menu = &menu;
-        run.inputs.values = &values;
-        run.inputs.warehouseIds = {QString::number(warehouse)};
-        run.options.SetChoice("NDopOtbor", 0);
+        TMoveReportRun run = warehouseRun(d, menu, values, warehouse);
         const TMoveReportResult r = RunMoveReport(run);
         ASSERT_TRUE(r.ok) << r.message.toStdString();
         for (const QVariantList &row : r.rows) {
@@ -573,6 +582,82 @@ TEST_P(MoveReportDemoTest, ClosingEqualsTheCatalogueStock)
         }
     }
     EXPECT_GT(checked, 10);
+}
+
+// A period inside the demo's lines, warehouse by warehouse: the opening is the
+// stock card's and the opening procedure's, and every currency line holds
+// its currency's sums of the lines.
+TEST_P(MoveReportDemoTest, OpeningsAndCurrencyLinesAgreeWithTheirOwnSums)
+{
+    mrl::db::Database d = db();
+    srv::FillDemoCompany(d, QDate(2026, 12, 17));
+    const QDate from(2026, 12, 10), to(2026, 12, 17);
+    TFilterMenuState menu;
+    TOtborValues values;
+    values.DateFrom = from;
+    values.DateTo = to;
+    const QVariantMap period = {{"f", QDateTime(from, QTime(0, 0))}, {"l", QDateTime(to.addDays(1), QTime(0, 0))}};
+    mrl::db::Query w(d, "SELECT DISTINCT ID_SCLAD FROM SCL_ARTC");
+    w.exec();
+    int openings = 0, currencyLines = 0;
+    while (w.next()) {
+        const int warehouse = w.value(0).toInt();
+        TMoveReportRun run = warehouseRun(d, menu, values, warehouse);
+        run.options.SetFlag("NValsum", true);
+        const TMoveReportResult r = RunMoveReport(run);
+        ASSERT_TRUE(r.ok) << r.message.toStdString();
+        for (const QVariantList &row : r.rows) {
+            const QString code = cell(row, "Cod_Artic").toString();
+            if (code.isEmpty() || code == QStringLiteral("ИТОГО") || code.startsWith(QLatin1Char('_')))
+                continue;
+            SCOPED_TRACE((code + QStringLiteral(" in ") + QString::number(warehouse)).toStdString());
+            const QString currency = cell(row, "Cod_valut").toString();
+            if (currency.isEmpty()) {
+                if (d.scalar("SELECT COUNT(*) FROM SCL_ARTC a JOIN TIP_TOVR t ON t.SIGNIFIC = a.TIP_TOVR"
+                             " WHERE a.COD_ARTIC = :c AND a.ID_SCLAD = :w AND t.SHOW_OSTATOK = :f",
+                             {{"c", code}, {"w", warehouse}, {"f", false}})
+                        .toInt() > 0)
+                    continue; // a purpose that shows no balance
+                EXPECT_NEAR(num(row, "Nach_Kolch"), srv::OpeningBalance(d, {code, {warehouse}, from}), 1e-6);
+                TFilterMenuState cardMenu;
+                cardMenu.SetChecked("N43", true);
+                TOtborValues cardValues = values;
+                cardValues.Article = code;
+                cardValues.ArticleExact = true;
+                TJournalFilterInputs in = run.inputs;
+                in.menu = &cardMenu;
+                in.values = &cardValues;
+                TCardTotals card;
+                ASSERT_TRUE(GetCardTotals(d, in, 6, TAccountedQuick::All, card));
+                EXPECT_NEAR(num(row, "Nach_Kolch"), card.opening, 1e-6);
+                ++openings;
+                continue;
+            }
+            QVariantMap p = period;
+            p.insert("c", code);
+            p.insert("w", warehouse);
+            mrl::db::Query sums(d, "SELECT TYPDOCM_PR, COD_VALUT, SUM(KOLC_PREDM), SUM(SUM_VALUT) FROM SCL_MOVE"
+                                   " WHERE NAME_PREDM = :c AND ID_SCLAD = :w AND DATE_PREDM >= :f AND DATE_PREDM < :l"
+                                   " GROUP BY TYPDOCM_PR, COD_VALUT");
+            sums.bindAll(p);
+            sums.exec();
+            double inQty = 0, inVal = 0, outVal = 0;
+            while (sums.next()) {
+                if (sums.value(1).toString().trimmed().toUpper() != currency)
+                    continue;
+                if (sums.value(0).toString() == QStringLiteral("П"))
+                    inQty += sums.value(2).toDouble(), inVal += sums.value(3).toDouble();
+                else if (sums.value(0).toString() == QStringLiteral("Р"))
+                    outVal += sums.value(3).toDouble();
+            }
+            EXPECT_NEAR(num(row, "Prih_Kolch"), inQty, 1e-6);
+            EXPECT_NEAR(num(row, "Prih_ValSum"), inVal, 0.006);
+            EXPECT_NEAR(num(row, "Rash_ValSum"), outVal, 0.006);
+            ++currencyLines;
+        }
+    }
+    EXPECT_GT(openings, 10);
+    EXPECT_GT(currencyLines, 1);
 }
 
 MAREL_DB_ENGINES(MoveReportDemoTest);
