@@ -351,6 +351,33 @@ TEST_P(MoveReportTest, BatchRowsFollowTheirArticle)
     }
 }
 
+// Lines saved with their date alone, as documents save them: one on the
+// period's first day is in the period, one on the day before is in the
+// opening, one on the day after the period's last is in neither.
+TEST_P(MoveReportTest, ALineSavedOnThePeriodsFirstDayIsInThePeriod)
+{
+    replaceLines("K6", {});
+    const struct {
+        QDate date;
+        double qty;
+    } lines[] = {{QDate(2026, 11, 30), 1}, {QDate(2026, 12, 1), 10}, {QDate(2026, 12, 10), 100}, {QDate(2026, 12, 11), 1000}};
+    int no = 0;
+    for (const auto &l : lines)
+        db().exec("INSERT INTO SCL_MOVE (UNICUM_NUM, NUM_PREDMT, NAME_PREDM, ID_SCLAD, TYPDOCM_PR, DATE_PREDM, KOLC_PREDM,"
+                  " SUM_PREDM, SUM_UCHET, STND_UCHET) VALUES (1, :n, 'K6', :w, :k, :d, :q, 0, 0, :t)",
+                  {{"n", ++no}, {"w", warehouse(1)}, {"k", QStringLiteral("П")}, {"d", l.date}, {"q", l.qty}, {"t", true}});
+    db().exec("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NAME_ARTIC, NACH_KOLCH) VALUES ('K6', :w, 'Клей', 0)",
+              {{"w", warehouse(1)}});
+    menu.SetChecked("N43", true);
+    values.Article = "K6";
+    values.ArticleExact = true;
+    const TMoveReportResult r = run();
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    ASSERT_FALSE(r.rows.isEmpty());
+    EXPECT_DOUBLE_EQ(num(r.rows.first(), "Nach_Kolch"), 1);
+    EXPECT_DOUBLE_EQ(num(r.rows.first(), "Prih_Kolch"), 110);
+}
+
 // The stamps article issues what the lines of the stamps group ask for.
 TEST_P(MoveReportTest, StampsArticleIssuesTheStampsItsGroupAsksFor)
 {
