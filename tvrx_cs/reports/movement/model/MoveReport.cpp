@@ -207,6 +207,8 @@ private:
     void sortArticles();
     void writeArticle(const MoveArticle &a);
     void writeTotals(int level, const QString &name);
+    // The header of a group (level 0) or a subgroup level that starts.
+    void writeHeader(int level, const QString &name);
     void addRow(const MoveRow &row);
     QString journalCaption() const;
     bool visible(const char *column) const { return MoveReportColumnVisible(m_o, QLatin1String(column)); }
@@ -898,6 +900,31 @@ void MoveReportBuilder::writeTotals(int level, const QString &name)
     m_counts[std::size_t(level)] = 0;
 }
 
+void MoveReportBuilder::writeHeader(int level, const QString &name)
+{
+    const bool totalsOnly = m_o.Flag(QStringLiteral("CheckBoxItogi"));
+    const bool groupSort = m_o.Choice(QStringLiteral("SortOtchet")) == 0;
+    if (level == 0 ? totalsOnly && !(m_o.Flag(QStringLiteral("CheckBoxPgroup")) && groupSort)
+                   : totalsOnly || name.isEmpty())
+        return;
+    const QString quoted = QLatin1Char('"') + name + QLatin1Char('"');
+    const QString text = (level == 0 ? (groupSort ? QStringLiteral("Гр.") : QStringLiteral("Поставщ.")) + quoted
+                                     : QString(2 * level, QLatin1Char(' ')) + QStringLiteral("Подгр%1.").arg(level) + quoted)
+                             .leftJustified(198, QLatin1Char(' '), true)
+        + QStringLiteral("!_");
+    const QString group = name.chopped(name.isEmpty() ? 0 : 1);
+    // Groups are set apart by an empty row, but for the report's first.
+    if (!m_result.rows.isEmpty())
+        addRow(MoveRow().set("group_name", group).set("Name_artic", QString(199, QLatin1Char(' ')) + QLatin1Char('@')));
+    MoveRow r;
+    r.set("group_name", group);
+    if (m_o.Flag(QStringLiteral("Ntovar")))
+        r.set("Name_artic", text).set("Cod_Artic", QString());
+    else
+        r.set("Name_artic", QString(198, QLatin1Char(' ')) + QStringLiteral("!_")).set("Cod_Artic", text.left(50));
+    addRow(r);
+}
+
 QString MoveReportBuilder::journalCaption() const
 {
     const int kind = m_o.Choice(QStringLiteral("NDopOtbor"));
@@ -1017,8 +1044,10 @@ TMoveReportResult MoveReportBuilder::build()
         for (int l = 0; l < m_levelCount; ++l)
             if (MoveReportKeyPart(levelValue(a, l)) != MoveReportKeyPart(current[l]) || m_counts[std::size_t(l + 1)] == 0) {
                 closeFrom(l);
-                for (int k = l; k < m_levelCount; ++k)
+                for (int k = l; k < m_levelCount; ++k) {
                     current[k] = levelValue(a, k);
+                    writeHeader(k, current[k]);
+                }
                 break;
             }
         // Supplier sort keeps the supplier where the group would be.

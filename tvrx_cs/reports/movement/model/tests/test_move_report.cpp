@@ -40,6 +40,14 @@ bool isArticleRow(const QVariantList &row)
         && cell(row, "Cod_valut").toString().isEmpty();
 }
 
+QVariantList firstArticle(const QList<QVariantList> &rows)
+{
+    for (const QVariantList &r : rows)
+        if (isArticleRow(r))
+            return r;
+    return {};
+}
+
 QVariantList grandTotal(const QList<QVariantList> &rows)
 {
     for (const QVariantList &r : rows)
@@ -222,11 +230,64 @@ TEST_P(MoveReportTest, WholePacksCountEveryPartOfAPack)
     const TMoveReportResult r = run([](TMoveReportOptions &o) { o.SetFlag("CheckBoxFas_Kol", true); });
     ASSERT_TRUE(r.ok) << r.message.toStdString();
     ASSERT_FALSE(r.rows.isEmpty());
-    const QVariantList &row = r.rows.first();
+    const QVariantList row = firstArticle(r.rows);
     // Opening 20 + 5 units in warehouses 1 and 2: 10 + 3 packs; before the period a 7-unit issue (4 packs).
     EXPECT_DOUBLE_EQ(num(row, "Nach_Kolch"), 13 - 4);
     EXPECT_DOUBLE_EQ(num(row, "Prih_Kolch"), 5); // 10 units
     EXPECT_DOUBLE_EQ(num(row, "Rash_Kolch"), 3); // 5 units
+}
+
+// Each group and named subgroup opens with a header row, set apart from the
+// rows before by an empty row; with totals only the group headers stay when
+// subgroups are summed under a group sort.
+TEST_P(MoveReportTest, HeadersOpenTheGroupsAndSubgroups)
+{
+    struct Case {
+        const char *what;
+        std::function<void(TMoveReportOptions &)> set;
+        QStringList outline; // headers by their text, "-" an empty row, "*" an article
+    };
+    const Case cases[] = {
+        {"by group with two subgroup levels", [](TMoveReportOptions &o) { o.SetChoice("spinedit1", 2); },
+         {"Гр.\"ЕДА\"", "-", "  Подгр1.\"Молочное\"", "*", "-", "    Подгр2.\"Сыр\"", "*", "-", "Гр.\"Напитки\"", "-",
+          "  Подгр1.\"Соки\"", "*"}},
+        {"totals only", [](TMoveReportOptions &o) { o.SetChoice("spinedit1", 2); o.SetFlag("CheckBoxItogi", true); },
+         {"Гр.\"ЕДА\"", "-", "Гр.\"Напитки\""}},
+        {"totals only without subgroups", [](TMoveReportOptions &o) {
+             o.SetFlag("CheckBoxPgroup", false);
+             o.SetFlag("CheckBoxItogi", true);
+         },
+         {}},
+        {"by supplier", [](TMoveReportOptions &o) { o.SetChoice("SortOtchet", 3); },
+         {"Поставщ.\"Бета\"", "*", "-", "Поставщ.\"Гамма\"", "*", "-", "Поставщ.\"Поставщик \"Альфа\"\"", "*"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const TMoveReportResult r = run(c.set);
+        ASSERT_TRUE(r.ok) << r.message.toStdString();
+        QStringList outline;
+        for (const QVariantList &row : r.rows) {
+            const QString name = cell(row, "Name_artic").toString();
+            if (isArticleRow(row))
+                outline << QStringLiteral("*");
+            else if (name == QString(199, QLatin1Char(' ')) + QLatin1Char('@'))
+                outline << QStringLiteral("-");
+            else if (name.endsWith(QStringLiteral("!_"))) {
+                EXPECT_EQ(name.size(), 200);
+                QString text = name.chopped(2);
+                while (text.endsWith(QLatin1Char(' ')))
+                    text.chop(1);
+                outline << text;
+            }
+        }
+        EXPECT_EQ(outline.join('|').toStdString(), c.outline.join('|').toStdString());
+    }
+    // Without the name column the header moves to the code column.
+    const TMoveReportResult r = run([](TMoveReportOptions &o) { o.SetFlag("Ntovar", false); });
+    ASSERT_TRUE(r.ok);
+    ASSERT_FALSE(r.rows.isEmpty());
+    EXPECT_EQ(cell(r.rows.first(), "Cod_Artic").toString().trimmed(), QStringLiteral("Гр.\"ЕДА\""));
+    EXPECT_EQ(cell(r.rows.first(), "Name_artic").toString(), QString(198, QLatin1Char(' ')) + QStringLiteral("!_"));
 }
 
 TEST(MoveReportPacks, ANegativeSizeIsPacksPerUnit)
@@ -266,8 +327,8 @@ TEST_P(MoveReportTest, ClosingQuantitiesSplitByPrice)
     });
     ASSERT_TRUE(r.ok) << r.message.toStdString();
     ASSERT_FALSE(r.rows.isEmpty());
-    EXPECT_EQ(cell(r.rows.first(), "konKolSumPartUchet").toString(), QStringLiteral("5*10.00руб-2*11.00руб"));
-    EXPECT_EQ(cell(r.rows.first(), "KonKolSumPartRozn").toString(), QStringLiteral("5*12.00руб-2*15.00руб"));
+    EXPECT_EQ(cell(firstArticle(r.rows), "konKolSumPartUchet").toString(), QStringLiteral("5*10.00руб-2*11.00руб"));
+    EXPECT_EQ(cell(firstArticle(r.rows), "KonKolSumPartRozn").toString(), QStringLiteral("5*12.00руб-2*15.00руб"));
 }
 
 // Two batches of K8: "A" (balance 6 at retail 15, accounting 10, opening
@@ -374,8 +435,8 @@ TEST_P(MoveReportTest, ALineSavedOnThePeriodsFirstDayIsInThePeriod)
     const TMoveReportResult r = run();
     ASSERT_TRUE(r.ok) << r.message.toStdString();
     ASSERT_FALSE(r.rows.isEmpty());
-    EXPECT_DOUBLE_EQ(num(r.rows.first(), "Nach_Kolch"), 1);
-    EXPECT_DOUBLE_EQ(num(r.rows.first(), "Prih_Kolch"), 110);
+    EXPECT_DOUBLE_EQ(num(firstArticle(r.rows), "Nach_Kolch"), 1);
+    EXPECT_DOUBLE_EQ(num(firstArticle(r.rows), "Prih_Kolch"), 110);
 }
 
 // The stamps article issues what the lines of the stamps group ask for.
