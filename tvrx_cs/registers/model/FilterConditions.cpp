@@ -6,9 +6,9 @@
 
 namespace tvrx {
 
-QDateTime StartOfDay(const QDate &date)
+QVariant StartOfDay(const QDate &date)
 {
-    return QDateTime(date, QTime(0, 0));
+    return QVariant(date);
 }
 
 SqlCondition DayRangeCondition(const QString &column, const QDate &from, const QDate &to, const QString &paramFrom,
