@@ -11,6 +11,7 @@
 #include "tvrx_cs/counterparties/model/PartnerChooser.h"
 #include "tvrx_cs/documents/DocumentEntry.h"
 #include "tvrx_cs/documents/model/EntryServices.h"
+#include "tvrx_cs/printforms/olap/cubes/model/tests/CubeFixtures.h"
 #include "tvrx_cs/reports/CurrencyMovementWindow.h"
 #include "tvrx_cs/reports/GoodsPaymentWindow.h"
 #include "tvrx_cs/reports/SalesByPeriodsWindow.h"
@@ -61,8 +62,8 @@ const QSet<QString> kKnownGaps = {
     "NMiniPlat", "N125", "N_TiloNalog_Otchet", "NKoraNDS", "N159", "nRaschetOrgDoc", "NDOOD2",
     "NTorgNadbOpl", "NopltovarDat", "NOldDolg", "NPostavDolgRealiz", "NTombelo",
     "NTombelo1", "NDebtRep", "execsmith", "NTovarOtchet", "NTovarotItog", "N128", "N129", "NOPLOTGRTOVAR",
-    "NOPLOTGRTOVAR2", "NKASTOR0", "Nproduce_otc", "NMovCompl", "N136", "N139", "N143", "N150", "N168", "N169",
-    "N170", "OtchPribVal", "VTROTCHETREITING", "NANZAP", "Nexod", "NQuessa", "NSaleAnPart", "NManZapas", "NBuyCnt",
+    "NOPLOTGRTOVAR2", "NKASTOR0", "Nproduce_otc", "NMovCompl",
+    "OtchPribVal", "VTROTCHETREITING", "NANZAP", "Nexod", "NQuessa", "NSaleAnPart", "NManZapas", "NBuyCnt",
     "N_ABC", "NABC_User",
     // Service: the fiscal register's set-up, exchanges, templates, the period change.
     "NFrSetup", "nexport", "NFastRepSet", "NInMany", "Nview", "Nchangedata", "N122", "NECR",
@@ -440,6 +441,32 @@ TEST_P(MainMenuWindowsTest, SalesAndGoodsPaymentReportsFollowTheFilter)
     const QString end = currency->table().fieldByName("name_artic").asString();
     EXPECT_TRUE(end == "ИТОГО ПО ВСЕМ ТОВАРАМ" || end == "Отсутствуют товары") << end.toStdString();
     CloseAllChildWindows(form());
+}
+
+// The items of "OLAP отчеты": each click opens a further window of its
+// report; windows of one data set share its cube.
+TEST_P(MainMenuWindowsTest, OlapItemsOpenAWindowPerClick)
+{
+    cubefixtures::FixtureModules modules;
+    const std::pair<const char *, const char *> items[] = {
+        {"N136", "Платежи по организациям"},     {"N139", "Платежи по способу оплаты"},
+        {"N143", "Налоги в платежах"},           {"N150", "Платежи по типам операции"},
+        {"N168", "Оплата товаров по кварталам"}, {"N169", "Текущие долги покупателей"},
+        {"N170", "Текущие долги поставщикам"},
+    };
+    for (const auto &[item, caption] : items) {
+        SCOPED_TRACE(item);
+        choose(item);
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+        EXPECT_EQ(activeClass(), "TvReportView");
+        EXPECT_EQ(form().mdiArea()->activeSubWindow()->windowTitle(), QString::fromUtf8(caption));
+    }
+    choose("N136");
+    EXPECT_EQ(form().mdiArea()->subWindowList().size(), 8);
+    EXPECT_EQ(CubeProviders().size(), 2u);
+    EXPECT_EQ(modules.plat.opened, 1);
+    CloseAllChildWindows(form());
+    EXPECT_TRUE(CubeProviders().empty());
 }
 
 MAREL_DB_ENGINES(MainMenuWindowsTest);

@@ -180,6 +180,29 @@ std::unique_ptr<ACubeLink> CreateCubeLink(const QString &className)
     return nullptr;
 }
 
+namespace {
+
+TCubeReportReader &cubeReportReader()
+{
+    static TCubeReportReader reader;
+    return reader;
+}
+
+} // namespace
+
+void SetCubeReportReader(TCubeReportReader reader)
+{
+    cubeReportReader() = std::move(reader);
+}
+
+TCubeReportContent ReadCubeReport(const QString &path)
+{
+    if (!cubeReportReader())
+        throw mrl::Error(QStringLiteral("Файл отчета \"%1\" нельзя прочитать: нет чтения файлов OLAP отчетов")
+                             .arg(path));
+    return cubeReportReader()(path);
+}
+
 QByteArray StoredCubeLayout(const QString &name)
 {
     QFile file(QStringLiteral(":/olap/") + name);

@@ -141,3 +141,20 @@ std::unique_ptr<ACubeLink> CreateCubeLink(const QString &className);
 QByteArray StoredCubeLayout(const QString &name);
 
 } // namespace tvrx
+
+namespace tvrx {
+
+// What a cube report file (".cbf") holds: its SQL, its name and the slice
+// layout. The file's reader is registered by the module that owns the
+// format; the viewer reads through it.
+struct TCubeReportContent {
+    QString commandText;
+    QString reportName;
+    QByteArray sliceData;
+};
+using TCubeReportReader = std::function<TCubeReportContent(const QString &path)>;
+void SetCubeReportReader(TCubeReportReader reader);
+// Raises mrl::Error naming the file when it cannot be read.
+TCubeReportContent ReadCubeReport(const QString &path);
+
+} // namespace tvrx

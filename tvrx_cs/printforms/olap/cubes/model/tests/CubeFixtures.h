@@ -40,12 +40,12 @@ inline mrl::db::ResultTable platRows(double k)
         {QDate(2025, 5, 21), true, 250.5, "ПОК2", "ФИРМА2", "ОПЛАТА", false, 25},
     };
     for (const P &p : ps) {
-        const double s = p.sum * k;
+        const double s = p.sum * k, tax = p.tax * k;
         t.rows.push_back({QDateTime(p.date, QTime(0, 0)), p.income, s, p.org, p.my, "", p.kind, true, p.bank, "",
-                          1, 0.0, p.tax, 0.0, 0.0, 0.0, p.income ? "Приход" : "Расход", "Учит",
+                          1, 0.0, tax, 0.0, 0.0, 0.0, p.income ? "Приход" : "Расход", "Учит",
                           p.bank ? "По банку" : "по кассе", p.bank ? (p.income ? s : -s) : 0.0,
                           p.bank ? 0.0 : (p.income ? s : -s), p.income ? s : 0.0, p.income ? 0.0 : s,
-                          p.income ? p.tax : 0.0, p.income ? 0.0 : p.tax, p.income ? -p.tax : p.tax});
+                          p.income ? tax : 0.0, p.income ? 0.0 : tax, p.income ? -tax : tax});
     }
     return t;
 }
