@@ -52,7 +52,7 @@ QString cellText(const PivotHeaderCell &c)
 // headers' levels on the left, the values in the rest.
 class PivotGridModel : public QAbstractTableModel {
 public:
-    explicit PivotGridModel(QObject *parent) : QAbstractTableModel(parent) {}
+    explicit PivotGridModel(PivotGrid *grid) : QAbstractTableModel(grid), m_grid(grid) {}
 
     void setResult(const PivotResult *result)
     {
@@ -106,7 +106,7 @@ public:
                 return m_result->cellText(r - hr, c - hc);
             if (corner)
                 return r == hr - 1 && c < m_result->rows.levels.size()
-                           ? PivotGrid::levelCaption(m_result->rows.levels.at(c))
+                           ? m_grid->levelCaption(m_result->rows.levels.at(c))
                            : QString();
             if (const PivotHeaderCell *h = headerAt(r, c))
                 return cellText(*h);
@@ -135,6 +135,7 @@ public:
     }
 
 private:
+    PivotGrid *m_grid;
     const PivotResult *m_result = nullptr;
 };
 
@@ -186,11 +187,11 @@ void PivotGrid::setCube(pivot::PivotCube *cube)
     refresh();
 }
 
-QString PivotGrid::levelCaption(const QString &level)
+QString PivotGrid::levelCaption(const QString &level) const
 {
     if (level.compare(QLatin1String(pivot::MeasuresLevel), Qt::CaseInsensitive) == 0)
         return QStringLiteral("Показатели");
-    return level;
+    return m_cube ? m_cube->caption(level) : level;
 }
 
 void PivotGrid::refresh()
@@ -350,9 +351,8 @@ void PivotToolBar::rebuildMenus()
     const bool fixed = m_grid->isLayoutFixed();
     if (cube) {
         for (const QString &name : cube->dimensionNames()) {
-            QMenu *sub = m_fields->addMenu(PivotGrid::levelCaption(name));
-            if (!slice.excludedValues(name).isEmpty())
-                sub->menuAction()->setText(PivotGrid::levelCaption(name) + QStringLiteral(" *"));
+            const QString caption = m_grid->levelCaption(name);
+            QMenu *sub = m_fields->addMenu(slice.excludedValues(name).isEmpty() ? caption : caption + QStringLiteral(" *"));
             auto *group = new QActionGroup(sub);
             const std::pair<const char *, PivotAxis> places[] = {
                 {"В строках", PivotAxis::Rows}, {"В столбцах", PivotAxis::Columns}, {"Не показывать", PivotAxis::None}};
@@ -372,7 +372,7 @@ void PivotToolBar::rebuildMenus()
                 const pivot::PivotDimension *d = m_grid->cube() ? m_grid->cube()->dimension(name) : nullptr;
                 if (!d)
                     return;
-                PivotFilterDialog dialog(d->texts, m_grid->slice().excludedValues(name), name, this);
+                PivotFilterDialog dialog(d->texts, m_grid->slice().excludedValues(name), m_grid->levelCaption(name), this);
                 if (dialog.exec() == QDialog::Accepted) {
                     m_grid->slice().setExcludedValues(name, dialog.excluded());
                     m_grid->refresh();
@@ -395,11 +395,11 @@ void PivotToolBar::rebuildMenus()
 
 // --- PivotFilterDialog ------------------------------------------------------------------------
 
-PivotFilterDialog::PivotFilterDialog(const QStringList &values, const QSet<QString> &excluded, const QString &field,
+PivotFilterDialog::PivotFilterDialog(const QStringList &values, const QSet<QString> &excluded, const QString &caption,
                                      QWidget *parent)
     : QDialog(parent), m_values(values)
 {
-    setWindowTitle(QStringLiteral("Отбор значений: %1").arg(PivotGrid::levelCaption(field)));
+    setWindowTitle(QStringLiteral("Отбор значений: %1").arg(caption));
     auto *layout = new QVBoxLayout(this);
     m_list = new QListWidget(this);
     for (const QString &v : values) {

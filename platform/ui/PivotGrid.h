@@ -63,8 +63,8 @@ public:
     // Opens the drill-through grid of a value cell; null for a header.
     QDialog *openDrillThrough(int row, int column);
 
-    // A level's caption: "Показатели" for the measures, else its name.
-    static QString levelCaption(const QString &level);
+    // A level's caption: "Показатели" for the measures, else the cube's.
+    QString levelCaption(const QString &level) const;
 
 signals:
     // After every refresh; Skipped: the fields the slice names that the cube lacks.
@@ -105,7 +105,7 @@ class PivotFilterDialog : public QDialog {
     Q_OBJECT
 
 public:
-    PivotFilterDialog(const QStringList &values, const QSet<QString> &excluded, const QString &field,
+    PivotFilterDialog(const QStringList &values, const QSet<QString> &excluded, const QString &caption,
                       QWidget *parent = nullptr);
     QSet<QString> excluded() const;
     void setAllChecked(bool checked);

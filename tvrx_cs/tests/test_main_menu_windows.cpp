@@ -11,6 +11,7 @@
 #include "tvrx_cs/counterparties/model/PartnerChooser.h"
 #include "tvrx_cs/documents/DocumentEntry.h"
 #include "tvrx_cs/documents/model/EntryServices.h"
+#include "tvrx_cs/printforms/olap/cubes/ReportView.h"
 #include "tvrx_cs/printforms/olap/cubes/model/tests/CubeFixtures.h"
 #include "tvrx_cs/reports/CurrencyMovementWindow.h"
 #include "tvrx_cs/reports/GoodsPaymentWindow.h"
@@ -25,6 +26,7 @@
 #include "clientui/WindowFactory.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/PivotGrid.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -42,6 +44,8 @@
 #include <QDeadlineTimer>
 #include <QTest>
 #include <QTimer>
+
+#include <optional>
 
 namespace tvrx::test {
 namespace {
@@ -444,10 +448,13 @@ TEST_P(MainMenuWindowsTest, SalesAndGoodsPaymentReportsFollowTheFilter)
 }
 
 // The items of "OLAP отчеты": each click opens a further window of its
-// report; windows of one data set share its cube.
+// report; windows of one data set share its cube. Stand-ins serve the data
+// while the program registers no data modules of its own.
 TEST_P(MainMenuWindowsTest, OlapItemsOpenAWindowPerClick)
 {
-    cubefixtures::FixtureModules modules;
+    std::optional<cubefixtures::FixtureModules> modules;
+    if (!IsCubeDataModuleRegistered("TdmCubePlat1") || !IsCubeDataModuleRegistered("TdmMoveRpt"))
+        modules.emplace();
     const std::pair<const char *, const char *> items[] = {
         {"N136", "Платежи по организациям"},     {"N139", "Платежи по способу оплаты"},
         {"N143", "Налоги в платежах"},           {"N150", "Платежи по типам операции"},
@@ -464,7 +471,26 @@ TEST_P(MainMenuWindowsTest, OlapItemsOpenAWindowPerClick)
     choose("N136");
     EXPECT_EQ(form().mdiArea()->subWindowList().size(), 8);
     EXPECT_EQ(CubeProviders().size(), 2u);
-    EXPECT_EQ(modules.plat.opened, 1);
+    if (modules)
+        EXPECT_EQ(modules->plat.opened, 1);
+    if (const QByteArray shot = qgetenv("MAREL_OLAP_SHOT"); !shot.isEmpty()) {
+        QMdiSubWindow *last = form().mdiArea()->activeSubWindow();
+        for (QMdiSubWindow *w : form().mdiArea()->subWindowList())
+            if (w != last)
+                w->close();
+        QApplication::processEvents();
+        auto *view = qobject_cast<TvReportView *>(last);
+        ASSERT_NE(view, nullptr);
+        last->showMaximized();
+        mrl::ui::PivotGrid *grid = view->grid();
+        // The first firm and its first operation kind opened, the first year too.
+        grid->toggleAt(grid->headerRowCount(), 0);
+        grid->toggleAt(grid->headerRowCount(), 1);
+        grid->toggleAt(0, grid->headerColumnCount());
+        form().resize(1280, 720);
+        QApplication::processEvents();
+        form().grab().save(QString::fromLocal8Bit(shot));
+    }
     CloseAllChildWindows(form());
     EXPECT_TRUE(CubeProviders().empty());
 }

@@ -115,6 +115,25 @@ void PivotCube::setRows(db::ResultTable rows)
     emit reset();
 }
 
+void PivotCube::setCaptions(const QHash<QString, QString> &labels)
+{
+    m_captions.clear();
+    for (auto it = labels.cbegin(); it != labels.cend(); ++it)
+        m_captions.insert(it.key().toUpper(), it.value());
+}
+
+QString PivotCube::caption(const QString &dimension) const
+{
+    const std::pair<const char *, const char *> parts[] = {{kYear, "Год"}, {kQuarter, "Квартал"}, {kMonth, "Месяц"}};
+    for (const auto &[prefix, word] : parts) {
+        if (dimension.startsWith(QLatin1String(prefix), Qt::CaseInsensitive)) {
+            const QString field = dimension.mid(int(qstrlen(prefix)));
+            return QStringLiteral("%1 (%2)").arg(QString::fromUtf8(word), m_captions.value(field.toUpper(), field));
+        }
+    }
+    return m_captions.value(dimension.toUpper(), dimension);
+}
+
 QString PivotCube::valueText(const QVariant &value)
 {
     if (!value.isValid() || value.isNull())

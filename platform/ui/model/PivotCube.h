@@ -77,6 +77,12 @@ public:
     int fieldIndex(const QString &name) const { return m_rows.indexOf(name); }
     double number(int row, int field) const;
 
+    // Labels of fields (by name, without regard to case); a dimension
+    // without one is captioned by its name, a date level by its part and
+    // the field's caption ("Год (Дата)").
+    void setCaptions(const QHash<QString, QString> &labels);
+    QString caption(const QString &dimension) const;
+
     // The text a dimension value shows (also the key of filters and
     // collapsed nodes).
     static QString valueText(const QVariant &value);
@@ -95,6 +101,7 @@ private:
     db::ResultTable m_rows;
     mutable QHash<QString, std::shared_ptr<PivotDimension>> m_dimensions; // by upper-case name
     mutable QHash<int, bool> m_dateFields;
+    QHash<QString, QString> m_captions; // upper-case field → label
 };
 
 struct PivotMeasure {

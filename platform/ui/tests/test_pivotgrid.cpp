@@ -100,7 +100,7 @@ TEST_F(PivotGridTest, ToolbarMovesFieldsAndHidesMeasuresUnlessTheLayoutIsFixed)
     };
     QAction *kindOff = action("KIND", "Не показывать");
     ASSERT_NE(kindOff, nullptr);
-    EXPECT_NE(action("#Month_DAY", "В столбцах"), nullptr);
+    EXPECT_NE(action("Месяц (DAY)", "В столбцах"), nullptr);
     kindOff->trigger();
     EXPECT_EQ(grid.slice().rowLevels(), QStringList{"ORG"});
     EXPECT_EQ(text(2, 0), "А");

@@ -124,6 +124,10 @@ TEST(PivotCube, DateFieldsGiveYearQuarterAndMonthInCalendarOrder)
     EXPECT_FALSE(cube.isDateField("MY_ORG"));
     EXPECT_FALSE(cube.hasDimension(yearDimension("MY_ORG")));
     EXPECT_TRUE(cube.dimensionNames().contains("#Month_DATE_P_POR"));
+    cube.setCaptions({{"date_p_por", "Дата"}});
+    EXPECT_EQ(cube.caption("#quarter_DATE_P_POR"), "Квартал (Дата)");
+    EXPECT_EQ(cube.caption("DATE_P_POR"), "Дата");
+    EXPECT_EQ(cube.caption("MY_ORG"), "MY_ORG");
     struct Case {
         QString dimension;
         QStringList texts;

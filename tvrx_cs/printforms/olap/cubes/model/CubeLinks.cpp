@@ -51,6 +51,11 @@ void UnregisterCubeDataModule(const QString &className)
     cubeModuleFactories().remove(className);
 }
 
+bool IsCubeDataModuleRegistered(const QString &className)
+{
+    return cubeModuleFactories().contains(className);
+}
+
 std::unique_ptr<ICubeDataModule> CreateCubeDataModule(const QString &className)
 {
     const auto it = cubeModuleFactories().constFind(className);
@@ -74,15 +79,15 @@ ACubeProvider::~ACubeProvider()
 
 void ACubeProvider::Open()
 {
-    if (m_open)
-        return;
-    m_cube->setRows(m_module->Open());
-    m_open = true;
+    if (!m_open)
+        Reload();
 }
 
 void ACubeProvider::Reload()
 {
-    m_cube->setRows(m_module->Open());
+    mrl::db::ResultTable rows = m_module->Open();
+    m_cube->setCaptions(m_module->Captions());
+    m_cube->setRows(std::move(rows));
     m_open = true;
 }
 

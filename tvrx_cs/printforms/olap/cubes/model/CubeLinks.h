@@ -22,6 +22,7 @@
 #include "platform/ui/model/PivotCube.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -38,6 +39,8 @@ public:
     virtual ~ICubeDataModule() = default;
     // The rows for the current global filter; raises on a database error.
     virtual mrl::db::ResultTable Open() = 0;
+    // The fields' labels the pivot shows (by field name); none: the names.
+    virtual QHash<QString, QString> Captions() const { return {}; }
 };
 
 using TCubeDataModuleFactory = std::function<std::unique_ptr<ICubeDataModule>()>;
@@ -45,6 +48,7 @@ using TCubeDataModuleFactory = std::function<std::unique_ptr<ICubeDataModule>()>
 // Registers (or replaces) the module of a class name ("TdmCubePlat1", "TdmMoveRpt").
 void RegisterCubeDataModule(const QString &className, TCubeDataModuleFactory factory);
 void UnregisterCubeDataModule(const QString &className);
+bool IsCubeDataModuleRegistered(const QString &className);
 // Raises mrl::Error naming the module when none is registered.
 std::unique_ptr<ICubeDataModule> CreateCubeDataModule(const QString &className);
 

@@ -75,6 +75,14 @@ public:
             throw mrl::Error(m_log.failWith);
         return m_plat ? platRows(m_log.scale) : moveRows(m_log.scale);
     }
+    QHash<QString, QString> Captions() const override
+    {
+        if (!m_plat)
+            return {{"cp_2", "Тип контактов"}, {"type_org", "Тип организации"}, {"ORGANIZNKL", "Организация"},
+                    {"date_p_por", "Дата документа"}};
+        return {{"DATE_P_POR", "Дата"}, {"ORG_PREDM", "Внешн. орг"}, {"MY_ORG", "Моя организация"},
+                {"VID_DOC", "Тип операции"}, {"TypePor", "Тип документа"}, {"notnal", "Нал/бнал"}};
+    }
 
 private:
     ModuleLog &m_log;
