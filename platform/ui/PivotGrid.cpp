@@ -4,12 +4,14 @@
 #include <QActionGroup>
 #include <QBrush>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QMenu>
 #include <QPalette>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QToolButton>
@@ -156,6 +158,43 @@ PivotGrid::PivotGrid(QWidget *parent) : QWidget(parent)
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
     layout->addWidget(m_view);
+    m_view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_view->installEventFilter(this);
+    // Scroll bars coming and going resize only the viewport.
+    m_view->viewport()->installEventFilter(this);
+    auto frozen = [&] {
+        auto *v = new QTableView(m_view);
+        v->setModel(m_model);
+        v->setSelectionModel(m_view->selectionModel());
+        v->horizontalHeader()->hide();
+        v->verticalHeader()->hide();
+        v->horizontalHeader()->setDefaultSectionSize(100);
+        v->setFocusPolicy(Qt::NoFocus);
+        v->setFrameShape(QFrame::NoFrame);
+        v->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        v->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        v->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+        v->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+        v->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        connect(v, &QTableView::clicked, this, [this](const QModelIndex &i) { toggleAt(i.row(), i.column()); });
+        return v;
+    };
+    m_top = frozen();
+    m_left = frozen();
+    m_corner = frozen();
+    connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, m_top->horizontalScrollBar(), &QScrollBar::setValue);
+    connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, m_left->verticalScrollBar(), &QScrollBar::setValue);
+    connect(m_view->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
+        for (QTableView *v : {m_top, m_left, m_corner})
+            v->setColumnWidth(section, size);
+        placeFrozenHeaders();
+    });
+    connect(m_view->verticalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
+        for (QTableView *v : {m_top, m_left, m_corner})
+            v->setRowHeight(section, size);
+        placeFrozenHeaders();
+    });
     connect(m_view, &QTableView::clicked, this, [this](const QModelIndex &i) { toggleAt(i.row(), i.column()); });
     connect(m_view, &QTableView::doubleClicked, this,
             [this](const QModelIndex &i) {
@@ -213,8 +252,40 @@ int PivotGrid::headerColumnCount() const
     return m_model->headerColumns();
 }
 
+bool PivotGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((watched == m_view || watched == m_view->viewport()) && event->type() == QEvent::Resize)
+        placeFrozenHeaders();
+    return QWidget::eventFilter(watched, event);
+}
+
+void PivotGrid::placeFrozenHeaders()
+{
+    const int hr = m_model->headerRows(), hc = m_model->headerColumns();
+    int height = 0, width = 0;
+    for (int r = 0; r < hr; ++r)
+        height += m_view->rowHeight(r);
+    for (int c = 0; c < hc; ++c)
+        width += m_view->columnWidth(c);
+    const QRect port = m_view->viewport()->geometry();
+    height = std::min(height, port.height());
+    width = std::min(width, port.width());
+    m_top->setGeometry(port.x(), port.y(), port.width(), height);
+    m_left->setGeometry(port.x(), port.y(), width, port.height());
+    m_corner->setGeometry(port.x(), port.y(), width, height);
+    for (QTableView *v : {m_top, m_left, m_corner}) {
+        v->setVisible(hr + hc > 0);
+        v->raise();
+    }
+    m_corner->raise();
+    m_top->horizontalScrollBar()->setValue(m_view->horizontalScrollBar()->value());
+    m_left->verticalScrollBar()->setValue(m_view->verticalScrollBar()->value());
+}
+
 void PivotGrid::applySpans()
 {
+    for (QTableView *v : {m_top, m_left, m_corner})
+        v->clearSpans();
     m_view->clearSpans();
     // Runs of equal header cells along an axis become one cell; blanks
     // after a collapsed node or a total join it across the levels.
@@ -264,16 +335,25 @@ void PivotGrid::applySpans()
                 }
                 if (run.length == 1 && across == 1)
                     continue;
-                if (rows)
-                    m_view->setSpan(base + int(run.start), level, int(run.length), across);
-                else
-                    m_view->setSpan(level, base + int(run.start), across, int(run.length));
+                for (QTableView *v : {m_view, m_top, m_left, m_corner}) {
+                    if (rows)
+                        v->setSpan(base + int(run.start), level, int(run.length), across);
+                    else
+                        v->setSpan(level, base + int(run.start), across, int(run.length));
+                }
             }
         }
     };
     axisSpans(m_result.rows.lines, int(m_result.rows.levels.size()), true);
     axisSpans(m_result.columns.lines, int(m_result.columns.levels.size()), false);
     m_view->resizeColumnsToContents();
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        for (QTableView *v : {m_top, m_left, m_corner})
+            v->setColumnWidth(c, m_view->columnWidth(c));
+    for (int r = 0; r < m_model->rowCount(); ++r)
+        for (QTableView *v : {m_top, m_left, m_corner})
+            v->setRowHeight(r, m_view->rowHeight(r));
+    placeFrozenHeaders();
 }
 
 bool PivotGrid::toggleAt(int row, int column)

@@ -8,7 +8,8 @@
 //   PivotToolBar bar(&grid, parent);    // fields on rows/columns/nowhere, measures, value filters
 //
 // The headers are the table's own first rows and columns, so a header that
-// covers several lines is one spanned cell. A click on a header that has
+// covers several lines is one spanned cell; they stay in place while the
+// values scroll (views of the same model laid over the table's edges). A click on a header that has
 // levels below it collapses or expands that node; a right click selects the
 // cell under the mouse; a double click on a value opens the cell's rows in
 // a grid of their own (drill-through). The result is computed in the model
@@ -66,17 +67,24 @@ public:
     // A level's caption: "Показатели" for the measures, else the cube's.
     QString levelCaption(const QString &level) const;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 signals:
     // After every refresh; Skipped: the fields the slice names that the cube lacks.
     void refreshed(const QStringList &skipped);
 
 private:
     void applySpans();
+    void placeFrozenHeaders();
 
     QPointer<pivot::PivotCube> m_cube;
     pivot::PivotSlice m_slice;
     pivot::PivotResult m_result;
     QTableView *m_view = nullptr;
+    QTableView *m_top = nullptr;    // the column headers
+    QTableView *m_left = nullptr;   // the row headers
+    QTableView *m_corner = nullptr; // where they meet
     PivotGridModel *m_model = nullptr;
     bool m_fixed = false;
 };

@@ -270,16 +270,32 @@ const PivotDimension *PivotCube::dimension(const QString &name) const
     std::vector<QVariant> values;
     std::vector<int> provisional;
     provisional.reserve(m_rows.rows.size());
-    for (const QVariantList &row : m_rows.rows) {
-        const QVariant v = valueOf(row);
-        const QString t = textOf(v);
-        auto it = firstId.find(t);
-        if (it == firstId.end()) {
-            it = firstId.insert(t, int(values.size()));
-            values.push_back(v);
-            dim->texts << t;
+    if (src.part != 0) {
+        // Date parts are small numbers: no text per row.
+        QHash<int, int> byNumber;
+        for (const QVariantList &row : m_rows.rows) {
+            const QVariant v = valueOf(row);
+            const int key = v.isValid() ? v.toInt() : std::numeric_limits<int>::min();
+            auto it = byNumber.find(key);
+            if (it == byNumber.end()) {
+                it = byNumber.insert(key, int(values.size()));
+                values.push_back(v);
+                dim->texts << textOf(v);
+            }
+            provisional.push_back(*it);
         }
-        provisional.push_back(*it);
+    } else {
+        for (const QVariantList &row : m_rows.rows) {
+            const QVariant &v = row.at(src.field);
+            const QString t = valueText(v);
+            auto it = firstId.find(t);
+            if (it == firstId.end()) {
+                it = firstId.insert(t, int(values.size()));
+                values.push_back(v);
+                dim->texts << t;
+            }
+            provisional.push_back(*it);
+        }
     }
     std::vector<int> order(values.size());
     for (std::size_t i = 0; i < order.size(); ++i)

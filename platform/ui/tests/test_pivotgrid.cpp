@@ -5,6 +5,8 @@
 
 #include <QAbstractTableModel>
 #include <QAction>
+#include <QApplication>
+#include <QScrollBar>
 #include <QDate>
 #include <QMenu>
 #include <QTableView>
@@ -118,6 +120,48 @@ TEST_F(PivotGridTest, ToolbarMovesFieldsAndHidesMeasuresUnlessTheLayoutIsFixed)
     EXPECT_FALSE(action("ORG", "В столбцах")->isEnabled());
     EXPECT_TRUE(action("ORG", "Отбор значений...")->isEnabled());
     EXPECT_FALSE(bar.measuresMenu()->actions().at(0)->isEnabled());
+}
+
+TEST(PivotGridScroll, HeadersStayInPlaceWhileValuesScroll)
+{
+    mrl::db::ResultTable t;
+    t.fields = {"ORG", "KIND", "SUM"};
+    for (int i = 0; i < 200; ++i)
+        t.rows.push_back({QStringLiteral("ОРГ%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("Вид %1").arg(i % 20), 1.0});
+    PivotCube cube(t);
+    PivotGrid grid;
+    grid.slice().setRowLevels({"ORG"});
+    grid.slice().setColumnLevels({"KIND", MeasuresLevel});
+    grid.slice().setMeasures({{"SUM", "Сумма", true}});
+    grid.setCube(&cube);
+    grid.resize(400, 300);
+    grid.show();
+    QApplication::processEvents();
+    QTableView *view = grid.view();
+    view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+    view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
+    QApplication::processEvents();
+    const QList<QTableView *> overlays = view->findChildren<QTableView *>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(overlays.size(), 3);
+    const QSize port = view->viewport()->size();
+    int seen = 0;
+    for (QTableView *o : overlays) {
+        const QModelIndex at = o->indexAt(QPoint(2, 2));
+        const bool wide = o->width() == port.width(), tall = o->height() == port.height();
+        if (wide && !tall) { // the column headers: scrolled sideways only
+            EXPECT_EQ(at.row(), 0);
+            EXPECT_GT(at.column(), grid.headerColumnCount());
+            ++seen;
+        } else if (tall && !wide) { // the row headers: scrolled down only
+            EXPECT_GT(at.row(), 100);
+            EXPECT_EQ(at.column(), 0);
+            ++seen;
+        } else {
+            EXPECT_EQ(at, grid.model()->index(0, 0));
+            ++seen;
+        }
+    }
+    EXPECT_EQ(seen, 3);
 }
 
 TEST(PivotFilterDialog, UntickedValuesAreExcluded)
