@@ -483,9 +483,10 @@ TEST_P(MainMenuWindowsTest, OlapItemsOpenAWindowPerClick)
         ASSERT_NE(view, nullptr);
         last->showMaximized();
         mrl::ui::PivotGrid *grid = view->grid();
-        // The first firm and its first operation kind opened, the first year too.
-        grid->toggleAt(grid->headerRowCount(), 0);
-        grid->toggleAt(grid->headerRowCount(), 1);
+        // The last firm and its first operation kind opened, the first year too.
+        const int firm = grid->model()->rowCount() - 2;
+        grid->toggleAt(firm, 0);
+        grid->toggleAt(firm, 1);
         grid->toggleAt(0, grid->headerColumnCount());
         form().resize(1280, 720);
         QApplication::processEvents();
