@@ -74,8 +74,16 @@ TEST_F(PivotGridTest, HeadersAreSpannedCellsAndAClickCollapsesANode)
     EXPECT_EQ(text(2, 0), "+ А");
 }
 
-TEST_F(PivotGridTest, DrillThroughListsTheCellsRows)
+TEST_F(PivotGridTest, DrillThroughListsTheCellsRowsAndARightClickSelects)
 {
+    grid.resize(600, 300);
+    grid.show();
+    QApplication::processEvents();
+    const QModelIndex cell = grid.model()->index(4, 3);
+    emit grid.view()->customContextMenuRequested(grid.view()->visualRect(cell).center());
+    EXPECT_EQ(grid.view()->currentIndex(), cell);
+    EXPECT_EQ(grid.view()->selectionModel()->selectedIndexes(), QModelIndexList{cell});
+
     EXPECT_EQ(grid.drillRowsAt(2, 3), std::vector<int>()); // А/Приход in the 2nd quarter
     EXPECT_EQ(grid.drillRowsAt(4, 3), std::vector<int>({1}));
     EXPECT_EQ(grid.openDrillThrough(0, 0), nullptr);
