@@ -27,6 +27,7 @@
 #include "tvrx_cs/registers/MovementJournal.h"
 #include "tvrx_cs/registers/PaymentRegisterWindow.h"
 #include "tvrx_cs/printforms/PrnSetupDialog.h"
+#include "tvrx_cs/printforms/olap/cubes/ReportView.h"
 #include "tvrx_cs/registers/RegisterSearch.h"
 #include "tvrx_cs/reports/movement/MoveReportDialog.h"
 #include "tvrx_cs/reports/ReportWindow.h"
@@ -73,6 +74,7 @@ void RegisterProgramWindows()
     RegisterAccountingLink();
     RegisterReportWindows();
     RegisterPrintFormBooks();
+    RegisterOlapReports();
 }
 
 } // namespace tvrx

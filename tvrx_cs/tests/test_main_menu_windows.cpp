@@ -12,6 +12,8 @@
 #include "tvrx_cs/documents/DocumentEntry.h"
 #include "tvrx_cs/documents/model/EntryServices.h"
 #include "tvrx_cs/printforms/ElementSettings.h"
+#include "tvrx_cs/printforms/olap/cubes/ReportView.h"
+#include "tvrx_cs/printforms/olap/cubes/model/tests/CubeFixtures.h"
 #include "tvrx_cs/reports/CurrencyMovementWindow.h"
 #include "tvrx_cs/reports/GoodsPaymentWindow.h"
 #include "tvrx_cs/reports/SalesByPeriodsWindow.h"
@@ -26,6 +28,7 @@
 #include "clientui/WindowFactory.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/PivotGrid.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -44,6 +47,8 @@
 #include <QDeadlineTimer>
 #include <QTest>
 #include <QTimer>
+
+#include <optional>
 
 namespace tvrx::test {
 namespace {
@@ -64,8 +69,8 @@ const QSet<QString> kKnownGaps = {
     "NMiniPlat", "N125", "N_TiloNalog_Otchet", "NKoraNDS", "N159", "nRaschetOrgDoc", "NDOOD2",
     "NTorgNadbOpl", "NopltovarDat", "NOldDolg", "NPostavDolgRealiz", "NTombelo",
     "NTombelo1", "NDebtRep", "execsmith", "NTovarOtchet", "NTovarotItog", "N128", "N129", "NOPLOTGRTOVAR",
-    "NOPLOTGRTOVAR2", "NKASTOR0", "Nproduce_otc", "NMovCompl", "N136", "N139", "N143", "N150", "N168", "N169",
-    "N170", "OtchPribVal", "VTROTCHETREITING", "NANZAP", "Nexod", "NQuessa", "NSaleAnPart", "NManZapas", "NBuyCnt",
+    "NOPLOTGRTOVAR2", "NKASTOR0", "Nproduce_otc", "NMovCompl",
+    "OtchPribVal", "VTROTCHETREITING", "NANZAP", "Nexod", "NQuessa", "NSaleAnPart", "NManZapas", "NBuyCnt",
     "N_ABC", "NABC_User",
     // Service: the fiscal register's set-up, exchanges, templates, the period change.
     "NFrSetup", "nexport", "NInMany", "Nview", "Nchangedata", "N122", "NECR",
@@ -477,6 +482,53 @@ TEST_P(MainMenuWindowsTest, BooksOpenAndElementSettingsListTheRegister)
     EXPECT_EQ(root->text(0), registerWindow->windowTitle());
     root->setExpanded(true);
     EXPECT_GT(root->childCount(), 0);
+// The items of "OLAP отчеты": each click opens a further window of its
+// report; windows of one data set share its cube. Stand-ins serve the data
+// while the program registers no data modules of its own.
+TEST_P(MainMenuWindowsTest, OlapItemsOpenAWindowPerClick)
+{
+    std::optional<cubefixtures::FixtureModules> modules;
+    if (!IsCubeDataModuleRegistered("TdmCubePlat1") || !IsCubeDataModuleRegistered("TdmMoveRpt"))
+        modules.emplace();
+    const std::pair<const char *, const char *> items[] = {
+        {"N136", "Платежи по организациям"},     {"N139", "Платежи по способу оплаты"},
+        {"N143", "Налоги в платежах"},           {"N150", "Платежи по типам операции"},
+        {"N168", "Оплата товаров по кварталам"}, {"N169", "Текущие долги покупателей"},
+        {"N170", "Текущие долги поставщикам"},
+    };
+    for (const auto &[item, caption] : items) {
+        SCOPED_TRACE(item);
+        choose(item);
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+        EXPECT_EQ(activeClass(), "TvReportView");
+        EXPECT_EQ(form().mdiArea()->activeSubWindow()->windowTitle(), QString::fromUtf8(caption));
+    }
+    choose("N136");
+    EXPECT_EQ(form().mdiArea()->subWindowList().size(), 8);
+    EXPECT_EQ(CubeProviders().size(), 2u);
+    if (modules)
+        EXPECT_EQ(modules->plat.opened, 1);
+    if (const QByteArray shot = qgetenv("MAREL_OLAP_SHOT"); !shot.isEmpty()) {
+        QMdiSubWindow *last = form().mdiArea()->activeSubWindow();
+        for (QMdiSubWindow *w : form().mdiArea()->subWindowList())
+            if (w != last)
+                w->close();
+        QApplication::processEvents();
+        auto *view = qobject_cast<TvReportView *>(last);
+        ASSERT_NE(view, nullptr);
+        last->showMaximized();
+        mrl::ui::PivotGrid *grid = view->grid();
+        // The last firm and its first operation kind opened, the first year too.
+        const int firm = grid->model()->rowCount() - 2;
+        grid->toggleAt(firm, 0);
+        grid->toggleAt(firm, 1);
+        grid->toggleAt(0, grid->headerColumnCount());
+        form().resize(1280, 720);
+        QApplication::processEvents();
+        form().grab().save(QString::fromLocal8Bit(shot));
+    }
+    CloseAllChildWindows(form());
+    EXPECT_TRUE(CubeProviders().empty());
 }
 
 MAREL_DB_ENGINES(MainMenuWindowsTest);
