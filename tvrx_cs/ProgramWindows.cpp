@@ -29,6 +29,7 @@
 #include "tvrx_cs/printforms/PrnSetupDialog.h"
 #include "tvrx_cs/registers/RegisterSearch.h"
 #include "tvrx_cs/reports/movement/MoveReportDialog.h"
+#include "tvrx_cs/printforms/genreports/GeneratedReportWindows.h"
 #include "tvrx_cs/reports/ReportWindow.h"
 #include "tvrx_cs/settlement/OrgReportView.h"
 
@@ -71,6 +72,7 @@ void RegisterProgramWindows()
     RegisterPaymentSideDialogs();
     RegisterAccountingLink();
     RegisterReportWindows();
+    RegisterGeneratedReports();
 }
 
 } // namespace tvrx

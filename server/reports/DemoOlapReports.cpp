@@ -52,6 +52,7 @@ void FillDemoOlapReports(mrl::db::Database &db, int mainWarehouse, int secondWar
         {false, true, 0, "АГРЮГО", "ОПЛАТА ТОВАРА", 10, 16500},
     };
     int plat = db.scalar(QStringLiteral("SELECT COALESCE(MAX(UNICUM_PLT), 0) FROM SCL_PLAT")).toInt();
+    // Numbered apart from the payments the demo enters through the procedures.
     int number = 7000;
     auto addPayment = [&](const OlapDemoPayment &p, const QDate &date, int warehouse) {
         const double tax = olapDemoRound(p.sum * p.vat / (100.0 + p.vat));
@@ -71,7 +72,7 @@ void FillDemoOlapReports(mrl::db::Database &db, int mainWarehouse, int secondWar
                        {QStringLiteral("NALOG1_POR"), QStringLiteral("НДС")},
                        {QStringLiteral("NALOGPRCNT"), -double(p.vat)}, {QStringLiteral("NALOG_POR"), tax},
                        {QStringLiteral("NALOGVALUT"), 0.0}, {QStringLiteral("NOTOVARVAL"), 0.0},
-                       {QStringLiteral("FAMILY"), QStringLiteral("Демо")}});
+                       {QStringLiteral("FAMILY"), QStringLiteral("Бухгалтер")}});
         return plat;
     };
     const int lastYear = today.year() - 1;
@@ -116,7 +117,7 @@ void FillDemoOlapReports(mrl::db::Database &db, int mainWarehouse, int secondWar
                        {QStringLiteral("CONTRLDATE"), d.dueDays < 0 ? QVariant() : QVariant(date.addDays(d.dueDays))},
                        {QStringLiteral("NALOG_POR"), QStringLiteral("НДС")}, {QStringLiteral("PRCNT_POR"), 20.0},
                        {QStringLiteral("ROW_VERSION"), 1}});
-        InsertDemoRow(db, QStringLiteral("SCL_MOVE"),
+        const QVariant line = InsertDemoRow(db, QStringLiteral("SCL_MOVE"),
                       {{QStringLiteral("UNICUM_NUM"), doc}, {QStringLiteral("NUM_PREDMT"), 1},
                        {QStringLiteral("NAME_PREDM"), article}, {QStringLiteral("ID_SCLAD"), mainWarehouse},
                        {QStringLiteral("TYPDOCM_PR"), kind}, {QStringLiteral("DATE_PREDM"), date},
@@ -125,7 +126,8 @@ void FillDemoOlapReports(mrl::db::Database &db, int mainWarehouse, int secondWar
                        {QStringLiteral("SUM_UCHET"), d.sum}, {QStringLiteral("NALOGMONEY"), tax},
                        {QStringLiteral("KOLC_OPL"), d.paid / d.sum}, {QStringLiteral("SUM_OPL"), d.paid},
                        {QStringLiteral("STND_UCHET"), true}, {QStringLiteral("VOZVRAT_PR"), d.isReturn},
-                       {QStringLiteral("VALUTROUBL"), true}, {QStringLiteral("NUMDOCM_PR"), 7000 + doc % 1000}});
+                       {QStringLiteral("VALUTROUBL"), true}, {QStringLiteral("NUMDOCM_PR"), 7000 + doc % 1000}},
+                                           QStringLiteral("RECNO"));
         if (d.paid <= 0)
             continue;
         // The payment of the document's paid part, tied to its line.
@@ -139,6 +141,7 @@ void FillDemoOlapReports(mrl::db::Database &db, int mainWarehouse, int secondWar
                        {QStringLiteral("SUM_PREDM"), d.paid}, {QStringLiteral("STND_UCHET"), true},
                        {QStringLiteral("TYPDOCM_PR"), kind}, {QStringLiteral("DATE_PREDM"), date},
                        {QStringLiteral("VOZVRAT_PR"), d.isReturn}, {QStringLiteral("NUM_PREDMT"), 1},
+                       {QStringLiteral("RECNO_MOVE"), line},
                        {QStringLiteral("SUM_UCHET"), d.paid}, {QStringLiteral("CENA_PREDM"), d.sum},
                        {QStringLiteral("NALOGMONEY"), olapDemoRound(d.paid * 20 / 120)}});
     }

@@ -7,7 +7,7 @@
 #include "platform/base/Errors.h"
 #include "platform/db/ReportData.h"
 #include "platform/print/FormStream.h"
-#include "testing/CompanyDb.h"
+#include "tvrx_cs/printforms/tests/CubeReportGateFixture.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -94,22 +94,7 @@ TEST(CubeReportFile, ForeignFilesAreNamed)
     EXPECT_THROW(cubeReportSample().SaveToFile(QStringLiteral("/nonexistent/Нет.cbf")), mrl::Error);
 }
 
-class CubeReportGateTest : public marel::testing::CompanyDbTest {
-protected:
-    void SetUp() override
-    {
-        CompanyDbTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        mrl::db::ReportData::mapDatabaseName(QStringLiteral("MarelMain"), db().name());
-        db().exec("INSERT INTO SCL_PLAT (UNICUM_PLT, SUM_POR, MY_ORG) VALUES (1, 100, 'А'), (2, 250, 'Б')");
-    }
-    void TearDown() override
-    {
-        mrl::db::ReportData::clearDatabaseNames();
-        CompanyDbTest::TearDown();
-    }
-};
+class CubeReportGateTest : public CubeReportGateFixture {};
 
 TEST_P(CubeReportGateTest, OnlyOneReadingSelectRuns)
 {

@@ -1,0 +1,200 @@
+// The chooser of generated reports and the OLAP report editor, offscreen:
+// what "Добав" stores, what "Выполнить" answers, and which page the editor
+// may move to with a good, empty, failing or writing SQL text.
+
+#include "tvrx_cs/printforms/genreports/GeneratedReportWindows.h"
+
+#include "client/LocalTables.h"
+#include "clientui/MessageDlg.h"
+#include "platform/db/ReportData.h"
+#include "tvrx_cs/printforms/tests/CubeReportGateFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace tvrx {
+namespace {
+
+// Messages and prompts answered without a screen, and kept.
+class GenReportsResponders {
+public:
+    GenReportsResponders()
+    {
+        m_messages = SetMessageResponder([this](const TMessageRequest &r) {
+            shown << r.text;
+            return answer;
+        });
+        m_inputs = SetInputResponder([this](const QString &, const QString &, QString &value) {
+            value = description;
+            return true;
+        });
+    }
+    ~GenReportsResponders()
+    {
+        SetMessageResponder(m_messages);
+        SetInputResponder(m_inputs);
+    }
+    QStringList shown;
+    QMessageBox::StandardButton answer = QMessageBox::Ok;
+    QString description = QStringLiteral("Платежи");
+
+private:
+    TMessageResponder m_messages;
+    TInputResponder m_inputs;
+};
+
+TEST(GeneratedReportChooser, AddStoresAReportsFolderFileByNameAndOkAnswersItsFile)
+{
+    QTemporaryDir dir;
+    const QString reports = dir.filePath("reports"), other = dir.filePath("other");
+    ASSERT_TRUE(QDir().mkpath(reports) && QDir().mkpath(other));
+    GenReportsResponders responders;
+    TChooseRSReport dialog(OpenLocalDatabase(dir.path(), QStringLiteral("GenReportsChooser")), reports,
+                           {true, true, true});
+    dialog.SelectTab(OlapReportsTab);
+    for (const QString &file : {reports + "/Платежи по месяцам.cbf", other + "/Налоги.cbf"}) {
+        dialog.chooseFile = [file](QWidget *) { return file; };
+        dialog.AddClick();
+    }
+    QTableWidget *grid = dialog.Grid();
+    ASSERT_EQ(grid->rowCount(), 2);
+    EXPECT_EQ(grid->item(0, 1)->text(), "Платежи по месяцам.cbf");
+    EXPECT_EQ(grid->item(1, 1)->text(), other + "/Налоги.cbf");
+    EXPECT_EQ(grid->item(0, 0)->text(), "Платежи");
+
+    grid->setCurrentCell(0, 0);
+    dialog.OkClick();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.ChosenPath(), reports + "/Платежи по месяцам.cbf");
+
+    // Another tab shows only its own rows.
+    dialog.SelectTab(FormReportsTab);
+    EXPECT_EQ(grid->rowCount(), 0);
+
+    // Deleting asks first; "No" keeps the row.
+    dialog.SelectTab(OlapReportsTab);
+    grid->setCurrentCell(1, 0);
+    responders.answer = QMessageBox::No;
+    dialog.DelClick();
+    EXPECT_EQ(grid->rowCount(), 2);
+    EXPECT_EQ(responders.shown.last(), "Удалить отчет?");
+    responders.answer = QMessageBox::Ok;
+    dialog.DelClick();
+    EXPECT_EQ(grid->rowCount(), 1);
+}
+
+TEST(GeneratedReportChooser, ARowWithoutAPathClosesWithCancelAndRightsDisableButtons)
+{
+    QTemporaryDir dir;
+    mrl::db::Database local = OpenLocalDatabase(dir.path(), QStringLiteral("GenReportsRights"));
+    TGeneratedReportList(local).Add(OlapReportsTab, "x", "a.cbf");
+    local.exec("UPDATE REP_TBL SET PATH = NULL");
+    GenReportsResponders responders;
+    TChooseRSReport dialog(local, dir.path(), {true, false, false});
+    dialog.SelectTab(OlapReportsTab);
+    dialog.Grid()->setCurrentCell(0, 0);
+    dialog.OkClick();
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_TRUE(dialog.ChosenPath().isEmpty());
+
+    EXPECT_FALSE(dialog.Button(2)->isEnabled()); // "Добав"
+    EXPECT_FALSE(dialog.Button(3)->isEnabled()); // "Удал"
+    EXPECT_FALSE(dialog.Button(6)->isEnabled()); // "Разработка"
+    dialog.EditClick();
+    EXPECT_EQ(responders.shown.value(0), "Вам запрещено редактирование отчетов");
+
+    TChooseRSReport designer(local, dir.path(), {true, false, true});
+    designer.SelectTab(3);
+    designer.EditClick();
+    EXPECT_EQ(responders.shown.value(1), GeneratedReportEditHint());
+}
+
+class GeneratedReportEditorTest : public CubeReportGateFixture {};
+
+TEST_P(GeneratedReportEditorTest, TheReportPageOpensOnlyOnAReadingSelect)
+{
+    GenReportsResponders responders;
+    TvRptEditor editor;
+    EXPECT_EQ(editor.windowTitle(), "Создание OLAP отчета (Новый)");
+    editor.ReportNameEdit()->setText("Платежи");
+    EXPECT_EQ(editor.windowTitle(), "Создание OLAP отчета (Платежи)");
+
+    const struct {
+        const char *sql;
+        bool opens;
+        const char *message;
+    } cases[] = {
+        {"   ", false, "Необходимо написать SQL выражение"},
+        {"select * from NO_SUCH_TABLE", false, nullptr},
+        {"DELETE FROM SCL_PLAT", false, nullptr},
+        {"select 1; delete from SCL_PLAT", false, nullptr},
+        {"select MY_ORG, SUM_POR from SCL_PLAT order by MY_ORG", true, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sql);
+        responders.shown.clear();
+        editor.ChangePage(0);
+        editor.SqlCommand()->setPlainText(c.sql);
+        EXPECT_EQ(editor.ChangePage(1), c.opens);
+        EXPECT_EQ(editor.Pages()->currentIndex(), c.opens ? 1 : 0);
+        EXPECT_EQ(responders.shown.isEmpty(), c.opens);
+        if (c.message)
+            EXPECT_EQ(responders.shown.value(0), c.message);
+        EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM SCL_PLAT"), "2");
+    }
+    auto *grid = qobject_cast<QTableWidget *>(editor.ReportPage()->widget());
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->rowCount(), 2);
+}
+
+TEST_P(GeneratedReportEditorTest, AFileWhoseSqlFailsFallsBackToTheFirstPage)
+{
+    GenReportsResponders responders;
+    QTemporaryDir dir;
+    TCubeReportInit bad;
+    bad.CommandText = {"select * from NO_SUCH_TABLE"};
+    bad.ReportName = "Сломанный";
+    bad.SliceData = "<slice/>";
+    bad.SaveToFile(dir.filePath("bad.cbf"));
+
+    TvRptEditor editor;
+    editor.SqlCommand()->setPlainText("select SUM_POR from SCL_PLAT");
+    ASSERT_TRUE(editor.ChangePage(1));
+    editor.OpenReport(dir.filePath("bad.cbf"));
+    EXPECT_EQ(editor.Pages()->currentIndex(), 0);
+    EXPECT_EQ(editor.SqlCommand()->toPlainText(), "select * from NO_SUCH_TABLE");
+    EXPECT_EQ(editor.windowTitle(), "Создание OLAP отчета (Сломанный)");
+    EXPECT_EQ(responders.shown.size(), 1);
+
+    // A damaged file names itself and changes nothing.
+    QFile cut(dir.filePath("cut.cbf"));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(bad.ToBytes().left(40));
+    cut.close();
+    editor.OpenReport(cut.fileName());
+    EXPECT_TRUE(responders.shown.last().contains("cut.cbf"));
+    EXPECT_EQ(editor.Report().ReportName, "Сломанный");
+
+    // Saved and read back: what the editor held.
+    editor.SqlCommand()->setPlainText("select MY_ORG\nfrom SCL_PLAT");
+    editor.SaveReport(dir.filePath("again.cbf"));
+    const TCubeReportInit again = TCubeReportInit::LoadFromFile(dir.filePath("again.cbf"));
+    EXPECT_EQ(again.CommandText, QStringList({"select MY_ORG", "from SCL_PLAT"}));
+    EXPECT_EQ(again.SliceData, "<slice/>");
+    editor.NewReport();
+    EXPECT_TRUE(editor.SqlCommand()->toPlainText().isEmpty());
+    EXPECT_EQ(editor.windowTitle(), "Создание OLAP отчета (Новый)");
+}
+
+MAREL_DB_ENGINES(GeneratedReportEditorTest);
+
+} // namespace
+} // namespace tvrx
