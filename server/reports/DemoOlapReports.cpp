@@ -86,7 +86,8 @@ void FillDemoOlapReports(mrl::db::Database &db, int mainWarehouse, int secondWar
 
     // Goods documents of last year, with what of them was paid.
     const QString article =
-        db.scalar(QStringLiteral("SELECT COD_ARTIC FROM SCL_ARTC WHERE ID_SCLAD = :w ORDER BY KON_KOLCH DESC, COD_ARTIC"),
+        db.scalar(QStringLiteral("SELECT COD_ARTIC FROM SCL_ARTC WHERE ID_SCLAD = :w AND NDS_ARTIC = 20"
+                                     " ORDER BY KON_KOLCH DESC, COD_ARTIC"),
                   {{"w", mainWarehouse}})
             .toString();
     const OlapDemoDoc docs[] = {
@@ -117,6 +118,10 @@ void FillDemoOlapReports(mrl::db::Database &db, int mainWarehouse, int secondWar
                        {QStringLiteral("CONTRLDATE"), d.dueDays < 0 ? QVariant() : QVariant(date.addDays(d.dueDays))},
                        {QStringLiteral("NALOG_POR"), QStringLiteral("НДС")}, {QStringLiteral("PRCNT_POR"), 20.0},
                        {QStringLiteral("ROW_VERSION"), 1}});
+        // Printable as any saved document: the parties' requisites, the consignee and the shipper.
+        DemoRow addn{{QStringLiteral("UNICUM_NUM"), doc}, {QStringLiteral("ID_SCLAD"), mainWarehouse}};
+        addn << DemoDocumentRequisites(db, org, DemoOwnFirm());
+        InsertDemoRow(db, QStringLiteral("SCL_ADDN"), addn);
         const QVariant line = InsertDemoRow(db, QStringLiteral("SCL_MOVE"),
                       {{QStringLiteral("UNICUM_NUM"), doc}, {QStringLiteral("NUM_PREDMT"), 1},
                        {QStringLiteral("NAME_PREDM"), article}, {QStringLiteral("ID_SCLAD"), mainWarehouse},
