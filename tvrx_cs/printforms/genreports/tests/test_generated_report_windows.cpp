@@ -7,8 +7,10 @@
 #include "client/LocalTables.h"
 #include "clientui/MessageDlg.h"
 #include "platform/db/ReportData.h"
+#include "server/DemoCompany.h"
 #include "tvrx_cs/printforms/tests/CubeReportGateFixture.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -192,6 +194,26 @@ TEST_P(GeneratedReportEditorTest, AFileWhoseSqlFailsFallsBackToTheFirstPage)
     editor.NewReport();
     EXPECT_TRUE(editor.SqlCommand()->toPlainText().isEmpty());
     EXPECT_EQ(editor.windowTitle(), "Создание OLAP отчета (Новый)");
+}
+
+TEST_P(GeneratedReportEditorTest, TheDemoReportFileRunsOnTheDemoCompany)
+{
+    const TCubeReportInit demo = TCubeReportInit::LoadFromFile(QString::fromUtf8(GENREPORTS_DEMO_CBF));
+    EXPECT_EQ(demo.ReportName, "Платежи по месяцам");
+    EXPECT_TRUE(demo.SliceData.contains("#Month_DATE_P_POR"));
+    mrl::db::Database d = db();
+    srv::FillDemoCompany(d, QDate(2026, 12, 17));
+    const mrl::db::ResultTable rows = OpenCubeReportData(demo);
+    // PostgreSQL gives unquoted names in lower case; the cube finds fields without regard to case.
+    EXPECT_EQ(rows.fields.join(',').toUpper(), "DATE_P_POR,MY_ORG,VID_DOC,PRIHOD,RASHOD");
+    // The two own firms' payments of the two years before.
+    EXPECT_GE(rows.rowCount(), 32);
+    double in = 0;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        in += rows.value(r, "PRIHOD").toDouble();
+    EXPECT_NEAR(in, db().scalar("SELECT SUM(SUM_POR) FROM SCL_PLAT WHERE TYPE_POR = :t AND MY_ORG <> ''", {{"t", true}})
+                        .toDouble(),
+                0.005);
 }
 
 MAREL_DB_ENGINES(GeneratedReportEditorTest);
