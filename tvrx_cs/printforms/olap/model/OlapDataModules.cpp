@@ -78,6 +78,25 @@ TOlapDataModule::TOlapDataModule(FilterSource filter, ConnectionSource connectio
 
 TOlapDataModule::~TOlapDataModule() = default;
 
+QHash<QString, QString> TOlapDataModule::Captions() const
+{
+    QHash<QString, QString> captions;
+    for (const TOlapField &f : Fields())
+        if (!f.label.isEmpty())
+            captions.insert(f.name, f.label);
+    return captions;
+}
+
+std::unique_ptr<TOlapDataModule> CreateOlapDataModule(const QString &className, TOlapDataModule::FilterSource filter,
+                                                      TOlapDataModule::ConnectionSource connection)
+{
+    if (className.compare(QLatin1String("TdmCubePlat1"), Qt::CaseInsensitive) == 0)
+        return std::make_unique<TdmCubePlat1>(std::move(filter), std::move(connection));
+    if (className.compare(QLatin1String("TdmMoveRpt"), Qt::CaseInsensitive) == 0)
+        return std::make_unique<TdmMoveRpt>(std::move(filter), std::move(connection));
+    return nullptr;
+}
+
 mrl::db::ResultTable TOlapDataModule::Open()
 {
     mrl::db::Database db = m_connection ? m_connection() : GetFreeDatabase();

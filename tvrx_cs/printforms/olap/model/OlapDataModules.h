@@ -19,6 +19,7 @@
 #include "platform/db/Procedure.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QMetaType>
 #include <QString>
@@ -55,6 +56,8 @@ public:
     virtual QString Name() const = 0;
     // The result table's fields in order: the columns, then the calculated ones.
     virtual const QList<TOlapField> &Fields() const = 0;
+    // The labels of the fields that have one, by field name (the pivot's captions).
+    QHash<QString, QString> Captions() const;
 
     // Builds the command from the filter in force and reads the rows. Each
     // opening builds anew; database errors pass to the caller.
@@ -99,5 +102,9 @@ public:
 protected:
     void CalcFields(QVariantList &row, const QDate &today) const override;
 };
+
+// "TdmCubePlat1" or "TdmMoveRpt" for Filter; null for another name.
+std::unique_ptr<TOlapDataModule> CreateOlapDataModule(const QString &className, TOlapDataModule::FilterSource filter,
+                                                      TOlapDataModule::ConnectionSource connection = {});
 
 } // namespace tvrx

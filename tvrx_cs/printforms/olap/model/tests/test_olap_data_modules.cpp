@@ -328,5 +328,19 @@ TEST_P(OlapDataModulesTest, NoTypedValueReachesTheCommandText)
 
 MAREL_DB_ENGINES(OlapDataModulesTest);
 
+TEST(OlapDataModules, ModulesByClassNameWithTheirCaptions)
+{
+    const std::unique_ptr<TOlapDataModule> plat = CreateOlapDataModule("TdmCubePlat1", {});
+    const std::unique_ptr<TOlapDataModule> move = CreateOlapDataModule("tdmmoverpt", {});
+    ASSERT_TRUE(plat && move);
+    EXPECT_EQ(plat->Name(), "dmCubePlat1");
+    EXPECT_EQ(move->Name(), "dmMoveRpt");
+    EXPECT_EQ(plat->Captions().value("sumBank"), "По банку");
+    EXPECT_EQ(move->Captions().value("cp_2"), "Тип контактов");
+    // A field without a label has no caption: the pivot shows its name.
+    EXPECT_FALSE(move->Captions().contains("VozvrRash"));
+    EXPECT_EQ(CreateOlapDataModule("TdmOther", {}), nullptr);
+}
+
 } // namespace
 } // namespace tvrx
