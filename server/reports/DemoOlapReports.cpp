@@ -80,7 +80,7 @@ void FillDemoOlapReports(mrl::db::Database &db, int mainWarehouse, int secondWar
         for (int q = 0; q < 4; ++q)
             for (int i = 0; i < int(std::size(quarter)); ++i) {
                 OlapDemoPayment p = quarter[i];
-                p.sum = p.sum * (1 + 0.1 * q) * (year == lastYear ? 1.25 : 1);
+                p.sum = olapDemoRound(p.sum * (1 + 0.1 * q) * (year == lastYear ? 1.25 : 1));
                 addPayment(p, QDate(year, 3 * q + 1, 5 + 7 * i), i % 2 ? secondWarehouse : mainWarehouse);
             }
 

@@ -1,4 +1,5 @@
 #include "tvrx_cs/printforms/CubeReport.h"
+#include "tvrx_cs/printforms/PrintForms.h"
 
 #include "platform/base/CodePage.h"
 #include "platform/base/Errors.h"
@@ -114,6 +115,13 @@ void TCubeReportInit::SaveToFile(const QString &fileName) const
 
 mrl::db::ResultTable OpenCubeReportData(const TCubeReportInit &report, const QString &databaseName)
 {
+    // The session's databases under the names the gate knows, unless a
+    // caller mapped the name already.
+    try {
+        mrl::db::ReportData::connectionFor(databaseName);
+    } catch (const mrl::Error &) {
+        InstallPrintFormDatabases();
+    }
     return mrl::db::ReportData::openQuery(databaseName, report.CommandSql(), {});
 }
 

@@ -56,6 +56,8 @@ TChooseRSReport::TChooseRSReport(mrl::db::Database local, const QString &reports
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setColumnWidth(0, 240);
+    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 8);
     layout->addWidget(m_grid);
 
     auto *buttons = new QHBoxLayout;
@@ -103,6 +105,7 @@ TChooseRSReport::TChooseRSReport(mrl::db::Database local, const QString &reports
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this] { OkClick(); });
     connect(m_tabs, &QTabBar::currentChanged, this, [this] { fillRows(); });
 
+    resize(760, 420);
     chooseFile = [](QWidget *parent) {
         QFileDialog dialog(parent, QStringLiteral("Выберите отчет"));
         dialog.setNameFilters({QStringLiteral("Файлы отчета (*.rpt)"), QStringLiteral("Файлы OLAP отчетов (*.cbf)")});

@@ -32,6 +32,15 @@ public:
         m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     }
     QWidget *widget() override { return m_grid; }
+    static QString cellText(const QVariant &v)
+    {
+        switch (v.typeId()) {
+        case QMetaType::QDateTime: return v.toDateTime().toString(QStringLiteral("dd.MM.yyyy"));
+        case QMetaType::QDate: return v.toDate().toString(QStringLiteral("dd.MM.yyyy"));
+        case QMetaType::Double: return QString::number(v.toDouble(), 'f', 2);
+        default: return v.toString();
+        }
+    }
     void setData(const mrl::db::ResultTable &rows, const QByteArray &sliceData) override
     {
         m_slice = sliceData;
@@ -41,7 +50,7 @@ public:
         m_grid->setRowCount(rows.rowCount());
         for (int r = 0; r < rows.rowCount(); ++r)
             for (int c = 0; c < rows.fields.size(); ++c)
-                m_grid->setItem(r, c, new QTableWidgetItem(rows.rows[std::size_t(r)].value(c).toString()));
+                m_grid->setItem(r, c, new QTableWidgetItem(cellText(rows.rows[std::size_t(r)].value(c))));
     }
     QByteArray sliceData() const override { return m_slice; }
 
