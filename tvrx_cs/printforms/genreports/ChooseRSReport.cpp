@@ -102,7 +102,11 @@ TChooseRSReport::TChooseRSReport(mrl::db::Database local, const QString &reports
     Button(TagAdd)->setEnabled(m_rights.changeList);
     Button(TagDel)->setEnabled(m_rights.changeList);
     Button(TagEdit)->setEnabled(m_rights.design);
-    connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this] { OkClick(); });
+    // With the right to change the list its cells are edited in place.
+    if (m_rights.changeList)
+        m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                | QAbstractItemView::AnyKeyPressed);
+    connect(m_grid, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) { cellEdited(item); });
     connect(m_tabs, &QTabBar::currentChanged, this, [this] { fillRows(); });
 
     resize(760, 420);
@@ -138,8 +142,29 @@ int TChooseRSReport::CurrentTab() const
     return m_tabs->currentIndex();
 }
 
+void TChooseRSReport::cellEdited(QTableWidgetItem *item)
+{
+    if (m_filling || !m_rights.changeList || item->row() >= m_rows.size())
+        return;
+    TGeneratedReport &row = m_rows[item->row()];
+    const QString description = m_grid->item(item->row(), 0)->text();
+    const QString path = m_grid->item(item->row(), 1)->text();
+    try {
+        m_list.Update(row.recno, description, path);
+        row.description = description.left(GeneratedReportDescriptionSize).trimmed();
+        row.path = path;
+    } catch (const mrl::Error &e) {
+        // The row keeps what it had.
+        ShowError(e.message());
+        const QSignalBlocker block(m_grid);
+        m_grid->item(item->row(), 0)->setText(row.description);
+        m_grid->item(item->row(), 1)->setText(row.path);
+    }
+}
+
 void TChooseRSReport::fillRows()
 {
+    m_filling = true;
     m_rows = m_list.Rows(CurrentTab());
     m_grid->setRowCount(int(m_rows.size()));
     for (int r = 0; r < m_rows.size(); ++r) {
@@ -148,6 +173,7 @@ void TChooseRSReport::fillRows()
     }
     if (!m_rows.isEmpty())
         m_grid->selectRow(0);
+    m_filling = false;
 }
 
 const TGeneratedReport *TChooseRSReport::currentRow() const

@@ -24,6 +24,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTabBar;
 class QTableWidget;
+class QTableWidgetItem;
 class QTabWidget;
 
 namespace tvrx {
@@ -110,6 +111,7 @@ public:
 
 private:
     void fillRows();
+    void cellEdited(QTableWidgetItem *item);
     const TGeneratedReport *currentRow() const;
 
     TGeneratedReportList m_list;
@@ -120,6 +122,7 @@ private:
     QTableWidget *m_grid = nullptr;
     QList<QPushButton *> m_buttons;
     QString m_chosen;
+    bool m_filling = false;
 };
 
 // The chooser over the session's local list: the chosen tab (File set to

@@ -81,8 +81,18 @@ TEST(GeneratedReportChooser, AddStoresAReportsFolderFileByNameAndOkAnswersItsFil
     dialog.SelectTab(FormReportsTab);
     EXPECT_EQ(grid->rowCount(), 0);
 
-    // Deleting asks first; "No" keeps the row.
+    // Edited in place: kept in the list; a path it cannot keep whole is refused and the cell put back.
     dialog.SelectTab(OlapReportsTab);
+    ASSERT_EQ(grid->rowCount(), 2);
+    grid->item(1, 0)->setText("Налоги по кварталам");
+    EXPECT_EQ(TGeneratedReportList(OpenLocalDatabase(dir.path(), QStringLiteral("GenReportsCheck"))).Rows(OlapReportsTab)[1].description,
+              "Налоги по кварталам");
+    grid->item(1, 1)->setText(QString(200, QLatin1Char('a')));
+    ASSERT_FALSE(responders.shown.isEmpty());
+    EXPECT_TRUE(responders.shown.last().startsWith("Путь к файлу отчета длиннее 144 символов"));
+    EXPECT_EQ(grid->item(1, 1)->text(), other + "/Налоги.cbf");
+
+    // Deleting asks first; "No" keeps the row.
     grid->setCurrentCell(1, 0);
     responders.answer = QMessageBox::No;
     dialog.DelClick();
@@ -110,6 +120,7 @@ TEST(GeneratedReportChooser, ARowWithoutAPathClosesWithCancelAndRightsDisableBut
     EXPECT_FALSE(dialog.Button(2)->isEnabled()); // "Добав"
     EXPECT_FALSE(dialog.Button(3)->isEnabled()); // "Удал"
     EXPECT_FALSE(dialog.Button(6)->isEnabled()); // "Разработка"
+    EXPECT_EQ(dialog.Grid()->editTriggers(), QAbstractItemView::NoEditTriggers);
     dialog.EditClick();
     EXPECT_EQ(responders.shown.value(0), "Вам запрещено редактирование отчетов");
 

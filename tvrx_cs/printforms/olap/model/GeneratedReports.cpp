@@ -13,7 +13,6 @@ namespace tvrx {
 namespace {
 
 constexpr int kGeneratedReportPathSize = 144;
-constexpr int kGeneratedReportDescriptionSize = 30;
 
 } // namespace
 
@@ -62,20 +61,36 @@ QList<TGeneratedReport> TGeneratedReportList::Rows(int tab) const
     return rows;
 }
 
-int TGeneratedReportList::Add(int tab, const QString &description, const QString &path)
+namespace {
+
+void checkGeneratedReportPath(const QString &path)
 {
     if (path.trimmed().isEmpty())
         throw mrl::Error(QStringLiteral("Не указан файл отчета"));
     // A cut path would name another file.
     if (path.size() > kGeneratedReportPathSize)
         throw mrl::Error(QStringLiteral("Путь к файлу отчета длиннее %1 символов: %2").arg(kGeneratedReportPathSize).arg(path));
+}
+
+} // namespace
+
+int TGeneratedReportList::Add(int tab, const QString &description, const QString &path)
+{
+    checkGeneratedReportPath(path);
     mrl::db::Query ins(m_local, QStringLiteral("INSERT INTO REP_TBL (REPORTTYPE, DESCRIPTION, PATH) VALUES (:t, :d, :p)"));
     ins.returnId(QStringLiteral("RECNO"));
     ins.bind(QStringLiteral("t"), tab);
-    ins.bind(QStringLiteral("d"), description.left(kGeneratedReportDescriptionSize));
+    ins.bind(QStringLiteral("d"), description.left(GeneratedReportDescriptionSize));
     ins.bind(QStringLiteral("p"), path);
     ins.exec();
     return ins.lastInsertId().toInt();
+}
+
+void TGeneratedReportList::Update(int recno, const QString &description, const QString &path)
+{
+    checkGeneratedReportPath(path);
+    m_local.exec(QStringLiteral("UPDATE REP_TBL SET DESCRIPTION = :d, PATH = :p WHERE RECNO = :r"),
+                 {{"d", description.left(GeneratedReportDescriptionSize)}, {"p", path}, {"r", recno}});
 }
 
 void TGeneratedReportList::Remove(int recno)

@@ -21,6 +21,8 @@ namespace tvrx {
 const QStringList &GeneratedReportTabs();
 inline constexpr int FormReportsTab = 0;
 inline constexpr int OlapReportsTab = 7;
+// The characters of a description the list keeps.
+inline constexpr int GeneratedReportDescriptionSize = 30;
 
 struct TGeneratedReport {
     int recno = 0;
@@ -47,6 +49,8 @@ public:
     QList<TGeneratedReport> Rows(int tab) const;
     // A new row of Tab; mrl::Error for a path longer than the list keeps.
     int Add(int tab, const QString &description, const QString &path);
+    // The row's description and path as edited in the grid; the checks of Add.
+    void Update(int recno, const QString &description, const QString &path);
     void Remove(int recno);
 
 private:
