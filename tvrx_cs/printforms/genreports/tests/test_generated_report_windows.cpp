@@ -10,6 +10,7 @@
 #include "server/DemoCompany.h"
 #include "tvrx_cs/printforms/tests/CubeReportGateFixture.h"
 
+#include <QApplication>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -128,6 +129,22 @@ TEST(GeneratedReportChooser, ARowWithoutAPathClosesWithCancelAndRightsDisableBut
     designer.SelectTab(3);
     designer.EditClick();
     EXPECT_EQ(responders.shown.value(1), GeneratedReportEditHint());
+
+    // A listed file that does not exist: the editor opens empty, the chooser closes.
+    local.exec("UPDATE REP_TBL SET PATH = 'absent.cbf'");
+    designer.SelectTab(OlapReportsTab);
+    designer.Grid()->setCurrentCell(0, 0);
+    designer.EditClick();
+    EXPECT_EQ(designer.result(), QDialog::Rejected);
+    TvRptEditor *editor = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *e = qobject_cast<TvRptEditor *>(w))
+            editor = e;
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->SqlCommand()->toPlainText().isEmpty());
+    EXPECT_EQ(editor->windowTitle(), "Создание OLAP отчета (Новый)");
+    EXPECT_EQ(responders.shown.size(), 2);
+    editor->close();
 }
 
 class GeneratedReportEditorTest : public CubeReportGateFixture {};
