@@ -126,6 +126,33 @@ TEST(QueryNodes, TreesWriteTheirFragmentsInOrder)
     }
 }
 
+TEST(QueryNodes, MatchesAreWrittenByTheDialect)
+{
+    const mrl::db::SqliteDialect sqlite;
+    const mrl::db::PostgresDialect postgres;
+    const struct {
+        const mrl::db::Dialect *dialect;
+        TTextMode mode;
+        const char *line;
+        const char *pattern;
+    } cases[] = {
+        {&sqlite, TTextMode::Contains, "upper(n.ORGANIZNKL) LIKE upper(:p0) ESCAPE '!'", "%Ёж!_1!%%"},
+        {&postgres, TTextMode::Contains, "CAST(n.ORGANIZNKL AS TEXT) ILIKE CAST(:p0 AS TEXT) ESCAPE '!'", "%Ёж!_1!%%"},
+        {&sqlite, TTextMode::Prefix, "upper(n.ORGANIZNKL) LIKE upper(:p0) ESCAPE '!'", "Ёж!_1!%%"},
+        {&postgres, TTextMode::Prefix, "CAST(n.ORGANIZNKL AS TEXT) ILIKE CAST(:p0 AS TEXT) ESCAPE '!'", "Ёж!_1!%%"},
+        {&postgres, TTextMode::Equal, "n.ORGANIZNKL = ", "Ёж_1%"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        TQueryNodes q("select * from ", "q", "scl_nakl", "n");
+        AddTextCondition(q.MainTable(), "ORGANIZNKL", c.mode, QStringLiteral("Ёж_1%"));
+        TSqlCommandBuilder b(*c.dialect);
+        q.BuildCommand(b);
+        EXPECT_EQ(b.Lines().value(4), c.line);
+        EXPECT_EQ(b.Params().value("p0").toString(), QString::fromUtf8(c.pattern));
+    }
+}
+
 TEST(QueryNodes, FindTableAndNames)
 {
     TQueryNodes q("select * from ", "q", "_partner");
