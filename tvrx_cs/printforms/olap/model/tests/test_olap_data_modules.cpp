@@ -8,7 +8,11 @@
 #include "tvrx_cs/core/model/FilterItems.h"
 #include "tvrx_cs/core/model/FilterMenu.h"
 #include "tvrx_cs/core/model/OtborValues.h"
+#include "platform/db/Db.h"
+#include "server/DemoCompany.h"
 #include "testing/CompanyDb.h"
+
+#include <QMap>
 
 #include <algorithm>
 #include <functional>
@@ -327,6 +331,104 @@ TEST_P(OlapDataModulesTest, NoTypedValueReachesTheCommandText)
 }
 
 MAREL_DB_ENGINES(OlapDataModulesTest);
+
+// On the demo company the modules' sums per layout cell are the server's own
+// grouping of the tables.
+class OlapDemoFiguresTest : public marel::testing::CompanyDbTest {};
+
+TEST_P(OlapDemoFiguresTest, ModuleSumsEqualTheServersGrouping)
+{
+    mrl::db::Database d = db();
+    const QDate today(2026, 12, 17);
+    srv::FillDemoCompany(d, today);
+    TFilterMenuState menu;
+    menu.SetEnabled(fi::DatesOff, false);
+    TOtborValues values;
+    const auto session = [&] {
+        TRegisterFilterSession s;
+        s.menu = &menu;
+        s.values = &values;
+        s.allWarehouses = true;
+        return s;
+    };
+    auto sums = [](const mrl::db::ResultTable &t, const QStringList &keys, const QStringList &measures,
+                   const std::function<QString(int, const QString &)> &key) {
+        QMap<QString, QList<double>> cells;
+        for (int r = 0; r < t.rowCount(); ++r) {
+            QStringList k;
+            for (const QString &f : keys)
+                k << key(r, f);
+            QList<double> &cell = cells[k.join('|')];
+            cell.resize(measures.size());
+            for (int m = 0; m < measures.size(); ++m)
+                cell[m] += t.value(r, measures[m]).toDouble();
+        }
+        QStringList out;
+        for (auto it = cells.cbegin(); it != cells.cend(); ++it) {
+            QStringList v;
+            for (double x : it.value())
+                v << QString::number(x, 'f', 2);
+            out << it.key() + ' ' + v.join(' ');
+        }
+        return out.join(" / ");
+    };
+    const auto serverRows = [&](const QString &sql, const mrl::db::Params &p) {
+        QStringList out;
+        mrl::db::Query q(d, sql);
+        q.bindAll(p);
+        q.exec();
+        while (q.next()) {
+            QStringList k, v;
+            for (int c = 0; c < q.fieldCount(); ++c)
+                (c < q.fieldCount() - 2 ? k : v) << (c < q.fieldCount() - 2 ? q.value(c).toString()
+                                                                           : QString::number(q.value(c).toDouble(), 'f', 2));
+            out << k.join('|') + ' ' + v.join(' ');
+        }
+        std::sort(out.begin(), out.end());
+        return out.join(" / ");
+    };
+
+    // "Платежи по организациям": own firm, kind of document and quarter; bank and cash.
+    TdmCubePlat1 plat(session, [&] { return d; });
+    const mrl::db::ResultTable payments = plat.Open();
+    ASSERT_GE(payments.rowCount(), 32); // the quarters of two years at least
+    const QString byQuarter = sums(payments, {"MY_ORG", "TypePor", "Q"}, {"sumBank", "sumKass"}, [&](int r, const QString &f) {
+        if (f != "Q")
+            return payments.value(r, f).toString();
+        const QDate day = payments.value(r, "DATE_P_POR").toDateTime().date();
+        return QStringLiteral("%1-%2").arg(day.year()).arg((day.month() + 2) / 3);
+    });
+    const mrl::db::Dialect &dialect = d.dialect();
+    const QString year = dialect.datePart(mrl::db::Dialect::DatePart::Year, "DATE_P_POR");
+    const QString quarter = dialect.datePart(mrl::db::Dialect::DatePart::Quarter, "DATE_P_POR");
+    EXPECT_EQ(byQuarter,
+              serverRows("SELECT COALESCE(MY_ORG, ''), CASE WHEN TYPE_POR = :t THEN :in ELSE :out END, "
+                             + dialect.concat({"CAST(" + year + " AS VARCHAR(4))", "'-'", "CAST(" + quarter + " AS VARCHAR(1))"})
+                             + ", SUM(CASE WHEN NOT_NAL = :t THEN SUM_POR ELSE 0 END * CASE WHEN TYPE_POR = :t THEN 1 ELSE -1 END),"
+                               " SUM(CASE WHEN NOT_NAL = :t THEN 0 ELSE SUM_POR END * CASE WHEN TYPE_POR = :t THEN 1 ELSE -1 END)"
+                               " FROM SCL_PLAT GROUP BY 1, 2, 3",
+                         {{"t", true}, {"in", QStringLiteral("Приход")}, {"out", QStringLiteral("Расход")}}));
+
+    // "Текущие долги покупателей": contact type and organisation; overdue debts and returns.
+    TdmMoveRpt move(session, [&] { return d; });
+    move.SetToday([&] { return today; });
+    const mrl::db::ResultTable docs = move.Open();
+    ASSERT_GE(docs.rowCount(), 8);
+    EXPECT_EQ(sums(docs, {"cp_2", "ORGANIZNKL"}, {"Vozv_Prih", "DolgPokup"},
+                   [&](int r, const QString &f) { return docs.value(r, f).toString(); }),
+              serverRows("SELECT COALESCE(cp_2, ''), ORGANIZNKL,"
+                         " SUM(CASE WHEN TYPE_DOC = :in AND VOZVRAT_PR = :t THEN SUM_POR ELSE 0 END),"
+                         " SUM(CASE WHEN TYPE_DOC = :out AND COALESCE(CONTRLDATE, DATE_P_POR) < :today"
+                         " THEN SUM_POR - paid ELSE 0 END)"
+                         " FROM (SELECT p.CP_2 cp_2, n.ORGANIZNKL, n.TYPE_DOC, n.VOZVRAT_PR, n.SUM_POR, n.CONTRLDATE,"
+                         " n.DATE_P_POR, COALESCE(SUM(m.SUM_OPL), 0) paid FROM _PARTNER p JOIN SCL_NAKL n ON p.N_USER = n.BRIEFORG"
+                         " JOIN SCL_MOVE m ON m.UNICUM_NUM = n.UNICUM_NUM GROUP BY n.UNICUM_NUM, p.CP_2, n.ORGANIZNKL,"
+                         " n.TYPE_DOC, n.VOZVRAT_PR, n.SUM_POR, n.CONTRLDATE, n.DATE_P_POR) docs GROUP BY 1, 2",
+                         {{"t", true}, {"in", QStringLiteral("П")}, {"out", QStringLiteral("Р")},
+                          {"today", QDateTime(today, QTime(0, 0))}}));
+}
+
+MAREL_DB_ENGINES(OlapDemoFiguresTest);
 
 TEST(OlapDataModules, ModulesByClassNameWithTheirCaptions)
 {
