@@ -56,6 +56,8 @@ if [ -d "$data/client" ] && ! grep -qs '^\[CalcDesigner\]' "$data/client/variraz
 fi
 # The demo's print-form templates, without overwriting one the user changed.
 [ -d "$data/reports" ] && cp -n demo/reports/* "$data/reports/" 2>/dev/null || true
+# The demo's OLAP report file, built from its text form.
+[ -d "$data/reports" ] && cp -n "$BUILD/tvrx_cs/printforms/genreports/demo/"*.cbf "$data/reports/" 2>/dev/null || true
 # The extra sheet of an invoice (dopnakl.rpt) is looked for in the client folder.
 [ -d "$data/client" ] && cp -n demo/reports/dopnakl.rpt "$data/client/" 2>/dev/null || true
 # The example add-in library in the program's add-in folder, where the demo

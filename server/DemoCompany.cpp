@@ -12,6 +12,7 @@
 #include "server/payments/DemoTaxInvoices.h"
 #include "server/reports/DemoMiniReports.h"
 #include "server/reports/DemoMovementReport.h"
+#include "server/reports/DemoOlapReports.h"
 #include "server/payments/DemoPayments.h"
 #include "server/payments/DemoPaymentTemplates.h"
 #include "server/payments/DemoSupplierPayment.h"
@@ -524,6 +525,7 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     FillDemoSupplierPayment(db, ids.second, ids.main, today);
     FillDemoMovementReport(db, ids.main, ids.second, today);
     FillDemoGroupBook(db);
+    FillDemoOlapReports(db, ids.main, ids.second, today);
     tx.commit();
 }
 

@@ -40,6 +40,7 @@
 #include "tvrx_cs/payments/model/DemoPaymentDbf.h"
 #include "tvrx_cs/printforms/model/DemoPrintLists.h"
 #include "tools/DemoScriptForms.h"
+#include "tools/DemoOlapReportList.h"
 #include "tvrx_cs/shell/model/DemoAddIns.h"
 #include "tvrx_cs/shell/model/FunctionTree.h"
 
@@ -420,6 +421,7 @@ int main(int argc, char **argv)
         WriteDemoGoodsPictures(clientFolder);
         WriteDemoCertificateScans(clientFolder);
         WriteDemoScriptForms(clientFolder);
+        WriteDemoOlapReportList(clientFolder);
     }
     return 0;
 }

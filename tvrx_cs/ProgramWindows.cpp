@@ -30,6 +30,7 @@
 #include "tvrx_cs/printforms/olap/cubes/ReportView.h"
 #include "tvrx_cs/registers/RegisterSearch.h"
 #include "tvrx_cs/reports/movement/MoveReportDialog.h"
+#include "tvrx_cs/printforms/genreports/GeneratedReportWindows.h"
 #include "tvrx_cs/reports/ReportWindow.h"
 #include "tvrx_cs/settlement/OrgReportView.h"
 #include "tvrx_cs/printforms/books/BooksRegistration.h"
@@ -75,6 +76,7 @@ void RegisterProgramWindows()
     RegisterReportWindows();
     RegisterPrintFormBooks();
     RegisterOlapReports();
+    RegisterGeneratedReports();
 }
 
 } // namespace tvrx

@@ -25,19 +25,26 @@ SqlCondition TypedTextCondition(const QString &column, const QString &value, boo
     return SqlCondition::contains(column, value, param);
 }
 
+SqlCondition TypedPrefixCondition(const QString &column, const QString &value, const QString &param)
+{
+    const QString length = QString::number(value.size());
+    return SqlCondition::text(QStringLiteral("upper(substr(%1, 1, %2)) = upper(:%3)").arg(column, length, param),
+                              {{param, value}});
+}
+
+SqlCondition TypedMatchCondition(const QString &column, const QString &value, bool exact, bool prefix,
+                                 const QString &param)
+{
+    if (!exact && prefix)
+        return TypedPrefixCondition(column, value, param);
+    return TypedTextCondition(column, value, exact, param);
+}
+
 SqlCondition OrganisationCondition(const TOtborValues &v, const QString &codeColumn, const QString &nameColumn)
 {
     const int mode = v.OrgFullOnly ? 3 : v.OrgBriefAndFull ? 2 : v.OrgShortName ? 0 : 1;
     auto one = [&](const QString &column, const QString &value, const QString &param) {
-        if (v.OrgExact)
-            return TypedTextCondition(column, value, true, param);
-        if (v.OrgPrefix) {
-            // The beginning of the name, as long as the typed value.
-            const QString length = QString::number(value.size());
-            return SqlCondition::text(QStringLiteral("upper(substr(%1, 1, %2)) = upper(:%3)").arg(column, length, param),
-                                      {{param, value}});
-        }
-        return TypedTextCondition(column, value, false, param);
+        return TypedMatchCondition(column, value, v.OrgExact, v.OrgPrefix, param);
     };
     SqlCondition shortName, fullName;
     if (mode != 3)

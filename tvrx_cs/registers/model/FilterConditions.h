@@ -29,6 +29,14 @@ SqlCondition DayRangeCondition(const QString &column, const QDate &from, const Q
 // regard to letter case, Cyrillic included, on every engine.
 SqlCondition TypedTextCondition(const QString &column, const QString &value, bool exact, const QString &param);
 
+// The first characters of Column, as many as the value has, equal the
+// value without regard to letter case.
+SqlCondition TypedPrefixCondition(const QString &column, const QString &value, const QString &param);
+
+// Exact, prefix or anywhere, as a filter item's flags choose (exact first).
+SqlCondition TypedMatchCondition(const QString &column, const QString &value, bool exact, bool prefix,
+                                 const QString &param);
+
 // The organisation item (N38): the code column, the full-name column or
 // both, by the name mode of the filter values.
 SqlCondition OrganisationCondition(const TOtborValues &values, const QString &codeColumn, const QString &nameColumn);
