@@ -482,6 +482,8 @@ TEST_P(MainMenuWindowsTest, BooksOpenAndElementSettingsListTheRegister)
     EXPECT_EQ(root->text(0), registerWindow->windowTitle());
     root->setExpanded(true);
     EXPECT_GT(root->childCount(), 0);
+}
+
 // The items of "OLAP отчеты": each click opens a further window of its
 // report; windows of one data set share its cube. Stand-ins serve the data
 // while the program registers no data modules of its own.

@@ -271,6 +271,7 @@ int SelectGeneratedReport(QString &file, int tab, const QString &caption)
 
 void RegisterGeneratedReports()
 {
+    RegisterOlapCubeModules();
     // Answers {tab, file}; a tab of -1 when cancelled.
     RegisterMenuOperation(QStringLiteral("SelectGeneratedReport"), [](const TMenuCall &call) {
         QString file;

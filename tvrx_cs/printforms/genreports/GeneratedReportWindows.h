@@ -131,5 +131,7 @@ int SelectGeneratedReport(QString &file, int tab, const QString &caption = {});
 
 // The menu operation "SelectGeneratedReport".
 void RegisterGeneratedReports();
+// The OLAP cubes' data modules, report files and the editor's pivot page.
+void RegisterOlapCubeModules();
 
 } // namespace tvrx
