@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QMetaProperty>
+#include <QRegularExpression>
 
 namespace mrl::print {
 
@@ -42,6 +43,21 @@ void RegisterFormClass(const QByteArray &name, FormElementFactory factory)
 void UnregisterFormClass(const QByteArray &name) { formRegistry().classes.remove(name.toUpper()); }
 
 bool IsFormClassRegistered(const QByteArray &name) { return formRegistry().classes.contains(name.toUpper()); }
+
+namespace {
+void formRecordDefaults(FormElement &e);
+}
+
+FormElement *CreateFormElement(const QByteArray &className)
+{
+    const auto it = formRegistry().classes.constFind(MappedFormClass(className).toUpper());
+    if (it == formRegistry().classes.cend())
+        return nullptr;
+    FormElement *e = it->second();
+    e->setClassName(it->first);
+    formRecordDefaults(*e);
+    return e;
+}
 
 void RegisterElementClasses()
 {
@@ -252,6 +268,82 @@ QString formElementLabel(const FormElement &e)
     return e.objectName().isEmpty() ? QString::fromLatin1(e.className()) : e.objectName();
 }
 
+// Every stored property of an element, sub-objects' as "Part.Name".
+void formEachProperty(QObject *object, const QByteArray &prefix,
+                      const std::function<void(const QByteArray &, QObject *, const QMetaProperty &)> &visit,
+                      int depth = 0)
+{
+    const QMetaObject *meta = object->metaObject();
+    for (int i = 0; i < meta->propertyCount(); ++i) {
+        const QMetaProperty p = meta->property(i);
+        if (qstrcmp(p.name(), "objectName") == 0 || !p.isStored())
+            continue;
+        const QByteArray path = prefix + p.name();
+        if (!p.isWritable()) {
+            if (depth < 4 && (p.metaType().flags() & QMetaType::PointerToQObject))
+                if (auto *part = qobject_cast<FormPart *>(p.read(object).value<QObject *>()))
+                    formEachProperty(part, path + '.', visit, depth + 1);
+            continue;
+        }
+        visit(path, object, p);
+    }
+}
+
+QVariant formComparable(QObject *target, const QMetaProperty &p)
+{
+    if (formIsReference(p)) {
+        const auto *e = qobject_cast<FormElement *>(p.read(target).value<QObject *>());
+        return e ? e->objectName() : QString();
+    }
+    return p.read(target);
+}
+
+// What each property holds before a record is applied: a property the
+// stream lacks keeps this value, and is written only once it changes.
+void formRecordDefaults(FormElement &e)
+{
+    formEachProperty(&e, {}, [&e](const QByteArray &path, QObject *target, const QMetaProperty &p) {
+        e.loaded.insert(path.toUpper(), formComparable(target, p));
+    });
+}
+
+// Delphi's enumeration names ("taCenter", "rbDetail", "clBlack").
+bool formLooksLikeEnumName(const QString &s)
+{
+    static const QRegularExpression re(QStringLiteral("^[a-z]{1,4}[A-Z][A-Za-z0-9_]*$"));
+    return re.match(s).hasMatch();
+}
+
+// A property the stream lacked, now changed: its value as a new entry.
+FormValue formNewValue(const QVariant &now, const QVariant &was, const QMetaProperty &p)
+{
+    if (formIsReference(p)) {
+        const QString name = now.toString();
+        if (name.isEmpty()) {
+            FormValue v;
+            v.type = FormValueType::Nil;
+            return v;
+        }
+        return FormValue::ofIdent(name.toLatin1());
+    }
+    switch (now.metaType().id()) {
+    case QMetaType::QString:
+        if (p.metaType().id() == QMetaType::QVariant ? formLooksLikeEnumName(now.toString())
+                                                      : formLooksLikeEnumName(was.toString()))
+            return FormValue::ofIdent(now.toString().toLatin1());
+        return FormValue::ofString(codepage::toCp1251(now.toString()));
+    case QMetaType::QStringList: {
+        // a set of flags ("Font.Style") when its old value was; else lines
+        FormValue was0;
+        if (p.name() == QByteArrayLiteral("Style"))
+            was0.type = FormValueType::Set;
+        return formFromVariant(now, was0);
+    }
+    default:
+        return formFromVariant(now, FormValue{});
+    }
+}
+
 struct FormPendingReference {
     FormElement *element;
     QByteArray path;
@@ -275,6 +367,7 @@ public:
 private:
     void apply(FormElement &e, const FormObject &record)
     {
+        formRecordDefaults(e);
         e.stored = record;
         e.stored.children.clear();
         for (const FormProperty &p : record.properties) {
@@ -379,6 +472,19 @@ FormObject formRecordOf(const FormElement &e)
         if (now != was)
             p.value = formFromVariant(now, p.value);
     }
+    formEachProperty(const_cast<FormElement *>(&e), {},
+                     [&e, &record](const QByteArray &path, QObject *target, const QMetaProperty &p) {
+                         const auto it = e.loaded.constFind(path.toUpper());
+                         if (it == e.loaded.cend())
+                             return;
+                         const QVariant now = formComparable(target, p);
+                         if (now == *it)
+                             return;
+                         for (const FormProperty &had : record.properties)
+                             if (had.name.compare(path, Qt::CaseInsensitive) == 0)
+                                 return;
+                         record.properties.append({path, formNewValue(now, *it, p)});
+                     });
     for (const FormElement *child : e.elements())
         if (!qobject_cast<const TDummDataSource *>(child))
             record.children.append(formRecordOf(*child));

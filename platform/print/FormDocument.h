@@ -79,6 +79,9 @@ using FormElementFactory = std::function<FormElement *()>;
 void RegisterFormClass(const QByteArray &name, FormElementFactory factory);
 void UnregisterFormClass(const QByteArray &name);
 bool IsFormClassRegistered(const QByteArray &name);
+// A new element of a registered class (the old names mapped), or null. Its
+// properties are written once they differ from the class's own values.
+FormElement *CreateFormElement(const QByteArray &className);
 // The element classes of print forms (33), then TQRLabel and
 // TStretchMemo are unregistered.
 void RegisterElementClasses();
