@@ -713,14 +713,14 @@ QStringList TIFormDesigner::contextMenuItems() const
 
 void TIFormDesigner::runContextItem(const QString &item)
 {
-    if (item == QLatin1String("Проверка синтаксиса")) {
+    if (item == QStringLiteral("Проверка синтаксиса")) {
         TQRScripterRun run(*d->document, windowTitle(), Config().reportFolder);
         run.CheckScript();
-    } else if (item == QLatin1String("Просмотр отчета")) {
+    } else if (item == QStringLiteral("Просмотр отчета")) {
         previewReport(qobject_cast<pr::TQuickReport *>(d->selected));
-    } else if (item == QLatin1String("Поместить выше других злементов")) {
+    } else if (item == QStringLiteral("Поместить выше других злементов")) {
         bringToFront();
-    } else if (item == QLatin1String("Поместить ниже других злементов")) {
+    } else if (item == QStringLiteral("Поместить ниже других злементов")) {
         sendToBack();
     }
 }
@@ -792,7 +792,8 @@ void TIFormDesigner::endDrag()
         return;
     // back into the coordinates of the control's parent
     const DesignRect &r = d->drag.rect;
-    const QPoint tl = d->surface->mapTo(control->parentWidget(), QPoint(r.left, r.top));
+    QWidget *parent = control->parentWidget();
+    const QPoint tl = parent == d->surface ? QPoint(r.left, r.top) : parent->mapFrom(d->surface, QPoint(r.left, r.top));
     const QRect target(tl, QSize(r.width(), r.height()));
     if (target == control->geometry()) {
         requestHandleUpdate();
@@ -939,8 +940,15 @@ bool TIFormDesigner::save(bool askName)
         const QByteArray bytes = d->document->save(binary, pr::formResourceNameForPath(target));
         // the old file stays whole until the new one is written out
         QSaveFile file(target);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-            throw mrl::Error(QStringLiteral("Не удалось записать шаблон \"%1\": %2").arg(target, file.errorString()));
+        bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
+        // a short write (a full disk, a size limit) can pass unnoticed: the
+        // file on disk must hold every byte before it replaces the old one
+        const bool whole = written && file.size() == bytes.size();
+        if (!whole)
+            file.cancelWriting();
+        if (!whole || !file.commit())
+            throw mrl::Error(QStringLiteral("Не удалось записать шаблон \"%1\": %2")
+                                 .arg(target, written ? QStringLiteral("файл записан не полностью") : file.errorString()));
     } catch (const mrl::Error &e) {
         ShowError(e.message());
         return false;
