@@ -106,11 +106,11 @@ TEST_P(SideDialogsWindowTest, OrgButtonEditsTheBuyerAndRefusesAUsedNumber)
     EXPECT_EQ(form->entry().doc.values(PageOutgoing).requisites.text("L_ADRESS_P"), QStringLiteral("Садовая, 48"));
 }
 
-TEST_P(SideDialogsWindowTest, FormSettingsKeepThePrintChoiceAndHideTheDesigner)
+TEST_P(SideDialogsWindowTest, FormSettingsKeepThePrintChoiceAndOfferTheDesigner)
 {
     TForm201 *form = openEntryPage(PageOutgoing);
     ASSERT_NE(form, nullptr);
-    bool designerShown = true;
+    bool designerShown = false;
     whenModal("FormUstn_ID", [&](QDialog *d) {
         auto *dialog = static_cast<TFormUstn_ID *>(d);
         designerShown = dialog->BitBtnDesigner->isVisibleTo(d);
@@ -126,7 +126,7 @@ TEST_P(SideDialogsWindowTest, FormSettingsKeepThePrintChoiceAndHideTheDesigner)
         d->accept();
     });
     form->findChild<QPushButton *>("BitBtnForm")->click();
-    EXPECT_FALSE(designerShown);
+    EXPECT_TRUE(designerShown);
     EXPECT_EQ(form->entry().settings.pageInt("NPrnCopies", PageOutgoing), 3);
     EXPECT_TRUE(form->entry().settings.pageText("StrAutoSrtSQL", PageOutgoing).isEmpty());
     EXPECT_TRUE(messages.join(u'\n').contains("NAME_PREDM; DELETE FROM SCL_NAKL")) << messages.join(u'\n').toStdString();

@@ -48,6 +48,7 @@ struct DesignerState {
     std::shared_ptr<const TNacladnay> printDocument;
     QPointer<mrl::data::DataSet> printLines;
     pr::DocumentFactory printFactory;
+    std::shared_ptr<void> printOwner;
 };
 
 DesignerState &designerState()
@@ -112,9 +113,11 @@ bool SetDesignerActive(bool active)
     return false;
 }
 
-void SetDesignerPrintContext(const TNacladnay *document, mrl::data::DataSet *lines, pr::DocumentFactory factory)
+void SetDesignerPrintContext(const TNacladnay *document, mrl::data::DataSet *lines, pr::DocumentFactory factory,
+                             std::shared_ptr<void> owner)
 {
     DesignerState &s = designerState();
+    s.printOwner = std::move(owner);
     s.printDocument = document ? std::make_shared<const TNacladnay>(*document) : nullptr;
     s.printLines = lines;
     s.printFactory = std::move(factory);
@@ -378,6 +381,7 @@ struct TIFormDesigner::Private {
     std::shared_ptr<const TNacladnay> printDocument;
     QPointer<mrl::data::DataSet> printLines;
     pr::DocumentFactory printFactory;
+    std::shared_ptr<void> printOwner;
     bool closing = false;
 
     QWidget *viewOf(const pr::FormElement *e) const { return views.value(const_cast<pr::FormElement *>(e)); }
@@ -411,6 +415,7 @@ TIFormDesigner::TIFormDesigner(std::unique_ptr<pr::TIDesignForm> document, QWidg
     d->printDocument = s.printDocument;
     d->printLines = s.printLines;
     d->printFactory = s.printFactory;
+    d->printOwner = s.printOwner;
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -10,6 +10,8 @@
 
 #include <QString>
 
+#include <memory>
+
 class QWidget;
 
 namespace mrl::data {
@@ -23,8 +25,9 @@ struct TNacladnay;
 // What the next design windows preview with: a copy of Document (none:
 // no document variables), the lines (followed while they exist) and the
 // factory their copies are made with (empty: the default one).
+// Owner, when given, is kept as long as the context (the lines' owner).
 void SetDesignerPrintContext(const TNacladnay *document, mrl::data::DataSet *lines,
-                             mrl::print::DocumentFactory factory);
+                             mrl::print::DocumentFactory factory, std::shared_ptr<void> owner = {});
 
 // Sets the context, switches the designer mode on and, when Path is not
 // empty, opens that template for editing. False when the mode stayed off
