@@ -393,6 +393,22 @@ struct TIFormDesigner::Private {
             return h->element();
         return nullptr; // the page itself: the document
     }
+    // The bands on the page are aligned to its top, one under the other in
+    // stream order, whatever their stored Top says (as the report prints them).
+    void restackBands()
+    {
+        int y = 0;
+        for (pr::FormElement *e : document->elements())
+            if (auto *band = qobject_cast<pr::TQRBand *>(e))
+                if (QWidget *v = viewOf(band)) {
+                    v->move(band->Left, y);
+                    y += v->height();
+                }
+    }
+    bool isStackedBand(const pr::FormElement *e) const
+    {
+        return qobject_cast<const pr::TQRBand *>(e) && e->parent() == document.get();
+    }
     // A widget's rectangle in document (page) coordinates.
     DesignRect pageRect(QWidget *w) const
     {
@@ -460,6 +476,7 @@ TIFormDesigner::TIFormDesigner(std::unique_ptr<pr::TIDesignForm> document, QWidg
         }
     };
     build(&doc);
+    d->restackBands();
     for (QWidget *w : std::as_const(d->views))
         if (dynamic_cast<TPictureHolder *>(w))
             w->raise();
@@ -561,6 +578,8 @@ void TIFormDesigner::elementChanged(QObject *element)
         else if (e)
             w->move(designerDesignPos(*e));
         w->update();
+        if (d->isStackedBand(e))
+            d->restackBands();
         if (e == d->selected)
             requestHandleUpdate();
     }
@@ -616,6 +635,8 @@ bool TIFormDesigner::insertElementAt(QWidget *sender, QPoint point)
         view->installEventFilter(this);
         view->show();
         d->views.insert(e, view);
+        if (d->isStackedBand(e))
+            d->restackBands();
     } else {
         e->setParent(d->document.get());
         auto *holder = new TPictureHolder(e, d->surface);
@@ -654,6 +675,7 @@ void TIFormDesigner::deleteSelected()
             delete w;
         }
     delete e;
+    d->restackBands();
     requestHandleUpdate();
     setModified(true);
     emit elementsChanged();
@@ -677,6 +699,7 @@ void TIFormDesigner::bringToFront()
     e->setParent(parent);
     if (QWidget *w = d->viewOf(e))
         w->raise();
+    d->restackBands();
     requestHandleUpdate();
     setModified(true);
 }
@@ -695,6 +718,7 @@ void TIFormDesigner::sendToBack()
         }
     if (QWidget *w = d->viewOf(e))
         w->lower();
+    d->restackBands();
     requestHandleUpdate();
     setModified(true);
 }
@@ -805,7 +829,18 @@ void TIFormDesigner::endDrag()
         return;
     }
     pr::FormElement *e = d->selected;
-    if (auto *c = qobject_cast<pr::FormControl *>(e); c && designerIsPlaced(e)) {
+    if (d->isStackedBand(e)) {
+        // a band keeps its place in the stack: only its size changes
+        auto *band = static_cast<pr::TQRBand *>(e);
+        if (target.size() == control->size()) {
+            requestHandleUpdate();
+            return;
+        }
+        band->Width = target.width();
+        band->Height = target.height();
+        control->resize(target.size());
+        d->restackBands();
+    } else if (auto *c = qobject_cast<pr::FormControl *>(e); c && designerIsPlaced(e)) {
         c->Left = target.left();
         c->Top = target.top();
         c->Width = target.width();

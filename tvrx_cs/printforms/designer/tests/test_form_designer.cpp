@@ -5,6 +5,7 @@
 
 #include "tvrx_cs/printforms/designer/FormDesigner.h"
 #include "tvrx_cs/printforms/designer/PrintFormEditor.h"
+#include "tvrx_cs/printforms/model/DesignGeometry.h"
 
 #include "platform/print/FormDocument.h"
 #include "clientui/GridColumns.h"
@@ -331,6 +332,32 @@ TEST_F(FormDesignerTest, FrontAndBackChangeTheOrderOfTheStream)
     for (pr::FormElement *e : back->findElement(QStringLiteral("Title"))->elements())
         saved << e->objectName();
     EXPECT_EQ(saved, (QStringList{"Label2", "Label1"}));
+}
+
+TEST_F(FormDesignerTest, BandsStackInStreamOrderAndADraggedBandOnlyChangesItsSize)
+{
+    const QByteArray text = "object TIDesignForm\n"
+                            "  object Head: TQRBand\n    Top = 0\n    Width = 400\n    Height = 40\n  end\n"
+                            "  object Body: TQRBand\n    Top = 0\n    Width = 400\n    Height = 24\n  end\n"
+                            "  object Foot: TQRBand\n    Top = 0\n    Width = 400\n    Height = 16\n  end\n"
+                            "end\n";
+    TIFormDesigner *w = open(text);
+    const auto top = [w](const char *band) { return w->elementWidget(control(w, band))->y(); };
+    EXPECT_EQ((QList<int>{top("Head"), top("Body"), top("Foot")}), (QList<int>{0, 40, 64}));
+    // a move of the body does nothing; its bottom handle makes it 16 higher
+    designerDrag(w->elementWidget(control(w, "Body")), {5, 5}, {45, 45});
+    EXPECT_EQ(top("Body"), 40);
+    EXPECT_EQ(control(w, "Body")->Top, 0);
+    EXPECT_FALSE(w->modified());
+    QApplication::processEvents();
+    designerDrag(w->handleWidgets()[HandleBottom], {2, 2}, {2, 2 + 17});
+    EXPECT_EQ(control(w, "Body")->Height, 40);
+    EXPECT_EQ(top("Foot"), 80);
+    EXPECT_TRUE(w->modified());
+    // the head brought to the front goes to the end of the stream and of the stack
+    w->select(control(w, "Head"));
+    w->bringToFront();
+    EXPECT_EQ((QList<int>{top("Body"), top("Foot"), top("Head")}), (QList<int>{0, 40, 56}));
 }
 
 TEST_F(FormDesignerTest, HoldersSitAtTheirDesignPositionsAlsoAfterASaveWhileScrolled)
