@@ -46,6 +46,7 @@ bool IsFormClassRegistered(const QByteArray &name) { return formRegistry().class
 
 namespace {
 void formRecordDefaults(FormElement &e);
+bool formHasClassDefaults(const FormElement &e);
 }
 
 FormElement *CreateFormElement(const QByteArray &className)
@@ -55,7 +56,8 @@ FormElement *CreateFormElement(const QByteArray &className)
         return nullptr;
     FormElement *e = it->second();
     e->setClassName(it->first);
-    formRecordDefaults(*e);
+    if (!formHasClassDefaults(*e))
+        formRecordDefaults(*e);
     return e;
 }
 
@@ -112,15 +114,22 @@ struct FormPropertyRef {
     bool known() const { return target && property.isValid(); }
 };
 
+// A class's properties by upper-cased name, built once per class: a stream
+// names the same few properties thousands of times.
 QMetaProperty formFindProperty(const QObject *object, const QByteArray &name)
 {
     const QMetaObject *meta = object->metaObject();
-    for (int i = 0; i < meta->propertyCount(); ++i) {
-        const QMetaProperty p = meta->property(i);
-        if (name.compare(p.name(), Qt::CaseInsensitive) == 0 && qstrcmp(p.name(), "objectName") != 0)
-            return p;
+    thread_local QHash<const QMetaObject *, QHash<QByteArray, int>> byClass;
+    auto it = byClass.find(meta);
+    if (it == byClass.end()) {
+        QHash<QByteArray, int> names;
+        for (int i = meta->propertyCount() - 1; i >= 0; --i)
+            if (qstrcmp(meta->property(i).name(), "objectName") != 0)
+                names.insert(QByteArray(meta->property(i).name()).toUpper(), i);
+        it = byClass.insert(meta, names);
     }
-    return {};
+    const int index = it->value(name.toUpper(), -1);
+    return index < 0 ? QMetaProperty() : meta->property(index);
 }
 
 // The object and property a path names: "Font.Style" is Style of Font.
@@ -268,24 +277,61 @@ QString formElementLabel(const FormElement &e)
     return e.objectName().isEmpty() ? QString::fromLatin1(e.className()) : e.objectName();
 }
 
-// Every stored property of an element, sub-objects' as "Part.Name".
-void formEachProperty(QObject *object, const QByteArray &prefix,
-                      const std::function<void(const QByteArray &, QObject *, const QMetaProperty &)> &visit,
-                      int depth = 0)
+// The stored properties of a class, sub-objects' as "Part.Name": each with
+// its upper-cased path and the read-only sub-object properties leading to it.
+struct FormPropertyStep {
+    QByteArray path, upper;
+    QList<int> parts; // property indexes of the sub-objects, outermost first
+    int index;        // the property on the last of them
+};
+
+void formPlanOf(const QMetaObject *meta, const QByteArray &prefix, QList<int> parts, QList<FormPropertyStep> &out,
+                int depth)
 {
-    const QMetaObject *meta = object->metaObject();
     for (int i = 0; i < meta->propertyCount(); ++i) {
         const QMetaProperty p = meta->property(i);
         if (qstrcmp(p.name(), "objectName") == 0 || !p.isStored())
             continue;
         const QByteArray path = prefix + p.name();
         if (!p.isWritable()) {
-            if (depth < 4 && (p.metaType().flags() & QMetaType::PointerToQObject))
-                if (auto *part = qobject_cast<FormPart *>(p.read(object).value<QObject *>()))
-                    formEachProperty(part, path + '.', visit, depth + 1);
+            const QMetaObject *part = p.metaType().metaObject();
+            if (depth < 4 && (p.metaType().flags() & QMetaType::PointerToQObject) && part
+                && part->inherits(&FormPart::staticMetaObject)) {
+                QList<int> deeper = parts;
+                deeper.append(i);
+                formPlanOf(part, path + '.', deeper, out, depth + 1);
+            }
             continue;
         }
-        visit(path, object, p);
+        out.append({path, path.toUpper(), parts, i});
+    }
+}
+
+const QList<FormPropertyStep> &formPlan(const QMetaObject *meta)
+{
+    thread_local QHash<const QMetaObject *, QList<FormPropertyStep>> plans;
+    auto it = plans.find(meta);
+    if (it == plans.end()) {
+        QList<FormPropertyStep> plan;
+        formPlanOf(meta, {}, {}, plan, 0);
+        it = plans.insert(meta, plan);
+    }
+    return *it;
+}
+
+// Every stored property of an element with the object that holds it.
+void formEachProperty(QObject *object,
+                      const std::function<void(const FormPropertyStep &, QObject *, const QMetaProperty &)> &visit)
+{
+    for (const FormPropertyStep &step : formPlan(object->metaObject())) {
+        QObject *target = object;
+        for (int part : step.parts) {
+            target = target->metaObject()->property(part).read(target).value<QObject *>();
+            if (!target)
+                break;
+        }
+        if (target)
+            visit(step, target, target->metaObject()->property(step.index));
     }
 }
 
@@ -302,9 +348,37 @@ QVariant formComparable(QObject *target, const QMetaProperty &p)
 // stream lacks keeps this value, and is written only once it changes.
 void formRecordDefaults(FormElement &e)
 {
-    formEachProperty(&e, {}, [&e](const QByteArray &path, QObject *target, const QMetaProperty &p) {
-        e.loaded.insert(path.toUpper(), formComparable(target, p));
+    formEachProperty(&e, [&e](const FormPropertyStep &step, QObject *target, const QMetaProperty &p) {
+        e.loaded.insert(step.upper, formComparable(target, p));
     });
+}
+
+// The same for every element a registered class makes: kept once per class
+// (null for a class the registry does not make, such as the document).
+const QHash<QByteArray, QVariant> *formClassDefaults(const FormElement &e)
+{
+    thread_local QHash<const QMetaObject *, QHash<QByteArray, QVariant>> byClass;
+    const QMetaObject *meta = e.metaObject();
+    auto it = byClass.find(meta);
+    if (it == byClass.end()) {
+        const auto made = formRegistry().classes.constFind(e.className().toUpper());
+        if (made == formRegistry().classes.cend())
+            return nullptr;
+        const std::unique_ptr<FormElement> fresh(made->second());
+        if (fresh->metaObject() != meta)
+            return nullptr;
+        QHash<QByteArray, QVariant> values;
+        formEachProperty(fresh.get(), [&values](const FormPropertyStep &step, QObject *target, const QMetaProperty &p) {
+            values.insert(step.upper, formComparable(target, p));
+        });
+        it = byClass.insert(meta, values);
+    }
+    return &*it;
+}
+
+bool formHasClassDefaults(const FormElement &e)
+{
+    return !qobject_cast<const TIDesignForm *>(&e) && formClassDefaults(e);
 }
 
 // Delphi's enumeration names ("taCenter", "rbDetail", "clBlack").
@@ -367,7 +441,8 @@ public:
 private:
     void apply(FormElement &e, const FormObject &record)
     {
-        formRecordDefaults(e);
+        if (!formHasClassDefaults(e))
+            formRecordDefaults(e);
         e.stored = record;
         e.stored.children.clear();
         for (const FormProperty &p : record.properties) {
@@ -472,19 +547,22 @@ FormObject formRecordOf(const FormElement &e)
         if (now != was)
             p.value = formFromVariant(now, p.value);
     }
-    formEachProperty(const_cast<FormElement *>(&e), {},
-                     [&e, &record](const QByteArray &path, QObject *target, const QMetaProperty &p) {
-                         const auto it = e.loaded.constFind(path.toUpper());
-                         if (it == e.loaded.cend())
-                             return;
-                         const QVariant now = formComparable(target, p);
-                         if (now == *it)
-                             return;
-                         for (const FormProperty &had : record.properties)
-                             if (had.name.compare(path, Qt::CaseInsensitive) == 0)
-                                 return;
-                         record.properties.append({path, formNewValue(now, *it, p)});
-                     });
+    const QHash<QByteArray, QVariant> *defaults = formHasClassDefaults(e) ? formClassDefaults(e) : nullptr;
+    formEachProperty(const_cast<FormElement *>(&e), [&e, &record, defaults](const FormPropertyStep &step,
+                                                                             QObject *target, const QMetaProperty &p) {
+        auto it = e.loaded.constFind(step.upper);
+        if (it == e.loaded.cend()) {
+            if (!defaults || (it = defaults->constFind(step.upper)) == defaults->cend())
+                return;
+        }
+        const QVariant now = formComparable(target, p);
+        if (now == *it)
+            return;
+        for (const FormProperty &had : record.properties)
+            if (had.name.compare(step.path, Qt::CaseInsensitive) == 0)
+                return;
+        record.properties.append({step.path, formNewValue(now, *it, p)});
+    });
     for (const FormElement *child : e.elements())
         if (!qobject_cast<const TDummDataSource *>(child))
             record.children.append(formRecordOf(*child));
