@@ -274,8 +274,8 @@ void TdlgPrnSetup::bnGeneratorClick()
                                                                       : mrl::print::DocumentFactory{});
     if (!SetDesignerActive(true))
         return;
-    if (!edRptFile->text().isEmpty())
-        OpenDesignDocumentFile(edRptFile->text());
+    // the design window opens once this modal dialog has gone
+    designerFile = edRptFile->text();
     accept();
 }
 
@@ -286,7 +286,11 @@ bool EditPrintSetup(PrintListSource source, const QString &section, int number, 
     dialog.onSaved = onSaved;
     dialog.prepareDesigner = prepareDesigner;
     dialog.SelectEntry(number);
-    return ExecModal(dialog) == QDialog::Accepted;
+    if (ExecModal(dialog) != QDialog::Accepted)
+        return false;
+    if (!dialog.designerFile.isEmpty())
+        OpenDesignDocumentFile(dialog.designerFile);
+    return true;
 }
 
 bool PrintListedForm(PrintListSource source, const QString &section, int number, const TListedFormRunner &run)

@@ -56,6 +56,7 @@ public:
     // dialog closed with OK (nothing without the right to design).
     void bnGeneratorClick();
     std::function<void()> prepareDesigner;
+    QString designerFile; // what "Редактор форм" opens after the dialog
 
 private:
     void addItem(const TPrintFormEntry &entry);

@@ -1029,11 +1029,12 @@ TIFormDesigner *designerShow(std::unique_ptr<pr::TIDesignForm> document, QWidget
     if (!parent)
         for (QWidget *w : QApplication::topLevelWidgets())
             if (auto *main = qobject_cast<QMainWindow *>(w); main && main->isVisible())
-                if ((area = qobject_cast<QMdiArea *>(main->centralWidget())))
+                if ((area = main->findChild<QMdiArea *>()))
                     break;
     if (area) {
         QMdiSubWindow *sub = area->addSubWindow(designer);
         sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->resize(std::min(area->width(), 980), std::min(area->height(), 720));
         sub->show();
     } else {
         designer->show();
