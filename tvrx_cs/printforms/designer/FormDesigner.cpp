@@ -911,6 +911,10 @@ bool TIFormDesigner::eventFilter(QObject *watched, QEvent *event)
         if (d->selected && widget == d->viewOf(d->selected))
             requestHandleUpdate();
         break;
+    case QEvent::FocusIn:
+        if (widget == d->surface)
+            makeCurrent();
+        break;
     default:
         break;
     }
@@ -1035,6 +1039,7 @@ TIFormDesigner *designerShow(std::unique_ptr<pr::TIDesignForm> document, QWidget
         QMdiSubWindow *sub = area->addSubWindow(designer);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->resize(std::min(area->width(), 980), std::min(area->height(), 720));
+        QObject::connect(sub, &QMdiSubWindow::aboutToActivate, designer, &TIFormDesigner::makeCurrent);
         sub->show();
     } else {
         designer->show();

@@ -506,6 +506,25 @@ TEST_F(FormDesignerTest, TheModeNeedsTheRightAndStaysOnWhileAFormRefusesToClose)
     SetDesignModeHook({});
 }
 
+TEST_F(FormDesignerTest, TheWindowLastUsedIsTheCurrentOneUntilItGoes)
+{
+    TIFormDesigner *first = open();
+    TIFormDesigner *second = open();
+    QList<TIFormDesigner *> told;
+    const QMetaObject::Connection c = QObject::connect(&DesignerEvents(), &FormDesignerEvents::currentDesignerChanged,
+                                                       [&told](TIFormDesigner *d) { told << d; });
+    designerClick(first->page(), {300, 300});
+    QFocusEvent focus(QEvent::FocusIn);
+    QApplication::sendEvent(first->page(), &focus);
+    EXPECT_EQ(CurrentFormDesigner(), first);
+    QApplication::sendEvent(second->page(), &focus);
+    EXPECT_EQ(CurrentFormDesigner(), second);
+    delete second;
+    EXPECT_EQ(CurrentFormDesigner(), nullptr);
+    EXPECT_EQ(told, (QList<TIFormDesigner *>{first, second, nullptr}));
+    QObject::disconnect(c);
+}
+
 TEST_F(FormDesignerTest, AFormThatDoesNotLoadGivesItsMessageAndNoWindow)
 {
     const QString path = dir.filePath(QStringLiteral("cut.rpt"));
