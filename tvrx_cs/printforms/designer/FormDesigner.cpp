@@ -254,11 +254,7 @@ protected:
         const QColor fill = designerColor(c->Color, QColor());
         if (fill.isValid() && !c->Transparent)
             p.fillRect(rect(), fill);
-        QFont f(pr::BandReport::fontFamilyFor(c->effectiveFont()->Name));
-        f.setPixelSize(std::max(6, std::abs(c->effectiveFont()->Height)));
-        f.setBold(c->effectiveFont()->Style.contains(QLatin1String("fsBold")));
-        f.setItalic(c->effectiveFont()->Style.contains(QLatin1String("fsItalic")));
-        p.setFont(f);
+        p.setFont(elementFont(*c->effectiveFont()));
         p.setPen(designerColor(c->effectiveFont()->Color, Qt::black));
         int align = Qt::AlignLeft;
         if (c->Alignment == QLatin1String("taCenter"))
@@ -282,7 +278,23 @@ protected:
     }
 
 private:
+    // The font is looked up once per face, not at every paint.
+    const QFont &elementFont(const pr::TFont &font)
+    {
+        const QString key = font.Name + QLatin1Char('/') + QString::number(font.Height) + QLatin1Char('/')
+                            + font.Style.join(QLatin1Char(','));
+        if (key != m_fontKey) {
+            m_fontKey = key;
+            m_font = QFont(pr::BandReport::fontFamilyFor(font.Name));
+            m_font.setPixelSize(std::max(6, std::abs(font.Height)));
+            m_font.setBold(font.Style.contains(QLatin1String("fsBold")));
+            m_font.setItalic(font.Style.contains(QLatin1String("fsItalic")));
+        }
+        return m_font;
+    }
     QPointer<pr::FormElement> m_element;
+    QString m_fontKey;
+    QFont m_font;
 };
 
 // The icon of an element without a place on the page; never stored.
