@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QMap>
 #include <QMetaProperty>
 #include <QRegularExpression>
@@ -667,9 +668,17 @@ void TIDesignForm::SaveToFile(const QString &path) const
 {
     const bool binary = !IsTextTemplatePath(path);
     const QByteArray bytes = save(binary, formResourceNameForPath(path));
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush())
-        throw Error(QStringLiteral("Не удалось записать шаблон \"%1\": %2").arg(path, f.errorString()));
+    // the old file stays whole until the new one is written out; a short
+    // write (a full disk, a size limit) can pass unnoticed, so the size on
+    // disk is checked before the new file replaces the old one
+    QSaveFile f(path);
+    const bool written = f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.flush();
+    const bool whole = written && f.size() == bytes.size();
+    if (!whole)
+        f.cancelWriting();
+    if (!whole || !f.commit())
+        throw Error(QStringLiteral("Не удалось записать шаблон \"%1\": %2")
+                        .arg(path, written ? QStringLiteral("файл записан не полностью") : f.errorString()));
     const_cast<TIDesignForm *>(this)->SetDocumentPath(path);
 }
 

@@ -52,7 +52,8 @@ public:
     void load(const QByteArray &bytes, bool binary);
     // Writes the document: Binary with a header naming ResName, else text.
     QByteArray save(bool binary, const QByteArray &resName) const;
-    // Text exactly when the extension is ".txt" (any case). Raises mrl::Error.
+    // Text exactly when the extension is ".txt" (any case). The old file is
+    // replaced only once the new one is whole. Raises mrl::Error.
     void SaveToFile(const QString &path) const;
 
     // Recorded while designing; the designer window shows it as its title

@@ -23,7 +23,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QRubberBand>
-#include <QSaveFile>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -992,24 +991,11 @@ bool TIFormDesigner::save(bool askName)
         target = dialog.selectedFiles().constFirst();
     }
     try {
-        const bool binary = !pr::IsTextTemplatePath(target);
-        const QByteArray bytes = d->document->save(binary, pr::formResourceNameForPath(target));
-        // the old file stays whole until the new one is written out
-        QSaveFile file(target);
-        bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
-        // a short write (a full disk, a size limit) can pass unnoticed: the
-        // file on disk must hold every byte before it replaces the old one
-        const bool whole = written && file.size() == bytes.size();
-        if (!whole)
-            file.cancelWriting();
-        if (!whole || !file.commit())
-            throw mrl::Error(QStringLiteral("Не удалось записать шаблон \"%1\": %2")
-                                 .arg(target, written ? QStringLiteral("файл записан не полностью") : file.errorString()));
+        d->document->SaveToFile(target);
     } catch (const mrl::Error &e) {
         ShowError(e.message());
         return false;
     }
-    d->document->SetDocumentPath(target);
     setWindowTitle(d->document->windowCaption());
     setModified(false);
     return true;
