@@ -245,6 +245,28 @@ TEST_P(SideDialogsWindowTest, TheOutsideFormIsChosenFromTheLocalReportList)
     EXPECT_EQ(PaymentReportType(2), 5);
 }
 
+// "Редактор" closes the choice as OK once the caller's designer went on.
+TEST_P(SideDialogsWindowTest, TheOutsideFormsEditorClosesTheChoiceOnlyWhenTheDesignerStarts)
+{
+    for (const bool started : {false, true}) {
+        int asked = 0;
+        bool stayed = false;
+        whenModal("FormGenIP", [&](QDialog *d) {
+            d->findChild<QPushButton *>("BitBtnDesigner")->click();
+            stayed = d->isVisible();
+            if (stayed)
+                d->reject();
+        });
+        EXPECT_EQ(SelectPrintFormFile("счета-фактуры", "SF", 2, nullptr, [&] {
+                      ++asked;
+                      return started;
+                  }),
+                  started);
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(stayed, !started);
+    }
+}
+
 MAREL_DB_ENGINES(SideDialogsWindowTest);
 
 } // namespace
