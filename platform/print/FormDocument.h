@@ -29,8 +29,8 @@ public:
     // Run mode: no designer.
     explicit TIDesignForm(QObject *parent = nullptr);
     ~TIDesignForm() override;
-    // Editing mode: waits for the designer; the document only knows it is
-    // being designed (printing then refuses).
+    // Editing mode: the program's design window takes the document; the
+    // document itself only knows it is being designed (printing refuses).
     virtual void CreateWithDesigner();
     bool designing() const { return m_designing; }
 
