@@ -551,8 +551,9 @@ QList<DemoStaffLogin> AddDemoStaff(mrl::db::Database &db, const std::function<QS
             {{"g", sellers}, {"n", QStringLiteral("Продавцы")}});
     const int group =
         db.scalar(QStringLiteral("SELECT GROUP_ID FROM SEC_GROUP WHERE COD_GROUP = :g"), {{"g", sellers}}).toInt();
-    // Sellers may neither sell to an overdue debtor nor past a buyer's credit.
-    for (const char *code : {"OutCntrlSrok", "RshOverCred"})
+    // Sellers may neither sell to an overdue debtor nor past a buyer's credit,
+    // and they do not edit print forms.
+    for (const char *code : {"OutCntrlSrok", "RshOverCred", "use_designer"})
         db.exec(QStringLiteral("INSERT INTO SEC_ITEMS (ptrCOD, ptrGROUP) VALUES (:c, :g)"),
                 {{"c", QLatin1String(code)}, {"g", group}});
     tx.commit();

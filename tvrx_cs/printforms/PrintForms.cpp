@@ -126,6 +126,12 @@ void PrintDocumentForm(PrintSource source, const QString &name, bool sclad, bool
 {
     InstallPrintFormDatabases();
     const std::unique_ptr<mrl::print::TIDesignForm> document = LoadPrintForm(source, name, sclad);
+    PrintLoadedForm(*document, name, preview);
+}
+
+void PrintLoadedForm(mrl::print::TIDesignForm &loaded, const QString &name, bool preview)
+{
+    mrl::print::TIDesignForm *document = &loaded;
     mrl::print::TQuickReport *q = document->FindReport();
     // a script in a language the host does not run is refused before anything prints
     std::unique_ptr<TQRScripterRun> script;
