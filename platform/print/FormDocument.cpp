@@ -2,6 +2,7 @@
 
 #include "platform/base/CodePage.h"
 #include "platform/base/Errors.h"
+#include "platform/base/PropertyNames.h"
 
 #include <QDir>
 #include <QFile>
@@ -98,13 +99,7 @@ struct FormPropertyRef {
 
 QMetaProperty formFindProperty(const QObject *object, const QByteArray &name)
 {
-    const QMetaObject *meta = object->metaObject();
-    for (int i = 0; i < meta->propertyCount(); ++i) {
-        const QMetaProperty p = meta->property(i);
-        if (name.compare(p.name(), Qt::CaseInsensitive) == 0 && qstrcmp(p.name(), "objectName") != 0)
-            return p;
-    }
-    return {};
+    return mrl::FindPropertyNoCase(object, name);
 }
 
 // The object and property a path names: "Font.Style" is Style of Font.
