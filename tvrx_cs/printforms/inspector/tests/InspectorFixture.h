@@ -98,7 +98,7 @@ inline QByteArray InspectorFixtureText()
         "  end\n"
         "  object Query1: TQuery\n"
         "    DatabaseName = 'MarelMain'\n"
-        "    SQL.Strings = ('SELECT NAME, 1 AS QTY FROM SCLAD_R WHERE ID_SCLAD > :MINID')\n"
+        "    SQL.Strings = ('SELECT NAME_SCLAD, 1 AS QTY FROM SCLAD_R WHERE ID_SCLAD > :MINID')\n"
         "  end\n"
         "  object Table1: TTable\n"
         "    DatabaseName = 'MarelMain'\n"
