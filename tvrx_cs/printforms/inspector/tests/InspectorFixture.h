@@ -6,6 +6,7 @@
 #include "tvrx_cs/printforms/inspector/model/InspectorPages.h"
 #include "tvrx_cs/printforms/inspector/model/ObjectManager.h"
 
+#include "clientui/MessageDlg.h"
 #include "platform/base/CodePage.h"
 #include "platform/print/FormDocument.h"
 
@@ -137,6 +138,38 @@ public:
     }
     void preview() override { commands << "preview"; }
     void leaveDesigner() override { commands << "leave"; }
+};
+
+// The fixture's document in an inspector, with the messages it showed.
+struct InspectorScene {
+    std::unique_ptr<mrl::print::TIDesignForm> doc;
+    FakeDesignerHost host;
+    TObjectManager manager;
+    std::unique_ptr<TObjectInspector> inspector;
+    QStringList messages;
+
+    InspectorScene()
+    {
+        mrl::print::RegisterElementClasses();
+        doc = mrl::print::LoadDesignDocument(InspectorFixtureText(), false, QStringLiteral("fixture.txt"));
+        host.doc = doc.get();
+        manager.SetDocument(doc.get());
+        inspector = std::make_unique<TObjectInspector>(host, manager);
+        SetMessageResponder([this](const TMessageRequest &r) {
+            messages << r.text;
+            return QMessageBox::Ok;
+        });
+    }
+    ~InspectorScene() { SetMessageResponder({}); }
+    InspectorScene(const InspectorScene &) = delete;
+    InspectorScene &operator=(const InspectorScene &) = delete;
+
+    // Selects the element of that name in the window and shows it.
+    void show(const QString &name)
+    {
+        host.selection = doc->findElement(name);
+        inspector->ShowElement(host.selection);
+    }
 };
 
 } // namespace tvrx::testing

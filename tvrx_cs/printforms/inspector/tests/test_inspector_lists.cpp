@@ -44,19 +44,11 @@ protected:
             schema::CompanySchemaFiles(marel::testing::CompanySchemaDir()).join(QLatin1Char('\n'))));
         insertWarehouse(QStringLiteral("Склад 1"));
         insertWarehouse(QStringLiteral("Склад 2"));
-        pr::RegisterElementClasses();
-        doc = pr::LoadDesignDocument(testing::InspectorFixtureText(), false, QStringLiteral("fixture.txt"));
-        host.doc = doc.get();
-        manager.SetDocument(doc.get());
-        inspector = std::make_unique<TObjectInspector>(host, manager);
-        SetMessageResponder([this](const TMessageRequest &r) {
-            messages << r.text;
-            return QMessageBox::Ok;
-        });
+        scene = std::make_unique<testing::InspectorScene>();
     }
     void TearDown() override
     {
-        SetMessageResponder({});
+        scene.reset();
         SetDesignerSchema(nullptr);
         mrl::db::ReportData::clearDatabaseNames();
         mrl::db::ReportData::clearProcedures();
@@ -64,9 +56,8 @@ protected:
     }
     QStringList itemsOf(const QString &element, const QString &control)
     {
-        host.selection = doc->findElement(element);
-        inspector->ShowElement(host.selection);
-        auto *combo = qobject_cast<QComboBox *>(inspector->control(control));
+        scene->show(element);
+        auto *combo = qobject_cast<QComboBox *>(scene->inspector->control(control));
         combo->showPopup();
         combo->hidePopup();
         QStringList items;
@@ -75,11 +66,7 @@ protected:
         return items;
     }
 
-    std::unique_ptr<pr::TIDesignForm> doc;
-    testing::FakeDesignerHost host;
-    TObjectManager manager;
-    std::unique_ptr<TObjectInspector> inspector;
-    QStringList messages;
+    std::unique_ptr<testing::InspectorScene> scene;
 };
 
 TEST_P(InspectorListsTest, ListsComeFromTheGateAndTheSchema)
@@ -92,11 +79,11 @@ TEST_P(InspectorListsTest, ListsComeFromTheGateAndTheSchema)
     EXPECT_FALSE(itemsOf("Table1", "TableIndexCombo").isEmpty());
     // fields through the gate, from the query behind the data source
     EXPECT_EQ(inspectorUpper(itemsOf("Text1", "DBTextDataFieldCombo")), QStringList({"NAME_SCLAD", "QTY"}));
-    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    EXPECT_TRUE(scene->messages.isEmpty()) << scene->messages.join('\n').toStdString();
 
     // the master's fields in the link dialog come the same way
-    auto *table = qobject_cast<pr::TTable *>(doc->findElement("Table1"));
-    table->MasterSource = doc->findElement("Source1");
+    auto *table = qobject_cast<pr::TTable *>(scene->doc->findElement("Table1"));
+    table->MasterSource = scene->doc->findElement("Source1");
     const TTableLinkModel link = TableLinkModelFor(*table);
     EXPECT_EQ(inspectorUpper(link.masterFields()), QStringList({"NAME_SCLAD", "QTY"}));
     EXPECT_FALSE(link.indexes().isEmpty());
@@ -104,11 +91,10 @@ TEST_P(InspectorListsTest, ListsComeFromTheGateAndTheSchema)
 
 TEST_P(InspectorListsTest, ActiveOpensThroughTheGateAndARefusedTextStaysOff)
 {
-    auto *query = qobject_cast<pr::TQuery *>(doc->findElement("Query1"));
+    auto *query = qobject_cast<pr::TQuery *>(scene->doc->findElement("Query1"));
     const auto activate = [&] {
-        host.selection = query;
-        inspector->ShowElement(query);
-        auto *open = qobject_cast<QCheckBox *>(inspector->control("QueryOpen"));
+        scene->show("Query1");
+        auto *open = qobject_cast<QCheckBox *>(scene->inspector->control("QueryOpen"));
         open->click();
         return open->isChecked();
     };
@@ -123,20 +109,20 @@ TEST_P(InspectorListsTest, ActiveOpensThroughTheGateAndARefusedTextStaysOff)
     const QString refused[] = {"DELETE FROM SCLAD_R", "SELECT 1; DELETE FROM SCLAD_R",
                                "WITH gone AS (DELETE FROM SCLAD_R RETURNING 1) SELECT * FROM gone"};
     for (const QString &sql : refused) {
-        messages.clear();
+        scene->messages.clear();
         query->sql()->Strings = QStringList{sql};
         EXPECT_FALSE(activate()) << sql.toStdString();
         EXPECT_FALSE(query->Active);
-        EXPECT_EQ(messages.size(), 1) << sql.toStdString();
+        EXPECT_EQ(scene->messages.size(), 1) << sql.toStdString();
         EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCLAD_R").toInt(), 2) << sql.toStdString();
     }
     // a folder is no database of a template
-    messages.clear();
+    scene->messages.clear();
     query->DatabaseName = "/tmp/tables";
     query->sql()->Strings = QStringList{"SELECT 1"};
     EXPECT_FALSE(activate());
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].contains("/tmp/tables")) << messages[0].toStdString();
+    ASSERT_EQ(scene->messages.size(), 1);
+    EXPECT_TRUE(scene->messages[0].contains("/tmp/tables")) << scene->messages[0].toStdString();
 }
 
 MAREL_DB_ENGINES(InspectorListsTest);

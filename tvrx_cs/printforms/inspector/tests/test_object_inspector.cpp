@@ -35,25 +35,10 @@ namespace pr = mrl::print;
 
 class ObjectInspectorTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        pr::RegisterElementClasses();
-        doc = pr::LoadDesignDocument(testing::InspectorFixtureText(), false, QStringLiteral("fixture.txt"));
-        host.doc = doc.get();
-        manager.SetDocument(doc.get());
-        inspector = std::make_unique<TObjectInspector>(host, manager);
-        SetMessageResponder([this](const TMessageRequest &r) {
-            messages << r.text;
-            return QMessageBox::Ok;
-        });
-    }
-    void TearDown() override { SetMessageResponder({}); }
-
     void show(const QString &name)
     {
-        host.selection = doc->findElement(name);
-        ASSERT_TRUE(host.selection) << name.toStdString();
-        inspector->ShowElement(host.selection);
+        scene.show(name);
+        ASSERT_TRUE(scene.host.selection) << name.toStdString();
     }
     template <class W>
     W *widget(const QString &name)
@@ -67,11 +52,12 @@ protected:
         return pr::LoadDesignDocument(doc->save(false, {}), false, QStringLiteral("saved.txt"));
     }
 
-    std::unique_ptr<pr::TIDesignForm> doc;
-    testing::FakeDesignerHost host;
-    TObjectManager manager;
-    std::unique_ptr<TObjectInspector> inspector;
-    QStringList messages;
+    testing::InspectorScene scene;
+    std::unique_ptr<pr::TIDesignForm> &doc = scene.doc;
+    testing::FakeDesignerHost &host = scene.host;
+    TObjectManager &manager = scene.manager;
+    std::unique_ptr<TObjectInspector> &inspector = scene.inspector;
+    QStringList &messages = scene.messages;
 };
 
 TEST_F(ObjectInspectorTest, EachPageWritesItsPropertiesAndTheSavedFormReadsThemBack)
