@@ -18,6 +18,7 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -154,14 +155,19 @@ TObjectInspector::TObjectInspector(TInspectorHost &host, TObjectManager &manager
     auto *common = new QVBoxLayout(m_controlPanel);
     common->setContentsMargins(0, 0, 0, 0);
     auto *coords = new QGroupBox(QStringLiteral("Координаты"), m_controlPanel);
-    auto *coordLayout = new QFormLayout(coords);
+    auto *coordLayout = new QGridLayout(coords);
+    int coord = 0;
     for (const InspectorControl &spec : InspectorCommonControls()) {
         QWidget *w = buildControl(spec, spec.group.isEmpty() ? m_controlPanel : coords);
         d->bound.append({spec, w, nullptr});
-        if (!spec.group.isEmpty())
-            coordLayout->addRow(spec.caption, w);
-        else
+        if (!spec.group.isEmpty()) {
+            // two to a row: left and top, then width and height
+            coordLayout->addWidget(new QLabel(spec.caption, coords), coord / 2, (coord % 2) * 2);
+            coordLayout->addWidget(w, coord / 2, (coord % 2) * 2 + 1);
+            ++coord;
+        } else {
             common->addWidget(w);
+        }
     }
     common->insertWidget(0, coords);
     m_fontButton = new QPushButton(m_controlPanel);
