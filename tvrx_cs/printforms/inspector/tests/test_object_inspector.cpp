@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -129,6 +130,20 @@ TEST_F(ObjectInspectorTest, EachPageWritesItsPropertiesAndTheSavedFormReadsThemB
         {"Table1", [&] { type("TableIndexFlds", "ID_SCLAD"); }, "IndexFieldNames", "ID_SCLAD"},
         {"Table1", [&] { refer("TableMasterSource", "Source1"); }, "MasterSource", "Source1"},
         {"Proc1", [&] { type("SPName", "A_SEL_PRIC_TV"); }, "StoredProcName", "A_SEL_PRIC_TV"},
+        {"Proc1", [&] { type("SPAlias", "MARELSCLAD"); }, "DatabaseName", "MARELSCLAD"},
+        {"Query1", [&] { refer("QueryDataSource", "Source1"); }, "DataSource", "Source1"},
+        {"Source1", [&] { refer("DSDataSetCombo", "Table1"); }, "DataSet", "Table1"},
+        {"Group1", [&] { type("GRDataField", "ID_SCLAD"); }, "DataField", "ID_SCLAD"},
+        {"Group1", [&] { refer("GRHeaderBand", "Detail"); }, "HeaderBand", "Detail"},
+        {"Group1", [&] { number("GRLevel", 3); }, "Level", 3},
+        {"Link1", [&] { refer("DLDetailBand", "Detail"); }, "DetailBand", "Detail"},
+        {"Link1", [&] { refer("DLMasterCmb", "Group1"); }, "Master", "Group1"},
+        {"Link1", [&] { check("DLPrintBefore"); }, "PrintBefore", true},
+        {"Image1", [&] { check("ImStretch"); }, "Stretch", true},
+        {"Image1", [&] { check("ImCenter"); }, "Center", true},
+        // both languages stay offered; the script host refuses VBScript when it runs
+        {"Script1", [&] { pick("AvailableScripts", 1); }, "ScriptLanguage", "JScript"},
+        {"Script1", [&] { check("ImplicitBinding"); }, "ImplBinding", true},
     };
     for (const Case &c : cases) {
         show(c.element);
@@ -148,11 +163,33 @@ TEST_F(ObjectInspectorTest, EachPageWritesItsPropertiesAndTheSavedFormReadsThemB
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
 }
 
+TEST_F(ObjectInspectorTest, DeleteInAReferenceListClearsItAndClosingOnlyHidesTheInspector)
+{
+    show("Calc1");
+    auto *reset = widget<QComboBox>("DBCResetBand");
+    EXPECT_EQ(reset->currentText(), "Detail");
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QCoreApplication::sendEvent(reset, &del);
+    EXPECT_EQ(qobject_cast<pr::TQRDBCalc *>(doc->findElement("Calc1"))->ResetBand, nullptr);
+    EXPECT_EQ(reset->currentIndex(), -1);
+    EXPECT_EQ(host.changes, 1);
+
+    inspector->show();
+    inspector->close();
+    EXPECT_TRUE(inspector->isHidden());
+    EXPECT_TRUE(host.commands.isEmpty());
+    QAction *item = inspector->menu()->actions().first()->menu()->actions().last();
+    EXPECT_EQ(item->text(), "Параметры элемента отчета");
+    item->trigger();
+    EXPECT_FALSE(inspector->isHidden());
+    EXPECT_TRUE(item->isChecked());
+}
+
 TEST_F(ObjectInspectorTest, ShowingNeverWritesBackAndAMissingPropertyDisablesItsControl)
 {
     const QByteArray before = doc->save(false, {});
     for (const QString &name : {"Report1", "Title", "Label1", "Memo1", "Text1", "Calc1", "Sys1", "Shape1", "Table1",
-                                "Query1", "Proc1", "Source1"})
+                                "Query1", "Proc1", "Source1", "Group1", "Link1", "Image1", "Script1"})
         show(name);
     EXPECT_EQ(host.changes, 0);
     EXPECT_EQ(doc->save(false, {}), before);
@@ -161,6 +198,10 @@ TEST_F(ObjectInspectorTest, ShowingNeverWritesBackAndAMissingPropertyDisablesIts
     // script group hidden
     show("Report1");
     EXPECT_FALSE(widget<QComboBox>("AvailableScripts")->isEnabled());
+    show("Script1");
+    EXPECT_TRUE(widget<QComboBox>("AvailableScripts")->isEnabled());
+    EXPECT_EQ(inspector->notebook()->currentWidget()->objectName(), "TQuickReport");
+    show("Report1");
     EXPECT_EQ(inspector->componentType()->text(), "TQuickReport");
     EXPECT_EQ(inspector->notebook()->currentWidget()->objectName(), "TQuickReport");
 
