@@ -18,6 +18,8 @@
 // "the document" stands for no selection.
 
 #include <QList>
+#include <QPoint>
+#include <QStringList>
 #include <QObject>
 #include <QString>
 #include <QWidget>
@@ -31,8 +33,6 @@ class TQuickReport;
 }
 
 namespace tvrx {
-
-class TIFormDesignerView;
 
 class TIFormDesigner : public QWidget {
     Q_OBJECT
@@ -69,6 +69,22 @@ public:
     // was written (a cancelled dialog, a failed write; the message shown).
     bool save(bool askName);
 
+    // The context menu's items for the selection (none for the document):
+    // "Проверка синтаксиса" for a scripted report, "Просмотр отчета" for a
+    // report, then the two ordering items; runContextItem() runs one.
+    QStringList contextMenuItems() const;
+    void runContextItem(const QString &item);
+    // Front and back: the element's place among its siblings in the stream.
+    void bringToFront();
+    void sendToBack();
+
+    // The widgets of the window, for tests and the inspector's placement.
+    QWidget *page() const;
+    QWidget *elementWidget(QObject *element) const;
+    QList<QWidget *> handleWidgets() const;
+    // Becomes the current design window (as on activation).
+    void makeCurrent();
+
 public slots:
     // Places one element of ClassName at the next click on the document
     // (snapped to the grid); an unknown class is refused with a message.
@@ -91,12 +107,24 @@ signals:
     // with null when a pending placement is dropped.
     void elementInserted(QObject *element);
 
+    // The grab handles were placed (once for a burst of moves).
+    void handlesPlaced();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
 
 private:
-    friend class TIFormDesignerView;
+    void requestHandleUpdate();
+    void placeHandles();
+    bool insertElementAt(QWidget *sender, QPoint point);
+    void showContextMenu(QPoint globalPos);
+    void beginDrag(QPoint pagePoint);
+    void dragTo(QPoint pagePoint);
+    void endDrag();
+
     struct Private;
     std::unique_ptr<Private> d;
 };
