@@ -131,7 +131,10 @@ TEditStrings::TEditStrings(const QStringList &lines, QWidget *parent) : QDialog(
 
 QStringList TEditStrings::lines() const
 {
-    const QString text = m_memo->toPlainText();
+    QString text = m_memo->toPlainText();
+    // a last line end starts no line of its own, as in the files the lines come from
+    if (text.endsWith(u'\n'))
+        text.chop(1);
     return text.isEmpty() ? QStringList() : text.split(u'\n');
 }
 
@@ -148,7 +151,9 @@ void TEditStrings::loadFile(const QString &path)
 void TEditStrings::saveFile(const QString &path) const
 {
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(m_memo->toPlainText().toUtf8()) < 0 || !f.commit())
+    const QStringList all = lines();
+    const QByteArray bytes = all.isEmpty() ? QByteArray() : (all.join(u'\n') + u'\n').toUtf8();
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
         throw mrl::Error(QStringLiteral("Не удалось записать файл \"%1\": %2").arg(path, f.errorString()));
 }
 

@@ -21,6 +21,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -219,6 +220,57 @@ TEST_F(DesignerDialogsTest, TheReportsExtraValuesAreWrittenOnlyOnOk)
     TQReportExtra again(*saved);
     EXPECT_TRUE(again.sqlCompatible()->isChecked());
     EXPECT_EQ(again.duplex()->currentIndex(), 2);
+}
+
+TEST_F(DesignerDialogsTest, TheStringListEditorReadsAndWritesFilesAndOkCopiesTheLines)
+{
+    QTemporaryDir dir;
+    const QString in = dir.filePath("in.txt");
+    QFile f(in);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("SELECT *\r\nFROM SCLAD_R\r\n");
+    f.close();
+    TEditStrings editor({"old"});
+    EXPECT_EQ(editor.windowTitle(), "Редактирование");
+    editor.loadFile(in);
+    EXPECT_EQ(editor.lines(), QStringList({"SELECT *", "FROM SCLAD_R"}));
+    EXPECT_THROW(editor.loadFile(dir.filePath("none.txt")), mrl::Error);
+    EXPECT_EQ(editor.lines().first(), "SELECT *");
+    const QString out = dir.filePath("out.txt");
+    editor.saveFile(out);
+    QFile written(out);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), "SELECT *\nFROM SCLAD_R\n");
+    EXPECT_THROW(editor.saveFile(dir.filePath("no/such/folder/out.txt")), mrl::Error);
+
+    auto *query = element<pr::TQuery>("Query1");
+    const QStringList sql = query->sql()->Strings;
+    SetModalRunner([](QDialog &d) {
+        static_cast<TEditStrings &>(d).memo()->setPlainText("SELECT 1");
+        return int(QDialog::Rejected);
+    });
+    EXPECT_FALSE(EditStringList(*query->sql()));
+    EXPECT_EQ(query->sql()->Strings, sql);
+}
+
+TEST(GraficFrame, DrawsOnlyTheSidesThatAreOnInThePensWidth)
+{
+    pr::TQRFrame frame;
+    frame.DrawTop = true;
+    frame.DrawRight = true;
+    frame.Width = 3;
+    TGraficFrame preview;
+    preview.SetFrame(frame);
+    const QImage image = preview.grab().toImage();
+    ASSERT_EQ(image.size(), QSize(65, 65));
+    const auto dark = [&](int x, int y) { return image.pixelColor(x, y).lightness() < 64; };
+    EXPECT_TRUE(dark(30, 0));
+    EXPECT_TRUE(dark(30, 2));
+    EXPECT_FALSE(dark(30, 4));
+    EXPECT_TRUE(dark(63, 30)); // right line centred on width - 3 + 1
+    EXPECT_FALSE(dark(1, 30)); // no left side
+    EXPECT_FALSE(dark(30, 63)); // no bottom
+    EXPECT_FALSE(dark(30, 30));
 }
 
 TEST(ToolPalette, EachChoicePlacesOneElementAndTheUnionStaysHidden)
