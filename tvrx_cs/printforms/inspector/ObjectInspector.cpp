@@ -501,8 +501,7 @@ void TObjectInspector::ShowElement(QObject *element)
     const InspectorPage *page = InspectorPageFor(element);
     auto *formElement = qobject_cast<FormElement *>(element);
     // an element of a class without a page shows as no selection
-    if (!formElement || (!page && !qobject_cast<mrl::print::FormControl *>(element))
-        || qobject_cast<mrl::print::TIDesignForm *>(element)) {
+    if (!formElement || !page) {
         m_element = nullptr;
         m_controlPanel->hide();
         m_notebook->hide();
