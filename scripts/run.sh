@@ -72,4 +72,6 @@ done
 # company's configuration names it; a folder others may write is refused.
 mkdir -p "$BUILD/tvrx_cs/scripts" && chmod 755 "$BUILD/tvrx_cs/scripts"
 install -m 755 "$BUILD/AddIn/libexample_addin.so" "$BUILD/tvrx_cs/scripts/libexample_addin.so"
+# The print-form designer lists the tables and indexes of the schema files.
+export MAREL_SCHEMA_DIR="${MAREL_SCHEMA_DIR:-$PWD/server}"
 exec "$BUILD/tvrx_cs/tvrx_cs" "$@"

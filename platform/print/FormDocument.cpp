@@ -2,6 +2,7 @@
 
 #include "platform/base/CodePage.h"
 #include "platform/base/Errors.h"
+#include "platform/base/PropertyNames.h"
 
 #include <QDir>
 #include <QFile>
@@ -115,22 +116,9 @@ struct FormPropertyRef {
     bool known() const { return target && property.isValid(); }
 };
 
-// A class's properties by upper-cased name, built once per class: a stream
-// names the same few properties thousands of times.
 QMetaProperty formFindProperty(const QObject *object, const QByteArray &name)
 {
-    const QMetaObject *meta = object->metaObject();
-    thread_local QHash<const QMetaObject *, QHash<QByteArray, int>> byClass;
-    auto it = byClass.find(meta);
-    if (it == byClass.end()) {
-        QHash<QByteArray, int> names;
-        for (int i = meta->propertyCount() - 1; i >= 0; --i)
-            if (qstrcmp(meta->property(i).name(), "objectName") != 0)
-                names.insert(QByteArray(meta->property(i).name()).toUpper(), i);
-        it = byClass.insert(meta, names);
-    }
-    const int index = it->value(name.toUpper(), -1);
-    return index < 0 ? QMetaProperty() : meta->property(index);
+    return mrl::FindPropertyNoCase(object, name);
 }
 
 // The object and property a path names: "Font.Style" is Style of Font.

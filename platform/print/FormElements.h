@@ -20,6 +20,7 @@
 
 #include <memory>
 
+class QColor;
 class QImage;
 
 namespace mrl::print {
@@ -490,5 +491,10 @@ public:
 private:
     TPicture *m_picture;
 };
+
+// The colour a stored Color stands for: a name ("clRed") or a number with
+// red in the low byte; Fallback for none and for system colours.
+QColor FormColorOf(const QVariant &color, const QColor &fallback);
+QVariant FormColorValue(const QColor &color);
 
 } // namespace mrl::print

@@ -106,7 +106,9 @@ void ApplyReportPageSettings(mrl::print::TIDesignForm &document, const QPrinter 
 void InstallPrintFormDatabases()
 {
     // the session's three connections under the names templates give them
-    for (const char *name : {"MARELMAIN", "MARELSCLAD", "MarelPdx"})
+    // (spelled as templates and the designer's lists spell them)
+    mrl::db::ReportData::mapDatabaseName(QStringLiteral("MarelMain"), QStringLiteral("MARELMAIN"));
+    for (const char *name : {"MARELSCLAD", "MarelPdx"})
         mrl::db::ReportData::mapDatabaseName(QString::fromLatin1(name), QString::fromLatin1(name));
     // the read-only procedures the built-in forms call
     mrl::db::ReportData::allowProcedure(QStringLiteral("A_SEL_PRIC_TV"));
