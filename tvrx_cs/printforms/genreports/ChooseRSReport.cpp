@@ -1,4 +1,5 @@
 #include "tvrx_cs/printforms/genreports/GeneratedReportWindows.h"
+#include "tvrx_cs/printforms/designer/FormDesigner.h"
 
 #include "client/ConfigType.h"
 #include "client/LocalTables.h"
@@ -272,6 +273,8 @@ int SelectGeneratedReport(QString &file, int tab, const QString &caption)
 void RegisterGeneratedReports()
 {
     RegisterOlapCubeModules();
+    // "Разработка" of the print-form tab.
+    TChooseRSReport::SetFormDesignerOpener([](const QString &file) { OpenDesignDocumentFile(file); });
     // Answers {tab, file}; a tab of -1 when cancelled.
     RegisterMenuOperation(QStringLiteral("SelectGeneratedReport"), [](const TMenuCall &call) {
         QString file;
