@@ -11,6 +11,7 @@
 #include "server/documents/DemoSplitInvoice.h"
 #include "server/payments/DemoTaxInvoices.h"
 #include "server/reports/DemoMiniReports.h"
+#include "server/reports/DemoGoodsReports.h"
 #include "server/reports/DemoMovementReport.h"
 #include "server/payments/DemoPayments.h"
 #include "server/payments/DemoPaymentTemplates.h"
@@ -522,6 +523,7 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     FillDemoCrm(db, today);
     FillDemoSupplierPayment(db, ids.second, ids.main, today);
     FillDemoMovementReport(db, ids.main, ids.second, today);
+    FillDemoGoodsReports(db, ids.main, today);
     tx.commit();
 }
 
