@@ -98,7 +98,7 @@ void FillDemoGoodsReports(mrl::db::Database &db, int mainWarehouse, const QDate 
     const GoodsReportsDoc docs[] = {
         {"П", 0, true, 5, false, nullptr, 0, 40},   {"П", 0, true, 6, false, nullptr, 1, 20},
         {"Р", 9, true, 20, false, "ПРОДАЖА", 0, 12}, {"Р", 10, true, 22, false, "ЦЕХ", 1, 6},
-        {"П", 1, false, 9, false, nullptr, 0, 12},  {"П", 2, false, 9, false, nullptr, 1, 6},
+        {"П", 0, false, 10, false, nullptr, 1, 5},  {"П", 1, false, 9, false, nullptr, 0, 12},  {"П", 2, false, 9, false, nullptr, 1, 6},
         {"П", 3, false, 8, false, nullptr, 0, 5},   {"П", 4, false, 8, false, nullptr, 1, 4},
         {"П", 5, false, 8, false, nullptr, 0, 3},   {"П", 6, false, 7, true, nullptr, 0, 2},
         {"П", 7, false, 7, true, nullptr, 1, 1},    {"П", 8, false, 6, true, nullptr, 0, 1},
