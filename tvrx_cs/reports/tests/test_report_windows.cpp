@@ -149,6 +149,18 @@ protected:
         return marel::testing::PdfLayoutText(pdf);
     }
 
+    // With MAREL_REPORT_SHOTS naming a folder, the window as it is now goes there as Name.png.
+    static void shot(TFilteredReportWindow &w, const char *name)
+    {
+        const QString folder = QString::fromLocal8Bit(qgetenv("MAREL_REPORT_SHOTS"));
+        if (folder.isEmpty())
+            return;
+        w.resize(1500, 700);
+        w.table().first();
+        QApplication::processEvents();
+        w.grab().save(folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+    }
+
     // The two checks every window gets: its golden and its workbook.
     void expectGoldenAndWorkbook(TFilteredReportWindow &w, const char *golden)
     {
@@ -189,6 +201,7 @@ TEST_P(ReportWindowsTest, GoodsPaymentShowsEveryColumnPrintsAndExports)
             EXPECT_EQ(t.fieldByName(QStringLiteral("Tovar")).asString(), QStringLiteral("НЕТОВАРНЫЙ ОСТАТОК"));
         }
     EXPECT_TRUE(payments);
+    shot(*w, "goods-payment-report");
     // Only the demo's goods of tea and coffee, so the golden stays short.
     OtborValues().Article = QStringLiteral("ДГ-");
     OtborValues().ArticlePrefix = true;
@@ -224,6 +237,7 @@ TEST_P(ReportWindowsTest, CurrencyMovementShowsEveryColumnPrintsAndExports)
             && !t.fieldByName(QStringLiteral("name_artic")).asString().startsWith(QStringLiteral("Итого"));
     };
     EXPECT_EQ(emptyColumns(t, 2, goods).join(" | ").toStdString(), "");
+    shot(*w, "currency-movement-report");
     // Only the group of the demo's goods in currency, so the golden stays short.
     OtborValues().GoodsGroup = db().scalar(QStringLiteral("SELECT NGROUP_TVR FROM SCL_ARTC WHERE COD_ARTIC = :c"),
                                            {{"c", QStringLiteral("ДГ-ЧАЙ")}})
