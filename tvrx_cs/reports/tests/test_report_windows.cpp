@@ -194,19 +194,26 @@ TEST_P(ReportWindowsTest, GoodsPaymentShowsEveryColumnPrintsAndExports)
     };
     EXPECT_EQ(emptyColumns(t, 2, goods).join(" | ").toStdString(), "");
     // The supplier's payment beyond its goods is a line of its own under the supplier.
+    // Every payment's supplier is named: the demo's payments carry their payer's or payee's name.
     bool payments = false;
-    for (t.first(); !t.eof(); t.next())
+    QString supplier;
+    for (t.first(); !t.eof(); t.next()) {
+        const QString tovar = t.fieldByName(QStringLiteral("Tovar")).asString();
+        if (t.fieldByName(QStringLiteral("Articul")).asString().isEmpty() && tovar.startsWith(QStringLiteral("Поставщик ")))
+            supplier = tovar.mid(10).trimmed();
         if (t.fieldByName(QStringLiteral("Articul")).asString() == QStringLiteral("ПЛАТЕЖИ")) {
             payments = true;
-            EXPECT_EQ(t.fieldByName(QStringLiteral("Tovar")).asString(), QStringLiteral("НЕТОВАРНЫЙ ОСТАТОК"));
+            EXPECT_EQ(tovar, QStringLiteral("НЕТОВАРНЫЙ ОСТАТОК"));
+            EXPECT_FALSE(supplier.isEmpty()) << "a payment line under a supplier without a name";
         }
+    }
     EXPECT_TRUE(payments);
-    shot(*w, "goods-payment-report");
     // Only the demo's goods of tea and coffee, so the golden stays short.
     OtborValues().Article = QStringLiteral("ДГ-");
     OtborValues().ArticlePrefix = true;
     SessionFilterMenu().SetChecked(QStringLiteral("N43"), true);
     w->BuildReport();
+    shot(*w, "goods-payment-report");
     expectGoldenAndWorkbook(*w, "goods_payment");
 }
 
@@ -237,7 +244,6 @@ TEST_P(ReportWindowsTest, CurrencyMovementShowsEveryColumnPrintsAndExports)
             && !t.fieldByName(QStringLiteral("name_artic")).asString().startsWith(QStringLiteral("Итого"));
     };
     EXPECT_EQ(emptyColumns(t, 2, goods).join(" | ").toStdString(), "");
-    shot(*w, "currency-movement-report");
     // Only the group of the demo's goods in currency, so the golden stays short.
     OtborValues().GoodsGroup = db().scalar(QStringLiteral("SELECT NGROUP_TVR FROM SCL_ARTC WHERE COD_ARTIC = :c"),
                                            {{"c", QStringLiteral("ДГ-ЧАЙ")}})
@@ -245,6 +251,7 @@ TEST_P(ReportWindowsTest, CurrencyMovementShowsEveryColumnPrintsAndExports)
     OtborValues().GoodsGroupExact = true;
     SessionFilterMenu().SetChecked(QStringLiteral("N44"), true);
     w->BuildReport();
+    shot(*w, "currency-movement-report");
     expectGoldenAndWorkbook(*w, "currency_movement");
 }
 
