@@ -4,6 +4,7 @@
 // here and nowhere else.
 
 #include "tvrx_cs/ProgramWindows.h"
+#include "tvrx_cs/catalogue/SelContrInform.h"
 #include "tvrx_cs/counterparties/Organiz.h"
 #include "tvrx_cs/counterparties/OrganizEdit.h"
 #include "tvrx_cs/counterparties/OrganizPayers.h"
@@ -40,6 +41,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSet>
 #include <QTabBar>
 #include <QTreeWidget>
@@ -447,6 +449,20 @@ TEST_P(MainMenuWindowsTest, SalesAndGoodsPaymentReportsFollowTheFilter)
     currency->table().last();
     const QString end = currency->table().fieldByName("name_artic").asString();
     EXPECT_TRUE(end == "ИТОГО ПО ВСЕМ ТОВАРАМ" || end == "Отсутствуют товары") << end.toStdString();
+
+    // The goods group of the filter value dialog rebuilds it, setting and removing.
+    const int all = currency->table().rowCount();
+    {
+        TSelContrInform group(4);
+        group.MaskEdit1->setText(QStringLiteral("НЕТ ТАКОЙ ГРУППЫ"));
+        group.Full->setChecked(true);
+        group.okClick();
+    }
+    ASSERT_EQ(currency->table().rowCount(), 1);
+    currency->table().first();
+    EXPECT_EQ(currency->table().fieldByName("name_artic").asString(), "Отсутствуют товары");
+    TSelContrInform(4).clearClick();
+    EXPECT_EQ(currency->table().rowCount(), all);
     CloseAllChildWindows(form());
 }
 

@@ -22,7 +22,7 @@ SqlCondition TypedTextCondition(const QString &column, const QString &value, boo
 {
     if (exact)
         return SqlCondition::text(QStringLiteral("upper(%1) = upper(:%2)").arg(column, param), {{param, value}});
-    return SqlCondition::contains(column, value, param);
+    return SqlCondition::contains(column, value, param, kFilterAnyChar);
 }
 
 SqlCondition TypedPrefixCondition(const QString &column, const QString &value, const QString &param)
