@@ -425,6 +425,13 @@ TEST_P(MainMenuWindowsTest, DebtStatementOpensAndExports)
     debts->BuildReport();
     const int detailed = rows.rowCount();
     const double total = closing();
+    if (const QByteArray shot = qgetenv("MAREL_DEBTS_SHOT"); !shot.isEmpty()) {
+        form().resize(1500, 900);
+        debts->showMaximized();
+        rows.first();
+        QApplication::processEvents();
+        form().grab().save(QString::fromLocal8Bit(shot));
+    }
     debts->onlyTotalsItem()->setChecked(true);
     RefreshFilteredWindows(form());
     EXPECT_LT(rows.rowCount(), detailed);
