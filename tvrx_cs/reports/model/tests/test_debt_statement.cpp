@@ -40,7 +40,8 @@ protected:
         } partners[] = {{"A1", "Альфа", "К", "Опт", 100},
                         {"B2", "Бета", "К", "Розница", 0},
                         {"C3", "Гамма", "К", nullptr, 0},
-                        {"D4", "Дельта", "Т", nullptr, 0}};
+                        {"D4", "Дельта", "Т", nullptr, 0},
+                        {"XA", "Икс", "П", nullptr, 0}};
         for (const auto &p : partners)
             db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER, MY_ORGANIZ, CP_2, DOLG, DOLGVALUT)"
                       " VALUES (:c, :n, :t, :cp, :d, :dv)",
@@ -57,7 +58,8 @@ protected:
                     {2, "С", "A1", debtAt(2026, 3, 5), 102, 30, 0},
                     {5, "Р", "C3", debtAt(2026, 2, 20), 105, 0.001, 0},
                     {6, "Р", "C3", debtAt(2026, 3, 10), 106, 10, 8},
-                    {7, "П", "D4", debtAt(2026, 3, 12), 107, 80, 60}};
+                    {7, "П", "D4", debtAt(2026, 3, 12), 107, 80, 60},
+                    {8, "Р", "XA", debtAt(2026, 3, 15), 108, 5, 0}};
         int recno = 0;
         for (const auto &d : docs) {
             db().exec("INSERT INTO SCL_NAKL (UNICUM_NUM, TYPE_DOC, BRIEFORG, ORGANIZNKL, DATE_P_POR, N_PLAT_POR, SUM_POR,"
@@ -165,16 +167,31 @@ TEST_P(DebtStatementTest, EachFilterStateGivesItsStatement)
         const char *what;
         bool range;
         const char *type;
-        const char *exactOrg; // the organisation filter matching exactly
+        const char *org; // the organisation filter: "=code" exact, "^code" by prefix
         bool currency;
+        const char *currencyCode;
         QStringList expected;
         const char *caption;
     } cases[] = {
-        {"March, buyers", true, "К", nullptr, false, kMarchBuyers,
+        {"March, buyers", true, "К", nullptr, false, "", kMarchBuyers,
          "Ведомость задолженности по типу орг.\"Покупатели\"  по документам,за март"},
-        {"currency without a code: rouble amounts", true, "К", nullptr, true, kMarchBuyers,
+        {"currency without a code: rouble amounts", true, "К", nullptr, true, "", kMarchBuyers,
          "Ведомость задолженности по типу орг.\"Покупатели\" в валюте  по документам,за март"},
-        {"no date range: every document is listed", false, "К", nullptr, false,
+        {"currency with a code: every amount in currency", true, "К", nullptr, true, "USD",
+         {"A1|Орг.Альфа", "01.01.1900| Долг на начало|10.00 0.00 0.00 0.00 0.00 0.00 10.00 0.00",
+          "05.03.2026|С 102|0.00 0.00 0.00 0.00 3.00 0.00 -3.00 0.00",
+          "Итого|Альфа|10.00 0.00 0.00 0.00 3.00 0.00 7.00 0.00", " |", "B2|Орг.Бета",
+          "01.02.2026|ПлПрх 3|-2.00 0.00 0.00 0.00 0.00 0.00 -2.00 0.00",
+          "02.02.2026|ПлРсх 4|1.50 0.00 0.00 0.00 0.00 0.00 1.50 0.00",
+          "Итого|Бета|-0.50 0.00 0.00 0.00 0.00 0.00 -0.50 0.00", " |", "C3|Орг.Гамма",
+          "__________|__________________________________________________",
+          "10.03.2026|Р 106|0.00 0.00 1.00 0.80 0.00 0.00 1.00 0.80",
+          "Итого|Гамма|0.00 0.00 1.00 0.80 0.00 0.00 1.00 0.80", " |",
+          "01.04.2026|ИТОГО ПО ВСЕМ|9.50 0.00 1.00 0.80 3.00 0.00 7.50 0.80",
+          "01.04.2026|ПО ВСЕМ ДОЛЖНИКАМ|0.00 0.00 0.00 0.00 0.00 0.00 8.00 0.80",
+          "01.04.2026|ПО ВСЕМ ПЕРЕПЛАТИВШИМ|0.00 0.00 0.00 0.00 0.00 0.00 0.50 0.00"},
+         "Ведомость задолженности по типу орг.\"Покупатели\" в валюте  по документам,за март"},
+        {"no date range: every document is listed", false, "К", nullptr, false, "",
          {"A1|Орг.Альфа",
           "01.01.1900| Долг на начало|100.00 0.00 0.00 0.00 0.00 0.00 100.00 0.00",
           "10.02.2026|Р 101|50.00 40.00 0.00 0.00 50.00 40.00 0.00 0.00",
@@ -189,15 +206,23 @@ TEST_P(DebtStatementTest, EachFilterStateGivesItsStatement)
           "01.04.2026|ПО ВСЕМ ДОЛЖНИКАМ|0.00 0.00 0.00 0.00 0.00 0.00 80.00 8.00",
           "01.04.2026|ПО ВСЕМ ПЕРЕПЛАТИВШИМ|0.00 0.00 0.00 0.00 0.00 0.00 5.00 0.00"},
          "Ведомость задолженности по типу орг.\"Покупатели\"  по документам"},
-        {"suppliers: a receipt is owed by us", true, "Т", nullptr, false,
+        {"suppliers: a receipt is owed by us", true, "Т", nullptr, false, "",
          {"D4|Орг.Дельта", "12.03.2026|П 107|0.00 0.00 -80.00 -60.00 0.00 0.00 -80.00 -60.00",
           "Итого|Дельта|0.00 0.00 -80.00 -60.00 0.00 0.00 -80.00 -60.00", " |",
           "01.04.2026|ИТОГО ПО ВСЕМ|0.00 0.00 -80.00 -60.00 0.00 0.00 -80.00 -60.00",
           "01.04.2026|ПО ВСЕМ ДОЛЖНИКАМ|0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00",
           "01.04.2026|ПО ВСЕМ ПЕРЕПЛАТИВШИМ|0.00 0.00 0.00 0.00 0.00 0.00 80.00 60.00"},
          nullptr},
-        {"an empty query still has the grand totals", true, "Я", nullptr, false, empty, nullptr},
-        {"an exact organisation: no header, no grand totals, the filter's name", true, "К", "C3", false,
+        {"an empty query still has the grand totals", true, "Я", nullptr, false, "", empty, nullptr},
+        {"an organisation by prefix: no code that only holds it", true, "К", "^A", false, "",
+         {"A1|Орг.Альфа", "01.01.1900| Долг на начало|100.00 0.00 0.00 0.00 0.00 0.00 100.00 0.00",
+          "05.03.2026|С 102|0.00 0.00 0.00 0.00 30.00 0.00 -30.00 0.00",
+          "Итого|Альфа|100.00 0.00 0.00 0.00 30.00 0.00 70.00 0.00", " |",
+          "01.04.2026|ИТОГО ПО ВСЕМ|100.00 0.00 0.00 0.00 30.00 0.00 70.00 0.00",
+          "01.04.2026|ПО ВСЕМ ДОЛЖНИКАМ|0.00 0.00 0.00 0.00 0.00 0.00 70.00 0.00",
+          "01.04.2026|ПО ВСЕМ ПЕРЕПЛАТИВШИМ|0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00"},
+         "Ведомость задолженности организации =нач(A) по документам,за март"},
+        {"an exact organisation: no header, no grand totals, the filter's name", true, "К", "=C3", false, "",
          {"__________|__________________________________________________",
           "10.03.2026|Р 106|0.00 0.00 10.00 8.00 0.00 0.00 10.00 8.00",
           "Итого|ООО Гамма полное|0.00 0.00 10.00 8.00 0.00 0.00 10.00 8.00", " |"},
@@ -206,9 +231,11 @@ TEST_P(DebtStatementTest, EachFilterStateGivesItsStatement)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         menu.SetEnabled(QStringLiteral("N66"), c.range);
-        menu.SetChecked(QStringLiteral("N38"), c.exactOrg != nullptr);
-        values.OrgExact = c.exactOrg != nullptr;
-        values.OrgCode = c.exactOrg ? QString::fromUtf8(c.exactOrg) : QString();
+        const QString org = c.org ? QString::fromUtf8(c.org) : QString();
+        menu.SetChecked(QStringLiteral("N38"), !org.isEmpty());
+        values.OrgExact = org.startsWith(QLatin1Char('='));
+        values.OrgPrefix = org.startsWith(QLatin1Char('^'));
+        values.OrgCode = org.mid(1);
         values.OrgName = QStringLiteral("ООО Гамма полное");
         TJournalFilterInputs in;
         in.dialect = &db().dialect();
@@ -219,6 +246,7 @@ TEST_P(DebtStatementTest, EachFilterStateGivesItsStatement)
         o.orgType = QString::fromUtf8(c.type);
         o.orgTypeCaption = QStringLiteral("Покупатели");
         o.currency = c.currency;
+        o.currencyCode = QString::fromLatin1(c.currencyCode);
         const QList<TDebtQueryRow> read = LoadDebtStatement(db(), in, o);
         const QList<TDebtStatementRow> rows =
             FoldDebtStatement(read, o, DebtStatementPeriod(in), LoadDebtContactTypes(db(), read));
