@@ -39,6 +39,7 @@
 #include <QMdiSubWindow>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QSet>
@@ -438,6 +439,25 @@ TEST_P(MainMenuWindowsTest, DebtStatementOpensAndExports)
     EXPECT_NEAR(closing(), total, 1e-6);
     debts->searchEdit()->setText(QStringLiteral("итого по"));
     EXPECT_EQ(rows.fieldByName("NDOC").asString(), QStringLiteral("ИТОГО ПО ВСЕМ"));
+
+    // A build that fails shows its error and leaves no partial statement.
+    {
+        mrl::db::Database company = db();
+        company.exec(QStringLiteral("ALTER TABLE SCL_PMOV RENAME TO SCL_PMOV_AWAY"));
+        QString shown;
+        QTimer::singleShot(0, [&shown] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                shown = box->text();
+                box->close();
+            }
+        });
+        debts->BuildReport();
+        EXPECT_FALSE(shown.isEmpty());
+        EXPECT_EQ(rows.rowCount(), 0);
+        company.exec(QStringLiteral("ALTER TABLE SCL_PMOV_AWAY RENAME TO SCL_PMOV"));
+        debts->BuildReport();
+        EXPECT_GE(rows.rowCount(), 3);
+    }
 
     if (!mrl::officetest::hasOpenpyxl())
         return;
