@@ -16,6 +16,7 @@
 #include "tvrx_cs/printforms/olap/cubes/ReportView.h"
 #include "tvrx_cs/printforms/olap/cubes/model/tests/CubeFixtures.h"
 #include "tvrx_cs/reports/CurrencyMovementWindow.h"
+#include "tvrx_cs/reports/DebtStatementWindow.h"
 #include "tvrx_cs/reports/GoodsPaymentWindow.h"
 #include "tvrx_cs/reports/SalesByPeriodsWindow.h"
 #include "tvrx_cs/shell/FilterCommands.h"
@@ -30,8 +31,13 @@
 #include "platform/db/Query.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/PivotGrid.h"
+#include "platform/office/testing/OutsideReader.h"
+#include "clientui/GridExport.h"
 
 #include <QAction>
+#include <QButtonGroup>
+#include <QJsonArray>
+#include <QTemporaryDir>
 #include <QComboBox>
 #include <QApplication>
 #include <QDialog>
@@ -39,6 +45,7 @@
 #include <QMdiSubWindow>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -68,7 +75,7 @@ const QSet<QString> kKnownGaps = {
     // The journal's reports.
     "N34", "N35",
     // Reports.
-    "NMiniPlat", "N125", "N_TiloNalog_Otchet", "NKoraNDS", "N159", "nRaschetOrgDoc", "NDOOD2",
+    "NMiniPlat", "N125", "N_TiloNalog_Otchet", "NKoraNDS", "N159", "nRaschetOrgDoc",
     "NTorgNadbOpl", "NopltovarDat", "NOldDolg", "NPostavDolgRealiz", "NTombelo",
     "NTombelo1", "NDebtRep", "execsmith", "NTovarOtchet", "NTovarotItog", "N128", "N129", "NOPLOTGRTOVAR",
     "NOPLOTGRTOVAR2", "NKASTOR0", "Nproduce_otc", "NMovCompl",
@@ -403,6 +410,81 @@ TEST_P(MainMenuWindowsTest, TheConsigneeIsChosenOnTheBuyersPayerRow)
     EXPECT_EQ(MainMenuWindowsTest_choose(partners, "EditG_Pol"), reference) << messages.join(" | ").toStdString();
     EXPECT_EQ(entry->entry().doc.values(0).requisites.text("G_POL_POR"), reference);
     CloseAllChildWindows(form());
+}
+
+// The statement of debts opens from the report menu, ends with its grand
+// totals whose debtors less overpayers are the closing debt, folds to
+// totals on request, and its workbook holds the table's rows.
+TEST_P(MainMenuWindowsTest, DebtStatementOpensAndExports)
+{
+    choose("NDOOD2");
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+    auto *debts = qobject_cast<TDood2 *>(form().mdiArea()->activeSubWindow());
+    ASSERT_NE(debts, nullptr);
+    mrl::data::DataSet &rows = debts->table();
+    const auto closing = [&rows] {
+        EXPECT_GE(rows.rowCount(), 3);
+        const int n = rows.rowCount();
+        const auto at = [&rows](int r, const char *f) { return rows.rowView(r).value(QLatin1String(f)); };
+        EXPECT_EQ(at(n - 3, "NDOC").toString(), QStringLiteral("ИТОГО ПО ВСЕМ"));
+        EXPECT_EQ(at(n - 1, "NDOC").toString(), QStringLiteral("ПО ВСЕМ ПЕРЕПЛАТИВШИМ"));
+        EXPECT_NEAR(at(n - 2, "DOLGKON").toDouble() - at(n - 1, "DOLGKON").toDouble(), at(n - 3, "DOLGKON").toDouble(),
+                    1e-6);
+        return at(n - 3, "DOLGKON").toDouble();
+    };
+    debts->typeGroup()->button(5)->setChecked(true); // all types
+    debts->BuildReport();
+    const int detailed = rows.rowCount();
+    const double total = closing();
+    if (const QByteArray shot = qgetenv("MAREL_DEBTS_SHOT"); !shot.isEmpty()) {
+        form().resize(1500, 900);
+        debts->showMaximized();
+        rows.first();
+        QApplication::processEvents();
+        form().grab().save(QString::fromLocal8Bit(shot));
+    }
+    debts->onlyTotalsItem()->setChecked(true);
+    RefreshFilteredWindows(form());
+    EXPECT_LT(rows.rowCount(), detailed);
+    EXPECT_NEAR(closing(), total, 1e-6);
+    debts->searchEdit()->setText(QStringLiteral("итого по"));
+    EXPECT_EQ(rows.fieldByName("NDOC").asString(), QStringLiteral("ИТОГО ПО ВСЕМ"));
+
+    // A build that fails shows its error and leaves no partial statement.
+    {
+        mrl::db::Database company = db();
+        company.exec(QStringLiteral("ALTER TABLE SCL_PMOV RENAME TO SCL_PMOV_AWAY"));
+        QString shown;
+        QTimer::singleShot(0, [&shown] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                shown = box->text();
+                box->close();
+            }
+        });
+        debts->BuildReport();
+        EXPECT_FALSE(shown.isEmpty());
+        EXPECT_EQ(rows.rowCount(), 0);
+        company.exec(QStringLiteral("ALTER TABLE SCL_PMOV_AWAY RENAME TO SCL_PMOV"));
+        debts->BuildReport();
+        EXPECT_GE(rows.rowCount(), 3);
+    }
+
+    if (!mrl::officetest::hasOpenpyxl())
+        return;
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("debts.xlsx"));
+    WriteDataSetWorkbook(file, debts->windowTitle(), {QStringLiteral("Моя фирма")}, ExportSource(rows), false);
+    const QJsonArray cells = mrl::officetest::readXlsxRows(file);
+    int row = 0;
+    while (row < cells.size() && cells.at(row).toArray().at(0).toString() != QStringLiteral("Дата"))
+        ++row;
+    ASSERT_LT(row, cells.size());
+    EXPECT_EQ(cells.at(row).toArray().at(1).toString(), QStringLiteral("Документ"));
+    ASSERT_EQ(cells.size() - row - 1, rows.rowCount());
+    const QJsonArray last = cells.last().toArray();
+    EXPECT_EQ(last.at(1).toString(), QStringLiteral("ПО ВСЕМ ПЕРЕПЛАТИВШИМ"));
+    const QJsonArray grand = cells.at(cells.size() - 3).toArray();
+    EXPECT_NEAR(grand.at(8).toVariant().toString().toDouble(), total, 0.01);
 }
 
 // The goods payment, sales and currency movement reports open from the report menu and
