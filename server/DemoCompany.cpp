@@ -10,6 +10,7 @@
 #include "server/documents/DemoRequisitesInvoice.h"
 #include "server/documents/DemoSplitInvoice.h"
 #include "server/payments/DemoTaxInvoices.h"
+#include "server/taxes/DemoVatBooks.h"
 #include "server/reports/DemoMiniReports.h"
 #include "server/reports/DemoGoodsReports.h"
 #include "server/reports/DemoMovementReport.h"
@@ -519,6 +520,7 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     FillDemoDocTemplates(db, ids.main, today);
     FillDemoCashSale(db, ids.main, today);
     FillDemoTaxInvoices(db, ids.main);
+    FillDemoVatBooks(db, ids.main, today);
     FillDemoMiniReports(db);
     FillDemoUserViews(db);
     FillDemoLabels(db, ids.main);

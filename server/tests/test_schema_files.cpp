@@ -526,9 +526,13 @@ TEST_P(DemoCompanyTest, TaxInvoicesLeaveAGapAndTheCounterAboveThem)
     mrl::db::Database database = db();
     srv::FillDemoCompany(database, QDate(2024, 3, 15));
     EXPECT_EQ(count("SELECT COUNT(*) FROM SCL_NAKL WHERE NUMSCHETPL IN ('1', '2') AND TYPE_DOC = :k", {{"k", "Р"}}), 2);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM SCL_NAKL WHERE COALESCE(NUMSCHETPL, '') <> ''"), 2);
+    // The VAT books' quarters carry numbers of their own, far above these.
+    const QString vatBooks = "('700', '701', '702', '703', '704', '705', 'П-31', 'П-32', 'ч/о 701', 'Аванс 702', '-703')";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SCL_NAKL WHERE COALESCE(NUMSCHETPL, '') <> '' AND NUMSCHETPL NOT IN " + vatBooks),
+              2);
     // The payment's tax invoice is dated (the mask's bits set) on the payment's day.
-    EXPECT_EQ(count("SELECT COUNT(*) FROM SCL_PLAT WHERE COALESCE(N_SF_POR, '') <> ''"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SCL_PLAT WHERE COALESCE(N_SF_POR, '') <> '' AND N_SF_POR NOT IN " + vatBooks),
+              1);
     EXPECT_EQ(count("SELECT (IS_NALPROD & 64512) / 1024 FROM SCL_PLAT WHERE N_SF_POR = '4'"), 1);
     const mrl::db::ProcResult next =
         mrl::db::callProcedure(db(), "I_NSF_GET_NEW",

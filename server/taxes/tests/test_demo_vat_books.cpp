@@ -4,8 +4,6 @@
 // and unpaid, opening debts and an overpayer.
 
 #include "server/DemoCompany.h"
-#include "server/DemoInvoices.h"
-#include "server/taxes/DemoVatBooks.h"
 #include "server/taxes/TaxProcedures.h"
 
 #include "platform/db/Db.h"
@@ -23,10 +21,7 @@ TEST_P(DemoVatBooksTest, TwoQuartersOfEveryCaseTheBooksShow)
 {
     mrl::db::Database company = db();
     const QDate today(2024, 3, 15);
-    srv::FillDemoCompany(company, today);
-    const int main = company.scalar("SELECT ID_SCLAD FROM SCL_NAKL WHERE UNICUM_NUM = :u",
-                                    {{"u", srv::DemoRoubleInvoiceId}}).toInt();
-    srv::FillDemoVatBooks(company, main, today);
+    srv::FillDemoCompany(company, today); // the quarters are part of it
     // Six invoices of the two quarters before the current one, dated as their tax invoices.
     EXPECT_EQ(rowsOf("SELECT COUNT(*), CASE WHEN MIN(DATE_P_POR) >= :from AND MAX(DATE_P_POR) < :to THEN 'в срок' END FROM SCL_NAKL WHERE TYPE_DOC = 'Р'"
                      " AND NUMSCHETPL IN ('700', '701', '702', '703', '704', '705') AND SCH_DATE = DATE_P_POR",

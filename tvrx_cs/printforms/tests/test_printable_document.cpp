@@ -187,6 +187,7 @@ TEST_P(PrintableDocumentTest, EachTorg12NamesTheConsigneeAndTaxesAtTheGoodsRate)
                {{"assembly", QStringLiteral("Б")}, {"cost", QStringLiteral("ДОПРАСХ")}});
     ASSERT_GE(documents.size(), 60);
     int lines = 0;
+    int taxed = 0;
     for (const QString &id : documents) {
         SCOPED_TRACE("document " + id.toStdString());
         const auto p = tvrx::LoadDocForPrint(db(), id.toInt());
@@ -197,8 +198,10 @@ TEST_P(PrintableDocumentTest, EachTorg12NamesTheConsigneeAndTaxesAtTheGoodsRate)
         for (g.first(); !g.eof(); g.next()) {
             SCOPED_TRACE("line " + g.fieldByName("NUM_PREDMT").asString().toStdString());
             ++lines;
+            // 0 % is a rate too: the VAT books' demo sells untaxed goods.
             const double rate = g.fieldByName("NDS_ARTIC").asFloat();
-            EXPECT_GT(rate, 0) << "the goods have no VAT rate";
+            EXPECT_GE(rate, 0);
+            taxed += rate > 0 ? 1 : 0;
             // The tax is rounded to kopecks inside the sum: base and tax agree to a kopeck.
             const double base = g.fieldByName("SUM_PREDM").asFloat();
             const double tax = g.fieldByName("NALOGMONEY").asFloat();
@@ -213,6 +216,7 @@ TEST_P(PrintableDocumentTest, EachTorg12NamesTheConsigneeAndTaxesAtTheGoodsRate)
         }
     }
     EXPECT_GE(lines, 150);
+    EXPECT_GE(taxed, 150);
 }
 
 TEST_P(PrintableDocumentTest, EachPaidQuantityIsWhatItsPaymentLinesAddUpTo)
