@@ -157,13 +157,13 @@ protected:
             sql += " GROUP BY " + groups.join(", ");
         mrl::db::Query q(db(), sql);
         q.bindAll({{"t", true},
-                                        {"in", QStringLiteral("Приход")},
-                                        {"out", QStringLiteral("Расход")},
-                                        {"bank", QStringLiteral("По банку")},
-                                        {"cash", QStringLiteral("по кассе")},
-                                        {"gin", QStringLiteral("П")},
-                                        {"gout", QStringLiteral("Р")},
-                                        {"today", QDateTime(kRightFiguresToday, QTime(0, 0))}});
+                   {"in", QStringLiteral("Приход")},
+                   {"out", QStringLiteral("Расход")},
+                   {"bank", QStringLiteral("По банку")},
+                   {"cash", QStringLiteral("по кассе")},
+                   {"gin", QStringLiteral("П")},
+                   {"gout", QStringLiteral("Р")},
+                   {"today", QDateTime(kRightFiguresToday, QTime(0, 0))}});
         q.exec();
         std::vector<RightFiguresLeaf> leaves;
         while (q.next()) {
