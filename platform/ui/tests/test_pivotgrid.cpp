@@ -130,6 +130,18 @@ TEST_F(PivotGridTest, ToolbarMovesFieldsAndHidesMeasuresUnlessTheLayoutIsFixed)
     EXPECT_FALSE(bar.measuresMenu()->actions().at(0)->isEnabled());
 }
 
+// Organisations on the rows, kinds and the sum on the columns, shown.
+void showOrgsByKind(PivotGrid &grid, PivotCube &cube)
+{
+    grid.slice().setRowLevels({"ORG"});
+    grid.slice().setColumnLevels({"KIND", MeasuresLevel});
+    grid.slice().setMeasures({{"SUM", "Сумма", true}});
+    grid.setCube(&cube);
+    grid.resize(400, 300);
+    grid.show();
+    QApplication::processEvents();
+}
+
 TEST(PivotGridScroll, HeadersStayInPlaceWhileValuesScroll)
 {
     mrl::db::ResultTable t;
@@ -138,13 +150,7 @@ TEST(PivotGridScroll, HeadersStayInPlaceWhileValuesScroll)
         t.rows.push_back({QStringLiteral("ОРГ%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("Вид %1").arg(i % 20), 1.0});
     PivotCube cube(t);
     PivotGrid grid;
-    grid.slice().setRowLevels({"ORG"});
-    grid.slice().setColumnLevels({"KIND", MeasuresLevel});
-    grid.slice().setMeasures({{"SUM", "Сумма", true}});
-    grid.setCube(&cube);
-    grid.resize(400, 300);
-    grid.show();
-    QApplication::processEvents();
+    showOrgsByKind(grid, cube);
     QTableView *view = grid.view();
     view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
     view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
@@ -181,13 +187,7 @@ TEST(PivotGridRows, RowsFitTheirContentsAndTheHeaderViewsFollow)
     t.rows = {{"А", "Приход", 1.0}, {"Б\nфилиал\nцентр", "Приход", 2.0}, {"В", "Расход", 3.0}};
     PivotCube cube(t);
     PivotGrid grid;
-    grid.slice().setRowLevels({"ORG"});
-    grid.slice().setColumnLevels({"KIND", MeasuresLevel});
-    grid.slice().setMeasures({{"SUM", "Сумма", true}});
-    grid.setCube(&cube);
-    grid.resize(400, 300);
-    grid.show();
-    QApplication::processEvents();
+    showOrgsByKind(grid, cube);
     const QList<QTableView *> overlays = grid.view()->findChildren<QTableView *>(Qt::FindDirectChildrenOnly);
     ASSERT_EQ(overlays.size(), 3);
     auto rowOf = [&](const QString &org) {
