@@ -7,16 +7,17 @@
 // _PASSWORD name a server, on PostgreSQL in a database it creates and
 // drops. Timed, best of five runs, on the same connection:
 //
-//   Module: the goods-document data module opened for an empty filter (its
-//           rows with their calculated fields), then its Income, Outcome,
-//           Income_opl and Outcome_opl summed per organisation type,
-//           organisation, year and quarter in one pass: the layout's cells;
-//   Bare:   the same cells grouped by the server from the documents and
-//           their lines, read to their end.
+//   Window:   the report's window opened as the menu opens it (the
+//             goods-document data module read for an empty filter into a
+//             new cube, the stored layout computed) and painted offscreen;
+//   Expanded: in that window the four measures shown and every node of
+//             both axes expanded, computed and painted again (no database);
+//   Bare:     the layout's cells grouped by the server from the documents
+//             and their lines, read to their end.
 //
-// The cells of both are compared. The aim is the module within 2 times the
-// bare grouping. The pivot grid's own work (headers, painting) is not in
-// the module's figure.
+// The expanded window's cells per organisation type, organisation, year
+// and quarter are compared with the bare grouping's. The aim is the window
+// within 2 times the bare grouping.
 
 #include "bench/BenchArgs.h"
 #include "bench/BenchCompany.h"
@@ -26,11 +27,15 @@
 #include "tvrx_cs/core/model/FilterItems.h"
 #include "tvrx_cs/core/model/FilterMenu.h"
 #include "tvrx_cs/core/model/OtborValues.h"
+#include "platform/ui/PivotGrid.h"
+#include "tvrx_cs/printforms/olap/cubes/ReportView.h"
 #include "tvrx_cs/printforms/olap/model/OlapDataModules.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QHash>
 #include <QTemporaryDir>
+
+#include <chrono>
 
 #include <array>
 #include <cmath>
@@ -65,42 +70,106 @@ void olapBenchFill(mrl::db::Database &db, const char *engine, int lineCount)
         db.exec(QStringLiteral("ANALYZE"));
 }
 
+// The program's goods-document module over the bench's connection and an empty filter.
+class OlapBenchModule : public tvrx::ICubeDataModule {
+public:
+    explicit OlapBenchModule(mrl::db::Database db)
+        : m_module(
+              [this] {
+                  tvrx::TRegisterFilterSession s;
+                  s.menu = &m_menu;
+                  s.values = &m_values;
+                  s.allWarehouses = true;
+                  return s;
+              },
+              [db] { return db; })
+    {
+        m_menu.SetEnabled(QLatin1String(tvrx::filter_item::DatesOff), false);
+    }
+    mrl::db::ResultTable Open() override { return m_module.Open(); }
+    QHash<QString, QString> Captions() const override { return m_module.Captions(); }
+
+private:
+    tvrx::TFilterMenuState m_menu;
+    tvrx::TOtborValues m_values;
+    tvrx::TdmMoveRpt m_module;
+};
+
+// Shows the window's pending changes and paints it once.
+void olapBenchPaint(QWidget *window)
+{
+    QApplication::processEvents();
+    (void)window->grab();
+}
+
+double olapBenchSeconds(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The expanded result's cells of each organisation type, organisation, year and quarter.
+Cells olapBenchPivotCells(const mrl::pivot::PivotResult &r)
+{
+    auto pathOf = [](const mrl::pivot::PivotHeaderLine &line) {
+        QStringList path;
+        for (const mrl::pivot::PivotHeaderCell &c : line.cells) {
+            if (c.kind == mrl::pivot::PivotHeaderCell::Total)
+                return QStringList();
+            if (c.kind == mrl::pivot::PivotHeaderCell::Value)
+                path = c.path;
+        }
+        return path;
+    };
+    const QStringList fields = {"Income", "Outcome", "Income_opl", "Outcome_opl"};
+    Cells cells;
+    for (int row = 0; row < int(r.rows.lines.size()); ++row) {
+        const QStringList rowPath = pathOf(r.rows.lines[std::size_t(row)]);
+        const int m = r.rows.lines[std::size_t(row)].measure;
+        if (rowPath.size() != 2 || m < 0)
+            continue;
+        const int field = int(fields.indexOf(r.measures.at(m).field));
+        for (int col = 0; col < int(r.columns.lines.size()); ++col) {
+            const QStringList colPath = pathOf(r.columns.lines[std::size_t(col)]);
+            if (colPath.size() != 2 || !r.hasValue(row, col))
+                continue;
+            cells[cellKey(rowPath[0], rowPath[1], colPath[0].toInt(), colPath[1].section(QLatin1Char(' '), 0, 0).toInt())]
+                 [std::size_t(field)] = r.value(row, col);
+        }
+    }
+    return cells;
+}
+
 void runOlapCube(mrl::db::Database &db, const char *engine, int lineCount)
 {
     olapBenchFill(db, engine, lineCount);
-    tvrx::TFilterMenuState menu;
-    menu.SetEnabled(QLatin1String(tvrx::filter_item::DatesOff), false);
-    tvrx::TOtborValues values;
-    tvrx::TdmMoveRpt module(
-        [&] {
-            tvrx::TRegisterFilterSession s;
-            s.menu = &menu;
-            s.values = &values;
-            s.allWarehouses = true;
-            return s;
-        },
-        [&db] { return db; });
+    tvrx::RegisterCubeDataModule(QStringLiteral("TdmMoveRpt"), [db] { return std::make_unique<OlapBenchModule>(db); });
 
-    Cells moduleCells;
+    double opened = 1e30, expanded = 1e30;
     int rows = 0;
-    const double opened = bench::BestSeconds([&] {
-        moduleCells.clear();
-        const mrl::db::ResultTable t = module.Open();
-        rows = t.rowCount();
-        const int type = t.indexOf(QStringLiteral("type_org")), org = t.indexOf(QStringLiteral("ORGANIZNKL"));
-        const int date = t.indexOf(QStringLiteral("date_p_por"));
-        const int first = t.indexOf(QStringLiteral("Income")), outcome = t.indexOf(QStringLiteral("Outcome"));
-        const int inPaid = t.indexOf(QStringLiteral("Income_opl")), outPaid = t.indexOf(QStringLiteral("Outcome_opl"));
-        for (const QVariantList &r : t.rows) {
-            const QDate day = r[date].toDateTime().date();
-            std::array<double, 4> &cell =
-                moduleCells[cellKey(r[type].toString(), r[org].toString(), day.year(), (day.month() + 2) / 3)];
-            cell[0] += r[first].toDouble();
-            cell[1] += r[outcome].toDouble();
-            cell[2] += r[inPaid].toDouble();
-            cell[3] += r[outPaid].toDouble();
-        }
-    });
+    Cells pivotCells;
+    for (int run = 0; run < 5; ++run) {
+        auto start = std::chrono::steady_clock::now();
+        tvrx::TvReportView *w = tvrx::OpenCubeReport(QStringLiteral("TLink1ToMoveCube"), nullptr);
+        olapBenchPaint(w);
+        opened = std::min(opened, olapBenchSeconds(start));
+
+        start = std::chrono::steady_clock::now();
+        mrl::ui::PivotGrid *grid = w->grid();
+        mrl::pivot::PivotSlice &slice = grid->slice();
+        for (int m = 0; m < slice.measures().size(); ++m)
+            slice.setMeasureVisible(m, true);
+        slice.setAllCollapsed(mrl::pivot::PivotAxis::Rows, false);
+        slice.setAllCollapsed(mrl::pivot::PivotAxis::Columns, false);
+        grid->refresh();
+        olapBenchPaint(w);
+        expanded = std::min(expanded, olapBenchSeconds(start));
+
+        rows = grid->cube()->rowCount();
+        if (run == 0)
+            pivotCells = olapBenchPivotCells(grid->result());
+        delete w; // the last window frees the cube
+    }
+    tvrx::UnregisterCubeDataModule(QStringLiteral("TdmMoveRpt"));
 
     const mrl::db::Dialect &d = db.dialect();
     const QString sql =
@@ -128,16 +197,17 @@ void runOlapCube(mrl::db::Database &db, const char *engine, int lineCount)
 
     int differing = 0;
     for (auto it = bareCells.cbegin(); it != bareCells.cend(); ++it) {
-        const std::array<double, 4> mine = moduleCells.value(it.key());
+        const std::array<double, 4> mine = pivotCells.value(it.key());
         for (int i = 0; i < 4; ++i)
             if (std::abs(mine[std::size_t(i)] - it.value()[std::size_t(i)]) > 0.005)
                 ++differing;
     }
-    if (moduleCells.size() != bareCells.size())
+    if (pivotCells.size() != bareCells.size())
         ++differing;
     std::printf("%s (%d documents, %lld cells, %s)\n", engine, rows, static_cast<long long>(bareCells.size()),
                 differing == 0 ? "cells equal" : "CELLS DIFFER");
-    bench::ReportAgainstBare("Module", opened, bare, rows, 2.0);
+    bench::ReportAgainstBare("Window", opened, bare, rows, 2.0);
+    bench::ReportAgainstBare("Expanded", expanded, bare, rows, 2.0);
 }
 
 } // namespace
@@ -147,7 +217,9 @@ int main(int argc, char **argv)
     const int lines = bench::RowsArgument(argc, argv, DefaultLines);
     QTemporaryDir dir;
     bench::UseTemporaryFolders(dir);
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     bench::RunOnBothEngines([lines](mrl::db::Database db, const char *engine, bool) { runOlapCube(db, engine, lines); });
     return 0;
 }

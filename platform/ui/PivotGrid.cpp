@@ -153,7 +153,6 @@ PivotGrid::PivotGrid(QWidget *parent) : QWidget(parent)
     m_view->horizontalHeader()->hide();
     m_view->verticalHeader()->hide();
     m_view->horizontalHeader()->setDefaultSectionSize(100);
-    m_view->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -188,12 +187,16 @@ PivotGrid::PivotGrid(QWidget *parent) : QWidget(parent)
     connect(m_view->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
         for (QTableView *v : {m_top, m_left, m_corner})
             v->setColumnWidth(section, size);
-        placeFrozenHeaders();
+        // Only the header columns move the frozen views' edges.
+        if (section < m_model->headerColumns())
+            placeFrozenHeaders();
     });
     connect(m_view->verticalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
         for (QTableView *v : {m_top, m_left, m_corner})
             v->setRowHeight(section, size);
-        placeFrozenHeaders();
+        // Only the header lines move the frozen views' edges.
+        if (section < m_model->headerRows())
+            placeFrozenHeaders();
     });
     connect(m_view, &QTableView::clicked, this, [this](const QModelIndex &i) { toggleAt(i.row(), i.column()); });
     connect(m_view, &QTableView::doubleClicked, this,
@@ -347,6 +350,9 @@ void PivotGrid::applySpans()
     axisSpans(m_result.rows.lines, int(m_result.rows.levels.size()), true);
     axisSpans(m_result.columns.lines, int(m_result.columns.levels.size()), false);
     m_view->resizeColumnsToContents();
+    // Rows fit their contents, measured once per result: a header in the
+    // resize-to-contents mode measures every row again on each change.
+    m_view->resizeRowsToContents();
     for (int c = 0; c < m_model->columnCount(); ++c)
         for (QTableView *v : {m_top, m_left, m_corner})
             v->setColumnWidth(c, m_view->columnWidth(c));

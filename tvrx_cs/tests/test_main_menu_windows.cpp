@@ -631,6 +631,32 @@ TEST_P(MainMenuWindowsTest, OlapItemsOpenAWindowPerClick)
     EXPECT_TRUE(CubeProviders().empty());
 }
 
+// "Выполнить" on the tab "OLAP отчеты" of "Генерируемые отчеты" prints
+// kind 7: the demo report file opens in the viewer, its axes fixed.
+TEST_P(MainMenuWindowsTest, AnOlapReportFileRunsInTheViewer)
+{
+    messages.clear();
+    RunMenuOperation(QStringLiteral("PrintCurrentDocument"),
+                     {&form(), nullptr, {7, QString::fromUtf8(GENREPORTS_DEMO_CBF)}});
+    QApplication::processEvents();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+    ASSERT_EQ(activeClass(), "TvRptOnly");
+    auto *viewer = qobject_cast<TvRptOnly *>(form().mdiArea()->activeSubWindow());
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->windowTitle(), "Просмотр отчетов (Платежи по месяцам)");
+    EXPECT_TRUE(viewer->grid()->isLayoutFixed());
+    const mrl::pivot::PivotResult &r = viewer->grid()->result();
+    EXPECT_TRUE(r.skippedFields.isEmpty());
+    ASSERT_EQ(r.measures.size(), 2);
+    // The last column line is the grand total of the expense, the last row line the firms' total.
+    const double expense = db().scalar("SELECT SUM(SUM_POR) FROM SCL_PLAT WHERE TYPE_POR = :f AND MY_ORG <> ''",
+                                       {{"f", false}})
+                               .toDouble();
+    ASSERT_FALSE(r.rows.lines.empty());
+    EXPECT_NEAR(r.value(int(r.rows.lines.size()) - 1, int(r.columns.lines.size()) - 1), expense, 0.005);
+    CloseAllChildWindows(form());
+}
+
 MAREL_DB_ENGINES(MainMenuWindowsTest);
 
 } // namespace

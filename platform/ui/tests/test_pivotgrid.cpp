@@ -130,6 +130,18 @@ TEST_F(PivotGridTest, ToolbarMovesFieldsAndHidesMeasuresUnlessTheLayoutIsFixed)
     EXPECT_FALSE(bar.measuresMenu()->actions().at(0)->isEnabled());
 }
 
+// Organisations on the rows, kinds and the sum on the columns, shown.
+void showOrgsByKind(PivotGrid &grid, PivotCube &cube)
+{
+    grid.slice().setRowLevels({"ORG"});
+    grid.slice().setColumnLevels({"KIND", MeasuresLevel});
+    grid.slice().setMeasures({{"SUM", "Сумма", true}});
+    grid.setCube(&cube);
+    grid.resize(400, 300);
+    grid.show();
+    QApplication::processEvents();
+}
+
 TEST(PivotGridScroll, HeadersStayInPlaceWhileValuesScroll)
 {
     mrl::db::ResultTable t;
@@ -138,13 +150,7 @@ TEST(PivotGridScroll, HeadersStayInPlaceWhileValuesScroll)
         t.rows.push_back({QStringLiteral("ОРГ%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("Вид %1").arg(i % 20), 1.0});
     PivotCube cube(t);
     PivotGrid grid;
-    grid.slice().setRowLevels({"ORG"});
-    grid.slice().setColumnLevels({"KIND", MeasuresLevel});
-    grid.slice().setMeasures({{"SUM", "Сумма", true}});
-    grid.setCube(&cube);
-    grid.resize(400, 300);
-    grid.show();
-    QApplication::processEvents();
+    showOrgsByKind(grid, cube);
     QTableView *view = grid.view();
     view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
     view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
@@ -170,6 +176,40 @@ TEST(PivotGridScroll, HeadersStayInPlaceWhileValuesScroll)
         }
     }
     EXPECT_EQ(seen, 3);
+}
+
+// Rows are as tall as their contents, after every change, and the frozen
+// header views keep the values' row heights.
+TEST(PivotGridRows, RowsFitTheirContentsAndTheHeaderViewsFollow)
+{
+    mrl::db::ResultTable t;
+    t.fields = {"ORG", "KIND", "SUM"};
+    t.rows = {{"А", "Приход", 1.0}, {"Б\nфилиал\nцентр", "Приход", 2.0}, {"В", "Расход", 3.0}};
+    PivotCube cube(t);
+    PivotGrid grid;
+    showOrgsByKind(grid, cube);
+    const QList<QTableView *> overlays = grid.view()->findChildren<QTableView *>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(overlays.size(), 3);
+    auto rowOf = [&](const QString &org) {
+        for (int r = 0; r < grid.model()->rowCount(); ++r)
+            if (grid.model()->index(r, 0).data().toString() == org)
+                return r;
+        return -1;
+    };
+    for (int step = 0; step < 2; ++step) {
+        SCOPED_TRACE(step);
+        const int one = rowOf("А"), three = rowOf("Б\nфилиал\nцентр");
+        ASSERT_GE(one, 0);
+        ASSERT_GE(three, 0);
+        EXPECT_GT(grid.view()->rowHeight(three), 2 * grid.view()->rowHeight(one));
+        for (QTableView *o : overlays)
+            for (int r = 0; r < grid.model()->rowCount(); ++r)
+                EXPECT_EQ(o->rowHeight(r), grid.view()->rowHeight(r)) << r;
+        // A new result: the kinds go, the rows are measured again.
+        grid.slice().moveField("KIND", PivotAxis::None);
+        grid.refresh();
+        QApplication::processEvents();
+    }
 }
 
 TEST(PivotFilterDialog, UntickedValuesAreExcluded)

@@ -60,6 +60,12 @@ void RegisterOlapCubeModules()
         const TCubeReportInit report = TCubeReportInit::LoadFromFile(path);
         return TCubeReportContent{report.CommandSql(), report.ReportName, report.SliceData};
     });
+    // The viewer runs a file's SQL as the editor does, on the session's databases.
+    SetCubeReportRowsOpener([](const QString &commandText) {
+        TCubeReportInit report;
+        report.CommandText = QStringList{commandText};
+        return OpenCubeReportData(report);
+    });
     SetCubeReportPageFactory([](QWidget *parent) -> std::unique_ptr<ICubeReportPage> {
         return std::make_unique<TPivotReportPage>(parent);
     });

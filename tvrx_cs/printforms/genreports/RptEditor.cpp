@@ -149,7 +149,13 @@ TvRptEditor::TvRptEditor(QWidget *parent) : TMarelChild(parent)
     m_loading = false;
 }
 
-TvRptEditor::~TvRptEditor() = default;
+TvRptEditor::~TvRptEditor()
+{
+    // The page goes first and takes its tab along: the page change that
+    // makes must not ask the dying page for its layout.
+    m_pages->disconnect(this);
+    m_page.reset();
+}
 
 void TvRptEditor::updateCaption()
 {

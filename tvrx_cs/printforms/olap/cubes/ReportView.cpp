@@ -32,7 +32,26 @@ void showInArea(TMarelChild *window, QMdiArea *area)
     window->show();
 }
 
+TCubeReportRowsOpener &cubeReportRowsOpener()
+{
+    static TCubeReportRowsOpener opener;
+    return opener;
+}
+
 } // namespace
+
+void SetCubeReportRowsOpener(TCubeReportRowsOpener opener)
+{
+    cubeReportRowsOpener() = std::move(opener);
+}
+
+mrl::db::ResultTable OpenCubeReportRows(const QString &commandText)
+{
+    // The file's SQL was not written by us: only the read-only gate runs it.
+    if (!cubeReportRowsOpener())
+        return mrl::db::ReportData::openQuery(QStringLiteral("MarelMain"), commandText, {});
+    return cubeReportRowsOpener()(commandText);
+}
 
 TCubeReportPane::TCubeReportPane(QWidget *parent) : QWidget(parent)
 {
@@ -116,8 +135,7 @@ TvRptOnly::TvRptOnly(const QString &reportFile, QWidget *parent)
     setWidget(m_pane);
     const TCubeReportContent report = ReadCubeReport(reportFile);
     m_reportName = report.reportName;
-    // The file's SQL was not written by us: only the read-only gate runs it.
-    m_cube->setRows(mrl::db::ReportData::openQuery(QStringLiteral("MarelMain"), report.commandText, {}));
+    m_cube->setRows(OpenCubeReportRows(report.commandText));
     mrl::ui::PivotGrid *g = grid();
     g->setLayoutFixed(true);
     if (!report.sliceData.isEmpty())

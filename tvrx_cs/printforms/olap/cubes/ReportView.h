@@ -73,6 +73,13 @@ private:
 
 TvRptOnly *OpenReportViewer(const QString &reportFile, QMdiArea *area);
 
+// The rows of a report file's SQL, through the read-only gate: the module
+// that owns the format maps the session's databases for it. None set: the
+// gate's "MarelMain" as it is mapped.
+using TCubeReportRowsOpener = std::function<mrl::db::ResultTable(const QString &commandText)>;
+void SetCubeReportRowsOpener(TCubeReportRowsOpener opener);
+mrl::db::ResultTable OpenCubeReportRows(const QString &commandText);
+
 // The menu operations of the seven reports and of the viewer.
 void RegisterOlapReports();
 
