@@ -229,6 +229,30 @@ TEST_P(AccountingPricesTest, BatchesInCodeOrderLeaveAPrefixAndKeepTheSettings)
     EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM SCL_ARTC WHERE ID_SCLAD = :w AND UCHET_SUM = 5", {{"w", w3}}), "5");
 }
 
+// A batch that fails part-way (the third article's row refuses the write)
+// takes back what it wrote before; the batch before it stays.
+TEST_P(AccountingPricesTest, AFailingBatchLeavesItsArticlesAsTheyWere)
+{
+    const int w3 = insertWarehouse(QStringLiteral("Сбой"));
+    for (const char *code : {"K1", "K2", "K3", "K4"}) {
+        article(w3, code, 2, 5, 0);
+        move(w3, code, "Р", QDate(2025, 1, 10), 1, 9, 0);
+    }
+    if (isPostgres()) {
+        db().exec("CREATE FUNCTION acc_refuse() RETURNS trigger AS $$ BEGIN"
+                  " IF NEW.COD_ARTIC = 'K4' THEN RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql");
+        db().exec("CREATE TRIGGER acc_refuse BEFORE UPDATE ON SCL_ARTC FOR EACH ROW EXECUTE FUNCTION acc_refuse()");
+    } else {
+        db().exec("CREATE TRIGGER acc_refuse BEFORE UPDATE ON SCL_ARTC WHEN NEW.COD_ARTIC = 'K4'"
+                  " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    }
+    EXPECT_ANY_THROW(recalc(w3, 0, 0, false, false, {}, 2));
+    EXPECT_EQ(rowsOf("SELECT NAME_PREDM, SUM_UCHET FROM SCL_MOVE WHERE ID_SCLAD = :w ORDER BY 1", {{"w", w3}}),
+              "K1 5 | K2 5 | K3 0 | K4 0");
+    EXPECT_EQ(rowsOf("SELECT COD_ARTIC, UCHET_SUM FROM SCL_ARTC WHERE ID_SCLAD = :w ORDER BY 1", {{"w", w3}}),
+              "K1 5 | K2 5 | K3 0 | K4 0");
+}
+
 TEST_P(AccountingPricesTest, AGroupValuesTheLinesOfAllItsWarehousesTogether)
 {
     const int w4 = insertWarehouse(QStringLiteral("Зал"));
