@@ -410,6 +410,7 @@ public:
     ProcResult run();
 
 private:
+    ProcResult batch(bool fromStart, const QVariant &art);
     void readSettings();
     void keepSettings();
     void readArticles(const QString &first, const QString &last);
@@ -444,10 +445,7 @@ void AccRecalc::readSettings()
     // The method by lots values one warehouse's lots: no group.
     if (m_s.method != ByLots && group.isValid() && !group.isNull() && group.toInt() > 0)
         m_group = group.toInt();
-    // One recalculation of a warehouse at a time: the row stays locked until the batch ends.
-    if (!m_db.scalar(QStringLiteral("SELECT ID_SCLAD FROM SCLAD_R WHERE ID_SCLAD = :w") + m_db.dialect().forUpdate(),
-                     {{"w", m_warehouse}})
-             .isValid())
+    if (!m_db.scalar(QStringLiteral("SELECT ID_SCLAD FROM SCLAD_R WHERE ID_SCLAD = :w"), {{"w", m_warehouse}}).isValid())
         throw mrl::Error(QStringLiteral("Склад %1 не найден").arg(m_warehouse));
 }
 
@@ -458,7 +456,8 @@ void AccRecalc::keepSettings()
     m_db.exec(QStringLiteral("UPDATE SCLAD_R SET N_2 = :code, N_4 = :g WHERE ID_SCLAD = :w"),
               {{"code", code}, {"g", m_group}, {"w", m_warehouse}});
     if (m_group.isValid())
-        m_db.exec(QStringLiteral("UPDATE SCLAD_R SET N_2 = :code WHERE N_4 = :g"), {{"code", code}, {"g", m_group}});
+        m_db.exec(QStringLiteral("UPDATE SCLAD_R SET N_2 = :code WHERE N_4 = :g AND ID_SCLAD <> :w"),
+                  {{"code", code}, {"g", m_group}, {"w", m_warehouse}});
 }
 
 int AccRecalc::lotOf(AccArticle &a, const QString &partia, const QVariant &srok)
@@ -477,10 +476,24 @@ int AccRecalc::lotOf(AccArticle &a, const QString &partia, const QVariant &srok)
 
 void AccRecalc::readArticles(const QString &first, const QString &last)
 {
+    // The documents of the batch's lines, then its goods rows, locked in the
+    // procedures' lock order (server/README.md) before anything is written.
+    {
+        Query docs(m_db, QStringLiteral("SELECT N.UNICUM_NUM FROM SCL_NAKL N WHERE N.UNICUM_NUM IN (SELECT M.UNICUM_NUM"
+                                        " FROM SCL_MOVE M WHERE %1 AND M.NAME_PREDM >= :first AND M.NAME_PREDM <= :last)"
+                                        " ORDER BY N.UNICUM_NUM%2")
+                             .arg(m_scope, m_db.dialect().forUpdate()));
+        docs.bindAll(m_scopeParams);
+        docs.bind(QStringLiteral("first"), first);
+        docs.bind(QStringLiteral("last"), last);
+        docs.exec();
+        while (docs.next()) {
+        }
+    }
     Query q(m_db, QStringLiteral("SELECT COD_ARTIC, ID_SCLAD, NACH_KOLCH, UCHET_0_C, UCHET_0_VL, UCHET_CENA, UCHET_VALT,"
                                  " COD_VALT FROM SCL_ARTC WHERE %1 AND COD_ARTIC >= :first AND COD_ARTIC <= :last"
-                                 " ORDER BY COD_ARTIC, ID_SCLAD")
-                      .arg(m_scope));
+                                 " ORDER BY ID_SCLAD, COD_ARTIC%2")
+                      .arg(m_scope, m_db.dialect().forUpdate()));
     q.bindAll(m_scopeParams);
     q.bind(QStringLiteral("first"), first);
     q.bind(QStringLiteral("last"), last);
@@ -624,11 +637,19 @@ ProcResult AccRecalc::run()
     readSettings();
     const QVariant art = m_c.param(QStringLiteral("art"));
     const bool fromStart = !art.isValid() || art.isNull() || art.toString().isEmpty();
+    ProcResult r = batch(fromStart, art);
+    // Last, as the warehouse rows come after the goods in the lock order.
     if (fromStart)
         keepSettings();
+    return r;
+}
+
+ProcResult AccRecalc::batch(bool fromStart, const QVariant &art)
+{
     if (m_group.isValid()) {
-        m_scope = QStringLiteral("ID_SCLAD IN (SELECT ID_SCLAD FROM SCLAD_R WHERE N_4 = :g)");
-        m_scopeParams = {{"g", m_group}};
+        // The warehouse itself even before its group is kept.
+        m_scope = QStringLiteral("(ID_SCLAD = :w OR ID_SCLAD IN (SELECT R.ID_SCLAD FROM SCLAD_R R WHERE R.N_4 = :g))");
+        m_scopeParams = {{"w", m_warehouse}, {"g", m_group}};
     } else {
         m_scope = QStringLiteral("ID_SCLAD = :w");
         m_scopeParams = {{"w", m_warehouse}};
