@@ -15,6 +15,9 @@
 
 #include <QDate>
 
+#include <atomic>
+#include <thread>
+
 #include <cmath>
 
 namespace {
@@ -251,6 +254,28 @@ TEST_P(AccountingPricesTest, AFailingBatchLeavesItsArticlesAsTheyWere)
               "K1 5 | K2 5 | K3 0 | K4 0");
     EXPECT_EQ(rowsOf("SELECT COD_ARTIC, UCHET_SUM FROM SCL_ARTC WHERE ID_SCLAD = :w ORDER BY 1", {{"w", w3}}),
               "K1 5 | K2 5 | K3 0 | K4 0");
+}
+
+// A save of the article in flight on another connection: the batch waits
+// for it and values its line too.
+TEST_P(AccountingPricesTest, ARecalculationWaitsForASaveOfItsGoods)
+{
+    db().begin(mrl::db::TxMode::Write);
+    move(w1, "A1", "П", QDate(2025, 1, 15), 10, 300, 0);
+    db().exec("UPDATE SCL_ARTC SET KON_KOLCH = 25 WHERE COD_ARTIC = 'A1'");
+    std::atomic<bool> done{false};
+    std::thread recalculating = startConcurrentWork(
+        [&](mrl::db::Database &conn) {
+            mrl::db::callProcedure(conn, "I_UCHET_TOVAR",
+                                   {{"id_sclad", w1}, {"uchet_rsc", 0}, {"period_rsc", 0}, {"uch_nal", false}, {"Slide", true}});
+        },
+        done);
+    EXPECT_FALSE(done);
+    db().commit();
+    recalculating.join();
+    // 150 / 20, then 450 / 30 = 15, then (225 + 200) / 25 = 17.
+    EXPECT_EQ(lineSums("A1"), "100 | 300 | 225 | 200 | 170");
+    EXPECT_EQ(goods("A1", w1), "17 255 15");
 }
 
 TEST_P(AccountingPricesTest, AGroupValuesTheLinesOfAllItsWarehousesTogether)
