@@ -3,6 +3,7 @@
 #include "server/ParamDates.h"
 #include "server/ProcedureRegistry.h"
 #include "server/security/SecurityProcedures.h"
+#include "server/warehouses/LoginWarehouses.h"
 
 #include "platform/base/Errors.h"
 #include "platform/db/Database.h"
@@ -447,6 +448,19 @@ void AccRecalc::readSettings()
         m_group = group.toInt();
     if (!m_db.scalar(QStringLiteral("SELECT ID_SCLAD FROM SCLAD_R WHERE ID_SCLAD = :w"), {{"w", m_warehouse}}).isValid())
         throw mrl::Error(QStringLiteral("Склад %1 не найден").arg(m_warehouse));
+    // Only the warehouses the login sees, its whole group included.
+    mrl::db::Params seen{{"w", m_warehouse}};
+    const QString visible = LoginWarehouseCondition(m_db, QStringLiteral("R.ID_SCLAD"), seen);
+    if (visible.isEmpty())
+        return;
+    if (!m_db.scalar(QStringLiteral("SELECT R.ID_SCLAD FROM SCLAD_R R WHERE R.ID_SCLAD = :w AND ") + visible, seen).isValid())
+        throw mrl::Error(QStringLiteral("Склад %1 недоступен").arg(m_warehouse));
+    if (m_group.isValid()) {
+        seen.insert(QStringLiteral("g"), m_group);
+        if (m_db.scalar(QStringLiteral("SELECT R.ID_SCLAD FROM SCLAD_R R WHERE R.N_4 = :g AND NOT (%1)").arg(visible), seen)
+                .isValid())
+            throw mrl::Error(QStringLiteral("Склады учетной группы %1 недоступны").arg(m_group.toInt()));
+    }
 }
 
 void AccRecalc::keepSettings()

@@ -30,7 +30,8 @@
 // "dd.mm.yyyy" of the first negative balance, for the method by lots of the
 // first receipt without a lot, or "00.00.0000" when the lots' opening
 // quantities differ from the article's. The caller's login needs the right
-// "N117". How each method values a line: docs/architecture.md.
+// "N117" and must see the warehouse and all of its group. How each method
+// values a line: docs/architecture.md.
 
 namespace srv {
 

@@ -4,6 +4,7 @@
 
 #include "server/ProcedureRegistry.h"
 #include "server/goods/AccountingPrices.h"
+#include "server/security/UserIdentity.h"
 
 #include "platform/base/Errors.h"
 #include "platform/db/Database.h"
@@ -302,6 +303,23 @@ TEST_P(AccountingPricesTest, BadSettingsAndARefusedLoginChangeNothing)
     for (const auto &[method, period] : {std::pair{6, 0}, std::pair{-1, 0}, std::pair{1, 4}})
         EXPECT_THROW(recalc(w1, method, period, false, false), mrl::Error) << method << " " << period;
     EXPECT_THROW(recalc(w1 + 1000, 0, 0, false, false), mrl::Error);
+
+    // A login that sees another warehouse only, or not all of the group.
+    const int other = insertWarehouse(QStringLiteral("Чужой"));
+    db().exec("UPDATE SCLAD_R SET N_4 = 5 WHERE ID_SCLAD = :w", {{"w", other}});
+    mrl::db::Database mine = db();
+    db().exec("INSERT INTO SEC_SCLAD (ptrUSER_ID, ptrID_SCLAD) VALUES (:u, :w)", {{"u", srv::CurrentUserId(mine)}, {"w", w1}});
+    for (const auto &[w, group, text] :
+         {std::tuple{other, QVariant(), QStringLiteral("Склад %1 недоступен").arg(other)},
+          std::tuple{w1, QVariant(5), QStringLiteral("Склады учетной группы 5 недоступны")}}) {
+        try {
+            recalc(w, 0, 0, false, false, group);
+            ADD_FAILURE() << text.toStdString();
+        } catch (const mrl::Error &e) {
+            EXPECT_EQ(e.message(), text);
+        }
+    }
+    db().exec("DELETE FROM SEC_SCLAD");
 
     installLogins();
     const QString clerk = addLogin(QStringLiteral("clerk"), QStringLiteral("Пароль-1"));
