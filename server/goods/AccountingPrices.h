@@ -22,7 +22,8 @@
 // lines of all its warehouses value an article together. The first call
 // (@art null) keeps the settings in the warehouse's SCLAD_R.N_2 (and N_4;
 // every warehouse of the group takes the code). @n_batch (default
-// kAccountingBatch) the articles of one call.
+// kAccountingBatch) the articles of one call; @usredn, always false from the
+// dialog, is not used.
 //
 // Out: @n_tot the articles in all, @n_cur those done by this call,
 // @new_art the first of the next call (null after the last). A batch ends
