@@ -14,6 +14,7 @@
 #include "server/documents/SplitProcedures.h"
 #include "server/documents/TransferProcedures.h"
 #include "server/taxes/TaxProcedures.h"
+#include "server/goods/AccountingPrices.h"
 #include "server/goods/BarcodeProcedures.h"
 #include "server/goods/BatchProcedures.h"
 #include "server/goods/GoodsGeneration.h"
@@ -150,6 +151,7 @@ void installProcedures()
         {"I_CORR_HEAD", &RegisterHeaderProcedures},
         {"I_DOP_RASH", &RegisterAdditionalCostProcedures},
         {"I_GET_NACH_OST", &RegisterOpeningBalanceProcedure},
+        {"I_UCHET_TOVAR", &RegisterAccountingPriceProcedures},
         {"I_REPLACE_NAL", &RegisterSettlementProcedures},
     };
     for (const auto &group : groups)

@@ -22,6 +22,7 @@
 #include "tvrx_cs/goodscard/GoodsCardWindow.h"
 #include "tvrx_cs/goodscard/LotsWindow.h"
 #include "tvrx_cs/payments/PaymentEntry.h"
+#include "tvrx_cs/period/AccountingPriceDialog.h"
 #include "tvrx_cs/printforms/catalogue/StoredReports.h"
 #include "tvrx_cs/registers/DocRegisterWindow.h"
 #include "tvrx_cs/registers/MovementJournal.h"
@@ -69,6 +70,7 @@ void RegisterProgramWindows()
     RegisterMovementJournalWindow();
     RegisterMovementReport();
     RegisterSettlementReport();
+    RegisterAccountingPriceRecalc();
     RegisterRegisterSearches();
     RegisterFiscalPrinter();
     RegisterPaymentSideDialogs();
