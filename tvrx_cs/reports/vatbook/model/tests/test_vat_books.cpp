@@ -2,6 +2,9 @@
 // worked out by hand, on both engines; the settings' bad values.
 
 #include "tvrx_cs/reports/vatbook/model/VatBook.h"
+#include "tvrx_cs/reports/vatbook/model/VatBookFilter.h"
+#include "tvrx_cs/core/model/FilterMenu.h"
+#include "tvrx_cs/core/model/OtborValues.h"
 
 #include "client/ConfigType.h"
 #include "client/SaveConfig.h"
@@ -376,6 +379,46 @@ TEST(VatBookSettings, ReadBackAndBadValuesNameTheirKey)
         }
     }
     Config().clientFolder = saved;
+}
+
+} // namespace
+
+namespace {
+
+using namespace tvrx;
+
+TEST(VatBookFilter, CheckedItemsTestTheirFieldsPerKind)
+{
+    TFilterMenuState menu;
+    TOtborValues values;
+    EXPECT_FALSE(VatBookDocumentFilter(menu, values)) << "nothing checked: every row passes";
+
+    TVatBookFilterRow alfa;
+    alfa.name = QStringLiteral("ООО Альфа-Трейд");
+    alfa.code = QStringLiteral("ALFA");
+    alfa.cashless = true;
+    menu.SetChecked(QStringLiteral("N38"), true);
+    values.OrgName = QStringLiteral("альфа");
+    const auto filter = VatBookDocumentFilter(menu, values);
+    ASSERT_TRUE(filter);
+    EXPECT_TRUE(filter(0, alfa)) << "a name containing the filter's";
+    values.OrgExact = true;
+    EXPECT_FALSE(filter(0, alfa)) << "exact: the whole name";
+    values.OrgCode = QStringLiteral("alfa");
+    EXPECT_TRUE(filter(0, alfa)) << "exact: or the code";
+
+    // "Безналичные": documents without the flag, payments and accounting
+    // rows with it.
+    menu.SetChecked(QStringLiteral("N90"), true);
+    EXPECT_FALSE(filter(0, alfa));
+    EXPECT_TRUE(filter(1, alfa));
+    EXPECT_TRUE(filter(2, alfa));
+    // "Неоплаченные" tests documents only.
+    menu.SetChecked(QStringLiteral("N90"), false);
+    menu.SetChecked(QStringLiteral("N81"), true);
+    alfa.paid = true;
+    EXPECT_FALSE(filter(0, alfa));
+    EXPECT_TRUE(filter(1, alfa));
 }
 
 } // namespace
