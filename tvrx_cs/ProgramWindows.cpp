@@ -30,6 +30,7 @@
 #include "tvrx_cs/registers/RegisterSearch.h"
 #include "tvrx_cs/reports/movement/MoveReportDialog.h"
 #include "tvrx_cs/reports/ReportWindow.h"
+#include "tvrx_cs/reports/vatbook/VatBookWindow.h"
 #include "tvrx_cs/settlement/OrgReportView.h"
 
 #include "platform/print/FormDocument.h"
@@ -71,6 +72,7 @@ void RegisterProgramWindows()
     RegisterPaymentSideDialogs();
     RegisterAccountingLink();
     RegisterReportWindows();
+    RegisterVatBookOperations();
 }
 
 } // namespace tvrx
