@@ -27,6 +27,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGroupBox>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -274,7 +275,11 @@ void TFNalBooks::fill()
         mrl::data::ColumnInfo c;
         c.name = n;
         c.type = typeOf(n);
-        c.size = c.type == FieldType::String ? 255 : 0;
+        static const QHash<QString, int> sizes{{QStringLiteral("N_SF_POR"), 13},  {QStringLiteral("ORGANIZNKL"), 70},
+                                               {QStringLiteral("L_INN_POR"), 12}, {QStringLiteral("L_KPP"), 20},
+                                               {QStringLiteral("N_GTD"), 255},    {QStringLiteral("N_KP"), 50},
+                                               {QStringLiteral("SYS1"), 5}};
+        c.size = sizes.value(n);
         infos.append(c);
     }
     auto provider = std::make_shared<mrl::data::MemoryProvider>(infos);
@@ -307,6 +312,8 @@ void TFNalBooks::fill()
         mrl::data::Field &f = m_table->addField(infos[i].name, infos[i].type, infos[i].size);
         f.setDisplayLabel(labels.value(i));
         f.setVisible(!hidden.contains(infos[i].name) && (infos[i].name != QStringLiteral("SYS1") || m_settings.AvansTotal));
+        if (infos[i].type == FieldType::String)
+            f.setDisplayWidth(std::min(infos[i].size, 40));
         if (infos[i].type == FieldType::Float && !hidden.contains(infos[i].name)) {
             f.setDisplayFormat(money);
             f.setDisplayWidth(12);

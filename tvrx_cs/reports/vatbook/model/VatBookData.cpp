@@ -3,7 +3,6 @@
 #include "platform/db/Db.h"
 #include "platform/db/SqlCondition.h"
 
-#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -276,24 +275,23 @@ QString LoadCustomsText(const mrl::db::Database &db, int document)
                                " LEFT JOIN SCL_SROK s ON s.ARTICUL = m.NAME_PREDM AND s.ID_SCLAD = m.ID_SCLAD"
                                " AND COALESCE(s.PARTIA, '') = COALESCE(m.PARTIA, '')"
                                " AND (s.SROK = m.SROK OR (s.SROK IS NULL AND m.SROK IS NULL))"
-                               " WHERE m.UNICUM_NUM = :un ORDER BY a.COUNTRY, s.PPRIM"));
+                               " WHERE m.UNICUM_NUM = :un"));
     q.bind(QStringLiteral("un"), document);
     q.exec();
-    QString out;
-    QSet<QString> seen;
+    // Sorted here: the engines put NULL countries at different ends.
+    QStringList parts;
     while (q.next()) {
-        QString country = q.value(0).toString();
-        if (q.value(0).isNull())
-            country = QStringLiteral("Россия");
+        const QString country = q.value(0).isNull() ? QStringLiteral("Россия") : q.value(0).toString();
         const QString note = q.value(1).toString();
         const int cut = note.indexOf(QChar(0xA0));
-        const QString customs = cut < 0 ? QString() : note.mid(cut + 1);
-        const QString part = country + QLatin1Char(' ') + customs;
-        if (seen.contains(part))
-            continue;
-        seen.insert(part);
-        out += QLatin1Char(' ') + part;
+        const QString part = country + QLatin1Char(' ') + (cut < 0 ? QString() : note.mid(cut + 1));
+        if (!parts.contains(part))
+            parts << part;
     }
+    parts.sort();
+    QString out;
+    for (const QString &part : parts)
+        out += QLatin1Char(' ') + part;
     return out;
 }
 

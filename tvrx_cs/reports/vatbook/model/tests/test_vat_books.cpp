@@ -339,6 +339,69 @@ TEST_P(VatBookTest, TheDocumentFilterAndTheAccountingRows)
     }
 }
 
+TEST_P(VatBookTest, AReceiptOfTheOldRulesIsSpreadOverTheTransitionHalfYear)
+{
+    // Received in 2005 at 18 %, paid in March 2006: a sixth of its VAT
+    // for every month of the first half-year inside the period.
+    db().exec(QStringLiteral("INSERT INTO SCL_NAKL (UNICUM_NUM, TYPE_DOC, DATE_P_POR, SCH_DATE, NUMSCHETPL, ORGANIZNKL,"
+                             " SUM_POR, PRCNT_POR, ID_SCLAD, STND_UCHET, NOT_NAL, VALUTROUBL, OPLATA_SCH, OPLTDATE,"
+                             " CHAST_OPLT, VOZVRAT_PR, OTMETKA) VALUES (20, :type, :date, :date, '55', 'ООО Дельта', 118,"
+                             " 18, 1, :t, :f, :t, :t, :paid, :f, :f, :f)"),
+              {{"type", QStringLiteral("П")},
+               {"date", QDateTime(QDate(2005, 11, 10), QTime(0, 0))},
+               {"paid", QDateTime(QDate(2006, 3, 15), QTime(0, 0))},
+               {"t", true},
+               {"f", false}});
+    db().exec(QStringLiteral("INSERT INTO SCL_MOVE (RECNO, UNICUM_NUM, NAME_PREDM, SUM_PREDM, NALOGMONEY, NAL_PR_RUB,"
+                             " STND_UCHET, NOT_NAL, VALUTROUBL, OPLATA_SCH, VOZVRAT_PR, OTMETKA)"
+                             " VALUES (50, 20, 'A', 118, 18, 0, :f, :f, :f, :f, :f, :f)"),
+              {{"f", false}});
+    insertPayment(20, false, {2006, 3, 15}, "", "ООО Дельта", "DELTA", 0, {{20, {2005, 11, 10}, 118, 18}});
+    const struct {
+        QDate to;
+        QStringList rows;
+    } periods[] = {
+        {{2006, 3, 31}, {"31.03 55 ООО Дельта пост - опл - опр 10.11 = 19.67 / / / 16.67/3.00"}},
+        {{2006, 4, 30},
+         {"31.03 55 ООО Дельта пост - опл - опр 10.11 = 19.67 / / / 16.67/3.00",
+          "30.04 55 ООО Дельта пост - опл - опр 10.11 = 19.67 / / / 16.67/3.00"}},
+    };
+    for (const auto &p : periods) {
+        SCOPED_TRACE(p.to.toString().toStdString());
+        const TVatBook book = BuildPurchaseBook(db(), period({2006, 3, 1}, p.to), TVatBookSettings{});
+        QStringList rows;
+        for (const TVatBookRow &r : book.rows)
+            if (!r.isTotal())
+                rows << VatFixtureRow(r, true);
+        EXPECT_EQ(rows.join(QLatin1Char('\n')).toStdString(), p.rows.join(QLatin1Char('\n')).toStdString());
+    }
+}
+
+TEST_P(VatBookTest, TheCustomsColumnNamesEachCountryWithItsNumber)
+{
+    // Lot notes carry the customs number after a non-breaking space; a lot
+    // left empty on the line is the lot "" of the batch; an article without
+    // a country is Russian.
+    db().exec(QStringLiteral("INSERT INTO ALL_ARTC (COD_ARTIC, COUNTRY) VALUES ('B', 'Китай')"));
+    for (const auto &[article, note] : {std::pair{"B", "ГТД\u00A010130000/010106/0001234"}, std::pair{"C", "\u00A010216000/2"}})
+        db().exec(QStringLiteral("INSERT INTO SCL_SROK (ID_SCLAD, ARTICUL, PARTIA, PPRIM) VALUES (1, :a, '', :n)"),
+                  {{"a", QString::fromUtf8(article)}, {"n", QString::fromUtf8(note)}});
+    int recno = 60;
+    for (const char *article : {"B", "C", "C"})
+        db().exec(QStringLiteral("INSERT INTO SCL_MOVE (RECNO, UNICUM_NUM, NAME_PREDM, ID_SCLAD, SUM_PREDM, NALOGMONEY,"
+                                 " NAL_PR_RUB, STND_UCHET, NOT_NAL, VALUTROUBL, OPLATA_SCH, VOZVRAT_PR, OTMETKA)"
+                                 " VALUES (:r, 8, :a, 1, 10, 0, 0, :f, :f, :f, :f, :f, :f)"),
+                  {{"r", ++recno}, {"a", QString::fromLatin1(article)}, {"f", false}});
+    TVatBookSettings s;
+    s.needGTD = true;
+    const TVatBook book = BuildPurchaseBook(db(), period({2026, 2, 1}, {2026, 2, 12}), s);
+    const auto row = std::find_if(book.rows.begin(), book.rows.end(),
+                                  [](const TVatBookRow &r) { return r.invoiceNumber == QStringLiteral("77"); });
+    ASSERT_NE(row, book.rows.end());
+    // The first line's article 'A' has neither a country nor a batch.
+    EXPECT_EQ(row->customs.toStdString(), " Китай 10130000/010106/0001234 Россия  Россия 10216000/2");
+}
+
 MAREL_DB_ENGINES(VatBookTest);
 
 TEST(VatBookSettings, ReadBackAndBadValuesNameTheirKey)
