@@ -66,37 +66,8 @@ protected:
         if (IsSkipped())
             return;
         srv::installProcedures();
-        int recno = 0;
-        for (const VatFixtureDoc &d : VatFixtureDocs()) {
-            double sum = 0;
-            for (const VatFixtureLine &l : d.lines)
-                sum += l.sum;
-            db().exec(QStringLiteral(
-                          "INSERT INTO SCL_NAKL (UNICUM_NUM, TYPE_DOC, DATE_P_POR, SCH_DATE, SCLADDATE, NUMSCHETPL,"
-                          " ORGANIZNKL, BRIEFORG, SUM_POR, PRCNT_POR, ID_SCLAD, STND_UCHET, NOT_NAL, VALUTROUBL,"
-                          " OPLATA_SCH, OPLTDATE, CHAST_OPLT, VOZVRAT_PR, OTMETKA)"
-                          " VALUES (:id, :type, :date, :sf, :sklad, :num, :name, :code, :sum, 20, 1, :t, :f, :t,"
-                          " :paid, :paidon, :f, :ret, :f)"),
-                      {{"id", d.id},
-                       {"type", QString::fromUtf8(d.type)},
-                       {"date", QDateTime(d.date, QTime(10, 0))},
-                       {"sf", QDateTime(d.invoiceDate, QTime(0, 0))},
-                       {"sklad", QDateTime(d.date.addDays(1), QTime(0, 0))},
-                       {"num", QString::fromUtf8(d.number)},
-                       {"name", QString::fromUtf8(d.name)},
-                       {"code", QString::fromUtf8(d.code)},
-                       {"sum", sum},
-                       {"t", true},
-                       {"f", false},
-                       {"paid", d.paid},
-                       {"paidon", d.paidOn.isValid() ? QVariant(QDateTime(d.paidOn, QTime(0, 0))) : QVariant()},
-                       {"ret", d.returned}});
-            for (const VatFixtureLine &l : d.lines)
-                db().exec(QStringLiteral("INSERT INTO SCL_MOVE (RECNO, UNICUM_NUM, NAME_PREDM, SUM_PREDM, NALOGMONEY,"
-                                         " NAL_PR_RUB, STND_UCHET, NOT_NAL, VALUTROUBL, OPLATA_SCH, VOZVRAT_PR, OTMETKA)"
-                                         " VALUES (:r, :d, 'A', :s, :v, 0, :b, :b, :b, :b, :b, :b)"),
-                          {{"r", ++recno}, {"d", d.id}, {"s", l.sum}, {"v", l.vat}, {"b", false}});
-        }
+        for (const VatFixtureDoc &d : VatFixtureDocs())
+            insertDoc(d);
         db().exec(QStringLiteral("INSERT INTO SCL_ADDN (UNICUM_NUM, C_INN_POR, C_KPP, L_INN_POR, L_KPP, POLSC_DATE)"
                                  " VALUES (1, '7700000001', '770001001', '7701000001', '770101001', NULL),"
                                  " (4, '7704000004', '770401001', '7700000001', '770001001', :rec)"),
@@ -108,6 +79,38 @@ protected:
         insertPayment(1, true, {2026, 1, 12}, "101", "ООО Альфа", "ALFA", 0, {{1, {2026, 1, 10}, 230, 30}});
         insertPayment(2, true, {2026, 3, 20}, "7", "ООО Бета", "BETA", 120, {});
         insertPayment(3, false, {2026, 1, 25}, "", "Поставщик", "POST", 0, {{4, {2026, 1, 20}, 240, 40}});
+    }
+
+    void insertDoc(const VatFixtureDoc &d)
+    {
+        double sum = 0;
+        for (const VatFixtureLine &l : d.lines)
+            sum += l.sum;
+        db().exec(QStringLiteral(
+                      "INSERT INTO SCL_NAKL (UNICUM_NUM, TYPE_DOC, DATE_P_POR, SCH_DATE, SCLADDATE, NUMSCHETPL,"
+                      " ORGANIZNKL, BRIEFORG, SUM_POR, PRCNT_POR, ID_SCLAD, STND_UCHET, NOT_NAL, VALUTROUBL,"
+                      " OPLATA_SCH, OPLTDATE, CHAST_OPLT, VOZVRAT_PR, OTMETKA)"
+                      " VALUES (:id, :type, :date, :sf, :sklad, :num, :name, :code, :sum, 20, 1, :t, :f, :t,"
+                      " :paid, :paidon, :f, :ret, :f)"),
+                  {{"id", d.id},
+                   {"type", QString::fromUtf8(d.type)},
+                   {"date", QDateTime(d.date, QTime(10, 0))},
+                   {"sf", QDateTime(d.invoiceDate, QTime(0, 0))},
+                   {"sklad", QDateTime(d.date.addDays(1), QTime(0, 0))},
+                   {"num", QString::fromUtf8(d.number)},
+                   {"name", QString::fromUtf8(d.name)},
+                   {"code", QString::fromUtf8(d.code)},
+                   {"sum", sum},
+                   {"t", true},
+                   {"f", false},
+                   {"paid", d.paid},
+                   {"paidon", d.paidOn.isValid() ? QVariant(QDateTime(d.paidOn, QTime(0, 0))) : QVariant()},
+                   {"ret", d.returned}});
+        for (const VatFixtureLine &l : d.lines)
+            db().exec(QStringLiteral("INSERT INTO SCL_MOVE (RECNO, UNICUM_NUM, NAME_PREDM, SUM_PREDM, NALOGMONEY,"
+                                     " NAL_PR_RUB, STND_UCHET, NOT_NAL, VALUTROUBL, OPLATA_SCH, VOZVRAT_PR, OTMETKA)"
+                                     " VALUES (:r, :d, 'A', :s, :v, 0, :b, :b, :b, :b, :b, :b)"),
+                      {{"r", ++m_moveRecno}, {"d", d.id}, {"s", l.sum}, {"v", l.vat}, {"b", false}});
     }
 
     struct PaidLine {
@@ -165,6 +168,7 @@ protected:
     }
 
     int m_lineRecno = 100;
+    int m_moveRecno = 0;
 };
 
 QString VatFixtureAmount(double v)
@@ -339,23 +343,45 @@ TEST_P(VatBookTest, TheDocumentFilterAndTheAccountingRows)
     }
 }
 
+TEST_P(VatBookTest, APrepaymentOfHalfAShipmentInBothBooks)
+{
+    // 20 February: half of invoice 130, shipped on 25 February, paid ahead.
+    insertDoc({30, "Р", {2026, 2, 25}, {2026, 2, 25}, "130", "ООО Бета", "BETA", {{120, 20}}});
+    insertPayment(30, true, {2026, 2, 20}, "12", "ООО Бета", "BETA", 0, {{30, {2026, 2, 25}, 60, 10}});
+    const TVatBookInputs feb = period({2026, 2, 1}, {2026, 2, 28});
+    TVatBookSettings sales;
+    sales.NfromNakl = true;
+    sales.NFP_Pred = false;
+    QStringList rows;
+    for (const TVatBookRow &r : BuildSalesBook(db(), feb, sales, true).rows)
+        rows << VatFixtureRow(r, false);
+    // By payment the prepaid part is a row of its own, partial and marked.
+    EXPECT_EQ(rows.join(QLatin1Char('\n')).toStdString(),
+              QStringList({"01.02 102 ООО Бета опл - = 118.00 / / / 100.00/18.00",
+                           "20.02 ч/о 12 ООО Бета опл 20.02 = 60.00 50.00/10.00 / / / Аванс",
+                           "25.02 130 ООО Бета опл - = 120.00 100.00/20.00 / / /",
+                           "-  ВСЕГО опл - = 298.00 150.00/30.00 / / 100.00/18.00 [итог]"})
+                  .join(QLatin1Char('\n'))
+                  .toStdString());
+    // The purchase book deducts the prepayment's VAT at the shipment.
+    rows.clear();
+    for (const TVatBookRow &r : BuildPurchaseBook(db(), feb, TVatBookSettings{}).rows)
+        rows << VatFixtureRow(r, true);
+    EXPECT_EQ(rows.join(QLatin1Char('\n')).toStdString(),
+              QStringList({"05.02 103 ООО Альфа пост - опл - опр 05.02 = 55.00 / 50.00/5.00 / /",
+                           "09.02 77 ООО Гамма пост - опл - опр 10.02 = 110.00 / 100.00/10.00 / /",
+                           "15.02  ООО Гамма пост - опл - опр 15.02 = 50.00 / / /50.00 /",
+                           "20.02 12 ООО Бета 7702000002/770201001 пост - опл 20.02 опр 25.02 = 60.00 50.00/10.00 / / / Аванс",
+                           "-  ВСЕГО пост - опл - опр - = 275.00 50.00/10.00 150.00/15.00 /50.00 / [итог]"})
+                  .join(QLatin1Char('\n'))
+                  .toStdString());
+}
+
 TEST_P(VatBookTest, AReceiptOfTheOldRulesIsSpreadOverTheTransitionHalfYear)
 {
     // Received in 2005 at 18 %, paid in March 2006: a sixth of its VAT
     // for every month of the first half-year inside the period.
-    db().exec(QStringLiteral("INSERT INTO SCL_NAKL (UNICUM_NUM, TYPE_DOC, DATE_P_POR, SCH_DATE, NUMSCHETPL, ORGANIZNKL,"
-                             " SUM_POR, PRCNT_POR, ID_SCLAD, STND_UCHET, NOT_NAL, VALUTROUBL, OPLATA_SCH, OPLTDATE,"
-                             " CHAST_OPLT, VOZVRAT_PR, OTMETKA) VALUES (20, :type, :date, :date, '55', 'ООО Дельта', 118,"
-                             " 18, 1, :t, :f, :t, :t, :paid, :f, :f, :f)"),
-              {{"type", QStringLiteral("П")},
-               {"date", QDateTime(QDate(2005, 11, 10), QTime(0, 0))},
-               {"paid", QDateTime(QDate(2006, 3, 15), QTime(0, 0))},
-               {"t", true},
-               {"f", false}});
-    db().exec(QStringLiteral("INSERT INTO SCL_MOVE (RECNO, UNICUM_NUM, NAME_PREDM, SUM_PREDM, NALOGMONEY, NAL_PR_RUB,"
-                             " STND_UCHET, NOT_NAL, VALUTROUBL, OPLATA_SCH, VOZVRAT_PR, OTMETKA)"
-                             " VALUES (50, 20, 'A', 118, 18, 0, :f, :f, :f, :f, :f, :f)"),
-              {{"f", false}});
+    insertDoc({20, "П", {2005, 11, 10}, {2005, 11, 10}, "55", "ООО Дельта", "DELTA", {{118, 18}}, true, false, {2006, 3, 15}});
     insertPayment(20, false, {2006, 3, 15}, "", "ООО Дельта", "DELTA", 0, {{20, {2005, 11, 10}, 118, 18}});
     const struct {
         QDate to;
