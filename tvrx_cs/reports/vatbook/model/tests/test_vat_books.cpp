@@ -377,6 +377,34 @@ TEST_P(VatBookTest, APrepaymentOfHalfAShipmentInBothBooks)
                   .toStdString());
 }
 
+TEST_P(VatBookTest, TheRelatedFirmMergesSplitRowsOfOneInvoice)
+{
+    // A second shipment under invoice 101 of the same dates.
+    insertDoc({40, "Р", {2026, 1, 10}, {2026, 1, 10}, "101", "ООО Альфа", "ALFA", {{55, 5}}, true, false, {2026, 1, 12}});
+    TVatBookSettings s;
+    s.relatedFirm = QStringLiteral("ALFA");
+    for (const bool related : {false, true}) {
+        SCOPED_TRACE(related);
+        TVatBookInputs in = period({2026, 1, 1}, {2026, 1, 31});
+        in.filterOrgCode = related ? QStringLiteral("alfa") : QStringLiteral("BETA");
+        const TVatBook book = BuildSalesBook(db(), in, s, false);
+        EXPECT_EQ(book.relatedFirmMode, related);
+        QStringList rows;
+        for (const TVatBookRow &r : book.rows)
+            rows << VatFixtureRow(r, false);
+        const QStringList first =
+            related ? QStringList{"10.01 101 ООО Альфа 7701000001/770101001 опл 12.01 = 285.00 100.00/20.00 150.00/15.00 / /"}
+                    : QStringList{"10.01 101 ООО Альфа 7701000001/770101001 опл 12.01 = 230.00 100.00/20.00 100.00/10.00 / /",
+                                  "10.01 101 ООО Альфа опл 12.01 = 55.00 / 50.00/5.00 / /"};
+        EXPECT_EQ(rows.join(QLatin1Char('\n')).toStdString(),
+                  (first + QStringList{"15.01  Всего-Сервис опл - = 50.00 / / /50.00 /",
+                                       "02.02 105 ООО Бета опл - = 110.00 / 100.00/10.00 / /",
+                                       "-  ВСЕГО опл - = 445.00 100.00/20.00 250.00/25.00 /50.00 / [итог]"})
+                      .join(QLatin1Char('\n'))
+                      .toStdString());
+    }
+}
+
 TEST_P(VatBookTest, AReceiptOfTheOldRulesIsSpreadOverTheTransitionHalfYear)
 {
     // Received in 2005 at 18 %, paid in March 2006: a sixth of its VAT
