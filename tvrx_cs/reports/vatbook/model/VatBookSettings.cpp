@@ -90,7 +90,10 @@ TVatBookSettings LoadVatBookSettings(const TSaveConfig &s, const TSaveConfig &na
         throw TVatBookError(QStringLiteral("Недопустимое значение установки %1 в разделе [%2]: \"%3\"")
                                 .arg(QStringLiteral("nalProd"), s.Section(), s.ReadString(QStringLiteral("nalProd"), {})));
     b.AvansTotal = s.ReadBool(QStringLiteral("AvansTotal"), false);
-    b.relatedFirm = s.ReadString(QStringLiteral("relatedFirm"), QString()).trimmed();
+    // The related firm is one of the installations where every user has a
+    // contact type of his own.
+    if (common)
+        b.relatedFirm = s.ReadString(QStringLiteral("relatedFirm"), QString()).trimmed();
     b.Y2006 = vatBookInteger(nalBooks, QStringLiteral("Y2006"), 2006, 1900, 9999);
     b.showSumAvans = nalBooks.ReadBool(QStringLiteral("showSumAvans"), true);
     return b;
