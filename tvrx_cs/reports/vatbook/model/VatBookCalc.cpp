@@ -21,7 +21,7 @@ enum { AccBez20, AccNds20, AccBez10, AccNds10, AccNoNds, AccNalPr, AccBez18, Acc
 using TAcc = std::array<double, AccCount>;
 constexpr int AccToBook[AccCount] = {VbBez20, VbNds20, VbBez10, VbNds10, VbNoNds, VbNalPr, VbBez18, VbNds18};
 
-double leadingIntOf(const QString &text)
+double vatBookLeadingInt(const QString &text)
 {
     const QString t = text.trimmed();
     int i = 0;
@@ -30,7 +30,7 @@ double leadingIntOf(const QString &text)
     return i == 0 ? 0 : t.left(std::min(i, 9)).toDouble();
 }
 
-bool startsMinus(const QString &s)
+bool vatBookStartsMinus(const QString &s)
 {
     return s.trimmed().startsWith(QLatin1Char('-'));
 }
@@ -100,7 +100,7 @@ private:
         r.paymentDate = d.opltDate;
         r.invoiceNumber = d.number;
         r.organisation = docName(d);
-        r.nn = leadingIntOf(d.number);
+        r.nn = vatBookLeadingInt(d.number);
         return stamped(r, inn, kpp, serial);
     }
     TVatBookRow fromPay(const TBookPay &p, const QString &inn, const QString &kpp, bool serial = true)
@@ -109,7 +109,7 @@ private:
         r.invoiceDate = r.sortDate = r.paymentDate = p.date;
         r.invoiceNumber = p.number;
         r.organisation = payName(p);
-        r.nn = leadingIntOf(p.number);
+        r.nn = vatBookLeadingInt(p.number);
         return stamped(r, inn, kpp, serial);
     }
     void post(TVatBookRow r)
@@ -257,7 +257,7 @@ void TVatBookCalc::split(int mode, TVatBookRow &row, const TBookDoc *doc, const 
             }
         }
         const bool storno = m == 2 || (m == 1 && doc && doc->sum < 0)
-                            || (m == 0 && pay && !pay->incoming && startsMinus(row.invoiceNumber));
+                            || (m == 0 && pay && !pay->incoming && vatBookStartsMinus(row.invoiceNumber));
         if (m == 2)
             nds1667(acc, pay);
         if (storno) {
@@ -512,7 +512,7 @@ bool TVatBookCalc::salesPaymentQualifies(const TBookPay &pay, QString &inn, QStr
     if (!m_s.platBN && pay.number.trimmed().isEmpty()
         && !(m_s.NfromNakl && !lines.empty() && (!m_s.stornoV || !lines.front().returned)))
         return false;
-    const bool refund = startsMinus(pay.number);
+    const bool refund = vatBookStartsMinus(pay.number);
     if (!((pay.incoming && !refund) || (!pay.incoming && refund)))
         return false;
     if (!passes(1, nullptr, &pay))
@@ -831,7 +831,7 @@ bool TVatBookCalc::purchaseReceiptQualifies(const TBookDoc &doc) const
 void TVatBookCalc::fillFromDoc(TVatBookRow &row, const TBookDoc &doc, bool partial)
 {
     row.invoiceDate = doc.schDate;
-    row.nn = leadingIntOf(doc.number);
+    row.nn = vatBookLeadingInt(doc.number);
     row.invoiceNumber = doc.number;
     if (hasStar(doc))
         row.invoiceNumber = doc.number.trimmed().mid(1);
@@ -1016,7 +1016,7 @@ void TVatBookCalc::purchase()
                 fillFromDoc(row, *doc, false);
                 row.invoiceDate = row.paymentDate = pay->date;
                 row.invoiceNumber = pay->number;
-                row.nn = leadingIntOf(pay->number);
+                row.nn = vatBookLeadingInt(pay->number);
                 row.organisation = payName(*pay);
                 row.inn.clear();
                 row.kpp.clear();
@@ -1057,7 +1057,7 @@ void TVatBookCalc::accountingRows()
             continue;
         TVatBookRow r;
         r.invoiceDate = a.DATE_SHET;
-        r.nn = leadingIntOf(a.NUM_SHET);
+        r.nn = vatBookLeadingInt(a.NUM_SHET);
         r.invoiceNumber = a.CHAST_OPL + a.NUM_SHET;
         r.organisation = m_s.name ? a.BRIEFORG : a.ORGANIZNKL;
         r.inn = a.INN;
