@@ -25,6 +25,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QHash>
@@ -408,6 +409,33 @@ void showVatBook(TVatBookKind kind)
         throw TVatBookError(QStringLiteral("Ошибка обращения к данным бухгалтерии"));
     };
 
+    // The purchase book's progress window: shown at its first step, freed
+    // with the calculation; its Cancel button does nothing.
+    std::unique_ptr<QDialog> progressWindow;
+    QLabel *stepLine = nullptr, *detailLine = nullptr;
+    if (kind == TVatBookKind::Purchase)
+        in.progress = [&](const QString &step, const QString &detail) {
+            if (!progressWindow) {
+                progressWindow = std::make_unique<QDialog>(main);
+                progressWindow->setObjectName(QStringLiteral("FormProgressBook"));
+                progressWindow->setWindowTitle(QStringLiteral("Идет расчет..."));
+                auto *layout = new QVBoxLayout(progressWindow.get());
+                stepLine = new QLabel(progressWindow.get());
+                detailLine = new QLabel(progressWindow.get());
+                for (QLabel *line : {stepLine, detailLine}) {
+                    line->setAlignment(Qt::AlignCenter);
+                    layout->addWidget(line);
+                }
+                layout->addWidget(new QPushButton(QStringLiteral("Cancel"), progressWindow.get()), 0, Qt::AlignCenter);
+                progressWindow->resize(320, 120);
+                progressWindow->show();
+            }
+            if (!step.isEmpty())
+                stepLine->setText(step);
+            detailLine->setText(detail);
+            QCoreApplication::processEvents();
+        };
+
     TVatBook book;
     {
         mrl::ui::WaitCursor wait;
@@ -417,10 +445,12 @@ void showVatBook(TVatBookKind kind)
                        ? BuildPurchaseBook(db, in, settings)
                        : BuildSalesBook(db, in, settings, kind == TVatBookKind::SalesByPayment);
         } catch (const TVatBookError &e) {
+            progressWindow.reset();
             ShowError(e.text());
             return;
         }
     }
+    progressWindow.reset();
     TFNalBooks window(std::move(book), settings, main);
     window.RestoreLayout();
     ExecModal(window);

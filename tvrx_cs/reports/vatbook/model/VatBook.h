@@ -159,6 +159,9 @@ struct TVatBookInputs {
     std::function<bool(int kind, const TVatBookFilterRow &row)> documentFilter;
     // Where the accounting rows come from (withBuh > 0 and buhBase set).
     TVatAccountingSource accounting;
+    // The purchase book's progress: a step (empty: the same step) and its
+    // detail, told only when one of them changes.
+    std::function<void(const QString &step, const QString &detail)> progress;
 };
 
 struct TVatBook {

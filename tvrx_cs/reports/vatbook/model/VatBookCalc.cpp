@@ -50,8 +50,11 @@ std::vector<std::vector<TBookLine>> vatBookGroups(const std::vector<TBookLine> &
 class TVatBookCalc {
 public:
     TVatBookCalc(const mrl::db::Database &db, const TVatBookInputs &in, const TVatBookSettings &s, TVatBookKind kind)
-        : m_db(db), m_in(in), m_s(s), m_kind(kind), m_data(LoadBookData(db, in, s))
+        : m_db(db), m_in(in), m_s(s), m_kind(kind)
     {
+        if (kind == TVatBookKind::Purchase)
+            progress(QStringLiteral("Открытие таблиц"), QStringLiteral("Накладные"));
+        m_data = LoadBookData(db, in, s);
         m_purchase = kind == TVatBookKind::Purchase;
         m_byPayment = kind == TVatBookKind::SalesByPayment;
         m_transition = s.transitionDate();
@@ -157,6 +160,15 @@ private:
     bool purchaseReceiptQualifies(const TBookDoc &doc) const;
     void fillFromDoc(TVatBookRow &row, const TBookDoc &doc, bool partial);
     // --- both --------------------------------------------------------------
+    void progress(const QString &step, const QString &detail)
+    {
+        if (!m_in.progress || ((step.isEmpty() || step == m_step) && detail == m_detail))
+            return;
+        if (!step.isEmpty())
+            m_step = step;
+        m_detail = detail;
+        m_in.progress(step, detail);
+    }
     bool passes(int kind, const TBookDoc *doc, const TBookPay *pay, const TVatAccountingRow *acc = nullptr) const;
     void accountingRows();
     void mergeRelated(TVatBook &book) const;
@@ -174,6 +186,7 @@ private:
     int m_serial = 0;
     QString m_planirCode;
     double m_planirFactor = 1;
+    QString m_step, m_detail;
 };
 
 // ---------------------------------------------------------------------------
@@ -850,6 +863,8 @@ void TVatBookCalc::fillFromDoc(TVatBookRow &row, const TBookDoc &doc, bool parti
 
 void TVatBookCalc::purchase()
 {
+    const auto day = [](const QDate &d) { return d.toString(QStringLiteral("dd.MM.yyyy")); };
+    progress(QStringLiteral("Расчет платежей"), QString());
     if (!m_s.NfromNakl) {
         std::vector<const TBookPay *> pays;
         for (const TBookPay &p : m_data.pays)
@@ -857,6 +872,7 @@ void TVatBookCalc::purchase()
                 pays.push_back(&p);
         std::stable_sort(pays.begin(), pays.end(), [](const TBookPay *a, const TBookPay *b) { return a->date < b->date; });
         for (const TBookPay *pay : pays) {
+            progress(QString(), day(pay->date));
             if (!purchasePaymentQualifies(*pay))
                 continue;
             const std::vector<TBookLine> &lines = m_data.payLines(pay->id);
@@ -896,6 +912,7 @@ void TVatBookCalc::purchase()
     std::stable_sort(receipts.begin(), receipts.end(),
                      [](const TBookDoc *a, const TBookDoc *b) { return a->plainDate < b->plainDate; });
 
+    progress(QStringLiteral("Расчет накладных"), QString());
     // Receipts of earlier periods paid (or, in the transition half-year, spread) in this one.
     if (m_dated && !m_s.NfromNakl) {
         const QDate monthEnd(m_transition.year(), m_transition.month(), m_transition.daysInMonth());
@@ -903,6 +920,7 @@ void TVatBookCalc::purchase()
         for (const TBookDoc *doc : receipts) {
             if (!doc->plainDate.isValid() || doc->plainDate >= m_from)
                 continue;
+            progress(QString(), day(doc->plainDate));
             const bool paidHere = doc->paid && inPeriod(doc->opltDate)
                                   && (before(doc->opltDate) || hasStar(*doc) || (m_s.ByOpl && before(doc->plainDate)));
             if (!paidHere
@@ -933,6 +951,7 @@ void TVatBookCalc::purchase()
     for (const TBookDoc *doc : receipts) {
         if (m_dated && !inPeriod(doc->plainDate))
             continue;
+        progress(QString(), day(doc->plainDate));
         if (!purchaseReceiptQualifies(*doc))
             continue;
         const QDate payDate = doc->opltDate.isValid() ? doc->opltDate : doc->plainDate;
@@ -975,6 +994,7 @@ void TVatBookCalc::purchase()
 
     // Returns to suppliers as storno rows; prepayments received before a shipment.
     if (m_s.stornoV || m_jul2002) {
+        progress(QStringLiteral("Поиск возвратов/авансов"), QString());
         std::vector<const TBookDoc *> sales;
         for (const TBookDoc &d : m_data.docs)
             if (d.type == QStringLiteral("Р") && (!m_dated || inPeriod(d.date)))
@@ -982,6 +1002,7 @@ void TVatBookCalc::purchase()
         std::stable_sort(sales.begin(), sales.end(),
                          [](const TBookDoc *a, const TBookDoc *b) { return a->date < b->date; });
         for (const TBookDoc *doc : sales) {
+            progress(QString(), day(doc->date));
             const bool numbered = m_s.NfromNakl || !doc->number.trimmed().isEmpty();
             if (m_s.stornoV && doc->returned) {
                 if (!numbered || !passes(0, doc, nullptr))
@@ -1044,6 +1065,8 @@ void TVatBookCalc::accountingRows()
     if (m_s.withBuh <= 0 || m_s.buhBase.isEmpty())
         return;
     const int code = m_purchase ? 0 : m_byPayment ? 2 : 1;
+    if (m_purchase)
+        progress(QStringLiteral("Данные бухгалтерии"), QString());
     QList<TVatAccountingRow> rows;
     try {
         if (!m_in.accounting)

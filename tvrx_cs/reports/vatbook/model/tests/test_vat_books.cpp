@@ -405,6 +405,20 @@ TEST_P(VatBookTest, TheRelatedFirmMergesSplitRowsOfOneInvoice)
     }
 }
 
+TEST_P(VatBookTest, ThePurchaseBookTellsItsStepsOnce)
+{
+    TVatBookInputs in = period({2026, 2, 1}, {2026, 2, 28});
+    QStringList told;
+    in.progress = [&told](const QString &step, const QString &detail) { told << step + QLatin1Char('|') + detail; };
+    BuildPurchaseBook(db(), in, TVatBookSettings{});
+    // The earlier receipt of 20 January, those of 5, 10 and 15 February;
+    // the sales invoice of 1 February.
+    EXPECT_EQ(told.join(QLatin1Char(' ')).toStdString(),
+              "Открытие таблиц|Накладные Расчет платежей| Расчет накладных| |20.01.2026 |05.02.2026 |10.02.2026"
+              " |15.02.2026"
+              " Поиск возвратов/авансов| |01.02.2026");
+}
+
 TEST_P(VatBookTest, AReceiptOfTheOldRulesIsSpreadOverTheTransitionHalfYear)
 {
     // Received in 2005 at 18 %, paid in March 2006: a sixth of its VAT
