@@ -33,6 +33,7 @@
 #include "tvrx_cs/reports/movement/MoveReportDialog.h"
 #include "tvrx_cs/printforms/genreports/GeneratedReportWindows.h"
 #include "tvrx_cs/reports/ReportWindow.h"
+#include "tvrx_cs/reports/vatbook/VatBookWindow.h"
 #include "tvrx_cs/settlement/OrgReportView.h"
 #include "tvrx_cs/printforms/books/BooksRegistration.h"
 
@@ -79,6 +80,7 @@ void RegisterProgramWindows()
     RegisterPrintFormBooks();
     RegisterOlapReports();
     RegisterGeneratedReports();
+    RegisterVatBookOperations();
 }
 
 } // namespace tvrx

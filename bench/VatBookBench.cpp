@@ -1,0 +1,105 @@
+// bench_vat_book: the sales book by shipment over a year of invoices.
+//
+// The movement company of the journal benchmarks (1,000,000 lines by
+// default, --rows=N for another count; a quarter of its documents are
+// outgoing invoices) with tax-invoice numbers and dates and lines at 20 %,
+// 10 % and 0 %, on SQLite in a temporary file and, when MAREL_TEST_PG_HOST,
+// _PORT, _USER and _PASSWORD name a server, on PostgreSQL. Timed, best of
+// five runs, on the same connection, for the whole year:
+//
+//   Book: the sales book by shipment, its rows and totals;
+//   Bare: the invoices' lines grouped by invoice and rate class, the eight
+//         amounts summed by the server, read to their end.
+//
+// The two totals must agree. The aim is the book within 2 times the bare
+// grouping.
+
+#include "bench/BenchArgs.h"
+#include "bench/BenchCompany.h"
+#include "bench/BenchEngines.h"
+#include "bench/BenchMovementLines.h"
+#include "platform/db/Db.h"
+#include "server/ProcedureRegistry.h"
+#include "tvrx_cs/reports/vatbook/model/VatBook.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+constexpr int DefaultLines = 1000000;
+
+void runVatBook(mrl::db::Database &db, const char *engine, int lineCount)
+{
+    const QDate start(2026, 1, 1);
+    bench::FillMovementLines(db, engine, lineCount, start);
+    {
+        mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
+        db.exec(QStringLiteral("UPDATE SCL_NAKL SET NUMSCHETPL = CAST(UNICUM_NUM AS VARCHAR(12)), SCH_DATE = DATE_P_POR"));
+        // Lines by their number: 20 %, 10 % or no VAT, the VAT inside the sum.
+        db.exec(QStringLiteral("UPDATE SCL_MOVE SET NALOGMONEY = CASE NUM_PREDMT % 3 WHEN 0 THEN SUM_PREDM * 20 / 120"
+                               " WHEN 1 THEN SUM_PREDM * 10 / 110 ELSE 0 END, NAL_PR_RUB = 0"));
+        // The invoice's sum is its lines'.
+        db.exec(QStringLiteral("UPDATE SCL_NAKL SET SUM_POR = (SELECT SUM(m.SUM_PREDM) FROM SCL_MOVE m"
+                               " WHERE m.UNICUM_NUM = SCL_NAKL.UNICUM_NUM)"));
+        tx.commit();
+    }
+    if (db.engine() == mrl::db::Engine::PostgreSQL)
+        db.exec(QStringLiteral("ANALYZE"));
+
+    tvrx::TVatBookInputs in;
+    in.dateFilter = true;
+    in.from = start;
+    in.to = QDate(2026, 12, 31);
+    tvrx::TVatBookSettings settings;
+    tvrx::TVatBook book;
+    const double report = bench::BestSeconds([&] { book = tvrx::BuildSalesBook(db, in, settings, false); });
+
+    double bareSum = 0, bareVat = 0;
+    int groups = 0;
+    const double bare = bench::BestSeconds([&] {
+        mrl::db::Query q(db, QStringLiteral(
+            "SELECT UNICUM_NUM, c, SUM(v), SUM(o) FROM (SELECT m.UNICUM_NUM, ABS(COALESCE(m.NALOGMONEY, 0)) AS v,"
+            " ABS(COALESCE(m.SUM_PREDM, 0)) - ABS(COALESCE(m.NAL_PR_RUB, 0)) AS o,"
+            " CASE WHEN ABS(COALESCE(m.NALOGMONEY, 0)) < 0.0001 THEN 0"
+            " WHEN ABS(COALESCE(m.NALOGMONEY, 0)) / ABS(m.SUM_PREDM) > 0.16 THEN 20"
+            " WHEN ABS(COALESCE(m.NALOGMONEY, 0)) / ABS(m.SUM_PREDM) > 0.12 THEN 18 ELSE 10 END AS c"
+            " FROM SCL_MOVE m JOIN SCL_NAKL d ON d.UNICUM_NUM = m.UNICUM_NUM"
+            " WHERE d.TYPE_DOC = :r AND d.DATE_P_POR >= :b AND d.DATE_P_POR < :e) x GROUP BY UNICUM_NUM, c"));
+        q.bind(QStringLiteral("r"), QStringLiteral("Р"));
+        q.bind(QStringLiteral("b"), QDateTime(in.from, QTime(0, 0)));
+        q.bind(QStringLiteral("e"), QDateTime(in.to.addDays(1), QTime(0, 0)));
+        q.exec();
+        groups = 0;
+        bareSum = bareVat = 0;
+        while (q.next()) {
+            ++groups;
+            bareVat += q.value(2).toDouble();
+            bareSum += q.value(3).toDouble();
+        }
+    });
+    const double bookVat = book.totals.amounts[tvrx::VbNds20] + book.totals.amounts[tvrx::VbNds10]
+                           + book.totals.amounts[tvrx::VbNds18];
+    std::printf("%s (%d invoice and rate groups; sum %.2f / %.2f, VAT %.2f / %.2f)\n", engine, groups, book.totals.sum,
+                bareSum, bookVat, bareVat);
+    // The book rounds each invoice's amounts, the bare sum does not.
+    if (std::abs(book.totals.sum - bareSum) > 0.01 || std::abs(bookVat - bareVat) > 0.01 * groups)
+        std::printf("  the totals differ\n");
+    bench::ReportAgainstBare("Book", report, bare, int(book.rows.size()), 2.0);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const int lines = bench::RowsArgument(argc, argv, DefaultLines);
+    QTemporaryDir dir;
+    bench::UseTemporaryFolders(dir);
+    QCoreApplication app(argc, argv);
+    srv::installProcedures();
+    bench::RunOnBothEngines([lines](mrl::db::Database db, const char *engine, bool) { runVatBook(db, engine, lines); });
+    return 0;
+}

@@ -1,0 +1,298 @@
+#include "tvrx_cs/reports/vatbook/model/VatBookData.h"
+
+#include "platform/db/Db.h"
+#include "platform/db/SqlCondition.h"
+
+
+#include <algorithm>
+#include <cmath>
+
+namespace tvrx::vatbook {
+
+using mrl::db::Query;
+using mrl::db::SqlCondition;
+
+namespace {
+
+QDate bookDate(const QVariant &v)
+{
+    if (v.isNull())
+        return {};
+    const QDate d = v.toDate();
+    // The old zero date stands for "none".
+    return d.isValid() && d.year() > 1900 ? d : QDate();
+}
+
+QString bookText(const Query &q, const char *field)
+{
+    return q.value(QString::fromLatin1(field)).toString();
+}
+
+bool bookFlag(const Query &q, const char *field)
+{
+    return q.value(QString::fromLatin1(field)).toInt() != 0;
+}
+
+double bookNumber(const Query &q, const char *field)
+{
+    return q.value(QString::fromLatin1(field)).toDouble();
+}
+
+// The warehouse condition of all three queries; empty when every warehouse counts.
+QString bookWarehouses(const mrl::db::Dialect &d, const TVatBookInputs &in, const TVatBookSettings &s,
+                       const QString &column, QVariantMap &params)
+{
+    if (in.warehouses.isEmpty())
+        return {};
+    QVariantList ids;
+    for (int id : in.warehouses)
+        ids << id;
+    std::vector<SqlCondition> any{SqlCondition::in(column, ids, QStringLiteral("vb_sclad"))};
+    if (s.incMulti && in.warehouses.size() > 1)
+        any.push_back(SqlCondition::text(column + QStringLiteral(" IS NULL")));
+    return QStringLiteral(" AND ") + SqlCondition::anyOf(any).render(d, params);
+}
+
+} // namespace
+
+const TBookDoc *TBookData::doc(int id) const
+{
+    const auto it = docIndex.constFind(id);
+    return it == docIndex.cend() ? nullptr : &docs[*it];
+}
+
+const TBookPay *TBookData::pay(int id) const
+{
+    const auto it = payIndex.constFind(id);
+    return it == payIndex.cend() ? nullptr : &pays[*it];
+}
+
+const std::vector<TBookLine> &TBookData::payLines(int id) const
+{
+    static const std::vector<TBookLine> none;
+    const auto it = linesByPay.constFind(id);
+    return it == linesByPay.cend() ? none : *it;
+}
+
+const std::vector<TBookLine> &TBookData::docLines(int id) const
+{
+    static const std::vector<TBookLine> none;
+    const auto it = linesByDoc.constFind(id);
+    return it == linesByDoc.cend() ? none : *it;
+}
+
+TBookData LoadBookData(const mrl::db::Database &db, const TVatBookInputs &in, const TVatBookSettings &s)
+{
+    TBookData data;
+    const mrl::db::Dialect &d = db.dialect();
+    // The period's end is a whole day: rows before the next midnight.
+    const QDateTime end = QDateTime(in.to.addDays(1), QTime(0, 0));
+    const bool dated = in.dateFilter && in.to.isValid();
+
+    // Documents up to the period's end (their tax-invoice date as two index
+    // ranges) and those the period's payments pay.
+    {
+        QVariantMap params;
+        QString sql = QStringLiteral(
+            "SELECT DATE_P_POR, TYPE_DOC, OPLTDATE, NUMSCHETPL, ORGANIZNKL, MY_ORGANIZ, SUM_POR, UNICUM_NUM,"
+            " OPLATA_SCH, BRIEFORG, CONTR_POR, VID_DOC, L_CP1_PLAT, VOZVRAT_PR, STND_UCHET, OTMETKA, NOT_NAL,"
+            " VALUTROUBL, SCH_DATE, CHAST_OPLT, PRCNT_POR, SCLADDATE, ID_SCLAD FROM SCL_NAKL WHERE (1>0)");
+        sql += bookWarehouses(d, in, s, QStringLiteral("ID_SCLAD"), params);
+        if (dated) {
+            sql += QStringLiteral(" AND (DATE_P_POR < :vb_end OR SCH_DATE < :vb_end_sf OR UNICUM_NUM IN"
+                                  " (SELECT l.UNICUM_NUM FROM SCL_PMOV l JOIN SCL_PLAT p ON p.UNICUM_PLT = l.UNICUM_PLT"
+                                  " WHERE p.DATE_P_POR >= :vb_from AND p.DATE_P_POR < :vb_end_p))");
+            params.insert(QStringLiteral("vb_end"), end);
+            params.insert(QStringLiteral("vb_end_sf"), end);
+            params.insert(QStringLiteral("vb_end_p"), end);
+            params.insert(QStringLiteral("vb_from"), QDateTime(in.from, QTime(0, 0)));
+        }
+        sql += QStringLiteral(" ORDER BY UNICUM_NUM");
+        Query q(db, sql);
+        q.bindAll(params);
+        q.exec();
+        while (q.next()) {
+            TBookDoc doc;
+            doc.id = q.value(QStringLiteral("UNICUM_NUM")).toInt();
+            doc.plainDate = bookDate(q.value(QStringLiteral("DATE_P_POR")));
+            doc.schDate = bookDate(q.value(QStringLiteral("SCH_DATE")));
+            doc.date = s.ByDateSF && doc.schDate.isValid() ? doc.schDate : doc.plainDate;
+            doc.opltDate = bookDate(q.value(QStringLiteral("OPLTDATE")));
+            doc.scladDate = bookDate(q.value(QStringLiteral("SCLADDATE")));
+            doc.type = bookText(q, "TYPE_DOC").trimmed();
+            doc.number = bookText(q, "NUMSCHETPL");
+            doc.name = bookText(q, "ORGANIZNKL");
+            doc.myOrg = bookText(q, "MY_ORGANIZ");
+            doc.brief = bookText(q, "BRIEFORG");
+            doc.contract = bookText(q, "CONTR_POR");
+            doc.vid = bookText(q, "VID_DOC");
+            doc.cp1 = bookText(q, "L_CP1_PLAT");
+            doc.sum = bookNumber(q, "SUM_POR");
+            doc.prcnt = bookNumber(q, "PRCNT_POR");
+            doc.paid = bookFlag(q, "OPLATA_SCH");
+            doc.partPaid = bookFlag(q, "CHAST_OPLT");
+            doc.returned = bookFlag(q, "VOZVRAT_PR");
+            doc.counted = bookFlag(q, "STND_UCHET");
+            doc.marked = bookFlag(q, "OTMETKA");
+            doc.cashless = bookFlag(q, "NOT_NAL");
+            doc.currency = bookFlag(q, "VALUTROUBL");
+            data.docIndex.insert(doc.id, int(data.docs.size()));
+            data.docs.push_back(std::move(doc));
+        }
+    }
+
+    // Payments up to the period's end.
+    {
+        QVariantMap params;
+        QString sql = QStringLiteral(
+            "SELECT DATE_P_POR, N_SF_POR, L_NAME_POR, SUM_POR, UNICUM_PLT, TYPE_POR, ORG_PREDM, NALOG_POR,"
+            " NOTOVAROST, CONTR_POR, VID_DOC, STND_UCHET, OTMETKA, NOT_NAL, VALUTROUBL, NALOGPRCNT, ID_SCLAD,"
+            " MY_ORG, IST_INF, IS_NALPROD FROM SCL_PLAT WHERE (1>0)");
+        sql += bookWarehouses(d, in, s, QStringLiteral("ID_SCLAD"), params);
+        if (dated) {
+            sql += QStringLiteral(" AND DATE_P_POR < :vb_end");
+            params.insert(QStringLiteral("vb_end"), end);
+        }
+        sql += QStringLiteral(" ORDER BY UNICUM_PLT");
+        Query q(db, sql);
+        q.bindAll(params);
+        q.exec();
+        while (q.next()) {
+            TBookPay pay;
+            pay.id = q.value(QStringLiteral("UNICUM_PLT")).toInt();
+            pay.date = bookDate(q.value(QStringLiteral("DATE_P_POR")));
+            pay.number = bookText(q, "N_SF_POR");
+            pay.name = bookText(q, "L_NAME_POR");
+            pay.org = bookText(q, "ORG_PREDM");
+            pay.contract = bookText(q, "CONTR_POR");
+            pay.vid = bookText(q, "VID_DOC");
+            pay.source = bookText(q, "IST_INF");
+            pay.myOrg = bookText(q, "MY_ORG");
+            pay.sum = bookNumber(q, "SUM_POR");
+            pay.tax = bookNumber(q, "NALOG_POR");
+            pay.rest = bookNumber(q, "NOTOVAROST");
+            pay.prcnt = bookNumber(q, "NALOGPRCNT");
+            pay.incoming = bookFlag(q, "TYPE_POR");
+            pay.counted = bookFlag(q, "STND_UCHET");
+            pay.marked = bookFlag(q, "OTMETKA");
+            pay.cashless = bookFlag(q, "NOT_NAL");
+            pay.currency = bookFlag(q, "VALUTROUBL");
+            pay.salesTax = q.value(QStringLiteral("IS_NALPROD")).toInt() == 1;
+            data.payIndex.insert(pay.id, int(data.pays.size()));
+            data.pays.push_back(std::move(pay));
+        }
+    }
+
+    // The lines of those payments and documents.
+    {
+        QVariantMap params;
+        QString sql = QStringLiteral("SELECT UNICUM_NUM, UNICUM_PLT, DATE_PREDM, TYPDOCM_PR, NALOGMONEY, SUM_PREDM,"
+                                     " ID_SCLAD, NAME_PREDM, VOZVRAT_PR, NAL_PR_RUB, PARTIA FROM SCL_PMOV WHERE (1>0)");
+        sql += bookWarehouses(d, in, s, QStringLiteral("ID_SCLAD"), params);
+        if (dated) {
+            sql += QStringLiteral(" AND (UNICUM_PLT IN (SELECT UNICUM_PLT FROM SCL_PLAT WHERE DATE_P_POR < :vb_end)"
+                                  " OR UNICUM_NUM IN (SELECT UNICUM_NUM FROM SCL_NAKL WHERE DATE_P_POR < :vb_end_d"
+                                  " OR SCH_DATE < :vb_end_sf))");
+            params.insert(QStringLiteral("vb_end"), end);
+            params.insert(QStringLiteral("vb_end_d"), end);
+            params.insert(QStringLiteral("vb_end_sf"), end);
+        }
+        sql += QStringLiteral(" ORDER BY UNICUM_NUM, UNICUM_PLT, RECNO");
+        Query q(db, sql);
+        q.bindAll(params);
+        q.exec();
+        while (q.next()) {
+            TBookLine line;
+            line.doc = q.value(QStringLiteral("UNICUM_NUM")).toInt();
+            line.plt = q.value(QStringLiteral("UNICUM_PLT")).toInt();
+            line.warehouse = q.value(QStringLiteral("ID_SCLAD")).toInt();
+            line.date = bookDate(q.value(QStringLiteral("DATE_PREDM")));
+            line.kind = bookText(q, "TYPDOCM_PR").trimmed();
+            line.article = bookText(q, "NAME_PREDM");
+            line.lot = bookText(q, "PARTIA");
+            line.vat = bookNumber(q, "NALOGMONEY");
+            line.sum = bookNumber(q, "SUM_PREDM");
+            line.salesTax = bookNumber(q, "NAL_PR_RUB");
+            line.returned = bookFlag(q, "VOZVRAT_PR");
+            data.linesByDoc[line.doc].push_back(line);
+            data.linesByPay[line.plt].push_back(std::move(line));
+        }
+    }
+    // With ByDateSF a line's date is its document's invoice date.
+    if (s.ByDateSF) {
+        for (auto &lines : data.linesByDoc)
+            for (TBookLine &l : lines)
+                if (const TBookDoc *doc = data.doc(l.doc))
+                    l.date = doc->date;
+        for (auto &lines : data.linesByPay)
+            for (TBookLine &l : lines)
+                if (const TBookDoc *doc = data.doc(l.doc))
+                    l.date = doc->date;
+    }
+
+    {
+        Query q(db, QStringLiteral("SELECT UNICUM_NUM, C_INN_POR, POLSC_DATE, L_INN_POR, C_KPP, L_KPP FROM SCL_ADDN"));
+        q.exec();
+        while (q.next()) {
+            const int id = q.value(0).toInt();
+            if (!data.docIndex.contains(id))
+                continue;
+            TBookRequisites &r = data.requisites[id];
+            r.cInn = bookText(q, "C_INN_POR").trimmed();
+            r.received = bookDate(q.value(QStringLiteral("POLSC_DATE")));
+            r.lInn = bookText(q, "L_INN_POR").trimmed();
+            r.cKpp = bookText(q, "C_KPP").trimmed();
+            r.lKpp = bookText(q, "L_KPP").trimmed();
+        }
+    }
+    {
+        Query q(db, QStringLiteral("SELECT p.N_USER, p.PST_B_USER, p.KPP, t.PLANIR FROM _PARTNER p"
+                                   " LEFT JOIN TIP_ORG t ON t.SIGNIFIC = p.CP_2"));
+        q.exec();
+        while (q.next()) {
+            TBookPartner &p = data.partners[q.value(0).toString().trimmed().toUpper()];
+            p.inn = q.value(1).toString().trimmed();
+            p.kpp = q.value(2).toString().trimmed();
+            p.planir = q.value(3).toDouble();
+        }
+    }
+    {
+        Query q(db, QStringLiteral("SELECT COD_ARTIC, ID_SCLAD, NAL1_ART, NAL2_ART FROM SCL_ARTC WHERE NDS_TORGN = :t"));
+        q.bind(QStringLiteral("t"), true);
+        q.exec();
+        while (q.next())
+            data.marginArticles.insert(q.value(0).toString() + QLatin1Char('\n') + q.value(1).toString(),
+                                       std::abs(q.value(2).toDouble()) + std::abs(q.value(3).toDouble()));
+    }
+    return data;
+}
+
+QString LoadCustomsText(const mrl::db::Database &db, int document)
+{
+    // Lots match null-equal: an empty lot is the lot of a line without one.
+    Query q(db, QStringLiteral("SELECT DISTINCT a.COUNTRY, s.PPRIM FROM SCL_MOVE m"
+                               " LEFT JOIN ALL_ARTC a ON a.COD_ARTIC = m.NAME_PREDM"
+                               " LEFT JOIN SCL_SROK s ON s.ARTICUL = m.NAME_PREDM AND s.ID_SCLAD = m.ID_SCLAD"
+                               " AND COALESCE(s.PARTIA, '') = COALESCE(m.PARTIA, '')"
+                               " AND (s.SROK = m.SROK OR (s.SROK IS NULL AND m.SROK IS NULL))"
+                               " WHERE m.UNICUM_NUM = :un"));
+    q.bind(QStringLiteral("un"), document);
+    q.exec();
+    // Sorted here: the engines put NULL countries at different ends.
+    QStringList parts;
+    while (q.next()) {
+        const QString country = q.value(0).isNull() ? QStringLiteral("Россия") : q.value(0).toString();
+        const QString note = q.value(1).toString();
+        const int cut = note.indexOf(QChar(0xA0));
+        const QString part = country + QLatin1Char(' ') + (cut < 0 ? QString() : note.mid(cut + 1));
+        if (!parts.contains(part))
+            parts << part;
+    }
+    parts.sort();
+    QString out;
+    for (const QString &part : parts)
+        out += QLatin1Char(' ') + part;
+    return out;
+}
+
+} // namespace tvrx::vatbook
