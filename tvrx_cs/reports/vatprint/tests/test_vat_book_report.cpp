@@ -2,6 +2,7 @@
 #include "tvrx_cs/reports/vatprint/VatBookReport.h"
 
 #include "client/SaveConfig.h"
+#include "clientui/CustomPreviewForm.h"
 #include "clientui/GridColumns.h"
 #include "clientui/GridExport.h"
 #include "clientui/GridPrint.h"
@@ -17,6 +18,7 @@
 #include "testing/Golden.h"
 #include "testing/PdfProbe.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -252,6 +254,14 @@ TEST_F(VatBookReportTest, ThePrintCommandPreviewsTheBookAndPrintsTwiceAlike)
             const QString pdf = m_dir.filePath(QStringLiteral("copy%1.pdf").arg(i));
             mrl::print::exportPdf(report, pdf);
             printed << marel::testing::PdfLayoutText(pdf);
+        }
+        if (const QByteArray shot = qgetenv("MAREL_VATBOOK_PREVIEW_SHOT"); !shot.isEmpty()) {
+            TCustomPreviewForm form(report);
+            form.resize(1500, 950);
+            form.show();
+            form.ZoomClick(TCustomPreviewForm::ZoomPageTag);
+            QApplication::processEvents();
+            form.grab().save(QString::fromLocal8Bit(shot));
         }
     });
     TVatBookSettings settings;
