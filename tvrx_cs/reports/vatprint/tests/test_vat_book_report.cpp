@@ -1,4 +1,5 @@
 #include "tvrx_cs/reports/vatprint/FrmUstPrnBook.h"
+#include "tvrx_cs/reports/vatprint/VatBookCommands.h"
 #include "tvrx_cs/reports/vatprint/VatBookReport.h"
 
 #include "client/SaveConfig.h"
@@ -23,6 +24,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -403,6 +406,67 @@ TEST_F(VatBookReportTest, NumberingThroughTheInputBoxesShowsABadNumber)
     EXPECT_EQ(book.rows.last().nnpp, 0);
     SetInputResponder(input);
     SetMessageResponder(messages);
+}
+
+TEST_F(VatBookReportTest, TheWindowsButtonsRunTheCommands)
+{
+    TVatBook book = vatFixtureBook(TVatBookKind::Purchase);
+    TVatBookSettings settings;
+    auto rows = vatGridRows(book);
+    QTableView grid;
+    mrl::data::DataSetModel model(rows.get());
+    grid.setModel(&model);
+    int calc = 0, refreshed = 0;
+    TVatBookPrintContext context;
+    context.book = &book;
+    context.settings = &settings;
+    context.period = VatBookPeriod(false, {}, {});
+    context.grid = &grid;
+    context.section = QStringLiteral("BuyB");
+    context.editCalcSettings = [&] { ++calc; };
+    context.rowsChanged = [&] { ++refreshed; };
+    TVatBookPrintCommands commands(context);
+    QPushButton print, excel, setup, numbering;
+    commands.attach(&print, &excel, &setup, &numbering);
+    EXPECT_FALSE(numbering.isHidden());
+    // "Установ." offers both settings
+    QStringList items;
+    for (QAction *a : commands.settingsMenu()->actions())
+        items << a->text();
+    EXPECT_EQ(items, (QStringList{QStringLiteral("Установки печати"), QStringLiteral("Установки расчета")}));
+    commands.settingsMenu()->findChild<QAction *>(QStringLiteral("NUstCalc"))->trigger();
+    EXPECT_EQ(calc, 1);
+    const TModalRunner kept = SetModalRunner([](QDialog &dialog) {
+        static_cast<TFrmUstPrnBook &>(dialog).EditIP->setText(QStringLiteral("Петров П. П."));
+        return int(QDialog::Accepted);
+    });
+    commands.settingsMenu()->findChild<QAction *>(QStringLiteral("NUstPrn"))->trigger();
+    SetModalRunner(kept);
+    EXPECT_EQ(settings.nameIP, QStringLiteral("Петров П. П."));
+    EXPECT_EQ(TSaveConfig::Create(DestWorkstation, QStringLiteral("BuyB")).ReadString(QStringLiteral("nameIP"), {}),
+              QStringLiteral("Петров П. П."));
+    // a refused export disables its button
+    const TFunctionRightCheck rights = SetFunctionRightCheck([](const QString &) { return false; });
+    excel.click();
+    SetFunctionRightCheck(rights);
+    EXPECT_FALSE(excel.isEnabled());
+    // numbering refreshes the grid once the rows changed
+    QStringList answers{QStringLiteral("1"), QStringLiteral("4")};
+    const TInputResponder input = SetInputResponder([&](const QString &, const QString &, QString &value) {
+        value = answers.takeFirst();
+        return true;
+    });
+    numbering.click();
+    SetInputResponder(input);
+    EXPECT_EQ(refreshed, 1);
+    EXPECT_EQ(book.rows[0].nnpp, 4);
+    // the sales book has no row numbering
+    TVatBook sales = vatFixtureBook(TVatBookKind::SalesByShipment);
+    context.book = &sales;
+    TVatBookPrintCommands salesCommands(context);
+    QPushButton salesNumbering;
+    salesCommands.attach(nullptr, nullptr, nullptr, &salesNumbering);
+    EXPECT_TRUE(salesNumbering.isHidden());
 }
 
 } // namespace
