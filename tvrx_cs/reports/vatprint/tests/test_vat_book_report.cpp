@@ -469,5 +469,17 @@ TEST_F(VatBookReportTest, TheWindowsButtonsRunTheCommands)
     EXPECT_TRUE(salesNumbering.isHidden());
 }
 
+TEST_F(VatBookReportTest, TheBuiltInTemplatesAreWrittenBackAsRead)
+{
+    for (const char *name : {"TSaleBookQR", "TBuyBookQR"}) {
+        bool binary = false;
+        const QByteArray bytes = mrl::print::ReadTemplateResource(QString::fromLatin1(name), &binary);
+        ASSERT_TRUE(binary) << name;
+        auto doc = mrl::print::LoadRunDocument(bytes, binary, QString::fromLatin1(name));
+        EXPECT_EQ(doc->save(true, QByteArray(name).toUpper()), bytes) << name;
+        EXPECT_EQ(doc->FindReport()->Orientation, QStringLiteral("poLandscape")) << name;
+    }
+}
+
 } // namespace
 } // namespace tvrx
