@@ -39,6 +39,12 @@ TVatBookQR::TVatBookQR(const QString &templateName, const TVatBook &book, const 
     m_summary = qobject_cast<mrl::print::TQRBand *>(m_document->findElement(QStringLiteral("QRBand5")));
     if (!source || !m_detail || !m_summary)
         throw mrl::Error(QStringLiteral("Шаблон %1 поврежден").arg(templateName));
+    // Looked up once: a book of a year prints every label of a row per row.
+    for (mrl::print::FormElement *e : m_document->allElements())
+        if (auto *c = qobject_cast<mrl::print::FormControl *>(e)) {
+            m_controls.insert(c->objectName().toUpper(), c);
+            m_templateHeights.insert(c, c->font()->Height);
+        }
     m_pageLabel = control("PageNumber");
     // The engine walks the row numbers; the rows themselves stay the book's.
     m_rows = std::make_unique<mrl::data::DataSet>();
@@ -57,9 +63,6 @@ TVatBookQR::TVatBookQR(const QString &templateName, const TVatBook &book, const 
     setText("NameBuh", settings.nameBuh);
     setText("NameIP", settings.nameIP);
     setText("RekvSv", settings.rekvSv);
-    for (mrl::print::FormElement *e : m_document->allElements())
-        if (auto *c = qobject_cast<mrl::print::FormControl *>(e))
-            m_templateHeights.insert(c, c->font()->Height);
 }
 
 TVatBookQR::~TVatBookQR() = default;
@@ -75,7 +78,7 @@ mrl::print::BandReport &TVatBookQR::report()
 
 mrl::print::FormControl *TVatBookQR::control(const char *name) const
 {
-    auto *c = qobject_cast<mrl::print::FormControl *>(m_document->findElement(QLatin1String(name)));
+    mrl::print::FormControl *c = m_controls.value(QString::fromLatin1(name).toUpper());
     if (!c)
         throw mrl::Error(QStringLiteral("В шаблоне книги нет элемента %1").arg(QLatin1String(name)));
     return c;

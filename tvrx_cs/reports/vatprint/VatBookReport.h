@@ -71,6 +71,7 @@ private:
     mrl::print::TQRBand *m_detail = nullptr;
     mrl::print::TQRBand *m_summary = nullptr;
     mrl::print::FormControl *m_pageLabel = nullptr;
+    QHash<QString, mrl::print::FormControl *> m_controls; // by upper-case name
     QHash<const mrl::print::FormControl *, QString> m_texts;
     QHash<const mrl::print::FormControl *, int> m_templateHeights;
     TVatPrintTotals m_totals;
