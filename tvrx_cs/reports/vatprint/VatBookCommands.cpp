@@ -1,11 +1,16 @@
 #include "tvrx_cs/reports/vatprint/VatBookCommands.h"
 
 #include "client/SaveConfig.h"
+#include "clientui/GridLayout.h"
 #include "clientui/GridPrint.h"
 #include "tvrx_cs/reports/vatprint/FrmUstPrnBook.h"
 #include "tvrx_cs/reports/vatprint/VatBookReport.h"
 
+#include "platform/data/DataSet.h"
+#include "platform/data/DataSetModel.h"
+
 #include <QCursor>
+#include <QTableView>
 #include <QMenu>
 #include <QPushButton>
 
@@ -26,8 +31,11 @@ TVatBookPrintCommands::TVatBookPrintCommands(TVatBookPrintContext context, QObje
     });
 }
 
-void TVatBookPrintCommands::attach(QPushButton *print, QPushButton *excel, QPushButton *setup, QPushButton *numbering)
+void TVatBookPrintCommands::attach(QPushButton *print, QPushButton *excel, QPushButton *setup, QPushButton *save,
+                                   QPushButton *numbering)
 {
+    if (save)
+        connect(save, &QPushButton::clicked, this, [this] { RunReporting([this] { Save(); }); });
     if (print)
         connect(print, &QPushButton::clicked, this, [this] { RunReporting([this] { Print(); }); });
     if (excel)
@@ -50,6 +58,13 @@ void TVatBookPrintCommands::Export(QPushButton *button)
     if (!ExportVatBook(m_context.grid, m_context.book->isPurchase(), *m_context.settings, m_context.period)
         && button)
         button->setEnabled(false);
+}
+
+void TVatBookPrintCommands::Save()
+{
+    auto *model = m_context.grid ? qobject_cast<mrl::data::DataSetModel *>(m_context.grid->model()) : nullptr;
+    SaveGridLayout(model ? model->dataSet() : nullptr,
+                   m_context.book->isPurchase() ? QStringLiteral("BuyBook") : QStringLiteral("SaleBook"));
 }
 
 void TVatBookPrintCommands::Numbering()

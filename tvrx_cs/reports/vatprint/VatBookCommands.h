@@ -1,12 +1,12 @@
 #pragma once
 // The print-side buttons of the VAT book window: "Печать", "В Excel",
 // "Установ." (the menu "Установки печати" / "Установки расчета" at the
-// mouse) and "Нумерац.". The window hands over its book, settings, period,
+// mouse), "Сохранить" and "Нумерац.". The window hands over its book, settings, period,
 // grid and settings section, and what only it knows: its calculation
 // settings dialog and the refresh of its grid after a numbering.
 //
 //   TVatBookPrintCommands commands(context, this);
-//   commands.attach(Button2, Button5, Button3, ButtonNum);
+//   commands.attach(Button2, Button5, Button3, Button4, ButtonNum);
 
 #include "tvrx_cs/reports/vatprint/model/VatBookPrint.h"
 
@@ -39,11 +39,14 @@ public:
     TVatBookPrintCommands(TVatBookPrintContext context, QObject *parent = nullptr);
 
     // Connects the buttons (any may be null) to the commands below.
-    void attach(QPushButton *print, QPushButton *excel, QPushButton *setup, QPushButton *numbering);
+    void attach(QPushButton *print, QPushButton *excel, QPushButton *setup, QPushButton *save,
+                QPushButton *numbering);
 
     void Print();
     // Without the right "ExpExcel" the button is disabled and nothing happens.
     void Export(QPushButton *button);
+    // The grid's layout under "SaleBook" or "BuyBook".
+    void Save();
     void Numbering();
     void PrintSettings();
     // The menu of "Установ." (items "NUstPrn" and "NUstCalc").

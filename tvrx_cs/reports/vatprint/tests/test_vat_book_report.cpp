@@ -425,9 +425,14 @@ TEST_F(VatBookReportTest, TheWindowsButtonsRunTheCommands)
     context.section = QStringLiteral("BuyB");
     context.editCalcSettings = [&] { ++calc; };
     context.rowsChanged = [&] { ++refreshed; };
+    QStringList shown; // a failing command shows its error, never waits here
+    const TMessageResponder messages = SetMessageResponder([&](const TMessageRequest &r) {
+        shown << r.text;
+        return QMessageBox::Ok;
+    });
     TVatBookPrintCommands commands(context);
-    QPushButton print, excel, setup, numbering;
-    commands.attach(&print, &excel, &setup, &numbering);
+    QPushButton print, excel, setup, save, numbering;
+    commands.attach(&print, &excel, &setup, &save, &numbering);
     EXPECT_FALSE(numbering.isHidden());
     // "Установ." offers both settings
     QStringList items;
@@ -465,8 +470,10 @@ TEST_F(VatBookReportTest, TheWindowsButtonsRunTheCommands)
     context.book = &sales;
     TVatBookPrintCommands salesCommands(context);
     QPushButton salesNumbering;
-    salesCommands.attach(nullptr, nullptr, nullptr, &salesNumbering);
+    salesCommands.attach(nullptr, nullptr, nullptr, nullptr, &salesNumbering);
     EXPECT_TRUE(salesNumbering.isHidden());
+    SetMessageResponder(messages);
+    EXPECT_TRUE(shown.isEmpty()) << shown.join(u'|').toStdString();
 }
 
 TEST_F(VatBookReportTest, TheBuiltInTemplatesAreWrittenBackAsRead)
