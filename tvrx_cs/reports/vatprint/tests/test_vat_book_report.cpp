@@ -1,5 +1,5 @@
 #include "tvrx_cs/reports/vatprint/FrmUstPrnBook.h"
-#include "tvrx_cs/reports/vatprint/VatBookCommands.h"
+#include "tvrx_cs/reports/vatprint/VatBookActions.h"
 #include "tvrx_cs/reports/vatprint/VatBookReport.h"
 
 #include "client/SaveConfig.h"
@@ -24,7 +24,6 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableView>
@@ -408,70 +407,58 @@ TEST_F(VatBookReportTest, NumberingThroughTheInputBoxesShowsABadNumber)
     SetMessageResponder(messages);
 }
 
-TEST_F(VatBookReportTest, TheWindowsButtonsRunTheCommands)
+// The window the actions answer: its grid, its export button and the slot
+// that shows the rows again.
+class VatActionOwner : public QWidget {
+    Q_OBJECT
+public:
+    QTableView *grid = new QTableView(this);
+    QPushButton *excel = new QPushButton(this);
+    int refreshed = 0;
+    VatActionOwner() { excel->setObjectName(QStringLiteral("BitBtn2")); }
+public slots:
+    void refreshRows() { ++refreshed; }
+};
+
+TEST_F(VatBookReportTest, TheWindowsButtonsGetTheirAnswers)
 {
     TVatBook book = vatFixtureBook(TVatBookKind::Purchase);
     TVatBookSettings settings;
     auto rows = vatGridRows(book);
-    QTableView grid;
+    VatActionOwner owner;
     mrl::data::DataSetModel model(rows.get());
-    grid.setModel(&model);
-    int calc = 0, refreshed = 0;
-    TVatBookPrintContext context;
-    context.book = &book;
-    context.settings = &settings;
-    context.period = VatBookPeriod(false, {}, {});
-    context.grid = &grid;
-    context.section = QStringLiteral("BuyB");
-    context.editCalcSettings = [&] { ++calc; };
-    context.rowsChanged = [&] { ++refreshed; };
-    QStringList shown; // a failing command shows its error, never waits here
+    owner.grid->setModel(&model);
+    QStringList shown; // a failing action shows its error, never waits here
     const TMessageResponder messages = SetMessageResponder([&](const TMessageRequest &r) {
         shown << r.text;
         return QMessageBox::Ok;
     });
-    TVatBookPrintCommands commands(context);
-    QPushButton print, excel, setup, save, numbering;
-    commands.attach(&print, &excel, &setup, &save, &numbering);
-    EXPECT_FALSE(numbering.isHidden());
-    // "Установ." offers both settings
-    QStringList items;
-    for (QAction *a : commands.settingsMenu()->actions())
-        items << a->text();
-    EXPECT_EQ(items, (QStringList{QStringLiteral("Установки печати"), QStringLiteral("Установки расчета")}));
-    commands.settingsMenu()->findChild<QAction *>(QStringLiteral("NUstCalc"))->trigger();
-    EXPECT_EQ(calc, 1);
+    // "Установки печати" writes the book's own section
     const TModalRunner kept = SetModalRunner([](QDialog &dialog) {
         static_cast<TFrmUstPrnBook &>(dialog).EditIP->setText(QStringLiteral("Петров П. П."));
         return int(QDialog::Accepted);
     });
-    commands.settingsMenu()->findChild<QAction *>(QStringLiteral("NUstPrn"))->trigger();
+    PrintSettingsVatBookAction(&owner, book, settings);
     SetModalRunner(kept);
     EXPECT_EQ(settings.nameIP, QStringLiteral("Петров П. П."));
     EXPECT_EQ(TSaveConfig::Create(DestWorkstation, QStringLiteral("BuyB")).ReadString(QStringLiteral("nameIP"), {}),
               QStringLiteral("Петров П. П."));
     // a refused export disables its button
     const TFunctionRightCheck rights = SetFunctionRightCheck([](const QString &) { return false; });
-    excel.click();
+    ExportVatBookAction(&owner, book, settings);
     SetFunctionRightCheck(rights);
-    EXPECT_FALSE(excel.isEnabled());
-    // numbering refreshes the grid once the rows changed
-    QStringList answers{QStringLiteral("1"), QStringLiteral("4")};
+    EXPECT_FALSE(owner.excel->isEnabled());
+    // numbering shows the rows again once their numbers changed
+    QStringList answers{QStringLiteral("1"), QStringLiteral("4"), QStringLiteral("1"), QStringLiteral("4")};
     const TInputResponder input = SetInputResponder([&](const QString &, const QString &, QString &value) {
         value = answers.takeFirst();
         return true;
     });
-    numbering.click();
+    NumberVatBookAction(&owner, book, settings);
+    NumberVatBookAction(&owner, book, settings); // the same numbers again
     SetInputResponder(input);
-    EXPECT_EQ(refreshed, 1);
+    EXPECT_EQ(owner.refreshed, 1);
     EXPECT_EQ(book.rows[0].nnpp, 4);
-    // the sales book has no row numbering
-    TVatBook sales = vatFixtureBook(TVatBookKind::SalesByShipment);
-    context.book = &sales;
-    TVatBookPrintCommands salesCommands(context);
-    QPushButton salesNumbering;
-    salesCommands.attach(nullptr, nullptr, nullptr, nullptr, &salesNumbering);
-    EXPECT_TRUE(salesNumbering.isHidden());
     SetMessageResponder(messages);
     EXPECT_TRUE(shown.isEmpty()) << shown.join(u'|').toStdString();
 }
@@ -490,3 +477,5 @@ TEST_F(VatBookReportTest, TheBuiltInTemplatesAreWrittenBackAsRead)
 
 } // namespace
 } // namespace tvrx
+
+#include "test_vat_book_report.moc"
