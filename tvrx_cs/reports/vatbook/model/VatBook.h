@@ -106,7 +106,7 @@ struct TVatBookSettings {
     bool AvansTotal = false;
     int Y2006 = 2006;
     bool showSumAvans = true;
-    QString relatedFirm; // the related firm's organisation code; empty: off
+    QString relatedFirm; // key relatedFirm (read with [Common] SLCTSPRKTK): the related firm's code; empty: off
 
     QDate transitionDate() const { return QDate(Y2006, 1, 1); }
 };
