@@ -1,6 +1,9 @@
 #include "tvrx_cs/reports/vatprint/VatBookActions.h"
 
+#include "client/ConfigType.h"
+#include "client/DBPool.h"
 #include "client/SaveConfig.h"
+#include "tvrx_cs/core/model/OwnFirm.h"
 #include "tvrx_cs/core/model/OtborValues.h"
 #include "tvrx_cs/reports/ReportWindow.h"
 #include "tvrx_cs/reports/vatprint/FrmUstPrnBook.h"
@@ -27,6 +30,14 @@ QString vatPrintSection(TVatBookKind kind)
     return QStringLiteral("OtgrB");
 }
 
+// The firm the placeholders stand for, read from the workstation's setting
+// when the session has none yet.
+void ensureVatPrintFirm()
+{
+    if (DatabasePool())
+        EnsureOwnFirmLoaded(GetFreeDatabase(), Config().allWarehouses, Config().GetWarehouseIdList());
+}
+
 } // namespace
 
 TVatBookPeriod SessionVatBookPeriod()
@@ -37,11 +48,13 @@ TVatBookPeriod SessionVatBookPeriod()
 
 void PrintVatBookAction(QWidget *, TVatBook &book, TVatBookSettings &settings)
 {
+    ensureVatPrintFirm();
     PrintVatBook(book, settings, SessionVatBookPeriod());
 }
 
 void ExportVatBookAction(QWidget *owner, TVatBook &book, TVatBookSettings &settings)
 {
+    ensureVatPrintFirm();
     QTableView *grid = owner ? owner->findChild<QTableView *>() : nullptr;
     if (!ExportVatBook(grid, book.isPurchase(), settings, SessionVatBookPeriod()) && owner)
         if (auto *button = owner->findChild<QPushButton *>(QStringLiteral("BitBtn2")))
