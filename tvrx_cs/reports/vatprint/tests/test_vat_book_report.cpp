@@ -226,6 +226,24 @@ TEST_F(VatBookReportTest, DailyTotalsPrintDayByDayWithoutCounting)
     }
 }
 
+TEST_F(VatBookReportTest, ABookWithoutEntriesPrintsItsHeadAndEmptyTotals)
+{
+    TVatBook book;
+    book.kind = TVatBookKind::Purchase;
+    TVatBookRow total;
+    total.kind = TVatBookRowKind::Total;
+    total.organisation = QStringLiteral("ВСЕГО");
+    book.rows << total;
+    TBuyBookQR print(book, TVatBookSettings{}, VatReportFirm, VatBookPeriod(false, {}, {}));
+    const mrl::print::PageSetup page{QPageSize::A4, QPageLayout::Landscape, {}};
+    EXPECT_EQ(print.report().layout(page.printableSize()), 1);
+    const QStringList texts = vatPageTexts(print.report()).value(0);
+    EXPECT_TRUE(texts.contains(QStringLiteral("КНИГА ПОКУПОК")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Всего")));
+    EXPECT_FALSE(texts.contains(QStringLiteral("ВСЕГО")));
+    EXPECT_EQ(print.totals().values, TVatPrintTotals{}.values);
+}
+
 TEST_F(VatBookReportTest, DetailFontsFollowTheRow)
 {
     TVatBook book = vatFixtureBook(TVatBookKind::SalesByShipment);
