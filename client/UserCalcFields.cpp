@@ -293,6 +293,48 @@ QString NormaliseUserFormula(const QString &formula)
     return f;
 }
 
+void CheckUserCalcFormula(const mrl::db::Database &db, const QString &formula)
+{
+    const QString text = NormaliseUserFormula(formula);
+    const auto checkValue = [](const QString &name) -> QVariant {
+        for (const char *rowKey : {"unicum_num", "unicum_plt", "Recno"})
+            if (name.compare(QLatin1String(rowKey), Qt::CaseInsensitive) == 0)
+                return -1;
+        return QVariant();
+    };
+    if (text.startsWith(u'=')) {
+        // The row's field types are unknown here: other names are tried as
+        // numbers (1, no division by zero), then as texts.
+        const auto evaluate = [&](bool asText) {
+            mrl::eval::EvaluateExpression(text.mid(1), [&](const QString &name, TEvalValue &out) {
+                const QVariant v = checkValue(name);
+                out = !v.isNull() ? mrl::eval::EvalNumber(v.toInt())
+                      : asText    ? mrl::eval::EvalString(QString())
+                                  : mrl::eval::EvalNumber(1);
+                return true;
+            });
+        };
+        try {
+            evaluate(false);
+        } catch (const mrl::eval::CSyntaxError &) {
+            try {
+                evaluate(true);
+            } catch (const mrl::Error &) {
+                evaluate(false); // the first failure is the one to show
+            }
+        }
+        return;
+    }
+    if (ucfHasSemicolon(text))
+        throw mrl::Error(QStringLiteral("формула должна быть одним запросом SELECT без \";\""));
+    mrl::db::Params params;
+    for (const QString &name : ucfParamNames(text))
+        params.insert(name, checkValue(name));
+    const QString gate = QStringLiteral("UserCalc_") + db.name();
+    mrl::db::ReportData::mapDatabaseName(gate, db.name());
+    mrl::db::ReportData::openQuery(gate, text, params);
+}
+
 bool UserCalcTableExists(const mrl::db::Database &db)
 {
     return !db.isNull() && db.catalogue().tableExists(QStringLiteral("scl_ConfigCalc"));

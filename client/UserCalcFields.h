@@ -46,6 +46,12 @@ QString UserCalcFieldName(int id);
 QString NormaliseUserFormula(const QString &formula);
 QString PadParamNames(const QString &text);
 
+// The editor's check of a formula, run as the windows run it: a SELECT
+// through the read-only report gate with -1 for unicum_num, unicum_plt and
+// Recno and NULL for the other names; an expression ("=") by the evaluator
+// with the same values. Raises mrl::Error with the failure's message.
+void CheckUserCalcFormula(const mrl::db::Database &db, const QString &formula);
+
 // True when scl_ConfigCalc exists (windows register only then).
 bool UserCalcTableExists(const mrl::db::Database &db);
 // Reads the definitions of Code and creates their fields on the closed

@@ -28,7 +28,8 @@ if [ ! -f "$conf/marel.ini" ]; then
   fi
   # The demo's print-form lists go into the same variraze.ini.
   if [ ! -f "$data/demo-company.db" ]; then
-    MAREL_SCHEMA_DIR="$PWD/server" "$BUILD/tools/marel_demo_company" --login "$login" --client "$data/client" "$data/demo-company.db"
+    MAREL_SCHEMA_DIR="$PWD/server" "$BUILD/tools/marel_demo_company" --login "$login" --client "$data/client" \
+      --reports "$data/reports" "$data/demo-company.db"
   fi
   printf '[SERVER]\r\nSERVER NAME=sqlite:%s\r\nDATABASE MAIN=demo\r\nUSER NAME=%s\r\n[CLIENT]\r\nSTATUS=1\r\nMARELDIR=%s\r\nREPORTDIR=%s\r\n' \
     "$data/demo-company.db" "$login" "$data/client" "$data/reports" | iconv -f UTF-8 -t CP1251 > "$conf/marel.ini"
@@ -50,12 +51,27 @@ if [ -d "$data/client" ]; then
       "$data/labels/head.zpl" "$data/labels/label.zpl" | iconv -f UTF-8 -t CP1251 >> "$data/client/allsclad.ini"
   fi
 fi
+# The workstation shows the main menu's "Расчётные поля реестра".
+if [ -d "$data/client" ] && ! grep -qs '^\[CalcDesigner\]' "$data/client/variraze.ini"; then
+  printf '[CalcDesigner]\r\nvisible=1\r\n' >> "$data/client/variraze.ini"
+fi
 # The demo's print-form templates, without overwriting one the user changed.
 [ -d "$data/reports" ] && cp -n demo/reports/* "$data/reports/" 2>/dev/null || true
+# The demo's OLAP report file, built from its text form.
+[ -d "$data/reports" ] && cp -n "$BUILD/tvrx_cs/printforms/genreports/demo/"*.cbf "$data/reports/" 2>/dev/null || true
+# Text copies of the built-in invoice and cash receipt order for the
+# print-form designer; the local report list names them.
+for form in NAKL1 PRIH_ORD; do
+  if [ -d "$data/reports" ] && [ ! -f "$data/reports/$form.txt" ]; then
+    "$BUILD/tools/marel_form_resource" "tvrx_cs/printforms/forms/$form.txt" "$data/reports/$form.txt" --text
+  fi
+done
 # The extra sheet of an invoice (dopnakl.rpt) is looked for in the client folder.
 [ -d "$data/client" ] && cp -n demo/reports/dopnakl.rpt "$data/client/" 2>/dev/null || true
 # The example add-in library in the program's add-in folder, where the demo
 # company's configuration names it; a folder others may write is refused.
 mkdir -p "$BUILD/tvrx_cs/scripts" && chmod 755 "$BUILD/tvrx_cs/scripts"
 install -m 755 "$BUILD/AddIn/libexample_addin.so" "$BUILD/tvrx_cs/scripts/libexample_addin.so"
+# The print-form designer lists the tables and indexes of the schema files.
+export MAREL_SCHEMA_DIR="${MAREL_SCHEMA_DIR:-$PWD/server}"
 exec "$BUILD/tvrx_cs/tvrx_cs" "$@"

@@ -11,7 +11,9 @@
 #include "server/documents/DemoSplitInvoice.h"
 #include "server/payments/DemoTaxInvoices.h"
 #include "server/reports/DemoMiniReports.h"
+#include "server/reports/DemoGoodsReports.h"
 #include "server/reports/DemoMovementReport.h"
+#include "server/reports/DemoOlapReports.h"
 #include "server/payments/DemoPayments.h"
 #include "server/payments/DemoPaymentTemplates.h"
 #include "server/payments/DemoSupplierPayment.h"
@@ -28,6 +30,7 @@
 #include "server/goods/DemoLabels.h"
 #include "server/goods/DemoSupplierArticles.h"
 #include "server/crm/DemoCrm.h"
+#include "server/goods/DemoGroupBook.h"
 #include "server/goods/DemoCrmCatalogue.h"
 #include "server/config/DemoUserViews.h"
 #include "server/partners/Classifier.h"
@@ -522,6 +525,9 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     FillDemoCrm(db, today);
     FillDemoSupplierPayment(db, ids.second, ids.main, today);
     FillDemoMovementReport(db, ids.main, ids.second, today);
+    FillDemoGroupBook(db);
+    FillDemoOlapReports(db, ids.main, ids.second, today);
+    FillDemoGoodsReports(db, ids.main, today);
     tx.commit();
 }
 
@@ -547,8 +553,9 @@ QList<DemoStaffLogin> AddDemoStaff(mrl::db::Database &db, const std::function<QS
             {{"g", sellers}, {"n", QStringLiteral("Продавцы")}});
     const int group =
         db.scalar(QStringLiteral("SELECT GROUP_ID FROM SEC_GROUP WHERE COD_GROUP = :g"), {{"g", sellers}}).toInt();
-    // Sellers may neither sell to an overdue debtor nor past a buyer's credit.
-    for (const char *code : {"OutCntrlSrok", "RshOverCred"})
+    // Sellers may neither sell to an overdue debtor nor past a buyer's credit,
+    // and they do not edit print forms.
+    for (const char *code : {"OutCntrlSrok", "RshOverCred", "use_designer"})
         db.exec(QStringLiteral("INSERT INTO SEC_ITEMS (ptrCOD, ptrGROUP) VALUES (:c, :g)"),
                 {{"c", QLatin1String(code)}, {"g", group}});
     tx.commit();

@@ -5,7 +5,8 @@
 // too, so "SCF_2004а.RPT" writes the byte E0h). A text that Windows-1251
 // cannot hold, or a damaged template, fails the build with its line.
 // With NAME "--stored-report" the output is a stored report's stream
-// (platform/print/StoredReport.h), as the demo's catalogue keeps it.
+// (platform/print/StoredReport.h), as the demo's catalogue keeps it; with
+// "--text" the text form the program reads and writes (Windows-1251).
 
 #include "platform/base/CodePage.h"
 #include "platform/base/Errors.h"
@@ -41,6 +42,7 @@ int main(int argc, char **argv)
         const mrl::print::FormObject root = mrl::print::formFromText(bytes);
         QSaveFile target(out);
         const QByteArray written = name == QLatin1String("--stored-report") ? mrl::print::writeStoredReport(root)
+                                   : name == QLatin1String("--text")       ? mrl::print::formToText(root)
                                                                             : mrl::print::writeFormResource(root, header);
         if (!target.open(QIODevice::WriteOnly) || target.write(written) < 0
             || !target.commit())

@@ -39,7 +39,9 @@
 #include "tvrx_cs/documents/model/DemoDocLines.h"
 #include "tvrx_cs/payments/model/DemoPaymentDbf.h"
 #include "tvrx_cs/printforms/model/DemoPrintLists.h"
+#include "tools/DemoDesignerForms.h"
 #include "tools/DemoScriptForms.h"
+#include "tools/DemoOlapReportList.h"
 #include "tvrx_cs/shell/model/DemoAddIns.h"
 #include "tvrx_cs/shell/model/FunctionTree.h"
 
@@ -179,7 +181,7 @@ int g_generatedPayments = 0;
 
 int usage()
 {
-    std::fprintf(stderr, "usage: marel_demo_company [--goods N] [--documents N] [--payments N] [--login NAME] [--client DIR] FILE\n"
+    std::fprintf(stderr, "usage: marel_demo_company [--goods N] [--documents N] [--payments N] [--login NAME] [--client DIR [--reports DIR]] FILE\n"
                          "       marel_demo_company [--goods N] [--documents N] [--payments N] [--login NAME] --server HOST[:PORT] DATABASE\n");
     return 2;
 }
@@ -343,6 +345,12 @@ int main(int argc, char **argv)
         clientFolder = args.at(1);
         args = args.mid(2);
     }
+    // The reports folder whose text copies of two built-in forms the lists name.
+    QString reportsFolder;
+    if (args.size() >= 3 && args.at(0) == QLatin1String("--reports")) {
+        reportsFolder = args.at(1);
+        args = args.mid(2);
+    }
     QString server, database;
     if (args.size() == 3 && args.at(0) == QLatin1String("--server")) {
         server = args.at(1);
@@ -420,6 +428,8 @@ int main(int argc, char **argv)
         WriteDemoGoodsPictures(clientFolder);
         WriteDemoCertificateScans(clientFolder);
         WriteDemoScriptForms(clientFolder);
+        WriteDemoOlapReportList(clientFolder);
+        WriteDemoDesignerForms(clientFolder, reportsFolder);
     }
     return 0;
 }

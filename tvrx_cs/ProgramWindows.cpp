@@ -27,10 +27,13 @@
 #include "tvrx_cs/registers/MovementJournal.h"
 #include "tvrx_cs/registers/PaymentRegisterWindow.h"
 #include "tvrx_cs/printforms/PrnSetupDialog.h"
+#include "tvrx_cs/printforms/olap/cubes/ReportView.h"
 #include "tvrx_cs/registers/RegisterSearch.h"
 #include "tvrx_cs/reports/movement/MoveReportDialog.h"
+#include "tvrx_cs/printforms/genreports/GeneratedReportWindows.h"
 #include "tvrx_cs/reports/ReportWindow.h"
 #include "tvrx_cs/settlement/OrgReportView.h"
+#include "tvrx_cs/printforms/books/BooksRegistration.h"
 
 #include "platform/print/FormDocument.h"
 
@@ -71,6 +74,9 @@ void RegisterProgramWindows()
     RegisterPaymentSideDialogs();
     RegisterAccountingLink();
     RegisterReportWindows();
+    RegisterPrintFormBooks();
+    RegisterOlapReports();
+    RegisterGeneratedReports();
 }
 
 } // namespace tvrx

@@ -22,6 +22,7 @@ namespace {
 struct ReportDataState {
     QHash<QString, QString> databases; // upper template name -> connection
     QSet<QString> procedures;          // upper names
+    QStringList databaseSpellings, procedureSpellings; // as first given
     int timeLimitMs = 30000;
 };
 
@@ -151,10 +152,19 @@ void checkReportSelect(const QString &sql)
 
 void ReportData::mapDatabaseName(const QString &templateName, const QString &connectionName)
 {
-    reportDataState().databases.insert(templateName.toUpper(), connectionName);
+    ReportDataState &state = reportDataState();
+    if (!state.databases.contains(templateName.toUpper()))
+        state.databaseSpellings.append(templateName);
+    state.databases.insert(templateName.toUpper(), connectionName);
 }
 
-void ReportData::clearDatabaseNames() { reportDataState().databases.clear(); }
+void ReportData::clearDatabaseNames()
+{
+    reportDataState().databases.clear();
+    reportDataState().databaseSpellings.clear();
+}
+
+QStringList ReportData::databaseNames() { return reportDataState().databaseSpellings; }
 
 Database ReportData::connectionFor(const QString &databaseName)
 {
@@ -173,8 +183,21 @@ Database ReportData::connectionFor(const QString &databaseName)
 void ReportData::setTimeLimit(int ms) { reportDataState().timeLimitMs = ms < 0 ? 0 : ms; }
 int ReportData::timeLimit() { return reportDataState().timeLimitMs; }
 
-void ReportData::allowProcedure(const QString &name) { reportDataState().procedures.insert(reportProcKey(name)); }
-void ReportData::clearProcedures() { reportDataState().procedures.clear(); }
+void ReportData::allowProcedure(const QString &name)
+{
+    ReportDataState &state = reportDataState();
+    if (!state.procedures.contains(reportProcKey(name)))
+        state.procedureSpellings.append(name.trimmed());
+    state.procedures.insert(reportProcKey(name));
+}
+
+void ReportData::clearProcedures()
+{
+    reportDataState().procedures.clear();
+    reportDataState().procedureSpellings.clear();
+}
+
+QStringList ReportData::allowedProcedures() { return reportDataState().procedureSpellings; }
 bool ReportData::isProcedureAllowed(const QString &name)
 {
     return reportDataState().procedures.contains(reportProcKey(name));

@@ -19,6 +19,8 @@
 #include "platform/db/Database.h"
 #include "platform/db/Procedure.h"
 
+#include <QStringList>
+
 #include <memory>
 
 namespace mrl::db {
@@ -27,6 +29,8 @@ class ReportData {
 public:
     static void mapDatabaseName(const QString &templateName, const QString &connectionName);
     static void clearDatabaseNames();
+    // The template names mapped, as first spelled, in the order mapped.
+    static QStringList databaseNames();
     // The connection a template's database name stands for.
     static Database connectionFor(const QString &databaseName);
 
@@ -37,6 +41,8 @@ public:
     static void allowProcedure(const QString &name);
     static void clearProcedures();
     static bool isProcedureAllowed(const QString &name);
+    // The procedures allowed, as first spelled, in the order allowed.
+    static QStringList allowedProcedures();
 
     static ResultTable openTable(const QString &databaseName, const QString &tableName);
     static ResultTable openQuery(const QString &databaseName, const QString &sql, const Params &params);

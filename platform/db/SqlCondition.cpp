@@ -18,6 +18,7 @@ struct SqlCondition::Node {
     QVariantList values;  // In
     QVariantMap textParams; // Text
     QString param;        // preferred parameter name
+    QChar anyOne;         // Contains: the value's any-one-character mark
     std::vector<SqlCondition> children; // Not: one; And, Or: any
 };
 
@@ -120,7 +121,7 @@ struct SqlCondition::Renderer {
                 + bind(n.param, text);
         }
         case Node::Kind::Contains: {
-            const QString pattern = QLatin1Char('%') + escapeLike(n.value.toString()) + QLatin1Char('%');
+            const QString pattern = QLatin1Char('%') + escapeLike(n.value.toString(), n.anyOne) + QLatin1Char('%');
             return dialect.ilike(n.expr, bind(n.param, pattern)) + likeEscape();
         }
         case Node::Kind::In: {
@@ -216,10 +217,11 @@ SqlCondition SqlCondition::prefix(const QString &expr, const QString &value, con
     return SqlCondition(std::move(n));
 }
 
-SqlCondition SqlCondition::contains(const QString &expr, const QString &value, const QString &param)
+SqlCondition SqlCondition::contains(const QString &expr, const QString &value, const QString &param, QChar anyOne)
 {
     auto n = leaf(int(Node::Kind::Contains), expr, param);
     n->value = value;
+    n->anyOne = anyOne;
     return SqlCondition(std::move(n));
 }
 
@@ -329,11 +331,15 @@ QString SqlCondition::andClause(const mrl::db::Dialect &dialect, QVariantMap &pa
         + (join == Renderer::Join::Or ? QLatin1Char('(') + text + QLatin1Char(')') : text);
 }
 
-QString SqlCondition::escapeLike(const QString &value)
+QString SqlCondition::escapeLike(const QString &value, QChar anyOne)
 {
     QString out;
     out.reserve(value.size() + 4);
     for (const QChar c : value) {
+        if (!anyOne.isNull() && c == anyOne) {
+            out += QLatin1Char('_');
+            continue;
+        }
         if (c == EscapeChar || c == QLatin1Char('%') || c == QLatin1Char('_'))
             out += EscapeChar;
         out += c;

@@ -65,9 +65,11 @@ public:
                                const QString &param = QStringLiteral("p"));
     // expr holds the value anywhere, without regard to letter case. The
     // value's own % and _ match only themselves: the parameter is
-    // "%" + value + "%" with them escaped.
+    // "%" + value + "%" with them escaped. AnyOne, when given, is a
+    // character of the value that stands for any one character (a filter
+    // value's typed quote).
     static SqlCondition contains(const QString &expr, const QString &value,
-                                 const QString &param = QStringLiteral("p"));
+                                 const QString &param = QStringLiteral("p"), QChar anyOne = QChar());
     // expr IN (:param, :param_2, ...), one bound parameter per value. An
     // empty list matches no row.
     static SqlCondition in(const QString &expr, const QVariantList &values,
@@ -103,7 +105,8 @@ public:
 
     // The LIKE pattern text for Value with %, _ and the escape character
     // escaped (the escape character is "!", see likeEscape()).
-    static QString escapeLike(const QString &value);
+    // AnyOne, when given, becomes "_" unescaped.
+    static QString escapeLike(const QString &value, QChar anyOne = QChar());
     // " ESCAPE '!'": follows every LIKE whose pattern came from escapeLike().
     static QString likeEscape();
 

@@ -104,30 +104,6 @@ QString FormatPrintMask(double value, const QString &mask)
     return negative ? u'-' + text : text;
 }
 
-namespace {
-
-QColor bandColorOf(const QVariant &color, const QColor &fallback)
-{
-    static const std::pair<const char *, QRgb> names[] = {
-        {"clBlack", 0x000000}, {"clWhite", 0xFFFFFF}, {"clRed", 0xFF0000},   {"clGreen", 0x008000},
-        {"clBlue", 0x0000FF},  {"clGray", 0x808080},  {"clSilver", 0xC0C0C0}, {"clNavy", 0x000080},
-        {"clMaroon", 0x800000}, {"clYellow", 0xFFFF00}, {"clAqua", 0x00FFFF}, {"clLime", 0x00FF00},
-    };
-    if (!color.isValid() || color.isNull())
-        return fallback;
-    if (color.metaType().id() == QMetaType::QString) {
-        for (const auto &[name, rgb] : names)
-            if (color.toString().compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
-                return QColor::fromRgb(rgb);
-        return fallback; // a system colour: the default of the place
-    }
-    const qlonglong bgr = color.toLongLong();
-    if (bgr < 0)
-        return fallback;
-    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
-}
-
-} // namespace
 
 // ---------------------------------------------------------------- layout
 
@@ -698,7 +674,7 @@ private:
     void frameItems(const TQRFrame &frame, const QRectF &rect)
     {
         LaidPage &page = m_page;
-        const QColor color = bandColorOf(frame.Color, Qt::black);
+        const QColor color = FormColorOf(frame.Color, Qt::black);
         const auto line = [&](QPointF a, QPointF b) {
             PageItem item;
             item.kind = PageItem::Line;
@@ -793,7 +769,7 @@ private:
             PageItem item;
             item.kind = PageItem::Text;
             item.font = fontOf(*c);
-            item.color = bandColorOf(c->effectiveFont()->Color, Qt::black);
+            item.color = FormColorOf(c->effectiveFont()->Color, Qt::black);
             int flags = alignmentOf(*c) | Qt::AlignTop;
             if (part) {
                 item.text = part->lines.join(u'\n');
@@ -833,10 +809,10 @@ private:
     {
         LaidPage &page = m_page;
         PageItem item;
-        item.color = bandColorOf(shape.pen()->Color, Qt::black);
+        item.color = FormColorOf(shape.pen()->Color, Qt::black);
         item.penWidth = units(std::max(1, shape.pen()->Width));
         if (shape.brush()->Style.compare(QLatin1String("bsClear"), Qt::CaseInsensitive) != 0)
-            item.fill = bandColorOf(shape.brush()->Color, Qt::white);
+            item.fill = FormColorOf(shape.brush()->Color, Qt::white);
         const QString &s = shape.Shape;
         const auto line = [&](QPointF a, QPointF b) {
             PageItem l = item;

@@ -2,12 +2,15 @@
 
 #include "platform/base/CodePage.h"
 #include "platform/base/Errors.h"
+#include "platform/base/PropertyNames.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QMap>
 #include <QMetaProperty>
+#include <QRegularExpression>
 
 namespace mrl::print {
 
@@ -42,6 +45,23 @@ void RegisterFormClass(const QByteArray &name, FormElementFactory factory)
 void UnregisterFormClass(const QByteArray &name) { formRegistry().classes.remove(name.toUpper()); }
 
 bool IsFormClassRegistered(const QByteArray &name) { return formRegistry().classes.contains(name.toUpper()); }
+
+namespace {
+void formRecordDefaults(FormElement &e);
+bool formHasClassDefaults(const FormElement &e);
+}
+
+FormElement *CreateFormElement(const QByteArray &className)
+{
+    const auto it = formRegistry().classes.constFind(MappedFormClass(className).toUpper());
+    if (it == formRegistry().classes.cend())
+        return nullptr;
+    FormElement *e = it->second();
+    e->setClassName(it->first);
+    if (!formHasClassDefaults(*e))
+        formRecordDefaults(*e);
+    return e;
+}
 
 void RegisterElementClasses()
 {
@@ -98,13 +118,7 @@ struct FormPropertyRef {
 
 QMetaProperty formFindProperty(const QObject *object, const QByteArray &name)
 {
-    const QMetaObject *meta = object->metaObject();
-    for (int i = 0; i < meta->propertyCount(); ++i) {
-        const QMetaProperty p = meta->property(i);
-        if (name.compare(p.name(), Qt::CaseInsensitive) == 0 && qstrcmp(p.name(), "objectName") != 0)
-            return p;
-    }
-    return {};
+    return mrl::FindPropertyNoCase(object, name);
 }
 
 // The object and property a path names: "Font.Style" is Style of Font.
@@ -252,6 +266,147 @@ QString formElementLabel(const FormElement &e)
     return e.objectName().isEmpty() ? QString::fromLatin1(e.className()) : e.objectName();
 }
 
+// The stored properties of a class, sub-objects' as "Part.Name": each with
+// its upper-cased path and the read-only sub-object properties leading to it.
+struct FormPropertyStep {
+    QByteArray path, upper;
+    QList<int> parts; // property indexes of the sub-objects, outermost first
+    int index;        // the property on the last of them
+};
+
+void formPlanOf(const QMetaObject *meta, const QByteArray &prefix, QList<int> parts, QList<FormPropertyStep> &out,
+                int depth)
+{
+    for (int i = 0; i < meta->propertyCount(); ++i) {
+        const QMetaProperty p = meta->property(i);
+        if (qstrcmp(p.name(), "objectName") == 0 || !p.isStored())
+            continue;
+        const QByteArray path = prefix + p.name();
+        if (!p.isWritable()) {
+            const QMetaObject *part = p.metaType().metaObject();
+            if (depth < 4 && (p.metaType().flags() & QMetaType::PointerToQObject) && part
+                && part->inherits(&FormPart::staticMetaObject)) {
+                QList<int> deeper = parts;
+                deeper.append(i);
+                formPlanOf(part, path + '.', deeper, out, depth + 1);
+            }
+            continue;
+        }
+        out.append({path, path.toUpper(), parts, i});
+    }
+}
+
+const QList<FormPropertyStep> &formPlan(const QMetaObject *meta)
+{
+    thread_local QHash<const QMetaObject *, QList<FormPropertyStep>> plans;
+    auto it = plans.find(meta);
+    if (it == plans.end()) {
+        QList<FormPropertyStep> plan;
+        formPlanOf(meta, {}, {}, plan, 0);
+        it = plans.insert(meta, plan);
+    }
+    return *it;
+}
+
+// Every stored property of an element with the object that holds it.
+void formEachProperty(QObject *object,
+                      const std::function<void(const FormPropertyStep &, QObject *, const QMetaProperty &)> &visit)
+{
+    for (const FormPropertyStep &step : formPlan(object->metaObject())) {
+        QObject *target = object;
+        for (int part : step.parts) {
+            target = target->metaObject()->property(part).read(target).value<QObject *>();
+            if (!target)
+                break;
+        }
+        if (target)
+            visit(step, target, target->metaObject()->property(step.index));
+    }
+}
+
+QVariant formComparable(QObject *target, const QMetaProperty &p)
+{
+    if (formIsReference(p)) {
+        const auto *e = qobject_cast<FormElement *>(p.read(target).value<QObject *>());
+        return e ? e->objectName() : QString();
+    }
+    return p.read(target);
+}
+
+// What each property holds before a record is applied: a property the
+// stream lacks keeps this value, and is written only once it changes.
+void formRecordDefaults(FormElement &e)
+{
+    formEachProperty(&e, [&e](const FormPropertyStep &step, QObject *target, const QMetaProperty &p) {
+        e.loaded.insert(step.upper, formComparable(target, p));
+    });
+}
+
+// The same for every element a registered class makes: kept once per class
+// (null for a class the registry does not make, such as the document).
+const QHash<QByteArray, QVariant> *formClassDefaults(const FormElement &e)
+{
+    thread_local QHash<const QMetaObject *, QHash<QByteArray, QVariant>> byClass;
+    const QMetaObject *meta = e.metaObject();
+    auto it = byClass.find(meta);
+    if (it == byClass.end()) {
+        const auto made = formRegistry().classes.constFind(e.className().toUpper());
+        if (made == formRegistry().classes.cend())
+            return nullptr;
+        const std::unique_ptr<FormElement> fresh(made->second());
+        if (fresh->metaObject() != meta)
+            return nullptr;
+        QHash<QByteArray, QVariant> values;
+        formEachProperty(fresh.get(), [&values](const FormPropertyStep &step, QObject *target, const QMetaProperty &p) {
+            values.insert(step.upper, formComparable(target, p));
+        });
+        it = byClass.insert(meta, values);
+    }
+    return &*it;
+}
+
+bool formHasClassDefaults(const FormElement &e)
+{
+    return !qobject_cast<const TIDesignForm *>(&e) && formClassDefaults(e);
+}
+
+// Delphi's enumeration names ("taCenter", "rbDetail", "clBlack").
+bool formLooksLikeEnumName(const QString &s)
+{
+    static const QRegularExpression re(QStringLiteral("^[a-z]{1,4}[A-Z][A-Za-z0-9_]*$"));
+    return re.match(s).hasMatch();
+}
+
+// A property the stream lacked, now changed: its value as a new entry.
+FormValue formNewValue(const QVariant &now, const QVariant &was, const QMetaProperty &p)
+{
+    if (formIsReference(p)) {
+        const QString name = now.toString();
+        if (name.isEmpty()) {
+            FormValue v;
+            v.type = FormValueType::Nil;
+            return v;
+        }
+        return FormValue::ofIdent(name.toLatin1());
+    }
+    switch (now.metaType().id()) {
+    case QMetaType::QString:
+        if (p.metaType().id() == QMetaType::QVariant ? formLooksLikeEnumName(now.toString())
+                                                      : formLooksLikeEnumName(was.toString()))
+            return FormValue::ofIdent(now.toString().toLatin1());
+        return FormValue::ofString(codepage::toCp1251(now.toString()));
+    case QMetaType::QStringList: {
+        // a set of flags ("Font.Style") when its old value was; else lines
+        FormValue was0;
+        if (p.name() == QByteArrayLiteral("Style"))
+            was0.type = FormValueType::Set;
+        return formFromVariant(now, was0);
+    }
+    default:
+        return formFromVariant(now, FormValue{});
+    }
+}
+
 struct FormPendingReference {
     FormElement *element;
     QByteArray path;
@@ -275,6 +430,8 @@ public:
 private:
     void apply(FormElement &e, const FormObject &record)
     {
+        if (!formHasClassDefaults(e))
+            formRecordDefaults(e);
         e.stored = record;
         e.stored.children.clear();
         for (const FormProperty &p : record.properties) {
@@ -379,6 +536,22 @@ FormObject formRecordOf(const FormElement &e)
         if (now != was)
             p.value = formFromVariant(now, p.value);
     }
+    const QHash<QByteArray, QVariant> *defaults = formHasClassDefaults(e) ? formClassDefaults(e) : nullptr;
+    formEachProperty(const_cast<FormElement *>(&e), [&e, &record, defaults](const FormPropertyStep &step,
+                                                                             QObject *target, const QMetaProperty &p) {
+        auto it = e.loaded.constFind(step.upper);
+        if (it == e.loaded.cend()) {
+            if (!defaults || (it = defaults->constFind(step.upper)) == defaults->cend())
+                return;
+        }
+        const QVariant now = formComparable(target, p);
+        if (now == *it)
+            return;
+        for (const FormProperty &had : record.properties)
+            if (had.name.compare(step.path, Qt::CaseInsensitive) == 0)
+                return;
+        record.properties.append({step.path, formNewValue(now, *it, p)});
+    });
     for (const FormElement *child : e.elements())
         if (!qobject_cast<const TDummDataSource *>(child))
             record.children.append(formRecordOf(*child));
@@ -483,9 +656,17 @@ void TIDesignForm::SaveToFile(const QString &path) const
 {
     const bool binary = !IsTextTemplatePath(path);
     const QByteArray bytes = save(binary, formResourceNameForPath(path));
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush())
-        throw Error(QStringLiteral("Не удалось записать шаблон \"%1\": %2").arg(path, f.errorString()));
+    // the old file stays whole until the new one is written out; a short
+    // write (a full disk, a size limit) can pass unnoticed, so the size on
+    // disk is checked before the new file replaces the old one
+    QSaveFile f(path);
+    const bool written = f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.flush();
+    const bool whole = written && f.size() == bytes.size();
+    if (!whole)
+        f.cancelWriting();
+    if (!whole || !f.commit())
+        throw Error(QStringLiteral("Не удалось записать шаблон \"%1\": %2")
+                        .arg(path, written ? QStringLiteral("файл записан не полностью") : f.errorString()));
     const_cast<TIDesignForm *>(this)->SetDocumentPath(path);
 }
 

@@ -29,8 +29,8 @@ public:
     // Run mode: no designer.
     explicit TIDesignForm(QObject *parent = nullptr);
     ~TIDesignForm() override;
-    // Editing mode: waits for the designer; the document only knows it is
-    // being designed (printing then refuses).
+    // Editing mode: the program's design window takes the document; the
+    // document itself only knows it is being designed (printing refuses).
     virtual void CreateWithDesigner();
     bool designing() const { return m_designing; }
 
@@ -52,7 +52,8 @@ public:
     void load(const QByteArray &bytes, bool binary);
     // Writes the document: Binary with a header naming ResName, else text.
     QByteArray save(bool binary, const QByteArray &resName) const;
-    // Text exactly when the extension is ".txt" (any case). Raises mrl::Error.
+    // Text exactly when the extension is ".txt" (any case). The old file is
+    // replaced only once the new one is whole. Raises mrl::Error.
     void SaveToFile(const QString &path) const;
 
     // Recorded while designing; the designer window shows it as its title
@@ -79,6 +80,9 @@ using FormElementFactory = std::function<FormElement *()>;
 void RegisterFormClass(const QByteArray &name, FormElementFactory factory);
 void UnregisterFormClass(const QByteArray &name);
 bool IsFormClassRegistered(const QByteArray &name);
+// A new element of a registered class (the old names mapped), or null. Its
+// properties are written once they differ from the class's own values.
+FormElement *CreateFormElement(const QByteArray &className);
 // The element classes of print forms (33), then TQRLabel and
 // TStretchMemo are unregistered.
 void RegisterElementClasses();

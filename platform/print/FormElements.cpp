@@ -6,6 +6,7 @@
 #include "platform/db/ReportData.h"
 #include "platform/print/FormDocument.h"
 
+#include <QColor>
 #include <QImage>
 #include <QRegularExpression>
 
@@ -216,6 +217,32 @@ QImage TImage::image() const
         return QImage::fromData(body, "JPEG");
     }
     return {};
+}
+
+QColor FormColorOf(const QVariant &color, const QColor &fallback)
+{
+    static const std::pair<const char *, QRgb> names[] = {
+        {"clBlack", 0x000000}, {"clWhite", 0xFFFFFF}, {"clRed", 0xFF0000},   {"clGreen", 0x008000},
+        {"clBlue", 0x0000FF},  {"clGray", 0x808080},  {"clSilver", 0xC0C0C0}, {"clNavy", 0x000080},
+        {"clMaroon", 0x800000}, {"clYellow", 0xFFFF00}, {"clAqua", 0x00FFFF}, {"clLime", 0x00FF00},
+    };
+    if (!color.isValid() || color.isNull())
+        return fallback;
+    if (color.metaType().id() == QMetaType::QString) {
+        for (const auto &[name, rgb] : names)
+            if (color.toString().compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+                return QColor::fromRgb(rgb);
+        return fallback; // a system colour: the default of the place
+    }
+    const qlonglong bgr = color.toLongLong();
+    if (bgr < 0)
+        return fallback;
+    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+}
+
+QVariant FormColorValue(const QColor &color)
+{
+    return qlonglong(color.red() | (color.green() << 8) | (color.blue() << 16));
 }
 
 } // namespace mrl::print

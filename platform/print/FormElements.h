@@ -20,6 +20,7 @@
 
 #include <memory>
 
+class QColor;
 class QImage;
 
 namespace mrl::print {
@@ -37,7 +38,7 @@ class TFont : public FormPart {
     Q_OBJECT
     Q_PROPERTY(QString Name MEMBER Name)
     Q_PROPERTY(int Height MEMBER Height)
-    Q_PROPERTY(int Size READ size WRITE setSize)
+    Q_PROPERTY(int Size READ size WRITE setSize STORED false)
     Q_PROPERTY(QStringList Style MEMBER Style)
     Q_PROPERTY(QVariant Color MEMBER Color)
     Q_PROPERTY(QVariant Charset MEMBER Charset)
@@ -310,7 +311,7 @@ class TQRScripter : public TQuickReport {
     Q_PROPERTY(QString ScriptLanguage MEMBER ScriptLanguage)
     Q_PROPERTY(bool ImplBinding MEMBER ImplBinding)
     Q_PROPERTY(mrl::print::TStrings *Lines READ lines CONSTANT)
-    Q_PROPERTY(mrl::print::TStrings *Script READ lines CONSTANT)
+    Q_PROPERTY(mrl::print::TStrings *Script READ lines CONSTANT STORED false)
 public:
     explicit TQRScripter(QObject *parent = nullptr);
     QString ScriptLanguage = QStringLiteral("VBScript");
@@ -490,5 +491,10 @@ public:
 private:
     TPicture *m_picture;
 };
+
+// The colour a stored Color stands for: a name ("clRed") or a number with
+// red in the low byte; Fallback for none and for system colours.
+QColor FormColorOf(const QVariant &color, const QColor &fallback);
+QVariant FormColorValue(const QColor &color);
 
 } // namespace mrl::print

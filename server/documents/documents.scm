@@ -466,6 +466,11 @@ object TDataBaseInfo
           Options = []
         end
         item
+          DisplayName = 'SCL_NAKL_SCH_DATE'
+          Fields = 'SCH_DATE'
+          Options = []
+        end
+        item
           DisplayName = 'SCL_NAKL_BRIEFORG'
           Fields = 'BRIEFORG,OPLATA_SCH,CONTRLDATE'
           Options = []

@@ -873,7 +873,7 @@ object TDataBaseInfo
           DisplayName = 'gr_descr'
           PhisicalType = 'char'
           DataLength = 255
-          AllowNull = True
+          AllowNull = False
           Identity = False
           State = suUnmodified
         end
@@ -881,7 +881,7 @@ object TDataBaseInfo
           DisplayName = 'gr_code'
           PhisicalType = 'char'
           DataLength = 255
-          AllowNull = True
+          AllowNull = False
           Identity = False
           State = suUnmodified
         end
@@ -902,7 +902,13 @@ object TDataBaseInfo
           Fields = 'gr_parent_id'
           Options = []
         end>
-      FKeys = <>
+      FKeys = <
+        item
+          DisplayName = 'FK_msc_groupTvr_parent'
+          MasterTable = 'msc_groupTvr'
+          MasterFields = 'gr_id'
+          DetailFields = 'gr_parent_id'
+        end>
       Hide = False
       MaxColNum = 0
       Writers = wrLogins
@@ -1302,6 +1308,11 @@ object TDataBaseInfo
           DisplayName = 'ART_ATTRLIST_gr_id'
           Fields = 'gr_id'
           Options = []
+        end
+        item
+          DisplayName = 'NAME_UK'
+          Fields = 'gr_id,NMATTR'
+          Options = [io_Unique]
         end>
       FKeys = <>
       Hide = False
@@ -1329,7 +1340,12 @@ object TDataBaseInfo
         end>
       PrimaryKeyName = 'PK_ART_ATTRVALUES'
       PrimaryKeyFields = 'IDATTR,VALUE'
-      SKeys = <>
+      SKeys = <
+        item
+          DisplayName = 'GR_A_VAL_UK'
+          Fields = 'IDATTR,VALUE'
+          Options = [io_Unique]
+        end>
       FKeys = <
         item
           DisplayName = 'FK_ART_ATTRVALUES_ART_ATTRLIST'

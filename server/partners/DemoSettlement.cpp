@@ -1,5 +1,6 @@
 #include "server/partners/DemoSettlement.h"
 
+#include "server/DemoRequisites.h"
 #include "server/DemoRows.h"
 #include "server/documents/DemoSavedDocuments.h"
 #include "server/documents/SaveProcedures.h"
@@ -29,6 +30,7 @@ void insertSettlementPayment(mrl::db::Database &db, int warehouse, const QString
                    {"TYPE_POR", received},
                    {"NOT_NAL", true},
                    {"ORG_PREDM", org},
+                   {"L_NAME_POR", DemoPartnerName(db, org)},
                    {"ID_SCLAD", warehouse},
                    {"SUM_POR", sum},
                    {"NOTOVAROST", sum},

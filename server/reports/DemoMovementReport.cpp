@@ -42,18 +42,29 @@ struct MoveDemoDoc {
 
 } // namespace
 
+QStringList DemoGroupAndSubgroup(mrl::db::Database &db)
+{
+    mrl::db::Query q(db, QStringLiteral("SELECT g.gr_descr, s.gr_descr FROM msc_groupTvr g"
+                                        " JOIN msc_groupTvr s ON s.gr_parent_id = g.gr_id ORDER BY g.gr_descr, s.gr_descr"));
+    q.exec();
+    if (q.next())
+        return {q.value(0).toString(), q.value(1).toString()};
+    return {};
+}
+
+DemoRow DemoArticleStockAndPrices(double opening, double uchPrice, double price, double valPrice)
+{
+    return {{QStringLiteral("UCHET_VALT"), valPrice}, {QStringLiteral("UCHET_0_VL"), valPrice},
+            {QStringLiteral("NACH_KOLCH"), opening},  {QStringLiteral("KON_KOLCH"), opening},
+            {QStringLiteral("UCHET_CENA"), uchPrice}, {QStringLiteral("UCHET_0_C"), uchPrice},
+            {QStringLiteral("CENA_ARTIC"), price},    {QStringLiteral("NDS_ARTIC"), 20.0}};
+}
+
 void FillDemoMovementReport(mrl::db::Database &db, int mainWarehouse, int secondWarehouse, const QDate &today)
 {
     const int warehouses[] = {mainWarehouse, secondWarehouse};
     // One group path of the group book for all of them.
-    QStringList path;
-    {
-        mrl::db::Query q(db, QStringLiteral("SELECT g.gr_descr, s.gr_descr FROM msc_groupTvr g"
-                                            " JOIN msc_groupTvr s ON s.gr_parent_id = g.gr_id ORDER BY g.gr_descr, s.gr_descr"));
-        q.exec();
-        if (q.next())
-            path = {q.value(0).toString(), q.value(1).toString()};
-    }
+    const QStringList path = DemoGroupAndSubgroup(db);
     const MoveDemoArticle articles[] = {
         {"ДМ-ВОДА", "Вода минеральная 0,5 л", "шт", "ООО \"Родник\"", "15.98.11", "", 0, 12, 48, 20, 35, 0},
         {"ДМ-ВОДА", "Вода минеральная 0,5 л", "уп", "ИП Ключ", "15.98.11", "", 1, 12, 10, 22, 36, 0},
@@ -61,9 +72,8 @@ void FillDemoMovementReport(mrl::db::Database &db, int mainWarehouse, int second
         {"ДМ-USD", "Кофемашина импортная", "шт", "Импорт-Трейд", "29.71.24", "USD", 0, 1, 2, 9000, 14000, 100},
         {"ДМ-EUR", "Сыр пармезан", "кг", "Импорт-Трейд", "15.51.40", "EUR", 0, 1, 4, 2000, 3100, 20},
     };
-    for (const MoveDemoArticle &a : articles)
-        InsertDemoRow(db, QStringLiteral("SCL_ARTC"),
-                      {{QStringLiteral("COD_ARTIC"), QString::fromUtf8(a.code)},
+    for (const MoveDemoArticle &a : articles) {
+        DemoRow row{{QStringLiteral("COD_ARTIC"), QString::fromUtf8(a.code)},
                        {QStringLiteral("ID_SCLAD"), warehouses[a.warehouse]},
                        {QStringLiteral("NAME_ARTIC"), QString::fromUtf8(a.name)},
                        {QStringLiteral("EDIN_IZMER"), QString::fromUtf8(a.unit)},
@@ -72,15 +82,10 @@ void FillDemoMovementReport(mrl::db::Database &db, int mainWarehouse, int second
                        {QStringLiteral("DOP2_ARTIC"), QString::fromUtf8(a.supplier)},
                        {QStringLiteral("OKDP_ARTIC"), QString::fromUtf8(a.okdp)},
                        {QStringLiteral("COD_VALT"), *a.currency ? QVariant(QString::fromUtf8(a.currency)) : QVariant()},
-                       {QStringLiteral("UCHET_VALT"), a.valPrice},
-                       {QStringLiteral("UCHET_0_VL"), a.valPrice},
-                       {QStringLiteral("EDN_V_UPAK"), a.pack},
-                       {QStringLiteral("NACH_KOLCH"), a.opening},
-                       {QStringLiteral("KON_KOLCH"), a.opening},
-                       {QStringLiteral("UCHET_CENA"), a.uchPrice},
-                       {QStringLiteral("UCHET_0_C"), a.uchPrice},
-                       {QStringLiteral("CENA_ARTIC"), a.price},
-                       {QStringLiteral("NDS_ARTIC"), 20.0}});
+                       {QStringLiteral("EDN_V_UPAK"), a.pack}};
+        row << DemoArticleStockAndPrices(a.opening, a.uchPrice, a.price, a.valPrice);
+        InsertDemoRow(db, QStringLiteral("SCL_ARTC"), row);
+    }
     InsertDemoRow(db, QStringLiteral("SCL_SROK"), {{QStringLiteral("ARTICUL"), QStringLiteral("ДМ-ВОДА")},
                                                    {QStringLiteral("ID_SCLAD"), mainWarehouse},
                                                    {QStringLiteral("PARTIA"), QStringLiteral("В-2026")},

@@ -7,13 +7,24 @@
 // name with a quote, and lines two months back. The stock is recounted
 // from the lines afterwards.
 
+#include "server/DemoRows.h"
+
 class QDate;
+#include <QStringList>
 
 namespace mrl::db {
 class Database;
 }
 
 namespace srv {
+
+// The first group of the group book that has a sub-group, and that
+// sub-group; empty when there is none.
+QStringList DemoGroupAndSubgroup(mrl::db::Database &db);
+
+// A catalogue row's opening stock (as its closing until recounted), its
+// accounting, purchase and currency accounting prices, and VAT 20 %.
+DemoRow DemoArticleStockAndPrices(double opening, double uchPrice, double price, double valPrice);
 
 // Inside the caller's transaction, after every other document.
 void FillDemoMovementReport(mrl::db::Database &db, int mainWarehouse, int secondWarehouse, const QDate &today);

@@ -6,6 +6,8 @@
 #include "platform/db/Db.h"
 #include "platform/db/SqlCondition.h"
 
+#include <QDateTime>
+
 #include <algorithm>
 #include <cmath>
 
@@ -84,6 +86,140 @@ ProcResult paymentVat(ProcContext &c, int id, int digits)
     return oneRow(row);
 }
 
+// The share of a line that belongs to the firm: the organisation coded in
+// the lot between its first "=" and its first "+" and the planir of its
+// type; 1 when either is missing. Codes are read once a call.
+class TaxPlanirShares {
+public:
+    explicit TaxPlanirShares(mrl::db::Database db) : m_db(std::move(db)) {}
+
+    double factor(const QString &lot)
+    {
+        const qsizetype eq = lot.indexOf(QLatin1Char('='));
+        const qsizetype plus = lot.indexOf(QLatin1Char('+'));
+        if (eq < 0 || plus <= eq)
+            return 1;
+        const QString code = lot.mid(eq + 1, plus - eq - 1);
+        const auto known = m_factors.find(code);
+        if (known != m_factors.end())
+            return known->second;
+        mrl::db::Query q(m_db, QStringLiteral("SELECT t.PLANIR FROM TIP_ORG t, _PARTNER p WHERE t.SIGNIFIC = p.CP_2"
+                                              " AND p.N_USER = :code"));
+        q.bind(QStringLiteral("code"), code);
+        q.exec();
+        const double planir = q.next() ? q.value(0).toDouble() : 0;
+        return m_factors[code] = planir > 0 ? planir / 100 : 1;
+    }
+
+private:
+    mrl::db::Database m_db;
+    std::map<QString, double> m_factors;
+};
+
+struct TaxLineRead {
+    QString table, where;        // the lines and their condition on :unic (and :doc)
+    bool advanceOnly = false;    // mode 10: the payment's prepaid part only
+    bool againstShipped = false; // a payment's lines less the shipped lines they pay
+};
+
+// The split of the lines Read names, each line's sums taken absolute; with
+// Planir each line counts with the firm's share of it.
+TVatSplit taxSplitLines(ProcContext &c, const TaxLineRead &read, int id, const QVariant &doc, bool planir)
+{
+    QDateTime paid, transition;
+    if (read.advanceOnly) {
+        mrl::db::Query p(c.db(), QStringLiteral("SELECT DATE_P_POR FROM SCL_PLAT WHERE UNICUM_PLT = :unic"));
+        p.bind(QStringLiteral("unic"), id);
+        p.exec();
+        if (!p.next())
+            return {};
+        paid = p.value(0).toDateTime();
+        transition = c.param(QStringLiteral("Jan2006")).toDateTime();
+    }
+    QString sql = QStringLiteral("SELECT ABS(COALESCE(l.NALOGMONEY, 0)), ABS(COALESCE(l.NAL_PR_RUB, 0)),"
+                                 " ABS(COALESCE(l.SUM_PREDM, 0)), l.PARTIA, l.DATE_PREDM, l.TYPDOCM_PR");
+    if (read.againstShipped)
+        sql += QStringLiteral(", ABS(COALESCE(m.NALOGMONEY, 0)), ABS(COALESCE(m.NAL_PR_RUB, 0)), ABS(COALESCE(m.SUM_PREDM, 0)),"
+                              " m.RECNO FROM SCL_PMOV l LEFT JOIN SCL_MOVE m ON m.RECNO = l.RECNO_MOVE");
+    else
+        sql += QStringLiteral(" FROM ") + read.table + QStringLiteral(" l");
+    mrl::db::Query q(c.db(), sql + QStringLiteral(" WHERE ") + read.where);
+    q.bind(QStringLiteral("unic"), id);
+    if (read.where.contains(QLatin1String(":doc")))
+        q.bind(QStringLiteral("doc"), doc);
+    q.exec();
+    TaxPlanirShares shares(c.db());
+    TVatSplit split{};
+    while (q.next()) {
+        if (read.advanceOnly) {
+            const QDateTime on = q.value(4).toDateTime();
+            const bool bill = q.value(5).toString().trimmed() == QStringLiteral("С");
+            // Before the transition a payment was booked when paid, whatever it paid.
+            const bool early = transition.isValid() && paid.isValid() && paid < transition;
+            if (!bill && !early && !(on.isValid() && paid.isValid() && on.date() > paid.date()))
+                continue;
+        }
+        const double k = planir ? shares.factor(q.value(3).toString()) : 1;
+        const double salesTax = q.value(1).toDouble();
+        const double gross = q.value(2).toDouble() - salesTax;
+        if (!read.againstShipped) {
+            addLine(split, k * q.value(0).toDouble(), k * salesTax, k * gross);
+            continue;
+        }
+        // The same gross at the shipped line's VAT, less the line's own split.
+        if (q.value(9).isNull())
+            continue;
+        const double shippedTax = q.value(7).toDouble(), shippedGross = q.value(8).toDouble() - shippedTax;
+        TVatSplit own{}, shipped{};
+        addLine(own, k * q.value(0).toDouble(), k * salesTax, k * gross);
+        const double share = shippedGross != 0 ? gross / shippedGross : 0;
+        addLine(shipped, k * q.value(6).toDouble() * share, k * salesTax, k * gross);
+        for (int i = 0; i < VatColumnCount; ++i)
+            split[i] += shipped[i] - own[i];
+    }
+    return split;
+}
+
+ProcResult taxRoundedRow(const TVatSplit &split, int digits)
+{
+    // Twelve decimals is the books' way of asking for the sums as they are.
+    QVariantList row;
+    for (double v : split)
+        row << (digits >= 12 ? v : roundTo(v, digits));
+    return oneRow(row);
+}
+
+// Modes 0, 10, 11 and 13: the splits the VAT books ask for, read-only.
+ProcResult taxBookModes(ProcContext &c, int mode, int id, int digits)
+{
+    const bool planir = c.param(QStringLiteral("b_planir")).toBool();
+    const QString ofPayment = QStringLiteral("l.UNICUM_PLT = :unic");
+    switch (mode) {
+    case 0:
+        return taxRoundedRow(taxSplitLines(c, {QStringLiteral("SCL_PMOV"), ofPayment}, id, {}, planir), digits);
+    case 10:
+        return taxRoundedRow(taxSplitLines(c, {QStringLiteral("SCL_PMOV"), ofPayment, true}, id, {}, planir), digits);
+    case 13:
+        return taxRoundedRow(taxSplitLines(c, {QStringLiteral("SCL_PMOV"), ofPayment + QStringLiteral(" AND l.UNICUM_NUM = :doc")},
+                                           id, c.param(QStringLiteral("Unic_M")), planir),
+                             digits);
+    default:
+        break;
+    }
+    // Mode 11: a negative id names a document, shipped less paid; else a
+    // payment, its lines at the shipped lines' rates less their own.
+    if (id > 0)
+        return taxRoundedRow(taxSplitLines(c, {QStringLiteral("SCL_PMOV"), ofPayment, false, true}, id, {}, planir), digits);
+    const TVatSplit shipped =
+        taxSplitLines(c, {QStringLiteral("SCL_MOVE"), QStringLiteral("l.UNICUM_NUM = :unic")}, -id, {}, planir);
+    const TVatSplit paid =
+        taxSplitLines(c, {QStringLiteral("SCL_PMOV"), QStringLiteral("l.UNICUM_NUM = :unic")}, -id, {}, planir);
+    TVatSplit diff{};
+    for (int i = 0; i < VatColumnCount; ++i)
+        diff[i] = shipped[i] - paid[i];
+    return taxRoundedRow(diff, digits);
+}
+
 ProcResult iCalcNalg(ProcContext &c)
 {
     const int mode = c.param(QStringLiteral("mode")).toInt();
@@ -92,6 +228,8 @@ ProcResult iCalcNalg(ProcContext &c)
     const int digits = given.isValid() && !given.isNull() ? std::clamp(given.toInt(), 0, 12) : 2;
     if (mode == 2)
         return paymentVat(c, id, digits);
+    if (mode == 0 || mode == 10 || mode == 11 || mode == 13)
+        return taxBookModes(c, mode, id, digits);
     if (mode != 1)
         throw mrl::Error(QStringLiteral("Режим %1 расчета налогов не поддерживается").arg(mode));
     const auto splits = CalcDocumentVat(c.db(), {id}, digits);

@@ -6,8 +6,9 @@
 //   decimals; mode 2 the same eight of the payment @unic over the lines
 //   it pays (SCL_PMOV), its own rate @proc_nal (the payment's NALOGPRCNT
 //   when not given) taking the part not tied to goods and the rounding, so
-//   that the three VAT amounts add up to the payment's NALOG_POR. Other
-//   modes are refused.
+//   that the three VAT amounts add up to the payment's NALOG_POR. Modes 0,
+//   10, 11 and 13 are the VAT books' (server/README.md); other modes are
+//   refused. Every mode only reads.
 // A line's VAT is |NALOGMONEY|, its sales tax |NAL_PR_RUB| and its gross
 // |SUM_PREDM| less the sales tax; the ratio VAT / gross names the rate:
 // above 0.16 twenty percent, above 0.12 eighteen, else ten; a line without

@@ -356,6 +356,11 @@ TEST_F(DemoCompanyTool, TheClientFolderGetsTheDemoPrintFormLists)
     for (const tvrx::TOutsideForm &f : tvrx::ReadOutsideForms(tvrx::OpenLocalDatabase(client, QStringLiteral("DemoTest")), 0))
         reports << f.path;
     EXPECT_EQ(reports, QStringList({"SCRIPT_JS.txt", "SCRIPT_VB.txt"}));
+    // "OLAP отчеты" of "Генерируемые отчеты": the demo's report file of the reports folder
+    const QList<tvrx::TOutsideForm> olap =
+        tvrx::ReadOutsideForms(tvrx::OpenLocalDatabase(client, QStringLiteral("DemoTest")), 7);
+    ASSERT_EQ(olap.size(), 1);
+    EXPECT_EQ(olap[0].path, QStringLiteral("Платежи по месяцам.cbf"));
 }
 
 // The same company in a new database of a PostgreSQL server: the tool

@@ -134,18 +134,22 @@ void TSelContrInform::rebuild(bool lotsItem, bool on)
     }
     menu.UpdateButton(item);
     RefreshFilteredWindows(*form);
+    if (m_kind == 4)
+        RefreshCurrencyMovementReport(*form);
     UpdateFilterCaption(*form);
 }
 
 void TSelContrInform::okClick()
 {
     bool hadQuotes = false;
-    const QString text = CleanFilterValueText(MaskEdit1->text(), RadioGroup1->isEnabled(), hadQuotes);
+    const QString typed = MaskEdit1->text();
+    const QString text = CleanFilterValueText(typed, RadioGroup1->isEnabled(), hadQuotes);
     if (hadQuotes && RadioGroup1->isEnabled())
         Partial->setChecked(true);
     MaskEdit1->setText(text);
     const TFilterValueKind *k = FilterValueKind(m_kind);
-    const TFilterValueEntry entry{text, Full->isChecked(), Begins->isChecked(), Excluding->isChecked()};
+    const TFilterValueEntry entry{StoredFilterValueText(typed, RadioGroup1->isEnabled()), Full->isChecked(),
+                                  Begins->isChecked(), Excluding->isChecked()};
     if (!k || !StoreFilterValue(m_kind, entry, OtborValues(), LotFilter()))
         return;
     // Kind 30 from the lots window: the window ticks its item by the answer.

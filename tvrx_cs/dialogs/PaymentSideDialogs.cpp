@@ -232,15 +232,24 @@ TFormPlatPor::TFormPlatPor(const TPaymentOrderForm &initial, QWidget *parent) : 
     print->setDefault(true);
     auto *cancel = new QPushButton(QStringLiteral("Отмена"), this);
     cancel->setObjectName(QStringLiteral("BitBtnCancel"));
+    auto *designer = new QPushButton(QStringLiteral("Редактор"), this);
+    designer->setObjectName(QStringLiteral("BitBtnDesigner"));
+    designer->setToolTip(QStringLiteral("Вызов редактора форм генератора отчетов"));
+    designerButton = designer;
     payerButton = payer;
     recipientButton = recipient;
     printButton = print;
     buttons->addWidget(payer);
     buttons->addWidget(recipient);
     buttons->addStretch();
+    buttons->addWidget(designer);
     buttons->addWidget(print);
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
+    connect(designer, &QPushButton::clicked, this, [this] {
+        if (onDesigner && onDesigner(form()))
+            accept();
+    });
     connect(payer, &QPushButton::clicked, this, [this] { chooseParty(0); });
     connect(recipient, &QPushButton::clicked, this, [this] { chooseParty(1); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -51,6 +51,10 @@ public:
     int partyCode() const { return m_partyCode; }
     // "Печать": the caller prints the fields; true closes the dialog.
     std::function<bool(const TPaymentOrderForm &form)> onPrint;
+    // "Редактор": the designer with the order as its
+    // document; true closes the dialog with OK.
+    std::function<bool(const TPaymentOrderForm &form)> onDesigner;
+    QAbstractButton *designerButton = nullptr;
 
     QLineEdit *field(const QString &key) const { return m_fields.value(key); }
     QLineEdit *number = nullptr, *date = nullptr, *sum = nullptr, *words1 = nullptr, *words2 = nullptr;

@@ -314,6 +314,8 @@ private:
     void attachKitInput();
     QMenu *buildMenu(std::span<const TLineCommandDef> defs, const char *name);
     void applyStates(const TCommandStates &states);
+    // The item a test's popupChooser picks, for the caller to run; the real
+    // menu runs its item itself and gives null.
     QAction *chooseFrom(QMenu &menu);
     void addStoredReportMenu();
     void refreshDiscountPanel(int page, QChar mode);

@@ -143,8 +143,10 @@ QAction *TForm201::chooseFrom(QMenu &menu)
 {
     if (popupChooser)
         return popupChooser(menu);
-    // At the mouse, a little to the left and above the pointer.
-    return menu.exec(QCursor::pos() - QPoint(20, 10));
+    // At the mouse, a little to the left and above the pointer. The menu has
+    // run the chosen item already: the caller must not run it a second time.
+    menu.exec(QCursor::pos() - QPoint(20, 10));
+    return nullptr;
 }
 
 bool TForm201::RunLineCommand(const QString &name)

@@ -1,5 +1,7 @@
 #include "tvrx_cs/documents/EntryPrintForms.h"
 
+#include "tvrx_cs/printforms/ScladDocument.h"
+#include "tvrx_cs/printforms/designer/PrintFormEditor.h"
 #include "tvrx_cs/documents/model/IniCache.h"
 #include "tvrx_cs/documents/model/DocEntryModel.h"
 #include "tvrx_cs/documents/model/DocExports.h"
@@ -135,8 +137,21 @@ QMenu *BuildEntryPrintMenu(QWidget *parent, TDocEntryModel &entry, std::function
                              showPrintMenuError(e);
                          }
                      });
-    QObject::connect(item("NPacket", "Настройка пакетной печати", true), &QAction::triggered, menu, [&entry] {
-        EditPrintSetup(PrintListSource::Entry, EntryPrintListSection(entry.currentPage()), 0);
+    QObject::connect(item("NPacket", "Настройка пакетной печати", true), &QAction::triggered, menu, [&entry, database] {
+        const int page = entry.currentPage();
+        // the forms are designed with this document's header and lines
+        const auto prepare = [&entry, database, page] {
+            std::shared_ptr<PrintableDocument> printable;
+            try {
+                printable = FillPrintDocFromForm(entry, page, database());
+            } catch (const mrl::Error &) {
+            }
+            if (printable)
+                SetDesignerPrintContext(&printable->document, printable->lines.get(), CreateScladDocument, printable);
+            else
+                SetDesignerPrintContext(nullptr, nullptr, CreateScladDocument);
+        };
+        EditPrintSetup(PrintListSource::Entry, EntryPrintListSection(page), 0, {}, prepare);
     });
     QObject::connect(item("NLabelPrint", "Пакетная печать этикеток", true), &QAction::triggered, menu,
                      [&entry, database, parent] { ShowLabelPacketDialog(entry, database(), parent); });

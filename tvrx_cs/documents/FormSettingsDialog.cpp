@@ -1,5 +1,7 @@
 #include "tvrx_cs/documents/FormSettingsDialog.h"
 
+#include "tvrx_cs/printforms/ScladDocument.h"
+#include "tvrx_cs/printforms/designer/PrintFormEditor.h"
 #include "tvrx_cs/documents/DocumentEntry.h"
 #include "tvrx_cs/documents/model/DocEntryModel.h"
 #include "tvrx_cs/documents/model/DocumentKinds.h"
@@ -202,12 +204,15 @@ TFormUstn_ID::TFormUstn_ID(TDocEntryModel &entry, int page, mrl::ui::DataGrid *g
     BitBtnLoad = button("BitBtnLoad", "&Загрузить", nullptr);
     BitBtnFont = button("BitBtnFont", "&Шрифт", nullptr);
     BitBtnQueries = button("BitBtnQueries", "Запросы", "Настройка запросов при сохранении");
-    // The print-form designer is not there yet.
     BitBtnDesigner = button("BitBtnDesigner", "Редактор форм", nullptr);
-    BitBtnDesigner->setVisible(false);
     layout->addLayout(buttons);
     layout->addWidget(settingsButtons(this));
 
+    // the designer previews its forms with this page's lines
+    connect(BitBtnDesigner, &QPushButton::clicked, this, [this] {
+        if (OpenPrintFormEditor(nullptr, &m_entry.doc.lines(m_page), CreateScladDocument))
+            accept();
+    });
     connect(BitBtnColumns, &QPushButton::clicked, this, [this] {
         mrl::data::DataSet &lines = m_entry.doc.lines(m_page);
         if (ChooseDataSetColumns(lines, this) == 1)

@@ -1,5 +1,7 @@
 #include "tvrx_cs/documents/OutsideFormDialog.h"
 
+#include "tvrx_cs/printforms/ScladDocument.h"
+#include "tvrx_cs/printforms/designer/PrintFormEditor.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/OutsideForms.h"
 
@@ -15,7 +17,8 @@
 
 namespace tvrx {
 
-bool SelectPrintFormFile(const QString &kindCaption, const QString &keySuffix, int reportType, QWidget *parent)
+bool SelectPrintFormFile(const QString &kindCaption, const QString &keySuffix, int reportType, QWidget *parent,
+                         const std::function<bool()> &designer)
 {
     QDialog d(parent);
     d.setObjectName(QStringLiteral("FormGenIP"));
@@ -42,6 +45,13 @@ bool SelectPrintFormFile(const QString &kindCaption, const QString &keySuffix, i
     auto *buttons = new QDialogButtonBox(&d);
     buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
+    QPushButton *editor = buttons->addButton(QStringLiteral("Редактор"), QDialogButtonBox::ActionRole);
+    editor->setObjectName(QStringLiteral("BitBtnDesigner"));
+    editor->setToolTip(QStringLiteral("Вызов редактора форм генератора отчетов"));
+    QObject::connect(editor, &QPushButton::clicked, &d, [&d, designer] {
+        if (designer ? designer() : OpenPrintFormEditor(nullptr, nullptr, CreateScladDocument))
+            d.accept();
+    });
     QObject::connect(buttons, &QDialogButtonBox::accepted, &d, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &d, &QDialog::reject);
     layout->addWidget(buttons);

@@ -6,15 +6,18 @@
 
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 namespace tvrx {
 
 // The rows of ReportType in a combo; OK keeps "Path" and "Name" +
 // KeySuffix when the name differs from the remembered one. True on OK.
-// The print-form designer ("Редактор") is not offered: it is not there yet.
+// "Редактор" runs Designer (the print-form designer with the caller's
+// document); when it answers true the window closes as with OK.
 bool SelectPrintFormFile(const QString &kindCaption, const QString &keySuffix, int reportType,
-                         QWidget *parent = nullptr);
+                         QWidget *parent = nullptr, const std::function<bool()> &designer = {});
 
 // The payment papers' kind: "приходного ордера" ... "платежного
 // поручения" for payment pages 0 to 3, and their report types (6 for the

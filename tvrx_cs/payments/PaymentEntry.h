@@ -73,6 +73,8 @@ public:
     // Printing (PaymentPrint.cpp): the page onto a printable document, the
     // key of the payment shown (0 while unsaved) and the print menu's items.
     void FillPrintDocument(TNacladnay &doc);
+    // "Редактор" of the outside form choice: the designer with this payment.
+    bool openPaymentDesigner();
     void FillTaxInvoicePrintDocument(TNacladnay &doc);
     int GetCurrentNumber();
     void BitBtnPrnClick();

@@ -3,6 +3,8 @@
 // of a cash receipt numbered "0", the fiscal receipt and its cancelling.
 
 #include "tvrx_cs/payments/PaymentPrint.h"
+#include "tvrx_cs/printforms/ScladDocument.h"
+#include "tvrx_cs/printforms/designer/PrintFormEditor.h"
 #include "tvrx_cs/documents/OutsideFormDialog.h"
 #include "tvrx_cs/core/model/OwnFirm.h"
 
@@ -165,13 +167,14 @@ void TForm203::buildFormMenu(QPushButton *button)
     // The page's paper, or the payment's tax invoice, from an outside form file.
     connect(outside, &QAction::triggered, this, [this] {
         const int index = m_pages.currentIndex();
-        if (SelectPrintFormFile(PaymentPaperCaption(index), QString::number(index + 5), PaymentReportType(index), this))
+        if (SelectPrintFormFile(PaymentPaperCaption(index), QString::number(index + 5), PaymentReportType(index), this,
+                                [this] { return openPaymentDesigner(); }))
             m_settings.pages[std::size_t(index)].form = -1;
         PopupMenuPrintPopup();
     });
     connect(invoiceOutside, &QAction::triggered, this, [this] {
         if (SelectPrintFormFile(QStringLiteral("счета-фактуры"), QStringLiteral("9"),
-                                PaymentReportType(m_pages.currentIndex()), this))
+                                PaymentReportType(m_pages.currentIndex()), this, [this] { return openPaymentDesigner(); }))
             m_settings.taxInvoiceForm = -1;
     });
     connect(preview, &QAction::toggled, this, [this](bool on) { m_settings.preview = on; });
@@ -179,6 +182,14 @@ void TForm203::buildFormMenu(QPushButton *button)
     connect(kopecks, &QAction::toggled, this, [this](bool on) { m_settings.alwaysKopecks = on; });
     connect(m_formMenu, &QMenu::aboutToShow, this, [this] { PopupMenuFormPopup(); });
     connect(button, &QPushButton::clicked, this, [this] { m_formMenu->popup(QCursor::pos()); });
+}
+
+bool TForm203::openPaymentDesigner()
+{
+    // the payment being printed is the designer's document
+    TNacladnay doc;
+    FillPrintDocument(doc);
+    return OpenPrintFormEditor(&doc, nullptr, CreateScladDocument);
 }
 
 void TForm203::PopupMenuFormPopup()
@@ -311,6 +322,13 @@ void TForm203::ShowPaymentOrder()
     m_pendingOrder.reset();
     TFormPlatPor dialog(values, this);
     dialog.onPrint = [this](const TPaymentOrderForm &form) { return printPaymentOrder(form); };
+    dialog.onDesigner = [this](const TPaymentOrderForm &form) {
+        TNacladnay doc;
+        FillPaymentOrderDocument(doc, form,
+                                 {m_settings.director, m_settings.accountant, m_settings.cashier,
+                                  m_settings.directorTitle, GetCurrentNumber(), page().orgCode});
+        return OpenPrintFormEditor(&doc, nullptr, CreateScladDocument);
+    };
     const int result = RunSideDialog(dialog);
     if (result == QDialog::Rejected)
         return;

@@ -106,7 +106,9 @@ void ApplyReportPageSettings(mrl::print::TIDesignForm &document, const QPrinter 
 void InstallPrintFormDatabases()
 {
     // the session's three connections under the names templates give them
-    for (const char *name : {"MARELMAIN", "MARELSCLAD", "MarelPdx"})
+    // (spelled as templates and the designer's lists spell them)
+    mrl::db::ReportData::mapDatabaseName(QStringLiteral("MarelMain"), QStringLiteral("MARELMAIN"));
+    for (const char *name : {"MARELSCLAD", "MarelPdx"})
         mrl::db::ReportData::mapDatabaseName(QString::fromLatin1(name), QString::fromLatin1(name));
     // the read-only procedures the built-in forms call
     mrl::db::ReportData::allowProcedure(QStringLiteral("A_SEL_PRIC_TV"));
@@ -126,6 +128,12 @@ void PrintDocumentForm(PrintSource source, const QString &name, bool sclad, bool
 {
     InstallPrintFormDatabases();
     const std::unique_ptr<mrl::print::TIDesignForm> document = LoadPrintForm(source, name, sclad);
+    PrintLoadedForm(*document, name, preview);
+}
+
+void PrintLoadedForm(mrl::print::TIDesignForm &loaded, const QString &name, bool preview)
+{
+    mrl::print::TIDesignForm *document = &loaded;
     mrl::print::TQuickReport *q = document->FindReport();
     // a script in a language the host does not run is refused before anything prints
     std::unique_ptr<TQRScripterRun> script;

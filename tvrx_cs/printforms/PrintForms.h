@@ -51,6 +51,8 @@ enum class PrintSource { Resource = 0, File = 1 };
 // as a TScladDocument when Sclad (bound to the current print data set).
 std::unique_ptr<mrl::print::TIDesignForm> LoadPrintForm(PrintSource source, const QString &name, bool sclad);
 void PrintDocumentForm(PrintSource source, const QString &name, bool sclad, bool preview);
+// A document already loaded for running (Name for its script's messages).
+void PrintLoadedForm(mrl::print::TIDesignForm &document, const QString &name, bool preview);
 void PrintResourceForm(const QString &name, bool preview);
 void PrintResourceFormPlain(const QString &name, bool preview);
 void PrintFileForm(const QString &path, bool preview);

@@ -1,5 +1,8 @@
 #include "tvrx_cs/printforms/PrnSetupDialog.h"
 
+#include "tvrx_cs/printforms/CellNaklDocument.h"
+#include "tvrx_cs/printforms/designer/FormDesigner.h"
+#include "tvrx_cs/printforms/designer/PrintFormEditor.h"
 #include "tvrx_cs/printforms/PrintForms.h"
 #include "tvrx_cs/printforms/model/PrintableDocument.h"
 
@@ -120,10 +123,8 @@ TdlgPrnSetup::TdlgPrnSetup(PrintListSource source, const QString &section, QWidg
     bnCancel->setObjectName(QStringLiteral("bnCancel"));
     auto *bnHelp = new QPushButton(QStringLiteral("Помощь"), this);
     bnHelp->setObjectName(QStringLiteral("bnHelp"));
-    // The form designer comes with its own dialog; until then the button is not offered.
     auto *bnGenerator = new QPushButton(QStringLiteral("Редактор форм"), this);
     bnGenerator->setObjectName(QStringLiteral("bnGenerator"));
-    bnGenerator->setVisible(false);
     buttons->addWidget(bnGenerator);
     buttons->addStretch();
     buttons->addWidget(bnOk);
@@ -137,6 +138,7 @@ TdlgPrnSetup::TdlgPrnSetup(PrintListSource source, const QString &section, QWidg
 
     connect(bnOk, &QPushButton::clicked, this, &TdlgPrnSetup::bnOkClick);
     connect(bnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(bnGenerator, &QPushButton::clicked, this, &TdlgPrnSetup::bnGeneratorClick);
     connect(bnHelp, &QPushButton::clicked, this, [] {
         ShowInfo(QStringLiteral("Список форм печати: каждая форма печатается на своем принтере в указанном числе "
                                 "копий; отмеченные флажком формы печатаются вместе с документом."));
@@ -261,13 +263,34 @@ void TdlgPrnSetup::bnOkClick()
         onSaved();
 }
 
-bool EditPrintSetup(PrintListSource source, const QString &section, int number, const std::function<void()> &onSaved)
+void TdlgPrnSetup::bnGeneratorClick()
+{
+    // the register's forms are designed over its own header and lines
+    if (prepareDesigner)
+        prepareDesigner();
+    else
+        SetDesignerPrintContext(nullptr, nullptr,
+                                m_source == PrintListSource::Register ? mrl::print::DocumentFactory(CreateCellNaklDocument)
+                                                                      : mrl::print::DocumentFactory{});
+    if (!SetDesignerActive(true))
+        return;
+    // the design window opens once this modal dialog has gone
+    designerFile = edRptFile->text();
+    accept();
+}
+
+bool EditPrintSetup(PrintListSource source, const QString &section, int number, const std::function<void()> &onSaved,
+                    const std::function<void()> &prepareDesigner)
 {
     TdlgPrnSetup dialog(source, section);
     dialog.onSaved = onSaved;
+    dialog.prepareDesigner = prepareDesigner;
     dialog.SelectEntry(number);
-    ExecModal(dialog);
-    return false;
+    if (ExecModal(dialog) != QDialog::Accepted)
+        return false;
+    if (!dialog.designerFile.isEmpty())
+        OpenDesignDocumentFile(dialog.designerFile);
+    return true;
 }
 
 bool PrintListedForm(PrintListSource source, const QString &section, int number, const TListedFormRunner &run)

@@ -52,6 +52,11 @@ public:
     void pmAppendClick();
     void pmRemoveClick();
     void bnOkClick();
+    // "Редактор форм": the designer on, the entry's file opened in it, the
+    // dialog closed with OK (nothing without the right to design).
+    void bnGeneratorClick();
+    std::function<void()> prepareDesigner;
+    QString designerFile; // what "Редактор форм" opens after the dialog
 
 private:
     void addItem(const TPrintFormEntry &entry);
@@ -66,10 +71,11 @@ private:
 };
 
 // Opens the dialog for the section on entry Number (0: the first) and frees
-// it; OnSaved follows each save. True only when left through the designer,
-// which waits for its own dialog.
+// it; OnSaved follows each save. True only when left through "Редактор
+// форм"; PrepareDesigner (when set) gives the designer its print document
+// first (SetDesignerPrintContext).
 bool EditPrintSetup(PrintListSource source, const QString &section, int number,
-                    const std::function<void()> &onSaved = {});
+                    const std::function<void()> &onSaved = {}, const std::function<void()> &prepareDesigner = {});
 
 // Prints entry Number of the section: the file a run of the form-file
 // printer gets with its preview flag and copies. A missing file is said,

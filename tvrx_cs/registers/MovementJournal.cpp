@@ -426,8 +426,11 @@ void TForm102::buildMenus()
             }
             if (name == QLatin1String("N62"))
                 m_miniReportMode = true;
-            if (journalViews().value(name.toLower())(*this, m_tab))
+            if (journalViews().value(name.toLower())(*this, m_tab)) {
                 setViewItem(name.toLatin1().constData());
+                // The report views move the tab bar to their own tab.
+                m_tab = m_tabs->currentIndex();
+            }
         });
     connect(menuItem(QStringLiteral("N30")), &QAction::triggered, this, [this](bool on) {
         m_status->setVisible(on);

@@ -12,13 +12,10 @@
 #include "platform/ui/DataGrid.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QMenu>
-#include <QPainter>
 #include <QRadioButton>
-#include <QStyledItemDelegate>
 
 namespace tvrx {
 
@@ -28,51 +25,35 @@ const QString kGoodsPaymentSection = QStringLiteral("Otc_opltovar");
 
 // Headers bold; the other rows coloured by what we paid against what the
 // customers paid at accounting prices; totals bold.
-class GoodsPaymentRowDelegate : public QStyledItemDelegate {
-public:
-    GoodsPaymentRowDelegate(TOtc_opltovar &window, QObject *parent) : QStyledItemDelegate(parent), m_window(window) {}
-
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        QStyleOptionViewItem opt = option;
-        initStyleOption(&opt, index);
-        const mrl::data::DataSet &t = m_window.table();
-        if (index.row() < t.rowCount()) {
-            const mrl::data::RowView row = t.rowView(index.row());
-            const QString tovar = row.value(QStringLiteral("Tovar")).toString();
-            const QString articul = row.value(QStringLiteral("Articul")).toString();
-            const bool focused = opt.state & QStyle::State_HasFocus;
-            QColor text = Qt::black, back = Qt::white;
-            const bool header = tovar.startsWith(QStringLiteral("Поставщик"))
-                && (articul.isEmpty() || articul.startsWith(QStringLiteral("Поставщик")));
-            if (header) {
-                opt.font.setBold(true);
-                if (focused)
-                    std::swap(text, back);
-            } else {
-                const double paid = row.value(QStringLiteral("SumOpl_Prih")).toDouble();
-                const double sold = row.value(QStringLiteral("SUMOPL_UCHCEN")).toDouble();
-                const QColor colour = std::abs(paid - sold) <= 0.001 ? QColor(Qt::darkGreen)
-                    : paid < sold - 0.001                           ? QColor(0, 0, 128)
-                                                                    : QColor(Qt::red);
-                text = focused ? QColor(Qt::white) : colour;
-                if (focused)
-                    back = colour == QColor(Qt::red) ? QColor(128, 0, 0) : colour;
-                if (articul.startsWith(QStringLiteral("ИТОГО")))
-                    opt.font.setBold(true);
-            }
-            opt.state &= ~QStyle::State_Selected;
-            opt.backgroundBrush = back;
-            opt.palette.setColor(QPalette::Text, text);
-        }
-        const QWidget *widget = opt.widget;
-        QStyle *style = widget ? widget->style() : QApplication::style();
-        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+void styleGoodsPaymentRow(const mrl::data::DataSet &t, QStyleOptionViewItem &opt, int r)
+{
+    const mrl::data::RowView row = t.rowView(r);
+    const QString tovar = row.value(QStringLiteral("Tovar")).toString();
+    const QString articul = row.value(QStringLiteral("Articul")).toString();
+    const bool focused = opt.state & QStyle::State_HasFocus;
+    QColor text = Qt::black, back = Qt::white;
+    const bool header = tovar.startsWith(QStringLiteral("Поставщик"))
+        && (articul.isEmpty() || articul.startsWith(QStringLiteral("Поставщик")));
+    if (header) {
+        opt.font.setBold(true);
+        if (focused)
+            std::swap(text, back);
+    } else {
+        const double paid = row.value(QStringLiteral("SumOpl_Prih")).toDouble();
+        const double sold = row.value(QStringLiteral("SUMOPL_UCHCEN")).toDouble();
+        const QColor colour = std::abs(paid - sold) <= 0.001 ? QColor(Qt::darkGreen)
+            : paid < sold - 0.001                           ? QColor(0, 0, 128)
+                                                            : QColor(Qt::red);
+        text = focused ? QColor(Qt::white) : colour;
+        if (focused)
+            back = colour == QColor(Qt::red) ? QColor(128, 0, 0) : colour;
+        if (articul.startsWith(QStringLiteral("ИТОГО")))
+            opt.font.setBold(true);
     }
-
-private:
-    TOtc_opltovar &m_window;
-};
+    opt.state &= ~QStyle::State_Selected;
+    opt.backgroundBrush = back;
+    opt.palette.setColor(QPalette::Text, text);
+}
 
 bool fieldVisible(const mrl::data::DataSet &t, const char *name)
 {
@@ -100,7 +81,9 @@ TOtc_opltovar::TOtc_opltovar(QWidget *parent) : TFilteredReportWindow(QStringLit
     m_onlySuppliers->setChecked(cfg.ReadBool(QStringLiteral("NOnlyPost"), false));
     const int money = cfg.ReadInteger(QStringLiteral("RadioGroupRoubl"), 0);
     (money == 1 ? m_currency : m_roubles)->setChecked(true);
-    grid()->setItemDelegate(new GoodsPaymentRowDelegate(*this, grid()));
+    grid()->setItemDelegate(new TReportRowDelegate(
+        table(), [this](QStyleOptionViewItem &opt, const QModelIndex &, int row) { styleGoodsPaymentRow(table(), opt, row); },
+        grid()));
 }
 
 TOtc_opltovar::~TOtc_opltovar() = default;

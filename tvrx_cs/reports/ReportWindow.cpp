@@ -18,6 +18,7 @@
 #include "platform/ui/WaitCursor.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -203,6 +204,22 @@ void TFilteredReportWindow::BuildReport()
     RunReporting([this] { RestoreGridLayout(m_table.get(), layoutKey()); });
     m_grid->setDataSet(m_table.get());
     m_table->first();
+}
+
+TReportRowDelegate::TReportRowDelegate(const mrl::data::DataSet &table, Style style, QObject *parent)
+    : QStyledItemDelegate(parent), m_table(table), m_style(std::move(style))
+{
+}
+
+void TReportRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    if (index.row() < m_table.rowCount())
+        m_style(opt, index, index.row());
+    const QWidget *widget = opt.widget;
+    QStyle *style = widget ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
 }
 
 } // namespace tvrx

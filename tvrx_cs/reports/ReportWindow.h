@@ -19,8 +19,10 @@
 
 #include <QList>
 #include <QStringList>
+#include <QStyledItemDelegate>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 
 class QHBoxLayout;
@@ -112,6 +114,19 @@ private:
     QMenu *m_settingsMenu = nullptr;
     QPushButton *m_print = nullptr;
     bool m_built = false;
+};
+
+// Draws a report grid's cells after Style has set their font and colours
+// from the row of the window's table (Row: the table's row of the cell).
+class TReportRowDelegate : public QStyledItemDelegate {
+public:
+    using Style = std::function<void(QStyleOptionViewItem &option, const QModelIndex &index, int row)>;
+    TReportRowDelegate(const mrl::data::DataSet &table, Style style, QObject *parent);
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+private:
+    const mrl::data::DataSet &m_table;
+    Style m_style;
 };
 
 // Registers the report windows with the main window's factory.

@@ -1,4 +1,5 @@
 #include "tvrx_cs/reports/CurrencyMovementWindow.h"
+#include "tvrx_cs/reports/DebtStatementWindow.h"
 #include "tvrx_cs/reports/GoodsPaymentWindow.h"
 #include "tvrx_cs/reports/SalesByPeriodsWindow.h"
 
@@ -11,6 +12,7 @@ void RegisterReportWindows()
     RegisterChildClass(TOtc_opltovar::staticMetaObject, [] { return new TOtc_opltovar; });
     RegisterChildClass(Trelzdays::staticMetaObject, [] { return new Trelzdays; });
     RegisterChildClass(TOtc_premium::staticMetaObject, [] { return new TOtc_premium; });
+    RegisterChildClass(TDood2::staticMetaObject, [] { return new TDood2; });
 }
 
 } // namespace tvrx

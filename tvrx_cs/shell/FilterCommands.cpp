@@ -214,8 +214,7 @@ TDateFilter MainDateFilter(TForm512 &form, IFilterMenu &menu)
     TDateFilter::Hooks hooks;
     hooks.refresh = [&form] {
         RefreshFilteredWindows(form);
-        if (IFilteredWindow *report = openFiltered(form, "npremium", "TOtc_premium"))
-            report->RefreshForFilter();
+        RefreshCurrencyMovementReport(form);
     };
     hooks.allowed = allowed;
     hooks.closedPeriod = [] { return ClosedPeriodDate(); };
@@ -240,6 +239,12 @@ void RefreshFilteredWindows(TForm512 &form)
             report->RefreshForFilter();
     if (auto *invoices = dynamic_cast<IFilteredWindow *>(childOfClass(form, "TInvoiceReestrForm")))
         invoices->RefreshForFilter();
+}
+
+void RefreshCurrencyMovementReport(TForm512 &form)
+{
+    if (IFilteredWindow *report = openFiltered(form, "npremium", "TOtc_premium"))
+        report->RefreshForFilter();
 }
 
 void ReapplyGlobalFilter(mrl::data::DataSet &dataSet, TProcParams &params)

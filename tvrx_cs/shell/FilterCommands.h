@@ -109,6 +109,9 @@ TDateFilter MainDateFilter(TForm512 &form, IFilterMenu &menu);
 void InstallFilterCommands(TForm512 &form);
 
 void RefreshFilteredWindows(TForm512 &form);
+// The currency movement report, which follows only the dates and the goods
+// group, rebuilt when it is open.
+void RefreshCurrencyMovementReport(TForm512 &form);
 // The document register (RegisterIndex 1) or the payment register (2),
 // opened or brought up through ShowStdChildForm, on Page of its notebook;
 // the page is kept as the one it opens on next.

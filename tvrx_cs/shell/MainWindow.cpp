@@ -1,4 +1,5 @@
 #include "tvrx_cs/shell/MainWindow.h"
+#include "tvrx_cs/printforms/designer/FormDesigner.h"
 
 #include "platform/base/CommandLine.h"
 #include "platform/base/Errors.h"
@@ -491,10 +492,14 @@ void TForm512::FreePlugins()
 
 // ---- closing --------------------------------------------------------------------------------------
 
+bool TForm512::designerMode() const { return m_designerMode || IsDesignerActive(); }
+
 bool TForm512::CloseQueryGuard()
 {
-    if (m_designerMode) {
+    if (m_designerMode || IsDesignerActive()) {
         m_designerMode = false;
+        // each modified form asks to be saved; one that refuses keeps the mode on
+        SetDesignerActive(false);
         return false;
     }
     return FormCloseQuery();

@@ -203,7 +203,7 @@ public:
     // --- closing ------------------------------------------------------------------
     // The print-form designer's mode: while on, closing only leaves it.
     void SetDesignerMode(bool on) { m_designerMode = on; }
-    bool designerMode() const { return m_designerMode; }
+    bool designerMode() const;
     bool CloseQueryGuard();
     bool FormCloseQuery();
     void FormClose();

@@ -6,6 +6,7 @@
 #include "client/ClientSession.h"
 #include "tvrx_cs/shell/GetVarNameDlg.h"
 #include "client/PendingChanges.h"
+#include "tvrx_cs/printforms/inspector/DesignerInspector.h"
 
 #include <QApplication>
 
@@ -42,6 +43,7 @@ void StartupModule(ModuleServices services)
     InstallModuleServices(std::move(services));
     RegisterProgramAddInTypes();
     SetDesignerVariableHook(&ChooseReportVariable);
+    InstallDesignerInspector();
 }
 
 void ApplicationInitialize()

@@ -10,7 +10,6 @@
 #include "tvrx_cs/shell/MainWindow.h"
 #include "tvrx_cs/shell/model/PriceListFilter.h"
 
-#include <QFileInfo>
 
 namespace tvrx {
 
@@ -35,7 +34,7 @@ void InstallValueFunctionServices()
     // A report of the local list ("Мои отчеты", kind 0) is a plain print
     // form, shown in the preview; kinds 1 to 4 print the goods entry
     // window's document through the file, 5 and 6 the payment entry
-    // window's; 7 belongs to the report viewer.
+    // window's; 7 opens the report viewer.
     RegisterMenuOperation(QStringLiteral("PrintCurrentDocument"), [](const TMenuCall &call) {
         const int kind = call.args.value(0).toInt();
         const QString path = call.args.value(1).toString();
@@ -45,10 +44,8 @@ void InstallValueFunctionServices()
             RunMenuOperation(QStringLiteral("PrintEntryDocumentFile"), {call.form, call.item, {path}});
         else if (kind == 5 || kind == 6)
             RunMenuOperation(QStringLiteral("PrintPaymentDocumentFile"), {call.form, call.item, {path}});
-        else
-            throw mrl::Error(QStringLiteral("Отчет \"%1\" открывается в окне просмотра отчетов, а его в программе "
-                                            "пока нет")
-                                 .arg(QFileInfo(path).fileName()));
+        else if (kind == 7)
+            RunMenuOperation(QStringLiteral("TvRptOnly"), {call.form, call.item, {path}});
         return QVariant();
     });
 }

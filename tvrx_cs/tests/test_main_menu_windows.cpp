@@ -4,6 +4,7 @@
 // here and nowhere else.
 
 #include "tvrx_cs/ProgramWindows.h"
+#include "tvrx_cs/catalogue/SelContrInform.h"
 #include "tvrx_cs/counterparties/Organiz.h"
 #include "tvrx_cs/counterparties/OrganizEdit.h"
 #include "tvrx_cs/counterparties/OrganizPayers.h"
@@ -11,7 +12,11 @@
 #include "tvrx_cs/counterparties/model/PartnerChooser.h"
 #include "tvrx_cs/documents/DocumentEntry.h"
 #include "tvrx_cs/documents/model/EntryServices.h"
+#include "tvrx_cs/printforms/ElementSettings.h"
+#include "tvrx_cs/printforms/olap/cubes/ReportView.h"
+#include "tvrx_cs/printforms/olap/cubes/model/tests/CubeFixtures.h"
 #include "tvrx_cs/reports/CurrencyMovementWindow.h"
+#include "tvrx_cs/reports/DebtStatementWindow.h"
 #include "tvrx_cs/reports/GoodsPaymentWindow.h"
 #include "tvrx_cs/reports/SalesByPeriodsWindow.h"
 #include "tvrx_cs/shell/FilterCommands.h"
@@ -21,11 +26,18 @@
 
 #include "client/SaveConfig.h"
 #include "clientui/MarelChild.h"
+#include "clientui/MessageDlg.h"
 #include "clientui/WindowFactory.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/PivotGrid.h"
+#include "platform/office/testing/OutsideReader.h"
+#include "clientui/GridExport.h"
 
 #include <QAction>
+#include <QButtonGroup>
+#include <QJsonArray>
+#include <QTemporaryDir>
 #include <QComboBox>
 #include <QApplication>
 #include <QDialog>
@@ -33,14 +45,19 @@
 #include <QMdiSubWindow>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSet>
 #include <QTabBar>
+#include <QTreeWidget>
 #include <QThread>
 #include <QDeadlineTimer>
 #include <QTest>
 #include <QTimer>
+
+#include <optional>
 
 namespace tvrx::test {
 namespace {
@@ -51,18 +68,18 @@ const QSet<QString> kKnownGaps = {
     // The payment register.
     "N20", "N21", "N97", "Nplat",
     // Registers and reference books.
-    "NReestrInv", "NS_F", "NPartia", "NGroup", "NTovAttrib", "CRMSprStatus", "CRMSprType",
+    "NReestrInv", "NS_F", "NPartia",
     // Filter dialogs.
     "NTipPart", "NVidDeat", "NGORODBANK", "N39", "Nvidoper", "N41", "NDOPINF", "NSaler", "N44", "NPostav",
     "notbnazntov", "notbvidtov", "NSelPartia",
     // The journal's reports.
     "N34", "N35",
     // Reports.
-    "NMiniPlat", "N125", "N_TiloNalog_Otchet", "NKoraNDS", "N159", "nRaschetOrgDoc", "NDOOD2",
+    "NMiniPlat", "N125", "N_TiloNalog_Otchet", "NKoraNDS", "N159", "nRaschetOrgDoc",
     "NTorgNadbOpl", "NopltovarDat", "NOldDolg", "NPostavDolgRealiz", "NTombelo",
     "NTombelo1", "NDebtRep", "execsmith", "NTovarOtchet", "NTovarotItog", "N128", "N129", "NOPLOTGRTOVAR",
-    "NOPLOTGRTOVAR2", "NKASTOR0", "Nproduce_otc", "NMovCompl", "N136", "N139", "N143", "N150", "N168", "N169",
-    "N170", "OtchPribVal", "VTROTCHETREITING", "NANZAP", "Nexod", "NQuessa", "NSaleAnPart", "NManZapas", "NBuyCnt",
+    "NOPLOTGRTOVAR2", "NKASTOR0", "Nproduce_otc", "NMovCompl",
+    "OtchPribVal", "VTROTCHETREITING", "NANZAP", "Nexod", "NQuessa", "NSaleAnPart", "NManZapas", "NBuyCnt",
     "N_ABC", "NABC_User",
     // Service: the fiscal register's set-up, exchanges, templates, the period change.
     "NFrSetup", "nexport", "NInMany", "Nview", "Nchangedata", "N122", "NECR",
@@ -395,6 +412,81 @@ TEST_P(MainMenuWindowsTest, TheConsigneeIsChosenOnTheBuyersPayerRow)
     CloseAllChildWindows(form());
 }
 
+// The statement of debts opens from the report menu, ends with its grand
+// totals whose debtors less overpayers are the closing debt, folds to
+// totals on request, and its workbook holds the table's rows.
+TEST_P(MainMenuWindowsTest, DebtStatementOpensAndExports)
+{
+    choose("NDOOD2");
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+    auto *debts = qobject_cast<TDood2 *>(form().mdiArea()->activeSubWindow());
+    ASSERT_NE(debts, nullptr);
+    mrl::data::DataSet &rows = debts->table();
+    const auto closing = [&rows] {
+        EXPECT_GE(rows.rowCount(), 3);
+        const int n = rows.rowCount();
+        const auto at = [&rows](int r, const char *f) { return rows.rowView(r).value(QLatin1String(f)); };
+        EXPECT_EQ(at(n - 3, "NDOC").toString(), QStringLiteral("ИТОГО ПО ВСЕМ"));
+        EXPECT_EQ(at(n - 1, "NDOC").toString(), QStringLiteral("ПО ВСЕМ ПЕРЕПЛАТИВШИМ"));
+        EXPECT_NEAR(at(n - 2, "DOLGKON").toDouble() - at(n - 1, "DOLGKON").toDouble(), at(n - 3, "DOLGKON").toDouble(),
+                    1e-6);
+        return at(n - 3, "DOLGKON").toDouble();
+    };
+    debts->typeGroup()->button(5)->setChecked(true); // all types
+    debts->BuildReport();
+    const int detailed = rows.rowCount();
+    const double total = closing();
+    if (const QByteArray shot = qgetenv("MAREL_DEBTS_SHOT"); !shot.isEmpty()) {
+        form().resize(1500, 900);
+        debts->showMaximized();
+        rows.first();
+        QApplication::processEvents();
+        form().grab().save(QString::fromLocal8Bit(shot));
+    }
+    debts->onlyTotalsItem()->setChecked(true);
+    RefreshFilteredWindows(form());
+    EXPECT_LT(rows.rowCount(), detailed);
+    EXPECT_NEAR(closing(), total, 1e-6);
+    debts->searchEdit()->setText(QStringLiteral("итого по"));
+    EXPECT_EQ(rows.fieldByName("NDOC").asString(), QStringLiteral("ИТОГО ПО ВСЕМ"));
+
+    // A build that fails shows its error and leaves no partial statement.
+    {
+        mrl::db::Database company = db();
+        company.exec(QStringLiteral("ALTER TABLE SCL_PMOV RENAME TO SCL_PMOV_AWAY"));
+        QString shown;
+        QTimer::singleShot(0, [&shown] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                shown = box->text();
+                box->close();
+            }
+        });
+        debts->BuildReport();
+        EXPECT_FALSE(shown.isEmpty());
+        EXPECT_EQ(rows.rowCount(), 0);
+        company.exec(QStringLiteral("ALTER TABLE SCL_PMOV_AWAY RENAME TO SCL_PMOV"));
+        debts->BuildReport();
+        EXPECT_GE(rows.rowCount(), 3);
+    }
+
+    if (!mrl::officetest::hasOpenpyxl())
+        return;
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("debts.xlsx"));
+    WriteDataSetWorkbook(file, debts->windowTitle(), {QStringLiteral("Моя фирма")}, ExportSource(rows), false);
+    const QJsonArray cells = mrl::officetest::readXlsxRows(file);
+    int row = 0;
+    while (row < cells.size() && cells.at(row).toArray().at(0).toString() != QStringLiteral("Дата"))
+        ++row;
+    ASSERT_LT(row, cells.size());
+    EXPECT_EQ(cells.at(row).toArray().at(1).toString(), QStringLiteral("Документ"));
+    ASSERT_EQ(cells.size() - row - 1, rows.rowCount());
+    const QJsonArray last = cells.last().toArray();
+    EXPECT_EQ(last.at(1).toString(), QStringLiteral("ПО ВСЕМ ПЕРЕПЛАТИВШИМ"));
+    const QJsonArray grand = cells.at(cells.size() - 3).toArray();
+    EXPECT_NEAR(grand.at(8).toVariant().toString().toDouble(), total, 0.01);
+}
+
 // The goods payment, sales and currency movement reports open from the report menu and
 // rebuild on a change of the filter and of their own choices.
 TEST_P(MainMenuWindowsTest, SalesAndGoodsPaymentReportsFollowTheFilter)
@@ -439,7 +531,104 @@ TEST_P(MainMenuWindowsTest, SalesAndGoodsPaymentReportsFollowTheFilter)
     currency->table().last();
     const QString end = currency->table().fieldByName("name_artic").asString();
     EXPECT_TRUE(end == "ИТОГО ПО ВСЕМ ТОВАРАМ" || end == "Отсутствуют товары") << end.toStdString();
+
+    // The goods group of the filter value dialog rebuilds it, setting and removing.
+    const int all = currency->table().rowCount();
+    {
+        TSelContrInform group(4);
+        group.MaskEdit1->setText(QStringLiteral("НЕТ ТАКОЙ ГРУППЫ"));
+        group.Full->setChecked(true);
+        group.okClick();
+    }
+    ASSERT_EQ(currency->table().rowCount(), 1);
+    currency->table().first();
+    EXPECT_EQ(currency->table().fieldByName("name_artic").asString(), "Отсутствуют товары");
+    TSelContrInform(4).clearClick();
+    EXPECT_EQ(currency->table().rowCount(), all);
     CloseAllChildWindows(form());
+}
+
+// The books of the report framework open from their items; the hidden
+// "Анализатор" opens "Настройка элементов" over the active register.
+TEST_P(MainMenuWindowsTest, BooksOpenAndElementSettingsListTheRegister)
+{
+    QStringList dialogs;
+    SetModalRunner([&](QDialog &d) {
+        dialogs << d.windowTitle();
+        return int(QDialog::Rejected);
+    });
+    for (const char *item : {"NGroup", "CRMSprStatus", "CRMSprType"}) {
+        choose(item);
+        EXPECT_TRUE(messages.isEmpty()) << item << messages.join(" | ").toStdString();
+    }
+    EXPECT_EQ(dialogs, (QStringList{"Справочник - групп", form().menuItem("CRMSprStatus")->text().remove('&'),
+                                    form().menuItem("CRMSprType")->text().remove('&')}));
+    choose("NTovAttrib");
+    EXPECT_EQ(activeClass(), "TTovAttribForm");
+    CloseAllChildWindows(form());
+
+    choose("N14");
+    QMdiSubWindow *registerWindow = form().mdiArea()->activeSubWindow();
+    ASSERT_TRUE(registerWindow);
+    auto *settings = qobject_cast<TFrmDesDoc *>(
+        RunMenuOperation("ShowElementSettings", {&form(), form().menuItem("N158"), {}}).value<QObject *>());
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(settings->windowTitle(), "Настройка элементов");
+    EXPECT_FALSE(form().menuItem("N158")->isVisible());
+    QTreeWidgetItem *root = settings->TreeView()->topLevelItem(0);
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->text(0), registerWindow->windowTitle());
+    root->setExpanded(true);
+    EXPECT_GT(root->childCount(), 0);
+}
+
+// The items of "OLAP отчеты": each click opens a further window of its
+// report; windows of one data set share its cube. Stand-ins serve the data
+// while the program registers no data modules of its own.
+TEST_P(MainMenuWindowsTest, OlapItemsOpenAWindowPerClick)
+{
+    std::optional<cubefixtures::FixtureModules> modules;
+    if (!IsCubeDataModuleRegistered("TdmCubePlat1") || !IsCubeDataModuleRegistered("TdmMoveRpt"))
+        modules.emplace();
+    const std::pair<const char *, const char *> items[] = {
+        {"N136", "Платежи по организациям"},     {"N139", "Платежи по способу оплаты"},
+        {"N143", "Налоги в платежах"},           {"N150", "Платежи по типам операции"},
+        {"N168", "Оплата товаров по кварталам"}, {"N169", "Текущие долги покупателей"},
+        {"N170", "Текущие долги поставщикам"},
+    };
+    for (const auto &[item, caption] : items) {
+        SCOPED_TRACE(item);
+        choose(item);
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+        EXPECT_EQ(activeClass(), "TvReportView");
+        EXPECT_EQ(form().mdiArea()->activeSubWindow()->windowTitle(), QString::fromUtf8(caption));
+    }
+    choose("N136");
+    EXPECT_EQ(form().mdiArea()->subWindowList().size(), 8);
+    EXPECT_EQ(CubeProviders().size(), 2u);
+    if (modules)
+        EXPECT_EQ(modules->plat.opened, 1);
+    if (const QByteArray shot = qgetenv("MAREL_OLAP_SHOT"); !shot.isEmpty()) {
+        QMdiSubWindow *last = form().mdiArea()->activeSubWindow();
+        for (QMdiSubWindow *w : form().mdiArea()->subWindowList())
+            if (w != last)
+                w->close();
+        QApplication::processEvents();
+        auto *view = qobject_cast<TvReportView *>(last);
+        ASSERT_NE(view, nullptr);
+        last->showMaximized();
+        mrl::ui::PivotGrid *grid = view->grid();
+        // The last firm and its first operation kind opened, the first year too.
+        const int firm = grid->model()->rowCount() - 2;
+        grid->toggleAt(firm, 0);
+        grid->toggleAt(firm, 1);
+        grid->toggleAt(0, grid->headerColumnCount());
+        form().resize(1280, 720);
+        QApplication::processEvents();
+        form().grab().save(QString::fromLocal8Bit(shot));
+    }
+    CloseAllChildWindows(form());
+    EXPECT_TRUE(CubeProviders().empty());
 }
 
 MAREL_DB_ENGINES(MainMenuWindowsTest);

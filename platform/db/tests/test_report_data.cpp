@@ -213,3 +213,24 @@ TEST(ReportDataExec, ArgumentsByName)
 MAREL_DB_ENGINES(ReportDataTest);
 
 } // namespace
+
+namespace {
+
+TEST(ReportDataNames, TheNamesGivenAreListedOnceAsFirstSpelledUntilCleared)
+{
+    ReportData::clearDatabaseNames();
+    ReportData::clearProcedures();
+    ReportData::mapDatabaseName(QStringLiteral("MarelMain"), QStringLiteral("MARELMAIN"));
+    ReportData::mapDatabaseName(QStringLiteral("MARELSCLAD"), QStringLiteral("MARELSCLAD"));
+    ReportData::mapDatabaseName(QStringLiteral("MARELMAIN"), QStringLiteral("OTHER")); // a new connection only
+    ReportData::allowProcedure(QStringLiteral("dbo.A_SEL"));
+    ReportData::allowProcedure(QStringLiteral("a_sel"));
+    EXPECT_EQ(ReportData::databaseNames(), QStringList({"MarelMain", "MARELSCLAD"}));
+    EXPECT_EQ(ReportData::allowedProcedures(), QStringList({"dbo.A_SEL"}));
+    ReportData::clearDatabaseNames();
+    ReportData::clearProcedures();
+    EXPECT_TRUE(ReportData::databaseNames().isEmpty());
+    EXPECT_TRUE(ReportData::allowedProcedures().isEmpty());
+}
+
+} // namespace

@@ -38,6 +38,26 @@ inline QJsonDocument runPython(const QString &script, const QStringList &argumen
     return doc;
 }
 
+// Whether python3 can import openpyxl: tests of workbooks are skipped without it.
+inline bool hasOpenpyxl()
+{
+    QProcess probe;
+    probe.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import openpyxl")});
+    return probe.waitForFinished(30000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
+}
+
+// The values of the first sheet of an .xlsx file, row by row.
+inline QJsonArray readXlsxRows(const QString &path)
+{
+    return runPython(QStringLiteral(R"(
+import json, sys, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
+print(json.dumps([[c.value for c in r] for r in ws.iter_rows()], ensure_ascii=False))
+)"),
+                     {path})
+        .array();
+}
+
 // Every cell of the first sheet of an .xlsx file:
 // {"A1": {"v": value, "b": bold, "f": number format, "border": bool,
 // "fill": rgb or "", "h": horizontal alignment}, ...}, plus "#filter" (the

@@ -254,3 +254,57 @@ TEST_F(FormDocumentTest, SaveToFileChoosesTheFormByExtension)
 }
 
 } // namespace
+
+namespace {
+
+// What the designer changes: values the stream lacked and new elements are
+// written, in the kind of value the reader expects back.
+TEST_F(FormDocumentTest, ChangedValuesTheStreamLackedAndNewElementsAreWritten)
+{
+    const QByteArray text = "object TIDesignForm\n"
+                            "  object Band1: TQRBand\n"
+                            "    Height = 40\n"
+                            "    object L1: TProgLabel\n"
+                            "      Caption = 'one'\n"
+                            "    end\n"
+                            "  end\n"
+                            "end\n";
+    auto doc = fromText(text);
+    EXPECT_EQ(doc->save(false, {}), pr::formToText(pr::formFromText(text))) << "unchanged: as read";
+
+    auto *label = qobject_cast<pr::TProgLabel *>(doc->findElement(QStringLiteral("L1")));
+    label->Left = 16;
+    label->Alignment = QStringLiteral("taCenter");
+    label->font()->Style = QStringList{QStringLiteral("fsBold")};
+    auto *band = doc->findElement(QStringLiteral("Band1"));
+    auto *added = qobject_cast<pr::TProgLabel *>(pr::CreateFormElement("TQRLabel"));
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->className(), QByteArray("TProgLabel"));
+    added->setObjectName(doc->UniqueElementName(added->className()));
+    added->setParent(band);
+    added->Top = 24;
+    added->Caption = QStringLiteral("Итого: <<СУММА>>");
+    added->TargetBand = band;
+    EXPECT_EQ(pr::CreateFormElement("TNoSuchThing"), nullptr);
+
+    const QByteArray saved = doc->save(false, {});
+    EXPECT_TRUE(saved.contains("Alignment = taCenter")) << saved.constData();
+    EXPECT_TRUE(saved.contains("Font.Style = [fsBold]")) << saved.constData();
+    EXPECT_TRUE(saved.contains("TargetBand = Band1")) << saved.constData();
+    EXPECT_FALSE(saved.contains("Font.Size")) << "the size is the height's other face";
+    for (const bool binary : {true, false}) {
+        auto back = pr::LoadRunDocument(doc->save(binary, "A.RPT"), binary);
+        auto *l1 = qobject_cast<pr::TProgLabel *>(back->findElement(QStringLiteral("L1")));
+        auto *l2 = qobject_cast<pr::TProgLabel *>(back->findElement(QStringLiteral("ProgLabel1")));
+        ASSERT_TRUE(l1 && l2) << binary;
+        EXPECT_EQ(l1->Left, 16);
+        EXPECT_EQ(l1->Alignment, QStringLiteral("taCenter"));
+        EXPECT_EQ(l1->font()->Style, QStringList{QStringLiteral("fsBold")});
+        EXPECT_EQ(l2->Top, 24);
+        EXPECT_EQ(l2->Caption, QStringLiteral("Итого: <<СУММА>>"));
+        EXPECT_EQ(l2->TargetBand, back->findElement(QStringLiteral("Band1")));
+        EXPECT_EQ(l2->parent(), back->findElement(QStringLiteral("Band1")));
+    }
+}
+
+} // namespace

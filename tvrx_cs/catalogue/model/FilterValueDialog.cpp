@@ -102,6 +102,14 @@ QString CleanFilterValueText(const QString &text, bool matchEnabled, bool &chang
     return cleaned;
 }
 
+QString StoredFilterValueText(const QString &text, bool matchEnabled)
+{
+    QString stored = text;
+    if (!matchEnabled)
+        stored.remove(kFilterAnyChar);
+    return stored;
+}
+
 bool StoreFilterValue(int kind, const TFilterValueEntry &entry, TOtborValues &values, TLotFilterValues &lots)
 {
     const TFilterValueKind *k = FilterValueKind(kind);

@@ -43,6 +43,10 @@ TFilterValueEntry CurrentFilterValue(int kind, const TOtborValues &values, const
 // choice enabled the match becomes partial; without it they are dropped.
 // Changed tells whether there were any.
 QString CleanFilterValueText(const QString &text, bool matchEnabled, bool &changed);
+// What OK stores of the typed text: with the match choice enabled its
+// quotes stay as the any-character mark (kFilterAnyChar), so the value's
+// own "_" and "%" are told apart from them; without it they are dropped.
+QString StoredFilterValueText(const QString &text, bool matchEnabled);
 
 // OK: stores the entry (already cleaned) into the values of the kind; false
 // when nothing was stored (an empty text, except for a lot).

@@ -82,6 +82,8 @@ protected:
     void SetUp() override
     {
         BooksWindowTest::SetUp();
+        if (IsSkipped())
+            return;
         db().exec("CREATE TABLE T_SPR (ID int NOT NULL PRIMARY KEY, NAME varchar(40), D date)");
         const struct {
             int id;
@@ -368,6 +370,8 @@ protected:
     void SetUp() override
     {
         BooksWindowTest::SetUp();
+        if (IsSkipped())
+            return;
         answer = QMessageBox::Yes;
         db().exec("INSERT INTO VID_TOVR (SIGNIFIC) VALUES ('ОБУВЬ'), ('ОДЕЖДА'), ('НАПИТКИ')");
         db().exec("INSERT INTO VID_TOVR_PROP (VIN, T_NAME) VALUES ('ОБУВЬ', 'Размер')");

@@ -103,7 +103,7 @@ void AddMenuFilterCondition(const TMenuFilterItem &item, const TOtborValues &val
     const QString expr = SqlCondition::nullAsEmpty(fieldExpr);
     SqlCondition test = p.Exact    ? SqlCondition::equals(expr, p.Value, p.ParamName)
                         : p.Prefix ? SqlCondition::prefix(expr, p.Value, p.ParamName)
-                                   : SqlCondition::contains(expr, p.Value, p.ParamName);
+                                   : SqlCondition::contains(expr, p.Value, p.ParamName, kFilterAnyChar);
     if (p.Negate)
         test = SqlCondition::negate(test);
     where.add(test);

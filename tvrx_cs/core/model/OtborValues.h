@@ -23,6 +23,10 @@
 
 namespace tvrx {
 
+// A quote typed into a filter value stands for any one character; the
+// value's own "%" and "_" match only themselves (SqlCondition::contains).
+inline constexpr QChar kFilterAnyChar = u'"';
+
 constexpr int MaxFilterGroups = 31;
 // GroupLevel of a group path group > subgroup > ... (GroupList is the path).
 constexpr int GroupPathLevel = 1000;

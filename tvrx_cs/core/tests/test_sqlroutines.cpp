@@ -128,6 +128,12 @@ TEST_P(MenuFilterTest, TestsAreBoundAndMatchTheRightRows)
          " = :SelTypeOrg", "SelTypeOrg", "axb", {"axb"}},
         {"information source", "N41", [](TOtborValues &v) { v.InfoSource = "Bri"; },
          "ESCAPE", "SL_INF", "%Bri%", {"O'Brien"}},
+        {"a typed quote is any one character", "N41", [](TOtborValues &v) { v.InfoSource = "a\"b"; },
+         "ESCAPE", "SL_INF", "%a_b%", {"a_b", "axb"}},
+        {"beside a quote the value's own _ and % match only themselves", "N41",
+         [](TOtborValues &v) { v.InfoSource = "\"_b"; }, "ESCAPE", "SL_INF", "%_!_b%", {"a_b"}},
+        {"a quote and a literal %", "N41", [](TOtborValues &v) { v.InfoSource = "5\"%"; },
+         "ESCAPE", "SL_INF", "%5_!%%", {"50%"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

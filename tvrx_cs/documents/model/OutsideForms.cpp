@@ -14,8 +14,12 @@ namespace {
 
 constexpr int kReportListDefinition = 24; // REP_TBL of the client folder's set
 
-void createReportList(mrl::db::Database &local)
+} // namespace
+
+void EnsureReportList(mrl::db::Database &local)
 {
+    if (local.catalogue().tableExists(QStringLiteral("REP_TBL")))
+        return;
     TLocalTableDef definition;
     if (!LoadTableDefinition(kReportListDefinition, definition))
         throw mrl::InternalError(QStringLiteral("Нет описания таблицы REP_TBL"));
@@ -28,12 +32,9 @@ void createReportList(mrl::db::Database &local)
     local.exec(QStringLiteral("CREATE TABLE REP_TBL (%1)").arg(columns.join(QStringLiteral(", "))));
 }
 
-} // namespace
-
 QList<TOutsideForm> ReadOutsideForms(mrl::db::Database local, int reportType)
 {
-    if (!local.catalogue().tableExists(QStringLiteral("REP_TBL")))
-        createReportList(local);
+    EnsureReportList(local);
     QList<TOutsideForm> forms;
     mrl::db::Query q(local, QStringLiteral("SELECT DESCRIPTION, PATH FROM REP_TBL WHERE REPORTTYPE = :t ORDER BY RECNO"));
     q.bind(QStringLiteral("t"), reportType);

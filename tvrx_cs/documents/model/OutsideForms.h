@@ -17,6 +17,9 @@ struct TOutsideForm {
     QString path;
 };
 
+// Makes the empty list when the local database has none.
+void EnsureReportList(mrl::db::Database &local);
+
 // The rows of ReportType in list order.
 QList<TOutsideForm> ReadOutsideForms(mrl::db::Database local, int reportType);
 // The same in the client folder's local database.

@@ -25,6 +25,10 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 using namespace tvrx;
@@ -94,6 +98,26 @@ TEST_P(EntryPrintMenuTest, TheButtonOffersWhatPrintsNowAndHidesTheRest)
     }
     EXPECT_EQ(shown, QStringList({"N37", "N38", "DopNaklrpt1", "NTermo", "NPacketPrn", "NPacket", "NLabelPrint",
                                   "NMDM_PRN", "NMDM_SET", "MSExcel1", "MSExcel2", "N_DBF", "NArtToCasio930", "NExpKM"}));
+}
+
+// The real pop-up menu runs the item the user picks, and only that once.
+TEST_P(EntryPrintMenuTest, AnItemPickedInTheRealMenuRunsOnce)
+{
+    TForm201 *form = openOutgoing();
+    ASSERT_NE(form, nullptr);
+    form->popupChooser = {};
+    bool picked = false;
+    QTimer::singleShot(0, form, [&picked] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        menu->setActiveAction(menu->findChild<QAction *>(QStringLiteral("DopNaklrpt1")));
+        QTest::keyClick(menu, Qt::Key_Return);
+        picked = true;
+    });
+    form->findChild<QPushButton *>("BitBtnPrint")->click();
+    EXPECT_TRUE(picked);
+    EXPECT_EQ(printed, QStringList{QStringLiteral("-1 dopnakl.rpt")});
 }
 
 TEST_P(EntryPrintMenuTest, ThePacketSubMenuListsThePacketsOfThePagesKind)

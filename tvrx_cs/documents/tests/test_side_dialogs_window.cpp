@@ -106,11 +106,11 @@ TEST_P(SideDialogsWindowTest, OrgButtonEditsTheBuyerAndRefusesAUsedNumber)
     EXPECT_EQ(form->entry().doc.values(PageOutgoing).requisites.text("L_ADRESS_P"), QStringLiteral("Садовая, 48"));
 }
 
-TEST_P(SideDialogsWindowTest, FormSettingsKeepThePrintChoiceAndHideTheDesigner)
+TEST_P(SideDialogsWindowTest, FormSettingsKeepThePrintChoiceAndOfferTheDesigner)
 {
     TForm201 *form = openEntryPage(PageOutgoing);
     ASSERT_NE(form, nullptr);
-    bool designerShown = true;
+    bool designerShown = false;
     whenModal("FormUstn_ID", [&](QDialog *d) {
         auto *dialog = static_cast<TFormUstn_ID *>(d);
         designerShown = dialog->BitBtnDesigner->isVisibleTo(d);
@@ -126,7 +126,7 @@ TEST_P(SideDialogsWindowTest, FormSettingsKeepThePrintChoiceAndHideTheDesigner)
         d->accept();
     });
     form->findChild<QPushButton *>("BitBtnForm")->click();
-    EXPECT_FALSE(designerShown);
+    EXPECT_TRUE(designerShown);
     EXPECT_EQ(form->entry().settings.pageInt("NPrnCopies", PageOutgoing), 3);
     EXPECT_TRUE(form->entry().settings.pageText("StrAutoSrtSQL", PageOutgoing).isEmpty());
     EXPECT_TRUE(messages.join(u'\n').contains("NAME_PREDM; DELETE FROM SCL_NAKL")) << messages.join(u'\n').toStdString();
@@ -243,6 +243,28 @@ TEST_P(SideDialogsWindowTest, TheOutsideFormIsChosenFromTheLocalReportList)
     EXPECT_EQ(PaymentPaperCaption(3), QStringLiteral("платежного поручения"));
     EXPECT_EQ(PaymentReportType(1), 6);
     EXPECT_EQ(PaymentReportType(2), 5);
+}
+
+// "Редактор" closes the choice as OK once the caller's designer went on.
+TEST_P(SideDialogsWindowTest, TheOutsideFormsEditorClosesTheChoiceOnlyWhenTheDesignerStarts)
+{
+    for (const bool started : {false, true}) {
+        int asked = 0;
+        bool stayed = false;
+        whenModal("FormGenIP", [&](QDialog *d) {
+            d->findChild<QPushButton *>("BitBtnDesigner")->click();
+            stayed = d->isVisible();
+            if (stayed)
+                d->reject();
+        });
+        EXPECT_EQ(SelectPrintFormFile("счета-фактуры", "SF", 2, nullptr, [&] {
+                      ++asked;
+                      return started;
+                  }),
+                  started);
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(stayed, !started);
+    }
 }
 
 MAREL_DB_ENGINES(SideDialogsWindowTest);

@@ -180,7 +180,7 @@ SqlFilter BuildDocRegisterFilterSQL(const TDocFilterInputs &in, int docKind, int
         const QString kind = SqlCondition::nullAsEmpty(QStringLiteral("scl_nakl.NAME_TVR"));
         SqlCondition c = v.GoodsKindExact ? SqlCondition::equals(kind, v.GoodsKind, QStringLiteral("SelVidTov"))
             : v.GoodsKindPrefix           ? SqlCondition::prefix(kind, v.GoodsKind, QStringLiteral("SelVidTov"))
-                                          : SqlCondition::contains(kind, v.GoodsKind, QStringLiteral("SelVidTov"));
+                                          : SqlCondition::contains(kind, v.GoodsKind, QStringLiteral("SelVidTov"), kFilterAnyChar);
         w.add(v.GoodsKindExcept ? SqlCondition::negate(c) : c);
     }
     if (checked(in, "N41"))

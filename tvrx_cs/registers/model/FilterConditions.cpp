@@ -6,9 +6,9 @@
 
 namespace tvrx {
 
-QDateTime StartOfDay(const QDate &date)
+QVariant StartOfDay(const QDate &date)
 {
-    return QDateTime(date, QTime(0, 0));
+    return QVariant(date);
 }
 
 SqlCondition DayRangeCondition(const QString &column, const QDate &from, const QDate &to, const QString &paramFrom,
@@ -22,22 +22,29 @@ SqlCondition TypedTextCondition(const QString &column, const QString &value, boo
 {
     if (exact)
         return SqlCondition::text(QStringLiteral("upper(%1) = upper(:%2)").arg(column, param), {{param, value}});
-    return SqlCondition::contains(column, value, param);
+    return SqlCondition::contains(column, value, param, kFilterAnyChar);
+}
+
+SqlCondition TypedPrefixCondition(const QString &column, const QString &value, const QString &param)
+{
+    const QString length = QString::number(value.size());
+    return SqlCondition::text(QStringLiteral("upper(substr(%1, 1, %2)) = upper(:%3)").arg(column, length, param),
+                              {{param, value}});
+}
+
+SqlCondition TypedMatchCondition(const QString &column, const QString &value, bool exact, bool prefix,
+                                 const QString &param)
+{
+    if (!exact && prefix)
+        return TypedPrefixCondition(column, value, param);
+    return TypedTextCondition(column, value, exact, param);
 }
 
 SqlCondition OrganisationCondition(const TOtborValues &v, const QString &codeColumn, const QString &nameColumn)
 {
     const int mode = v.OrgFullOnly ? 3 : v.OrgBriefAndFull ? 2 : v.OrgShortName ? 0 : 1;
     auto one = [&](const QString &column, const QString &value, const QString &param) {
-        if (v.OrgExact)
-            return TypedTextCondition(column, value, true, param);
-        if (v.OrgPrefix) {
-            // The beginning of the name, as long as the typed value.
-            const QString length = QString::number(value.size());
-            return SqlCondition::text(QStringLiteral("upper(substr(%1, 1, %2)) = upper(:%3)").arg(column, length, param),
-                                      {{param, value}});
-        }
-        return TypedTextCondition(column, value, false, param);
+        return TypedMatchCondition(column, value, v.OrgExact, v.OrgPrefix, param);
     };
     SqlCondition shortName, fullName;
     if (mode != 3)

@@ -8,13 +8,17 @@
 
 #include <QDate>
 #include <QString>
+#include <QVariant>
 
 namespace tvrx {
 
 struct TOtborValues;
 
-// The day's first moment.
-QDateTime StartOfDay(const QDate &date);
+// The day's first moment as a bound value: the date itself. Every engine
+// compares a date with a date-time as that day's midnight, and on SQLite a
+// line saved with a bare date ("2026-12-10") stays on its day instead of
+// sorting before "2026-12-10 00:00:00".
+QVariant StartOfDay(const QDate &date);
 
 // From <= Column < the day after To: the whole last day, and nothing of the
 // next one, whatever the clock's precision.
@@ -24,6 +28,14 @@ SqlCondition DayRangeCondition(const QString &column, const QDate &from, const Q
 // Column equal to the typed value (Exact) or holding it, both without
 // regard to letter case, Cyrillic included, on every engine.
 SqlCondition TypedTextCondition(const QString &column, const QString &value, bool exact, const QString &param);
+
+// The first characters of Column, as many as the value has, equal the
+// value without regard to letter case.
+SqlCondition TypedPrefixCondition(const QString &column, const QString &value, const QString &param);
+
+// Exact, prefix or anywhere, as a filter item's flags choose (exact first).
+SqlCondition TypedMatchCondition(const QString &column, const QString &value, bool exact, bool prefix,
+                                 const QString &param);
 
 // The organisation item (N38): the code column, the full-name column or
 // both, by the name mode of the filter values.

@@ -306,7 +306,7 @@ TJournalFilter BuildJournalFilterSQL(const TJournalFilterInputs &in, const TJour
             : v.GoodsKindPrefix
             ? SqlCondition::text(QStringLiteral("upper(substr(%1, 1, %2)) = upper(:SelVidTov)").arg(kind).arg(v.GoodsKind.size()),
                                  {{QStringLiteral("SelVidTov"), v.GoodsKind}})
-            : SqlCondition::contains(kind, v.GoodsKind, QStringLiteral("SelVidTov"));
+            : SqlCondition::contains(kind, v.GoodsKind, QStringLiteral("SelVidTov"), kFilterAnyChar);
         w.add(v.GoodsKindExcept ? SqlCondition::negate(c) : c);
     }
 

@@ -4,7 +4,13 @@
 #include "tvrx_cs/core/model/NumberFormats.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
 #include "tvrx_cs/registers/MovementJournal.h"
+#include "tvrx_cs/catalogue/GoodsList.h"
+#include "tvrx_cs/catalogue/model/ProductMarks.h"
+#include "tvrx_cs/core/model/FilterCaption.h"
+#include "tvrx_cs/shell/FilterCommands.h"
+#include "tvrx_cs/shell/MainWindow.h"
 
+#include "client/ProgramSettings.h"
 #include "client/SaveConfig.h"
 #include "clientui/GridLayout.h"
 #include "clientui/MessageDlg.h"
@@ -43,12 +49,43 @@ class MoveReportHolder : public QObject {
 public:
     explicit MoveReportHolder(QObject *parent) : QObject(parent) { setObjectName(QStringLiteral("MoveReportHolder")); }
     std::unique_ptr<mrl::data::DataSet> table;
+    QString filterText; // the global filter's text when the table was built
+    QString caption;    // the journal's caption over it
 };
 
 MoveReportHolder &moveHolder(TForm102 &journal)
 {
     auto *h = journal.findChild<MoveReportHolder *>(QStringLiteral("MoveReportHolder"), Qt::FindDirectChildrenOnly);
     return h ? *h : *new MoveReportHolder(&journal);
+}
+
+// The global filter in words, as the main window's caption shows it.
+QString moveFilterText(TForm102 &journal)
+{
+    if (TForm512 *main = MainForm())
+        return UpdateFilterCaption(*main);
+    const TJournalFilterInputs in = journal.currentFilterInputs();
+    TFilterCaptionContext context;
+    context.allWarehouses = in.allWarehouses;
+    context.warehouseCount = int(in.warehouseIds.size());
+    context.warehouseNames = in.warehouseIds.join(QLatin1Char(','));
+    return BuildFilterCaption(journal.services().filterMenu(), journal.services().filterValues(), context);
+}
+
+// The journal's panels that belong to its lines, hidden under the report.
+void moveHideJournalPanels(TForm102 &journal)
+{
+    for (int i = 0; i < 4; ++i)
+        if (QLabel *l = journal.totalsLabel(i))
+            l->hide();
+    if (QLabel *status = journal.statusPanel())
+        status->clear();
+    if (QLabel *change = journal.changePanel())
+        change->hide();
+    if (QLabel *q = journal.quantitiesPanel())
+        q->hide();
+    if (auto *document = journal.findChild<QWidget *>(QStringLiteral("PanelShowDoc")))
+        document->hide();
 }
 
 // The first page's options, then the second's.
@@ -209,12 +246,17 @@ bool TSetMoveOtchet::BuildReport(int tab)
     m_gauge->setValue(0);
     m_cancel = false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QString filterText = moveFilterText(m_journal);
 
     TMoveReportRun run;
     run.db = m_journal.services().db;
     run.inputs = m_journal.currentFilterInputs();
     run.options = m_options;
     run.canSeeUch = m_journal.services().showUchPrices();
+    if (run.options.Flag(QStringLiteral("MultiArt")))
+        if (TForm202 *goods = GoodsListInstance())
+            run.markedGoods = ParseMarkedArticles(goods->marks().text());
+    run.stampsGroup = ProgramSettings().registers.KolichMarok;
     run.progress = [this](int percent) {
         m_gauge->setValue(percent);
         QApplication::processEvents();
@@ -260,13 +302,11 @@ bool TSetMoveOtchet::BuildReport(int tab)
             table->findField(QLatin1String(name))->setDisplayLabel(QString::fromUtf8(label));
     }
     // The journal's sums of documents say nothing of the report.
-    for (int i = 0; i < 4; ++i)
-        if (QLabel *l = m_journal.totalsLabel(i))
-            l->hide();
-    if (QLabel *status = m_journal.statusPanel())
-        status->clear();
+    moveHideJournalPanels(m_journal);
     m_journal.grid()->setDataSet(table.get());
     holder.table = std::move(table);
+    holder.filterText = filterText;
+    holder.caption = result.caption;
     m_journal.setWindowTitle(result.caption);
     if (!result.ok) {
         if (!result.cancelled)
@@ -288,6 +328,15 @@ void RegisterMovementReport()
     RegisterJournalView(QStringLiteral("N64"), [](TForm102 &journal, int tab) {
         QAction *item = journal.menuItem(QStringLiteral("N64"));
         const bool refresh = item && item->isChecked();
+        // Back on tab 8 under the same filter: the report as it was.
+        MoveReportHolder &holder = moveHolder(journal);
+        if (!refresh && tab == 8 && journal.currentTab() != 8 && holder.table && !holder.table->isEmpty()
+            && holder.filterText == moveFilterText(journal)) {
+            journal.grid()->setDataSet(holder.table.get());
+            journal.setWindowTitle(holder.caption);
+            moveHideJournalPanels(journal);
+            return true;
+        }
         TSetMoveOtchet dialog(journal);
         dialog.LoadSettings(false);
         if (!refresh) {
@@ -302,8 +351,7 @@ void RegisterMovementReport()
             const QSignalBlocker quiet(tabs);
             tabs->setCurrentIndex(8);
         }
-        if (QLabel *q = journal.quantitiesPanel())
-            q->hide();
+        moveHideJournalPanels(journal);
         return built;
     });
 }

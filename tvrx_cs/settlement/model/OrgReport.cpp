@@ -98,6 +98,7 @@ struct OrgPartner {
 
 struct OrgBlock {
     QList<OrgMoveRow> moves;
+    OrgMeasures summed; // the totals of the lines not kept as rows
     double payOpen = 0, payIn = 0, payOut = 0; // non-goods parts
     bool fromPartners = false;
 };
@@ -273,10 +274,11 @@ void OrgReportBuilder::readMovement()
         keys << QStringLiteral("scl_move.NAME_PREDM");
     if (m_o.returns)
         keys << QStringLiteral("scl_move.VOZVRAT_PR");
+    // Only the sums of this run's money: roubles (or retail) or the currency.
     QString sql = QStringLiteral("SELECT ") + keys.join(QStringLiteral(", "))
-        + QStringLiteral(", SUM(scl_move.KOLC_PREDM), SUM(%1), SUM(scl_move.KOLC_OPL), SUM(scl_move.SUM_OPL),"
-                         " SUM(scl_move.SUM_VALUT), SUM(scl_move.SUMVAL_OPL)")
-              .arg(sum);
+        + QStringLiteral(", SUM(scl_move.KOLC_PREDM), SUM(%1), SUM(scl_move.KOLC_OPL), SUM(%2)")
+              .arg(m_currency ? QStringLiteral("scl_move.SUM_VALUT") : sum,
+                   m_currency ? QStringLiteral("scl_move.SUMVAL_OPL") : QStringLiteral("scl_move.SUM_OPL"));
     if (names)
         sql += QStringLiteral(", MAX(scl_artc.NAME_ARTIC)");
     sql += QStringLiteral(" FROM SCL_MOVE scl_move");
@@ -307,6 +309,11 @@ void OrgReportBuilder::readMovement()
     q.bindAll(params);
     q.exec();
     const int at = keys.size();
+    // The lines come grouped by organisation: its block is looked up once.
+    QString lastCode;
+    OrgBlock *block = nullptr;
+    // Without goods rows and payments by date the lines are only summed.
+    const bool summedOnly = !m_goods && !m_byDate;
     while (q.next()) {
         OrgMoveRow r;
         r.opening = q.value(0).toInt() == 1;
@@ -315,20 +322,28 @@ void OrgReportBuilder::readMovement()
             r.articleCode = q.value(3).toString().trimmed().left(20);
             r.article = r.articleCode.toUpper();
             if (names)
-                r.articleName = q.value(at + 6).toString().left(200);
+                r.articleName = q.value(at + 4).toString().left(200);
         }
         if (m_o.returns && !r.opening) {
             const QVariant flag = q.value(at - 1);
             r.returned = flag.toInt() == 1 || flag.toBool();
         }
         r.k = q.value(at).toDouble();
-        r.s = q.value(at + (m_currency ? 4 : 1)).toDouble();
+        r.s = q.value(at + 1).toDouble();
         r.kp = q.value(at + 2).toDouble();
-        r.sp = q.value(at + (m_currency ? 5 : 3)).toDouble();
+        r.sp = q.value(at + 3).toDouble();
         // A fully paid opening line adds nothing; bills stay, their payments count.
         if (r.opening && !m_byDate && r.kind != QStringLiteral("С") && r.k == r.kp && r.s == r.sp)
             continue;
-        m_orgs[orgKey(q.value(1))].moves << r;
+        const QString code = q.value(1).toString();
+        if (!block || code != lastCode) {
+            lastCode = code;
+            block = &m_orgs[orgKey(code)];
+        }
+        if (summedOnly)
+            r.opening ? addOpeningRow(block->summed, r) : addPeriodRow(block->summed, r);
+        else
+            block->moves << r;
     }
 }
 
@@ -529,14 +544,14 @@ void OrgReportBuilder::readPayments()
         params.insert(QStringLiteral("org_popen"), StartOfDay(values().DateFrom));
     const QString sql = QStringLiteral("SELECT ")
         + (dateFilter ? QStringLiteral("CASE WHEN scl_plat.DATE_P_POR < :org_popen THEN 1 ELSE 0 END") : QStringLiteral("0"))
-        + QStringLiteral(", scl_plat.ORG_PREDM, scl_plat.TYPE_POR, SUM(scl_plat.NOTOVAROST), SUM(scl_plat.NOTOVARVAL)"
-                         " FROM SCL_PLAT scl_plat")
+        + QStringLiteral(", scl_plat.ORG_PREDM, scl_plat.TYPE_POR, SUM(%1) FROM SCL_PLAT scl_plat")
+              .arg(m_currency ? QStringLiteral("scl_plat.NOTOVARVAL") : QStringLiteral("scl_plat.NOTOVAROST"))
         + f.joinText() + f.whereClause(m_r.db.dialect(), params) + QStringLiteral(" GROUP BY 2, 3, 1");
     mrl::db::Query q(m_r.db, sql);
     q.bindAll(params);
     q.exec();
     while (q.next()) {
-        const double rest = q.value(m_currency ? 4 : 3).toDouble();
+        const double rest = q.value(3).toDouble();
         if (rest == 0)
             continue;
         const bool opening = q.value(0).toInt() == 1;
@@ -690,6 +705,7 @@ void OrgReportBuilder::emitOrganisation(const QString &code, OrgBlock &block, TO
         rule.name = QString(200, QLatin1Char('_'));
         out.rows << rule;
     } else {
+        org.add(block.summed);
         for (const OrgMoveRow &r : block.moves)
             r.opening ? addOpeningRow(org, r) : addPeriodRow(org, r);
     }
@@ -777,6 +793,7 @@ TOrgReport OrgReportBuilder::run()
     out.title = OrgReportTitle(m_o, m_hidden);
     QStringList codes = m_orgs.keys();
     SortCodes(codes);
+    out.rows.reserve(codes.size() * (m_goods ? 6 : 1) + 3);
     for (const QString &code : codes)
         emitOrganisation(code, m_orgs[code], out);
     if (!m_hidden)

@@ -12,6 +12,7 @@
 
 #include "client/ModuleServices.h"
 #include "client/SaveConfig.h"
+#include "clientui/GridExport.h"
 #include "clientui/GridPrint.h"
 #include "clientui/MessageDlg.h"
 #include "testing/Golden.h"
@@ -19,6 +20,7 @@
 #include "server/ProcedureRegistry.h"
 
 #include "platform/data/DataSet.h"
+#include "platform/office/testing/DataSetWorkbook.h"
 #include "platform/print/ReportPrinter.h"
 #include "platform/ui/DataGrid.h"
 
@@ -236,6 +238,13 @@ TEST_P(OrgReportWindowTest, ThePrintedReportMatchesItsGolden)
         ASSERT_EQ(printed.size(), 2);
         EXPECT_EQ(printed[0], QStringLiteral("Print:SetOrgOtchet"));
         EXPECT_TRUE(marel::testing::MatchesGolden(QLatin1String(c.golden), QStringLiteral("report.txt"), printed[1].toUtf8()));
+        // The workbook export holds the same table.
+        QTemporaryDir dir;
+        const QString book = dir.filePath(QStringLiteral("report.xlsx"));
+        mrl::data::DataSet *t = TOrgReportView::of(*form).table();
+        ASSERT_NE(t, nullptr);
+        WriteDataSetWorkbook(book, QStringLiteral("Settlement"), {}, ExportSource(*t), false);
+        mrl::officetest::ExpectWorkbookHoldsDataSet(book, *t);
         form->SaveSettings();
     }
 }

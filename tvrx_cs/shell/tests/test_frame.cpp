@@ -6,7 +6,10 @@
 
 #include "platform/base/Folders.h"
 #include "platform/data/DataSet.h"
+#include "clientui/GridColumns.h"
 #include "clientui/MessageDlg.h"
+#include "platform/print/FormDocument.h"
+#include "tvrx_cs/printforms/designer/FormDesigner.h"
 #include "client/SaveConfig.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
 #include "clientui/MarelChild.h"
@@ -242,6 +245,31 @@ TEST_F(FrameTest, ClosingAsksOnlyOnceTheSessionRuns)
             EXPECT_TRUE(questions.front().startsWith(QString::fromUtf8(c.question))) << c.question;
         }
     }
+}
+
+TEST_F(FrameTest, ClosingWithAModifiedPrintFormAsksAboutItAndARefusalKeepsTheDesigner)
+{
+    mrl::print::RegisterElementClasses();
+    const TFunctionRightCheck oldCheck = SetFunctionRightCheck([](const QString &) { return true; });
+    auto form = startedForm();
+    ASSERT_TRUE(SetDesignerActive(true));
+    QPointer<TIFormDesigner> designer =
+        new TIFormDesigner(mrl::print::LoadDesignDocument("object TIDesignForm\nend\n", false));
+    designer->show();
+    designer->setModified(true);
+    const QString question = QStringLiteral("Форма изменилась\nСохранить перед закрытием?");
+    answer = QMessageBox::Cancel;
+    EXPECT_FALSE(form->CloseQueryGuard());
+    EXPECT_EQ(questions, QStringList{question});
+    EXPECT_TRUE(designer && designer->isVisible()) << "the form refused: it stays";
+    EXPECT_TRUE(form->designerMode());
+    questions.clear();
+    answer = QMessageBox::No;
+    EXPECT_FALSE(form->CloseQueryGuard()) << "leaving the designer, not the program";
+    EXPECT_EQ(questions, QStringList{question});
+    EXPECT_FALSE(designer);
+    EXPECT_FALSE(form->designerMode());
+    SetFunctionRightCheck(oldCheck);
 }
 
 TEST_F(FrameTest, ExitWithAutoSaveOffSavesNothing)

@@ -1,6 +1,5 @@
 // The generated reports' print dispatcher: each kind goes to the window
-// whose document it prints; only the report viewer's kind is refused, by a
-// message naming what is missing.
+// whose document it prints.
 
 #include "tvrx_cs/shell/MainMenuCommands.h"
 #include "tvrx_cs/shell/ValueFunctionServices.h"
@@ -19,35 +18,29 @@ TEST(PrintCurrentDocument, EachKindGoesToTheWindowThatPrintsIt)
     const mrl::eval::EvalHooks kept = mrl::eval::ProgramEvalHooks();
     InstallValueFunctionServices();
     QStringList calls;
-    for (const char *name : {"PrintEntryDocumentFile", "PrintPaymentDocumentFile"})
+    for (const char *name : {"PrintEntryDocumentFile", "PrintPaymentDocumentFile", "TvRptOnly"})
         RegisterMenuOperation(QString::fromLatin1(name), [&calls, name](const TMenuCall &call) {
             calls << QString::fromLatin1(name) + u' ' + call.args.value(0).toString();
             return QVariant();
         });
     struct Case {
         int kind;
-        const char *operation; // null: refused
+        const char *operation;
     };
     const Case cases[] = {
         {1, "PrintEntryDocumentFile"},   {2, "PrintEntryDocumentFile"},   {3, "PrintEntryDocumentFile"},
         {4, "PrintEntryDocumentFile"},   {5, "PrintPaymentDocumentFile"}, {6, "PrintPaymentDocumentFile"},
-        {7, nullptr},
+        {7, "TvRptOnly"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.kind);
         calls.clear();
-        try {
-            RunMenuOperation(QStringLiteral("PrintCurrentDocument"), {nullptr, nullptr, {c.kind, "/r/x.rpt"}});
-            ASSERT_NE(c.operation, nullptr);
-            EXPECT_EQ(calls, QStringList{QString::fromLatin1(c.operation) + " /r/x.rpt"});
-        } catch (const mrl::Error &e) {
-            EXPECT_EQ(c.operation, nullptr) << e.message().toStdString();
-            EXPECT_TRUE(e.message().contains("x.rpt")) << e.message().toStdString();
-            EXPECT_FALSE(e.message().contains(QStringLiteral("недоступна"))) << e.message().toStdString();
-        }
+        RunMenuOperation(QStringLiteral("PrintCurrentDocument"), {nullptr, nullptr, {c.kind, "/r/x.rpt"}});
+        EXPECT_EQ(calls, QStringList{QString::fromLatin1(c.operation) + " /r/x.rpt"});
     }
     UnregisterMenuOperation("PrintEntryDocumentFile");
     UnregisterMenuOperation("PrintPaymentDocumentFile");
+    UnregisterMenuOperation("TvRptOnly");
     mrl::eval::SetProgramEvalHooks(kept);
 }
 

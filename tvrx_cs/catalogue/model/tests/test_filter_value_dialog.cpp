@@ -65,6 +65,14 @@ TEST(FilterValueDialog, QuotesBecomeAnyCharacterOrGo)
     EXPECT_EQ(CleanFilterValueText(QStringLiteral("\"Рога\""), false, changed), QStringLiteral("Рога"));
     EXPECT_EQ(CleanFilterValueText(QStringLiteral("Рога"), true, changed), QStringLiteral("Рога"));
     EXPECT_FALSE(changed);
+    // Stored, the typed quote stays the any-character mark and the user's own "_" stays "_".
+    EXPECT_EQ(StoredFilterValueText(QStringLiteral("\"_1"), true), QStringLiteral("\"_1"));
+    EXPECT_EQ(StoredFilterValueText(QStringLiteral("\"_1"), false), QStringLiteral("_1"));
+    TOtborValues values;
+    TLotFilterValues lots;
+    ASSERT_TRUE(StoreFilterValue(4, {StoredFilterValueText(QStringLiteral("Б\"К_"), true), false}, values, lots));
+    EXPECT_EQ(values.GoodsGroup, QStringLiteral("Б\"К_"));
+    EXPECT_EQ(CurrentFilterValue(4, values, lots).text, QStringLiteral("Б\"К_")) << "shown again as typed";
     ASSERT_NE(FilterValueKind(22), nullptr);
     EXPECT_EQ(QString::fromUtf8(FilterValueKind(22)->caption), QStringLiteral("Введите тип контактов для отбора"));
     EXPECT_EQ(LotsItemOfKind(122), QStringLiteral("NNPartPost"));

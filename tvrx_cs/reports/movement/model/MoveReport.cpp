@@ -96,6 +96,17 @@ struct MoveSlot {
     }
 };
 
+// One batch (lot number and expiry date) of one article.
+struct MoveLot {
+    QString lot, description;
+    QDate term;
+    double rozn = 0, uch = 0;
+    double openQty = 0, openSum = 0;
+    double inQty = 0, inSum = 0, inUch = 0, outQty = 0, outSum = 0, outUch = 0;
+    // Returns by the kind of their line: receipt-type and issue-type.
+    double rinQty = 0, rinSum = 0, rinUch = 0, routQty = 0, routSum = 0, routUch = 0;
+};
+
 struct MoveArticle {
     QString code, name, unit, supplier, okdp, currency;
     QString levels[6]; // group, then subgroups 1 to 5
@@ -110,16 +121,19 @@ struct MoveArticle {
     // Closing quantity by (retail, accounting) price pair, and the lots' opening.
     QMap<std::pair<double, double>, double> split;
     double lotOpening = 0, catalogueOpening = 0, catalogueRozn = 0, catalogueUch = 0;
+    // Batches by folded lot number and expiry day, in that order.
+    QMap<std::pair<QString, qint64>, MoveLot> lots;
 };
 
-// The menu as the run sees it: one item may be taken off for the run
-// without touching the main window's own state.
+// The menu as the run sees it: items may be taken off for the run without
+// touching the main window's own state.
 class MoveMenuWithout : public IFilterMenu {
 public:
-    MoveMenuWithout(const IFilterMenu &menu, QString off) : m_menu(menu), m_off(std::move(off)) {}
+    explicit MoveMenuWithout(const IFilterMenu &menu) : m_menu(menu) {}
+    void takeOff(const QString &name) { m_off.insert(name.toLower()); }
     bool IsChecked(const QString &name) const override
     {
-        return name.compare(m_off, Qt::CaseInsensitive) != 0 && m_menu.IsChecked(name);
+        return !m_off.contains(name.toLower()) && m_menu.IsChecked(name);
     }
     bool IsEnabled(const QString &name) const override { return m_menu.IsEnabled(name); }
     bool IsVisible(const QString &name) const override { return m_menu.IsVisible(name); }
@@ -128,7 +142,7 @@ public:
 
 private:
     const IFilterMenu &m_menu;
-    QString m_off;
+    QSet<QString> m_off;
 };
 
 double moveNum(const QVariant &v)
@@ -142,11 +156,14 @@ QString moveText(const QVariant &v)
 }
 
 // The goods conditions of the global filter and the supplier range on scl_artc.
-SqlCondition moveGoodsCondition(const TJournalFilterInputs &in, const TMoveReportOptions &o)
+// Marked: the catalogue's marked codes when they stand in for the goods item.
+SqlCondition moveGoodsCondition(const TJournalFilterInputs &in, const TMoveReportOptions &o, const QVariantList &marked)
 {
     const IFilterMenu &menu = *in.menu;
     const TOtborValues &v = *in.values;
     SqlCondition w = GoodsCatalogueCondition(menu, v, QStringLiteral("sl_"));
+    if (!marked.isEmpty())
+        w.add(SqlCondition::in(QStringLiteral("scl_artc.COD_ARTIC"), marked, QStringLiteral("sl_marked")));
     if (!o.SupplierTo().isEmpty()) {
         w.add(SqlCondition::compare(QStringLiteral("scl_artc.DOP2_ARTIC"), SqlCondition::Comparison::LessOrEqual,
                                     o.SupplierTo(), QStringLiteral("post_to")));
@@ -176,12 +193,22 @@ private:
     void readCatalogue();
     void readLines(bool before);
     void readPriceSplit();
+    void readLots();
+    // The batch of an article of the report; null for another article.
+    MoveLot *lotOf(const QVariant &code, const QVariant &warehouse, const QVariant &lot, const QVariant &term);
+    void readStamps();
+    // The batch rows of Article; adds what they carry under the batch filter to Figures.
+    void writeLots(const MoveArticle &a, double pack, std::array<double, MoveColumnCount> &figures);
+    bool lotSelected(const MoveLot &l, double closeQty) const;
     TJournalFilterOptions lineOptions() const;
+    QVariantList markedCodes() const;
     std::pair<double, double> pricePair(double rozn, double uch) const;
     bool selected(const MoveArticle &a) const;
     void sortArticles();
     void writeArticle(const MoveArticle &a);
     void writeTotals(int level, const QString &name);
+    // The header of a group (level 0) or a subgroup level that starts.
+    void writeHeader(int level, const QString &name);
     void addRow(const MoveRow &row);
     QString journalCaption() const;
     bool visible(const char *column) const { return MoveReportColumnVisible(m_o, QLatin1String(column)); }
@@ -191,6 +218,8 @@ private:
     TJournalFilterInputs m_in;
     std::unique_ptr<MoveMenuWithout> m_menu;
     bool m_groupFilterOff = false;
+    bool m_marked = false; // the catalogue's marked goods replace the goods item
+    double m_stamps = 0;   // the stamps the lines of the stamps group ask for
     bool m_several = false;
     bool m_idSupplier = false, m_idGroup = false, m_idName = false, m_idUnit = false;
     int m_levelCount = 0; // the group and the subgroups summed
@@ -238,7 +267,7 @@ void MoveReportBuilder::readCatalogue()
         while (t.next())
             m_hiddenPurposes.insert(moveText(t.value(0)));
     }
-    SqlCondition w = moveGoodsCondition(m_in, m_o);
+    SqlCondition w = moveGoodsCondition(m_in, m_o, markedCodes());
     if (!m_in.allWarehouses)
         w.add(SqlCondition::in(QStringLiteral("scl_artc.ID_SCLAD"), moveIds(m_in.warehouseIds), QStringLiteral("sclad")));
     mrl::db::Params params;
@@ -290,6 +319,15 @@ void MoveReportBuilder::readCatalogue()
     }
 }
 
+QVariantList MoveReportBuilder::markedCodes() const
+{
+    QVariantList codes;
+    if (m_marked)
+        for (const QString &code : m_run.markedGoods)
+            codes << code;
+    return codes;
+}
+
 TJournalFilterOptions MoveReportBuilder::lineOptions() const
 {
     // Every line kind but bills; the supplier range needs the goods joined.
@@ -297,6 +335,8 @@ TJournalFilterOptions MoveReportBuilder::lineOptions() const
     fo.docKind = 5;
     fo.order = 255;
     fo.goodsJoined = !m_o.SupplierTo().isEmpty();
+    if (m_marked)
+        fo.first.add(SqlCondition::in(QStringLiteral("scl_move.NAME_PREDM"), markedCodes(), QStringLiteral("sl_marked")));
     if (fo.goodsJoined) {
         fo.first.add(SqlCondition::compare(QStringLiteral("scl_artc.DOP2_ARTIC"), SqlCondition::Comparison::LessOrEqual,
                                            m_o.SupplierTo(), QStringLiteral("post_to")));
@@ -399,6 +439,180 @@ bool MoveReportBuilder::selected(const MoveArticle &a) const
     if (kind == 1)
         return moved || moveNonZero(a.openQty) || moveNonZero(a.openSum) || moveNonZero(a.inSum) || moveNonZero(a.outSum);
     return true;
+}
+
+bool MoveReportBuilder::lotSelected(const MoveLot &l, double closeQty) const
+{
+    const int kind = m_o.Choice(QStringLiteral("NDopOtbor"));
+    const bool moved = moveNonZero(l.inQty + l.rinQty) || moveNonZero(l.outQty + l.routQty);
+    if (kind == 2)
+        return moved;
+    if (kind == 1)
+        return moved || moveNonZero(l.openQty) || moveNonZero(closeQty) || moveNonZero(l.openSum);
+    return true;
+}
+
+MoveLot *MoveReportBuilder::lotOf(const QVariant &code, const QVariant &warehouse, const QVariant &lot,
+                                  const QVariant &term)
+{
+    const auto article = m_byCodeWarehouse.constFind(MoveReportKeyPart(code) + QChar(u'\x1F') + warehouse.toString());
+    if (article == m_byCodeWarehouse.cend())
+        return nullptr;
+    const QDate day = term.isNull() ? QDate() : term.toDate();
+    MoveLot &l = m_articles[std::size_t(*article)].lots[{MoveReportKeyPart(lot), day.isValid() ? day.toJulianDay() : 0}];
+    if (l.lot.isEmpty())
+        l.lot = moveText(lot);
+    l.term = day;
+    return &l;
+}
+
+void MoveReportBuilder::readLots()
+{
+    const mrl::db::Dialect &dialect = m_run.db.dialect();
+    const int method = m_o.Choice(QStringLiteral("RadioGroupNachSum"));
+    const IFilterMenu &menu = *m_in.menu;
+    const TOtborValues &v = *m_in.values;
+    // The batches' balances at the start of the accounting period.
+    {
+        QString sql = QStringLiteral(
+            "SELECT scl_srok.ARTICUL, scl_srok.ID_SCLAD, scl_srok.PARTIA, scl_srok.SROK, scl_srok.OSTATOK_NEWPERIOD,"
+            " scl_srok.N10, scl_srok.N3, scl_srok.N5, scl_srok.PPRIM"
+            " FROM SCL_SROK scl_srok JOIN SCL_ARTC scl_artc ON scl_srok.ARTICUL = scl_artc.COD_ARTIC"
+            " AND scl_srok.ID_SCLAD = scl_artc.ID_SCLAD");
+        SqlCondition w = moveGoodsCondition(m_in, m_o, markedCodes());
+        if (!m_in.allWarehouses)
+            w.add(SqlCondition::in(QStringLiteral("scl_srok.ID_SCLAD"), moveIds(m_in.warehouseIds), QStringLiteral("sclad")));
+        if (menu.IsChecked(QStringLiteral("NSelPartia"))) {
+            const QString lot = v.Lot.trimmed();
+            w.add(lot.isEmpty() ? SqlCondition::text(QStringLiteral("COALESCE(scl_srok.PARTIA, '') = ''"))
+                                : TypedTextCondition(QStringLiteral("scl_srok.PARTIA"), lot, v.LotExact, QStringLiteral("sl_partia")));
+        }
+        if (menu.IsChecked(QStringLiteral("NSelSrokGodn")))
+            w.add(DayRangeCondition(QStringLiteral("scl_srok.SROK"), v.ExpiryFrom, v.ExpiryTo, QStringLiteral("FstGodn"),
+                                    QStringLiteral("LstGodn")));
+        mrl::db::Params params;
+        if (const QString where = w.render(dialect, params); !where.isEmpty())
+            sql += QStringLiteral(" WHERE ") + where;
+        mrl::db::Query q(m_run.db);
+        q.exec(sql, params);
+        while (q.next()) {
+            MoveLot *found = lotOf(q.value(0), q.value(1), q.value(2), q.value(3));
+            if (!found)
+                continue;
+            MoveLot &l = *found;
+            const double qty = moveNum(q.value(4));
+            l.description = moveText(q.value(8));
+            l.rozn = m_round.sum(moveNum(q.value(5)));
+            l.uch = m_round.sum(moveNum(q.value(6)));
+            l.openQty += qty;
+            l.openSum += qty * m_round.sum(moveNum(q.value(method == 0 ? 7 : 5)));
+        }
+    }
+    // The lines of batches before and within the period.
+    for (const bool before : {true, false}) {
+        TJournalFilterOptions fo = lineOptions();
+        fo.beforePeriod = before;
+        fo.first.add(SqlCondition::text(
+            QStringLiteral("scl_move.KOLC_PREDM <> 0 AND (scl_move.PARTIA IS NOT NULL OR scl_move.SROK IS NOT NULL)")));
+        const TJournalFilter f = BuildJournalFilterSQL(m_in, fo);
+        const QString sum = before ? (method == 0 ? QStringLiteral("SUM_UCHET") : method == 1 ? QStringLiteral("SUM_PREDM")
+                                                                                             : QStringLiteral("SUM_ROZN"))
+                                   : (m_o.Flag(QStringLiteral("CheckBoxRozn")) ? QStringLiteral("SUM_ROZN") : QStringLiteral("SUM_PREDM"));
+        mrl::db::Params params;
+        const QString sql = QStringLiteral(
+            "SELECT scl_move.NAME_PREDM, scl_move.ID_SCLAD, scl_move.PARTIA, scl_move.SROK, scl_move.TYPDOCM_PR,"
+            " scl_move.VOZVRAT_PR, SUM(scl_move.KOLC_PREDM), SUM(scl_move.SUM_UCHET), SUM(scl_move.%1)"
+            " FROM SCL_MOVE scl_move").arg(sum) + f.sql.joinText() + f.sql.whereClause(dialect, params)
+            + QStringLiteral(" GROUP BY scl_move.NAME_PREDM, scl_move.ID_SCLAD, scl_move.PARTIA, scl_move.SROK,"
+                             " scl_move.TYPDOCM_PR, scl_move.VOZVRAT_PR");
+        mrl::db::Query q(m_run.db);
+        q.exec(sql, params);
+        while (q.next()) {
+            const QString kind = moveText(q.value(4));
+            const bool receipt = kind == QStringLiteral("П");
+            if (!receipt && kind != QStringLiteral("Р"))
+                continue;
+            MoveLot *found = lotOf(q.value(0), q.value(1), q.value(2), q.value(3));
+            if (!found)
+                continue;
+            MoveLot &l = *found;
+            const double qty = moveNum(q.value(6)), uch = moveNum(q.value(7)), actual = moveNum(q.value(8));
+            if (before) {
+                l.openQty += receipt ? qty : -qty;
+                l.openSum += receipt ? actual : -actual;
+            } else if (q.value(5).toInt() != 0) {
+                if (receipt)
+                    l.rinQty += qty, l.rinSum += actual, l.rinUch += uch;
+                else
+                    l.routQty += qty, l.routSum += actual, l.routUch += uch;
+            } else if (receipt) {
+                l.inQty += qty, l.inSum += actual, l.inUch += uch;
+            } else {
+                l.outQty += qty, l.outSum += actual, l.outUch += uch;
+            }
+        }
+    }
+}
+
+void MoveReportBuilder::writeLots(const MoveArticle &a, double pack, std::array<double, MoveColumnCount> &figures)
+{
+    const bool uch = m_run.canSeeUch;
+    const bool byLot = m_in.menu->IsChecked(QStringLiteral("NSelPartia"));
+    const int method = m_o.Choice(QStringLiteral("RadioGroupNachSum"));
+    for (const MoveLot &l : a.lots) {
+        const double closeQty = l.openQty + l.inQty + l.rinQty - l.outQty - l.routQty;
+        if (!lotSelected(l, closeQty))
+            continue;
+        const double closeSum = l.openSum
+            + (method == 0 ? l.inUch - l.outUch + l.rinUch - l.routUch : l.inSum - l.outSum + l.rinSum - l.routSum);
+        const double refUch = l.uch * closeQty, refRozn = l.rozn * closeQty;
+        MoveRow r;
+        r.set("Name_artic", QStringLiteral("  Описание:") + l.description).set("Cod_Artic", QStringLiteral(" /") + l.lot);
+        r.set("Uchet_Cena", uch ? l.uch : 0.0).set("ValUchet_Cena", 0.0);
+        r.set("Nach_Kolch", m_round.qty(l.openQty)).set("Nach_sum", m_round.sum(l.openSum)).set("Nach_valsum", 0.0);
+        r.set("Prih_Kolch", m_round.qty(l.inQty)).set("Prih_Sum", m_round.sum(l.inSum)).set("Prih_UchSum", uch ? m_round.sum(l.inUch) : 0.0);
+        r.set("Prih_ValSum", 0.0).set("Prih_UchValSum", 0.0).set("Prih_AvgCena", 0.0).set("Prih_AvgCenaVal", 0.0);
+        r.set("Rash_Kolch", m_round.qty(l.outQty)).set("Rash_Sum", m_round.sum(l.outSum)).set("Rash_UchSum", uch ? m_round.sum(l.outUch) : 0.0);
+        r.set("Rash_ValSum", 0.0).set("Rash_UchValSum", 0.0).set("Rash_avgcena", 0.0).set("Rash_avgcenaval", 0.0);
+        r.set("Kon_Kolch", m_round.qty(closeQty)).set("Kon_Sum", m_round.sum(closeSum)).set("Kon_ValSum", 0.0);
+        r.set("TorgNadb", uch ? m_round.sum(l.outSum - l.outUch) : 0.0).set("TorgNadbbezNalog", 0.0);
+        r.set("Fasovka", pack).set("cena_fas", uch ? MoveReportPackPrice(l.uch, pack) : 0.0);
+        r.set("nach_fas", m_round.qty(MoveReportPacks(l.openQty, pack))).set("prih_fas", m_round.qty(MoveReportPacks(l.inQty, pack)));
+        r.set("rash_fas", m_round.qty(MoveReportPacks(l.outQty, pack))).set("kon_fas", m_round.qty(MoveReportPacks(closeQty, pack)));
+        r.set("Prih_Vkol", l.rinQty).set("Rash_Vkol", l.routQty).set("Prih_vsum", l.rinSum).set("Rash_Vsum", l.routSum);
+        r.set("Postavschik", QStringLiteral(" /") + l.lot).set("CENA_ARTIC", l.rozn);
+        r.set("KonSum_UCHET", uch ? refUch : 0.0).set("KonSum_OTPUCK", refRozn);
+        r.set("OKDP_ARTIC", l.term.isValid() ? QStringLiteral("  Срок:") + l.term.toString(QStringLiteral("dd.MM.yyyy")) : QString());
+        r.set("prcnttorgnadb", uch && moveNonZero(l.outUch) ? m_round.sum((l.outSum - l.outUch) * 100 / l.outUch) : 0.0);
+        r.set("prcnttorgnadb2", 0.0);
+        r.set("Prih_kol_vozvr", m_round.qty(l.inQty - l.routQty)).set("Prih_sum_vozvr", m_round.sum(l.inSum - l.routSum));
+        r.set("Rash_KOL_vozvr", m_round.qty(l.outQty - l.rinQty)).set("Rash_sum_vozvr", m_round.sum(l.outSum - l.rinSum));
+        addRow(r);
+        // Under the batch filter the article's balances are its batches'.
+        if (byLot) {
+            figures[std::size_t(col("Nach_Kolch"))] += m_round.qty(l.openQty);
+            figures[std::size_t(col("Nach_sum"))] += m_round.sum(l.openSum);
+            figures[std::size_t(col("Kon_Kolch"))] += m_round.qty(closeQty);
+            figures[std::size_t(col("Kon_Sum"))] += m_round.sum(closeSum);
+            figures[std::size_t(col("KonSum_UCHET"))] += uch ? refUch : 0.0;
+            figures[std::size_t(col("KonSum_OTPUCK"))] += refRozn;
+        }
+    }
+}
+
+void MoveReportBuilder::readStamps()
+{
+    const mrl::db::Dialect &dialect = m_run.db.dialect();
+    TJournalFilterOptions fo = lineOptions();
+    fo.goodsJoined = true;
+    fo.first.add(SqlCondition::equals(QStringLiteral("scl_artc.NGROUP_TVR"), m_run.stampsGroup, QStringLiteral("stamps")));
+    const TJournalFilter f = BuildJournalFilterSQL(m_in, fo);
+    mrl::db::Params params;
+    const QString sql = QStringLiteral("SELECT SUM(scl_move.KOLTREB_PR) FROM SCL_MOVE scl_move") + f.sql.joinText()
+        + f.sql.whereClause(dialect, params);
+    mrl::db::Query q(m_run.db);
+    q.exec(sql, params);
+    m_stamps = q.next() ? moveNum(q.value(0)) : 0.0;
 }
 
 std::pair<double, double> MoveReportBuilder::pricePair(double rozn, double uch) const
@@ -554,6 +768,10 @@ void MoveReportBuilder::writeArticle(const MoveArticle &a)
         r.set("konKolSumPartUchet", uch && m_o.Flag(QStringLiteral("CheckBoxpartuchet")) ? uchText.left(255) : QString());
         r.set("KonKolSumPartRozn", m_o.Flag(QStringLiteral("CheckBoxpartrozn")) ? roznText.left(255) : QString());
     }
+    const bool lots = m_o.Flag(QStringLiteral("CheckBoxpart")) && !totalsOnly;
+    if (lots && m_in.menu->IsChecked(QStringLiteral("NSelPartia")))
+        for (const char *c : {"Nach_Kolch", "Nach_sum", "Kon_Kolch", "Kon_Sum", "KonSum_UCHET", "KonSum_OTPUCK"})
+            r.set(c, 0.0); // the batches carry them
     if (!totalsOnly)
         addRow(r);
 
@@ -595,6 +813,8 @@ void MoveReportBuilder::writeArticle(const MoveArticle &a)
             if (l < 2 || !a.levels[l - 1].isEmpty())
                 m_slotSums[l][it.key()].add(s);
     }
+    if (lots)
+        writeLots(a, a.pack, figures);
     for (std::size_t l = 0; l < m_sums.size(); ++l) {
         if (l >= 2 && a.levels[l - 1].isEmpty())
             continue;
@@ -680,6 +900,31 @@ void MoveReportBuilder::writeTotals(int level, const QString &name)
     m_counts[std::size_t(level)] = 0;
 }
 
+void MoveReportBuilder::writeHeader(int level, const QString &name)
+{
+    const bool totalsOnly = m_o.Flag(QStringLiteral("CheckBoxItogi"));
+    const bool groupSort = m_o.Choice(QStringLiteral("SortOtchet")) == 0;
+    if (level == 0 ? totalsOnly && !(m_o.Flag(QStringLiteral("CheckBoxPgroup")) && groupSort)
+                   : totalsOnly || name.isEmpty())
+        return;
+    const QString quoted = QLatin1Char('"') + name + QLatin1Char('"');
+    const QString text = (level == 0 ? (groupSort ? QStringLiteral("Гр.") : QStringLiteral("Поставщ.")) + quoted
+                                     : QString(2 * level, QLatin1Char(' ')) + QStringLiteral("Подгр%1.").arg(level) + quoted)
+                             .leftJustified(198, QLatin1Char(' '), true)
+        + QStringLiteral("!_");
+    const QString group = name.chopped(name.isEmpty() ? 0 : 1);
+    // Groups are set apart by an empty row, but for the report's first.
+    if (!m_result.rows.isEmpty())
+        addRow(MoveRow().set("group_name", group).set("Name_artic", QString(199, QLatin1Char(' ')) + QLatin1Char('@')));
+    MoveRow r;
+    r.set("group_name", group);
+    if (m_o.Flag(QStringLiteral("Ntovar")))
+        r.set("Name_artic", text).set("Cod_Artic", QString());
+    else
+        r.set("Name_artic", QString(198, QLatin1Char(' ')) + QStringLiteral("!_")).set("Cod_Artic", text.left(50));
+    addRow(r);
+}
+
 QString MoveReportBuilder::journalCaption() const
 {
     const int kind = m_o.Choice(QStringLiteral("NDopOtbor"));
@@ -688,6 +933,8 @@ QString MoveReportBuilder::journalCaption() const
                           : QStringLiteral("Отчет о движении товарно-материальных ценностей");
     if (m_o.Flag(QStringLiteral("CheckBoxRozn")))
         c += QStringLiteral(",оборот розн.");
+    if (m_marked)
+        c += QStringLiteral(",Множ.отбор");
     const int method = m_o.Choice(QStringLiteral("RadioGroupNachSum"));
     if (method == 1)
         c += QStringLiteral(",нач.факт.суммы");
@@ -733,11 +980,16 @@ TMoveReportResult MoveReportBuilder::build()
     if (sort == 2)
         m_o.SetFlag(QStringLiteral("Narticul"), true);
     // Sorting by supplier ignores the group filter; the main window's item is left as it is.
+    m_menu = std::make_unique<MoveMenuWithout>(menu);
     if (sort == 3 && menu.IsChecked(QStringLiteral("N44"))) {
-        m_menu = std::make_unique<MoveMenuWithout>(menu, QStringLiteral("N44"));
-        m_in.menu = m_menu.get();
+        m_menu->takeOff(QStringLiteral("N44"));
         m_groupFilterOff = true;
     }
+    // The catalogue's marked goods stand in for the goods item.
+    m_marked = m_o.Flag(QStringLiteral("MultiArt")) && !m_run.markedGoods.isEmpty();
+    if (m_marked)
+        m_menu->takeOff(QStringLiteral("N43"));
+    m_in.menu = m_menu.get();
     m_levelCount = sort == 0 || sort == 3 ? 1 : 0;
     if (sort == 0 && m_o.Flag(QStringLiteral("CheckBoxPgroup")))
         m_levelCount += m_o.Choice(QStringLiteral("spinedit1"));
@@ -755,6 +1007,12 @@ TMoveReportResult MoveReportBuilder::build()
     readLines(false);
     if (m_o.Flag(QStringLiteral("CheckBoxpartuchet")) || m_o.Flag(QStringLiteral("CheckBoxpartrozn")))
         readPriceSplit();
+    const bool lots = m_o.Flag(QStringLiteral("CheckBoxpart")) && !m_o.Flag(QStringLiteral("CheckBoxItogi"));
+    if (lots)
+        readLots();
+    const bool stamps = !m_o.StampsArticle().trimmed().isEmpty() && !m_run.stampsGroup.trimmed().isEmpty();
+    if (stamps)
+        readStamps();
     if (!step(40))
         return {};
 
@@ -762,6 +1020,11 @@ TMoveReportResult MoveReportBuilder::build()
         if (selected(m_articles[std::size_t(i)]))
             m_order.push_back(i);
     sortArticles();
+    // The stamps article issues the stamps its group's lines ask for.
+    if (stamps)
+        for (int i : m_order)
+            if (MoveArticle &a = m_articles[std::size_t(i)]; MoveReportKeyPart(a.code) == MoveReportKeyPart(m_o.StampsArticle()))
+                a.outQty += m_stamps;
 
     // Group and subgroup totals close when the next article's level differs.
     auto levelValue = [&](const MoveArticle &a, int level) {
@@ -781,8 +1044,10 @@ TMoveReportResult MoveReportBuilder::build()
         for (int l = 0; l < m_levelCount; ++l)
             if (MoveReportKeyPart(levelValue(a, l)) != MoveReportKeyPart(current[l]) || m_counts[std::size_t(l + 1)] == 0) {
                 closeFrom(l);
-                for (int k = l; k < m_levelCount; ++k)
+                for (int k = l; k < m_levelCount; ++k) {
                     current[k] = levelValue(a, k);
+                    writeHeader(k, current[k]);
+                }
                 break;
             }
         // Supplier sort keeps the supplier where the group would be.

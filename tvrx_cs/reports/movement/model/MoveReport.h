@@ -50,6 +50,13 @@ struct TMoveReportRun {
     TJournalFilterInputs inputs;
     TMoveReportOptions options;
     bool canSeeUch = true;
+    // The goods catalogue's marked articles; with "MultiArt" they replace
+    // the goods item of the global filter.
+    QStringList markedGoods;
+    // The goods group of stamps (KolichMarok of the register settings):
+    // with the options' stamps article, the article's issues grow by the
+    // stamps its lines ask for.
+    QString stampsGroup;
     // Called at each progress point with the percent done; false cancels.
     std::function<bool(int percent)> progress;
     // Called before each row is kept (a test's fault injection point).

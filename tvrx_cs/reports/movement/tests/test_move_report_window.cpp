@@ -11,10 +11,14 @@
 #include "client/ModuleServices.h"
 #include "client/SaveConfig.h"
 #include "clientui/GridExport.h"
+#include "clientui/GridPrint.h"
 #include "clientui/MessageDlg.h"
 #include "platform/data/DataSet.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/office/testing/OutsideReader.h"
+#include "platform/print/ReportPrinter.h"
+#include "testing/Golden.h"
+#include "testing/PdfProbe.h"
 #include "server/DemoCompany.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +26,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QPrinter>
 #include <QJsonArray>
+#include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QTabBar>
@@ -145,6 +152,79 @@ TEST_P(MoveReportWindowTest, TheJournalItemBuildsTabEightAndTheRefreshRebuildsIt
     EXPECT_EQ(MoveReportTable(*form)->recordCount(), 0);
     EXPECT_TRUE(form->windowTitle().contains(QStringLiteral("прервано")));
     EXPECT_TRUE(messages.isEmpty());
+}
+
+// Leaving tab 8 and coming back under the same filter shows the report as it
+// was; under another filter the setup dialog comes again.
+TEST_P(MoveReportWindowTest, BackOnTabEightTheSameFilterKeepsTheReport)
+{
+    auto form = open();
+    answerDialog("OKBtn");
+    form->menuItem(QStringLiteral("N64"))->trigger();
+    ASSERT_EQ(dialogs, 1);
+    mrl::data::DataSet *built = MoveReportTable(*form);
+    ASSERT_NE(built, nullptr);
+    const QString caption = form->windowTitle();
+
+    ASSERT_TRUE(form->switchTab(0));
+    EXPECT_NE(form->grid()->dataSet(), built);
+    ASSERT_TRUE(form->switchTab(8));
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(MoveReportTable(*form), built);
+    EXPECT_EQ(form->grid()->dataSet(), built);
+    EXPECT_EQ(form->windowTitle(), caption);
+    EXPECT_FALSE(form->changePanel()->isVisibleTo(form.get()));
+    if (QWidget *document = form->findChild<QWidget *>(QStringLiteral("PanelShowDoc")))
+        EXPECT_FALSE(document->isVisibleTo(form.get()));
+
+    ASSERT_TRUE(form->switchTab(0));
+    menu.SetChecked(QStringLiteral("N43"), true);
+    values.Article = QStringLiteral("X100");
+    values.ArticleExact = true;
+    answerDialog("CancelBtn");
+    EXPECT_FALSE(form->switchTab(8));
+    EXPECT_EQ(dialogs, 2);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+}
+
+// The printed report of three option sets, as the journal's print command
+// prints its grid.
+TEST_P(MoveReportWindowTest, ThePrintedReportOfEachOptionSet)
+{
+    if (const QString missing = marel::testing::MissingPopplerTool(); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
+    const struct {
+        const char *golden;
+        QStringList flags; // clicked in the dialog
+        int sort;
+    } cases[] = {
+        {"movement_report_quantities", {}, 0},
+        {"movement_report_supplier", {"Nsum", "CheckBoxVozKol", "CheckBoxVozSum", "NPostavschik"}, 3},
+        {"movement_report_batches", {"CheckBoxpart", "Nfas"}, 2},
+    };
+    QTemporaryDir dir;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.golden);
+        for (const char *section : {MoveReportLastSection, MoveReportSavedSection})
+            TSaveConfig::Create(DestWorkstation, QLatin1String(section)).EraseSection();
+        auto form = open();
+        answerDialog("OKBtn", [&c](TSetMoveOtchet &d) {
+            for (const QString &key : c.flags)
+                d.flagBox(key)->click();
+            d.choiceBox(QStringLiteral("SortOtchet"))->setCurrentIndex(c.sort);
+        });
+        form->menuItem(QStringLiteral("N64"))->trigger();
+        ASSERT_NE(MoveReportTable(*form), nullptr);
+        ASSERT_GT(MoveReportTable(*form)->recordCount(), 1);
+        const QString pdf = dir.filePath(QLatin1String(c.golden) + QStringLiteral(".pdf"));
+        QPrinter &printer = mrl::print::reportPrinter().printer();
+        printer.setOutputFileName(pdf);
+        RunGridPrintAction(GridPrintPrint, form->grid(), QStringLiteral("Print:MoveReport"), form->windowTitle());
+        printer.setOutputFileName(QString());
+        EXPECT_TRUE(marel::testing::MatchesGolden(QLatin1String(c.golden), QStringLiteral("report.txt"),
+                                                  marel::testing::PdfLayoutText(pdf)));
+    }
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
 }
 
 MAREL_DB_ENGINES(MoveReportWindowTest);

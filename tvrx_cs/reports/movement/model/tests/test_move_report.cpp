@@ -11,6 +11,8 @@
 #include "platform/base/Errors.h"
 #include "platform/db/Db.h"
 #include "server/DemoCompany.h"
+#include "server/goods/OpeningBalance.h"
+#include "tvrx_cs/registers/model/MovementJournal.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +40,14 @@ bool isArticleRow(const QVariantList &row)
         && cell(row, "Cod_valut").toString().isEmpty();
 }
 
+QVariantList firstArticle(const QList<QVariantList> &rows)
+{
+    for (const QVariantList &r : rows)
+        if (isArticleRow(r))
+            return r;
+    return {};
+}
+
 QVariantList grandTotal(const QList<QVariantList> &rows)
 {
     for (const QVariantList &r : rows)
@@ -55,6 +65,9 @@ protected:
         TMoveReportRun r;
         r.db = db();
         r.inputs = journalInputs();
+        r.options = options;
+        r.markedGoods = marked;
+        r.stampsGroup = stampsGroup;
         if (set)
             set(r.options);
         r.canSeeUch = canSeeUch;
@@ -71,6 +84,32 @@ protected:
                             {"f", QDateTime(QDate(2026, 12, 1), QTime(0, 0))}, {"l", QDateTime(QDate(2026, 12, 11), QTime(0, 0))}})
             .toDouble();
     }
+    // Lines of article Code in warehouse 1 that replace every other line.
+    struct Line {
+        const char *kind;
+        QDate date;
+        double qty, uch, actual;
+        QVariant lot, term;
+        bool isReturn = false;
+        double requested = 0; // KOLTREB_PR
+    };
+    void replaceLines(const QString &code, std::initializer_list<Line> lines)
+    {
+        db().exec("DELETE FROM SCL_MOVE");
+        db().exec("UPDATE SCL_ARTC SET NACH_KOLCH = 0");
+        int no = 0;
+        for (const Line &l : lines)
+            db().exec("INSERT INTO SCL_MOVE (UNICUM_NUM, NUM_PREDMT, NAME_PREDM, ID_SCLAD, TYPDOCM_PR, DATE_PREDM, KOLC_PREDM,"
+                      " SUM_PREDM, SUM_UCHET, SUM_ROZN, STND_UCHET, PARTIA, SROK, VOZVRAT_PR, KOLTREB_PR)"
+                      " VALUES (1, :n, :c, :w, :k, :d, :q, :a, :u, :a, :t, :lot, :term, :ret, :req)",
+                      {{"n", ++no}, {"c", code}, {"w", warehouse(1)}, {"k", QString::fromUtf8(l.kind)},
+                       {"d", QDateTime(l.date, QTime(9, 0))}, {"q", l.qty}, {"a", l.actual}, {"u", l.uch}, {"t", true},
+                       {"lot", l.lot}, {"term", l.term.isNull() ? QVariant() : QVariant(QDateTime(l.term.toDate(), QTime(0, 0)))},
+                       {"ret", l.isReturn}, {"req", l.requested}});
+    }
+    TMoveReportOptions options;
+    QStringList marked;
+    QString stampsGroup;
     bool canSeeUch = true;
     std::function<bool(int)> progress;
     std::function<void(const QVariantList &)> onRow;
@@ -152,10 +191,22 @@ TEST_P(MoveReportTest, OptionsChooseTheRows)
          {}, {"X100"}},
         {"whole packs", [](TMoveReportOptions &o) { o.SetFlag("CheckBoxFas_Kol", true); o.SetChoice("SortOtchet", 2); }, {},
          {"X10", "X100", "Y1"}},
+        {"the catalogue's marked goods replace the goods item",
+         [](TMoveReportOptions &o) { o.SetFlag("MultiArt", true); o.SetChoice("SortOtchet", 2); o.SetChoice("NDopOtbor", 0); },
+         [this] { menu.SetChecked("N43", true); values.Article = "X10"; values.ArticleExact = true; marked = {"Z'5", "Y1"}; },
+         {"Y1", "Z'5"}},
+        {"marks count only with the option",
+         [](TMoveReportOptions &o) { o.SetChoice("SortOtchet", 2); o.SetChoice("NDopOtbor", 0); },
+         [this] { menu.SetChecked("N43", true); values.Article = "X10"; values.ArticleExact = true; marked = {"Z'5"}; },
+         {"X10"}},
+        {"the option without marks keeps the goods item",
+         [](TMoveReportOptions &o) { o.SetFlag("MultiArt", true); o.SetChoice("NDopOtbor", 0); },
+         [this] { menu.SetChecked("N43", true); values.Article = "X10"; values.ArticleExact = true; }, {"X10"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         menu.SetChecked("N43", false);
+        marked.clear();
         if (c.filter)
             c.filter();
         const TMoveReportResult r = run(c.set);
@@ -166,6 +217,7 @@ TEST_P(MoveReportTest, OptionsChooseTheRows)
                 codes << cell(row, "Cod_Artic").toString();
         EXPECT_EQ(codes.join('|').toStdString(), c.codes.join('|').toStdString());
         EXPECT_FALSE(grandTotal(r.rows).isEmpty());
+        EXPECT_EQ(r.caption.contains(QStringLiteral(",Множ.отбор")), !marked.isEmpty() && c.codes.size() == 2);
     }
 }
 
@@ -178,11 +230,64 @@ TEST_P(MoveReportTest, WholePacksCountEveryPartOfAPack)
     const TMoveReportResult r = run([](TMoveReportOptions &o) { o.SetFlag("CheckBoxFas_Kol", true); });
     ASSERT_TRUE(r.ok) << r.message.toStdString();
     ASSERT_FALSE(r.rows.isEmpty());
-    const QVariantList &row = r.rows.first();
+    const QVariantList row = firstArticle(r.rows);
     // Opening 20 + 5 units in warehouses 1 and 2: 10 + 3 packs; before the period a 7-unit issue (4 packs).
     EXPECT_DOUBLE_EQ(num(row, "Nach_Kolch"), 13 - 4);
     EXPECT_DOUBLE_EQ(num(row, "Prih_Kolch"), 5); // 10 units
     EXPECT_DOUBLE_EQ(num(row, "Rash_Kolch"), 3); // 5 units
+}
+
+// Each group and named subgroup opens with a header row, set apart from the
+// rows before by an empty row; with totals only the group headers stay when
+// subgroups are summed under a group sort.
+TEST_P(MoveReportTest, HeadersOpenTheGroupsAndSubgroups)
+{
+    struct Case {
+        const char *what;
+        std::function<void(TMoveReportOptions &)> set;
+        QStringList outline; // headers by their text, "-" an empty row, "*" an article
+    };
+    const Case cases[] = {
+        {"by group with two subgroup levels", [](TMoveReportOptions &o) { o.SetChoice("spinedit1", 2); },
+         {"Гр.\"ЕДА\"", "-", "  Подгр1.\"Молочное\"", "*", "-", "    Подгр2.\"Сыр\"", "*", "-", "Гр.\"Напитки\"", "-",
+          "  Подгр1.\"Соки\"", "*"}},
+        {"totals only", [](TMoveReportOptions &o) { o.SetChoice("spinedit1", 2); o.SetFlag("CheckBoxItogi", true); },
+         {"Гр.\"ЕДА\"", "-", "Гр.\"Напитки\""}},
+        {"totals only without subgroups", [](TMoveReportOptions &o) {
+             o.SetFlag("CheckBoxPgroup", false);
+             o.SetFlag("CheckBoxItogi", true);
+         },
+         {}},
+        {"by supplier", [](TMoveReportOptions &o) { o.SetChoice("SortOtchet", 3); },
+         {"Поставщ.\"Бета\"", "*", "-", "Поставщ.\"Гамма\"", "*", "-", "Поставщ.\"Поставщик \"Альфа\"\"", "*"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const TMoveReportResult r = run(c.set);
+        ASSERT_TRUE(r.ok) << r.message.toStdString();
+        QStringList outline;
+        for (const QVariantList &row : r.rows) {
+            const QString name = cell(row, "Name_artic").toString();
+            if (isArticleRow(row))
+                outline << QStringLiteral("*");
+            else if (name == QString(199, QLatin1Char(' ')) + QLatin1Char('@'))
+                outline << QStringLiteral("-");
+            else if (name.endsWith(QStringLiteral("!_"))) {
+                EXPECT_EQ(name.size(), 200);
+                QString text = name.chopped(2);
+                while (text.endsWith(QLatin1Char(' ')))
+                    text.chop(1);
+                outline << text;
+            }
+        }
+        EXPECT_EQ(outline.join('|').toStdString(), c.outline.join('|').toStdString());
+    }
+    // Without the name column the header moves to the code column.
+    const TMoveReportResult r = run([](TMoveReportOptions &o) { o.SetFlag("Ntovar", false); });
+    ASSERT_TRUE(r.ok);
+    ASSERT_FALSE(r.rows.isEmpty());
+    EXPECT_EQ(cell(r.rows.first(), "Cod_Artic").toString().trimmed(), QStringLiteral("Гр.\"ЕДА\""));
+    EXPECT_EQ(cell(r.rows.first(), "Name_artic").toString(), QString(198, QLatin1Char(' ')) + QStringLiteral("!_"));
 }
 
 TEST(MoveReportPacks, ANegativeSizeIsPacksPerUnit)
@@ -222,8 +327,152 @@ TEST_P(MoveReportTest, ClosingQuantitiesSplitByPrice)
     });
     ASSERT_TRUE(r.ok) << r.message.toStdString();
     ASSERT_FALSE(r.rows.isEmpty());
-    EXPECT_EQ(cell(r.rows.first(), "konKolSumPartUchet").toString(), QStringLiteral("5*10.00руб-2*11.00руб"));
-    EXPECT_EQ(cell(r.rows.first(), "KonKolSumPartRozn").toString(), QStringLiteral("5*12.00руб-2*15.00руб"));
+    EXPECT_EQ(cell(firstArticle(r.rows), "konKolSumPartUchet").toString(), QStringLiteral("5*10.00руб-2*11.00руб"));
+    EXPECT_EQ(cell(firstArticle(r.rows), "KonKolSumPartRozn").toString(), QStringLiteral("5*12.00руб-2*15.00руб"));
+}
+
+// Two batches of K8: "A" (balance 6 at retail 15, accounting 10, opening
+// accounting 9; 2 received before the period, 3 issued and 1 returned by a
+// customer in it) and "b" (balance 4 at 16/11/11, 5 received). A line
+// without batch and term, and a bill, stay out of the batches.
+TEST_P(MoveReportTest, BatchRowsFollowTheirArticle)
+{
+    const QDate in(2026, 12, 2), before(2026, 11, 20);
+    replaceLines("K8", {{"П", before, 2, 20, 24, "A", QDate(2027, 3, 1)},
+                        {"Р", in, 3, 30, 45, "A", QDate(2027, 3, 1)},
+                        {"П", in, 1, 10, 15, "A", QDate(2027, 3, 1), true},
+                        {"П", in, 5, 55, 60, "b", {}},
+                        {"Р", in, 1, 10, 12, {}, {}},
+                        {"С", in, 100, 1000, 1000, "A", QDate(2027, 3, 1)}});
+    db().exec("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NAME_ARTIC, NACH_KOLCH, EDN_V_UPAK) VALUES ('K8', :w, 'Краска', 10, 2)",
+              {{"w", warehouse(1)}});
+    db().exec("INSERT INTO SCL_SROK (ARTICUL, ID_SCLAD, PARTIA, SROK, OSTATOK, OSTATOK_NEWPERIOD, N10, N3, N5, PPRIM)"
+              " VALUES ('K8', :w, 'A', :t, 0, 6, 15, 10, 9, 'Коробка'), ('K8', :w, 'b', NULL, 0, 4, 16, 11, 11, NULL)",
+              {{"w", warehouse(1)}, {"t", QDateTime(QDate(2027, 3, 1), QTime(0, 0))}});
+    menu.SetChecked("N43", true);
+    values.Article = "K8";
+    values.ArticleExact = true;
+    struct Case {
+        const char *what;
+        bool byLot; // the global filter's batch item on "A"
+        // Code, name, term; opening, receipts, issues, returns in, closing quantity; closing sum.
+        QList<std::tuple<QString, QString, QString, double, double, double, double, double, double>> rows;
+        double grandOpening, grandClosing;
+    };
+    const Case cases[] = {
+        {"every batch", false,
+         {{"K8", "Краска", "", 12, 6, 4, 1, 14, 0},
+          {" /A", "  Описание:Коробка", "  Срок:01.03.2027", 8, 0, 3, 1, 6, 54},
+          {" /b", "  Описание:", "", 4, 5, 0, 0, 9, 99}},
+         12, 14},
+        {"the batch filter takes the balances from the batches", true,
+         {{"K8", "Краска", "", 0, 1, 3, 1, 0, 0}, {" /A", "  Описание:Коробка", "  Срок:01.03.2027", 8, 0, 3, 1, 6, 54}},
+         8, 6},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        menu.SetChecked("NSelPartia", c.byLot);
+        values.Lot = "A";
+        values.LotExact = true;
+        const TMoveReportResult r = run([](TMoveReportOptions &o) {
+            o.SetFlag("CheckBoxpart", true);
+            o.SetChoice("SortOtchet", 2);
+            o.SetFlag("CheckBoxVozKol", true);
+        });
+        ASSERT_TRUE(r.ok) << r.message.toStdString();
+        ASSERT_GE(r.rows.size(), c.rows.size());
+        for (int i = 0; i < c.rows.size(); ++i) {
+            SCOPED_TRACE(i);
+            const QVariantList &row = r.rows[i];
+            const auto &[code, name, term, opening, receipts, issues, returnsIn, closing, closingSum] = c.rows[i];
+            EXPECT_EQ(cell(row, "Cod_Artic").toString(), code);
+            EXPECT_EQ(cell(row, "Name_artic").toString(), name);
+            EXPECT_EQ(cell(row, "OKDP_ARTIC").toString(), term);
+            EXPECT_DOUBLE_EQ(num(row, "Nach_Kolch"), opening);
+            EXPECT_DOUBLE_EQ(num(row, "Prih_Kolch"), receipts);
+            EXPECT_DOUBLE_EQ(num(row, "Rash_Kolch"), issues);
+            EXPECT_DOUBLE_EQ(num(row, "Prih_Vkol"), returnsIn);
+            EXPECT_DOUBLE_EQ(num(row, "Kon_Kolch"), closing);
+            if (i > 0) {
+                EXPECT_DOUBLE_EQ(num(row, "Kon_Sum"), closingSum);
+                EXPECT_EQ(cell(row, "Postavschik").toString(), code);
+                EXPECT_DOUBLE_EQ(num(row, "Fasovka"), 2);
+            }
+        }
+        // The first batch: margin on its issues, reference sums at its own prices.
+        const QVariantList &a = r.rows[1];
+        EXPECT_DOUBLE_EQ(num(a, "prcnttorgnadb"), 50);
+        EXPECT_DOUBLE_EQ(num(a, "KonSum_UCHET"), 60);
+        EXPECT_DOUBLE_EQ(num(a, "KonSum_OTPUCK"), 90);
+        EXPECT_DOUBLE_EQ(num(a, "Rash_KOL_vozvr"), 2);
+        EXPECT_DOUBLE_EQ(num(a, "kon_fas"), 3);
+        const QVariantList total = grandTotal(r.rows);
+        EXPECT_DOUBLE_EQ(num(total, "Nach_Kolch"), c.grandOpening);
+        EXPECT_DOUBLE_EQ(num(total, "Kon_Kolch"), c.grandClosing);
+    }
+}
+
+// Lines saved with their date alone, as documents save them: one on the
+// period's first day is in the period, one on the day before is in the
+// opening, one on the day after the period's last is in neither.
+TEST_P(MoveReportTest, ALineSavedOnThePeriodsFirstDayIsInThePeriod)
+{
+    replaceLines("K6", {});
+    const struct {
+        QDate date;
+        double qty;
+    } lines[] = {{QDate(2026, 11, 30), 1}, {QDate(2026, 12, 1), 10}, {QDate(2026, 12, 10), 100}, {QDate(2026, 12, 11), 1000}};
+    int no = 0;
+    for (const auto &l : lines)
+        db().exec("INSERT INTO SCL_MOVE (UNICUM_NUM, NUM_PREDMT, NAME_PREDM, ID_SCLAD, TYPDOCM_PR, DATE_PREDM, KOLC_PREDM,"
+                  " SUM_PREDM, SUM_UCHET, STND_UCHET) VALUES (1, :n, 'K6', :w, :k, :d, :q, 0, 0, :t)",
+                  {{"n", ++no}, {"w", warehouse(1)}, {"k", QStringLiteral("П")}, {"d", l.date}, {"q", l.qty}, {"t", true}});
+    db().exec("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NAME_ARTIC, NACH_KOLCH) VALUES ('K6', :w, 'Клей', 0)",
+              {{"w", warehouse(1)}});
+    menu.SetChecked("N43", true);
+    values.Article = "K6";
+    values.ArticleExact = true;
+    const TMoveReportResult r = run();
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    ASSERT_FALSE(r.rows.isEmpty());
+    EXPECT_DOUBLE_EQ(num(firstArticle(r.rows), "Nach_Kolch"), 1);
+    EXPECT_DOUBLE_EQ(num(firstArticle(r.rows), "Prih_Kolch"), 110);
+}
+
+// The stamps article issues what the lines of the stamps group ask for.
+TEST_P(MoveReportTest, StampsArticleIssuesTheStampsItsGroupAsksFor)
+{
+    replaceLines("K9", {{"П", QDate(2026, 12, 2), 10, 100, 100, {}, {}}});
+    db().exec("INSERT INTO SCL_MOVE (UNICUM_NUM, NUM_PREDMT, NAME_PREDM, ID_SCLAD, TYPDOCM_PR, DATE_PREDM, KOLC_PREDM,"
+              " SUM_PREDM, SUM_UCHET, STND_UCHET, KOLTREB_PR) VALUES"
+              " (2, 1, 'W1', :w, :r, :d, 1, 5, 5, :t, 3), (2, 2, 'W2', :w, :r, :d, 1, 5, 5, :t, 1),"
+              " (2, 3, 'W3', :w, :r, :d, 1, 5, 5, :t, 50)",
+              {{"w", warehouse(1)}, {"r", QStringLiteral("Р")}, {"d", QDateTime(QDate(2026, 12, 3), QTime(9, 0))}, {"t", true}});
+    db().exec("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NAME_ARTIC, NGROUP_TVR, NACH_KOLCH) VALUES"
+              " ('K9', :w, 'Марка', 'Прочее', 0), ('W1', :w, 'Вино', 'Вино', 0), ('W2', :w, 'Вино 2', 'Вино', 0),"
+              " ('W3', :w, 'Сок', 'Соки', 0)",
+              {{"w", warehouse(1)}});
+    TSaveConfig last = TSaveConfig::Create(DestWorkstation, QLatin1String(MoveReportLastSection));
+    TSaveConfig saved = TSaveConfig::Create(DestWorkstation, QLatin1String(MoveReportSavedSection));
+    last.EraseSection();
+    saved.EraseSection();
+    saved.WriteString("MARKI", "k9");
+    options.Load(last, saved, false, true);
+    const struct {
+        const char *group;
+        double issues;
+    } cases[] = {{"Вино", 4}, {"", 0}, {"Нет такой", 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.group);
+        stampsGroup = QString::fromUtf8(c.group);
+        const TMoveReportResult r = run([](TMoveReportOptions &o) { o.SetChoice("SortOtchet", 2); });
+        ASSERT_TRUE(r.ok) << r.message.toStdString();
+        ASSERT_FALSE(r.rows.isEmpty());
+        const QVariantList &k9 = r.rows.first();
+        ASSERT_EQ(cell(k9, "Cod_Artic").toString(), QStringLiteral("K9"));
+        EXPECT_DOUBLE_EQ(num(k9, "Rash_Kolch"), c.issues);
+        EXPECT_DOUBLE_EQ(num(k9, "Kon_Kolch"), 10 - c.issues);
+    }
 }
 
 TEST_P(MoveReportTest, ASellerNeverGetsAccountingMoney)
@@ -374,6 +623,19 @@ protected:
         SetDecimalsSettings(m_decimals);
         CompanyDbTest::TearDown();
     }
+    // Every article of one warehouse under the filter.
+    static TMoveReportRun warehouseRun(mrl::db::Database d, const TFilterMenuState &menu, const TOtborValues &values,
+                                       int warehouse)
+    {
+        TMoveReportRun run;
+        run.db = d;
+        run.inputs.dialect = &run.db.dialect();
+        run.inputs.menu = &menu;
+        run.inputs.values = &values;
+        run.inputs.warehouseIds = {QString::number(warehouse)};
+        run.options.SetChoice("NDopOtbor", 0);
+        return run;
+    }
     TDecimalsSettings m_decimals;
 };
 
@@ -389,13 +651,7 @@ TEST_P(MoveReportDemoTest, ClosingEqualsTheCatalogueStock)
     int checked = 0;
     while (w.next()) {
         const int warehouse = w.value(0).toInt();
-        TMoveReportRun run;
-        run.db = d;
-        run.inputs.dialect = &d.dialect();
-        run.inputs.menu = &menu;
-        run.inputs.values = &values;
-        run.inputs.warehouseIds = {QString::number(warehouse)};
-        run.options.SetChoice("NDopOtbor", 0);
+        TMoveReportRun run = warehouseRun(d, menu, values, warehouse);
         const TMoveReportResult r = RunMoveReport(run);
         ASSERT_TRUE(r.ok) << r.message.toStdString();
         for (const QVariantList &row : r.rows) {
@@ -414,6 +670,82 @@ TEST_P(MoveReportDemoTest, ClosingEqualsTheCatalogueStock)
         }
     }
     EXPECT_GT(checked, 10);
+}
+
+// A period inside the demo's lines, warehouse by warehouse: the opening is the
+// stock card's and the opening procedure's, and every currency line holds
+// its currency's sums of the lines.
+TEST_P(MoveReportDemoTest, OpeningsAndCurrencyLinesAgreeWithTheirOwnSums)
+{
+    mrl::db::Database d = db();
+    srv::FillDemoCompany(d, QDate(2026, 12, 17));
+    const QDate from(2026, 12, 10), to(2026, 12, 17);
+    TFilterMenuState menu;
+    TOtborValues values;
+    values.DateFrom = from;
+    values.DateTo = to;
+    const QVariantMap period = {{"f", QDateTime(from, QTime(0, 0))}, {"l", QDateTime(to.addDays(1), QTime(0, 0))}};
+    mrl::db::Query w(d, "SELECT DISTINCT ID_SCLAD FROM SCL_ARTC");
+    w.exec();
+    int openings = 0, currencyLines = 0;
+    while (w.next()) {
+        const int warehouse = w.value(0).toInt();
+        TMoveReportRun run = warehouseRun(d, menu, values, warehouse);
+        run.options.SetFlag("NValsum", true);
+        const TMoveReportResult r = RunMoveReport(run);
+        ASSERT_TRUE(r.ok) << r.message.toStdString();
+        for (const QVariantList &row : r.rows) {
+            const QString code = cell(row, "Cod_Artic").toString();
+            if (code.isEmpty() || code == QStringLiteral("ИТОГО") || code.startsWith(QLatin1Char('_')))
+                continue;
+            SCOPED_TRACE((code + QStringLiteral(" in ") + QString::number(warehouse)).toStdString());
+            const QString currency = cell(row, "Cod_valut").toString();
+            if (currency.isEmpty()) {
+                if (d.scalar("SELECT COUNT(*) FROM SCL_ARTC a JOIN TIP_TOVR t ON t.SIGNIFIC = a.TIP_TOVR"
+                             " WHERE a.COD_ARTIC = :c AND a.ID_SCLAD = :w AND t.SHOW_OSTATOK = :f",
+                             {{"c", code}, {"w", warehouse}, {"f", false}})
+                        .toInt() > 0)
+                    continue; // a purpose that shows no balance
+                EXPECT_NEAR(num(row, "Nach_Kolch"), srv::OpeningBalance(d, {code, {warehouse}, from}), 1e-6);
+                TFilterMenuState cardMenu;
+                cardMenu.SetChecked("N43", true);
+                TOtborValues cardValues = values;
+                cardValues.Article = code;
+                cardValues.ArticleExact = true;
+                TJournalFilterInputs in = run.inputs;
+                in.menu = &cardMenu;
+                in.values = &cardValues;
+                TCardTotals card;
+                ASSERT_TRUE(GetCardTotals(d, in, 6, TAccountedQuick::All, card));
+                EXPECT_NEAR(num(row, "Nach_Kolch"), card.opening, 1e-6);
+                ++openings;
+                continue;
+            }
+            QVariantMap p = period;
+            p.insert("c", code);
+            p.insert("w", warehouse);
+            mrl::db::Query sums(d, "SELECT TYPDOCM_PR, COD_VALUT, SUM(KOLC_PREDM), SUM(SUM_VALUT) FROM SCL_MOVE"
+                                   " WHERE NAME_PREDM = :c AND ID_SCLAD = :w AND DATE_PREDM >= :f AND DATE_PREDM < :l"
+                                   " GROUP BY TYPDOCM_PR, COD_VALUT");
+            sums.bindAll(p);
+            sums.exec();
+            double inQty = 0, inVal = 0, outVal = 0;
+            while (sums.next()) {
+                if (sums.value(1).toString().trimmed().toUpper() != currency)
+                    continue;
+                if (sums.value(0).toString() == QStringLiteral("П"))
+                    inQty += sums.value(2).toDouble(), inVal += sums.value(3).toDouble();
+                else if (sums.value(0).toString() == QStringLiteral("Р"))
+                    outVal += sums.value(3).toDouble();
+            }
+            EXPECT_NEAR(num(row, "Prih_Kolch"), inQty, 1e-6);
+            EXPECT_NEAR(num(row, "Prih_ValSum"), inVal, 0.006);
+            EXPECT_NEAR(num(row, "Rash_ValSum"), outVal, 0.006);
+            ++currencyLines;
+        }
+    }
+    EXPECT_GT(openings, 10);
+    EXPECT_GT(currencyLines, 1);
 }
 
 MAREL_DB_ENGINES(MoveReportDemoTest);

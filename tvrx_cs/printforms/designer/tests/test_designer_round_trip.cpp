@@ -1,0 +1,173 @@
+// Every built-in form opened in the designer and saved unchanged gives the
+// same bytes (binary) and the same text (text form); a form moved in the
+// window differs in that element's place only. And the print settings'
+// "Редактор форм" opening the entry's file.
+
+#include "tvrx_cs/printforms/designer/FormDesigner.h"
+#include "tvrx_cs/printforms/designer/PrintFormEditor.h"
+
+#include "platform/print/FormDocument.h"
+#include "platform/print/FormStream.h"
+#include "client/ConfigType.h"
+#include "client/SaveConfig.h"
+#include "clientui/GridColumns.h"
+#include "clientui/MessageDlg.h"
+#include "tvrx_cs/printforms/PrnSetupDialog.h"
+#include "tvrx_cs/printforms/ScladDocument.h"
+#include "tvrx_cs/printforms/model/PrintFormList.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace pr = mrl::print;
+using namespace tvrx;
+
+class DesignerRoundTripTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        pr::RegisterElementClasses();
+        SetMessageResponder([this](const TMessageRequest &r) {
+            messages << r.text;
+            return QMessageBox::No;
+        });
+        SetFunctionRightCheck([this](const QString &) { return mayDesign; });
+    }
+    void TearDown() override
+    {
+        SetDesignerActive(false);
+        SetMessageResponder({});
+        SetModalRunner({});
+        SetFunctionRightCheck({});
+    }
+    // The built-in forms, binary, as the program holds them.
+    static QStringList builtInForms()
+    {
+        QStringList out;
+        for (const QString &f : QDir(QStringLiteral(":/forms")).entryList(QDir::Files))
+            if (f.endsWith(QLatin1String(".rpt")))
+                out << f;
+        return out;
+    }
+    static QByteArray resource(const QString &file)
+    {
+        QFile f(QStringLiteral(":/forms/") + file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // The factory of the form's own root class (goods forms or plain ones).
+    static pr::DocumentFactory factoryOf(const QByteArray &bytes)
+    {
+        return SelectDocumentFactory(pr::readFormResource(bytes).className == "TScladDocument");
+    }
+    QStringList messages;
+    bool mayDesign = true;
+};
+
+TEST_F(DesignerRoundTripTest, EachBuiltInFormSavedUnchangedIsIdentical)
+{
+    const QStringList forms = builtInForms();
+    ASSERT_GE(forms.size(), 41);
+    for (const QString &file : forms) {
+        SCOPED_TRACE(file.toStdString());
+        const QByteArray bytes = resource(file);
+        const pr::DocumentFactoryScope factory(factoryOf(bytes));
+        const QByteArray header = pr::formResourceName(bytes);
+        TIFormDesigner binary(pr::LoadDesignDocument(bytes, true, file));
+        EXPECT_EQ(binary.document().save(true, header), bytes);
+        const QByteArray text = pr::formResourceToText(bytes);
+        TIFormDesigner textForm(pr::LoadDesignDocument(text, false, file));
+        EXPECT_EQ(textForm.document().save(false, {}), text);
+        EXPECT_FALSE(binary.modified());
+    }
+}
+
+TEST_F(DesignerRoundTripTest, AMovedElementChangesOnlyItsLeftAndTop)
+{
+    for (const QString &file : builtInForms()) {
+        SCOPED_TRACE(file.toStdString());
+        const pr::DocumentFactoryScope factory(factoryOf(resource(file)));
+        const QByteArray text = pr::formResourceToText(resource(file));
+        TIFormDesigner w(pr::LoadDesignDocument(text, false, file));
+        w.show();
+        // the first label of the form, dragged 17 right and 9 down: 16 and 8
+        pr::TProgLabel *label = nullptr;
+        for (pr::FormElement *e : w.document().allElements())
+            if ((label = qobject_cast<pr::TProgLabel *>(e)))
+                break;
+        ASSERT_TRUE(label);
+        QWidget *view = w.elementWidget(label);
+        ASSERT_TRUE(view);
+        const int left = label->Left, top = label->Top;
+        for (const auto &[type, pos, button, buttons] :
+             {std::tuple{QEvent::MouseButtonPress, QPoint(1, 1), Qt::LeftButton, Qt::MouseButtons(Qt::LeftButton)},
+              std::tuple{QEvent::MouseMove, QPoint(18, 10), Qt::NoButton, Qt::MouseButtons(Qt::LeftButton)},
+              std::tuple{QEvent::MouseButtonRelease, QPoint(18, 10), Qt::LeftButton, Qt::MouseButtons(Qt::NoButton)}}) {
+            QMouseEvent e(type, QPointF(pos), view->mapToGlobal(QPointF(pos)), button, buttons, Qt::NoModifier);
+            QApplication::sendEvent(view, &e);
+        }
+        EXPECT_EQ(label->Left, left + 16);
+        EXPECT_EQ(label->Top, top + 8);
+        const QStringList was = QString::fromUtf8(pr::formToText(pr::formFromText(text))).split('\n');
+        const QStringList now = QString::fromUtf8(w.document().save(false, {})).split('\n');
+        QStringList changed;
+        for (qsizetype i = 0; i < std::min(was.size(), now.size()); ++i)
+            if (was[i] != now[i])
+                changed << now[i].trimmed();
+        // a label without a stored Left or Top gets the line added
+        if (was.size() != now.size())
+            for (const QString &line : now)
+                if (!was.contains(line))
+                    changed << line.trimmed();
+        changed.removeDuplicates();
+        EXPECT_EQ(changed, (QStringList{QStringLiteral("Left = %1").arg(left + 16), QStringLiteral("Top = %1").arg(top + 8)}));
+        w.setModified(false);
+    }
+}
+
+TEST_F(DesignerRoundTripTest, ThePrintSettingsEditorOpensTheEntrysFileInTheDesigner)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    Config().clientFolder = dir.path();
+    const QString file = dir.filePath(QStringLiteral("INVOICE.txt"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(pr::formResourceToText(resource(QStringLiteral("NAKL1.rpt"))));
+    }
+    WritePrintFormList(QStringLiteral("Расх"), {TPrintFormEntry{QStringLiteral("Накладная"), file}});
+    for (const bool right : {false, true}) {
+        mayDesign = right;
+        bool prepared = false;
+        SetModalRunner([](QDialog &d) {
+            d.findChild<QPushButton *>(QStringLiteral("bnGenerator"))->click();
+            return d.result();
+        });
+        const bool viaDesigner = EditPrintSetup(PrintListSource::Entry, QStringLiteral("Расх"), 1, {},
+                                                [&prepared] {
+                                                    prepared = true;
+                                                    SetDesignerPrintContext(nullptr, nullptr, CreateScladDocument);
+                                                });
+        EXPECT_TRUE(prepared);
+        EXPECT_EQ(viaDesigner, right);
+        EXPECT_EQ(IsDesignerActive(), right);
+        TIFormDesigner *w = CurrentFormDesigner();
+        ASSERT_EQ(w != nullptr, right);
+        if (w) {
+            EXPECT_EQ(w->path(), file);
+            EXPECT_TRUE(qobject_cast<TScladDocument *>(&w->document())) << "the goods-document factory";
+        }
+    }
+}
+
+} // namespace
