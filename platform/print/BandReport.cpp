@@ -632,12 +632,15 @@ private:
         return out;
     }
 
+    // A listener may change an element's font at a band moment (a smaller
+    // font for a long number): the cached font follows the element's.
     const QFont &fontOf(const FormControl &c)
     {
+        const TFont *f = c.effectiveFont();
         auto it = m_fonts.find(&c);
-        if (it == m_fonts.end())
-            it = m_fonts.insert(&c, makeFont(c));
-        return *it;
+        if (it == m_fonts.end() || it->name != f->Name || it->height != f->Height || it->style != f->Style)
+            it = m_fonts.insert(&c, {f->Name, f->Height, f->Style, makeFont(c)});
+        return it->font;
     }
 
     QFont makeFont(const FormControl &c) const
@@ -844,7 +847,13 @@ private:
     LaidPage m_page; // the page being laid out
     // One font per control: the items of a page share it instead of each
     // carrying its own copy of the font's data.
-    QHash<const FormControl *, QFont> m_fonts;
+    struct CachedFont {
+        QString name;
+        int height;
+        QStringList style;
+        QFont font;
+    };
+    QHash<const FormControl *, CachedFont> m_fonts;
     qreal m_scale = 1;
     qreal m_left = 0, m_top = 0, m_right = 0, m_bottom = 0;
     qreal m_y = 0, m_limit = 0, m_pageTop = 0, m_columnTop = 0;

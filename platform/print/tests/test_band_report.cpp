@@ -455,6 +455,38 @@ TEST(BandReport, FormWithoutReportIsRefused)
     }
 }
 
+// A listener that sizes an element's font at the detail's moment, row by
+// row (a long number in a smaller font), is drawn in that font.
+TEST(BandReport, AFontChangedAtABandMomentIsTheOneDrawn)
+{
+    struct Sizer : pr::PrintEvents {
+        pr::FormControl *name = nullptr;
+        int next = 6;
+        bool beforeBand(pr::TQRBand &band) override
+        {
+            if (band.BandType == QLatin1String("rbDetail"))
+                name->font()->setSize(next++);
+            return true;
+        }
+    };
+    const QByteArray form = formText(bandText(QStringLiteral("Detail"), QStringLiteral("rbDetail"), 20,
+                                              dbText(QStringLiteral("Name"), 0, QStringLiteral("NAME"))));
+    Rendered r = render(form, goodsRows);
+    Sizer sizer;
+    sizer.name = qobject_cast<pr::FormControl *>(r.doc->findElement(QStringLiteral("Name")));
+    ASSERT_NE(sizer.name, nullptr);
+    sizer.name->ParentFont = false;
+    r.report->setEvents(&sizer);
+    r.report->layoutOnPage();
+    QList<int> sizes;
+    for (const pr::PageItem &item : r.report->pages().value(0).items)
+        if (item.kind == pr::PageItem::Text)
+            sizes << item.font.pixelSize();
+    ASSERT_EQ(sizes.size(), 5);
+    for (int i = 1; i < sizes.size(); ++i)
+        EXPECT_GT(sizes[i], sizes[i - 1]) << i;
+}
+
 TEST(BandReport, FontsAndMasks)
 {
     EXPECT_EQ(pr::BandReport::fontFamilyFor(QStringLiteral("arial")), QStringLiteral("Liberation Sans"));
