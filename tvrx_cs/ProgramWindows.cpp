@@ -34,6 +34,7 @@
 #include "tvrx_cs/printforms/genreports/GeneratedReportWindows.h"
 #include "tvrx_cs/reports/ReportWindow.h"
 #include "tvrx_cs/reports/vatbook/VatBookWindow.h"
+#include "tvrx_cs/reports/vatprint/VatBookActions.h"
 #include "tvrx_cs/settlement/OrgReportView.h"
 #include "tvrx_cs/printforms/books/BooksRegistration.h"
 
@@ -81,6 +82,7 @@ void RegisterProgramWindows()
     RegisterOlapReports();
     RegisterGeneratedReports();
     RegisterVatBookOperations();
+    SetVatBookActions({PrintVatBookAction, ExportVatBookAction, PrintSettingsVatBookAction, NumberVatBookAction});
 }
 
 } // namespace tvrx

@@ -251,6 +251,12 @@ QString TFNalBooks::layoutKey() const
     return m_book.isPurchase() ? QStringLiteral("BuyBook") : QStringLiteral("SaleBook");
 }
 
+void TFNalBooks::refreshRows()
+{
+    fill();
+    RestoreLayout();
+}
+
 void TFNalBooks::fill()
 {
     using mrl::data::FieldType;

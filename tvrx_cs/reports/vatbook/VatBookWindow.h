@@ -67,6 +67,10 @@ public:
     void RestoreLayout();
     mrl::ui::DataGrid *grid() const { return m_grid; }
 
+public slots:
+    // The rows again from the book, after its numbering changed them.
+    void refreshRows();
+
 protected:
     void done(int result) override;
 
