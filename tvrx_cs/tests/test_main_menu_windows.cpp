@@ -68,7 +68,7 @@ const QSet<QString> kKnownGaps = {
     // Reports.
     "NMiniPlat", "N125", "N_TiloNalog_Otchet", "NKoraNDS", "N159", "nRaschetOrgDoc", "NDOOD2",
     "NTorgNadbOpl", "NopltovarDat", "NOldDolg", "NPostavDolgRealiz", "NTombelo",
-    "NTombelo1", "NDebtRep", "execsmith", "NTovarOtchet", "NTovarotItog", "N128", "N129", "NOPLOTGRTOVAR",
+    "NTombelo1", "NDebtRep", "execsmith", "N128", "N129", "NOPLOTGRTOVAR",
     "NOPLOTGRTOVAR2", "NKASTOR0", "Nproduce_otc", "NMovCompl",
     "OtchPribVal", "VTROTCHETREITING", "NANZAP", "Nexod", "NQuessa", "NSaleAnPart", "NManZapas", "NBuyCnt",
     "N_ABC", "NABC_User",
