@@ -131,7 +131,9 @@ QList<QVariantList> TForm103::buildRows()
     for (const TGoodsReportRow &r : m_rows) {
         const bool f = r.hasFigures;
         const TGoodsReportFigures &v = r.figures;
-        out.append({r.prihRash, r.nn, r.nomDoc, r.dateDoc, r.debet, r.credit, r.orgName, goodsReportFigure(f, v.qty),
+        // A blank row carries only its part mark.
+        const QVariant nn = r.kind == TGoodsReportRowKind::Blank ? QVariant() : QVariant(r.nn);
+        out.append({r.prihRash, nn, r.nomDoc, r.dateDoc, r.debet, r.credit, r.orgName, goodsReportFigure(f, v.qty),
                     goodsReportFigure(f, v.accounting), goodsReportFigure(f, v.retail), goodsReportFigure(f, v.tareQty),
                     goodsReportFigure(f, v.tareSum), QVariant()});
     }
