@@ -11,6 +11,7 @@
 #include "server/documents/DemoSplitInvoice.h"
 #include "server/payments/DemoTaxInvoices.h"
 #include "server/reports/DemoMiniReports.h"
+#include "server/reports/DemoGoodsReport.h"
 #include "server/reports/DemoMovementReport.h"
 #include "server/reports/DemoOlapReports.h"
 #include "server/payments/DemoPayments.h"
@@ -526,6 +527,7 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     FillDemoMovementReport(db, ids.main, ids.second, today);
     FillDemoGroupBook(db);
     FillDemoOlapReports(db, ids.main, ids.second, today);
+    FillDemoGoodsReport(db, ids.retail, today);
     tx.commit();
 }
 
