@@ -96,4 +96,13 @@ TEST(GoodsReportPrint, TheFormHoldsTitleRowsAndDocumentCount)
         EXPECT_TRUE(marel::testing::MatchesGolden(QStringLiteral("torg29"), QString::fromLatin1(c.golden),
                                                   marel::testing::PdfLayoutText(pdf)));
     }
+
+    // No rows (a build that failed): the form still prints its title block.
+    TPrintTvrOtc empty(head, {});
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("empty.pdf"));
+    mrl::print::exportPdf(empty.report(), pdf);
+    const QString text = QString::fromUtf8(marel::testing::PdfLayoutText(pdf));
+    EXPECT_TRUE(text.contains(QStringLiteral("ТОВАРНЫЙ ОТЧЕТ №"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("0 документов"))) << text.toStdString();
 }
