@@ -13,6 +13,7 @@
 #include "server/taxes/DemoVatBooks.h"
 #include "server/reports/DemoMiniReports.h"
 #include "server/reports/DemoGoodsReports.h"
+#include "server/reports/DemoRetailGoodsReport.h"
 #include "server/reports/DemoMovementReport.h"
 #include "server/reports/DemoOlapReports.h"
 #include "server/payments/DemoPayments.h"
@@ -530,6 +531,7 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     FillDemoGroupBook(db);
     FillDemoOlapReports(db, ids.main, ids.second, today);
     FillDemoGoodsReports(db, ids.main, today);
+    FillDemoRetailGoodsReport(db, ids.retail, today);
     tx.commit();
 }
 

@@ -18,6 +18,7 @@
 #include "tvrx_cs/reports/CurrencyMovementWindow.h"
 #include "tvrx_cs/reports/DebtStatementWindow.h"
 #include "tvrx_cs/reports/GoodsPaymentWindow.h"
+#include "tvrx_cs/reports/GoodsReportWindow.h"
 #include "tvrx_cs/reports/SalesByPeriodsWindow.h"
 #include "tvrx_cs/shell/FilterCommands.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
@@ -32,6 +33,8 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 #include "platform/db/Query.h"
+#include "platform/print/BandReport.h"
+#include "platform/print/ReportPrinter.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/PivotGrid.h"
 #include "platform/office/testing/OutsideReader.h"
@@ -80,7 +83,7 @@ const QSet<QString> kKnownGaps = {
     // Reports.
     "NMiniPlat", "N125", "N_TiloNalog_Otchet", "NKoraNDS", "N159", "nRaschetOrgDoc",
     "NTorgNadbOpl", "NopltovarDat", "NOldDolg", "NPostavDolgRealiz", "NTombelo",
-    "NTombelo1", "NDebtRep", "execsmith", "NTovarOtchet", "NTovarotItog", "N128", "N129", "NOPLOTGRTOVAR",
+    "NTombelo1", "NDebtRep", "execsmith", "N128", "N129", "NOPLOTGRTOVAR",
     "NOPLOTGRTOVAR2", "NKASTOR0", "Nproduce_otc", "NMovCompl",
     "OtchPribVal", "VTROTCHETREITING", "NANZAP", "Nexod", "NQuessa", "NSaleAnPart", "NManZapas", "NBuyCnt",
     "N_ABC", "NABC_User",
@@ -590,6 +593,56 @@ TEST_P(MainMenuWindowsTest, SalesAndGoodsPaymentReportsFollowTheFilter)
     EXPECT_EQ(currency->table().fieldByName("name_artic").asString(), "Отсутствуют товары");
     TSelContrInform(4).clearClick();
     EXPECT_EQ(currency->table().rowCount(), all);
+    CloseAllChildWindows(form());
+}
+
+// The goods report opens on the demo company, prints its standard form with
+// the count of its documents, keeps its option; the protocol closes on its
+// total row.
+TEST_P(MainMenuWindowsTest, GoodsReportPrintsAndTheProtocolTotals)
+{
+    choose("NTovarOtchet");
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+    auto *report = qobject_cast<TForm103 *>(form().mdiArea()->activeSubWindow());
+    ASSERT_NE(report, nullptr);
+    mrl::data::DataSet &rows = report->table();
+    ASSERT_GT(rows.rowCount(), 8);
+    EXPECT_EQ(rows.rowView(0).value("OrgName").toString(), "ОСТАТОК НА: ");
+    EXPECT_EQ(rows.rowView(rows.rowCount() - 1).value("OrgName").toString(), "ОСТАТОК НА: ");
+    const int documents = GoodsReportDocumentCount(report->rows());
+    EXPECT_GT(documents, 0);
+
+    QStringList printed;
+    mrl::print::reportPrinter().setPreviewHandler([&](mrl::print::Report &r) {
+        r.layoutOnPage();
+        for (const mrl::print::LaidPage &page : dynamic_cast<mrl::print::BandReport &>(r).pages())
+            for (const mrl::print::PageItem &item : page.items)
+                printed << item.text;
+    });
+    report->numberEdit()->setText("15");
+    report->printMenu()->findChild<QAction *>("NSt")->trigger();
+    mrl::print::reportPrinter().setPreviewHandler({});
+    EXPECT_TRUE(printed.contains(QString::number(documents) + " документов")) << documents;
+    EXPECT_TRUE(printed.contains("15"));
+    EXPECT_TRUE(printed.contains("ТОВАРНЫЙ ОТЧЕТ №"));
+
+    report->actualSumItem()->setChecked(true);
+    report->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(TSaveConfig::Create(DestWorkstation, "TovarOtchet").ReadBool("Nfactrozn", false));
+
+    choose("NTovarotItog");
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+    auto *protocol = qobject_cast<TTvOtcItog *>(form().mdiArea()->activeSubWindow());
+    ASSERT_NE(protocol, nullptr);
+    mrl::data::DataSet &totals = protocol->table();
+    ASSERT_GE(totals.rowCount(), 2);
+    const mrl::data::RowView total = totals.rowView(totals.rowCount() - 1);
+    EXPECT_EQ(total.value("Sclad").toString(), "ИТОГО ПО СКЛАДАМ");
+    EXPECT_NEAR(total.value("ishod_ostrozn").toDouble(),
+                total.value("vhod_ostrozn").toDouble() + total.value("debetrozn").toDouble()
+                    - total.value("creditrozn").toDouble(),
+                1e-6);
     CloseAllChildWindows(form());
 }
 
