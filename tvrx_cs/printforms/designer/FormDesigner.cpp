@@ -21,6 +21,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QRubberBand>
 #include <QScrollArea>
@@ -340,13 +341,18 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override
     {
+        // one tile of the grid repeated: a page holds tens of thousands of dots
+        static const QPixmap tile = [] {
+            QPixmap t(DesignGrid, DesignGrid);
+            t.fill(Qt::white);
+            QPainter(&t).drawPoint(0, 0);
+            return t;
+        }();
         QPainter p(this);
+        // no dots on the page's own left and top edges
         p.fillRect(event->rect(), Qt::white);
-        p.setPen(Qt::black);
-        const QRect r = event->rect();
-        for (int x = (r.left() / DesignGrid + 1) * DesignGrid; x <= r.right(); x += DesignGrid)
-            for (int y = (r.top() / DesignGrid + 1) * DesignGrid; y <= r.bottom(); y += DesignGrid)
-                p.drawPoint(x, y);
+        p.setClipRect(event->rect() & rect().adjusted(1, 1, 0, 0));
+        p.fillRect(event->rect(), QBrush(tile));
     }
 };
 

@@ -18,6 +18,7 @@
 #include "platform/ui/WidgetServices.h"
 
 #include <QApplication>
+#include <QLayout>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMenuBar>
@@ -109,6 +110,18 @@ inline void FollowCurrentDesigner(TIFormDesigner *designer)
                                                                                    : DesignerMainWindow();
     KeepDesignerToolOver(s->inspector, owner);
     KeepDesignerToolOver(ToolPalette(), owner);
+    // a design window of its own carries the designer's menu too: the main
+    // window's is out of reach behind a modal dialog
+    if (designer && owner == designer && s->inspector && designer->layout()) {
+        auto *bar = designer->findChild<QMenuBar *>(QStringLiteral("DesignerMenu"), Qt::FindDirectChildrenOnly);
+        if (!bar) {
+            bar = new QMenuBar(designer);
+            bar->setObjectName(QStringLiteral("DesignerMenu"));
+            designer->layout()->setMenuBar(bar);
+        }
+        if (bar->actions().isEmpty())
+            bar->addActions(s->inspector->menu()->actions());
+    }
     if (s->connected)
         QObject::disconnect(s->connected, nullptr, &s->manager, nullptr);
     s->connected = designer;
