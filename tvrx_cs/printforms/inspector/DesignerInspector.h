@@ -118,9 +118,17 @@ inline void FollowCurrentDesigner(TIFormDesigner *designer)
             bar = new QMenuBar(designer);
             bar->setObjectName(QStringLiteral("DesignerMenu"));
             designer->layout()->setMenuBar(bar);
+            bar->show();
         }
-        if (bar->actions().isEmpty())
-            bar->addActions(s->inspector->menu()->actions());
+        if (bar->actions().isEmpty()) {
+            // the "Генератор" the main window's menu took in, else the inspector's own
+            QList<QAction *> items = s->inspector->menu()->actions();
+            if (auto *main = qobject_cast<QMainWindow *>(DesignerMainWindow()); main && main->menuWidget())
+                for (QAction *a : main->menuWidget()->actions())
+                    if (a->menu() && a->text() == QStringLiteral("Генератор"))
+                        items = {a};
+            bar->addActions(items);
+        }
     }
     if (s->connected)
         QObject::disconnect(s->connected, nullptr, &s->manager, nullptr);

@@ -123,6 +123,7 @@ TEST_F(DesignerInspectorTest, ThePaletteAndTheInspectorWorkOnTheCurrentWindow)
 TEST_F(DesignerInspectorTest, AWindowOfItsOwnTakesTheToolsAndTheMenu)
 {
     QMainWindow main;
+    main.menuBar()->addMenu(QStringLiteral("Ввод"));
     main.show();
     window = OpenDesignDocument(pr::LoadDesignDocument("object TIDesignForm\n  Width = 320\n  Height = 200\n"
                                                        "  object QuickReport1: TQuickReport\n  end\nend\n",
@@ -136,6 +137,7 @@ TEST_F(DesignerInspectorTest, AWindowOfItsOwnTakesTheToolsAndTheMenu)
     EXPECT_TRUE(inspector->isWindow());
     const auto *bar = window->findChild<QMenuBar *>(QStringLiteral("DesignerMenu"));
     ASSERT_TRUE(bar);
+    EXPECT_TRUE(bar->isVisible());
     ASSERT_FALSE(bar->actions().isEmpty());
     EXPECT_EQ(bar->actions().first()->text(), "Генератор");
 
