@@ -3,7 +3,7 @@
 //
 // The form: 10 bands of 45 labels each, a report, 20 queries with their
 // data sources and 19 more shapes (500 elements), as a binary template in
-// memory. Times are the best of five runs, offscreen unless
+// memory. Times are the best of twenty runs (steadier on a busy machine), offscreen unless
 // QT_QPA_PLATFORM says otherwise; both write into a temporary folder:
 //
 //   designer  the document loaded for editing, its design window built and
@@ -79,7 +79,7 @@ int main(int argc, char **argv)
     int elements = 0;
     const auto best = [](const std::function<void()> &run) {
         double t = 1e30;
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < 20; ++i) {
             QElapsedTimer timer;
             timer.start();
             run();

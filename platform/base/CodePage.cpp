@@ -4,6 +4,7 @@
 
 #include <QStringDecoder>
 
+#include <array>
 #include <bitset>
 
 namespace mrl::codepage {
@@ -13,11 +14,45 @@ namespace {
 constexpr char Cp1251[] = "windows-1251";
 constexpr char Cp866[] = "IBM866";
 
-QString decode(const char *codePage, const QByteArray &bytes)
+QString decodeWithConverter(const char *codePage, const QByteArray &bytes)
 {
     QStringDecoder decoder(codePage);
     Q_ASSERT(decoder.isValid());
     return decoder.decode(bytes);
+}
+
+// A single-byte code page as the character of each byte, read once: making
+// a converter costs more than decoding a whole form's texts.
+struct ByteDecodeTable {
+    std::array<char16_t, 256> chars{};
+    bool valid = true; // every byte is one UTF-16 unit
+};
+
+ByteDecodeTable byteDecodeTable(const char *codePage)
+{
+    ByteDecodeTable t;
+    for (int i = 0; i < 256; ++i) {
+        const QString c = decodeWithConverter(codePage, QByteArray(1, char(i)));
+        if (c.size() != 1)
+            t.valid = false;
+        else
+            t.chars[size_t(i)] = c.at(0).unicode();
+    }
+    return t;
+}
+
+QString decode(const char *codePage, const QByteArray &bytes)
+{
+    static const ByteDecodeTable cp1251 = byteDecodeTable(Cp1251);
+    static const ByteDecodeTable cp866 = byteDecodeTable(Cp866);
+    const ByteDecodeTable &t = qstrcmp(codePage, Cp1251) == 0 ? cp1251 : cp866;
+    if (!t.valid)
+        return decodeWithConverter(codePage, bytes);
+    QString out(bytes.size(), Qt::Uninitialized);
+    QChar *to = out.data();
+    for (const char b : bytes)
+        *to++ = QChar(t.chars[uchar(b)]);
+    return out;
 }
 
 // Which UTF-16 units are characters of Windows-1251.
@@ -28,7 +63,7 @@ bool inCp1251(char16_t c)
         QByteArray all(256, '\0');
         for (int i = 0; i < 256; ++i)
             all[i] = char(i);
-        for (const QChar c : decode(Cp1251, all))
+        for (const QChar c : decodeWithConverter(Cp1251, all))
             t.set(c.unicode());
         return t;
     }();

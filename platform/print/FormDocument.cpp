@@ -121,23 +121,72 @@ QMetaProperty formFindProperty(const QObject *object, const QByteArray &name)
     return mrl::FindPropertyNoCase(object, name);
 }
 
+// How a path resolves on one class: for each step the class it is read on
+// and the property's index there (-1 on the last: the class has none).
+struct FormPathStep {
+    const QMetaObject *meta;
+    int index;
+};
+using FormPathPlan = QList<FormPathStep>;
+
 // The object and property a path names: "Font.Style" is Style of Font.
-FormPropertyRef formResolvePath(QObject *element, const QByteArray &path)
+// Empty Plan when the answer depends on the values met (a sub-object unset).
+FormPropertyRef formResolvePathOnce(QObject *element, const QByteArray &path, FormPathPlan &plan)
 {
     const QList<QByteArray> parts = path.split('.');
     QObject *target = element;
+    FormPathPlan steps;
     for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
         const QMetaProperty p = formFindProperty(target, parts[i]);
-        if (!p.isValid() || !(p.metaType().flags() & QMetaType::PointerToQObject) || p.isWritable())
+        steps.append({target->metaObject(), p.isValid() ? p.propertyIndex() : -1});
+        if (!p.isValid() || !(p.metaType().flags() & QMetaType::PointerToQObject) || p.isWritable()) {
+            steps.last().index = -1;
+            plan = steps;
             return {};
+        }
         target = p.read(target).value<QObject *>();
         if (!qobject_cast<FormPart *>(target))
             return {};
     }
     const QMetaProperty p = formFindProperty(target, parts.last());
-    if (!p.isValid() || !p.isWritable())
+    steps.append({target->metaObject(), p.isValid() && p.isWritable() ? p.propertyIndex() : -1});
+    plan = steps;
+    if (steps.last().index < 0)
         return {};
     return {target, p};
+}
+
+// The same, its plan kept per class and spelling: a form names the same few
+// paths on hundreds of elements.
+FormPropertyRef formResolvePath(QObject *element, const QByteArray &path)
+{
+    thread_local QHash<const QMetaObject *, QHash<QByteArray, FormPathPlan>> plans;
+    QHash<QByteArray, FormPathPlan> &byPath = plans[element->metaObject()];
+    const auto it = byPath.constFind(path);
+    if (it == byPath.cend()) {
+        FormPathPlan plan;
+        const FormPropertyRef ref = formResolvePathOnce(element, path, plan);
+        if (!plan.isEmpty())
+            byPath.insert(path, plan);
+        return ref;
+    }
+    QObject *target = element;
+    for (qsizetype i = 0; i < it->size(); ++i) {
+        const FormPathStep &step = it->at(i);
+        if (target->metaObject() != step.meta) { // another class behind a sub-object
+            FormPathPlan ignored;
+            return formResolvePathOnce(element, path, ignored);
+        }
+        if (step.index < 0)
+            return {};
+        const QMetaProperty p = step.meta->property(step.index);
+        if (i + 1 == it->size())
+            return {target, p};
+        target = p.read(target).value<QObject *>();
+        if (!qobject_cast<FormPart *>(target))
+            return {};
+    }
+    return {};
 }
 
 bool formIsReference(const QMetaProperty &p) { return (p.metaType().flags() & QMetaType::PointerToQObject) != 0; }
@@ -312,12 +361,22 @@ const QList<FormPropertyStep> &formPlan(const QMetaObject *meta)
 void formEachProperty(QObject *object,
                       const std::function<void(const FormPropertyStep &, QObject *, const QMetaProperty &)> &visit)
 {
+    // a sub-object's properties follow one another in the plan: it is read once for them
+    const QList<int> *lastParts = nullptr;
+    QObject *lastTarget = nullptr;
     for (const FormPropertyStep &step : formPlan(object->metaObject())) {
         QObject *target = object;
-        for (int part : step.parts) {
-            target = target->metaObject()->property(part).read(target).value<QObject *>();
-            if (!target)
-                break;
+        if (!step.parts.isEmpty()) {
+            if (!lastParts || *lastParts != step.parts) {
+                lastParts = &step.parts;
+                lastTarget = object;
+                for (int part : step.parts) {
+                    lastTarget = lastTarget->metaObject()->property(part).read(lastTarget).value<QObject *>();
+                    if (!lastTarget)
+                        break;
+                }
+            }
+            target = lastTarget;
         }
         if (target)
             visit(step, target, target->metaObject()->property(step.index));
@@ -489,8 +548,14 @@ private:
 
     void resolve()
     {
+        // the document's names once, first of a spelling wins as in findElement
+        QHash<QString, FormElement *> byName;
+        if (!m_pending.isEmpty())
+            for (FormElement *e : m_doc.allElements())
+                if (const QString key = e->objectName().toCaseFolded(); !key.isEmpty() && !byName.contains(key))
+                    byName.insert(key, e);
         for (const FormPendingReference &r : m_pending) {
-            FormElement *target = m_doc.findElement(r.name);
+            FormElement *target = byName.value(r.name.toCaseFolded());
             if (!target)
                 target = m_outside(r.name);
             if (!target)
@@ -513,7 +578,9 @@ FormObject formRecordOf(const FormElement &e)
     FormObject record = e.stored;
     record.className = e.className();
     record.name = codepage::toCp1251(e.objectName());
-    for (FormProperty &p : record.properties) {
+    // the stored list is shared with the element's and copied only when a value changed
+    for (qsizetype i = 0; i < record.properties.size(); ++i) {
+        const FormProperty &p = std::as_const(record.properties)[i];
         const FormPropertyRef ref = formResolvePath(const_cast<FormElement *>(&e), p.name);
         if (!ref.known())
             continue;
@@ -524,17 +591,18 @@ FormObject formRecordOf(const FormElement &e)
             // the stream's spelling stays while the reference is the same
             if (name.compare(was.toString(), Qt::CaseInsensitive) == 0)
                 continue;
+            FormValue &value = record.properties[i].value;
             if (target)
-                p.value = FormValue::ofIdent(name.toLatin1());
+                value = FormValue::ofIdent(name.toLatin1());
             else
-                p.value = FormValue{};
+                value = FormValue{};
             if (!target)
-                p.value.type = FormValueType::Nil;
+                value.type = FormValueType::Nil;
             continue;
         }
         const QVariant now = ref.property.read(ref.target);
         if (now != was)
-            p.value = formFromVariant(now, p.value);
+            record.properties[i].value = formFromVariant(now, p.value);
     }
     const QHash<QByteArray, QVariant> *defaults = formHasClassDefaults(e) ? formClassDefaults(e) : nullptr;
     formEachProperty(const_cast<FormElement *>(&e), [&e, &record, defaults](const FormPropertyStep &step,

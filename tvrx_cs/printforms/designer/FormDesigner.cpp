@@ -21,6 +21,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QRubberBand>
 #include <QScrollArea>
@@ -340,13 +341,18 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override
     {
+        // one tile of the grid repeated: a page holds tens of thousands of dots
+        static const QPixmap tile = [] {
+            QPixmap t(DesignGrid, DesignGrid);
+            t.fill(Qt::white);
+            QPainter(&t).drawPoint(0, 0);
+            return t;
+        }();
         QPainter p(this);
+        // no dots on the page's own left and top edges
         p.fillRect(event->rect(), Qt::white);
-        p.setPen(Qt::black);
-        const QRect r = event->rect();
-        for (int x = (r.left() / DesignGrid + 1) * DesignGrid; x <= r.right(); x += DesignGrid)
-            for (int y = (r.top() / DesignGrid + 1) * DesignGrid; y <= r.bottom(); y += DesignGrid)
-                p.drawPoint(x, y);
+        p.setClipRect(event->rect() & rect().adjusted(1, 1, 0, 0));
+        p.fillRect(event->rect(), QBrush(tile));
     }
 };
 
@@ -394,6 +400,7 @@ struct TIFormDesigner::Private {
     pr::DocumentFactory printFactory;
     std::shared_ptr<void> printOwner;
     bool closing = false;
+    SaveHook saveHook;
 
     QWidget *viewOf(const pr::FormElement *e) const { return views.value(const_cast<pr::FormElement *>(e)); }
     pr::FormElement *elementOf(QObject *widget) const
@@ -974,8 +981,20 @@ void TIFormDesigner::closeEvent(QCloseEvent *event)
 
 // ---- saving and previewing
 
+void TIFormDesigner::setSaveHook(SaveHook hook) { d->saveHook = std::move(hook); }
+
 bool TIFormDesigner::save(bool askName)
 {
+    if (d->saveHook && !askName) {
+        try {
+            d->saveHook(*d->document);
+        } catch (const mrl::Error &e) {
+            ShowError(e.message());
+            return false;
+        }
+        setModified(false);
+        return true;
+    }
     QString target = path();
     if (target.isEmpty() || askName) {
         QFileDialog dialog(this, QString(), target);
@@ -996,6 +1015,7 @@ bool TIFormDesigner::save(bool askName)
         ShowError(e.message());
         return false;
     }
+    d->saveHook = {};
     setWindowTitle(d->document->windowCaption());
     setModified(false);
     return true;
@@ -1076,6 +1096,18 @@ TIFormDesigner *OpenDesignDocumentFile(const QString &path, QWidget *parent)
         ShowError(e.message());
         return nullptr;
     }
+}
+
+TIFormDesigner *OpenDesignDocument(std::unique_ptr<pr::TIDesignForm> document, QWidget *owner)
+{
+    if (!document || !SetDesignerActive(true))
+        return nullptr;
+    // a window of its own over its owner, so it answers over a modal dialog
+    auto *designer = new TIFormDesigner(std::move(document), owner);
+    designer->setWindowFlags(Qt::Window);
+    designer->show();
+    designer->makeCurrent();
+    return designer;
 }
 
 bool OpenPrintFormEditor(const TNacladnay *document, mrl::data::DataSet *lines, pr::DocumentFactory factory,

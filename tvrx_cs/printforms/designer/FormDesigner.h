@@ -69,6 +69,13 @@ public:
     // was written (a cancelled dialog, a failed write; the message shown).
     bool save(bool askName);
 
+    // Where "Сохранить" writes a document kept elsewhere than in a template
+    // file (a report of the database): the hook stores it or raises
+    // mrl::Error (the message shown, the form stays modified). "Сохранить
+    // как" still writes a file, which the window then belongs to.
+    using SaveHook = std::function<void(mrl::print::TIDesignForm &document)>;
+    void setSaveHook(SaveHook hook);
+
     // The context menu's items for the selection (none for the document):
     // "Проверка синтаксиса" for a scripted report, "Просмотр отчета" for a
     // report, then the two ordering items; runContextItem() runs one.
@@ -160,5 +167,8 @@ FormDesignerEvents &DesignerEvents();
 // or the template did not load (the message shown).
 TIFormDesigner *NewDesignDocument(QWidget *parent = nullptr);
 TIFormDesigner *OpenDesignDocumentFile(const QString &path, QWidget *parent = nullptr);
+// A document loaded for editing elsewhere (a report of the database), in a
+// window of its own over Owner (usable while Owner is a modal dialog).
+TIFormDesigner *OpenDesignDocument(std::unique_ptr<mrl::print::TIDesignForm> document, QWidget *owner = nullptr);
 
 } // namespace tvrx

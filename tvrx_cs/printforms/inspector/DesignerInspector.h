@@ -18,7 +18,9 @@
 #include "platform/ui/WidgetServices.h"
 
 #include <QApplication>
+#include <QLayout>
 #include <QMainWindow>
+#include <QMdiArea>
 #include <QMenuBar>
 #include <QPointer>
 
@@ -75,11 +77,59 @@ inline TDesignerInspectorState *&DesignerInspectorState()
     return state;
 }
 
+inline QWidget *DesignerMainWindow()
+{
+    QWidget *main = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (qobject_cast<QMainWindow *>(w))
+            main = w;
+    return main;
+}
+
+// The inspector and the palette belong to the window the current design
+// window sits in: a design window of its own over a modal dialog would
+// otherwise leave them blocked behind that dialog.
+inline void KeepDesignerToolOver(QWidget *tool, QWidget *owner)
+{
+    if (!tool || tool->parentWidget() == owner)
+        return;
+    const QPoint pos = tool->pos();
+    const bool shown = tool->isVisible();
+    tool->setParent(owner, tool->windowFlags());
+    tool->move(pos);
+    if (shown)
+        tool->show();
+}
+
 inline void FollowCurrentDesigner(TIFormDesigner *designer)
 {
     TDesignerInspectorState *s = DesignerInspectorState();
     if (!s)
         return;
+    QWidget *owner = designer && !qobject_cast<QMainWindow *>(designer->window()) ? designer->window()
+                                                                                   : DesignerMainWindow();
+    KeepDesignerToolOver(s->inspector, owner);
+    KeepDesignerToolOver(ToolPalette(), owner);
+    // a design window of its own carries the designer's menu too: the main
+    // window's is out of reach behind a modal dialog
+    if (designer && owner == designer && s->inspector && designer->layout()) {
+        auto *bar = designer->findChild<QMenuBar *>(QStringLiteral("DesignerMenu"), Qt::FindDirectChildrenOnly);
+        if (!bar) {
+            bar = new QMenuBar(designer);
+            bar->setObjectName(QStringLiteral("DesignerMenu"));
+            designer->layout()->setMenuBar(bar);
+            bar->show();
+        }
+        if (bar->actions().isEmpty()) {
+            // the "Генератор" the main window's menu took in, else the inspector's own
+            QList<QAction *> items = s->inspector->menu()->actions();
+            if (auto *main = qobject_cast<QMainWindow *>(DesignerMainWindow()); main && main->menuWidget())
+                for (QAction *a : main->menuWidget()->actions())
+                    if (a->menu() && a->text() == QStringLiteral("Генератор"))
+                        items = {a};
+            bar->addActions(items);
+        }
+    }
     if (s->connected)
         QObject::disconnect(s->connected, nullptr, &s->manager, nullptr);
     s->connected = designer;
@@ -106,13 +156,15 @@ inline void SwitchDesignerInspector(bool active)
     TDesignerInspectorState *&s = DesignerInspectorState();
     if (active && !s) {
         s = new TDesignerInspectorState;
-        QWidget *main = nullptr;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<QMainWindow *>(w))
-                main = w;
+        QWidget *main = DesignerMainWindow();
         s->inspector = new TObjectInspector(s->host, s->manager, main);
-        if (main)
-            s->inspector->move(main->mapToGlobal(QPoint(0, 0)));
+        // at the top left of the main window's client area, under its menu
+        if (auto *frame = qobject_cast<QMainWindow *>(main)) {
+            QWidget *client = frame->findChild<QMdiArea *>();
+            if (!client)
+                client = frame->centralWidget() ? frame->centralWidget() : frame;
+            s->inspector->move(client->mapToGlobal(QPoint(0, 0)));
+        }
         mrl::ui::MergeIntoMainMenu(s->inspector->menu());
         s->inspector->show();
         TToolPallete *palette = CreateToolPalette();

@@ -351,7 +351,18 @@ void TObjectInspector::closeEvent(QCloseEvent *event)
     // closing hides it; the designer stays on
     event->ignore();
     hide();
+}
+
+void TObjectInspector::showEvent(QShowEvent *event)
+{
+    d->inspectorItem->setChecked(true);
+    QWidget::showEvent(event);
+}
+
+void TObjectInspector::hideEvent(QHideEvent *event)
+{
     d->inspectorItem->setChecked(false);
+    QWidget::hideEvent(event);
 }
 
 // ---- showing -----------------------------------------------------------------------
@@ -772,7 +783,6 @@ void TObjectInspector::menuCommand(int tag)
             break;
         case 21:
             setVisible(!isVisible());
-            d->inspectorItem->setChecked(isVisible());
             break;
         default:
             break;

@@ -83,6 +83,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // the menu item's check mark follows the window however it is shown
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

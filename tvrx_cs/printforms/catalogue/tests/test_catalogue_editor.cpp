@@ -8,23 +8,28 @@
 #include "tvrx_cs/printforms/catalogue/model/DemoStoredReports.h"
 
 #include "client/ReportCatalogue.h"
+#include "clientui/GridColumns.h"
 #include "clientui/MenuItemRights.h"
 #include "clientui/MessageDlg.h"
 #include "clientui/SelectFromList.h"
 #include "platform/base/Errors.h"
 #include "platform/db/ReportData.h"
 #include "platform/print/BandReport.h"
+#include "platform/print/FormDocument.h"
+#include "platform/print/FormElements.h"
 #include "tvrx_cs/printforms/PrintForms.h"
 #include "platform/print/StoredReport.h"
 #include "server/DemoCompany.h"
 #include "server/ProcedureRegistry.h"
 #include "testing/CompanyDb.h"
 #include "testing/QStringPrinter.h"
+#include "tvrx_cs/printforms/designer/FormDesigner.h"
 
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 namespace tvrx {
@@ -306,6 +311,61 @@ TEST_P(CatalogueEditorTest, ARowGoneMeanwhileIsAMessage)
     form->RepTreeView()->setCurrentItem(gone);
     EXPECT_THROW(form->DropOnFolder(form->RepTreeView(), fresh), mrl::Error);
     EXPECT_EQ(gone->parent(), form->RepTreeView()->topLevelItem(0)) << "the node stays where it was";
+}
+
+// "Редактировать форму": the stored report in the designer; its save goes
+// back into FR_REPORTS, a failed one keeps the window modified.
+TEST_P(CatalogueEditorTest, AStoredReportIsDesignedAndSavedBackIntoTheCatalogue)
+{
+    bool mayDesign = false;
+    const TFunctionRightCheck rights =
+        SetFunctionRightCheck([&mayDesign](const QString &f) { return f != QLatin1String("use_designer") || mayDesign; });
+    const auto restore = qScopeGuard([&] {
+        SetDesignerActive(false);
+        SetFunctionRightCheck(rights);
+    });
+    // a copy of a demo report, which no menu names
+    const QByteArray before = TReportCatalogue(db(), {}, true).ReadReport(2).data;
+    const int report = edit->NewReport(rowsOf("SELECT IDNODE FROM FR_REPORTS WHERE IDREPORT = 2").toInt());
+    edit->SetReportData(report, before);
+    EXPECT_EQ(OpenStoredReportDesigner(*edit, report, "Список организаций"), nullptr) << "no right, nothing opens";
+    EXPECT_FALSE(IsDesignerActive());
+
+    mayDesign = true;
+    TIFormDesigner *designer = OpenStoredReportDesigner(*edit, report, "Список организаций");
+    ASSERT_NE(designer, nullptr);
+    EXPECT_EQ(designer->windowTitle(), "Список организаций");
+    EXPECT_TRUE(designer->isWindow()) << "usable over the modal catalogue editor";
+    mrl::print::FormControl *moved = nullptr;
+    for (mrl::print::FormElement *e : designer->document().allElements())
+        if (auto *c = qobject_cast<mrl::print::FormControl *>(e); c && designer->elementWidget(c) && !moved)
+            moved = c;
+    ASSERT_NE(moved, nullptr);
+    const QString name = moved->objectName();
+    const int left = moved->Left;
+    moved->Left = left + 8;
+    designer->elementChanged(moved);
+    ASSERT_TRUE(designer->modified());
+    EXPECT_TRUE(designer->save(false));
+    EXPECT_FALSE(designer->modified());
+    EXPECT_TRUE(designer->path().isEmpty()) << "no file is written";
+
+    TFReportForm stored;
+    stored.Load(TReportCatalogue(db(), {}, true).ReadReport(report));
+    const auto *read = qobject_cast<mrl::print::FormControl *>(stored.Document().findElement(name));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->Left, left + 8);
+    EXPECT_NE(TReportCatalogue(db(), {}, true).ReadReport(report).data, before);
+
+    // The row went away meanwhile: the message, and the form stays modified.
+    db().exec("DELETE FROM FR_REPORTS WHERE IDREPORT = :r", mrl::db::Params{{"r", report}});
+    messages.clear();
+    designer->setModified(true);
+    EXPECT_FALSE(designer->save(false));
+    EXPECT_EQ(messages, QStringList({"Указан код несуществующего отчета"}));
+    EXPECT_TRUE(designer->modified());
+    designer->setModified(false);
+    delete designer;
 }
 
 MAREL_DB_ENGINES(CatalogueEditorTest);

@@ -14,6 +14,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QSpinBox>
@@ -113,6 +115,36 @@ TEST_F(DesignerInspectorTest, ThePaletteAndTheInspectorWorkOnTheCurrentWindow)
     EXPECT_FALSE(IsDesignerActive());
     EXPECT_FALSE(ToolPalette());
     EXPECT_FALSE(DesignerInspectorState());
+}
+
+// A design window of its own (a stored report over the modal catalogue
+// editor) keeps the inspector and the palette over it and carries the
+// designer's menu; when it goes they return to the main window.
+TEST_F(DesignerInspectorTest, AWindowOfItsOwnTakesTheToolsAndTheMenu)
+{
+    QMainWindow main;
+    main.menuBar()->addMenu(QStringLiteral("Ввод"));
+    main.show();
+    window = OpenDesignDocument(pr::LoadDesignDocument("object TIDesignForm\n  Width = 320\n  Height = 200\n"
+                                                       "  object QuickReport1: TQuickReport\n  end\nend\n",
+                                                       false));
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(window->isWindow());
+    TObjectInspector *inspector = DesignerInspectorState()->inspector;
+    ASSERT_TRUE(inspector && ToolPalette());
+    EXPECT_EQ(inspector->parentWidget(), window.data());
+    EXPECT_EQ(ToolPalette()->parentWidget(), window.data());
+    EXPECT_TRUE(inspector->isWindow());
+    const auto *bar = window->findChild<QMenuBar *>(QStringLiteral("DesignerMenu"));
+    ASSERT_TRUE(bar);
+    EXPECT_TRUE(bar->isVisible());
+    ASSERT_FALSE(bar->actions().isEmpty());
+    EXPECT_EQ(bar->actions().first()->text(), "Генератор");
+
+    delete window.data();
+    ASSERT_TRUE(DesignerInspectorState() && DesignerInspectorState()->inspector) << "the tools outlive the window";
+    EXPECT_EQ(DesignerInspectorState()->inspector->parentWidget(), &main);
+    EXPECT_EQ(ToolPalette()->parentWidget(), &main);
 }
 
 } // namespace
