@@ -118,6 +118,11 @@ void FillDemoGoodsReports(mrl::db::Database &db, int mainWarehouse, const QDate 
         const QString org = who[d.who];
         const bool receipt = QString::fromUtf8(d.kind) == QStringLiteral("П");
         const int id = first + i;
+        // Receipts at the purchase price, issues at the sale price with the
+        // accounting price beside; currency sums at the currency prices.
+        const double price = receipt && !d.isReturn ? a.uchPrice : a.price;
+        const double valPrice = receipt && !d.isReturn ? a.valPrice : a.valPrice * 1.5;
+        const double sum = d.qty * price;
         InsertDemoRow(db, QStringLiteral("SCL_NAKL"),
                       {{QStringLiteral("UNICUM_NUM"), id}, {QStringLiteral("N_PLAT_POR"), 9200 + i},
                        {QStringLiteral("DATE_P_POR"), date}, {QStringLiteral("TYPE_DOC"), QString::fromUtf8(d.kind)},
@@ -125,15 +130,10 @@ void FillDemoGoodsReports(mrl::db::Database &db, int mainWarehouse, const QDate 
                        {QStringLiteral("MY_ORGANIZ"), ownName}, {QStringLiteral("ID_SCLAD"), mainWarehouse},
                        {QStringLiteral("STND_UCHET"), true}, {QStringLiteral("VOZVRAT_PR"), d.isReturn},
                        {QStringLiteral("OPLATA_SCH"), false}, {QStringLiteral("NALOG_POR"), QStringLiteral("НДС")},
-                       {QStringLiteral("PRCNT_POR"), 20.0}});
+                       {QStringLiteral("PRCNT_POR"), 20.0}, {QStringLiteral("SUM_POR"), sum}});
         DemoRow addn{{QStringLiteral("UNICUM_NUM"), id}, {QStringLiteral("ID_SCLAD"), mainWarehouse}};
         addn << (receipt ? DemoDocumentRequisites(db, own, org) : DemoDocumentRequisites(db, org, own));
         InsertDemoRow(db, QStringLiteral("SCL_ADDN"), addn);
-        // Receipts at the purchase price, issues at the sale price with the
-        // accounting price beside; currency sums at the currency prices.
-        const double price = receipt && !d.isReturn ? a.uchPrice : a.price;
-        const double valPrice = receipt && !d.isReturn ? a.valPrice : a.valPrice * 1.5;
-        const double sum = d.qty * price;
         InsertDemoRow(db, QStringLiteral("SCL_MOVE"),
                       {{QStringLiteral("UNICUM_NUM"), id}, {QStringLiteral("NUM_PREDMT"), 1},
                        {QStringLiteral("NAME_PREDM"), QString::fromUtf8(a.code)},

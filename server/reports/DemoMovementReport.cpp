@@ -112,6 +112,11 @@ void FillDemoMovementReport(mrl::db::Database &db, int mainWarehouse, int second
     for (int i = 0; i < int(std::size(docs)); ++i) {
         const MoveDemoDoc &d = docs[i];
         const QDateTime date(today.addDays(-d.daysAgo), QTime(10, 0));
+        // The header carries the sum of its lines, as a saved document does.
+        double sum = 0;
+        for (const MoveDemoLine &l : lines)
+            if (l.doc == i)
+                sum += l.qty * l.price;
         InsertDemoRow(db, QStringLiteral("SCL_NAKL"),
                       {{QStringLiteral("UNICUM_NUM"), first + i}, {QStringLiteral("N_PLAT_POR"), 9000 + i},
                        {QStringLiteral("DATE_P_POR"), date}, {QStringLiteral("TYPE_DOC"), QString::fromUtf8(d.kind)},
@@ -119,7 +124,7 @@ void FillDemoMovementReport(mrl::db::Database &db, int mainWarehouse, int second
                        {QStringLiteral("MY_ORGANIZ"), ownName},
                        {QStringLiteral("ID_SCLAD"), warehouses[d.warehouse]}, {QStringLiteral("STND_UCHET"), true},
                        {QStringLiteral("VOZVRAT_PR"), d.isReturn}, {QStringLiteral("NALOG_POR"), QStringLiteral("НДС")},
-                       {QStringLiteral("PRCNT_POR"), 20.0}});
+                       {QStringLiteral("PRCNT_POR"), 20.0}, {QStringLiteral("SUM_POR"), sum}});
         // Printable as any saved document: the parties' requisites, the consignee and the shipper.
         DemoRow addn{{QStringLiteral("UNICUM_NUM"), first + i}, {QStringLiteral("ID_SCLAD"), warehouses[d.warehouse]}};
         addn << DemoDocumentRequisites(db, org, DemoOwnFirm());

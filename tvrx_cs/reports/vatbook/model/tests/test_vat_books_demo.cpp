@@ -1,0 +1,136 @@
+// The default books over the demo company: every row's "Всего" is its rate
+// columns, the books' totals add up their rows, and the sales book's totals
+// by rate are those of the quarter's shipped lines.
+
+#include "tvrx_cs/reports/vatbook/model/VatBook.h"
+
+#include "server/DemoCompany.h"
+#include "server/ProcedureRegistry.h"
+#include "testing/CompanyDb.h"
+
+#include "platform/db/Db.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using namespace tvrx;
+
+class VatBookDemoTest : public marel::testing::CompanyDbTest {
+protected:
+    void SetUp() override
+    {
+        CompanyDbTest::SetUp();
+        if (IsSkipped())
+            return;
+        srv::installProcedures();
+        mrl::db::Database company = db();
+        srv::FillDemoCompany(company, QDate(2026, 12, 19));
+    }
+};
+
+double VatDemoRowColumns(const TVatBookRow &r)
+{
+    double s = 0;
+    for (double v : r.amounts)
+        s += v;
+    return s;
+}
+
+TEST_P(VatBookDemoTest, EveryRowIsItsRateColumnsAndTheTotalIsItsRows)
+{
+    TVatBookInputs whole;
+    TVatBookInputs quarter;
+    quarter.dateFilter = true;
+    quarter.from = QDate(2026, 7, 1);
+    quarter.to = QDate(2026, 9, 30);
+    for (const TVatBookInputs *in : {&whole, &quarter})
+        for (int kind = 0; kind < 3; ++kind) {
+            SCOPED_TRACE(QStringLiteral("book %1 %2").arg(kind).arg(in->dateFilter ? "quarter" : "whole").toStdString());
+            const TVatBook book = kind == 0 ? BuildPurchaseBook(db(), *in, TVatBookSettings{})
+                                            : BuildSalesBook(db(), *in, TVatBookSettings{}, kind == 2);
+            ASSERT_FALSE(book.rows.isEmpty());
+            TVatBookTotals added;
+            for (const TVatBookRow &r : book.rows) {
+                if (r.isTotal())
+                    continue;
+                EXPECT_NEAR(r.sum, VatDemoRowColumns(r), 0.005)
+                    << r.invoiceNumber.toStdString() << " " << r.organisation.toStdString();
+                added.sum += r.sum;
+                for (int i = 0; i < VbAmountCount; ++i)
+                    added.amounts[i] += r.amounts[i];
+            }
+            const TVatBookRow &total = book.rows.back();
+            ASSERT_TRUE(total.isTotal());
+            EXPECT_NEAR(total.sum, added.sum, 0.005);
+            EXPECT_NEAR(total.sum, VatDemoRowColumns(total), 0.005);
+            for (int i = 0; i < VbAmountCount; ++i)
+                EXPECT_NEAR(total.amounts[i], added.amounts[i], 0.005) << "column " << i;
+        }
+}
+
+TEST_P(VatBookDemoTest, TheQuartersSalesByRateAreItsShippedLines)
+{
+    TVatBookInputs in;
+    in.dateFilter = true;
+    in.from = QDate(2026, 7, 1);
+    in.to = QDate(2026, 9, 30);
+    const TVatBook book = BuildSalesBook(db(), in, TVatBookSettings{}, false);
+    // Outgoing documents of the quarter, not returned, and the quarter's
+    // numbered receipts' lines paid ahead (bills, or shipped after the
+    // receipt); each line by its VAT to its gross without sales tax.
+    const QString sql = QStringLiteral(
+        "SELECT c, SUM(o - v), SUM(v) FROM (SELECT v, o, CASE WHEN v < 0.0001 THEN 0 WHEN v > 0.16 * o THEN 20"
+        " WHEN v > 0.12 * o THEN 18 ELSE 10 END AS c FROM ("
+        "SELECT ABS(COALESCE(m.NALOGMONEY, 0)) AS v, ABS(COALESCE(m.SUM_PREDM, 0)) - ABS(COALESCE(m.NAL_PR_RUB, 0)) AS o"
+        " FROM SCL_NAKL n JOIN SCL_MOVE m ON m.UNICUM_NUM = n.UNICUM_NUM"
+        " WHERE n.TYPE_DOC = 'Р' AND n.VOZVRAT_PR = :no AND n.DATE_P_POR >= :from AND n.DATE_P_POR < :to"
+        " UNION ALL SELECT ABS(COALESCE(l.NALOGMONEY, 0)), ABS(COALESCE(l.SUM_PREDM, 0)) - ABS(COALESCE(l.NAL_PR_RUB, 0))"
+        " FROM SCL_PLAT p JOIN SCL_PMOV l ON l.UNICUM_PLT = p.UNICUM_PLT WHERE p.TYPE_POR = :yes"
+        " AND p.DATE_P_POR >= :pfrom AND p.DATE_P_POR < :pto AND TRIM(p.N_SF_POR) <> ''"
+        " AND (l.TYPDOCM_PR = 'С' OR l.DATE_PREDM > p.DATE_P_POR)) lines) classed GROUP BY c");
+    mrl::db::Query q(db(), sql);
+    q.bind("no", false);
+    q.bind("yes", true);
+    q.bind("from", in.from);
+    q.bind("to", in.to.addDays(1));
+    q.bind("pfrom", in.from);
+    q.bind("pto", in.to.addDays(1));
+    q.exec();
+    TVatBookTotals expected;
+    while (q.next()) {
+        const int c = q.value(0).toInt();
+        const double net = q.value(1).toDouble(), vat = q.value(2).toDouble();
+        if (c == 0) {
+            expected.amounts[VbNoNds] += net + vat;
+        } else {
+            expected.amounts[c == 20 ? VbBez20 : c == 18 ? VbBez18 : VbBez10] += net;
+            expected.amounts[c == 20 ? VbNds20 : c == 18 ? VbNds18 : VbNds10] += vat;
+        }
+    }
+    // With them the quarter's numbered receipts tied to no goods, at their own rate.
+    mrl::db::Query p(db(), QStringLiteral("SELECT p.SUM_POR, p.NALOGPRCNT FROM SCL_PLAT p WHERE p.TYPE_POR = :yes"
+                                          " AND p.DATE_P_POR >= :from AND p.DATE_P_POR < :to AND TRIM(p.N_SF_POR) <> ''"
+                                          " AND NOT EXISTS (SELECT 1 FROM SCL_PMOV l WHERE l.UNICUM_PLT = p.UNICUM_PLT)"));
+    p.bind("yes", true);
+    p.bind("from", in.from);
+    p.bind("to", in.to.addDays(1));
+    p.exec();
+    while (p.next()) {
+        const double sum = p.value(0).toDouble(), rate = p.value(1).toDouble();
+        const double vat = std::round(sum * rate / (100 + rate) * 100) / 100;
+        const bool ten = rate > 0 && rate < 14;
+        expected.amounts[rate < 0.0001 ? VbNoNds : ten ? VbBez10 : VbBez20] += sum - vat;
+        expected.amounts[ten ? VbNds10 : VbNds20] += vat;
+    }
+    const TVatBookRow &total = book.rows.back();
+    ASSERT_TRUE(total.isTotal());
+    for (int i = 0; i < VbAmountCount; ++i)
+        EXPECT_NEAR(total.amounts[i], expected.amounts[i], 0.05) << "column " << i;
+}
+
+MAREL_DB_ENGINES(VatBookDemoTest);
+
+} // namespace
