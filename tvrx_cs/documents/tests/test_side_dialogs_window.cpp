@@ -33,6 +33,7 @@
 #include "testing/QStringPrinter.h"
 
 #include <QAbstractItemDelegate>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -143,9 +144,10 @@ TEST_P(SideDialogsWindowTest, FormSettingsKeepThePrintChoiceAndOfferTheDesigner)
     EXPECT_TRUE(messages.join(u'\n').contains("NAME_PREDM; DELETE FROM SCL_NAKL")) << messages.join(u'\n').toStdString();
 }
 
-// "Редактор форм" of "Форма": the designer's preview shows the page as its
-// print would, the header's values and the lines.
-TEST_P(SideDialogsWindowTest, TheFormSettingsDesignerPreviewsThePagesHeaderAndLines)
+// "Редактор форм" of "Форма" and "Редактор" of the tax invoice's outside
+// form choice: the designer's preview shows the page as its print would,
+// the header's values and the lines.
+TEST_P(SideDialogsWindowTest, TheDesignerButtonsPreviewThePagesHeaderAndLines)
 {
     if (const QString missing = marel::testing::MissingPopplerTool(); !missing.isEmpty())
         GTEST_SKIP() << missing.toStdString();
@@ -167,19 +169,38 @@ TEST_P(SideDialogsWindowTest, TheFormSettingsDesignerPreviewsThePagesHeaderAndLi
     const QString goods = printable->lines->fieldByName("NAME_PREDM").asString().trimmed();
     ASSERT_FALSE(goods.isEmpty());
 
-    bool closed = false;
-    whenModal("FormUstn_ID", [&](QDialog *d) {
-        static_cast<TFormUstn_ID *>(d)->BitBtnDesigner->click();
-        closed = !d->isVisible();
-        if (!closed)
-            d->reject();
-    });
-    form->findChild<QPushButton *>("BitBtnForm")->click();
-    ASSERT_TRUE(closed) << messages.join(u'\n').toStdString();
+    const struct {
+        const char *button;
+        const char *dialog, *opener;
+        std::function<void(QDialog *)> press;
+        QString header;
+    } cases[] = {
+        {"form settings", "FormUstn_ID", "BitBtnForm",
+         [](QDialog *d) { static_cast<TFormUstn_ID *>(d)->BitBtnDesigner->click(); }, QStringLiteral("942")},
+        {"tax invoice's outside form", "FormRekvizID", "BitBtn2",
+         [](QDialog *d) {
+             d->findChild<QLineEdit *>("EditNumSch")->setText("779");
+             whenModal("FormGenIP", [](QDialog *choice) { choice->findChild<QPushButton *>("BitBtnDesigner")->click(); });
+             d->findChild<QAction *>("NOutside")->trigger();
+         },
+         QStringLiteral("779")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.button);
+        bool closed = false;
+        whenModal(c.dialog, [&](QDialog *d) {
+            c.press(d);
+            closed = !d->isVisible();
+            if (!closed)
+                d->reject();
+        });
+        form->findChild<QPushButton *>(c.opener)->click();
+        ASSERT_TRUE(closed) << messages.join(u'\n').toStdString();
 
-    const QString text = tvrx::testing::PreviewHeaderLinesForm(dir.path());
-    EXPECT_TRUE(text.contains(QStringLiteral("Номер 942"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(goods)) << text.toStdString();
+        const QString text = tvrx::testing::PreviewHeaderLinesForm(dir.path());
+        EXPECT_TRUE(text.contains(QStringLiteral("Номер ") + c.header)) << text.toStdString();
+        EXPECT_TRUE(text.contains(goods)) << text.toStdString();
+    }
 }
 
 TEST_P(SideDialogsWindowTest, ThePacketDialogRefusesBadNamesAndErasesWhatItRemoves)
