@@ -1,10 +1,12 @@
 #include "tvrx_cs/documents/FormSettingsDialog.h"
 
 #include "tvrx_cs/printforms/ScladDocument.h"
+#include "tvrx_cs/printforms/designer/FormDesigner.h"
 #include "tvrx_cs/printforms/designer/PrintFormEditor.h"
 #include "tvrx_cs/documents/DocumentEntry.h"
 #include "tvrx_cs/documents/model/DocEntryModel.h"
 #include "tvrx_cs/documents/model/DocumentKinds.h"
+#include "tvrx_cs/documents/model/EntryPrintDoc.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
 #include "tvrx_cs/documents/model/LineEntry.h"
@@ -114,8 +116,9 @@ void TFormUstSave::accept()
     QDialog::accept();
 }
 
-TFormUstn_ID::TFormUstn_ID(TDocEntryModel &entry, int page, mrl::ui::DataGrid *grid, bool onlyPrint, QWidget *parent)
-    : QDialog(parent), m_entry(entry), m_page(page), m_grid(grid), m_onlyPrint(onlyPrint),
+TFormUstn_ID::TFormUstn_ID(TDocEntryModel &entry, int page, mrl::ui::DataGrid *grid, bool onlyPrint,
+                           mrl::db::Database db, QWidget *parent)
+    : QDialog(parent), m_entry(entry), m_page(page), m_grid(grid), m_db(std::move(db)), m_onlyPrint(onlyPrint),
       m_settings(ReadFormSettings(entry, page))
 {
     setObjectName(QStringLiteral("FormUstn_ID"));
@@ -208,9 +211,19 @@ TFormUstn_ID::TFormUstn_ID(TDocEntryModel &entry, int page, mrl::ui::DataGrid *g
     layout->addLayout(buttons);
     layout->addWidget(settingsButtons(this));
 
-    // the designer previews its forms with this page's lines
+    // the designer previews its forms with the page's document as it prints:
+    // its header's values and its lines
     connect(BitBtnDesigner, &QPushButton::clicked, this, [this] {
-        if (OpenPrintFormEditor(nullptr, &m_entry.doc.lines(m_page), CreateScladDocument))
+        std::shared_ptr<PrintableDocument> printable;
+        try {
+            printable = FillPrintDocFromForm(m_entry, m_page, m_db);
+        } catch (const mrl::Error &e) {
+            ErrorEntry(e.message());
+            return;
+        }
+        // the context keeps the document alive while forms are designed
+        SetDesignerPrintContext(&printable->document, printable->lines.get(), CreateScladDocument, printable);
+        if (SetDesignerActive(true))
             accept();
     });
     connect(BitBtnColumns, &QPushButton::clicked, this, [this] {
@@ -409,7 +422,7 @@ void TForm201::FormSettingsClick()
     if (page < 0)
         return;
     const bool onlyPrint = EntryFunctionDenied(QStringLiteral("FrmVvodOnlyPrn"));
-    TFormUstn_ID dialog(m_entry, page, m_pages[std::size_t(page)].grid, onlyPrint, this);
+    TFormUstn_ID dialog(m_entry, page, m_pages[std::size_t(page)].grid, onlyPrint, database(), this);
     dialog.exec();
 }
 

@@ -8,6 +8,8 @@
 #include "tvrx_cs/documents/model/FormSettings.h"
 #include "tvrx_cs/documents/model/OutsideForms.h"
 
+#include "platform/db/Database.h"
+
 #include <QDialog>
 
 #include <array>
@@ -42,8 +44,9 @@ private:
 
 class TFormUstn_ID : public QDialog {
 public:
-    // Grid: the page's lines grid (columns, layouts and font act on it).
-    TFormUstn_ID(TDocEntryModel &entry, int page, mrl::ui::DataGrid *grid, bool onlyPrint,
+    // Grid: the page's lines grid (columns, layouts and font act on it);
+    // Db: where the page's print document reads its goods.
+    TFormUstn_ID(TDocEntryModel &entry, int page, mrl::ui::DataGrid *grid, bool onlyPrint, mrl::db::Database db,
                  QWidget *parent = nullptr);
 
     QCheckBox *CheckBoxArt, *CheckBoxKolc, *CheckBoxPreview, *CheckBoxMinPart, *CheckBoxDefKolc1, *CheckBoxAutoCurs,
@@ -72,6 +75,7 @@ private:
     TDocEntryModel &m_entry;
     int m_page;
     mrl::ui::DataGrid *m_grid;
+    mrl::db::Database m_db;
     bool m_onlyPrint;
     TFormSettings m_settings;
     QList<TOutsideForm> m_reports;

@@ -3,12 +3,16 @@
 #include "tvrx_cs/counterparties/model/PartnerChooser.h"
 #include "tvrx_cs/documents/DocumentEntry.h"
 #include "tvrx_cs/documents/model/DocEntryModel.h"
+#include "tvrx_cs/documents/model/EntryPrintDoc.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
 #include "tvrx_cs/documents/model/EntryServices.h"
 #include "tvrx_cs/documents/OutsideFormDialog.h"
 #include "tvrx_cs/documents/model/ValueFunctions.h"
 #include "tvrx_cs/printforms/PrintForms.h"
+#include "tvrx_cs/printforms/ScladDocument.h"
+#include "tvrx_cs/printforms/designer/FormDesigner.h"
+#include "tvrx_cs/printforms/designer/PrintFormEditor.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
 #include "tvrx_cs/shell/MainWindow.h"
 
@@ -424,9 +428,28 @@ void TFormRekvizID::buildPrintMenu()
     outside->setObjectName(QStringLiteral("NOutside"));
     outside->setCheckable(true);
     connect(outside, &QAction::triggered, this, [this] {
-        if (SelectPrintFormFile(QStringLiteral("счета-фактуры"), QStringLiteral("SF"), 2, this))
+        // "Редактор": the designer previews with the tax invoice as its print
+        // fills it from what the dialog holds
+        bool designing = false;
+        const auto designer = [this, &designing] {
+            storeFields();
+            std::shared_ptr<PrintableDocument> printable;
+            try {
+                printable = FillPrintDocFromForm(m_entry, m_edit.page, m_context.db);
+                FillTaxInvoicePrintObject(m_entry, m_edit, *printable, m_context.db);
+            } catch (const mrl::Error &e) {
+                ErrorEntry(e.message());
+                return false;
+            }
+            SetDesignerPrintContext(&printable->document, printable->lines.get(), CreateScladDocument, printable);
+            return designing = SetDesignerActive(true);
+        };
+        if (SelectPrintFormFile(QStringLiteral("счета-фактуры"), QStringLiteral("SF"), 2, this, designer))
             m_edit.formaPrintSF = kTaxInvoiceFile;
         checkPrintItems();
+        // the requisites typed are taken over as by OK
+        if (designing)
+            accept();
     });
     PopupMenuPrn->addAction(QStringLiteral("Отмена"));
     checkPrintItems();

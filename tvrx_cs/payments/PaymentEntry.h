@@ -74,7 +74,7 @@ public:
     // key of the payment shown (0 while unsaved) and the print menu's items.
     void FillPrintDocument(TNacladnay &doc);
     // "Редактор" of the outside form choice: the designer with this payment.
-    bool openPaymentDesigner();
+    bool openPaymentDesigner(bool taxInvoice);
     void FillTaxInvoicePrintDocument(TNacladnay &doc);
     int GetCurrentNumber();
     void BitBtnPrnClick();

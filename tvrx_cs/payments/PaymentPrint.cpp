@@ -168,13 +168,13 @@ void TForm203::buildFormMenu(QPushButton *button)
     connect(outside, &QAction::triggered, this, [this] {
         const int index = m_pages.currentIndex();
         if (SelectPrintFormFile(PaymentPaperCaption(index), QString::number(index + 5), PaymentReportType(index), this,
-                                [this] { return openPaymentDesigner(); }))
+                                [this] { return openPaymentDesigner(false); }))
             m_settings.pages[std::size_t(index)].form = -1;
         PopupMenuPrintPopup();
     });
     connect(invoiceOutside, &QAction::triggered, this, [this] {
         if (SelectPrintFormFile(QStringLiteral("счета-фактуры"), QStringLiteral("9"),
-                                PaymentReportType(m_pages.currentIndex()), this, [this] { return openPaymentDesigner(); }))
+                                PaymentReportType(m_pages.currentIndex()), this, [this] { return openPaymentDesigner(true); }))
             m_settings.taxInvoiceForm = -1;
     });
     connect(preview, &QAction::toggled, this, [this](bool on) { m_settings.preview = on; });
@@ -184,12 +184,15 @@ void TForm203::buildFormMenu(QPushButton *button)
     connect(button, &QPushButton::clicked, this, [this] { m_formMenu->popup(QCursor::pos()); });
 }
 
-bool TForm203::openPaymentDesigner()
+bool TForm203::openPaymentDesigner(bool taxInvoice)
 {
-    // the payment being printed is the designer's document
+    // the payment being printed is the designer's document, with its lines,
+    // filled as its print fills it
     TNacladnay doc;
     FillPrintDocument(doc);
-    return OpenPrintFormEditor(&doc, nullptr, CreateScladDocument);
+    if (taxInvoice)
+        FillTaxInvoicePrintDocument(doc);
+    return OpenPrintFormEditor(&doc, doc.LinesDataSet, CreateScladDocument);
 }
 
 void TForm203::PopupMenuFormPopup()
@@ -327,7 +330,8 @@ void TForm203::ShowPaymentOrder()
         FillPaymentOrderDocument(doc, form,
                                  {m_settings.director, m_settings.accountant, m_settings.cashier,
                                   m_settings.directorTitle, GetCurrentNumber(), page().orgCode});
-        return OpenPrintFormEditor(&doc, nullptr, CreateScladDocument);
+        // the order's own values over the payment's lines
+        return OpenPrintFormEditor(&doc, &page().lines(), CreateScladDocument);
     };
     const int result = RunSideDialog(dialog);
     if (result == QDialog::Rejected)

@@ -11,19 +11,29 @@
 #include "tvrx_cs/documents/OutsideFormDialog.h"
 #include "tvrx_cs/documents/PrintPacketDialog.h"
 #include "tvrx_cs/documents/RequisitesDialog.h"
+#include "tvrx_cs/documents/model/DocumentLoad.h"
+#include "tvrx_cs/documents/model/EntryPrintDoc.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
 #include "tvrx_cs/documents/model/OutsideForms.h"
 #include "tvrx_cs/documents/model/RequisitesEdit.h"
+#include "tvrx_cs/printforms/PrintForms.h"
+#include "tvrx_cs/printforms/PrintTexts.h"
 #include "tvrx_cs/printforms/PrnSetupDialog.h"
+#include "tvrx_cs/printforms/designer/tests/HeaderLinesPreview.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
 
 #include "client/LocalTables.h"
 #include "client/SaveConfig.h"
+#include "platform/db/ReportData.h"
+#include "platform/print/BandReport.h"
+#include "server/DemoInvoices.h"
 #include "server/DemoCompany.h"
 #include "server/ProcedureRegistry.h"
+#include "testing/PdfProbe.h"
 #include "testing/QStringPrinter.h"
 
 #include <QAbstractItemDelegate>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -43,6 +53,8 @@
 using namespace tvrx;
 
 namespace {
+
+namespace pr = mrl::print;
 
 // Runs Step on the next modal dialog named Name once it is on screen.
 void whenModal(const QString &name, std::function<void(QDialog *)> step)
@@ -130,6 +142,65 @@ TEST_P(SideDialogsWindowTest, FormSettingsKeepThePrintChoiceAndOfferTheDesigner)
     EXPECT_EQ(form->entry().settings.pageInt("NPrnCopies", PageOutgoing), 3);
     EXPECT_TRUE(form->entry().settings.pageText("StrAutoSrtSQL", PageOutgoing).isEmpty());
     EXPECT_TRUE(messages.join(u'\n').contains("NAME_PREDM; DELETE FROM SCL_NAKL")) << messages.join(u'\n').toStdString();
+}
+
+// "Редактор форм" of "Форма" and "Редактор" of the tax invoice's outside
+// form choice: the designer's preview shows the page as its print would,
+// the header's values and the lines.
+TEST_P(SideDialogsWindowTest, TheDesignerButtonsPreviewThePagesHeaderAndLines)
+{
+    if (const QString missing = marel::testing::MissingPopplerTool(); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
+    pr::RegisterElementClasses();
+    InstallPrintTextHooks();
+    InstallPrintFormDatabases();
+    mrl::db::ReportData::mapDatabaseName(QStringLiteral("MarelMain"), db().name());
+    const auto unhook = qScopeGuard([] {
+        pr::SetElementTextHooks({}, {});
+        mrl::db::ReportData::clearDatabaseNames();
+    });
+    TForm201 *form = openEntryPage(PageOutgoing);
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(LoadDocumentInto(form->entry(), PageOutgoing, db(), {srv::DemoRoubleInvoiceId, false, false, false}));
+    form->entry().header(PageOutgoing).number = QStringLiteral("942");
+    const auto printable = FillPrintDocFromForm(form->entry(), PageOutgoing, db());
+    ASSERT_GT(printable->lines->recordCount(), 0);
+    printable->lines->first();
+    const QString goods = printable->lines->fieldByName("NAME_PREDM").asString().trimmed();
+    ASSERT_FALSE(goods.isEmpty());
+
+    const struct {
+        const char *button;
+        const char *dialog, *opener;
+        std::function<void(QDialog *)> press;
+        QString header;
+    } cases[] = {
+        {"form settings", "FormUstn_ID", "BitBtnForm",
+         [](QDialog *d) { static_cast<TFormUstn_ID *>(d)->BitBtnDesigner->click(); }, QStringLiteral("942")},
+        {"tax invoice's outside form", "FormRekvizID", "BitBtn2",
+         [](QDialog *d) {
+             d->findChild<QLineEdit *>("EditNumSch")->setText("779");
+             whenModal("FormGenIP", [](QDialog *choice) { choice->findChild<QPushButton *>("BitBtnDesigner")->click(); });
+             d->findChild<QAction *>("NOutside")->trigger();
+         },
+         QStringLiteral("779")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.button);
+        bool closed = false;
+        whenModal(c.dialog, [&](QDialog *d) {
+            c.press(d);
+            closed = !d->isVisible();
+            if (!closed)
+                d->reject();
+        });
+        form->findChild<QPushButton *>(c.opener)->click();
+        ASSERT_TRUE(closed) << messages.join(u'\n').toStdString();
+
+        const QString text = tvrx::testing::PreviewHeaderLinesForm(dir.path());
+        EXPECT_TRUE(text.contains(QStringLiteral("Номер ") + c.header)) << text.toStdString();
+        EXPECT_TRUE(text.contains(goods)) << text.toStdString();
+    }
 }
 
 TEST_P(SideDialogsWindowTest, ThePacketDialogRefusesBadNamesAndErasesWhatItRemoves)

@@ -19,6 +19,7 @@
 #include "tvrx_cs/documents/model/tests/RecordingFiscal.h"
 #include "tvrx_cs/shell/MenuSetup.h"
 #include "tvrx_cs/printforms/PrintForms.h"
+#include "tvrx_cs/printforms/designer/tests/HeaderLinesPreview.h"
 #include "tvrx_cs/printforms/PrintTexts.h"
 #include "tvrx_cs/printforms/catalogue/tests/PlaceReports.h"
 
@@ -331,6 +332,53 @@ TEST_P(PaymentPrintTest, TheOrderDialogsEditsStayWithThePaymentAndChooseTheForm)
         print("pmPrint");
     }
     EXPECT_EQ(calls, (QStringList{"1 6  1", "1 -1 order.rpt 1"}));
+}
+
+// "Редактор" of the outside form choice (paper and tax invoice) and of the
+// payment order: the designer's preview shows the payment as its print
+// would, the header's values over the payment's own lines.
+TEST_P(PaymentPrintTest, TheDesignerButtonsPreviewWithThePaymentsHeaderAndLines)
+{
+    loadDemo(false, true);
+    mrl::data::DataSet &lines = form->page().lines();
+    // a line as the loaders append it
+    form->chain().beginLinesLoading();
+    lines.append();
+    lines.fieldByName("NUM_PREDM").setValue(1);
+    lines.fieldByName("NAME_PREDM").setValue(QStringLiteral("Краска фасадная"));
+    form->chain().endLinesLoading();
+    lines.post();
+    form->page().header.taxInvoice = QStringLiteral("СФ-77");
+    const QString number = form->page().header.number.trimmed();
+    ASSERT_FALSE(number.isEmpty());
+    const struct {
+        const char *button;
+        std::function<bool()> open;
+        QString header;
+    } cases[] = {
+        {"outside paper", [this] { return form->openPaymentDesigner(false); }, number},
+        {"outside tax invoice", [this] { return form->openPaymentDesigner(true); }, QStringLiteral("СФ-77")},
+        {"payment order",
+         [this] {
+             bool opened = false;
+             onOrder = [&opened](TFormPlatPor &d) {
+                 d.designerButton->click();
+                 opened = d.result() == QDialog::Accepted;
+                 return false;
+             };
+             print("pmPrint");
+             onOrder = {};
+             return opened;
+         },
+         number},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.button);
+        ASSERT_TRUE(c.open());
+        const QString text = tvrx::testing::PreviewHeaderLinesForm(m_dir.path());
+        EXPECT_TRUE(text.contains(QStringLiteral("Номер ") + c.header)) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Краска фасадная"))) << text.toStdString();
+    }
 }
 
 TEST_P(PaymentPrintTest, SignaturesComeFromTheirDialog)
