@@ -19,16 +19,8 @@ void WriteDemoDesignerForms(const QString &clientFolder, const QString &reportsF
         {2, "Накладная (текстовая копия)", "NAKL1.txt"},
         {6, "Приходный ордер (текстовая копия)", "PRIH_ORD.txt"},
     };
-    for (const auto &f : forms) {
-        bool there = false;
-        for (const tvrx::TOutsideForm &o : tvrx::ReadOutsideForms(local, f.kind))
-            there = there || o.path == QLatin1String(f.path);
-        if (!there)
-            local.exec(QStringLiteral("INSERT INTO REP_TBL (REPORTTYPE, DESCRIPTION, PATH) VALUES (:t, :d, :p)"),
-                       {{QStringLiteral("t"), f.kind},
-                        {QStringLiteral("d"), QString::fromUtf8(f.description)},
-                        {QStringLiteral("p"), QString::fromLatin1(f.path)}});
-    }
+    for (const auto &f : forms)
+        tvrx::AddOutsideFormOnce(local, f.kind, {QString::fromUtf8(f.description), QString::fromLatin1(f.path)});
     if (reportsFolder.isEmpty())
         return;
     const QString section = tvrx::EntryPrintListSection(0);

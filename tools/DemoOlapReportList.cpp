@@ -10,10 +10,5 @@ void WriteDemoOlapReportList(const QString &clientFolder)
     mrl::db::Database local = tvrx::OpenLocalDatabase(clientFolder, QStringLiteral("DemoOlapReportList"));
     // A path without a folder is the reports folder's, where run.sh puts the file.
     const QString path = QStringLiteral("Платежи по месяцам.cbf");
-    for (const tvrx::TOutsideForm &f : tvrx::ReadOutsideForms(local, olapTab))
-        if (f.path == path)
-            return;
-    local.exec(QStringLiteral("INSERT INTO REP_TBL (REPORTTYPE, DESCRIPTION, PATH) VALUES (:t, :d, :p)"),
-               {{QStringLiteral("t"), olapTab}, {QStringLiteral("d"), QStringLiteral("Платежи по месяцам")},
-                {QStringLiteral("p"), path}});
+    tvrx::AddOutsideFormOnce(local, olapTab, {QStringLiteral("Платежи по месяцам"), path});
 }

@@ -44,6 +44,15 @@ QList<TOutsideForm> ReadOutsideForms(mrl::db::Database local, int reportType)
     return forms;
 }
 
+void AddOutsideFormOnce(mrl::db::Database local, int reportType, const TOutsideForm &form)
+{
+    for (const TOutsideForm &f : ReadOutsideForms(local, reportType))
+        if (f.path == form.path)
+            return;
+    local.exec(QStringLiteral("INSERT INTO REP_TBL (REPORTTYPE, DESCRIPTION, PATH) VALUES (:t, :d, :p)"),
+               {{QStringLiteral("t"), reportType}, {QStringLiteral("d"), form.description}, {QStringLiteral("p"), form.path}});
+}
+
 QList<TOutsideForm> ReadOutsideForms(int reportType)
 {
     return ReadOutsideForms(OpenLocalDatabase(Config().clientFolder, QString::fromLatin1(ClientLocalAlias)), reportType);

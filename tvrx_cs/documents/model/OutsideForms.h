@@ -25,4 +25,7 @@ QList<TOutsideForm> ReadOutsideForms(mrl::db::Database local, int reportType);
 // The same in the client folder's local database.
 QList<TOutsideForm> ReadOutsideForms(int reportType);
 
+// Appends Form to the rows of ReportType unless one of them names its path.
+void AddOutsideFormOnce(mrl::db::Database local, int reportType, const TOutsideForm &form);
+
 } // namespace tvrx
