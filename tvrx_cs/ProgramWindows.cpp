@@ -35,6 +35,7 @@
 #include "tvrx_cs/reports/ReportWindow.h"
 #include "tvrx_cs/reports/vatbook/VatBookWindow.h"
 #include "tvrx_cs/reports/vatprint/VatBookActions.h"
+#include "tvrx_cs/reports/tax/CurrencyRecalcCommands.h"
 #include "tvrx_cs/settlement/OrgReportView.h"
 #include "tvrx_cs/printforms/books/BooksRegistration.h"
 
@@ -82,6 +83,7 @@ void RegisterProgramWindows()
     RegisterOlapReports();
     RegisterGeneratedReports();
     RegisterVatBookOperations();
+    RegisterCurrencyRecalcOperations();
     SetVatBookActions({PrintVatBookAction, ExportVatBookAction, PrintSettingsVatBookAction, NumberVatBookAction});
 }
 
