@@ -36,6 +36,7 @@
 #include "tvrx_cs/reports/vatbook/VatBookWindow.h"
 #include "tvrx_cs/reports/vatprint/VatBookActions.h"
 #include "tvrx_cs/reports/tax/CurrencyRecalcCommands.h"
+#include "tvrx_cs/reports/tax/EmployeeDebtsWindow.h"
 #include "tvrx_cs/settlement/OrgReportView.h"
 #include "tvrx_cs/printforms/books/BooksRegistration.h"
 
@@ -84,6 +85,7 @@ void RegisterProgramWindows()
     RegisterGeneratedReports();
     RegisterVatBookOperations();
     RegisterCurrencyRecalcOperations();
+    RegisterEmployeeDebtsReport();
     SetVatBookActions({PrintVatBookAction, ExportVatBookAction, PrintSettingsVatBookAction, NumberVatBookAction});
 }
 
