@@ -111,6 +111,23 @@ const char kEmployeePaymentRows[] =
     " p.TYPE_POR, p.UNICUM_PLT, p.DATE_P_POR, p.CREATEDATE, p.N_PLAT_POR, p.NOT_NAL, p.FAMILY, p.OSNOVANIE"
     " FROM SCL_PLAT p JOIN _PARTNER o ON o.N_USER = p.ORG_PREDM WHERE p.UNICUM_PLT IN (%1)";
 
+// A period row from the columns both statements share: name 0, currency 1,
+// key 4, date 5, creation time 6, operator 9, comment 10.
+TEmployeeDebtRow employeeDebtPeriodRow(int td, const mrl::db::Query &q, const QString &descr)
+{
+    TEmployeeDebtRow r;
+    r.td = td;
+    r.unicum = q.value(4).toLongLong();
+    r.date = q.value(5).toDateTime();
+    r.dateText = employeeDebtTimeText(q.value(6).toDateTime());
+    r.descr = descr.left(kEmployeeDebtDescrWidth);
+    r.org = q.value(0).toString().left(kEmployeeDebtTextWidth);
+    r.currency = q.value(1).toString().trimmed();
+    r.family = q.value(9).toString().trimmed().left(kEmployeeDebtDescrWidth);
+    r.basis = q.value(10).toString().left(kEmployeeDebtTextWidth);
+    return r;
+}
+
 } // namespace
 
 qint64 EmployeeDebtConvertScaled(qint64 amountScaled, qint64 rate10000, double baseRate, bool roubles)
@@ -197,19 +214,11 @@ QList<TEmployeeDebtRow> LoadEmployeeDebts(const mrl::db::Database &db, const TEm
             }
             if (amount == 0)
                 continue;
-            TEmployeeDebtRow r;
-            r.td = 1;
-            r.unicum = docs.value(4).toLongLong();
-            r.date = docs.value(5).toDateTime();
-            r.dateText = employeeDebtTimeText(docs.value(6).toDateTime());
-            r.descr = (docs.value(3).toString().trimmed() + QStringLiteral("Накл") + docs.value(7).toString().trimmed()
-                       + docs.value(8).toString().trimmed())
-                          .left(kEmployeeDebtDescrWidth);
-            r.org = name.left(kEmployeeDebtTextWidth);
-            r.currency = currency;
+            TEmployeeDebtRow r = employeeDebtPeriodRow(1, docs,
+                                                       docs.value(3).toString().trimmed() + QStringLiteral("Накл")
+                                                           + docs.value(7).toString().trimmed()
+                                                           + docs.value(8).toString().trimmed());
             (out ? r.shipped : r.received) = amount;
-            r.family = docs.value(9).toString().trimmed().left(kEmployeeDebtDescrWidth);
-            r.basis = docs.value(10).toString().left(kEmployeeDebtTextWidth);
             itemOf(name).rows << r;
         }
 
@@ -227,21 +236,12 @@ QList<TEmployeeDebtRow> LoadEmployeeDebts(const mrl::db::Database &db, const TEm
             }
             if (amount == 0)
                 continue;
-            TEmployeeDebtRow r;
-            r.td = 2;
-            r.unicum = pays.value(4).toLongLong();
-            r.date = pays.value(5).toDateTime();
-            r.dateText = employeeDebtTimeText(pays.value(6).toDateTime());
             const bool bank = pays.value(8).toBool();
-            r.descr = ((received ? (bank ? QStringLiteral("ПБД") : QStringLiteral("ПКО"))
-                                 : (bank ? QStringLiteral("РБД") : QStringLiteral("РКО")))
-                       + u' ' + pays.value(7).toString().trimmed())
-                          .left(kEmployeeDebtDescrWidth);
-            r.org = name.left(kEmployeeDebtTextWidth);
-            r.currency = currency;
+            TEmployeeDebtRow r = employeeDebtPeriodRow(2, pays,
+                                                       (received ? (bank ? QStringLiteral("ПБД") : QStringLiteral("ПКО"))
+                                                                 : (bank ? QStringLiteral("РБД") : QStringLiteral("РКО")))
+                                                           + u' ' + pays.value(7).toString().trimmed());
             (received ? r.paidIn : r.paidOut) = amount;
-            r.family = pays.value(9).toString().trimmed().left(kEmployeeDebtDescrWidth);
-            r.basis = pays.value(10).toString().left(kEmployeeDebtTextWidth);
             itemOf(name).rows << r;
         }
     }
