@@ -1,4 +1,5 @@
 #include "server/DemoCompany.h"
+#include "server/currency/DemoCurrencyPrices.h"
 #include "server/discounts/DemoDiscounts.h"
 #include "server/documents/DemoDocTemplates.h"
 #include "server/documents/DemoDocumentGoods.h"
@@ -532,6 +533,7 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     FillDemoOlapReports(db, ids.main, ids.second, today);
     FillDemoGoodsReports(db, ids.main, today);
     FillDemoRetailGoodsReport(db, ids.retail, today);
+    FillDemoCurrencyPrices(db, ids.main, today);
     tx.commit();
 }
 
