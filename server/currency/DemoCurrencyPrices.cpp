@@ -24,10 +24,11 @@ void FillDemoCurrencyPrices(mrl::db::Database &db, int mainWarehouse, const QDat
                        {QStringLiteral("VALCOTIR"), std::round((12.7 + back * 0.01) * 10000) / 10000}});
 
     const QStringList path = DemoGroupAndSubgroup(db);
-    DemoRow row{{QStringLiteral("COD_ARTIC"), QStringLiteral("ДВ-ПУЭР")},
+    DemoRow row{{QStringLiteral("COD_ARTIC"), QStringLiteral("ДВ-ДОСТАВКА")},
                 {QStringLiteral("ID_SCLAD"), mainWarehouse},
-                {QStringLiteral("NAME_ARTIC"), QStringLiteral("Чай пуэр китайский, 357 г")},
+                {QStringLiteral("NAME_ARTIC"), QStringLiteral("Доставка из Китая, за коробку")},
                 {QStringLiteral("EDIN_IZMER"), QStringLiteral("шт")},
+                {QStringLiteral("TIP_TOVR"), QStringLiteral("УСЛУГА")},
                 {QStringLiteral("NGROUP_TVR"), path.value(0)},
                 {QStringLiteral("NGROUP_TV2"), path.value(1)},
                 {QStringLiteral("PRIZN_VALT"), false},

@@ -1,6 +1,6 @@
 #pragma once
 // The demo company's goods for the price recalculations by today's rate: a
-// rouble-priced article quoted in a currency that has no rate of today, so
+// rouble-priced service quoted in a currency that has no rate of today, so
 // that the recalculation asks for it, and a second extra price of a
 // currency-priced article.
 
