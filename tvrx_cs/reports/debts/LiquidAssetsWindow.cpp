@@ -117,16 +117,16 @@ void TDebtRepForm::BuildReport()
             for (const TLiquidAssetsMonth &m : CalcLiquidAssets(db, session.inputs, digits, QDate::currentDate()))
                 rows.append({m.month, m.sum, m.percent});
         } else if (tab == 2) {
-            columns = {{{QStringLiteral("NAME_SCLAD"), FieldType::String, 60}, QStringLiteral("Склад"), 0, 30},
-                       {{QStringLiteral("NGROUP_TVR"), FieldType::String, 30}, QStringLiteral("Группа товаров"), 0, 30},
+            columns = {{{QStringLiteral("NAME_SCLAD"), FieldType::String, 60}, QStringLiteral("Склад"), 0, 24},
+                       {{QStringLiteral("NGROUP_TVR"), FieldType::String, 30}, QStringLiteral("Группа товаров"), 0, 20},
                        {{QStringLiteral("SUM_OST"), FieldType::Float}, QStringLiteral("Сумма руб."), 11, 16}};
             for (const TAssetStockRow &r : LoadAssetStock(db, session.inputs, date, digits))
                 rows.append({r.warehouse, r.group, r.sum});
             groups << QStringLiteral("NAME_SCLAD");
         } else {
-            columns = {{{QStringLiteral("NAME_USER"), FieldType::String, 50}, QStringLiteral("Организация"), 0, 40},
-                       {{QStringLiteral("N_USER"), FieldType::String, 8}, QStringLiteral("Кр. орг."), 0, 12},
-                       {{QStringLiteral("GR_DESCR"), FieldType::String, 40}, QStringLiteral("Группа"), 0, 30},
+            columns = {{{QStringLiteral("NAME_USER"), FieldType::String, 50}, QStringLiteral("Организация"), 0, 30},
+                       {{QStringLiteral("N_USER"), FieldType::String, 8}, QStringLiteral("Кр. орг."), 0, 9},
+                       {{QStringLiteral("GR_DESCR"), FieldType::String, 40}, QStringLiteral("Группа"), 0, 14},
                        {{QStringLiteral("SUM_DOLG"), FieldType::Float}, QStringLiteral("Сумма руб."), 11, 16}};
             for (const TAssetDebtRow &r : LoadAssetDebts(db, session.inputs, tab == 0, date, digits))
                 rows.append({r.name, r.code, r.group, r.sum});
