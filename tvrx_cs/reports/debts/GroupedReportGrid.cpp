@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTemporaryFile>
@@ -69,6 +70,12 @@ void ShowGroupedSums(TdxDBGridEx &grid, mrl::data::DataSet &table, const QString
             model->setFooterSummary(f->name(), SummaryKind::Sum, {}, f->displayFormat());
     }
     model->rebuild();
+    // Columns as wide as their fields' display widths (the group column first).
+    const int unit = grid.fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    const QList<ExportColumn> &shown = model->columns();
+    for (int c = 0; c < shown.size(); ++c)
+        if (shown[c].field && shown[c].field->displayWidth() > 0)
+            grid.header()->resizeSection(c, (shown[c].field->displayWidth() + 2) * unit);
     grid.setToolTip(GroupPanelHint());
     grid.expandAll();
 }

@@ -135,6 +135,16 @@ protected:
                 texts << v.toArray()[3].toString();
         return texts;
     }
+    // With MAREL_REPORT_SHOTS naming a folder, the window as it is now goes there as Name.png.
+    static void shot(QWidget &w, const char *name)
+    {
+        const QString folder = QString::fromLocal8Bit(qgetenv("MAREL_REPORT_SHOTS"));
+        if (folder.isEmpty())
+            return;
+        w.resize(1100, 600);
+        QApplication::processEvents();
+        w.grab().save(folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+    }
     static QStringList column(mrl::data::DataSet &t, const char *name)
     {
         QStringList out;
@@ -179,6 +189,7 @@ TEST_P(PaymentReportWindowsTest, LiquidAssetsBuildEachTabPrintAndExport)
         twice += codes.size() - QSet<QString>(codes.begin(), codes.end()).size();
     }
     EXPECT_EQ(twice, 1);
+    shot(*w, "liquid-assets");
     if (const QString missing = marel::testing::MissingPopplerTool(); missing.isEmpty()) {
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
