@@ -15,6 +15,7 @@
 
 #include "platform/data/DataSet.h"
 #include "platform/db/Database.h"
+#include "platform/ui/DataGrid.h"
 #include "platform/ui/WaitCursor.h"
 
 #include <QAction>
@@ -168,6 +169,13 @@ TMiniRepPlatForm::TMiniRepPlatForm(QWidget *parent) : TMarelSave(parent), m_tabl
     auto *body = new QWidget(this);
     m_grid = new TdxDBGridEx(body);
     m_grid->setObjectName(QStringLiteral("MiniGrid"));
+    m_grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto *printTable = new QAction(QStringLiteral("Печать таблицы"), m_grid);
+    printTable->setObjectName(QStringLiteral("NPrintTable"));
+    connect(printTable, &QAction::triggered, this, [this] { RunReporting([this] { PrintTable(); }); });
+    m_grid->addAction(printTable);
+    m_printGrid = new mrl::ui::DataGrid(body);
+    m_printGrid->hide();
     m_tabs = new QTabBar(body);
     m_tabs->setObjectName(QStringLiteral("MiniTabControl"));
     m_tabs->setShape(QTabBar::RoundedSouth);
@@ -208,6 +216,7 @@ TMiniRepPlatForm::TMiniRepPlatForm(QWidget *parent) : TMarelSave(parent), m_tabl
 
 TMiniRepPlatForm::~TMiniRepPlatForm()
 {
+    m_printGrid->setDataSet(nullptr);
     TickReportMenuItem(QStringLiteral("NMiniPlat"), false);
 }
 
@@ -278,8 +287,10 @@ void TMiniRepPlatForm::BuildReport()
         for (QVariantList &row : rows)
             row[c] = name == QLatin1String("NOT_NAL") ? miniPlatFlagText(row[c], "Б", "Н") : miniPlatFlagText(row[c], "+", "");
     }
+    m_printGrid->setDataSet(nullptr);
     FillGroupedReportTable(*m_table, columns, rows, report.caption);
     ShowGroupedSums(*m_grid, *m_table, {}, true);
+    m_printGrid->setDataSet(m_table.get());
     setWindowTitle(report.caption);
 }
 
@@ -295,6 +306,12 @@ QString TMiniRepPlatForm::ExportReport()
         caption += QStringLiteral(" (") + m_tabs->tabText(m_tabs->currentIndex()) + QLatin1Char(')');
     header << caption;
     return ExportGroupedReport(*m_grid, windowTitle(), header, true);
+}
+
+void TMiniRepPlatForm::PrintTable()
+{
+    TForm512 *main = MainForm();
+    PrintDBGrid(m_printGrid, QStringLiteral("Print:MiniPlat"), windowTitle(), {main ? main->windowTitle() : QString()});
 }
 
 void TMiniRepPlatForm::SaveParamsAsNew()

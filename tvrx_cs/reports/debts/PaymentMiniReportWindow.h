@@ -22,6 +22,9 @@ class QTabBar;
 namespace mrl::data {
 class DataSet;
 }
+namespace mrl::ui {
+class DataGrid;
+}
 
 namespace tvrx {
 
@@ -61,6 +64,8 @@ public:
     QString ExportReport();
     // The parameter dialog, then the report on OK.
     void EditParams();
+    // The grid's "Печать таблицы": the rows through the grid print (preview, printer, PDF).
+    void PrintTable();
     // "Добавить...": asks for a name and saves the parameters under it.
     void SaveParamsAsNew();
 
@@ -81,6 +86,7 @@ private:
     TMiniPlatParams m_params;
     QTabBar *m_tabs = nullptr;
     TdxDBGridEx *m_grid = nullptr;
+    mrl::ui::DataGrid *m_printGrid = nullptr; // the flat table the print reads
     QMenu *m_menu = nullptr;
     QMenu *m_saveMenu = nullptr, *m_loadMenu = nullptr;
     std::unique_ptr<mrl::data::DataSet> m_table;

@@ -135,6 +135,25 @@ protected:
                 texts << v.toArray()[3].toString();
         return texts;
     }
+    // What Print prints through the grid print menu's "Печать", read back from the PDF.
+    static QByteArray printed(const std::function<void()> &print)
+    {
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
+        QPrinter &printer = mrl::print::reportPrinter().printer();
+        printer.setOutputFileName(pdf);
+        QTimer::singleShot(0, [] {
+            if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+                for (QAction *a : menu->actions())
+                    if (a->data().toInt() == GridPrintPrint)
+                        a->trigger();
+                menu->close();
+            }
+        });
+        print();
+        printer.setOutputFileName(QString());
+        return marel::testing::PdfLayoutText(pdf);
+    }
     // With MAREL_REPORT_SHOTS naming a folder, the window as it is now goes there as Name.png.
     static void shot(QWidget &w, const char *name)
     {
@@ -191,22 +210,8 @@ TEST_P(PaymentReportWindowsTest, LiquidAssetsBuildEachTabPrintAndExport)
     EXPECT_EQ(twice, 1);
     shot(*w, "liquid-assets");
     if (const QString missing = marel::testing::MissingPopplerTool(); missing.isEmpty()) {
-        QTemporaryDir dir;
-        const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
-        QPrinter &printer = mrl::print::reportPrinter().printer();
-        printer.setOutputFileName(pdf);
-        QTimer::singleShot(0, [] {
-            if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
-                for (QAction *a : menu->actions())
-                    if (a->data().toInt() == GridPrintPrint)
-                        a->trigger();
-                menu->close();
-            }
-        });
-        w->PrintReport();
-        printer.setOutputFileName(QString());
         EXPECT_TRUE(marel::testing::MatchesGolden(QStringLiteral("liquid_assets"), QStringLiteral("report.txt"),
-                                                  marel::testing::PdfLayoutText(pdf)));
+                                                  printed([&w] { w->PrintReport(); })));
     }
 
     // Collapsed, "Печатать текущей формы" writes the groups alone; without it their rows too.
@@ -239,6 +244,10 @@ TEST_P(PaymentReportWindowsTest, MiniReportBuildsRefusesAndExports)
     for (t.first(); !t.eof(); t.next()) {
         EXPECT_GT(t.fieldByName(QStringLiteral("SUM_POR")).asFloat(), 0);
         EXPECT_TRUE(QStringList({"Б", "Н"}).contains(t.fieldByName(QStringLiteral("NOT_NAL")).asString()));
+    }
+    // The table prints too.
+    if (const QString missing = marel::testing::MissingPopplerTool(); missing.isEmpty()) {
+        EXPECT_TRUE(printed([&w] { w->PrintTable(); }).contains("Сумма руб."));
     }
     const QStringList texts = xlsTexts(w->ExportReport());
     if (texts.isEmpty())
