@@ -25,6 +25,7 @@ public:
 
 protected:
     QList<QVariantList> buildRows() override;
+    bool keepRowsOnError() const override { return true; }
     QList<Column> columns() const override;
     void afterBuild() override;
     QString layoutKey() const override { return QStringLiteral("BRISKA"); }

@@ -31,6 +31,7 @@ public:
 
 protected:
     QList<QVariantList> buildRows() override;
+    bool keepRowsOnError() const override { return true; }
     QList<Column> columns() const override;
     void afterBuild() override;
     QString layoutKey() const override;

@@ -17,6 +17,7 @@ public:
 
 protected:
     QList<QVariantList> buildRows() override;
+    bool keepRowsOnError() const override { return true; }
     QList<Column> columns() const override;
     QString layoutKey() const override { return QStringLiteral("Postavdolgrealiz"); }
     QString printKey() const override { return QStringLiteral("Print:Postavdolgrealiz"); }

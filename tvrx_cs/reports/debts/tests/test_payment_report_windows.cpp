@@ -279,6 +279,18 @@ TEST_P(PaymentReportWindowsTest, SupplierDebtsTermsAndScheduleShowTheDemosRows)
             EXPECT_EQ(terms->table().fieldByName(QStringLiteral("FullNameSmart")).isVisible(), depth < 2);
         }
 
+    // A failing build shows its error and keeps the rows shown.
+    const int shownRows = terms->table().recordCount();
+    const QStringList chosen = std::exchange(Config().warehouseIds, {QStringLiteral("1'; --")});
+    const bool all = std::exchange(Config().allWarehouses, false);
+    terms->BuildReport();
+    Config().warehouseIds = chosen;
+    Config().allWarehouses = all;
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("Неверный код склада"))) << messages[0].toStdString();
+    EXPECT_EQ(terms->table().recordCount(), shownRows);
+    messages.clear();
+
     SessionFilterMenu().SetChecked(QStringLiteral("Nkontrdate"), true);
     OtborValues().ControlDateFrom = QDate(2026, 12, 1);
     OtborValues().ControlDateTo = QDate(2027, 3, 31);
