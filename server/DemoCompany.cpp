@@ -17,6 +17,7 @@
 #include "server/reports/DemoRetailGoodsReport.h"
 #include "server/reports/DemoMovementReport.h"
 #include "server/reports/DemoOlapReports.h"
+#include "server/reports/DemoPaymentReports.h"
 #include "server/payments/DemoPayments.h"
 #include "server/payments/DemoPaymentTemplates.h"
 #include "server/payments/DemoSupplierPayment.h"
@@ -534,6 +535,7 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     FillDemoGoodsReports(db, ids.main, today);
     FillDemoRetailGoodsReport(db, ids.retail, today);
     FillDemoCurrencyPrices(db, ids.main, today);
+    FillDemoPaymentReports(db, ids.main, today);
     tx.commit();
 }
 

@@ -27,6 +27,7 @@
 #include "server/goods/CrmProductTake.h"
 #include "server/goods/OpeningBalance.h"
 #include "server/orders/ShipmentLinkProcedures.h"
+#include "server/reports/PaymentTerms.h"
 #include "server/payments/BankImportProcedures.h"
 #include "server/payments/PaymentNumberingProcedures.h"
 #include "server/payments/PaymentProcedures.h"
@@ -153,6 +154,7 @@ void installProcedures()
         {"I_GET_NACH_OST", &RegisterOpeningBalanceProcedure},
         {"I_UCHET_TOVAR", &RegisterAccountingPriceProcedures},
         {"I_REPLACE_NAL", &RegisterSettlementProcedures},
+        {"R_TOMBELIOPLATA_SROK", &RegisterPaymentTermProcedures},
     };
     for (const auto &group : groups)
         if (!registry.find(QString::fromLatin1(group.marker)))

@@ -1,4 +1,5 @@
 #include "tvrx_cs/ProgramWindows.h"
+#include "tvrx_cs/reports/debts/DebtReportsRegistration.h"
 
 #include "tvrx_cs/bank/ClientBankWindow.h"
 #include "tvrx_cs/catalogue/BooksRegistration.h"
@@ -80,6 +81,7 @@ void RegisterProgramWindows()
     RegisterPaymentSideDialogs();
     RegisterAccountingLink();
     RegisterReportWindows();
+    RegisterPaymentReportWindows();
     RegisterPrintFormBooks();
     RegisterOlapReports();
     RegisterGeneratedReports();

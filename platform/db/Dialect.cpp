@@ -200,6 +200,13 @@ QString Dialect::trim(const QString &expr) const
     return QStringLiteral("trim(%1)").arg(expr);
 }
 
+QString Dialect::roundTo(const QString &expr, int decimals) const
+{
+    if (engine() == Engine::PostgreSQL)
+        return QStringLiteral("CAST(ROUND(CAST((%1) AS NUMERIC), %2) AS FLOAT)").arg(expr).arg(decimals);
+    return QStringLiteral("ROUND((%1), %2)").arg(expr).arg(decimals);
+}
+
 QString Dialect::datePart(DatePart part, const QString &expr) const
 {
     if (engine() == Engine::PostgreSQL) {

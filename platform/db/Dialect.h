@@ -102,6 +102,9 @@ public:
     // A = B where two NULLs are equal too (and a NULL equals no value).
     QString nullSafeEquals(const QString &a, const QString &b) const;
     QString trim(const QString &expr) const;
+    // Expr rounded to Decimals places as a floating-point value (ROUND(x, n)
+    // of the old server, which PostgreSQL has for NUMERIC only).
+    QString roundTo(const QString &expr, int decimals) const;
     // A part of the date Expr as an integer: the month, the quarter, the
     // year, the ISO week of the year, or the day of the week (Monday 1).
     enum class DatePart { Month, Quarter, Year, IsoWeek, WeekdayMonday1 };

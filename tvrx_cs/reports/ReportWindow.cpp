@@ -193,6 +193,10 @@ void TFilteredReportWindow::BuildReport()
         rows = buildRows();
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
+        if (keepRowsOnError() && m_table->isActive()) {
+            RunReporting([error] { std::rethrow_exception(error); });
+            return;
+        }
         fill({});
         afterBuild();
         m_grid->setDataSet(m_table.get());

@@ -92,6 +92,9 @@ protected:
     virtual QList<Column> columns() const = 0;
     // After the rows are in: visibility, labels, caption.
     virtual void afterBuild() {}
+    // A failed build shows its error and, when this is true, leaves the
+    // rows of the build before in place (else the table is emptied).
+    virtual bool keepRowsOnError() const { return false; }
     virtual QString layoutKey() const = 0;
     virtual QString printKey() const = 0;
     virtual QStringList printHeader() const;

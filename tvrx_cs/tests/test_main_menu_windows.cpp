@@ -81,9 +81,9 @@ const QSet<QString> kKnownGaps = {
     // The journal's reports.
     "N34", "N35",
     // Reports.
-    "NMiniPlat", "N125", "N_TiloNalog_Otchet", "NKoraNDS", "nRaschetOrgDoc",
-    "NTorgNadbOpl", "NopltovarDat", "NOldDolg", "NPostavDolgRealiz", "NTombelo",
-    "NTombelo1", "NDebtRep", "execsmith", "N128", "N129", "NOPLOTGRTOVAR",
+    "N125", "N_TiloNalog_Otchet", "NKoraNDS", "nRaschetOrgDoc",
+    "NTorgNadbOpl", "NopltovarDat", "NOldDolg",
+    "NTombelo1", "execsmith", "N128", "N129", "NOPLOTGRTOVAR",
     "NOPLOTGRTOVAR2", "NKASTOR0", "Nproduce_otc", "NMovCompl",
     "OtchPribVal", "VTROTCHETREITING", "NANZAP", "Nexod", "NQuessa", "NSaleAnPart", "NManZapas", "NBuyCnt",
     "N_ABC", "NABC_User",

@@ -1,0 +1,313 @@
+// The liquid assets, payment mini-report, supplier debt, payment terms and
+// payment schedule windows on the demo company of 17 December 2026,
+// offscreen: each builds real rows from its controls, the liquid assets
+// print reads back from its PDF as its golden, and the grouping exports
+// read back with xlrd, collapsed groups' rows written or not.
+
+#include "tvrx_cs/reports/debts/LiquidAssetsWindow.h"
+#include "tvrx_cs/reports/debts/PaymentMiniReportWindow.h"
+#include "tvrx_cs/reports/debts/PaymentScheduleWindow.h"
+#include "tvrx_cs/reports/debts/PaymentTermsWindow.h"
+#include "tvrx_cs/reports/debts/SupplierDebtsWindow.h"
+
+#include "client/ConfigType.h"
+#include "client/DBPool.h"
+#include "client/ModuleServices.h"
+#include "client/SaveConfig.h"
+#include "clientui/GridExport.h"
+#include "clientui/GridPrint.h"
+#include "clientui/GroupingGrid.h"
+#include "clientui/MessageDlg.h"
+#include "platform/office/testing/OutsideReader.h"
+#include "server/DemoCompany.h"
+#include "testing/CompanyDb.h"
+#include "testing/Golden.h"
+#include "testing/PdfProbe.h"
+#include "testing/QStringPrinter.h"
+#include "tvrx_cs/core/model/DataModuleMain.h"
+#include "tvrx_cs/core/model/FilterMenu.h"
+#include "tvrx_cs/core/model/OtborValues.h"
+
+#include "platform/data/DataSet.h"
+#include "platform/print/ReportPrinter.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPrinter>
+#include <QProcess>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <memory>
+
+using namespace tvrx;
+
+namespace {
+
+class PaymentReportWindowsTest : public marel::testing::CompanyDbTest {
+protected:
+    void SetUp() override
+    {
+        CompanyDbTest::SetUp();
+        if (IsSkipped())
+            return;
+        SetMessageResponder([this](const TMessageRequest &r) {
+            messages << r.text;
+            return QMessageBox::Ok;
+        });
+        // The mini-report's first dialog is cancelled.
+        SetModalRunner([](QDialog &) { return int(QDialog::Rejected); });
+        SetOpenDocumentHook([this](const QString &path) {
+            opened << path;
+            return true;
+        });
+        InstallModuleServices({});
+        // An error box of a build is recorded and closed.
+        QObject::connect(&m_closer, &QTimer::timeout, [this] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                messages << box->text();
+                box->done(QMessageBox::Yes);
+            }
+        });
+        m_closer.start(20);
+        QFile::remove(TDestIni(DestWorkstation, WorkstationIniFileName).fileName());
+        mrl::db::Database d = db();
+        srv::FillDemoCompany(d, QDate(2026, 12, 17));
+        InitDatabasePool(2, db());
+        m_main = mrl::db::Database::open(params(), TDataModuleMain::MainDatabaseName);
+        m_allWarehouses = std::exchange(Config().allWarehouses, true);
+        m_clientFolder = std::exchange(Config().clientFolder, m_folder.path());
+        // The grid layouts live in the company database.
+        TSaveConfig::Create(DestWorkstation, QStringLiteral("tblcfg")).WriteBool(QStringLiteral("usesqltable"), true);
+        m_values = OtborValues();
+        m_menu = SessionFilterMenu();
+        OtborValues().DateFrom = QDate(2026, 12, 1);
+        OtborValues().DateTo = QDate(2026, 12, 17);
+        SessionFilterMenu().SetEnabled(QStringLiteral("N66"), true);
+    }
+    void TearDown() override
+    {
+        m_closer.stop();
+        if (!IsSkipped()) {
+            OtborValues() = m_values;
+            SessionFilterMenu() = m_menu;
+            Config().allWarehouses = m_allWarehouses;
+            Config().clientFolder = m_clientFolder;
+            FreeDatabasePool();
+            m_main.remove();
+            SetMessageResponder({});
+            SetModalRunner({});
+            SetOpenDocumentHook({});
+            ReleaseModuleServices();
+        }
+        CompanyDbTest::TearDown();
+    }
+    template <class Window>
+    std::unique_ptr<Window> open()
+    {
+        auto w = std::make_unique<Window>();
+        w->show();
+        QApplication::processEvents();
+        return w;
+    }
+    // The texts of a written .xls file (empty, with the test skipped, without xlrd).
+    static QStringList xlsTexts(const QString &file)
+    {
+        QProcess probe;
+        probe.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import xlrd")});
+        if (!probe.waitForFinished(30000) || probe.exitCode() != 0)
+            return {};
+        QStringList texts;
+        const QJsonObject out = mrl::officetest::runPython(mrl::officetest::ReadXlsScript, {file}).object();
+        for (const QJsonValue &v : out[QStringLiteral("cells")].toArray())
+            if (v.toArray()[2].toInt() == 1)
+                texts << v.toArray()[3].toString();
+        return texts;
+    }
+    // What Print prints through the grid print menu's "Печать", read back from the PDF.
+    static QByteArray printed(const std::function<void()> &print)
+    {
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
+        QPrinter &printer = mrl::print::reportPrinter().printer();
+        printer.setOutputFileName(pdf);
+        QTimer::singleShot(0, [] {
+            if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+                for (QAction *a : menu->actions())
+                    if (a->data().toInt() == GridPrintPrint)
+                        a->trigger();
+                menu->close();
+            }
+        });
+        print();
+        printer.setOutputFileName(QString());
+        return marel::testing::PdfLayoutText(pdf);
+    }
+    // With MAREL_REPORT_SHOTS naming a folder, the window as it is now goes there as Name.png.
+    static void shot(QWidget &w, const char *name)
+    {
+        const QString folder = QString::fromLocal8Bit(qgetenv("MAREL_REPORT_SHOTS"));
+        if (folder.isEmpty())
+            return;
+        w.resize(1100, 600);
+        QApplication::processEvents();
+        w.grab().save(folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+    }
+    static QStringList column(mrl::data::DataSet &t, const char *name)
+    {
+        QStringList out;
+        for (t.first(); !t.eof(); t.next())
+            out << t.fieldByName(QLatin1String(name)).asString();
+        return out;
+    }
+
+    QStringList messages, opened;
+    QTemporaryDir m_folder;
+
+private:
+    QTimer m_closer;
+    mrl::db::Database m_main;
+    bool m_allWarehouses = false;
+    QString m_clientFolder;
+    TOtborValues m_values;
+    TFilterMenuState m_menu;
+};
+
+} // namespace
+
+TEST_P(PaymentReportWindowsTest, LiquidAssetsBuildEachTabPrintAndExport)
+{
+    auto w = open<TDebtRepForm>();
+    for (int tab : {0, 1, 2, 3}) {
+        SCOPED_TRACE(tab);
+        w->tabs()->setCurrentIndex(tab);
+        QApplication::processEvents();
+        EXPECT_GT(w->table().recordCount(), 0);
+    }
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+    // The liquid assets: the end of November against the filter's end.
+    EXPECT_EQ(column(w->table(), "NMMONTH"), (QStringList{"Ноябрь", "Декабрь"}));
+
+    // By group: the buyer in two groups is listed under both, on one side.
+    qsizetype twice = 0;
+    for (int tab : {0, 1}) {
+        w->tabs()->setCurrentIndex(tab);
+        QApplication::processEvents();
+        const QStringList codes = column(w->table(), "N_USER");
+        twice += codes.size() - QSet<QString>(codes.begin(), codes.end()).size();
+    }
+    EXPECT_EQ(twice, 1);
+    shot(*w, "liquid-assets");
+    if (const QString missing = marel::testing::MissingPopplerTool(); missing.isEmpty()) {
+        EXPECT_TRUE(marel::testing::MatchesGolden(QStringLiteral("liquid_assets"), QStringLiteral("report.txt"),
+                                                  printed([&w] { w->PrintReport(); })));
+    }
+
+    // Collapsed, "Печатать текущей формы" writes the groups alone; without it their rows too.
+    w->grid()->collapseAll();
+    const QString name = w->table().fieldByName(QStringLiteral("NAME_USER")).asString();
+    const QStringList shown = xlsTexts(w->ExportToExcel());
+    if (shown.isEmpty())
+        GTEST_SKIP() << "python3-xlrd is not installed";
+    EXPECT_FALSE(shown.contains(name));
+    w->asShownBox()->setChecked(false);
+    EXPECT_TRUE(xlsTexts(w->ExportToExcel()).contains(name));
+    EXPECT_EQ(opened.size(), 2);
+}
+
+TEST_P(PaymentReportWindowsTest, MiniReportBuildsRefusesAndExports)
+{
+    auto w = open<TMiniRepPlatForm>();
+    QApplication::processEvents();
+    EXPECT_EQ(w->table().isActive() ? w->table().recordCount() : 0, 0); // the first dialog was cancelled
+    w->BuildReport();
+    EXPECT_EQ(messages, QStringList{"Не выбраны суммы для показа"});
+    w->params().v[ShowSumR] = 1;
+    w->params().v[GrpOrg] = 1;
+    w->params().v[GrpNal] = 1;
+    w->tabs()->setCurrentIndex(2);
+    QApplication::processEvents();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Мини-отчет по платежам по нал/безнал,орг."));
+    mrl::data::DataSet &t = w->table();
+    ASSERT_GT(t.recordCount(), 0);
+    for (t.first(); !t.eof(); t.next()) {
+        EXPECT_GT(t.fieldByName(QStringLiteral("SUM_POR")).asFloat(), 0);
+        EXPECT_TRUE(QStringList({"Б", "Н"}).contains(t.fieldByName(QStringLiteral("NOT_NAL")).asString()));
+    }
+    // The table prints too.
+    if (const QString missing = marel::testing::MissingPopplerTool(); missing.isEmpty()) {
+        EXPECT_TRUE(printed([&w] { w->PrintTable(); }).contains("Сумма руб."));
+    }
+    const QStringList texts = xlsTexts(w->ExportReport());
+    if (texts.isEmpty())
+        GTEST_SKIP() << "python3-xlrd is not installed";
+    EXPECT_TRUE(texts.contains(QStringLiteral("Мини-отчет по платежам по нал/безнал,орг. (Расход)")));
+}
+
+TEST_P(PaymentReportWindowsTest, SupplierDebtsTermsAndScheduleShowTheDemosRows)
+{
+    auto debts = open<TPostavDolgRealiz>();
+    const QStringList suppliers = column(debts->table(), "postav");
+    ASSERT_GE(suppliers.size(), 3);
+    EXPECT_EQ(suppliers[suppliers.size() - 2], QString(50, QLatin1Char('_')));
+    EXPECT_EQ(suppliers.last(), QStringLiteral("Итого по всем поставщикам"));
+
+    // No date bound: every demo document counts.
+    SessionFilterMenu().SetEnabled(QStringLiteral("N66"), false);
+    auto terms = open<TTombelo>();
+    for (int tab : {0, 1})
+        for (int depth : {0, 1, 2}) {
+            SCOPED_TRACE(tab * 10 + depth);
+            terms->tabs()->setCurrentIndex(tab);
+            terms->depthBox()->setCurrentIndex(depth);
+            QApplication::processEvents();
+            const QStringList managers = column(terms->table(), "ManagerSmart");
+            ASSERT_GE(managers.size(), 2);
+            EXPECT_EQ(managers.last(), QStringLiteral("Итого по Всем менеджерам"));
+            EXPECT_TRUE(managers.contains(QStringLiteral("Итого по \"Иванов\"")));
+            EXPECT_EQ(terms->table().fieldByName(QStringLiteral("FullNameSmart")).isVisible(), depth < 2);
+        }
+
+    // A failing build shows its error and keeps the rows shown.
+    const int shownRows = terms->table().recordCount();
+    const QStringList chosen = std::exchange(Config().warehouseIds, {QStringLiteral("1'; --")});
+    const bool all = std::exchange(Config().allWarehouses, false);
+    terms->BuildReport();
+    Config().warehouseIds = chosen;
+    Config().allWarehouses = all;
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("Неверный код склада"))) << messages[0].toStdString();
+    EXPECT_EQ(terms->table().recordCount(), shownRows);
+    messages.clear();
+
+    SessionFilterMenu().SetChecked(QStringLiteral("Nkontrdate"), true);
+    OtborValues().ControlDateFrom = QDate(2026, 12, 1);
+    OtborValues().ControlDateTo = QDate(2027, 3, 31);
+    auto schedule = open<TPlategPostupl>();
+    schedule->periodGroup()->button(2)->click();
+    schedule->BuildReport();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+    const QStringList orgs = column(schedule->table(), "Org");
+    ASSERT_GE(orgs.size(), 3);
+    EXPECT_EQ(orgs[orgs.size() - 2], QString(54, QLatin1Char('_')));
+    EXPECT_EQ(orgs.last(), QStringLiteral("ИТОГО"));
+    EXPECT_EQ(schedule->table().fieldByName(QStringLiteral("date1")).displayLabel(), QStringLiteral("12.2026"));
+    schedule->incomingBox()->setChecked(false);
+    schedule->outgoingBox()->setChecked(false);
+    schedule->billsBox()->setChecked(false);
+    schedule->BuildReport();
+    EXPECT_EQ(messages, QStringList{"Не выбраны типы складских документов!"});
+}
+
+MAREL_DB_ENGINES(PaymentReportWindowsTest);
