@@ -54,10 +54,10 @@ protected:
 
 TEST_P(DocLoadProgramTest, AnInvoiceChosenForPaymentOpensACashReceiptWithItsLines)
 {
-    // Not one of the VAT books' invoices: their net prices do not come out
-    // to the kopeck, and the payment's sum would differ by the rounding.
+    // The latest: one of the VAT books' invoices, whose net prices do not
+    // all come out in kopecks.
     const int id = db().scalar("SELECT MAX(UNICUM_NUM) FROM SCL_NAKL WHERE TYPE_DOC = :k AND OPLATA_SCH = :no"
-                               " AND NOT_NAL = :cash AND COALESCE(NUMSCHETPL, '') = ''",
+                               " AND NOT_NAL = :cash",
                                {{"k", PageLetter(PageOutgoing)}, {"no", false}, {"cash", true}})
                        .toInt();
     ASSERT_GT(id, 0) << "the demo company has an unpaid cash invoice";
