@@ -301,8 +301,14 @@ std::map<int, TVatSplit> CalcDocumentVat(mrl::db::Database db, const QList<int> 
 {
     std::map<int, TVatSplit> out;
     const QString table = archive ? QStringLiteral("SCL_ARCM") : QStringLiteral("SCL_MOVE");
-    const QString columns = QStringLiteral("SELECT UNICUM_NUM, ABS(COALESCE(NALOGMONEY, 0)), ABS(COALESCE(NAL_PR_RUB, 0)),"
-                                           " ABS(COALESCE(SUM_PREDM, 0)) FROM %1 WHERE ").arg(table);
+    // The lines summed by the server by document and rate class, the class
+    // worked out as addLine does.
+    const QString grouped = QStringLiteral(
+        "SELECT UNICUM_NUM, c, SUM(v), SUM(t), SUM(o) FROM (SELECT UNICUM_NUM, v, t, o, CASE WHEN v < 0.0001 OR o = 0 THEN 0"
+        " WHEN v / o > 0.16 THEN 20 WHEN v / o > 0.12 THEN 18 ELSE 10 END AS c FROM (SELECT UNICUM_NUM,"
+        " ABS(COALESCE(NALOGMONEY, 0)) AS v, ABS(COALESCE(NAL_PR_RUB, 0)) AS t,"
+        " ABS(COALESCE(SUM_PREDM, 0)) - ABS(COALESCE(NAL_PR_RUB, 0)) AS o FROM %1 WHERE %2) vat_line) vat_rate"
+        " GROUP BY UNICUM_NUM, c");
     QList<int> sorted = documents;
     std::sort(sorted.begin(), sorted.end());
     sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
@@ -312,8 +318,17 @@ std::map<int, TVatSplit> CalcDocumentVat(mrl::db::Database db, const QList<int> 
             const int id = q.value(0).toInt();
             if (!wanted(id))
                 continue;
-            const double salesTax = q.value(2).toDouble();
-            addLine(out[id], q.value(1).toDouble(), salesTax, q.value(3).toDouble() - salesTax);
+            TVatSplit &split = out[id];
+            const double vat = q.value(2).toDouble(), gross = q.value(4).toDouble();
+            split[VatNalPr] += q.value(3).toDouble();
+            const int rate = q.value(1).toInt();
+            if (rate == 0) {
+                split[VatNoNds] += gross;
+                continue;
+            }
+            const int net = rate == 20 ? VatBez20 : rate == 18 ? VatBez18 : VatBez10;
+            split[net + 1] += vat;
+            split[net] += gross - vat;
         }
     };
     for (qsizetype from = 0; from < sorted.size();) {
@@ -322,7 +337,7 @@ std::map<int, TVatSplit> CalcDocumentVat(mrl::db::Database db, const QList<int> 
         qsizetype to = std::min(sorted.size(), from + VatRangeBatch);
         const QList<int> run = sorted.mid(from, to - from);
         if (run.size() >= VatBatch && qint64(run.back()) - run.front() + 1 <= 4 * qint64(run.size())) {
-            mrl::db::Query q(db, columns + QStringLiteral("UNICUM_NUM BETWEEN :lo AND :hi"));
+            mrl::db::Query q(db, grouped.arg(table, QStringLiteral("UNICUM_NUM BETWEEN :lo AND :hi")));
             q.bind(QStringLiteral("lo"), run.front());
             q.bind(QStringLiteral("hi"), run.back());
             read(q, [&run](int id) { return std::binary_search(run.begin(), run.end(), id); });
@@ -336,7 +351,7 @@ std::map<int, TVatSplit> CalcDocumentVat(mrl::db::Database db, const QList<int> 
         mrl::db::Params params;
         const QString in = mrl::db::SqlCondition::in(QStringLiteral("UNICUM_NUM"), ids, QStringLiteral("doc"))
                                .render(db.dialect(), params);
-        mrl::db::Query q(db, columns + in);
+        mrl::db::Query q(db, grouped.arg(table, in));
         q.bindAll(params);
         read(q, [](int) { return true; });
         from = to;
