@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -522,6 +523,34 @@ TEST(VatBookSettings, ReadBackAndBadValuesNameTheirKey)
         EXPECT_TRUE(back.name);
         EXPECT_DOUBLE_EQ(back.nalProd, 4.76);
         EXPECT_EQ(back.transitionDate(), QDate(2006, 1, 1));
+    }
+    {
+        // Another reader of the file (configparser, Windows-1251) sees the
+        // keys as written, and what it writes in Cyrillic reads back.
+        QProcess python;
+        python.start(QStringLiteral("python3"),
+                     {QStringLiteral("-c"),
+                      QStringLiteral("import configparser,sys\n"
+                                     "c=configparser.ConfigParser(interpolation=None)\n"
+                                     "c.optionxform=str\n"
+                                     "c.read(sys.argv[1],encoding='cp1251')\n"
+                                     "s=c['BuyB']\n"
+                                     "sys.stdout.buffer.write(('%s|%s|%s|%s'%(s['naklBN'],s['ByOpl'],s['name'],"
+                                     "s['nalProd'])).encode('utf-8'))\n"
+                                     "s['nameBuh']='Иванова А. П.'\n"
+                                     "f=open(sys.argv[1],'w',encoding='cp1251')\n"
+                                     "c.write(f,space_around_delimiters=False)\n"
+                                     "f.close()\n"),
+                      TDestIni(DestWorkstation, WorkstationIniFileName).fileName()});
+        ASSERT_TRUE(python.waitForFinished(20000));
+        ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+        EXPECT_EQ(QString::fromUtf8(python.readAllStandardOutput()), QStringLiteral("0|1|1|4.76"));
+        const TVatBookSettings back = LoadVatBookSettings(TSaveConfig::Create(DestWorkstation, QStringLiteral("BuyB")),
+                                                          TSaveConfig::Create(DestWorkstation, QStringLiteral("NalBooks")), false);
+        EXPECT_EQ(back.nameBuh, QStringLiteral("Иванова А. П."));
+        EXPECT_FALSE(back.naklBN);
+        EXPECT_TRUE(back.ByOpl);
+        EXPECT_DOUBLE_EQ(back.nalProd, 4.76);
     }
     const struct {
         const char *key, *value;
