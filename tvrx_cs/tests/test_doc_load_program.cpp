@@ -89,6 +89,11 @@ TEST_P(DocLoadProgramTest, AnInvoiceChosenForPaymentOpensACashReceiptWithItsLine
         paidTax += paid.fieldByName("nalogMONEY").asFloat();
     }
     EXPECT_NEAR(paidTax, tax, 0.01);
+    if (const QByteArray shot = qgetenv("MAREL_CASH_RECEIPT_SHOT"); !shot.isEmpty()) {
+        payment->resize(1200, 700);
+        QApplication::processEvents();
+        payment->grab().save(QString::fromLocal8Bit(shot));
+    }
 
     // "Товары" on the cash payment page: the dialog looks for a purchase, never in the archive.
     payment->SwitchPage(PageCashPayment);
