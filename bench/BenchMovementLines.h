@@ -18,8 +18,16 @@ namespace bench {
 inline constexpr int LinesPerDocument = 20;
 inline constexpr int Articles = 20000; // in each warehouse
 
+// How the lines fall into documents: LinesPerDocument lines each, the
+// kinds in turn (a single kind: every document of it).
+struct TMovementShape {
+    int linesPerDocument = LinesPerDocument;
+    QList<const char *> kinds{"Р", "П", "С", "Б"};
+};
+
 // Warehouses, articles, organisations, documents and their lines.
-inline QList<int> FillMovementLines(mrl::db::Database &db, const char *engine, int lineCount, const QDate &start)
+inline QList<int> FillMovementLines(mrl::db::Database &db, const char *engine, int lineCount, const QDate &start,
+                                    const TMovementShape &shape = {})
 {
     std::fprintf(stderr, "%s: filling %d lines...\n", engine, lineCount);
     mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
@@ -52,9 +60,8 @@ inline QList<int> FillMovementLines(mrl::db::Database &db, const char *engine, i
             p.exec();
         }
     }
-    const int documents = std::max(1, lineCount / LinesPerDocument);
+    const int documents = std::max(1, lineCount / shape.linesPerDocument);
     {
-        static const char *const kinds[] = {"Р", "П", "С", "Б"};
         mrl::db::Query head(db, QStringLiteral(
             "INSERT INTO SCL_NAKL (UNICUM_NUM, N_PLAT_POR, DATE_P_POR, TYPE_DOC, BRIEFORG, ORGANIZNKL, ID_SCLAD, SUM_POR,"
             " STND_UCHET, NOT_NAL, VALUTROUBL, OPLATA_SCH, CHAST_OPLT, VOZVRAT_PR, OTMETKA)"
@@ -62,7 +69,7 @@ inline QList<int> FillMovementLines(mrl::db::Database &db, const char *engine, i
         for (int i = 1; i <= documents; ++i) {
             head.bind(QStringLiteral("id"), i);
             head.bind(QStringLiteral("date"), QDateTime(start.addDays((i * 37) % 365), QTime(10, 0)));
-            head.bind(QStringLiteral("kind"), QString::fromUtf8(kinds[i % 4]));
+            head.bind(QStringLiteral("kind"), QString::fromUtf8(shape.kinds.at(i % shape.kinds.size())));
             head.bind(QStringLiteral("org"), QStringLiteral("ORG%1").arg(i % 500));
             head.bind(QStringLiteral("name"), QStringLiteral("ООО «Покупатель %1»").arg(i % 500));
             head.bind(QStringLiteral("sclad"), warehouses.at(i % 5));
@@ -80,7 +87,7 @@ inline QList<int> FillMovementLines(mrl::db::Database &db, const char *engine, i
                 " d.N_PLAT_POR, d.STND_UCHET, d.NOT_NAL, d.VALUTROUBL, d.OPLATA_SCH, d.VOZVRAT_PR, d.OTMETKA"
                 " FROM SCL_NAKL d, BENCH_N n WHERE n.I <= %2")
                 .arg(Articles)
-                .arg(LinesPerDocument));
+                .arg(shape.linesPerDocument));
     db.exec(QStringLiteral("DROP TABLE BENCH_N"));
     tx.commit();
     if (db.engine() == mrl::db::Engine::PostgreSQL)

@@ -1,11 +1,13 @@
 // bench_vat_book: the sales book by shipment over a year of invoices.
 //
-// The movement company of the journal benchmarks (1,000,000 lines by
-// default, --rows=N for another count; a quarter of its documents are
-// outgoing invoices) with tax-invoice numbers and dates and lines at 20 %,
-// 10 % and 0 %, on SQLite in a temporary file and, when MAREL_TEST_PG_HOST,
-// _PORT, _USER and _PASSWORD name a server, on PostgreSQL. Timed, best of
-// five runs, on the same connection, for the whole year:
+// The movement company of the journal benchmarks shaped as a year of
+// outgoing invoices of ten lines (1,000,000 lines, 100,000 invoices by
+// default, --rows=N for another count) with tax-invoice numbers and dates,
+// the buyer's requisites, lines at 20 %, 10 % and 0 %, and every fourth
+// invoice paid whole by a cash receipt five days later, on SQLite in a
+// temporary file and, when MAREL_TEST_PG_HOST, _PORT, _USER and _PASSWORD
+// name a server, on PostgreSQL. Timed, best of five runs, on the same
+// connection, for the whole year:
 //
 //   Book: the sales book by shipment, its rows and totals;
 //   Bare: the invoices' lines grouped by invoice and rate class, the eight
@@ -35,7 +37,10 @@ constexpr int DefaultLines = 1000000;
 void runVatBook(mrl::db::Database &db, const char *engine, int lineCount)
 {
     const QDate start(2026, 1, 1);
-    bench::FillMovementLines(db, engine, lineCount, start);
+    bench::TMovementShape shape;
+    shape.linesPerDocument = 10;
+    shape.kinds = {"Р"};
+    bench::FillMovementLines(db, engine, lineCount, start, shape);
     {
         mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
         db.exec(QStringLiteral("UPDATE SCL_NAKL SET NUMSCHETPL = CAST(UNICUM_NUM AS VARCHAR(12)), SCH_DATE = DATE_P_POR"));
@@ -45,6 +50,31 @@ void runVatBook(mrl::db::Database &db, const char *engine, int lineCount)
         // The invoice's sum is its lines'.
         db.exec(QStringLiteral("UPDATE SCL_NAKL SET SUM_POR = (SELECT SUM(m.SUM_PREDM) FROM SCL_MOVE m"
                                " WHERE m.UNICUM_NUM = SCL_NAKL.UNICUM_NUM)"));
+        db.exec(QStringLiteral("INSERT INTO SCL_ADDN (UNICUM_NUM, L_INN_POR, L_KPP, C_INN_POR, C_KPP)"
+                               " SELECT UNICUM_NUM, '3906000001', '390601001', '7701' || CAST(UNICUM_NUM % 500 + 100000 AS VARCHAR(6)),"
+                               " '770101001' FROM SCL_NAKL"));
+        // Every fourth invoice paid whole five days later, line by line.
+        mrl::db::Query pay(db, QStringLiteral(
+            "INSERT INTO SCL_PLAT (UNICUM_PLT, N_PLAT_POR, DATE_P_POR, TYPE_POR, NOT_NAL, VALUTROUBL, STND_UCHET, UCHET_MOVE,"
+            " OTMETKA, SUM_POR, NOTOVAROST, NALOG_POR, NALOGPRCNT, ID_SCLAD, ORG_PREDM, L_NAME_POR)"
+            " SELECT d.UNICUM_NUM, d.UNICUM_NUM, %1, :t, :f, :f, :t, :t, :f, d.SUM_POR, 0,"
+            " (SELECT SUM(m.NALOGMONEY) FROM SCL_MOVE m WHERE m.UNICUM_NUM = d.UNICUM_NUM), 20, d.ID_SCLAD, d.BRIEFORG,"
+            " d.ORGANIZNKL FROM SCL_NAKL d WHERE d.UNICUM_NUM % 4 = 0")
+                                   .arg(db.dialect().addDays(QStringLiteral("d.DATE_P_POR"), QStringLiteral("5"), false)));
+        pay.bind(QStringLiteral("t"), true);
+        pay.bind(QStringLiteral("f"), false);
+        pay.exec();
+        mrl::db::Query lines(db, QStringLiteral(
+            "INSERT INTO SCL_PMOV (RECNO, UNICUM_PLT, UNICUM_NUM, NAME_PREDM, ID_SCLAD, KOLC_PREDM, SUM_PREDM, NALOGMONEY,"
+            " NAL_PR_RUB, STND_UCHET, DATE_PREDM, TYPDOCM_PR, RECNO_MOVE)"
+            " SELECT m.RECNO, m.UNICUM_NUM, m.UNICUM_NUM, m.NAME_PREDM, m.ID_SCLAD, m.KOLC_PREDM, m.SUM_PREDM, m.NALOGMONEY,"
+            " 0, :t, m.DATE_PREDM, m.TYPDOCM_PR, m.RECNO FROM SCL_MOVE m WHERE m.UNICUM_NUM % 4 = 0"));
+        lines.bind(QStringLiteral("t"), true);
+        lines.exec();
+        mrl::db::Query paid(db, QStringLiteral("UPDATE SCL_NAKL SET OPLATA_SCH = :t WHERE UNICUM_NUM % 4 = 0"));
+        paid.bind(QStringLiteral("t"), true);
+        paid.exec();
+        db.exec(QStringLiteral("UPDATE SCL_MOVE SET KOLC_OPL = KOLC_PREDM, SUM_OPL = SUM_PREDM WHERE UNICUM_NUM % 4 = 0"));
         tx.commit();
     }
     if (db.engine() == mrl::db::Engine::PostgreSQL)

@@ -26,8 +26,8 @@ void AddGeneratedDocuments(mrl::db::Database &db, int count)
     const int first = db.scalar(QStringLiteral("SELECT COALESCE(MAX(UNICUM_NUM), 0) FROM SCL_NAKL")).toInt() + 1;
     mrl::db::Query head(db, QStringLiteral(
         "INSERT INTO SCL_NAKL (UNICUM_NUM, N_PLAT_POR, DATE_P_POR, TYPE_DOC, BRIEFORG, ORGANIZNKL, ID_SCLAD, SUM_POR,"
-        " STND_UCHET, NOT_NAL, VALUTROUBL, OPLATA_SCH, CHAST_OPLT, VOZVRAT_PR, OTMETKA)"
-        " VALUES (:id, :num, :date, :kind, :org, :name, :sclad, :sum, :t, :f, :t, :f, :f, :f, :f)"));
+        " STND_UCHET, NOT_NAL, VALUTROUBL, OPLATA_SCH, CHAST_OPLT, VOZVRAT_PR, OTMETKA, SCH_DATE)"
+        " VALUES (:id, :num, :date, :kind, :org, :name, :sclad, :sum, :t, :f, :t, :f, :f, :f, :f, :sch)"));
     mrl::db::Query line(db, QStringLiteral(
         "INSERT INTO SCL_MOVE (UNICUM_NUM, NUM_PREDMT, NAME_PREDM, ID_SCLAD, TYPDOCM_PR, KOLC_PREDM, CENA_PREDM,"
         " SUM_PREDM, SUM_UCHET, STND_UCHET, NOT_NAL, VALUTROUBL, OPLATA_SCH, VOZVRAT_PR, OTMETKA)"
@@ -42,6 +42,7 @@ void AddGeneratedDocuments(mrl::db::Database &db, int count)
         for (const auto &[k, v] : {std::pair{"id", QVariant(i)}, {"num", QVariant(i)},
                                    {"date", QVariant(QDateTime(start.addDays(i % 365), QTime(10, 0)))},
                                    {"kind", QVariant(kind)}, {"org", QVariant(QStringLiteral("ORG%1").arg(i % 500))},
+                                   {"sch", QVariant(QDateTime(start.addDays(i % 365), QTime(0, 0)))},
                                    {"name", QVariant(QStringLiteral("ООО «Покупатель %1»").arg(i % 500))},
                                    {"sclad", QVariant(sclad)}, {"sum", QVariant(lines * 100.0)},
                                    {"t", QVariant(true)}, {"f", QVariant(false)}})

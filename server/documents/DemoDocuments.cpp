@@ -97,7 +97,11 @@ QList<DemoDocumentPayment> FillDemoDocuments(mrl::db::Database &db, const QList<
                          {"control", overdue ? QVariant(QDateTime(today.addDays(-5), QTime(0, 0)))
                                              : QVariant(QDateTime(date.addDays(14), QTime(0, 0)))},
                          {"family", QStringLiteral("Менеджер %1").arg(1 + n % 3)},
-                         {"created", QDateTime(date, QTime(8, 0))}};
+                         {"created", QDateTime(date, QTime(8, 0))},
+                         // Invoices and receipts carry their tax invoices' day, as the save gives them.
+                         {"schdate", kind == QStringLiteral("Р") || kind == QStringLiteral("П")
+                                         ? QVariant(QDateTime(date, QTime(0, 0)))
+                                         : QVariant()}};
         double total = 0, retail = 0;
         QList<QVariantMap> lineRows;
         const int lines = 1 + n % 4;
@@ -137,10 +141,10 @@ QList<DemoDocumentPayment> FillDemoDocuments(mrl::db::Database &db, const QList<
         const QString columns = QStringLiteral(
             "UNICUM_NUM, N_PLAT_POR, DATE_P_POR, TYPE_DOC, BRIEFORG, ORGANIZNKL, MY_ORGANIZ, ID_SCLAD, SUM_POR, SUM_ROZN,"
             " STND_UCHET, NOT_NAL, VALUTROUBL, OPLATA_SCH, CHAST_OPLT, VOZVRAT_PR, OTMETKA, L_CP2_PLAT, CONTRLDATE,"
-            " FAMILY, CREATEDATE");
+            " FAMILY, CREATEDATE, SCH_DATE");
         const QString values = QStringLiteral(
             ":id, :num, :date, :kind, :org, :orgname, :ownname, :sclad, :sum, :retail, :accounted, :cash, :rub, :paid,"
-            " :partly, :returned, :marked, :info, :control, :family, :created");
+            " :partly, :returned, :marked, :info, :control, :family, :created, :schdate");
         db.exec(QStringLiteral("INSERT INTO SCL_NAKL (%1) VALUES (%2)").arg(columns, values), head);
         for (const QVariantMap &line : lineRows)
             db.exec(QStringLiteral(

@@ -55,6 +55,9 @@ struct DemoSaver {
             for (const auto &[name, value] : kind == KindIncoming ? DemoDocumentRequisites(db, own, org)
                                                                    : DemoDocumentRequisites(db, org, own))
                 p.insert(name, value);
+        // Invoices and receipts carry their tax invoices' day.
+        if (kind == KindIncoming || kind == KindOutgoing)
+            p.insert(QStringLiteral("sch_date"), date);
         for (auto it = extra.cbegin(); it != extra.cend(); ++it)
             p.insert(it.key(), it.value());
         const mrl::db::ProcResult r = mrl::db::callProcedure(db, QStringLiteral("INSERT_NAKL2"), p);

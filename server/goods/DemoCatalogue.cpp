@@ -188,7 +188,7 @@ void FillDemoCatalogue(Database &db, const QList<int> &warehouses, double usdRat
             v << stock << stock << stock << rublePrice << rublePrice << currency
               << (currency ? price : 0.0) << (currency ? price : 0.0)
               << (currency ? QVariant(QLatin1String(b.currency)) : QVariant()) << roundKopecks(cost * rate)
-              << (currency ? cost : 0.0) << true << 28.0 << b.pack << 20.0 << (n % 11 == 0 ? 3.0 : 0.0)
+              << (currency ? cost : 0.0) << true << 20.0 << b.pack << 20.0 << (n % 11 == 0 ? 3.0 : 0.0)
               << double((n % 5) * 10) << double(200 + (n % 5) * 100) << (n % 13 == 0 ? QString::fromUtf8("Новинка") : QVariant())
               << QString::fromUtf8(b.supplier) << roundKopecks(0.1 + (n % 17) * 0.25)
               << QStringLiteral("%1.%2").arg(26 + n % 4).arg(10 + n % 90) << QString::fromUtf8(service ? kServiceKind : kDemoGoodsKind)

@@ -34,6 +34,21 @@ VatDemoGoods vatDemoGoods(mrl::db::Database &db, int warehouse, double rate)
     return {q.value(0).toString(), q.value(1).toDouble(), rate};
 }
 
+// A goods at 20 % in stock made abroad (its country in ALL_ARTC), the first by code.
+VatDemoGoods vatDemoImported(mrl::db::Database &db, int warehouse)
+{
+    mrl::db::Query q(db, QStringLiteral("SELECT s.COD_ARTIC, s.CENA_ARTIC FROM SCL_ARTC s JOIN ALL_ARTC a ON a.COD_ARTIC = s.COD_ARTIC"
+                                        " WHERE s.ID_SCLAD = :s AND s.NACH_KOLCH > 0 AND COALESCE(s.NDS_ARTIC, 0) = 20"
+                                        " AND s.CENA_ARTIC > 0 AND COALESCE(a.COUNTRY, '') NOT IN ('', :home)"
+                                        " ORDER BY s.COD_ARTIC"));
+    q.bind("s", warehouse);
+    q.bind("home", QStringLiteral("Россия"));
+    q.exec();
+    if (!q.next())
+        return {};
+    return {q.value(0).toString(), q.value(1).toDouble(), 20};
+}
+
 QStringList vatDemoPartners(mrl::db::Database &db, const QString &type, int count)
 {
     mrl::db::Query q(db, QStringLiteral("SELECT N_USER FROM _PARTNER WHERE MY_ORGANIZ = :t ORDER BY N_USER"));
@@ -87,18 +102,32 @@ void FillDemoVatBooks(mrl::db::Database &db, int main, const QDate &today)
         return SaveDemoDocument(db, KindOutgoing, date, buyer, lines,
                                 {{"numschetpl", QString::number(700 + n)}, {"sch_date", date}, {"not_nal", true}});
     };
-    // Supplier receipts with the dates of their tax invoices, the first paid.
+    // Supplier receipts with the dates of their tax invoices, the first
+    // paid; the second brings a lot from abroad under its customs number.
+    const VatDemoGoods imported = vatDemoImported(db, main);
+    const QString customsLot = QStringLiteral("ГТД-1");
     for (int i = 0; i < 2; ++i) {
         const QDate date = start.addMonths(3 * i).addDays(1);
         QList<TStagingLine> lines{vatDemoLine(1, g20, 30, KindIncoming, main), vatDemoLine(2, g10, 30, KindIncoming, main)};
         if (!g0.article.isEmpty())
-            lines << vatDemoLine(3, g0, 30, KindIncoming, main);
+            lines << vatDemoLine(int(lines.size()) + 1, g0, 30, KindIncoming, main);
+        if (i == 1 && !imported.article.isEmpty()) {
+            lines << vatDemoLine(int(lines.size()) + 1, imported, 10, KindIncoming, main);
+            lines.back().lot = customsLot;
+        }
         const int receipt = SaveDemoDocument(
             db, KindIncoming, date, suppliers[i], lines,
             {{"numschetpl", QStringLiteral("П-%1").arg(31 + i)}, {"sch_date", date.addDays(-1)}, {"not_nal", true}});
         if (i == 0)
             PayDemoDocuments(db, main, false, true, date.addDays(5), {receipt}, 1.0);
     }
+    // The lot's note holds the customs number after a no-break space.
+    if (!imported.article.isEmpty())
+        db.exec(QStringLiteral("UPDATE SCL_SROK SET PPRIM = :note WHERE ARTICUL = :a AND ID_SCLAD = :s AND PARTIA = :lot"),
+                {{"note", QStringLiteral("ГТД") + QChar(0xA0) + QStringLiteral("10130010/150326/0004521")},
+                 {"a", imported.article},
+                 {"s", main},
+                 {"lot", customsLot}});
     QList<int> sales;
     for (int m = 0; m < 6; ++m)
         sales << invoice(m, start.addMonths(m).addDays(4), buyers[m % 3]);

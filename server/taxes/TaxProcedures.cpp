@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace srv {
 
@@ -20,6 +21,7 @@ namespace {
 
 // Enough for one IN list on every engine.
 constexpr int VatBatch = 500;
+constexpr int VatRangeBatch = 5000;
 
 double roundTo(double value, int digits)
 {
@@ -220,18 +222,17 @@ ProcResult taxBookModes(ProcContext &c, int mode, int id, int digits)
     return taxRoundedRow(diff, digits);
 }
 
-ProcResult iCalcNalg(ProcContext &c)
+bool taxKnownMode(int mode)
 {
-    const int mode = c.param(QStringLiteral("mode")).toInt();
-    const int id = c.param(QStringLiteral("unic")).toInt();
-    const QVariant given = c.param(QStringLiteral("znak_drb"));
-    const int digits = given.isValid() && !given.isNull() ? std::clamp(given.toInt(), 0, 12) : 2;
+    return mode == 0 || mode == 1 || mode == 2 || mode == 10 || mode == 11 || mode == 13;
+}
+
+ProcResult taxOneObject(ProcContext &c, int mode, int id, int digits)
+{
     if (mode == 2)
         return paymentVat(c, id, digits);
-    if (mode == 0 || mode == 10 || mode == 11 || mode == 13)
-        return taxBookModes(c, mode, id, digits);
     if (mode != 1)
-        throw mrl::Error(QStringLiteral("Режим %1 расчета налогов не поддерживается").arg(mode));
+        return taxBookModes(c, mode, id, digits);
     const auto splits = CalcDocumentVat(c.db(), {id}, digits);
     const auto it = splits.find(id);
     const TVatSplit split = it == splits.end() ? TVatSplit{} : it->second;
@@ -241,28 +242,119 @@ ProcResult iCalcNalg(ProcContext &c)
     return oneRow(row);
 }
 
+// The ids of @unic_list: whole numbers separated by commas.
+QList<int> taxObjectList(const QString &text)
+{
+    QList<int> ids;
+    for (const QString &item : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int id = item.trimmed().toInt(&ok);
+        if (!ok)
+            throw mrl::Error(QStringLiteral("Недопустимый номер в списке документов: \"%1\"").arg(item.trimmed()));
+        ids << id;
+    }
+    return ids;
+}
+
+// The list form: one row per listed object, its id (UNIC) first, the eight
+// amounts as the object's own call answers them.
+ProcResult taxObjectRows(ProcContext &c, int mode, const QList<int> &ids, int digits)
+{
+    ProcResult r;
+    mrl::db::ResultTable t;
+    t.fields = QStringList{QStringLiteral("UNIC")} + vatFields();
+    // Documents are split in a few grouped reads, not one read each.
+    std::map<int, TVatSplit> documents;
+    if (mode == 1)
+        documents = CalcDocumentVat(c.db(), ids, digits);
+    for (int id : ids) {
+        QVariantList row{id};
+        if (mode == 1) {
+            const auto it = documents.find(id);
+            for (double v : it == documents.end() ? TVatSplit{} : it->second)
+                row << v;
+        } else {
+            row += taxOneObject(c, mode, id, digits).resultSet().rows.front();
+        }
+        t.rows.push_back(std::move(row));
+    }
+    r.resultSets.push_back(std::move(t));
+    return r;
+}
+
+ProcResult iCalcNalg(ProcContext &c)
+{
+    const int mode = c.param(QStringLiteral("mode")).toInt();
+    const QVariant given = c.param(QStringLiteral("znak_drb"));
+    const int digits = given.isValid() && !given.isNull() ? std::clamp(given.toInt(), 0, 12) : 2;
+    if (!taxKnownMode(mode))
+        throw mrl::Error(QStringLiteral("Режим %1 расчета налогов не поддерживается").arg(mode));
+    const QVariant list = c.param(QStringLiteral("unic_list"));
+    if (list.isValid() && !list.isNull())
+        return taxObjectRows(c, mode, taxObjectList(list.toString()), digits);
+    return taxOneObject(c, mode, c.param(QStringLiteral("unic")).toInt(), digits);
+}
+
 } // namespace
 
 std::map<int, TVatSplit> CalcDocumentVat(mrl::db::Database db, const QList<int> &documents, int digits, bool archive)
 {
     std::map<int, TVatSplit> out;
     const QString table = archive ? QStringLiteral("SCL_ARCM") : QStringLiteral("SCL_MOVE");
-    for (qsizetype from = 0; from < documents.size(); from += VatBatch) {
+    // The lines summed by the server by document and rate class, the class
+    // worked out as addLine does.
+    const QString grouped = QStringLiteral(
+        "SELECT UNICUM_NUM, c, SUM(v), SUM(t), SUM(o) FROM (SELECT UNICUM_NUM, v, t, o, CASE WHEN v < 0.0001 OR o = 0 THEN 0"
+        " WHEN v / o > 0.16 THEN 20 WHEN v / o > 0.12 THEN 18 ELSE 10 END AS c FROM (SELECT UNICUM_NUM,"
+        " ABS(COALESCE(NALOGMONEY, 0)) AS v, ABS(COALESCE(NAL_PR_RUB, 0)) AS t,"
+        " ABS(COALESCE(SUM_PREDM, 0)) - ABS(COALESCE(NAL_PR_RUB, 0)) AS o FROM %1 WHERE %2) vat_line) vat_rate"
+        " GROUP BY UNICUM_NUM, c");
+    QList<int> sorted = documents;
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    const auto read = [&out](mrl::db::Query &q, const std::function<bool(int)> &wanted) {
+        q.exec();
+        while (q.next()) {
+            const int id = q.value(0).toInt();
+            if (!wanted(id))
+                continue;
+            TVatSplit &split = out[id];
+            const double vat = q.value(2).toDouble(), gross = q.value(4).toDouble();
+            split[VatNalPr] += q.value(3).toDouble();
+            const int rate = q.value(1).toInt();
+            if (rate == 0) {
+                split[VatNoNds] += gross;
+                continue;
+            }
+            const int net = rate == 20 ? VatBez20 : rate == 18 ? VatBez18 : VatBez10;
+            split[net + 1] += vat;
+            split[net] += gross - vat;
+        }
+    };
+    for (qsizetype from = 0; from < sorted.size();) {
+        // A run of ids that fills most of its range is read as the range,
+        // one index range instead of a long list of values.
+        qsizetype to = std::min(sorted.size(), from + VatRangeBatch);
+        const QList<int> run = sorted.mid(from, to - from);
+        if (run.size() >= VatBatch && qint64(run.back()) - run.front() + 1 <= 4 * qint64(run.size())) {
+            mrl::db::Query q(db, grouped.arg(table, QStringLiteral("UNICUM_NUM BETWEEN :lo AND :hi")));
+            q.bind(QStringLiteral("lo"), run.front());
+            q.bind(QStringLiteral("hi"), run.back());
+            read(q, [&run](int id) { return std::binary_search(run.begin(), run.end(), id); });
+            from = to;
+            continue;
+        }
+        to = std::min(sorted.size(), from + VatBatch);
         QVariantList ids;
-        for (int id : documents.mid(from, VatBatch))
-            ids << id;
+        for (qsizetype i = from; i < to; ++i)
+            ids << sorted[i];
         mrl::db::Params params;
         const QString in = mrl::db::SqlCondition::in(QStringLiteral("UNICUM_NUM"), ids, QStringLiteral("doc"))
                                .render(db.dialect(), params);
-        mrl::db::Query q(db, QStringLiteral("SELECT UNICUM_NUM, ABS(COALESCE(NALOGMONEY, 0)), ABS(COALESCE(NAL_PR_RUB, 0)),"
-                                            " ABS(COALESCE(SUM_PREDM, 0)) FROM %1 WHERE %2")
-                                 .arg(table, in));
+        mrl::db::Query q(db, grouped.arg(table, in));
         q.bindAll(params);
-        q.exec();
-        while (q.next()) {
-            const double salesTax = q.value(2).toDouble();
-            addLine(out[q.value(0).toInt()], q.value(1).toDouble(), salesTax, q.value(3).toDouble() - salesTax);
-        }
+        read(q, [](int) { return true; });
+        from = to;
     }
     for (auto &[id, split] : out)
         for (double &v : split)

@@ -54,10 +54,10 @@ protected:
 
 TEST_P(DocLoadProgramTest, AnInvoiceChosenForPaymentOpensACashReceiptWithItsLines)
 {
-    // Not one of the VAT books' invoices: their net prices do not come out
-    // to the kopeck, and the payment's sum would differ by the rounding.
+    // The latest: one of the VAT books' invoices, whose net prices do not
+    // all come out in kopecks.
     const int id = db().scalar("SELECT MAX(UNICUM_NUM) FROM SCL_NAKL WHERE TYPE_DOC = :k AND OPLATA_SCH = :no"
-                               " AND NOT_NAL = :cash AND COALESCE(NUMSCHETPL, '') = ''",
+                               " AND NOT_NAL = :cash",
                                {{"k", PageLetter(PageOutgoing)}, {"no", false}, {"cash", true}})
                        .toInt();
     ASSERT_GT(id, 0) << "the demo company has an unpaid cash invoice";
@@ -89,6 +89,11 @@ TEST_P(DocLoadProgramTest, AnInvoiceChosenForPaymentOpensACashReceiptWithItsLine
         paidTax += paid.fieldByName("nalogMONEY").asFloat();
     }
     EXPECT_NEAR(paidTax, tax, 0.01);
+    if (const QByteArray shot = qgetenv("MAREL_CASH_RECEIPT_SHOT"); !shot.isEmpty()) {
+        payment->resize(1200, 700);
+        QApplication::processEvents();
+        payment->grab().save(QString::fromLocal8Bit(shot));
+    }
 
     // "Товары" on the cash payment page: the dialog looks for a purchase, never in the archive.
     payment->SwitchPage(PageCashPayment);

@@ -6,6 +6,7 @@
 #include "server/ProcedureRegistry.h"
 #include "server/taxes/TaxProcedures.h"
 
+#include "platform/base/Errors.h"
 #include "platform/db/Db.h"
 #include "platform/db/Procedure.h"
 #include "testing/CompanyDb.h"
@@ -133,6 +134,42 @@ TEST_P(BookTaxModesTest, EachModeSplitsItsOwnLines)
         for (int i = 0; i < srv::VatColumnCount; ++i)
             EXPECT_NEAR(row.at(i).toDouble(), c.split[i], 1e-9) << "column " << i;
     }
+}
+
+// The list form answers in one call what the calls of each object answer,
+// in the list's order, an unknown object with zeros.
+TEST_P(BookTaxModesTest, TheListFormAnswersEachObjectAsItsOwnCall)
+{
+    const struct {
+        int mode;
+        const char *list;
+        QList<int> ids;
+    } cases[] = {
+        {1, "10,99, 10", {10, 99, 10}}, {0, "21,20,22", {21, 20, 22}},   {2, "20,21", {20, 21}},
+        {10, "21,99", {21, 99}},        {11, "-10,20,21", {-10, 20, 21}}, {13, "20,21", {20, 21}},
+        {1, "", {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.list);
+        mrl::db::Params params{{"mode", c.mode}, {"znak_drb", 12},  {"proc_nal", 20.0}, {"b_planir", true},
+                               {"Unic_M", 10},   {"Jan2006", QDateTime(QDate(2006, 1, 1), QTime(0, 0))}};
+        params.insert("unic_list", QString::fromLatin1(c.list));
+        const auto all = mrl::db::callProcedure(db(), QStringLiteral("I_CALC_NALG"), params);
+        ASSERT_EQ(all.resultSet().fields.value(0), "UNIC");
+        ASSERT_EQ(all.resultSet().rows.size(), size_t(c.ids.size()));
+        params.remove("unic_list");
+        for (int i = 0; i < c.ids.size(); ++i) {
+            params.insert("unic", c.ids[i]);
+            const auto one = mrl::db::callProcedure(db(), QStringLiteral("I_CALC_NALG"), params);
+            QVariantList expected{c.ids[i]};
+            expected += one.resultSet().rows.front();
+            EXPECT_EQ(all.resultSet().rows[size_t(i)], expected) << "row " << i;
+        }
+    }
+    EXPECT_THROW(mrl::db::callProcedure(db(), QStringLiteral("I_CALC_NALG"), {{"mode", 1}, {"unic_list", "10,x"}}),
+                 mrl::Error);
+    EXPECT_THROW(mrl::db::callProcedure(db(), QStringLiteral("I_CALC_NALG"), {{"mode", 5}, {"unic_list", "10"}}),
+                 mrl::Error);
 }
 
 MAREL_DB_ENGINES(BookTaxModesTest);

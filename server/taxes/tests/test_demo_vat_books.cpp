@@ -55,6 +55,19 @@ TEST_P(DemoVatBooksTest, TwoQuartersOfEveryCaseTheBooksShow)
     EXPECT_EQ(rowsOf("SELECT DOLG FROM (SELECT N_USER, DOLG FROM _PARTNER WHERE MY_ORGANIZ = 'К' ORDER BY N_USER LIMIT 3) B"
                      " ORDER BY N_USER"),
               "1500 | 800 | -600");
+    // The unpaid receipt's lot from abroad: its country and its customs number in the lot's note.
+    EXPECT_EQ(rowsOf("SELECT CASE WHEN a.COUNTRY <> 'Россия' THEN 'из-за границы' END, s.PPRIM FROM SCL_MOVE m"
+                     " JOIN SCL_NAKL n ON n.UNICUM_NUM = m.UNICUM_NUM JOIN ALL_ARTC a ON a.COD_ARTIC = m.NAME_PREDM"
+                     " JOIN SCL_SROK s ON s.ARTICUL = m.NAME_PREDM AND s.ID_SCLAD = m.ID_SCLAD AND s.PARTIA = m.PARTIA"
+                     " WHERE n.NUMSCHETPL = 'П-32'"),
+              QStringLiteral("из-за границы ГТД\u00A010130010/150326/0004521"));
+    // Every article's VAT rate is one of the rates; documents written past
+    // the save carry their tax invoices' day as saved ones do.
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM SCL_ARTC WHERE COALESCE(NDS_ARTIC, 0) NOT IN (0, 10, 18, 20)"), "0");
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM SCL_ARTC WHERE NAL1_ART > 0 AND NDS_ARTIC <> NAL1_ART"), "0");
+    EXPECT_EQ(rowsOf("SELECT CASE WHEN COUNT(*) > 0 THEN 'есть' END, SUM(CASE WHEN SCH_DATE IS NULL THEN 1 ELSE 0 END) FROM SCL_NAKL"
+                     " WHERE UNICUM_NUM BETWEEN 101 AND 136 AND TYPE_DOC IN ('Р', 'П')"),
+              "есть 0");
 }
 
 MAREL_DB_ENGINES(DemoVatBooksTest);

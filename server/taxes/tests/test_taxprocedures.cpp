@@ -96,6 +96,43 @@ TEST_P(TaxProceduresTest, LinesFallIntoTheirRates)
     }
 }
 
+// Long lists: a dense run of ids is read as its range, the documents in
+// the range that are not listed left out, a sparse list value by value;
+// each way every listed document gets its own split.
+TEST_P(TaxProceduresTest, LongListsOfDocumentsSplitEachDocumentAlone)
+{
+    QList<VatLine> lines;
+    for (int doc = 1; doc <= 1200; ++doc)
+        lines << VatLine{doc, 120, 20, 0} << VatLine{doc, double(doc), 0, 0};
+    lines << VatLine{100000, 110, 10, 0};
+    {
+        mrl::db::Transaction tx(db(), mrl::db::TxMode::Write);
+        addLines(QStringLiteral("SCL_MOVE"), lines);
+        tx.commit();
+    }
+    QList<int> dense, sparse;
+    for (int doc = 1; doc <= 1200; ++doc)
+        if (doc % 7 != 0)
+            dense << doc;
+    for (int doc = 1; doc <= 1200; doc += 2)
+        sparse << doc;
+    sparse << 100000 << 99999;
+    for (const QList<int> &list : {dense, sparse}) {
+        const auto split = srv::CalcDocumentVat(db(), list, 2);
+        ASSERT_EQ(split.size(), size_t(list.size() - (list.contains(99999) ? 1 : 0)));
+        for (int doc : list) {
+            if (doc == 99999)
+                continue;
+            SCOPED_TRACE(doc);
+            ASSERT_EQ(split.count(doc), 1u);
+            const TVatSplit expected = doc == 100000 ? TVatSplit{0, 0, 100, 10, 0, 0, 0, 0}
+                                                     : TVatSplit{100, 20, 0, 0, double(doc), 0, 0, 0};
+            for (int i = 0; i < srv::VatColumnCount; ++i)
+                ASSERT_NEAR(split.at(doc)[i], expected[i], 1e-9) << "column " << i;
+        }
+    }
+}
+
 TEST_P(TaxProceduresTest, ArchiveLinesAndRefusedModes)
 {
     addLines(QStringLiteral("SCL_ARCM"), {{7, 120, 20, 0}});

@@ -237,12 +237,17 @@ void FixSumRoundingDiff(const TSumCheck &c)
     setFloat(c.lines, priceName, p + u);
     if (c.recompute)
         c.recompute();
-    if (RoundDecimals(n, fieldValue(c.lines, netName) - a) != 0) {
-        setFloat(c.lines, priceName, p);
-        if (c.recompute)
-            c.recompute();
-        warnOnce(c.warn, warning);
+    if (RoundDecimals(n, fieldValue(c.lines, netName) - a) == 0)
+        return;
+    setFloat(c.lines, priceName, p);
+    if (c.recompute)
+        c.recompute();
+    if (c.setNet) {
+        c.setNet(RoundDecimals(n, a));
+        if (RoundDecimals(n, fieldValue(c.lines, netName) - a) == 0)
+            return;
     }
+    warnOnce(c.warn, warning);
 }
 
 void FixTaxRoundingDiff(const TTaxCheck &c)

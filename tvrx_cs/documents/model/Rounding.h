@@ -63,9 +63,11 @@ namespace tvrx {
 
 // The check of a loaded line's sum against the sum stored with the
 // document (roubles, or currency): a price one unit of the last decimal off
-// is moved so that the sums agree; otherwise the user is warned. The line
-// table stands on the line, being edited; Recompute makes the line compute
-// its sums from its price.
+// is moved so that the sums agree; where no such move does (3 x 89.90 with
+// 10 % inside has no net price in kopecks), SetNet, when given, takes the
+// stored net sum itself; otherwise the user is warned. The line table stands
+// on the line, being edited; Recompute makes the line compute its sums from
+// its price, SetNet its taxes and gross sums from the net sum it is given.
 struct TSumCheck {
     mrl::data::DataSet &lines;
     bool currency = false;
@@ -74,6 +76,7 @@ struct TSumCheck {
     double storedSum = 0, storedSalesTax = 0, storedTax = 0;
     bool *warn = nullptr; // the load's warning switch (All turns it off)
     std::function<void()> recompute;
+    std::function<void(long double net)> setNet;
 };
 void FixSumRoundingDiff(const TSumCheck &check);
 

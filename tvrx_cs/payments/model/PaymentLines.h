@@ -48,6 +48,8 @@ public:
     double roundLinePrice(int digits, double value) const;
     // The current line's sums and taxes again from its prices.
     void recalculate() { priceChanged(); }
+    // Its taxes and gross sums again from its net sums and rates.
+    void recalculateTaxes() { sumNoTaxChanged(); }
     bool isMarginTaxMode() const;
 
     // Deletes the current line and renumbers the rest.

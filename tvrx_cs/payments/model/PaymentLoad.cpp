@@ -13,6 +13,7 @@
 #include "platform/db/SqlError.h"
 
 #include <cmath>
+#include <map>
 
 namespace tvrx {
 
@@ -97,25 +98,44 @@ double netPrice(double price, double q, double salesTax, double tax)
 }
 
 // The line, at the row's own quantity, made to give the row's stored sums
-// and taxes: a price one unit off is moved, and rates that do not give the
-// stored taxes (a document's own rate of its goods) are replaced by ones
-// that do, so a payment pays exactly what the document says.
+// and taxes: a price one unit off is moved, a net sum no price in kopecks
+// gives is taken as stored, and rates that do not give the stored taxes (a
+// document's own rate of its goods) are replaced by ones that do, so a
+// payment pays exactly what the document says.
 void matchStoredAmounts(TPaymentLineChain &chain, const LoadRow &r, TLoadWarnings &warnings)
 {
     TPaymentPage &page = chain.page();
     DataSet &t = page.lines();
     const auto recompute = [&chain] { chain.recalculate(); };
+    const auto recomputeTaxes = [&chain] { chain.recalculateTaxes(); };
+    // A price moved recomputes both net sums: one taken as stored is kept.
+    std::map<const char *, double> takenNets;
+    const auto takeNets = [&chain, &t, &takenNets] {
+        for (const auto &[field, net] : takenNets)
+            SetFieldFloatForced(t.fieldByName(QString::fromLatin1(field)), net);
+        chain.recalculateTaxes();
+    };
+    const auto setNet = [&takeNets, &takenNets](const char *field) {
+        return [&takeNets, &takenNets, field](long double net) {
+            takenNets[field] = double(net);
+            takeNets();
+        };
+    };
     const bool tenDecimals = chain.settings().unroundedSalesGross;
     if (chain.settings().correctSumRounding) {
         FixSumRoundingDiff({t, false, page.roubleDecimals, tenDecimals, r.num("SUM_PREDM"), r.num("NAL_PR_RUB"),
-                            r.num("NALOGMONEY"), &warnings.sum, recompute});
+                            r.num("NALOGMONEY"), &warnings.sum, recompute, setNet("sum_no_tax")});
         FixSumRoundingDiff({t, true, page.currencyDecimals, tenDecimals, r.num("SUM_VALUT"), r.num("NAL_PR_VAL"),
-                            r.num("NALOGVALUT"), &warnings.sum, recompute});
+                            r.num("NALOGVALUT"), &warnings.sum, recompute, setNet("sumval_no_tax")});
+        if (!takenNets.empty())
+            takeNets();
     }
+    // The rates are tried on the net sums as they now stand: a price
+    // recomputed here would undo a net sum taken as stored.
     FixTaxRoundingDiff({t, chain.settings().correctTaxRounding && !chain.isMarginTaxMode(), r.num("NALOGMONEY"),
                         r.num("NALOGVALUT"), r.num("SUM_PREDM"), r.num("NAL_PR_RUB"), r.num("SUM_VALUT"),
                         r.num("NAL_PR_VAL"), page.tax1Rate, page.tax2Rate, page.roubleDecimals, page.currencyDecimals,
-                        &warnings.tax, recompute});
+                        &warnings.tax, recomputeTaxes});
 }
 
 // Appends the line of a stored row: payment (Paid: what this payment paid)
@@ -183,7 +203,10 @@ void appendRow(TPaymentLineChain &chain, const LoadRow &r, int number, bool from
     put(t, "KOLC_PREDM", q);
     matchStoredAmounts(chain, r, warnings);
     if (!fromPayment) {
-        put(t, "KOLC_PREDM", unpaid);
+        // The whole line keeps the sums just matched: the quantity written
+        // again would recompute them from the price.
+        if (unpaid != q)
+            put(t, "KOLC_PREDM", unpaid);
         put(t, "TREB_PREDM", unpaid);
     }
     chain.beginLinesLoading();

@@ -1,5 +1,6 @@
 #include "tvrx_cs/reports/vatbook/VatBookWindow.h"
 
+#include "tvrx_cs/reports/vatbook/model/VatBookAccounting.h"
 #include "tvrx_cs/reports/vatbook/model/VatBookFilter.h"
 
 #include "client/ConfigType.h"
@@ -409,11 +410,6 @@ void showVatBook(TVatBookKind kind)
         in.filterOrgCode = values.OrgCode;
     in.moneyDigits = ProgramSettings().common.Znak_drb;
     in.documentFilter = VatBookDocumentFilter(menu, values);
-    // The accounting database is outside the company database: without a
-    // connection to it the rows cannot be read.
-    in.accounting = [](const QString &, int, const QDate &, const QDate &) -> QList<TVatAccountingRow> {
-        throw TVatBookError(QStringLiteral("Ошибка обращения к данным бухгалтерии"));
-    };
 
     // The purchase book's progress window: shown at its first step, freed
     // with the calculation; its Cancel button does nothing.
@@ -447,6 +443,7 @@ void showVatBook(TVatBookKind kind)
         mrl::ui::WaitCursor wait;
         try {
             const mrl::db::Database db = GetFreeDatabase();
+            in.accounting = VatBookAccountingSource(db);
             book = kind == TVatBookKind::Purchase
                        ? BuildPurchaseBook(db, in, settings)
                        : BuildSalesBook(db, in, settings, kind == TVatBookKind::SalesByPayment);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace tvrx {
 
@@ -45,6 +46,21 @@ std::vector<std::vector<TBookLine>> vatBookGroups(const std::vector<TBookLine> &
         out.back().push_back(l);
     }
     return out;
+}
+
+// The eight amounts of an I_CALC_NALG row from its column From on.
+TAcc vatBookAccOf(const QVariantList &values, int from)
+{
+    TAcc acc{};
+    for (int i = 0; i < AccCount && from + i < values.size(); ++i)
+        acc[i] = values.at(from + i).toDouble();
+    return acc;
+}
+
+TAcc vatBookProcedureSplit(const mrl::db::Database &db, const mrl::db::Params &params)
+{
+    const mrl::db::ProcResult r = mrl::db::callProcedure(db, QStringLiteral("I_CALC_NALG"), params);
+    return r.resultSets.empty() || r.resultSet().rows.empty() ? TAcc{} : vatBookAccOf(r.resultSet().rows.front(), 0);
 }
 
 class TVatBookCalc {
@@ -131,6 +147,7 @@ private:
     }
 
     // --- the split by rate ----------------------------------------------
+    TAcc documentSplit(int id, mrl::db::Params params);
     void split(int mode, TVatBookRow &row, const TBookDoc *doc, const TBookPay *pay,
                const std::vector<TBookLine> &lines = {});
     void clientLines(int mode, TVatBookRow &row, TAcc &acc, const TBookPay *pay,
@@ -187,10 +204,40 @@ private:
     QString m_planirCode;
     double m_planirFactor = 1;
     QString m_step, m_detail;
+    std::map<int, TAcc> m_documentSplits; // mode 1 of I_CALC_NALG by document
+    QStringList m_documentSplitKinds;     // the kinds read into it
 };
 
 // ---------------------------------------------------------------------------
 // The split by rate
+
+TAcc TVatBookCalc::documentSplit(int id, mrl::db::Params params)
+{
+    // The first document of a kind asked for brings the split of every
+    // document of that kind in the period, in one call.
+    const TBookDoc *asked = m_data.doc(id);
+    const QString kind = asked ? asked->type : QString();
+    if (asked && !m_documentSplitKinds.contains(kind)) {
+        m_documentSplitKinds << kind;
+        QStringList ids;
+        for (const TBookDoc &d : m_data.docs)
+            if (d.type == kind)
+                ids << QString::number(d.id);
+        params.remove(QStringLiteral("unic"));
+        params.insert(QStringLiteral("unic_list"), ids.join(QLatin1Char(',')));
+        const mrl::db::ProcResult r = mrl::db::callProcedure(m_db, QStringLiteral("I_CALC_NALG"), params);
+        if (!r.resultSets.empty())
+            for (const QVariantList &values : r.resultSet().rows)
+                m_documentSplits[values.value(0).toInt()] = vatBookAccOf(values, 1);
+    }
+    const auto it = m_documentSplits.find(id);
+    if (it != m_documentSplits.end())
+        return it->second;
+    // A document outside the period's is asked alone.
+    params.remove(QStringLiteral("unic_list"));
+    params.insert(QStringLiteral("unic"), id);
+    return m_documentSplits[id] = vatBookProcedureSplit(m_db, params);
+}
 
 void TVatBookCalc::split(int mode, TVatBookRow &row, const TBookDoc *doc, const TBookPay *pay,
                          const std::vector<TBookLine> &lines)
@@ -217,11 +264,10 @@ void TVatBookCalc::split(int mode, TVatBookRow &row, const TBookDoc *doc, const 
         params.insert(QStringLiteral("proc_nal"), rate);
         params.insert(QStringLiteral("b_planir"), m_s.withPlanir);
         params.insert(QStringLiteral("Jan2006"), QDateTime(m_transition, QTime(0, 0)));
-        const mrl::db::ProcResult r = mrl::db::callProcedure(m_db, QStringLiteral("I_CALC_NALG"), params);
-        if (!r.resultSets.empty() && !r.resultSet().rows.empty()) {
-            const QVariantList &values = r.resultSet().rows.front();
-            for (int i = 0; i < AccCount && i < values.size(); ++i)
-                acc[i] = values.at(i).toDouble();
+        if (m == 1) {
+            acc = documentSplit(unic, params);
+        } else {
+            acc = vatBookProcedureSplit(m_db, params);
         }
         if (m_s.withPlanir) {
             double sum = 0;

@@ -1,6 +1,7 @@
 #include "tvrx_cs/reports/vatprint/FrmUstPrnBook.h"
 #include "tvrx_cs/reports/vatprint/VatBookActions.h"
 #include "tvrx_cs/reports/vatprint/VatBookReport.h"
+#include "tvrx_cs/reports/vatprint/tests/VatBookPdfCheck.h"
 
 #include "client/SaveConfig.h"
 #include "clientui/CustomPreviewForm.h"
@@ -151,16 +152,7 @@ TEST_F(VatBookReportTest, BothBooksPrintOnA4LandscapeAsTheGoldens)
             print = std::make_unique<TBuyBookQR>(book, settings, VatReportFirm, c.period);
         else
             print = std::make_unique<TSaleBookQR>(book, settings, VatReportFirm, c.period);
-        const QString pdf = m_dir.filePath(QString::fromUtf8(c.golden) + QStringLiteral(".pdf"));
-        mrl::print::exportPdf(print->report(), pdf);
-        if (const QByteArray keep = qgetenv("MAREL_VATBOOK_PDF_DIR"); !keep.isEmpty())
-            QFile::copy(pdf, QString::fromLocal8Bit(keep) + u'/' + QString::fromUtf8(c.golden) + QStringLiteral(".pdf"));
-        EXPECT_TRUE(marel::testing::MatchesGolden(QString::fromUtf8(c.golden), QStringLiteral("book.txt"),
-                                                  marel::testing::PdfLayoutText(pdf)));
-        EXPECT_TRUE(marel::testing::PdfPageIsA4(pdf, true)) << marel::testing::PdfInfo(pdf).toStdString();
-        int listed = 0;
-        EXPECT_TRUE(marel::testing::PdfFontsNotEmbedded(pdf, &listed).isEmpty());
-        EXPECT_GT(listed, 0);
+        vatprint_testing::ExpectVatBookPdf(*print, m_dir.path(), QString::fromUtf8(c.golden), QStringLiteral("book.txt"));
         // the report totals are the book's, 0 % included, the odd 20 % row as it stands
         const TVatPrintTotals &t = print->totals();
         EXPECT_DOUBLE_EQ(t.values[VpSum], book.totals.sum);

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -79,6 +80,8 @@ protected:
         insertPayment(1, true, {2026, 1, 12}, "101", "ООО Альфа", "ALFA", 0, {{1, {2026, 1, 10}, 230, 30}});
         insertPayment(2, true, {2026, 3, 20}, "7", "ООО Бета", "BETA", 120, {});
         insertPayment(3, false, {2026, 1, 25}, "", "Поставщик", "POST", 0, {{4, {2026, 1, 20}, 240, 40}});
+        // April: a refund to Альфа numbered as a reversal.
+        insertPayment(4, false, {2026, 4, 10}, "-108", "ООО Альфа", "ALFA", 55, {});
     }
 
     void insertDoc(const VatFixtureDoc &d)
@@ -267,6 +270,35 @@ TEST_P(VatBookTest, SettingsGiveTheRowsAndTotalsWorkedOutByHand)
         {"DayByDay without a row on any day: the empty book's total", TVatBookKind::SalesByShipment,
          QDate(2026, 3, 11), QDate(2026, 3, 13), [](TVatBookSettings &s) { s.DayByDay = true; },
          {"-  ВСЕГО опл - =  / / / / [итог]"}},
+        {"by payment: shipments by their payment dates, the paid one's payment gives no row, the prepayment does",
+         TVatBookKind::SalesByPayment, jan1, mar31, none,
+         {"12.01 101 ООО Альфа 7701000001/770101001 опл 12.01 = 230.00 100.00/20.00 100.00/10.00 / /",
+          "15.01  Всего-Сервис опл - = 50.00 / / /50.00 /",
+          "01.02 102 ООО Бета опл - = 118.00 / / / 100.00/18.00",
+          "02.02 105 ООО Бета опл - = 110.00 / 100.00/10.00 / /",
+          "10.03 106 Поставщик опл - = 55.00 / 50.00/5.00 / /",
+          "20.03 7 ООО Бета 7702000002/770201001 опл 20.03 = 120.00 100.00/20.00 / / / Аванс",
+          "-  ВСЕГО опл - = 683.00 200.00/40.00 250.00/25.00 /50.00 100.00/18.00 [итог]"}},
+        {"a refund numbered \"-108\": its number without the sign, its amounts negative", TVatBookKind::SalesByShipment,
+         QDate(2026, 4, 1), QDate(2026, 4, 30), none,
+         {"10.04 108 ООО Альфа опл 10.04 = -55.00 -45.83/-9.17 / / / Аванс",
+          "-  ВСЕГО опл - = -55.00 -45.83/-9.17 / / / [итог]"}},
+        {"the refund by payment too", TVatBookKind::SalesByPayment, QDate(2026, 4, 1), QDate(2026, 4, 30), none,
+         {"10.04 108 ООО Альфа опл 10.04 = -55.00 -45.83/-9.17 / / / Аванс",
+          "-  ВСЕГО опл - = -55.00 -45.83/-9.17 / / / [итог]"}},
+        // A difference row is dated by the shipment and dropped when its sum
+        // is nothing, even with amounts moved between rates (101: paid 230
+        // with 30 VAT, an 18 % ratio, against 20 % and 10 % shipped).
+        {"SumRazn: an unpaid shipment differs from what paid it by all of it; 101 paid whole nets to nothing",
+         TVatBookKind::SalesByShipment, jan1, QDate(2026, 2, 1), [](TVatBookSettings &s) { s.SumRazn = true; },
+         {"10.01 101 ООО Альфа 7701000001/770101001 опл 12.01 = 230.00 100.00/20.00 100.00/10.00 / /",
+          "15.01  Всего-Сервис опл - = 50.00 / / /50.00 /",
+          "15.01  Всего-Сервис опл - = 50.00 / / /50.00 /",
+          "31.01 105 ООО Бета опл - = 110.00 / 100.00/10.00 / /",
+          "01.02 102 ООО Бета опл - = 118.00 / / / 100.00/18.00",
+          "01.02 102 ООО Бета опл - = 118.00 / / / 100.00/18.00",
+          "02.02 105 ООО Бета опл - = 110.00 / 100.00/10.00 / /",
+          "-  ВСЕГО опл - = 786.00 100.00/20.00 300.00/30.00 /100.00 200.00/36.00 [итог]"}},
         {"purchase: \"*55\" by its payment, without the star; the others by receipt",
          TVatBookKind::Purchase, jan1, mar31, none,
          {"18.01 55 Поставщик 7704000004/770401001 пост 19.01 опл 25.01 опр 20.01 = 240.00 200.00/40.00 / / /",
@@ -491,6 +523,34 @@ TEST(VatBookSettings, ReadBackAndBadValuesNameTheirKey)
         EXPECT_TRUE(back.name);
         EXPECT_DOUBLE_EQ(back.nalProd, 4.76);
         EXPECT_EQ(back.transitionDate(), QDate(2006, 1, 1));
+    }
+    {
+        // Another reader of the file (configparser, Windows-1251) sees the
+        // keys as written, and what it writes in Cyrillic reads back.
+        QProcess python;
+        python.start(QStringLiteral("python3"),
+                     {QStringLiteral("-c"),
+                      QStringLiteral("import configparser,sys\n"
+                                     "c=configparser.ConfigParser(interpolation=None)\n"
+                                     "c.optionxform=str\n"
+                                     "c.read(sys.argv[1],encoding='cp1251')\n"
+                                     "s=c['BuyB']\n"
+                                     "sys.stdout.buffer.write(('%s|%s|%s|%s'%(s['naklBN'],s['ByOpl'],s['name'],"
+                                     "s['nalProd'])).encode('utf-8'))\n"
+                                     "s['nameBuh']='Иванова А. П.'\n"
+                                     "f=open(sys.argv[1],'w',encoding='cp1251')\n"
+                                     "c.write(f,space_around_delimiters=False)\n"
+                                     "f.close()\n"),
+                      TDestIni(DestWorkstation, WorkstationIniFileName).fileName()});
+        ASSERT_TRUE(python.waitForFinished(20000));
+        ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+        EXPECT_EQ(QString::fromUtf8(python.readAllStandardOutput()), QStringLiteral("0|1|1|4.76"));
+        const TVatBookSettings back = LoadVatBookSettings(TSaveConfig::Create(DestWorkstation, QStringLiteral("BuyB")),
+                                                          TSaveConfig::Create(DestWorkstation, QStringLiteral("NalBooks")), false);
+        EXPECT_EQ(back.nameBuh, QStringLiteral("Иванова А. П."));
+        EXPECT_FALSE(back.naklBN);
+        EXPECT_TRUE(back.ByOpl);
+        EXPECT_DOUBLE_EQ(back.nalProd, 4.76);
     }
     const struct {
         const char *key, *value;

@@ -1,6 +1,7 @@
 // The default books over the demo company: every row's "Всего" is its rate
-// columns, the books' totals add up their rows, and the sales book's totals
-// by rate are those of the quarter's shipped lines.
+// columns, the books' totals add up their rows, and each book's totals by
+// rate are the test's own reading of the lines it books: the sales book's
+// by shipment and by payment, and the purchase book's.
 
 #include "tvrx_cs/reports/vatbook/model/VatBook.h"
 
@@ -129,6 +130,123 @@ TEST_P(VatBookDemoTest, TheQuartersSalesByRateAreItsShippedLines)
     ASSERT_TRUE(total.isTotal());
     for (int i = 0; i < VbAmountCount; ++i)
         EXPECT_NEAR(total.amounts[i], expected.amounts[i], 0.05) << "column " << i;
+}
+
+// Adds to Totals the lines Sql selects (VAT v, gross without sales tax o,
+// sign k), each by its VAT to its gross; the part not tied to goods, when
+// Sql has a rate r and a rest n, at that rate.
+void VatDemoAddLines(mrl::db::Database db, const QString &sql, const mrl::db::Params &params, TVatBookTotals &totals)
+{
+    mrl::db::Query q(db, QStringLiteral("SELECT v, o, k FROM (") + sql + QStringLiteral(") lines"));
+    q.bindAll(params);
+    q.exec();
+    while (q.next()) {
+        const double v = q.value(0).toDouble(), o = q.value(1).toDouble(), k = q.value(2).toDouble();
+        if (v < 0.0001 || o == 0) {
+            totals.amounts[VbNoNds] += k * o;
+            continue;
+        }
+        const double r = v / o;
+        const bool twenty = r > 0.16, eighteen = !twenty && r > 0.12;
+        totals.amounts[twenty ? VbBez20 : eighteen ? VbBez18 : VbBez10] += k * (o - v);
+        totals.amounts[twenty ? VbNds20 : eighteen ? VbNds18 : VbNds10] += k * v;
+    }
+}
+
+TVatBookInputs VatDemoHalfYear()
+{
+    TVatBookInputs in;
+    in.dateFilter = true;
+    in.from = QDate(2026, 4, 1);
+    in.to = QDate(2026, 9, 30);
+    return in;
+}
+
+void VatDemoExpectTotals(const TVatBook &book, const TVatBookTotals &expected)
+{
+    const TVatBookRow &total = book.rows.back();
+    ASSERT_TRUE(total.isTotal());
+    for (int i = 0; i < VbAmountCount; ++i)
+        EXPECT_NEAR(total.amounts[i], expected.amounts[i], 0.05) << "column " << i;
+}
+
+// By payment: the half-year's outgoing invoices by their lines, and its
+// numbered receipts (refunds numbered "-…" negative) that are prepaid in
+// some part (a line shipped after them or a bill's, or a rest not tied to
+// goods, or no lines at all): all their lines and their rest at their rate.
+TEST_P(VatBookDemoTest, TheSalesBookByPaymentIsTheHalfYearsShipmentsAndPrepaidReceipts)
+{
+    const TVatBookInputs in = VatDemoHalfYear();
+    const TVatBook book = BuildSalesBook(db(), in, TVatBookSettings{}, true);
+    const mrl::db::Params period{{"from", in.from}, {"to", in.to.addDays(1)}, {"yes", true}, {"no", false}};
+    TVatBookTotals expected;
+    VatDemoAddLines(db(),
+                    "SELECT ABS(COALESCE(m.NALOGMONEY, 0)) AS v, ABS(COALESCE(m.SUM_PREDM, 0)) - ABS(COALESCE(m.NAL_PR_RUB, 0)) AS o,"
+                    " 1 AS k FROM SCL_NAKL n JOIN SCL_MOVE m ON m.UNICUM_NUM = n.UNICUM_NUM WHERE (n.TYPE_DOC = 'Р'"
+                    " OR (n.TYPE_DOC = 'С' AND n.OPLATA_SCH = :paid AND NOT EXISTS (SELECT 1 FROM SCL_PMOV x"
+                    " WHERE x.UNICUM_NUM = n.UNICUM_NUM))) AND n.DATE_P_POR >= :from AND n.DATE_P_POR < :to",
+                    {{"from", in.from}, {"to", in.to.addDays(1)}, {"paid", true}}, expected);
+    const QString receipts = QStringLiteral(
+        "FROM SCL_PLAT p WHERE p.DATE_P_POR >= :from AND p.DATE_P_POR < :to AND TRIM(COALESCE(p.N_SF_POR, '')) <> ''"
+        " AND ((p.TYPE_POR = :yes AND p.N_SF_POR NOT LIKE '-%') OR (p.TYPE_POR = :no AND p.N_SF_POR LIKE '-%'))"
+        " AND (ABS(COALESCE(p.NOTOVAROST, 0)) > 0.009 OR NOT EXISTS (SELECT 1 FROM SCL_PMOV x WHERE x.UNICUM_PLT = p.UNICUM_PLT)"
+        " OR EXISTS (SELECT 1 FROM SCL_PMOV x WHERE x.UNICUM_PLT = p.UNICUM_PLT AND (x.TYPDOCM_PR = 'С'"
+        " OR x.DATE_PREDM > p.DATE_P_POR)))");
+    const QString sign = QStringLiteral("CASE WHEN p.N_SF_POR LIKE '-%' THEN -1 ELSE 1 END");
+    VatDemoAddLines(db(),
+                    "SELECT ABS(COALESCE(l.NALOGMONEY, 0)) AS v, ABS(COALESCE(l.SUM_PREDM, 0)) - ABS(COALESCE(l.NAL_PR_RUB, 0)) AS o, "
+                        + sign + " AS k FROM SCL_PMOV l JOIN (SELECT p.UNICUM_PLT, p.N_SF_POR " + receipts
+                        + ") p ON p.UNICUM_PLT = l.UNICUM_PLT",
+                    period, expected);
+    // The rest at the receipt's rate, its VAT rounded to the kopeck.
+    mrl::db::Query rest(db(), "SELECT ABS(COALESCE(p.NOTOVAROST, 0)), ABS(COALESCE(p.NALOGPRCNT, 0)), " + sign + " " + receipts);
+    rest.bindAll(period);
+    rest.exec();
+    while (rest.next()) {
+        const double o = rest.value(0).toDouble(), rate = rest.value(1).toDouble(), k = rest.value(2).toDouble();
+        const double v = std::round(o * rate / (rate + 100) * 100) / 100;
+        if (o < 1e-10)
+            continue;
+        if (v < 0.0001) {
+            expected.amounts[VbNoNds] += k * o;
+            continue;
+        }
+        const bool twenty = v / o > 0.16, eighteen = !twenty && v / o > 0.12;
+        expected.amounts[twenty ? VbBez20 : eighteen ? VbBez18 : VbBez10] += k * (o - v);
+        expected.amounts[twenty ? VbNds20 : eighteen ? VbNds18 : VbNds10] += k * v;
+    }
+    VatDemoExpectTotals(book, expected);
+}
+
+// The purchase book: the half-year's receipts by their lines, and the
+// prepayments of its outgoing invoices received before each of them, by
+// the lines they pay (the demo's prepayments are tied to goods whole).
+TEST_P(VatBookDemoTest, ThePurchaseBookIsTheHalfYearsReceiptsAndPrepaymentsOfItsShipments)
+{
+    const TVatBookInputs in = VatDemoHalfYear();
+    const TVatBook book = BuildPurchaseBook(db(), in, TVatBookSettings{});
+    const mrl::db::Params period{{"from", in.from}, {"to", in.to.addDays(1)}};
+    TVatBookTotals expected;
+    VatDemoAddLines(db(),
+                    "SELECT ABS(COALESCE(m.NALOGMONEY, 0)) AS v, ABS(COALESCE(m.SUM_PREDM, 0)) - ABS(COALESCE(m.NAL_PR_RUB, 0)) AS o,"
+                    " 1 AS k FROM SCL_NAKL n JOIN SCL_MOVE m ON m.UNICUM_NUM = n.UNICUM_NUM WHERE n.TYPE_DOC = 'П'"
+                    " AND n.DATE_P_POR >= :from AND n.DATE_P_POR < :to",
+                    period, expected);
+    const QString prepayments = QStringLiteral(
+        "SELECT DISTINCT p.UNICUM_PLT FROM SCL_NAKL n JOIN SCL_PMOV x ON x.UNICUM_NUM = n.UNICUM_NUM"
+        " JOIN SCL_PLAT p ON p.UNICUM_PLT = x.UNICUM_PLT WHERE n.TYPE_DOC = 'Р' AND n.DATE_P_POR >= :from"
+        " AND n.DATE_P_POR < :to AND p.DATE_P_POR < n.DATE_P_POR");
+    ASSERT_EQ(rowsOf("SELECT COUNT(*) FROM SCL_PLAT WHERE UNICUM_PLT IN (" + prepayments + ")", period), "1")
+        << "the demo's prepaid invoice";
+    ASSERT_EQ(rowsOf("SELECT COUNT(*) FROM SCL_PLAT WHERE ABS(COALESCE(NOTOVAROST, 0)) > 0.009 AND UNICUM_PLT IN ("
+                     + prepayments + ")",
+                     period),
+              "0");
+    VatDemoAddLines(db(),
+                    "SELECT ABS(COALESCE(l.NALOGMONEY, 0)) AS v, ABS(COALESCE(l.SUM_PREDM, 0)) - ABS(COALESCE(l.NAL_PR_RUB, 0)) AS o,"
+                    " 1 AS k FROM SCL_PMOV l WHERE l.UNICUM_PLT IN (" + prepayments + ")",
+                    period, expected);
+    VatDemoExpectTotals(book, expected);
 }
 
 MAREL_DB_ENGINES(VatBookDemoTest);
