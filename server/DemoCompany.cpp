@@ -37,6 +37,7 @@
 #include "server/config/DemoUserViews.h"
 #include "server/partners/Classifier.h"
 #include "server/partners/DemoDebtorHistory.h"
+#include "server/partners/DemoOverdueDebts.h"
 #include "server/partners/DemoSettlement.h"
 #include "server/partners/DemoPartners.h"
 
@@ -516,6 +517,7 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     FillDemoPayments(db, ids.main, today, todaysRate("USD"), payments);
     FillDemoRegisterPayments(db, ids.main, today);
     FillDemoDebtorHistory(db, ids.main, today, todaysRate("USD"));
+    FillDemoOverdueDebts(db, ids.main, today);
     FillDemoSettlement(db, ids.main, today);
     FillDemoPaymentTemplates(db);
     FillDemoDocTemplates(db, ids.main, today);

@@ -33,6 +33,7 @@
 #include "tvrx_cs/reports/movement/MoveReportDialog.h"
 #include "tvrx_cs/printforms/genreports/GeneratedReportWindows.h"
 #include "tvrx_cs/reports/ReportWindow.h"
+#include "tvrx_cs/reports/debts/SettlementDebtWindows.h"
 #include "tvrx_cs/reports/vatbook/VatBookWindow.h"
 #include "tvrx_cs/reports/vatprint/VatBookActions.h"
 #include "tvrx_cs/settlement/OrgReportView.h"
@@ -78,6 +79,7 @@ void RegisterProgramWindows()
     RegisterPaymentSideDialogs();
     RegisterAccountingLink();
     RegisterReportWindows();
+    RegisterSettlementDebtWindows();
     RegisterPrintFormBooks();
     RegisterOlapReports();
     RegisterGeneratedReports();

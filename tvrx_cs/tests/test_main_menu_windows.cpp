@@ -82,7 +82,7 @@ const QSet<QString> kKnownGaps = {
     "N34", "N35",
     // Reports.
     "NMiniPlat", "N125", "N_TiloNalog_Otchet", "NKoraNDS", "N159", "nRaschetOrgDoc",
-    "NTorgNadbOpl", "NopltovarDat", "NOldDolg", "NPostavDolgRealiz", "NTombelo",
+    "NTorgNadbOpl", "NopltovarDat", "NPostavDolgRealiz", "NTombelo",
     "NTombelo1", "NDebtRep", "execsmith", "N128", "N129", "NOPLOTGRTOVAR",
     "NOPLOTGRTOVAR2", "NKASTOR0", "Nproduce_otc", "NMovCompl",
     "OtchPribVal", "VTROTCHETREITING", "NANZAP", "Nexod", "NQuessa", "NSaleAnPart", "NManZapas", "NBuyCnt",

@@ -1,0 +1,68 @@
+#include "server/partners/DemoOverdueDebts.h"
+
+#include "server/documents/DemoSavedDocuments.h"
+#include "server/documents/SaveProcedures.h"
+#include "server/payments/DemoPayments.h"
+
+#include "platform/base/Errors.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+
+#include <QDate>
+
+#include <cmath>
+
+namespace srv {
+
+void FillDemoOverdueDebts(mrl::db::Database &db, int main, const QDate &today)
+{
+    const QString buyer = QStringLiteral("ПРОСРОЧ");
+    db.exec(QStringLiteral("INSERT INTO _PARTNER (N_USER, NAME_USER, NAMEP_USER, MY_ORGANIZ, ADRES_USER, TOWNB_USER, CP_1,"
+                           " CP_2, DOLG, KREDIT) VALUES (:c, :n, :f, 'К', :a, :t, :act, :m, :d, :k)"),
+            {{"c", buyer}, {"n", QStringLiteral("ООО «Просрочка»")},
+             {"f", QStringLiteral("Общество с ограниченной ответственностью «Просрочка»")},
+             {"a", QStringLiteral("603000, г. Нижний Новгород, ул. Рождественская, д. 11")},
+             {"t", QStringLiteral("Нижний Новгород")}, {"act", QStringLiteral("Розничная торговля")},
+             {"m", QStringLiteral("Петрова")}, {"d", 2500.0}, {"k", 60000.0}});
+    QList<std::pair<QString, double>> goods;
+    {
+        mrl::db::Query q(db, QStringLiteral("SELECT COD_ARTIC, CENA_ARTIC FROM SCL_ARTC WHERE ID_SCLAD = :s"
+                                            " AND KON_KOLCH >= 30 AND CENA_ARTIC > 0 ORDER BY COD_ARTIC DESC"));
+        q.bind("s", main);
+        q.exec();
+        while (q.next() && goods.size() < 6)
+            goods << std::pair{q.value(0).toString(), q.value(1).toDouble()};
+    }
+    if (goods.size() < 6)
+        throw mrl::InternalError(QStringLiteral("Нет товаров для просроченных накладных демонстрационной базы"));
+    // Days overdue and the share paid.
+    const struct {
+        int days;
+        double paid;
+    } invoices[] = {{3, 0}, {10, 0.5}, {20, 0}, {40, 0.25}, {100, 0}, {400, 0.5}};
+    int k = 0;
+    for (const auto &inv : invoices) {
+        const auto &[article, price] = goods[k++];
+        const QDate control = today.addDays(-inv.days);
+        const QDate date = control.addDays(-14);
+        TStagingLine l;
+        l.number = 1;
+        l.article = article;
+        l.kind = KindOutgoing;
+        l.quantity = l.requested = 2 + k % 3;
+        l.price = price;
+        l.sum = std::round(price * l.quantity * 100) / 100;
+        l.tax = std::round(l.sum * 20 / 120 * 100) / 100;
+        l.warehouse = main;
+        l.testFact = l.testFree = true;
+        l.currency = QStringLiteral("RUB");
+        const int doc = SaveDemoDocument(db, KindOutgoing, date, buyer, {l},
+                                         {{QStringLiteral("contrldate"), control},
+                                          {QStringLiteral("osnovanie"), QStringLiteral("Поставка с отсрочкой платежа")}});
+        if (inv.paid > 0)
+            PayDemoDocuments(db, main, true, k % 2 == 0, control.addDays(2), {doc}, inv.paid,
+                             {{QStringLiteral("osnovanie"), QStringLiteral("Частичная оплата")}});
+    }
+}
+
+} // namespace srv
