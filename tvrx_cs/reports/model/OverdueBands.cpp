@@ -31,23 +31,6 @@ struct OverdueLines {
     QString from, where, days;
 };
 
-OverdueLines overdueLines(const TJournalFilterInputs &in, QVariantMap &params)
-{
-    const mrl::db::Dialect &d = *in.dialect;
-    OverdueLines l;
-    l.from = QStringLiteral(" FROM SCL_MOVE od_m JOIN SCL_NAKL od_n ON od_n.UNICUM_NUM = od_m.UNICUM_NUM");
-    l.where = QStringLiteral(" WHERE od_m.TYPDOCM_PR = 'Р' AND od_n.TYPE_DOC = 'Р' AND od_n.CONTRLDATE IS NOT NULL"
-                             " AND od_n.CONTRLDATE < :od_now");
-    if (!in.allWarehouses) {
-        QVariantList ids;
-        for (const QString &id : in.warehouseIds)
-            ids << id.toInt();
-        l.where += QStringLiteral(" AND ") + SqlCondition::in(QStringLiteral("od_m.ID_SCLAD"), ids, QStringLiteral("od_sclad")).render(d, params);
-    }
-    l.days = d.daysBetween(QStringLiteral("od_n.CONTRLDATE"), QStringLiteral(":od_now"));
-    return l;
-}
-
 QString warehouseOf(const TJournalFilterInputs &in, const QString &column, QVariantMap &params)
 {
     if (in.allWarehouses)
@@ -56,6 +39,18 @@ QString warehouseOf(const TJournalFilterInputs &in, const QString &column, QVari
     for (const QString &id : in.warehouseIds)
         ids << id.toInt();
     return QStringLiteral(" AND ") + SqlCondition::in(column, ids, QStringLiteral("od_sclad")).render(*in.dialect, params);
+}
+
+OverdueLines overdueLines(const TJournalFilterInputs &in, QVariantMap &params)
+{
+    const mrl::db::Dialect &d = *in.dialect;
+    OverdueLines l;
+    l.from = QStringLiteral(" FROM SCL_MOVE od_m JOIN SCL_NAKL od_n ON od_n.UNICUM_NUM = od_m.UNICUM_NUM");
+    l.where = QStringLiteral(" WHERE od_m.TYPDOCM_PR = 'Р' AND od_n.TYPE_DOC = 'Р' AND od_n.CONTRLDATE IS NOT NULL"
+                             " AND od_n.CONTRLDATE < :od_now");
+    l.where += warehouseOf(in, QStringLiteral("od_m.ID_SCLAD"), params);
+    l.days = d.daysBetween(QStringLiteral("od_n.CONTRLDATE"), QStringLiteral(":od_now"));
+    return l;
 }
 
 // Days within the band (the overdue test itself is the lines' own).
@@ -167,10 +162,7 @@ TOverdueSql BuildOverdueBandsQuery(const TJournalFilterInputs &in, const QDateTi
 QList<TOverdueBandRow> LoadOverdueBands(const mrl::db::Database &db, const TJournalFilterInputs &inputs,
                                         const QDateTime &now)
 {
-    const TOverdueSql q = BuildOverdueBandsQuery(inputs, now);
-    mrl::db::Query query(db, q.sql);
-    query.bindAll(q.params);
-    query.exec();
+    mrl::db::Query query = RunReportSql(db, BuildOverdueBandsQuery(inputs, now));
     const QStringList fields = OverdueBandFields();
     QList<TOverdueBandRow> out;
     while (query.next()) {
@@ -207,10 +199,7 @@ TOverdueSql BuildOverdueInvoicesQuery(const TJournalFilterInputs &in, const QStr
 QList<TOverdueInvoice> LoadOverdueInvoices(const mrl::db::Database &db, const TJournalFilterInputs &inputs,
                                            const QString &org, const TOverdueBand &band, const QDateTime &now)
 {
-    const TOverdueSql q = BuildOverdueInvoicesQuery(inputs, org, band, now);
-    mrl::db::Query query(db, q.sql);
-    query.bindAll(q.params);
-    query.exec();
+    mrl::db::Query query = RunReportSql(db, BuildOverdueInvoicesQuery(inputs, org, band, now));
     QList<TOverdueInvoice> out;
     while (query.next()) {
         TOverdueInvoice r;

@@ -15,6 +15,8 @@
 // dialect.
 
 #include <QDateTime>
+#include "tvrx_cs/reports/model/ReportSql.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -49,10 +51,7 @@ struct TOverdueBandRow {
     std::array<double, 7> overdue{}; // OLD_DEBT, then the six bands
 };
 
-struct TOverdueSql {
-    QString sql;
-    QVariantMap params;
-};
+using TOverdueSql = TReportSql;
 TOverdueSql BuildOverdueBandsQuery(const TJournalFilterInputs &inputs, const QDateTime &now);
 QList<TOverdueBandRow> LoadOverdueBands(const mrl::db::Database &db, const TJournalFilterInputs &inputs,
                                         const QDateTime &now);

@@ -195,10 +195,7 @@ TControlDebtQuery BuildControlDebtQuery(const TJournalFilterInputs &inputs, cons
 QList<TControlDebtQueryRow> LoadControlDebts(const mrl::db::Database &db, const TJournalFilterInputs &inputs,
                                              const TControlDebtOptions &options)
 {
-    const TControlDebtQuery q = BuildControlDebtQuery(inputs, options);
-    mrl::db::Query query(db, q.sql);
-    query.bindAll(q.params);
-    query.exec();
+    mrl::db::Query query = RunReportSql(db, BuildControlDebtQuery(inputs, options));
     QList<TControlDebtQueryRow> out;
     while (query.next()) {
         TControlDebtQueryRow r;

@@ -11,6 +11,8 @@
 // organisation's city, manager and type come from the same join. The
 // control period and the document date bound are half-open day ranges.
 
+#include "tvrx_cs/reports/model/ReportSql.h"
+
 #include <QList>
 #include <QString>
 #include <QVariantMap>
@@ -45,10 +47,7 @@ struct TControlDebtQueryRow {
     QString town, manager, type;   // TOWNB_USER, CP_2, MY_ORGANIZ; empty without a row
 };
 
-struct TControlDebtQuery {
-    QString sql;
-    QVariantMap params;
-};
+using TControlDebtQuery = TReportSql;
 
 // Whether an organisation-level item (organisation, contact type, bank
 // city, activity, organisation type) is on: lines of codes without an
