@@ -2,6 +2,7 @@
 
 #include "tvrx_cs/reports/debts/OverdueBandsWindow.h"
 #include "tvrx_cs/reports/debts/OverdueDebtsWindow.h"
+#include "tvrx_cs/reports/debts/SettlementsWindow.h"
 
 #include "clientui/WindowFactory.h"
 
@@ -11,6 +12,7 @@ void RegisterSettlementDebtWindows()
 {
     RegisterChildClass(TControlDolgov::staticMetaObject, [] { return new TControlDolgov; });
     RegisterChildClass(TOldDolgRepForm::staticMetaObject, [] { return new TOldDolgRepForm; });
+    RegisterChildClass(TRschOrgDoc::staticMetaObject, [] { return new TRschOrgDoc; });
 }
 
 } // namespace tvrx

@@ -5,10 +5,13 @@
 
 #include "tvrx_cs/reports/debts/OverdueBandsWindow.h"
 #include "tvrx_cs/reports/debts/OverdueDebtsWindow.h"
+#include "tvrx_cs/reports/debts/SettlementsWindow.h"
 #include "tvrx_cs/reports/tests/ReportWindowsFixture.h"
 
 #include <QCheckBox>
+#include <QButtonGroup>
 #include <QComboBox>
+#include <QRadioButton>
 
 using namespace tvrx;
 
@@ -106,6 +109,35 @@ TEST_P(DebtReportWindowsTest, OverdueBandsDrillDownToTheInvoicesOfEachBand)
     }
     SetModalRunner({});
     expectGoldenAndWorkbook(*w, "overdue_bands");
+}
+
+TEST_P(DebtReportWindowsTest, SettlementsByDocumentsBuildOnRequestPrintAndExport)
+{
+    auto w = open<TRschOrgDoc>();
+    // Nothing is built until "Отчет".
+    EXPECT_EQ(w->table().rowCount(), 0);
+    w->typeGroup()->button(4)->click();
+    w->BuildReport();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+    mrl::data::DataSet &t = w->table();
+    ASSERT_GT(t.rowCount(), 3);
+    t.last();
+    EXPECT_EQ(t.fieldByName(QStringLiteral("Ndoc")).asString().toStdString(), "ИТОГО ПО ВСЕМ ОРГАНИЗАЦИЯМ");
+    // Buyers: the tax columns of buyers shown, the VAT split hidden.
+    EXPECT_TRUE(t.fieldByName(QStringLiteral("nal1")).isVisible());
+    EXPECT_FALSE(t.fieldByName(QStringLiteral("NDSOPL")).isVisible());
+    EXPECT_EQ(w->windowTitle().toStdString(), "Отчет о расчетах с \"" + w->typeGroup()->button(4)->text().toStdString() + "\"");
+
+    // The demo debtor alone over the last year: no spacer, no grand total.
+    setPeriod(QDate(2025, 12, 1), QDate(2026, 12, 17));
+    OtborValues().OrgCode = QStringLiteral("ДОЛЖНИК");
+    OtborValues().OrgExact = true;
+    SessionFilterMenu().SetChecked(QStringLiteral("N38"), true);
+    w->typeGroup()->button(0)->click();
+    w->BuildReport();
+    t.last();
+    EXPECT_EQ(t.fieldByName(QStringLiteral("Ndoc")).asString().toStdString(), "ИТОГО ПО ОРГАНИЗАЦИИ");
+    expectGoldenAndWorkbook(*w, "settlements_by_documents");
 }
 
 MAREL_DB_ENGINES(DebtReportWindowsTest);
