@@ -58,6 +58,9 @@ void readHeader(const mrl::db::Query &q, int first, THistoryRow &r)
         *v = q.value(first++);
 }
 
+// Up to this many codes the organisation index is used.
+constexpr int kHistorySeekCodes = 50;
+
 class THistoryReader {
 public:
     THistoryReader(Database db, const QStringList &orgs, const QDate &next, const TDebtScope &scope, bool documents)
@@ -84,26 +87,42 @@ public:
         std::vector<THistoryRow> rows;
         readDocuments(rows);
         readPayments(rows);
-        std::stable_sort(rows.begin(), rows.end(), [](const THistoryRow &a, const THistoryRow &b) {
-            if (a.org != b.org)
-                return a.org < b.org;
-            if (a.date != b.date)
-                return a.date < b.date;
-            if (a.type != b.type)
-                return a.type < b.type;
-            return a.unicum < b.unicum;
-        });
-        QHash<QString, std::vector<THistoryRow>> byOrg;
-        for (THistoryRow &r : rows)
-            byOrg[r.org].push_back(std::move(r));
-        return byOrg;
+        // Grouped by organisation first, then each group put in date order
+        // through an index, each row moved once.
+        QHash<QString, std::vector<size_t>> byOrg;
+        for (size_t i = 0; i < rows.size(); ++i)
+            byOrg[rows[i].org].push_back(i);
+        QHash<QString, std::vector<THistoryRow>> out;
+        out.reserve(byOrg.size());
+        for (auto it = byOrg.begin(); it != byOrg.end(); ++it) {
+            std::vector<size_t> &order = it.value();
+            std::stable_sort(order.begin(), order.end(), [&rows](size_t x, size_t y) {
+                const THistoryRow &a = rows[x], &b = rows[y];
+                if (a.date != b.date)
+                    return a.date < b.date;
+                if (a.type != b.type)
+                    return a.type < b.type;
+                return a.unicum < b.unicum;
+            });
+            std::vector<THistoryRow> &sorted = out[it.key()];
+            sorted.reserve(order.size());
+            for (size_t i : order)
+                sorted.push_back(std::move(rows[i]));
+        }
+        return out;
     }
 
 private:
     // The organisation test on Column, the codes bound.
+    // The codes are bound once under the same names for every query. Many
+    // codes read most of the table: the column is then wrapped so that the
+    // planner reads it through instead of seeking each code in the index.
     QString orgIn(const QString &column)
     {
-        return SqlCondition::in(column, m_codes, QStringLiteral("org")).render(m_db.dialect(), m_params);
+        if (m_orgText.isNull())
+            m_orgText = SqlCondition::in(QStringLiteral("ORG_COLUMN"), m_codes, QStringLiteral("org")).render(m_db.dialect(), m_params);
+        const QString tested = m_codes.size() > kHistorySeekCodes ? QStringLiteral("COALESCE(%1, '')").arg(column) : column;
+        return QString(m_orgText).replace(QStringLiteral("ORG_COLUMN"), tested);
     }
 
     // The day and warehouse conditions on these columns, their values bound.
@@ -218,6 +237,7 @@ private:
     Database m_db;
     bool m_documents;
     QVariantList m_codes;
+    QString m_orgText;
     QVariantMap m_params;
     QString m_before;
     bool m_restricted = false;
@@ -313,8 +333,8 @@ mrl::db::ResultTable historyTable(bool documents)
     return t;
 }
 
-// Enough codes for one IN list on every engine.
-constexpr int kHistoryOrgBatch = 500;
+// Codes bound in one IN list: well below both engines' limits of bound values.
+constexpr int kHistoryOrgBatch = 2000;
 
 } // namespace
 

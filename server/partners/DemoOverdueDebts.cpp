@@ -2,6 +2,7 @@
 
 #include "server/documents/DemoSavedDocuments.h"
 #include "server/documents/SaveProcedures.h"
+#include "server/partners/DemoPartners.h"
 #include "server/payments/DemoPayments.h"
 
 #include "platform/base/Errors.h"
@@ -17,13 +18,19 @@ namespace srv {
 void FillDemoOverdueDebts(mrl::db::Database &db, int main, const QDate &today)
 {
     const QString buyer = QStringLiteral("ПРОСРОЧ");
-    db.exec(QStringLiteral("INSERT INTO _PARTNER (N_USER, NAME_USER, NAMEP_USER, MY_ORGANIZ, ADRES_USER, TOWNB_USER, CP_1,"
-                           " CP_2, DOLG, KREDIT) VALUES (:c, :n, :f, 'К', :a, :t, :act, :m, :d, :k)"),
+    // The requisites and bank of the demo debtor, a taxpayer number of its own.
+    const QString inn = DemoInnWithCheckDigit(QStringLiteral("526041837"));
+    db.exec(QStringLiteral("INSERT INTO _PARTNER (N_USER, NAME_USER, NAMEP_USER, MY_ORGANIZ, ADRES_USER, TEL1_USER,"
+                           " PST_B_USER, KPP, OKPO_USER, OKONH_USER, BANK_USER, TOWNB_USER, COD_B_USER, SCT_B_USER,"
+                           " SCT_2_USER, CP_1, CP_2, DOLG, KREDIT)"
+                           " SELECT :c, :n, :f, 'К', :a, '(831) 433-12-07', :inn, :kpp, '52904417', OKONH_USER, BANK_USER,"
+                           " TOWNB_USER, COD_B_USER, SCT_B_USER, SCT_2_USER, :act, :m, :d, :k FROM _PARTNER"
+                           " WHERE N_USER = :from"),
             {{"c", buyer}, {"n", QStringLiteral("ООО «Просрочка»")},
              {"f", QStringLiteral("Общество с ограниченной ответственностью «Просрочка»")},
-             {"a", QStringLiteral("603000, г. Нижний Новгород, ул. Рождественская, д. 11")},
-             {"t", QStringLiteral("Нижний Новгород")}, {"act", QStringLiteral("Розничная торговля")},
-             {"m", QStringLiteral("Петрова")}, {"d", 2500.0}, {"k", 60000.0}});
+             {"a", QStringLiteral("603000, г. Нижний Новгород, ул. Рождественская, д. 11")}, {"inn", inn},
+             {"kpp", inn.left(4) + QStringLiteral("01001")}, {"act", QStringLiteral("Розничная торговля")},
+             {"m", QStringLiteral("Петрова")}, {"d", 2500.0}, {"k", 60000.0}, {"from", QStringLiteral("ДОЛЖНИК")}});
     QList<std::pair<QString, double>> goods;
     {
         mrl::db::Query q(db, QStringLiteral("SELECT COD_ARTIC, CENA_ARTIC FROM SCL_ARTC WHERE ID_SCLAD = :s"

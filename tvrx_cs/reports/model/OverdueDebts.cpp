@@ -109,7 +109,7 @@ public:
     QString lines(int ind, const QString &sum, const QString &own)
     {
         const QString code = QStringLiteral("ctrl_m.ORG_PREDM");
-        QStringList w{QStringLiteral("ctrl_m.ORG_PREDM IS NOT NULL")};
+        QStringList w{QStringLiteral("COALESCE(ctrl_m.ORG_PREDM, '') <> ''")}; // no organisation: no debt of one
         w += orgConditions(code);
         if (o.currency)
             w << QStringLiteral("ctrl_m.COD_VALUT = :ctrl_valut");
@@ -133,7 +133,7 @@ public:
     {
         const QString code = QStringLiteral("ctrl_pl.ORG_PREDM");
         const QString sum = o.currency ? QStringLiteral("ctrl_pl.SUMVAL_POR") : QStringLiteral("ctrl_pl.SUM_POR");
-        QStringList w{QStringLiteral("ctrl_pl.ORG_PREDM IS NOT NULL")};
+        QStringList w{QStringLiteral("COALESCE(ctrl_pl.ORG_PREDM, '') <> ''")};
         w += orgConditions(code);
         if (o.currency)
             w << QStringLiteral("ctrl_pl.COD_VALUT = :ctrl_valut");

@@ -95,6 +95,7 @@ const std::pair<const char *, const char *> kSettlementTexts[] = {
 const char *const kSettlementGrandSums[] = {"SumMinusNDS", "NDSOPL",  "NDSNOTOPL", "SumRashod",         "SumPrihod",
                                             "OplBank",     "OplKass", "SumBank",   "SumKass",           "DolgKon",
                                             "VSEGO_OPL_PO_NAKL", "VSEGO_PO_PLATEGU"};
+static_assert(std::size(kSettlementGrandSums) == 12);
 
 QString dateText(const QVariant &v)
 {
@@ -280,110 +281,147 @@ QList<TSettlementField> SettlementFields()
     return out;
 }
 
+namespace {
+
+// The report's field positions, found once.
+struct SettlementCols {
+    int nn = fieldIndex("NN"), name = fieldIndex("NameOrgnz"), type = fieldIndex("TypeDoc"), ndoc = fieldIndex("Ndoc"),
+        date = fieldIndex("DateDoc"), basis = fieldIndex("Osnovanie"), dolgNach = fieldIndex("DolgNach"),
+        withoutVat = fieldIndex("SumMinusNDS"), vatPaid = fieldIndex("NDSOPL"), vatUnpaid = fieldIndex("NDSNOTOPL"),
+        rsh = fieldIndex("SumRashod"), prh = fieldIndex("SumPrihod"), oplBank = fieldIndex("OplBank"),
+        oplKass = fieldIndex("OplKass"), sumBank = fieldIndex("SumBank"), sumKass = fieldIndex("SumKass"),
+        dolgKon = fieldIndex("DolgKon"), debtOnDoc = fieldIndex("Dolg_Po_Doc"), paidDoc = fieldIndex("VSEGO_OPL_PO_NAKL"),
+        paidTotal = fieldIndex("VSEGO_PO_PLATEGU"), nal1 = fieldIndex("nal1"), nal2 = fieldIndex("nal2"),
+        realiz1 = fieldIndex("Realiz_beznal1"), realiz2 = fieldIndex("Realiz_beznal2"), kind = fieldIndex("vid_doc"),
+        contract = fieldIndex("Contr_Por");
+    std::vector<int> texts;
+    SettlementCols()
+    {
+        for (const auto &[to, from] : kSettlementTexts)
+            texts.push_back(fieldIndex(to));
+    }
+};
+
+const SettlementCols &settlementCols()
+{
+    static const SettlementCols c;
+    return c;
+}
+
+} // namespace
+
 void TSettlementReport::AddOrganisation(const TSettlementOrg &org, const TDebtHistoryTable &history)
 {
+    const SettlementCols &k = settlementCols();
     const mrl::data::DataSet &h = history.display();
-    const auto at = [](QVariantList &row, const char *name) -> QVariant & { return row[fieldIndex(name)]; };
-    const auto blankRow = [] { return QVariantList(kSettlementFieldCount); };
+    const auto field = [&h](const char *name) -> const mrl::data::Field & { return h.fieldByName(QLatin1String(name)); };
+    const mrl::data::Field &fSaldo = field("SALDO"), &fType = field("TYPE_DOC"), &fUnicum = field("UNICUM"),
+                           &fSum = field("SUM_POR"), &fOplBank = field("OPL_BEZNAL"), &fOplNal = field("OPL_NAL"),
+                           &fNumber = field("N_PLAT_POR"), &fDate = field("DATE_P_POR"), &fBasis = field("OSNOVANIE"),
+                           &fBezNds = field("BEZ_NDS"), &fNdsOpl = field("NDS_OPL"), &fNdsNoOpl = field("NDS_NO_OPL"),
+                           &fRsh = field("RSH_SUM"), &fPrh = field("PRH_SUM"), &fBank = field("SUM_BANK"),
+                           &fKass = field("SUM_KASS"), &fKind = field("VID_DOC"), &fContract = field("Contr_Por");
+    std::vector<const mrl::data::Field *> textFields;
+    for (const auto &[to, from] : kSettlementTexts)
+        textFields.push_back(&field(from));
 
-    QVariantList header = blankRow();
-    at(header, "NameOrgnz") = org.name;
-    at(header, "Ndoc") = org.name;
-    at(header, "NN") = QString();
-    at(header, "TypeDoc") = QString();
+    QVariantList header(kSettlementFieldCount);
+    header[k.name] = org.name;
+    header[k.ndoc] = org.name;
+    header[k.nn] = QString();
+    header[k.type] = QString();
     m_rows.append(header);
     if (h.rowCount() == 0)
         return;
 
-    const double opening = num(h.rowView(0).value(QStringLiteral("SALDO")));
-    QVariantList first = blankRow();
-    at(first, "NN") = QStringLiteral(" ");
-    at(first, "NameOrgnz") = org.name;
-    at(first, "Ndoc") = QStringLiteral("НА НАЧАЛО");
-    at(first, "Osnovanie") = QStringLiteral("Долг на начало");
-    at(first, "DolgNach") = opening;
-    at(first, "DolgKon") = opening;
-    for (const char *money : {"SumMinusNDS", "NDSOPL", "NDSNOTOPL", "SumRashod", "SumPrihod", "OplBank", "OplKass",
-                              "SumBank", "SumKass"})
-        at(first, money) = 0.0;
+    const double opening = num(h.rowView(0).value(fSaldo));
+    QVariantList first(kSettlementFieldCount);
+    first[k.nn] = QStringLiteral(" ");
+    first[k.name] = org.name;
+    first[k.ndoc] = QStringLiteral("НА НАЧАЛО");
+    first[k.basis] = QStringLiteral("Долг на начало");
+    first[k.dolgNach] = opening;
+    first[k.dolgKon] = opening;
+    for (int c : {k.withoutVat, k.vatPaid, k.vatUnpaid, k.rsh, k.prh, k.oplBank, k.oplKass, k.sumBank, k.sumKass})
+        first[c] = 0.0;
     m_rows.append(first);
     m_opening += opening;
 
     double paidOnDocs = 0, withoutVat = 0, vatPaid = 0, vatUnpaid = 0, lastPayment = 0;
     for (int i = 1; i < h.rowCount(); ++i) {
         const mrl::data::RowView r = h.rowView(i);
-        const QString type = r.value(QStringLiteral("TYPE_DOC")).toString().trimmed();
-        const QVariant unicum = r.value(QStringLiteral("UNICUM"));
+        const QString type = r.value(fType).toString().trimmed();
+        const QVariant unicum = r.value(fUnicum);
         const bool validId = !unicum.isNull() && unicum.toInt() != 0;
         const bool document = type.size() == 1 && validId;
         const bool payment = type.size() == 2 && validId;
-        const double sum = num(r.value(QStringLiteral("SUM_POR"))), saldo = num(r.value(QStringLiteral("SALDO")));
-        const double bank = num(r.value(QStringLiteral("OPL_BEZNAL"))), cash = num(r.value(QStringLiteral("OPL_NAL")));
-        QVariantList row = blankRow();
-        at(row, "NN") = QString::number(i);
-        at(row, "NameOrgnz") = org.name;
-        at(row, "TypeDoc") = type;
-        at(row, "Ndoc") = r.value(QStringLiteral("N_PLAT_POR")).toString();
-        at(row, "DateDoc") = dateText(r.value(QStringLiteral("DATE_P_POR")));
-        at(row, "Osnovanie") = r.value(QStringLiteral("OSNOVANIE")).toString();
-        at(row, "DolgNach") = saldo - sum;
+        const double sum = num(r.value(fSum)), saldo = num(r.value(fSaldo));
+        const double bank = num(r.value(fOplBank)), cash = num(r.value(fOplNal));
+        const double sumBank = num(r.value(fBank)), sumKass = num(r.value(fKass));
+        QVariantList row(kSettlementFieldCount);
+        row[k.nn] = QString::number(i);
+        row[k.name] = org.name;
+        row[k.type] = type;
+        row[k.ndoc] = r.value(fNumber).toString();
+        row[k.date] = dateText(r.value(fDate));
+        row[k.basis] = r.value(fBasis).toString();
+        row[k.dolgNach] = saldo - sum;
         if (!payment) {
-            at(row, "SumMinusNDS") = num(r.value(QStringLiteral("BEZ_NDS")));
-            at(row, "NDSOPL") = num(r.value(QStringLiteral("NDS_OPL")));
-            at(row, "NDSNOTOPL") = num(r.value(QStringLiteral("NDS_NO_OPL")));
+            row[k.withoutVat] = num(r.value(fBezNds));
+            row[k.vatPaid] = num(r.value(fNdsOpl));
+            row[k.vatUnpaid] = num(r.value(fNdsNoOpl));
         }
-        at(row, "SumRashod") = num(r.value(QStringLiteral("RSH_SUM")));
-        at(row, "SumPrihod") = num(r.value(QStringLiteral("PRH_SUM")));
-        at(row, "OplBank") = bank;
-        at(row, "OplKass") = cash;
-        at(row, "SumBank") = num(r.value(QStringLiteral("SUM_BANK")));
-        at(row, "SumKass") = num(r.value(QStringLiteral("SUM_KASS")));
-        at(row, "DolgKon") = saldo;
-        for (const auto &[to, from] : kSettlementTexts) {
-            const QVariant v = r.value(QLatin1String(from));
-            at(row, to) = (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime) ? dateText(v) : v.toString();
+        row[k.rsh] = num(r.value(fRsh));
+        row[k.prh] = num(r.value(fPrh));
+        row[k.oplBank] = bank;
+        row[k.oplKass] = cash;
+        row[k.sumBank] = sumBank;
+        row[k.sumKass] = sumKass;
+        row[k.dolgKon] = saldo;
+        for (size_t t = 0; t < textFields.size(); ++t) {
+            const QVariant v = r.value(*textFields[t]);
+            row[k.texts[t]] = (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime) ? dateText(v) : v.toString();
         }
         double debtOnDoc = 0;
         if (document)
             debtOnDoc = type == QStringLiteral("П") ? sum + bank + cash : sum - bank - cash;
         else if (payment)
             debtOnDoc = -bank - cash;
-        at(row, "Dolg_Po_Doc") = debtOnDoc;
+        row[k.debtOnDoc] = debtOnDoc;
         const double paidDoc = document ? bank + cash : 0;
-        at(row, "VSEGO_OPL_PO_NAKL") = paidDoc;
-        const double paymentTotal = num(r.value(QStringLiteral("SUM_BANK"))) + num(r.value(QStringLiteral("SUM_KASS")));
-        at(row, "VSEGO_PO_PLATEGU") = paymentTotal;
-        at(row, "nal1") = 0.0;
-        at(row, "nal2") = 0.0;
-        at(row, "Realiz_beznal1") = sum;
-        at(row, "Realiz_beznal2") = sum;
-        at(row, "vid_doc") = r.value(QStringLiteral("VID_DOC")).toString();
-        at(row, "Contr_Por") = r.value(QStringLiteral("Contr_Por")).toString();
+        row[k.paidDoc] = paidDoc;
+        row[k.paidTotal] = sumBank + sumKass;
+        row[k.nal1] = 0.0;
+        row[k.nal2] = 0.0;
+        row[k.realiz1] = sum;
+        row[k.realiz2] = sum;
+        row[k.kind] = r.value(fKind).toString();
+        row[k.contract] = r.value(fContract).toString();
         paidOnDocs += paidDoc;
-        withoutVat += num(at(row, "SumMinusNDS"));
-        vatPaid += num(at(row, "NDSOPL"));
-        vatUnpaid += num(at(row, "NDSNOTOPL"));
-        lastPayment = paymentTotal;
-        m_rows.append(row);
+        withoutVat += num(row[k.withoutVat]);
+        vatPaid += num(row[k.vatPaid]);
+        vatUnpaid += num(row[k.vatUnpaid]);
+        lastPayment = sumBank + sumKass;
+        m_rows.append(std::move(row));
     }
     // The history's closing row becomes the organisation's total.
     if (h.rowCount() > 1) {
         QVariantList &total = m_rows.last();
-        at(total, "NN") = QStringLiteral(" ");
-        at(total, "Ndoc") = QStringLiteral("ИТОГО ПО ОРГАНИЗАЦИИ");
-        at(total, "SumMinusNDS") = withoutVat;
-        at(total, "NDSOPL") = vatPaid;
-        at(total, "NDSNOTOPL") = vatUnpaid;
-        for (const auto &[to, from] : kSettlementTexts)
-            at(total, to) = QString();
-        at(total, "VSEGO_OPL_PO_NAKL") = paidOnDocs;
-        at(total, "VSEGO_PO_PLATEGU") = lastPayment;
-        for (const char *name : kSettlementGrandSums)
-            m_grand[QLatin1String(name)] = num(m_grand.value(QLatin1String(name))) + num(at(total, name));
+        total[k.nn] = QStringLiteral(" ");
+        total[k.ndoc] = QStringLiteral("ИТОГО ПО ОРГАНИЗАЦИИ");
+        total[k.withoutVat] = withoutVat;
+        total[k.vatPaid] = vatPaid;
+        total[k.vatUnpaid] = vatUnpaid;
+        for (int t : k.texts)
+            total[t] = QString();
+        total[k.paidDoc] = paidOnDocs;
+        total[k.paidTotal] = lastPayment;
+        for (size_t g = 0; g < std::size(kSettlementGrandSums); ++g)
+            m_grand[g] += num(total[fieldIndex(kSettlementGrandSums[g])]);
     }
     if (!m_exact) {
-        QVariantList spacer = blankRow();
-        at(spacer, "NN") = QStringLiteral(" ");
+        QVariantList spacer(kSettlementFieldCount);
+        spacer[k.nn] = QStringLiteral(" ");
         m_rows.append(spacer);
     }
 }
@@ -396,8 +434,8 @@ void TSettlementReport::Finish(bool stopped)
     row[fieldIndex("NN")] = QStringLiteral(" ");
     row[fieldIndex("Ndoc")] = QStringLiteral("ИТОГО ПО ВСЕМ ОРГАНИЗАЦИЯМ");
     row[fieldIndex("DolgNach")] = m_opening;
-    for (const char *name : kSettlementGrandSums)
-        row[fieldIndex(name)] = num(m_grand.value(QLatin1String(name)));
+    for (size_t g = 0; g < std::size(kSettlementGrandSums); ++g)
+        row[fieldIndex(kSettlementGrandSums[g])] = m_grand[g];
     m_rows.append(row);
 }
 

@@ -26,6 +26,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <array>
 #include <functional>
 
 namespace mrl::db {
@@ -86,7 +87,8 @@ private:
     bool m_exact;
     QList<QVariantList> m_rows;
     double m_opening = 0;
-    QVariantMap m_grand;
+    std::array<double, 12> m_grand{}; // the columns of the grand total row, in their order
+
 };
 
 } // namespace tvrx

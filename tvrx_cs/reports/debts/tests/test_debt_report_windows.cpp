@@ -46,9 +46,10 @@ TEST_P(DebtReportWindowsTest, OverdueDebtsShowTheDemoBuyerInEveryBucketPrintAndE
     EXPECT_GT(t.fieldByName(QStringLiteral("Prosrocheno_Nach")).asFloat(), 0);
     EXPECT_GT(t.fieldByName(QStringLiteral("Period")).asFloat(), 0);
     EXPECT_DOUBLE_EQ(t.fieldByName(QStringLiteral("Limit")).asFloat(), 60000);
-    EXPECT_EQ(t.fieldByName(QStringLiteral("townb_user")).asString().toStdString(), "Нижний Новгород");
+    EXPECT_EQ(t.fieldByName(QStringLiteral("cp_2")).asString().toStdString(), "Петрова");
     t.last();
     EXPECT_EQ(t.fieldByName(QStringLiteral("Org")).asString().toStdString(), "ИТОГО");
+    shot(*w, "overdue-debts");
 
     // "Отчет в валюте" without a currency is refused and stays unticked.
     w->currencyCombo()->setEditText(QString());
@@ -57,11 +58,11 @@ TEST_P(DebtReportWindowsTest, OverdueDebtsShowTheDemoBuyerInEveryBucketPrintAndE
     EXPECT_FALSE(w->currencyBox()->isChecked());
     EXPECT_EQ(messages, QStringList{QStringLiteral("Сначала выберите валюту!")});
 
-    // Only the organisations of the demo's overdue buyer's city, so the golden stays short.
-    OtborValues().BankCity = QStringLiteral("Нижний");
-    SessionFilterMenu().SetChecked(QStringLiteral("NGORODBANK"), true);
+    // Only the organisations of the overdue buyer's manager, so the golden stays short.
+    OtborValues().ContactType = QStringLiteral("Петрова");
+    OtborValues().ContactTypeExact = true;
+    SessionFilterMenu().SetChecked(QStringLiteral("NTipPart"), true);
     w->BuildReport();
-    shot(*w, "overdue-debts");
     expectGoldenAndWorkbook(*w, "overdue_debts");
 }
 
