@@ -8,7 +8,9 @@
 #include "clientui/MessageDlg.h"
 #include "tvrx_cs/core/CurrencyCombo.h"
 #include "tvrx_cs/core/model/FilterMenu.h"
+#include "tvrx_cs/core/model/OtborValues.h"
 #include "tvrx_cs/core/model/OwnFirm.h"
+#include "tvrx_cs/core/model/PartnerDebt.h"
 #include "tvrx_cs/shell/FilterCommands.h"
 #include "tvrx_cs/shell/MainWindow.h"
 #include "tvrx_cs/shell/MenuSetup.h"
@@ -20,6 +22,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QPushButton>
 
 namespace tvrx {
 
@@ -44,6 +47,20 @@ TControlDolgov::TControlDolgov(QWidget *parent) : TFilteredReportWindow(QStringL
     connect(m_valutBox, &QCheckBox::clicked, this, [this] { currencyClicked(); });
     panel()->insertWidget(0, m_valutBox);
     panel()->insertWidget(1, m_valut);
+    // A check of the debt text of the filter's organisation, hidden as on the form.
+    auto *check = new QPushButton(QStringLiteral("Ф-я просроч"), this);
+    check->setObjectName(QStringLiteral("Button1"));
+    check->hide();
+    connect(check, &QPushButton::clicked, this, [this] {
+        const TReportFilterSession session(GetFreeDatabase());
+        if (!session.menu().IsChecked(QStringLiteral("N38")))
+            return;
+        TPartnerDebtContext context;
+        context.allWarehouses = Config().allWarehouses;
+        context.warehouseIds = Config().warehouseIds;
+        setWindowTitle(GetPartnerDebtText(GetFreeDatabase(), OtborValues().OrgCode, m_valut->currentText(), context));
+    });
+    panel()->insertWidget(2, check);
 }
 
 TControlDolgov::~TControlDolgov() = default;

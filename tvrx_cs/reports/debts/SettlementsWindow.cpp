@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -187,6 +188,17 @@ QList<QVariantList> TRschOrgDoc::buildRows()
     setWindowTitle(caption);
 
     m_stop = false;
+    // Shown again whatever the build's end.
+    m_building = true;
+    struct Restore {
+        TRschOrgDoc *w;
+        ~Restore()
+        {
+            w->m_building = false;
+            w->m_progressBox->hide();
+            w->panel()->parentWidget()->show();
+        }
+    } restore{this};
     panel()->parentWidget()->hide();
     m_progressBox->show();
     m_gauge->setValue(0);
@@ -195,15 +207,6 @@ QList<QVariantList> TRschOrgDoc::buildRows()
     TSettlementReport report(orgFilter && v.OrgExact);
     int done = 0;
     bool stopped = false;
-    // Shown again whatever the build's end.
-    struct Restore {
-        TRschOrgDoc *w;
-        ~Restore()
-        {
-            w->m_progressBox->hide();
-            w->panel()->parentWidget()->show();
-        }
-    } restore{this};
     LoadSettlementHistories(db, orgs, {}, context, [&](const TSettlementOrg &o, TDebtHistoryTable &history) {
         report.AddOrganisation(o, history);
         m_gauge->setValue(int(100.0 * ++done / orgs.size()));
@@ -228,6 +231,12 @@ void TRschOrgDoc::showEvent(QShowEvent *event)
 
 void TRschOrgDoc::closeEvent(QCloseEvent *event)
 {
+    // Closing while a build runs stops it first; the window closes on the next try.
+    if (m_building) {
+        m_stop = true;
+        event->ignore();
+        return;
+    }
     TSaveConfig cfg = TSaveConfig::Create(DestWorkstation, kSettlementSection);
     cfg.WriteInteger(QStringLiteral("TypeOrg"), std::max(0, m_types->checkedId()));
     cfg.WriteInteger(QStringLiteral("OtherTypeOrg"), std::max(0, m_other->currentIndex()));

@@ -53,6 +53,7 @@ private:
     QString m_builtCaption;
     int m_builtType = 0;
     bool m_stop = false;
+    bool m_building = false;
 };
 
 } // namespace tvrx
