@@ -31,14 +31,18 @@ void FillDemoOverdueDebts(mrl::db::Database &db, int main, const QDate &today)
              {"a", QStringLiteral("603000, г. Нижний Новгород, ул. Рождественская, д. 11")}, {"inn", inn},
              {"kpp", inn.left(4) + QStringLiteral("01001")}, {"act", QStringLiteral("Розничная торговля")},
              {"m", QStringLiteral("Петрова")}, {"d", 2500.0}, {"k", 60000.0}, {"from", QStringLiteral("ДОЛЖНИК")}});
-    QList<std::pair<QString, double>> goods;
+    struct Goods {
+        QString article;
+        double price, vatRate;
+    };
+    QList<Goods> goods;
     {
-        mrl::db::Query q(db, QStringLiteral("SELECT COD_ARTIC, CENA_ARTIC FROM SCL_ARTC WHERE ID_SCLAD = :s"
+        mrl::db::Query q(db, QStringLiteral("SELECT COD_ARTIC, CENA_ARTIC, NDS_ARTIC FROM SCL_ARTC WHERE ID_SCLAD = :s"
                                             " AND KON_KOLCH >= 30 AND CENA_ARTIC > 0 ORDER BY COD_ARTIC DESC"));
         q.bind("s", main);
         q.exec();
         while (q.next() && goods.size() < 6)
-            goods << std::pair{q.value(0).toString(), q.value(1).toDouble()};
+            goods << Goods{q.value(0).toString(), q.value(1).toDouble(), q.value(2).toDouble()};
     }
     if (goods.size() < 6)
         throw mrl::InternalError(QStringLiteral("Нет товаров для просроченных накладных демонстрационной базы"));
@@ -49,17 +53,17 @@ void FillDemoOverdueDebts(mrl::db::Database &db, int main, const QDate &today)
     } invoices[] = {{3, 0}, {10, 0.5}, {20, 0}, {40, 0.25}, {100, 0}, {400, 0.5}};
     int k = 0;
     for (const auto &inv : invoices) {
-        const auto &[article, price] = goods[k++];
+        const Goods &g = goods[k++];
         const QDate control = today.addDays(-inv.days);
         const QDate date = control.addDays(-14);
         TStagingLine l;
         l.number = 1;
-        l.article = article;
+        l.article = g.article;
         l.kind = KindOutgoing;
         l.quantity = l.requested = 2 + k % 3;
-        l.price = price;
-        l.sum = std::round(price * l.quantity * 100) / 100;
-        l.tax = std::round(l.sum * 20 / 120 * 100) / 100;
+        l.price = g.price;
+        l.sum = std::round(g.price * l.quantity * 100) / 100;
+        l.tax = std::round(l.sum * g.vatRate / (100 + g.vatRate) * 100) / 100; // the goods' VAT, inside the sum
         l.warehouse = main;
         l.testFact = l.testFree = true;
         l.currency = QStringLiteral("RUB");
