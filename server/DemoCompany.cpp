@@ -39,6 +39,7 @@
 #include "server/config/DemoUserViews.h"
 #include "server/partners/Classifier.h"
 #include "server/partners/DemoDebtorHistory.h"
+#include "server/partners/DemoOverdueDebts.h"
 #include "server/partners/DemoSettlement.h"
 #include "server/partners/DemoPartners.h"
 
@@ -518,6 +519,7 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     FillDemoPayments(db, ids.main, today, todaysRate("USD"), payments);
     FillDemoRegisterPayments(db, ids.main, today);
     FillDemoDebtorHistory(db, ids.main, today, todaysRate("USD"));
+    FillDemoOverdueDebts(db, ids.main, today);
     FillDemoSettlement(db, ids.main, today);
     FillDemoPaymentTemplates(db);
     FillDemoDocTemplates(db, ids.main, today);

@@ -34,6 +34,7 @@
 #include "tvrx_cs/reports/movement/MoveReportDialog.h"
 #include "tvrx_cs/printforms/genreports/GeneratedReportWindows.h"
 #include "tvrx_cs/reports/ReportWindow.h"
+#include "tvrx_cs/reports/debts/SettlementDebtWindows.h"
 #include "tvrx_cs/reports/vatbook/VatBookWindow.h"
 #include "tvrx_cs/reports/vatprint/VatBookActions.h"
 #include "tvrx_cs/reports/tax/CurrencyRecalcCommands.h"
@@ -82,6 +83,7 @@ void RegisterProgramWindows()
     RegisterAccountingLink();
     RegisterReportWindows();
     RegisterPaymentReportWindows();
+    RegisterSettlementDebtWindows();
     RegisterPrintFormBooks();
     RegisterOlapReports();
     RegisterGeneratedReports();

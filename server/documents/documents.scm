@@ -499,6 +499,11 @@ object TDataBaseInfo
           DisplayName = 'SCL_NAKL_ISSUED_NUMBER'
           Fields = 'TYPE_DOC,NUM_SCOPE,NUM_YEAR,N_PLAT_POR'
           Options = [io_Unique]
+        end
+        item
+          DisplayName = 'SCL_NAKL_CONTRLDATE'
+          Fields = 'CONTRLDATE'
+          Options = []
         end>
       FKeys = <>
       Hide = False
@@ -2748,6 +2753,11 @@ object TDataBaseInfo
         item
           DisplayName = 'SCL_PMOV_UNICUM_NUM'
           Fields = 'UNICUM_NUM'
+          Options = []
+        end
+        item
+          DisplayName = 'SCL_PMOV_DOC_ARTIC_SCLAD'
+          Fields = 'UNICUM_NUM,NAME_PREDM,ID_SCLAD'
           Options = []
         end>
       FKeys = <

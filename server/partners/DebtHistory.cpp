@@ -19,6 +19,7 @@ namespace {
 const QString kMixedCurrencies = QStringLiteral("???");
 
 struct THistoryRow {
+    QString org;
     QDate date;
     QString type;
     QVariant number, basis;
@@ -57,13 +58,17 @@ void readHeader(const mrl::db::Query &q, int first, THistoryRow &r)
         *v = q.value(first++);
 }
 
+// Up to this many codes the organisation index is used.
+constexpr int kHistorySeekCodes = 50;
+
 class THistoryReader {
 public:
-    THistoryReader(Database db, const QString &org, const QDate &next, const TDebtScope &scope, bool documents)
+    THistoryReader(Database db, const QStringList &orgs, const QDate &next, const TDebtScope &scope, bool documents)
         : m_db(db), m_documents(documents)
     {
-        m_params = {{QStringLiteral("org"), org},
-                    {QStringLiteral("outgoing"), QStringLiteral("Р")},
+        for (const QString &org : orgs)
+            m_codes << org;
+        m_params = {{QStringLiteral("outgoing"), QStringLiteral("Р")},
                     {QStringLiteral("incoming"), QStringLiteral("П")}};
         if (next.isValid()) {
             m_params.insert(QStringLiteral("next"), next);
@@ -76,22 +81,50 @@ public:
         }
     }
 
-    std::vector<THistoryRow> read()
+    // The rows of every organisation, each in date order.
+    QHash<QString, std::vector<THistoryRow>> read()
     {
         std::vector<THistoryRow> rows;
         readDocuments(rows);
         readPayments(rows);
-        std::stable_sort(rows.begin(), rows.end(), [](const THistoryRow &a, const THistoryRow &b) {
-            if (a.date != b.date)
-                return a.date < b.date;
-            if (a.type != b.type)
-                return a.type < b.type;
-            return a.unicum < b.unicum;
-        });
-        return rows;
+        // Grouped by organisation first, then each group put in date order
+        // through an index, each row moved once.
+        QHash<QString, std::vector<size_t>> byOrg;
+        for (size_t i = 0; i < rows.size(); ++i)
+            byOrg[rows[i].org].push_back(i);
+        QHash<QString, std::vector<THistoryRow>> out;
+        out.reserve(byOrg.size());
+        for (auto it = byOrg.begin(); it != byOrg.end(); ++it) {
+            std::vector<size_t> &order = it.value();
+            std::stable_sort(order.begin(), order.end(), [&rows](size_t x, size_t y) {
+                const THistoryRow &a = rows[x], &b = rows[y];
+                if (a.date != b.date)
+                    return a.date < b.date;
+                if (a.type != b.type)
+                    return a.type < b.type;
+                return a.unicum < b.unicum;
+            });
+            std::vector<THistoryRow> &sorted = out[it.key()];
+            sorted.reserve(order.size());
+            for (size_t i : order)
+                sorted.push_back(std::move(rows[i]));
+        }
+        return out;
     }
 
 private:
+    // The organisation test on Column, the codes bound.
+    // The codes are bound once under the same names for every query. Many
+    // codes read most of the table: the column is then wrapped so that the
+    // planner reads it through instead of seeking each code in the index.
+    QString orgIn(const QString &column)
+    {
+        if (m_orgText.isNull())
+            m_orgText = SqlCondition::in(QStringLiteral("ORG_COLUMN"), m_codes, QStringLiteral("org")).render(m_db.dialect(), m_params);
+        const QString tested = m_codes.size() > kHistorySeekCodes ? QStringLiteral("COALESCE(%1, '')").arg(column) : column;
+        return QString(m_orgText).replace(QStringLiteral("ORG_COLUMN"), tested);
+    }
+
     // The day and warehouse conditions on these columns, their values bound.
     QString where(const QString &dateColumn, const QString &warehouseColumn)
     {
@@ -111,14 +144,14 @@ private:
             QStringLiteral(
                 "SELECT L.UNICUM_NUM, L.DAY, L.KIND, L.CODE, L.S_RUB, L.S_VAL, L.S_ROZN, N.N_PLAT_POR, N.DOPN_SCHET,"
                 " N.OSNOVANIE, S.DIR_SCLAD, S.NAME_SCLAD, N.VID_DOC, N.MY_ORGANIZ, N.NUMSCHETPL, N.SCH_DATE,"
-                " N.CONTRLDATE, N.ORGANIZNKL, N.CONTR_POR, N.OTMETKA"
-                " FROM (SELECT M.UNICUM_NUM, MIN(M.DATE_PREDM) AS DAY, MIN(M.ID_SCLAD) AS SCLAD, M.TYPDOCM_PR AS KIND,"
-                " COALESCE(M.COD_VALUT, '') AS CODE, SUM(%1 * COALESCE(M.SUM_PREDM, 0)) AS S_RUB,"
+                " N.CONTRLDATE, N.ORGANIZNKL, N.CONTR_POR, N.OTMETKA, L.ORG"
+                " FROM (SELECT M.ORG_PREDM AS ORG, M.UNICUM_NUM, MIN(M.DATE_PREDM) AS DAY, MIN(M.ID_SCLAD) AS SCLAD,"
+                " M.TYPDOCM_PR AS KIND, COALESCE(M.COD_VALUT, '') AS CODE, SUM(%1 * COALESCE(M.SUM_PREDM, 0)) AS S_RUB,"
                 " SUM(%1 * COALESCE(M.SUM_VALUT, 0)) AS S_VAL, SUM(%1 * COALESCE(M.SUM_ROZN, 0)) AS S_ROZN"
-                " FROM SCL_MOVE M WHERE M.ORG_PREDM = :org AND M.TYPDOCM_PR IN (:outgoing, :incoming)")
-                .arg(sign)
+                " FROM SCL_MOVE M WHERE %2 AND M.TYPDOCM_PR IN (:outgoing, :incoming)")
+                .arg(sign, orgIn(QStringLiteral("M.ORG_PREDM")))
             + where(QStringLiteral("M.DATE_PREDM"), QStringLiteral("M.ID_SCLAD"))
-            + QStringLiteral(" GROUP BY M.UNICUM_NUM, M.TYPDOCM_PR, COALESCE(M.COD_VALUT, '')) L"
+            + QStringLiteral(" GROUP BY M.ORG_PREDM, M.UNICUM_NUM, M.TYPDOCM_PR, COALESCE(M.COD_VALUT, '')) L"
                              " LEFT JOIN SCL_NAKL N ON N.UNICUM_NUM = L.UNICUM_NUM"
                              " LEFT JOIN SCLAD_R S ON S.ID_SCLAD = COALESCE(N.ID_SCLAD, L.SCLAD)");
         mrl::db::Query q(m_db, sql);
@@ -129,6 +162,7 @@ private:
             paid = paidParts();
         while (q.next()) {
             THistoryRow r;
+            r.org = q.value(20).toString();
             r.unicum = q.value(0).toInt();
             r.date = DateOfValue(q.value(1));
             r.type = q.value(2).toString().trimmed();
@@ -152,7 +186,8 @@ private:
     {
         const QString sql =
             QStringLiteral("SELECT V.UNICUM_NUM, P.NOT_NAL, SUM(COALESCE(V.SUM_PREDM, 0)) FROM SCL_PMOV V"
-                           " JOIN SCL_PLAT P ON P.UNICUM_PLT = V.UNICUM_PLT WHERE P.ORG_PREDM = :org")
+                           " JOIN SCL_PLAT P ON P.UNICUM_PLT = V.UNICUM_PLT WHERE ")
+            + orgIn(QStringLiteral("P.ORG_PREDM"))
             + where(QStringLiteral("P.DATE_P_POR"), QStringLiteral("P.ID_SCLAD"))
             + QStringLiteral(" GROUP BY V.UNICUM_NUM, P.NOT_NAL");
         mrl::db::Query q(m_db, sql);
@@ -171,14 +206,16 @@ private:
         const QString sql =
             QStringLiteral("SELECT P.UNICUM_PLT, P.DATE_P_POR, P.TYPE_POR, P.NOT_NAL, P.N_PLAT_POR, P.OSNOVANIE,"
                            " COALESCE(P.SUM_POR, 0), COALESCE(P.SUMVAL_POR, 0), COALESCE(P.COD_VALUT, ''),"
-                           " S.DIR_SCLAD, S.NAME_SCLAD, P.VID_DOC, P.MY_ORG, P.N_SF_POR, NULL, NULL, NULL, P.CONTR_POR, P.OTMETKA"
-                           " FROM SCL_PLAT P LEFT JOIN SCLAD_R S ON S.ID_SCLAD = P.ID_SCLAD WHERE P.ORG_PREDM = :org")
+                           " S.DIR_SCLAD, S.NAME_SCLAD, P.VID_DOC, P.MY_ORG, P.N_SF_POR, NULL, NULL, NULL, P.CONTR_POR, P.OTMETKA,"
+                           " P.ORG_PREDM FROM SCL_PLAT P LEFT JOIN SCLAD_R S ON S.ID_SCLAD = P.ID_SCLAD WHERE ")
+            + orgIn(QStringLiteral("P.ORG_PREDM"))
             + where(QStringLiteral("P.DATE_P_POR"), QStringLiteral("P.ID_SCLAD"));
         mrl::db::Query q(m_db, sql);
         q.bindAll(m_params);
         q.exec();
         while (q.next()) {
             THistoryRow r;
+            r.org = q.value(19).toString();
             r.unicum = q.value(0).toInt();
             r.date = DateOfValue(q.value(1));
             const bool received = q.value(2).toBool(), bank = q.value(3).toBool();
@@ -199,26 +236,35 @@ private:
 
     Database m_db;
     bool m_documents;
+    QVariantList m_codes;
+    QString m_orgText;
     QVariantMap m_params;
     QString m_before;
     bool m_restricted = false;
     QVariantList m_warehouseIds;
 };
 
-// The register's own opening debt.
-THistoryBalance registerOpening(Database db, const QString &org)
+// The register's own opening debts.
+QHash<QString, THistoryBalance> registerOpenings(Database db, const QStringList &orgs)
 {
-    THistoryBalance b;
-    mrl::db::Query q(db, QStringLiteral("SELECT DOLG, DOLGVALUT, VALUTA FROM _PARTNER WHERE N_USER = :org"));
-    q.bindAll({{"org", org}});
+    QVariantList codes;
+    for (const QString &org : orgs)
+        codes << org;
+    QVariantMap params;
+    const QString sql = QStringLiteral("SELECT N_USER, DOLG, DOLGVALUT, VALUTA FROM _PARTNER WHERE ")
+        + SqlCondition::in(QStringLiteral("N_USER"), codes, QStringLiteral("org")).render(db.dialect(), params);
+    mrl::db::Query q(db, sql);
+    q.bindAll(params);
     q.exec();
-    if (q.next()) {
-        b.rub = q.value(0).toDouble();
-        b.val = q.value(1).toDouble();
+    QHash<QString, THistoryBalance> out;
+    while (q.next()) {
+        THistoryBalance &b = out[q.value(0).toString()];
+        b.rub = q.value(1).toDouble();
+        b.val = q.value(2).toDouble();
         b.rozn = b.rub;
-        b.currency = q.value(2).toString().trimmed();
+        b.currency = q.value(3).toString().trimmed();
     }
-    return b;
+    return out;
 }
 
 const QStringList kHistoryColumns{
@@ -251,34 +297,77 @@ void THistoryBalance::add(double sumRub, double sumVal, double sumRozn, const QS
     rozn += sumRozn;
 }
 
-mrl::db::ResultTable ReadDebtHistory(Database db, const TDebtHistoryRequest &request)
+namespace {
+
+// The history of one organisation into T: its rows from the request's
+// first day, then its opening row; OrgColumn adds the code to each row.
+void appendHistory(mrl::db::ResultTable &t, const std::vector<THistoryRow> &rows, THistoryBalance opening,
+                   const TDebtHistoryRequest &request, const QString &orgColumn)
 {
-    const QDate next = request.to.isValid() ? request.to.addDays(1) : QDate();
-    const std::vector<THistoryRow> rows = THistoryReader(db, request.org, next, request.scope, request.documents).read();
-    THistoryBalance opening = registerOpening(db, request.org);
-    mrl::db::ResultTable t;
-    t.fields = kHistoryColumns;
-    if (request.documents)
-        t.fields << kDocumentColumns;
+    const auto add = [&](const THistoryRow &r) {
+        QVariantList v = rowValues(r, request.documents);
+        if (!orgColumn.isNull())
+            v << orgColumn;
+        t.rows.push_back(std::move(v));
+    };
     for (const THistoryRow &r : rows) {
         if (request.from.isValid() && r.date < request.from)
             opening.add(r.rub, r.val, r.rozn, r.code);
         else
-            t.rows.push_back(rowValues(r, request.documents));
+            add(r);
     }
     THistoryRow open;
     open.rub = opening.rub;
     open.val = opening.val;
     open.rozn = opening.rozn;
     open.code = opening.currency;
-    t.rows.push_back(rowValues(open, request.documents));
+    add(open);
+}
+
+mrl::db::ResultTable historyTable(bool documents)
+{
+    mrl::db::ResultTable t;
+    t.fields = kHistoryColumns;
+    if (documents)
+        t.fields << kDocumentColumns;
+    return t;
+}
+
+// Codes bound in one IN list: well below both engines' limits of bound values.
+constexpr int kHistoryOrgBatch = 2000;
+
+} // namespace
+
+mrl::db::ResultTable ReadDebtHistory(Database db, const TDebtHistoryRequest &request)
+{
+    const QDate next = request.to.isValid() ? request.to.addDays(1) : QDate();
+    const QStringList orgs{request.org};
+    const auto rows = THistoryReader(db, orgs, next, request.scope, request.documents).read();
+    mrl::db::ResultTable t = historyTable(request.documents);
+    appendHistory(t, rows.value(request.org), registerOpenings(db, orgs).value(request.org), request, QString());
+    return t;
+}
+
+mrl::db::ResultTable ReadDebtHistories(Database db, const QStringList &orgs, const TDebtHistoryRequest &request)
+{
+    const QDate next = request.to.isValid() ? request.to.addDays(1) : QDate();
+    mrl::db::ResultTable t = historyTable(request.documents);
+    t.fields << kHistoryOrgColumn;
+    for (qsizetype start = 0; start < orgs.size(); start += kHistoryOrgBatch) {
+        const QStringList batch = orgs.mid(start, kHistoryOrgBatch);
+        const auto rows = THistoryReader(db, batch, next, request.scope, request.documents).read();
+        const QHash<QString, THistoryBalance> openings = registerOpenings(db, batch);
+        for (const QString &org : batch)
+            appendHistory(t, rows.value(org), openings.value(org), request, org);
+    }
     return t;
 }
 
 THistoryBalance DebtBefore(Database db, const QString &org, const QDate &next, const TDebtScope &scope)
 {
-    THistoryBalance b = registerOpening(db, org);
-    for (const THistoryRow &r : THistoryReader(db, org, next, scope, false).read())
+    const QStringList orgs{org};
+    THistoryBalance b = registerOpenings(db, orgs).value(org);
+    for (const THistoryRow &r : THistoryReader(db, orgs, next, scope, false).read().value(org))
         b.add(r.rub, r.val, r.rozn, r.code);
     return b;
 }

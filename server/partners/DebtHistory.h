@@ -18,6 +18,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 namespace srv {
 
@@ -47,6 +48,13 @@ struct THistoryBalance {
 // also OPL_NAL, OPL_BEZNAL (what payments settled of a document, cash and
 // non-cash) and SUM_KASS, SUM_BANK (a payment received, cash or bank).
 mrl::db::ResultTable ReadDebtHistory(mrl::db::Database db, const TDebtHistoryRequest &request);
+
+// The histories of several organisations in one call, with the column
+// kHistoryOrgColumn naming each row's organisation: for each code of Orgs
+// in their order its rows and its opening row, exactly as ReadDebtHistory
+// gives them for that code alone (Request.org is not read).
+inline const QString kHistoryOrgColumn = QStringLiteral("ORG_CODE");
+mrl::db::ResultTable ReadDebtHistories(mrl::db::Database db, const QStringList &orgs, const TDebtHistoryRequest &request);
 
 // The balance of everything dated before Next: the opening row of a history
 // from Next, and the debt at the end of the day before it.

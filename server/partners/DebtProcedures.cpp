@@ -53,6 +53,22 @@ ProcResult debtHistory(ProcContext &c, bool documents)
     const QDate date1 = DateOfValue(c.param(QStringLiteral("date1")));
     const QDate date2 = DateOfValue(c.param(QStringLiteral("date2")));
     ProcResult r;
+    // Several organisations at once: their histories in one result.
+    if (const QVariant orgs = c.param(QStringLiteral("orgs"));
+        documents && orgs.isValid() && !orgs.isNull() && !c.param(QStringLiteral("dolg_only")).toBool()) {
+        QStringList codes;
+        for (const QVariant &code : orgs.toList())
+            codes << code.toString();
+        TDebtHistoryRequest request;
+        request.from = date1;
+        request.to = date2.isValid() ? date2 : QDate::currentDate();
+        request.scope = scope;
+        request.documents = true;
+        r.resultSets.push_back(ReadDebtHistories(c.db(), codes, request));
+        r.setOutput(QStringLiteral("credit"), QVariant());
+        r.setOutput(QStringLiteral("bank"), QVariant());
+        return r;
+    }
     if (c.param(QStringLiteral("dolg_only")).toBool()) {
         const QDate day = date2.isValid() ? date2 : date1;
         if (!day.isValid())

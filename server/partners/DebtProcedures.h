@@ -11,6 +11,10 @@
 //   limit) and @bank (NULL). @mode_multi and @show_zv are taken and change
 //   nothing: a document counts with its lines of the chosen warehouses, and
 //   the database keeps no offsetting payments of returns to hide.
+//   I_DOLG_DOC with @orgs (a list of codes) in place of @org answers for all
+//   of them in one call: each code's history rows and opening row, the same
+//   as its own call gives, with ORG_CODE naming the organisation
+//   (DebtHistory.h, ReadDebtHistories); @credit is then NULL.
 
 // The credit left of a document (CREDIT and CRED_VAL of I_ZAGRUZ_NAKL):
 //   KREDIT less the debt counted up to the document date, less the

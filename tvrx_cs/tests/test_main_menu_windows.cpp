@@ -81,8 +81,8 @@ const QSet<QString> kKnownGaps = {
     // The journal's reports.
     "N34", "N35",
     // Reports.
-    "N125", "N_TiloNalog_Otchet", "NKoraNDS", "nRaschetOrgDoc",
-    "NTorgNadbOpl", "NopltovarDat", "NOldDolg",
+    "N125", "N_TiloNalog_Otchet", "NKoraNDS",
+    "NTorgNadbOpl", "NopltovarDat",
     "NTombelo1", "execsmith", "N128", "N129", "NOPLOTGRTOVAR",
     "NOPLOTGRTOVAR2", "NKASTOR0", "Nproduce_otc", "NMovCompl",
     "OtchPribVal", "VTROTCHETREITING", "NANZAP", "Nexod", "NQuessa", "NSaleAnPart", "NManZapas", "NBuyCnt",

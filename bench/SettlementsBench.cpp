@@ -1,0 +1,158 @@
+// Settlements with organisations by documents for every organisation of a
+// company of 2,000 organisations, 200,000 documents of five lines
+// (1,000,000 lines) and 100,000 payments each settling a document: the
+// organisation list, one I_DOLG_DOC call for all of them folded into each
+// history and the report rows, beside the bare SELECTs of the same history
+// rows (documents by line currency with their headers, payments, the paid
+// parts) on the same connection. SQLite, and PostgreSQL when MAREL_TEST_PG_*
+// name a server.
+
+#include "bench/BenchEngines.h"
+#include "server/ProcedureRegistry.h"
+#include "tvrx_cs/core/model/FilterMenu.h"
+#include "tvrx_cs/core/model/OtborValues.h"
+#include "tvrx_cs/registers/model/JournalFilter.h"
+#include "tvrx_cs/reports/model/SettlementsByDocuments.h"
+
+#include "platform/db/Query.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kSettlementOrgs = 2000;
+constexpr int kSettlementDocs = 200000;
+constexpr int kSettlementLinesPerDoc = 5;
+constexpr int kSettlementPayments = 100000;
+
+void fill(mrl::db::Database db)
+{
+    db.exec("INSERT INTO SCLAD_R (ID_SCLAD, NAME_SCLAD) VALUES (1, 'Основной')");
+    mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
+    db.exec("WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < :orgs)"
+            " INSERT INTO _PARTNER (N_USER, NAME_USER, MY_ORGANIZ, DOLG) SELECT 'O' || CAST(I AS VARCHAR(8)),"
+            " 'Организация ' || CAST(I AS VARCHAR(8)), 'К', I % 7 FROM N",
+            {{"orgs", kSettlementOrgs}});
+    db.exec("WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < :docs)"
+            " INSERT INTO SCL_NAKL (UNICUM_NUM, TYPE_DOC, ID_SCLAD, DATE_P_POR, N_PLAT_POR, BRIEFORG, ORGANIZNKL,"
+            " STND_UCHET, OTMETKA, VID_DOC, OSNOVANIE)"
+            " SELECT I, CASE WHEN I % 25 = 0 THEN 'П' ELSE 'Р' END, 1, :date, I, 'O' || CAST(I % :orgs + 1 AS VARCHAR(8)),"
+            " 'Покупатель', :no, :no, 'ОПТ', 'Поставка' FROM N",
+            {{"docs", kSettlementDocs}, {"orgs", kSettlementOrgs}, {"date", QDate(2024, 1, 1)}, {"no", false}});
+    db.exec("WITH RECURSIVE N(I) AS (SELECT 0 UNION ALL SELECT I + 1 FROM N WHERE I < :lines - 1)"
+            " INSERT INTO SCL_MOVE (UNICUM_NUM, NUM_PREDMT, NAME_PREDM, ID_SCLAD, TYPDOCM_PR, DATE_PREDM, ORG_PREDM,"
+            " KOLC_PREDM, SUM_PREDM, SUM_VALUT, COD_VALUT, SUM_ROZN, STND_UCHET)"
+            " SELECT N.I / :per + 1, N.I % :per + 1, 'G1', 1, D.TYPE_DOC, :date, D.BRIEFORG, 1, 100 + N.I % 7, 0, 'RUB',"
+            " 110, :no FROM N JOIN SCL_NAKL D ON D.UNICUM_NUM = N.I / :per + 1",
+            {{"lines", kSettlementDocs * kSettlementLinesPerDoc}, {"per", kSettlementLinesPerDoc},
+             {"date", QDate(2024, 1, 1)}, {"no", false}});
+    db.exec("WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < :pays)"
+            " INSERT INTO SCL_PLAT (UNICUM_PLT, N_PLAT_POR, TYPE_POR, NOT_NAL, VALUTROUBL, STND_UCHET, UCHET_MOVE, OTMETKA,"
+            " ORG_PREDM, DATE_P_POR, SUM_POR, SUMVAL_POR, COD_VALUT, ID_SCLAD, OSNOVANIE)"
+            " SELECT I, I, :yes, CASE WHEN I % 2 = 0 THEN :yes ELSE :no END, :yes, :yes, :yes, :no,"
+            " 'O' || CAST((2 * I) % :orgs + 1 AS VARCHAR(8)), :date, 180, 0, 'RUB', 1, 'Оплата' FROM N",
+            {{"pays", kSettlementPayments}, {"orgs", kSettlementOrgs}, {"date", QDate(2024, 1, 2)}, {"yes", true},
+             {"no", false}});
+    // Each payment settles a document of its organisation.
+    db.exec("INSERT INTO SCL_PMOV (RECNO, UNICUM_PLT, UNICUM_NUM, NAME_PREDM, SUM_PREDM, DATE_PREDM)"
+            " SELECT UNICUM_PLT, UNICUM_PLT, 2 * UNICUM_PLT, 'G1', 180, DATE_P_POR FROM SCL_PLAT");
+    tx.commit();
+    const QString day = db.engine() == mrl::db::Engine::SQLite
+                            ? QStringLiteral("date('2024-01-01', '+' || ((%1) % 700) || ' days')")
+                            : QStringLiteral("DATE '2024-01-01' + ((%1) % 700)");
+    db.exec(QStringLiteral("UPDATE SCL_NAKL SET DATE_P_POR = %1").arg(day.arg(QStringLiteral("UNICUM_NUM"))));
+    db.exec(QStringLiteral("UPDATE SCL_MOVE SET DATE_PREDM = %1").arg(day.arg(QStringLiteral("UNICUM_NUM"))));
+    db.exec(QStringLiteral("UPDATE SCL_PLAT SET DATE_P_POR = %1").arg(day.arg(QStringLiteral("UNICUM_PLT * 2 + 3"))));
+    db.exec("ANALYZE");
+}
+
+int readAll(mrl::db::Database db, const QString &sql, int columns)
+{
+    mrl::db::Query q(db, sql);
+    q.exec();
+    int rows = 0;
+    double sink = 0;
+    while (q.next()) {
+        ++rows;
+        for (int i = 0; i < columns; ++i)
+            sink += q.value(i).toString().size();
+    }
+    return sink < 0 ? -1 : rows;
+}
+
+void run(const char *engine, mrl::db::Database db)
+{
+    fill(db);
+    tvrx::TFilterMenuState menu;
+    tvrx::TOtborValues values;
+    menu.SetEnabled(QStringLiteral("N66"), false); // no date range: every document and payment
+    tvrx::TJournalFilterInputs in;
+    in.dialect = &db.dialect();
+    in.menu = &menu;
+    in.values = &values;
+    in.allWarehouses = true;
+    tvrx::TDebtHistoryContext context;
+    context.today = QDate(2026, 1, 1);
+    int rows = 0, orgs = 0;
+    const double report = bench::BestSeconds(
+        [&] {
+            const QList<tvrx::TSettlementOrg> list = tvrx::LoadSettlementOrgs(db, in, {0, QString()});
+            orgs = int(list.size());
+            tvrx::TSettlementReport r(false);
+            tvrx::LoadSettlementHistories(db, list, {}, context, [&](const tvrx::TSettlementOrg &o, tvrx::TDebtHistoryTable &h) {
+                r.AddOrganisation(o, h);
+                return true;
+            });
+            r.Finish(false);
+            rows = int(r.rows().size());
+        },
+        3);
+    if (qEnvironmentVariableIsSet("SETTLEMENTS_PHASES")) {
+        const QList<tvrx::TSettlementOrg> list = tvrx::LoadSettlementOrgs(db, in, {0, QString()});
+        const double call = bench::BestSeconds([&] {
+            mrl::db::Params p = tvrx::DebtHistoryParams({}, context);
+            QVariantList codes;
+            for (const auto &o : list)
+                codes << o.code;
+            p.insert(QStringLiteral("@orgs"), codes);
+            mrl::db::callProcedure(db, QStringLiteral("dbo.I_DOLG_DOC"), p);
+        }, 1);
+        const double fold = bench::BestSeconds([&] {
+            tvrx::LoadSettlementHistories(db, list, {}, context, [](const auto &, auto &) { return true; });
+        }, 1);
+        std::printf("call %.0f ms, call+fold %.0f ms\n", call * 1000, fold * 1000);
+    }
+    int bareRows = 0;
+    const double bare = bench::BestSeconds(
+        [&] {
+            bareRows = readAll(db, QStringLiteral(
+                                       "SELECT L.ORG, L.UNICUM_NUM, L.DAY, L.KIND, L.CODE, L.S_RUB, N.N_PLAT_POR, N.OSNOVANIE,"
+                                       " N.VID_DOC, N.CONTRLDATE FROM (SELECT M.ORG_PREDM AS ORG, M.UNICUM_NUM,"
+                                       " MIN(M.DATE_PREDM) AS DAY, M.TYPDOCM_PR AS KIND, COALESCE(M.COD_VALUT, '') AS CODE,"
+                                       " SUM(M.SUM_PREDM) AS S_RUB FROM SCL_MOVE M GROUP BY M.ORG_PREDM, M.UNICUM_NUM,"
+                                       " M.TYPDOCM_PR, COALESCE(M.COD_VALUT, '')) L JOIN SCL_NAKL N ON N.UNICUM_NUM = L.UNICUM_NUM"),
+                               10)
+                + readAll(db, QStringLiteral("SELECT P.ORG_PREDM, P.UNICUM_PLT, P.DATE_P_POR, P.TYPE_POR, P.NOT_NAL, P.SUM_POR,"
+                                             " P.COD_VALUT, P.N_PLAT_POR, P.OSNOVANIE, P.VID_DOC FROM SCL_PLAT P"),
+                          10)
+                + readAll(db, QStringLiteral("SELECT V.UNICUM_NUM, P.NOT_NAL, SUM(V.SUM_PREDM) FROM SCL_PMOV V"
+                                             " JOIN SCL_PLAT P ON P.UNICUM_PLT = V.UNICUM_PLT GROUP BY V.UNICUM_NUM, P.NOT_NAL"),
+                          3);
+        },
+        3);
+    std::printf("%-10s %d organisations, %d report rows (%d history rows read bare)\n", engine, orgs, rows, bareRows);
+    bench::ReportAgainstBare("report", report, bare, rows, 2.0);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    srv::installProcedures();
+    bench::RunOnBothEngines([](mrl::db::Database db, const char *engine, bool) { run(engine, db); });
+    return 0;
+}

@@ -1,0 +1,442 @@
+#include "tvrx_cs/reports/model/SettlementsByDocuments.h"
+
+#include "tvrx_cs/core/model/FilterMenu.h"
+#include "tvrx_cs/core/model/FilterSql.h"
+#include "tvrx_cs/core/model/MenuFilterItems.h"
+#include "tvrx_cs/core/model/OtborValues.h"
+#include "tvrx_cs/registers/model/FilterConditions.h"
+#include "tvrx_cs/registers/model/JournalFilter.h"
+
+#include "platform/data/DataSet.h"
+#include "platform/db/Db.h"
+#include "platform/db/Procedure.h"
+
+namespace tvrx {
+
+namespace {
+
+struct FieldDef {
+    const char *name, *label;
+    bool text;
+    int size;
+    bool visible;
+};
+const FieldDef kSettlementFields[] = {
+    {"NN", "", true, 4, true},
+    {"NameOrgnz", "Имя поставщика", true, 50, false},
+    {"TypeDoc", "Д", true, 4, true},
+    {"Ndoc", "N документа", true, 50, true},
+    {"DateDoc", "Дата", true, 10, true},
+    {"Osnovanie", "Основание", true, 100, true},
+    {"DolgNach", "Долг,нач.", false, 0, true},
+    {"SumMinusNDS", "Сум.без НДС", false, 0, true},
+    {"NDSOPL", "НДС 68", false, 0, true},
+    {"NDSNOTOPL", "НДС 19", false, 0, true},
+    {"Dop1", "Дополнительный", true, 10, false},
+    {"dop2", "Дополнительный", true, 10, false},
+    {"dop3", "Дополнительный", true, 10, false},
+    {"dop4", "Дополнительный", true, 10, false},
+    {"SumRashod", "Сум.расхода по накл.", false, 0, true},
+    {"SumPrihod", "Сум.прихода по накл.", false, 0, true},
+    {"OplBank", "Опл.док.банк", false, 0, false},
+    {"OplKass", "Опл.док.касса", false, 0, false},
+    {"SumBank", "Опл.банк", false, 0, true},
+    {"SumKass", "Опл.касса", false, 0, true},
+    {"DolgKon", "Долг, конец", false, 0, true},
+    {"dop5", "Дополнительный", true, 30, false},
+    {"dop6", "Дополнительный", true, 30, false},
+    {"dop7", "Дополнительный", true, 30, false},
+    {"dop8", "Дополнительный", true, 30, false},
+    {"dop9", "Дополнительный", true, 30, false},
+    {"dop10", "Дополнительный", true, 30, false},
+    {"MY_ORGANIZ", "Моя организация", true, 50, false},
+    {"NUMSCHETPL", "Номер счета", true, 13, false},
+    {"SCH_DATE", "Дата счета", true, 10, false},
+    {"CNTRLDATE", "Контр.срок", true, 10, false},
+    {"PLAT_DATES", "Даты платежей", true, 250, false},
+    {"PLAT_NUMS", "Номера плат.док", true, 250, false},
+    {"SUMS_BNAL", "Суммы погашения б/н", true, 250, false},
+    {"SUMS_NAL", "Суммы погашения нал", true, 250, false},
+    {"SUMS_P_BNAL", "Суммы платежей б/н", true, 250, false},
+    {"SUMS_P_NAL", "Суммы платежей нал", true, 250, false},
+    {"ORGS_PLAT", "Плательщик", true, 250, false},
+    {"ORGANIZNKL", "Покупатель/Поставщик", true, 50, false},
+    {"Dolg_Po_Doc", "Долг по док.", false, 0, false},
+    {"PRIMS_PLAT", "Примечание", true, 250, false},
+    {"VSEGO_OPL_PO_NAKL", "Всего оплачено по накладной", false, 0, false},
+    {"VSEGO_PO_PLATEGU", "Всего оплачено по платежу", false, 0, false},
+    {"nal1", "68/1 (Налог 1)", false, 0, false},
+    {"nal2", "68/2 (Налог 2)", false, 0, false},
+    {"Realiz_beznal1", "62/1 Реализ.без налога 1", false, 0, false},
+    {"Realiz_beznal2", "62/2 Реализ.без налога 2", false, 0, false},
+    {"vid_doc", "Тип операции", true, 20, true},
+    {"Contr_Por", "Контракт", true, 10, true},
+};
+constexpr int kSettlementFieldCount = int(std::size(kSettlementFields));
+static_assert(kSettlementFieldCount == 49);
+
+int fieldIndex(const char *name)
+{
+    for (int i = 0; i < kSettlementFieldCount; ++i)
+        if (qstrcmp(kSettlementFields[i].name, name) == 0)
+            return i;
+    return -1;
+}
+
+// The history's text columns copied as they are (report field, history field).
+const std::pair<const char *, const char *> kSettlementTexts[] = {
+    {"MY_ORGANIZ", "MY_ORGANIZ"}, {"NUMSCHETPL", "NUMSCHETPL"}, {"SCH_DATE", "SCH_DATE"},
+    {"CNTRLDATE", "CNTRLDATE"},   {"PLAT_DATES", "PLAT_DATES"}, {"PLAT_NUMS", "PLAT_NUMS"},
+    {"SUMS_BNAL", "SUMS_BNAL"},   {"SUMS_NAL", "SUMS_NAL"},     {"SUMS_P_BNAL", "SUMS_P_BNAL"},
+    {"SUMS_P_NAL", "SUMS_P_NAL"}, {"ORGS_PLAT", "ORGS_PLAT"},   {"ORGANIZNKL", "ORGANIZNKL"},
+    {"PRIMS_PLAT", "PRIMS_PLAT"}};
+
+// The grand total's columns, summed from each organisation's total row.
+const char *const kSettlementGrandSums[] = {"SumMinusNDS", "NDSOPL",  "NDSNOTOPL", "SumRashod",         "SumPrihod",
+                                            "OplBank",     "OplKass", "SumBank",   "SumKass",           "DolgKon",
+                                            "VSEGO_OPL_PO_NAKL", "VSEGO_PO_PLATEGU"};
+static_assert(std::size(kSettlementGrandSums) == 12);
+
+QString dateText(const QVariant &v)
+{
+    const QDate d = v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
+    return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+}
+
+double num(const QVariant &v)
+{
+    return v.isNull() ? 0.0 : v.toDouble();
+}
+
+class OrgListSql {
+public:
+    OrgListSql(const TJournalFilterInputs &in, const TSettlementOrgChoice &c)
+        : d(*in.dialect), menu(*in.menu), v(*in.values), in(in), c(c)
+    {
+        if (menu.IsEnabled(QStringLiteral("N66")))
+            params.insert(QStringLiteral("Lst"), StartOfDay(v.DateTo.addDays(1)));
+        if (!c.letter.isEmpty())
+            params.insert(QStringLiteral("rsch_type"), c.letter);
+    }
+
+    const mrl::db::Dialect &d;
+    const IFilterMenu &menu;
+    const TOtborValues &v;
+    const TJournalFilterInputs &in;
+    const TSettlementOrgChoice &c;
+    QVariantMap params;
+
+    void item(SqlCondition &w, const char *name, const QString &column)
+    {
+        if (menu.IsChecked(QLatin1String(name)))
+            AddMenuFilterCondition({QLatin1String(name), true}, v, w, column);
+    }
+
+    // The partner's own items: contact type, activity, bank city.
+    void partnerItems(SqlCondition &w, const QString &alias)
+    {
+        item(w, "NTipPart", alias + QStringLiteral(".CP_2"));
+        item(w, "NVidDeat", alias + QStringLiteral(".CP_1"));
+        item(w, "NGORODBANK", alias + QStringLiteral(".TOWNB_USER"));
+    }
+
+    bool partnerItemsOn() const
+    {
+        return menu.IsChecked(QStringLiteral("NTipPart")) || menu.IsChecked(QStringLiteral("NVidDeat"))
+            || menu.IsChecked(QStringLiteral("NGORODBANK"));
+    }
+
+    QString group(const QString &column)
+    {
+        if (!menu.IsChecked(QStringLiteral("NFolderOrg")))
+            return {};
+        return QStringLiteral(" AND ") + BuildCrmGroupFilter(column, v, d, params);
+    }
+
+    // A document without a warehouse counts by its lines (all of them in
+    // the chosen warehouses, or any one of them, as the setting says).
+    QString warehouses(const QString &head, const QString &lines, const QString &key)
+    {
+        if (in.allWarehouses)
+            return {};
+        QVariantList ids;
+        for (const QString &id : in.warehouseIds)
+            ids << id.toInt();
+        const QString own = SqlCondition::in(head + QStringLiteral(".ID_SCLAD"), ids, QStringLiteral("rsch_sclad")).render(d, params);
+        if (c.manyDoc != 1 && c.manyDoc != 2)
+            return QStringLiteral(" AND ") + own;
+        const QString line = SqlCondition::in(QStringLiteral("rsch_b.ID_SCLAD"), ids, QStringLiteral("rsch_sclad")).render(d, params);
+        const QString exists = QStringLiteral("EXISTS (SELECT 1 FROM %1 rsch_b WHERE rsch_b.%2 = %3.%2)").arg(lines, key, head);
+        const QString which = c.manyDoc == 1
+            ? QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 rsch_b WHERE rsch_b.%2 = %3.%2 AND NOT (%4))").arg(lines, key, head, line)
+            : QStringLiteral("EXISTS (SELECT 1 FROM %1 rsch_b WHERE rsch_b.%2 = %3.%2 AND %4)").arg(lines, key, head, line);
+        return QStringLiteral(" AND (%1 OR (%2.ID_SCLAD IS NULL AND %3 AND %4))").arg(own, head, exists, which);
+    }
+
+    // One part of the union over Table (alias t) whose organisation code is Code.
+    QString part(const QString &table, const QString &code, const QString &lines, const QString &key, bool orgFilter)
+    {
+        const bool join = !c.letter.isEmpty() || partnerItemsOn();
+        SqlCondition w;
+        if (!c.letter.isEmpty())
+            w.add(SqlCondition::text(QStringLiteral("rsch_p.MY_ORGANIZ = :rsch_type"), {{QStringLiteral("rsch_type"), c.letter}}));
+        partnerItems(w, QStringLiteral("rsch_p"));
+        if (orgFilter)
+            item(w, "N38", QStringLiteral("t.") + code);
+        item(w, "Nvidoper", QStringLiteral("t.VID_DOC"));
+        item(w, "N39", QStringLiteral("t.CONTR_POR"));
+        QString sql = QStringLiteral("SELECT t.%1 AS signific FROM %2 t").arg(code, table)
+            + (join ? QStringLiteral(" JOIN _PARTNER rsch_p ON rsch_p.N_USER = t.%1").arg(code) : QString())
+            + QStringLiteral(" WHERE t.%1 IS NOT NULL").arg(code) + w.andClause(d, params)
+            + warehouses(QStringLiteral("t"), lines, key) + group(QStringLiteral("t.") + code);
+        if (params.contains(QStringLiteral("Lst")))
+            sql += QStringLiteral(" AND t.DATE_P_POR < :Lst");
+        return sql;
+    }
+
+    QString build()
+    {
+        // Every organisation with a stored debt, then those with a document
+        // or a payment up to the period's end; the organisation filter on the
+        // register and the documents only while all types are asked for.
+        const bool all = c.item == 0;
+        SqlCondition w;
+        if (!c.letter.isEmpty())
+            w.add(SqlCondition::text(QStringLiteral("rsch_p.MY_ORGANIZ = :rsch_type"), {{QStringLiteral("rsch_type"), c.letter}}));
+        if (all)
+            item(w, "N38", QStringLiteral("rsch_p.N_USER"));
+        partnerItems(w, QStringLiteral("rsch_p"));
+        const QString cards = QStringLiteral("SELECT rsch_p.N_USER AS signific FROM _PARTNER rsch_p WHERE rsch_p.DOLG <> 0")
+            + w.andClause(d, params) + group(QStringLiteral("rsch_p.N_USER"));
+        const QString docs = part(QStringLiteral("SCL_NAKL"), QStringLiteral("BRIEFORG"), QStringLiteral("SCL_MOVE"),
+                                  QStringLiteral("UNICUM_NUM"), all);
+        const QString pays = part(QStringLiteral("SCL_PLAT"), QStringLiteral("ORG_PREDM"), QStringLiteral("SCL_PMOV"),
+                                  QStringLiteral("UNICUM_PLT"), true);
+        return QStringLiteral("SELECT u.signific AS signific, COALESCE(rsch_n.NAME_USER, u.signific) AS name_user FROM (")
+            + cards + QStringLiteral(" UNION ") + docs + QStringLiteral(" UNION ") + pays
+            + QStringLiteral(") u LEFT JOIN _PARTNER rsch_n ON rsch_n.N_USER = u.signific ORDER BY u.signific");
+    }
+};
+
+} // namespace
+
+TSettlementSql BuildSettlementOrgsQuery(const TJournalFilterInputs &inputs, const TSettlementOrgChoice &choice)
+{
+    OrgListSql s(inputs, choice);
+    TSettlementSql q;
+    q.sql = s.build();
+    q.params = s.params;
+    return q;
+}
+
+QList<TSettlementOrg> LoadSettlementOrgs(const mrl::db::Database &db, const TJournalFilterInputs &inputs,
+                                         const TSettlementOrgChoice &choice)
+{
+    mrl::db::Query query = RunReportSql(db, BuildSettlementOrgsQuery(inputs, choice));
+    QList<TSettlementOrg> out;
+    while (query.next())
+        out.append({query.value(0).toString(), query.value(1).toString()});
+    return out;
+}
+
+void LoadSettlementHistories(const mrl::db::Database &db, const QList<TSettlementOrg> &orgs, TDebtHistoryArgs args,
+                             const TDebtHistoryContext &context, const TSettlementStep &each)
+{
+    if (orgs.isEmpty())
+        return;
+    args.debtOnly = false;
+    args.documentMode = true;
+    mrl::db::Params params = DebtHistoryParams(args, context);
+    params.remove(QStringLiteral("@org"));
+    QVariantList codes;
+    for (const TSettlementOrg &o : orgs)
+        codes << o.code;
+    params.insert(QStringLiteral("@orgs"), codes);
+    const mrl::db::ProcResult r = mrl::db::callProcedure(db, DebtHistoryProcedure(args), params);
+    const mrl::db::ResultTable &all = r.resultSet();
+    // The server names each row's organisation here.
+    const int orgColumn = all.indexOf(QStringLiteral("ORG_CODE"));
+    size_t row = 0;
+    TDebtHistoryTable history;
+    for (const TSettlementOrg &o : orgs) {
+        mrl::db::ResultTable own;
+        own.fields = all.fields;
+        // The organisation's rows come together, its opening row last.
+        while (row < all.rows.size() && all.rows[row].value(orgColumn).toString() == o.code)
+            own.rows.push_back(all.rows[row++]);
+        TDebtHistoryArgs a = args;
+        a.orgCode = o.code;
+        a.name = o.name;
+        history.Fold(own, a, context);
+        if (!each(o, history))
+            return;
+    }
+}
+
+QList<TSettlementField> SettlementFields()
+{
+    QList<TSettlementField> out;
+    for (const FieldDef &f : kSettlementFields)
+        out.append({QLatin1String(f.name), QString::fromUtf8(f.label), f.text, f.size, f.visible});
+    return out;
+}
+
+namespace {
+
+// The report's field positions, found once.
+struct SettlementCols {
+    int nn = fieldIndex("NN"), name = fieldIndex("NameOrgnz"), type = fieldIndex("TypeDoc"), ndoc = fieldIndex("Ndoc"),
+        date = fieldIndex("DateDoc"), basis = fieldIndex("Osnovanie"), dolgNach = fieldIndex("DolgNach"),
+        withoutVat = fieldIndex("SumMinusNDS"), vatPaid = fieldIndex("NDSOPL"), vatUnpaid = fieldIndex("NDSNOTOPL"),
+        rsh = fieldIndex("SumRashod"), prh = fieldIndex("SumPrihod"), oplBank = fieldIndex("OplBank"),
+        oplKass = fieldIndex("OplKass"), sumBank = fieldIndex("SumBank"), sumKass = fieldIndex("SumKass"),
+        dolgKon = fieldIndex("DolgKon"), debtOnDoc = fieldIndex("Dolg_Po_Doc"), paidDoc = fieldIndex("VSEGO_OPL_PO_NAKL"),
+        paidTotal = fieldIndex("VSEGO_PO_PLATEGU"), nal1 = fieldIndex("nal1"), nal2 = fieldIndex("nal2"),
+        realiz1 = fieldIndex("Realiz_beznal1"), realiz2 = fieldIndex("Realiz_beznal2"), kind = fieldIndex("vid_doc"),
+        contract = fieldIndex("Contr_Por");
+    std::vector<int> texts;
+    SettlementCols()
+    {
+        for (const auto &[to, from] : kSettlementTexts)
+            texts.push_back(fieldIndex(to));
+    }
+};
+
+const SettlementCols &settlementCols()
+{
+    static const SettlementCols c;
+    return c;
+}
+
+} // namespace
+
+void TSettlementReport::AddOrganisation(const TSettlementOrg &org, const TDebtHistoryTable &history)
+{
+    const SettlementCols &k = settlementCols();
+    const mrl::data::DataSet &h = history.display();
+    const auto field = [&h](const char *name) -> const mrl::data::Field & { return h.fieldByName(QLatin1String(name)); };
+    const mrl::data::Field &fSaldo = field("SALDO"), &fType = field("TYPE_DOC"), &fUnicum = field("UNICUM"),
+                           &fSum = field("SUM_POR"), &fOplBank = field("OPL_BEZNAL"), &fOplNal = field("OPL_NAL"),
+                           &fNumber = field("N_PLAT_POR"), &fDate = field("DATE_P_POR"), &fBasis = field("OSNOVANIE"),
+                           &fBezNds = field("BEZ_NDS"), &fNdsOpl = field("NDS_OPL"), &fNdsNoOpl = field("NDS_NO_OPL"),
+                           &fRsh = field("RSH_SUM"), &fPrh = field("PRH_SUM"), &fBank = field("SUM_BANK"),
+                           &fKass = field("SUM_KASS"), &fKind = field("VID_DOC"), &fContract = field("Contr_Por");
+    std::vector<const mrl::data::Field *> textFields;
+    for (const auto &[to, from] : kSettlementTexts)
+        textFields.push_back(&field(from));
+
+    QVariantList header(kSettlementFieldCount);
+    header[k.name] = org.name;
+    header[k.ndoc] = org.name;
+    header[k.nn] = QString();
+    header[k.type] = QString();
+    m_rows.append(header);
+    if (h.rowCount() == 0)
+        return;
+
+    const double opening = num(h.rowView(0).value(fSaldo));
+    QVariantList first(kSettlementFieldCount);
+    first[k.nn] = QStringLiteral(" ");
+    first[k.name] = org.name;
+    first[k.ndoc] = QStringLiteral("НА НАЧАЛО");
+    first[k.basis] = QStringLiteral("Долг на начало");
+    first[k.dolgNach] = opening;
+    first[k.dolgKon] = opening;
+    for (int c : {k.withoutVat, k.vatPaid, k.vatUnpaid, k.rsh, k.prh, k.oplBank, k.oplKass, k.sumBank, k.sumKass})
+        first[c] = 0.0;
+    m_rows.append(first);
+    m_opening += opening;
+
+    double paidOnDocs = 0, withoutVat = 0, vatPaid = 0, vatUnpaid = 0, lastPayment = 0;
+    for (int i = 1; i < h.rowCount(); ++i) {
+        const mrl::data::RowView r = h.rowView(i);
+        const QString type = r.value(fType).toString().trimmed();
+        const QVariant unicum = r.value(fUnicum);
+        const bool validId = !unicum.isNull() && unicum.toInt() != 0;
+        const bool document = type.size() == 1 && validId;
+        const bool payment = type.size() == 2 && validId;
+        const double sum = num(r.value(fSum)), saldo = num(r.value(fSaldo));
+        const double bank = num(r.value(fOplBank)), cash = num(r.value(fOplNal));
+        const double sumBank = num(r.value(fBank)), sumKass = num(r.value(fKass));
+        QVariantList row(kSettlementFieldCount);
+        row[k.nn] = QString::number(i);
+        row[k.name] = org.name;
+        row[k.type] = type;
+        row[k.ndoc] = r.value(fNumber).toString();
+        row[k.date] = dateText(r.value(fDate));
+        row[k.basis] = r.value(fBasis).toString();
+        row[k.dolgNach] = saldo - sum;
+        if (!payment) {
+            row[k.withoutVat] = num(r.value(fBezNds));
+            row[k.vatPaid] = num(r.value(fNdsOpl));
+            row[k.vatUnpaid] = num(r.value(fNdsNoOpl));
+        }
+        row[k.rsh] = num(r.value(fRsh));
+        row[k.prh] = num(r.value(fPrh));
+        row[k.oplBank] = bank;
+        row[k.oplKass] = cash;
+        row[k.sumBank] = sumBank;
+        row[k.sumKass] = sumKass;
+        row[k.dolgKon] = saldo;
+        for (size_t t = 0; t < textFields.size(); ++t) {
+            const QVariant v = r.value(*textFields[t]);
+            row[k.texts[t]] = (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime) ? dateText(v) : v.toString();
+        }
+        double debtOnDoc = 0;
+        if (document)
+            debtOnDoc = type == QStringLiteral("П") ? sum + bank + cash : sum - bank - cash;
+        else if (payment)
+            debtOnDoc = -bank - cash;
+        row[k.debtOnDoc] = debtOnDoc;
+        const double paidDoc = document ? bank + cash : 0;
+        row[k.paidDoc] = paidDoc;
+        row[k.paidTotal] = sumBank + sumKass;
+        row[k.nal1] = 0.0;
+        row[k.nal2] = 0.0;
+        row[k.realiz1] = sum;
+        row[k.realiz2] = sum;
+        row[k.kind] = r.value(fKind).toString();
+        row[k.contract] = r.value(fContract).toString();
+        paidOnDocs += paidDoc;
+        withoutVat += num(row[k.withoutVat]);
+        vatPaid += num(row[k.vatPaid]);
+        vatUnpaid += num(row[k.vatUnpaid]);
+        lastPayment = sumBank + sumKass;
+        m_rows.append(std::move(row));
+    }
+    // The history's closing row becomes the organisation's total.
+    if (h.rowCount() > 1) {
+        QVariantList &total = m_rows.last();
+        total[k.nn] = QStringLiteral(" ");
+        total[k.ndoc] = QStringLiteral("ИТОГО ПО ОРГАНИЗАЦИИ");
+        total[k.withoutVat] = withoutVat;
+        total[k.vatPaid] = vatPaid;
+        total[k.vatUnpaid] = vatUnpaid;
+        for (int t : k.texts)
+            total[t] = QString();
+        total[k.paidDoc] = paidOnDocs;
+        total[k.paidTotal] = lastPayment;
+        for (size_t g = 0; g < std::size(kSettlementGrandSums); ++g)
+            m_grand[g] += num(total[fieldIndex(kSettlementGrandSums[g])]);
+    }
+    if (!m_exact) {
+        QVariantList spacer(kSettlementFieldCount);
+        spacer[k.nn] = QStringLiteral(" ");
+        m_rows.append(spacer);
+    }
+}
+
+void TSettlementReport::Finish(bool stopped)
+{
+    if (stopped || m_exact)
+        return;
+    QVariantList row(kSettlementFieldCount);
+    row[fieldIndex("NN")] = QStringLiteral(" ");
+    row[fieldIndex("Ndoc")] = QStringLiteral("ИТОГО ПО ВСЕМ ОРГАНИЗАЦИЯМ");
+    row[fieldIndex("DolgNach")] = m_opening;
+    for (size_t g = 0; g < std::size(kSettlementGrandSums); ++g)
+        row[fieldIndex(kSettlementGrandSums[g])] = m_grand[g];
+    m_rows.append(row);
+}
+
+} // namespace tvrx
