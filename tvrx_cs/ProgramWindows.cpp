@@ -33,6 +33,7 @@
 #include "tvrx_cs/reports/movement/MoveReportDialog.h"
 #include "tvrx_cs/printforms/genreports/GeneratedReportWindows.h"
 #include "tvrx_cs/reports/ReportWindow.h"
+#include "tvrx_cs/reports/tax/IncomeBookDialog.h"
 #include "tvrx_cs/reports/vatbook/VatBookWindow.h"
 #include "tvrx_cs/reports/vatprint/VatBookActions.h"
 #include "tvrx_cs/settlement/OrgReportView.h"
@@ -82,6 +83,7 @@ void RegisterProgramWindows()
     RegisterOlapReports();
     RegisterGeneratedReports();
     RegisterVatBookOperations();
+    RegisterIncomeBookDialog();
     SetVatBookActions({PrintVatBookAction, ExportVatBookAction, PrintSettingsVatBookAction, NumberVatBookAction});
 }
 
