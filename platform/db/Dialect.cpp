@@ -222,13 +222,6 @@ QString Dialect::datePart(DatePart part, const QString &expr) const
     return {};
 }
 
-QString Dialect::roundTo(const QString &expr, int digits) const
-{
-    if (engine() == Engine::PostgreSQL)
-        return QStringLiteral("ROUND(CAST(%1 AS NUMERIC), %2)").arg(expr).arg(digits);
-    return QStringLiteral("ROUND(%1, %2)").arg(expr).arg(digits);
-}
-
 QString Dialect::digitsOnly(const QString &expr) const
 {
     if (engine() == Engine::PostgreSQL)

@@ -106,9 +106,6 @@ public:
     // year, the ISO week of the year, or the day of the week (Monday 1).
     enum class DatePart { Month, Quarter, Year, IsoWeek, WeekdayMonday1 };
     QString datePart(DatePart part, const QString &expr) const;
-    // Expr rounded to Digits decimals, as a number (PostgreSQL rounds a
-    // float only through numeric).
-    QString roundTo(const QString &expr, int digits) const;
     // True when the text Expr is not empty and holds only the digits 0-9
     // (what a bar code must be to be counted on); NULL stays NULL.
     QString digitsOnly(const QString &expr) const;

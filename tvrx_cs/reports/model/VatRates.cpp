@@ -10,7 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
+
+#include <QHash>
 
 namespace tvrx {
 
@@ -29,83 +30,63 @@ enum NdsLine { NdsLineVat, NdsLineSum0, NdsLineSum10, NdsLineVat10, NdsLineSumTo
 const QDate kNds2004(2004, 1, 1);
 
 // The rate of a value set in per cent: VAT × 100 / (sum − VAT − sales
-// tax), no rate for a zero divisor; rounded so that a float's last bits
-// never move a line across a bucket edge.
-QString ndsRate(const mrl::db::Dialect &d, const QString &sum, const QString &vat, const QString &salesTax)
+// tax), no rate for a zero divisor.
+QString ndsRate(const QString &sum, const QString &vat, const QString &salesTax)
 {
-    return d.roundTo(QStringLiteral("%2 * 100.0 / NULLIF(%1 - %2 - %3, 0)").arg(sum, vat, salesTax), 10);
+    return QStringLiteral("(%2 * 100.0 / NULLIF(%1 - %2 - %3, 0))").arg(sum, vat, salesTax);
 }
 
-// The bucket of a rate: 0, 10, 18, 20, or NULL between them.
-QString ndsBucket(const QString &r, const QString &sum)
+// The rate's class, one CASE per line: 0 and 10 their buckets, 18 up to
+// 19 %, then above 19 %: 19 below 0.59 (the 18 % bucket), 20 above it, 21
+// at exactly 0.59 (no bucket); -1 between 12.49999999 and 12.5, NULL
+// without a rate. The edges give a float's last bits (1e-11) either way,
+// so that 12.5 % computed as 12.499999999999998 stays 12.5 %.
+QString ndsRateClass(const QString &r, const QString &sum)
 {
-    return QStringLiteral("CASE WHEN %1 < 0.01 THEN 0 WHEN %1 >= 0.01 AND %1 <= 12.49999999 THEN 10"
-                          " WHEN (%1 >= 12.5 AND %1 <= 19) OR (%2 < 0.59 AND %1 > 19) THEN 18"
-                          " WHEN %1 > 19 AND %2 > 0.59 THEN 20 END")
+    return QStringLiteral("CASE WHEN %1 < 0.00999999999 THEN 0 WHEN %1 <= 12.49999999001 THEN 10"
+                          " WHEN %1 < 12.49999999999 THEN -1 WHEN %1 <= 19.00000000001 THEN 18"
+                          " WHEN %2 < 0.59 THEN 19 WHEN %2 > 0.59 THEN 20 ELSE 21 END")
         .arg(r, sum);
 }
 
-QString ndsColumn(int bucket, int part)
+// The bucket of a rate class (-1 for none).
+int ndsBucketOf(const QVariant &rateClass)
 {
-    return QStringLiteral("x%1_%2").arg(bucket).arg(part);
-}
-
-// The conditional sums of the paid lines (columns s, v, r, bk, af, p1, e3,
-// e4, dp of the line table), 40 columns. ByDocument: the 18 % aggregate
-// takes the lines of documents from 2004 and counts a prepayment before
-// 2004 at 18/118; else each rate by its bucket alone.
-QString ndsPaidSums(bool byDocument)
-{
-    QStringList sums;
-    for (int b = 0; b < NdsBucketCount; ++b) {
-        QString member;
-        switch (b) {
-        case NdsAll: member = QStringLiteral("1 = 1"); break;
-        case Nds0: member = QStringLiteral("bk = 0"); break;
-        case Nds10: member = QStringLiteral("bk = 10"); break;
-        case Nds18:
-            member = byDocument ? QStringLiteral("(bk = 18 OR (r > 19 AND e4 = 1)) AND dp = 1") : QStringLiteral("bk = 18");
-            break;
-        case Nds20: member = byDocument ? QStringLiteral("bk = 20 AND dp = 0") : QStringLiteral("bk = 20"); break;
-        }
-        const QString prepaidVat = byDocument && b == Nds18 ? QStringLiteral("CASE WHEN e3 = 1 THEN s * 18.0 / 118 ELSE v END")
-                                                            : QStringLiteral("v");
-        const struct {
-            const char *when;
-            QString value;
-        } parts[NdsPartCount] = {{"af = 1 AND p1 = 1", QStringLiteral("s")}, {"af = 1 AND p1 = 1", QStringLiteral("v")},
-                                 {"af = 0", QStringLiteral("s")},             {"af = 0", prepaidVat},
-                                 {"af = 0 AND e3 = 1", QStringLiteral("s")},  {"af = 0 AND e3 = 0", QStringLiteral("s")},
-                                 {"af = 0 AND e3 = 1", QStringLiteral("v")},  {"af = 0 AND e3 = 0", QStringLiteral("v")}};
-        for (int p = 0; p < NdsPartCount; ++p)
-            sums << QStringLiteral("SUM(CASE WHEN %1 AND %2 THEN %3 END) AS %4")
-                        .arg(member, QString::fromLatin1(parts[p].when), parts[p].value, ndsColumn(b, p));
+    if (rateClass.isNull())
+        return -1;
+    switch (rateClass.toInt()) {
+    case 0: return 0;
+    case 10: return 10;
+    case 18:
+    case 19: return 18;
+    case 20: return 20;
+    default: return -1;
     }
-    return sums.join(QStringLiteral(", "));
 }
 
-// The paid lines with their rate and flags: paid after shipment (on or
-// after the paid document's date, not a bill), within the period, paid
-// before 2004, paid up to 2004-01-01, the paid document from 2004.
-QString ndsPaidLines(const mrl::db::Dialect &d, const QString &key, const QString &withinPeriod, const QString &periodEnd)
+// The part of a paid line: 1 paid after shipment (on or after the paid
+// document's date, not a bill) within the period, 2 after it outside the
+// period, 3 a prepayment paid before 2004, 4 one paid from 2004.
+QString ndsPaidPart(const QString &withinPeriod)
 {
-    return QStringLiteral("pl AS (SELECT pm.%1 AS id, %2 COALESCE(pm.SUM_PREDM, 0) AS s, ABS(COALESCE(pm.NALOGMONEY, 0)) AS v,"
-                          " %3 AS r,"
-                          " CASE WHEN p.DATE_P_POR >= pm.DATE_PREDM AND COALESCE(pm.TYPDOCM_PR, '') <> 'С' THEN 1 ELSE 0 END AS af,"
-                          " %4 AS p1,"
-                          " CASE WHEN p.DATE_P_POR < :nds_2004 THEN 1 ELSE 0 END AS e3,"
-                          " CASE WHEN p.DATE_P_POR < :nds_2004b THEN 1 ELSE 0 END AS e4,"
-                          " CASE WHEN pm.DATE_PREDM >= :nds_2004 THEN 1 ELSE 0 END AS dp"
-                          " FROM SCL_PMOV pm JOIN SCL_PLAT p ON p.UNICUM_PLT = pm.UNICUM_PLT"
-                          " WHERE pm.%1 IN (SELECT id FROM d)%5),"
-                          " plb AS (SELECT pl.*, %6 AS bk FROM pl)")
-        .arg(key,
-             key == QLatin1String("UNICUM_NUM")
-                 ? QStringLiteral("pm.NAME_PREDM AS art, COALESCE(pm.ID_SCLAD, 0) AS w,")
-                 : QString(),
-             ndsRate(d, QStringLiteral("COALESCE(pm.SUM_PREDM, 0)"), QStringLiteral("ABS(COALESCE(pm.NALOGMONEY, 0))"),
-                     QStringLiteral("ABS(COALESCE(pm.NAL_PR_RUB, 0))")),
-             withinPeriod, periodEnd, ndsBucket(QStringLiteral("r"), QStringLiteral("s")));
+    return QStringLiteral("CASE WHEN p.DATE_P_POR >= pm.DATE_PREDM AND COALESCE(pm.TYPDOCM_PR, '') <> 'С'"
+                          " THEN CASE WHEN %1 THEN 1 ELSE 2 END"
+                          " WHEN p.DATE_P_POR < :nds_2004 THEN 3 ELSE 4 END")
+        .arg(withinPeriod);
+}
+
+// The aggregate a paid line counts in besides all lines. By document, the
+// 18 % one takes the lines of documents from 2004 at 18 %, and those above
+// 19 % paid up to 2004-01-01; the 20 % one those of documents before 2004.
+int ndsPaidAggregate(const QVariant &rateClass, bool byDocument, bool documentFrom2004, bool paidBy20040101)
+{
+    const int bucket = ndsBucketOf(rateClass);
+    const bool above19 = !rateClass.isNull() && rateClass.toInt() >= 19;
+    if (byDocument && documentFrom2004 && (bucket == 18 || (above19 && paidBy20040101)))
+        return Nds18;
+    if (byDocument && (bucket == 18 || bucket == 20))
+        return bucket == 20 && !documentFrom2004 ? Nds20 : -1;
+    return bucket == 0 ? Nds0 : bucket == 10 ? Nds10 : bucket == 18 ? Nds18 : bucket == 20 ? Nds20 : -1;
 }
 
 struct NdsPeriod {
@@ -256,31 +237,6 @@ std::array<double, VrAmountCount> ndsPaymentAmounts(const NdsSums &s, bool prepa
     return a;
 }
 
-QString ndsAggregateColumns(const QString &table)
-{
-    QStringList cols;
-    for (int b = 0; b < NdsBucketCount; ++b)
-        for (int p = 0; p < NdsPartCount; ++p)
-            cols << QStringLiteral("%1.%2").arg(table, ndsColumn(b, p));
-    return cols.join(QStringLiteral(", "));
-}
-
-QString ndsSummedColumns(const QString &table)
-{
-    QStringList cols;
-    for (int b = 0; b < NdsBucketCount; ++b)
-        for (int p = 0; p < NdsPartCount; ++p)
-            cols << QStringLiteral("SUM(%1.%2) AS %2").arg(table, ndsColumn(b, p));
-    return cols.join(QStringLiteral(", "));
-}
-
-void ndsReadAggregates(const mrl::db::Query &q, int first, NdsSums &s)
-{
-    for (int b = 0; b < NdsBucketCount; ++b)
-        for (int p = 0; p < NdsPartCount; ++p)
-            s.x[b][p] = q.value(first + b * NdsPartCount + p).toDouble();
-}
-
 QString ndsText(const QVariant &v)
 {
     return v.isNull() ? QString() : v.toString();
@@ -304,10 +260,34 @@ public:
     TVatRateReport build()
     {
         TVatRateReport report;
-        if (m_o.kind <= 1)
-            readDocuments(report);
-        else
-            readPayments(report);
+        const bool documents = m_o.kind <= 1;
+        Params params{{QStringLiteral("nds_2004"), StartOfDay(kNds2004)},
+                      {QStringLiteral("nds_2004b"), StartOfDay(kNds2004.addDays(1))}};
+        const QString selection = documents ? documentSelection(params) : paymentSelection(params);
+        const QString header = documents ? documentHeader() : paymentHeader();
+        const QString sums = documents ? documentSums(params) : paymentSums();
+        report.sql = QStringLiteral("WITH d AS (%1) %2;\nWITH d AS (%1) %3").arg(selection, header, sums);
+
+        // The sums first, by row id, then the rows in their order.
+        QHash<int, NdsSums> byId;
+        {
+            mrl::db::Query q(m_db, QStringLiteral("WITH d AS (%1) %2").arg(selection, sums));
+            q.bindAll(used(params, q));
+            q.exec();
+            while (q.next())
+                addSums(byId[q.value(1).toInt()], q, documents);
+        }
+        mrl::db::Query q(m_db, QStringLiteral("WITH d AS (%1) %2").arg(selection, header));
+        q.bindAll(used(params, q));
+        q.exec();
+        while (q.next()) {
+            TVatRateRow r;
+            r.unicum_num = q.value(0);
+            NdsSums s = byId.value(q.value(0).toInt());
+            (documents ? readDocument(q, r, s) : readPayment(q, r, s));
+            report.rows << r;
+        }
+
         TVatRateRow total;
         total.total = true;
         total.organiznkl = QStringLiteral("ВСЕГО:");
@@ -321,150 +301,182 @@ public:
 private:
     const mrl::db::Dialect &dialect() const { return m_db.dialect(); }
 
-    // The period conditions on the payment "p": within the period and up
-    // to its end; none without a date range.
-    void periodConditions(const TRegisterFilterSession &in, Params &params, QString &within, QString &upToEnd) const
+    static Params used(const Params &params, const mrl::db::Query &q)
     {
-        const NdsPeriod period = ndsPeriod(in);
-        params.insert(QStringLiteral("nds_2004"), StartOfDay(kNds2004));
-        params.insert(QStringLiteral("nds_2004b"), StartOfDay(kNds2004.addDays(1)));
-        if (!period.set) {
-            within = QStringLiteral("1");
-            return;
-        }
-        params.insert(QStringLiteral("nds_from"), StartOfDay(period.from));
-        params.insert(QStringLiteral("nds_to"), StartOfDay(period.to.addDays(1)));
-        within = QStringLiteral("CASE WHEN p.DATE_P_POR >= :nds_from THEN 1 ELSE 0 END");
-        upToEnd = QStringLiteral(" AND p.DATE_P_POR < :nds_to");
+        Params out;
+        for (auto it = params.cbegin(); it != params.cend(); ++it)
+            if (q.hasParameter(it.key()))
+                out.insert(it.key(), it.value());
+        return out;
     }
 
-    void readDocuments(TVatRateReport &report)
+    QString documentSelection(Params &params) const
     {
         const mrl::db::Dialect &d = dialect();
-        Params params;
-        QString within, upToEnd;
-        periodConditions(m_in.documents, params, within, upToEnd);
         const bool returns = m_o.returns;
         const QString kind = m_o.kind == 0 ? QStringLiteral("Р") : QStringLiteral("П");
         const QString other = m_o.kind == 0 ? QStringLiteral("П") : QStringLiteral("Р");
-        SqlCondition which = SqlCondition::text(
+        QVariantMap kinds{{QStringLiteral("nds_kind"), kind}};
+        if (returns)
+            kinds.insert(QStringLiteral("nds_other"), other);
+        const SqlCondition which = SqlCondition::text(
             QStringLiteral("((scl_nakl.TYPE_DOC = :nds_kind AND scl_nakl.VOZVRAT_PR = %1)%2)")
                 .arg(d.boolLiteral(false),
                      returns ? QStringLiteral(" OR (scl_nakl.TYPE_DOC = :nds_other AND scl_nakl.VOZVRAT_PR = %1)")
                                    .arg(d.boolLiteral(true))
                              : QString()),
-            returns ? QVariantMap{{QStringLiteral("nds_kind"), kind}, {QStringLiteral("nds_other"), other}}
-                    : QVariantMap{{QStringLiteral("nds_kind"), kind}});
+            kinds);
         const mrl::db::SqlFilter f = BuildDocRegisterFilterSQL(m_in.documents, 10, 255, which);
-        const QString selection = QStringLiteral("SELECT scl_nakl.UNICUM_NUM AS id FROM SCL_NAKL scl_nakl") + f.joinText()
+        return QStringLiteral("SELECT scl_nakl.UNICUM_NUM AS id FROM SCL_NAKL scl_nakl") + f.joinText()
             + f.whereClause(d, params);
-        const QString groupRate = ndsRate(d, QStringLiteral("s"), QStringLiteral("v"), QStringLiteral("t"));
-        const QString sql =
-            QStringLiteral("WITH d AS (") + selection + QStringLiteral("),"
-            " g AS (SELECT m.UNICUM_NUM AS id, m.NAME_PREDM AS art, COALESCE(m.ID_SCLAD, 0) AS w,"
-            " SUM(COALESCE(m.SUM_PREDM, 0)) AS s, SUM(ABS(COALESCE(m.NALOGMONEY, 0))) AS v,"
-            " SUM(ABS(COALESCE(m.NAL_PR_RUB, 0))) AS t FROM SCL_MOVE m WHERE m.UNICUM_NUM IN (SELECT id FROM d)"
-            " GROUP BY m.UNICUM_NUM, m.NAME_PREDM, COALESCE(m.ID_SCLAD, 0)),"
-            " gb AS (SELECT g.id, g.art, g.w, g.s, g.v, ")
-            + ndsBucket(groupRate, QStringLiteral("s")) + QStringLiteral(" AS bk FROM g), ")
-            + ndsPaidLines(d, QStringLiteral("UNICUM_NUM"), within, upToEnd)
-            + QStringLiteral(", pa AS (SELECT id, art, w, ") + ndsPaidSums(true)
-            + QStringLiteral(" FROM plb GROUP BY id, art, w),"
-                             " agg AS (SELECT gb.id, SUM(gb.v) AS nv, SUM(CASE WHEN gb.bk = 0 THEN gb.s END) AS s0,"
-                             " SUM(CASE WHEN gb.bk = 10 THEN gb.s END) AS s10, SUM(CASE WHEN gb.bk = 10 THEN gb.v END) AS v10,"
-                             " SUM(CASE WHEN gb.bk IN (18, 20) THEN gb.s END) AS st,"
-                             " SUM(CASE WHEN gb.bk IN (18, 20) THEN gb.v END) AS vt, ")
-            + ndsSummedColumns(QStringLiteral("pa"))
-            + QStringLiteral(" FROM gb LEFT JOIN pa ON pa.id = gb.id AND pa.art = gb.art AND pa.w = gb.w GROUP BY gb.id)"
-                             " SELECT n.UNICUM_NUM, n.TYPE_DOC, n.N_PLAT_POR, n.DATE_P_POR, n.NUMSCHETPL, n.SCH_DATE,"
-                             " n.ORGANIZNKL, n.BRIEFORG, n.MY_ORGANIZ, n.SUM_POR, n.VOZVRAT_PR,"
-                             " agg.nv, agg.s0, agg.s10, agg.v10, agg.st, agg.vt, ")
-            + ndsAggregateColumns(QStringLiteral("agg"))
-            + QStringLiteral(" FROM SCL_NAKL n JOIN d ON d.id = n.UNICUM_NUM LEFT JOIN agg ON agg.id = n.UNICUM_NUM"
-                             " ORDER BY n.DATE_P_POR, n.UNICUM_NUM");
-        readRows(report, sql, params, [this](const mrl::db::Query &q, TVatRateRow &r) {
-            r.type_doc = ndsText(q.value(1));
-            r.n_plat_por = q.value(2);
-            r.date_p_por = q.value(3);
-            r.numschetpl = ndsLeftTrimmed(ndsText(q.value(4)));
-            r.sch_date = q.value(5);
-            r.organiznkl = ndsText(q.value(6));
-            r.brieforg = ndsText(q.value(7));
-            r.my_organiz = ndsText(q.value(8));
-            NdsSums s;
-            s.sumPor = q.value(9).toDouble();
-            s.from2004 = q.value(3).toDateTime().date() >= kNds2004;
-            for (int i = 0; i < NdsLineCount; ++i)
-                s.line[i] = q.value(11 + i).toDouble();
-            ndsReadAggregates(q, 11 + NdsLineCount, s);
-            r.amounts = ndsDocumentAmounts(s, m_o.prepaymentTopRate);
-            // A return of the other kind: minus, but the VAT to reverse and
-            // the 0 % prepayment VAT stay as they are.
-            if (q.value(10).toBool()) {
-                static const int kept[] = {VrNalPredopl0, VrStorno03All, VrStorno04All, VrStorno030,  VrStorno040,
-                                           VrStorno0310,  VrStorno0410,  VrStorno0318,  VrStorno0418, VrStorno0320,
-                                           VrStorno0420};
-                for (int i = 0; i < VrAmountCount; ++i)
-                    if (std::find(std::begin(kept), std::end(kept), i) == std::end(kept))
-                        r.amounts[i] = -r.amounts[i];
-            }
-        });
     }
 
-    void readPayments(TVatRateReport &report)
+    QString paymentSelection(Params &params) const
     {
-        const mrl::db::Dialect &d = dialect();
-        Params params{{QStringLiteral("nds_2004"), StartOfDay(kNds2004)},
-                      {QStringLiteral("nds_2004b"), StartOfDay(kNds2004.addDays(1))}};
-        const SqlCondition which = SqlCondition::text(
-            QStringLiteral("scl_plat.TYPE_POR = %1").arg(d.boolLiteral(m_o.kind == 3)));
+        const SqlCondition which =
+            SqlCondition::text(QStringLiteral("scl_plat.TYPE_POR = %1").arg(dialect().boolLiteral(m_o.kind == 3)));
         const mrl::db::SqlFilter f = BuildPaymentRegisterFilterSQL(m_in.payments, 10, 255, TPaymentPeriod::Period, which);
-        const QString selection = QStringLiteral("SELECT scl_plat.UNICUM_PLT AS id FROM SCL_PLAT scl_plat") + f.joinText()
-            + f.whereClause(d, params);
-        // The payments are the period's already.
-        const QString sql = QStringLiteral("WITH d AS (") + selection + QStringLiteral("), ")
-            + ndsPaidLines(d, QStringLiteral("UNICUM_PLT"), QStringLiteral("1"), QString())
-            + QStringLiteral(", pa AS (SELECT id, ") + ndsPaidSums(false)
-            + QStringLiteral(" FROM plb GROUP BY id)"
-                             " SELECT p.UNICUM_PLT, p.TYPE_POR, p.NOT_NAL, p.N_PLAT_POR, p.DATE_P_POR, p.N_SF_POR,"
-                             " p.L_NAME_POR, p.ORG_PREDM, p.MY_ORG, p.SUM_POR, p.NALOG_POR, p.NOTOVAROST, ")
-            + ndsAggregateColumns(QStringLiteral("pa"))
-            + QStringLiteral(" FROM SCL_PLAT p JOIN d ON d.id = p.UNICUM_PLT LEFT JOIN pa ON pa.id = p.UNICUM_PLT"
-                             " ORDER BY p.DATE_P_POR, p.UNICUM_PLT");
-        readRows(report, sql, params, [this](const mrl::db::Query &q, TVatRateRow &r) {
-            const bool received = q.value(1).toBool(), bank = q.value(2).toBool();
-            r.type_doc = received ? (bank ? QStringLiteral("ПБ") : QStringLiteral("ПО"))
-                                  : (bank ? QStringLiteral("РБ") : QStringLiteral("РО"));
-            r.n_plat_por = q.value(3);
-            r.date_p_por = q.value(4);
-            r.numschetpl = ndsLeftTrimmed(ndsText(q.value(5))).left(13);
-            r.organiznkl = ndsText(q.value(6));
-            r.brieforg = ndsText(q.value(7));
-            r.my_organiz = ndsText(q.value(8));
-            NdsSums s;
-            s.sumPor = q.value(9).toDouble();
-            s.tax = q.value(10).toDouble();
-            s.rest = q.value(11).toDouble();
-            s.from2004 = q.value(4).toDateTime().date() >= kNds2004;
-            ndsReadAggregates(q, 12, s);
-            r.amounts = ndsPaymentAmounts(s, m_o.prepaymentTopRate);
-        });
+        return QStringLiteral("SELECT scl_plat.UNICUM_PLT AS id FROM SCL_PLAT scl_plat") + f.joinText()
+            + f.whereClause(dialect(), params);
     }
 
-    // Runs Sql and makes a row of each record (its first column the id).
-    void readRows(TVatRateReport &report, const QString &sql, const Params &params,
-                  const std::function<void(const mrl::db::Query &, TVatRateRow &)> &fill) const
+    static QString documentHeader()
     {
-        report.sql = sql;
-        mrl::db::Query q(m_db, sql);
-        q.bindAll(params);
-        q.exec();
-        while (q.next()) {
-            TVatRateRow r;
-            r.unicum_num = q.value(0);
-            fill(q, r);
-            report.rows << r;
+        return QStringLiteral("SELECT n.UNICUM_NUM, n.TYPE_DOC, n.N_PLAT_POR, n.DATE_P_POR, n.NUMSCHETPL, n.SCH_DATE,"
+                              " n.ORGANIZNKL, n.BRIEFORG, n.MY_ORGANIZ, n.SUM_POR, n.VOZVRAT_PR"
+                              " FROM SCL_NAKL n JOIN d ON d.id = n.UNICUM_NUM ORDER BY n.DATE_P_POR, n.UNICUM_NUM");
+    }
+
+    static QString paymentHeader()
+    {
+        return QStringLiteral("SELECT p.UNICUM_PLT, p.TYPE_POR, p.NOT_NAL, p.N_PLAT_POR, p.DATE_P_POR, p.N_SF_POR,"
+                              " p.L_NAME_POR, p.ORG_PREDM, p.MY_ORG, p.SUM_POR, p.NALOG_POR, p.NOTOVAROST"
+                              " FROM SCL_PLAT p JOIN d ON d.id = p.UNICUM_PLT ORDER BY p.DATE_P_POR, p.UNICUM_PLT");
+    }
+
+    // Part 0: the document's line groups (document, article, warehouse)
+    // summed by the group's rate; part 1: its paid lines up to the
+    // period's end by aggregate and part. Columns: part, id, bucket, paid
+    // part, sum, VAT.
+    QString documentSums(Params &params) const
+    {
+        const NdsPeriod period = ndsPeriod(m_in.documents);
+        QString within = QStringLiteral("1 = 1"), upToEnd;
+        if (period.set) {
+            params.insert(QStringLiteral("nds_from"), StartOfDay(period.from));
+            params.insert(QStringLiteral("nds_to"), StartOfDay(period.to.addDays(1)));
+            within = QStringLiteral("p.DATE_P_POR >= :nds_from");
+            upToEnd = QStringLiteral(" AND p.DATE_P_POR < :nds_to");
         }
+        const QString sum = QStringLiteral("COALESCE(pm.SUM_PREDM, 0)"), vat = QStringLiteral("ABS(COALESCE(pm.NALOGMONEY, 0))");
+        return QStringLiteral(
+                   "SELECT 0, g.id, %1, 0, 0, 0, SUM(g.s), SUM(g.v) FROM (SELECT m.UNICUM_NUM AS id,"
+                   " SUM(COALESCE(m.SUM_PREDM, 0)) AS s, SUM(ABS(COALESCE(m.NALOGMONEY, 0))) AS v,"
+                   " SUM(ABS(COALESCE(m.NAL_PR_RUB, 0))) AS t FROM SCL_MOVE m WHERE m.UNICUM_NUM IN (SELECT id FROM d)"
+                   " GROUP BY m.UNICUM_NUM, m.NAME_PREDM, m.ID_SCLAD) g GROUP BY 1, 2, 3"
+                   " UNION ALL SELECT 1, pm.UNICUM_NUM, %2, %3, CASE WHEN pm.DATE_PREDM >= :nds_2004 THEN 1 ELSE 0 END,"
+                   " CASE WHEN p.DATE_P_POR < :nds_2004b THEN 1 ELSE 0 END, SUM(%4), SUM(%5)"
+                   " FROM SCL_PMOV pm JOIN SCL_PLAT p ON p.UNICUM_PLT = pm.UNICUM_PLT"
+                   " WHERE pm.UNICUM_NUM IN (SELECT id FROM d)%6 GROUP BY 1, 2, 3, 4, 5, 6")
+            .arg(ndsRateClass(ndsRate(QStringLiteral("g.s"), QStringLiteral("g.v"), QStringLiteral("g.t")), QStringLiteral("g.s")),
+                 ndsRateClass(ndsRate(sum, vat, QStringLiteral("ABS(COALESCE(pm.NAL_PR_RUB, 0))")), sum),
+                 ndsPaidPart(within), sum, vat, upToEnd);
+    }
+
+    // The paid lines of each payment (all of the period) by bucket and part.
+    static QString paymentSums()
+    {
+        const QString sum = QStringLiteral("COALESCE(pm.SUM_PREDM, 0)"), vat = QStringLiteral("ABS(COALESCE(pm.NALOGMONEY, 0))");
+        return QStringLiteral("SELECT 1, pm.UNICUM_PLT, %1, %2, 0, 0, SUM(%3), SUM(%4) FROM SCL_PMOV pm"
+                              " JOIN SCL_PLAT p ON p.UNICUM_PLT = pm.UNICUM_PLT"
+                              " WHERE pm.UNICUM_PLT IN (SELECT id FROM d) GROUP BY 1, 2, 3, 4")
+            .arg(ndsRateClass(ndsRate(sum, vat, QStringLiteral("ABS(COALESCE(pm.NAL_PR_RUB, 0))")), sum),
+                 ndsPaidPart(QStringLiteral("1 = 1")), sum, vat);
+    }
+
+    // One record of the sums into the row's aggregates.
+    static void addSums(NdsSums &s, const mrl::db::Query &q, bool byDocument)
+    {
+        const double sum = q.value(6).toDouble(), vat = q.value(7).toDouble();
+        if (q.value(0).toInt() == 0) {
+            const int bucket = ndsBucketOf(q.value(2));
+            s.line[NdsLineVat] += vat;
+            if (bucket == 0)
+                s.line[NdsLineSum0] += sum;
+            else if (bucket == 10) {
+                s.line[NdsLineSum10] += sum;
+                s.line[NdsLineVat10] += vat;
+            } else if (bucket == 18 || bucket == 20) {
+                s.line[NdsLineSumTop] += sum;
+                s.line[NdsLineVatTop] += vat;
+            }
+            return;
+        }
+        const int part = q.value(3).toInt();
+        const int own = ndsPaidAggregate(q.value(2), byDocument, q.value(4).toInt() == 1, q.value(5).toInt() == 1);
+        for (int b : {int(NdsAll), own}) {
+            if (b < 0)
+                continue;
+            double *x = s.x[b];
+            switch (part) {
+            case 1:
+                x[NdsSo] += sum;
+                x[NdsNo] += vat;
+                break;
+            case 3:
+            case 4:
+                x[NdsSp] += sum;
+                // By document the 18 % aggregate counts a prepayment before
+                // 2004 at 18/118 of its sum.
+                x[NdsNp] += byDocument && b == Nds18 && part == 3 ? sum * 18.0 / 118 : vat;
+                x[part == 3 ? NdsSp3 : NdsSp4] += sum;
+                x[part == 3 ? NdsNp3 : NdsNp4] += vat;
+                break;
+            default: break;
+            }
+        }
+    }
+
+    void readDocument(const mrl::db::Query &q, TVatRateRow &r, NdsSums &s) const
+    {
+        r.type_doc = ndsText(q.value(1));
+        r.n_plat_por = q.value(2);
+        r.date_p_por = q.value(3);
+        r.numschetpl = ndsLeftTrimmed(ndsText(q.value(4)));
+        r.sch_date = q.value(5);
+        r.organiznkl = ndsText(q.value(6));
+        r.brieforg = ndsText(q.value(7));
+        r.my_organiz = ndsText(q.value(8));
+        s.sumPor = q.value(9).toDouble();
+        s.from2004 = q.value(3).toDateTime().date() >= kNds2004;
+        r.amounts = ndsDocumentAmounts(s, m_o.prepaymentTopRate);
+        // A return of the other kind: minus, but the VAT to reverse and the
+        // 0 % prepayment VAT stay as they are.
+        if (q.value(10).toBool()) {
+            static const int kept[] = {VrNalPredopl0, VrStorno03All, VrStorno04All, VrStorno030,  VrStorno040,  VrStorno0310,
+                                       VrStorno0410,  VrStorno0318,  VrStorno0418,  VrStorno0320, VrStorno0420};
+            for (int i = 0; i < VrAmountCount; ++i)
+                if (std::find(std::begin(kept), std::end(kept), i) == std::end(kept))
+                    r.amounts[i] = -r.amounts[i];
+        }
+    }
+
+    void readPayment(const mrl::db::Query &q, TVatRateRow &r, NdsSums &s) const
+    {
+        const bool received = q.value(1).toBool(), bank = q.value(2).toBool();
+        r.type_doc = received ? (bank ? QStringLiteral("ПБ") : QStringLiteral("ПО"))
+                              : (bank ? QStringLiteral("РБ") : QStringLiteral("РО"));
+        r.n_plat_por = q.value(3);
+        r.date_p_por = q.value(4);
+        r.numschetpl = ndsLeftTrimmed(ndsText(q.value(5))).left(13);
+        r.organiznkl = ndsText(q.value(6));
+        r.brieforg = ndsText(q.value(7));
+        r.my_organiz = ndsText(q.value(8));
+        s.sumPor = q.value(9).toDouble();
+        s.tax = q.value(10).toDouble();
+        s.rest = q.value(11).toDouble();
+        s.from2004 = q.value(4).toDateTime().date() >= kNds2004;
+        r.amounts = ndsPaymentAmounts(s, m_o.prepaymentTopRate);
     }
 
     mrl::db::Database m_db;
