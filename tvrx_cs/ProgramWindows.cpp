@@ -34,6 +34,7 @@
 #include "tvrx_cs/printforms/genreports/GeneratedReportWindows.h"
 #include "tvrx_cs/reports/ReportWindow.h"
 #include "tvrx_cs/reports/tax/IncomeBookDialog.h"
+#include "tvrx_cs/reports/tax/VatRatesWindow.h"
 #include "tvrx_cs/reports/vatbook/VatBookWindow.h"
 #include "tvrx_cs/reports/vatprint/VatBookActions.h"
 #include "tvrx_cs/settlement/OrgReportView.h"
@@ -84,6 +85,7 @@ void RegisterProgramWindows()
     RegisterGeneratedReports();
     RegisterVatBookOperations();
     RegisterIncomeBookDialog();
+    RegisterVatRatesWindow();
     SetVatBookActions({PrintVatBookAction, ExportVatBookAction, PrintSettingsVatBookAction, NumberVatBookAction});
 }
 

@@ -81,7 +81,7 @@ const QSet<QString> kKnownGaps = {
     // The journal's reports.
     "N34", "N35",
     // Reports.
-    "NMiniPlat", "N125", "NKoraNDS", "N159", "nRaschetOrgDoc",
+    "NMiniPlat", "N125", "N159", "nRaschetOrgDoc",
     "NTorgNadbOpl", "NopltovarDat", "NOldDolg", "NPostavDolgRealiz", "NTombelo",
     "NTombelo1", "NDebtRep", "execsmith", "N128", "N129", "NOPLOTGRTOVAR",
     "NOPLOTGRTOVAR2", "NKASTOR0", "Nproduce_otc", "NMovCompl",

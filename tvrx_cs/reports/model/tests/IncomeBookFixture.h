@@ -7,6 +7,8 @@
 
 #include "tvrx_cs/reports/model/IncomeBook.h"
 
+#include "tvrx_cs/reports/model/tests/ReportTestSession.h"
+
 #include "platform/db/Db.h"
 
 #include <QDateTime>
@@ -85,11 +87,8 @@ inline TIncomeBookInputs IncomeBookTestInputs(const mrl::db::Database &db, const
                                               const TOtborValues &values)
 {
     TIncomeBookInputs in;
-    in.payments.dialect = &db.dialect();
-    in.payments.menu = &menu;
-    in.payments.values = &values;
-    in.payments.allWarehouses = true;
-    static_cast<TRegisterFilterSession &>(in.documents) = in.payments;
+    FillReportTestSession(in.payments, db, menu, values);
+    FillReportTestSession(in.documents, db, menu, values);
     return in;
 }
 
