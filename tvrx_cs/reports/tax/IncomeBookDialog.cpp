@@ -186,8 +186,9 @@ void RegisterIncomeBookDialog()
             db,
             [db] {
                 TIncomeBookInputs in;
+                // One session for both filters: each fill replaces the menu the last one gave.
                 in.payments = PaymentFilterSession(db);
-                FillRegisterFilterSession(in.documents, db);
+                static_cast<TRegisterFilterSession &>(in.documents) = in.payments;
                 return in;
             },
             MainForm());

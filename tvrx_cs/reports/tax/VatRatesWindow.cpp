@@ -259,8 +259,9 @@ void ShowSalesByVatRateReport()
     const mrl::db::Database db = GetFreeDatabase();
     auto *window = new TFmKoraNDS(db, [db] {
         TVatRateInputs in;
-        FillRegisterFilterSession(in.documents, db);
+        // One session for both filters: each fill replaces the menu the last one gave.
         in.payments = PaymentFilterSession(db);
+        static_cast<TRegisterFilterSession &>(in.documents) = in.payments;
         return in;
     });
     window->setAttribute(Qt::WA_DeleteOnClose);
