@@ -266,18 +266,19 @@ public:
         const QString selection = documents ? documentSelection(params) : paymentSelection(params);
         const QString header = documents ? documentHeader() : paymentHeader();
         const QString sums = documents ? documentSums(params) : paymentSums();
-        report.sql = QStringLiteral("WITH d AS (%1) %2;\nWITH d AS (%1) %3").arg(selection, header, sums);
+        // The selection is planned where it is used, with the tables' statistics.
+        report.sql = QStringLiteral("WITH d AS NOT MATERIALIZED (%1) %2;\nWITH d AS NOT MATERIALIZED (%1) %3").arg(selection, header, sums);
 
         // The sums first, by row id, then the rows in their order.
         QHash<int, NdsSums> byId;
         {
-            mrl::db::Query q(m_db, QStringLiteral("WITH d AS (%1) %2").arg(selection, sums));
+            mrl::db::Query q(m_db, QStringLiteral("WITH d AS NOT MATERIALIZED (%1) %2").arg(selection, sums));
             q.bindAll(used(params, q));
             q.exec();
             while (q.next())
                 addSums(byId[q.value(1).toInt()], q, documents);
         }
-        mrl::db::Query q(m_db, QStringLiteral("WITH d AS (%1) %2").arg(selection, header));
+        mrl::db::Query q(m_db, QStringLiteral("WITH d AS NOT MATERIALIZED (%1) %2").arg(selection, header));
         q.bindAll(used(params, q));
         q.exec();
         while (q.next()) {
