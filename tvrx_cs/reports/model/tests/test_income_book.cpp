@@ -182,4 +182,35 @@ TEST_P(IncomeBookTest, RefusesWithoutADateRangeOrAcrossYearsLeavingNoTable)
     EXPECT_EQ(kudirLines(first), kudirLines(second));
 }
 
+TEST_P(IncomeBookTest, TwoLotsOfOneInvoicePaidByOnePaymentMakeOneRowEach)
+{
+    // A second lot on both sides: 5 bought at a cost of 500 with VAT 90, 2
+    // of them sold at a cost of 400; written off 400 and 90 / 5 × 2 = 36.
+    const struct {
+        int recno, doc;
+        const char *kind;
+        double quantity, cost, vat, number;
+        int payment;
+        QDateTime date;
+    } lines[] = {{3, 10, "П", 5, 500, 90, 5, 20, tvrx::testing::kudirAt(2, 1)},
+                 {4, 11, "Р", 2, 400, 54, 12, 21, tvrx::testing::kudirAt(4, 1)}};
+    for (const auto &l : lines) {
+        db().exec("INSERT INTO SCL_MOVE (RECNO, UNICUM_NUM, NAME_PREDM, PARTIA, ID_SCLAD, TYPDOCM_PR, KOLC_PREDM, SUM_UCHET,"
+                  " NALOGMONEY, NUMDOCM_PR, NUMDCM_DOP, DATE_PREDM, STND_UCHET, NOT_NAL, VALUTROUBL, OPLATA_SCH,"
+                  " VOZVRAT_PR, OTMETKA) VALUES (:r, :doc, 'A', 'M', 1, :k, :q, :c, :v, :n, :sfx, :d, :f, :f, :f, :f, :f, :f)",
+                  {{"r", l.recno}, {"doc", l.doc}, {"k", QString::fromUtf8(l.kind)}, {"q", l.quantity}, {"c", l.cost},
+                   {"v", l.vat}, {"n", l.number}, {"sfx", l.doc == 11 ? QVariant(QStringLiteral("а")) : QVariant()},
+                   {"d", l.date}, {"f", false}});
+        db().exec("INSERT INTO SCL_PMOV (RECNO, UNICUM_PLT, UNICUM_NUM, NAME_PREDM, PARTIA, ID_SCLAD, KOLC_PREDM,"
+                  " TYPDOCM_PR, DATE_PREDM, STND_UCHET) VALUES (:r, :p, :doc, 'A', 'M', 1, :q, :k, :d, :f)",
+                  {{"r", l.recno}, {"p", l.payment}, {"doc", l.doc}, {"q", l.quantity}, {"k", QString::fromUtf8(l.kind)},
+                   {"d", l.date}, {"f", false}});
+    }
+    const QStringList rows = kudirLines(BuildIncomeBook(db(), inputs(), TIncomeBookKind::Main));
+    EXPECT_EQ(rows.mid(2, 2).join(QLatin1Char('\n')).toStdString(),
+              "3|РК № 3 от 15.04.2026|Списан НДС с Покупатель по р/н №12а01.04.2026|0.00 0.00 0.00 108.00\n"
+              "4|РК № 3 от 15.04.2026|Списаны раходы с Покупатель по р/н № 12а01.04.2026|0.00 0.00 0.00 1200.00");
+    EXPECT_EQ(rows.size(), 13 + 4);
+}
+
 MAREL_DB_ENGINES(IncomeBookTest);
