@@ -356,9 +356,10 @@ private:
     }
 
     // Part 0: the document's line groups (document, article, warehouse)
-    // summed by the group's rate; part 1: its paid lines up to the
-    // period's end by aggregate and part. Columns: part, id, bucket, paid
-    // part, sum, VAT.
+    // classed by the group's rate, one record per document; part 1: its
+    // paid lines up to the period's end by rate class, part and the 2004
+    // flags. Columns: part, id, class, paid part, two flags, sum, VAT, and
+    // for part 0 the sums and VAT by bucket.
     QString documentSums(Params &params) const
     {
         const NdsPeriod period = ndsPeriod(m_in.documents);
@@ -371,12 +372,15 @@ private:
         }
         const QString sum = QStringLiteral("COALESCE(pm.SUM_PREDM, 0)"), vat = QStringLiteral("ABS(COALESCE(pm.NALOGMONEY, 0))");
         return QStringLiteral(
-                   "SELECT 0, g.id, %1, 0, 0, 0, SUM(g.s), SUM(g.v) FROM (SELECT m.UNICUM_NUM AS id,"
+                   "SELECT 0, c.id, 0, 0, 0, 0, SUM(c.s), SUM(c.v), SUM(CASE WHEN c.k = 0 THEN c.s END),"
+                   " SUM(CASE WHEN c.k = 10 THEN c.s END), SUM(CASE WHEN c.k = 10 THEN c.v END),"
+                   " SUM(CASE WHEN c.k IN (18, 19, 20) THEN c.s END), SUM(CASE WHEN c.k IN (18, 19, 20) THEN c.v END)"
+                   " FROM (SELECT g.id, %1 AS k, SUM(g.s) AS s, SUM(g.v) AS v FROM (SELECT m.UNICUM_NUM AS id,"
                    " SUM(COALESCE(m.SUM_PREDM, 0)) AS s, SUM(ABS(COALESCE(m.NALOGMONEY, 0))) AS v,"
                    " SUM(ABS(COALESCE(m.NAL_PR_RUB, 0))) AS t FROM SCL_MOVE m WHERE m.UNICUM_NUM IN (SELECT id FROM d)"
-                   " GROUP BY m.UNICUM_NUM, m.NAME_PREDM, m.ID_SCLAD) g GROUP BY 1, 2, 3"
+                   " GROUP BY m.UNICUM_NUM, m.NAME_PREDM, m.ID_SCLAD) g GROUP BY 1, 2) c GROUP BY c.id"
                    " UNION ALL SELECT 1, pm.UNICUM_NUM, %2, %3, CASE WHEN pm.DATE_PREDM >= :nds_2004 THEN 1 ELSE 0 END,"
-                   " CASE WHEN p.DATE_P_POR < :nds_2004b THEN 1 ELSE 0 END, SUM(%4), SUM(%5)"
+                   " CASE WHEN p.DATE_P_POR < :nds_2004b THEN 1 ELSE 0 END, SUM(%4), SUM(%5), 0, 0, 0, 0, 0"
                    " FROM SCL_PMOV pm JOIN SCL_PLAT p ON p.UNICUM_PLT = pm.UNICUM_PLT"
                    " WHERE pm.UNICUM_NUM IN (SELECT id FROM d)%6 GROUP BY 1, 2, 3, 4, 5, 6")
             .arg(ndsRateClass(ndsRate(QStringLiteral("g.s"), QStringLiteral("g.v"), QStringLiteral("g.t")), QStringLiteral("g.s")),
@@ -388,7 +392,7 @@ private:
     static QString paymentSums()
     {
         const QString sum = QStringLiteral("COALESCE(pm.SUM_PREDM, 0)"), vat = QStringLiteral("ABS(COALESCE(pm.NALOGMONEY, 0))");
-        return QStringLiteral("SELECT 1, pm.UNICUM_PLT, %1, %2, 0, 0, SUM(%3), SUM(%4) FROM SCL_PMOV pm"
+        return QStringLiteral("SELECT 1, pm.UNICUM_PLT, %1, %2, 0, 0, SUM(%3), SUM(%4), 0, 0, 0, 0, 0 FROM SCL_PMOV pm"
                               " JOIN SCL_PLAT p ON p.UNICUM_PLT = pm.UNICUM_PLT"
                               " WHERE pm.UNICUM_PLT IN (SELECT id FROM d) GROUP BY 1, 2, 3, 4")
             .arg(ndsRateClass(ndsRate(sum, vat, QStringLiteral("ABS(COALESCE(pm.NAL_PR_RUB, 0))")), sum),
@@ -400,17 +404,14 @@ private:
     {
         const double sum = q.value(6).toDouble(), vat = q.value(7).toDouble();
         if (q.value(0).toInt() == 0) {
-            const int bucket = ndsBucketOf(q.value(2));
+            // The document's line groups, one record: VAT of all, then the
+            // sums and VAT of 0 %, 10 % and the top rate.
             s.line[NdsLineVat] += vat;
-            if (bucket == 0)
-                s.line[NdsLineSum0] += sum;
-            else if (bucket == 10) {
-                s.line[NdsLineSum10] += sum;
-                s.line[NdsLineVat10] += vat;
-            } else if (bucket == 18 || bucket == 20) {
-                s.line[NdsLineSumTop] += sum;
-                s.line[NdsLineVatTop] += vat;
-            }
+            s.line[NdsLineSum0] += q.value(8).toDouble();
+            s.line[NdsLineSum10] += q.value(9).toDouble();
+            s.line[NdsLineVat10] += q.value(10).toDouble();
+            s.line[NdsLineSumTop] += q.value(11).toDouble();
+            s.line[NdsLineVatTop] += q.value(12).toDouble();
             return;
         }
         const int part = q.value(3).toInt();
