@@ -12,6 +12,7 @@
 #include "server/documents/DemoSplitInvoice.h"
 #include "server/payments/DemoTaxInvoices.h"
 #include "server/taxes/DemoVatBooks.h"
+#include "server/payments/DemoIncomeBook.h"
 #include "server/reports/DemoMiniReports.h"
 #include "server/reports/DemoGoodsReports.h"
 #include "server/reports/DemoRetailGoodsReport.h"
@@ -526,6 +527,7 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     FillDemoCashSale(db, ids.main, today);
     FillDemoTaxInvoices(db, ids.main);
     FillDemoVatBooks(db, ids.main, today);
+    FillDemoIncomeBook(db, ids.main, today);
     FillDemoMiniReports(db);
     FillDemoUserViews(db);
     FillDemoLabels(db, ids.main);

@@ -35,6 +35,8 @@
 #include "tvrx_cs/printforms/genreports/GeneratedReportWindows.h"
 #include "tvrx_cs/reports/ReportWindow.h"
 #include "tvrx_cs/reports/debts/SettlementDebtWindows.h"
+#include "tvrx_cs/reports/tax/IncomeBookDialog.h"
+#include "tvrx_cs/reports/tax/VatRatesWindow.h"
 #include "tvrx_cs/reports/vatbook/VatBookWindow.h"
 #include "tvrx_cs/reports/vatprint/VatBookActions.h"
 #include "tvrx_cs/reports/tax/CurrencyRecalcCommands.h"
@@ -90,6 +92,8 @@ void RegisterProgramWindows()
     RegisterVatBookOperations();
     RegisterCurrencyRecalcOperations();
     RegisterEmployeeDebtsReport();
+    RegisterIncomeBookDialog();
+    RegisterVatRatesWindow();
     SetVatBookActions({PrintVatBookAction, ExportVatBookAction, PrintSettingsVatBookAction, NumberVatBookAction});
 }
 

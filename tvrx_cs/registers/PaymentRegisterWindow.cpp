@@ -57,11 +57,7 @@ const char *const PayLayoutPaidGoods = "ReestrPlatMove";
 // The global filter of the main window and the login's warehouses.
 TPaymentFilterInputs paySessionInputs(const mrl::db::Database &db)
 {
-    TPaymentFilterInputs in;
-    FillRegisterFilterSession(in, db);
-    in.sellerIsPaymentUser = ProgramSettings().filter.option(QStringLiteral("sel_prodplat"));
-    in.contractLinks = db.catalogue().tableExists(QStringLiteral("CRM_DOGOVOR_SCLDOC"));
-    return in;
+    return PaymentFilterSession(db);
 }
 
 const std::pair<const char *, const char *> ListLabels[] = {

@@ -35,4 +35,13 @@ void FillRegisterFilterSession(TRegisterFilterSession &in)
     in.manyDoc = ProgramSettings().common.ManyDoc;
 }
 
+TPaymentFilterInputs PaymentFilterSession(const mrl::db::Database &db)
+{
+    TPaymentFilterInputs in;
+    FillRegisterFilterSession(in, db);
+    in.sellerIsPaymentUser = ProgramSettings().filter.option(QStringLiteral("sel_prodplat"));
+    in.contractLinks = db.catalogue().tableExists(QStringLiteral("CRM_DOGOVOR_SCLDOC"));
+    return in;
+}
+
 } // namespace tvrx

@@ -20,6 +20,8 @@
 #include "tvrx_cs/reports/GoodsPaymentWindow.h"
 #include "tvrx_cs/reports/GoodsReportWindow.h"
 #include "tvrx_cs/reports/SalesByPeriodsWindow.h"
+#include "tvrx_cs/reports/tax/IncomeBookDialog.h"
+#include "tvrx_cs/reports/tax/VatRatesWindow.h"
 #include "tvrx_cs/shell/FilterCommands.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
 #include "tvrx_cs/shell/MainWindow.h"
@@ -81,7 +83,7 @@ const QSet<QString> kKnownGaps = {
     // The journal's reports.
     "N34", "N35",
     // Reports.
-    "N125", "N_TiloNalog_Otchet", "NKoraNDS",
+    "N125",
     "NTorgNadbOpl", "NopltovarDat",
     "NTombelo1", "execsmith", "N128", "N129", "NOPLOTGRTOVAR",
     "NOPLOTGRTOVAR2", "NKASTOR0", "Nproduce_otc", "NMovCompl",
@@ -753,6 +755,67 @@ TEST_P(MainMenuWindowsTest, AnOlapReportFileRunsInTheViewer)
     ASSERT_FALSE(r.rows.lines.empty());
     EXPECT_NEAR(r.value(int(r.rows.lines.size()) - 1, int(r.columns.lines.size()) - 1), expense, 0.005);
     CloseAllChildWindows(form());
+}
+
+// The income and expense book and the report by VAT rate on the demo
+// company's year, from their items; with MAREL_REPORT_SHOTS naming a folder
+// the book goes there as income-expense-book.png.
+TEST_P(MainMenuWindowsTest, TheTaxReportsBuildTheDemoYear)
+{
+    keepDialogsOpen();
+    TFormFilterMenu(form()).SetEnabled("N66", true);
+    const int year = QDate::currentDate().year();
+    OtborValues().DateFrom = QDate(year, 1, 1);
+    OtborValues().DateTo = QDate(year, 12, 31);
+    QStringList book;
+    SetModalRunner([&](QDialog &d) {
+        auto *dialog = qobject_cast<TFormSetOtchet *>(&d);
+        if (!dialog)
+            return int(QDialog::Rejected);
+        dialog->ButFormirovatClickFin();
+        mrl::data::DataSet &t = dialog->bookTable();
+        for (int i = 1; i <= t.recordCount(); ++i) {
+            t.setRecNo(i);
+            book << t.fieldByName("soderoper").displayText();
+        }
+        const QString folder = QString::fromLocal8Bit(qgetenv("MAREL_REPORT_SHOTS"));
+        if (!folder.isEmpty()) {
+            dialog->resize(1300, 640);
+            dialog->show();
+            t.first();
+            QApplication::processEvents();
+            dialog->grab().save(folder + "/income-expense-book.png");
+        }
+        return int(QDialog::Rejected);
+    });
+    choose("N_TiloNalog_Otchet");
+    SetModalRunner({});
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+    // The goods bought, paid, sold and paid are written off; the demo's
+    // payments received and the rent paid are there.
+    const auto has = [&book](const char *text) {
+        return std::any_of(book.begin(), book.end(), [text](const QString &r) { return r.startsWith(QString::fromUtf8(text)); });
+    };
+    EXPECT_TRUE(has("Списаны раходы с ")) << book.join(" | ").toStdString();
+    EXPECT_TRUE(has("Получен доход от ")) << book.join(" | ").toStdString();
+    EXPECT_TRUE(has("Произведены расходы на ")) << book.join(" | ").toStdString();
+
+    choose("NKoraNDS");
+    auto *rates = qobject_cast<TFmKoraNDS *>(form().mdiArea()->activeSubWindow());
+    ASSERT_TRUE(rates);
+    EXPECT_TRUE(form().menuItem("NKoraNDS")->isChecked());
+    mrl::data::DataSet &t = rates->table();
+    ASSERT_GT(t.recordCount(), 1);
+    t.last();
+    EXPECT_EQ(t.fieldByName("organiznkl").displayText(), "ВСЕГО:");
+    EXPECT_GT(t.fieldByName("sum_18").value().toDouble(), 0);
+    EXPECT_GT(t.fieldByName("sum_10").value().toDouble(), 0);
+    // Every call opens a window of its own.
+    choose("NKoraNDS");
+    EXPECT_NE(form().mdiArea()->activeSubWindow(), rates);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+    CloseAllChildWindows(form());
+    EXPECT_FALSE(form().menuItem("NKoraNDS")->isChecked());
 }
 
 MAREL_DB_ENGINES(MainMenuWindowsTest);

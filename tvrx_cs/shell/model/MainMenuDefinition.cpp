@@ -198,7 +198,7 @@ constexpr TMenuItemDef kMainMenu[] = {
     {.name = "N129", .caption = "По оплате", .parent = "N124", .tag = 1},
     {.name = "N125", .caption = "Книга покупок", .parent = "N2"},
     {.name = "N_TiloNalog_Otchet", .caption = "Книга доходов и расходов (для упрощенки)", .parent = "N2"},
-    {.name = "NKoraNDS", .caption = "Отчет по реализации и оплате с разными ставками НДС", .parent = "N2"},
+    {.name = "NKoraNDS", .caption = "Отчет по реализации и оплате с разными ставками НДС", .parent = "N2", .checkable = true},
     {.name = "NComReps", .caption = "------------------------------------------  Общие отчеты ------------------------------------------", .parent = "N2"},
     {.name = "N159", .caption = "5.Оплата документов в единой валюте по текущему курсу", .parent = "N2"},
     {.name = "Nrelzdays", .caption = "6.Суммы реализации по периодам", .parent = "N2", .shortcut = "Ctrl+6"},

@@ -1,0 +1,574 @@
+#include "tvrx_cs/reports/model/VatRates.h"
+
+#include "tvrx_cs/core/model/FilterMenu.h"
+#include "tvrx_cs/core/model/OtborValues.h"
+#include "tvrx_cs/registers/model/FilterConditions.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Query.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QHash>
+
+namespace tvrx {
+
+namespace {
+
+using mrl::db::Params;
+
+// The aggregates of paid lines: all lines, then each rate's.
+enum NdsBucket { NdsAll, Nds0, Nds10, Nds18, Nds20, NdsBucketCount };
+// What each aggregate sums: paid after shipment (sum, VAT), prepaid (sum,
+// VAT), and the prepayments by payment date before or from 2004.
+enum NdsPart { NdsSo, NdsNo, NdsSp, NdsNp, NdsSp3, NdsSp4, NdsNp3, NdsNp4, NdsPartCount };
+// The document's own line groups: VAT of all, sums and VAT by rate.
+enum NdsLine { NdsLineVat, NdsLineSum0, NdsLineSum10, NdsLineVat10, NdsLineSumTop, NdsLineVatTop, NdsLineCount };
+
+const QDate kNds2004(2004, 1, 1);
+
+// The rate of a value set in per cent: VAT × 100 / (sum − VAT − sales
+// tax), no rate for a zero divisor.
+QString ndsRate(const QString &sum, const QString &vat, const QString &salesTax)
+{
+    return QStringLiteral("(%2 * 100.0 / NULLIF(%1 - %2 - %3, 0))").arg(sum, vat, salesTax);
+}
+
+// The rate's class, one CASE per line: 0 and 10 their buckets, 18 up to
+// 19 %, then above 19 %: 19 below 0.59 (the 18 % bucket), 20 above it, 21
+// at exactly 0.59 (no bucket); -1 between 12.49999999 and 12.5, NULL
+// without a rate. The edges give a float's last bits (1e-11) either way,
+// so that 12.5 % computed as 12.499999999999998 stays 12.5 %.
+QString ndsRateClass(const QString &r, const QString &sum)
+{
+    return QStringLiteral("CASE WHEN %1 < 0.00999999999 THEN 0 WHEN %1 <= 12.49999999001 THEN 10"
+                          " WHEN %1 < 12.49999999999 THEN -1 WHEN %1 <= 19.00000000001 THEN 18"
+                          " WHEN %2 < 0.59 THEN 19 WHEN %2 > 0.59 THEN 20 ELSE 21 END")
+        .arg(r, sum);
+}
+
+// The bucket of a rate class (-1 for none).
+int ndsBucketOf(const QVariant &rateClass)
+{
+    if (rateClass.isNull())
+        return -1;
+    switch (rateClass.toInt()) {
+    case 0: return 0;
+    case 10: return 10;
+    case 18:
+    case 19: return 18;
+    case 20: return 20;
+    default: return -1;
+    }
+}
+
+// The part of a paid line: 1 paid after shipment (on or after the paid
+// document's date, not a bill) within the period, 2 after it outside the
+// period, 3 a prepayment paid before 2004, 4 one paid from 2004.
+QString ndsPaidPart(const QString &withinPeriod)
+{
+    return QStringLiteral("CASE WHEN p.DATE_P_POR >= pm.DATE_PREDM AND COALESCE(pm.TYPDOCM_PR, '') <> 'С'"
+                          " THEN CASE WHEN %1 THEN 1 ELSE 2 END"
+                          " WHEN p.DATE_P_POR < :nds_2004 THEN 3 ELSE 4 END")
+        .arg(withinPeriod);
+}
+
+// The aggregate a paid line counts in besides all lines. By document, the
+// 18 % one takes the lines of documents from 2004 at 18 %, and those above
+// 19 % paid up to 2004-01-01; the 20 % one those of documents before 2004.
+int ndsPaidAggregate(const QVariant &rateClass, bool byDocument, bool documentFrom2004, bool paidBy20040101)
+{
+    const int bucket = ndsBucketOf(rateClass);
+    const bool above19 = !rateClass.isNull() && rateClass.toInt() >= 19;
+    if (byDocument && documentFrom2004 && (bucket == 18 || (above19 && paidBy20040101)))
+        return Nds18;
+    if (byDocument && (bucket == 18 || bucket == 20))
+        return bucket == 20 && !documentFrom2004 ? Nds20 : -1;
+    return bucket == 0 ? Nds0 : bucket == 10 ? Nds10 : bucket == 18 ? Nds18 : bucket == 20 ? Nds20 : -1;
+}
+
+struct NdsPeriod {
+    bool set = false;
+    QDate from, to;
+};
+
+NdsPeriod ndsPeriod(const TRegisterFilterSession &in)
+{
+    NdsPeriod p;
+    p.set = in.menu && in.values && in.menu->IsEnabled(QStringLiteral("N66"));
+    if (p.set) {
+        p.from = in.values->DateFrom;
+        p.to = in.values->DateTo;
+    }
+    return p;
+}
+
+// The sums of one row as read: the aggregates and, for documents, their
+// own line groups.
+struct NdsSums {
+    double x[NdsBucketCount][NdsPartCount] = {};
+    double line[NdsLineCount] = {};
+    double sumPor = 0, tax = 0, rest = 0;
+    bool from2004 = false;
+};
+
+// The columns of a document row.
+std::array<double, VrAmountCount> ndsDocumentAmounts(const NdsSums &s, bool prepaymentTopRate)
+{
+    std::array<double, VrAmountCount> a{};
+    const auto &x = s.x;
+    a[VrSumPor] = s.sumPor;
+    a[VrNalAll] = s.line[NdsLineVat];
+    a[VrSumOplAll] = x[NdsAll][NdsSo];
+    a[VrNalOplAll] = x[NdsAll][NdsNo];
+    a[VrSumPredoplAll] = x[NdsAll][NdsSp];
+    a[VrNalPredoplAll] = x[Nds10][NdsNp] + x[Nds18][NdsNp] + x[Nds20][NdsNp];
+    a[VrStorno03All] = x[Nds0][NdsNp3] + x[Nds10][NdsNp3] + x[Nds18][NdsNp3] + x[Nds20][NdsNp3];
+    a[VrStorno04All] = x[Nds0][NdsNp4] + x[Nds10][NdsNp4] + x[Nds18][NdsNp4] + x[Nds20][NdsNp4];
+    a[VrSum0] = s.line[NdsLineSum0];
+    a[VrSum10] = s.line[NdsLineSum10];
+    a[VrNal10] = s.line[NdsLineVat10];
+    // The top rate by the document's date.
+    a[s.from2004 ? VrSum18 : VrSum20] = s.line[NdsLineSumTop];
+    a[s.from2004 ? VrNal18 : VrNal20] = s.line[NdsLineVatTop];
+    const struct {
+        int bucket, opl, nalOpl, pred, nalPred, storno03, storno04;
+    } rates[] = {{Nds0, VrSumOpl0, -1, VrSumPredopl0, VrNalPredopl0, VrStorno030, VrStorno040},
+                 {Nds10, VrSumOpl10, VrNalOpl10, VrSumPredopl10, VrNalPredopl10, VrStorno0310, VrStorno0410},
+                 {Nds18, VrSumOpl18, VrNalOpl18, VrSumPredopl18, VrNalPredopl18, VrStorno0318, VrStorno0418},
+                 {Nds20, VrSumOpl20, VrNalOpl20, VrSumPredopl20, VrNalPredopl20, VrStorno0320, VrStorno0420}};
+    for (const auto &r : rates) {
+        a[r.opl] = x[r.bucket][NdsSo];
+        if (r.nalOpl >= 0)
+            a[r.nalOpl] = x[r.bucket][NdsNo];
+        a[r.pred] = x[r.bucket][NdsSp];
+        a[r.nalPred] = x[r.bucket][NdsNp];
+        a[r.storno03] = x[r.bucket][NdsNp3];
+        a[r.storno04] = x[r.bucket][NdsNp4];
+    }
+    if (prepaymentTopRate) {
+        const double top03 = 20.0 / 120, top04 = 18.0 / 118;
+        a[VrStorno030] = x[Nds0][NdsSp3] * top03;
+        a[VrStorno0310] = x[Nds10][NdsSp3] * top03;
+        a[VrStorno0318] = x[Nds18][NdsSp3] * top03;
+        a[VrStorno040] = x[Nds0][NdsSp4] * top04;
+        a[VrStorno0410] = x[Nds10][NdsSp4] * top04;
+        a[VrStorno03All] = (x[Nds0][NdsSp3] + x[Nds10][NdsSp3] + x[Nds18][NdsSp3]) * top03 + x[Nds20][NdsNp3];
+        a[VrStorno04All] = (x[Nds0][NdsSp4] + x[Nds10][NdsSp4]) * top04 + x[Nds18][NdsNp4] + x[Nds20][NdsNp4];
+    }
+    return a;
+}
+
+// The columns of a payment row: the part spread over no goods line counts
+// as a prepayment at the top rate of the payment's date.
+std::array<double, VrAmountCount> ndsPaymentAmounts(const NdsSums &s, bool prepaymentTopRate)
+{
+    std::array<double, VrAmountCount> a{};
+    const auto &x = s.x;
+    const double tax = std::abs(s.tax);
+    const double rest = s.rest;
+    const double r = tax - x[NdsAll][NdsNo] - x[NdsAll][NdsNp];
+    const bool restVat = rest > 0 && r > 0.01;
+    a[VrSumPor] = s.sumPor;
+    a[VrNalAll] = tax;
+    a[VrSumOplAll] = x[NdsAll][NdsSo];
+    a[VrNalOplAll] = x[NdsAll][NdsNo];
+    a[VrSumPredoplAll] = x[NdsAll][NdsSp] + rest;
+    a[VrNalPredoplAll] = tax - x[NdsAll][NdsNo];
+    a[VrStorno03All] = x[Nds0][NdsNp3] + x[Nds10][NdsNp3] + x[Nds18][NdsNp3] + x[Nds20][NdsNp3];
+    a[VrStorno04All] = x[Nds0][NdsNp4] + x[Nds10][NdsNp4] + x[Nds18][NdsNp4] + x[Nds20][NdsNp4];
+    const struct {
+        int bucket, sum, nal, opl, nalOpl, pred, nalPred, storno03, storno04;
+    } rates[] = {{Nds0, VrSum0, -1, VrSumOpl0, -1, VrSumPredopl0, VrNalPredopl0, VrStorno030, VrStorno040},
+                 {Nds10, VrSum10, VrNal10, VrSumOpl10, VrNalOpl10, VrSumPredopl10, VrNalPredopl10, VrStorno0310, VrStorno0410},
+                 {Nds18, VrSum18, VrNal18, VrSumOpl18, VrNalOpl18, VrSumPredopl18, VrNalPredopl18, VrStorno0318, VrStorno0418},
+                 {Nds20, VrSum20, VrNal20, VrSumOpl20, VrNalOpl20, VrSumPredopl20, VrNalPredopl20, VrStorno0320, VrStorno0420}};
+    const int top = s.from2004 ? Nds18 : Nds20;
+    for (const auto &k : rates) {
+        const double *v = x[k.bucket];
+        a[k.sum] = v[NdsSo] + v[NdsSp];
+        if (k.nal >= 0)
+            a[k.nal] = v[NdsNo] + v[NdsNp];
+        a[k.opl] = v[NdsSo];
+        if (k.nalOpl >= 0)
+            a[k.nalOpl] = v[NdsNo];
+        a[k.pred] = v[NdsSp];
+        a[k.nalPred] = v[NdsNp];
+        a[k.storno03] = v[NdsNp3];
+        a[k.storno04] = v[NdsNp4];
+        if (k.bucket == top) {
+            a[k.sum] += rest;
+            a[k.pred] += rest;
+            if (restVat && !prepaymentTopRate) {
+                a[k.nal] += r;
+                a[k.nalPred] += r;
+            }
+        }
+    }
+    if (prepaymentTopRate) {
+        const double share = s.from2004 ? 18.0 / 118 : 20.0 / 120;
+        const double top03 = 20.0 / 120, top04 = 18.0 / 118;
+        a[VrNalAll] = (s.sumPor - x[NdsAll][NdsSo]) * share + x[NdsAll][NdsNo];
+        a[VrNalPredoplAll] = (s.sumPor - x[NdsAll][NdsSo]) * share;
+        // The prepayments at 0 and 10 % move to the top rate.
+        a[VrSum0] = a[VrSumOpl0];
+        a[VrSum10] = a[VrSumOpl10];
+        a[VrNal10] = a[VrNalOpl10];
+        for (int c : {VrSumPredopl0, VrNalPredopl0, VrStorno030, VrStorno040, VrSumPredopl10, VrNalPredopl10,
+                      VrStorno0310, VrStorno0410})
+            a[c] = 0;
+        const double moved = x[Nds0][NdsSp] + x[Nds10][NdsSp];
+        const double restTax = rest > 0 ? rest * share : 0;
+        const int sum = s.from2004 ? VrSum18 : VrSum20, pred = s.from2004 ? VrSumPredopl18 : VrSumPredopl20;
+        const int nal = s.from2004 ? VrNal18 : VrNal20, nalPred = s.from2004 ? VrNalPredopl18 : VrNalPredopl20;
+        a[sum] += moved;
+        a[pred] += moved;
+        a[nal] += moved * share + restTax;
+        a[nalPred] += moved * share + restTax;
+        a[VrStorno0318] = x[Nds18][NdsSp3] * top03;
+        a[VrStorno0418] = x[Nds18][NdsNp4] + (x[Nds0][NdsSp4] + x[Nds10][NdsSp4]) * top04;
+        a[VrStorno0320] = x[Nds20][NdsNp3] + (x[Nds0][NdsSp3] + x[Nds10][NdsSp3]) * top03;
+        a[VrStorno0420] = x[Nds20][NdsNp4];
+        a[VrStorno03All] = (x[Nds0][NdsSp3] + x[Nds10][NdsSp3] + x[Nds18][NdsSp3]) * top03 + x[Nds20][NdsNp3];
+        a[VrStorno04All] = (x[Nds0][NdsSp4] + x[Nds10][NdsSp4]) * top04 + x[Nds18][NdsNp4] + x[Nds20][NdsNp4];
+    }
+    return a;
+}
+
+QString ndsText(const QVariant &v)
+{
+    return v.isNull() ? QString() : v.toString();
+}
+
+QString ndsLeftTrimmed(const QString &s)
+{
+    int i = 0;
+    while (i < s.size() && s.at(i).isSpace())
+        ++i;
+    return s.mid(i);
+}
+
+class VatRateBuilder {
+public:
+    VatRateBuilder(const mrl::db::Database &db, const TVatRateInputs &in, const TVatRateOptions &o)
+        : m_db(db), m_in(in), m_o(o)
+    {
+    }
+
+    TVatRateReport build()
+    {
+        TVatRateReport report;
+        const bool documents = m_o.kind <= 1;
+        Params params{{QStringLiteral("nds_2004"), StartOfDay(kNds2004)},
+                      {QStringLiteral("nds_2004b"), StartOfDay(kNds2004.addDays(1))}};
+        const QString selection = documents ? documentSelection(params) : paymentSelection(params);
+        const QString header = documents ? documentHeader() : paymentHeader();
+        const QString sums = documents ? documentSums(params) : paymentSums();
+        // The selection is planned where it is used, with the tables' statistics.
+        report.sql = QStringLiteral("WITH d AS NOT MATERIALIZED (%1) %2;\nWITH d AS NOT MATERIALIZED (%1) %3").arg(selection, header, sums);
+
+        // The sums first, by row id, then the rows in their order.
+        QHash<int, NdsSums> byId;
+        {
+            mrl::db::Query q(m_db, QStringLiteral("WITH d AS NOT MATERIALIZED (%1) %2").arg(selection, sums));
+            q.bindAll(used(params, q));
+            q.exec();
+            while (q.next())
+                addSums(byId[q.value(1).toInt()], q, documents);
+        }
+        mrl::db::Query q(m_db, QStringLiteral("WITH d AS NOT MATERIALIZED (%1) %2").arg(selection, header));
+        q.bindAll(used(params, q));
+        q.exec();
+        while (q.next()) {
+            TVatRateRow r;
+            r.unicum_num = q.value(0);
+            NdsSums s = byId.value(q.value(0).toInt());
+            (documents ? readDocument(q, r, s) : readPayment(q, r, s));
+            report.rows << r;
+        }
+
+        TVatRateRow total;
+        total.total = true;
+        total.organiznkl = QStringLiteral("ВСЕГО:");
+        for (const TVatRateRow &r : std::as_const(report.rows))
+            for (int i = 0; i < VrAmountCount; ++i)
+                total.amounts[i] += r.amounts[i];
+        report.rows << total;
+        return report;
+    }
+
+private:
+    const mrl::db::Dialect &dialect() const { return m_db.dialect(); }
+
+    static Params used(const Params &params, const mrl::db::Query &q)
+    {
+        Params out;
+        for (auto it = params.cbegin(); it != params.cend(); ++it)
+            if (q.hasParameter(it.key()))
+                out.insert(it.key(), it.value());
+        return out;
+    }
+
+    QString documentSelection(Params &params) const
+    {
+        const mrl::db::Dialect &d = dialect();
+        const bool returns = m_o.returns;
+        const QString kind = m_o.kind == 0 ? QStringLiteral("Р") : QStringLiteral("П");
+        const QString other = m_o.kind == 0 ? QStringLiteral("П") : QStringLiteral("Р");
+        QVariantMap kinds{{QStringLiteral("nds_kind"), kind}};
+        if (returns)
+            kinds.insert(QStringLiteral("nds_other"), other);
+        const SqlCondition which = SqlCondition::text(
+            QStringLiteral("((scl_nakl.TYPE_DOC = :nds_kind AND scl_nakl.VOZVRAT_PR = %1)%2)")
+                .arg(d.boolLiteral(false),
+                     returns ? QStringLiteral(" OR (scl_nakl.TYPE_DOC = :nds_other AND scl_nakl.VOZVRAT_PR = %1)")
+                                   .arg(d.boolLiteral(true))
+                             : QString()),
+            kinds);
+        const mrl::db::SqlFilter f = BuildDocRegisterFilterSQL(m_in.documents, 10, 255, which);
+        return QStringLiteral("SELECT scl_nakl.UNICUM_NUM AS id FROM SCL_NAKL scl_nakl") + f.joinText()
+            + f.whereClause(d, params);
+    }
+
+    QString paymentSelection(Params &params) const
+    {
+        const SqlCondition which =
+            SqlCondition::text(QStringLiteral("scl_plat.TYPE_POR = %1").arg(dialect().boolLiteral(m_o.kind == 3)));
+        const mrl::db::SqlFilter f = BuildPaymentRegisterFilterSQL(m_in.payments, 10, 255, TPaymentPeriod::Period, which);
+        return QStringLiteral("SELECT scl_plat.UNICUM_PLT AS id FROM SCL_PLAT scl_plat") + f.joinText()
+            + f.whereClause(dialect(), params);
+    }
+
+    static QString documentHeader()
+    {
+        return QStringLiteral("SELECT n.UNICUM_NUM, n.TYPE_DOC, n.N_PLAT_POR, n.DATE_P_POR, n.NUMSCHETPL, n.SCH_DATE,"
+                              " n.ORGANIZNKL, n.BRIEFORG, n.MY_ORGANIZ, n.SUM_POR, n.VOZVRAT_PR"
+                              " FROM SCL_NAKL n JOIN d ON d.id = n.UNICUM_NUM ORDER BY n.DATE_P_POR, n.UNICUM_NUM");
+    }
+
+    static QString paymentHeader()
+    {
+        return QStringLiteral("SELECT p.UNICUM_PLT, p.TYPE_POR, p.NOT_NAL, p.N_PLAT_POR, p.DATE_P_POR, p.N_SF_POR,"
+                              " p.L_NAME_POR, p.ORG_PREDM, p.MY_ORG, p.SUM_POR, p.NALOG_POR, p.NOTOVAROST"
+                              " FROM SCL_PLAT p JOIN d ON d.id = p.UNICUM_PLT ORDER BY p.DATE_P_POR, p.UNICUM_PLT");
+    }
+
+    // Part 0: the document's line groups (document, article, warehouse)
+    // classed by the group's rate, one record per document; part 1: its
+    // paid lines up to the period's end by rate class, part and the 2004
+    // flags. Columns: part, id, class, paid part, two flags, sum, VAT, and
+    // for part 0 the sums and VAT by bucket.
+    QString documentSums(Params &params) const
+    {
+        const NdsPeriod period = ndsPeriod(m_in.documents);
+        QString within = QStringLiteral("1 = 1"), upToEnd;
+        if (period.set) {
+            params.insert(QStringLiteral("nds_from"), StartOfDay(period.from));
+            params.insert(QStringLiteral("nds_to"), StartOfDay(period.to.addDays(1)));
+            within = QStringLiteral("p.DATE_P_POR >= :nds_from");
+            upToEnd = QStringLiteral(" AND p.DATE_P_POR < :nds_to");
+        }
+        const QString sum = QStringLiteral("COALESCE(pm.SUM_PREDM, 0)"), vat = QStringLiteral("ABS(COALESCE(pm.NALOGMONEY, 0))");
+        return QStringLiteral(
+                   "SELECT 0, c.id, 0, 0, 0, 0, SUM(c.s), SUM(c.v), SUM(CASE WHEN c.k = 0 THEN c.s END),"
+                   " SUM(CASE WHEN c.k = 10 THEN c.s END), SUM(CASE WHEN c.k = 10 THEN c.v END),"
+                   " SUM(CASE WHEN c.k IN (18, 19, 20) THEN c.s END), SUM(CASE WHEN c.k IN (18, 19, 20) THEN c.v END)"
+                   " FROM (SELECT g.id, %1 AS k, SUM(g.s) AS s, SUM(g.v) AS v FROM (SELECT m.UNICUM_NUM AS id,"
+                   " SUM(COALESCE(m.SUM_PREDM, 0)) AS s, SUM(ABS(COALESCE(m.NALOGMONEY, 0))) AS v,"
+                   " SUM(ABS(COALESCE(m.NAL_PR_RUB, 0))) AS t FROM SCL_MOVE m WHERE m.UNICUM_NUM IN (SELECT id FROM d)"
+                   " GROUP BY m.UNICUM_NUM, m.NAME_PREDM, m.ID_SCLAD) g GROUP BY 1, 2) c GROUP BY c.id"
+                   " UNION ALL SELECT 1, pm.UNICUM_NUM, %2, %3, CASE WHEN pm.DATE_PREDM >= :nds_2004 THEN 1 ELSE 0 END,"
+                   " CASE WHEN p.DATE_P_POR < :nds_2004b THEN 1 ELSE 0 END, SUM(%4), SUM(%5), 0, 0, 0, 0, 0"
+                   " FROM SCL_PMOV pm JOIN SCL_PLAT p ON p.UNICUM_PLT = pm.UNICUM_PLT"
+                   " WHERE pm.UNICUM_NUM IN (SELECT id FROM d)%6 GROUP BY 1, 2, 3, 4, 5, 6")
+            .arg(ndsRateClass(ndsRate(QStringLiteral("g.s"), QStringLiteral("g.v"), QStringLiteral("g.t")), QStringLiteral("g.s")),
+                 ndsRateClass(ndsRate(sum, vat, QStringLiteral("ABS(COALESCE(pm.NAL_PR_RUB, 0))")), sum),
+                 ndsPaidPart(within), sum, vat, upToEnd);
+    }
+
+    // The paid lines of each payment (all of the period) by bucket and part.
+    static QString paymentSums()
+    {
+        const QString sum = QStringLiteral("COALESCE(pm.SUM_PREDM, 0)"), vat = QStringLiteral("ABS(COALESCE(pm.NALOGMONEY, 0))");
+        return QStringLiteral("SELECT 1, pm.UNICUM_PLT, %1, %2, 0, 0, SUM(%3), SUM(%4), 0, 0, 0, 0, 0 FROM SCL_PMOV pm"
+                              " JOIN SCL_PLAT p ON p.UNICUM_PLT = pm.UNICUM_PLT"
+                              " WHERE pm.UNICUM_PLT IN (SELECT id FROM d) GROUP BY 1, 2, 3, 4")
+            .arg(ndsRateClass(ndsRate(sum, vat, QStringLiteral("ABS(COALESCE(pm.NAL_PR_RUB, 0))")), sum),
+                 ndsPaidPart(QStringLiteral("1 = 1")), sum, vat);
+    }
+
+    // One record of the sums into the row's aggregates.
+    static void addSums(NdsSums &s, const mrl::db::Query &q, bool byDocument)
+    {
+        const double sum = q.value(6).toDouble(), vat = q.value(7).toDouble();
+        if (q.value(0).toInt() == 0) {
+            // The document's line groups, one record: VAT of all, then the
+            // sums and VAT of 0 %, 10 % and the top rate.
+            s.line[NdsLineVat] += vat;
+            s.line[NdsLineSum0] += q.value(8).toDouble();
+            s.line[NdsLineSum10] += q.value(9).toDouble();
+            s.line[NdsLineVat10] += q.value(10).toDouble();
+            s.line[NdsLineSumTop] += q.value(11).toDouble();
+            s.line[NdsLineVatTop] += q.value(12).toDouble();
+            return;
+        }
+        const int part = q.value(3).toInt();
+        const int own = ndsPaidAggregate(q.value(2), byDocument, q.value(4).toInt() == 1, q.value(5).toInt() == 1);
+        for (int b : {int(NdsAll), own}) {
+            if (b < 0)
+                continue;
+            double *x = s.x[b];
+            switch (part) {
+            case 1:
+                x[NdsSo] += sum;
+                x[NdsNo] += vat;
+                break;
+            case 3:
+            case 4:
+                x[NdsSp] += sum;
+                // By document the 18 % aggregate counts a prepayment before
+                // 2004 at 18/118 of its sum.
+                x[NdsNp] += byDocument && b == Nds18 && part == 3 ? sum * 18.0 / 118 : vat;
+                x[part == 3 ? NdsSp3 : NdsSp4] += sum;
+                x[part == 3 ? NdsNp3 : NdsNp4] += vat;
+                break;
+            default: break;
+            }
+        }
+    }
+
+    void readDocument(const mrl::db::Query &q, TVatRateRow &r, NdsSums &s) const
+    {
+        r.type_doc = ndsText(q.value(1));
+        r.n_plat_por = q.value(2);
+        r.date_p_por = q.value(3);
+        r.numschetpl = ndsLeftTrimmed(ndsText(q.value(4)));
+        r.sch_date = q.value(5);
+        r.organiznkl = ndsText(q.value(6));
+        r.brieforg = ndsText(q.value(7));
+        r.my_organiz = ndsText(q.value(8));
+        s.sumPor = q.value(9).toDouble();
+        s.from2004 = q.value(3).toDateTime().date() >= kNds2004;
+        r.amounts = ndsDocumentAmounts(s, m_o.prepaymentTopRate);
+        // A return of the other kind: minus, but the VAT to reverse and the
+        // 0 % prepayment VAT stay as they are.
+        if (q.value(10).toBool()) {
+            static const int kept[] = {VrNalPredopl0, VrStorno03All, VrStorno04All, VrStorno030,  VrStorno040,  VrStorno0310,
+                                       VrStorno0410,  VrStorno0318,  VrStorno0418,  VrStorno0320, VrStorno0420};
+            for (int i = 0; i < VrAmountCount; ++i)
+                if (std::find(std::begin(kept), std::end(kept), i) == std::end(kept))
+                    r.amounts[i] = -r.amounts[i];
+        }
+    }
+
+    void readPayment(const mrl::db::Query &q, TVatRateRow &r, NdsSums &s) const
+    {
+        const bool received = q.value(1).toBool(), bank = q.value(2).toBool();
+        r.type_doc = received ? (bank ? QStringLiteral("ПБ") : QStringLiteral("ПО"))
+                              : (bank ? QStringLiteral("РБ") : QStringLiteral("РО"));
+        r.n_plat_por = q.value(3);
+        r.date_p_por = q.value(4);
+        r.numschetpl = ndsLeftTrimmed(ndsText(q.value(5))).left(13);
+        r.organiznkl = ndsText(q.value(6));
+        r.brieforg = ndsText(q.value(7));
+        r.my_organiz = ndsText(q.value(8));
+        s.sumPor = q.value(9).toDouble();
+        s.tax = q.value(10).toDouble();
+        s.rest = q.value(11).toDouble();
+        s.from2004 = q.value(4).toDateTime().date() >= kNds2004;
+        r.amounts = ndsPaymentAmounts(s, m_o.prepaymentTopRate);
+    }
+
+    mrl::db::Database m_db;
+    const TVatRateInputs &m_in;
+    TVatRateOptions m_o;
+};
+
+} // namespace
+
+TVatRateReport BuildVatRateReport(const mrl::db::Database &db, const TVatRateInputs &in, const TVatRateOptions &options)
+{
+    return VatRateBuilder(db, in, options).build();
+}
+
+QStringList VatRateFieldNames()
+{
+    return {QStringLiteral("type_doc"),       QStringLiteral("n_plat_por"),      QStringLiteral("date_p_por"),
+            QStringLiteral("numschetpl"),     QStringLiteral("sch_date"),        QStringLiteral("organiznkl"),
+            QStringLiteral("brieforg"),       QStringLiteral("my_organiz"),      QStringLiteral("sum_por"),
+            QStringLiteral("nalAll"),         QStringLiteral("sum_oplAll"),      QStringLiteral("nal_oplAll"),
+            QStringLiteral("sum_predoplAll"), QStringLiteral("nal_predoplAll"),  QStringLiteral("nal_storno03All"),
+            QStringLiteral("nal_storno04All"), QStringLiteral("sum_0"),          QStringLiteral("sum_opl0"),
+            QStringLiteral("sum_predopl0"),   QStringLiteral("nal_predopl0"),    QStringLiteral("nal_storno030"),
+            QStringLiteral("nal_storno040"),  QStringLiteral("sum_10"),          QStringLiteral("nal_10"),
+            QStringLiteral("sum_opl10"),      QStringLiteral("nal_opl10"),       QStringLiteral("sum_predopl10"),
+            QStringLiteral("nal_predopl10"),  QStringLiteral("nal_storno0310"),  QStringLiteral("nal_storno0410"),
+            QStringLiteral("sum_18"),         QStringLiteral("nal_18"),          QStringLiteral("sum_opl18"),
+            QStringLiteral("nal_opl18"),      QStringLiteral("sum_predopl18"),   QStringLiteral("nal_predopl18"),
+            QStringLiteral("nal_storno0318"), QStringLiteral("nal_storno0418"),  QStringLiteral("sum_20"),
+            QStringLiteral("nal_20"),         QStringLiteral("sum_opl20"),       QStringLiteral("nal_opl20"),
+            QStringLiteral("sum_predopl20"),  QStringLiteral("nal_predopl20"),   QStringLiteral("nal_storno0320"),
+            QStringLiteral("nal_storno0420"), QStringLiteral("unicum_num")};
+}
+
+QStringList VatRateFieldLabels()
+{
+    // The "c" of "c 2004г." is Latin in all but one caption.
+    return {QStringLiteral("Д"),
+            QStringLiteral("№"),
+            QStringLiteral("Дата"),
+            QStringLiteral("№ с/ф"),
+            QStringLiteral("Дата с/ф"),
+            QStringLiteral("Организация"),
+            QStringLiteral("Крат.имя орг."),
+            QStringLiteral("Моя орг."),
+            QStringLiteral("Всего|Сумма"),
+            QStringLiteral("Всего|НДС"),
+            QStringLiteral("Всего|Опл."),
+            QStringLiteral("Всего|НДС опл."),
+            QStringLiteral("Всего|Пред."),
+            QStringLiteral("Всего|НДС пред."),
+            QStringLiteral("Всего|Сторно НДС до 2004г."),
+            QStringLiteral("Всего|Сторно НДС c 2004г."),
+            QStringLiteral("0%|Сумма"),
+            QStringLiteral("0%|Сумма опл."),
+            QStringLiteral("0%|Сумма пред."),
+            QStringLiteral("0%|НДС пред."),
+            QStringLiteral("0%|Сторно НДС до 2004г."),
+            QStringLiteral("0%|Сторно НДС с 2004г."),
+            QStringLiteral("10%|Сумма"),
+            QStringLiteral("10%|НДС"),
+            QStringLiteral("10%|Сумма опл."),
+            QStringLiteral("10%|НДС опл."),
+            QStringLiteral("10%|Сумма пред."),
+            QStringLiteral("10%|НДС пред."),
+            QStringLiteral("10%|Сторно НДС до 2004г."),
+            QStringLiteral("10%|Сторно НДС c 2004г."),
+            QStringLiteral("18%|Сумма"),
+            QStringLiteral("18%|НДС 18%"),
+            QStringLiteral("18%|Сумма опл."),
+            QStringLiteral("18%|НДС опл."),
+            QStringLiteral("18%|Сумма пред."),
+            QStringLiteral("18%|НДС пред."),
+            QStringLiteral("18%|Сторно НДС до 2004г."),
+            QStringLiteral("18%|Сторно НДС c 2004г."),
+            QStringLiteral("20%|Сумма"),
+            QStringLiteral("20%|НДС"),
+            QStringLiteral("20%|Сумма опл."),
+            QStringLiteral("20%|НДС опл."),
+            QStringLiteral("20%|Сумма пред."),
+            QStringLiteral("20%|НДС пред."),
+            QStringLiteral("20%|Сторно НДС до 2004г."),
+            QStringLiteral("20%|Сторно НДС c 2004г."),
+            QStringLiteral("Уник.")};
+}
+
+QStringList VatRateKindTexts()
+{
+    return {QStringLiteral("Расходные накладные"), QStringLiteral("Приходные накладные"),
+            QStringLiteral("Расходные платежи"), QStringLiteral("Приходные платежи")};
+}
+
+} // namespace tvrx
