@@ -21,10 +21,16 @@ void FillRegisterFilterSession(TRegisterFilterSession &in, const mrl::db::Databa
 
 void FillRegisterFilterSession(TRegisterFilterSession &in)
 {
+    // One adapter per main window: sessions filled earlier keep pointing at
+    // it, so a second fill must not replace it under them.
     static TFilterMenuState noMenu;
     static std::unique_ptr<TFormFilterMenu> menu;
+    static TForm512 *menuOwner = nullptr;
     if (TForm512 *main = MainForm()) {
-        menu = std::make_unique<TFormFilterMenu>(*main);
+        if (!menu || menuOwner != main) {
+            menu = std::make_unique<TFormFilterMenu>(*main);
+            menuOwner = main;
+        }
         in.menu = menu.get();
     } else {
         in.menu = &noMenu;
