@@ -37,6 +37,7 @@
 #include "tvrx_cs/reports/vatprint/VatBookActions.h"
 #include "tvrx_cs/reports/tax/CurrencyRecalcCommands.h"
 #include "tvrx_cs/reports/tax/EmployeeDebtsWindow.h"
+#include "tvrx_cs/reports/tax/InvoiceRegistryWindow.h"
 #include "tvrx_cs/settlement/OrgReportView.h"
 #include "tvrx_cs/printforms/books/BooksRegistration.h"
 
@@ -86,6 +87,7 @@ void RegisterProgramWindows()
     RegisterVatBookOperations();
     RegisterCurrencyRecalcOperations();
     RegisterEmployeeDebtsReport();
+    RegisterInvoiceRegistryWindow();
     SetVatBookActions({PrintVatBookAction, ExportVatBookAction, PrintSettingsVatBookAction, NumberVatBookAction});
 }
 
