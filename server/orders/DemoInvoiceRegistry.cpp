@@ -11,24 +11,12 @@ namespace srv {
 
 namespace {
 
-int demoInvoicePartner(mrl::db::Database &db, const QString &code, const QString &name, const QString &type)
+int demoInvoicePartner(mrl::db::Database &db, const QString &code)
 {
-    if (!db.scalar(QStringLiteral("SELECT 1 FROM _PARTNER WHERE N_USER = :c"), {{"c", code}}).isValid())
-        InsertDemoRow(db, QStringLiteral("_PARTNER"), {{"N_USER", code}, {"NAME_USER", name}, {"MY_ORGANIZ", type}});
     const QVariant id = db.scalar(QStringLiteral("SELECT par_id FROM scm_partner WHERE par_nuser = :c"), {{"c", code}});
     if (id.isValid())
         return id.toInt();
     return InsertDemoRow(db, QStringLiteral("scm_partner"), {{"par_nuser", code}}, QStringLiteral("par_id")).toInt();
-}
-
-int demoInvoiceProduct(mrl::db::Database &db, const QString &article, const QString &name)
-{
-    const QVariant id = db.scalar(QStringLiteral("SELECT pr_id FROM CRM_PRODUCT WHERE pr_articul = :a"), {{"a", article}});
-    if (id.isValid())
-        return id.toInt();
-    return InsertDemoRow(db, QStringLiteral("CRM_PRODUCT"), {{"pr_articul", article}, {"pr_name", name}},
-                         QStringLiteral("pr_id"))
-        .toInt();
 }
 
 struct DemoDelivered {
@@ -59,14 +47,11 @@ int demoInvoice(mrl::db::Database &db, int parcel, int supplier, int warehouse, 
 
 } // namespace
 
-int FillDemoInvoiceRegistry(mrl::db::Database &db, int warehouse, const QDate &today)
+int FillDemoShipment(mrl::db::Database &db, int warehouse, const QDate &today, const DemoShipmentRoles &roles)
 {
-    const int supplier = demoInvoicePartner(db, QStringLiteral("ГЛОБТРЕЙ"), QStringLiteral("ООО \"Глоб'Трейд\""),
-                                            QStringLiteral("Т"));
-    const int buyer = demoInvoicePartner(db, QStringLiteral("МАГНОЛИЯ"), QStringLiteral("ЗАО \"Магнолия\""),
-                                         QStringLiteral("К"));
-    const int carrier = demoInvoicePartner(db, QStringLiteral("ЖДЭКСП"), QStringLiteral("ОАО \"ЖД-Экспресс\""),
-                                           QStringLiteral("П"));
+    const int supplier = demoInvoicePartner(db, roles.supplier);
+    const int buyer = demoInvoicePartner(db, roles.buyer);
+    const int carrier = demoInvoicePartner(db, roles.carrier);
     const QDate sent = today.addDays(-20);
     const int parcel = InsertDemoRow(db, QStringLiteral("scm_waybill"),
                                      {{"swb_departure_platform", QStringLiteral("Шанхай")},
@@ -84,16 +69,7 @@ int FillDemoInvoiceRegistry(mrl::db::Database &db, int warehouse, const QDate &t
 
     // In work: a request's share, an order's share and goods without an order.
     const int inWork = demoInvoice(db, parcel, supplier, warehouse, QStringLiteral("GT-101"), sent, false, route);
-    const int lamp = demoInvoiceProduct(db, QStringLiteral("GT-LAMP"), QStringLiteral("Лампа настольная"));
-    const int cable = demoInvoiceProduct(db, QStringLiteral("GT-CABLE"), QStringLiteral("Кабель USB 2 м"));
-    for (const auto &[article, name] : {std::pair{"GT-LAMP", "Лампа настольная"}, std::pair{"GT-CABLE", "Кабель USB 2 м"}})
-        if (!db.scalar(QStringLiteral("SELECT 1 FROM SCL_ARTC WHERE COD_ARTIC = :a AND ID_SCLAD = :s"),
-                       {{"a", QString::fromUtf8(article)}, {"s", warehouse}})
-                 .isValid())
-            InsertDemoRow(db, QStringLiteral("SCL_ARTC"),
-                          {{"COD_ARTIC", QString::fromUtf8(article)}, {"ID_SCLAD", warehouse},
-                           {"NAME_ARTIC", QString::fromUtf8(name)}});
-    const int fan = demoInvoiceProduct(db, QStringLiteral("GT-FAN"), QStringLiteral("Вентилятор напольный"));
+    const int lamp = roles.requested, cable = roles.unordered, fan = roles.missing;
     demoInvoiceProducts(db, parcel, inWork, {{lamp, 10, 9000, 100}, {cable, 50, 4500, 50}, {fan, 3, 8100, 90}});
     const int order = InsertDemoRow(db, QStringLiteral("scm_supplier_order"),
                                     {{"par_id", supplier}, {"so_number", QStringLiteral("З-77")}, {"so_ship_plan", sent}},
@@ -115,26 +91,19 @@ int FillDemoInvoiceRegistry(mrl::db::Database &db, int warehouse, const QDate &t
 
     // Loaded: the goods of the warehouse's first receipt, linked line by line.
     const int loaded = demoInvoice(db, parcel, supplier, warehouse, QStringLiteral("GT-099"), sent.addDays(-30), false, {});
-    mrl::db::Query lines(db, QStringLiteral("SELECT M.RECNO, M.NAME_PREDM, M.KOLC_PREDM, M.SUM_PREDM, A.NAME_ARTIC"
-                                            " FROM SCL_MOVE M LEFT JOIN SCL_ARTC A ON A.COD_ARTIC = M.NAME_PREDM"
-                                            " AND A.ID_SCLAD = M.ID_SCLAD WHERE M.UNICUM_NUM = (SELECT MIN(N.UNICUM_NUM)"
-                                            " FROM SCL_NAKL N WHERE N.ID_SCLAD = :s AND N.TYPE_DOC = :t)"
-                                            " AND M.KOLC_PREDM > 0 ORDER BY M.NUM_PREDMT"));
-    lines.bindAll({{"s", warehouse}, {"t", QStringLiteral("П")}});
-    lines.exec();
     struct Line {
         qint64 recno;
         int product;
         double qty, sum;
     };
     QList<Line> taken;
-    while (lines.next()) {
-        const int product = demoInvoiceProduct(db, lines.value(1).toString().trimmed(), lines.value(4).toString());
-        bool seen = false;
-        for (const Line &l : taken)
-            seen = seen || l.product == product;
-        if (!seen)
-            taken << Line{lines.value(0).toLongLong(), product, lines.value(2).toDouble(), lines.value(3).toDouble()};
+    for (qint64 recno : roles.receiptLines) {
+        mrl::db::Query line(db, QStringLiteral("SELECT P.pr_id, M.KOLC_PREDM, M.SUM_PREDM FROM SCL_MOVE M"
+                                               " JOIN CRM_PRODUCT P ON P.pr_articul = M.NAME_PREDM WHERE M.RECNO = :r"));
+        line.bind(QStringLiteral("r"), recno);
+        line.exec();
+        if (line.next())
+            taken << Line{recno, line.value(0).toInt(), line.value(1).toDouble(), line.value(2).toDouble()};
     }
     for (const Line &l : taken) {
         demoInvoiceProducts(db, parcel, loaded, {{l.product, l.qty, l.sum, 0}});
@@ -146,6 +115,65 @@ int FillDemoInvoiceRegistry(mrl::db::Database &db, int warehouse, const QDate &t
     const int closed = demoInvoice(db, parcel, supplier, warehouse, QStringLiteral("GT-102"), sent, true, route);
     demoInvoiceProducts(db, parcel, closed, {{cable, 20, 1800, 20}});
     return parcel;
+}
+
+DemoShipmentRoles FillDemoShipmentSamples(mrl::db::Database &db, int warehouse)
+{
+    DemoShipmentRoles roles{QStringLiteral("ГЛОБТРЕЙ"), QStringLiteral("МАГНОЛИЯ"), QStringLiteral("ЖДЭКСП"), 0, 0, 0, {}};
+    const std::pair<QString, QString> partners[] = {{QStringLiteral("ГЛОБТРЕЙ"), QStringLiteral("ООО \"Глоб'Трейд\"")},
+                                                    {QStringLiteral("МАГНОЛИЯ"), QStringLiteral("ЗАО \"Магнолия\"")},
+                                                    {QStringLiteral("ЖДЭКСП"), QStringLiteral("ОАО \"ЖД-Экспресс\"")}};
+    for (const auto &[code, name] : partners)
+        InsertDemoRow(db, QStringLiteral("_PARTNER"), {{"N_USER", code}, {"NAME_USER", name}});
+    const struct {
+        const char *article, *name;
+        bool stocked;
+        int *role;
+    } products[] = {{"GT-LAMP", "Лампа настольная", true, &roles.requested},
+                    {"GT-CABLE", "Кабель USB 2 м", true, &roles.unordered},
+                    {"GT-FAN", "Вентилятор напольный", false, &roles.missing}};
+    for (const auto &p : products) {
+        *p.role = InsertDemoRow(db, QStringLiteral("CRM_PRODUCT"),
+                                {{"pr_articul", QString::fromUtf8(p.article)}, {"pr_name", QString::fromUtf8(p.name)}},
+                                QStringLiteral("pr_id"))
+                      .toInt();
+        if (p.stocked)
+            InsertDemoRow(db, QStringLiteral("SCL_ARTC"),
+                          {{"COD_ARTIC", QString::fromUtf8(p.article)}, {"ID_SCLAD", warehouse},
+                           {"NAME_ARTIC", QString::fromUtf8(p.name)}});
+    }
+    return roles;
+}
+
+int FillDemoInvoiceRegistry(mrl::db::Database &db, int warehouse, const QDate &today)
+{
+    DemoShipmentRoles roles;
+    const auto first = [&db](const QString &sql, const mrl::db::Params &params) { return db.scalar(sql, params); };
+    const QString partner = QStringLiteral("SELECT MIN(N_USER) FROM _PARTNER WHERE MY_ORGANIZ = :t");
+    roles.supplier = first(partner, {{"t", QStringLiteral("Т")}}).toString();
+    roles.buyer = first(partner, {{"t", QStringLiteral("К")}}).toString();
+    roles.carrier = first(partner, {{"t", QStringLiteral("П")}}).toString();
+    const QString stocked = QStringLiteral("SELECT MIN(P.pr_id) FROM CRM_PRODUCT P JOIN SCL_ARTC A ON A.COD_ARTIC = P.pr_articul"
+                                           " AND A.ID_SCLAD = :s WHERE P.pr_id > :after");
+    roles.requested = first(stocked, {{"s", warehouse}, {"after", 0}}).toInt();
+    roles.unordered = first(stocked, {{"s", warehouse}, {"after", roles.requested}}).toInt();
+    roles.missing = first(QStringLiteral("SELECT MIN(pr_id) FROM CRM_PRODUCT WHERE pr_articul NOT IN"
+                                         " (SELECT COD_ARTIC FROM SCL_ARTC WHERE ID_SCLAD = :s)"),
+                          {{"s", warehouse}})
+                        .toInt();
+    mrl::db::Query lines(db, QStringLiteral("SELECT M.RECNO FROM SCL_MOVE M JOIN CRM_PRODUCT P ON P.pr_articul = M.NAME_PREDM"
+                                            " WHERE M.KOLC_PREDM > 0 AND M.UNICUM_NUM = (SELECT MIN(N.UNICUM_NUM)"
+                                            " FROM SCL_NAKL N JOIN SCL_MOVE L ON L.UNICUM_NUM = N.UNICUM_NUM"
+                                            " JOIN CRM_PRODUCT Q ON Q.pr_articul = L.NAME_PREDM"
+                                            " WHERE N.ID_SCLAD = :s AND N.TYPE_DOC = :t) ORDER BY M.NUM_PREDMT"));
+    lines.bindAll({{"s", warehouse}, {"t", QStringLiteral("П")}});
+    lines.exec();
+    while (lines.next())
+        roles.receiptLines << lines.value(0).toLongLong();
+    if (roles.supplier.isEmpty() || roles.buyer.isEmpty() || roles.carrier.isEmpty() || !roles.requested
+        || !roles.unordered || !roles.missing)
+        return 0;
+    return FillDemoShipment(db, warehouse, today, roles);
 }
 
 } // namespace srv

@@ -1220,7 +1220,9 @@ object TDataBaseInfo
           State = suUnmodified
         end>
       PrimaryKeyName = 'PK_scm_order_invoice'
-      PrimaryKeyFields = 'sdi_pr_id,sdi_suo_id,sdi_soa_deliverydate,sdi_sde_id,sdi_swb_id,sdi_sdp_pr_id'
+      PrimaryKeyFields = 
+        'sdi_pr_id,sdi_suo_id,sdi_soa_deliverydate,sdi_sde_id,sdi_swb_id,' +
+        'sdi_sdp_pr_id'
       SKeys = <
         item
           DisplayName = 'scm_order_invoice_sdp'

@@ -57,7 +57,11 @@ protected:
                       {{"r", l.recno}, {"u", l.doc}, {"n", l.line}, {"a", QString::fromLatin1(l.article)},
                        {"q", l.qty}, {"s", l.qty * 100}});
         mrl::db::Database company = db();
-        parcel = srv::FillDemoInvoiceRegistry(company, 1, kInvoiceDay);
+        srv::DemoShipmentRoles roles = srv::FillDemoShipmentSamples(company, 1);
+        for (const char *a : {"OLD-1", "OLD-2"})
+            db().exec("INSERT INTO CRM_PRODUCT (pr_articul, pr_name) VALUES (:a, :a)", {{"a", QString::fromLatin1(a)}});
+        roles.receiptLines = {1, 2};
+        parcel = srv::FillDemoShipment(company, 1, kInvoiceDay, roles);
         inWork = invoiceId("GT-101");
         db().exec("INSERT INTO SCM_TOMOVE (RECNO, soi_sde_id, soi_sdp_pr_id, soi_swb_id)"
                   " SELECT 3, :i, pr_id, :p FROM CRM_PRODUCT WHERE pr_articul = 'GT-CABLE'",

@@ -49,7 +49,7 @@ protected:
         InstallModuleServices({});
         db().exec("INSERT INTO SCLAD_R (ID_SCLAD, NAME_SCLAD) VALUES (1, 'Основной')");
         mrl::db::Database company = db();
-        srv::FillDemoInvoiceRegistry(company, 1, QDate(2026, 12, 19));
+        srv::FillDemoShipment(company, 1, QDate(2026, 12, 19), srv::FillDemoShipmentSamples(company, 1));
         InitDatabasePool(2, db());
         m_main = mrl::db::Database::open(params(), TDataModuleMain::MainDatabaseName);
         m_allWarehouses = std::exchange(Config().allWarehouses, true);
