@@ -117,6 +117,11 @@ void labelInvoiceColumns(mrl::data::DataSet &set, const InvoiceRegistryColumn (&
             f->setDisplayLabel(QString::fromUtf8(c.caption));
             f->setTag(c.tag);
             f->setVisible(c.visible);
+            // Names wide, codes and numbers as wide as their captions ask.
+            const bool name = QByteArray(c.field).contains("NAME") || QByteArray(c.field) == "ORGANIZNKL";
+            const int caption = int(QString::fromUtf8(c.caption).size());
+            const bool stamp = QByteArray(c.field) == "DTLAST";
+            f->setDisplayWidth(name ? (QByteArray(c.field) == "NAME_SCLAD" ? 16 : 30) : stamp ? 17 : std::clamp(caption, 10, 20));
         }
     SetFloatDisplayFormats(set);
 }
