@@ -126,6 +126,13 @@ void labelInvoiceColumns(mrl::data::DataSet &set, const InvoiceRegistryColumn (&
     SetFloatDisplayFormats(set);
 }
 
+// Marks the window's sets as being loaded for a scope.
+struct TScopedInvoiceLoad {
+    explicit TScopedInvoiceLoad(bool &flag) : m_flag(flag) { m_flag = true; }
+    ~TScopedInvoiceLoad() { m_flag = false; }
+    bool &m_flag;
+};
+
 mrl::ui::DataGrid *invoiceGrid(const QString &name, QWidget *parent)
 {
     auto *g = new mrl::ui::DataGrid(parent);
@@ -260,14 +267,14 @@ TInvoiceReestrForm::TInvoiceReestrForm(QWidget *parent) : TMarelSave(parent)
     setWidget(body);
     resize(1100, 640);
 
-    connect(&m_list, &mrl::data::DataSet::currentRowChanged, this,
-            [this] { RunReporting([this] { currentInvoiceChanged(); }); });
+    // Loading a set moves its cursor row by row: the details follow once, afterwards.
+    connect(&m_list, &mrl::data::DataSet::currentRowChanged, this, [this] {
+        if (!m_loading)
+            RunReporting([this] { currentInvoiceChanged(); });
+    });
     connect(&m_docs, &mrl::data::DataSet::currentRowChanged, this, [this] {
-        RunReporting([this] {
-            if (m_linesGrid->isVisible() && !m_docs.isEmpty())
-                LoadInvoiceDocLines(GetFreeDatabase(), m_docs.fieldByName(QStringLiteral("UNICUM_NUM")).asInteger(), m_lines);
-            labelInvoiceColumns(m_lines, kInvoiceLineColumns);
-        });
+        if (!m_loading && m_linesGrid->isVisible())
+            RunReporting([this] { openDocLines(); });
     });
     RunReporting([this] { BuildFilterSQL(); });
 }
@@ -312,6 +319,7 @@ void TInvoiceReestrForm::BuildFilterSQL()
     const TInvoiceRegistryFilter f = filterOfSession();
     setWindowTitle(InvoiceRegistryCaption(m_caption, f));
     try {
+        TScopedInvoiceLoad loading(m_loading);
         LoadInvoiceList(GetFreeDatabase(), f, m_list);
     } catch (...) {
         m_list.close();
@@ -342,16 +350,22 @@ void TInvoiceReestrForm::openDocuments()
     if (!m_docsPanel->isVisible())
         return;
     const bool any = m_list.isActive() && !m_list.isEmpty();
+    TScopedInvoiceLoad loading(m_loading);
     LoadInvoiceDocuments(GetFreeDatabase(), any ? m_list.fieldByName(QStringLiteral("swb_id")).asInteger() : 0,
                          any ? m_list.fieldByName(QStringLiteral("sde_id")).asInteger() : 0, m_docs);
     labelInvoiceColumns(m_docs, kInvoiceDocColumns);
     m_docsGrid->setDataSet(&m_docs);
-    if (m_linesGrid->isVisible()) {
-        LoadInvoiceDocLines(GetFreeDatabase(), m_docs.isEmpty() ? 0 : m_docs.fieldByName(QStringLiteral("UNICUM_NUM")).asInteger(),
-                            m_lines);
-        labelInvoiceColumns(m_lines, kInvoiceLineColumns);
-        m_linesGrid->setDataSet(&m_lines);
-    }
+    if (m_linesGrid->isVisible())
+        openDocLines();
+}
+
+void TInvoiceReestrForm::openDocLines()
+{
+    m_linesGrid->setDataSet(nullptr);
+    LoadInvoiceDocLines(GetFreeDatabase(), m_docs.isEmpty() ? 0 : m_docs.fieldByName(QStringLiteral("UNICUM_NUM")).asInteger(),
+                        m_lines);
+    labelInvoiceColumns(m_lines, kInvoiceLineColumns);
+    m_linesGrid->setDataSet(&m_lines);
 }
 
 void TInvoiceReestrForm::setDocumentsShown(bool shown)

@@ -49,6 +49,7 @@ private:
     void currentInvoiceChanged();
     void openGoods();
     void openDocuments();
+    void openDocLines();
     TInvoiceRegistryFilter filterOfSession() const;
 
     mrl::data::DataSet m_list, m_goods, m_docs, m_lines;
@@ -60,6 +61,7 @@ private:
     TInvoiceRegistryFilter m_filter;
     QString m_caption;
     bool m_showOnlyAvail = false;
+    bool m_loading = false;
 };
 
 // The window class for the main window's factory.
