@@ -15,6 +15,7 @@
 
 #include "client/ConfigType.h"
 #include "client/DBPool.h"
+#include "client/SaveConfig.h"
 #include "clientui/GridColumns.h"
 #include "clientui/GridPrint.h"
 #include "clientui/MessageDlg.h"
@@ -194,6 +195,7 @@ TInvoiceReestrForm::TInvoiceReestrForm(QWidget *parent) : TMarelSave(parent)
         a->setCheckable(true);
         a->setChecked(state == m_filter.state);
         states->addAction(a);
+        m_stateItems << a;
         connect(a, &QAction::triggered, this, [this, state] {
             if (m_filter.state != state) {
                 m_filter.state = state;
@@ -244,6 +246,12 @@ TInvoiceReestrForm::TInvoiceReestrForm(QWidget *parent) : TMarelSave(parent)
     for (const auto &[text, set] : sets)
         connect(columns->addAction(QString::fromUtf8(text)), &QAction::triggered, this,
                 [this, set] { RunReporting([this, set] { ChooseDataSetColumns(*set, this); }); });
+    connect(formMenu->addAction(QStringLiteral("Сохранить все настройки")), &QAction::triggered, this, [this] {
+        RunReporting([this] {
+            SaveSettings();
+            WriteOptions();
+        });
+    });
     connect(formButton, &QPushButton::clicked, this, [formMenu] { formMenu->popup(QCursor::pos()); });
 
     auto *refresh = new QPushButton(QStringLiteral("Обновить"), panel);
@@ -276,7 +284,58 @@ TInvoiceReestrForm::TInvoiceReestrForm(QWidget *parent) : TMarelSave(parent)
         if (!m_loading && m_linesGrid->isVisible())
             RunReporting([this] { openDocLines(); });
     });
+    RunReporting([this] { ReadOptions(); });
     RunReporting([this] { BuildFilterSQL(); });
+}
+
+namespace {
+const char kInvoiceRegistrySection[] = "InvoiceReestrForm";
+const char *const kInvoiceStateKeys[] = {"FilterStateAll", "FilterStateAvail", "FilterStateClosed", "FilterStateLoaded"};
+} // namespace
+
+void TInvoiceReestrForm::ReadOptions()
+{
+    const TSaveConfig cfg = TSaveConfig::Create(DestWorkstation, QLatin1String(kInvoiceRegistrySection));
+    m_showOnlyAvail = cfg.ReadBool(QStringLiteral("ShowOnlyAvail"), false);
+    // Read in this order: the last one ticked wins.
+    for (int i = 0; i < 4; ++i)
+        if (cfg.ReadBool(QLatin1String(kInvoiceStateKeys[i]), i == 0)) {
+            m_filter.state = TInvoiceStateChoice(i);
+            m_stateItems[i]->setChecked(true);
+        }
+    m_filter.arrival = cfg.ReadBool(QStringLiteral("FilterArrival"), false);
+    m_filter.arrivalFrom = cfg.ReadDate(QStringLiteral("FilterArrivalFrom"), QDate::currentDate());
+    m_filter.arrivalTo = cfg.ReadDate(QStringLiteral("FilterArrivalTo"), QDate::currentDate());
+    const QString inv = cfg.ReadString(QStringLiteral("FilterNumInvValue"), QString());
+    const QString trans = cfg.ReadString(QStringLiteral("FilterNumTransValue"), QString());
+    m_filter.invoicePattern = cfg.ReadBool(QStringLiteral("FilterNumInv"), false) ? inv : QString();
+    m_filter.transportPattern = cfg.ReadBool(QStringLiteral("FilterNumTrans"), false) ? trans : QString();
+    m_showNakl->setChecked(cfg.ReadBool(QStringLiteral("ShowNakl"), false));
+    m_showMove->setChecked(cfg.ReadBool(QStringLiteral("ShowMove"), false));
+}
+
+void TInvoiceReestrForm::WriteOptions()
+{
+    TSaveConfig cfg = TSaveConfig::Create(DestWorkstation, QLatin1String(kInvoiceRegistrySection));
+    cfg.WriteBool(QStringLiteral("ShowOnlyAvail"), m_showOnlyAvail);
+    for (int i = 0; i < 4; ++i)
+        cfg.WriteBool(QLatin1String(kInvoiceStateKeys[i]), int(m_filter.state) == i);
+    cfg.WriteBool(QStringLiteral("ShowNakl"), m_showNakl->isChecked());
+    cfg.WriteBool(QStringLiteral("ShowMove"), m_showMove->isChecked());
+    cfg.WriteBool(QStringLiteral("FilterArrival"), m_filter.arrival);
+    cfg.WriteDate(QStringLiteral("FilterArrivalFrom"), m_filter.arrivalFrom);
+    cfg.WriteDate(QStringLiteral("FilterArrivalTo"), m_filter.arrivalTo);
+    cfg.WriteBool(QStringLiteral("FilterNumInv"), !m_filter.invoicePattern.isEmpty());
+    cfg.WriteString(QStringLiteral("FilterNumInvValue"), m_filter.invoicePattern);
+    cfg.WriteBool(QStringLiteral("FilterNumTrans"), !m_filter.transportPattern.isEmpty());
+    cfg.WriteString(QStringLiteral("FilterNumTransValue"), m_filter.transportPattern);
+}
+
+void TInvoiceReestrForm::closeEvent(QCloseEvent *event)
+{
+    if (IsAutoSaveOn())
+        RunReporting([this] { WriteOptions(); });
+    TMarelSave::closeEvent(event);
 }
 
 TInvoiceReestrForm::~TInvoiceReestrForm()

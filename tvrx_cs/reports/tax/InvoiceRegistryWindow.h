@@ -38,12 +38,19 @@ public:
     void LoadButtonClick();
     void PrintButtonClick();
 
+    // The window's settings in its section of variraze.ini.
+    void ReadOptions();
+    void WriteOptions();
+
     mrl::data::DataSet &invoices() { return m_list; }
     mrl::data::DataSet &goods() { return m_goods; }
     mrl::data::DataSet &documents() { return m_docs; }
     QPushButton *loadButton() const { return m_load; }
     TInvoiceRegistryFilter &ownFilter() { return m_filter; }
     void setDocumentsShown(bool shown);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void currentInvoiceChanged();
@@ -58,6 +65,7 @@ private:
     QPushButton *m_load = nullptr;
     QAction *m_closeInv = nullptr, *m_showNakl = nullptr, *m_showMove = nullptr;
     QAction *m_fltArrival = nullptr, *m_fltInv = nullptr, *m_fltTrans = nullptr;
+    QList<QAction *> m_stateItems; // "Все", "В работе", "Закрыт", "Загружен"
     TInvoiceRegistryFilter m_filter;
     QString m_caption;
     bool m_showOnlyAvail = false;

@@ -12,6 +12,7 @@
 #include "client/ConfigType.h"
 #include "client/DBPool.h"
 #include "client/ModuleServices.h"
+#include "client/SaveConfig.h"
 #include "clientui/MessageDlg.h"
 #include "server/ProcedureRegistry.h"
 #include "server/orders/DemoInvoiceRegistry.h"
@@ -29,6 +30,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 using namespace tvrx;
 
@@ -53,12 +55,14 @@ protected:
         InitDatabasePool(2, db());
         m_main = mrl::db::Database::open(params(), TDataModuleMain::MainDatabaseName);
         m_allWarehouses = std::exchange(Config().allWarehouses, true);
+        m_clientFolder = std::exchange(Config().clientFolder, m_folder.path());
     }
     void TearDown() override
     {
         if (!IsSkipped()) {
             delete DocEntryInstance();
             Config().allWarehouses = m_allWarehouses;
+            Config().clientFolder = m_clientFolder;
             FreeDatabasePool();
             m_main.remove();
             SetMessageResponder({});
@@ -74,6 +78,8 @@ protected:
     QStringList messages;
 
 private:
+    QTemporaryDir m_folder;
+    QString m_clientFolder;
     mrl::db::Database m_main;
     bool m_allWarehouses = false;
 };
@@ -135,6 +141,29 @@ TEST_P(InvoiceRegistryWindowTest, ARefusedProductOpensNoReceiptAndALoadOpensTheR
     got.sort();
     EXPECT_EQ(got, (QStringList{"GT-CABLE 50", "GT-FAN 3", "GT-LAMP 2", "GT-LAMP 4", "GT-LAMP 4"}))
         << "every row its own line, the same article too";
+}
+
+TEST_P(InvoiceRegistryWindowTest, TheSettingsBringBackTheStateAndTheNumberFilters)
+{
+    {
+        TSaveConfig cfg = TSaveConfig::Create(DestWorkstation, QStringLiteral("InvoiceReestrForm"));
+        cfg.WriteBool("FilterStateAll", true);
+        cfg.WriteBool("FilterStateAvail", true); // read after "Все": it wins
+        cfg.WriteBool("FilterNumInv", true);
+        cfg.WriteString("FilterNumInvValue", "GT-1%");
+        cfg.WriteBool("FilterNumTrans", true); // an empty value stays off
+    }
+    TInvoiceReestrForm w;
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Реестр инвойсов (В работе,№ посылки GT-1%)"));
+    EXPECT_EQ(w.invoices().recordCount(), 1);
+    w.ownFilter().state = InvStateClosed;
+    w.ownFilter().invoicePattern.clear();
+    w.WriteOptions();
+    const TSaveConfig cfg = TSaveConfig::Create(DestWorkstation, QStringLiteral("InvoiceReestrForm"));
+    EXPECT_FALSE(cfg.ReadBool("FilterStateAvail", true));
+    EXPECT_TRUE(cfg.ReadBool("FilterStateClosed", false));
+    EXPECT_FALSE(cfg.ReadBool("FilterNumInv", true));
+    EXPECT_FALSE(cfg.ReadBool("FilterNumTrans", true));
 }
 
 MAREL_DB_ENGINES(InvoiceRegistryWindowTest);
