@@ -41,6 +41,7 @@
 #include "tvrx_cs/reports/vatprint/VatBookActions.h"
 #include "tvrx_cs/reports/tax/CurrencyRecalcCommands.h"
 #include "tvrx_cs/reports/tax/EmployeeDebtsWindow.h"
+#include "tvrx_cs/reports/tax/InvoiceRegistryWindow.h"
 #include "tvrx_cs/settlement/OrgReportView.h"
 #include "tvrx_cs/printforms/books/BooksRegistration.h"
 
@@ -94,6 +95,7 @@ void RegisterProgramWindows()
     RegisterEmployeeDebtsReport();
     RegisterIncomeBookDialog();
     RegisterVatRatesWindow();
+    RegisterInvoiceRegistryWindow();
     SetVatBookActions({PrintVatBookAction, ExportVatBookAction, PrintSettingsVatBookAction, NumberVatBookAction});
 }
 
