@@ -1,0 +1,478 @@
+#include "tvrx_cs/period/model/PeriodCarryOver.h"
+
+#include "server/period/PeriodMark.h"
+#include "tvrx_cs/core/model/NumberFormats.h"
+
+#include "platform/base/Errors.h"
+#include "platform/db/Catalogue.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Procedure.h"
+#include "platform/db/Query.h"
+
+#include <QDateTime>
+
+#include <cmath>
+
+namespace tvrx {
+
+using mrl::db::Database;
+using mrl::db::Params;
+using mrl::db::Query;
+
+namespace {
+
+const QString carryIncoming = QStringLiteral("П");
+const QString carryOutgoing = QStringLiteral("Р");
+const QString carryBill = QStringLiteral("С");
+
+// A lot of the line (alias M) is the lot (alias L): a missing lot code is
+// the empty one and a missing expiry equals only a missing expiry.
+QString carrySameLot(const QString &m, const QString &l, const QString &article)
+{
+    return QStringLiteral("%2.ARTICUL = %1.%3 AND COALESCE(%2.PARTIA, '') = COALESCE(%1.PARTIA, '')"
+                          " AND (%2.SROK = %1.SROK OR (%2.SROK IS NULL AND %1.SROK IS NULL))")
+        .arg(m, l, article);
+}
+
+double carryNumber(const QVariant &v)
+{
+    return v.isNull() ? 0.0 : v.toDouble();
+}
+
+// The accounting price of Sum over Quantity as stored: 9 decimals.
+double carryPrice(double sum, double quantity)
+{
+    return std::round(sum / quantity * 1e9) / 1e9;
+}
+
+int carryExec(Database db, const QString &sql, const Params &params)
+{
+    Query q(db, QString());
+    q.exec(sql, params);
+    return q.numRowsAffected();
+}
+
+// The SCL_ARTC copy names each column the table has, the warehouse and
+// the initial accounting prices taken from the current ones.
+QString carryGoodsCopy(Database db)
+{
+    const mrl::db::Dialect &d = db.dialect();
+    QStringList into, from;
+    for (const mrl::db::ColumnInfo &c : db.catalogue().columns(QStringLiteral("SCL_ARTC"))) {
+        const QString name = c.name.toUpper();
+        into << d.quoteIdentifier(name);
+        if (name == QLatin1String("ID_SCLAD"))
+            from << QStringLiteral(":w");
+        else if (name == QLatin1String("UCHET_0_C"))
+            from << QStringLiteral("COALESCE(UCHET_CENA, 0)");
+        else if (name == QLatin1String("UCHET_0_VL"))
+            from << QStringLiteral("COALESCE(UCHET_VALT, 0)");
+        else
+            from << d.quoteIdentifier(name);
+    }
+    return QStringLiteral("INSERT INTO SCL_ARTC (%1) SELECT %2 FROM SCL_ARTC WHERE ID_SCLAD = :s")
+        .arg(into.join(QStringLiteral(", ")), from.join(QStringLiteral(", ")));
+}
+
+struct CarryContext {
+    TPeriodClosing &run;
+    Database db;
+    int s = 0;
+    int w = 0;
+    QDate d;
+    TWarehouseCode code;
+    TPeriodLog &log() { return run.log; }
+    void logCount(const QString &text, int n) { run.log.AddTimed(text.arg(n)); }
+};
+
+void carryDirectories(CarryContext &c)
+{
+    const Params sw{{"s", c.s}, {"w", c.w}};
+    c.logCount(QStringLiteral("справочника товаров(scl_artc)\tперенесено позиций\t%1"),
+               carryExec(c.db, carryGoodsCopy(c.db), sw));
+    c.logCount(QStringLiteral("справочника комплектов(scl_compl)\tперенесено позиций\t%1 "),
+               carryExec(c.db,
+                         QStringLiteral("INSERT INTO SCL_CMPL (NAMECOMPL, ARTICTOVAR, KOLCHTOVAR, ID_SCLAD)"
+                                        " SELECT NAMECOMPL, ARTICTOVAR, KOLCHTOVAR, :w FROM SCL_CMPL WHERE ID_SCLAD = :s"),
+                         sw));
+    // A lot starts from its balance at the start of the current period; its
+    // accounting prices from the first ones set.
+    const QString firstRub = QStringLiteral("CASE WHEN COALESCE(N3, 0) <> 0 THEN N3 ELSE N5 END");
+    c.logCount(QStringLiteral("справочника партий(scl_srok)\tперенесено позиций\t%1 "),
+               carryExec(c.db,
+                         QStringLiteral("INSERT INTO SCL_SROK (ARTICUL, PARTIA, SROK, OSTATOK, OSTATOK_NEWPERIOD, N1, N2,"
+                                        " N3, N4, N5, N6, N7, N8, N9, N10, PPRIM, ID_SCLAD, S50P, S75P, S100P)"
+                                        " SELECT ARTICUL, PARTIA, SROK, OSTATOK_NEWPERIOD, OSTATOK_NEWPERIOD, N1, N2,"
+                                        " %1, N4, %1, N4, N7, N8, N9, N10, PPRIM, :w, S50P, S75P, S100P"
+                                        " FROM SCL_SROK WHERE ID_SCLAD = :s")
+                             .arg(firstRub),
+                         sw));
+    c.logCount(QStringLiteral("справочника доп.цен(SCL_PRIC)\tперенесено позиций\t%1 "),
+               carryExec(c.db,
+                         QStringLiteral("INSERT INTO SCL_PRIC (COD_ARTIC, NAME_PRICE, N_USER, COEF_PRICE, RUB_PRICE,"
+                                        " VALT_PRICE, CONTRACT, DATE_PRICE, ID_SCLAD) SELECT COD_ARTIC, NAME_PRICE, N_USER,"
+                                        " COEF_PRICE, RUB_PRICE, VALT_PRICE, CONTRACT, DATE_PRICE, :w FROM SCL_PRIC"
+                                        " WHERE ID_SCLAD = :s"),
+                         sw));
+}
+
+void carryLots(CarryContext &c)
+{
+    Params p{{"s", c.s}, {"w", c.w}, {"d", c.d}, {"in", carryIncoming}, {"out", carryOutgoing}};
+    // Lots the lines before the start date name that the warehouse lacks;
+    // a missing and an empty lot code are one lot.
+    c.logCount(QStringLiteral("справочника партий(SCL_SROK)\tперенесено позиций\t%1 "),
+               carryExec(c.db,
+                         QStringLiteral("INSERT INTO SCL_SROK (ARTICUL, PARTIA, SROK, OSTATOK, OSTATOK_NEWPERIOD, ID_SCLAD)"
+                                        " SELECT M.NAME_PREDM, MAX(M.PARTIA), M.SROK, 0, 0, :w FROM SCL_MOVE M"
+                                        " WHERE M.ID_SCLAD = :s AND M.KOLC_PREDM <> 0"
+                                        " AND (M.PARTIA IS NOT NULL OR M.SROK IS NOT NULL)"
+                                        " AND M.TYPDOCM_PR IN (:in, :out) AND M.DATE_PREDM < :d"
+                                        " AND NOT EXISTS (SELECT 1 FROM SCL_SROK L WHERE L.ID_SCLAD = :w AND %1)"
+                                        " GROUP BY M.NAME_PREDM, COALESCE(M.PARTIA, ''), M.SROK")
+                             .arg(carrySameLot(QStringLiteral("M"), QStringLiteral("L"), QStringLiteral("NAME_PREDM"))),
+                         p));
+    const QString moved = QStringLiteral("COALESCE((SELECT SUM(M.KOLC_PREDM) FROM SCL_MOVE M WHERE M.ID_SCLAD = :s"
+                                         " AND M.TYPDOCM_PR = :k AND M.DATE_PREDM < :d AND %1), 0)")
+                              .arg(carrySameLot(QStringLiteral("M"), QStringLiteral("SCL_SROK"), QStringLiteral("NAME_PREDM")));
+    p.remove(QStringLiteral("in"));
+    p.remove(QStringLiteral("out"));
+    p.insert(QStringLiteral("k"), carryIncoming);
+    c.logCount(QStringLiteral("справочника партий(SCL_SROK)\t(прих.)пересчитано позиций\t%1 "),
+               carryExec(c.db, QStringLiteral("UPDATE SCL_SROK SET OSTATOK = COALESCE(OSTATOK, 0) + %1 WHERE ID_SCLAD = :w").arg(moved), p));
+    p.insert(QStringLiteral("k"), carryOutgoing);
+    c.logCount(QStringLiteral("справочника партий(SCL_SROK)\t(расх.)пересчитано позиций\t%1 "),
+               carryExec(c.db, QStringLiteral("UPDATE SCL_SROK SET OSTATOK = OSTATOK - %1 WHERE ID_SCLAD = :w").arg(moved), p));
+    carryExec(c.db, QStringLiteral("UPDATE SCL_SROK SET OSTATOK_NEWPERIOD = OSTATOK WHERE ID_SCLAD = :w"), {{"w", c.w}});
+    if (!c.run.options.keepZeroLots)
+        carryExec(c.db, QStringLiteral("DELETE FROM SCL_SROK WHERE ID_SCLAD = :w AND OSTATOK_NEWPERIOD = 0"), {{"w", c.w}});
+    // The bar codes belong to the articles, not to a warehouse: every code
+    // the new lots have is in the table already.
+    c.logCount(QStringLiteral("справочника штрих-код(SCL_CODE)\tперенесено позиций\t%1 "), 0);
+}
+
+void carryOpeningValues(CarryContext &c)
+{
+    c.log().AddTimed(QStringLiteral("перенос учётных цен"));
+    const std::vector<TOpeningRow> rows = BuildOpeningTable(c.db, c.s, c.d);
+    const bool prices = c.code.method != 3 && c.code.method != 4;
+    const bool lotPrices = c.run.options.priceToSrok && c.code.method == 5;
+    Query rub(c.db, QStringLiteral("UPDATE SCL_ARTC SET NACH_KOLCH = :q, KON_KOLCH = :q, REZ_KOLCH = :q, KOL_SUM = :q,"
+                                   " UCHET_SUM = :s WHERE ID_SCLAD = :w AND COD_ARTIC = :a"));
+    Query rubPrice(c.db, QStringLiteral("UPDATE SCL_ARTC SET NACH_KOLCH = :q, KON_KOLCH = :q, REZ_KOLCH = :q,"
+                                        " KOL_SUM = :q, UCHET_SUM = :s, UCHET_CENA = :p, UCHET_0_C = :p"
+                                        " WHERE ID_SCLAD = :w AND COD_ARTIC = :a"));
+    const QString valWhere = QStringLiteral(" WHERE ID_SCLAD = :w AND COD_ARTIC = :a AND NACH_KOLCH > 0 AND COD_VALT = :c");
+    Query val(c.db, QStringLiteral("UPDATE SCL_ARTC SET UCHET_SMVL = :v") + valWhere);
+    Query valPrice(c.db, QStringLiteral("UPDATE SCL_ARTC SET UCHET_SMVL = :v, UCHET_VALT = :p, UCHET_0_VL = :p") + valWhere);
+    Query lotRub(c.db, QStringLiteral("UPDATE SCL_SROK SET N5 = :p, N3 = :p WHERE ID_SCLAD = :w AND ARTICUL = :a"
+                                      " AND OSTATOK_NEWPERIOD > 0"));
+    Query lotVal(c.db, QStringLiteral("UPDATE SCL_SROK SET N6 = :p, N4 = :p WHERE ID_SCLAD = :w AND ARTICUL = :a"
+                                      " AND OSTATOK_NEWPERIOD > 0 AND EXISTS (SELECT 1 FROM SCL_ARTC A"
+                                      " WHERE A.ID_SCLAD = :w AND A.COD_ARTIC = :a AND A.COD_VALT = :c)"));
+    const int n = int(rows.size());
+    int shown = 0;
+    for (int k = 1; k <= n; ++k) {
+        const TOpeningRow &r = rows[std::size_t(k - 1)];
+        const bool priced = prices && r.quantity > 0;
+        Query &goods = priced ? rubPrice : rub;
+        goods.bindAll({{"q", r.quantity}, {"s", r.sum}, {"w", c.w}, {"a", r.article}});
+        if (priced)
+            goods.bind(QStringLiteral("p"), carryPrice(r.sum, r.quantity));
+        goods.exec();
+        Query &currency = priced ? valPrice : val;
+        currency.bindAll({{"v", r.currencySum}, {"w", c.w}, {"a", r.article}, {"c", r.currency}});
+        if (priced)
+            currency.bind(QStringLiteral("p"), carryPrice(r.currencySum, r.quantity));
+        currency.exec();
+        if (lotPrices && r.quantity > 0) {
+            lotRub.bindAll({{"p", carryPrice(r.sum, r.quantity)}, {"w", c.w}, {"a", r.article}});
+            lotRub.exec();
+            lotVal.bindAll({{"p", carryPrice(r.currencySum, r.quantity)}, {"w", c.w}, {"a", r.article}, {"c", r.currency}});
+            lotVal.exec();
+        }
+        const int percent = 100 * k / n;
+        if (percent > shown || k == n) {
+            c.log().SetProgress(QStringLiteral("справочник товаров начальные значение "), percent);
+            shown += 10;
+        }
+    }
+}
+
+void carryDocuments(CarryContext &c)
+{
+    const Params p{{"s", c.s}, {"w", c.w}, {"d", c.d}};
+    c.log().AddTimedFmt(QStringLiteral("Перенос документов с датой большей или равной даты перехода %1"),
+                        c.d.toString(QStringLiteral("dd.MM.yyyy")));
+    c.logCount(QStringLiteral("Накладные (SCL_NAKL)\tперенесено позиций\t%1 "),
+               carryExec(c.db, QStringLiteral("UPDATE SCL_NAKL SET ID_SCLAD = :w WHERE ID_SCLAD = :s AND DATE_P_POR >= :d"), p));
+    c.logCount(QStringLiteral("Накладные (SCL_MOVE)\tперенесено позиций\t%1 "),
+               carryExec(c.db, QStringLiteral("UPDATE SCL_MOVE SET ID_SCLAD = :w WHERE ID_SCLAD = :s AND DATE_PREDM >= :d"), p));
+    c.logCount(QStringLiteral("Проплаты (SCL_PMOV)\tперенесено позиций\t%1 "),
+               carryExec(c.db,
+                         QStringLiteral("UPDATE SCL_PMOV SET ID_SCLAD = :w WHERE ID_SCLAD = :s AND EXISTS (SELECT 1 FROM"
+                                        " SCL_MOVE M WHERE M.UNICUM_NUM = SCL_PMOV.UNICUM_NUM AND M.NAME_PREDM ="
+                                        " SCL_PMOV.NAME_PREDM AND M.ID_SCLAD = :w AND COALESCE(M.PARTIA, '') ="
+                                        " COALESCE(SCL_PMOV.PARTIA, '') AND (M.SROK = SCL_PMOV.SROK OR (M.SROK IS NULL"
+                                        " AND SCL_PMOV.SROK IS NULL)))"),
+                         {{"s", c.s}, {"w", c.w}}));
+    c.logCount(QStringLiteral("Платежи (SCL_PLAT)\tперенесено позиций\t%1 "),
+               carryExec(c.db,
+                         QStringLiteral("UPDATE SCL_PLAT SET ID_SCLAD = :w WHERE ID_SCLAD = :s AND (DATE_P_POR >= :d OR"
+                                        " EXISTS (SELECT 1 FROM SCL_PMOV P WHERE P.UNICUM_PLT = SCL_PLAT.UNICUM_PLT"
+                                        " AND P.ID_SCLAD = :w))"),
+                         p));
+}
+
+// Goods without balance that nothing of the new warehouse uses.
+void carryDropZeroGoods(CarryContext &c)
+{
+    const QString unused = QStringLiteral(
+        " A.ID_SCLAD = :w AND COALESCE(A.NACH_KOLCH, 0) = 0"
+        " AND NOT EXISTS (SELECT 1 FROM SCL_CMPL K WHERE K.ID_SCLAD = :w AND K.ARTICTOVAR = A.COD_ARTIC)"
+        " AND NOT EXISTS (SELECT 1 FROM SCL_MOVE M WHERE M.ID_SCLAD = :w AND M.NAME_PREDM = A.COD_ARTIC)"
+        " AND NOT EXISTS (SELECT 1 FROM SCL_SROK L WHERE L.ID_SCLAD = :w AND L.ARTICUL = A.COD_ARTIC)");
+    const Params w{{"w", c.w}};
+    c.logCount(QStringLiteral("Справочник доп.цен (SCL_pric)\tудалено нулевых позиций\t%1 "),
+               carryExec(c.db,
+                         QStringLiteral("DELETE FROM SCL_PRIC WHERE ID_SCLAD = :w AND COD_ARTIC IN (SELECT A.COD_ARTIC"
+                                        " FROM SCL_ARTC A WHERE") + unused + QStringLiteral(")"),
+                         w));
+    c.logCount(QStringLiteral("Справочник товаров (SCL_artc)\tудалено нулевых позиций\t%1 "),
+               carryExec(c.db,
+                         QStringLiteral("DELETE FROM SCL_ARTC WHERE ID_SCLAD = :w AND COD_ARTIC IN (SELECT A.COD_ARTIC"
+                                        " FROM SCL_ARTC A WHERE") + unused + QStringLiteral(")"),
+                         w));
+}
+
+// The sale price of each article from the retail prices of its lots.
+void carrySalePricesFromLots(CarryContext &c)
+{
+    Query lots(c.db, QStringLiteral("SELECT ARTICUL, SUM(COALESCE(N10, 0) * OSTATOK_NEWPERIOD), SUM(OSTATOK_NEWPERIOD)"
+                                    " FROM SCL_SROK WHERE ID_SCLAD = :w AND OSTATOK_NEWPERIOD <> 0 GROUP BY ARTICUL"));
+    lots.bind(QStringLiteral("w"), c.w);
+    lots.exec();
+    std::vector<std::pair<QString, double>> prices;
+    while (lots.next()) {
+        const double quantity = carryNumber(lots.value(2));
+        if (quantity != 0)
+            prices.emplace_back(lots.value(0).toString(), carryNumber(lots.value(1)) / quantity);
+    }
+    Query set(c.db, QStringLiteral("UPDATE SCL_ARTC SET CENA_ARTIC = :p WHERE ID_SCLAD = :w AND COD_ARTIC = :a"
+                                   " AND (CENA_ARTIC IS NULL OR CENA_ARTIC <> :p)"));
+    for (const auto &[article, price] : prices) {
+        set.bindAll({{"p", price}, {"w", c.w}, {"a", article}});
+        set.exec();
+    }
+}
+
+void carryRecount(CarryContext &c)
+{
+    // Each recount runs once: a second run finds nothing to change.
+    const auto goods = [&](int id) {
+        mrl::db::callProcedure(c.db, QStringLiteral("B_ALL_CALC_ARTIC"), {{"sID_SCLAD", QString::number(id)}});
+    };
+    const auto lots = [&](const QString &ids) {
+        mrl::db::callProcedure(c.db, QStringLiteral("B_RECALC_PARTIA"), {{"sID_SCLAD", ids}});
+    };
+    c.log().AddTimed(QStringLiteral("Пересчёт справочника товаров в новом складе"));
+    goods(c.w);
+    c.log().AddTimed(QStringLiteral("Пересчёт справочника партий в новом складе"));
+    lots(QString::number(c.w));
+    const bool used = c.db.scalar(QStringLiteral("SELECT 1 FROM SCL_NAKL WHERE ID_SCLAD = :w UNION ALL"
+                                                 " SELECT 1 FROM SCL_PLAT WHERE ID_SCLAD = :w"),
+                                  {{"w", c.w}})
+                          .isValid();
+    if (!used)
+        return;
+    QStringList sources;
+    for (int id : c.run.sources)
+        sources << QString::number(id);
+    c.log().AddTimed(QStringLiteral("Пересчёт справочника товаров в текущем складе"));
+    goods(c.s);
+    c.log().AddTimed(QStringLiteral("Пересчёт справочника партий в текущем складе"));
+    lots(sources.join(QLatin1Char(',')));
+}
+
+QString carryWho(const TPeriodClosing &run)
+{
+    return QStringLiteral("%1 %2").arg(run.workstation, QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm")))
+        .trimmed();
+}
+
+} // namespace
+
+TWarehouseCode WarehouseCodeOf(double n2)
+{
+    int value = int(std::lround(n2));
+    if (value < 1000)
+        value = 1103;
+    const QString text = QString::number(value).right(4);
+    TWarehouseCode code;
+    code.method = text.at(3).digitValue();
+    code.period = text.at(2).digitValue();
+    code.sliding = text.at(1) == u'2' || text.at(1) == u'3';
+    return code;
+}
+
+std::vector<TOpeningRow> BuildOpeningTable(Database db, int warehouse, const QDate &date)
+{
+    Query q(db, QStringLiteral(
+                    "SELECT A.COD_ARTIC, M.TYPDOCM_PR, A.COD_VALT, M.COD_VALUT, MIN(A.NACH_KOLCH), MIN(A.UCHET_CENA),"
+                    " MIN(A.UCHET_VALT), MIN(A.UCHET_0_C), MIN(A.UCHET_0_VL), SUM(M.KOLC_PREDM), SUM(M.SUM_UCHET),"
+                    " SUM(M.SUM_UCVAL) FROM SCL_ARTC A LEFT JOIN SCL_MOVE M ON M.NAME_PREDM = A.COD_ARTIC"
+                    " AND M.ID_SCLAD = :s AND M.DATE_PREDM < :fst WHERE A.ID_SCLAD = :s"
+                    " GROUP BY A.COD_ARTIC, M.TYPDOCM_PR, M.COD_VALUT, A.COD_VALT ORDER BY A.COD_ARTIC"));
+    q.bindAll({{"s", warehouse}, {"fst", date}});
+    q.exec();
+    std::vector<TOpeningRow> rows;
+    TOpeningRow row;
+    bool open = false;
+    const auto flush = [&] {
+        if (!open)
+            return;
+        row.price = RoundSum(row.price);
+        row.currencyPrice = RoundSum(row.currencyPrice);
+        row.quantity = RoundQty(row.quantity);
+        row.sum = RoundSum(row.sum);
+        row.currencySum = RoundSum(row.currencySum);
+        rows.push_back(row);
+    };
+    while (q.next()) {
+        const QString article = q.value(0).toString();
+        if (!open || article != row.article) {
+            flush();
+            open = true;
+            row = TOpeningRow{};
+            row.article = article;
+            row.quantity = carryNumber(q.value(4));
+            row.sum = carryNumber(q.value(7)) * row.quantity;
+            row.currency = q.value(2).toString().trimmed().left(3);
+            const double first = carryNumber(q.value(8));
+            row.currencySum = !row.currency.isEmpty() && first != 0 && row.quantity != 0 ? first * row.quantity : 0.0;
+            row.price = carryNumber(q.value(5));
+            row.currencyPrice = carryNumber(q.value(6));
+        }
+        const QString kind = q.value(1).toString();
+        const double sign = kind == carryIncoming ? 1.0 : kind == carryOutgoing ? -1.0 : 0.0;
+        row.quantity += sign * carryNumber(q.value(9));
+        row.sum += sign * carryNumber(q.value(10));
+        const double currencySum = carryNumber(q.value(11));
+        const QString currency = q.value(3).toString().trimmed();
+        if (kind != carryBill && currencySum != 0 && !currency.isEmpty() && currency == row.currency)
+            row.currencySum += (kind == carryIncoming ? 1.0 : -1.0) * currencySum;
+    }
+    flush();
+    return rows;
+}
+
+void CarryOverWarehouse(TPeriodClosing &run)
+{
+    if (!run.sameDatabase())
+        throw mrl::InternalError(QStringLiteral("Перенос склада в другую базу идет через обмен"));
+    if (run.sources.isEmpty())
+        throw mrl::Error(QStringLiteral("Не выбран склад"));
+    Database db = run.source;
+    CarryContext c{run, db};
+    c.s = run.sources.front();
+    c.d = run.options.date;
+    const QString name = run.options.newWarehouseName.trimmed();
+    const QList<int> marked = run.sources;
+
+    srv::SetPeriodMark(db, marked, carryWho(run));
+    try {
+        mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
+        if (!name.isEmpty()) {
+            const QVariant n2 = db.scalar(QStringLiteral("SELECT N_2 FROM SCLAD_R WHERE ID_SCLAD = :s"), {{"s", c.s}});
+            c.code = WarehouseCodeOf(carryNumber(n2));
+            Query insert(db, QStringLiteral("INSERT INTO SCLAD_R (NAME_SCLAD, N_2, D_2) VALUES (:n, :n2, :d)"));
+            insert.returnId(QStringLiteral("ID_SCLAD"));
+            insert.bindAll({{"n", (name + QStringLiteral(" с ") + c.d.toString(QStringLiteral("dd.MM.yyyy"))).left(60)},
+                            {"n2", n2},
+                            {"d", c.d}});
+            insert.exec();
+            c.w = insert.lastInsertId().toInt();
+            if (c.w <= 0)
+                throw mrl::InternalError(QStringLiteral("Новый склад не получил номера"));
+            run.log.AddTimedFmt(QStringLiteral("переход в базу %1 из склада %2 в %3 дата %4"), QString(), c.s, c.w,
+                                c.d.toString(QStringLiteral("dd.MM.yyyy")));
+            carryDirectories(c);
+            carryLots(c);
+            carryOpeningValues(c);
+        } else {
+            c.w = run.options.targetWarehouseId;
+            if (c.w <= 0 || c.w == c.s)
+                throw mrl::Error(QString::fromUtf8(NoTargetWarehouseNameText));
+        }
+        if (run.options.unpaidDocuments) {
+            if (!run.transferDocuments)
+                throw mrl::InternalError(QStringLiteral("Нет передачи документов"));
+            run.destinations = {c.w};
+            run.transferDocuments(run);
+        } else {
+            carryDocuments(c);
+            if (!name.isEmpty() && !run.options.keepZeroGoods)
+                carryDropZeroGoods(c);
+            if (!name.isEmpty() && run.options.defContr)
+                carrySalePricesFromLots(c);
+        }
+        carryRecount(c);
+        srv::LiftPeriodMark(db, marked);
+        tx.commit();
+    } catch (...) {
+        // The transaction is gone; the saves may come in again.
+        try {
+            srv::LiftPeriodMark(db, marked);
+        } catch (...) {
+        }
+        throw;
+    }
+    run.newWarehouse = name.isEmpty() ? -1 : c.w;
+}
+
+bool StartNewPeriod(TPeriodClosing &run)
+{
+    TPeriodOptions &o = run.options;
+    TPeriodPrompts *ask = run.prompts;
+    const auto fail = [&](const QString &text) {
+        if (ask)
+            ask->Error(text);
+        return false;
+    };
+    if (!o.date.isValid())
+        return fail(QString::fromUtf8(BadPeriodDateText));
+    const QString name = (o.carryStock ? o.newWarehouseName : o.targetWarehouseName).trimmed();
+    if (name.isEmpty())
+        return fail(QString::fromUtf8(o.carryStock ? NoNewWarehouseNameText : NoTargetWarehouseNameText));
+    const QString dateText = o.date.toString(QStringLiteral("dd.MM.yyyy"));
+    if (ask && !ask->Ask(QStringLiteral(" Вы хотите перейти на новый отчетный период с %1\n в складе \" %2\" ? ").arg(dateText, name)))
+        return false;
+    if (o.carryStock) {
+        const bool taken = run.source
+                               .scalar(QStringLiteral("SELECT 1 FROM SCLAD_R WHERE NAME_SCLAD = :n"), {{"n", name}})
+                               .isValid();
+        if (taken && ask && !ask->Ask(QString::fromUtf8(WarehouseExistsText).arg(name)))
+            return false;
+    }
+    TPeriodOptions saved = o;
+    o.newWarehouseName = o.carryStock ? name : QString();
+    run.log.Start();
+    run.log.AddTimed(QStringLiteral("Начало перехода на новый период"));
+    try {
+        CarryOverWarehouse(run);
+    } catch (const mrl::Error &e) {
+        o = saved;
+        run.log.AddTimedFmt(QStringLiteral("ошибка перехода %1 "), e.message());
+        run.log.Finish();
+        return fail(e.message());
+    }
+    o = saved;
+    run.log.AddTimed(QStringLiteral("Конец перехода"));
+    run.log.Finish();
+    if (ask)
+        ask->Inform(QStringLiteral("Переход на новый отчетный период завершен!\nВы можете начинать вести новый период в складе\n\"%1\" с %2")
+                        .arg(name.left(20).toUpper(), dateText));
+    return true;
+}
+
+} // namespace tvrx
