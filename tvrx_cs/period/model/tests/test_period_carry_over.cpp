@@ -7,6 +7,7 @@
 #include "tvrx_cs/period/model/PeriodCarryOver.h"
 
 #include "server/ProcedureRegistry.h"
+#include "server/documents/tests/DocumentsDb.h"
 #include "server/period/PeriodMark.h"
 #include "testing/CompanyDb.h"
 
@@ -20,6 +21,9 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <functional>
+#include <thread>
+#include <utility>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,16 +46,17 @@ public:
     QStringList asked, informed, errors;
 };
 
-// Dies at the log line that Fatal begins with, inside the transaction.
-class KillingSink : public TPeriodProgressSink {
+// Runs Act at the first log line whose text begins with At, inside the run.
+class LineSink : public TPeriodProgressSink {
 public:
     void BeginProgress(const QString &) override {}
     void ShowProgressLine(const QString &text, int) override
     {
-        if (text.section(u'\t', 1).startsWith(fatal))
-            kill(getpid(), SIGKILL);
+        if (act && text.section(u'\t', 1).startsWith(at))
+            std::exchange(act, nullptr)();
     }
-    QString fatal;
+    QString at;
+    std::function<void()> act;
 };
 
 class PeriodCarryOverTest : public marel::testing::CompanyDbTest {
@@ -355,8 +360,9 @@ TEST_P(PeriodCarryOverTest, AKilledRunLeavesTheOldPeriodAndTheRerunCompletesIt)
                 run.options.date = carryDate;
                 run.options.newWarehouseName = QStringLiteral("Новый");
                 run.log.SetFolder(folder);
-                KillingSink sink;
-                sink.fatal = QString::fromUtf8(fatal);
+                LineSink sink;
+                sink.at = QString::fromUtf8(fatal);
+                sink.act = [] { kill(getpid(), SIGKILL); };
                 run.log.SetSink(&sink);
                 CarryOverWarehouse(run);
             } catch (...) {
@@ -376,6 +382,56 @@ TEST_P(PeriodCarryOverTest, AKilledRunLeavesTheOldPeriodAndTheRerunCompletesIt)
     EXPECT_EQ(newPeriodDocuments(run.newWarehouse).count('|'), 2);
     EXPECT_EQ(srv::PeriodMarkOf(db(), s), "");
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCLAD_R").toInt(), 2);
+}
+
+TEST_P(PeriodCarryOverTest, ASaveFromAnotherWorkstationDuringTheRunWaitsOrIsRefused)
+{
+    const int s = fillWarehouse("Склад", 1100, 0);
+    const mrl::db::ConnectionParams where = params();
+    QString refusal;
+    int answer = -1;
+    std::thread saving;
+    LineSink sink;
+    sink.at = QStringLiteral("перенос учётных цен");
+    sink.act = [&] {
+        saving = std::thread([&] {
+            mrl::db::Database own = mrl::db::Database::open(where, QStringLiteral("saving_workstation"));
+            // The old bill holds more than the stock: only the balance is tested.
+            srv::TStagingLine line = docs_testing::goodsLine(1, "A1", 1, s);
+            line.testFree = false;
+            try {
+                answer = docs_testing::save(own, srv::KindOutgoing, {line},
+                                            {{"date_p_por", carryDate.addDays(5).toString("dd.MM.yyyy")}})
+                             .returnValue;
+            } catch (const mrl::Error &e) {
+                refusal = e.message();
+            }
+            own.remove();
+        });
+    };
+    TPeriodClosing run = closing(s, QStringLiteral("Новый"));
+    run.log.SetSink(&sink);
+    CarryOverWarehouse(run);
+    saving.join();
+    const int w = run.newWarehouse;
+    if (answer == 0) {
+        // It waited for the run: saved after it, into the warehouse it named, and counted there.
+        EXPECT_TRUE(refusal.isEmpty());
+        EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM SCL_MOVE WHERE ID_SCLAD = :s AND DATE_PREDM >= :d", {{"s", s}, {"d", carryDate}}), "1");
+    } else {
+        EXPECT_TRUE(refusal.startsWith("Склад \"Склад\" закрыт для записи: идет переход на новый отчетный период (ПК-тест"))
+            << answer << " " << refusal.toStdString();
+        EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM SCL_MOVE WHERE ID_SCLAD = :s AND DATE_PREDM >= :d", {{"s", s}, {"d", carryDate}}), "0");
+    }
+    // Never half in: the stock of both warehouses is their lines'.
+    for (int id : {s, w})
+        EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM SCL_ARTC A WHERE A.ID_SCLAD = :s AND A.KON_KOLCH <> A.NACH_KOLCH"
+                         " + COALESCE((SELECT SUM(CASE M.TYPDOCM_PR WHEN 'П' THEN M.KOLC_PREDM WHEN 'Р' THEN"
+                         " -M.KOLC_PREDM ELSE 0 END) FROM SCL_MOVE M WHERE M.ID_SCLAD = A.ID_SCLAD AND"
+                         " M.NAME_PREDM = A.COD_ARTIC), 0)",
+                         {{"s", id}}),
+                  "0");
+    EXPECT_EQ(newPeriodDocuments(w).count('|'), 2);
 }
 
 MAREL_DB_ENGINES(PeriodCarryOverTest);
