@@ -6,6 +6,7 @@
 // report and the supplier overpayments, whose widgets the debt roads give.
 // The window is the log's progress listener: it shows the log in TFrmShow.
 
+#include "tvrx_cs/period/ProgressWindow.h"
 #include "tvrx_cs/period/model/PeriodClosing.h"
 
 #include <QDialog>
@@ -25,7 +26,6 @@ class QVBoxLayout;
 
 namespace tvrx {
 
-class TFrmShow;
 class TNewPeriod;
 
 // The roads beyond the carry-over in the same database, each given the
