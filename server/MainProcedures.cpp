@@ -55,14 +55,14 @@ ProcResult bAllCalcArtic(ProcContext &c)
 // warehouse, lot and expiry date: OSTATOK = OSTATOK_NEWPERIOD + incoming - outgoing.
 ProcResult bRecalcPartia(ProcContext &c)
 {
-    const QString sumOf = QStringLiteral(
-        "COALESCE((SELECT SUM(M.KOLC_PREDM) FROM SCL_MOVE M WHERE M.NAME_PREDM = SCL_SROK.ARTICUL"
-        " AND M.ID_SCLAD = SCL_SROK.ID_SCLAD AND M.TYPDOCM_PR = %1"
+    // One signed sum, the kind tested inside it: a test of the kind in the
+    // WHERE would let the planner walk every line of that kind per lot.
+    const QString sql = QStringLiteral(
+        "UPDATE SCL_SROK SET OSTATOK = COALESCE(OSTATOK_NEWPERIOD, 0) + COALESCE((SELECT SUM(CASE M.TYPDOCM_PR"
+        " WHEN :incoming THEN M.KOLC_PREDM WHEN :outgoing THEN -M.KOLC_PREDM ELSE 0 END) FROM SCL_MOVE M"
+        " WHERE M.NAME_PREDM = SCL_SROK.ARTICUL AND M.ID_SCLAD = SCL_SROK.ID_SCLAD"
         " AND (M.PARTIA = SCL_SROK.PARTIA OR (M.PARTIA IS NULL AND SCL_SROK.PARTIA IS NULL))"
-        " AND (M.SROK = SCL_SROK.SROK OR (M.SROK IS NULL AND SCL_SROK.SROK IS NULL))), 0)");
-    const QString sql =
-        QStringLiteral("UPDATE SCL_SROK SET OSTATOK = COALESCE(OSTATOK_NEWPERIOD, 0) + %1 - %2 WHERE ID_SCLAD = :id")
-            .arg(sumOf.arg(QStringLiteral(":incoming")), sumOf.arg(QStringLiteral(":outgoing")));
+        " AND (M.SROK = SCL_SROK.SROK OR (M.SROK IS NULL AND SCL_SROK.SROK IS NULL))), 0) WHERE ID_SCLAD = :id");
     for (int id : warehouseIdsOf(c))
         c.db().exec(sql, {{"incoming", LineIncoming}, {"outgoing", LineOutgoing}, {"id", id}});
     return {};
@@ -89,15 +89,17 @@ ProcResult aUpdateStat(ProcContext &)
 
 void RecountStock(mrl::db::Database &db, const QList<int> &warehouses)
 {
+    // Signed sums with the kind tested inside them, so that each article's
+    // lines are found by the article's index alone.
     const QString sumOf = QStringLiteral(
-        "COALESCE((SELECT SUM(M.KOLC_PREDM) FROM SCL_MOVE M WHERE M.NAME_PREDM = SCL_ARTC.COD_ARTIC"
-        " AND M.ID_SCLAD = SCL_ARTC.ID_SCLAD AND M.TYPDOCM_PR = %1%2), 0)");
-    const QString in = sumOf.arg(QStringLiteral(":incoming"), QString());
-    const QString out = sumOf.arg(QStringLiteral(":outgoing"), QString());
-    const QString held = sumOf.arg(QStringLiteral(":bill"), QStringLiteral(" AND M.STND_UCHET = :held"));
-    QString sql = QStringLiteral("UPDATE SCL_ARTC SET KON_KOLCH = NACH_KOLCH + %1 - %2,"
-                                 " REZ_KOLCH = NACH_KOLCH + %1 - (%2 + %3)")
-                      .arg(in, out, held);
+        "COALESCE((SELECT SUM(%1) FROM SCL_MOVE M WHERE M.NAME_PREDM = SCL_ARTC.COD_ARTIC"
+        " AND M.ID_SCLAD = SCL_ARTC.ID_SCLAD), 0)");
+    const QString net = sumOf.arg(QStringLiteral(
+        "CASE M.TYPDOCM_PR WHEN :incoming THEN M.KOLC_PREDM WHEN :outgoing THEN -M.KOLC_PREDM ELSE 0 END"));
+    const QString held = sumOf.arg(QStringLiteral(
+        "CASE WHEN M.TYPDOCM_PR = :bill AND M.STND_UCHET = :held THEN M.KOLC_PREDM ELSE 0 END"));
+    QString sql = QStringLiteral("UPDATE SCL_ARTC SET KON_KOLCH = NACH_KOLCH + %1, REZ_KOLCH = NACH_KOLCH + %1 - %2")
+                      .arg(net, held);
     mrl::db::Params params{{"incoming", LineIncoming}, {"outgoing", LineOutgoing}, {"bill", LineBill}, {"held", true}};
     if (warehouses.isEmpty()) {
         db.exec(sql, params);

@@ -10,7 +10,10 @@
 #include "platform/db/Query.h"
 
 #include <QDateTime>
+#include <QSet>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace tvrx {
@@ -27,12 +30,16 @@ const QString carryBill = QStringLiteral("С");
 
 // A lot of the line (alias M) is the lot (alias L): a missing lot code is
 // the empty one and a missing expiry equals only a missing expiry.
+// Both as equalities (a missing expiry is the date :nosrok), so that the
+// engines can look the lots up by them.
 QString carrySameLot(const QString &m, const QString &l, const QString &article)
 {
     return QStringLiteral("%2.ARTICUL = %1.%3 AND COALESCE(%2.PARTIA, '') = COALESCE(%1.PARTIA, '')"
-                          " AND (%2.SROK = %1.SROK OR (%2.SROK IS NULL AND %1.SROK IS NULL))")
+                          " AND COALESCE(%2.SROK, :nosrok) = COALESCE(%1.SROK, :nosrok)")
         .arg(m, l, article);
 }
+
+const QDate carryNoExpiry(1753, 1, 1);
 
 double carryNumber(const QVariant &v)
 {
@@ -118,26 +125,57 @@ void carryDirectories(CarryContext &c)
 
 void carryLots(CarryContext &c)
 {
-    Params p{{"s", c.s}, {"w", c.w}, {"d", c.d}, {"in", carryIncoming}, {"out", carryOutgoing}};
     // Lots the lines before the start date name that the warehouse lacks;
-    // a missing and an empty lot code are one lot.
-    c.logCount(QStringLiteral("справочника партий(SCL_SROK)\tперенесено позиций\t%1 "),
-               carryExec(c.db,
-                         QStringLiteral("INSERT INTO SCL_SROK (ARTICUL, PARTIA, SROK, OSTATOK, OSTATOK_NEWPERIOD, ID_SCLAD)"
-                                        " SELECT M.NAME_PREDM, MAX(M.PARTIA), M.SROK, 0, 0, :w FROM SCL_MOVE M"
-                                        " WHERE M.ID_SCLAD = :s AND M.KOLC_PREDM <> 0"
-                                        " AND (M.PARTIA IS NOT NULL OR M.SROK IS NOT NULL)"
-                                        " AND M.TYPDOCM_PR IN (:in, :out) AND M.DATE_PREDM < :d"
-                                        " AND NOT EXISTS (SELECT 1 FROM SCL_SROK L WHERE L.ID_SCLAD = :w AND %1)"
-                                        " GROUP BY M.NAME_PREDM, COALESCE(M.PARTIA, ''), M.SROK")
-                             .arg(carrySameLot(QStringLiteral("M"), QStringLiteral("L"), QStringLiteral("NAME_PREDM"))),
-                         p));
-    const QString moved = QStringLiteral("COALESCE((SELECT SUM(M.KOLC_PREDM) FROM SCL_MOVE M WHERE M.ID_SCLAD = :s"
-                                         " AND M.TYPDOCM_PR = :k AND M.DATE_PREDM < :d AND %1), 0)")
+    // a missing and an empty lot code are one lot. Compared here rather than
+    // by NOT EXISTS: the new warehouse's lots are rows of this transaction,
+    // which the server's statistics do not know yet.
+    const auto lotKey = [](const QVariant &article, const QVariant &lot, const QVariant &expiry) {
+        return article.toString() + u'\x1f' + lot.toString() + u'\x1f'
+               + (expiry.isNull() ? QString() : expiry.toDateTime().toString(Qt::ISODate));
+    };
+    QSet<QString> have;
+    {
+        Query q(c.db, QStringLiteral("SELECT ARTICUL, PARTIA, SROK FROM SCL_SROK WHERE ID_SCLAD = :w"));
+        q.bind(QStringLiteral("w"), c.w);
+        q.exec();
+        while (q.next())
+            have.insert(lotKey(q.value(0), q.value(1), q.value(2)));
+    }
+    std::vector<std::array<QVariant, 3>> missing;
+    {
+        Query q(c.db, QStringLiteral("SELECT M.NAME_PREDM, MAX(M.PARTIA), M.SROK FROM SCL_MOVE M"
+                                     " WHERE M.ID_SCLAD = :s AND M.KOLC_PREDM <> 0"
+                                     " AND (M.PARTIA IS NOT NULL OR M.SROK IS NOT NULL)"
+                                     " AND M.TYPDOCM_PR IN (:in, :out) AND M.DATE_PREDM < :d"
+                                     " GROUP BY M.NAME_PREDM, COALESCE(M.PARTIA, ''), M.SROK"));
+        q.bindAll({{"s", c.s}, {"in", carryIncoming}, {"out", carryOutgoing}, {"d", c.d}});
+        q.exec();
+        while (q.next())
+            if (!have.contains(lotKey(q.value(0), q.value(1), q.value(2))))
+                missing.push_back({q.value(0), q.value(1), q.value(2)});
+    }
+    constexpr std::size_t lotBatch = 200;
+    for (std::size_t first = 0; first < missing.size(); first += lotBatch) {
+        QStringList values;
+        Params v{{"w", c.w}};
+        for (std::size_t k = first; k < std::min(missing.size(), first + lotBatch); ++k) {
+            const QString i = QString::number(k - first);
+            values << QStringLiteral("(:a%1, :l%1, :e%1, 0, 0, :w)").arg(i);
+            v.insert(QStringLiteral("a") + i, missing[k][0]);
+            v.insert(QStringLiteral("l") + i, missing[k][1]);
+            v.insert(QStringLiteral("e") + i, missing[k][2]);
+        }
+        c.db.exec(QStringLiteral("INSERT INTO SCL_SROK (ARTICUL, PARTIA, SROK, OSTATOK, OSTATOK_NEWPERIOD, ID_SCLAD) VALUES ")
+                      + values.join(QStringLiteral(", ")),
+                  v);
+    }
+    c.logCount(QStringLiteral("справочника партий(SCL_SROK)\tперенесено позиций\t%1 "), int(missing.size()));
+    // The kind is tested inside the sum: in the WHERE it would let the
+    // planner walk every line of that kind for each lot.
+    const QString moved = QStringLiteral("COALESCE((SELECT SUM(CASE WHEN M.TYPDOCM_PR = :k THEN M.KOLC_PREDM ELSE 0 END)"
+                                         " FROM SCL_MOVE M WHERE M.ID_SCLAD = :s AND M.DATE_PREDM < :d AND %1), 0)")
                               .arg(carrySameLot(QStringLiteral("M"), QStringLiteral("SCL_SROK"), QStringLiteral("NAME_PREDM")));
-    p.remove(QStringLiteral("in"));
-    p.remove(QStringLiteral("out"));
-    p.insert(QStringLiteral("k"), carryIncoming);
+    Params p{{"s", c.s}, {"w", c.w}, {"d", c.d}, {"nosrok", carryNoExpiry}, {"k", carryIncoming}};
     c.logCount(QStringLiteral("справочника партий(SCL_SROK)\t(прих.)пересчитано позиций\t%1 "),
                carryExec(c.db, QStringLiteral("UPDATE SCL_SROK SET OSTATOK = COALESCE(OSTATOK, 0) + %1 WHERE ID_SCLAD = :w").arg(moved), p));
     p.insert(QStringLiteral("k"), carryOutgoing);
@@ -151,52 +189,79 @@ void carryLots(CarryContext &c)
     c.logCount(QStringLiteral("справочника штрих-код(SCL_CODE)\tперенесено позиций\t%1 "), 0);
 }
 
+// The opening values go into a scratch table in batches, then into the
+// goods and lots by one statement each: one round trip per article would
+// cost more than all the rest of the carry-over on a server.
 void carryOpeningValues(CarryContext &c)
 {
     c.log().AddTimed(QStringLiteral("перенос учётных цен"));
     const std::vector<TOpeningRow> rows = BuildOpeningTable(c.db, c.s, c.d);
     const bool prices = c.code.method != 3 && c.code.method != 4;
     const bool lotPrices = c.run.options.priceToSrok && c.code.method == 5;
-    Query rub(c.db, QStringLiteral("UPDATE SCL_ARTC SET NACH_KOLCH = :q, KON_KOLCH = :q, REZ_KOLCH = :q, KOL_SUM = :q,"
-                                   " UCHET_SUM = :s WHERE ID_SCLAD = :w AND COD_ARTIC = :a"));
-    Query rubPrice(c.db, QStringLiteral("UPDATE SCL_ARTC SET NACH_KOLCH = :q, KON_KOLCH = :q, REZ_KOLCH = :q,"
-                                        " KOL_SUM = :q, UCHET_SUM = :s, UCHET_CENA = :p, UCHET_0_C = :p"
-                                        " WHERE ID_SCLAD = :w AND COD_ARTIC = :a"));
-    const QString valWhere = QStringLiteral(" WHERE ID_SCLAD = :w AND COD_ARTIC = :a AND NACH_KOLCH > 0 AND COD_VALT = :c");
-    Query val(c.db, QStringLiteral("UPDATE SCL_ARTC SET UCHET_SMVL = :v") + valWhere);
-    Query valPrice(c.db, QStringLiteral("UPDATE SCL_ARTC SET UCHET_SMVL = :v, UCHET_VALT = :p, UCHET_0_VL = :p") + valWhere);
-    Query lotRub(c.db, QStringLiteral("UPDATE SCL_SROK SET N5 = :p, N3 = :p WHERE ID_SCLAD = :w AND ARTICUL = :a"
-                                      " AND OSTATOK_NEWPERIOD > 0"));
-    Query lotVal(c.db, QStringLiteral("UPDATE SCL_SROK SET N6 = :p, N4 = :p WHERE ID_SCLAD = :w AND ARTICUL = :a"
-                                      " AND OSTATOK_NEWPERIOD > 0 AND EXISTS (SELECT 1 FROM SCL_ARTC A"
-                                      " WHERE A.ID_SCLAD = :w AND A.COD_ARTIC = :a AND A.COD_VALT = :c)"));
+    const mrl::db::Dialect &dialect = c.db.dialect();
+    const QString table = dialect.tempTableName(QStringLiteral("#CARRY_OPENING"));
+    c.db.exec(dialect.dropTempTable(QStringLiteral("#CARRY_OPENING")));
+    c.db.exec(dialect.createTempTable(QStringLiteral("#CARRY_OPENING"),
+                                      QStringLiteral("ART VARCHAR(40) NOT NULL PRIMARY KEY, Q DOUBLE PRECISION, S DOUBLE PRECISION,"
+                                                     " P DOUBLE PRECISION, CUR VARCHAR(10), V DOUBLE PRECISION,"
+                                                     " PV DOUBLE PRECISION, LP DOUBLE PRECISION, LPV DOUBLE PRECISION")));
+    constexpr int batch = 200;
     const int n = int(rows.size());
     int shown = 0;
-    for (int k = 1; k <= n; ++k) {
-        const TOpeningRow &r = rows[std::size_t(k - 1)];
-        const bool priced = prices && r.quantity > 0;
-        Query &goods = priced ? rubPrice : rub;
-        goods.bindAll({{"q", r.quantity}, {"s", r.sum}, {"w", c.w}, {"a", r.article}});
-        if (priced)
-            goods.bind(QStringLiteral("p"), carryPrice(r.sum, r.quantity));
-        goods.exec();
-        Query &currency = priced ? valPrice : val;
-        currency.bindAll({{"v", r.currencySum}, {"w", c.w}, {"a", r.article}, {"c", r.currency}});
-        if (priced)
-            currency.bind(QStringLiteral("p"), carryPrice(r.currencySum, r.quantity));
-        currency.exec();
-        if (lotPrices && r.quantity > 0) {
-            lotRub.bindAll({{"p", carryPrice(r.sum, r.quantity)}, {"w", c.w}, {"a", r.article}});
-            lotRub.exec();
-            lotVal.bindAll({{"p", carryPrice(r.currencySum, r.quantity)}, {"w", c.w}, {"a", r.article}, {"c", r.currency}});
-            lotVal.exec();
+    for (int first = 0; first < n; first += batch) {
+        const int last = std::min(n, first + batch);
+        QStringList values;
+        Params p;
+        for (int k = first; k < last; ++k) {
+            const TOpeningRow &r = rows[std::size_t(k)];
+            const QString i = QString::number(k - first);
+            values << QStringLiteral("(:a%1, :q%1, :s%1, :p%1, :c%1, :v%1, :pv%1, :lp%1, :lpv%1)").arg(i);
+            const bool priced = prices && r.quantity > 0;
+            const bool lotPriced = lotPrices && r.quantity > 0;
+            const QVariant none;
+            p.insert(QStringLiteral("a") + i, r.article);
+            p.insert(QStringLiteral("q") + i, r.quantity);
+            p.insert(QStringLiteral("s") + i, r.sum);
+            p.insert(QStringLiteral("p") + i, priced ? QVariant(carryPrice(r.sum, r.quantity)) : none);
+            p.insert(QStringLiteral("c") + i, r.currency);
+            p.insert(QStringLiteral("v") + i, r.currencySum);
+            p.insert(QStringLiteral("pv") + i, priced ? QVariant(carryPrice(r.currencySum, r.quantity)) : none);
+            p.insert(QStringLiteral("lp") + i, lotPriced ? QVariant(carryPrice(r.sum, r.quantity)) : none);
+            p.insert(QStringLiteral("lpv") + i, lotPriced ? QVariant(carryPrice(r.currencySum, r.quantity)) : none);
         }
-        const int percent = 100 * k / n;
-        if (percent > shown || k == n) {
+        c.db.exec(QStringLiteral("INSERT INTO %1 (ART, Q, S, P, CUR, V, PV, LP, LPV) VALUES %2")
+                      .arg(table, values.join(QStringLiteral(", "))),
+                  p);
+        const int percent = 100 * last / n;
+        if (percent > shown || last == n) {
             c.log().SetProgress(QStringLiteral("справочник товаров начальные значение "), percent);
             shown += 10;
         }
     }
+    // The currency values only where the article keeps a stock in that currency.
+    const QString inCurrency = QStringLiteral("T.Q > 0 AND SCL_ARTC.COD_VALT = T.CUR");
+    c.db.exec(QStringLiteral("UPDATE SCL_ARTC SET NACH_KOLCH = T.Q, KON_KOLCH = T.Q, REZ_KOLCH = T.Q, KOL_SUM = T.Q,"
+                             " UCHET_SUM = T.S, UCHET_CENA = COALESCE(T.P, SCL_ARTC.UCHET_CENA),"
+                             " UCHET_0_C = COALESCE(T.P, SCL_ARTC.UCHET_0_C),"
+                             " UCHET_SMVL = CASE WHEN %2 THEN T.V ELSE SCL_ARTC.UCHET_SMVL END,"
+                             " UCHET_VALT = CASE WHEN %2 AND T.PV IS NOT NULL THEN T.PV ELSE SCL_ARTC.UCHET_VALT END,"
+                             " UCHET_0_VL = CASE WHEN %2 AND T.PV IS NOT NULL THEN T.PV ELSE SCL_ARTC.UCHET_0_VL END"
+                             " FROM %1 T WHERE SCL_ARTC.ID_SCLAD = :w AND SCL_ARTC.COD_ARTIC = T.ART")
+                  .arg(table, inCurrency),
+              {{"w", c.w}});
+    if (lotPrices) {
+        c.db.exec(QStringLiteral("UPDATE SCL_SROK SET N5 = T.LP, N3 = T.LP FROM %1 T WHERE SCL_SROK.ID_SCLAD = :w"
+                                 " AND SCL_SROK.ARTICUL = T.ART AND T.LP IS NOT NULL AND SCL_SROK.OSTATOK_NEWPERIOD > 0")
+                      .arg(table),
+                  {{"w", c.w}});
+        c.db.exec(QStringLiteral("UPDATE SCL_SROK SET N6 = T.LPV, N4 = T.LPV FROM %1 T WHERE SCL_SROK.ID_SCLAD = :w"
+                                 " AND SCL_SROK.ARTICUL = T.ART AND T.LPV IS NOT NULL AND SCL_SROK.OSTATOK_NEWPERIOD > 0"
+                                 " AND EXISTS (SELECT 1 FROM SCL_ARTC A WHERE A.ID_SCLAD = :w AND A.COD_ARTIC = T.ART"
+                                 " AND A.COD_VALT = T.CUR)")
+                      .arg(table),
+                  {{"w", c.w}});
+    }
+    c.db.exec(dialect.dropTempTable(QStringLiteral("#CARRY_OPENING")));
 }
 
 void carryDocuments(CarryContext &c)
