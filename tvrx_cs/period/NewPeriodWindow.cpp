@@ -432,13 +432,8 @@ void TNewPeriod::OkBtnClick()
     }
     const auto carry = [&] {
         const qsizetype before = m_run.log.Lines().size();
-        if (m_run.options.otherBase) {
-            if (!roads.transferToOtherBase) {
-                ShowError(QStringLiteral("Выберите базу для перехода!"));
-                return true;
-            }
-            return roads.transferToOtherBase(*this);
-        }
+        if (!ConnectChosenBase())
+            return true;
         const bool done = StartNewPeriod(m_run);
         // A carry-over that ran and failed ends the dialog.
         return done || m_run.log.Lines().size() == before;

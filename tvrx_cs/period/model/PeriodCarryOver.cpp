@@ -4,6 +4,7 @@
 #include "tvrx_cs/core/model/NumberFormats.h"
 
 #include "platform/base/Errors.h"
+#include "platform/db/BatchInsert.h"
 #include "platform/db/Catalogue.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Procedure.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <cmath>
 
 namespace tvrx {
@@ -28,18 +30,6 @@ const QString carryIncoming = QStringLiteral("П");
 const QString carryOutgoing = QStringLiteral("Р");
 const QString carryBill = QStringLiteral("С");
 
-// A lot of the line (alias M) is the lot (alias L): a missing lot code is
-// the empty one and a missing expiry equals only a missing expiry.
-// Both as equalities (a missing expiry is the date :nosrok), so that the
-// engines can look the lots up by them.
-QString carrySameLot(const QString &m, const QString &l, const QString &article)
-{
-    return QStringLiteral("%2.ARTICUL = %1.%3 AND COALESCE(%2.PARTIA, '') = COALESCE(%1.PARTIA, '')"
-                          " AND COALESCE(%2.SROK, :nosrok) = COALESCE(%1.SROK, :nosrok)")
-        .arg(m, l, article);
-}
-
-const QDate carryNoExpiry(1753, 1, 1);
 
 double carryNumber(const QVariant &v)
 {
@@ -61,13 +51,12 @@ int carryExec(Database db, const QString &sql, const Params &params)
 
 // The SCL_ARTC copy names each column the table has, the warehouse and
 // the initial accounting prices taken from the current ones.
-QString carryGoodsCopy(Database db)
+std::pair<QStringList, QStringList> carryGoodsColumns(Database db)
 {
-    const mrl::db::Dialect &d = db.dialect();
     QStringList into, from;
     for (const mrl::db::ColumnInfo &c : db.catalogue().columns(QStringLiteral("SCL_ARTC"))) {
         const QString name = c.name.toUpper();
-        into << d.quoteIdentifier(name);
+        into << name;
         if (name == QLatin1String("ID_SCLAD"))
             from << QStringLiteral(":w");
         else if (name == QLatin1String("UCHET_0_C"))
@@ -75,15 +64,29 @@ QString carryGoodsCopy(Database db)
         else if (name == QLatin1String("UCHET_0_VL"))
             from << QStringLiteral("COALESCE(UCHET_VALT, 0)");
         else
-            from << d.quoteIdentifier(name);
+            from << name;
     }
-    return QStringLiteral("INSERT INTO SCL_ARTC (%1) SELECT %2 FROM SCL_ARTC WHERE ID_SCLAD = :s")
-        .arg(into.join(QStringLiteral(", ")), from.join(QStringLiteral(", ")));
+    return {into, from};
+}
+
+// The columns the other database must have, named in the message when one
+// is missing; checked before anything is written there.
+void carryCheckTargetColumns(Database src, Database db)
+{
+    for (const char *table : {"SCLAD_R", "SCL_ARTC", "SCL_CMPL", "SCL_SROK", "SCL_PRIC", "SCL_CODE"}) {
+        const QString name = QString::fromLatin1(table);
+        for (const mrl::db::ColumnInfo &c : src.catalogue().columns(name))
+            if (!db.catalogue().columnExists(name, c.name))
+                throw mrl::Error(QStringLiteral("В базе %1 нет колонки %2 таблицы %3")
+                                     .arg(db.params().databaseName(), c.name.toUpper(), name));
+    }
 }
 
 struct CarryContext {
     TPeriodClosing &run;
-    Database db;
+    Database src; // the old period's database, only read
+    Database db;  // where the new warehouse is: Src itself or another database
+    bool same() const { return src == db; }
     int s = 0;
     int w = 0;
     QDate d;
@@ -92,101 +95,176 @@ struct CarryContext {
     void logCount(const QString &text, int n) { run.log.AddTimed(text.arg(n)); }
 };
 
+// Rows of the old warehouse's Table into the new one: Select gives the
+// values of Columns (":w" the new warehouse). One statement in the same
+// database; read and written in batches into another.
+int carryCopy(CarryContext &c, const QString &table, const QStringList &columns, const QStringList &select)
+{
+    const QString from = QStringLiteral(" FROM %1 WHERE ID_SCLAD = :s").arg(table);
+    const Params sw{{"s", c.s}, {"w", c.w}};
+    if (c.same())
+        return carryExec(c.db,
+                         QStringLiteral("INSERT INTO %1 (%2) SELECT %3").arg(table, columns.join(QStringLiteral(", ")),
+                                                                               select.join(QStringLiteral(", ")))
+                             + from,
+                         sw);
+    Query q(c.src, QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + from);
+    q.bindAll(sw);
+    q.exec();
+    mrl::db::BatchInsert insert(c.db, table, columns);
+    while (q.next()) {
+        QVariantList values;
+        for (int i = 0; i < columns.size(); ++i)
+            values << q.value(i);
+        insert.add(values);
+    }
+    insert.flush();
+    return insert.rowsWritten();
+}
+
 void carryDirectories(CarryContext &c)
 {
-    const Params sw{{"s", c.s}, {"w", c.w}};
+    const auto [goodsInto, goodsFrom] = carryGoodsColumns(c.src);
     c.logCount(QStringLiteral("справочника товаров(scl_artc)\tперенесено позиций\t%1"),
-               carryExec(c.db, carryGoodsCopy(c.db), sw));
+               carryCopy(c, QStringLiteral("SCL_ARTC"), goodsInto, goodsFrom));
     c.logCount(QStringLiteral("справочника комплектов(scl_compl)\tперенесено позиций\t%1 "),
-               carryExec(c.db,
-                         QStringLiteral("INSERT INTO SCL_CMPL (NAMECOMPL, ARTICTOVAR, KOLCHTOVAR, ID_SCLAD)"
-                                        " SELECT NAMECOMPL, ARTICTOVAR, KOLCHTOVAR, :w FROM SCL_CMPL WHERE ID_SCLAD = :s"),
-                         sw));
+               carryCopy(c, QStringLiteral("SCL_CMPL"), {"NAMECOMPL", "ARTICTOVAR", "KOLCHTOVAR", "ID_SCLAD"},
+                         {"NAMECOMPL", "ARTICTOVAR", "KOLCHTOVAR", ":w"}));
     // A lot starts from its balance at the start of the current period; its
     // accounting prices from the first ones set.
     const QString firstRub = QStringLiteral("CASE WHEN COALESCE(N3, 0) <> 0 THEN N3 ELSE N5 END");
     c.logCount(QStringLiteral("справочника партий(scl_srok)\tперенесено позиций\t%1 "),
-               carryExec(c.db,
-                         QStringLiteral("INSERT INTO SCL_SROK (ARTICUL, PARTIA, SROK, OSTATOK, OSTATOK_NEWPERIOD, N1, N2,"
-                                        " N3, N4, N5, N6, N7, N8, N9, N10, PPRIM, ID_SCLAD, S50P, S75P, S100P)"
-                                        " SELECT ARTICUL, PARTIA, SROK, OSTATOK_NEWPERIOD, OSTATOK_NEWPERIOD, N1, N2,"
-                                        " %1, N4, %1, N4, N7, N8, N9, N10, PPRIM, :w, S50P, S75P, S100P"
-                                        " FROM SCL_SROK WHERE ID_SCLAD = :s")
-                             .arg(firstRub),
-                         sw));
+               carryCopy(c, QStringLiteral("SCL_SROK"),
+                         {"ARTICUL", "PARTIA", "SROK", "OSTATOK", "OSTATOK_NEWPERIOD", "N1", "N2", "N3", "N4", "N5", "N6",
+                          "N7", "N8", "N9", "N10", "PPRIM", "ID_SCLAD", "S50P", "S75P", "S100P"},
+                         {"ARTICUL", "PARTIA", "SROK", "OSTATOK_NEWPERIOD", "OSTATOK_NEWPERIOD", "N1", "N2", firstRub, "N4",
+                          firstRub, "N4", "N7", "N8", "N9", "N10", "PPRIM", ":w", "S50P", "S75P", "S100P"}));
+    const QStringList prices{"COD_ARTIC", "NAME_PRICE", "N_USER", "COEF_PRICE", "RUB_PRICE", "VALT_PRICE", "CONTRACT", "DATE_PRICE"};
     c.logCount(QStringLiteral("справочника доп.цен(SCL_PRIC)\tперенесено позиций\t%1 "),
-               carryExec(c.db,
-                         QStringLiteral("INSERT INTO SCL_PRIC (COD_ARTIC, NAME_PRICE, N_USER, COEF_PRICE, RUB_PRICE,"
-                                        " VALT_PRICE, CONTRACT, DATE_PRICE, ID_SCLAD) SELECT COD_ARTIC, NAME_PRICE, N_USER,"
-                                        " COEF_PRICE, RUB_PRICE, VALT_PRICE, CONTRACT, DATE_PRICE, :w FROM SCL_PRIC"
-                                        " WHERE ID_SCLAD = :s"),
-                         sw));
+               carryCopy(c, QStringLiteral("SCL_PRIC"), prices + QStringList{"ID_SCLAD"}, prices + QStringList{":w"}));
+}
+
+// The lot of an article as one text: a missing and an empty lot code are
+// one lot, a missing expiry is none.
+QString carryLotKey(const QVariant &article, const QVariant &lot, const QVariant &expiry)
+{
+    return article.toString() + u'\x1f' + lot.toString() + u'\x1f'
+           + (expiry.isNull() ? QString() : expiry.toDate().toString(Qt::ISODate));
+}
+
+QSet<QString> carryLotsOf(Database db, int warehouse)
+{
+    QSet<QString> have;
+    Query q(db, QStringLiteral("SELECT ARTICUL, PARTIA, SROK FROM SCL_SROK WHERE ID_SCLAD = :w"));
+    q.bind(QStringLiteral("w"), warehouse);
+    q.exec();
+    while (q.next())
+        have.insert(carryLotKey(q.value(0), q.value(1), q.value(2)));
+    return have;
+}
+
+// Codes of the other database's lots that it lacks by bar code, by lot or
+// by code; in the same database every code is there already, as the codes
+// belong to the articles and not to a warehouse.
+int carryBarCodes(CarryContext &c)
+{
+    if (c.same())
+        return 0;
+    const QSet<QString> lots = carryLotsOf(c.db, c.w);
+    QSet<QString> barcodes, keys, codes;
+    {
+        Query q(c.db, QStringLiteral("SELECT BARCODE, ARTIC, PARTIA, SROK, CODE FROM SCL_CODE"));
+        q.exec();
+        while (q.next()) {
+            barcodes.insert(q.value(0).toString());
+            keys.insert(carryLotKey(q.value(1), q.value(2), q.value(3)));
+            codes.insert(q.value(4).toString());
+        }
+    }
+    const QStringList columns{"ARTIC", "PARTIA", "SROK", "CODE", "BARCODE", "KOLC", "BAR_KIND"};
+    Query q(c.src, QStringLiteral("SELECT DISTINCT ARTIC, PARTIA, SROK, CODE, BARCODE, KOLC, BAR_KIND FROM SCL_CODE"));
+    q.exec();
+    mrl::db::BatchInsert insert(c.db, QStringLiteral("SCL_CODE"), columns);
+    while (q.next()) {
+        const QString key = carryLotKey(q.value(0), q.value(1), q.value(2));
+        const QString barcode = q.value(4).toString(), code = q.value(3).toString();
+        if (!lots.contains(key) || barcodes.contains(barcode) || keys.contains(key) || codes.contains(code))
+            continue;
+        barcodes.insert(barcode);
+        keys.insert(key);
+        codes.insert(code);
+        insert.add({q.value(0), q.value(1), q.value(2), q.value(3), q.value(4), q.value(5), q.value(6)});
+    }
+    insert.flush();
+    return insert.rowsWritten();
 }
 
 void carryLots(CarryContext &c)
 {
-    // Lots the lines before the start date name that the warehouse lacks;
-    // a missing and an empty lot code are one lot. Compared here rather than
-    // by NOT EXISTS: the new warehouse's lots are rows of this transaction,
-    // which the server's statistics do not know yet.
-    const auto lotKey = [](const QVariant &article, const QVariant &lot, const QVariant &expiry) {
-        return article.toString() + u'\x1f' + lot.toString() + u'\x1f'
-               + (expiry.isNull() ? QString() : expiry.toDateTime().toString(Qt::ISODate));
-    };
-    QSet<QString> have;
+    // Lots the lines before the start date name that the warehouse lacks.
+    // Compared here rather than by NOT EXISTS: the new warehouse's lots are
+    // rows of this transaction, which the server's statistics do not know.
+    const QSet<QString> have = carryLotsOf(c.db, c.w);
+    mrl::db::BatchInsert insert(c.db, QStringLiteral("SCL_SROK"),
+                                {"ARTICUL", "PARTIA", "SROK", "OSTATOK", "OSTATOK_NEWPERIOD", "ID_SCLAD"});
+    // What the lines before the start date move, per lot.
+    struct Moved { QVariant article, lot, expiry; double in = 0, out = 0; };
+    std::vector<Moved> moved;
     {
-        Query q(c.db, QStringLiteral("SELECT ARTICUL, PARTIA, SROK FROM SCL_SROK WHERE ID_SCLAD = :w"));
-        q.bind(QStringLiteral("w"), c.w);
-        q.exec();
-        while (q.next())
-            have.insert(lotKey(q.value(0), q.value(1), q.value(2)));
-    }
-    std::vector<std::array<QVariant, 3>> missing;
-    {
-        Query q(c.db, QStringLiteral("SELECT M.NAME_PREDM, MAX(M.PARTIA), M.SROK FROM SCL_MOVE M"
-                                     " WHERE M.ID_SCLAD = :s AND M.KOLC_PREDM <> 0"
-                                     " AND (M.PARTIA IS NOT NULL OR M.SROK IS NOT NULL)"
-                                     " AND M.TYPDOCM_PR IN (:in, :out) AND M.DATE_PREDM < :d"
-                                     " GROUP BY M.NAME_PREDM, COALESCE(M.PARTIA, ''), M.SROK"));
+        Query q(c.src, QStringLiteral("SELECT M.NAME_PREDM, MAX(M.PARTIA), M.SROK, SUM(CASE WHEN M.TYPDOCM_PR = :in THEN"
+                                      " M.KOLC_PREDM ELSE 0 END), SUM(CASE WHEN M.TYPDOCM_PR = :out THEN M.KOLC_PREDM"
+                                      " ELSE 0 END), SUM(CASE WHEN M.KOLC_PREDM <> 0 AND (M.PARTIA IS NOT NULL OR"
+                                      " M.SROK IS NOT NULL) THEN 1 ELSE 0 END) FROM SCL_MOVE M"
+                                      " WHERE M.ID_SCLAD = :s AND M.TYPDOCM_PR IN (:in, :out) AND M.DATE_PREDM < :d"
+                                      " GROUP BY M.NAME_PREDM, COALESCE(M.PARTIA, ''), M.SROK"));
         q.bindAll({{"s", c.s}, {"in", carryIncoming}, {"out", carryOutgoing}, {"d", c.d}});
         q.exec();
-        while (q.next())
-            if (!have.contains(lotKey(q.value(0), q.value(1), q.value(2))))
-                missing.push_back({q.value(0), q.value(1), q.value(2)});
-    }
-    constexpr std::size_t lotBatch = 200;
-    for (std::size_t first = 0; first < missing.size(); first += lotBatch) {
-        QStringList values;
-        Params v{{"w", c.w}};
-        for (std::size_t k = first; k < std::min(missing.size(), first + lotBatch); ++k) {
-            const QString i = QString::number(k - first);
-            values << QStringLiteral("(:a%1, :l%1, :e%1, 0, 0, :w)").arg(i);
-            v.insert(QStringLiteral("a") + i, missing[k][0]);
-            v.insert(QStringLiteral("l") + i, missing[k][1]);
-            v.insert(QStringLiteral("e") + i, missing[k][2]);
+        while (q.next()) {
+            moved.push_back({q.value(0), q.value(1), q.value(2), carryNumber(q.value(3)), carryNumber(q.value(4))});
+            if (q.value(5).toInt() > 0 && !have.contains(carryLotKey(q.value(0), q.value(1), q.value(2))))
+                insert.add({q.value(0), q.value(1), q.value(2), 0.0, 0.0, c.w});
         }
-        c.db.exec(QStringLiteral("INSERT INTO SCL_SROK (ARTICUL, PARTIA, SROK, OSTATOK, OSTATOK_NEWPERIOD, ID_SCLAD) VALUES ")
-                      + values.join(QStringLiteral(", ")),
-                  v);
     }
-    c.logCount(QStringLiteral("справочника партий(SCL_SROK)\tперенесено позиций\t%1 "), int(missing.size()));
-    // The kind is tested inside the sum: in the WHERE it would let the
-    // planner walk every line of that kind for each lot.
-    const QString moved = QStringLiteral("COALESCE((SELECT SUM(CASE WHEN M.TYPDOCM_PR = :k THEN M.KOLC_PREDM ELSE 0 END)"
-                                         " FROM SCL_MOVE M WHERE M.ID_SCLAD = :s AND M.DATE_PREDM < :d AND %1), 0)")
-                              .arg(carrySameLot(QStringLiteral("M"), QStringLiteral("SCL_SROK"), QStringLiteral("NAME_PREDM")));
-    Params p{{"s", c.s}, {"w", c.w}, {"d", c.d}, {"nosrok", carryNoExpiry}, {"k", carryIncoming}};
+    insert.flush();
+    c.logCount(QStringLiteral("справочника партий(SCL_SROK)\tперенесено позиций\t%1 "), insert.rowsWritten());
+
+    // The receipts and issues into the lots through a scratch table of the
+    // new warehouse's database.
+    const mrl::db::Dialect &dialect = c.db.dialect();
+    const QString scratch = QStringLiteral("#CARRY_LOT_MOVES");
+    const QString table = dialect.tempTableName(scratch);
+    c.db.exec(dialect.dropTempTable(scratch));
+    // Looked up by article and lot; the expiry compared as a date, null-equal.
+    c.db.exec(dialect.createTempTable(scratch, QStringLiteral("ART VARCHAR(40) NOT NULL, LOT VARCHAR(60) NOT NULL,"
+                                                              " K INTEGER NOT NULL, SRK %1, INQ DOUBLE PRECISION,"
+                                                              " OUTQ DOUBLE PRECISION, PRIMARY KEY (ART, LOT, K)")
+                                                   .arg(dialect.columnType(QStringLiteral("datetime"), 8, -1, -1))));
+    {
+        mrl::db::BatchInsert sums(c.db, table, {"ART", "LOT", "K", "SRK", "INQ", "OUTQ"});
+        int k = 0;
+        for (const Moved &m : moved)
+            sums.add({m.article, m.lot.isNull() ? QVariant(QString()) : m.lot, ++k, m.expiry, m.in, m.out});
+        sums.flush();
+    }
+    const QString sumOf = QStringLiteral("COALESCE((SELECT SUM(T.%1) FROM %2 T WHERE T.ART = SCL_SROK.ARTICUL"
+                                         " AND T.LOT = COALESCE(SCL_SROK.PARTIA, '') AND %3), 0)")
+                              .arg(QStringLiteral("%1"), QStringLiteral("%2"),
+                                   dialect.nullSafeEquals(dialect.dateOnly(QStringLiteral("T.SRK")),
+                                                          dialect.dateOnly(QStringLiteral("SCL_SROK.SROK"))));
+    const Params p{{"w", c.w}};
     c.logCount(QStringLiteral("справочника партий(SCL_SROK)\t(прих.)пересчитано позиций\t%1 "),
-               carryExec(c.db, QStringLiteral("UPDATE SCL_SROK SET OSTATOK = COALESCE(OSTATOK, 0) + %1 WHERE ID_SCLAD = :w").arg(moved), p));
-    p.insert(QStringLiteral("k"), carryOutgoing);
+               carryExec(c.db, QStringLiteral("UPDATE SCL_SROK SET OSTATOK = COALESCE(OSTATOK, 0) + %1 WHERE ID_SCLAD = :w")
+                                   .arg(sumOf.arg(QStringLiteral("INQ"), table)),
+                         p));
     c.logCount(QStringLiteral("справочника партий(SCL_SROK)\t(расх.)пересчитано позиций\t%1 "),
-               carryExec(c.db, QStringLiteral("UPDATE SCL_SROK SET OSTATOK = OSTATOK - %1 WHERE ID_SCLAD = :w").arg(moved), p));
+               carryExec(c.db, QStringLiteral("UPDATE SCL_SROK SET OSTATOK = OSTATOK - %1 WHERE ID_SCLAD = :w")
+                                   .arg(sumOf.arg(QStringLiteral("OUTQ"), table)),
+                         p));
+    c.db.exec(dialect.dropTempTable(scratch));
     carryExec(c.db, QStringLiteral("UPDATE SCL_SROK SET OSTATOK_NEWPERIOD = OSTATOK WHERE ID_SCLAD = :w"), {{"w", c.w}});
     if (!c.run.options.keepZeroLots)
         carryExec(c.db, QStringLiteral("DELETE FROM SCL_SROK WHERE ID_SCLAD = :w AND OSTATOK_NEWPERIOD = 0"), {{"w", c.w}});
-    // The bar codes belong to the articles, not to a warehouse: every code
-    // the new lots have is in the table already.
-    c.logCount(QStringLiteral("справочника штрих-код(SCL_CODE)\tперенесено позиций\t%1 "), 0);
+    c.logCount(QStringLiteral("справочника штрих-код(SCL_CODE)\tперенесено позиций\t%1 "), carryBarCodes(c));
 }
 
 // The opening values go into a scratch table in batches, then into the
@@ -195,7 +273,7 @@ void carryLots(CarryContext &c)
 void carryOpeningValues(CarryContext &c)
 {
     c.log().AddTimed(QStringLiteral("перенос учётных цен"));
-    const std::vector<TOpeningRow> rows = BuildOpeningTable(c.db, c.s, c.d);
+    const std::vector<TOpeningRow> rows = BuildOpeningTable(c.src, c.s, c.d);
     const bool prices = c.code.method != 3 && c.code.method != 4;
     const bool lotPrices = c.run.options.priceToSrok && c.code.method == 5;
     const mrl::db::Dialect &dialect = c.db.dialect();
@@ -208,36 +286,21 @@ void carryOpeningValues(CarryContext &c)
     constexpr int batch = 200;
     const int n = int(rows.size());
     int shown = 0;
-    for (int first = 0; first < n; first += batch) {
-        const int last = std::min(n, first + batch);
-        QStringList values;
-        Params p;
-        for (int k = first; k < last; ++k) {
-            const TOpeningRow &r = rows[std::size_t(k)];
-            const QString i = QString::number(k - first);
-            values << QStringLiteral("(:a%1, :q%1, :s%1, :p%1, :c%1, :v%1, :pv%1, :lp%1, :lpv%1)").arg(i);
-            const bool priced = prices && r.quantity > 0;
-            const bool lotPriced = lotPrices && r.quantity > 0;
-            const QVariant none;
-            p.insert(QStringLiteral("a") + i, r.article);
-            p.insert(QStringLiteral("q") + i, r.quantity);
-            p.insert(QStringLiteral("s") + i, r.sum);
-            p.insert(QStringLiteral("p") + i, priced ? QVariant(carryPrice(r.sum, r.quantity)) : none);
-            p.insert(QStringLiteral("c") + i, r.currency);
-            p.insert(QStringLiteral("v") + i, r.currencySum);
-            p.insert(QStringLiteral("pv") + i, priced ? QVariant(carryPrice(r.currencySum, r.quantity)) : none);
-            p.insert(QStringLiteral("lp") + i, lotPriced ? QVariant(carryPrice(r.sum, r.quantity)) : none);
-            p.insert(QStringLiteral("lpv") + i, lotPriced ? QVariant(carryPrice(r.currencySum, r.quantity)) : none);
-        }
-        c.db.exec(QStringLiteral("INSERT INTO %1 (ART, Q, S, P, CUR, V, PV, LP, LPV) VALUES %2")
-                      .arg(table, values.join(QStringLiteral(", "))),
-                  p);
-        const int percent = 100 * last / n;
-        if (percent > shown || last == n) {
+    mrl::db::BatchInsert insert(c.db, table, {"ART", "Q", "S", "P", "CUR", "V", "PV", "LP", "LPV"}, batch);
+    for (int k = 1; k <= n; ++k) {
+        const TOpeningRow &r = rows[std::size_t(k - 1)];
+        const bool priced = prices && r.quantity > 0;
+        const bool lotPriced = lotPrices && r.quantity > 0;
+        const QVariant price = carryPrice(r.sum, r.quantity), currencyPrice = carryPrice(r.currencySum, r.quantity);
+        insert.add({r.article, r.quantity, r.sum, priced ? price : QVariant(), r.currency, r.currencySum,
+                    priced ? currencyPrice : QVariant(), lotPriced ? price : QVariant(), lotPriced ? currencyPrice : QVariant()});
+        const int percent = 100 * k / n;
+        if ((k % batch == 0 && percent > shown) || k == n) {
             c.log().SetProgress(QStringLiteral("справочник товаров начальные значение "), percent);
             shown += 10;
         }
     }
+    insert.flush();
     // The currency values only where the article keeps a stock in that currency.
     const QString inCurrency = QStringLiteral("T.Q > 0 AND SCL_ARTC.COD_VALT = T.CUR");
     c.db.exec(QStringLiteral("UPDATE SCL_ARTC SET NACH_KOLCH = T.Q, KON_KOLCH = T.Q, REZ_KOLCH = T.Q, KOL_SUM = T.Q,"
@@ -433,24 +496,30 @@ std::vector<TOpeningRow> BuildOpeningTable(Database db, int warehouse, const QDa
 
 void CarryOverWarehouse(TPeriodClosing &run)
 {
-    if (!run.sameDatabase())
-        throw mrl::InternalError(QStringLiteral("Перенос склада в другую базу идет через обмен"));
     if (run.sources.isEmpty())
         throw mrl::Error(QStringLiteral("Не выбран склад"));
-    Database db = run.source;
-    CarryContext c{run, db};
+    if (run.target.isNull())
+        throw mrl::Error(QStringLiteral("Выберите базу для перехода!"));
+    CarryContext c{run, run.source, run.target};
     c.s = run.sources.front();
     c.d = run.options.date;
     const QString name = run.options.newWarehouseName.trimmed();
     const QList<int> marked = run.sources;
+    if (!c.same())
+        carryCheckTargetColumns(c.src, c.db);
 
-    srv::SetPeriodMark(db, marked, carryWho(run));
+    srv::SetPeriodMark(c.src, marked, carryWho(run));
     try {
-        mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
+        // In another database the old period is only read, in one read
+        // transaction, and the new one written in one write transaction.
+        std::optional<mrl::db::Transaction> reading;
+        if (!c.same())
+            reading.emplace(c.src, mrl::db::TxMode::Read);
+        mrl::db::Transaction tx(c.db, mrl::db::TxMode::Write);
         if (!name.isEmpty()) {
-            const QVariant n2 = db.scalar(QStringLiteral("SELECT N_2 FROM SCLAD_R WHERE ID_SCLAD = :s"), {{"s", c.s}});
+            const QVariant n2 = c.src.scalar(QStringLiteral("SELECT N_2 FROM SCLAD_R WHERE ID_SCLAD = :s"), {{"s", c.s}});
             c.code = WarehouseCodeOf(carryNumber(n2));
-            Query insert(db, QStringLiteral("INSERT INTO SCLAD_R (NAME_SCLAD, N_2, D_2) VALUES (:n, :n2, :d)"));
+            Query insert(c.db, QStringLiteral("INSERT INTO SCLAD_R (NAME_SCLAD, N_2, D_2) VALUES (:n, :n2, :d)"));
             insert.returnId(QStringLiteral("ID_SCLAD"));
             insert.bindAll({{"n", (name + QStringLiteral(" с ") + c.d.toString(QStringLiteral("dd.MM.yyyy"))).left(60)},
                             {"n2", n2},
@@ -459,40 +528,59 @@ void CarryOverWarehouse(TPeriodClosing &run)
             c.w = insert.lastInsertId().toInt();
             if (c.w <= 0)
                 throw mrl::InternalError(QStringLiteral("Новый склад не получил номера"));
-            run.log.AddTimedFmt(QStringLiteral("переход в базу %1 из склада %2 в %3 дата %4"), QString(), c.s, c.w,
+            run.log.AddTimedFmt(QStringLiteral("переход в базу %1 из склада %2 в %3 дата %4"),
+                                c.same() ? QString() : run.targetName + QStringLiteral(".."), c.s, c.w,
                                 c.d.toString(QStringLiteral("dd.MM.yyyy")));
             carryDirectories(c);
             carryLots(c);
             carryOpeningValues(c);
         } else {
             c.w = run.options.targetWarehouseId;
-            if (c.w <= 0 || c.w == c.s)
+            if (c.w <= 0 || (c.same() && c.w == c.s))
                 throw mrl::Error(QString::fromUtf8(NoTargetWarehouseNameText));
         }
-        if (run.options.unpaidDocuments) {
-            if (!run.transferDocuments)
-                throw mrl::InternalError(QStringLiteral("Нет передачи документов"));
+        const bool transfer = run.options.unpaidDocuments;
+        if (transfer && !run.transferDocuments)
+            throw mrl::InternalError(QStringLiteral("Нет передачи документов"));
+        if (transfer && c.same()) {
             run.destinations = {c.w};
             run.transferDocuments(run);
-        } else {
-            carryDocuments(c);
+        } else if (!transfer) {
+            if (c.same()) {
+                carryDocuments(c);
+            } else {
+                run.log.AddTimedFmt(QStringLiteral("Перенос документов с датой большей или равной даты перехода %1"),
+                                    c.d.toString(QStringLiteral("dd.MM.yyyy")));
+            }
             if (!name.isEmpty() && !run.options.keepZeroGoods)
                 carryDropZeroGoods(c);
             if (!name.isEmpty() && run.options.defContr)
                 carrySalePricesFromLots(c);
         }
-        carryRecount(c);
-        srv::LiftPeriodMark(db, marked);
+        if (c.same()) {
+            carryRecount(c);
+            srv::LiftPeriodMark(c.src, marked);
+        }
         tx.commit();
+        if (reading)
+            reading->commit();
     } catch (...) {
         // The transaction is gone; the saves may come in again.
         try {
-            srv::LiftPeriodMark(db, marked);
+            srv::LiftPeriodMark(c.src, marked);
         } catch (...) {
         }
         throw;
     }
     run.newWarehouse = name.isEmpty() ? -1 : c.w;
+    if (!c.same()) {
+        srv::LiftPeriodMark(c.src, marked);
+        // The documents go through the exchange tables, in transactions of their own.
+        if (run.options.unpaidDocuments) {
+            run.destinations = {c.w};
+            run.transferDocuments(run);
+        }
+    }
 }
 
 bool StartNewPeriod(TPeriodClosing &run)
@@ -513,7 +601,7 @@ bool StartNewPeriod(TPeriodClosing &run)
     if (ask && !ask->Ask(QStringLiteral(" Вы хотите перейти на новый отчетный период с %1\n в складе \" %2\" ? ").arg(dateText, name)))
         return false;
     if (o.carryStock) {
-        const bool taken = run.source
+        const bool taken = (run.target.isNull() ? run.source : run.target)
                                .scalar(QStringLiteral("SELECT 1 FROM SCLAD_R WHERE NAME_SCLAD = :n"), {{"n", name}})
                                .isValid();
         if (taken && ask && !ask->Ask(QString::fromUtf8(WarehouseExistsText).arg(name)))

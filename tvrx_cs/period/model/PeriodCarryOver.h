@@ -1,11 +1,14 @@
 #pragma once
-// The carry-over of a warehouse into a new reporting period in the same
-// database: a new SCLAD_R row with the directories of the old warehouse,
-// its balances, accounting prices and lots at the start date, the documents
-// and payments of the new period moved into it and both warehouses
-// recounted, all in one write transaction. Killed or failed, the old
-// period stands and no new warehouse exists. The source warehouses refuse
-// saves while it runs (server/period/PeriodMark.h).
+// The carry-over of a warehouse into a new reporting period: a new SCLAD_R
+// row with the directories of the old warehouse, its balances, accounting
+// prices and lots at the start date. In the same database the documents and
+// payments of the new period are moved into it and both warehouses
+// recounted, all in one write transaction: killed or failed, the old period
+// stands and no new warehouse exists. Into another database (Run.target)
+// the old period is only read, in one read transaction, and the directories
+// written in one write transaction there; the documents follow through the
+// transfer. The source warehouses refuse saves while it reads them
+// (server/period/PeriodMark.h).
 //
 //   TPeriodClosing run;  ...                   // PeriodClosing.h
 //   if (StartNewPeriod(run)) ...               // the window's road
@@ -50,11 +53,11 @@ std::vector<TOpeningRow> BuildOpeningTable(mrl::db::Database db, int warehouse, 
 // The checks of the first page, the confirmation, the log's bracket and the
 // final message around the carry-over. True after a carry-over that went
 // through; False after a refusal, a "No" or any failure (shown and logged).
-// Another database goes through TransferToOtherBase instead.
 bool StartNewPeriod(TPeriodClosing &run);
 
-// The carry-over itself (the same database): sets run.newWarehouse when it
-// creates one. Raises on failure, having rolled back and lifted the mark.
+// The carry-over itself: sets run.newWarehouse when it creates one. Raises
+// on failure, having rolled back and lifted the mark; a column the other
+// database lacks is named before anything is written there.
 void CarryOverWarehouse(TPeriodClosing &run);
 
 } // namespace tvrx

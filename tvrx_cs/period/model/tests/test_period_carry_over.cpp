@@ -434,6 +434,58 @@ TEST_P(PeriodCarryOverTest, ASaveFromAnotherWorkstationDuringTheRunWaitsOrIsRefu
     EXPECT_EQ(newPeriodDocuments(w).count('|'), 2);
 }
 
+TEST_P(PeriodCarryOverTest, IntoAnotherDatabaseTheDirectoriesGoThereAndTheOldPeriodIsOnlyRead)
+{
+    const int s = fillWarehouse("Склад", 1100, 0);
+    exec("INSERT INTO SCL_CODE (ARTIC, PARTIA, SROK, BAR_KIND, BARCODE, CODE, KOLC) VALUES ('A1', 'L1', NULL, 1,"
+         " '4600000000017', 17, 1), ('A2', NULL, NULL, 1, '4600000000024', 24, 1)");
+    const QString goods = goodsAt(s), lots = lotsAt(s), before = dump();
+    const mrl::db::ConnectionParams other = anotherCompanyDatabase();
+    mrl::db::Database target = mrl::db::Database::open(other, QStringLiteral("carry_target"));
+    const struct Cleanup {
+        mrl::db::Database db;
+        ~Cleanup() { db.remove(); }
+    } cleanup{target};
+
+    // A column the other database lacks is named before anything is written there.
+    target.exec("ALTER TABLE SCL_PRIC DROP COLUMN CONTRACT");
+    TPeriodClosing broken = closing(s, QStringLiteral("Новый"));
+    broken.target = target;
+    broken.targetName = other.databaseName();
+    EXPECT_THROW(
+        try { CarryOverWarehouse(broken); } catch (const mrl::Error &e) {
+            EXPECT_EQ(e.message(), QStringLiteral("В базе %1 нет колонки CONTRACT таблицы SCL_PRIC").arg(other.databaseName()));
+            throw;
+        },
+        mrl::Error);
+    EXPECT_EQ(target.scalar("SELECT COUNT(*) FROM SCLAD_R").toInt(), 0);
+    target.exec("ALTER TABLE SCL_PRIC ADD COLUMN CONTRACT VARCHAR(20)");
+
+    TPeriodClosing run = closing(s, QStringLiteral("Новый"));
+    run.target = target;
+    run.targetName = other.databaseName();
+    CarryOverWarehouse(run);
+    const int w = run.newWarehouse;
+    ASSERT_GT(w, 0);
+    const auto there = [&](const QString &sql) {
+        return marel::testing::RowsOf(target, sql, sql.contains(":w") ? mrl::db::Params{{"w", w}} : mrl::db::Params{});
+    };
+    EXPECT_EQ(there("SELECT COD_ARTIC, NACH_KOLCH, UCHET_SUM FROM SCL_ARTC WHERE ID_SCLAD = :w ORDER BY 1"), goods);
+    EXPECT_EQ(there("SELECT ARTICUL, COALESCE(PARTIA, ''), SROK, OSTATOK_NEWPERIOD FROM SCL_SROK WHERE ID_SCLAD = :w"
+                    " ORDER BY 1, 2, 3"),
+              lots);
+    EXPECT_EQ(there("SELECT COD_ARTIC, UCHET_CENA FROM SCL_ARTC WHERE ID_SCLAD = :w AND COD_ARTIC = 'A1'"), "A1 5.25");
+    EXPECT_EQ(there("SELECT NAMECOMPL, ARTICTOVAR FROM SCL_CMPL WHERE ID_SCLAD = :w"), "K1 A5");
+    EXPECT_EQ(there("SELECT COUNT(*) FROM SCL_PRIC WHERE ID_SCLAD = :w"), "2");
+    // Only the code of a lot the new warehouse has.
+    EXPECT_EQ(there("SELECT ARTIC, BARCODE FROM SCL_CODE"), "A1 4600000000017");
+    // No document moves and no recount runs; the old period is as it was.
+    EXPECT_EQ(there("SELECT COUNT(*) FROM SCL_MOVE"), "0");
+    EXPECT_EQ(dump(), before);
+    EXPECT_EQ(srv::PeriodMarkOf(db(), s), "");
+    EXPECT_EQ(run.log.Lines().filter(QStringLiteral("переход в базу %1.. из склада").arg(other.databaseName())).size(), 1);
+}
+
 MAREL_DB_ENGINES(PeriodCarryOverTest);
 
 } // namespace
