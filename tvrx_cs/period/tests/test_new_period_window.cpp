@@ -221,6 +221,22 @@ TEST_P(NewPeriodWindowTest, OkCarriesOverOnceAndShowsTheLog)
     EXPECT_TRUE(QFile::remove(logFile));
 }
 
+TEST_P(NewPeriodWindowTest, AnUnreachableDatabaseIsNamedAndTheCurrentOneStays)
+{
+    TNewPeriod w(db());
+    w.CheckBoxNewBase->setChecked(true);
+    w.ComboBoxNewBase->setEditText("нет_такой_базы.db");
+    messages.clear();
+    w.ComboBoxNewBaseChange();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith("Склады выбранной базы недоступны!\n")) << messages[0].toStdString();
+    EXPECT_EQ(w.Run().target, db());
+    // Its warehouses are then the current database's.
+    w.ComboBox1DropDown();
+    EXPECT_EQ(w.ComboBox1->count(), 2);
+    EXPECT_EQ(w.ComboBox1->itemData(1).toInt(), second);
+}
+
 MAREL_DB_ENGINES(NewPeriodWindowTest);
 
 } // namespace
