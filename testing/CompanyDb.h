@@ -39,6 +39,9 @@ namespace marel::testing {
 // when set, else server/<family> of the source tree.
 QString CompanySchemaDir();
 
+// CompanyDbTest::rowsOf() on any connection (a second database's).
+QString RowsOf(mrl::db::Database db, const QString &sql, const mrl::db::Params &params = {});
+
 class CompanyDbTest : public ::testing::TestWithParam<mrl::db::Engine> {
 protected:
     void SetUp() override;

@@ -1,0 +1,403 @@
+// Closing a period into another company database: what reaches the new
+// database (the unpaid rests, the new period, the bills held, the payments
+// of the new period and the non-goods remainders), what the balances come
+// to, the refusals before anything is written, two runs at once, and runs
+// killed on the way.
+
+#include "tvrx_cs/period/model/PeriodTransfer.h"
+
+#include "server/ProcedureRegistry.h"
+#include "testing/CompanyDb.h"
+#include "testing/QStringPrinter.h"
+
+#include "platform/base/Errors.h"
+#include "platform/db/Catalogue.h"
+#include "platform/db/Procedure.h"
+#include "platform/db/Query.h"
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sys/wait.h>
+#include <signal.h>
+#include <unistd.h>
+
+namespace tvrx {
+namespace {
+
+using mrl::db::Database;
+using mrl::db::Params;
+
+const QDate TransferD(2026, 12, 1);
+
+void transferInsert(Database db, const QString &table, const Params &values)
+{
+    QStringList names, marks;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        names << it.key();
+        marks << QLatin1Char(':') + it.key();
+    }
+    db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(", "), marks.join(", ")), values);
+}
+
+class PeriodTransferTest : public marel::testing::CompanyDbTest {
+protected:
+    void SetUp() override
+    {
+        CompanyDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        srv::installProcedures();
+        targetParams = anotherCompanyDatabase();
+        target = Database::open(targetParams, QStringLiteral("PERIOD_TARGET_%1").arg(quintptr(this)));
+        fillSource();
+        fillTarget();
+        run = TPeriodClosing();
+        run.source = db();
+        run.target = target;
+        run.targetName = targetParams.databaseName();
+        run.sources = {source};
+        run.destinations = {receiver};
+        run.options.date = TransferD;
+        run.log.SetFolder(logDir.path());
+    }
+    void TearDown() override
+    {
+        if (!target.isNull())
+            target.remove();
+        CompanyDbTest::TearDown();
+    }
+
+    int doc(int id, const QString &kind, const QDate &date, int number, bool held = true)
+    {
+        transferInsert(db(), "SCL_NAKL", {{"UNICUM_NUM", id}, {"TYPE_DOC", kind}, {"DATE_P_POR", date},
+                                          {"N_PLAT_POR", number}, {"BRIEFORG", "ORG1"}, {"ID_SCLAD", source},
+                                          {"STND_UCHET", held}, {"SUM_POR", 0}, {"OSNOVANIE", "док"}});
+        transferInsert(db(), "SCL_ADDN", {{"UNICUM_NUM", id}, {"ID_SCLAD", source}, {"L_INN_POR", "7701"}});
+        return id;
+    }
+    void line(int id, int number, const QString &article, const QString &kind, const QDate &date, double qty,
+              double price, double paid, const QVariant &lot = {}, bool held = true)
+    {
+        transferInsert(db(), "SCL_MOVE",
+                       {{"UNICUM_NUM", id},       {"NUM_PREDMT", number}, {"NAME_PREDM", article},
+                        {"ID_SCLAD", source},     {"TYPDOCM_PR", kind},   {"DATE_PREDM", date},
+                        {"KOLC_PREDM", qty},      {"CENA_PREDM", price},  {"SUM_PREDM", qty * price},
+                        {"KOLC_OPL", paid},       {"SUM_OPL", paid * price}, {"PARTIA", lot},
+                        {"STND_UCHET", held},     {"VALUT_CENA", 0},      {"SUM_VALUT", 0},
+                        {"NALOGMONEY", qty * price / 6}, {"SUM_ROZN", 0}, {"NAL_PR_RUB", 0}, {"NAL_PR_VAL", 0},
+                        {"NALOGVALUT", 0}});
+    }
+    void payment(int id, const QDate &date, double rest, const QVariant &warehouse)
+    {
+        transferInsert(db(), "SCL_PLAT", {{"UNICUM_PLT", id}, {"DATE_P_POR", date}, {"N_PLAT_POR", id},
+                                          {"TYPE_POR", 1}, {"ID_SCLAD", warehouse}, {"NOTOVAROST", rest},
+                                          {"NOTOVARVAL", 0}, {"ORG_PREDM", "ORG1"}, {"NALOGPRCNT", 20}});
+    }
+    void pays(int pay, int id, const QString &article, const QDate &date, double qty, double price,
+              const QVariant &lot = {})
+    {
+        const QVariant recno = db().scalar("SELECT RECNO FROM SCL_MOVE WHERE UNICUM_NUM = :u AND NAME_PREDM = :a",
+                                           {{"u", id}, {"a", article}});
+        transferInsert(db(), "SCL_PMOV", {{"UNICUM_PLT", pay}, {"UNICUM_NUM", id}, {"NAME_PREDM", article},
+                                          {"ID_SCLAD", source}, {"KOLC_PREDM", qty}, {"SUM_PREDM", qty * price},
+                                          {"SUM_VALUT", 0}, {"NALOGMONEY", qty * price / 6}, {"NALOGVALUT", 0},
+                                          {"TYPDOCM_PR", "Р"}, {"DATE_PREDM", date}, {"PARTIA", lot},
+                                          {"RECNO_MOVE", recno}});
+    }
+
+    // The source: A without lots, B with lot L1. A receipt paid before D,
+    // a sale left unpaid, a sale paid partly before D and partly after, a
+    // bill held in the accounting and one not held, a sale of the new
+    // period; payments before D with and without a non-goods remainder.
+    void fillSource()
+    {
+        source = insertWarehouse(QStringLiteral("Старый"));
+        for (const char *a : {"A", "B"})
+            transferInsert(db(), "SCL_ARTC", {{"COD_ARTIC", a}, {"ID_SCLAD", source}, {"NACH_KOLCH", 0}, {"UCHET_CENA", 5}});
+        transferInsert(db(), "SCL_SROK", {{"ARTICUL", "B"}, {"PARTIA", "L1"}, {"ID_SCLAD", source}, {"OSTATOK_NEWPERIOD", 0}});
+        doc(1, "П", QDate(2026, 10, 5), 11);
+        line(1, 1, "A", "П", QDate(2026, 10, 5), 10, 5, 10);
+        line(1, 2, "B", "П", QDate(2026, 10, 5), 20, 4, 20, "L1");
+        doc(2, "Р", QDate(2026, 11, 10), 12);
+        line(2, 1, "A", "Р", QDate(2026, 11, 10), 4, 8, 0);
+        doc(3, "Р", QDate(2026, 11, 15), 13);
+        line(3, 1, "B", "Р", QDate(2026, 11, 15), 6, 9, 3, "L1");
+        doc(4, "С", QDate(2026, 11, 25), 14, true);
+        line(4, 1, "A", "С", QDate(2026, 11, 25), 2, 8, 0, {}, true);
+        doc(5, "С", QDate(2026, 11, 26), 15, false);
+        line(5, 1, "A", "С", QDate(2026, 11, 26), 3, 8, 0, {}, false);
+        doc(6, "Р", QDate(2026, 12, 5), 16);
+        line(6, 1, "A", "Р", QDate(2026, 12, 5), 1, 8, 0);
+        db().exec("UPDATE SCL_NAKL SET SUM_POR = (SELECT SUM(M.SUM_PREDM) FROM SCL_MOVE M WHERE M.UNICUM_NUM = SCL_NAKL.UNICUM_NUM)");
+        payment(101, QDate(2026, 10, 6), 0, source);
+        pays(101, 1, "A", QDate(2026, 10, 5), 10, 5);
+        payment(102, QDate(2026, 11, 20), 0, source);
+        pays(102, 3, "B", QDate(2026, 11, 15), 2, 9, "L1");
+        payment(103, QDate(2026, 12, 3), 0, source);
+        pays(103, 3, "B", QDate(2026, 11, 15), 1, 9, "L1");
+        payment(104, QDate(2026, 11, 2), 50, source);
+        pays(104, 2, "A", QDate(2026, 11, 10), 0, 8);
+        mrl::db::callProcedure(db(), "B_ALL_CALC_ARTIC", {{"sID_SCLAD", QString::number(source)}});
+    }
+    // The target as the carry-over leaves it: the warehouse with the stock
+    // at D as its opening balance.
+    void fillTarget()
+    {
+        transferInsert(target, "SCLAD_R", {{"NAME_SCLAD", "Новый"}});
+        receiver = target.scalar("SELECT MAX(ID_SCLAD) FROM SCLAD_R").toInt();
+        for (const auto &[a, q] : {std::pair{"A", 6.0}, std::pair{"B", 14.0}})
+            transferInsert(target, "SCL_ARTC", {{"COD_ARTIC", a}, {"ID_SCLAD", receiver}, {"NACH_KOLCH", q},
+                                                {"KON_KOLCH", q}, {"UCHET_CENA", 5}, {"UCHET_0_C", 5}});
+        transferInsert(target, "SCL_SROK", {{"ARTICUL", "B"}, {"PARTIA", "L1"}, {"ID_SCLAD", receiver},
+                                            {"OSTATOK", 14}, {"OSTATOK_NEWPERIOD", 14}});
+    }
+
+    QString targetRows(const QString &sql, const Params &p = {}) { return marel::testing::RowsOf(target, sql, p); }
+    // Everything of the source that a run may not touch.
+    QString sourceDump()
+    {
+        QString dump;
+        for (const char *t : {"SCL_NAKL", "SCL_ADDN", "SCL_MOVE", "SCL_PLAT", "SCL_PMOV", "SCL_ARTC", "SCL_SROK", "SCLAD_R"})
+            dump += rowsOf(QStringLiteral("SELECT * FROM %1 ORDER BY 1, 2").arg(t)) + "\n";
+        return dump;
+    }
+    // The target's real tables (not the exchange tables).
+    QString targetDump()
+    {
+        return targetRows("SELECT N.N_PLAT_POR, N.TYPE_DOC, N.ID_SCLAD, M.NAME_PREDM, M.KOLC_PREDM, M.KOLC_OPL, M.SUM_PREDM"
+                          " FROM SCL_NAKL N JOIN SCL_MOVE M ON M.UNICUM_NUM = N.UNICUM_NUM ORDER BY N.N_PLAT_POR") +
+               "\n" + targetRows("SELECT N_PLAT_POR, ID_SCLAD, SUM_POR FROM SCL_PLAT ORDER BY N_PLAT_POR") + "\n" +
+               targetRows("SELECT COD_ARTIC, NACH_KOLCH, KON_KOLCH FROM SCL_ARTC ORDER BY COD_ARTIC") + "\n" +
+               targetRows("SELECT ARTICUL, PARTIA, OSTATOK, OSTATOK_NEWPERIOD FROM SCL_SROK ORDER BY ARTICUL");
+    }
+    int targetCount(const QString &table) { return target.scalar("SELECT COUNT(*) FROM " + table).toInt(); }
+
+    // What an unbroken run leaves in the target.
+    void expectTransferred()
+    {
+        // Documents line for line: the unpaid sale whole, the sale paid
+        // partly before D with its rest (6 - 3 + the 1 paid after D), the
+        // held bill, the new period's sale; not the paid receipt nor the
+        // bill outside the accounting.
+        EXPECT_EQ(targetRows("SELECT N.N_PLAT_POR, N.TYPE_DOC, M.NAME_PREDM, M.KOLC_PREDM, M.KOLC_OPL, M.SUM_PREDM,"
+                             " N.SUM_POR FROM SCL_NAKL N JOIN SCL_MOVE M ON M.UNICUM_NUM = N.UNICUM_NUM"
+                             " WHERE N.ID_SCLAD = :w AND M.ID_SCLAD = :w ORDER BY N.N_PLAT_POR",
+                             {{"w", receiver}}),
+                  "12 Р A 4 0 32 32 | 13 Р B 4 1 36 36 | 14 С A 2 0 16 16 | 16 Р A 1 0 8 8");
+        // The new period's payment on the new document and line; the old
+        // payment with a non-goods remainder keeps only that.
+        EXPECT_EQ(targetRows("SELECT P.N_PLAT_POR, P.SUM_POR, N.N_PLAT_POR, L.KOLC_PREDM, M.NAME_PREDM FROM SCL_PLAT P"
+                             " LEFT JOIN SCL_PMOV L ON L.UNICUM_PLT = P.UNICUM_PLT LEFT JOIN SCL_NAKL N ON N.UNICUM_NUM = L.UNICUM_NUM"
+                             " LEFT JOIN SCL_MOVE M ON M.RECNO = L.RECNO_MOVE ORDER BY P.N_PLAT_POR"),
+                  "103 9 13 1 B | 104 50   ");
+        // The balances come to the source's, from the test's own sums.
+        for (const char *a : {"A", "B"}) {
+            const double own = db().scalar("SELECT SUM(CASE TYPDOCM_PR WHEN 'П' THEN KOLC_PREDM WHEN 'Р' THEN -KOLC_PREDM"
+                                           " ELSE 0 END) FROM SCL_MOVE WHERE NAME_PREDM = :a AND ID_SCLAD = :w",
+                                           {{"a", a}, {"w", source}})
+                                   .toDouble();
+            EXPECT_DOUBLE_EQ(target.scalar("SELECT KON_KOLCH FROM SCL_ARTC WHERE COD_ARTIC = :a", {{"a", a}}).toDouble(), own) << a;
+        }
+        EXPECT_DOUBLE_EQ(target.scalar("SELECT OSTATOK FROM SCL_SROK WHERE ARTICUL = 'B'").toDouble(), 14);
+    }
+
+public:
+    int source = 0, receiver = 0;
+    mrl::db::ConnectionParams targetParams;
+    Database target;
+    QTemporaryDir logDir;
+    TPeriodClosing run;
+    TTransferSettings settings;
+};
+
+TEST_P(PeriodTransferTest, CarriesTheRestsAndTheNewPeriodAndLeavesTheSourceAsItWas)
+{
+    const QString before = sourceDump();
+    ASSERT_NO_THROW(TransferDocuments(run));
+    expectTransferred();
+    EXPECT_EQ(sourceDump(), before);
+    // The log's counts are the rows the exchange tables got.
+    const QString log = run.log.Lines().join('\n');
+    for (const auto &[text, table] : {std::pair{"накладные(scl_nakl)\tперенесено позиций\t%1 ", "EXP_NAKL"},
+                                      {"накладные(scl_move)\tперенесено позиций\t%1 ", "EXP_MOVE"},
+                                      {"платежи (scl_plat)\tперенесено позиций\t%1 ", "EXP_PLAT"}})
+        EXPECT_TRUE(log.contains(QString::fromUtf8(text).arg(targetCount(table)))) << text << "\n" << log.toStdString();
+    EXPECT_EQ(targetCount("EXP_NAKL"), 4);
+    EXPECT_EQ(targetRows("SELECT ID_SOUR, ID_DEST FROM EXPLD_R"), QStringLiteral("%1 %2").arg(source).arg(receiver));
+}
+
+TEST_P(PeriodTransferTest, RefusesBeforeWritingAnything)
+{
+    struct Case {
+        const char *what;
+        std::function<void(PeriodTransferTest &)> spoil;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"a receiving warehouse the target lacks", [](PeriodTransferTest &t) { t.run.destinations = {t.receiver + 50}; },
+         "Склады выбранной базы недоступны!"},
+        {"no exchange table", [](PeriodTransferTest &t) { t.target.exec("DROP TABLE EXP_PLAT"); },
+         "В базе %1 нет таблицы EXP_PLAT"},
+        {"a column missing", [](PeriodTransferTest &t) { t.target.exec("ALTER TABLE EXP_MOVE DROP COLUMN BALL5"); },
+         "В таблице EXP_MOVE базы %1 нет колонки BALL5"},
+        {"an article the receiver lacks",
+         [](PeriodTransferTest &t) { t.target.exec("DELETE FROM SCL_ARTC WHERE COD_ARTIC = 'B'"); },
+         "Товара B нет в справочнике товаров склада %2 новой базы"},
+        {"a duplicate in the exchange tables",
+         [](PeriodTransferTest &t) {
+             t.settings.reached = [&t](const QString &stage, const QString &table) {
+                 if (stage == "batch" && table == "EXP_NAKL")
+                     transferInsert(t.target, "EXP_ADDN", {{"UNICUM_NUM", 2}});
+             };
+         },
+         "Строка UNICUM_NUM = 2 уже есть в таблице EXP_ADDN базы %1: перенос остановлен"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        settings = {};
+        c.spoil(*this);
+        const QString before = sourceDump();
+        try {
+            TransferDocuments(run, settings);
+            ADD_FAILURE() << "no refusal";
+        } catch (const mrl::Error &e) {
+            const QString expected = QString::fromUtf8(c.message)
+                                         .replace("%1", run.targetName)
+                                         .replace("%2", QString::number(receiver));
+            EXPECT_TRUE(e.message().startsWith(expected))
+                << e.message().toStdString();
+            EXPECT_TRUE(run.log.Lines().last().startsWith("Ошибка перехода")) << run.log.Lines().last().toStdString();
+        }
+        EXPECT_EQ(sourceDump(), before);
+        if (target.catalogue().tableExists("SCL_NAKL"))
+            EXPECT_EQ(targetCount("SCL_NAKL"), 0);
+    }
+}
+
+TEST_P(PeriodTransferTest, TwoRunsIntoOneDatabaseExcludeEachOther)
+{
+    Database second = Database::open(targetParams, QStringLiteral("PERIOD_SECOND_%1").arg(quintptr(this)));
+    QString refused;
+    settings.reached = [&](const QString &stage, const QString &) {
+        if (stage != "batch" || !refused.isEmpty())
+            return;
+        TPeriodClosing other;
+        other.source = db();
+        other.target = second;
+        other.targetName = run.targetName;
+        other.sources = run.sources;
+        other.destinations = run.destinations;
+        other.options.date = TransferD;
+        try {
+            TransferDocuments(other);
+            refused = "not refused";
+        } catch (const mrl::Error &e) {
+            refused = e.message();
+        }
+    };
+    ASSERT_NO_THROW(TransferDocuments(run, settings));
+    second.remove();
+    EXPECT_TRUE(refused.contains("уже идет перенос документов нового периода")) << refused.toStdString();
+    expectTransferred();
+    // The hold goes with its run: the next one may start.
+    EXPECT_EQ(targetCount("EXP_RUN"), 0);
+}
+
+// A run in a child process killed at Stage: the source stays, the target
+// holds exchange rows at most, and a rerun gives an unbroken run's result.
+TEST_P(PeriodTransferTest, AKilledRunLeavesScratchRowsOnlyAndARerunFinishes)
+{
+    for (const char *stage : {"batch", "final"}) {
+        SCOPED_TRACE(stage);
+        TearDown();
+        SetUp();
+        const QString before = sourceDump();
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Connections of its own: the parent's stay the parent's.
+            TPeriodClosing own;
+            own.source = Database::open(params(), "PERIOD_CHILD_SOURCE");
+            own.target = Database::open(targetParams, "PERIOD_CHILD_TARGET");
+            own.targetName = run.targetName;
+            own.sources = run.sources;
+            own.destinations = run.destinations;
+            own.options.date = TransferD;
+            TTransferSettings killed;
+            killed.batchRows = 1;
+            int batches = 0;
+            killed.reached = [&](const QString &at, const QString &) {
+                if (at == QLatin1String(stage) && (at == "final" || ++batches == 3))
+                    ::kill(::getpid(), SIGKILL);
+            };
+            try {
+                TransferDocuments(own, killed);
+            } catch (...) {
+            }
+            ::_exit(3);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        EXPECT_EQ(sourceDump(), before);
+        EXPECT_EQ(targetCount("SCL_NAKL"), 0);
+        EXPECT_EQ(targetCount("SCL_PLAT"), 0);
+        EXPECT_EQ(targetRows("SELECT KON_KOLCH FROM SCL_ARTC ORDER BY COD_ARTIC"), "6 | 14");
+        EXPECT_GT(targetCount("EXP_NAKL") + targetCount("EXP_MOVE"), 0);
+        ASSERT_NO_THROW(TransferDocuments(run));
+        expectTransferred();
+    }
+}
+
+TEST_P(PeriodTransferTest, TheWindowsRoadAsksLogsAndTellsTheEnd)
+{
+    struct Prompts : TPeriodPrompts {
+        bool answer = true;
+        QStringList said;
+        bool Ask(const QString &q) override { said << "?" + q; return answer; }
+        void Inform(const QString &t) override { said << "i" + t; }
+        void Error(const QString &t) override { said << "!" + t; }
+    } prompts;
+    run.prompts = &prompts;
+    run.options.baseName = " " + run.targetName + " ";
+
+    prompts.answer = false;
+    EXPECT_FALSE(TransferToOtherBase(run));
+    EXPECT_EQ(targetCount("EXP_NAKL"), 0);
+    EXPECT_EQ(prompts.said, QStringList{"? Вы хотите перенести документы в базу " + run.targetName +
+                                        " отчетный период с 01.12.2026"});
+
+    prompts.answer = true;
+    prompts.said.clear();
+    ASSERT_TRUE(TransferToOtherBase(run));
+    EXPECT_EQ(prompts.said.last(), "iПеренос документов в базу " + run.targetName + " завершен!");
+    expectTransferred();
+    QFile file(run.log.Recorder().LogFile());
+    EXPECT_FALSE(run.log.Lines().filter("Начало перехода на новый период в Базу " + run.targetName).isEmpty());
+    EXPECT_FALSE(run.log.Lines().filter("Конец перехода").isEmpty());
+    EXPECT_GT(file.size(), 0);
+    if (!params().password.isEmpty())
+        EXPECT_FALSE(run.log.Lines().join('\n').contains(params().password));
+
+    // A blank base and a bad date stop before the question.
+    for (const auto &[base, date, message] :
+         {std::tuple{QString(), TransferD, "Отсутствует имя новой базы"},
+          std::tuple{run.targetName, QDate(), "Ошибочно введена дата начала нового отчетного периода!"}}) {
+        prompts.said.clear();
+        run.options.baseName = base;
+        run.options.date = date;
+        EXPECT_FALSE(TransferToOtherBase(run));
+        EXPECT_EQ(prompts.said, QStringList{"!" + QString::fromUtf8(message)});
+    }
+}
+
+MAREL_DB_ENGINES(PeriodTransferTest);
+
+} // namespace
+} // namespace tvrx
