@@ -1,4 +1,5 @@
 #include "server/documents/SaveProcedures.h"
+#include "server/period/PeriodMark.h"
 #include "server/security/SecurityProcedures.h"
 
 #include "platform/base/Errors.h"
@@ -1220,6 +1221,9 @@ ProcResult saveDocument(ProcContext &c, bool archive)
             if (!warehouses.contains(l.key.warehouse))
                 warehouses << l.key.warehouse;
         const QDate closed = closingDate(db, warehouses);
+        // A transfer writes into its receiving warehouse too.
+        if (!archive)
+            CheckPeriodMark(db, target > 0 ? warehouses + QList<int>{target} : warehouses);
         checkClosedPeriod(db, h.date, h.kind == KindBill, h.accounted, closed);
         if (replaceOld) {
             const QDate oldDate = parseDate(db.scalar(QStringLiteral("SELECT DATE_P_POR FROM SCL_NAKL WHERE UNICUM_NUM = :u"), {{"u", corr}}));
