@@ -1,5 +1,7 @@
 #include "tvrx_cs/period/model/PeriodTransfer.h"
 
+#include "server/period/PeriodMark.h"
+
 #include "platform/base/Errors.h"
 #include "platform/db/Catalogue.h"
 #include "platform/db/Database.h"
@@ -459,10 +461,17 @@ struct TransferRework {
     }
 };
 
-// The closing mark of the source warehouses (saves refused while a run
-// reads them) belongs to the warehouses' family; until it is wired here the
-// run relies on the users having left, as the menu item tells them.
-void markSourceWarehouses(TPeriodClosing &, bool) {}
+// While a run reads the source warehouses, saves into them are refused,
+// so that no document is left behind the snapshot.
+void markSourceWarehouses(TPeriodClosing &run, bool on)
+{
+    if (on)
+        srv::SetPeriodMark(run.source, run.sources,
+                           QStringLiteral("%1 %2").arg(run.workstation.isEmpty() ? QSysInfo::machineHostName() : run.workstation,
+                                                       QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm"))));
+    else
+        srv::LiftPeriodMark(run.source, run.sources);
+}
 
 } // namespace
 
@@ -557,7 +566,12 @@ void TransferDocuments(TPeriodClosing &run, const TTransferSettings &settings)
         log.AddTimed(QStringLiteral("конец создания документов нового периода"));
         log.AddTimed(QStringLiteral("Созданние документов "));
     } catch (const std::exception &e) {
-        markSourceWarehouses(run, false);
+        try {
+            if (!run.source.inTransaction())
+                markSourceWarehouses(run, false);
+        } catch (const std::exception &) {
+            // The next run lifts it.
+        }
         const QString message = transferMessage(e);
         log.Recorder().AddLine(QStringLiteral("Ошибка перехода %1").arg(message));
         throw mrl::Error(message);

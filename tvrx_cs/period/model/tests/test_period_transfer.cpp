@@ -7,6 +7,7 @@
 #include "tvrx_cs/period/model/PeriodTransfer.h"
 
 #include "server/ProcedureRegistry.h"
+#include "server/period/PeriodMark.h"
 #include "testing/CompanyDb.h"
 #include "testing/QStringPrinter.h"
 
@@ -161,9 +162,9 @@ protected:
     QString sourceDump()
     {
         QString dump;
-        for (const char *t : {"SCL_NAKL", "SCL_ADDN", "SCL_MOVE", "SCL_PLAT", "SCL_PMOV", "SCL_ARTC", "SCL_SROK", "SCLAD_R"})
+        for (const char *t : {"SCL_NAKL", "SCL_ADDN", "SCL_MOVE", "SCL_PLAT", "SCL_PMOV", "SCL_ARTC", "SCL_SROK"})
             dump += rowsOf(QStringLiteral("SELECT * FROM %1 ORDER BY 1, 2").arg(t)) + "\n";
-        return dump;
+        return dump + rowsOf("SELECT ID_SCLAD, NAME_SCLAD FROM SCLAD_R ORDER BY 1");
     }
     // The target's real tables (not the exchange tables).
     QString targetDump()
@@ -217,8 +218,16 @@ public:
 TEST_P(PeriodTransferTest, CarriesTheRestsAndTheNewPeriodAndLeavesTheSourceAsItWas)
 {
     const QString before = sourceDump();
-    ASSERT_NO_THROW(TransferDocuments(run));
+    // While the source is read its warehouses refuse saves.
+    QString markDuring;
+    settings.reached = [&](const QString &stage, const QString &) {
+        if (stage == "batch" && markDuring.isEmpty())
+            markDuring = srv::PeriodMarkOf(db(), source);
+    };
+    ASSERT_NO_THROW(TransferDocuments(run, settings));
     expectTransferred();
+    EXPECT_FALSE(markDuring.isEmpty());
+    EXPECT_EQ(srv::PeriodMarkOf(db(), source), QString());
     EXPECT_EQ(sourceDump(), before);
     // The log's counts are the rows the exchange tables got.
     const QString log = run.log.Lines().join('\n');
@@ -275,6 +284,7 @@ TEST_P(PeriodTransferTest, RefusesBeforeWritingAnything)
             EXPECT_TRUE(run.log.Lines().last().startsWith("Ошибка перехода")) << run.log.Lines().last().toStdString();
         }
         EXPECT_EQ(sourceDump(), before);
+        EXPECT_EQ(srv::PeriodMarkOf(db(), source), QString());
         if (target.catalogue().tableExists("SCL_NAKL"))
             EXPECT_EQ(targetCount("SCL_NAKL"), 0);
     }
@@ -350,8 +360,11 @@ TEST_P(PeriodTransferTest, AKilledRunLeavesScratchRowsOnlyAndARerunFinishes)
         EXPECT_EQ(targetCount("SCL_PLAT"), 0);
         EXPECT_EQ(targetRows("SELECT KON_KOLCH FROM SCL_ARTC ORDER BY COD_ARTIC"), "6 | 14");
         EXPECT_GT(targetCount("EXP_NAKL") + targetCount("EXP_MOVE"), 0);
+        // The killed run's mark stays on the source until the rerun.
+        EXPECT_EQ(!srv::PeriodMarkOf(db(), source).isEmpty(), QLatin1String(stage) == "batch");
         ASSERT_NO_THROW(TransferDocuments(run));
         expectTransferred();
+        EXPECT_EQ(srv::PeriodMarkOf(db(), source), QString());
     }
 }
 
