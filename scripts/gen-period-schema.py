@@ -36,7 +36,15 @@ def table_blocks(text):
 def column_part(block):
     start = block.index("      Columns = <")
     end = next(i for i, l in enumerate(block) if l.startswith("      PrimaryKeyName"))
-    return block[start:end], block[end + 1]
+    keys = next(i for i, l in enumerate(block) if l.startswith("      SKeys"))
+    fkeys = next(i for i, l in enumerate(block) if l.startswith("      FKeys"))
+    return block[start:end], block[end + 1], block[keys:fkeys]
+
+
+def renamed_keys(keys, src, dst):
+    # The run's rework looks rows up by document and payment as the
+    # document tables do: the same indexes under the copy's names.
+    return [l.replace("DisplayName = '" + src + "_", "DisplayName = '" + dst + "_") for l in keys]
 
 
 def col(name, typ, length, null):
@@ -45,12 +53,13 @@ def col(name, typ, length, null):
             "          State = suUnmodified", "        end"]
 
 
-def table(name, columns, pk_fields):
+def table(name, columns, pk_fields, keys=None):
     cols = columns[:]
     cols[-1] = cols[-1] + ">"
     return (["    item", f"      DisplayName = '{name}'", "      Columns = <"] + cols +
-            [f"      PrimaryKeyName = 'PK_{name}'", f"      PrimaryKeyFields = '{pk_fields}'",
-             "      SKeys = <>", "      FKeys = <>", "      Hide = False", "      MaxColNum = 0",
+            [f"      PrimaryKeyName = 'PK_{name}'", f"      PrimaryKeyFields = '{pk_fields}'"] +
+            (keys or ["      SKeys = <>"]) +
+            ["      FKeys = <>", "      Hide = False", "      MaxColNum = 0",
              "      Writers = wrLogins", "    end"])
 
 
@@ -59,10 +68,10 @@ def main():
         blocks = table_blocks(f.read().decode("cp1251"))
     out = ["object TDataBaseInfo", "  Tables = <"]
     for src, dst in PAIRS:
-        cols, pk = column_part(blocks[src])
+        cols, pk, keys = column_part(blocks[src])
         body = [l.replace("Identity = True", "Identity = False") for l in cols[1:]]
         body[-1] = body[-1].rstrip(">")
-        out += table(dst, body, re.search(r"'([^']*)'", pk).group(1))
+        out += table(dst, body, re.search(r"'([^']*)'", pk).group(1), renamed_keys(keys, src, dst))
     # The warehouse pairs of a run: source id in the closed database,
     # destination id here.
     out += table("EXPLD_R", col("ID_SOUR", "int", 4, "False") + col("ID_DEST", "int", 4, "False"), "ID_SOUR")

@@ -197,18 +197,9 @@ ProcResult bMulti(ProcContext &c)
         db.exec(d.dropTempTable(QString::fromLatin1(t)));
 
     // The balances the new lines move, from the opening balances the
-    // transfer set.
-    QList<int> receivers;
-    Query r(db, QStringLiteral("SELECT DISTINCT ID_DEST FROM EXPLD_R ORDER BY ID_DEST"));
-    r.exec();
-    QStringList list;
-    while (r.next()) {
-        receivers << r.value(0).toInt();
-        list << r.value(0).toString();
-    }
-    RecountStock(db, receivers);
-    if (!receivers.isEmpty())
-        mrl::db::callProcedure(db, QStringLiteral("B_RECALC_PARTIA"), {{"sID_SCLAD", list.join(QLatin1Char(','))}});
+    // transfer set, for the goods they touch.
+    RecountStockOfArticles(db, QStringLiteral("SELECT DISTINCT R.ID_DEST AS ID_SCLAD, X.NAME_PREDM AS COD_ARTIC"
+                                              " FROM EXP_MOVE X JOIN EXPLD_R R ON R.ID_SOUR = X.ID_SCLAD"));
     return {};
 }
 

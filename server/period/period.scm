@@ -459,7 +459,47 @@ object TDataBaseInfo
         end>
       PrimaryKeyName = 'PK_EXP_NAKL'
       PrimaryKeyFields = 'UNICUM_NUM'
-      SKeys = <>
+      SKeys = <
+        item
+          DisplayName = 'EXP_NAKL_DATE'
+          Fields = 'DATE_P_POR'
+          Options = []
+        end
+        item
+          DisplayName = 'EXP_NAKL_SCH_DATE'
+          Fields = 'SCH_DATE'
+          Options = []
+        end
+        item
+          DisplayName = 'EXP_NAKL_BRIEFORG'
+          Fields = 'BRIEFORG,OPLATA_SCH,CONTRLDATE'
+          Options = []
+        end
+        item
+          DisplayName = 'EXP_NAKL_ORGANIZNKL'
+          Fields = 'ORGANIZNKL,OPLATA_SCH,CONTRLDATE'
+          Options = []
+        end
+        item
+          DisplayName = 'EXP_NAKL_NUMBER'
+          Fields = 'TYPE_DOC,DATE_P_POR,N_PLAT_POR,DOPN_SCHET'
+          Options = []
+        end
+        item
+          DisplayName = 'EXP_NAKL_KIND_SCLAD'
+          Fields = 'TYPE_DOC,ID_SCLAD,DATE_P_POR'
+          Options = []
+        end
+        item
+          DisplayName = 'EXP_NAKL_KIND_SCLAD_NUMBER'
+          Fields = 'TYPE_DOC,ID_SCLAD,N_PLAT_POR'
+          Options = []
+        end
+        item
+          DisplayName = 'EXP_NAKL_ISSUED_NUMBER'
+          Fields = 'TYPE_DOC,NUM_SCOPE,NUM_YEAR,N_PLAT_POR'
+          Options = [io_Unique]
+        end>
       FKeys = <>
       Hide = False
       MaxColNum = 0
@@ -1181,7 +1221,37 @@ object TDataBaseInfo
         end>
       PrimaryKeyName = 'PK_EXP_MOVE'
       PrimaryKeyFields = 'RECNO'
-      SKeys = <>
+      SKeys = <
+        item
+          DisplayName = 'EXP_MOVE_UNICUM_NUM'
+          Fields = 'UNICUM_NUM'
+          Options = []
+        end
+        item
+          DisplayName = 'EXP_MOVE_ARTIC'
+          Fields = 'NAME_PREDM,ID_SCLAD'
+          Options = []
+        end
+        item
+          DisplayName = 'EXP_MOVE_ORG'
+          Fields = 'ORG_PREDM,DATE_PREDM'
+          Options = []
+        end
+        item
+          DisplayName = 'EXP_MOVE_KIND_SCLAD'
+          Fields = 'TYPDOCM_PR,ID_SCLAD,DATE_PREDM'
+          Options = []
+        end
+        item
+          DisplayName = 'EXP_MOVE_DATE'
+          Fields = 'DATE_PREDM'
+          Options = []
+        end
+        item
+          DisplayName = 'EXP_MOVE_SCLAD_ARTIC_DATE'
+          Fields = 'ID_SCLAD,NAME_PREDM,DATE_PREDM'
+          Options = []
+        end>
       FKeys = <>
       Hide = False
       MaxColNum = 0
@@ -1520,7 +1590,27 @@ object TDataBaseInfo
         end>
       PrimaryKeyName = 'PK_EXP_PLAT'
       PrimaryKeyFields = 'UNICUM_PLT'
-      SKeys = <>
+      SKeys = <
+        item
+          DisplayName = 'EXP_PLAT_DATE'
+          Fields = 'DATE_P_POR'
+          Options = []
+        end
+        item
+          DisplayName = 'EXP_PLAT_NUMBER'
+          Fields = 'N_PLAT_POR,DATE_P_POR'
+          Options = []
+        end
+        item
+          DisplayName = 'EXP_PLAT_ORG'
+          Fields = 'ORG_PREDM'
+          Options = []
+        end
+        item
+          DisplayName = 'EXP_PLAT_SAVED_WITH'
+          Fields = 'SAVED_WITH'
+          Options = []
+        end>
       FKeys = <>
       Hide = False
       MaxColNum = 0
@@ -2153,7 +2243,17 @@ object TDataBaseInfo
         end>
       PrimaryKeyName = 'PK_EXP_PMOV'
       PrimaryKeyFields = 'RECNO'
-      SKeys = <>
+      SKeys = <
+        item
+          DisplayName = 'EXP_PMOV_UNICUM_PLT'
+          Fields = 'UNICUM_PLT'
+          Options = []
+        end
+        item
+          DisplayName = 'EXP_PMOV_UNICUM_NUM'
+          Fields = 'UNICUM_NUM'
+          Options = []
+        end>
       FKeys = <>
       Hide = False
       MaxColNum = 0

@@ -224,7 +224,7 @@ TEST_P(PeriodTransferTest, CarriesTheRestsAndTheNewPeriodAndLeavesTheSourceAsItW
         if (stage == "batch" && markDuring.isEmpty())
             markDuring = srv::PeriodMarkOf(db(), source);
     };
-    ASSERT_NO_THROW(TransferDocuments(run, settings));
+    ASSERT_NO_THROW(TransferDocuments(run, settings)) << run.log.Lines().join('\n').toStdString();
     expectTransferred();
     EXPECT_FALSE(markDuring.isEmpty());
     EXPECT_EQ(srv::PeriodMarkOf(db(), source), QString());
