@@ -11,6 +11,7 @@
 #include "tvrx_cs/period/model/PeriodTransfer.h"
 
 #include "platform/base/TimeZone.h"
+#include "platform/db/BatchInsert.h"
 #include "platform/db/Db.h"
 #include "platform/db/testing/TestDatabases.h"
 
@@ -121,45 +122,20 @@ int periodBareCopy(Database source, Database target, const QString &table, const
     mrl::db::Query read(source, QStringLiteral("SELECT %1 FROM %2 X WHERE %3").arg(columns.join(QStringLiteral(", ")), table, where));
     read.bindAll(params);
     read.exec();
-    constexpr int perStatement = 50;
-    QStringList rows;
-    for (int r = 0; r < perStatement; ++r) {
-        QStringList marks;
-        for (int c = 0; c < columns.size(); ++c)
-            marks << QStringLiteral(":v%1_%2").arg(r).arg(c);
-        rows << QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
-    }
-    const QString head = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(into, columns.join(QStringLiteral(", ")));
     int copied = 0;
     bool more = read.next();
     while (more) {
         mrl::db::Transaction tx(target, mrl::db::TxMode::Write);
-        mrl::db::Query full(target);
-        full.prepareForTransaction(head + rows.join(QStringLiteral(", ")));
-        for (int inBatch = 0; more && inBatch < tvrx::TransferBatchRows;) {
-            QList<QVariantList> chunk;
-            for (; more && int(chunk.size()) < perStatement; more = read.next()) {
-                QVariantList values;
-                for (int c = 0; c < columns.size(); ++c)
-                    values << read.value(c);
-                chunk << values;
-            }
-            if (chunk.size() == perStatement) {
-                for (int r = 0; r < perStatement; ++r)
-                    for (int c = 0; c < columns.size(); ++c)
-                        full.bind(QStringLiteral("v%1_%2").arg(r).arg(c), chunk[r][c]);
-                full.exec();
-            } else {
-                mrl::db::Query tail(target, head + rows.mid(0, chunk.size()).join(QStringLiteral(", ")));
-                for (int r = 0; r < chunk.size(); ++r)
-                    for (int c = 0; c < columns.size(); ++c)
-                        tail.bind(QStringLiteral("v%1_%2").arg(r).arg(c), chunk[r][c]);
-                tail.exec();
-            }
-            inBatch += int(chunk.size());
-            copied += int(chunk.size());
+        mrl::db::BatchInsert ins(target, into, columns);
+        for (int inBatch = 0; more && inBatch < tvrx::TransferBatchRows; ++inBatch, more = read.next()) {
+            QVariantList values;
+            for (int c = 0; c < columns.size(); ++c)
+                values << read.value(c);
+            ins.add(values);
         }
+        ins.flush();
         tx.commit();
+        copied += ins.rowsWritten();
     }
     return copied;
 }

@@ -3,6 +3,7 @@
 #include "server/period/PeriodMark.h"
 
 #include "platform/base/Errors.h"
+#include "platform/db/BatchInsert.h"
 #include "platform/db/Catalogue.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
@@ -259,41 +260,39 @@ int transferCopy(TPeriodClosing &run, const TransferSelection &s, const TTransfe
 {
     Database source = run.source, target = run.target;
     const QStringList columns = transferColumns(source, s.table);
-    QStringList select, marks;
-    for (int i = 0; i < columns.size(); ++i) {
-        select << QStringLiteral("X.") + columns.at(i);
-        marks << QStringLiteral(":c%1").arg(i);
-    }
+    QStringList select;
+    for (const QString &c : columns)
+        select << QStringLiteral("X.") + c;
     QString where = s.where;
     where.replace(QStringLiteral("(S)"), QLatin1Char('(') + transferSourceMarks(run.sources) + QLatin1Char(')'));
     Query read(source, QStringLiteral("SELECT %1 FROM %2 X WHERE %3 ORDER BY %4")
                            .arg(select.join(QStringLiteral(", ")), s.table, where, s.order));
     read.bindAll(transferSourceParams(run.sources, run.options.date));
     read.exec();
-    const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                               .arg(s.copy, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
     int copied = 0;
     bool more = read.next();
     while (more) {
         mrl::db::Transaction tx(target, mrl::db::TxMode::Write);
-        Query ins(target);
-        ins.prepareForTransaction(insert);
-        int inBatch = 0;
-        for (; more && inBatch < settings.batchRows; ++inBatch, more = read.next()) {
-            for (int i = 0; i < columns.size(); ++i)
-                ins.bind(QStringLiteral("c%1").arg(i), read.value(i));
-            try {
-                ins.exec();
-            } catch (const mrl::db::SqlError &e) {
-                if (e.kind() == mrl::db::SqlError::Kind::UniqueKey)
-                    throw mrl::Error(QStringLiteral("Строка %1 = %2 уже есть в таблице %3 базы %4: перенос остановлен")
-                                         .arg(columns.first(), read.value(0).toString(), s.copy, run.targetName));
-                throw;
+        mrl::db::BatchInsert ins(target, s.copy, columns);
+        try {
+            for (int inBatch = 0; more && inBatch < settings.batchRows; ++inBatch, more = read.next()) {
+                QVariantList values;
+                values.reserve(columns.size());
+                for (int i = 0; i < columns.size(); ++i)
+                    values << read.value(i);
+                ins.add(values);
             }
+            ins.flush();
+        } catch (const mrl::db::SqlError &e) {
+            // A row already there would be lost or doubled: the run stops.
+            if (e.kind() == mrl::db::SqlError::Kind::UniqueKey)
+                throw mrl::Error(QStringLiteral("В таблице %1 базы %2 уже есть строка с тем же ключом: перенос остановлен")
+                                     .arg(s.copy, run.targetName));
+            throw;
         }
         hold.Alive();
         tx.commit();
-        copied += inBatch;
+        copied += ins.rowsWritten();
         if (settings.reached)
             settings.reached(QStringLiteral("batch"), s.copy);
     }
@@ -435,27 +434,29 @@ struct TransferRework {
                                 run.targetName, n);
         }
         // The target's opening balances less the old lines that come back
-        // as documents, so that their recount ends where the source stands.
+        // as documents, so that their recount ends where the source stands;
+        // summed once per article and lot, not looked up per row.
         const QString moved = QStringLiteral(
-            "COALESCE((SELECT SUM(CASE WHEN M.TYPDOCM_PR = :incoming THEN -M.KOLC_PREDM WHEN M.TYPDOCM_PR = :outgoing"
-            " THEN M.KOLC_PREDM ELSE 0 END) FROM EXP_MOVE M JOIN EXPLD_R R ON R.ID_SOUR = M.ID_SCLAD"
-            " WHERE R.ID_DEST = %1.ID_SCLAD AND M.NAME_PREDM = %1.%2 AND M.DATE_PREDM < :d%3), 0)");
+            "(SELECT R.ID_DEST, M.NAME_PREDM%1, SUM(CASE WHEN M.TYPDOCM_PR = :incoming THEN -M.KOLC_PREDM"
+            " WHEN M.TYPDOCM_PR = :outgoing THEN M.KOLC_PREDM ELSE 0 END) AS Q FROM EXP_MOVE M JOIN EXPLD_R R"
+            " ON R.ID_SOUR = M.ID_SCLAD WHERE M.DATE_PREDM < :d GROUP BY R.ID_DEST, M.NAME_PREDM%2) T");
         const Params kinds{{"incoming", TransferIncoming}, {"outgoing", TransferOutgoing}};
         const QString receivers = QStringLiteral("ID_SCLAD IN (SELECT ID_DEST FROM EXPLD_R)");
-        exec(QStringLiteral("UPDATE SCL_ARTC SET NACH_KOLCH = COALESCE(NACH_KOLCH, 0) + %1 WHERE %2")
-                 .arg(moved.arg(QStringLiteral("SCL_ARTC"), QStringLiteral("COD_ARTIC"), QString()), receivers),
+        exec(QStringLiteral("UPDATE SCL_ARTC SET NACH_KOLCH = COALESCE(NACH_KOLCH, 0) + T.Q FROM %1"
+                            " WHERE SCL_ARTC.ID_SCLAD = T.ID_DEST AND SCL_ARTC.COD_ARTIC = T.NAME_PREDM")
+                 .arg(moved.arg(QString(), QString())),
              QStringLiteral("%1\tПодкручиваем начальное кол-во в спр. товаров\t%2 "), kinds);
-        exec(QStringLiteral("UPDATE SCL_SROK SET OSTATOK = COALESCE(OSTATOK, 0) + %1 WHERE %2")
-                 .arg(moved.arg(QStringLiteral("SCL_SROK"), QStringLiteral("ARTICUL"),
-                                QStringLiteral(" AND ") + sameLot(QStringLiteral("M"), QStringLiteral("SCL_SROK"))),
-                      receivers),
+        exec(QStringLiteral("UPDATE SCL_SROK SET OSTATOK = COALESCE(OSTATOK, 0) + T.Q FROM %1"
+                            " WHERE SCL_SROK.ID_SCLAD = T.ID_DEST AND SCL_SROK.ARTICUL = T.NAME_PREDM"
+                            " AND COALESCE(SCL_SROK.PARTIA, '') = T.LOT AND %2")
+                 .arg(moved.arg(QStringLiteral(", COALESCE(M.PARTIA, '') AS LOT, M.SROK"),
+                                QStringLiteral(", COALESCE(M.PARTIA, ''), M.SROK")),
+                      d.nullSafeEquals(QStringLiteral("SCL_SROK.SROK"), QStringLiteral("T.SROK"))),
              QStringLiteral("%1\tПодкручиваем остаток(OSTATOK) в спр. партий\t%2 "), kinds);
         db.exec(QStringLiteral("UPDATE SCL_SROK SET N1 = N5, N2 = N6 WHERE ") + receivers);
-        const QString own = QStringLiteral("(SELECT A.%1 FROM SCL_ARTC A WHERE A.COD_ARTIC = SCL_SROK.ARTICUL"
-                                           " AND A.ID_SCLAD = SCL_SROK.ID_SCLAD)");
-        db.exec(QStringLiteral("UPDATE SCL_SROK SET N3 = %1, N5 = %1, N4 = %2, N6 = %2 WHERE %3 AND EXISTS %4")
-                    .arg(own.arg(QStringLiteral("UCHET_0_C")), own.arg(QStringLiteral("UCHET_0_VL")), receivers,
-                         own.arg(QStringLiteral("COD_ARTIC"))));
+        db.exec(QStringLiteral("UPDATE SCL_SROK SET N3 = A.UCHET_0_C, N5 = A.UCHET_0_C, N4 = A.UCHET_0_VL, N6 = A.UCHET_0_VL"
+                               " FROM SCL_ARTC A WHERE A.COD_ARTIC = SCL_SROK.ARTICUL AND A.ID_SCLAD = SCL_SROK.ID_SCLAD"
+                               " AND SCL_SROK.") + receivers);
         exec(QStringLiteral("UPDATE SCL_SROK SET OSTATOK_NEWPERIOD = OSTATOK WHERE ") + receivers,
              QStringLiteral("%1\tПодкручиваем учётные цены(scl_srok.n3=scl_artc.uchet_0_c) в спр. партий\t%2 "));
     }

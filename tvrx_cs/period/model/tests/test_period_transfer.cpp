@@ -263,7 +263,7 @@ TEST_P(PeriodTransferTest, RefusesBeforeWritingAnything)
                      transferInsert(t.target, "EXP_ADDN", {{"UNICUM_NUM", 2}});
              };
          },
-         "Строка UNICUM_NUM = 2 уже есть в таблице EXP_ADDN базы %1: перенос остановлен"},
+         "В таблице EXP_ADDN базы %1 уже есть строка с тем же ключом: перенос остановлен"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
