@@ -162,27 +162,31 @@ void periodRun(Database source, Database target, const char *engine, int lines)
     run.options.date = PeriodClose;
     QTemporaryDir logs;
     run.log.SetFolder(logs.path());
+    run.log.Recorder().TimeFormat = QStringLiteral("hh:mm:ss.zzz");
     const double transfer = periodSeconds([&] { tvrx::TransferDocuments(run); });
     if (qEnvironmentVariableIsSet("BENCH_PERIOD_LOG"))
         for (const QString &l : run.log.Lines())
             std::fprintf(stderr, "%s\n", l.toUtf8().constData());
     const int carried = target.scalar(QStringLiteral("SELECT COUNT(*) FROM SCL_MOVE")).toInt();
 
-    // The same rows, bare: the documents, lines and payments the run
-    // carried (their keys as the exchange tables hold them) straight into
-    // the target's tables.
-    for (const char *t : {"NAKL", "MOVE", "PLAT"})
-        target.exec(QStringLiteral("CREATE TABLE BENCH_BARE_%1 AS SELECT * FROM EXP_%1 WHERE 1 = 0").arg(QLatin1String(t)));
+    // The same rows, bare: the documents, lines, payments and payment
+    // lines the run carried, chosen by plain keys, copied again into the
+    // emptied exchange tables (their indexes as the run had them).
+    tvrx::ClearExportTables(target);
     const QString docs = QStringLiteral("X.UNICUM_NUM IN (SELECT M.UNICUM_NUM FROM SCL_MOVE M WHERE M.ID_SCLAD = :s AND"
                                         " (M.DATE_PREDM >= :d OR M.KOLC_PREDM > M.KOLC_OPL))");
+    const QString goodsLines = QStringLiteral("X.ID_SCLAD = :s AND (X.DATE_PREDM >= :d OR X.KOLC_PREDM > X.KOLC_OPL)");
+    const QString pays = QStringLiteral("X.ID_SCLAD = :s AND X.DATE_P_POR >= :d");
     const mrl::db::Params p{{"s", from}, {"d", PeriodClose}};
     int bareRows = 0;
     const double bare = periodSeconds([&] {
-        bareRows += periodBareCopy(source, target, QStringLiteral("SCL_MOVE"), QStringLiteral("BENCH_BARE_MOVE"),
-                                   QStringLiteral("X.ID_SCLAD = :s AND (X.DATE_PREDM >= :d OR X.KOLC_PREDM > X.KOLC_OPL)"), p);
-        bareRows += periodBareCopy(source, target, QStringLiteral("SCL_NAKL"), QStringLiteral("BENCH_BARE_NAKL"), docs, p);
-        bareRows += periodBareCopy(source, target, QStringLiteral("SCL_PLAT"), QStringLiteral("BENCH_BARE_PLAT"),
-                                   QStringLiteral("X.ID_SCLAD = :s AND X.DATE_P_POR >= :d"), p);
+        mrl::db::Transaction read(source, mrl::db::TxMode::Read);
+        for (const auto &[table, where] : {std::pair{"NAKL", docs}, {"MOVE", goodsLines}, {"PLAT", pays},
+                                           {"PMOV", QStringLiteral("X.UNICUM_PLT IN (SELECT X.UNICUM_PLT FROM SCL_PLAT X WHERE ")
+                                                        + pays + QLatin1Char(')')}})
+            bareRows += periodBareCopy(source, target, QStringLiteral("SCL_") + QLatin1String(table),
+                                       QStringLiteral("EXP_") + QLatin1String(table), where, p);
+        read.commit();
     });
     std::printf("%-10s %8d source lines  %8d carried lines  transfer %8.2f s  bare copy %8d rows %8.2f s  ratio %.2f%s\n",
                 engine, lines, carried, transfer, bareRows, bare, transfer / bare, transfer / bare <= 3 ? "" : "  (above the aim)");

@@ -41,10 +41,30 @@ def column_part(block):
     return block[start:end], block[end + 1], block[keys:fkeys]
 
 
+# The indexes the run's rework and B_MULTI look rows up by; the copies keep
+# them under their own names and no others, which only slow the copy.
+KEPT = {"SCL_MOVE_UNICUM_NUM", "SCL_MOVE_SCLAD_ARTIC_DATE", "SCL_PMOV_UNICUM_PLT", "SCL_PMOV_UNICUM_NUM"}
+
+
 def renamed_keys(keys, src, dst):
-    # The run's rework looks rows up by document and payment as the
-    # document tables do: the same indexes under the copy's names.
-    return [l.replace("DisplayName = '" + src + "_", "DisplayName = '" + dst + "_") for l in keys]
+    items, cur = [], None
+    for l in keys[1:]:
+        if l.strip() == "item":
+            cur = [l]
+        elif cur is not None:
+            cur.append(l)
+            if l.strip() in ("end", "end>"):
+                name = re.search(r"DisplayName = '([^']*)'", cur[1]).group(1)
+                if name in KEPT:
+                    items.append([x.replace("DisplayName = '" + src + "_", "DisplayName = '" + dst + "_") for x in cur])
+                cur = None
+    if not items:
+        return ["      SKeys = <>"]
+    out = ["      SKeys = <"]
+    for i, item in enumerate(items):
+        item[-1] = "        end>" if i == len(items) - 1 else "        end"
+        out += item
+    return out
 
 
 def col(name, typ, length, null):

@@ -41,12 +41,9 @@ QHash<int, int> multiNewIds(Database &db, const QString &counter, const QStringL
                             const QList<int> &old)
 {
     QHash<int, int> ids;
-    for (int i = 0; i < old.size(); i += 3) {
-        const int n = int(std::min<qsizetype>(3, old.size() - i));
-        const QList<int> block = TakeIds(db, counter, tables, n, column);
-        for (int k = 0; k < n; ++k)
-            ids.insert(old.at(i + k), block.at(k));
-    }
+    const QList<int> fresh = TakeIdList(db, counter, tables, int(old.size()), column);
+    for (int i = 0; i < old.size(); ++i)
+        ids.insert(old.at(i), fresh.at(i));
     return ids;
 }
 

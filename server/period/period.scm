@@ -459,47 +459,7 @@ object TDataBaseInfo
         end>
       PrimaryKeyName = 'PK_EXP_NAKL'
       PrimaryKeyFields = 'UNICUM_NUM'
-      SKeys = <
-        item
-          DisplayName = 'EXP_NAKL_DATE'
-          Fields = 'DATE_P_POR'
-          Options = []
-        end
-        item
-          DisplayName = 'EXP_NAKL_SCH_DATE'
-          Fields = 'SCH_DATE'
-          Options = []
-        end
-        item
-          DisplayName = 'EXP_NAKL_BRIEFORG'
-          Fields = 'BRIEFORG,OPLATA_SCH,CONTRLDATE'
-          Options = []
-        end
-        item
-          DisplayName = 'EXP_NAKL_ORGANIZNKL'
-          Fields = 'ORGANIZNKL,OPLATA_SCH,CONTRLDATE'
-          Options = []
-        end
-        item
-          DisplayName = 'EXP_NAKL_NUMBER'
-          Fields = 'TYPE_DOC,DATE_P_POR,N_PLAT_POR,DOPN_SCHET'
-          Options = []
-        end
-        item
-          DisplayName = 'EXP_NAKL_KIND_SCLAD'
-          Fields = 'TYPE_DOC,ID_SCLAD,DATE_P_POR'
-          Options = []
-        end
-        item
-          DisplayName = 'EXP_NAKL_KIND_SCLAD_NUMBER'
-          Fields = 'TYPE_DOC,ID_SCLAD,N_PLAT_POR'
-          Options = []
-        end
-        item
-          DisplayName = 'EXP_NAKL_ISSUED_NUMBER'
-          Fields = 'TYPE_DOC,NUM_SCOPE,NUM_YEAR,N_PLAT_POR'
-          Options = [io_Unique]
-        end>
+      SKeys = <>
       FKeys = <>
       Hide = False
       MaxColNum = 0
@@ -1228,26 +1188,6 @@ object TDataBaseInfo
           Options = []
         end
         item
-          DisplayName = 'EXP_MOVE_ARTIC'
-          Fields = 'NAME_PREDM,ID_SCLAD'
-          Options = []
-        end
-        item
-          DisplayName = 'EXP_MOVE_ORG'
-          Fields = 'ORG_PREDM,DATE_PREDM'
-          Options = []
-        end
-        item
-          DisplayName = 'EXP_MOVE_KIND_SCLAD'
-          Fields = 'TYPDOCM_PR,ID_SCLAD,DATE_PREDM'
-          Options = []
-        end
-        item
-          DisplayName = 'EXP_MOVE_DATE'
-          Fields = 'DATE_PREDM'
-          Options = []
-        end
-        item
           DisplayName = 'EXP_MOVE_SCLAD_ARTIC_DATE'
           Fields = 'ID_SCLAD,NAME_PREDM,DATE_PREDM'
           Options = []
@@ -1590,27 +1530,7 @@ object TDataBaseInfo
         end>
       PrimaryKeyName = 'PK_EXP_PLAT'
       PrimaryKeyFields = 'UNICUM_PLT'
-      SKeys = <
-        item
-          DisplayName = 'EXP_PLAT_DATE'
-          Fields = 'DATE_P_POR'
-          Options = []
-        end
-        item
-          DisplayName = 'EXP_PLAT_NUMBER'
-          Fields = 'N_PLAT_POR,DATE_P_POR'
-          Options = []
-        end
-        item
-          DisplayName = 'EXP_PLAT_ORG'
-          Fields = 'ORG_PREDM'
-          Options = []
-        end
-        item
-          DisplayName = 'EXP_PLAT_SAVED_WITH'
-          Fields = 'SAVED_WITH'
-          Options = []
-        end>
+      SKeys = <>
       FKeys = <>
       Hide = False
       MaxColNum = 0

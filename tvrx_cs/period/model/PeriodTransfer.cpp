@@ -122,8 +122,8 @@ QList<TransferSelection> transferSelections(const mrl::db::Dialect &d)
          "платежи (scl_plat)\tперенесено позиций\t%1 "},
         {"EXP_ADDP", "SCL_ADDP", "X.UNICUM_PLT IN (" + pays + ")", "X.UNICUM_PLT", "платежи (scl_addp)\tперенесено позиций\t%1 "},
         {"EXP_PMOV", "SCL_PMOV",
-         "X.ID_SCLAD IN (S) AND (X.UNICUM_NUM IN (" + docs + ") OR (X.UNICUM_PLT IN (" + pays +
-             ") AND (X.UNICUM_NUM = 0 OR X.UNICUM_NUM IS NULL)))",
+         "X.ID_SCLAD IN (S) AND (EXISTS (SELECT 1 FROM SCL_MOVE M WHERE M.UNICUM_NUM = X.UNICUM_NUM AND " +
+             transferLineSet(d) + ") OR (COALESCE(X.UNICUM_NUM, 0) = 0 AND X.UNICUM_PLT IN (" + pays + ")))",
          "X.RECNO", "платежи (scl_pmov)\tперенесено позиций\t%1 "},
     };
 }
