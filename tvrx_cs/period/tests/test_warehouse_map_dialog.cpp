@@ -58,6 +58,11 @@ TEST_F(WarehouseMapDialogTest, ButtonsFollowTheListsAndOkWantsEqualCounts)
     EXPECT_TRUE(d.LBSource->item(0)->isSelected());
     EXPECT_TRUE(d.SpdBtnRight->isEnabled());
 
+    if (const QByteArray shot = qgetenv("MAREL_WAREHOUSE_MAP_SHOT"); !shot.isEmpty()) {
+        d.show();
+        QApplication::processEvents();
+        d.grab().save(QString::fromLocal8Bit(shot));
+    }
     d.BitBtn1Click();
     EXPECT_EQ(said, QStringList{"Число складов для приёма данных 1 неравно числу складов перехода 2!"});
     EXPECT_EQ(d.result(), 0);
