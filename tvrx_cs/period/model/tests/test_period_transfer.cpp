@@ -239,6 +239,42 @@ TEST_P(PeriodTransferTest, CarriesTheRestsAndTheNewPeriodAndLeavesTheSourceAsItW
     EXPECT_EQ(targetRows("SELECT ID_SOUR, ID_DEST FROM EXPLD_R"), QStringLiteral("%1 %2").arg(source).arg(receiver));
 }
 
+// Two warehouses into two: each document into its pair; a payment without
+// warehouse stays without one and keeps its non-goods remainder only when
+// "Передать нетоварные остатки многоскладских платежей" says so.
+TEST_P(PeriodTransferTest, WarehousesGoPairwiseAndSharedPaymentsKeepTheirRemainderWhenAsked)
+{
+    for (const bool rests : {false, true}) {
+        SCOPED_TRACE(rests);
+        TearDown();
+        SetUp();
+        const int second = insertWarehouse(QStringLiteral("Второй"));
+        transferInsert(db(), "SCL_ARTC", {{"COD_ARTIC", "A"}, {"ID_SCLAD", second}, {"NACH_KOLCH", 5}});
+        transferInsert(db(), "SCL_NAKL", {{"UNICUM_NUM", 7}, {"TYPE_DOC", "Р"}, {"DATE_P_POR", QDate(2026, 12, 6)},
+                                          {"N_PLAT_POR", 17}, {"ID_SCLAD", second}, {"SUM_POR", 16}});
+        transferInsert(db(), "SCL_MOVE", {{"UNICUM_NUM", 7}, {"NUM_PREDMT", 1}, {"NAME_PREDM", "A"}, {"ID_SCLAD", second},
+                                          {"TYPDOCM_PR", "Р"}, {"DATE_PREDM", QDate(2026, 12, 6)}, {"KOLC_PREDM", 2},
+                                          {"CENA_PREDM", 8}, {"SUM_PREDM", 16}, {"KOLC_OPL", 1}});
+        payment(105, QDate(2026, 12, 7), 30, QVariant());
+        transferInsert(db(), "SCL_PMOV", {{"UNICUM_PLT", 105}, {"UNICUM_NUM", 7}, {"NAME_PREDM", "A"}, {"ID_SCLAD", second},
+                                          {"KOLC_PREDM", 1}, {"SUM_PREDM", 8}, {"TYPDOCM_PR", "Р"},
+                                          {"DATE_PREDM", QDate(2026, 12, 6)}});
+        transferInsert(target, "SCLAD_R", {{"NAME_SCLAD", "Новый второй"}});
+        const int pair = target.scalar("SELECT MAX(ID_SCLAD) FROM SCLAD_R").toInt();
+        transferInsert(target, "SCL_ARTC", {{"COD_ARTIC", "A"}, {"ID_SCLAD", pair}, {"NACH_KOLCH", 3}});
+        run.sources = {source, second};
+        run.destinations = {receiver, pair};
+        run.options.multiPaymentRests = rests;
+        ASSERT_NO_THROW(TransferDocuments(run)) << run.log.Lines().join('\n').toStdString();
+        EXPECT_EQ(targetRows("SELECT N.N_PLAT_POR, N.ID_SCLAD, M.ID_SCLAD FROM SCL_NAKL N JOIN SCL_MOVE M"
+                             " ON M.UNICUM_NUM = N.UNICUM_NUM ORDER BY N.N_PLAT_POR"),
+                  QStringLiteral("12 %1 %1 | 13 %1 %1 | 14 %1 %1 | 16 %1 %1 | 17 %2 %2").arg(receiver).arg(pair));
+        EXPECT_EQ(targetRows("SELECT COALESCE(ID_SCLAD, 0), SUM_POR FROM SCL_PLAT WHERE N_PLAT_POR = 105"),
+                  rests ? "0 38" : "0 8");
+        EXPECT_DOUBLE_EQ(target.scalar("SELECT KON_KOLCH FROM SCL_ARTC WHERE ID_SCLAD = :w", {{"w", pair}}).toDouble(), 1);
+    }
+}
+
 TEST_P(PeriodTransferTest, RefusesBeforeWritingAnything)
 {
     struct Case {
