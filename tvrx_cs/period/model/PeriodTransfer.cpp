@@ -308,12 +308,12 @@ struct TransferRework {
     const mrl::db::Dialect &d = db.dialect();
     Params p{{"d", run.options.date}, {"bill", TransferBill}};
 
-    int exec(const QString &sql, const QString &text, const Params &extra = {})
+    int exec(const QString &sql, const QString &text, const Params &extra = {}, int before = 0)
     {
         Params all = p;
         for (auto it = extra.cbegin(); it != extra.cend(); ++it)
             all.insert(it.key(), it.value());
-        const int n = db.exec(sql, all);
+        const int n = before + db.exec(sql, all);
         if (!text.isEmpty())
             run.log.AddTimedFmt(text, run.targetName, n);
         return n;
@@ -366,20 +366,34 @@ struct TransferRework {
         if (single)
             exec(QStringLiteral("DELETE FROM EXP_PMOV WHERE ID_SCLAD <> :src"),
                  QStringLiteral("%1\tУдалили проплаты других складов\t%2 "), src);
-        // An old line keeps its unpaid part and what the new period paid of it.
-        const QString paidNow = QStringLiteral("COALESCE((SELECT SUM(Q.KOLC_PREDM) FROM EXP_PMOV Q WHERE"
-                                               " Q.UNICUM_NUM = EXP_MOVE.UNICUM_NUM AND Q.NAME_PREDM = EXP_MOVE.NAME_PREDM"
-                                               " AND Q.ID_SCLAD = EXP_MOVE.ID_SCLAD AND %1), 0)")
-                                    .arg(sameLot(QStringLiteral("Q"), QStringLiteral("EXP_MOVE")));
-        const QString left = QStringLiteral("(COALESCE(KOLC_PREDM, 0) - COALESCE(KOLC_OPL, 0) + %1)").arg(paidNow);
-        const QString share = QStringLiteral("(CASE WHEN COALESCE(KOLC_PREDM, 0) = 0 THEN 1 ELSE %1 / KOLC_PREDM END)").arg(left);
-        QStringList scaled;
-        for (const char *c : {"SUM_ROZN", "NALOGMONEY", "NALOGVALUT", "NAL_PR_RUB", "NAL_PR_VAL"})
-            scaled << QStringLiteral("%1 = %1 * %2").arg(QString::fromLatin1(c), share);
+        // An old line keeps its unpaid part and what the new period paid of
+        // it (P, summed once per line key): first the lines paid so, then
+        // the others with P = 0.
+        const auto rest = [&](const QString &p) {
+            const QString left = QStringLiteral("(COALESCE(KOLC_PREDM, 0) - COALESCE(KOLC_OPL, 0) + %1)").arg(p);
+            const QString share =
+                QStringLiteral("(CASE WHEN COALESCE(KOLC_PREDM, 0) = 0 THEN 1 ELSE %1 / KOLC_PREDM END)").arg(left);
+            QStringList set;
+            for (const char *c : {"SUM_ROZN", "NALOGMONEY", "NALOGVALUT", "NAL_PR_RUB", "NAL_PR_VAL"})
+                set << QStringLiteral("%1 = %1 * %2").arg(QString::fromLatin1(c), share);
+            set << QStringLiteral("KOLC_PREDM = ") + left << QStringLiteral("KOLC_OPL = ") + p;
+            return set.join(QStringLiteral(", "));
+        };
         const QString oldLines = QStringLiteral("TYPDOCM_PR <> :bill AND DATE_PREDM < :d");
-        exec(QStringLiteral("UPDATE EXP_MOVE SET %1, KOLC_PREDM = %2, KOLC_OPL = %3 WHERE %4")
-                 .arg(scaled.join(QStringLiteral(", ")), left, paidNow, oldLines),
-             QStringLiteral("%1\tУбрали старые оплаты пересчитали налог тов. позиции kolc_predm,kolc_opl,NalogMoney\t%2 "));
+        const QString lineKey = QStringLiteral("T.UNICUM_NUM = EXP_MOVE.UNICUM_NUM AND T.NAME_PREDM = EXP_MOVE.NAME_PREDM"
+                                               " AND T.ID_SCLAD = EXP_MOVE.ID_SCLAD AND ") +
+                                sameLot(QStringLiteral("T"), QStringLiteral("EXP_MOVE"));
+        const int paidAfter = db.exec(
+            QStringLiteral("UPDATE EXP_MOVE SET %1 FROM (SELECT UNICUM_NUM, NAME_PREDM, ID_SCLAD, COALESCE(PARTIA, '') AS PARTIA, SROK,"
+                           " SUM(KOLC_PREDM) AS P FROM EXP_PMOV GROUP BY UNICUM_NUM, NAME_PREDM, ID_SCLAD,"
+                           " COALESCE(PARTIA, ''), SROK) T"
+                           " WHERE %2 AND %3")
+                .arg(rest(QStringLiteral("T.P")), oldLines, lineKey),
+            p);
+        exec(QStringLiteral("UPDATE EXP_MOVE SET %1 WHERE %2 AND NOT EXISTS (SELECT 1 FROM EXP_PMOV T WHERE %3)")
+                 .arg(rest(QStringLiteral("0")), oldLines, lineKey),
+             QStringLiteral("%1\tУбрали старые оплаты пересчитали налог тов. позиции kolc_predm,kolc_opl,NalogMoney\t%2 "),
+             {}, paidAfter);
         run.log.AddTimedFmt(QStringLiteral("%1\tИзменение шапки накладных старого пер.\t%2 "), run.targetName,
                             grounds(QStringLiteral("EXP_NAKL"), QStringLiteral("UNICUM_NUM"),
                                     QStringLiteral("DATE_P_POR < :d AND TYPE_DOC <> :bill"), QStringLiteral("ДСП "), true));
@@ -397,12 +411,11 @@ struct TransferRework {
                             " SUM_PREDM = CENA_PREDM * KOLC_PREDM, SUM_VALUT = VALUT_CENA * KOLC_PREDM WHERE %3")
                  .arg(d.boolLiteral(true), d.boolLiteral(false), oldLines),
              QStringLiteral("%1\tПосле свёртывания пересчёт move - oplata_sch,sum_opl,sumval_opl,sum_predm ,sum_valut\t%2 "));
-        const QString price = QStringLiteral("(SELECT A.%1 FROM SCL_ARTC A JOIN EXPLD_R R ON R.ID_DEST = A.ID_SCLAD"
-                                             " WHERE R.ID_SOUR = EXP_MOVE.ID_SCLAD AND A.COD_ARTIC = EXP_MOVE.NAME_PREDM)");
-        exec(QStringLiteral("UPDATE EXP_MOVE SET SUM_UCHET = COALESCE(%1, 0) * KOLC_PREDM, SUM_UCVAL = COALESCE(%2, 0) * KOLC_PREDM"
-                            " WHERE %3 AND EXISTS %4")
-                 .arg(price.arg(QStringLiteral("UCHET_CENA")), price.arg(QStringLiteral("UCHET_VALT")), oldLines,
-                      price.arg(QStringLiteral("COD_ARTIC"))),
+        exec(QStringLiteral("UPDATE EXP_MOVE SET SUM_UCHET = COALESCE(A.UCHET_CENA, 0) * KOLC_PREDM,"
+                            " SUM_UCVAL = COALESCE(A.UCHET_VALT, 0) * KOLC_PREDM FROM SCL_ARTC A JOIN EXPLD_R R"
+                            " ON R.ID_DEST = A.ID_SCLAD WHERE R.ID_SOUR = EXP_MOVE.ID_SCLAD AND A.COD_ARTIC = EXP_MOVE.NAME_PREDM"
+                            " AND %1")
+                 .arg(oldLines),
              QStringLiteral("%1\tЗамена учетных сум в муве Sum_uchet = scl_artc.uchet_cena *(Kolc_Predm)\t%2 "));
         const QString lines = QStringLiteral("(SELECT %1 FROM EXP_MOVE L WHERE L.UNICUM_NUM = EXP_NAKL.UNICUM_NUM%2)");
         exec(QStringLiteral("UPDATE EXP_NAKL SET OPLATA_SCH = CASE WHEN EXISTS %1 THEN %3 ELSE %4 END,"
