@@ -434,6 +434,15 @@ TEST_P(PeriodTransferTest, TheWindowsRoadAsksLogsAndTellsTheEnd)
     if (!params().password.isEmpty())
         EXPECT_FALSE(run.log.Lines().join('\n').contains(params().password));
 
+    // A log that cannot be written stops the run before anything else.
+    ClearExportTables(target);
+    prompts.said.clear();
+    run.log.SetFolder(logDir.filePath("нет такой папки"));
+    EXPECT_FALSE(TransferToOtherBase(run));
+    ASSERT_EQ(prompts.said.size(), 2);
+    EXPECT_TRUE(prompts.said.last().startsWith("!")) << prompts.said.last().toStdString();
+    EXPECT_EQ(targetCount("EXP_NAKL"), 0);
+
     // A blank base and a bad date stop before the question.
     for (const auto &[base, date, message] :
          {std::tuple{QString(), TransferD, "Отсутствует имя новой базы"},

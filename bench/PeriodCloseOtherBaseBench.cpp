@@ -1,4 +1,4 @@
-// bench_period_close: closing a period into another company database
+// bench_period_close_other: closing a period into another company database
 // (TransferDocuments: the copy into the exchange tables in batches, their
 // rework and B_MULTI in the final transaction) beside the bare copy of the
 // same rows into the target's tables with prepared batched inserts, over
