@@ -496,7 +496,13 @@ QString TWarehouseEntry::Text() const
 
 mrl::db::Database ConnectExport(const mrl::db::ConnectionParams &login, const QString &name, const QString &connection)
 {
-    mrl::db::ConnectionParams p = login.withDatabase(name.trimmed());
+    // A database of the same server, never a path elsewhere: on SQLite a
+    // file of the company file's own folder.
+    const QString base = name.trimmed();
+    if (base.isEmpty() || base == QLatin1String(".") || base == QLatin1String("..") || base.contains(QLatin1Char('/')) ||
+        base.contains(QLatin1Char('\\')) || base.contains(QChar(0)))
+        throw mrl::Error(QStringLiteral("Недопустимое имя базы «%1»").arg(base));
+    mrl::db::ConnectionParams p = login.withDatabase(base);
     p.createIfMissing = false;
     p.requiredTable = QStringLiteral("SCLAD_R");
     if (Database old = Database::find(connection); !old.isNull())

@@ -326,6 +326,21 @@ TEST_P(PeriodTransferTest, RefusesBeforeWritingAnything)
     }
 }
 
+// The second connection reaches databases of the same server only, and a
+// database that is no company database is not written to.
+TEST_P(PeriodTransferTest, TheTransferDatabaseIsACompanyDatabaseOfTheSameServer)
+{
+    Database opened = ConnectExport(params(), run.targetName, "PERIOD_EXPORT_TEST");
+    EXPECT_EQ(opened.params().databaseName(), run.targetName);
+    EXPECT_EQ(ListWarehouses(opened), (QList<TWarehouseEntry>{{receiver, "Новый"}}));
+    EXPECT_FALSE(IsWarehouseNameFree(opened, "Новый"));
+    EXPECT_TRUE(IsWarehouseNameFree(opened, "  "));
+    opened.remove();
+    for (const char *bad : {"../other.db", "/tmp/other.db", "..", ""})
+        EXPECT_THROW(ConnectExport(params(), QString::fromUtf8(bad), "PERIOD_EXPORT_BAD"), mrl::Error) << bad;
+    EXPECT_THROW(ConnectExport(params(), "нет_такой_базы", "PERIOD_EXPORT_NONE"), mrl::Error);
+}
+
 TEST_P(PeriodTransferTest, TwoRunsIntoOneDatabaseExcludeEachOther)
 {
     Database second = Database::open(targetParams, QStringLiteral("PERIOD_SECOND_%1").arg(quintptr(this)));
