@@ -479,6 +479,10 @@ struct TransferRework {
 // so that no document is left behind the snapshot.
 void markSourceWarehouses(TPeriodClosing &run, bool on)
 {
+    // In the same database the carry-over calls the transfer inside its own
+    // transaction, under its own mark.
+    if (run.sameDatabase())
+        return;
     if (on)
         srv::SetPeriodMark(run.source, run.sources,
                            QStringLiteral("%1 %2").arg(run.workstation.isEmpty() ? QSysInfo::machineHostName() : run.workstation,

@@ -88,6 +88,9 @@ struct TTransferSettings {
 // Run.sources of Run.source into Run.destinations of Run.target, pairwise,
 // at Run.options.date, with Run.options.multiPaymentRests; every step logged
 // into Run.log. Raises mrl::Error on failure after logging "Ошибка перехода".
+// Target may be Source itself (the same-database carry-over re-creating the
+// unpaid documents): the run then joins the caller's open transaction and
+// leaves the warehouses' mark to it.
 void TransferDocuments(TPeriodClosing &run, const TTransferSettings &settings = {});
 
 // The window's road for several warehouses (TNewPeriod.TransferToOtherBase):

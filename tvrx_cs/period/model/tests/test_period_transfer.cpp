@@ -341,6 +341,39 @@ TEST_P(PeriodTransferTest, TheTransferDatabaseIsACompanyDatabaseOfTheSameServer)
     EXPECT_THROW(ConnectExport(params(), "нет_такой_базы", "PERIOD_EXPORT_NONE"), mrl::Error);
 }
 
+// The same-database carry-over hands the unpaid documents over inside its
+// own write transaction: they are re-created in the new warehouse beside
+// the old ones, and nothing stays if the carry-over then fails.
+TEST_P(PeriodTransferTest, InsideTheSameDatabaseTheRunJoinsTheCarryOversTransaction)
+{
+    for (const bool commit : {false, true}) {
+        SCOPED_TRACE(commit);
+        TearDown();
+        SetUp();
+        const int fresh = insertWarehouse(QStringLiteral("Новый период"));
+        for (const auto &[a, q] : {std::pair{"A", 6.0}, std::pair{"B", 14.0}})
+            transferInsert(db(), "SCL_ARTC", {{"COD_ARTIC", a}, {"ID_SCLAD", fresh}, {"NACH_KOLCH", q}, {"KON_KOLCH", q}});
+        run.target = db();
+        run.targetName = run.target.params().databaseName();
+        run.destinations = {fresh};
+        const QString before = sourceDump();
+        {
+            mrl::db::Transaction tx(db(), mrl::db::TxMode::Write);
+            ASSERT_NO_THROW(TransferDocuments(run)) << run.log.Lines().join('\n').toStdString();
+            if (commit)
+                tx.commit();
+        }
+        EXPECT_EQ(rowsOf("SELECT N.N_PLAT_POR, M.NAME_PREDM, M.KOLC_PREDM FROM SCL_NAKL N JOIN SCL_MOVE M"
+                         " ON M.UNICUM_NUM = N.UNICUM_NUM WHERE N.ID_SCLAD = :w ORDER BY N.N_PLAT_POR",
+                         {{"w", fresh}}),
+                  commit ? "12 A 4 | 13 B 4 | 14 A 2 | 16 A 1" : "");
+        if (!commit)
+            EXPECT_EQ(sourceDump(), before);
+        EXPECT_EQ(rowsOf("SELECT KON_KOLCH FROM SCL_ARTC WHERE ID_SCLAD = :w ORDER BY COD_ARTIC", {{"w", fresh}}),
+                  commit ? "5 | 14" : "6 | 14");
+    }
+}
+
 TEST_P(PeriodTransferTest, TwoRunsIntoOneDatabaseExcludeEachOther)
 {
     Database second = Database::open(targetParams, QStringLiteral("PERIOD_SECOND_%1").arg(quintptr(this)));
