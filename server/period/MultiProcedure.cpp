@@ -70,7 +70,8 @@ void multiRefuseAny(Database &db, const QString &sql, const QString &format)
 // Ids (a temporary pairs table) and ID_SCLAD through EXPLD_R; Identity is
 // the column the table numbers itself and the copy leaves out.
 int multiCopy(Database &db, const QString &table, const QString &copy, const QStringList &columns,
-              const QList<std::pair<QString, QString>> &mapped, const QString &identity)
+              const QList<std::pair<QString, QString>> &mapped, const QString &identity,
+              const QStringList &nulled = {})
 {
     QStringList names, values;
     for (const QString &c : columns) {
@@ -83,6 +84,8 @@ int multiCopy(Database &db, const QString &table, const QString &copy, const QSt
                 value = QStringLiteral("P%1.NEW_ID").arg(i);
         if (c == QLatin1String("ID_SCLAD"))
             value = QStringLiteral("R.ID_DEST");
+        if (nulled.contains(c))
+            value = QStringLiteral("NULL");
         values << value;
     }
     QString joins;
@@ -166,8 +169,11 @@ ProcResult bMulti(ProcContext &c)
     db.exec(QStringLiteral("INSERT INTO %1 (OLD_ID, NEW_ID) VALUES (0, 0)").arg(docPairs));
 
     const QString num = QStringLiteral("UNICUM_NUM"), plt = QStringLiteral("UNICUM_PLT");
+    // A document keeps its number, as a typed one: the scope it was issued
+    // in is the old warehouse's, where the same number may stand still.
     multiCopy(db, QStringLiteral("SCL_NAKL"), QStringLiteral("EXP_NAKL"),
-              multiSharedColumns(db, QStringLiteral("SCL_NAKL"), QStringLiteral("EXP_NAKL")), {{num, docPairs}}, {});
+              multiSharedColumns(db, QStringLiteral("SCL_NAKL"), QStringLiteral("EXP_NAKL")), {{num, docPairs}}, {},
+              {QStringLiteral("NUM_SCOPE")});
     multiCopy(db, QStringLiteral("SCL_ADDN"), QStringLiteral("EXP_ADDN"),
               multiSharedColumns(db, QStringLiteral("SCL_ADDN"), QStringLiteral("EXP_ADDN")), {{num, docPairs}}, {});
     multiCopy(db, QStringLiteral("SCL_MOVE"), QStringLiteral("EXP_MOVE"),

@@ -76,7 +76,8 @@ protected:
     {
         transferInsert(db(), "SCL_NAKL", {{"UNICUM_NUM", id}, {"TYPE_DOC", kind}, {"DATE_P_POR", date},
                                           {"N_PLAT_POR", number}, {"BRIEFORG", "ORG1"}, {"ID_SCLAD", source},
-                                          {"STND_UCHET", held}, {"SUM_POR", 0}, {"OSNOVANIE", "док"}});
+                                          {"STND_UCHET", held}, {"SUM_POR", 0}, {"OSNOVANIE", "док"},
+                                          {"NUM_SCOPE", kind + "| |"}, {"NUM_YEAR", 2026}});
         transferInsert(db(), "SCL_ADDN", {{"UNICUM_NUM", id}, {"ID_SCLAD", source}, {"L_INN_POR", "7701"}});
         return id;
     }
