@@ -188,8 +188,11 @@ ProcResult bMulti(ProcContext &c)
                            " GROUP BY X.RECNO")
                 .arg(linePairs, docPairs, d.nullSafeEquals(QStringLiteral("M.PARTIA"), QStringLiteral("X.PARTIA")),
                      d.nullSafeEquals(QStringLiteral("M.SROK"), QStringLiteral("X.SROK"))));
+    // A payment saved with its document goes with the new one (none when
+    // that document stayed behind).
     multiCopy(db, QStringLiteral("SCL_PLAT"), QStringLiteral("EXP_PLAT"),
-              multiSharedColumns(db, QStringLiteral("SCL_PLAT"), QStringLiteral("EXP_PLAT")), {{plt, payPairs}}, {});
+              multiSharedColumns(db, QStringLiteral("SCL_PLAT"), QStringLiteral("EXP_PLAT")),
+              {{plt, payPairs}, {QStringLiteral("SAVED_WITH"), QLatin1Char('?') + docPairs}}, {});
     multiCopy(db, QStringLiteral("SCL_ADDP"), QStringLiteral("EXP_ADDP"),
               multiSharedColumns(db, QStringLiteral("SCL_ADDP"), QStringLiteral("EXP_ADDP")), {{plt, payPairs}}, {});
     multiCopy(db, QStringLiteral("SCL_PMOV"), QStringLiteral("EXP_PMOV"),

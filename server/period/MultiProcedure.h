@@ -7,7 +7,8 @@
 //   becomes a document or payment of the warehouse EXPLD_R pairs with its
 //   own (a document or payment without warehouse stays without one, its
 //   lines paired each). New ids come from the id counters; the payment
-//   lines are pointed at the new documents and payments; numbers, dates and
+//   lines (and a payment saved with its document, SAVED_WITH) are pointed
+//   at the new documents and payments; numbers, dates and
 //   sums stay as they are, a number kept as a typed one (no NUM_SCOPE: the
 //   scope it was issued in belongs to the old warehouse). Then the goods and lots of the receiving
 //   warehouses are recounted from their opening balances and lines. All of

@@ -142,6 +142,8 @@ protected:
         payment(103, QDate(2026, 12, 3), 0, source);
         pays(103, 3, "B", QDate(2026, 11, 15), 1, 9, "L1");
         payment(104, QDate(2026, 11, 2), 50, source);
+        db().exec("UPDATE SCL_PLAT SET SAVED_WITH = CASE UNICUM_PLT WHEN 103 THEN 3 WHEN 104 THEN 1 END"
+                  " WHERE UNICUM_PLT IN (103, 104)");
         pays(104, 2, "A", QDate(2026, 11, 10), 0, 8);
         mrl::db::callProcedure(db(), "B_ALL_CALC_ARTIC", {{"sID_SCLAD", QString::number(source)}});
     }
@@ -196,6 +198,13 @@ protected:
                              " LEFT JOIN SCL_PMOV L ON L.UNICUM_PLT = P.UNICUM_PLT LEFT JOIN SCL_NAKL N ON N.UNICUM_NUM = L.UNICUM_NUM"
                              " LEFT JOIN SCL_MOVE M ON M.RECNO = L.RECNO_MOVE ORDER BY P.N_PLAT_POR"),
                   "103 9 13 1 B | 104 50   ");
+        // A payment saved with a document follows it, or keeps none.
+        EXPECT_EQ(targetRows("SELECT P.N_PLAT_POR, N.N_PLAT_POR FROM SCL_PLAT P LEFT JOIN SCL_NAKL N"
+                             " ON N.UNICUM_NUM = P.SAVED_WITH ORDER BY P.N_PLAT_POR"),
+                  "103 13 | 104 ");
+        EXPECT_EQ(targetRows("SELECT COUNT(*) FROM SCL_PLAT WHERE SAVED_WITH IS NOT NULL AND SAVED_WITH NOT IN"
+                             " (SELECT UNICUM_NUM FROM SCL_NAKL)"),
+                  "0");
         // The balances come to the source's, from the test's own sums.
         for (const char *a : {"A", "B"}) {
             const double own = db().scalar("SELECT SUM(CASE TYPDOCM_PR WHEN 'П' THEN KOLC_PREDM WHEN 'Р' THEN -KOLC_PREDM"
