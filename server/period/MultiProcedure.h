@@ -7,11 +7,11 @@
 //   becomes a document or payment of the warehouse EXPLD_R pairs with its
 //   own (a document or payment without warehouse stays without one, its
 //   lines paired each). New ids come from the id counters; the payment
-//   lines (and a payment saved with its document, SAVED_WITH) are pointed
-//   at the new documents and payments; numbers, dates and
-//   sums stay as they are, a number kept as a typed one (no NUM_SCOPE: the
-//   scope it was issued in belongs to the old warehouse). Then the goods and lots of the receiving
-//   warehouses are recounted from their opening balances and lines. All of
+//   lines (and a payment saved with its document, SAVED_WITH) point at the
+//   new documents and payments; numbers, dates and sums stay as they are, a
+//   number kept as a typed one (no NUM_SCOPE: the scope it was issued in
+//   belongs to the old warehouse). Then the goods and lots the new lines
+//   touch are recounted from their opening balances and lines. All of
 //   it in one transaction (the caller's, when it has one). A line of an
 //   article the receiving warehouse lacks, a line or payment line of a
 //   warehouse EXPLD_R does not pair, or a payment line whose document is not
