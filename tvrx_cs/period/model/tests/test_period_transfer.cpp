@@ -228,6 +228,10 @@ public:
 TEST_P(PeriodTransferTest, CarriesTheRestsAndTheNewPeriodAndLeavesTheSourceAsItWas)
 {
     const QString before = sourceDump();
+    // Only the run's own exchange tables are emptied, not every EXP table.
+    target.exec("CREATE TABLE EXP_KEEP (ID INTEGER)");
+    target.exec("INSERT INTO EXP_KEEP (ID) VALUES (1)");
+    transferInsert(target, "EXP_MOVE", {{"RECNO", 999}, {"UNICUM_NUM", 999}, {"NAME_PREDM", "A"}});
     // While the source is read its warehouses refuse saves.
     QString markDuring;
     settings.reached = [&](const QString &stage, const QString &) {
@@ -246,6 +250,8 @@ TEST_P(PeriodTransferTest, CarriesTheRestsAndTheNewPeriodAndLeavesTheSourceAsItW
                                       {"платежи (scl_plat)\tперенесено позиций\t%1 ", "EXP_PLAT"}})
         EXPECT_TRUE(log.contains(QString::fromUtf8(text).arg(targetCount(table)))) << text << "\n" << log.toStdString();
     EXPECT_EQ(targetCount("EXP_NAKL"), 4);
+    EXPECT_EQ(targetCount("EXP_KEEP"), 1);
+    EXPECT_EQ(targetCount("EXP_MOVE WHERE RECNO = 999"), 0);
     EXPECT_EQ(targetRows("SELECT ID_SOUR, ID_DEST FROM EXPLD_R"), QStringLiteral("%1 %2").arg(source).arg(receiver));
 }
 
