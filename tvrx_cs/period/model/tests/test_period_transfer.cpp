@@ -6,6 +6,7 @@
 
 #include "tvrx_cs/period/model/PeriodTransfer.h"
 
+#include "server/DemoCompany.h"
 #include "server/ProcedureRegistry.h"
 #include "server/period/PeriodMark.h"
 #include "testing/CompanyDb.h"
@@ -520,6 +521,86 @@ TEST_P(PeriodTransferTest, TheWindowsRoadAsksLogsAndTellsTheEnd)
 }
 
 MAREL_DB_ENGINES(PeriodTransferTest);
+
+// The demo company's busiest warehouse closed into an empty company: the
+// receiving warehouse gets the goods and lots with their balances at D (as
+// the carry-over leaves them), then the transfer. Checked with the test's
+// own sums over the old period's lines.
+class PeriodTransferDemoTest : public marel::testing::CompanyDbTest {};
+
+TEST_P(PeriodTransferDemoTest, TheDemoCompanysWarehouseGoesOverWithNothingLost)
+{
+    srv::installProcedures();
+    Database company = db();
+    srv::FillDemoCompany(company, QDate(2024, 3, 15));
+    const QDate d(2024, 3, 1);
+    const int from = db().scalar("SELECT ID_SCLAD FROM SCL_MOVE GROUP BY ID_SCLAD ORDER BY COUNT(*) DESC, ID_SCLAD").toInt();
+    const mrl::db::ConnectionParams otherParams = anotherCompanyDatabase();
+    Database other = Database::open(otherParams, QStringLiteral("PERIOD_DEMO_TARGET_%1").arg(quintptr(this)));
+    transferInsert(other, "SCLAD_R", {{"NAME_SCLAD", "Новый период"}});
+    const int to = other.scalar("SELECT MAX(ID_SCLAD) FROM SCLAD_R").toInt();
+    const QString signedLines = "SUM(CASE M.TYPDOCM_PR WHEN 'П' THEN M.KOLC_PREDM WHEN 'Р' THEN -M.KOLC_PREDM ELSE 0 END)";
+    {
+        mrl::db::Query goods(db(), "SELECT A.COD_ARTIC, COALESCE(A.NACH_KOLCH, 0) + COALESCE((SELECT " + signedLines +
+                                       " FROM SCL_MOVE M WHERE M.NAME_PREDM = A.COD_ARTIC AND M.ID_SCLAD = A.ID_SCLAD"
+                                       " AND M.DATE_PREDM < :d), 0), A.UCHET_CENA FROM SCL_ARTC A WHERE A.ID_SCLAD = :w");
+        goods.bindAll({{"d", d}, {"w", from}});
+        goods.exec();
+        while (goods.next())
+            transferInsert(other, "SCL_ARTC", {{"COD_ARTIC", goods.value(0)}, {"ID_SCLAD", to}, {"NACH_KOLCH", goods.value(1)},
+                                               {"KON_KOLCH", goods.value(1)}, {"UCHET_CENA", goods.value(2)}});
+        mrl::db::Query lots(db(), "SELECT L.ARTICUL, L.PARTIA, L.SROK, COALESCE(L.OSTATOK_NEWPERIOD, 0) + COALESCE((SELECT " +
+                                      signedLines + " FROM SCL_MOVE M WHERE M.NAME_PREDM = L.ARTICUL AND M.ID_SCLAD = L.ID_SCLAD"
+                                      " AND COALESCE(M.PARTIA, '') = COALESCE(L.PARTIA, '') AND (M.SROK = L.SROK OR"
+                                      " (M.SROK IS NULL AND L.SROK IS NULL)) AND M.DATE_PREDM < :d), 0) FROM SCL_SROK L"
+                                      " WHERE L.ID_SCLAD = :w");
+        lots.bindAll({{"d", d}, {"w", from}});
+        lots.exec();
+        while (lots.next())
+            transferInsert(other, "SCL_SROK", {{"ARTICUL", lots.value(0)}, {"PARTIA", lots.value(1)}, {"SROK", lots.value(2)},
+                                               {"ID_SCLAD", to}, {"OSTATOK", lots.value(3)},
+                                               {"OSTATOK_NEWPERIOD", lots.value(3)}});
+    }
+    TPeriodClosing run;
+    run.source = db();
+    run.target = other;
+    run.targetName = otherParams.databaseName();
+    run.sources = {from};
+    run.destinations = {to};
+    run.options.date = d;
+    ASSERT_NO_THROW(TransferDocuments(run)) << run.log.Lines().join('\n').toStdString();
+
+    // Stock per article as the source's lines give it.
+    const QString stock = "SELECT A.COD_ARTIC, COALESCE(A.NACH_KOLCH, 0) + COALESCE((SELECT " + signedLines +
+                          " FROM SCL_MOVE M WHERE M.NAME_PREDM = A.COD_ARTIC AND M.ID_SCLAD = A.ID_SCLAD), 0)"
+                          " FROM SCL_ARTC A WHERE A.ID_SCLAD = :w ORDER BY A.COD_ARTIC";
+    EXPECT_EQ(marel::testing::RowsOf(other, "SELECT COD_ARTIC, KON_KOLCH FROM SCL_ARTC ORDER BY COD_ARTIC"),
+              rowsOf(stock, {{"w", from}}));
+    const QString lotStock = "SELECT L.ARTICUL, COALESCE(L.PARTIA, ''), COALESCE(L.OSTATOK_NEWPERIOD, 0) + COALESCE((SELECT " +
+                             signedLines + " FROM SCL_MOVE M WHERE M.NAME_PREDM = L.ARTICUL AND M.ID_SCLAD = L.ID_SCLAD"
+                             " AND COALESCE(M.PARTIA, '') = COALESCE(L.PARTIA, '') AND (M.SROK = L.SROK OR"
+                             " (M.SROK IS NULL AND L.SROK IS NULL))), 0) FROM SCL_SROK L WHERE L.ID_SCLAD = :w"
+                             " ORDER BY 1, 2, 3";
+    EXPECT_EQ(marel::testing::RowsOf(other, "SELECT ARTICUL, COALESCE(PARTIA, ''), OSTATOK FROM SCL_SROK ORDER BY 1, 2, 3"),
+              rowsOf(lotStock, {{"w", from}}));
+    // What stays unpaid of the old period, per article, and the new period line for line.
+    const QString unpaid = "SELECT M.NAME_PREDM, SUM(M.KOLC_PREDM - COALESCE(M.KOLC_OPL, 0)) FROM SCL_MOVE M"
+                           " WHERE M.ID_SCLAD = :w AND M.DATE_PREDM < :d AND M.TYPDOCM_PR IN ('П', 'Р')"
+                           " GROUP BY M.NAME_PREDM HAVING ABS(SUM(M.KOLC_PREDM - COALESCE(M.KOLC_OPL, 0))) > 0.000001"
+                           " ORDER BY M.NAME_PREDM";
+    EXPECT_EQ(marel::testing::RowsOf(other, unpaid, {{"w", to}, {"d", d}}), rowsOf(unpaid, {{"w", from}, {"d", d}}));
+    // (A bill outside the accounting stays behind.)
+    const QString fresh = "SELECT M.NAME_PREDM, M.TYPDOCM_PR, M.KOLC_PREDM, M.SUM_PREDM FROM SCL_MOVE M"
+                          " WHERE M.ID_SCLAD = :w AND M.DATE_PREDM >= :d AND (M.TYPDOCM_PR <> 'С' OR M.STND_UCHET = :held)"
+                          " ORDER BY 1, 2, 3, 4";
+    EXPECT_EQ(marel::testing::RowsOf(other, fresh, {{"w", to}, {"d", d}, {"held", true}}),
+              rowsOf(fresh, {{"w", from}, {"d", d}, {"held", true}}));
+    EXPECT_GT(other.scalar("SELECT COUNT(*) FROM SCL_NAKL").toInt(), 0);
+    other.remove();
+}
+
+MAREL_DB_ENGINES(PeriodTransferDemoTest);
+
 
 } // namespace
 } // namespace tvrx
