@@ -45,6 +45,18 @@ void transferInsert(Database db, const QString &table, const Params &values)
     db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(", "), marks.join(", ")), values);
 }
 
+// A run of the warehouses From into To at D.
+void transferPrepare(TPeriodClosing &run, Database source, Database target, const QString &targetName,
+                     const QList<int> &from, const QList<int> &to, const QDate &d)
+{
+    run.source = source;
+    run.target = target;
+    run.targetName = targetName;
+    run.sources = from;
+    run.destinations = to;
+    run.options.date = d;
+}
+
 class PeriodTransferTest : public marel::testing::CompanyDbTest {
 protected:
     void SetUp() override
@@ -58,12 +70,7 @@ protected:
         fillSource();
         fillTarget();
         run = TPeriodClosing();
-        run.source = db();
-        run.target = target;
-        run.targetName = targetParams.databaseName();
-        run.sources = {source};
-        run.destinations = {receiver};
-        run.options.date = TransferD;
+        transferPrepare(run, db(), target, targetParams.databaseName(), {source}, {receiver}, TransferD);
         run.log.SetFolder(logDir.path());
     }
     void TearDown() override
@@ -399,12 +406,7 @@ TEST_P(PeriodTransferTest, TwoRunsIntoOneDatabaseExcludeEachOther)
         if (stage != "batch" || !refused.isEmpty())
             return;
         TPeriodClosing other;
-        other.source = db();
-        other.target = second;
-        other.targetName = run.targetName;
-        other.sources = run.sources;
-        other.destinations = run.destinations;
-        other.options.date = TransferD;
+        transferPrepare(other, db(), second, run.targetName, run.sources, run.destinations, TransferD);
         try {
             TransferDocuments(other);
             refused = "not refused";
@@ -434,12 +436,9 @@ TEST_P(PeriodTransferTest, AKilledRunLeavesScratchRowsOnlyAndARerunFinishes)
         if (child == 0) {
             // Connections of its own: the parent's stay the parent's.
             TPeriodClosing own;
-            own.source = Database::open(params(), "PERIOD_CHILD_SOURCE");
-            own.target = Database::open(targetParams, "PERIOD_CHILD_TARGET");
-            own.targetName = run.targetName;
-            own.sources = run.sources;
-            own.destinations = run.destinations;
-            own.options.date = TransferD;
+            transferPrepare(own, Database::open(params(), "PERIOD_CHILD_SOURCE"),
+                            Database::open(targetParams, "PERIOD_CHILD_TARGET"), run.targetName, run.sources,
+                            run.destinations, TransferD);
             TTransferSettings killed;
             killed.batchRows = 1;
             int batches = 0;
@@ -562,12 +561,7 @@ TEST_P(PeriodTransferDemoTest, TheDemoCompanysWarehouseGoesOverWithNothingLost)
                                                {"OSTATOK_NEWPERIOD", lots.value(3)}});
     }
     TPeriodClosing run;
-    run.source = db();
-    run.target = other;
-    run.targetName = otherParams.databaseName();
-    run.sources = {from};
-    run.destinations = {to};
-    run.options.date = d;
+    transferPrepare(run, db(), other, otherParams.databaseName(), {from}, {to}, d);
     ASSERT_NO_THROW(TransferDocuments(run)) << run.log.Lines().join('\n').toStdString();
 
     // Stock per article as the source's lines give it.
