@@ -251,12 +251,16 @@ TEST_P(PeriodTransferTest, CarriesTheRestsAndTheNewPeriodAndLeavesTheSourceAsItW
     EXPECT_FALSE(markDuring.isEmpty());
     EXPECT_EQ(srv::PeriodMarkOf(db(), source), QString());
     EXPECT_EQ(sourceDump(), before);
-    // The log's counts are the rows the exchange tables got.
+    // The log's counts are the rows the exchange tables got, as the
+    // engine's own shell counts them.
     const QString log = run.log.Lines().join('\n');
     for (const auto &[text, table] : {std::pair{"накладные(scl_nakl)\tперенесено позиций\t%1 ", "EXP_NAKL"},
                                       {"накладные(scl_move)\tперенесено позиций\t%1 ", "EXP_MOVE"},
-                                      {"платежи (scl_plat)\tперенесено позиций\t%1 ", "EXP_PLAT"}})
-        EXPECT_TRUE(log.contains(QString::fromUtf8(text).arg(targetCount(table)))) << text << "\n" << log.toStdString();
+                                      {"платежи (scl_plat)\tперенесено позиций\t%1 ", "EXP_PLAT"}}) {
+        const QString counted = marel::testing::OutsideRows(targetParams, QStringLiteral("SELECT COUNT(*) FROM ") + table);
+        EXPECT_EQ(counted, QString::number(targetCount(table)));
+        EXPECT_TRUE(log.contains(QString::fromUtf8(text).arg(counted))) << text << "\n" << log.toStdString();
+    }
     EXPECT_EQ(targetCount("EXP_NAKL"), 4);
     EXPECT_EQ(targetCount("EXP_KEEP"), 1);
     EXPECT_EQ(targetCount("EXP_MOVE WHERE RECNO = 999"), 0);
