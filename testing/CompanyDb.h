@@ -103,4 +103,9 @@ private:
     QStringList m_extraDatabases;
 };
 
+// Sql's rows as the engine's own shell prints them (sqlite3, psql) on the
+// database of Params: what is stored, not what our driver makes of it.
+// Cells by "|", rows by newline; "(no shell)" when the shell is missing.
+QString OutsideRows(const mrl::db::ConnectionParams &params, const QString &sql);
+
 } // namespace marel::testing

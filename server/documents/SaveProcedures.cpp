@@ -1555,10 +1555,30 @@ QList<QStringList> PackStagingCalls(const QList<TStagingLine> &lines)
     return calls;
 }
 
+namespace {
+QList<int> takeIdBlock(Database db, const QString &name, const QStringList &tables, int count, const QString &column,
+                       bool consecutive);
+} // namespace
+
 QList<int> TakeIds(Database db, const QString &name, const QStringList &tables, int count, const QString &column)
 {
     if (count < 1 || count > 3)
         throw mrl::InternalError(QStringLiteral("Блок номеров из %1").arg(count));
+    return takeIdBlock(db, name, tables, count, column, true);
+}
+
+QList<int> TakeIdList(Database db, const QString &name, const QStringList &tables, int count, const QString &column)
+{
+    if (count < 1)
+        return {};
+    return takeIdBlock(db, name, tables, count, column, false);
+}
+
+namespace {
+
+QList<int> takeIdBlock(Database db, const QString &name, const QStringList &tables, int count, const QString &column,
+                       bool consecutive)
+{
     QList<int> ids;
     const QString sequence = idSequenceName(name);
     const QString next = db.dialect().nextSequenceValues(sequence, QStringLiteral(":n"));
@@ -1591,11 +1611,13 @@ QList<int> TakeIds(Database db, const QString &name, const QStringList &tables, 
         std::sort(ids.begin(), ids.end());
         if (taken)
             db.scalar(db.dialect().moveSequencePast(sequence, largestStoredId(tables, column)));
-        else if (ids.size() == count && ids.back() - ids.front() == count - 1)
+        else if (ids.size() == count && (!consecutive || ids.back() - ids.front() == count - 1))
             return ids;
     }
     throw mrl::InternalError(QStringLiteral("Счетчик %1 не выдал новых номеров").arg(name));
 }
+
+} // namespace
 
 QDate DocClosingDate(Database db, const QList<int> &warehouses)
 {
