@@ -452,7 +452,12 @@ int CompanyDbTest::insertWarehouse(const QString &name)
 
 QString CompanyDbTest::rowsOf(const QString &sql, const mrl::db::Params &params)
 {
-    mrl::db::Query q(m_db, sql);
+    return rowsOf(m_db, sql, params);
+}
+
+QString CompanyDbTest::rowsOf(mrl::db::Database db, const QString &sql, const mrl::db::Params &params)
+{
+    mrl::db::Query q(db, sql);
     q.bindAll(params);
     q.exec();
     QStringList rows;
