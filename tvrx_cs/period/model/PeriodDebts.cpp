@@ -6,6 +6,7 @@
 
 #include "platform/base/Errors.h"
 #include "platform/db/Catalogue.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 
 #include <cmath>
@@ -27,6 +28,19 @@ bool DebtReportHasOtherFilters(const IFilterMenu &menu)
         if (menu.IsChecked(QLatin1String(item)))
             return true;
     return false;
+}
+
+TOrgReportRequest DebtReportRequest(Database db, const IFilterMenu *menu, const TOtborValues *values, const QStringList &ids,
+                                    bool all)
+{
+    TOrgReportRequest r;
+    r.db = db;
+    r.journal.dialect = r.payments.dialect = &db.dialect();
+    r.journal.menu = r.payments.menu = menu;
+    r.journal.values = r.payments.values = values;
+    r.journal.allWarehouses = r.payments.allWarehouses = all;
+    r.journal.warehouseIds = r.payments.warehouseIds = ids;
+    return r;
 }
 
 TOrgReportOptions DebtReportOptions(const TPeriodOptions &options)

@@ -22,6 +22,7 @@ namespace tvrx {
 
 class IFilterMenu;
 class TDM_Dolg2Doc;
+struct TOtborValues;
 
 inline constexpr char DebtReportQuestion[] =
     "Вы хотите создать отчет о долгах организаций с учетом всех отборов,указанных в верхней части экрана программы? В "
@@ -49,6 +50,10 @@ inline constexpr char DebtCarryGroundTotals[] = "Расчеты за стары�
 
 // The filter items besides the dates that the debt report follows too.
 bool DebtReportHasOtherFilters(const IFilterMenu &menu);
+// The settlement report over Db under the filter of Menu and Values, for
+// the warehouses Ids (all of them with All).
+TOrgReportRequest DebtReportRequest(mrl::db::Database db, const IFilterMenu *menu, const TOtborValues *values,
+                                    const QStringList &ids, bool all = false);
 // The settlement report's options as period closing fixes them.
 TOrgReportOptions DebtReportOptions(const TPeriodOptions &options);
 // The debt table: Request (the database and the main window's filter) as

@@ -165,13 +165,7 @@ protected:
 
     TOrgReport report()
     {
-        TOrgReportRequest r;
-        r.db = db();
-        r.journal.dialect = r.payments.dialect = &db().dialect();
-        r.journal.menu = r.payments.menu = &menu;
-        r.journal.values = r.payments.values = &values;
-        r.journal.warehouseIds = r.payments.warehouseIds = {QString::number(oldWarehouse)};
-        return MakeDebtReport(r, run.options);
+        return MakeDebtReport(DebtReportRequest(db(), &menu, &values, {QString::number(oldWarehouse)}), run.options);
     }
     TDebtCarryResult carry()
     {
