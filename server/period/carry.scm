@@ -51,4 +51,8 @@ object TDataBaseInfo
       MaxColNum = 0
       Writers = wrLogins
     end>
+  Procedures = <>
+  Triggers = <>
+  Commands = <>
+  MaxOUType = 0
 end
