@@ -135,7 +135,9 @@ public:
                     continue;
                 const double taken = q >= balance ? balance : q;
                 q -= taken;
-                addLine(a, lots.value(m_currency ? 4 : 3).toDouble(), taken, lots.value(0).toString(),
+                // A lot the accounting prices never reached goes at its article's.
+                const double lotPrice = lots.value(m_currency ? 4 : 3).toDouble();
+                addLine(a, lotPrice > 0 ? lotPrice : a.price, taken, lots.value(0).toString(),
                         lots.value(1).isNull() ? QString() : lots.value(1).toDate().toString(QStringLiteral("dd.MM.yyyy")),
                         lots.value(5).toDouble(), lots.value(6).toInt());
             }

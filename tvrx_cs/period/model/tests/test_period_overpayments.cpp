@@ -4,7 +4,10 @@
 
 #include "tvrx_cs/period/model/PeriodOverpayments.h"
 
+#include "server/DemoCompany.h"
 #include "server/ProcedureRegistry.h"
+#include "server/period/DemoPeriod.h"
+#include "tvrx_cs/period/model/PeriodDebts.h"
 #include "testing/CompanyDb.h"
 #include "testing/QStringPrinter.h"
 #include "tvrx_cs/core/model/FilterMenu.h"
@@ -209,6 +212,61 @@ TEST_P(PeriodOverpaymentsTest, TheListFollowsTheOrganisationFilter)
 }
 
 MAREL_DB_ENGINES(PeriodOverpaymentsTest);
+
+// The demo company's warehouse 1100 closed at the start of this month into
+// a new warehouse holding its stock: the supplier's unpaid goods come back
+// as one overpayment, which those goods extinguish whole.
+class PeriodDemoOverpaymentTest : public marel::testing::CompanyDbTest {};
+
+TEST_P(PeriodDemoOverpaymentTest, TheDemoSuppliersOverpaymentIsExtinguishedByItsGoods)
+{
+    srv::installProcedures();
+    mrl::db::Database d = db();
+    const QDate today(2026, 12, 19), start(2026, 12, 1);
+    srv::FillDemoCompany(d, today);
+    const int old = d.scalar("SELECT ID_SCLAD FROM SCLAD_R WHERE NAME_SCLAD = :n",
+                             {{"n", QString::fromUtf8(srv::DemoPeriodWarehouse)}})
+                        .toInt();
+    const int fresh = insertWarehouse(QStringLiteral("Склад 1100 с 01.12.2026"));
+    // The carry-over's part that matters here: the stock and lots at the start.
+    d.exec("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NAME_ARTIC, NACH_KOLCH, KON_KOLCH, REZ_KOLCH, UCHET_CENA, CENA_ARTIC,"
+           " DOP2_ARTIC, PRIZN_VALT) SELECT COD_ARTIC, :nw, NAME_ARTIC, KON_KOLCH, KON_KOLCH, KON_KOLCH, UCHET_CENA, CENA_ARTIC,"
+           " DOP2_ARTIC, PRIZN_VALT FROM SCL_ARTC WHERE ID_SCLAD = :w",
+           {{"nw", fresh}, {"w", old}});
+    d.exec("INSERT INTO SCL_SROK (ARTICUL, ID_SCLAD, PARTIA, SROK, OSTATOK, OSTATOK_NEWPERIOD, N5) SELECT ARTICUL, :nw, PARTIA,"
+           " SROK, OSTATOK, OSTATOK, N5 FROM SCL_SROK WHERE ID_SCLAD = :w",
+           {{"nw", fresh}, {"w", old}});
+    TFilterMenuState menu;
+    TOtborValues values;
+    values.DateFrom = start.addMonths(-3);
+    values.DateTo = start.addDays(-1);
+    TPeriodClosing run;
+    run.source = run.target = d;
+    run.sources = {old};
+    run.options.date = start;
+    run.options.targetWarehouseId = fresh;
+    run.options.onlyTotals = true;
+    TDM_Dolg2Doc module(d);
+    module.family = QStringLiteral("Демо");
+    const TOrgReport report = MakeDebtReport(DebtReportRequest(d, &menu, &values, {QString::number(old)}), run.options);
+    ASSERT_TRUE(CarryDebts(run, report.rows, module, [](const QString &) { return true; }).ok);
+    const QList<TOverpayment> list = LoadOverpayments(run);
+    ASSERT_EQ(list.size(), 1);
+    // What the test computes: the supplier's receipt, unpaid, at cost.
+    const double owed = d.scalar("SELECT SUM(m.SUM_PREDM) FROM SCL_MOVE m JOIN SCL_ARTC a ON a.COD_ARTIC = m.NAME_PREDM"
+                                 " AND a.ID_SCLAD = m.ID_SCLAD WHERE m.ID_SCLAD = :w AND m.TYPDOCM_PR = 'П'"
+                                 " AND a.DOP2_ARTIC IS NOT NULL",
+                                 {{"w", old}})
+                             .toDouble();
+    EXPECT_DOUBLE_EQ(list[0].sum, owed);
+    const TExtinguishResult r = ExtinguishOverpayments(run, list, module);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(r.deleted, 1);
+    EXPECT_DOUBLE_EQ(r.total, owed);
+    EXPECT_TRUE(LoadOverpayments(run).isEmpty());
+}
+
+MAREL_DB_ENGINES(PeriodDemoOverpaymentTest);
 
 } // namespace
 } // namespace tvrx
