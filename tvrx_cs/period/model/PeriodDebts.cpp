@@ -229,8 +229,10 @@ struct DebtCarryPlace {
     QString base;
 };
 
-DebtCarryPlace debtCarryPlace(const TPeriodClosing &run, TDM_Dolg2Doc &module)
+DebtCarryPlace debtCarryPlace(TPeriodClosing &run, TDM_Dolg2Doc &module)
 {
+    if (run.target.isNull()) // no second connection: the same database
+        run.target = run.source;
     DebtCarryPlace place{DebtCarryWarehouse(run), run.options.date.addDays(-1),
                          run.sameDatabase() ? QString() : run.targetName};
     module.joinTarget(place.base, run.target);

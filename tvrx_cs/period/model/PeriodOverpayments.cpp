@@ -250,6 +250,7 @@ QList<TOverpayment> LoadOverpayments(const TPeriodClosing &run, const TOverpayme
     if (warehouses.isEmpty())
         throw mrl::Error(QString::fromUtf8(OverpaymentNoWarehouse));
     const QDate day = run.options.date.addDays(-1);
+    const Database target = run.target.isNull() ? run.source : run.target;
     bool joined = false;
     SqlCondition where = overpaymentFilter(filter, joined);
     where.add(SqlCondition::equals(QStringLiteral("p.TYPE_POR"), true, QStringLiteral("op_type")));
@@ -261,9 +262,9 @@ QList<TOverpayment> LoadOverpayments(const TPeriodClosing &run, const TOverpayme
         QStringLiteral("SELECT p.UNICUM_PLT, p.N_PLAT_POR, p.DATE_P_POR, p.L_NAME_POR, p.ORG_PREDM, p.ID_SCLAD, p.SUM_POR,"
                        " p.NOTOVAROST, p.COD_VALUT, p.SUMVAL_POR, p.NOTOVARVAL, p.CREATEDATE, p.FAMILY FROM SCL_PLAT p")
         + (joined ? QStringLiteral(" JOIN _PARTNER _partner ON p.ORG_PREDM = _partner.N_USER") : QString())
-        + QStringLiteral(" WHERE ") + where.render(run.target.dialect(), params)
+        + QStringLiteral(" WHERE ") + where.render(target.dialect(), params)
         + QStringLiteral(" ORDER BY p.ID_SCLAD, p.UNICUM_PLT");
-    mrl::db::Query q(run.target, sql);
+    mrl::db::Query q(target, sql);
     q.bindAll(params);
     q.exec();
     QList<TOverpayment> out;
@@ -334,6 +335,8 @@ TExtinguishResult ExtinguishOverpayments(TPeriodClosing &run, const QList<TOverp
     const QString money = overpaymentCurrencyText(run, inCurrency);
     const QString sumColumn = inCurrency ? QStringLiteral("SUMVAL_POR") : QStringLiteral("SUM_POR");
     const QString restColumn = inCurrency ? QStringLiteral("NOTOVARVAL") : QStringLiteral("NOTOVAROST");
+    if (run.target.isNull()) // no second connection: the same database
+        run.target = run.source;
     Database db = run.target;
     for (const TOverpayment &p : list) {
         QString step;
