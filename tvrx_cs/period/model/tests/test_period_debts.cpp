@@ -289,9 +289,13 @@ TEST_P(PeriodDebtsTest, ASecondCarryIntoTheSameWarehouseAndDateIsRefused)
     EXPECT_TRUE(again.message.contains(QStringLiteral("уже перенесены"))) << again.message.toStdString();
     EXPECT_EQ(carriedLines(), lines);
     EXPECT_EQ(carriedPayments(), payments);
-    // Another date is another carry.
+    // Another date is another carry; the directories that have rows now are left as they are.
     run.options.date = QDate(2026, 12, 2);
-    EXPECT_TRUE(carry().ok);
+    const TDebtCarryResult next = carry();
+    EXPECT_TRUE(next.ok) << next.message.toStdString();
+    EXPECT_EQ(questions.size(), 1);
+    EXPECT_EQ(next.partners + next.currencies, 0);
+    EXPECT_EQ(newCount("_PARTNER"), 3);
 }
 
 TEST_P(PeriodDebtsTest, ARefusingPaymentWriterFailsTheWholeCarryNamingTheOrganisation)
