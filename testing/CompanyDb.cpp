@@ -452,10 +452,10 @@ int CompanyDbTest::insertWarehouse(const QString &name)
 
 QString CompanyDbTest::rowsOf(const QString &sql, const mrl::db::Params &params)
 {
-    return rowsOf(m_db, sql, params);
+    return RowsOf(m_db, sql, params);
 }
 
-QString CompanyDbTest::rowsOf(mrl::db::Database db, const QString &sql, const mrl::db::Params &params)
+QString RowsOf(mrl::db::Database db, const QString &sql, const mrl::db::Params &params)
 {
     mrl::db::Query q(db, sql);
     q.bindAll(params);

@@ -39,6 +39,9 @@ namespace marel::testing {
 // when set, else server/<family> of the source tree.
 QString CompanySchemaDir();
 
+// CompanyDbTest::rowsOf() on any connection (a second database's).
+QString RowsOf(mrl::db::Database db, const QString &sql, const mrl::db::Params &params = {});
+
 class CompanyDbTest : public ::testing::TestWithParam<mrl::db::Engine> {
 protected:
     void SetUp() override;
@@ -59,8 +62,6 @@ protected:
     // The rows of Sql on the test's connection as text: cells joined by a
     // blank, rows by " | " (compact expectations of what a table holds).
     QString rowsOf(const QString &sql, const mrl::db::Params &params = {});
-    // The same on another connection (a second company database).
-    static QString rowsOf(mrl::db::Database db, const QString &sql, const mrl::db::Params &params = {});
     // Adds a warehouse of that name to SCLAD_R and gives its id.
     int insertWarehouse(const QString &name);
     // How to reach the test's database (the SQLite login is "tester").

@@ -174,7 +174,10 @@ protected:
             return true;
         });
     }
-    QString newRows(const QString &sql) const { return rowsOf(run.target, sql, {{"w", run.newWarehouse}, {"t", true}}); }
+    QString newRows(const QString &sql) const
+    {
+        return marel::testing::RowsOf(run.target, sql, {{"w", run.newWarehouse}, {"t", true}});
+    }
     // Every goods line the new warehouse holds, per organisation, kind and article.
     QString carriedLines() const
     {
