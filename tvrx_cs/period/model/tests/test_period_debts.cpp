@@ -282,6 +282,23 @@ TEST_P(PeriodDebtsTest, TotalsOnlyMakeAtMostTwoPaymentsPerOrganisation)
     EXPECT_EQ(newRows(QStringLiteral("SELECT DISTINCT OSNOVANIE FROM SCL_PLAT")), QString::fromUtf8(DebtCarryGroundTotals));
 }
 
+TEST_P(PeriodDebtsTest, InACurrencyOnlyItsLinesAreCarriedInItsAmounts)
+{
+    partner("ORG4", "К", 0);
+    const int doc = line("Р", QDate(2026, 11, 15), "ORG4", "A2", 2, 9000);
+    db().exec("UPDATE SCL_MOVE SET COD_VALUT = 'USD', SUM_VALUT = 100 WHERE UNICUM_NUM = :d", {{"d", doc}});
+    run.options.inCurrency = true;
+    run.options.currency = QStringLiteral("usd");
+    newPeriodIn(false);
+    const TDebtCarryResult r = carry();
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(newRows(QStringLiteral("SELECT n.BRIEFORG, n.COD_VALUT, n.SUM_VALUT, m.NAME_PREDM, m.KOLC_PREDM, m.SUM_VALUT,"
+                                     " m.SUM_PREDM FROM SCL_MOVE m JOIN SCL_NAKL n ON n.UNICUM_NUM = m.UNICUM_NUM"
+                                     " WHERE m.ID_SCLAD = :w")),
+              "ORG4 USD 100 A2 2 100 0");
+    EXPECT_EQ(newCount("SCL_PLAT"), 0) << "no payments in dollars";
+}
+
 TEST_P(PeriodDebtsTest, ASecondCarryIntoTheSameWarehouseAndDateIsRefused)
 {
     newPeriodIn(false);
