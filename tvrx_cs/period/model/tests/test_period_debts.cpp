@@ -344,6 +344,17 @@ TEST_P(PeriodDebtsTest, ARefusingPaymentWriterFailsTheWholeCarryNamingTheOrganis
     }
 }
 
+TEST_P(PeriodDebtsTest, AnArticleTheNewWarehouseLacksStopsTheCarryNamingIt)
+{
+    newPeriodIn(false);
+    run.target.exec("DELETE FROM SCL_ARTC WHERE COD_ARTIC = 'A2'");
+    const TDebtCarryResult r = carry();
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.message.contains(QStringLiteral("\"ORG1\": В новом складе отсутствует артикул A2"))) << r.message.toStdString();
+    EXPECT_EQ(newRows(QStringLiteral("SELECT COUNT(*) FROM SCL_NAKL WHERE ID_SCLAD = :w")), "0");
+    EXPECT_EQ(newCount("SCL_PLAT"), 0);
+}
+
 TEST_P(PeriodDebtsTest, PointsAreCarriedOncePerWarehouseAndDate)
 {
     db().exec("UPDATE SCL_MOVE SET BALL1 = 5 WHERE TYPDOCM_PR = 'П'");
