@@ -44,6 +44,7 @@
 #include "server/DemoInvoices.h"
 #include "server/DemoRows.h"
 #include "server/MainProcedures.h"
+#include "server/period/DemoPeriod.h"
 #include "server/warehouses/DemoScladCoefficients.h"
 
 #include "platform/base/Errors.h"
@@ -532,6 +533,7 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     FillDemoOlapReports(db, ids.main, ids.second, today);
     FillDemoGoodsReports(db, ids.main, today);
     FillDemoRetailGoodsReport(db, ids.retail, today);
+    FillDemoPeriod(db, today);
     tx.commit();
 }
 
