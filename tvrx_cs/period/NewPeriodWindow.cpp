@@ -1,7 +1,13 @@
 #include "tvrx_cs/period/NewPeriodWindow.h"
 
 #include "tvrx_cs/period/ProgressWindow.h"
+#include "tvrx_cs/period/DebtCarryPage.h"
+#include "tvrx_cs/period/OverpaymentPage.h"
+#include "tvrx_cs/period/WarehouseMapDialog.h"
 #include "tvrx_cs/period/model/PeriodCarryOver.h"
+#include "tvrx_cs/period/model/PeriodTransfer.h"
+#include "tvrx_cs/core/model/OtborValues.h"
+#include "tvrx_cs/registers/model/Dolg2Doc.h"
 
 #include "client/ClientSession.h"
 #include "client/MarelIni.h"
@@ -58,11 +64,6 @@ QButtonGroup *newPeriodRadios(QWidget *owner, QGroupBox *box, const QStringList 
 
 } // namespace
 
-TNewPeriodRoads &NewPeriodRoads()
-{
-    return TClientSession::Current().Part<TNewPeriodRoads>();
-}
-
 TNewPeriod::TNewPeriod(mrl::db::Database main, QWidget *parent) : QDialog(parent), m_main(main)
 {
     setObjectName(QStringLiteral("NewPeriod"));
@@ -82,15 +83,16 @@ TNewPeriod::TNewPeriod(mrl::db::Database main, QWidget *parent) : QDialog(parent
 
     TabbedNotebook1 = new QTabWidget(this);
     TabbedNotebook1->setObjectName(QStringLiteral("TabbedNotebook1"));
+    m_module = std::make_unique<TDM_Dolg2Doc>(main);
+    m_debts = new TDebtCarryPage;
+    m_overpay = new TOverpaymentPage;
+    CheckBoxDolg = m_debts->CheckBoxDolg;
+    CheckBoxPereplat = m_debts->CheckBoxPereplat;
     auto *page0 = new QWidget;
     BuildPage0(page0);
-    auto *page1 = new QWidget;
-    m_debtLayout = new QVBoxLayout(page1);
-    auto *page2 = new QWidget;
-    m_overpayLayout = new QVBoxLayout(page2);
     TabbedNotebook1->addTab(page0, QStringLiteral("Переход на новый период"));
-    TabbedNotebook1->addTab(page1, QStringLiteral("Отчет о передаче долгов и переплат"));
-    TabbedNotebook1->addTab(page2, QStringLiteral("Погашение переплат поставщиков"));
+    TabbedNotebook1->addTab(m_debts, QStringLiteral("Отчет о передаче долгов и переплат"));
+    TabbedNotebook1->addTab(m_overpay, QStringLiteral("Погашение переплат поставщиков"));
 
     OkBtn = new QPushButton(QStringLiteral("На новый период"), this);
     OkBtn->setObjectName(QStringLiteral("OkBtn"));
@@ -265,12 +267,6 @@ void TNewPeriod::BuildPage0(QWidget *page)
     auto *r = new QGridLayout(report);
     CheckBoxOtchet = new QCheckBox(QStringLiteral("Передать суммарные долги и переплаты (по данным отчёта)"), report);
     CheckBoxOtchet->setObjectName(QStringLiteral("CheckBoxOtchet"));
-    CheckBoxDolg = new QCheckBox(QStringLiteral("Долги"), report);
-    CheckBoxPereplat = new QCheckBox(QStringLiteral("Переплаты"), report);
-    CheckBoxDolg->setChecked(true);
-    CheckBoxPereplat->setChecked(true);
-    CheckBoxDolg->hide();
-    CheckBoxPereplat->hide();
     TypeOrg = new QComboBox(report);
     TypeOrg->addItems({QStringLiteral("Все орган-и"), QStringLiteral("Партнер"), QStringLiteral("Дилер"),
                        QStringLiteral("Поставщик "), QStringLiteral("Покупатель"), QStringLiteral("Моя орган-я")});
@@ -285,8 +281,6 @@ void TNewPeriod::BuildPage0(QWidget *page)
     u->addWidget(CheckBoxSumDolg);
     u->addWidget(CheckBoxnachdolg);
     r->addWidget(CheckBoxOtchet, 0, 0, 1, 3);
-    r->addWidget(CheckBoxDolg, 1, 0);
-    r->addWidget(CheckBoxPereplat, 1, 1);
     r->addWidget(new QLabel(QStringLiteral("Тип организации "), report), 2, 0);
     r->addWidget(TypeOrg, 2, 1);
     r->addWidget(new QLabel(QStringLiteral("Код валюты"), report), 3, 0);
@@ -308,10 +302,7 @@ void TNewPeriod::BuildPage0(QWidget *page)
     connect(CB_NotOplDoc, &QCheckBox::clicked, this, &TNewPeriod::CB_NotOplDocClick);
     connect(RadioGroup3, &QButtonGroup::idClicked, this, &TNewPeriod::RadioGroup3Click);
     connect(BtnMany, &QPushButton::clicked, this, &TNewPeriod::BtnManyClick);
-    connect(MaskEditDate, &QLineEdit::textEdited, this, [this] {
-        if (NewPeriodRoads().closeOverpayments)
-            NewPeriodRoads().closeOverpayments(*this);
-    });
+    connect(MaskEditDate, &QLineEdit::textEdited, this, [this] { CloseOverpayments(); });
     connect(MaskEditDate, &QLineEdit::editingFinished, this, &TNewPeriod::MaskEditDateExit);
     // The lists are filled as they open.
     ComboBoxNewBase->installEventFilter(this);
@@ -403,31 +394,61 @@ void TNewPeriod::StartPageRun(const std::function<bool()> &road)
         reject();
 }
 
+bool TNewPeriod::MakeDebtReport()
+{
+    m_run.options = Options();
+    if (!m_debts->MakeDebtReport(m_run, TDebtCarryPage::SessionReportRequest(m_main)))
+        return false;
+    if (TabbedNotebook1Change(1))
+        TabbedNotebook1->setCurrentIndex(1);
+    return true;
+}
+
+bool TNewPeriod::LoadOverpayments()
+{
+    m_run.options = Options();
+    return m_overpay->LoadOverpayments(m_run, {TDebtCarryPage::SessionReportRequest(m_main).journal.menu, &OtborValues()});
+}
+
+void TNewPeriod::CloseOverpayments()
+{
+    if (m_overpay)
+        m_overpay->CloseList();
+}
+
 void TNewPeriod::OkBtnClick()
 {
     if (m_running)
         return;
-    TNewPeriodRoads &roads = NewPeriodRoads();
     if (m_page == 1) {
-        if (roads.carryDebts)
-            StartPageRun([&] { roads.carryDebts(*this); return true; });
+        StartPageRun([&] {
+            m_run.options = Options();
+            const TOrgReportRequest request = TDebtCarryPage::SessionReportRequest(m_main);
+            if (request.journal.menu)
+                m_debts->CarryDebts(m_run, *m_module, *request.journal.menu, OtborValues().DateTo);
+            return true;
+        });
         return;
     }
     if (m_page == 2) {
-        if (roads.extinguishOverpayments)
-            StartPageRun([&] { roads.extinguishOverpayments(*this); return true; });
+        StartPageRun([&] {
+            m_run.options = Options();
+            m_overpay->ExtinguishOverpayments(m_run, *m_module,
+                                              {TDebtCarryPage::SessionReportRequest(m_main).journal.menu, &OtborValues()});
+            OkBtn->setEnabled(m_overpay->RowCount() > 0);
+            return true;
+        });
         return;
     }
     m_run.options = Options();
-    m_run.transferDocuments = roads.transferDocuments;
+    m_run.transferDocuments = [](TPeriodClosing &run) { TransferDocuments(run); };
     // Several warehouses: into another database by the correspondence.
     if (CheckBoxNewBase->isChecked() && !BtnMany->isHidden()) {
         if (m_run.sources.isEmpty() || m_run.destinations.isEmpty() || m_run.sources.size() != m_run.destinations.size()) {
             ShowError(QStringLiteral("Нет соответствия складов!"));
             return;
         }
-        if (roads.transferToOtherBase)
-            StartPageRun([&] { return roads.transferToOtherBase(*this); });
+        StartPageRun([&] { return ConnectChosenBase() && TransferToOtherBase(m_run); });
         return;
     }
     const auto carry = [&] {
@@ -441,13 +462,19 @@ void TNewPeriod::OkBtnClick()
     if (CheckBoxPerehod->isChecked() && CheckBoxOtchet->isChecked()) {
         StartPageRun([&] {
             const bool kept = carry();
-            if (kept && m_run.newWarehouse > 0 && roads.makeDebtReport)
-                roads.makeDebtReport(*this);
+            if (kept && m_run.newWarehouse > 0) {
+                FillTargetWarehouses();
+                ComboBox1->setCurrentIndex(ComboBox1->findData(m_run.newWarehouse));
+                MakeDebtReport();
+            }
             return kept;
         });
     } else if (!CheckBoxPerehod->isChecked() && !CB_NotOplDoc->isChecked()) {
-        if (CheckBoxOtchet->isChecked() && roads.makeDebtReport)
-            StartPageRun([&] { return roads.makeDebtReport(*this); });
+        if (CheckBoxOtchet->isChecked())
+            StartPageRun([&] {
+                MakeDebtReport();
+                return true;
+            });
     } else {
         StartPageRun(carry);
     }
@@ -455,20 +482,19 @@ void TNewPeriod::OkBtnClick()
 
 bool TNewPeriod::TabbedNotebook1Change(int page)
 {
-    TNewPeriodRoads &roads = NewPeriodRoads();
     if (page == 0) {
         m_savedSize = size();
         resize(554, 560);
     } else if (m_page == 0) {
         resize(m_savedSize);
     }
-    if (page == 1 && !(roads.debtReportBuilt && roads.debtReportBuilt(*this))) {
+    if (page == 1 && !m_debts->HasReport()) {
         ShowError(QStringLiteral("Прежде чем переносить долги на новый период нужно составить отчет о долгах и переплатах!"));
         return false;
     }
-    if (page == 2 && roads.loadOverpayments) {
+    if (page == 2 && !m_overpay->IsOpen()) {
         try {
-            if (!roads.loadOverpayments(*this))
+            if (!LoadOverpayments())
                 return false;
         } catch (const mrl::Error &e) {
             ShowError(e.message());
@@ -494,7 +520,7 @@ bool TNewPeriod::TabbedNotebook1Change(int page)
         break;
     case 2:
         OkBtn->setText(QStringLiteral("Погасить переплаты"));
-        OkBtn->setEnabled(roads.overpaymentCount && roads.overpaymentCount(*this) > 0);
+        OkBtn->setEnabled(m_overpay->RowCount() > 0);
         CheckBoxDolg->hide();
         CheckBoxPereplat->hide();
         GroupDebts->setVisible(!m_run.multiWarehouse);
@@ -561,8 +587,7 @@ void TNewPeriod::CheckBoxNewBaseClick()
         ComboBoxNewBase->setEditText(m_chosenBase);
     }
     ComboBox1->clear();
-    if (NewPeriodRoads().closeOverpayments)
-        NewPeriodRoads().closeOverpayments(*this);
+    CloseOverpayments();
     ConnectChosenBase();
 }
 
@@ -603,7 +628,7 @@ bool TNewPeriod::ConnectChosenBase()
     m_run.target = mrl::db::Database();
     try {
         // The login's own parameters, another database of the same server.
-        m_run.target = mrl::db::Database::open(m_main.params().withDatabase(name), newPeriodTargetName);
+        m_run.target = ConnectExport(m_main.params(), name, newPeriodTargetName);
         m_run.targetName = name;
     } catch (const mrl::Error &e) {
         m_run.target = m_main;
@@ -621,8 +646,7 @@ void TNewPeriod::ComboBoxNewBaseChange()
     if (!typed.isEmpty())
         m_chosenBase = typed;
     ComboBox1->clear();
-    if (NewPeriodRoads().closeOverpayments)
-        NewPeriodRoads().closeOverpayments(*this);
+    CloseOverpayments();
     if (!CheckBoxNewBase->isChecked())
         return;
     if (!ConnectChosenBase())
@@ -630,11 +654,9 @@ void TNewPeriod::ComboBoxNewBaseChange()
     m_run.destinations.clear();
     m_available.clear();
     try {
-        mrl::db::Query q(m_run.target, QStringLiteral("SELECT ID_SCLAD FROM SCLAD_R ORDER BY ID_SCLAD"));
-        q.exec();
-        while (q.next())
-            m_available << q.value(0).toInt();
-    } catch (const mrl::Error &) {
+        m_available = ListWarehouses(m_run.target);
+    } catch (const mrl::Error &e) {
+        ShowError(e.message());
     }
     ComboBox1->setCurrentIndex(-1);
 }
@@ -668,10 +690,9 @@ void TNewPeriod::ComboBox1DropDown()
 
 void TNewPeriod::ComboBox1Change()
 {
-    if (NewPeriodRoads().closeOverpayments)
-        NewPeriodRoads().closeOverpayments(*this);
-    if (m_page == 2 && NewPeriodRoads().loadOverpayments)
-        NewPeriodRoads().loadOverpayments(*this);
+    CloseOverpayments();
+    if (m_page == 2)
+        LoadOverpayments();
     UpdatePointsButton();
 }
 
@@ -685,7 +706,7 @@ void TNewPeriod::UpdatePointsButton()
     const QDate d = QDate::fromString(MaskEditDate->text(), QStringLiteral("dd.MM.yyyy"));
     if (!d.isValid())
         return;
-    BallTxBtn->setEnabled(NewPeriodRoads().carryPoints && !ComboBox1->currentText().trimmed().isEmpty());
+    BallTxBtn->setEnabled(!ComboBox1->currentText().trimmed().isEmpty());
 }
 
 void TNewPeriod::RadioGroup3Click()
@@ -718,12 +739,20 @@ void TNewPeriod::BtnManyClick()
     }
     if (!ConnectChosenBase())
         return;
-    if (!NewPeriodRoads().editWarehouseMap)
-        return;
-    if (NewPeriodRoads().editWarehouseMap(*this, m_available)) {
+    QList<TWarehouseEntry> sources, receivers;
+    for (int i = 0; i < m_run.sources.size(); ++i)
+        sources << TWarehouseEntry{m_run.sources[i], Config().warehouseNames.value(i)};
+    for (int id : m_run.destinations)
+        for (const TWarehouseEntry &e : ListWarehouses(m_run.target))
+            if (e.id == id)
+                receivers << e;
+    if (EditWarehouseMap(sources, m_available, receivers, this)) {
+        m_run.destinations.clear();
         QStringList ids;
-        for (int id : m_run.destinations)
-            ids << QString::number(id);
+        for (const TWarehouseEntry &e : receivers) {
+            m_run.destinations << e.id;
+            ids << QString::number(e.id);
+        }
         EditManySclad->setText(ids.join(QLatin1Char(',')));
     } else {
         EditManySclad->clear();
@@ -732,24 +761,13 @@ void TNewPeriod::BtnManyClick()
 
 void TNewPeriod::BallTxBtnClick()
 {
-    if (NewPeriodRoads().carryPoints && !m_running)
-        StartPageRun([this] { NewPeriodRoads().carryPoints(*this); return true; });
-}
-
-void TNewPeriod::SetDebtPage(QWidget *widget)
-{
-    delete m_debtWidget;
-    m_debtWidget = widget;
-    m_debtLayout->addWidget(widget);
-}
-
-void TNewPeriod::SetOverpaymentPage(QWidget *widget)
-{
-    delete m_overpayWidget;
-    m_overpayWidget = widget;
-    auto *box = new QGroupBox(QStringLiteral("Переплаты из старого периода, которые должны быть погашены накладными"));
-    (new QVBoxLayout(box))->addWidget(widget);
-    m_overpayLayout->addWidget(box);
+    if (m_running)
+        return;
+    StartPageRun([this] {
+        m_run.options = Options();
+        TDebtCarryPage::CarryPoints(m_run, *m_module, MaskEditDate->text());
+        return true;
+    });
 }
 
 void TNewPeriod::BeginProgress(const QString &title)

@@ -13,6 +13,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 
 class QButtonGroup;
 class QCheckBox;
@@ -26,25 +27,10 @@ class QVBoxLayout;
 
 namespace tvrx {
 
-class TNewPeriod;
-
-// The roads beyond the carry-over in the same database, each given the
-// window's shared state; a road left empty is not offered.
-struct TNewPeriodRoads {
-    std::function<bool(TNewPeriod &)> transferToOtherBase; // "Передать неоплаченные ..." into another database
-    std::function<void(TPeriodClosing &)> transferDocuments; // re-created documents of the carry-over
-    std::function<bool(TNewPeriod &)> makeDebtReport;      // fills page 1
-    std::function<bool(TNewPeriod &)> debtReportBuilt;
-    std::function<bool(TNewPeriod &)> carryDebts;          // OK on page 1
-    std::function<bool(TNewPeriod &)> loadOverpayments;    // entering page 2
-    std::function<int(TNewPeriod &)> overpaymentCount;
-    std::function<void(TNewPeriod &)> closeOverpayments;
-    std::function<bool(TNewPeriod &)> extinguishOverpayments; // OK on page 2
-    std::function<void(TNewPeriod &)> carryPoints;          // "Передать суммарные баллы"
-    // The correspondence dialog: edits Sources, Available and Destinations; true after OK.
-    std::function<bool(TNewPeriod &, QList<int> &available)> editWarehouseMap;
-};
-TNewPeriodRoads &NewPeriodRoads();
+class TDebtCarryPage;
+class TDM_Dolg2Doc;
+class TOverpaymentPage;
+struct TWarehouseEntry;
 
 class TNewPeriod : public QDialog, public TPeriodProgressSink, public TPeriodPrompts {
     Q_OBJECT
@@ -79,11 +65,9 @@ public:
     bool Running() const { return m_running; }
     bool MultiWarehouse() const { return m_run.multiWarehouse; }
 
-    // The widgets of pages 1 and 2 (owned by the window from then on).
-    void SetDebtPage(QWidget *widget);
-    void SetOverpaymentPage(QWidget *widget);
-    QWidget *DebtPage() const { return m_debtWidget; }
-    QWidget *OverpaymentPage() const { return m_overpayWidget; }
+    // Pages 1 and 2: the debt report with its carry, the supplier overpayments.
+    TDebtCarryPage *DebtPage() const { return m_debts; }
+    TOverpaymentPage *OverpaymentPage() const { return m_overpay; }
 
     // The progress listener (the log's change event).
     void BeginProgress(const QString &title) override;
@@ -131,21 +115,23 @@ private:
     void SetCheckAndEnabled(QCheckBox *box, bool checked, bool enabled);
     void FillTargetWarehouses();
     void StartPageRun(const std::function<bool()> &road);
+    bool MakeDebtReport();
+    bool LoadOverpayments();
+    void CloseOverpayments();
     bool ReadDate();
     QDate m_date;
 
     mrl::db::Database m_main;
     TPeriodClosing m_run;
     QString m_chosenBase;
-    QList<int> m_available;
+    QList<TWarehouseEntry> m_available;
     QSize m_savedSize;
     bool m_running = false;
     int m_page = 0;
     QPointer<TFrmShow> m_show;
-    QWidget *m_debtWidget = nullptr;
-    QWidget *m_overpayWidget = nullptr;
-    QVBoxLayout *m_debtLayout = nullptr;
-    QVBoxLayout *m_overpayLayout = nullptr;
+    TDebtCarryPage *m_debts = nullptr;
+    TOverpaymentPage *m_overpay = nullptr;
+    std::unique_ptr<TDM_Dolg2Doc> m_module;
 };
 
 // The menu item "Переход на новый отчетный период (нов. вер.)": the warning
