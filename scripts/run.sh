@@ -28,8 +28,9 @@ if [ ! -f "$conf/marel.ini" ]; then
   fi
   # The demo's print-form lists go into the same variraze.ini.
   if [ ! -f "$data/demo-company.db" ]; then
+    # Beside it the empty demo-company-2.db, into which a period can be closed.
     MAREL_SCHEMA_DIR="$PWD/server" "$BUILD/tools/marel_demo_company" --login "$login" --client "$data/client" \
-      --reports "$data/reports" "$data/demo-company.db"
+      --reports "$data/reports" --second "$data/demo-company-2.db" "$data/demo-company.db"
   fi
   printf '[SERVER]\r\nSERVER NAME=sqlite:%s\r\nDATABASE MAIN=demo\r\nUSER NAME=%s\r\n[CLIENT]\r\nSTATUS=1\r\nMARELDIR=%s\r\nREPORTDIR=%s\r\n' \
     "$data/demo-company.db" "$login" "$data/client" "$data/reports" | iconv -f UTF-8 -t CP1251 > "$conf/marel.ini"

@@ -49,6 +49,7 @@
 #include "server/DemoInvoices.h"
 #include "server/DemoRows.h"
 #include "server/MainProcedures.h"
+#include "server/period/DemoPeriod.h"
 #include "server/warehouses/DemoScladCoefficients.h"
 
 #include "platform/base/Errors.h"
@@ -542,6 +543,7 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     FillDemoRetailGoodsReport(db, ids.retail, today);
     FillDemoCurrencyPrices(db, ids.main, today);
     FillDemoPaymentReports(db, ids.main, today);
+    FillDemoPeriod(db, today);
     tx.commit();
 }
 

@@ -1,4 +1,6 @@
 #include "server/MainProcedures.h"
+
+#include "platform/db/Dialect.h"
 #include "server/security/SecurityProcedures.h"
 
 #include "server/ProcedureRegistry.h"
@@ -55,14 +57,14 @@ ProcResult bAllCalcArtic(ProcContext &c)
 // warehouse, lot and expiry date: OSTATOK = OSTATOK_NEWPERIOD + incoming - outgoing.
 ProcResult bRecalcPartia(ProcContext &c)
 {
-    const QString sumOf = QStringLiteral(
-        "COALESCE((SELECT SUM(M.KOLC_PREDM) FROM SCL_MOVE M WHERE M.NAME_PREDM = SCL_SROK.ARTICUL"
-        " AND M.ID_SCLAD = SCL_SROK.ID_SCLAD AND M.TYPDOCM_PR = %1"
+    // One signed sum, the kind tested inside it: a test of the kind in the
+    // WHERE would let the planner walk every line of that kind per lot.
+    const QString sql = QStringLiteral(
+        "UPDATE SCL_SROK SET OSTATOK = COALESCE(OSTATOK_NEWPERIOD, 0) + COALESCE((SELECT SUM(CASE M.TYPDOCM_PR"
+        " WHEN :incoming THEN M.KOLC_PREDM WHEN :outgoing THEN -M.KOLC_PREDM ELSE 0 END) FROM SCL_MOVE M"
+        " WHERE M.NAME_PREDM = SCL_SROK.ARTICUL AND M.ID_SCLAD = SCL_SROK.ID_SCLAD"
         " AND (M.PARTIA = SCL_SROK.PARTIA OR (M.PARTIA IS NULL AND SCL_SROK.PARTIA IS NULL))"
-        " AND (M.SROK = SCL_SROK.SROK OR (M.SROK IS NULL AND SCL_SROK.SROK IS NULL))), 0)");
-    const QString sql =
-        QStringLiteral("UPDATE SCL_SROK SET OSTATOK = COALESCE(OSTATOK_NEWPERIOD, 0) + %1 - %2 WHERE ID_SCLAD = :id")
-            .arg(sumOf.arg(QStringLiteral(":incoming")), sumOf.arg(QStringLiteral(":outgoing")));
+        " AND (M.SROK = SCL_SROK.SROK OR (M.SROK IS NULL AND SCL_SROK.SROK IS NULL))), 0) WHERE ID_SCLAD = :id");
     for (int id : warehouseIdsOf(c))
         c.db().exec(sql, {{"incoming", LineIncoming}, {"outgoing", LineOutgoing}, {"id", id}});
     return {};
@@ -89,15 +91,17 @@ ProcResult aUpdateStat(ProcContext &)
 
 void RecountStock(mrl::db::Database &db, const QList<int> &warehouses)
 {
+    // Signed sums with the kind tested inside them, so that each article's
+    // lines are found by the article's index alone.
     const QString sumOf = QStringLiteral(
-        "COALESCE((SELECT SUM(M.KOLC_PREDM) FROM SCL_MOVE M WHERE M.NAME_PREDM = SCL_ARTC.COD_ARTIC"
-        " AND M.ID_SCLAD = SCL_ARTC.ID_SCLAD AND M.TYPDOCM_PR = %1%2), 0)");
-    const QString in = sumOf.arg(QStringLiteral(":incoming"), QString());
-    const QString out = sumOf.arg(QStringLiteral(":outgoing"), QString());
-    const QString held = sumOf.arg(QStringLiteral(":bill"), QStringLiteral(" AND M.STND_UCHET = :held"));
-    QString sql = QStringLiteral("UPDATE SCL_ARTC SET KON_KOLCH = NACH_KOLCH + %1 - %2,"
-                                 " REZ_KOLCH = NACH_KOLCH + %1 - (%2 + %3)")
-                      .arg(in, out, held);
+        "COALESCE((SELECT SUM(%1) FROM SCL_MOVE M WHERE M.NAME_PREDM = SCL_ARTC.COD_ARTIC"
+        " AND M.ID_SCLAD = SCL_ARTC.ID_SCLAD), 0)");
+    const QString net = sumOf.arg(QStringLiteral(
+        "CASE M.TYPDOCM_PR WHEN :incoming THEN M.KOLC_PREDM WHEN :outgoing THEN -M.KOLC_PREDM ELSE 0 END"));
+    const QString held = sumOf.arg(QStringLiteral(
+        "CASE WHEN M.TYPDOCM_PR = :bill AND M.STND_UCHET = :held THEN M.KOLC_PREDM ELSE 0 END"));
+    QString sql = QStringLiteral("UPDATE SCL_ARTC SET KON_KOLCH = NACH_KOLCH + %1, REZ_KOLCH = NACH_KOLCH + %1 - %2")
+                      .arg(net, held);
     mrl::db::Params params{{"incoming", LineIncoming}, {"outgoing", LineOutgoing}, {"bill", LineBill}, {"held", true}};
     if (warehouses.isEmpty()) {
         db.exec(sql, params);
@@ -108,6 +112,64 @@ void RecountStock(mrl::db::Database &db, const QList<int> &warehouses)
         params.insert(QStringLiteral("id"), id);
         db.exec(sql, params);
     }
+}
+
+void RecountStockOfArticles(mrl::db::Database &db, const QString &pairs)
+{
+    const mrl::db::Dialect &d = db.dialect();
+    const QString sums = d.qualifiedTempTable(QStringLiteral("RECOUNT_SUMS"));
+    const QString lots = d.qualifiedTempTable(QStringLiteral("RECOUNT_LOTS"));
+    for (const char *t : {"RECOUNT_SUMS", "RECOUNT_LOTS"})
+        db.exec(d.dropTempTable(QString::fromLatin1(t)));
+    // One pass over the lines of those articles, through the warehouse and
+    // article index, instead of a look-up per article of the warehouse.
+    const QString kinds = QStringLiteral(
+        "SUM(CASE WHEN M.TYPDOCM_PR = :incoming THEN M.KOLC_PREDM ELSE 0 END),"
+        " SUM(CASE WHEN M.TYPDOCM_PR = :outgoing THEN M.KOLC_PREDM ELSE 0 END),"
+        " SUM(CASE WHEN M.TYPDOCM_PR = :bill AND M.STND_UCHET = :held THEN M.KOLC_PREDM ELSE 0 END)");
+    const mrl::db::Params params{{"incoming", LineIncoming}, {"outgoing", LineOutgoing}, {"bill", LineBill}, {"held", true}};
+    db.exec(d.createTempTable(QStringLiteral("RECOUNT_SUMS"),
+                              QStringLiteral("ID_SCLAD INTEGER NOT NULL, COD_ARTIC VARCHAR(40) NOT NULL, INQ DOUBLE PRECISION,"
+                                             " OUTQ DOUBLE PRECISION, HELDQ DOUBLE PRECISION, PRIMARY KEY (ID_SCLAD, COD_ARTIC)")));
+    db.exec(QStringLiteral("INSERT INTO %1 (ID_SCLAD, COD_ARTIC, INQ, OUTQ, HELDQ) SELECT T.ID_SCLAD, T.COD_ARTIC, %2"
+                           " FROM (%3) T LEFT JOIN SCL_MOVE M ON M.ID_SCLAD = T.ID_SCLAD AND M.NAME_PREDM = T.COD_ARTIC"
+                           " GROUP BY T.ID_SCLAD, T.COD_ARTIC")
+                .arg(sums, kinds, pairs),
+            params);
+    const QString of = QStringLiteral("(SELECT %1 FROM %2 S WHERE S.ID_SCLAD = SCL_ARTC.ID_SCLAD AND S.COD_ARTIC = SCL_ARTC.COD_ARTIC)");
+    db.exec(QStringLiteral("UPDATE SCL_ARTC SET KON_KOLCH = NACH_KOLCH + %1, REZ_KOLCH = NACH_KOLCH + %2 WHERE EXISTS %3")
+                .arg(of.arg(QStringLiteral("COALESCE(S.INQ, 0) - COALESCE(S.OUTQ, 0)"), sums),
+                     of.arg(QStringLiteral("COALESCE(S.INQ, 0) - COALESCE(S.OUTQ, 0) - COALESCE(S.HELDQ, 0)"), sums),
+                     of.arg(QStringLiteral("1"), sums)));
+    // The lots by their article, lot and expiry, a null kept apart from
+    // any value as B_RECALC_PARTIA keeps it.
+    const auto key = [](const QString &column, bool date) {
+        return QStringLiteral("COALESCE(%1, '#NULL#')")
+            .arg(date ? QStringLiteral("CAST(%1 AS VARCHAR(30))").arg(column) : column);
+    };
+    db.exec(d.createTempTable(QStringLiteral("RECOUNT_LOTS"),
+                              QStringLiteral("ID_SCLAD INTEGER NOT NULL, ARTICUL VARCHAR(40) NOT NULL, PARTIA_KEY VARCHAR(60) NOT NULL,"
+                                             " SROK_KEY VARCHAR(30) NOT NULL, INQ DOUBLE PRECISION, OUTQ DOUBLE PRECISION,"
+                                             " PRIMARY KEY (ID_SCLAD, ARTICUL, PARTIA_KEY, SROK_KEY)")));
+    db.exec(QStringLiteral("INSERT INTO %1 (ID_SCLAD, ARTICUL, PARTIA_KEY, SROK_KEY, INQ, OUTQ) SELECT L.ID_SCLAD, L.ARTICUL,"
+                           " %2, %3, SUM(CASE WHEN M.TYPDOCM_PR = :incoming THEN M.KOLC_PREDM ELSE 0 END),"
+                           " SUM(CASE WHEN M.TYPDOCM_PR = :outgoing THEN M.KOLC_PREDM ELSE 0 END)"
+                           " FROM (SELECT DISTINCT K.ID_SCLAD, K.ARTICUL, K.PARTIA, K.SROK FROM SCL_SROK K JOIN %4 S"
+                           " ON S.ID_SCLAD = K.ID_SCLAD AND S.COD_ARTIC = K.ARTICUL) L"
+                           " LEFT JOIN SCL_MOVE M ON M.ID_SCLAD = L.ID_SCLAD AND M.NAME_PREDM = L.ARTICUL AND %5 AND %6"
+                           " GROUP BY L.ID_SCLAD, L.ARTICUL, L.PARTIA, L.SROK")
+                .arg(lots, key(QStringLiteral("L.PARTIA"), false), key(QStringLiteral("L.SROK"), true), sums,
+                     d.nullSafeEquals(QStringLiteral("M.PARTIA"), QStringLiteral("L.PARTIA")),
+                     d.nullSafeEquals(QStringLiteral("M.SROK"), QStringLiteral("L.SROK"))),
+            {{"incoming", LineIncoming}, {"outgoing", LineOutgoing}});
+    const QString lot = QStringLiteral("FROM %1 R WHERE R.ID_SCLAD = SCL_SROK.ID_SCLAD AND R.ARTICUL = SCL_SROK.ARTICUL"
+                                       " AND R.PARTIA_KEY = %2 AND R.SROK_KEY = %3")
+                            .arg(lots, key(QStringLiteral("SCL_SROK.PARTIA"), false), key(QStringLiteral("SCL_SROK.SROK"), true));
+    db.exec(QStringLiteral("UPDATE SCL_SROK SET OSTATOK = COALESCE(OSTATOK_NEWPERIOD, 0) + (SELECT COALESCE(R.INQ, 0)"
+                           " - COALESCE(R.OUTQ, 0) %1) WHERE EXISTS (SELECT 1 %1)")
+                .arg(lot));
+    for (const char *t : {"RECOUNT_SUMS", "RECOUNT_LOTS"})
+        db.exec(d.dropTempTable(QString::fromLatin1(t)));
 }
 
 QList<int> ParseWarehouseIds(const QString &list)

@@ -27,6 +27,10 @@ void RegisterMainProcedures(ProcedureRegistry &registry);
 //   KON_KOLCH = NACH_KOLCH + incoming - outgoing,
 //   REZ_KOLCH = KON_KOLCH - bills held in the accounting (STND_UCHET).
 void RecountStock(mrl::db::Database &db, const QList<int> &warehouses);
+// The same recount, and that of the lots (as B_RECALC_PARTIA), only for the
+// articles of the warehouses that Pairs lists: a select of ID_SCLAD and
+// COD_ARTIC (distinct), for a writer that touched a few of many articles.
+void RecountStockOfArticles(mrl::db::Database &db, const QString &pairs);
 
 // The warehouse ids of a list such as "1,3, 7": each item must be an
 // integer; an empty or blank list gives none. Raises mrl::Error otherwise.

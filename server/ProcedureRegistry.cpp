@@ -38,6 +38,7 @@
 #include "server/reports/CatalogueProcedures.h"
 #include "server/partners/DebtProcedures.h"
 #include "server/partners/PartnerProcedures.h"
+#include "server/period/MultiProcedure.h"
 #include "server/reservation/ReservationProcedures.h"
 #include "server/warehouses/CoefficientProcedures.h"
 #include "server/warehouses/WarehouseProcedures.h"
@@ -157,6 +158,7 @@ void installProcedures()
         {"I_UCHET_TOVAR", &RegisterAccountingPriceProcedures},
         {"I_REPLACE_NAL", &RegisterSettlementProcedures},
         {"R_TOMBELIOPLATA_SROK", &RegisterPaymentTermProcedures},
+        {"B_MULTI", &RegisterPeriodProcedures},
     };
     for (const auto &group : groups)
         if (!registry.find(QString::fromLatin1(group.marker)))

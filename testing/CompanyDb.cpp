@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include <optional>
 
@@ -452,7 +454,12 @@ int CompanyDbTest::insertWarehouse(const QString &name)
 
 QString CompanyDbTest::rowsOf(const QString &sql, const mrl::db::Params &params)
 {
-    mrl::db::Query q(m_db, sql);
+    return RowsOf(m_db, sql, params);
+}
+
+QString RowsOf(mrl::db::Database db, const QString &sql, const mrl::db::Params &params)
+{
+    mrl::db::Query q(db, sql);
     q.bindAll(params);
     q.exec();
     QStringList rows;
@@ -499,6 +506,31 @@ Database CompanyDbTest::otherConnection()
     m_connections << db;
     schema::RegisterSqlFunctions(db);
     return db;
+}
+
+QString OutsideRows(const mrl::db::ConnectionParams &params, const QString &sql)
+{
+    const bool postgres = params.engine == mrl::db::Engine::PostgreSQL;
+    const QString program = QStandardPaths::findExecutable(postgres ? QStringLiteral("psql") : QStringLiteral("sqlite3"));
+    if (program.isEmpty())
+        return QStringLiteral("(no shell)");
+    QProcess shell;
+    QStringList args;
+    if (postgres) {
+        // The password in the shell's environment, never on its command line.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PGPASSWORD"), params.password);
+        shell.setProcessEnvironment(env);
+        args << QStringLiteral("-h") << params.host << QStringLiteral("-p") << QString::number(params.port)
+             << QStringLiteral("-U") << params.user << QStringLiteral("-d") << params.database << QStringLiteral("-A")
+             << QStringLiteral("-t") << QStringLiteral("-c") << sql;
+    } else {
+        args << params.path << sql;
+    }
+    shell.start(program, args);
+    EXPECT_TRUE(shell.waitForFinished(30000));
+    EXPECT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
+    return QString::fromUtf8(shell.readAllStandardOutput()).trimmed();
 }
 
 } // namespace marel::testing

@@ -39,6 +39,9 @@ namespace marel::testing {
 // when set, else server/<family> of the source tree.
 QString CompanySchemaDir();
 
+// CompanyDbTest::rowsOf() on any connection (a second database's).
+QString RowsOf(mrl::db::Database db, const QString &sql, const mrl::db::Params &params = {});
+
 class CompanyDbTest : public ::testing::TestWithParam<mrl::db::Engine> {
 protected:
     void SetUp() override;
@@ -99,5 +102,10 @@ private:
     QStringList m_extraFiles;     // of anotherCompanyDatabase()
     QStringList m_extraDatabases;
 };
+
+// Sql's rows as the engine's own shell prints them (sqlite3, psql) on the
+// database of Params: what is stored, not what our driver makes of it.
+// Cells by "|", rows by newline; "(no shell)" when the shell is missing.
+QString OutsideRows(const mrl::db::ConnectionParams &params, const QString &sql);
 
 } // namespace marel::testing

@@ -11,6 +11,8 @@
 // catalogue); --documents N adds N generated goods documents of 1 to 20
 // lines after the demo's own (a benchmark register; they move no stock);
 // --payments N adds N generated payments (a benchmark payment register).
+// --second FILE2 makes beside it an empty company database with the same
+// owner and password, into which a period can be closed.
 //
 // marel_demo_company [options] --server HOST[:PORT] DATABASE makes the same
 // company in a new database of a PostgreSQL server instead. The tool
@@ -181,9 +183,36 @@ int g_generatedPayments = 0;
 
 int usage()
 {
-    std::fprintf(stderr, "usage: marel_demo_company [--goods N] [--documents N] [--payments N] [--login NAME] [--client DIR [--reports DIR]] FILE\n"
+    std::fprintf(stderr, "usage: marel_demo_company [--goods N] [--documents N] [--payments N] [--login NAME] [--client DIR [--reports DIR]] [--second FILE2] FILE\n"
                          "       marel_demo_company [--goods N] [--documents N] [--payments N] [--login NAME] --server HOST[:PORT] DATABASE\n");
     return 2;
+}
+
+// An empty company database in Path (its schema, the owner Login with
+// Password and the function tree), for a period closed into another
+// database; nothing when it is there already.
+void makeEmptyCompany(const schema::CompanySchema &source, const QString &path, const QString &login,
+                      const QString &password)
+{
+    if (QFileInfo::exists(path))
+        return;
+    mrl::db::ConnectionParams p;
+    p.engine = mrl::db::Engine::SQLite;
+    p.user = login;
+    p.path = path;
+    p.createIfMissing = true;
+    mrl::db::Database db = mrl::db::Database::open(p, QStringLiteral("DEMO_SECOND"));
+    try {
+        schema::CreateCompanyDatabase(db, source);
+        mrl::db::LoginCatalogue::initialize(db, login, password);
+        tvrx::FillProgramFunctionTree(db);
+    } catch (...) {
+        db.remove();
+        for (const char *suffix : {"", "-wal", "-shm", "-journal"})
+            QFile::remove(path + QLatin1String(suffix));
+        throw;
+    }
+    db.remove();
 }
 
 // The demo company in a database the schema is made in: its data, its
@@ -351,6 +380,16 @@ int main(int argc, char **argv)
         reportsFolder = args.at(1);
         args = args.mid(2);
     }
+    // The empty company database of a new period beside FILE.
+    QString second;
+    if (args.size() >= 3 && args.at(0) == QLatin1String("--second")) {
+        second = QFileInfo(args.at(1)).absoluteFilePath();
+        args = args.mid(2);
+        if (QFileInfo::exists(second)) {
+            std::fprintf(stderr, "%s exists already; nothing done\n", qPrintable(second));
+            return 1;
+        }
+    }
     QString server, database;
     if (args.size() == 3 && args.at(0) == QLatin1String("--server")) {
         server = args.at(1);
@@ -402,6 +441,8 @@ int main(int argc, char **argv)
             tvrx::WriteDemoDocLines(db, clientFolder);
         }
         db.remove();
+        if (!second.isEmpty())
+            makeEmptyCompany(source, second, login, password);
         // link() refuses to replace a FILE made meanwhile by someone else.
         if (::link(QFile::encodeName(building).constData(), QFile::encodeName(path).constData()) != 0)
             failure = QStringLiteral("Не удалось создать файл %1: %2")

@@ -24,6 +24,7 @@
 #include "tvrx_cs/goodscard/LotsWindow.h"
 #include "tvrx_cs/payments/PaymentEntry.h"
 #include "tvrx_cs/period/AccountingPriceDialog.h"
+#include "tvrx_cs/period/NewPeriodWindow.h"
 #include "tvrx_cs/printforms/catalogue/StoredReports.h"
 #include "tvrx_cs/registers/DocRegisterWindow.h"
 #include "tvrx_cs/registers/MovementJournal.h"
@@ -80,6 +81,7 @@ void RegisterProgramWindows()
     RegisterMovementReport();
     RegisterSettlementReport();
     RegisterAccountingPriceRecalc();
+    RegisterNewPeriod();
     RegisterRegisterSearches();
     RegisterFiscalPrinter();
     RegisterPaymentSideDialogs();

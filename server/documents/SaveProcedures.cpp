@@ -1,4 +1,5 @@
 #include "server/documents/SaveProcedures.h"
+#include "server/period/PeriodMark.h"
 #include "server/security/SecurityProcedures.h"
 
 #include "platform/base/Errors.h"
@@ -1220,6 +1221,9 @@ ProcResult saveDocument(ProcContext &c, bool archive)
             if (!warehouses.contains(l.key.warehouse))
                 warehouses << l.key.warehouse;
         const QDate closed = closingDate(db, warehouses);
+        // A transfer writes into its receiving warehouse too.
+        if (!archive)
+            CheckPeriodMark(db, target > 0 ? warehouses + QList<int>{target} : warehouses);
         checkClosedPeriod(db, h.date, h.kind == KindBill, h.accounted, closed);
         if (replaceOld) {
             const QDate oldDate = parseDate(db.scalar(QStringLiteral("SELECT DATE_P_POR FROM SCL_NAKL WHERE UNICUM_NUM = :u"), {{"u", corr}}));
@@ -1551,10 +1555,30 @@ QList<QStringList> PackStagingCalls(const QList<TStagingLine> &lines)
     return calls;
 }
 
+namespace {
+QList<int> takeIdBlock(Database db, const QString &name, const QStringList &tables, int count, const QString &column,
+                       bool consecutive);
+} // namespace
+
 QList<int> TakeIds(Database db, const QString &name, const QStringList &tables, int count, const QString &column)
 {
     if (count < 1 || count > 3)
         throw mrl::InternalError(QStringLiteral("Блок номеров из %1").arg(count));
+    return takeIdBlock(db, name, tables, count, column, true);
+}
+
+QList<int> TakeIdList(Database db, const QString &name, const QStringList &tables, int count, const QString &column)
+{
+    if (count < 1)
+        return {};
+    return takeIdBlock(db, name, tables, count, column, false);
+}
+
+namespace {
+
+QList<int> takeIdBlock(Database db, const QString &name, const QStringList &tables, int count, const QString &column,
+                       bool consecutive)
+{
     QList<int> ids;
     const QString sequence = idSequenceName(name);
     const QString next = db.dialect().nextSequenceValues(sequence, QStringLiteral(":n"));
@@ -1587,11 +1611,13 @@ QList<int> TakeIds(Database db, const QString &name, const QStringList &tables, 
         std::sort(ids.begin(), ids.end());
         if (taken)
             db.scalar(db.dialect().moveSequencePast(sequence, largestStoredId(tables, column)));
-        else if (ids.size() == count && ids.back() - ids.front() == count - 1)
+        else if (ids.size() == count && (!consecutive || ids.back() - ids.front() == count - 1))
             return ids;
     }
     throw mrl::InternalError(QStringLiteral("Счетчик %1 не выдал новых номеров").arg(name));
 }
+
+} // namespace
 
 QDate DocClosingDate(Database db, const QList<int> &warehouses)
 {

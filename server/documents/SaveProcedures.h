@@ -144,6 +144,10 @@ QList<QStringList> PackStagingCalls(const QList<TStagingLine> &lines);
 // skipped. Elsewhere the counter row of MRL_COUNTERS gives them and stays
 // locked until the caller's transaction ends.
 QList<int> TakeIds(mrl::db::Database db, const QString &name, const QStringList &tables, int count, const QString &column);
+// Count fresh ids of the same counter in one call, ascending but not
+// necessarily consecutive: for a writer that creates many rows at once.
+QList<int> TakeIdList(mrl::db::Database db, const QString &name, const QStringList &tables, int count,
+                      const QString &column);
 
 // Gives the stored document Doc (SCL_NAKL and its SCL_MOVE lines) the next
 // number of its scope (kind, warehouse, accounting, own firm, year), as a

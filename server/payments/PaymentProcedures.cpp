@@ -2,6 +2,7 @@
 
 #include "server/ProcedureRegistry.h"
 #include "server/documents/SaveProcedures.h"
+#include "server/period/PeriodMark.h"
 
 #include "platform/base/Errors.h"
 #include "platform/db/Database.h"
@@ -467,6 +468,16 @@ ProcResult insertPlat(ProcContext &c)
     // A typed number is tested under the scope's counter; an issued one is
     // drawn just before the end, so the counter every payment of the scope
     // shares stays locked only for that.
+    // The warehouse rows, shared: a period being closed refuses the save.
+    {
+        QList<int> warehouses;
+        if (sclad > 0)
+            warehouses << sclad;
+        for (const auto &[record, g] : goods)
+            warehouses << g.warehouse;
+        CheckPeriodMark(db, warehouses);
+    }
+
     int number = numbered ? typed.toInt() : 0;
     if (numbered) {
         int counter = lockPaymentCounter(db, scope, receipt, bank, ownOrg);

@@ -330,7 +330,8 @@ TEST_P(DemoCompanyTest, FillsAnEmptyDatabaseConsistently)
     mrl::db::Database database = db();
     srv::FillDemoCompany(database, today);
 
-    EXPECT_EQ(count("SELECT COUNT(*) FROM SCLAD_R"), 3);
+    // The main, retail and second warehouses, and the two of period closing.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SCLAD_R"), 5);
     EXPECT_GE(count("SELECT COUNT(DISTINCT COD_ARTIC) FROM SCL_ARTC"), 25);
     EXPECT_EQ(count("SELECT COUNT(*) FROM SCLAD_R r WHERE NOT EXISTS"
                     " (SELECT 1 FROM SCL_ARTC a WHERE a.ID_SCLAD = r.ID_SCLAD)"),

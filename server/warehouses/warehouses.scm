@@ -162,6 +162,14 @@ object TDataBaseInfo
           AllowNull = True
           Identity = False
           State = suUnmodified
+        end
+        item
+          DisplayName = 'PERIOD_RUN'
+          PhisicalType = 'varchar'
+          DataLength = 100
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
         end>
       PrimaryKeyName = 'PK_SCLAD_R'
       PrimaryKeyFields = 'ID_SCLAD'

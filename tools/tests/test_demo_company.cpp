@@ -497,4 +497,29 @@ TEST_F(DemoCompanyOnServer, TheSellerWorksAndAdministersNothingAndNothingIsMadeT
     EXPECT_NO_THROW(connectAs(m_owner, owner));
 }
 
+// The empty company database of a new period: the same owner and password
+// open it, it holds the schema (the exchange tables too) and no warehouse;
+// a second run touches neither file.
+TEST_F(DemoCompanyTool, TheSecondDatabaseIsAnEmptyCompanyOfTheSameOwner)
+{
+    const QString second = m_dir.filePath(QStringLiteral("out/demo-2.db"));
+    const auto [code, errors] = run({QStringLiteral("--second"), second});
+    ASSERT_EQ(code, 0) << errors.toStdString();
+    const QString password = printedPassword(QStringLiteral("password (shown only now, write it down): "));
+    mrl::db::ConnectionParams p;
+    p.engine = mrl::db::Engine::SQLite;
+    p.path = second;
+    p.user = QStringLiteral("admin");
+    p.password = password;
+    mrl::db::Database db = mrl::db::Database::open(p, QStringLiteral("DEMO_SECOND_TEST"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM SCLAD_R")).toInt(), 0);
+    EXPECT_TRUE(db.catalogue().tableExists(QStringLiteral("EXP_MOVE")));
+    db.remove();
+    p.password = QStringLiteral("не тот");
+    EXPECT_THROW(mrl::db::Database::open(p, QStringLiteral("DEMO_SECOND_BAD")), mrl::Error);
+    const QDateTime before = QFileInfo(second).lastModified();
+    EXPECT_EQ(run({QStringLiteral("--second"), second}).first, 1);
+    EXPECT_EQ(QFileInfo(second).lastModified(), before);
+}
+
 } // namespace

@@ -91,7 +91,7 @@ const QSet<QString> kKnownGaps = {
     "N_ABC", "NABC_User",
     // Service: the fiscal register's set-up, exchanges, templates, the period change.
     "NFrSetup", "nexport", "NInMany", "Nview", "Nchangedata", "N122", "NECR",
-    "N132", "N133", "N137", "NNewPeriodNew", "NNewPeriodOld",
+    "N132", "N133", "N137", "NNewPeriodOld",
     // The function-key panels and the help file.
     "NFKEYVISIBLE", "N32", "N6", "NAbProg",
 };

@@ -108,29 +108,8 @@ protected:
                           .arg(value));
         }
     }
-    // Sql's rows as the engine's own shell prints them (sqlite3, psql): what
-    // is stored, not what our driver makes of it. Cells by "|", rows by newline.
-    QString outsideRows(const QString &sql)
-    {
-        const QString program = QStandardPaths::findExecutable(isPostgres() ? "psql" : "sqlite3");
-        if (program.isEmpty())
-            return QStringLiteral("(no shell)");
-        QProcess shell;
-        QStringList args;
-        if (isPostgres()) {
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert("PGPASSWORD", params().password);
-            shell.setProcessEnvironment(env);
-            args << "-h" << params().host << "-p" << QString::number(params().port) << "-U" << params().user << "-d"
-                 << params().database << "-A" << "-t" << "-c" << sql;
-        } else {
-            args << params().path << sql;
-        }
-        shell.start(program, args);
-        EXPECT_TRUE(shell.waitForFinished(30000));
-        EXPECT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
-        return QString::fromUtf8(shell.readAllStandardOutput()).trimmed();
-    }
+    // Sql's rows as the engine's own shell prints them (sqlite3, psql).
+    QString outsideRows(const QString &sql) { return marel::testing::OutsideRows(params(), sql); }
     int m_triggers = 0;
 };
 

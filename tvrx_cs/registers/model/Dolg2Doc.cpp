@@ -38,10 +38,15 @@ class TDM_Dolg2Doc::PeriodConnection {
 public:
     // Known keeps the server's company databases between the calls of one
     // module: period closing calls it for every organisation.
-    PeriodConnection(const Database &current, const QString &name, std::optional<QStringList> &known)
+    PeriodConnection(const Database &current, const QString &name, std::optional<QStringList> &known,
+                     const QString &joinedName = {}, const Database &joined = {})
     {
         const mrl::db::ConnectionParams &params = current.params();
         const QString own = CompanyDatabaseName(params);
+        if (!joined.isNull() && name.trimmed() == joinedName) {
+            m_db = joined;
+            return;
+        }
         if (name.trimmed().isEmpty() || name == own) {
             m_db = current;
             return;
@@ -74,11 +79,7 @@ private:
     bool m_own = false;
 };
 
-namespace {
-
-// Stages Lines through INS_TMP_MOV3; the staging key, or 0 after a refusal
-// (MissingArticle then names the article).
-int stageDebtLines(Database &db, const QList<srv::TStagingLine> &lines, QString &missingArticle)
+int StageDocumentLines(Database &db, const QList<srv::TStagingLine> &lines, QString &missingArticle)
 {
     int staging = 0;
     qsizetype next = 0;
@@ -103,6 +104,8 @@ int stageDebtLines(Database &db, const QList<srv::TStagingLine> &lines, QString 
     }
     return staging;
 }
+
+namespace {
 
 QList<srv::TStagingLine> debtStagingLines(const QList<TDebtArticleRow> &rows, const QString &kind, const QString &currency,
                                    int warehouse)
@@ -161,7 +164,7 @@ bool TDM_Dolg2Doc::organisationWrite(const QString &orgText, const QString &newD
     if (org.isEmpty())
         return fail(QStringLiteral("Не указана организация для переноса долгов"));
     try {
-        PeriodConnection target(m_db, newDatabase, m_companyDatabases);
+        PeriodConnection target(m_db, newDatabase, m_companyDatabases, m_joinedName, m_joined);
         // All of the organisation's writes or none: a refusal returns
         // before the commit and the transaction rolls back.
         mrl::db::Transaction tx(target.db(), mrl::db::TxMode::Write);
@@ -183,50 +186,58 @@ QString TDM_Dolg2Doc::GetOrgName(const QString &code)
     return name.isValid() && !name.isNull() ? name.toString() : code;
 }
 
+void TDM_Dolg2Doc::joinTarget(const QString &newDatabase, Database target)
+{
+    m_joinedName = newDatabase.trimmed();
+    m_joined = target;
+}
+
+int TDM_Dolg2Doc::SaveStagedDocument(Database &db, const TStagedDocument &doc)
+{
+    const QString cur = doc.currency.trimmed().toUpper();
+    const QDate &date = doc.date;
+    const Params p{
+        {"zach_vzv", QString()},       {"rash_perem", false},         {"corr_unicum", 0},
+        {"need_arc", 0},               {"otmetka", false},            {"sclad", doc.warehouse},
+        {"n_plat_por", 0},             {"date_p_por", date},          {"dopn_schet", QString()},
+        {"sum_rozn", 0},               {"nalog_por", QString()},      {"nalg2_por", QString()},
+        {"prcnt_por", 0},              {"stnd_uchet", true},          {"l_cp1_plat", QString()},
+        {"l_cp2_plat", QString()},     {"cherz_kogo", QString()},     {"osnovanie", doc.ground},
+        {"numschetpl", QString()},     {"buhschetpl", QString()},     {"primech_nc", QString()},
+        {"oplata_sch", doc.paid},      {"contr_por", QString()},      {"vid_doc", QString()},
+        {"not_nal", false},            {"valutroubl", cur.isEmpty()}, {"cod_valut", cur},
+        {"prcn2_por", 0},              {"vozvrat_pr", true},          {"chast_oplt", false},
+        {"organiznkl", GetOrgName(doc.org)}, {"my_organiz", ownName}, {"brieforg", doc.org},
+        {"contrldate", date},          {"skip_test", true},           {"id_perem", 0},
+        {"autopodbor", QString()},     {"family", family},            {"is_nalprod", 0},
+        {"nds_torgn_n", 0},            {"test_zap", false},           {"otgrdate", date},
+        {"sch_date", date},            {"opltdate", date},            {"otdeldate", QVariant()},
+        {"vozvrdate", date},           {"scladdate", date},           {"d_pr_doc", QVariant()},
+        {"polsc_date", QVariant()},    {"unicum_tmp", doc.staging},   {"type_doc", doc.kind},
+        {"sum_por", cur.isEmpty() ? doc.total : 0.0},                 {"sum_valut", cur.isEmpty() ? 0.0 : doc.total}};
+    return mrl::db::callProcedure(db, QStringLiteral("INSERT_NAKL2"), p).returnValue;
+}
+
 bool TDM_Dolg2Doc::CreateDebtTransferDoc(int warehouse, const QString &orgText, const QString &currency,
                                          const QString &newDatabase, const QList<TDebtArticleRow> &overpayments,
                                          const QList<TDebtArticleRow> &debts, const QDate &date)
 {
     return organisationWrite(orgText, newDatabase, [&](Database &db, const QString &org) {
         const QString cur = currency.trimmed().toUpper();
-        const Params common{
-            {"zach_vzv", QString()},     {"rash_perem", false},        {"corr_unicum", 0},
-            {"need_arc", 0},             {"otmetka", false},           {"sclad", warehouse},
-            {"n_plat_por", 0},           {"date_p_por", date},         {"dopn_schet", QString()},
-            {"sum_rozn", 0},             {"nalog_por", QString()},     {"nalg2_por", QString()},
-            {"prcnt_por", 0},            {"stnd_uchet", true},         {"l_cp1_plat", QString()},
-            {"l_cp2_plat", QString()},   {"cherz_kogo", QString()},    {"osnovanie", QString::fromUtf8(DebtTransferGround)},
-            {"numschetpl", QString()},   {"buhschetpl", QString()},    {"primech_nc", QString()},
-            {"oplata_sch", false},       {"contr_por", QString()},     {"vid_doc", QString()},
-            {"not_nal", false},          {"valutroubl", cur.isEmpty()}, {"cod_valut", cur},
-            {"prcn2_por", 0},            {"vozvrat_pr", true},         {"chast_oplt", false},
-            {"organiznkl", GetOrgName(org)}, {"my_organiz", ownName},  {"brieforg", org},
-            {"contrldate", date},        {"skip_test", true},          {"id_perem", 0},
-            {"autopodbor", QString()},   {"family", family},           {"is_nalprod", 0},
-            {"nds_torgn_n", 0},          {"test_zap", false},          {"otgrdate", date},
-            {"sch_date", date},          {"opltdate", date},           {"otdeldate", QVariant()},
-            {"vozvrdate", date},         {"scladdate", date},          {"d_pr_doc", QVariant()},
-            {"polsc_date", QVariant()}};
         const std::pair<const QList<TDebtArticleRow> *, QString> passes[] = {{&overpayments, srv::KindIncoming},
                                                                              {&debts, srv::KindOutgoing}};
         for (const auto &[rows, kind] : passes) {
             if (rows->isEmpty())
                 continue;
-            double total = 0;
+            TStagedDocument doc{kind, 0, warehouse, org, date, cur, 0, QString::fromUtf8(DebtTransferGround)};
             for (const TDebtArticleRow &row : *rows)
-                total += row.amount;
+                doc.total += row.amount;
             QString missing;
-            const int staging = stageDebtLines(db, debtStagingLines(*rows, kind, cur, warehouse), missing);
-            if (staging == 0)
+            doc.staging = StageDocumentLines(db, debtStagingLines(*rows, kind, cur, warehouse), missing);
+            if (doc.staging == 0)
                 return fail(QString::fromUtf8(MissingArticleText) + missing);
-            Params p = common;
-            p.insert(QStringLiteral("unicum_tmp"), staging);
-            p.insert(QStringLiteral("type_doc"), kind);
-            p.insert(QStringLiteral("sum_por"), cur.isEmpty() ? total : 0.0);
-            p.insert(QStringLiteral("sum_valut"), cur.isEmpty() ? 0.0 : total);
-            const ProcResult r = mrl::db::callProcedure(db, QStringLiteral("INSERT_NAKL2"), p);
-            if (r.returnValue != 0)
-                return refused(r.returnValue);
+            if (const int code = SaveStagedDocument(db, doc); code != 0)
+                return refused(code);
         }
         return true;
     });
@@ -277,7 +288,7 @@ int TDM_Dolg2Doc::InsertPointsTransferDoc(int oldWarehouse, const QString &oldDa
     m_lastError.clear();
     try {
         PeriodConnection from(m_db, oldDatabase, m_companyDatabases);
-        PeriodConnection to(m_db, newDatabase, m_companyDatabases);
+        PeriodConnection to(m_db, newDatabase, m_companyDatabases, m_joinedName, m_joined);
         return srv::InsertPointsTransferDoc(from.db(), oldWarehouse, to.db(), newWarehouse, date, family);
     } catch (const mrl::Error &e) {
         fail(e.message());

@@ -6,6 +6,7 @@
 // settlement report.
 
 #include "platform/db/Database.h"
+#include "server/documents/SaveProcedures.h"
 
 #include <QDate>
 #include <QList>
@@ -30,6 +31,24 @@ QString CleanOrgIndicator(const QString &text);
 
 inline constexpr char DebtTransferGround[] = "Перенос долгов предыдущего периода";
 inline constexpr char MissingArticleText[] = "В новом складе отсутствует артикул ";
+
+// Stages Lines through INS_TMP_MOV3 (the staging key from its counter); the
+// key, or 0 after a refusal (MissingArticle then names the article).
+int StageDocumentLines(mrl::db::Database &db, const QList<srv::TStagingLine> &lines, QString &missingArticle);
+
+// The header of a document of the new period saved by INSERT_NAKL2 from
+// staged lines: no tests, accounted, returned, dated Date throughout.
+struct TStagedDocument {
+    QString kind;      // "П" or "Р"
+    int staging = 0;   // the staged lines' key
+    QVariant warehouse; // null: the lines' own warehouses
+    QString org;
+    QDate date;
+    QString currency;  // empty: roubles
+    double total = 0;  // in the currency when there is one
+    QString ground;    // OSNOVANIE
+    bool paid = false; // OPLATA_SCH
+};
 
 class TDM_Dolg2Doc {
 public:
@@ -56,6 +75,12 @@ public:
                               double debt, double overpayment, const QDate &date, const QString &newDatabase);
     // NAME_USER of the organisation Code; the code itself when there is none.
     QString GetOrgName(const QString &code);
+    // INSERT_NAKL2 of Doc on Db (the procedure's answer, 0 when saved).
+    int SaveStagedDocument(mrl::db::Database &db, const TStagedDocument &doc);
+    // Writes for NewDatabase go to Target from now on, joining whatever
+    // transaction the caller holds open on it (one carry, one transaction).
+    void joinTarget(const QString &newDatabase, mrl::db::Database target);
+
     // The bonus points of the old warehouse carried into one incoming
     // document of the new one: the lines written, 0 when nothing was left
     // to carry, -1 when it failed.
@@ -72,6 +97,8 @@ private:
     bool organisationWrite(const QString &orgText, const QString &newDatabase, Work work);
 
     mrl::db::Database m_db;
+    QString m_joinedName;
+    mrl::db::Database m_joined;
     QString m_lastError;
     std::optional<QStringList> m_companyDatabases;
 };

@@ -1,0 +1,219 @@
+#include "server/period/MultiProcedure.h"
+
+#include "server/MainProcedures.h"
+#include "server/ProcedureRegistry.h"
+#include "server/documents/SaveProcedures.h"
+
+#include "platform/base/Errors.h"
+#include "platform/db/Catalogue.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Procedure.h"
+#include "platform/db/Query.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace srv {
+
+namespace {
+
+using mrl::db::Database;
+using mrl::db::ProcContext;
+using mrl::db::ProcResult;
+using mrl::db::Query;
+
+// The columns Table and its exchange copy share, in the copy's order, upper case.
+QStringList multiSharedColumns(Database &db, const QString &table, const QString &copy)
+{
+    QSet<QString> own;
+    for (const mrl::db::ColumnInfo &c : db.catalogue().columns(table))
+        own.insert(c.name.toUpper());
+    QStringList shared;
+    for (const mrl::db::ColumnInfo &c : db.catalogue().columns(copy))
+        if (own.contains(c.name.toUpper()))
+            shared << c.name.toUpper();
+    return shared;
+}
+
+// New ids of the counter Name for Old, in the order given.
+QHash<int, int> multiNewIds(Database &db, const QString &counter, const QStringList &tables, const QString &column,
+                            const QList<int> &old)
+{
+    QHash<int, int> ids;
+    const QList<int> fresh = TakeIdList(db, counter, tables, int(old.size()), column);
+    for (int i = 0; i < old.size(); ++i)
+        ids.insert(old.at(i), fresh.at(i));
+    return ids;
+}
+
+QList<int> multiIdsOf(Database &db, const QString &sql)
+{
+    QList<int> ids;
+    Query q(db, sql);
+    q.exec();
+    while (q.next())
+        ids << q.value(0).toInt();
+    return ids;
+}
+
+// Fails naming the first row Sql finds (its columns joined by Format's %1, %2).
+void multiRefuseAny(Database &db, const QString &sql, const QString &format)
+{
+    Query q(db, sql + QLatin1Char(' ') + db.dialect().limit(1));
+    q.exec();
+    if (q.next())
+        throw mrl::Error(format.arg(q.value(0).toString(), q.value(1).toString()));
+}
+
+// Copies the rows of Copy into Table, the id column Key translated through
+// Ids (a temporary pairs table) and ID_SCLAD through EXPLD_R; Identity is
+// the column the table numbers itself and the copy leaves out.
+int multiCopy(Database &db, const QString &table, const QString &copy, const QStringList &columns,
+              const QList<std::pair<QString, QString>> &mapped, const QString &identity,
+              const QStringList &nulled = {})
+{
+    QStringList names, values;
+    for (const QString &c : columns) {
+        if (c == identity)
+            continue;
+        names << c;
+        QString value = QStringLiteral("X.") + c;
+        for (int i = 0; i < mapped.size(); ++i)
+            if (c == mapped.at(i).first)
+                value = QStringLiteral("P%1.NEW_ID").arg(i);
+        if (c == QLatin1String("ID_SCLAD"))
+            value = QStringLiteral("R.ID_DEST");
+        if (nulled.contains(c))
+            value = QStringLiteral("NULL");
+        values << value;
+    }
+    QString joins;
+    // A pairs table marked '?' is optional: a value it does not pair becomes null.
+    for (int i = 0; i < mapped.size(); ++i) {
+        QString pairs = mapped.at(i).second;
+        const bool optional = pairs.startsWith(QLatin1Char('?'));
+        if (optional)
+            pairs.remove(0, 1);
+        joins += QStringLiteral(" %1 %2 P%3 ON P%3.OLD_ID = X.%4")
+                     .arg(optional ? QStringLiteral("LEFT JOIN") : QStringLiteral("JOIN"), pairs)
+                     .arg(i)
+                     .arg(mapped.at(i).first);
+    }
+    if (columns.contains(QLatin1String("ID_SCLAD")))
+        joins += QStringLiteral(" LEFT JOIN EXPLD_R R ON R.ID_SOUR = X.ID_SCLAD");
+    return db.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 X%5")
+                       .arg(table, names.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")), copy, joins));
+}
+
+void multiFillPairs(Database &db, const QString &pairs, const QHash<int, int> &ids)
+{
+    Query ins(db);
+    ins.prepareForTransaction(QStringLiteral("INSERT INTO %1 (OLD_ID, NEW_ID) VALUES (:o, :n)").arg(pairs));
+    for (auto it = ids.cbegin(); it != ids.cend(); ++it) {
+        ins.bind("o", it.key());
+        ins.bind("n", it.value());
+        ins.exec();
+    }
+}
+
+ProcResult bMulti(ProcContext &c)
+{
+    for (const auto &[name, expected] : {std::pair{"ISTATUS", 2}, {"ALL_ARTC", 2}, {"ALL_DOC", 1}, {"IPRC_PLT", 0}})
+        if (c.hasParam(QString::fromLatin1(name)) && c.param(QString::fromLatin1(name)).toInt() != expected)
+            throw mrl::Error(QStringLiteral("B_MULTI: параметр @%1 = %2 не поддерживается")
+                                 .arg(QString::fromLatin1(name), c.param(QString::fromLatin1(name)).toString()));
+    Database &db = c.db();
+    const mrl::db::Dialect &d = db.dialect();
+
+    // What cannot be placed is refused before anything is written.
+    const QString unpaired = QStringLiteral("Склад %1 не сопоставлен складу новой базы (строка документа %2)");
+    multiRefuseAny(db,
+                   QStringLiteral("SELECT X.ID_SCLAD, X.UNICUM_NUM FROM EXP_MOVE X WHERE X.ID_SCLAD IS NOT NULL AND"
+                                  " NOT EXISTS (SELECT 1 FROM EXPLD_R R WHERE R.ID_SOUR = X.ID_SCLAD)"),
+                   unpaired);
+    multiRefuseAny(db,
+                   QStringLiteral("SELECT X.ID_SCLAD, X.UNICUM_PLT FROM EXP_PMOV X WHERE X.ID_SCLAD IS NOT NULL AND"
+                                  " NOT EXISTS (SELECT 1 FROM EXPLD_R R WHERE R.ID_SOUR = X.ID_SCLAD)"),
+                   QStringLiteral("Склад %1 не сопоставлен складу новой базы (строка платежа %2)"));
+    multiRefuseAny(db,
+                   QStringLiteral("SELECT X.NAME_PREDM, R.ID_DEST FROM EXP_MOVE X JOIN EXPLD_R R ON R.ID_SOUR = X.ID_SCLAD"
+                                  " WHERE NOT EXISTS (SELECT 1 FROM SCL_ARTC A WHERE A.COD_ARTIC = X.NAME_PREDM"
+                                  " AND A.ID_SCLAD = R.ID_DEST) ORDER BY X.NAME_PREDM"),
+                   QStringLiteral("Товара %1 нет в справочнике товаров склада %2 новой базы"));
+    multiRefuseAny(db,
+                   QStringLiteral("SELECT X.UNICUM_NUM, X.UNICUM_PLT FROM EXP_PMOV X WHERE X.UNICUM_NUM <> 0 AND"
+                                  " NOT EXISTS (SELECT 1 FROM EXP_NAKL N WHERE N.UNICUM_NUM = X.UNICUM_NUM)"),
+                   QStringLiteral("Документа %1, который оплачивает платеж %2, нет среди переносимых документов"));
+
+    const QList<int> oldDocs =
+        multiIdsOf(db, QStringLiteral("SELECT UNICUM_NUM FROM EXP_NAKL ORDER BY TYPE_DOC DESC, DATE_P_POR, UNICUM_NUM"));
+    const QList<int> oldPays = multiIdsOf(db, QStringLiteral("SELECT UNICUM_PLT FROM EXP_PLAT ORDER BY DATE_P_POR, UNICUM_PLT"));
+    const QHash<int, int> docIds = multiNewIds(db, QStringLiteral("SCL_NAKL.UNICUM_NUM"),
+                                               {QStringLiteral("SCL_NAKL"), QStringLiteral("SCL_ARCN")},
+                                               QStringLiteral("UNICUM_NUM"), oldDocs);
+    const QHash<int, int> payIds = multiNewIds(db, QStringLiteral("SCL_PLAT.UNICUM_PLT"), {QStringLiteral("SCL_PLAT")},
+                                               QStringLiteral("UNICUM_PLT"), oldPays);
+
+    const QString docPairs = d.qualifiedTempTable(QStringLiteral("MULTI_DOCS"));
+    const QString payPairs = d.qualifiedTempTable(QStringLiteral("MULTI_PAYS"));
+    const QString linePairs = d.qualifiedTempTable(QStringLiteral("MULTI_LINES"));
+    for (const char *t : {"MULTI_DOCS", "MULTI_PAYS", "MULTI_LINES"}) {
+        db.exec(d.dropTempTable(QString::fromLatin1(t)));
+        db.exec(d.createTempTable(QString::fromLatin1(t),
+                                  QStringLiteral("OLD_ID INTEGER NOT NULL PRIMARY KEY, NEW_ID INTEGER NOT NULL")));
+    }
+    multiFillPairs(db, docPairs, docIds);
+    multiFillPairs(db, payPairs, payIds);
+    // A payment line of no document (0) keeps none.
+    db.exec(QStringLiteral("INSERT INTO %1 (OLD_ID, NEW_ID) VALUES (0, 0)").arg(docPairs));
+
+    const QString num = QStringLiteral("UNICUM_NUM"), plt = QStringLiteral("UNICUM_PLT");
+    // A document keeps its number, as a typed one: the scope it was issued
+    // in is the old warehouse's, where the same number may stand still.
+    multiCopy(db, QStringLiteral("SCL_NAKL"), QStringLiteral("EXP_NAKL"),
+              multiSharedColumns(db, QStringLiteral("SCL_NAKL"), QStringLiteral("EXP_NAKL")), {{num, docPairs}}, {},
+              {QStringLiteral("NUM_SCOPE")});
+    multiCopy(db, QStringLiteral("SCL_ADDN"), QStringLiteral("EXP_ADDN"),
+              multiSharedColumns(db, QStringLiteral("SCL_ADDN"), QStringLiteral("EXP_ADDN")), {{num, docPairs}}, {});
+    multiCopy(db, QStringLiteral("SCL_MOVE"), QStringLiteral("EXP_MOVE"),
+              multiSharedColumns(db, QStringLiteral("SCL_MOVE"), QStringLiteral("EXP_MOVE")), {{num, docPairs}},
+              QStringLiteral("RECNO"));
+    // The payment lines name the goods line they pay by its record: the new
+    // lines are found by their document, number, goods, lot and quantity.
+    db.exec(QStringLiteral("INSERT INTO %1 (OLD_ID, NEW_ID) SELECT X.RECNO, MIN(M.RECNO) FROM EXP_MOVE X"
+                           " JOIN %2 P ON P.OLD_ID = X.UNICUM_NUM JOIN SCL_MOVE M ON M.UNICUM_NUM = P.NEW_ID"
+                           " AND M.NUM_PREDMT = X.NUM_PREDMT AND M.NAME_PREDM = X.NAME_PREDM"
+                           " AND M.TYPDOCM_PR = X.TYPDOCM_PR AND M.KOLC_PREDM = X.KOLC_PREDM AND %3 AND %4"
+                           " GROUP BY X.RECNO")
+                .arg(linePairs, docPairs, d.nullSafeEquals(QStringLiteral("M.PARTIA"), QStringLiteral("X.PARTIA")),
+                     d.nullSafeEquals(QStringLiteral("M.SROK"), QStringLiteral("X.SROK"))));
+    // A payment saved with its document goes with the new one (none when
+    // that document stayed behind).
+    multiCopy(db, QStringLiteral("SCL_PLAT"), QStringLiteral("EXP_PLAT"),
+              multiSharedColumns(db, QStringLiteral("SCL_PLAT"), QStringLiteral("EXP_PLAT")),
+              {{plt, payPairs}, {QStringLiteral("SAVED_WITH"), QLatin1Char('?') + docPairs}}, {});
+    multiCopy(db, QStringLiteral("SCL_ADDP"), QStringLiteral("EXP_ADDP"),
+              multiSharedColumns(db, QStringLiteral("SCL_ADDP"), QStringLiteral("EXP_ADDP")), {{plt, payPairs}}, {});
+    multiCopy(db, QStringLiteral("SCL_PMOV"), QStringLiteral("EXP_PMOV"),
+              multiSharedColumns(db, QStringLiteral("SCL_PMOV"), QStringLiteral("EXP_PMOV")),
+              {{plt, payPairs}, {num, docPairs}, {QStringLiteral("RECNO_MOVE"), QLatin1Char('?') + linePairs}},
+              QStringLiteral("RECNO"));
+    for (const char *t : {"MULTI_DOCS", "MULTI_PAYS", "MULTI_LINES"})
+        db.exec(d.dropTempTable(QString::fromLatin1(t)));
+
+    // The balances the new lines move, from the opening balances the
+    // transfer set, for the goods they touch.
+    RecountStockOfArticles(db, QStringLiteral("SELECT DISTINCT R.ID_DEST AS ID_SCLAD, X.NAME_PREDM AS COD_ARTIC"
+                                              " FROM EXP_MOVE X JOIN EXPLD_R R ON R.ID_SOUR = X.ID_SCLAD"));
+    return {};
+}
+
+} // namespace
+
+void RegisterPeriodProcedures(ProcedureRegistry &registry)
+{
+    registry.registerProcedure(QStringLiteral("B_MULTI"), &bMulti);
+}
+
+} // namespace srv

@@ -1,0 +1,31 @@
+#include "tvrx_cs/period/model/PeriodClosing.h"
+
+#include <QDir>
+
+namespace tvrx {
+
+TPeriodLog::TPeriodLog()
+{
+    m_log.SetLogFile(QString::fromUtf8(PeriodLogFileName));
+}
+
+void TPeriodLog::SetFolder(const QString &folder)
+{
+    m_log.SetLogFile(QDir(folder).filePath(QString::fromUtf8(PeriodLogFileName)));
+}
+
+void TPeriodLog::Changed()
+{
+    if (!m_sink)
+        return;
+    if (!m_begun) {
+        m_begun = true;
+        m_sink->BeginProgress(Title);
+        return;
+    }
+    const QStringList &lines = m_log.Lines();
+    if (!lines.isEmpty())
+        m_sink->ShowProgressLine(lines.last(), int(lines.size()));
+}
+
+} // namespace tvrx

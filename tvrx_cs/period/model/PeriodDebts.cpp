@@ -1,0 +1,317 @@
+#include "tvrx_cs/period/model/PeriodDebts.h"
+
+#include "server/period/PeriodCarry.h"
+#include "tvrx_cs/core/model/FilterMenu.h"
+#include "tvrx_cs/registers/model/Dolg2Doc.h"
+
+#include "platform/base/Errors.h"
+#include "platform/db/Catalogue.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Query.h"
+
+#include <cmath>
+#include <exception>
+
+namespace tvrx {
+
+using mrl::db::Database;
+
+bool DebtReportHasOtherFilters(const IFilterMenu &menu)
+{
+    static const char *const items[] = {"N40",   "N38",       "NTipOrg",     "NGORODBANK", "NTipPart", "NVidDeat",
+                                        "N39",   "Nvidoper",  "N41",         "NSaler",     "N43",      "N44",
+                                        "Npgr",  "NPostav",   "NSelPartia",  "NSelSrokGodn", "N80",    "N81",
+                                        "Nchastopl", "nFullNeopl", "nOplPart", "N83",      "N84",      "NOtm",
+                                        "NotOtm", "N86",      "N87",         "N89",        "N90",      "N92",
+                                        "N93"};
+    for (const char *item : items)
+        if (menu.IsChecked(QLatin1String(item)))
+            return true;
+    return false;
+}
+
+TOrgReportRequest DebtReportRequest(Database db, const IFilterMenu *menu, const TOtborValues *values, const QStringList &ids,
+                                    bool all)
+{
+    TOrgReportRequest r;
+    r.db = db;
+    r.journal.dialect = r.payments.dialect = &db.dialect();
+    r.journal.menu = r.payments.menu = menu;
+    r.journal.values = r.payments.values = values;
+    r.journal.allWarehouses = r.payments.allWarehouses = all;
+    r.journal.warehouseIds = r.payments.warehouseIds = ids;
+    return r;
+}
+
+TOrgReportOptions DebtReportOptions(const TPeriodOptions &options)
+{
+    TOrgReportOptions o;
+    o.fullName = o.goodsName = o.article = o.quantity = o.sum = o.closing = true;
+    o.paid = o.returns = o.opening = o.turnover = o.convertDebt = false;
+    o.currency = options.currency.trimmed().toUpper();
+    o.currencyOnly = options.inCurrency;
+    o.combined = true;
+    o.paidByDate = 1;
+    o.goodsMode = options.onlyTotals ? 0 : 1;
+    o.bills = 1;
+    static const QStringList letters{QStringLiteral("П"), QStringLiteral("Д"), QStringLiteral("Т"), QStringLiteral("К"),
+                                     QStringLiteral("Я")};
+    o.orgType = options.orgType.trimmed().isEmpty() ? 0 : int(letters.indexOf(options.orgType.trimmed())) + 1;
+    return o;
+}
+
+TOrgReport MakeDebtReport(TOrgReportRequest request, const TPeriodOptions &options)
+{
+    request.options = DebtReportOptions(options);
+    request.kind = options.multiPaymentRests ? 17 : 18;
+    request.countInitialDebts = options.initialDebt;
+    return BuildOrgReport(request);
+}
+
+QString DebtCarryQuestion(const QString &warehouse)
+{
+    return QStringLiteral("Вы хотите перенести в склад \"%1\" долги организаций с учетом всех отборов,указанных в верхней"
+                          " части экрана программы?")
+        .arg(warehouse);
+}
+
+bool DebtReportPeriodDiffers(const IFilterMenu &menu, const QDate &lastFilterDate, const QDate &periodStart)
+{
+    return !menu.IsEnabled(QStringLiteral("N66")) || lastFilterDate != periodStart.addDays(-1);
+}
+
+int FindItemByPrefix(const QStringList &list, const QString &text)
+{
+    for (int i = 0; i < list.size(); ++i)
+        if (list[i].startsWith(text, Qt::CaseInsensitive))
+            return i;
+    return -1;
+}
+
+int DebtCarryWarehouse(const TPeriodClosing &run)
+{
+    if (run.options.targetWarehouseId > 0)
+        return run.options.targetWarehouseId;
+    return run.newWarehouse > 0 ? run.newWarehouse : -1;
+}
+
+namespace {
+
+// The rows of Table copied from From into To by the columns both have.
+int periodCopyTable(Database from, Database to, const QString &table)
+{
+    const mrl::db::Catalogue target(to);
+    QStringList columns;
+    for (const mrl::db::ColumnInfo &c : mrl::db::Catalogue(from).columns(table))
+        if (target.columnExists(table, c.name))
+            columns << c.name;
+    if (columns.isEmpty())
+        throw mrl::Error(QStringLiteral("В базе нового периода нет таблицы %1").arg(table));
+    QStringList marks;
+    for (int i = 0; i < columns.size(); ++i)
+        marks << QStringLiteral(":c%1").arg(i);
+    const QString insert =
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    mrl::db::Query q(from, QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QLatin1Char(',')), table));
+    q.exec();
+    int copied = 0;
+    while (q.next()) {
+        mrl::db::Params row;
+        for (int i = 0; i < columns.size(); ++i)
+            row.insert(QStringLiteral("c%1").arg(i), q.value(i));
+        to.execForTransaction(insert, row);
+        ++copied;
+    }
+    return copied;
+}
+
+int periodCount(Database db, const QString &table, const char *error)
+{
+    try {
+        return db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt();
+    } catch (const mrl::Error &) {
+        throw mrl::Error(QString::fromUtf8(error));
+    }
+}
+
+// The other database's partners (when empty and the user agrees) and
+// currencies (when empty), before anything refers to them.
+void exportDirectories(TPeriodClosing &run, TDebtCarryResult &result,
+                       const std::function<bool(const QString &)> &askPartners)
+{
+    if (periodCount(run.target, QStringLiteral("_PARTNER"), "Ошибка открытия таблицы партнеров") == 0
+        && askPartners(QStringLiteral("Таблица партнеров в базе \"%1\" пуста.\nБудем экспортировать партнеров из текущей базы?")
+                           .arg(run.targetName))) {
+        try {
+            for (const char *table : {"_PARTNER", "CRM_PARTNER_LINKS", "CRM_PARTNER_PEOPLE"})
+                result.partners += periodCopyTable(run.source, run.target, QLatin1String(table));
+        } catch (const mrl::Error &e) {
+            throw mrl::Error(QStringLiteral("Ошибка при экспорте таблицы партнеров\n") + e.message());
+        }
+    }
+    if (periodCount(run.target, QStringLiteral("VALUTCOD"), "Ошибка открытия таблицы кодов валют") == 0) {
+        try {
+            result.currencies = periodCopyTable(run.source, run.target, QStringLiteral("VALUTCOD"));
+        } catch (const mrl::Error &e) {
+            throw mrl::Error(QStringLiteral("Ошибка при экспорте таблицы кодов валют\n") + e.message());
+        }
+    }
+}
+
+bool periodNonZero(double v)
+{
+    return std::abs(v) > 1e-9;
+}
+
+// The walk of the debt table; false at the first organisation refused.
+bool carryDebtRows(TPeriodClosing &run, const QList<TOrgReportRow> &rows, TDM_Dolg2Doc &module, int warehouse,
+                   const QDate &date, TDebtCarryResult &result)
+{
+    const TPeriodOptions &o = run.options;
+    const QString currency = o.inCurrency ? o.currency.trimmed().toUpper().left(3) : QString();
+    const QString base = run.sameDatabase() ? QString() : run.targetName;
+    auto payments = [&](const QString &org, const TOrgReportRow &row, const QString &ground) {
+        const double debt = row.v[OrgKonDolg], over = row.v[OrgKonPereplata];
+        if (!periodNonZero(debt) && !periodNonZero(over))
+            return true;
+        result.failedOrg = org;
+        if (!module.ExecDebtTransferProc(warehouse, org, currency, ground, debt, over, date, base))
+            return false;
+        result.payments += (debt > 0) + (over > 0);
+        return true;
+    };
+    if (o.onlyTotals) {
+        for (const TOrgReportRow &row : rows)
+            if (row.hasValues && !payments(row.code.trimmed(), row, QString::fromUtf8(DebtCarryGroundTotals)))
+                return false;
+        return true;
+    }
+    QString org;
+    QList<TDebtArticleRow> debts, overpaid;
+    for (const TOrgReportRow &row : rows) {
+        const QString code = row.code.trimmed();
+        if (row.indic.endsWith(QStringLiteral(" !"))) {
+            org = code;
+            debts.clear();
+            overpaid.clear();
+        } else if (code == QStringLiteral("ДОЛГ") && row.code == code) {
+            // Without the option the initial debt is not in the report: never a goods line.
+            if (o.initialDebt && !payments(org, row, row.code))
+                return false;
+        } else if (row.code == QStringLiteral(" ПЛАТЕЖИ")) {
+            if (!payments(org, row, row.code))
+                return false;
+        } else if (code == QStringLiteral("ИТОГО")) {
+            if (debts.isEmpty() && overpaid.isEmpty())
+                continue;
+            result.failedOrg = org;
+            if (!module.CreateDebtTransferDoc(warehouse, org, currency, base, overpaid, debts, date))
+                return false;
+            result.documents += !debts.isEmpty() + !overpaid.isEmpty();
+            debts.clear();
+            overpaid.clear();
+        } else if (row.hasValues && !org.isEmpty()) {
+            const auto &v = row.v;
+            if (o.debts && (periodNonZero(v[OrgKonDolg]) || periodNonZero(v[OrgKonDolgEdin])))
+                debts << TDebtArticleRow{code, v[OrgKonDolg], v[OrgKonDolgEdin]};
+            else if (o.overpayments && (periodNonZero(v[OrgKonPereplata]) || periodNonZero(v[OrgKonPereplataEdin])))
+                overpaid << TDebtArticleRow{code, v[OrgKonPereplata], v[OrgKonPereplataEdin]};
+        }
+    }
+    return true;
+}
+
+// Where a carry goes: the warehouse, the day before the new period and the
+// base the routines name, with Module writing into the run's target.
+struct DebtCarryPlace {
+    int warehouse = -1;
+    QDate date;
+    QString base;
+};
+
+DebtCarryPlace debtCarryPlace(TPeriodClosing &run, TDM_Dolg2Doc &module)
+{
+    if (run.target.isNull()) // no second connection: the same database
+        run.target = run.source;
+    DebtCarryPlace place{DebtCarryWarehouse(run), run.options.date.addDays(-1),
+                         run.sameDatabase() ? QString() : run.targetName};
+    module.joinTarget(place.base, run.target);
+    return place;
+}
+
+} // namespace
+
+TDebtCarryResult CarryDebts(TPeriodClosing &run, const QList<TOrgReportRow> &rows, TDM_Dolg2Doc &module,
+                            const std::function<bool(const QString &question)> &askPartners)
+{
+    TDebtCarryResult result;
+    const auto [warehouse, date, base] = debtCarryPlace(run, module);
+    if (warehouse <= 0) {
+        result.message = QString::fromUtf8(DebtCarryNoWarehouse);
+        return result;
+    }
+    try {
+        mrl::db::Transaction tx(run.target, mrl::db::TxMode::Write);
+        srv::ClaimPeriodCarry(run.target, warehouse, date, QLatin1String(srv::PeriodCarryDebts), module.family);
+        if (!run.sameDatabase())
+            exportDirectories(run, result, askPartners);
+        if (!carryDebtRows(run, rows, module, warehouse, date, result)) {
+            result.message = QStringLiteral("%1\n\nОрганизация \"%2\": %3")
+                                 .arg(QString::fromUtf8(DebtCarryFailed), result.failedOrg, module.lastError());
+            result.payments = result.documents = result.partners = result.currencies = 0;
+            return result;
+        }
+        tx.commit();
+    } catch (const srv::PeriodCarryRefused &e) {
+        result.message = e.message();
+        return result;
+    } catch (const mrl::Error &e) {
+        result.message = QString::fromUtf8(DebtCarryFailed) + QStringLiteral("\n\n") + e.message();
+        result.payments = result.documents = result.partners = result.currencies = 0;
+        return result;
+    } catch (const std::exception &e) {
+        result.message = QString::fromUtf8(DebtCarryFailed) + QStringLiteral("\n\n") + QString::fromUtf8(e.what());
+        result.payments = result.documents = result.partners = result.currencies = 0;
+        return result;
+    }
+    result.ok = true;
+    result.failedOrg.clear();
+    result.message = QString::fromUtf8(DebtCarryDone);
+    return result;
+}
+
+QString PointsCarryQuestion(const QString &dateText, const QString &warehouse, const QString &base)
+{
+    return QStringLiteral(" Вы хотите передать суммарные баллы на новый отчетный период с %1\n из текущего склада в склад"
+                          " \"%2\" базы \"%3\" ? ")
+        .arg(dateText, warehouse, base);
+}
+
+int CarryPoints(TPeriodClosing &run, TDM_Dolg2Doc &module, QString &message)
+{
+    message.clear();
+    const auto [warehouse, date, base] = debtCarryPlace(run, module);
+    if (warehouse <= 0 || run.sources.isEmpty()) {
+        message = QString::fromUtf8(DebtCarryNoWarehouse);
+        return -1;
+    }
+    try {
+        mrl::db::Transaction tx(run.target, mrl::db::TxMode::Write);
+        srv::ClaimPeriodCarry(run.target, warehouse, date, QLatin1String(srv::PeriodCarryPoints), module.family);
+        const int lines = module.InsertPointsTransferDoc(run.sources.first(), QString(), warehouse, date, base);
+        if (lines < 0) {
+            message = module.lastError().isEmpty() ? QStringLiteral("Ошибка при переносе суммарных баллов")
+                                                   : module.lastError();
+            return -1;
+        }
+        if (lines > 0)
+            tx.commit(); // nothing carried: nothing to refuse next time either
+        message = QString::fromUtf8(PointsCarryDone);
+        return lines;
+    } catch (const mrl::Error &e) {
+        message = e.message();
+        return -1;
+    }
+}
+
+} // namespace tvrx

@@ -1,0 +1,491 @@
+// The carry-over into a new warehouse of the same database loses nothing:
+// the test's own SQL over the old period's tables gives each article's and
+// lot's balance and accounting value at the start date and the documents
+// of the new period, and the new warehouse holds exactly these. Killed
+// inside its transaction, the old period stands.
+
+#include "tvrx_cs/period/model/PeriodCarryOver.h"
+
+#include "server/ProcedureRegistry.h"
+#include "server/documents/tests/DocumentsDb.h"
+#include "server/period/PeriodMark.h"
+#include "testing/CompanyDb.h"
+
+#include "platform/base/CodePage.h"
+#include "platform/base/Errors.h"
+#include "platform/db/Query.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <functional>
+#include <thread>
+#include <utility>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace tvrx;
+
+const QDate carryDate(2026, 12, 1);
+
+class CarryPrompts : public TPeriodPrompts {
+public:
+    bool Ask(const QString &q) override
+    {
+        asked << q;
+        return answer;
+    }
+    void Inform(const QString &t) override { informed << t; }
+    void Error(const QString &t) override { errors << t; }
+    bool answer = true;
+    QStringList asked, informed, errors;
+};
+
+// Runs Act at the first log line whose text begins with At, inside the run.
+class LineSink : public TPeriodProgressSink {
+public:
+    void BeginProgress(const QString &) override {}
+    void ShowProgressLine(const QString &text, int) override
+    {
+        if (act && text.section(u'\t', 1).startsWith(at))
+            std::exchange(act, nullptr)();
+    }
+    QString at;
+    std::function<void()> act;
+};
+
+class PeriodCarryOverTest : public marel::testing::CompanyDbTest {
+protected:
+    void SetUp() override
+    {
+        CompanyDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        srv::installProcedures();
+        ASSERT_TRUE(logDir.isValid());
+    }
+
+    void exec(const QString &sql, const mrl::db::Params &p = {}) { db().exec(sql, p); }
+
+    // A warehouse of five goods, a kit, three lots, extra prices, documents
+    // on both sides of the start date and three payments; Base offsets the
+    // document ids so that several warehouses live in one database.
+    int fillWarehouse(const QString &name, double n2, int base)
+    {
+        const int s = insertWarehouse(name);
+        exec("UPDATE SCLAD_R SET N_2 = :n WHERE ID_SCLAD = :s", {{"n", n2}, {"s", s}});
+        struct Goods { const char *code; double qty, first, price, firstVal, priceVal; const char *cur; };
+        for (const Goods &g : {Goods{"A1", 10, 5, 5.5, 0.1, 0.11, "USD"}, Goods{"A2", 0, 0, 7, 0, 0, ""},
+                               Goods{"A3", 0, 0, 0, 0, 0, ""}, Goods{"A4", 0, 0, 0, 0, 0, ""},
+                               Goods{"A5", 0, 0, 0, 0, 0, ""}, Goods{"K1", 0, 0, 0, 0, 0, ""}})
+            exec("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NAME_ARTIC, NACH_KOLCH, KON_KOLCH, REZ_KOLCH, UCHET_0_C,"
+                 " UCHET_CENA, UCHET_0_VL, UCHET_VALT, COD_VALT, CENA_ARTIC, DOP3_ARTIC) VALUES (:a, :s, :a, :q, :q, :q,"
+                 " :f, :p, :fv, :pv, :c, 1, 'своя колонка')",
+                 {{"a", g.code}, {"s", s}, {"q", g.qty}, {"f", g.first}, {"p", g.price}, {"fv", g.firstVal},
+                  {"pv", g.priceVal}, {"c", *g.cur ? QVariant(g.cur) : QVariant()}});
+        exec("INSERT INTO SCL_CMPL (NAMECOMPL, ARTICTOVAR, KOLCHTOVAR, ID_SCLAD) VALUES ('K1', 'A5', 2, :s)", {{"s", s}});
+        exec("INSERT INTO SCL_SROK (ARTICUL, ID_SCLAD, PARTIA, SROK, OSTATOK, OSTATOK_NEWPERIOD, N3, N4, N5, N10)"
+             " VALUES ('A1', :s, 'L1', NULL, 99, 6, 0, 0.2, 4.5, 12), ('A1', :s, 'L2', :e, 99, 4, 5, 0, 0, 20),"
+             " ('A4', :s, 'Z', NULL, 0, 0, 0, 0, 0, 0)",
+             {{"s", s}, {"e", QDate(2027, 6, 30)}});
+        exec("INSERT INTO SCL_PRIC (COD_ARTIC, ID_SCLAD, NAME_PRICE, RUB_PRICE) VALUES ('A1', :s, 'опт', 9), ('A3', :s, 'опт', 3)",
+             {{"s", s}});
+        struct Line { int doc; const char *kind; int dayShift; const char *article; double qty, cost, costVal;
+                      const char *lot; bool expiry; };
+        const Line lines[] = {{1, "П", -20, "A1", 5, 30, 0.5, "L1", false}, {1, "П", -20, "A1", 2, 10, 0, "L3", false},
+                              {2, "Р", -5, "A1", 3, 16.5, 0.3, "L2", true},  {3, "Р", 3, "A1", 1, 5.5, 0, "L1", false},
+                              {3, "Р", 3, "A2", 1, 7, 0, nullptr, false},      {4, "С", -1, "A1", 100, 0, 0, nullptr, false}};
+        for (const Line &l : lines) {
+            const QDate d = carryDate.addDays(l.dayShift);
+            exec("INSERT INTO SCL_NAKL (UNICUM_NUM, TYPE_DOC, ID_SCLAD, DATE_P_POR) SELECT :u, :k, :s, :d"
+                 " WHERE NOT EXISTS (SELECT 1 FROM SCL_NAKL WHERE UNICUM_NUM = :u)",
+                 {{"u", base + l.doc}, {"k", l.kind}, {"s", s}, {"d", d}});
+            exec("INSERT INTO SCL_MOVE (UNICUM_NUM, NAME_PREDM, ID_SCLAD, TYPDOCM_PR, DATE_PREDM, KOLC_PREDM,"
+                 " SUM_UCHET, SUM_UCVAL, COD_VALUT, PARTIA, SROK) VALUES (:u, :a, :s, :k, :d, :q, :c, :cv, 'USD', :l, :e)",
+                 {{"u", base + l.doc}, {"a", l.article}, {"s", s}, {"k", l.kind}, {"d", d}, {"q", l.qty},
+                  {"c", l.cost}, {"cv", l.costVal}, {"l", l.lot ? QVariant(l.lot) : QVariant()},
+                  {"e", l.expiry ? QVariant(QDate(2027, 6, 30)) : QVariant()}});
+        }
+        // Payment 1 pays the old issue, 2 (dated before) the new one, 3 is of the new period.
+        for (const auto &[p, shift, doc, lot, expiry] :
+             {std::tuple{1, -2, 2, "L2", true}, std::tuple{2, -10, 3, "L1", false}, std::tuple{3, 1, 0, "", false}}) {
+            exec("INSERT INTO SCL_PLAT (UNICUM_PLT, ID_SCLAD, DATE_P_POR, TYPE_POR, NOT_NAL, VALUTROUBL, STND_UCHET,"
+                 " UCHET_MOVE, OTMETKA) VALUES (:p, :s, :d, :t, :f, :f, :f, :f, :f)",
+                 {{"p", base + p}, {"s", s}, {"d", carryDate.addDays(shift)}, {"t", true}, {"f", false}});
+            if (doc)
+                exec("INSERT INTO SCL_PMOV (UNICUM_PLT, UNICUM_NUM, NAME_PREDM, ID_SCLAD, PARTIA, SROK, KOLC_PREDM)"
+                     " VALUES (:p, :u, 'A1', :s, :l, :e, 1)",
+                     {{"p", base + p}, {"u", base + doc}, {"s", s}, {"l", lot},
+                      {"e", expiry ? QVariant(QDate(2027, 6, 30)) : QVariant()}});
+        }
+        mrl::db::callProcedure(db(), "B_ALL_CALC_ARTIC", {{"sID_SCLAD", QString::number(s)}});
+        mrl::db::callProcedure(db(), "B_RECALC_PARTIA", {{"sID_SCLAD", QString::number(s)}});
+        return s;
+    }
+
+    // The test's own answers at the start date, from the old warehouse S.
+    QString goodsAt(int s)
+    {
+        return rowsOf("SELECT A.COD_ARTIC, A.NACH_KOLCH + COALESCE(SUM(CASE M.TYPDOCM_PR WHEN 'П' THEN M.KOLC_PREDM"
+                      " WHEN 'Р' THEN -M.KOLC_PREDM END), 0), A.NACH_KOLCH * A.UCHET_0_C + COALESCE(SUM(CASE"
+                      " M.TYPDOCM_PR WHEN 'П' THEN M.SUM_UCHET WHEN 'Р' THEN -M.SUM_UCHET END), 0) FROM SCL_ARTC A"
+                      " LEFT JOIN SCL_MOVE M ON M.NAME_PREDM = A.COD_ARTIC AND M.ID_SCLAD = A.ID_SCLAD"
+                      " AND M.DATE_PREDM < :d WHERE A.ID_SCLAD = :s GROUP BY A.COD_ARTIC, A.NACH_KOLCH, A.UCHET_0_C"
+                      " ORDER BY 1",
+                      {{"s", s}, {"d", carryDate}});
+    }
+    QString lotsAt(int s)
+    {
+        return rowsOf("SELECT ARTICUL, P, SROK, SUM(Q) FROM (SELECT ARTICUL, COALESCE(PARTIA, '') P, SROK,"
+                      " OSTATOK_NEWPERIOD Q FROM SCL_SROK WHERE ID_SCLAD = :s UNION ALL SELECT NAME_PREDM,"
+                      " COALESCE(PARTIA, ''), SROK, CASE TYPDOCM_PR WHEN 'П' THEN KOLC_PREDM ELSE -KOLC_PREDM END"
+                      " FROM SCL_MOVE WHERE ID_SCLAD = :s AND DATE_PREDM < :d AND TYPDOCM_PR IN ('П', 'Р')"
+                      " AND (PARTIA IS NOT NULL OR SROK IS NOT NULL)) X GROUP BY ARTICUL, P, SROK ORDER BY 1, 2, 3",
+                      {{"s", s}, {"d", carryDate}});
+    }
+    QString newPeriodDocuments(int s)
+    {
+        return rowsOf("SELECT 'N', UNICUM_NUM FROM SCL_NAKL WHERE ID_SCLAD = :s AND DATE_P_POR >= :d UNION ALL"
+                      " SELECT 'M', RECNO FROM SCL_MOVE WHERE ID_SCLAD = :s AND DATE_PREDM >= :d ORDER BY 1, 2",
+                      {{"s", s}, {"d", carryDate}});
+    }
+    // Everything of the old period's tables, for the killed runs.
+    QString dump()
+    {
+        QString all;
+        for (const char *sql : {"SELECT ID_SCLAD, NAME_SCLAD, N_2, D_2 FROM SCLAD_R ORDER BY 1",
+                                "SELECT COD_ARTIC, ID_SCLAD, NACH_KOLCH, KON_KOLCH, UCHET_SUM, UCHET_CENA FROM SCL_ARTC ORDER BY 1, 2",
+                                "SELECT ARTICUL, ID_SCLAD, PARTIA, SROK, OSTATOK, OSTATOK_NEWPERIOD FROM SCL_SROK ORDER BY 1, 2, 3",
+                                "SELECT UNICUM_NUM, ID_SCLAD FROM SCL_NAKL ORDER BY 1",
+                                "SELECT RECNO, ID_SCLAD FROM SCL_MOVE ORDER BY 1",
+                                "SELECT UNICUM_PLT, ID_SCLAD FROM SCL_PLAT ORDER BY 1",
+                                "SELECT RECNO, ID_SCLAD FROM SCL_PMOV ORDER BY 1",
+                                "SELECT ID_SCLAD, COD_ARTIC FROM SCL_PRIC ORDER BY 1, 2",
+                                "SELECT ID_SCLAD, NAMECOMPL FROM SCL_CMPL ORDER BY 1, 2"})
+            all += rowsOf(QString::fromLatin1(sql)) + u'\n';
+        return all;
+    }
+
+    TPeriodClosing closing(int s, const QString &name)
+    {
+        TPeriodClosing run;
+        run.source = db();
+        run.target = db();
+        run.sources = {s};
+        run.options.date = carryDate;
+        run.options.newWarehouseName = name;
+        run.workstation = QStringLiteral("ПК-тест");
+        run.log.SetFolder(logDir.path());
+        return run;
+    }
+
+    QTemporaryDir logDir;
+};
+
+TEST_P(PeriodCarryOverTest, NothingIsLostForEachOption)
+{
+    struct Case {
+        const char *name;
+        double n2;
+        bool keepZeroGoods, keepZeroLots, defContr, priceToSrok;
+        const char *goods;  // the new warehouse's articles
+        const char *prices; // their UCHET_CENA and UCHET_VALT
+        const char *lotPrices;
+    };
+    const Case cases[] = {
+        // Average price: recomputed from the value at the start date.
+        {"Все", 1100, true, true, false, false, "A1 A2 A3 A4 A5 K1", "A1 5.25 0.085714286", "L1 4.5 0.2"},
+        // Zero goods and lots dropped unless a kit or a lot keeps them; sale prices from the lots.
+        {"Без нулей", 1100, false, false, true, false, "A1 A2 A5", "A1 5.25 0.085714286", "L1 4.5 0.2"},
+        // Below 1000 counts as "not computed": the old prices stay.
+        {"Метод 3", 500, true, true, false, false, "A1 A2 A3 A4 A5 K1", "A1 5.5 0.11", "L1 4.5 0.2"},
+        // Direct by lots with the prices written into the lots.
+        {"По партиям", 1105, true, true, false, true, "A1 A2 A3 A4 A5 K1", "A1 5.25 0.085714286",
+         "L1 5.25 0.085714286"},
+    };
+    int base = 0;
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        base += 100;
+        const int s = fillWarehouse(QString::fromUtf8(k.name), k.n2, base);
+        const QString goods = goodsAt(s), lots = lotsAt(s), moved = newPeriodDocuments(s);
+        const QString oldLines = rowsOf("SELECT RECNO FROM SCL_MOVE WHERE ID_SCLAD = :s AND DATE_PREDM < :d ORDER BY 1",
+                                        {{"s", s}, {"d", carryDate}});
+        const QString artcCount = QString::number(db().scalar("SELECT COUNT(*) FROM SCL_ARTC WHERE ID_SCLAD = :s", {{"s", s}}).toInt());
+
+        TPeriodClosing run = closing(s, QStringLiteral("Новый"));
+        run.options.keepZeroGoods = k.keepZeroGoods;
+        run.options.keepZeroLots = k.keepZeroLots;
+        run.options.defContr = k.defContr;
+        run.options.priceToSrok = k.priceToSrok;
+        CarryPrompts prompts;
+        run.prompts = &prompts;
+        ASSERT_TRUE(StartNewPeriod(run)) << prompts.errors.join(" | ").toStdString();
+        const int w = run.newWarehouse;
+        ASSERT_GT(w, s);
+        EXPECT_EQ(rowsOf("SELECT NAME_SCLAD, D_2 FROM SCLAD_R WHERE ID_SCLAD = :w", {{"w", w}}).section(' ', 0, 3),
+                  "Новый с 01.12.2026 2026-12-01T00:00:00.000");
+
+        // Balances and values at D, for the goods that were carried.
+        QStringList carried;
+        for (const QString &row : goods.split(" | "))
+            if (QString::fromLatin1(k.goods).split(' ').contains(row.section(' ', 0, 0)))
+                carried << row;
+        EXPECT_EQ(rowsOf("SELECT COD_ARTIC, NACH_KOLCH, UCHET_SUM FROM SCL_ARTC WHERE ID_SCLAD = :w ORDER BY 1", {{"w", w}}),
+                  carried.join(" | "));
+        EXPECT_EQ(rowsOf("SELECT COD_ARTIC, UCHET_CENA, UCHET_VALT FROM SCL_ARTC WHERE ID_SCLAD = :w AND COD_ARTIC = 'A1'",
+                         {{"w", w}}),
+                  k.prices);
+        EXPECT_EQ(rowsOf("SELECT DOP3_ARTIC FROM SCL_ARTC WHERE ID_SCLAD = :w AND COD_ARTIC = 'A1'", {{"w", w}}),
+                  "своя колонка");
+        QStringList keptLots;
+        for (const QString &row : lots.split(" | "))
+            if (k.keepZeroLots || !row.endsWith(" 0"))
+                keptLots << row;
+        EXPECT_EQ(rowsOf("SELECT ARTICUL, COALESCE(PARTIA, ''), SROK, OSTATOK_NEWPERIOD FROM SCL_SROK WHERE ID_SCLAD = :w"
+                         " ORDER BY 1, 2, 3",
+                         {{"w", w}}),
+                  keptLots.join(" | "));
+        EXPECT_EQ(rowsOf("SELECT PARTIA, N3, N4 FROM SCL_SROK WHERE ID_SCLAD = :w AND PARTIA = 'L1'", {{"w", w}}),
+                  k.lotPrices);
+        // The lots' retail prices weighted by their balances: (12·11 + 20·1 + 0·2) / 14.
+        EXPECT_EQ(rowsOf("SELECT ROUND(CENA_ARTIC * 10000) FROM SCL_ARTC WHERE ID_SCLAD = :w AND COD_ARTIC = 'A1'", {{"w", w}}),
+                  k.defContr ? "108571" : "10000");
+
+        // The new period's documents, line for line, and the payments that go with them.
+        EXPECT_EQ(newPeriodDocuments(w), moved);
+        EXPECT_EQ(newPeriodDocuments(s), "");
+        EXPECT_EQ(rowsOf("SELECT RECNO FROM SCL_MOVE WHERE ID_SCLAD = :s ORDER BY 1", {{"s", s}}), oldLines);
+        EXPECT_EQ(rowsOf("SELECT UNICUM_PLT - :b, CASE WHEN ID_SCLAD = :w THEN 'W' ELSE 'S' END FROM SCL_PLAT WHERE UNICUM_PLT > :b AND UNICUM_PLT < :b + 100"
+                         " ORDER BY 1",
+                         {{"b", base}, {"w", w}}),
+                  QStringLiteral("1 S | 2 W | 3 W"));
+        EXPECT_EQ(rowsOf("SELECT UNICUM_PLT - :b, CASE WHEN ID_SCLAD = :w THEN 'W' ELSE 'S' END FROM SCL_PMOV WHERE UNICUM_PLT > :b AND UNICUM_PLT < :b + 100"
+                         " ORDER BY 1",
+                         {{"b", base}, {"w", w}}),
+                  QStringLiteral("1 S | 2 W"));
+        // Both warehouses recounted from their lines.
+        for (int id : {s, w})
+            EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM SCL_ARTC A WHERE A.ID_SCLAD = :s AND A.KON_KOLCH <> A.NACH_KOLCH"
+                             " + COALESCE((SELECT SUM(CASE M.TYPDOCM_PR WHEN 'П' THEN M.KOLC_PREDM WHEN 'Р' THEN"
+                             " -M.KOLC_PREDM ELSE 0 END) FROM SCL_MOVE M WHERE M.ID_SCLAD = A.ID_SCLAD AND"
+                             " M.NAME_PREDM = A.COD_ARTIC), 0)",
+                             {{"s", id}}),
+                      "0");
+        EXPECT_EQ(srv::PeriodMarkOf(db(), s), "");
+
+        // The log's counts are the tables' own.
+        const QStringList all = run.log.Lines();
+        const qsizetype start = all.lastIndexOf(QRegularExpression(".*\tНачало перехода на новый период"));
+        const QStringList log = all.mid(start);
+        EXPECT_TRUE(log.filter("справочника товаров(scl_artc)\tперенесено позиций\t" + artcCount).size() == 1)
+            << log.join('\n').toStdString();
+        EXPECT_EQ(log.filter("Накладные (SCL_MOVE)\tперенесено позиций\t2 ").size(), 1);
+        EXPECT_EQ(log.filter("справочник товаров начальные значение  ..........% 100").size(), 1);
+        EXPECT_TRUE(log.last().endsWith("\tконец "));
+        EXPECT_EQ(prompts.informed.size(), 1);
+    }
+    // Each run appended its lines to the one log file.
+    QFile file(QDir(logDir.path()).filePath("!НовыйПериод.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(mrl::codepage::fromCp1251(file.readAll()).count("\tНачало перехода на новый период\r\n"), 4);
+}
+
+TEST_P(PeriodCarryOverTest, RefusalsAndFailuresChangeNothing)
+{
+    const int s = fillWarehouse("Склад", 1100, 0);
+    const QString before = dump();
+    struct Case {
+        const char *name;
+        QDate date;
+        bool carryStock;
+        const char *newName;
+        bool answer;
+        const char *error;
+    };
+    const Case cases[] = {
+        {"плохая дата", QDate(), true, "Новый", true, "Ошибочно введена дата начала нового отчетного периода!"},
+        {"без имени", carryDate, true, "  ", true, "Отсутствует имя нового склада. Новый склад не может быть добавлен! "},
+        {"без склада", carryDate, false, "", true, "Отсутствует имя склада новой базы! "},
+        {"нет", carryDate, true, "Новый", false, ""},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        TPeriodClosing run = closing(s, QString::fromUtf8(k.newName));
+        run.options.date = k.date;
+        run.options.carryStock = k.carryStock;
+        CarryPrompts prompts;
+        prompts.answer = k.answer;
+        run.prompts = &prompts;
+        EXPECT_FALSE(StartNewPeriod(run));
+        EXPECT_EQ(prompts.errors.join(""), QString::fromUtf8(k.error));
+        EXPECT_EQ(dump(), before);
+    }
+    // A failure after the directories are written: logged, shown, answered
+    // False, and nothing stays.
+    TPeriodClosing run = closing(s, QStringLiteral("Новый"));
+    CarryPrompts prompts;
+    run.prompts = &prompts;
+    run.options.unpaidDocuments = true; // no transfer is wired: the run fails inside
+    EXPECT_FALSE(StartNewPeriod(run));
+    EXPECT_EQ(prompts.errors.size(), 1);
+    EXPECT_TRUE(run.log.Lines().filter("ошибка перехода").size() == 1);
+    EXPECT_EQ(dump(), before);
+    EXPECT_EQ(run.newWarehouse, -1);
+    EXPECT_EQ(srv::PeriodMarkOf(db(), s), "");
+}
+
+TEST_P(PeriodCarryOverTest, AKilledRunLeavesTheOldPeriodAndTheRerunCompletesIt)
+{
+    const int s = fillWarehouse("Склад", 1100, 0);
+    const QString before = dump();
+    const mrl::db::ConnectionParams where = params();
+    const QString folder = logDir.path();
+    for (const char *fatal : {"Накладные (SCL_MOVE)", "Пересчёт справочника партий в текущем складе"}) {
+        SCOPED_TRACE(fatal);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            try {
+                mrl::db::Database own = mrl::db::Database::open(where, QStringLiteral("killed_closing"));
+                TPeriodClosing run;
+                run.source = own;
+                run.target = own;
+                run.sources = {s};
+                run.options.date = carryDate;
+                run.options.newWarehouseName = QStringLiteral("Новый");
+                run.log.SetFolder(folder);
+                LineSink sink;
+                sink.at = QString::fromUtf8(fatal);
+                sink.act = [] { kill(getpid(), SIGKILL); };
+                run.log.SetSink(&sink);
+                CarryOverWarehouse(run);
+            } catch (...) {
+                _exit(3);
+            }
+            _exit(4); // the fatal line never came
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
+        EXPECT_EQ(dump(), before);
+        // The mark stays, so saves wait for the rerun.
+        EXPECT_FALSE(srv::PeriodMarkOf(db(), s).isEmpty());
+    }
+    TPeriodClosing run = closing(s, QStringLiteral("Новый"));
+    CarryOverWarehouse(run);
+    EXPECT_EQ(newPeriodDocuments(run.newWarehouse).count('|'), 2);
+    EXPECT_EQ(srv::PeriodMarkOf(db(), s), "");
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCLAD_R").toInt(), 2);
+}
+
+TEST_P(PeriodCarryOverTest, ASaveFromAnotherWorkstationDuringTheRunWaitsOrIsRefused)
+{
+    const int s = fillWarehouse("Склад", 1100, 0);
+    const mrl::db::ConnectionParams where = params();
+    QString refusal;
+    int answer = -1;
+    std::thread saving;
+    LineSink sink;
+    sink.at = QStringLiteral("перенос учётных цен");
+    sink.act = [&] {
+        saving = std::thread([&] {
+            mrl::db::Database own = mrl::db::Database::open(where, QStringLiteral("saving_workstation"));
+            // The old bill holds more than the stock: only the balance is tested.
+            srv::TStagingLine line = docs_testing::goodsLine(1, "A1", 1, s);
+            line.testFree = false;
+            try {
+                answer = docs_testing::save(own, srv::KindOutgoing, {line},
+                                            {{"date_p_por", carryDate.addDays(5).toString("dd.MM.yyyy")}})
+                             .returnValue;
+            } catch (const mrl::Error &e) {
+                refusal = e.message();
+            }
+            own.remove();
+        });
+    };
+    TPeriodClosing run = closing(s, QStringLiteral("Новый"));
+    run.log.SetSink(&sink);
+    CarryOverWarehouse(run);
+    saving.join();
+    const int w = run.newWarehouse;
+    if (answer == 0) {
+        // It waited for the run: saved after it, into the warehouse it named, and counted there.
+        EXPECT_TRUE(refusal.isEmpty());
+        EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM SCL_MOVE WHERE ID_SCLAD = :s AND DATE_PREDM >= :d", {{"s", s}, {"d", carryDate}}), "1");
+    } else {
+        EXPECT_TRUE(refusal.startsWith("Склад \"Склад\" закрыт для записи: идет переход на новый отчетный период (ПК-тест"))
+            << answer << " " << refusal.toStdString();
+        EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM SCL_MOVE WHERE ID_SCLAD = :s AND DATE_PREDM >= :d", {{"s", s}, {"d", carryDate}}), "0");
+    }
+    // Never half in: the stock of both warehouses is their lines'.
+    for (int id : {s, w})
+        EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM SCL_ARTC A WHERE A.ID_SCLAD = :s AND A.KON_KOLCH <> A.NACH_KOLCH"
+                         " + COALESCE((SELECT SUM(CASE M.TYPDOCM_PR WHEN 'П' THEN M.KOLC_PREDM WHEN 'Р' THEN"
+                         " -M.KOLC_PREDM ELSE 0 END) FROM SCL_MOVE M WHERE M.ID_SCLAD = A.ID_SCLAD AND"
+                         " M.NAME_PREDM = A.COD_ARTIC), 0)",
+                         {{"s", id}}),
+                  "0");
+    EXPECT_EQ(newPeriodDocuments(w).count('|'), 2);
+}
+
+TEST_P(PeriodCarryOverTest, IntoAnotherDatabaseTheDirectoriesGoThereAndTheOldPeriodIsOnlyRead)
+{
+    const int s = fillWarehouse("Склад", 1100, 0);
+    exec("INSERT INTO SCL_CODE (ARTIC, PARTIA, SROK, BAR_KIND, BARCODE, CODE, KOLC) VALUES ('A1', 'L1', NULL, 1,"
+         " '4600000000017', 17, 1), ('A2', NULL, NULL, 1, '4600000000024', 24, 1)");
+    const QString goods = goodsAt(s), lots = lotsAt(s), before = dump();
+    const mrl::db::ConnectionParams other = anotherCompanyDatabase();
+    mrl::db::Database target = mrl::db::Database::open(other, QStringLiteral("carry_target"));
+    const struct Cleanup {
+        mrl::db::Database db;
+        ~Cleanup() { db.remove(); }
+    } cleanup{target};
+
+    // A column the other database lacks is named before anything is written there.
+    target.exec("ALTER TABLE SCL_PRIC DROP COLUMN CONTRACT");
+    TPeriodClosing broken = closing(s, QStringLiteral("Новый"));
+    broken.target = target;
+    broken.targetName = other.databaseName();
+    EXPECT_THROW(
+        try { CarryOverWarehouse(broken); } catch (const mrl::Error &e) {
+            EXPECT_EQ(e.message(), QStringLiteral("В базе %1 нет колонки CONTRACT таблицы SCL_PRIC").arg(other.databaseName()));
+            throw;
+        },
+        mrl::Error);
+    EXPECT_EQ(target.scalar("SELECT COUNT(*) FROM SCLAD_R").toInt(), 0);
+    target.exec("ALTER TABLE SCL_PRIC ADD COLUMN CONTRACT VARCHAR(20)");
+
+    TPeriodClosing run = closing(s, QStringLiteral("Новый"));
+    run.target = target;
+    run.targetName = other.databaseName();
+    CarryOverWarehouse(run);
+    const int w = run.newWarehouse;
+    ASSERT_GT(w, 0);
+    const auto there = [&](const QString &sql) {
+        return marel::testing::RowsOf(target, sql, sql.contains(":w") ? mrl::db::Params{{"w", w}} : mrl::db::Params{});
+    };
+    EXPECT_EQ(there("SELECT COD_ARTIC, NACH_KOLCH, UCHET_SUM FROM SCL_ARTC WHERE ID_SCLAD = :w ORDER BY 1"), goods);
+    EXPECT_EQ(there("SELECT ARTICUL, COALESCE(PARTIA, ''), SROK, OSTATOK_NEWPERIOD FROM SCL_SROK WHERE ID_SCLAD = :w"
+                    " ORDER BY 1, 2, 3"),
+              lots);
+    EXPECT_EQ(there("SELECT COD_ARTIC, UCHET_CENA FROM SCL_ARTC WHERE ID_SCLAD = :w AND COD_ARTIC = 'A1'"), "A1 5.25");
+    EXPECT_EQ(there("SELECT NAMECOMPL, ARTICTOVAR FROM SCL_CMPL WHERE ID_SCLAD = :w"), "K1 A5");
+    EXPECT_EQ(there("SELECT COUNT(*) FROM SCL_PRIC WHERE ID_SCLAD = :w"), "2");
+    // Only the code of a lot the new warehouse has.
+    EXPECT_EQ(there("SELECT ARTIC, BARCODE FROM SCL_CODE"), "A1 4600000000017");
+    // No document moves and no recount runs; the old period is as it was.
+    EXPECT_EQ(there("SELECT COUNT(*) FROM SCL_MOVE"), "0");
+    EXPECT_EQ(dump(), before);
+    EXPECT_EQ(srv::PeriodMarkOf(db(), s), "");
+    EXPECT_EQ(run.log.Lines().filter(QStringLiteral("переход в базу %1.. из склада").arg(other.databaseName())).size(), 1);
+}
+
+MAREL_DB_ENGINES(PeriodCarryOverTest);
+
+} // namespace

@@ -1,0 +1,399 @@
+// The debts, overpayments and bonus points of a closed period carried into
+// a warehouse of the new one, in the same database and in another one:
+// what arrives against the test's own sums over the old period, a repeated
+// carry, a refusing procedure and the points.
+
+#include "tvrx_cs/period/model/PeriodDebts.h"
+
+#include "server/ProcedureRegistry.h"
+#include "testing/CompanyDb.h"
+#include "testing/QStringPrinter.h"
+#include "tvrx_cs/core/model/FilterMenu.h"
+#include "tvrx_cs/core/model/NumberFormats.h"
+#include "tvrx_cs/core/model/OtborValues.h"
+#include "tvrx_cs/registers/model/Dolg2Doc.h"
+#include "tvrx_cs/shell/model/ServerDatabases.h"
+
+#include "platform/db/Dialect.h"
+#include "platform/db/Query.h"
+
+#include <gtest/gtest.h>
+
+#include <QUuid>
+
+#include <map>
+
+namespace tvrx {
+namespace {
+
+// The installed procedures with INSERT_PLAT refusing for one organisation.
+class PeriodDebtsRefusingPlat : public mrl::db::ProcedureLibrary {
+public:
+    QString refusedOrg;
+    mrl::db::ProcedureFn refuse = [this](mrl::db::ProcContext &c) {
+        if (c.param(QStringLiteral("org_predm")).toString() == refusedOrg) {
+            mrl::db::ProcResult r;
+            r.returnValue = 7;
+            return r;
+        }
+        return srv::ProcedureRegistry::instance().call(c.db(), QStringLiteral("INSERT_PLAT"), c.params());
+    };
+    const mrl::db::ProcedureFn *find(const QString &name) const override
+    {
+        return name.compare(QStringLiteral("INSERT_PLAT"), Qt::CaseInsensitive) == 0 ? &refuse
+                                                                                      : srv::ProcedureRegistry::instance().find(name);
+    }
+};
+
+class PeriodDebtsTest : public marel::testing::CompanyDbTest {
+protected:
+    void SetUp() override
+    {
+        CompanyDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        srv::installProcedures();
+        m_decimals = DecimalsSettings();
+        SetDecimalsSettings({2, 3, 2, false});
+        oldWarehouse = insertWarehouse(QStringLiteral("Старый"));
+        for (const char *article : {"A1", "A2"})
+            db().exec("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NAME_ARTIC, NACH_KOLCH, KON_KOLCH, REZ_KOLCH)"
+                      " VALUES (:a, :s, :a, 0, 0, 0)",
+                      {{"a", QString::fromLatin1(article)}, {"s", oldWarehouse}});
+        partner("ORG1", "К", 0);
+        partner("ORG2", "Т", 0);
+        partner("ORG3", "К", 500);
+        db().exec("INSERT INTO VALUTCOD (CODVALUT, NAMEVALUT) VALUES ('USD', 'Доллар')");
+        // ORG1 owes 200 of three A1 (one paid) and 50 of A2, and paid 30 without goods.
+        const int doc1 = line("Р", QDate(2026, 11, 10), "ORG1", "A1", 3, 300);
+        payLine(doc1, "ORG1", "A1", "Р", QDate(2026, 11, 20), 1, 100);
+        line("Р", QDate(2026, 11, 12), "ORG1", "A2", 1, 50);
+        payment("ORG1", QDate(2026, 11, 25), true, 30);
+        // We owe ORG2 five A1 for 400 and paid it 1000 in advance.
+        line("П", QDate(2026, 11, 5), "ORG2", "A1", 5, 400);
+        payment("ORG2", QDate(2026, 11, 6), false, 1000);
+        // The new period's lines are not carried.
+        line("Р", QDate(2026, 12, 2), "ORG1", "A2", 9, 900);
+
+        values.DateFrom = QDate(2026, 11, 1);
+        values.DateTo = QDate(2026, 11, 30);
+        run.source = db();
+        run.sources = {oldWarehouse};
+        run.options.date = QDate(2026, 12, 1);
+        run.options.initialDebt = true;
+    }
+    void TearDown() override
+    {
+        mrl::db::installProcedureLibrary(&srv::ProcedureRegistry::instance());
+        module.reset();
+        if (!other.isNull())
+            other.remove();
+        if (IsSkipped() == false)
+            SetDecimalsSettings(m_decimals);
+        CompanyDbTest::TearDown();
+    }
+
+    void partner(const char *code, const char *type, double debt)
+    {
+        db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER, MY_ORGANIZ, DOLG) VALUES (:c, :n, :t, :d)",
+                  {{"c", QString::fromUtf8(code)}, {"n", QStringLiteral("ООО ") + QString::fromUtf8(code)},
+                   {"t", QString::fromUtf8(type)}, {"d", debt}});
+    }
+    int line(const char *kind, const QDate &date, const char *org, const char *article, double qty, double sum)
+    {
+        const int doc = ++m_doc;
+        db().exec("INSERT INTO SCL_NAKL (UNICUM_NUM, N_PLAT_POR, DATE_P_POR, TYPE_DOC, BRIEFORG, ID_SCLAD, STND_UCHET,"
+                  " NOT_NAL, VALUTROUBL, OPLATA_SCH, CHAST_OPLT, VOZVRAT_PR, OTMETKA)"
+                  " VALUES (:id, :num, :d, :k, :o, :w, :t, :f, :t2, :f2, :f3, :f4, :f5)",
+                  {{"id", doc}, {"num", doc}, {"t2", true}, {"f2", false}, {"f3", false}, {"f4", false}, {"f5", false}, {"d", date.startOfDay()}, {"k", QString::fromUtf8(kind)}, {"o", QString::fromUtf8(org)},
+                   {"w", oldWarehouse}, {"t", true}, {"f", false}});
+        db().exec("INSERT INTO SCL_MOVE (UNICUM_NUM, NUM_PREDMT, NAME_PREDM, ID_SCLAD, TYPDOCM_PR, DATE_PREDM, ORG_PREDM,"
+                  " KOLC_PREDM, SUM_PREDM, KOLC_OPL, SUM_OPL, SUM_VALUT, SUMVAL_OPL, COD_VALUT, STND_UCHET, NOT_NAL,"
+                  " VALUTROUBL, OPLATA_SCH, VOZVRAT_PR, OTMETKA, NUMDOCM_PR)"
+                  " VALUES (:doc, 1, :a, :w, :k, :d, :o, :q, :s, 0, 0, 0, 0, 'RUB', :t, :f, :t2, :f2, :f3, :f4, :numdoc)",
+                  {{"doc", doc}, {"numdoc", doc}, {"t2", true}, {"f2", false}, {"f3", false}, {"f4", false}, {"a", QString::fromUtf8(article)}, {"w", oldWarehouse}, {"k", QString::fromUtf8(kind)},
+                   {"d", date.startOfDay()}, {"o", QString::fromUtf8(org)}, {"q", qty}, {"s", sum}, {"t", true},
+                   {"f", false}});
+        return doc;
+    }
+    void payLine(int doc, const char *org, const char *article, const char *kind, const QDate &date, double qty, double sum)
+    {
+        const int plt = payment(org, date, QString::fromUtf8(kind) != QStringLiteral("П"), 0);
+        db().exec("UPDATE SCL_MOVE SET KOLC_OPL = :q, SUM_OPL = :s WHERE UNICUM_NUM = :d", {{"q", qty}, {"s", sum}, {"d", doc}});
+        db().exec("INSERT INTO SCL_PMOV (UNICUM_PLT, UNICUM_NUM, NAME_PREDM, ID_SCLAD, ORG_PREDM, KOLC_PREDM, SUM_PREDM,"
+                  " SUM_VALUT, TYPDOCM_PR, STND_UCHET, DATE_PREDM) VALUES (:p, :d, :a, :w, :o, :q, :s, 0, :k, :t, :dt)",
+                  {{"p", plt}, {"d", doc}, {"a", QString::fromUtf8(article)}, {"w", oldWarehouse}, {"o", QString::fromUtf8(org)},
+                   {"q", qty}, {"s", sum}, {"k", QString::fromUtf8(kind)}, {"t", true}, {"dt", date.startOfDay()}});
+    }
+    int payment(const char *org, const QDate &date, bool received, double notGoods)
+    {
+        const int id = ++m_payment;
+        db().exec("INSERT INTO SCL_PLAT (UNICUM_PLT, N_PLAT_POR, DATE_P_POR, TYPE_POR, NOT_NAL, ORG_PREDM, ID_SCLAD,"
+                  " STND_UCHET, OTMETKA, VALUTROUBL, NOTOVAROST, NOTOVARVAL, SUM_POR, UCHET_MOVE, COD_VALUT)"
+                  " VALUES (:id, :num, :d, :in, :f, :o, :w, :t, :f2, :t2, :n, 0, :n2, :t3, 'RUB')",
+                  {{"id", id}, {"num", id}, {"f2", false}, {"t2", true}, {"t3", true}, {"n2", notGoods}, {"d", date.startOfDay().addSecs(3600)}, {"in", received}, {"f", false},
+                   {"o", QString::fromUtf8(org)}, {"w", oldWarehouse}, {"t", true}, {"n", notGoods}});
+        return id;
+    }
+
+    // The new period's warehouse with the articles, in this database or in
+    // a second one.
+    void newPeriodIn(bool sameDatabase)
+    {
+        if (sameDatabase) {
+            run.target = db();
+            run.targetName.clear();
+        } else {
+            const mrl::db::ConnectionParams p = anotherCompanyDatabase();
+            other = mrl::db::Database::open(p, QStringLiteral("period_") + QUuid::createUuid().toString(QUuid::WithoutBraces));
+            run.target = other;
+            run.targetName = CompanyDatabaseName(p);
+        }
+        mrl::db::Query q(run.target, QStringLiteral("INSERT INTO SCLAD_R (NAME_SCLAD) VALUES ('Новый с 01.12.2026')"));
+        q.returnId(QStringLiteral("ID_SCLAD"));
+        q.exec();
+        run.newWarehouse = q.lastInsertId().toInt();
+        for (const char *article : {"A1", "A2"})
+            run.target.exec("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NAME_ARTIC, NACH_KOLCH, KON_KOLCH, REZ_KOLCH)"
+                            " VALUES (:a, :s, :a, 0, 0, 0)",
+                            {{"a", QString::fromLatin1(article)}, {"s", run.newWarehouse}});
+        module = std::make_unique<TDM_Dolg2Doc>(db());
+        module->family = QStringLiteral("Кассир");
+        module->ownName = QStringLiteral("Наша фирма");
+        module->ownCode = QStringLiteral("НАША");
+    }
+
+    TOrgReport report()
+    {
+        return MakeDebtReport(DebtReportRequest(db(), &menu, &values, {QString::number(oldWarehouse)}), run.options);
+    }
+    TDebtCarryResult carry()
+    {
+        return CarryDebts(run, report().rows, *module, [this](const QString &q) {
+            questions << q;
+            return true;
+        });
+    }
+    QString newRows(const QString &sql) const
+    {
+        return marel::testing::RowsOf(run.target, sql, {{"w", run.newWarehouse}, {"t", true}});
+    }
+    // Every goods line the new warehouse holds, per organisation, kind and article.
+    QString carriedLines() const
+    {
+        return newRows(QStringLiteral("SELECT n.BRIEFORG, m.TYPDOCM_PR, m.NAME_PREDM, SUM(m.KOLC_PREDM), SUM(m.SUM_PREDM)"
+                                      " FROM SCL_MOVE m JOIN SCL_NAKL n ON n.UNICUM_NUM = m.UNICUM_NUM"
+                                      " WHERE m.ID_SCLAD = :w GROUP BY n.BRIEFORG, m.TYPDOCM_PR, m.NAME_PREDM ORDER BY 1, 2, 3"));
+    }
+    // Every payment it holds: organisation, received, the non-goods amount.
+    QString carriedPayments() const
+    {
+        return newRows(QStringLiteral("SELECT ORG_PREDM, CASE WHEN TYPE_POR = :t THEN 1 ELSE 0 END, SUM(NOTOVAROST),"
+                                      " MIN(N_PLAT_POR) FROM SCL_PLAT WHERE ID_SCLAD = :w GROUP BY ORG_PREDM, TYPE_POR"
+                                      " ORDER BY 1, 2"));
+    }
+    int newCount(const char *table)
+    {
+        return run.target.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt();
+    }
+
+    // The old period's own figures, computed here: the unpaid rest of every
+    // line before the new period, per organisation, kind and article.
+    QString oldUnpaidRests()
+    {
+        return rowsOf(QStringLiteral(
+                          "SELECT m.ORG_PREDM, m.TYPDOCM_PR, m.NAME_PREDM, SUM(m.KOLC_PREDM - COALESCE(pm.q, 0)),"
+                          " SUM(m.SUM_PREDM - COALESCE(pm.s, 0)) FROM SCL_MOVE m LEFT JOIN"
+                          " (SELECT UNICUM_NUM, NAME_PREDM, SUM(KOLC_PREDM) q, SUM(SUM_PREDM) s FROM SCL_PMOV"
+                          "  WHERE DATE_PREDM < :d GROUP BY UNICUM_NUM, NAME_PREDM) pm"
+                          " ON pm.UNICUM_NUM = m.UNICUM_NUM AND pm.NAME_PREDM = m.NAME_PREDM"
+                          " WHERE m.DATE_PREDM < :d AND m.ID_SCLAD = :w GROUP BY m.ORG_PREDM, m.TYPDOCM_PR, m.NAME_PREDM"
+                          " HAVING SUM(m.SUM_PREDM - COALESCE(pm.s, 0)) <> 0 ORDER BY 1, 2, 3"),
+                      {{"d", run.options.date.startOfDay()}, {"w", oldWarehouse}});
+    }
+    // The non-goods rests of the payments before the new period and the
+    // initial debts: per organisation whether the new payment is received
+    // (an overpayment) and its amount.
+    QString oldNonGoodsRests()
+    {
+        return rowsOf(QStringLiteral(
+                          "SELECT o, CASE WHEN SUM(v) < 0 THEN 1 ELSE 0 END, ABS(SUM(v)), 0 FROM ("
+                          " SELECT ORG_PREDM o, CASE WHEN TYPE_POR = :t THEN -NOTOVAROST ELSE NOTOVAROST END v FROM SCL_PLAT"
+                          "  WHERE DATE_P_POR < :d AND ID_SCLAD = :w"
+                          " UNION ALL SELECT N_USER, DOLG FROM _PARTNER) x GROUP BY o HAVING SUM(v) <> 0 ORDER BY 1, 2"),
+                      {{"d", run.options.date.startOfDay()}, {"w", oldWarehouse}, {"t", true}});
+    }
+
+    TFilterMenuState menu;
+    TOtborValues values;
+    TPeriodClosing run;
+    int oldWarehouse = 0;
+    mrl::db::Database other;
+    std::unique_ptr<TDM_Dolg2Doc> module;
+    QStringList questions;
+
+private:
+    TDecimalsSettings m_decimals;
+    int m_doc = 0, m_payment = 0;
+};
+
+TEST_P(PeriodDebtsTest, EveryRestOfTheOldPeriodArrivesOnceOnEitherRoad)
+{
+    for (const bool same : {true, false}) {
+        SCOPED_TRACE(same ? "same database" : "another database");
+        newPeriodIn(same);
+        const TDebtCarryResult r = carry();
+        ASSERT_TRUE(r.ok) << r.message.toStdString();
+        EXPECT_EQ(r.message, QString::fromUtf8(DebtCarryDone));
+        // The owed goods: ORG1's outgoing and ORG2's incoming invoice, dated the day before.
+        EXPECT_EQ(carriedLines(), oldUnpaidRests());
+        EXPECT_EQ(carriedLines(), "ORG1 Р A1 2 200 | ORG1 Р A2 1 50 | ORG2 П A1 5 400");
+        EXPECT_EQ(carriedPayments(), oldNonGoodsRests());
+        EXPECT_EQ(newRows(QStringLiteral("SELECT DISTINCT OSNOVANIE FROM SCL_NAKL WHERE ID_SCLAD = :w")),
+                  QString::fromUtf8(DebtTransferGround));
+        EXPECT_EQ(run.target.scalar(QStringLiteral("SELECT COUNT(*) FROM SCL_NAKL WHERE ID_SCLAD = :w AND DATE_P_POR >= :d"),
+                                    {{"w", run.newWarehouse}, {"d", run.options.date.startOfDay()}})
+                      .toInt(),
+                  0);
+        EXPECT_EQ(r.documents, 2);
+        EXPECT_EQ(r.payments, 3);
+        if (same) {
+            EXPECT_TRUE(questions.isEmpty());
+        } else {
+            // The empty directories of the other database came first, by their columns.
+            EXPECT_EQ(questions.size(), 1);
+            EXPECT_EQ(newRows(QStringLiteral("SELECT N_USER, NAME_USER, MY_ORGANIZ, DOLG FROM _PARTNER ORDER BY 1")),
+                      "ORG1 ООО ORG1 К 0 | ORG2 ООО ORG2 Т 0 | ORG3 ООО ORG3 К 500");
+            EXPECT_EQ(newRows(QStringLiteral("SELECT CODVALUT, NAMEVALUT FROM VALUTCOD")), "USD Доллар");
+            EXPECT_EQ(r.partners, 3);
+        }
+    }
+}
+
+TEST_P(PeriodDebtsTest, TotalsOnlyMakeAtMostTwoPaymentsPerOrganisation)
+{
+    run.options.onlyTotals = true;
+    newPeriodIn(false);
+    const TDebtCarryResult r = carry();
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(newCount("SCL_NAKL"), 0);
+    // ORG1: 250 owed less 30 paid; ORG2: 1000 paid less 400 of goods; ORG3 its initial debt.
+    EXPECT_EQ(carriedPayments(), "ORG1 0 220 0 | ORG2 0 600 0 | ORG3 0 500 0");
+    EXPECT_EQ(newRows(QStringLiteral("SELECT DISTINCT OSNOVANIE FROM SCL_PLAT")), QString::fromUtf8(DebtCarryGroundTotals));
+}
+
+TEST_P(PeriodDebtsTest, InACurrencyOnlyItsLinesAreCarriedInItsAmounts)
+{
+    partner("ORG4", "К", 0);
+    const int doc = line("Р", QDate(2026, 11, 15), "ORG4", "A2", 2, 9000);
+    db().exec("UPDATE SCL_MOVE SET COD_VALUT = 'USD', SUM_VALUT = 100 WHERE UNICUM_NUM = :d", {{"d", doc}});
+    run.options.inCurrency = true;
+    run.options.currency = QStringLiteral("usd");
+    newPeriodIn(false);
+    const TDebtCarryResult r = carry();
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(newRows(QStringLiteral("SELECT n.BRIEFORG, n.COD_VALUT, n.SUM_VALUT, m.NAME_PREDM, m.KOLC_PREDM, m.SUM_VALUT,"
+                                     " m.SUM_PREDM FROM SCL_MOVE m JOIN SCL_NAKL n ON n.UNICUM_NUM = m.UNICUM_NUM"
+                                     " WHERE m.ID_SCLAD = :w")),
+              "ORG4 USD 100 A2 2 100 0");
+    EXPECT_EQ(newCount("SCL_PLAT"), 0) << "no payments in dollars";
+}
+
+TEST_P(PeriodDebtsTest, ASecondCarryIntoTheSameWarehouseAndDateIsRefused)
+{
+    newPeriodIn(false);
+    ASSERT_TRUE(carry().ok);
+    const QString lines = carriedLines(), payments = carriedPayments();
+    const TDebtCarryResult again = carry();
+    EXPECT_FALSE(again.ok);
+    EXPECT_TRUE(again.message.contains(QStringLiteral("уже перенесены"))) << again.message.toStdString();
+    EXPECT_EQ(carriedLines(), lines);
+    EXPECT_EQ(carriedPayments(), payments);
+    // Another date is another carry; the directories that have rows now are left as they are.
+    run.options.date = QDate(2026, 12, 2);
+    const TDebtCarryResult next = carry();
+    EXPECT_TRUE(next.ok) << next.message.toStdString();
+    EXPECT_EQ(questions.size(), 1);
+    EXPECT_EQ(next.partners + next.currencies, 0);
+    EXPECT_EQ(newCount("_PARTNER"), 3);
+}
+
+TEST_P(PeriodDebtsTest, ARefusingPaymentWriterFailsTheWholeCarryNamingTheOrganisation)
+{
+    for (const bool same : {true, false}) {
+        SCOPED_TRACE(same ? "same database" : "another database");
+        newPeriodIn(same);
+        PeriodDebtsRefusingPlat library;
+        library.refusedOrg = QStringLiteral("ORG2");
+        mrl::db::installProcedureLibrary(&library);
+        const TDebtCarryResult r = carry();
+        mrl::db::installProcedureLibrary(&srv::ProcedureRegistry::instance());
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.message.startsWith(QString::fromUtf8(DebtCarryFailed)));
+        EXPECT_TRUE(r.message.contains(QStringLiteral("\"ORG2\""))) << r.message.toStdString();
+        EXPECT_EQ(r.failedOrg, QStringLiteral("ORG2"));
+        // ORG1 went before ORG2: it is gone too, and so are the copied partners.
+        EXPECT_EQ(newRows(QStringLiteral("SELECT COUNT(*) FROM SCL_NAKL WHERE ID_SCLAD = :w")), "0");
+        EXPECT_EQ(newRows(QStringLiteral("SELECT COUNT(*) FROM SCL_PLAT WHERE ID_SCLAD = :w")), "0");
+        EXPECT_EQ(newCount("PERIOD_CARRY"), 0);
+        if (!same) {
+            EXPECT_EQ(newCount("_PARTNER"), 0);
+        }
+        // Once the writer answers, the carry goes through.
+        EXPECT_TRUE(carry().ok);
+    }
+}
+
+TEST_P(PeriodDebtsTest, AnArticleTheNewWarehouseLacksStopsTheCarryNamingIt)
+{
+    newPeriodIn(false);
+    run.target.exec("DELETE FROM SCL_ARTC WHERE COD_ARTIC = 'A2'");
+    const TDebtCarryResult r = carry();
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.message.contains(QStringLiteral("\"ORG1\": В новом складе отсутствует артикул A2"))) << r.message.toStdString();
+    EXPECT_EQ(newRows(QStringLiteral("SELECT COUNT(*) FROM SCL_NAKL WHERE ID_SCLAD = :w")), "0");
+    EXPECT_EQ(newCount("SCL_PLAT"), 0);
+}
+
+TEST_P(PeriodDebtsTest, PointsAreCarriedOncePerWarehouseAndDate)
+{
+    db().exec("UPDATE SCL_MOVE SET BALL1 = 5 WHERE TYPDOCM_PR = 'П'");
+    newPeriodIn(false);
+    QString message;
+    EXPECT_EQ(CarryPoints(run, *module, message), 1) << message.toStdString();
+    EXPECT_EQ(message, QString::fromUtf8(PointsCarryDone));
+    EXPECT_EQ(newRows(QStringLiteral("SELECT NAME_PREDM, BALL1 FROM SCL_MOVE WHERE ID_SCLAD = :w")), "A1 5");
+    EXPECT_EQ(CarryPoints(run, *module, message), -1);
+    EXPECT_TRUE(message.contains(QStringLiteral("Суммарные баллы на 30.11.2026 уже перенесены"))) << message.toStdString();
+    EXPECT_EQ(newCount("SCL_NAKL"), 1);
+    // The debts of that warehouse and date are a carry of their own.
+    EXPECT_TRUE(carry().ok);
+}
+
+TEST(PeriodDebtsRules, TheReportAndTheCarryFollowTheWindowsChoices)
+{
+    EXPECT_EQ(FindItemByPrefix({"Склад 1", "Новый с 01.12.2026", "новый склад"}, "НОВЫЙ"), 1);
+    EXPECT_EQ(FindItemByPrefix({"Склад 1"}, "Новый"), -1);
+    TFilterMenuState menu;
+    EXPECT_FALSE(DebtReportHasOtherFilters(menu));
+    menu.SetChecked(QStringLiteral("NPostav"), true);
+    EXPECT_TRUE(DebtReportHasOtherFilters(menu));
+    const QDate d(2026, 12, 1);
+    EXPECT_FALSE(DebtReportPeriodDiffers(menu, QDate(2026, 11, 30), d));
+    EXPECT_TRUE(DebtReportPeriodDiffers(menu, QDate(2026, 12, 31), d));
+    menu.SetEnabled(QStringLiteral("N66"), false);
+    EXPECT_TRUE(DebtReportPeriodDiffers(menu, QDate(2026, 11, 30), d));
+    TPeriodOptions o;
+    o.orgType = QStringLiteral("Т");
+    o.onlyTotals = true;
+    const TOrgReportOptions r = DebtReportOptions(o);
+    EXPECT_EQ(r.orgType, 3);
+    EXPECT_TRUE(r.totalsOnly());
+    EXPECT_TRUE(r.closing && r.combined);
+    EXPECT_FALSE(r.opening || r.turnover || r.paid);
+}
+
+MAREL_DB_ENGINES(PeriodDebtsTest);
+
+} // namespace
+} // namespace tvrx

@@ -1,0 +1,604 @@
+// Closing a period into another company database: what reaches the new
+// database (the unpaid rests, the new period, the bills held, the payments
+// of the new period and the non-goods remainders), what the balances come
+// to, the refusals before anything is written, two runs at once, and runs
+// killed on the way.
+
+#include "tvrx_cs/period/model/PeriodTransfer.h"
+
+#include "server/DemoCompany.h"
+#include "server/ProcedureRegistry.h"
+#include "server/period/PeriodMark.h"
+#include "testing/CompanyDb.h"
+#include "testing/QStringPrinter.h"
+
+#include "platform/base/Errors.h"
+#include "platform/db/Catalogue.h"
+#include "platform/db/Procedure.h"
+#include "platform/db/Query.h"
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sys/wait.h>
+#include <signal.h>
+#include <unistd.h>
+
+namespace tvrx {
+namespace {
+
+using mrl::db::Database;
+using mrl::db::Params;
+
+const QDate TransferD(2026, 12, 1);
+
+void transferInsert(Database db, const QString &table, const Params &values)
+{
+    QStringList names, marks;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        names << it.key();
+        marks << QLatin1Char(':') + it.key();
+    }
+    db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(", "), marks.join(", ")), values);
+}
+
+// A run of the warehouses From into To at D.
+void transferPrepare(TPeriodClosing &run, Database source, Database target, const QString &targetName,
+                     const QList<int> &from, const QList<int> &to, const QDate &d)
+{
+    run.source = source;
+    run.target = target;
+    run.targetName = targetName;
+    run.sources = from;
+    run.destinations = to;
+    run.options.date = d;
+}
+
+class PeriodTransferTest : public marel::testing::CompanyDbTest {
+protected:
+    void SetUp() override
+    {
+        CompanyDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        srv::installProcedures();
+        targetParams = anotherCompanyDatabase();
+        target = Database::open(targetParams, QStringLiteral("PERIOD_TARGET_%1").arg(quintptr(this)));
+        fillSource();
+        fillTarget();
+        run = TPeriodClosing();
+        transferPrepare(run, db(), target, targetParams.databaseName(), {source}, {receiver}, TransferD);
+        run.log.SetFolder(logDir.path());
+    }
+    void TearDown() override
+    {
+        if (!target.isNull())
+            target.remove();
+        CompanyDbTest::TearDown();
+    }
+
+    int doc(int id, const QString &kind, const QDate &date, int number, bool held = true)
+    {
+        transferInsert(db(), "SCL_NAKL", {{"UNICUM_NUM", id}, {"TYPE_DOC", kind}, {"DATE_P_POR", date},
+                                          {"N_PLAT_POR", number}, {"BRIEFORG", "ORG1"}, {"ID_SCLAD", source},
+                                          {"STND_UCHET", held}, {"SUM_POR", 0}, {"OSNOVANIE", "док"},
+                                          {"NUM_SCOPE", kind + "| |"}, {"NUM_YEAR", 2026}});
+        transferInsert(db(), "SCL_ADDN", {{"UNICUM_NUM", id}, {"ID_SCLAD", source}, {"L_INN_POR", "7701"}});
+        return id;
+    }
+    void line(int id, int number, const QString &article, const QString &kind, const QDate &date, double qty,
+              double price, double paid, const QVariant &lot = {}, bool held = true)
+    {
+        transferInsert(db(), "SCL_MOVE",
+                       {{"UNICUM_NUM", id},       {"NUM_PREDMT", number}, {"NAME_PREDM", article},
+                        {"ID_SCLAD", source},     {"TYPDOCM_PR", kind},   {"DATE_PREDM", date},
+                        {"KOLC_PREDM", qty},      {"CENA_PREDM", price},  {"SUM_PREDM", qty * price},
+                        {"KOLC_OPL", paid},       {"SUM_OPL", paid * price}, {"PARTIA", lot},
+                        {"STND_UCHET", held},     {"VALUT_CENA", 0},      {"SUM_VALUT", 0},
+                        {"NALOGMONEY", qty * price / 6}, {"SUM_ROZN", 0}, {"NAL_PR_RUB", 0}, {"NAL_PR_VAL", 0},
+                        {"NALOGVALUT", 0}});
+    }
+    void payment(int id, const QDate &date, double rest, const QVariant &warehouse)
+    {
+        transferInsert(db(), "SCL_PLAT", {{"UNICUM_PLT", id}, {"DATE_P_POR", date}, {"N_PLAT_POR", id},
+                                          {"TYPE_POR", 1}, {"ID_SCLAD", warehouse}, {"NOTOVAROST", rest},
+                                          {"NOTOVARVAL", 0}, {"ORG_PREDM", "ORG1"}, {"NALOGPRCNT", 20}});
+    }
+    void pays(int pay, int id, const QString &article, const QDate &date, double qty, double price,
+              const QVariant &lot = {})
+    {
+        const QVariant recno = db().scalar("SELECT RECNO FROM SCL_MOVE WHERE UNICUM_NUM = :u AND NAME_PREDM = :a",
+                                           {{"u", id}, {"a", article}});
+        transferInsert(db(), "SCL_PMOV", {{"UNICUM_PLT", pay}, {"UNICUM_NUM", id}, {"NAME_PREDM", article},
+                                          {"ID_SCLAD", source}, {"KOLC_PREDM", qty}, {"SUM_PREDM", qty * price},
+                                          {"SUM_VALUT", 0}, {"NALOGMONEY", qty * price / 6}, {"NALOGVALUT", 0},
+                                          {"TYPDOCM_PR", "Р"}, {"DATE_PREDM", date}, {"PARTIA", lot},
+                                          {"RECNO_MOVE", recno}});
+    }
+
+    // The source: A without lots, B with lot L1. A receipt paid before D,
+    // a sale left unpaid, a sale paid partly before D and partly after, a
+    // bill held in the accounting and one not held, a sale of the new
+    // period; payments before D with and without a non-goods remainder.
+    void fillSource()
+    {
+        source = insertWarehouse(QStringLiteral("Старый"));
+        for (const char *a : {"A", "B"})
+            transferInsert(db(), "SCL_ARTC", {{"COD_ARTIC", a}, {"ID_SCLAD", source}, {"NACH_KOLCH", 0}, {"UCHET_CENA", 5}});
+        transferInsert(db(), "SCL_SROK", {{"ARTICUL", "B"}, {"PARTIA", "L1"}, {"ID_SCLAD", source}, {"OSTATOK_NEWPERIOD", 0}});
+        doc(1, "П", QDate(2026, 10, 5), 11);
+        line(1, 1, "A", "П", QDate(2026, 10, 5), 10, 5, 10);
+        line(1, 2, "B", "П", QDate(2026, 10, 5), 20, 4, 20, "L1");
+        doc(2, "Р", QDate(2026, 11, 10), 12);
+        line(2, 1, "A", "Р", QDate(2026, 11, 10), 4, 8, 0);
+        doc(3, "Р", QDate(2026, 11, 15), 13);
+        line(3, 1, "B", "Р", QDate(2026, 11, 15), 6, 9, 3, "L1");
+        doc(4, "С", QDate(2026, 11, 25), 14, true);
+        line(4, 1, "A", "С", QDate(2026, 11, 25), 2, 8, 0, {}, true);
+        doc(5, "С", QDate(2026, 11, 26), 15, false);
+        line(5, 1, "A", "С", QDate(2026, 11, 26), 3, 8, 0, {}, false);
+        doc(6, "Р", QDate(2026, 12, 5), 16);
+        line(6, 1, "A", "Р", QDate(2026, 12, 5), 1, 8, 0);
+        db().exec("UPDATE SCL_NAKL SET SUM_POR = (SELECT SUM(M.SUM_PREDM) FROM SCL_MOVE M WHERE M.UNICUM_NUM = SCL_NAKL.UNICUM_NUM)");
+        payment(101, QDate(2026, 10, 6), 0, source);
+        pays(101, 1, "A", QDate(2026, 10, 5), 10, 5);
+        payment(102, QDate(2026, 11, 20), 0, source);
+        pays(102, 3, "B", QDate(2026, 11, 15), 2, 9, "L1");
+        payment(103, QDate(2026, 12, 3), 0, source);
+        pays(103, 3, "B", QDate(2026, 11, 15), 1, 9, "L1");
+        payment(104, QDate(2026, 11, 2), 50, source);
+        db().exec("UPDATE SCL_PLAT SET SAVED_WITH = CASE UNICUM_PLT WHEN 103 THEN 3 WHEN 104 THEN 1 END"
+                  " WHERE UNICUM_PLT IN (103, 104)");
+        pays(104, 2, "A", QDate(2026, 11, 10), 0, 8);
+        mrl::db::callProcedure(db(), "B_ALL_CALC_ARTIC", {{"sID_SCLAD", QString::number(source)}});
+    }
+    // The target as the carry-over leaves it: the warehouse with the stock
+    // at D as its opening balance.
+    void fillTarget()
+    {
+        transferInsert(target, "SCLAD_R", {{"NAME_SCLAD", "Новый"}});
+        receiver = target.scalar("SELECT MAX(ID_SCLAD) FROM SCLAD_R").toInt();
+        for (const auto &[a, q] : {std::pair{"A", 6.0}, std::pair{"B", 14.0}})
+            transferInsert(target, "SCL_ARTC", {{"COD_ARTIC", a}, {"ID_SCLAD", receiver}, {"NACH_KOLCH", q},
+                                                {"KON_KOLCH", q}, {"UCHET_CENA", 5}, {"UCHET_0_C", 5}});
+        transferInsert(target, "SCL_SROK", {{"ARTICUL", "B"}, {"PARTIA", "L1"}, {"ID_SCLAD", receiver},
+                                            {"OSTATOK", 14}, {"OSTATOK_NEWPERIOD", 14}});
+    }
+
+    QString targetRows(const QString &sql, const Params &p = {}) { return marel::testing::RowsOf(target, sql, p); }
+    // Everything of the source that a run may not touch.
+    QString sourceDump()
+    {
+        QString dump;
+        for (const char *t : {"SCL_NAKL", "SCL_ADDN", "SCL_MOVE", "SCL_PLAT", "SCL_PMOV", "SCL_ARTC", "SCL_SROK"})
+            dump += rowsOf(QStringLiteral("SELECT * FROM %1 ORDER BY 1, 2").arg(t)) + "\n";
+        return dump + rowsOf("SELECT ID_SCLAD, NAME_SCLAD FROM SCLAD_R ORDER BY 1");
+    }
+    // The target's real tables (not the exchange tables).
+    QString targetDump()
+    {
+        return targetRows("SELECT N.N_PLAT_POR, N.TYPE_DOC, N.ID_SCLAD, M.NAME_PREDM, M.KOLC_PREDM, M.KOLC_OPL, M.SUM_PREDM"
+                          " FROM SCL_NAKL N JOIN SCL_MOVE M ON M.UNICUM_NUM = N.UNICUM_NUM ORDER BY N.N_PLAT_POR") +
+               "\n" + targetRows("SELECT N_PLAT_POR, ID_SCLAD, SUM_POR FROM SCL_PLAT ORDER BY N_PLAT_POR") + "\n" +
+               targetRows("SELECT COD_ARTIC, NACH_KOLCH, KON_KOLCH FROM SCL_ARTC ORDER BY COD_ARTIC") + "\n" +
+               targetRows("SELECT ARTICUL, PARTIA, OSTATOK, OSTATOK_NEWPERIOD FROM SCL_SROK ORDER BY ARTICUL");
+    }
+    int targetCount(const QString &table) { return target.scalar("SELECT COUNT(*) FROM " + table).toInt(); }
+
+    // What an unbroken run leaves in the target.
+    void expectTransferred()
+    {
+        // Documents line for line: the unpaid sale whole, the sale paid
+        // partly before D with its rest (6 - 3 + the 1 paid after D), the
+        // held bill, the new period's sale; not the paid receipt nor the
+        // bill outside the accounting.
+        EXPECT_EQ(targetRows("SELECT N.N_PLAT_POR, N.TYPE_DOC, M.NAME_PREDM, M.KOLC_PREDM, M.KOLC_OPL, M.SUM_PREDM,"
+                             " N.SUM_POR FROM SCL_NAKL N JOIN SCL_MOVE M ON M.UNICUM_NUM = N.UNICUM_NUM"
+                             " WHERE N.ID_SCLAD = :w AND M.ID_SCLAD = :w ORDER BY N.N_PLAT_POR",
+                             {{"w", receiver}}),
+                  "12 Р A 4 0 32 32 | 13 Р B 4 1 36 36 | 14 С A 2 0 16 16 | 16 Р A 1 0 8 8");
+        // The new period's payment on the new document and line; the old
+        // payment with a non-goods remainder keeps only that.
+        EXPECT_EQ(targetRows("SELECT P.N_PLAT_POR, P.SUM_POR, N.N_PLAT_POR, L.KOLC_PREDM, M.NAME_PREDM FROM SCL_PLAT P"
+                             " LEFT JOIN SCL_PMOV L ON L.UNICUM_PLT = P.UNICUM_PLT LEFT JOIN SCL_NAKL N ON N.UNICUM_NUM = L.UNICUM_NUM"
+                             " LEFT JOIN SCL_MOVE M ON M.RECNO = L.RECNO_MOVE ORDER BY P.N_PLAT_POR"),
+                  "103 9 13 1 B | 104 50   ");
+        // A payment saved with a document follows it, or keeps none.
+        EXPECT_EQ(targetRows("SELECT P.N_PLAT_POR, N.N_PLAT_POR FROM SCL_PLAT P LEFT JOIN SCL_NAKL N"
+                             " ON N.UNICUM_NUM = P.SAVED_WITH ORDER BY P.N_PLAT_POR"),
+                  "103 13 | 104 ");
+        EXPECT_EQ(targetRows("SELECT COUNT(*) FROM SCL_PLAT WHERE SAVED_WITH IS NOT NULL AND SAVED_WITH NOT IN"
+                             " (SELECT UNICUM_NUM FROM SCL_NAKL)"),
+                  "0");
+        // The balances come to the source's, from the test's own sums.
+        for (const char *a : {"A", "B"}) {
+            const double own = db().scalar("SELECT SUM(CASE TYPDOCM_PR WHEN 'П' THEN KOLC_PREDM WHEN 'Р' THEN -KOLC_PREDM"
+                                           " ELSE 0 END) FROM SCL_MOVE WHERE NAME_PREDM = :a AND ID_SCLAD = :w",
+                                           {{"a", a}, {"w", source}})
+                                   .toDouble();
+            EXPECT_DOUBLE_EQ(target.scalar("SELECT KON_KOLCH FROM SCL_ARTC WHERE COD_ARTIC = :a", {{"a", a}}).toDouble(), own) << a;
+        }
+        EXPECT_DOUBLE_EQ(target.scalar("SELECT OSTATOK FROM SCL_SROK WHERE ARTICUL = 'B'").toDouble(), 14);
+    }
+
+public:
+    int source = 0, receiver = 0;
+    mrl::db::ConnectionParams targetParams;
+    Database target;
+    QTemporaryDir logDir;
+    TPeriodClosing run;
+    TTransferSettings settings;
+};
+
+TEST_P(PeriodTransferTest, CarriesTheRestsAndTheNewPeriodAndLeavesTheSourceAsItWas)
+{
+    const QString before = sourceDump();
+    // Only the run's own exchange tables are emptied, not every EXP table.
+    target.exec("CREATE TABLE EXP_KEEP (ID INTEGER)");
+    target.exec("INSERT INTO EXP_KEEP (ID) VALUES (1)");
+    transferInsert(target, "EXP_MOVE", {{"RECNO", 999}, {"UNICUM_NUM", 999}, {"NAME_PREDM", "A"}});
+    // While the source is read its warehouses refuse saves.
+    QString markDuring;
+    settings.reached = [&](const QString &stage, const QString &) {
+        if (stage == "batch" && markDuring.isEmpty())
+            markDuring = srv::PeriodMarkOf(db(), source);
+    };
+    ASSERT_NO_THROW(TransferDocuments(run, settings)) << run.log.Lines().join('\n').toStdString();
+    expectTransferred();
+    EXPECT_FALSE(markDuring.isEmpty());
+    EXPECT_EQ(srv::PeriodMarkOf(db(), source), QString());
+    EXPECT_EQ(sourceDump(), before);
+    // The log's counts are the rows the exchange tables got, as the
+    // engine's own shell counts them.
+    const QString log = run.log.Lines().join('\n');
+    for (const auto &[text, table] : {std::pair{"накладные(scl_nakl)\tперенесено позиций\t%1 ", "EXP_NAKL"},
+                                      {"накладные(scl_move)\tперенесено позиций\t%1 ", "EXP_MOVE"},
+                                      {"платежи (scl_plat)\tперенесено позиций\t%1 ", "EXP_PLAT"}}) {
+        const QString counted = marel::testing::OutsideRows(targetParams, QStringLiteral("SELECT COUNT(*) FROM ") + table);
+        EXPECT_EQ(counted, QString::number(targetCount(table)));
+        EXPECT_TRUE(log.contains(QString::fromUtf8(text).arg(counted))) << text << "\n" << log.toStdString();
+    }
+    EXPECT_EQ(targetCount("EXP_NAKL"), 4);
+    EXPECT_EQ(targetCount("EXP_KEEP"), 1);
+    EXPECT_EQ(targetCount("EXP_MOVE WHERE RECNO = 999"), 0);
+    EXPECT_EQ(targetRows("SELECT ID_SOUR, ID_DEST FROM EXPLD_R"), QStringLiteral("%1 %2").arg(source).arg(receiver));
+}
+
+// Two warehouses into two: each document into its pair; a payment without
+// warehouse stays without one and keeps its non-goods remainder only when
+// "Передать нетоварные остатки многоскладских платежей" says so.
+TEST_P(PeriodTransferTest, WarehousesGoPairwiseAndSharedPaymentsKeepTheirRemainderWhenAsked)
+{
+    for (const bool rests : {false, true}) {
+        SCOPED_TRACE(rests);
+        TearDown();
+        SetUp();
+        const int second = insertWarehouse(QStringLiteral("Второй"));
+        transferInsert(db(), "SCL_ARTC", {{"COD_ARTIC", "A"}, {"ID_SCLAD", second}, {"NACH_KOLCH", 5}});
+        transferInsert(db(), "SCL_NAKL", {{"UNICUM_NUM", 7}, {"TYPE_DOC", "Р"}, {"DATE_P_POR", QDate(2026, 12, 6)},
+                                          {"N_PLAT_POR", 17}, {"ID_SCLAD", second}, {"SUM_POR", 16}});
+        transferInsert(db(), "SCL_MOVE", {{"UNICUM_NUM", 7}, {"NUM_PREDMT", 1}, {"NAME_PREDM", "A"}, {"ID_SCLAD", second},
+                                          {"TYPDOCM_PR", "Р"}, {"DATE_PREDM", QDate(2026, 12, 6)}, {"KOLC_PREDM", 2},
+                                          {"CENA_PREDM", 8}, {"SUM_PREDM", 16}, {"KOLC_OPL", 1}});
+        payment(105, QDate(2026, 12, 7), 30, QVariant());
+        transferInsert(db(), "SCL_PMOV", {{"UNICUM_PLT", 105}, {"UNICUM_NUM", 7}, {"NAME_PREDM", "A"}, {"ID_SCLAD", second},
+                                          {"KOLC_PREDM", 1}, {"SUM_PREDM", 8}, {"TYPDOCM_PR", "Р"},
+                                          {"DATE_PREDM", QDate(2026, 12, 6)}});
+        transferInsert(target, "SCLAD_R", {{"NAME_SCLAD", "Новый второй"}});
+        const int pair = target.scalar("SELECT MAX(ID_SCLAD) FROM SCLAD_R").toInt();
+        transferInsert(target, "SCL_ARTC", {{"COD_ARTIC", "A"}, {"ID_SCLAD", pair}, {"NACH_KOLCH", 3}});
+        run.sources = {source, second};
+        run.destinations = {receiver, pair};
+        run.options.multiPaymentRests = rests;
+        ASSERT_NO_THROW(TransferDocuments(run)) << run.log.Lines().join('\n').toStdString();
+        EXPECT_EQ(targetRows("SELECT N.N_PLAT_POR, N.ID_SCLAD, M.ID_SCLAD FROM SCL_NAKL N JOIN SCL_MOVE M"
+                             " ON M.UNICUM_NUM = N.UNICUM_NUM ORDER BY N.N_PLAT_POR"),
+                  QStringLiteral("12 %1 %1 | 13 %1 %1 | 14 %1 %1 | 16 %1 %1 | 17 %2 %2").arg(receiver).arg(pair));
+        EXPECT_EQ(targetRows("SELECT COALESCE(ID_SCLAD, 0), SUM_POR FROM SCL_PLAT WHERE N_PLAT_POR = 105"),
+                  rests ? "0 38" : "0 8");
+        EXPECT_DOUBLE_EQ(target.scalar("SELECT KON_KOLCH FROM SCL_ARTC WHERE ID_SCLAD = :w", {{"w", pair}}).toDouble(), 1);
+    }
+}
+
+TEST_P(PeriodTransferTest, RefusesBeforeWritingAnything)
+{
+    struct Case {
+        const char *what;
+        std::function<void(PeriodTransferTest &)> spoil;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"a receiving warehouse the target lacks", [](PeriodTransferTest &t) { t.run.destinations = {t.receiver + 50}; },
+         "Склады выбранной базы недоступны!"},
+        {"no exchange table", [](PeriodTransferTest &t) { t.target.exec("DROP TABLE EXP_PLAT"); },
+         "В базе %1 нет таблицы EXP_PLAT"},
+        {"a column missing", [](PeriodTransferTest &t) { t.target.exec("ALTER TABLE EXP_MOVE DROP COLUMN BALL5"); },
+         "В таблице EXP_MOVE базы %1 нет колонки BALL5"},
+        {"an article the receiver lacks",
+         [](PeriodTransferTest &t) { t.target.exec("DELETE FROM SCL_ARTC WHERE COD_ARTIC = 'B'"); },
+         "Товара B нет в справочнике товаров склада %2 новой базы"},
+        {"a duplicate in the exchange tables",
+         [](PeriodTransferTest &t) {
+             t.settings.reached = [&t](const QString &stage, const QString &table) {
+                 if (stage == "batch" && table == "EXP_NAKL")
+                     transferInsert(t.target, "EXP_ADDN", {{"UNICUM_NUM", 2}});
+             };
+         },
+         "В таблице EXP_ADDN базы %1 уже есть строка с тем же ключом: перенос остановлен"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        settings = {};
+        c.spoil(*this);
+        const QString before = sourceDump();
+        try {
+            TransferDocuments(run, settings);
+            ADD_FAILURE() << "no refusal";
+        } catch (const mrl::Error &e) {
+            const QString expected = QString::fromUtf8(c.message)
+                                         .replace("%1", run.targetName)
+                                         .replace("%2", QString::number(receiver));
+            EXPECT_TRUE(e.message().startsWith(expected))
+                << e.message().toStdString();
+            EXPECT_TRUE(run.log.Lines().last().startsWith("Ошибка перехода")) << run.log.Lines().last().toStdString();
+        }
+        EXPECT_EQ(sourceDump(), before);
+        EXPECT_EQ(srv::PeriodMarkOf(db(), source), QString());
+        if (target.catalogue().tableExists("SCL_NAKL"))
+            EXPECT_EQ(targetCount("SCL_NAKL"), 0);
+    }
+}
+
+// The second connection reaches databases of the same server only, and a
+// database that is no company database is not written to.
+TEST_P(PeriodTransferTest, TheTransferDatabaseIsACompanyDatabaseOfTheSameServer)
+{
+    Database opened = ConnectExport(params(), run.targetName, "PERIOD_EXPORT_TEST");
+    EXPECT_EQ(opened.params().databaseName(), run.targetName);
+    EXPECT_EQ(ListWarehouses(opened), (QList<TWarehouseEntry>{{receiver, "Новый"}}));
+    EXPECT_FALSE(IsWarehouseNameFree(opened, "Новый"));
+    EXPECT_TRUE(IsWarehouseNameFree(opened, "  "));
+    opened.remove();
+    for (const char *bad : {"../other.db", "/tmp/other.db", "..", ""})
+        EXPECT_THROW(ConnectExport(params(), QString::fromUtf8(bad), "PERIOD_EXPORT_BAD"), mrl::Error) << bad;
+    EXPECT_THROW(ConnectExport(params(), "нет_такой_базы", "PERIOD_EXPORT_NONE"), mrl::Error);
+}
+
+// The same-database carry-over hands the unpaid documents over inside its
+// own write transaction: they are re-created in the new warehouse beside
+// the old ones, and nothing stays if the carry-over then fails.
+TEST_P(PeriodTransferTest, InsideTheSameDatabaseTheRunJoinsTheCarryOversTransaction)
+{
+    for (const bool commit : {false, true}) {
+        SCOPED_TRACE(commit);
+        TearDown();
+        SetUp();
+        const int fresh = insertWarehouse(QStringLiteral("Новый период"));
+        for (const auto &[a, q] : {std::pair{"A", 6.0}, std::pair{"B", 14.0}})
+            transferInsert(db(), "SCL_ARTC", {{"COD_ARTIC", a}, {"ID_SCLAD", fresh}, {"NACH_KOLCH", q}, {"KON_KOLCH", q}});
+        run.target = db();
+        run.targetName = run.target.params().databaseName();
+        run.destinations = {fresh};
+        const QString before = sourceDump();
+        {
+            mrl::db::Transaction tx(db(), mrl::db::TxMode::Write);
+            ASSERT_NO_THROW(TransferDocuments(run)) << run.log.Lines().join('\n').toStdString();
+            if (commit)
+                tx.commit();
+        }
+        EXPECT_EQ(rowsOf("SELECT N.N_PLAT_POR, M.NAME_PREDM, M.KOLC_PREDM FROM SCL_NAKL N JOIN SCL_MOVE M"
+                         " ON M.UNICUM_NUM = N.UNICUM_NUM WHERE N.ID_SCLAD = :w ORDER BY N.N_PLAT_POR",
+                         {{"w", fresh}}),
+                  commit ? "12 A 4 | 13 B 4 | 14 A 2 | 16 A 1" : "");
+        if (!commit)
+            EXPECT_EQ(sourceDump(), before);
+        EXPECT_EQ(rowsOf("SELECT KON_KOLCH FROM SCL_ARTC WHERE ID_SCLAD = :w ORDER BY COD_ARTIC", {{"w", fresh}}),
+                  commit ? "5 | 14" : "6 | 14");
+    }
+}
+
+TEST_P(PeriodTransferTest, TwoRunsIntoOneDatabaseExcludeEachOther)
+{
+    Database second = Database::open(targetParams, QStringLiteral("PERIOD_SECOND_%1").arg(quintptr(this)));
+    QString refused;
+    settings.reached = [&](const QString &stage, const QString &) {
+        if (stage != "batch" || !refused.isEmpty())
+            return;
+        TPeriodClosing other;
+        transferPrepare(other, db(), second, run.targetName, run.sources, run.destinations, TransferD);
+        try {
+            TransferDocuments(other);
+            refused = "not refused";
+        } catch (const mrl::Error &e) {
+            refused = e.message();
+        }
+    };
+    ASSERT_NO_THROW(TransferDocuments(run, settings));
+    second.remove();
+    EXPECT_TRUE(refused.contains("уже идет перенос документов нового периода")) << refused.toStdString();
+    expectTransferred();
+    // The hold goes with its run: the next one may start.
+    EXPECT_EQ(targetCount("EXP_RUN"), 0);
+}
+
+// A run in a child process killed at Stage: the source stays, the target
+// holds exchange rows at most, and a rerun gives an unbroken run's result.
+TEST_P(PeriodTransferTest, AKilledRunLeavesScratchRowsOnlyAndARerunFinishes)
+{
+    for (const char *stage : {"batch", "final"}) {
+        SCOPED_TRACE(stage);
+        TearDown();
+        SetUp();
+        const QString before = sourceDump();
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Connections of its own: the parent's stay the parent's.
+            TPeriodClosing own;
+            transferPrepare(own, Database::open(params(), "PERIOD_CHILD_SOURCE"),
+                            Database::open(targetParams, "PERIOD_CHILD_TARGET"), run.targetName, run.sources,
+                            run.destinations, TransferD);
+            TTransferSettings killed;
+            killed.batchRows = 1;
+            int batches = 0;
+            killed.reached = [&](const QString &at, const QString &) {
+                if (at == QLatin1String(stage) && (at == "final" || ++batches == 3))
+                    ::kill(::getpid(), SIGKILL);
+            };
+            try {
+                TransferDocuments(own, killed);
+            } catch (...) {
+            }
+            ::_exit(3);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        EXPECT_EQ(sourceDump(), before);
+        EXPECT_EQ(targetCount("SCL_NAKL"), 0);
+        EXPECT_EQ(targetCount("SCL_PLAT"), 0);
+        EXPECT_EQ(targetRows("SELECT KON_KOLCH FROM SCL_ARTC ORDER BY COD_ARTIC"), "6 | 14");
+        EXPECT_GT(targetCount("EXP_NAKL") + targetCount("EXP_MOVE"), 0);
+        // The killed run's mark stays on the source until the rerun.
+        EXPECT_EQ(!srv::PeriodMarkOf(db(), source).isEmpty(), QLatin1String(stage) == "batch");
+        ASSERT_NO_THROW(TransferDocuments(run));
+        expectTransferred();
+        EXPECT_EQ(srv::PeriodMarkOf(db(), source), QString());
+    }
+}
+
+TEST_P(PeriodTransferTest, TheWindowsRoadAsksLogsAndTellsTheEnd)
+{
+    struct Prompts : TPeriodPrompts {
+        bool answer = true;
+        QStringList said;
+        bool Ask(const QString &q) override { said << "?" + q; return answer; }
+        void Inform(const QString &t) override { said << "i" + t; }
+        void Error(const QString &t) override { said << "!" + t; }
+    } prompts;
+    run.prompts = &prompts;
+    run.options.baseName = " " + run.targetName + " ";
+
+    prompts.answer = false;
+    EXPECT_FALSE(TransferToOtherBase(run));
+    EXPECT_EQ(targetCount("EXP_NAKL"), 0);
+    EXPECT_EQ(prompts.said, QStringList{"? Вы хотите перенести документы в базу " + run.targetName +
+                                        " отчетный период с 01.12.2026"});
+
+    prompts.answer = true;
+    prompts.said.clear();
+    ASSERT_TRUE(TransferToOtherBase(run));
+    EXPECT_EQ(prompts.said.last(), "iПеренос документов в базу " + run.targetName + " завершен!");
+    expectTransferred();
+    QFile file(run.log.Recorder().LogFile());
+    EXPECT_FALSE(run.log.Lines().filter("Начало перехода на новый период в Базу " + run.targetName).isEmpty());
+    EXPECT_FALSE(run.log.Lines().filter("Конец перехода").isEmpty());
+    EXPECT_GT(file.size(), 0);
+    if (!params().password.isEmpty())
+        EXPECT_FALSE(run.log.Lines().join('\n').contains(params().password));
+
+    // A log that cannot be written stops the run before anything else.
+    ClearExportTables(target);
+    prompts.said.clear();
+    run.log.SetFolder(logDir.filePath("нет такой папки"));
+    EXPECT_FALSE(TransferToOtherBase(run));
+    ASSERT_EQ(prompts.said.size(), 2);
+    EXPECT_TRUE(prompts.said.last().startsWith("!")) << prompts.said.last().toStdString();
+    EXPECT_EQ(targetCount("EXP_NAKL"), 0);
+
+    // A blank base and a bad date stop before the question.
+    for (const auto &[base, date, message] :
+         {std::tuple{QString(), TransferD, "Отсутствует имя новой базы"},
+          std::tuple{run.targetName, QDate(), "Ошибочно введена дата начала нового отчетного периода!"}}) {
+        prompts.said.clear();
+        run.options.baseName = base;
+        run.options.date = date;
+        EXPECT_FALSE(TransferToOtherBase(run));
+        EXPECT_EQ(prompts.said, QStringList{"!" + QString::fromUtf8(message)});
+    }
+}
+
+MAREL_DB_ENGINES(PeriodTransferTest);
+
+// The demo company's busiest warehouse closed into an empty company: the
+// receiving warehouse gets the goods and lots with their balances at D (as
+// the carry-over leaves them), then the transfer. Checked with the test's
+// own sums over the old period's lines.
+class PeriodTransferDemoTest : public marel::testing::CompanyDbTest {};
+
+TEST_P(PeriodTransferDemoTest, TheDemoCompanysWarehouseGoesOverWithNothingLost)
+{
+    srv::installProcedures();
+    Database company = db();
+    srv::FillDemoCompany(company, QDate(2024, 3, 15));
+    const QDate d(2024, 3, 1);
+    const int from = db().scalar("SELECT ID_SCLAD FROM SCL_MOVE GROUP BY ID_SCLAD ORDER BY COUNT(*) DESC, ID_SCLAD").toInt();
+    const mrl::db::ConnectionParams otherParams = anotherCompanyDatabase();
+    Database other = Database::open(otherParams, QStringLiteral("PERIOD_DEMO_TARGET_%1").arg(quintptr(this)));
+    transferInsert(other, "SCLAD_R", {{"NAME_SCLAD", "Новый период"}});
+    const int to = other.scalar("SELECT MAX(ID_SCLAD) FROM SCLAD_R").toInt();
+    const QString signedLines = "SUM(CASE M.TYPDOCM_PR WHEN 'П' THEN M.KOLC_PREDM WHEN 'Р' THEN -M.KOLC_PREDM ELSE 0 END)";
+    {
+        mrl::db::Query goods(db(), "SELECT A.COD_ARTIC, COALESCE(A.NACH_KOLCH, 0) + COALESCE((SELECT " + signedLines +
+                                       " FROM SCL_MOVE M WHERE M.NAME_PREDM = A.COD_ARTIC AND M.ID_SCLAD = A.ID_SCLAD"
+                                       " AND M.DATE_PREDM < :d), 0), A.UCHET_CENA FROM SCL_ARTC A WHERE A.ID_SCLAD = :w");
+        goods.bindAll({{"d", d}, {"w", from}});
+        goods.exec();
+        while (goods.next())
+            transferInsert(other, "SCL_ARTC", {{"COD_ARTIC", goods.value(0)}, {"ID_SCLAD", to}, {"NACH_KOLCH", goods.value(1)},
+                                               {"KON_KOLCH", goods.value(1)}, {"UCHET_CENA", goods.value(2)}});
+        mrl::db::Query lots(db(), "SELECT L.ARTICUL, L.PARTIA, L.SROK, COALESCE(L.OSTATOK_NEWPERIOD, 0) + COALESCE((SELECT " +
+                                      signedLines + " FROM SCL_MOVE M WHERE M.NAME_PREDM = L.ARTICUL AND M.ID_SCLAD = L.ID_SCLAD"
+                                      " AND COALESCE(M.PARTIA, '') = COALESCE(L.PARTIA, '') AND (M.SROK = L.SROK OR"
+                                      " (M.SROK IS NULL AND L.SROK IS NULL)) AND M.DATE_PREDM < :d), 0) FROM SCL_SROK L"
+                                      " WHERE L.ID_SCLAD = :w");
+        lots.bindAll({{"d", d}, {"w", from}});
+        lots.exec();
+        while (lots.next())
+            transferInsert(other, "SCL_SROK", {{"ARTICUL", lots.value(0)}, {"PARTIA", lots.value(1)}, {"SROK", lots.value(2)},
+                                               {"ID_SCLAD", to}, {"OSTATOK", lots.value(3)},
+                                               {"OSTATOK_NEWPERIOD", lots.value(3)}});
+    }
+    TPeriodClosing run;
+    transferPrepare(run, db(), other, otherParams.databaseName(), {from}, {to}, d);
+    ASSERT_NO_THROW(TransferDocuments(run)) << run.log.Lines().join('\n').toStdString();
+
+    // Stock per article as the source's lines give it.
+    const QString stock = "SELECT A.COD_ARTIC, COALESCE(A.NACH_KOLCH, 0) + COALESCE((SELECT " + signedLines +
+                          " FROM SCL_MOVE M WHERE M.NAME_PREDM = A.COD_ARTIC AND M.ID_SCLAD = A.ID_SCLAD), 0)"
+                          " FROM SCL_ARTC A WHERE A.ID_SCLAD = :w ORDER BY A.COD_ARTIC";
+    EXPECT_EQ(marel::testing::RowsOf(other, "SELECT COD_ARTIC, KON_KOLCH FROM SCL_ARTC ORDER BY COD_ARTIC"),
+              rowsOf(stock, {{"w", from}}));
+    const QString lotStock = "SELECT L.ARTICUL, COALESCE(L.PARTIA, ''), COALESCE(L.OSTATOK_NEWPERIOD, 0) + COALESCE((SELECT " +
+                             signedLines + " FROM SCL_MOVE M WHERE M.NAME_PREDM = L.ARTICUL AND M.ID_SCLAD = L.ID_SCLAD"
+                             " AND COALESCE(M.PARTIA, '') = COALESCE(L.PARTIA, '') AND (M.SROK = L.SROK OR"
+                             " (M.SROK IS NULL AND L.SROK IS NULL))), 0) FROM SCL_SROK L WHERE L.ID_SCLAD = :w"
+                             " ORDER BY 1, 2, 3";
+    EXPECT_EQ(marel::testing::RowsOf(other, "SELECT ARTICUL, COALESCE(PARTIA, ''), OSTATOK FROM SCL_SROK ORDER BY 1, 2, 3"),
+              rowsOf(lotStock, {{"w", from}}));
+    // What stays unpaid of the old period, per article, and the new period line for line.
+    const QString unpaid = "SELECT M.NAME_PREDM, SUM(M.KOLC_PREDM - COALESCE(M.KOLC_OPL, 0)) FROM SCL_MOVE M"
+                           " WHERE M.ID_SCLAD = :w AND M.DATE_PREDM < :d AND M.TYPDOCM_PR IN ('П', 'Р')"
+                           " GROUP BY M.NAME_PREDM HAVING ABS(SUM(M.KOLC_PREDM - COALESCE(M.KOLC_OPL, 0))) > 0.000001"
+                           " ORDER BY M.NAME_PREDM";
+    EXPECT_EQ(marel::testing::RowsOf(other, unpaid, {{"w", to}, {"d", d}}), rowsOf(unpaid, {{"w", from}, {"d", d}}));
+    // (A bill outside the accounting stays behind.)
+    const QString fresh = "SELECT M.NAME_PREDM, M.TYPDOCM_PR, M.KOLC_PREDM, M.SUM_PREDM FROM SCL_MOVE M"
+                          " WHERE M.ID_SCLAD = :w AND M.DATE_PREDM >= :d AND (M.TYPDOCM_PR <> 'С' OR M.STND_UCHET = :held)"
+                          " ORDER BY 1, 2, 3, 4";
+    EXPECT_EQ(marel::testing::RowsOf(other, fresh, {{"w", to}, {"d", d}, {"held", true}}),
+              rowsOf(fresh, {{"w", from}, {"d", d}, {"held", true}}));
+    EXPECT_GT(other.scalar("SELECT COUNT(*) FROM SCL_NAKL").toInt(), 0);
+    other.remove();
+}
+
+MAREL_DB_ENGINES(PeriodTransferDemoTest);
+
+
+} // namespace
+} // namespace tvrx
