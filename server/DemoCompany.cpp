@@ -18,6 +18,7 @@
 #include "server/reports/DemoMovementReport.h"
 #include "server/reports/DemoOlapReports.h"
 #include "server/reports/DemoPaymentReports.h"
+#include "server/reports/DemoSalesSplit.h"
 #include "server/payments/DemoPayments.h"
 #include "server/payments/DemoPaymentTemplates.h"
 #include "server/payments/DemoSupplierPayment.h"
@@ -536,6 +537,7 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     FillDemoRetailGoodsReport(db, ids.retail, today);
     FillDemoCurrencyPrices(db, ids.main, today);
     FillDemoPaymentReports(db, ids.main, today);
+    FillDemoSalesSplit(db, ids.main, today);
     tx.commit();
 }
 
