@@ -77,7 +77,8 @@ protected:
         in.dialect = &db().dialect();
         in.menu = &menu;
         in.values = &values;
-        in.allWarehouses = true;
+        in.allWarehouses = allWarehouses;
+        in.warehouseIds = {QString::number(w)};
         QStringList out;
         auto num = [](const QVariant &v) { return v.isNull() ? QStringLiteral("-") : QString::number(v.toDouble(), 'f', 2); };
         for (const TClientRatingRow &r : LoadClientRating(db(), in, {.currency = currency, .payments = payments}))
@@ -98,6 +99,7 @@ protected:
     TFilterMenuState menu;
     TOtborValues values;
     int w = 0;
+    bool allWarehouses = true;
 };
 
 } // namespace
@@ -151,6 +153,30 @@ TEST_P(ClientRatingTest, InCurrencyTheCurrencyAmountsCount)
 {
     // 1.20 + 0.60 + 1.00 + 0.30 - 0.50 without taxes in currency.
     EXPECT_EQ(rating(false, true, true).at(4), "||Оборот по отобранным||2.60|100.00|100.00");
+}
+
+TEST_P(ClientRatingTest, BothTurnoversKeepToTheChosenWarehouses)
+{
+    const int other = insertWarehouse(QStringLiteral("Склад 2"));
+    db().exec("INSERT INTO SCL_NAKL (UNICUM_NUM, TYPE_DOC, BRIEFORG, DATE_P_POR, ID_SCLAD) VALUES (9, 'Р', 'K3', :d, :w)",
+              {{"d", QDateTime(QDate(2026, 3, 15), QTime(9, 0))}, {"w", other}});
+    db().exec("INSERT INTO SCL_MOVE (UNICUM_NUM, NUM_PREDMT, NAME_PREDM, ID_SCLAD, TYPDOCM_PR, DATE_PREDM, ORG_PREDM, SUM_PREDM)"
+              " VALUES (9, 1, 'A', :w, 'Р', :d, 'K3', 400)",
+              {{"d", QDateTime(QDate(2026, 3, 15), QTime(9, 0))}, {"w", other}});
+    const struct {
+        bool all;
+        const char *first, *selected;
+    } cases[] = {{true, "1|K3|Универсам|2026-03-15|380.00|60.90|60.90", "||Оборот по отобранным||624.00|100.00|100.00"},
+                 {false, "1|K1|Гастроном|2026-03-31|150.00|66.96|66.96", "||Оборот по отобранным||224.00|100.00|100.00"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.all);
+        allWarehouses = c.all;
+        const QStringList rows = rating(false);
+        ASSERT_GE(rows.size(), 4);
+        EXPECT_EQ(rows.first(), QString::fromUtf8(c.first));
+        EXPECT_EQ(rows[rows.size() - 3], QString::fromUtf8(c.selected));
+        EXPECT_EQ(rows.last(), QString::fromUtf8(c.selected).replace("Оборот по отобранным", "Оборот общий").replace("|100.00|100.00", "|-|-"));
+    }
 }
 
 MAREL_DB_ENGINES(ClientRatingTest);
