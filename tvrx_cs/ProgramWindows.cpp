@@ -1,5 +1,6 @@
 #include "tvrx_cs/ProgramWindows.h"
 #include "tvrx_cs/reports/debts/DebtReportsRegistration.h"
+#include "tvrx_cs/reports/sales/SalesSplitRegistration.h"
 
 #include "tvrx_cs/bank/ClientBankWindow.h"
 #include "tvrx_cs/catalogue/BooksRegistration.h"
@@ -89,6 +90,7 @@ void RegisterProgramWindows()
     RegisterReportWindows();
     RegisterPaymentReportWindows();
     RegisterSettlementDebtWindows();
+    RegisterSalesSplitWindows();
     RegisterPrintFormBooks();
     RegisterOlapReports();
     RegisterGeneratedReports();

@@ -1,0 +1,47 @@
+#pragma once
+// "17.Анализ оборотов по клиентам и рейтинги товаров": clients ranked by
+// turnover under the global filter (model/ClientRating.h), in roubles or in
+// currency, on the payment or the shipment basis. The choices are kept in
+// section "VTROTCHET"; a choice of basis or currency rebuilds, as does
+// every change of the global filter.
+
+#include "tvrx_cs/reports/ReportWindow.h"
+
+class QButtonGroup;
+class QLineEdit;
+class QTabBar;
+
+namespace tvrx {
+
+class TVTROTCHET : public TFilteredReportWindow {
+    Q_OBJECT
+
+public:
+    explicit TVTROTCHET(QWidget *parent = nullptr);
+    ~TVTROTCHET() override;
+
+    // The caption for the chosen basis and currency, then the build.
+    void UpdateCaption();
+    void RefreshForFilter() override { UpdateCaption(); }
+
+    QButtonGroup *moneyGroup() const { return m_money; }
+    QButtonGroup *basisGroup() const { return m_basis; }
+    QTabBar *tabs() const { return m_tabs; }
+
+protected:
+    QList<QVariantList> buildRows() override;
+    QList<Column> columns() const override;
+    void afterBuild() override;
+    QString layoutKey() const override { return QStringLiteral("VTROTCHETREITING"); }
+    QString printKey() const override { return QStringLiteral("Print:VTROTCHET"); }
+    QStringList printHeader() const override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    QButtonGroup *m_money = nullptr; // 0 "рублях", 1 "валюте"
+    QButtonGroup *m_basis = nullptr; // 0 "оплаты", 1 "отгрузки", 2 "дооплат"
+    QLineEdit *m_coefficient = nullptr;
+    QTabBar *m_tabs = nullptr;
+};
+
+} // namespace tvrx
