@@ -7,6 +7,8 @@
 
 #include "tvrx_cs/core/model/NumberFormats.h"
 
+#include <QScopeGuard>
+
 #include "platform/print/FormDocument.h"
 #include "platform/print/Report.h"
 #include "testing/Golden.h"
@@ -64,6 +66,10 @@ TEST(GoodsReportPrint, TheFormHoldsTitleRowsAndDocumentCount)
     if (const QString missing = marel::testing::MissingPopplerTool(); !missing.isEmpty())
         GTEST_SKIP() << missing.toStdString();
     mrl::print::RegisterElementClasses();
+    // The decimals are process-wide: later tests of this program expect the
+    // ones their session set up.
+    const TDecimalsSettings saved = DecimalsSettings();
+    const auto restore = qScopeGuard([&] { SetDecimalsSettings(saved); });
     SetDecimalsSettings({});
     TGoodsReportHead head;
     head.firm = QStringLiteral("ООО \"Торговый дом\"");
