@@ -35,6 +35,7 @@
 #include "tvrx_cs/printforms/genreports/GeneratedReportWindows.h"
 #include "tvrx_cs/reports/ReportWindow.h"
 #include "tvrx_cs/reports/debts/SettlementDebtWindows.h"
+#include "tvrx_cs/reports/sales/AbcAnalysisWindow.h"
 #include "tvrx_cs/reports/tax/IncomeBookDialog.h"
 #include "tvrx_cs/reports/tax/VatRatesWindow.h"
 #include "tvrx_cs/reports/vatbook/VatBookWindow.h"
@@ -94,6 +95,7 @@ void RegisterProgramWindows()
     RegisterEmployeeDebtsReport();
     RegisterIncomeBookDialog();
     RegisterVatRatesWindow();
+    RegisterAbcAnalysisWindow();
     SetVatBookActions({PrintVatBookAction, ExportVatBookAction, PrintSettingsVatBookAction, NumberVatBookAction});
 }
 
