@@ -36,6 +36,7 @@
 #include "tvrx_cs/reports/ReportWindow.h"
 #include "tvrx_cs/reports/debts/SettlementDebtWindows.h"
 #include "tvrx_cs/reports/sales/AbcAnalysisWindow.h"
+#include "tvrx_cs/reports/sales/SalesStockWindow.h"
 #include "tvrx_cs/reports/tax/IncomeBookDialog.h"
 #include "tvrx_cs/reports/tax/VatRatesWindow.h"
 #include "tvrx_cs/reports/vatbook/VatBookWindow.h"
@@ -96,6 +97,7 @@ void RegisterProgramWindows()
     RegisterIncomeBookDialog();
     RegisterVatRatesWindow();
     RegisterAbcAnalysisWindow();
+    RegisterSalesStockWindow();
     SetVatBookActions({PrintVatBookAction, ExportVatBookAction, PrintSettingsVatBookAction, NumberVatBookAction});
 }
 
