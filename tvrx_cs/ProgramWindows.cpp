@@ -37,6 +37,7 @@
 #include "tvrx_cs/reports/debts/SettlementDebtWindows.h"
 #include "tvrx_cs/reports/sales/AbcAnalysisWindow.h"
 #include "tvrx_cs/reports/sales/SalesStockWindow.h"
+#include "tvrx_cs/reports/sales/StockTurnoverWindow.h"
 #include "tvrx_cs/reports/tax/IncomeBookDialog.h"
 #include "tvrx_cs/reports/tax/VatRatesWindow.h"
 #include "tvrx_cs/reports/vatbook/VatBookWindow.h"
@@ -98,6 +99,7 @@ void RegisterProgramWindows()
     RegisterVatRatesWindow();
     RegisterAbcAnalysisWindow();
     RegisterSalesStockWindow();
+    RegisterStockTurnoverWindow();
     SetVatBookActions({PrintVatBookAction, ExportVatBookAction, PrintSettingsVatBookAction, NumberVatBookAction});
 }
 
