@@ -6,35 +6,12 @@
 #include "tvrx_cs/reports/tests/ReportWindowsFixture.h"
 
 #include "clientui/GroupingGrid.h"
-#include "clientui/Routines.h"
 #include "platform/office/testing/OutsideReader.h"
 
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QLabel>
-#include <QProcess>
 #include <QRadioButton>
 
 namespace tvrx::test {
-
-namespace {
-
-// The text cells of an .xls file; empty without python3-xlrd.
-QStringList stockTurnoverXlsTexts(const QString &file)
-{
-    QProcess probe;
-    probe.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import xlrd")});
-    if (!probe.waitForFinished(30000) || probe.exitCode() != 0)
-        return {};
-    QStringList texts;
-    const QJsonObject out = mrl::officetest::runPython(mrl::officetest::ReadXlsScript, {file}).object();
-    for (const QJsonValue &v : out[QStringLiteral("cells")].toArray())
-        if (v.toArray()[2].toInt() == 1)
-            texts << v.toArray()[3].toString();
-    return texts;
-}
-
-} // namespace
 
 TEST_P(ReportWindowsTest, StockTurnoverGroupsTheSoldGoodsAndExportsCollapsedAndExpanded)
 {
@@ -59,13 +36,13 @@ TEST_P(ReportWindowsTest, StockTurnoverGroupsTheSoldGoodsAndExportsCollapsedAndE
     t.first();
     const QString name = t.fieldByName(QStringLiteral("name_artic")).asString();
     w->grid()->collapseAll();
-    const QStringList collapsed = stockTurnoverXlsTexts(w->ExportReport(false));
+    const QStringList collapsed = mrl::officetest::readXlsTexts(w->ExportReport(false));
     if (collapsed.isEmpty()) {
         SetOpenDocumentHook({});
         GTEST_SKIP() << "python3-xlrd is not installed";
     }
     EXPECT_FALSE(collapsed.contains(name));
-    EXPECT_TRUE(stockTurnoverXlsTexts(w->ExportReport(true)).contains(name));
+    EXPECT_TRUE(mrl::officetest::readXlsTexts(w->ExportReport(true)).contains(name));
     EXPECT_EQ(opened.size(), 2);
     SetOpenDocumentHook({});
 }
