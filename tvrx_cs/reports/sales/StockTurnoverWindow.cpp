@@ -14,7 +14,9 @@
 #include "platform/db/Database.h"
 #include "platform/ui/WaitCursor.h"
 
+#include <QAction>
 #include <QHBoxLayout>
+#include <QMenu>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -28,6 +30,10 @@ namespace tvrx {
 namespace {
 
 const QString kStockTurnoverSection = QStringLiteral("ManageZapasRep");
+
+const char *const kStockTurnoverLevels[6][2] = {{"NGROUP_TVR", "Группа"},      {"NGROUP_TV2", "Подгруппа 1"},
+                                                {"NGROUP_TV3", "Подгруппа 2"}, {"NGROUP_TV4", "Подгруппа 3"},
+                                                {"NGROUP_TV5", "Подгруппа 4"}, {"NGROUP_TV6", "Подгруппа 5"}};
 
 } // namespace
 
@@ -72,7 +78,49 @@ TManageZapasRep::TManageZapasRep(QWidget *parent) : TMarelSave(parent), m_table(
     const auto stale = [this] { m_stale->show(); };
     connect(m_byPayment, &QRadioButton::toggled, this, stale);
     connect(m_excluded, &QLineEdit::textEdited, this, stale);
+    // The grid's menu: the rebuild and the group columns shown.
+    m_grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto *refresh = new QAction(QStringLiteral("Обновление отчета"), m_grid);
+    refresh->setObjectName(QStringLiteral("N1"));
+    refresh->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F10));
+    refresh->setShortcutContext(Qt::WindowShortcut);
+    connect(refresh, &QAction::triggered, this, [this] { BuildReport(); });
+    m_grid->addAction(refresh);
+    auto *levels = new QMenu(QStringLiteral("Группы и подгруппы"), m_grid);
+    for (int l = 0; l < 6; ++l) {
+        const QString name = QString::fromLatin1(kStockTurnoverLevels[l][0]);
+        m_grouping[l] = cfg.ReadBool(name + QStringLiteral("_Group"), l == 0);
+        m_levels[l] = levels->addAction(QString::fromUtf8(kStockTurnoverLevels[l][1]));
+        m_levels[l]->setObjectName(name);
+        m_levels[l]->setCheckable(true);
+        m_levels[l]->setChecked(cfg.ReadBool(name + QStringLiteral("_Visible"), true));
+        // A column that groups the grid cannot be hidden.
+        m_levels[l]->setEnabled(!m_grouping[l]);
+        connect(m_levels[l], &QAction::toggled, this, [this] { applyLevels(); });
+    }
+    m_grid->addAction(levels->menuAction());
     TickReportMenuItem(QStringLiteral("NManZapas"), true);
+}
+
+QStringList TManageZapasRep::groupColumns() const
+{
+    QStringList out;
+    for (int l = 0; l < 6; ++l)
+        if (m_grouping[l])
+            out << QString::fromLatin1(kStockTurnoverLevels[l][0]).toLower();
+    return out;
+}
+
+void TManageZapasRep::applyLevels()
+{
+    if (!m_table->isActive())
+        return;
+    for (int l = 0; l < 6; ++l)
+        m_table->fieldByName(QString::fromLatin1(kStockTurnoverLevels[l][0]).toLower())
+            .setVisible(m_grouping[l] || m_levels[l]->isChecked());
+    m_grid->setSource(ExportSource(*m_table));
+    m_grid->groupingModel()->rebuild();
+    m_grid->expandAll();
 }
 
 TManageZapasRep::~TManageZapasRep()
@@ -94,6 +142,11 @@ void TManageZapasRep::closeEvent(QCloseEvent *event)
     TSaveConfig cfg = TSaveConfig::Create(DestWorkstation, kStockTurnoverSection);
     cfg.WriteBool(QStringLiteral("ByPayment"), m_byPayment->isChecked());
     cfg.WriteString(QStringLiteral("ExcludeOper"), m_excluded->text());
+    for (int l = 0; l < 6; ++l) {
+        const QString name = QString::fromLatin1(kStockTurnoverLevels[l][0]);
+        cfg.WriteBool(name + QStringLiteral("_Visible"), m_levels[l]->isChecked());
+        cfg.WriteBool(name + QStringLiteral("_Group"), m_grouping[l]);
+    }
     TMarelSave::closeEvent(event);
 }
 
@@ -143,19 +196,25 @@ void TManageZapasRep::BuildReport()
         m_table->fieldByName(QString::fromLatin1(f)).setDisplayFormat(QStringLiteral("0.00"));
     m_grid->setSource(ExportSource(*m_table));
     GridGroupingModel *model = m_grid->groupingModel();
-    model->setGroupFields({QStringLiteral("ngroup_tvr")});
+    for (int l = 0; l < 6; ++l)
+        m_table->fieldByName(QString::fromLatin1(kStockTurnoverLevels[l][0]).toLower())
+            .setVisible(m_grouping[l] || m_levels[l]->isChecked());
+    model->setGroupFields(groupColumns());
     model->setShowFooter(true);
     model->setShowGroupFooters(false);
-    for (const char *f : {"Razm_dohod", "Sum_Prodag", "KonOst", "KonOstSum", "Sred_Ost"}) {
-        const QString name = QString::fromLatin1(f);
-        const QString format = m_table->fieldByName(name).displayFormat();
-        model->addGroupSummary({name, SummaryKind::Sum, format});
-        model->setFooterSummary(name, SummaryKind::Sum, {}, format);
-    }
-    const QString average = QStringLiteral("Ср=0.00;Ср=-0.00");
-    for (const char *f : {"Oborach", "Val_Rentab", "Ind_Dohod", "Kol_Days"}) {
-        model->addGroupSummary({QString::fromLatin1(f), SummaryKind::Average, average});
-        model->setFooterSummary(QString::fromLatin1(f), SummaryKind::Average, {}, average);
+    if (!m_summaries) {
+        m_summaries = true;
+        for (const char *f : {"Razm_dohod", "Sum_Prodag", "KonOst", "KonOstSum", "Sred_Ost"}) {
+            const QString name = QString::fromLatin1(f);
+            const QString format = m_table->fieldByName(name).displayFormat();
+            model->addGroupSummary({name, SummaryKind::Sum, format});
+            model->setFooterSummary(name, SummaryKind::Sum, {}, format);
+        }
+        const QString average = QStringLiteral("Ср=0.00;Ср=-0.00");
+        for (const char *f : {"Oborach", "Val_Rentab", "Ind_Dohod", "Kol_Days"}) {
+            model->addGroupSummary({QString::fromLatin1(f), SummaryKind::Average, average});
+            model->setFooterSummary(QString::fromLatin1(f), SummaryKind::Average, {}, average);
+        }
     }
     model->rebuild();
     m_grid->setToolTip(GroupPanelHint());

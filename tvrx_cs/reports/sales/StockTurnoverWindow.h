@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class QAction;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
@@ -37,19 +38,28 @@ public:
     QRadioButton *byPaymentButton() const { return m_byPayment; }
     QLineEdit *excludedKindEdit() const { return m_excluded; }
     QLabel *staleLabel() const { return m_stale; }
+    // The items of "Группы и подгруппы", NGROUP_TVR to NGROUP_TV6.
+    QAction *groupItem(int level) const { return m_levels[level]; }
+    // The group columns that group the grid, in menu order.
+    QStringList groupColumns() const;
 
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void applyLevels();
+
     TdxDBGridEx *m_grid = nullptr;
     QRadioButton *m_byShipment = nullptr;
     QRadioButton *m_byPayment = nullptr;
     QLineEdit *m_excluded = nullptr;
     QLabel *m_stale = nullptr;
+    QAction *m_levels[6] = {};
+    bool m_grouping[6] = {true, false, false, false, false, false};
     std::unique_ptr<mrl::data::DataSet> m_table;
     bool m_built = false;
+    bool m_summaries = false; // the grid's summaries are set once
 };
 
 void RegisterStockTurnoverWindow();

@@ -8,6 +8,7 @@
 #include "clientui/GroupingGrid.h"
 #include "platform/office/testing/OutsideReader.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QRadioButton>
 
@@ -32,6 +33,15 @@ TEST_P(ReportWindowsTest, StockTurnoverGroupsTheSoldGoodsAndExportsCollapsedAndE
     EXPECT_TRUE(w->staleLabel()->isVisibleTo(w.get()));
     w->BuildReport();
     EXPECT_FALSE(w->staleLabel()->isVisibleTo(w.get()));
+
+    // The grouping column cannot be hidden; a sub-group column can.
+    EXPECT_EQ(w->groupColumns(), QStringList{"ngroup_tvr"});
+    EXPECT_FALSE(w->groupItem(0)->isEnabled());
+    w->groupItem(1)->setChecked(false);
+    EXPECT_FALSE(t.fieldByName(QStringLiteral("ngroup_tv2")).isVisible());
+    w->BuildReport();
+    EXPECT_FALSE(t.fieldByName(QStringLiteral("ngroup_tv2")).isVisible());
+    EXPECT_TRUE(t.fieldByName(QStringLiteral("ngroup_tvr")).isVisible());
 
     t.first();
     const QString name = t.fieldByName(QStringLiteral("name_artic")).asString();
