@@ -80,12 +80,7 @@ TManageZapasRep::TManageZapasRep(QWidget *parent) : TMarelSave(parent), m_table(
     connect(m_excluded, &QLineEdit::textEdited, this, stale);
     // The grid's menu: the rebuild and the group columns shown.
     m_grid->setContextMenuPolicy(Qt::ActionsContextMenu);
-    auto *refresh = new QAction(QStringLiteral("Обновление отчета"), m_grid);
-    refresh->setObjectName(QStringLiteral("N1"));
-    refresh->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F10));
-    refresh->setShortcutContext(Qt::WindowShortcut);
-    connect(refresh, &QAction::triggered, this, [this] { BuildReport(); });
-    m_grid->addAction(refresh);
+    AddReportRefreshItem(m_grid, [this] { BuildReport(); });
     auto *levels = new QMenu(QStringLiteral("Группы и подгруппы"), m_grid);
     for (int l = 0; l < 6; ++l) {
         const QString name = QString::fromLatin1(kStockTurnoverLevels[l][0]);
