@@ -37,6 +37,9 @@
 #include "tvrx_cs/printforms/genreports/GeneratedReportWindows.h"
 #include "tvrx_cs/reports/ReportWindow.h"
 #include "tvrx_cs/reports/debts/SettlementDebtWindows.h"
+#include "tvrx_cs/reports/sales/AbcAnalysisWindow.h"
+#include "tvrx_cs/reports/sales/SalesStockWindow.h"
+#include "tvrx_cs/reports/sales/StockTurnoverWindow.h"
 #include "tvrx_cs/reports/tax/IncomeBookDialog.h"
 #include "tvrx_cs/reports/tax/VatRatesWindow.h"
 #include "tvrx_cs/reports/vatbook/VatBookWindow.h"
@@ -100,6 +103,9 @@ void RegisterProgramWindows()
     RegisterIncomeBookDialog();
     RegisterVatRatesWindow();
     RegisterInvoiceRegistryWindow();
+    RegisterAbcAnalysisWindow();
+    RegisterSalesStockWindow();
+    RegisterStockTurnoverWindow();
     SetVatBookActions({PrintVatBookAction, ExportVatBookAction, PrintSettingsVatBookAction, NumberVatBookAction});
 }
 

@@ -55,6 +55,17 @@ TReportFilterSession::TReportFilterSession(const mrl::db::Database &db)
 
 TReportFilterSession::~TReportFilterSession() = default;
 
+QAction *AddReportRefreshItem(QWidget *grid, const std::function<void()> &rebuild)
+{
+    auto *refresh = new QAction(QStringLiteral("Обновление отчета"), grid);
+    refresh->setObjectName(QStringLiteral("N1"));
+    refresh->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F10));
+    refresh->setShortcutContext(Qt::WindowShortcut);
+    QObject::connect(refresh, &QAction::triggered, grid, rebuild);
+    grid->addAction(refresh);
+    return refresh;
+}
+
 bool ReportDateFilterSet()
 {
     const QString item = QStringLiteral("N66");
@@ -71,12 +82,7 @@ TFilteredReportWindow::TFilteredReportWindow(const QString &menuItem, QWidget *p
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     m_grid->setReadOnly(true);
     m_grid->setContextMenuPolicy(Qt::ActionsContextMenu);
-    auto *refresh = new QAction(QStringLiteral("Обновление отчета"), m_grid);
-    refresh->setObjectName(QStringLiteral("N1"));
-    refresh->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F10));
-    refresh->setShortcutContext(Qt::WindowShortcut);
-    connect(refresh, &QAction::triggered, this, [this] { BuildReport(); });
-    m_grid->addAction(refresh);
+    AddReportRefreshItem(m_grid, [this] { BuildReport(); });
 
     m_settingsMenu = new QMenu(this);
     m_settingsMenu->setObjectName(QStringLiteral("PopupMenu2"));

@@ -25,6 +25,7 @@
 #include <functional>
 #include <memory>
 
+class QAction;
 class QHBoxLayout;
 class QMenu;
 class QPushButton;
@@ -55,6 +56,9 @@ struct TReportFilterSession {
 private:
     std::unique_ptr<IFilterMenu> m_menu;
 };
+
+// The grid menu's "Обновление отчета" (Alt+F10) running Rebuild.
+QAction *AddReportRefreshItem(QWidget *grid, const std::function<void()> &rebuild);
 
 // Whether the global filter has a date range ("Снять отбор по дате" enabled).
 bool ReportDateFilterSet();

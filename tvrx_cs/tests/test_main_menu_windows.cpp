@@ -18,6 +18,7 @@
 #include "tvrx_cs/reports/CurrencyMovementWindow.h"
 #include "tvrx_cs/reports/DebtStatementWindow.h"
 #include "tvrx_cs/reports/GoodsPaymentWindow.h"
+#include "tvrx_cs/reports/sales/AbcAnalysisWindow.h"
 #include "tvrx_cs/reports/GoodsReportWindow.h"
 #include "tvrx_cs/reports/SalesByPeriodsWindow.h"
 #include "tvrx_cs/reports/tax/IncomeBookDialog.h"
@@ -87,8 +88,7 @@ const QSet<QString> kKnownGaps = {
     "NTorgNadbOpl", "NopltovarDat",
     "execsmith", "N128", "N129", "NOPLOTGRTOVAR",
     "NOPLOTGRTOVAR2", "NKASTOR0", "Nproduce_otc", "NMovCompl",
-    "OtchPribVal", "NANZAP", "Nexod", "NQuessa", "NSaleAnPart", "NManZapas", "NBuyCnt",
-    "N_ABC", "NABC_User",
+    "OtchPribVal", "Nexod", "NQuessa", "NSaleAnPart", "NBuyCnt",
     // Service: the fiscal register's set-up, exchanges, templates, the period change.
     "NFrSetup", "nexport", "NInMany", "Nview", "Nchangedata", "N122", "NECR",
     "N132", "N133", "N137", "NNewPeriodOld",
@@ -816,6 +816,36 @@ TEST_P(MainMenuWindowsTest, TheTaxReportsBuildTheDemoYear)
     EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
     CloseAllChildWindows(form());
     EXPECT_FALSE(form().menuItem("NKoraNDS")->isChecked());
+}
+
+// "Товары" twice brings up the one goods window; "Покупатели" opens its own
+// beside it; both rebuild on a change of the filter.
+TEST_P(MainMenuWindowsTest, TheAbcAnalysisOpensOneWindowByGoodsAndOneByBuyers)
+{
+    choose("N_ABC");
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+    auto *goods = qobject_cast<TFrmRptAbcTovar *>(form().mdiArea()->activeSubWindow());
+    ASSERT_NE(goods, nullptr);
+    EXPECT_EQ(goods->windowTitle(), "ABC Анализ(по товарам)");
+    goods->tabs()->setCurrentIndex(3);
+    choose("N_ABC");
+    EXPECT_EQ(form().mdiArea()->activeSubWindow(), goods);
+    EXPECT_EQ(goods->tabs()->currentIndex(), 0); // rebuilt, group A shown
+    choose("NABC_User");
+    auto *buyers = qobject_cast<TFrmRptAbcUser *>(form().mdiArea()->activeSubWindow());
+    ASSERT_NE(buyers, nullptr);
+    EXPECT_EQ(buyers->windowTitle(), "ABC Анализ(по органицациям)");
+    const int before = buyers->result().all.size();
+    ASSERT_GT(before, 0);
+    buyers->tabs()->setCurrentIndex(3);
+    // A period without sales empties both at the next filter change.
+    OtborValues().DateFrom = QDate(1990, 1, 1);
+    OtborValues().DateTo = QDate(1990, 1, 2);
+    TFormFilterMenu(form()).SetEnabled("N66", true);
+    RefreshFilteredWindows(form());
+    EXPECT_TRUE(buyers->result().all.isEmpty());
+    EXPECT_TRUE(goods->result().all.isEmpty());
+    EXPECT_EQ(buyers->tabs()->currentIndex(), 0);
 }
 
 MAREL_DB_ENGINES(MainMenuWindowsTest);

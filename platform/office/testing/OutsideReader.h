@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QList>
 #include <QProcess>
 #include <QStandardPaths>
@@ -99,6 +100,21 @@ for r in range(sh.nrows):
                       book.font_list[xf.font_index].bold, xf.background.fill_pattern])
 print(json.dumps({"encoding": book.encoding, "cells": cells, "sheet": sh.name}, ensure_ascii=False))
 )");
+
+// The text cells of an .xls file, empty when python3 has no xlrd.
+inline QStringList readXlsTexts(const QString &path)
+{
+    QProcess probe;
+    probe.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import xlrd")});
+    if (!probe.waitForFinished(30000) || probe.exitCode() != 0)
+        return {};
+    QStringList texts;
+    const QJsonObject out = runPython(ReadXlsScript, {path}).object();
+    for (const QJsonValue &v : out[QStringLiteral("cells")].toArray())
+        if (v.toArray()[2].toInt() == 1)
+            texts << v.toArray()[3].toString();
+    return texts;
+}
 
 // LibreOffice's program, empty when it is not installed.
 inline QString officeProgram()

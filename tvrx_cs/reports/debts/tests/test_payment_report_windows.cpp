@@ -122,19 +122,7 @@ protected:
         return w;
     }
     // The texts of a written .xls file (empty, with the test skipped, without xlrd).
-    static QStringList xlsTexts(const QString &file)
-    {
-        QProcess probe;
-        probe.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import xlrd")});
-        if (!probe.waitForFinished(30000) || probe.exitCode() != 0)
-            return {};
-        QStringList texts;
-        const QJsonObject out = mrl::officetest::runPython(mrl::officetest::ReadXlsScript, {file}).object();
-        for (const QJsonValue &v : out[QStringLiteral("cells")].toArray())
-            if (v.toArray()[2].toInt() == 1)
-                texts << v.toArray()[3].toString();
-        return texts;
-    }
+    static QStringList xlsTexts(const QString &file) { return mrl::officetest::readXlsTexts(file); }
     // What Print prints through the grid print menu's "Печать", read back from the PDF.
     static QByteArray printed(const std::function<void()> &print)
     {

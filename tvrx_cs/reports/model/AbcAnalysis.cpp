@@ -1,0 +1,166 @@
+#include "tvrx_cs/reports/model/AbcAnalysis.h"
+
+#include "tvrx_cs/registers/model/JournalFilter.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+
+#include <cmath>
+
+namespace tvrx {
+
+namespace {
+
+struct AbcColumns {
+    QString measure, base;
+};
+
+AbcColumns abcColumns(const TAbcSettings &s)
+{
+    const QString actual = s.currency ? QStringLiteral("COALESCE(scl_move.SUM_VALUT, 0)")
+                                      : QStringLiteral("COALESCE(scl_move.SUM_PREDM, 0)");
+    const QString booked = s.currency ? QStringLiteral("COALESCE(scl_move.SUM_UCVAL, 0)")
+                                      : QStringLiteral("COALESCE(scl_move.SUM_UCHET, 0)");
+    switch (s.measure) {
+    case TAbcMeasure::Accounting:
+        return {booked, booked};
+    case TAbcMeasure::Markup:
+        return {actual + QStringLiteral(" - ") + booked, booked};
+    case TAbcMeasure::Actual:
+        break;
+    }
+    return {actual, booked};
+}
+
+double abcRound2(double v)
+{
+    return std::round(v * 100.0) / 100.0;
+}
+
+QString abcTotalCode(int n, int universe)
+{
+    const double part = universe > 0 ? double(n) * 100.0 / universe : 0.0;
+    return QStringLiteral("От общей-") + QString::asprintf("%4.2f", part) + QLatin1Char('%');
+}
+
+} // namespace
+
+bool ClampAbcBounds(int a, int &b)
+{
+    if (a + b < 100)
+        return false;
+    b = 100 - a;
+    return true;
+}
+
+QList<TAbcItem> LoadAbcItems(const mrl::db::Database &db, const TJournalFilterInputs &inputs, const TAbcSettings &s)
+{
+    TJournalFilterOptions o;
+    o.docKind = 1;
+    const TJournalFilter f = BuildJournalFilterSQL(inputs, o);
+    const AbcColumns c = abcColumns(s);
+    const bool goods = s.kind == TAbcKind::Goods;
+    const QString group = goods ? QStringLiteral("scl_move.NAME_PREDM") : QStringLiteral("scl_move.ORG_PREDM");
+    const QString names = goods
+        ? QStringLiteral("SELECT COD_ARTIC AS abc_key, MIN(NAME_ARTIC) AS abc_name FROM SCL_ARTC GROUP BY COD_ARTIC")
+        : QStringLiteral("SELECT N_USER AS abc_key, MIN(NAME_USER) AS abc_name FROM _PARTNER GROUP BY N_USER");
+    mrl::db::Params params;
+    // One pass over the lines: the positive part of each item's lines adds
+    // up to the base of the shares.
+    const QString sql = QStringLiteral("WITH abc_items AS (SELECT ") + group + QStringLiteral(" AS abc_code, SUM(")
+        + c.measure + QStringLiteral(") AS abc_sum, SUM(") + c.base
+        + QStringLiteral(") AS abc_base, SUM(CASE WHEN ") + c.measure + QStringLiteral(" > 0 THEN ") + c.measure
+        + QStringLiteral(" ELSE 0 END) AS abc_pos FROM SCL_MOVE scl_move") + f.sql.joinText()
+        + f.sql.whereClause(db.dialect(), params) + QStringLiteral(" GROUP BY ") + group
+        + QStringLiteral(") SELECT i.abc_code, i.abc_sum, i.abc_base, SUM(i.abc_pos) OVER () AS abc_all, n.abc_name"
+                         " FROM abc_items i LEFT JOIN (")
+        + names + QStringLiteral(") n ON n.abc_key = i.abc_code ORDER BY i.abc_sum DESC, i.abc_code");
+    mrl::db::Query q(db, sql);
+    q.bindAll(params);
+    q.exec();
+    QList<TAbcItem> out;
+    while (q.next()) {
+        TAbcItem item;
+        item.code = q.value(0).toString();
+        item.sum = q.value(1).toDouble();
+        item.base = q.value(2).toDouble();
+        const double all = q.value(3).toDouble();
+        if (all > 0)
+            item.share = abcRound2(100.0 * (item.sum > 0 ? item.sum : 0.0) / all);
+        item.name = q.value(4).toString();
+        out.append(item);
+    }
+    return out;
+}
+
+int CountAbcUniverse(const mrl::db::Database &db, const TJournalFilterInputs &inputs, TAbcKind kind)
+{
+    mrl::db::SqlCondition where;
+    if (kind == TAbcKind::Goods && !inputs.allWarehouses) {
+        QVariantList ids;
+        for (const QString &id : inputs.warehouseIds)
+            ids.append(id.toInt());
+        where = mrl::db::SqlCondition::in(QStringLiteral("ID_SCLAD"), ids, QStringLiteral("abc_sclad"));
+    }
+    mrl::db::Params params;
+    QString sql = kind == TAbcKind::Goods ? QStringLiteral("SELECT COUNT(DISTINCT COD_ARTIC) FROM SCL_ARTC")
+                                          : QStringLiteral("SELECT COUNT(*) FROM _PARTNER");
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where.render(db.dialect(), params);
+    mrl::db::Query q(db, sql);
+    q.bindAll(params);
+    q.exec();
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+TAbcResult DistributeAbc(const QList<TAbcItem> &items, const TAbcSettings &s, int universe)
+{
+    TAbcResult r;
+    const bool markup = s.measure == TAbcMeasure::Markup;
+    int g = 0;
+    double cumulative = 0;
+    double current = 0;
+    int n = 1;
+    const auto status = [&] {
+        r.status = QString::asprintf("Тек.-%4.2f ,общий-%4.2f", current, cumulative);
+    };
+    const auto close = [&](double share) {
+        TAbcRow t;
+        t.code = abcTotalCode(n, universe);
+        t.name = QStringLiteral("Итого %");
+        t.share = share;
+        t.total = true;
+        r.groups[g].append(t);
+        status();
+    };
+    for (const TAbcItem &item : items) {
+        current = item.share.toDouble();
+        if (item.sum > 0)
+            cumulative += current;
+        TAbcRow row;
+        row.recno = n;
+        row.code = item.code;
+        row.name = item.name;
+        row.sum = item.sum;
+        if (markup && item.base != 0)
+            row.markup = item.sum * 100.0 / item.base;
+        row.share = item.share;
+        r.all.append(row);
+        // The row that carries the share past a bound opens the next group;
+        // a group still empty takes it all the same.
+        if (g == 0 && cumulative > s.a && !r.groups[0].isEmpty()) {
+            close(cumulative - current);
+            g = 1;
+        }
+        if (g == 1 && cumulative > s.a + s.b && !r.groups[1].isEmpty()) {
+            close(cumulative - s.a - current);
+            g = 2;
+        }
+        r.groups[g].append(row);
+        ++n;
+    }
+    close(cumulative);
+    return r;
+}
+
+} // namespace tvrx
