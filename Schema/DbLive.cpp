@@ -550,32 +550,29 @@ public:
         const bool sqlite = m_db.engine() == Engine::SQLite;
         const QString sql = sqlite
             ? QStringLiteral("SELECT name, sql, 0 FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"
-                             " AND lower(name) NOT LIKE 'mrl\\_%' ESCAPE '\\' ORDER BY name")
+                             " ORDER BY name")
             : QStringLiteral("SELECT c.relname, '', CAST(c.oid AS bigint) FROM pg_class c JOIN pg_namespace s ON s.oid = c.relnamespace"
-                             " WHERE s.nspname = current_schema() AND c.relkind IN ('r', 'p')"
-                             " AND c.relname NOT LIKE 'mrl\\_%' ESCAPE '\\' ORDER BY c.relname");
+                             " WHERE s.nspname = current_schema() AND c.relkind IN ('r', 'p') ORDER BY c.relname");
         eachRow(m_db, sql, {}, [&](mrl::db::Query &q) {
-            m_entries.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toLongLong(), nullptr});
+            const QString name = q.value(0).toString();
+            if (!name.startsWith(QLatin1String("MRL_"), Qt::CaseInsensitive))
+                m_listed.push_back(m_entries.size());
+            m_entries.push_back({name, q.value(1).toString(), q.value(2).toLongLong(), nullptr});
         });
     }
 
-    int TableCount() const override { return int(m_entries.size()); }
+    int TableCount() const override { return int(m_listed.size()); }
     ITableInfoPtr GetTable(int index) const override
     {
         if (index < 0 || index >= TableCount())
             return nullptr;
-        QMutexLocker lock(&m_mutex);
-        Entry &e = m_entries[size_t(index)];
-        if (!e.table)
-            e.table = m_db.engine() == Engine::SQLite ? readSqliteTable(m_db, e.name, e.sql)
-                                                      : readPostgresTable(m_db, e.name, e.oid);
-        return e.table;
+        return entryTable(m_listed[size_t(index)]);
     }
     ITableInfoPtr FindTable(const QString &name) const override
     {
         for (size_t i = 0; i < m_entries.size(); ++i)
             if (liveSameName(m_entries[i].name, name))
-                return GetTable(int(i));
+                return entryTable(i);
         return nullptr;
     }
     int ProcCount() const override { return 0; }
@@ -583,6 +580,16 @@ public:
     IProcedureInfoPtr FindProc(const QString &) const override { return nullptr; }
 
 private:
+    ITableInfoPtr entryTable(size_t index) const
+    {
+        QMutexLocker lock(&m_mutex);
+        Entry &e = m_entries[index];
+        if (!e.table)
+            e.table = m_db.engine() == Engine::SQLite ? readSqliteTable(m_db, e.name, e.sql)
+                                                      : readPostgresTable(m_db, e.name, e.oid);
+        return e.table;
+    }
+
     struct Entry {
         QString name, sql;
         qint64 oid = 0;
@@ -590,6 +597,7 @@ private:
     };
     mutable Database m_db;
     mutable std::vector<Entry> m_entries;
+    std::vector<size_t> m_listed; // the entries TableCount counts
     mutable QMutex m_mutex;
 };
 
@@ -689,6 +697,44 @@ QString NormalisedDefault(const QString &sql)
     return out;
 }
 
+EngineColumn WantedInEngine(DdlWriter &writer, const QString &table, const IColumnInfo &column, bool primaryKeyColumn)
+{
+    EngineColumn c;
+    c.identity = column.GetIdentity();
+    c.allowNull = column.GetAllowNull() && !primaryKeyColumn && !c.identity;
+    if (c.identity) {
+        c.type = c.baseType = QStringLiteral("identity");
+        return c;
+    }
+    c.type = canonicalType(writer.columnType(table, column));
+    c.baseType = c.type.section(QLatin1Char('('), 0, 0);
+    c.length = declaredLength(c.type);
+    QString def = writer.defaultClause(table, column);
+    def.remove(0, def.startsWith(QLatin1String("DEFAULT ")) ? 8 : 0);
+    c.def = NormalisedDefault(def);
+    if (c.def == QLatin1String("null"))
+        c.def.clear();
+    return c;
+}
+
+EngineColumn LiveInEngine(const IColumnInfo &column)
+{
+    EngineColumn c;
+    c.identity = column.GetIdentity();
+    c.allowNull = column.GetAllowNull() && !c.identity;
+    if (c.identity) {
+        c.type = c.baseType = QStringLiteral("identity");
+        return c;
+    }
+    c.type = canonicalType(column.GetPhysicalType());
+    c.baseType = c.type.section(QLatin1Char('('), 0, 0);
+    c.length = declaredLength(c.type);
+    c.def = NormalisedDefault(column.GetDefValue());
+    if (c.def == QLatin1String("null"))
+        c.def.clear();
+    return c;
+}
+
 QStringList LiveDifferences(const IDatabaseInfo &wanted, Database db)
 {
     const auto live = ReadLiveSchema(db);
@@ -698,8 +744,6 @@ QStringList LiveDifferences(const IDatabaseInfo &wanted, Database db)
     for (int i = 0; i < wanted.TableCount(); ++i) {
         const ITableInfoPtr w = wanted.GetTable(i);
         const QString name = w->GetName();
-        if (name.startsWith(QLatin1String("MRL_"), Qt::CaseInsensitive))
-            continue; // the engine's own, as on the live side
         const ITableInfoPtr l = live->FindTable(name);
         if (!l) {
             out << QStringLiteral("%1: нет таблицы").arg(name);
@@ -715,26 +759,17 @@ QStringList LiveDifferences(const IDatabaseInfo &wanted, Database db)
                 out << where + QStringLiteral("нет поля");
                 continue;
             }
-            if (wc->GetIdentity() != lc->GetIdentity()) {
-                out << where + (wc->GetIdentity() ? QStringLiteral("не счётчик") : QStringLiteral("счётчик"));
-                continue;
-            }
-            if (!wc->GetIdentity()) {
-                const QString type = writer.columnType(name, *wc);
-                if (canonicalType(type) != canonicalType(lc->GetPhysicalType()))
-                    out << where + QStringLiteral("тип %1, в базе %2").arg(type, lc->GetPhysicalType());
-            }
             bool pkColumn = false;
             for (const QString &f : pkFields)
                 pkColumn = pkColumn || liveSameName(f, wc->GetName());
-            const bool allowNull = wc->GetAllowNull() && !pkColumn && !wc->GetIdentity();
-            if (allowNull != lc->GetAllowNull())
-                out << where + (allowNull ? QStringLiteral("NOT NULL в базе") : QStringLiteral("NULL в базе"));
-            QString def = wc->GetIdentity() ? QString() : writer.defaultClause(name, *wc);
-            def.remove(0, def.startsWith(QLatin1String("DEFAULT ")) ? 8 : 0);
-            if (NormalisedDefault(def) != NormalisedDefault(lc->GetDefValue())
-                && !(def.isEmpty() && NormalisedDefault(lc->GetDefValue()).compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0))
-                out << where + QStringLiteral("значение по умолчанию %1, в базе %2").arg(def, lc->GetDefValue());
+            const EngineColumn we = WantedInEngine(writer, name, *wc, pkColumn);
+            const EngineColumn le = LiveInEngine(*lc);
+            if (we.type != le.type)
+                out << where + QStringLiteral("тип %1, в базе %2").arg(we.type, le.type);
+            if (we.allowNull != le.allowNull)
+                out << where + (we.allowNull ? QStringLiteral("NOT NULL в базе") : QStringLiteral("NULL в базе"));
+            if (we.def != le.def)
+                out << where + QStringLiteral("значение по умолчанию %1, в базе %2").arg(we.def, le.def);
         }
         const IIndexInfoPtr lpk = l->GetPrimaryKey();
         if (wpk && !pkFields.isEmpty()) {

@@ -13,7 +13,7 @@
 // TABLE text; a key written there without a name reads as "PK_" + table.
 // On SQLite a primary key kept as a UNIQUE constraint beside the row id (see
 // DdlWriter) reads as the primary key, and the row id column as an identity.
-// The engine's own tables (MRL_*) are not listed. Procedures are ours in
+// The engine's own tables (MRL_*) are not counted, though FindTable finds them. Procedures are ours in
 // C++: the live database lists none. GetIID is not supported (a live table
 // has no iid; mrl::InternalError).
 //
@@ -38,6 +38,24 @@ std::shared_ptr<const IDatabaseInfo> ReadLiveSchema(mrl::db::Database db);
 // is as wanted. Live objects the schema does not name are not listed, nor
 // are triggers (the schema's are SQL Server text) and procedures.
 QStringList LiveDifferences(const IDatabaseInfo &wanted, mrl::db::Database db);
+
+// A column in the engine's terms, for comparing a wanted column with a live
+// one: the type in one spelling ("varchar(40)", "integer", "timestamp(3)"),
+// its name without arguments, nullability, identity and the normalised
+// default.
+struct EngineColumn {
+    QString type;
+    QString baseType;
+    int length = 0;
+    bool allowNull = true;
+    bool identity = false;
+    QString def;
+    bool isVarchar() const { return baseType.contains(QLatin1String("varchar")); }
+};
+class DdlWriter;
+// Wanted: as DdlWriter creates it (a primary-key column NOT NULL).
+EngineColumn WantedInEngine(DdlWriter &writer, const QString &table, const IColumnInfo &column, bool primaryKeyColumn);
+EngineColumn LiveInEngine(const IColumnInfo &column);
 
 // A default's SQL text as both engines may give it back, for comparing:
 // without casts ("'A'::character varying"), outer parentheses and quotes

@@ -1,5 +1,6 @@
 // The live database read back as a schema source, on both engines.
 
+#include "Schema/DbCompare.h"
 #include "Schema/DbLive.h"
 #include "Schema/SchemaCreate.h"
 #include "platform/base/Errors.h"
@@ -91,8 +92,8 @@ TEST_P(LiveSchemaTest, ReadsTablesKeysIndexesAndForeignKeys)
 {
     createTables();
     const auto live = ReadLiveSchema(db());
-    EXPECT_EQ(live->TableCount(), 2); // MRL_LV is the engine's own
-    EXPECT_EQ(live->FindTable(QStringLiteral("mrl_lv")), nullptr);
+    EXPECT_EQ(live->TableCount(), 2); // MRL_LV is the engine's own: not counted
+    EXPECT_TRUE(live->FindTable(QStringLiteral("mrl_lv")));
     EXPECT_EQ(live->FindTable(QStringLiteral("NO_SUCH")), nullptr);
 
     const ITableInfoPtr group = live->FindTable(QStringLiteral("lv_group"));
@@ -171,6 +172,10 @@ TEST_P(LiveCompanySchemaTest, FreshCompanyDatabaseReadsBackWithNoDifference)
 {
     const CompanySchema wanted = LoadCompanySchema(marel::testing::CompanySchemaDir());
     EXPECT_EQ(LiveDifferences(*wanted.source, db()).join(QLatin1Char('\n')).toStdString(), "");
+    // What a check shows: the dry run of the comparison lists nothing.
+    CompareOptions dry;
+    dry.dryRun = true;
+    EXPECT_EQ(CompareSchema(*wanted.source, db(), dry).actions.join(QLatin1Char('\n')).toStdString(), "");
 }
 
 TEST_P(LiveCompanySchemaTest, DifferencesAreNamed)
