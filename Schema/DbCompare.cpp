@@ -155,13 +155,16 @@ private:
             if (asChar(we.baseType) != asChar(le.baseType) || we.allowNull != le.allowNull)
                 throw mrl::Error(QStringLiteral("поле %1 воздействуемой и исходной таблиц %2 не совпадает по типу")
                                      .arg(l->GetName(), table));
-        } else if (we.baseType != le.baseType || we.allowNull != le.allowNull || we.identity != le.identity) {
+        } else if (we.baseType != le.baseType || we.identity != le.identity) {
+            // A changed nullability is altered (NOT NULL over NULL rows then
+            // fails with the engine's message): refusing it would leave
+            // a database of an earlier build that no upgrade can reach.
             throw mrl::Error(QStringLiteral("Field drop is not supported\r\nField %1 already exists in %2 and is not of required type")
                                  .arg(w.GetName(), table));
         }
         if (we.isVarchar() && we.length != le.length)
             return 2;
-        if (we.def != le.def)
+        if (we.def != le.def || we.allowNull != le.allowNull)
             return 2;
         // Another type of the same kind (a length of numeric, ...): not changed.
         return 1;
