@@ -255,6 +255,7 @@ private:
         run(ctx, QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(d.quoteIdentifier(temp), d.quoteIdentifier(table)), table);
         for (const QString &sql : again)
             run(ctx, sql, table);
+        ctx.rebuilt << table;
     }
 
     ITableInfoPtr m_live, m_wanted;

@@ -34,6 +34,7 @@ struct AlterContext {
     bool dryRun = false;
     QStringList listed;           // the trace lines, also when not traced
     QStringList statements;       // the DDL run
+    QStringList rebuilt;          // SQLite: the tables made again
 };
 
 class TRootAction;

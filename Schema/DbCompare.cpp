@@ -69,7 +69,7 @@ public:
         m_ctx.dryRun = o.dryRun;
     }
 
-    CompareReport run()
+    CompareReport run(QStringList &rebuilt)
     {
         m_live = ReadLiveSchema(m_db);
         // Pass 1: tables.
@@ -79,7 +79,8 @@ public:
         m_recorder.Run(m_ctx);
 
         // Pass 2: foreign keys, against the tables as pass 1 left them.
-        m_live = ReadLiveSchema(m_db);
+        if (!m_ctx.statements.isEmpty())
+            m_live = ReadLiveSchema(m_db);
         for (int i = 0; i < m_wanted.TableCount(); ++i) {
             const ITableInfoPtr w = m_wanted.GetTable(i);
             const ITableInfoPtr l = m_live->FindTable(w->GetName());
@@ -111,6 +112,7 @@ public:
 
         m_report.actions = m_ctx.listed;
         m_report.statements = m_ctx.statements;
+        rebuilt = m_ctx.rebuilt;
         return m_report;
     }
 
@@ -280,11 +282,15 @@ CompareReport CompareSchema(const IDatabaseInfo &wanted, mrl::db::Database db, c
         db.exec(QStringLiteral("SET LOCAL lock_timeout = %1").arg(options.lockTimeoutMs));
     CompareReport report;
     try {
-        report = Comparison(wanted, db, options).run();
-        if (sqlite && !options.dryRun) {
-            const QVariant bad = db.scalar(QStringLiteral("SELECT \"table\" FROM pragma_foreign_key_check LIMIT 1"));
-            if (bad.isValid())
-                throw mrl::Error(QStringLiteral("Таблица %1: строки ссылаются на несуществующие записи").arg(bad.toString()));
+        QStringList rebuilt;
+        report = Comparison(wanted, db, options).run(rebuilt);
+        // The tables made again with foreign keys off: their rows must
+        // still point at rows that exist.
+        for (const QString &table : rebuilt) {
+            const QVariant bad = db.scalar(QStringLiteral("SELECT COUNT(*) FROM pragma_foreign_key_check(:t)"),
+                                           {{QStringLiteral("t"), table}});
+            if (bad.toInt() > 0)
+                throw mrl::Error(QStringLiteral("Таблица %1: строки ссылаются на несуществующие записи").arg(table));
         }
     } catch (const mrl::db::SqlError &e) {
         if (e.kind() == mrl::db::SqlError::Kind::Busy)

@@ -345,9 +345,7 @@ std::shared_ptr<LiveTable> readSqliteTable(Database db, const QString &name, con
     // Only a column declared exactly INTEGER that is the key alone is the row id.
     const bool rowId = pkColumns.size() == 1
         && byName.value(pkColumns.first().second.toLower())->type.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
-    bool autoIncrement = false;
-    for (const LiveToken &t : liveTokens(createSql))
-        autoIncrement = autoIncrement || isWord(t, "AUTOINCREMENT");
+    const bool autoIncrement = createSql.contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive);
     if (rowId) {
         auto c = byName.value(pkColumns.first().second.toLower());
         c->identity = autoIncrement;

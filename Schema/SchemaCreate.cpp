@@ -181,7 +181,8 @@ DefaultValue parseDefault(const QString &raw)
     }
 
     QString call = text.toLower();
-    call.remove(QRegularExpression(QStringLiteral("\\s+")));
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    call.remove(blanks);
     if (call == QLatin1String("getdate()") || call == QLatin1String("current_timestamp"))
         return {DefaultValue::Now, {}};
     if (call == QLatin1String("suser_sname()"))
@@ -237,7 +238,7 @@ QString renderDefault(const Dialect &d, Kind kind, const DefaultValue &v)
     case DefaultValue::Number:
         switch (kind) {
         case Kind::Integer:
-            return v.text.contains(QRegularExpression(QStringLiteral("[.eE]"))) ? QString() : v.text;
+            return v.text.contains(QLatin1Char('.')) || v.text.contains(QLatin1Char('e'), Qt::CaseInsensitive) ? QString() : v.text;
         case Kind::Number:
             return v.text;
         case Kind::Bool: {
