@@ -105,6 +105,8 @@ TEST_P(CompareTest, RefusalsLeaveTheDatabaseAsItWas)
         {"conflicting type, kind 1", 1, cmpGroup("int", 4), {}, "Field drop is not supported\r\nField NAME already exists in CMP_GROUP"},
         {"conflicting type, kind 2", 2, cmpGroup("int", 4), {}, "поле NAME воздействуемой и исходной таблиц CMP_GROUP не совпадает по типу"},
         {"no primary key, kind 2", 2, cmpGroup("varchar", 40, "'(1)'", {}, nullptr), {}, "исходная таблица CMP_GROUP не имеет PK"},
+        {"other primary-key fields, kind 2", 2, cmpGroup("varchar", 40, "'(1)'", {}, "ID,KIND"), {},
+         "поля PK PK_CMP_GROUP ID\n воздействуемой таблицы CMP_GROUP не совпадает с исходными полями"},
         {"NOT NULL without default, kind 2", 2,
          cmpGroup("varchar", 40, "'(1)'", cmpExtra({{"MUST", "int", 4, false, false, nullptr}})), {},
          "попытка добавления для таблицы CMP_GROUP поля MUST not null default = ''"},
