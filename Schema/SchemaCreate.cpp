@@ -181,7 +181,8 @@ DefaultValue parseDefault(const QString &raw)
     }
 
     QString call = text.toLower();
-    call.remove(QRegularExpression(QStringLiteral("\\s+")));
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    call.remove(blanks);
     if (call == QLatin1String("getdate()") || call == QLatin1String("current_timestamp"))
         return {DefaultValue::Now, {}};
     if (call == QLatin1String("suser_sname()"))
@@ -237,7 +238,7 @@ QString renderDefault(const Dialect &d, Kind kind, const DefaultValue &v)
     case DefaultValue::Number:
         switch (kind) {
         case Kind::Integer:
-            return v.text.contains(QRegularExpression(QStringLiteral("[.eE]"))) ? QString() : v.text;
+            return v.text.contains(QLatin1Char('.')) || v.text.contains(QLatin1Char('e'), Qt::CaseInsensitive) ? QString() : v.text;
         case Kind::Number:
             return v.text;
         case Kind::Bool: {
@@ -705,19 +706,25 @@ QString DdlWriter::createTableStatement(const ITableInfo &table)
         checkFields(name, columns, fk->GetFields(), QStringLiteral("внешний ключ %1").arg(schemaNameShown(fk->GetName())));
     }
 
-    QStringList parts;
-    for (int i = 0; i < table.ColumnCount(); ++i) {
-        const IColumnInfoPtr c = table.GetColumn(i);
-        parts << columnDefinition(name, *c, containsName(pkFields, c->GetName()));
-    }
     // On SQLite the identity column is the primary key already; a key on
     // other columns then stays a unique one.
     const bool rowIdKey = !identity.isEmpty() && m_dialect->identityIsPrimaryKey();
     const bool keyIsIdentity = pkFields.size() == 1 && sameName(pkFields.first(), identity);
+    const QString pkName = !pk ? QString() : pk->GetName().isEmpty() ? QStringLiteral("PK_") + name : pk->GetName();
+    if (!pkFields.isEmpty() && !IsPlainName(pkName))
+        tableError(name, QStringLiteral("недопустимое имя первичного ключа %1: %2").arg(schemaNameShown(pkName), plainNameRule()));
+    QStringList parts;
+    for (int i = 0; i < table.ColumnCount(); ++i) {
+        const IColumnInfoPtr c = table.GetColumn(i);
+        QString definition = columnDefinition(name, *c, containsName(pkFields, c->GetName()));
+        // SQLite keeps constraint names only in this text, where the reader
+        // of the live schema finds them: the row id key gets its name too.
+        if (rowIdKey && keyIsIdentity && sameName(c->GetName(), identity))
+            definition.replace(QLatin1String(" PRIMARY KEY"),
+                               QStringLiteral(" CONSTRAINT %1 PRIMARY KEY").arg(m_dialect->quoteIdentifier(pkName)));
+        parts << definition;
+    }
     if (!pkFields.isEmpty() && !(rowIdKey && keyIsIdentity)) {
-        const QString pkName = pk->GetName().isEmpty() ? QStringLiteral("PK_") + name : pk->GetName();
-        if (!IsPlainName(pkName))
-            tableError(name, QStringLiteral("недопустимое имя первичного ключа %1: %2").arg(schemaNameShown(pkName), plainNameRule()));
         QStringList quoted;
         for (const QString &f : pkFields)
             quoted << m_dialect->quoteIdentifier(f);

@@ -297,6 +297,11 @@ QString CompanySchemaDir()
     return BuildTreePath(QStringLiteral(MAREL_SOURCE_SCHEMA_DIR));
 }
 
+QString EarlierSchemaDir()
+{
+    return BuildTreePath(QStringLiteral(MAREL_EARLIER_SCHEMA_DIR));
+}
+
 ConnectionParams CompanyDbTest::createDatabase(QString &file, QString &database)
 {
     Templates &templates = Templates::instance();

@@ -38,6 +38,9 @@ namespace marel::testing {
 // The folder of the company schema files the fixture uses: MAREL_SCHEMA_DIR
 // when set, else server/<family> of the source tree.
 QString CompanySchemaDir();
+// The company schema files of an earlier build (testing/schema-earlier,
+// its README names the commit): a database made from them is one to upgrade.
+QString EarlierSchemaDir();
 
 // CompanyDbTest::rowsOf() on any connection (a second database's).
 QString RowsOf(mrl::db::Database db, const QString &sql, const mrl::db::Params &params = {});

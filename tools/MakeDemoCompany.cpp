@@ -63,7 +63,6 @@
 
 #include <signal.h>
 #include <sys/stat.h>
-#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -72,26 +71,7 @@ namespace {
 // Raises for a line that is no password (mrl::ReadPasswordLine).
 std::optional<QString> readHidden(const char *prompt)
 {
-    std::fputs(prompt, stderr);
-    std::fflush(stderr);
-    termios saved{};
-    const bool tty = tcgetattr(STDIN_FILENO, &saved) == 0;
-    if (tty) {
-        termios quiet = saved;
-        quiet.c_lflag &= ~tcflag_t(ECHO);
-        tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
-    }
-    struct Restore {
-        bool tty;
-        const termios &saved;
-        ~Restore()
-        {
-            if (tty)
-                tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
-            std::fputc('\n', stderr);
-        }
-    } restore{tty, saved};
-    return mrl::ReadPasswordLine(stdin);
+    return mrl::ReadHiddenPasswordLine(prompt);
 }
 
 std::optional<QString> askPassword()

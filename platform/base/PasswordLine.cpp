@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <string>
 
+#include <termios.h>
+#include <unistd.h>
+
 namespace mrl {
 
 QString PasswordFromLine(QByteArrayView line)
@@ -41,6 +44,30 @@ std::optional<QString> ReadPasswordLine(std::FILE *in)
     if (line.empty())
         return std::nullopt;
     return PasswordFromLine(QByteArrayView(line.data(), qsizetype(line.size())));
+}
+
+std::optional<QString> ReadHiddenPasswordLine(const char *prompt)
+{
+    std::fputs(prompt, stderr);
+    std::fflush(stderr);
+    termios saved{};
+    const bool tty = tcgetattr(STDIN_FILENO, &saved) == 0;
+    if (tty) {
+        termios quiet = saved;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+    }
+    struct Restore {
+        bool tty;
+        const termios &saved;
+        ~Restore()
+        {
+            if (tty)
+                tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+            std::fputc('\n', stderr);
+        }
+    } restore{tty, saved};
+    return ReadPasswordLine(stdin);
 }
 
 } // namespace mrl

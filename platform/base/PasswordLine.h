@@ -25,4 +25,8 @@ QString PasswordFromLine(QByteArrayView line);
 // the rest of a refused line is read all the same.
 std::optional<QString> ReadPasswordLine(std::FILE *in);
 
+// Prompt on standard error, then ReadPasswordLine(stdin) with the
+// terminal's echo off when standard input is a terminal.
+std::optional<QString> ReadHiddenPasswordLine(const char *prompt);
+
 } // namespace mrl

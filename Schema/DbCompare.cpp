@@ -1,0 +1,313 @@
+#include "Schema/DbCompare.h"
+
+#include "Schema/Alter.h"
+#include "Schema/DbLive.h"
+#include "Schema/SchemaCreate.h"
+#include "platform/base/Errors.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/SqlError.h"
+
+namespace schema {
+
+using mrl::db::Engine;
+
+namespace {
+
+bool cmpSameName(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+bool cmpSameFields(const QStringList &a, const QStringList &b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), cmpSameName);
+}
+
+// The same names, in any order and letter case.
+bool cmpSameSet(const QStringList &wanted, const QStringList &live)
+{
+    if (wanted.size() != live.size())
+        return false;
+    for (const QString &w : wanted)
+        if (std::none_of(live.begin(), live.end(), [&](const QString &l) { return cmpSameName(w, l); }))
+            return false;
+    return true;
+}
+
+bool isPkColumn(const ITableInfo &t, const QString &column)
+{
+    const IIndexInfoPtr pk = t.GetPrimaryKey();
+    if (!pk)
+        return false;
+    const QStringList f = pk->GetFields();
+    return std::any_of(f.begin(), f.end(), [&](const QString &n) { return cmpSameName(n, column); });
+}
+
+// The live index standing for a wanted one: under one of its candidate names.
+IIndexInfoPtr liveIndexOf(const ITableInfo &live, const QString &table, const QString &name)
+{
+    for (const QString &candidate : IndexNameCandidates(table, name))
+        if (IIndexInfoPtr i = live.FindIndex(candidate))
+            return i;
+    return nullptr;
+}
+
+bool namedAsWanted(const QString &table, const QString &wanted, const QString &live)
+{
+    const QStringList c = IndexNameCandidates(table, wanted);
+    return std::any_of(c.begin(), c.end(), [&](const QString &n) { return cmpSameName(n, live); });
+}
+
+class Comparison {
+public:
+    Comparison(const IDatabaseInfo &wanted, mrl::db::Database db, const CompareOptions &o)
+        : m_wanted(wanted), m_db(db), m_o(o), m_writer(db)
+    {
+        m_ctx.db = db;
+        m_ctx.writer = &m_writer;
+        m_ctx.trace = o.trace;
+        m_ctx.dryRun = o.dryRun;
+    }
+
+    CompareReport run(QStringList &rebuilt)
+    {
+        m_live = ReadLiveSchema(m_db);
+        // Pass 1: tables.
+        for (int i = 0; i < m_wanted.TableCount(); ++i)
+            compareTable(m_wanted.GetTable(i));
+        m_report.skippedProcedures = m_wanted.ProcCount();
+        m_recorder.Run(m_ctx);
+
+        // Pass 2: foreign keys, against the tables as pass 1 left them.
+        if (!m_ctx.statements.isEmpty())
+            m_live = ReadLiveSchema(m_db);
+        for (int i = 0; i < m_wanted.TableCount(); ++i) {
+            const ITableInfoPtr w = m_wanted.GetTable(i);
+            const ITableInfoPtr l = m_live->FindTable(w->GetName());
+            if (!l)
+                continue; // a dry run did not create it
+            m_recorder.OpenGroup(NewAlterTable(l, w));
+            for (int k = 0; k < w->FKeyCount(); ++k) {
+                const IFKeyInfoPtr fk = w->GetFKey(k);
+                if (!l->FindFKey(fk->GetName()))
+                    m_recorder.Add(NewCreateFK(fk));
+            }
+            m_recorder.CloseGroup();
+        }
+        m_recorder.Run(m_ctx);
+
+        // Pass 3: commands.
+        if (IInitCommands *commands = m_wanted.initCommands())
+            for (int i = 0; i < commands->CommandCount(); ++i) {
+                const ICommandInfoPtr c = commands->GetCommand(i);
+                const QStringList tables = c->GetCreatedTables();
+                const bool created = std::all_of(tables.begin(), tables.end(), [&](const QString &t) {
+                    return std::any_of(m_report.createdTables.begin(), m_report.createdTables.end(),
+                                       [&](const QString &n) { return cmpSameName(n, t); });
+                });
+                if (created)
+                    m_recorder.Add(NewExecSQL(c->GetText()));
+            }
+        m_recorder.Run(m_ctx);
+
+        m_report.actions = m_ctx.listed;
+        m_report.statements = m_ctx.statements;
+        rebuilt = m_ctx.rebuilt;
+        return m_report;
+    }
+
+private:
+    bool kind2() const { return m_o.kind == 2; }
+
+    ITableInfoPtr matchTable(const ITableInfoPtr &w)
+    {
+        const QString name = w->GetName();
+        if (kind2() && !w->GetPrimaryKey())
+            throw mrl::Error(QStringLiteral("исходная таблица %1 не имеет PK").arg(name));
+        const ITableInfoPtr l = m_live->FindTable(name);
+        if (!l || !kind2())
+            return l;
+        const IIndexInfoPtr lpk = l->GetPrimaryKey();
+        const IIndexInfoPtr wpk = w->GetPrimaryKey();
+        if (!lpk)
+            throw mrl::Error(QStringLiteral("воздействуемая таблица %1 не имеет PK").arg(name));
+        const QString wname = wpk->GetName().isEmpty() ? QStringLiteral("PK_") + name : wpk->GetName();
+        if (!namedAsWanted(name, wname, lpk->GetName()))
+            throw mrl::Error(QStringLiteral("имя %1 PK воздействуемой таблицы %2 не совпадает с требуемым именем")
+                                 .arg(lpk->GetName(), name));
+        if (!cmpSameSet(wpk->GetFields(), lpk->GetFields()))
+            throw mrl::Error(QStringLiteral("поля PK %1 %2 воздействуемой таблицы %3 не совпадает с исходными полями")
+                                 .arg(lpk->GetName(), lpk->GetFields().join(QLatin1Char('\n')) + QLatin1Char('\n'), name));
+        return l;
+    }
+
+    // 0 missing, 1 the same, 2 to be changed.
+    int compareColumn(const QString &table, const IColumnInfo &w, const IColumnInfoPtr &l, bool pk)
+    {
+        if (!l) {
+            if (kind2() && !w.GetAllowNull() && !w.GetIdentity() && w.GetDefValue().trimmed().isEmpty())
+                throw mrl::Error(QStringLiteral("попытка добавления для таблицы %1 поля %2 not null default = ''")
+                                     .arg(table, w.GetName()));
+            return 0;
+        }
+        const EngineColumn we = WantedInEngine(m_writer, table, w, pk);
+        const EngineColumn le = LiveInEngine(*l);
+        if (kind2()) {
+            auto asChar = [](const QString &t) { return t == QLatin1String("varchar") ? QStringLiteral("char") : t; };
+            if (asChar(we.baseType) != asChar(le.baseType) || we.allowNull != le.allowNull)
+                throw mrl::Error(QStringLiteral("поле %1 воздействуемой и исходной таблиц %2 не совпадает по типу")
+                                     .arg(l->GetName(), table));
+        } else if (we.baseType != le.baseType || we.identity != le.identity) {
+            // A changed nullability is altered (NOT NULL over NULL rows then
+            // fails with the engine's message): refusing it would leave
+            // a database of an earlier build that no upgrade can reach.
+            throw mrl::Error(QStringLiteral("Field drop is not supported\r\nField %1 already exists in %2 and is not of required type")
+                                 .arg(w.GetName(), table));
+        }
+        if (we.isVarchar() && we.length != le.length)
+            return 2;
+        if (we.def != le.def || we.allowNull != le.allowNull)
+            return 2;
+        // Another type of the same kind (a length of numeric, ...): not changed.
+        return 1;
+    }
+
+    void compareTable(const ITableInfoPtr &w)
+    {
+        const QString name = w->GetName();
+        if (name.isEmpty())
+            throw mrl::Error(QStringLiteral("Таблице учётных объектов %1 ещё не присвоено имя")
+                                 .arg(w->GetIID().toString(QUuid::WithBraces).toUpper()));
+        m_report.skippedTriggers += w->TriggerCount();
+        const ITableInfoPtr l = matchTable(w);
+        if (!l) {
+            m_recorder.Add(NewCreateTable(w));
+            m_report.createdTables << name;
+            m_writer.reserveNames({name});
+            return;
+        }
+        m_recorder.OpenGroup(NewAlterTable(l, w));
+        QList<IIndexInfoPtr> remembered;
+        const IIndexInfoPtr wpk = w->GetPrimaryKey();
+        for (int i = 0; i < w->IndexCount(); ++i) {
+            const IIndexInfoPtr wi = w->GetIndex(i);
+            if (wi->GetFields().isEmpty())
+                throw mrl::InternalError(QStringLiteral("Индекс %1 таблицы %2 без полей").arg(wi->GetName(), name));
+            if ((wi->GetOptions() & kIndexPrimary) && wpk && cmpSameFields(wi->GetFields(), wpk->GetFields()))
+                continue; // the primary key itself
+            const IIndexInfoPtr li = liveIndexOf(*l, name, wi->GetName());
+            const bool unique = wi->GetOptions() & (kIndexUnique | kIndexPrimary);
+            int result = 0;
+            if (li)
+                result = unique == bool(li->GetOptions() & kIndexUnique) && cmpSameFields(wi->GetFields(), li->GetFields())
+                    ? 1
+                    : 2;
+            if (kind2() && unique) {
+                const bool widened = li && (li->GetOptions() & kIndexUnique)
+                    && std::all_of(li->GetFields().begin(), li->GetFields().end(), [&](const QString &f) {
+                           const QStringList wf = wi->GetFields();
+                           return std::any_of(wf.begin(), wf.end(), [&](const QString &n) { return cmpSameName(n, f); });
+                       });
+                if (result == 0 || (result == 2 && !widened))
+                    throw mrl::Error(QStringLiteral("попытка создания нового уникального индекса для таблицы %1").arg(name));
+            }
+            if (result == 1)
+                continue;
+            if (li)
+                m_recorder.Add(NewDropIndex(li));
+            remembered << wi;
+        }
+        for (int i = 0; i < w->ColumnCount(); ++i) {
+            const IColumnInfoPtr wc = w->GetColumn(i);
+            const IColumnInfoPtr lc = l->FindColumn(wc->GetName());
+            const bool pk = isPkColumn(*w, wc->GetName());
+            const int result = compareColumn(name, *wc, lc, pk);
+            if (result == 0)
+                m_recorder.Add(NewCreateColumn(wc, pk));
+            else if (result == 2)
+                m_recorder.Add(NewAlterColumn(wc, lc, pk));
+        }
+        const IIndexInfoPtr lpk = l->GetPrimaryKey();
+        const bool rowIdOnly = m_db.engine() == Engine::SQLite && lpk && lpk->GetFields().size() == 1
+            && l->FindColumn(lpk->GetFields().first()) && l->FindColumn(lpk->GetFields().first())->GetIdentity();
+        if (!wpk && lpk && !rowIdOnly) {
+            m_recorder.Add(NewDropKey(lpk->GetName()));
+        } else if (wpk && !kind2()) {
+            if (!lpk)
+                m_recorder.Add(NewCreateKey(wpk));
+            else if (!cmpSameFields(wpk->GetFields(), lpk->GetFields())) {
+                m_recorder.Add(NewDropKey(lpk->GetName()));
+                m_recorder.Add(NewCreateKey(wpk));
+            }
+        }
+        for (const IIndexInfoPtr &wi : remembered)
+            m_recorder.Add(NewCreateIndex(wi));
+        m_recorder.CloseGroup();
+    }
+
+    const IDatabaseInfo &m_wanted;
+    mrl::db::Database m_db;
+    CompareOptions m_o;
+    DdlWriter m_writer;
+    AlterContext m_ctx;
+    TActionRecorder m_recorder;
+    std::shared_ptr<const IDatabaseInfo> m_live;
+    CompareReport m_report;
+};
+
+} // namespace
+
+CompareReport CompareSchema(const IDatabaseInfo &wanted, mrl::db::Database db, const CompareOptions &options)
+{
+    RegisterSqlFunctions(db);
+    const bool sqlite = db.engine() == Engine::SQLite;
+    // SQLite takes this only outside a transaction.
+    if (sqlite && !options.dryRun)
+        db.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+    struct ForeignKeysBack {
+        mrl::db::Database db;
+        bool on;
+        ~ForeignKeysBack()
+        {
+            if (on)
+                try {
+                    db.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+                } catch (...) {
+                }
+        }
+    } back{db, sqlite && !options.dryRun};
+
+    mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
+    if (!sqlite)
+        db.exec(QStringLiteral("SET LOCAL lock_timeout = %1").arg(options.lockTimeoutMs));
+    CompareReport report;
+    try {
+        QStringList rebuilt;
+        report = Comparison(wanted, db, options).run(rebuilt);
+        // The tables made again with foreign keys off: their rows must
+        // still point at rows that exist.
+        for (const QString &table : rebuilt) {
+            const QVariant bad = db.scalar(QStringLiteral("SELECT COUNT(*) FROM pragma_foreign_key_check(:t)"),
+                                           {{QStringLiteral("t"), table}});
+            if (bad.toInt() > 0)
+                throw mrl::Error(QStringLiteral("Таблица %1: строки ссылаются на несуществующие записи").arg(table));
+        }
+    } catch (const mrl::db::SqlError &e) {
+        if (e.kind() == mrl::db::SqlError::Kind::Busy)
+            throw mrl::Error(QStringLiteral("База данных занята другим сеансом; обновление схемы отменено: %1")
+                                 .arg(e.engineMessage()));
+        throw;
+    } catch (const mrl::Error &e) {
+        // A lock wait cut short comes wrapped with the table's name.
+        if (e.message().contains(QLatin1String("lock timeout")) || e.message().contains(QLatin1String("canceling statement due to lock")))
+            throw mrl::Error(QStringLiteral("База данных занята другим сеансом; обновление схемы отменено: %1").arg(e.message()));
+        throw;
+    }
+    if (options.dryRun)
+        tx.rollback();
+    else
+        tx.commit();
+    return report;
+}
+
+} // namespace schema

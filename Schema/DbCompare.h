@@ -1,0 +1,51 @@
+#pragma once
+// Bringing an existing database to a wanted schema: table by table what has
+// to change is recorded as alteration actions (Alter.h) and run in three
+// passes: tables, then foreign keys, then the schema's commands. Columns and
+// tables are never removed.
+//
+//   schema::CompareOptions o;  o.dryRun = true;
+//   const auto r = schema::CompareSchema(*wanted, db, o);   // r.actions: what an upgrade would do
+//
+// All three passes run in one transaction: any error rolls everything back
+// and the database stays as it was; success is reported after the commit.
+// On PostgreSQL the transaction waits at most LockTimeoutMs for a table
+// another session holds, and then fails with a clear message instead of
+// stalling everyone queued behind it. On SQLite foreign keys are off while
+// tables are rebuilt and checked before the commit.
+//
+// Kind 1 tolerates more; kind 2 is strict and refuses, with its messages,
+// a table without primary key, a key of another name or fields, a new
+// unique index, a changed type and a new NOT NULL column without default.
+// A column compares in the engine's terms (DbLive.h). Procedures (ours are
+// C++) and the schema's triggers (SQL Server text) are counted as skipped.
+// A command runs when every table it names was created in this run (one
+// naming none runs every time); an error of it rolls back the run. A dry run records and lists the actions and runs nothing.
+
+#include "Schema/Idb.h"
+#include "platform/db/Database.h"
+
+#include <QStringList>
+
+class QIODevice;
+
+namespace schema {
+
+struct CompareOptions {
+    int kind = 1;               // 1 or 2
+    bool dryRun = false;
+    QIODevice *trace = nullptr; // "class - text\r\n" per action
+    int lockTimeoutMs = 5000;   // PostgreSQL
+};
+
+struct CompareReport {
+    QStringList actions;        // the trace lines, in the order run
+    QStringList statements;     // the DDL and commands run
+    QStringList createdTables;
+    int skippedProcedures = 0;
+    int skippedTriggers = 0;
+};
+
+CompareReport CompareSchema(const IDatabaseInfo &wanted, mrl::db::Database db, const CompareOptions &options = {});
+
+} // namespace schema

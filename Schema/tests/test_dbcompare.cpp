@@ -1,0 +1,161 @@
+// Bringing a database to a wanted schema on both engines.
+
+#include "Schema/DbCompare.h"
+#include "Schema/DbLive.h"
+#include "Schema/SchemaCreate.h"
+#include "Schema/tests/ScmText.h"
+#include "platform/db/Catalogue.h"
+#include "platform/db/Query.h"
+#include "platform/db/testing/TestDatabases.h"
+
+#include <QBuffer>
+
+namespace schema::test {
+namespace {
+
+using mrl::db::Engine;
+
+QString cmpGroup(const char *nameType = "varchar", int nameLength = 40, const char *kindDefault = "'(1)'",
+                 const QString &extraColumns = {}, const char *pk = "ID", const QString &keys = {})
+{
+    QString cols = columnsText({{"ID", "int", 4, false, true, nullptr},
+                                {"NAME", nameType, nameLength, true, false, nullptr},
+                                {"KIND", "smallint", 2, false, false, kindDefault}});
+    if (!extraColumns.isEmpty())
+        cols = cols.left(cols.size() - 1) + QLatin1Char('\n') + extraColumns.mid(2); // "<\n" of the extra list
+    return tableText("CMP_GROUP", cols, pk, keys.isEmpty() ? keysText({{"IX_CMP_KIND", "KIND", "[]"}}) : keys);
+}
+
+QString cmpExtra(std::initializer_list<Col> cols)
+{
+    return columnsText(cols);
+}
+
+// A source of one file, with Commands as the file's command list.
+std::shared_ptr<TMutiFileDBInfo> cmpSource(const QStringList &tables, const QString &commands = {})
+{
+    QByteArray text = schemaText(tables);
+    if (!commands.isEmpty())
+        text.replace("Commands = <>", "Commands = " + scm(commands));
+    TMutiFileDBInfo::Roots roots;
+    roots.push_back(ReadScmText(text, QStringLiteral("cmp.scm")));
+    return TMutiFileDBInfo::Create(std::move(roots));
+}
+
+class CompareTest : public mrl::dbtest::EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (IsSkipped())
+            return;
+        CreateMissingObjects(*cmpSource({cmpGroup()}), db());
+        for (int i = 1; i <= 3; ++i)
+            db().exec(QStringLiteral("INSERT INTO CMP_GROUP (NAME, KIND) VALUES (:n, :k)"),
+                      {{QStringLiteral("n"), i == 2 ? QVariant() : QVariant(QStringLiteral("name%1").arg(i))},
+                       {QStringLiteral("k"), i}});
+    }
+    QString rows() // every row, as text
+    {
+        mrl::db::Query q(db(), QStringLiteral("SELECT ID, NAME, KIND FROM CMP_GROUP ORDER BY ID"));
+        q.exec();
+        QStringList out;
+        while (q.next())
+            out << QStringLiteral("%1 %2 %3").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString());
+        return out.join(QStringLiteral(" | "));
+    }
+};
+
+TEST_P(CompareTest, UpgradeKeepsRowsAndASecondRunListsNothing)
+{
+    const QString before = rows();
+    const auto wanted = cmpSource({cmpGroup("varchar", 60, "'(2)'",
+                                            cmpExtra({{"NOTE", "varchar", 20, true, false, nullptr},
+                                                      {"FLAG", "int", 4, false, false, "'(7)'"},
+                                                      {"STAMP", "datetime", 8, true, false, "'getdate()'"}}),
+                                            "ID", keysText({{"IX_CMP_KIND", "KIND,NAME", "[]"}}))});
+    CompareOptions dry;
+    dry.dryRun = true;
+    const CompareReport listed = CompareSchema(*wanted, db(), dry);
+    EXPECT_FALSE(listed.actions.isEmpty());
+    EXPECT_EQ(LiveDifferences(*wanted, db()).size(), 6) << LiveDifferences(*wanted, db()).join(QLatin1Char('\n')).toStdString();
+
+    QBuffer trace;
+    trace.open(QIODevice::WriteOnly);
+    CompareOptions o;
+    o.trace = &trace;
+    const CompareReport r = CompareSchema(*wanted, db(), o);
+    EXPECT_EQ(r.actions, listed.actions); // what the check showed is what ran
+    EXPECT_TRUE(trace.data().contains("TCreateColumnAction - NOTE\r\n")) << trace.data().constData();
+    EXPECT_EQ(LiveDifferences(*wanted, db()).join(QLatin1Char('\n')).toStdString(), "");
+    EXPECT_EQ(rows(), before);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT SUM(FLAG) FROM CMP_GROUP")).toInt(), 21);
+    EXPECT_EQ(CompareSchema(*wanted, db(), dry).actions.join(QLatin1Char('\n')).toStdString(), "");
+}
+
+TEST_P(CompareTest, RefusalsLeaveTheDatabaseAsItWas)
+{
+    const struct {
+        const char *what;
+        int kind;
+        QString table;
+        QString commands;
+        const char *message;
+    } cases[] = {
+        {"conflicting type, kind 1", 1, cmpGroup("int", 4), {}, "Field drop is not supported\r\nField NAME already exists in CMP_GROUP"},
+        {"conflicting type, kind 2", 2, cmpGroup("int", 4), {}, "поле NAME воздействуемой и исходной таблиц CMP_GROUP не совпадает по типу"},
+        {"no primary key, kind 2", 2, cmpGroup("varchar", 40, "'(1)'", {}, nullptr), {}, "исходная таблица CMP_GROUP не имеет PK"},
+        {"other primary-key fields, kind 2", 2, cmpGroup("varchar", 40, "'(1)'", {}, "ID,KIND"), {},
+         "поля PK PK_CMP_GROUP ID\n воздействуемой таблицы CMP_GROUP не совпадает с исходными полями"},
+        {"NOT NULL without default, kind 2", 2,
+         cmpGroup("varchar", 40, "'(1)'", cmpExtra({{"MUST", "int", 4, false, false, nullptr}})), {},
+         "попытка добавления для таблицы CMP_GROUP поля MUST not null default = ''"},
+        {"new unique index, kind 2", 2,
+         cmpGroup("varchar", 40, "'(1)'", {}, "ID", keysText({{"IX_CMP_KIND", "KIND", "[]"}, {"IX_CMP_NAME", "NAME", "[io_Unique]"}})),
+         {}, "попытка создания нового уникального индекса для таблицы CMP_GROUP"},
+        {"failing command undoes passes 1 and 2", 1,
+         cmpGroup("varchar", 50, "'(1)'", cmpExtra({{"NOTE", "varchar", 20, true, false, nullptr}})),
+         QStringLiteral("<\n    item\n      CommandText = 'UPDATE NO_SUCH_TABLE SET X = 1'\n    end>"), "NO_SUCH_TABLE"},
+    };
+    const auto original = cmpSource({cmpGroup()});
+    const QString before = rows();
+    for (const auto &c : cases) {
+        CompareOptions o;
+        o.kind = c.kind;
+        const QString message = errorOf([&] { CompareSchema(*cmpSource({c.table}, c.commands), db(), o); });
+        EXPECT_TRUE(message.contains(QString::fromUtf8(c.message), Qt::CaseInsensitive)) << c.what << ": " << message.toStdString();
+        EXPECT_EQ(LiveDifferences(*original, db()).join(QLatin1Char('\n')).toStdString(), "") << c.what;
+        EXPECT_EQ(rows(), before) << c.what;
+    }
+}
+
+TEST_P(CompareTest, KindTwoTakesVarcharForCharAndACommandRunsOnceWithItsTables)
+{
+    CompareOptions o;
+    o.kind = 2;
+    // The live NAME is varchar(40): a wanted char(40) is the same to kind 2.
+    EXPECT_EQ(CompareSchema(*cmpSource({cmpGroup("char", 40)}), db(), o).statements.join(QLatin1Char('\n')).toStdString(), "");
+
+    const QString item = tableText("CMP_NEW", columnsText({{"ID", "int", 4, false, true, nullptr}}), "ID");
+    const QString commands = QStringLiteral("<\n    item\n      CreatedTables = 'CMP_NEW'\n"
+                                            "      CommandText = 'INSERT INTO CMP_NEW (ID) VALUES (5)'\n    end\n"
+                                            "    item\n      CommandText = 'UPDATE CMP_GROUP SET KIND = KIND + 1'\n    end>");
+    const auto wanted = cmpSource({cmpGroup(), item}, commands);
+    CompareSchema(*wanted, db());
+    CompareSchema(*wanted, db());
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM CMP_NEW")).toInt(), 1);   // once: its table was new
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT SUM(KIND) FROM CMP_GROUP")).toInt(), 12); // every run: 6 + 3 + 3
+}
+
+TEST_P(CompareTest, ANarrowedColumnFailsNamingTheTableAndCutsNothing)
+{
+    const QString narrowed = errorOf([&] { CompareSchema(*cmpSource({cmpGroup("varchar", 3)}), db()); });
+    EXPECT_TRUE(narrowed.contains(QLatin1String("CMP_GROUP"), Qt::CaseInsensitive)) << narrowed.toStdString();
+    EXPECT_EQ(rows(), QStringLiteral("1 name1 1 | 2  2 | 3 name3 3"));
+    EXPECT_EQ(LiveDifferences(*cmpSource({cmpGroup()}), db()).join(QLatin1Char('\n')).toStdString(), "");
+}
+
+MAREL_DB_ENGINES(CompareTest);
+
+} // namespace
+} // namespace schema::test

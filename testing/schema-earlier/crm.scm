@@ -1,0 +1,1081 @@
+object TDataBaseInfo
+  Tables = <
+    item
+      DisplayName = 'CRM_USERS'
+      Columns = <
+        item
+          DisplayName = 'US_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = True
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'US_LOGIN'
+          PhisicalType = 'varchar'
+          DataLength = 30
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'US_NAME'
+          PhisicalType = 'varchar'
+          DataLength = 100
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'US_ACTIVE'
+          PhisicalType = 'bit'
+          DataLength = 1
+          AllowNull = True
+          Identity = False
+          DefValue = '1'
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_CRM_USERS'
+      PrimaryKeyFields = 'US_ID'
+      SKeys = <
+        item
+          DisplayName = 'CRM_USERS_LOGIN'
+          Fields = 'US_LOGIN'
+          Options = [io_Unique]
+        end>
+      FKeys = <>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrLogins
+    end
+    item
+      DisplayName = 'CRM_SPR_STATUS_DOGOVORA'
+      Columns = <
+        item
+          DisplayName = 'SD_VALUE'
+          PhisicalType = 'varchar'
+          DataLength = 40
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'SD_DESCR'
+          PhisicalType = 'varchar'
+          DataLength = 100
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'SD_ORDER'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_CRM_SPR_STATUS_DOGOVORA'
+      PrimaryKeyFields = 'SD_VALUE'
+      SKeys = <>
+      FKeys = <>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrLogins
+    end
+    item
+      DisplayName = 'CRM_SPR_TYPE_DOGOVORA'
+      Columns = <
+        item
+          DisplayName = 'TD_VALUE'
+          PhisicalType = 'varchar'
+          DataLength = 40
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'TD_DESCR'
+          PhisicalType = 'varchar'
+          DataLength = 100
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'TD_ORDER'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_CRM_SPR_TYPE_DOGOVORA'
+      PrimaryKeyFields = 'TD_VALUE'
+      SKeys = <>
+      FKeys = <>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrLogins
+    end
+    item
+      DisplayName = 'CRM_DOGOVORS'
+      Columns = <
+        item
+          DisplayName = 'DG_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = True
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'DG_NUMBER'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'DG_DOPNUMBER'
+          PhisicalType = 'varchar'
+          DataLength = 20
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'DG_TD_VALUE'
+          PhisicalType = 'varchar'
+          DataLength = 40
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'DG_SD_VALUE'
+          PhisicalType = 'varchar'
+          DataLength = 40
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'DG_DATE'
+          PhisicalType = 'datetime'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'DG_CODE_KONTRACT'
+          PhisicalType = 'varchar'
+          DataLength = 10
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'DG_DATE_BEGIN'
+          PhisicalType = 'datetime'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'DG_DATE_END'
+          PhisicalType = 'datetime'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'DG_DESCR'
+          PhisicalType = 'varchar'
+          DataLength = 255
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'DG_NOTE'
+          PhisicalType = 'varchar'
+          DataLength = 255
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'DG_SPECIAL_MARKS'
+          PhisicalType = 'varchar'
+          DataLength = 255
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'DG_REASON_PARTNER'
+          PhisicalType = 'varchar'
+          DataLength = 60
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'DG_REASON'
+          PhisicalType = 'varchar'
+          DataLength = 60
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'DG_SUM_RUB'
+          PhisicalType = 'money'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'DG_SUM_VALUT'
+          PhisicalType = 'money'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'DG_CODVALUT'
+          PhisicalType = 'varchar'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'DG_DATE_CREATE'
+          PhisicalType = 'datetime'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'DG_DATE_CORR'
+          PhisicalType = 'datetime'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'DG_CREATE_US_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'DG_CORR_US_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'DG_MYORG_N_USER'
+          PhisicalType = 'varchar'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'DG_N_USERPLAT'
+          PhisicalType = 'varchar'
+          DataLength = 50
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_CRM_DOGOVORS'
+      PrimaryKeyFields = 'DG_ID'
+      SKeys = <
+        item
+          DisplayName = 'UN_CRM_DOGOVORS_1'
+          Fields = 'DG_NUMBER,DG_DOPNUMBER'
+          Options = [io_Unique]
+        end>
+      FKeys = <
+        item
+          DisplayName = 'FK_VALUTCOD_CRM_DOGOVORS'
+          MasterTable = 'VALUTCOD'
+          MasterFields = 'CODVALUT'
+          DetailFields = 'DG_CODVALUT'
+        end
+        item
+          DisplayName = 'FK_CRM_SPR_TYPE_DOGOVORA_CRM_DOGOVORS'
+          MasterTable = 'CRM_SPR_TYPE_DOGOVORA'
+          MasterFields = 'TD_VALUE'
+          DetailFields = 'DG_TD_VALUE'
+        end
+        item
+          DisplayName = 'FK_CRM_SPR_STATUS_DOGOVORA_CRM_DOGOVORS'
+          MasterTable = 'CRM_SPR_STATUS_DOGOVORA'
+          MasterFields = 'SD_VALUE'
+          DetailFields = 'DG_SD_VALUE'
+        end>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrLogins
+    end
+    item
+      DisplayName = 'CRM_DOGOVOR_LINKS'
+      Columns = <
+        item
+          DisplayName = 'DL_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = True
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'DL_DG_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'DL_PL_N_USER'
+          PhisicalType = 'varchar'
+          DataLength = 8
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_CRM_DOGOVOR_LINKS'
+      PrimaryKeyFields = 'DL_ID'
+      SKeys = <
+        item
+          DisplayName = 'CRM_DOGOVOR_LINKS_N_USER'
+          Fields = 'DL_PL_N_USER'
+          Options = []
+        end
+        item
+          DisplayName = 'CRM_DOGOVOR_LINKS_PAIR'
+          Fields = 'DL_DG_ID,DL_PL_N_USER'
+          Options = [io_Unique]
+        end>
+      FKeys = <
+        item
+          DisplayName = 'FK_CRM_DOGOVORS_CRM_DOGOVOR_LINKS'
+          MasterTable = 'CRM_DOGOVORS'
+          MasterFields = 'DG_ID'
+          DetailFields = 'DL_DG_ID'
+        end
+        item
+          DisplayName = 'FK_CRM_DOGOVOR_LINKS_CRM_PARTNER_LINKS'
+          MasterTable = 'CRM_PARTNER_LINKS'
+          MasterFields = 'PL_N_USER'
+          DetailFields = 'DL_PL_N_USER'
+        end>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrLogins
+    end
+    item
+      DisplayName = 'CRM_STAGE'
+      Columns = <
+        item
+          DisplayName = 'ST_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = True
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'ST_DG_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'ST_NUMBER'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'ST_SD_VALUE'
+          PhisicalType = 'varchar'
+          DataLength = 40
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'ST_DATE_BEGIN'
+          PhisicalType = 'datetime'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'ST_DATE_END'
+          PhisicalType = 'datetime'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'ST_CODE'
+          PhisicalType = 'varchar'
+          DataLength = 40
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'ST_DESCR'
+          PhisicalType = 'varchar'
+          DataLength = 255
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'ST_COND'
+          PhisicalType = 'varchar'
+          DataLength = 60
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'ST_NOTE'
+          PhisicalType = 'varchar'
+          DataLength = 255
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'ST_SUM_RUB'
+          PhisicalType = 'money'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'ST_SUM_VALUT'
+          PhisicalType = 'money'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'ST_CODVALUT'
+          PhisicalType = 'varchar'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'ST_DATE_CREATE'
+          PhisicalType = 'datetime'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'ST_DATE_CORR'
+          PhisicalType = 'datetime'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'ST_CREATE_US_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'ST_CORR_US_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_CRM_STAGE'
+      PrimaryKeyFields = 'ST_ID'
+      SKeys = <
+        item
+          DisplayName = 'CRM_STAGE_DG_ID'
+          Fields = 'ST_DG_ID'
+          Options = []
+        end>
+      FKeys = <
+        item
+          DisplayName = 'FK_CRM_DOGOVORS_CRM_STAGE'
+          MasterTable = 'CRM_DOGOVORS'
+          MasterFields = 'DG_ID'
+          DetailFields = 'ST_DG_ID'
+        end>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrLogins
+    end
+    item
+      DisplayName = 'crm_productgroups'
+      Columns = <
+        item
+          DisplayName = 'pg_groupid'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = True
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'pg_groupname'
+          PhisicalType = 'varchar'
+          DataLength = 100
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'pg_parent'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_crm_productgroups'
+      PrimaryKeyFields = 'pg_groupid'
+      SKeys = <
+        item
+          DisplayName = 'crm_productgroups_name'
+          Fields = 'pg_parent,pg_groupname'
+          Options = [io_Unique]
+        end>
+      FKeys = <
+        item
+          DisplayName = 'FK_CRM_PRODUCTGROUPS_CRM_PRODUCTGROUPS'
+          MasterTable = 'crm_productgroups'
+          MasterFields = 'pg_groupid'
+          DetailFields = 'pg_parent'
+        end>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrLogins
+    end
+    item
+      DisplayName = 'CRM_PRODUCT'
+      Columns = <
+        item
+          DisplayName = 'pr_id'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = True
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'pr_articul'
+          PhisicalType = 'varchar'
+          DataLength = 20
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'pr_name'
+          PhisicalType = 'varchar'
+          DataLength = 200
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'PR_GROUPID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'PR_MN_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'PR_PE_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'PR_TYPE'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'PR_WEIGHT'
+          PhisicalType = 'float'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'PR_VOLUME'
+          PhisicalType = 'float'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'PR_DISCOUNT'
+          PhisicalType = 'float'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'PR_COEF1'
+          PhisicalType = 'float'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'PR_OKDP_ARTIC'
+          PhisicalType = 'varchar'
+          DataLength = 20
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'PR_TIP_TOVR'
+          PhisicalType = 'varchar'
+          DataLength = 10
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'PR_ID_MAIN'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'pr_dop1'
+          PhisicalType = 'varchar'
+          DataLength = 50
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'pr_dop2'
+          PhisicalType = 'varchar'
+          DataLength = 50
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'pr_dop3'
+          PhisicalType = 'varchar'
+          DataLength = 50
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_CRM_PRODUCT'
+      PrimaryKeyFields = 'pr_id'
+      SKeys = <
+        item
+          DisplayName = 'ix_crm_product'
+          Fields = 'pr_articul'
+          Options = [io_Unique]
+        end>
+      FKeys = <
+        item
+          DisplayName = 'FK_CRM_PRODUCT_CRM_PRODUCTGROUPS'
+          MasterTable = 'crm_productgroups'
+          MasterFields = 'pg_groupid'
+          DetailFields = 'PR_GROUPID'
+        end>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrLogins
+    end
+    item
+      DisplayName = 'crm_ourprice'
+      Columns = <
+        item
+          DisplayName = 'OP_PR_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'OU_PRICE'
+          PhisicalType = 'money'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'OP_PRVAL'
+          PhisicalType = 'bit'
+          DataLength = 1
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'OP_CODVAL'
+          PhisicalType = 'varchar'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'OP_VALPRICE'
+          PhisicalType = 'money'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_crm_ourprice'
+      PrimaryKeyFields = 'OP_PR_ID'
+      SKeys = <>
+      FKeys = <
+        item
+          DisplayName = 'FK_CRM_PRODUCT_crm_ourprice'
+          MasterTable = 'CRM_PRODUCT'
+          MasterFields = 'pr_id'
+          DetailFields = 'OP_PR_ID'
+        end>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrLogins
+    end
+    item
+      DisplayName = 'CRM_TVR'
+      Columns = <
+        item
+          DisplayName = 'TV_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = True
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'TV_ST_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'TV_PR_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'TV_IS_ARRIVAL'
+          PhisicalType = 'bit'
+          DataLength = 1
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'TV_PRICE_RUB'
+          PhisicalType = 'money'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'TV_PRICE_VAL'
+          PhisicalType = 'money'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'TV_PRICE_RUB_END'
+          PhisicalType = 'float'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'TV_PRICE_VAL_END'
+          PhisicalType = 'float'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'TV_KOLVO'
+          PhisicalType = 'float'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'TV_SUM_RUB'
+          PhisicalType = 'money'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'TV_SUM_VAL'
+          PhisicalType = 'money'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'TV_CODVALUT'
+          PhisicalType = 'varchar'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'TV_DESCR'
+          PhisicalType = 'varchar'
+          DataLength = 255
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'TV_INSCLAD'
+          PhisicalType = 'bit'
+          DataLength = 1
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'TV_CREATE_US_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'TV_CORR_US_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'TV_DATE_CREATE'
+          PhisicalType = 'datetime'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'TV_DATE_CORR'
+          PhisicalType = 'datetime'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_CRM_TVR'
+      PrimaryKeyFields = 'TV_ID'
+      SKeys = <
+        item
+          DisplayName = 'CRM_TVR_ST_ID'
+          Fields = 'TV_ST_ID'
+          Options = []
+        end>
+      FKeys = <
+        item
+          DisplayName = 'FK_CRM_STAGE_CRM_TVR'
+          MasterTable = 'CRM_STAGE'
+          MasterFields = 'ST_ID'
+          DetailFields = 'TV_ST_ID'
+        end
+        item
+          DisplayName = 'FK_CRM_PRODUCT_CRM_TVR'
+          MasterTable = 'CRM_PRODUCT'
+          MasterFields = 'pr_id'
+          DetailFields = 'TV_PR_ID'
+        end>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrLogins
+    end
+    item
+      DisplayName = 'CRM_DOGOVOR_SCLDOC'
+      Columns = <
+        item
+          DisplayName = 'DS_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = True
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'DS_TYPE'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'DS_CREATEDATE'
+          PhisicalType = 'datetime'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'DS_FAMILY'
+          PhisicalType = 'varchar'
+          DataLength = 30
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'DS_DG_NUMBER'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'DS_DG_DOPNUMBER'
+          PhisicalType = 'varchar'
+          DataLength = 20
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'DS_ST_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_CRM_DOGOVOR_SCLDOC'
+      PrimaryKeyFields = 'DS_ID'
+      SKeys = <
+        item
+          DisplayName = 'CRM_DOGOVOR_SCLDOC_RECORD'
+          Fields = 'DS_CREATEDATE,DS_FAMILY,DS_TYPE'
+          Options = []
+        end
+        item
+          DisplayName = 'CRM_DOGOVOR_SCLDOC_NUMBER'
+          Fields = 'DS_DG_NUMBER,DS_DG_DOPNUMBER'
+          Options = []
+        end>
+      FKeys = <>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrLogins
+    end>
+  Procedures = <>
+  Triggers = <>
+  Commands = <>
+  MaxOUType = 0
+end

@@ -1,0 +1,209 @@
+// A company database made by an earlier build brought up to today's schema
+// files, on both engines: every row kept.
+
+#include "Schema/DbCompare.h"
+#include "Schema/DbLive.h"
+#include "Schema/SchemaCreate.h"
+#include "platform/base/Errors.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Query.h"
+#include "server/DemoCompany.h"
+#include "testing/CompanyDb.h"
+
+#include <QIODevice>
+
+#include <csignal>
+#include <cstdio>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using mrl::db::Engine;
+
+bool upgradeNumeric(const QString &type)
+{
+    static const QStringList numeric = {"int", "smallint", "bigint", "tinyint", "float", "real", "money", "numeric", "decimal"};
+    return numeric.contains(type.trimmed().toLower().section(QLatin1Char('('), 0, 0));
+}
+
+class SchemaUpgradeTest : public marel::testing::CompanyDbTest {
+protected:
+    // The fixture: a database of the earlier schema holding the demo
+    // company's rows in the columns it has. Returns the earlier schema.
+    schema::CompanySchema makeEarlierDemo()
+    {
+        mrl::db::Database company = db();
+        srv::FillDemoCompany(company, QDate(2024, 3, 15));
+        schema::CompanySchema earlier = schema::LoadCompanySchema(marel::testing::EarlierSchemaDir());
+        const auto live = schema::ReadLiveSchema(company);
+        const auto &d = company.dialect();
+
+        struct Rows {
+            QString table;
+            QStringList columns;
+            QList<QVariantList> rows;
+        };
+        QList<Rows> kept;
+        for (int i = 0; i < earlier.source->TableCount(); ++i) {
+            const auto t = earlier.source->GetTable(i);
+            const auto l = live->FindTable(t->GetName());
+            if (!l || t->GetName().startsWith(QLatin1String("MRL_"), Qt::CaseInsensitive))
+                continue;
+            Rows r{t->GetName(), {}, {}};
+            for (int c = 0; c < t->ColumnCount(); ++c)
+                if (l->FindColumn(t->GetColumn(c)->GetName()))
+                    r.columns << d.quoteIdentifier(t->GetColumn(c)->GetName());
+            mrl::db::Query q(company, QStringLiteral("SELECT %1 FROM %2").arg(r.columns.join(QStringLiteral(", ")), d.quoteIdentifier(r.table)));
+            q.exec();
+            while (q.next()) {
+                QVariantList row;
+                for (int c = 0; c < r.columns.size(); ++c)
+                    row << q.value(c);
+                r.rows << row;
+            }
+            kept << r;
+        }
+        const bool sqlite = engine() == Engine::SQLite;
+        if (sqlite)
+            company.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+        for (int i = 0; i < live->TableCount(); ++i)
+            company.exec(QStringLiteral("DROP TABLE %1%2").arg(d.quoteIdentifier(live->GetTable(i)->GetName()),
+                                                              sqlite ? QString() : QStringLiteral(" CASCADE")));
+        schema::CreateCompanyDatabase(company, earlier);
+        if (!sqlite)
+            company.exec(QStringLiteral("SET session_replication_role = replica"));
+        company.begin(mrl::db::TxMode::Write);
+        for (const Rows &r : kept) {
+            QStringList params;
+            for (int c = 0; c < r.columns.size(); ++c)
+                params << QStringLiteral(":p%1").arg(c);
+            mrl::db::Query q(company, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                          .arg(d.quoteIdentifier(r.table), r.columns.join(QStringLiteral(", ")),
+                                               params.join(QStringLiteral(", "))));
+            for (const QVariantList &row : r.rows) {
+                for (int c = 0; c < row.size(); ++c)
+                    q.bind(QStringLiteral("p%1").arg(c), row[c]);
+                q.exec();
+            }
+        }
+        company.commit();
+        if (sqlite)
+            company.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+        else
+            company.exec(QStringLiteral("SET session_replication_role = DEFAULT"));
+        return earlier;
+    }
+
+    // Each table's row count and the sums of its numeric columns (those of
+    // the earlier schema), by the test's own SQL.
+    QStringList checksums(const schema::IDatabaseInfo &earlier)
+    {
+        mrl::db::Database company = db();
+        const auto &d = company.dialect();
+        QStringList out;
+        for (int i = 0; i < earlier.TableCount(); ++i) {
+            const auto t = earlier.GetTable(i);
+            QStringList parts{QStringLiteral("COUNT(*)")};
+            for (int c = 0; c < t->ColumnCount(); ++c)
+                if (upgradeNumeric(t->GetColumn(c)->GetPhysicalType()) && !t->GetColumn(c)->GetIdentity())
+                    parts << QStringLiteral("ROUND(CAST(SUM(%1) AS NUMERIC), 4)").arg(d.quoteIdentifier(t->GetColumn(c)->GetName()));
+            mrl::db::Query q(company, QStringLiteral("SELECT %1 FROM %2").arg(parts.join(QStringLiteral(", ")), d.quoteIdentifier(t->GetName())));
+            q.exec();
+            q.next();
+            QStringList values;
+            for (int c = 0; c < parts.size(); ++c)
+                values << QString::number(q.value(c).toDouble(), 'f', 4);
+            out << t->GetName() + QLatin1Char(' ') + values.join(QLatin1Char(' '));
+        }
+        return out;
+    }
+};
+
+TEST_P(SchemaUpgradeTest, EarlierDemoCompanyIsBroughtUpToDateWithEveryRowKept)
+{
+    const schema::CompanySchema earlier = makeEarlierDemo();
+    const schema::CompanySchema current = schema::LoadCompanySchema(marel::testing::CompanySchemaDir());
+    ASSERT_FALSE(schema::LiveDifferences(*current.source, db()).isEmpty());
+    const QStringList before = checksums(*earlier.source);
+
+    const schema::CompareReport r = schema::CompareSchema(*current.source, db());
+    EXPECT_FALSE(r.actions.isEmpty());
+    EXPECT_EQ(checksums(*earlier.source), before);
+    EXPECT_EQ(schema::LiveDifferences(*current.source, db()).join(QLatin1Char('\n')).toStdString(), "");
+
+    // New NOT NULL columns of old tables hold their defaults.
+    schema::DdlWriter writer(db());
+    for (int i = 0; i < current.source->TableCount(); ++i) {
+        const auto t = current.source->GetTable(i);
+        bool old = false;
+        for (int k = 0; k < earlier.source->TableCount(); ++k)
+            old = old || earlier.source->GetTable(k)->GetName().compare(t->GetName(), Qt::CaseInsensitive) == 0;
+        if (!old)
+            continue;
+        for (int c = 0; c < t->ColumnCount(); ++c) {
+            const auto col = t->GetColumn(c);
+            if (col->GetAllowNull() || col->GetIdentity() || col->GetDefValue().isEmpty())
+                continue;
+            EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 IS NULL")
+                                      .arg(t->GetName(), col->GetName())).toInt(), 0)
+                << t->GetName().toStdString() << "." << col->GetName().toStdString();
+        }
+    }
+
+    schema::CompareOptions dry;
+    dry.dryRun = true;
+    EXPECT_EQ(schema::CompareSchema(*current.source, db(), dry).actions.join(QLatin1Char('\n')).toStdString(), "");
+}
+
+// Kills its own process at the Nth trace line: the upgrade stops inside
+// its transaction as if the machine went down.
+class KillAtLine final : public QIODevice {
+public:
+    explicit KillAtLine(int n) : m_n(n) { open(QIODevice::WriteOnly); }
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *, qint64 len) override
+    {
+        if (--m_n <= 0)
+            ::raise(SIGKILL);
+        return len;
+    }
+
+private:
+    int m_n;
+};
+
+TEST_P(SchemaUpgradeTest, AKilledUpgradeLeavesTheOldSchemaWhole)
+{
+    const schema::CompanySchema earlier = makeEarlierDemo();
+    const schema::CompanySchema current = schema::LoadCompanySchema(marel::testing::CompanySchemaDir());
+    const QStringList before = checksums(*earlier.source);
+    const QStringList differences = schema::LiveDifferences(*current.source, db());
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        mrl::db::Database own = otherConnection();
+        KillAtLine kill(3); // two actions done, the third about to run
+        schema::CompareOptions o;
+        o.trace = &kill;
+        try {
+            schema::CompareSchema(*current.source, own, o);
+        } catch (const mrl::Error &e) {
+            std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+        }
+        ::_exit(3); // never reached when the kill came
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+
+    db().close(); // SQLite rolls the file back on the next open
+    EXPECT_EQ(checksums(*earlier.source), before);
+    EXPECT_EQ(schema::LiveDifferences(*current.source, db()), differences);
+}
+
+MAREL_DB_ENGINES(SchemaUpgradeTest);
+
+} // namespace
