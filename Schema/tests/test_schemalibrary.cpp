@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "Schema/tests/UserError.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -18,20 +20,6 @@ namespace schema::test {
 namespace {
 
 constexpr int kNone = 0xFFFF;
-
-QString libraryError(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const mrl::InternalError &e) {
-        ADD_FAILURE() << "internal error: " << e.what();
-        return {};
-    } catch (const mrl::Error &e) {
-        return e.message();
-    }
-    ADD_FAILURE() << "no error raised";
-    return {};
-}
 
 // A directory of the given table records, ended by -1.
 QByteArray directoryOf(std::initializer_list<std::tuple<QString, int, int, int, int>> tables)
@@ -207,7 +195,7 @@ TEST(SchemaLibraryTest, BadLibrariesAreRefusedWithTheirReason)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        const QString message = libraryError([&] { ReadSchemaLibrary(c.bytes, QStringLiteral("bad.dll")); });
+        const QString message = UserErrorOf([&] { ReadSchemaLibrary(c.bytes, QStringLiteral("bad.dll")); });
         EXPECT_TRUE(message.contains(QString::fromUtf8(c.message))) << message.toStdString();
         EXPECT_TRUE(message.contains(u"bad.dll") || message.contains(u"not found") || message.contains(u"already exists"))
             << message.toStdString();
@@ -228,8 +216,8 @@ TEST(SchemaLibraryTest, LoadsALibraryFileAndTheDefaultFromTheSchemaFolder)
     ASSERT_EQ(source->TableCount(), 2);
     EXPECT_EQ(source->GetTable(1)->GetFKey(0)->GetMasterFields(), QStringList{QStringLiteral("ID")});
 
-    EXPECT_TRUE(libraryError([&] { LoadSchemaDll(dir.filePath(QStringLiteral("missing.dll"))); }).contains(u"missing.dll"));
-    EXPECT_TRUE(libraryError([&] { LoadSchemaDll(dir.path()); }).contains(dir.path()));
+    EXPECT_TRUE(UserErrorOf([&] { LoadSchemaDll(dir.filePath(QStringLiteral("missing.dll"))); }).contains(u"missing.dll"));
+    EXPECT_TRUE(UserErrorOf([&] { LoadSchemaDll(dir.path()); }).contains(dir.path()));
 
     // "rebuild" is the schema folder's files, never a file found on a path.
     const QString folder = dir.filePath(QStringLiteral("schema"));
