@@ -320,6 +320,25 @@ void RegisterOUTables(Database db, const TMutiFileDBInfo &schema)
     tx.commit();
 }
 
+namespace {
+const QString kOURegistrationPrefix = QStringLiteral("-- accounting-object tables ");
+}
+
+void UseOURegistrationCommand()
+{
+    TMutiFileDBInfo::SetOUCommandTextBuilder([](const TMutiFileDBInfo &schema) {
+        std::vector<int> numbers;
+        for (const TOneTable &t : ListOfOUTables(schema).Tables)
+            numbers.push_back(t.TableIdent);
+        return kOURegistrationPrefix + QString::fromLatin1(kOUListConfigId) + QLatin1Char(' ') + ouNumberList(numbers);
+    });
+}
+
+bool IsOURegistrationCommand(const QString &commandText)
+{
+    return commandText.startsWith(kOURegistrationPrefix + QString::fromLatin1(kOUListConfigId));
+}
+
 QStringList OUDeleteTriggerStatements(const Dialect &dialect, const QString &table, int ouType)
 {
     if (ouType <= 0)

@@ -98,6 +98,14 @@ TListTable ListOfOUTables(const TMutiFileDBInfo &schema);
 // outside the schema's, and the stored list written as a bound value.
 void RegisterOUTables(mrl::db::Database db, const TMutiFileDBInfo &schema);
 
+// The extra last command of a multi-file schema with OU tables stands for
+// RegisterOUTables: its text names the stored list's row and the numbers
+// (for a dry run's listing); whoever runs the commands runs
+// RegisterOUTables for it instead of the text. Installs the text builder
+// of TMutiFileDBInfo; call once before the commands are read.
+void UseOURegistrationCommand();
+bool IsOURegistrationCommand(const QString &commandText);
+
 // The delete trigger of an OU table numbered OUType: deleting a row that an
 // entry refers to fails with "Значение используется".
 QStringList OUDeleteTriggerStatements(const mrl::db::Dialect &dialect, const QString &table, int ouType);

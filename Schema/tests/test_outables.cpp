@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QScopeGuard>
+
 #include <functional>
 
 namespace schema::test {
@@ -186,6 +188,23 @@ TEST_P(OUTablesTest, ASchemaWithoutOUTablesRegistersNothing)
 }
 
 MAREL_DB_ENGINES(OUTablesTest);
+
+TEST(OURegistrationCommandTest, TheLastCommandOfASchemaWithOUTablesStandsForTheRegistration)
+{
+    UseOURegistrationCommand();
+    // The builder is process-wide: other tests expect none.
+    const auto reset = qScopeGuard([] { TMutiFileDBInfo::SetOUCommandTextBuilder({}); });
+    auto schema = LoadScmFileList({marel::testing::BuildTreePath(QStringLiteral(MAREL_TESTING_SCHEMA "/accounting.scm"))});
+    TBHTableModificator m{mrl::db::Database()};
+    for (const auto &[iid, number] : {std::pair{kDepartments, 7}, {kProjects, 5}, {kContracts, 3}})
+        m.AssignTable(iid, QStringLiteral("bh_a%1").arg(number), number, schema.get());
+    ASSERT_EQ(schema->CommandCount(), 1);
+    const ICommandInfoPtr command = schema->GetCommand(0);
+    EXPECT_TRUE(IsOURegistrationCommand(command->GetText()));
+    EXPECT_TRUE(command->GetText().endsWith(u" 3,5,7")) << command->GetText().toStdString();
+    EXPECT_TRUE(command->GetCreatedTables().isEmpty());
+    EXPECT_FALSE(IsOURegistrationCommand(QStringLiteral("select 1")));
+}
 
 TEST(OUListTest, TheStoredListReadsBackAndBadTextIsRefused)
 {
