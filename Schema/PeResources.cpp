@@ -77,7 +77,10 @@ struct DirEntry {
 };
 
 // The entries of the directory at Offset within the resource area [Base, Base + Size).
-std::vector<DirEntry> readDirectory(const PeBytes &pe, qint64 base, quint32 size, quint32 offset)
+// Budget counts the entries still allowed: directories of a sound file never
+// share entries, so more than the area can hold means a loop or overlap made
+// to keep the reader busy.
+std::vector<DirEntry> readDirectory(const PeBytes &pe, qint64 base, quint32 size, quint32 offset, qint64 &budget)
 {
     if (qint64(offset) + 16 > size)
         pe.fail(QStringLiteral("каталог ресурсов выходит за свою область"));
@@ -86,6 +89,9 @@ std::vector<DirEntry> readDirectory(const PeBytes &pe, qint64 base, quint32 size
     const quint64 total = quint64(named) + ids;
     if (qint64(offset) + 16 + qint64(total) * 8 > size)
         pe.fail(QStringLiteral("каталог ресурсов выходит за свою область"));
+    budget -= qint64(total) + 1;
+    if (budget < 0)
+        pe.fail(QStringLiteral("каталоги ресурсов ссылаются друг на друга"));
     std::vector<DirEntry> entries;
     entries.reserve(size_t(total));
     for (quint64 i = 0; i < total; ++i) {
@@ -163,13 +169,14 @@ PeResources ReadPeResources(const QByteArray &bytes, const QString &file)
     const qint64 base = fileOffset(pe, sections, resRva, resSize, "каталог ресурсов");
 
     // Three levels: type, name, language; the first language of a name is taken.
-    for (const DirEntry &type : readDirectory(pe, base, resSize, 0)) {
+    qint64 budget = resSize / 8;
+    for (const DirEntry &type : readDirectory(pe, base, resSize, 0, budget)) {
         if (type.named || !type.directory)
             continue;
-        for (const DirEntry &name : readDirectory(pe, base, resSize, type.offset)) {
+        for (const DirEntry &name : readDirectory(pe, base, resSize, type.offset, budget)) {
             if (name.named || !name.directory || result.contains(int(type.id), int(name.id)))
                 continue;
-            const std::vector<DirEntry> languages = readDirectory(pe, base, resSize, name.offset);
+            const std::vector<DirEntry> languages = readDirectory(pe, base, resSize, name.offset, budget);
             if (languages.empty())
                 continue;
             const DirEntry &leaf = languages.front();

@@ -156,11 +156,17 @@ TEST(SchemaLibraryTest, BadLibrariesAreRefusedWithTheirReason)
     QByteArray dataOut = good; // the resource area claims more than the file holds
     dataOut[0x58 + 96 + 16 + 5] = char(0x7F);
     QByteArray truncated = good.left(good.size() - 3);
+    QByteArray looping = good; // every type's directory is the root again
+    for (int entry = 0; entry < 5; ++entry) {
+        const int at = 0x200 + 16 + 8 * entry + 4;
+        looping[at] = looping[at + 1] = looping[at + 2] = 0;
+    }
     const Case cases[] = {
         {"not a PE file", QByteArray("plain text, no library"), "не является библиотекой Windows"},
         {"PE header beyond the file", lfanewOut, "выходит за конец файла"},
         {"resource area beyond its section", dataOut, "выходит за данные своей секции"},
         {"data cut short", truncated, "не является библиотекой Windows"},
+        {"directories looping back", looping, "не является библиотекой Windows"},
         {"no directory resource", with([](LibraryResources &r) { r.erase({kSchemaDirectoryType, 1}); }),
          "нет ресурса 1 типа 4097"},
         {"missing column resource", with([](LibraryResources &r) { r.erase({kSchemaColumnsType, 11}); }),
