@@ -40,17 +40,17 @@ QString ouNumberList(std::vector<int> numbers)
 
 // --- the stored list as component text ------------------------------------------------
 
-using Props = std::vector<CtProperty>;
+using OUProps = std::vector<CtProperty>;
 
-void ouText(Props &p, const char *name, const QString &v)
+void ouText(OUProps &p, const char *name, const QString &v)
 {
     if (!v.isEmpty())
         p.push_back({QString::fromLatin1(name), CtValue::ofText(v)});
 }
 
-Props ouColumnProps(const TOUListColumn &c)
+OUProps ouColumnProps(const TOUListColumn &c)
 {
-    Props p;
+    OUProps p;
     ouText(p, "PhisName", c.PhisName);
     ouText(p, "DispName", c.DispName);
     ouText(p, "BuhType", c.BuhType);
@@ -149,7 +149,7 @@ QByteArray WriteListTable(const TListTable &list)
     o.className = QStringLiteral("TListTable");
     CtValue tables = CtValue::ofCollection();
     for (const TOneTable &t : list.Tables) {
-        Props p;
+        OUProps p;
         CtValue columns = CtValue::ofCollection();
         for (const TOUListColumn &c : t.ColumnInfos)
             columns.items.push_back(ouColumnProps(c));

@@ -31,7 +31,7 @@ QByteArray directoryOf(std::initializer_list<std::tuple<QString, int, int, int, 
 }
 
 // One column record: name, type code, length, skipped, flags, default, skipped, identity.
-LibraryRecord &column(LibraryRecord &r, const QString &name, int type, int length, int flags, const QString &def,
+LibraryRecord &libraryColumn(LibraryRecord &r, const QString &name, int type, int length, int flags, const QString &def,
                       int identity = 0)
 {
     return r.text(name).u16(type).u16(length).u16(0x5555).u16(flags).text(def).u16(0x5555).u16(identity);
@@ -45,14 +45,14 @@ LibraryResources goodsLibrary()
     res[{kSchemaDirectoryType, 1}] = directoryOf({{QStringLiteral("GOODS"), 10, 20, 30, kNone},
                                                   {QStringLiteral("GOODS_PRICE"), 11, 21, kNone, 40}});
     LibraryRecord goods;
-    column(goods, QStringLiteral("ID"), 7, 4, 1, {}, 1);
-    column(goods, QStringLiteral("NAME"), 19, 80, 2, QStringLiteral("'Без имени'"));
-    column(goods, QStringLiteral("CODE"), 2, 10, 3, {});
+    libraryColumn(goods, QStringLiteral("ID"), 7, 4, 1, {}, 1);
+    libraryColumn(goods, QStringLiteral("NAME"), 19, 80, 2, QStringLiteral("'Без имени'"));
+    libraryColumn(goods, QStringLiteral("CODE"), 2, 10, 3, {});
     res[{kSchemaColumnsType, 10}] = goods.text({}).bytes();
     LibraryRecord price;
-    column(price, QStringLiteral("GOODS_ID"), 7, 4, 1, {});
-    column(price, QStringLiteral("DAY"), 3, 8, 1, QStringLiteral("getdate()"));
-    column(price, QStringLiteral("PRICE"), 8, 8, 0, QStringLiteral("0"));
+    libraryColumn(price, QStringLiteral("GOODS_ID"), 7, 4, 1, {});
+    libraryColumn(price, QStringLiteral("DAY"), 3, 8, 1, QStringLiteral("getdate()"));
+    libraryColumn(price, QStringLiteral("PRICE"), 8, 8, 0, QStringLiteral("0"));
     res[{kSchemaColumnsType, 11}] = price.text({}).bytes();
     res[{kSchemaPrimaryKeyType, 20}] = LibraryRecord().text(QStringLiteral("ID")).bytes();
     res[{kSchemaPrimaryKeyType, 21}] = LibraryRecord().text(QStringLiteral("GOODS_ID;DAY")).bytes();
@@ -174,7 +174,7 @@ TEST(SchemaLibraryTest, BadLibrariesAreRefusedWithTheirReason)
         {"unknown type code",
          with([](LibraryResources &r) {
              LibraryRecord c;
-             r[{kSchemaColumnsType, 10}] = column(c, QStringLiteral("ID"), 20, 4, 1, {}).text({}).bytes();
+             r[{kSchemaColumnsType, 10}] = libraryColumn(c, QStringLiteral("ID"), 20, 4, 1, {}).text({}).bytes();
          }),
          "Field type str for 20 not found"},
         {"text without its end",
@@ -188,8 +188,8 @@ TEST(SchemaLibraryTest, BadLibrariesAreRefusedWithTheirReason)
         {"column twice",
          with([](LibraryResources &r) {
              LibraryRecord c;
-             column(c, QStringLiteral("ID"), 7, 4, 1, {});
-             r[{kSchemaColumnsType, 10}] = column(c, QStringLiteral("id"), 7, 4, 1, {}).text({}).bytes();
+             libraryColumn(c, QStringLiteral("ID"), 7, 4, 1, {});
+             r[{kSchemaColumnsType, 10}] = libraryColumn(c, QStringLiteral("id"), 7, 4, 1, {}).text({}).bytes();
          }),
          "A component named id already exists"},
         {"foreign key to a table it lacks",
