@@ -31,6 +31,20 @@ bool Catalogue::tableExists(const QString &table) const
            > 0;
 }
 
+QStringList Catalogue::tableNames() const
+{
+    Query q(m_db, m_db.engine() == Engine::SQLite
+                      ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'")
+                      : QStringLiteral("SELECT c.relname FROM pg_catalog.pg_class c"
+                                       " JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace"
+                                       " WHERE c.relkind IN ('r', 'p') AND n.nspname = current_schema()"));
+    q.exec();
+    QStringList names;
+    while (q.next())
+        names << q.value(0).toString();
+    return names;
+}
+
 bool Catalogue::columnExists(const QString &table, const QString &column) const
 {
     for (const ColumnInfo &c : columns(table))

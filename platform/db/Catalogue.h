@@ -33,6 +33,9 @@ public:
 
     // Tables and views of the connection's schema (temporary tables too).
     bool tableExists(const QString &table) const;
+    // The names of the tables of the connection's schema (no views, no
+    // temporary tables), as the engine keeps them.
+    QStringList tableNames() const;
     bool columnExists(const QString &table, const QString &column) const;
     // In the table's order; empty when the table does not exist.
     QList<ColumnInfo> columns(const QString &table) const;

@@ -360,6 +360,13 @@ int Database::execForTransaction(const QString &sql, const Params &params)
     return qMax(0, q.numRowsAffected());
 }
 
+void Database::execScript(const QString &sql)
+{
+    State &s = state();
+    s.ensureOpen();
+    detail::execDirect(s, sql);
+}
+
 QVariant Database::scalar(const QString &sql, const Params &params)
 {
     Query q(*this, sql);

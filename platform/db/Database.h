@@ -96,6 +96,12 @@ public:
     // exec(), the text parsed once for the rest of the current transaction
     // (Query::prepareForTransaction()).
     int execForTransaction(const QString &sql, const Params &params = {});
+    // Runs a text of several statements, without parameters, through the
+    // engine's own multi-statement call (SQLite's statement loop, PQexec):
+    // a setup script, as it is written. Stops at the first failing
+    // statement with its SqlError; inside a transaction what ran before it
+    // goes with the rollback.
+    void execScript(const QString &sql);
     // The first value of the first row; an invalid QVariant when no row.
     QVariant scalar(const QString &sql, const Params &params = {});
 

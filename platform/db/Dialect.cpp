@@ -116,6 +116,70 @@ QString Dialect::transactionLock(const QString &keyExpr) const
                                           : QString();
 }
 
+namespace {
+
+QString guardTriggerMessage(const QString &message)
+{
+    return QLatin1Char('\'') + QString(message).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+}
+
+struct GuardEvent {
+    Dialect::TriggerEvent event;
+    const char *suffix;
+};
+constexpr GuardEvent kGuardEvents[] = {
+    {Dialect::OnInsert, "_I"}, {Dialect::OnUpdate, "_U"}, {Dialect::OnDelete, "_D"}};
+
+} // namespace
+
+QStringList Dialect::guardTrigger(const QString &table, const QString &name, int events, const QString &updateColumn,
+                                  const QString &condition, const QString &message) const
+{
+    QStringList sql = dropGuardTrigger(table, name);
+    const QString t = quoteIdentifier(table);
+    const QString updateOf = updateColumn.isEmpty() ? QStringLiteral("UPDATE") : QStringLiteral("UPDATE OF ") + quoteIdentifier(updateColumn);
+    if (engine() == Engine::PostgreSQL) {
+        const QString fn = quoteIdentifier(name);
+        const QString row = (events & OnDelete) ? QStringLiteral("OLD") : QStringLiteral("NEW");
+        sql << QStringLiteral("CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $marel$ BEGIN IF %2 THEN "
+                              "RAISE EXCEPTION USING MESSAGE = %3; END IF; RETURN %4; END $marel$")
+                   .arg(fn, condition, guardTriggerMessage(message), row);
+        QStringList on;
+        if (events & OnInsert)
+            on << QStringLiteral("INSERT");
+        if (events & OnUpdate)
+            on << updateOf;
+        if (events & OnDelete)
+            on << QStringLiteral("DELETE");
+        sql << QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW EXECUTE FUNCTION %1()")
+                   .arg(fn, on.join(QStringLiteral(" OR ")), t);
+        return sql;
+    }
+    const int count = int(bool(events & OnInsert)) + int(bool(events & OnUpdate)) + int(bool(events & OnDelete));
+    for (const GuardEvent &e : kGuardEvents) {
+        if (!(events & e.event))
+            continue;
+        const QString trigger = quoteIdentifier(count > 1 ? name + QLatin1String(e.suffix) : name);
+        const QString on = e.event == OnInsert ? QStringLiteral("INSERT") : e.event == OnUpdate ? updateOf : QStringLiteral("DELETE");
+        sql << QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW WHEN %4 BEGIN SELECT RAISE(ABORT, %5); END")
+                   .arg(trigger, on, t, condition, guardTriggerMessage(message));
+    }
+    return sql;
+}
+
+QStringList Dialect::dropGuardTrigger(const QString &table, const QString &name) const
+{
+    if (engine() == Engine::PostgreSQL) {
+        const QString fn = quoteIdentifier(name);
+        return {QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(fn, quoteIdentifier(table)),
+                QStringLiteral("DROP FUNCTION IF EXISTS %1()").arg(fn)};
+    }
+    QStringList sql{QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(quoteIdentifier(name))};
+    for (const GuardEvent &e : kGuardEvents)
+        sql << QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(quoteIdentifier(name + QLatin1String(e.suffix)));
+    return sql;
+}
+
 QString Dialect::nextSequenceValues(const QString &name, const QString &countExpr) const
 {
     checkIdentifier(name);

@@ -69,6 +69,20 @@ public:
     // is missing, for every user of the database to take values from
     // (moving it on only leaves gaps).
     QStringList createSequence(const QString &name, qint64 start) const;
+    // The events a row trigger guards, as bits.
+    enum TriggerEvent { OnInsert = 1, OnUpdate = 2, OnDelete = 4 };
+    // The statements that replace the trigger Name of Table: each row that
+    // one of Events (TriggerEvent bits; an update only when it changes
+    // UpdateColumn) is about to insert, change or delete fails with Message
+    // when Condition holds, an expression over NEW.column (insert, update)
+    // or OLD.column (delete). SQLite gives the statement up (RAISE(ABORT));
+    // PostgreSQL raises, which aborts the transaction. Table, Name and
+    // UpdateColumn are plain identifiers; on SQLite a trigger of several
+    // events becomes one per event, Name followed by _I, _U or _D.
+    QStringList guardTrigger(const QString &table, const QString &name, int events, const QString &updateColumn,
+                             const QString &condition, const QString &message) const;
+    // The statements that drop what guardTrigger() made, when it exists.
+    QStringList dropGuardTrigger(const QString &table, const QString &name) const;
     // Moves the sequence Name on until its next value lies above Expr. It
     // takes the values between rather than setting it, so values that other
     // sessions take meanwhile are never handed out again.

@@ -607,6 +607,11 @@ SqlError sqliteError(sqlite3 *h, int rc, const QString &sql)
             kind = K::ForeignKey;
             d.table = targetTable(sql);
             break;
+        case SQLITE_CONSTRAINT_TRIGGER:
+            // RAISE(ABORT, text) of a trigger: its text is the reason, as a
+            // PostgreSQL trigger's RAISE EXCEPTION.
+            kind = K::Other;
+            break;
         default:
             kind = K::CheckViolation;
             tableColumn(QStringLiteral("constraint failed: "));

@@ -64,6 +64,32 @@ object TDataBaseInfo
       LoginRows = 'CF_USERNAME'
     end
     item
+      DisplayName = 'BH_CONFIG'
+      Columns = <
+        item
+          DisplayName = 'CF_ID'
+          PhisicalType = 'varchar'
+          DataLength = 38
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'CF_UST'
+          PhisicalType = 'image'
+          DataLength = 16
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_BH_CONFIG'
+      PrimaryKeyFields = 'CF_ID'
+      SKeys = <>
+      FKeys = <>
+      Hide = False
+      MaxColNum = 0
+    end
+    item
       DisplayName = 'nastr_values'
       Columns = <
         item

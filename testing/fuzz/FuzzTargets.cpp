@@ -1,6 +1,8 @@
 #include "testing/fuzz/FuzzTargets.h"
 
+#include "Schema/SchemaLibrary.h"
 #include "Schema/ScmFile.h"
+#include "Schema/SqlScript.h"
 #include "platform/base/Errors.h"
 #include "platform/base/IniFile.h"
 #include "platform/net/Frames.h"
@@ -57,6 +59,37 @@ void FuzzSchemaFile(QByteArrayView data)
         const std::unique_ptr<schema::TDataBaseInfo> again = schema::ReadScmText(written, QStringLiteral("again.scm"));
         fuzzExpect(schema::WriteScmText(*again) == written, "schema file: a written file does not write back alike");
     });
+}
+
+void FuzzSchemaLibrary(QByteArrayView data)
+{
+    fuzzRefusalAllowed([&] {
+        const auto root = schema::ReadSchemaLibrary(data.toByteArray(), QStringLiteral("fuzz.dll"));
+        for (const schema::TTableInfo *t : root->Tables())
+            fuzzExpect(t->StoredName().size() <= 200, "schema library: a table name longer than 200 characters");
+    });
+}
+
+void FuzzSchemaScript(QByteArrayView data)
+{
+    const QString text = QString::fromUtf8(data);
+    fuzzRefusalAllowed([&] {
+        // Names of files that do not exist: the reader's own work, not the loaders'.
+        QStringList lines;
+        for (QString line : text.split(u'\n')) {
+            const qsizetype eq = line.indexOf(u'=');
+            if (eq >= 0 && line.left(eq).compare(QLatin1String("comparator"), Qt::CaseInsensitive) != 0)
+                line.insert(eq + 1, QStringLiteral("/nonexistent/marel-fuzz/"));
+            lines << line;
+        }
+        const schema::SchemaScript script = schema::LoadSchemaScript(lines);
+        fuzzExpect(script.comparator == 1 || script.comparator == 2, "schema script: a comparator kind other than 1 or 2");
+    });
+    for (const QString &batch : schema::SqlBatches(text)) {
+        fuzzExpect(!batch.trimmed().isEmpty(), "sql batches: an empty batch");
+        for (const QString &line : batch.split(u'\n'))
+            fuzzExpect(line.trimmed().compare(QLatin1String("go"), Qt::CaseInsensitive) != 0, "sql batches: a GO line inside a batch");
+    }
 }
 
 void FuzzIniFile(QByteArrayView data)
