@@ -35,6 +35,7 @@
 #include "tvrx_cs/printforms/genreports/GeneratedReportWindows.h"
 #include "tvrx_cs/reports/ReportWindow.h"
 #include "tvrx_cs/reports/debts/SettlementDebtWindows.h"
+#include "tvrx_cs/reports/stock/IdleGoodsWindows.h"
 #include "tvrx_cs/reports/tax/IncomeBookDialog.h"
 #include "tvrx_cs/reports/tax/VatRatesWindow.h"
 #include "tvrx_cs/reports/vatbook/VatBookWindow.h"
@@ -86,6 +87,7 @@ void RegisterProgramWindows()
     RegisterReportWindows();
     RegisterPaymentReportWindows();
     RegisterSettlementDebtWindows();
+    RegisterIdleGoodsWindows();
     RegisterPrintFormBooks();
     RegisterOlapReports();
     RegisterGeneratedReports();
