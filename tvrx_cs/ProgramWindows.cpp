@@ -36,6 +36,7 @@
 #include "tvrx_cs/reports/ReportWindow.h"
 #include "tvrx_cs/reports/debts/SettlementDebtWindows.h"
 #include "tvrx_cs/reports/stock/IdleGoodsWindows.h"
+#include "tvrx_cs/reports/stock/WarehousePlansDialog.h"
 #include "tvrx_cs/reports/tax/IncomeBookDialog.h"
 #include "tvrx_cs/reports/tax/VatRatesWindow.h"
 #include "tvrx_cs/reports/vatbook/VatBookWindow.h"
@@ -88,6 +89,7 @@ void RegisterProgramWindows()
     RegisterPaymentReportWindows();
     RegisterSettlementDebtWindows();
     RegisterIdleGoodsWindows();
+    RegisterWarehousePlans();
     RegisterPrintFormBooks();
     RegisterOlapReports();
     RegisterGeneratedReports();
