@@ -35,6 +35,7 @@
 #include "tvrx_cs/printforms/genreports/GeneratedReportWindows.h"
 #include "tvrx_cs/reports/ReportWindow.h"
 #include "tvrx_cs/reports/debts/SettlementDebtWindows.h"
+#include "tvrx_cs/reports/stock/CatalogueTestWindow.h"
 #include "tvrx_cs/reports/stock/IdleGoodsWindows.h"
 #include "tvrx_cs/reports/stock/WarehousePlansDialog.h"
 #include "tvrx_cs/reports/tax/IncomeBookDialog.h"
@@ -90,6 +91,7 @@ void RegisterProgramWindows()
     RegisterSettlementDebtWindows();
     RegisterIdleGoodsWindows();
     RegisterWarehousePlans();
+    RegisterCatalogueTestWindow();
     RegisterPrintFormBooks();
     RegisterOlapReports();
     RegisterGeneratedReports();
