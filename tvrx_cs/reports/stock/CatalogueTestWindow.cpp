@@ -142,6 +142,7 @@ void TFrm_tst::RunTest()
     for (const TCatalogueTestColumn &col : CatalogueTestColumns())
         if (mrl::data::Field *f = m_test->findField(QLatin1String(col.field))) {
             f->setDisplayLabel(QString::fromUtf8(col.label));
+            f->setDisplayWidth(col.criterion == 0 ? 10 : 20);
             f->setVisible(CatalogueTestColumnShown(col, c));
         }
     Grid->setVisible(true);
